@@ -1,0 +1,176 @@
+// Loading the language file chosen in the settings, and the language menu.
+
+#include "app/ZephkoraApp.h"
+
+#include "app/Registry.h"
+#include "app/TextHelpers.h"
+#include "platform/Paths.h"
+#include "platform/framework/CommandUI.h"
+#include "platform/framework/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString ReadUtf16File(QFile& file) {
+    const QByteArray bytes = file.readAll();
+    QString text(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
+    if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN) {
+        for (QChar& c : text)
+            c = QChar(char16_t((c.unicode() >> 8) | (c.unicode() << 8)));
+    }
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    return text;
+}
+
+QStringList LanguageFiles() {
+    QDir dir(GetAppFolder() + QStringLiteral("/language"));
+    QStringList files;
+    for (const QString& name : dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
+        files.append(dir.filePath(name));
+    return files;
+}
+
+} // namespace
+
+bool CZephkoraApp::ParseLanguageFile(const QString& path, const QString& wantedCode) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = ReadUtf16File(file);
+    file.close();
+
+    const qsizetype langStart = text.indexOf(QStringLiteral("<lang"));
+    if (langStart < 0)
+        return true;
+    const qsizetype langTagEnd = text.indexOf('>', langStart);
+    const qsizetype langEnd = text.indexOf(QStringLiteral("</lang"), langStart);
+
+    const QString code = GetXmlAttribute(text, QStringLiteral("code"), int(langStart), int(langTagEnd));
+    languageCodes.append(code);
+    if (code != wantedCode)
+        return true;
+
+    translation.Reset();
+    translation.SetTitle(GetXmlAttribute(text, QStringLiteral("title"), int(langStart), int(langTagEnd)));
+    translation.SetCode(code);
+
+    if (langEnd < 0)
+        return true;
+    qsizetype pos = langStart;
+    while (pos < text.size()) {
+        const qsizetype itemStart = text.indexOf(QStringLiteral("<item"), pos);
+        if (itemStart < 0 || itemStart > langEnd)
+            break;
+        const qsizetype itemTagEnd = text.indexOf('>', itemStart);
+        if (itemTagEnd < 0 || itemTagEnd > langEnd)
+            break;
+        const qsizetype itemEnd = text.indexOf(QStringLiteral("</item"), itemTagEnd);
+        if (itemEnd < 0 || itemEnd > langEnd)
+            break;
+        const int id = StringToInt(GetXmlAttribute(text, QStringLiteral("id"), int(itemStart), int(itemTagEnd)));
+        translation.SetText(id, UnescapeLanguageText(text.mid(itemTagEnd + 1, itemEnd - itemTagEnd - 1)));
+        pos = itemEnd + 6;
+    }
+    return true;
+}
+
+bool CZephkoraApp::LoadLanguage() {
+    QString wanted;
+    CRegistry user(HKEY_CURRENT_USER);
+    user.ReadString(kAppRegistryKey, QStringLiteral("Language"), wanted);
+    if (wanted.isEmpty()) {
+        CRegistry machine(HKEY_LOCAL_MACHINE);
+        machine.ReadString(kAppRegistryKey, QStringLiteral("Language"), wanted);
+    }
+    if (wanted.isEmpty())
+        wanted = QStringLiteral("eng");
+    WriteLog("Registry Language " + wanted, 1);
+
+    const QStringList files = LanguageFiles();
+    for (const QString& path : files) {
+        ParseLanguageFile(path, wanted);
+        WriteLog("Read Language " + QFileInfo(path).completeBaseName(), 1);
+    }
+
+    if (translation.IsEmpty() && wanted != QLatin1String("eng")) {
+        for (const QString& path : files)
+            ParseLanguageFile(path, QStringLiteral("eng"));
+        if (!translation.IsEmpty())
+            WriteLog(QStringLiteral("Reverted to English"), 1);
+    }
+    // Without any language the program has no usable texts at all, so it stops whichever
+    // language was asked for.
+    if (translation.IsEmpty()) {
+        WriteLog(QStringLiteral("Language data not found"), 1);
+        AfxMessageBox(QStringLiteral("No language resources found.  Please reinstall Zephkora."),
+                      MB_ICONERROR | MB_OK);
+        return false;
+    }
+    return true;
+}
+
+bool CZephkoraApp::HasLanguage(const QString& code) const { return languageCodes.contains(code, Qt::CaseSensitive); }
+
+bool CZephkoraApp::IsCurrentLanguage(const QString& code) const { return code == translation.code; }
+
+const QList<LanguageCommand>& CZephkoraApp::LanguageCommands() {
+    static const QList<LanguageCommand> commands = {
+        {40057, "eng", "English"},
+        {33379, "ara", "Arabic - العربية"},
+        {40043, "dnk", "Danish - Dansk"},
+        {33382, "nld", "Dutch - Nederlands"},
+        {40002, "est", "Estonian - Eesti Keel"},
+        {40044, "fro", "Faroese - Frøyskt"},
+        {40045, "fin", "Finnish - Suomi"},
+        {40046, "fra", "French - Français"},
+        {40004, "deu", "German - Deutsch"},
+        {33380, "hun", "Hungarian - Magyar "},
+        {40047, "isl", "Icelandic - Íslenska"},
+        {40048, "ita", "Italian - Italiano"},
+        {40033, "lva", "Latvian - Latviešu"},
+        {40049, "ltu", "Lithuanian - Lietuviu kalba"},
+        {40050, "nor", "Norweigian - Norsk"},
+        {40051, "pol", "Polish - Jezyk Polski"},
+        {40060, "rus", "Russian - Русский язык"},
+        {40062, "srb", "Serbian - Srpski"},
+        {40059, "svn", "Slovenian - Slovenščina"},
+        {40054, "esp", "Spanish - Español"},
+        {40055, "swe", "Swedish - Svenska"},
+        {40042, "cze", nullptr},
+        {40052, "prt", nullptr},
+        {40053, "rou", nullptr},
+        {40058, "tur", nullptr},
+        {40023, "hrv", nullptr},
+        {40262, "xxx", nullptr},
+    };
+    return commands;
+}
+
+const LanguageCommand* CZephkoraApp::FindLanguageCommand(UINT id) {
+    for (const LanguageCommand& command : LanguageCommands())
+        if (command.id == id)
+            return &command;
+    return nullptr;
+}
+
+void CZephkoraApp::OnLanguageCommand(UINT id) {
+    const LanguageCommand* command = FindLanguageCommand(id);
+    if (!command)
+        return;
+    AfxMessageBox(GetText(137), MB_ICONEXCLAMATION | MB_OK);
+    SetLanguage(QString::fromUtf8(command->code));
+}
+
+void CZephkoraApp::OnUpdateLanguageCommand(CCmdUI* cmdUI) const {
+    const LanguageCommand* command = FindLanguageCommand(cmdUI->m_nID);
+    if (!command)
+        return;
+    const QString code = QString::fromUtf8(command->code);
+    cmdUI->SetCheck(IsCurrentLanguage(code) ? 1 : 0);
+    cmdUI->Enable(HasLanguage(code));
+}

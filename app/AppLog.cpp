@@ -1,0 +1,173 @@
+// The application object's life and its diagnostic log.
+
+#include "app/ZephkoraApp.h"
+
+#include "app/Registry.h"
+#include "app/TextHelpers.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <sys/stat.h>
+
+namespace {
+CZephkoraApp* theApp = nullptr;
+constexpr qint64 kLongestLogLine = 5000000;
+} // namespace
+
+const QString kAppRegistryKey = QStringLiteral("Software\\Zephkora\\");
+const QString kWebAccountRegistryKey = QStringLiteral("Software\\Zephkora\\User\\");
+
+CZephkoraApp::CZephkoraApp() {
+    theApp = this;
+    SetReleaseNumber(99);
+    CreateTempFolder();
+}
+
+CZephkoraApp::~CZephkoraApp() {
+    // The last line of a normal run; the next start looks for its '#'.
+    if (m_ownsLog)
+        WriteLog(QStringLiteral("Zephkora Exit#"), 1);
+    if (theApp == this)
+        theApp = nullptr;
+}
+
+CZephkoraApp* CZephkoraApp::Instance() { return theApp; }
+
+void CZephkoraApp::CreateTempFolder() {
+    tempFolder = PrivateTempRoot() + QStringLiteral("zktemp0/");
+    mkdir(QFile::encodeName(tempFolder).constData(), 0700); // an existing folder is fine
+}
+
+void CZephkoraApp::DeleteTemporaryFiles() {
+    if (!m_ownsLog || tempFolder.size() <= 5)
+        return;
+    QDir dir(tempFolder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name != QLatin1String("log.txt"))
+            dir.remove(name);
+    }
+}
+
+void CZephkoraApp::WriteLog(const QString& text, int append) {
+    QMutexLocker lock(&m_logMutex);
+    const uint32_t now = GetTickCount();
+    if (!m_logTimeBaseSet || append == 0) {
+        m_logTimeBase = now;
+        m_logTimeBaseSet = true;
+    }
+    if (append == 0)
+        m_ownsLog = true;
+
+    const int32_t elapsed = int32_t(now - m_logTimeBase);
+    const QByteArray line = "[" + QByteArray::number(elapsed) + "]" + text.toUtf8() + "\r\n";
+
+    QFile file(LogFilePath());
+    const QIODevice::OpenMode mode =
+        append ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate);
+    if (!file.open(mode))
+        return; // the line is lost; logging never fails its caller
+    if (line.size() < kLongestLogLine)
+        file.write(line); // a failed write (full disk) is dropped the same way
+    file.close();
+}
+
+void CZephkoraApp::WriteLogOnce(const QString& text) {
+    {
+        QMutexLocker lock(&m_logMutex);
+        if (logOnceTexts.contains(text, Qt::CaseSensitive))
+            return;
+        logOnceTexts.append(text);
+    }
+    WriteLog(text, 1);
+}
+
+bool CZephkoraApp::PreviousRunNeedsReport() const {
+    QFile file(LogFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray tail(5, '\0');
+    if (file.size() > 5) {
+        file.seek(file.size() - 5);
+        tail = file.read(5);
+    }
+    file.close();
+    if (tail.contains('#'))
+        return false;
+
+    QString language;
+    CRegistry user(HKEY_CURRENT_USER);
+    user.ReadString(kAppRegistryKey, QStringLiteral("Language"), language);
+    if (language.isEmpty()) {
+        CRegistry machine(HKEY_LOCAL_MACHINE);
+        machine.ReadString(kAppRegistryKey, QStringLiteral("Language"), language);
+    }
+    return language.isEmpty() || language == QLatin1String("eng");
+}
+
+void CZephkoraApp::CheckPreviousExit() {
+    if (PreviousRunNeedsReport() && showErrorReport)
+        showErrorReport(LogFilePath());
+}
+
+void CZephkoraApp::LogOsVersion() {
+    const QStringList parts = QSysInfo::kernelVersion().split(QRegularExpression("[.-]"));
+    const int major = parts.value(0).toInt();
+    const int minor = parts.value(1).toInt();
+    const int build = parts.value(2).toInt();
+    WriteLog("OS Build = " + IntToString(build), 1);
+    WriteLog("Major Version = " + IntToString(major), 1);
+    WriteLog("Minor Version = " + IntToString(minor), 1);
+    WriteLog("Platform ID = " + QSysInfo::kernelType(), 1);
+    // Fonts here fall back glyph by glyph through fontconfig, as on the newer systems that need no
+    // extra font for scripts beyond U+0530; record at least that level.
+    osMajorVersion = qMax(major, 6);
+}
+
+bool CZephkoraApp::NeedsUnicodeFontFallback(const QString& text) const {
+    if (osMajorVersion >= 6)
+        return false;
+    for (QChar c : text)
+        if (c.unicode() > 1328)
+            return true;
+    return false;
+}
+
+bool CZephkoraApp::LogFileExists() const {
+    QFile file(LogFilePath());
+    return file.open(QIODevice::ReadOnly);
+}
+
+bool CZephkoraApp::ExportLogTo(const QString& path) const {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QFile log(LogFilePath());
+    if (!log.open(QIODevice::ReadOnly))
+        return false;
+    QMutexLocker lock(&m_logMutex);
+    char block[1024];
+    qint64 got = 0;
+    do {
+        got = log.read(block, sizeof block);
+        if (got > 0)
+            out.write(block, got);
+    } while (got == qint64(sizeof block));
+    return true;
+}
+
+void CZephkoraApp::ExportLog() {
+    const QString path = QFileDialog::getSaveFileName(nullptr, QString(), QStringLiteral("zephkora.log"),
+                                                      QStringLiteral("Log File (*.log)"));
+    if (path.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ExportLogTo(path);
+    QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,256 @@
+// Reading and writing the application's settings in the two registry hives.
+
+#include "app/ZephkoraApp.h"
+
+#include "app/Registry.h"
+#include "app/TextHelpers.h"
+#include "platform/Clock.h"
+
+namespace {
+
+// Reads the current user's value, else the local machine's; the output is untouched when neither.
+class SettingsReader {
+public:
+    SettingsReader() : m_user(HKEY_CURRENT_USER), m_machine(HKEY_LOCAL_MACHINE) {}
+
+    bool Number(const QString& name, int& out) const {
+        DWORD v = 0;
+        if (m_user.ReadDWORD(kAppRegistryKey, name, v) || m_machine.ReadDWORD(kAppRegistryKey, name, v)) {
+            out = int32_t(v);
+            return true;
+        }
+        return false;
+    }
+    bool Flag(const QString& name, bool& out) const {
+        int v = 0;
+        if (!Number(name, v))
+            return false;
+        out = v != 0;
+        return true;
+    }
+    bool Text(const QString& name, QString& out) const {
+        return m_user.ReadString(kAppRegistryKey, name, out) || m_machine.ReadString(kAppRegistryKey, name, out);
+    }
+    // Both values of a pair come from one hive: the user's when it has both, else the machine's.
+    bool Pair(const QString& xName, const QString& yName, CPoint& out) const {
+        for (const CRegistry* hive : {&m_user, &m_machine}) {
+            DWORD x = 0, y = 0;
+            if (hive->ReadDWORD(kAppRegistryKey, xName, x) && hive->ReadDWORD(kAppRegistryKey, yName, y)) {
+                out = CPoint(int32_t(x), int32_t(y));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    CRegistry m_user;
+    CRegistry m_machine;
+};
+
+} // namespace
+
+void CZephkoraApp::GenerateInstallNumber() {
+    const QDateTime now = Clock::Instance().LocalTime();
+    const auto two = [](int n) { return QString::number(n).rightJustified(2, '0'); };
+    installNumber = two(now.date().year() % 100) + two(now.date().month()) + two(now.date().day()) +
+                    two(now.time().hour()) + two(now.time().minute()) + two(now.time().second()) +
+                    QString::number(GetTickCount() % 1000);
+    CRegistry(HKEY_LOCAL_MACHINE).WriteString(kAppRegistryKey, QStringLiteral("InstallNumber"), installNumber);
+    WriteLog("New Install Number " + installNumber, 1);
+}
+
+void CZephkoraApp::ReadSettings() {
+    SettingsReader read;
+    settingsRead = true;
+    WriteLog(QStringLiteral("Read Settings from Registry"), 1);
+
+    installNumber.clear();
+    read.m_machine.ReadString(kAppRegistryKey, QStringLiteral("InstallNumber"), installNumber);
+    if (installNumber.isEmpty())
+        GenerateInstallNumber();
+    else
+        WriteLog("Install Number " + installNumber, 1);
+
+    DWORD channel = 0;
+    handsetChannel = read.m_machine.ReadDWORD(kAppRegistryKey, QStringLiteral("HandsetChannel"), channel)
+                         ? int32_t(channel)
+                         : 0;
+
+    const QString defaultReceiverName = "ZK." + installNumber.right(3);
+    receiverName = defaultReceiverName;
+    enablePredictive = true;
+    defaultPredictive = false;
+    predictiveDictionary = GetText(409);
+    autoJoin = 0;
+    manualChannel = -1;
+    viewStatus = viewBanks = viewFloating = true;
+    floatPos = 0x2000;
+    floatPoint = CPoint(20, 250);
+    floatWidth = 0;
+    floatSize = 0;
+    fsFloatWidth = 77;
+    fsFloatPoint = CPoint(20, 250);
+    fsFloatSize = 0;
+    floatCommands.clear();
+    hideHelp = translation.code != QLatin1String("eng");
+
+    qatLayout.clear();
+    read.m_user.ReadString(kAppRegistryKey, QStringLiteral("QAT"), qatLayout);
+
+    // The stored sound choice is only looked at: sounds are on at every start.
+    DWORD sound = 0;
+    if (read.m_user.ReadDWORD(kAppRegistryKey, QStringLiteral("Sound"), sound))
+        WriteLog(QStringLiteral("HKCU Read Successful"), 1);
+    else if (read.m_machine.ReadDWORD(kAppRegistryKey, QStringLiteral("Sound"), sound))
+        WriteLog(QStringLiteral("HKLM Read Successful"), 1);
+    soundOn = true;
+    WriteLog(QStringLiteral("Sound Enabled"), 1);
+
+    DWORD hide = 0;
+    if (read.m_user.ReadDWORD(kAppRegistryKey, QStringLiteral("HideHelp"), hide))
+        hideHelp = hide != 0;
+
+    read.Text(QStringLiteral("ReceiverName"), receiverName);
+    if (receiverName.isEmpty()) {
+        receiverName = defaultReceiverName;
+        WriteLog(QStringLiteral("Receiver Name Failed"), 1);
+    }
+    WriteLog("Receiver Name '" + receiverName + "'", 1);
+
+    spinSpeed = 2;
+    spinDuration = 2;
+    read.Number(QStringLiteral("SpinSpeed"), spinSpeed);
+    read.Number(QStringLiteral("SpinDuration"), spinDuration);
+
+    bool lockOut = false;
+    if (read.Flag(QStringLiteral("AnswerLockOut"), lockOut))
+        session.SetAnswerLockOut(lockOut);
+    int threshold = 0;
+    if (read.Number(QStringLiteral("AnswerFlip"), threshold))
+        session.SetRevealThreshold(threshold);
+
+    read.Flag(QStringLiteral("EnablePredictive"), enablePredictive);
+    if (enablePredictive)
+        WriteLog(QStringLiteral("Predictive Enabled"), 1);
+    read.Flag(QStringLiteral("DefaultPredictive"), defaultPredictive);
+    if (defaultPredictive)
+        WriteLog(QStringLiteral("Predictive Set As Default"), 1);
+
+    read.Text(QStringLiteral("PredictiveDictionary"), predictiveDictionary);
+    WriteLog("Select Dictionary '" + predictiveDictionary + "'", 1);
+
+    read.Number(QStringLiteral("AutoJoin"), autoJoin);
+    if (autoJoin != 0)
+        WriteLog(QStringLiteral("Auto Join Enabled"), 1);
+
+    read.Number(QStringLiteral("ManualChannel"), manualChannel);
+    WriteLog("Manual Channel " + IntToString(manualChannel), 1);
+
+    read.Flag(QStringLiteral("ViewStatus"), viewStatus);
+    if (viewStatus)
+        WriteLog(QStringLiteral("Status Bar Enabled"), 1);
+    read.Flag(QStringLiteral("ViewBanks"), viewBanks);
+    if (viewBanks)
+        WriteLog(QStringLiteral("Banks Enabled"), 1);
+    read.Flag(QStringLiteral("ViewFloating"), viewFloating);
+    if (viewFloating)
+        WriteLog(QStringLiteral("Toolbar Enabled"), 1);
+
+    DWORD pos = 0;
+    if (read.m_user.ReadDWORD(kAppRegistryKey, QStringLiteral("FloatPos"), pos))
+        floatPos = int32_t(pos);
+    WriteLog("Toolbar Pos = " + IntToString(floatPos), 1);
+
+    if (read.Pair(QStringLiteral("FloatX"), QStringLiteral("FloatY"), floatPoint))
+        WriteLog("Toolbar Co-ords = " + IntToString(floatPoint.x) + "," + IntToString(floatPoint.y), 1);
+
+    read.Number(QStringLiteral("FloatWidth"), floatWidth);
+    read.Number(QStringLiteral("FloatSize"), floatSize);
+    WriteLog("Toolbar Width = " + IntToString(floatWidth), 1);
+    WriteLog("Toolbar Size = " + IntToString(floatSize), 1);
+
+    if (read.Pair(QStringLiteral("FSFloatX"), QStringLiteral("FSFloatY"), fsFloatPoint))
+        WriteLog("FS Toolbar Co-ords = " + IntToString(fsFloatPoint.x) + "," + IntToString(fsFloatPoint.y), 1);
+
+    read.Number(QStringLiteral("FSFloatWidth"), fsFloatWidth);
+    read.Number(QStringLiteral("FSFloatSize"), fsFloatSize);
+    WriteLog("FS Toolbar Width = " + IntToString(fsFloatWidth), 1);
+    WriteLog("FS Toolbar Size = " + IntToString(fsFloatSize), 1);
+
+    read.Text(QStringLiteral("FloatCommands"), floatCommands);
+    WriteLog("Toolbar Commands = " + floatCommands, 1);
+}
+
+void CZephkoraApp::SaveSettings() {
+    if (!settingsRead)
+        return;
+    WriteLog(QStringLiteral("Save Settings to Registry"), 1);
+    CRegistry user(HKEY_CURRENT_USER);
+    CRegistry machine(HKEY_LOCAL_MACHINE);
+    const auto number = [](CRegistry& hive, const char* name, int value) {
+        return hive.WriteDWORD(kAppRegistryKey, QString::fromLatin1(name), DWORD(value));
+    };
+    const auto text = [](CRegistry& hive, const char* name, const QString& value) {
+        hive.WriteString(kAppRegistryKey, QString::fromLatin1(name), value);
+    };
+
+    if (number(machine, "HandsetChannel", handsetChannel))
+        WriteLog(QStringLiteral("HKLM Write Successful"), 1);
+    if (number(user, "Sound", soundOn ? 1 : 0))
+        WriteLog(QStringLiteral("HKCU Write Successful"), 1);
+
+    const int lockOut = session.GetAnswerCheckOption() ? 1 : 0;
+    const int threshold = session.GetRevealThreshold();
+
+    text(user, "QAT", qatLayout);
+    number(user, "AnswerLockOut", lockOut);
+    number(user, "AnswerFlip", threshold);
+    number(user, "HideHelp", hideHelp ? 1 : 0);
+    number(user, "EnablePredictive", enablePredictive ? 1 : 0);
+    number(user, "DefaultPredictive", defaultPredictive ? 1 : 0);
+    text(user, "PredictiveDictionary", predictiveDictionary);
+    number(user, "AutoJoin", autoJoin);
+    number(user, "ManualChannel", manualChannel);
+    number(user, "HandsetChannel", handsetChannel);
+    text(user, "ReceiverName", receiverName);
+    number(user, "SpinDuration", spinDuration);
+    number(user, "SpinSpeed", spinSpeed);
+
+    number(machine, "SpinSpeed", spinSpeed);
+    number(machine, "SpinDuration", spinDuration);
+    text(machine, "QAT", qatLayout);
+    number(machine, "AnswerLockOut", lockOut);
+    number(machine, "AnswerFlip", threshold);
+    number(machine, "Sound", soundOn ? 1 : 0);
+    number(machine, "EnablePredictive", enablePredictive ? 1 : 0);
+    number(machine, "DefaultPredictive", defaultPredictive ? 1 : 0);
+    text(machine, "PredictiveDictionary", predictiveDictionary);
+    number(machine, "AutoJoin", autoJoin);
+    number(machine, "ManualChannel", manualChannel);
+    text(machine, "ReceiverName", receiverName);
+
+    for (CRegistry* hive : {&user, &machine}) {
+        number(*hive, "ViewStatus", viewStatus ? 1 : 0);
+        number(*hive, "ViewBanks", viewBanks ? 1 : 0);
+        number(*hive, "ViewFloating", viewFloating ? 1 : 0);
+        number(*hive, "FloatPos", floatPos);
+        number(*hive, "FloatX", floatPoint.x);
+        number(*hive, "FloatY", floatPoint.y);
+        number(*hive, "FloatWidth", floatWidth);
+        number(*hive, "FloatSize", floatSize);
+        number(*hive, "FSFloatX", fsFloatPoint.x);
+        number(*hive, "FSFloatY", fsFloatPoint.y);
+        number(*hive, "FSFloatWidth", fsFloatWidth);
+        number(*hive, "FSFloatSize", fsFloatSize);
+        text(*hive, "FloatCommands", floatCommands);
+    }
+}
+
+void CZephkoraApp::SetLanguage(const QString& code) {
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        CRegistry hive(root);
+        hive.WriteString(kAppRegistryKey, QStringLiteral("Language"), code);
+        hive.WriteString(kAppRegistryKey, QStringLiteral("PredictiveDictionary"), QString());
+    }
+    predictiveDictionary.clear();
+}

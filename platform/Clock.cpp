@@ -1,0 +1,25 @@
+#include "platform/Clock.h"
+
+#include <atomic>
+#include <ctime>
+
+namespace {
+std::atomic<Clock*> replacement{nullptr};
+}
+
+uint32_t Clock::TickCount() const {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const uint64_t ms = uint64_t(ts.tv_sec) * 1000u + uint64_t(ts.tv_nsec) / 1000000u;
+    return uint32_t(ms);
+}
+
+QDateTime Clock::LocalTime() const { return QDateTime::currentDateTime(); }
+
+Clock& Clock::Instance() {
+    static Clock systemClock;
+    Clock* c = replacement.load();
+    return c ? *c : systemClock;
+}
+
+void Clock::SetInstance(Clock* clock) { replacement.store(clock); }

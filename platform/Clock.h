@@ -1,0 +1,20 @@
+#pragma once
+// The program's one source of time: a 32-bit millisecond tick count and the local date and time.
+// Tests replace it to make timing deterministic.
+
+#include <QDateTime>
+#include <cstdint>
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary start, wrapping at 2^32 like GetTickCount.
+    virtual uint32_t TickCount() const;
+    virtual QDateTime LocalTime() const;
+
+    static Clock& Instance();
+    // Installs a replacement (not owned); null restores the system clock.
+    static void SetInstance(Clock* clock);
+};
+
+inline uint32_t GetTickCount() { return Clock::Instance().TickCount(); }

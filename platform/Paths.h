@@ -1,0 +1,16 @@
+#pragma once
+// Where the program finds its shipped folders and keeps its temporary files.
+
+#include <QString>
+
+// The data folder ("language", "texting", "fonts", "help", "clipart", "web.ini"), without a
+// trailing separator: ZEPHKORA_DATA_DIR when set, else ../share/zephkora beside the program, else
+// the build's or the repository's data folder.
+QString GetAppFolder();
+
+// The per-user private temporary root ("zephkora-<uid>"), created with mode 0700 and checked
+// (owned by the user, a real folder, mode 0700); when the check fails a fresh private folder is
+// made instead. Ends with '/'.
+QString PrivateTempRoot();
+// Forgets the cached root, so a test can point TMPDIR elsewhere.
+void ResetPrivateTempRoot();

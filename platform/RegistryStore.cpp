@@ -1,0 +1,401 @@
+#include "platform/RegistryStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtEndian>
+
+namespace {
+
+QMutex storeMutex;
+
+struct Node {
+    QString name;
+    QList<RegistryNamedValue> values;
+    QList<Node> keys;
+};
+
+bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QStringList SplitPath(const QString& keyPath) {
+    QString p = keyPath;
+    p.replace('/', '\\');
+    return p.split('\\', Qt::SkipEmptyParts);
+}
+
+Node* FindChild(Node& node, const QString& name) {
+    for (Node& child : node.keys)
+        if (SameName(child.name, name))
+            return &child;
+    return nullptr;
+}
+
+const Node* FindKey(const Node& root, const QStringList& parts) {
+    const Node* node = &root;
+    for (const QString& part : parts) {
+        node = FindChild(const_cast<Node&>(*node), part);
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+Node* FindOrCreateKey(Node& root, const QStringList& parts) {
+    Node* node = &root;
+    for (const QString& part : parts) {
+        Node* child = FindChild(*node, part);
+        if (!child) {
+            node->keys.append(Node{part, {}, {}});
+            child = &node->keys.last();
+        }
+        node = child;
+    }
+    return node;
+}
+
+int FindValue(const Node& node, const QString& name) {
+    for (int i = 0; i < node.values.size(); ++i)
+        if (SameName(node.values[i].name, name))
+            return i;
+    return -1;
+}
+
+// --- file format: JSON that keeps each value's type, readable where the type allows ---
+
+QString BytesAsUtf16(const QByteArray& bytes) {
+    return QString(reinterpret_cast<const QChar*>(bytes.constData()), bytes.size() / 2);
+}
+
+QByteArray Utf16Bytes(const QString& text) {
+    return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+RegistryNamedValue DecodeValue(const QJsonObject& o);
+
+// The readable form of a value of its type, or none when its bytes do not fit that form.
+std::optional<QJsonValue> ReadableForm(const RegistryData& data, QString* field) {
+    const QByteArray& b = data.bytes;
+    switch (data.type) {
+    case REG_DWORD:
+    case REG_DWORD_BIG_ENDIAN:
+        *field = "dword";
+        return b.size() == 4 ? std::optional<QJsonValue>(double(qFromLittleEndian<quint32>(b.constData())))
+                             : std::nullopt;
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+    case REG_LINK:
+        *field = "text";
+        return QJsonValue(BytesAsUtf16(b).section(QChar(0), 0, 0));
+    case REG_MULTI_SZ: {
+        *field = "strings";
+        QStringList parts = BytesAsUtf16(b).split(QChar(0));
+        while (!parts.isEmpty() && parts.last().isEmpty())
+            parts.removeLast();
+        return QJsonValue(QJsonArray::fromStringList(parts));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+QJsonObject EncodeValue(const RegistryNamedValue& v) {
+    QJsonObject o;
+    o["name"] = v.name;
+    o["type"] = double(v.data.type);
+    QString field;
+    if (const auto readable = ReadableForm(v.data, &field)) {
+        QJsonObject candidate = o;
+        candidate[field] = *readable;
+        if (DecodeValue(candidate).data.bytes == v.data.bytes)
+            return candidate;
+    }
+    o["hex"] = QString::fromLatin1(v.data.bytes.toHex());
+    return o;
+}
+
+RegistryNamedValue DecodeValue(const QJsonObject& o) {
+    RegistryNamedValue v;
+    v.name = o["name"].toString();
+    v.data.type = DWORD(o["type"].toDouble());
+    if (o.contains("dword")) {
+        v.data.bytes.resize(4);
+        qToLittleEndian<quint32>(quint32(o["dword"].toDouble()), v.data.bytes.data());
+    } else if (o.contains("text")) {
+        v.data.bytes = Utf16Bytes(o["text"].toString() + QChar(0));
+    } else if (o.contains("strings")) {
+        QString all;
+        for (const QJsonValue& s : o["strings"].toArray())
+            all += s.toString() + QChar(0);
+        if (all.isEmpty())
+            all += QChar(0);
+        all += QChar(0);
+        v.data.bytes = Utf16Bytes(all);
+    } else {
+        v.data.bytes = QByteArray::fromHex(o["hex"].toString().toLatin1());
+    }
+    return v;
+}
+
+QJsonObject EncodeNode(const Node& node) {
+    QJsonObject o;
+    o["name"] = node.name;
+    QJsonArray values;
+    for (const RegistryNamedValue& v : node.values)
+        values.append(EncodeValue(v));
+    QJsonArray keys;
+    for (const Node& k : node.keys)
+        keys.append(EncodeNode(k));
+    o["values"] = values;
+    o["keys"] = keys;
+    return o;
+}
+
+Node DecodeNode(const QJsonObject& o) {
+    Node node;
+    node.name = o["name"].toString();
+    for (const QJsonValue& v : o["values"].toArray())
+        node.values.append(DecodeValue(v.toObject()));
+    for (const QJsonValue& k : o["keys"].toArray())
+        node.keys.append(DecodeNode(k.toObject()));
+    return node;
+}
+
+Node LoadFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    return DecodeNode(doc.object()["root"].toObject());
+}
+
+bool SaveFile(const QString& path, const Node& root) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QJsonObject top;
+    top["format"] = "zephkora-registry";
+    top["version"] = 1;
+    top["root"] = EncodeNode(root);
+    f.write(QJsonDocument(top).toJson(QJsonDocument::Indented));
+    return f.commit();
+}
+
+// A file that exists must be writable; a missing one can be made when its folder can be (the user's
+// own folders are created on demand, a system folder must already be there).
+bool IsWritableFile(const QString& path, bool createFolders) {
+    const QFileInfo info(path);
+    if (info.exists())
+        return info.isFile() && info.isWritable();
+    QFileInfo dir(info.absolutePath());
+    while (createFolders && !dir.exists() && !dir.isRoot())
+        dir = QFileInfo(dir.absolutePath());
+    return dir.isDir() && dir.isWritable();
+}
+
+QString ConfigFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/zephkora";
+}
+
+} // namespace
+
+struct RegistryStore::Layer {
+    QString path;
+    bool writable = false;
+    Node root;
+};
+
+RegistryStore* RegistryStore::ForRoot(HKEY root) {
+    static RegistryStore user(HKEY_CURRENT_USER);
+    static RegistryStore machine(HKEY_LOCAL_MACHINE);
+    if (root == HKEY_CURRENT_USER)
+        return &user;
+    if (root == HKEY_LOCAL_MACHINE)
+        return &machine;
+    return nullptr;
+}
+
+QStringList RegistryStore::LayerFiles() const {
+    if (m_root == HKEY_CURRENT_USER)
+        return {ConfigFolder() + "/user.reg"};
+    const QByteArray env = qgetenv("ZEPHKORA_MACHINE_HIVE");
+    const QString system = env.isEmpty() ? QStringLiteral("/etc/zephkora/machine.reg") : QFile::decodeName(env);
+    return {ConfigFolder() + "/machine.reg", system};
+}
+
+QList<RegistryStore::Layer> RegistryStore::Layers() const {
+    QList<Layer> layers;
+    const QStringList files = LayerFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const bool systemFile = m_root == HKEY_LOCAL_MACHINE && i == files.size() - 1;
+        layers.append(Layer{files[i], IsWritableFile(files[i], !systemFile), LoadFile(files[i])});
+    }
+    return layers;
+}
+
+bool RegistryStore::KeyExists(const QString& keyPath) const {
+    QMutexLocker lock(&storeMutex);
+    const QStringList parts = SplitPath(keyPath);
+    for (const Layer& layer : Layers())
+        if (FindKey(layer.root, parts))
+            return true;
+    return false;
+}
+
+bool RegistryStore::CreateKey(const QString& keyPath) {
+    QMutexLocker lock(&storeMutex);
+    const QStringList parts = SplitPath(keyPath);
+    QList<Layer> layers = Layers();
+    for (const Layer& layer : layers)
+        if (FindKey(layer.root, parts))
+            return true;
+    // New data goes to the last writable layer: the system file when allowed, else the overlay.
+    for (int i = layers.size() - 1; i >= 0; --i) {
+        if (!layers[i].writable)
+            continue;
+        FindOrCreateKey(layers[i].root, parts);
+        return SaveFile(layers[i].path, layers[i].root);
+    }
+    return false;
+}
+
+std::optional<RegistryData> RegistryStore::ReadValue(const QString& keyPath, const QString& name) const {
+    QMutexLocker lock(&storeMutex);
+    const QStringList parts = SplitPath(keyPath);
+    for (const Layer& layer : Layers()) {
+        if (const Node* node = FindKey(layer.root, parts)) {
+            const int i = FindValue(*node, name);
+            if (i >= 0)
+                return node->values[i].data;
+        }
+    }
+    return std::nullopt;
+}
+
+bool RegistryStore::WriteValue(const QString& keyPath, const QString& name, const RegistryData& data) {
+    QMutexLocker lock(&storeMutex);
+    const QStringList parts = SplitPath(keyPath);
+    QList<Layer> layers = Layers();
+    int target = -1;
+    for (int i = layers.size() - 1; i >= 0 && target < 0; --i)
+        if (layers[i].writable)
+            target = i;
+    if (target < 0)
+        return false;
+    Node* node = FindOrCreateKey(layers[target].root, parts);
+    const int existing = FindValue(*node, name);
+    if (existing >= 0)
+        node->values[existing].data = data;
+    else
+        node->values.append(RegistryNamedValue{name, data});
+    if (!SaveFile(layers[target].path, layers[target].root))
+        return false;
+    // A stale copy in a layer read before the target would hide the new value.
+    for (int i = 0; i < target; ++i) {
+        Node* shadow = const_cast<Node*>(FindKey(layers[i].root, parts));
+        const int at = shadow ? FindValue(*shadow, name) : -1;
+        if (at >= 0 && layers[i].writable) {
+            shadow->values.removeAt(at);
+            SaveFile(layers[i].path, layers[i].root);
+        }
+    }
+    return true;
+}
+
+bool RegistryStore::DeleteValue(const QString& keyPath, const QString& name) {
+    QMutexLocker lock(&storeMutex);
+    const QStringList parts = SplitPath(keyPath);
+    QList<Layer> layers = Layers();
+    bool found = false;
+    for (Layer& layer : layers) {
+        Node* node = const_cast<Node*>(FindKey(layer.root, parts));
+        const int at = node ? FindValue(*node, name) : -1;
+        if (at < 0)
+            continue;
+        if (!layer.writable)
+            return false;
+        node->values.removeAt(at);
+        if (!SaveFile(layer.path, layer.root))
+            return false;
+        found = true;
+    }
+    return found;
+}
+
+bool RegistryStore::DeleteKey(const QString& keyPath) {
+    QMutexLocker lock(&storeMutex);
+    const QStringList parts = SplitPath(keyPath);
+    if (parts.isEmpty())
+        return false;
+    QList<Layer> layers = Layers();
+    bool found = false;
+    for (const Layer& layer : layers) {
+        if (const Node* node = FindKey(layer.root, parts)) {
+            if (!node->keys.isEmpty() || !layer.writable)
+                return false;
+            found = true;
+        }
+    }
+    if (!found)
+        return false;
+    for (Layer& layer : layers) {
+        Node* parent = const_cast<Node*>(FindKey(layer.root, parts.mid(0, parts.size() - 1)));
+        if (!parent)
+            continue;
+        for (int i = 0; i < parent->keys.size(); ++i) {
+            if (SameName(parent->keys[i].name, parts.last())) {
+                parent->keys.removeAt(i);
+                if (!SaveFile(layer.path, layer.root))
+                    return false;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+std::optional<QStringList> RegistryStore::SubkeyNames(const QString& keyPath) const {
+    QMutexLocker lock(&storeMutex);
+    const QStringList parts = SplitPath(keyPath);
+    std::optional<QStringList> names;
+    for (const Layer& layer : Layers()) {
+        const Node* node = FindKey(layer.root, parts);
+        if (!node)
+            continue;
+        if (!names)
+            names = QStringList();
+        for (const Node& k : node->keys) {
+            const bool seen = std::any_of(names->begin(), names->end(),
+                                          [&](const QString& n) { return SameName(n, k.name); });
+            if (!seen)
+                names->append(k.name);
+        }
+    }
+    return names;
+}
+
+std::optional<QList<RegistryNamedValue>> RegistryStore::Values(const QString& keyPath) const {
+    QMutexLocker lock(&storeMutex);
+    const QStringList parts = SplitPath(keyPath);
+    std::optional<QList<RegistryNamedValue>> values;
+    for (const Layer& layer : Layers()) {
+        const Node* node = FindKey(layer.root, parts);
+        if (!node)
+            continue;
+        if (!values)
+            values = QList<RegistryNamedValue>();
+        for (const RegistryNamedValue& v : node->values) {
+            const bool seen = std::any_of(values->begin(), values->end(),
+                                          [&](const RegistryNamedValue& o) { return SameName(o.name, v.name); });
+            if (!seen)
+                values->append(v);
+        }
+    }
+    return values;
+}

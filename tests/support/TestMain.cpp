@@ -1,0 +1,58 @@
+#include "support/TestSupport.h"
+
+#include "platform/Paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+const char* const kSandboxVariables[3] = {"XDG_CONFIG_HOME", "TMPDIR", "ZEPHKORA_MACHINE_HIVE"};
+}
+
+TestSandbox::TestSandbox() {
+    for (int i = 0; i < 3; ++i)
+        m_saved[i] = qgetenv(kSandboxVariables[i]);
+    QDir().mkpath(ConfigFolder());
+    QDir().mkpath(TempFolder());
+    QDir().mkpath(QFileInfo(MachineHive()).absolutePath());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(ConfigFolder()));
+    qputenv("TMPDIR", QFile::encodeName(TempFolder()));
+    qputenv("ZEPHKORA_MACHINE_HIVE", QFile::encodeName(MachineHive()));
+    ResetPrivateTempRoot();
+}
+
+TestSandbox::~TestSandbox() {
+    for (int i = 0; i < 3; ++i)
+        qputenv(kSandboxVariables[i], m_saved[i]);
+    ResetPrivateTempRoot();
+}
+
+QString FixturePath(const QString& name) { return QStringLiteral(ZK_FIXTURES_DIR) + '/' + name; }
+
+QByteArray ReadFileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteFileBytes(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+int main(int argc, char** argv) {
+    // Nothing a test does may reach the user's real settings or temporary files.
+    static QTemporaryDir root;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path() + "/config"));
+    qputenv("TMPDIR", QFile::encodeName(root.path() + "/tmp"));
+    qputenv("ZEPHKORA_MACHINE_HIVE", QFile::encodeName(root.path() + "/etc/machine.reg"));
+    QDir().mkpath(root.path() + "/tmp");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
