@@ -72,7 +72,8 @@ bool CZephkoraApp::ParseLanguageFile(const QString& path, const QString& wantedC
         const qsizetype itemEnd = text.indexOf(QStringLiteral("</item"), itemTagEnd);
         if (itemEnd < 0 || itemEnd > langEnd)
             break;
-        const int id = StringToInt(GetXmlAttribute(text, QStringLiteral("id"), int(itemStart), int(itemTagEnd)));
+        const int id =
+            StringToInt(GetXmlAttribute(text, QStringLiteral("id"), int(itemStart), int(itemTagEnd)));
         translation.SetText(id, UnescapeLanguageText(text.mid(itemTagEnd + 1, itemEnd - itemTagEnd - 1)));
         pos = itemEnd + 6;
     }
@@ -114,9 +115,13 @@ bool CZephkoraApp::LoadLanguage() {
     return true;
 }
 
-bool CZephkoraApp::HasLanguage(const QString& code) const { return languageCodes.contains(code, Qt::CaseSensitive); }
+bool CZephkoraApp::HasLanguage(const QString& code) const {
+    return languageCodes.contains(code, Qt::CaseSensitive);
+}
 
-bool CZephkoraApp::IsCurrentLanguage(const QString& code) const { return code == translation.code; }
+bool CZephkoraApp::IsCurrentLanguage(const QString& code) const {
+    return code == translation.code;
+}
 
 const QList<LanguageCommand>& CZephkoraApp::LanguageCommands() {
     static const QList<LanguageCommand> commands = {

@@ -38,7 +38,9 @@ CZephkoraApp::~CZephkoraApp() {
         theApp = nullptr;
 }
 
-CZephkoraApp* CZephkoraApp::Instance() { return theApp; }
+CZephkoraApp* CZephkoraApp::Instance() {
+    return theApp;
+}
 
 void CZephkoraApp::CreateTempFolder() {
     tempFolder = PrivateTempRoot() + QStringLiteral("zktemp0/");

@@ -29,7 +29,8 @@ public:
         return true;
     }
     bool Text(const QString& name, QString& out) const {
-        return m_user.ReadString(kAppRegistryKey, name, out) || m_machine.ReadString(kAppRegistryKey, name, out);
+        return m_user.ReadString(kAppRegistryKey, name, out) ||
+               m_machine.ReadString(kAppRegistryKey, name, out);
     }
     // Both values of a pair come from one hive: the user's when it has both, else the machine's.
     bool Pair(const QString& xName, const QString& yName, CPoint& out) const {
@@ -55,7 +56,8 @@ void CZephkoraApp::GenerateInstallNumber() {
     installNumber = two(now.date().year() % 100) + two(now.date().month()) + two(now.date().day()) +
                     two(now.time().hour()) + two(now.time().minute()) + two(now.time().second()) +
                     QString::number(GetTickCount() % 1000);
-    CRegistry(HKEY_LOCAL_MACHINE).WriteString(kAppRegistryKey, QStringLiteral("InstallNumber"), installNumber);
+    CRegistry(HKEY_LOCAL_MACHINE)
+        .WriteString(kAppRegistryKey, QStringLiteral("InstallNumber"), installNumber);
     WriteLog("New Install Number " + installNumber, 1);
 }
 
@@ -170,7 +172,8 @@ void CZephkoraApp::ReadSettings() {
     WriteLog("Toolbar Size = " + IntToString(floatSize), 1);
 
     if (read.Pair(QStringLiteral("FSFloatX"), QStringLiteral("FSFloatY"), fsFloatPoint))
-        WriteLog("FS Toolbar Co-ords = " + IntToString(fsFloatPoint.x) + "," + IntToString(fsFloatPoint.y), 1);
+        WriteLog("FS Toolbar Co-ords = " + IntToString(fsFloatPoint.x) + "," + IntToString(fsFloatPoint.y),
+                 1);
 
     read.Number(QStringLiteral("FSFloatWidth"), fsFloatWidth);
     read.Number(QStringLiteral("FSFloatSize"), fsFloatSize);

@@ -4,9 +4,13 @@
 
 // --- CRegistryValue ---
 
-void CRegistryValue::Allocate(int n) { data = QByteArray(qMax(n, 0), '\0'); }
+void CRegistryValue::Allocate(int n) {
+    data = QByteArray(qMax(n, 0), '\0');
+}
 
-void CRegistryValue::Free() { data.clear(); }
+void CRegistryValue::Free() {
+    data.clear();
+}
 
 void CRegistryValue::SetDWORD(DWORD n) {
     Allocate(4);
@@ -227,13 +231,17 @@ bool CRegistry::OnEnumValue(const QString&, const QString& name, const CRegistry
     return true;
 }
 
-bool CRegistry::OnEnumKey(const QString&, int) { return false; }
+bool CRegistry::OnEnumKey(const QString&, int) {
+    return false;
+}
 
 // Printable ASCII is rotated by an amount that depends on the position; everything else passes.
 namespace {
 constexpr int kScrambleFirst = 0x20;
 constexpr int kScrambleCount = 95; // 0x20 .. 0x7E
-int ScrambleShift(int index) { return (index * 7 + 13) % kScrambleCount; }
+int ScrambleShift(int index) {
+    return (index * 7 + 13) % kScrambleCount;
+}
 } // namespace
 
 QString CRegistry::Scramble(const QString& text) {
@@ -255,7 +263,8 @@ QString CRegistry::Unscramble(const QString& text) {
     for (int i = 0; i < text.size(); ++i) {
         const int c = text[i].unicode() & 0xFF;
         if (c >= kScrambleFirst && c < kScrambleFirst + kScrambleCount)
-            out += QChar(kScrambleFirst + (c - kScrambleFirst - ScrambleShift(i) + kScrambleCount) % kScrambleCount);
+            out += QChar(kScrambleFirst +
+                         (c - kScrambleFirst - ScrambleShift(i) + kScrambleCount) % kScrambleCount);
         else
             out += QChar(c);
     }

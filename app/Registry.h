@@ -66,7 +66,8 @@ public:
     enum EnumFlags { EnumValues = 1, EnumKeys = 2 };
     // Walks a key and every key below it; see OnEnumValue and OnEnumKey.
     bool EnumerateKey(const QString& key, int flags);
-    virtual bool OnEnumValue(const QString& path, const QString& name, const CRegistryValue& value, int depth);
+    virtual bool OnEnumValue(const QString& path, const QString& name, const CRegistryValue& value,
+                             int depth);
     virtual bool OnEnumKey(const QString& name, int depth);
 
     bool ReadEncodedString(const QString& key, const QString& name, QString& out) const;

@@ -62,11 +62,17 @@ int32_t ParseSigned(const QString& text, int base) {
 
 } // namespace
 
-QString IntToString(int32_t n) { return QString::number(n); }
+QString IntToString(int32_t n) {
+    return QString::number(n);
+}
 
-int32_t StringToInt(const QString& text) { return ParseSigned(text, 10); }
+int32_t StringToInt(const QString& text) {
+    return ParseSigned(text, 10);
+}
 
-int32_t HexStringToInt(const QString& text) { return ParseSigned(text, 16); }
+int32_t HexStringToInt(const QString& text) {
+    return ParseSigned(text, 16);
+}
 
 QString GetText(int id) {
     if (const CZephkoraApp* app = CZephkoraApp::Instance())
@@ -82,6 +88,7 @@ bool IsTextMissing(int id) {
 
 bool IsVowel(QChar c) {
     constexpr int kVowelListText = 410;
-    const QString vowels = IsTextMissing(kVowelListText) ? QStringLiteral("aeiouAEIOU") : GetText(kVowelListText);
+    const QString vowels =
+        IsTextMissing(kVowelListText) ? QStringLiteral("aeiouAEIOU") : GetText(kVowelListText);
     return vowels.contains(c);
 }

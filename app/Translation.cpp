@@ -8,7 +8,9 @@ QString CTranslation::GetString(int id) const {
     return "<" + IntToString(id) + ">";
 }
 
-bool CTranslation::IsMissing(int id) const { return id < 0 || id >= texts.size() || texts[id].isEmpty(); }
+bool CTranslation::IsMissing(int id) const {
+    return id < 0 || id >= texts.size() || texts[id].isEmpty();
+}
 
 void CTranslation::Reset() {
     code.clear();

@@ -14,7 +14,9 @@ uint32_t Clock::TickCount() const {
     return uint32_t(ms);
 }
 
-QDateTime Clock::LocalTime() const { return QDateTime::currentDateTime(); }
+QDateTime Clock::LocalTime() const {
+    return QDateTime::currentDateTime();
+}
 
 Clock& Clock::Instance() {
     static Clock systemClock;
@@ -22,4 +24,6 @@ Clock& Clock::Instance() {
     return c ? *c : systemClock;
 }
 
-void Clock::SetInstance(Clock* clock) { replacement.store(clock); }
+void Clock::SetInstance(Clock* clock) {
+    replacement.store(clock);
+}

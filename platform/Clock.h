@@ -17,4 +17,6 @@ public:
     static void SetInstance(Clock* clock);
 };
 
-inline uint32_t GetTickCount() { return Clock::Instance().TickCount(); }
+inline uint32_t GetTickCount() {
+    return Clock::Instance().TickCount();
+}

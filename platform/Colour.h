@@ -9,4 +9,6 @@ inline QColor ToQColor(COLORREF c, int alpha = 255) {
     return QColor(GetRValue(c), GetGValue(c), GetBValue(c), alpha);
 }
 
-inline COLORREF FromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
+inline COLORREF FromQColor(const QColor& c) {
+    return RGB(c.red(), c.green(), c.blue());
+}

@@ -51,9 +51,13 @@ struct CRect {
     constexpr bool IsRectEmpty() const { return right <= left || bottom <= top; }
     constexpr bool IsRectNull() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
     // Win32 PtInRect: the right and bottom edges are outside.
-    constexpr bool PtInRect(CPoint p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    constexpr bool PtInRect(CPoint p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
 
-    constexpr void SetRect(int32_t l, int32_t t, int32_t r, int32_t b) { left = l, top = t, right = r, bottom = b; }
+    constexpr void SetRect(int32_t l, int32_t t, int32_t r, int32_t b) {
+        left = l, top = t, right = r, bottom = b;
+    }
     constexpr void SetRectEmpty() { left = top = right = bottom = 0; }
     constexpr void OffsetRect(int32_t dx, int32_t dy) { left += dx, right += dx, top += dy, bottom += dy; }
     constexpr void OffsetRect(CPoint p) { OffsetRect(p.x, p.y); }
@@ -90,5 +94,7 @@ struct CRect {
     }
 
     QRect ToQRect() const { return QRect(QPoint(left, top), QSize(Width(), Height())); }
-    static CRect FromQRect(const QRect& r) { return CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height()); }
+    static CRect FromQRect(const QRect& r) {
+        return CRect(r.x(), r.y(), r.x() + r.width(), r.y() + r.height());
+    }
 };

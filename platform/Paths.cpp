@@ -13,7 +13,9 @@ namespace {
 QMutex rootMutex;
 QString cachedRoot;
 
-bool HasLanguageFolder(const QString& dir) { return QFileInfo(dir + "/language").isDir(); }
+bool HasLanguageFolder(const QString& dir) {
+    return QFileInfo(dir + "/language").isDir();
+}
 
 bool IsPrivateFolder(const QByteArray& path) {
     struct stat st {};
@@ -40,7 +42,8 @@ QString GetAppFolder() {
     if (!env.isEmpty())
         return QDir::cleanPath(QFile::decodeName(env));
     if (QCoreApplication::instance()) {
-        const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/zephkora");
+        const QString installed =
+            QDir::cleanPath(QCoreApplication::applicationDirPath() + "/../share/zephkora");
         if (HasLanguageFolder(installed))
             return installed;
     }

@@ -12,7 +12,9 @@ int32_t CrtRand() {
     return int32_t((next >> 16) & 0x7FFF);
 }
 
-void CrtSrand(uint32_t seed) { randState.store(seed, std::memory_order_relaxed); }
+void CrtSrand(uint32_t seed) {
+    randState.store(seed, std::memory_order_relaxed);
+}
 
 int32_t RandomIndex(int32_t n) {
     // The product is taken in 32 bits with wrap-around, as the original arithmetic did.

@@ -21,7 +21,9 @@ struct Node {
     QList<Node> keys;
 };
 
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 QStringList SplitPath(const QString& keyPath) {
     QString p = keyPath;
@@ -166,16 +168,28 @@ Node DecodeNode(const QJsonObject& o) {
     return node;
 }
 
-Node LoadFile(const QString& path) {
+// A file that exists but cannot be parsed reads as empty; *damaged tells the caller so.
+Node LoadFile(const QString& path, bool* damaged) {
+    *damaged = false;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {};
-    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        *damaged = true;
+        return {};
+    }
     return DecodeNode(doc.object()["root"].toObject());
 }
 
-bool SaveFile(const QString& path, const Node& root) {
+bool SaveFile(const QString& path, const Node& root, bool damaged = false) {
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // Keep what a damaged file held before it is replaced, for whoever wants to recover it.
+    if (damaged) {
+        QFile::remove(path + ".damaged");
+        QFile::copy(path, path + ".damaged");
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
@@ -208,7 +222,13 @@ QString ConfigFolder() {
 struct RegistryStore::Layer {
     QString path;
     bool writable = false;
+    bool damaged = false;
     Node root;
+    bool Save() {
+        const bool ok = SaveFile(path, root, damaged);
+        damaged = damaged && !ok;
+        return ok;
+    }
 };
 
 RegistryStore* RegistryStore::ForRoot(HKEY root) {
@@ -225,7 +245,8 @@ QStringList RegistryStore::LayerFiles() const {
     if (m_root == HKEY_CURRENT_USER)
         return {ConfigFolder() + "/user.reg"};
     const QByteArray env = qgetenv("ZEPHKORA_MACHINE_HIVE");
-    const QString system = env.isEmpty() ? QStringLiteral("/etc/zephkora/machine.reg") : QFile::decodeName(env);
+    const QString system =
+        env.isEmpty() ? QStringLiteral("/etc/zephkora/machine.reg") : QFile::decodeName(env);
     return {ConfigFolder() + "/machine.reg", system};
 }
 
@@ -234,7 +255,9 @@ QList<RegistryStore::Layer> RegistryStore::Layers() const {
     const QStringList files = LayerFiles();
     for (int i = 0; i < files.size(); ++i) {
         const bool systemFile = m_root == HKEY_LOCAL_MACHINE && i == files.size() - 1;
-        layers.append(Layer{files[i], IsWritableFile(files[i], !systemFile), LoadFile(files[i])});
+        Layer layer{files[i], IsWritableFile(files[i], !systemFile), false, {}};
+        layer.root = LoadFile(files[i], &layer.damaged);
+        layers.append(layer);
     }
     return layers;
 }
@@ -260,7 +283,7 @@ bool RegistryStore::CreateKey(const QString& keyPath) {
         if (!layers[i].writable)
             continue;
         FindOrCreateKey(layers[i].root, parts);
-        return SaveFile(layers[i].path, layers[i].root);
+        return layers[i].Save();
     }
     return false;
 }
@@ -294,7 +317,7 @@ bool RegistryStore::WriteValue(const QString& keyPath, const QString& name, cons
         node->values[existing].data = data;
     else
         node->values.append(RegistryNamedValue{name, data});
-    if (!SaveFile(layers[target].path, layers[target].root))
+    if (!layers[target].Save())
         return false;
     // A stale copy in a layer read before the target would hide the new value.
     for (int i = 0; i < target; ++i) {
@@ -302,7 +325,7 @@ bool RegistryStore::WriteValue(const QString& keyPath, const QString& name, cons
         const int at = shadow ? FindValue(*shadow, name) : -1;
         if (at >= 0 && layers[i].writable) {
             shadow->values.removeAt(at);
-            SaveFile(layers[i].path, layers[i].root);
+            layers[i].Save();
         }
     }
     return true;
@@ -321,7 +344,7 @@ bool RegistryStore::DeleteValue(const QString& keyPath, const QString& name) {
         if (!layer.writable)
             return false;
         node->values.removeAt(at);
-        if (!SaveFile(layer.path, layer.root))
+        if (!layer.Save())
             return false;
         found = true;
     }
@@ -351,7 +374,7 @@ bool RegistryStore::DeleteKey(const QString& keyPath) {
         for (int i = 0; i < parent->keys.size(); ++i) {
             if (SameName(parent->keys[i].name, parts.last())) {
                 parent->keys.removeAt(i);
-                if (!SaveFile(layer.path, layer.root))
+                if (!layer.Save())
                     return false;
                 break;
             }
@@ -391,8 +414,9 @@ std::optional<QList<RegistryNamedValue>> RegistryStore::Values(const QString& ke
         if (!values)
             values = QList<RegistryNamedValue>();
         for (const RegistryNamedValue& v : node->values) {
-            const bool seen = std::any_of(values->begin(), values->end(),
-                                          [&](const RegistryNamedValue& o) { return SameName(o.name, v.name); });
+            const bool seen = std::any_of(values->begin(), values->end(), [&](const RegistryNamedValue& o) {
+                return SameName(o.name, v.name);
+            });
             if (!seen)
                 values->append(v);
         }

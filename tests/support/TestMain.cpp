@@ -30,7 +30,9 @@ TestSandbox::~TestSandbox() {
     ResetPrivateTempRoot();
 }
 
-QString FixturePath(const QString& name) { return QStringLiteral(ZK_FIXTURES_DIR) + '/' + name; }
+QString FixturePath(const QString& name) {
+    return QStringLiteral(ZK_FIXTURES_DIR) + '/' + name;
+}
 
 QByteArray ReadFileBytes(const QString& path) {
     QFile f(path);

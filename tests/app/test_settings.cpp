@@ -1,0 +1,203 @@
+#include "app/Registry.h"
+#include "app/ZephkoraApp.h"
+#include "support/FakeClock.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An application with the shipped English texts loaded, as at the point start-up reads settings.
+struct SettingsFixture : ::testing::Test {
+    void SetUp() override {
+        app = std::make_unique<CZephkoraApp>();
+        app->WriteLog("Zephkora Start", 0);
+        ASSERT_TRUE(app->LoadLanguage());
+    }
+    QByteArray Log() const { return ReadFileBytes(app->LogFilePath()); }
+    static void User(const char* name, DWORD n) {
+        CRegistry(HKEY_CURRENT_USER).WriteDWORD(kAppRegistryKey, name, n);
+    }
+    static void Machine(const char* name, DWORD n) {
+        CRegistry(HKEY_LOCAL_MACHINE).WriteDWORD(kAppRegistryKey, name, n);
+    }
+    static DWORD Read(HKEY root, const char* name) {
+        DWORD n = 0xFFFFFFFF;
+        CRegistry(root).ReadDWORD(kAppRegistryKey, name, n);
+        return n;
+    }
+
+    TestSandbox sandbox;
+    FakeClock clock;
+    std::unique_ptr<CZephkoraApp> app;
+};
+
+} // namespace
+
+TEST_F(SettingsFixture, AFreshMachineGetsItsInstallationNumberOnce) {
+    clock.ticks = 123456;
+    app->ReadSettings();
+    EXPECT_EQ(app->installNumber, "260304050607456");
+    EXPECT_EQ(app->receiverName, "ZK.456");
+    EXPECT_TRUE(Log().contains("]New Install Number 260304050607456\r\n"));
+    QString stored;
+    EXPECT_TRUE(CRegistry(HKEY_LOCAL_MACHINE).ReadString(kAppRegistryKey, "InstallNumber", stored));
+    EXPECT_EQ(stored, "260304050607456");
+    EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER).ReadString(kAppRegistryKey, "InstallNumber", stored));
+
+    // The next start keeps it.
+    clock.ticks = 7;
+    CZephkoraApp second;
+    second.ReadSettings();
+    EXPECT_EQ(second.installNumber, "260304050607456");
+    EXPECT_TRUE(Log().contains("]Install Number 260304050607456\r\n"));
+}
+
+TEST_F(SettingsFixture, TheRemainderOfTheTickIsNotPadded) {
+    clock.ticks = 2005;
+    app->ReadSettings();
+    EXPECT_EQ(app->installNumber, "2603040506075");
+}
+
+TEST_F(SettingsFixture, DefaultsWhenNothingIsStored) {
+    app->ReadSettings();
+    EXPECT_TRUE(app->settingsRead);
+    EXPECT_EQ(app->handsetChannel, 0);
+    EXPECT_TRUE(app->soundOn);
+    EXPECT_FALSE(app->hideHelp); // English
+    EXPECT_EQ(app->spinSpeed, 2);
+    EXPECT_EQ(app->spinDuration, 2);
+    EXPECT_TRUE(app->enablePredictive);
+    EXPECT_FALSE(app->defaultPredictive);
+    EXPECT_EQ(app->predictiveDictionary, "English"); // text 409
+    EXPECT_EQ(app->autoJoin, 0);
+    EXPECT_EQ(app->manualChannel, -1);
+    EXPECT_EQ(app->floatPos, 0x2000);
+    EXPECT_EQ(app->GetFloatPoint(false), CPoint(20, 250));
+    EXPECT_EQ(app->GetFloatPoint(true), CPoint(20, 250));
+    EXPECT_EQ(app->GetFloatWidth(true), 77);
+    EXPECT_EQ(app->GetFloatWidth(false), 0);
+    const QByteArray log = Log();
+    for (const char* line :
+         {"Read Settings from Registry", "Sound Enabled", "Predictive Enabled", "Select Dictionary 'English'",
+          "Manual Channel -1", "Status Bar Enabled", "Banks Enabled", "Toolbar Enabled", "Toolbar Pos = 8192",
+          "Toolbar Width = 0", "FS Toolbar Width = 77", "Toolbar Commands = "})
+        EXPECT_TRUE(log.contains(QByteArray("]") + line + "\r\n")) << line;
+    EXPECT_FALSE(log.contains("Co-ords"));
+    EXPECT_FALSE(log.contains("Read Successful"));
+}
+
+TEST_F(SettingsFixture, UserValuesWinAndMachineValuesFillIn) {
+    User("SpinSpeed", 5);
+    Machine("SpinSpeed", 9);
+    Machine("SpinDuration", 4);
+    Machine("AutoJoin", 1);
+    Machine("ManualChannel", 12);
+    User("ViewBanks", 0);
+    Machine("AnswerLockOut", 3);
+    Machine("AnswerFlip", 60);
+    CRegistry(HKEY_LOCAL_MACHINE).WriteString(kAppRegistryKey, "FloatCommands", "1,2,3");
+    app->ReadSettings();
+    EXPECT_EQ(app->spinSpeed, 5);
+    EXPECT_EQ(app->spinDuration, 4);
+    EXPECT_EQ(app->autoJoin, 1);
+    EXPECT_EQ(app->manualChannel, 12);
+    EXPECT_FALSE(app->viewBanks);
+    EXPECT_TRUE(app->session.GetAnswerCheckOption());
+    EXPECT_EQ(app->session.GetRevealThreshold(), 60);
+    EXPECT_EQ(app->floatCommands, "1,2,3");
+    EXPECT_TRUE(Log().contains("]Auto Join Enabled\r\n"));
+    EXPECT_FALSE(Log().contains("]Banks Enabled\r\n"));
+}
+
+TEST_F(SettingsFixture, SoundIsOnAtEveryStartWhateverIsStored) {
+    User("Sound", 0);
+    app->ReadSettings();
+    EXPECT_TRUE(app->soundOn);
+    EXPECT_TRUE(Log().contains("]HKCU Read Successful\r\n[0]Sound Enabled\r\n"));
+}
+
+TEST_F(SettingsFixture, HandsetChannelAndFloatPosComeFromOneHiveOnly) {
+    User("HandsetChannel", 7); // only the machine's value counts
+    Machine("FloatPos", 3);    // only the user's value counts
+    app->ReadSettings();
+    EXPECT_EQ(app->handsetChannel, 0);
+    EXPECT_EQ(app->floatPos, 0x2000);
+}
+
+TEST_F(SettingsFixture, CoordinatePairsComeWholeFromOneHive) {
+    User("FloatX", 1); // no FloatY for the user
+    Machine("FloatX", 300);
+    Machine("FloatY", 400);
+    User("FSFloatX", 5); // and no pair at all on the machine for FS
+    app->ReadSettings();
+    EXPECT_EQ(app->GetFloatPoint(false), CPoint(300, 400));
+    EXPECT_EQ(app->GetFloatPoint(true), CPoint(20, 250));
+    EXPECT_TRUE(Log().contains("]Toolbar Co-ords = 300,400\r\n"));
+    EXPECT_FALSE(Log().contains("FS Toolbar Co-ords"));
+}
+
+TEST_F(SettingsFixture, AnEmptyReceiverNameGetsTheDefault) {
+    CRegistry(HKEY_LOCAL_MACHINE).WriteString(kAppRegistryKey, "InstallNumber", "26010100000042");
+    CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "ReceiverName", "");
+    app->ReadSettings();
+    EXPECT_EQ(app->receiverName, "ZK.042");
+    EXPECT_TRUE(Log().contains("]Receiver Name Failed\r\n[0]Receiver Name 'ZK.042'\r\n"));
+}
+
+TEST_F(SettingsFixture, NumbersStoredAsTextAreIgnored) {
+    CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "SpinSpeed", "7");
+    CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "HideHelp", "1");
+    app->ReadSettings();
+    EXPECT_EQ(app->spinSpeed, 2);
+    EXPECT_FALSE(app->hideHelp);
+}
+
+TEST_F(SettingsFixture, HelpIsHiddenByDefaultOutsideEnglish) {
+    app->translation.SetCode("deu");
+    app->ReadSettings();
+    EXPECT_TRUE(app->hideHelp);
+}
+
+TEST_F(SettingsFixture, SavingWritesBothHivesExceptTheUserOnlyValues) {
+    app->ReadSettings();
+    app->spinSpeed = 3;
+    app->hideHelp = true;
+    app->SetFloatPoint(true, CPoint(11, 22));
+    app->session.SetRevealThreshold(75);
+    app->qatLayout = "layout";
+    app->SaveSettings();
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        EXPECT_EQ(Read(root, "SpinSpeed"), 3u);
+        EXPECT_EQ(Read(root, "FSFloatX"), 11u);
+        EXPECT_EQ(Read(root, "FSFloatY"), 22u);
+        EXPECT_EQ(Read(root, "AnswerFlip"), 75u);
+        EXPECT_EQ(Read(root, "HandsetChannel"), 0u);
+        EXPECT_EQ(Read(root, "Sound"), 1u);
+        QString qat;
+        EXPECT_TRUE(CRegistry(root).ReadString(kAppRegistryKey, "QAT", qat));
+        EXPECT_EQ(qat, "layout");
+    }
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, "HideHelp"), 1u);
+    EXPECT_EQ(Read(HKEY_LOCAL_MACHINE, "HideHelp"), 0xFFFFFFFFu);
+    QString language;
+    EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER).ReadString(kAppRegistryKey, "Language", language));
+    const QByteArray log = Log();
+    EXPECT_TRUE(log.contains(
+        "]Save Settings to Registry\r\n[0]HKLM Write Successful\r\n[0]HKCU Write Successful\r\n"));
+
+    // What was saved is what the next start reads.
+    CZephkoraApp next;
+    next.translation = app->translation;
+    next.ReadSettings();
+    EXPECT_EQ(next.spinSpeed, 3);
+    EXPECT_TRUE(next.hideHelp);
+    EXPECT_EQ(next.GetFloatPoint(true), CPoint(11, 22));
+    EXPECT_EQ(next.session.GetRevealThreshold(), 75);
+}
+
+TEST_F(SettingsFixture, NothingIsSavedBeforeTheSettingsWereRead) {
+    app->SaveSettings();
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, "Sound"), 0xFFFFFFFFu);
+    EXPECT_FALSE(Log().contains("Save Settings"));
+}
