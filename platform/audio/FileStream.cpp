@@ -97,6 +97,7 @@ void CAudioFileStream::Append(const QAudioBuffer& buffer) {
     const qsizetype frames = buffer.frameCount();
     if (!buffer.isValid() || channels <= 0 || frames <= 0)
         return;
+
     if (m_voice < 0) {
         m_channels = std::min(channels, 2);
         m_rate = std::max(format.sampleRate(), 1);

@@ -193,7 +193,7 @@ void CAudioMixer::MixVoice(Voice& v, float* acc, int frames) {
     const CPcmClip& clip = *v.clip;
     const int64_t count = clip.FrameCount();
     const DWORD rate = v.frequency ? v.frequency : clip.sampleRate;
-    const uint64_t step = (uint64_t(rate) << kFracBits) / m_outputRate;
+    const uint64_t step = ((uint64_t(rate) << kFracBits) + m_outputRate / 2) / m_outputRate;
     const int16_t* s = clip.samples.data();
     const float gl = v.gainLeft, gr = v.gainRight;
 
