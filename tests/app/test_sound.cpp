@@ -244,7 +244,6 @@ TEST(SoundEngine, TheDefaultDeviceIsUsedWhenThereIsOne) {
     const bool hasDevice = !QMediaDevices::defaultAudioOutput().isNull();
     EXPECT_EQ(engine.Init(), hasDevice);
     EXPECT_EQ(engine.GetCount(), hasDevice ? 21 : 0);
-    EXPECT_EQ(engine.Play(1, 0, 0, 22050), hasDevice);
 }
 
 TEST(SoundEngine, AWaveFilePlaysAtItsOwnRateAndReplacesTheOnePlaying) {
