@@ -9,6 +9,7 @@ packages=(
   libqt6opengl6-dev libgl-dev
   zlib1g-dev libminizip-dev libhidapi-dev libcurl4-openssl-dev
   qtkeychain-qt6-dev libxlsxwriter-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   unzip

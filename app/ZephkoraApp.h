@@ -1,6 +1,7 @@
 #pragma once
 // The program's one application object: its services (log, texts, settings) and the session engine.
 
+#include "app/SoundEngine.h"
 #include "app/Translation.h"
 #include "games/Interactive.h"
 #include "platform/Geometry.h"
@@ -85,6 +86,9 @@ public:
     void SetReleaseNumber(int n) { releaseNumber = n; }
     int GetReleaseNumber() const { return releaseNumber; }
     bool IsSoundOn() const { return soundOn; }
+    void PlaySound(int number, int volume, int pan, int frequency);
+    int GetSoundCount() const { return soundEngine.GetCount(); }
+    QString GetSoundName(int number) const;
     bool HasPendingUploads() const { return uploadInProgress || uploadQueueSize > 0; }
     void ToggleAutoJoin() { autoJoin = !autoJoin; }
     void OnImageOpened(const QString&) {}
@@ -130,6 +134,7 @@ public:
     QString tempFolder;
 
     CInteractive session;
+    CSoundEngine soundEngine;
 
 private:
     void GenerateInstallNumber();
