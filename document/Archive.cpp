@@ -1,0 +1,367 @@
+#include "document/Archive.h"
+
+#include "platform/Codepage.h"
+
+#include <QFileDevice>
+#include <QIODevice>
+#include <QtEndian>
+#include <bit>
+#include <cstring>
+
+namespace {
+// Markers of the string length forms.
+constexpr BYTE kLengthEscape8 = 0xFF;
+constexpr uint16_t kUnicodeMarker = 0xFFFE;
+constexpr uint16_t kLengthEscape16 = 0xFFFF;
+constexpr uint32_t kLengthEscape32 = 0xFFFFFFFF;
+// Longest length that the one-byte and 16-bit forms carry.
+constexpr qint64 kLongest8 = 0xFE;
+constexpr qint64 kLongest16 = 0xFFFD;
+} // namespace
+
+CArchive::CArchive(QIODevice* device, Mode mode) : m_device(device), m_mode(mode) {}
+
+QString CArchive::ErrorName() const {
+    switch (m_errorKind) {
+    case ArchiveErrorKind::Archive:
+        return QStringLiteral("EArchive");
+    case ArchiveErrorKind::File:
+        return QStringLiteral("EFile");
+    case ArchiveErrorKind::None:
+        break;
+    }
+    return QString();
+}
+
+void CArchive::Fail(int cause) {
+    if (Failed())
+        return;
+    m_errorKind = ArchiveErrorKind::Archive;
+    m_errorCause = cause;
+}
+
+void CArchive::FailDevice() {
+    if (Failed())
+        return;
+    int cause = kFileGeneric;
+    if (auto* file = qobject_cast<QFileDevice*>(m_device)) {
+        switch (file->error()) {
+        case QFileDevice::PermissionsError:
+            cause = kFileAccessDenied;
+            break;
+        case QFileDevice::ReadError:
+        case QFileDevice::WriteError:
+            cause = kFileHardIO;
+            break;
+        case QFileDevice::ResourceError:
+            cause = kFileDiskFull;
+            break;
+        default:
+            break;
+        }
+    }
+    m_errorKind = ArchiveErrorKind::File;
+    m_errorCause = cause;
+}
+
+bool CArchive::CanRead() {
+    if (Failed())
+        return false;
+    if (!m_device || m_mode != load || !m_device->isReadable()) {
+        Fail(kArchiveGeneric);
+        return false;
+    }
+    return true;
+}
+
+bool CArchive::CanWrite() {
+    if (Failed())
+        return false;
+    if (!m_device || m_mode != store || !m_device->isWritable()) {
+        Fail(kArchiveGeneric);
+        return false;
+    }
+    return true;
+}
+
+qint64 CArchive::BytesLeft() const {
+    if (!m_device || m_device->isSequential())
+        return -1;
+    return std::max<qint64>(0, m_device->size() - m_device->pos());
+}
+
+bool CArchive::AtEnd() const {
+    return Failed() || !m_device || m_device->atEnd();
+}
+
+bool CArchive::Need(qint64 n) {
+    const qint64 left = BytesLeft();
+    if (left >= 0 && n > left) {
+        Fail(kArchiveEndOfFile);
+        return false;
+    }
+    return true;
+}
+
+bool CArchive::Read(void* dst, qint64 n) {
+    if (n < 0) {
+        Fail(kArchiveGeneric);
+        return false;
+    }
+    auto* out = static_cast<char*>(dst);
+    if (!CanRead() || !Need(n)) {
+        std::memset(out, 0, size_t(n));
+        return false;
+    }
+    qint64 got = 0;
+    while (got < n) {
+        const qint64 r = m_device->read(out + got, n - got);
+        if (r < 0) {
+            FailDevice();
+            break;
+        }
+        if (r == 0) {
+            Fail(kArchiveEndOfFile);
+            break;
+        }
+        got += r;
+    }
+    if (got < n) {
+        std::memset(out + got, 0, size_t(n - got));
+        return false;
+    }
+    return true;
+}
+
+QByteArray CArchive::ReadBytes(qint64 n, qint64 limit) {
+    if (!CanRead())
+        return QByteArray();
+    if (n < 0 || n > limit) {
+        Fail(kArchiveGeneric);
+        return QByteArray();
+    }
+    if (!Need(n))
+        return QByteArray();
+    QByteArray bytes(n, Qt::Uninitialized);
+    if (!Read(bytes.data(), n))
+        return QByteArray();
+    return bytes;
+}
+
+bool CArchive::Skip(qint64 n) {
+    if (n < 0) {
+        Fail(kArchiveGeneric);
+        return false;
+    }
+    if (!CanRead() || !Need(n))
+        return false;
+    if (!m_device->isSequential()) {
+        if (m_device->seek(m_device->pos() + n))
+            return true;
+        FailDevice();
+        return false;
+    }
+    char block[4096];
+    while (n > 0) {
+        const qint64 step = std::min<qint64>(n, sizeof block);
+        if (!Read(block, step))
+            return false;
+        n -= step;
+    }
+    return true;
+}
+
+template <typename T> T CArchive::ReadLittleEndian() {
+    uchar bytes[sizeof(T)];
+    if (!Read(bytes, sizeof(T)))
+        return T(0);
+    return qFromLittleEndian<T>(bytes);
+}
+
+int32_t CArchive::ReadInt() {
+    return ReadLittleEndian<int32_t>();
+}
+uint32_t CArchive::ReadUInt() {
+    return ReadLittleEndian<uint32_t>();
+}
+uint16_t CArchive::ReadWord() {
+    return ReadLittleEndian<uint16_t>();
+}
+BYTE CArchive::ReadByte() {
+    return ReadLittleEndian<uint8_t>();
+}
+bool CArchive::ReadBool() {
+    return ReadByte() != 0;
+}
+int64_t CArchive::ReadInt64() {
+    return ReadLittleEndian<int64_t>();
+}
+float CArchive::ReadFloat() {
+    return std::bit_cast<float>(ReadLittleEndian<uint32_t>());
+}
+double CArchive::ReadDouble() {
+    return std::bit_cast<double>(ReadLittleEndian<uint64_t>());
+}
+
+CRect CArchive::ReadRect() {
+    CRect r;
+    r.left = ReadInt();
+    r.top = ReadInt();
+    r.right = ReadInt();
+    r.bottom = ReadInt();
+    return r;
+}
+
+ArchiveRgba CArchive::ReadRgba() {
+    ArchiveRgba c;
+    c.red = ReadByte();
+    c.green = ReadByte();
+    c.blue = ReadByte();
+    c.alpha = ReadByte();
+    return c;
+}
+
+QString CArchive::ReadString() {
+    if (!CanRead())
+        return QString();
+    // The length byte; FF escapes to the 16-bit form, whose FFFE marks UTF-16 text (and a new
+    // length byte), FFFF to the 32-bit form, and FFFFFFFF to the 64-bit form.
+    bool unicode = false;
+    qint64 length = ReadByte();
+    if (length == kLengthEscape8) {
+        uint16_t word = ReadWord();
+        if (word == kUnicodeMarker) {
+            unicode = true;
+            length = ReadByte();
+            if (length == kLengthEscape8)
+                word = ReadWord();
+        }
+        if (length == kLengthEscape8) {
+            if (word != kLengthEscape16) {
+                length = word;
+            } else {
+                const uint32_t dword = ReadUInt();
+                if (dword != kLengthEscape32) {
+                    length = dword;
+                } else {
+                    const int64_t qword = ReadInt64();
+                    if (!Failed() && (qword < 0 || qword > 0x7FFFFFFF)) {
+                        Fail(kArchiveGeneric);
+                        return QString();
+                    }
+                    length = qword;
+                }
+            }
+        }
+    }
+    if (Failed())
+        return QString();
+
+    const qint64 unitSize = unicode ? 2 : 1;
+    if (!Need(length * unitSize))
+        return QString();
+    if (length > kMaxStringLength) {
+        Fail(kArchiveGeneric);
+        return QString();
+    }
+    if (!unicode) {
+        QByteArray bytes(length, Qt::Uninitialized);
+        if (!Read(bytes.data(), length))
+            return QString();
+        return FromWindows1252(bytes);
+    }
+    QString text(length, Qt::Uninitialized);
+    if (!Read(text.data(), length * 2))
+        return QString();
+    if constexpr (std::endian::native != std::endian::little) {
+        for (QChar& c : text)
+            c = QChar(qFromLittleEndian(c.unicode()));
+    }
+    return text;
+}
+
+template <typename T> void CArchive::WriteLittleEndian(T value) {
+    uchar bytes[sizeof(T)];
+    qToLittleEndian<T>(value, bytes);
+    Write(bytes, sizeof(T));
+}
+
+void CArchive::Write(const void* src, qint64 n) {
+    if (n < 0) {
+        Fail(kArchiveGeneric);
+        return;
+    }
+    if (!CanWrite() || n == 0)
+        return;
+    if (m_device->write(static_cast<const char*>(src), n) != n)
+        FailDevice();
+}
+
+void CArchive::WriteInt(int32_t value) {
+    WriteLittleEndian(value);
+}
+void CArchive::WriteUInt(uint32_t value) {
+    WriteLittleEndian(value);
+}
+void CArchive::WriteWord(uint16_t value) {
+    WriteLittleEndian(value);
+}
+void CArchive::WriteByte(BYTE value) {
+    WriteLittleEndian(value);
+}
+void CArchive::WriteBool(bool value) {
+    WriteByte(value ? 1 : 0);
+}
+void CArchive::WriteInt64(int64_t value) {
+    WriteLittleEndian(value);
+}
+void CArchive::WriteFloat(float value) {
+    WriteLittleEndian(std::bit_cast<uint32_t>(value));
+}
+void CArchive::WriteDouble(double value) {
+    WriteLittleEndian(std::bit_cast<uint64_t>(value));
+}
+
+void CArchive::WriteRect(const CRect& rect) {
+    WriteInt(rect.left);
+    WriteInt(rect.top);
+    WriteInt(rect.right);
+    WriteInt(rect.bottom);
+}
+
+void CArchive::WriteRgba(const ArchiveRgba& colour) {
+    WriteByte(colour.red);
+    WriteByte(colour.green);
+    WriteByte(colour.blue);
+    WriteByte(colour.alpha);
+}
+
+void CArchive::WriteString(const QString& text) {
+    if (!CanWrite())
+        return;
+    const qint64 length = text.size();
+    if (length > kMaxStringLength) {
+        // A reader would refuse it; failing here keeps the previous file instead of a broken one.
+        Fail(kArchiveGeneric);
+        return;
+    }
+    WriteByte(kLengthEscape8);
+    WriteWord(kUnicodeMarker);
+    if (length <= kLongest8) {
+        WriteByte(BYTE(length));
+    } else {
+        WriteByte(kLengthEscape8);
+        if (length <= kLongest16) {
+            WriteWord(uint16_t(length));
+        } else {
+            WriteWord(kLengthEscape16);
+            WriteUInt(uint32_t(length));
+        }
+    }
+    if constexpr (std::endian::native == std::endian::little) {
+        Write(text.constData(), length * 2);
+    } else {
+        for (QChar c : text)
+            WriteWord(c.unicode());
+    }
+}

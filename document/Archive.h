@@ -1,0 +1,122 @@
+#pragma once
+// The archive stream behind every file of the program (activity files, class records, result
+// sets): little-endian primitives and the framework's length-prefixed strings, read from or
+// written to a device.
+//
+// Errors do not throw. The first failure sticks: afterwards every read returns zero, false or an
+// empty value and every write does nothing, so a loader can read a whole record and check
+// Failed() at the points where it matters (before it trusts a count, at the end). Loaders still
+// check counts and lengths against their own limits before they loop or allocate.
+
+#include "platform/Geometry.h"
+#include "platform/Types.h"
+
+#include <QByteArray>
+#include <QString>
+
+class QIODevice;
+
+// Why an archive stopped, as the open message shows it after "EArchive".
+enum ArchiveCause : int {
+    kArchiveNone = 0,
+    kArchiveGeneric = 1,   // damaged data: a length or count that does not fit
+    kArchiveEndOfFile = 3, // the data ended early
+};
+
+// Why the device under an archive failed, as the open message shows it after "EFile".
+enum FileCause : int {
+    kFileNone = 0,
+    kFileGeneric = 1,
+    kFileAccessDenied = 5,
+    kFileHardIO = 10,
+    kFileDiskFull = 13,
+};
+
+enum class ArchiveErrorKind { None, Archive, File };
+
+// A stored colour: red, green, blue and alpha bytes, in that order.
+struct ArchiveRgba {
+    BYTE red = 0;
+    BYTE green = 0;
+    BYTE blue = 0;
+    BYTE alpha = 255;
+    bool operator==(const ArchiveRgba&) const = default;
+};
+
+class CArchive {
+public:
+    enum Mode { load, store };
+
+    // Longest string, in characters, that is read or written. Far above any text the program
+    // makes, low enough that a damaged length cannot demand gigabytes.
+    static constexpr qint64 kMaxStringLength = qint64(1) << 26;
+
+    // The device must be open for reading (load) or writing (store) and outlive the archive.
+    CArchive(QIODevice* device, Mode mode);
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    bool IsLoading() const { return m_mode == load; }
+    bool IsStoring() const { return m_mode == store; }
+    QIODevice* GetDevice() const { return m_device; }
+
+    bool Failed() const { return m_errorKind != ArchiveErrorKind::None; }
+    ArchiveErrorKind ErrorKind() const { return m_errorKind; }
+    int ErrorCause() const { return m_errorCause; }
+    // "EArchive" or "EFile"; empty while nothing failed.
+    QString ErrorName() const;
+    // For loaders that find damaged data (a count above its limit, an unknown type code): the
+    // archive fails with the given archive cause unless it already failed.
+    void Fail(int cause = kArchiveGeneric);
+
+    // Reading.
+    int32_t ReadInt();
+    uint32_t ReadUInt();
+    uint16_t ReadWord();
+    BYTE ReadByte();
+    bool ReadBool(); // any value but 0 is true
+    int64_t ReadInt64();
+    float ReadFloat();
+    double ReadDouble();
+    QString ReadString(); // 8-bit (Windows-1252) or UTF-16, any length form
+    CRect ReadRect();     // left, top, right, bottom
+    ArchiveRgba ReadRgba();
+    // Exactly n bytes into dst; a shorter stream fails with kArchiveEndOfFile.
+    bool Read(void* dst, qint64 n);
+    // n bytes as an array; n outside 0..limit fails with kArchiveGeneric before anything is read.
+    QByteArray ReadBytes(qint64 n, qint64 limit);
+    bool Skip(qint64 n);
+    // True when no data is left (or the archive failed).
+    bool AtEnd() const;
+    // Bytes left to read; -1 when the device cannot tell.
+    qint64 BytesLeft() const;
+
+    // Writing.
+    void WriteInt(int32_t value);
+    void WriteUInt(uint32_t value);
+    void WriteWord(uint16_t value);
+    void WriteByte(BYTE value);
+    void WriteBool(bool value);
+    void WriteInt64(int64_t value);
+    void WriteFloat(float value);
+    void WriteDouble(double value);
+    void WriteString(const QString& text); // always the UTF-16 form
+    void WriteRect(const CRect& rect);
+    void WriteRgba(const ArchiveRgba& colour);
+    void Write(const void* src, qint64 n);
+    void WriteBytes(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
+
+private:
+    bool CanRead();
+    bool CanWrite();
+    // Fails with kArchiveEndOfFile unless n bytes are known to remain (or the device cannot tell).
+    bool Need(qint64 n);
+    void FailDevice();
+    template <typename T> T ReadLittleEndian();
+    template <typename T> void WriteLittleEndian(T value);
+
+    QIODevice* m_device;
+    Mode m_mode;
+    ArchiveErrorKind m_errorKind = ArchiveErrorKind::None;
+    int m_errorCause = 0;
+};

@@ -1,0 +1,235 @@
+#include "document/Compress.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QSaveFile>
+#include <limits>
+#include <unzip.h>
+#include <zip.h>
+#include <zlib.h>
+
+const char* const MyCompress::kEntryName = "raw.dat";
+
+namespace {
+constexpr uLong kMethodStored = 0;
+constexpr uLong kFlagEncrypted = 0x0001;
+
+// minizip reaches its file through these callbacks; the "file name" it passes around is the
+// open device itself, so no path has to survive a narrow-string round trip.
+QIODevice* DeviceOf(voidpf stream) {
+    return static_cast<QIODevice*>(stream);
+}
+
+voidpf ZCALLBACK OpenDevice(voidpf, const void* device, int) {
+    return const_cast<void*>(device);
+}
+
+uLong ZCALLBACK ReadDevice(voidpf, voidpf stream, void* buf, uLong size) {
+    const qint64 n = DeviceOf(stream)->read(static_cast<char*>(buf), qint64(size));
+    return n < 0 ? 0 : uLong(n);
+}
+
+uLong ZCALLBACK WriteDevice(voidpf, voidpf stream, const void* buf, uLong size) {
+    const qint64 n = DeviceOf(stream)->write(static_cast<const char*>(buf), qint64(size));
+    return n < 0 ? 0 : uLong(n);
+}
+
+ZPOS64_T ZCALLBACK TellDevice(voidpf, voidpf stream) {
+    return ZPOS64_T(DeviceOf(stream)->pos());
+}
+
+long ZCALLBACK SeekDevice(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    QIODevice* device = DeviceOf(stream);
+    if (offset > ZPOS64_T(std::numeric_limits<qint64>::max() / 2))
+        return -1;
+    qint64 base = 0;
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+        break;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        base = device->pos();
+        break;
+    case ZLIB_FILEFUNC_SEEK_END:
+        base = device->size();
+        break;
+    default:
+        return -1;
+    }
+    const qint64 target = base + qint64(offset);
+    // A reading device cannot go past its end (a damaged directory offset lands here).
+    if (!device->isWritable() && target > device->size())
+        return -1;
+    return device->seek(target) ? 0 : -1;
+}
+
+int ZCALLBACK CloseDevice(voidpf, voidpf) {
+    return 0;
+}
+
+int ZCALLBACK DeviceError(voidpf, voidpf) {
+    return 0;
+}
+
+zlib_filefunc64_def DeviceFunctions() {
+    zlib_filefunc64_def f{};
+    f.zopen64_file = OpenDevice;
+    f.zread_file = ReadDevice;
+    f.zwrite_file = WriteDevice;
+    f.ztell64_file = TellDevice;
+    f.zseek64_file = SeekDevice;
+    f.zclose_file = CloseDevice;
+    f.zerror_file = DeviceError;
+    f.opaque = nullptr;
+    return f;
+}
+
+bool Failure(QString* reason, const QString& why) {
+    if (reason)
+        *reason = why;
+    return false;
+}
+} // namespace
+
+bool MyCompress::CompressStream(QIODevice& source, QIODevice& zip, QString* reason) {
+    if (source.size() > kMaxUnpackedSize)
+        return Failure(reason, QStringLiteral("the file is larger than %1 bytes").arg(kMaxUnpackedSize));
+
+    zlib_filefunc64_def functions = DeviceFunctions();
+    zipFile zf = zipOpen2_64(&zip, APPEND_STATUS_CREATE, nullptr, &functions);
+    if (!zf)
+        return Failure(reason, QStringLiteral("the archive cannot be created"));
+
+    // All time and attribute fields zero: packing the same bytes twice gives the same archive.
+    zip_fileinfo info{};
+    if (zipOpenNewFileInZip(zf, kEntryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                            Z_DEFAULT_COMPRESSION) != ZIP_OK) {
+        zipClose(zf, nullptr);
+        return Failure(reason, QStringLiteral("the archive entry cannot be created"));
+    }
+
+    QString why;
+    char buffer[kBlockSize];
+    qint64 total = 0;
+    for (;;) {
+        const qint64 n = source.read(buffer, kBlockSize);
+        if (n < 0) {
+            why = QStringLiteral("the file cannot be read: ") + source.errorString();
+            break;
+        }
+        if (n == 0)
+            break;
+        total += n;
+        if (total > kMaxUnpackedSize) {
+            why = QStringLiteral("the file is larger than %1 bytes").arg(kMaxUnpackedSize);
+            break;
+        }
+        if (zipWriteInFileInZip(zf, buffer, unsigned(n)) != ZIP_OK) {
+            why = QStringLiteral("the archive cannot be written");
+            break;
+        }
+    }
+    if (zipCloseFileInZip(zf) != ZIP_OK && why.isEmpty())
+        why = QStringLiteral("the archive entry cannot be completed");
+    if (zipClose(zf, nullptr) != ZIP_OK && why.isEmpty())
+        why = QStringLiteral("the archive cannot be completed");
+    return why.isEmpty() || Failure(reason, why);
+}
+
+bool MyCompress::DecompressStream(QIODevice& zip, QIODevice& target, QString* reason) {
+    zlib_filefunc64_def functions = DeviceFunctions();
+    unzFile uf = unzOpen2_64(&zip, &functions);
+    if (!uf)
+        return Failure(reason, QStringLiteral("not a zip archive, or a damaged one"));
+
+    QString why;
+    unz_file_info64 info{};
+    bool opened = false;
+    if (unzGoToFirstFile(uf) != UNZ_OK ||
+        unzGetCurrentFileInfo64(uf, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        why = QStringLiteral("the archive holds no readable entry");
+    } else if (info.compression_method != kMethodStored && info.compression_method != Z_DEFLATED) {
+        why = QStringLiteral("unsupported compression method %1").arg(info.compression_method);
+    } else if (info.flag & kFlagEncrypted) {
+        why = QStringLiteral("the entry is encrypted");
+    } else if (info.uncompressed_size > ZPOS64_T(kMaxUnpackedSize)) {
+        why = QStringLiteral("the entry is larger than %1 bytes").arg(kMaxUnpackedSize);
+    } else if (unzOpenCurrentFile(uf) != UNZ_OK) {
+        why = QStringLiteral("the entry cannot be opened");
+    } else {
+        opened = true;
+    }
+
+    if (opened) {
+        char buffer[kBlockSize];
+        qint64 total = 0;
+        uLong crc = crc32(0L, Z_NULL, 0);
+        for (;;) {
+            const int n = unzReadCurrentFile(uf, buffer, kBlockSize);
+            if (n < 0) {
+                why = QStringLiteral("the entry's data is damaged");
+                break;
+            }
+            if (n == 0)
+                break;
+            total += n;
+            if (total > kMaxUnpackedSize) {
+                why = QStringLiteral("the entry is larger than %1 bytes").arg(kMaxUnpackedSize);
+                break;
+            }
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), uInt(n));
+            if (target.write(buffer, n) != n) {
+                why = QStringLiteral("the file cannot be written: ") + target.errorString();
+                break;
+            }
+        }
+        // minizip checks the checksum only of an entry read to its announced end; checking
+        // size and checksum here also catches data that stops early.
+        const int closed = unzCloseCurrentFile(uf);
+        if (why.isEmpty() && (closed == UNZ_CRCERROR || crc != info.crc))
+            why = QStringLiteral("the entry's checksum does not match");
+        else if (why.isEmpty() && ZPOS64_T(total) != info.uncompressed_size)
+            why = QStringLiteral("the entry's data ends early");
+        else if (why.isEmpty() && closed != UNZ_OK)
+            why = QStringLiteral("the entry cannot be closed");
+    }
+    if (unzClose(uf) != UNZ_OK && why.isEmpty())
+        why = QStringLiteral("the archive cannot be closed");
+    return why.isEmpty() || Failure(reason, why);
+}
+
+bool MyCompress::Compress(const QString& sourcePath, const QString& zipPath, QString* reason) {
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly))
+        return Failure(reason,
+                       QStringLiteral("%1 cannot be opened: %2").arg(sourcePath, source.errorString()));
+    QSaveFile zip(zipPath);
+    if (!zip.open(QIODevice::WriteOnly))
+        return Failure(reason, QStringLiteral("%1 cannot be created: %2").arg(zipPath, zip.errorString()));
+    QString why;
+    if (!CompressStream(source, zip, &why)) {
+        zip.cancelWriting();
+        return Failure(reason, QStringLiteral("%1: %2").arg(zipPath, why));
+    }
+    if (!zip.commit())
+        return Failure(reason, QStringLiteral("%1 cannot be written: %2").arg(zipPath, zip.errorString()));
+    return true;
+}
+
+bool MyCompress::Decompress(const QString& targetPath, const QString& zipPath, QString* reason) {
+    QFile zip(zipPath);
+    if (!zip.open(QIODevice::ReadOnly))
+        return Failure(reason, QStringLiteral("%1 cannot be opened: %2").arg(zipPath, zip.errorString()));
+    QSaveFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly))
+        return Failure(reason,
+                       QStringLiteral("%1 cannot be created: %2").arg(targetPath, target.errorString()));
+    QString why;
+    if (!DecompressStream(zip, target, &why)) {
+        target.cancelWriting();
+        return Failure(reason, QStringLiteral("%1: %2").arg(zipPath, why));
+    }
+    if (!target.commit())
+        return Failure(reason,
+                       QStringLiteral("%1 cannot be written: %2").arg(targetPath, target.errorString()));
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The zip container of the program's files: one file packed as the single deflated entry of a
+// standard zip archive, and the first entry of an archive unpacked back into a file.
+
+#include <QString>
+#include <QtGlobal>
+
+class QIODevice;
+
+class MyCompress {
+public:
+    // Name of the one entry written. Readers never look at it, so any name stays compatible; a
+    // fixed one keeps local paths out of shared files.
+    static const char* const kEntryName;
+    // Largest entry packed or unpacked. Far above any activity; stops a small damaged or hostile
+    // archive from filling the disk.
+    static constexpr qint64 kMaxUnpackedSize = qint64(1) << 30;
+    // Copy buffer, in both directions.
+    static constexpr int kBlockSize = 16384;
+
+    MyCompress() = default;
+    virtual ~MyCompress() = default;
+
+    // Packs the file at sourcePath into a new archive at zipPath. The archive is written beside
+    // the target and renamed over it, so a failure leaves any previous archive as it was.
+    // Returns true only when every step succeeded; on failure *reason (when given) says why.
+    bool Compress(const QString& sourcePath, const QString& zipPath, QString* reason = nullptr);
+    // Unpacks the first entry of the archive at zipPath into targetPath, whatever the entry's
+    // name; later entries are ignored. Only stored and deflated entries are taken, the checksum
+    // and size must match, and the entry may not exceed kMaxUnpackedSize. The target is written
+    // beside its place and renamed into it, so a failure leaves no partial file behind.
+    bool Decompress(const QString& targetPath, const QString& zipPath, QString* reason = nullptr);
+
+    // The same on open devices (source and archive readable and seekable, target writable).
+    bool CompressStream(QIODevice& source, QIODevice& zip, QString* reason = nullptr);
+    bool DecompressStream(QIODevice& zip, QIODevice& target, QString* reason = nullptr);
+};

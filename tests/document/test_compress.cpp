@@ -1,0 +1,267 @@
+#include "document/Compress.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <vector>
+#include <zlib.h>
+
+namespace {
+// One entry of a hand-made zip archive.
+struct ZipEntry {
+    QByteArray name;
+    QByteArray data; // stored as it is, whatever the method says
+    uint16_t method = 0;
+    int64_t crc = -1;          // -1: the data's real checksum
+    int64_t declaredSize = -1; // -1: the data's size
+};
+
+void Put16(QByteArray& out, uint16_t v) {
+    char b[2];
+    qToLittleEndian(v, b);
+    out.append(b, 2);
+}
+void Put32(QByteArray& out, uint32_t v) {
+    char b[4];
+    qToLittleEndian(v, b);
+    out.append(b, 4);
+}
+
+uint32_t Crc(const QByteArray& data) {
+    return uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
+}
+
+// The smallest standard layout: local headers with data, central directory, end record.
+QByteArray BuildZip(const std::vector<ZipEntry>& entries) {
+    QByteArray out, directory;
+    for (const ZipEntry& e : entries) {
+        const uint32_t crc = e.crc < 0 ? Crc(e.data) : uint32_t(e.crc);
+        const uint32_t size = e.declaredSize < 0 ? uint32_t(e.data.size()) : uint32_t(e.declaredSize);
+        const uint32_t offset = uint32_t(out.size());
+        auto common = [&](QByteArray& h) {
+            Put16(h, 20);
+            Put16(h, 0); // flags
+            Put16(h, e.method);
+            Put16(h, 0);      // time
+            Put16(h, 0x0021); // date
+            Put32(h, crc);
+            Put32(h, uint32_t(e.data.size()));
+            Put32(h, size);
+            Put16(h, uint16_t(e.name.size()));
+            Put16(h, 0); // extra
+        };
+        Put32(out, 0x04034b50);
+        common(out);
+        out += e.name + e.data;
+
+        Put32(directory, 0x02014b50);
+        Put16(directory, 20);
+        common(directory);
+        Put16(directory, 0); // comment
+        Put16(directory, 0); // disk
+        Put16(directory, 0); // internal attributes
+        Put32(directory, 0); // external attributes
+        Put32(directory, offset);
+        directory += e.name;
+    }
+    const uint32_t directoryOffset = uint32_t(out.size());
+    out += directory;
+    Put32(out, 0x06054b50);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, uint16_t(entries.size()));
+    Put16(out, uint16_t(entries.size()));
+    Put32(out, uint32_t(directory.size()));
+    Put32(out, directoryOffset);
+    Put16(out, 0);
+    return out;
+}
+
+uint16_t Get16(const QByteArray& b, int at) {
+    return qFromLittleEndian<uint16_t>(b.constData() + at);
+}
+
+class CompressTest : public ::testing::Test {
+protected:
+    QString Path(const QString& name) const { return m_sandbox.Path() + '/' + name; }
+    // Packs `bytes` and returns the archive's path.
+    QString Pack(const QByteArray& bytes, const QString& name = "out.zkf") {
+        WriteFileBytes(Path("source.dat"), bytes);
+        QString reason;
+        EXPECT_TRUE(MyCompress().Compress(Path("source.dat"), Path(name), &reason)) << reason.toStdString();
+        return Path(name);
+    }
+    QByteArray SampleBytes() const {
+        QByteArray bytes;
+        for (int i = 0; i < 100000; ++i)
+            bytes.append(char((i * i) % 251));
+        return bytes;
+    }
+    TestSandbox m_sandbox;
+};
+} // namespace
+
+TEST_F(CompressTest, WritesOneDeflatedEntryWithFixedFields) {
+    const QByteArray sample = SampleBytes();
+    const QByteArray zip = ReadFileBytes(Pack(sample));
+    ASSERT_GT(zip.size(), 30 + 7);
+    EXPECT_EQ(zip.left(4), QByteArray("PK\x03\x04"));
+    EXPECT_EQ(Get16(zip, 6), 0);       // flags: default level, no data descriptor
+    EXPECT_EQ(Get16(zip, 8), 8);       // deflate
+    EXPECT_EQ(Get16(zip, 10), 0);      // time
+    EXPECT_EQ(Get16(zip, 12), 0x0020); // date
+    EXPECT_EQ(qFromLittleEndian<uint32_t>(zip.constData() + 14), Crc(sample));
+    EXPECT_EQ(qFromLittleEndian<uint32_t>(zip.constData() + 22), uint32_t(sample.size()));
+    EXPECT_EQ(Get16(zip, 26), 7);
+    EXPECT_EQ(Get16(zip, 28), 0); // no extra field
+    EXPECT_EQ(zip.mid(30, 7), QByteArray("raw.dat"));
+    EXPECT_LT(zip.size(), sample.size() / 2);
+    // One central directory entry, no archive comment.
+    EXPECT_EQ(Get16(zip, zip.size() - 22 + 10), 1);
+    EXPECT_EQ(Get16(zip, zip.size() - 2), 0);
+
+    QString reason;
+    ASSERT_TRUE(MyCompress().Decompress(Path("back.dat"), Path("out.zkf"), &reason)) << reason.toStdString();
+    EXPECT_EQ(ReadFileBytes(Path("back.dat")), sample);
+}
+
+TEST_F(CompressTest, PackingTwiceGivesTheSameBytes) {
+    const QByteArray first = ReadFileBytes(Pack("same content", "a.zkf"));
+    const QByteArray second = ReadFileBytes(Pack("same content", "b.zkf"));
+    EXPECT_FALSE(first.isEmpty());
+    EXPECT_EQ(first, second);
+}
+
+TEST_F(CompressTest, EmptyFileMakesAnEmptyEntry) {
+    const QString zip = Pack(QByteArray());
+    ASSERT_TRUE(QFile::exists(zip));
+    ASSERT_TRUE(MyCompress().Decompress(Path("back.dat"), zip));
+    EXPECT_TRUE(QFile::exists(Path("back.dat")));
+    EXPECT_TRUE(ReadFileBytes(Path("back.dat")).isEmpty());
+}
+
+TEST_F(CompressTest, OtherProgramsAcceptTheArchive) {
+    const QByteArray sample = SampleBytes();
+    const QString zip = Pack(sample);
+
+    const QString unzip = QStandardPaths::findExecutable("unzip");
+    if (!unzip.isEmpty()) {
+        QProcess p;
+        p.start(unzip, {"-t", zip});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
+    }
+
+    const QString python = QStandardPaths::findExecutable("python3");
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    const char* script = "import sys, zipfile\n"
+                         "z = zipfile.ZipFile(sys.argv[1])\n"
+                         "assert z.testzip() is None\n"
+                         "i = z.infolist()\n"
+                         "assert len(i) == 1, i\n"
+                         "assert i[0].filename == 'raw.dat', i[0].filename\n"
+                         "assert i[0].compress_type == zipfile.ZIP_DEFLATED\n"
+                         "sys.stdout.write(str(len(z.read(i[0]))))\n";
+    QProcess p;
+    p.start(python, {"-c", script, zip});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.readAllStandardOutput(), QByteArray::number(sample.size()));
+}
+
+TEST_F(CompressTest, TakesTheFirstEntryWhateverItsName) {
+    const struct {
+        const char* label;
+        std::vector<ZipEntry> entries;
+        QByteArray expected;
+    } cases[] = {
+        {"stored, any name", {{"C:\\Users\\x\\raw.dat", "hello"}}, "hello"},
+        {"later entries ignored", {{"first", "one"}, {"second", "two"}}, "one"},
+        {"folder entry", {{"folder/", ""}, {"folder/file", "data"}}, ""},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(Path("in.zip"), BuildZip(c.entries));
+        QFile::remove(Path("back.dat"));
+        QString reason;
+        EXPECT_TRUE(MyCompress().Decompress(Path("back.dat"), Path("in.zip"), &reason))
+            << c.label << ": " << reason.toStdString();
+        EXPECT_EQ(ReadFileBytes(Path("back.dat")), c.expected) << c.label;
+    }
+}
+
+TEST_F(CompressTest, DamagedArchivesAreReportedAndLeaveNoFile) {
+    const QByteArray good = ReadFileBytes(Pack(SampleBytes()));
+    QByteArray flipped = good;
+    flipped[40] = char(flipped[40] ^ 0x01);
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"bad checksum", BuildZip({{"raw.dat", "hello", 0, 0x12345678}}), "checksum"},
+        {"wrong method", BuildZip({{"raw.dat", "hello", 12}}), "method"},
+        {"data shorter than announced", BuildZip({{"raw.dat", "hello", 0, -1, 10}}), ""},
+        {"too large", BuildZip({{"raw.dat", "hello", 0, -1, int64_t(3) << 30}}), "larger"},
+        {"no entries", BuildZip({}), "zip"},
+        {"not a zip", "ZEPHKORADATA011 is a plain stream, not a container", "not a zip"},
+        {"empty file", QByteArray(), "not a zip"},
+        {"truncated", good.left(good.size() / 2), ""},
+        {"directory cut off", good.left(good.size() - 30), ""},
+        {"damaged deflate data", flipped, ""},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(Path("in.zip"), c.bytes);
+        QString reason;
+        EXPECT_FALSE(MyCompress().Decompress(Path("back.dat"), Path("in.zip"), &reason)) << c.label;
+        EXPECT_FALSE(reason.isEmpty()) << c.label;
+        EXPECT_TRUE(reason.contains(c.reason)) << c.label << ": " << reason.toStdString();
+        EXPECT_FALSE(QFile::exists(Path("back.dat"))) << c.label;
+    }
+}
+
+TEST_F(CompressTest, NoTruncationPassesForWrongData) {
+    // Cutting into the data or the directory fails; only the end record's last fields (the
+    // comment length) may go missing without harm, and then the data is still exact.
+    const QByteArray content("a short stream of the activity file");
+    const QByteArray good = ReadFileBytes(Pack(content));
+    int accepted = 0;
+    for (int cut = 0; cut < good.size(); ++cut) {
+        QBuffer zip;
+        zip.setData(good.left(cut));
+        zip.open(QIODevice::ReadOnly);
+        QBuffer target;
+        target.open(QIODevice::WriteOnly);
+        if (MyCompress().DecompressStream(zip, target)) {
+            EXPECT_GE(cut, good.size() - 6) << cut;
+            EXPECT_EQ(target.data(), content) << cut;
+            ++accepted;
+        }
+    }
+    EXPECT_LE(accepted, 6);
+}
+
+TEST_F(CompressTest, FailuresKeepThePreviousFiles) {
+    // A failed unpack leaves an existing target as it was.
+    WriteFileBytes(Path("back.dat"), "previous");
+    WriteFileBytes(Path("in.zip"), "not a zip");
+    EXPECT_FALSE(MyCompress().Decompress(Path("back.dat"), Path("in.zip")));
+    EXPECT_EQ(ReadFileBytes(Path("back.dat")), QByteArray("previous"));
+
+    // A failed pack leaves an existing archive as it was.
+    const QByteArray before = ReadFileBytes(Pack("kept"));
+    QString reason;
+    EXPECT_FALSE(MyCompress().Compress(Path("missing.dat"), Path("out.zkf"), &reason));
+    EXPECT_TRUE(reason.contains("missing.dat")) << reason.toStdString();
+    EXPECT_EQ(ReadFileBytes(Path("out.zkf")), before);
+
+    // An archive that cannot be created is reported.
+    EXPECT_FALSE(MyCompress().Compress(Path("source.dat"), Path("no/such/folder/out.zkf"), &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_FALSE(MyCompress().Decompress(Path("back.dat"), Path("missing.zip"), &reason));
+    EXPECT_TRUE(reason.contains("missing.zip")) << reason.toStdString();
+}
