@@ -41,6 +41,8 @@ CDocument* CDocManager::OpenDocumentFile(const QString& path, bool addToRecentFi
             break;
     }
     if (bestConfidence == CDocTemplate::yesAlreadyOpen && open) {
+        if (addToRecentFiles)
+            open->SetPathName(open->GetPathName(), true); // opened again: back to the top of the list
         if (CView* view = open->GetFirstView()) {
             if (CMDIChildWnd* frame = view->GetParentFrame())
                 frame->ActivateFrame();

@@ -11,6 +11,12 @@
 #include <QIODevice>
 #include <QStringList>
 #include <functional>
+#include <ostream>
+
+// Readable QStrings in test failures.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // Runs the event loop until the condition holds or the time is up; answers the condition.
 inline bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 2000) {
