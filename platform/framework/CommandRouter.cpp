@@ -77,18 +77,23 @@ void CCommandRouter::Post(UINT id) {
 
 bool CCommandRouter::UpdateCommand(CCmdUI& cmdUI) const {
     const QList<CCmdTarget*> chain = Chain();
+    bool answered = false;
     for (CCmdTarget* target : chain) {
-        if (target && target->UpdateCommand(&cmdUI))
-            return true;
-    }
-    for (CCmdTarget* target : chain) {
-        if (target && target->HasCommandHandler(cmdUI.m_nID)) {
-            cmdUI.Enable(true);
-            return true;
+        if (target && target->UpdateCommand(&cmdUI)) {
+            answered = true;
+            break;
         }
     }
-    cmdUI.Enable(false);
-    return false;
+    // An update handler that leaves the enabled state alone, or none at all: the command is
+    // available exactly when some target along the chain handles it.
+    if (!cmdUI.enableChanged) {
+        bool handled = false;
+        for (CCmdTarget* target : chain)
+            handled = handled || (target && target->HasCommandHandler(cmdUI.m_nID));
+        cmdUI.Enable(handled);
+        answered = answered || handled;
+    }
+    return answered;
 }
 
 void CCommandRouter::UpdateAction(UINT id) {
@@ -97,9 +102,8 @@ void CCommandRouter::UpdateAction(UINT id) {
         return;
     CCmdUI cmdUI(id);
     UpdateCommand(cmdUI);
-    // Parts of the record the handler left alone keep the action's present state.
-    if (cmdUI.enableChanged)
-        action->setEnabled(cmdUI.enabled);
+    // A check state or text the handler left alone keeps the action's present one.
+    action->setEnabled(cmdUI.enabled);
     if (cmdUI.checkChanged) {
         action->setCheckable(true);
         action->setChecked(cmdUI.checked != 0);

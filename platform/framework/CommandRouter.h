@@ -38,8 +38,9 @@ public:
     // A queued invocation: the command runs when the event loop next gets to it.
     void Post(UINT id);
 
-    // Fills the record from the first update handler along the chain. Without one, the command is
-    // enabled exactly when some target has a handler for it. False when nothing answered for it.
+    // Fills the record from the first update handler along the chain. When that handler does not
+    // set the enabled state (or there is none), the command is enabled exactly when some target
+    // along the chain has a handler for it. False when nothing answered for it.
     bool UpdateCommand(CCmdUI& cmdUI) const;
     // Runs the update handlers of every action made so far and applies the records to them.
     void UpdateAll();

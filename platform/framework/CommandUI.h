@@ -1,7 +1,7 @@
 #pragma once
 // The record an update handler fills for one command: enabled, checked and its text. The router
-// applies it to the command's shared action afterwards; parts a handler leaves alone stay as they
-// were.
+// applies it to the command's shared action afterwards: a check state or text the handler leaves
+// alone stays as it was; an enabled state it leaves alone follows whether the command has a handler.
 
 #include "platform/Types.h"
 
