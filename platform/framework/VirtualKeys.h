@@ -90,5 +90,5 @@ UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 // the tracker was installed; buttons and modifiers are asked of the window system.
 short GetKeyState(int vk);
 short GetAsyncKeyState(int vk);
-// Watches every key event of the application; idempotent. Windows of the framework install it.
+// Watches every key event of the application; idempotent. The framework's windows install it.
 void InstallKeyStateTracker();

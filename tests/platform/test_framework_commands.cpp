@@ -158,7 +158,7 @@ TEST_F(RoutingTest, PostedCommandRunsLaterInTheEventLoop) {
     EXPECT_EQ(ran, (QStringList{"document", "main frame"}));
 }
 
-TEST_F(RoutingTest, MessagesPostedFromAnotherThreadArriveOnTheWindowsThread) {
+TEST_F(RoutingTest, MessagesPostedFromAnotherThreadArriveOnTheWindowThread) {
     constexpr UINT kProgress = WM_APP + 7;
     QList<WPARAM> received;
     bool onGuiThread = true;
