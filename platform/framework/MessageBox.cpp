@@ -1,5 +1,7 @@
 #include "platform/framework/MessageBox.h"
 
+#include "app/TextHelpers.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -49,6 +51,9 @@ int AfxMessageBox(const QString& text, UINT type) {
     case MB_YESNO:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
+    case MB_RETRYCANCEL:
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        break;
     default:
         box.setStandardButtons(QMessageBox::Ok);
         break;
@@ -60,7 +65,13 @@ int AfxMessageBox(const QString& text, UINT type) {
         return IDYES;
     case QMessageBox::No:
         return IDNO;
+    case QMessageBox::Retry:
+        return IDRETRY;
     default:
         return IDCANCEL;
     }
+}
+
+int AfxMessageBox(int textId, UINT type) {
+    return AfxMessageBox(GetText(textId), type);
 }

@@ -11,6 +11,7 @@ constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;
 constexpr UINT MB_YESNOCANCEL = 0x3;
 constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_RETRYCANCEL = 0x5;
 constexpr UINT MB_ICONERROR = 0x10;
 constexpr UINT MB_ICONQUESTION = 0x20;
 constexpr UINT MB_ICONEXCLAMATION = 0x30;
@@ -20,9 +21,12 @@ constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+constexpr int IDRETRY = 4;
 
 // Shows a modal message box titled with the program's name; answers the button pressed.
 int AfxMessageBox(const QString& text, UINT type = MB_OK);
+// The same with the loaded language's text of an id.
+int AfxMessageBox(int textId, UINT type = MB_OK);
 
 using MessageBoxHandler = std::function<int(const QString& text, UINT type)>;
 // Replaces the window with a handler (tests); an empty handler restores the window.

@@ -1,0 +1,123 @@
+#include "platform/framework/CommandRouter.h"
+
+#include "platform/framework/CmdTarget.h"
+#include "platform/framework/CommandUI.h"
+#include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/WinApp.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
+
+CCommandRouter& CCommandRouter::Instance() {
+    static QPointer<CCommandRouter> router;
+    if (!router)
+        router = new CCommandRouter(QCoreApplication::instance());
+    return *router;
+}
+
+CCommandRouter::CCommandRouter(QObject* parent) : QObject(parent) {
+    m_idle.setInterval(kIdleInterval);
+    connect(&m_idle, &QTimer::timeout, this, &CCommandRouter::OnIdleTimer);
+    m_idle.start();
+}
+
+void CCommandRouter::OnIdleTimer() {
+    if (CWinApp* app = AfxGetApp())
+        app->OnIdle(0);
+    else
+        UpdateAll();
+}
+
+QAction* CCommandRouter::Action(UINT id) {
+    if (QAction* action = m_actions.value(id))
+        return action;
+    auto* action = new QAction(this);
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { Execute(id); });
+    m_actions.insert(id, action);
+    return action;
+}
+
+QAction* CCommandRouter::FindAction(UINT id) const {
+    return m_actions.value(id);
+}
+
+QList<CCmdTarget*> CCommandRouter::Chain() const {
+    if (CMDIFrameWnd* frame = AfxGetMainWnd())
+        return frame->GetCommandChain();
+    QList<CCmdTarget*> chain;
+    if (CWinApp* app = AfxGetApp())
+        chain.append(app);
+    return chain;
+}
+
+bool CCommandRouter::Execute(UINT id) {
+    return ExecuteAlong(Chain(), id);
+}
+
+bool CCommandRouter::ExecuteAlong(const QList<CCmdTarget*>& chain, UINT id) {
+    bool handled = false;
+    for (CCmdTarget* target : chain) {
+        if (target && target->ExecuteCommand(id)) {
+            handled = true;
+            break;
+        }
+    }
+    // The handler may have closed a document or a window: the chain is built afresh.
+    UpdateAll();
+    return handled;
+}
+
+void CCommandRouter::Post(UINT id) {
+    QMetaObject::invokeMethod(
+        this, [this, id] { Execute(id); }, Qt::QueuedConnection);
+}
+
+bool CCommandRouter::UpdateCommand(CCmdUI& cmdUI) const {
+    const QList<CCmdTarget*> chain = Chain();
+    bool answered = false;
+    for (CCmdTarget* target : chain) {
+        if (target && target->UpdateCommand(&cmdUI)) {
+            answered = true;
+            break;
+        }
+    }
+    // An update handler that leaves the enabled state alone, or none at all: the command is
+    // available exactly when some target along the chain handles it.
+    if (!cmdUI.enableChanged) {
+        bool handled = false;
+        for (CCmdTarget* target : chain)
+            handled = handled || (target && target->HasCommandHandler(cmdUI.m_nID));
+        cmdUI.Enable(handled);
+        answered = answered || handled;
+    }
+    return answered;
+}
+
+void CCommandRouter::UpdateAction(UINT id) {
+    QAction* action = m_actions.value(id);
+    if (!action)
+        return;
+    CCmdUI cmdUI(id);
+    UpdateCommand(cmdUI);
+    // A check state or text the handler left alone keeps the action's present one.
+    action->setEnabled(cmdUI.enabled);
+    if (cmdUI.checkChanged) {
+        action->setCheckable(true);
+        action->setChecked(cmdUI.checked != 0);
+    }
+    if (cmdUI.text)
+        action->setText(*cmdUI.text);
+}
+
+void CCommandRouter::UpdateAll() {
+    const QList<UINT> ids = m_actions.keys();
+    for (UINT id : ids)
+        UpdateAction(id);
+}
+
+void CCommandRouter::WatchMenu(QMenu* menu) {
+    connect(menu, &QMenu::aboutToShow, this, &CCommandRouter::UpdateAll, Qt::UniqueConnection);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// Routes command ids to the first handler along the chain of the main frame (active view, its
+// document, the active child frame, the main frame, the application) and keeps one QAction per id,
+// shared by the ribbon, menus, toolbars and shortcuts. Update handlers refresh those actions every
+// second while the program idles, before a watched menu opens and after every command.
+
+#include "platform/Types.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+class CCmdTarget;
+class CCmdUI;
+class QAction;
+class QMenu;
+
+class CCommandRouter : public QObject {
+    Q_OBJECT
+public:
+    // The one router; made on first use as a child of the application object.
+    static CCommandRouter& Instance();
+
+    // The shared action of a command, made on first use; triggering it executes the command.
+    QAction* Action(UINT id);
+    // The action of a command, or null when none was made.
+    QAction* FindAction(UINT id) const;
+
+    // The targets a command passes, first to last.
+    QList<CCmdTarget*> Chain() const;
+
+    // Runs the first handler of id along the chain, then refreshes the actions; false when no target
+    // handles it.
+    bool Execute(UINT id);
+    // The same along a given chain (a window posting a command to itself starts with itself).
+    bool ExecuteAlong(const QList<CCmdTarget*>& chain, UINT id);
+    // A queued invocation: the command runs when the event loop next gets to it.
+    void Post(UINT id);
+
+    // Fills the record from the first update handler along the chain. When that handler does not
+    // set the enabled state (or there is none), the command is enabled exactly when some target
+    // along the chain has a handler for it. False when nothing answered for it.
+    bool UpdateCommand(CCmdUI& cmdUI) const;
+    // Runs the update handlers of every action made so far and applies the records to them.
+    void UpdateAll();
+    void UpdateAction(UINT id);
+    // Refreshes the actions before the menu shows.
+    void WatchMenu(QMenu* menu);
+
+    // The idle timer runs the application's idle processing every second (updates included).
+    static constexpr int kIdleInterval = 1000;
+    bool IsIdleTimerActive() const { return m_idle.isActive(); }
+
+private:
+    explicit CCommandRouter(QObject* parent);
+    void OnIdleTimer();
+
+    QHash<UINT, QAction*> m_actions;
+    QTimer m_idle;
+};

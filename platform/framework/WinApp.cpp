@@ -1,0 +1,89 @@
+#include "platform/framework/WinApp.h"
+
+#include "platform/framework/CommandIds.h"
+#include "platform/framework/CommandRouter.h"
+#include "platform/framework/DocManager.h"
+#include "platform/framework/RecentFileList.h"
+#include "platform/framework/VirtualKeys.h"
+
+namespace {
+CWinApp* g_app = nullptr;
+CMDIFrameWnd* g_mainWnd = nullptr;
+constexpr UINT kLastRecentFileCommand = ID_FILE_MRU_FILE1 + 15;
+} // namespace
+
+CWinApp* AfxGetApp() {
+    return g_app;
+}
+CMDIFrameWnd* AfxGetMainWnd() {
+    return g_mainWnd;
+}
+void AfxSetMainWnd(CMDIFrameWnd* frame) {
+    g_mainWnd = frame;
+}
+
+CWinApp::CWinApp(const QString& profileName)
+    : m_docManager(std::make_unique<CDocManager>()), m_profileName(profileName) {
+    g_app = this;
+    InstallKeyStateTracker();
+    OnCommandRange(ID_FILE_MRU_FILE1, kLastRecentFileCommand,
+                   [this](UINT id) { OnOpenRecentFile(int(id - ID_FILE_MRU_FILE1)); });
+    OnUpdateRange(ID_FILE_MRU_FILE1, kLastRecentFileCommand, [this](CCmdUI* cmdUI) {
+        const int index = int(cmdUI->m_nID - ID_FILE_MRU_FILE1);
+        cmdUI->Enable(m_recentFiles && index < m_recentFiles->GetCount());
+    });
+}
+
+CWinApp::~CWinApp() {
+    // Documents may still call back into the application while they close.
+    m_docManager.reset();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
+    m_docManager->AddDocTemplate(docTemplate);
+}
+
+CDocument* CWinApp::OpenDocumentFile(const QString& path, bool addToRecentFiles) {
+    return m_docManager->OpenDocumentFile(path, addToRecentFiles);
+}
+
+void CWinApp::OnFileNew() {
+    m_docManager->OnFileNew();
+}
+
+bool CWinApp::SaveAllModified() {
+    return m_docManager->SaveAllModified();
+}
+
+void CWinApp::CloseAllDocuments(bool endSession) {
+    m_docManager->CloseAllDocuments(endSession);
+}
+
+bool CWinApp::OnIdle(int count) {
+    CCommandRouter::Instance().UpdateAll();
+    return false;
+}
+
+void CWinApp::SetRecentFileList(std::unique_ptr<CRecentFileList> list) {
+    m_recentFiles = std::move(list);
+}
+
+void CWinApp::AddToRecentFileList(const QString& path) {
+    if (m_recentFiles)
+        m_recentFiles->Add(path);
+}
+
+bool CWinApp::OnOpenRecentFile(int index) {
+    if (!m_recentFiles || index < 0 || index >= m_recentFiles->GetCount())
+        return false;
+    if (OpenDocumentFile((*m_recentFiles)[index]))
+        return true;
+    m_recentFiles->Remove(index);
+    return false;
+}
+
+QString CWinApp::GetProfileKey() const {
+    return QStringLiteral("Software\\%1\\%2\\").arg(m_registryKey, m_profileName);
+}

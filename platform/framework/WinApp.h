@@ -1,0 +1,58 @@
+#pragma once
+// The application's framework side: the end of every command chain, the document manager with the
+// registered templates, the recent-file list, the main window and the idle processing.
+
+#include "platform/framework/CmdTarget.h"
+
+#include <QString>
+#include <memory>
+
+class CDocManager;
+class CDocTemplate;
+class CDocument;
+class CMDIFrameWnd;
+class CRecentFileList;
+
+class CWinApp : public CCmdTarget {
+public:
+    // There is one application object at a time; AfxGetApp answers it while it lives.
+    explicit CWinApp(const QString& profileName = QStringLiteral("Zephkora"));
+    ~CWinApp() override;
+
+    CDocManager* GetDocManager() const { return m_docManager.get(); }
+    // The document manager takes ownership.
+    void AddDocTemplate(CDocTemplate* docTemplate);
+    virtual CDocument* OpenDocumentFile(const QString& path, bool addToRecentFiles = true);
+    // A new document of the first registered template.
+    virtual void OnFileNew();
+    // Asks every modified document; false when the user cancelled.
+    virtual bool SaveAllModified();
+    virtual void CloseAllDocuments(bool endSession);
+
+    // The idle work: every shared command action is brought up to date. True asks for more calls.
+    virtual bool OnIdle(int count);
+
+    // --- recent files ---
+    // Takes ownership; the list's entries open through commands ID_FILE_MRU_FILE1 + n.
+    void SetRecentFileList(std::unique_ptr<CRecentFileList> list);
+    CRecentFileList* GetRecentFileList() const { return m_recentFiles.get(); }
+    virtual void AddToRecentFileList(const QString& path);
+    // Opens recent entry n (0-based); an entry that fails to open leaves the list.
+    virtual bool OnOpenRecentFile(int index);
+
+    // --- registry profile ---
+    void SetRegistryKey(const QString& company) { m_registryKey = company; }
+    // "Software\<company>\<profile name>\"; the recent-file list lives under it.
+    QString GetProfileKey() const;
+
+private:
+    std::unique_ptr<CDocManager> m_docManager;
+    std::unique_ptr<CRecentFileList> m_recentFiles;
+    QString m_profileName;
+    QString m_registryKey = QStringLiteral("Zephkora");
+};
+
+CWinApp* AfxGetApp();
+// The main frame: set by the application, or the first frame made while none is set.
+CMDIFrameWnd* AfxGetMainWnd();
+void AfxSetMainWnd(CMDIFrameWnd* frame);
