@@ -41,7 +41,9 @@ bool FitsAt(const QString& text, float s, const QRectF& layout) {
            m.bounds.height() < layout.height() && m.linesFilled <= words;
 }
 
-std::vector<CChip> MakeChips(int n) { return std::vector<CChip>(size_t(n)); }
+std::vector<CChip> MakeChips(int n) {
+    return std::vector<CChip>(size_t(n));
+}
 
 QList<CChip*> Pointers(std::vector<CChip>& chips) {
     QList<CChip*> list;
@@ -60,7 +62,8 @@ TEST(TileFonts, FixedSizesScaleWithTheReferenceWall) {
         int w, h;
         float size;
     };
-    for (const Case& c : {Case{1350, 800, 24}, Case{675, 800, 12}, Case{1350, 400, 12}, Case{2700, 1600, 48}}) {
+    for (const Case& c :
+         {Case{1350, 800, 24}, Case{675, 800, 12}, Case{1350, 400, 12}, Case{2700, 1600, 48}}) {
         wall.ScaleTileFonts(CRect(0, 0, c.w, c.h));
         EXPECT_FLOAT_EQ(t->m_faceFontSize, c.size) << c.w << "x" << c.h;
         EXPECT_FLOAT_EQ(t->m_markedFontSize, c.size);
@@ -74,8 +77,7 @@ TEST(TileFonts, CommonSizesShareTheSmallestCloseFit) {
     };
     const Case cases[] = {
         {{30, 31, 40}, {30, 30, 40}}, // tolerance 10 leaves 40 for the next round
-        {{60, 90, 150}, {60, 60, 60}},
-        {{0, 12, 15, 16}, {0, 12, 12, 16}},
+        {{60, 90, 150}, {60, 60, 60}}, {{0, 12, 15, 16}, {0, 12, 12, 16}},
         {{200, 300}, {200, 200}}, // the last round: a = 200 with tolerance 200
         {{5, 6, 7}, {5, 6, 6}},   // a third of 5 is 1: 6 waits for the next round
     };
@@ -158,7 +160,8 @@ TEST(TileFonts, LongWordShrinksUntilItFitsOneLine) {
     t.m_textRect = CRect(0, 0, 200, 200);
     t.FitText();
     const QFont font = MakePixelFont(TestFontFamily(), t.m_faceFontSize);
-    const TextMeasure m = MeasureString(t.m_faceText, font, QRectF(0, 0, 200, 200), StringFormat::CentredEllipsis());
+    const TextMeasure m =
+        MeasureString(t.m_faceText, font, QRectF(0, 0, 200, 200), StringFormat::CentredEllipsis());
     EXPECT_EQ(m.linesFilled, 1);
     EXPECT_GE(t.m_faceFitSize, 8);
     EXPECT_LT(t.m_faceFitSize, 40);

@@ -22,8 +22,12 @@ QImage Canvas(int w, int h, QColor colour = Qt::white) {
     return image;
 }
 
-bool IsRed(const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; }
-bool IsTagBlue(const QColor& c) { return c.blue() > c.red() + 25 && c.blue() > 120 && c.red() > 50; }
+bool IsRed(const QColor& c) {
+    return c.red() > 200 && c.green() < 80 && c.blue() < 80;
+}
+bool IsTagBlue(const QColor& c) {
+    return c.blue() > c.red() + 25 && c.blue() > 120 && c.red() > 50;
+}
 
 // Runs of tag-blue pixels along a row.
 int CountRuns(const QImage& image, int y, int x0, int x1) {
@@ -82,15 +86,15 @@ TEST(TileShapes, FlatBevelBands) {
     const QColor m2((20 + 100) / 2, (30 + 150) / 2, (40 + 200) / 2);
     EXPECT_EQ(image.pixelColor(50, 2), kLight);
     EXPECT_EQ(image.pixelColor(50, 7), kFill);
-    EXPECT_EQ(image.pixelColor(50, 12), kDark);   // groove: top dark
+    EXPECT_EQ(image.pixelColor(50, 12), kDark); // groove: top dark
     EXPECT_EQ(image.pixelColor(50, 30), kFill);
-    EXPECT_EQ(image.pixelColor(50, 47), kLight);  // groove: bottom light
+    EXPECT_EQ(image.pixelColor(50, 47), kLight); // groove: bottom light
     EXPECT_EQ(image.pixelColor(50, 52), kFill);
     EXPECT_EQ(image.pixelColor(50, 57), kDark);
     EXPECT_EQ(image.pixelColor(2, 30), m1);
     EXPECT_EQ(image.pixelColor(97, 30), m2);
-    EXPECT_EQ(image.pixelColor(12, 30), m2);      // groove: left M2
-    EXPECT_EQ(image.pixelColor(87, 30), m1);      // groove: right M1
+    EXPECT_EQ(image.pixelColor(12, 30), m2); // groove: left M2
+    EXPECT_EQ(image.pixelColor(87, 30), m1); // groove: right M1
     EXPECT_EQ(image.pixelColor(16, 16), kFill);
     EXPECT_EQ(image.pixelColor(84, 44), kFill);
 
@@ -238,8 +242,8 @@ TEST(TilePaint, KeyTagBoxesByNumberAndCoordinateMode) {
         bool text;
     };
     const Case cases[] = {
-        {0, 7, 1, true}, {0, 42, 2, true}, {0, 305, 3, true}, {0, 1000, 3, false}, {0, 1003, 1, true},
-        {1, 5, 1, true}, {2, 1, 2, true},
+        {0, 7, 1, true},    {0, 42, 2, true}, {0, 305, 3, true}, {0, 1000, 3, false},
+        {0, 1003, 1, true}, {1, 5, 1, true},  {2, 1, 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("mode %1 number %2").arg(c.mode).arg(c.number).toStdString());
@@ -312,7 +316,8 @@ TEST(TilePaint, MarkedSharedStyleShowsFaceTextInFaceColour) {
     DrawPage(wall, CRect(0, 0, 300, 150));
     const QImage& page = wall.m_wallBuffer;
     EXPECT_GT(CountPixels(page, QRect(0, 0, 300, 150), IsRed), 200);
-    EXPECT_EQ(CountPixels(page, QRect(0, 0, 300, 150), [](QColor c) { return c.blue() > 200 && c.red() < 60; }), 0);
+    EXPECT_EQ(
+        CountPixels(page, QRect(0, 0, 300, 150), [](QColor c) { return c.blue() > 200 && c.red() < 60; }), 0);
     // The fill is the marked face's (250, 200, 0), lighter towards the top.
     EXPECT_NEAR(page.pixelColor(3, 148).green(), 200, 8);
     EXPECT_GT(page.pixelColor(3, 148).red(), 240);
@@ -396,7 +401,9 @@ TEST(TilePaint, SampleWallRendersToAPicture) {
     drawn->m_faceFill.SetRGB(255, 255, 200);
     drawn->m_faceText = "Big tile";
     drawn->UpdateShades();
-    drawn->GetFaceLayer()->AddObject(std::make_unique<CSketchRect>(nullptr, 10.0f, 10.0f))->BuildShape(60, 60);
+    drawn->GetFaceLayer()
+        ->AddObject(std::make_unique<CSketchRect>(nullptr, 10.0f, 10.0f))
+        ->BuildShape(60, 60);
     CSketchObject* box = wall.m_sketch->AddObject(std::make_unique<CSketchRect>(nullptr, 20.0f, 560.0f));
     box->BuildShape(200, 590);
     wall.m_sketch->SetRect(CRect(0, 0, 800, 600));
@@ -410,7 +417,8 @@ TEST(TilePaint, SampleWallRendersToAPicture) {
     const CRect hiddenRect = hidden->m_rect;
     EXPECT_EQ(page.pixelColor(hiddenRect.left + 10, hiddenRect.top + 10), QColor(183, 30, 45));
     // The picture tile shows the picture inside its gap, the background in the gap.
-    const QColor inPicture = page.pixelColor((picture->m_rect.left + picture->m_rect.right) / 2, picture->m_rect.top + 20);
+    const QColor inPicture =
+        page.pixelColor((picture->m_rect.left + picture->m_rect.right) / 2, picture->m_rect.top + 20);
     EXPECT_GT(inPicture.red(), 180);
     EXPECT_LT(inPicture.blue(), 60);
     // The link symbol sits at its rectangle.
@@ -418,7 +426,8 @@ TEST(TilePaint, SampleWallRendersToAPicture) {
     // Position numbers are drawn on every numbered tile.
     for (const tile* t : wall.m_tiles)
         if (t->m_number > 0)
-            EXPECT_GT(CountPixels(page, QRect(t->m_rect.left, t->m_rect.top, t->m_rect.Width(), t->m_rect.Height()),
+            EXPECT_GT(CountPixels(page,
+                                  QRect(t->m_rect.left, t->m_rect.top, t->m_rect.Width(), t->m_rect.Height()),
                                   IsTagBlue),
                       10)
                 << t->m_number;
@@ -438,7 +447,8 @@ TEST(TilePaint, FortyByFortyWallRendersEveryTile) {
     PrepareWall(wall, 40, 40, RGB(255, 255, 255));
     for (int row = 0; row < 40; ++row) {
         for (int column = 0; column < 40; ++column) {
-            tile* t = AddStyled(wall, column, row, BYTE(1 + (column + row) % 6), BYTE(row % 4), RGB(200, 100, 50));
+            tile* t =
+                AddStyled(wall, column, row, BYTE(1 + (column + row) % 6), BYTE(row % 4), RGB(200, 100, 50));
             t->m_faceText = QString::number(row * 40 + column);
             t->m_faceTextColour.SetRGB(0, 0, 200);
             t->m_markedTextColour.SetRGB(0, 0, 200);
