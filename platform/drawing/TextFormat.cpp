@@ -211,8 +211,9 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
     const double top = place(format.lineAlignment, layout.top(), layout.height(), blockHeight, limitedHeight);
     for (size_t i = 0; i < lines.size(); ++i) {
         const double w = fm.horizontalAdvance(lines[i].text);
+        // Each line is placed as a block with its padding at both ends.
         const double x =
-            place(format.alignment, layout.left() + pad, limitedWidth ? available : 0, w, limitedWidth);
+            place(format.alignment, layout.left(), layout.width(), w + 2 * pad, limitedWidth) + pad;
         lines[i].topLeft = QPointF(x, top + double(i) * lineHeight);
     }
 

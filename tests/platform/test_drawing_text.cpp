@@ -86,6 +86,12 @@ TEST(DrawingText, WrappingLinesAndFittedCharacters) {
     m = MeasureString("elephantine", font, QRectF(0, 0, 300, 200), centred);
     EXPECT_EQ(m.linesFilled, 1);
 
+    // A rectangle without size is a point: no wrapping, centred on it.
+    m = MeasureString("one two three", font, QRectF(100, 50, 0, 0), centred);
+    EXPECT_EQ(m.linesFilled, 1);
+    EXPECT_NEAR(m.bounds.center().x(), 100, 0.5);
+    EXPECT_NEAR(m.bounds.center().y(), 50, 0.5);
+
     // Line feeds break lines, CR LF counts once.
     m = MeasureString("a\r\nb\nc", font, QRectF(0, 0, 300, 300), centred);
     EXPECT_EQ(m.linesFilled, 3);
