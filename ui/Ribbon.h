@@ -30,7 +30,8 @@ class CMFCRibbonColorButton2 : public CRibbonColourButton {
 public:
     CMFCRibbonColorButton2(UINT id, const QIcon& icon, QWidget* parent = nullptr);
     // The description the constructor's settings give, for the ribbon's tree.
-    static CRibbonElement Describe(UINT id, const CRibbonText& text, bool simpleLook, int smallImage, int largeImage);
+    static CRibbonElement Describe(UINT id, const CRibbonText& text, bool simpleLook, int smallImage,
+                                   int largeImage);
     // Stores the colour as the current colour; no redraw, no notification.
     void SetColour(COLORREF colour) { StoreColour(colour); }
     // The size of a plain ribbon button with the same text and picture.
@@ -79,13 +80,13 @@ class CZephkoraRibbon : public QObject {
 public:
     // What the ribbon asks of the rest of the program; every hook may be left empty.
     struct Services {
-        std::function<int()> teamCount;           // the session's number of teams
-        std::function<int()> receiverState;       // the session's receiver state (2: no driver)
-        std::function<void()> showConnectionStatus; // the session writes its own connection line
-        std::function<void()> buildColourSchemes;   // the application rebuilds its colour schemes
+        std::function<int()> teamCount;                // the session's number of teams
+        std::function<int()> receiverState;            // the session's receiver state (2: no driver)
+        std::function<void()> showConnectionStatus;    // the session writes its own connection line
+        std::function<void()> buildColourSchemes;      // the application rebuilds its colour schemes
         std::function<QList<QImage>()> schemePictures; // previews of the colour schemes
         std::function<QList<CRibbonPictureGroup>()> shadingPictures; // the two shading groups
-        std::function<const void*(int)> getScheme;  // the application's colour scheme n
+        std::function<const void*(int)> getScheme;                   // the application's colour scheme n
         std::function<void(const QString&)> showHelpPage;
     };
 
@@ -215,8 +216,8 @@ private:
     CRibbonGallery* Gallery(UINT id) const;
     CRibbonColourButton* Colour(UINT id) const;
     void SetColourOf(UINT id, COLORREF colour);
-    CRibbonCategory NewCategory(const QString& key, int title, int smallStrip, int largeStrip, RibbonContext context,
-                                const QString& help) const;
+    CRibbonCategory NewCategory(const QString& key, int title, int smallStrip, int largeStrip,
+                                RibbonContext context, const QString& help) const;
 
     Services m_services;
     CRibbonModel m_model;

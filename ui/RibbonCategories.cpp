@@ -34,7 +34,8 @@ CRibbonElement Held(CRibbonElement e) {
 
 // A gallery in button mode with pictures cut from one of the program's strips.
 CRibbonElement StripGallery(UINT id, const CRibbonText& text, int smallImage, int largeImage, int bitmap,
-                            int cellWidth, int perRow, bool defaultCommand, const CRibbonText& groupTitle = {}) {
+                            int cellWidth, int perRow, bool defaultCommand,
+                            const CRibbonText& groupTitle = {}) {
     CRibbonElement g = RibbonGallery(id, text, smallImage, largeImage);
     g.buttonMode = true;
     g.defaultCommand = defaultCommand;
@@ -86,10 +87,11 @@ void CZephkoraRibbon::AddEditCategory() {
     c.panels << Panel(T(511), {RibbonButton(8303, T(512), 9, 15), RibbonButton(8304, T(513), 9, 16),
                                RibbonCheckBox(8305, T(514)), RibbonCheckBox(8306, T(515)),
                                RibbonCheckBox(8307, T(516))});
-    c.panels << Panel(T(517), {RibbonButton(8349, T(518)), RibbonButton(8350, T(519)), RibbonButton(8351, T(520)),
-                               RibbonButton(8352, T(523)), RibbonButton(8353, T(524)), RibbonButton(8201, T(526)),
-                               RibbonSeparator(), RibbonButton(8354, T(521)), RibbonButton(8355, T(522)),
-                               RibbonButton(33237, T(525))});
+    c.panels << Panel(T(517),
+                      {RibbonButton(8349, T(518)), RibbonButton(8350, T(519)), RibbonButton(8351, T(520)),
+                       RibbonButton(8352, T(523)), RibbonButton(8353, T(524)), RibbonButton(8201, T(526)),
+                       RibbonSeparator(), RibbonButton(8354, T(521)), RibbonButton(8355, T(522)),
+                       RibbonButton(33237, T(525))});
     m_model.categories << c;
 }
 
@@ -124,14 +126,15 @@ void CZephkoraRibbon::AddToolsCategory() {
     }
     c.panels << Panel(T(612), {RibbonButton(8029, T(613), 48), RibbonButton(33162, T(614), 4),
                                RibbonButton(33208, T(615), 5), RibbonButton(33209, T(616), 6),
-                               RibbonButton(33211, T(618), 8), RibbonButton(33210, T(617), 7), RibbonSeparator(),
-                               RibbonLabel(T(619)), RibbonGroup(speeds), RibbonSeparator(), RibbonLabel(T(620)),
-                               RibbonGroup(durations)});
-    c.panels << Panel(T(621), {RibbonButton(8294, T(622), 126), Held(RibbonEditBox(8295, 60, QStringLiteral("1:00"))),
-                               RibbonButton(8296, T(623), 127), RibbonButton(8300, L("0:30"), 128),
-                               RibbonButton(8297, L("1:00"), 129), RibbonButton(8298, L("2:00"), 130),
-                               RibbonButton(8299, L("5:00"), 131), RibbonButton(8301, L("10:00"), 132),
-                               RibbonButton(8302, L("15:00"), 133)});
+                               RibbonButton(33211, T(618), 8), RibbonButton(33210, T(617), 7),
+                               RibbonSeparator(), RibbonLabel(T(619)), RibbonGroup(speeds), RibbonSeparator(),
+                               RibbonLabel(T(620)), RibbonGroup(durations)});
+    c.panels << Panel(T(621),
+                      {RibbonButton(8294, T(622), 126), Held(RibbonEditBox(8295, 60, QStringLiteral("1:00"))),
+                       RibbonButton(8296, T(623), 127), RibbonButton(8300, L("0:30"), 128),
+                       RibbonButton(8297, L("1:00"), 129), RibbonButton(8298, L("2:00"), 130),
+                       RibbonButton(8299, L("5:00"), 131), RibbonButton(8301, L("10:00"), 132),
+                       RibbonButton(8302, L("15:00"), 133)});
     const QList<QPair<UINT, int>> hidden = {
         {8204, 45},  {8205, 67},  {40171, 19}, {40216, 37}, {40215, 147}, {40214, 147}, {11099, 37},
         {8535, 139}, {8540, 140}, {8541, 141}, {8542, 142}, {8543, 143},  {8544, 144},  {8545, 145},
@@ -163,9 +166,11 @@ void CZephkoraRibbon::AddInsertCategory() {
     const int count = app ? app->GetSoundCount() : 0;
     for (int i = 0; i < count; ++i)
         sounds << RibbonButton(8325 + UINT(i), CRibbonText::Sound(i + 1));
-    c.panels << Panel(T(834), {MenuOnly(RibbonButton(8286, T(800), 16, 17), sounds), RibbonButton(8289, T(808), 0),
-                               RibbonButton(8287, T(809), 1), RibbonButton(8288, T(810), 2)});
-    c.panels << Panel(T(811), {RibbonButton(8285, T(800), 17, 6), Held(RibbonEditBox(8308, 220, QStringLiteral("http://"))),
+    c.panels << Panel(T(834),
+                      {MenuOnly(RibbonButton(8286, T(800), 16, 17), sounds), RibbonButton(8289, T(808), 0),
+                       RibbonButton(8287, T(809), 1), RibbonButton(8288, T(810), 2)});
+    c.panels << Panel(T(811), {RibbonButton(8285, T(800), 17, 6),
+                               Held(RibbonEditBox(8308, 220, QStringLiteral("http://"))),
                                RibbonButton(8309, T(506), 10), RibbonButton(8598, T(1401), 15),
                                RibbonButton(8319, T(707), 37)});
     m_model.categories << c;
@@ -194,8 +199,8 @@ void CZephkoraRibbon::AddFormatCategory() {
     // The schemes are rebuilt before their gallery is filled.
     if (m_services.buildColourSchemes)
         m_services.buildColourSchemes();
-    CRibbonElement schemes = ProgramGallery(8061, T(901), 136, 4, 6,
-                                            m_services.schemePictures ? m_services.schemePictures() : QList<QImage>());
+    CRibbonElement schemes = ProgramGallery(
+        8061, T(901), 136, 4, 6, m_services.schemePictures ? m_services.schemePictures() : QList<QImage>());
     schemes.held = true;
 
     CRibbonElement shading = RibbonGallery(8065, T(904), 46);
@@ -238,14 +243,14 @@ void CZephkoraRibbon::AddFormatCategory() {
     CRibbonElement align = MenuOnly(RibbonButton(8223, T(1800), 100),
                                     {RibbonButton(8253, T(1612), 101), RibbonButton(8254, T(1613), 102),
                                      RibbonButton(8255, T(1610), 100), RibbonButton(8256, T(1611), 103)});
-    CRibbonElement flip =
-        MenuOnly(RibbonButton(8222, T(1801), 98), {RibbonButton(8257, T(1802), 98), RibbonButton(8258, T(1803), 99)});
-    c.panels << Panel(T(907), {lineColour(8080, 908, 22), lineColour(8081, 909, 21), widths, styles,
-                               RibbonLabel(T(912)), slider,
-                               RibbonGroup({RibbonButton(8214, T(1819), 60), RibbonButton(8217, T(1820), 61),
-                                            RibbonButton(8215, T(1821), 62), RibbonButton(8218, T(1822), 63)}),
-                               RibbonGroup({RibbonButton(8220, T(1804), 64), RibbonButton(8221, T(1805), 65), align,
-                                            flip})});
+    CRibbonElement flip = MenuOnly(RibbonButton(8222, T(1801), 98),
+                                   {RibbonButton(8257, T(1802), 98), RibbonButton(8258, T(1803), 99)});
+    c.panels << Panel(
+        T(907),
+        {lineColour(8080, 908, 22), lineColour(8081, 909, 21), widths, styles, RibbonLabel(T(912)), slider,
+         RibbonGroup({RibbonButton(8214, T(1819), 60), RibbonButton(8217, T(1820), 61),
+                      RibbonButton(8215, T(1821), 62), RibbonButton(8218, T(1822), 63)}),
+         RibbonGroup({RibbonButton(8220, T(1804), 64), RibbonButton(8221, T(1805), 65), align, flip})});
 
     CRibbonElement shape = Held(StripGallery(8024, T(913), 24, -1, 196, 64, 4, false));
     CRibbonElement style = Held(StripGallery(8078, T(914), 45, -1, 2003, 64, 1, false, T(914)));
@@ -282,10 +287,11 @@ void CZephkoraRibbon::AddFormatCategory() {
         size.items << L(QString::fromLatin1(s));
     size.selected = 0;
     size.held = true;
-    c.panels << Panel(T(931), {shape, style, border, tileColour(8071, 909, 21, 8070, 21),
-                               tileColour(8073, 920, 22, 8072, 22), tileColour(8075, 923, 20, 8074, 21), placement,
-                               RibbonGroup({font, size}),
-                               RibbonGroup(Buttons({{8058, 38}, {8059, 39}, {8055, 41}, {8057, 42}, {8056, 43}}))});
+    c.panels << Panel(T(931),
+                      {shape, style, border, tileColour(8071, 909, 21, 8070, 21),
+                       tileColour(8073, 920, 22, 8072, 22), tileColour(8075, 923, 20, 8074, 21), placement,
+                       RibbonGroup({font, size}),
+                       RibbonGroup(Buttons({{8058, 38}, {8059, 39}, {8055, 41}, {8057, 42}, {8056, 43}}))});
     m_model.categories << c;
 }
 
@@ -294,7 +300,8 @@ void CZephkoraRibbon::AddViewCategory() {
                                     RibbonContext::Activity, QStringLiteral("ribbon_view.html"));
     c.panels << Panel(T(701), {RibbonButton(8040, T(702), 108, 22), RibbonButton(8041, T(703), 109),
                                RibbonButton(8042, T(704), 110), RibbonButton(8461, T(723), 111)});
-    c.panels << Panel(T(600), {RibbonCheckBox(8370, T(720)), RibbonCheckBox(8371, T(721)), RibbonCheckBox(8372, T(722))});
+    c.panels << Panel(
+        T(600), {RibbonCheckBox(8370, T(720)), RibbonCheckBox(8371, T(721)), RibbonCheckBox(8372, T(722))});
     m_model.categories << c;
 }
 
@@ -309,24 +316,28 @@ CRibbonPanel ApplicationPanel() {
 } // namespace
 
 void CZephkoraRibbon::AddHandsetsCategory() {
-    CRibbonCategory c = NewCategory(QStringLiteral("handsets"), 1018, kStripHandsetsSmall, kStripHandsetsLarge,
-                                    RibbonContext::Activity, QStringLiteral("ribbon_handsets.html"));
+    CRibbonCategory c =
+        NewCategory(QStringLiteral("handsets"), 1018, kStripHandsetsSmall, kStripHandsetsLarge,
+                    RibbonContext::Activity, QStringLiteral("ribbon_handsets.html"));
     c.hiddenFirst = true;
-    for (const auto& [id, image] : QList<QPair<UINT, int>>{{8268, 36}, {8269, 37}, {8270, 38}, {8468, 17}, {8469, 19}, {8470, 18}})
+    for (const auto& [id, image] :
+         QList<QPair<UINT, int>>{{8268, 36}, {8269, 37}, {8270, 38}, {8468, 17}, {8469, 19}, {8470, 18}})
         c.hidden << RibbonHidden(id, image);
     CRibbonElement start = RibbonButton(33316, T(1001), 0, 0);
     start.alwaysLarge = true;
-    c.panels << Panel(T(1000), {start, RibbonButton(33317, T(1002), 1, 1), RibbonButton(33318, T(1003), 10, 4)});
-    c.panels << Panel(T(1020), {WithMenu(RibbonButton(8362, T(1753), 16, 6), {RibbonButton(8470, T(1024)),
-                                                                              RibbonButton(8469, T(1008)),
-                                                                              RibbonButton(8468, T(1007))}),
-                                WithMenu(RibbonButton(33334, T(1009), 3, 3), {RibbonButton(8268, T(1101)),
-                                                                              RibbonButton(8269, T(1102)),
-                                                                              RibbonButton(8270, T(1103))})});
-    c.panels << Panel(T(1700) + L(QStringLiteral(" / ")) + T(1701),
-                      {WithMenu(RibbonButton(33335, T(1004), 2, 2),
-                                {RibbonButton(40134, T(1005)), RibbonButton(40135, T(1006)), RibbonButton(40136, T(1007))}),
-                       RibbonButton(8523, T(1025), -1, 10)});
+    c.panels << Panel(T(1000),
+                      {start, RibbonButton(33317, T(1002), 1, 1), RibbonButton(33318, T(1003), 10, 4)});
+    c.panels << Panel(
+        T(1020),
+        {WithMenu(RibbonButton(8362, T(1753), 16, 6),
+                  {RibbonButton(8470, T(1024)), RibbonButton(8469, T(1008)), RibbonButton(8468, T(1007))}),
+         WithMenu(RibbonButton(33334, T(1009), 3, 3),
+                  {RibbonButton(8268, T(1101)), RibbonButton(8269, T(1102)), RibbonButton(8270, T(1103))})});
+    c.panels << Panel(
+        T(1700) + L(QStringLiteral(" / ")) + T(1701),
+        {WithMenu(RibbonButton(33335, T(1004), 2, 2),
+                  {RibbonButton(40134, T(1005)), RibbonButton(40135, T(1006)), RibbonButton(40136, T(1007))}),
+         RibbonButton(8523, T(1025), -1, 10)});
     c.panels << Panel(T(1751), {RibbonButton(8518, T(1745), 43), RibbonButton(8519, T(1746), 44),
                                 RibbonLabel(CRibbonText()), RibbonButton(8520, T(1747), 45),
                                 RibbonButton(8521, T(1748), 46), RibbonButton(8522, T(1749), 47)});
@@ -337,8 +348,9 @@ void CZephkoraRibbon::AddHandsetsCategory() {
 // ---- analysis and class-register windows ----
 
 void CZephkoraRibbon::AddAnalysisCategories() {
-    CRibbonCategory edit = NewCategory(QStringLiteral("an_edit"), 500, kStripHandsetsSmall, kStripHandsetsLarge,
-                                       RibbonContext::Analysis, QStringLiteral("ribbon_an_edit.html"));
+    CRibbonCategory edit =
+        NewCategory(QStringLiteral("an_edit"), 500, kStripHandsetsSmall, kStripHandsetsLarge,
+                    RibbonContext::Analysis, QStringLiteral("ribbon_an_edit.html"));
     edit.panels << Panel(T(507), {RibbonButton(57634, T(505), 40, 12), RibbonButton(57637, T(506), 39, 11)});
     edit.panels << Panel(T(1107), {RibbonLabel(T(348)), Held(RibbonEditBox(8452, 175, QString(""))),
                                    RibbonButton(8453, T(100), -1, 18), RibbonSeparator(),
@@ -346,59 +358,66 @@ void CZephkoraRibbon::AddAnalysisCategories() {
                                    RibbonButton(8600, L("PowerPoint"), -1, 20)});
     m_model.categories << edit;
 
-    CRibbonCategory view = NewCategory(QStringLiteral("an_view"), 700, kStripActivitySmall, kStripActivityLarge,
-                                       RibbonContext::Analysis, QStringLiteral("ribbon_an_view.html"));
+    CRibbonCategory view =
+        NewCategory(QStringLiteral("an_view"), 700, kStripActivitySmall, kStripActivityLarge,
+                    RibbonContext::Analysis, QStringLiteral("ribbon_an_view.html"));
     view.panels << Panel(T(1004), {RibbonButton(8268, T(1101), 119), RibbonButton(8269, T(1102), 120),
                                    RibbonButton(8270, T(1103), 121)});
     view.panels << Panel(T(1104), {RibbonButton(8272, T(1105), 118), RibbonButton(8271, T(1125), 117),
                                    RibbonButton(8275, T(1106), 122)});
-    view.panels << Panel(T(217), {RibbonButton(8583, T(1139), 148),
-                                  RibbonButton(8584, T(1140) + L(QStringLiteral(" (")) + T(1101) + L(QStringLiteral(")")), 150),
-                                  RibbonButton(8585, T(1140) + L(QStringLiteral(" (")) + T(1102) + L(QStringLiteral(")")), 151)});
+    view.panels << Panel(
+        T(217),
+        {RibbonButton(8583, T(1139), 148),
+         RibbonButton(8584, T(1140) + L(QStringLiteral(" (")) + T(1101) + L(QStringLiteral(")")), 150),
+         RibbonButton(8585, T(1140) + L(QStringLiteral(" (")) + T(1102) + L(QStringLiteral(")")), 151)});
     view.panels << Panel(T(1111), {RibbonCheckBox(8273, T(1112)), RibbonCheckBox(8274, T(1113))});
     m_model.categories << view;
 
-    CRibbonCategory handsets = NewCategory(QStringLiteral("an_handsets"), 1018, kStripHandsetsSmall,
-                                           kStripHandsetsLarge, RibbonContext::Analysis,
-                                           QStringLiteral("ribbon_an_handsets.html"));
+    CRibbonCategory handsets =
+        NewCategory(QStringLiteral("an_handsets"), 1018, kStripHandsetsSmall, kStripHandsetsLarge,
+                    RibbonContext::Analysis, QStringLiteral("ribbon_an_handsets.html"));
     handsets.panels << ApplicationPanel();
     m_model.categories << handsets;
 }
 
 void CZephkoraRibbon::AddClassRegisterCategories() {
-    CRibbonCategory edit = NewCategory(QStringLiteral("cr_edit"), 500, kStripHandsetsSmall, kStripHandsetsLarge,
-                                       RibbonContext::Register, QStringLiteral("ribbon_cr_edit.html"));
+    CRibbonCategory edit =
+        NewCategory(QStringLiteral("cr_edit"), 500, kStripHandsetsSmall, kStripHandsetsLarge,
+                    RibbonContext::Register, QStringLiteral("ribbon_cr_edit.html"));
     edit.hidden << RibbonHidden(8567, 35, T(707)) << RibbonHidden(8601, 48, L("Excel"))
                 << RibbonHidden(8602, 49, L("PowerPoint"));
     edit.panels << Panel(T(507), {RibbonButton(57634, T(505), 40, 12), RibbonButton(57637, T(506), 39, 11)});
     edit.panels << Panel(T(1755), {RibbonButton(8488, T(203), -1, 13), RibbonButton(8487, T(162), -1, 14)});
-    edit.panels << Panel(T(1107), {RibbonLabel(T(348)), Held(RibbonEditBox(8454, 175, QString(""))),
-                                   RibbonButton(8455, T(100), -1, 18), RibbonSeparator(),
-                                   RibbonButton(8492, T(162), -1, 17), RibbonButton(8605, L("Excel"), -1, 19)});
+    edit.panels << Panel(T(1107),
+                         {RibbonLabel(T(348)), Held(RibbonEditBox(8454, 175, QString(""))),
+                          RibbonButton(8455, T(100), -1, 18), RibbonSeparator(),
+                          RibbonButton(8492, T(162), -1, 17), RibbonButton(8605, L("Excel"), -1, 19)});
     // The teams box starts with the session's number of teams.
     const int teams = m_services.teamCount ? m_services.teamCount() : 0;
     CRibbonElement teamsBox = Held(RibbonEditBox(8482, 40, QString::number(teams)));
     teamsBox.spinButtons = true;
     teamsBox.spinMin = 1;
     teamsBox.spinMax = 8;
-    edit.panels << Panel(T(1742), {RibbonLabel(T(130)), teamsBox, RibbonSeparator(),
-                                   RibbonButton(8479, T(1503), 28), RibbonButton(8480, T(1504), 29),
-                                   RibbonButton(8481, T(1505), 30)});
+    edit.panels << Panel(T(1742),
+                         {RibbonLabel(T(130)), teamsBox, RibbonSeparator(), RibbonButton(8479, T(1503), 28),
+                          RibbonButton(8480, T(1504), 29), RibbonButton(8481, T(1505), 30)});
     edit.panels << Panel(T(1756), {RibbonButton(8591, T(1758), -1, 9), RibbonButton(8594, T(707)),
                                    RibbonButton(8592, T(125)), RibbonButton(8593, T(1129))});
     m_model.categories << edit;
 
-    CRibbonCategory view = NewCategory(QStringLiteral("cr_view"), 700, kStripHandsetsSmall, kStripHandsetsLarge,
-                                       RibbonContext::Register, QStringLiteral("ribbon_cr_view.html"));
+    CRibbonCategory view =
+        NewCategory(QStringLiteral("cr_view"), 700, kStripHandsetsSmall, kStripHandsetsLarge,
+                    RibbonContext::Register, QStringLiteral("ribbon_cr_view.html"));
     view.hidden << RibbonHidden(8570, 3, T(1009)) << RibbonHidden(8595, 13, T(1008));
     view.panels << Panel(T(1004), {RibbonButton(8470, T(1024), 18), RibbonButton(8469, T(1008), 19),
                                    RibbonButton(8468, T(1007), 17)});
-    view.panels << Panel(T(600), {RibbonCheckBox(8370, T(720)), RibbonCheckBox(8371, T(721)), RibbonCheckBox(8372, T(722))});
+    view.panels << Panel(
+        T(600), {RibbonCheckBox(8370, T(720)), RibbonCheckBox(8371, T(721)), RibbonCheckBox(8372, T(722))});
     m_model.categories << view;
 
-    CRibbonCategory handsets = NewCategory(QStringLiteral("cr_handsets"), 1018, kStripHandsetsSmall,
-                                           kStripHandsetsLarge, RibbonContext::Register,
-                                           QStringLiteral("ribbon_cr_handsets.html"));
+    CRibbonCategory handsets =
+        NewCategory(QStringLiteral("cr_handsets"), 1018, kStripHandsetsSmall, kStripHandsetsLarge,
+                    RibbonContext::Register, QStringLiteral("ribbon_cr_handsets.html"));
     handsets.panels << Panel(T(1765), {RibbonButton(8471, T(1733), 20), RibbonButton(8472, T(1734), 21),
                                        RibbonButton(8473, T(1735), 22), RibbonButton(8474, T(1736), 23),
                                        RibbonButton(8475, T(1737), 24), RibbonButton(8478, T(1740), 27),

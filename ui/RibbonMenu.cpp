@@ -7,8 +7,8 @@
 #include "ui/Ribbon.h"
 #include "ui/framework/RibbonIcons.h"
 
-#include <QStyle>
-#include <QStyleOptionToolButton>
+#include <QMenu>
+#include <QToolButton>
 
 // ---- the program's colour button and font box ----
 
@@ -17,8 +17,8 @@ CMFCRibbonColorButton2::CMFCRibbonColorButton2(UINT id, const QIcon& icon, QWidg
     StoreColour(0);
 }
 
-CRibbonElement CMFCRibbonColorButton2::Describe(UINT id, const CRibbonText& text, bool simpleLook, int smallImage,
-                                                int largeImage) {
+CRibbonElement CMFCRibbonColorButton2::Describe(UINT id, const CRibbonText& text, bool simpleLook,
+                                                int smallImage, int largeImage) {
     CRibbonElement e = RibbonButton(id, text, smallImage, largeImage);
     e.kind = RibbonKind::ColourButton;
     e.simpleLook = simpleLook;
@@ -32,29 +32,31 @@ CRibbonElement CMFCRibbonColorButton2::Describe(UINT id, const CRibbonText& text
 }
 
 QSize CMFCRibbonColorButton2::GetRegularSize() const {
-    // A plain tool button with the same text, picture and style.
-    QStyleOptionToolButton option;
-    option.initFrom(this);
-    option.text = text();
-    option.icon = icon();
-    option.iconSize = iconSize();
-    option.toolButtonStyle = toolButtonStyle();
-    option.features = QStyleOptionToolButton::None;
-    const QFontMetrics fm = fontMetrics();
-    QSize content = iconSize();
-    if (toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
-        content = QSize(qMax(content.width(), fm.horizontalAdvance(text())), content.height() + fm.height() + 2);
-    else if (toolButtonStyle() == Qt::ToolButtonTextBesideIcon)
-        content = QSize(content.width() + 4 + fm.horizontalAdvance(text()), qMax(content.height(), fm.height()));
-    return style()->sizeFromContents(QStyle::CT_ToolButton, &option, content, this);
+    // A plain tool button with the same text, picture, style and drop-down arrow.
+    QToolButton plain;
+    plain.setFont(font());
+    plain.setText(text());
+    plain.setIcon(icon());
+    plain.setIconSize(iconSize());
+    plain.setToolButtonStyle(toolButtonStyle());
+    plain.setAutoRaise(autoRaise());
+    plain.setPopupMode(popupMode());
+    QMenu menu;
+    plain.setMenu(&menu);
+    return plain.sizeHint();
 }
 
 const QStringList& CMFCRibbonFontComboBox2::FixedFontNames() {
-    static const QStringList names = {
-        "Arial",          "Arial Black",          "Arial Narrow",   "Book Antiqua",    "Calisto MT",
-        "Century Gothic", "Comic Sans MS",        "Copperplate Gothic Light", "Courier New", "Georgia",
-        "Impact",         "Lucida Sans",          "Matisse ITC",    "Microsoft Sans Serif", "Symbol",
-        "Tahoma",         "Tempus Sans ITC",      "Times New Roman", "Trebuchet MS",   "Verdana"};
+    static const QStringList names = {"Arial",           "Arial Black",
+                                      "Arial Narrow",    "Book Antiqua",
+                                      "Calisto MT",      "Century Gothic",
+                                      "Comic Sans MS",   "Copperplate Gothic Light",
+                                      "Courier New",     "Georgia",
+                                      "Impact",          "Lucida Sans",
+                                      "Matisse ITC",     "Microsoft Sans Serif",
+                                      "Symbol",          "Tahoma",
+                                      "Tempus Sans ITC", "Times New Roman",
+                                      "Trebuchet MS",    "Verdana"};
     return names;
 }
 
@@ -67,7 +69,8 @@ QStringList CMFCRibbonFontComboBox2::KeepFixedFonts(const QStringList& installed
     return kept;
 }
 
-CMFCRibbonFontComboBox2::CMFCRibbonFontComboBox2(UINT id, QWidget* parent) : CRibbonFontComboBox(id, 150, parent) {
+CMFCRibbonFontComboBox2::CMFCRibbonFontComboBox2(UINT id, QWidget* parent)
+    : CRibbonFontComboBox(id, 150, parent) {
     SetFamilies(KeepFixedFonts(InstalledOutlineFamilies()));
     SetWidthInMiniToolbar(55);
     SelectFamily(QStringLiteral("Tahoma"));
@@ -182,7 +185,8 @@ void CZephkoraRibbon::CreateApplicationMenu() {
     wizard.defaultCommand = false;
     wizard.subItems << described(33136, 1416, 10, 14, 1417) << described(33343, 1418, 13, 15, 1419);
     CRibbonElement print = RibbonButton(ID_FILE_PRINT, T(1404), 6, 6);
-    print.subItems << RibbonButton(57608, T(1404), 7, 7) << RibbonButton(ID_FILE_PRINT_SETUP, T(1421), 11, 11);
+    print.subItems << RibbonButton(57608, T(1404), 7, 7)
+                   << RibbonButton(ID_FILE_PRINT_SETUP, T(1421), 11, 11);
     menu.mainColumn = {newEntry,
                        wizard,
                        RibbonButton(ID_FILE_OPEN, T(1401), 1, 1),

@@ -64,9 +64,9 @@ TEST(RibbonTree, CategoriesComeInTabOrderWithTheirHelpPages) {
     RibbonEnvironment env;
     CZephkoraRibbon ribbon;
     ribbon.BuildModel();
-    const char* const keys[13] = {"edit",    "tools",       "insert",  "layout",  "format",
-                                  "view",    "handsets",    "an_edit", "an_view", "an_handsets",
-                                  "cr_edit", "cr_view",     "cr_handsets"};
+    const char* const keys[13] = {"edit",    "tools",    "insert",     "layout",  "format",
+                                  "view",    "handsets", "an_edit",    "an_view", "an_handsets",
+                                  "cr_edit", "cr_view",  "cr_handsets"};
     ASSERT_EQ(ribbon.Model().categories.size(), 13);
     for (int i = 0; i < 13; ++i)
         EXPECT_EQ(ribbon.Model().categories[i].key, QLatin1String(keys[i]));

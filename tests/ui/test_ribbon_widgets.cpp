@@ -62,12 +62,15 @@ bool IconHasInk(const QIcon& icon) {
 TEST(RibbonColourTables, GreysRingsAndHighlighterColours) {
     CZephkoraRibbon ribbon;
     ribbon.BuildColourTables();
-    EXPECT_EQ(ribbon.m_lstGreys, (QList<COLORREF>{RGB(0, 0, 0), RGB(80, 80, 80), RGB(140, 140, 140),
-                                                  RGB(190, 190, 190), RGB(230, 230, 230), RGB(255, 255, 255)}));
+    EXPECT_EQ(ribbon.m_lstGreys,
+              (QList<COLORREF>{RGB(0, 0, 0), RGB(80, 80, 80), RGB(140, 140, 140), RGB(190, 190, 190),
+                               RGB(230, 230, 230), RGB(255, 255, 255)}));
     ASSERT_EQ(ribbon.m_lstHueRings.size(), 54);
     // Ring 0 (180..255) and ring 2 (5..120) start as the table says.
-    EXPECT_EQ(ribbon.m_lstHueRings.mid(0, 3), (QList<COLORREF>{RGB(255, 180, 180), RGB(255, 205, 180), RGB(255, 230, 180)}));
-    EXPECT_EQ(ribbon.m_lstHueRings.mid(36, 3), (QList<COLORREF>{RGB(120, 5, 5), RGB(120, 43, 5), RGB(120, 81, 5)}));
+    EXPECT_EQ(ribbon.m_lstHueRings.mid(0, 3),
+              (QList<COLORREF>{RGB(255, 180, 180), RGB(255, 205, 180), RGB(255, 230, 180)}));
+    EXPECT_EQ(ribbon.m_lstHueRings.mid(36, 3),
+              (QList<COLORREF>{RGB(120, 5, 5), RGB(120, 43, 5), RGB(120, 81, 5)}));
     // Ring 1 (20..240, steps of 73): yellow, green, cyan, blue and magenta thirds.
     const QList<COLORREF> ring1 = ribbon.m_lstHueRings.mid(18, 18);
     EXPECT_EQ(ring1[3], RGB(240, 240, 20));
@@ -279,7 +282,8 @@ TEST(RibbonMiniToolBars, ObjectBarHoldsCandidatesPlusConvertBack) {
     BuiltRibbon r;
     auto* object = reinterpret_cast<CSketchObject*>(0x10);
     auto* layer = reinterpret_cast<CSketchArea*>(0x20);
-    CRibbonMiniToolBar* bar = r.ribbon.ShowObjectMiniToolBar(object, layer, {11001, 11004, 11007}, QPoint(500, 300));
+    CRibbonMiniToolBar* bar =
+        r.ribbon.ShowObjectMiniToolBar(object, layer, {11001, 11004, 11007}, QPoint(500, 300));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->Commands(), (QList<UINT>{11001, 11004, 11007, 11099}));
     EXPECT_EQ(CZephkoraRibbon::ObjectMiniToolBarPosition(QPoint(500, 300), 4), QPoint(435, 370));
@@ -390,7 +394,9 @@ TEST(RibbonLinkBox, PasteIsEnabledForPlainWebAddressesOnly) {
     const struct {
         const char* text;
         bool enabled;
-    } cases[] = {{"http://example.org/a b", true}, {"https://example.org", false}, {"example.org", false},
+    } cases[] = {{"http://example.org/a b", true},
+                 {"https://example.org", false},
+                 {"example.org", false},
                  {"HTTP://example.org", false}};
     for (const auto& c : cases) {
         clipboard->setText(QString::fromLatin1(c.text));
@@ -461,7 +467,8 @@ TEST(RibbonScreenshots, EveryActivityTabRendersWithoutEmptyIcons) {
         QWidget* page = r.bar->CategoryPage(index);
         int pictured = 0;
         for (QToolButton* b : page->findChildren<QToolButton*>()) {
-            if (b->toolButtonStyle() == Qt::ToolButtonTextOnly || qobject_cast<QAbstractButton*>(b)->icon().isNull()) {
+            if (b->toolButtonStyle() == Qt::ToolButtonTextOnly ||
+                qobject_cast<QAbstractButton*>(b)->icon().isNull()) {
                 // Only controls without an image index show no picture: they show their text.
                 EXPECT_FALSE(b->text().isEmpty()) << key << " " << b->objectName().toStdString();
                 continue;
@@ -475,9 +482,11 @@ TEST(RibbonScreenshots, EveryActivityTabRendersWithoutEmptyIcons) {
     for (const CRibbonCategory& c : r.ribbon.Model().categories) {
         std::function<void(const CRibbonElement&)> check = [&](const CRibbonElement& e) {
             if (e.smallImage >= 0)
-                EXPECT_TRUE(IconHasInk(RibbonIcon(c.smallStrip, e.smallImage))) << c.smallStrip << ":" << e.smallImage;
+                EXPECT_TRUE(IconHasInk(RibbonIcon(c.smallStrip, e.smallImage)))
+                    << c.smallStrip << ":" << e.smallImage;
             if (e.largeImage >= 0)
-                EXPECT_TRUE(IconHasInk(RibbonIcon(c.largeStrip, e.largeImage))) << c.largeStrip << ":" << e.largeImage;
+                EXPECT_TRUE(IconHasInk(RibbonIcon(c.largeStrip, e.largeImage)))
+                    << c.largeStrip << ":" << e.largeImage;
             for (const CRibbonElement& sub : e.subItems)
                 check(sub);
         };

@@ -27,8 +27,8 @@ constexpr int kLargeIcon = 32;
 constexpr int kRowsPerColumn = 3;
 
 bool IsLarge(const CRibbonElement& e) {
-    const bool canBeLarge = e.kind == RibbonKind::Button || e.kind == RibbonKind::Gallery ||
-                            e.kind == RibbonKind::ColourButton;
+    const bool canBeLarge =
+        e.kind == RibbonKind::Button || e.kind == RibbonKind::Gallery || e.kind == RibbonKind::ColourButton;
     return canBeLarge && (e.largeImage >= 0 || e.alwaysLarge);
 }
 
@@ -215,7 +215,8 @@ QWidget* CRibbonBar::BuildPanel(const CRibbonPanel& panel, const CRibbonCategory
             columns->addLayout(column);
             rows = 0;
         }
-        column->addWidget(CreateElement(e, category.smallStrip, category.largeStrip, false), 0, Qt::AlignLeft);
+        column->addWidget(CreateElement(e, category.smallStrip, category.largeStrip, false), 0,
+                          Qt::AlignLeft);
         ++rows;
     }
     for (int i = 0; i < columns->count(); ++i)
@@ -347,7 +348,8 @@ QWidget* CRibbonBar::CreateButton(const CRibbonElement& e, int smallStrip, int l
     return button;
 }
 
-void CRibbonBar::FillDropDown(QMenu* menu, const QList<CRibbonElement>& items, int smallStrip, int largeStrip) {
+void CRibbonBar::FillDropDown(QMenu* menu, const QList<CRibbonElement>& items, int smallStrip,
+                              int largeStrip) {
     for (const CRibbonElement& sub : items) {
         if (sub.kind == RibbonKind::Separator) {
             menu->addSeparator();
@@ -357,8 +359,8 @@ void CRibbonBar::FillDropDown(QMenu* menu, const QList<CRibbonElement>& items, i
         if (!sub.description.IsEmpty()) {
             // An entry with its description under the label and the large picture.
             auto* entry = new QToolButton(menu);
-            StyleButton(entry, text + '\n' + sub.description.Resolve(), ElementIcon(sub, smallStrip, largeStrip, true),
-                        true);
+            StyleButton(entry, text + '\n' + sub.description.Resolve(),
+                        ElementIcon(sub, smallStrip, largeStrip, true), true);
             entry->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             entry->setObjectName(QStringLiteral("cmd_%1").arg(sub.id));
             BindRibbonCommand(entry, sub.id);
@@ -367,7 +369,8 @@ void CRibbonBar::FillDropDown(QMenu* menu, const QList<CRibbonElement>& items, i
             action->setDefaultWidget(entry);
             menu->addAction(action);
         } else {
-            QAction* action = AddRibbonMenuCommand(menu, sub.id, text, ElementIcon(sub, smallStrip, largeStrip, false));
+            QAction* action =
+                AddRibbonMenuCommand(menu, sub.id, text, ElementIcon(sub, smallStrip, largeStrip, false));
             action->setObjectName(QStringLiteral("cmd_%1").arg(sub.id));
         }
         Register(sub, smallStrip, largeStrip, nullptr);
@@ -482,7 +485,8 @@ void CRibbonBar::RebuildQuickAccess() {
             else if (!on)
                 ids.removeAll(id);
             // Rebuilt once the menu has finished with the entry.
-            QMetaObject::invokeMethod(this, [this, ids] { SetQuickAccessCommands(ids); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, ids] { SetQuickAccessCommands(ids); }, Qt::QueuedConnection);
         });
     }
 }

@@ -43,10 +43,7 @@ public:
     // ---- elements ----
     // The control of a command id (the first one made), or null.
     QWidget* FindElement(UINT id) const { return m_elements.value(id); }
-    template <class T>
-    T* Find(UINT id) const {
-        return qobject_cast<T*>(FindElement(id));
-    }
+    template <class T> T* Find(UINT id) const { return qobject_cast<T*>(FindElement(id)); }
     struct CommandInfo {
         QString text;
         QIcon icon;

@@ -53,8 +53,7 @@ void NameAction(UINT id, const QString& text) {
         action->setText(text);
 }
 
-template <class Control>
-void MirrorState(Control* control, QAction* action) {
+template <class Control> void MirrorState(Control* control, QAction* action) {
     control->setEnabled(action->isEnabled());
     if (action->isCheckable()) {
         control->setCheckable(true);
@@ -88,7 +87,8 @@ QAction* AddRibbonMenuCommand(QMenu* menu, UINT id, const QString& text, const Q
     NameAction(id, text);
     auto* entry = new QAction(icon, text, menu);
     entry->setData(id);
-    new CRibbonCommandLink(entry, id, [entry](QAction* action, const QString*) { MirrorState(entry, action); });
+    new CRibbonCommandLink(entry, id,
+                           [entry](QAction* action, const QString*) { MirrorState(entry, action); });
     QObject::connect(entry, &QAction::triggered, entry, [id] { RunRibbonCommand(id); });
     menu->addAction(entry);
     CCommandRouter::Instance().WatchMenu(menu);
@@ -127,7 +127,8 @@ protected:
             else if (i == m_hover)
                 p.fillRect(r, QColor(0xff, 0xef, 0xbb));
             const QImage& img = pictures[i];
-            p.drawImage(QPoint(r.x() + (r.width() - img.width()) / 2, r.y() + (r.height() - img.height()) / 2), img);
+            p.drawImage(
+                QPoint(r.x() + (r.width() - img.width()) / 2, r.y() + (r.height() - img.height()) / 2), img);
         }
     }
     void mouseMoveEvent(QMouseEvent* e) override {
@@ -171,8 +172,8 @@ private:
                 y += 20;
             }
             for (int i = 0; i < g.pictures.size(); ++i) {
-                m_cells.append(QRect((i % perRow) * cell.width(), y + (i / perRow) * cell.height(), cell.width(),
-                                     cell.height()));
+                m_cells.append(QRect((i % perRow) * cell.width(), y + (i / perRow) * cell.height(),
+                                     cell.width(), cell.height()));
             }
             y += ((g.pictures.size() + perRow - 1) / perRow) * cell.height();
         }
@@ -188,7 +189,8 @@ private:
     mutable QSize m_size;
 };
 
-CRibbonGallery::CRibbonGallery(UINT id, QWidget* parent) : QToolButton(parent), m_id(id), m_menu(new QMenu(this)) {
+CRibbonGallery::CRibbonGallery(UINT id, QWidget* parent)
+    : QToolButton(parent), m_id(id), m_menu(new QMenu(this)) {
     setAutoRaise(true);
     setMenu(m_menu);
     setPopupMode(QToolButton::InstantPopup);
@@ -202,7 +204,8 @@ CRibbonGallery::CRibbonGallery(UINT id, QWidget* parent) : QToolButton(parent), 
         if (m_defaultCommand)
             RunRibbonCommand(m_id);
     });
-    new CRibbonCommandLink(this, id, [this](QAction* action, const QString*) { setEnabled(action->isEnabled()); });
+    new CRibbonCommandLink(this, id,
+                           [this](QAction* action, const QString*) { setEnabled(action->isEnabled()); });
 }
 
 void CRibbonGallery::SetDefaultCommand(bool on) {
@@ -317,8 +320,9 @@ protected:
         for (int i = 0; i < m_boxes.size(); ++i) {
             const QRect r = m_boxes[i].adjusted(1, 1, -1, -1);
             p.fillRect(r, ToQColor(colours[i]));
-            p.setPen(i == m_button->m_highlighted ? QPen(QColor(0xe0, 0x80, 0x00), 2)
-                                                    : QPen(i == m_hover ? Qt::black : QColor(0x90, 0x90, 0x90)));
+            p.setPen(i == m_button->m_highlighted
+                         ? QPen(QColor(0xe0, 0x80, 0x00), 2)
+                         : QPen(i == m_hover ? Qt::black : QColor(0x90, 0x90, 0x90)));
             p.drawRect(r);
         }
     }
@@ -373,7 +377,8 @@ CRibbonColourButton::CRibbonColourButton(UINT id, const QIcon& icon, QWidget* pa
     m_gridAction = action;
     NameAction(id, QString());
     connect(this, &QToolButton::clicked, this, [this] { RunRibbonCommand(m_id); });
-    new CRibbonCommandLink(this, id, [this](QAction* action, const QString*) { setEnabled(action->isEnabled()); });
+    new CRibbonCommandLink(this, id,
+                           [this](QAction* action, const QString*) { setEnabled(action->isEnabled()); });
     Redraw();
 }
 
@@ -400,7 +405,8 @@ void CRibbonColourButton::EnableOtherButton(const QString& label) {
     m_otherLabel = label;
     auto* other = new QAction(label, m_menu);
     connect(other, &QAction::triggered, this, [this] {
-        const QColor chosen = QColorDialog::getColor(ToQColor(m_colour == COLORREF(kNoColour) ? 0 : m_colour), this);
+        const QColor chosen =
+            QColorDialog::getColor(ToQColor(m_colour == COLORREF(kNoColour) ? 0 : m_colour), this);
         if (chosen.isValid()) {
             SelectPaletteItem(-1);
             ChooseColour(FromQColor(chosen));
@@ -495,7 +501,8 @@ CRibbonEditBox::CRibbonEditBox(UINT id, int width, QWidget* parent)
     m_edit->setFixedWidth(width);
     NameAction(id, QString());
     connect(m_edit, &QLineEdit::returnPressed, this, [this] { RunRibbonCommand(m_id); });
-    new CRibbonCommandLink(this, id, [this](QAction* action, const QString*) { m_edit->setEnabled(action->isEnabled()); });
+    new CRibbonCommandLink(
+        this, id, [this](QAction* action, const QString*) { m_edit->setEnabled(action->isEnabled()); });
 }
 
 void CRibbonEditBox::EnableSpinButtons(int min, int max) {
@@ -536,7 +543,8 @@ CRibbonComboBox::CRibbonComboBox(UINT id, int width, QWidget* parent) : QComboBo
     NameAction(id, QString());
     connect(this, &QComboBox::activated, this, [this] { RunRibbonCommand(m_id); });
     connect(lineEdit(), &QLineEdit::returnPressed, this, [this] { RunRibbonCommand(m_id); });
-    new CRibbonCommandLink(this, id, [this](QAction* action, const QString*) { setEnabled(action->isEnabled()); });
+    new CRibbonCommandLink(this, id,
+                           [this](QAction* action, const QString*) { setEnabled(action->isEnabled()); });
 }
 
 void CRibbonComboBox::SelectItem(int index) {
@@ -545,7 +553,8 @@ void CRibbonComboBox::SelectItem(int index) {
         setEditText(QString());
 }
 
-CRibbonFontComboBox::CRibbonFontComboBox(UINT id, int width, QWidget* parent) : CRibbonComboBox(id, width, parent) {}
+CRibbonFontComboBox::CRibbonFontComboBox(UINT id, int width, QWidget* parent)
+    : CRibbonComboBox(id, width, parent) {}
 
 QStringList CRibbonFontComboBox::InstalledOutlineFamilies() {
     QStringList out;
@@ -608,7 +617,8 @@ CRibbonSlider::CRibbonSlider(UINT id, int width, QWidget* parent)
         if (!m_setting)
             RunRibbonCommand(m_id);
     });
-    new CRibbonCommandLink(this, id, [this](QAction* action, const QString*) { setEnabled(action->isEnabled()); });
+    new CRibbonCommandLink(this, id,
+                           [this](QAction* action, const QString*) { setEnabled(action->isEnabled()); });
 }
 
 void CRibbonSlider::SetRange(int min, int max) {

@@ -208,7 +208,8 @@ QString Quoted(const QString& s) {
 QString DumpRibbonElement(const CRibbonElement& e, int depth) {
     QStringList fields;
     fields << RibbonKindName(e.kind);
-    const bool hasId = e.kind != RibbonKind::Label && e.kind != RibbonKind::Separator && e.kind != RibbonKind::Group;
+    const bool hasId =
+        e.kind != RibbonKind::Label && e.kind != RibbonKind::Separator && e.kind != RibbonKind::Group;
     fields << (hasId ? QString::number(e.id) : QStringLiteral("-"));
     if (e.kind != RibbonKind::Separator && e.kind != RibbonKind::Group)
         fields << e.text.Describe();
@@ -235,7 +236,8 @@ QString DumpRibbonElement(const CRibbonElement& e, int depth) {
             fields << QStringLiteral("row=%1").arg(e.perRow);
         for (const CRibbonPictureGroup& g : e.pictureGroups) {
             QString group = QStringLiteral("pictures=");
-            group += g.bitmap ? QStringLiteral("%1/%2").arg(g.bitmap).arg(g.cellWidth) : QStringLiteral("program");
+            group +=
+                g.bitmap ? QStringLiteral("%1/%2").arg(g.bitmap).arg(g.cellWidth) : QStringLiteral("program");
             if (!g.title.IsEmpty())
                 group += ':' + g.title.Describe();
             fields << group;
@@ -249,7 +251,9 @@ QString DumpRibbonElement(const CRibbonElement& e, int depth) {
         if (e.defaultCommand)
             fields << QStringLiteral("default-on");
         if (!e.colourGroups.isEmpty())
-            fields << QStringLiteral("palette=%1/%2").arg(e.colourGroups.first().title.Describe()).arg(e.colourGroups.size());
+            fields << QStringLiteral("palette=%1/%2")
+                          .arg(e.colourGroups.first().title.Describe())
+                          .arg(e.colourGroups.size());
         if (e.hasAutomatic)
             fields << QStringLiteral("automatic=") + e.automaticLabel.Describe();
         break;

@@ -64,8 +64,8 @@ QString RibbonKindName(RibbonKind kind);
 // A picture group of a gallery: a titled run of pictures cut from one strip.
 struct CRibbonPictureGroup {
     CRibbonText title;
-    int bitmap = 0;      // the strip the pictures stand for; 0 when filled by the program
-    int cellWidth = 0;   // width of one picture in the strip
+    int bitmap = 0;    // the strip the pictures stand for; 0 when filled by the program
+    int cellWidth = 0; // width of one picture in the strip
     QList<QImage> pictures;
 };
 
