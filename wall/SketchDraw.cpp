@@ -89,46 +89,55 @@ void CSketchRounded::Draw(QPainter* g, CPoint offset) {
     FillAndOutline(g, path, m_brush, m_pen);
 }
 
+CSketchLine::Geometry CSketchLine::GetGeometry() const {
+    Geometry geo;
+    if (m_points.size() < 2)
+        return geo;
+    const Gdiplus::PointF p0 = m_points[0];
+    const Gdiplus::PointF p1 = m_points[1];
+    geo.from = p0;
+    geo.to = p1;
+    const float len = std::sqrt(DistanceSquared(p0, p1));
+    if ((!m_startHead && !m_endHead) || !(len > 0.0f))
+        return geo;
+    const float w = m_style.m_width;
+    const float r = 2.0f * w; // half the head's width
+    const float s = 4.0f * w; // the head's length
+    const Gdiplus::PointF u{(p1.X - p0.X) / len, (p1.Y - p0.Y) / len};
+    const Gdiplus::PointF v{u.Y, -u.X};
+    if (m_startHead) {
+        geo.startHead = {p0,
+                         {p0.X + s * u.X + r * v.X, p0.Y + s * u.Y + r * v.Y},
+                         {p0.X + s * u.X - r * v.X, p0.Y + s * u.Y - r * v.Y}};
+        geo.from = {p0.X + r * u.X, p0.Y + r * u.Y};
+    }
+    if (m_endHead) {
+        geo.endHead = {p1,
+                       {p1.X - s * u.X + r * v.X, p1.Y - s * u.Y + r * v.Y},
+                       {p1.X - s * u.X - r * v.X, p1.Y - s * u.Y - r * v.Y}};
+        geo.to = {p1.X - r * u.X, p1.Y - r * u.Y};
+    }
+    return geo;
+}
+
 void CSketchLine::Draw(QPainter* g, CPoint offset) {
+    // The heads take the pen's colour, so a line without a pen draws nothing at all.
     if (!m_pen || m_points.size() < 2)
         return;
     SavedState saved(g);
     g->translate(offset.x, offset.y);
-    const Gdiplus::PointF p0 = m_points[0];
-    const Gdiplus::PointF p1 = m_points[1];
-    const float len = std::sqrt(DistanceSquared(p0, p1));
-    // A line without length has no direction, so it gets no heads.
-    if ((!m_startHead && !m_endHead) || !(len > 0.0f)) {
-        m_pen->DrawLine(*g, Q(p0), Q(p1));
-        return;
-    }
-    const float w = m_style.m_width;
-    const float r = 2.0f * w;
-    const float s = 4.0f * w;
-    const Gdiplus::PointF u{(p1.X - p0.X) / len, (p1.Y - p0.Y) / len};
-    const Gdiplus::PointF v{u.Y, -u.X};
+    const Geometry geo = GetGeometry();
     const QBrush headBrush(m_pen->Colour());
-    Gdiplus::PointF from = p0;
-    Gdiplus::PointF to = p1;
-    if (m_startHead) {
-        const QPointF head[3] = {Q(p0), QPointF(p0.X + s * u.X + r * v.X, p0.Y + s * u.Y + r * v.Y),
-                                 QPointF(p0.X + s * u.X - r * v.X, p0.Y + s * u.Y - r * v.Y)};
+    for (const std::vector<Gdiplus::PointF>* head : {&geo.startHead, &geo.endHead}) {
+        if (head->size() != 3)
+            continue;
         QPainterPath path;
-        path.addPolygon(QPolygonF({head[0], head[1], head[2]}));
+        path.addPolygon(QPolygonF({Q((*head)[0]), Q((*head)[1]), Q((*head)[2])}));
         path.closeSubpath();
         g->fillPath(path, headBrush);
-        from = {p0.X + r * u.X, p0.Y + r * u.Y};
     }
-    if (m_endHead) {
-        const QPointF head[3] = {Q(p1), QPointF(p1.X - s * u.X + r * v.X, p1.Y - s * u.Y + r * v.Y),
-                                 QPointF(p1.X - s * u.X - r * v.X, p1.Y - s * u.Y - r * v.Y)};
-        QPainterPath path;
-        path.addPolygon(QPolygonF({head[0], head[1], head[2]}));
-        path.closeSubpath();
-        g->fillPath(path, headBrush);
-        to = {p1.X - r * u.X, p1.Y - r * u.Y};
-    }
-    m_pen->DrawLine(*g, Q(from), Q(to));
+    // The segment over the heads.
+    m_pen->DrawLine(*g, Q(geo.from), Q(geo.to));
 }
 
 std::vector<CSketchFreehand::StrokePiece> CSketchFreehand::StrokePieces(int count, bool straight) {

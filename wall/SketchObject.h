@@ -243,6 +243,16 @@ public:
     float FitToStroke(CSketchObject* stroke) override;
     void Draw(QPainter* g, CPoint offset) override;
 
+    // Where the line is drawn: the segment and its filled heads (empty polygons for no head).
+    // A line without length has no direction and so no heads.
+    struct Geometry {
+        Gdiplus::PointF from;
+        Gdiplus::PointF to;
+        std::vector<Gdiplus::PointF> startHead;
+        std::vector<Gdiplus::PointF> endHead;
+    };
+    Geometry GetGeometry() const;
+
     int32_t m_startHead = 0;
     int32_t m_endHead = 0;
 

@@ -22,7 +22,10 @@ StringFormat StringFormat::CentredEllipsis() {
 namespace {
 
 const QChar kEllipsis(0x2026);
-constexpr double kUnlimited = 1e7;
+constexpr double kUnlimited = 3e7; // within the text engine's fixed-point range
+// Text is laid out with the font at this whole pixel size and scaled to the asked size, because
+// font engines round pixel sizes to whole pixels and tile texts need fractional sizes.
+constexpr int kLayoutPixels = 512;
 
 // Fonts are resolved for the drawing resolution, whatever the target painter's device.
 const QPaintDevice* ReferenceDevice() {
@@ -38,13 +41,28 @@ struct RawLine {
 
 struct PlacedLine {
     QString text;
-    QPointF topLeft;
+    QPointF topLeft; // in layout units
 };
 
 struct Laid {
     std::vector<PlacedLine> lines;
     TextMeasure measure;
+    QFont font;         // at the layout size
+    double scale = 1.0; // layout units to pixels
 };
+
+double PixelSizeOf(const QFont& font) {
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return font.pointSizeF() * kDrawingDpi / 72.0;
+}
+
+QFont LayoutFont(const QFont& font) {
+    QFont f = font;
+    f.setPixelSize(kLayoutPixels);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
 
 std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font) {
     auto layout = std::make_unique<QTextLayout>(text, font, const_cast<QPaintDevice*>(ReferenceDevice()));
@@ -86,15 +104,23 @@ QString TrimRight(QString s) {
     return s;
 }
 
-Laid LayOut(const QString& text, const QFont& font, const QRectF& layout, const StringFormat& format) {
+Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayout,
+            const StringFormat& format) {
     Laid result;
-    result.measure.bounds = QRectF(layout.topLeft(), QSizeF(0, 0));
-    if (text.isEmpty())
+    result.measure.bounds = QRectF(pixelLayout.topLeft(), QSizeF(0, 0));
+    const double pixels = PixelSizeOf(pixelFont);
+    if (text.isEmpty() || !(pixels > 0))
         return result;
+    const QFont font = LayoutFont(pixelFont);
+    const double scale = pixels / kLayoutPixels;
+    result.font = font;
+    result.scale = scale;
+    const QRectF layout(pixelLayout.x() / scale, pixelLayout.y() / scale, pixelLayout.width() / scale,
+                        pixelLayout.height() / scale);
 
     const QFontMetricsF fm(font, const_cast<QPaintDevice*>(ReferenceDevice()));
     const double lineHeight = fm.lineSpacing();
-    const double em = font.pointSizeF() * kDrawingDpi / 72.0;
+    const double em = kLayoutPixels;
     const double pad = format.Has(StringFormat::Typographic) ? 0.0 : em / 6.0;
     const bool limitedWidth = layout.width() > 0;
     const bool limitedHeight = layout.height() > 0;
@@ -201,13 +227,31 @@ Laid LayOut(const QString& text, const QFont& font, const QRectF& layout, const 
         bounds.setBottom(std::min(bounds.bottom(), layout.bottom()));
     }
     result.lines = std::move(lines);
-    result.measure.bounds = bounds;
+    result.measure.bounds =
+        QRectF(bounds.x() * scale, bounds.y() * scale, bounds.width() * scale, bounds.height() * scale);
     result.measure.charactersFitted = fitted;
     result.measure.linesFilled = visible;
     return result;
 }
 
 } // namespace
+
+double TextLineHeight(const QFont& font) {
+    const double pixels = PixelSizeOf(font);
+    if (!(pixels > 0))
+        return 0;
+    return QFontMetricsF(LayoutFont(font), const_cast<QPaintDevice*>(ReferenceDevice())).lineSpacing() *
+           pixels / kLayoutPixels;
+}
+
+double TextWidth(const QString& text, const QFont& font) {
+    const double pixels = PixelSizeOf(font);
+    if (!(pixels > 0))
+        return 0;
+    return QFontMetricsF(LayoutFont(font), const_cast<QPaintDevice*>(ReferenceDevice()))
+               .horizontalAdvance(text) *
+           pixels / kLayoutPixels;
+}
 
 TextMeasure MeasureString(const QString& text, const QFont& font, const QRectF& layout,
                           const StringFormat& format) {
@@ -223,10 +267,11 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
     if (!format.Has(StringFormat::NoClip) && layout.width() > 0 && layout.height() > 0)
         painter.setClipRect(layout, Qt::IntersectClip);
     painter.setPen(QPen(brush, 0));
+    painter.scale(laid.scale, laid.scale);
     for (const PlacedLine& line : laid.lines) {
         if (line.text.isEmpty())
             continue;
-        const auto tl = OneLine(line.text, font);
+        const auto tl = OneLine(line.text, laid.font);
         for (const QGlyphRun& run : tl->glyphRuns())
             painter.drawGlyphRun(line.topLeft, run);
     }
@@ -236,16 +281,18 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
 void AddStringToPath(QPainterPath& path, const QString& text, const QFont& font, const QRectF& layout,
                      const StringFormat& format) {
     const Laid laid = LayOut(text, font, layout, format);
+    const QTransform toPixels = QTransform::fromScale(laid.scale, laid.scale);
     for (const PlacedLine& line : laid.lines) {
         if (line.text.isEmpty())
             continue;
-        const auto tl = OneLine(line.text, font);
+        const auto tl = OneLine(line.text, laid.font);
         for (const QGlyphRun& run : tl->glyphRuns()) {
             const QRawFont raw = run.rawFont();
             const QVector<quint32> glyphs = run.glyphIndexes();
             const QVector<QPointF> positions = run.positions();
             for (int i = 0; i < glyphs.size(); ++i)
-                path.addPath(raw.pathForGlyph(glyphs[i]).translated(line.topLeft + positions[i]));
+                path.addPath(
+                    toPixels.map(raw.pathForGlyph(glyphs[i]).translated(line.topLeft + positions[i])));
         }
     }
 }

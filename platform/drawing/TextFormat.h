@@ -2,7 +2,7 @@
 // Text set in a layout rectangle the way the wall's tile texts are measured and drawn: lines
 // wrapped at word boundaries (a word longer than a line breaks between characters), a little
 // padding at both ends of each line, whole or partial lines, and an ellipsis where the text is
-// cut. Fonts are sized in pixels (MakePixelFont).
+// cut. Fonts are sized in pixels, fractions kept (MakePixelFont).
 
 #include <QBrush>
 #include <QFont>
@@ -41,6 +41,10 @@ struct TextMeasure {
     int charactersFitted = 0; // characters of the text that were laid out (line breaks included)
     int linesFilled = 0;      // lines laid out
 };
+
+// The distance between two lines and the advance of a text, in pixels.
+double TextLineHeight(const QFont& font);
+double TextWidth(const QString& text, const QFont& font);
 
 // A width or height of 0 in layout means no limit in that direction.
 TextMeasure MeasureString(const QString& text, const QFont& font, const QRectF& layout,
