@@ -6,33 +6,8 @@
 #include "wall/SketchArea.h"
 #include "wall/Tile.h"
 
-#include <QHash>
 
 namespace {
-
-// Two values of the record have no field on the tile yet: a tile value (0 on new tiles) and the
-// kind flag. Until the tile carries them they are kept here for the tiles that were read with
-// values other than 0, so that a load and save gives them back unchanged.
-struct TileStoredValues {
-    int32_t value = 0;
-    BYTE kind = 0;
-};
-
-QHash<const tile*, TileStoredValues>& StoredValues() {
-    static QHash<const tile*, TileStoredValues> values;
-    return values;
-}
-
-TileStoredValues StoredValuesOf(const tile& t) {
-    return StoredValues().value(&t);
-}
-
-void KeepStoredValues(const tile& t, const TileStoredValues& v) {
-    if (v.value == 0 && v.kind == 0)
-        StoredValues().remove(&t);
-    else
-        StoredValues().insert(&t, v);
-}
 
 bool InsideGrid(int32_t start, int32_t span) {
     return start >= 0 && span >= 1 && start < kMaxTileGrid && span <= kMaxTileGrid - start;
@@ -66,19 +41,18 @@ void WriteTile(CArchive& ar, const tile& t) {
     QString cover = AppendTag(t.m_coverText, QStringLiteral("pb"), QString::number(t.m_number));
     cover = AppendTag(cover, QStringLiteral("vb"), QString::number(t.m_noNumber));
     cover = AppendTag(cover, QStringLiteral("lk"), t.m_link);
-    const TileStoredValues stored = StoredValuesOf(t);
 
     ar.WriteBool(t.m_shown != 0);
     ar.WriteBool(t.m_marked != 0);
     ar.WriteBool(t.m_locked != 0);
-    ar.WriteInt(stored.value);
+    ar.WriteInt(t.m_value);
     ar.WriteString(t.m_faceText);
     ar.WriteString(t.m_markedText);
     ar.WriteInt(t.m_column);
     ar.WriteInt(t.m_row);
     ar.WriteInt(t.m_columnSpan);
     ar.WriteInt(t.m_rowSpan);
-    ar.WriteByte(stored.kind);
+    ar.WriteByte(t.m_kind);
     ar.WriteByte(t.m_markSound);
     ar.WriteByte(t.m_showSound);
     ar.WriteByte(t.m_clickSound);
@@ -116,11 +90,10 @@ void WriteTile(CArchive& ar, const tile& t) {
 }
 
 void ReadTile(CArchive& ar, tile& t, const QString& folder) {
-    TileStoredValues stored;
     t.m_shown = ar.ReadBool() ? 1 : 0;
     t.m_marked = ar.ReadBool() ? 1 : 0;
     t.m_locked = ar.ReadBool() ? 1 : 0;
-    stored.value = ar.ReadInt();
+    t.m_value = ar.ReadInt();
     t.m_faceText = ar.ReadString();
     t.m_markedText = ar.ReadString();
     const int32_t column = ar.ReadInt();
@@ -139,7 +112,7 @@ void ReadTile(CArchive& ar, tile& t, const QString& folder) {
     t.m_row = row;
     t.m_columnSpan = columnSpan;
     t.m_rowSpan = rowSpan;
-    stored.kind = ar.ReadByte();
+    t.m_kind = ar.ReadByte();
     t.m_markSound = ar.ReadByte();
     t.m_showSound = ar.ReadByte();
     t.m_clickSound = ar.ReadByte();
@@ -188,5 +161,4 @@ void ReadTile(CArchive& ar, tile& t, const QString& folder) {
     t.m_noNumber = StringToInt(ExtractTag(cover, QStringLiteral("vb")));
     t.m_link = ExtractTag(cover, QStringLiteral("lk"));
     t.m_coverText = cover;
-    KeepStoredValues(t, stored);
 }

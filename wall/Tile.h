@@ -191,6 +191,8 @@ public:
     QList<CChip*> m_chips; // not owned
     int32_t m_number = 0;
     int32_t m_noNumber = 0;
+    int32_t m_value = 0; // a value stored with the tile (0 on new tiles)
+    BYTE m_kind = 0;     // the wizard's tile kind, stored with the tile
     char16_t m_columnLetter = 0;
     char16_t m_rowLetter = 0;
     BYTE m_chipLayoutFlag = 0;
