@@ -79,8 +79,8 @@ bool CZephkoraApp::InitInstance() {
 
     activityTemplate = MakeActivityTemplate();
 
-    auto recentFiles = std::make_unique<CZKFileList>(0, QStringLiteral("Recent File List"),
-                                                     QStringLiteral("File%d"), 7, 30);
+    auto recentFiles =
+        std::make_unique<CZKFileList>(0, QStringLiteral("Recent File List"), QStringLiteral("File%d"), 7, 30);
     recentFiles->ReadList();
     SetRecentFileList(std::move(recentFiles));
     webDocument = nullptr;
@@ -119,7 +119,8 @@ bool CZephkoraApp::CreateMainFrame() {
     }
     WriteLog(QStringLiteral("mainframe resources loaded"), 1);
     AfxSetMainWnd(mainFrame);
-    connect(m_singleInstance.get(), &CSingleInstance::dataReceived, mainFrame.data(), &CMainFrame::OnCopyData);
+    connect(m_singleInstance.get(), &CSingleInstance::dataReceived, mainFrame.data(),
+            &CMainFrame::OnCopyData);
     WriteLog(QStringLiteral("mainframe menus loaded"), 1);
     mainFrame->setAcceptDrops(true);
     mainFrame->showMaximized();

@@ -10,7 +10,6 @@
 #include "ui/NewsDlg.h"
 
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace {
 constexpr int kMaxWebWizLinks = 500;
@@ -22,6 +21,11 @@ HttpOptions ServiceOptions(int timeoutMs) {
     options.connectTimeoutMs = qMin(timeoutMs, 5000);
     options.headers = {"Accept: */*", "Accept-Language: en-gb"};
     return options;
+}
+
+// key=value with the value percent-encoded on its own.
+QString QueryItem(const char* key, const QString& value) {
+    return QLatin1String(key) + '=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
 QString DecodeReply(const QByteArray& body, bool decodeUtf8) {
@@ -48,13 +52,10 @@ bool CZephkoraApp::HttpGetText(const QString& page, QString& text, bool decodeUt
 
 namespace {
 QString WebWizAddress(const QString& base, const QString& language, const QString& folder) {
-    QUrl url(base + QStringLiteral("commands/webwiz.php"));
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("loc"), language);
+    QString address = base + QStringLiteral("commands/webwiz.php?") + QueryItem("loc", language);
     if (!folder.isEmpty())
-        query.addQueryItem(QStringLiteral("dir"), folder);
-    url.setQuery(query);
-    return url.toString(QUrl::FullyEncoded);
+        address += '&' + QueryItem("dir", folder);
+    return address;
 }
 } // namespace
 
@@ -145,12 +146,9 @@ void CZephkoraApp::ShowNews() {
     CRegistry(HKEY_CURRENT_USER).ReadEncodedString(kWebAccountRegistryKey, QStringLiteral("1"), user);
     user.replace('!', '.');
 
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("rid"), IntToString(releaseNumber));
-    query.addQueryItem(QStringLiteral("userid"), user);
-    query.addQueryItem(QStringLiteral("install"), installNumber);
-    query.addQueryItem(QStringLiteral("loc"), GetLanguageCode());
-    const QString page = QStringLiteral("news.php?") + query.toString(QUrl::FullyEncoded);
+    const QString page = QStringLiteral("news.php?") + QueryItem("rid", IntToString(releaseNumber)) + '&' +
+                         QueryItem("userid", user) + '&' + QueryItem("install", installNumber) + '&' +
+                         QueryItem("loc", GetLanguageCode());
 
     QString reply;
     if (!HttpGetText(page, reply, true, newsTimeoutMs) || reply.isEmpty())

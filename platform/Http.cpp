@@ -106,7 +106,8 @@ HttpResult Perform(const QString& url, const HttpOptions& options, QByteArray* b
     result.aborted = t.aborted;
     result.timedOut = t.stalled || code == CURLE_OPERATION_TIMEDOUT;
     if (!result.ok)
-        result.error = t.stalled ? QStringLiteral("no progress") : QString::fromUtf8(curl_easy_strerror(code));
+        result.error =
+            t.stalled ? QStringLiteral("no progress") : QString::fromUtf8(curl_easy_strerror(code));
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return result;

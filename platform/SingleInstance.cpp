@@ -21,7 +21,20 @@ CSingleInstance::~CSingleInstance() {
         m_server->close(); // removes the socket file
 }
 
+namespace {
+QString& NameOverride() {
+    static QString name;
+    return name;
+}
+} // namespace
+
+void CSingleInstance::SetServerNameOverride(const QString& name) {
+    NameOverride() = name;
+}
+
 QString CSingleInstance::ServerName() {
+    if (!NameOverride().isEmpty())
+        return NameOverride();
     return QStringLiteral("ZKSINGLE") + QString::number(uint(getuid()));
 }
 

@@ -18,6 +18,8 @@ public:
 
     // "ZKSINGLE" followed by the user id.
     static QString ServerName();
+    // Tests give each run a name of its own; an empty name restores the usual one.
+    static void SetServerNameOverride(const QString& name);
 
     // True when another copy is running (this one must end); otherwise this copy starts listening.
     // A listener that cannot be started (for instance a socket left behind by a crashed copy that

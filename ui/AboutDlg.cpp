@@ -16,7 +16,8 @@ DlgTemplate AboutTemplate() {
         DlgItem::Make(CAboutDlg::IDC_PICTURE, DlgItemKind::Static, 7, 7, 100, 75),
         DlgItem::Make(CAboutDlg::IDC_PICTURE_ALT, DlgItemKind::Static, 7, 7, 100, 75),
         DlgItem::Make(CAboutDlg::IDC_VERSION, DlgItemKind::Static, 116, 10, 127, 40),
-        DlgItem::Make(CAboutDlg::IDC_EXPORT_LOG, DlgItemKind::PushButton, 116, 75, 60, 14, QStringLiteral("Export Log")),
+        DlgItem::Make(CAboutDlg::IDC_EXPORT_LOG, DlgItemKind::PushButton, 116, 75, 60, 14,
+                      QStringLiteral("Export Log")),
         DlgItem::Make(IDOK, DlgItemKind::DefPushButton, 193, 75, 50, 14, QStringLiteral("OK")),
     };
     return t;

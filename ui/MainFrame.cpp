@@ -239,7 +239,8 @@ void CMainFrame::OnTimer(UINT id) {
 
 void CMainFrame::UpdateFrameTitle() {
     CDocument* document = GetActiveDocument();
-    setWindowTitle(document ? QStringLiteral("Zephkora - ") + document->GetTitle() : QStringLiteral("Zephkora"));
+    setWindowTitle(document ? QStringLiteral("Zephkora - ") + document->GetTitle()
+                            : QStringLiteral("Zephkora"));
 }
 
 void CMainFrame::RecalcLayout() {
@@ -265,10 +266,10 @@ void CMainFrame::SetPageStatus(const QString& label, int n, int m) {
         return;
     const CZephkoraApp* app = CZephkoraApp::Instance();
     const QString separator = app && app->GetLanguageCode() == QLatin1String("eng") ? QStringLiteral(" of ")
-                                                                                     : QStringLiteral(" / ");
+                                                                                    : QStringLiteral(" / ");
     const QString space = QStringLiteral("\u00A0\u00A0");
-    m_wndStatusBar->m_pPageButton->setText(space + label + ": " + IntToString(n) + separator + IntToString(m) +
-                                           space);
+    m_wndStatusBar->m_pPageButton->setText(space + label + ": " + IntToString(n) + separator +
+                                           IntToString(m) + space);
     RefreshStatusBar();
 }
 

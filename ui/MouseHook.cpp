@@ -27,7 +27,9 @@ protected:
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(rect(), QColor(0, 0, 0, 1));
     }
-    void mouseMoveEvent(QMouseEvent* e) override { m_hook->Deliver(UWM_MOUSEMOVE, e->globalPosition().toPoint()); }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        m_hook->Deliver(UWM_MOUSEMOVE, e->globalPosition().toPoint());
+    }
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton)
             m_hook->Deliver(UWM_LBUTTONDOWN, e->globalPosition().toPoint());
@@ -40,7 +42,9 @@ protected:
         else if (e->button() == Qt::RightButton)
             m_hook->Deliver(UWM_RBUTTONUP, e->globalPosition().toPoint());
     }
-    void enterEvent(QEnterEvent* e) override { m_hook->Deliver(UWM_MOUSEACTIVATE, e->globalPosition().toPoint()); }
+    void enterEvent(QEnterEvent* e) override {
+        m_hook->Deliver(UWM_MOUSEACTIVATE, e->globalPosition().toPoint());
+    }
 
 private:
     CMouseHook* m_hook;

@@ -36,7 +36,8 @@ CNewsDlg::CNewsDlg(QWidget* parent) : CDialog(NewsTemplate(), parent), m_browser
     // Links leave the program only for the web and mail.
     connect(m_browser, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
         const QString scheme = url.scheme().toLower();
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+            scheme == QLatin1String("mailto"))
             QDesktopServices::openUrl(url);
     });
 }

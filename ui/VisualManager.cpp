@@ -7,7 +7,8 @@
 #include <QStyleOption>
 #include <QToolButton>
 
-CMFCVisualManagerZephkora::CMFCVisualManagerZephkora() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+CMFCVisualManagerZephkora::CMFCVisualManagerZephkora()
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
 void CMFCVisualManagerZephkora::FillButtonInterior(QPainter& p, const QRect& rect, ButtonState state,
                                                    bool horizontal) {

@@ -71,8 +71,10 @@ QToolButton* CWelcomePane::AddTask(Group& group, const QString& text, int icon) 
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    button->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 2px 4px; color: rgb(21,37,140); }"));
-    connect(button, &QToolButton::clicked, this, [this, groupIndex, taskIndex] { OnClickTask(groupIndex, taskIndex); });
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { text-align: left; padding: 2px 4px; color: rgb(21,37,140); }"));
+    connect(button, &QToolButton::clicked, this,
+            [this, groupIndex, taskIndex] { OnClickTask(groupIndex, taskIndex); });
     group.box->layout()->addWidget(button);
     group.tasks.append(button);
     return button;

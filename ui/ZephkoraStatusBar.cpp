@@ -19,9 +19,9 @@ const char* const kCommandProperty = "zkCommand";
 
 // Menu entries: command id and text id; id 0 is a separator.
 const QList<QPair<UINT, int>> kPageMenu = {{8575, 724}, {8264, 1412}, {8265, 707}};
-const QList<QPair<UINT, int>> kGridMenu = {{8046, 712}, {8047, 713}, {8048, 710}, {8049, 711}, {0, 0},
-                                           {8260, 714}, {8261, 715}, {8262, 716}, {8263, 717}, {0, 0},
-                                           {8259, 718}};
+const QList<QPair<UINT, int>> kGridMenu = {{8046, 712}, {8047, 713}, {8048, 710}, {8049, 711},
+                                           {0, 0},      {8260, 714}, {8261, 715}, {8262, 716},
+                                           {8263, 717}, {0, 0},      {8259, 718}};
 
 QHBoxLayout* GroupLayout(QWidget* group) {
     auto* layout = new QHBoxLayout(group);
@@ -54,7 +54,8 @@ QToolButton* CZephkoraStatusBar::CommandButton(UINT id, int image) {
     return button;
 }
 
-QToolButton* CZephkoraStatusBar::MenuButton(UINT id, const QString& text, const QList<QPair<UINT, int>>& entries) {
+QToolButton* CZephkoraStatusBar::MenuButton(UINT id, const QString& text,
+                                            const QList<QPair<UINT, int>>& entries) {
     auto* button = new QToolButton(this);
     button->setAutoRaise(true);
     button->setText(text);
