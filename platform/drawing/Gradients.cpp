@@ -1,0 +1,214 @@
+#include "platform/drawing/Gradients.h"
+
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+float GradientBlend::FactorAt(float position) const {
+    if (positions.isEmpty() || factors.size() != positions.size())
+        return std::clamp(position, 0.0f, 1.0f);
+    if (position <= positions.front())
+        return factors.front();
+    for (int i = 1; i < positions.size(); ++i) {
+        if (position <= positions[i]) {
+            const float span = positions[i] - positions[i - 1];
+            const float t = span > 0 ? (position - positions[i - 1]) / span : 1.0f;
+            return factors[i - 1] + (factors[i] - factors[i - 1]) * t;
+        }
+    }
+    return factors.back();
+}
+
+GradientBlend BellShapeBlend(float focus, float scale) {
+    focus = std::clamp(focus, 0.0f, 1.0f);
+    scale = std::clamp(scale, 0.0f, 1.0f);
+    // The normal distribution's cumulative curve from -2 to +2 standard deviations, scaled to 0..1.
+    const auto rise = [](double u) {
+        const auto phi = [](double x) { return 0.5 * (1.0 + std::erf(x / std::sqrt(2.0))); };
+        return (phi(-2.0 + 4.0 * u) - phi(-2.0)) / (phi(2.0) - phi(-2.0));
+    };
+    constexpr int kSteps = 16;
+    GradientBlend blend;
+    if (focus > 0.0f) {
+        for (int i = 0; i < kSteps; ++i) {
+            blend.positions.append(focus * float(i) / kSteps);
+            blend.factors.append(float(scale * rise(double(i) / kSteps)));
+        }
+    }
+    blend.positions.append(focus);
+    blend.factors.append(scale);
+    if (focus < 1.0f) {
+        for (int i = 1; i <= kSteps; ++i) {
+            blend.positions.append(focus + (1.0f - focus) * float(i) / kSteps);
+            blend.factors.append(float(scale * rise(1.0 - double(i) / kSteps)));
+        }
+    }
+    return blend;
+}
+
+QColor MixColours(const QColor& a, const QColor& b, float t) {
+    const auto mix = [t](int x, int y) { return int(std::lround(x + (y - x) * double(t))); };
+    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()),
+                  mix(a.alpha(), b.alpha()));
+}
+
+namespace {
+void SetStops(QGradient& g, const QColor& start, const QColor& end, const GradientBlend& blend) {
+    if (blend.IsEmpty()) {
+        g.setColorAt(0, start);
+        g.setColorAt(1, end);
+        return;
+    }
+    for (int i = 0; i < blend.positions.size(); ++i)
+        g.setColorAt(std::clamp(double(blend.positions[i]), 0.0, 1.0),
+                     MixColours(start, end, blend.factors[i]));
+}
+} // namespace
+
+QLinearGradient MakeLinearGradient(const QRectF& rect, const QColor& start, const QColor& end,
+                                   float angleDegrees, const GradientBlend& blend) {
+    const double a = double(angleDegrees) * M_PI / 180.0;
+    const double dx = std::cos(a), dy = std::sin(a);
+    // Half the extent of the rectangle along the direction: the corners touch both end lines.
+    const double half = (std::abs(rect.width() * dx) + std::abs(rect.height() * dy)) / 2.0;
+    const QPointF c = rect.center();
+    QLinearGradient g(c - QPointF(dx * half, dy * half), c + QPointF(dx * half, dy * half));
+    g.setSpread(QGradient::PadSpread);
+    SetStops(g, start, end, blend);
+    return g;
+}
+
+QLinearGradient MakeLinearGradient(const QRectF& rect, const QColor& start, const QColor& end,
+                                   LinearGradientMode mode, const GradientBlend& blend) {
+    switch (mode) {
+    case LinearGradientMode::Horizontal:
+        return MakeLinearGradient(rect, start, end, 0.0f, blend);
+    case LinearGradientMode::Vertical:
+        return MakeLinearGradient(rect, start, end, 90.0f, blend);
+    default:
+        break;
+    }
+    // The diagonal modes run from one corner to the opposite one, whatever the rectangle's shape:
+    // the colour lines are parallel to the other diagonal.
+    const bool forward = mode == LinearGradientMode::ForwardDiagonal;
+    const QPointF from = forward ? rect.topLeft() : rect.topRight();
+    const QPointF to = forward ? rect.bottomRight() : rect.bottomLeft();
+    // Direction perpendicular to the other diagonal.
+    const QPointF other = forward ? rect.bottomLeft() - rect.topRight() : rect.bottomRight() - rect.topLeft();
+    QPointF dir(-other.y(), other.x());
+    const double len = std::hypot(dir.x(), dir.y());
+    if (len == 0)
+        return MakeLinearGradient(rect, start, end, 0.0f, blend);
+    dir /= len;
+    const QPointF d = to - from;
+    const double extent = d.x() * dir.x() + d.y() * dir.y();
+    QLinearGradient g(from, from + dir * extent);
+    g.setSpread(QGradient::PadSpread);
+    SetStops(g, start, end, blend);
+    return g;
+}
+
+QPointF PathCentre(const QPolygonF& boundary) {
+    if (boundary.isEmpty())
+        return {};
+    QPointF sum;
+    for (const QPointF& p : boundary)
+        sum += p;
+    return sum / double(boundary.size());
+}
+
+namespace {
+
+struct Straight {
+    float r, g, b, a;
+};
+
+Straight ToStraight(const QColor& c) {
+    return {float(c.red()), float(c.green()), float(c.blue()), float(c.alpha())};
+}
+
+QRgb ToPremultiplied(const Straight& c) {
+    const auto clamp = [](float v) { return int(std::clamp(std::lround(v), 0L, 255L)); };
+    return qPremultiply(qRgba(clamp(c.r), clamp(c.g), clamp(c.b), clamp(c.a)));
+}
+
+Straight Lerp(const Straight& x, const Straight& y, float t) {
+    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
+}
+
+} // namespace
+
+// The polygon is cut into a fan of triangles around the centre. A pixel in the cone of the edge
+// (v1, v2) gets the edge colour where the ray from the centre leaves the polygon, mixed toward the
+// centre colour by its distance from the edge (barycentric weight of the centre, through the
+// blend). The colours are computed into a picture over the visible part of the polygon, which then
+// fills the polygon, so the painter's anti-aliasing and clipping apply as to any fill.
+void FillPathGradient(QPainter& painter, const PathGradient& gradient) {
+    const QPolygonF& poly = gradient.boundary;
+    const int n = int(poly.size());
+    if (n < 3 || gradient.surroundColours.isEmpty())
+        return;
+
+    // Only the part that can be seen is computed (a wall's radial gradient is far larger than it).
+    QRectF area = poly.boundingRect();
+    if (painter.device()) {
+        const QRectF device(0, 0, painter.device()->width(), painter.device()->height());
+        bool invertible = false;
+        const QTransform inverse = painter.worldTransform().inverted(&invertible);
+        if (invertible)
+            area = area.intersected(inverse.mapRect(device));
+        if (painter.hasClipping())
+            area = area.intersected(painter.clipBoundingRect());
+    }
+    const QRect pixels = area.toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (pixels.isEmpty())
+        return;
+    QImage buffer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    if (buffer.isNull())
+        return;
+    buffer.fill(Qt::transparent);
+
+    const Straight centreColour = ToStraight(gradient.centreColour);
+    QVector<Straight> colours(n);
+    for (int i = 0; i < n; ++i)
+        colours[i] = ToStraight(gradient.surroundColours.value(i, gradient.surroundColours.back()));
+
+    const QPointF c = gradient.centre;
+    for (int i = 0; i < n; ++i) {
+        const QPointF v1 = poly[i];
+        const QPointF v2 = poly[(i + 1) % n];
+        const double det = (v1.x() - c.x()) * (v2.y() - c.y()) - (v2.x() - c.x()) * (v1.y() - c.y());
+        if (std::abs(det) < 1e-9)
+            continue;
+        QRectF tri = QPolygonF({c, v1, v2}).boundingRect().adjusted(-1.5, -1.5, 1.5, 1.5);
+        const QRect scan = tri.toAlignedRect().intersected(pixels);
+        for (int y = scan.top(); y <= scan.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(buffer.scanLine(y - pixels.top()));
+            const double py = y + 0.5 - c.y();
+            for (int x = scan.left(); x <= scan.right(); ++x) {
+                const double px = x + 0.5 - c.x();
+                // P - C = a (V1 - C) + b (V2 - C); the centre's weight is 1 - a - b.
+                const double a = (px * (v2.y() - c.y()) - (v2.x() - c.x()) * py) / det;
+                const double b = ((v1.x() - c.x()) * py - px * (v1.y() - c.y())) / det;
+                if (a < -1e-9 || b < -1e-9)
+                    continue;
+                const double edge = a + b;
+                const float along = edge > 0 ? float(b / edge) : 0.5f;
+                const float fromEdge = float(std::clamp(1.0 - edge, 0.0, 1.0));
+                const Straight boundary = Lerp(colours[i], colours[(i + 1) % n], along);
+                const float factor = gradient.blend.IsEmpty() ? fromEdge : gradient.blend.FactorAt(fromEdge);
+                line[x - pixels.left()] = ToPremultiplied(Lerp(boundary, centreColour, factor));
+            }
+        }
+    }
+
+    QPainterPath path;
+    path.addPolygon(poly);
+    path.closeSubpath();
+    QBrush brush(buffer);
+    brush.setTransform(QTransform::fromTranslate(pixels.left(), pixels.top()));
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.fillPath(path, brush);
+    painter.restore();
+}

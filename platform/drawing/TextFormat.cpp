@@ -1,0 +1,299 @@
+#include "platform/drawing/TextFormat.h"
+
+#include "platform/drawing/Fonts.h"
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+StringFormat StringFormat::CentredEllipsis() {
+    StringFormat f;
+    f.alignment = StringAlignment::Center;
+    f.lineAlignment = StringAlignment::Center;
+    f.trimming = StringTrimming::EllipsisCharacter;
+    return f;
+}
+
+namespace {
+
+const QChar kEllipsis(0x2026);
+constexpr double kUnlimited = 3e7; // within the text engine's fixed-point range
+// Text is laid out with the font at this whole pixel size and scaled to the asked size, because
+// font engines round pixel sizes to whole pixels and tile texts need fractional sizes.
+constexpr int kLayoutPixels = 512;
+
+// Fonts are resolved for the drawing resolution, whatever the target painter's device.
+const QPaintDevice* ReferenceDevice() {
+    static const QImage device = MakeDrawingImage(1, 1);
+    return &device;
+}
+
+struct RawLine {
+    int start = 0;  // offset in the text
+    int length = 0; // characters of the line (a wrapped line's trailing spaces included)
+    int paragraphEnd = 0;
+};
+
+struct PlacedLine {
+    QString text;
+    QPointF topLeft; // in layout units
+};
+
+struct Laid {
+    std::vector<PlacedLine> lines;
+    TextMeasure measure;
+    QFont font;         // at the layout size
+    double scale = 1.0; // layout units to pixels
+};
+
+double PixelSizeOf(const QFont& font) {
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return font.pointSizeF() * kDrawingDpi / 72.0;
+}
+
+QFont LayoutFont(const QFont& font) {
+    QFont f = font;
+    f.setPixelSize(kLayoutPixels);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font) {
+    auto layout = std::make_unique<QTextLayout>(text, font, const_cast<QPaintDevice*>(ReferenceDevice()));
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid())
+        line.setLineWidth(kUnlimited);
+    layout->endLayout();
+    return layout;
+}
+
+// The longest start of s that, followed by the ellipsis when asked, is at most width wide.
+int FittingLength(const QString& s, const QFontMetricsF& fm, double width, bool ellipsis) {
+    const auto fits = [&](int k) {
+        QString part = s.left(k);
+        while (!part.isEmpty() && part.back().isSpace())
+            part.chop(1);
+        if (ellipsis)
+            part += kEllipsis;
+        return fm.horizontalAdvance(part) <= width + 1e-4;
+    };
+    int lo = 0, hi = int(s.size());
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+QString TrimRight(QString s) {
+    while (!s.isEmpty() && (s.back().isSpace()))
+        s.chop(1);
+    return s;
+}
+
+Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayout,
+            const StringFormat& format) {
+    Laid result;
+    result.measure.bounds = QRectF(pixelLayout.topLeft(), QSizeF(0, 0));
+    const double pixels = PixelSizeOf(pixelFont);
+    if (text.isEmpty() || !(pixels > 0))
+        return result;
+    const QFont font = LayoutFont(pixelFont);
+    const double scale = pixels / kLayoutPixels;
+    result.font = font;
+    result.scale = scale;
+    const QRectF layout(pixelLayout.x() / scale, pixelLayout.y() / scale, pixelLayout.width() / scale,
+                        pixelLayout.height() / scale);
+
+    const QFontMetricsF fm(font, const_cast<QPaintDevice*>(ReferenceDevice()));
+    const double lineHeight = fm.lineSpacing();
+    const double em = kLayoutPixels;
+    const double pad = format.Has(StringFormat::Typographic) ? 0.0 : em / 6.0;
+    const bool limitedWidth = layout.width() > 0;
+    const bool limitedHeight = layout.height() > 0;
+    const double available = limitedWidth ? std::max(0.0, layout.width() - 2 * pad) : kUnlimited;
+    const bool wrap = limitedWidth && !format.Has(StringFormat::NoWrap);
+
+    // Paragraphs end at CR LF, LF or CR; each is wrapped on its own.
+    std::vector<RawLine> raw;
+    int pos = 0;
+    while (pos <= text.size()) {
+        int end = pos;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        const QString paragraph = text.mid(pos, end - pos);
+        if (paragraph.isEmpty()) {
+            raw.push_back({pos, 0, end});
+        } else {
+            QTextLayout tl(paragraph, font, const_cast<QPaintDevice*>(ReferenceDevice()));
+            QTextOption option;
+            option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+            tl.setTextOption(option);
+            tl.beginLayout();
+            for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
+                line.setLineWidth(wrap ? available : kUnlimited);
+                raw.push_back({pos + line.textStart(), line.textLength(), end});
+            }
+            tl.endLayout();
+        }
+        if (end >= text.size())
+            break;
+        pos = end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1);
+    }
+
+    int visible = int(raw.size());
+    if (limitedHeight) {
+        const double rows = layout.height() / lineHeight;
+        const int fit =
+            format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6)) : int(std::ceil(rows - 1e-6));
+        visible = std::min(visible, std::max(0, fit));
+    }
+    const bool truncated = visible < int(raw.size());
+    const bool ellipsis = format.trimming == StringTrimming::EllipsisCharacter;
+
+    int fitted = truncated || visible == 0 ? 0 : int(text.size());
+    double widest = 0;
+    std::vector<PlacedLine> lines;
+    for (int i = 0; i < visible; ++i) {
+        const RawLine& r = raw[size_t(i)];
+        QString s = TrimRight(text.mid(r.start, r.length));
+        int kept = r.start + r.length;
+        const bool last = i == visible - 1;
+        if (last && truncated) {
+            // The rest of the paragraph is cut to the line, with an ellipsis when asked.
+            const QString rest = text.mid(r.start, r.paragraphEnd - r.start);
+            if (ellipsis) {
+                const int k = FittingLength(rest, fm, available, true);
+                s = TrimRight(rest.left(k)) + kEllipsis;
+                kept = r.start + k;
+            }
+            fitted = kept;
+        } else if (limitedWidth && fm.horizontalAdvance(s) > available + 1e-4) {
+            // A line that is not wrapped and runs past the rectangle.
+            const int k = FittingLength(s, fm, available, ellipsis);
+            if (fitted == int(text.size()))
+                fitted = r.start + k;
+            if (ellipsis)
+                s = TrimRight(s.left(k)) + kEllipsis;
+        }
+        widest = std::max(widest, fm.horizontalAdvance(s));
+        lines.push_back({s, QPointF()});
+    }
+
+    // Place the block and each line by the alignments.
+    const double blockWidth = widest > 0 ? widest + 2 * pad : 0;
+    const double blockHeight = visible * lineHeight;
+    const auto place = [](StringAlignment a, double start, double extent, double size, bool limited) {
+        if (!limited)
+            extent = 0;
+        switch (a) {
+        case StringAlignment::Center:
+            return start + (extent - size) / 2;
+        case StringAlignment::Far:
+            return start + extent - size;
+        default:
+            return start;
+        }
+    };
+    const double top = place(format.lineAlignment, layout.top(), layout.height(), blockHeight, limitedHeight);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const double w = fm.horizontalAdvance(lines[i].text);
+        // Each line is placed as a block with its padding at both ends.
+        const double x =
+            place(format.alignment, layout.left(), layout.width(), w + 2 * pad, limitedWidth) + pad;
+        lines[i].topLeft = QPointF(x, top + double(i) * lineHeight);
+    }
+
+    QRectF bounds(place(format.alignment, layout.left(), layout.width(), blockWidth, limitedWidth), top,
+                  blockWidth, blockHeight);
+    if (limitedWidth) {
+        bounds.setLeft(std::max(bounds.left(), layout.left()));
+        bounds.setRight(std::min(bounds.right(), layout.right()));
+    }
+    if (limitedHeight) {
+        bounds.setTop(std::max(bounds.top(), layout.top()));
+        bounds.setBottom(std::min(bounds.bottom(), layout.bottom()));
+    }
+    result.lines = std::move(lines);
+    result.measure.bounds =
+        QRectF(bounds.x() * scale, bounds.y() * scale, bounds.width() * scale, bounds.height() * scale);
+    result.measure.charactersFitted = fitted;
+    result.measure.linesFilled = visible;
+    return result;
+}
+
+} // namespace
+
+double TextLineHeight(const QFont& font) {
+    const double pixels = PixelSizeOf(font);
+    if (!(pixels > 0))
+        return 0;
+    return QFontMetricsF(LayoutFont(font), const_cast<QPaintDevice*>(ReferenceDevice())).lineSpacing() *
+           pixels / kLayoutPixels;
+}
+
+double TextWidth(const QString& text, const QFont& font) {
+    const double pixels = PixelSizeOf(font);
+    if (!(pixels > 0))
+        return 0;
+    return QFontMetricsF(LayoutFont(font), const_cast<QPaintDevice*>(ReferenceDevice()))
+               .horizontalAdvance(text) *
+           pixels / kLayoutPixels;
+}
+
+TextMeasure MeasureString(const QString& text, const QFont& font, const QRectF& layout,
+                          const StringFormat& format) {
+    return LayOut(text, font, layout, format).measure;
+}
+
+void DrawString(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
+                const StringFormat& format, const QBrush& brush) {
+    const Laid laid = LayOut(text, font, layout, format);
+    if (laid.lines.empty())
+        return;
+    painter.save();
+    if (!format.Has(StringFormat::NoClip) && layout.width() > 0 && layout.height() > 0)
+        painter.setClipRect(layout, Qt::IntersectClip);
+    painter.setPen(QPen(brush, 0));
+    painter.scale(laid.scale, laid.scale);
+    for (const PlacedLine& line : laid.lines) {
+        if (line.text.isEmpty())
+            continue;
+        const auto tl = OneLine(line.text, laid.font);
+        for (const QGlyphRun& run : tl->glyphRuns())
+            painter.drawGlyphRun(line.topLeft, run);
+    }
+    painter.restore();
+}
+
+void AddStringToPath(QPainterPath& path, const QString& text, const QFont& font, const QRectF& layout,
+                     const StringFormat& format) {
+    const Laid laid = LayOut(text, font, layout, format);
+    const QTransform toPixels = QTransform::fromScale(laid.scale, laid.scale);
+    for (const PlacedLine& line : laid.lines) {
+        if (line.text.isEmpty())
+            continue;
+        const auto tl = OneLine(line.text, laid.font);
+        for (const QGlyphRun& run : tl->glyphRuns()) {
+            const QRawFont raw = run.rawFont();
+            const QVector<quint32> glyphs = run.glyphIndexes();
+            const QVector<QPointF> positions = run.positions();
+            for (int i = 0; i < glyphs.size(); ++i)
+                path.addPath(
+                    toPixels.map(raw.pathForGlyph(glyphs[i]).translated(line.topLeft + positions[i])));
+        }
+    }
+}

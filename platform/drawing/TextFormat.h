@@ -1,0 +1,56 @@
+#pragma once
+// Text set in a layout rectangle the way the wall's tile texts are measured and drawn: lines
+// wrapped at word boundaries (a word longer than a line breaks between characters), a little
+// padding at both ends of each line, whole or partial lines, and an ellipsis where the text is
+// cut. Fonts are sized in pixels, fractions kept (MakePixelFont).
+
+#include <QBrush>
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+
+enum class StringAlignment { Near, Center, Far };
+
+enum class StringTrimming {
+    None,              // the last visible line ends where it was cut
+    Character,         // likewise (the cut falls between characters)
+    EllipsisCharacter, // the last visible line is cut between characters and ends in "…"
+};
+
+struct StringFormat {
+    enum Flag : int {
+        NoWrap = 0x1000,       // a line breaks only at a line feed
+        LineLimit = 0x2000,    // only whole lines are laid out
+        NoClip = 0x4000,       // drawing is not clipped to the layout rectangle
+        Typographic = 0x10000, // no padding at the ends of the lines
+    };
+    int flags = 0;
+    StringAlignment alignment = StringAlignment::Near;     // horizontal
+    StringAlignment lineAlignment = StringAlignment::Near; // vertical
+    StringTrimming trimming = StringTrimming::Character;
+
+    bool Has(Flag f) const { return (flags & f) != 0; }
+    // Centred both ways, cut with an ellipsis: the format of tile texts.
+    static StringFormat CentredEllipsis();
+};
+
+struct TextMeasure {
+    QRectF bounds;            // the laid-out text, within the layout rectangle
+    int charactersFitted = 0; // characters of the text that were laid out (line breaks included)
+    int linesFilled = 0;      // lines laid out
+};
+
+// The distance between two lines and the advance of a text, in pixels.
+double TextLineHeight(const QFont& font);
+double TextWidth(const QString& text, const QFont& font);
+
+// A width or height of 0 in layout means no limit in that direction.
+TextMeasure MeasureString(const QString& text, const QFont& font, const QRectF& layout,
+                          const StringFormat& format);
+void DrawString(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
+                const StringFormat& format, const QBrush& brush);
+// Adds the glyph outlines of the laid-out text to path (for outlined text).
+void AddStringToPath(QPainterPath& path, const QString& text, const QFont& font, const QRectF& layout,
+                     const StringFormat& format);

@@ -1,0 +1,412 @@
+#include "wall/Image.h"
+
+#include "platform/Colour.h"
+#include "platform/Paths.h"
+#include "platform/drawing/ImageFill.h"
+
+#include <QClipboard>
+#include <QColorSpace>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QPainter>
+#include <QSaveFile>
+#include <algorithm>
+
+namespace {
+
+constexpr QImage::Format kPictureFormat = QImage::Format_ARGB32_Premultiplied;
+// Give up looking for a free file name after this many taken ones.
+constexpr int kMaxNameAttempts = 100000;
+
+int g_clipNumber = 0;
+int g_shrinkNumber = 0;
+
+QString InFolder(const QString& folder, const QString& name) {
+    if (folder.isEmpty() || folder.endsWith('/'))
+        return folder + name;
+    return folder + '/' + name;
+}
+
+bool WriteJpeg(QIODevice& device, const QImage& image, int quality) {
+    QImageWriter writer(&device, "jpeg");
+    writer.setQuality(std::clamp(quality, 0, 100));
+    // JPEG has no alpha: compose on black, as the picture is on the clipboard.
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::black);
+    {
+        QPainter p(&opaque);
+        p.drawImage(0, 0, image);
+    }
+    return writer.write(opaque);
+}
+
+} // namespace
+
+CwImage::CwImage() = default;
+
+CwImage::~CwImage() {
+    Clear();
+}
+
+int CwImage::NextClipNumber() {
+    return g_clipNumber;
+}
+void CwImage::ResetClipNumber() {
+    g_clipNumber = 0;
+}
+
+void CwImage::Clear() {
+    m_bitmap.reset();
+    m_cache = QImage();
+    MarkStale();
+    m_aspect = AspectNone;
+    m_path.clear();
+}
+
+void CwImage::Unload() {
+    m_bitmap.reset();
+    MarkStale();
+}
+
+void CwImage::SetFile(const QString& path) {
+    m_path = path;
+    MarkStale();
+}
+
+bool CwImage::Load(const QString& path, int aspect) {
+    m_aspect = aspect;
+    m_path = path;
+    MarkStale();
+    return LoadPicture();
+}
+
+bool CwImage::LoadFile(const QString& path) {
+    if (m_aspect == AspectNone)
+        m_aspect = AspectStretch;
+    MarkStale();
+    m_path = path;
+    return LoadPicture();
+}
+
+bool CwImage::LoadPicture() {
+    m_bitmap.reset();
+    if (!m_path.isEmpty() && m_aspect != AspectNone) {
+        ResolvePath();
+        QImageReader reader(m_path);
+        reader.setAutoTransform(false);
+        QImage image = reader.read();
+        if (!image.isNull() && image.width() > 0) {
+            // Pixels as stored: no colour-profile conversion.
+            image.setColorSpace(QColorSpace());
+            m_bitmap = std::make_unique<QImage>(image.convertToFormat(kPictureFormat));
+            return true;
+        }
+        // A missing file (a folder not yet unpacked, a moved medium) keeps its name and mode, so
+        // that a later save still refers to it; only a file that exists but does not decode is
+        // dropped.
+        if (!QFileInfo::exists(m_path))
+            return false;
+    }
+    Clear();
+    return false;
+}
+
+void CwImage::ResolvePath() {
+    if (m_path.startsWith('~'))
+        m_path = InFolder(m_folder, m_path);
+}
+
+void CwImage::SetAspectMode(int mode) {
+    m_aspect = mode;
+    MarkStale();
+}
+
+void CwImage::SetBitmap(const QImage& bitmap) {
+    Clear();
+    if (bitmap.isNull())
+        return;
+    m_bitmap = std::make_unique<QImage>(bitmap.convertToFormat(kPictureFormat));
+    if (m_aspect == AspectNone)
+        m_aspect = AspectStretch;
+}
+
+bool CwImage::CopyFrom(CwImage& source) {
+    source.ResolvePath();
+    const QString path = source.m_path;
+    const int aspect = source.m_aspect;
+    Clear();
+    return Load(path, aspect);
+}
+
+int CwImage::GetWidth() const {
+    return m_bitmap ? m_bitmap->width() : 0;
+}
+
+int CwImage::GetHeight() const {
+    return m_bitmap ? m_bitmap->height() : 0;
+}
+
+QImage CwImage::GetHBITMAP() const {
+    if (!m_bitmap)
+        return QImage();
+    QImage out(m_bitmap->size(), QImage::Format_RGB32);
+    out.fill(Qt::black);
+    QPainter p(&out);
+    p.drawImage(0, 0, *m_bitmap);
+    return out;
+}
+
+void CwImage::Resize(int width, int height) {
+    if (!m_bitmap || width <= 0 || height <= 0)
+        return;
+    QImage scaled(width, height, kPictureFormat);
+    if (scaled.isNull())
+        return;
+    scaled.fill(Qt::transparent);
+    {
+        QPainter p(&scaled);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        DrawImageClamped(p, QRectF(0, 0, width, height), *m_bitmap, QRectF(m_bitmap->rect()));
+    }
+    *m_bitmap = std::move(scaled);
+}
+
+void CwImage::Crop(int x, int y, int width, int height) {
+    if (!m_bitmap || width <= 0 || height <= 0)
+        return;
+    QImage cropped(width, height, kPictureFormat);
+    if (cropped.isNull())
+        return;
+    cropped.fill(Qt::transparent);
+    {
+        QPainter p(&cropped);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(QPoint(0, 0), *m_bitmap, QRect(x, y, width, height));
+    }
+    *m_bitmap = std::move(cropped);
+}
+
+void CwImage::ShrinkToFit(const CRect& limit) {
+    if (!m_bitmap)
+        return;
+    const int64_t w = limit.Width(), h = limit.Height();
+    bool resized = false;
+    if (w > 0 && w < GetWidth()) {
+        Resize(int(w), int(std::max<int64_t>(1, w * GetHeight() / GetWidth())));
+        resized = true;
+    }
+    if (h > 0 && h < GetHeight()) {
+        Resize(int(std::max<int64_t>(1, h * GetWidth() / GetHeight())), int(h));
+        resized = true;
+    }
+    // The shrunk picture goes to a file of its own: the original may belong to the user or to
+    // another picture of the activity.
+    if (resized) {
+        const QString folder = m_folder.isEmpty() ? PrivateTempRoot() : m_folder;
+        WriteJpegToNewFile(folder, QStringLiteral("~zkshrink"), &g_shrinkNumber, 80);
+    }
+}
+
+bool CwImage::SaveJpeg(int quality) {
+    if (!m_bitmap && !m_path.isEmpty())
+        LoadPicture();
+    if (!m_bitmap || m_path.isEmpty())
+        return false;
+    // Written beside the target and renamed over it, so a failed write keeps the old file.
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!WriteJpeg(file, *m_bitmap, quality)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool CwImage::SaveJpegAs(const QString& path, int quality) {
+    m_path = path;
+    return SaveJpeg(quality);
+}
+
+// Picks prefix + n + ".jpg" for the first n from *counter whose file does not exist yet, creates it
+// exclusively and writes the picture into it; m_path then names it and *counter moves past it.
+bool CwImage::WriteJpegToNewFile(const QString& folder, const QString& prefix, int* counter, int quality) {
+    if (!m_bitmap)
+        return false;
+    for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
+        const int n = *counter + attempt;
+        const QString path = InFolder(folder, prefix + QString::number(n) + QStringLiteral(".jpg"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (file.exists())
+                continue;
+            return false;
+        }
+        if (!WriteJpeg(file, *m_bitmap, quality)) {
+            file.close();
+            file.remove();
+            return false;
+        }
+        file.close();
+        *counter = n + 1;
+        m_path = path;
+        return true;
+    }
+    return false;
+}
+
+void CwImage::CopyToClipboard() const {
+    if (m_aspect == AspectNone || !m_bitmap)
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    // The picture joins what is there (the copy command's text) instead of replacing it.
+    auto* data = new QMimeData;
+    if (const QMimeData* old = clipboard->mimeData()) {
+        for (const QString& format : old->formats())
+            data->setData(format, old->data(format));
+    }
+    data->setImageData(GetHBITMAP());
+    clipboard->setMimeData(data);
+}
+
+bool CwImage::PasteFromClipboard() {
+    if (m_folder.isEmpty())
+        m_folder = PrivateTempRoot();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard ? clipboard->mimeData() : nullptr;
+    if (!data || !data->hasImage())
+        return false;
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    if (image.isNull())
+        return false;
+
+    // The picture changes only once its file is safely written.
+    CwImage pasted;
+    pasted.m_bitmap = std::make_unique<QImage>(image.convertToFormat(kPictureFormat));
+    if (!pasted.WriteJpegToNewFile(m_folder, QStringLiteral("~zkclip"), &g_clipNumber, 80))
+        return false;
+    Clear();
+    m_bitmap = std::move(pasted.m_bitmap);
+    m_path = pasted.m_path;
+    m_aspect = AspectStretch;
+    return true;
+}
+
+CwImage::Placement CwImage::PlaceFit(int pictureWidth, int pictureHeight, int w, int h) {
+    if (pictureWidth <= 0 || pictureHeight <= 0)
+        return {};
+    const float s = std::min(float(w) / float(pictureWidth), float(h) / float(pictureHeight));
+    Placement p;
+    p.width = int(float(pictureWidth) * s);
+    p.height = int(float(pictureHeight) * s);
+    p.x = (w - p.width) / 2;
+    p.y = (h - p.height) / 2;
+    return p;
+}
+
+CwImage::Placement CwImage::PlaceFill(int pictureWidth, int pictureHeight, int w, int h) {
+    if (pictureWidth <= 0 || pictureHeight <= 0)
+        return {};
+    const float s = std::max(float(w) / float(pictureWidth), float(h) / float(pictureHeight));
+    Placement p;
+    p.width = int(float(pictureWidth) * s);
+    p.height = int(float(pictureHeight) * s);
+    p.x = (w - p.width) / 2;
+    p.y = (h - p.height) / 2;
+    return p;
+}
+
+void CwImage::RenderCache(const CRect& rect, bool frame, const CPictureOwner* owner) {
+    const int w = rect.Width(), h = rect.Height();
+    if (!owner || !owner->shown)
+        m_background = 0xFFFFFF;
+    else
+        m_background = owner->marked ? owner->markedFill : owner->faceFill;
+
+    m_cache = QImage(w, h, kPictureFormat);
+    m_cacheRect = rect;
+    if (m_cache.isNull())
+        return;
+    m_cache.fill(ToQColor(m_background));
+
+    QPainter g(&m_cache);
+    g.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QImage& picture = *m_bitmap;
+    QRect frameRect(0, 0, w, h);
+    switch (m_aspect) {
+    case AspectStretch:
+        DrawImageClamped(g, QRectF(0, 0, w, h), picture, QRectF(picture.rect()));
+        break;
+    case AspectFit:
+    case AspectFill: {
+        const Placement p = m_aspect == AspectFit ? PlaceFit(picture.width(), picture.height(), w, h)
+                                                  : PlaceFill(picture.width(), picture.height(), w, h);
+        DrawImageClamped(g, QRectF(p.x, p.y, p.width, p.height), picture, QRectF(picture.rect()));
+        if (m_aspect == AspectFit)
+            frameRect = QRect(p.x, p.y, p.width, p.height);
+        break;
+    }
+    case AspectTiled:
+        g.fillRect(QRect(0, 0, w, h), QBrush(picture));
+        break;
+    default:
+        break;
+    }
+    if (frame && frameRect.width() > 0 && frameRect.height() > 0) {
+        g.setRenderHint(QPainter::Antialiasing, false);
+        g.setPen(QPen(Qt::black, 0));
+        g.setBrush(Qt::NoBrush);
+        g.drawRect(frameRect.adjusted(0, 0, -1, -1));
+    }
+}
+
+void CwImage::Draw(QPainter& dc, const CRect& rect, bool frame, const CPictureOwner* owner) {
+    if (!m_bitmap && !m_path.isEmpty())
+        LoadPicture();
+    if (!m_bitmap || m_aspect == AspectNone)
+        return;
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    if (rect != m_cacheRect)
+        RenderCache(rect, frame, owner);
+    if (m_cache.isNull())
+        return;
+
+    // A block copy, as the render is opaque.
+    dc.save();
+    dc.setCompositionMode(QPainter::CompositionMode_Source);
+    if (m_aspect == AspectFit) {
+        const Placement p = PlaceFit(m_bitmap->width(), m_bitmap->height(), rect.Width(), rect.Height());
+        dc.drawImage(QPoint(rect.left + p.x, rect.top + p.y), m_cache, QRect(p.x, p.y, p.width, p.height));
+    } else {
+        dc.drawImage(QPoint(rect.left, rect.top), m_cache);
+    }
+    dc.restore();
+}
+
+void CwImage::SavePathAndRelease() {
+    m_savedPath = m_path;
+    Unload();
+}
+
+void CwImage::ReloadSavedFile() {
+    LoadFile(m_savedPath);
+}
+
+int GetEncoderClsid(const QString& mimeType, QByteArray& format) {
+    const QList<QByteArray> types = QImageWriter::supportedMimeTypes();
+    for (int i = 0; i < types.size(); ++i) {
+        if (QString::fromLatin1(types[i]) == mimeType) {
+            const QList<QByteArray> formats = QImageWriter::imageFormatsForMimeType(types[i]);
+            format = formats.value(0);
+            return format.isEmpty() ? -1 : i;
+        }
+    }
+    return -1;
+}

@@ -1,0 +1,132 @@
+#pragma once
+// One layer of vector drawing over a wall or over one side of a tile: its objects in paint order
+// (highlighter strokes in a pass of their own beneath the others), the drawing tools that make new
+// objects, the eraser, hit tests, ordering, grouping and painting.
+//
+// Ownership: the layer owns every object it made (strokes, shapes, groups, pieces split off by the
+// eraser), every copy it took and every object handed to it as a std::unique_ptr, and keeps them
+// until it dies, also after they leave its visible lists (an undo record may still show them).
+// An object added by plain pointer stays its caller's.
+
+#include "platform/Geometry.h"
+#include "wall/SketchObject.h"
+
+#include <memory>
+#include <vector>
+
+class CSketchHost;
+class CSketchSelection;
+class QImage;
+
+// The document's drawing tool codes that make objects.
+enum DrawingTool : int {
+    ToolPen = 5,
+    ToolHighlighter = 6,
+    ToolGalleryShape = 7,
+};
+
+// The object of the shape gallery's selected entry (0..19) started at (x, y); null for any other
+// index. The layer may be null (the ribbon draws its gallery button with such an object).
+std::unique_ptr<CSketchObject> CreateGalleryShape(const CSketchHost& frame, CSketchArea* layer, float x,
+                                                  float y);
+std::unique_ptr<CSketchObject> CreateGalleryShapeAt(int index, CSketchArea* layer, float x, float y);
+
+class CSketchArea {
+public:
+    CSketchArea() = default;
+    ~CSketchArea();
+    CSketchArea(const CSketchArea&) = delete;
+    CSketchArea& operator=(const CSketchArea&) = delete;
+
+    // Replaces the visible objects by copies of the other layer's, owned by this layer.
+    void CopyFrom(const CSketchArea& other);
+    // Empties both visible lists; nothing is deleted.
+    void DetachAll();
+    bool HasObjects() const { return !m_objects.empty() || !m_highlights.empty(); }
+
+    // Appends to the object (highlight) list; the unique_ptr forms hand the object to the layer.
+    CSketchObject* AddObject(std::unique_ptr<CSketchObject> obj);
+    void AddObject(CSketchObject* obj);
+    CSketchObject* AddHighlight(std::unique_ptr<CSketchObject> obj);
+    void AddHighlight(CSketchObject* obj);
+    // Takes ownership without showing the object.
+    CSketchObject* AddOwned(std::unique_ptr<CSketchObject> obj);
+    bool IsOwned(const CSketchObject* obj) const;
+    // Removes the first occurrence from the object list, else from the highlight list; the object
+    // is not deleted.
+    void RemoveObject(CSketchObject* obj);
+    void RemoveObjectAt(int i);
+    void RemoveHighlightAt(int i);
+    // True when every object of the list is visible in this layer.
+    bool OwnsAll(const std::vector<CSketchObject*>& list) const;
+    int GetObjectCount() const { return int(m_objects.size()); }
+    int GetHighlightCount() const { return int(m_highlights.size()); }
+    CSketchObject* GetObjectAt(int i) const { return m_objects[size_t(i)]; }
+    CSketchObject* GetHighlightAt(int i) const { return m_highlights[size_t(i)]; }
+    // Puts the replacement in old's place in the object list; when old is not there the
+    // replacement is dropped.
+    void ReplaceObject(CSketchObject* old, std::unique_ptr<CSketchObject> replacement);
+    void FileCurrentAsObject();
+    void FileCurrentAsHighlight();
+    CSketchObject* GetCurrent() const { return m_current; }
+
+    // The drawing tools, driven by the document's mouse handling.
+    void BeginStroke(QPainter* g, int x, int y, const CRect& rect, int tool);
+    void ContinueStroke(int x, int y, int tool);
+    // Repaints only the box around the stroke's last points: from the clean page into the
+    // scratch buffer, the stroke over it, then that box onto the screen.
+    void DrawStrokeTail(QPainter* screen, const QImage& clean, QImage& scratch);
+    void EndStroke(int tool);
+
+    // (x, y) in layer coordinates: the topmost object whose bounds hold the point; objects win
+    // over highlighter strokes.
+    CSketchObject* HitTest(int x, int y) const;
+    // (x, y) in view coordinates: some object (box shape or group) contains the point.
+    bool AnyObjectContains(int x, int y) const;
+
+    // (x, y) in view coordinates. Removes stroke points under the eraser and, on a click, a
+    // whole box shape under the pointer. Every group of the object list is dissolved first.
+    void EraseAt(int x, int y, const CRect& rect, bool byClick);
+
+    void BringToFront(CSketchObject* obj);
+    void SendToBack(CSketchObject* obj);
+    void BringForward(CSketchObject* obj);
+    void SendBackward(CSketchObject* obj);
+    bool CanBringForward(CSketchObject* obj) const;
+    bool CanSendBackward(CSketchObject* obj) const;
+
+    // Groups the listed objects (all visible in this layer) and replaces the list by [group].
+    CSketchGroup* Group(std::vector<CSketchObject*>& list);
+    // Puts the members in the group's place, turned as the group showed them; the wall (may be
+    // null) then selects them.
+    void Ungroup(CSketchGroup* group, CSketchSelection* wall);
+
+    void PrepareGraphics(QPainter* g, const CRect& rect);
+    void DrawHighlights(QPainter* g, const CRect& rect);
+    void Draw(QPainter* g, const CRect& rect);
+
+    void ScaleAll(float sx, float sy);
+    // Moves everything by fractions of the layer's size.
+    void OffsetAll(float fx, float fy);
+    void ForEachReleasePicture();
+    void ForEachReloadPicture();
+    void ForEachCollectMedia(const MediaCollector& collect);
+
+    CRect* GetRect() { return &m_rect; }
+    const CRect* GetRect() const { return &m_rect; }
+    void SetRect(const CRect& rect) { m_rect = rect; }
+    int GetEraserRadius() const { return m_eraserRadius; }
+
+private:
+    // Scales the objects when the layer is shown at another size.
+    void RescaleTo(const CRect& rect);
+    void JoinHandwriting(CSketchObject* stroke);
+    std::vector<CSketchObject*>* ListHolding(CSketchObject* obj, int* index);
+
+    std::vector<CSketchObject*> m_objects;
+    std::vector<CSketchObject*> m_highlights;
+    std::vector<std::unique_ptr<CSketchObject>> m_owned;
+    CRect m_rect;
+    CSketchObject* m_current = nullptr;
+    int m_eraserRadius = 12;
+};

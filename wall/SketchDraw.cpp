@@ -1,0 +1,183 @@
+// How each drawing object paints itself. An object's own transform is applied before whatever
+// the surface already has (a group's turn, a repaint rectangle's corner), so a member of a turned
+// group looks exactly as it will after the group is dissolved.
+
+#include "wall/RoundedRect.h"
+#include "wall/SketchObject.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+
+QPointF Q(const Gdiplus::PointF& p) {
+    return QPointF(p.X, p.Y);
+}
+
+// Saves the surface's state for the length of one object's drawing.
+class SavedState {
+public:
+    explicit SavedState(QPainter* g) : m_g(g) { m_g->save(); }
+    ~SavedState() { m_g->restore(); }
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+private:
+    QPainter* m_g;
+};
+
+void FillAndOutline(QPainter* g, const QPainterPath& path, const std::optional<QColor>& brush,
+                    const std::optional<CappedPen>& pen) {
+    if (brush)
+        g->fillPath(path, QBrush(*brush));
+    if (pen)
+        pen->DrawClosed(*g, path);
+}
+
+} // namespace
+
+void CSketchObject::AppendRotation(QPainter* g, CPoint offset) const {
+    // Turned about the centre, then moved by the layer's corner.
+    g->translate(double(offset.x) + m_centre.X, double(offset.y) + m_centre.Y);
+    g->rotate(double(m_rotation) * kDegreesPerRadian);
+    g->translate(-double(m_centre.X), -double(m_centre.Y));
+}
+
+Gdiplus::RectF CSketchObject::TwoPointBox() const {
+    if (m_points.size() < 2)
+        return {};
+    const Gdiplus::PointF& a = m_points[0];
+    const Gdiplus::PointF& b = m_points[1];
+    return {a.X < b.X ? a.X : b.X, a.Y < b.Y ? a.Y : b.Y, std::fabs(b.X - a.X), std::fabs(b.Y - a.Y)};
+}
+
+void CSketchObject::DrawInRect(QPainter* g, const CRect* r) {
+    g->translate(r->left, r->top);
+    g->setRenderHint(QPainter::Antialiasing, true);
+    g->setClipRect(QRectF(0, 0, r->Width(), r->Height()), Qt::ReplaceClip);
+    // The surface already stands at the rectangle's corner: the object is not moved again.
+    Draw(g, CPoint(0, 0));
+    g->resetTransform();
+    g->setClipping(false);
+}
+
+void CSketchRect::Draw(QPainter* g, CPoint offset) {
+    SavedState saved(g);
+    AppendRotation(g, offset);
+    const Gdiplus::RectF b = TwoPointBox();
+    QPainterPath path;
+    path.addRect(QRectF(b.X, b.Y, b.Width, b.Height));
+    FillAndOutline(g, path, m_brush, m_pen);
+}
+
+void CSketchEllipse::Draw(QPainter* g, CPoint offset) {
+    SavedState saved(g);
+    AppendRotation(g, offset);
+    const Gdiplus::RectF b = TwoPointBox();
+    QPainterPath path;
+    path.addEllipse(QRectF(b.X, b.Y, b.Width, b.Height));
+    FillAndOutline(g, path, m_brush, m_pen);
+}
+
+void CSketchRounded::Draw(QPainter* g, CPoint offset) {
+    SavedState saved(g);
+    AppendRotation(g, offset);
+    const Gdiplus::RectF b = TwoPointBox();
+    QPainterPath path;
+    AddRoundedRectPathF(&path, b, CornerRadius(b.Width, b.Height));
+    FillAndOutline(g, path, m_brush, m_pen);
+}
+
+CSketchLine::Geometry CSketchLine::GetGeometry() const {
+    Geometry geo;
+    if (m_points.size() < 2)
+        return geo;
+    const Gdiplus::PointF p0 = m_points[0];
+    const Gdiplus::PointF p1 = m_points[1];
+    geo.from = p0;
+    geo.to = p1;
+    const float len = std::sqrt(DistanceSquared(p0, p1));
+    if ((!m_startHead && !m_endHead) || !(len > 0.0f))
+        return geo;
+    const float w = m_style.m_width;
+    const float r = 2.0f * w; // half the head's width
+    const float s = 4.0f * w; // the head's length
+    const Gdiplus::PointF u{(p1.X - p0.X) / len, (p1.Y - p0.Y) / len};
+    const Gdiplus::PointF v{u.Y, -u.X};
+    if (m_startHead) {
+        geo.startHead = {p0,
+                         {p0.X + s * u.X + r * v.X, p0.Y + s * u.Y + r * v.Y},
+                         {p0.X + s * u.X - r * v.X, p0.Y + s * u.Y - r * v.Y}};
+        geo.from = {p0.X + r * u.X, p0.Y + r * u.Y};
+    }
+    if (m_endHead) {
+        geo.endHead = {p1,
+                       {p1.X - s * u.X + r * v.X, p1.Y - s * u.Y + r * v.Y},
+                       {p1.X - s * u.X - r * v.X, p1.Y - s * u.Y - r * v.Y}};
+        geo.to = {p1.X - r * u.X, p1.Y - r * u.Y};
+    }
+    return geo;
+}
+
+void CSketchLine::Draw(QPainter* g, CPoint offset) {
+    // The heads take the pen's colour, so a line without a pen draws nothing at all.
+    if (!m_pen || m_points.size() < 2)
+        return;
+    SavedState saved(g);
+    g->translate(offset.x, offset.y);
+    const Geometry geo = GetGeometry();
+    const QBrush headBrush(m_pen->Colour());
+    for (const std::vector<Gdiplus::PointF>* head : {&geo.startHead, &geo.endHead}) {
+        if (head->size() != 3)
+            continue;
+        QPainterPath path;
+        path.addPolygon(QPolygonF({Q((*head)[0]), Q((*head)[1]), Q((*head)[2])}));
+        path.closeSubpath();
+        g->fillPath(path, headBrush);
+    }
+    // The segment over the heads.
+    m_pen->DrawLine(*g, Q(geo.from), Q(geo.to));
+}
+
+std::vector<CSketchFreehand::StrokePiece> CSketchFreehand::StrokePieces(int count, bool straight) {
+    if (count < 2)
+        return {};
+    if (count < 4 || straight)
+        return {{false, 0, count - 1}};
+    const int n = count;
+    switch ((n - 1) % 3) {
+    case 0:
+        return {{true, 0, n - 1}};
+    case 1:
+        return {{true, 0, n - 2}, {false, n - 2, n - 1}};
+    default:
+        return {{false, 0, 1}, {true, 1, n - 2}, {false, n - 2, n - 1}};
+    }
+}
+
+void CSketchFreehand::Draw(QPainter* g, CPoint offset) {
+    // Strokes keep view-independent points: the offset does not apply.
+    if (!m_pen)
+        return;
+    for (const StrokePiece& piece : StrokePieces(int(m_points.size()), m_straight != 0)) {
+        QPolygonF pts;
+        for (int i = piece.first; i <= piece.last; ++i)
+            pts.append(Q(m_points[size_t(i)]));
+        if (piece.bezier)
+            m_pen->DrawBeziers(*g, pts);
+        else
+            m_pen->DrawLines(*g, pts);
+    }
+}
+
+void CSketchGroup::Draw(QPainter* g, CPoint offset) {
+    SavedState saved(g);
+    if (m_rotation != 0.0f) {
+        g->translate(m_centre.X, m_centre.Y);
+        g->rotate(double(m_rotation) * kDegreesPerRadian);
+        g->translate(-double(m_centre.X), -double(m_centre.Y));
+    }
+    for (CSketchObject* m : m_members)
+        m->Draw(g, offset);
+}
