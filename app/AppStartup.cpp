@@ -6,6 +6,7 @@
 #include "app/ZKFileList.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "platform/drawing/Fonts.h"
 #include "platform/SingleInstance.h"
 #include "platform/framework/DocManager.h"
 #include "platform/framework/DocTemplate.h"
@@ -61,6 +62,7 @@ bool CZephkoraApp::InitInstance() {
     WriteLog(QStringLiteral("Splash Screen Displayed"), 1);
 
     CrtSrand(GetTickCount());
+    RegisterFontSubstitutes();
 
     if (!LoadLanguage()) {
         DestroySplash();
