@@ -21,6 +21,7 @@ CCaptionBar::CCaptionBar(QWidget* parent)
         "Old firmware detected.  You must reprogram your hardware before you can use the handset system.  "
         "This process will only take a few minutes.         ---> CLICK 'GO' --->"));
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_text->setWordWrap(true);
     m_go->setText(QStringLiteral("Go"));
     connect(m_go, &QPushButton::clicked, this, [] { CCommandRouter::Instance().Execute(ID_GO); });
 

@@ -18,6 +18,8 @@ CSplashDlg::CSplashDlg() : CDialog(SplashTemplate(), nullptr) {
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Zephkora"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The window is as large as its picture, whatever the dialog units come to with this font.
+    setFixedSize(Picture().size());
 }
 
 void CSplashDlg::SetText(const QString& first, const QString& second) {
@@ -44,7 +46,7 @@ QImage CSplashDlg::Picture() {
     font.setPixelSize(30);
     font.setBold(true);
     p.setFont(font);
-    p.drawText(QRect(0, 130, 280, 50), Qt::AlignCenter, QStringLiteral("Zephkora"));
+    p.drawText(QRect(0, 122, 280, 50), Qt::AlignCenter, QStringLiteral("Zephkora"));
     return image;
 }
 
@@ -52,10 +54,8 @@ void CSplashDlg::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.drawImage(0, 0, Picture());
-    p.setPen(Qt::black);
-    const int top = 214;
-    if (height() > top) {
-        const QRect lines(4, top, width() - 8, height() - top);
-        p.drawText(lines, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_first + '\n' + m_second);
-    }
+    // The version under the program's name.
+    p.setPen(QColor(21, 37, 72));
+    p.drawText(QRect(4, 178, width() - 8, height() - 180), Qt::AlignHCenter | Qt::AlignTop,
+               m_first + '\n' + m_second);
 }

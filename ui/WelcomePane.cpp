@@ -7,8 +7,8 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,20 +60,21 @@ CWelcomePane::Group& CWelcomePane::AddGroup(const QString& title) {
     return m_groups.last();
 }
 
-QToolButton* CWelcomePane::AddTask(Group& group, const QString& text, int icon) {
+QPushButton* CWelcomePane::AddTask(Group& group, const QString& text, int icon) {
     const int groupIndex = int(&group - m_groups.data());
     const int taskIndex = int(group.tasks.size());
-    auto* button = new QToolButton(group.box);
+    auto* button = new QPushButton(group.box);
     button->setText(text);
     if (icon >= 0)
         button->setIcon(WelcomeTaskIcon(icon));
     button->setIconSize(QSize(16, 16));
-    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    button->setAutoRaise(true);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setStyleSheet(
-        QStringLiteral("QToolButton { text-align: left; padding: 2px 4px; color: rgb(21,37,140); }"));
-    connect(button, &QToolButton::clicked, this,
+        QStringLiteral("QPushButton { text-align: left; padding: 3px 4px; border: none; "
+                       "color: rgb(21,37,140); } QPushButton:hover { text-decoration: underline; }"));
+    connect(button, &QPushButton::clicked, this,
             [this, groupIndex, taskIndex] { OnClickTask(groupIndex, taskIndex); });
     group.box->layout()->addWidget(button);
     group.tasks.append(button);
@@ -148,13 +149,13 @@ QString CWelcomePane::GetGroupTitle(int group) const {
     return group >= 0 && group < m_groups.size() ? m_groups[group].title->text() : QString();
 }
 
-QToolButton* CWelcomePane::GetTask(int group, int task) const {
+QPushButton* CWelcomePane::GetTask(int group, int task) const {
     if (group < 0 || group >= m_groups.size() || task < 0 || task >= m_groups[group].tasks.size())
         return nullptr;
     return m_groups[group].tasks[task];
 }
 
 QString CWelcomePane::GetTaskText(int group, int task) const {
-    QToolButton* button = GetTask(group, task);
+    QPushButton* button = GetTask(group, task);
     return button ? button->text() : QString();
 }

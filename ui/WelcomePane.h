@@ -9,7 +9,7 @@
 #include <QList>
 
 class QLabel;
-class QToolButton;
+class QPushButton;
 class QVBoxLayout;
 
 class CWelcomePane : public QDockWidget {
@@ -28,7 +28,7 @@ public:
     int GetTaskCount(int group) const;
     QString GetGroupTitle(int group) const;
     QString GetTaskText(int group, int task) const;
-    QToolButton* GetTask(int group, int task) const;
+    QPushButton* GetTask(int group, int task) const;
 
     // The task text of a link: its title, and its size in kB (rounded up) when it has one.
     static QString LinkText(const CWebWizLink& link);
@@ -39,10 +39,10 @@ private:
     struct Group {
         QWidget* box = nullptr;
         QLabel* title = nullptr;
-        QList<QToolButton*> tasks;
+        QList<QPushButton*> tasks;
     };
     Group& AddGroup(const QString& title);
-    QToolButton* AddTask(Group& group, const QString& text, int icon);
+    QPushButton* AddTask(Group& group, const QString& text, int icon);
 
     QWidget* m_content;
     QVBoxLayout* m_layout;
