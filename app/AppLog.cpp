@@ -6,6 +6,9 @@
 #include "app/TextHelpers.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "platform/SingleInstance.h"
+#include "ui/MainFrame.h"
+#include "ui/SplashDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,13 +27,16 @@ constexpr qint64 kLongestLogLine = 5000000;
 const QString kAppRegistryKey = QStringLiteral("Software\\Zephkora\\");
 const QString kWebAccountRegistryKey = QStringLiteral("Software\\Zephkora\\User\\");
 
-CZephkoraApp::CZephkoraApp() {
+CZephkoraApp::CZephkoraApp() : CWinApp(QStringLiteral("Zephkora")) {
     theApp = this;
     SetReleaseNumber(99);
     CreateTempFolder();
+    RegisterCommands();
 }
 
 CZephkoraApp::~CZephkoraApp() {
+    delete m_splash;
+    delete mainFrame.data();
     // The last line of a normal run; the next start looks for its '#'.
     if (m_ownsLog)
         WriteLog(QStringLiteral("Zephkora Exit#"), 1);
@@ -59,6 +65,8 @@ void CZephkoraApp::DeleteTemporaryFiles() {
 
 void CZephkoraApp::WriteLog(const QString& text, int append) {
     QMutexLocker lock(&m_logMutex);
+    if (m_refused)
+        return;
     const uint32_t now = GetTickCount();
     if (!m_logTimeBaseSet || append == 0) {
         m_logTimeBase = now;

@@ -1,28 +1,208 @@
-// Start-up and shut-down of the application's services.
+// Start-up and shut-down of the application.
 
 #include "app/ZephkoraApp.h"
 
 #include "app/TextHelpers.h"
+#include "app/ZKFileList.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
+#include "platform/SingleInstance.h"
+#include "platform/drawing/Fonts.h"
+#include "platform/framework/DocManager.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/MessageBox.h"
+#include "ui/MainFrame.h"
+#include "ui/SplashDlg.h"
 
-bool CZephkoraApp::InitServices() {
+#include <QFileInfo>
+
+CCommandLineInfo CZephkoraApp::ParseCommandLine(const QStringList& arguments) {
+    CCommandLineInfo info;
+    for (const QString& argument : arguments) {
+        if (argument.startsWith('-'))
+            continue; // options of the toolkit or of the desktop; none of the program's own
+        info.m_nShellCommand = CCommandLineInfo::FileOpen;
+        info.m_strFileName = argument;
+        break;
+    }
+    return info;
+}
+
+bool CZephkoraApp::IsSecondInstance() {
+    m_singleInstance = std::make_unique<CSingleInstance>();
+    if (!m_singleInstance->IsSecondInstance())
+        return false;
+    {
+        QMutexLocker lock(&m_logMutex);
+        m_refused = true;
+    }
+    newsEnabled = false;
+    const CCommandLineInfo info = ParseCommandLine(commandLine);
+    LoadLanguage();
+    if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
+        // The running copy may have been started from another folder: it gets the whole path.
+        CSingleInstance::SendPath(QFileInfo(info.m_strFileName).absoluteFilePath());
+    } else {
+        AfxMessageBox(141, MB_ICONERROR);
+    }
+    return true;
+}
+
+bool CZephkoraApp::InitInstance() {
+    if (IsSecondInstance())
+        return false;
     CheckPreviousExit();
     WriteLog(QStringLiteral("Zephkora Start"), 0);
     WriteLog("Release " + IntToString(releaseNumber), 1);
     LogOsVersion();
+
+    m_splash = new CSplashDlg();
+    m_splash->show();
+    WriteLog(QStringLiteral("Splash Screen Displayed"), 1);
+
     CrtSrand(GetTickCount());
-    if (!LoadLanguage())
+    RegisterFontSubstitutes();
+
+    if (!LoadLanguage()) {
+        DestroySplash();
         return false;
+    }
     ReadSettings();
+    newsEnabled = true;
+    m_splash->SetText(GetVersionLabel(), QString());
+
+    uploadInProgress = false;
+
+    FetchWebWizLinksAsync(QString(), [this] {
+        if (mainFrame)
+            mainFrame->RefreshWebWizardLinks();
+    });
+
+    activityTemplate = MakeActivityTemplate();
+
+    auto recentFiles =
+        std::make_unique<CZKFileList>(0, QStringLiteral("Recent File List"), QStringLiteral("File%d"), 7, 30);
+    recentFiles->ReadList();
+    SetRecentFileList(std::move(recentFiles));
+    webDocument = nullptr;
+
+    registerTemplate = MakeRegisterTemplate();
+
+    // Only activities and class records open as files; the other windows open through commands.
+    if (activityTemplate)
+        AddDocTemplate(activityTemplate);
+    if (registerTemplate)
+        AddDocTemplate(registerTemplate);
+    SetRegistryKey(QStringLiteral("Zephkora"));
+    WriteLog(QStringLiteral("Documents Intialised"), 1);
+    WriteLog(QStringLiteral("SCKT Managers Intialised"), 1);
+
+    if (!CreateMainFrame()) {
+        DestroySplash();
+        return false;
+    }
+
+    if (!ProcessShellCommand(ParseCommandLine(commandLine))) {
+        DestroySplash();
+        return false;
+    }
+    WriteLog(QStringLiteral("Command Line Processed"), 1);
+    DestroySplash();
     return true;
 }
 
-void CZephkoraApp::ExitInstance() {
+bool CZephkoraApp::CreateMainFrame() {
+    mainFrame = new CMainFrame();
+    WriteLog(QStringLiteral("mainframe created"), 1);
+    if (!mainFrame->LoadFrame()) {
+        delete mainFrame.data();
+        return false;
+    }
+    WriteLog(QStringLiteral("mainframe resources loaded"), 1);
+    AfxSetMainWnd(mainFrame);
+    connect(m_singleInstance.get(), &CSingleInstance::dataReceived, mainFrame.data(),
+            &CMainFrame::OnCopyData);
+    WriteLog(QStringLiteral("mainframe menus loaded"), 1);
+    mainFrame->setAcceptDrops(true);
+    mainFrame->showMaximized();
+    WriteLog(QStringLiteral("mainframe maximised"), 1);
+    mainFrame->InitWelcomePanes();
+    WriteLog(QStringLiteral("mainframe welcome initialised"), 1);
+    mainFrame->UpdateRibbonIfShown();
+    WriteLog(QStringLiteral("mainframe intialisation complete"), 1);
+    return true;
+}
+
+void CZephkoraApp::DestroySplash() {
+    delete m_splash;
+    m_splash = nullptr;
+}
+
+bool CZephkoraApp::ProcessShellCommand(const CCommandLineInfo& info) {
+    switch (info.m_nShellCommand) {
+    case CCommandLineInfo::FileNew:
+        OnFileNew();
+        return true;
+    case CCommandLineInfo::FileOpen:
+        return OpenDocumentFile(info.m_strFileName) != nullptr;
+    case CCommandLineInfo::FileNothing:
+        return true;
+    }
+    return true;
+}
+
+bool CZephkoraApp::OnDDECommand(const QString& command) {
+    if (!command.startsWith(QLatin1String("Open")))
+        return false; // nothing else is understood
+    const QString path = command.mid(6).chopped(qMin(2, qMax(0, int(command.size()) - 6)));
+    if (OpenDocumentFile(path) && mainFrame)
+        mainFrame->showMaximized();
+    return true;
+}
+
+bool CZephkoraApp::OnIdle(int count) {
+    // Queued uploads start here once the upload service exists.
+    return CWinApp::OnIdle(count);
+}
+
+bool CZephkoraApp::SaveAllModified() {
+    if (!CWinApp::SaveAllModified())
+        return false;
+    if (HasPendingUploads() && AfxMessageBox(142, MB_YESNO | MB_ICONEXCLAMATION) == IDNO)
+        return false;
+    return true;
+}
+
+int CZephkoraApp::ExitInstance() {
     SaveSettings();
     DeleteTemporaryFiles();
     languageCodes.clear();
     logOnceTexts.clear();
+    webWizLinks.clear();
+    if (mainFrame)
+        delete mainFrame.data();
+    if (newsEnabled && m_ownsLog)
+        ShowNews();
     if (m_ownsLog)
         WriteLog(QStringLiteral("ExitInstance"), 1);
+    return 0;
+}
+
+CMainFrame* CZephkoraApp::GetMainFrame() const {
+    return mainFrame.data();
+}
+
+CDocTemplate* CZephkoraApp::MakeActivityTemplate() {
+    // Activity documents are not part of this build yet: no template, and a new-file command
+    // opens nothing.
+    return nullptr;
+}
+
+CDocTemplate* CZephkoraApp::MakeRegisterTemplate() {
+    return nullptr;
+}
+
+QString CZephkoraApp::GetVersionLabel() const {
+    return QStringLiteral("Zephkora %1 (release %2)").arg(QStringLiteral("1.0")).arg(releaseNumber);
 }

@@ -3,17 +3,34 @@
 
 #include "app/SoundEngine.h"
 #include "app/Translation.h"
+#include "app/WebWizLink.h"
 #include "games/Interactive.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"
+#include "platform/framework/WinApp.h"
 
 #include <QMutex>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class CCmdUI;
+class CDocTemplate;
+class CDocument;
+class CMainFrame;
+class CSingleInstance;
+class CSplashDlg;
+class CZKFileList;
+
+// What the command line asks for: a new document, a file to open, or nothing.
+struct CCommandLineInfo {
+    enum Shell { FileNew, FileOpen, FileNothing };
+    Shell m_nShellCommand = FileNew;
+    QString m_strFileName;
+};
 
 struct LanguageCommand {
     UINT id;
@@ -21,7 +38,7 @@ struct LanguageCommand {
     const char* menuLabel; // null: the command has a handler but no menu entry
 };
 
-class CZephkoraApp : public QObject {
+class CZephkoraApp : public QObject, public CWinApp {
     Q_OBJECT
 public:
     CZephkoraApp();
@@ -31,11 +48,82 @@ public:
     static CZephkoraApp* Instance();
 
     // --- start-up and shut-down ---
-    // Checks the previous run, starts the log, loads the language and reads the settings; false
-    // when the program cannot run (no language).
-    bool InitServices();
-    // Saves the settings and removes this run's temporary files.
-    void ExitInstance();
+    // The whole start-up: single instance, log, splash, language, settings, templates, recent
+    // files, main frame, command line. False when the program must end at once.
+    bool InitInstance();
+    // The command line the program was started with (without the program's own name).
+    QStringList commandLine;
+    // True when another copy runs; a file to open has then been handed over to it.
+    bool IsSecondInstance();
+    // Saves the settings, removes this run's temporary files, may show the news; the exit code.
+    int ExitInstance();
+    static CCommandLineInfo ParseCommandLine(const QStringList& arguments);
+    // Runs what the command line asks for; false when a file to open did not open.
+    bool ProcessShellCommand(const CCommandLineInfo& info);
+    // "Open" shell commands (the path in quotes inside parentheses); others are not understood.
+    bool OnDDECommand(const QString& command);
+
+    // Starts queued uploads, then the framework's idle work.
+    bool OnIdle(int count) override;
+    // The framework's question for every modified document, then the question about uploads.
+    bool SaveAllModified() override;
+    // Saves no workspace state.
+    bool SaveState() { return true; }
+    bool IsClosing() const { return closing != 0; }
+    void SetClosing(bool on) { closing = on ? 1 : 0; }
+
+    // Desktop composition of the window system. Nothing here can switch it, so the query answers
+    // false and switching does nothing, as when the system offers no such switch.
+    bool IsDesktopCompositionEnabled() const { return false; }
+    void EnableDesktopComposition(bool) {}
+
+    // The activity template of the document step; null while activity documents do not exist.
+    virtual CDocTemplate* MakeActivityTemplate();
+    // The class-register, web and analysis templates, in that order of need; null while their
+    // documents do not exist.
+    virtual CDocTemplate* MakeRegisterTemplate();
+
+    // --- application commands ---
+    void RegisterCommands();
+    void OnFileNew() override;
+    void OnFileOpen();
+    void OnAppAbout();
+    void OnToggleSound() { soundOn = !soundOn; }
+    void OnToggleAutoJoin();
+    CDocument* OpenActivity(const QString& path);
+    void OpenClassRecord(const QString& path);
+    // Downloads the address to "~zkdownload<n>.zkf" in the temporary folder and opens it.
+    void OpenActivityFromUrl(const QString& address);
+    // Downloads with the progress dialog and opens the result; text 340 when that fails.
+    CDocument* DownloadAndOpenActivity(const QString& address, const QString& localPath);
+    bool IsDocumentTitleOpen(const QString& title) const;
+    CDocument* GetActiveDocument() const;
+    static COLORREF GetBackColour() { return 0xD9CAC4; }
+    CMainFrame* GetMainFrame() const;
+    QString GetVersionLabel() const;
+    QString GetLocaleQuery() const;
+    bool IsResourceDragActive() const { return resourceDrag != 0; }
+    void EndResourceDrag() { resourceDrag = 0; }
+    void InitSoundEngine();
+
+    // --- web service ---
+    // Fetches a page of the web service ("http:" addresses as they are, others under the base
+    // address); true with the body when a non-empty body came with status 200.
+    bool HttpGetText(const QString& page, QString& text, bool decodeUtf8, int timeoutMs = 10000);
+    // The web service's root address ending in "/"; empty while no service is configured, and
+    // then every request fails at once.
+    QString webServiceBase;
+    // Replaces the web-wizard list with the folder's list (empty on any failure).
+    void FetchWebWizLinks(const QString& folder);
+    // The same on a worker thread: done runs on this thread once the list is in.
+    void FetchWebWizLinksAsync(const QString& folder, std::function<void()> done = {});
+    // The entries of a reply of the service's activity list, at most 500.
+    static QList<CWebWizLink> ParseWebWizLinks(const QString& reply);
+    // The news request at exit; answers width, height and page when the reply offers a window.
+    static bool ParseNewsReply(const QString& reply, int& width, int& height, QString& page);
+    void ShowNews();
+    // Shows the news window (replaceable for tests).
+    std::function<void(const QString& path, int width, int height)> showNewsWindow;
 
     // --- temporary folder ---
     void CreateTempFolder();
@@ -93,6 +181,19 @@ public:
     void ToggleAutoJoin() { autoJoin = !autoJoin; }
     void OnImageOpened(const QString&) {}
 
+    QList<CWebWizLink> webWizLinks;
+    bool newsEnabled = false;
+    CDocTemplate* activityTemplate = nullptr;
+    CDocTemplate* webTemplate = nullptr;
+    CDocTemplate* analysisTemplate = nullptr;
+    CDocTemplate* registerTemplate = nullptr;
+    CDocument* webDocument = nullptr;
+    int closing = 0;
+    int resourceDrag = 0;
+    int downloadCounter = 1;
+    // Seconds to wait for the news at exit.
+    int newsTimeoutMs = 3000;
+
     // Text table and languages.
     CTranslation translation;
     QStringList languageCodes;
@@ -138,6 +239,12 @@ public:
 
 private:
     void GenerateInstallNumber();
+    bool CreateMainFrame();
+    void DestroySplash();
+
+    std::unique_ptr<CSingleInstance> m_singleInstance;
+    CSplashDlg* m_splash = nullptr;
+    QPointer<CMainFrame> mainFrame;
 
     // The log's time base and whether this run started the log (a refused second instance never
     // does, so it leaves the running instance's log and files alone).
@@ -145,7 +252,14 @@ private:
     bool m_logTimeBaseSet = false;
     uint32_t m_logTimeBase = 0;
     bool m_ownsLog = false;
+    // A copy that found another one running writes nothing to the shared log.
+    bool m_refused = false;
 };
+
+// Text files: UTF-8, and UTF-16 little-endian without a byte-order mark. Text 140 when the file
+// cannot be created.
+bool SaveTextFileUtf8(const QString& path, const QString& text);
+bool SaveTextFileUnicode(const QString& path, const QString& text);
 
 // The registry keys of the program's settings and of the web account.
 extern const QString kAppRegistryKey;

@@ -8,7 +8,10 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("Zephkora"));
 
     CZephkoraApp app;
-    const bool started = app.InitServices();
-    app.ExitInstance();
-    return started ? 0 : 1;
+    app.commandLine = QApplication::arguments().mid(1);
+    int code = 1;
+    if (app.InitInstance())
+        code = QApplication::exec();
+    const int exitCode = app.ExitInstance();
+    return code == 0 ? exitCode : code;
 }

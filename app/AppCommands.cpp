@@ -1,0 +1,188 @@
+// The application's own commands: new and open, downloads, the toggles, the About box, and the
+// helpers other windows call on the application.
+
+#include "app/ZephkoraApp.h"
+
+#include "app/TextHelpers.h"
+#include "platform/Http.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/framework/CommandIds.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/FileDialog.h"
+#include "platform/framework/MessageBox.h"
+#include "ui/AboutDlg.h"
+#include "ui/MainFrame.h"
+#include "ui/ProgressDlg.h"
+
+#include <QFile>
+#include <QUrl>
+
+namespace {
+constexpr UINT ID_NEW_WITH_WIZARD = 158;
+constexpr UINT ID_NEW_WEB_WINDOW = 33289;
+constexpr UINT ID_SETTINGS = 8092;
+constexpr UINT ID_TOGGLE_SOUND = 33135;
+constexpr UINT ID_TOGGLE_AUTO_JOIN = 8374;
+constexpr UINT kEmptyCommands[] = {33137, 8604, 8088};
+// Download status codes of the progress dialog.
+constexpr int kStatusConnecting = 2;
+constexpr int kStatusDownloading = 5;
+constexpr int kStatusFinished = 6;
+} // namespace
+
+void CZephkoraApp::RegisterCommands() {
+    OnCommand(ID_FILE_NEW, [this] { OnFileNew(); });
+    OnCommand(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    OnCommand(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    OnCommand(ID_TOGGLE_SOUND, [this] { OnToggleSound(); });
+    OnUpdate(ID_TOGGLE_SOUND, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(IsSoundOn() ? 1 : 0); });
+    OnCommand(ID_TOGGLE_AUTO_JOIN, [this] { OnToggleAutoJoin(); });
+    OnUpdate(ID_TOGGLE_AUTO_JOIN, [this](CCmdUI* cmdUI) {
+        // Only a current receiver that offers automatic joining enables it; there is none yet.
+        cmdUI->Enable(false);
+        cmdUI->SetCheck(autoJoin != 0 ? 1 : 0);
+    });
+    // The wizard, the web window and the settings dialog are not part of this build: their
+    // commands exist and stay disabled.
+    for (UINT id : {ID_NEW_WITH_WIZARD, ID_NEW_WEB_WINDOW, ID_SETTINGS}) {
+        OnCommand(id, [] {});
+        OnUpdate(id, [](CCmdUI* cmdUI) { cmdUI->Enable(false); });
+    }
+    for (UINT id : kEmptyCommands)
+        OnCommand(id, [] {});
+    for (const LanguageCommand& command : LanguageCommands()) {
+        const UINT id = command.id;
+        OnCommand(id, [this, id] { OnLanguageCommand(id); });
+        OnUpdate(id, [this](CCmdUI* cmdUI) { OnUpdateLanguageCommand(cmdUI); });
+    }
+}
+
+void CZephkoraApp::OnFileNew() {
+    if (activityTemplate)
+        activityTemplate->OpenDocumentFile(QString(), true, true);
+}
+
+void CZephkoraApp::OnFileOpen() {
+    const QString filter = GetText(148) + "/" + GetText(1753) + "|*.zcr;*.zkf|" + GetText(148) + "|*.zkf|" +
+                           GetText(1753) + "|*.zcr||";
+    CFileDialog dialog(true, QStringLiteral("*.zcr;*.zkf"), QString(), OFN_OVERWRITEPROMPT, filter);
+    if (dialog.DoModal() != IDOK)
+        return;
+    const QString extension = dialog.GetFileExt();
+    if (extension == QLatin1String("zkf"))
+        OpenActivity(dialog.GetPathName());
+    else if (extension == QLatin1String("zcr"))
+        OpenClassRecord(dialog.GetPathName());
+}
+
+void CZephkoraApp::OnToggleAutoJoin() {
+    ToggleAutoJoin();
+}
+
+void CZephkoraApp::OnAppAbout() {
+    CAboutDlg dialog(mainFrame);
+    dialog.DoModal();
+}
+
+CDocument* CZephkoraApp::OpenActivity(const QString& path) {
+    return OpenDocumentFile(path);
+}
+
+void CZephkoraApp::OpenClassRecord(const QString& path) {
+    // Class records open in the class-register window, which this build does not have yet.
+    Q_UNUSED(path);
+}
+
+void CZephkoraApp::OpenActivityFromUrl(const QString& address) {
+    const QString local = tempFolder + QStringLiteral("~zkdownload") + IntToString(downloadCounter) + ".zkf";
+    ++downloadCounter;
+    DownloadAndOpenActivity(address, local);
+}
+
+CDocument* CZephkoraApp::DownloadAndOpenActivity(const QString& address, const QString& localPath) {
+    CProgressDlg dialog(mainFrame);
+    dialog.Create();
+
+    HttpOptions options;
+    options.stallTimeoutMs = 5000; // no growth for this long gives up, as the download dialog says
+    CHttpTask* task = CHttpTask::Download(address, localPath, options);
+    task->SetAutoDelete(false);
+    dialog.OnProgress(kStatusConnecting, QUrl(address).host(), 0, -1);
+    QObject::connect(task, &CHttpTask::progress, &dialog, [&dialog](qint64 done, qint64 total) {
+        dialog.OnProgress(kStatusDownloading, QString(), done, total);
+    });
+    QObject::connect(&dialog, &CProgressDlg::cancelled, task, &CHttpTask::Cancel);
+    const HttpResult result = task->Wait();
+    delete task;
+    if (result.ok)
+        dialog.OnProgress(kStatusFinished, QString(), 0, 0);
+    const bool cancelled = dialog.IsCancelled();
+    dialog.DestroyWindow();
+
+    if (cancelled || result.aborted || !result.ok) {
+        if (!result.error.isEmpty())
+            WriteLog("Download failed: " + result.error, 1);
+        QFile::remove(localPath);
+        AfxMessageBox(340, MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    // Naming the download after the activity's title needs the activity document; until then the
+    // document keeps the download's path.
+    return OpenDocumentFile(localPath);
+}
+
+bool CZephkoraApp::IsDocumentTitleOpen(const QString& title) const {
+    if (!activityTemplate)
+        return false;
+    for (CDocument* document : activityTemplate->GetDocuments()) {
+        QString name = document->GetTitle();
+        const int dot = int(name.indexOf('.'));
+        if (dot >= 0)
+            name.truncate(dot);
+        if (name == title)
+            return true;
+    }
+    return false;
+}
+
+CDocument* CZephkoraApp::GetActiveDocument() const {
+    return mainFrame ? mainFrame->GetActiveDocument() : nullptr;
+}
+
+QString CZephkoraApp::GetLocaleQuery() const {
+    const QString code = GetLanguageCode();
+    return code.isEmpty() ? QString() : QStringLiteral("?loc=") + code;
+}
+
+void CZephkoraApp::InitSoundEngine() {
+    if (!soundEngine.IsStarted())
+        soundEngine.Init();
+}
+
+namespace {
+bool WriteTextFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        AfxMessageBox(140, MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+        return false;
+    }
+    file.write(bytes);
+    file.close();
+    return true;
+}
+} // namespace
+
+bool SaveTextFileUtf8(const QString& path, const QString& text) {
+    return WriteTextFile(path, text.toUtf8());
+}
+
+bool SaveTextFileUnicode(const QString& path, const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return WriteTextFile(path, bytes);
+}

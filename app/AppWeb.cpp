@@ -1,0 +1,171 @@
+// The application's requests to the web service: the activity list of the welcome pane and the
+// news offered at exit. No request ever holds up start-up, and the news waits only briefly.
+
+#include "app/ZephkoraApp.h"
+
+#include "app/Registry.h"
+#include "app/TextHelpers.h"
+#include "platform/Codepage.h"
+#include "platform/Http.h"
+#include "ui/NewsDlg.h"
+
+#include <QUrl>
+
+namespace {
+constexpr int kMaxWebWizLinks = 500;
+constexpr int kWebWizTimeoutMs = 8000;
+
+HttpOptions ServiceOptions(int timeoutMs) {
+    HttpOptions options;
+    options.timeoutMs = timeoutMs;
+    options.connectTimeoutMs = qMin(timeoutMs, 5000);
+    options.headers = {"Accept: */*", "Accept-Language: en-gb"};
+    return options;
+}
+
+// key=value with the value percent-encoded on its own.
+QString QueryItem(const char* key, const QString& value) {
+    return QLatin1String(key) + '=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+QString DecodeReply(const QByteArray& body, bool decodeUtf8) {
+    return decodeUtf8 ? QString::fromUtf8(body) : FromWindows1252(body);
+}
+} // namespace
+
+bool CZephkoraApp::HttpGetText(const QString& page, QString& text, bool decodeUtf8, int timeoutMs) {
+    QString address = page;
+    if (!page.startsWith(QLatin1String("http:"))) {
+        if (webServiceBase.isEmpty())
+            return false;
+        address = webServiceBase + page;
+    }
+    CHttpTask* task = CHttpTask::Get(address, ServiceOptions(timeoutMs));
+    task->SetAutoDelete(false);
+    const HttpResult result = task->Wait();
+    delete task;
+    if (!result.ok || result.status != 200 || result.body.isEmpty())
+        return false;
+    text = DecodeReply(result.body, decodeUtf8);
+    return true;
+}
+
+namespace {
+QString WebWizAddress(const QString& base, const QString& language, const QString& folder) {
+    QString address = base + QStringLiteral("commands/webwiz.php?") + QueryItem("loc", language);
+    if (!folder.isEmpty())
+        address += '&' + QueryItem("dir", folder);
+    return address;
+}
+} // namespace
+
+void CZephkoraApp::FetchWebWizLinks(const QString& folder) {
+    webWizLinks.clear();
+    if (webServiceBase.isEmpty())
+        return;
+    QString reply;
+    if (HttpGetText(WebWizAddress(webServiceBase, GetLanguageCode(), folder), reply, true, kWebWizTimeoutMs))
+        webWizLinks = ParseWebWizLinks(reply);
+}
+
+void CZephkoraApp::FetchWebWizLinksAsync(const QString& folder, std::function<void()> done) {
+    webWizLinks.clear();
+    if (webServiceBase.isEmpty()) {
+        if (done)
+            done();
+        return;
+    }
+    CHttpTask* task = CHttpTask::Get(WebWizAddress(webServiceBase, GetLanguageCode(), folder),
+                                     ServiceOptions(kWebWizTimeoutMs), this);
+    connect(task, &CHttpTask::finished, this, [this, done](const HttpResult& result) {
+        webWizLinks.clear();
+        if (result.ok && result.status == 200)
+            webWizLinks = ParseWebWizLinks(QString::fromUtf8(result.body));
+        if (done)
+            done();
+    });
+}
+
+QList<CWebWizLink> CZephkoraApp::ParseWebWizLinks(const QString& reply) {
+    static const QString itemOpen = QStringLiteral("<item>");
+    static const QString itemClose = QStringLiteral("</item>");
+    QList<CWebWizLink> links;
+    qsizetype scan = 0;
+    for (int pass = 0; pass < kMaxWebWizLinks; ++pass) {
+        const qsizetype start = reply.indexOf(itemOpen, scan);
+        if (start < 0)
+            break;
+        const qsizetype end = reply.indexOf(itemClose, start);
+        if (end < 0)
+            break;
+        scan = end;
+
+        CWebWizLink link;
+        bool any = false;
+        auto element = [&](const char* name, QString& value) {
+            const QString open = QStringLiteral("<%1>").arg(QLatin1String(name));
+            const QString close = QStringLiteral("</%1>").arg(QLatin1String(name));
+            const qsizetype a = reply.indexOf(open, start);
+            if (a < 0 || a >= end)
+                return false;
+            const qsizetype b = reply.indexOf(close, a);
+            if (b < 0 || b >= end)
+                return false;
+            value = reply.mid(a + open.size(), b - a - open.size());
+            any = true;
+            return true;
+        };
+        element("folder", link.m_folder);
+        element("title", link.m_title);
+        element("url", link.m_url);
+        element("dlg", link.m_dlg);
+        QString size;
+        if (element("size", size))
+            link.m_size = StringToInt(size);
+        if (any)
+            links.append(link);
+    }
+    return links;
+}
+
+bool CZephkoraApp::ParseNewsReply(const QString& reply, int& width, int& height, QString& page) {
+    const qsizetype first = reply.indexOf('|');
+    if (first < 0)
+        return false;
+    const qsizetype second = reply.indexOf('|', first + 1);
+    if (second < 0)
+        return false;
+    width = StringToInt(reply.left(first));
+    height = StringToInt(reply.mid(first + 1, second - first - 1));
+    page = reply.mid(second + 1);
+    return width > 10 && height > 10;
+}
+
+void CZephkoraApp::ShowNews() {
+    QString user;
+    CRegistry(HKEY_CURRENT_USER).ReadEncodedString(kWebAccountRegistryKey, QStringLiteral("1"), user);
+    user.replace('!', '.');
+
+    const QString page = QStringLiteral("news.php?") + QueryItem("rid", IntToString(releaseNumber)) + '&' +
+                         QueryItem("userid", user) + '&' + QueryItem("install", installNumber) + '&' +
+                         QueryItem("loc", GetLanguageCode());
+
+    QString reply;
+    if (!HttpGetText(page, reply, true, newsTimeoutMs) || reply.isEmpty())
+        return;
+    int width = 0;
+    int height = 0;
+    QString html;
+    if (!ParseNewsReply(reply, width, height, html))
+        return;
+    const QString path = tempFolder + QStringLiteral("news.html");
+    if (!SaveTextFileUnicode(path, html))
+        return;
+    if (showNewsWindow) {
+        showNewsWindow(path, width, height);
+        return;
+    }
+    CNewsDlg dialog;
+    dialog.SetPage(path, width, height);
+    dialog.DoModal();
+}

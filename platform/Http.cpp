@@ -1,0 +1,232 @@
+#include "platform/Http.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPointer>
+#include <QThread>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <mutex>
+
+namespace {
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    const HttpOptions* options = nullptr;
+    QByteArray* body = nullptr;
+    QFile* file = nullptr;
+    bool writeFailed = false;
+    bool aborted = false;
+    bool stalled = false;
+    qint64 lastDone = -1;
+    QElapsedTimer sinceGrowth;
+};
+
+size_t OnWrite(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->body) {
+        t->body->append(data, qsizetype(n));
+        return n;
+    }
+    if (t->file && t->file->write(data, qint64(n)) == qint64(n))
+        return n;
+    t->writeFailed = true;
+    return 0; // stops the transfer
+}
+
+int OnProgress(void* user, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
+    auto* t = static_cast<Transfer*>(user);
+    if (t->options->progress && !t->options->progress(qint64(done), total > 0 ? qint64(total) : -1)) {
+        t->aborted = true;
+        return 1;
+    }
+    if (qint64(done) > t->lastDone) {
+        t->lastDone = qint64(done);
+        t->sinceGrowth.restart();
+    } else if (t->options->stallTimeoutMs > 0 && t->sinceGrowth.elapsed() > t->options->stallTimeoutMs) {
+        t->stalled = true;
+        return 1;
+    }
+    return 0;
+}
+
+HttpResult Perform(const QString& url, const HttpOptions& options, QByteArray* body, QFile* file) {
+    HttpResult result;
+    if (!IsFetchableUrl(url)) {
+        result.error = QStringLiteral("not an http or https address");
+        return result;
+    }
+    GlobalInit();
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        result.error = QStringLiteral("no transfer handle");
+        return result;
+    }
+    Transfer t;
+    t.options = &options;
+    t.body = body;
+    t.file = file;
+    t.sinceGrowth.start();
+
+    const QByteArray address = QUrl(url).toEncoded();
+    const QByteArray agent = options.userAgent.toUtf8();
+    curl_slist* headers = nullptr;
+    for (const QByteArray& line : options.headers)
+        headers = curl_slist_append(headers, line.constData());
+
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(options.timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnWrite);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+
+    const CURLcode code = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    result.status = int(status);
+    result.ok = code == CURLE_OK;
+    result.aborted = t.aborted;
+    result.timedOut = t.stalled || code == CURLE_OPERATION_TIMEDOUT;
+    if (!result.ok)
+        result.error =
+            t.stalled ? QStringLiteral("no progress") : QString::fromUtf8(curl_easy_strerror(code));
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return result;
+}
+
+} // namespace
+
+bool IsFetchableUrl(const QString& url) {
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && !parsed.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+HttpResult HttpGet(const QString& url, const HttpOptions& options) {
+    QByteArray body;
+    HttpResult result = Perform(url, options, &body, nullptr);
+    result.body = body;
+    return result;
+}
+
+HttpResult HttpDownloadToFile(const QString& url, const QString& path, const HttpOptions& options) {
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        HttpResult result;
+        result.error = QStringLiteral("cannot create ") + path;
+        return result;
+    }
+    HttpResult result = Perform(url, options, nullptr, &file);
+    file.close();
+    if (result.ok && result.status != 200) {
+        result.ok = false;
+        result.error = QStringLiteral("status %1").arg(result.status);
+    }
+    if (!result.ok)
+        QFile::remove(path);
+    return result;
+}
+
+CHttpTask::CHttpTask(QObject* parent) : QObject(parent), m_cancel(std::make_shared<std::atomic_bool>(false)) {
+    static const int registered = qRegisterMetaType<HttpResult>();
+    Q_UNUSED(registered);
+}
+
+CHttpTask::~CHttpTask() {
+    if (m_thread) {
+        // The worker holds only shared state; let it finish on its own.
+        m_cancel->store(true);
+        m_thread->wait();
+        delete m_thread;
+    }
+}
+
+CHttpTask* CHttpTask::Get(const QString& url, const HttpOptions& options, QObject* parent) {
+    auto* task = new CHttpTask(parent);
+    task->Start([url](const HttpOptions& o) { return HttpGet(url, o); }, options);
+    return task;
+}
+
+CHttpTask* CHttpTask::Download(const QString& url, const QString& path, const HttpOptions& options,
+                               QObject* parent) {
+    auto* task = new CHttpTask(parent);
+    task->Start([url, path](const HttpOptions& o) { return HttpDownloadToFile(url, path, o); }, options);
+    return task;
+}
+
+void CHttpTask::Start(std::function<HttpResult(const HttpOptions&)> work, HttpOptions options) {
+    QPointer<CHttpTask> self(this);
+    std::shared_ptr<std::atomic_bool> cancel = m_cancel;
+    auto userProgress = options.progress;
+    options.progress = [self, cancel, userProgress](qint64 done, qint64 total) {
+        if (cancel->load())
+            return false;
+        if (userProgress && !userProgress(done, total))
+            return false;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, done, total] {
+                if (self)
+                    emit self->progress(done, total);
+            },
+            Qt::QueuedConnection);
+        return true;
+    };
+    m_thread = QThread::create([this, self, work, options] {
+        const HttpResult result = work(options);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, result] {
+                if (self)
+                    self->OnDone(result);
+            },
+            Qt::QueuedConnection);
+    });
+    m_thread->start();
+}
+
+void CHttpTask::OnDone(const HttpResult& result) {
+    m_result = result;
+    if (m_cancel->load())
+        m_result.aborted = true;
+    m_finished = true;
+    if (m_thread) {
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    emit finished(m_result);
+    if (m_autoDelete)
+        deleteLater();
+}
+
+HttpResult CHttpTask::Wait() {
+    if (!m_finished) {
+        QEventLoop loop;
+        connect(this, &CHttpTask::finished, &loop, &QEventLoop::quit);
+        if (!m_finished)
+            loop.exec();
+    }
+    return m_result;
+}

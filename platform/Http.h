@@ -1,0 +1,80 @@
+#pragma once
+// HTTP requests and downloads over libcurl: synchronous calls for worker threads, each with a
+// connection timeout, an overall timeout, a stall timeout and a progress callback that may abort,
+// and CHttpTask, which runs one such call on a thread of its own and reports back through queued
+// signals. Only http and https addresses are fetched, also across redirects.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+struct HttpOptions {
+    int connectTimeoutMs = 5000;
+    // The whole transfer; 0 for no limit.
+    int timeoutMs = 0;
+    // A transfer whose received byte count has not grown for this long is aborted; 0 for never.
+    int stallTimeoutMs = 5000;
+    QString userAgent = QStringLiteral("ZephkoraWeb");
+    // Extra request header lines ("Name: value").
+    QList<QByteArray> headers;
+    // Called on the transferring thread with the bytes received and the total (-1 when the server
+    // gives none); false aborts the transfer.
+    std::function<bool(qint64 done, qint64 total)> progress;
+};
+
+struct HttpResult {
+    bool ok = false;      // a complete reply arrived (any status)
+    int status = 0;       // the HTTP status, 0 when none came
+    QByteArray body;      // GET only; downloads write to their file
+    bool aborted = false; // the progress callback or a Cancel stopped it
+    bool timedOut = false;
+    QString error; // why it failed, for the log
+};
+
+// GETs the address into memory.
+HttpResult HttpGet(const QString& url, const HttpOptions& options = {});
+// GETs the address into a file; anything but a complete reply with status 200 removes the file and
+// reports failure (ok false).
+HttpResult HttpDownloadToFile(const QString& url, const QString& path, const HttpOptions& options = {});
+// True for the schemes the program fetches (http, https).
+bool IsFetchableUrl(const QString& url);
+
+// One request on a worker thread. Signals arrive on the thread that made the task; the task deletes
+// itself after finished() when autoDelete is on (the default).
+class CHttpTask : public QObject {
+    Q_OBJECT
+public:
+    static CHttpTask* Get(const QString& url, const HttpOptions& options, QObject* parent = nullptr);
+    static CHttpTask* Download(const QString& url, const QString& path, const HttpOptions& options,
+                               QObject* parent = nullptr);
+    ~CHttpTask() override;
+
+    // Asks the transfer to stop at its next progress report; finished() still follows.
+    void Cancel() { m_cancel->store(true); }
+    bool IsFinished() const { return m_finished; }
+    const HttpResult& Result() const { return m_result; }
+    void SetAutoDelete(bool on) { m_autoDelete = on; }
+    // Runs a local event loop until the task has finished (its signals keep arriving meanwhile).
+    HttpResult Wait();
+
+signals:
+    void progress(qint64 done, qint64 total);
+    void finished(const HttpResult& result);
+
+private:
+    CHttpTask(QObject* parent);
+    void Start(std::function<HttpResult(const HttpOptions&)> work, HttpOptions options);
+    void OnDone(const HttpResult& result);
+
+    std::shared_ptr<std::atomic_bool> m_cancel;
+    HttpResult m_result;
+    bool m_finished = false;
+    bool m_autoDelete = true;
+    class QThread* m_thread = nullptr;
+};
+
+Q_DECLARE_METATYPE(HttpResult)

@@ -1,0 +1,124 @@
+#include "platform/SingleInstance.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+
+#include <unistd.h>
+
+namespace {
+constexpr int kConnectTimeoutMs = 500;
+const char* const kPendingProperty = "zkExpected";
+} // namespace
+
+CSingleInstance::CSingleInstance(QObject* parent) : QObject(parent) {}
+
+CSingleInstance::~CSingleInstance() {
+    if (m_server)
+        m_server->close(); // removes the socket file
+}
+
+namespace {
+QString& NameOverride() {
+    static QString name;
+    return name;
+}
+} // namespace
+
+void CSingleInstance::SetServerNameOverride(const QString& name) {
+    NameOverride() = name;
+}
+
+QString CSingleInstance::ServerName() {
+    if (!NameOverride().isEmpty())
+        return NameOverride();
+    return QStringLiteral("ZKSINGLE") + QString::number(uint(getuid()));
+}
+
+bool CSingleInstance::IsListening() const {
+    return m_server && m_server->isListening();
+}
+
+bool CSingleInstance::IsSecondInstance() {
+    {
+        QLocalSocket probe;
+        probe.connectToServer(ServerName());
+        if (probe.waitForConnected(kConnectTimeoutMs)) {
+            probe.disconnectFromServer();
+            return true;
+        }
+    }
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(ServerName())) {
+        // Nobody answered, so a socket file left by an ended copy is in the way.
+        QLocalServer::removeServer(ServerName());
+        m_server->listen(ServerName());
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
+    return false;
+}
+
+void CSingleInstance::OnNewConnection() {
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+        if (socket->bytesAvailable() > 0)
+            OnReadyRead(socket);
+    }
+}
+
+void CSingleInstance::OnReadyRead(QLocalSocket* socket) {
+    QVariant expected = socket->property(kPendingProperty);
+    if (!expected.isValid()) {
+        if (socket->bytesAvailable() < 4)
+            return;
+        const QByteArray head = socket->read(4);
+        const quint32 length = quint32(uchar(head[0])) | quint32(uchar(head[1])) << 8 |
+                               quint32(uchar(head[2])) << 16 | quint32(uchar(head[3])) << 24;
+        if (length > kMaxHandOverBytes) {
+            socket->abort();
+            return;
+        }
+        expected = qint64(length);
+        socket->setProperty(kPendingProperty, expected);
+    }
+    const qint64 want = expected.toLongLong();
+    if (socket->bytesAvailable() < want)
+        return;
+    const QByteArray bytes = socket->read(want);
+    socket->setProperty(kPendingProperty, QVariant());
+    socket->disconnectFromServer();
+    emit dataReceived(bytes);
+}
+
+bool CSingleInstance::SendPath(const QString& path, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(ServerName());
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    // Paths travel in the local 8-bit encoding of file names, as the file system holds them.
+    const QByteArray bytes = QFile::encodeName(path);
+    const quint32 length = quint32(bytes.size());
+    QByteArray message;
+    message.append(char(length & 0xFF)).append(char((length >> 8) & 0xFF));
+    message.append(char((length >> 16) & 0xFF)).append(char((length >> 24) & 0xFF));
+    message.append(bytes);
+    socket.write(message);
+    const bool sent = socket.waitForBytesWritten(timeoutMs);
+    // The receiver closes once it has the whole path.
+    if (socket.state() == QLocalSocket::ConnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    return sent;
+}
+
+bool CSingleInstance::IsAcceptableHandOver(const QString& path) {
+    const QString ending = path.right(4).toLower();
+    if (ending != QLatin1String(".zkf") && ending != QLatin1String(".zcr"))
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && info.isFile();
+}

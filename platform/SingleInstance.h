@@ -1,0 +1,48 @@
+#pragma once
+// One running copy of the program per user. The first copy listens on a local socket named from
+// "ZKSINGLE" and the user id, reachable by that user only; a later copy finds it listening, hands
+// over the file it was asked to open (its length in bytes, then the bytes) and ends.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+class CSingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit CSingleInstance(QObject* parent = nullptr);
+    ~CSingleInstance() override;
+
+    // "ZKSINGLE" followed by the user id.
+    static QString ServerName();
+    // Tests give each run a name of its own; an empty name restores the usual one.
+    static void SetServerNameOverride(const QString& name);
+
+    // True when another copy is running (this one must end); otherwise this copy starts listening.
+    // A listener that cannot be started (for instance a socket left behind by a crashed copy that
+    // cannot be removed) leaves this copy as the first one, unreachable by later ones.
+    bool IsSecondInstance();
+    bool IsListening() const;
+
+    // Sends the path to the running copy; false when none answered. Waits at most timeoutMs.
+    static bool SendPath(const QString& path, int timeoutMs = 3000);
+
+    // Only an existing regular file named ".zkf" or ".zcr" (any case) may be opened for a peer.
+    static bool IsAcceptableHandOver(const QString& path);
+
+    // The most bytes a hand-over may carry; longer ones are dropped.
+    static constexpr qint64 kMaxHandOverBytes = 65536;
+
+signals:
+    // The bytes another copy sent, exactly as many as it announced.
+    void dataReceived(const QByteArray& bytes);
+
+private:
+    void OnNewConnection();
+    void OnReadyRead(QLocalSocket* socket);
+
+    QLocalServer* m_server = nullptr;
+};

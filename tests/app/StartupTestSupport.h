@@ -1,0 +1,52 @@
+#pragma once
+// An application with a small activity template, and the helpers the start-up tests share.
+
+#include "app/ZephkoraApp.h"
+#include "platform/FrameworkTestSupport.h"
+#include "platform/SingleInstance.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/MessageBox.h"
+#include "support/TestSupport.h"
+#include "ui/ChildFrame.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+class TestApp : public CZephkoraApp {
+public:
+    CDocTemplate* MakeActivityTemplate() override {
+        return CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
+    }
+};
+
+// The texts of the log's lines, without their times.
+inline QStringList LogTexts(const QString& path) {
+    QStringList texts;
+    for (const QString& line : QString::fromUtf8(ReadFileBytes(path)).split("\r\n", Qt::SkipEmptyParts))
+        texts << line.section(']', 1);
+    return texts;
+}
+
+// Each test listens under its own name and answers message boxes from a queue (IDOK when empty),
+// writing down the texts asked.
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CSingleInstance::SetServerNameOverride(
+            QStringLiteral("zkapptest-%1-%2").arg(QCoreApplication::applicationPid()).arg(++s_counter));
+        SetMessageBoxHandler([this](const QString& text, UINT type) {
+            asked << text;
+            types << type;
+            return answers.isEmpty() ? IDOK : answers.takeFirst();
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHandler({});
+        CSingleInstance::SetServerNameOverride(QString());
+    }
+
+    QStringList asked;
+    QList<UINT> types;
+    QList<int> answers;
+    static inline int s_counter = 0;
+};

@@ -1,0 +1,154 @@
+#include "app/StartupTestSupport.h"
+#include "app/TextHelpers.h"
+#include "platform/framework/DocManager.h"
+#include "platform/framework/Document.h"
+#include "support/LocalHttpServer.h"
+
+TEST(NewsReply, WidthAndHeightAboveTenBeforeThePage) {
+    const struct {
+        const char* reply;
+        bool shown;
+        int width;
+        int height;
+        const char* page;
+    } cases[] = {
+        {"11|11|<p>news</p>", true, 11, 11, "<p>news</p>"},
+        {"640|480|a|b", true, 640, 480, "a|b"},
+        {"10|500|<p>x</p>", false, 10, 500, "<p>x</p>"},
+        {"500|10|x", false, 500, 10, "x"},
+        {"500|500", false, 0, 0, ""},
+        {"no bars", false, 0, 0, ""},
+        {"wide|300|x", false, 0, 300, "x"},
+    };
+    for (const auto& c : cases) {
+        int width = 0;
+        int height = 0;
+        QString page;
+        EXPECT_EQ(CZephkoraApp::ParseNewsReply(QString::fromLatin1(c.reply), width, height, page), c.shown)
+            << c.reply;
+        EXPECT_EQ(width, c.width) << c.reply;
+        EXPECT_EQ(height, c.height) << c.reply;
+        EXPECT_EQ(page, QString::fromLatin1(c.page)) << c.reply;
+    }
+}
+
+TEST(WebWizLinks, ItemsAreReadUpToTheirCloseTagAndAtMost500) {
+    const QString reply =
+        QString::fromUtf8("junk<item><title>Fractions</title><size>5000</size></item>"
+                          "<item><folder>maths</folder><title>Maths</title><dlg>http://x/d</dlg></item>"
+                          "<item><nothing/></item>"
+                          "<item><title>Grüße</title><url>http://x/g.zkf</url><size>many</size></item>"
+                          "<item><title>Split</title></item><item><url>late</url></item>"
+                          "<item><title>open end");
+    const QList<CWebWizLink> links = CZephkoraApp::ParseWebWizLinks(reply);
+    ASSERT_EQ(links.size(), 5);
+    EXPECT_EQ(links[0].m_title, "Fractions");
+    EXPECT_EQ(links[0].m_size, 5000);
+    EXPECT_TRUE(links[0].m_url.isEmpty());
+    EXPECT_EQ(links[1].m_folder, "maths");
+    EXPECT_EQ(links[1].m_dlg, "http://x/d");
+    EXPECT_EQ(links[2].m_title, QString::fromUtf8("Grüße"));
+    EXPECT_EQ(links[2].m_size, 0);
+    EXPECT_EQ(links[3].m_title, "Split");
+    EXPECT_TRUE(links[3].m_url.isEmpty()); // the url lies in the next item
+    EXPECT_EQ(links[4].m_url, "late");
+
+    QString many;
+    for (int i = 0; i < 600; ++i)
+        many += QStringLiteral("<item><title>%1</title></item>").arg(i);
+    EXPECT_EQ(CZephkoraApp::ParseWebWizLinks(many).size(), 500);
+}
+
+TEST_F(AppTest, TheNewsAtExitIsFetchedWrittenAsUtf16AndShownAtItsSize) {
+    TestSandbox sandbox;
+    LocalHttpServer server;
+    server.Set("/news.php", {200, "320|200|<p>Neu</p>"});
+    CZephkoraApp app;
+    app.WriteLog("Zephkora Start", 0);
+    app.webServiceBase = server.Base();
+    app.installNumber = "4711";
+    QString shownPath;
+    int shownWidth = 0;
+    int shownHeight = 0;
+    app.showNewsWindow = [&](const QString& path, int w, int h) {
+        shownPath = path;
+        shownWidth = w;
+        shownHeight = h;
+    };
+    app.newsEnabled = true;
+    app.ExitInstance();
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_TRUE(server.requests[0].startsWith("GET /news.php?rid=99&userid=&install=4711&loc="));
+    EXPECT_EQ(shownPath, app.GetTempFolder() + "news.html");
+    EXPECT_EQ(shownWidth, 320);
+    EXPECT_EQ(shownHeight, 200);
+    EXPECT_EQ(ReadFileBytes(shownPath), QByteArray("<\0p\0>\0N\0e\0u\0<\0/\0p\0>\0", 20));
+    EXPECT_TRUE(LogTexts(app.LogFilePath()).endsWith("ExitInstance"));
+}
+
+TEST_F(AppTest, NoNewsIsShownForASmallWindowOrWithoutAService) {
+    TestSandbox sandbox;
+    LocalHttpServer server;
+    server.Set("/news.php", {200, "10|500|<p>x</p>"});
+    bool shown = false;
+    {
+        CZephkoraApp app;
+        app.WriteLog("Zephkora Start", 0);
+        app.webServiceBase = server.Base();
+        app.newsEnabled = true;
+        app.showNewsWindow = [&](const QString&, int, int) { shown = true; };
+        app.ExitInstance();
+    }
+    EXPECT_EQ(server.requests.size(), 1);
+    {
+        CZephkoraApp app; // no service address: nothing is asked at all
+        app.WriteLog("Zephkora Start", 0);
+        app.newsEnabled = true;
+        app.showNewsWindow = [&](const QString&, int, int) { shown = true; };
+        app.ExitInstance();
+    }
+    EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_FALSE(shown);
+}
+
+TEST_F(AppTest, DownloadsAreNumberedOpenedAndAFailureSaysSo) {
+    TestSandbox sandbox;
+    LocalHttpServer server;
+    server.Set("/a.zkf", {200, "tiles"});
+    TestApp app;
+    app.AddDocTemplate(app.MakeActivityTemplate());
+    app.activityTemplate = app.GetDocManager()->GetTemplates().first();
+
+    app.OpenActivityFromUrl(server.Base() + "a.zkf");
+    app.OpenActivityFromUrl(server.Base() + "a.zkf");
+    const QList<CDocument*> docs = app.activityTemplate->GetDocuments();
+    ASSERT_EQ(docs.size(), 2);
+    EXPECT_EQ(docs[0]->GetPathName(), app.GetTempFolder() + "~zkdownload1.zkf");
+    EXPECT_EQ(docs[1]->GetPathName(), app.GetTempFolder() + "~zkdownload2.zkf");
+    EXPECT_EQ(app.GetRecentFileList(), nullptr);
+    EXPECT_TRUE(asked.isEmpty());
+
+    app.OpenActivityFromUrl(server.Base() + "missing.zkf");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first(), GetText(340));
+    EXPECT_EQ(types.first(), MB_ICONEXCLAMATION);
+    EXPECT_FALSE(QFile::exists(app.GetTempFolder() + "~zkdownload3.zkf"));
+    EXPECT_EQ(app.activityTemplate->GetDocuments().size(), 2);
+}
+
+TEST_F(AppTest, TheWebActivityListIsFetchedOffTheUserInterfaceThread) {
+    TestSandbox sandbox;
+    LocalHttpServer server;
+    server.Set("/commands/webwiz.php", {200, "<item><title>One</title></item>"});
+    CZephkoraApp app;
+    app.webServiceBase = server.Base();
+    app.webWizLinks = {CWebWizLink()};
+    bool done = false;
+    app.FetchWebWizLinksAsync("sub dir", [&] { done = true; });
+    EXPECT_TRUE(app.webWizLinks.isEmpty());
+    ASSERT_TRUE(PumpUntil([&] { return done; }, 5000));
+    ASSERT_EQ(app.webWizLinks.size(), 1);
+    EXPECT_EQ(app.webWizLinks[0].m_title, "One");
+    EXPECT_EQ(server.requests.first(),
+              "GET /commands/webwiz.php?loc=" + app.GetLanguageCode() + "&dir=sub%20dir");
+}

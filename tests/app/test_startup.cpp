@@ -1,0 +1,270 @@
+#include "app/StartupTestSupport.h"
+#include "app/TextHelpers.h"
+#include "app/ZKFileList.h"
+#include "platform/framework/DocManager.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/FileDialog.h"
+#include "ui/MainFrame.h"
+#include "ui/SplashDlg.h"
+
+#include <QApplication>
+#include <QThread>
+
+namespace {
+// True when the wanted lines appear in this order (other lines may lie between them).
+::testing::AssertionResult InOrder(const QStringList& lines, const QStringList& wanted) {
+    qsizetype at = 0;
+    for (const QString& w : wanted) {
+        at = lines.indexOf(w, at);
+        if (at < 0)
+            return ::testing::AssertionFailure()
+                   << "missing or out of order: " << w.toStdString() << "\nlog:\n"
+                   << lines.join('\n').toStdString();
+        ++at;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+bool SplashShown() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<CSplashDlg*>(w) && w->isVisible())
+            return true;
+    return false;
+}
+} // namespace
+
+TEST_F(AppTest, StartAndShutDownWriteTheirLinesInOrderAndEndWithTheExitMark) {
+    TestSandbox sandbox;
+    QString logPath;
+    {
+        TestApp app;
+        logPath = app.LogFilePath();
+        ASSERT_TRUE(app.InitInstance());
+        CMainFrame* frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(AfxGetMainWnd(), frame);
+        EXPECT_TRUE(frame->windowState() & Qt::WindowMaximized);
+        EXPECT_FALSE(SplashShown());
+        // Without a file on the command line the program starts with one new activity.
+        EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
+        EXPECT_NE(dynamic_cast<CZKFileList*>(app.GetRecentFileList()), nullptr);
+        EXPECT_TRUE(app.newsEnabled);
+        EXPECT_TRUE(app.settingsRead);
+        EXPECT_TRUE(frame->close());
+        EXPECT_EQ(app.ExitInstance(), 0);
+    }
+    const QStringList log = LogTexts(logPath);
+    EXPECT_TRUE(InOrder(
+        log, {"Zephkora Start", "Release 99", "Splash Screen Displayed", "Read Settings from Registry",
+              "Documents Intialised", "SCKT Managers Intialised", "mainframe created",
+              "mainframe oncreate successful", "mainframe resources loaded", "mainframe menus loaded",
+              "mainframe maximised", "wizard bank initialised", "mainframe welcome initialised",
+              "mainframe welcome initialised", "mainframe intialisation complete", "Command Line Processed",
+              "all documents closed", "ExitInstance", "Zephkora Exit#"}));
+    EXPECT_EQ(log.first(), "Zephkora Start");
+    ASSERT_GE(log.size(), 2);
+    EXPECT_EQ(log[log.size() - 2], "ExitInstance");
+    EXPECT_EQ(log.last(), "Zephkora Exit#");
+}
+
+TEST_F(AppTest, AFileOnTheCommandLineOpensAndAFileThatFailsEndsTheStart) {
+    TestSandbox sandbox;
+    const QString lesson = sandbox.Path() + "/lesson.zkf";
+    WriteFileBytes(lesson, "tiles");
+    {
+        TestApp app;
+        app.commandLine = {"-platformtheme", lesson};
+        ASSERT_TRUE(app.InitInstance());
+        CDocument* doc = app.GetActiveDocument();
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetPathName(), lesson);
+        app.GetMainFrame()->close();
+        app.ExitInstance();
+    }
+    WriteFileBytes(sandbox.Path() + "/bad.zkf", "BAD");
+    TestApp app;
+    app.commandLine = {sandbox.Path() + "/bad.zkf"};
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_FALSE(LogTexts(app.LogFilePath()).contains("Command Line Processed"));
+    EXPECT_FALSE(SplashShown());
+    app.ExitInstance();
+}
+
+TEST_F(AppTest, ASecondCopyHandsItsFileOverAndLeavesTheFirstCopysLogAndFilesAlone) {
+    TestSandbox sandbox;
+    // The first copy listens on a thread of its own, as another process would.
+    QThread listener;
+    listener.start();
+    auto* first = new CSingleInstance;
+    first->moveToThread(&listener);
+    bool firstIsFirst = false;
+    QMetaObject::invokeMethod(
+        first, [&] { firstIsFirst = !first->IsSecondInstance(); }, Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(firstIsFirst);
+    QList<QByteArray> received;
+    QObject context;
+    QObject::connect(first, &CSingleInstance::dataReceived, &context,
+                     [&](const QByteArray& b) { received << b; });
+
+    const QString lesson = sandbox.Path() + "/lesson.zkf";
+    WriteFileBytes(lesson, "tiles");
+    QString logPath;
+    QString tempFile;
+    QByteArray logBefore;
+    {
+        CZephkoraApp running;
+        running.WriteLog("Zephkora Start", 0);
+        logPath = running.LogFilePath();
+        tempFile = running.GetTempFolder() + "~zk7.jpg";
+        WriteFileBytes(tempFile, "picture");
+        logBefore = ReadFileBytes(logPath);
+    }
+    logBefore = ReadFileBytes(logPath);
+    {
+        CZephkoraApp second;
+        second.commandLine = {lesson};
+        EXPECT_FALSE(second.InitInstance());
+        EXPECT_FALSE(second.newsEnabled);
+        second.ExitInstance();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !received.isEmpty(); }, 5000));
+    EXPECT_EQ(received.first(), QFile::encodeName(lesson));
+    EXPECT_EQ(ReadFileBytes(logPath), logBefore);
+    EXPECT_TRUE(QFile::exists(tempFile));
+    EXPECT_TRUE(asked.isEmpty());
+
+    // Without a file the second copy says that the program runs.
+    {
+        CZephkoraApp second;
+        EXPECT_FALSE(second.InitInstance());
+        second.ExitInstance();
+    }
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first(), "Zephkora is already running."); // text 141 of the English file
+    EXPECT_EQ(types.first() & 0xF0, MB_ICONERROR);
+    EXPECT_EQ(ReadFileBytes(logPath), logBefore);
+
+    QMetaObject::invokeMethod(
+        first, [first] { delete first; }, Qt::BlockingQueuedConnection);
+    listener.quit();
+    listener.wait();
+}
+
+TEST_F(AppTest, ClosingWithAModifiedDocumentAsksFirstAndCancelKeepsEverything) {
+    TestSandbox sandbox;
+    TestApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    CDocument* doc = app.GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+
+    answers = {IDCANCEL};
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(app.IsClosing());
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
+    EXPECT_FALSE(LogTexts(app.LogFilePath()).contains("all documents closed"));
+
+    // Pending uploads ask once more after the documents.
+    app.uploadQueueSize = 1;
+    answers = {IDNO, IDNO};
+    asked.clear();
+    types.clear();
+    EXPECT_FALSE(frame->close());
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1], GetText(142));
+    EXPECT_EQ(types[1], MB_YESNO | MB_ICONEXCLAMATION);
+    EXPECT_FALSE(app.IsClosing());
+
+    app.uploadQueueSize = 0;
+    answers = {IDNO};
+    EXPECT_TRUE(frame->close());
+    EXPECT_TRUE(app.IsClosing());
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);
+    EXPECT_TRUE(LogTexts(app.LogFilePath()).contains("all documents closed"));
+    app.ExitInstance();
+}
+
+TEST_F(AppTest, ShellOpenCommandsAndTheOpenDialogChooseByExactExtension) {
+    TestSandbox sandbox;
+    TestApp app;
+    ASSERT_TRUE(app.InitInstance());
+    const QString lesson = sandbox.Path() + "/lesson.zkf";
+    WriteFileBytes(lesson, "tiles");
+
+    EXPECT_TRUE(app.OnDDECommand(QStringLiteral("Open(\"%1\")").arg(lesson)));
+    ASSERT_NE(app.GetActiveDocument(), nullptr);
+    EXPECT_EQ(app.GetActiveDocument()->GetPathName(), lesson);
+    EXPECT_TRUE(app.OnDDECommand(QStringLiteral("Open(\"%1\")").arg(sandbox.Path() + "/missing.zkf")));
+    EXPECT_FALSE(app.OnDDECommand(QStringLiteral("open(\"%1\")").arg(lesson)));
+
+    const QString capitals = sandbox.Path() + "/OTHER.ZKF";
+    WriteFileBytes(capitals, "tiles");
+    QString chosen = capitals;
+    QStringList filters;
+    CFileDialog::SetHandler([&](CFileDialog& dialog) {
+        filters = dialog.GetNameFilters();
+        dialog.SetChosenPath(chosen);
+        return true;
+    });
+    const int before = app.GetDocManager()->GetOpenDocumentCount();
+    app.OnFileOpen();
+    EXPECT_EQ(filters.size(), 3);
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), before); // "ZKF" is not "zkf"
+    chosen = sandbox.Path() + "/second.zkf";
+    WriteFileBytes(chosen, "tiles");
+    app.OnFileOpen();
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), before + 1);
+    CFileDialog::SetHandler({});
+
+    // Titles compare up to their first dot.
+    EXPECT_TRUE(app.IsDocumentTitleOpen("second"));
+    app.GetActiveDocument()->SetTitle("Quiz.v2.zkf");
+    EXPECT_TRUE(app.IsDocumentTitleOpen("Quiz"));
+    EXPECT_FALSE(app.IsDocumentTitleOpen("quiz"));
+    app.GetMainFrame()->close();
+    app.ExitInstance();
+}
+
+TEST_F(AppTest, TheTogglesAndTheDisabledCommandsAnswerTheirUpdates) {
+    TestSandbox sandbox;
+    TestApp app;
+    app.soundOn = true;
+    CCmdUI sound(33135);
+    ASSERT_TRUE(app.UpdateCommand(&sound));
+    EXPECT_EQ(sound.checked, 1);
+    ASSERT_TRUE(app.ExecuteCommand(33135));
+    EXPECT_FALSE(app.IsSoundOn());
+
+    app.autoJoin = 0;
+    ASSERT_TRUE(app.ExecuteCommand(8374));
+    EXPECT_EQ(app.autoJoin, 1);
+    CCmdUI join(8374);
+    app.UpdateCommand(&join);
+    EXPECT_FALSE(join.enabled); // no receiver offers automatic joining
+    EXPECT_EQ(join.checked, 1);
+
+    for (UINT id : {158u, 33289u, 8092u}) {
+        CCmdUI ui(id);
+        EXPECT_TRUE(app.UpdateCommand(&ui));
+        EXPECT_FALSE(ui.enabled) << id;
+    }
+    for (UINT id : {33137u, 8604u, 8088u})
+        EXPECT_TRUE(app.ExecuteCommand(id)) << id;
+    EXPECT_EQ(CZephkoraApp::GetBackColour(), 0xD9CAC4u);
+}
+
+TEST_F(AppTest, TextFilesAreWrittenAsUtf8OrAsLittleEndianUtf16WithoutMark) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    const QString path = sandbox.Path() + "/t.txt";
+    EXPECT_TRUE(SaveTextFileUnicode(path, "abc"));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("a\0b\0c\0", 6));
+    EXPECT_TRUE(SaveTextFileUtf8(path, QString::fromUtf8("é")));
+    EXPECT_EQ(ReadFileBytes(path), QByteArray("\xC3\xA9"));
+    EXPECT_FALSE(SaveTextFileUtf8(sandbox.Path() + "/no/such/folder/t.txt", "x"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(types.first(), MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+}

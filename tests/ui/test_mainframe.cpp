@@ -1,0 +1,226 @@
+#include "app/TextHelpers.h"
+#include "app/ZephkoraApp.h"
+#include "platform/FrameworkTestSupport.h"
+#include "platform/framework/CommandRouter.h"
+#include "platform/framework/DocManager.h"
+#include "platform/framework/DocTemplate.h"
+#include "support/TestSupport.h"
+#include "ui/CaptionBar.h"
+#include "ui/ChildFrame.h"
+#include "ui/MainFrame.h"
+#include "ui/WelcomePane.h"
+#include "ui/ZephkoraStatusBar.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSlider>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+// An application with its language and settings, an activity template of test documents, and a
+// main frame built as start-up builds it.
+struct FrameFixture {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    CMainFrame* frame = nullptr;
+
+    explicit FrameFixture(bool viewStatus = true) {
+        app.LoadLanguage();
+        app.ReadSettings();
+        app.viewStatus = viewStatus;
+        app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
+        app.activityTemplate = app.GetDocManager()->GetTemplates().first();
+        frame = new CMainFrame();
+        EXPECT_TRUE(frame->LoadFrame());
+        AfxSetMainWnd(frame);
+        frame->InitWelcomePanes();
+    }
+    ~FrameFixture() {
+        app.CloseAllDocuments(false);
+        delete frame;
+        FlushDeletes();
+    }
+};
+
+QColor Pixel(const QImage& image, QWidget* root, QWidget* widget, QPoint at) {
+    return image.pixelColor(widget->mapTo(root, at));
+}
+} // namespace
+
+TEST(MainFrame, ScreenshotShowsRibbonAreaCaptionBarWelcomePaneAndStatusBar) {
+    FrameFixture f;
+    f.frame->resize(1100, 900);
+    f.frame->show();
+    f.frame->ShowCaptionBar(true);
+    f.frame->SetPageStatus(GetText(705), 3, 12);
+    f.frame->SetProgress("Working", 40, 100);
+    QCoreApplication::processEvents();
+
+    const QImage shot = f.frame->grab().toImage();
+    QDir().mkpath("test-output");
+    ASSERT_TRUE(shot.save("test-output/mainframe.png"));
+
+    QWidget* ribbon = f.frame->GetRibbonArea();
+    EXPECT_EQ(Pixel(shot, f.frame, ribbon, {ribbon->width() / 2, ribbon->height() / 2}),
+              QColor(220, 230, 244));
+    CCaptionBar* caption = f.frame->GetCaptionBar();
+    ASSERT_TRUE(caption->isVisible());
+    EXPECT_GT(caption->geometry().top(), 0);
+    EXPECT_EQ(Pixel(shot, f.frame, caption, {caption->width() / 2, 2}), QColor(255, 255, 225));
+    // The caption bar lies under the ribbon area and above the documents.
+    EXPECT_GE(caption->mapTo(f.frame, QPoint(0, 0)).y(),
+              ribbon->mapTo(f.frame, QPoint(0, ribbon->height())).y());
+
+    CWelcomePane* pane = f.frame->GetWelcomePane();
+    ASSERT_TRUE(pane->isVisible());
+    const QLabel* title = pane->findChild<QLabel*>("groupTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(Pixel(shot, f.frame, const_cast<QLabel*>(title), {2, 2}), QColor(97, 134, 233));
+    EXPECT_GT(pane->mapTo(f.frame, QPoint(0, 0)).x(), f.frame->width() / 2); // docked at the right
+
+    CZephkoraStatusBar* bar = f.frame->GetStatusBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_GE(bar->mapTo(f.frame, QPoint(0, 0)).y(), f.frame->height() - bar->height() - 1);
+    QProgressBar* progress = bar->m_pProgressBar;
+    ASSERT_TRUE(progress->isVisible());
+    // The filled part of the bar (the first 40 %) differs from its empty part.
+    const int y = progress->height() / 2;
+    EXPECT_NE(Pixel(shot, f.frame, progress, {progress->width() / 5, y}),
+              Pixel(shot, f.frame, progress, {progress->width() * 9 / 10, y}));
+}
+
+TEST(MainFrame, StartsInNormalModeWithHiddenCaptionBarAndBothTimersAndItsLimits) {
+    FrameFixture f;
+    EXPECT_EQ(f.frame->GetWindowMode(), 0);
+    EXPECT_EQ(f.frame->m_bCaptionBarShown, 0);
+    EXPECT_FALSE(f.frame->GetCaptionBar()->isVisibleTo(f.frame));
+    EXPECT_EQ(f.frame->GetTimerInterval(CMainFrame::TIMER_IDLE), 1000);
+    EXPECT_EQ(f.frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL), CWnd::kShortestTimer);
+    EXPECT_EQ(f.frame->minimumSize(), QSize(480, 320));
+    EXPECT_EQ(f.frame->windowTitle(), "Zephkora");
+    EXPECT_FALSE(f.frame->GetWelcomePane()->features() & QDockWidget::DockWidgetClosable);
+
+    f.frame->m_rectFullScreen = CRect(0, 0, 1280, 800);
+    f.frame->m_nWindowMode = 2;
+    f.frame->ApplySizeLimits();
+    EXPECT_EQ(f.frame->maximumSize(), QSize(1280, 800));
+    f.frame->OnChar(27, 1, 0); // Escape leaves full screen
+    EXPECT_EQ(f.frame->GetWindowMode(), 0);
+    EXPECT_EQ(f.frame->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    f.frame->m_nWindowMode = 1;
+    f.frame->OnChar(27, 1, 0); // the page overview stays
+    EXPECT_EQ(f.frame->GetWindowMode(), 1);
+}
+
+TEST(StatusBar, PageTextProgressStatesAndCaptionBarLayout) {
+    FrameFixture f;
+    CZephkoraStatusBar* bar = f.frame->GetStatusBar();
+    const QString nbsp2 = QStringLiteral("\u00A0\u00A0");
+    f.frame->SetPageStatus("Page", 3, 12);
+    EXPECT_EQ(bar->m_pPageButton->text(), nbsp2 + "Page: 3 of 12" + nbsp2);
+    f.app.translation.code = "deu";
+    f.frame->SetPageStatus("Seite", 3, 12);
+    EXPECT_EQ(bar->m_pPageButton->text(), nbsp2 + "Seite: 3 / 12" + nbsp2);
+
+    QProgressBar* progress = bar->m_pProgressBar;
+    EXPECT_FALSE(progress->isVisibleTo(bar));
+    f.frame->SetProgress("five of three", 5, 3); // only the label changes
+    EXPECT_FALSE(progress->isVisibleTo(bar));
+    EXPECT_EQ(bar->m_pStatusLabel->text(), "five of three");
+
+    f.frame->SetProgress("busy", 0, 0);
+    f.frame->SetProgress("busy", 0, 0);
+    EXPECT_TRUE(progress->isVisibleTo(bar));
+    EXPECT_EQ(progress->maximum(), 100);
+    EXPECT_EQ(f.frame->GetTimerInterval(CMainFrame::TIMER_PROGRESS), 10);
+    const int before = progress->value();
+    f.frame->OnTimer(CMainFrame::TIMER_PROGRESS);
+    EXPECT_EQ(progress->value(), before + 1);
+
+    f.frame->SetProgress("half", 50, 200);
+    EXPECT_EQ(progress->maximum(), 200);
+    EXPECT_EQ(progress->value(), 50);
+    EXPECT_FALSE(f.frame->HasTimer(CMainFrame::TIMER_PROGRESS));
+    f.frame->SetProgress("busy", 0, 0);
+    f.frame->SetProgress("done", -1, 100);
+    EXPECT_FALSE(progress->isVisibleTo(bar));
+    EXPECT_FALSE(f.frame->HasTimer(CMainFrame::TIMER_PROGRESS));
+    EXPECT_EQ(bar->m_pStatusLabel->text(), "done");
+
+    const int layouts = f.frame->LayoutCount();
+    f.frame->ShowCaptionBar(true);
+    f.frame->ShowCaptionBar(true);
+    EXPECT_EQ(f.frame->LayoutCount(), layouts + 1);
+    EXPECT_TRUE(f.frame->GetCaptionBar()->Text().startsWith("Old firmware detected.  You must reprogram"));
+    f.frame->ShowCaptionBar(false);
+    EXPECT_FALSE(f.frame->GetCaptionBar()->isVisibleTo(f.frame));
+}
+
+TEST(StatusBar, ElementsCarryTheirCommandsAndMenus) {
+    FrameFixture f;
+    CZephkoraStatusBar* bar = f.frame->GetStatusBar();
+    for (UINT id : {8000u, 8001u, 8002u, 8003u, 8045u, 8040u, 8041u, 8042u, 8461u})
+        EXPECT_NE(bar->FindButton(id), nullptr) << id;
+    EXPECT_EQ(CZephkoraStatusBar::MenuCommands(bar->m_pPageButton), (QList<UINT>{8575, 8264, 8265}));
+    EXPECT_EQ(CZephkoraStatusBar::MenuCommands(bar->m_pGridButton),
+              (QList<UINT>{8046, 8047, 8048, 8049, 0, 8260, 8261, 8262, 8263, 0, 8259}));
+    EXPECT_EQ(bar->m_pGridButton->text(), GetText(708) + QString::fromUtf8(": 24 × 18"));
+    EXPECT_EQ(bar->m_pZoomSlider->minimum(), 0);
+    EXPECT_EQ(bar->m_pZoomSlider->maximum(), 6);
+    EXPECT_EQ(bar->m_pZoomSlider->value(), 3);
+    EXPECT_FALSE(bar->m_pIndicatorPaneA->isVisibleTo(bar));
+    EXPECT_FALSE(bar->m_pIndicatorPaneB->isVisibleTo(bar));
+
+    // A click sends the command along the chain.
+    int pages = 0;
+    f.app.OnCommand(8002, [&] { ++pages; });
+    CCommandRouter::Instance().UpdateAll();
+    bar->FindButton(8002)->click();
+    EXPECT_EQ(pages, 1);
+}
+
+TEST(StatusBar, AnOffViewStatusSettingHidesTheBarFromTheStart) {
+    FrameFixture f(false);
+    ASSERT_NE(f.frame->GetStatusBar(), nullptr);
+    f.frame->show();
+    EXPECT_FALSE(f.frame->GetStatusBar()->isVisible());
+}
+
+TEST(MainFrameMessages, HandedOverAndDroppedFilesOpenByTheirEndingOnly) {
+    FrameFixture f;
+    const QString dir = f.sandbox.Path();
+    WriteFileBytes(dir + "/a.ZKF", "tiles");
+    WriteFileBytes(dir + "/b.zkf", "tiles");
+    WriteFileBytes(dir + "/c.txt", "text");
+    WriteFileBytes(dir + "/d.zcr", "class");
+
+    f.frame->OnCopyData(QFile::encodeName(dir + "/c.txt"));
+    f.frame->OnCopyData(QFile::encodeName(dir + "/missing.zkf"));
+    f.frame->OnCopyData("zkf");
+    EXPECT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 0);
+    f.frame->OnCopyData(QFile::encodeName(dir + "/a.ZKF"));
+    ASSERT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 1);
+    EXPECT_EQ(f.frame->GetActiveDocument()->GetPathName(), dir + "/a.ZKF");
+
+    f.frame->OnDropFiles({dir + "/c.txt", dir + "/b.zkf", dir + "/d.zcr"});
+    EXPECT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 2);
+    EXPECT_EQ(f.frame->GetActiveDocument()->GetPathName(), dir + "/b.zkf");
+
+    QStringList arrived;
+    QObject::connect(f.frame, &CMainFrame::receiverArrived, [&](const QString& p) { arrived << p; });
+    f.frame->OnDeviceChange(true, "/dev/hidraw3");
+    EXPECT_EQ(arrived, QStringList{"/dev/hidraw3"});
+}
+
+TEST(ChildFrame, DocumentWindowsAlwaysOpenMaximised) {
+    FrameFixture f;
+    f.frame->show();
+    auto* child = new CChildFrame;
+    child->SetActiveView(new RecordingView);
+    f.frame->AddChildFrame(child);
+    child->ActivateFrame(SW_SHOWNORMAL);
+    EXPECT_TRUE(child->isMaximized());
+}

@@ -1,0 +1,48 @@
+#include "ui/AboutDlg.h"
+
+#include "app/ZephkoraApp.h"
+#include "ui/SplashDlg.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace {
+DlgTemplate AboutTemplate() {
+    DlgTemplate t;
+    t.cx = 250;
+    t.cy = 96;
+    t.caption = QStringLiteral("About");
+    t.items = {
+        DlgItem::Make(CAboutDlg::IDC_PICTURE, DlgItemKind::Static, 7, 7, 100, 75),
+        DlgItem::Make(CAboutDlg::IDC_PICTURE_ALT, DlgItemKind::Static, 7, 7, 100, 75),
+        DlgItem::Make(CAboutDlg::IDC_VERSION, DlgItemKind::Static, 116, 10, 127, 40),
+        DlgItem::Make(CAboutDlg::IDC_EXPORT_LOG, DlgItemKind::PushButton, 116, 75, 60, 14,
+                      QStringLiteral("Export Log")),
+        DlgItem::Make(IDOK, DlgItemKind::DefPushButton, 193, 75, 50, 14, QStringLiteral("OK")),
+    };
+    return t;
+}
+} // namespace
+
+CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(AboutTemplate(), parent) {
+    OnCommand(IDC_EXPORT_LOG, [] {
+        if (CZephkoraApp* app = CZephkoraApp::Instance())
+            app->ExportLog();
+    });
+}
+
+bool CAboutDlg::OnInitDialog() {
+    if (auto* picture = GetDlgItem<QLabel>(IDC_PICTURE)) {
+        picture->setPixmap(QPixmap::fromImage(CSplashDlg::Picture())
+                               .scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        picture->show();
+    }
+    if (QWidget* other = GetDlgItem(IDC_PICTURE_ALT))
+        other->hide();
+    CZephkoraApp* app = CZephkoraApp::Instance();
+    if (QWidget* button = GetDlgItem(IDC_EXPORT_LOG))
+        button->setEnabled(app && app->LogFileExists());
+    if (app)
+        SetDlgItemText(IDC_VERSION, app->GetVersionLabel());
+    return true;
+}

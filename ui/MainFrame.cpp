@@ -1,0 +1,323 @@
+#include "ui/MainFrame.h"
+
+#include "app/TextHelpers.h"
+#include "app/ZephkoraApp.h"
+#include "platform/SingleInstance.h"
+#include "platform/framework/Document.h"
+#include "platform/framework/VirtualKeys.h"
+#include "ui/CaptionBar.h"
+#include "ui/MouseHook.h"
+#include "ui/VisualManager.h"
+#include "ui/WelcomePane.h"
+#include "ui/ZephkoraStatusBar.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+void Log(const QString& text) {
+    if (CZephkoraApp* app = CZephkoraApp::Instance())
+        app->WriteLog(text, 1);
+}
+
+// The height the ribbon takes once it is there.
+constexpr int kRibbonHeight = 116;
+} // namespace
+
+CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)) {
+    setObjectName(QStringLiteral("128"));
+    setWindowTitle(QStringLiteral("Zephkora"));
+}
+
+CMainFrame::~CMainFrame() {
+    if (m_pMouseHook)
+        m_pMouseHook->clearMyHook();
+}
+
+bool CMainFrame::LoadFrame() {
+    if (m_created)
+        return true;
+    if (OnCreate() != 0)
+        return false;
+    m_created = true;
+    return true;
+}
+
+int CMainFrame::OnCreate() {
+    CZephkoraApp* app = CZephkoraApp::Instance();
+    // Receivers plugged in or removed arrive as OnDeviceChange once the receiver service watches
+    // the devices.
+    m_strFullScreenSection.clear();
+    if (app)
+        app->InitSoundEngine();
+    CMFCVisualManagerZephkora::SetDefaultManager();
+
+    QMdiArea* area = GetMdiArea();
+    area->setViewMode(QMdiArea::TabbedView);
+    area->setTabsClosable(false);
+    area->setTabsMovable(false);
+    area->setTabPosition(QTabWidget::North);
+    area->setBackground(QColor(196, 202, 217));
+    connect(area, &QMdiArea::subWindowActivated, this, [this] { UpdateFrameTitle(); });
+
+    // The ribbon's place at the top, with the caption bar under it.
+    auto* top = new QWidget(this);
+    auto* topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    m_pRibbonArea = new QWidget(top);
+    m_pRibbonArea->setObjectName(QStringLiteral("59398"));
+    m_pRibbonArea->setFixedHeight(kRibbonHeight);
+    m_pRibbonArea->setAutoFillBackground(true);
+    QPalette ribbonPalette = m_pRibbonArea->palette();
+    ribbonPalette.setColor(QPalette::Window, QColor(220, 230, 244));
+    m_pRibbonArea->setPalette(ribbonPalette);
+    topLayout->addWidget(m_pRibbonArea);
+    m_wndCaptionBar = new CCaptionBar(top);
+    topLayout->addWidget(m_wndCaptionBar);
+    m_wndCaptionBar->hide();
+    setMenuWidget(top);
+
+    CreateStatusBar();
+
+    m_wndWelcomePane = new CWelcomePane(this);
+    m_wndWelcomePane->setAllowedAreas(Qt::AllDockWidgetAreas);
+    addDockWidget(Qt::RightDockWidgetArea, m_wndWelcomePane);
+    m_wndWelcomePane->hide();
+    Log(QStringLiteral("z"));
+
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
+    ApplySizeLimits();
+    m_pMouseHook->setParent(this);
+
+    SetTimer(TIMER_IDLE, 1000);
+    SetTimer(TIMER_SESSION_POLL, 0);
+    Log(QStringLiteral("mainframe oncreate successful"));
+    return 0;
+}
+
+void CMainFrame::InitWelcomePanes() {
+    m_wndWelcomePane->setWindowTitle(GetText(1200));
+    m_wndWelcomePane->resize(CWelcomePane::kMinWidth, CWelcomePane::kMinHeight);
+    resizeDocks({m_wndWelcomePane}, {int(CWelcomePane::kMinWidth)}, Qt::Horizontal);
+    Log(QStringLiteral("wizard bank initialised"));
+    const CZephkoraApp* app = CZephkoraApp::Instance();
+    // The panes wait at the right edge when the teacher keeps them; otherwise they are hidden.
+    m_wndWelcomePane->setVisible(!app || app->viewBanks);
+    Log(QStringLiteral("mainframe welcome initialised"));
+}
+
+void CMainFrame::UpdateRibbonIfShown() {
+    if (m_pRibbonArea && m_pRibbonArea->isVisible())
+        m_pRibbonArea->update();
+}
+
+void CMainFrame::RefreshWebWizardLinks() {
+    if (m_wndWelcomePane)
+        m_wndWelcomePane->FillWebWizardGroup();
+}
+
+// --- messages ---
+
+void CMainFrame::OpenByExtension(const QString& path) {
+    CZephkoraApp* app = CZephkoraApp::Instance();
+    if (!app)
+        return;
+    const QString ending = path.right(4).toLower();
+    if (ending == QLatin1String(".zkf"))
+        app->OpenActivity(path);
+    else if (ending == QLatin1String(".zcr"))
+        app->OpenClassRecord(path);
+}
+
+void CMainFrame::OnCopyData(const QByteArray& bytes) {
+    const QString path = QFile::decodeName(bytes);
+    // Another process chose this path: only an existing activity or class-record file opens.
+    if (!CSingleInstance::IsAcceptableHandOver(path))
+        return;
+    OpenByExtension(path);
+}
+
+void CMainFrame::OnDropFiles(const QStringList& paths) {
+    activateWindow();
+    for (const QString& path : paths)
+        OpenByExtension(path);
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    event->acceptProposedAction();
+    OnDropFiles(paths);
+}
+
+void CMainFrame::OnDeviceChange(bool arrived, const QString& devicePath) {
+    if (arrived)
+        emit receiverArrived(devicePath);
+    else
+        emit receiverRemoved(devicePath);
+}
+
+bool CMainFrame::OnClose() {
+    CZephkoraApp* app = CZephkoraApp::Instance();
+    if (app) {
+        app->SetClosing(true);
+        if (!app->SaveAllModified()) {
+            app->SetClosing(false);
+            return false;
+        }
+    }
+    m_pMouseHook->clearMyHook();
+    if (app) {
+        app->CloseAllDocuments(false);
+        app->WriteLog(QStringLiteral("all documents closed"), 1);
+    }
+    KillTimer(TIMER_SESSION_POLL);
+    KillTimer(TIMER_IDLE);
+    KillTimer(TIMER_PROGRESS);
+    return true;
+}
+
+void CMainFrame::OnChar(UINT ch, UINT, UINT) {
+    if (ch == VK_ESCAPE)
+        LeaveModeOnEscape();
+}
+
+void CMainFrame::LeaveModeOnEscape() {
+    if (m_nWindowMode != 2 && m_nWindowMode != 3)
+        return;
+    // The hook goes before the window returns to its normal state.
+    m_pMouseHook->clearMyHook();
+    m_nWindowMode = 0;
+    ApplySizeLimits();
+}
+
+void CMainFrame::ApplySizeLimits() {
+    setMinimumSize(kMinTrackWidth, kMinTrackHeight);
+    if ((m_nWindowMode == 2 || m_nWindowMode == 3) && !m_rectFullScreen.IsRectEmpty())
+        setMaximumSize(m_rectFullScreen.Width(), m_rectFullScreen.Height());
+    else
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void CMainFrame::OnTimer(UINT id) {
+    switch (id) {
+    case TIMER_IDLE:
+        // The framework's own idle work: it refreshes the commands but starts no upload.
+        if (CWinApp* app = AfxGetApp())
+            app->CWinApp::OnIdle(0);
+        break;
+    case TIMER_PROGRESS:
+        if (QProgressBar* bar = m_wndStatusBar ? m_wndStatusBar->m_pProgressBar : nullptr)
+            bar->setValue((bar->value() + 1) % (bar->maximum() + 1));
+        break;
+    case TIMER_SESSION_POLL:
+        // The session engine polls its receiver here once it has one.
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::UpdateFrameTitle() {
+    CDocument* document = GetActiveDocument();
+    setWindowTitle(document ? QStringLiteral("Zephkora - ") + document->GetTitle()
+                            : QStringLiteral("Zephkora"));
+}
+
+void CMainFrame::RecalcLayout() {
+    ++m_layoutCount;
+    if (QLayout* frameLayout = layout())
+        frameLayout->activate();
+}
+
+// --- status bar and caption bar ---
+
+bool CMainFrame::CreateStatusBar() {
+    m_wndStatusBar = new CZephkoraStatusBar(this);
+    m_wndStatusBar->Build();
+    setStatusBar(m_wndStatusBar);
+    const CZephkoraApp* app = CZephkoraApp::Instance();
+    m_wndStatusBar->setVisible(!app || app->viewStatus);
+    RecalcLayout();
+    return true;
+}
+
+void CMainFrame::SetPageStatus(const QString& label, int n, int m) {
+    if (!m_wndStatusBar)
+        return;
+    const CZephkoraApp* app = CZephkoraApp::Instance();
+    const QString separator = app && app->GetLanguageCode() == QLatin1String("eng") ? QStringLiteral(" of ")
+                                                                                    : QStringLiteral(" / ");
+    const QString space = QStringLiteral("\u00A0\u00A0");
+    m_wndStatusBar->m_pPageButton->setText(space + label + ": " + IntToString(n) + separator +
+                                           IntToString(m) + space);
+    RefreshStatusBar();
+}
+
+void CMainFrame::SetGridText(const QString& text) {
+    if (!m_wndStatusBar)
+        return;
+    m_wndStatusBar->m_pGridButton->setText(text);
+    RefreshStatusBar();
+}
+
+void CMainFrame::SetProgress(const QString& text, int pos, int total) {
+    QProgressBar* bar = m_wndStatusBar ? m_wndStatusBar->m_pProgressBar : nullptr;
+    if (!bar)
+        return;
+    if (pos < 0) {
+        bar->hide();
+        KillTimer(TIMER_PROGRESS);
+    } else if (total == 0) {
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->show();
+        // The timer steps the bar as an endless marquee; a running one is restarted, not doubled.
+        SetTimer(TIMER_PROGRESS, 10);
+    } else if (total > 0 && pos <= total) {
+        bar->setRange(0, total);
+        bar->setValue(pos);
+        bar->show();
+        KillTimer(TIMER_PROGRESS);
+    }
+    m_wndStatusBar->m_pStatusLabel->setToolTip(QString());
+    m_wndStatusBar->m_pStatusLabel->setText(text);
+    RefreshStatusBar();
+}
+
+void CMainFrame::RefreshStatusBar() {
+    if (!m_wndStatusBar)
+        return;
+    m_wndStatusBar->m_pPageButton->update();
+    if (QLayout* barLayout = m_wndStatusBar->layout())
+        barLayout->activate();
+    m_wndStatusBar->repaint();
+}
+
+void CMainFrame::ShowCaptionBar(bool show) {
+    if (m_bCaptionBarShown == int(show))
+        return;
+    m_bCaptionBarShown = show ? 1 : 0;
+    if (m_wndCaptionBar)
+        m_wndCaptionBar->setVisible(show);
+    RecalcLayout();
+}

@@ -1,0 +1,63 @@
+#include "ui/NewsDlg.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace {
+DlgTemplate NewsTemplate() {
+    DlgTemplate t;
+    t.cx = 400;
+    t.cy = 250;
+    t.caption = QStringLiteral("Zephkora News");
+    return t;
+}
+
+// The page was written as UTF-16 little-endian without a byte-order mark.
+QString ReadUtf16File(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    QString text;
+    text.reserve(bytes.size() / 2);
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        text.append(QChar(ushort(uchar(bytes[i]) | (uchar(bytes[i + 1]) << 8))));
+    return text;
+}
+} // namespace
+
+CNewsDlg::CNewsDlg(QWidget* parent) : CDialog(NewsTemplate(), parent), m_browser(new QTextBrowser(this)) {
+    m_browser->setObjectName(QStringLiteral("1024"));
+    m_browser->setOpenLinks(false);
+    // Links leave the program only for the web and mail.
+    connect(m_browser, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+        const QString scheme = url.scheme().toLower();
+        if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+            scheme == QLatin1String("mailto"))
+            QDesktopServices::openUrl(url);
+    });
+}
+
+void CNewsDlg::SetPage(const QString& path, int width, int height) {
+    m_path = path;
+    m_width = width;
+    m_height = height;
+}
+
+QPoint CNewsDlg::CentredPosition(const QSize& screen, int width, int height) {
+    return QPoint((screen.width() - width) / 2, (screen.height() - height) / 2);
+}
+
+bool CNewsDlg::OnInitDialog() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->geometry().size() : QSize(m_width, m_height);
+    setFixedSize(m_width, m_height);
+    move(CentredPosition(screenSize, m_width, m_height));
+    m_browser->setGeometry(0, 0, m_width, m_height);
+    m_browser->setHtml(ReadUtf16File(m_path));
+    return true;
+}

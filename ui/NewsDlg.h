@@ -1,0 +1,26 @@
+#pragma once
+// The news window shown at exit: a local HTML page the web service offered, at the size it asked
+// for, centred on the screen.
+
+#include "platform/framework/Dialog.h"
+
+class QTextBrowser;
+
+class CNewsDlg : public CDialog {
+    Q_OBJECT
+public:
+    explicit CNewsDlg(QWidget* parent = nullptr);
+
+    void SetPage(const QString& path, int width, int height);
+    bool OnInitDialog() override;
+
+    QTextBrowser* Browser() const { return m_browser; }
+    // Where the window goes on a screen of the given size (may be negative when it is larger).
+    static QPoint CentredPosition(const QSize& screen, int width, int height);
+
+private:
+    QTextBrowser* m_browser;
+    QString m_path;
+    int m_width = 0;
+    int m_height = 0;
+};

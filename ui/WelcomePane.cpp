@@ -1,0 +1,161 @@
+#include "ui/WelcomePane.h"
+
+#include "app/TextHelpers.h"
+#include "app/ZephkoraApp.h"
+#include "platform/framework/CommandRouter.h"
+#include "ui/FrameIcons.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kKindCount = 19;
+constexpr UINT ID_NEW_WITH_WIZARD = 158;
+} // namespace
+
+CWelcomePane::CWelcomePane(QWidget* parent) : QDockWidget(parent), m_content(new QWidget), m_layout(nullptr) {
+    setObjectName(QStringLiteral("8213"));
+    // No close button: the pane is pinned or slid away, never closed.
+    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    setMinimumWidth(kMinWidth);
+    // Floating, the pane keeps its full height; docked it follows the window.
+    connect(this, &QDockWidget::topLevelChanged, this,
+            [this](bool floating) { setMinimumHeight(floating ? int(kMinHeight) : 0); });
+
+    m_layout = new QVBoxLayout(m_content);
+    m_layout->setContentsMargins(6, 6, 6, 6);
+    m_layout->setSpacing(2);
+    m_layout->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_content);
+    setWidget(scroll);
+
+    Group& tasks = AddGroup(GetText(1414));
+    AddTask(tasks, GetText(1206), 0);
+    AddTask(tasks, GetText(1207), 1);
+    for (int kind = 0; kind < kKindCount; ++kind)
+        AddTask(tasks, GetText(201 + kind), -1);
+    FillWebWizardGroup();
+    setWindowTitle(GetText(1200));
+}
+
+CWelcomePane::Group& CWelcomePane::AddGroup(const QString& title) {
+    Group group;
+    group.box = new QWidget(m_content);
+    auto* layout = new QVBoxLayout(group.box);
+    layout->setContentsMargins(0, 0, 0, 8);
+    layout->setSpacing(0);
+    group.title = new QLabel(title, group.box);
+    group.title->setObjectName(QStringLiteral("groupTitle"));
+    group.title->setStyleSheet(QStringLiteral(
+        "QLabel { font-weight: bold; color: white; background: rgb(97,134,233); padding: 3px 6px; }"));
+    layout->addWidget(group.title);
+    m_layout->insertWidget(m_layout->count() - 1, group.box);
+    m_groups.append(group);
+    return m_groups.last();
+}
+
+QPushButton* CWelcomePane::AddTask(Group& group, const QString& text, int icon) {
+    const int groupIndex = int(&group - m_groups.data());
+    const int taskIndex = int(group.tasks.size());
+    auto* button = new QPushButton(group.box);
+    button->setText(text);
+    if (icon >= 0)
+        button->setIcon(WelcomeTaskIcon(icon));
+    button->setIconSize(QSize(16, 16));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { text-align: left; padding: 3px 4px; border: none; "
+                       "color: rgb(21,37,140); } QPushButton:hover { text-decoration: underline; }"));
+    connect(button, &QPushButton::clicked, this,
+            [this, groupIndex, taskIndex] { OnClickTask(groupIndex, taskIndex); });
+    group.box->layout()->addWidget(button);
+    group.tasks.append(button);
+    return button;
+}
+
+void CWelcomePane::FillWebWizardGroup() {
+    if (m_groups.size() > 1) {
+        delete m_groups[1].box;
+        m_groups.removeAt(1);
+    }
+    Group& links = AddGroup(GetText(1208));
+    if (const CZephkoraApp* app = CZephkoraApp::Instance()) {
+        for (const CWebWizLink& link : app->webWizLinks)
+            AddTask(links, LinkText(link), LinkIcon(link));
+    }
+    m_content->updateGeometry();
+    update();
+}
+
+QString CWelcomePane::LinkText(const CWebWizLink& link) {
+    if (link.m_size == 0)
+        return link.m_title;
+    return link.m_title + " (" + IntToString((link.m_size + 1023) / 1024) + "kB)";
+}
+
+int CWelcomePane::LinkIcon(const CWebWizLink& link) {
+    if (!link.m_folder.isEmpty())
+        return 2;
+    return link.m_dlg.isEmpty() ? 3 : 4;
+}
+
+void CWelcomePane::OnClickTask(int group, int task) {
+    CZephkoraApp* app = CZephkoraApp::Instance();
+    if (!app)
+        return;
+    if (group == 0) {
+        if (task == 0)
+            app->OnFileNew();
+        else if (task == 1)
+            CCommandRouter::Instance().Execute(ID_NEW_WITH_WIZARD);
+        // Tasks from 2 on start the creation wizard on activity kind task - 2, which is not part
+        // of this build yet.
+        return;
+    }
+    if (group != 1 || task < 0 || task >= app->webWizLinks.size())
+        return;
+    const CWebWizLink link = app->webWizLinks[task];
+    if (!link.m_dlg.isEmpty()) {
+        // Pages open in the built-in web window, which this build does not have yet.
+        return;
+    }
+    if (!link.m_url.isEmpty()) {
+        ++m_downloadCounter;
+        const QString target =
+            app->GetTempFolder() + QStringLiteral("~zkwiz") + IntToString(m_downloadCounter) + ".zkf";
+        app->DownloadAndOpenActivity(link.m_url, target);
+        return;
+    }
+    if (!link.m_folder.isEmpty())
+        app->FetchWebWizLinksAsync(link.m_folder, [pane = QPointer<CWelcomePane>(this)] {
+            if (pane)
+                pane->FillWebWizardGroup();
+        });
+}
+
+int CWelcomePane::GetTaskCount(int group) const {
+    return group >= 0 && group < m_groups.size() ? int(m_groups[group].tasks.size()) : 0;
+}
+
+QString CWelcomePane::GetGroupTitle(int group) const {
+    return group >= 0 && group < m_groups.size() ? m_groups[group].title->text() : QString();
+}
+
+QPushButton* CWelcomePane::GetTask(int group, int task) const {
+    if (group < 0 || group >= m_groups.size() || task < 0 || task >= m_groups[group].tasks.size())
+        return nullptr;
+    return m_groups[group].tasks[task];
+}
+
+QString CWelcomePane::GetTaskText(int group, int task) const {
+    QPushButton* button = GetTask(group, task);
+    return button ? button->text() : QString();
+}

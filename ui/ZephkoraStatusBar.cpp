@@ -1,0 +1,183 @@
+#include "ui/ZephkoraStatusBar.h"
+
+#include "app/TextHelpers.h"
+#include "platform/framework/CommandRouter.h"
+#include "ui/FrameIcons.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+const char* const kCommandProperty = "zkCommand";
+
+// Menu entries: command id and text id; id 0 is a separator.
+const QList<QPair<UINT, int>> kPageMenu = {{8575, 724}, {8264, 1412}, {8265, 707}};
+const QList<QPair<UINT, int>> kGridMenu = {{8046, 712}, {8047, 713}, {8048, 710}, {8049, 711},
+                                           {0, 0},      {8260, 714}, {8261, 715}, {8262, 716},
+                                           {8263, 717}, {0, 0},      {8259, 718}};
+
+QHBoxLayout* GroupLayout(QWidget* group) {
+    auto* layout = new QHBoxLayout(group);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    return layout;
+}
+} // namespace
+
+CZephkoraStatusBar::CZephkoraStatusBar(QWidget* parent) : QStatusBar(parent) {
+    setObjectName(QStringLiteral("59393"));
+    setSizeGripEnabled(false);
+}
+
+QToolButton* CZephkoraStatusBar::CommandButton(UINT id, int image) {
+    auto* button = new QToolButton(this);
+    button->setAutoRaise(true);
+    button->setIcon(StatusBarIcon(image));
+    button->setIconSize(QSize(24, 24));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setProperty(kCommandProperty, id);
+    QAction* action = CCommandRouter::Instance().Action(id);
+    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+    button->setEnabled(action->isEnabled());
+    connect(action, &QAction::changed, button, [button, action] {
+        button->setEnabled(action->isEnabled());
+        if (!action->toolTip().isEmpty())
+            button->setToolTip(action->toolTip());
+    });
+    return button;
+}
+
+QToolButton* CZephkoraStatusBar::MenuButton(UINT id, const QString& text,
+                                            const QList<QPair<UINT, int>>& entries) {
+    auto* button = new QToolButton(this);
+    button->setAutoRaise(true);
+    button->setText(text);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setProperty(kCommandProperty, id);
+    auto* menu = new QMenu(button);
+    for (const auto& [command, textId] : entries) {
+        if (command == 0) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = CCommandRouter::Instance().Action(command);
+        if (action->text().isEmpty())
+            action->setText(GetText(textId));
+        menu->addAction(action);
+    }
+    CCommandRouter::Instance().WatchMenu(menu);
+    button->setMenu(menu);
+    return button;
+}
+
+QWidget* CZephkoraStatusBar::Separator() {
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+void CZephkoraStatusBar::Build() {
+    m_pStatusLabel = new QLabel(this);
+
+    m_pStatusPageGroup = new QWidget(this);
+    m_pStatusPageGroup->setObjectName(QStringLiteral("pageGroup"));
+    m_pStatusPageGroup->setToolTip(GetText(1100));
+    m_pStatusViewGroup = new QWidget(this);
+    m_pStatusViewGroup->setObjectName(QStringLiteral("viewGroup"));
+    m_pStatusViewGroup->setToolTip(GetText(700));
+
+    m_pPageButton = MenuButton(ID_PAGE_BUTTON, GetText(705) + QStringLiteral(": 1 of 1"), kPageMenu);
+
+    m_pZoomSlider = new QSlider(Qt::Horizontal, this);
+    m_pZoomSlider->setObjectName(QStringLiteral("8043"));
+    m_pZoomSlider->setFixedWidth(80);
+    m_pZoomSlider->setRange(0, 6);
+    m_pZoomSlider->setValue(3);
+    m_pZoomSlider->setPageStep(1);
+    connect(m_pZoomSlider, &QSlider::valueChanged, this,
+            [] { CCommandRouter::Instance().Execute(ID_ZOOM_SLIDER); });
+
+    QHBoxLayout* page = GroupLayout(m_pStatusPageGroup);
+    page->addWidget(new QLabel(QStringLiteral(" "), m_pStatusPageGroup));
+    page->addWidget(m_pPageButton);
+    page->addWidget(CommandButton(8000, 0));
+    page->addWidget(CommandButton(8002, 1));
+    page->addWidget(CommandButton(8003, 2));
+    page->addWidget(CommandButton(8001, 3));
+
+    // Zoom buttons either side of the slider step it by one.
+    auto* zoomOut = new QToolButton(this);
+    zoomOut->setText(QStringLiteral("\u2212"));
+    zoomOut->setAutoRaise(true);
+    connect(zoomOut, &QToolButton::clicked, m_pZoomSlider,
+            [this] { m_pZoomSlider->setValue(m_pZoomSlider->value() - 1); });
+    auto* zoomIn = new QToolButton(this);
+    zoomIn->setText(QStringLiteral("+"));
+    zoomIn->setAutoRaise(true);
+    connect(zoomIn, &QToolButton::clicked, m_pZoomSlider,
+            [this] { m_pZoomSlider->setValue(m_pZoomSlider->value() + 1); });
+
+    QHBoxLayout* view = GroupLayout(m_pStatusViewGroup);
+    view->addWidget(CommandButton(8045, 7));
+    m_pGridButton = MenuButton(ID_GRID_BUTTON, GetText(708) + QStringLiteral(": 24 \u00D7 18"), kGridMenu);
+    view->addWidget(m_pGridButton);
+    view->addWidget(zoomOut);
+    view->addWidget(m_pZoomSlider);
+    view->addWidget(zoomIn);
+    view->addWidget(CommandButton(8040, 4));
+    view->addWidget(CommandButton(8041, 5));
+    view->addWidget(CommandButton(8042, 6));
+    view->addWidget(CommandButton(8461, 8));
+
+    addWidget(m_pStatusPageGroup);
+    m_pProgressBar = new QProgressBar(this);
+    m_pProgressBar->setObjectName(QStringLiteral("8459"));
+    m_pProgressBar->setFixedSize(120, 24);
+    m_pProgressBar->setTextVisible(false);
+    addWidget(Separator());
+
+    const int small = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    m_pIndicatorPaneA = new QLabel(this);
+    m_pIndicatorPaneA->setPixmap(WelcomeTaskIcon(3).pixmap(small, small));
+    m_pIndicatorPaneB = new QLabel(this);
+    m_pIndicatorPaneB->setPixmap(WelcomeTaskIcon(4).pixmap(small, small));
+    m_pConnectionPane = new QLabel(this);
+    m_pIndicatorPaneA->hide();
+    m_pIndicatorPaneB->hide();
+    addWidget(m_pIndicatorPaneA);
+    addWidget(m_pIndicatorPaneB);
+    addWidget(m_pConnectionPane);
+    addWidget(Separator());
+    addWidget(m_pProgressBar);
+    addWidget(new QLabel(QStringLiteral(" "), this));
+    addWidget(m_pStatusLabel, 1);
+
+    addPermanentWidget(m_pStatusViewGroup);
+    m_pProgressBar->hide();
+}
+
+QToolButton* CZephkoraStatusBar::FindButton(UINT id) const {
+    for (QToolButton* button : findChildren<QToolButton*>()) {
+        if (button->property(kCommandProperty).toUInt() == id)
+            return button;
+    }
+    return nullptr;
+}
+
+QList<UINT> CZephkoraStatusBar::MenuCommands(QToolButton* button) {
+    QList<UINT> ids;
+    if (!button || !button->menu())
+        return ids;
+    for (QAction* action : button->menu()->actions())
+        ids.append(action->isSeparator() ? 0 : action->data().toUInt());
+    return ids;
+}

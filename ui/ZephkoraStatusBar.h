@@ -1,0 +1,54 @@
+#pragma once
+// The main window's status bar: at the left the page group (page label and menu, first, previous,
+// next and last page), the receiver indicators, a progress bar and the message label; at the right
+// the view group (grid marks, grid size menu, margin slider and the window-mode buttons). Every
+// button sends its command id through the command router.
+
+#include "platform/Types.h"
+
+#include <QStatusBar>
+
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSlider;
+class QToolButton;
+
+class CZephkoraStatusBar : public QStatusBar {
+    Q_OBJECT
+public:
+    enum {
+        ID_STATUS_BAR = 59393,
+        ID_PAGE_BUTTON = 8458,
+        ID_ZOOM_SLIDER = 8043,
+        ID_GRID_BUTTON = 8457,
+        ID_PROGRESS = 8459,
+        ID_INDICATOR = 8088
+    };
+
+    explicit CZephkoraStatusBar(QWidget* parent = nullptr);
+
+    // Builds every element; labels come from the loaded language.
+    void Build();
+
+    QLabel* m_pStatusLabel = nullptr;
+    QWidget* m_pStatusPageGroup = nullptr;
+    QWidget* m_pStatusViewGroup = nullptr;
+    QToolButton* m_pPageButton = nullptr;
+    QSlider* m_pZoomSlider = nullptr;
+    QToolButton* m_pGridButton = nullptr;
+    QProgressBar* m_pProgressBar = nullptr;
+    QLabel* m_pIndicatorPaneA = nullptr;
+    QLabel* m_pIndicatorPaneB = nullptr;
+    QLabel* m_pConnectionPane = nullptr;
+
+    // The button of a command id inside the bar, or null.
+    QToolButton* FindButton(UINT id) const;
+    // The command ids of a menu button's menu, 0 for separators.
+    static QList<UINT> MenuCommands(QToolButton* button);
+
+private:
+    QToolButton* CommandButton(UINT id, int image);
+    QToolButton* MenuButton(UINT id, const QString& text, const QList<QPair<UINT, int>>& menu);
+    QWidget* Separator();
+};
