@@ -1,0 +1,255 @@
+#include "wall/Animation.h"
+
+#include "platform/drawing/Fonts.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QPainter>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kShortSteps = 15;
+constexpr int kPeekSteps = 60;
+
+// A block copy, pixels replaced as they are.
+void Copy(QPainter& dc, int x, int y, const QImage& source, int sx, int sy, int w, int h) {
+    if (source.isNull() || w <= 0 || h <= 0)
+        return;
+    dc.save();
+    dc.setCompositionMode(QPainter::CompositionMode_Source);
+    dc.drawImage(QRect(x, y, w, h), source, QRect(sx, sy, w, h));
+    dc.restore();
+}
+
+// A stretched block copy, nearest pixel, without smoothing.
+void Stretch(QPainter& dc, const QRect& target, const QImage& source, const QRect& from) {
+    if (source.isNull() || target.width() <= 0 || target.height() <= 0 || from.width() <= 0 ||
+        from.height() <= 0)
+        return;
+    dc.save();
+    dc.setCompositionMode(QPainter::CompositionMode_Source);
+    dc.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    dc.drawImage(QRectF(target), source, QRectF(from));
+    dc.restore();
+}
+
+// The marked face rolls over the face only on rectangular tiles whose marked face shows
+// something else than the face.
+bool Rolls(const tile* t) {
+    return t->m_shape >= 1 && t->m_shape <= 3 &&
+           (t->m_markedText != t->m_faceText || t->m_faceText.isEmpty());
+}
+
+} // namespace
+
+CAnimation::CAnimation(CWall* wall, tile* t, int steps) : m_stepsLeft(steps), m_wall(wall) {
+    SetTile(t);
+}
+
+bool CAnimation::Step(QPainter&) {
+    return true;
+}
+
+void CAnimation::SetTile(tile* t) {
+    m_tile = t;
+    if (!t)
+        return;
+    m_left = t->m_rect.left + t->HorizontalGap();
+    m_right = t->m_rect.right - t->HorizontalGap();
+    m_top = t->m_rect.top + t->VerticalGap();
+    m_bottom = t->m_rect.bottom - t->VerticalGap();
+    m_width = m_right - m_left;
+    m_height = m_bottom - m_top;
+}
+
+int CAnimation::GapX() const {
+    return m_tile ? m_tile->HorizontalGap() : 0;
+}
+int CAnimation::GapY() const {
+    return m_tile ? m_tile->VerticalGap() : 0;
+}
+
+void CAnimation::RenderSide(QPainter& dc, bool shown, bool marked) {
+    if (!m_tile)
+        return;
+    m_tile->m_shown = shown ? 1 : 0;
+    m_tile->m_marked = marked ? 1 : 0;
+    if (!m_tile->CurrentCacheValid() && m_wall)
+        m_wall->PaintTile(dc, m_tile, 0, 1);
+}
+
+const QImage& CAnimation::FaceSideCache() const {
+    return m_tile->m_marked ? m_tile->m_markedCache : m_tile->m_faceCache;
+}
+
+CAnimHide::CAnimHide(QPainter& dc, CWall* wall, tile* t) : CAnimation(wall, t, kShortSteps) {
+    if (!t)
+        return;
+    const bool marked = t->m_marked;
+    RenderSide(dc, true, marked);
+    RenderSide(dc, false, marked);
+    if (m_width > 0 && m_height > 0)
+        m_buffer = MakeDrawingImage(m_width, m_height);
+}
+
+bool CAnimHide::Step(QPainter& dc) {
+    const int n = --m_stepsLeft;
+    if (m_tile && !m_buffer.isNull()) {
+        const float q = float(n) / kShortSteps;
+        const float f = q * q;
+        const int dx = int(f * m_width / 2);
+        const int dy = int(f * m_height / 2);
+        const int W = m_width, H = m_height;
+        QPainter buffer(&m_buffer);
+        Copy(buffer, 0, 0, m_tile->m_coverCache, GapX(), GapY(), W, H);
+        Stretch(buffer, QRect(W / 2 - dx, H / 2 - dy, 2 * dx, 2 * dy), FaceSideCache(),
+                QRect(GapX(), GapY(), W, H));
+        buffer.end();
+        Copy(dc, m_left, m_top, m_buffer, 0, 0, W, H);
+    }
+    return n <= 0;
+}
+
+CAnimShow::CAnimShow(QPainter& dc, CWall* wall, tile* t) : CAnimation(wall, t, kShortSteps) {
+    if (!t)
+        return;
+    const bool marked = t->m_marked;
+    RenderSide(dc, false, marked);
+    RenderSide(dc, true, marked);
+}
+
+bool CAnimShow::Step(QPainter& dc) {
+    const int n = --m_stepsLeft;
+    if (m_tile) {
+        const float q = float(n) / kShortSteps;
+        const float g = 1 - q * q;
+        const int dx = int(m_width * g / 2);
+        const int dy = int(m_height * g / 2);
+        Stretch(dc, QRect((m_left + m_right) / 2 - dx, (m_top + m_bottom) / 2 - dy, 2 * dx, 2 * dy),
+                FaceSideCache(), QRect(0, 0, m_width, m_height));
+    }
+    return n <= 0;
+}
+
+namespace {
+
+// One frame of the door animation: the two halves of the face side at the edges, each doors wide,
+// and the cover between them, coverWidth wide.
+void DrawDoors(QPainter& dc, const tile* t, const QImage& face, int left, int right, int top, int W, int H,
+               int leftDoor, int rightDoorLeft, int rightDoor, int coverSource, int coverLeft,
+               int coverWidth) {
+    const int half = W / 2;
+    Stretch(dc, QRect(left, top, leftDoor, H), face, QRect(0, 0, half, H));
+    Stretch(dc, QRect(rightDoorLeft, top, rightDoor, H), face, QRect(half, 0, half, H));
+    Copy(dc, coverLeft, top, t->m_coverCache, coverSource, 0, coverWidth, H);
+    Q_UNUSED(right);
+}
+
+} // namespace
+
+CAnimPeek::CAnimPeek(QPainter& dc, CWall* wall, tile* t) : CAnimation(wall, t, kPeekSteps) {
+    if (!t)
+        return;
+    const bool marked = t->m_marked;
+    RenderSide(dc, false, marked);
+    RenderSide(dc, true, marked);
+}
+
+bool CAnimPeek::Step(QPainter& dc) {
+    const int n = --m_stepsLeft;
+    if (20 < n && n < 40)
+        return false;
+    if (!m_tile)
+        return n <= 0;
+    const QImage& face = FaceSideCache();
+    if (n <= 0) {
+        Copy(dc, m_left, m_top, face, 0, 0, m_width, m_height);
+        return true;
+    }
+    const float d = float(std::abs(30 - n)) / 20 - 0.5f;
+    const float r = d * d;
+    const float g = 1 - r;
+    const int half = m_width / 2;
+    DrawDoors(dc, m_tile, face, m_left, m_right, m_top, m_width, m_height, int(half * r),
+              int(m_right - half * r), int(r * half), int(r * half), int(m_left + half * r),
+              int(m_width * g));
+    return false;
+}
+
+CAnimReversePeek::CAnimReversePeek(QPainter& dc, CWall* wall, tile* t) : CAnimation(wall, t, kPeekSteps) {
+    if (!t)
+        return;
+    const bool marked = t->m_marked;
+    RenderSide(dc, true, marked);
+    RenderSide(dc, false, marked);
+}
+
+bool CAnimReversePeek::Step(QPainter& dc) {
+    const int n = --m_stepsLeft;
+    if (20 < n && n < 40)
+        return false;
+    if (m_tile) {
+        const float d = float(std::abs(30 - n)) / 20 - 0.5f;
+        const float r = d * d;
+        const float g = 1 - r;
+        const int half = m_width / 2;
+        DrawDoors(dc, m_tile, FaceSideCache(), m_left, m_right, m_top, m_width, m_height, int(half * g + 1),
+                  int(m_right - half * g), int(g * half), int(g * half), int(m_left + half * g),
+                  int(m_width * r));
+    }
+    return n <= 0;
+}
+
+CAnimMark::CAnimMark(QPainter& dc, CWall* wall, tile* t) : CAnimation(wall, t, kShortSteps) {
+    if (!t)
+        return;
+    RenderSide(dc, true, false);
+    RenderSide(dc, true, true);
+}
+
+bool CAnimMark::Step(QPainter& dc) {
+    const int n = --m_stepsLeft;
+    if (m_tile) {
+        const float a = float(n) / kShortSteps;
+        const float b = 1 - a;
+        const int W = m_width, H = m_height, gx = GapX(), gy = GapY();
+        if (Rolls(m_tile)) {
+            Copy(dc, m_left, int(m_top + H * a), m_tile->m_markedCache, gx, gy, W, int(H * b));
+            Copy(dc, m_left, m_top, m_tile->m_faceCache, gx, int(gy + H * b), W, int(H * a));
+        } else {
+            const int dx = int(W * b / 2);
+            const int dy = int(H * b / 2);
+            Copy(dc, (m_left + m_right) / 2 - dx, (m_top + m_bottom) / 2 - dy, m_tile->m_markedCache,
+                 W / 2 + gx - dx, H / 2 + gy - dy, 2 * dx, 2 * dy);
+        }
+    }
+    return n <= 0;
+}
+
+CAnimUnmark::CAnimUnmark(QPainter& dc, CWall* wall, tile* t) : CAnimation(wall, t, kShortSteps) {
+    if (!t)
+        return;
+    RenderSide(dc, true, true);
+    RenderSide(dc, true, false);
+}
+
+bool CAnimUnmark::Step(QPainter& dc) {
+    const int n = --m_stepsLeft;
+    if (m_tile) {
+        const float a = float(n) / kShortSteps;
+        const float b = 1 - a;
+        const int W = m_width, H = m_height, gx = GapX(), gy = GapY();
+        if (Rolls(m_tile)) {
+            Copy(dc, m_left, m_top, m_tile->m_faceCache, gx, int(gy + H * a), W, int(H * b));
+            Copy(dc, m_left, int(m_top + H * b), m_tile->m_markedCache, gx, gy, W, int(H * a));
+        } else {
+            const int dx = int(W * b / 2);
+            const int dy = int(H * b / 2);
+            Copy(dc, (m_left + m_right) / 2 - dx, (m_top + m_bottom) / 2 - dy, m_tile->m_faceCache,
+                 W / 2 + gx - dx, H / 2 + gy - dy, 2 * dx, 2 * dy);
+        }
+    }
+    return n <= 0;
+}

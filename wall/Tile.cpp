@@ -1,0 +1,326 @@
+#include "wall/Tile.h"
+
+#include "wall/Scheme.h"
+#include "wall/SketchArea.h"
+
+#include <algorithm>
+
+tile::tile() {
+    Init();
+}
+
+tile::tile(int column, int row, int columnSpan, int rowSpan) : tile() {
+    m_column = column;
+    m_row = row;
+    m_columnSpan = columnSpan;
+    m_rowSpan = rowSpan;
+}
+
+tile::tile(const tile& source) : tile() {
+    CopyFrom(source);
+}
+
+tile::~tile() {
+    ClearPictures();
+}
+
+void tile::Init() {
+    m_faceText.clear();
+    m_markedText.clear();
+    m_shown = 1;
+    m_marked = 0;
+    m_locked = 0;
+    m_group = 0;
+    m_columnSpan = 1;
+    m_rowSpan = 1;
+    m_code = 0;
+    m_coverText.clear();
+    m_link.clear();
+    m_textSaved = 0;
+    m_needsBlit = 0;
+    m_faceTextBand = 0;
+    m_markedTextBand = 0;
+    m_sharedStyle = 0;
+    m_sharedPicture = 0;
+    m_sharedDrawing = 0;
+    m_faceCacheValid = m_markedCacheValid = m_coverCacheValid = 0;
+    m_fontSize = 0;
+    m_faceFontSize = 0.0f;
+    m_markedFontSize = 0.0f;
+    m_fontName = QStringLiteral("Tahoma");
+    m_reserved = 1;
+    m_fitValid = 0;
+    m_faceAlign = 1;
+    m_markedAlign = 1;
+    m_faceBold = m_markedBold = 0;
+    m_faceItalic = m_markedItalic = 0;
+    m_faceFlag3 = m_markedFlag3 = 0;
+    m_markSound = m_showSound = m_clickSound = 0;
+    m_rect = CRect();
+    m_faceLayer = std::make_unique<CSketchArea>();
+    m_markedLayer = std::make_unique<CSketchArea>();
+    m_coverLayer = std::make_unique<CSketchArea>();
+    m_badgeValue = 0;
+    m_badgeRedraw = 0;
+    m_chips.clear();
+    m_number = 0;
+    m_noNumber = 0;
+    m_chipLayoutFlag = 0;
+    m_handsetCodeLengths[0] = 255;
+    m_answerKeys.clear();
+    m_answerText.clear();
+    m_faceEdge = 3;
+    m_markedEdge = 1;
+    m_border = 0;
+    m_shape = 1;
+    ClearPictures();
+}
+
+void tile::ClearPictures() {
+    m_coverPicture.Clear();
+    m_facePicture.Clear();
+    m_markedPicture.Clear();
+}
+
+void tile::CopyFrom(const tile& source) {
+    m_faceTextBand = source.m_faceTextBand;
+    m_markedTextBand = source.m_markedTextBand;
+    m_faceFill.Assign(source.m_faceFill);
+    m_markedFill.Assign(source.m_markedFill);
+    m_faceOutline.Assign(source.m_faceOutline);
+    m_markedOutline.Assign(source.m_markedOutline);
+    m_faceTextColour.Assign(source.m_faceTextColour);
+    m_markedTextColour.Assign(source.m_markedTextColour);
+    m_sharedStyle = source.m_sharedStyle;
+    m_sharedPicture = source.m_sharedPicture;
+    m_sharedDrawing = source.m_sharedDrawing;
+    m_group = source.m_group;
+    m_fitValid = 0;
+    m_markedFontSize = 0.0f;
+    m_shown = source.m_shown;
+    m_marked = source.m_marked;
+    m_locked = source.m_locked;
+    m_faceText = source.m_faceText;
+    m_markedText = source.m_markedText;
+    m_markSound = source.m_markSound;
+    m_showSound = source.m_showSound;
+    m_clickSound = source.m_clickSound;
+    m_faceEdge = source.m_faceEdge;
+    m_markedEdge = source.m_markedEdge;
+    m_border = source.m_border;
+    m_shape = source.m_shape;
+    m_code = source.m_code;
+    m_coverText = source.m_coverText;
+    m_faceAlign = source.m_faceAlign;
+    m_markedAlign = source.m_markedAlign;
+    m_faceBold = source.m_faceBold;
+    m_markedBold = source.m_markedBold;
+    m_faceItalic = source.m_faceItalic;
+    m_markedItalic = source.m_markedItalic;
+    m_faceFlag3 = source.m_faceFlag3;
+    m_markedFlag3 = source.m_markedFlag3;
+    m_fontName = source.m_fontName;
+    m_textSaved = source.m_textSaved;
+    m_reserved = source.m_reserved;
+    // Copies, pastes and undo records must not lose these three stored properties: the font size
+    // setting, the link and the no-number flag travel with the tile.
+    m_fontSize = source.m_fontSize;
+    m_link = source.m_link;
+    m_noNumber = source.m_noNumber;
+    // A picture copy loads the source's file again, resolving its media name on the source; the
+    // source shows the same picture afterwards.
+    tile& from = const_cast<tile&>(source);
+    m_coverPicture.CopyFrom(from.m_coverPicture);
+    m_facePicture.CopyFrom(from.m_facePicture);
+    m_markedPicture.CopyFrom(from.m_markedPicture);
+    if (source.m_faceLayer)
+        m_faceLayer->CopyFrom(*source.m_faceLayer);
+    if (source.m_markedLayer)
+        m_markedLayer->CopyFrom(*source.m_markedLayer);
+    if (source.m_coverLayer)
+        m_coverLayer->CopyFrom(*source.m_coverLayer);
+    m_column = source.m_column;
+    m_row = source.m_row;
+    m_columnSpan = source.m_columnSpan;
+    m_rowSpan = source.m_rowSpan;
+    m_number = source.m_number;
+    m_chipLayoutFlag = source.m_chipLayoutFlag;
+    m_faceCacheValid = m_markedCacheValid = m_coverCacheValid = 0;
+}
+
+namespace {
+void SetShades(const CColour& fill, CColour& light, CColour& dark) {
+    const int c[3] = {fill.GetRed(), fill.GetGreen(), fill.GetBlue()};
+    light.SetRGB(c[0] + (255 - c[0]) / 2, c[1] + (255 - c[1]) / 2, c[2] + (255 - c[2]) / 2);
+    dark.SetRGB(c[0] - c[0] / 3, c[1] - c[1] / 3, c[2] - c[2] / 3);
+}
+} // namespace
+
+void tile::UpdateShades() {
+    SetShades(m_faceFill, m_faceLight, m_faceDark);
+    SetShades(m_markedFill, m_markedLight, m_markedDark);
+}
+
+void tile::SetDefaultColours(COLORREF base) {
+    m_faceTextColour.SetRGB(0, 0, 0);
+    m_markedTextColour.SetRGB(0, 0, 0);
+    m_faceFill.SetColorRef(base);
+    m_faceFill.SetSaturationValue(0.2f, 0.9f);
+    m_markedFill = m_faceFill;
+    m_markedFill.RotateHue(120);
+    m_faceOutline = m_faceFill;
+    m_faceOutline.SetSaturationValue(0.7f, 0.3f);
+    m_markedOutline = m_markedFill;
+    m_markedOutline.SetSaturationValue(0.7f, 0.3f);
+}
+
+void tile::ApplyScheme(const CScheme& s) {
+    Invalidate();
+    m_faceEdge = s.m_faceEdge;
+    m_markedEdge = s.m_markedEdge;
+    m_border = s.m_border;
+    m_shape = s.m_shape;
+    m_faceFill.SetColorRef(s.m_faceFill);
+    m_markedFill.SetColorRef(s.m_markedFill);
+    m_faceOutline.SetColorRef(s.m_faceOutline);
+    m_markedOutline.SetColorRef(s.m_markedOutline);
+    m_faceTextColour.SetColorRef(s.m_faceTextColour);
+    m_markedTextColour.SetColorRef(s.m_markedTextColour);
+    m_fontName = s.m_fontName;
+    m_fontSize = s.m_fontSize;
+    UpdateShades();
+}
+
+void tile::CopyFaceToMarked() {
+    m_markedFill.Assign(m_faceFill);
+    m_markedOutline.Assign(m_faceOutline);
+    m_markedTextColour.Assign(m_faceTextColour);
+    m_markedText = m_faceText;
+    m_markedEdge = m_faceEdge;
+}
+
+BYTE tile::GetTextBandInUse() const {
+    return (m_marked && !m_sharedStyle) ? m_markedTextBand : m_faceTextBand;
+}
+
+void tile::Layout(const CRect& wall, int columns, int rows) {
+    if (columns < 1 || rows < 1)
+        return; // no grid to lay out in
+    const int W = wall.Width();
+    const int H = wall.Height();
+    m_rect.left = W * m_column / columns + wall.left;
+    m_rect.right = W * (m_column + m_columnSpan) / columns + wall.left;
+    m_rect.top = H * m_row / rows + wall.top;
+    m_rect.bottom = H * (m_row + m_rowSpan) / rows + wall.top;
+
+    const int m = std::min(m_rect.Width(), m_rect.Height()) / 20;
+    m_innerRect = CRect(0, 0, m_rect.Width(), m_rect.Height());
+    m_innerRect.DeflateRect(HorizontalGap(), VerticalGap());
+
+    const int w = m_innerRect.Width();
+    const int h = m_innerRect.Height();
+    switch (m_shape) {
+    case 5:
+        m_innerRect.DeflateRect(w / 4 + m, h / 4 + m);
+        break;
+    case 4:
+        m_innerRect.DeflateRect(std::min(m_rect.Width() / 2, 15), m);
+        break;
+    case 6:
+        m_innerRect.DeflateRect(w / 6, h / 6);
+        break;
+    default:
+        break;
+    }
+    m_pictureRect = m_innerRect;
+    if (m_shape <= 3)
+        m_innerRect.DeflateRect(m, m);
+
+    const BYTE band = GetTextBandInUse();
+    m_textRect = m_innerRect;
+    if (band == 1 || band == 2) {
+        const int s = m_innerRect.Height() * 2 / 3;
+        if (band == 1)
+            m_textRect.bottom -= s;
+        else
+            m_textRect.top += s;
+    } else if (band == 3 || band == 4) {
+        const int s = m_innerRect.Width() * 2 / 3;
+        if (band == 3)
+            m_textRect.right -= s;
+        else
+            m_textRect.left += s;
+    }
+    m_fitValid = 0;
+}
+
+CRect tile::GetBadgeRect() const {
+    const int w = m_rect.Width();
+    const int h = m_rect.Height();
+    int size = std::min(h / 2, 48);
+    if ((2 * w - 12) / 3 < size)
+        size = (2 * w - 12) / 3;
+    return CRect(m_rect.left + 3, m_rect.top + 3, m_rect.left + 3 + size * 3 / 2, m_rect.top + 3 + size);
+}
+
+bool tile::NeedsBackground() const {
+    return !(m_shown && m_shape >= 1 && m_shape <= 3 && m_border == 0);
+}
+
+CwImage* tile::GetFaceImage() {
+    if (!m_shown)
+        return &m_coverPicture;
+    if (!m_marked)
+        return &m_facePicture;
+    return m_sharedPicture ? &m_facePicture : &m_markedPicture;
+}
+
+bool tile::ShownSideHasImage() const {
+    return const_cast<tile*>(this)->GetFaceImage()->HasImage();
+}
+
+CSketchArea* tile::GetCurrentLayer() const {
+    if (!m_shown)
+        return m_coverLayer.get();
+    if (!m_marked)
+        return m_faceLayer.get();
+    return m_sharedDrawing ? m_faceLayer.get() : m_markedLayer.get();
+}
+
+CPictureOwner tile::GetPictureOwner() const {
+    CPictureOwner owner;
+    owner.shown = m_shown != 0;
+    owner.marked = m_marked != 0;
+    owner.faceFill = m_faceFill.GetColorRef();
+    owner.markedFill = m_markedFill.GetColorRef();
+    return owner;
+}
+
+QImage& tile::CurrentCache() {
+    if (!m_shown)
+        return m_coverCache;
+    return m_marked ? m_markedCache : m_faceCache;
+}
+
+int32_t& tile::CurrentCacheValid() {
+    if (!m_shown)
+        return m_coverCacheValid;
+    return m_marked ? m_markedCacheValid : m_faceCacheValid;
+}
+
+void tile::ReleaseCache() {
+    m_faceCache = QImage();
+    m_markedCache = QImage();
+    m_coverCache = QImage();
+    m_faceCacheValid = m_markedCacheValid = m_coverCacheValid = 0;
+}
+
+void tile::Invalidate() {
+    m_faceCacheValid = m_markedCacheValid = m_coverCacheValid = 0;
+    m_handsetCodeLengths[0] = 255;
+}
+
+void tile::InvalidateShownSide() {
+    CurrentCacheValid() = 0;
+    m_handsetCodeLengths[0] = 255;
+}

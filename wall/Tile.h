@@ -1,0 +1,217 @@
+#pragma once
+// One tile of a wall: a block of grid cells with three sides. The cover shows while the tile is
+// hidden, the face when it is revealed, the marked face when it is also marked. Each side has its
+// own text, picture and drawing layer; the face and marked face also have their own colours, text
+// style and text placement. Besides the stored properties the tile carries what the painters,
+// games and receivers keep on it: cached side renders, layout rectangles, fitted font sizes, the
+// counter badge, the chips lying on it and the texts pre-encoded for handsets.
+//
+// A plain type: the wall creates, owns and deletes its tiles (wall/Wall.h).
+
+#include "platform/Geometry.h"
+#include "platform/Types.h"
+#include "wall/Colour.h"
+#include "wall/Image.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class CChip;
+class CScheme;
+class CSketchArea;
+class QPainter;
+
+class tile {
+public:
+    // Gap that a border style leaves inside the tile's cells, per side.
+    static constexpr int kBorderGap = 3;
+
+    tile();
+    tile(int column, int row, int columnSpan, int rowSpan);
+    // A copy with three new layers, then CopyFrom; what CopyFrom does not set keeps Init's value.
+    tile(const tile& source);
+    tile& operator=(const tile&) = delete;
+    ~tile();
+
+    // The initial values of every field; new empty layers; no pictures.
+    void Init();
+    // Takes the source's stored properties, pictures and drawings (see Tile.cpp for the list).
+    void CopyFrom(const tile& source);
+    void ClearPictures();
+
+    // --- colours ---
+    void UpdateShades();
+    void SetDefaultColours(COLORREF base);
+    void ApplyScheme(const CScheme& scheme);
+    // The marked face takes the face's colours, text and edge style.
+    void CopyFaceToMarked();
+
+    // --- layout ---
+    void Layout(const CRect& wall, int columns, int rows);
+    // Gaps of the border style: 3 pixels left and right for styles 1 and 3, top and bottom for
+    // styles 1 and 2.
+    int HorizontalGap() const { return (m_border == 1 || m_border == 3) ? kBorderGap : 0; }
+    int VerticalGap() const { return (m_border == 1 || m_border == 2) ? kBorderGap : 0; }
+    // The text band in force: the marked face's own unless it shares the face's style.
+    BYTE GetTextBandInUse() const;
+
+    // --- the counter badge of games ---
+    CRect GetBadgeRect() const;
+    // Draws (or with value 0 removes) the counter badge on g, which paints on dc; the badge's
+    // pixels are read back from dc into the badge cache.
+    void DrawGameView(QPainter& g, QImage& dc, int value, int format);
+    static QString BadgeText(int value, int format);
+
+    // --- queries ---
+    bool ContainsPoint(int x, int y) const {
+        return m_rect.left <= x && x < m_rect.right && m_rect.top <= y && y < m_rect.bottom;
+    }
+    bool NeedsBackground() const;
+    bool HasLink() const { return !m_link.isEmpty(); }
+    bool ShownSideHasImage() const;
+    BYTE GetShownEdge() const { return m_marked ? m_markedEdge : m_faceEdge; }
+    CSketchArea* GetFaceLayer() const { return m_faceLayer.get(); }
+    CSketchArea* GetMarkedLayer() const { return m_markedLayer.get(); }
+    CSketchArea* GetCoverLayer() const { return m_coverLayer.get(); }
+    // The layer and picture of the side in use (the marked face may share the face's).
+    CSketchArea* GetCurrentLayer() const;
+    CwImage* GetFaceImage();
+    CwImage* GetImage() { return &m_coverPicture; }
+    CwImage* GetUnmarkedImage() { return &m_facePicture; }
+    CwImage* GetMarkedImage() { return &m_markedPicture; }
+    CRect* GetRect() { return &m_rect; }
+    CRect* GetPictureRect() { return &m_pictureRect; }
+    CRect* GetTextRect() { return &m_textRect; }
+    // What a picture of this tile needs to know to paint under its transparent parts.
+    CPictureOwner GetPictureOwner() const;
+
+    // --- caches ---
+    // The cached render of the side in use and its valid flag.
+    QImage& CurrentCache();
+    int32_t& CurrentCacheValid();
+    // Drops the three cached renders.
+    void ReleaseCache();
+    // Marks the three renders and the handset texts stale; the variant only the side in use.
+    void Invalidate();
+    void InvalidateShownSide();
+
+    // --- font fitting (wall/TileFit.cpp) ---
+    void FitText();
+
+    // --- games ---
+    void ClearChips() { m_chips.clear(); }
+    tile* SetChipLayoutFlag() {
+        m_chipLayoutFlag = 1;
+        return this;
+    }
+    tile* ClearChipLayoutFlag() {
+        m_chipLayoutFlag = 0;
+        return this;
+    }
+
+    // --- role codes ---
+    bool IsQuizAnswerTile() const { return m_code >= 10 && m_code <= 15; }
+    bool IsMatchLeftTile() const { return m_code >= 101 && m_code <= 130; }
+    bool IsMatchRightTile() const { return m_code >= 151 && m_code <= 180; }
+    bool IsTargetCodeTile() const { return m_code == 201 || m_code == 202; }
+    bool IsOpinionChoiceTile() const { return m_code >= 400 && m_code <= 409; }
+    bool IsOpinionItemTile() const { return m_code >= 410 && m_code <= 499; }
+    bool IsFlaggedUncodedTile() const { return m_code == 0 && m_group == 1; }
+
+    // Fields, in the order of the tile's data model.
+    QString m_faceText;
+    QString m_markedText;
+    BYTE m_shown = 1;
+    BYTE m_marked = 0;
+    BYTE m_locked = 0;
+    BYTE m_group = 0;
+    int32_t m_column = 0;
+    int32_t m_row = 0;
+    int32_t m_columnSpan = 1;
+    int32_t m_rowSpan = 1;
+    int32_t m_code = 0;
+    QString m_coverText;
+    QString m_link;
+    int32_t m_textSaved = 0;
+    int32_t m_needsBlit = 0;
+    BYTE m_faceTextBand = 0;
+    BYTE m_markedTextBand = 0;
+    int32_t m_sharedStyle = 0;
+    int32_t m_sharedPicture = 0;
+    int32_t m_sharedDrawing = 0;
+    QImage m_faceCache;
+    QImage m_markedCache;
+    QImage m_coverCache;
+    int32_t m_faceCacheValid = 0;
+    int32_t m_markedCacheValid = 0;
+    int32_t m_coverCacheValid = 0;
+    int32_t m_fontSize = 0;
+    float m_faceFontSize = 0.0f;
+    float m_markedFontSize = 0.0f;
+    QString m_fontName;
+    int32_t m_reserved = 1;
+    int32_t m_faceFitSize = 0;
+    int32_t m_markedFitSize = 0;
+    int32_t m_facePrevSize = 0;
+    int32_t m_markedPrevSize = 0;
+    int32_t m_fitValid = 0;
+    int32_t m_faceSizeChanged = 0;
+    int32_t m_markedSizeChanged = 0;
+    BYTE m_faceAlign = 1;
+    BYTE m_markedAlign = 1;
+    int32_t m_faceBold = 0;
+    int32_t m_markedBold = 0;
+    int32_t m_faceItalic = 0;
+    int32_t m_markedItalic = 0;
+    int32_t m_faceFlag3 = 0;
+    int32_t m_markedFlag3 = 0;
+    BYTE m_markSound = 0;
+    BYTE m_showSound = 0;
+    BYTE m_clickSound = 0;
+    CRect m_rect;
+    CRect m_prevRect;
+    CRect m_innerRect;
+    CRect m_textRect;
+    CRect m_pictureRect;
+    CRect m_linkRect;
+    int32_t m_moved = 0;
+    std::unique_ptr<CSketchArea> m_faceLayer;
+    std::unique_ptr<CSketchArea> m_markedLayer;
+    std::unique_ptr<CSketchArea> m_coverLayer;
+    QImage m_badgeCache;
+    int32_t m_badgeFade = 0;
+    int32_t m_badgeHeight = 0;
+    int32_t m_badgeValue = 0;
+    int32_t m_badgeRedraw = 0;
+    CwImage m_coverPicture;
+    CwImage m_facePicture;
+    CwImage m_markedPicture;
+    QList<CChip*> m_chips; // not owned
+    int32_t m_number = 0;
+    int32_t m_noNumber = 0;
+    char16_t m_columnLetter = 0;
+    char16_t m_rowLetter = 0;
+    BYTE m_chipLayoutFlag = 0;
+    BYTE m_handsetCodes[3][64] = {};
+    BYTE m_handsetCodeLengths[3] = {255, 0, 0};
+    QString m_answerKeys;
+    QString m_answerText;
+    CColour m_faceFill;
+    CColour m_markedFill;
+    CColour m_faceOutline;
+    CColour m_markedOutline;
+    CColour m_faceTextColour;
+    CColour m_markedTextColour;
+    BYTE m_faceEdge = 3;
+    BYTE m_markedEdge = 1;
+    BYTE m_border = 0;
+    BYTE m_shape = 1;
+    CColour m_faceLight;
+    CColour m_faceDark;
+    CColour m_markedLight;
+    CColour m_markedDark;
+    int32_t m_receiverSlot = 0;
+    int32_t m_receiverSlotCount = 0;
+};

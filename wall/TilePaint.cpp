@@ -1,0 +1,372 @@
+// Painting one tile: the side in view is rendered once into its cached bitmap and afterwards only
+// copied, until something invalidates it.
+
+#include "wall/Wall.h"
+
+#include "app/ZephkoraApp.h"
+#include "platform/drawing/Fonts.h"
+#include "platform/drawing/Gradients.h"
+#include "platform/drawing/TextFormat.h"
+#include "wall/SketchArea.h"
+#include "wall/TileShapes.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+// The translucent colours a picture tile's bevel is drawn with, so the picture shows through.
+const QColor kClearGrey(128, 128, 128, 0);
+const QColor kHalfWhite(255, 255, 255, 128);
+const QColor kHalfBlack(0, 0, 0, 128);
+
+QColor Colour(const CColour& c) {
+    return QColor(c.GetRed(), c.GetGreen(), c.GetBlue(), c.GetAlpha());
+}
+
+void CopyInto(QPainter& g, int x, int y, const QImage& source, int sx, int sy, int w, int h) {
+    g.save();
+    g.setCompositionMode(QPainter::CompositionMode_Source);
+    g.drawImage(QRect(x, y, w, h), source, QRect(sx, sy, w, h));
+    g.restore();
+}
+
+} // namespace
+
+const QImage& CWall::LinkSymbol() {
+    // A 12 x 12 symbol of two chain links on white.
+    static const QImage symbol = [] {
+        QImage image = MakeDrawingImage(12, 12);
+        image.fill(Qt::white);
+        QPainter g(&image);
+        g.setRenderHint(QPainter::Antialiasing, true);
+        g.setPen(QPen(QColor(0, 0, 160), 1));
+        g.setBrush(Qt::NoBrush);
+        g.drawRect(QRectF(0.5, 0.5, 11, 11));
+        g.setPen(QPen(QColor(0, 80, 200), 1.5));
+        g.drawRoundedRect(QRectF(2, 2.5, 5, 4), 2, 2);
+        g.drawRoundedRect(QRectF(5, 5.5, 5, 4), 2, 2);
+        return image;
+    }();
+    return symbol;
+}
+
+void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImage* source, int sx, int sy) {
+    if (!t)
+        return;
+    QImage& cache = t->CurrentCache();
+    int32_t& valid = t->CurrentCacheValid();
+    const CRect r = t->m_rect;
+    const int w = r.Width();
+    const int h = r.Height();
+
+    if (valid) {
+        if (!blit)
+            return;
+        if (!cache.isNull())
+            CopyInto(target, r.left, r.top, cache, 0, 0, w, h);
+    } else {
+        if (w > 0 && h > 0) {
+            cache = MakeDrawingImage(w, h);
+            QPainter g(&cache);
+            PaintTileSide(g, t, w, h, source, sx, sy);
+            if (t->HasLink()) {
+                t->m_linkRect = CRect(r.right - 14, r.top + 2, r.right - 2, r.top + 14);
+                CopyInto(g, t->m_linkRect.left - r.left, t->m_linkRect.top - r.top, LinkSymbol(), 0, 0, 12,
+                         12);
+            }
+            // The editor's selection marks (mode 0: a selected tile's red mark; mode 4: the frames
+            // of the selected drawing objects) are the selection operations' to draw.
+            Q_UNUSED(mode);
+            g.end();
+            if (blit)
+                CopyInto(target, r.left, r.top, cache, 0, 0, w, h);
+        } else {
+            cache = QImage();
+        }
+        valid = 1;
+    }
+
+    if (t->m_number >= 1) {
+        DrawTileNumber(target, t);
+    } else if (m_preview && t->m_number == 0) {
+        target.save();
+        target.setRenderHint(QPainter::Antialiasing, true);
+        target.setPen(QPen(QColor(240, 20, 20), 2));
+        target.drawLine(QPointF(r.left, r.top), QPointF(r.right, r.bottom));
+        target.drawLine(QPointF(r.left, r.bottom), QPointF(r.right, r.top));
+        target.restore();
+    }
+}
+
+// Renders the side in view into g (tile-local pixels, w x h): background, shape, picture, drawing
+// layer and text.
+void CWall::PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* source, int sx, int sy) {
+    const CRect r = t->m_rect;
+    CwImage* picture = t->GetFaceImage();
+    const CPictureOwner owner = t->GetPictureOwner();
+
+    if (t->NeedsBackground()) {
+        const QImage* behind = nullptr;
+        int bx = 0, by = 0;
+        if (source) {
+            behind = source;
+            bx = sx;
+            by = sy;
+        } else if (!m_backgroundBuffer.isNull()) {
+            behind = &m_backgroundBuffer;
+            bx = r.left - m_bufferOrigin.x;
+            by = r.top - m_bufferOrigin.y;
+        }
+        if (behind)
+            CopyInto(g, 0, 0, *behind, bx, by, w, h);
+        if (picture->HasImage()) {
+            picture->SetBackgroundColour(RGB(255, 255, 255));
+            picture->Draw(g, t->m_pictureRect, false, &owner);
+        }
+    }
+
+    if (!t->m_shown) {
+        DrawTileCover(g, t);
+        return;
+    }
+
+    const int gx = t->HorizontalGap();
+    const int gy = t->VerticalGap();
+    const int bx = gx, by = gy, bw = w - 2 * gx, bh = h - 2 * gy;
+    const bool hasPicture = picture->HasImage();
+    const QImage* bitmap = hasPicture ? picture->GetBitmap() : nullptr;
+    const int aspect = picture->GetAspectMode();
+    const bool marked = t->m_marked != 0;
+    const QColor fill = Colour(marked ? t->m_markedFill : t->m_faceFill);
+    const QColor light = Colour(marked ? t->m_markedLight : t->m_faceLight);
+    const QColor dark = Colour(marked ? t->m_markedDark : t->m_faceDark);
+    const QColor outline = Colour(marked ? t->m_markedOutline : t->m_faceOutline);
+    const int edge = t->GetShownEdge() & 3;
+
+    switch (t->m_shape) {
+    case 0:
+        if (hasPicture)
+            picture->Draw(g, t->m_pictureRect, false, &owner);
+        if (m_showGrid || m_modeGrid) {
+            g.save();
+            g.setPen(QPen(QColor(128, 128, 128, 75), 1));
+            g.setBrush(Qt::NoBrush);
+            g.drawRect(QRect(bx, by, bw - 1, bh - 1));
+            g.restore();
+        }
+        if (marked)
+            g.fillRect(QRect(bx, by, bw, bh), QColor(128, 128, 128, 50));
+        break;
+    case 4:
+        FillRoundedShape(g, bx, by, bw, bh, fill, outline, edge, bitmap, aspect);
+        break;
+    case 5:
+        FillDiamondShape(g, bx, by, bw, bh, fill, outline, edge, bitmap);
+        break;
+    case 6:
+        FillEllipseShape(g, bx, by, bw, bh, fill, outline, edge, bitmap);
+        break;
+    case 1:
+    case 2:
+    case 3:
+        if (hasPicture) {
+            if (aspect == CwImage::AspectFit)
+                g.fillRect(QRect(bx, by, bw, bh), fill);
+            picture->Draw(g, t->m_pictureRect, false, &owner);
+            if (t->m_shape == 1)
+                FillSoftBevel(g, bx, by, bw, bh, kClearGrey, kHalfWhite, kHalfBlack, edge);
+            else if (t->m_shape == 2)
+                FillFlatBevel(g, bx, by, bw, bh, kClearGrey, kHalfWhite, kHalfBlack, edge);
+            else
+                DrawEdgeRect(g, bx, by, bw, bh, outline, edge);
+        } else if (t->m_shape == 1) {
+            FillSoftBevel(g, bx, by, bw, bh, fill, light, dark, edge);
+        } else if (t->m_shape == 2) {
+            FillFlatBevel(g, bx, by, bw, bh, fill, light, dark, edge);
+        } else {
+            FillRectShape(g, bx, by, bw, bh, fill, outline, edge);
+        }
+        break;
+    default:
+        break;
+    }
+
+    // Highlighter ink lies under the text, pen ink over it.
+    CSketchArea* layer = t->GetCurrentLayer();
+    const CRect local(0, 0, w, h);
+    if (layer) {
+        g.save();
+        layer->DrawHighlights(&g, local);
+        g.restore();
+    }
+    DrawTileText(g, t);
+    if (layer) {
+        g.save();
+        layer->Draw(&g, local);
+        g.restore();
+    }
+}
+
+void CWall::DrawTileCover(QPainter& g, tile* t) {
+    const int w = t->m_rect.Width();
+    const int h = t->m_rect.Height();
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, false);
+    g.setBrush(Qt::NoBrush);
+    g.setPen(QPen(QColor(255, 255, 255, 50), 1));
+    g.drawRect(QRect(1, 1, w - 2, h - 2));
+    g.setPen(QPen(QColor(0, 0, 0, 50), 1));
+    g.drawRect(QRect(0, 0, w - 2, h - 2));
+    g.restore();
+}
+
+void CWall::DrawTileText(QPainter& g, tile* t) {
+    if (!t->m_shown)
+        return;
+    const bool faceSide = !t->m_marked || t->m_sharedStyle;
+    const QString text = (faceSide ? t->m_faceText : t->m_markedText).trimmed();
+    if (text.isEmpty())
+        return;
+    const float size = faceSide ? t->m_faceFontSize : t->m_markedFontSize;
+    if (!(size > 0))
+        return; // no size was assigned: the text fits nowhere
+    const CColour& colour = faceSide ? t->m_faceTextColour : t->m_markedTextColour;
+    const BYTE align = faceSide ? t->m_faceAlign : t->m_markedAlign;
+    const bool bold = (faceSide ? t->m_faceBold : t->m_markedBold) != 0;
+    const bool italic = (faceSide ? t->m_faceItalic : t->m_markedItalic) != 0;
+
+    StringFormat format = StringFormat::CentredEllipsis();
+    format.alignment = align == 2   ? StringAlignment::Near
+                       : align == 3 ? StringAlignment::Far
+                                    : StringAlignment::Center;
+    const CZephkoraApp* app = CZephkoraApp::Instance();
+    const QString family =
+        (app && app->NeedsUnicodeFontFallback(text)) ? QStringLiteral("Arial Unicode MS") : t->m_fontName;
+    const QFont font = MakePixelFont(family, size, bold, italic);
+    const QRectF layout(t->m_textRect.left, t->m_textRect.top, t->m_textRect.Width(), t->m_textRect.Height());
+    const QColor textColour(colour.GetRed(), colour.GetGreen(), colour.GetBlue());
+
+    g.save();
+    g.setRenderHint(QPainter::TextAntialiasing, true);
+    if (t->ShownSideHasImage()) {
+        // Outlined so the text stays readable on any picture.
+        g.setRenderHint(QPainter::Antialiasing, true);
+        QPainterPath path;
+        AddStringToPath(path, text, font, layout, format);
+        const bool lightText = colour.GetRed() > 150 || colour.GetGreen() > 150 || colour.GetBlue() > 150;
+        g.fillPath(path, textColour);
+        g.strokePath(path, QPen(lightText ? Qt::black : Qt::white, 1));
+    } else {
+        DrawString(g, text, font, layout, format, QBrush(textColour));
+    }
+    g.restore();
+}
+
+void CWall::DrawTileNumber(QPainter& g, const tile* t) const {
+    switch (m_coordinateMode) {
+    case 0:
+        DrawNumberTag(g, t);
+        break;
+    case 1:
+        DrawLetterTag(g, t);
+        break;
+    case 2:
+        DrawCoordinateTag(g, t);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+struct TagGeometry {
+    int size = 0; // s
+    int top = 0;
+    int height = 0;
+};
+
+TagGeometry TagFor(const CRect& r, bool preview) {
+    const int w = r.Width();
+    const int h = r.Height();
+    TagGeometry tag;
+    tag.size = preview ? std::min({w * 4 / 5, 45, h * 4 / 5}) : std::min({w / 2, 45, h / 2});
+    tag.top = r.bottom - tag.size - 3;
+    tag.height = tag.size - 4;
+    return tag;
+}
+
+// One key box: a rounded box with a horizontal bell gradient, a black outline and the text in
+// translucent white.
+void DrawTagBox(QPainter& g, int x, int width, const TagGeometry& tag, const QString& text) {
+    if (width <= 0 || tag.height <= 0)
+        return;
+    const QRectF box(x, tag.top, width, tag.height);
+    const QBrush fill(MakeLinearGradient(box, QColor(80, 80, 140), QColor(120, 120, 160),
+                                         LinearGradientMode::Horizontal, BellShapeBlend(0.5f, 1.0f)));
+    FillRoundedRect(g, fill, x, tag.top, width, tag.height, 1, 1);
+    DrawRoundedRect(g, QPen(Qt::black, 2), x, tag.top, width, tag.height);
+    if (!text.isEmpty() && tag.size - 8 > 0) {
+        StringFormat format;
+        format.alignment = StringAlignment::Center;
+        format.lineAlignment = StringAlignment::Center;
+        format.flags = StringFormat::NoClip;
+        DrawString(g, text, MakePixelFont(QStringLiteral("Tahoma"), float(tag.size - 8)), box, format,
+                   QBrush(QColor(255, 255, 255, 220)));
+    }
+}
+
+} // namespace
+
+void CWall::DrawNumberTag(QPainter& g, const tile* t) const {
+    const int n = t->m_number;
+    const TagGeometry tag = TagFor(t->m_rect, m_preview);
+    int boxes = 0;
+    if (n == 0)
+        boxes = 0;
+    else if (n < 10 || n > 1000)
+        boxes = 1;
+    else if (n <= 99)
+        boxes = 2;
+    else
+        boxes = 3;
+    const int b = tag.size * 2 / 3;
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, true);
+    g.setRenderHint(QPainter::TextAntialiasing, true);
+    for (int k = 0; k < boxes; ++k) {
+        QString text;
+        if (n > 1000)
+            text = QChar(char16_t(('A' + (n - 1001)) % 256));
+        else if (n < 1000)
+            text = QString::number((k == 0 ? n : k == 1 ? n / 10 : n / 100) % 10);
+        DrawTagBox(g, t->m_rect.right - b * k - tag.size * 3 / 5 - 3, b - 4, tag, text);
+    }
+    g.restore();
+}
+
+void CWall::DrawLetterTag(QPainter& g, const tile* t) const {
+    const TagGeometry tag = TagFor(t->m_rect, m_preview);
+    const int letter = ((t->m_number - 1) % 26 + 26) % 26;
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, true);
+    g.setRenderHint(QPainter::TextAntialiasing, true);
+    DrawTagBox(g, t->m_rect.right - tag.size * 4 / 5 - 3, tag.size * 3 / 4, tag,
+               QChar(char16_t(u'A' + letter)));
+    g.restore();
+}
+
+void CWall::DrawCoordinateTag(QPainter& g, const tile* t) const {
+    const TagGeometry tag = TagFor(t->m_rect, m_preview);
+    const int b = tag.size * 3 / 4;
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, true);
+    g.setRenderHint(QPainter::TextAntialiasing, true);
+    for (int k = 0; k < 2; ++k) {
+        const char16_t letter = k == 1 ? t->m_columnLetter : t->m_rowLetter;
+        DrawTagBox(g, t->m_rect.right - b * k * 5 / 4 - tag.size * 4 / 5 - 3, b, tag,
+                   letter ? QString(QChar(letter)) : QString());
+    }
+    g.restore();
+}

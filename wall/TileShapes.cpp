@@ -1,0 +1,364 @@
+#include "wall/TileShapes.h"
+
+#include "platform/drawing/Gradients.h"
+#include "platform/drawing/ImageFill.h"
+#include "wall/RoundedRect.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QPainterPath RoundedPath(int x, int y, int w, int h, int rx, int ry) {
+    QPainterPath path;
+    AddRoundedRectPathXY(&path, Gdiplus::Rect{x, y, w, h}, rx, ry);
+    return path;
+}
+
+QPolygonF Diamond(double top, double right, double bottom, double left, double midX, double midY) {
+    return QPolygonF({QPointF(midX, top), QPointF(right, midY), QPointF(midX, bottom), QPointF(left, midY)});
+}
+
+void DrawDiamond(QPainter& g, const QPen& pen, int top, int right, int bottom, int left, int midX, int midY) {
+    g.setPen(pen);
+    g.setBrush(Qt::NoBrush);
+    g.drawPolygon(Diamond(top, right, bottom, left, midX, midY));
+}
+
+// One side of a soft bevel: from the fill at the inner edge to the shade at the outer edge, along
+// a bell blend with focus 1.
+void FillBellSide(QPainter& g, const QRectF& area, const QColor& from, const QColor& to, float angle) {
+    if (area.width() <= 0 || area.height() <= 0)
+        return;
+    g.fillRect(area, MakeLinearGradient(area, from, to, angle, BellShapeBlend(1, 1)));
+}
+
+// One corner square of a soft bevel: a path gradient from the corner colours to the centre colour,
+// with the same bell blend.
+void FillCornerGradient(QPainter& g, const QPointF (&corner)[4], const QColor (&colour)[4],
+                        const QColor& centre) {
+    PathGradient gradient;
+    gradient.boundary = QPolygonF({corner[0], corner[1], corner[2], corner[3]});
+    gradient.surroundColours = {colour[0], colour[1], colour[2], colour[3]};
+    gradient.centre = PathCentre(gradient.boundary);
+    gradient.centreColour = centre;
+    gradient.blend = BellShapeBlend(1, 1);
+    FillPathGradient(g, gradient);
+}
+
+QLinearGradient Gradient260(const QRectF& area, const QColor& fill) {
+    return MakeLinearGradient(area, fill, LightenColor(fill), 260);
+}
+
+} // namespace
+
+QColor LightenColor(const QColor& c) {
+    auto up = [](int v) { return v + std::min(50, (255 - v) / 3); };
+    return QColor(up(c.red()), up(c.green()), up(c.blue()), c.alpha());
+}
+
+void FillRoundedRect(QPainter& g, const QBrush& brush, float x, float y, float w, float h, float sx,
+                     float sy) {
+    const float radius = std::min(std::min(w / sx / 4, 40.0f), std::min(h / sy / 4, 40.0f));
+    const int r = int(radius);
+    const QPainterPath path = RoundedPath(int(x), int(y), int(w), int(h), int(r * sx), int(r * sy));
+    g.fillPath(path, brush);
+}
+
+void DrawRoundedRect(QPainter& g, const QPen& pen, int x, int y, int w, int h) {
+    const int radius = std::min(std::min(w, h) / 4, 40);
+    const QPainterPath path = RoundedPath(x, y, w, h, radius, radius);
+    g.strokePath(path, pen);
+}
+
+void DrawEdgeRect(QPainter& g, int x, int y, int w, int h, const QColor& colour, int edge) {
+    g.save();
+    g.setBrush(Qt::NoBrush);
+    switch (edge & 3) {
+    case 1:
+        g.setPen(QPen(colour, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        g.drawRect(QRectF(x + 1, y + 1, w - 2, h - 2));
+        break;
+    case 2:
+        g.setPen(QPen(colour, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        g.drawRect(QRectF(x + 1, y + 1, w - 2, h - 2));
+        g.drawRect(QRectF(x + 5, y + 5, w - 10, h - 10));
+        break;
+    case 3:
+        g.setPen(QPen(colour, 6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        g.drawRect(QRectF(x + 3, y + 3, w - 6, h - 6));
+        break;
+    default:
+        break;
+    }
+    g.restore();
+}
+
+void FillRectShape(QPainter& g, int x, int y, int w, int h, const QColor& fill, const QColor& outline,
+                   int edge) {
+    const QRectF area(x, y, w, h);
+    if (w > 0 && h > 0)
+        g.fillRect(area, Gradient260(area, fill));
+    DrawEdgeRect(g, x, y, w, h, outline, edge);
+}
+
+void FillRoundedShape(QPainter& g, int x, int y, int w, int h, const QColor& fill, const QColor& outline,
+                      int edge, const QImage* picture, int pictureAspect) {
+    if (w <= 0 || h <= 0)
+        return;
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, true);
+    const QRectF area(x, y, w, h);
+    const QBrush gradient(Gradient260(area, fill));
+    if (!picture || picture->isNull()) {
+        FillRoundedRect(g, gradient, x, y, w, h, 1, 1);
+    } else {
+        const float pw = float(picture->width());
+        const float ph = float(picture->height());
+        const float fx = pw / float(w);
+        const float fy = ph / float(h);
+        if (pictureAspect == 2) {
+            // The picture covers the shape, centred along the axis that overflows.
+            const float k = std::min(fx, fy);
+            QTransform place;
+            if (fy < fx)
+                place.translate((w - pw / k) / 2, 0);
+            else
+                place.translate(0, (h - ph / k) / 2);
+            place.scale(1 / k, 1 / k);
+            const int radius = int(std::min(std::min(w / 4.0f, 40.0f), std::min(h / 4.0f, 40.0f)));
+            FillPathClamped(g, RoundedPath(x, y, w, h, radius, radius), *picture, place);
+        } else if (pictureAspect == 4) {
+            // The whole picture inside the shape, centred, the gradient round it; the corners are
+            // scaled with the picture so they keep their size on screen.
+            FillRoundedRect(g, gradient, x, y, w, h, 1, 1);
+            const float k = std::max(fx, fy);
+            QTransform world;
+            if (fy > fx)
+                world.translate((w - pw / k) / 2, 0);
+            else
+                world.translate(0, (h - ph / k) / 2);
+            world.scale(1 / k, 1 / k);
+            g.setTransform(world, true);
+            const float radius = std::min(std::min(pw / k / 4, 40.0f), std::min(ph / k / 4, 40.0f));
+            const int r = int(radius);
+            FillPathClamped(g, RoundedPath(int(x * k), int(y * k), int(pw), int(ph), int(r * k), int(r * k)),
+                            *picture, QTransform());
+        } else {
+            // Stretched to the shape.
+            g.setTransform(QTransform::fromScale(1 / fx, 1 / fy), true);
+            const float radius = std::min(std::min(pw / fx / 4, 40.0f), std::min(ph / fy / 4, 40.0f));
+            const int r = int(radius);
+            FillPathClamped(g,
+                            RoundedPath(int(x * fx), int(y * fy), int(pw), int(ph), int(r * fx), int(r * fy)),
+                            *picture, QTransform());
+        }
+        g.setTransform(QTransform());
+    }
+    g.restore();
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, true);
+    switch (edge & 3) {
+    case 1:
+        DrawRoundedRect(g, QPen(outline, 3), x + 1, y + 1, w - 2, h - 2);
+        break;
+    case 2:
+        DrawRoundedRect(g, QPen(outline, 2), x + 1, y + 1, w - 2, h - 2);
+        DrawRoundedRect(g, QPen(outline, 2), x + 5, y + 5, w - 10, h - 10);
+        break;
+    case 3:
+        DrawRoundedRect(g, QPen(outline, 6), x + 3, y + 3, w - 6, h - 6);
+        break;
+    default:
+        break;
+    }
+    g.restore();
+}
+
+void FillDiamondShape(QPainter& g, int x, int y, int w, int h, const QColor& fill, const QColor& outline,
+                      int edge, const QImage* picture) {
+    if (w <= 0 || h <= 0)
+        return;
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, true);
+    if (picture && !picture->isNull()) {
+        const int pw = picture->width();
+        const int ph = picture->height();
+        const float sx = float(w) / float(pw);
+        const float sy = float(h) / float(ph);
+        const float X = x / sx;
+        const float Y = y / sy;
+        g.setTransform(QTransform::fromScale(sx, sy), true);
+        QPainterPath path;
+        path.addPolygon(
+            Diamond(int(Y), int(X + pw), int(Y + ph), int(X), int(X + pw / 2.0f), int(Y + ph / 2.0f)));
+        path.closeSubpath();
+        FillPathClamped(g, path, *picture, QTransform());
+        g.setTransform(QTransform());
+    } else {
+        QPainterPath path;
+        path.addPolygon(Diamond(y, x + w, y + h, x, x + w / 2, y + h / 2));
+        path.closeSubpath();
+        g.fillPath(path, Gradient260(QRectF(x, y, w, h), fill));
+    }
+
+    const int midX = x + w / 2;
+    const int midY = y + h / 2;
+    switch (edge & 3) {
+    case 1:
+        DrawDiamond(g, QPen(outline, 3), y + 1, x + w - 1, y + h - 1, x + 1, midX, midY);
+        break;
+    case 3: {
+        int top = y + 3, bottom = y + h - 3, left = x + 3, right = x + w - 3;
+        if (h < w) {
+            left += w * 3 / h;
+            right -= w * 3 / h;
+        } else if (w < h) {
+            top += h * 3 / w;
+            bottom -= h * 3 / w;
+        }
+        DrawDiamond(g, QPen(outline, 6), top, right, bottom, left, midX, midY);
+        break;
+    }
+    case 2: {
+        const QPen pen(outline, 2);
+        DrawDiamond(g, pen, y, x + w, y + h, x, midX, midY);
+        int top = y + 4, bottom = y + h - 4, left = x + w * 4 / h, right = x + w - w * 4 / h;
+        if (h < w) {
+            left += w * 2 / h;
+            right -= w * 2 / h;
+        } else if (w < h) {
+            top += h * 2 / w;
+            bottom -= h * 2 / w;
+        }
+        DrawDiamond(g, pen, top, right, bottom, left, midX, midY);
+        break;
+    }
+    default:
+        break;
+    }
+    g.restore();
+}
+
+void FillEllipseShape(QPainter& g, int x, int y, int w, int h, const QColor& fill, const QColor& outline,
+                      int edge, const QImage* picture) {
+    if (w <= 0 || h <= 0)
+        return;
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, true);
+    if (picture && !picture->isNull()) {
+        const int pw = picture->width();
+        const int ph = picture->height();
+        const float sx = float(w) / float(pw);
+        const float sy = float(h) / float(ph);
+        g.setTransform(QTransform::fromScale(sx, sy), true);
+        QPainterPath path;
+        path.addEllipse(QRectF(x / sx, y / sy, pw, ph));
+        FillPathClamped(g, path, *picture, QTransform());
+        g.setTransform(QTransform());
+    } else {
+        QPainterPath path;
+        path.addEllipse(QRectF(x, y, w, h));
+        g.fillPath(path, Gradient260(QRectF(x, y, w, h), fill));
+    }
+    g.setBrush(Qt::NoBrush);
+    switch (edge & 3) {
+    case 1:
+        g.setPen(QPen(outline, 3));
+        g.drawEllipse(QRectF(x + 1, y + 1, w - 2, h - 2));
+        break;
+    case 2:
+        g.setPen(QPen(outline, 2));
+        g.drawEllipse(QRectF(x + 1, y + 1, w - 2, h - 2));
+        g.drawEllipse(QRectF(x + 5, y + 5, w - 10, h - 10));
+        break;
+    case 3:
+        g.setPen(QPen(outline, 6));
+        g.drawEllipse(QRectF(x + 3, y + 3, w - 6, h - 6));
+        break;
+    default:
+        break;
+    }
+    g.restore();
+}
+
+void DrawSoftBevel(QPainter& g, int c, int x, int y, int w, int h, const QColor& F, const QColor& L,
+                   const QColor& D) {
+    const int X = x + w;
+    const int Y = y + h;
+    FillCornerGradient(g, {QPointF(x, y), QPointF(x + c, y), QPointF(x + c, y + c), QPointF(x, y + c)},
+                       {L, L, F, L}, L);
+    FillCornerGradient(g, {QPointF(X - c, y), QPointF(X, y), QPointF(X, y + c), QPointF(X - c, y + c)},
+                       {L, F, D, F}, F);
+    FillCornerGradient(g, {QPointF(x, Y - c), QPointF(x, Y), QPointF(x + c, Y), QPointF(x + c, Y - c)},
+                       {L, F, D, F}, F);
+    FillCornerGradient(g, {QPointF(X - c, Y - c), QPointF(X, Y - c), QPointF(X, Y), QPointF(X - c, Y)},
+                       {F, D, D, D}, D);
+    FillBellSide(g, QRectF(x, y + c, c, h - 2 * c), F, L, 180);
+    FillBellSide(g, QRectF(x + c, y - 1, w - 2 * c, c + 1), F, L, 270);
+    FillBellSide(g, QRectF(X - c, y + c, c, h - 2 * c), F, D, 0);
+    FillBellSide(g, QRectF(x + c, Y - c, w - 2 * c, c), F, D, 90);
+}
+
+void FillSoftBevel(QPainter& g, int x, int y, int w, int h, const QColor& fill, const QColor& light,
+                   const QColor& dark, int edge) {
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, false);
+    edge &= 3;
+    if (edge == 0) {
+        g.fillRect(QRect(x, y, w, h), fill);
+        g.restore();
+        return;
+    }
+    const int c = edge == 3 ? 8 : 4;
+    const QRect S(x + c, y + c, w - 2 * c + 1, h - 2 * c + 1);
+    DrawSoftBevel(g, c, x, y, w, h, fill, light, dark);
+    if (edge == 2) {
+        const QRect T(S.x() + c, S.y() + c, S.width() - 2 * c, S.height() - 2 * c);
+        DrawSoftBevel(g, c, S.x(), S.y(), S.width(), S.height(), fill, dark, light);
+        g.fillRect(QRect(T.x(), T.y(), T.width() + 1, T.height() + 1), fill);
+    } else {
+        g.fillRect(QRect(S.x(), S.y(), S.width() + 1, S.height() + 1), fill);
+    }
+    g.restore();
+}
+
+void FillFlatBevel(QPainter& g, int x, int y, int w, int h, const QColor& fill, const QColor& light,
+                   const QColor& dark, int edge) {
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, false);
+    g.setPen(Qt::NoPen);
+    edge &= 3;
+    if (edge == 0) {
+        g.fillRect(QRect(x, y, w, h), fill);
+        g.restore();
+        return;
+    }
+    const int c = edge == 3 ? 10 : 5;
+    const QColor m1((light.red() + fill.red()) / 2, (light.green() + fill.green()) / 2,
+                    (light.blue() + fill.blue()) / 2, light.alpha());
+    const QColor m2((dark.red() + fill.red()) / 2, (dark.green() + fill.green()) / 2,
+                    (dark.blue() + fill.blue()) / 2, dark.alpha());
+    // Four trapezoids between an outer rectangle (l, t, r, b) and an inner one c pixels further in.
+    auto ring = [&g](int l, int t, int r, int b, int c, const QColor& left, const QColor& top,
+                     const QColor& bottom, const QColor& right) {
+        const int il = l + c, it = t + c, ir = r - c, ib = b - c;
+        auto quad = [&g](const QColor& colour, QPointF a, QPointF b2, QPointF c2, QPointF d) {
+            g.setBrush(colour);
+            g.drawPolygon(QPolygonF({a, b2, c2, d}));
+        };
+        quad(left, QPointF(l, t), QPointF(l, b), QPointF(il, ib), QPointF(il, it));
+        quad(top, QPointF(l, t), QPointF(r, t), QPointF(ir, it), QPointF(il, it));
+        quad(bottom, QPointF(l, b), QPointF(r, b), QPointF(ir, ib), QPointF(il, ib));
+        quad(right, QPointF(r, t), QPointF(r, b), QPointF(ir, ib), QPointF(ir, it));
+    };
+    g.fillRect(QRect(x + c, y + c, w - 2 * c, h - 2 * c), fill);
+    ring(x, y, x + w, y + h, c, m1, light, dark, m2);
+    if (edge == 2)
+        ring(x + 2 * c, y + 2 * c, x + w - 2 * c, y + h - 2 * c, c, m2, dark, light, m1);
+    g.restore();
+}

@@ -1,0 +1,354 @@
+#include "wall/Wall.h"
+
+#include "games/Chip.h"
+#include "platform/Random.h"
+#include "wall/SketchArea.h"
+
+#include <algorithm>
+
+namespace {
+CWallHost g_plainHost;
+CWallHost* g_host = nullptr;
+} // namespace
+
+CWallHost& CWallHost::Instance() {
+    return g_host ? *g_host : g_plainHost;
+}
+void CWallHost::SetInstance(CWallHost* host) {
+    g_host = host;
+}
+
+CWall::CWall() : CWall(QString()) {}
+
+CWall::CWall(const QString& folder) : m_folder(folder) {
+    Reset();
+}
+
+CWall::CWall(const CWall& source) {
+    CopyFrom(source);
+}
+
+CWall::~CWall() {
+    ReleaseBuffers();
+    m_thumbnail = QImage();
+    m_thumbnailWork = QImage();
+    // Every tile lives once in the store, whichever lists point at it.
+    m_selectedTiles.clear();
+    m_tiles.clear();
+    m_spareTiles.clear();
+    m_tileStore.clear();
+    m_sketch.reset();
+}
+
+void CWall::Reset() {
+    m_recordSet = nullptr;
+    m_record = nullptr;
+    m_repaintPending = 0;
+    m_coordinateMode = 0;
+    m_buffersStale = 1;
+    m_preview = 0;
+    m_backgroundBuffer = QImage();
+    m_wallBuffer = QImage();
+    // The selected drawing objects belong to the layer that is replaced here; keeping them would
+    // leave the selection pointing at objects of a layer that is gone.
+    m_selectedObjects.clear();
+    m_sketch = std::make_unique<CSketchArea>();
+    m_thumbnailWidth = m_thumbnailHeight = 0;
+    m_showGrid = m_modeGrid = 0;
+    m_focusTile = nullptr;
+    m_gradient = 0;
+    m_type = -1;
+    m_scheme.m_fontSize = 0;
+    m_scheme.m_fontName = QStringLiteral("Tahoma");
+    m_rows = 1;
+    m_columns = 1;
+    DetachAllTiles();
+    m_selectedTiles.clear();
+    m_background.Clear();
+    m_background.SetFolder(m_folder);
+    m_extraValue = 0;
+}
+
+void CWall::InitFromWizard(int kind, const CScheme* scheme) {
+    Reset();
+    m_type = kind;
+    ApplyScheme(scheme);
+}
+
+void CWall::CopyFrom(const CWall& s) {
+    Reset();
+    m_record = s.m_record;
+    m_folder = s.m_folder;
+    m_type = s.m_type;
+    m_rows = s.m_rows;
+    m_columns = s.m_columns;
+    DetachAllTiles();
+    if (s.m_sketch)
+        m_sketch->CopyFrom(*s.m_sketch);
+    for (const tile* t : s.m_tiles)
+        AppendTile(std::make_unique<tile>(*t));
+    m_scheme = s.m_scheme;
+    m_colour.Assign(s.m_colour);
+    m_gradient = s.m_gradient;
+    // The picture copy resolves the source's media name in place; it shows the same afterwards.
+    m_background.CopyFrom(const_cast<CWall&>(s).m_background);
+    m_extraValue = s.m_extraValue;
+    m_extraText = s.m_extraText;
+    m_selectedTiles.clear();
+    m_selectedObjects.clear();
+    InvalidateTiles();
+    UpdateAllShades();
+}
+
+tile* CWall::AddTile(int column, int row, int columnSpan, int rowSpan) {
+    tile* t = AppendTile(std::make_unique<tile>(column, row, columnSpan, rowSpan));
+    t->ApplyScheme(m_scheme);
+    return t;
+}
+
+tile* CWall::AppendTile(std::unique_ptr<tile> t) {
+    tile* raw = t.get();
+    m_tileStore.push_back(std::move(t));
+    m_tiles.append(raw);
+    return raw;
+}
+
+tile* CWall::GetTile(int index) const {
+    return (index >= 0 && index < m_tiles.size()) ? m_tiles[index] : nullptr;
+}
+
+tile* CWall::GetTileAt(int column, int row) const {
+    int index = 0;
+    return FindTileAt(column, row, index);
+}
+
+tile* CWall::FindTileAt(int column, int row, int& index) const {
+    for (int i = 0; i < m_tiles.size(); ++i) {
+        const tile* t = m_tiles[i];
+        if (column >= t->m_column && column < t->m_column + t->m_columnSpan && row >= t->m_row &&
+            row < t->m_row + t->m_rowSpan) {
+            index = i;
+            return m_tiles[i];
+        }
+    }
+    return nullptr;
+}
+
+tile* CWall::GetTileAtOrigin(int column, int row) const {
+    for (tile* t : m_tiles)
+        if (t->m_column == column && t->m_row == row)
+            return t;
+    return nullptr;
+}
+
+tile* CWall::FindTileByCode(int code) const {
+    for (tile* t : m_tiles)
+        if (t->m_code == code)
+            return t;
+    return nullptr;
+}
+
+tile* CWall::TileFromPoint(int x, int y) const {
+    for (tile* t : m_tiles)
+        if (t->ContainsPoint(x, y))
+            return t;
+    return nullptr;
+}
+
+int CWall::CountNumberedTiles() const {
+    return int(std::count_if(m_tiles.begin(), m_tiles.end(), [](const tile* t) { return t->m_number > 0; }));
+}
+
+namespace {
+bool InState(const tile* t, int state) {
+    switch (state) {
+    case 1:
+        return t->m_shown && !t->m_marked;
+    case 2:
+        return t->m_shown && t->m_marked;
+    case 3:
+        return !t->m_shown;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+int CWall::CountTilesByState(int state) const {
+    return int(
+        std::count_if(m_tiles.begin(), m_tiles.end(), [state](const tile* t) { return InState(t, state); }));
+}
+
+bool CWall::IsTileSelected(const tile* t) const {
+    return m_selectedTiles.contains(const_cast<tile*>(t));
+}
+
+void CWall::SelectOnly(tile* t) {
+    m_selectedTiles.clear();
+    if (t)
+        m_selectedTiles.append(t);
+}
+
+bool CWall::SelectNextTile(int state, int group) {
+    if (state == 0 || m_tiles.size() < 2)
+        return false;
+    if (m_selectedTiles.size() != 1)
+        SelectOnly(m_tiles.first());
+    tile* p = GetSingleSelectedTile();
+    if (!p)
+        return false;
+    int i = std::max(0, int(m_tiles.indexOf(p)));
+    for (int n = 0; n < m_rows * m_columns; ++n) {
+        i = (i + 1) % m_tiles.size();
+        tile* q = m_tiles[i];
+        if (q != p && !q->m_locked && (group == -1 || q->m_group == group) && InState(q, state)) {
+            SelectOnly(q);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CWall::IsRingLayout() const {
+    if (m_columns < 3 || m_rows < 3)
+        return false;
+    for (const tile* t : m_tiles)
+        if (t->m_column > 0 && t->m_column < m_columns - 1 && t->m_row > 0 && t->m_row < m_rows - 1)
+            return false;
+    return true;
+}
+
+int CWall::SortKey(const tile* t, bool ring) const {
+    const int C = m_columns;
+    const int R = m_rows;
+    if (!ring)
+        return t->m_row * C + t->m_column;
+    // Clockwise round the border from the top-left corner; each run continues the previous one.
+    if (t->m_row == 0)
+        return t->m_column;
+    if (t->m_column == C - 1)
+        return C + t->m_row;
+    if (t->m_row == R - 1)
+        return 2 * C + R + (C - 1 - t->m_column);
+    return 3 * C + 2 * R + (R - 1 - t->m_row);
+}
+
+void CWall::SortTiles() {
+    const bool ring = IsRingLayout();
+    // An exchange sort: tiles with equal keys keep their order.
+    bool exchanged = true;
+    while (exchanged) {
+        exchanged = false;
+        for (int i = 0; i + 1 < m_tiles.size(); ++i) {
+            if (SortKey(m_tiles[i], ring) > SortKey(m_tiles[i + 1], ring)) {
+                m_tiles.swapItemsAt(i, i + 1);
+                exchanged = true;
+            }
+        }
+    }
+}
+
+void CWall::ShuffleTiles() {
+    const int n = int(m_tiles.size());
+    if (n < 2)
+        return;
+    for (int k = 0; k < 5 * n; ++k) {
+        const int a = RandomIndex(n);
+        const int b = RandomIndex(n);
+        SwapTilePositions(m_tiles[a], m_tiles[b]);
+    }
+}
+
+void CWall::SwapTilePositions(tile* a, tile* b) {
+    if (!a || !b || a == b)
+        return;
+    std::swap(a->m_column, b->m_column);
+    std::swap(a->m_row, b->m_row);
+}
+
+void CWall::SwapTileChips(tile* a, tile* b) {
+    if (!a || !b || a == b)
+        return;
+    const QList<CChip*> onA = a->m_chips;
+    const QList<CChip*> onB = b->m_chips;
+    a->m_chips.clear();
+    b->m_chips.clear();
+    for (CChip* chip : onB) {
+        chip->m_column = a->m_column;
+        chip->m_row = a->m_row;
+        a->m_chips.append(chip);
+    }
+    for (CChip* chip : onA) {
+        chip->m_column = b->m_column;
+        chip->m_row = b->m_row;
+        b->m_chips.append(chip);
+    }
+}
+
+void CWall::SetCoordinateMode(int mode) {
+    m_coordinateMode = mode;
+    if (mode != 2)
+        return;
+    bool usedRow[kMaxGrid] = {};
+    bool usedColumn[kMaxGrid] = {};
+    for (const tile* t : m_tiles) {
+        if (t->m_row >= 0 && t->m_row < kMaxGrid)
+            usedRow[t->m_row] = true;
+        if (t->m_column >= 0 && t->m_column < kMaxGrid)
+            usedColumn[t->m_column] = true;
+    }
+    char16_t rowLetter[kMaxGrid];
+    char16_t columnLetter[kMaxGrid];
+    char16_t rowCounter = u'A';
+    char16_t columnCounter = u'A';
+    for (int k = 0; k < kMaxGrid; ++k) {
+        rowLetter[k] = rowCounter;
+        if (usedRow[k])
+            ++rowCounter;
+        columnLetter[k] = columnCounter;
+        if (usedColumn[k])
+            ++columnCounter;
+    }
+    // A tile outside the 40 x 40 grid (a damaged file) gets no letter.
+    for (tile* t : m_tiles) {
+        t->m_columnLetter = (t->m_column >= 0 && t->m_column < kMaxGrid) ? columnLetter[t->m_column] : 0;
+        t->m_rowLetter = (t->m_row >= 0 && t->m_row < kMaxGrid) ? rowLetter[t->m_row] : 0;
+    }
+}
+
+void CWall::DetachAllTiles() {
+    m_spareTiles = m_tiles + m_spareTiles;
+    m_tiles.clear();
+}
+
+QList<CChip*>* CWall::GetCellChips(int column, int row) {
+    if (column < 0 || column >= kCellStride || row < 0 || row >= kCellStride)
+        return nullptr;
+    return &m_cells[column * kCellStride + row];
+}
+
+void CWall::ApplyScheme(const CScheme* s) {
+    if (!s)
+        return;
+    if (!m_selectedTiles.isEmpty()) {
+        for (tile* t : m_selectedTiles)
+            t->ApplyScheme(*s);
+    } else {
+        m_colour.SetColorRef(s->m_wallColour);
+        m_gradient = s->m_wallGradient;
+        for (tile* t : m_tiles)
+            t->ApplyScheme(*s);
+    }
+    UpdateBackgroundShades();
+    m_scheme = *s;
+}
+
+void CWall::UpdateBackgroundShades() {
+    ComputeBackgroundShades(m_colour, m_gradient, m_lightShade, m_darkShade);
+}
+
+void CWall::UpdateAllShades() {
+    UpdateBackgroundShades();
+    for (tile* t : m_tiles)
+        t->UpdateShades();
+}

@@ -1,0 +1,211 @@
+#pragma once
+// One page of an activity: a grid of up to 40 x 40 cells on which tiles lie, with a background
+// (colour, style, optional picture), a drawing layer of its own, the scheme that styles new tiles,
+// the editor's tile and drawing-object selections, the chips that games put on free cells, and the
+// links that polls, quizzes and games keep with the page.
+//
+// Drawing keeps two off-screen buffers: the background layer (colour or style, picture, drawing
+// layer, grid marks), rendered only when asked, and the wall layer (background plus tiles), to
+// which single tiles repaint. Each tile keeps one cached render per side.
+
+#include "platform/Geometry.h"
+#include "platform/Types.h"
+#include "wall/Colour.h"
+#include "wall/GridStyle.h"
+#include "wall/Image.h"
+#include "wall/Scheme.h"
+#include "wall/Tile.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <vector>
+
+class CChip;
+class CRecord;
+class CResultSet;
+class CSketchArea;
+class CSketchObject;
+class CWizardSettings;
+class QPainter;
+
+// What the wall's painters need of the main window: whether it is in desktop-overlay mode, in
+// which its colour key, the grey (127, 126, 127), becomes see-through. The main window installs its
+// own host; the plain one is never in overlay mode.
+class CWallHost {
+public:
+    virtual ~CWallHost() = default;
+    virtual bool IsDesktopOverlay() const { return false; }
+
+    static CWallHost& Instance();
+    // Installs a replacement (not owned); null restores the plain host.
+    static void SetInstance(CWallHost* host);
+};
+
+class CWall {
+public:
+    static constexpr int kMaxGrid = 40;
+    static constexpr int kCellStride = 41;
+    static constexpr int kCellCount = kCellStride * kCellStride;
+    // The overlay grey that the main window makes see-through in desktop-overlay mode.
+    static constexpr COLORREF kOverlayGrey = RGB(127, 126, 127);
+    // Fixed font sizes are given at this wall size.
+    static constexpr int kReferenceWidth = 1350;
+    static constexpr int kReferenceHeight = 800;
+
+    CWall();
+    explicit CWall(const QString& folder);
+    // Builds an empty wall without a drawing layer, then copies the source.
+    CWall(const CWall& source);
+    CWall& operator=(const CWall&) = delete;
+    ~CWall();
+
+    // --- life cycle ---
+    // An empty 1 x 1 free wall; the old tiles stay alive in the spare list.
+    void Reset();
+    void InitFromWizard(int kind, const CScheme* scheme);
+    // Deep copy: tiles, drawing layer, scheme, colour, background picture.
+    void CopyFrom(const CWall& source);
+
+    // --- tiles ---
+    // A new tile at that place, styled by the wall's scheme. The place is not checked.
+    tile* AddTile(int column, int row, int columnSpan, int rowSpan);
+    // Appends a tile made elsewhere (a reader, an undo record); the wall takes it over.
+    tile* AppendTile(std::unique_ptr<tile> t);
+    int GetTileCount() const { return int(m_tiles.size()); }
+    tile* GetTile(int index) const;
+    tile* GetTileAt(int column, int row) const;
+    tile* FindTileAt(int column, int row, int& index) const;
+    tile* GetTileAtOrigin(int column, int row) const;
+    tile* FindTileByCode(int code) const;
+    tile* TileFromPoint(int x, int y) const;
+    int CountNumberedTiles() const;
+    int CountTilesByState(int state) const;
+    bool SelectNextTile(int state, int group);
+    tile* GetSingleSelectedTile() const { return m_selectedTiles.size() == 1 ? m_selectedTiles[0] : nullptr; }
+    bool IsTileSelected(const tile* t) const;
+    void SortTiles();
+    void ShuffleTiles();
+    void SwapTilePositions(tile* a, tile* b);
+    void SwapTileChips(tile* a, tile* b);
+    void SetCoordinateMode(int mode);
+    void DetachAllTiles();
+    void SetGradient(BYTE gradient) { m_gradient = gradient; }
+    void SetGridVisible(int flag) { m_showGrid = flag; }
+    void SetPreviewFlag(bool flag) { m_preview = flag ? 1 : 0; }
+    int GetColumnCount() const { return m_columns; }
+    int GetRowCount() const { return m_rows; }
+    int GetType() const { return m_type; }
+    // The chips lying on cell (column, row); null outside the 41 x 41 table.
+    QList<CChip*>* GetCellChips(int column, int row);
+
+    // --- colours and schemes ---
+    void ApplyScheme(const CScheme* scheme);
+    void UpdateBackgroundShades();
+    void UpdateAllShades();
+
+    // --- text exports ---
+    void GetTileListText(QString& out, const QString& separator);
+    void GetOpinionText(QString& out) const;
+    void GetQuestionText(QString& out) const;
+    void GetPairText(QString& out);
+    void GetGridText(QString& out) const;
+
+    // --- grid styles ---
+    gridstyle ChooseGridStyle(int column, int row) const;
+    int ScoreGridStyle(int column, int row, const gridstyle& style, const tile* t) const;
+
+    // --- rendering: background layer and buffers (wall/WallRender.cpp) ---
+    // Both buffers at the rectangle's size; the wall layer filled black (overlay grey in overlay
+    // mode). Buffer pixel (0, 0) is the rectangle's top-left corner.
+    void CreateBuffers(const CRect& r);
+    void RenderToDC(const CRect& r, int flag);
+    void BlitBuffer(QPainter& target, const CRect& r) const;
+    void ReleaseBuffers();
+    // flag 1 ignores desktop-overlay mode (the scheme gallery).
+    void DrawBackground(QPainter& g, const CRect& r, int flag);
+    void DrawGradient(QPainter& g, const CRect& r);
+    // Cell (n, r) of the grid in rectangle rect, with integer edges (product before division).
+    CRect CellRect(const CRect& rect, int column, int row) const;
+
+    // --- tile painting (wall/TilePaint.cpp) ---
+    // Renders the shown side into its cache when stale and, with blit, copies it to the target at
+    // the tile's rectangle; then the position number or the preview cross on the target. source
+    // (may be null) holds the pixels behind the tile at (sx, sy); else the background buffer.
+    void PaintTile(QPainter& target, tile* t, int blit, int mode, const QImage* source = nullptr, int sx = 0,
+                   int sy = 0);
+    void DrawTileText(QPainter& g, tile* t);
+    void DrawTileCover(QPainter& g, tile* t);
+    // The position number badge chosen by the coordinate mode (number, letter, column and row).
+    void DrawTileNumber(QPainter& g, const tile* t) const;
+    static const QImage& LinkSymbol();
+
+    // --- layout, fonts and redraw (wall/WallLayout.cpp) ---
+    void LayoutTiles(const CRect& r);
+    void InvalidateTiles();
+    void ScaleTileFonts(const CRect& r);
+    void DrawTiles(QPainter& g, const CRect& r, int mode);
+    int RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, int mode);
+    void RedrawTiles(QPainter& dc, const CRect& r, tile* edited, int deferred, int mode);
+    void LayoutAllChips(const CRect& r, bool small);
+    void LayoutChips(bool column, const QList<CChip*>& chips, const CRect& r, bool small);
+    void DrawFocusFrame(QPainter& dc) const;
+    void DrawDropHighlight(QPainter& dc, const CRect& r) const;
+    // Buffer coordinates of a wall point.
+    CPoint BufferOrigin() const { return m_bufferOrigin; }
+
+    // Fields, in the order of the wall's data model.
+    QString m_folder;
+    int32_t m_columns = 1;
+    int32_t m_rows = 1;
+    int32_t m_type = -1;
+    int32_t m_extraValue = 0;
+    QString m_extraText;
+    // The tiles in list order and the tiles taken off the wall but kept alive. Both point into the
+    // wall's tile store, which owns every tile once: add tiles only through AddTile/AppendTile.
+    QList<tile*> m_tiles;
+    QList<tile*> m_spareTiles;
+    QList<tile*> m_selectedTiles;            // not owned
+    QList<CSketchObject*> m_selectedObjects; // not owned
+    CwImage m_background;
+    QImage m_backgroundBuffer;
+    QImage m_wallBuffer;
+    CScheme m_scheme;
+    int32_t m_buffersStale = 1;
+    std::unique_ptr<CSketchArea> m_sketch;
+    BYTE m_gradient = 0;
+    CColour m_colour;
+    CColour m_darkShade;
+    CColour m_lightShade;
+    int32_t m_showGrid = 0;
+    int32_t m_modeGrid = 0;
+    tile* m_focusTile = nullptr;
+    QImage m_thumbnail;
+    QImage m_thumbnailWork;
+    int32_t m_thumbnailWidth = 0;
+    int32_t m_thumbnailHeight = 0;
+    int32_t m_coordinateMode = 0;
+    std::array<QList<CChip*>, kCellCount> m_cells; // chips, not owned
+    BYTE m_preview = 0;
+    QStringList m_questionCodes;
+    QByteArray m_questionCodeLengths;
+    CRecord* m_record = nullptr;       // not owned
+    CResultSet* m_recordSet = nullptr; // not owned
+    int32_t m_repaintPending = 0;
+
+private:
+    void SelectOnly(tile* t);
+    bool IsRingLayout() const;
+    int SortKey(const tile* t, bool ring) const;
+    void PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* source, int sx, int sy);
+    void DrawNumberTag(QPainter& g, const tile* t) const;
+    void DrawLetterTag(QPainter& g, const tile* t) const;
+    void DrawCoordinateTag(QPainter& g, const tile* t) const;
+
+    std::vector<std::unique_ptr<tile>> m_tileStore;
+    CPoint m_bufferOrigin;
+};

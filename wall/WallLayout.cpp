@@ -1,0 +1,252 @@
+// Between the wall's data and its painting: tile layout, font sizes, painting all tiles or one,
+// the chips of a running game, and three small overlays.
+
+#include "wall/Wall.h"
+
+#include "app/ZephkoraApp.h"
+#include "games/Chip.h"
+#include "wall/SketchArea.h"
+
+#include <QPainter>
+#include <algorithm>
+
+void CWall::LayoutTiles(const CRect& r) {
+    for (tile* t : m_tiles)
+        t->Layout(r, m_columns, m_rows);
+}
+
+void CWall::InvalidateTiles() {
+    for (tile* t : m_tiles)
+        t->Invalidate();
+}
+
+namespace {
+
+// One round after another, the tiles of setting 0 whose fit sizes lie close to the smallest one
+// still unassigned share that size: from 50 upwards every remaining tile joins it, below 50 only
+// those less than a third above it.
+template <typename Fit, typename Size, typename Prev, typename Changed>
+void AssignCommonSizes(const QList<tile*>& tiles, Fit fit, Size size, Prev prev, Changed changed) {
+    int a = 200;
+    do {
+        a = 200;
+        for (tile* t : tiles)
+            if (t->m_fontSize == 0 && size(t) == 0 && fit(t) > 0 && fit(t) < a)
+                a = fit(t);
+        const int tolerance = a <= 49 ? std::max(1, a / 3) : 200;
+        for (tile* t : tiles) {
+            if (t->m_fontSize == 0 && fit(t) > 0 && fit(t) - a < tolerance && size(t) == 0) {
+                size(t) = float(a);
+                changed(t) = a != prev(t) ? 1 : 0;
+            }
+        }
+    } while (a != 200);
+}
+
+} // namespace
+
+void CWall::ScaleTileFonts(const CRect& r) {
+    const double widthRatio = double(r.Width()) / kReferenceWidth;
+    const double heightRatio = double(r.Height()) / kReferenceHeight;
+    const float f = float(heightRatio > widthRatio ? widthRatio : heightRatio);
+    bool common = false;
+    for (tile* t : m_tiles) {
+        t->m_faceSizeChanged = t->m_markedSizeChanged = 0;
+        if (t->m_fontSize >= 2) {
+            t->m_faceFontSize = t->m_markedFontSize = float(t->m_fontSize) * f;
+        } else if (t->m_fontSize == 1) {
+            t->FitText();
+            t->m_faceFontSize = float(t->m_faceFitSize);
+            t->m_markedFontSize = float(t->m_markedFitSize);
+        } else {
+            t->m_facePrevSize = int(t->m_faceFontSize);
+            t->m_markedPrevSize = int(t->m_markedFontSize);
+            t->FitText();
+            t->m_faceFontSize = t->m_markedFontSize = 0;
+            common = true;
+        }
+    }
+    if (!common)
+        return;
+    AssignCommonSizes(
+        m_tiles, [](tile* t) { return t->m_faceFitSize; },
+        [](tile* t) -> float& { return t->m_faceFontSize; }, [](tile* t) { return t->m_facePrevSize; },
+        [](tile* t) -> int32_t& { return t->m_faceSizeChanged; });
+    AssignCommonSizes(
+        m_tiles, [](tile* t) { return t->m_markedFitSize; },
+        [](tile* t) -> float& { return t->m_markedFontSize; }, [](tile* t) { return t->m_markedPrevSize; },
+        [](tile* t) -> int32_t& { return t->m_markedSizeChanged; });
+}
+
+void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
+    if (r.Width() == 0)
+        return;
+    for (tile* t : m_tiles) {
+        if (mode == -2) {
+            // Print colours: white and light grey fills, black lines and text, no bevels; the
+            // tile's own style comes back afterwards.
+            const BYTE shape = t->m_shape;
+            const CColour kept[6] = {t->m_faceFill,      t->m_markedFill,     t->m_faceOutline,
+                                     t->m_markedOutline, t->m_faceTextColour, t->m_markedTextColour};
+            t->m_faceFill.SetRGB(255, 255, 255);
+            t->m_markedFill.SetRGB(200, 200, 200);
+            t->m_faceOutline.SetRGB(0, 0, 0);
+            t->m_markedOutline.SetRGB(0, 0, 0);
+            t->m_faceTextColour.SetRGB(0, 0, 0);
+            t->m_markedTextColour.SetRGB(0, 0, 0);
+            if (shape == 1 || shape == 2)
+                t->m_shape = 3;
+            PaintTile(g, t, 1, 1);
+            t->m_shape = shape;
+            t->m_faceFill = kept[0];
+            t->m_markedFill = kept[1];
+            t->m_faceOutline = kept[2];
+            t->m_markedOutline = kept[3];
+            t->m_faceTextColour = kept[4];
+            t->m_markedTextColour = kept[5];
+        } else {
+            PaintTile(g, t, 1, mode);
+        }
+    }
+    // Mode 4 adds the selected tiles' frames with handles; the frames are the drawing layers'
+    // editing frames, drawn by the selection operations.
+}
+
+int CWall::RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, int mode) {
+    if (!t)
+        return 0;
+    t->Layout(r, m_columns, m_rows);
+    if (m_wallBuffer.isNull())
+        return 0;
+    {
+        QPainter buffer(&m_wallBuffer);
+        buffer.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);
+        PaintTile(buffer, t, 1, mode);
+    }
+    if (deferred) {
+        t->m_needsBlit = 1;
+        m_repaintPending = 1;
+    } else {
+        const CRect& tr = t->m_rect;
+        dc.save();
+        dc.setCompositionMode(QPainter::CompositionMode_Source);
+        dc.drawImage(QPoint(tr.left, tr.top), m_wallBuffer,
+                     QRect(tr.left - m_bufferOrigin.x, tr.top - m_bufferOrigin.y, tr.Width(), tr.Height()));
+        dc.restore();
+    }
+    return 1;
+}
+
+void CWall::RedrawTiles(QPainter& dc, const CRect& r, tile* edited, int deferred, int mode) {
+    if (edited)
+        edited->m_fitValid = 0;
+    ScaleTileFonts(r);
+    for (tile* t : m_tiles) {
+        if (!t->m_shown)
+            continue;
+        bool repaint = t == edited;
+        if (!repaint) {
+            if (!t->m_marked)
+                repaint = t->m_faceSizeChanged;
+            else if (!t->m_markedText.isEmpty())
+                repaint = t->m_markedSizeChanged;
+            else
+                repaint = t->m_faceSizeChanged || t->m_markedSizeChanged;
+        }
+        if (repaint) {
+            t->Invalidate();
+            RedrawTile(dc, r, t, deferred, mode);
+        }
+    }
+}
+
+void CWall::LayoutChips(bool column, const QList<CChip*>& chips, const CRect& R, bool small) {
+    const int shortSide = std::min(R.Width(), R.Height());
+    const int b = shortSide / 8 < 5 ? shortSide / 8 : 4;
+    int d = column ? std::min(25, R.Height() / 3) : std::min(48, R.Width() - 2 * b);
+    d = std::max(1, d);
+    if (small)
+        d = std::min(d, 20);
+    for (;;) {
+        const int s = d - 1;
+        int x = R.left + b;
+        int y = R.top + b;
+        bool overflow = false;
+        if (R.Height() < s + 2 * b) {
+            overflow = true;
+        } else {
+            bool holderSeen = false;
+            for (int i = 0; i < chips.size(); ++i) {
+                CChip* chip = chips[i];
+                if (chip->m_x != x || chip->m_y != y || chip->m_size != s) {
+                    chip->m_moved = 1;
+                    chip->m_x = x;
+                    chip->m_y = y;
+                    chip->m_size = s;
+                }
+                chip->m_behindHolder = holderSeen ? 1 : 0;
+                if (chip->m_holdState == 2)
+                    holderSeen = true;
+                if (i + 1 == chips.size())
+                    break;
+                x += b + s;
+                if (R.right < x + s + b) {
+                    y += b + s;
+                    x = R.left + b;
+                    if (R.bottom < y + s + b)
+                        overflow = true;
+                }
+            }
+        }
+        if (overflow && d >= 5) {
+            --d;
+            continue;
+        }
+        break;
+    }
+}
+
+void CWall::LayoutAllChips(const CRect& R, bool small) {
+    const CZephkoraApp* app = CZephkoraApp::Instance();
+    const bool hangBelow = app && app->session.GetCurrentGameType() == 14;
+    for (tile* t : m_tiles) {
+        if (t->m_chips.isEmpty())
+            continue;
+        CRect area = t->m_rect;
+        if (hangBelow)
+            area = CRect(t->m_rect.left, t->m_rect.bottom, t->m_rect.right, R.bottom);
+        LayoutChips(t->m_chipLayoutFlag != 0, t->m_chips, area, small);
+        for (CChip* chip : t->m_chips) {
+            chip->m_column = t->m_column;
+            chip->m_row = t->m_row;
+        }
+    }
+    const int columns = std::clamp(int(m_columns), 1, kCellStride);
+    const int rows = std::clamp(int(m_rows), 1, kCellStride);
+    for (int k = 0; k < columns; ++k) {
+        for (int l = 0; l < rows; ++l) {
+            const QList<CChip*>& chips = m_cells[k * kCellStride + l];
+            if (chips.isEmpty())
+                continue;
+            const CRect cell(R.left + R.Width() * k / m_columns, R.top + R.Height() * l / m_rows,
+                             R.left + R.Width() * (k + 1) / m_columns, R.top + R.Height() * (l + 1) / m_rows);
+            LayoutChips(false, chips, cell, small);
+        }
+    }
+}
+
+void CWall::DrawFocusFrame(QPainter& dc) const {
+    if (!m_focusTile)
+        return;
+    const CRect& r = m_focusTile->m_rect;
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setPen(QPen(QColor(128, 128, 255), 1));
+    dc.setBrush(Qt::NoBrush);
+    dc.drawRect(QRect(r.left, r.top, r.Width() - 1, r.Height() - 1));
+    dc.restore();
+}
+
+void CWall::DrawDropHighlight(QPainter& dc, const CRect& r) const {
+    dc.fillRect(r.ToQRect(), QColor(255, 255, 255, 100));
+}

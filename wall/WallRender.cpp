@@ -1,0 +1,261 @@
+// The wall's background layer and its two off-screen buffers.
+
+#include "wall/Wall.h"
+
+#include "app/ZephkoraApp.h"
+#include "platform/Colour.h"
+#include "platform/drawing/Fonts.h"
+#include "platform/drawing/Gradients.h"
+#include "wall/SketchArea.h"
+#include "wall/TileShapes.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+
+namespace {
+
+// The fixed pattern colours of the background styles: light and dark variant of five hues.
+struct PatternColours {
+    enum Hue { Red, Green, Yellow, Blue, Grey };
+    QColor light[5];
+    QColor dark[5];
+};
+
+const PatternColours& Patterns() {
+    static const PatternColours table = [] {
+        PatternColours p;
+        p.light[PatternColours::Red] = QColor(220, 40, 60);
+        p.dark[PatternColours::Red] = QColor(183, 30, 45);
+        p.light[PatternColours::Green] = QColor(60, 220, 40);
+        p.dark[PatternColours::Green] = QColor(45, 183, 30);
+        p.light[PatternColours::Yellow] = QColor(255, 236, 64);
+        p.dark[PatternColours::Yellow] = QColor(234, 210, 0);
+        p.light[PatternColours::Blue] = QColor(40, 60, 220);
+        p.dark[PatternColours::Blue] = QColor(30, 45, 183);
+        p.light[PatternColours::Grey] = QColor(220, 220, 220);
+        p.dark[PatternColours::Grey] = QColor(183, 183, 183);
+        return p;
+    }();
+    return table;
+}
+
+bool SessionIsIdle() {
+    const CZephkoraApp* app = CZephkoraApp::Instance();
+    return !app || app->session.IsMode(0);
+}
+
+QColor Opaque(const CColour& c) {
+    return QColor(c.GetRed(), c.GetGreen(), c.GetBlue());
+}
+
+} // namespace
+
+CRect CWall::CellRect(const CRect& rect, int n, int r) const {
+    const int W = rect.Width();
+    const int H = rect.Height();
+    const int C = std::max(1, int(m_columns));
+    const int R = std::max(1, int(m_rows));
+    return CRect(W * n / C + rect.left, H * r / R + rect.top, W * (n + 1) / C + rect.left,
+                 H * (r + 1) / R + rect.top);
+}
+
+void CWall::CreateBuffers(const CRect& r) {
+    const int w = std::max(0, int(r.Width()));
+    const int h = std::max(0, int(r.Height()));
+    m_bufferOrigin = r.TopLeft();
+    m_backgroundBuffer = MakeDrawingImage(w, h);
+    m_wallBuffer = MakeDrawingImage(w, h);
+    const QColor fill = CWallHost::Instance().IsDesktopOverlay() ? ToQColor(kOverlayGrey) : QColor(Qt::black);
+    m_backgroundBuffer.fill(Qt::black);
+    m_wallBuffer.fill(fill);
+    m_buffersStale = 0;
+}
+
+void CWall::RenderToDC(const CRect& r, int flag) {
+    if (m_backgroundBuffer.isNull())
+        return;
+    QPainter g(&m_backgroundBuffer);
+    g.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);
+    DrawBackground(g, r, flag);
+}
+
+void CWall::BlitBuffer(QPainter& target, const CRect& r) const {
+    if (m_backgroundBuffer.isNull())
+        return;
+    target.save();
+    target.setCompositionMode(QPainter::CompositionMode_Source);
+    target.drawImage(QPoint(r.left, r.top), m_backgroundBuffer,
+                     QRect(r.left - m_bufferOrigin.x, r.top - m_bufferOrigin.y, r.Width(), r.Height()));
+    target.restore();
+}
+
+void CWall::ReleaseBuffers() {
+    for (tile* t : m_tiles)
+        t->ReleaseCache();
+    m_backgroundBuffer = QImage();
+    m_wallBuffer = QImage();
+    m_buffersStale = 1;
+}
+
+void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
+    if (flag == 0 && CWallHost::Instance().IsDesktopOverlay()) {
+        g.fillRect(r.ToQRect(), ToQColor(kOverlayGrey));
+    } else if (m_background.HasImage()) {
+        if (m_background.GetAspectMode() == CwImage::AspectFit)
+            DrawGradient(g, r);
+        m_background.Draw(g, r, false, nullptr);
+    } else {
+        DrawGradient(g, r);
+    }
+
+    if (m_sketch) {
+        // The layer draws in device pixels of the surface (it resets the painter's transform).
+        const QPoint offset = g.transform().map(QPoint(r.left, r.top));
+        const CRect device(offset.x(), offset.y(), offset.x() + r.Width(), offset.y() + r.Height());
+        g.save();
+        m_sketch->DrawHighlights(&g, device);
+        m_sketch->Draw(&g, device);
+        g.restore();
+    }
+
+    if (SessionIsIdle() && (m_showGrid || m_modeGrid)) {
+        const int W = r.Width();
+        const int H = r.Height();
+        const int C = std::max(1, int(m_columns));
+        const int R = std::max(1, int(m_rows));
+        const int s = std::min(W / C, H / R);
+        const int arm = std::max(1, s / 8);
+        g.save();
+        g.setRenderHint(QPainter::Antialiasing, false);
+        g.setPen(QPen(QColor(128, 128, 128, 75), 1));
+        for (int i = 1; i < C; ++i) {
+            const int x = W * i / C + r.left;
+            for (int j = 1; j < R; ++j) {
+                const int y = H * j / R + r.top;
+                g.drawLine(x - arm, y, x + arm, y);
+                g.drawLine(x, y - arm, x, y + arm);
+            }
+        }
+        g.restore();
+    }
+}
+
+void CWall::DrawGradient(QPainter& g, const CRect& r) {
+    const PatternColours& p = Patterns();
+    const int C = std::max(1, int(m_columns));
+    const int R = std::max(1, int(m_rows));
+    const int W = r.Width();
+    const int H = r.Height();
+    const QColor light = Opaque(m_lightShade);
+    const QColor dark = Opaque(m_darkShade);
+    const QRectF area(r.left, r.top, W, H);
+
+    // Fills every cell with the colour pattern(n, r, odd) gives.
+    auto cells = [&](auto pattern) {
+        for (int n = 0; n < C; ++n)
+            for (int row = 0; row < R; ++row)
+                g.fillRect(CellRect(r, n, row).ToQRect(), pattern(n, row, (n + row) % 2 != 0));
+    };
+    auto pick = [&p](int hue, bool odd) { return odd ? p.light[hue] : p.dark[hue]; };
+    using H5 = PatternColours;
+
+    g.save();
+    g.setRenderHint(QPainter::Antialiasing, false);
+    switch (m_gradient) {
+    case 0:
+        g.fillRect(r.ToQRect(), Opaque(m_colour));
+        break;
+    case 1:
+        cells([&](int, int, bool odd) { return odd ? light : dark; });
+        break;
+    case 2:
+        for (int n = 0; n < C; ++n) {
+            const CRect cell = CellRect(r, n, 0);
+            g.fillRect(CRect(cell.left, r.top, cell.right, r.bottom).ToQRect(), n % 2 ? light : dark);
+        }
+        break;
+    case 3:
+        for (int row = 0; row < R; ++row) {
+            const CRect cell = CellRect(r, 0, row);
+            g.fillRect(CRect(r.left, cell.top, r.right, cell.bottom).ToQRect(), row % 2 ? light : dark);
+        }
+        break;
+    case 4:
+    case 5:
+    case 6:
+    case 7: {
+        const bool vertical = m_gradient <= 5;
+        const bool darkFirst = m_gradient == 4 || m_gradient == 6;
+        g.fillRect(area, MakeLinearGradient(area, darkFirst ? dark : light, darkFirst ? light : dark,
+                                            vertical ? LinearGradientMode::Vertical
+                                                     : LinearGradientMode::Horizontal));
+        break;
+    }
+    case 8:
+    case 9: {
+        const int q = std::max(W, H) * 3 / 4;
+        const QPointF centre(W / 2 + r.left, H / 2 + r.top);
+        QRadialGradient gradient(centre, std::max(q, 1));
+        gradient.setColorAt(0, m_gradient == 8 ? dark : light);
+        gradient.setColorAt(1, m_gradient == 8 ? light : dark);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(centre.x() - q, centre.y() - q, 2 * q, 2 * q));
+        g.setClipPath(circle, Qt::IntersectClip);
+        g.fillRect(area, gradient);
+        break;
+    }
+    case 10:
+    case 11: {
+        const auto mode = m_gradient == 10 ? LinearGradientMode::Horizontal : LinearGradientMode::Vertical;
+        g.fillRect(area, MakeLinearGradient(area, dark, light, mode, BellShapeBlend(0.5f, 1.0f)));
+        break;
+    }
+    case 12:
+        cells([&](int, int row, bool odd) { return pick(row < R / 2 ? H5::Green : H5::Red, odd); });
+        break;
+    case 13:
+        cells([&](int n, int row, bool odd) {
+            return pick(n < C / 2 ? H5::Grey : (row < R / 2 ? H5::Green : H5::Red), odd);
+        });
+        break;
+    case 14:
+    case 15: {
+        const int a = (C + 1) / 3;
+        cells([&](int n, int row, bool odd) {
+            if (m_gradient == 15 && row < R / 2)
+                return pick(H5::Grey, odd);
+            return pick(n < a ? H5::Red : (n >= C - a ? H5::Green : H5::Yellow), odd);
+        });
+        break;
+    }
+    case 16:
+    case 17: {
+        const int a = (C + 1) / 4;
+        const int b = (R + 1) / 4;
+        cells([&](int n, int row, bool odd) {
+            if (m_gradient == 17 && a <= n && n < C - a && b <= row && row < R - b)
+                return pick(H5::Grey, odd);
+            const bool left = n < C / 2;
+            const bool top = row < R / 2;
+            return pick(left ? (top ? H5::Green : H5::Blue) : (top ? H5::Yellow : H5::Red), odd);
+        });
+        break;
+    }
+    case 18:
+        for (int n = 0; n < C; ++n) {
+            const CColour hue(float(n * 360 / C), 0.8f, 0.8f);
+            const CRect cell = CellRect(r, n, 0);
+            g.fillRect(CRect(cell.left, r.top, cell.right, r.bottom).ToQRect(), Opaque(hue));
+        }
+        break;
+    case 19:
+        cells([&](int n, int row, bool) {
+            const float value = float(double(R - row + 1) * 0.8 / double(R + 1));
+            return Opaque(CColour(float(n * 360 / C), 0.8f, value));
+        });
+        break;
+    default:
+        break; // styles 20 and above paint nothing
+    }
+    g.restore();
+}
