@@ -4,6 +4,7 @@
 #include "wall/SketchArea.h"
 
 #include <algorithm>
+#include <climits>
 
 tile::tile() {
     Init();
@@ -206,12 +207,17 @@ BYTE tile::GetTextBandInUse() const {
 void tile::Layout(const CRect& wall, int columns, int rows) {
     if (columns < 1 || rows < 1)
         return; // no grid to lay out in
-    const int W = wall.Width();
-    const int H = wall.Height();
-    m_rect.left = W * m_column / columns + wall.left;
-    m_rect.right = W * (m_column + m_columnSpan) / columns + wall.left;
-    m_rect.top = H * m_row / rows + wall.top;
-    m_rect.bottom = H * (m_row + m_rowSpan) / rows + wall.top;
+    // The product before the division, so neighbouring tiles share their edges. It is taken in 64
+    // bits: a damaged file's place or span must not overflow it.
+    const int64_t W = wall.Width();
+    const int64_t H = wall.Height();
+    auto edge = [](int64_t size, int64_t cells, int count, int origin) {
+        return int32_t(std::clamp<int64_t>(size * cells / count + origin, INT32_MIN / 2, INT32_MAX / 2));
+    };
+    m_rect.left = edge(W, m_column, columns, wall.left);
+    m_rect.right = edge(W, int64_t(m_column) + m_columnSpan, columns, wall.left);
+    m_rect.top = edge(H, m_row, rows, wall.top);
+    m_rect.bottom = edge(H, int64_t(m_row) + m_rowSpan, rows, wall.top);
 
     const int m = std::min(m_rect.Width(), m_rect.Height()) / 20;
     m_innerRect = CRect(0, 0, m_rect.Width(), m_rect.Height());

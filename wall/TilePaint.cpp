@@ -66,8 +66,11 @@ void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImag
         if (!cache.isNull())
             CopyInto(target, r.left, r.top, cache, 0, 0, w, h);
     } else {
-        if (w > 0 && h > 0) {
+        if (w > 0 && h > 0)
             cache = MakeDrawingImage(w, h);
+        else
+            cache = QImage();
+        if (!cache.isNull()) {
             QPainter g(&cache);
             PaintTileSide(g, t, w, h, source, sx, sy);
             if (t->HasLink()) {
@@ -81,8 +84,6 @@ void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImag
             g.end();
             if (blit)
                 CopyInto(target, r.left, r.top, cache, 0, 0, w, h);
-        } else {
-            cache = QImage();
         }
         valid = 1;
     }

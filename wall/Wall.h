@@ -21,6 +21,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -155,8 +156,11 @@ public:
     void LayoutChips(bool column, const QList<CChip*>& chips, const CRect& r, bool small);
     void DrawFocusFrame(QPainter& dc) const;
     void DrawDropHighlight(QPainter& dc, const CRect& r) const;
-    // Buffer coordinates of a wall point.
+    // The wall pixel at the buffers' top-left corner.
     CPoint BufferOrigin() const { return m_bufferOrigin; }
+    // The grid size the painters use: 1..40, whatever a damaged file gave.
+    int GridColumns() const { return std::clamp(int(m_columns), 1, kMaxGrid); }
+    int GridRows() const { return std::clamp(int(m_rows), 1, kMaxGrid); }
 
     // Fields, in the order of the wall's data model.
     QString m_folder;

@@ -53,8 +53,8 @@ QColor Opaque(const CColour& c) {
 CRect CWall::CellRect(const CRect& rect, int n, int r) const {
     const int W = rect.Width();
     const int H = rect.Height();
-    const int C = std::max(1, int(m_columns));
-    const int R = std::max(1, int(m_rows));
+    const int C = GridColumns();
+    const int R = GridRows();
     return CRect(W * n / C + rect.left, H * r / R + rect.top, W * (n + 1) / C + rect.left,
                  H * (r + 1) / R + rect.top);
 }
@@ -121,8 +121,8 @@ void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
     if (SessionIsIdle() && (m_showGrid || m_modeGrid)) {
         const int W = r.Width();
         const int H = r.Height();
-        const int C = std::max(1, int(m_columns));
-        const int R = std::max(1, int(m_rows));
+        const int C = GridColumns();
+        const int R = GridRows();
         const int s = std::min(W / C, H / R);
         const int arm = std::max(1, s / 8);
         g.save();
@@ -142,8 +142,8 @@ void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
 
 void CWall::DrawGradient(QPainter& g, const CRect& r) {
     const PatternColours& p = Patterns();
-    const int C = std::max(1, int(m_columns));
-    const int R = std::max(1, int(m_rows));
+    const int C = GridColumns();
+    const int R = GridRows();
     const int W = r.Width();
     const int H = r.Height();
     const QColor light = Opaque(m_lightShade);

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-void ExpectStyle(const gridstyle& g, int columnSpan, int rowSpan, int columnOffset, int rowOffset, int score) {
+void ExpectStyle(const gridstyle& g, int columnSpan, int rowSpan, int columnOffset, int rowOffset,
+                 int score) {
     EXPECT_EQ(g.m_columnSpan, columnSpan);
     EXPECT_EQ(g.m_rowSpan, rowSpan);
     EXPECT_EQ(g.m_columnOffset, columnOffset);
@@ -30,18 +31,18 @@ TEST(GridStyle, ScoreFallsWithDistanceFromTheTileCorners) {
     wall.m_rows = 10;
     const tile* t = wall.AddTile(2, 2, 2, 2);
     const gridstyle single;
-    EXPECT_EQ(wall.ScoreGridStyle(4, 2, single, t), 5001);   // one cell right of the top-right corner
-    EXPECT_EQ(wall.ScoreGridStyle(5, 3, single, t), 2001);   // two cells away (m = 4)
-    EXPECT_EQ(wall.ScoreGridStyle(5, 5, single, t), 1112);   // two cells away diagonally (m = 8)
+    EXPECT_EQ(wall.ScoreGridStyle(4, 2, single, t), 5001); // one cell right of the top-right corner
+    EXPECT_EQ(wall.ScoreGridStyle(5, 3, single, t), 2001); // two cells away (m = 4)
+    EXPECT_EQ(wall.ScoreGridStyle(5, 5, single, t), 1112); // two cells away diagonally (m = 8)
     EXPECT_EQ(wall.ScoreGridStyle(9, 9, single, t), 10000 / 73 + 1);
-    EXPECT_EQ(wall.ScoreGridStyle(2, 2, single, t), 0);      // occupied
+    EXPECT_EQ(wall.ScoreGridStyle(2, 2, single, t), 0); // occupied
     gridstyle wide;
     wide.m_columnSpan = 3;
-    EXPECT_EQ(wall.ScoreGridStyle(9, 0, wide, t), 0);        // runs past the right edge
-    EXPECT_EQ(wall.ScoreGridStyle(-1, 0, single, t), 0);     // outside
+    EXPECT_EQ(wall.ScoreGridStyle(9, 0, wide, t), 0);    // runs past the right edge
+    EXPECT_EQ(wall.ScoreGridStyle(-1, 0, single, t), 0); // outside
     gridstyle broken;
     broken.m_columnSpan = 0;
-    EXPECT_EQ(wall.ScoreGridStyle(1, 1, broken, t), 0);      // no division by zero
+    EXPECT_EQ(wall.ScoreGridStyle(1, 1, broken, t), 0); // no division by zero
 }
 
 TEST(GridStyle, ExistingTilesDecideThePattern) {

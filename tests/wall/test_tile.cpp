@@ -94,19 +94,26 @@ TEST(Tile, LayoutMarginsShapesAndBands) {
         // A 40 x 20 tile has margin 1.
         {"rectangle", 40, 20, 1, 0, 0, CRect(1, 1, 39, 19), CRect(0, 0, 40, 20), CRect(1, 1, 39, 19)},
         // Border 1: 3 pixels all round before the margin.
-        {"gap all round", 200, 100, 3, 1, 0, CRect(8, 8, 192, 92), CRect(3, 3, 197, 97), CRect(8, 8, 192, 92)},
+        {"gap all round", 200, 100, 3, 1, 0, CRect(8, 8, 192, 92), CRect(3, 3, 197, 97),
+         CRect(8, 8, 192, 92)},
         // Border 2 gaps top and bottom only, border 3 left and right only.
-        {"gap top and bottom", 200, 100, 2, 2, 0, CRect(5, 8, 195, 92), CRect(0, 3, 200, 97), CRect(5, 8, 195, 92)},
-        {"gap left and right", 200, 100, 2, 3, 0, CRect(8, 5, 192, 95), CRect(3, 0, 197, 100), CRect(8, 5, 192, 95)},
+        {"gap top and bottom", 200, 100, 2, 2, 0, CRect(5, 8, 195, 92), CRect(0, 3, 200, 97),
+         CRect(5, 8, 195, 92)},
+        {"gap left and right", 200, 100, 2, 3, 0, CRect(8, 5, 192, 95), CRect(3, 0, 197, 100),
+         CRect(8, 5, 192, 95)},
         // Shape 4 on a tile 20 pixels wide moves left and right in by 10: no content area.
-        {"rounded narrow", 20, 100, 4, 0, 0, CRect(10, 1, 10, 99), CRect(10, 1, 10, 99), CRect(10, 1, 10, 99)},
+        {"rounded narrow", 20, 100, 4, 0, 0, CRect(10, 1, 10, 99), CRect(10, 1, 10, 99),
+         CRect(10, 1, 10, 99)},
         {"rounded", 200, 100, 4, 0, 0, CRect(15, 5, 185, 95), CRect(15, 5, 185, 95), CRect(15, 5, 185, 95)},
         // Diamond: a quarter plus the margin; ellipse: a sixth. No further margin for either.
-        {"diamond", 200, 100, 5, 0, 0, CRect(55, 30, 145, 70), CRect(55, 30, 145, 70), CRect(55, 30, 145, 70)},
-        {"ellipse", 240, 120, 6, 0, 0, CRect(40, 20, 200, 100), CRect(40, 20, 200, 100), CRect(40, 20, 200, 100)},
+        {"diamond", 200, 100, 5, 0, 0, CRect(55, 30, 145, 70), CRect(55, 30, 145, 70),
+         CRect(55, 30, 145, 70)},
+        {"ellipse", 240, 120, 6, 0, 0, CRect(40, 20, 200, 100), CRect(40, 20, 200, 100),
+         CRect(40, 20, 200, 100)},
         // Content 90 high: band 1 keeps the top 30, band 2 the bottom 30.
         {"band top", 200, 100, 1, 0, 1, CRect(5, 5, 195, 95), CRect(0, 0, 200, 100), CRect(5, 5, 195, 35)},
-        {"band bottom", 200, 100, 1, 0, 2, CRect(5, 5, 195, 95), CRect(0, 0, 200, 100), CRect(5, 65, 195, 95)},
+        {"band bottom", 200, 100, 1, 0, 2, CRect(5, 5, 195, 95), CRect(0, 0, 200, 100),
+         CRect(5, 65, 195, 95)},
         // Content 90 wide: band 3 keeps the left 30, band 4 the right 30.
         {"band left", 100, 200, 1, 0, 3, CRect(5, 5, 95, 195), CRect(0, 0, 100, 200), CRect(5, 5, 35, 195)},
         {"band right", 100, 200, 1, 0, 4, CRect(5, 5, 95, 195), CRect(0, 0, 100, 200), CRect(65, 5, 95, 195)},
@@ -180,8 +187,8 @@ TEST(Tile, DefaultColoursFromABase) {
 }
 
 TEST(Tile, ApplySchemeStylesTheTileAndInvalidatesIt) {
-    CScheme s(QStringLiteral("Verdana"), 24, 4, 1, 1, 2, RGB(200, 100, 0), RGB(10, 20, 30), RGB(1, 2, 3), RGB(4, 5, 6),
-              RGB(7, 8, 9), RGB(11, 12, 13), 0, 0, 0, 1, 1, RGB(255, 255, 255), 5);
+    CScheme s(QStringLiteral("Verdana"), 24, 4, 1, 1, 2, RGB(200, 100, 0), RGB(10, 20, 30), RGB(1, 2, 3),
+              RGB(4, 5, 6), RGB(7, 8, 9), RGB(11, 12, 13), 0, 0, 0, 1, 1, RGB(255, 255, 255), 5);
     tile t;
     t.m_faceText = QStringLiteral("kept");
     t.m_faceCacheValid = t.m_markedCacheValid = t.m_coverCacheValid = 1;
@@ -320,10 +327,10 @@ TEST(Tile, RoleCodePredicates) {
         const char* predicate; // the one that holds, or "" for none
     };
     const Case cases[] = {
-        {9, 0, ""},         {10, 0, "quiz"},     {15, 0, "quiz"},    {16, 0, ""},         {101, 0, "left"},
-        {130, 0, "left"},   {131, 0, ""},        {151, 0, "right"},  {180, 0, "right"},   {200, 0, ""},
-        {201, 0, "target"}, {202, 0, "target"},  {203, 0, ""},       {400, 0, "choice"},  {409, 0, "choice"},
-        {410, 0, "item"},   {499, 0, "item"},    {500, 0, ""},       {0, 1, "uncoded"},   {0, 2, ""},
+        {9, 0, ""},         {10, 0, "quiz"},    {15, 0, "quiz"},   {16, 0, ""},        {101, 0, "left"},
+        {130, 0, "left"},   {131, 0, ""},       {151, 0, "right"}, {180, 0, "right"},  {200, 0, ""},
+        {201, 0, "target"}, {202, 0, "target"}, {203, 0, ""},      {400, 0, "choice"}, {409, 0, "choice"},
+        {410, 0, "item"},   {499, 0, "item"},   {500, 0, ""},      {0, 1, "uncoded"},  {0, 2, ""},
         {0, 0, ""},
     };
     for (const Case& c : cases) {
@@ -522,4 +529,14 @@ TEST(WizTile, ConvertsToAndFromATile) {
     EXPECT_EQ(entry.drawings[wiztile::Cover], nullptr);
     EXPECT_EQ(entry.role + entry.column + entry.row + entry.group + entry.sounds[2], 0);
     EXPECT_EQ(entry.marked, 1); // the flags stay
+}
+
+TEST(Tile, DamagedPlaceOrSpanDoesNotOverflowTheLayout) {
+    tile t(5, 0, 2000000000, 1);
+    t.Layout(CRect(0, 0, 1920, 1080), 40, 40);
+    EXPECT_EQ(t.m_rect.left, 240);
+    EXPECT_GT(t.m_rect.right, t.m_rect.left);
+    tile none(0, 0, 1, 1);
+    none.Layout(CRect(0, 0, 100, 100), 0, 0); // no grid: nothing to lay out
+    EXPECT_EQ(none.m_rect, CRect());
 }

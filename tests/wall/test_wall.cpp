@@ -111,8 +111,8 @@ TEST(Wall, FindsTilesByCellOriginCodeAndPoint) {
 
 TEST(Wall, NewTilesTakeTheWallScheme) {
     CWall wall;
-    wall.m_scheme.Set(QStringLiteral("Impact"), 20, 2, 1, 1, 1, RGB(240, 165, 160), RGB(76, 40, 38), 0, RGB(255, 255, 255),
-                      0, 0, 0, 0, 0, 1, 1, RGB(100, 100, 100), 11);
+    wall.m_scheme.Set(QStringLiteral("Impact"), 20, 2, 1, 1, 1, RGB(240, 165, 160), RGB(76, 40, 38), 0,
+                      RGB(255, 255, 255), 0, 0, 0, 0, 0, 1, 1, RGB(100, 100, 100), 11);
     tile* t = wall.AddTile(0, 0, 1, 1);
     EXPECT_EQ(t->m_fontName, "Impact");
     EXPECT_EQ(t->m_shape, 2);
@@ -129,7 +129,8 @@ TEST(Wall, SortRingLayoutClockwiseElseRowMajor) {
     for (auto [c, r] : cells)
         Add(wall, c, r);
     wall.SortTiles();
-    EXPECT_EQ(Places(wall), QStringList({"0,0", "1,0", "2,0", "3,0", "3,1", "3,2", "2,2", "1,2", "0,2", "0,1"}));
+    EXPECT_EQ(Places(wall),
+              QStringList({"0,0", "1,0", "2,0", "3,0", "3,1", "3,2", "2,2", "1,2", "0,2", "0,1"}));
 
     // One tile inside the border switches the whole wall to row-major order.
     Add(wall, 1, 1);
@@ -273,8 +274,8 @@ TEST(Wall, CountsAndSelectNextTile) {
 
 TEST(Wall, ApplySchemeToSelectionOrWholeWall) {
     const CScheme scheme(QStringLiteral("Verdana"), 0, 4, 1, 1, 1, RGB(120, 10, 10), RGB(60, 5, 5),
-                         RGB(255, 180, 180), RGB(255, 255, 255), RGB(120, 10, 10), RGB(120, 10, 10), 0, 0, 0, 1, 1,
-                         RGB(200, 100, 0), 2);
+                         RGB(255, 180, 180), RGB(255, 255, 255), RGB(120, 10, 10), RGB(120, 10, 10), 0, 0, 0,
+                         1, 1, RGB(200, 100, 0), 2);
     CWall wall;
     tile* a = Add(wall, 0, 0);
     tile* b = Add(wall, 1, 0);

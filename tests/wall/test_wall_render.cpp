@@ -3,8 +3,10 @@
 
 #include "app/ZephkoraApp.h"
 #include "support/TestSupport.h"
+#include "test_tile_support.h"
 #include "wall/TileShapes.h"
 #include "wall/Wall.h"
+#include "wall/WallSchemePreview.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -18,10 +20,13 @@ public:
     bool IsDesktopOverlay() const override { return true; }
 };
 
-QColor Rgb(const CColour& c) { return QColor(c.GetRed(), c.GetGreen(), c.GetBlue()); }
+QColor Rgb(const CColour& c) {
+    return QColor(c.GetRed(), c.GetGreen(), c.GetBlue());
+}
 
 // Renders the background of a wall of columns x rows in a w x h rectangle.
-QImage RenderBackground(CWall& wall, int columns, int rows, BYTE style, int w, int h, COLORREF colour = RGB(200, 100, 0)) {
+QImage RenderBackground(CWall& wall, int columns, int rows, BYTE style, int w, int h,
+                        COLORREF colour = RGB(200, 100, 0)) {
     wall.m_columns = columns;
     wall.m_rows = rows;
     wall.m_colour.SetColorRef(colour);
@@ -102,7 +107,8 @@ TEST(WallRender, PatternStylesFourteenAndSeventeen) {
             if (n >= 2 && n < 6 && r >= 2 && r < 6)
                 expected = odd ? kGreyLight : kGreyDark;
             else if (n < 4)
-                expected = r < 4 ? (odd ? kGreenLight : kGreenDark) : (odd ? QColor(40, 60, 220) : QColor(30, 45, 183));
+                expected = r < 4 ? (odd ? kGreenLight : kGreenDark)
+                                 : (odd ? QColor(40, 60, 220) : QColor(30, 45, 183));
             else
                 expected = r < 4 ? (odd ? kYellowLight : kYellowDark) : (odd ? kRedLight : kRedDark);
             EXPECT_EQ(CellColour(wall, image, n, r), expected) << n << "," << r;
@@ -265,4 +271,41 @@ TEST(WallRender, RoundedRectRadius) {
     image = render(800, 600);
     EXPECT_EQ(image.pixelColor(10 + 10, 10 + 10), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(10 + 41, 11), QColor(Qt::black));
+}
+
+TEST(WallRender, SchemeGalleryPreviewsFaceAboveMarkedFace) {
+    CSchemeLibrary library;
+    CWallSchemePreview preview;
+    library.BuildSchemes(&preview);
+    const QImage& strip = library.GetGalleryStrip();
+    ASSERT_EQ(strip.size(), QSize(64 * 24, 48));
+    ASSERT_TRUE(strip.save(TestOutputFolder() + "/scheme_gallery.png"));
+    // Scheme 1: face (230, 185, 185) above, marked face (185, 230, 185) below, with soft bevels.
+    const QColor face = strip.pixelColor(12, 12);
+    const QColor marked = strip.pixelColor(12, 36);
+    EXPECT_NEAR(face.red(), 230, 4);
+    EXPECT_NEAR(face.green(), 185, 4);
+    EXPECT_NEAR(marked.red(), 185, 4);
+    EXPECT_NEAR(marked.green(), 230, 4);
+    EXPECT_EQ(strip.pixelColor(30, 24), QColor(Qt::white));
+    // Scheme 7 has a 3-pixel gap: its corner shows the wall colour (255, 180, 180), style 5.
+    const QColor gap = strip.pixelColor(6 * 64 + 1, 1);
+    EXPECT_GT(gap.red(), 200);
+    EXPECT_GT(gap.green(), 150);
+    // The text is drawn: dark pixels in the face of scheme 1.
+    int dark = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 4; x < 60; ++x)
+            dark += strip.pixelColor(x, y).value() < 100;
+    EXPECT_GT(dark, 5);
+}
+
+TEST(WallRender, DamagedGridSizeIsBoundedForThePainters) {
+    CWall wall;
+    wall.SetGridVisible(1);
+    QImage image = RenderBackground(wall, 100000, 0, 1, 400, 400);
+    EXPECT_EQ(wall.GridColumns(), 40);
+    EXPECT_EQ(wall.GridRows(), 1);
+    EXPECT_EQ(image.pixelColor(5, 200), Rgb(wall.m_darkShade));
+    EXPECT_EQ(image.pixelColor(15, 200), Rgb(wall.m_lightShade));
 }
