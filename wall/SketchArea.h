@@ -104,6 +104,10 @@ public:
     void PrepareGraphics(QPainter* g, const CRect& rect);
     void DrawHighlights(QPainter* g, const CRect& rect);
     void Draw(QPainter* g, const CRect& rect);
+    // The selection frame of one of this layer's objects (wall/SketchEdit.cpp).
+    void DrawSelectionOf(QPainter* g, const CRect& rect, CSketchObject* obj, bool handles);
+    // The frame of a selected tile: rect (view coordinates) becomes the layer's rectangle.
+    void DrawFrame(QPainter* g, const CRect& rect, bool handles);
 
     void ScaleAll(float sx, float sy);
     // Moves everything by fractions of the layer's size.

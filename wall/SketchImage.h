@@ -20,6 +20,7 @@ public:
     uint8_t GetTypeCode() const override { return 102; }
     void Draw(QPainter* g, CPoint offset) override;
 
+    CwImage* GetImage() { return &m_image; }
     QString GetPicturePath() const { return m_image.GetFileName(); }
     // Loads the file stretched into the box; false when it cannot be loaded.
     bool LoadImage(const QString& path);

@@ -83,7 +83,14 @@ public:
     virtual float MeanDistanceTo(const CSketchObject* other) const;
     virtual void GetCandidateCommands(std::vector<int>& ids) const {}
     virtual int RecogniseShapes() { return 0; }
-    virtual float FitToStroke(CSketchObject* stroke) { return 0.0f; }
+    // Mouse editing (wall/SketchEdit.cpp): (x, y) in view pixels; handle codes as in SketchEdit.h.
+    virtual int MouseEdit(BYTE code, int x, int y);
+    virtual BYTE HitTestHandles(int x, int y, bool single);
+    virtual void DrawSelection(QPainter* g, bool handles);
+    // Shape fitting (wall/SketchRecognise.cpp).
+    virtual float FitToStroke(CSketchObject* stroke);
+    virtual float FitError(CSketchObject* stroke);
+    virtual float MeanOutlineDistance(const CSketchObject* stroke);
     virtual CSketchObject* GetCandidate(int index) const { return nullptr; }
     // Takes the candidate out of the list; the caller owns it from then on.
     [[nodiscard]] virtual std::unique_ptr<CSketchObject> RemoveCandidate(CSketchObject* candidate) {
@@ -178,6 +185,7 @@ public:
     void Draw(QPainter* g, CPoint offset) override;
     bool EraseAt(CSketchArea& layer, std::vector<CSketchObject*>& list, int& index, float x, float y,
                  int r) override;
+    int RecogniseShapes() override;
 
     void AddPoint(float x, float y) { m_points.push_back({x, y}); }
 
@@ -242,6 +250,9 @@ public:
     void AdoptArrowEnds() override;
     float FitToStroke(CSketchObject* stroke) override;
     void Draw(QPainter* g, CPoint offset) override;
+    int MouseEdit(BYTE code, int x, int y) override;
+    BYTE HitTestHandles(int x, int y, bool single) override;
+    void DrawSelection(QPainter* g, bool handles) override;
 
     // Where the line is drawn: the segment and its filled heads (empty polygons for no head).
     // A line without length has no direction and so no heads.
@@ -258,6 +269,8 @@ public:
 
 protected:
     CSketchLine(CSketchArea* area, float x, float y, bool withBrush);
+    // The end point nearer to the layer point moves by (dx, dy).
+    int MoveNearerEnd(int x, int y, float dx, float dy);
 };
 
 class CSketchLevelLine : public CSketchLine {
@@ -267,6 +280,7 @@ public:
     std::unique_ptr<CSketchObject> Clone() const override;
     void BuildShape(float x, float y) override;
     uint8_t GetTypeCode() const override { return 3; }
+    int MouseEdit(BYTE code, int x, int y) override;
 };
 
 // Box shapes: two opposite corners, drawn and hit-tested turned by the rotation about the centre.
@@ -286,6 +300,12 @@ public:
     uint8_t GetTypeCode() const override { return 4; }
     BOOL IsPointInBounds(float x, float y) const override;
     void Draw(QPainter* g, CPoint offset) override;
+    int MouseEdit(BYTE code, int x, int y) override;
+    BYTE HitTestHandles(int x, int y, bool single) override;
+    void DrawSelection(QPainter* g, bool handles) override;
+
+    // First corner at (x, y), second at (x + width, y + height); layer coordinates.
+    void SetPlacement(float x, float y, float width, float height);
 
 protected:
     // The rectangle-family hit test of a layer point, in the unrotated frame.
@@ -299,6 +319,7 @@ public:
     std::unique_ptr<CSketchObject> Clone() const override;
     uint8_t GetTypeCode() const override { return 9; }
     void Draw(QPainter* g, CPoint offset) override;
+    float FitToStroke(CSketchObject* stroke) override;
 };
 
 class CSketchRounded : public CSketchRect {
@@ -346,6 +367,9 @@ public:
     void Draw(QPainter* g, CPoint offset) override;
     void Scale(float sx, float sy) override;
     void SetArea(CSketchArea* area) override;
+    int MouseEdit(BYTE code, int x, int y) override;
+    BYTE HitTestHandles(int x, int y, bool single) override;
+    void DrawSelection(QPainter* g, bool handles) override;
 
     // Takes the object out of the layer's visible lists and makes it a member.
     void AddMember(CSketchObject* obj);

@@ -1,0 +1,161 @@
+#include "wall/WallTransforms.h"
+
+#include "app/TextHelpers.h"
+#include "platform/Random.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <algorithm>
+
+namespace {
+
+// The frame of every puzzle transform: start from the untransformed text, keep it on the marked
+// face, build the new face text from it.
+template <class Build> void Puzzle(tile& t, Build build) {
+    if (t.m_textSaved)
+        CTileText::RestoreText(t);
+    t.m_markedText = t.m_faceText;
+    t.m_faceText = build(t.m_markedText);
+    t.m_textSaved = 1;
+}
+
+QString& CurrentSideText(tile& t) {
+    return t.m_marked ? t.m_markedText : t.m_faceText;
+}
+
+} // namespace
+
+void CTileText::RestoreText(tile& t) {
+    if (!t.m_textSaved)
+        return;
+    t.m_faceText = t.m_markedText;
+    t.m_markedText.clear();
+    t.m_textSaved = 0;
+}
+
+void CTileText::MaskText(tile& t) {
+    Puzzle(t, [](const QString& word) {
+        QString masked = word;
+        for (QChar& c : masked)
+            if (c.isLetterOrNumber())
+                c = QChar(63);
+        return masked;
+    });
+}
+
+void CTileText::MakeInitials(tile& t) {
+    Puzzle(t, [](const QString& word) {
+        QString initials;
+        bool wordStart = true;
+        for (const QChar c : word) {
+            if (c.isLetter() && wordStart) {
+                initials += c;
+                wordStart = false;
+            }
+            // Digits and punctuation before a word's first letter do not end its start.
+            if (c.unicode() < 33)
+                wordStart = true;
+        }
+        return initials.toUpper();
+    });
+}
+
+void CTileText::ShuffleLetters(tile& t) {
+    Puzzle(t, [](const QString& word) {
+        QString letters = word;
+        const int n = int(letters.size());
+        for (int round = 0; round < 2 * n; ++round) {
+            const int a = RandomIndex(n);
+            const int b = RandomIndex(n);
+            std::swap(letters[a], letters[b]);
+        }
+        return letters.trimmed();
+    });
+}
+
+void CTileText::RemoveVowels(tile& t) {
+    Puzzle(t, [](const QString& word) {
+        QString kept;
+        for (const QChar c : word)
+            if (!IsVowel(c))
+                kept += c;
+        return kept;
+    });
+}
+
+void CTileText::ReverseText(tile& t) {
+    Puzzle(t, [](const QString& word) {
+        QString reversed = word;
+        std::reverse(reversed.begin(), reversed.end());
+        return reversed;
+    });
+}
+
+void CTileText::MakeUpper(tile& t) {
+    QString& text = CurrentSideText(t);
+    text = text.toUpper();
+}
+
+void CTileText::MakeLower(tile& t) {
+    QString& text = CurrentSideText(t);
+    text = text.toLower();
+}
+
+void CTileText::MakeTitleCase(tile& t) {
+    QString& text = CurrentSideText(t);
+    const QString lower = text.toLower();
+    QString result;
+    result.reserve(lower.size());
+    for (qsizetype i = 0; i < lower.size(); ++i) {
+        const bool wordStart = i == 0 || lower[i - 1] == ' ' || lower[i - 1] == QChar(10);
+        // Upper case through the string conversion, so the same rules apply as for MakeUpper.
+        result += wordStart ? QString(lower[i]).toUpper() : QString(lower[i]);
+    }
+    text = result;
+}
+
+void CTileText::ClearTexts(tile& t) {
+    t.m_faceText.clear();
+    t.m_markedText.clear();
+}
+
+int CWallTextOps::ForEachSelected(void (*transform)(tile&)) {
+    for (tile* t : m_wall.m_selectedTiles)
+        transform(*t);
+    return int(m_wall.m_selectedTiles.size());
+}
+
+int CWallTextOps::RestoreSelectedTexts() {
+    return ForEachSelected([](tile& t) {
+        CTileText::RestoreText(t);
+        t.Invalidate();
+    });
+}
+
+int CWallTextOps::MaskSelectedTexts() {
+    return ForEachSelected(&CTileText::MaskText);
+}
+int CWallTextOps::InitialsOfSelectedTexts() {
+    return ForEachSelected(&CTileText::MakeInitials);
+}
+int CWallTextOps::ShuffleSelectedTexts() {
+    return ForEachSelected(&CTileText::ShuffleLetters);
+}
+int CWallTextOps::RemoveSelectedVowels() {
+    return ForEachSelected(&CTileText::RemoveVowels);
+}
+int CWallTextOps::ReverseSelectedTexts() {
+    return ForEachSelected(&CTileText::ReverseText);
+}
+int CWallTextOps::UpperCaseSelectedTexts() {
+    return ForEachSelected(&CTileText::MakeUpper);
+}
+int CWallTextOps::LowerCaseSelectedTexts() {
+    return ForEachSelected(&CTileText::MakeLower);
+}
+int CWallTextOps::TitleCaseSelectedTexts() {
+    return ForEachSelected(&CTileText::MakeTitleCase);
+}
+int CWallTextOps::ClearSelectedTexts() {
+    return ForEachSelected(&CTileText::ClearTexts);
+}
