@@ -1,0 +1,276 @@
+#include "document/ActivityStream.h"
+
+#include "app/TextHelpers.h"
+#include "document/StreamRecords.h"
+#include "document/WallRecord.h"
+#include "document/WizardSettingsRecord.h"
+#include "platform/Clock.h"
+#include "platform/Random.h"
+#include "platform/framework/MessageBox.h"
+#include "wall/SketchArea.h"
+#include "wall/Wall.h"
+
+#include <QFile>
+#include <chrono>
+#include <cstdlib>
+
+const QString kActivityTag = QStringLiteral("ZEPHKORADATA011");
+
+namespace {
+
+// The older layouts; their readers are not part of this program yet.
+const char* const kOlderTags[] = {"ZEPHKORADATA010", "ZKF009", "ZEPHKORADATA009", "ZEPHKORADATA008"};
+
+constexpr UINT kRetryCancel = 0x5;
+
+// Limits on the document-level counts: far above any activity, low enough that a damaged count
+// cannot keep the reader busy.
+constexpr int32_t kMaxWalls = 100000;
+constexpr int32_t kMaxMedia = 1000000;
+constexpr int32_t kMaxSounds = 100000;
+// Smallest wall record (fixed fields, empty layer and style) and media and sound blocks.
+constexpr int kSmallestWallBytes = 80;
+constexpr int kSmallestMediaBytes = 4;
+constexpr int kSmallestSoundBytes = 5;
+
+void ForEachLayerPicture(CSketchArea& layer, const std::function<void(CwImage&)>& visit) {
+    layer.ForEachCollectMedia([&](CwImage& picture) { visit(picture); });
+}
+
+void ReleasePictures(CWall& wall) {
+    wall.m_background.SavePathAndRelease();
+    wall.m_sketch->ForEachReleasePicture();
+    for (int i = 0; i < wall.GetTileCount(); ++i) {
+        tile* t = wall.GetTile(i);
+        t->m_coverPicture.SavePathAndRelease();
+        t->m_facePicture.SavePathAndRelease();
+        t->m_markedPicture.SavePathAndRelease();
+        t->m_faceLayer->ForEachReleasePicture();
+        t->m_markedLayer->ForEachReleasePicture();
+        t->m_coverLayer->ForEachReleasePicture();
+    }
+}
+
+void ReloadPictures(CWall& wall) {
+    wall.m_background.ReloadSavedFile();
+    wall.m_sketch->ForEachReloadPicture();
+    for (int i = 0; i < wall.GetTileCount(); ++i) {
+        tile* t = wall.GetTile(i);
+        t->m_coverPicture.ReloadSavedFile();
+        t->m_facePicture.ReloadSavedFile();
+        t->m_markedPicture.ReloadSavedFile();
+        t->m_faceLayer->ForEachReloadPicture();
+        t->m_markedLayer->ForEachReloadPicture();
+        t->m_coverLayer->ForEachReloadPicture();
+    }
+}
+
+// One media or sound block: its length, checked against the transfer buffer, then its bytes.
+int ReadBlock(CArchive& ar, ActivityStreamHost& host) {
+    const int32_t length = ar.ReadInt();
+    if (!CheckStreamCount(ar, length, ActivityStreamHost::kBufferSize, 1))
+        return -1;
+    if (!ar.Read(host.Buffer(), length))
+        return -1;
+    return length;
+}
+
+void WriteBlock(CArchive& ar, ActivityStreamHost& host, const QString& path) {
+    const int length = host.LoadFileToBuffer(path);
+    ar.WriteInt(length);
+    ar.Write(host.Buffer(), length);
+}
+
+} // namespace
+
+ActivityContent::ActivityContent() = default;
+ActivityContent::~ActivityContent() = default;
+
+ActivityStreamHost::ActivityStreamHost(const QString& tempFolder) : m_tempFolder(tempFolder) {}
+
+char* ActivityStreamHost::Buffer() {
+    // One buffer for every file, made at the first use.
+    if (m_buffer.size() != kBufferSize)
+        m_buffer = QByteArray(kBufferSize, '\0');
+    return m_buffer.data();
+}
+
+void ActivityStreamHost::AddMediaFile(ActivityContent& content, CwImage& picture) {
+    if (!picture.HasImage())
+        return;
+    QString file = picture.GetFileName();
+    if (file.startsWith(u'~'))
+        file = m_tempFolder + file;
+    const int n = int(content.media.size());
+    content.media.append(file);
+    picture.SetFile(QStringLiteral("~zk%1.dat").arg(n));
+}
+
+int ActivityStreamHost::CollectMedia(ActivityContent& content) {
+    content.media.clear();
+    for (const std::unique_ptr<CWall>& wall : content.pages)
+        ForEachWallPicture(*wall, [&](CwImage& picture) { AddMediaFile(content, picture); });
+    return int(content.media.size());
+}
+
+QString ActivityStreamHost::MakeActivityId() {
+    const QDateTime now = Clock::Instance().LocalTime();
+    const QTime time = now.time();
+    const QDate date = now.date();
+    const int64_t s = time.second() + 60 * time.minute() + 3600 * time.hour() + 86400 * int64_t(date.day()) +
+                      2592000 * int64_t(date.month());
+    const int64_t r = RandomIndex(1000);
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    const int64_t q = int32_t(uint32_t(uint64_t(ticks) & 0xFFFFFFFFu));
+    return QString::number(std::llabs(s)) + QString::number(std::llabs(r)) + QString::number(std::llabs(q));
+}
+
+int ActivityStreamHost::LoadFileToBuffer(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kBufferSize) {
+        AfxMessageBox(GetText(139), kRetryCancel | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    const qint64 length = file.read(Buffer(), kBufferSize);
+    if (length < 0 || length != file.size()) {
+        AfxMessageBox(GetText(139), kRetryCancel | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    return int(length);
+}
+
+void ActivityStreamHost::WriteBufferToFile(const QString& path, int length) {
+    if (length < 0 || length > kBufferSize)
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Buffer(), length) != length) {
+        AfxMessageBox(GetText(140), kRetryCancel | MB_ICONEXCLAMATION);
+        return;
+    }
+}
+
+void ForEachWallPicture(CWall& wall, const std::function<void(CwImage&)>& visit) {
+    visit(wall.m_background);
+    ForEachLayerPicture(*wall.m_sketch, visit);
+    for (int i = 0; i < wall.GetTileCount(); ++i) {
+        tile* t = wall.GetTile(i);
+        visit(t->m_coverPicture);
+        visit(t->m_facePicture);
+        visit(t->m_markedPicture);
+        ForEachLayerPicture(*t->m_faceLayer, visit);
+        ForEachLayerPicture(*t->m_markedLayer, visit);
+        ForEachLayerPicture(*t->m_coverLayer, visit);
+    }
+}
+
+bool WriteActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& host) {
+    for (const std::unique_ptr<CWall>& wall : content.pages)
+        ReleasePictures(*wall);
+    const int mediaCount = host.CollectMedia(content);
+    if (content.activityId.isEmpty())
+        content.activityId = host.MakeActivityId();
+
+    ar.WriteString(kActivityTag);
+    ar.WriteString(content.title);
+    ar.WriteString(content.activityId);
+    ar.WriteInt(content.shareDenied);
+    ar.WriteInt(mediaCount);
+    ar.WriteInt(int32_t(content.pages.size()));
+    WriteWizardSettings(ar, content.wizard);
+    for (const std::unique_ptr<CWall>& wall : content.pages)
+        WriteWall(ar, *wall);
+    for (const QString& path : content.media)
+        WriteBlock(ar, host, path);
+
+    for (const std::unique_ptr<CWall>& wall : content.pages)
+        ReloadPictures(*wall);
+
+    host.CompactSounds(content);
+    const int sounds = int(content.soundFiles.size());
+    if (sounds > 0) {
+        ar.WriteInt(sounds);
+        for (int k = 0; k < sounds; ++k) {
+            ar.WriteString(content.soundNames.value(k));
+            WriteBlock(ar, host, content.soundFiles[k]);
+        }
+    }
+    return true;
+}
+
+bool ReadActivity11(CArchive& ar, ActivityContent& content, ActivityStreamHost& host) {
+    content.title = ar.ReadString();
+    content.activityId = ar.ReadString();
+    content.shareDenied = ar.ReadInt();
+    const int32_t mediaCount = ar.ReadInt();
+    const int32_t wallCount = ar.ReadInt();
+    if (ar.Failed())
+        return false;
+    if (wallCount < 1)
+        return false;
+    if (!CheckStreamCount(ar, wallCount, kMaxWalls, kSmallestWallBytes) ||
+        !CheckStreamCount(ar, mediaCount, kMaxMedia, kSmallestMediaBytes))
+        return false;
+
+    ReadWizardSettings(ar, content.wizard);
+    if (ar.Failed())
+        return false;
+
+    content.pages.clear();
+    const QString& folder = host.TempFolder();
+    for (int32_t i = 0; i < wallCount && !ar.Failed(); ++i) {
+        auto wall = std::make_unique<CWall>(folder);
+        ReadWall(ar, *wall, folder);
+        wall->UpdateBackgroundShades();
+        // A wall cut short stays: the document keeps what was read.
+        content.pages.push_back(std::move(wall));
+    }
+    if (ar.Failed())
+        return false;
+
+    for (int32_t j = 0; j < mediaCount; ++j) {
+        const int length = ReadBlock(ar, host);
+        if (length < 0)
+            return false;
+        host.WriteBufferToFile(folder + QStringLiteral("~zk%1.dat").arg(j), length);
+    }
+
+    // Only a stream that goes on after the media blocks carries sounds.
+    if (!ar.AtEnd()) {
+        content.soundNames.clear();
+        content.soundFiles.clear();
+        const int32_t sounds = ar.ReadInt();
+        if (!CheckStreamCount(ar, sounds, kMaxSounds, kSmallestSoundBytes))
+            return false;
+        for (int32_t k = 0; k < sounds; ++k) {
+            const QString name = ar.ReadString();
+            const int length = ReadBlock(ar, host);
+            if (length < 0)
+                return false;
+            const QString path = folder + QStringLiteral("~zksfx%1.wav").arg(k);
+            host.WriteBufferToFile(path, length);
+            content.soundFiles.append(path);
+            content.soundNames.append(name);
+        }
+    }
+    return !ar.Failed();
+}
+
+ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& host) {
+    const QString tag = ar.ReadString();
+    if (!ar.Failed()) {
+        if (tag == kActivityTag) {
+            const bool read = ReadActivity11(ar, content, host);
+            if (!ar.Failed())
+                return read ? ActivityLoadResult::Read : ActivityLoadResult::NoWalls;
+        } else {
+            bool older = false;
+            for (const char* known : kOlderTags)
+                older = older || tag == QLatin1String(known);
+            AfxMessageBox(GetText(138), MB_OK | MB_ICONERROR);
+            return older ? ActivityLoadResult::NotYetReadable : ActivityLoadResult::UnknownTag;
+        }
+    }
+    AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + ar.ErrorName() + QString::number(ar.ErrorCause()),
+                  MB_OK);
+    return ActivityLoadResult::Damaged;
+}

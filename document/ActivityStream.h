@@ -1,0 +1,97 @@
+#pragma once
+// The activity file's archive stream: the version tag and the reader of each version, and the
+// newest layout, "ZEPHKORADATA011": title, activity id, sharing value, the wizard settings, the
+// walls, the embedded media files and the custom sounds.
+//
+// The activity document owns what the stream carries (ActivityContent) and provides, through
+// ActivityStreamHost, the temporary folder, the transfer buffer and the steps of a save that are
+// its own (the media collection, the compaction of the sounds, the activity id).
+
+#include "document/Archive.h"
+#include "wizard/WizardSettings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CWall;
+class CwImage;
+
+extern const QString kActivityTag;
+
+struct ActivityContent {
+    ActivityContent();
+    ~ActivityContent();
+    ActivityContent(const ActivityContent&) = delete;
+    ActivityContent& operator=(const ActivityContent&) = delete;
+
+    QString title;
+    QString activityId;
+    int32_t shareDenied = 0; // 1: not offered to the web service
+    CWizardSettings wizard;
+    std::vector<std::unique_ptr<CWall>> pages;
+    QStringList media; // the files stored as media blocks, in order (filled by the media collection)
+    QStringList soundNames;
+    QStringList soundFiles;
+};
+
+class ActivityStreamHost {
+public:
+    // Largest media or sound file carried; the transfer buffer's size.
+    static constexpr int kBufferSize = 5000000;
+
+    // tempFolder ends with a separator; media and sounds read from a stream are written there.
+    explicit ActivityStreamHost(const QString& tempFolder);
+    virtual ~ActivityStreamHost() = default;
+
+    const QString& TempFolder() const { return m_tempFolder; }
+
+    // Fills content.media with one file for each picture that has one, in page order, and gives
+    // each picture its archive name "~zk" + index + ".dat". This plain form lists the files as they
+    // are; the document makes prepared copies.
+    virtual int CollectMedia(ActivityContent& content);
+    // Called before the sounds are written.
+    virtual void CompactSounds(ActivityContent& content) {}
+    virtual QString MakeActivityId();
+    // The file's bytes into the transfer buffer; 0 (after text 139) when it is missing, unreadable
+    // or longer than the buffer.
+    virtual int LoadFileToBuffer(const QString& path);
+    // The first length bytes of the buffer into a new file (text 140 when it cannot be created).
+    virtual void WriteBufferToFile(const QString& path, int length);
+
+    char* Buffer();
+
+protected:
+    // Adds one picture to content.media and renames it (see CollectMedia).
+    void AddMediaFile(ActivityContent& content, CwImage& picture);
+
+private:
+    QString m_tempFolder;
+    QByteArray m_buffer;
+};
+
+// Every picture of a wall in media order: background, the wall layer's picture objects, then per
+// tile its cover, face and marked-face pictures and the pictures of its face, marked-face and cover
+// layers.
+void ForEachWallPicture(CWall& wall, const std::function<void(CwImage&)>& visit);
+
+// Writes the newest layout. Around it every picture releases its file and loads it again.
+bool WriteActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& host);
+// Reads the newest layout after its tag; false when it holds no wall (nothing after the header
+// is read then).
+bool ReadActivity11(CArchive& ar, ActivityContent& content, ActivityStreamHost& host);
+
+enum class ActivityLoadResult {
+    Read,           // the activity was read
+    NoWalls,        // the newest layout without walls: the header alone was read
+    UnknownTag,     // not an activity stream this program knows (text 138)
+    NotYetReadable, // an older layout this program cannot read yet (text 138)
+    Damaged,        // the stream ended early or holds damaged data (text 139 and the cause)
+};
+
+// Reads the tag and the layout it names. Damaged data shows text 139 followed by "\r\nEArchive"
+// (or "\r\nEFile") and the cause; what was read so far stays in content.
+ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& host);

@@ -1,0 +1,192 @@
+#include "document/TileRecord.h"
+
+#include "app/TextHelpers.h"
+#include "document/SketchRecord.h"
+#include "document/StreamRecords.h"
+#include "wall/SketchArea.h"
+#include "wall/Tile.h"
+
+#include <QHash>
+
+namespace {
+
+// Two values of the record have no field on the tile yet: a tile value (0 on new tiles) and the
+// kind flag. Until the tile carries them they are kept here for the tiles that were read with
+// values other than 0, so that a load and save gives them back unchanged.
+struct TileStoredValues {
+    int32_t value = 0;
+    BYTE kind = 0;
+};
+
+QHash<const tile*, TileStoredValues>& StoredValues() {
+    static QHash<const tile*, TileStoredValues> values;
+    return values;
+}
+
+TileStoredValues StoredValuesOf(const tile& t) {
+    return StoredValues().value(&t);
+}
+
+void KeepStoredValues(const tile& t, const TileStoredValues& v) {
+    if (v.value == 0 && v.kind == 0)
+        StoredValues().remove(&t);
+    else
+        StoredValues().insert(&t, v);
+}
+
+bool InsideGrid(int32_t start, int32_t span) {
+    return start >= 0 && span >= 1 && start < kMaxTileGrid && span <= kMaxTileGrid - start;
+}
+
+} // namespace
+
+QString AppendTag(const QString& text, const QString& tag, const QString& value) {
+    return text + u'<' + tag + u'>' + value + QStringLiteral("</") + tag + u'>';
+}
+
+QString ExtractTag(QString& text, const QString& tag) {
+    const QString open = u'<' + tag + u'>';
+    const QString close = QStringLiteral("</") + tag + u'>';
+    const qsizetype start = text.indexOf(open);
+    if (start < 0)
+        return QString();
+    const qsizetype end = text.indexOf(close, start);
+    if (end < 0)
+        return QString();
+    const qsizetype valueStart = start + open.size();
+    // A closing tag inside the opening one ("<pb</pb>>") gives no element.
+    if (end < valueStart)
+        return QString();
+    const QString value = text.mid(valueStart, end - valueStart);
+    text = text.left(start) + text.mid(end + close.size());
+    return value;
+}
+
+void WriteTile(CArchive& ar, const tile& t) {
+    QString cover = AppendTag(t.m_coverText, QStringLiteral("pb"), QString::number(t.m_number));
+    cover = AppendTag(cover, QStringLiteral("vb"), QString::number(t.m_noNumber));
+    cover = AppendTag(cover, QStringLiteral("lk"), t.m_link);
+    const TileStoredValues stored = StoredValuesOf(t);
+
+    ar.WriteBool(t.m_shown != 0);
+    ar.WriteBool(t.m_marked != 0);
+    ar.WriteBool(t.m_locked != 0);
+    ar.WriteInt(stored.value);
+    ar.WriteString(t.m_faceText);
+    ar.WriteString(t.m_markedText);
+    ar.WriteInt(t.m_column);
+    ar.WriteInt(t.m_row);
+    ar.WriteInt(t.m_columnSpan);
+    ar.WriteInt(t.m_rowSpan);
+    ar.WriteByte(stored.kind);
+    ar.WriteByte(t.m_markSound);
+    ar.WriteByte(t.m_showSound);
+    ar.WriteByte(t.m_clickSound);
+    ar.WriteInt(t.m_code);
+    ar.WriteString(cover);
+    WritePictureRef(ar, t.m_coverPicture);
+    WritePictureRef(ar, t.m_facePicture);
+    WritePictureRef(ar, t.m_markedPicture);
+    WriteSketchLayer(ar, *t.m_faceLayer);
+    WriteSketchLayer(ar, *t.m_markedLayer);
+    WriteSketchLayer(ar, *t.m_coverLayer);
+    ar.WriteByte(t.m_faceAlign);
+    ar.WriteByte(t.m_markedAlign);
+    ar.WriteInt(t.m_faceBold);
+    ar.WriteInt(t.m_markedBold);
+    ar.WriteInt(t.m_faceItalic);
+    ar.WriteInt(t.m_markedItalic);
+    ar.WriteInt(t.m_faceFlag3);
+    ar.WriteInt(t.m_markedFlag3);
+    for (const CColour* c : {&t.m_faceFill, &t.m_markedFill, &t.m_faceOutline, &t.m_markedOutline,
+                             &t.m_faceTextColour, &t.m_markedTextColour})
+        WriteColour(ar, *c);
+    ar.WriteByte(t.m_faceEdge);
+    ar.WriteByte(t.m_markedEdge);
+    ar.WriteByte(t.m_border);
+    ar.WriteByte(t.m_shape);
+    ar.WriteString(t.m_fontName);
+    ar.WriteInt(t.m_fontSize);
+    ar.WriteInt(t.m_reserved);
+    ar.WriteInt(t.m_sharedStyle);
+    ar.WriteInt(t.m_sharedPicture);
+    ar.WriteInt(t.m_sharedDrawing);
+    ar.WriteByte(t.m_faceTextBand);
+    ar.WriteByte(t.m_markedTextBand);
+}
+
+void ReadTile(CArchive& ar, tile& t, const QString& folder) {
+    TileStoredValues stored;
+    t.m_shown = ar.ReadBool() ? 1 : 0;
+    t.m_marked = ar.ReadBool() ? 1 : 0;
+    t.m_locked = ar.ReadBool() ? 1 : 0;
+    stored.value = ar.ReadInt();
+    t.m_faceText = ar.ReadString();
+    t.m_markedText = ar.ReadString();
+    const int32_t column = ar.ReadInt();
+    const int32_t row = ar.ReadInt();
+    const int32_t columnSpan = ar.ReadInt();
+    const int32_t rowSpan = ar.ReadInt();
+    if (ar.Failed())
+        return;
+    // Every cell of the tile must exist on the largest grid: the chip cells and the letter tables
+    // are indexed by them.
+    if (!InsideGrid(column, columnSpan) || !InsideGrid(row, rowSpan)) {
+        ar.Fail(kArchiveGeneric);
+        return;
+    }
+    t.m_column = column;
+    t.m_row = row;
+    t.m_columnSpan = columnSpan;
+    t.m_rowSpan = rowSpan;
+    stored.kind = ar.ReadByte();
+    t.m_markSound = ar.ReadByte();
+    t.m_showSound = ar.ReadByte();
+    t.m_clickSound = ar.ReadByte();
+    t.m_code = ar.ReadInt();
+    QString cover = ar.ReadString();
+    ReadPictureRef(ar, t.m_coverPicture, folder);
+    ReadPictureRef(ar, t.m_facePicture, folder);
+    ReadPictureRef(ar, t.m_markedPicture, folder);
+    ReadSketchLayer(ar, *t.m_faceLayer, folder);
+    if (ar.Failed())
+        return;
+    ReadSketchLayer(ar, *t.m_markedLayer, folder);
+    if (ar.Failed())
+        return;
+    ReadSketchLayer(ar, *t.m_coverLayer, folder);
+    if (ar.Failed())
+        return;
+    t.m_faceAlign = ar.ReadByte();
+    t.m_markedAlign = ar.ReadByte();
+    t.m_faceBold = ar.ReadInt();
+    t.m_markedBold = ar.ReadInt();
+    t.m_faceItalic = ar.ReadInt();
+    t.m_markedItalic = ar.ReadInt();
+    t.m_faceFlag3 = ar.ReadInt();
+    t.m_markedFlag3 = ar.ReadInt();
+    for (CColour* c : {&t.m_faceFill, &t.m_markedFill, &t.m_faceOutline, &t.m_markedOutline,
+                       &t.m_faceTextColour, &t.m_markedTextColour})
+        ReadColour(ar, *c);
+    t.m_faceEdge = ar.ReadByte();
+    t.m_markedEdge = ar.ReadByte();
+    t.m_border = ar.ReadByte();
+    t.m_shape = ar.ReadByte();
+    t.m_fontName = ar.ReadString();
+    t.m_fontSize = ar.ReadInt();
+    t.m_reserved = ar.ReadInt();
+    t.m_sharedStyle = ar.ReadInt();
+    t.m_sharedPicture = ar.ReadInt();
+    t.m_sharedDrawing = ar.ReadInt();
+    t.m_faceTextBand = ar.ReadByte();
+    t.m_markedTextBand = ar.ReadByte();
+    if (ar.Failed())
+        return;
+
+    t.UpdateShades();
+    t.m_number = StringToInt(ExtractTag(cover, QStringLiteral("pb")));
+    t.m_noNumber = StringToInt(ExtractTag(cover, QStringLiteral("vb")));
+    t.m_link = ExtractTag(cover, QStringLiteral("lk"));
+    t.m_coverText = cover;
+    KeepStoredValues(t, stored);
+}

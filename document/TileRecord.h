@@ -1,0 +1,23 @@
+#pragma once
+// The tile record of the activity stream: the three sides with their texts, pictures and drawing
+// layers, the place on the grid, sounds and formatting, and three values carried as markup at the
+// end of the cover text.
+
+#include "document/Archive.h"
+
+#include <QString>
+
+class tile;
+
+// The tile's grid cells must lie inside the largest grid.
+constexpr int32_t kMaxTileGrid = 40;
+
+void WriteTile(CArchive& ar, const tile& t);
+// Fills a freshly constructed tile. A place or span outside the 40 x 40 grid fails the archive.
+void ReadTile(CArchive& ar, tile& t, const QString& folder);
+
+// The cover-text markup: "<" tag ">" value "</" tag ">".
+QString AppendTag(const QString& text, const QString& tag, const QString& value);
+// The value of the first complete element of the tag, which is cut out of text; empty (and text
+// unchanged) when there is none.
+QString ExtractTag(QString& text, const QString& tag);

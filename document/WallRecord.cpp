@@ -1,0 +1,64 @@
+#include "document/WallRecord.h"
+
+#include "document/SketchRecord.h"
+#include "document/StreamRecords.h"
+#include "document/TileRecord.h"
+#include "wall/SketchArea.h"
+#include "wall/Wall.h"
+
+#include <memory>
+
+namespace {
+// A tile record's smallest size: its fixed fields, empty strings, pictures and layers.
+constexpr int kSmallestTileBytes = 150;
+} // namespace
+
+void WriteWall(CArchive& ar, const CWall& wall) {
+    ar.WriteInt(wall.m_type);
+    ar.WriteInt(wall.m_rows);
+    ar.WriteInt(wall.m_columns);
+    ar.WriteInt(wall.GetTileCount());
+    ar.WriteByte(wall.m_gradient);
+    ar.WriteInt(wall.m_showGrid);
+    WriteColour(ar, wall.m_colour);
+    ar.WriteInt(wall.m_extraValue);
+    ar.WriteString(wall.m_extraText);
+    WritePictureRef(ar, wall.m_background);
+    WriteSketchLayer(ar, *wall.m_sketch);
+    WriteTileStyle(ar, wall.m_scheme);
+    for (int i = 0; i < wall.GetTileCount(); ++i)
+        WriteTile(ar, *wall.GetTile(i));
+}
+
+void ReadWall(CArchive& ar, CWall& wall, const QString& folder) {
+    const int32_t type = ar.ReadInt();
+    const int32_t rows = ar.ReadInt();
+    const int32_t columns = ar.ReadInt();
+    const int32_t count = ar.ReadInt();
+    if (ar.Failed())
+        return;
+    if (rows < 1 || rows > CWall::kMaxGrid || columns < 1 || columns > CWall::kMaxGrid) {
+        ar.Fail(kArchiveGeneric);
+        return;
+    }
+    if (!CheckStreamCount(ar, count, kMaxWallTiles, kSmallestTileBytes))
+        return;
+    wall.m_type = type;
+    wall.m_rows = rows;
+    wall.m_columns = columns;
+    wall.m_gradient = ar.ReadByte();
+    wall.m_showGrid = ar.ReadInt();
+    ReadColour(ar, wall.m_colour);
+    wall.m_extraValue = ar.ReadInt();
+    wall.m_extraText = ar.ReadString();
+    ReadPictureRef(ar, wall.m_background, folder);
+    ReadSketchLayer(ar, *wall.m_sketch, folder);
+    ReadTileStyle(ar, wall.m_scheme);
+    for (int32_t i = 0; i < count && !ar.Failed(); ++i) {
+        auto t = std::make_unique<tile>();
+        ReadTile(ar, *t, folder);
+        if (ar.Failed())
+            break;
+        wall.AppendTile(std::move(t));
+    }
+}

@@ -1,0 +1,222 @@
+#include "document/RecordTestSupport.h"
+#include "document/TileRecord.h"
+#include "wall/PolygonShapes.h"
+#include "wall/SketchArea.h"
+#include "wall/Tile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray TileBytes(const tile& t) {
+    return StoredBytes([&](CArchive& ar) { WriteTile(ar, t); });
+}
+
+// The cover text as stored (field 16): the fields before it are skipped by reading them.
+QString StoredCover(const QByteArray& bytes) {
+    LoadingArchive in(bytes);
+    CArchive& ar = in.ar;
+    for (int i = 0; i < 3; ++i)
+        ar.ReadBool();
+    ar.ReadInt();
+    ar.ReadString();
+    ar.ReadString();
+    for (int i = 0; i < 4; ++i)
+        ar.ReadInt();
+    for (int i = 0; i < 4; ++i)
+        ar.ReadByte();
+    ar.ReadInt();
+    return ar.ReadString();
+}
+
+// A record with the given cover text and fields as a new tile has them.
+QByteArray RecordWithCover(const QString& cover) {
+    tile t;
+    QByteArray bytes = TileBytes(t);
+    const QString stored = StoredCover(bytes);
+    const QByteArray oldString = StoredBytes([&](CArchive& ar) { ar.WriteString(stored); });
+    const QByteArray newString = StoredBytes([&](CArchive& ar) { ar.WriteString(cover); });
+    const qsizetype at = bytes.indexOf(oldString);
+    EXPECT_GE(at, 0);
+    return bytes.replace(at, oldString.size(), newString);
+}
+
+void ReadInto(const QByteArray& bytes, tile& t) {
+    LoadingArchive in(bytes);
+    ReadTile(in.ar, t, QString());
+    EXPECT_FALSE(in.ar.Failed());
+    EXPECT_TRUE(in.ar.AtEnd());
+}
+
+} // namespace
+
+TEST(TileRecord, CoverTextCarriesNumberFlagAndLinkAsMarkup) {
+    tile t;
+    t.m_coverText = "Q1";
+    t.m_number = 3;
+    EXPECT_EQ(StoredCover(TileBytes(t)), "Q1<pb>3</pb><vb>0</vb><lk></lk>");
+    EXPECT_EQ(t.m_coverText, "Q1"); // the tile's own text is not changed
+
+    tile empty;
+    const QByteArray bytes = TileBytes(empty);
+    EXPECT_EQ(StoredCover(bytes), "<pb>0</pb><vb>0</vb><lk></lk>");
+    tile back;
+    back.m_coverText = "old";
+    ReadInto(bytes, back);
+    EXPECT_TRUE(back.m_coverText.isEmpty());
+
+    tile linked;
+    linked.m_coverText = "See";
+    linked.m_number = 12;
+    linked.m_noNumber = 1;
+    linked.m_link = "http://example.org/a?b=<c>";
+    tile linkedBack;
+    ReadInto(TileBytes(linked), linkedBack);
+    EXPECT_EQ(linkedBack.m_coverText, "See");
+    EXPECT_EQ(linkedBack.m_number, 12);
+    EXPECT_EQ(linkedBack.m_noNumber, 1);
+    EXPECT_EQ(linkedBack.m_link, linked.m_link);
+}
+
+TEST(TileRecord, CoverMarkupIsReadAsTheFirstCompleteElements) {
+    const struct {
+        const char* stored;
+        const char* cover;
+        int number;
+        int noNumber;
+        const char* link;
+    } cases[] = {
+        {"plain text", "plain text", 0, 0, ""},
+        {"<pb>7</pb>", "", 7, 0, ""},
+        {"<pb>12x</pb><vb>1</vb>", "", 12, 1, ""},
+        {"<pb>-4</pb><vb></vb><lk>x</lk>", "", -4, 0, "x"},
+        // Text typed by the user that looks like markup is taken for it.
+        {"A <pb>9</pb> B<pb>3</pb><vb>0</vb><lk></lk>", "A  B<pb>3</pb>", 9, 0, ""},
+        // A link holding the closing tag ends there.
+        {"T<pb>0</pb><vb>0</vb><lk>a</lk>b</lk>", "Tb</lk>", 0, 0, "a"},
+        // An opening tag without its closing tag is left alone.
+        {"<pb>5<vb>1</vb>", "<pb>5", 0, 1, ""},
+        {"</pb><pb>", "</pb><pb>", 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        tile t;
+        ReadInto(RecordWithCover(QString::fromUtf8(c.stored)), t);
+        EXPECT_EQ(t.m_coverText, QString::fromUtf8(c.cover)) << c.stored;
+        EXPECT_EQ(t.m_number, c.number) << c.stored;
+        EXPECT_EQ(t.m_noNumber, c.noNumber) << c.stored;
+        EXPECT_EQ(t.m_link, QString::fromUtf8(c.link)) << c.stored;
+    }
+}
+
+TEST(TileRecord, EveryFieldRoundTripsByteForByte) {
+    tile t(3, 4, 2, 5);
+    t.m_shown = 0;
+    t.m_marked = 1;
+    t.m_locked = 1;
+    t.m_faceText = "face";
+    t.m_markedText = "marked\r\nface";
+    t.m_markSound = 5;
+    t.m_showSound = 102;
+    t.m_clickSound = 21;
+    t.m_code = 410;
+    t.m_coverText = "cover";
+    t.m_number = 8;
+    t.m_link = "http://example.org";
+    t.m_coverPicture.SetAspectMode(2);
+    t.m_coverPicture.SetFile("~zk0.dat");
+    t.m_facePicture.SetAspectMode(4);
+    t.m_facePicture.SetFile("~zk1.jpg");
+    t.m_markedPicture.SetAspectMode(1);
+    t.m_markedPicture.SetFile("~zk2.dat");
+    for (CSketchArea* layer : {t.GetFaceLayer(), t.GetMarkedLayer(), t.GetCoverLayer()}) {
+        layer->SetRect(CRect(0, 0, 120, 80));
+        auto shape = std::make_unique<CSketchHexagon>(layer, 10, 10);
+        shape->BuildShape(60, 50);
+        shape->RecalcBounds();
+        layer->AddObject(std::move(shape));
+    }
+    t.m_faceAlign = 2;
+    t.m_markedAlign = 3;
+    t.m_faceBold = 1;
+    t.m_markedItalic = 1;
+    t.m_faceFlag3 = -77;
+    t.m_markedFlag3 = 123456;
+    t.m_faceFill.SetARGB(255, 10, 20, 30);
+    t.m_markedFill.SetARGB(128, 40, 50, 60);
+    t.m_faceOutline.SetARGB(255, 1, 2, 3);
+    t.m_markedOutline.SetARGB(255, 4, 5, 6);
+    t.m_faceTextColour.SetARGB(255, 7, 8, 9);
+    t.m_markedTextColour.SetARGB(255, 250, 251, 252);
+    t.m_faceEdge = 2;
+    t.m_markedEdge = 0;
+    t.m_border = 3;
+    t.m_shape = 6;
+    t.m_fontName = "Comic Sans MS";
+    t.m_fontSize = 28;
+    t.m_reserved = 99;
+    t.m_sharedStyle = 1;
+    t.m_sharedPicture = 1;
+    t.m_sharedDrawing = 0;
+    t.m_faceTextBand = 4;
+    t.m_markedTextBand = 1;
+
+    const QByteArray first = TileBytes(t);
+    tile back;
+    ReadInto(first, back);
+    EXPECT_EQ(back.m_column, 3);
+    EXPECT_EQ(back.m_rowSpan, 5);
+    EXPECT_EQ(back.m_markedFill.GetAlpha(), 128);
+    EXPECT_EQ(back.m_faceFlag3, -77);
+    EXPECT_EQ(back.m_reserved, 99);
+    EXPECT_EQ(back.GetCoverLayer()->GetObjectCount(), 1);
+    EXPECT_EQ(TileBytes(back).toHex(), first.toHex());
+
+    // The tile value (field 4) and the kind flag (field 11) come back as they were read.
+    QByteArray patched = first;
+    patched.replace(3, 4, LeInt(-5));
+    const qsizetype kindAt = 3 + 4 + (4 + 2 * 4) + (4 + 2 * 12) + 16;
+    ASSERT_EQ(patched[kindAt], 0);
+    patched[kindAt] = char(7);
+    tile valued;
+    ReadInto(patched, valued);
+    EXPECT_EQ(TileBytes(valued).toHex(), patched.toHex());
+}
+
+TEST(TileRecord, PlacesOutsideTheGridAreDamage) {
+    const struct {
+        int column, row, columnSpan, rowSpan;
+        bool ok;
+    } cases[] = {
+        {0, 0, 1, 1, true},           {39, 39, 1, 1, true},         {0, 0, 40, 40, true},
+        {-1, 0, 1, 1, false},         {0, -1, 1, 1, false},         {40, 0, 1, 1, false},
+        {0, 40, 1, 1, false},         {0, 0, 0, 1, false},          {0, 0, 1, 0, false},
+        {39, 0, 2, 1, false},         {0, 30, 1, 11, false},        {0, 0, -3, 1, false},
+        {0x7FFFFFFF, 0, 2, 1, false}, {5, 5, 0x7FFFFFFF, 1, false},
+    };
+    for (const auto& c : cases) {
+        tile t;
+        QByteArray bytes = TileBytes(t);
+        // After the three flags, the tile value and the two empty texts.
+        bytes.replace(3 + 4 + 8, 16, LeInt(c.column) + LeInt(c.row) + LeInt(c.columnSpan) + LeInt(c.rowSpan));
+        tile back;
+        LoadingArchive in(bytes);
+        ReadTile(in.ar, back, QString());
+        EXPECT_EQ(in.ar.Failed(), !c.ok)
+            << c.column << " " << c.row << " " << c.columnSpan << " " << c.rowSpan;
+        if (!c.ok)
+            EXPECT_EQ(in.ar.ErrorCause(), kArchiveGeneric);
+    }
+}
+
+TEST(TileRecord, TruncatedRecordFailsWithEndOfData) {
+    tile t;
+    t.m_faceText = "some text";
+    const QByteArray bytes = TileBytes(t);
+    for (qsizetype n = 0; n < bytes.size(); n += 7) {
+        tile back;
+        LoadingArchive in(bytes.left(n));
+        ReadTile(in.ar, back, QString());
+        EXPECT_TRUE(in.ar.Failed()) << n;
+        EXPECT_EQ(in.ar.ErrorCause(), kArchiveEndOfFile) << n;
+    }
+}

@@ -1,0 +1,21 @@
+// libFuzzer target for the activity reader: tag dispatch, wizard settings, walls, tiles, drawing
+// layers, media and sounds. Built like fuzz_archive (ZK_FUZZ=ON with clang):
+//   cmake --build build-fuzz --target fuzz_activity
+//   ./build-fuzz/fuzz_activity -max_total_time=60 tests/fuzz/corpus/activity
+// The document tests replay tests/fuzz/corpus/activity through the same case on every run.
+
+#include "fuzz/ActivityFuzzCase.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Folders and texts need an application object.
+    static int argc = 1;
+    static char name[] = "fuzz_activity";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    if (!RunActivityFuzzCase(data, size))
+        std::abort();
+    return 0;
+}

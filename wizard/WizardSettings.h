@@ -1,0 +1,161 @@
+#pragma once
+// Everything the activity creation wizard knows about one activity: its kind, the requested grid,
+// the entries, the quiz questions and the options of every kind. The wizard dialog keeps one record
+// per kind; the activity document keeps one for the activity it holds and stores it in the file.
+
+#include "platform/Types.h"
+#include "wizard/WizTile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class CScheme;
+class CWall;
+
+// The activity kinds; the number is what files and walls store.
+namespace WizardKind {
+enum Value : int32_t {
+    None = -1, // a plain wall, made without the wizard
+    BlankGrid = 0,
+    WordGrid = 1,
+    RegionBoard = 2,
+    WordSearch = 3,
+    GroupSort = 4,
+    Columns = 5,
+    MatchPairs = 6,
+    Quiz = 7,
+    Crossword = 8,
+    Track = 9,
+    Passage = 10,
+    HiddenLetters = 11,
+    Sequence = 12,
+    Sums = 13,
+    RandomNumbers = 14,
+    PictureGrid = 15,
+    Table = 16,
+    OpinionBoard = 17,
+    StyledGrid = 18,
+};
+} // namespace WizardKind
+constexpr int kWizardKindCount = 19;
+
+// One quiz question.
+class CQuestion {
+public:
+    static constexpr int kAnswerCount = 6;
+
+    CQuestion() = default;
+    CQuestion(const CQuestion&) = default;
+    CQuestion& operator=(const CQuestion&) = default;
+    bool operator==(const CQuestion&) const = default;
+
+    int32_t valueC = 0; // kept and stored; nothing gives it a meaning
+    int32_t layout = 0; // page layout 0..4; 5: chosen from the picture's shape
+    QString question;
+    QString answers[kAnswerCount];
+    BYTE correct[kAnswerCount] = {};
+    int32_t answerSettings[kAnswerCount] = {1, 1, 1, 1, 1, 1};
+    int32_t answerCount = 0;
+    int32_t type = 3;    // 3 choice; 1 true/false; 0 and 2 make no page
+    int32_t valueD = 30; // kept and stored
+    int32_t pictureMode = 2;
+    QString picturePath;
+};
+
+class CWizardSettings {
+public:
+    static constexpr int kGridStride = 41;
+    static constexpr int kGridUsed = 40;
+    static constexpr int kMaxGroups = 10;
+    static constexpr int kColumnTitleCount = 41;
+
+    CWizardSettings();
+    virtual ~CWizardSettings() = default;
+    CWizardSettings(const CWizardSettings&) = delete;
+    CWizardSettings& operator=(const CWizardSettings&) = delete;
+
+    void SetDefaults();
+    // Every member but the scheme, the working entries, the quiz walls and the spare value beside
+    // them.
+    void CopyFrom(const CWizardSettings& other);
+    // The interaction mode a newly generated activity starts in: 1 (mark) or 0 (select).
+    int GetInitialMode() const;
+    void AddEntry(const QString& text);
+    void AddEntry(const QString& text, int group);
+    void AddEntry(const QString& text, const QString& text2);
+    // workEntries := the entries with a text (and, unless limit is -1, a group below limit).
+    void CollectEntries(int limit);
+
+    BYTE& RegionCell(int column, int row) { return regionGrid[column * kGridStride + row]; }
+    BYTE RegionCell(int column, int row) const { return regionGrid[column * kGridStride + row]; }
+
+    // Where a new record's scheme comes from: a random scheme of the application's list, or null.
+    // The application installs its source at start-up; without one the scheme stays null.
+    static void SetSchemeSource(std::function<CScheme*()> source);
+
+    int32_t kind = -1;
+    int32_t spare1 = -1;
+    CScheme* scheme = nullptr; // not owned
+    QString entryText;
+    QString entryText2;
+    int32_t rows = 0;
+    int32_t columns = 0;
+    QString notes;
+    QString subject;
+    QString target;
+    int32_t spare2 = 0;
+    BYTE rowMajor = 1;
+    BYTE spare3 = 0;
+    QList<wiztile> entries;
+    QList<wiztile> workEntries;
+    int32_t spare4 = 0;
+    QList<CWall*>* quizWalls = nullptr; // the walls are taken over by whoever holds them
+    int32_t spare5 = 0;
+    QString fontName;
+    BYTE spare6[2] = {1, 1};
+    int32_t spare7 = 1;
+    int32_t pairLayout = 2;
+    int32_t gridStyle = 0;
+    BYTE regionGrid[kGridStride * kGridStride] = {};
+    QList<CQuestion> questions;
+    int32_t letterLabels = 1;
+    QString picturePath;
+    BYTE pictureFrame = 1;
+    BYTE pictureShuffle = 1;
+    int32_t columnCount = 0;
+    QString columnTitles[kColumnTitleCount];
+    int32_t crosswordNumbers = 1;
+    int32_t crosswordClues = 2;
+    BYTE allowBackwards = 0;
+    BYTE upperCase = 1;
+    QString spareText[2];
+    int32_t headerColumn = 1;
+    int32_t headerRow = 1;
+    QString trackEndText;
+    QStringList trackTexts;
+    int32_t trackSide = 1;
+    QString numberList;
+    int32_t numberMode = 0;
+    int32_t intMinimum = 0;
+    int32_t intMaximum = 10;
+    int32_t decimalPlaces = 2;
+    double decimalMinimum = 0.0;
+    double decimalMaximum = 10.0;
+    double mean = 10.0;
+    double spread = 1.0;
+    int32_t sequenceTerms[6] = {0, 1, 0, 0, 2, 0};
+    BYTE sequenceFlags[3] = {0, 1, 0};
+    QString colourText1;
+    QString colourText2;
+    int32_t colourCount = 5;
+    BYTE sumLevels[3] = {1, 0, 0};
+    BYTE sumOperations[4] = {1, 1, 1, 1};
+    int32_t groupCount = 2;
+    QString groupLines;
+    QString groupTexts[kMaxGroups];
+    BYTE groupMarkMode = 1;
+    QString extraText[3];
+    BYTE extraFlag[3] = {0, 1, 1};
+};
