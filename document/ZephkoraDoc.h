@@ -247,6 +247,13 @@ private:
     // The framework's save on "raw.dat", then the packing into the activity file; false (after a
     // message) when either failed, with the document still modified and its undo kept.
     bool SaveAndPack(const QString& target);
+    // The framework's save of the archive stream into "raw.dat", checked against the bytes the
+    // stream wrote: a write cut short by a full disk or a size limit can go unnoticed otherwise.
+    bool WriteStream(const QString& raw);
+    // Copies the stream file to a target through a temporary file beside it, renamed over it
+    // only when every byte was written; false (the target untouched) otherwise.
+    static bool CopyIntoPlace(const QString& source, const QString& target, QString* reason);
+    void ReportSaveFailure(const QString& reason);
     bool ChooseSavePath(QString& path);
     // Deletes what the document made in its temporary folder, then the folder.
     void RemoveTempFolder();
@@ -257,6 +264,7 @@ private:
     std::unique_ptr<CDocStreamHost> m_streamHost;
     bool m_bTempFolderMade = false;
     bool m_bOpenedDamaged = false;
+    qint64 m_streamBytes = -1;
     // Where ComposeFrame drew the cell frame and the dragged tile last.
     CRect m_rcLastCellFrame;
     CRect m_rcLastDrag;

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace {
 
@@ -182,24 +183,73 @@ bool CZephkoraDoc::WriteDocument(QIODevice& file) {
     GiveContent(content);
     CArchive ar(&file, CArchive::store);
     WriteActivity(ar, content, *m_streamHost);
+    m_streamBytes = file.pos();
     m_pages = std::move(content.pages);
     m_strActivityId = content.activityId;
     m_media = content.media;
     return !ar.Failed();
 }
 
-bool CZephkoraDoc::SaveAndPack(const QString& target) {
-    const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
+void CZephkoraDoc::ReportSaveFailure(const QString& reason) {
+    Log(QStringLiteral("Save failed: ") + reason);
+    AfxMessageBox(GetText(140) + QStringLiteral("\r\n") + reason, MB_OK | MB_ICONEXCLAMATION);
+    // The document keeps its changes and its undo; the previous file is still whole.
+    SetModifiedFlag(true);
+}
+
+bool CZephkoraDoc::WriteStream(const QString& raw) {
+    m_streamBytes = -1;
     // The framework's save reports its own failure and leaves the document modified.
     if (!CVoteDoc::OnSaveDocument(raw))
         return false;
+    if (m_streamBytes < 0 || QFileInfo(raw).size() != m_streamBytes) {
+        ReportSaveFailure(raw + QStringLiteral(": the data could not be written completely"));
+        return false;
+    }
+    return true;
+}
+
+bool CZephkoraDoc::CopyIntoPlace(const QString& source, const QString& target, QString* reason) {
+    const QFileInfo existing(target);
+    if (existing.exists() && !existing.isFile()) {
+        *reason = target + QStringLiteral(": not a regular file");
+        return false;
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *reason = source + QStringLiteral(": ") + in.errorString();
+        return false;
+    }
+    // Unbuffered, so that a write cut short shows in its count.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *reason = target + QStringLiteral(": ") + out.errorString();
+        return false;
+    }
+    constexpr qint64 kBlock = 1 << 16;
+    QByteArray block;
+    while (!(block = in.read(kBlock)).isEmpty()) {
+        if (out.write(block) != block.size()) {
+            *reason = target + QStringLiteral(": the data could not be written completely");
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError || !out.commit()) {
+        *reason = target + QStringLiteral(": ") + out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool CZephkoraDoc::SaveAndPack(const QString& target) {
+    const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
+    if (!WriteStream(raw))
+        return false;
     QString reason;
+    // The archive is written beside the target and renamed over it only when complete.
     if (!MyCompress().Compress(raw, target, &reason)) {
-        // The archive is written beside the target and renamed over it, so the previous file
-        // is still whole; the document keeps its changes and its undo.
-        Log(QStringLiteral("Save failed: ") + reason);
-        AfxMessageBox(GetText(140) + QStringLiteral("\r\n") + reason, MB_OK | MB_ICONEXCLAMATION);
-        SetModifiedFlag(true);
+        ReportSaveFailure(reason);
         return false;
     }
     return true;
@@ -281,10 +331,17 @@ bool CZephkoraDoc::DoSave(const QString& path, bool replace) {
             return false;
     }
     WaitCursor wait;
-    // The plain archive stream, which Open reads directly. The framework writes it beside the
-    // target and renames it into place, so a failure leaves the previous file as it was.
-    if (!CVoteDoc::OnSaveDocument(target))
+    // The plain archive stream, which Open reads directly: written to "raw.dat" first, then
+    // copied beside the target and renamed into place, so a failure leaves the previous file as
+    // it was.
+    const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
+    if (!WriteStream(raw))
         return false;
+    QString reason;
+    if (!CopyIntoPlace(raw, target, &reason)) {
+        ReportSaveFailure(reason);
+        return false;
+    }
     if (replace)
         SetPathName(target, true);
     return true;
