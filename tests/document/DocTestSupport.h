@@ -46,7 +46,7 @@ public:
 };
 
 class DocTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         app = std::make_unique<CZephkoraApp>();
         app->WriteLog(QStringLiteral("test"), 0);
