@@ -50,6 +50,27 @@ bool WallOwnsLayer(const CWall* wall, const CSketchArea* layer) {
     return false;
 }
 
+namespace {
+
+template <typename Visit> void ForEachLayer(const CWall* wall, Visit visit) {
+    visit(wall->m_sketch.get());
+    for (const QList<tile*>* list : {&wall->m_tiles, &wall->m_spareTiles}) {
+        for (const tile* t : *list) {
+            visit(t->GetFaceLayer());
+            visit(t->GetMarkedLayer());
+            visit(t->GetCoverLayer());
+        }
+    }
+}
+
+} // namespace
+
+bool WallOwnsObject(const CWall* wall, const CSketchObject* obj) {
+    bool owned = false;
+    ForEachLayer(wall, [&](const CSketchArea* layer) { owned = owned || (layer && layer->IsOwned(obj)); });
+    return owned;
+}
+
 // --- CTextUndo ---
 
 CTextUndo::CTextUndo(CWall* wall, tile* t)
@@ -206,8 +227,11 @@ bool CSelectUndo::Apply(const PageList& pages) {
         wall->m_selectedTiles.append(t);
         t->Invalidate();
     }
-    for (CSketchObject* obj : m_selectedObjects)
-        wall->m_selectedObjects.append(obj);
+    // Objects of a layer the wall no longer has are gone: they are not selected again.
+    for (CSketchObject* obj : m_selectedObjects) {
+        if (WallOwnsObject(wall, obj))
+            wall->m_selectedObjects.append(obj);
+    }
     return true;
 }
 
@@ -268,6 +292,11 @@ bool CSketchListUndo::Apply(const PageList& pages) {
     return true;
 }
 
+bool CSketchListUndo::IsTargetAlive(const PageList& pages) const {
+    CWall* wall = FindWall(pages, m_wall);
+    return wall && WallOwnsLayer(wall, m_lists.layer);
+}
+
 std::unique_ptr<CUndo> CSketchListUndo::MakeOpposite() const {
     return std::make_unique<CSketchListUndo>(m_wall, m_lists.layer);
 }
@@ -311,6 +340,11 @@ bool CSketchUndo::Apply(const PageList& pages) {
     return true;
 }
 
+bool CSketchUndo::IsTargetAlive(const PageList& pages) const {
+    CWall* wall = FindWall(pages, m_wall);
+    return wall && WallOwnsLayer(wall, m_layer);
+}
+
 std::unique_ptr<CUndo> CSketchUndo::MakeOpposite() const {
     return std::make_unique<CSketchUndo>(m_wall, m_layer);
 }
@@ -328,8 +362,19 @@ CSketchObjectsUndo::CSketchObjectsUndo(CWall* wall, const std::vector<CSketchObj
 
 CSketchObjectsUndo::~CSketchObjectsUndo() = default;
 
+bool CSketchObjectsUndo::IsTargetAlive(const PageList& pages) const {
+    CWall* wall = FindWall(pages, m_wall);
+    if (!wall)
+        return false;
+    for (const CSketchArea* layer : m_layers) {
+        if (!WallOwnsLayer(wall, layer))
+            return false;
+    }
+    return true;
+}
+
 bool CSketchObjectsUndo::Apply(const PageList& pages) {
-    if (!FindWall(pages, m_wall))
+    if (!IsTargetAlive(pages))
         return false;
     for (size_t i = 0; i < m_objects.size(); ++i) {
         if (m_clones[i])

@@ -28,8 +28,12 @@ public:
     virtual bool Apply(const PageList& pages) { return true; }
     // True only for the text record of that very tile.
     virtual bool IsTextOf(const tile* t) const { return false; }
-    // A record of the same kind on the same target, holding the target's present state.
+    // A record of the same kind on the same target, holding the target's present state. Only
+    // called while the target is alive.
     virtual std::unique_ptr<CUndo> MakeOpposite() const { return nullptr; }
+    // True while the record's wall is one of the pages and the layers it names are still that
+    // wall's; a record whose target is gone must not read it.
+    virtual bool IsTargetAlive(const PageList& pages) const { return true; }
 
 protected:
     // The wall when it is one of the pages, else null.
@@ -41,6 +45,7 @@ protected:
 // The face and marked-face texts of one tile.
 class CTextUndo : public CUndo {
 public:
+    bool IsTargetAlive(const PageList& pages) const override { return FindWall(pages, m_wall) != nullptr; }
     CTextUndo(CWall* wall, tile* t);
     bool Apply(const PageList& pages) override;
     bool IsTextOf(const tile* t) const override { return t == m_tile; }
@@ -55,6 +60,7 @@ public:
 // One tile's marked and shown flags and its cell.
 class CTileUndo : public CUndo {
 public:
+    bool IsTargetAlive(const PageList& pages) const override { return FindWall(pages, m_wall) != nullptr; }
     CTileUndo(CWall* wall, tile* t);
     bool Apply(const PageList& pages) override;
     std::unique_ptr<CUndo> MakeOpposite() const override;
@@ -78,6 +84,7 @@ struct CWallUndoMem {
 // The grid size and every tile's flags and cell.
 class CWallUndo : public CUndo {
 public:
+    bool IsTargetAlive(const PageList& pages) const override { return FindWall(pages, m_wall) != nullptr; }
     explicit CWallUndo(CWall* wall);
     bool Apply(const PageList& pages) override;
     std::unique_ptr<CUndo> MakeOpposite() const override;
@@ -104,6 +111,7 @@ struct CTilePropMem {
 // The wall's scheme, background colour and gradient, and every tile's formatting.
 class CWallPropUndo : public CUndo {
 public:
+    bool IsTargetAlive(const PageList& pages) const override { return FindWall(pages, m_wall) != nullptr; }
     explicit CWallPropUndo(CWall* wall);
     bool Apply(const PageList& pages) override;
     std::unique_ptr<CUndo> MakeOpposite() const override;
@@ -118,6 +126,7 @@ public:
 // The wall's tile and drawing-object selections.
 class CSelectUndo : public CUndo {
 public:
+    bool IsTargetAlive(const PageList& pages) const override { return FindWall(pages, m_wall) != nullptr; }
     explicit CSelectUndo(CWall* wall);
     bool Apply(const PageList& pages) override;
     std::unique_ptr<CUndo> MakeOpposite() const override;
@@ -130,6 +139,7 @@ public:
 // The wall's tile list.
 class CTileListUndo : public CUndo {
 public:
+    bool IsTargetAlive(const PageList& pages) const override { return FindWall(pages, m_wall) != nullptr; }
     explicit CTileListUndo(CWall* wall);
     bool Apply(const PageList& pages) override;
     std::unique_ptr<CUndo> MakeOpposite() const override;
@@ -151,11 +161,14 @@ struct CSketchListMem {
 // True when the layer belongs to the wall: its own layer, or a layer of one of its tiles (tiles
 // on the spare list included).
 bool WallOwnsLayer(const CWall* wall, const CSketchArea* layer);
+// True when one of the wall's layers owns the object (compared by address only).
+bool WallOwnsObject(const CWall* wall, const CSketchObject* obj);
 
 // The lists of one drawing layer. The wall that owns the layer is kept too, so that a record of
 // a removed page never touches the freed layer.
 class CSketchListUndo : public CUndo {
 public:
+    bool IsTargetAlive(const PageList& pages) const override;
     CSketchListUndo(CWall* wall, CSketchArea* layer);
     bool Apply(const PageList& pages) override;
     std::unique_ptr<CUndo> MakeOpposite() const override;
@@ -168,6 +181,7 @@ public:
 // cover layers in tile-list order.
 class CSketchListsUndo : public CUndo {
 public:
+    bool IsTargetAlive(const PageList& pages) const override { return FindWall(pages, m_wall) != nullptr; }
     explicit CSketchListsUndo(CWall* wall);
     bool Apply(const PageList& pages) override;
     std::unique_ptr<CUndo> MakeOpposite() const override;
@@ -180,6 +194,7 @@ public:
 // the list record, it keeps the layer's wall.
 class CSketchUndo : public CUndo {
 public:
+    bool IsTargetAlive(const PageList& pages) const override;
     CSketchUndo(CWall* wall, CSketchArea* layer);
     ~CSketchUndo() override;
     bool Apply(const PageList& pages) override;
@@ -194,12 +209,15 @@ public:
 // depth first) with a clone of it.
 class CSketchObjectsUndo : public CUndo {
 public:
+    bool IsTargetAlive(const PageList& pages) const override;
     CSketchObjectsUndo(CWall* wall, const std::vector<CSketchObject*>& objects);
     ~CSketchObjectsUndo() override;
     bool Apply(const PageList& pages) override;
     std::unique_ptr<CUndo> MakeOpposite() const override;
 
     CWall* m_wall;
+    // Every layer of the wall when the record was made: the objects live while these do.
+    std::vector<CSketchArea*> m_layers;
     std::vector<CSketchObject*> m_objects;
     std::vector<std::unique_ptr<CSketchObject>> m_clones;
 };

@@ -87,11 +87,17 @@ void CZephkoraDoc::ApplyUndo(std::vector<std::unique_ptr<CUndo>>& from,
         return;
     std::unique_ptr<CUndo> record = std::move(from.back());
     from.pop_back();
-    // The opposite captures the state the record is about to overwrite.
-    if (std::unique_ptr<CUndo> opposite = record->MakeOpposite())
-        to.push_back(std::move(opposite));
-    record->Apply(m_pages);
-    record.reset();
+    if (record->IsTargetAlive(m_pages)) {
+        // The opposite captures the state the record is about to overwrite.
+        if (std::unique_ptr<CUndo> opposite = record->MakeOpposite())
+            to.push_back(std::move(opposite));
+        record->Apply(m_pages);
+        record.reset();
+    } else {
+        // The page is gone: the record restores nothing and, having nothing to read, stands
+        // for its own opposite on the other stack.
+        to.push_back(std::move(record));
+    }
     if (m_pWall)
         m_pWall->InvalidateTiles();
     UpdateStatus();
