@@ -254,6 +254,7 @@ private:
     // only when every byte was written; false (the target untouched) otherwise.
     static bool CopyIntoPlace(const QString& source, const QString& target, QString* reason);
     void ReportSaveFailure(const QString& reason);
+    void OnSaveFailed(const QString& path) override;
     bool ChooseSavePath(QString& path);
     // Deletes what the document made in its temporary folder, then the folder.
     void RemoveTempFolder();

@@ -197,9 +197,13 @@ void CZephkoraDoc::ReportSaveFailure(const QString& reason) {
     SetModifiedFlag(true);
 }
 
+void CZephkoraDoc::OnSaveFailed(const QString& path) {
+    ReportSaveFailure(path + QStringLiteral(": the data could not be written completely"));
+}
+
 bool CZephkoraDoc::WriteStream(const QString& raw) {
     m_streamBytes = -1;
-    // The framework's save reports its own failure and leaves the document modified.
+    // A failure is reported through OnSaveFailed and leaves the document modified.
     if (!CVoteDoc::OnSaveDocument(raw))
         return false;
     if (m_streamBytes < 0 || QFileInfo(raw).size() != m_streamBytes) {

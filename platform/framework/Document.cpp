@@ -94,17 +94,26 @@ bool CDocument::OnOpenDocument(const QString& path) {
 }
 
 bool CDocument::OnSaveDocument(const QString& path) {
+    // Only a regular file is ever replaced: a save must not turn a device or folder into a file.
+    const QFileInfo target(path);
     QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly) && WriteDocument(file);
+    bool ok = (!target.exists() || target.isFile()) &&
+              file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && WriteDocument(file);
+    // A write cut short (a full disk, a file-size limit) must not pass as a save.
+    ok = ok && file.error() == QFileDevice::NoError && file.size() == file.pos();
     ok = ok && file.commit();
     if (!ok) {
         file.cancelWriting();
-        AfxMessageBox(QStringLiteral("The file %1 could not be saved.").arg(QFileInfo(path).fileName()),
-                      MB_OK | MB_ICONEXCLAMATION);
+        OnSaveFailed(path);
         return false;
     }
     SetModifiedFlag(false);
     return true;
+}
+
+void CDocument::OnSaveFailed(const QString& path) {
+    AfxMessageBox(QStringLiteral("The file %1 could not be saved.").arg(QFileInfo(path).fileName()),
+                  MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CDocument::OnCloseDocument() {

@@ -53,6 +53,8 @@ public:
     // Writes the file through WriteDocument; the previous file stays intact until the new one is
     // complete. Reports a failure and keeps the modified flag.
     virtual bool OnSaveDocument(const QString& path);
+    // Tells the user that OnSaveDocument could not write path; document kinds use their own words.
+    virtual void OnSaveFailed(const QString& path);
     // Closes every frame showing the document, empties it and, when it deletes itself on close
     // (m_bAutoDelete), deletes it. Nothing may touch the document after this returns.
     virtual void OnCloseDocument();

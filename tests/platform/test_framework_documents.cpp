@@ -17,6 +17,9 @@
 #include <QMdiArea>
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 class DocumentTest : public ::testing::Test {
@@ -135,6 +138,42 @@ TEST_F(DocumentTest, FailedSaveKeepsThePreviousFileAndTheChanges) {
     EXPECT_TRUE(questions[0].contains("kept.zkf"));
     EXPECT_EQ(QDir(sandbox.Path()).entryList(QDir::Files), QStringList{"kept.zkf"})
         << "no temporary left behind";
+}
+
+TEST_F(DocumentTest, SaveRefusesToReplaceSomethingThatIsNotAFile) {
+    TestDoc* doc = NewDoc();
+    ASSERT_NE(doc, nullptr);
+    const QString folder = PathOf("folder.zkf");
+    ASSERT_TRUE(QDir().mkpath(folder + "/inside"));
+    doc->content = "data";
+    doc->SetModifiedFlag();
+    EXPECT_FALSE(doc->OnSaveDocument(folder));
+    EXPECT_TRUE(QFileInfo(folder + "/inside").isDir());
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(DocumentTest, AWriteCutShortIsAFailedSave) {
+    TestDoc* doc = NewDoc();
+    ASSERT_NE(doc, nullptr);
+    const QString path = PathOf("limited.zkf");
+    WriteFileBytes(path, "intact");
+    doc->content = QByteArray(64 * 1024, 'x');
+    doc->SetModifiedFlag();
+
+    // A file-size limit makes the write stop part-way, as a full disk would.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    const bool saved_ok = doc->OnSaveDocument(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved_ok);
+    EXPECT_EQ(ReadFileBytes(path), "intact");
+    EXPECT_TRUE(doc->IsModified());
 }
 
 TEST_F(DocumentTest, TemplateIsChosenByExtension) {
