@@ -1,6 +1,17 @@
 // The application's entry for every sound the program plays.
 
 #include "app/ZephkoraApp.h"
+#include "document/DocHost.h"
+#include "document/ZephkoraDoc.h"
+
+namespace {
+
+// The active document when it is an activity document.
+CZephkoraDoc* ActiveActivityDocument() {
+    return dynamic_cast<CZephkoraDoc*>(CDocumentHost::Instance().GetActiveChildDocument());
+}
+
+} // namespace
 
 void CZephkoraApp::PlaySound(int number, int volume, int pan, int frequency) {
     if (!soundOn)
@@ -11,12 +22,17 @@ void CZephkoraApp::PlaySound(int number, int volume, int pan, int frequency) {
     }
     // Numbers from 100 up are the active activity document's own sounds (number - 100), played
     // at their own volume, pan and rate; with no activity document active nothing plays.
+    if (CZephkoraDoc* document = ActiveActivityDocument())
+        document->PlayCustomSound(number - 100);
 }
 
 QString CZephkoraApp::GetSoundName(int number) const {
     // Names list the active activity document's own sounds right after the built-in effects;
     // with no activity document active there are none.
-    if (number > soundEngine.GetCount())
-        return QString();
+    const int count = soundEngine.GetCount();
+    if (number > count) {
+        const CZephkoraDoc* document = ActiveActivityDocument();
+        return document ? document->GetSoundName(number - count - 1) : QString();
+    }
     return soundEngine.GetName(number);
 }

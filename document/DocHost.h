@@ -1,0 +1,83 @@
+#pragma once
+// What the activity document needs of the main window, the application and the session engine
+// beyond their own objects: the status bar's grid text, the mouse hook, the text-style gallery, the
+// open documents' titles, the sharing question, the upload after a save, and the session's chips
+// and games around the page. The main window installs its own host; until it does, a plain host
+// answers with what a program without a main window and without a running session would.
+
+#include "platform/Geometry.h"
+
+#include <QList>
+#include <QString>
+
+class CDocument;
+class CResultSet;
+class CScheme;
+class CVoteDoc;
+class CWall;
+class CWizardSettings;
+class CZephkoraDoc;
+class QPainter;
+
+class CDocumentHost {
+public:
+    virtual ~CDocumentHost() = default;
+
+    // --- main window ---
+    // The status bar's grid button.
+    virtual void SetGridText(const QString& text) { m_gridText = text; }
+    QString GridText() const { return m_gridText; }
+    virtual void UpdateMouseHook() {}
+    // Selects item b of the text-style gallery.
+    virtual void SelectTextStyle(int item) {}
+    // The document of the active child frame; the plain host asks the framework's main window.
+    virtual CDocument* GetActiveChildDocument() const;
+    // The main window forgets its remembered active view when that view's document closes.
+    virtual void ForgetActiveView(CDocument* document) {}
+    // Brings the margin slider and the formatting controls up to date after an open.
+    virtual void SyncMarginSlider(CZephkoraDoc& document) {}
+    virtual void SyncRibbonToSelection(CZephkoraDoc& document) {}
+
+    // --- application ---
+    // True when an open activity document has this title (compared without its extension).
+    virtual bool IsDocumentTitleOpen(const QString& title) const;
+    virtual bool IsClosing() const { return false; }
+    // A random entry of the application's tile scheme presets; null when there are none. The
+    // plain host draws from a library of the built-in presets of its own.
+    virtual const CScheme* GetRandomScheme() const;
+    // The "Web Sharing Permission" question on the activity's wizard settings; true when the
+    // teacher allows sharing. The plain host never shares.
+    virtual bool AskSharingPermission(CWizardSettings& wizard) { return false; }
+    // Runs after a successful save; the plain host queues nothing.
+    virtual void PrepareUpload(CZephkoraDoc& document) {}
+
+    // --- session engine ---
+    // True when the session has no owning document or this document owns it.
+    virtual bool IsSessionFreeFor(const CVoteDoc* document) const { return true; }
+    // Stops the running game; false when it refused. The plain host clears the current game.
+    virtual bool StopSessionGame(CVoteDoc& document, int flag);
+    virtual void DrawGame(QPainter& frame, const CRect& wallRect, CWall* wall) {}
+    virtual void SetWallArea(const CRect& wallRect) {}
+    virtual void AlignChipColumn() {}
+    virtual void SetWallRedrawNeeded() {}
+    virtual void RecordWallQuestion(CWall* wall, int page) {}
+    virtual void SetPage(CWall* wall, int page) {}
+    virtual void StartSessionGame(CWall* wall) {}
+    // An open analysis window of the set follows to the page.
+    virtual void FollowPage(CResultSet* set, int page) {}
+    // One tick of the chips on the wall: each chip's update, the receiver's chip events, and the
+    // squares and labels that changed, as present and restore rectangles.
+    virtual void StepChips(CWall* wall, const CRect& wallRect, QList<CRect>& present, QList<CRect>& restore) {
+    }
+    // Chips marked unchanged that meet a presented rectangle lose that mark (all when full).
+    virtual void TouchChips(const QList<CRect>& present, bool full) {}
+    // The drop-target frame over a block of cells while something is dragged over the page.
+    virtual void DrawDropTarget(QPainter& frame, const CRect& cells) {}
+
+    static CDocumentHost& Instance();
+    // Installs a replacement (not owned); null restores the plain host.
+    static void SetInstance(CDocumentHost* host);
+
+private:
+    QString m_gridText;
+};

@@ -1,0 +1,348 @@
+// The activity document's life cycle: construction with its temporary folder and first page, new
+// documents and their untitled names, path names, the activity id, closing and the session
+// question before a running game is stopped.
+
+#include "document/ZephkoraDoc.h"
+
+#include "app/TextHelpers.h"
+#include "app/ZephkoraApp.h"
+#include "document/DocHost.h"
+#include "document/DocStreamHost.h"
+#include "document/Undo.h"
+#include "games/Interactive.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/framework/MessageBox.h"
+#include "wall/Animation.h"
+#include "wall/Wall.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+const QString kActivityDocString = QStringLiteral("\nZephkora\nZephkora\nZephkora activity\n.zkf\n");
+
+int CZephkoraDoc::s_nextTempFolder = 1;
+int CZephkoraDoc::s_nextUntitled = 1;
+bool CZephkoraDoc::s_skipNewInit = false;
+
+namespace {
+
+QList<CZephkoraDoc*>& Live() {
+    static QList<CZephkoraDoc*> documents;
+    return documents;
+}
+
+void Log(const QString& text) {
+    if (CZephkoraApp* app = CZephkoraApp::Instance())
+        app->WriteLog(text, 1);
+}
+
+// Numbers tried past one that is taken (a folder left by an earlier run) before giving up.
+constexpr int kTempFolderAttempts = 1000;
+constexpr uint32_t kInputGuardMs = 1000;
+
+// An empty free page: no tiles (they stay alive on the spare list), 24 x 18 cells, white, styled
+// by a random preset with automatic font size and the plain face and marked-face edges.
+void ResetWallToEmpty(CWall& wall) {
+    wall.Reset();
+    wall.m_columns = 24;
+    wall.m_rows = 18;
+    wall.m_type = -1;
+    wall.m_gradient = 0;
+    wall.m_colour.SetRGB(255, 255, 255);
+    if (const CScheme* scheme = CDocumentHost::Instance().GetRandomScheme())
+        wall.m_scheme.CopyFrom(*scheme);
+    wall.m_scheme.m_fontSize = 0;
+    wall.m_scheme.m_faceEdge = 1;
+    wall.m_scheme.m_markedEdge = 1;
+}
+
+} // namespace
+
+const QList<CZephkoraDoc*>& CZephkoraDoc::LiveDocuments() {
+    return Live();
+}
+
+CZephkoraDoc::CZephkoraDoc() {
+    Live().append(this);
+    CreateTempFolder();
+    m_streamHost = std::make_unique<CDocStreamHost>(*this, m_strTempFolder);
+
+    auto wall = std::make_unique<CWall>(m_strTempFolder);
+    AppendPage(std::move(wall));
+    m_nPage = int(m_pages.size()) - 1;
+    m_pWall = m_pages.back().get();
+    m_nMode = 0;
+    m_pWall->m_modeGrid = 0;
+    m_pWall->m_focusTile = nullptr;
+
+    // The cursor pictures of the tools are the view's; until they come, the system's shapes.
+    const Qt::CursorShape system[7] = {Qt::ArrowCursor,   Qt::PointingHandCursor, Qt::SizeHorCursor,
+                                       Qt::SizeVerCursor, Qt::SizeBDiagCursor,    Qt::SizeFDiagCursor,
+                                       Qt::SizeAllCursor};
+    for (int i = 0; i < 7; ++i)
+        m_cursors[size_t(14 + i)] = QCursor(system[i]);
+
+    RegisterCommands();
+}
+
+CZephkoraDoc::~CZephkoraDoc() {
+    m_bmpFrame = QImage();
+    m_bmpOverview = QImage();
+    m_bmpTool = QImage();
+    RemoveTempFolder();
+    m_anims.clear();
+    m_pWall = nullptr;
+    m_pages.clear();
+    ClearUndoRedo();
+    Live().removeAll(this);
+}
+
+void CZephkoraDoc::AppendPage(std::unique_ptr<CWall> wall) {
+    m_pages.push_back(std::move(wall));
+}
+
+CWall* CZephkoraDoc::GetPage(int index) const {
+    return index >= 0 && index < int(m_pages.size()) ? m_pages[size_t(index)].get() : nullptr;
+}
+
+void CZephkoraDoc::RegisterCommands() {
+    OnCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
+    OnCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+    OnCommand(ID_EDIT_UNDO, [this] { OnEditUndo(); });
+    OnUpdate(ID_EDIT_UNDO, [this](CCmdUI* ui) { ui->Enable(!m_undo.empty()); });
+    OnCommand(ID_EDIT_REDO, [this] { OnEditRedo(); });
+    OnUpdate(ID_EDIT_REDO, [this](CCmdUI* ui) { ui->Enable(!m_redo.empty()); });
+
+    OnCommand(ID_PAGE_FIRST, [this] { OnPageFirst(); });
+    OnUpdate(ID_PAGE_FIRST, [this](CCmdUI* ui) { ui->Enable(m_nPage != 0); });
+    OnCommand(ID_PAGE_LAST, [this] { OnPageLast(); });
+    OnUpdate(ID_PAGE_LAST, [this](CCmdUI* ui) { ui->Enable(m_nPage != int(m_pages.size()) - 1); });
+    OnCommand(ID_PAGE_PREVIOUS, [this] { OnPagePrevious(); });
+    OnUpdate(ID_PAGE_PREVIOUS, [this](CCmdUI* ui) { ui->Enable(m_nPage > 0); });
+    OnCommand(ID_PAGE_NEXT, [this] { OnPageNext(); });
+    OnUpdate(ID_PAGE_NEXT, [this](CCmdUI* ui) { ui->Enable(m_nPage < int(m_pages.size()) - 1); });
+}
+
+// --- temporary folder ---
+
+void CZephkoraDoc::CreateTempFolder() {
+    // Each document gets a folder of its own, made by it alone: a number whose folder already
+    // exists (left by an earlier run) is passed over, so nothing of someone else's is ever used
+    // or later deleted. A folder that cannot be made is not reported; the writes into it fail
+    // later with their own messages.
+    const QString root = PrivateTempRoot();
+    for (int attempt = 0; attempt < kTempFolderAttempts; ++attempt) {
+        const QString folder = root + QStringLiteral("zktemp") + QString::number(s_nextTempFolder) + u'/';
+        ++s_nextTempFolder;
+        m_strTempFolder = folder;
+        if (QDir().mkdir(folder)) {
+            m_bTempFolderMade = true;
+            return;
+        }
+        if (!QFileInfo::exists(folder))
+            return; // the root itself is unusable: trying further numbers would not help
+    }
+}
+
+void CZephkoraDoc::RemoveTempFolder() {
+    if (!m_bTempFolderMade || m_strTempFolder.size() <= 5)
+        return;
+    // Only plain entries: links are removed as links, never followed, and folders stay.
+    QDir dir(m_strTempFolder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries)
+        QFile::remove(entry.absoluteFilePath());
+    QDir().rmdir(m_strTempFolder);
+    m_bTempFolderMade = false;
+}
+
+// --- new documents and path names ---
+
+bool CZephkoraDoc::OnNewDocument() {
+    Log(QStringLiteral("New ZKF"));
+    CDocumentHost& host = CDocumentHost::Instance();
+    if (auto* active = dynamic_cast<CZephkoraDoc*>(host.GetActiveChildDocument())) {
+        if (active->m_pSession && !active->m_pSession->IsMode(0) && active->ConfirmStopSession())
+            return false;
+    }
+    if (s_skipNewInit) {
+        s_skipNewInit = false;
+        return true;
+    }
+    if (!CVoteDoc::OnNewDocument())
+        return false;
+
+    QString name;
+    do {
+        name = GetText(147) + QString::number(s_nextUntitled);
+        ++s_nextUntitled;
+    } while (host.IsDocumentTitleOpen(name));
+    SetPathName(name, true);
+
+    ResetWallToEmpty(*m_pWall);
+    for (const std::unique_ptr<CWall>& wall : m_pages) {
+        wall->UpdateAllShades();
+        wall->m_folder = m_strTempFolder;
+        wall->m_background.SetFolder(m_strTempFolder);
+    }
+    m_nMode = 5;
+    m_pWall->m_modeGrid = 0;
+
+    host.UpdateMouseHook();
+    UpdateStatus();
+    m_bNewDocument = 1;
+    m_strActivityId.clear();
+    SuspendInput();
+    return true;
+}
+
+void CZephkoraDoc::SetPathName(const QString& path, bool addToRecentFiles) {
+    if (m_bOpenedDamaged) {
+        // A damaged file keeps no path, so that Save asks where to save instead of overwriting
+        // the damaged original with what could be read of it.
+        m_bOpenedDamaged = false;
+        ClearPathName();
+        QString title = QFileInfo(path).fileName();
+        if (title.right(4).toLower() == QStringLiteral(".zkf"))
+            title.chop(4);
+        SetTitle(title);
+        return;
+    }
+    QString name = path;
+    const QString ending = name.right(4);
+    if (ending != QStringLiteral(".zkf") && ending != QStringLiteral(".ZKF"))
+        name += QStringLiteral(".zkf");
+    if (name.size() > 259)
+        name = GetText(61443) + QStringLiteral(".zkf");
+    CVoteDoc::SetPathName(name, addToRecentFiles);
+    // The window shows the activity's name without the extension.
+    SetTitle(GetTitleFromPath(QStringLiteral(".zkf")));
+}
+
+void CZephkoraDoc::MakeActivityId() {
+    m_strActivityId = m_streamHost->NewActivityId();
+}
+
+QString CDocStreamHost::MakeActivityId() {
+    m_document.MakeActivityId();
+    return m_document.m_strActivityId;
+}
+
+// --- session ---
+
+bool CZephkoraDoc::IsVoting() const {
+    return m_pSession && (m_pSession->IsMode(3) || m_pSession->IsMode(4)) &&
+           CDocumentHost::Instance().IsSessionFreeFor(this);
+}
+
+bool CZephkoraDoc::StopGame(int flag) {
+    return CDocumentHost::Instance().StopSessionGame(*this, flag);
+}
+
+void CZephkoraDoc::SetSessionMode(int mode) {
+    if (m_pSession)
+        m_pSession->SetMode(mode);
+}
+
+bool CZephkoraDoc::IsSessionMode(int mode) const {
+    return m_pSession ? m_pSession->IsMode(mode) : mode == 0;
+}
+
+void CZephkoraDoc::RestoreSessionMode() {
+    if (m_pSession)
+        m_pSession->SetMode(m_pSession->GetPreviousMode());
+}
+
+bool CZephkoraDoc::ConfirmStopSession() {
+    if (IsSessionMode(0)) {
+        ResetSequences();
+        return false;
+    }
+    SetSessionMode(3);
+    if (AfxMessageBox(GetText(1775), MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        RestoreSessionMode();
+        return true;
+    }
+    ResetSequences();
+    return !StopGame(0);
+}
+
+void CZephkoraDoc::SuspendInput() {
+    m_dwInputGuard = GetTickCount() + kInputGuardMs;
+}
+
+bool CZephkoraDoc::IsInputSuspended() const {
+    return int32_t(m_dwInputGuard - GetTickCount()) > 0;
+}
+
+void CZephkoraDoc::ShowOverlayMessage(const QString& text) {
+    m_strBanner = text;
+    m_dwBannerStart = GetTickCount();
+}
+
+// --- closing ---
+
+void CZephkoraDoc::OnCloseDocument() {
+    CDocumentHost& host = CDocumentHost::Instance();
+    if (m_pSession && m_pSession->GetCurrentGame() && host.IsSessionFreeFor(this)) {
+        if (host.IsClosing()) {
+            if (!StopGame(0))
+                return;
+        } else if (ConfirmStopSession()) {
+            return;
+        }
+    }
+    CVoteDoc::OnCloseDocument();
+}
+
+bool CZephkoraDoc::SaveModified() {
+    if (!IsModified())
+        return true;
+    QString question = GetText(149);
+    question.replace(QStringLiteral("%1"), GetTitle());
+    switch (AfxMessageBox(question, MB_YESNOCANCEL)) {
+    case IDCANCEL:
+        return false;
+    case IDYES:
+        if (!DoFileSave())
+            return false;
+        CDocumentHost::Instance().PrepareUpload(*this);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void CZephkoraDoc::OnRecordSetDeleted(CResultSet* set) {
+    if (set == m_pVotedSet) {
+        if (IsVoting())
+            StopGame(1);
+        m_pVotedSet = nullptr;
+    }
+    for (const std::unique_ptr<CWall>& wall : m_pages) {
+        if (wall->m_recordSet == set)
+            wall->m_recordSet = nullptr;
+    }
+}
+
+void CZephkoraDoc::ClearUndoRedo() {
+    m_undo.clear();
+    m_redo.clear();
+}
+
+void CZephkoraDoc::ResetSequences() {
+    m_nShowRow = m_nHideRow = m_nPeekIndex = m_nUnmarkRow = m_nMarkRow = -1;
+    m_nPickSteps = 0;
+    m_nPickState = 0;
+}
+
+void CZephkoraDoc::SyncMarginSlider() {
+    CDocumentHost::Instance().SyncMarginSlider(*this);
+}
+
+void CZephkoraDoc::SyncRibbonToSelection() {
+    CDocumentHost::Instance().SyncRibbonToSelection(*this);
+}

@@ -1,0 +1,271 @@
+#pragma once
+// The activity document: the pages (walls) of one open activity, the current page, the
+// interaction mode, the wizard settings, the pictures and sounds unpacked into a temporary folder
+// of its own, the undo and redo stacks, and the short-lived state of drawing, dragging,
+// animations and timed sequences.
+//
+// Sources: ZephkoraDoc.cpp (life cycle), ZephkoraDocSave.cpp (open and save),
+// ZephkoraDocDraw.cpp (page drawing, status, navigation), ZephkoraDocUndo.cpp (recording, undo
+// and redo), CustomSounds.cpp (the activity's own sounds).
+
+#include "document/VoteDoc.h"
+#include "platform/Geometry.h"
+#include "platform/Types.h"
+#include "wizard/WizardSettings.h"
+
+#include <QCursor>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <vector>
+
+class CAnimation;
+class CResultSet;
+class CSketchArea;
+class CUndo;
+class CWall;
+class CwImage;
+class QIODevice;
+class QPainter;
+class tile;
+struct ActivityContent;
+class CDocStreamHost;
+
+// The document template's string: the activity files' extension is ".zkf".
+extern const QString kActivityDocString;
+
+class CZephkoraDoc : public CVoteDoc {
+public:
+    // Page navigation commands.
+    static constexpr UINT ID_PAGE_FIRST = 8000;
+    static constexpr UINT ID_PAGE_LAST = 8001;
+    static constexpr UINT ID_PAGE_PREVIOUS = 8002;
+    static constexpr UINT ID_PAGE_NEXT = 8003;
+    // The transfer buffer: no picture or sound file larger than this can be stored.
+    static constexpr int kBufferSize = 5000000;
+    // The undo stack keeps at most this many records.
+    static constexpr int kMaxUndo = 250;
+    // Sounds carried by a file: tile sound bytes hold 100 + index, so index 155 is the last.
+    static constexpr int kMaxSounds = 156;
+    // The session's chip column beside the wall, and the margin above and below it.
+    static constexpr int kSessionMarginX = 20;
+    static constexpr int kSessionMarginY = 2;
+
+    CZephkoraDoc();
+    ~CZephkoraDoc() override;
+
+    // --- CVoteDoc ---
+    void OnRecordSetDeleted(CResultSet* set) override;
+    bool IsResultsDocument() const override { return false; }
+    bool IsVoting() const override;
+    bool IsActivityDoc() const override { return true; }
+    bool StopGame(int flag) override;
+    virtual void StartGame(int flag) {}
+
+    // --- life cycle (ZephkoraDoc.cpp) ---
+    bool OnNewDocument() override;
+    void SetPathName(const QString& path, bool addToRecentFiles = true) override;
+    void OnCloseDocument() override;
+    bool SaveModified() override;
+    void MakeActivityId();
+    // True when the caller must give up: the teacher kept the session running, or the game
+    // refused to stop.
+    bool ConfirmStopSession();
+    void ClearUndoRedo();
+    void ResetSequences();
+    void CreateTempFolder();
+    // The session engine's display state, through this document.
+    void SetSessionMode(int mode);
+    bool IsSessionMode(int mode) const;
+    void RestoreSessionMode();
+    // Mouse input is ignored for the next 1000 ms.
+    void SuspendInput();
+    bool IsInputSuspended() const;
+    // Shows the banner message for five seconds while a session ticks on the document.
+    void ShowOverlayMessage(const QString& text);
+
+    // --- opening and saving (ZephkoraDocSave.cpp) ---
+    bool OnOpenDocument(const QString& path) override;
+    void OnFileSave();
+    void OnFileSaveAs();
+    bool DoSave(const QString& path, bool replace = true) override;
+    bool ReadDocument(QIODevice& file) override;
+    bool WriteDocument(QIODevice& file) override;
+    QString GetTitleFromPath(const QString& extension) const;
+    void UpdateTitleFromPath();
+    void EnsureExtension();
+    int CollectMedia();
+    void AddMediaFile(CwImage& picture);
+    int LoadFileToBuffer(const QString& path);
+    void WriteBufferToFile(const QString& path, int length);
+    // True when the last open found a damaged file; such a document keeps no path.
+    bool WasOpenedDamaged() const { return m_bOpenedDamaged; }
+
+    // --- page drawing, status and navigation (ZephkoraDocDraw.cpp) ---
+    void DrawPage(QPainter& dc, const CRect& target);
+    void SetViewRect(const CRect& client);
+    void RenderWallIfNeeded();
+    void ComposeFrame(QPainter& dc, const CRect& wallRect, std::vector<std::unique_ptr<CAnimation>>& anims);
+    static void AddDirtyPair(QList<CRect>& list, const CRect& a, const CRect& b);
+    void UpdateStatus();
+    void RedrawNow();
+    void LeavePage();
+    void ApplyPageChange();
+    void OnPageFirst();
+    void OnPageLast();
+    void OnPagePrevious();
+    void OnPageNext();
+    static QString LastDigitText(int n);
+    static QString TwoDigitText(int n);
+    // The current page: element m_nPage of m_pages.
+    CWall* GetWall() const { return m_pWall; }
+    int GetPageCount() const { return int(m_pages.size()); }
+    CWall* GetPage(int index) const;
+
+    // --- undo (ZephkoraDocUndo.cpp) ---
+    void PushTextUndo(tile* t);
+    void PushTileUndo(tile* t);
+    void PushWallUndo();
+    void PushWallPropUndo();
+    void PushSelectUndo();
+    void PushTileListUndo();
+    void PushSketchListUndo(CSketchArea* layer);
+    void PushSketchUndo(CSketchArea* layer);
+    void PushSketchListsUndo();
+    void PushSketchObjectsUndo();
+    void TrimUndo();
+    void ClearRedo();
+    void DropNewestUndo();
+    void OnEditUndo();
+    void OnEditRedo();
+    int GetUndoCount() const { return int(m_undo.size()); }
+    int GetRedoCount() const { return int(m_redo.size()); }
+
+    // --- the activity's own sounds (CustomSounds.cpp) ---
+    void CompactSounds();
+    // Adds a sound file; its sound number (100 + index), or -1 after the message.
+    int ImportSoundFile(const QString& path);
+    void PlayCustomSound(int index);
+    int GetSoundCount() const { return int(m_soundFiles.size()); }
+    // The display name of sound i; empty outside the list.
+    QString GetSoundName(int index) const;
+
+    // --- the ribbon's view of the document after an open (owned by the formatting commands) ---
+    void SyncMarginSlider();
+    void SyncRibbonToSelection();
+
+    // Fields, in the order of the document's data model.
+    QImage m_bmpFrame;
+    int32_t m_bShareDenied = 1;
+    CPoint m_ptDrag{-1, -1};
+    int32_t m_bDragUndoPending = 0;
+    std::vector<std::unique_ptr<CUndo>> m_undo;
+    std::vector<std::unique_ptr<CUndo>> m_redo;
+    CRect m_rcWall;
+    CRect m_rcView;
+    std::array<QCursor, 21> m_cursors;
+    CResultSet* m_pVotedSet = nullptr;
+    CWall* m_pWall = nullptr;
+    std::vector<std::unique_ptr<CWall>> m_pages;
+    int32_t m_nPage = 0;
+    BYTE m_bRelaid = 0;
+    BYTE m_bJustOpened = 0;
+    int32_t m_nMode = 0;
+    int32_t m_nSoundEvent = 1;
+    int32_t m_bOverLink = 0;
+    QString m_strLink;
+    BYTE m_bImmediateDraw = 0;
+    QString m_strActivityId;
+    CSketchArea* m_pEditLayer = nullptr;
+    BYTE m_bRenderWall = 0;
+    int32_t m_bReorderDescending = 0;
+    BYTE m_nReorderKey = 1;
+    uint32_t m_dwBannerStart = 0;
+    QString m_strBanner;
+    CWizardSettings m_wizard;
+    int32_t m_nPickState = 0;
+    int32_t m_nPickSteps = 0;
+    int32_t m_nPickDelay = 0;
+    int32_t m_nPickArg = 0;
+    int32_t m_nHideRow = -1;
+    int32_t m_nMarkRow = -1;
+    int32_t m_nShowRow = -1;
+    int32_t m_nUnmarkRow = -1;
+    int32_t m_nSwapsLeft = 0;
+    int32_t m_nPeekIndex = -1;
+    int32_t m_nPeekTicks = 0;
+    int32_t m_nSwapArg = 0;
+    CRect m_rcCellFrame;
+    int32_t m_bCellFrame = 0;
+    QImage m_bmpTool;
+    int32_t m_bDragPending = 0;
+    int32_t m_bDragFloating = 0;
+    int32_t m_bSnapshot = 0;
+    CRect m_rcSnapshot;
+    QList<CRect> m_presentRects;
+    QList<CRect> m_restoreRects;
+    QList<CRect> m_thumbRects;
+    QImage m_bmpOverview;
+    CRect m_rcOverview;
+    CRect m_rcThumbDrag;
+    int32_t m_nResultSetBase = 1;
+    int32_t m_nThumbDrag = -1;
+    BYTE m_nGrabHandle = 0;
+    tile* m_pDragTile = nullptr;
+    CPoint m_ptDown;
+    BYTE m_bDragTileShown = 0;
+    BYTE m_bNewDocument = 0;
+    QString m_strTempFolder;
+    QString m_strTitle;
+    std::vector<std::unique_ptr<CAnimation>> m_anims;
+    QStringList m_media;
+    tile* m_pNewTile = nullptr;
+    BYTE m_bAspectAsked = 0;
+    BYTE m_nAspectChoice = 0;
+    CPoint m_ptGrabOffset;
+    int32_t m_bDragMoved = 0;
+    QStringList m_soundNames;
+    uint32_t m_dwInputGuard = 0;
+    QStringList m_soundFiles;
+
+    // Process-wide counters: the next document's temporary folder and the next untitled name.
+    static int s_nextTempFolder;
+    static int s_nextUntitled;
+    // Set just before the framework is asked for a document that a copy will fill.
+    static bool s_skipNewInit;
+    // Every activity document alive, in order of construction.
+    static const QList<CZephkoraDoc*>& LiveDocuments();
+
+private:
+    void RegisterCommands();
+    // Moves the stored content between the document and a stream's content record.
+    void TakeContent(ActivityContent& content);
+    void GiveContent(ActivityContent& content);
+    // The framework's save on "raw.dat", then the packing into the activity file; false (after a
+    // message) when either failed, with the document still modified and its undo kept.
+    bool SaveAndPack(const QString& target);
+    // The framework's save of the archive stream into "raw.dat", checked against the bytes the
+    // stream wrote: a write cut short by a full disk or a size limit can go unnoticed otherwise.
+    bool WriteStream(const QString& raw);
+    // Copies the stream file to a target through a temporary file beside it, renamed over it
+    // only when every byte was written; false (the target untouched) otherwise.
+    static bool CopyIntoPlace(const QString& source, const QString& target, QString* reason);
+    void ReportSaveFailure(const QString& reason);
+    bool ChooseSavePath(QString& path);
+    // Deletes what the document made in its temporary folder, then the folder.
+    void RemoveTempFolder();
+    void AppendPage(std::unique_ptr<CWall> wall);
+    void ApplyUndo(std::vector<std::unique_ptr<CUndo>>& from, std::vector<std::unique_ptr<CUndo>>& to);
+    void Push(std::unique_ptr<CUndo> record);
+
+    std::unique_ptr<CDocStreamHost> m_streamHost;
+    bool m_bTempFolderMade = false;
+    bool m_bOpenedDamaged = false;
+    qint64 m_streamBytes = -1;
+    // Where ComposeFrame drew the cell frame and the dragged tile last.
+    CRect m_rcLastCellFrame;
+    CRect m_rcLastDrag;
+};

@@ -1,0 +1,434 @@
+// Opening and saving activities: the zip container around the archive stream, the Save and Save
+// As commands, the framework's save used by the close prompt, the title taken from the path, the
+// media collection and the transfer buffer.
+
+#include "app/TextHelpers.h"
+#include "app/ZephkoraApp.h"
+#include "document/ActivityStream.h"
+#include "document/Compress.h"
+#include "document/DocHost.h"
+#include "document/DocStreamHost.h"
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/FileDialog.h"
+#include "platform/framework/MessageBox.h"
+#include "wall/Image.h"
+#include "wall/Wall.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+void Log(const QString& text) {
+    if (CZephkoraApp* app = CZephkoraApp::Instance())
+        app->WriteLog(text, 1);
+}
+
+// The wait cursor for the rest of a save.
+class WaitCursor {
+public:
+    WaitCursor() {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            m_set = true;
+        }
+    }
+    ~WaitCursor() {
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool m_set = false;
+};
+
+// A picture larger than this on either side is stored scaled down to it.
+constexpr int kMaxStoredSide = 1024;
+// A picture file longer than this is stored re-encoded as JPEG.
+constexpr qint64 kMaxKeptFileBytes = 1000000;
+constexpr int kStoredJpegQuality = 80;
+
+// The start of a zip archive: a local file header, an empty archive's end record, or a spanned
+// archive's marker.
+bool LooksLikeZip(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4) ||
+           head == QByteArray("PK\x07\x08", 4);
+}
+
+} // namespace
+
+// --- the stream host's media collection ---
+
+int CDocStreamHost::CollectMedia(ActivityContent& content) {
+    m_document.m_media.clear();
+    for (const std::unique_ptr<CWall>& wall : content.pages)
+        ForEachWallPicture(*wall, [this](CwImage& picture) { m_document.AddMediaFile(picture); });
+    content.media = m_document.m_media;
+    return int(content.media.size());
+}
+
+// --- open ---
+
+bool CZephkoraDoc::OnOpenDocument(const QString& path) {
+    if (path.right(4).toLower() != QStringLiteral(".zkf"))
+        return false;
+    Log(QStringLiteral("Open ZKF"));
+    const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
+    QString reason;
+    bool opened;
+    if (MyCompress().Decompress(raw, path, &reason)) {
+        opened = CVoteDoc::OnOpenDocument(raw);
+    } else if (LooksLikeZip(path)) {
+        // A zip that cannot be unpacked is a damaged activity file, not a plain stream.
+        AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + reason, MB_OK);
+        return false;
+    } else {
+        opened = CVoteDoc::OnOpenDocument(path);
+    }
+    if (!opened) {
+        m_bOpenedDamaged = false;
+        AfxMessageBox(GetText(139), MB_OK);
+        return false;
+    }
+
+    if (m_pages.empty())
+        AppendPage(std::make_unique<CWall>(m_strTempFolder));
+    m_pWall = m_pages.front().get();
+    m_nPage = 0;
+    for (const std::unique_ptr<CWall>& wall : m_pages) {
+        wall->UpdateAllShades();
+        wall->m_folder = m_strTempFolder;
+        wall->m_background.SetFolder(m_strTempFolder);
+    }
+    m_bJustOpened = 1;
+    m_bImmediateDraw = 1;
+    m_bRenderWall = 1;
+    m_rcWall.SetRectEmpty();
+
+    SyncMarginSlider();
+    UpdateStatus();
+    CDocumentHost::Instance().SelectTextStyle(m_pWall->m_scheme.m_shape);
+    m_nMode = m_wizard.GetInitialMode();
+    SyncRibbonToSelection();
+    SuspendInput();
+    UpdateTitleFromPath();
+    return true;
+}
+
+bool CZephkoraDoc::ReadDocument(QIODevice& file) {
+    m_bNewDocument = 0;
+    CArchive ar(&file, CArchive::load);
+    ActivityContent content;
+    const ActivityLoadResult result = ReadActivity(ar, content, *m_streamHost);
+    switch (result) {
+    case ActivityLoadResult::UnknownTag:
+    case ActivityLoadResult::NotYetReadable:
+        // Nothing was read: the document stays as made. Such a file keeps no path either, so
+        // that saving cannot replace it by an empty activity.
+        m_bOpenedDamaged = true;
+        return true;
+    case ActivityLoadResult::Damaged:
+        m_bOpenedDamaged = true;
+        break;
+    case ActivityLoadResult::Read:
+    case ActivityLoadResult::NoWalls:
+        break;
+    }
+    TakeContent(content);
+    // What could be read counts as the document's content; the open goes on with it.
+    return true;
+}
+
+void CZephkoraDoc::TakeContent(ActivityContent& content) {
+    m_strTitle = content.title;
+    m_strActivityId = content.activityId;
+    m_bShareDenied = content.shareDenied;
+    m_wizard.CopyFrom(content.wizard);
+    if (!content.pages.empty()) {
+        m_pWall = nullptr;
+        m_pages = std::move(content.pages);
+        m_nPage = 0;
+        m_pWall = m_pages.front().get();
+    }
+    m_media = content.media;
+    m_soundNames = content.soundNames;
+    m_soundFiles = content.soundFiles;
+}
+
+void CZephkoraDoc::GiveContent(ActivityContent& content) {
+    content.title = m_strTitle;
+    content.activityId = m_strActivityId;
+    content.shareDenied = m_bShareDenied;
+    content.wizard.CopyFrom(m_wizard);
+    content.pages = std::move(m_pages);
+    content.media = m_media;
+    content.soundNames = m_soundNames;
+    content.soundFiles = m_soundFiles;
+}
+
+// --- save ---
+
+bool CZephkoraDoc::WriteDocument(QIODevice& file) {
+    // The sounds are compacted before anything is written, so that the tiles written below
+    // already carry the sound numbers of the sounds written after them.
+    CompactSounds();
+    ActivityContent content;
+    GiveContent(content);
+    CArchive ar(&file, CArchive::store);
+    WriteActivity(ar, content, *m_streamHost);
+    m_streamBytes = file.pos();
+    m_pages = std::move(content.pages);
+    m_strActivityId = content.activityId;
+    m_media = content.media;
+    return !ar.Failed();
+}
+
+void CZephkoraDoc::ReportSaveFailure(const QString& reason) {
+    Log(QStringLiteral("Save failed: ") + reason);
+    AfxMessageBox(GetText(140) + QStringLiteral("\r\n") + reason, MB_OK | MB_ICONEXCLAMATION);
+    // The document keeps its changes and its undo; the previous file is still whole.
+    SetModifiedFlag(true);
+}
+
+bool CZephkoraDoc::WriteStream(const QString& raw) {
+    m_streamBytes = -1;
+    // The framework's save reports its own failure and leaves the document modified.
+    if (!CVoteDoc::OnSaveDocument(raw))
+        return false;
+    if (m_streamBytes < 0 || QFileInfo(raw).size() != m_streamBytes) {
+        ReportSaveFailure(raw + QStringLiteral(": the data could not be written completely"));
+        return false;
+    }
+    return true;
+}
+
+bool CZephkoraDoc::CopyIntoPlace(const QString& source, const QString& target, QString* reason) {
+    const QFileInfo existing(target);
+    if (existing.exists() && !existing.isFile()) {
+        *reason = target + QStringLiteral(": not a regular file");
+        return false;
+    }
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *reason = source + QStringLiteral(": ") + in.errorString();
+        return false;
+    }
+    // Unbuffered, so that a write cut short shows in its count.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *reason = target + QStringLiteral(": ") + out.errorString();
+        return false;
+    }
+    constexpr qint64 kBlock = 1 << 16;
+    QByteArray block;
+    while (!(block = in.read(kBlock)).isEmpty()) {
+        if (out.write(block) != block.size()) {
+            *reason = target + QStringLiteral(": the data could not be written completely");
+            out.cancelWriting();
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError || !out.commit()) {
+        *reason = target + QStringLiteral(": ") + out.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool CZephkoraDoc::SaveAndPack(const QString& target) {
+    const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
+    if (!WriteStream(raw))
+        return false;
+    QString reason;
+    // The archive is written beside the target and renamed over it only when complete.
+    if (!MyCompress().Compress(raw, target, &reason)) {
+        ReportSaveFailure(reason);
+        return false;
+    }
+    return true;
+}
+
+void CZephkoraDoc::OnFileSave() {
+    Log(QStringLiteral("Save ZKF"));
+    ResetSequences();
+    QString path = GetPathName();
+    if (!path.isEmpty())
+        SetPathName(path, true);
+    WaitCursor wait;
+
+    const QString title = GetTitleFromPath(QStringLiteral(".zkf")).toLower();
+    m_strTitle = title;
+    const QString untitled = GetText(147).toLower();
+    path = GetPathName();
+    if (path.isEmpty() || title.left(8) == untitled || path.startsWith(m_strTempFolder)) {
+        OnFileSaveAs();
+        return;
+    }
+
+    EnsureExtension();
+    if (!SaveAndPack(GetPathName()))
+        return;
+    CDocumentHost::Instance().PrepareUpload(*this);
+    ClearUndoRedo();
+}
+
+bool CZephkoraDoc::ChooseSavePath(QString& path) {
+    CFileDialog dialog(false, QStringLiteral("zkf"), path, OFN_OVERWRITEPROMPT,
+                       GetText(148) + QStringLiteral("|*.zkf||"));
+    if (dialog.DoModal() != IDOK)
+        return false;
+    path = dialog.GetPathName();
+    return !path.isEmpty();
+}
+
+void CZephkoraDoc::OnFileSaveAs() {
+    Log(QStringLiteral("Save As ZKF"));
+    ResetSequences();
+    if (!GetPathName().isEmpty())
+        SetPathName(GetPathName(), true);
+
+    QString chosen = GetTitleFromPath(QStringLiteral(".zkf"));
+    if (!ChooseSavePath(chosen))
+        return;
+    WaitCursor wait;
+
+    if (m_pWall && m_pWall->m_type == 2)
+        m_bShareDenied = 1; // a seating plan is never shared
+    else
+        m_bShareDenied = CDocumentHost::Instance().AskSharingPermission(m_wizard) ? 0 : 1;
+
+    SetPathName(chosen, true);
+    const QString name = QFileInfo(chosen).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    m_strTitle = dot < 0 ? name : name.left(dot);
+
+    if (!SaveAndPack(GetPathName()))
+        return;
+    CDocumentHost::Instance().PrepareUpload(*this);
+    SuspendInput();
+    ClearUndoRedo();
+}
+
+bool CZephkoraDoc::DoSave(const QString& path, bool replace) {
+    QString target = path;
+    if (target.isEmpty()) {
+        target = GetPathName();
+        if (replace && target.isEmpty()) {
+            target = GetTitle();
+            const qsizetype cut = target.indexOf(QRegularExpression(QStringLiteral("[:/\\\\]")));
+            if (cut >= 0)
+                target.truncate(cut);
+            target += QStringLiteral(".zkf");
+        }
+        if (!ChooseSavePath(target))
+            return false;
+    }
+    WaitCursor wait;
+    // The plain archive stream, which Open reads directly: written to "raw.dat" first, then
+    // copied beside the target and renamed into place, so a failure leaves the previous file as
+    // it was.
+    const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
+    if (!WriteStream(raw))
+        return false;
+    QString reason;
+    if (!CopyIntoPlace(raw, target, &reason)) {
+        ReportSaveFailure(reason);
+        return false;
+    }
+    if (replace)
+        SetPathName(target, true);
+    return true;
+}
+
+// --- titles and paths ---
+
+QString CZephkoraDoc::GetTitleFromPath(const QString& extension) const {
+    const QString path = GetPathName();
+    QString title;
+    for (const QChar separator : {u'/', u'\\'}) {
+        const qsizetype at = path.lastIndexOf(separator);
+        if (at < 0)
+            continue;
+        title = path.mid(at + 1);
+        if (title.right(4) == extension)
+            title.chop(4);
+    }
+    return title.isEmpty() ? GetText(147) : title;
+}
+
+void CZephkoraDoc::UpdateTitleFromPath() {
+    // Without a path (a new or a damaged document) there is nothing to re-set.
+    if (!GetPathName().isEmpty())
+        SetPathName(GetPathName(), true);
+    SetTitle(GetTitleFromPath(QStringLiteral(".zkf")));
+}
+
+void CZephkoraDoc::EnsureExtension() {
+    const QString path = GetPathName();
+    if (!path.endsWith(QStringLiteral(".zkf")) && !path.endsWith(QStringLiteral(".ZKF")))
+        SetPathName(path + QStringLiteral(".zkf"), true);
+}
+
+// --- media ---
+
+int CZephkoraDoc::CollectMedia() {
+    m_media.clear();
+    for (const std::unique_ptr<CWall>& wall : m_pages)
+        ForEachWallPicture(*wall, [this](CwImage& picture) { AddMediaFile(picture); });
+    return int(m_media.size());
+}
+
+void CZephkoraDoc::AddMediaFile(CwImage& picture) {
+    if (!picture.HasImage())
+        return;
+    QString source = picture.GetFileName();
+    const int n = int(m_media.size());
+    const QString copy = m_strTempFolder + QStringLiteral("~zk%1.sav").arg(n);
+    m_media.append(copy);
+
+    // A copy left by an earlier save must not stand in for a picture that cannot be read now.
+    if (QFileInfo::exists(copy) && !QFile::remove(copy))
+        Log(QStringLiteral("Media copy not removed: ") + copy);
+
+    if (source.startsWith(u'~'))
+        source = m_strTempFolder + source;
+    if (!picture.IsLoaded())
+        picture.LoadFile(source);
+
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    if (width > kMaxStoredSide || height > kMaxStoredSide) {
+        const int larger = std::max(width, height);
+        picture.Resize(width * kMaxStoredSide / larger, height * kMaxStoredSide / larger);
+        if (!picture.SaveJpegAs(copy, kStoredJpegQuality))
+            Log(QStringLiteral("Media copy failed: ") + copy);
+    } else {
+        QFile file(source);
+        if (file.open(QIODevice::ReadOnly)) {
+            const qint64 length = file.size();
+            file.close();
+            if (length > kMaxKeptFileBytes) {
+                if (!picture.SaveJpegAs(copy, kStoredJpegQuality))
+                    Log(QStringLiteral("Media copy failed: ") + copy);
+            } else if (!QFile::copy(source, copy)) {
+                Log(QStringLiteral("Media copy failed: ") + copy);
+            }
+        }
+    }
+    picture.SetFile(QStringLiteral("~zk%1.dat").arg(n));
+}
+
+int CZephkoraDoc::LoadFileToBuffer(const QString& path) {
+    return m_streamHost->LoadFileToBuffer(path);
+}
+
+void CZephkoraDoc::WriteBufferToFile(const QString& path, int length) {
+    m_streamHost->WriteBufferToFile(path, length);
+}
