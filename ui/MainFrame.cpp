@@ -40,7 +40,7 @@ CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibb
 CMainFrame::~CMainFrame() {
     if (m_pMouseHook)
         m_pMouseHook->clearMyHook();
-    UninstallFrameHosts(m_wallHost.get(), m_sketchHost.get(), m_sketchEditHost.get());
+    UninstallFrameHosts(m_wallHost.get(), m_sketchHost.get(), m_sketchEditHost.get(), m_documentHost.get());
 }
 
 bool CMainFrame::LoadFrame() {

@@ -15,6 +15,7 @@
 class CCaptionBar;
 class CMouseHook;
 class CScheme;
+class CDocumentHost;
 class CSketchEditHost;
 class CSketchHost;
 class CWallHost;
@@ -101,6 +102,9 @@ public:
     }
 
     // What documents read from and write to the ribbon.
+    // The text tool's style gallery (Tools tab).
+    int GetTextStyleSelection() const;
+    void SelectTextStyle(int n);
     int GetTileStyleSelection() const { return m_ribbon.GetTileStyleSelection(); }
     void SelectTileStyle(BYTE n) { m_ribbon.SelectTileStyle(n); }
     int GetGallerySelection8078() const { return m_ribbon.GetGallerySelection8078(); }
@@ -207,6 +211,7 @@ private:
     std::unique_ptr<CWallHost> m_wallHost;
     std::unique_ptr<CSketchHost> m_sketchHost;
     std::unique_ptr<CSketchEditHost> m_sketchEditHost;
+    std::unique_ptr<CDocumentHost> m_documentHost;
     bool m_created = false;
     int m_layoutCount = 0;
 };
