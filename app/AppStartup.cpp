@@ -14,6 +14,7 @@
 #include "platform/framework/MessageBox.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
+#include "wizard/WizardSettings.h"
 
 #include <QFileInfo>
 
@@ -98,6 +99,13 @@ bool CZephkoraApp::InitInstance() {
     WriteLog(QStringLiteral("Documents Intialised"), 1);
     WriteLog(QStringLiteral("SCKT Managers Intialised"), 1);
 
+    // New wizard records take a random scheme of the second group; the schemes themselves are
+    // built while the main window builds its ribbon.
+    CWizardSettings::SetSchemeSource([] {
+        const CZephkoraApp* app = Instance();
+        return app ? app->GetRandomListScheme() : nullptr;
+    });
+
     if (!CreateMainFrame()) {
         DestroySplash();
         return false;
@@ -178,6 +186,7 @@ int CZephkoraApp::ExitInstance() {
     SaveSettings();
     DeleteTemporaryFiles();
     languageCodes.clear();
+    schemes.Clear();
     logOnceTexts.clear();
     webWizLinks.clear();
     if (mainFrame)
