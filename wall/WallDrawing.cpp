@@ -211,11 +211,14 @@ void CWallDrawingOps::AlignSketchRights() {
         o->Offset(right - Right(o), 0.0f);
 }
 
-void CWallDrawingOps::DistributeSketchesVertically() {
-    if (!SelectedSketchesShareLayer())
-        return;
-    QList<CSketchObject*>& selection = m_wall.m_selectedObjects;
-    auto middle = [](const CSketchObject* o) { return o->GetTop() + o->GetHeight() / 2.0f; };
+namespace {
+
+// Orders the selection by the middles of its objects along one axis (a stable exchange sort, so
+// equal middles keep their selection order) and spreads them over the layer's extent on that axis
+// with equal gaps before, between and after them.
+template <typename Start, typename Size, typename Move>
+void DistributeAlongAxis(QList<CSketchObject*>& selection, double extent, Start start, Size size, Move move) {
+    auto middle = [&](const CSketchObject* o) { return start(o) + size(o) / 2.0f; };
     for (bool swapped = true; swapped;) {
         swapped = false;
         for (qsizetype i = 0; i + 1 < selection.size(); ++i) {
@@ -225,44 +228,40 @@ void CWallDrawingOps::DistributeSketchesVertically() {
             }
         }
     }
-    const CSketchArea* layer = selection.first()->m_area;
-    const double H = layer ? double(layer->GetRect()->Height()) : 0.0;
     double sum = 0.0;
     for (const CSketchObject* o : selection)
-        sum += o->GetHeight();
-    const double gap = (H - sum) / double(selection.size() + 1);
+        sum += size(o);
+    const double gap = (extent - sum) / double(selection.size() + 1);
     double p = gap;
     for (CSketchObject* o : selection) {
-        o->Offset(0.0f, float(p - o->GetTop()));
-        p += double(o->GetHeight()) + gap;
+        move(o, float(p - start(o)));
+        p += double(size(o)) + gap;
     }
+}
+
+} // namespace
+
+void CWallDrawingOps::DistributeSketchesVertically() {
+    if (!SelectedSketchesShareLayer())
+        return;
+    QList<CSketchObject*>& selection = m_wall.m_selectedObjects;
+    const CSketchArea* layer = selection.first()->m_area;
+    DistributeAlongAxis(
+        selection, layer ? double(layer->GetRect()->Height()) : 0.0,
+        [](const CSketchObject* o) { return o->GetTop(); },
+        [](const CSketchObject* o) { return o->GetHeight(); },
+        [](CSketchObject* o, float d) { o->Offset(0.0f, d); });
 }
 
 void CWallDrawingOps::DistributeSketchesHorizontally() {
     if (!SelectedSketchesShareLayer())
         return;
     QList<CSketchObject*>& selection = m_wall.m_selectedObjects;
-    auto middle = [](const CSketchObject* o) { return Left(o) + o->GetWidth() / 2.0f; };
-    for (bool swapped = true; swapped;) {
-        swapped = false;
-        for (qsizetype i = 0; i + 1 < selection.size(); ++i) {
-            if (middle(selection[i]) > middle(selection[i + 1])) {
-                selection.swapItemsAt(i, i + 1);
-                swapped = true;
-            }
-        }
-    }
     const CSketchArea* layer = selection.first()->m_area;
-    const double W = layer ? double(layer->GetRect()->Width()) : 0.0;
-    double sum = 0.0;
-    for (const CSketchObject* o : selection)
-        sum += o->GetWidth();
-    const double gap = (W - sum) / double(selection.size() + 1);
-    double p = gap;
-    for (CSketchObject* o : selection) {
-        o->Offset(float(p - Left(o)), 0.0f);
-        p += double(o->GetWidth()) + gap;
-    }
+    DistributeAlongAxis(
+        selection, layer ? double(layer->GetRect()->Width()) : 0.0,
+        [](const CSketchObject* o) { return Left(o); }, [](const CSketchObject* o) { return o->GetWidth(); },
+        [](CSketchObject* o, float d) { o->Offset(d, 0.0f); });
 }
 
 // ---------------------------------------------------------------------------------------------
