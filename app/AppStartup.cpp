@@ -4,6 +4,7 @@
 
 #include "app/TextHelpers.h"
 #include "app/ZKFileList.h"
+#include "document/ZephkoraDoc.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
@@ -12,8 +13,10 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/MessageBox.h"
+#include "ui/ChildFrame.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
+#include "ui/ZephkoraView.h"
 #include "wizard/WizardSettings.h"
 
 #include <QFileInfo>
@@ -203,9 +206,8 @@ CMainFrame* CZephkoraApp::GetMainFrame() const {
 }
 
 CDocTemplate* CZephkoraApp::MakeActivityTemplate() {
-    // Activity documents are not part of this build yet: no template, and a new-file command
-    // opens nothing.
-    return nullptr;
+    return CMultiDocTemplate::Make<CZephkoraDoc, CChildFrame, CZephkoraView>(187,
+                                                                             QStringLiteral("\n\n\n\n.zkf"));
 }
 
 CDocTemplate* CZephkoraApp::MakeRegisterTemplate() {

@@ -78,7 +78,7 @@ public:
     bool IsDesktopCompositionEnabled() const { return false; }
     void EnableDesktopComposition(bool) {}
 
-    // The activity template of the document step; null while activity documents do not exist.
+    // The activity template: activity documents in child frames with an activity view.
     virtual CDocTemplate* MakeActivityTemplate();
     // The class-register, web and analysis templates, in that order of need; null while their
     // documents do not exist.
