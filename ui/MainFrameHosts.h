@@ -55,6 +55,7 @@ public:
     CDocument* GetActiveChildDocument() const override;
     void ForgetActiveView(CDocument* document) override;
     bool IsClosing() const override;
+    bool IsDocumentTitleOpen(const QString& title) const override;
     const CScheme* GetRandomScheme() const override;
 
 private:
