@@ -4,6 +4,7 @@
 
 #include "app/TextHelpers.h"
 #include "app/ZKFileList.h"
+#include "document/ZephkoraDoc.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
@@ -12,8 +13,11 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/MessageBox.h"
+#include "ui/ChildFrame.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
+#include "ui/ZephkoraView.h"
+#include "wizard/WizardSettings.h"
 
 #include <QFileInfo>
 
@@ -98,6 +102,13 @@ bool CZephkoraApp::InitInstance() {
     WriteLog(QStringLiteral("Documents Intialised"), 1);
     WriteLog(QStringLiteral("SCKT Managers Intialised"), 1);
 
+    // New wizard records take a random scheme of the second group; the schemes themselves are
+    // built while the main window builds its ribbon.
+    CWizardSettings::SetSchemeSource([] {
+        const CZephkoraApp* app = Instance();
+        return app ? app->GetRandomListScheme() : nullptr;
+    });
+
     if (!CreateMainFrame()) {
         DestroySplash();
         return false;
@@ -178,6 +189,7 @@ int CZephkoraApp::ExitInstance() {
     SaveSettings();
     DeleteTemporaryFiles();
     languageCodes.clear();
+    schemes.Clear();
     logOnceTexts.clear();
     webWizLinks.clear();
     if (mainFrame)
@@ -194,9 +206,8 @@ CMainFrame* CZephkoraApp::GetMainFrame() const {
 }
 
 CDocTemplate* CZephkoraApp::MakeActivityTemplate() {
-    // Activity documents are not part of this build yet: no template, and a new-file command
-    // opens nothing.
-    return nullptr;
+    return CMultiDocTemplate::Make<CZephkoraDoc, CChildFrame, CZephkoraView>(187,
+                                                                             QStringLiteral("\n\n\n\n.zkf"));
 }
 
 CDocTemplate* CZephkoraApp::MakeRegisterTemplate() {

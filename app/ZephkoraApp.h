@@ -8,6 +8,7 @@
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 #include "platform/framework/WinApp.h"
+#include "wall/SchemeLibrary.h"
 
 #include <QMutex>
 #include <QObject>
@@ -77,7 +78,7 @@ public:
     bool IsDesktopCompositionEnabled() const { return false; }
     void EnableDesktopComposition(bool) {}
 
-    // The activity template of the document step; null while activity documents do not exist.
+    // The activity template: activity documents in child frames with an activity view.
     virtual CDocTemplate* MakeActivityTemplate();
     // The class-register, web and analysis templates, in that order of need; null while their
     // documents do not exist.
@@ -124,6 +125,23 @@ public:
     void ShowNews();
     // Shows the news window (replaceable for tests).
     std::function<void(const QString& path, int width, int height)> showNewsWindow;
+
+    // --- colour schemes ---
+    // (Re)builds the built-in schemes and the gallery strip that previews them (drawn on real
+    // walls); the main window asks for it while it builds its ribbon.
+    void BuildSchemes();
+    // Random schemes of groups 1, 2 and 3; null while the schemes are not built.
+    CScheme* GetRandomScheme() const { return schemes.GetRandomScheme(); }
+    CScheme* GetRandomScheme2() const { return schemes.GetRandomScheme2(); }
+    CScheme* GetRandomScheme3() const { return schemes.GetRandomScheme3(); }
+    // The wizard's names for the second and third groups.
+    CScheme* GetRandomListScheme() const { return GetRandomScheme2(); }
+    CScheme* GetRandomGroupScheme() const { return GetRandomScheme3(); }
+    // Scheme n of the list of all schemes (the scheme gallery's item n), or null.
+    const CScheme* GetScheme(int index) const { return schemes.GetScheme(index); }
+    // The scheme gallery's pictures: one 64 x 48 cell of the strip per scheme.
+    QList<QImage> GetSchemePictures() const;
+    CSchemeLibrary schemes;
 
     // --- temporary folder ---
     void CreateTempFolder();

@@ -9,6 +9,7 @@
 // and redo), CustomSounds.cpp (the activity's own sounds).
 
 #include "document/VoteDoc.h"
+#include "document/ZephkoraDocInput.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 #include "wizard/WizardSettings.h"
@@ -37,7 +38,7 @@ class CDocStreamHost;
 // The document template's string: the activity files' extension is ".zkf".
 extern const QString kActivityDocString;
 
-class CZephkoraDoc : public CVoteDoc {
+class CZephkoraDoc : public CVoteDoc, public CZephkoraDocInput {
 public:
     // Page navigation commands.
     static constexpr UINT ID_PAGE_FIRST = 8000;

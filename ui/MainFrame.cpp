@@ -6,6 +6,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/VirtualKeys.h"
 #include "ui/CaptionBar.h"
+#include "ui/MainFrameHosts.h"
 #include "ui/MouseHook.h"
 #include "ui/VisualManager.h"
 #include "ui/WelcomePane.h"
@@ -29,12 +30,9 @@ void Log(const QString& text) {
     if (CZephkoraApp* app = CZephkoraApp::Instance())
         app->WriteLog(text, 1);
 }
-
-// The height the ribbon takes once it is there.
-constexpr int kRibbonHeight = 116;
 } // namespace
 
-CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)) {
+CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibbonServices()) {
     setObjectName(QStringLiteral("128"));
     setWindowTitle(QStringLiteral("Zephkora"));
 }
@@ -42,6 +40,7 @@ CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)) {
 CMainFrame::~CMainFrame() {
     if (m_pMouseHook)
         m_pMouseHook->clearMyHook();
+    UninstallFrameHosts(m_wallHost.get(), m_sketchHost.get(), m_sketchEditHost.get());
 }
 
 bool CMainFrame::LoadFrame() {
@@ -68,27 +67,31 @@ int CMainFrame::OnCreate() {
     area->setTabsMovable(false);
     area->setTabPosition(QTabWidget::North);
     area->setBackground(QColor(196, 202, 217));
-    connect(area, &QMdiArea::subWindowActivated, this, [this] { UpdateFrameTitle(); });
+    connect(area, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateFrameTitle();
+        OnViewActivated();
+    });
 
-    // The ribbon's place at the top, with the caption bar under it.
+    // The colour tables come before the ribbon, whose colour buttons they fill.
+    m_ribbon.BuildColourTables();
+
+    // The ribbon at the top, with the caption bar under it.
     auto* top = new QWidget(this);
     auto* topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->setSpacing(0);
-    m_pRibbonArea = new QWidget(top);
-    m_pRibbonArea->setObjectName(QStringLiteral("59398"));
-    m_pRibbonArea->setFixedHeight(kRibbonHeight);
-    m_pRibbonArea->setAutoFillBackground(true);
-    QPalette ribbonPalette = m_pRibbonArea->palette();
-    ribbonPalette.setColor(QPalette::Window, QColor(220, 230, 244));
-    m_pRibbonArea->setPalette(ribbonPalette);
-    topLayout->addWidget(m_pRibbonArea);
+    CreateRibbon(topLayout);
     m_wndCaptionBar = new CCaptionBar(top);
     topLayout->addWidget(m_wndCaptionBar);
     m_wndCaptionBar->hide();
     setMenuWidget(top);
 
     CreateStatusBar();
+    m_ribbon.SetStatusPanes(m_wndStatusBar->m_pConnectionPane, m_wndStatusBar->m_pIndicatorPaneA,
+                            m_wndStatusBar->m_pIndicatorPaneB);
+    // No document yet: no tabs.
+    m_ribbon.ShowCategoriesFor(RibbonDocKind::None);
+    InstallHosts();
 
     m_wndWelcomePane = new CWelcomePane(this);
     m_wndWelcomePane->setAllowedAreas(Qt::AllDockWidgetAreas);
@@ -118,8 +121,11 @@ void CMainFrame::InitWelcomePanes() {
 }
 
 void CMainFrame::UpdateRibbonIfShown() {
-    if (m_pRibbonArea && m_pRibbonArea->isVisible())
-        m_pRibbonArea->update();
+    CZephkoraRibbonBar* bar = m_ribbon.Bar();
+    if (!bar || bar->isHidden())
+        return;
+    bar->RefreshRecentFiles();
+    bar->update();
 }
 
 void CMainFrame::RefreshWebWizardLinks() {
@@ -186,6 +192,7 @@ bool CMainFrame::OnClose() {
         }
     }
     m_pMouseHook->clearMyHook();
+    SaveQuickAccessCommands();
     if (app) {
         app->CloseAllDocuments(false);
         app->WriteLog(QStringLiteral("all documents closed"), 1);

@@ -5,14 +5,22 @@
 
 #include "platform/Geometry.h"
 #include "platform/framework/MDIFrameWnd.h"
+#include "ui/Ribbon.h"
+#include "wall/PenStyle.h"
 
 #include <QByteArray>
 #include <QStringList>
+#include <memory>
 
 class CCaptionBar;
 class CMouseHook;
+class CScheme;
+class CSketchEditHost;
+class CSketchHost;
+class CWallHost;
 class CWelcomePane;
 class CZephkoraStatusBar;
+class QVBoxLayout;
 
 class CMainFrame : public CMDIFrameWnd {
     Q_OBJECT
@@ -76,6 +84,91 @@ public:
     CCaptionBar* GetCaptionBar() const { return m_wndCaptionBar; }
     CWelcomePane* GetWelcomePane() const { return m_wndWelcomePane; }
     QWidget* GetRibbonArea() const { return m_pRibbonArea; }
+
+    // --- ribbon ---
+    CZephkoraRibbon& GetRibbon() { return m_ribbon; }
+    CZephkoraRibbonBar* GetRibbonBar() const { return m_ribbon.Bar(); }
+    // The active view changed: the ribbon shows the tabs of its document's kind.
+    void OnViewActivated();
+    // The kind of ribbon a document gets, told by the template that made it.
+    static RibbonDocKind DocumentKind(const CDocument* document);
+    // A closing document is no longer the remembered active one.
+    void ForgetActiveDocument(const CDocument* document);
+    // Stores the quick-access commands in the application's QAT setting.
+    void SaveQuickAccessCommands() { m_ribbon.SaveQuickAccessCommands(); }
+    void AddColourGroups(CRibbonElement& button, const CRibbonText& label) const {
+        m_ribbon.AddColourGroups(button, label);
+    }
+
+    // What documents read from and write to the ribbon.
+    int GetTileStyleSelection() const { return m_ribbon.GetTileStyleSelection(); }
+    void SelectTileStyle(BYTE n) { m_ribbon.SelectTileStyle(n); }
+    int GetGallerySelection8078() const { return m_ribbon.GetGallerySelection8078(); }
+    void SelectGallery8078(BYTE n) { m_ribbon.SelectGallery8078(n); }
+    int GetGallerySelection8076() const { return m_ribbon.GetGallerySelection8076(); }
+    void SelectGallery8076(BYTE n) { m_ribbon.SelectGallery8076(n); }
+    int GetGallerySelection8077() const { return m_ribbon.GetGallerySelection8077(); }
+    void SelectGallery8077(BYTE n) { m_ribbon.SelectGallery8077(n); }
+    int GetGallerySelection8323() const { return m_ribbon.GetGallerySelection8323(); }
+    void SelectGallery8323(BYTE n) { m_ribbon.SelectGallery8323(n); }
+    int GetShadingSelection() const { return m_ribbon.GetShadingSelection(); }
+    void SelectShading(BYTE n) { m_ribbon.SelectShading(n); }
+    int GetLineStyleSelection() const { return m_ribbon.GetLineStyleSelection(); }
+    void SelectLineStyle(BYTE n) { m_ribbon.SelectLineStyle(n); }
+    float GetLineWidth() const { return m_ribbon.GetLineWidth(); }
+    void SelectLineWidth(float w) { m_ribbon.SelectLineWidth(w); }
+    // The application's scheme of the scheme gallery's last chosen item; null when none was chosen.
+    const CScheme* GetSelectedScheme() const;
+
+    void SetWallColourButton(COLORREF colour) { m_ribbon.SetWallColourButton(colour); }
+    void SetColourButton8070(COLORREF colour) { m_ribbon.SetColourButton8070(colour); }
+    void SetColourButton8071(COLORREF colour) { m_ribbon.SetColourButton8071(colour); }
+    void SetColourButton8072(COLORREF colour) { m_ribbon.SetColourButton8072(colour); }
+    void SetColourButton8073(COLORREF colour) { m_ribbon.SetColourButton8073(colour); }
+    void SetColourButton8074(COLORREF colour) { m_ribbon.SetColourButton8074(colour); }
+    void SetColourButton8075(COLORREF colour) { m_ribbon.SetColourButton8075(colour); }
+    COLORREF GetWallColourButton() const { return m_ribbon.GetWallColourButton(); }
+    COLORREF GetColourButton8070() const { return m_ribbon.GetColourButton8070(); }
+    COLORREF GetColourButton8071() const { return m_ribbon.GetColourButton8071(); }
+    COLORREF GetColourButton8072() const { return m_ribbon.GetColourButton8072(); }
+    COLORREF GetColourButton8073() const { return m_ribbon.GetColourButton8073(); }
+    COLORREF GetColourButton8074() const { return m_ribbon.GetColourButton8074(); }
+    COLORREF GetColourButton8075() const { return m_ribbon.GetColourButton8075(); }
+    void SetLineColour(COLORREF colour) { m_ribbon.SetLineColour(colour); }
+    void SetFillColour(COLORREF colour) { m_ribbon.SetFillColour(colour); }
+    COLORREF GetLineColour() const { return m_ribbon.GetLineColour(); }
+    COLORREF GetFillColour() const { return m_ribbon.GetFillColour(); }
+
+    void GetFontName(QString& out) const { m_ribbon.GetFontName(out); }
+    void SetFontName(const QString& name) { m_ribbon.SetFontName(name); }
+    int GetFontSizeBox() const { return m_ribbon.GetFontSizeBox(); }
+    void SetFontSizeBox(int n) { m_ribbon.SetFontSizeBox(n); }
+    void SetTransparency(BYTE n) { m_ribbon.SetTransparency(n); }
+    int GetTransparency() const { return m_ribbon.GetTransparency(); }
+    int GetTeamCountBox() { return m_ribbon.GetTeamCountBox(); }
+    QString GetAnalysisEmailText() const { return m_ribbon.GetAnalysisEmailText(); }
+    QString GetRegisterEmailText() const { return m_ribbon.GetRegisterEmailText(); }
+    QString GetLinkText() const { return m_ribbon.GetLinkText(); }
+    bool HasLinkText() const { return m_ribbon.HasLinkText(); }
+    QString GetCountdownText() const { return m_ribbon.GetCountdownText(); }
+
+    // The status bar's receiver connection message.
+    void SetStatusMessage(const QString& text, bool flag) { m_ribbon.SetStatusMessage(text, flag); }
+
+    // Mini toolbars at the pointer: the candidate shapes of a finished stroke, the recent colours
+    // for a finished shape.
+    CRibbonMiniToolBar* ShowObjectMiniToolBar(CSketchObject* object);
+    CRibbonMiniToolBar* ShowColourMiniToolBar(CSketchObject* object);
+    void GetRecentColourEntry(int n, CRecentColourStyle& out) const;
+    // Drops the references to the current drawing object and its layer, and closes an open popup.
+    void ClearSketchContext();
+
+    // The current pen and highlighter that new drawing objects copy, and the recent pen colours
+    // with the current one's index.
+    CPenStyle m_penStyle;
+    CPenStyle m_highlighterStyle;
+    QList<COLORREF> m_arrRecentPenColours;
+    int m_nRecentPenColour = 0;
     CMouseHook* GetMouseHook() const { return m_pMouseHook; }
     int LayoutCount() const { return m_layoutCount; }
 
@@ -94,6 +187,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    CZephkoraRibbon::Services MakeRibbonServices();
+    void CreateRibbon(QVBoxLayout* top);
+    void InstallHosts();
     void OpenByExtension(const QString& path);
     void RecalcLayout();
     void UpdateFrameTitle();
@@ -103,6 +199,14 @@ private:
     QWidget* m_pRibbonArea = nullptr;
     CZephkoraStatusBar* m_wndStatusBar = nullptr;
     CMouseHook* m_pMouseHook = nullptr;
+    CZephkoraRibbon m_ribbon;
+    // The document of the view last activated (not owned).
+    CDocument* m_pActiveDocument = nullptr;
+    RibbonDocKind m_activeKind = RibbonDocKind::None;
+    // What the wall model asks of this window; installed while the window lives.
+    std::unique_ptr<CWallHost> m_wallHost;
+    std::unique_ptr<CSketchHost> m_sketchHost;
+    std::unique_ptr<CSketchEditHost> m_sketchEditHost;
     bool m_created = false;
     int m_layoutCount = 0;
 };

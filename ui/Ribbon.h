@@ -48,6 +48,10 @@ public:
     static const QStringList& FixedFontNames();
     // The installed families that the box keeps, in the installed list's order.
     static QStringList KeepFixedFonts(const QStringList& installed);
+    // The fixed names that draw with an installed family: the family itself or, on a machine
+    // without it, one of the substitutes registered for it (Arial through Liberation Sans, ...).
+    // Names keep the order a font list has, sorted by name.
+    static QStringList AvailableFixedFonts(const QStringList& installed);
 };
 
 // The bar with the program's own colour buttons and font box.

@@ -3,12 +3,14 @@
 
 #include "app/TextHelpers.h"
 #include "app/ZephkoraApp.h"
+#include "platform/drawing/Fonts.h"
 #include "platform/framework/CommandIds.h"
 #include "ui/Ribbon.h"
 #include "ui/framework/RibbonIcons.h"
 
 #include <QMenu>
 #include <QToolButton>
+#include <algorithm>
 
 // ---- the program's colour button and font box ----
 
@@ -69,9 +71,28 @@ QStringList CMFCRibbonFontComboBox2::KeepFixedFonts(const QStringList& installed
     return kept;
 }
 
+QStringList CMFCRibbonFontComboBox2::AvailableFixedFonts(const QStringList& installed) {
+    RegisterFontSubstitutes();
+    QStringList listed = installed;
+    for (const QString& name : FixedFontNames()) {
+        if (listed.contains(name))
+            continue;
+        const QStringList substitutes = QFont::substitutes(name);
+        const bool drawable = std::any_of(substitutes.begin(), substitutes.end(), [&](const QString& s) {
+            return installed.contains(s, Qt::CaseInsensitive);
+        });
+        if (drawable)
+            listed << name;
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    return KeepFixedFonts(listed);
+}
+
 CMFCRibbonFontComboBox2::CMFCRibbonFontComboBox2(UINT id, QWidget* parent)
     : CRibbonFontComboBox(id, 150, parent) {
-    SetFamilies(KeepFixedFonts(InstalledOutlineFamilies()));
+    SetFamilies(AvailableFixedFonts(InstalledOutlineFamilies()));
     SetWidthInMiniToolbar(55);
     SelectFamily(QStringLiteral("Tahoma"));
 }

@@ -63,9 +63,11 @@ TEST(MainFrame, ScreenshotShowsRibbonAreaCaptionBarWelcomePaneAndStatusBar) {
     QDir().mkpath("test-output");
     ASSERT_TRUE(shot.save("test-output/mainframe.png"));
 
+    // The ribbon sits at the very top.
     QWidget* ribbon = f.frame->GetRibbonArea();
-    EXPECT_EQ(Pixel(shot, f.frame, ribbon, {ribbon->width() / 2, ribbon->height() / 2}),
-              QColor(220, 230, 244));
+    ASSERT_EQ(ribbon, f.frame->GetRibbonBar());
+    EXPECT_TRUE(ribbon->isVisible());
+    EXPECT_EQ(ribbon->mapTo(f.frame, QPoint(0, 0)).y(), 0);
     CCaptionBar* caption = f.frame->GetCaptionBar();
     ASSERT_TRUE(caption->isVisible());
     EXPECT_GT(caption->geometry().top(), 0);

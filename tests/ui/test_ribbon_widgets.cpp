@@ -315,7 +315,7 @@ TEST(RibbonFontBox, KeepsOnlyTheFixedFontsInTheInstalledOrder) {
     ASSERT_TRUE(box);
     const QStringList installed = CRibbonFontComboBox::InstalledOutlineFamilies();
     EXPECT_FALSE(installed.isEmpty());
-    EXPECT_EQ(box->Families(), CMFCRibbonFontComboBox2::KeepFixedFonts(installed));
+    EXPECT_EQ(box->Families(), CMFCRibbonFontComboBox2::AvailableFixedFonts(installed));
     EXPECT_EQ(box->GetWidthInMiniToolbar(), 55);
     // Any installed font shows in its own typeface once listed.
     CRibbonFontComboBox all(1, 150);

@@ -153,6 +153,8 @@ void CRibbonBar::ShowCategory(int index, bool show) {
     for (int i = 0; i < GetCategoryCount(); ++i)
         any = any || m_tabs->isTabVisible(i);
     m_pages->setVisible(any && !m_minimised);
+    // The tab row's width changes with the tabs shown; its layout learns that only when asked.
+    m_tabs->updateGeometry();
 }
 
 bool CRibbonBar::IsCategoryVisible(int index) const {

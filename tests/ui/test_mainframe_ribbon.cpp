@@ -1,0 +1,416 @@
+// The ribbon inside the main window: where it sits, which tabs follow the active document, what
+// every activity tab shows, the colour schemes it asks the application for, and the quick-access
+// layout kept from one start to the next.
+
+#include "app/Registry.h"
+#include "app/StartupTestSupport.h"
+#include "app/TextHelpers.h"
+#include "platform/Random.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/framework/DocManager.h"
+#include "platform/framework/View.h"
+#include "ui/CaptionBar.h"
+#include "ui/MainFrame.h"
+#include "ui/ZephkoraStatusBar.h"
+#include "ui/framework/RibbonControls.h"
+#include "wall/SketchEdit.h"
+#include "wall/SketchHost.h"
+#include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSet>
+#include <QTabBar>
+#include <QToolButton>
+#include <functional>
+
+namespace {
+
+class AnalysisTestDoc : public TestDoc {};
+class RegisterTestDoc : public TestDoc {};
+
+// An application with activity, analysis and class-register templates of small test documents,
+// and a main window built as start-up builds it.
+struct RibbonFrame {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    CMainFrame* frame = nullptr;
+
+    RibbonFrame() {
+        app.LoadLanguage();
+        app.ReadSettings();
+        app.soundEngine.Init(std::make_unique<COfflineAudioOutput>());
+        CRibbonGallery::ForgetLastSelectedItems();
+        app.activityTemplate =
+            CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
+        app.analysisTemplate =
+            CMultiDocTemplate::Make<AnalysisTestDoc, CChildFrame, RecordingView>(214, "\n\n\n\n.zka");
+        app.registerTemplate =
+            CMultiDocTemplate::Make<RegisterTestDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr");
+        for (CDocTemplate* t : {app.activityTemplate, app.analysisTemplate, app.registerTemplate})
+            app.AddDocTemplate(t);
+        frame = new CMainFrame();
+        EXPECT_TRUE(frame->LoadFrame());
+        AfxSetMainWnd(frame);
+        frame->InitWelcomePanes();
+    }
+    ~RibbonFrame() {
+        app.CloseAllDocuments(false);
+        delete frame;
+        FlushDeletes();
+    }
+
+    CDocument* NewDocument(CDocTemplate* made) {
+        CDocument* doc = made->OpenDocumentFile(QString());
+        QCoreApplication::processEvents();
+        return doc;
+    }
+    void Activate(CDocument* doc) {
+        frame->MDIActivate(doc->GetFirstView()->GetParentFrame());
+        QCoreApplication::processEvents();
+    }
+    // The keys of the shown tabs, in tab order.
+    QString ShownTabs() const {
+        const CZephkoraRibbonBar* bar = frame->GetRibbonBar();
+        QStringList keys;
+        for (int i = 0; i < bar->GetCategoryCount(); ++i)
+            if (bar->IsCategoryVisible(i))
+                keys << bar->Model().categories[i].key;
+        return keys.join(',');
+    }
+};
+
+const char* const kActivityTabs = "edit,tools,insert,layout,format,view,handsets";
+
+bool HasInk(const QImage& image) {
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(img.pixel(x, y)) > 0)
+                return true;
+    return false;
+}
+
+// More than one colour inside the rectangle: something was drawn there.
+bool Drawn(const QImage& shot, const QRect& r) {
+    const QRect area = r.intersected(shot.rect());
+    QSet<QRgb> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            colours.insert(shot.pixel(x, y));
+            if (colours.size() > 1)
+                return true;
+        }
+    return false;
+}
+
+// The in-ribbon control of a command on a tab page (drop-down entries are not shown).
+QWidget* ShownControl(QWidget* page, UINT id) {
+    for (QWidget* w : page->findChildren<QWidget*>(QStringLiteral("cmd_%1").arg(id)))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowThroughItsHosts) {
+    RibbonFrame f;
+    f.frame->resize(1400, 900);
+    f.frame->show();
+    QCoreApplication::processEvents();
+    CZephkoraRibbonBar* bar = f.frame->GetRibbonBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(f.frame->isAncestorOf(bar));
+    EXPECT_EQ(bar->mapTo(f.frame, QPoint(0, 0)).y(), 0);
+    f.frame->ShowCaptionBar(true);
+    QCoreApplication::processEvents();
+    EXPECT_GE(f.frame->GetCaptionBar()->mapTo(f.frame, QPoint(0, 0)).y(), bar->height());
+    // No document yet: no tabs, but the application button and the quick-access toolbar.
+    EXPECT_EQ(f.ShownTabs(), "");
+    EXPECT_TRUE(bar->ApplicationButton()->isVisible());
+    EXPECT_EQ(bar->GetQuickAccessCommands(), (QList<UINT>{57600, 57601, 57603, 57643, 57644}));
+
+    // The frame's accessors reach the ribbon's controls.
+    f.frame->SelectLineWidth(5.0f);
+    EXPECT_EQ(f.frame->GetLineWidth(), 5.0f);
+    f.frame->SetFontSizeBox(14);
+    EXPECT_EQ(f.frame->GetFontSizeBox(), 14);
+    f.frame->SetWallColourButton(RGB(10, 20, 30));
+    EXPECT_EQ(f.frame->GetWallColourButton(), RGB(10, 20, 30));
+    f.frame->SetTransparency(77);
+    EXPECT_EQ(f.frame->GetTransparency(), 77);
+    QString font;
+    f.frame->GetFontName(font);
+    EXPECT_EQ(font, "Tahoma"); // listed through its substitute
+
+    // The scheme gallery hands out the application's own schemes.
+    EXPECT_EQ(f.frame->GetSelectedScheme(), nullptr);
+    ASSERT_EQ(f.app.schemes.GetSchemeCount(), 24);
+    f.frame->GetRibbonBar()->Find<CRibbonGallery>(8061)->SelectItem(7);
+    EXPECT_EQ(f.frame->GetSelectedScheme(), f.app.GetScheme(7));
+
+    // The status bar's connection pane takes the receiver messages.
+    CZephkoraStatusBar* status = f.frame->GetStatusBar();
+    f.frame->SetStatusMessage("Receiver 3", true);
+    EXPECT_EQ(status->m_pConnectionPane->text(), "Receiver 3");
+    EXPECT_TRUE(status->m_pIndicatorPaneA->isVisible());
+    f.frame->SetStatusMessage("", false); // no receiver driver
+    EXPECT_EQ(status->m_pConnectionPane->text(), GetText(1011));
+
+    // The wall model asks the window.
+    EXPECT_FALSE(CWallHost::Instance().IsDesktopOverlay());
+    f.frame->m_nWindowMode = 3;
+    EXPECT_TRUE(CWallHost::Instance().IsDesktopOverlay());
+    f.frame->m_nWindowMode = 0;
+    f.frame->m_penStyle.m_width = 7.0f;
+    f.frame->m_highlighterStyle.m_alpha = 90;
+    EXPECT_EQ(CSketchHost::Instance().PenStyle().m_width, 7.0f);
+    EXPECT_EQ(CSketchHost::Instance().HighlightStyle().m_alpha, 90);
+    bar->Find<CRibbonGallery>(8209)->SelectItem(5);
+    EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 5);
+    CSketchEditHost::Instance().SetProgress("Fitting shapes", -1, 100);
+    EXPECT_EQ(status->m_pStatusLabel->text(), "Fitting shapes");
+    EXPECT_FALSE(status->m_pProgressBar->isVisible());
+
+    // Once the window is gone the plain hosts answer again.
+    delete f.frame;
+    f.frame = nullptr;
+    FlushDeletes();
+    EXPECT_FALSE(CWallHost::Instance().IsDesktopOverlay());
+    EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), -1);
+    CSketchEditHost::Instance().SetProgress("after", -1, 100);
+    EXPECT_EQ(CSketchEditHost::Instance().LastText(), "after");
+}
+
+TEST(MainFrameRibbon, ShownTabsFollowTheKindOfTheActiveDocument) {
+    RibbonFrame f;
+    f.frame->resize(1400, 900);
+    f.frame->show();
+    CDocument* activity = f.NewDocument(f.app.activityTemplate);
+    ASSERT_NE(activity, nullptr);
+    EXPECT_EQ(f.ShownTabs(), kActivityTabs);
+
+    CDocument* reg = f.NewDocument(f.app.registerTemplate);
+    ASSERT_NE(reg, nullptr);
+    EXPECT_EQ(f.ShownTabs(), "cr_edit,cr_view,cr_handsets");
+    CZephkoraStatusBar* status = f.frame->GetStatusBar();
+    EXPECT_FALSE(status->m_pStatusPageGroup->isVisible());
+    EXPECT_FALSE(status->m_pStatusViewGroup->isVisible());
+
+    CDocument* analysis = f.NewDocument(f.app.analysisTemplate);
+    ASSERT_NE(analysis, nullptr);
+    EXPECT_EQ(f.ShownTabs(), "an_edit,an_view,an_handsets");
+    EXPECT_TRUE(status->m_pStatusPageGroup->isVisible());
+    EXPECT_FALSE(status->m_pStatusViewGroup->isVisible());
+
+    f.Activate(activity);
+    EXPECT_EQ(f.ShownTabs(), kActivityTabs);
+    EXPECT_TRUE(status->m_pStatusPageGroup->isVisible());
+    EXPECT_TRUE(status->m_pStatusViewGroup->isVisible());
+
+    f.app.CloseAllDocuments(false);
+    FlushDeletes();
+    EXPECT_EQ(f.ShownTabs(), "");
+    // A document after all were closed gets its tabs again.
+    f.NewDocument(f.app.activityTemplate);
+    EXPECT_EQ(f.ShownTabs(), kActivityTabs);
+}
+
+TEST(MainFrameRibbon, LeavingAnAnalysisViewTabForAnActivityFoldsTheRibbonButAnotherAnalysisDoesNot) {
+    RibbonFrame f;
+    f.frame->resize(1400, 900);
+    f.frame->show();
+    CZephkoraRibbonBar* bar = f.frame->GetRibbonBar();
+    CDocument* first = f.NewDocument(f.app.analysisTemplate);
+    CDocument* second = f.NewDocument(f.app.analysisTemplate);
+    CDocument* activity = f.NewDocument(f.app.activityTemplate);
+    ASSERT_TRUE(first && second && activity);
+    EXPECT_FALSE(bar->IsMinimised()); // the Edit tab was open
+
+    f.Activate(first);
+    bar->SetMinimised(false);
+    ASSERT_TRUE(bar->SetActiveCategory(bar->GetCategoryIndex("an_view")));
+    f.Activate(second);
+    EXPECT_FALSE(bar->IsMinimised());
+    f.Activate(activity);
+    EXPECT_TRUE(bar->IsMinimised());
+}
+
+// The main window with each activity tab open, written to test-output/mainframe_ribbon/: every
+// control of the tab is on screen, shows its label and a picture with something in it.
+TEST(MainFrameRibbon, ScreenshotsOfEveryActivityTabShowEachControlsLabelAndPicture) {
+    RibbonFrame f;
+    f.frame->resize(1600, 900);
+    f.frame->show();
+    ASSERT_NE(f.NewDocument(f.app.activityTemplate), nullptr);
+    CZephkoraRibbonBar* bar = f.frame->GetRibbonBar();
+    const QString outDir = QDir::currentPath() + "/test-output/mainframe_ribbon";
+    ASSERT_TRUE(QDir().mkpath(outDir));
+
+    for (const QString& key : QString(kActivityTabs).split(',')) {
+        const int index = bar->GetCategoryIndex(key);
+        ASSERT_TRUE(bar->SetActiveCategory(index)) << key.toStdString();
+        QCoreApplication::processEvents();
+        const QImage shot = f.frame->grab().toImage();
+        ASSERT_TRUE(shot.save(outDir + "/" + key + ".png")) << key.toStdString();
+        // Every shown tab is whole, with room for its title.
+        QTabBar* tabs = bar->Tabs();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i))) << key.toStdString() << " tab " << i;
+            EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)));
+        }
+        QWidget* page = bar->CategoryPage(index);
+        ASSERT_TRUE(page->isVisible());
+        const CRibbonCategory& category = bar->Model().categories[index];
+        int checked = 0;
+        std::function<void(const CRibbonElement&)> check = [&](const CRibbonElement& e) {
+            if (e.kind == RibbonKind::Group) {
+                for (const CRibbonElement& member : e.subItems)
+                    check(member);
+                return;
+            }
+            const std::string where = key.toStdString() + " " + std::to_string(e.id);
+            const QString label = e.text.IsNone() ? QString() : e.text.Resolve();
+            if (e.kind == RibbonKind::Label) {
+                bool found = false;
+                for (QLabel* l : page->findChildren<QLabel*>())
+                    found = found || (l->isVisible() && l->text() == label);
+                EXPECT_TRUE(found) << where << " label " << label.toStdString();
+                return;
+            }
+            if (e.id == 0 || e.kind == RibbonKind::Separator || e.kind == RibbonKind::RecentColourButton)
+                return;
+            QWidget* w = ShownControl(page, e.id);
+            ASSERT_NE(w, nullptr) << where;
+            ++checked;
+            const QRect r(w->mapTo(f.frame, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(shot.rect().contains(r)) << where << " lies outside the window";
+            EXPECT_TRUE(Drawn(shot, r)) << where << " shows nothing";
+            if (auto* box = qobject_cast<QCheckBox*>(w)) {
+                EXPECT_EQ(box->text(), label) << where;
+                return;
+            }
+            auto* button = qobject_cast<QToolButton*>(w);
+            if (!button)
+                return; // boxes and the slider carry no label
+            if (!label.trimmed().isEmpty()) {
+                EXPECT_EQ(button->text(), label) << where;
+                EXPECT_NE(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << where;
+            }
+            if (e.smallImage >= 0 || e.largeImage >= 0) {
+                ASSERT_FALSE(button->icon().isNull()) << where;
+                EXPECT_TRUE(HasInk(button->icon().pixmap(button->iconSize()).toImage())) << where;
+            }
+        };
+        for (const CRibbonPanel& panel : category.panels)
+            for (const CRibbonElement& e : panel.elements)
+                check(e);
+        EXPECT_GT(checked, 0) << key.toStdString();
+    }
+
+    // The scheme gallery shows the application's previews; the shading gallery both of its groups.
+    auto* schemes = bar->Find<CRibbonGallery>(8061);
+    ASSERT_NE(schemes, nullptr);
+    ASSERT_EQ(schemes->GetCount(), 24);
+    for (const QImage& picture : schemes->Pictures()) {
+        EXPECT_EQ(picture.size(), QSize(64, 48));
+        EXPECT_TRUE(Drawn(picture, picture.rect()));
+    }
+    auto* shading = bar->Find<CRibbonGallery>(8065);
+    ASSERT_NE(shading, nullptr);
+    const QList<QImage> shades = shading->Pictures();
+    ASSERT_EQ(shades.size(), 20);
+    EXPECT_FALSE(Drawn(shades[0], shades[0].rect())); // style 0: the plain colour
+    for (int i = 1; i < 20; ++i)
+        EXPECT_TRUE(Drawn(shades[i], shades[i].rect())) << i;
+}
+
+TEST(MainFrameRibbon, FontBoxListsFixedNamesThatDrawThroughTheirSubstitutes) {
+    EXPECT_TRUE(CMFCRibbonFontComboBox2::AvailableFixedFonts({}).isEmpty());
+    EXPECT_EQ(CMFCRibbonFontComboBox2::AvailableFixedFonts({"Noto Sans", "Tahoma"}), QStringList{"Tahoma"});
+    const QStringList stock = {"DejaVu Sans",     "DejaVu Serif",           "Liberation Mono",
+                               "Liberation Sans", "Liberation Sans Narrow", "Liberation Serif"};
+    EXPECT_EQ(CMFCRibbonFontComboBox2::AvailableFixedFonts(stock),
+              (QStringList{"Arial", "Arial Black", "Arial Narrow", "Comic Sans MS", "Courier New", "Georgia",
+                           "Impact", "Microsoft Sans Serif", "Tahoma", "Times New Roman", "Trebuchet MS",
+                           "Verdana"}));
+    // An installed family of a fixed name keeps its place among the substituted ones.
+    EXPECT_EQ(CMFCRibbonFontComboBox2::AvailableFixedFonts({"Liberation Mono", "Symbol"}),
+              (QStringList{"Courier New", "Symbol"}));
+}
+
+TEST_F(AppTest, StartUpBuildsTheSchemesAndNewWizardRecordsDrawFromThem) {
+    TestSandbox sandbox;
+    TestApp app;
+    EXPECT_EQ(app.GetRandomScheme(), nullptr); // nothing built before start-up
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(app.schemes.GetSchemeCount(), 24);
+    EXPECT_EQ(app.GetScheme(0)->m_fontName, "Tahoma");
+    EXPECT_EQ(app.GetScheme(23)->m_fontName, "Impact");
+
+    // Each random getter draws RandomIndex over its own group.
+    for (int group = 1; group <= 3; ++group) {
+        CrtSrand(4242);
+        const int expected = RandomIndex(6);
+        CrtSrand(4242);
+        CScheme* drawn = group == 1   ? app.GetRandomScheme()
+                         : group == 2 ? app.GetRandomScheme2()
+                                      : app.GetRandomScheme3();
+        EXPECT_EQ(drawn, app.schemes.GetGroup(group)[expected]) << group;
+    }
+    EXPECT_TRUE(app.schemes.GetGroup(2).contains(app.GetRandomListScheme()));
+    EXPECT_TRUE(app.schemes.GetGroup(3).contains(app.GetRandomGroupScheme()));
+    // A new wizard record takes a scheme of the second group.
+    CrtSrand(99);
+    const int expected = RandomIndex(6);
+    CrtSrand(99);
+    CWizardSettings settings;
+    EXPECT_EQ(settings.scheme, app.schemes.GetGroup(2)[expected]);
+
+    // The gallery's pictures are the strip's cells: face above, marked face below.
+    const QList<QImage> pictures = app.GetSchemePictures();
+    ASSERT_EQ(pictures.size(), 24);
+    EXPECT_EQ(pictures[5], app.schemes.GetGalleryStrip().copy(5 * 64, 0, 64, 48));
+    EXPECT_EQ(app.GetMainFrame()->GetRibbonBar()->Find<CRibbonGallery>(8061)->Pictures(), pictures);
+
+    app.GetMainFrame()->close();
+    app.ExitInstance();
+    EXPECT_EQ(app.schemes.GetSchemeCount(), 0);
+    EXPECT_EQ(app.GetRandomScheme(), nullptr);
+    EXPECT_EQ(CWizardSettings().scheme, nullptr);
+}
+
+TEST_F(AppTest, QuickAccessLayoutIsSavedAtCloseAndRestoredAtTheNextStart) {
+    TestSandbox sandbox;
+    {
+        TestApp app;
+        ASSERT_TRUE(app.InitInstance());
+        CZephkoraRibbonBar* bar = app.GetMainFrame()->GetRibbonBar();
+        // A first start offers New, Open, Save, Undo and Redo.
+        EXPECT_EQ(bar->GetQuickAccessCommands(), (QList<UINT>{57600, 57601, 57603, 57643, 57644}));
+        // The teacher takes Save away and adds Print.
+        bar->SetQuickAccessCommands({57600, 57601, 57643, 57644, 57607});
+        EXPECT_TRUE(app.GetMainFrame()->close());
+        EXPECT_EQ(app.qatLayout, "57600|57601|57643|57644|57607|");
+        app.ExitInstance();
+    }
+    {
+        // Written to the user's settings file and read from there.
+        QString stored;
+        ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER).ReadString(kAppRegistryKey, "QAT", stored));
+        EXPECT_EQ(stored, "57600|57601|57643|57644|57607|");
+    }
+    TestApp app;
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.GetMainFrame()->GetRibbonBar()->GetQuickAccessCommands(),
+              (QList<UINT>{57600, 57601, 57643, 57644, 57607}));
+    app.GetMainFrame()->close();
+    app.ExitInstance();
+}

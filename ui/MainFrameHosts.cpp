@@ -1,0 +1,55 @@
+#include "ui/MainFrameHosts.h"
+
+#include "ui/MainFrame.h"
+#include "ui/framework/RibbonControls.h"
+
+namespace {
+// The ribbon's shape gallery, whose choice the shape tool draws.
+constexpr UINT kShapeGallery = 8209;
+} // namespace
+
+bool CFrameWallHost::IsDesktopOverlay() const {
+    return m_frame && m_frame->IsDesktopOverlay();
+}
+
+CPenStyle CFrameSketchHost::PenStyle() const {
+    return m_frame ? m_frame->m_penStyle : CSketchHost::PenStyle();
+}
+
+CPenStyle CFrameSketchHost::HighlightStyle() const {
+    return m_frame ? m_frame->m_highlighterStyle : CSketchHost::HighlightStyle();
+}
+
+int CFrameSketchHost::GetShapeGalleryIndex() const {
+    return CRibbonGallery::GetLastSelectedItem(kShapeGallery);
+}
+
+void CFrameSketchHost::ShowObjectMiniToolBar(CSketchObject* obj) {
+    if (m_frame)
+        m_frame->ShowObjectMiniToolBar(obj);
+}
+
+void CFrameSketchHost::ShowColourMiniToolBar(CSketchObject* obj) {
+    if (m_frame)
+        m_frame->ShowColourMiniToolBar(obj);
+}
+
+void CFrameSketchHost::ClearSketchContext() {
+    if (m_frame)
+        m_frame->ClearSketchContext();
+}
+
+void CFrameSketchEditHost::SetProgress(const QString& text, int position, int total) {
+    CSketchEditHost::SetProgress(text, position, total);
+    if (m_frame)
+        m_frame->SetProgress(text, position, total);
+}
+
+void UninstallFrameHosts(CWallHost* wall, CSketchHost* sketch, CSketchEditHost* edit) {
+    if (wall && &CWallHost::Instance() == wall)
+        CWallHost::SetInstance(nullptr);
+    if (sketch && &CSketchHost::Instance() == sketch)
+        CSketchHost::SetInstance(nullptr);
+    if (edit && &CSketchEditHost::Instance() == edit)
+        CSketchEditHost::SetInstance(nullptr);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// What the wall model asks of the main window, answered by the main window: whether the desktop
+// overlay is on, the pen and highlighter that new drawing objects copy, the shape gallery's choice,
+// the mini toolbars, and the status bar's progress text.
+
+#include "wall/SketchEdit.h"
+#include "wall/SketchHost.h"
+#include "wall/Wall.h"
+
+#include <QPointer>
+
+class CMainFrame;
+
+class CFrameWallHost : public CWallHost {
+public:
+    explicit CFrameWallHost(CMainFrame* frame) : m_frame(frame) {}
+    bool IsDesktopOverlay() const override;
+
+private:
+    QPointer<CMainFrame> m_frame;
+};
+
+class CFrameSketchHost : public CSketchHost {
+public:
+    explicit CFrameSketchHost(CMainFrame* frame) : m_frame(frame) {}
+    CPenStyle PenStyle() const override;
+    CPenStyle HighlightStyle() const override;
+    int GetShapeGalleryIndex() const override;
+    void ShowObjectMiniToolBar(CSketchObject* obj) override;
+    void ShowColourMiniToolBar(CSketchObject* obj) override;
+    void ClearSketchContext() override;
+
+private:
+    QPointer<CMainFrame> m_frame;
+};
+
+class CFrameSketchEditHost : public CSketchEditHost {
+public:
+    explicit CFrameSketchEditHost(CMainFrame* frame) : m_frame(frame) {}
+    void SetProgress(const QString& text, int position, int total) override;
+
+private:
+    QPointer<CMainFrame> m_frame;
+};
+
+// Puts the plain hosts back where these are still installed.
+void UninstallFrameHosts(CWallHost* wall, CSketchHost* sketch, CSketchEditHost* edit);

@@ -1,0 +1,197 @@
+// The main window's ribbon: what it asks of the application, where it sits, which tabs follow the
+// active document, and the hosts through which the wall model reaches the window.
+
+#include "app/ZephkoraApp.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/Document.h"
+#include "ui/MainFrame.h"
+#include "ui/MainFrameHosts.h"
+#include "ui/ZephkoraStatusBar.h"
+#include "wall/SketchObject.h"
+#include "wall/Wall.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The shading gallery's two groups: the background styles 0..11 and 12..19, each drawn on a small
+// wall, 48 x 32 pixels a picture.
+constexpr int kShadingWidth = 48;
+constexpr int kShadingHeight = 32;
+
+QList<CRibbonPictureGroup> ShadingPictures() {
+    CWall wall;
+    wall.m_columns = 6;
+    wall.m_rows = 4;
+    wall.m_colour.SetRGB(80, 130, 200);
+    auto group = [&wall](int title, int bitmap, int first, int count) {
+        CRibbonPictureGroup g;
+        g.title = T(title);
+        g.bitmap = bitmap;
+        g.cellWidth = kShadingWidth;
+        for (int style = first; style < first + count; ++style) {
+            QImage picture(kShadingWidth, kShadingHeight, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::white);
+            wall.SetGradient(BYTE(style));
+            wall.UpdateBackgroundShades();
+            QPainter painter(&picture);
+            // Flag 1: the previews never take the desktop overlay's grey.
+            wall.DrawBackground(painter, CRect(0, 0, kShadingWidth, kShadingHeight), 1);
+            painter.end();
+            g.pictures << picture;
+        }
+        return g;
+    };
+    return {group(905, 199, 0, 12), group(906, 200, 12, 8)};
+}
+
+} // namespace
+
+CZephkoraRibbon::Services CMainFrame::MakeRibbonServices() {
+    CZephkoraRibbon::Services services;
+    // The session engine does not count teams or report receivers yet: the ribbon's defaults
+    // (no teams, no receiver driver) stand until it does. The help pane is not there yet either.
+    services.buildColourSchemes = [] {
+        if (CZephkoraApp* app = CZephkoraApp::Instance())
+            app->BuildSchemes();
+    };
+    services.schemePictures = [] {
+        const CZephkoraApp* app = CZephkoraApp::Instance();
+        return app ? app->GetSchemePictures() : QList<QImage>();
+    };
+    services.shadingPictures = [] { return ShadingPictures(); };
+    services.getScheme = [](int index) -> const void* {
+        const CZephkoraApp* app = CZephkoraApp::Instance();
+        return app ? app->GetScheme(index) : nullptr;
+    };
+    return services;
+}
+
+void CMainFrame::CreateRibbon(QVBoxLayout* top) {
+    CZephkoraRibbonBar* bar = m_ribbon.CreateRibbon(top->parentWidget());
+    m_pRibbonArea = bar;
+    top->addWidget(bar);
+    m_ribbon.RegisterFrameHandlers(this);
+}
+
+void CMainFrame::InstallHosts() {
+    m_wallHost = std::make_unique<CFrameWallHost>(this);
+    m_sketchHost = std::make_unique<CFrameSketchHost>(this);
+    m_sketchEditHost = std::make_unique<CFrameSketchEditHost>(this);
+    CWallHost::SetInstance(m_wallHost.get());
+    CSketchHost::SetInstance(m_sketchHost.get());
+    CSketchEditHost::SetInstance(m_sketchEditHost.get());
+}
+
+RibbonDocKind CMainFrame::DocumentKind(const CDocument* document) {
+    const CZephkoraApp* app = CZephkoraApp::Instance();
+    if (!document || !app || !document->GetDocTemplate())
+        return RibbonDocKind::None;
+    const CDocTemplate* made = document->GetDocTemplate();
+    if (made == app->activityTemplate)
+        return RibbonDocKind::Activity;
+    if (made == app->analysisTemplate)
+        return RibbonDocKind::Analysis;
+    if (made == app->registerTemplate)
+        return RibbonDocKind::Register;
+    return RibbonDocKind::None;
+}
+
+void CMainFrame::ForgetActiveDocument(const CDocument* document) {
+    if (document && document == m_pActiveDocument) {
+        m_pActiveDocument = nullptr;
+        m_activeKind = RibbonDocKind::None;
+    }
+}
+
+void CMainFrame::OnViewActivated() {
+    SetProgress(QString(), -1, 100);
+    CDocument* doc = GetActiveChildDocument();
+    const RibbonDocKind kind = DocumentKind(doc);
+    // The kind is compared too: a document made where a closed one lived is another document.
+    if (doc == m_pActiveDocument && kind == m_activeKind)
+        return;
+    CZephkoraRibbonBar* bar = m_ribbon.Bar();
+    if (!doc) {
+        m_ribbon.ShowCategoriesFor(RibbonDocKind::None);
+        m_pActiveDocument = nullptr;
+        m_activeKind = RibbonDocKind::None;
+        return;
+    }
+    m_pActiveDocument = doc;
+    m_activeKind = kind;
+
+    // The tab the teacher had open before this document's tabs replace the others.
+    const int active = bar ? bar->GetActiveCategory() : -1;
+    const QString cat = active >= 0 ? m_ribbon.Model().categories[active].key : QString();
+    m_ribbon.ShowCategoriesFor(kind);
+    if (!bar)
+        return;
+
+    const bool analysisTab = cat == QLatin1String("an_view") || cat == QLatin1String("an_handsets");
+    const bool registerTab = cat.startsWith(QLatin1String("cr_"));
+    bool minimise = false;
+    switch (kind) {
+    case RibbonDocKind::Activity:
+        minimise = analysisTab || registerTab;
+        if (m_wndStatusBar) {
+            m_wndStatusBar->m_pStatusViewGroup->show();
+            m_wndStatusBar->m_pStatusPageGroup->show();
+        }
+        break;
+    case RibbonDocKind::Analysis:
+        minimise = !analysisTab;
+        if (m_wndStatusBar) {
+            m_wndStatusBar->m_pStatusViewGroup->hide();
+            m_wndStatusBar->m_pStatusPageGroup->show();
+        }
+        break;
+    case RibbonDocKind::Register:
+        minimise = !registerTab;
+        if (m_wndStatusBar) {
+            m_wndStatusBar->m_pStatusViewGroup->hide();
+            m_wndStatusBar->m_pStatusPageGroup->hide();
+        }
+        break;
+    case RibbonDocKind::None:
+        break;
+    }
+    if (minimise && bar->GetActiveCategory() >= 0)
+        bar->SetMinimised(true);
+    bar->updateGeometry();
+    bar->update();
+}
+
+const CScheme* CMainFrame::GetSelectedScheme() const {
+    return static_cast<const CScheme*>(m_ribbon.GetSelectedScheme());
+}
+
+CRibbonMiniToolBar* CMainFrame::ShowObjectMiniToolBar(CSketchObject* object) {
+    if (!object)
+        return nullptr;
+    std::vector<int> ids;
+    object->GetCandidateCommands(ids);
+    QList<UINT> candidates;
+    for (int id : ids)
+        candidates << UINT(id);
+    return m_ribbon.ShowObjectMiniToolBar(object, object->GetArea(), candidates, QCursor::pos());
+}
+
+CRibbonMiniToolBar* CMainFrame::ShowColourMiniToolBar(CSketchObject* object) {
+    return m_ribbon.ShowColourMiniToolBar(object, int(m_arrRecentPenColours.size()), QCursor::pos());
+}
+
+void CMainFrame::GetRecentColourEntry(int n, CRecentColourStyle& out) const {
+    const CSketchObject* context = m_ribbon.m_pColourContext;
+    CZephkoraRibbon::GetRecentColourEntry(n, m_arrRecentPenColours, m_nRecentPenColour,
+                                          context ? context->GetTypeCode() : 0, out);
+}
+
+void CMainFrame::ClearSketchContext() {
+    m_ribbon.ClearSketchContext();
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}

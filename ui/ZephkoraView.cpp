@@ -1,0 +1,485 @@
+#include "ui/ZephkoraView.h"
+
+#include "app/Globals.h"
+#include "app/TextHelpers.h"
+#include "document/DocHost.h"
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/CommandIds.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/VirtualKeys.h"
+#include "platform/framework/WinApp.h"
+#include "ui/MainFrame.h"
+#include "wall/Animation.h"
+#include "wall/Wall.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace {
+CMainFrame* MainFrame() {
+    return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+}
+
+CPoint DropPoint(const QPointF& p) {
+    return {int32_t(p.x()), int32_t(p.y())};
+}
+} // namespace
+
+// --- client DC ---
+
+CZephkoraView::ClientDC::ClientDC(CZephkoraView& view) : m_view(view) {
+    if (m_view.m_nActiveDCs == 0)
+        m_view.EnsureSurface();
+    ++m_view.m_nActiveDCs;
+    // A painter of its own on the surface's pixels: a page drawing that a handler asks for while
+    // this DC is open paints the same pixels, as window DCs of one window do.
+    QImage& s = m_view.m_surface;
+    m_alias = QImage(s.bits(), s.width(), s.height(), s.bytesPerLine(), s.format());
+    m_painter.begin(&m_alias);
+}
+
+CZephkoraView::ClientDC::~ClientDC() {
+    m_painter.end();
+    --m_view.m_nActiveDCs;
+    m_view.Present();
+}
+
+// --- construction ---
+
+CZephkoraView::CZephkoraView() {
+    // The page drawing covers the whole client area: no background is erased under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    RegisterCommands();
+    RegisterHookMessages();
+}
+
+CZephkoraView::~CZephkoraView() {
+    if (m_bDropTargetRegistered)
+        setAcceptDrops(false);
+}
+
+CZephkoraDoc* CZephkoraView::GetDocument() const {
+    return dynamic_cast<CZephkoraDoc*>(CView::GetDocument());
+}
+
+void CZephkoraView::RegisterCommands() {
+    OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
+    OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
+    OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
+}
+
+void CZephkoraView::RegisterHookMessages() {
+    // The desktop overlay's hook sends the pointer in client coordinates: x, then y.
+    OnMessage(UWM_MOUSEMOVE, [this](WPARAM x, LPARAM y) -> LRESULT {
+        UINT flags = 0;
+        if (GetAsyncKeyState(VK_LBUTTON) < 0)
+            flags |= MK_LBUTTON;
+        if (GetAsyncKeyState(VK_RBUTTON) < 0)
+            flags |= MK_RBUTTON;
+        OnMouseMove(flags, CPoint(int32_t(x), int32_t(y)));
+        return 0;
+    });
+    OnMessage(UWM_LBUTTONDOWN, [this](WPARAM x, LPARAM y) -> LRESULT {
+        // A click while a menu is open only closes the menu.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            return 0;
+        }
+        OnLButtonDown(MK_LBUTTON, CPoint(int32_t(x), int32_t(y)));
+        return 0;
+    });
+    OnMessage(UWM_RBUTTONDOWN, [this](WPARAM x, LPARAM y) -> LRESULT {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            return 0;
+        }
+        OnRButtonDown(MK_RBUTTON, CPoint(int32_t(x), int32_t(y)));
+        return 0;
+    });
+    OnMessage(UWM_LBUTTONUP, [this](WPARAM x, LPARAM y) -> LRESULT {
+        OnLButtonUp(0, CPoint(int32_t(x), int32_t(y)));
+        return 0;
+    });
+    OnMessage(UWM_RBUTTONUP, [this](WPARAM x, LPARAM y) -> LRESULT {
+        OnRButtonUp(0, CPoint(int32_t(x), int32_t(y)));
+        return 0;
+    });
+    OnMessage(UWM_MOUSEACTIVATE, [](WPARAM, LPARAM) -> LRESULT { return 0; });
+}
+
+// --- framework ---
+
+void CZephkoraView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    setAcceptDrops(true);
+    m_bDropTargetRegistered = true;
+    SetTimer(TIMER_ANIMATIONS, 0);
+    SetTimer(TIMER_SEQUENCES, kSequencesInterval);
+}
+
+void CZephkoraView::OnActivateView(bool activate, CView* activated, CView* deactivated) {
+    CZephkoraDoc* doc = GetDocument();
+    if (activated) {
+        if (activate) {
+            if (CMainFrame* frame = MainFrame())
+                frame->OnViewActivated();
+            if (activated != deactivated && doc)
+                doc->SuspendInput();
+        } else if (doc && doc->IsVoting()) {
+            CDocumentHost::Instance().RecordWallQuestion(doc->m_pWall, doc->m_nPage);
+        }
+    }
+    CView::OnActivateView(activate, activated, deactivated);
+}
+
+void CZephkoraView::OnDraw(QPainter& dc) {
+    if (IsIconic())
+        return;
+    CZephkoraDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    doc->m_bImmediateDraw = 1;
+    doc->DrawPage(dc, GetClientRect());
+    UpdateStatusPanes();
+}
+
+void CZephkoraView::RedrawNow() {
+    if (IsIconic())
+        return;
+    CZephkoraDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    {
+        ClientDC dc(*this);
+        doc->DrawPage(dc, GetClientRect());
+    }
+    UpdateStatusPanes();
+}
+
+bool CZephkoraView::IsActiveDocumentView() const {
+    CDocument* doc = CView::GetDocument();
+    if (!doc)
+        return false;
+    CMDIFrameWnd* main = AfxGetMainWnd();
+    CMDIChildWnd* child = main ? main->MDIGetActive() : nullptr;
+    return child && child->GetActiveDocument() == doc;
+}
+
+void CZephkoraView::UpdateStatusPanes() {
+    if (!IsActiveDocumentView())
+        return;
+    CZephkoraDoc* doc = GetDocument();
+    CMainFrame* frame = MainFrame();
+    if (!doc || !frame)
+        return;
+    frame->SetPageStatus(GetText(705), doc->m_nPage + 1, doc->GetPageCount());
+    if (const CWall* wall = doc->GetWall()) {
+        frame->SetGridText(GetText(708) + QStringLiteral(": ") + QString::number(wall->m_columns) +
+                           QChar(0x00D7) + QString::number(wall->m_rows));
+    }
+}
+
+// --- printing ---
+
+bool CZephkoraView::OnPreparePrinting() {
+    // Printing goes through the worksheet options dialog, which this build does not have yet: the
+    // print is refused as a cancelled dialog refuses it, and the document is left unmodified.
+    if (CZephkoraDoc* doc = GetDocument())
+        doc->UpdateStatus();
+    return false;
+}
+
+void CZephkoraView::OnPrint(QPainter& dc, QPrinter& printer) {
+    Q_UNUSED(dc);
+    Q_UNUSED(printer);
+    if (CZephkoraDoc* doc = GetDocument())
+        doc->UpdateStatus();
+}
+
+void CZephkoraView::OnFilePrint() {
+    if (!OnPreparePrinting())
+        return;
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter dc(&printer);
+    OnPrint(dc, printer);
+}
+
+void CZephkoraView::OnFilePrintPreview() {
+    if (!OnPreparePrinting())
+        return;
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
+        QPainter dc(target);
+        OnPrint(dc, *target);
+    });
+    preview.exec();
+}
+
+void CZephkoraView::OnFilePrintSetup() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.exec();
+}
+
+// --- mouse and keys ---
+
+void CZephkoraView::OnLButtonDown(UINT, CPoint point) {
+    if (IsIconic())
+        return;
+    SetCapture();
+    CZephkoraDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    doc->SetViewRect(GetClientRect());
+    ClientDC dc(*this);
+    doc->OnLButtonDown(dc, point.x, point.y);
+}
+
+void CZephkoraView::OnLButtonUp(UINT, CPoint point) {
+    ReleaseCapture();
+    if (IsIconic())
+        return;
+    CZephkoraDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    ClientDC dc(*this);
+    doc->OnLButtonUp(dc, point.x, point.y);
+}
+
+void CZephkoraView::OnRButtonDown(UINT, CPoint point) {
+    if (IsIconic())
+        return;
+    CZephkoraDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    doc->SetViewRect(GetClientRect());
+    ClientDC dc(*this);
+    doc->OnRButtonDown(dc, point.x, point.y);
+}
+
+void CZephkoraView::OnRButtonUp(UINT, CPoint point) {
+    if (IsIconic())
+        return;
+    CZephkoraDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    ClientDC dc(*this);
+    doc->OnRButtonUp(dc, point.x, point.y);
+}
+
+void CZephkoraView::OnMouseMove(UINT flags, CPoint point) {
+    m_ptMouse = point;
+    if (IsIconic())
+        return;
+    CZephkoraDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    bool redraw = false;
+    if (flags & MK_LBUTTON) {
+        ClientDC dc(*this);
+        redraw = doc->OnMouseDrag(dc, point.x, point.y);
+    } else {
+        if (flags & MK_RBUTTON) {
+            ClientDC dc(*this);
+            redraw = doc->OnMouseMoveRight(dc, point.x, point.y);
+        } else {
+            ClientDC dc(*this);
+            doc->OnMouseHover(dc, point.x, point.y);
+        }
+        doc->m_bCellFrame = 0;
+    }
+    if (redraw)
+        RedrawNow();
+    // The system asks for the cursor after every move over the window.
+    OnSetCursor();
+}
+
+void CZephkoraView::OnLButtonDblClk(UINT, CPoint point) {
+    CZephkoraDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    ClientDC dc(*this);
+    doc->OnDoubleClick(dc, point.x, point.y);
+}
+
+void CZephkoraView::OnKeyDown(UINT vk, UINT, UINT) {
+    if (IsIconic())
+        return;
+    CZephkoraDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    doc->SetViewRect(GetClientRect());
+    ClientDC dc(*this);
+    doc->OnKey(dc, 0, vk);
+}
+
+void CZephkoraView::OnChar(UINT ch, UINT, UINT) {
+    if (IsIconic())
+        return;
+    CZephkoraDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    doc->SetViewRect(GetClientRect());
+    if (ch == VK_ESCAPE) {
+        if (CMainFrame* frame = MainFrame())
+            frame->LeaveModeOnEscape();
+    }
+    ClientDC dc(*this);
+    doc->OnKey(dc, ch, 0);
+}
+
+bool CZephkoraView::OnSetCursor() {
+    if (CZephkoraDoc* doc = GetDocument())
+        doc->OnSetCursor(m_ptMouse.x, m_ptMouse.y);
+    return false;
+}
+
+void CZephkoraView::enterEvent(QEnterEvent* event) {
+    CView::enterEvent(event);
+    OnSetCursor();
+}
+
+// --- timers ---
+
+void CZephkoraView::OnTimer(UINT id) {
+    if (IsIconic())
+        return;
+    if (++m_nTimerCount > kActiveTestEvery) {
+        m_nTimerCount = 0;
+        m_bActive = IsActiveDocumentView() ? 1 : 0;
+    }
+    CZephkoraDoc* doc = GetDocument();
+    if (!m_bActive || !doc)
+        return;
+    if (id == TIMER_SEQUENCES) {
+        {
+            ClientDC dc(*this);
+            doc->StepSequences(dc);
+        }
+        if (doc->m_bRelaid || doc->m_bJustOpened) {
+            // A second, complete layout of the page once it has been laid out or opened.
+            doc->m_rcWall.SetRectEmpty();
+            RedrawNow();
+        }
+        doc->m_bRelaid = 0;
+        doc->m_bJustOpened = 0;
+    } else if (id == TIMER_ANIMATIONS) {
+        // While a session votes, its tick steps the animations.
+        if (!doc->IsVoting() && !doc->m_anims.empty())
+            StepAnimations();
+    }
+}
+
+void CZephkoraView::StepAnimations() {
+    CZephkoraDoc* doc = GetDocument();
+    bool ended = false;
+    {
+        ClientDC dc(*this);
+        auto& anims = doc->m_anims;
+        for (size_t i = 0; i < anims.size();) {
+            if (!anims[i]->Step(dc)) {
+                ++i;
+                continue;
+            }
+            anims.erase(anims.begin() + std::ptrdiff_t(i));
+            if (anims.empty() && doc->m_nHideRow == -1 && doc->m_nShowRow == -1)
+                ended = true;
+        }
+    }
+    if (ended)
+        doc->RedrawNow();
+}
+
+// --- painting ---
+
+bool CZephkoraView::EnsureSurface() {
+    const QSize size(std::max(1, width()), std::max(1, height()));
+    if (m_surface.size() == size)
+        return false;
+    m_surface = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_surface.fill(QColor(196, 202, 217));
+    return true;
+}
+
+void CZephkoraView::Present() {
+    if (!isVisible())
+        return;
+    m_bPresentOnly = true;
+    repaint();
+    m_bPresentOnly = false;
+}
+
+void CZephkoraView::paintEvent(QPaintEvent*) {
+    // The surface keeps its size while a DC draws on it; the next paint catches up.
+    const bool remade = m_nActiveDCs == 0 && EnsureSurface();
+    if (!m_bPresentOnly || remade) {
+        QPainter dc(&m_surface);
+        OnDraw(dc);
+    }
+    QPainter screen(this);
+    screen.setCompositionMode(QPainter::CompositionMode_Source);
+    screen.drawImage(QPoint(0, 0), m_surface);
+}
+
+void CZephkoraView::resizeEvent(QResizeEvent* event) {
+    CView::resizeEvent(event);
+    update();
+}
+
+// --- dropped text ---
+
+void CZephkoraView::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasText()) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void CZephkoraView::dragMoveEvent(QDragMoveEvent* event) {
+    CZephkoraDoc* doc = GetDocument();
+    if (!event->mimeData()->hasText() || !doc) {
+        event->ignore();
+        return;
+    }
+    const CPoint p = DropPoint(event->position());
+    {
+        ClientDC dc(*this);
+        doc->OnDragOverText(dc, event->mimeData()->text(), p.x, p.y);
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CZephkoraView::dragLeaveEvent(QDragLeaveEvent* event) {
+    // Takes any drop preview off the page.
+    RedrawNow();
+    event->accept();
+}
+
+void CZephkoraView::dropEvent(QDropEvent* event) {
+    CZephkoraDoc* doc = GetDocument();
+    if (!event->mimeData()->hasText() || !doc) {
+        event->ignore();
+        return;
+    }
+    const CPoint p = DropPoint(event->position());
+    doc->OnDropText(event->mimeData()->text(), p.x, p.y);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
