@@ -4,6 +4,7 @@
 #include "app/ZephkoraApp.h"
 
 #include "app/TextHelpers.h"
+#include "document/ZephkoraDoc.h"
 #include "platform/Http.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/framework/CommandIds.h"
@@ -25,6 +26,12 @@ constexpr UINT ID_SETTINGS = 8092;
 constexpr UINT ID_TOGGLE_SOUND = 33135;
 constexpr UINT ID_TOGGLE_AUTO_JOIN = 8374;
 constexpr UINT kEmptyCommands[] = {33137, 8604, 8088};
+// The title of a downloaded activity names a file in the document's folder only when it is a
+// plain name: the title comes from the web, and must not lead the rename elsewhere.
+bool IsPlainFileName(const QString& name) {
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".") &&
+           name != QLatin1String("..") && !name.contains(QChar(0));
+}
 // Download status codes of the progress dialog.
 constexpr int kStatusConnecting = 2;
 constexpr int kStatusDownloading = 5;
@@ -127,9 +134,20 @@ CDocument* CZephkoraApp::DownloadAndOpenActivity(const QString& address, const Q
         AfxMessageBox(340, MB_ICONEXCLAMATION);
         return nullptr;
     }
-    // Naming the download after the activity's title needs the activity document; until then the
-    // document keeps the download's path.
-    return OpenDocumentFile(localPath);
+    CDocument* document = OpenDocumentFile(localPath);
+    auto* activity = dynamic_cast<CZephkoraDoc*>(document);
+    if (activity && IsPlainFileName(activity->m_strTitle)) {
+        // The download is kept under the activity's own title in the document's folder.
+        QString target = activity->m_strTempFolder + activity->m_strTitle;
+        if (!target.endsWith(QLatin1String(".zkf")) && !target.endsWith(QLatin1String(".ZKF")))
+            target += QStringLiteral(".zkf");
+        QFile::remove(target);
+        if (QFile::rename(localPath, target))
+            activity->SetPathName(target, true);
+    }
+    if (activity)
+        activity->UpdateTitleFromPath();
+    return document;
 }
 
 bool CZephkoraApp::IsDocumentTitleOpen(const QString& title) const {

@@ -6,6 +6,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/VirtualKeys.h"
 #include "ui/CaptionBar.h"
+#include "ui/MainFrameDocHost.h"
 #include "ui/MainFrameHosts.h"
 #include "ui/MouseHook.h"
 #include "ui/VisualManager.h"
@@ -41,6 +42,13 @@ CMainFrame::~CMainFrame() {
     if (m_pMouseHook)
         m_pMouseHook->clearMyHook();
     UninstallFrameHosts(m_wallHost.get(), m_sketchHost.get(), m_sketchEditHost.get());
+    if (m_docHost && &CDocumentHost::Instance() == m_docHost.get())
+        CDocumentHost::SetInstance(nullptr);
+}
+
+void CMainFrame::InstallDocumentHost() {
+    m_docHost = std::make_unique<CFrameDocumentHost>(this);
+    CDocumentHost::SetInstance(m_docHost.get());
 }
 
 bool CMainFrame::LoadFrame() {
@@ -92,6 +100,7 @@ int CMainFrame::OnCreate() {
     // No document yet: no tabs.
     m_ribbon.ShowCategoriesFor(RibbonDocKind::None);
     InstallHosts();
+    InstallDocumentHost();
 
     m_wndWelcomePane = new CWelcomePane(this);
     m_wndWelcomePane->setAllowedAreas(Qt::AllDockWidgetAreas);

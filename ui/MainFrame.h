@@ -13,6 +13,7 @@
 #include <memory>
 
 class CCaptionBar;
+class CDocumentHost;
 class CMouseHook;
 class CScheme;
 class CSketchEditHost;
@@ -190,6 +191,8 @@ private:
     CZephkoraRibbon::Services MakeRibbonServices();
     void CreateRibbon(QVBoxLayout* top);
     void InstallHosts();
+    // The activity document's neighbours: this window and the application.
+    void InstallDocumentHost();
     void OpenByExtension(const QString& path);
     void RecalcLayout();
     void UpdateFrameTitle();
@@ -207,6 +210,7 @@ private:
     std::unique_ptr<CWallHost> m_wallHost;
     std::unique_ptr<CSketchHost> m_sketchHost;
     std::unique_ptr<CSketchEditHost> m_sketchEditHost;
+    std::unique_ptr<CDocumentHost> m_docHost;
     bool m_created = false;
     int m_layoutCount = 0;
 };

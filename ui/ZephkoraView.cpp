@@ -27,6 +27,16 @@ CMainFrame* MainFrame() {
     return dynamic_cast<CMainFrame*>(AfxGetMainWnd());
 }
 
+// Dragged data offers text when it carries a plain-text format of its own; a file list that Qt
+// could also show as text does not count.
+bool OffersText(const QMimeData* data) {
+    for (const QString& format : data->formats()) {
+        if (format == QLatin1String("text/plain") || format.startsWith(QLatin1String("text/plain;")))
+            return true;
+    }
+    return false;
+}
+
 CPoint DropPoint(const QPointF& p) {
     return {int32_t(p.x()), int32_t(p.y())};
 }
@@ -443,7 +453,7 @@ void CZephkoraView::resizeEvent(QResizeEvent* event) {
 // --- dropped text ---
 
 void CZephkoraView::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasText()) {
+    if (OffersText(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -453,7 +463,7 @@ void CZephkoraView::dragEnterEvent(QDragEnterEvent* event) {
 
 void CZephkoraView::dragMoveEvent(QDragMoveEvent* event) {
     CZephkoraDoc* doc = GetDocument();
-    if (!event->mimeData()->hasText() || !doc) {
+    if (!OffersText(event->mimeData()) || !doc) {
         event->ignore();
         return;
     }
@@ -474,7 +484,7 @@ void CZephkoraView::dragLeaveEvent(QDragLeaveEvent* event) {
 
 void CZephkoraView::dropEvent(QDropEvent* event) {
     CZephkoraDoc* doc = GetDocument();
-    if (!event->mimeData()->hasText() || !doc) {
+    if (!OffersText(event->mimeData()) || !doc) {
         event->ignore();
         return;
     }

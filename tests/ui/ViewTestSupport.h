@@ -1,0 +1,110 @@
+#pragma once
+// An application with its language and settings, the real activity template (or one of documents
+// that write down their input), and a main frame built and shown as start-up builds it; and a
+// sample page of coloured tiles.
+
+#include "app/ZephkoraApp.h"
+#include "document/DocHost.h"
+#include "document/ZephkoraDoc.h"
+#include "platform/FrameworkTestSupport.h"
+#include "platform/framework/DocManager.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/MessageBox.h"
+#include "support/TestSupport.h"
+#include "ui/ChildFrame.h"
+#include "ui/MainFrame.h"
+#include "ui/ZephkoraView.h"
+#include "wall/Wall.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+// An activity document that writes down every input the view hands it, and marks presses on the
+// view's client area so that a test sees that the painter reached the screen.
+class InputDoc : public CZephkoraDoc {
+public:
+    QStringList events;
+    int sequenceSteps = 0;
+    bool dragAsksRedraw = false;
+
+    void OnLButtonDown(QPainter& dc, int x, int y) override {
+        Note("ldown", x, y);
+        dc.fillRect(x - 2, y - 2, 5, 5, QColor(255, 0, 0));
+    }
+    void OnLButtonUp(QPainter&, int x, int y) override { Note("lup", x, y); }
+    void OnRButtonDown(QPainter&, int x, int y) override { Note("rdown", x, y); }
+    void OnRButtonUp(QPainter&, int x, int y) override { Note("rup", x, y); }
+    bool OnMouseDrag(QPainter&, int x, int y) override {
+        Note("drag", x, y);
+        return dragAsksRedraw;
+    }
+    bool OnMouseMoveRight(QPainter&, int x, int y) override {
+        Note("rmove", x, y);
+        return false;
+    }
+    void OnMouseHover(QPainter&, int x, int y) override { Note("hover", x, y); }
+    void OnDoubleClick(QPainter&, int x, int y) override { Note("dbl", x, y); }
+    void OnKey(QPainter&, UINT character, UINT key) override { Note("key", int(character), int(key)); }
+    void OnDragOverText(QPainter&, const QString& text, int x, int y) override {
+        Note("dragover:" + text, x, y);
+    }
+    void OnDropText(const QString& text, int x, int y) override { Note("drop:" + text, x, y); }
+    void StepSequences(QPainter&) override { ++sequenceSteps; }
+
+private:
+    void Note(const QString& what, int a, int b) {
+        events << QStringLiteral("%1 %2 %3").arg(what).arg(a).arg(b);
+    }
+};
+
+struct ViewFixture {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    CMainFrame* frame = nullptr;
+
+    // With input documents unless the real template is asked for.
+    explicit ViewFixture(bool realTemplate = false) {
+        app.WriteLog(QStringLiteral("test"), 0);
+        app.LoadLanguage();
+        app.ReadSettings();
+        app.RegisterCommands();
+        CDocTemplate* made = realTemplate ? app.MakeActivityTemplate()
+                                          : CMultiDocTemplate::Make<InputDoc, CChildFrame, CZephkoraView>(
+                                                187, QStringLiteral("\n\n\n\n.zkf"));
+        app.activityTemplate = made;
+        app.AddDocTemplate(made);
+        frame = new CMainFrame();
+        EXPECT_TRUE(frame->LoadFrame());
+        AfxSetMainWnd(frame);
+        frame->InitWelcomePanes();
+        frame->resize(1100, 800);
+        frame->show();
+        QCoreApplication::processEvents();
+    }
+    ~ViewFixture() {
+        SetMessageBoxHandler({});
+        app.CloseAllDocuments(false);
+        delete frame;
+        FlushDeletes();
+        CDocumentHost::SetInstance(nullptr);
+    }
+
+    CZephkoraView* ViewOf(CDocument* doc) const { return dynamic_cast<CZephkoraView*>(doc->GetFirstView()); }
+};
+
+// A page of 8 x 6 cells on a pale yellow background with three red-to-orange 2 x 2 tiles in row 1
+// whose marked face is blue.
+inline void FillSamplePage(CWall& wall) {
+    wall.m_columns = 8;
+    wall.m_rows = 6;
+    wall.m_colour.SetRGB(240, 240, 200);
+    for (int i = 0; i < 3; ++i) {
+        tile* t = wall.AddTile(1 + 2 * i, 1, 2, 2);
+        t->m_faceFill.SetRGB(200, 40 + 80 * i, 40);
+        t->m_markedFill.SetRGB(30, 30, 200);
+        t->m_faceText = QStringLiteral("T%1").arg(i);
+        t->UpdateShades();
+    }
+    wall.UpdateAllShades();
+}
