@@ -217,18 +217,18 @@ public:
     void OnModeText();
     void DeselectTileForTool();
     bool ClearDrawingSelection();
-    void OnSetCursor(int x, int y);
+    void OnSetCursor(int x, int y) override;
     // The cursor chosen last (an index of m_cursors).
     int GetCursorIndex() const { return m_nCursor; }
 
-    void OnLButtonDown(QPainter& dc, int x, int y);
-    void OnLButtonUp(QPainter& dc, int x, int y);
-    bool OnMouseDrag(QPainter& dc, int x, int y);
-    void OnMouseHover(QPainter& dc, int x, int y);
-    bool OnMouseMoveRight(QPainter& dc, int x, int y);
-    void OnRButtonDown(QPainter& dc, int x, int y);
-    void OnRButtonUp(QPainter& dc, int x, int y);
-    void OnDoubleClick(QPainter& dc, int x, int y);
+    void OnLButtonDown(QPainter& dc, int x, int y) override;
+    void OnLButtonUp(QPainter& dc, int x, int y) override;
+    bool OnMouseDrag(QPainter& dc, int x, int y) override;
+    void OnMouseHover(QPainter& dc, int x, int y) override;
+    bool OnMouseMoveRight(QPainter& dc, int x, int y) override;
+    void OnRButtonDown(QPainter& dc, int x, int y) override;
+    void OnRButtonUp(QPainter& dc, int x, int y) override;
+    void OnDoubleClick(QPainter& dc, int x, int y) override;
     bool FinishTileDrag(QPainter& dc, int x, int y);
     void DragTileMove(QPainter& dc, int x, int y);
     void DragTileResize(QPainter& dc, int x, int y);
@@ -238,11 +238,11 @@ public:
     void ClearTileMarks();
     void PlayTileSound(int number, tile* t);
 
-    void OnKey(QPainter& dc, UINT character, UINT keyCode);
+    void OnKey(QPainter& dc, UINT character, UINT keyCode) override;
     void RedrawSelectedTile(QPainter& dc);
 
-    void OnDragOverText(QPainter& dc, const QString& text, int x, int y);
-    void OnDropText(const QString& text, int x, int y);
+    void OnDragOverText(QPainter& dc, const QString& text, int x, int y) override;
+    void OnDropText(const QString& text, int x, int y) override;
     static bool IsImageLink(QString& text);
     bool DownloadUrlToFile(const QString& url, const QString& file);
     void ShowDropTarget(QPainter& dc, int column, int row, int width, int height);

@@ -240,7 +240,14 @@ void CZephkoraDoc::MarkClick(QPainter& dc, tile* t) {
             return;
 
         m_bDragTileShown = t->m_marked;
-        PushTileUndo(t);
+        // A tile that carries others along records the whole wall, taken before the tile itself
+        // changes, so that one undo restores the clicked tile together with its row, column or
+        // group.
+        const bool carries = t->m_code >= 500 || t->m_code == 201 || t->m_code == 202;
+        if (carries)
+            PushWallUndo();
+        else
+            PushTileUndo(t);
         t->m_marked = t->m_marked ? 0 : 1;
         const BYTE value = t->m_marked;
         auto animate = [&](tile* which) {
@@ -252,9 +259,6 @@ void CZephkoraDoc::MarkClick(QPainter& dc, tile* t) {
         animate(t);
 
         if (t->m_code >= 500) {
-            // The group follows: one record for the whole wall instead of the tile's.
-            DropNewestUndo();
-            PushWallUndo();
             for (tile* other : wall->m_tiles) {
                 if (other == t || other->m_code != t->m_code || other->m_marked == value)
                     continue;
@@ -263,8 +267,6 @@ void CZephkoraDoc::MarkClick(QPainter& dc, tile* t) {
                     animate(other);
             }
         } else if (t->m_code == 201 || t->m_code == 202) {
-            DropNewestUndo();
-            PushWallUndo();
             const bool down = t->m_code == 202;
             int column = t->m_column, row = t->m_row;
             while (InGrid(*wall, column, row)) {
