@@ -231,6 +231,8 @@ void CZephkoraDoc::DropPictureFile(const QString& file, tile* t, int x, int y) {
                            : t->m_marked ? &t->m_markedPicture
                                          : &t->m_facePicture;
         const QString oldName = picture->GetFileName();
+        // A picture made smaller is written beside the activity's other media.
+        picture->SetFolder(wall.m_folder);
         picture->LoadFile(file);
         CDocInputHost::Instance().AskPictureAspect(*this, *picture, oldName);
         picture->ShrinkToFit(t->m_rect);
@@ -246,6 +248,7 @@ void CZephkoraDoc::DropPictureFile(const QString& file, tile* t, int x, int y) {
     if (!image->LoadImage(file))
         return;
     CwImage* picture = image->GetImage();
+    picture->SetFolder(wall.m_folder);
     int64_t w = picture->GetWidth(), h = picture->GetHeight();
     if (w <= 0 || h <= 0)
         return;

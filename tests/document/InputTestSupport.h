@@ -188,6 +188,11 @@ public:
             Char(c.unicode());
         }
     }
+    // Text dropped on the view (the view sets no page rectangle for a drop).
+    void Drop(const QString& text, int x, int y) {
+        Settle();
+        doc->OnDropText(text, x, y);
+    }
     void Command(UINT id) { doc->ExecuteCommand(id); }
     bool Checked(UINT id) {
         CCmdUI ui(id);
