@@ -6,7 +6,6 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/VirtualKeys.h"
 #include "ui/CaptionBar.h"
-#include "ui/MainFrameDocHost.h"
 #include "ui/MainFrameHosts.h"
 #include "ui/MouseHook.h"
 #include "ui/VisualManager.h"
@@ -41,14 +40,7 @@ CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibb
 CMainFrame::~CMainFrame() {
     if (m_pMouseHook)
         m_pMouseHook->clearMyHook();
-    UninstallFrameHosts(m_wallHost.get(), m_sketchHost.get(), m_sketchEditHost.get());
-    if (m_docHost && &CDocumentHost::Instance() == m_docHost.get())
-        CDocumentHost::SetInstance(nullptr);
-}
-
-void CMainFrame::InstallDocumentHost() {
-    m_docHost = std::make_unique<CFrameDocumentHost>(this);
-    CDocumentHost::SetInstance(m_docHost.get());
+    UninstallFrameHosts(m_wallHost.get(), m_sketchHost.get(), m_sketchEditHost.get(), m_documentHost.get());
 }
 
 bool CMainFrame::LoadFrame() {
@@ -100,7 +92,6 @@ int CMainFrame::OnCreate() {
     // No document yet: no tabs.
     m_ribbon.ShowCategoriesFor(RibbonDocKind::None);
     InstallHosts();
-    InstallDocumentHost();
 
     m_wndWelcomePane = new CWelcomePane(this);
     m_wndWelcomePane->setAllowedAreas(Qt::AllDockWidgetAreas);

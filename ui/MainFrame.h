@@ -13,9 +13,9 @@
 #include <memory>
 
 class CCaptionBar;
-class CDocumentHost;
 class CMouseHook;
 class CScheme;
+class CDocumentHost;
 class CSketchEditHost;
 class CSketchHost;
 class CWallHost;
@@ -102,6 +102,9 @@ public:
     }
 
     // What documents read from and write to the ribbon.
+    // The text tool's style gallery (Tools tab).
+    int GetTextStyleSelection() const;
+    void SelectTextStyle(int n);
     int GetTileStyleSelection() const { return m_ribbon.GetTileStyleSelection(); }
     void SelectTileStyle(BYTE n) { m_ribbon.SelectTileStyle(n); }
     int GetGallerySelection8078() const { return m_ribbon.GetGallerySelection8078(); }
@@ -191,8 +194,6 @@ private:
     CZephkoraRibbon::Services MakeRibbonServices();
     void CreateRibbon(QVBoxLayout* top);
     void InstallHosts();
-    // The activity document's neighbours: this window and the application.
-    void InstallDocumentHost();
     void OpenByExtension(const QString& path);
     void RecalcLayout();
     void UpdateFrameTitle();
@@ -210,7 +211,7 @@ private:
     std::unique_ptr<CWallHost> m_wallHost;
     std::unique_ptr<CSketchHost> m_sketchHost;
     std::unique_ptr<CSketchEditHost> m_sketchEditHost;
-    std::unique_ptr<CDocumentHost> m_docHost;
+    std::unique_ptr<CDocumentHost> m_documentHost;
     bool m_created = false;
     int m_layoutCount = 0;
 };

@@ -1,5 +1,6 @@
 #include "ui/MainFrameHosts.h"
 
+#include "app/ZephkoraApp.h"
 #include "ui/MainFrame.h"
 #include "ui/framework/RibbonControls.h"
 
@@ -45,11 +46,44 @@ void CFrameSketchEditHost::SetProgress(const QString& text, int position, int to
         m_frame->SetProgress(text, position, total);
 }
 
-void UninstallFrameHosts(CWallHost* wall, CSketchHost* sketch, CSketchEditHost* edit) {
+void CFrameDocumentHost::SetGridText(const QString& text) {
+    CDocumentHost::SetGridText(text);
+    if (m_frame)
+        m_frame->SetGridText(text);
+}
+
+void CFrameDocumentHost::SelectTextStyle(int item) {
+    if (m_frame)
+        m_frame->SelectTextStyle(item);
+}
+
+CDocument* CFrameDocumentHost::GetActiveChildDocument() const {
+    return m_frame ? m_frame->GetActiveChildDocument() : nullptr;
+}
+
+void CFrameDocumentHost::ForgetActiveView(CDocument* document) {
+    if (m_frame)
+        m_frame->ForgetActiveDocument(document);
+}
+
+bool CFrameDocumentHost::IsClosing() const {
+    const CZephkoraApp* app = CZephkoraApp::Instance();
+    return app && app->IsClosing();
+}
+
+const CScheme* CFrameDocumentHost::GetRandomScheme() const {
+    const CZephkoraApp* app = CZephkoraApp::Instance();
+    return app ? app->GetRandomScheme() : nullptr;
+}
+
+void UninstallFrameHosts(CWallHost* wall, CSketchHost* sketch, CSketchEditHost* edit,
+                         CDocumentHost* document) {
     if (wall && &CWallHost::Instance() == wall)
         CWallHost::SetInstance(nullptr);
     if (sketch && &CSketchHost::Instance() == sketch)
         CSketchHost::SetInstance(nullptr);
     if (edit && &CSketchEditHost::Instance() == edit)
         CSketchEditHost::SetInstance(nullptr);
+    if (document && &CDocumentHost::Instance() == document)
+        CDocumentHost::SetInstance(nullptr);
 }

@@ -1,8 +1,10 @@
 #pragma once
-// What the wall model asks of the main window, answered by the main window: whether the desktop
-// overlay is on, the pen and highlighter that new drawing objects copy, the shape gallery's choice,
-// the mini toolbars, and the status bar's progress text.
+// What the wall model and the activity document ask of the main window, answered by the main
+// window: whether the desktop overlay is on, the pen and highlighter that new drawing objects copy,
+// the shape and text-style galleries, the mini toolbars, the status bar's progress and grid texts,
+// the active document, and the application's colour schemes.
 
+#include "document/DocHost.h"
 #include "wall/SketchEdit.h"
 #include "wall/SketchHost.h"
 #include "wall/Wall.h"
@@ -43,5 +45,22 @@ private:
     QPointer<CMainFrame> m_frame;
 };
 
+// The main window's and the application's part; the session engine's part stays the plain host's
+// until the session engine answers it.
+class CFrameDocumentHost : public CDocumentHost {
+public:
+    explicit CFrameDocumentHost(CMainFrame* frame) : m_frame(frame) {}
+    void SetGridText(const QString& text) override;
+    void SelectTextStyle(int item) override;
+    CDocument* GetActiveChildDocument() const override;
+    void ForgetActiveView(CDocument* document) override;
+    bool IsClosing() const override;
+    const CScheme* GetRandomScheme() const override;
+
+private:
+    QPointer<CMainFrame> m_frame;
+};
+
 // Puts the plain hosts back where these are still installed.
-void UninstallFrameHosts(CWallHost* wall, CSketchHost* sketch, CSketchEditHost* edit);
+void UninstallFrameHosts(CWallHost* wall, CSketchHost* sketch, CSketchEditHost* edit,
+                         CDocumentHost* document);

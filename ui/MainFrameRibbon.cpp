@@ -2,6 +2,7 @@
 // active document, and the hosts through which the wall model reaches the window.
 
 #include "app/ZephkoraApp.h"
+#include "document/VoteDoc.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "ui/MainFrame.h"
@@ -84,9 +85,20 @@ void CMainFrame::InstallHosts() {
     CWallHost::SetInstance(m_wallHost.get());
     CSketchHost::SetInstance(m_sketchHost.get());
     CSketchEditHost::SetInstance(m_sketchEditHost.get());
+    m_documentHost = std::make_unique<CFrameDocumentHost>(this);
+    CDocumentHost::SetInstance(m_documentHost.get());
 }
 
 RibbonDocKind CMainFrame::DocumentKind(const CDocument* document) {
+    if (const auto* vote = dynamic_cast<const CVoteDoc*>(document)) {
+        if (vote->IsActivityDoc())
+            return RibbonDocKind::Activity;
+        if (vote->IsAnalysisDoc())
+            return RibbonDocKind::Analysis;
+        if (vote->IsRegistrationDoc())
+            return RibbonDocKind::Register;
+    }
+    // Other documents are told apart by the template that made them.
     const CZephkoraApp* app = CZephkoraApp::Instance();
     if (!document || !app || !document->GetDocTemplate())
         return RibbonDocKind::None;
@@ -163,6 +175,20 @@ void CMainFrame::OnViewActivated() {
         bar->SetMinimised(true);
     bar->updateGeometry();
     bar->update();
+}
+
+namespace {
+constexpr UINT kTextStyleGallery = 8015;
+} // namespace
+
+int CMainFrame::GetTextStyleSelection() const {
+    return CRibbonGallery::GetLastSelectedItem(kTextStyleGallery);
+}
+
+void CMainFrame::SelectTextStyle(int n) {
+    if (CZephkoraRibbonBar* bar = m_ribbon.Bar())
+        if (auto* gallery = bar->Find<CRibbonGallery>(kTextStyleGallery))
+            gallery->SelectItem(n & 0xFF);
 }
 
 const CScheme* CMainFrame::GetSelectedScheme() const {

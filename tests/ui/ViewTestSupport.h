@@ -93,7 +93,13 @@ struct ViewFixture {
     CZephkoraView* ViewOf(CDocument* doc) const { return dynamic_cast<CZephkoraView*>(doc->GetFirstView()); }
 };
 
-// A page of 8 x 6 cells on a pale yellow background with three red-to-orange 2 x 2 tiles in row 1
+// True when the colours differ by at most the tolerance in every channel: tile faces are shaded.
+inline bool Near(const QColor& a, const QColor& b, int tolerance = 24) {
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// A page of 8 x 6 cells on a pale yellow background with three red-to-yellow 2 x 2 tiles in row 1
 // whose marked face is blue.
 inline void FillSamplePage(CWall& wall) {
     wall.m_columns = 8;
@@ -104,6 +110,7 @@ inline void FillSamplePage(CWall& wall) {
         t->m_faceFill.SetRGB(200, 40 + 80 * i, 40);
         t->m_markedFill.SetRGB(30, 30, 200);
         t->m_faceText = QStringLiteral("T%1").arg(i);
+        t->m_shape = 3; // a filled rounded tile whatever style the wall gave it
         t->UpdateShades();
     }
     wall.UpdateAllShades();

@@ -5,6 +5,8 @@
 #include "app/Registry.h"
 #include "app/StartupTestSupport.h"
 #include "app/TextHelpers.h"
+#include "document/DocHost.h"
+#include "document/ZephkoraDoc.h"
 #include "platform/Random.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/framework/DocManager.h"
@@ -177,7 +179,23 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     EXPECT_EQ(status->m_pStatusLabel->text(), "Fitting shapes");
     EXPECT_FALSE(status->m_pProgressBar->isVisible());
 
+    // The activity document reaches the window and the application.
+    CDocumentHost& documents = CDocumentHost::Instance();
+    documents.SetGridText("Tiles: 6 x 4");
+    EXPECT_EQ(status->m_pGridButton->text(), "Tiles: 6 x 4");
+    documents.SelectTextStyle(0x103); // the low byte
+    EXPECT_EQ(f.frame->GetTextStyleSelection(), 3);
+    EXPECT_TRUE(f.app.schemes.GetGroup(1).contains(const_cast<CScheme*>(documents.GetRandomScheme())));
+    EXPECT_FALSE(documents.IsClosing());
+    f.app.SetClosing(true);
+    EXPECT_TRUE(documents.IsClosing());
+    f.app.SetClosing(false);
+    EXPECT_EQ(documents.GetActiveChildDocument(), nullptr);
+    CDocument* doc = f.NewDocument(f.app.activityTemplate);
+    EXPECT_EQ(documents.GetActiveChildDocument(), doc);
+
     // Once the window is gone the plain hosts answer again.
+    f.app.CloseAllDocuments(false);
     delete f.frame;
     f.frame = nullptr;
     FlushDeletes();
@@ -219,6 +237,27 @@ TEST(MainFrameRibbon, ShownTabsFollowTheKindOfTheActiveDocument) {
     // A document after all were closed gets its tabs again.
     f.NewDocument(f.app.activityTemplate);
     EXPECT_EQ(f.ShownTabs(), kActivityTabs);
+}
+
+TEST(MainFrameRibbon, AnActivityDocumentGetsTheActivityTabsAndIsForgottenWhenItCloses) {
+    RibbonFrame f;
+    f.frame->resize(1400, 900);
+    f.frame->show();
+    auto* activities = CMultiDocTemplate::Make<CZephkoraDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
+    f.app.AddDocTemplate(activities);
+    CDocument* reg = f.NewDocument(f.app.registerTemplate);
+    ASSERT_NE(reg, nullptr);
+    CDocument* activity = f.NewDocument(activities);
+    ASSERT_NE(dynamic_cast<CZephkoraDoc*>(activity), nullptr);
+    EXPECT_EQ(CMainFrame::DocumentKind(activity), RibbonDocKind::Activity);
+    EXPECT_EQ(f.ShownTabs(), kActivityTabs);
+    // The register again, then the activity: the closed document is not taken for the active one.
+    f.Activate(reg);
+    EXPECT_EQ(f.ShownTabs(), "cr_edit,cr_view,cr_handsets");
+    f.Activate(activity);
+    activity->OnCloseDocument();
+    FlushDeletes();
+    EXPECT_EQ(f.ShownTabs(), "cr_edit,cr_view,cr_handsets");
 }
 
 TEST(MainFrameRibbon, LeavingAnAnalysisViewTabForAnActivityFoldsTheRibbonButAnotherAnalysisDoesNot) {

@@ -181,7 +181,7 @@ TEST(ActivityView, TimersStepATileAnimationToItsEndAndRepaintAndLayThePageOutAga
     tile* t = doc->m_pWall->GetTile(1);
     const CPoint centre = t->m_rect.CenterPoint();
     const QColor before = view->Surface().pixelColor(centre.x, t->m_rect.bottom - 8);
-    EXPECT_EQ(before, QColor(200, 120, 40));
+    EXPECT_TRUE(Near(before, QColor(200, 120, 40))) << before.name().toStdString();
 
     PaintCounter counter;
     view->installEventFilter(&counter);
@@ -194,8 +194,9 @@ TEST(ActivityView, TimersStepATileAnimationToItsEndAndRepaintAndLayThePageOutAga
     view->removeEventFilter(&counter);
     EXPECT_GT(counter.paints, 2) << "each step shows, and the end redraws the page";
     const QColor after = view->Surface().pixelColor(centre.x, t->m_rect.bottom - 8);
-    EXPECT_EQ(after, QColor(30, 30, 200)) << "the tile ends on its marked face";
-    EXPECT_EQ(view->grab().toImage().pixelColor(centre.x, t->m_rect.bottom - 8), QColor(30, 30, 200));
+    EXPECT_TRUE(Near(after, QColor(30, 30, 200)))
+        << "the tile ends on its marked face: " << after.name().toStdString();
+    EXPECT_TRUE(Near(view->grab().toImage().pixelColor(centre.x, t->m_rect.bottom - 8), QColor(30, 30, 200)));
 }
 
 TEST(ActivityView, OnlyTheActiveActivitysAnimationsAdvance) {

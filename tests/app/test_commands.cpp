@@ -1,0 +1,177 @@
+#include "StartupTestSupport.h"
+
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/DocManager.h"
+#include "platform/framework/FileDialog.h"
+#include "support/LocalHttpServer.h"
+#include "ui/MainFrame.h"
+#include "ui/ZephkoraStatusBar.h"
+#include "ui/ZephkoraView.h"
+#include "wall/Wall.h"
+
+#include <QFile>
+#include <QToolButton>
+
+namespace {
+
+// Saves a two-page activity through the document's own save: 6 x 4 cells on the first page, one
+// tile reading "first"; 3 x 3 on the second. The second page is the current one when it is saved.
+void SaveTwoPages(const QString& path) {
+    CZephkoraDoc doc;
+    doc.m_pWall->m_columns = 6;
+    doc.m_pWall->m_rows = 4;
+    doc.m_pWall->AddTile(0, 0, 2, 1)->m_faceText = QStringLiteral("first");
+    doc.m_pages.push_back(std::make_unique<CWall>(doc.m_strTempFolder));
+    doc.m_pages.back()->m_columns = 3;
+    doc.m_pages.back()->m_rows = 3;
+    doc.m_nPage = 1;
+    doc.m_pWall = doc.m_pages.back().get();
+    CFileDialog::SetHandler([path](CFileDialog& dialog) {
+        dialog.SetChosenPath(path);
+        return true;
+    });
+    doc.OnFileSaveAs();
+    CFileDialog::SetHandler({});
+    ASSERT_FALSE(doc.IsModified());
+}
+
+CZephkoraDoc* ActiveActivity(CZephkoraApp& app) {
+    return dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
+}
+
+using AppCommands = AppTest;
+
+} // namespace
+
+TEST_F(AppCommands, TheProgramStartsWithANewActivityInItsView) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CZephkoraDoc* doc = ActiveActivity(app);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetDocTemplate(), app.activityTemplate);
+    EXPECT_EQ(app.activityTemplate->GetResourceId(), 187u);
+    EXPECT_EQ(doc->GetPageCount(), 1);
+    EXPECT_FALSE(doc->IsModified());
+    auto* view = dynamic_cast<CZephkoraView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->HasTimer(CZephkoraView::TIMER_ANIMATIONS));
+    EXPECT_TRUE(view->HasTimer(CZephkoraView::TIMER_SEQUENCES));
+
+    // The new-file command makes another one.
+    app.GetMainFrame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 2);
+    EXPECT_NE(ActiveActivity(app), doc);
+    EXPECT_TRUE(app.GetMainFrame()->close());
+    app.ExitInstance();
+}
+
+TEST_F(AppCommands, AnActivityOnTheCommandLineOpensOnItsFirstPageAndAHandedOverOneJoinsIt) {
+    TestSandbox sandbox;
+    const QString lesson = sandbox.Path() + "/lesson.zkf";
+    const QString other = sandbox.Path() + "/OTHER.ZKF";
+    {
+        CZephkoraApp maker;
+        maker.LoadLanguage();
+        SaveTwoPages(lesson);
+        SaveTwoPages(other);
+    }
+    ASSERT_TRUE(ReadFileBytes(lesson).startsWith("PK"));
+
+    CZephkoraApp app;
+    app.commandLine = {lesson};
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    CZephkoraDoc* doc = ActiveActivity(app);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1) << "no new activity beside the file";
+    EXPECT_EQ(doc->GetPathName(), lesson);
+    ASSERT_EQ(doc->GetPageCount(), 2);
+    EXPECT_EQ(doc->m_nPage, 0);
+    EXPECT_EQ(doc->GetWall(), doc->GetPage(0));
+    EXPECT_EQ(doc->GetWall()->m_columns, 6);
+    ASSERT_EQ(doc->GetWall()->GetTileCount(), 1);
+    EXPECT_EQ(doc->GetWall()->GetTile(0)->m_faceText, QStringLiteral("first"));
+
+    // Once painted, the status bar shows page 1 of 2 and the page's grid.
+    auto* view = dynamic_cast<CZephkoraView*>(doc->GetFirstView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(PumpUntil(
+        [&] { return frame->GetStatusBar()->m_pPageButton->text().contains(QStringLiteral(": 1 of 2")); }));
+    EXPECT_TRUE(frame->GetStatusBar()->m_pGridButton->text().endsWith(QStringLiteral("6\u00D74")));
+
+    // A second start hands its file over: it opens in this window, extension in capitals too.
+    frame->OnCopyData(QFile::encodeName(other));
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 2);
+    CZephkoraDoc* second = ActiveActivity(app);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetPathName(), other);
+    EXPECT_EQ(second->m_nPage, 0);
+    // Handing over the open file again brings it forward instead of opening it twice.
+    frame->OnCopyData(QFile::encodeName(lesson));
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 2);
+    EXPECT_EQ(ActiveActivity(app), doc);
+    // Paths that are no activity or are missing open nothing.
+    frame->OnCopyData(QFile::encodeName(sandbox.Path() + "/missing.zkf"));
+    frame->OnCopyData(QFile::encodeName(lesson + ".txt"));
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 2);
+    EXPECT_TRUE(asked.isEmpty());
+
+    EXPECT_TRUE(frame->close());
+    app.ExitInstance();
+}
+
+TEST_F(AppCommands, ADamagedActivityIsReportedAndLeavesNoWindow) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    const int before = app.GetDocManager()->GetOpenDocumentCount();
+    const QString bad = sandbox.Path() + "/bad.zkf";
+    WriteFileBytes(bad, "PK\x03\x04 not really a zip");
+    EXPECT_EQ(app.OpenActivity(bad), nullptr);
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), before);
+    EXPECT_FALSE(asked.isEmpty()) << "the teacher is told";
+    EXPECT_TRUE(app.GetMainFrame()->close());
+    app.ExitInstance();
+}
+
+TEST_F(AppCommands, ADownloadedActivityIsKeptUnderItsTitleUnlessTheTitleIsNoPlainName) {
+    TestSandbox sandbox;
+    const QString lesson = sandbox.Path() + "/Volcanoes.zkf";
+    const QString crafted = sandbox.Path() + "/crafted.zkf";
+    {
+        CZephkoraApp maker;
+        maker.LoadLanguage();
+        SaveTwoPages(lesson);
+        // A file whose stored title would lead a rename out of the document's folder.
+        CZephkoraDoc doc;
+        doc.m_strTitle = QStringLiteral("../../escape");
+        ASSERT_TRUE(doc.DoSave(crafted, false));
+    }
+    LocalHttpServer server;
+    server.Set("/get/Volcanoes.zkf", {200, ReadFileBytes(lesson)});
+    server.Set("/get/crafted.zkf", {200, ReadFileBytes(crafted)});
+
+    CZephkoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    app.OpenActivityFromUrl(server.Base() + "get/Volcanoes.zkf");
+    CZephkoraDoc* doc = ActiveActivity(app);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_strTitle, QStringLiteral("Volcanoes"));
+    EXPECT_EQ(doc->GetPathName(), doc->m_strTempFolder + "Volcanoes.zkf");
+    EXPECT_TRUE(QFile::exists(doc->GetPathName()));
+    EXPECT_FALSE(QFile::exists(app.GetTempFolder() + "~zkdownload1.zkf")) << "the download was moved";
+    EXPECT_EQ(doc->GetTitle(), QStringLiteral("Volcanoes"));
+
+    app.OpenActivityFromUrl(server.Base() + "get/crafted.zkf");
+    CZephkoraDoc* second = ActiveActivity(app);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second, doc);
+    EXPECT_EQ(second->GetPathName(), app.GetTempFolder() + "~zkdownload2.zkf") << "keeps the download's path";
+    EXPECT_TRUE(QFile::exists(second->GetPathName()));
+    EXPECT_EQ(second->m_strTitle, QStringLiteral("../../escape"));
+    EXPECT_TRUE(asked.isEmpty());
+
+    EXPECT_TRUE(app.GetMainFrame()->close());
+    app.ExitInstance();
+}
