@@ -259,6 +259,7 @@ private:
     // over its owner's rectangle in view coordinates; its tile, when any, goes to *owner.
     CSketchArea* LayerAt(int x, int y, tile** owner = nullptr, CRect* ownerRect = nullptr);
     void RepaintTileOrPage(QPainter& dc, tile* t);
+    void RedrawTileNow(QPainter& dc, tile* t);
     void PaintSelectedTileFrame(QPainter& dc);
     void ClickTileMode(QPainter& dc, tile* t);
     void MarkClick(QPainter& dc, tile* t);

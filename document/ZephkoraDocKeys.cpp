@@ -16,7 +16,7 @@ void CZephkoraDoc::RedrawSelectedTile(QPainter& dc) {
     if (!m_pWall)
         return;
     if (tile* single = m_pWall->GetSingleSelectedTile())
-        m_pWall->RedrawTile(dc, m_rcWall, single, IsVoting() ? 1 : 0, m_nMode);
+        RedrawTileNow(dc, single);
 }
 
 void CZephkoraDoc::OnKey(QPainter& dc, UINT character, UINT keyCode) {

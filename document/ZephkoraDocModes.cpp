@@ -284,8 +284,11 @@ void CZephkoraDoc::DeselectTileForTool() {
     if (!single)
         return;
     // Repainted into the wall's buffer; the view shows it with its next paint.
-    QPainter unused;
-    m_pWall->RedrawTile(unused, m_rcWall, single, 1, m_nMode);
+    single->Invalidate();
+    if (PageHasWidth()) {
+        QPainter unused;
+        m_pWall->RedrawTile(unused, m_rcWall, single, 1, m_nMode);
+    }
     if (CView* view = GetFirstView())
         view->update();
 }

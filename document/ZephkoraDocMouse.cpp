@@ -84,12 +84,19 @@ CSketchArea* CZephkoraDoc::LayerAt(int x, int y, tile** owner, CRect* ownerRect)
     return layer;
 }
 
+void CZephkoraDoc::RedrawTileNow(QPainter& dc, tile* t) {
+    // Without a page rectangle (a refresh is on its way) the tile waits for the page drawing.
+    if (!m_pWall || !t || !PageHasWidth())
+        return;
+    m_pWall->RedrawTile(dc, m_rcWall, t, IsVoting() ? 1 : 0, m_nMode);
+}
+
 void CZephkoraDoc::RepaintTileOrPage(QPainter& dc, tile* t) {
     if (!m_pWall)
         return;
     if (t) {
         t->Invalidate();
-        m_pWall->RedrawTile(dc, m_rcWall, t, IsVoting() ? 1 : 0, m_nMode);
+        RedrawTileNow(dc, t);
     } else {
         m_bRenderWall = 1;
         RedrawNow();
@@ -167,7 +174,7 @@ void CZephkoraDoc::OnLButtonDown(QPainter& dc, int x, int y) {
             PushSelectUndo();
             CWallSelectionOps(*m_pWall).ClearTileSelection();
             if (single)
-                m_pWall->RedrawTile(dc, m_rcWall, single, IsVoting() ? 1 : 0, m_nMode);
+                RedrawTileNow(dc, single);
             else
                 RedrawNow();
             PlayTileSound(kSoundSelect, single);
@@ -453,18 +460,17 @@ void CZephkoraDoc::ClickSelect(QPainter& dc) {
     const bool several = m_pWall->m_selectedTiles.size() > 1;
     const bool shift = CDocInputHost::Instance().IsShiftDown();
     const bool wasSelected = m_pWall->IsTileSelected(t);
-    const int deferred = IsVoting() ? 1 : 0;
     PushSelectUndo();
     if (shift) {
         PlayTileSound(kSoundSelect, t);
         selection.SelectTile(t, true);
-        m_pWall->RedrawTile(dc, m_rcWall, t, deferred, m_nMode);
+        RedrawTileNow(dc, t);
     } else if (wasSelected) {
         selection.ClearTileSelection();
         if (several)
             RedrawNow();
         else
-            m_pWall->RedrawTile(dc, m_rcWall, t, deferred, m_nMode);
+            RedrawTileNow(dc, t);
         PlayTileSound(kSoundSelect, t);
     } else {
         tile* single = m_pWall->GetSingleSelectedTile();
@@ -473,8 +479,8 @@ void CZephkoraDoc::ClickSelect(QPainter& dc) {
             RedrawNow();
         } else {
             if (single)
-                m_pWall->RedrawTile(dc, m_rcWall, single, deferred, m_nMode);
-            m_pWall->RedrawTile(dc, m_rcWall, t, deferred, m_nMode);
+                RedrawTileNow(dc, single);
+            RedrawTileNow(dc, t);
         }
         PlayTileSound(t->m_clickSound ? t->m_clickSound : kSoundSelect, t);
     }
@@ -569,7 +575,7 @@ void CZephkoraDoc::ShowTrackPicture(QPainter& dc, tile* t) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     target->m_coverPicture.CopyFrom(t->m_coverPicture);
     target->Invalidate();
-    m_pWall->RedrawTile(dc, m_rcWall, target, IsVoting() ? 1 : 0, m_nMode);
+    RedrawTileNow(dc, target);
     QGuiApplication::restoreOverrideCursor();
 }
 

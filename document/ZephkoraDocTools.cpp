@@ -519,7 +519,7 @@ void CZephkoraDoc::ToolHover(QPainter& dc, int x, int y) {
     if (tile* old = wall.m_focusTile) {
         wall.m_focusTile = nullptr;
         if (IsTileAlive(old))
-            wall.RedrawTile(dc, m_rcWall, old, 0, m_nMode); // removes its outline
+            RedrawTileNow(dc, old); // removes its outline
     }
     wall.m_focusTile = t;
     if (t)

@@ -40,18 +40,20 @@ TEST_F(Modes, EachModeCommandSetsItsModeCursorHookHelpPageAndLogLine) {
         const QString written = Log().mid(before.size());
         EXPECT_EQ(written.count(QStringLiteral("\r\n")), 1) << c.line;
         EXPECT_TRUE(written.endsWith(QString::fromLatin1(c.line) + QStringLiteral("\r\n"))) << written;
-        if (c.hook < 0)
+        if (c.hook < 0) {
             EXPECT_TRUE(input.hookCursors.isEmpty()) << c.line;
-        else
+        } else {
             EXPECT_EQ(input.hookCursors, QList<int>{c.hook}) << c.line;
+        }
         // The pen, highlighter and shape are checked through their gallery buttons; the eraser has
         // no update handler.
         const UINT update = c.command == 8012   ? 8062
                             : c.command == 8208 ? 8207
                             : c.command == 8211 ? 8209
                                                 : c.command;
-        if (c.command != 8016)
+        if (c.command != 8016) {
             EXPECT_TRUE(Checked(update)) << c.line;
+        }
         EXPECT_EQ(doc->GetUndoCount(), 0) << "a mode command never records an undo step";
     }
     // The cursors of the roles are distinct pictures or shapes.
@@ -59,11 +61,14 @@ TEST_F(Modes, EachModeCommandSetsItsModeCursorHookHelpPageAndLogLine) {
                          CZephkoraDoc::CursorDrawing,   CZephkoraDoc::CursorEraser,
                          CZephkoraDoc::CursorEraserHit, CZephkoraDoc::CursorTextTile,
                          CZephkoraDoc::CursorRotate};
-    for (int a : roles)
-        for (int b : roles)
-            if (a != b)
+    for (int a : roles) {
+        for (int b : roles) {
+            if (a != b) {
                 EXPECT_NE(doc->m_cursors[size_t(a)].pixmap().toImage(),
                           doc->m_cursors[size_t(b)].pixmap().toImage());
+            }
+        }
+    }
 }
 
 TEST_F(Modes, PressingAToolAgainStepsItsStyleAndTheShapeLogsFirst) {
