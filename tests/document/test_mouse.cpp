@@ -358,10 +358,11 @@ TEST_F(MouseTiles, LinksOpenAfterTheQuestionAndOnlyForSafeAddresses) {
         ASSERT_EQ(input.linkQuestions.size(), 1) << c.link;
         EXPECT_EQ(input.linkQuestions[0], GetText(136) + QStringLiteral("\r\n\r\n") + c.link);
         EXPECT_EQ(t->m_marked, 0) << "the link click marks nothing";
-        if (c.opened.isEmpty())
+        if (c.opened.isEmpty()) {
             EXPECT_TRUE(input.openedUrls.isEmpty()) << c.link;
-        else
+        } else {
             EXPECT_EQ(input.openedUrls, QList<QUrl>{QUrl(c.opened)}) << c.link;
+        }
         doc->OnSetCursor(50, 550);
     }
 }
