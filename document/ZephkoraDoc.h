@@ -158,6 +158,139 @@ public:
     void SyncMarginSlider();
     void SyncRibbonToSelection();
 
+    // ===== Interaction modes, mouse, keyboard and drops ==========================================
+    // (ZephkoraDocModes.cpp, ZephkoraDocMouse.cpp, ZephkoraDocTools.cpp, ZephkoraDocKeys.cpp,
+    // ZephkoraDocDrop.cpp). The view hands its events here with a painter on its client area and
+    // the pointer in client coordinates.
+    enum Mode : int32_t {
+        ModeSelect = 0,
+        ModeMark = 1,
+        ModeHide = 2,
+        ModePeek = 3,
+        ModeObjectSelect = 4,
+        ModePen = 5,
+        ModeHighlighter = 6,
+        ModeShape = 7,
+        ModeEraser = 8,
+        ModeText = 9,
+        ModeCamera = 10,
+    };
+    static constexpr UINT ID_MODE_SELECT = 32774;
+    static constexpr UINT ID_MODE_MARK = 32775;
+    static constexpr UINT ID_MODE_HIDE = 32959;
+    static constexpr UINT ID_MODE_PEEK = 32960;
+    static constexpr UINT ID_MODE_OBJECT_SELECT = 8011;
+    static constexpr UINT ID_MODE_PEN = 8012;
+    static constexpr UINT ID_MODE_HIGHLIGHTER = 8208;
+    static constexpr UINT ID_MODE_SHAPE = 8211;
+    static constexpr UINT ID_MODE_ERASER = 8016;
+    static constexpr UINT ID_MODE_TEXT = 8015;
+    static constexpr UINT ID_MODE_CAMERA = 8462;
+    // Cursor set indexes (m_cursors): the resource cursors, then the system ones.
+    enum CursorIndex : int {
+        CursorTileHover = 0,  // 104
+        CursorTile = 1,       // 1078
+        CursorChipGrab = 2,   // 1283
+        CursorTextDrag = 4,   // 1285
+        CursorDrawing = 7,    // 1288
+        CursorEraser = 8,     // 1289
+        CursorRotate = 9,     // 1290
+        CursorEraserHit = 10, // 1291
+        CursorText = 11,      // 1292
+        CursorTextTile = 12,  // 1293
+        CursorArrow = 14,
+        CursorLinkHand = 15,
+        CursorSizeWE = 16,
+        CursorSizeNS = 17,
+        CursorSizeNESW = 18,
+        CursorSizeNWSE = 19,
+        CursorMove = 20,
+    };
+
+    // The mode commands are registered with the first command or update that reaches the document.
+    bool ExecuteCommand(UINT id) override;
+    bool UpdateCommand(CCmdUI* cmdUI) override;
+    void OnModeSelect();
+    void OnModeTile(int mode);
+    void OnModeObjectSelect();
+    void OnModeDrawingTool(int mode);
+    void OnModeText();
+    void DeselectTileForTool();
+    bool ClearDrawingSelection();
+    void OnSetCursor(int x, int y) override;
+    // The cursor chosen last (an index of m_cursors).
+    int GetCursorIndex() const { return m_nCursor; }
+
+    void OnLButtonDown(QPainter& dc, int x, int y) override;
+    void OnLButtonUp(QPainter& dc, int x, int y) override;
+    bool OnMouseDrag(QPainter& dc, int x, int y) override;
+    void OnMouseHover(QPainter& dc, int x, int y) override;
+    bool OnMouseMoveRight(QPainter& dc, int x, int y) override;
+    void OnRButtonDown(QPainter& dc, int x, int y) override;
+    void OnRButtonUp(QPainter& dc, int x, int y) override;
+    void OnDoubleClick(QPainter& dc, int x, int y) override;
+    bool FinishTileDrag(QPainter& dc, int x, int y);
+    void DragTileMove(QPainter& dc, int x, int y);
+    void DragTileResize(QPainter& dc, int x, int y);
+    void DrawRubberBand(QPainter& dc, int left, int top, int right, int bottom);
+    void ShowTrackPicture(QPainter& dc, tile* t);
+    void UpdateSearchFromSelection();
+    void ClearTileMarks();
+    void PlayTileSound(int number, tile* t);
+
+    void OnKey(QPainter& dc, UINT character, UINT keyCode) override;
+    void RedrawSelectedTile(QPainter& dc);
+
+    void OnDragOverText(QPainter& dc, const QString& text, int x, int y) override;
+    void OnDropText(const QString& text, int x, int y) override;
+    static bool IsImageLink(QString& text);
+    bool DownloadUrlToFile(const QString& url, const QString& file);
+    void ShowDropTarget(QPainter& dc, int column, int row, int width, int height);
+    void DrawDropTarget(QPainter& dc);
+
+private:
+    void RegisterInputCommands();
+    void SetModeCursor(int index);
+    void LoadToolCursors();
+    // The point relative to the page rectangle.
+    CPoint ToPage(int x, int y) const { return CPoint(x - m_rcWall.left, y - m_rcWall.top); }
+    bool PageHasWidth() const { return m_rcWall.Width() > 0 && m_rcWall.Height() > 0; }
+    // The drawing layer under a view point (the tile's shown layer, else the wall's own) placed
+    // over its owner's rectangle in view coordinates; its tile, when any, goes to *owner.
+    CSketchArea* LayerAt(int x, int y, tile** owner = nullptr, CRect* ownerRect = nullptr);
+    void RepaintTileOrPage(QPainter& dc, tile* t);
+    void RedrawTileNow(QPainter& dc, tile* t);
+    void PaintSelectedTileFrame(QPainter& dc);
+    void ClickTileMode(QPainter& dc, tile* t);
+    void MarkClick(QPainter& dc, tile* t);
+    void ClickSelect(QPainter& dc);
+    void OpenPendingLink();
+    void ToolPress(QPainter& dc, int x, int y, tile* t);
+    bool ToolDrag(QPainter& dc, int x, int y);
+    bool ToolRelease(QPainter& dc, int x, int y);
+    void ToolHover(QPainter& dc, int x, int y);
+    bool ToolRightRelease(QPainter& dc, int x, int y);
+    void TextToolPreview(QPainter& dc, int x, int y);
+    bool TextToolBlock(int x, int y, CRect& cells) const;
+    bool RubberBandRelease(QPainter& dc);
+    bool IsTileAlive(const tile* t) const;
+    tile* OwnerOfLayer(const CSketchArea* layer) const;
+    void DropPictureFile(const QString& file, tile* t, int x, int y);
+    CPoint ToScreen(int x, int y) const;
+
+    int m_nCursor = CursorTile;
+    bool m_bInputCommandsRegistered = false;
+    bool m_bToolCursorsLoaded = false;
+    CPoint m_ptLastDragOffset;
+    // The resize handle of the single selected tile pressed last in object select: 0 none, 1..4
+    // top, bottom, left, right side, 5..8 top-left, top-right, bottom-left, bottom-right corner,
+    // 9 the move grip; it belongs to m_pHandleTile.
+    BYTE m_nTileHandle = 0;
+    tile* m_pHandleTile = nullptr;
+
+public:
+    // ===== end of interaction modes, mouse, keyboard and drops =================================
+
     // Fields, in the order of the document's data model.
     QImage m_bmpFrame;
     int32_t m_bShareDenied = 1;

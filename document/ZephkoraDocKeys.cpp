@@ -1,0 +1,116 @@
+// Keyboard input on the page: typing into the selected tiles, moving the single-tile selection
+// with the arrow keys, deleting selected drawing objects and the special-character window. The
+// view hands key-down messages as (0, virtual-key code) and character messages as (character, 0).
+
+#include "document/DocHost.h"
+#include "document/DocInputHost.h"
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/VirtualKeys.h"
+#include "wall/Wall.h"
+#include "wall/WallDrawing.h"
+#include "wall/WallSelection.h"
+
+#include <QPainter>
+
+void CZephkoraDoc::RedrawSelectedTile(QPainter& dc) {
+    if (!m_pWall)
+        return;
+    if (tile* single = m_pWall->GetSingleSelectedTile())
+        RedrawTileNow(dc, single);
+}
+
+void CZephkoraDoc::OnKey(QPainter& dc, UINT character, UINT keyCode) {
+    if (!m_pWall)
+        return;
+    if (character == 0 && keyCode == VK_SHIFT)
+        return;
+    CWall& wall = *m_pWall;
+    CWallSelectionOps selection(wall);
+
+    if (keyCode == VK_INSERT) {
+        // Nothing is typed, and nothing changes, without a single selected tile.
+        if (wall.GetSingleSelectedTile()) {
+            CDocInputHost::Instance().InsertSpecialChar(*this);
+            SetModifiedFlag();
+        }
+        return;
+    }
+    if (keyCode == VK_DELETE) {
+        // Selected tiles stay: this key only removes drawing objects.
+        const bool objects = !wall.m_selectedObjects.isEmpty();
+        if (objects) {
+            PushSketchListsUndo();
+            CWallDrawingOps(wall).DeleteSelectedSketchObjects();
+            m_bRenderWall = 1;
+        }
+        RedrawNow();
+        if (objects)
+            SetModifiedFlag();
+        return;
+    }
+
+    // A key while a drawing tool is over a tile takes that tile up for typing.
+    const bool newTileAlive = m_pNewTile && wall.m_tiles.contains(m_pNewTile);
+    if (m_nMode == ModeText && (newTileAlive || wall.m_focusTile)) {
+        m_nMode = ModeObjectSelect;
+        CDocumentHost::Instance().UpdateMouseHook();
+        selection.SelectTile(wall.m_focusTile ? wall.m_focusTile : m_pNewTile, false);
+        RedrawNow();
+        m_pNewTile = nullptr;
+    } else if (m_nMode >= ModeObjectSelect && wall.m_focusTile && !wall.GetSingleSelectedTile()) {
+        m_nMode = ModeObjectSelect;
+        CDocumentHost::Instance().UpdateMouseHook();
+        selection.SelectTile(wall.m_focusTile, false);
+        RedrawNow();
+    }
+    if (m_nMode != ModeSelect && m_nMode != ModeObjectSelect)
+        return;
+
+    tile* t = wall.GetSingleSelectedTile();
+    int dx = 0, dy = 0;
+    switch (keyCode) {
+    case VK_UP:
+        dy = -1;
+        break;
+    case VK_DOWN:
+        dy = 1;
+        break;
+    case VK_LEFT:
+        dx = -1;
+        break;
+    case VK_RIGHT:
+        dx = 1;
+        break;
+    default:
+        break;
+    }
+    if (dx != 0 || dy != 0) {
+        PushSelectUndo();
+        if (!t) {
+            if (tile* first = wall.GetTile(0))
+                selection.SelectTile(first, false);
+            RedrawSelectedTile(dc);
+            UpdateSearchFromSelection();
+            SyncRibbonToSelection();
+            return;
+        }
+        selection.MoveSelection(dx, dy);
+        UpdateSearchFromSelection();
+        SyncRibbonToSelection();
+        RedrawNow();
+        ShowTrackPicture(dc, wall.GetSingleSelectedTile());
+        return;
+    }
+
+    // Every other key types into the selection; one record covers a run of keys into one tile.
+    PushTextUndo(t);
+    selection.TypeIntoSelection(character, keyCode);
+    if (wall.m_selectedTiles.size() > 1)
+        UpdateStatus();
+    else if (t)
+        wall.RedrawTiles(dc, m_rcWall, t, IsVoting() ? 1 : 0, m_nMode);
+    UpdateSearchFromSelection();
+    // A key with nothing selected changes nothing, so the activity stays unmodified.
+    if (!wall.m_selectedTiles.isEmpty())
+        SetModifiedFlag();
+}

@@ -1,0 +1,199 @@
+// The activity view driven with real Qt mouse, key and drop events on a real activity document:
+// the document's modes decide what the events do.
+
+#include "ViewTestSupport.h"
+
+#include "document/DocInputHost.h"
+#include "support/FakeClock.h"
+#include "wall/SketchArea.h"
+#include "wall/SketchImage.h"
+#include "wall/WallSelection.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
+
+namespace {
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+void Key(QWidget* w, Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// Sounds and the Shift key without the desktop.
+class QuietInputHost : public CDocInputHost {
+public:
+    QList<int> sounds;
+    void PlaySound(int number, int, int, int) override { sounds.append(number); }
+    bool IsShiftDown() const override { return false; }
+};
+
+struct ViewInput : ::testing::Test {
+    FakeClock clock;
+    ViewFixture f{true};
+    QuietInputHost input;
+    CZephkoraDoc* doc = nullptr;
+    CZephkoraView* view = nullptr;
+    CWall* wall = nullptr;
+
+    void SetUp() override {
+        CDocInputHost::SetInstance(&input);
+        f.app.OnFileNew();
+        doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        view = f.ViewOf(doc);
+        ASSERT_NE(view, nullptr);
+        wall = doc->m_pWall;
+        wall->m_columns = 10;
+        wall->m_rows = 6;
+        clock.ticks += 2000; // past the input guard of a new document
+    }
+    void TearDown() override { CDocInputHost::SetInstance(nullptr); }
+
+    tile* Tile(int column, int row, int columnSpan = 1, int rowSpan = 1) {
+        tile* t = wall->AddTile(column, row, columnSpan, rowSpan);
+        t->m_faceFill.SetRGB(200, 80, 40);
+        t->m_markedFill.SetRGB(30, 30, 200);
+        t->m_shape = 3;
+        t->UpdateShades();
+        return t;
+    }
+    // Lays the page out in the view and waits until it shows.
+    void Show() {
+        wall->UpdateAllShades();
+        doc->UpdateStatus();
+        view->RedrawNow();
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+    }
+    QPoint Centre(const tile* t) const {
+        const CPoint c = t->m_rect.CenterPoint();
+        return QPoint(c.x, c.y);
+    }
+    void Click(QPoint p) {
+        Mouse(view, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    }
+    void DragTo(QPoint from, QPoint to) {
+        Mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 10; ++i)
+            Mouse(view, QEvent::MouseMove, from + (to - from) * i / 10, Qt::NoButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+};
+
+TEST_F(ViewInput, AMarkClickMarksTheTileAndItsAnimationEndsOnTheMarkedFace) {
+    tile* t = Tile(3, 2, 2, 2);
+    Show();
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_MARK);
+    EXPECT_EQ(doc->m_nMode, 1);
+    Click(Centre(t));
+    EXPECT_EQ(t->m_marked, 1);
+    EXPECT_EQ(doc->GetUndoCount(), 1);
+    EXPECT_EQ(input.sounds, QList<int>{3});
+    ASSERT_TRUE(PumpUntil([&] { return doc->m_anims.empty(); }, 3000));
+    const QPoint probe(Centre(t).x(), t->m_rect.bottom - 8);
+    // The marked face (blue) shows once the animation has ended.
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            const QColor c = view->Surface().pixelColor(probe);
+            return c.blue() > 180 && c.red() < 60;
+        },
+        3000));
+    doc->OnEditUndo();
+    EXPECT_EQ(t->m_marked, 0);
+}
+
+TEST_F(ViewInput, SelectModeDragsMoveTilesByRoundedCells) {
+    tile* t = Tile(2, 2);
+    Show();
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    const QPoint from = Centre(t);
+    const int width = doc->m_rcWall.Width();
+    DragTo(from, from + QPoint((15 * width + 99) / 100, 0)); // 1.5 cells, rounded up
+    EXPECT_EQ(t->m_column, 4) << "1.5 cells move two";
+    Show();
+    const QPoint again = Centre(t);
+    DragTo(again, again - QPoint(14 * width / 100, 0)); // 1.4 cells
+    EXPECT_EQ(t->m_column, 3) << "1.4 cells move one";
+}
+
+TEST_F(ViewInput, APenStrokeLandsOnThePageAndShowsInTheView) {
+    Show();
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    ASSERT_EQ(doc->m_nMode, 5);
+    const QPoint a(doc->m_rcWall.left + 100, doc->m_rcWall.top + 100);
+    DragTo(a, a + QPoint(200, 60));
+    ASSERT_EQ(wall->m_sketch->GetObjectCount(), 1);
+    EXPECT_EQ(doc->GetUndoCount(), 1);
+    view->RedrawNow();
+    QCoreApplication::processEvents();
+    // Some ink on the line between the two points.
+    bool inked = false;
+    const QColor page = view->Surface().pixelColor(a + QPoint(100, -40));
+    for (int dy = -4; dy <= 4 && !inked; ++dy)
+        inked = view->Surface().pixelColor(a + QPoint(100, 30 + dy)) != page;
+    EXPECT_TRUE(inked);
+}
+
+TEST_F(ViewInput, TypingIntoTheSelectedTileTakesKeyDownsAndCharactersApart) {
+    tile* t = Tile(1, 1, 2, 1);
+    Show();
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    Click(Centre(t));
+    ASSERT_EQ(wall->GetSingleSelectedTile(), t);
+    Key(view, Qt::Key_H, QStringLiteral("h"));
+    Key(view, Qt::Key_I, QStringLiteral("i"));
+    Key(view, Qt::Key_Return, QStringLiteral("\r"));
+    Key(view, Qt::Key_Return, QStringLiteral("\r"));
+    Key(view, Qt::Key_A, QStringLiteral("a"));
+    Key(view, Qt::Key_Backspace, QStringLiteral("\b"));
+    Key(view, Qt::Key_O, QStringLiteral("o"));
+    EXPECT_EQ(t->m_faceText, QStringLiteral("hi\no"));
+    EXPECT_TRUE(doc->IsModified());
+    // The arrow keys move the selection.
+    tile* next = Tile(5, 1);
+    Key(view, Qt::Key_Right, QString());
+    EXPECT_EQ(wall->GetSingleSelectedTile(), next);
+}
+
+TEST_F(ViewInput, ADroppedPictureFileBecomesAFloatingPictureAtTheDropPoint) {
+    Show();
+    const QString file = f.sandbox.Path() + QStringLiteral("/photo.png");
+    QImage picture(1280, 960, QImage::Format_RGB32);
+    picture.fill(QColor(20, 120, 220));
+    ASSERT_TRUE(picture.save(file, "PNG"));
+    QMimeData data;
+    data.setText(QUrl::fromLocalFile(file).toString());
+    const QPoint at(doc->m_rcWall.left + 400, doc->m_rcWall.top + 300);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drop);
+    ASSERT_EQ(wall->m_sketch->GetObjectCount(), 1);
+    auto* image = dynamic_cast<CSketchImage*>(wall->m_sketch->GetObjectAt(0));
+    ASSERT_NE(image, nullptr);
+    EXPECT_FLOAT_EQ(image->m_bounds.Width, 640.0f);
+    EXPECT_FLOAT_EQ(image->m_bounds.Height, 480.0f);
+    EXPECT_FLOAT_EQ(image->m_bounds.X, 400.0f - 320.0f);
+    EXPECT_FLOAT_EQ(image->m_bounds.Y, 300.0f - 240.0f);
+    EXPECT_EQ(doc->m_nMode, 4);
+    // It shows in the view.
+    view->RedrawNow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->Surface().pixelColor(at), QColor(20, 120, 220));
+}
+
+} // namespace
