@@ -271,11 +271,14 @@ bool CZephkoraDoc::ConfirmStopSession() {
 }
 
 void CZephkoraDoc::SuspendInput() {
-    m_dwInputGuard = GetTickCount() + kInputGuardMs;
+    m_dwInputGuard = GetTickCount();
+    m_bInputGuardArmed = true;
 }
 
 bool CZephkoraDoc::IsInputSuspended() const {
-    return int32_t(m_dwInputGuard - GetTickCount()) > 0;
+    // Elapsed time in unsigned arithmetic stays right across the tick count's wrap; a guard that
+    // was never armed suspends nothing, whatever the tick count.
+    return m_bInputGuardArmed && GetTickCount() - m_dwInputGuard < kInputGuardMs;
 }
 
 void CZephkoraDoc::ShowOverlayMessage(const QString& text) {

@@ -362,7 +362,8 @@ public:
     CPoint m_ptGrabOffset;
     int32_t m_bDragMoved = 0;
     QStringList m_soundNames;
-    uint32_t m_dwInputGuard = 0;
+    uint32_t m_dwInputGuard = 0; // when input was last suspended
+    bool m_bInputGuardArmed = false;
     QStringList m_soundFiles;
 
     // Process-wide counters: the next document's temporary folder and the next untitled name.

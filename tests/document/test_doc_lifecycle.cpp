@@ -196,3 +196,20 @@ TEST_F(DocLifecycle, ResetSequencesEndsTheTimedRunsButNotAShuffle) {
 }
 
 } // namespace
+
+TEST(InputGuard, SuspendsForASecondAcrossTheTickWrapAndNeverWhenUnarmed) {
+    TestSandbox sandbox;
+    FakeClock clock;
+    CZephkoraDoc doc;
+    for (uint32_t now : {0u, 0x7FFFFFFFu, 0x80000001u, 0xFFFFFC00u}) {
+        clock.ticks = now;
+        EXPECT_FALSE(doc.IsInputSuspended()) << now;
+    }
+    clock.ticks = 0xFFFFFF00u; // armed just before the count wraps
+    doc.SuspendInput();
+    EXPECT_TRUE(doc.IsInputSuspended());
+    clock.ticks = 0x000002E7u; // 999 ms later, after the wrap
+    EXPECT_TRUE(doc.IsInputSuspended());
+    clock.ticks = 0x000002E8u; // 1000 ms later
+    EXPECT_FALSE(doc.IsInputSuspended());
+}
