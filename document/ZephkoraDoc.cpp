@@ -85,6 +85,7 @@ CZephkoraDoc::CZephkoraDoc() {
         m_cursors[size_t(14 + i)] = QCursor(system[i]);
 
     RegisterCommands();
+    RegisterInputCommands();
 }
 
 CZephkoraDoc::~CZephkoraDoc() {

@@ -207,9 +207,6 @@ public:
         CursorMove = 20,
     };
 
-    // The mode commands are registered with the first command or update that reaches the document.
-    bool ExecuteCommand(UINT id) override;
-    bool UpdateCommand(CCmdUI* cmdUI) override;
     void OnModeSelect();
     void OnModeTile(int mode);
     void OnModeObjectSelect();
@@ -279,7 +276,6 @@ private:
     CPoint ToScreen(int x, int y) const;
 
     int m_nCursor = CursorTile;
-    bool m_bInputCommandsRegistered = false;
     bool m_bToolCursorsLoaded = false;
     CPoint m_ptLastDragOffset;
     // The resize handle of the single selected tile pressed last in object select: 0 none, 1..4

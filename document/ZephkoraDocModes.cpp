@@ -61,21 +61,7 @@ void Arrow(QPainter& g) {
 
 // --- command registration ---
 
-bool CZephkoraDoc::ExecuteCommand(UINT id) {
-    RegisterInputCommands();
-    return CVoteDoc::ExecuteCommand(id);
-}
-
-bool CZephkoraDoc::UpdateCommand(CCmdUI* cmdUI) {
-    RegisterInputCommands();
-    return CVoteDoc::UpdateCommand(cmdUI);
-}
-
 void CZephkoraDoc::RegisterInputCommands() {
-    if (m_bInputCommandsRegistered)
-        return;
-    m_bInputCommandsRegistered = true;
-
     OnCommand(ID_MODE_SELECT, [this] { OnModeSelect(); });
     OnCommand(ID_MODE_MARK, [this] { OnModeTile(ModeMark); });
     OnCommand(ID_MODE_HIDE, [this] { OnModeTile(ModeHide); });
