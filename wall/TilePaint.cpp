@@ -9,6 +9,8 @@
 #include "platform/drawing/TextFormat.h"
 #include "wall/SketchArea.h"
 #include "wall/TileShapes.h"
+#include "wall/WallDrawing.h"
+#include "wall/WallSelection.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -78,9 +80,13 @@ void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImag
                 CopyInto(g, t->m_linkRect.left - r.left, t->m_linkRect.top - r.top, LinkSymbol(), 0, 0, 12,
                          12);
             }
-            // The editor's selection marks (mode 0: a selected tile's red mark; mode 4: the frames
-            // of the selected drawing objects) are the selection operations' to draw.
-            Q_UNUSED(mode);
+            // The editor's selection marks go into the cache, so a selection change must invalidate
+            // the tile: mode 0 marks a selected tile, mode 4 frames the selected drawing objects of
+            // the side's layer (drawn just before in tile coordinates).
+            if (mode == 0 && IsTileSelected(t))
+                CWallSelectionOps(*this).DrawSelectedTileMark(g, t, true);
+            else if (mode == 4)
+                CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, t->GetCurrentLayer());
             g.end();
             if (blit)
                 CopyInto(target, r.left, r.top, cache, 0, 0, w, h);

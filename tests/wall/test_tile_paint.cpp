@@ -302,6 +302,33 @@ TEST(TilePaint, CachedRenderIsCopiedUntilInvalidated) {
     EXPECT_EQ(screen.pixelColor(50, 50), QColor(Qt::white));
 }
 
+TEST(TilePaint, ModeZeroMarksASelectedTileOnly) {
+    CWall wall;
+    PrepareWall(wall, 2, 1, RGB(255, 255, 255));
+    tile* chosen = AddStyled(wall, 0, 0, 3, 0, RGB(255, 255, 255));
+    tile* other = AddStyled(wall, 1, 0, 3, 0, RGB(255, 255, 255));
+    chosen->m_faceEdge = other->m_faceEdge = 0;
+    DrawPage(wall, CRect(0, 0, 200, 100));
+    wall.m_selectedTiles = {chosen};
+    chosen->Invalidate();
+    other->Invalidate();
+
+    QImage screen = Canvas(200, 100);
+    QPainter g(&screen);
+    wall.PaintTile(g, chosen, 1, 0);
+    wall.PaintTile(g, other, 1, 0);
+    g.end();
+    // The red frame runs just inside the tile's left edge.
+    const auto redNearLeftEdge = [&](const tile* t) {
+        for (int x = t->m_rect.left; x < t->m_rect.left + 12; ++x)
+            if (IsRed(screen.pixelColor(x, t->m_rect.top + t->m_rect.Height() / 2)))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(redNearLeftEdge(chosen));
+    EXPECT_FALSE(redNearLeftEdge(other));
+}
+
 TEST(TilePaint, MarkedSharedStyleShowsFaceTextInFaceColour) {
     CWall wall;
     PrepareWall(wall, 1, 1, RGB(255, 255, 255));
