@@ -17,8 +17,10 @@ CDocTemplate::~CDocTemplate() {
     while (!m_documents.isEmpty()) {
         CDocument* document = m_documents.takeLast();
         document->m_pDocTemplate = nullptr;
+        // Read before closing: an auto-deleting document is gone once OnCloseDocument returns.
+        const bool deletesItself = document->m_bAutoDelete;
         document->OnCloseDocument();
-        if (!document->m_bAutoDelete)
+        if (!deletesItself)
             delete document;
     }
 }

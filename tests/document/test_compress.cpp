@@ -98,7 +98,7 @@ protected:
     QByteArray SampleBytes() const {
         QByteArray bytes;
         for (int i = 0; i < 100000; ++i)
-            bytes.append(char((i * i) % 251));
+            bytes.append(char(int64_t(i) * i % 251));
         return bytes;
     }
     TestSandbox m_sandbox;

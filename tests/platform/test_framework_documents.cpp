@@ -266,6 +266,18 @@ TEST_F(DocumentTest, SaveAllModifiedStopsAtTheFirstCancel) {
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);
 }
 
+TEST(DocTemplateLifetime, DestroyingATemplateDeletesEachOpenDocumentOnce) {
+    const int before = TestDoc::alive;
+    auto* docTemplate = CMultiDocTemplate::Make<TestDoc, TestFrame, RecordingView>(187, "\n\n\n\n.zkf");
+    CDocument* deletesItself = docTemplate->CreateNewDocument();
+    CDocument* keptByTemplate = docTemplate->CreateNewDocument();
+    ASSERT_TRUE(deletesItself && keptByTemplate);
+    keptByTemplate->m_bAutoDelete = false;
+    EXPECT_EQ(TestDoc::alive, before + 2);
+    delete docTemplate;
+    EXPECT_EQ(TestDoc::alive, before);
+}
+
 TEST_F(DocumentTest, UpdateAllViewsSkipsTheSender) {
     class CountingView : public RecordingView {
     public:

@@ -78,7 +78,9 @@ TEST_F(SingleInstanceTest, AnOverlongOrShortMessageDeliversNothing) {
     QLocalSocket shortOne;
     shortOne.connectToServer(CSingleInstance::ServerName());
     ASSERT_TRUE(shortOne.waitForConnected(1000));
-    shortOne.write(QByteArray("\x10\x00\x00\x00abc", 7));
+    shortOne.write(QByteArray("\x10\x00\x00\x00"
+                              "abc",
+                              7));
     shortOne.flush();
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(received, 0);
