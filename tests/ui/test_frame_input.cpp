@@ -494,3 +494,57 @@ TEST_F(FrameInput, APictureFileDraggedFromAFileManagerLandsAsThePicturesDrop) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameInput, ThePictureAspectQuestionCancelledKeepsTheOldPictureAndCanBeAskedNoMore) {
+    tile* t = Tile(1, 1, 3, 2);
+    Show();
+    auto write = [&](const QString& name, QColor colour) {
+        const QString file = f.sandbox.Path() + u'/' + name;
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(colour);
+        EXPECT_TRUE(picture.save(file, "PNG"));
+        return file;
+    };
+    const QString first = write(QStringLiteral("first.png"), Qt::red);
+    const QString second = write(QStringLiteral("second.png"), Qt::green);
+    int questions = 0;
+    auto dropOnTile = [&](const QString& file, std::function<void(CImageAspectDlg&)> answer) {
+        QTimer::singleShot(0, [&, answer] {
+            if (auto* dialog = qobject_cast<CImageAspectDlg*>(QApplication::activeModalWidget())) {
+                ++questions;
+                answer(*dialog);
+            }
+        });
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(Centre(t), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        QDropEvent drop(QPointF(Centre(t)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &drop);
+        QCoreApplication::processEvents(); // a timer that found no dialog is spent here
+    };
+
+    // Cancelled on a tile without picture: still none.
+    dropOnTile(first, [](CImageAspectDlg& dialog) { dialog.reject(); });
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(t->m_facePicture.HasImage());
+
+    // Accepted with Crop and "don't ask again": the next picture takes Crop without a question.
+    dropOnTile(first, [](CImageAspectDlg& dialog) {
+        dialog.ExecuteCommand(CImageAspectDlg::IDC_CROP);
+        dialog.ExecuteCommand(CImageAspectDlg::IDC_DONT_ASK);
+        dialog.ExecuteCommand(IDOK);
+    });
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(t->m_facePicture.GetAspectMode(), int(CwImage::AspectFill));
+    EXPECT_EQ(doc->m_bAspectAsked, 1);
+    const QString kept = t->m_facePicture.GetFileName();
+    dropOnTile(second, [](CImageAspectDlg& dialog) { dialog.reject(); });
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(t->m_facePicture.GetAspectMode(), int(CwImage::AspectFill));
+    EXPECT_NE(t->m_facePicture.GetFileName(), kept);
+}
+
+} // namespace
