@@ -7,6 +7,7 @@
 #include "platform/framework/VirtualKeys.h"
 #include "ui/CaptionBar.h"
 #include "ui/MainFrameHosts.h"
+#include "ui/MainFrameInput.h"
 #include "ui/MouseHook.h"
 #include "ui/VisualManager.h"
 #include "ui/WelcomePane.h"
@@ -40,6 +41,7 @@ CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibb
 CMainFrame::~CMainFrame() {
     if (m_pMouseHook)
         m_pMouseHook->clearMyHook();
+    UninstallFrameInputHost(this);
     UninstallFrameHosts(m_wallHost.get(), m_sketchHost.get(), m_sketchEditHost.get(), m_documentHost.get());
 }
 
@@ -92,6 +94,7 @@ int CMainFrame::OnCreate() {
     // No document yet: no tabs.
     m_ribbon.ShowCategoriesFor(RibbonDocKind::None);
     InstallHosts();
+    InstallFrameInputHost(this);
 
     m_wndWelcomePane = new CWelcomePane(this);
     m_wndWelcomePane->setAllowedAreas(Qt::AllDockWidgetAreas);

@@ -2,6 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/TextHelpers.h"
+#include "document/DocDrop.h"
 #include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/CommandIds.h"
@@ -21,6 +22,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <optional>
 
 namespace {
 CMainFrame* MainFrame() {
@@ -35,6 +37,21 @@ bool OffersText(const QMimeData* data) {
             return true;
     }
     return false;
+}
+
+// The text a drag brings to the page: its own text, or else the address of a picture file that a
+// file manager drags (as a file list only), which the document reads as a dropped picture file.
+// None when the drag brings neither.
+std::optional<QString> DroppedText(const QMimeData* data) {
+    if (OffersText(data))
+        return data->text();
+    const QList<QUrl> urls = data->hasUrls() ? data->urls() : QList<QUrl>();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return std::nullopt;
+    const QString address = urls.first().toString();
+    if (LocalPictureFile(address).isEmpty())
+        return std::nullopt;
+    return address;
 }
 
 CPoint DropPoint(const QPointF& p) {
@@ -453,7 +470,7 @@ void CZephkoraView::resizeEvent(QResizeEvent* event) {
 // --- dropped text ---
 
 void CZephkoraView::dragEnterEvent(QDragEnterEvent* event) {
-    if (OffersText(event->mimeData())) {
+    if (DroppedText(event->mimeData())) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {
@@ -463,14 +480,15 @@ void CZephkoraView::dragEnterEvent(QDragEnterEvent* event) {
 
 void CZephkoraView::dragMoveEvent(QDragMoveEvent* event) {
     CZephkoraDoc* doc = GetDocument();
-    if (!OffersText(event->mimeData()) || !doc) {
+    const std::optional<QString> text = DroppedText(event->mimeData());
+    if (!text || !doc) {
         event->ignore();
         return;
     }
     const CPoint p = DropPoint(event->position());
     {
         ClientDC dc(*this);
-        doc->OnDragOverText(dc, event->mimeData()->text(), p.x, p.y);
+        doc->OnDragOverText(dc, *text, p.x, p.y);
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
@@ -484,12 +502,13 @@ void CZephkoraView::dragLeaveEvent(QDragLeaveEvent* event) {
 
 void CZephkoraView::dropEvent(QDropEvent* event) {
     CZephkoraDoc* doc = GetDocument();
-    if (!OffersText(event->mimeData()) || !doc) {
+    const std::optional<QString> text = DroppedText(event->mimeData());
+    if (!text || !doc) {
         event->ignore();
         return;
     }
     const CPoint p = DropPoint(event->position());
-    doc->OnDropText(event->mimeData()->text(), p.x, p.y);
+    doc->OnDropText(*text, p.x, p.y);
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

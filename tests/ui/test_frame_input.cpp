@@ -1,0 +1,550 @@
+// The main window's answers to the activity document's input, driven through a real view on a real
+// activity: the three context menus with their mini toolbars, the mode keys, the style steps of
+// the drawing tools, the hook's cursor, the link question and a picture dragged from a file manager.
+
+#include "ViewTestSupport.h"
+
+#include "app/TextHelpers.h"
+#include "document/DocInputHost.h"
+#include "platform/framework/CommandRouter.h"
+#include "support/FakeClock.h"
+#include "ui/MainFrameInput.h"
+#include "ui/MouseHook.h"
+#include "ui/framework/RibbonBar.h"
+#include "ui/framework/RibbonControls.h"
+#include "wall/SketchArea.h"
+#include "wall/SketchHost.h"
+#include "wall/SketchImage.h"
+#include "wall/WallDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+// A key as the window system delivers it: shortcuts of the window come before the view.
+void Key(QWidget* w, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+struct MenuEntry {
+    UINT id; // 0: separator
+    QString text;
+    bool operator==(const MenuEntry&) const = default;
+};
+
+void PrintTo(const MenuEntry& e, std::ostream* os) {
+    *os << e.id << ' ' << e.text.toStdString();
+}
+
+QList<MenuEntry> EntriesOf(const QMenu* menu) {
+    QList<MenuEntry> entries;
+    for (const QAction* action : menu->actions())
+        entries.append(action->isSeparator() ? MenuEntry{0, QString()}
+                                             : MenuEntry{action->data().toUInt(), action->text()});
+    return entries;
+}
+
+QAction* EntryOf(const QMenu* menu, UINT id) {
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && action->data().toUInt() == id)
+            return action;
+    return nullptr;
+}
+
+struct FrameInput : ::testing::Test {
+    FakeClock clock;
+    ViewFixture f{true};
+    CFrameDocInputHost* host = nullptr;
+    CZephkoraDoc* doc = nullptr;
+    CZephkoraView* view = nullptr;
+    CWall* wall = nullptr;
+
+    void SetUp() override {
+        CRibbonGallery::ForgetLastSelectedItems();
+        host = f.frame->findChild<CFrameDocInputHost*>();
+        ASSERT_NE(host, nullptr);
+        ASSERT_EQ(&CDocInputHost::Instance(), host);
+        f.app.OnFileNew();
+        doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        view = f.ViewOf(doc);
+        ASSERT_NE(view, nullptr);
+        wall = doc->m_pWall;
+        wall->m_columns = 10;
+        wall->m_rows = 6;
+        clock.ticks += 2000; // past the input guard of a new document
+    }
+    void TearDown() override {
+        if (host)
+            host->ClosePopupMenu();
+        FlushDeletes();
+    }
+
+    tile* Tile(int column, int row, int columnSpan = 1, int rowSpan = 1) {
+        tile* t = wall->AddTile(column, row, columnSpan, rowSpan);
+        t->m_faceFill.SetRGB(200, 80, 40);
+        t->m_shape = 3;
+        t->UpdateShades();
+        return t;
+    }
+    void Show() {
+        wall->UpdateAllShades();
+        doc->UpdateStatus();
+        view->RedrawNow();
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+    }
+    QPoint Centre(const tile* t) const {
+        const CPoint c = t->m_rect.CenterPoint();
+        return QPoint(c.x, c.y);
+    }
+    QPoint Page(int x, int y) const { return QPoint(doc->m_rcWall.left + x, doc->m_rcWall.top + y); }
+    void RightClick(QPoint p) {
+        Mouse(view, QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
+        Mouse(view, QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
+    }
+    void Click(QPoint p) {
+        Mouse(view, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
+    }
+    void DragTo(QPoint from, QPoint to) {
+        Mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 10; ++i)
+            Mouse(view, QEvent::MouseMove, from + (to - from) * i / 10, Qt::NoButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    // The menu open now: shown, named, and its entries.
+    QMenu* OpenMenu(const QString& name) {
+        QMenu* menu = host->OpenMenu();
+        EXPECT_NE(menu, nullptr);
+        if (!menu)
+            return nullptr;
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->title(), name);
+        return menu;
+    }
+    // Closes the open menu as the document does before a new one; the menu goes.
+    void CloseMenu() {
+        QPointer<QMenu> menu = host->OpenMenu();
+        EXPECT_TRUE(host->ClosePopupMenu());
+        FlushDeletes();
+        EXPECT_TRUE(menu.isNull());
+        EXPECT_FALSE(host->ClosePopupMenu()) << "nothing is open any more";
+    }
+};
+
+TEST_F(FrameInput, ARightClickOnATileOpensTheTileMenuWithItsEntriesAndMiniToolbar) {
+    tile* t = Tile(2, 1, 2, 2);
+    Show();
+    ASSERT_EQ(doc->m_nMode, 5); // a new activity starts with the pen
+    // The document's own handlers decide the entries' states; commands without one stay grey.
+    int visibleRuns = 0;
+    doc->OnCommand(40176, [&] { ++visibleRuns; });
+    doc->OnUpdate(40176, [](CCmdUI* cmdUI) { cmdUI->SetCheck(1); });
+
+    RightClick(Centre(t));
+    EXPECT_EQ(doc->m_nMode, 4);
+    EXPECT_EQ(wall->GetSingleSelectedTile(), t);
+    QMenu* menu = OpenMenu(QStringLiteral("Tile Menu"));
+    ASSERT_NE(menu, nullptr);
+    const QList<MenuEntry> expected = {
+        {40176, "Visible"},
+        {40177, "Marked"},
+        {40236, "Locked"},
+        {0, {}},
+        {40247, "Mirror"},
+        {0, {}},
+        {57635, "Cut"},
+        {57634, "Copy"},
+        {40171, "Remove"},
+        {0, {}},
+        {8310, "Paste Text"},
+        {40238, "Paste Image"},
+        {0, {}},
+        {40237, "Open Image..."},
+        {40165, "Image Aspect..."},
+        {40219, "Remove Image"},
+        {0, {}},
+        {40179, "Clear Annotations"},
+    };
+    EXPECT_EQ(EntriesOf(menu), expected);
+    EXPECT_TRUE(EntryOf(menu, 40176)->isEnabled());
+    EXPECT_TRUE(EntryOf(menu, 40176)->isChecked());
+    EXPECT_FALSE(EntryOf(menu, 40177)->isEnabled());
+    EXPECT_FALSE(EntryOf(menu, 40179)->isEnabled());
+    // The menu belongs to the view it was opened for.
+    EXPECT_EQ(menu->parentWidget(), view);
+
+    // Its mini toolbar: the tile's formatting commands, above the menu.
+    CRibbonMiniToolBar* bar = host->OpenMiniToolBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    const QList<UINT> formatting = {8535, 8024, 8078, 8077, 8075, 8071, 8073, 8323,
+                                    8053, 8054, 8055, 8057, 8056, 8058, 8059};
+    EXPECT_EQ(bar->Commands(), formatting);
+    EXPECT_LE(bar->geometry().bottom(), menu->geometry().top());
+
+    // An entry runs its command through the router and takes the menu and toolbar away.
+    EntryOf(menu, 40176)->trigger();
+    EXPECT_EQ(visibleRuns, 1);
+    FlushDeletes();
+    EXPECT_EQ(host->OpenMiniToolBar(), nullptr);
+
+    RightClick(Centre(t));
+    ASSERT_NE(OpenMenu(QStringLiteral("Tile Menu")), nullptr);
+    CloseMenu();
+}
+
+TEST_F(FrameInput, ARightClickOnADrawingObjectOpensTheObjectMenu) {
+    Show();
+    const QPoint a = Page(100, 300);
+    DragTo(a, a + QPoint(240, 0)); // a pen stroke on the page
+    ASSERT_EQ(wall->m_sketch->GetObjectCount(), 1);
+    CSketchObject* stroke = wall->m_sketch->GetObjectAt(0);
+
+    RightClick(a + QPoint(120, 0));
+    EXPECT_EQ(doc->m_nMode, 4);
+    EXPECT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{stroke});
+    QMenu* menu = OpenMenu(QStringLiteral("Object Menu"));
+    ASSERT_NE(menu, nullptr);
+    const QList<MenuEntry> expected = {
+        {40264, "Edit"},
+        {0, {}},
+        {40218, "Cut"},
+        {40217, "Copy"},
+        {40216, "Remove"},
+        {0, {}},
+        {8223, "Align"},
+        {8222, "Distribute"},
+        {0, {}},
+        {8220, "Group"},
+        {8221, "Ungroup"},
+        {0, {}},
+        {40249, "Set as Background Image"},
+    };
+    EXPECT_EQ(EntriesOf(menu), expected);
+    ASSERT_NE(host->OpenMiniToolBar(), nullptr);
+    EXPECT_EQ(host->OpenMiniToolBar()->Commands(),
+              QList<UINT>({8080, 8081, 8214, 8217, 8083, 8082, 8215, 8218}));
+    CloseMenu();
+
+    // A left click on the selected object shows the single button that opens the same menu, beside
+    // the pointer; it lets the press go on to the page.
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    wall->m_selectedObjects.clear();
+    const QPoint on = a + QPoint(60, 0);
+    Click(on);
+    ASSERT_EQ(wall->m_selectedObjects.size(), 1);
+    CRibbonMiniToolBar* button = host->OpenMiniToolBar();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Commands(), QList<UINT>{40215});
+    EXPECT_EQ(button->pos(), view->mapToGlobal(on) + QPoint(10, 45));
+    EXPECT_NE(button->windowType(), Qt::Popup);
+    auto* run = button->findChild<QAbstractButton*>(QStringLiteral("cmd_40215"));
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(run->isEnabled());
+    run->click();
+    ASSERT_NE(OpenMenu(QStringLiteral("Object Menu")), nullptr);
+    CloseMenu();
+}
+
+TEST_F(FrameInput, ARightClickOnTheFreePageOpensTheBackgroundMenu) {
+    Tile(0, 0);
+    Show();
+    RightClick(Page(500, 400));
+    QMenu* menu = OpenMenu(QStringLiteral("Background Menu"));
+    ASSERT_NE(menu, nullptr);
+    const QList<MenuEntry> expected = {
+        {8061, "Schemes"},
+        {48456, "Background"},
+        {8065, "Shading"},
+        {0, {}},
+        {8311, "Paste Tile"},
+        {8233, "Paste Floating Image"},
+        {0, {}},
+        {8356, "Open Background Image..."},
+        {40255, "Copy Image"},
+        {8357, "Paste Image"},
+        {40252, "Image Aspect..."},
+        {40251, "Remove Image"},
+        {0, {}},
+        {40179, "Clear Annotations"},
+    };
+    EXPECT_EQ(EntriesOf(menu), expected);
+    ASSERT_NE(host->OpenMiniToolBar(), nullptr);
+    EXPECT_EQ(host->OpenMiniToolBar()->Commands(),
+              QList<UINT>({8045, 8046, 8048, 8260, 8262, 8259, 8047, 8049, 8261, 8263}));
+    CloseMenu();
+    EXPECT_EQ(host->OpenMiniToolBar(), nullptr);
+}
+
+TEST_F(FrameInput, ASelectedTileGetsTheButtonOfItsMenuAndANewTextTileItsToolbar) {
+    tile* t = Tile(2, 1, 2, 2);
+    Show();
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    Click(Centre(t));
+    ASSERT_EQ(wall->GetSingleSelectedTile(), t);
+    CRibbonMiniToolBar* button = host->OpenMiniToolBar();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->Commands(), QList<UINT>{40214});
+    const CRect& r = t->m_rect;
+    EXPECT_EQ(button->pos(), view->mapToGlobal(QPoint((r.left + 3 * r.right) / 4 - 10, r.top + 30)));
+    // A click on the free page selects nothing: the button goes.
+    Click(Page(5, doc->m_rcWall.Height() - 5));
+    FlushDeletes();
+    EXPECT_EQ(host->OpenMiniToolBar(), nullptr);
+
+    // The text tool's new tile: handwriting and the tile shapes.
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_TEXT);
+    const int cw = doc->m_rcWall.Width() / wall->m_columns, ch = doc->m_rcWall.Height() / wall->m_rows;
+    DragTo(Page(6 * cw + 5, 3 * ch + 5), Page(8 * cw - 5, 4 * ch - 5));
+    ASSERT_NE(doc->m_pNewTile, nullptr);
+    ASSERT_NE(host->OpenMiniToolBar(), nullptr);
+    EXPECT_EQ(host->OpenMiniToolBar()->Commands(),
+              QList<UINT>({8535, 8540, 8541, 8542, 8543, 8544, 8545, 8546}));
+}
+
+TEST_F(FrameInput, TheFunctionKeysSwitchTheTileModesAndTheHookCursorFollows) {
+    CMouseHook* hook = f.frame->GetMouseHook();
+    // The keys work while the mode buttons are greyed out on an empty page.
+    Show();
+    view->setFocus();
+    Key(view, Qt::Key_F2);
+    EXPECT_EQ(doc->m_nMode, 1);
+    Tile(1, 1);
+    Show();
+    const struct {
+        Qt::Key key;
+        int mode;
+    } cases[] = {{Qt::Key_F1, 0}, {Qt::Key_F3, 2}, {Qt::Key_F4, 3}, {Qt::Key_F2, 1}, {Qt::Key_F1, 0}};
+    for (const auto& c : cases) {
+        doc->ExecuteCommand(CZephkoraDoc::ID_MODE_ERASER);
+        EXPECT_EQ(hook->Cursor(), 3);
+        Key(view, c.key);
+        EXPECT_EQ(doc->m_nMode, c.mode) << c.key;
+        EXPECT_EQ(hook->Cursor(), 1);
+    }
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_TEXT);
+    EXPECT_EQ(hook->Cursor(), 0);
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    EXPECT_EQ(hook->Cursor(), 2);
+}
+
+TEST_F(FrameInput, PressingAnActiveToolAgainStepsTheFramesStyles) {
+    Show();
+    CCommandRouter& router = CCommandRouter::Instance();
+    CMainFrame& frame = *f.frame;
+    // Pen: the recent colours in turn, back to the first after the last.
+    frame.m_arrRecentPenColours = {RGB(0, 0, 0), RGB(240, 20, 20), RGB(20, 20, 240)};
+    frame.m_nRecentPenColour = 0;
+    router.Execute(CZephkoraDoc::ID_MODE_SELECT);
+    router.Execute(CZephkoraDoc::ID_MODE_PEN); // chosen: no step yet
+    EXPECT_EQ(frame.m_nRecentPenColour, 0);
+    auto* penButton = frame.GetRibbonBar()->Find<CRibbonColourButton>(8062);
+    ASSERT_NE(penButton, nullptr);
+    const COLORREF penSteps[] = {RGB(240, 20, 20), RGB(20, 20, 240), RGB(0, 0, 0)};
+    for (COLORREF colour : penSteps) {
+        router.Execute(CZephkoraDoc::ID_MODE_PEN);
+        EXPECT_EQ(COLORREF(frame.m_penStyle.m_lineColour), colour);
+        EXPECT_EQ(penButton->GetColor(), colour);
+        EXPECT_EQ(CSketchHost::Instance().PenStyle().m_lineColour, int32_t(colour));
+    }
+    EXPECT_EQ(frame.m_nRecentPenColour, 0);
+
+    // Highlighter: the next of its six colours; the gallery shows the wide item of a wide one.
+    router.Execute(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    EXPECT_EQ(doc->m_nMode, 6);
+    frame.m_highlighterStyle.m_width = 25.0f;
+    router.Execute(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
+    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8207), 3);
+    frame.m_highlighterStyle.m_width = 10.0f;
+    frame.GetRibbonBar()->Find<CRibbonGallery>(8207)->SelectItem(10); // the last colour
+    router.Execute(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 10, 10));
+    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8207), 0);
+
+    // Shape: the next shape of the gallery, which the shape tool draws; 19 wraps to 0.
+    router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
+    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8209), -1);
+    router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
+    EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 1);
+    frame.GetRibbonBar()->Find<CRibbonGallery>(8209)->SelectItem(19);
+    router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
+    EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 0);
+
+    // The text tool takes the text-style gallery's item for the page's tiles.
+    frame.SelectTextStyle(3);
+    router.Execute(CZephkoraDoc::ID_MODE_TEXT);
+    EXPECT_EQ(wall->m_scheme.m_shape, 3);
+}
+
+TEST_F(FrameInput, ALinkOpensOnlyAfterYes) {
+    tile* t = Tile(1, 1, 3, 2);
+    t->m_faceText = QStringLiteral("volcanoes");
+    t->m_link = QStringLiteral("https://example.org/volcano");
+    Show();
+    ASSERT_FALSE(t->m_linkRect.IsRectEmpty());
+    QList<QUrl> opened;
+    host->SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    QStringList questions;
+    int answer = IDNO;
+    SetMessageBoxHandler([&](const QString& text, UINT type) {
+        questions << text;
+        EXPECT_EQ(type, UINT(MB_YESNO | MB_ICONQUESTION));
+        return answer;
+    });
+    const CPoint p = t->m_linkRect.CenterPoint();
+    const QPoint link(p.x, p.y);
+    for (int reply : {IDNO, IDYES}) {
+        answer = reply;
+        Mouse(view, QEvent::MouseMove, link, Qt::NoButton, Qt::NoButton);
+        ASSERT_EQ(doc->m_bOverLink, 1);
+        Click(link);
+    }
+    ASSERT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions[0], GetText(136) + QStringLiteral("\r\n\r\n") + t->m_link);
+    EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/volcano"))});
+
+    // An address that could run something is asked about but never handed on.
+    t->m_link = QStringLiteral("javascript:alert(1)");
+    Mouse(view, QEvent::MouseMove, link, Qt::NoButton, Qt::NoButton);
+    Click(link);
+    EXPECT_EQ(questions.size(), 3);
+    EXPECT_EQ(opened.size(), 1);
+}
+
+TEST_F(FrameInput, APictureFileDraggedFromAFileManagerLandsAsThePicturesDrop) {
+    tile* t = Tile(1, 1, 3, 2);
+    Show();
+    const QString file = f.sandbox.Path() + QStringLiteral("/photo.png");
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(QColor(20, 120, 220));
+    ASSERT_TRUE(picture.save(file, "PNG"));
+    const QByteArray original = ReadFileBytes(file);
+    QMimeData data; // a file manager drags the file's address only
+    data.setUrls({QUrl::fromLocalFile(file)});
+    ASSERT_FALSE(data.formats().contains(QStringLiteral("text/plain")));
+
+    // Onto the free page: a floating picture.
+    const QPoint at = Page(700, 400);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    EXPECT_TRUE(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    ASSERT_EQ(wall->m_sketch->GetObjectCount(), 1);
+    auto* image = dynamic_cast<CSketchImage*>(wall->m_sketch->GetObjectAt(0));
+    ASSERT_NE(image, nullptr);
+    EXPECT_FLOAT_EQ(image->m_bounds.Width, 320.0f);
+    EXPECT_EQ(doc->m_nMode, 4);
+
+    // Onto a tile: the tile's picture, after the aspect question, which is answered with Fit.
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CImageAspectDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        asked = true;
+        dialog->ExecuteCommand(CImageAspectDlg::IDC_FIT);
+        dialog->ExecuteCommand(IDOK);
+    });
+    QDragEnterEvent enterTile(Centre(t), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enterTile);
+    QDropEvent onTile(QPointF(Centre(t)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &onTile);
+    EXPECT_TRUE(onTile.isAccepted());
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(t->m_facePicture.HasImage());
+    EXPECT_EQ(t->m_facePicture.GetAspectMode(), int(CwImage::AspectFit));
+    EXPECT_TRUE(doc->IsInputSuspended()) << "the click that closed the question stays off the page";
+    // The dragged file was only read.
+    EXPECT_EQ(ReadFileBytes(file), original);
+
+    // Other files are refused as before.
+    const QString notes = f.sandbox.Path() + QStringLiteral("/notes.txt");
+    WriteFileBytes(notes, "words");
+    QMimeData other;
+    other.setUrls({QUrl::fromLocalFile(notes)});
+    QDragEnterEvent refused(at, Qt::CopyAction, &other, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameInput, ThePictureAspectQuestionCancelledKeepsTheOldPictureAndCanBeAskedNoMore) {
+    tile* t = Tile(1, 1, 3, 2);
+    Show();
+    auto write = [&](const QString& name, QColor colour) {
+        const QString file = f.sandbox.Path() + u'/' + name;
+        QImage picture(200, 100, QImage::Format_RGB32);
+        picture.fill(colour);
+        EXPECT_TRUE(picture.save(file, "PNG"));
+        return file;
+    };
+    const QString first = write(QStringLiteral("first.png"), Qt::red);
+    const QString second = write(QStringLiteral("second.png"), Qt::green);
+    int questions = 0;
+    auto dropOnTile = [&](const QString& file, std::function<void(CImageAspectDlg&)> answer) {
+        QTimer::singleShot(0, [&, answer] {
+            if (auto* dialog = qobject_cast<CImageAspectDlg*>(QApplication::activeModalWidget())) {
+                ++questions;
+                answer(*dialog);
+            }
+        });
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        QDragEnterEvent enter(Centre(t), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &enter);
+        QDropEvent drop(QPointF(Centre(t)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &drop);
+        QCoreApplication::processEvents(); // a timer that found no dialog is spent here
+    };
+
+    // Cancelled on a tile without picture: still none.
+    dropOnTile(first, [](CImageAspectDlg& dialog) { dialog.reject(); });
+    EXPECT_EQ(questions, 1);
+    EXPECT_FALSE(t->m_facePicture.HasImage());
+
+    // Accepted with Crop and "don't ask again": the next picture takes Crop without a question.
+    dropOnTile(first, [](CImageAspectDlg& dialog) {
+        dialog.ExecuteCommand(CImageAspectDlg::IDC_CROP);
+        dialog.ExecuteCommand(CImageAspectDlg::IDC_DONT_ASK);
+        dialog.ExecuteCommand(IDOK);
+    });
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(t->m_facePicture.GetAspectMode(), int(CwImage::AspectFill));
+    EXPECT_EQ(doc->m_bAspectAsked, 1);
+    const QString kept = t->m_facePicture.GetFileName();
+    dropOnTile(second, [](CImageAspectDlg& dialog) { dialog.reject(); });
+    EXPECT_EQ(questions, 2);
+    EXPECT_EQ(t->m_facePicture.GetAspectMode(), int(CwImage::AspectFill));
+    EXPECT_NE(t->m_facePicture.GetFileName(), kept);
+}
+
+} // namespace

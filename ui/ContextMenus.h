@@ -1,0 +1,47 @@
+#pragma once
+// The page's three context menus ("Tile Menu", "Object Menu", "Background Menu") as their
+// resources list them, the commands of the mini toolbars shown with them, and the popup made from
+// a menu's description. Every entry runs its command through the shared action of the command
+// router, so the entry is enabled, checked and greyed as the command's update handler says.
+
+#include "platform/Types.h"
+
+#include <QList>
+#include <QString>
+
+class QMenu;
+class QWidget;
+
+struct CContextMenuEntry {
+    UINT id = 0; // 0: a separator
+    QString text;
+};
+
+struct CContextMenuDescription {
+    UINT resource = 0;
+    QString name;
+    QList<CContextMenuEntry> entries;
+};
+
+namespace ContextMenus {
+constexpr UINT kTileMenu = 434;
+constexpr UINT kObjectMenu = 193;
+constexpr UINT kBackgroundMenu = 8360;
+// The single buttons beside a selected tile and at a selected drawing object, whose commands open
+// the tile and object menus.
+constexpr UINT kTileMenuButton = 40214;
+constexpr UINT kObjectMenuButton = 40215;
+
+const CContextMenuDescription& TileMenu();
+const CContextMenuDescription& ObjectMenu();
+const CContextMenuDescription& BackgroundMenu();
+
+// The mini toolbars shown together with the menus, and the one of a tile the text tool has made.
+const QList<UINT>& TileToolBarCommands();
+const QList<UINT>& ObjectToolBarCommands();
+const QList<UINT>& BackgroundToolBarCommands();
+const QList<UINT>& NewTileToolBarCommands();
+
+// A popup of the description's entries in order, titled and named by the menu's name (not shown).
+QMenu* Build(const CContextMenuDescription& menu, QWidget* parent);
+} // namespace ContextMenus

@@ -1,0 +1,310 @@
+#include "ui/MainFrameInput.h"
+
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/CmdTarget.h"
+#include "platform/framework/CommandRouter.h"
+#include "platform/framework/View.h"
+#include "ui/MainFrame.h"
+#include "ui/MouseHook.h"
+#include "wall/Image.h"
+#include "wall/Wall.h"
+#include "wall/WallDialogs.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMenu>
+#include <QShortcut>
+
+namespace {
+
+// The ribbon's pen colour button, highlighter gallery and shape gallery.
+constexpr UINT kPenColourButton = 8062;
+constexpr UINT kHighlighterGallery = 8207;
+constexpr UINT kShapeGallery = 8209;
+constexpr int kShapeCount = 20;
+// A highlighter wider than this shows as the wide item of its colour.
+constexpr float kWideHighlighter = 15.0f;
+
+// The tile modes' keys. A key runs its command also while the command's buttons are greyed out.
+struct ModeKey {
+    Qt::Key key;
+    UINT command;
+};
+constexpr ModeKey kModeKeys[] = {
+    {Qt::Key_F1, CZephkoraDoc::ID_MODE_SELECT},
+    {Qt::Key_F2, CZephkoraDoc::ID_MODE_MARK},
+    {Qt::Key_F3, CZephkoraDoc::ID_MODE_HIDE},
+    {Qt::Key_F4, CZephkoraDoc::ID_MODE_PEEK},
+};
+
+// The mini toolbar with the menu sits this far above the menu's top.
+constexpr int kToolBarGap = 4;
+
+CZephkoraDoc* ActiveActivity(CMainFrame* frame) {
+    return frame ? dynamic_cast<CZephkoraDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+CSketchObject* SingleSelectedObject(const CZephkoraDoc& document) {
+    const CWall* wall = document.m_pWall;
+    return wall && wall->m_selectedObjects.size() == 1 ? wall->m_selectedObjects.first() : nullptr;
+}
+
+} // namespace
+
+CFrameDocInputHost::CFrameDocInputHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {
+    setObjectName(QStringLiteral("frameInputHost"));
+    CDocInputHost::SetInstance(this);
+    RegisterFrameCommands();
+}
+
+CFrameDocInputHost::~CFrameDocInputHost() {
+    if (&CDocInputHost::Instance() == this)
+        CDocInputHost::SetInstance(nullptr);
+    qDeleteAll(m_shortcuts);
+    delete m_menu.data();
+    delete m_miniToolBar.data();
+}
+
+void CFrameDocInputHost::RegisterFrameCommands() {
+    if (!m_frame)
+        return;
+    for (const ModeKey& mode : kModeKeys) {
+        auto* shortcut = new QShortcut(QKeySequence(mode.key), m_frame, nullptr, nullptr, Qt::WindowShortcut);
+        const UINT command = mode.command;
+        connect(shortcut, &QShortcut::activated, this,
+                [command] { CCommandRouter::Instance().Execute(command); });
+        m_shortcuts << shortcut;
+    }
+    // The mini buttons beside a tile and at a drawing object open their menus at the pointer.
+    // A document that handles these commands itself comes first along the chain.
+    CMainFrame* frame = m_frame;
+    frame->OnCommand(ContextMenus::kTileMenuButton, [frame] {
+        if (CZephkoraDoc* document = ActiveActivity(frame)) {
+            const QPoint at = QCursor::pos();
+            CDocInputHost::Instance().ShowTileMenu(*document, CPoint(at.x(), at.y()));
+        }
+    });
+    frame->OnCommand(ContextMenus::kObjectMenuButton, [frame] {
+        if (CZephkoraDoc* document = ActiveActivity(frame)) {
+            const QPoint at = QCursor::pos();
+            CDocInputHost::Instance().ShowObjectMenu(*document, SingleSelectedObject(*document),
+                                                     CPoint(at.x(), at.y()));
+        }
+    });
+}
+
+// --- main window ---
+
+void CFrameDocInputHost::ShowHelpPage(const QString& page) {
+    Q_UNUSED(page);
+}
+
+void CFrameDocInputHost::SetHookCursor(int number) {
+    if (CMouseHook* hook = m_frame ? m_frame->GetMouseHook() : nullptr)
+        hook->setHookCursor(number);
+}
+
+void CFrameDocInputHost::CyclePenColour() {
+    if (!m_frame || m_frame->m_arrRecentPenColours.isEmpty())
+        return;
+    CMainFrame& frame = *m_frame;
+    int index = frame.m_nRecentPenColour + 1;
+    if (index < 0 || index >= frame.m_arrRecentPenColours.size())
+        index = 0;
+    frame.m_nRecentPenColour = index;
+    const COLORREF colour = frame.m_arrRecentPenColours[index];
+    frame.m_penStyle.m_lineColour = int32_t(colour);
+    if (CZephkoraRibbonBar* bar = frame.GetRibbonBar())
+        if (auto* button = bar->Find<CRibbonColourButton>(kPenColourButton))
+            button->SetColor(colour);
+}
+
+void CFrameDocInputHost::CycleHighlighterColour() {
+    if (!m_frame)
+        return;
+    CMainFrame& frame = *m_frame;
+    const QList<COLORREF>& colours = frame.GetRibbon().m_arrHighlighterColours;
+    if (colours.isEmpty())
+        return;
+    // The gallery's item tells the current colour: two items (narrow, wide) a colour.
+    const int item = CRibbonGallery::GetLastSelectedItem(kHighlighterGallery);
+    int index = (item >= 0 ? item / 2 : 0) + 1;
+    if (index >= colours.size())
+        index = 0;
+    frame.m_highlighterStyle.m_lineColour = int32_t(colours[index]);
+    const int next = 2 * index + (frame.m_highlighterStyle.m_width > kWideHighlighter ? 1 : 0);
+    CRibbonGallery* gallery =
+        frame.GetRibbonBar() ? frame.GetRibbonBar()->Find<CRibbonGallery>(kHighlighterGallery) : nullptr;
+    if (gallery)
+        gallery->SelectItem(next);
+}
+
+void CFrameDocInputHost::CycleShape() {
+    if (!m_frame || !m_frame->GetRibbonBar())
+        return;
+    auto* gallery = m_frame->GetRibbonBar()->Find<CRibbonGallery>(kShapeGallery);
+    if (!gallery)
+        return;
+    const int current = qMax(0, CRibbonGallery::GetLastSelectedItem(kShapeGallery));
+    gallery->SelectItem((current + 1) % kShapeCount);
+}
+
+int CFrameDocInputHost::GetTextStyleSelection() const {
+    return m_frame ? m_frame->GetTextStyleSelection() : CDocInputHost::GetTextStyleSelection();
+}
+
+bool CFrameDocInputHost::ClosePopupMenu() {
+    bool closed = false;
+    if (m_menu && m_menu->isVisible()) {
+        m_menu->close();
+        closed = true;
+    }
+    if (m_miniToolBar && m_miniToolBar->isVisible()) {
+        m_miniToolBar->close();
+        closed = true;
+    }
+    // Any other popup of the framework (a ribbon drop-down); a popup that refuses to close
+    // does not hold the loop.
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
+        popup->close();
+        closed = true;
+    }
+    return closed;
+}
+
+CRibbonMiniToolBar* CFrameDocInputHost::MakeMiniToolBar(const QList<UINT>& ids, bool passing) {
+    CloseMiniToolBar();
+    CZephkoraRibbonBar* ribbon = m_frame ? m_frame->GetRibbonBar() : nullptr;
+    if (!ribbon)
+        return nullptr;
+    // Only the commands the ribbon has an element for get a button.
+    const QList<UINT> known = ribbon->KnownCommands();
+    QList<UINT> commands;
+    for (UINT id : ids)
+        if (known.contains(id))
+            commands << id;
+    if (commands.isEmpty())
+        return nullptr;
+    auto* bar = new CRibbonMiniToolBar(ribbon, commands, ribbon);
+    if (passing) {
+        // Shown while the button is still held: a popup would take the rest of the drag.
+        bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+        bar->setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    m_miniToolBar = bar;
+    return bar;
+}
+
+void CFrameDocInputHost::CloseMiniToolBar() {
+    if (m_miniToolBar)
+        m_miniToolBar->close(); // deletes itself
+    m_miniToolBar = nullptr;
+}
+
+void CFrameDocInputHost::ShowMenu(CZephkoraDoc& document, const CContextMenuDescription& description,
+                                  const QList<UINT>& toolBar, const CPoint& screen) {
+    ClosePopupMenu();
+    QWidget* owner = document.GetFirstView();
+    if (!owner)
+        owner = m_frame;
+    const QPoint at(screen.x, screen.y);
+    if (CRibbonMiniToolBar* bar = MakeMiniToolBar(toolBar, false)) {
+        bar->adjustSize();
+        bar->ShowAt(QPoint(at.x(), at.y() - bar->height() - kToolBarGap));
+    }
+    QMenu* menu = ContextMenus::Build(description, owner);
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    // A chosen entry takes the mini toolbar away with the menu.
+    connect(menu, &QMenu::triggered, this, [this] { CloseMiniToolBar(); });
+    m_menu = menu;
+    menu->popup(at);
+}
+
+void CFrameDocInputHost::ShowTileMenu(CZephkoraDoc& document, const CPoint& screen) {
+    ShowMenu(document, ContextMenus::TileMenu(), ContextMenus::TileToolBarCommands(), screen);
+}
+
+void CFrameDocInputHost::ShowObjectMenu(CZephkoraDoc& document, CSketchObject* obj, const CPoint& screen) {
+    Q_UNUSED(obj); // the menu's commands act on the selection, which holds the object
+    ShowMenu(document, ContextMenus::ObjectMenu(), ContextMenus::ObjectToolBarCommands(), screen);
+}
+
+void CFrameDocInputHost::ShowBackgroundMenu(CZephkoraDoc& document, const CPoint& screen) {
+    ShowMenu(document, ContextMenus::BackgroundMenu(), ContextMenus::BackgroundToolBarCommands(), screen);
+}
+
+void CFrameDocInputHost::ShowTileMiniToolBar(CZephkoraDoc& document) {
+    CloseMiniToolBar();
+    const tile* t = document.m_pWall ? document.m_pWall->GetSingleSelectedTile() : nullptr;
+    CView* view = document.GetFirstView();
+    if (!t || !view)
+        return;
+    // At three quarters of the tile's width, near its top.
+    const CRect& r = t->m_rect;
+    const QPoint local((r.left + 3 * r.right) / 4 - 10, r.top + 30);
+    if (CRibbonMiniToolBar* bar = MakeMiniToolBar({ContextMenus::kTileMenuButton}, true))
+        bar->ShowAt(view->mapToGlobal(local));
+}
+
+void CFrameDocInputHost::ShowObjectMiniToolBar(CZephkoraDoc& document, const CPoint& screen) {
+    CloseMiniToolBar();
+    if (!SingleSelectedObject(document))
+        return;
+    if (CRibbonMiniToolBar* bar = MakeMiniToolBar({ContextMenus::kObjectMenuButton}, true))
+        bar->ShowAt(QPoint(screen.x + 10, screen.y + 45));
+}
+
+void CFrameDocInputHost::ShowNewTileMiniToolBar(CZephkoraDoc& document, const CPoint& screen) {
+    Q_UNUSED(document);
+    if (CRibbonMiniToolBar* bar = MakeMiniToolBar(ContextMenus::NewTileToolBarCommands(), false))
+        bar->ShowAt(QPoint(screen.x, screen.y));
+}
+
+void CFrameDocInputHost::AskPictureAspect(CZephkoraDoc& document, CwImage& picture, const QString& oldName) {
+    if (!picture.HasImage())
+        return;
+    if (document.m_bAspectAsked) {
+        // The teacher asked not to be asked again in this activity: the choice made then.
+        picture.SetAspectMode(document.m_nAspectChoice);
+        document.UpdateStatus();
+        return;
+    }
+    picture.SetBackgroundColour(RGB(255, 255, 255));
+    CImageAspectDlg dialog;
+    dialog.m_picture = &picture;
+    const int result = dialog.DoModal();
+    // The click that closed the dialog does not reach the page.
+    document.SuspendInput();
+    if (result != IDOK) {
+        // The tile or the page keeps the picture it had, or none.
+        if (oldName.isEmpty())
+            picture.Clear();
+        else
+            picture.LoadFile(oldName);
+        return;
+    }
+    document.UpdateStatus();
+    if (dialog.m_dontAsk) {
+        document.m_bAspectAsked = 1;
+        document.m_nAspectChoice = BYTE(picture.GetAspectMode());
+    }
+}
+
+bool CFrameDocInputHost::OpenUrl(const QUrl& url) {
+    return m_opener ? m_opener(url) : CDocInputHost::OpenUrl(url);
+}
+
+// --- installation ---
+
+void InstallFrameInputHost(CMainFrame* frame) {
+    if (frame && !frame->findChild<CFrameDocInputHost*>(QString(), Qt::FindDirectChildrenOnly))
+        new CFrameDocInputHost(frame);
+}
+
+void UninstallFrameInputHost(CMainFrame* frame) {
+    if (frame)
+        delete frame->findChild<CFrameDocInputHost*>(QString(), Qt::FindDirectChildrenOnly);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// What the activity document's input asks of the main window, answered by the main window: the
+// three context menus with their mini toolbars, the mini buttons beside a selected tile or drawing
+// object and the mini toolbar of a new tile, the desktop hook's cursor, the style steps of the
+// pen, highlighter and shape tools, the text-style gallery, the picture-aspect question and the
+// question before a tile's link is opened. It also gives the frame the keys F1 to F4 of the four
+// tile modes.
+
+#include "document/DocInputHost.h"
+#include "ui/ContextMenus.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class CMainFrame;
+class CRibbonMiniToolBar;
+class CZephkoraDoc;
+class QMenu;
+class QWidget;
+
+class CFrameDocInputHost : public QObject, public CDocInputHost {
+    Q_OBJECT
+public:
+    using UrlOpener = std::function<bool(const QUrl&)>;
+
+    // Installs itself as the document's input host and gives the frame its keys and the commands
+    // of the tile and object mini buttons; lives as a child of the frame.
+    explicit CFrameDocInputHost(CMainFrame* frame);
+    ~CFrameDocInputHost() override;
+
+    // The help pane is not there yet: no page shows.
+    void ShowHelpPage(const QString& page) override;
+    void SetHookCursor(int number) override;
+    void CyclePenColour() override;
+    void CycleHighlighterColour() override;
+    void CycleShape() override;
+    int GetTextStyleSelection() const override;
+    bool ClosePopupMenu() override;
+    void ShowTileMenu(CZephkoraDoc& document, const CPoint& screen) override;
+    void ShowObjectMenu(CZephkoraDoc& document, CSketchObject* obj, const CPoint& screen) override;
+    void ShowBackgroundMenu(CZephkoraDoc& document, const CPoint& screen) override;
+    void ShowTileMiniToolBar(CZephkoraDoc& document) override;
+    void ShowObjectMiniToolBar(CZephkoraDoc& document, const CPoint& screen) override;
+    void ShowNewTileMiniToolBar(CZephkoraDoc& document, const CPoint& screen) override;
+    void AskPictureAspect(CZephkoraDoc& document, CwImage& picture, const QString& oldName) override;
+    bool OpenUrl(const QUrl& url) override;
+
+    // Replaces the desktop's opener of checked links (tests); empty restores it.
+    void SetUrlOpener(UrlOpener opener) { m_opener = std::move(opener); }
+    // The context menu shown last while it is open, and the mini toolbar shown last while it lives.
+    QMenu* OpenMenu() const { return m_menu; }
+    CRibbonMiniToolBar* OpenMiniToolBar() const { return m_miniToolBar; }
+
+private:
+    void ShowMenu(CZephkoraDoc& document, const CContextMenuDescription& description,
+                  const QList<UINT>& toolBar, const CPoint& screen);
+    // A mini toolbar of the ribbon's commands among ids; null when the ribbon has none of them.
+    // A passing one lets the pointer's press and drag go on to the page under it.
+    CRibbonMiniToolBar* MakeMiniToolBar(const QList<UINT>& ids, bool passing);
+    void CloseMiniToolBar();
+    void RegisterFrameCommands();
+
+    QList<QObject*> m_shortcuts;
+
+    QPointer<CMainFrame> m_frame;
+    QPointer<QMenu> m_menu;
+    QPointer<CRibbonMiniToolBar> m_miniToolBar;
+    UrlOpener m_opener;
+};
+
+// The main frame's input host: made while the frame is created, taken away before it goes.
+void InstallFrameInputHost(CMainFrame* frame);
+void UninstallFrameInputHost(CMainFrame* frame);
