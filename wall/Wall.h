@@ -101,6 +101,7 @@ public:
     int GetColumnCount() const { return m_columns; }
     int GetRowCount() const { return m_rows; }
     int GetType() const { return m_type; }
+    void SetType(int type) { m_type = type; }
     // The chips lying on cell (column, row); null outside the 41 x 41 table.
     QList<CChip*>* GetCellChips(int column, int row);
 
