@@ -153,14 +153,9 @@ CDocument* CZephkoraApp::DownloadAndOpenActivity(const QString& address, const Q
 bool CZephkoraApp::IsDocumentTitleOpen(const QString& title) const {
     if (!activityTemplate)
         return false;
-    for (CDocument* document : activityTemplate->GetDocuments()) {
-        QString name = document->GetTitle();
-        const int dot = int(name.indexOf('.'));
-        if (dot >= 0)
-            name.truncate(dot);
-        if (name == title)
+    for (CDocument* document : activityTemplate->GetDocuments())
+        if (document->GetTitleStem() == title)
             return true;
-    }
     return false;
 }
 

@@ -27,14 +27,9 @@ CDocument* CDocumentHost::GetActiveChildDocument() const {
 }
 
 bool CDocumentHost::IsDocumentTitleOpen(const QString& title) const {
-    for (const CZephkoraDoc* document : CZephkoraDoc::LiveDocuments()) {
-        QString name = document->GetTitle();
-        const qsizetype dot = name.indexOf(u'.'); // a title is compared up to its first full stop
-        if (dot >= 0)
-            name.truncate(dot);
-        if (name == title)
+    for (const CZephkoraDoc* document : CZephkoraDoc::LiveDocuments())
+        if (document->GetTitleStem() == title)
             return true;
-    }
     return false;
 }
 

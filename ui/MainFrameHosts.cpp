@@ -66,11 +66,6 @@ void CFrameDocumentHost::ForgetActiveView(CDocument* document) {
         m_frame->ForgetActiveDocument(document);
 }
 
-bool CFrameDocumentHost::IsDocumentTitleOpen(const QString& title) const {
-    const CZephkoraApp* app = CZephkoraApp::Instance();
-    return app ? app->IsDocumentTitleOpen(title) : CDocumentHost::IsDocumentTitleOpen(title);
-}
-
 bool CFrameDocumentHost::IsClosing() const {
     const CZephkoraApp* app = CZephkoraApp::Instance();
     return app && app->IsClosing();

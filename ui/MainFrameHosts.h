@@ -55,7 +55,6 @@ public:
     CDocument* GetActiveChildDocument() const override;
     void ForgetActiveView(CDocument* document) override;
     bool IsClosing() const override;
-    bool IsDocumentTitleOpen(const QString& title) const override;
     const CScheme* GetRandomScheme() const override;
 
 private:

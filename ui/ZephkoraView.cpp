@@ -104,6 +104,16 @@ void CZephkoraView::RegisterCommands() {
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
 }
 
+namespace {
+// A click while a menu is open only closes the menu.
+bool CloseOpenPopup() {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup)
+        popup->close();
+    return popup != nullptr;
+}
+} // namespace
+
 void CZephkoraView::RegisterHookMessages() {
     // The desktop overlay's hook sends the pointer in client coordinates: x, then y.
     OnMessage(UWM_MOUSEMOVE, [this](WPARAM x, LPARAM y) -> LRESULT {
@@ -116,19 +126,14 @@ void CZephkoraView::RegisterHookMessages() {
         return 0;
     });
     OnMessage(UWM_LBUTTONDOWN, [this](WPARAM x, LPARAM y) -> LRESULT {
-        // A click while a menu is open only closes the menu.
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
+        if (CloseOpenPopup())
             return 0;
-        }
         OnLButtonDown(MK_LBUTTON, CPoint(int32_t(x), int32_t(y)));
         return 0;
     });
     OnMessage(UWM_RBUTTONDOWN, [this](WPARAM x, LPARAM y) -> LRESULT {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
+        if (CloseOpenPopup())
             return 0;
-        }
         OnRButtonDown(MK_RBUTTON, CPoint(int32_t(x), int32_t(y)));
         return 0;
     });

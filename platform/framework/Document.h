@@ -25,6 +25,8 @@ public:
     virtual void SetPathName(const QString& path, bool addToRecentFiles = true);
     void ClearPathName();
     const QString& GetTitle() const { return m_strTitle; }
+    // The title up to its first full stop: what open titles are compared by.
+    QString GetTitleStem() const { return m_strTitle.section(u'.', 0, 0); }
     // Sets the title and shows it on the frames of the document's views.
     virtual void SetTitle(const QString& title);
 
