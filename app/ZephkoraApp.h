@@ -175,7 +175,6 @@ public:
     static const LanguageCommand* FindLanguageCommand(UINT id);
     void OnLanguageCommand(UINT id);
     void OnUpdateLanguageCommand(CCmdUI* cmdUI) const;
-    void OnLanguageMenuButton() {}
 
     // --- settings ---
     void ReadSettings();
