@@ -50,7 +50,8 @@ public:
     // The picture-aspect question for a picture just put on a tile (its previous file name given).
     virtual void AskPictureAspect(CZephkoraDoc& document, CwImage& picture, const QString& oldName) {}
     // The special-character window for the single selected tile; on OK the character is typed.
-    virtual void InsertSpecialChar(CZephkoraDoc& document) {}
+    // True when a character was typed (false without the window, or when it was cancelled).
+    virtual bool InsertSpecialChar(CZephkoraDoc& document) { return false; }
 
     // --- session engine and side panes ---
     // A press, release and moves offered to the running game's chips (view coordinates for the

@@ -86,6 +86,7 @@ CZephkoraDoc::CZephkoraDoc() {
 
     RegisterCommands();
     RegisterInputCommands();
+    RegisterKeyCommands();
 }
 
 CZephkoraDoc::~CZephkoraDoc() {

@@ -186,6 +186,10 @@ public:
     static constexpr UINT ID_MODE_ERASER = 8016;
     static constexpr UINT ID_MODE_TEXT = 8015;
     static constexpr UINT ID_MODE_CAMERA = 8462;
+    // Typed entry of a tile's text (the tile toolbar's first button).
+    static constexpr UINT ID_TILE_HANDWRITING = 8535;
+    // Select all tiles, and none when all are selected.
+    static constexpr UINT ID_SELECT_ALL_TILES = 8029;
     // Cursor set indexes (m_cursors): the resource cursors, then the system ones.
     enum CursorIndex : int {
         CursorTileHover = 0,  // 104
@@ -237,6 +241,10 @@ public:
 
     void OnKey(QPainter& dc, UINT character, UINT keyCode) override;
     void RedrawSelectedTile(QPainter& dc);
+    // The Delete key (ID_EDIT_CLEAR): removes the selected drawing objects.
+    void OnEditClear();
+    // Typed entry of the face text of the single selected tile, else of the tile just drawn out.
+    void OnTileHandwriting();
 
     void OnDragOverText(QPainter& dc, const QString& text, int x, int y) override;
     void OnDropText(const QString& text, int x, int y) override;
@@ -247,6 +255,7 @@ public:
 
 private:
     void RegisterInputCommands();
+    void RegisterKeyCommands();
     void SetModeCursor(int index);
     void LoadToolCursors();
     // The point relative to the page rectangle.

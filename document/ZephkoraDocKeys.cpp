@@ -1,12 +1,17 @@
 // Keyboard input on the page: typing into the selected tiles, moving the single-tile selection
 // with the arrow keys, deleting selected drawing objects and the special-character window. The
 // view hands key-down messages as (0, virtual-key code) and character messages as (character, 0).
+// Also the typed entry of a tile's text in a window of its own.
 
 #include "document/DocHost.h"
 #include "document/DocInputHost.h"
+#include "document/Undo.h"
 #include "document/ZephkoraDoc.h"
+#include "platform/framework/CommandIds.h"
+#include "platform/framework/View.h"
 #include "platform/framework/VirtualKeys.h"
 #include "wall/Wall.h"
+#include "wall/WallDialogs.h"
 #include "wall/WallDrawing.h"
 #include "wall/WallSelection.h"
 
@@ -28,24 +33,14 @@ void CZephkoraDoc::OnKey(QPainter& dc, UINT character, UINT keyCode) {
     CWallSelectionOps selection(wall);
 
     if (keyCode == VK_INSERT) {
-        // Nothing is typed, and nothing changes, without a single selected tile.
-        if (wall.GetSingleSelectedTile()) {
-            CDocInputHost::Instance().InsertSpecialChar(*this);
+        // Nothing is typed, and nothing changes, without a single selected tile, without the
+        // window or when it is cancelled.
+        if (wall.GetSingleSelectedTile() && CDocInputHost::Instance().InsertSpecialChar(*this))
             SetModifiedFlag();
-        }
         return;
     }
     if (keyCode == VK_DELETE) {
-        // Selected tiles stay: this key only removes drawing objects.
-        const bool objects = !wall.m_selectedObjects.isEmpty();
-        if (objects) {
-            PushSketchListsUndo();
-            CWallDrawingOps(wall).DeleteSelectedSketchObjects();
-            m_bRenderWall = 1;
-        }
-        RedrawNow();
-        if (objects)
-            SetModifiedFlag();
+        OnEditClear();
         return;
     }
 
@@ -103,6 +98,10 @@ void CZephkoraDoc::OnKey(QPainter& dc, UINT character, UINT keyCode) {
     }
 
     // Every other key types into the selection; one record covers a run of keys into one tile.
+    // A key that changes no text (Ctrl or Esc alone, a function key, Enter after a line end)
+    // leaves the activity as it was: no record, the redo steps kept, no modified mark.
+    if (!selection.TypingChanges(character, keyCode))
+        return;
     PushTextUndo(t);
     selection.TypeIntoSelection(character, keyCode);
     if (wall.m_selectedTiles.size() > 1)
@@ -110,7 +109,54 @@ void CZephkoraDoc::OnKey(QPainter& dc, UINT character, UINT keyCode) {
     else if (t)
         wall.RedrawTiles(dc, m_rcWall, t, IsVoting() ? 1 : 0, m_nMode);
     UpdateSearchFromSelection();
-    // A key with nothing selected changes nothing, so the activity stays unmodified.
-    if (!wall.m_selectedTiles.isEmpty())
+    SetModifiedFlag();
+}
+
+void CZephkoraDoc::RegisterKeyCommands() {
+    // The Delete key, also while the focus is elsewhere in the main window.
+    OnCommand(ID_EDIT_CLEAR, [this] { OnEditClear(); });
+    OnUpdate(ID_EDIT_CLEAR, [this](CCmdUI* ui) { ui->Enable(m_pWall != nullptr); });
+    OnCommand(ID_TILE_HANDWRITING, [this] { OnTileHandwriting(); });
+}
+
+void CZephkoraDoc::OnEditClear() {
+    if (!m_pWall)
+        return;
+    // Selected tiles stay: this key only removes drawing objects.
+    CWall& wall = *m_pWall;
+    const bool objects = !wall.m_selectedObjects.isEmpty();
+    if (objects) {
+        PushSketchListsUndo();
+        CWallDrawingOps(wall).DeleteSelectedSketchObjects();
+        m_bRenderWall = 1;
+    }
+    RedrawNow();
+    if (objects)
         SetModifiedFlag();
+}
+
+void CZephkoraDoc::OnTileHandwriting() {
+    if (!m_pWall)
+        return;
+    tile* t = m_pWall->GetSingleSelectedTile();
+    if (!t && m_pNewTile && m_pWall->m_tiles.contains(m_pNewTile))
+        t = m_pNewTile;
+    if (!t)
+        return;
+    // The texts from before the entry, kept as an undo step only when the entry changed them.
+    auto before = std::make_unique<CTextUndo>(m_pWall, t);
+    CHWRecogDlg dialog(GetFirstView());
+    dialog.m_tile = t;
+    dialog.m_document = [this] {
+        m_bRenderWall = 1;
+        UpdateStatus();
+        RedrawNow();
+    };
+    dialog.DoModal();
+    // The click that closed the window does not reach the page.
+    SuspendInput();
+    if (t->m_faceText != before->m_faceText) {
+        Push(std::move(before));
+        SetModifiedFlag();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/CmdTarget.h"
+#include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/View.h"
 #include "ui/MainFrame.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
-#include <QShortcut>
 
 namespace {
 
@@ -25,17 +25,11 @@ constexpr int kShapeCount = 20;
 // A highlighter wider than this shows as the wide item of its colour.
 constexpr float kWideHighlighter = 15.0f;
 
-// The tile modes' keys. A key runs its command also while the command's buttons are greyed out.
-struct ModeKey {
-    Qt::Key key;
-    UINT command;
-};
-constexpr ModeKey kModeKeys[] = {
-    {Qt::Key_F1, CZephkoraDoc::ID_MODE_SELECT},
-    {Qt::Key_F2, CZephkoraDoc::ID_MODE_MARK},
-    {Qt::Key_F3, CZephkoraDoc::ID_MODE_HIDE},
-    {Qt::Key_F4, CZephkoraDoc::ID_MODE_PEEK},
-};
+// The sequence commands of the page (F5 to F8 and Ctrl+A run them).
+constexpr UINT kMarkRowByRow = 33162;
+constexpr UINT kShowRowByRow = 33208;
+constexpr UINT kRandomPick = 33210;
+constexpr UINT kShuffleTiles = 33211;
 
 // The mini toolbar with the menu sits this far above the menu's top.
 constexpr int kToolBarGap = 4;
@@ -60,7 +54,6 @@ CFrameDocInputHost::CFrameDocInputHost(CMainFrame* frame) : QObject(frame), m_fr
 CFrameDocInputHost::~CFrameDocInputHost() {
     if (&CDocInputHost::Instance() == this)
         CDocInputHost::SetInstance(nullptr);
-    qDeleteAll(m_shortcuts);
     delete m_menu.data();
     delete m_miniToolBar.data();
 }
@@ -68,13 +61,7 @@ CFrameDocInputHost::~CFrameDocInputHost() {
 void CFrameDocInputHost::RegisterFrameCommands() {
     if (!m_frame)
         return;
-    for (const ModeKey& mode : kModeKeys) {
-        auto* shortcut = new QShortcut(QKeySequence(mode.key), m_frame, nullptr, nullptr, Qt::WindowShortcut);
-        const UINT command = mode.command;
-        connect(shortcut, &QShortcut::activated, this,
-                [command] { CCommandRouter::Instance().Execute(command); });
-        m_shortcuts << shortcut;
-    }
+    m_frame->LoadAccelTable(MainFrameAccelerators());
     // The mini buttons beside a tile and at a drawing object open their menus at the pointer.
     // A document that handles these commands itself comes first along the chain.
     CMainFrame* frame = m_frame;
@@ -91,6 +78,28 @@ void CFrameDocInputHost::RegisterFrameCommands() {
                                                      CPoint(at.x(), at.y()));
         }
     });
+}
+
+QList<CAccelerator> MainFrameAccelerators() {
+    QList<CAccelerator> keys = CAcceleratorTable::StandardKeys();
+    // Ctrl+A selects the page's tiles (and none when all are selected).
+    for (CAccelerator& key : keys)
+        if (key.command == ID_EDIT_SELECT_ALL)
+            key.command = CZephkoraDoc::ID_SELECT_ALL_TILES;
+    // The tile modes' keys run their commands also while the commands' buttons are greyed out.
+    const std::pair<Qt::Key, UINT> modes[] = {{Qt::Key_F1, CZephkoraDoc::ID_MODE_SELECT},
+                                              {Qt::Key_F2, CZephkoraDoc::ID_MODE_MARK},
+                                              {Qt::Key_F3, CZephkoraDoc::ID_MODE_HIDE},
+                                              {Qt::Key_F4, CZephkoraDoc::ID_MODE_PEEK}};
+    for (const auto& [key, command] : modes)
+        keys.append({QKeySequence(key), command, true});
+    const std::pair<Qt::Key, UINT> sequences[] = {{Qt::Key_F5, kMarkRowByRow},
+                                                  {Qt::Key_F6, kShowRowByRow},
+                                                  {Qt::Key_F7, kRandomPick},
+                                                  {Qt::Key_F8, kShuffleTiles}};
+    for (const auto& [key, command] : sequences)
+        keys.append({QKeySequence(key), command});
+    return keys;
 }
 
 // --- main window ---

@@ -3,10 +3,10 @@
 // three context menus with their mini toolbars, the mini buttons beside a selected tile or drawing
 // object and the mini toolbar of a new tile, the desktop hook's cursor, the style steps of the
 // pen, highlighter and shape tools, the text-style gallery, the picture-aspect question and the
-// question before a tile's link is opened. It also gives the frame the keys F1 to F4 of the four
-// tile modes.
+// question before a tile's link is opened. It also gives the frame its accelerator table.
 
 #include "document/DocInputHost.h"
+#include "platform/framework/Accelerators.h"
 #include "ui/ContextMenus.h"
 
 #include <QObject>
@@ -61,13 +61,15 @@ private:
     void CloseMiniToolBar();
     void RegisterFrameCommands();
 
-    QList<QObject*> m_shortcuts;
-
     QPointer<CMainFrame> m_frame;
     QPointer<QMenu> m_menu;
     QPointer<CRibbonMiniToolBar> m_miniToolBar;
     UrlOpener m_opener;
 };
+
+// The main frame's keys: the framework's standard ones with Ctrl+A for the page's tiles, F1 to F4
+// for the four tile modes and F5 to F8 for the page's sequences.
+QList<CAccelerator> MainFrameAccelerators();
 
 // The main frame's input host: made while the frame is created, taken away before it goes.
 void InstallFrameInputHost(CMainFrame* frame);

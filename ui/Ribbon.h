@@ -228,6 +228,11 @@ private:
     bool m_modelBuilt = false;
     CZephkoraRibbonBar* m_bar = nullptr;
     QStringList m_helpPages;
+    // Whether the clipboard holds a link to paste: read when the clipboard changes, never by the
+    // update handler (asking another program for its clipboard every second is slow).
+    void ReadClipboardLink();
+    bool m_clipboardHasLink = false;
+    bool m_clipboardWatched = false;
     QPointer<QLabel> m_connectionPane;
     QPointer<QWidget> m_indicatorA;
     QPointer<QWidget> m_indicatorB;

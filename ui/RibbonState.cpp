@@ -4,6 +4,7 @@
 
 #include "app/TextHelpers.h"
 #include "platform/framework/CmdTarget.h"
+#include "platform/framework/CommandRouter.h"
 #include "platform/framework/CommandUI.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
@@ -63,6 +64,15 @@ LRESULT CZephkoraRibbon::OnRibbonCategoryChanged() {
 // ---- the link box ----
 
 void CZephkoraRibbon::RegisterFrameHandlers(CCmdTarget* frame) {
+    if (!m_clipboardWatched) {
+        m_clipboardWatched = true;
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        connect(clipboard, &QClipboard::dataChanged, this, [this] {
+            ReadClipboardLink();
+            CCommandRouter::Instance().UpdateAction(8309);
+        });
+        ReadClipboardLink();
+    }
     frame->OnCommand(8309, [this] { OnPasteLink(); });
     frame->OnUpdate(8309, [this](CCmdUI* cmdUI) { OnUpdatePasteLink(cmdUI); });
     frame->OnCommand(8598, [this] { OnBrowseLink(); });
@@ -78,13 +88,16 @@ void CZephkoraRibbon::OnPasteLink() {
         box->SetEditText(QGuiApplication::clipboard()->text());
 }
 
-void CZephkoraRibbon::OnUpdatePasteLink(CCmdUI* cmdUI) const {
+void CZephkoraRibbon::ReadClipboardLink() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    if (!data || !data->hasText()) {
-        cmdUI->Enable(false);
-        return;
-    }
-    cmdUI->Enable(data->text().left(7) == QLatin1String("http://"));
+    const QString text = data && data->hasText() ? data->text() : QString();
+    // Secure links are links as much as plain ones.
+    m_clipboardHasLink =
+        text.startsWith(QLatin1String("http://")) || text.startsWith(QLatin1String("https://"));
+}
+
+void CZephkoraRibbon::OnUpdatePasteLink(CCmdUI* cmdUI) const {
+    cmdUI->Enable(m_clipboardHasLink);
 }
 
 void CZephkoraRibbon::OnBrowseLink() {

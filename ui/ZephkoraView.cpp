@@ -84,6 +84,9 @@ CZephkoraView::CZephkoraView() {
     // The page drawing covers the whole client area: no background is erased under it.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Typing through an input method (accents, scripts composed of several keys, emoji pickers)
+    // reaches the page as whole characters.
+    setAttribute(Qt::WA_InputMethodEnabled);
     RegisterCommands();
     RegisterHookMessages();
 }
@@ -372,6 +375,17 @@ void CZephkoraView::OnChar(UINT ch, UINT, UINT) {
     }
     ClientDC dc(*this);
     doc->OnKey(dc, ch, 0);
+}
+
+QVariant CZephkoraView::inputMethodQuery(Qt::InputMethodQuery query) const {
+    // The input method's own window opens beside the tile the typing goes to.
+    if (query == Qt::ImCursorRectangle) {
+        const CZephkoraDoc* doc = GetDocument();
+        const tile* t = doc && doc->m_pWall ? doc->m_pWall->GetSingleSelectedTile() : nullptr;
+        if (t)
+            return QRect(t->m_rect.left, t->m_rect.top, 1, t->m_rect.Height());
+    }
+    return CView::inputMethodQuery(query);
 }
 
 bool CZephkoraView::OnSetCursor() {

@@ -90,6 +90,9 @@ public:
     BYTE m_bActive = 0;
     int m_nTimerCount = 0;
 
+    // The input method's window opens beside the tile that is typed into.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
     // The picture the view shows (tests read it).
     const QImage& Surface() const { return m_surface; }
 

@@ -227,17 +227,52 @@ void CWallSelectionOps::MoveSelection(int dx, int dy) {
     }
 }
 
+namespace {
+
+bool IsTypedCharacter(UINT character) {
+    return character >= 32 && character <= 0x10FFFF;
+}
+
+QString& TypedText(tile* t) {
+    return WritesMarkedStyle(t) ? t->m_markedText : t->m_faceText;
+}
+
+// The length of the last whole character of a text: a surrogate pair goes as one.
+qsizetype LastCharacterLength(const QString& text) {
+    const qsizetype n = text.size();
+    if (n >= 2 && text[n - 1].isLowSurrogate() && text[n - 2].isHighSurrogate())
+        return 2;
+    return n > 0 ? 1 : 0;
+}
+
+} // namespace
+
+bool CWallSelectionOps::TypingChanges(UINT character, UINT keyCode) const {
+    for (tile* t : m_wall.m_selectedTiles) {
+        const QString& text = TypedText(t);
+        if (IsTypedCharacter(character) || (keyCode == 13 && !text.endsWith(QChar(10))) ||
+            (keyCode == 8 && !text.isEmpty()))
+            return true;
+    }
+    return false;
+}
+
 void CWallSelectionOps::TypeIntoSelection(UINT character, UINT keyCode) {
     for (tile* t : m_wall.m_selectedTiles) {
-        QString& text = WritesMarkedStyle(t) ? t->m_markedText : t->m_faceText;
-        if (character >= 32) {
-            text += QChar(char16_t(character));
+        QString& text = TypedText(t);
+        if (IsTypedCharacter(character)) {
+            // A character past the 16-bit range arrives as its code point and is kept whole.
+            if (QChar::requiresSurrogates(character)) {
+                text += QChar(QChar::highSurrogate(character));
+                text += QChar(QChar::lowSurrogate(character));
+            } else {
+                text += QChar(char16_t(character));
+            }
         } else if (keyCode == 13) {
             if (!text.endsWith(QChar(10)))
                 text += QChar(10);
         } else if (keyCode == 8) {
-            if (!text.isEmpty())
-                text.chop(1);
+            text.chop(LastCharacterLength(text));
         }
     }
 }

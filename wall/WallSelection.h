@@ -33,8 +33,10 @@ public:
     int DeleteSelectedTiles();
     // Arrow keys: dx, dy each -1, 0 or 1.
     void MoveSelection(int dx, int dy);
-    // A key press: its character and its virtual-key code.
+    // A key press: its character (a whole code point) and its virtual-key code.
     void TypeIntoSelection(UINT character, UINT keyCode);
+    // True when that key press would change the text of some selected tile.
+    bool TypingChanges(UINT character, UINT keyCode) const;
     // order 1 row by row, else column by column.
     void ReorderSelectedTiles(int order, bool descending, bool byText);
     int TilesHaveSameSpan() const;

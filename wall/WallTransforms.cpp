@@ -5,6 +5,8 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
+#include <QStringList>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 
 namespace {
@@ -21,6 +23,20 @@ template <class Build> void Puzzle(tile& t, Build build) {
 
 QString& CurrentSideText(tile& t) {
     return t.m_marked ? t.m_markedText : t.m_faceText;
+}
+
+// The whole characters of a text as the reader sees them: a surrogate pair, a letter with its
+// combining accents or an emoji sequence stays one piece when letters are moved about.
+QStringList Characters(const QString& text) {
+    QStringList pieces;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        if (end > start)
+            pieces << text.mid(start, end - start);
+        start = end;
+    }
+    return pieces;
 }
 
 } // namespace
@@ -62,14 +78,14 @@ void CTileText::MakeInitials(tile& t) {
 
 void CTileText::ShuffleLetters(tile& t) {
     Puzzle(t, [](const QString& word) {
-        QString letters = word;
+        QStringList letters = Characters(word);
         const int n = int(letters.size());
         for (int round = 0; round < 2 * n; ++round) {
             const int a = RandomIndex(n);
             const int b = RandomIndex(n);
-            std::swap(letters[a], letters[b]);
+            letters.swapItemsAt(a, b);
         }
-        return letters.trimmed();
+        return letters.join(QString()).trimmed();
     });
 }
 
@@ -85,9 +101,9 @@ void CTileText::RemoveVowels(tile& t) {
 
 void CTileText::ReverseText(tile& t) {
     Puzzle(t, [](const QString& word) {
-        QString reversed = word;
-        std::reverse(reversed.begin(), reversed.end());
-        return reversed;
+        QStringList letters = Characters(word);
+        std::reverse(letters.begin(), letters.end());
+        return letters.join(QString());
     });
 }
 

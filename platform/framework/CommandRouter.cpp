@@ -70,6 +70,17 @@ bool CCommandRouter::ExecuteAlong(const QList<CCmdTarget*>& chain, UINT id) {
     return handled;
 }
 
+bool CCommandRouter::ExecuteIfEnabled(UINT id) {
+    CCmdUI cmdUI(id);
+    UpdateCommand(cmdUI);
+    if (!cmdUI.enabled) {
+        // The controls show the state the key met.
+        UpdateAction(id);
+        return false;
+    }
+    return Execute(id);
+}
+
 void CCommandRouter::Post(UINT id) {
     QMetaObject::invokeMethod(
         this, [this, id] { Execute(id); }, Qt::QueuedConnection);

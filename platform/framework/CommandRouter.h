@@ -35,6 +35,9 @@ public:
     bool Execute(UINT id);
     // The same along a given chain (a window posting a command to itself starts with itself).
     bool ExecuteAlong(const QList<CCmdTarget*>& chain, UINT id);
+    // Runs a command that a key or a menu entry sends: its update handler is asked first, and a
+    // command it disables does not run. True when the command ran.
+    bool ExecuteIfEnabled(UINT id);
     // A queued invocation: the command runs when the event loop next gets to it.
     void Post(UINT id);
 

@@ -87,6 +87,11 @@ void CMDIFrameWnd::OnSubWindowActivated(QMdiSubWindow* window) {
     activated->OnActivateView(true, activated, deactivated);
 }
 
+void CMDIFrameWnd::LoadAccelTable(const QList<CAccelerator>& entries) {
+    delete m_accelerators.data();
+    m_accelerators = new CAcceleratorTable(this, entries);
+}
+
 bool CMDIFrameWnd::OnClose() {
     CWinApp* app = AfxGetApp();
     if (app && !app->SaveAllModified())

@@ -3,6 +3,7 @@
 // active child frame, its view and document, tells views when the active one changes, and is the
 // start of the command chain.
 
+#include "platform/framework/Accelerators.h"
 #include "platform/framework/Wnd.h"
 
 #include <QMainWindow>
@@ -34,6 +35,10 @@ public:
     // Active view, its document, the active child frame, this frame, the application.
     QList<CCmdTarget*> GetCommandChain() override;
 
+    // The window's keys; a table loaded later replaces the earlier one.
+    void LoadAccelTable(const QList<CAccelerator>& entries);
+    CAcceleratorTable* GetAccelTable() const { return m_accelerators; }
+
     // The window is asked to close: the application's documents are asked to save and then closed.
     // False keeps the window open.
     virtual bool OnClose();
@@ -47,4 +52,5 @@ private:
 
     QMdiArea* m_mdiArea;
     QPointer<CView> m_activeView;
+    QPointer<CAcceleratorTable> m_accelerators;
 };

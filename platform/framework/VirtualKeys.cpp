@@ -192,34 +192,57 @@ UINT KeyFlagsFromEvent(const QKeyEvent& event) {
     return flags;
 }
 
-UINT CharacterFromEvent(const QKeyEvent& event) {
+namespace {
+
+// Other control characters and the platforms' private-use codes of function keys type nothing.
+bool TypesNothing(char32_t c) {
+    return c == 0x7F || (c < 0x20 && c != 8 && c != 9 && c != 13 && c != 27) || (c >= 0xF700 && c <= 0xF8FF);
+}
+
+} // namespace
+
+QList<UINT> CharactersFromEvent(const QKeyEvent& event) {
     switch (event.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        return 13;
+        return {13};
     case Qt::Key_Backspace:
-        return (event.modifiers() & Qt::ControlModifier) ? 0x7F : 8;
+        return {(event.modifiers() & Qt::ControlModifier) ? 0x7Fu : 8u};
     case Qt::Key_Tab:
-        return 9;
+        return {9};
     case Qt::Key_Escape:
-        return 27;
+        return {27};
     case Qt::Key_Delete:
-        return 0; // Delete types nothing, whatever text the platform reports
+        return {}; // Delete types nothing, whatever text the platform reports
     default:
         break;
     }
     const Qt::KeyboardModifiers mods = event.modifiers();
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && event.key() >= Qt::Key_A &&
         event.key() <= Qt::Key_Z)
-        return UINT(event.key() - Qt::Key_A + 1);
-    const QString text = event.text();
-    if (text.isEmpty())
-        return 0;
-    const char16_t c = text.at(0).unicode();
-    // Other control characters and the platforms' private-use codes of function keys type nothing.
-    if (c == 0x7F || (c < 0x20 && c != 8 && c != 9 && c != 13 && c != 27) || (c >= 0xF700 && c <= 0xF8FF))
-        return 0;
-    return c;
+        return {UINT(event.key() - Qt::Key_A + 1)};
+    QList<UINT> characters;
+    const QList<uint> codePoints = event.text().toUcs4();
+    for (uint c : codePoints) {
+        // A control character among several is a platform's oddity; alone it is the key's own.
+        if (TypesNothing(c) || (c < 0x20 && codePoints.size() > 1))
+            continue;
+        characters << UINT(c);
+    }
+    return characters;
+}
+
+UINT CharacterFromEvent(const QKeyEvent& event) {
+    const QList<UINT> characters = CharactersFromEvent(event);
+    return characters.isEmpty() ? 0 : characters.first();
+}
+
+QList<UINT> CharactersFromText(const QString& text) {
+    QList<UINT> characters;
+    for (uint c : text.toUcs4())
+        if (c >= 0x20 && c != 0x7F && c != QChar::ReplacementCharacter)
+            characters << UINT(c);
+    return characters;
 }
 
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers) {

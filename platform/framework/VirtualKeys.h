@@ -3,6 +3,8 @@
 
 #include "platform/Types.h"
 
+#include <QList>
+#include <QString>
 #include <Qt>
 
 class QKeyEvent;
@@ -80,8 +82,15 @@ UINT VirtualKeyFromEvent(const QKeyEvent& event);
 // The key-message flags of an event: scan code, extended key, Alt held, previous state down.
 UINT KeyFlagsFromEvent(const QKeyEvent& event);
 // The character a key press types, as the character message carries it (Enter 13, Backspace 8,
-// Tab 9, Esc 27, Ctrl+letter 1..26); 0 when the key types nothing (arrows, Delete, F-keys).
+// Tab 9, Esc 27, Ctrl+letter 1..26); 0 when the key types nothing (arrows, Delete, F-keys). A
+// character beyond the 16-bit range (an emoji, a rare ideograph) comes whole, as its code point.
 UINT CharacterFromEvent(const QKeyEvent& event);
+// Every character a key press types, one message each: a key that types more than one character
+// (a compose sequence, a keyboard layout's ligature) gives them in order.
+QList<UINT> CharactersFromEvent(const QKeyEvent& event);
+// The characters of a text an input method commits, as character messages: whole code points,
+// control characters left out.
+QList<UINT> CharactersFromText(const QString& text);
 // MK_ flags from buttons and modifiers.
 UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
 

@@ -4,6 +4,7 @@
 #include "platform/framework/VirtualKeys.h"
 #include "platform/framework/WinApp.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -172,8 +173,24 @@ bool CWnd::TranslateInputEvent(QEvent* event) {
         QPointer<QWidget> alive(m_self);
         if (const UINT vk = VirtualKeyFromEvent(*key))
             OnKeyDown(vk, repeat, flags);
-        if (const UINT ch = CharacterFromEvent(*key); ch && alive)
+        for (const UINT ch : CharactersFromEvent(*key)) {
+            if (!alive)
+                break;
             OnChar(ch, repeat, flags);
+        }
+        event->accept();
+        return true;
+    }
+    case QEvent::InputMethod: {
+        // What an input method commits arrives as character messages, one whole character each;
+        // the text it is still composing stays with the input method's own window.
+        auto* im = static_cast<QInputMethodEvent*>(event);
+        QPointer<QWidget> alive(m_self);
+        for (const UINT ch : CharactersFromText(im->commitString())) {
+            if (!alive)
+                break;
+            OnChar(ch, 1, 0);
+        }
         event->accept();
         return true;
     }

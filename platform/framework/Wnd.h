@@ -82,7 +82,8 @@ public:
     QString GetWindowText() const;
 
 protected:
-    // Turns Qt key and mouse events aimed at this window into its messages; true when consumed.
+    // Turns Qt key, input-method and mouse events aimed at this window into its messages; true
+    // when consumed. Input-method events come only to widgets that enable input methods.
     bool TranslateInputEvent(QEvent* event);
 
 private:

@@ -160,8 +160,9 @@ TEST_F(Keys, ShiftAloneAndInsertWithoutATileDoNothing) {
     EXPECT_FALSE(doc->IsModified());
     // Insert opens the special-character window for the one selected tile.
     struct SpecialHost : RecordingInputHost {
-        void InsertSpecialChar(CZephkoraDoc& document) override {
+        bool InsertSpecialChar(CZephkoraDoc& document) override {
             document.m_pWall->GetSingleSelectedTile()->m_faceText += QChar(0x00E9);
+            return true;
         }
     } special;
     CDocInputHost::SetInstance(&special);

@@ -3,12 +3,16 @@
 
 #include "FrameworkTestSupport.h"
 
+#include "platform/framework/Accelerators.h"
+#include "platform/framework/CommandIds.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/VirtualKeys.h"
 #include "platform/framework/WinApp.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -172,6 +176,117 @@ TEST(WindowTimers, PostedTimerMessageReachesOnTimer) {
     view.PostMessage(WM_TIMER, 1025);
     EXPECT_EQ(view.slow, 0);
     EXPECT_TRUE(PumpUntil([&] { return view.slow == 1; }));
+}
+
+// Keys sent to the widget that has the focus, as a window system's key reaches it: the window's
+// shortcuts are asked first.
+void SendKey(QWidget* focus, int key, Qt::KeyboardModifiers mods, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(focus, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(focus, &release);
+}
+
+TEST_F(InputTest, TypedCharactersArriveWholeFromKeysAndInputMethods) {
+    const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80"); // U+1F600, a surrogate pair
+    view->setAttribute(Qt::WA_InputMethodEnabled);
+    const struct {
+        const char* what;
+        std::function<void()> send;
+        QStringList expected;
+    } cases[] = {
+        {"a key typing a character beyond 16 bits",
+         [&] { Press(Qt::Key_unknown, Qt::NoModifier, grin); },
+         {"char 128512"}},
+        {"a key typing two characters",
+         [&] { Press(Qt::Key_unknown, Qt::NoModifier, QStringLiteral("e\u0301")); },
+         {"char 101", "char 769"}},
+        {"an input method committing a text",
+         [&] {
+             QInputMethodEvent event(QString(), {});
+             event.setCommitString(QStringLiteral("\u65e5") + grin);
+             QApplication::sendEvent(view, &event);
+         },
+         {"char 26085", "char 128512"}},
+        {"an input method still composing",
+         [&] {
+             QInputMethodEvent event(QStringLiteral("ni"), {});
+             QApplication::sendEvent(view, &event);
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        view->log.clear();
+        c.send();
+        EXPECT_EQ(view->log, c.expected) << c.what;
+    }
+}
+
+class AcceleratorTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        frame.LoadAccelTable(CAcceleratorTable::StandardKeys() +
+                             QList<CAccelerator>{{QKeySequence(Qt::Key_F2), kAlways, true}});
+        CDocument* doc = view->GetDocument();
+        doc->OnCommand(ID_EDIT_UNDO, [this] { ran << QStringLiteral("undo"); });
+        doc->OnUpdate(ID_EDIT_UNDO, [this](CCmdUI* ui) { ui->Enable(undoEnabled); });
+        doc->OnCommand(ID_FILE_SAVE, [this] { ran << QStringLiteral("save"); });
+        doc->OnCommand(kAlways, [this] { ran << QStringLiteral("always"); });
+        doc->OnUpdate(kAlways, [](CCmdUI* ui) { ui->Enable(false); });
+    }
+
+    static constexpr UINT kAlways = 32774;
+    QStringList ran;
+    bool undoEnabled = true;
+};
+
+TEST_F(AcceleratorTest, KeysRunTheirCommandsOnlyWhileEnabledAndNeverReachTheView) {
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        bool undoEnabled;
+        QStringList expected;
+    } cases[] = {
+        {Qt::Key_Z, Qt::ControlModifier, true, {"undo"}},
+        {Qt::Key_Z, Qt::ControlModifier, false, {}},
+        {Qt::Key_S, Qt::ControlModifier, true, {"save"}},
+        {Qt::Key_V, Qt::ControlModifier, true, {}}, // no handler: a disabled command
+        {Qt::Key_F2, Qt::NoModifier, true, {"always"}},
+    };
+    for (const auto& c : cases) {
+        ran.clear();
+        view->log.clear();
+        undoEnabled = c.undoEnabled;
+        SendKey(view, c.key, c.mods);
+        EXPECT_EQ(ran, c.expected) << "Qt key 0x" << std::hex << c.key;
+        // Only the release reaches the view: the press was the table's, enabled or not.
+        for (const QString& entry : view->log)
+            EXPECT_TRUE(entry.startsWith(QLatin1String("up "))) << entry.toStdString();
+    }
+    // Keys outside the table stay the view's.
+    ran.clear();
+    view->log.clear();
+    SendKey(view, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(view->log, (QStringList{"down 66", "char 2", "up 66"}));
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(frame.GetAccelTable()->CommandOf(QKeySequence(Qt::CTRL | Qt::Key_Y)), ID_EDIT_REDO);
+}
+
+TEST_F(AcceleratorTest, AnEditFieldKeepsItsOwnEditingKeys) {
+    auto* field = new QLineEdit(&frame);
+    field->setText(QStringLiteral("abc"));
+    field->show();
+    field->setFocus();
+    field->selectAll();
+    SendKey(field, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(field->text(), QString());
+    SendKey(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(ran.isEmpty());
+    delete field;
 }
 
 } // namespace

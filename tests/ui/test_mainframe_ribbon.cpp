@@ -9,7 +9,10 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/Random.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/framework/CommandRouter.h"
 #include "platform/framework/DocManager.h"
+#include "platform/framework/MessageBox.h"
+#include "platform/framework/RecentFileList.h"
 #include "platform/framework/View.h"
 #include "ui/CaptionBar.h"
 #include "ui/MainFrame.h"
@@ -21,10 +24,16 @@
 #include "wizard/WizardSettings.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QToolButton>
 #include <functional>
@@ -452,4 +461,157 @@ TEST_F(AppTest, QuickAccessLayoutIsSavedAtCloseAndRestoredAtTheNextStart) {
               (QList<UINT>{57600, 57601, 57643, 57644, 57607}));
     app.GetMainFrame()->close();
     app.ExitInstance();
+}
+
+// ---- the application menu, the recent files and the link box ----
+
+QToolButton* AppMenuButton(QWidget* panel, UINT id) {
+    return panel->findChild<QToolButton*>(QStringLiteral("cmd_%1").arg(id));
+}
+
+QAction* DropDownEntry(QToolButton* button, UINT id) {
+    if (!button || !button->menu())
+        return nullptr;
+    for (QAction* action : button->menu()->actions())
+        if (action->objectName() == QStringLiteral("cmd_%1").arg(id))
+            return action;
+    return nullptr;
+}
+
+// The drop-down entry of a command that shows its description: a button inside the menu.
+QToolButton* DescribedEntry(QToolButton* button, UINT id) {
+    return button && button->menu()
+               ? button->menu()->findChild<QToolButton*>(QStringLiteral("cmd_%1").arg(id))
+               : nullptr;
+}
+
+TEST(MainFrameRibbon, TheApplicationMenuClosesBeforeTheCommandOfASubItemRuns) {
+    RibbonFrame f;
+    f.app.RegisterCommands();
+    f.frame->show();
+    CZephkoraRibbonBar* bar = f.frame->GetRibbonBar();
+    QWidget* panel = bar->ApplicationMenuPanel();
+    ASSERT_NE(panel, nullptr);
+    // Page setup stands in for the view's dialog; the message of a language change is answered.
+    bool panelShownAtCommand = true;
+    int setups = 0;
+    f.frame->OnCommand(ID_FILE_PRINT_SETUP, [&] {
+        ++setups;
+        panelShownAtCommand = panel->isVisible();
+    });
+    QStringList messages;
+    SetMessageBoxHandler([&](const QString& text, UINT) {
+        messages << text;
+        panelShownAtCommand = panel->isVisible();
+        return IDOK;
+    });
+
+    const struct {
+        const char* what;
+        UINT entry;
+        UINT sub;
+        bool described;
+    } cases[] = {
+        {"New > New activity", ID_FILE_NEW, ID_FILE_NEW, true},
+        {"Print > Page setup", ID_FILE_PRINT, ID_FILE_PRINT_SETUP, false},
+        {"a language", 8604, 40004, false},
+    };
+    for (const auto& c : cases) {
+        bar->ApplicationButton()->click();
+        ASSERT_TRUE(panel->isVisible()) << c.what;
+        QToolButton* entry = AppMenuButton(panel, c.entry);
+        ASSERT_NE(entry, nullptr) << c.what;
+        panelShownAtCommand = true;
+        if (c.described) {
+            QToolButton* sub = DescribedEntry(entry, c.sub);
+            ASSERT_NE(sub, nullptr) << c.what;
+            sub->click();
+        } else {
+            QAction* sub = DropDownEntry(entry, c.sub);
+            ASSERT_NE(sub, nullptr) << c.what;
+            CCommandRouter::Instance().UpdateAll();
+            ASSERT_TRUE(sub->isEnabled()) << c.what;
+            sub->trigger();
+        }
+        EXPECT_FALSE(panel->isVisible()) << c.what;
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 1) << "New made an activity";
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(messages.size(), 1) << "the language change was announced";
+    EXPECT_FALSE(panelShownAtCommand) << "the panel went before the message showed";
+    SetMessageBoxHandler({});
+}
+
+TEST(MainFrameRibbon, ARecentFileOpensOnOneClick) {
+    RibbonFrame f;
+    f.frame->show();
+    const QString path = f.sandbox.Path() + QStringLiteral("/lesson.zkf");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("lesson");
+    }
+    f.app.SetRecentFileList(std::make_unique<CRecentFileList>(0, QStringLiteral("Recent File List"),
+                                                              QStringLiteral("File%d"), 4));
+    f.app.AddToRecentFileList(path);
+    CZephkoraRibbonBar* bar = f.frame->GetRibbonBar();
+    bar->ApplicationButton()->click();
+    QWidget* panel = bar->ApplicationMenuPanel();
+    ASSERT_TRUE(panel->isVisible());
+    auto* list = panel->findChild<QListWidget*>(QStringLiteral("recentFiles"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    const QPoint at = list->visualItemRect(list->item(0)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &click);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 1);
+    CDocument* opened = f.frame->GetActiveDocument();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(QFileInfo(opened->GetPathName()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+}
+
+TEST(MainFrameRibbon, PasteLinkFollowsClipboardChangesWithoutReadingItOnEveryUpdate) {
+    RibbonFrame f;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    QAction* paste = CCommandRouter::Instance().Action(8309);
+    CCommandRouter& router = CCommandRouter::Instance();
+
+    const struct {
+        const char* text;
+        bool enabled;
+    } cases[] = {
+        {"http://example.org/cat.png", true},
+        {"https://example.org/dog.png", true},
+        {"example.org/dog.png", false},
+        {"ftp://example.org/dog.png", false},
+        {"some words", false},
+    };
+    for (const auto& c : cases) {
+        clipboard->setText(QString::fromUtf8(c.text));
+        router.UpdateAll();
+        EXPECT_EQ(paste->isEnabled(), c.enabled) << c.text;
+    }
+    clipboard->setText(QStringLiteral("https://example.org/dog.png"));
+    router.UpdateAll();
+    paste->trigger();
+    EXPECT_EQ(f.frame->GetLinkText(), QStringLiteral("https://example.org/dog.png"));
+
+    // A change the clipboard does not announce is not seen by the idle updates: they never read
+    // the clipboard themselves.
+    {
+        const QSignalBlocker quiet(clipboard);
+        clipboard->setText(QStringLiteral("no link"));
+    }
+    for (int idle = 0; idle < 3; ++idle)
+        router.UpdateAll();
+    EXPECT_TRUE(paste->isEnabled());
+    emit clipboard->dataChanged();
+    EXPECT_FALSE(paste->isEnabled()) << "the change is taken up as soon as it is announced";
+    clipboard->clear();
 }

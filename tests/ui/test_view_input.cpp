@@ -4,17 +4,23 @@
 #include "ViewTestSupport.h"
 
 #include "document/DocInputHost.h"
+#include "platform/framework/CommandRouter.h"
 #include "support/FakeClock.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchImage.h"
+#include "wall/WallDialogs.h"
 #include "wall/WallSelection.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -194,6 +200,185 @@ TEST_F(ViewInput, ADroppedPictureFileBecomesAFloatingPictureAtTheDropPoint) {
     view->RedrawNow();
     QCoreApplication::processEvents();
     EXPECT_EQ(view->Surface().pixelColor(at), QColor(20, 120, 220));
+}
+
+// A key with modifiers as the window system delivers it to the focused view: the main window's
+// accelerator table is asked first.
+void ModKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods, const QString& text = QString()) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+TEST_F(ViewInput, KeysThatChangeNoTextLeaveTheActivityAsItWas) {
+    tile* t = Tile(2, 2);
+    Show();
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    CWallSelectionOps(*wall).SelectTile(t, false);
+    view->setFocus();
+    // One step to undo and one to redo: an arrow key's selection step, then typing taken back.
+    ModKey(view, Qt::Key_Right, Qt::NoModifier);
+    Key(view, Qt::Key_Q, QStringLiteral("q"));
+    ASSERT_EQ(t->m_faceText, QStringLiteral("q"));
+    ModKey(view, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    ASSERT_EQ(t->m_faceText, QString());
+    ASSERT_EQ(doc->GetUndoCount(), 1);
+    ASSERT_EQ(doc->GetRedoCount(), 1);
+    doc->SetModifiedFlag(false);
+
+    const struct {
+        const char* what;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    } cases[] = {
+        {"Ctrl alone", Qt::Key_Control, Qt::ControlModifier, ""},
+        {"Shift alone", Qt::Key_Shift, Qt::ShiftModifier, ""},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+        {"F9", Qt::Key_F9, Qt::NoModifier, ""},
+        {"F12", Qt::Key_F12, Qt::NoModifier, ""},
+        {"Insert without its window", Qt::Key_Insert, Qt::NoModifier, ""},
+        {"Backspace on an empty text", Qt::Key_Backspace, Qt::NoModifier, "\b"},
+        {"an unbound Ctrl letter", Qt::Key_B, Qt::ControlModifier, "\x02"},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, "\t"},
+        {"Paste with nothing to paste", Qt::Key_V, Qt::ControlModifier, "\x16"},
+        {"a page sequence key", Qt::Key_F5, Qt::NoModifier, ""},
+    };
+    for (const auto& c : cases) {
+        ModKey(view, c.key, c.mods, QString::fromLatin1(c.text));
+        EXPECT_EQ(doc->GetUndoCount(), 1) << c.what;
+        EXPECT_EQ(doc->GetRedoCount(), 1) << c.what << ": the redo step is kept";
+        EXPECT_FALSE(doc->IsModified()) << c.what;
+        EXPECT_EQ(t->m_faceText, QString()) << c.what;
+    }
+    // Redo then brings the typing back.
+    ModKey(view, Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+    EXPECT_EQ(t->m_faceText, QStringLiteral("q"));
+    EXPECT_EQ(doc->GetRedoCount(), 0);
+}
+
+TEST_F(ViewInput, CtrlZUndoesCtrlYRedoesAndCtrlSSavesThroughTheirCommands) {
+    tile* t = Tile(1, 1);
+    Show();
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    CWallSelectionOps(*wall).SelectTile(t, false);
+    view->setFocus();
+    Key(view, Qt::Key_A, QStringLiteral("a"));
+    Key(view, Qt::Key_B, QStringLiteral("b"));
+    ModKey(view, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    EXPECT_EQ(t->m_faceText, QString());
+    ModKey(view, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("\x1a"));
+    EXPECT_EQ(t->m_faceText, QString()) << "nothing left to undo: the key does nothing";
+    EXPECT_EQ(doc->GetRedoCount(), 1);
+    ModKey(view, Qt::Key_Y, Qt::ControlModifier, QStringLiteral("\x19"));
+    EXPECT_EQ(t->m_faceText, QStringLiteral("ab"));
+    ModKey(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, QStringLiteral("\x1a"));
+    EXPECT_EQ(t->m_faceText, QStringLiteral("ab")) << "nothing left to redo";
+
+    const QString path = f.sandbox.Path() + QStringLiteral("/typed.zkf");
+    doc->SetPathName(path, false);
+    ASSERT_TRUE(doc->IsModified());
+    ModKey(view, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(t->m_faceText, QStringLiteral("ab")) << "Ctrl+S types nothing";
+}
+
+TEST_F(ViewInput, DeleteRemovesTheSelectedDrawingObjectsEvenWithTheFocusOnTheRibbon) {
+    Show();
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    const QPoint a(doc->m_rcWall.left + 100, doc->m_rcWall.top + 100);
+    DragTo(a, a + QPoint(200, 60));
+    ASSERT_EQ(wall->m_sketch->GetObjectCount(), 1);
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    wall->m_selectedObjects = {wall->m_sketch->GetObjectAt(0)};
+    // The stroke's mini toolbar goes, as a click elsewhere takes it away.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    QWidget* ribbon = f.frame->GetRibbonBar();
+    ribbon->setFocusPolicy(Qt::StrongFocus);
+    ribbon->setFocus();
+    ModKey(ribbon, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(wall->m_sketch->GetObjectCount(), 0);
+    EXPECT_TRUE(doc->IsModified());
+    ModKey(ribbon, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(wall->m_sketch->GetObjectCount(), 1);
+}
+
+TEST_F(ViewInput, TypedTextKeepsWholeCharactersFromKeysAndInputMethods) {
+    tile* t = Tile(4, 3);
+    Show();
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    CWallSelectionOps(*wall).SelectTile(t, false);
+    view->setFocus();
+    const QString thumbs = QString::fromUtf8("\xF0\x9F\x91\x8D"); // U+1F44D
+    const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");   // U+1F600
+    ASSERT_TRUE(view->testAttribute(Qt::WA_InputMethodEnabled));
+
+    QInputMethodEvent compose(QStringLiteral("ka"), {});
+    QApplication::sendEvent(view, &compose);
+    EXPECT_EQ(t->m_faceText, QString()) << "text still being composed is not typed";
+    QInputMethodEvent commit(QString(), {});
+    commit.setCommitString(QStringLiteral("\u304b") + thumbs);
+    QApplication::sendEvent(view, &commit);
+    EXPECT_EQ(t->m_faceText, QStringLiteral("\u304b") + thumbs);
+
+    Key(view, Qt::Key_unknown, grin);
+    EXPECT_EQ(t->m_faceText, QStringLiteral("\u304b") + thumbs + grin);
+    EXPECT_EQ(doc->GetUndoCount(), 1) << "one record for the run";
+    EXPECT_TRUE(doc->IsModified());
+
+    // Backspace takes a whole character away.
+    ModKey(view, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    EXPECT_EQ(t->m_faceText, QStringLiteral("\u304b") + thumbs);
+    ModKey(view, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
+    EXPECT_EQ(t->m_faceText, QStringLiteral("\u304b"));
+
+    // The input method's window opens at the tile.
+    const QRect caret = view->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    EXPECT_EQ(caret.left(), t->m_rect.left);
+    EXPECT_EQ(caret.top(), t->m_rect.top);
+}
+
+TEST_F(ViewInput, TheTypedEntryCommandOpensTheEntryWindowForTheSelectedTile) {
+    tile* t = Tile(2, 2);
+    t->m_faceText = QStringLiteral("cat");
+    Show();
+    QAction* entry = CCommandRouter::Instance().Action(CZephkoraDoc::ID_TILE_HANDWRITING);
+
+    // With no tile selected (and none just drawn out) nothing opens.
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<CHWRecogDlg*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->reject();
+        }
+    });
+    entry->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
+
+    CWallSelectionOps(*wall).SelectTile(t, false);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CHWRecogDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* edit = dialog->GetDlgItem<QPlainTextEdit>(CHWRecogDlg::IDC_INK);
+        ASSERT_NE(edit, nullptr);
+        shown = edit->toPlainText();
+        edit->insertPlainText(QStringLiteral("s"));
+        dialog->accept();
+    });
+    CCommandRouter::Instance().UpdateAll();
+    ASSERT_TRUE(entry->isEnabled());
+    entry->trigger();
+    EXPECT_EQ(shown, QStringLiteral("cat"));
+    EXPECT_EQ(t->m_faceText, QStringLiteral("cats"));
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(doc->GetUndoCount(), 1);
+    doc->OnEditUndo();
+    EXPECT_EQ(t->m_faceText, QStringLiteral("cat"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "wall/WallSelection.h"
 #include "wall/WallTransforms.h"
 
+#include <QTextBoundaryFinder>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +87,47 @@ TEST(TileText, ShuffleSwapsWithTheProgramsGeneratorAndTrims) {
     CTileText::ShuffleLetters(spaced);
     EXPECT_FALSE(spaced.m_faceText.startsWith(' '));
     EXPECT_FALSE(spaced.m_faceText.endsWith(' '));
+}
+
+// The characters of a text as a reader counts them, sorted: what a shuffle must keep.
+QStringList SortedCharacters(const QString& text) {
+    QStringList pieces;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        pieces << text.mid(start, end - start);
+        start = end;
+    }
+    pieces.sort();
+    return pieces;
+}
+
+TEST(TileText, ReverseAndShuffleOfSelectedTilesMoveWholeCharacters) {
+    const QString cat = QString::fromUtf8("\xF0\x9F\x90\x88");                  // U+1F408, a surrogate pair
+    const QString flag = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"); // two regional letters
+    const QString accented = QStringLiteral("e\u0301");                         // e and a combining accent
+    CWall wall;
+    wall.m_columns = 4;
+    wall.m_rows = 2;
+    tile* a = wall.AddTile(0, 0, 1, 1);
+    tile* b = wall.AddTile(1, 0, 1, 1);
+    a->m_faceText = "a" + cat + "b";
+    b->m_faceText = accented + flag + "z";
+    wall.m_selectedTiles = {a, b};
+
+    EXPECT_EQ(CWallTextOps(wall).ReverseSelectedTexts(), 2);
+    EXPECT_EQ(a->m_faceText, "b" + cat + "a");
+    EXPECT_EQ(b->m_faceText, "z" + flag + accented);
+    EXPECT_EQ(a->m_markedText, "a" + cat + "b");
+
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        CrtSrand(seed);
+        CWallTextOps(wall).ShuffleSelectedTexts();
+        for (const tile* t : {a, b}) {
+            EXPECT_TRUE(QStringView(t->m_faceText).isValidUtf16()) << seed;
+            EXPECT_EQ(SortedCharacters(t->m_faceText), SortedCharacters(t->m_markedText)) << seed;
+        }
+    }
 }
 
 TEST(TileText, CaseChangesWorkOnTheCurrentSide) {

@@ -331,7 +331,10 @@ QWidget* CRibbonBar::CreateElement(const CRibbonElement& e, int smallStrip, int 
 QWidget* CRibbonBar::CreateButton(const CRibbonElement& e, int smallStrip, int largeStrip, bool large) {
     auto* button = new QToolButton;
     StyleButton(button, e.text.Resolve(), ElementIcon(e, smallStrip, largeStrip, large), large);
+    QWidget* panel = m_closeBeforeCommand;
     if (e.subItems.isEmpty()) {
+        if (panel)
+            connect(button, &QToolButton::clicked, panel, &QWidget::close);
         BindRibbonCommand(button, e.id);
         return button;
     }
@@ -341,6 +344,8 @@ QWidget* CRibbonBar::CreateButton(const CRibbonElement& e, int smallStrip, int l
     if (e.defaultCommand) {
         // A split button: the main part sends the command, the arrow opens the items.
         button->setPopupMode(QToolButton::MenuButtonPopup);
+        if (panel)
+            connect(button, &QToolButton::clicked, panel, &QWidget::close);
         BindRibbonCommand(button, e.id);
     } else {
         button->setPopupMode(QToolButton::InstantPopup);
@@ -365,8 +370,11 @@ void CRibbonBar::FillDropDown(QMenu* menu, const QList<CRibbonElement>& items, i
                         ElementIcon(sub, smallStrip, largeStrip, true), true);
             entry->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             entry->setObjectName(QStringLiteral("cmd_%1").arg(sub.id));
-            BindRibbonCommand(entry, sub.id);
+            // The drop-down, and the application menu around it, go before the command runs.
             connect(entry, &QToolButton::clicked, menu, &QMenu::close);
+            if (QWidget* panel = m_closeBeforeCommand)
+                connect(entry, &QToolButton::clicked, panel, &QWidget::close);
+            BindRibbonCommand(entry, sub.id);
             auto* action = new QWidgetAction(menu);
             action->setDefaultWidget(entry);
             menu->addAction(action);
@@ -374,6 +382,16 @@ void CRibbonBar::FillDropDown(QMenu* menu, const QList<CRibbonElement>& items, i
             QAction* action =
                 AddRibbonMenuCommand(menu, sub.id, text, ElementIcon(sub, smallStrip, largeStrip, false));
             action->setObjectName(QStringLiteral("cmd_%1").arg(sub.id));
+            if (QWidget* panel = m_closeBeforeCommand) {
+                // The application menu closes first: a window the command opens (page setup, a
+                // new activity) is not held behind it.
+                disconnect(action, &QAction::triggered, action, nullptr);
+                const UINT id = sub.id;
+                connect(action, &QAction::triggered, panel, [panel, id] {
+                    panel->close();
+                    RunRibbonCommand(id);
+                });
+            }
         }
         Register(sub, smallStrip, largeStrip, nullptr);
     }
@@ -514,13 +532,13 @@ void CRibbonBar::BuildAppMenu() {
     auto* mainColumn = new QVBoxLayout;
     mainColumn->setSpacing(0);
     body->addLayout(mainColumn);
+    // Sub-items of the entries (New, Print, the languages) close the panel as the entries do.
+    m_closeBeforeCommand = panel;
     for (const CRibbonElement& e : menu.mainColumn) {
         auto* button = static_cast<QToolButton*>(CreateButton(e, menu.smallStrip, menu.largeStrip, true));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setObjectName(QStringLiteral("cmd_%1").arg(e.id));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        if (e.subItems.isEmpty())
-            connect(button, &QToolButton::clicked, panel, &QWidget::close);
         Register(e, menu.smallStrip, menu.largeStrip, button);
         mainColumn->addWidget(button);
     }
@@ -532,11 +550,17 @@ void CRibbonBar::BuildAppMenu() {
     recent->setObjectName(QStringLiteral("recentFiles"));
     recent->setFixedWidth(menu.recentFileWidth);
     m_recentList = recent;
-    connect(recent, &QListWidget::itemActivated, this, [this, panel, recent](QListWidgetItem* item) {
+    // One click opens an entry, as on the entries beside it; Enter on the chosen one does too.
+    auto openRecent = [panel, recent](QListWidgetItem* item) {
+        // A click that also counts as an activation opens the file once.
+        if (!item || !panel->isVisible())
+            return;
         const int row = recent->row(item);
         panel->close();
         CCommandRouter::Instance().Execute(ID_FILE_MRU_FILE1 + UINT(row));
-    });
+    };
+    connect(recent, &QListWidget::itemClicked, this, openRecent);
+    connect(recent, &QListWidget::itemActivated, this, openRecent);
     recentColumn->addWidget(recentLabel);
     recentColumn->addWidget(recent);
     body->addLayout(recentColumn);
@@ -546,12 +570,11 @@ void CRibbonBar::BuildAppMenu() {
     for (const CRibbonElement& e : menu.bottomRow) {
         auto* button = static_cast<QToolButton*>(CreateButton(e, menu.smallStrip, menu.largeStrip, false));
         button->setObjectName(QStringLiteral("cmd_%1").arg(e.id));
-        if (e.subItems.isEmpty())
-            connect(button, &QToolButton::clicked, panel, &QWidget::close);
         Register(e, menu.smallStrip, menu.largeStrip, button);
         bottom->addWidget(button);
     }
     outer->addLayout(bottom);
+    m_closeBeforeCommand = nullptr;
 
     connect(m_appButton, &QToolButton::clicked, this, [this, panel] {
         RefreshRecentFiles();

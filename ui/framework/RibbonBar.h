@@ -90,6 +90,8 @@ private:
     QToolButton* m_appButton = nullptr;
     QWidget* m_appPanel = nullptr;
     QWidget* m_recentList = nullptr;
+    // While the application menu is built: the panel its drop-down entries close.
+    QWidget* m_closeBeforeCommand = nullptr;
     QWidget* m_qatBar = nullptr;
     QHBoxLayout* m_qatLayout = nullptr;
     QMenu* m_qatMenu = nullptr;
