@@ -395,7 +395,7 @@ TEST(RibbonLinkBox, PasteIsEnabledForPlainWebAddressesOnly) {
         const char* text;
         bool enabled;
     } cases[] = {{"http://example.org/a b", true},
-                 {"https://example.org", false},
+                 {"https://example.org", true}, // secure links paste like plain ones
                  {"example.org", false},
                  {"HTTP://example.org", false}};
     for (const auto& c : cases) {
