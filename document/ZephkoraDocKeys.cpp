@@ -117,6 +117,8 @@ void CZephkoraDoc::RegisterKeyCommands() {
     OnCommand(ID_EDIT_CLEAR, [this] { OnEditClear(); });
     OnUpdate(ID_EDIT_CLEAR, [this](CCmdUI* ui) { ui->Enable(m_pWall != nullptr); });
     OnCommand(ID_TILE_HANDWRITING, [this] { OnTileHandwriting(); });
+    // Ctrl+S and the Save buttons: there is something to save only after a change.
+    OnUpdate(ID_FILE_SAVE, [this](CCmdUI* ui) { ui->Enable(IsModified()); });
 }
 
 void CZephkoraDoc::OnEditClear() {

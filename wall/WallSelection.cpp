@@ -229,8 +229,9 @@ void CWallSelectionOps::MoveSelection(int dx, int dy) {
 
 namespace {
 
+// Control characters type nothing, DEL (Ctrl+Backspace) included.
 bool IsTypedCharacter(UINT character) {
-    return character >= 32 && character <= 0x10FFFF;
+    return character >= 32 && character != 0x7F && character <= 0x10FFFF;
 }
 
 QString& TypedText(tile* t) {

@@ -240,6 +240,7 @@ TEST_F(ViewInput, KeysThatChangeNoTextLeaveTheActivityAsItWas) {
         {"F12", Qt::Key_F12, Qt::NoModifier, ""},
         {"Insert without its window", Qt::Key_Insert, Qt::NoModifier, ""},
         {"Backspace on an empty text", Qt::Key_Backspace, Qt::NoModifier, "\b"},
+        {"Ctrl+Backspace on an empty text", Qt::Key_Backspace, Qt::ControlModifier, "\x7f"},
         {"an unbound Ctrl letter", Qt::Key_B, Qt::ControlModifier, "\x02"},
         {"Tab", Qt::Key_Tab, Qt::NoModifier, "\t"},
         {"Paste with nothing to paste", Qt::Key_V, Qt::ControlModifier, "\x16"},
@@ -283,6 +284,10 @@ TEST_F(ViewInput, CtrlZUndoesCtrlYRedoesAndCtrlSSavesThroughTheirCommands) {
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(t->m_faceText, QStringLiteral("ab")) << "Ctrl+S types nothing";
+    // Unchanged since: Save is disabled and the key writes nothing.
+    ASSERT_TRUE(QFile::remove(path));
+    ModKey(view, Qt::Key_S, Qt::ControlModifier, QStringLiteral("\x13"));
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 TEST_F(ViewInput, DeleteRemovesTheSelectedDrawingObjectsEvenWithTheFocusOnTheRibbon) {
