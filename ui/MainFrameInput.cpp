@@ -25,7 +25,7 @@ constexpr int kShapeCount = 20;
 // A highlighter wider than this shows as the wide item of its colour.
 constexpr float kWideHighlighter = 15.0f;
 
-// The sequence commands of the page (F5 to F8 and Ctrl+A run them).
+// The sequence commands of the page, run by F5 to F8.
 constexpr UINT kMarkRowByRow = 33162;
 constexpr UINT kShowRowByRow = 33208;
 constexpr UINT kRandomPick = 33210;
