@@ -538,6 +538,9 @@ TEST(CommandIcons, NeighboursThatDoDifferentThingsLookDifferent) {
         {8479, 8480, 8481},                                           // teams
         {8518, 8519, 8520},                                           // play variants
         {8089, 8466, 8626},                                           // receiver upkeep
+        {8535, 8540, 8541, 8542, 8543, 8544, 8545, 8546},             // a new tile's entry and shapes
+        {11000, 11004, 11005, 11006, 11007, 11009, 11010, 11011, 11012, 11013, 11014, 11015}, // strokes
+        {40171, 40214, 8029}, // remove tiles, tile menu, select
     };
     for (const QList<UINT>& group : groups)
         for (int i = 0; i < group.size(); ++i)
