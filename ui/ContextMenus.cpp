@@ -1,14 +1,20 @@
 #include "ui/ContextMenus.h"
 
+#include "app/TextHelpers.h"
+#include "platform/framework/CommandRouter.h"
 #include "ui/framework/RibbonControls.h"
 
+#include <QAction>
 #include <QMenu>
 
 namespace ContextMenus {
 
 namespace {
-CContextMenuEntry Item(UINT id, const char* text) {
-    return {id, QString::fromUtf8(text)};
+CContextMenuEntry Item(UINT id, int textId) {
+    return {id, textId, {}};
+}
+CContextMenuEntry Submenu(UINT id, int textId, const QList<CContextMenuEntry>& entries) {
+    return {id, textId, entries};
 }
 CContextMenuEntry Separator() {
     return {};
@@ -19,11 +25,11 @@ const CContextMenuDescription& TileMenu() {
     static const CContextMenuDescription menu{
         kTileMenu,
         QStringLiteral("Tile Menu"),
-        {Item(40176, "Visible"), Item(40177, "Marked"), Item(40236, "Locked"), Separator(),
-         Item(40247, "Mirror"), Separator(), Item(57635, "Cut"), Item(57634, "Copy"), Item(40171, "Remove"),
-         Separator(), Item(8310, "Paste Text"), Item(40238, "Paste Image"), Separator(),
-         Item(40237, "Open Image..."), Item(40165, "Image Aspect..."), Item(40219, "Remove Image"),
-         Separator(), Item(40179, "Clear Annotations")}};
+        {Item(40176, 1829), Item(40177, 1830), Item(40236, 1831), Separator(),
+         Submenu(40247, 1808, {Item(8320, 1809), Item(8321, 1810), Item(8322, 1811)}), Separator(),
+         Item(57635, 504), Item(57634, 505), Item(40171, 707), Separator(), Item(8310, 509), Item(40238, 510),
+         Separator(), Item(40237, 1812), Item(40165, 1813), Item(40219, 1814), Separator(),
+         Item(40179, 1815)}};
     return menu;
 }
 
@@ -31,9 +37,10 @@ const CContextMenuDescription& ObjectMenu() {
     static const CContextMenuDescription menu{
         kObjectMenu,
         QStringLiteral("Object Menu"),
-        {Item(40264, "Edit"), Separator(), Item(40218, "Cut"), Item(40217, "Copy"), Item(40216, "Remove"),
-         Separator(), Item(8223, "Align"), Item(8222, "Distribute"), Separator(), Item(8220, "Group"),
-         Item(8221, "Ungroup"), Separator(), Item(40249, "Set as Background Image")}};
+        {Item(40264, 500), Separator(), Item(40218, 504), Item(40217, 505), Item(40216, 707), Separator(),
+         Submenu(8223, 1800, {Item(8255, 1610), Item(8256, 1611), Item(8253, 1612), Item(8254, 1613)}),
+         Submenu(8222, 1801, {Item(8257, 1802), Item(8258, 1803)}), Separator(), Item(8220, 1804),
+         Item(8221, 1805), Separator(), Item(40249, 1807)}};
     return menu;
 }
 
@@ -41,11 +48,9 @@ const CContextMenuDescription& BackgroundMenu() {
     static const CContextMenuDescription menu{
         kBackgroundMenu,
         QStringLiteral("Background Menu"),
-        {Item(8061, "Schemes"), Item(48456, "Background"), Item(8065, "Shading"), Separator(),
-         Item(8311, "Paste Tile"), Item(8233, "Paste Floating Image"), Separator(),
-         Item(8356, "Open Background Image..."), Item(40255, "Copy Image"), Item(8357, "Paste Image"),
-         Item(40252, "Image Aspect..."), Item(40251, "Remove Image"), Separator(),
-         Item(40179, "Clear Annotations")}};
+        {Item(8061, 901), Item(48456, 933), Item(8065, 904), Separator(), Item(8311, 1823), Item(8233, 1828),
+         Separator(), Item(8356, 1827), Item(40255, 1824), Item(8357, 1826), Item(40252, 1813),
+         Item(40251, 1814), Separator(), Item(40179, 1815)}};
     return menu;
 }
 
@@ -70,16 +75,34 @@ const QList<UINT>& NewTileToolBarCommands() {
     return ids;
 }
 
+namespace {
+void AddEntries(QMenu* menu, const QList<CContextMenuEntry>& entries) {
+    for (const CContextMenuEntry& entry : entries) {
+        if (entry.id == 0) {
+            menu->addSeparator();
+        } else if (!entry.subEntries.isEmpty()) {
+            // The submenu is enabled as its own command's update handler says.
+            QMenu* sub = menu->addMenu(GetText(entry.textId));
+            QAction* opener = sub->menuAction();
+            opener->setData(entry.id);
+            QAction* shared = CCommandRouter::Instance().Action(entry.id);
+            QObject::connect(shared, &QAction::changed, opener,
+                             [opener, shared] { opener->setEnabled(shared->isEnabled()); });
+            CCommandRouter::Instance().UpdateAction(entry.id);
+            opener->setEnabled(shared->isEnabled());
+            AddEntries(sub, entry.subEntries);
+        } else {
+            AddRibbonMenuCommand(menu, entry.id, GetText(entry.textId));
+        }
+    }
+}
+} // namespace
+
 QMenu* Build(const CContextMenuDescription& description, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setTitle(description.name);
     menu->setObjectName(description.name);
-    for (const CContextMenuEntry& entry : description.entries) {
-        if (entry.id == 0)
-            menu->addSeparator();
-        else
-            AddRibbonMenuCommand(menu, entry.id, entry.text);
-    }
+    AddEntries(menu, description.entries);
     return menu;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The page's three context menus ("Tile Menu", "Object Menu", "Background Menu") as their
-// resources list them, the commands of the mini toolbars shown with them, and the popup made from
-// a menu's description. Every entry runs its command through the shared action of the command
-// router, so the entry is enabled, checked and greyed as the command's update handler says.
+// The page's three context menus ("Tile Menu", "Object Menu", "Background Menu") in their
+// resources' order with the labels the main window gives them, the commands of the mini toolbars shown with
+// them, and the popup made from a menu's description. Every entry runs its command through the shared action
+// of the command router, so the entry is enabled, checked and greyed as the command's update handler says.
 
 #include "platform/Types.h"
 
@@ -12,9 +12,12 @@
 class QMenu;
 class QWidget;
 
+// An entry's label is a language text, looked up each time the menu opens. An entry with
+// sub-entries opens them as a submenu instead of running its own command.
 struct CContextMenuEntry {
     UINT id = 0; // 0: a separator
-    QString text;
+    int textId = 0;
+    QList<CContextMenuEntry> subEntries;
 };
 
 struct CContextMenuDescription {

@@ -57,10 +57,13 @@ QIcon StatusBarIcon(int index) {
                 p.drawRect(4 + c * 9, 4 + r * 9, 7, 7);
         break;
     case 6:
+        // Full screen: a page with its corners pushed out to the screen's edges.
         p.setBrush(Qt::NoBrush);
-        p.drawRect(3, 3, 18, 18);
-        p.drawLine(7, 7, 17, 17);
-        p.drawLine(17, 7, 7, 17);
+        p.drawRect(7, 8, 10, 8);
+        p.drawPolyline(QPolygon({QPoint(3, 8), QPoint(3, 3), QPoint(8, 3)}));
+        p.drawPolyline(QPolygon({QPoint(16, 3), QPoint(21, 3), QPoint(21, 8)}));
+        p.drawPolyline(QPolygon({QPoint(21, 16), QPoint(21, 21), QPoint(16, 21)}));
+        p.drawPolyline(QPolygon({QPoint(8, 21), QPoint(3, 21), QPoint(3, 16)}));
         break;
     case 7:
         for (int i = 0; i < 2; ++i) {

@@ -3,6 +3,7 @@
 #include "app/TextHelpers.h"
 #include "platform/framework/CommandRouter.h"
 #include "ui/FrameIcons.h"
+#include "ui/framework/RibbonControls.h"
 
 #include <QAction>
 #include <QFrame>
@@ -68,12 +69,9 @@ QToolButton* CZephkoraStatusBar::MenuButton(UINT id, const QString& text,
             menu->addSeparator();
             continue;
         }
-        QAction* action = CCommandRouter::Instance().Action(command);
-        if (action->text().isEmpty())
-            action->setText(GetText(textId));
-        menu->addAction(action);
+        // An entry of its own: the menu shows its own text whatever the ribbon calls the command.
+        AddRibbonMenuCommand(menu, command, GetText(textId));
     }
-    CCommandRouter::Instance().WatchMenu(menu);
     button->setMenu(menu);
     return button;
 }

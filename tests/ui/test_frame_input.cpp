@@ -164,24 +164,24 @@ TEST_F(FrameInput, ARightClickOnATileOpensTheTileMenuWithItsEntriesAndMiniToolba
     QMenu* menu = OpenMenu(QStringLiteral("Tile Menu"));
     ASSERT_NE(menu, nullptr);
     const QList<MenuEntry> expected = {
-        {40176, "Visible"},
+        {40176, "Shown"},
         {40177, "Marked"},
         {40236, "Locked"},
         {0, {}},
-        {40247, "Mirror"},
+        {40247, "Same as Face"},
         {0, {}},
         {57635, "Cut"},
         {57634, "Copy"},
         {40171, "Remove"},
         {0, {}},
         {8310, "Paste Text"},
-        {40238, "Paste Image"},
+        {40238, "Paste Picture"},
         {0, {}},
-        {40237, "Open Image..."},
-        {40165, "Image Aspect..."},
-        {40219, "Remove Image"},
+        {40237, "Open Picture"},
+        {40165, "Picture Fit"},
+        {40219, "Remove Picture"},
         {0, {}},
-        {40179, "Clear Annotations"},
+        {40179, "Clear Drawing"},
     };
     EXPECT_EQ(EntriesOf(menu), expected);
     EXPECT_TRUE(EntryOf(menu, 40176)->isEnabled());
@@ -236,7 +236,7 @@ TEST_F(FrameInput, ARightClickOnADrawingObjectOpensTheObjectMenu) {
         {8220, "Group"},
         {8221, "Ungroup"},
         {0, {}},
-        {40249, "Set as Background Image"},
+        {40249, "Set as Background"},
     };
     EXPECT_EQ(EntriesOf(menu), expected);
     ASSERT_NE(host->OpenMiniToolBar(), nullptr);
@@ -271,20 +271,20 @@ TEST_F(FrameInput, ARightClickOnTheFreePageOpensTheBackgroundMenu) {
     QMenu* menu = OpenMenu(QStringLiteral("Background Menu"));
     ASSERT_NE(menu, nullptr);
     const QList<MenuEntry> expected = {
-        {8061, "Schemes"},
-        {48456, "Background"},
+        {8061, "Colour Scheme"},
+        {48456, "Background Colour"},
         {8065, "Shading"},
         {0, {}},
         {8311, "Paste Tile"},
-        {8233, "Paste Floating Image"},
+        {8233, "Paste Floating Picture"},
         {0, {}},
-        {8356, "Open Background Image..."},
-        {40255, "Copy Image"},
-        {8357, "Paste Image"},
-        {40252, "Image Aspect..."},
-        {40251, "Remove Image"},
+        {8356, "Open Picture"},
+        {40255, "Copy Picture"},
+        {8357, "Paste Picture"},
+        {40252, "Picture Fit"},
+        {40251, "Remove Picture"},
         {0, {}},
-        {40179, "Clear Annotations"},
+        {40179, "Clear Drawing"},
     };
     EXPECT_EQ(EntriesOf(menu), expected);
     ASSERT_NE(host->OpenMiniToolBar(), nullptr);
