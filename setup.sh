@@ -14,6 +14,7 @@ packages=(
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   adwaita-icon-theme
   unzip
+  desktop-file-utils shared-mime-info libxml2-utils
 )
 
 missing=()

@@ -102,6 +102,7 @@ bool CSoundEngine::Init(std::unique_ptr<CAudioOutput> output) {
     if (m_started)
         return true;
     m_output = output ? std::move(output) : CreateDeviceAudioOutput();
+    m_output->SetEvents({[this](const QString& why) { OnOutputLost(why); }, [this] { OnOutputMayReopen(); }});
     QString why;
     if (!m_output->Start(m_mixer, &why)) {
         m_output.reset();
@@ -124,8 +125,32 @@ bool CSoundEngine::Init(std::unique_ptr<CAudioOutput> output) {
     return true;
 }
 
+void CSoundEngine::OnOutputLost(const QString& why) {
+    if (!m_started || m_outputLost)
+        return;
+    m_outputLost = true;
+    m_output->Stop();
+    // Nothing renders the voices now: left playing they would never end, and every effect would
+    // stay busy once the device is back.
+    StopFile();
+    m_mixer.StopAll();
+    LogLine(QStringLiteral("Sound output lost (") + why +
+                QStringLiteral("); sounds are off until it is back"),
+            false);
+}
+
+void CSoundEngine::OnOutputMayReopen() {
+    if (!m_started || !m_outputLost)
+        return;
+    QString why;
+    if (!m_output->Start(m_mixer, &why))
+        return; // still nothing there: the output says when to look again
+    m_outputLost = false;
+    LogLine(QStringLiteral("Sound output reopened"), false);
+}
+
 bool CSoundEngine::Play(int number, int volume, int pan, int frequency) {
-    if (!m_started || number < 1 || number > GetCount())
+    if (!m_started || m_outputLost || number < 1 || number > GetCount())
         return false;
     return m_sounds[size_t(number - 1)]->Play(volume, pan, frequency);
 }
@@ -156,8 +181,8 @@ bool CSoundEngine::PlayFile(const QString& path, QString* error) {
             *error = why;
         return false;
     };
-    // With no output the start-up log line has said why everything is silent.
-    if (!m_started)
+    // With no output the start-up log line (or the line of the loss) has said why all is silent.
+    if (!m_started || m_outputLost)
         return true;
 
     QFile file(path);

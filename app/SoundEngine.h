@@ -46,6 +46,7 @@ public:
 
     // Starts the output (the default audio device unless one is given) and loads the effects.
     // Without a device the engine stays silent for the whole run and says so once in the log.
+    // A device lost later silences the engine until the output opens again (one log line each).
     bool Init(std::unique_ptr<CAudioOutput> output = nullptr);
     // Effect `number` (1..count); anything else plays nothing. True when a voice started.
     bool Play(int number, int volume, int pan, int frequency);
@@ -61,14 +62,20 @@ public:
     bool IsFilePlaying() const;
 
     bool IsStarted() const { return m_started; }
+    // The output went away after start and has not opened again yet.
+    bool IsOutputLost() const { return m_outputLost; }
     CAudioMixer& Mixer() { return m_mixer; }
 
     bool m_started = false;
     std::vector<std::unique_ptr<CSound>> m_sounds; // element i is effect i + 1
 
 private:
+    void OnOutputLost(const QString& why);
+    void OnOutputMayReopen();
+
     CAudioMixer m_mixer;
     std::unique_ptr<CAudioOutput> m_output;
+    bool m_outputLost = false;
     int m_fileVoice = -1;
     std::unique_ptr<CAudioFileStream> m_fileStream;
 };

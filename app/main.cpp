@@ -1,11 +1,15 @@
 #include "app/ZephkoraApp.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[]) {
     QApplication qtApp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zephkora"));
     QApplication::setOrganizationName(QStringLiteral("Zephkora"));
+    // The desktop matches the windows to the installed menu entry and its icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zephkora"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zephkora")));
 
     CZephkoraApp app;
     app.commandLine = QApplication::arguments().mid(1);

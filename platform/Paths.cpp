@@ -63,3 +63,18 @@ void ResetPrivateTempRoot() {
     QMutexLocker lock(&rootMutex);
     cachedRoot.clear();
 }
+
+QString UserRuntimeFolder() {
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    // The runtime folder is the user's own by definition; one that is not (a stale variable, a
+    // shared folder) is passed over rather than trusted.
+    struct stat st {};
+    if (!runtime.isEmpty() && runtime.startsWith('/') && lstat(runtime.constData(), &st) == 0 &&
+        S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0) {
+        const QByteArray folder = runtime + "/zephkora";
+        mkdir(folder.constData(), 0700); // may exist already: the check below decides
+        if (IsPrivateFolder(folder))
+            return QFile::decodeName(folder) + '/';
+    }
+    return PrivateTempRoot();
+}

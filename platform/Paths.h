@@ -14,3 +14,9 @@ QString GetAppFolder();
 QString PrivateTempRoot();
 // Forgets the cached root, so a test can point TMPDIR elsewhere.
 void ResetPrivateTempRoot();
+
+// The per-user folder for sockets and lock files that no other account may reach:
+// "$XDG_RUNTIME_DIR/zephkora/" when the runtime folder is the user's own and closed to others
+// (the "zephkora" folder made with mode 0700 and checked like the temporary root), else the
+// private temporary root. Ends with '/'.
+QString UserRuntimeFolder();

@@ -5,13 +5,28 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QPointer>
+
+#include "platform/Paths.h"
 
 #include <unistd.h>
 
 namespace {
 constexpr int kConnectTimeoutMs = 500;
+// Listening takes a few milliseconds; a lock held longer belongs to a copy that hung or died.
+constexpr int kLockWaitMs = 5000;
+constexpr int kStaleLockMs = 10000;
 const char* const kPendingProperty = "zkExpected";
+
+bool SomeoneListens(const QString& path) {
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (!probe.waitForConnected(kConnectTimeoutMs))
+        return false;
+    probe.disconnectFromServer();
+    return true;
+}
 } // namespace
 
 CSingleInstance::CSingleInstance(QObject* parent) : QObject(parent) {}
@@ -38,26 +53,30 @@ QString CSingleInstance::ServerName() {
     return QStringLiteral("ZKSINGLE") + QString::number(uint(getuid()));
 }
 
+QString CSingleInstance::SocketPath() {
+    return UserRuntimeFolder() + ServerName();
+}
+
 bool CSingleInstance::IsListening() const {
     return m_server && m_server->isListening();
 }
 
 bool CSingleInstance::IsSecondInstance() {
-    {
-        QLocalSocket probe;
-        probe.connectToServer(ServerName());
-        if (probe.waitForConnected(kConnectTimeoutMs)) {
-            probe.disconnectFromServer();
-            return true;
-        }
-    }
+    const QString path = SocketPath();
+    if (SomeoneListens(path))
+        return true;
+    // Two copies started together both find nobody listening: the lock lets one listen while the
+    // other waits, then finds it.
+    QLockFile lock(path + QStringLiteral(".lock"));
+    lock.setStaleLockTime(kStaleLockMs);
+    lock.tryLock(kLockWaitMs); // past the wait, the holder hung: go on without the lock
+    if (SomeoneListens(path))
+        return true;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(ServerName())) {
-        // Nobody answered, so a socket file left by an ended copy is in the way.
-        QLocalServer::removeServer(ServerName());
-        m_server->listen(ServerName());
-    }
+    // Nobody answered, so a socket file still there was left by an ended copy.
+    QLocalServer::removeServer(path);
+    m_server->listen(path);
     connect(m_server, &QLocalServer::newConnection, this, &CSingleInstance::OnNewConnection);
     return false;
 }
@@ -97,7 +116,7 @@ void CSingleInstance::OnReadyRead(QLocalSocket* socket) {
 
 bool CSingleInstance::SendPath(const QString& path, int timeoutMs) {
     QLocalSocket socket;
-    socket.connectToServer(ServerName());
+    socket.connectToServer(SocketPath());
     if (!socket.waitForConnected(timeoutMs))
         return false;
     // Paths travel in the local 8-bit encoding of file names, as the file system holds them.

@@ -1,7 +1,9 @@
 #pragma once
 // One running copy of the program per user. The first copy listens on a local socket named from
-// "ZKSINGLE" and the user id, reachable by that user only; a later copy finds it listening, hands
-// over the file it was asked to open (its length in bytes, then the bytes) and ends.
+// "ZKSINGLE" and the user id, inside the user's own runtime folder (closed to other accounts, so
+// nobody else can take the name first or listen for the paths); a later copy finds it listening,
+// hands over the file it was asked to open (its length in bytes, then the bytes) and ends. A lock
+// file beside the socket makes two copies started at the same moment agree on one listener.
 
 #include <QByteArray>
 #include <QObject>
@@ -18,12 +20,14 @@ public:
 
     // "ZKSINGLE" followed by the user id.
     static QString ServerName();
+    // Where the socket lives: the user's runtime folder (see UserRuntimeFolder) and ServerName().
+    static QString SocketPath();
     // Tests give each run a name of its own; an empty name restores the usual one.
     static void SetServerNameOverride(const QString& name);
 
     // True when another copy is running (this one must end); otherwise this copy starts listening.
-    // A listener that cannot be started (for instance a socket left behind by a crashed copy that
-    // cannot be removed) leaves this copy as the first one, unreachable by later ones.
+    // A socket file left behind by a crashed copy is replaced. A listener that cannot be started
+    // at all leaves this copy as the first one, unreachable by later ones.
     bool IsSecondInstance();
     bool IsListening() const;
 

@@ -177,6 +177,15 @@ void CAudioMixer::Stop(int voice) {
         v->playing = false;
 }
 
+void CAudioMixer::StopAll() {
+    std::lock_guard lock(m_lock);
+    for (auto& v : m_voices) {
+        v->playing = false;
+        if (!v->stream)
+            v->position = 0;
+    }
+}
+
 bool CAudioMixer::IsPlaying(int voice) const {
     std::lock_guard lock(m_lock);
     const Voice* v = Find(voice);

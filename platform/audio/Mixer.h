@@ -58,6 +58,9 @@ public:
     void Stop(int voice);
     bool IsPlaying(int voice) const;
     int PlayingVoiceCount() const;
+    // Stops every voice and puts clip voices back at their start, as when the output went away
+    // in the middle of them: each is free to play again from the beginning.
+    void StopAll();
 
     // Mixes every playing voice into `frames` interleaved stereo frames, clipping to 16 bits.
     void Render(int16_t* out, int frames);

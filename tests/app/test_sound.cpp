@@ -24,6 +24,47 @@ public:
     void Stop() override {}
 };
 
+// An output whose device can be pulled out and put back, as a headset is. The test renders the
+// mixer as the device pulls it, and only while the output runs.
+class CUnpluggableOutput : public CAudioOutput {
+public:
+    bool Start(CAudioMixer& mixer, QString* error) override {
+        ++starts;
+        if (!present) {
+            *error = QStringLiteral("no audio output device");
+            return false;
+        }
+        m_mixer = &mixer;
+        return true;
+    }
+    void Stop() override { m_mixer = nullptr; }
+    bool Running() const { return m_mixer != nullptr; }
+    std::vector<int16_t> Pull(int frames) {
+        std::vector<int16_t> out(size_t(2 * frames));
+        if (m_mixer)
+            m_mixer->Render(out.data(), frames);
+        return out;
+    }
+    // A real device reports one loss through more than one way (the sink's error, the list of
+    // devices); the engine hears both.
+    void Unplug() {
+        present = false;
+        ReportLost(QStringLiteral("the audio device was removed"));
+        ReportLost(QStringLiteral("the audio device stopped with error 2"));
+    }
+    void LookAgain() { ReportMayReopen(); }
+    void PlugIn() {
+        present = true;
+        ReportMayReopen();
+    }
+
+    bool present = true;
+    int starts = 0;
+
+private:
+    CAudioMixer* m_mixer = nullptr;
+};
+
 std::unique_ptr<CAudioOutput> Offline() {
     return std::make_unique<COfflineAudioOutput>();
 }
@@ -237,6 +278,66 @@ TEST(SoundEngine, WithoutADeviceEverythingIsSilentAndLoggedOnce) {
     EXPECT_FALSE(second.Init(std::make_unique<CFailingOutput>()));
     const QByteArray log = ReadFileBytes(app.LogFilePath());
     EXPECT_EQ(log.count("Sound output failed to start (no audio output device)"), 1) << log.constData();
+}
+
+TEST(SoundEngine, ALostDeviceFreesTheVoicesAndTheOutputReopensWhenOneIsBack) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    app.WriteLog(QStringLiteral("start"), 0);
+    CSoundEngine engine;
+    auto* output = new CUnpluggableOutput;
+    ASSERT_TRUE(engine.Init(std::unique_ptr<CAudioOutput>(output)));
+    CAudioMixer& mixer = engine.Mixer();
+    QByteArray data;
+    for (int i = 0; i < 22050; ++i)
+        data += QByteArray("\x10\x27", 2);
+    const QString file = sandbox.Path() + "/~zksfx0.wav";
+    WriteFileBytes(file, BuildWave(1, 22050, 16, data));
+
+    // The slide effect is cut off in its middle by the loss, with every click voice busy and a
+    // file playing.
+    ASSERT_TRUE(engine.Play(18, 0, 0, 22050));
+    const auto slideStart = output->Pull(2000);
+    EXPECT_GT(NonZeroFrames(slideStart), 0);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(engine.Play(1, 0, 0, 22050));
+    EXPECT_FALSE(engine.Play(1, 0, 0, 22050));
+    ASSERT_TRUE(engine.PlayFile(file));
+    ASSERT_TRUE(engine.IsFilePlaying());
+
+    output->Unplug();
+    EXPECT_TRUE(engine.IsOutputLost());
+    EXPECT_FALSE(output->Running());
+    EXPECT_EQ(mixer.PlayingVoiceCount(), 0);
+    EXPECT_FALSE(engine.IsFilePlaying());
+    // Requests while no device is there play nothing and pile nothing up for later.
+    EXPECT_FALSE(engine.Play(1, 0, 0, 22050));
+    EXPECT_TRUE(engine.PlayFile(file));
+    EXPECT_EQ(mixer.PlayingVoiceCount(), 0);
+    EXPECT_EQ(engine.GetCount(), 21);
+
+    // Looking again while there is still no device changes nothing.
+    const int startsBefore = output->starts;
+    output->LookAgain();
+    EXPECT_EQ(output->starts, startsBefore + 1);
+    EXPECT_TRUE(engine.IsOutputLost());
+
+    output->PlugIn();
+    EXPECT_FALSE(engine.IsOutputLost());
+    ASSERT_TRUE(output->Running());
+    // Every voice is free again, and the slide starts from its beginning.
+    ASSERT_TRUE(engine.Play(18, 0, 0, 22050));
+    EXPECT_EQ(output->Pull(2000), slideStart);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(engine.Play(1, 0, 0, 22050)) << i;
+    EXPECT_TRUE(engine.PlayFile(file));
+    EXPECT_TRUE(engine.IsFilePlaying());
+    EXPECT_GT(NonZeroFrames(output->Pull(4410)), 0);
+
+    const QByteArray log = ReadFileBytes(app.LogFilePath());
+    EXPECT_EQ(log.count("Sound output lost (the audio device was removed)"), 1) << log.constData();
+    EXPECT_EQ(log.count("Sound output lost"), 1) << log.constData();
+    EXPECT_EQ(log.count("Sound output reopened"), 1) << log.constData();
 }
 
 TEST(SoundEngine, TheDefaultDeviceIsUsedWhenThereIsOne) {

@@ -8,6 +8,7 @@
 #include "ui/SplashDlg.h"
 
 #include <QApplication>
+#include <QLocalServer>
 #include <QThread>
 
 namespace {
@@ -267,4 +268,28 @@ TEST_F(AppTest, TextFilesAreWrittenAsUtf8OrAsLittleEndianUtf16WithoutMark) {
     EXPECT_FALSE(SaveTextFileUtf8(sandbox.Path() + "/no/such/folder/t.txt", "x"));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(types.first(), MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+}
+
+TEST_F(AppTest, ANameTakenInTheSharedTemporaryFolderNeitherStopsTheStartNorReceivesTheFiles) {
+    TestSandbox sandbox;
+    // Another account could listen under the program's name in the temporary folder all users
+    // share; the program's socket lives in the user's own runtime folder instead.
+    QLocalServer planted;
+    ASSERT_TRUE(planted.listen(CSingleInstance::ServerName()));
+    TestApp app;
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
+
+    const QString lesson = sandbox.Path() + "/lesson.zkf";
+    WriteFileBytes(lesson, "tiles");
+    bool sent = false;
+    QThread* secondCopy = QThread::create([&] { sent = CSingleInstance::SendPath(lesson); });
+    secondCopy->start();
+    EXPECT_TRUE(PumpUntil([&] { return app.GetDocManager()->GetOpenDocumentCount() == 2; }, 5000));
+    secondCopy->wait();
+    delete secondCopy;
+    EXPECT_TRUE(sent);
+    EXPECT_FALSE(planted.hasPendingConnections());
+    app.GetMainFrame()->close();
+    app.ExitInstance();
 }

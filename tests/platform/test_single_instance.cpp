@@ -1,12 +1,20 @@
 #include "platform/FrameworkTestSupport.h"
+#include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <latch>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 // Every test listens under a name of its own, so parallel runs and a running program never meet.
@@ -29,6 +37,26 @@ bool SendFromPeer(const QString& path) {
     peer->wait();
     delete peer;
     return sent;
+}
+
+// Points XDG_RUNTIME_DIR elsewhere while it lives.
+class RuntimeDirScope {
+public:
+    explicit RuntimeDirScope(const QString& dir) : m_saved(qgetenv("XDG_RUNTIME_DIR")) {
+        if (dir.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+    }
+    ~RuntimeDirScope() { qputenv("XDG_RUNTIME_DIR", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+mode_t ModeOf(const QString& path) {
+    struct stat st {};
+    return lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
 }
 } // namespace
 
@@ -68,7 +96,7 @@ TEST_F(SingleInstanceTest, AnOverlongOrShortMessageDeliversNothing) {
     QObject::connect(&first, &CSingleInstance::dataReceived, [&] { ++received; });
 
     QLocalSocket liar;
-    liar.connectToServer(CSingleInstance::ServerName());
+    liar.connectToServer(CSingleInstance::SocketPath());
     ASSERT_TRUE(liar.waitForConnected(1000));
     liar.write(QByteArray("\xFF\xFF\xFF\x7F", 4) + "x");
     liar.flush();
@@ -76,7 +104,7 @@ TEST_F(SingleInstanceTest, AnOverlongOrShortMessageDeliversNothing) {
     EXPECT_NE(liar.state(), QLocalSocket::ConnectedState);
 
     QLocalSocket shortOne;
-    shortOne.connectToServer(CSingleInstance::ServerName());
+    shortOne.connectToServer(CSingleInstance::SocketPath());
     ASSERT_TRUE(shortOne.waitForConnected(1000));
     shortOne.write(QByteArray("\x10\x00\x00\x00"
                               "abc",
@@ -112,4 +140,118 @@ TEST(SingleInstanceNames, TheNameIsPerUserAndHandOversMustBeExistingActivityOrRe
     };
     for (const auto& c : cases)
         EXPECT_EQ(CSingleInstance::IsAcceptableHandOver(c.path), c.accepted) << c.path.toStdString();
+}
+
+TEST_F(SingleInstanceTest, TwoCopiesStartedTogetherEndWithOneListenerAndTheOtherHandsItsPathOver) {
+    // Several rounds, each under a name of its own: the two starts meet at a latch and race.
+    for (int round = 0; round < 8; ++round) {
+        CSingleInstance::SetServerNameOverride(
+            QStringLiteral("zkrace-%1-%2").arg(QCoreApplication::applicationPid()).arg(round));
+        std::latch start(2);
+        CSingleInstance* copies[2] = {};
+        bool second[2] = {};
+        QThread* threads[2];
+        for (int i = 0; i < 2; ++i) {
+            threads[i] = QThread::create([&, i] {
+                copies[i] = new CSingleInstance;
+                start.arrive_and_wait();
+                second[i] = copies[i]->IsSecondInstance();
+                copies[i]->moveToThread(QCoreApplication::instance()->thread());
+            });
+            threads[i]->start();
+        }
+        for (QThread* t : threads) {
+            t->wait();
+            delete t;
+        }
+        EXPECT_NE(second[0], second[1]) << "round " << round;
+        EXPECT_NE(copies[0]->IsListening(), copies[1]->IsListening()) << "round " << round;
+        CSingleInstance* first = second[0] ? copies[1] : copies[0];
+        QList<QByteArray> received;
+        QObject::connect(first, &CSingleInstance::dataReceived, [&](const QByteArray& b) { received << b; });
+        EXPECT_TRUE(SendFromPeer("/home/teacher/race.zkf")) << "round " << round;
+        EXPECT_TRUE(PumpUntil([&] { return !received.isEmpty(); })) << "round " << round;
+        delete copies[0];
+        delete copies[1];
+    }
+}
+
+TEST_F(SingleInstanceTest, ASocketFileLeftByACrashedCopyDoesNotBlockTheNextStart) {
+    // A bound socket closed without removing its file, as a copy that crashed leaves it.
+    const QByteArray path = QFile::encodeName(CSingleInstance::SocketPath());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(path.size()), sizeof(address.sun_path));
+    memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    close(fd);
+    ASSERT_TRUE(S_ISSOCK(ModeOf(CSingleInstance::SocketPath())));
+
+    CSingleInstance next;
+    EXPECT_FALSE(next.IsSecondInstance());
+    EXPECT_TRUE(next.IsListening());
+    QList<QByteArray> received;
+    QObject::connect(&next, &CSingleInstance::dataReceived, [&](const QByteArray& b) { received << b; });
+    EXPECT_TRUE(SendFromPeer("/home/teacher/after-crash.zkf"));
+    EXPECT_TRUE(PumpUntil([&] { return !received.isEmpty(); }));
+}
+
+TEST_F(SingleInstanceTest, AnotherAccountsListenerInTheSharedTemporaryFolderGetsNothing) {
+    TestSandbox sandbox;
+    const QString run = sandbox.Path() + "/run";
+    QDir().mkpath(run);
+    chmod(QFile::encodeName(run).constData(), 0700);
+    RuntimeDirScope scope(run);
+
+    // Another account can create the program's name in the shared temporary folder first.
+    QLocalServer planted;
+    ASSERT_TRUE(planted.listen(CSingleInstance::ServerName()));
+    ASSERT_TRUE(planted.fullServerName().startsWith(QDir::tempPath()));
+
+    CSingleInstance first;
+    EXPECT_FALSE(first.IsSecondInstance()); // not blocked
+    EXPECT_TRUE(first.IsListening());
+    EXPECT_EQ(CSingleInstance::SocketPath(), run + "/zephkora/" + CSingleInstance::ServerName());
+    EXPECT_EQ(ModeOf(run + "/zephkora") & 0777, 0700u);
+    EXPECT_EQ(ModeOf(CSingleInstance::SocketPath()) & 077, 0u);
+
+    QList<QByteArray> received;
+    QObject::connect(&first, &CSingleInstance::dataReceived, [&](const QByteArray& b) { received << b; });
+    EXPECT_TRUE(SendFromPeer("/home/teacher/private.zkf"));
+    EXPECT_TRUE(PumpUntil([&] { return !received.isEmpty(); }));
+    EXPECT_FALSE(planted.hasPendingConnections());
+}
+
+TEST(SingleInstancePlaces, ARuntimeFolderThatIsNotTheUsersOwnIsPassedOver) {
+    TestSandbox sandbox;
+    const QString own = sandbox.Path() + "/own";
+    const QString open = sandbox.Path() + "/open";
+    const QString link = sandbox.Path() + "/link";
+    QDir().mkpath(own);
+    QDir().mkpath(open);
+    chmod(QFile::encodeName(own).constData(), 0700);
+    chmod(QFile::encodeName(open).constData(), 0777);
+    ASSERT_TRUE(QFile::link(own, link));
+    const QString fallback = PrivateTempRoot();
+    const struct {
+        QString runtime;
+        QString folder;
+    } cases[] = {
+        {own, own + "/zephkora/"},
+        {open, fallback},
+        {link, fallback},
+        {sandbox.Path() + "/missing", fallback},
+        {QStringLiteral("relative"), fallback},
+        {QString(), fallback},
+    };
+    for (const auto& c : cases) {
+        RuntimeDirScope scope(c.runtime);
+        EXPECT_EQ(UserRuntimeFolder(), c.folder) << c.runtime.toStdString();
+    }
+    // A "zephkora" folder that others may enter is not used either.
+    chmod(QFile::encodeName(own + "/zephkora").constData(), 0755);
+    RuntimeDirScope scope(own);
+    EXPECT_EQ(UserRuntimeFolder(), fallback);
 }

@@ -54,6 +54,10 @@ int main(int argc, char** argv) {
     qputenv("TMPDIR", QFile::encodeName(root.path() + "/tmp"));
     qputenv("ZEPHKORA_MACHINE_HIVE", QFile::encodeName(root.path() + "/etc/machine.reg"));
     QDir().mkpath(root.path() + "/tmp");
+    // Sockets and locks of the single-instance test go to a runtime folder of the tests' own.
+    QDir().mkpath(root.path() + "/run");
+    QFile::setPermissions(root.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root.path() + "/run"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

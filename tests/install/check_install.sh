@@ -1,0 +1,96 @@
+#!/bin/sh
+# Installs the build given as the argument into a temporary prefix, as a user would with
+# `cmake --install build --prefix ~/.local`, and checks what was installed the way the desktop
+# reads it: the program with its data folder beside it, the menu entry, the two file types in the
+# MIME database, the icons, and the desktop's choice of the program for an activity file.
+set -eu
+
+build=$1
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+share=$prefix/share
+
+fail() {
+    echo "install check: $*" >&2
+    exit 1
+}
+
+for tool in cmake desktop-file-validate update-desktop-database update-mime-database xmllint; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is missing (./setup.sh installs it)"
+done
+
+# Only the temporary prefix is searched, so nothing the machine has installed answers for us.
+export XDG_DATA_HOME="$tmp/home-data"
+export XDG_DATA_DIRS="$share"
+
+env -u DESTDIR cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
+    { cat "$tmp/install.log" >&2; fail "cmake --install failed"; }
+
+# The program, and its data folder where it looks: ../share/zephkora beside it.
+[ -x "$prefix/bin/zephkora" ] || fail "bin/zephkora is missing or not executable"
+data=$prefix/bin/../share/zephkora
+[ -d "$data/language" ] || fail "share/zephkora/language is missing"
+count=0
+for built in "$build"/data/language/*.xml; do
+    [ -e "$built" ] || continue
+    count=$((count + 1))
+    installed=$data/language/$(basename "$built")
+    cmp -s "$built" "$installed" || fail "$installed differs from the built language file"
+    # Language files are UTF-16 little-endian: "<?" is 3C 00 3F 00.
+    head=$(od -An -tx1 -N4 "$installed" | tr -d ' \n')
+    [ "$head" = "3c003f00" ] || fail "$installed is not UTF-16 little-endian (starts $head)"
+done
+[ "$count" -gt 0 ] || fail "no language files were built"
+for folder in "$build"/data/*/; do
+    name=$(basename "$folder")
+    case $name in language | desktop | udev) continue ;; esac
+    [ -d "$data/$name" ] || fail "share/zephkora/$name is missing"
+done
+
+# The menu entry.
+entry=$share/applications/zephkora.desktop
+[ -f "$entry" ] || fail "share/applications/zephkora.desktop is missing"
+report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
+[ -z "$report" ] || fail "desktop-file-validate: $report"
+grep -qx 'Exec=zephkora %f' "$entry" || fail "the entry does not start the program with the file"
+grep -qx 'Icon=zephkora' "$entry" || fail "the entry does not name the program's icon"
+
+# The file types: the package file is well-formed, and the MIME database built from it (again, to
+# see its messages) maps both endings to our types, each a kind of zip.
+package=$share/mime/packages/zephkora.xml
+xmllint --noout "$package" || fail "$package is not well-formed"
+messages=$(update-mime-database "$share/mime" 2>&1 >/dev/null) || fail "update-mime-database failed"
+[ -z "$messages" ] || fail "update-mime-database: $messages"
+for pair in "application/x-zephkora-activity zkf" "application/x-zephkora-class-record zcr"; do
+    set -- $pair
+    grep -qx "50:$1:\*.$2" "$share/mime/globs2" || fail "the MIME database has no *.$2 for $1"
+    grep -qx "$1 application/zip" "$share/mime/subclasses" || fail "$1 is not a kind of zip"
+    [ -f "$share/mime/${1%%/*}/${1#*/}.xml" ] || fail "the MIME database has no entry for $1"
+    icon=$share/icons/hicolor/scalable/mimetypes/$(echo "$1" | tr / -).svg
+    xmllint --noout "$icon" || fail "$icon is missing or not well-formed"
+done
+
+# The program's icon.
+xmllint --noout "$share/icons/hicolor/scalable/apps/zephkora.svg" ||
+    fail "share/icons/hicolor/scalable/apps/zephkora.svg is missing or not well-formed"
+
+# The desktop's table of which program opens which type, as a file manager reads it.
+update-desktop-database "$share/applications" || fail "update-desktop-database failed"
+for type in application/x-zephkora-activity application/x-zephkora-class-record; do
+    grep -q "^$type=.*zephkora.desktop" "$share/applications/mimeinfo.cache" ||
+        fail "$type is not opened with zephkora.desktop"
+done
+
+# Where GIO is there (the file managers' own library), ask it as a file manager does. It offers
+# only programs it finds on the PATH, as the installed one is under ~/.local/bin or /usr/local/bin.
+if command -v gio >/dev/null 2>&1; then
+    PATH="$prefix/bin:$PATH"
+    printf 'PK\003\004' >"$tmp/Lesson.zkf"
+    type=$(gio info -a standard::content-type "$tmp/Lesson.zkf" | sed -n 's/^ *standard::content-type: //p')
+    [ "$type" = "application/x-zephkora-activity" ] || fail "gio sees Lesson.zkf as '$type'"
+    gio mime application/x-zephkora-activity | grep -q '^Default application.*zephkora.desktop' ||
+        fail "gio opens activities with another program"
+fi
+
+echo "install check: everything in place under $prefix"
