@@ -82,6 +82,10 @@ void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target) {
     CRect r = target;
     if (voting)
         r.DeflateRect(kSessionMarginX, kSessionMarginY);
+    // The page's own selected drawing objects are framed in the background layer, which then
+    // follows every change of the selection.
+    if (m_pWall->BackgroundShowsSelection())
+        m_bRenderWall = 1;
 
     if (r != m_rcWall || m_pWall->m_buffersStale) {
         m_pWall->LayoutTiles(r);

@@ -105,14 +105,19 @@ bool CwImage::LoadPicture() {
             m_bitmap = std::make_unique<QImage>(image.convertToFormat(kPictureFormat));
             return true;
         }
-        // A missing file (a folder not yet unpacked, a moved medium) keeps its name and mode, so
-        // that a later save still refers to it; only a file that exists but does not decode is
-        // dropped.
-        if (!QFileInfo::exists(m_path))
-            return false;
+        // A missing file (a folder not yet unpacked, a moved medium) or one that does not decode
+        // (a format this system cannot read) keeps its name and mode, so that a later save still
+        // refers to it; the picture paints as none meanwhile.
+        return false;
     }
     Clear();
     return false;
+}
+
+bool CwImage::CanDraw() {
+    if (!m_bitmap && !m_path.isEmpty())
+        LoadPicture();
+    return m_bitmap != nullptr && m_aspect != AspectNone;
 }
 
 void CwImage::ResolvePath() {
@@ -367,9 +372,7 @@ void CwImage::RenderCache(const CRect& rect, bool frame, const CPictureOwner* ow
 }
 
 void CwImage::Draw(QPainter& dc, const CRect& rect, bool frame, const CPictureOwner* owner) {
-    if (!m_bitmap && !m_path.isEmpty())
-        LoadPicture();
-    if (!m_bitmap || m_aspect == AspectNone)
+    if (!CanDraw())
         return;
     if (rect.Width() <= 0 || rect.Height() <= 0)
         return;

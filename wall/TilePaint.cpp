@@ -75,11 +75,6 @@ void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImag
         if (!cache.isNull()) {
             QPainter g(&cache);
             PaintTileSide(g, t, w, h, source, sx, sy);
-            if (t->HasLink()) {
-                t->m_linkRect = CRect(r.right - 14, r.top + 2, r.right - 2, r.top + 14);
-                CopyInto(g, t->m_linkRect.left - r.left, t->m_linkRect.top - r.top, LinkSymbol(), 0, 0, 12,
-                         12);
-            }
             // The editor's selection marks go into the cache, so a selection change must invalidate
             // the tile: mode 0 marks a selected tile, mode 4 frames the selected drawing objects of
             // the side's layer (drawn just before in tile coordinates).
@@ -87,6 +82,12 @@ void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImag
                 CWallSelectionOps(*this).DrawSelectedTileMark(g, t, true);
             else if (mode == 4)
                 CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, t->GetCurrentLayer());
+            // The link symbol lies over the marks, so a selected tile's link stays visible.
+            if (t->HasLink()) {
+                t->m_linkRect = CRect(r.right - 14, r.top + 2, r.right - 2, r.top + 14);
+                CopyInto(g, t->m_linkRect.left - r.left, t->m_linkRect.top - r.top, LinkSymbol(), 0, 0, 12,
+                         12);
+            }
             g.end();
             if (blit)
                 CopyInto(target, r.left, r.top, cache, 0, 0, w, h);
@@ -127,7 +128,7 @@ void CWall::PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* sour
         }
         if (behind)
             CopyInto(g, 0, 0, *behind, bx, by, w, h);
-        if (picture->HasImage()) {
+        if (picture->CanDraw()) {
             picture->SetBackgroundColour(RGB(255, 255, 255));
             picture->Draw(g, t->m_pictureRect, false, &owner);
         }
@@ -141,7 +142,8 @@ void CWall::PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* sour
     const int gx = t->HorizontalGap();
     const int gy = t->VerticalGap();
     const int bx = gx, by = gy, bw = w - 2 * gx, bh = h - 2 * gy;
-    const bool hasPicture = picture->HasImage();
+    // A picture whose file is missing or does not decode keeps its name but paints as none.
+    const bool hasPicture = picture->CanDraw();
     const QImage* bitmap = hasPicture ? picture->GetBitmap() : nullptr;
     const int aspect = picture->GetAspectMode();
     const bool marked = t->m_marked != 0;

@@ -7,7 +7,9 @@
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/Gradients.h"
 #include "wall/SketchArea.h"
+#include "wall/SketchObject.h"
 #include "wall/TileShapes.h"
+#include "wall/WallDrawing.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -89,6 +91,14 @@ void CWall::BlitBuffer(QPainter& target, const CRect& r) const {
     target.restore();
 }
 
+bool CWall::BackgroundShowsSelection() const {
+    if (m_backgroundFramed)
+        return true;
+    const CSketchArea* own = m_sketch.get();
+    return own && std::any_of(m_selectedObjects.begin(), m_selectedObjects.end(),
+                              [own](const CSketchObject* o) { return o->m_area == own; });
+}
+
 void CWall::ReleaseBuffers() {
     for (tile* t : m_tiles)
         t->ReleaseCache();
@@ -100,7 +110,8 @@ void CWall::ReleaseBuffers() {
 void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
     if (flag == 0 && CWallHost::Instance().IsDesktopOverlay()) {
         g.fillRect(r.ToQRect(), ToQColor(kOverlayGrey));
-    } else if (m_background.HasImage()) {
+    } else if (m_background.CanDraw()) {
+        // A background picture whose file is missing or damaged leaves the wall's own colour.
         if (m_background.GetAspectMode() == CwImage::AspectFit)
             DrawGradient(g, r);
         m_background.Draw(g, r, false, nullptr);
@@ -115,7 +126,11 @@ void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
         g.save();
         m_sketch->DrawHighlights(&g, device);
         m_sketch->Draw(&g, device);
+        // The frames of the selected drawing objects of the page's own layer.
+        m_backgroundFramed = CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, m_sketch.get()) > 0;
         g.restore();
+    } else {
+        m_backgroundFramed = false;
     }
 
     if (SessionIsIdle() && (m_showGrid || m_modeGrid)) {

@@ -212,10 +212,13 @@ TEST_F(ImageTest, LoadingRules) {
     EXPECT_TRUE(image.GetFileName().isEmpty());
     EXPECT_FALSE(image.HasImage());
 
-    // A file that exists but does not decode is dropped.
+    // A file that exists but does not decode keeps its name and mode too (saved again), but
+    // nothing is drawn from it.
     EXPECT_FALSE(image.Load(FixturePath("wall/damaged.png"), CwImage::AspectFit));
-    EXPECT_FALSE(image.HasImage());
-    EXPECT_TRUE(image.GetFileName().isEmpty());
+    EXPECT_TRUE(image.HasImage());
+    EXPECT_EQ(image.GetFileName(), FixturePath("wall/damaged.png"));
+    EXPECT_FALSE(image.IsLoaded());
+    EXPECT_FALSE(image.CanDraw());
 
     // A missing file keeps its name and mode: drawn empty, saved again later.
     EXPECT_FALSE(image.Load("~missing.png", CwImage::AspectFit));
