@@ -7,6 +7,7 @@
 #include "document/DocInputHost.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/View.h"
+#include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchEdit.h"
 #include "wall/SketchHost.h"
@@ -350,12 +351,12 @@ void CZephkoraDoc::DrawRubberBand(QPainter& dc, int left, int top, int right, in
     if (!m_pWall || m_pWall->m_wallBuffer.isNull() || area.IsRectEmpty())
         return;
     const CPoint origin = m_pWall->BufferOrigin();
-    QImage piece(area.Width() + 1, area.Height() + 1, QImage::Format_ARGB32_Premultiplied);
+    QImage piece = MakeDrawingImage(area.Width() + 1, area.Height() + 1, m_pWall->PixelRatio());
     piece.fill(Qt::black);
     QPainter g(&piece);
     g.setCompositionMode(QPainter::CompositionMode_Source);
-    g.drawImage(QPoint(0, 0), m_pWall->m_wallBuffer,
-                QRect(area.left - origin.x, area.top - origin.y, area.Width() + 1, area.Height() + 1));
+    DrawImagePart(g, QPointF(0, 0), m_pWall->m_wallBuffer,
+                  QRectF(area.left - origin.x, area.top - origin.y, area.Width() + 1, area.Height() + 1));
     g.setCompositionMode(QPainter::CompositionMode_SourceOver);
     g.translate(-area.left, -area.top);
     g.setPen(QPen(Qt::black, 1, Qt::DotLine));

@@ -1,6 +1,7 @@
 #include "wall/Animation.h"
 
 #include "platform/drawing/Fonts.h"
+#include "wall/PixelRatio.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -19,7 +20,7 @@ void Copy(QPainter& dc, int x, int y, const QImage& source, int sx, int sy, int 
         return;
     dc.save();
     dc.setCompositionMode(QPainter::CompositionMode_Source);
-    dc.drawImage(QRect(x, y, w, h), source, QRect(sx, sy, w, h));
+    DrawImagePart(dc, QRectF(x, y, w, h), source, QRectF(sx, sy, w, h));
     dc.restore();
 }
 
@@ -31,7 +32,7 @@ void Stretch(QPainter& dc, const QRect& target, const QImage& source, const QRec
     dc.save();
     dc.setCompositionMode(QPainter::CompositionMode_Source);
     dc.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    dc.drawImage(QRectF(target), source, QRectF(from));
+    DrawImagePart(dc, QRectF(target), source, QRectF(from));
     dc.restore();
 }
 
@@ -91,7 +92,7 @@ CAnimHide::CAnimHide(QPainter& dc, CWall* wall, tile* t) : CAnimation(wall, t, k
     RenderSide(dc, true, marked);
     RenderSide(dc, false, marked);
     if (m_width > 0 && m_height > 0)
-        m_buffer = MakeDrawingImage(m_width, m_height);
+        m_buffer = MakeDrawingImage(m_width, m_height, wall ? wall->PixelRatio() : 1.0);
 }
 
 bool CAnimHide::Step(QPainter& dc) {

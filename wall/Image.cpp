@@ -3,6 +3,7 @@
 #include "platform/Colour.h"
 #include "platform/Paths.h"
 #include "platform/drawing/ImageFill.h"
+#include "wall/PixelRatio.h"
 
 #include <QClipboard>
 #include <QColorSpace>
@@ -327,17 +328,19 @@ CwImage::Placement CwImage::PlaceFill(int pictureWidth, int pictureHeight, int w
     return p;
 }
 
-void CwImage::RenderCache(const CRect& rect, bool frame, const CPictureOwner* owner) {
+void CwImage::RenderCache(const CRect& rect, bool frame, const CPictureOwner* owner, qreal ratio) {
     const int w = rect.Width(), h = rect.Height();
     if (!owner || !owner->shown)
         m_background = 0xFFFFFF;
     else
         m_background = owner->marked ? owner->markedFill : owner->faceFill;
 
-    m_cache = QImage(w, h, kPictureFormat);
+    // At the pixel ratio of the surface it is drawn on, so a scaled screen shows it sharp.
+    m_cache = QImage(qCeil(w * ratio), qCeil(h * ratio), kPictureFormat);
     m_cacheRect = rect;
     if (m_cache.isNull())
         return;
+    m_cache.setDevicePixelRatio(ratio);
     m_cache.fill(ToQColor(m_background));
 
     QPainter g(&m_cache);
@@ -376,8 +379,9 @@ void CwImage::Draw(QPainter& dc, const CRect& rect, bool frame, const CPictureOw
         return;
     if (rect.Width() <= 0 || rect.Height() <= 0)
         return;
-    if (rect != m_cacheRect)
-        RenderCache(rect, frame, owner);
+    const qreal ratio = PainterPixelRatio(dc);
+    if (rect != m_cacheRect || m_cache.devicePixelRatio() != ratio)
+        RenderCache(rect, frame, owner, ratio);
     if (m_cache.isNull())
         return;
 
@@ -386,7 +390,8 @@ void CwImage::Draw(QPainter& dc, const CRect& rect, bool frame, const CPictureOw
     dc.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_aspect == AspectFit) {
         const Placement p = PlaceFit(m_bitmap->width(), m_bitmap->height(), rect.Width(), rect.Height());
-        dc.drawImage(QPoint(rect.left + p.x, rect.top + p.y), m_cache, QRect(p.x, p.y, p.width, p.height));
+        DrawImagePart(dc, QPointF(rect.left + p.x, rect.top + p.y), m_cache,
+                      QRectF(p.x, p.y, p.width, p.height));
     } else {
         dc.drawImage(QPoint(rect.left, rect.top), m_cache);
     }

@@ -127,7 +127,7 @@ public:
 
 private:
     void MarkStale() { m_cacheRect.SetRectEmpty(); }
-    void RenderCache(const CRect& rect, bool frame, const CPictureOwner* owner);
+    void RenderCache(const CRect& rect, bool frame, const CPictureOwner* owner, qreal ratio);
     bool WriteJpegToNewFile(const QString& folder, const QString& prefix, int* counter, int quality);
 
     int32_t m_aspect = AspectNone;

@@ -7,6 +7,7 @@
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/Gradients.h"
 #include "platform/drawing/TextFormat.h"
+#include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"
 #include "wall/TileShapes.h"
 #include "wall/WallDrawing.h"
@@ -26,10 +27,11 @@ QColor Colour(const CColour& c) {
     return QColor(c.GetRed(), c.GetGreen(), c.GetBlue(), c.GetAlpha());
 }
 
+// A block copy in logical pixels, whatever the pixel ratios of the two pictures.
 void CopyInto(QPainter& g, int x, int y, const QImage& source, int sx, int sy, int w, int h) {
     g.save();
     g.setCompositionMode(QPainter::CompositionMode_Source);
-    g.drawImage(QRect(x, y, w, h), source, QRect(sx, sy, w, h));
+    DrawImagePart(g, QRectF(x, y, w, h), source, QRectF(sx, sy, w, h));
     g.restore();
 }
 
@@ -69,7 +71,7 @@ void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImag
             CopyInto(target, r.left, r.top, cache, 0, 0, w, h);
     } else {
         if (w > 0 && h > 0)
-            cache = MakeDrawingImage(w, h);
+            cache = MakeDrawingImage(w, h, m_pixelRatio);
         else
             cache = QImage();
         if (!cache.isNull()) {

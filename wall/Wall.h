@@ -124,7 +124,10 @@ public:
     // --- rendering: background layer and buffers (wall/WallRender.cpp) ---
     // Both buffers at the rectangle's size; the wall layer filled black (overlay grey in overlay
     // mode). Buffer pixel (0, 0) is the rectangle's top-left corner.
-    void CreateBuffers(const CRect& r);
+    // The buffers hold ratio device pixels per logical pixel (the screen's device pixel ratio);
+    // tile renders follow the same ratio.
+    void CreateBuffers(const CRect& r, qreal ratio = 1.0);
+    qreal PixelRatio() const { return m_pixelRatio; }
     void RenderToDC(const CRect& r, int flag);
     void BlitBuffer(QPainter& target, const CRect& r) const;
     void ReleaseBuffers();
@@ -222,4 +225,5 @@ private:
     std::vector<std::unique_ptr<tile>> m_tileStore;
     CPoint m_bufferOrigin;
     bool m_backgroundFramed = false; // the background buffer holds selection frames
+    qreal m_pixelRatio = 1.0;
 };

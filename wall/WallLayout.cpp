@@ -5,6 +5,7 @@
 
 #include "app/ZephkoraApp.h"
 #include "games/Chip.h"
+#include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"
 
 #include <QPainter>
@@ -149,15 +150,16 @@ int CWall::RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, int m
         CRect tr = t->m_rect;
         if (framed) {
             tr.InflateRect(kTileFrameReach, kTileFrameReach);
-            const CRect buffer(m_bufferOrigin.x, m_bufferOrigin.y, m_bufferOrigin.x + m_wallBuffer.width(),
-                               m_bufferOrigin.y + m_wallBuffer.height());
+            const QSize size = LogicalSize(m_wallBuffer);
+            const CRect buffer(m_bufferOrigin.x, m_bufferOrigin.y, m_bufferOrigin.x + size.width(),
+                               m_bufferOrigin.y + size.height());
             const CRect wanted = tr;
             tr.IntersectRect(wanted, buffer);
         }
         dc.save();
         dc.setCompositionMode(QPainter::CompositionMode_Source);
-        dc.drawImage(QPoint(tr.left, tr.top), m_wallBuffer,
-                     QRect(tr.left - m_bufferOrigin.x, tr.top - m_bufferOrigin.y, tr.Width(), tr.Height()));
+        DrawImagePart(dc, QPointF(tr.left, tr.top), m_wallBuffer,
+                      QRectF(tr.left - m_bufferOrigin.x, tr.top - m_bufferOrigin.y, tr.Width(), tr.Height()));
         dc.restore();
     }
     return 1;

@@ -6,6 +6,7 @@
 #include "platform/Colour.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/Gradients.h"
+#include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"
 #include "wall/TileShapes.h"
@@ -61,12 +62,18 @@ CRect CWall::CellRect(const CRect& rect, int n, int r) const {
                  H * (r + 1) / R + rect.top);
 }
 
-void CWall::CreateBuffers(const CRect& r) {
+void CWall::CreateBuffers(const CRect& r, qreal ratio) {
     const int w = std::max(0, int(r.Width()));
     const int h = std::max(0, int(r.Height()));
     m_bufferOrigin = r.TopLeft();
-    m_backgroundBuffer = MakeDrawingImage(w, h);
-    m_wallBuffer = MakeDrawingImage(w, h);
+    if (m_pixelRatio != ratio) {
+        // The tiles' renders are made again at the new ratio.
+        for (tile* t : m_tiles)
+            t->ReleaseCache();
+    }
+    m_pixelRatio = ratio > 0 ? ratio : 1.0;
+    m_backgroundBuffer = MakeDrawingImage(w, h, m_pixelRatio);
+    m_wallBuffer = MakeDrawingImage(w, h, m_pixelRatio);
     const QColor fill = CWallHost::Instance().IsDesktopOverlay() ? ToQColor(kOverlayGrey) : QColor(Qt::black);
     m_backgroundBuffer.fill(Qt::black);
     m_wallBuffer.fill(fill);
@@ -86,8 +93,8 @@ void CWall::BlitBuffer(QPainter& target, const CRect& r) const {
         return;
     target.save();
     target.setCompositionMode(QPainter::CompositionMode_Source);
-    target.drawImage(QPoint(r.left, r.top), m_backgroundBuffer,
-                     QRect(r.left - m_bufferOrigin.x, r.top - m_bufferOrigin.y, r.Width(), r.Height()));
+    DrawImagePart(target, QPointF(r.left, r.top), m_backgroundBuffer,
+                  QRectF(r.left - m_bufferOrigin.x, r.top - m_bufferOrigin.y, r.Width(), r.Height()));
     target.restore();
 }
 

@@ -203,4 +203,68 @@ TEST_F(PageDrawing, TheBannerFadesInStaysAndFadesOut) {
     app->session.SetMode(0);
 }
 
+// 2 x 2 blocks of device pixels whose four pixels are not all alike: a page drawn at ratio 1 and
+// blown up has none; one drawn at the device's own ratio has them along every slanted edge and
+// every letter.
+int FineBlocks(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y + 1 < image.height(); y += 2)
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb a = image.pixel(x, y);
+            if (image.pixel(x + 1, y) != a || image.pixel(x, y + 1) != a || image.pixel(x + 1, y + 1) != a)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(PageDrawing, AtDevicePixelRatioTwoThePageHasTwiceThePixelsAndSharpEdges) {
+    CZephkoraDoc doc;
+    Fill(doc);
+    auto ellipse = std::make_unique<CSketchEllipse>(doc.m_pWall->m_sketch.get(), 420.0f, 420.0f);
+    ellipse->Resize(700, 560);
+    ellipse->SetFillColour(0x0000FF);
+    ellipse->RecalcBounds();
+    doc.m_pWall->m_sketch->AddObject(std::move(ellipse));
+    const CRect view(0, 0, 800, 600);
+
+    QImage single(800, 600, QImage::Format_ARGB32_Premultiplied);
+    single.fill(Qt::black);
+    {
+        QPainter p(&single);
+        doc.DrawPage(p, view);
+    }
+    QImage twice(1600, 1200, QImage::Format_ARGB32_Premultiplied);
+    twice.setDevicePixelRatio(2);
+    twice.fill(Qt::black);
+    {
+        QPainter p(&twice);
+        doc.DrawPage(p, view);
+    }
+    // The page is laid out in the same logical pixels, its buffers hold the device's pixels.
+    EXPECT_EQ(doc.m_rcWall, view);
+    EXPECT_EQ(doc.m_pWall->m_wallBuffer.size(), QSize(1600, 1200));
+    EXPECT_EQ(doc.m_pWall->GetTile(0)->m_rect, CRect(100, 100, 300, 300));
+
+    // Flat areas show the same colours: the page, a tile's face below its text, the ellipse.
+    const QPoint flat[] = {{5, 5}, {790, 590}, {200, 280}, {560, 490}};
+    for (const QPoint& at : flat) {
+        const QColor a = single.pixelColor(at), b = twice.pixelColor(at * 2);
+        EXPECT_LE(
+            std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 6)
+            << at.x() << "," << at.y() << " " << a.name().toStdString() << " " << b.name().toStdString();
+    }
+    // A tile's vertical edge lies between the same two device pixels as the logical edge.
+    EXPECT_EQ(twice.pixelColor(2 * 100 - 1, 2 * 280), single.pixelColor(99, 280));
+    // Edges and letters are drawn at the device's resolution, not blown up.
+    EXPECT_EQ(FineBlocks(single.scaled(1600, 1200)), 0);
+    EXPECT_GT(FineBlocks(twice), 300);
+
+    // Back on a plain screen the page is drawn at ratio 1 again.
+    {
+        QPainter p(&single);
+        doc.DrawPage(p, view);
+    }
+    EXPECT_EQ(doc.m_pWall->m_wallBuffer.size(), QSize(800, 600));
+}
+
 } // namespace
