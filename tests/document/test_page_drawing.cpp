@@ -2,6 +2,8 @@
 
 #include "wall/Animation.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace {
@@ -265,6 +267,62 @@ TEST_F(PageDrawing, AtDevicePixelRatioTwoThePageHasTwiceThePixelsAndSharpEdges) 
         doc.DrawPage(p, view);
     }
     EXPECT_EQ(doc.m_pWall->m_wallBuffer.size(), QSize(800, 600));
+}
+
+// A tile picture whose file went missing, and one whose file does not decode, keep their
+// references through a save and an open, and the page shows those tiles as tiles without a picture.
+TEST_F(PageDrawing, PicturesThatCannotBeLoadedAreSavedAgainAndPaintAsNone) {
+    const QString media = Folder("media");
+    const QString gone = WritePicture(media + "/gone.png", 60, 40, false, "PNG");
+    const QString damaged = media + "/damaged.png";
+    ASSERT_TRUE(QFile::copy(FixturePath("wall/damaged.png"), damaged));
+
+    auto doc = std::make_unique<CZephkoraDoc>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    CWall* wall = doc->m_pWall;
+    wall->m_columns = 4;
+    wall->m_rows = 2;
+    tile* plain = wall->AddTile(0, 0, 1, 1);
+    tile* missing = wall->AddTile(1, 0, 1, 1);
+    tile* broken = wall->AddTile(2, 0, 1, 1);
+    for (tile* t : {plain, missing, broken}) {
+        t->m_shape = 3;
+        t->m_faceFill.SetRGB(40, 160, 90);
+        t->m_faceText = QStringLiteral("Hi");
+        t->UpdateShades();
+    }
+    ASSERT_TRUE(missing->m_facePicture.LoadFile(gone));
+    missing->m_facePicture.Unload();
+    ASSERT_TRUE(QFile::remove(gone));
+    broken->m_facePicture.LoadFile(damaged);
+    ASSERT_TRUE(broken->m_facePicture.HasImage());
+
+    chosenPath = Folder("out") + "/Lost.zkf";
+    doc->OnFileSaveAs();
+    ASSERT_TRUE(QFileInfo::exists(chosenPath)) << messages.join('|').toStdString();
+    doc.reset();
+
+    auto back = std::make_unique<CZephkoraDoc>();
+    ASSERT_TRUE(back->OnOpenDocument(chosenPath));
+    CWall* page = back->m_pWall;
+    ASSERT_EQ(page->GetTileCount(), 3);
+    for (int i : {1, 2}) {
+        const CwImage& picture = page->GetTile(i)->m_facePicture;
+        EXPECT_TRUE(picture.HasImage()) << i;
+        EXPECT_FALSE(picture.GetFileName().isEmpty()) << i;
+    }
+    QImage screen(400, 200, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::black);
+    {
+        QPainter p(&screen);
+        back->DrawPage(p, CRect(0, 0, 400, 200));
+    }
+    // Each of the two looks exactly like the tile without a picture beside it.
+    for (int i : {1, 2}) {
+        const CRect r = page->GetTile(i)->m_rect;
+        const CRect model = page->GetTile(0)->m_rect;
+        EXPECT_TRUE(screen.copy(r.ToQRect()) == screen.copy(model.ToQRect())) << i;
+    }
 }
 
 } // namespace
