@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -240,6 +241,26 @@ TEST_F(ImageTest, LoadingRules) {
     }
     EXPECT_TRUE(image.IsLoaded());
     EXPECT_TRUE(Near(At(target, 10, 30), kRed));
+}
+
+// Pictures from scanners and web pages: the image format plug-ins that setup installs read them.
+TEST_F(ImageTest, TiffAndWebpPicturesLoad) {
+    for (const char* format : {"tiff", "webp"}) {
+        const QString path = folder + "~scan." + format;
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(QColor(200, 30, 60));
+        QImageWriter writer(path, format);
+        writer.setQuality(100);
+        ASSERT_TRUE(writer.write(picture)) << format << ": " << writer.errorString().toStdString()
+                                           << " (./setup.sh installs the image format plug-ins)";
+        CwImage image;
+        EXPECT_TRUE(image.Load(path, CwImage::AspectStretch)) << format;
+        EXPECT_EQ(image.GetWidth(), 30) << format;
+        ASSERT_TRUE(image.IsLoaded()) << format;
+        const QColor c = image.GetBitmap()->pixelColor(15, 10);
+        EXPECT_NEAR(c.red(), 200, 8) << format;
+        EXPECT_NEAR(c.green(), 30, 8) << format;
+    }
 }
 
 TEST_F(ImageTest, CopySaveReloadAndBitmaps) {
