@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-serialport-dev
+  qt6-image-formats-plugins
   libqt6opengl6-dev libgl-dev
   zlib1g-dev libminizip-dev libhidapi-dev libcurl4-openssl-dev
   qtkeychain-qt6-dev libxlsxwriter-dev

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/framework/View.h"
 #include "wall/Animation.h"
+#include "wall/PixelRatio.h"
 #include "wall/Wall.h"
 
 #include <QFont>
@@ -38,7 +39,7 @@ void CopyRect(QImage& target, const QImage& source, const CRect& r) {
         return;
     QPainter p(&target);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(r.left, r.top), source, r.ToQRect());
+    DrawImagePart(p, QPointF(r.left, r.top), source, QRectF(r.ToQRect()));
 }
 
 void Present(QPainter& dc, const QImage& frame, const CRect& r) {
@@ -46,7 +47,7 @@ void Present(QPainter& dc, const QImage& frame, const CRect& r) {
         return;
     dc.save();
     dc.setCompositionMode(QPainter::CompositionMode_Source);
-    dc.drawImage(QPoint(r.left, r.top), frame, r.ToQRect());
+    DrawImagePart(dc, QPointF(r.left, r.top), frame, QRectF(r.ToQRect()));
     dc.restore();
 }
 
@@ -82,16 +83,22 @@ void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target) {
     CRect r = target;
     if (voting)
         r.DeflateRect(kSessionMarginX, kSessionMarginY);
+    // The page's own selected drawing objects are framed in the background layer, which then
+    // follows every change of the selection.
+    if (m_pWall->BackgroundShowsSelection())
+        m_bRenderWall = 1;
 
-    if (r != m_rcWall || m_pWall->m_buffersStale) {
+    // The buffers follow the pixel ratio of what the page is drawn on (a scaled screen).
+    const qreal ratio = PainterPixelRatio(dc);
+    if (r != m_rcWall || m_pWall->m_buffersStale || ratio != m_pWall->PixelRatio()) {
         m_pWall->LayoutTiles(r);
         m_pWall->InvalidateTiles();
         m_rcWall = r;
         m_rcView = target;
         m_pWall->ScaleTileFonts(m_rcWall);
-        m_pWall->CreateBuffers(m_rcView);
-        m_bmpFrame = QImage(std::max(0, int(m_rcView.Width())), std::max(0, int(m_rcView.Height())),
-                            QImage::Format_ARGB32_Premultiplied);
+        m_pWall->CreateBuffers(m_rcView, ratio);
+        m_bmpFrame =
+            MakeDrawingImage(std::max(0, int(m_rcView.Width())), std::max(0, int(m_rcView.Height())), ratio);
         m_bRenderWall = 1;
         RenderWallIfNeeded();
         m_bRelaid = 1;
@@ -325,9 +332,10 @@ void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
     }
 
     if (full) {
-        Present(dc, m_bmpFrame,
-                CRect(m_rcView.left, m_rcView.top, m_rcView.left + m_bmpFrame.width(),
-                      m_rcView.top + m_bmpFrame.height()));
+        const QSize size = LogicalSize(m_bmpFrame);
+        Present(
+            dc, m_bmpFrame,
+            CRect(m_rcView.left, m_rcView.top, m_rcView.left + size.width(), m_rcView.top + size.height()));
     } else {
         for (const CRect& r : std::as_const(m_presentRects))
             Present(dc, m_bmpFrame, r);

@@ -204,7 +204,7 @@ void CZephkoraDoc::OnSetCursor(int x, int y) {
             code =
                 m_nGrabHandle > 0 ? m_nGrabHandle : CWallDrawingOps(*m_pWall).HitTestSelectionHandles(x, y);
         if (code == 0 && m_pWall->GetSingleSelectedTile() && m_pEditLayer)
-            code = HitTestRectHandle(x, y);
+            code = HitTestRectHandle(m_pWall->GetSingleSelectedTile()->m_rect, x, y);
         switch (code) {
         case 0:
             SetModeCursor(CursorArrow);

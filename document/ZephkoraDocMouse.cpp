@@ -10,6 +10,7 @@
 #include "games/Interactive.h"
 #include "platform/framework/View.h"
 #include "wall/Animation.h"
+#include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"
 #include "wall/Wall.h"
 #include "wall/WallDrawing.h"
@@ -343,8 +344,8 @@ void CZephkoraDoc::DragTileMove(QPainter& dc, int x, int y) {
     if (m_bDragPending) {
         // First step: a snapshot of the page with the tile left out (object select) or washed
         // out (the other modes), over which the tile then follows the pointer.
-        m_bmpTool = QImage(std::max(1, int(m_rcView.Width())), std::max(1, int(m_rcView.Height())),
-                           QImage::Format_ARGB32_Premultiplied);
+        m_bmpTool = MakeDrawingImage(std::max(1, int(m_rcView.Width())), std::max(1, int(m_rcView.Height())),
+                                     m_pWall->PixelRatio());
         m_bmpTool.fill(Qt::black);
         const int mode = m_nMode;
         m_nMode = -1;
@@ -387,14 +388,14 @@ void CZephkoraDoc::DragTileMove(QPainter& dc, int x, int y) {
     area.UnionRect(before, moved);
     area.InflateRect(margin, margin);
     if (!area.IsRectEmpty() && !m_bmpTool.isNull()) {
-        QImage piece(area.Width(), area.Height(), QImage::Format_ARGB32_Premultiplied);
+        QImage piece = MakeDrawingImage(area.Width(), area.Height(), m_pWall->PixelRatio());
         piece.fill(Qt::black);
         {
             QPainter g(&piece);
             g.setCompositionMode(QPainter::CompositionMode_Source);
-            g.drawImage(
-                QPoint(0, 0), m_bmpTool,
-                QRect(area.left - m_rcView.left, area.top - m_rcView.top, area.Width(), area.Height()));
+            DrawImagePart(
+                g, QPointF(0, 0), m_bmpTool,
+                QRectF(area.left - m_rcView.left, area.top - m_rcView.top, area.Width(), area.Height()));
             g.setCompositionMode(QPainter::CompositionMode_SourceOver);
             g.translate(-area.left, -area.top);
             const CRect kept = t->m_rect;

@@ -2,9 +2,12 @@
 // press, the eraser, text tiles dragged out over free cells, the camera's rubber band, and object
 // select with its handles on drawing objects and on the selected tile.
 
+#include "app/ZephkoraApp.h"
 #include "document/DocHost.h"
 #include "document/DocInputHost.h"
 #include "document/ZephkoraDoc.h"
+#include "platform/framework/View.h"
+#include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchEdit.h"
 #include "wall/SketchHost.h"
@@ -15,6 +18,8 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPixmap>
+#include <QWidget>
 #include <cstdlib>
 
 namespace {
@@ -58,6 +63,22 @@ bool CellsFree(const CWall& wall, int left, int top, int width, int height, cons
     return true;
 }
 
+// Where the screen cannot be copied (a session that keeps other programs' pixels to itself), the
+// camera takes what this program shows: its own window renders itself.
+QImage GrabOwnWindow(CView* view, const CRect& screenRect) {
+    QWidget* window = view ? view->window() : nullptr;
+    if (!window)
+        return QImage();
+    const QPoint topLeft = window->mapFromGlobal(QPoint(screenRect.left, screenRect.top));
+    const QPixmap shot = window->grab(QRect(topLeft, QSize(screenRect.Width(), screenRect.Height())));
+    if (shot.isNull())
+        return QImage();
+    if (CZephkoraApp* app = CZephkoraApp::Instance())
+        app->WriteLogOnce(QStringLiteral("Camera: the screen cannot be copied in this session; pictures are "
+                                         "taken from the program's own window"));
+    return shot.toImage();
+}
+
 } // namespace
 
 // --- press ---
@@ -98,7 +119,7 @@ void CZephkoraDoc::ToolPress(QPainter& dc, int x, int y, tile* t) {
     case ModeObjectSelect: {
         tile* single = wall.GetSingleSelectedTile();
         if (single && m_pEditLayer) {
-            m_nTileHandle = TileHandleFromRectHandle(HitTestRectHandle(x, y));
+            m_nTileHandle = TileHandleFromRectHandle(HitTestRectHandle(single->m_rect, x, y));
             m_pHandleTile = single;
             if (m_nTileHandle != 0) {
                 m_bDragPending = 1;
@@ -330,12 +351,12 @@ void CZephkoraDoc::DrawRubberBand(QPainter& dc, int left, int top, int right, in
     if (!m_pWall || m_pWall->m_wallBuffer.isNull() || area.IsRectEmpty())
         return;
     const CPoint origin = m_pWall->BufferOrigin();
-    QImage piece(area.Width() + 1, area.Height() + 1, QImage::Format_ARGB32_Premultiplied);
+    QImage piece = MakeDrawingImage(area.Width() + 1, area.Height() + 1, m_pWall->PixelRatio());
     piece.fill(Qt::black);
     QPainter g(&piece);
     g.setCompositionMode(QPainter::CompositionMode_Source);
-    g.drawImage(QPoint(0, 0), m_pWall->m_wallBuffer,
-                QRect(area.left - origin.x, area.top - origin.y, area.Width() + 1, area.Height() + 1));
+    DrawImagePart(g, QPointF(0, 0), m_pWall->m_wallBuffer,
+                  QRectF(area.left - origin.x, area.top - origin.y, area.Width() + 1, area.Height() + 1));
     g.setCompositionMode(QPainter::CompositionMode_SourceOver);
     g.translate(-area.left, -area.top);
     g.setPen(QPen(Qt::black, 1, Qt::DotLine));
@@ -407,8 +428,9 @@ bool CZephkoraDoc::RubberBandRelease(QPainter& dc) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const CPoint a = ToScreen(band.left, band.top), b = ToScreen(band.right, band.bottom);
         const CPoint c = ToScreen(m_rcWall.left, m_rcWall.top), d = ToScreen(m_rcWall.right, m_rcWall.bottom);
-        CSketchImage* picture =
-            CWallDrawingOps(wall).CaptureCameraPicture(CRect(a.x, a.y, b.x, b.y), CRect(c.x, c.y, d.x, d.y));
+        CSketchImage* picture = CWallDrawingOps(wall).CaptureCameraPicture(
+            CRect(a.x, a.y, b.x, b.y), CRect(c.x, c.y, d.x, d.y),
+            [this](const CRect& r) { return GrabOwnWindow(GetFirstView(), r); });
         QGuiApplication::restoreOverrideCursor();
         if (picture) {
             PlayTileSound(kCameraSound, nullptr);

@@ -22,6 +22,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QtMath>
 #include <optional>
 
 namespace {
@@ -69,6 +70,7 @@ CZephkoraView::ClientDC::ClientDC(CZephkoraView& view) : m_view(view) {
     // this DC is open paints the same pixels, as window DCs of one window do.
     QImage& s = m_view.m_surface;
     m_alias = QImage(s.bits(), s.width(), s.height(), s.bytesPerLine(), s.format());
+    m_alias.setDevicePixelRatio(s.devicePixelRatio());
     m_painter.begin(&m_alias);
 }
 
@@ -210,6 +212,19 @@ bool CZephkoraView::IsActiveDocumentView() const {
 }
 
 void CZephkoraView::UpdateStatusPanes() {
+    if (m_bPainting) {
+        if (!m_bStatusPending) {
+            m_bStatusPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_bStatusPending = false;
+                    UpdateStatusPanes();
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
     if (!IsActiveDocumentView())
         return;
     CZephkoraDoc* doc = GetDocument();
@@ -453,10 +468,18 @@ void CZephkoraView::StepAnimations() {
 // --- painting ---
 
 bool CZephkoraView::EnsureSurface() {
+    // The surface holds the screen's device pixels (its pixel ratio on a scaled screen), so the
+    // page is drawn sharp there; drawing on it uses logical pixels all the same.
     const QSize size(std::max(1, width()), std::max(1, height()));
-    if (m_surface.size() == size)
+    qreal ratio = devicePixelRatio();
+    if (!(ratio > 0))
+        ratio = 1.0;
+    if (!m_surface.isNull() && m_surface.deviceIndependentSize().toSize() == size &&
+        m_surface.devicePixelRatio() == ratio)
         return false;
-    m_surface = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_surface = QImage(qCeil(size.width() * ratio), qCeil(size.height() * ratio),
+                       QImage::Format_ARGB32_Premultiplied);
+    m_surface.setDevicePixelRatio(ratio);
     m_surface.fill(QColor(196, 202, 217));
     return true;
 }
@@ -474,7 +497,9 @@ void CZephkoraView::paintEvent(QPaintEvent*) {
     const bool remade = m_nActiveDCs == 0 && EnsureSurface();
     if (!m_bPresentOnly || remade) {
         QPainter dc(&m_surface);
+        m_bPainting = true;
         OnDraw(dc);
+        m_bPainting = false;
     }
     QPainter screen(this);
     screen.setCompositionMode(QPainter::CompositionMode_Source);

@@ -117,5 +117,9 @@ private:
     QImage m_surface;
     int m_nActiveDCs = 0;
     bool m_bPresentOnly = false;
+    // Inside the paint event: the status panes are brought up to date just after it, since
+    // repainting other widgets from inside it breaks the window's scaled backing store.
+    bool m_bPainting = false;
+    bool m_bStatusPending = false;
     bool m_bDropTargetRegistered = false;
 };

@@ -1,6 +1,7 @@
 #include "wall/Animation.h"
 
 #include "platform/drawing/Fonts.h"
+#include "wall/PixelRatio.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -19,7 +20,7 @@ void Copy(QPainter& dc, int x, int y, const QImage& source, int sx, int sy, int 
         return;
     dc.save();
     dc.setCompositionMode(QPainter::CompositionMode_Source);
-    dc.drawImage(QRect(x, y, w, h), source, QRect(sx, sy, w, h));
+    DrawImagePart(dc, QRectF(x, y, w, h), source, QRectF(sx, sy, w, h));
     dc.restore();
 }
 
@@ -31,7 +32,7 @@ void Stretch(QPainter& dc, const QRect& target, const QImage& source, const QRec
     dc.save();
     dc.setCompositionMode(QPainter::CompositionMode_Source);
     dc.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    dc.drawImage(QRectF(target), source, QRectF(from));
+    DrawImagePart(dc, QRectF(target), source, QRectF(from));
     dc.restore();
 }
 
@@ -91,7 +92,7 @@ CAnimHide::CAnimHide(QPainter& dc, CWall* wall, tile* t) : CAnimation(wall, t, k
     RenderSide(dc, true, marked);
     RenderSide(dc, false, marked);
     if (m_width > 0 && m_height > 0)
-        m_buffer = MakeDrawingImage(m_width, m_height);
+        m_buffer = MakeDrawingImage(m_width, m_height, wall ? wall->PixelRatio() : 1.0);
 }
 
 bool CAnimHide::Step(QPainter& dc) {
@@ -127,8 +128,9 @@ bool CAnimShow::Step(QPainter& dc) {
         const float g = 1 - q * q;
         const int dx = int(m_width * g / 2);
         const int dy = int(m_height * g / 2);
+        // The inner area of the face starts at the gap offset of its cache, as in the painter.
         Stretch(dc, QRect((m_left + m_right) / 2 - dx, (m_top + m_bottom) / 2 - dy, 2 * dx, 2 * dy),
-                FaceSideCache(), QRect(0, 0, m_width, m_height));
+                FaceSideCache(), QRect(GapX(), GapY(), m_width, m_height));
     }
     return n <= 0;
 }
@@ -136,14 +138,15 @@ bool CAnimShow::Step(QPainter& dc) {
 namespace {
 
 // One frame of the door animation: the two halves of the face side at the edges, each doors wide,
-// and the cover between them, coverWidth wide.
+// and the cover between them, coverWidth wide. The sides' inner areas start at the tile's gap
+// offset (gx, gy) inside their caches.
 void DrawDoors(QPainter& dc, const tile* t, const QImage& face, int left, int right, int top, int W, int H,
-               int leftDoor, int rightDoorLeft, int rightDoor, int coverSource, int coverLeft,
-               int coverWidth) {
+               int leftDoor, int rightDoorLeft, int rightDoor, int coverSource, int coverLeft, int coverWidth,
+               int gx, int gy) {
     const int half = W / 2;
-    Stretch(dc, QRect(left, top, leftDoor, H), face, QRect(0, 0, half, H));
-    Stretch(dc, QRect(rightDoorLeft, top, rightDoor, H), face, QRect(half, 0, half, H));
-    Copy(dc, coverLeft, top, t->m_coverCache, coverSource, 0, coverWidth, H);
+    Stretch(dc, QRect(left, top, leftDoor, H), face, QRect(gx, gy, half, H));
+    Stretch(dc, QRect(rightDoorLeft, top, rightDoor, H), face, QRect(gx + half, gy, half, H));
+    Copy(dc, coverLeft, top, t->m_coverCache, gx + coverSource, gy, coverWidth, H);
     Q_UNUSED(right);
 }
 
@@ -165,7 +168,7 @@ bool CAnimPeek::Step(QPainter& dc) {
         return n <= 0;
     const QImage& face = FaceSideCache();
     if (n <= 0) {
-        Copy(dc, m_left, m_top, face, 0, 0, m_width, m_height);
+        Copy(dc, m_left, m_top, face, GapX(), GapY(), m_width, m_height);
         return true;
     }
     const float d = float(std::abs(30 - n)) / 20 - 0.5f;
@@ -173,8 +176,8 @@ bool CAnimPeek::Step(QPainter& dc) {
     const float g = 1 - r;
     const int half = m_width / 2;
     DrawDoors(dc, m_tile, face, m_left, m_right, m_top, m_width, m_height, int(half * r),
-              int(m_right - half * r), int(r * half), int(r * half), int(m_left + half * r),
-              int(m_width * g));
+              int(m_right - half * r), int(r * half), int(r * half), int(m_left + half * r), int(m_width * g),
+              GapX(), GapY());
     return false;
 }
 
@@ -197,7 +200,7 @@ bool CAnimReversePeek::Step(QPainter& dc) {
         const int half = m_width / 2;
         DrawDoors(dc, m_tile, FaceSideCache(), m_left, m_right, m_top, m_width, m_height, int(half * g + 1),
                   int(m_right - half * g), int(g * half), int(g * half), int(m_left + half * g),
-                  int(m_width * r));
+                  int(m_width * r), GapX(), GapY());
     }
     return n <= 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/Colour.h"
 #include "platform/Paths.h"
 #include "platform/drawing/ImageFill.h"
+#include "wall/PixelRatio.h"
 
 #include <QClipboard>
 #include <QColorSpace>
@@ -105,14 +106,19 @@ bool CwImage::LoadPicture() {
             m_bitmap = std::make_unique<QImage>(image.convertToFormat(kPictureFormat));
             return true;
         }
-        // A missing file (a folder not yet unpacked, a moved medium) keeps its name and mode, so
-        // that a later save still refers to it; only a file that exists but does not decode is
-        // dropped.
-        if (!QFileInfo::exists(m_path))
-            return false;
+        // A missing file (a folder not yet unpacked, a moved medium) or one that does not decode
+        // (a format this system cannot read) keeps its name and mode, so that a later save still
+        // refers to it; the picture paints as none meanwhile.
+        return false;
     }
     Clear();
     return false;
+}
+
+bool CwImage::CanDraw() {
+    if (!m_bitmap && !m_path.isEmpty())
+        LoadPicture();
+    return m_bitmap != nullptr && m_aspect != AspectNone;
 }
 
 void CwImage::ResolvePath() {
@@ -322,17 +328,19 @@ CwImage::Placement CwImage::PlaceFill(int pictureWidth, int pictureHeight, int w
     return p;
 }
 
-void CwImage::RenderCache(const CRect& rect, bool frame, const CPictureOwner* owner) {
+void CwImage::RenderCache(const CRect& rect, bool frame, const CPictureOwner* owner, qreal ratio) {
     const int w = rect.Width(), h = rect.Height();
     if (!owner || !owner->shown)
         m_background = 0xFFFFFF;
     else
         m_background = owner->marked ? owner->markedFill : owner->faceFill;
 
-    m_cache = QImage(w, h, kPictureFormat);
+    // At the pixel ratio of the surface it is drawn on, so a scaled screen shows it sharp.
+    m_cache = QImage(qCeil(w * ratio), qCeil(h * ratio), kPictureFormat);
     m_cacheRect = rect;
     if (m_cache.isNull())
         return;
+    m_cache.setDevicePixelRatio(ratio);
     m_cache.fill(ToQColor(m_background));
 
     QPainter g(&m_cache);
@@ -367,14 +375,13 @@ void CwImage::RenderCache(const CRect& rect, bool frame, const CPictureOwner* ow
 }
 
 void CwImage::Draw(QPainter& dc, const CRect& rect, bool frame, const CPictureOwner* owner) {
-    if (!m_bitmap && !m_path.isEmpty())
-        LoadPicture();
-    if (!m_bitmap || m_aspect == AspectNone)
+    if (!CanDraw())
         return;
     if (rect.Width() <= 0 || rect.Height() <= 0)
         return;
-    if (rect != m_cacheRect)
-        RenderCache(rect, frame, owner);
+    const qreal ratio = PainterPixelRatio(dc);
+    if (rect != m_cacheRect || m_cache.devicePixelRatio() != ratio)
+        RenderCache(rect, frame, owner, ratio);
     if (m_cache.isNull())
         return;
 
@@ -383,7 +390,8 @@ void CwImage::Draw(QPainter& dc, const CRect& rect, bool frame, const CPictureOw
     dc.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_aspect == AspectFit) {
         const Placement p = PlaceFit(m_bitmap->width(), m_bitmap->height(), rect.Width(), rect.Height());
-        dc.drawImage(QPoint(rect.left + p.x, rect.top + p.y), m_cache, QRect(p.x, p.y, p.width, p.height));
+        DrawImagePart(dc, QPointF(rect.left + p.x, rect.top + p.y), m_cache,
+                      QRectF(p.x, p.y, p.width, p.height));
     } else {
         dc.drawImage(QPoint(rect.left, rect.top), m_cache);
     }

@@ -44,6 +44,9 @@ public:
     void Unload();
     bool HasImage() const { return m_aspect != AspectNone; }
     bool IsLoaded() const { return m_bitmap != nullptr; }
+    // Whether drawing shows a picture: one is assigned and its file decodes (loaded now when
+    // needed). A picture whose file is missing or damaged keeps its name but paints as none.
+    bool CanDraw();
 
     // Names the file without loading it.
     void SetFile(const QString& path);
@@ -51,8 +54,8 @@ public:
     bool Load(const QString& path, int aspect);
     // Sets the path (mode 1 when none was set) and loads.
     bool LoadFile(const QString& path);
-    // Decodes m_path. A file that does not decode clears the picture; a file that is missing keeps
-    // its path and mode so that the picture is drawn empty but not lost.
+    // Decodes m_path. A file that is missing or does not decode keeps its path and mode, so that
+    // the picture is drawn empty but a save still refers to it; an empty path or mode 0 clears.
     bool LoadPicture();
     // A name that begins with "~" lies in the media folder.
     void ResolvePath();
@@ -124,7 +127,7 @@ public:
 
 private:
     void MarkStale() { m_cacheRect.SetRectEmpty(); }
-    void RenderCache(const CRect& rect, bool frame, const CPictureOwner* owner);
+    void RenderCache(const CRect& rect, bool frame, const CPictureOwner* owner, qreal ratio);
     bool WriteJpegToNewFile(const QString& folder, const QString& prefix, int* counter, int quality);
 
     int32_t m_aspect = AspectNone;

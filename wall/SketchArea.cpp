@@ -1,6 +1,7 @@
 #include "wall/SketchArea.h"
 
 #include "platform/Clock.h"
+#include "wall/PixelRatio.h"
 #include "wall/PolygonShapes.h"
 #include "wall/SketchHost.h"
 
@@ -276,14 +277,14 @@ void CSketchArea::DrawStrokeTail(QPainter* screen, const QImage& clean, QImage& 
     {
         QPainter p(&scratch);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(box, clean, box);
+        DrawImagePart(p, QRectF(box), clean, QRectF(box));
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         m_current->DrawInRect(&p, &m_rect);
     }
     if (screen) {
         screen->save();
         screen->setCompositionMode(QPainter::CompositionMode_Source);
-        screen->drawImage(box, scratch, box);
+        DrawImagePart(*screen, QRectF(box), scratch, QRectF(box));
         screen->restore();
     }
 }

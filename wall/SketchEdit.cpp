@@ -178,8 +178,14 @@ BYTE HitFrameHandles(float x, float y) {
     return HandleNone;
 }
 
-BYTE HitTestFrame(const CSketchObject& o, Gdiplus::PointF p, bool single, bool offerHandles) {
+void PlaceFrameHandles(const CSketchObject& o, bool turns);
+
+// turns: the rotation handle sits above the top edge (box shapes and groups) rather than where a
+// stroke's angle points.
+BYTE HitTestFrame(const CSketchObject& o, Gdiplus::PointF p, bool single, bool offerHandles, bool turns) {
     if (o.m_handles && single && offerHandles) {
+        // The handles of this object's own frame, wherever the frame drawn last lay.
+        PlaceFrameHandles(o, turns);
         if (BYTE code = HitFrameHandles(p.X, p.Y))
             return code;
     }
@@ -244,7 +250,7 @@ void DrawRotationHandle(QPainter* g, Gdiplus::PointF p, Gdiplus::PointF q) {
 }
 
 // The eight resize handles of a bounds rectangle, written to the handle table.
-void DrawResizeHandles(QPainter* g, const Gdiplus::RectF& b) {
+void PlaceResizeHandles(const Gdiplus::RectF& b) {
     const float l = b.X, t = b.Y, r = b.X + b.Width, bt = b.Y + b.Height;
     const float mx = b.X + b.Width / 2.0f, my = b.Y + b.Height / 2.0f;
     g_handleRects.corners[0] = HandleAt(l, t);
@@ -255,6 +261,10 @@ void DrawResizeHandles(QPainter* g, const Gdiplus::RectF& b) {
     g_handleRects.sides[1] = HandleAt(r, my);
     g_handleRects.sides[2] = HandleAt(mx, t);
     g_handleRects.sides[3] = HandleAt(mx, bt);
+}
+
+void DrawResizeHandles(QPainter* g, const Gdiplus::RectF& b) {
+    PlaceResizeHandles(b);
     for (const Gdiplus::RectF& c : g_handleRects.corners)
         DrawRadialHandle(g, c, QColor(240, 240, 240), QColor(160, 160, 160));
     for (int i = 0; i < 4; ++i)
@@ -292,6 +302,47 @@ Gdiplus::PointF StrokeHandleAnchor(const Gdiplus::RectF& b, float angle) {
     if (angle > -phi && angle < phi)
         return {X + W, Y + H / 2.0f + t * W / 2.0f};
     return {X, Y + H / 2.0f - t * W / 2.0f};
+}
+
+// The rotation handle P and the frame point Q it is joined to: above the top edge's middle for
+// kinds that turn by a transform, else where the stroke's own angle leaves its bounds.
+void RotationHandlePoints(const CSketchObject& o, bool turns, Gdiplus::PointF& p, Gdiplus::PointF& q) {
+    const Gdiplus::RectF& b = o.m_bounds;
+    if (turns) {
+        q = {b.X + b.Width / 2.0f, b.Y};
+        p = {q.X, b.Y - kRotationHandleDistance};
+    } else {
+        q = StrokeHandleAnchor(b, o.m_rotation);
+        p = {q.X + kRotationHandleDistance * std::cos(o.m_rotation),
+             q.Y + kRotationHandleDistance * std::sin(o.m_rotation)};
+    }
+}
+
+// Writes the handles of the object's frame to the handle table, as drawing its frame would.
+void PlaceFrameHandles(const CSketchObject& o, bool turns) {
+    Gdiplus::PointF p, q;
+    RotationHandlePoints(o, turns, p, q);
+    g_handleRects.rotation = HandleAt(p.X, p.Y);
+    PlaceResizeHandles(o.m_bounds);
+}
+
+// The tile frame's handles around a tile's rectangle (view coordinates).
+Gdiplus::RectF TileFrameRect(const CRect& rect) {
+    return {float(rect.left - 1), float(rect.top - 1), float(rect.Width() + 1), float(rect.Height() + 1)};
+}
+
+void PlaceTileFrameHandles(const Gdiplus::RectF& frame) {
+    const float l = frame.X, t = frame.Y, r = frame.X + frame.Width, b = frame.Y + frame.Height;
+    const float mx = frame.X + frame.Width / 2.0f, my = frame.Y + frame.Height / 2.0f;
+    g_handleRects.sides[0] = HandleAt(l, my);
+    g_handleRects.sides[1] = HandleAt(r, my);
+    g_handleRects.sides[2] = HandleAt(mx, t);
+    g_handleRects.sides[3] = HandleAt(mx, b);
+    g_handleRects.corners[0] = HandleAt(l, t);
+    g_handleRects.corners[1] = HandleAt(r, t);
+    g_handleRects.corners[2] = HandleAt(l, b);
+    g_handleRects.corners[3] = HandleAt(r, b);
+    g_handleRects.grip = {l + frame.Width / 4.0f - 8.0f, t - 8.0f, kGripSize, kGripSize};
 }
 
 } // namespace
@@ -359,7 +410,7 @@ int CSketchObject::MouseEdit(BYTE code, int x, int y) {
 }
 
 BYTE CSketchObject::HitTestHandles(int x, int y, bool single) {
-    return HitTestFrame(*this, LayerPoint(*this, x, y), single, true);
+    return HitTestFrame(*this, LayerPoint(*this, x, y), single, true, UsesRotation() != 0);
 }
 
 void CSketchObject::DrawSelection(QPainter* g, bool handles) {
@@ -371,18 +422,10 @@ void CSketchObject::DrawSelection(QPainter* g, bool handles) {
         TurnSurface(g, *this);
     DrawBoundsFrame(g, m_bounds);
     if (handles) {
-        const Gdiplus::RectF& b = m_bounds;
         Gdiplus::PointF p, q;
-        if (turns) {
-            q = {b.X + b.Width / 2.0f, b.Y};
-            p = {q.X, b.Y - kRotationHandleDistance};
-        } else {
-            q = StrokeHandleAnchor(b, m_rotation);
-            p = {q.X + kRotationHandleDistance * std::cos(m_rotation),
-                 q.Y + kRotationHandleDistance * std::sin(m_rotation)};
-        }
+        RotationHandlePoints(*this, turns, p, q);
         DrawRotationHandle(g, p, q);
-        DrawResizeHandles(g, b);
+        DrawResizeHandles(g, m_bounds);
     }
     g->restore();
 }
@@ -422,7 +465,8 @@ int CSketchRect::MouseEdit(BYTE code, int x, int y) {
 }
 
 BYTE CSketchRect::HitTestHandles(int x, int y, bool single) {
-    return HitTestFrame(*this, UnrotatedPoint(*this, LayerPoint(*this, x, y)), single, true);
+    return HitTestFrame(*this, UnrotatedPoint(*this, LayerPoint(*this, x, y)), single, true,
+                        UsesRotation() != 0);
 }
 
 void CSketchRect::DrawSelection(QPainter* g, bool handles) {
@@ -492,6 +536,8 @@ BYTE CSketchLine::HitTestHandles(int x, int y, bool single) {
         return HandleNone;
     const Gdiplus::PointF p = LayerPoint(*this, x, y);
     if (m_handles && single) {
+        g_handleRects.corners[0] = HandleAt(m_points[0].X, m_points[0].Y);
+        g_handleRects.corners[1] = HandleAt(m_points[1].X, m_points[1].Y);
         if (HandleHit(g_handleRects.corners[0], p.X, p.Y))
             return HandleTopLeft;
         if (HandleHit(g_handleRects.corners[1], p.X, p.Y))
@@ -569,7 +615,8 @@ int CSketchGroup::MouseEdit(BYTE code, int x, int y) {
 }
 
 BYTE CSketchGroup::HitTestHandles(int x, int y, bool single) {
-    return HitTestFrame(*this, UnrotatedPoint(*this, LayerPoint(*this, x, y)), single, IsUnrotated() != 0);
+    return HitTestFrame(*this, UnrotatedPoint(*this, LayerPoint(*this, x, y)), single, IsUnrotated() != 0,
+                        true);
 }
 
 void CSketchGroup::DrawSelection(QPainter* g, bool handles) {
@@ -580,10 +627,10 @@ void CSketchGroup::DrawSelection(QPainter* g, bool handles) {
         TurnSurface(g, *this);
     DrawBoundsFrame(g, m_bounds);
     if (handles && IsUnrotated()) {
-        const Gdiplus::RectF& b = m_bounds;
-        const Gdiplus::PointF q{b.X + b.Width / 2.0f, b.Y};
-        DrawRotationHandle(g, {q.X, b.Y - kRotationHandleDistance}, q);
-        DrawResizeHandles(g, b);
+        Gdiplus::PointF p, q;
+        RotationHandlePoints(*this, true, p, q);
+        DrawRotationHandle(g, p, q);
+        DrawResizeHandles(g, m_bounds);
     }
     g->restore();
 }
@@ -605,8 +652,7 @@ void CSketchArea::DrawFrame(QPainter* g, const CRect& rect, bool handles) {
     m_rect = rect;
     if (!g)
         return;
-    const Gdiplus::RectF frame{float(rect.left - 1), float(rect.top - 1), float(rect.Width() + 1),
-                               float(rect.Height() + 1)};
+    const Gdiplus::RectF frame = TileFrameRect(rect);
     g->save();
     g->setBrush(Qt::NoBrush);
     g->setPen(SolidPen(Qt::white, 2.0));
@@ -614,17 +660,7 @@ void CSketchArea::DrawFrame(QPainter* g, const CRect& rect, bool handles) {
     g->setPen(DashedGreyPen(2.0));
     g->drawRect(ToQ(frame));
     if (handles) {
-        const float l = frame.X, t = frame.Y, r = frame.X + frame.Width, b = frame.Y + frame.Height;
-        const float mx = frame.X + frame.Width / 2.0f, my = frame.Y + frame.Height / 2.0f;
-        g_handleRects.sides[0] = HandleAt(l, my);
-        g_handleRects.sides[1] = HandleAt(r, my);
-        g_handleRects.sides[2] = HandleAt(mx, t);
-        g_handleRects.sides[3] = HandleAt(mx, b);
-        g_handleRects.corners[0] = HandleAt(l, t);
-        g_handleRects.corners[1] = HandleAt(r, t);
-        g_handleRects.corners[2] = HandleAt(l, b);
-        g_handleRects.corners[3] = HandleAt(r, b);
-        g_handleRects.grip = {l + frame.Width / 4.0f - 8.0f, t - 8.0f, kGripSize, kGripSize};
+        PlaceTileFrameHandles(frame);
         for (int i = 0; i < 4; ++i)
             DrawLinearHandle(g, g_handleRects.sides[i], i < 2 ? 0.0f : 90.0f);
         // Top-left and bottom-right at 45 degrees, the other two at 135.
@@ -659,4 +695,10 @@ BYTE HitTestRectHandle(int x, int y) {
             return BYTE(2 + i);
     }
     return HandleContains(g_handleRects.grip, px, py) ? HandleMove : HandleNone;
+}
+
+BYTE HitTestRectHandle(const CRect& tileRect, int x, int y) {
+    // The handles of this tile's frame, whatever frame was drawn last.
+    PlaceTileFrameHandles(TileFrameRect(tileRect));
+    return HitTestRectHandle(x, y);
 }

@@ -3,6 +3,7 @@
 // handle table that the frame drawn last fills and the hit tests read, and where the editor
 // reports an angle or a size while a handle is dragged.
 
+#include "platform/Geometry.h"
 #include "platform/Types.h"
 #include "wall/SketchGeometry.h"
 
@@ -23,8 +24,9 @@ enum SketchHandle : BYTE {
     HandleMove = 10,       // inside the object, or the tile frame's move grip
 };
 
-// The grab handles of the frame drawn last. Object frames store layer coordinates of the unrotated
-// object; the tile frame stores view coordinates.
+// The grab handles of the frame drawn last, or of the frame an object's or tile's hit test laid out
+// just before testing. Object frames store layer coordinates of the unrotated object; the tile
+// frame stores view coordinates.
 struct HandleTable {
     Gdiplus::RectF corners[4]; // top-left, top-right, bottom-left, bottom-right (codes 2..5)
     Gdiplus::RectF sides[4];   // left, right, top, bottom (codes 6..9)
@@ -47,6 +49,9 @@ bool HandleContains(const Gdiplus::RectF& r, float x, float y);
 // The tile frame's handles at view point (x, y): for each of the four sides then corners in turn,
 // then the move grip; 0 when none.
 BYTE HitTestRectHandle(int x, int y);
+// The same test against the frame of a tile at tileRect (view coordinates), whatever frame was
+// drawn last.
+BYTE HitTestRectHandle(const CRect& tileRect, int x, int y);
 
 // Where an editing step reports the angle or size it reached (the main window's status bar: the
 // text with position -1 and total 100). The plain host keeps the last text.

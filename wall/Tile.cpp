@@ -286,7 +286,8 @@ CwImage* tile::GetFaceImage() {
 }
 
 bool tile::ShownSideHasImage() const {
-    return const_cast<tile*>(this)->GetFaceImage()->HasImage();
+    // A picture whose file is missing or damaged shows nothing, so the text is not outlined.
+    return const_cast<tile*>(this)->GetFaceImage()->CanDraw();
 }
 
 CSketchArea* tile::GetCurrentLayer() const {

@@ -7,6 +7,7 @@
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/Gradients.h"
 #include "platform/drawing/TextFormat.h"
+#include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"
 #include "wall/TileShapes.h"
 #include "wall/WallDrawing.h"
@@ -26,10 +27,11 @@ QColor Colour(const CColour& c) {
     return QColor(c.GetRed(), c.GetGreen(), c.GetBlue(), c.GetAlpha());
 }
 
+// A block copy in logical pixels, whatever the pixel ratios of the two pictures.
 void CopyInto(QPainter& g, int x, int y, const QImage& source, int sx, int sy, int w, int h) {
     g.save();
     g.setCompositionMode(QPainter::CompositionMode_Source);
-    g.drawImage(QRect(x, y, w, h), source, QRect(sx, sy, w, h));
+    DrawImagePart(g, QRectF(x, y, w, h), source, QRectF(sx, sy, w, h));
     g.restore();
 }
 
@@ -69,17 +71,12 @@ void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImag
             CopyInto(target, r.left, r.top, cache, 0, 0, w, h);
     } else {
         if (w > 0 && h > 0)
-            cache = MakeDrawingImage(w, h);
+            cache = MakeDrawingImage(w, h, m_pixelRatio);
         else
             cache = QImage();
         if (!cache.isNull()) {
             QPainter g(&cache);
             PaintTileSide(g, t, w, h, source, sx, sy);
-            if (t->HasLink()) {
-                t->m_linkRect = CRect(r.right - 14, r.top + 2, r.right - 2, r.top + 14);
-                CopyInto(g, t->m_linkRect.left - r.left, t->m_linkRect.top - r.top, LinkSymbol(), 0, 0, 12,
-                         12);
-            }
             // The editor's selection marks go into the cache, so a selection change must invalidate
             // the tile: mode 0 marks a selected tile, mode 4 frames the selected drawing objects of
             // the side's layer (drawn just before in tile coordinates).
@@ -87,6 +84,12 @@ void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImag
                 CWallSelectionOps(*this).DrawSelectedTileMark(g, t, true);
             else if (mode == 4)
                 CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, t->GetCurrentLayer());
+            // The link symbol lies over the marks, so a selected tile's link stays visible.
+            if (t->HasLink()) {
+                t->m_linkRect = CRect(r.right - 14, r.top + 2, r.right - 2, r.top + 14);
+                CopyInto(g, t->m_linkRect.left - r.left, t->m_linkRect.top - r.top, LinkSymbol(), 0, 0, 12,
+                         12);
+            }
             g.end();
             if (blit)
                 CopyInto(target, r.left, r.top, cache, 0, 0, w, h);
@@ -127,7 +130,7 @@ void CWall::PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* sour
         }
         if (behind)
             CopyInto(g, 0, 0, *behind, bx, by, w, h);
-        if (picture->HasImage()) {
+        if (picture->CanDraw()) {
             picture->SetBackgroundColour(RGB(255, 255, 255));
             picture->Draw(g, t->m_pictureRect, false, &owner);
         }
@@ -141,7 +144,8 @@ void CWall::PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* sour
     const int gx = t->HorizontalGap();
     const int gy = t->VerticalGap();
     const int bx = gx, by = gy, bw = w - 2 * gx, bh = h - 2 * gy;
-    const bool hasPicture = picture->HasImage();
+    // A picture whose file is missing or does not decode keeps its name but paints as none.
+    const bool hasPicture = picture->CanDraw();
     const QImage* bitmap = hasPicture ? picture->GetBitmap() : nullptr;
     const int aspect = picture->GetAspectMode();
     const bool marked = t->m_marked != 0;

@@ -124,12 +124,18 @@ public:
     // --- rendering: background layer and buffers (wall/WallRender.cpp) ---
     // Both buffers at the rectangle's size; the wall layer filled black (overlay grey in overlay
     // mode). Buffer pixel (0, 0) is the rectangle's top-left corner.
-    void CreateBuffers(const CRect& r);
+    // The buffers hold ratio device pixels per logical pixel (the screen's device pixel ratio);
+    // tile renders follow the same ratio.
+    void CreateBuffers(const CRect& r, qreal ratio = 1.0);
+    qreal PixelRatio() const { return m_pixelRatio; }
     void RenderToDC(const CRect& r, int flag);
     void BlitBuffer(QPainter& target, const CRect& r) const;
     void ReleaseBuffers();
     // flag 1 ignores desktop-overlay mode (the scheme gallery).
     void DrawBackground(QPainter& g, const CRect& r, int flag);
+    // The background layer shows selection frames of the page's own drawing objects, or must now:
+    // a page drawing renders it again so the frames follow the selection.
+    bool BackgroundShowsSelection() const;
     void DrawGradient(QPainter& g, const CRect& r);
     // Cell (n, r) of the grid in rectangle rect, with integer edges (product before division).
     CRect CellRect(const CRect& rect, int column, int row) const;
@@ -150,7 +156,12 @@ public:
     void LayoutTiles(const CRect& r);
     void InvalidateTiles();
     void ScaleTileFonts(const CRect& r);
+    // Paints every tile; in object select (mode 4) the selected tiles' frames go over them.
     void DrawTiles(QPainter& g, const CRect& r, int mode);
+    // The frame of a selected tile drawn by one of its layers (handles when it is the only one).
+    void DrawTileFrame(QPainter& g, tile* t, CSketchArea* layer, bool handles);
+    // How far a tile's frame with its handles and grip reaches beyond the tile.
+    static constexpr int kTileFrameReach = 12;
     int RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, int mode);
     void RedrawTiles(QPainter& dc, const CRect& r, tile* edited, int deferred, int mode);
     void LayoutAllChips(const CRect& r, bool small);
@@ -213,4 +224,6 @@ private:
 
     std::vector<std::unique_ptr<tile>> m_tileStore;
     CPoint m_bufferOrigin;
+    bool m_backgroundFramed = false; // the background buffer holds selection frames
+    qreal m_pixelRatio = 1.0;
 };

@@ -34,6 +34,21 @@ QImage GrabScreen(const CRect& r) {
     return pixels.toImage();
 }
 
+// A copy that holds no picture: null, empty, or every pixel black (what a refused screen copy
+// gives in some sessions).
+bool IsBlank(const QImage& image) {
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return true;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if ((line[x] & 0x00FFFFFF) != 0)
+                return false;
+    }
+    return true;
+}
+
 float Left(const CSketchObject* o) {
     return o->m_bounds.X;
 }
@@ -338,13 +353,19 @@ int CWallDrawingOps::DrawSketchSelectionFrames(QPainter* g, CSketchArea* layer) 
 // ---------------------------------------------------------------------------------------------
 // Camera
 
-CSketchImage* CWallDrawingOps::CaptureCameraPicture(const CRect& selection, const CRect& wallRect) {
+CSketchImage* CWallDrawingOps::CaptureCameraPicture(const CRect& selection, const CRect& wallRect,
+                                                    const ScreenGrabber& windowGrabber) {
     CRect r = selection;
     r.NormalizeRect();
     r.DeflateRect(2, 2);
     if (r.Width() < 3 || r.Height() < 3 || !m_wall.m_sketch)
         return nullptr;
-    const QImage pixels = GrabScreen(r);
+    QImage pixels = GrabScreen(r);
+    if (IsBlank(pixels) && windowGrabber)
+        pixels = windowGrabber(r);
+    // An empty or black picture is never placed.
+    if (IsBlank(pixels))
+        return nullptr;
 
     CSketchArea* layer = m_wall.m_sketch.get();
     auto picture = std::make_unique<CSketchImage>(layer);
@@ -354,9 +375,7 @@ CSketchImage* CWallDrawingOps::CaptureCameraPicture(const CRect& selection, cons
         folder += '/';
     const QString path =
         folder + QStringLiteral("camera") + QString::number(g_cameraCounter) + QStringLiteral(".jpg");
-    // A picture that was not taken or not written would be lost with the next save: it is not placed.
-    if (pixels.isNull())
-        return nullptr;
+    // A picture that was not written would be lost with the next save: it is not placed.
     picture->GetImage()->SetBitmap(pixels);
     if (!picture->GetImage()->SaveJpegAs(path, kCameraQuality))
         return nullptr;

@@ -64,8 +64,11 @@ public:
 
     // --- camera ---
     // Rectangles in screen coordinates. The new picture object on the wall's own layer, or null
-    // when the rectangle is too small or the picture could not be taken or written.
-    CSketchImage* CaptureCameraPicture(const CRect& selection, const CRect& wallRect);
+    // when the rectangle is too small or the picture could not be taken or written. Where the
+    // screen cannot be copied (an empty or all-black copy, as some desktop sessions give), the
+    // picture is taken by windowGrabber (the program's own window) when one is given.
+    CSketchImage* CaptureCameraPicture(const CRect& selection, const CRect& wallRect,
+                                       const ScreenGrabber& windowGrabber = {});
 
     // The screen copy the camera uses; tests install their own. Null restores the real screen.
     static void SetScreenGrabber(ScreenGrabber grabber);

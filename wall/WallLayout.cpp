@@ -5,6 +5,7 @@
 
 #include "app/ZephkoraApp.h"
 #include "games/Chip.h"
+#include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"
 
 #include <QPainter>
@@ -108,8 +109,23 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
             PaintTile(g, t, 1, mode);
         }
     }
-    // Mode 4 adds the selected tiles' frames with handles; the frames are the drawing layers'
-    // editing frames, drawn by the selection operations.
+    // Object select frames every selected tile over all the tiles, with resize handles only when
+    // it is the one selected tile.
+    if (mode == 4) {
+        const bool single = m_selectedTiles.size() == 1;
+        for (tile* t : m_selectedTiles)
+            DrawTileFrame(g, t, t->GetFaceLayer(), single);
+    }
+}
+
+void CWall::DrawTileFrame(QPainter& g, tile* t, CSketchArea* layer, bool handles) {
+    if (!t || !layer)
+        return;
+    // The frame names the tile's place, not the size the layer's objects were drawn at: the
+    // layer keeps its own rectangle.
+    const CRect kept = *layer->GetRect();
+    layer->DrawFrame(&g, t->m_rect, handles);
+    layer->SetRect(kept);
 }
 
 int CWall::RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, int mode) {
@@ -118,20 +134,32 @@ int CWall::RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, int m
     t->Layout(r, m_columns, m_rows);
     if (m_wallBuffer.isNull())
         return 0;
+    // A selected tile in object select keeps its frame, which reaches a little beyond the tile.
+    const bool framed = mode == 4 && m_selectedTiles.contains(t);
     {
         QPainter buffer(&m_wallBuffer);
         buffer.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);
         PaintTile(buffer, t, 1, mode);
+        if (framed)
+            DrawTileFrame(buffer, t, t->GetCurrentLayer(), m_selectedTiles.size() == 1);
     }
     if (deferred) {
         t->m_needsBlit = 1;
         m_repaintPending = 1;
     } else {
-        const CRect& tr = t->m_rect;
+        CRect tr = t->m_rect;
+        if (framed) {
+            tr.InflateRect(kTileFrameReach, kTileFrameReach);
+            const QSize size = LogicalSize(m_wallBuffer);
+            const CRect buffer(m_bufferOrigin.x, m_bufferOrigin.y, m_bufferOrigin.x + size.width(),
+                               m_bufferOrigin.y + size.height());
+            const CRect wanted = tr;
+            tr.IntersectRect(wanted, buffer);
+        }
         dc.save();
         dc.setCompositionMode(QPainter::CompositionMode_Source);
-        dc.drawImage(QPoint(tr.left, tr.top), m_wallBuffer,
-                     QRect(tr.left - m_bufferOrigin.x, tr.top - m_bufferOrigin.y, tr.Width(), tr.Height()));
+        DrawImagePart(dc, QPointF(tr.left, tr.top), m_wallBuffer,
+                      QRectF(tr.left - m_bufferOrigin.x, tr.top - m_bufferOrigin.y, tr.Width(), tr.Height()));
         dc.restore();
     }
     return 1;

@@ -6,8 +6,11 @@
 #include "platform/Colour.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/Gradients.h"
+#include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"
+#include "wall/SketchObject.h"
 #include "wall/TileShapes.h"
+#include "wall/WallDrawing.h"
 
 #include <QPainter>
 #include <QRadialGradient>
@@ -59,12 +62,18 @@ CRect CWall::CellRect(const CRect& rect, int n, int r) const {
                  H * (r + 1) / R + rect.top);
 }
 
-void CWall::CreateBuffers(const CRect& r) {
+void CWall::CreateBuffers(const CRect& r, qreal ratio) {
     const int w = std::max(0, int(r.Width()));
     const int h = std::max(0, int(r.Height()));
     m_bufferOrigin = r.TopLeft();
-    m_backgroundBuffer = MakeDrawingImage(w, h);
-    m_wallBuffer = MakeDrawingImage(w, h);
+    if (m_pixelRatio != ratio) {
+        // The tiles' renders are made again at the new ratio.
+        for (tile* t : m_tiles)
+            t->ReleaseCache();
+    }
+    m_pixelRatio = ratio > 0 ? ratio : 1.0;
+    m_backgroundBuffer = MakeDrawingImage(w, h, m_pixelRatio);
+    m_wallBuffer = MakeDrawingImage(w, h, m_pixelRatio);
     const QColor fill = CWallHost::Instance().IsDesktopOverlay() ? ToQColor(kOverlayGrey) : QColor(Qt::black);
     m_backgroundBuffer.fill(Qt::black);
     m_wallBuffer.fill(fill);
@@ -84,9 +93,17 @@ void CWall::BlitBuffer(QPainter& target, const CRect& r) const {
         return;
     target.save();
     target.setCompositionMode(QPainter::CompositionMode_Source);
-    target.drawImage(QPoint(r.left, r.top), m_backgroundBuffer,
-                     QRect(r.left - m_bufferOrigin.x, r.top - m_bufferOrigin.y, r.Width(), r.Height()));
+    DrawImagePart(target, QPointF(r.left, r.top), m_backgroundBuffer,
+                  QRectF(r.left - m_bufferOrigin.x, r.top - m_bufferOrigin.y, r.Width(), r.Height()));
     target.restore();
+}
+
+bool CWall::BackgroundShowsSelection() const {
+    if (m_backgroundFramed)
+        return true;
+    const CSketchArea* own = m_sketch.get();
+    return own && std::any_of(m_selectedObjects.begin(), m_selectedObjects.end(),
+                              [own](const CSketchObject* o) { return o->m_area == own; });
 }
 
 void CWall::ReleaseBuffers() {
@@ -100,7 +117,8 @@ void CWall::ReleaseBuffers() {
 void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
     if (flag == 0 && CWallHost::Instance().IsDesktopOverlay()) {
         g.fillRect(r.ToQRect(), ToQColor(kOverlayGrey));
-    } else if (m_background.HasImage()) {
+    } else if (m_background.CanDraw()) {
+        // A background picture whose file is missing or damaged leaves the wall's own colour.
         if (m_background.GetAspectMode() == CwImage::AspectFit)
             DrawGradient(g, r);
         m_background.Draw(g, r, false, nullptr);
@@ -115,7 +133,11 @@ void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
         g.save();
         m_sketch->DrawHighlights(&g, device);
         m_sketch->Draw(&g, device);
+        // The frames of the selected drawing objects of the page's own layer.
+        m_backgroundFramed = CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, m_sketch.get()) > 0;
         g.restore();
+    } else {
+        m_backgroundFramed = false;
     }
 
     if (SessionIsIdle() && (m_showGrid || m_modeGrid)) {

@@ -1,5 +1,6 @@
 #include "InputTestSupport.h"
 
+#include "wall/SketchEdit.h"
 #include "wall/SketchImage.h"
 
 namespace {
@@ -277,6 +278,111 @@ TEST_F(MouseTools, ADoubleClickTogglesTheHandlesOfTheOneSelectedObject) {
     EXPECT_EQ(box->m_handles, 0);
     doc->OnDoubleClick(p, 550, 350);
     EXPECT_EQ(box->m_handles, 1);
+}
+
+// A pixel of the grey grab handles (a neutral grey between their gradient's two ends), as opposed
+// to the page colour (250, 250, 240) and the tiles' colours.
+bool IsHandleGrey(const QColor& c) {
+    return c.red() == c.green() && std::abs(c.green() - c.blue()) <= 2 && c.red() >= 100 && c.red() <= 245;
+}
+bool IsPageColour(const QColor& c) {
+    return c == QColor(250, 250, 240);
+}
+int CountOffPage(const QImage& image, const QRect& rect) {
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += IsPageColour(image.pixelColor(x, y)) ? 0 : 1;
+    return n;
+}
+
+TEST_F(MouseTools, ASelectedObjectOfThePageIsFramedWithHandlesThroughEveryRepaint) {
+    AddBox(*wall->m_sketch, 400, 200, 600, 400, 0xFF);
+    Paint();
+    ASSERT_TRUE(IsPageColour(screen.pixelColor(394, 194)));
+    Command(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    Click(500, 300);
+    ASSERT_EQ(wall->m_selectedObjects.size(), 1);
+    for (int repaint = 0; repaint < 2; ++repaint) {
+        Paint();
+        // The top-left corner handle, the rotation handle above the top edge and the frame itself.
+        EXPECT_TRUE(IsHandleGrey(screen.pixelColor(396, 196))) << repaint;
+        const QColor rotation = screen.pixelColor(500, 168);
+        EXPECT_GT(rotation.blue(), 200) << repaint;
+        EXPECT_LT(rotation.red(), 200) << repaint;
+        EXPECT_GT(CountOffPage(screen, QRect(420, 199, 60, 1)), 40) << repaint;
+    }
+    // Clicking the free page takes the frame away again.
+    Click(100, 550);
+    EXPECT_TRUE(wall->m_selectedObjects.isEmpty());
+    Paint();
+    EXPECT_TRUE(IsPageColour(screen.pixelColor(396, 196)));
+    EXPECT_TRUE(IsPageColour(screen.pixelColor(500, 168)));
+}
+
+TEST_F(MouseTools, HandlesAreHitOnlyOnTheFrameOfTheCurrentSelection) {
+    CSketchObject* first = AddBox(*wall->m_sketch, 100, 100, 200, 200, 0xFF);
+    CSketchObject* second = AddBox(*wall->m_sketch, 500, 300, 700, 450, 0xFF00);
+    Paint();
+    Command(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    Click(150, 150);
+    ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{first});
+    Paint(); // the first object's frame is drawn, with its handles
+    Click(600, 375);
+    ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{second});
+    // Where the first object's bottom-right handle was drawn, nothing of the second is hit ...
+    EXPECT_EQ(CWallDrawingOps(*wall).HitTestSelectionHandles(205, 205), 0);
+    // ... so a drag from there is a rubber band, not a resize of the second object.
+    const Gdiplus::RectF before = second->m_bounds;
+    DragPath(205, 205, 260, 260);
+    EXPECT_EQ(second->m_bounds.X, before.X);
+    EXPECT_EQ(second->m_bounds.Width, before.Width);
+    EXPECT_EQ(second->m_bounds.Height, before.Height);
+
+    // The second object's own handles answer, drawn or not.
+    Click(600, 375);
+    EXPECT_EQ(CWallDrawingOps(*wall).HitTestSelectionHandles(700, 450), 5);
+    EXPECT_EQ(CWallDrawingOps(*wall).HitTestSelectionHandles(600, 300 - 32), 1);
+}
+
+TEST_F(MouseTools, SelectedTilesKeepTheirFramesInObjectSelectThroughEveryRepaint) {
+    tile* one = Tile(2, 2);
+    tile* two = Tile(5, 2);
+    Paint();
+    Command(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    Click(X(2), Y(2));
+    ASSERT_EQ(wall->GetSingleSelectedTile(), one);
+    const auto frameAt = [&](const tile* t) {
+        // The frame's left line, just outside the tile, halfway down.
+        return !IsPageColour(screen.pixelColor(t->m_rect.left - 1, t->m_rect.CenterPoint().y));
+    };
+    const auto cornerHandleAt = [&](const tile* t) {
+        return IsHandleGrey(screen.pixelColor(t->m_rect.left - 5, t->m_rect.top - 5));
+    };
+    for (int repaint = 0; repaint < 2; ++repaint) {
+        Paint();
+        EXPECT_TRUE(frameAt(one)) << repaint;
+        EXPECT_TRUE(cornerHandleAt(one)) << repaint;
+        EXPECT_FALSE(frameAt(two)) << repaint;
+    }
+    // The handle test answers for the frame of that tile: its right side handle.
+    EXPECT_EQ(HitTestRectHandle(one->m_rect, one->m_rect.right, one->m_rect.CenterPoint().y), 7);
+
+    // Two tiles by a rubber band: both framed, neither with handles.
+    DragPath(150, 150, 650, 350);
+    ASSERT_EQ(wall->m_selectedTiles.size(), 2);
+    for (int repaint = 0; repaint < 2; ++repaint) {
+        Paint();
+        for (const tile* t : {one, two}) {
+            EXPECT_TRUE(frameAt(t)) << repaint;
+            EXPECT_FALSE(cornerHandleAt(t)) << repaint;
+        }
+    }
+
+    // Another mode drops the frames.
+    Command(CZephkoraDoc::ID_MODE_PEN);
+    Paint();
+    EXPECT_FALSE(frameAt(one));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "wall/Animation.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 namespace {
@@ -201,6 +203,126 @@ TEST_F(PageDrawing, TheBannerFadesInStaysAndFadesOut) {
     whitest(5001);
     EXPECT_EQ(doc.m_dwBannerStart, 0u) << "gone after five seconds";
     app->session.SetMode(0);
+}
+
+// 2 x 2 blocks of device pixels whose four pixels are not all alike: a page drawn at ratio 1 and
+// blown up has none; one drawn at the device's own ratio has them along every slanted edge and
+// every letter.
+int FineBlocks(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y + 1 < image.height(); y += 2)
+        for (int x = 0; x + 1 < image.width(); x += 2) {
+            const QRgb a = image.pixel(x, y);
+            if (image.pixel(x + 1, y) != a || image.pixel(x, y + 1) != a || image.pixel(x + 1, y + 1) != a)
+                ++n;
+        }
+    return n;
+}
+
+TEST_F(PageDrawing, AtDevicePixelRatioTwoThePageHasTwiceThePixelsAndSharpEdges) {
+    CZephkoraDoc doc;
+    Fill(doc);
+    auto ellipse = std::make_unique<CSketchEllipse>(doc.m_pWall->m_sketch.get(), 420.0f, 420.0f);
+    ellipse->Resize(700, 560);
+    ellipse->SetFillColour(0x0000FF);
+    ellipse->RecalcBounds();
+    doc.m_pWall->m_sketch->AddObject(std::move(ellipse));
+    const CRect view(0, 0, 800, 600);
+
+    QImage single(800, 600, QImage::Format_ARGB32_Premultiplied);
+    single.fill(Qt::black);
+    {
+        QPainter p(&single);
+        doc.DrawPage(p, view);
+    }
+    QImage twice(1600, 1200, QImage::Format_ARGB32_Premultiplied);
+    twice.setDevicePixelRatio(2);
+    twice.fill(Qt::black);
+    {
+        QPainter p(&twice);
+        doc.DrawPage(p, view);
+    }
+    // The page is laid out in the same logical pixels, its buffers hold the device's pixels.
+    EXPECT_EQ(doc.m_rcWall, view);
+    EXPECT_EQ(doc.m_pWall->m_wallBuffer.size(), QSize(1600, 1200));
+    EXPECT_EQ(doc.m_pWall->GetTile(0)->m_rect, CRect(100, 100, 300, 300));
+
+    // Flat areas show the same colours: the page, a tile's face below its text, the ellipse.
+    const QPoint flat[] = {{5, 5}, {790, 590}, {200, 280}, {560, 490}};
+    for (const QPoint& at : flat) {
+        const QColor a = single.pixelColor(at), b = twice.pixelColor(at * 2);
+        EXPECT_LE(
+            std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()), 6)
+            << at.x() << "," << at.y() << " " << a.name().toStdString() << " " << b.name().toStdString();
+    }
+    // A tile's vertical edge lies between the same two device pixels as the logical edge.
+    EXPECT_EQ(twice.pixelColor(2 * 100 - 1, 2 * 280), single.pixelColor(99, 280));
+    // Edges and letters are drawn at the device's resolution, not blown up.
+    EXPECT_EQ(FineBlocks(single.scaled(1600, 1200)), 0);
+    EXPECT_GT(FineBlocks(twice), 300);
+
+    // Back on a plain screen the page is drawn at ratio 1 again.
+    {
+        QPainter p(&single);
+        doc.DrawPage(p, view);
+    }
+    EXPECT_EQ(doc.m_pWall->m_wallBuffer.size(), QSize(800, 600));
+}
+
+// A tile picture whose file went missing, and one whose file does not decode, keep their
+// references through a save and an open, and the page shows those tiles as tiles without a picture.
+TEST_F(PageDrawing, PicturesThatCannotBeLoadedAreSavedAgainAndPaintAsNone) {
+    const QString media = Folder("media");
+    const QString gone = WritePicture(media + "/gone.png", 60, 40, false, "PNG");
+    const QString damaged = media + "/damaged.png";
+    ASSERT_TRUE(QFile::copy(FixturePath("wall/damaged.png"), damaged));
+
+    auto doc = std::make_unique<CZephkoraDoc>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    CWall* wall = doc->m_pWall;
+    wall->m_columns = 4;
+    wall->m_rows = 2;
+    tile* plain = wall->AddTile(0, 0, 1, 1);
+    tile* missing = wall->AddTile(1, 0, 1, 1);
+    tile* broken = wall->AddTile(2, 0, 1, 1);
+    for (tile* t : {plain, missing, broken}) {
+        t->m_shape = 3;
+        t->m_faceFill.SetRGB(40, 160, 90);
+        t->m_faceText = QStringLiteral("Hi");
+        t->UpdateShades();
+    }
+    ASSERT_TRUE(missing->m_facePicture.LoadFile(gone));
+    missing->m_facePicture.Unload();
+    ASSERT_TRUE(QFile::remove(gone));
+    broken->m_facePicture.LoadFile(damaged);
+    ASSERT_TRUE(broken->m_facePicture.HasImage());
+
+    chosenPath = Folder("out") + "/Lost.zkf";
+    doc->OnFileSaveAs();
+    ASSERT_TRUE(QFileInfo::exists(chosenPath)) << messages.join('|').toStdString();
+    doc.reset();
+
+    auto back = std::make_unique<CZephkoraDoc>();
+    ASSERT_TRUE(back->OnOpenDocument(chosenPath));
+    CWall* page = back->m_pWall;
+    ASSERT_EQ(page->GetTileCount(), 3);
+    for (int i : {1, 2}) {
+        const CwImage& picture = page->GetTile(i)->m_facePicture;
+        EXPECT_TRUE(picture.HasImage()) << i;
+        EXPECT_FALSE(picture.GetFileName().isEmpty()) << i;
+    }
+    QImage screen(400, 200, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::black);
+    {
+        QPainter p(&screen);
+        back->DrawPage(p, CRect(0, 0, 400, 200));
+    }
+    // Each of the two looks exactly like the tile without a picture beside it.
+    for (int i : {1, 2}) {
+        const CRect r = page->GetTile(i)->m_rect;
+        const CRect model = page->GetTile(0)->m_rect;
+        EXPECT_TRUE(screen.copy(r.ToQRect()) == screen.copy(model.ToQRect())) << i;
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "wall/SketchArea.h"
 #include "wall/SketchImage.h"
 #include "wall/WallDialogs.h"
+#include "wall/WallDrawing.h"
 #include "wall/WallSelection.h"
 
 #include <QApplication>
@@ -384,6 +385,46 @@ TEST_F(ViewInput, TheTypedEntryCommandOpensTheEntryWindowForTheSelectedTile) {
     ASSERT_EQ(doc->GetUndoCount(), 1);
     doc->OnEditUndo();
     EXPECT_EQ(t->m_faceText, QStringLiteral("cat"));
+}
+
+// A session that keeps the screen to itself (as a Wayland desktop does): the screen copy comes
+// back empty, or black. The camera then takes the program's own window, and says so in the log once.
+TEST_F(ViewInput, WhereTheScreenCannotBeCopiedTheCameraTakesTheProgramsOwnWindow) {
+    tile* t = Tile(2, 1, 5, 3);
+    Show();
+    int grabs = 0;
+    CWallDrawingOps::SetScreenGrabber([&grabs](const CRect& r) {
+        if (++grabs == 1)
+            return QImage();
+        QImage black(r.Width(), r.Height(), QImage::Format_RGB32);
+        black.fill(Qt::black);
+        return black;
+    });
+    const QString notice = QStringLiteral("Camera: the screen cannot be copied");
+    const auto log = [&] { return QString::fromUtf8(ReadFileBytes(f.app.LogFilePath())); };
+
+    for (int capture = 0; capture < 2; ++capture) {
+        doc->ExecuteCommand(CZephkoraDoc::ID_MODE_CAMERA);
+        const QPoint from(t->m_rect.left + 20 + 150 * capture, t->m_rect.top + 60);
+        const QPoint to = from + QPoint(120, 80);
+        const QColor shown = view->Surface().pixelColor(from + QPoint(60, 40));
+        // The tile's orange face, shaded lighter towards its top.
+        ASSERT_TRUE(shown.red() > 180 && shown.green() < 150 && shown.blue() < 110)
+            << shown.name().toStdString();
+        DragTo(from, to);
+        ASSERT_EQ(wall->m_selectedObjects.size(), 1) << capture;
+        auto* picture = dynamic_cast<CSketchImage*>(wall->m_selectedObjects.first());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(wall->m_sketch->GetObjectCount(), capture + 1);
+        const QImage* bitmap = picture->GetImage()->GetBitmap();
+        ASSERT_NE(bitmap, nullptr);
+        // The rectangle shrunk by 2 pixels on every side, with what the window showed there.
+        EXPECT_EQ(bitmap->size(), QSize(116, 76));
+        EXPECT_EQ(bitmap->pixelColor(58, 38), shown) << capture;
+        EXPECT_EQ(log().count(notice), 1) << capture;
+    }
+    EXPECT_EQ(grabs, 2);
+    CWallDrawingOps::SetScreenGrabber({});
 }
 
 } // namespace

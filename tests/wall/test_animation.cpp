@@ -216,6 +216,49 @@ TEST(Animation, BorderGapsOffsetTheSources) {
     EXPECT_TRUE(MatchesCache(RunToEnd(mark).last, marked.t, marked.t->m_markedCache, 3, 3));
 }
 
+// On a bordered tile the show and peek frames take the face from the gap offset of its cache, so
+// their frames line up with the still tile the painter draws (no jump of the gap's width).
+TEST(Animation, ShowAndPeekFramesLineUpWithTheStillBorderedTile) {
+    const auto still = [](Scene& scene) {
+        // The tile as the page shows it once the animation is over.
+        DrawPage(scene.wall, scene.r);
+        return scene.wall.m_wallBuffer;
+    };
+    const auto innerEquals = [](const QImage& frame, const QImage& page, const tile* t) {
+        const int left = t->m_rect.left + t->HorizontalGap(), top = t->m_rect.top + t->VerticalGap();
+        const int w = t->m_rect.Width() - 2 * t->HorizontalGap(),
+                  h = t->m_rect.Height() - 2 * t->VerticalGap();
+        for (int y = top; y < top + h; ++y)
+            for (int x = left; x < left + w; ++x)
+                if (frame.pixel(x, y) != page.pixel(x, y))
+                    return false;
+        return true;
+    };
+
+    Scene show(1);
+    show.t->m_shown = 0;
+    show.t->Invalidate();
+    QImage screen = Screen();
+    QPainter dc(&screen);
+    CAnimShow grow(dc, &show.wall, show.t);
+    dc.end();
+    const Frames shown = RunToEnd(grow);
+    EXPECT_TRUE(innerEquals(shown.last, still(show), show.t));
+
+    Scene peek(1);
+    QPainter dc2(&screen);
+    CAnimPeek open(dc2, &peek.wall, peek.t);
+    dc2.end();
+    const Frames peeked = RunToEnd(open);
+    const QImage page = still(peek);
+    EXPECT_TRUE(innerEquals(peeked.last, page, peek.t));
+    // The first frame's left door starts with the face's first inner column, not the gap.
+    const tile* t = peek.t;
+    const int left = t->m_rect.left + 3, top = t->m_rect.top + 3;
+    for (int y = 0; y < t->m_rect.Height() - 6; ++y)
+        ASSERT_EQ(peeked.first.pixel(left, top + y), page.pixel(left, top + y)) << y;
+}
+
 TEST(Animation, OnePixelTilesDrawNothingWithoutFailing) {
     CWall wall;
     PrepareWall(wall, 1, 1, RGB(0, 0, 0));

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QMimeData>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -212,10 +213,13 @@ TEST_F(ImageTest, LoadingRules) {
     EXPECT_TRUE(image.GetFileName().isEmpty());
     EXPECT_FALSE(image.HasImage());
 
-    // A file that exists but does not decode is dropped.
+    // A file that exists but does not decode keeps its name and mode too (saved again), but
+    // nothing is drawn from it.
     EXPECT_FALSE(image.Load(FixturePath("wall/damaged.png"), CwImage::AspectFit));
-    EXPECT_FALSE(image.HasImage());
-    EXPECT_TRUE(image.GetFileName().isEmpty());
+    EXPECT_TRUE(image.HasImage());
+    EXPECT_EQ(image.GetFileName(), FixturePath("wall/damaged.png"));
+    EXPECT_FALSE(image.IsLoaded());
+    EXPECT_FALSE(image.CanDraw());
 
     // A missing file keeps its name and mode: drawn empty, saved again later.
     EXPECT_FALSE(image.Load("~missing.png", CwImage::AspectFit));
@@ -237,6 +241,26 @@ TEST_F(ImageTest, LoadingRules) {
     }
     EXPECT_TRUE(image.IsLoaded());
     EXPECT_TRUE(Near(At(target, 10, 30), kRed));
+}
+
+// Pictures from scanners and web pages: the image format plug-ins that setup installs read them.
+TEST_F(ImageTest, TiffAndWebpPicturesLoad) {
+    for (const char* format : {"tiff", "webp"}) {
+        const QString path = folder + "~scan." + format;
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(QColor(200, 30, 60));
+        QImageWriter writer(path, format);
+        writer.setQuality(100);
+        ASSERT_TRUE(writer.write(picture)) << format << ": " << writer.errorString().toStdString()
+                                           << " (./setup.sh installs the image format plug-ins)";
+        CwImage image;
+        EXPECT_TRUE(image.Load(path, CwImage::AspectStretch)) << format;
+        EXPECT_EQ(image.GetWidth(), 30) << format;
+        ASSERT_TRUE(image.IsLoaded()) << format;
+        const QColor c = image.GetBitmap()->pixelColor(15, 10);
+        EXPECT_NEAR(c.red(), 200, 8) << format;
+        EXPECT_NEAR(c.green(), 30, 8) << format;
+    }
 }
 
 TEST_F(ImageTest, CopySaveReloadAndBitmaps) {

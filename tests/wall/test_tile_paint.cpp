@@ -193,6 +193,59 @@ TEST(TilePaint, LinkSymbolAndRectangle) {
     EXPECT_EQ(t->m_linkRect, CRect(86, 102, 98, 114));
 }
 
+TEST(TilePaint, TheLinkSymbolLiesOverTheRedSelectionMark) {
+    CWall wall;
+    PrepareWall(wall, 2, 2, RGB(255, 255, 255));
+    tile* t = AddStyled(wall, 1, 1, 3, 0, RGB(255, 255, 255));
+    t->m_faceEdge = 0;
+    t->m_link = "http://example.org";
+    wall.m_selectedTiles = {t};
+    DrawPage(wall, CRect(0, 0, 200, 200), 0);
+    const QImage& page = wall.m_wallBuffer;
+    // The mark's top edge runs through the symbol's first rows; the symbol stays whole over it.
+    ASSERT_TRUE(IsRed(page.pixelColor(t->m_rect.left + 50, t->m_rect.top + 3)));
+    const QImage& symbol = CWall::LinkSymbol();
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(page.pixel(t->m_linkRect.left + x, t->m_linkRect.top + y), symbol.pixel(x, y))
+                << x << "," << y;
+}
+
+// A picture reference whose file is missing or damaged keeps its name and mode, and the tile paints
+// exactly as the same tile without a picture, text included (not outlined).
+TEST(TilePaint, APictureThatCannotBeLoadedPaintsAsTheTileWithoutOne) {
+    TestSandbox sandbox;
+    const QString missing = sandbox.TempFolder() + "/gone.png";
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {{"missing", missing}, {"damaged", FixturePath("wall/damaged.png")}};
+    const auto paint = [](const QString* picturePath, BYTE shape, QString* keptPath) {
+        CWall wall;
+        PrepareWall(wall, 1, 1, RGB(0, 90, 0));
+        tile* t = AddStyled(wall, 0, 0, shape, 1, RGB(200, 120, 40));
+        t->m_faceText = "Word";
+        t->m_faceTextColour.SetRGB(255, 255, 0);
+        if (picturePath) {
+            t->m_facePicture.Load(*picturePath, CwImage::AspectFit);
+            EXPECT_TRUE(t->m_facePicture.HasImage());
+            EXPECT_FALSE(t->m_facePicture.IsLoaded());
+            *keptPath = t->m_facePicture.GetFileName();
+        }
+        DrawPage(wall, CRect(0, 0, 240, 120));
+        return wall.m_wallBuffer;
+    };
+    for (const auto& c : cases) {
+        for (BYTE shape : {BYTE(0), BYTE(1), BYTE(2), BYTE(3), BYTE(4), BYTE(5), BYTE(6)}) {
+            QString kept;
+            const QImage without = paint(nullptr, shape, nullptr);
+            const QImage with = paint(&c.path, shape, &kept);
+            EXPECT_EQ(kept, c.path) << c.name << " shape " << int(shape);
+            EXPECT_TRUE(with == without) << c.name << " shape " << int(shape);
+        }
+    }
+}
+
 TEST(TilePaint, ShapeZeroGridFrameAndMarkedVeil) {
     CWall wall;
     PrepareWall(wall, 1, 1, RGB(255, 255, 255));

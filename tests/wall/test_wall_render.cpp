@@ -212,6 +212,23 @@ TEST(WallRender, PictureFitShowsTheStyleInTheMarginsStretchDoesNot) {
     EXPECT_EQ(image.pixelColor(5, 50), QColor(255, 0, 0));
 }
 
+TEST(WallRender, ABackgroundPictureThatCannotBeLoadedShowsTheWallColour) {
+    TestSandbox sandbox;
+    const QString missing = sandbox.TempFolder() + "/gone.png";
+    for (const QString& path : {missing, FixturePath("wall/damaged.png")}) {
+        for (int mode : {int(CwImage::AspectStretch), int(CwImage::AspectFit), int(CwImage::AspectFill)}) {
+            CWall wall;
+            wall.m_background.Load(path, mode);
+            const QImage image = RenderBackground(wall, 2, 2, 0, 200, 100, RGB(30, 60, 200));
+            EXPECT_EQ(image.pixelColor(100, 50), QColor(30, 60, 200)) << path.toStdString() << " " << mode;
+            EXPECT_EQ(image.pixelColor(2, 2), QColor(30, 60, 200)) << path.toStdString() << " " << mode;
+            // The reference stays for the next save.
+            EXPECT_EQ(wall.m_background.GetFileName(), path);
+            EXPECT_EQ(wall.m_background.GetAspectMode(), mode);
+        }
+    }
+}
+
 TEST(WallRender, DesktopOverlayPaintsTheColourKeyGrey) {
     TestSandbox sandbox;
     QImage red(10, 10, QImage::Format_RGB32);
