@@ -96,7 +96,8 @@ char* ActivityStreamHost::Buffer() {
 }
 
 void ActivityStreamHost::AddMediaFile(ActivityContent& content, CwImage& picture) {
-    if (!picture.HasImage())
+    // A name that may not be opened is written back as it is, without its file.
+    if (!picture.HasImage() || picture.IsUnopened())
         return;
     QString file = picture.GetFileName();
     if (file.startsWith(u'~'))

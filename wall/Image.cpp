@@ -65,6 +65,7 @@ void CwImage::Clear() {
     MarkStale();
     m_aspect = AspectNone;
     m_path.clear();
+    m_unopened.clear();
 }
 
 void CwImage::Unload() {
@@ -75,6 +76,13 @@ void CwImage::Unload() {
 void CwImage::SetFile(const QString& path) {
     m_path = path;
     MarkStale();
+}
+
+void CwImage::SetUnopenedFile(int mode, const QString& name) {
+    Clear();
+    m_aspect = mode;
+    m_path = name;
+    m_unopened = name;
 }
 
 bool CwImage::Load(const QString& path, int aspect) {
@@ -94,6 +102,12 @@ bool CwImage::LoadFile(const QString& path) {
 
 bool CwImage::LoadPicture() {
     m_bitmap.reset();
+    // A name from a file that may not be opened, or a mode that shows nothing: the reference is
+    // kept for the next save, and nothing is read.
+    if (IsUnopened() || (!m_path.isEmpty() && (m_aspect <= AspectNone || m_aspect > AspectFill))) {
+        MarkStale();
+        return false;
+    }
     if (!m_path.isEmpty() && m_aspect != AspectNone) {
         ResolvePath();
         QImageReader reader(m_path);
@@ -116,7 +130,7 @@ bool CwImage::LoadPicture() {
 }
 
 void CwImage::ResolvePath() {
-    if (m_path.startsWith('~'))
+    if (!IsUnopened() && m_path.startsWith('~'))
         m_path = InFolder(m_folder, m_path);
 }
 
@@ -135,6 +149,13 @@ void CwImage::SetBitmap(const QImage& bitmap) {
 }
 
 bool CwImage::CopyFrom(CwImage& source) {
+    if (source.IsUnopened()) {
+        // The copy refers to the same file, under the same rule.
+        const QString name = source.m_path;
+        const int aspect = source.m_aspect;
+        SetUnopenedFile(aspect, name);
+        return false;
+    }
     source.ResolvePath();
     const QString path = source.m_path;
     const int aspect = source.m_aspect;
