@@ -417,6 +417,12 @@ void CwImage::SavePathAndRelease() {
 }
 
 void CwImage::ReloadSavedFile() {
+    // A reference that shows nothing (mode 0) keeps its name and mode: there is nothing to load.
+    if (m_aspect == AspectNone) {
+        m_path = m_savedPath;
+        MarkStale();
+        return;
+    }
     LoadFile(m_savedPath);
 }
 
