@@ -215,6 +215,41 @@ TEST_F(DocFiles, ASaveCutShortWhilePackingKeepsThePreviousFile) {
     EXPECT_EQ(back.m_pWall->GetTile(0)->m_faceText, QStringLiteral("after!"));
 }
 
+TEST_F(DocFiles, APictureCopyThatCannotBeWrittenFailsTheSave) {
+    const QString folder = Folder("copy");
+    auto doc = std::make_unique<CZephkoraDoc>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    tile* t = doc->m_pWall->AddTile(0, 0, 2, 2);
+    ASSERT_TRUE(t->m_facePicture.LoadFile(WritePicture(folder + "/small.png", 40, 30, false, "PNG")));
+    chosenPath = folder + "/Keep.zkf";
+    doc->OnFileSaveAs();
+    ASSERT_TRUE(QFileInfo::exists(chosenPath)) << messages.join('|').toStdString();
+    const QByteArray saved = ReadFileBytes(chosenPath);
+
+    // The picture is there, but its copy for the save cannot be made: the place of the copy is
+    // taken by a folder.
+    const QString copy = doc->m_strTempFolder + "~zk0.sav";
+    ASSERT_TRUE(QFile::remove(copy));
+    ASSERT_TRUE(QDir().mkdir(copy));
+    doc->PushTextUndo(t);
+    t->m_faceText = QStringLiteral("changed");
+    doc->SetModifiedFlag(true);
+    messages.clear();
+    doc->OnFileSave();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(GetText(140))) << messages.join('|').toStdString();
+    EXPECT_EQ(ReadFileBytes(chosenPath), saved) << "the activity is not replaced by one without its picture";
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_GT(doc->GetUndoCount(), 0);
+    EXPECT_TRUE(t->m_facePicture.IsLoaded());
+
+    QDir(copy).removeRecursively();
+    messages.clear();
+    doc->OnFileSave();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    EXPECT_FALSE(doc->IsModified());
+}
+
 TEST_F(DocFiles, ALongPathIsSavedAndReopenedWhereItWas) {
     QString folder = Folder("long");
     while (folder.size() < 290)
