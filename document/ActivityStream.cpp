@@ -277,7 +277,8 @@ ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, Activity
             return older ? ActivityLoadResult::NotYetReadable : ActivityLoadResult::UnknownTag;
         }
     }
-    QString message = GetText(139) + QStringLiteral("\r\n") + ar.ErrorName() + QString::number(ar.ErrorCause());
+    QString message =
+        GetText(139) + QStringLiteral("\r\n") + ar.ErrorName() + QString::number(ar.ErrorCause());
     if (!ar.FailureReason().isEmpty())
         message += QStringLiteral("\r\n") + ar.FailureReason();
     AfxMessageBox(message, MB_OK);

@@ -44,7 +44,8 @@ void ReadWall(CArchive& ar, CWall& wall, const QString& folder) {
         ar.Fail(kArchiveGeneric);
         return;
     }
-    if (!CheckStreamCount(ar, count, kMaxWallTiles, kSmallestTileBytes) || !ar.Charge(count, kTileMemory, "tiles"))
+    if (!CheckStreamCount(ar, count, kMaxWallTiles, kSmallestTileBytes) ||
+        !ar.Charge(count, kTileMemory, "tiles"))
         return;
     wall.m_type = type;
     wall.m_rows = rows;

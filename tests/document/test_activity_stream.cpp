@@ -405,5 +405,6 @@ TEST(ActivityStream, PictureNamesFromTheFileStayInTheDocumentsFolder) {
     LoadingArchive in2(again);
     ASSERT_EQ(ReadActivity(in2.ar, third, reader), ActivityLoadResult::Read);
     EXPECT_EQ(third.pages[0]->m_background.GetFileName(), QStringLiteral("../../etc/passwd"));
-    EXPECT_EQ(third.pages[0]->GetTile(0)->m_facePicture.GetFileName(), QStringLiteral("/home/user/secret.png"));
+    EXPECT_EQ(third.pages[0]->GetTile(0)->m_facePicture.GetFileName(),
+              QStringLiteral("/home/user/secret.png"));
 }

@@ -47,25 +47,25 @@ QByteArray SmallestWall() {
     return Stored([](CArchive& ar) {
         for (int32_t value : {-1, 1, 1, 0}) // type, rows, columns, tiles
             ar.WriteInt(value);
-        ar.WriteByte(0);     // gradient
-        ar.WriteInt(0);      // grid
-        ar.WriteRgba({});    // colour
-        ar.WriteInt(0);      // wall value
-        ar.WriteByte(0);     // title: an empty 8-bit string
-        ar.WriteInt(0);      // picture: mode
-        ar.WriteByte(0);     // picture: name
+        ar.WriteByte(0);  // gradient
+        ar.WriteInt(0);   // grid
+        ar.WriteRgba({}); // colour
+        ar.WriteInt(0);   // wall value
+        ar.WriteByte(0);  // title: an empty 8-bit string
+        ar.WriteInt(0);   // picture: mode
+        ar.WriteByte(0);  // picture: name
         ar.WriteRect(CRect());
-        ar.WriteInt(0);      // drawing objects
-        ar.WriteInt(0);      // highlighter strokes
-        ar.WriteByte(0);     // tile style: font name
-        ar.WriteInt(0);      // font size
+        ar.WriteInt(0);  // drawing objects
+        ar.WriteInt(0);  // highlighter strokes
+        ar.WriteByte(0); // tile style: font name
+        ar.WriteInt(0);  // font size
         for (int i = 0; i < 4; ++i)
             ar.WriteByte(0); // shape, border, fill styles
         for (int i = 0; i < 6 + 4; ++i)
-            ar.WriteInt(0);  // colours, kept values
+            ar.WriteInt(0); // colours, kept values
         ar.WriteByte(0);
-        ar.WriteInt(0);      // wall colour
-        ar.WriteByte(0);     // wall gradient
+        ar.WriteInt(0);  // wall colour
+        ar.WriteByte(0); // wall gradient
     });
 }
 
@@ -79,8 +79,8 @@ QByteArray Noise(int size, quint32 seed) {
 }
 
 void SetRecentList(CZephkoraApp& app) {
-    app.SetRecentFileList(
-        std::make_unique<CRecentFileList>(0, QStringLiteral("Recent File List"), QStringLiteral("File%d"), 7));
+    app.SetRecentFileList(std::make_unique<CRecentFileList>(0, QStringLiteral("Recent File List"),
+                                                            QStringLiteral("File%d"), 7));
 }
 
 QStringList RecentEntries(CZephkoraApp& app) {
@@ -196,7 +196,8 @@ TEST_F(DocFiles, ASaveCutShortWhilePackingKeepsThePreviousFile) {
     doc->SetModifiedFlag(true);
     messages.clear();
     WithFileSizeLimit(rlim_t(raw + (saved.size() - raw) / 2), [&] { doc->OnFileSave(); });
-    EXPECT_EQ(QFileInfo(doc->m_strTempFolder + "raw.dat").size(), raw) << "the stream itself was written whole";
+    EXPECT_EQ(QFileInfo(doc->m_strTempFolder + "raw.dat").size(), raw)
+        << "the stream itself was written whole";
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_TRUE(messages.last().startsWith(GetText(140))) << messages.last().toStdString();
     EXPECT_EQ(ReadFileBytes(chosenPath), saved) << "the previous file is byte for byte as it was";
@@ -291,7 +292,8 @@ TEST_F(DocFiles, ASmallFileCannotAskForAHundredThousandPages) {
     // records: the stream is long enough for them, but they would take gigabytes in memory.
     const QString folder = Folder("big");
     const QByteArray wall = SmallestWall();
-    QByteArray stream = Header(0, 100000) + Stored([](CArchive& ar) { WriteWizardSettings(ar, CWizardSettings()); });
+    const QByteArray wizard = Stored([](CArchive& ar) { WriteWizardSettings(ar, CWizardSettings()); });
+    QByteArray stream = Header(0, 100000) + wizard;
     for (int i = 0; i < 100000; ++i)
         stream += wall;
     WriteFileBytes(folder + "/raw.dat", stream);
@@ -310,9 +312,7 @@ TEST_F(DocFiles, ASmallFileCannotAskForAHundredThousandPages) {
 
     // The same claim with a stream too short for it stops at the header too.
     messages.clear();
-    WriteFileBytes(folder + "/Short.zkf",
-                   Header(0, 100000) + Stored([](CArchive& ar) { WriteWizardSettings(ar, CWizardSettings()); }) +
-                       wall + wall);
+    WriteFileBytes(folder + "/Short.zkf", Header(0, 100000) + wizard + wall + wall);
     CZephkoraDoc shortDoc;
     ASSERT_TRUE(shortDoc.OnOpenDocument(folder + "/Short.zkf"));
     ASSERT_EQ(messages.size(), 1);

@@ -107,7 +107,8 @@ TEST_F(Drops, ContentThatDoesNotDecodeLeavesTheTilesPictureAsItWas) {
     const QString page = sandbox.Path() + QStringLiteral("/page.html");
     WriteFileBytes(page, "<html><body>Not found</body></html>");
     // A file whose name and first bytes say picture, but whose data is damaged.
-    QByteArray damaged = ReadFileBytes(WritePicture(sandbox.Path() + QStringLiteral("/whole.png"), 60, 40, true, "PNG"));
+    QByteArray damaged =
+        ReadFileBytes(WritePicture(sandbox.Path() + QStringLiteral("/whole.png"), 60, 40, true, "PNG"));
     damaged.truncate(40);
     damaged += QByteArray(200, 'x');
     const QString broken = sandbox.Path() + QStringLiteral("/broken.png");

@@ -307,7 +307,8 @@ TEST_F(Undo, AnObjectUndoWhoseLayerWasReplacedChangesNothing) {
     ASSERT_NE(wall->m_sketch.get(), nullptr);
     AddBox(*wall->m_sketch, 3, 3, 30, 30, 0xFF0000);
     doc.OnEditUndo();
-    EXPECT_EQ(onTile->GetFillColour(), 0x123456) << "the record restores nothing, not even on the layers left";
+    EXPECT_EQ(onTile->GetFillColour(), 0x123456)
+        << "the record restores nothing, not even on the layers left";
     EXPECT_EQ(wall->m_sketch->GetObjectCount(), 1);
     EXPECT_EQ(wall->m_sketch->GetObjectAt(0)->GetFillColour(), 0xFF0000);
     EXPECT_EQ(doc.GetUndoCount(), 0);
