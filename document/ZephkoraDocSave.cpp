@@ -433,7 +433,8 @@ void CZephkoraDoc::AddMediaFile(CwImage& picture) {
         if (file.open(QIODevice::ReadOnly)) {
             const qint64 length = file.size();
             file.close();
-            if (length > kMaxKeptFileBytes) {
+            // A long file is stored re-encoded; one that did not decode keeps its own bytes.
+            if (length > kMaxKeptFileBytes && picture.IsLoaded()) {
                 if (!picture.SaveJpegAs(copy, kStoredJpegQuality))
                     MediaCopyFailed(copy);
             } else if (!QFile::copy(source, copy)) {
