@@ -39,8 +39,8 @@ void ReadPictureRef(CArchive& ar, CwImage& picture, const QString& folder) {
         return;
     // The reference is kept as the file holds it, so that a save writes it back. Only one of the
     // document's own media names may ever be opened; any other name could reach outside the
-    // document's folder and stays a name.
-    if (name.isEmpty() || IsArchiveMediaName(name)) {
+    // document's folder and stays a name. A name with mode 0 shows nothing and stays a name too.
+    if (name.isEmpty() || (IsArchiveMediaName(name) && mode != CwImage::AspectNone)) {
         picture.Clear();
         picture.SetAspectMode(mode);
         picture.SetFile(name);

@@ -104,7 +104,7 @@ bool CwImage::LoadPicture() {
     m_bitmap.reset();
     // A name from a file that may not be opened, or a mode that shows nothing: the reference is
     // kept for the next save, and nothing is read.
-    if (IsUnopened() || (!m_path.isEmpty() && (m_aspect <= AspectNone || m_aspect > AspectFill))) {
+    if (IsUnopened() || (!m_path.isEmpty() && (m_aspect < AspectNone || m_aspect > AspectFill))) {
         MarkStale();
         return false;
     }

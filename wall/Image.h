@@ -59,7 +59,7 @@ public:
     bool LoadFile(const QString& path);
     // Decodes m_path. A file that does not decode clears the picture; a file that is missing keeps
     // its path and mode so that the picture is drawn empty but not lost. An unopened name, or a
-    // mode outside 1..4, loads nothing and keeps the reference as it is.
+    // mode outside 0..4, loads nothing and keeps the reference as it is.
     bool LoadPicture();
     // A name that begins with "~" lies in the media folder.
     void ResolvePath();

@@ -361,7 +361,8 @@ TEST(PictureReference, TheFileHoldsTheReferenceButOnlyArchiveMediaNamesAreOpened
             EXPECT_EQ(picture.GetAspectMode(), mode) << c.name;
             EXPECT_EQ(picture.GetFileName(), QString::fromUtf8(c.name)) << c.name;
             EXPECT_EQ(picture.GetFolder(), "/tmp/zk/");
-            EXPECT_EQ(picture.IsUnopened(), !c.followed) << c.name;
+            const bool nameWithoutPicture = mode == 0 && c.name[0] != 0;
+            EXPECT_EQ(picture.IsUnopened(), !c.followed || nameWithoutPicture) << c.name << " " << mode;
             const QByteArray back = StoredBytes([&](CArchive& ar) { WritePictureRef(ar, picture); });
             EXPECT_EQ(back, bytes) << c.name << " " << mode;
         }
