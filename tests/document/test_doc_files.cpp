@@ -16,6 +16,7 @@
 #include <QtEndian>
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,7 +145,12 @@ TEST_F(DocFiles, AFailedSaveAsLeavesPathTitleRecentListAndSharingAsTheyWere) {
     WriteFileBytes(folder + "/NotAFolder", "x");
     host.allowSharing = true; // the teacher would allow sharing under the new name
     doc->SetModifiedFlag(true);
-    for (const QString& target : {folder + "/NotAFolder/New.zkf", folder + "/NotAFolder/Other"}) {
+    QStringList targets = {folder + "/NotAFolder/New.zkf", folder + "/NotAFolder/Other"};
+    // A folder without write permission, where permissions hold (not for the super-user).
+    const QString locked = Folder("locked");
+    if (geteuid() != 0 && QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner))
+        targets.append(locked + "/New.zkf");
+    for (const QString& target : targets) {
         messages.clear();
         chosenPath = target;
         doc->OnFileSaveAs();
@@ -158,6 +164,8 @@ TEST_F(DocFiles, AFailedSaveAsLeavesPathTitleRecentListAndSharingAsTheyWere) {
         EXPECT_TRUE(doc->IsModified());
         EXPECT_EQ(ReadFileBytes(path), bytes);
     }
+
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
     // Save goes on to the file the activity came from.
     dialogs.clear();
