@@ -48,8 +48,8 @@ public:
     // Names the file without loading it.
     void SetFile(const QString& path);
     // Names a file that an activity holds but that may not be opened (not one of the document's
-    // own media names): mode and name stay as read and are written back on save, but the picture
-    // never loads that name; it shows empty.
+    // own media names, or a name with mode 0): mode and name stay as read and are written back on
+    // save, but the picture never loads that name; it shows empty.
     void SetUnopenedFile(int mode, const QString& name);
     // True while the picture names such a file.
     bool IsUnopened() const { return !m_unopened.isEmpty() && m_path == m_unopened; }
