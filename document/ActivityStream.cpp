@@ -32,6 +32,9 @@ constexpr int32_t kMaxSounds = 100000;
 constexpr int kSmallestWallBytes = 80;
 constexpr int kSmallestMediaBytes = 4;
 constexpr int kSmallestSoundBytes = 5;
+// What one page holds in memory before its tiles: the wall with its cell tables and its layer,
+// and the allocations around them.
+constexpr int64_t kWallMemory = int64_t(sizeof(CWall) + sizeof(CSketchArea)) + 1024;
 
 void ForEachLayerPicture(CSketchArea& layer, const std::function<void(CwImage&)>& visit) {
     layer.ForEachCollectMedia([&](CwImage& picture) { visit(picture); });
@@ -96,7 +99,8 @@ char* ActivityStreamHost::Buffer() {
 }
 
 void ActivityStreamHost::AddMediaFile(ActivityContent& content, CwImage& picture) {
-    if (!picture.HasImage())
+    // A name that may not be opened is written back as it is, without its file.
+    if (!picture.HasImage() || picture.IsUnopened())
         return;
     QString file = picture.GetFileName();
     if (file.startsWith(u'~'))
@@ -207,8 +211,11 @@ bool ReadActivity11(CArchive& ar, ActivityContent& content, ActivityStreamHost& 
         return false;
     if (wallCount < 1)
         return false;
+    // The pages are charged before any is made: a short stream cannot make the reader hold
+    // thousands of them. The media count is checked where its blocks begin, after the walls, so
+    // that a damaged count there keeps the walls already read.
     if (!CheckStreamCount(ar, wallCount, kMaxWalls, kSmallestWallBytes) ||
-        !CheckStreamCount(ar, mediaCount, kMaxMedia, kSmallestMediaBytes))
+        !ar.Charge(wallCount, kWallMemory, "pages"))
         return false;
 
     ReadWizardSettings(ar, content.wizard);
@@ -224,7 +231,7 @@ bool ReadActivity11(CArchive& ar, ActivityContent& content, ActivityStreamHost& 
         // A wall cut short stays: the document keeps what was read.
         content.pages.push_back(std::move(wall));
     }
-    if (ar.Failed())
+    if (ar.Failed() || !CheckStreamCount(ar, mediaCount, kMaxMedia, kSmallestMediaBytes))
         return false;
 
     for (int32_t j = 0; j < mediaCount; ++j) {
@@ -270,7 +277,10 @@ ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, Activity
             return older ? ActivityLoadResult::NotYetReadable : ActivityLoadResult::UnknownTag;
         }
     }
-    AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + ar.ErrorName() + QString::number(ar.ErrorCause()),
-                  MB_OK);
+    QString message =
+        GetText(139) + QStringLiteral("\r\n") + ar.ErrorName() + QString::number(ar.ErrorCause());
+    if (!ar.FailureReason().isEmpty())
+        message += QStringLiteral("\r\n") + ar.FailureReason();
+    AfxMessageBox(message, MB_OK);
     return ActivityLoadResult::Damaged;
 }

@@ -40,6 +40,20 @@ void CArchive::Fail(int cause) {
     m_errorCause = cause;
 }
 
+bool CArchive::Charge(int64_t count, int64_t bytesEach, const char* what) {
+    if (Failed())
+        return false;
+    if (count < 0 || bytesEach < 0 || (bytesEach > 0 && count > m_budget / bytesEach)) {
+        Fail(kArchiveGeneric);
+        m_reason = QStringLiteral("The file asks for more memory than an activity may use (%1 %2).")
+                       .arg(count)
+                       .arg(QLatin1String(what));
+        return false;
+    }
+    m_budget -= count * bytesEach;
+    return true;
+}
+
 void CArchive::FailDevice() {
     if (Failed())
         return;
@@ -140,7 +154,7 @@ QByteArray CArchive::ReadBytes(qint64 n, qint64 limit) {
         Fail(kArchiveGeneric);
         return QByteArray();
     }
-    if (!Need(n))
+    if (!Need(n) || !Charge(n, 1, "bytes"))
         return QByteArray();
     QByteArray bytes(n, Qt::Uninitialized);
     if (!Read(bytes.data(), n))
@@ -264,6 +278,8 @@ QString CArchive::ReadString() {
         Fail(kArchiveGeneric);
         return QString();
     }
+    if (!Charge(length, 2, "characters of text"))
+        return QString();
     if (!unicode) {
         QByteArray bytes(length, Qt::Uninitialized);
         if (!Read(bytes.data(), length))

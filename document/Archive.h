@@ -68,6 +68,20 @@ public:
     // For loaders that find damaged data (a count above its limit, an unknown type code): the
     // archive fails with the given archive cause unless it already failed.
     void Fail(int cause = kArchiveGeneric);
+    // Why a loader stopped, in words, when it said more than the cause does; empty otherwise.
+    const QString& FailureReason() const { return m_reason; }
+
+    // Memory a load may ask for. A file's counts are bounded by the bytes it holds, but a few
+    // bytes of a record can stand for many bytes in memory, and a small packed file can unpack to
+    // a long stream: loaders charge what they are about to allocate, and a load that asks for
+    // more than the budget fails (kArchiveGeneric) before allocating it. Strings are charged
+    // as they are read.
+    static constexpr qint64 kDefaultMemoryBudget = qint64(512) << 20;
+    void SetMemoryBudget(qint64 bytes) { m_budget = bytes; }
+    qint64 MemoryBudgetLeft() const { return m_budget; }
+    // Takes count x bytesEach from the budget; false (the archive failed, with a reason naming
+    // what) when that is more than is left.
+    bool Charge(int64_t count, int64_t bytesEach, const char* what);
 
     // Reading.
     int32_t ReadInt();
@@ -119,4 +133,6 @@ private:
     Mode m_mode;
     ArchiveErrorKind m_errorKind = ArchiveErrorKind::None;
     int m_errorCause = 0;
+    QString m_reason;
+    qint64 m_budget = kDefaultMemoryBudget;
 };

@@ -36,6 +36,8 @@ Family FamilyOf(int code) {
 constexpr int kStyleBytes = 22;
 // The smallest body of any family, for the check of a list's count against the bytes left.
 constexpr int kSmallestObjectBytes = 1 + 4;
+// What one drawing object holds in memory besides its points: the largest kind, its pen and brush.
+constexpr int64_t kObjectMemory = 512;
 constexpr int kPointBytes = 8;
 
 // How the members of a turned group are written: turned by angle about (cx, cy), then moved by
@@ -180,7 +182,8 @@ void WriteObject(CArchive& ar, const CSketchObject& obj, const Turn& turn) {
 }
 
 bool ReadPoints(CArchive& ar, CSketchObject& obj, int32_t n) {
-    if (!CheckStreamCount(ar, n, kMaxSketchPoints, kPointBytes))
+    if (!CheckStreamCount(ar, n, kMaxSketchPoints, kPointBytes) ||
+        !ar.Charge(n, int64_t(sizeof(obj.m_points[0])), "points"))
         return false;
     obj.m_points.clear();
     obj.m_points.reserve(size_t(n));
@@ -198,6 +201,8 @@ std::unique_ptr<CSketchObject> ReadObject(CArchive& ar, CSketchArea* owner, cons
                                           int depth) {
     const int code = ar.ReadByte();
     if (ar.Failed())
+        return nullptr;
+    if (!ar.Charge(1, kObjectMemory, "drawing objects"))
         return nullptr;
     std::unique_ptr<CSketchObject> obj = CreateSketchObject(code);
     if (!obj) {

@@ -37,14 +37,16 @@ void ReadPictureRef(CArchive& ar, CwImage& picture, const QString& folder) {
     const QString name = ar.ReadString();
     if (ar.Failed())
         return;
-    picture.Clear();
-    // A picture without a file is simply empty; a name from the file that could reach outside
-    // the document's own media folder is never followed.
-    if (name.isEmpty() || mode < CwImage::AspectNone || mode > CwImage::AspectFill ||
-        !IsArchiveMediaName(name))
-        return;
-    picture.SetAspectMode(mode);
-    picture.SetFile(name);
+    // The reference is kept as the file holds it, so that a save writes it back. Only one of the
+    // document's own media names may ever be opened; any other name could reach outside the
+    // document's folder and stays a name. A name with mode 0 shows nothing and stays a name too.
+    if (name.isEmpty() || (IsArchiveMediaName(name) && mode != CwImage::AspectNone)) {
+        picture.Clear();
+        picture.SetAspectMode(mode);
+        picture.SetFile(name);
+    } else {
+        picture.SetUnopenedFile(mode, name);
+    }
     if (!folder.isEmpty())
         picture.SetFolder(folder);
 }

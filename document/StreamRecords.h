@@ -23,9 +23,10 @@ bool IsArchiveMediaName(const QString& name);
 
 // Picture reference: aspect mode, then the file name.
 void WritePictureRef(CArchive& ar, const CwImage& picture);
-// Sets the mode and the name without loading anything; a name other than an archive media name,
-// or a mode outside 0..4, leaves the picture empty. A non-empty folder becomes the picture's
-// folder, against which the "~" name is found.
+// Sets the mode and the name as read, without loading anything; a name other than an archive
+// media name, or any name with mode 0, is kept but never opened (CwImage::SetUnopenedFile), and a
+// mode outside 0..4 shows nothing. A non-empty folder becomes the picture's folder, against which the "~"
+// name is found.
 void ReadPictureRef(CArchive& ar, CwImage& picture, const QString& folder);
 
 // Colour: red, green, blue, alpha.

@@ -351,6 +351,13 @@ std::unique_ptr<CUndo> CSketchUndo::MakeOpposite() const {
 
 CSketchObjectsUndo::CSketchObjectsUndo(CWall* wall, const std::vector<CSketchObject*>& objects)
     : m_wall(wall) {
+    // The objects live while the layers that own them do: a layer that leaves the wall (a reset
+    // gives the wall a new one) takes its objects with it, and the record then touches nothing.
+    if (wall)
+        ForEachLayer(wall, [this](const CSketchArea* layer) {
+            if (layer)
+                m_layers.push_back(layer);
+        });
     for (CSketchObject* obj : objects) {
         if (obj)
             AppendWithMembers(m_objects, obj);

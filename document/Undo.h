@@ -217,7 +217,7 @@ public:
 
     CWall* m_wall;
     // Every layer of the wall when the record was made: the objects live while these do.
-    std::vector<CSketchArea*> m_layers;
+    std::vector<const CSketchArea*> m_layers;
     std::vector<CSketchObject*> m_objects;
     std::vector<std::unique_ptr<CSketchObject>> m_clones;
 };

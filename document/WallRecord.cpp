@@ -11,6 +11,9 @@
 namespace {
 // A tile record's smallest size: its fixed fields, empty strings, pictures and layers.
 constexpr int kSmallestTileBytes = 150;
+// What one tile holds in memory: the tile with its pictures, its three layers and the
+// allocations around them.
+constexpr int64_t kTileMemory = int64_t(sizeof(tile) + 3 * sizeof(CSketchArea)) + 512;
 } // namespace
 
 void WriteWall(CArchive& ar, const CWall& wall) {
@@ -41,7 +44,8 @@ void ReadWall(CArchive& ar, CWall& wall, const QString& folder) {
         ar.Fail(kArchiveGeneric);
         return;
     }
-    if (!CheckStreamCount(ar, count, kMaxWallTiles, kSmallestTileBytes))
+    if (!CheckStreamCount(ar, count, kMaxWallTiles, kSmallestTileBytes) ||
+        !ar.Charge(count, kTileMemory, "tiles"))
         return;
     wall.m_type = type;
     wall.m_rows = rows;

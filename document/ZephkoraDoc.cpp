@@ -201,6 +201,13 @@ bool CZephkoraDoc::OnNewDocument() {
     return true;
 }
 
+QString CZephkoraDoc::WithActivityExtension(const QString& path) {
+    const QString ending = path.right(4);
+    if (ending != QStringLiteral(".zkf") && ending != QStringLiteral(".ZKF"))
+        return path + QStringLiteral(".zkf");
+    return path;
+}
+
 void CZephkoraDoc::SetPathName(const QString& path, bool addToRecentFiles) {
     if (m_bOpenedDamaged) {
         // A damaged file keeps no path, so that Save asks where to save instead of overwriting
@@ -213,13 +220,9 @@ void CZephkoraDoc::SetPathName(const QString& path, bool addToRecentFiles) {
         SetTitle(title);
         return;
     }
-    QString name = path;
-    const QString ending = name.right(4);
-    if (ending != QStringLiteral(".zkf") && ending != QStringLiteral(".ZKF"))
-        name += QStringLiteral(".zkf");
-    if (name.size() > 259)
-        name = GetText(61443) + QStringLiteral(".zkf");
-    CVoteDoc::SetPathName(name, addToRecentFiles);
+    // A long path is kept whole: Linux paths are not limited to 259 characters, and a
+    // substitute name would save the activity somewhere else than where it was opened.
+    CVoteDoc::SetPathName(WithActivityExtension(path), addToRecentFiles);
     // The window shows the activity's name without the extension.
     SetTitle(GetTitleFromPath(QStringLiteral(".zkf")));
 }

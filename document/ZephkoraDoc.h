@@ -69,6 +69,8 @@ public:
     // --- life cycle (ZephkoraDoc.cpp) ---
     bool OnNewDocument() override;
     void SetPathName(const QString& path, bool addToRecentFiles = true) override;
+    // The path as SetPathName stores it: ".zkf" appended unless it ends in ".zkf" or ".ZKF".
+    static QString WithActivityExtension(const QString& path);
     void OnCloseDocument() override;
     bool SaveModified() override;
     void MakeActivityId();
@@ -394,6 +396,7 @@ private:
     // only when every byte was written; false (the target untouched) otherwise.
     static bool CopyIntoPlace(const QString& source, const QString& target, QString* reason);
     void ReportSaveFailure(const QString& reason);
+    void MediaCopyFailed(const QString& copy);
     void OnSaveFailed(const QString& path) override;
     bool ChooseSavePath(QString& path);
     // Deletes what the document made in its temporary folder, then the folder.
@@ -406,6 +409,9 @@ private:
     bool m_bTempFolderMade = false;
     bool m_bOpenedDamaged = false;
     qint64 m_streamBytes = -1;
+    // Set when a picture could be read but its copy for the save could not be written: the save
+    // is then incomplete and must not replace the previous file.
+    bool m_bMediaCopyFailed = false;
     // Where ComposeFrame drew the cell frame and the dragged tile last.
     CRect m_rcLastCellFrame;
     CRect m_rcLastDrag;

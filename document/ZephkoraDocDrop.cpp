@@ -230,6 +230,11 @@ void CZephkoraDoc::DropPictureFile(const QString& file, tile* t, int x, int y) {
         CwImage* picture = !t->m_shown   ? &t->m_coverPicture
                            : t->m_marked ? &t->m_markedPicture
                                          : &t->m_facePicture;
+        // Content that does not decode (a page of text behind a picture link, a damaged file)
+        // leaves the tile's picture as it was.
+        CwImage probe;
+        if (!probe.LoadFile(file) || !probe.IsLoaded())
+            return;
         const QString oldName = picture->GetFileName();
         // A picture made smaller is written beside the activity's other media.
         picture->SetFolder(wall.m_folder);

@@ -181,13 +181,14 @@ bool CZephkoraDoc::WriteDocument(QIODevice& file) {
     CompactSounds();
     ActivityContent content;
     GiveContent(content);
+    m_bMediaCopyFailed = false;
     CArchive ar(&file, CArchive::store);
     WriteActivity(ar, content, *m_streamHost);
     m_streamBytes = file.pos();
     m_pages = std::move(content.pages);
     m_strActivityId = content.activityId;
     m_media = content.media;
-    return !ar.Failed();
+    return !ar.Failed() && !m_bMediaCopyFailed;
 }
 
 void CZephkoraDoc::ReportSaveFailure(const QString& reason) {
@@ -269,9 +270,11 @@ void CZephkoraDoc::OnFileSave() {
 
     const QString title = GetTitleFromPath(QStringLiteral(".zkf")).toLower();
     m_strTitle = title;
+    // The whole word of the language in use: its length differs between languages.
     const QString untitled = GetText(147).toLower();
     path = GetPathName();
-    if (path.isEmpty() || title.left(8) == untitled || path.startsWith(m_strTempFolder)) {
+    if (path.isEmpty() || (!untitled.isEmpty() && title.startsWith(untitled)) ||
+        path.startsWith(m_strTempFolder)) {
         OnFileSaveAs();
         return;
     }
@@ -303,18 +306,28 @@ void CZephkoraDoc::OnFileSaveAs() {
         return;
     WaitCursor wait;
 
+    // What a failed save must give back: the file, its title and the recent list stay those of
+    // the activity as it was.
+    const int32_t shareDenied = m_bShareDenied;
+    const QString storedTitle = m_strTitle;
+
     if (m_pWall && m_pWall->m_type == 2)
         m_bShareDenied = 1; // a seating plan is never shared
     else
         m_bShareDenied = CDocumentHost::Instance().AskSharingPermission(m_wizard) ? 0 : 1;
 
-    SetPathName(chosen, true);
     const QString name = QFileInfo(chosen).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
     m_strTitle = dot < 0 ? name : name.left(dot);
 
-    if (!SaveAndPack(GetPathName()))
+    // The document takes the new path only once the file is there.
+    const QString target = QFileInfo(WithActivityExtension(chosen)).absoluteFilePath();
+    if (!SaveAndPack(target)) {
+        m_bShareDenied = shareDenied;
+        m_strTitle = storedTitle;
         return;
+    }
+    SetPathName(target, true);
     CDocumentHost::Instance().PrepareUpload(*this);
     SuspendInput();
     ClearUndoRedo();
@@ -390,7 +403,9 @@ int CZephkoraDoc::CollectMedia() {
 }
 
 void CZephkoraDoc::AddMediaFile(CwImage& picture) {
-    if (!picture.HasImage())
+    // A name from a file that may not be opened is passed over: it keeps its name, and its file
+    // is never read into the activity.
+    if (!picture.HasImage() || picture.IsUnopened())
         return;
     QString source = picture.GetFileName();
     const int n = int(m_media.size());
@@ -412,21 +427,28 @@ void CZephkoraDoc::AddMediaFile(CwImage& picture) {
         const int larger = std::max(width, height);
         picture.Resize(width * kMaxStoredSide / larger, height * kMaxStoredSide / larger);
         if (!picture.SaveJpegAs(copy, kStoredJpegQuality))
-            Log(QStringLiteral("Media copy failed: ") + copy);
+            MediaCopyFailed(copy);
     } else {
         QFile file(source);
         if (file.open(QIODevice::ReadOnly)) {
             const qint64 length = file.size();
             file.close();
-            if (length > kMaxKeptFileBytes) {
+            // A long file is stored re-encoded; one that did not decode keeps its own bytes.
+            if (length > kMaxKeptFileBytes && picture.IsLoaded()) {
                 if (!picture.SaveJpegAs(copy, kStoredJpegQuality))
-                    Log(QStringLiteral("Media copy failed: ") + copy);
+                    MediaCopyFailed(copy);
             } else if (!QFile::copy(source, copy)) {
-                Log(QStringLiteral("Media copy failed: ") + copy);
+                MediaCopyFailed(copy);
             }
         }
     }
     picture.SetFile(QStringLiteral("~zk%1.dat").arg(n));
+}
+
+void CZephkoraDoc::MediaCopyFailed(const QString& copy) {
+    // The picture exists and was read; only writing its copy failed (a full disk, a size limit).
+    Log(QStringLiteral("Media copy failed: ") + copy);
+    m_bMediaCopyFailed = true;
 }
 
 int CZephkoraDoc::LoadFileToBuffer(const QString& path) {

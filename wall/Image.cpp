@@ -66,6 +66,7 @@ void CwImage::Clear() {
     MarkStale();
     m_aspect = AspectNone;
     m_path.clear();
+    m_unopened.clear();
 }
 
 void CwImage::Unload() {
@@ -76,6 +77,13 @@ void CwImage::Unload() {
 void CwImage::SetFile(const QString& path) {
     m_path = path;
     MarkStale();
+}
+
+void CwImage::SetUnopenedFile(int mode, const QString& name) {
+    Clear();
+    m_aspect = mode;
+    m_path = name;
+    m_unopened = name;
 }
 
 bool CwImage::Load(const QString& path, int aspect) {
@@ -95,6 +103,12 @@ bool CwImage::LoadFile(const QString& path) {
 
 bool CwImage::LoadPicture() {
     m_bitmap.reset();
+    // A name from a file that may not be opened, or a mode that shows nothing: the reference is
+    // kept for the next save, and nothing is read.
+    if (IsUnopened() || (!m_path.isEmpty() && (m_aspect < AspectNone || m_aspect > AspectFill))) {
+        MarkStale();
+        return false;
+    }
     if (!m_path.isEmpty() && m_aspect != AspectNone) {
         ResolvePath();
         QImageReader reader(m_path);
@@ -122,7 +136,7 @@ bool CwImage::CanDraw() {
 }
 
 void CwImage::ResolvePath() {
-    if (m_path.startsWith('~'))
+    if (!IsUnopened() && m_path.startsWith('~'))
         m_path = InFolder(m_folder, m_path);
 }
 
@@ -141,6 +155,13 @@ void CwImage::SetBitmap(const QImage& bitmap) {
 }
 
 bool CwImage::CopyFrom(CwImage& source) {
+    if (source.IsUnopened()) {
+        // The copy refers to the same file, under the same rule.
+        const QString name = source.m_path;
+        const int aspect = source.m_aspect;
+        SetUnopenedFile(aspect, name);
+        return false;
+    }
     source.ResolvePath();
     const QString path = source.m_path;
     const int aspect = source.m_aspect;
@@ -404,6 +425,12 @@ void CwImage::SavePathAndRelease() {
 }
 
 void CwImage::ReloadSavedFile() {
+    // A reference that shows nothing (mode 0) keeps its name and mode: there is nothing to load.
+    if (m_aspect == AspectNone) {
+        m_path = m_savedPath;
+        MarkStale();
+        return;
+    }
     LoadFile(m_savedPath);
 }
 

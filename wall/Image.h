@@ -50,12 +50,19 @@ public:
 
     // Names the file without loading it.
     void SetFile(const QString& path);
+    // Names a file that an activity holds but that may not be opened (not one of the document's
+    // own media names, or a name with mode 0): mode and name stay as read and are written back on
+    // save, but the picture never loads that name; it shows empty.
+    void SetUnopenedFile(int mode, const QString& name);
+    // True while the picture names such a file.
+    bool IsUnopened() const { return !m_unopened.isEmpty() && m_path == m_unopened; }
     // Sets mode and path, then loads; false when nothing could be loaded.
     bool Load(const QString& path, int aspect);
     // Sets the path (mode 1 when none was set) and loads.
     bool LoadFile(const QString& path);
     // Decodes m_path. A file that is missing or does not decode keeps its path and mode, so that
-    // the picture is drawn empty but a save still refers to it; an empty path or mode 0 clears.
+    // the picture is drawn empty but a save still refers to it. An unopened name, or a mode outside
+    // 0..4, loads nothing and keeps the reference as it is; an empty path or mode 0 clears.
     bool LoadPicture();
     // A name that begins with "~" lies in the media folder.
     void ResolvePath();
@@ -134,6 +141,8 @@ private:
     QString m_path;
     QString m_savedPath;
     QString m_folder;
+    // The name that must not be opened (see SetUnopenedFile); empty when there is none.
+    QString m_unopened;
     std::unique_ptr<QImage> m_bitmap;
     COLORREF m_background = 0xFFFFFF;
     CRect m_cacheRect;

@@ -383,7 +383,28 @@ TEST(ActivityStream, PictureNamesFromTheFileStayInTheDocumentsFolder) {
     ActivityStreamHost reader(folders.Path("b"));
     LoadingArchive in(bytes);
     ASSERT_EQ(ReadActivity(in.ar, back, reader), ActivityLoadResult::Read);
-    EXPECT_FALSE(back.pages[0]->m_background.HasImage());
-    EXPECT_TRUE(back.pages[0]->m_background.GetFileName().isEmpty());
-    EXPECT_FALSE(back.pages[0]->GetTile(0)->m_facePicture.HasImage());
+    // The names are kept as the file holds them, but neither is ever opened.
+    CwImage& background = back.pages[0]->m_background;
+    CwImage& face = back.pages[0]->GetTile(0)->m_facePicture;
+    EXPECT_EQ(background.GetFileName(), QStringLiteral("../../etc/passwd"));
+    EXPECT_EQ(background.GetAspectMode(), CwImage::AspectStretch);
+    EXPECT_EQ(face.GetFileName(), QStringLiteral("/home/user/secret.png"));
+    EXPECT_EQ(face.GetAspectMode(), CwImage::AspectFit);
+    for (CwImage* picture : {&background, &face}) {
+        EXPECT_TRUE(picture->IsUnopened());
+        EXPECT_FALSE(picture->LoadPicture());
+        EXPECT_FALSE(picture->IsLoaded());
+    }
+    EXPECT_EQ(background.GetFileName(), QStringLiteral("../../etc/passwd")) << "not resolved into the folder";
+
+    // Written again, they come back unchanged and no file of theirs is read into the activity.
+    ActivityStreamHost writer(folders.Path("b"));
+    const QByteArray again = Written(back, writer);
+    EXPECT_TRUE(back.media.isEmpty());
+    ActivityContent third;
+    LoadingArchive in2(again);
+    ASSERT_EQ(ReadActivity(in2.ar, third, reader), ActivityLoadResult::Read);
+    EXPECT_EQ(third.pages[0]->m_background.GetFileName(), QStringLiteral("../../etc/passwd"));
+    EXPECT_EQ(third.pages[0]->GetTile(0)->m_facePicture.GetFileName(),
+              QStringLiteral("/home/user/secret.png"));
 }

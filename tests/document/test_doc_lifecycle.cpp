@@ -99,8 +99,11 @@ TEST_F(DocLifecycle, PathNamesGetTheActivityExtension) {
         doc.SetPathName(c.given, false);
         EXPECT_EQ(doc.GetPathName(), c.expected) << c.given.toStdString();
     }
-    doc.SetPathName(folder + '/' + QString(300, u'a'), false);
-    EXPECT_TRUE(doc.GetPathName().endsWith(QStringLiteral("/<61443>.zkf")));
+    // A long path stays whole: the activity is saved where it was opened.
+    const QString deep = folder + '/' + QString(120, u'a') + '/' + QString(120, u'b') + "/Long.zkf";
+    ASSERT_GT(deep.size(), 259);
+    doc.SetPathName(deep, false);
+    EXPECT_EQ(doc.GetPathName(), deep);
 
     doc.SetPathName(folder + "/Quiz.zkf", false);
     EXPECT_EQ(doc.GetTitle(), QStringLiteral("Quiz"));

@@ -99,6 +99,44 @@ TEST_F(Drops, APictureLinkDroppedOnATileIsDownloadedAndBecomesThePictureOfTheSho
     EXPECT_EQ(input.downloads.size(), 4);
 }
 
+TEST_F(Drops, ContentThatDoesNotDecodeLeavesTheTilesPictureAsItWas) {
+    tile* t = Tile(2, 1, 2, 2);
+    Paint();
+    const QString picture = WritePicture(sandbox.Path() + QStringLiteral("/kept.png"), 60, 40, false, "PNG");
+    ASSERT_TRUE(t->m_facePicture.Load(picture, CwImage::AspectFit));
+    const QString page = sandbox.Path() + QStringLiteral("/page.html");
+    WriteFileBytes(page, "<html><body>Not found</body></html>");
+    // A file whose name and first bytes say picture, but whose data is damaged.
+    QByteArray damaged =
+        ReadFileBytes(WritePicture(sandbox.Path() + QStringLiteral("/whole.png"), 60, 40, true, "PNG"));
+    damaged.truncate(40);
+    damaged += QByteArray(200, 'x');
+    const QString broken = sandbox.Path() + QStringLiteral("/broken.png");
+    WriteFileBytes(broken, damaged);
+
+    const struct {
+        const char* what;
+        QString dropped;
+        QString source; // what the download brings
+    } cases[] = {
+        {"a link to a page that is not a picture", QStringLiteral("http://example.org/cat.png"), page},
+        {"a link to a damaged picture", QStringLiteral("http://example.org/dog.png"), broken},
+        {"a damaged picture file", QUrl::fromLocalFile(broken).toString(), QString()},
+    };
+    for (const auto& c : cases) {
+        input.downloadSource = c.source;
+        doc->SetModifiedFlag(false);
+        Drop(c.dropped, 300, 200);
+        EXPECT_TRUE(t->m_facePicture.IsLoaded()) << c.what;
+        EXPECT_EQ(t->m_facePicture.GetFileName(), picture) << c.what;
+        EXPECT_EQ(t->m_facePicture.GetAspectMode(), CwImage::AspectFit) << c.what;
+        EXPECT_EQ(t->m_facePicture.GetWidth(), 60) << c.what;
+        EXPECT_EQ(input.aspectQuestions, 0) << c.what;
+        EXPECT_FALSE(doc->IsModified()) << c.what;
+    }
+    EXPECT_EQ(input.downloads.size(), 2);
+}
+
 TEST_F(Drops, TextBecomesTheTextOfTheTileUnderItOrOfANewTileInTheWallsPattern) {
     wall->m_columns = 8;
     wall->m_rows = 6;

@@ -6,8 +6,10 @@
 #include "wall/SketchImage.h"
 #include "wall/SketchObject.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -319,15 +321,15 @@ TEST(SketchRecord, ObjectsReadBeforeDamageStayInTheLayer) {
     EXPECT_EQ(back.GetObjectCount(), 1);
 }
 
-TEST(PictureReference, OnlyArchiveMediaNamesAreFollowed) {
+TEST(PictureReference, TheFileHoldsTheReferenceButOnlyArchiveMediaNamesAreOpened) {
     const struct {
         const char* name;
-        bool kept;
+        bool followed;
     } cases[] = {
         {"~zk0.dat", true},
         {"~zk12.jpg", true},
         {"~zk7.PNG", true},
-        {"", false},
+        {"", true},
         {"~zk.dat", false},
         {"~zkres1.dat", false},
         {"~zk1", false},
@@ -344,7 +346,7 @@ TEST(PictureReference, OnlyArchiveMediaNamesAreFollowed) {
         {"~zk1.tiff.exe", false},
     };
     for (const auto& c : cases) {
-        for (int mode : {1, 2}) {
+        for (int mode : {0, 1, 2, 4, 9, -3}) {
             const QByteArray bytes = StoredBytes([&](CArchive& ar) {
                 ar.WriteInt(mode);
                 ar.WriteString(QString::fromUtf8(c.name));
@@ -355,23 +357,66 @@ TEST(PictureReference, OnlyArchiveMediaNamesAreFollowed) {
             LoadingArchive in(bytes);
             ReadPictureRef(in.ar, picture, "/tmp/zk/");
             EXPECT_FALSE(in.ar.Failed());
-            if (c.kept) {
-                EXPECT_EQ(picture.GetAspectMode(), mode) << c.name;
-                EXPECT_EQ(picture.GetFileName(), QString::fromUtf8(c.name)) << c.name;
-                EXPECT_EQ(picture.GetFolder(), "/tmp/zk/");
-            } else {
-                EXPECT_FALSE(picture.HasImage()) << c.name;
-                EXPECT_TRUE(picture.GetFileName().isEmpty()) << c.name;
-            }
+            // Whatever the name and mode, they are what a save writes back.
+            EXPECT_EQ(picture.GetAspectMode(), mode) << c.name;
+            EXPECT_EQ(picture.GetFileName(), QString::fromUtf8(c.name)) << c.name;
+            EXPECT_EQ(picture.GetFolder(), "/tmp/zk/");
+            const bool nameWithoutPicture = mode == 0 && c.name[0] != 0;
+            EXPECT_EQ(picture.IsUnopened(), !c.followed || nameWithoutPicture) << c.name << " " << mode;
+            const QByteArray back = StoredBytes([&](CArchive& ar) { WritePictureRef(ar, picture); });
+            EXPECT_EQ(back, bytes) << c.name << " " << mode;
         }
     }
-    // A mode outside 0..4 also leaves the picture empty.
-    const QByteArray bad = StoredBytes([](CArchive& ar) {
-        ar.WriteInt(9);
-        ar.WriteString("~zk1.dat");
-    });
+}
+
+TEST(PictureReference, AnUnopenedNameOrAModeOutsideTheRangeLoadsNothing) {
+    QTemporaryDir folder;
+    const QString media = folder.path() + "/";
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(media + "~zk1.dat", "PNG"));
+    ASSERT_TRUE(image.save(media + "outside.png", "PNG"));
+    const struct {
+        int mode;
+        QString name;
+        bool loads;
+    } cases[] = {
+        {1, "~zk1.dat", true},
+        {4, "~zk1.dat", true},
+        {9, "~zk1.dat", false},
+        {-1, "~zk1.dat", false},
+        {0, "~zk1.dat", false},
+        {1, media + "outside.png", false}, // a real picture, but not one of the document's media
+        {2, "../" + QFileInfo(folder.path()).fileName() + "/outside.png", false},
+    };
+    for (const auto& c : cases) {
+        const QByteArray bytes = StoredBytes([&](CArchive& ar) {
+            ar.WriteInt(c.mode);
+            ar.WriteString(c.name);
+        });
+        CwImage picture;
+        LoadingArchive in(bytes);
+        ReadPictureRef(in.ar, picture, media);
+        EXPECT_EQ(picture.LoadPicture(), c.loads) << c.name.toStdString() << " " << c.mode;
+        EXPECT_EQ(picture.IsLoaded(), c.loads);
+        EXPECT_EQ(picture.GetAspectMode(), c.mode) << "a failed load keeps the mode";
+        if (!c.loads) {
+            EXPECT_EQ(picture.GetFileName(), c.name) << "a failed load keeps the name";
+            // A copy (a duplicated tile, a copied page) is held to the same rule.
+            CwImage copy;
+            EXPECT_FALSE(copy.CopyFrom(picture));
+            EXPECT_FALSE(copy.IsLoaded());
+            EXPECT_EQ(copy.GetAspectMode(), c.mode);
+            EXPECT_EQ(copy.IsUnopened(), picture.IsUnopened());
+            if (picture.IsUnopened())
+                EXPECT_EQ(copy.GetFileName(), c.name);
+        }
+    }
+
+    // A picture chosen by the teacher replaces the unopened name and loads.
     CwImage picture;
-    LoadingArchive in(bad);
-    ReadPictureRef(in.ar, picture, QString());
-    EXPECT_FALSE(picture.HasImage());
+    picture.SetUnopenedFile(1, media + "outside.png");
+    EXPECT_FALSE(picture.LoadPicture());
+    EXPECT_TRUE(picture.LoadFile(media + "~zk1.dat"));
+    EXPECT_FALSE(picture.IsUnopened());
 }

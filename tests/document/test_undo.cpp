@@ -283,6 +283,41 @@ TEST_F(Undo, RecordsOfARemovedPageRestoreNothingAndTouchNoFreedMemory) {
     EXPECT_EQ(wall->m_sketch->GetObjectCount(), 0);
 }
 
+TEST_F(Undo, AnObjectUndoWhoseLayerWasReplacedChangesNothing) {
+    CZephkoraDoc doc;
+    Page page(doc);
+    CWall* wall = page.wall;
+    CSketchObject* box = AddBox(*wall->m_sketch, 1, 1, 10, 10, 0xFF);
+    CSketchArea* tileLayer = page.tiles[0]->GetFaceLayer();
+    CSketchObject* onTile = AddBox(*tileLayer, 2, 2, 8, 8, 0xFF00);
+
+    // The record knows the layers its objects live on.
+    wall->m_selectedObjects = {box, onTile};
+    doc.PushSketchObjectsUndo();
+    ASSERT_EQ(doc.GetUndoCount(), 1);
+    const auto* record = dynamic_cast<const CSketchObjectsUndo*>(doc.m_undo.back().get());
+    ASSERT_NE(record, nullptr);
+    EXPECT_NE(std::find(record->m_layers.begin(), record->m_layers.end(), wall->m_sketch.get()),
+              record->m_layers.end());
+    EXPECT_NE(std::find(record->m_layers.begin(), record->m_layers.end(), tileLayer), record->m_layers.end());
+
+    // The page is reset: its layer, with the box, is replaced by a new one.
+    onTile->SetFillColour(0x123456);
+    wall->Reset();
+    ASSERT_NE(wall->m_sketch.get(), nullptr);
+    AddBox(*wall->m_sketch, 3, 3, 30, 30, 0xFF0000);
+    doc.OnEditUndo();
+    EXPECT_EQ(onTile->GetFillColour(), 0x123456)
+        << "the record restores nothing, not even on the layers left";
+    EXPECT_EQ(wall->m_sketch->GetObjectCount(), 1);
+    EXPECT_EQ(wall->m_sketch->GetObjectAt(0)->GetFillColour(), 0xFF0000);
+    EXPECT_EQ(doc.GetUndoCount(), 0);
+    EXPECT_EQ(doc.GetRedoCount(), 1) << "the record is still consumed";
+    doc.OnEditRedo();
+    EXPECT_EQ(onTile->GetFillColour(), 0x123456);
+    EXPECT_EQ(wall->m_sketch->GetObjectAt(0)->GetFillColour(), 0xFF0000);
+}
+
 TEST_F(Undo, SavingEmptiesBothStacks) {
     auto doc = std::make_unique<CZephkoraDoc>();
     ASSERT_TRUE(doc->OnNewDocument());
