@@ -26,7 +26,7 @@
 #include <memory>
 #include <vector>
 
-class CChip;
+class CWallChip;
 class CRecord;
 class CResultSet;
 class CSketchArea;
@@ -41,6 +41,10 @@ class CWallHost {
 public:
     virtual ~CWallHost() = default;
     virtual bool IsDesktopOverlay() const { return false; }
+    // The session engine's state, as far as the wall's drawing depends on it: idle (no handset
+    // game running) and the running game's type. The plain host answers as with no session.
+    virtual bool IsSessionIdle() const { return true; }
+    virtual int GetCurrentGameType() const { return 0; }
 
     static CWallHost& Instance();
     // Installs a replacement (not owned); null restores the plain host.
@@ -103,7 +107,7 @@ public:
     int GetType() const { return m_type; }
     void SetType(int type) { m_type = type; }
     // The chips lying on cell (column, row); null outside the 41 x 41 table.
-    QList<CChip*>* GetCellChips(int column, int row);
+    QList<CWallChip*>* GetCellChips(int column, int row);
 
     // --- colours and schemes ---
     void ApplyScheme(const CScheme* scheme);
@@ -154,7 +158,7 @@ public:
     int RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, int mode);
     void RedrawTiles(QPainter& dc, const CRect& r, tile* edited, int deferred, int mode);
     void LayoutAllChips(const CRect& r, bool small);
-    void LayoutChips(bool column, const QList<CChip*>& chips, const CRect& r, bool small);
+    void LayoutChips(bool column, const QList<CWallChip*>& chips, const CRect& r, bool small);
     void DrawFocusFrame(QPainter& dc) const;
     void DrawDropHighlight(QPainter& dc, const CRect& r) const;
     // The wall pixel at the buffers' top-left corner.
@@ -194,7 +198,7 @@ public:
     int32_t m_thumbnailWidth = 0;
     int32_t m_thumbnailHeight = 0;
     int32_t m_coordinateMode = 0;
-    std::array<QList<CChip*>, kCellCount> m_cells; // chips, not owned
+    std::array<QList<CWallChip*>, kCellCount> m_cells; // chips, not owned
     BYTE m_preview = 0;
     QStringList m_questionCodes;
     QByteArray m_questionCodeLengths;
