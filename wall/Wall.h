@@ -35,8 +35,9 @@ class CWizardSettings;
 class QPainter;
 
 // What the wall's painters need of the main window: whether it is in desktop-overlay mode, in
-// which its colour key, the grey (127, 126, 127), becomes see-through. The main window installs its
-// own host; the plain one is never in overlay mode.
+// which its colour key, the grey (127, 126, 127), becomes see-through; and of the session engine.
+// The main window installs its own host (the application object one for the session until then);
+// the plain one is never in overlay mode and knows no session.
 class CWallHost {
 public:
     virtual ~CWallHost() = default;
