@@ -3,7 +3,6 @@
 
 #include "app/ZephkoraApp.h"
 
-#include "app/TextHelpers.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Http.h"
 #include "platform/audio/AudioOutput.h"
@@ -12,6 +11,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
+#include "services/TextHelpers.h"
 #include "ui/AboutDlg.h"
 #include "ui/MainFrame.h"
 #include "ui/ProgressDlg.h"

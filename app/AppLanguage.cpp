@@ -2,11 +2,11 @@
 
 #include "app/ZephkoraApp.h"
 
-#include "app/Registry.h"
-#include "app/TextHelpers.h"
 #include "platform/Paths.h"
 #include "platform/framework/CommandUI.h"
 #include "platform/framework/MessageBox.h"
+#include "services/Registry.h"
+#include "services/TextHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,7 +123,7 @@ bool CZephkoraApp::IsCurrentLanguage(const QString& code) const {
     return code == translation.code;
 }
 
-const QList<LanguageCommand>& CZephkoraApp::LanguageCommands() {
+const QList<LanguageCommand>& CFrameApp::LanguageCommands() {
     static const QList<LanguageCommand> commands = {
         {40057, "eng", "English"},
         {33379, "ara", "Arabic - العربية"},

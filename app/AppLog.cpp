@@ -2,13 +2,15 @@
 
 #include "app/ZephkoraApp.h"
 
-#include "app/Registry.h"
-#include "app/TextHelpers.h"
+#include "document/DocHost.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
+#include "services/Registry.h"
+#include "services/TextHelpers.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
+#include "wall/Wall.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,13 +24,29 @@
 namespace {
 CZephkoraApp* theApp = nullptr;
 constexpr qint64 kLongestLogLine = 5000000;
+
+// Until the main window installs its own host, the walls follow the application's session engine.
+class CSessionWallHost : public CWallHost {
+public:
+    explicit CSessionWallHost(const CInteractive& session) : m_session(session) {}
+    bool IsSessionIdle() const override { return m_session.IsMode(0); }
+    int GetCurrentGameType() const override { return m_session.GetCurrentGameType(); }
+
+private:
+    const CInteractive& m_session;
+};
 } // namespace
 
 const QString kAppRegistryKey = QStringLiteral("Software\\Zephkora\\");
 const QString kWebAccountRegistryKey = QStringLiteral("Software\\Zephkora\\User\\");
 
-CZephkoraApp::CZephkoraApp() : CWinApp(QStringLiteral("Zephkora")) {
+CZephkoraApp::CZephkoraApp() : CFrameApp(QStringLiteral("Zephkora")) {
     theApp = this;
+    CAppServices::SetInstance(this);
+    CFrameApp::SetInstance(this);
+    CDocumentHost::SetSession(&session);
+    m_wallHost = std::make_unique<CSessionWallHost>(session);
+    CWallHost::SetInstance(m_wallHost.get());
     SetReleaseNumber(99);
     CreateTempFolder();
     RegisterCommands();
@@ -40,8 +58,14 @@ CZephkoraApp::~CZephkoraApp() {
     // The last line of a normal run; the next start looks for its '#'.
     if (m_ownsLog)
         WriteLog(QStringLiteral("Zephkora Exit#"), 1);
-    if (theApp == this)
+    if (theApp == this) {
         theApp = nullptr;
+        CAppServices::SetInstance(nullptr);
+        CFrameApp::SetInstance(nullptr);
+        CDocumentHost::SetSession(nullptr);
+    }
+    if (&CWallHost::Instance() == m_wallHost.get())
+        CWallHost::SetInstance(nullptr);
 }
 
 CZephkoraApp* CZephkoraApp::Instance() {

@@ -2,9 +2,9 @@
 
 #include "app/ZephkoraApp.h"
 
-#include "app/Registry.h"
-#include "app/TextHelpers.h"
 #include "platform/Clock.h"
+#include "services/Registry.h"
+#include "services/TextHelpers.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 
 #include "app/ZephkoraApp.h"
 
-#include "app/TextHelpers.h"
-#include "app/ZKFileList.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
@@ -13,6 +11,8 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/MessageBox.h"
+#include "services/TextHelpers.h"
+#include "services/ZKFileList.h"
 #include "ui/ChildFrame.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"

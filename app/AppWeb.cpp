@@ -3,10 +3,10 @@
 
 #include "app/ZephkoraApp.h"
 
-#include "app/Registry.h"
-#include "app/TextHelpers.h"
 #include "platform/Codepage.h"
 #include "platform/Http.h"
+#include "services/Registry.h"
+#include "services/TextHelpers.h"
 #include "ui/NewsDlg.h"
 
 #include <QUrl>

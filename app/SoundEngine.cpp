@@ -1,10 +1,10 @@
 #include "app/SoundEngine.h"
 
-#include "app/TextHelpers.h"
 #include "app/ZephkoraApp.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/FileStream.h"
 #include "platform/audio/WaveFile.h"
+#include "services/TextHelpers.h"
 
 #include <QFile>
 #include <algorithm>

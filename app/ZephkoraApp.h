@@ -2,12 +2,13 @@
 // The program's one application object: its services (log, texts, settings) and the session engine.
 
 #include "app/SoundEngine.h"
-#include "app/Translation.h"
-#include "app/WebWizLink.h"
 #include "games/Interactive.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 #include "platform/framework/WinApp.h"
+#include "services/Translation.h"
+#include "services/WebWizLink.h"
+#include "ui/FrameApp.h"
 #include "wall/SchemeLibrary.h"
 
 #include <QMutex>
@@ -24,6 +25,7 @@ class CDocument;
 class CMainFrame;
 class CSingleInstance;
 class CSplashDlg;
+class CWallHost;
 class CZKFileList;
 
 // What the command line asks for: a new document, a file to open, or nothing.
@@ -33,13 +35,7 @@ struct CCommandLineInfo {
     QString m_strFileName;
 };
 
-struct LanguageCommand {
-    UINT id;
-    const char* code;
-    const char* menuLabel; // null: the command has a handler but no menu entry
-};
-
-class CZephkoraApp : public QObject, public CWinApp {
+class CZephkoraApp : public QObject, public CFrameApp {
     Q_OBJECT
 public:
     CZephkoraApp();
@@ -70,8 +66,6 @@ public:
     bool SaveAllModified() override;
     // Saves no workspace state.
     bool SaveState() { return true; }
-    bool IsClosing() const { return closing != 0; }
-    void SetClosing(bool on) { closing = on ? 1 : 0; }
 
     // Desktop composition of the window system. Nothing here can switch it, so the query answers
     // false and switching does nothing, as when the system offers no such switch.
@@ -91,21 +85,21 @@ public:
     void OnAppAbout();
     void OnToggleSound() { soundOn = !soundOn; }
     void OnToggleAutoJoin();
-    CDocument* OpenActivity(const QString& path);
-    void OpenClassRecord(const QString& path);
+    CDocument* OpenActivity(const QString& path) override;
+    void OpenClassRecord(const QString& path) override;
     // Downloads the address to "~zkdownload<n>.zkf" in the temporary folder and opens it.
     void OpenActivityFromUrl(const QString& address);
     // Downloads with the progress dialog and opens the result; text 340 when that fails.
-    CDocument* DownloadAndOpenActivity(const QString& address, const QString& localPath);
+    CDocument* DownloadAndOpenActivity(const QString& address, const QString& localPath) override;
     bool IsDocumentTitleOpen(const QString& title) const;
     CDocument* GetActiveDocument() const;
     static COLORREF GetBackColour() { return 0xD9CAC4; }
     CMainFrame* GetMainFrame() const;
-    QString GetVersionLabel() const;
+    QString GetVersionLabel() const override;
     QString GetLocaleQuery() const;
     bool IsResourceDragActive() const { return resourceDrag != 0; }
     void EndResourceDrag() { resourceDrag = 0; }
-    void InitSoundEngine();
+    void InitSoundEngine() override;
 
     // --- web service ---
     // Fetches a page of the web service ("http:" addresses as they are, others under the base
@@ -117,7 +111,7 @@ public:
     // Replaces the web-wizard list with the folder's list (empty on any failure).
     void FetchWebWizLinks(const QString& folder);
     // The same on a worker thread: done runs on this thread once the list is in.
-    void FetchWebWizLinksAsync(const QString& folder, std::function<void()> done = {});
+    void FetchWebWizLinksAsync(const QString& folder, std::function<void()> done = {}) override;
     // The entries of a reply of the service's activity list, at most 500.
     static QList<CWebWizLink> ParseWebWizLinks(const QString& reply);
     // The news request at exit; answers width, height and page when the reply offers a window.
@@ -129,38 +123,38 @@ public:
     // --- colour schemes ---
     // (Re)builds the built-in schemes and the gallery strip that previews them (drawn on real
     // walls); the main window asks for it while it builds its ribbon.
-    void BuildSchemes();
+    void BuildSchemes() override;
     // Random schemes of groups 1, 2 and 3; null while the schemes are not built.
-    CScheme* GetRandomScheme() const { return schemes.GetRandomScheme(); }
+    CScheme* GetRandomScheme() const override { return schemes.GetRandomScheme(); }
     CScheme* GetRandomScheme2() const { return schemes.GetRandomScheme2(); }
     CScheme* GetRandomScheme3() const { return schemes.GetRandomScheme3(); }
     // The wizard's names for the second and third groups.
     CScheme* GetRandomListScheme() const { return GetRandomScheme2(); }
     CScheme* GetRandomGroupScheme() const { return GetRandomScheme3(); }
     // Scheme n of the list of all schemes (the scheme gallery's item n), or null.
-    const CScheme* GetScheme(int index) const { return schemes.GetScheme(index); }
+    const CScheme* GetScheme(int index) const override { return schemes.GetScheme(index); }
     // The scheme gallery's pictures: one 64 x 48 cell of the strip per scheme.
-    QList<QImage> GetSchemePictures() const;
+    QList<QImage> GetSchemePictures() const override;
     CSchemeLibrary schemes;
 
     // --- temporary folder ---
     void CreateTempFolder();
-    QString GetTempFolder() const { return tempFolder; }
+    QString GetTempFolder() const override { return tempFolder; }
     // Deletes this run's files of the temporary folder, keeping "log.txt".
     void DeleteTemporaryFiles();
 
     // --- diagnostic log ---
     QString LogFilePath() const { return tempFolder + QStringLiteral("log.txt"); }
     // append 1 appends, 0 starts a new log and restarts its time base.
-    void WriteLog(const QString& text, int append = 1);
-    void WriteLogOnce(const QString& text);
+    void WriteLog(const QString& text, int append = 1) override;
+    void WriteLogOnce(const QString& text) override;
     // True when the previous run's log asks for an error report (see CheckPreviousExit).
     bool PreviousRunNeedsReport() const;
     void CheckPreviousExit();
     void LogOsVersion();
-    bool NeedsUnicodeFontFallback(const QString& text) const;
-    bool LogFileExists() const;
-    void ExportLog();
+    bool NeedsUnicodeFontFallback(const QString& text) const override;
+    bool LogFileExists() const override;
+    void ExportLog() override;
     bool ExportLogTo(const QString& path) const;
     // Shows the error report for the previous run's log; set by the user interface.
     std::function<void(const QString& logPath)> showErrorReport;
@@ -170,8 +164,8 @@ public:
     bool ParseLanguageFile(const QString& path, const QString& wantedCode);
     bool HasLanguage(const QString& code) const;
     bool IsCurrentLanguage(const QString& code) const;
-    QString GetLanguageCode() const { return translation.code; }
-    static const QList<LanguageCommand>& LanguageCommands();
+    QString GetLanguageCode() const override { return translation.code; }
+    const CTranslation& GetTranslation() const override { return translation; }
     static const LanguageCommand* FindLanguageCommand(UINT id);
     void OnLanguageCommand(UINT id);
     void OnUpdateLanguageCommand(CCmdUI* cmdUI) const;
@@ -191,21 +185,18 @@ public:
     void SetReleaseNumber(int n) { releaseNumber = n; }
     int GetReleaseNumber() const { return releaseNumber; }
     bool IsSoundOn() const { return soundOn; }
-    void PlaySound(int number, int volume, int pan, int frequency);
-    int GetSoundCount() const { return soundEngine.GetCount(); }
-    QString GetSoundName(int number) const;
+    void PlaySound(int number, int volume, int pan, int frequency) override;
+    bool PlaySoundFile(const QString& path, QString* error = nullptr) override {
+        return soundEngine.PlayFile(path, error);
+    }
+    int GetSoundCount() const override { return soundEngine.GetCount(); }
+    QString GetSoundName(int number) const override;
     bool HasPendingUploads() const { return uploadInProgress || uploadQueueSize > 0; }
     void ToggleAutoJoin() { autoJoin = !autoJoin; }
     void OnImageOpened(const QString&) {}
 
-    QList<CWebWizLink> webWizLinks;
     bool newsEnabled = false;
-    CDocTemplate* activityTemplate = nullptr;
-    CDocTemplate* webTemplate = nullptr;
-    CDocTemplate* analysisTemplate = nullptr;
-    CDocTemplate* registerTemplate = nullptr;
     CDocument* webDocument = nullptr;
-    int closing = 0;
     int resourceDrag = 0;
     int downloadCounter = 1;
     // Seconds to wait for the news at exit.
@@ -223,7 +214,6 @@ public:
     bool settingsRead = false;
     QString installNumber;
     int handsetChannel = 0;
-    QString qatLayout;
     bool soundOn = true;
     bool hideHelp = false;
     QString receiverName;
@@ -234,8 +224,6 @@ public:
     QString predictiveDictionary;
     int autoJoin = 0;
     int manualChannel = -1;
-    bool viewStatus = true;
-    bool viewBanks = true;
     bool viewFloating = true;
     int floatPos = 0x2000;
     CPoint floatPoint{20, 250};
@@ -260,6 +248,8 @@ private:
     void DestroySplash();
 
     std::unique_ptr<CSingleInstance> m_singleInstance;
+    // Answers the walls from the session engine while no main window does.
+    std::unique_ptr<CWallHost> m_wallHost;
     CSplashDlg* m_splash = nullptr;
     QPointer<CMainFrame> mainFrame;
 

@@ -1,12 +1,12 @@
 #include "document/ActivityStream.h"
 
-#include "app/TextHelpers.h"
 #include "document/StreamRecords.h"
 #include "document/WallRecord.h"
 #include "document/WizardSettingsRecord.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/framework/MessageBox.h"
+#include "services/TextHelpers.h"
 #include "wall/SketchArea.h"
 #include "wall/Wall.h"
 

@@ -1,10 +1,10 @@
 // The activity's own sounds: importing a file, playing it, and compacting the list before a save
 // so that the file holds only the sounds that tiles use, numbered without gaps.
 
-#include "app/TextHelpers.h"
-#include "app/ZephkoraApp.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/MessageBox.h"
+#include "services/AppServices.h"
+#include "services/TextHelpers.h"
 #include "wall/Wall.h"
 
 #include <QFile>
@@ -13,7 +13,7 @@
 namespace {
 
 void Log(const QString& text) {
-    if (CZephkoraApp* app = CZephkoraApp::Instance())
+    if (CAppServices* app = CAppServices::Instance())
         app->WriteLog(text, 1);
 }
 
@@ -123,13 +123,13 @@ int CZephkoraDoc::ImportSoundFile(const QString& path) {
 void CZephkoraDoc::PlayCustomSound(int index) {
     if (index < 0 || index >= m_soundFiles.size())
         return;
-    CZephkoraApp* app = CZephkoraApp::Instance();
+    CAppServices* app = CAppServices::Instance();
     if (!app)
         return;
     // The engine stops the sound playing before and plays this file straight from the
     // document's temporary folder; only one of the activities' sounds plays at a time.
     QString error;
-    if (!app->soundEngine.PlayFile(m_soundFiles[index], &error))
+    if (!app->PlaySoundFile(m_soundFiles[index], &error))
         Log(QStringLiteral("Sound Open Error: ") + error);
 }
 

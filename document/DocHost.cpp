@@ -1,7 +1,7 @@
 #include "document/DocHost.h"
 
+#include "document/Session.h"
 #include "document/ZephkoraDoc.h"
-#include "games/Interactive.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
 #include "wall/SchemeLibrary.h"
@@ -10,6 +10,7 @@
 
 namespace {
 CDocumentHost* g_host = nullptr;
+CSession* g_session = nullptr;
 } // namespace
 
 CDocumentHost& CDocumentHost::Instance() {
@@ -19,6 +20,14 @@ CDocumentHost& CDocumentHost::Instance() {
 
 void CDocumentHost::SetInstance(CDocumentHost* host) {
     g_host = host;
+}
+
+CSession* CDocumentHost::GetSession() {
+    return g_session;
+}
+
+void CDocumentHost::SetSession(CSession* session) {
+    g_session = session;
 }
 
 CDocument* CDocumentHost::GetActiveChildDocument() const {

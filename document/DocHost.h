@@ -13,6 +13,7 @@
 class CDocument;
 class CResultSet;
 class CScheme;
+class CSession;
 class CVoteDoc;
 class CWall;
 class CWizardSettings;
@@ -77,6 +78,11 @@ public:
     static CDocumentHost& Instance();
     // Installs a replacement (not owned); null restores the plain host.
     static void SetInstance(CDocumentHost* host);
+
+    // The application's session engine, which documents made from now on take part in (not
+    // owned; set by the application object, null without one).
+    static CSession* GetSession();
+    static void SetSession(CSession* session);
 
 private:
     QString m_gridText;

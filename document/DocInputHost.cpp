@@ -1,12 +1,11 @@
 #include "document/DocInputHost.h"
 
-#include "app/ZephkoraApp.h"
 #include "platform/Http.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/VirtualKeys.h"
 #include "platform/framework/WinApp.h"
-#include "ui/ProgressDlg.h"
+#include "services/AppServices.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -26,7 +25,7 @@ void CDocInputHost::SetInstance(CDocInputHost* host) {
 }
 
 void CDocInputHost::PlaySound(int number, int volume, int pan, int frequency) {
-    if (CZephkoraApp* app = CZephkoraApp::Instance())
+    if (CAppServices* app = CAppServices::Instance())
         app->PlaySound(number, volume, pan, frequency);
 }
 
@@ -45,22 +44,13 @@ bool CDocInputHost::OpenUrl(const QUrl& url) {
 bool CDocInputHost::DownloadToFile(const QString& url, const QString& file) {
     if (!IsFetchableUrl(url))
         return false;
-    CProgressDlg dialog(AfxGetMainWnd());
-    dialog.Create();
     HttpOptions options;
     options.stallTimeoutMs = 5000; // no progress for this long gives up
     CHttpTask* task = CHttpTask::Download(url, file, options);
     task->SetAutoDelete(false);
-    dialog.OnProgress(CProgressDlg::Connecting, QUrl(url).host(), 0, -1);
-    QObject::connect(task, &CHttpTask::progress, &dialog, [&dialog](qint64 done, qint64 total) {
-        dialog.OnProgress(CProgressDlg::Downloading, QString(), done, total);
-    });
-    QObject::connect(&dialog, &CProgressDlg::cancelled, task, &CHttpTask::Cancel);
     const HttpResult result = task->Wait();
     delete task;
-    const bool cancelled = dialog.IsCancelled();
-    dialog.DestroyWindow();
-    return result.ok && !result.aborted && !cancelled;
+    return result.ok && !result.aborted;
 }
 
 QUrl CheckedLinkUrl(const QString& link) {

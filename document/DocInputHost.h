@@ -83,8 +83,8 @@ public:
     virtual bool ConfirmOpenLink(const QString& question);
     // Hands a checked link to the desktop; false when it could not.
     virtual bool OpenUrl(const QUrl& url);
-    // Downloads an http or https address into a file with the progress dialog; false when it
-    // failed or was cancelled.
+    // Downloads an http or https address into a file; false when it failed or was cancelled. The
+    // plain host shows nothing while it waits; the main window's shows the progress dialog.
     virtual bool DownloadToFile(const QString& url, const QString& file);
 
     static CDocInputHost& Instance();

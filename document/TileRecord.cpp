@@ -1,8 +1,8 @@
 #include "document/TileRecord.h"
 
-#include "app/TextHelpers.h"
 #include "document/SketchRecord.h"
 #include "document/StreamRecords.h"
+#include "services/TextHelpers.h"
 #include "wall/SketchArea.h"
 #include "wall/Tile.h"
 

@@ -1,20 +1,19 @@
 #include "document/VoteDoc.h"
 
-#include "app/ZephkoraApp.h"
 #include "document/DocHost.h"
+#include "services/AppServices.h"
 
 namespace {
 
 void Log(const QString& text) {
-    if (CZephkoraApp* app = CZephkoraApp::Instance())
+    if (CAppServices* app = CAppServices::Instance())
         app->WriteLog(text, 1);
 }
 
 } // namespace
 
 CVoteDoc::CVoteDoc() {
-    if (CZephkoraApp* app = CZephkoraApp::Instance())
-        m_pSession = &app->session;
+    m_pSession = CDocumentHost::GetSession();
 }
 
 CVoteDoc::~CVoteDoc() = default;

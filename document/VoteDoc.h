@@ -5,7 +5,7 @@
 
 #include "platform/framework/Document.h"
 
-class CInteractive;
+class CSession;
 class CResultSet;
 
 class CVoteDoc : public CDocument {
@@ -30,5 +30,5 @@ public:
     virtual void UpdateReceiver() {}
 
     // The application's session engine (not owned; null without an application object).
-    CInteractive* m_pSession = nullptr;
+    CSession* m_pSession = nullptr;
 };

@@ -4,15 +4,15 @@
 
 #include "document/ZephkoraDoc.h"
 
-#include "app/TextHelpers.h"
-#include "app/ZephkoraApp.h"
 #include "document/DocHost.h"
 #include "document/DocStreamHost.h"
+#include "document/Session.h"
 #include "document/Undo.h"
-#include "games/Interactive.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/framework/MessageBox.h"
+#include "services/AppServices.h"
+#include "services/TextHelpers.h"
 #include "wall/Animation.h"
 #include "wall/Wall.h"
 
@@ -34,7 +34,7 @@ QList<CZephkoraDoc*>& Live() {
 }
 
 void Log(const QString& text) {
-    if (CZephkoraApp* app = CZephkoraApp::Instance())
+    if (CAppServices* app = CAppServices::Instance())
         app->WriteLog(text, 1);
 }
 

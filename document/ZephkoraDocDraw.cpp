@@ -1,13 +1,13 @@
 // Drawing the current page, the per-tick frame composition of a running session, the status
 // refresh after an edit and the page navigation commands.
 
-#include "app/TextHelpers.h"
-#include "app/ZephkoraApp.h"
 #include "document/DocHost.h"
+#include "document/Session.h"
 #include "document/ZephkoraDoc.h"
-#include "games/Interactive.h"
 #include "platform/Clock.h"
 #include "platform/framework/View.h"
+#include "services/AppServices.h"
+#include "services/TextHelpers.h"
 #include "wall/Animation.h"
 #include "wall/PixelRatio.h"
 #include "wall/Wall.h"
@@ -19,7 +19,7 @@
 namespace {
 
 void Log(const QString& text) {
-    if (CZephkoraApp* app = CZephkoraApp::Instance())
+    if (CAppServices* app = CAppServices::Instance())
         app->WriteLog(text, 1);
 }
 

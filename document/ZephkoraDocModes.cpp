@@ -2,12 +2,12 @@
 // handlers, the cursor the view shows for the pointer, and the small steps the modes share
 // (leaving the tile selection for a drawing tool, clearing the drawing selection).
 
-#include "app/ZephkoraApp.h"
 #include "document/DocHost.h"
 #include "document/DocInputHost.h"
+#include "document/Session.h"
 #include "document/ZephkoraDoc.h"
-#include "games/Interactive.h"
 #include "platform/framework/View.h"
+#include "services/AppServices.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchEdit.h"
 #include "wall/Wall.h"
@@ -20,7 +20,7 @@
 namespace {
 
 void Log(const QString& text) {
-    if (CZephkoraApp* app = CZephkoraApp::Instance())
+    if (CAppServices* app = CAppServices::Instance())
         app->WriteLog(text, 1);
 }
 

@@ -3,12 +3,12 @@
 // that act as page buttons or as heads of rows, columns and groups, tile links and the right
 // button. The drawing tools share these entry points; their branches are in ZephkoraDocTools.cpp.
 
-#include "app/TextHelpers.h"
 #include "document/DocHost.h"
 #include "document/DocInputHost.h"
+#include "document/Session.h"
 #include "document/ZephkoraDoc.h"
-#include "games/Interactive.h"
 #include "platform/framework/View.h"
+#include "services/TextHelpers.h"
 #include "wall/Animation.h"
 #include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"

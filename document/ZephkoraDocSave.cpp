@@ -2,8 +2,6 @@
 // As commands, the framework's save used by the close prompt, the title taken from the path, the
 // media collection and the transfer buffer.
 
-#include "app/TextHelpers.h"
-#include "app/ZephkoraApp.h"
 #include "document/ActivityStream.h"
 #include "document/Compress.h"
 #include "document/DocHost.h"
@@ -11,6 +9,8 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
+#include "services/AppServices.h"
+#include "services/TextHelpers.h"
 #include "wall/Image.h"
 #include "wall/Wall.h"
 
@@ -23,7 +23,7 @@
 namespace {
 
 void Log(const QString& text) {
-    if (CZephkoraApp* app = CZephkoraApp::Instance())
+    if (CAppServices* app = CAppServices::Instance())
         app->WriteLog(text, 1);
 }
 

@@ -2,11 +2,11 @@
 // press, the eraser, text tiles dragged out over free cells, the camera's rubber band, and object
 // select with its handles on drawing objects and on the selected tile.
 
-#include "app/ZephkoraApp.h"
 #include "document/DocHost.h"
 #include "document/DocInputHost.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/View.h"
+#include "services/AppServices.h"
 #include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchEdit.h"
@@ -73,8 +73,8 @@ QImage GrabOwnWindow(CView* view, const CRect& screenRect) {
     const QPixmap shot = window->grab(QRect(topLeft, QSize(screenRect.Width(), screenRect.Height())));
     if (shot.isNull())
         return QImage();
-    if (CZephkoraApp* app = CZephkoraApp::Instance())
-        app->WriteLogOnce(QStringLiteral("Camera: the screen cannot be copied in this session; pictures are "
+    if (CAppServices* services = CAppServices::Instance())
+        services->WriteLogOnce(QStringLiteral("Camera: the screen cannot be copied in this session; pictures are "
                                          "taken from the program's own window"));
     return shot.toImage();
 }

@@ -3,9 +3,11 @@
 // application's settings keep, the engine's mode and the running game's type exist so far; the
 // engine grows with the games.
 
+#include "document/Session.h"
+
 class CGame;
 
-class CInteractive {
+class CInteractive : public CSession {
 public:
     void SetAnswerLockOut(bool on) { m_answerLockOut = on; }
     bool GetAnswerCheckOption() const { return m_answerLockOut; }
@@ -14,22 +16,22 @@ public:
 
     // The engine's mode (0 idle); the previous mode is kept so a caller can restore it. While the
     // mode is 1 the periodic poll leaves the receiver alone.
-    void SetMode(int mode) {
+    void SetMode(int mode) override {
         m_previousMode = m_mode;
         m_mode = mode;
     }
-    int GetMode() const { return m_mode; }
-    int GetPreviousMode() const { return m_previousMode; }
-    bool IsMode(int mode) const { return m_mode == mode; }
+    int GetMode() const override { return m_mode; }
+    int GetPreviousMode() const override { return m_previousMode; }
+    bool IsMode(int mode) const override { return m_mode == mode; }
 
     // The running game (not owned; null when none) and its type number (14 hangs chips below
     // their tiles).
-    void SetCurrentGame(CGame* game, int type) {
+    void SetCurrentGame(CGame* game, int type) override {
         m_currentGame = game;
         m_currentGameType = game ? type : 0;
     }
-    CGame* GetCurrentGame() const { return m_currentGame; }
-    int GetCurrentGameType() const { return m_currentGame ? m_currentGameType : 0; }
+    CGame* GetCurrentGame() const override { return m_currentGame; }
+    int GetCurrentGameType() const override { return m_currentGame ? m_currentGameType : 0; }
 
 private:
     bool m_answerLockOut = false;

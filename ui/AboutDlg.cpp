@@ -1,6 +1,6 @@
 #include "ui/AboutDlg.h"
 
-#include "app/ZephkoraApp.h"
+#include "ui/FrameApp.h"
 #include "ui/SplashDlg.h"
 
 #include <QLabel>
@@ -26,7 +26,7 @@ DlgTemplate AboutTemplate() {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(AboutTemplate(), parent) {
     OnCommand(IDC_EXPORT_LOG, [] {
-        if (CZephkoraApp* app = CZephkoraApp::Instance())
+        if (CFrameApp* app = CFrameApp::Instance())
             app->ExportLog();
     });
 }
@@ -39,7 +39,7 @@ bool CAboutDlg::OnInitDialog() {
     }
     if (QWidget* other = GetDlgItem(IDC_PICTURE_ALT))
         other->hide();
-    CZephkoraApp* app = CZephkoraApp::Instance();
+    CFrameApp* app = CFrameApp::Instance();
     if (QWidget* button = GetDlgItem(IDC_EXPORT_LOG))
         button->setEnabled(app && app->LogFileExists());
     if (app)

@@ -1,6 +1,6 @@
 #include "ui/ContextMenus.h"
 
-#include "app/TextHelpers.h"
+#include "services/TextHelpers.h"
 #include "platform/framework/CommandRouter.h"
 #include "ui/framework/RibbonControls.h"
 

@@ -1,11 +1,11 @@
 #include "ui/MainFrame.h"
 
-#include "app/TextHelpers.h"
-#include "app/ZephkoraApp.h"
 #include "platform/SingleInstance.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/VirtualKeys.h"
+#include "services/TextHelpers.h"
 #include "ui/CaptionBar.h"
+#include "ui/FrameApp.h"
 #include "ui/MainFrameHosts.h"
 #include "ui/MainFrameInput.h"
 #include "ui/MouseHook.h"
@@ -28,7 +28,7 @@
 
 namespace {
 void Log(const QString& text) {
-    if (CZephkoraApp* app = CZephkoraApp::Instance())
+    if (CFrameApp* app = CFrameApp::Instance())
         app->WriteLog(text, 1);
 }
 } // namespace
@@ -55,7 +55,7 @@ bool CMainFrame::LoadFrame() {
 }
 
 int CMainFrame::OnCreate() {
-    CZephkoraApp* app = CZephkoraApp::Instance();
+    CFrameApp* app = CFrameApp::Instance();
     // Receivers plugged in or removed arrive as OnDeviceChange once the receiver service watches
     // the devices.
     m_strFullScreenSection.clear();
@@ -117,7 +117,7 @@ void CMainFrame::InitWelcomePanes() {
     m_wndWelcomePane->resize(CWelcomePane::kMinWidth, CWelcomePane::kMinHeight);
     resizeDocks({m_wndWelcomePane}, {int(CWelcomePane::kMinWidth)}, Qt::Horizontal);
     Log(QStringLiteral("wizard bank initialised"));
-    const CZephkoraApp* app = CZephkoraApp::Instance();
+    const CFrameApp* app = CFrameApp::Instance();
     // The panes wait at the right edge when the teacher keeps them; otherwise they are hidden.
     m_wndWelcomePane->setVisible(!app || app->viewBanks);
     Log(QStringLiteral("mainframe welcome initialised"));
@@ -139,7 +139,7 @@ void CMainFrame::RefreshWebWizardLinks() {
 // --- messages ---
 
 void CMainFrame::OpenByExtension(const QString& path) {
-    CZephkoraApp* app = CZephkoraApp::Instance();
+    CFrameApp* app = CFrameApp::Instance();
     if (!app)
         return;
     const QString ending = path.right(4).toLower();
@@ -186,7 +186,7 @@ void CMainFrame::OnDeviceChange(bool arrived, const QString& devicePath) {
 }
 
 bool CMainFrame::OnClose() {
-    CZephkoraApp* app = CZephkoraApp::Instance();
+    CFrameApp* app = CFrameApp::Instance();
     if (app) {
         app->SetClosing(true);
         if (!app->SaveAllModified()) {
@@ -265,7 +265,7 @@ bool CMainFrame::CreateStatusBar() {
     m_wndStatusBar = new CZephkoraStatusBar(this);
     m_wndStatusBar->Build();
     setStatusBar(m_wndStatusBar);
-    const CZephkoraApp* app = CZephkoraApp::Instance();
+    const CFrameApp* app = CFrameApp::Instance();
     m_wndStatusBar->setVisible(!app || app->viewStatus);
     RecalcLayout();
     return true;
@@ -274,7 +274,7 @@ bool CMainFrame::CreateStatusBar() {
 void CMainFrame::SetPageStatus(const QString& label, int n, int m) {
     if (!m_wndStatusBar)
         return;
-    const CZephkoraApp* app = CZephkoraApp::Instance();
+    const CFrameApp* app = CFrameApp::Instance();
     const QString separator = app && app->GetLanguageCode() == QLatin1String("eng") ? QStringLiteral(" of ")
                                                                                     : QStringLiteral(" / ");
     const QString space = QStringLiteral("\u00A0\u00A0");

@@ -1,6 +1,7 @@
 #include "ui/MainFrameHosts.h"
 
-#include "app/ZephkoraApp.h"
+#include "document/Session.h"
+#include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/framework/RibbonControls.h"
 
@@ -11,6 +12,16 @@ constexpr UINT kShapeGallery = 8209;
 
 bool CFrameWallHost::IsDesktopOverlay() const {
     return m_frame && m_frame->IsDesktopOverlay();
+}
+
+bool CFrameWallHost::IsSessionIdle() const {
+    const CSession* session = CDocumentHost::GetSession();
+    return !session || session->IsMode(0);
+}
+
+int CFrameWallHost::GetCurrentGameType() const {
+    const CSession* session = CDocumentHost::GetSession();
+    return session ? session->GetCurrentGameType() : 0;
 }
 
 CPenStyle CFrameSketchHost::PenStyle() const {
@@ -67,12 +78,12 @@ void CFrameDocumentHost::ForgetActiveView(CDocument* document) {
 }
 
 bool CFrameDocumentHost::IsClosing() const {
-    const CZephkoraApp* app = CZephkoraApp::Instance();
+    const CFrameApp* app = CFrameApp::Instance();
     return app && app->IsClosing();
 }
 
 const CScheme* CFrameDocumentHost::GetRandomScheme() const {
-    const CZephkoraApp* app = CZephkoraApp::Instance();
+    const CFrameApp* app = CFrameApp::Instance();
     return app ? app->GetRandomScheme() : nullptr;
 }
 

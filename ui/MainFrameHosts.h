@@ -17,6 +17,9 @@ class CFrameWallHost : public CWallHost {
 public:
     explicit CFrameWallHost(CMainFrame* frame) : m_frame(frame) {}
     bool IsDesktopOverlay() const override;
+    // From the application's session engine.
+    bool IsSessionIdle() const override;
+    int GetCurrentGameType() const override;
 
 private:
     QPointer<CMainFrame> m_frame;

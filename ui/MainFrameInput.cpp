@@ -1,12 +1,16 @@
 #include "ui/MainFrameInput.h"
 
 #include "document/ZephkoraDoc.h"
+#include "platform/Http.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
+#include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/View.h"
+#include "platform/framework/WinApp.h"
 #include "ui/MainFrame.h"
 #include "ui/MouseHook.h"
+#include "ui/ProgressDlg.h"
 #include "wall/Image.h"
 #include "wall/Wall.h"
 #include "wall/WallDialogs.h"
@@ -304,6 +308,27 @@ void CFrameDocInputHost::AskPictureAspect(CZephkoraDoc& document, CwImage& pictu
 
 bool CFrameDocInputHost::OpenUrl(const QUrl& url) {
     return m_opener ? m_opener(url) : CDocInputHost::OpenUrl(url);
+}
+
+bool CFrameDocInputHost::DownloadToFile(const QString& url, const QString& file) {
+    if (!IsFetchableUrl(url))
+        return false;
+    CProgressDlg dialog(AfxGetMainWnd());
+    dialog.Create();
+    HttpOptions options;
+    options.stallTimeoutMs = 5000; // no progress for this long gives up
+    CHttpTask* task = CHttpTask::Download(url, file, options);
+    task->SetAutoDelete(false);
+    dialog.OnProgress(CProgressDlg::Connecting, QUrl(url).host(), 0, -1);
+    QObject::connect(task, &CHttpTask::progress, &dialog, [&dialog](qint64 done, qint64 total) {
+        dialog.OnProgress(CProgressDlg::Downloading, QString(), done, total);
+    });
+    QObject::connect(&dialog, &CProgressDlg::cancelled, task, &CHttpTask::Cancel);
+    const HttpResult result = task->Wait();
+    delete task;
+    const bool cancelled = dialog.IsCancelled();
+    dialog.DestroyWindow();
+    return result.ok && !result.aborted && !cancelled;
 }
 
 // --- installation ---

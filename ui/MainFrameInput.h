@@ -45,6 +45,7 @@ public:
     void ShowNewTileMiniToolBar(CZephkoraDoc& document, const CPoint& screen) override;
     void AskPictureAspect(CZephkoraDoc& document, CwImage& picture, const QString& oldName) override;
     bool OpenUrl(const QUrl& url) override;
+    bool DownloadToFile(const QString& url, const QString& file) override;
 
     // Replaces the desktop's opener of checked links (tests); empty restores it.
     void SetUrlOpener(UrlOpener opener) { m_opener = std::move(opener); }

@@ -1,10 +1,10 @@
 // The main window's ribbon: what it asks of the application, where it sits, which tabs follow the
 // active document, and the hosts through which the wall model reaches the window.
 
-#include "app/ZephkoraApp.h"
 #include "document/VoteDoc.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
+#include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameHosts.h"
 #include "ui/ZephkoraStatusBar.h"
@@ -56,16 +56,16 @@ CZephkoraRibbon::Services CMainFrame::MakeRibbonServices() {
     // The session engine does not count teams or report receivers yet: the ribbon's defaults
     // (no teams, no receiver driver) stand until it does. The help pane is not there yet either.
     services.buildColourSchemes = [] {
-        if (CZephkoraApp* app = CZephkoraApp::Instance())
+        if (CFrameApp* app = CFrameApp::Instance())
             app->BuildSchemes();
     };
     services.schemePictures = [] {
-        const CZephkoraApp* app = CZephkoraApp::Instance();
+        const CFrameApp* app = CFrameApp::Instance();
         return app ? app->GetSchemePictures() : QList<QImage>();
     };
     services.shadingPictures = [] { return ShadingPictures(); };
     services.getScheme = [](int index) -> const void* {
-        const CZephkoraApp* app = CZephkoraApp::Instance();
+        const CFrameApp* app = CFrameApp::Instance();
         return app ? app->GetScheme(index) : nullptr;
     };
     return services;
@@ -99,7 +99,7 @@ RibbonDocKind CMainFrame::DocumentKind(const CDocument* document) {
             return RibbonDocKind::Register;
     }
     // Other documents are told apart by the template that made them.
-    const CZephkoraApp* app = CZephkoraApp::Instance();
+    const CFrameApp* app = CFrameApp::Instance();
     if (!document || !app || !document->GetDocTemplate())
         return RibbonDocKind::None;
     const CDocTemplate* made = document->GetDocTemplate();

@@ -1,7 +1,7 @@
 #include "ui/MouseHook.h"
 
-#include "app/Globals.h"
 #include "platform/framework/Wnd.h"
+#include "services/Globals.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>

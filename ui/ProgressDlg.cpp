@@ -1,6 +1,6 @@
 #include "ui/ProgressDlg.h"
 
-#include "app/TextHelpers.h"
+#include "services/TextHelpers.h"
 
 #include <QLabel>
 #include <QProgressBar>

@@ -1,6 +1,6 @@
 // The categories of the activity window: Edit, Tools, Insert, Layout, Format, View, Handsets.
 
-#include "app/ZephkoraApp.h"
+#include "ui/FrameApp.h"
 #include "ui/Ribbon.h"
 #include "ui/framework/RibbonIcons.h"
 
@@ -162,7 +162,7 @@ void CZephkoraRibbon::AddInsertCategory() {
 
     // The built-in effects only, counted now: the activity's own sounds never appear here.
     QList<CRibbonElement> sounds = {RibbonButton(8597, T(807), 15), RibbonButton(8324, T(812))};
-    const CZephkoraApp* app = CZephkoraApp::Instance();
+    const CFrameApp* app = CFrameApp::Instance();
     const int count = app ? app->GetSoundCount() : 0;
     for (int i = 0; i < count; ++i)
         sounds << RibbonButton(8325 + UINT(i), CRibbonText::Sound(i + 1));

@@ -1,10 +1,10 @@
 // Creating the ribbon: colour tables, the application menu, the quick-access toolbar and the
 // buttons at the right of the tabs; the program's colour button and font box.
 
-#include "app/TextHelpers.h"
-#include "app/ZephkoraApp.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/framework/CommandIds.h"
+#include "services/TextHelpers.h"
+#include "ui/FrameApp.h"
 #include "ui/Ribbon.h"
 #include "ui/framework/RibbonIcons.h"
 
@@ -219,7 +219,7 @@ void CZephkoraRibbon::CreateApplicationMenu() {
     // The language list: English, a separator, then the others as the application lists them.
     CRibbonElement languages = RibbonButton(8604, T(1408), 16);
     bool first = true;
-    for (const LanguageCommand& command : CZephkoraApp::LanguageCommands()) {
+    for (const LanguageCommand& command : CFrameApp::LanguageCommands()) {
         if (!command.menuLabel)
             continue;
         languages.subItems << RibbonButton(command.id, L(QString::fromUtf8(command.menuLabel)));
@@ -248,7 +248,7 @@ QString CZephkoraRibbon::FormatQuickAccess(const QList<UINT>& ids) {
 }
 
 void CZephkoraRibbon::CreateQuickAccessAndTabButtons() {
-    const CZephkoraApp* app = CZephkoraApp::Instance();
+    const CFrameApp* app = CFrameApp::Instance();
     m_model.defaultQuickAccess = ParseQuickAccess(app ? app->qatLayout : QString());
     if (m_bar)
         m_bar->SetQuickAccessCommands(m_model.defaultQuickAccess);
@@ -263,7 +263,7 @@ void CZephkoraRibbon::CreateQuickAccessAndTabButtons() {
 }
 
 void CZephkoraRibbon::SaveQuickAccessCommands() {
-    CZephkoraApp* app = CZephkoraApp::Instance();
+    CFrameApp* app = CFrameApp::Instance();
     if (!app || !m_bar)
         return;
     app->qatLayout = FormatQuickAccess(m_bar->GetQuickAccessCommands());

@@ -2,12 +2,12 @@
 // active tab, the link box, the accessors of galleries, colour buttons, boxes and slider, the
 // connection message and the mini toolbars.
 
-#include "app/TextHelpers.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/CommandUI.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
+#include "services/TextHelpers.h"
 #include "ui/Ribbon.h"
 
 #include <QClipboard>

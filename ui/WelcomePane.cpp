@@ -1,8 +1,8 @@
 #include "ui/WelcomePane.h"
 
-#include "app/TextHelpers.h"
-#include "app/ZephkoraApp.h"
 #include "platform/framework/CommandRouter.h"
+#include "services/TextHelpers.h"
+#include "ui/FrameApp.h"
 #include "ui/FrameIcons.h"
 
 #include <QLabel>
@@ -87,7 +87,7 @@ void CWelcomePane::FillWebWizardGroup() {
         m_groups.removeAt(1);
     }
     Group& links = AddGroup(GetText(1208));
-    if (const CZephkoraApp* app = CZephkoraApp::Instance()) {
+    if (const CFrameApp* app = CFrameApp::Instance()) {
         for (const CWebWizLink& link : app->webWizLinks)
             AddTask(links, LinkText(link), LinkIcon(link));
     }
@@ -108,7 +108,7 @@ int CWelcomePane::LinkIcon(const CWebWizLink& link) {
 }
 
 void CWelcomePane::OnClickTask(int group, int task) {
-    CZephkoraApp* app = CZephkoraApp::Instance();
+    CFrameApp* app = CFrameApp::Instance();
     if (!app)
         return;
     if (group == 0) {

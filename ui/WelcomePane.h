@@ -3,7 +3,7 @@
 // activity kind, and below them the web activity list of the web service, whose folders can be
 // followed.
 
-#include "app/WebWizLink.h"
+#include "services/WebWizLink.h"
 
 #include <QDockWidget>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "ui/ZephkoraStatusBar.h"
 
-#include "app/TextHelpers.h"
 #include "platform/framework/CommandRouter.h"
+#include "services/TextHelpers.h"
 #include "ui/FrameIcons.h"
 #include "ui/framework/RibbonControls.h"
 

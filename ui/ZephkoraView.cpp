@@ -1,7 +1,5 @@
 #include "ui/ZephkoraView.h"
 
-#include "app/Globals.h"
-#include "app/TextHelpers.h"
 #include "document/DocDrop.h"
 #include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
@@ -9,6 +7,8 @@
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/VirtualKeys.h"
 #include "platform/framework/WinApp.h"
+#include "services/Globals.h"
+#include "services/TextHelpers.h"
 #include "ui/MainFrame.h"
 #include "wall/Animation.h"
 #include "wall/Wall.h"

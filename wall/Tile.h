@@ -18,7 +18,7 @@
 #include <QString>
 #include <memory>
 
-class CChip;
+class CWallChip;
 class CScheme;
 class CSketchArea;
 class QPainter;
@@ -188,7 +188,7 @@ public:
     CwImage m_coverPicture;
     CwImage m_facePicture;
     CwImage m_markedPicture;
-    QList<CChip*> m_chips; // not owned
+    QList<CWallChip*> m_chips; // not owned
     int32_t m_number = 0;
     int32_t m_noNumber = 0;
     int32_t m_value = 0; // a value stored with the tile (0 on new tiles)

@@ -3,10 +3,10 @@
 
 #include "wall/Wall.h"
 
-#include "app/ZephkoraApp.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/Gradients.h"
 #include "platform/drawing/TextFormat.h"
+#include "services/AppServices.h"
 #include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"
 #include "wall/TileShapes.h"
@@ -251,7 +251,7 @@ void CWall::DrawTileText(QPainter& g, tile* t) {
     format.alignment = align == 2   ? StringAlignment::Near
                        : align == 3 ? StringAlignment::Far
                                     : StringAlignment::Center;
-    const CZephkoraApp* app = CZephkoraApp::Instance();
+    const CAppServices* app = CAppServices::Instance();
     const QString family =
         (app && app->NeedsUnicodeFontFallback(text)) ? QStringLiteral("Arial Unicode MS") : t->m_fontName;
     const QFont font = MakePixelFont(family, size, bold, italic);

@@ -1,8 +1,8 @@
 #include "wall/Wall.h"
 
-#include "games/Chip.h"
 #include "platform/Random.h"
 #include "wall/SketchArea.h"
+#include "wall/WallChip.h"
 
 #include <algorithm>
 
@@ -269,16 +269,16 @@ void CWall::SwapTilePositions(tile* a, tile* b) {
 void CWall::SwapTileChips(tile* a, tile* b) {
     if (!a || !b || a == b)
         return;
-    const QList<CChip*> onA = a->m_chips;
-    const QList<CChip*> onB = b->m_chips;
+    const QList<CWallChip*> onA = a->m_chips;
+    const QList<CWallChip*> onB = b->m_chips;
     a->m_chips.clear();
     b->m_chips.clear();
-    for (CChip* chip : onB) {
+    for (CWallChip* chip : onB) {
         chip->m_column = a->m_column;
         chip->m_row = a->m_row;
         a->m_chips.append(chip);
     }
-    for (CChip* chip : onA) {
+    for (CWallChip* chip : onA) {
         chip->m_column = b->m_column;
         chip->m_row = b->m_row;
         b->m_chips.append(chip);
@@ -321,7 +321,7 @@ void CWall::DetachAllTiles() {
     m_tiles.clear();
 }
 
-QList<CChip*>* CWall::GetCellChips(int column, int row) {
+QList<CWallChip*>* CWall::GetCellChips(int column, int row) {
     if (column < 0 || column >= kCellStride || row < 0 || row >= kCellStride)
         return nullptr;
     return &m_cells[column * kCellStride + row];

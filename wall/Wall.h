@@ -26,7 +26,7 @@
 #include <memory>
 #include <vector>
 
-class CChip;
+class CWallChip;
 class CRecord;
 class CResultSet;
 class CSketchArea;
@@ -35,12 +35,17 @@ class CWizardSettings;
 class QPainter;
 
 // What the wall's painters need of the main window: whether it is in desktop-overlay mode, in
-// which its colour key, the grey (127, 126, 127), becomes see-through. The main window installs its
-// own host; the plain one is never in overlay mode.
+// which its colour key, the grey (127, 126, 127), becomes see-through; and of the session engine.
+// The main window installs its own host (the application object one for the session until then);
+// the plain one is never in overlay mode and knows no session.
 class CWallHost {
 public:
     virtual ~CWallHost() = default;
     virtual bool IsDesktopOverlay() const { return false; }
+    // The session engine's state, as far as the wall's drawing depends on it: idle (no handset
+    // game running) and the running game's type. The plain host answers as with no session.
+    virtual bool IsSessionIdle() const { return true; }
+    virtual int GetCurrentGameType() const { return 0; }
 
     static CWallHost& Instance();
     // Installs a replacement (not owned); null restores the plain host.
@@ -103,7 +108,7 @@ public:
     int GetType() const { return m_type; }
     void SetType(int type) { m_type = type; }
     // The chips lying on cell (column, row); null outside the 41 x 41 table.
-    QList<CChip*>* GetCellChips(int column, int row);
+    QList<CWallChip*>* GetCellChips(int column, int row);
 
     // --- colours and schemes ---
     void ApplyScheme(const CScheme* scheme);
@@ -165,7 +170,7 @@ public:
     int RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, int mode);
     void RedrawTiles(QPainter& dc, const CRect& r, tile* edited, int deferred, int mode);
     void LayoutAllChips(const CRect& r, bool small);
-    void LayoutChips(bool column, const QList<CChip*>& chips, const CRect& r, bool small);
+    void LayoutChips(bool column, const QList<CWallChip*>& chips, const CRect& r, bool small);
     void DrawFocusFrame(QPainter& dc) const;
     void DrawDropHighlight(QPainter& dc, const CRect& r) const;
     // The wall pixel at the buffers' top-left corner.
@@ -205,7 +210,7 @@ public:
     int32_t m_thumbnailWidth = 0;
     int32_t m_thumbnailHeight = 0;
     int32_t m_coordinateMode = 0;
-    std::array<QList<CChip*>, kCellCount> m_cells; // chips, not owned
+    std::array<QList<CWallChip*>, kCellCount> m_cells; // chips, not owned
     BYTE m_preview = 0;
     QStringList m_questionCodes;
     QByteArray m_questionCodeLengths;

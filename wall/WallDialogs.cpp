@@ -1,6 +1,6 @@
 #include "wall/WallDialogs.h"
 
-#include "app/TextHelpers.h"
+#include "services/TextHelpers.h"
 #include "wall/Image.h"
 #include "wall/Tile.h"
 

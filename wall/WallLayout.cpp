@@ -3,10 +3,9 @@
 
 #include "wall/Wall.h"
 
-#include "app/ZephkoraApp.h"
-#include "games/Chip.h"
 #include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"
+#include "wall/WallChip.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -188,7 +187,7 @@ void CWall::RedrawTiles(QPainter& dc, const CRect& r, tile* edited, int deferred
     }
 }
 
-void CWall::LayoutChips(bool column, const QList<CChip*>& chips, const CRect& R, bool small) {
+void CWall::LayoutChips(bool column, const QList<CWallChip*>& chips, const CRect& R, bool small) {
     const int shortSide = std::min(R.Width(), R.Height());
     const int b = shortSide / 8 < 5 ? shortSide / 8 : 4;
     int d = column ? std::min(25, R.Height() / 3) : std::min(48, R.Width() - 2 * b);
@@ -205,7 +204,7 @@ void CWall::LayoutChips(bool column, const QList<CChip*>& chips, const CRect& R,
         } else {
             bool holderSeen = false;
             for (int i = 0; i < chips.size(); ++i) {
-                CChip* chip = chips[i];
+                CWallChip* chip = chips[i];
                 if (chip->m_x != x || chip->m_y != y || chip->m_size != s) {
                     chip->m_moved = 1;
                     chip->m_x = x;
@@ -235,8 +234,7 @@ void CWall::LayoutChips(bool column, const QList<CChip*>& chips, const CRect& R,
 }
 
 void CWall::LayoutAllChips(const CRect& R, bool small) {
-    const CZephkoraApp* app = CZephkoraApp::Instance();
-    const bool hangBelow = app && app->session.GetCurrentGameType() == 14;
+    const bool hangBelow = CWallHost::Instance().GetCurrentGameType() == 14;
     for (tile* t : m_tiles) {
         if (t->m_chips.isEmpty())
             continue;
@@ -244,7 +242,7 @@ void CWall::LayoutAllChips(const CRect& R, bool small) {
         if (hangBelow)
             area = CRect(t->m_rect.left, t->m_rect.bottom, t->m_rect.right, R.bottom);
         LayoutChips(t->m_chipLayoutFlag != 0, t->m_chips, area, small);
-        for (CChip* chip : t->m_chips) {
+        for (CWallChip* chip : t->m_chips) {
             chip->m_column = t->m_column;
             chip->m_row = t->m_row;
         }
@@ -253,7 +251,7 @@ void CWall::LayoutAllChips(const CRect& R, bool small) {
     const int rows = std::clamp(int(m_rows), 1, kCellStride);
     for (int k = 0; k < columns; ++k) {
         for (int l = 0; l < rows; ++l) {
-            const QList<CChip*>& chips = m_cells[k * kCellStride + l];
+            const QList<CWallChip*>& chips = m_cells[k * kCellStride + l];
             if (chips.isEmpty())
                 continue;
             const CRect cell(R.left + R.Width() * k / m_columns, R.top + R.Height() * l / m_rows,

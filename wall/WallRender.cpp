@@ -2,7 +2,6 @@
 
 #include "wall/Wall.h"
 
-#include "app/ZephkoraApp.h"
 #include "platform/Colour.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/Gradients.h"
@@ -43,8 +42,7 @@ const PatternColours& Patterns() {
 }
 
 bool SessionIsIdle() {
-    const CZephkoraApp* app = CZephkoraApp::Instance();
-    return !app || app->session.IsMode(0);
+    return CWallHost::Instance().IsSessionIdle();
 }
 
 QColor Opaque(const CColour& c) {

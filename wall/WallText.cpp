@@ -1,7 +1,7 @@
 // The plain-text exports of a wall; the document chooses one by the wall's type.
 
+#include "services/TextHelpers.h"
 #include "wall/Wall.h"
-#include "wizard/WizardText.h"
 
 #include <algorithm>
 

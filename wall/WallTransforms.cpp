@@ -1,7 +1,7 @@
 #include "wall/WallTransforms.h"
 
-#include "app/TextHelpers.h"
 #include "platform/Random.h"
+#include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

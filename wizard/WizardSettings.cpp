@@ -1,6 +1,6 @@
 #include "wizard/WizardSettings.h"
 
-#include "app/TextHelpers.h"
+#include "services/TextHelpers.h"
 #include "wizard/WizTileOps.h"
 
 #include <algorithm>

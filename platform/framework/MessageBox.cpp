@@ -1,7 +1,5 @@
 #include "platform/framework/MessageBox.h"
 
-#include "app/TextHelpers.h"
-
 #include <QApplication>
 #include <QMessageBox>
 
@@ -10,7 +8,16 @@ MessageBoxHandler& Handler() {
     static MessageBoxHandler handler;
     return handler;
 }
+
+std::function<QString(int)>& TextLookup() {
+    static std::function<QString(int)> lookup;
+    return lookup;
+}
 } // namespace
+
+void SetMessageTextLookup(std::function<QString(int textId)> lookup) {
+    TextLookup() = std::move(lookup);
+}
 
 void SetMessageBoxHandler(MessageBoxHandler handler) {
     Handler() = std::move(handler);
@@ -73,5 +80,6 @@ int AfxMessageBox(const QString& text, UINT type) {
 }
 
 int AfxMessageBox(int textId, UINT type) {
-    return AfxMessageBox(GetText(textId), type);
+    const auto& lookup = TextLookup();
+    return AfxMessageBox(lookup ? lookup(textId) : '<' + QString::number(textId) + '>', type);
 }

@@ -28,6 +28,10 @@ int AfxMessageBox(const QString& text, UINT type = MB_OK);
 // The same with the loaded language's text of an id.
 int AfxMessageBox(int textId, UINT type = MB_OK);
 
+// Where a message box given a text id finds its text: the loaded language's text table, installed
+// by the program's text helpers. Without a lookup the box shows "<id>", as for a missing text.
+void SetMessageTextLookup(std::function<QString(int textId)> lookup);
+
 using MessageBoxHandler = std::function<int(const QString& text, UINT type)>;
 // Replaces the window with a handler (tests); an empty handler restores the window.
 void SetMessageBoxHandler(MessageBoxHandler handler);

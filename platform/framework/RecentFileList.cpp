@@ -1,6 +1,6 @@
 #include "platform/framework/RecentFileList.h"
 
-#include "app/Registry.h"
+#include "platform/RegistryStore.h"
 #include "platform/framework/WinApp.h"
 
 #include <QDir>
@@ -9,6 +9,31 @@
 namespace {
 QString DefaultProfileKey() {
     return QStringLiteral("Software\\Zephkora\\Zephkora\\");
+}
+
+// Entries are string values of the user's hive: UTF-16 text ending in a zero character.
+bool ReadStringValue(const QString& key, const QString& name, QString& out) {
+    const RegistryStore* store = RegistryStore::ForRoot(HKEY_CURRENT_USER);
+    const auto data = store ? store->ReadValue(key, name) : std::nullopt;
+    if (!data || (data->type != REG_SZ && data->type != REG_EXPAND_SZ && data->type != REG_LINK))
+        return false;
+    out = QString(reinterpret_cast<const QChar*>(data->bytes.constData()), data->bytes.size() / 2)
+              .section(QChar(0), 0, 0);
+    return true;
+}
+
+void WriteStringValue(const QString& key, const QString& name, const QString& text) {
+    if (RegistryStore* store = RegistryStore::ForRoot(HKEY_CURRENT_USER)) {
+        QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        bytes.append(2, '\0');
+        store->WriteValue(key, name, RegistryData{REG_SZ, bytes});
+    }
+}
+
+void DeleteStringValue(const QString& key, const QString& name) {
+    RegistryStore* store = RegistryStore::ForRoot(HKEY_CURRENT_USER);
+    if (store && store->KeyExists(key))
+        store->DeleteValue(key, name);
 }
 } // namespace
 
@@ -66,22 +91,20 @@ QString CRecentFileList::EntryName(int index) const {
 }
 
 void CRecentFileList::ReadList() {
-    CRegistry registry(HKEY_CURRENT_USER);
     m_entries.clear();
     for (int i = 0; i < m_size; ++i) {
         QString path;
-        if (registry.ReadString(RegistryKey(), EntryName(i), path) && !path.isEmpty() &&
+        if (ReadStringValue(RegistryKey(), EntryName(i), path) && !path.isEmpty() &&
             !m_entries.contains(path))
             m_entries.append(path);
     }
 }
 
 void CRecentFileList::WriteList() {
-    CRegistry registry(HKEY_CURRENT_USER);
     for (int i = 0; i < m_size; ++i) {
         if (i < m_entries.size())
-            registry.WriteString(RegistryKey(), EntryName(i), m_entries[i]);
+            WriteStringValue(RegistryKey(), EntryName(i), m_entries[i]);
         else
-            registry.DeleteValue(RegistryKey(), EntryName(i));
+            DeleteStringValue(RegistryKey(), EntryName(i));
     }
 }

@@ -1,7 +1,7 @@
 #include "app/StartupTestSupport.h"
-#include "app/TextHelpers.h"
 #include "platform/framework/DocManager.h"
 #include "platform/framework/Document.h"
+#include "services/TextHelpers.h"
 #include "support/LocalHttpServer.h"
 
 TEST(NewsReply, WidthAndHeightAboveTenBeforeThePage) {

@@ -1,6 +1,6 @@
-#include "app/Globals.h"
-#include "app/WebWizLink.h"
 #include "platform/WindowMessages.h"
+#include "services/Globals.h"
+#include "services/WebWizLink.h"
 
 #include <gtest/gtest.h>
 

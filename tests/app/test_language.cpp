@@ -1,9 +1,9 @@
-#include "app/Registry.h"
-#include "app/TextHelpers.h"
-#include "app/Translation.h"
 #include "app/ZephkoraApp.h"
 #include "platform/framework/CommandUI.h"
 #include "platform/framework/MessageBox.h"
+#include "services/Registry.h"
+#include "services/TextHelpers.h"
+#include "services/Translation.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/Registry.h"
 #include "app/ZephkoraApp.h"
+#include "services/Registry.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "app/ZKFileList.h"
 #include "platform/Paths.h"
+#include "services/ZKFileList.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "app/SoundEngine.h"
-#include "app/TextHelpers.h"
 #include "app/ZephkoraApp.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/WaveFile.h"
+#include "services/TextHelpers.h"
 #include "support/TestSupport.h"
 
 #include <QAudioDevice>

@@ -1,9 +1,9 @@
 #include "app/StartupTestSupport.h"
-#include "app/TextHelpers.h"
-#include "app/ZKFileList.h"
 #include "platform/framework/DocManager.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/FileDialog.h"
+#include "services/TextHelpers.h"
+#include "services/ZKFileList.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
 

@@ -1,5 +1,5 @@
-#include "app/TextHelpers.h"
 #include "app/ZephkoraApp.h"
+#include "services/TextHelpers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

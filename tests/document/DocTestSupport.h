@@ -3,13 +3,13 @@
 // boxes and file dialogs answered without windows, a host that writes down what the document asks
 // of the main window, and small pictures, sounds and drawing objects.
 
-#include "app/TextHelpers.h"
 #include "app/ZephkoraApp.h"
 #include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Paths.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
+#include "services/TextHelpers.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
 #include "wall/SketchArea.h"

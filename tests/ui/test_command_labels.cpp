@@ -3,8 +3,8 @@
 // table gives, for every command placed there, the label the user reads, written from what the
 // command does; the labels are read from the controls of a main window built as start-up builds it.
 
-#include "app/Registry.h"
-#include "app/TextHelpers.h"
+#include "services/Registry.h"
+#include "services/TextHelpers.h"
 #include "app/ZephkoraApp.h"
 #include "platform/FrameworkTestSupport.h"
 #include "platform/audio/AudioOutput.h"

@@ -4,9 +4,9 @@
 
 #include "ViewTestSupport.h"
 
-#include "app/TextHelpers.h"
 #include "document/DocInputHost.h"
 #include "platform/framework/CommandRouter.h"
+#include "services/TextHelpers.h"
 #include "support/FakeClock.h"
 #include "ui/MainFrameInput.h"
 #include "ui/MouseHook.h"

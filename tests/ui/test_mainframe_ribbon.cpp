@@ -2,9 +2,7 @@
 // every activity tab shows, the colour schemes it asks the application for, and the quick-access
 // layout kept from one start to the next.
 
-#include "app/Registry.h"
 #include "app/StartupTestSupport.h"
-#include "app/TextHelpers.h"
 #include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Random.h"
@@ -14,6 +12,8 @@
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/RecentFileList.h"
 #include "platform/framework/View.h"
+#include "services/Registry.h"
+#include "services/TextHelpers.h"
 #include "ui/CaptionBar.h"
 #include "ui/MainFrame.h"
 #include "ui/ZephkoraStatusBar.h"

@@ -1,6 +1,6 @@
 #include "RibbonTestSupport.h"
 
-#include "app/TextHelpers.h"
+#include "services/TextHelpers.h"
 
 #include <QRegularExpression>
 

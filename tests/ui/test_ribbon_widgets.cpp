@@ -1,10 +1,10 @@
 #include "RibbonTestSupport.h"
 
-#include "app/TextHelpers.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/WinApp.h"
+#include "services/TextHelpers.h"
 #include "ui/framework/RibbonIcons.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
-#include "app/TextHelpers.h"
 #include "app/ZephkoraApp.h"
 #include "platform/FrameworkTestSupport.h"
+#include "services/TextHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/AboutDlg.h"
 #include "ui/MouseHook.h"

@@ -1,7 +1,7 @@
 #include "ViewTestSupport.h"
 
-#include "app/Globals.h"
 #include "platform/framework/VirtualKeys.h"
+#include "services/Globals.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "wall/Animation.h"
 

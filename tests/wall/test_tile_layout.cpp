@@ -45,8 +45,8 @@ std::vector<CChip> MakeChips(int n) {
     return std::vector<CChip>(size_t(n));
 }
 
-QList<CChip*> Pointers(std::vector<CChip>& chips) {
-    QList<CChip*> list;
+QList<CWallChip*> Pointers(std::vector<CChip>& chips) {
+    QList<CWallChip*> list;
     for (CChip& c : chips)
         list.append(&c);
     return list;

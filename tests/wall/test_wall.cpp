@@ -193,8 +193,8 @@ TEST(Wall, SwapPositionsAndChips) {
     EXPECT_EQ(a->m_columnSpan, 2); // spans stay with each tile
     EXPECT_EQ(b->m_column, 0);
     wall.SwapTileChips(a, b);
-    EXPECT_EQ(a->m_chips, QList<CChip*>{&onB});
-    EXPECT_EQ(b->m_chips, QList<CChip*>{&onA});
+    EXPECT_EQ(a->m_chips, QList<CWallChip*>{&onB});
+    EXPECT_EQ(b->m_chips, QList<CWallChip*>{&onA});
     EXPECT_EQ(onB.m_column, 4);
     EXPECT_EQ(onB.m_row, 3);
     EXPECT_EQ(onA.m_column, 0);

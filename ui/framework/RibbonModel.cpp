@@ -1,7 +1,7 @@
 #include "ui/framework/RibbonModel.h"
 
-#include "app/TextHelpers.h"
-#include "app/ZephkoraApp.h"
+#include "services/TextHelpers.h"
+#include "ui/FrameApp.h"
 
 CRibbonText CRibbonText::Id(int textId) {
     CRibbonText t;
@@ -52,7 +52,7 @@ QString CRibbonText::Resolve() const {
             out += p.literal;
             break;
         case PartKind::Sound:
-            if (const CZephkoraApp* app = CZephkoraApp::Instance())
+            if (const CFrameApp* app = CFrameApp::Instance())
                 out += app->GetSoundName(p.number);
             break;
         }

@@ -1,4 +1,4 @@
-#include "app/ZKFileList.h"
+#include "services/ZKFileList.h"
 
 #include "platform/Paths.h"
 

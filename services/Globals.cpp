@@ -1,4 +1,4 @@
-#include "app/Globals.h"
+#include "services/Globals.h"
 
 #include "platform/WindowMessages.h"
 

@@ -1,7 +1,8 @@
-#include "app/TextHelpers.h"
+#include "services/TextHelpers.h"
 
-#include "app/Translation.h"
-#include "app/ZephkoraApp.h"
+#include "platform/framework/MessageBox.h"
+#include "services/AppServices.h"
+#include "services/Translation.h"
 
 #include <limits>
 
@@ -74,15 +75,22 @@ int32_t HexStringToInt(const QString& text) {
     return ParseSigned(text, 16);
 }
 
+QString FormatFixedPoint(double value, int decimals) {
+    return QString::number(value, 'f', decimals < 0 ? 0 : decimals);
+}
+
 QString GetText(int id) {
-    if (const CZephkoraApp* app = CZephkoraApp::Instance())
-        return app->translation.GetString(id);
+    if (const CAppServices* app = CAppServices::Instance())
+        return app->GetTranslation().GetString(id);
     return CTranslation().GetString(id);
 }
 
+// Message boxes given a text id show the loaded language's text wherever these helpers are linked.
+[[maybe_unused]] static const bool kMessageTextsInstalled = (SetMessageTextLookup(GetText), true);
+
 bool IsTextMissing(int id) {
-    if (const CZephkoraApp* app = CZephkoraApp::Instance())
-        return app->translation.IsMissing(id);
+    if (const CAppServices* app = CAppServices::Instance())
+        return app->GetTranslation().IsMissing(id);
     return true;
 }
 

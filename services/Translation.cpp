@@ -1,6 +1,6 @@
-#include "app/Translation.h"
+#include "services/Translation.h"
 
-#include "app/TextHelpers.h"
+#include "services/TextHelpers.h"
 
 QString CTranslation::GetString(int id) const {
     if (id >= 0 && id < texts.size() && !texts[id].isEmpty())

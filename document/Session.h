@@ -1,0 +1,22 @@
+#pragma once
+// What the documents ask of the session engine: its mode (0 idle, 3 and 4 while it votes on a
+// document), the mode before the last change, and the running game with its type. The session
+// engine answers it; documents reach it through their link to the application's engine.
+
+class CGame;
+
+class CSession {
+public:
+    virtual ~CSession() = default;
+
+    // Keeps the mode before the change, so a caller can restore it.
+    virtual void SetMode(int mode) = 0;
+    virtual int GetMode() const = 0;
+    virtual int GetPreviousMode() const = 0;
+    virtual bool IsMode(int mode) const = 0;
+
+    // The running game (not owned; null when none) and its type number.
+    virtual void SetCurrentGame(CGame* game, int type) = 0;
+    virtual CGame* GetCurrentGame() const = 0;
+    virtual int GetCurrentGameType() const = 0;
+};

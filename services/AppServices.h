@@ -1,0 +1,37 @@
+#pragma once
+// What the wall model, the documents and the other lower folders need of the application object:
+// the diagnostic log, the sound output, the loaded language's texts, the temporary folder and the
+// font rule for texts the installed fonts cannot show. The application object answers it; without
+// one (a test of a single folder) Instance() is null and each caller does without.
+
+#include <QString>
+
+class CTranslation;
+
+class CAppServices {
+public:
+    virtual ~CAppServices() = default;
+
+    // The one application object, or null before it is built and after it is gone.
+    static CAppServices* Instance();
+
+    // append 1 appends, 0 starts a new log and restarts its time base.
+    virtual void WriteLog(const QString& text, int append = 1) = 0;
+    // Appends the line only the first time this run asks for that text.
+    virtual void WriteLogOnce(const QString& text) = 0;
+    // A built-in effect (below 100) or an activity's own sound (100 and up).
+    virtual void PlaySound(int number, int volume, int pan, int frequency) = 0;
+    // Plays a sound file attached to an activity, stopping the one playing before; false with the
+    // reason when it cannot be played.
+    virtual bool PlaySoundFile(const QString& path, QString* error = nullptr) = 0;
+    // True when the text needs the font with the wide character set.
+    virtual bool NeedsUnicodeFontFallback(const QString& text) const = 0;
+    // This run's temporary folder, ending in a separator.
+    virtual QString GetTempFolder() const = 0;
+    // The text table of the loaded language.
+    virtual const CTranslation& GetTranslation() const = 0;
+
+protected:
+    // The application object registers itself while it lives (null unregisters).
+    static void SetInstance(CAppServices* services);
+};

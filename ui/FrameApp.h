@@ -1,0 +1,83 @@
+#pragma once
+// What the main window, its ribbon and its panes need of the application object: the document
+// templates and opening files, the web activity list, the colour schemes, the sounds, the language,
+// the log for the about box, the closing flag and the settings the window shows. The application
+// object answers it; without one (a window test) Instance() is null.
+
+#include "platform/Types.h"
+#include "platform/framework/WinApp.h"
+#include "services/AppServices.h"
+#include "services/WebWizLink.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <functional>
+
+class CDocTemplate;
+class CDocument;
+class CScheme;
+
+struct LanguageCommand {
+    UINT id;
+    const char* code;
+    const char* menuLabel; // null: the command has a handler but no menu entry
+};
+
+class CFrameApp : public CWinApp, public CAppServices {
+public:
+    explicit CFrameApp(const QString& profileName) : CWinApp(profileName) {}
+
+    // The one application object, or null before it is built and after it is gone.
+    static CFrameApp* Instance();
+
+    // --- documents ---
+    virtual CDocument* OpenActivity(const QString& path) = 0;
+    virtual void OpenClassRecord(const QString& path) = 0;
+    // Downloads with the progress dialog and opens the result.
+    virtual CDocument* DownloadAndOpenActivity(const QString& address, const QString& localPath) = 0;
+    bool IsClosing() const { return closing != 0; }
+    void SetClosing(bool on) { closing = on ? 1 : 0; }
+
+    // --- web service ---
+    // Replaces the web-wizard list with the folder's list on a worker thread: done runs on this
+    // thread once the list is in.
+    virtual void FetchWebWizLinksAsync(const QString& folder, std::function<void()> done = {}) = 0;
+
+    // --- colour schemes ---
+    virtual void BuildSchemes() = 0;
+    virtual CScheme* GetRandomScheme() const = 0;
+    virtual const CScheme* GetScheme(int index) const = 0;
+    virtual QList<QImage> GetSchemePictures() const = 0;
+
+    // --- diagnostic log ---
+    virtual bool LogFileExists() const = 0;
+    virtual void ExportLog() = 0;
+    virtual QString GetVersionLabel() const = 0;
+
+    // --- language ---
+    virtual QString GetLanguageCode() const = 0;
+    // The language commands, English first; those with a menu label make the language menu.
+    static const QList<LanguageCommand>& LanguageCommands();
+
+    // --- sounds ---
+    virtual void InitSoundEngine() = 0;
+    virtual int GetSoundCount() const = 0;
+    virtual QString GetSoundName(int number) const = 0;
+
+    QList<CWebWizLink> webWizLinks;
+    CDocTemplate* activityTemplate = nullptr;
+    CDocTemplate* webTemplate = nullptr;
+    CDocTemplate* analysisTemplate = nullptr;
+    CDocTemplate* registerTemplate = nullptr;
+    int closing = 0;
+
+    // Settings the window shows.
+    QString qatLayout;
+    bool viewStatus = true;
+    bool viewBanks = true;
+
+protected:
+    // The application object registers itself while it lives (null unregisters).
+    static void SetInstance(CFrameApp* app);
+};
