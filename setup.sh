@@ -12,6 +12,7 @@ packages=(
   qtkeychain-qt6-dev libxlsxwriter-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  clang
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   adwaita-icon-theme
   unzip

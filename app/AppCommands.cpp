@@ -3,6 +3,8 @@
 
 #include "app/ZephkoraApp.h"
 
+#include "app/FileWriter.h"
+#include "services/TextHelpers.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Http.h"
 #include "platform/audio/AudioOutput.h"
@@ -17,6 +19,7 @@
 #include "ui/ProgressDlg.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace {
@@ -96,9 +99,27 @@ CDocument* CZephkoraApp::OpenActivity(const QString& path) {
     return OpenDocumentFile(path);
 }
 
+bool CZephkoraApp::IsClassRecordPath(const QString& path) {
+    return path.right(4).compare(QLatin1String(".zcr"), Qt::CaseInsensitive) == 0;
+}
+
 void CZephkoraApp::OpenClassRecord(const QString& path) {
-    // Class records open in the class-register window, which this build does not have yet.
-    Q_UNUSED(path);
+    // Class records open in the class-register window, which this build does not have yet: the
+    // teacher is told so instead of seeing nothing happen.
+    AfxMessageBox(QStringLiteral("%1 is a class record. This version of Zephkora cannot open class "
+                                 "registers yet.")
+                      .arg(QFileInfo(path).fileName()),
+                  MB_ICONINFORMATION);
+}
+
+CDocument* CZephkoraApp::OpenDocumentFile(const QString& path, bool addToRecentFiles) {
+    // Without a class-register template the document manager would try a class record as an
+    // activity and call it damaged.
+    if (!registerTemplate && IsClassRecordPath(path)) {
+        OpenClassRecord(path);
+        return nullptr;
+    }
+    return CWinApp::OpenDocumentFile(path, addToRecentFiles);
 }
 
 void CZephkoraApp::OpenActivityFromUrl(const QString& address) {
@@ -175,13 +196,18 @@ void CZephkoraApp::InitSoundEngine() {
 
 namespace {
 bool WriteTextFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    CFileWriter file(path);
+    if (!file.Open()) {
         AfxMessageBox(140, MB_RETRYCANCEL | MB_ICONEXCLAMATION);
         return false;
     }
-    file.write(bytes);
-    file.close();
+    // A full disk or a size limit cuts the write short: that is no saved file.
+    if (!file.Write(bytes) || !file.Commit()) {
+        AfxMessageBox(QStringLiteral("The file %1 could not be written completely. The disk may be full.")
+                          .arg(QFileInfo(path).fileName()),
+                      MB_ICONEXCLAMATION);
+        return false;
+    }
     return true;
 }
 } // namespace

@@ -2,10 +2,13 @@
 
 #include "app/ZephkoraApp.h"
 
+#include "app/FileWriter.h"
 #include "document/DocHost.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
+#include "platform/framework/FileDialog.h"
+#include "platform/framework/MessageBox.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "ui/MainFrame.h"
@@ -15,7 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSysInfo>
 
@@ -178,9 +181,11 @@ bool CZephkoraApp::LogFileExists() const {
     return file.open(QIODevice::ReadOnly);
 }
 
-bool CZephkoraApp::ExportLogTo(const QString& path) const {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+bool CZephkoraApp::ExportLogTo(const QString& path, bool* writeFailed) const {
+    if (writeFailed)
+        *writeFailed = false;
+    CFileWriter out(path);
+    if (!out.Open())
         return false;
     QFile log(LogFilePath());
     if (!log.open(QIODevice::ReadOnly))
@@ -190,18 +195,30 @@ bool CZephkoraApp::ExportLogTo(const QString& path) const {
     qint64 got = 0;
     do {
         got = log.read(block, sizeof block);
-        if (got > 0)
-            out.write(block, got);
+        if (got > 0 && !out.Write(block, got))
+            break;
     } while (got == qint64(sizeof block));
+    // A read error or a write cut short (a full disk, a file-size limit) is no copy of the log.
+    if (got < 0 || !out.Commit()) {
+        if (writeFailed)
+            *writeFailed = true;
+        return false;
+    }
     return true;
 }
 
 void CZephkoraApp::ExportLog() {
-    const QString path = QFileDialog::getSaveFileName(nullptr, QString(), QStringLiteral("zephkora.log"),
-                                                      QStringLiteral("Log File (*.log)"));
-    if (path.isEmpty())
+    CFileDialog dialog(false, QStringLiteral("*.log"), QStringLiteral("zephkora.log"), OFN_HIDEREADONLY,
+                       QStringLiteral("Log File|*.log||"));
+    if (dialog.DoModal() != IDOK)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ExportLogTo(path);
+    bool writeFailed = false;
+    ExportLogTo(dialog.GetPathName(), &writeFailed);
     QApplication::restoreOverrideCursor();
+    // Files that cannot be opened end the export quietly; a copy that was cut short is said.
+    if (writeFailed)
+        AfxMessageBox(QStringLiteral("The log could not be copied completely to %1. The disk may be full.")
+                          .arg(QFileInfo(dialog.GetPathName()).fileName()),
+                      MB_ICONEXCLAMATION);
 }

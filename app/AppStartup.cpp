@@ -156,6 +156,11 @@ bool CZephkoraApp::ProcessShellCommand(const CCommandLineInfo& info) {
         OnFileNew();
         return true;
     case CCommandLineInfo::FileOpen:
+        if (!registerTemplate && IsClassRecordPath(info.m_strFileName)) {
+            // Said and passed over: a class record that cannot be opened yet ends no start.
+            OpenClassRecord(info.m_strFileName);
+            return true;
+        }
         return OpenDocumentFile(info.m_strFileName) != nullptr;
     case CCommandLineInfo::FileNothing:
         return true;
@@ -187,6 +192,7 @@ bool CZephkoraApp::SaveAllModified() {
 
 int CZephkoraApp::ExitInstance() {
     SaveSettings();
+    CWinApp::ExitInstance(); // the recent-file list
     DeleteTemporaryFiles();
     languageCodes.clear();
     schemes.Clear();

@@ -52,8 +52,9 @@ public:
     QStringList commandLine;
     // True when another copy runs; a file to open has then been handed over to it.
     bool IsSecondInstance();
-    // Saves the settings, removes this run's temporary files, may show the news; the exit code.
-    int ExitInstance();
+    // Saves the settings and the recent-file list, removes this run's temporary files, may show
+    // the news; the exit code.
+    int ExitInstance() override;
     static CCommandLineInfo ParseCommandLine(const QStringList& arguments);
     // Runs what the command line asks for; false when a file to open did not open.
     bool ProcessShellCommand(const CCommandLineInfo& info);
@@ -86,7 +87,12 @@ public:
     void OnToggleSound() { soundOn = !soundOn; }
     void OnToggleAutoJoin();
     CDocument* OpenActivity(const QString& path) override;
+    // Says that class registers cannot be opened yet (this build has no class-register window).
     void OpenClassRecord(const QString& path) override;
+    static bool IsClassRecordPath(const QString& path);
+    // Class records go to OpenClassRecord while there is no class-register template; everything
+    // else to the document manager.
+    CDocument* OpenDocumentFile(const QString& path, bool addToRecentFiles = true) override;
     // Downloads the address to "~zkdownload<n>.zkf" in the temporary folder and opens it.
     void OpenActivityFromUrl(const QString& address);
     // Downloads with the progress dialog and opens the result; text 340 when that fails.
@@ -154,8 +160,11 @@ public:
     void LogOsVersion();
     bool NeedsUnicodeFontFallback(const QString& text) const override;
     bool LogFileExists() const override;
+    // Asks where to, then copies the log; a copy cut short is reported.
     void ExportLog() override;
-    bool ExportLogTo(const QString& path) const;
+    // True when the whole log was copied. writeFailed tells a failed or short write from a file
+    // that could not be opened (which the export passes over quietly).
+    bool ExportLogTo(const QString& path, bool* writeFailed = nullptr) const;
     // Shows the error report for the previous run's log; set by the user interface.
     std::function<void(const QString& logPath)> showErrorReport;
 
@@ -264,7 +273,7 @@ private:
 };
 
 // Text files: UTF-8, and UTF-16 little-endian without a byte-order mark. Text 140 when the file
-// cannot be created.
+// cannot be created; a write that fails or is cut short is reported too and answers false.
 bool SaveTextFileUtf8(const QString& path, const QString& text);
 bool SaveTextFileUnicode(const QString& path, const QString& text);
 

@@ -78,8 +78,10 @@ void CZephkoraDoc::RegisterInputCommands() {
                                               {ID_MODE_MARK, ModeMark},
                                               {ID_MODE_HIDE, ModeHide},
                                               {ID_MODE_PEEK, ModePeek}};
+    // The lambdas capture a copy of the binding by an initialiser: clang before 16 cannot capture
+    // a structured binding by name, and the fuzz build uses the distribution's clang.
     for (const auto& [id, mode] : tileModes) {
-        OnUpdate(id, [this, mode](CCmdUI* ui) {
+        OnUpdate(id, [this, mode = mode](CCmdUI* ui) {
             ui->Enable(m_pWall && m_pWall->GetTileCount() > 0);
             ui->SetCheck(m_nMode == mode ? 1 : 0);
         });
@@ -94,7 +96,7 @@ void CZephkoraDoc::RegisterInputCommands() {
                                           {ID_MODE_TEXT, ModeText},
                                           {ID_MODE_CAMERA, ModeCamera}};
     for (const auto& [id, mode] : tools) {
-        OnUpdate(id, [this, mode](CCmdUI* ui) {
+        OnUpdate(id, [this, mode = mode](CCmdUI* ui) {
             ui->Enable(!IsVoting());
             ui->SetCheck(m_nMode == mode ? 1 : 0);
         });

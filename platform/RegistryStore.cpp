@@ -11,6 +11,10 @@
 #include <QStandardPaths>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
 namespace {
 
 QMutex storeMutex;
@@ -19,6 +23,10 @@ struct Node {
     QString name;
     QList<RegistryNamedValue> values;
     QList<Node> keys;
+    // Values of a hand-edited file that hold no value of their type (a negative number, a number
+    // beyond 32 bits, a text that is no text). They read as missing and are written back as they
+    // were, until the program writes a value of the same name.
+    QList<QJsonObject> damaged;
 };
 
 bool SameName(const QString& a, const QString& b) {
@@ -53,7 +61,7 @@ Node* FindOrCreateKey(Node& root, const QStringList& parts) {
     for (const QString& part : parts) {
         Node* child = FindChild(*node, part);
         if (!child) {
-            node->keys.append(Node{part, {}, {}});
+            node->keys.append(Node{part, {}, {}, {}});
             child = &node->keys.last();
         }
         node = child;
@@ -68,6 +76,12 @@ int FindValue(const Node& node, const QString& name) {
     return -1;
 }
 
+// Drops the damaged entries of a name; true when there was one.
+bool DropDamaged(Node& node, const QString& name) {
+    return node.damaged.removeIf([&](const QJsonObject& o) { return SameName(o["name"].toString(), name); }) >
+           0;
+}
+
 // --- file format: JSON that keeps each value's type, readable where the type allows ---
 
 QString BytesAsUtf16(const QByteArray& bytes) {
@@ -78,7 +92,7 @@ QByteArray Utf16Bytes(const QString& text) {
     return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
 }
 
-RegistryNamedValue DecodeValue(const QJsonObject& o);
+std::optional<RegistryNamedValue> DecodeValue(const QJsonObject& o);
 
 // The readable form of a value of its type, or none when its bytes do not fit that form.
 std::optional<QJsonValue> ReadableForm(const RegistryData& data, QString* field) {
@@ -114,32 +128,70 @@ QJsonObject EncodeValue(const RegistryNamedValue& v) {
     if (const auto readable = ReadableForm(v.data, &field)) {
         QJsonObject candidate = o;
         candidate[field] = *readable;
-        if (DecodeValue(candidate).data.bytes == v.data.bytes)
+        const auto decoded = DecodeValue(candidate);
+        if (decoded && decoded->data.bytes == v.data.bytes)
             return candidate;
     }
     o["hex"] = QString::fromLatin1(v.data.bytes.toHex());
     return o;
 }
 
-RegistryNamedValue DecodeValue(const QJsonObject& o) {
+// A whole number from 0 to 0xFFFFFFFF, as the file holds numbers; nothing for anything else (JSON
+// numbers are doubles, and converting a negative or too large one to 32 bits is undefined).
+std::optional<quint32> StoredNumber(const QJsonValue& value) {
+    if (!value.isDouble())
+        return std::nullopt;
+    const double d = value.toDouble();
+    if (!(d >= 0.0 && d <= 4294967295.0) || d != std::floor(d))
+        return std::nullopt;
+    return quint32(d);
+}
+
+bool IsHex(const QString& text) {
+    if (text.size() % 2 != 0)
+        return false;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return isxdigit(c.unicode()) && c.unicode() < 128; });
+}
+
+// The value an entry of the file describes; nothing when the entry is damaged.
+std::optional<RegistryNamedValue> DecodeValue(const QJsonObject& o) {
     RegistryNamedValue v;
+    if (!o["name"].isString())
+        return std::nullopt;
     v.name = o["name"].toString();
-    v.data.type = DWORD(o["type"].toDouble());
+    const auto type = StoredNumber(o["type"]);
+    if (!type)
+        return std::nullopt;
+    v.data.type = *type;
     if (o.contains("dword")) {
+        const auto n = StoredNumber(o["dword"]);
+        if (!n)
+            return std::nullopt;
         v.data.bytes.resize(4);
-        qToLittleEndian<quint32>(quint32(o["dword"].toDouble()), v.data.bytes.data());
+        qToLittleEndian<quint32>(*n, v.data.bytes.data());
     } else if (o.contains("text")) {
+        if (!o["text"].isString())
+            return std::nullopt;
         v.data.bytes = Utf16Bytes(o["text"].toString() + QChar(0));
     } else if (o.contains("strings")) {
+        if (!o["strings"].isArray())
+            return std::nullopt;
         QString all;
-        for (const QJsonValue& s : o["strings"].toArray())
+        for (const QJsonValue& s : o["strings"].toArray()) {
+            if (!s.isString())
+                return std::nullopt;
             all += s.toString() + QChar(0);
+        }
         if (all.isEmpty())
             all += QChar(0);
         all += QChar(0);
         v.data.bytes = Utf16Bytes(all);
     } else {
-        v.data.bytes = QByteArray::fromHex(o["hex"].toString().toLatin1());
+        const QJsonValue hex = o["hex"];
+        if (!hex.isString() || !IsHex(hex.toString()))
+            return std::nullopt;
+        v.data.bytes = QByteArray::fromHex(hex.toString().toLatin1());
     }
     return v;
 }
@@ -150,6 +202,8 @@ QJsonObject EncodeNode(const Node& node) {
     QJsonArray values;
     for (const RegistryNamedValue& v : node.values)
         values.append(EncodeValue(v));
+    for (const QJsonObject& o : node.damaged)
+        values.append(o);
     QJsonArray keys;
     for (const Node& k : node.keys)
         keys.append(EncodeNode(k));
@@ -161,8 +215,12 @@ QJsonObject EncodeNode(const Node& node) {
 Node DecodeNode(const QJsonObject& o) {
     Node node;
     node.name = o["name"].toString();
-    for (const QJsonValue& v : o["values"].toArray())
-        node.values.append(DecodeValue(v.toObject()));
+    for (const QJsonValue& v : o["values"].toArray()) {
+        if (const auto value = DecodeValue(v.toObject()))
+            node.values.append(*value);
+        else
+            node.damaged.append(v.toObject());
+    }
     for (const QJsonValue& k : o["keys"].toArray())
         node.keys.append(DecodeNode(k.toObject()));
     return node;
@@ -190,14 +248,20 @@ bool SaveFile(const QString& path, const Node& root, bool damaged = false) {
         QFile::remove(path + ".damaged");
         QFile::copy(path, path + ".damaged");
     }
+    // Unbuffered, so that a write cut short (a full disk, a size limit) is seen before the rename
+    // and the earlier file stays; a buffered rest that fails while closing would pass unnoticed.
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     QJsonObject top;
     top["format"] = "zephkora-registry";
     top["version"] = 1;
     top["root"] = EncodeNode(root);
-    f.write(QJsonDocument(top).toJson(QJsonDocument::Indented));
+    const QByteArray bytes = QJsonDocument(top).toJson(QJsonDocument::Indented);
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
     return f.commit();
 }
 
@@ -312,6 +376,7 @@ bool RegistryStore::WriteValue(const QString& keyPath, const QString& name, cons
     if (target < 0)
         return false;
     Node* node = FindOrCreateKey(layers[target].root, parts);
+    DropDamaged(*node, name);
     const int existing = FindValue(*node, name);
     if (existing >= 0)
         node->values[existing].data = data;
@@ -338,12 +403,19 @@ bool RegistryStore::DeleteValue(const QString& keyPath, const QString& name) {
     bool found = false;
     for (Layer& layer : layers) {
         Node* node = const_cast<Node*>(FindKey(layer.root, parts));
-        const int at = node ? FindValue(*node, name) : -1;
-        if (at < 0)
+        if (!node)
+            continue;
+        const int at = FindValue(*node, name);
+        const bool damaged =
+            std::any_of(node->damaged.begin(), node->damaged.end(),
+                        [&](const QJsonObject& o) { return SameName(o["name"].toString(), name); });
+        if (at < 0 && !damaged)
             continue;
         if (!layer.writable)
             return false;
-        node->values.removeAt(at);
+        if (at >= 0)
+            node->values.removeAt(at);
+        DropDamaged(*node, name);
         if (!layer.Save())
             return false;
         found = true;

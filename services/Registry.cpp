@@ -138,13 +138,16 @@ bool CRegistry::WriteMultiString(const QString& key, const QString& name, const 
     return SetValue(key, name, CRegistryValue(list));
 }
 
-bool CRegistry::DeleteValue(const QString& key, const QString& name) {
+bool CRegistry::DeleteValue(const QString& key) {
     RegistryStore* store = Store();
     if (!store || !store->KeyExists(key))
         return false;
-    if (!name.isEmpty())
-        return store->DeleteValue(key, name);
     return DeleteKeyTree(*store, key);
+}
+
+bool CRegistry::DeleteValue(const QString& key, const QString& name) {
+    RegistryStore* store = Store();
+    return store && store->KeyExists(key) && store->DeleteValue(key, name);
 }
 
 bool CRegistry::DeleteKeyTree(RegistryStore& store, const QString& key) {

@@ -55,8 +55,11 @@ public:
     bool WriteBinary(const QString& key, const QString& name, const BYTE* bytes, int n);
     bool WriteMultiString(const QString& key, const QString& name, const QStringList& list);
 
-    // Deletes one value; with an empty name, the key with all its subkeys.
-    bool DeleteValue(const QString& key, const QString& name = QString());
+    // Deletes the key with all its subkeys (no value name given).
+    bool DeleteValue(const QString& key);
+    // Deletes one value and never a key: an empty name is the key's unnamed value, so a name
+    // that happens to be empty cannot take a whole tree of settings with it.
+    bool DeleteValue(const QString& key, const QString& name);
     // Both counts are zeroed first; true only when the key exists and holds something.
     bool QueryKeyInfo(const QString& key, int* subkeys, int* values) const;
     // Only this computer's registry can be reached; an empty name means this computer.

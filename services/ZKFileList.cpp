@@ -22,8 +22,9 @@ bool CZKFileList::IsTemporaryPath(const QString& path) {
 
 void CZKFileList::Add(const QString& path) {
     // Folders whose names begin with "UN" are ordinary lesson folders here: only the program's own
-    // temporary places are kept out.
-    if (IsTemporaryPath(path))
+    // temporary places are kept out. So is a name with no file behind it: a new activity's
+    // "Untitled" name, or a path given before its file was written.
+    if (IsTemporaryPath(path) || !QFileInfo(path).isFile())
         return;
     CRecentFileList::Add(path);
 }

@@ -8,7 +8,8 @@ class CZKFileList : public CRecentFileList {
 public:
     using CRecentFileList::CRecentFileList;
 
-    // Drops the path when it is one of the program's temporary files; else the framework's add.
+    // Drops the path when it is one of the program's temporary files or names no existing file;
+    // else the framework's add.
     void Add(const QString& path) override;
 
     // True for paths that stay out of the list.

@@ -66,6 +66,12 @@ bool CWinApp::OnIdle(int count) {
     return false;
 }
 
+int CWinApp::ExitInstance() {
+    if (m_recentFiles)
+        m_recentFiles->WriteList();
+    return 0;
+}
+
 void CWinApp::SetRecentFileList(std::unique_ptr<CRecentFileList> list) {
     m_recentFiles = std::move(list);
 }

@@ -31,6 +31,8 @@ public:
 
     // The idle work: every shared command action is brought up to date. True asks for more calls.
     virtual bool OnIdle(int count);
+    // The framework's part of the shut-down: writes the recent-file list back. The exit code.
+    virtual int ExitInstance();
 
     // --- recent files ---
     // Takes ownership; the list's entries open through commands ID_FILE_MRU_FILE1 + n.

@@ -3,14 +3,19 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/DocManager.h"
 #include "platform/framework/FileDialog.h"
+#include "platform/framework/RecentFileList.h"
 #include "support/LocalHttpServer.h"
 #include "ui/MainFrame.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "ui/ZephkoraView.h"
 #include "wall/Wall.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QToolButton>
+#include <QUrl>
 
 namespace {
 
@@ -173,5 +178,83 @@ TEST_F(AppCommands, ADownloadedActivityIsKeptUnderItsTitleUnlessTheTitleIsNoPlai
     EXPECT_TRUE(asked.isEmpty());
 
     EXPECT_TRUE(app.GetMainFrame()->close());
+    app.ExitInstance();
+}
+
+TEST_F(AppCommands, TheRecentFileListOutlivesARestartAndANewActivityAddsNothing) {
+    TestSandbox sandbox;
+    const QString lesson = sandbox.Path() + "/lesson.zkf";
+    const QString other = sandbox.Path() + "/other.zkf";
+    {
+        CZephkoraApp maker;
+        maker.LoadLanguage();
+        SaveTwoPages(lesson);
+        SaveTwoPages(other);
+    }
+    {
+        CZephkoraApp app;
+        app.commandLine = {lesson};
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_NE(app.OpenActivity(other), nullptr);
+        // A new activity has a name but no file yet.
+        app.GetMainFrame()->SendMessage(WM_COMMAND, ID_FILE_NEW);
+        EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 3);
+        EXPECT_EQ(app.GetRecentFileList()->Entries(), (QStringList{other, lesson}));
+        EXPECT_TRUE(app.GetMainFrame()->close());
+        app.ExitInstance();
+    }
+    // The application objects of the next start find the list where the last run left it.
+    CZephkoraApp again;
+    ASSERT_TRUE(again.InitInstance());
+    EXPECT_EQ(again.GetRecentFileList()->Entries(), (QStringList{other, lesson}));
+    EXPECT_TRUE(again.GetMainFrame()->close());
+    again.ExitInstance();
+}
+
+TEST_F(AppCommands, AClassRecordIsSaidToBeUnopenableWhicheverWayItComesAndEndsNoStart) {
+    TestSandbox sandbox;
+    const QString record = sandbox.Path() + "/Class 4b.zcr";
+    WriteFileBytes(record, "PK\x03\x04 a class record");
+    const auto toldAbout = [&](const QString& text) {
+        return text.contains("Class 4b.zcr") && text.contains("cannot open class registers");
+    };
+
+    // On the command line: said, and the program runs on.
+    CZephkoraApp app;
+    app.commandLine = {record};
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(toldAbout(asked[0])) << asked[0].toStdString();
+    EXPECT_EQ(types[0], MB_ICONINFORMATION);
+    EXPECT_TRUE(LogTexts(app.LogFilePath()).contains("Command Line Processed"));
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);
+
+    // Handed over by a second start.
+    frame->OnCopyData(QFile::encodeName(record));
+    // Dropped on the main window.
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(record)});
+    QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &drop);
+    // Named in a shell command, and chosen in the open dialog.
+    EXPECT_TRUE(app.OnDDECommand(QStringLiteral("Open(\"%1\")").arg(record)));
+    CFileDialog::SetHandler([&](CFileDialog& dialog) {
+        dialog.SetChosenPath(record);
+        return true;
+    });
+    app.OnFileOpen();
+    CFileDialog::SetHandler({});
+
+    ASSERT_EQ(asked.size(), 5) << asked.join("\n").toStdString();
+    for (const QString& text : asked)
+        EXPECT_TRUE(toldAbout(text)) << text.toStdString();
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0) << "nothing opens it as an activity";
+    EXPECT_TRUE(frame->close());
     app.ExitInstance();
 }

@@ -1,4 +1,6 @@
+#include "app/StartupTestSupport.h"
 #include "app/ZephkoraApp.h"
+#include "platform/framework/FileDialog.h"
 #include "services/Registry.h"
 #include "support/FakeClock.h"
 #include "support/TestSupport.h"
@@ -181,6 +183,51 @@ TEST(Log, ExportCopiesTheLogAndLogExistsFollowsTheFile) {
     EXPECT_TRUE(app.ExportLogTo(target));
     EXPECT_EQ(ReadFileBytes(target), ReadFileBytes(app.LogFilePath()));
     EXPECT_FALSE(app.ExportLogTo(sandbox.Path() + "/missing/folder/copy.log"));
+}
+
+TEST_F(AppTest, AnExportedLogThatCannotBeWrittenWholeIsReported) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    app.WriteLog(QString(6000, 'z'), 0);
+    QString chosen;
+    QStringList suggested;
+    CFileDialog::SetHandler([&](CFileDialog& dialog) {
+        suggested << dialog.GetInitialFileName();
+        dialog.SetChosenPath(chosen);
+        return true;
+    });
+
+    // A full device takes no byte of the copy (and stays the device it is).
+    const QFileInfo full("/dev/full");
+    if (full.exists() && !full.isFile()) {
+        bool writeFailed = false;
+        EXPECT_FALSE(app.ExportLogTo("/dev/full", &writeFailed));
+        EXPECT_TRUE(writeFailed);
+        EXPECT_FALSE(QFileInfo("/dev/full").isFile());
+    }
+
+    // A file-size limit cuts the copy short: reported, and the earlier copy stays.
+    chosen = sandbox.Path() + "/zephkora.log";
+    WriteFileBytes(chosen, "earlier copy");
+    asked.clear();
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsActive());
+        app.ExportLog();
+    }
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().contains("zephkora.log") && asked.first().contains("completely"));
+    EXPECT_EQ(ReadFileBytes(chosen), "earlier copy");
+
+    // A whole copy says nothing; a file that cannot be made is passed over quietly.
+    asked.clear();
+    app.ExportLog();
+    EXPECT_EQ(ReadFileBytes(chosen), ReadFileBytes(app.LogFilePath()));
+    chosen = sandbox.Path() + "/missing/folder/copy.log";
+    app.ExportLog();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(suggested.first(), "zephkora.log");
+    CFileDialog::SetHandler({});
 }
 
 TEST(FontFallback, OnlyOldSystemsWithScriptsBeyondArmenianNeedIt) {

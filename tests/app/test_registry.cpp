@@ -87,6 +87,29 @@ TEST(Registry, DeleteWithoutANameRemovesTheWholeTree) {
     EXPECT_FALSE(reg.DeleteValue(kKey));
 }
 
+TEST(Registry, AnEmptyValueNameDeletesOnlyTheUnnamedValueAndNeverTheKey) {
+    TestSandbox sandbox;
+    CRegistry reg(HKEY_CURRENT_USER);
+    reg.WriteDWORD(kKey + "\\A", "x", 1);
+    reg.WriteString(kKey, "Kept", "yes");
+    const QString empty;                        // a name that happens to be empty, as from a variable
+    EXPECT_FALSE(reg.DeleteValue(kKey, empty)); // there is no unnamed value to delete
+    EXPECT_FALSE(reg.DeleteValue(kKey, ""));
+    QString text;
+    DWORD n = 0;
+    EXPECT_TRUE(reg.ReadString(kKey, "Kept", text));
+    EXPECT_TRUE(reg.ReadDWORD(kKey + "\\A", "x", n));
+
+    reg.WriteString(kKey, "", "unnamed");
+    EXPECT_TRUE(reg.DeleteValue(kKey, ""));
+    EXPECT_FALSE(reg.ReadString(kKey, "", text));
+    EXPECT_TRUE(reg.ReadString(kKey, "Kept", text));
+    EXPECT_TRUE(reg.ReadDWORD(kKey + "\\A", "x", n));
+    int subkeys = 0;
+    EXPECT_TRUE(reg.QueryKeyInfo(kKey, &subkeys, nullptr));
+    EXPECT_EQ(subkeys, 1);
+}
+
 TEST(Registry, QueryKeyInfoCountsAndRefusesEmptyKeys) {
     TestSandbox sandbox;
     CRegistry reg(HKEY_CURRENT_USER);

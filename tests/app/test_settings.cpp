@@ -153,6 +153,33 @@ TEST_F(SettingsFixture, NumbersStoredAsTextAreIgnored) {
     EXPECT_FALSE(app->hideHelp);
 }
 
+TEST_F(SettingsFixture, HandEditedNumbersBeyondThirtyTwoBitsReadAsDamagedValues) {
+    // The user's settings file edited by hand: numbers below zero or beyond 32 bits hold no value
+    // of their type. They read as missing: the machine's value, else the default, is used.
+    Machine("SpinDuration", 5);
+    WriteFileBytes(sandbox.ConfigFolder() + "/zephkora/user.reg", R"({"format": "zephkora-registry",
+        "version": 1, "root": {"name": "", "values": [], "keys": [{"name": "Software", "values": [],
+        "keys": [{"name": "Zephkora", "keys": [], "values": [
+            {"name": "SpinSpeed", "type": 4, "dword": -5},
+            {"name": "SpinDuration", "type": 4, "dword": 99999999999},
+            {"name": "ManualChannel", "type": 4, "dword": -1},
+            {"name": "FloatX", "type": 4, "dword": 1e20},
+            {"name": "FloatY", "type": 4, "dword": 30},
+            {"name": "HideHelp", "type": 4, "dword": 1}]}]}]}})");
+    app->ReadSettings();
+    EXPECT_EQ(app->spinSpeed, 2);
+    EXPECT_EQ(app->spinDuration, 5);
+    EXPECT_EQ(app->manualChannel, -1);
+    EXPECT_EQ(app->GetFloatPoint(false), CPoint(20, 250)); // the pair is not whole in either hive
+    EXPECT_TRUE(app->hideHelp);                            // the good values of the file still count
+
+    // Saving writes whole values over the damaged ones.
+    app->SaveSettings();
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, "SpinSpeed"), 2u);
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, "SpinDuration"), 5u);
+    EXPECT_EQ(Read(HKEY_CURRENT_USER, "ManualChannel"), 0xFFFFFFFFu);
+}
+
 TEST_F(SettingsFixture, HelpIsHiddenByDefaultOutsideEnglish) {
     app->translation.SetCode("deu");
     app->ReadSettings();

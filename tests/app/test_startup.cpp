@@ -8,6 +8,7 @@
 #include "ui/SplashDlg.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QThread>
 
@@ -292,4 +293,36 @@ TEST_F(AppTest, ANameTakenInTheSharedTemporaryFolderNeitherStopsTheStartNorRecei
     EXPECT_FALSE(planted.hasPendingConnections());
     app.GetMainFrame()->close();
     app.ExitInstance();
+}
+
+TEST_F(AppTest, TextFileWritesThatFailOrAreCutShortAreReportedAndKeepTheEarlierFile) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    using Writer = bool (*)(const QString&, const QString&);
+    const QString longText(20000, u'x');
+    for (Writer write : {Writer(&SaveTextFileUtf8), Writer(&SaveTextFileUnicode)}) {
+        asked.clear();
+        // A device that is always full opens but takes none of the bytes; it stays a device.
+        const QFileInfo full("/dev/full");
+        if (full.exists() && !full.isFile()) {
+            EXPECT_FALSE(write("/dev/full", "news"));
+            ASSERT_EQ(asked.size(), 1);
+            EXPECT_TRUE(asked.last().contains("could not be written completely"))
+                << asked.last().toStdString();
+            EXPECT_FALSE(QFileInfo("/dev/full").isFile());
+        }
+        // A file-size limit stops the write part-way; the earlier file stays as it was.
+        const QString path = sandbox.Path() + "/news.html";
+        WriteFileBytes(path, "earlier");
+        {
+            FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.IsActive());
+            EXPECT_FALSE(write(path, longText));
+        }
+        EXPECT_EQ(ReadFileBytes(path), "earlier");
+        EXPECT_TRUE(asked.last().contains("news.html"));
+        EXPECT_EQ(types.last(), MB_ICONEXCLAMATION);
+        EXPECT_TRUE(write(path, longText));
+        EXPECT_GE(ReadFileBytes(path).size(), longText.size());
+    }
 }

@@ -309,7 +309,8 @@ TEST_F(DocumentTest, RecentFileListKeepsTheNewestAndRoundTrips) {
     }
     EXPECT_EQ(list->Entries(), (QStringList{PathOf("d.zkf"), PathOf("a.zkf"), PathOf("c.zkf")}));
 
-    list->WriteList();
+    // The application's exit writes the list; the next start reads it.
+    EXPECT_EQ(app.ExitInstance(), 0);
     CRecentFileList reread(0, "Recent File List", "File%d", 3);
     reread.ReadList();
     EXPECT_EQ(reread.Entries(), list->Entries());

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 namespace {
 RegistryData Dword(quint32 n) {
@@ -103,4 +106,66 @@ TEST(RegistryStore, DamagedFileReadsAsEmptyAndIsKeptAsideOnWrite) {
 
 TEST(RegistryStore, UnknownRootsAreNotKept) {
     EXPECT_EQ(RegistryStore::ForRoot(HKEY_CLASSES_ROOT), nullptr);
+}
+
+TEST(RegistryStore, HandEditedValuesThatHoldNoValueOfTheirTypeReadAsMissingAndAreKept) {
+    TestSandbox sandbox;
+    const QString file = sandbox.ConfigFolder() + "/zephkora/user.reg";
+    const struct {
+        const char* name;
+        const char* entry; // the rest of the value's object in the file
+    } damaged[] = {
+        {"Negative", R"("type": 4, "dword": -5)"},     {"Huge", R"("type": 4, "dword": 99999999999)"},
+        {"Fraction", R"("type": 4, "dword": 2.5)"},    {"Quoted", R"("type": 4, "dword": "7")"},
+        {"NegativeType", R"("type": -4, "dword": 1)"}, {"HugeType", R"("type": 1e300, "text": "x")"},
+        {"NoText", R"("type": 1, "text": 12)"},        {"NoStrings", R"("type": 7, "strings": ["a", 1])"},
+        {"NoHex", R"("type": 3, "hex": "zz")"},
+    };
+    QByteArray values = R"({"name": "Good", "type": 4, "dword": 4294967295})";
+    for (const auto& d : damaged)
+        values += QByteArray(R"(, {"name": ")") + d.name + "\", " + d.entry + "}";
+    WriteFileBytes(file, R"({"format": "zephkora-registry", "version": 1, "root": {"name": "", "values": [],
+                             "keys": [{"name": "Software", "keys": [], "values": [)" +
+                             values + "]}]}}");
+
+    RegistryStore* user = RegistryStore::ForRoot(HKEY_CURRENT_USER);
+    ASSERT_TRUE(user->ReadValue("Software", "Good"));
+    EXPECT_EQ(user->ReadValue("Software", "Good")->bytes, Dword(0xFFFFFFFF).bytes);
+    for (const auto& d : damaged)
+        EXPECT_FALSE(user->ReadValue("Software", d.name)) << d.name;
+    EXPECT_EQ(user->Values("Software")->size(), 1);
+
+    // Writing another value keeps the damaged entries as they were; writing one replaces it.
+    ASSERT_TRUE(user->WriteValue("Software", "Other", Dword(1)));
+    ASSERT_TRUE(user->WriteValue("Software", "Negative", Dword(5)));
+    EXPECT_EQ(user->ReadValue("Software", "Negative")->bytes, Dword(5).bytes);
+    const QByteArray text = ReadFileBytes(file);
+    EXPECT_TRUE(text.contains("99999999999")) << text.toStdString();
+    EXPECT_FALSE(text.contains("-5")) << text.toStdString();
+    EXPECT_TRUE(user->DeleteValue("Software", "Huge"));
+    EXPECT_FALSE(ReadFileBytes(file).contains("99999999999"));
+}
+
+TEST(RegistryStore, AWriteCutShortKeepsTheEarlierFile) {
+    TestSandbox sandbox;
+    const QString file = sandbox.ConfigFolder() + "/zephkora/user.reg";
+    RegistryStore* user = RegistryStore::ForRoot(HKEY_CURRENT_USER);
+    ASSERT_TRUE(user->WriteValue("Software\\Zephkora", "Kept", Dword(1)));
+    const QByteArray before = ReadFileBytes(file);
+
+    // A file-size limit stops the write part-way, as a full disk would.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 2048;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool written =
+        user->WriteValue("Software\\Zephkora", "Big", RegistryData{REG_BINARY, QByteArray(3000, 'x')});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadFileBytes(file), before);
+    EXPECT_TRUE(user->ReadValue("Software\\Zephkora", "Kept"));
 }

@@ -3,6 +3,7 @@
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/DocManager.h"
 #include "platform/framework/DocTemplate.h"
+#include "platform/framework/MessageBox.h"
 #include "services/TextHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/CaptionBar.h"
@@ -207,9 +208,18 @@ TEST(MainFrameMessages, HandedOverAndDroppedFilesOpenByTheirEndingOnly) {
     ASSERT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 1);
     EXPECT_EQ(f.frame->GetActiveDocument()->GetPathName(), dir + "/a.ZKF");
 
+    // A class record cannot be opened yet: the teacher is told so.
+    QStringList told;
+    SetMessageBoxHandler([&](const QString& text, UINT) {
+        told << text;
+        return IDOK;
+    });
     f.frame->OnDropFiles({dir + "/c.txt", dir + "/b.zkf", dir + "/d.zcr"});
+    SetMessageBoxHandler({});
     EXPECT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 2);
     EXPECT_EQ(f.frame->GetActiveDocument()->GetPathName(), dir + "/b.zkf");
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().contains("d.zcr"));
 
     QStringList arrived;
     QObject::connect(f.frame, &CMainFrame::receiverArrived, [&](const QString& p) { arrived << p; });
