@@ -167,6 +167,8 @@ CWallPropUndo::CWallPropUndo(CWall* wall)
         for (int i = 0; i < 6; ++i)
             mem.colours[i] = colours[i]->GetColorRef();
         mem.t = t;
+        mem.fontName = t->m_fontName;
+        mem.fontSize = t->m_fontSize;
         m_tiles.push_back(mem);
     }
 }
@@ -200,6 +202,8 @@ bool CWallPropUndo::Apply(const PageList& pages) {
                                    &t->m_markedOutline, &t->m_faceTextColour, &t->m_markedTextColour};
             for (int i = 0; i < 6; ++i)
                 colours[i]->SetColorRef(mem.colours[i]);
+            t->m_fontName = mem.fontName;
+            t->m_fontSize = mem.fontSize;
         }
     }
     wall->UpdateAllShades();

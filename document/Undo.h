@@ -106,6 +106,9 @@ struct CTilePropMem {
     BYTE shape = 0;
     COLORREF colours[6] = {}; // face fill, marked fill, face outline, marked outline, face text, marked text
     tile* t = nullptr;
+    // The font too, so that undoing a font change or a scheme brings the font back.
+    QString fontName;
+    int32_t fontSize = 0;
 };
 
 // The wall's scheme, background colour and gradient, and every tile's formatting.

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,7 @@ class CResultSet;
 class CSketchArea;
 class CUndo;
 class CWall;
+struct CSelectionFormat;
 class CwImage;
 class QIODevice;
 class QPainter;
@@ -159,6 +161,66 @@ public:
     // --- the ribbon's view of the document after an open (owned by the formatting commands) ---
     void SyncMarginSlider();
     void SyncRibbonToSelection();
+
+    // ===== Text transforms and formatting (ZephkoraDocText.cpp, ZephkoraDocFormat.cpp) =========
+    // The word games' transforms of the selected tiles' texts.
+    static constexpr UINT ID_TEXT_MASK = 8349;
+    static constexpr UINT ID_TEXT_INITIALS = 8350;
+    static constexpr UINT ID_TEXT_SCRAMBLE = 8351;
+    static constexpr UINT ID_TEXT_NO_VOWELS = 8352;
+    static constexpr UINT ID_TEXT_REVERSE = 8353;
+    static constexpr UINT ID_TEXT_UPPER = 8354;
+    static constexpr UINT ID_TEXT_LOWER = 8355;
+    static constexpr UINT ID_TEXT_TITLE = 33237;
+    static constexpr UINT ID_TEXT_RESTORE = 8201;
+    static constexpr UINT ID_TEXT_EMPTY = 8202;
+    // The format tab: tiles, then the wall.
+    static constexpr UINT ID_FORMAT_SHAPE = 8024;
+    static constexpr UINT ID_FORMAT_BORDER = 8077;
+    static constexpr UINT ID_FORMAT_STYLE = 8078;
+    static constexpr UINT ID_FORMAT_OTHER_STYLE = 8076;
+    static constexpr UINT ID_FORMAT_FILL = 8071;
+    static constexpr UINT ID_FORMAT_OTHER_FILL = 8070;
+    static constexpr UINT ID_FORMAT_OUTLINE = 8073;
+    static constexpr UINT ID_FORMAT_OTHER_OUTLINE = 8072;
+    static constexpr UINT ID_FORMAT_TEXT_COLOUR = 8075;
+    static constexpr UINT ID_FORMAT_OTHER_TEXT_COLOUR = 8074;
+    static constexpr UINT ID_FORMAT_BOLD = 8058;
+    static constexpr UINT ID_FORMAT_ITALIC = 8059;
+    static constexpr UINT ID_FORMAT_ALIGN_1 = 8057;
+    static constexpr UINT ID_FORMAT_ALIGN_2 = 8055;
+    static constexpr UINT ID_FORMAT_ALIGN_3 = 8056;
+    static constexpr UINT ID_FORMAT_FONT_NAME = 8053;
+    static constexpr UINT ID_FORMAT_FONT_SIZE = 8054;
+    static constexpr UINT ID_FORMAT_PICTURE_PLACEMENT = 8323;
+    static constexpr UINT ID_FORMAT_WALL_COLOUR = 8358;
+    static constexpr UINT ID_FORMAT_SHADING = 8065;
+    static constexpr UINT ID_FORMAT_SCHEME = 8061;
+
+    // The Insert key: the special-character picker for the one selected, shown tile; true when a
+    // character was typed (the document is then modified).
+    bool InsertSpecialChar();
+    // The font the picker shows: the tile's, else the one the selection shares, else "Tahoma".
+    QString SpecialCharFont() const;
+    // Appends a character to the shown text of the one selected tile and refreshes; false when
+    // there is no such tile.
+    bool AppendSpecialChar(uint character);
+    // The selection's formatting as the format tab shows it.
+    CSelectionFormat SelectionFormat() const;
+
+private:
+    void RegisterTextCommands();
+    void RegisterFormatCommands();
+    // Runs one transform over the selection, then refreshes and marks the document modified.
+    void TransformSelection(int (*transform)(CWall&));
+    // Records the formatting, runs the change over the selection, updates the shades, refreshes
+    // and marks the document modified.
+    void FormatSelection(const std::function<void(CWall&)>& change);
+    void OnFormatScheme();
+    void OnFormatPicturePlacement();
+
+public:
+    // ===== end of text transforms and formatting ===============================================
 
     // ===== Interaction modes, mouse, keyboard and drops ==========================================
     // (ZephkoraDocModes.cpp, ZephkoraDocMouse.cpp, ZephkoraDocTools.cpp, ZephkoraDocKeys.cpp,

@@ -35,8 +35,7 @@ void CZephkoraDoc::OnKey(QPainter& dc, UINT character, UINT keyCode) {
     if (keyCode == VK_INSERT) {
         // Nothing is typed, and nothing changes, without a single selected tile, without the
         // window or when it is cancelled.
-        if (wall.GetSingleSelectedTile() && CDocInputHost::Instance().InsertSpecialChar(*this))
-            SetModifiedFlag();
+        InsertSpecialChar();
         return;
     }
     if (keyCode == VK_DELETE) {

@@ -3,6 +3,7 @@
 #include "document/Session.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
+#include "ui/MainFrameFormat.h"
 #include "ui/framework/RibbonControls.h"
 
 namespace {
@@ -97,4 +98,9 @@ void UninstallFrameHosts(CWallHost* wall, CSketchHost* sketch, CSketchEditHost* 
         CSketchEditHost::SetInstance(nullptr);
     if (document && &CDocumentHost::Instance() == document)
         CDocumentHost::SetInstance(nullptr);
+}
+
+void CFrameDocumentHost::SyncRibbonToSelection(CZephkoraDoc& document) {
+    if (m_frame)
+        ShowSelectionFormat(*m_frame, document);
 }

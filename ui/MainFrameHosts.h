@@ -59,6 +59,8 @@ public:
     void ForgetActiveView(CDocument* document) override;
     bool IsClosing() const override;
     const CScheme* GetRandomScheme() const override;
+    // The format tab shows the selection's formatting (ui/MainFrameFormat.cpp).
+    void SyncRibbonToSelection(CZephkoraDoc& document) override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -9,6 +9,7 @@
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
 #include "ui/MainFrame.h"
+#include "ui/MainFrameFormat.h"
 #include "ui/MouseHook.h"
 #include "ui/ProgressDlg.h"
 #include "wall/Image.h"
@@ -341,4 +342,8 @@ void InstallFrameInputHost(CMainFrame* frame) {
 void UninstallFrameInputHost(CMainFrame* frame) {
     if (frame)
         delete frame->findChild<CFrameDocInputHost*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+bool CFrameDocInputHost::InsertSpecialChar(CZephkoraDoc& document) {
+    return PickSpecialChar(m_frame, document);
 }

@@ -44,6 +44,8 @@ public:
     void ShowObjectMiniToolBar(CZephkoraDoc& document, const CPoint& screen) override;
     void ShowNewTileMiniToolBar(CZephkoraDoc& document, const CPoint& screen) override;
     void AskPictureAspect(CZephkoraDoc& document, CwImage& picture, const QString& oldName) override;
+    // The special-character picker (ui/MainFrameFormat.cpp).
+    bool InsertSpecialChar(CZephkoraDoc& document) override;
     bool OpenUrl(const QUrl& url) override;
     bool DownloadToFile(const QString& url, const QString& file) override;
 

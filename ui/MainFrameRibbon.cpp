@@ -6,6 +6,7 @@
 #include "platform/framework/Document.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
+#include "ui/MainFrameFormat.h"
 #include "ui/MainFrameHosts.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "wall/SketchObject.h"
@@ -87,6 +88,7 @@ void CMainFrame::InstallHosts() {
     CSketchEditHost::SetInstance(m_sketchEditHost.get());
     m_documentHost = std::make_unique<CFrameDocumentHost>(this);
     CDocumentHost::SetInstance(m_documentHost.get());
+    new CFrameFormatHost(this);
 }
 
 RibbonDocKind CMainFrame::DocumentKind(const CDocument* document) {

@@ -1,0 +1,99 @@
+#include "ui/MainFrameFormat.h"
+
+#include "document/ZephkoraDoc.h"
+#include "ui/MainFrame.h"
+#include "ui/SpecialCharDlg.h"
+
+CFrameFormatHost::CFrameFormatHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {
+    CDocFormatHost::SetInstance(this);
+}
+
+CFrameFormatHost::~CFrameFormatHost() {
+    if (&CDocFormatHost::Instance() == this)
+        CDocFormatHost::SetInstance(nullptr);
+}
+
+int CFrameFormatHost::GetTileStyleSelection() const {
+    return m_frame ? m_frame->GetTileStyleSelection() : CDocFormatHost::GetTileStyleSelection();
+}
+int CFrameFormatHost::GetBorderSelection() const {
+    return m_frame ? m_frame->GetGallerySelection8077() : CDocFormatHost::GetBorderSelection();
+}
+int CFrameFormatHost::GetStyleSelection() const {
+    return m_frame ? m_frame->GetGallerySelection8078() : CDocFormatHost::GetStyleSelection();
+}
+int CFrameFormatHost::GetOtherStyleSelection() const {
+    return m_frame ? m_frame->GetGallerySelection8076() : CDocFormatHost::GetOtherStyleSelection();
+}
+int CFrameFormatHost::GetPicturePlacement() const {
+    return m_frame ? m_frame->GetGallerySelection8323() : CDocFormatHost::GetPicturePlacement();
+}
+int CFrameFormatHost::GetShadingSelection() const {
+    return m_frame ? m_frame->GetShadingSelection() : CDocFormatHost::GetShadingSelection();
+}
+
+COLORREF CFrameFormatHost::GetColourButton(UINT id) const {
+    if (!m_frame)
+        return CDocFormatHost::GetColourButton(id);
+    switch (id) {
+    case 8070:
+        return m_frame->GetColourButton8070();
+    case 8071:
+        return m_frame->GetColourButton8071();
+    case 8072:
+        return m_frame->GetColourButton8072();
+    case 8073:
+        return m_frame->GetColourButton8073();
+    case 8074:
+        return m_frame->GetColourButton8074();
+    case 8075:
+        return m_frame->GetColourButton8075();
+    default:
+        return CDocFormatHost::GetColourButton(id);
+    }
+}
+
+COLORREF CFrameFormatHost::GetWallColourButton() const {
+    return m_frame ? m_frame->GetWallColourButton() : CDocFormatHost::GetWallColourButton();
+}
+
+QString CFrameFormatHost::GetFontName() const {
+    QString name;
+    if (m_frame)
+        m_frame->GetFontName(name);
+    return name;
+}
+
+int CFrameFormatHost::GetFontSizeBox() const {
+    return m_frame ? m_frame->GetFontSizeBox() : CDocFormatHost::GetFontSizeBox();
+}
+
+const CScheme* CFrameFormatHost::GetSelectedScheme() const {
+    return m_frame ? m_frame->GetSelectedScheme() : nullptr;
+}
+
+void ShowSelectionFormat(CMainFrame& frame, const CZephkoraDoc& document) {
+    const CSelectionFormat f = document.SelectionFormat();
+    frame.SelectGallery8077(BYTE(f.border));
+    frame.SelectGallery8078(BYTE(f.style));
+    frame.SelectGallery8076(BYTE(f.otherStyle));
+    frame.SelectTileStyle(BYTE(f.shape));
+    frame.SetWallColourButton(f.wallColour);
+    frame.SetColourButton8070(COLORREF(f.otherFill));
+    frame.SetColourButton8071(COLORREF(f.fill));
+    frame.SetColourButton8072(COLORREF(f.otherOutline));
+    frame.SetColourButton8073(COLORREF(f.outline));
+    frame.SetColourButton8074(COLORREF(f.otherText));
+    frame.SetColourButton8075(COLORREF(f.text));
+    frame.SelectShading(BYTE(f.shading));
+    frame.SetFontName(f.fontName);
+    frame.SetFontSizeBox(f.fontSize);
+}
+
+bool PickSpecialChar(CMainFrame* frame, CZephkoraDoc& document) {
+    CSpecialCharDlg picker(frame);
+    picker.m_strFontName = document.SpecialCharFont();
+    if (picker.DoModal() != IDOK || picker.m_chosen == 0)
+        return false;
+    return document.AppendSpecialChar(picker.m_chosen);
+}
