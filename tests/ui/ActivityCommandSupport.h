@@ -11,6 +11,7 @@
 #include "ui/framework/RibbonBar.h"
 #include "ui/framework/RibbonControls.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -99,8 +100,17 @@ struct ActivityCommands : ::testing::Test {
     static bool Checked(UINT id) { return Updated(id)->isChecked(); }
     // A click on the command's control: a disabled action does nothing.
     static void Trigger(UINT id) { Updated(id)->trigger(); }
-    // What the ribbon shows on the command's control.
-    static QString Label(UINT id) { return Action(id)->text(); }
+    // What the ribbon shows on the command's control: the shared action's text, or for galleries
+    // and colour buttons, which name no action, the text on the control.
+    QString Label(UINT id) const {
+        if (const QString text = Action(id)->text(); !text.isEmpty())
+            return text;
+        for (const QAbstractButton* b :
+             Bar()->findChildren<QAbstractButton*>(QStringLiteral("cmd_%1").arg(id)))
+            if (!b->text().isEmpty())
+                return b->text().section(u'\n', 0, 0);
+        return QString();
+    }
 
     CZephkoraRibbonBar* Bar() const { return f.frame->GetRibbonBar(); }
     void ChooseGalleryItem(UINT id, int item) const {

@@ -75,6 +75,21 @@ TEST_F(FormatCommands, EachTileCommandGivesTheSelectedTilesItsControlsValueAndOn
     }
 }
 
+// What the format tab's controls read: the names of what each command changes.
+TEST_F(FormatCommands, TheSharedActionsReadWhatTheirCommandsChange) {
+    const struct {
+        UINT id;
+        const char* label;
+    } labels[] = {
+        {8024, "Tile Shape"},  {8077, "Border"},     {8078, "Tile Style"},        {8076, "Other Side"},
+        {8071, "Fill Colour"}, {8070, "Other Side"}, {8073, "Border Colour"},     {8072, "Other Side"},
+        {8075, "Text Colour"}, {8074, "Other Side"}, {8323, "Picture Placement"}, {8061, "Colour Scheme"},
+        {8358, "Wall Colour"}, {8065, "Shading"},
+    };
+    for (const auto& l : labels)
+        EXPECT_EQ(Label(l.id), l.label) << l.id;
+}
+
 TEST_F(FormatCommands, CommandsWaitForTheShapeTheyNeed) {
     Select({0});
     const struct {
@@ -253,11 +268,12 @@ TEST_F(FormatCommands, TheFormatTabShowsTheSelectionsFormatting) {
     EXPECT_EQ(font, "") << "two fonts";
     EXPECT_EQ(frame.GetFontSizeBox(), 20);
 
-    // Tiles 0 and 2: the fill they share, their font.
+    // Tiles 0 and 2: the fill they share; borders 1 and 2 once each, so the lower one.
     Select({0, 2});
     doc->SyncRibbonToSelection();
     EXPECT_EQ(frame.GetColourButton8071(), Ref(Tile(0)->m_faceFill));
     EXPECT_EQ(frame.GetTileStyleSelection(), 3);
+    EXPECT_EQ(frame.GetGallerySelection8077(), 1);
 
     // Nothing selected: no colours, no font, no size; the wall's own values stay.
     Select({});
