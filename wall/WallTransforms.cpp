@@ -50,11 +50,12 @@ void CTileText::RestoreText(tile& t) {
 }
 
 void CTileText::MaskText(tile& t) {
+    // A whole character at a time: a letter outside the basic plane or one with its accents
+    // becomes one "?", so the mask gives away neither the letter nor the word's length.
     Puzzle(t, [](const QString& word) {
-        QString masked = word;
-        for (QChar& c : masked)
-            if (c.isLetterOrNumber())
-                c = QChar(63);
+        QString masked;
+        for (const QString& piece : Characters(word))
+            masked += QChar::isLetterOrNumber(piece.toUcs4().value(0)) ? QString(QChar(63)) : piece;
         return masked;
     });
 }
@@ -63,13 +64,14 @@ void CTileText::MakeInitials(tile& t) {
     Puzzle(t, [](const QString& word) {
         QString initials;
         bool wordStart = true;
-        for (const QChar c : word) {
-            if (c.isLetter() && wordStart) {
-                initials += c;
+        // Code points, so that a letter outside the basic plane is kept whole.
+        for (const char32_t c : word.toUcs4()) {
+            if (QChar::isLetter(c) && wordStart) {
+                initials += QString::fromUcs4(&c, 1);
                 wordStart = false;
             }
             // Digits and punctuation before a word's first letter do not end its start.
-            if (c.unicode() < 33)
+            if (c < 33)
                 wordStart = true;
         }
         return initials.toUpper();

@@ -185,3 +185,14 @@ TEST(WallText, SelectedTilesOnlyAndRestoreInvalidates) {
 }
 
 } // namespace
+
+TEST(TileText, MaskAndInitialsTakeWholeCharacters) {
+    const QString bold = QString::fromUtf8("\xF0\x9D\x90\x80"); // U+1D400, a letter as a surrogate pair
+    const QString accented = QStringLiteral("e\u0301");         // e and a combining accent
+    tile t = Make(bold + "x " + accented + "t 7");
+    CTileText::MaskText(t);
+    EXPECT_EQ(t.m_faceText, "?? ?? ?") << "one mark per character, accents hidden with their letter";
+    EXPECT_EQ(t.m_markedText, bold + "x " + accented + "t 7");
+    CTileText::MakeInitials(t);
+    EXPECT_EQ(t.m_faceText, bold + "E");
+}
