@@ -8,6 +8,7 @@
 #include "document/DocFormatHost.h"
 #include "wall/Scheme.h"
 
+#include <QLineEdit>
 #include <functional>
 
 namespace {
@@ -217,8 +218,14 @@ TEST_F(FormatCommands, FontsAreRecordedAndPicturePlacementIsNot) {
     frame.SetFontName("DejaVu Sans");
     Trigger(8053);
     EXPECT_EQ(Tile(0)->m_fontName, "DejaVu Sans");
-    frame.SetFontSizeBox(36);
-    Trigger(8054);
+    EXPECT_EQ(doc->GetUndoCount(), 1);
+    // The size typed into the box and Enter pressed, as the teacher does.
+    auto* sizeBox = Bar()->Find<CRibbonComboBox>(8054);
+    ASSERT_NE(sizeBox, nullptr);
+    ASSERT_NE(sizeBox->lineEdit(), nullptr);
+    sizeBox->lineEdit()->setText("36");
+    SendKey(sizeBox, Qt::Key_Return); // the box has the focus and hands its keys to its edit field
+    EXPECT_EQ(frame.GetFontSizeBox(), 36);
     EXPECT_EQ(Tile(0)->m_fontSize, 36);
     EXPECT_EQ(doc->GetUndoCount(), 2);
     Trigger(ID_EDIT_UNDO);
@@ -291,6 +298,8 @@ TEST_F(FormatCommands, TheFormatTabShowsTheSelectionsFormatting) {
 TEST_F(FormatCommands, AClickOnATileShowsItsFormattingOnTheTab) {
     Tile(1)->m_border = 3;
     Tile(1)->m_faceFill.SetRGB(11, 22, 33);
+    Tile(1)->m_fontName = "DejaVu Sans";
+    Tile(1)->m_fontSize = 20;
     doc->m_nMode = 0;
     const CRect r = Tile(1)->m_rect;
     const QPoint at(r.CenterPoint().x, r.CenterPoint().y);
@@ -299,7 +308,12 @@ TEST_F(FormatCommands, AClickOnATileShowsItsFormattingOnTheTab) {
     ASSERT_EQ(wall->m_selectedTiles, QList<tile*>{Tile(1)});
     EXPECT_EQ(f.frame->GetGallerySelection8077(), 3);
     EXPECT_EQ(f.frame->GetColourButton8071(), RGB(11, 22, 33));
-    EXPECT_EQ(doc->GetUndoCount(), 1) << "the selection step only";
+    QString font;
+    f.frame->GetFontName(font);
+    EXPECT_EQ(font, "DejaVu Sans");
+    EXPECT_EQ(f.frame->GetFontSizeBox(), 20);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc->GetUndoCount(), 1) << "the selection step only: showing sends no command";
     EXPECT_FALSE(doc->IsModified());
 }
 
