@@ -45,6 +45,11 @@ void CZephkoraDoc::RegisterTextCommands() {
         if (!m_pWall || m_pWall->m_selectedTiles.isEmpty())
             return;
         CWallTextOps(*m_pWall).RestoreSelectedTexts();
+        // The word is drawn at once, in the size that fits it rather than its puzzle's.
+        for (tile* t : m_pWall->m_selectedTiles)
+            t->m_fitValid = 0;
+        if (!m_rcWall.IsRectEmpty())
+            m_pWall->ScaleTileFonts(m_rcWall);
         SetModifiedFlag();
         RedrawNow();
     });
@@ -58,8 +63,11 @@ void CZephkoraDoc::TransformSelection(int (*transform)(CWall&)) {
     if (!m_pWall || m_pWall->m_selectedTiles.isEmpty())
         return;
     transform(*m_pWall);
-    for (tile* t : m_pWall->m_selectedTiles)
+    // New words need their font size fitted again, and new renders.
+    for (tile* t : m_pWall->m_selectedTiles) {
+        t->m_fitValid = 0;
         t->Invalidate();
+    }
     UpdateStatus();
     SetModifiedFlag();
 }
@@ -95,6 +103,7 @@ bool CZephkoraDoc::AppendSpecialChar(uint character) {
         return false;
     const char32_t code = char32_t(character);
     (t->m_marked ? t->m_markedText : t->m_faceText) += QString::fromUcs4(&code, 1);
+    t->m_fitValid = 0;
     t->Invalidate();
     UpdateStatus();
     RedrawNow();

@@ -88,6 +88,26 @@ TEST_F(TextCommands, EachPuzzleStartsFromTheSavedWordAndRestoreBringsItBack) {
     EXPECT_TRUE(Enabled(8201));
 }
 
+// The fitted text size follows the words: the short puzzle is drawn large, the restored word
+// back in its own size.
+TEST_F(TextCommands, TheTextSizeFollowsTheWordsOnTheTile) {
+    SetTexts({"the big cat", "Dog", "Emu"});
+    Tile(0)->m_fontSize = 1; // fitted to the tile alone
+    doc->UpdateStatus();
+    ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && Tile(0)->m_fitValid; }, 3000));
+    const int wordSize = Tile(0)->m_faceFitSize;
+    ASSERT_GT(wordSize, 1);
+    Select({0});
+    Trigger(8350);
+    ASSERT_EQ(Tile(0)->m_faceText, "TBC");
+    ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && Tile(0)->m_fitValid; }, 3000));
+    EXPECT_GT(Tile(0)->m_faceFitSize, wordSize);
+    Trigger(8201);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Tile(0)->m_faceFitSize, wordSize);
+    EXPECT_EQ(int(Tile(0)->m_faceFontSize), wordSize) << "the size it is drawn in";
+}
+
 TEST_F(TextCommands, ScramblingASpacedWordTrimsTheSpaceAway) {
     SetTexts({"a b", "", ""});
     Select({0});
