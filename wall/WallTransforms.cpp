@@ -54,8 +54,8 @@ void CTileText::MaskText(tile& t) {
     // becomes one "?", so the mask gives away neither the letter nor the word's length.
     Puzzle(t, [](const QString& word) {
         QString masked;
-        for (const QString& piece : Characters(word))
-            masked += QChar::isLetterOrNumber(piece.toUcs4().value(0)) ? QString(QChar(63)) : piece;
+        for (const QString& character : Characters(word))
+            masked += QChar::isLetterOrNumber(character.toUcs4().value(0)) ? QString(QChar(63)) : character;
         return masked;
     });
 }
