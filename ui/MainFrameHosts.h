@@ -59,6 +59,9 @@ public:
     void ForgetActiveView(CDocument* document) override;
     bool IsClosing() const override;
     const CScheme* GetRandomScheme() const override;
+    // The status bar's margin slider, moved without sending its command.
+    void SyncMarginSlider(CZephkoraDoc& document) override;
+    int GetMarginSliderPosition() const override;
 
 private:
     QPointer<CMainFrame> m_frame;
