@@ -1,9 +1,11 @@
 // The timed sequences of a full 40 x 40 page at 1920 x 1080: one shuffle step (a swap and the two
 // tiles repainted), one row of a sweep (40 tiles changed, each with its animation made), and each
 // frame of the animations a sweep row or a peek starts (every running animation stepped onto the
-// screen, as the view's animation timer does). Each has to fit well inside one tick of the
-// animation timer (10 ms): the target is 5 ms. The machine's speed is given by a baseline measured
-// in the same run, one copy of a full-screen image, and every result is printed as a ratio to it.
+// screen, as the view's animation timer does). A sweep row is measured with warm tile renders and
+// with the side its tiles turn to not yet rendered, as on the first sweep over a page. Each has to fit well
+// inside one tick of the animation timer (10 ms): the target is 5 ms. The machine's speed is given by a
+// baseline measured in the same run, one copy of a full-screen image, and every result is printed as a ratio
+// to it.
 
 #include "document/ZephkoraDoc.h"
 #include "platform/Random.h"
@@ -114,6 +116,27 @@ void SweepRow(benchmark::State& state) {
     }
 }
 
+// The first sweep over a page renders the side each tile turns to afresh.
+void SweepRowColdTiles(benchmark::State& state) {
+    Page page;
+    QPainter dc(&page.screen);
+    int row = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int column = 0; column < 40; ++column) {
+            // The side the sweep turns to has not been drawn yet.
+            tile* t = page.doc.m_pWall->GetTileAt(column, row);
+            (t->m_marked ? t->m_faceCacheValid : t->m_markedCacheValid) = 0;
+        }
+        state.ResumeTiming();
+        page.SweepRow(dc, row);
+        state.PauseTiming();
+        page.doc.m_anims.clear();
+        row = (row + 1) % 40;
+        state.ResumeTiming();
+    }
+}
+
 void SweepRowAnimationFrame(benchmark::State& state) {
     Page page;
     QPainter dc(&page.screen);
@@ -167,6 +190,7 @@ public:
 BENCHMARK(Baseline_FullFrameCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(ShuffleStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(SweepRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(SweepRowColdTiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(SweepRowAnimationFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(PeekAnimationFrame)->Unit(benchmark::kMillisecond);
 
