@@ -9,6 +9,7 @@
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
 #include "support/FakeClock.h"
+#include "ui/Ribbon.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "wall/WallGrid.h"
 #include "wall/WallSelection.h"
@@ -16,7 +17,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QSlider>
+#include <QToolButton>
 #include <set>
 
 namespace {
@@ -573,6 +576,84 @@ TEST_F(Arrange, GridMarksToggleOnThePageAndShowTickedWhileTheTextToolIsOn) {
     EXPECT_TRUE(marks->isChecked());
     marks->trigger();
     EXPECT_EQ(wall->m_showGrid, 0) << "the text tool keeps its own marks";
+}
+
+} // namespace
+
+namespace {
+
+// The ribbon's buttons, the status bar's grid menu and its grid-marks button run these commands
+// and follow their enabled state.
+TEST_F(Arrange, TheRibbonButtonsAndTheGridMenuRunTheseCommands) {
+    Tile(2, 1);
+    Tile(4, 3);
+    Show();
+    const CZephkoraRibbonBar* bar = f.frame->GetRibbonBar();
+    const UINT ids[] = {8029, 33162, 33208, 33209, 33210, 33211, 8045, 8046,
+                        8047, 8048,  8049,  8259,  8260,  8261,  8262, 8263};
+    wall->m_rows = 40; // the rows cannot grow
+    CCommandRouter::Instance().UpdateAll();
+    for (UINT id : ids) {
+        auto* button = bar->Find<QToolButton>(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_EQ(button->isEnabled(), Act(id)->isEnabled()) << id;
+    }
+    EXPECT_FALSE(bar->Find<QToolButton>(CZephkoraDoc::ID_ADD_BOTTOM_ROW)->isEnabled());
+    wall->m_rows = 6;
+    CCommandRouter::Instance().UpdateAll();
+    QToolButton* add = bar->Find<QToolButton>(CZephkoraDoc::ID_ADD_BOTTOM_ROW);
+    ASSERT_TRUE(add->isEnabled());
+    add->click();
+    EXPECT_EQ(wall->m_rows, 7);
+    CCommandRouter::Instance().UpdateAll();
+    bar->Find<QToolButton>(CZephkoraDoc::ID_SELECT_ALL_TILES)->click();
+    EXPECT_EQ(wall->m_selectedTiles.size(), 2);
+
+    CZephkoraStatusBar* status = f.frame->GetStatusBar();
+    QToolButton* grid = status->FindButton(CZephkoraStatusBar::ID_GRID_BUTTON);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->menu(), nullptr);
+    QAction* entry = nullptr;
+    for (QAction* a : grid->menu()->actions())
+        if (a->text() == QStringLiteral("Remove Bottom Row"))
+            entry = a;
+    ASSERT_NE(entry, nullptr);
+    CCommandRouter::Instance().UpdateAll();
+    entry->trigger();
+    EXPECT_EQ(wall->m_rows, 6);
+    status->FindButton(CZephkoraDoc::ID_GRID_MARKS)->click();
+    EXPECT_EQ(wall->m_showGrid, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The teacher's spin settings: no spin duration leaves a pick without steps, which still makes
+// its one move and ends idle; a slower speed spaces the moves further apart.
+TEST_F(Arrange, ThePickFollowsTheSpinSettingsAndWithoutStepsMakesOneMove) {
+    tile* a = Tile(1, 1);
+    tile* b = Tile(3, 1);
+    Show();
+    f.app.spinDuration = 0;
+    CrtSrand(1); // the first draw of 2 gives 0
+    Trigger(CZephkoraDoc::ID_RANDOM_PICK);
+    EXPECT_EQ(doc->m_nPickSteps, 0);
+    EXPECT_FALSE(doc->IsSequenceIdle());
+    RunToIdle();
+    EXPECT_EQ(wall->GetSingleSelectedTile(), b) << "one move from the first tile";
+    EXPECT_TRUE(doc->IsSequenceIdle());
+
+    f.app.spinDuration = 2;
+    f.app.spinSpeed = 5;
+    wall->m_selectedTiles.clear();
+    Trigger(CZephkoraDoc::ID_RANDOM_PICK);
+    EXPECT_EQ(doc->m_nPickDelay, 5);
+    Tick(4);
+    EXPECT_TRUE(wall->m_selectedTiles.isEmpty()) << "the first move waits for the delay";
+    Tick();
+    EXPECT_EQ(wall->GetSingleSelectedTile(), b);
+    (void)a;
 }
 
 } // namespace
