@@ -4,8 +4,10 @@
 // Undo always takes back exactly one step.
 
 #include "document/DocHost.h"
+#include "document/Undo.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/CommandUI.h"
+#include "wall/SketchArea.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"
 
@@ -15,6 +17,36 @@ namespace {
 
 // The slider runs from a wide margin (0) to none (6).
 constexpr int kSliderMax = 6;
+
+// What a margin change touches: the grid and the tiles' cells, as every grid command records
+// them, and the page's own drawing, which the margin scales and moves with the cells. Both come
+// back with one Undo; without the drawing it would stay scaled to a grid that is gone.
+class CMarginUndo : public CUndo {
+public:
+    explicit CMarginUndo(CWall* wall)
+        : m_cells(std::make_unique<CWallUndo>(wall)),
+          m_drawing(wall->m_sketch ? std::make_unique<CSketchUndo>(wall, wall->m_sketch.get()) : nullptr) {}
+    CMarginUndo(std::unique_ptr<CUndo> cells, std::unique_ptr<CUndo> drawing)
+        : m_cells(std::move(cells)), m_drawing(std::move(drawing)) {}
+
+    bool Apply(const PageList& pages) override {
+        const bool cells = m_cells->Apply(pages);
+        if (m_drawing)
+            m_drawing->Apply(pages);
+        return cells;
+    }
+    bool IsTargetAlive(const PageList& pages) const override {
+        return m_cells->IsTargetAlive(pages) && (!m_drawing || m_drawing->IsTargetAlive(pages));
+    }
+    std::unique_ptr<CUndo> MakeOpposite() const override {
+        return std::make_unique<CMarginUndo>(m_cells->MakeOpposite(),
+                                             m_drawing ? m_drawing->MakeOpposite() : nullptr);
+    }
+
+private:
+    std::unique_ptr<CUndo> m_cells;
+    std::unique_ptr<CUndo> m_drawing;
+};
 
 } // namespace
 
@@ -114,7 +146,8 @@ void CZephkoraDoc::OnGridMargin() {
     if (!m_pWall)
         return;
     CWall& wall = *m_pWall;
-    PushWallUndo();
+    // The page's drawing moves with the cells: it is recorded with them.
+    Push(std::make_unique<CMarginUndo>(&wall));
     const int position = std::clamp(CDocumentHost::Instance().GetMarginSliderPosition(), 0, kSliderMax);
     const int columns = wall.m_columns, rows = wall.m_rows;
     CWallGridOps(wall).AddMargin(kSliderMax - position);

@@ -11,6 +11,8 @@
 #include "support/FakeClock.h"
 #include "ui/Ribbon.h"
 #include "ui/ZephkoraStatusBar.h"
+#include "wall/SketchArea.h"
+#include "wall/SketchObject.h"
 #include "wall/WallGrid.h"
 #include "wall/WallSelection.h"
 
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QToolButton>
 #include <set>
@@ -654,6 +657,57 @@ TEST_F(Arrange, ThePickFollowsTheSpinSettingsAndWithoutStepsMakesOneMove) {
     Tick();
     EXPECT_EQ(wall->GetSingleSelectedTile(), b);
     (void)a;
+}
+
+} // namespace
+
+namespace {
+
+// The margin scales and moves the page's own drawing with the cells; one Undo brings the grid,
+// the tiles and the drawing back together, and Redo takes them forward again.
+TEST_F(Arrange, OneUndoOfTheMarginPutsThePagesDrawingBackWithTheGrid) {
+    QSlider* slider = f.frame->GetStatusBar()->m_pZoomSlider;
+    wall->m_columns = 10;
+    wall->m_rows = 10;
+    tile* t = Tile(4, 4, 2, 2); // free margin 4
+    Show();
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    const QPoint a(doc->m_rcWall.left + 30, doc->m_rcWall.top + 30);
+    const QPoint b = a + QPoint(60, 20);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(a), QPointF(view->mapToGlobal(a)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &press);
+    for (int i = 1; i <= 10; ++i) {
+        const QPoint p = a + (b - a) * i / 10;
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view->mapToGlobal(p)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(b), QPointF(view->mapToGlobal(b)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &release);
+    ASSERT_EQ(wall->m_sketch->GetObjectCount(), 1);
+    ASSERT_GT(wall->m_sketch->GetObjectAt(0)->GetPointCount(), 0);
+    const auto first = [&] {
+        const auto* p = wall->m_sketch->GetObjectAt(0)->GetPoint(0);
+        return QPointF(p->X, p->Y);
+    };
+    const QPointF drawn = first();
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    const int undo = doc->GetUndoCount();
+
+    slider->setValue(5); // margin 1
+    EXPECT_EQ(wall->m_columns, 4);
+    ASSERT_EQ(doc->GetUndoCount(), undo + 1);
+    const QPointF moved = first();
+    EXPECT_NE(moved, drawn);
+    Trigger(57643);
+    EXPECT_EQ(wall->m_columns, 10);
+    EXPECT_EQ(t->m_column, 4);
+    EXPECT_EQ(first(), drawn);
+    Trigger(57644);
+    EXPECT_EQ(wall->m_columns, 4);
+    EXPECT_EQ(first(), moved);
 }
 
 } // namespace
