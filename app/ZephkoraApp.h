@@ -159,6 +159,8 @@ public:
     void CheckPreviousExit();
     void LogOsVersion();
     bool NeedsUnicodeFontFallback(const QString& text) const override;
+    int GetSpinSpeed() const override { return spinSpeed; }
+    int GetSpinDuration() const override { return spinDuration; }
     bool LogFileExists() const override;
     // Asks where to, then copies the log; a copy cut short is reported.
     void ExportLog() override;

@@ -38,6 +38,9 @@ public:
     // Brings the margin slider and the formatting controls up to date after an open.
     virtual void SyncMarginSlider(CZephkoraDoc& document) {}
     virtual void SyncRibbonToSelection(CZephkoraDoc& document) {}
+    // The status bar's margin slider: 0 (wide margin) .. 6 (none); the plain host answers its
+    // starting position.
+    virtual int GetMarginSliderPosition() const { return 3; }
 
     // --- application ---
     // True when an open activity document has this title (compared without its extension).
@@ -60,6 +63,8 @@ public:
     virtual void DrawGame(QPainter& frame, const CRect& wallRect, CWall* wall) {}
     virtual void SetWallArea(const CRect& wallRect) {}
     virtual void AlignChipColumn() {}
+    // The handset chips of the wall go back onto its cells after the grid changed.
+    virtual void ReplaceChips(CWall* wall) {}
     virtual void SetWallRedrawNeeded() {}
     virtual void RecordWallQuestion(CWall* wall, int page) {}
     virtual void SetPage(CWall* wall, int page) {}

@@ -89,6 +89,8 @@ CZephkoraDoc::CZephkoraDoc() {
     RegisterKeyCommands();
     RegisterTextCommands();
     RegisterFormatCommands();
+    RegisterArrangeCommands();
+    RegisterGridCommands();
 }
 
 CZephkoraDoc::~CZephkoraDoc() {

@@ -360,6 +360,65 @@ private:
 public:
     // ===== end of interaction modes, mouse, keyboard and drops =================================
 
+    // ===== Rearranging and revealing tiles, grid layout ==========================================
+    // (ZephkoraDocArrange.cpp, ZephkoraDocGrid.cpp). The reveal commands only start a timed
+    // sequence; the view's sequence timer advances it through StepSequences. One sequence runs at a
+    // time. The grid commands change the current page's column and row counts and the tiles' cells.
+    static constexpr UINT ID_MARK_ROW_BY_ROW = 33162;
+    static constexpr UINT ID_SHOW_ROW_BY_ROW = 33208;
+    static constexpr UINT ID_PEEK_RUN = 33209;
+    static constexpr UINT ID_RANDOM_PICK = 33210;
+    static constexpr UINT ID_SHUFFLE_TILES = 33211;
+    static constexpr UINT ID_GRID_MARGIN = 8043;
+    static constexpr UINT ID_GRID_MARKS = 8045;
+    static constexpr UINT ID_ADD_TOP_ROW = 8046;
+    static constexpr UINT ID_ADD_BOTTOM_ROW = 8047;
+    static constexpr UINT ID_ADD_LEFT_COLUMN = 8048;
+    static constexpr UINT ID_ADD_RIGHT_COLUMN = 8049;
+    static constexpr UINT ID_GRID_NOTHING = 8050;
+    static constexpr UINT ID_GRID_NOTHING_TOO = 8030;
+    static constexpr UINT ID_TRIM_GRID = 8259;
+    static constexpr UINT ID_REMOVE_TOP_ROW = 8260;
+    static constexpr UINT ID_REMOVE_BOTTOM_ROW = 8261;
+    static constexpr UINT ID_REMOVE_LEFT_COLUMN = 8262;
+    static constexpr UINT ID_REMOVE_RIGHT_COLUMN = 8263;
+
+    void StepSequences(QPainter& dc) override;
+    // No sweep, peek run, random pick or shuffle is running.
+    bool IsSequenceIdle() const;
+    void OnSelectAllTiles();
+    void OnMarkRowByRow();
+    void OnShowRowByRow();
+    void OnPeekRun();
+    void OnRandomPick();
+    void OnShuffleTiles();
+    // One grid command (an id above); every one but the grid marks records the page first.
+    void OnGridCommand(UINT id);
+    bool IsGridCommandEnabled(UINT id) const;
+    void OnGridMargin();
+    void OnGridMarks();
+
+private:
+    void RegisterArrangeCommands();
+    void RegisterGridCommands();
+    bool WallHasTile() const;
+    bool IsGameWall() const;
+    // Moves the random pick's highlight to the next tile in the target state; false when none.
+    bool MovePickHighlight();
+    // One tick of a row sweep: kind 0 show, 1 hide, 2 mark, 3 unmark. False while it waits.
+    bool StepSweep(QPainter& dc, int kind, int32_t& row);
+    void StepPeekRun(QPainter& dc);
+    void StepRandomPick(QPainter& dc);
+    void StepShuffle(QPainter& dc);
+    // Sorts the tile list; marks the document modified when the stored order changed.
+    void SortTilesForRun();
+    void PlaySoundPlain(int number);
+    void PlaySoundPitched(int number, int row);
+    void PlaySoundPanned(int number, int column);
+
+public:
+    // ===== end of rearranging and revealing tiles, grid layout =================================
+
     // Fields, in the order of the document's data model.
     QImage m_bmpFrame;
     int32_t m_bShareDenied = 1;

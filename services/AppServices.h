@@ -30,6 +30,11 @@ public:
     virtual QString GetTempFolder() const = 0;
     // The text table of the loaded language.
     virtual const CTranslation& GetTranslation() const = 0;
+    // The random pick's settings: ticks between two moves of its highlight at full speed, and how
+    // long it spins (moves per candidate tile: half its square).
+    static constexpr int kDefaultSpin = 2;
+    virtual int GetSpinSpeed() const { return kDefaultSpin; }
+    virtual int GetSpinDuration() const { return kDefaultSpin; }
 
 protected:
     // The application object registers itself while it lives (null unregisters).

@@ -1,10 +1,16 @@
 #include "ui/MainFrameHosts.h"
 
 #include "document/Session.h"
+#include "document/ZephkoraDoc.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameFormat.h"
+#include "ui/ZephkoraStatusBar.h"
 #include "ui/framework/RibbonControls.h"
+#include "wall/WallGrid.h"
+
+#include <QSignalBlocker>
+#include <QSlider>
 
 namespace {
 // The ribbon's shape gallery, whose choice the shape tool draws.
@@ -86,6 +92,22 @@ bool CFrameDocumentHost::IsClosing() const {
 const CScheme* CFrameDocumentHost::GetRandomScheme() const {
     const CFrameApp* app = CFrameApp::Instance();
     return app ? app->GetRandomScheme() : nullptr;
+}
+
+void CFrameDocumentHost::SyncMarginSlider(CZephkoraDoc& document) {
+    CZephkoraStatusBar* bar = m_frame ? m_frame->GetStatusBar() : nullptr;
+    CWall* wall = document.GetWall();
+    if (!bar || !bar->m_pZoomSlider || !wall || wall->GetTileCount() == 0)
+        return;
+    // Only the teacher's own moves of the slider change the margin.
+    const QSignalBlocker quiet(bar->m_pZoomSlider);
+    bar->m_pZoomSlider->setValue(6 - CWallGridOps(*wall).GetFreeMargin());
+    bar->m_pZoomSlider->update();
+}
+
+int CFrameDocumentHost::GetMarginSliderPosition() const {
+    const CZephkoraStatusBar* bar = m_frame ? m_frame->GetStatusBar() : nullptr;
+    return bar && bar->m_pZoomSlider ? bar->m_pZoomSlider->value() : CDocumentHost::GetMarginSliderPosition();
 }
 
 void UninstallFrameHosts(CWallHost* wall, CSketchHost* sketch, CSketchEditHost* edit,

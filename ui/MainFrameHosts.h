@@ -61,6 +61,9 @@ public:
     const CScheme* GetRandomScheme() const override;
     // The format tab shows the selection's formatting (ui/MainFrameFormat.cpp).
     void SyncRibbonToSelection(CZephkoraDoc& document) override;
+    // The status bar's margin slider, moved without sending its command.
+    void SyncMarginSlider(CZephkoraDoc& document) override;
+    int GetMarginSliderPosition() const override;
 
 private:
     QPointer<CMainFrame> m_frame;

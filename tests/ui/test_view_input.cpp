@@ -245,7 +245,7 @@ TEST_F(ViewInput, KeysThatChangeNoTextLeaveTheActivityAsItWas) {
         {"an unbound Ctrl letter", Qt::Key_B, Qt::ControlModifier, "\x02"},
         {"Tab", Qt::Key_Tab, Qt::NoModifier, "\t"},
         {"Paste with nothing to paste", Qt::Key_V, Qt::ControlModifier, "\x16"},
-        {"a page sequence key", Qt::Key_F5, Qt::NoModifier, ""},
+        {"a page sequence key that cannot run on one tile", Qt::Key_F8, Qt::NoModifier, ""},
     };
     for (const auto& c : cases) {
         ModKey(view, c.key, c.mods, QString::fromLatin1(c.text));
