@@ -38,6 +38,9 @@ public:
     // Brings the margin slider and the formatting controls up to date after an open.
     virtual void SyncMarginSlider(CZephkoraDoc& document) {}
     virtual void SyncRibbonToSelection(CZephkoraDoc& document) {}
+    // The notes dialog on the activity's subject, age range and notes; true when it ended with
+    // OK. The plain host shows nothing and answers false.
+    virtual bool EditNotes(CWizardSettings& wizard) { return false; }
 
     // --- application ---
     // True when an open activity document has this title (compared without its extension).

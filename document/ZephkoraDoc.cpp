@@ -87,6 +87,8 @@ CZephkoraDoc::CZephkoraDoc() {
     RegisterCommands();
     RegisterInputCommands();
     RegisterKeyCommands();
+    RegisterTileMenuCommands();
+    RegisterNotesCommands();
 }
 
 CZephkoraDoc::~CZephkoraDoc() {
