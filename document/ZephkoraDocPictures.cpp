@@ -59,8 +59,8 @@ bool CZephkoraDoc::OpenPictureFile(CwImage* picture) {
         // is never overwritten, the next number is used.
         for (int attempt = 0; attempt < kCopyNameAttempts; ++attempt) {
             ++s_nextPictureCopy;
-            const QString candidate =
-                m_strTempFolder + QStringLiteral("~zkbackimage") + IntToString(s_nextPictureCopy) + QStringLiteral(".dat");
+            const QString candidate = m_strTempFolder + QStringLiteral("~zkbackimage") +
+                                      IntToString(s_nextPictureCopy) + QStringLiteral(".dat");
             if (!QFileInfo::exists(candidate)) {
                 copy = candidate;
                 break;

@@ -109,8 +109,15 @@ void CZephkoraDoc::OnTileMarked() {
     tile* t = m_pWall ? m_pWall->GetSingleSelectedTile() : nullptr;
     if (!t)
         return;
-    // A hidden tile changes its marked face too, and still animates.
     t->m_marked = t->m_marked ? 0 : 1;
+    if (!t->m_shown) {
+        // A hidden tile changes its marked flag but stays covered: the mark animation would
+        // turn it face up and show the pupils what it hides.
+        t->Invalidate();
+        SetModifiedFlag();
+        UpdateStatus();
+        return;
+    }
     ScratchPainter scratch;
     if (t->m_marked)
         m_anims.push_back(std::make_unique<CAnimMark>(scratch.painter, m_pWall, t));

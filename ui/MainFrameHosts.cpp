@@ -3,6 +3,7 @@
 #include "document/Session.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
+#include "ui/NotesDlg.h"
 #include "ui/framework/RibbonControls.h"
 
 namespace {
@@ -97,4 +98,9 @@ void UninstallFrameHosts(CWallHost* wall, CSketchHost* sketch, CSketchEditHost* 
         CSketchEditHost::SetInstance(nullptr);
     if (document && &CDocumentHost::Instance() == document)
         CDocumentHost::SetInstance(nullptr);
+}
+
+bool CFrameDocumentHost::EditNotes(CWizardSettings& wizard) {
+    CNotesDlg dialog(&wizard, m_frame);
+    return dialog.DoModal() == IDOK;
 }

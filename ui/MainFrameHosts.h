@@ -59,6 +59,7 @@ public:
     void ForgetActiveView(CDocument* document) override;
     bool IsClosing() const override;
     const CScheme* GetRandomScheme() const override;
+    bool EditNotes(CWizardSettings& wizard) override;
 
 private:
     QPointer<CMainFrame> m_frame;
