@@ -55,8 +55,12 @@ bool CNotesDlg::OnInitDialog() {
     const QString ageRange = m_wizard ? m_wizard->target : QString();
     FillList(IDC_SUBJECT, m_subjects, subject);
     FillList(IDC_AGE, m_ageRanges, ageRange);
-    if (auto* notes = GetDlgItem<QPlainTextEdit>(IDC_NOTES))
+    if (auto* notes = GetDlgItem<QPlainTextEdit>(IDC_NOTES)) {
+        // Long lines wrap at the edit's width; only the vertical bar scrolls.
+        notes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        notes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         notes->setPlainText(m_wizard ? m_wizard->notes : QString());
+    }
     return true;
 }
 

@@ -456,8 +456,9 @@ TEST_F(DocEdits, ScreenshotOfTheNotesDialog) {
     });
     Act(33081)->trigger();
     ASSERT_FALSE(shot.isNull());
-    const QString folder = qEnvironmentVariable("ZK_SCREENSHOT_DIR", QDir::tempPath());
-    EXPECT_TRUE(shot.save(folder + QStringLiteral("/notes_dialog.png")));
+    const QString outDir = QDir::current().filePath("test-output");
+    QDir().mkpath(outDir);
+    EXPECT_TRUE(shot.save(outDir + QStringLiteral("/notes_dialog.png")));
 }
 
 // --- titles and copies ---
