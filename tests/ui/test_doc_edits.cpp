@@ -135,6 +135,12 @@ TEST_F(DocEdits, TileMenuCommandsFollowTheSelectionAndDoWhatTheirLabelsSay) {
     EXPECT_TRUE(Act(40177)->isChecked());
     Act(40176)->trigger();
     EXPECT_EQ(a->m_shown, 1);
+    // A shown tile is unmarked with its animation.
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_anims.empty(); }, 3000));
+    Act(40177)->trigger();
+    EXPECT_EQ(a->m_marked, 0);
+    EXPECT_EQ(a->m_shown, 1);
+    EXPECT_EQ(doc->m_anims.size(), 1u);
     EXPECT_EQ(doc->GetUndoCount(), undo);
     EXPECT_TRUE(PumpUntil([&] { return doc->m_anims.empty(); }, 3000)) << "the view's timer ends them";
 
