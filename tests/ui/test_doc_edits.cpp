@@ -533,6 +533,14 @@ TEST_F(DocEdits, ADuplicateKeepsItsPicturesAndSoundsAfterItsSourceClosed) {
     ASSERT_EQ(copy->GetSoundCount(), 1);
     EXPECT_TRUE(copy->m_soundFiles[0].startsWith(copy->m_strTempFolder));
 
+    // The application makes copies the same way, each under a title of its own.
+    CZephkoraDoc* second = f.app.DuplicateActivity(*doc);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second->GetTitle(), copy->GetTitle());
+    EXPECT_EQ(second->GetPageCount(), pages);
+    second->OnCloseDocument();
+    FlushDeletes();
+
     // The source closes (its folder goes); the copy is saved and opened again.
     doc->SetModifiedFlag(false);
     doc->OnCloseDocument();
