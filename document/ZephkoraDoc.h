@@ -357,6 +357,9 @@ public:
 private:
     void RegisterTileMenuCommands();
     void RegisterNotesCommands();
+    // After the aspect question on a new picture: a changed picture marks the activity
+    // modified; a cancelled one gets its former fit back.
+    void KeepFormerFit(CwImage* picture, const QString& oldName, int oldMode);
 
 public:
     // ===== end of pictures, menus, notes, titles and copies ====================================

@@ -81,23 +81,33 @@ bool CZephkoraDoc::OpenPictureFile(CwImage* picture) {
         return false;
     }
     AskPictureAspect(picture, oldName);
-    if (picture->GetFileName() != oldName)
-        SetModifiedFlag();
+    KeepFormerFit(picture, oldName, oldMode);
     return true;
+}
+
+void CZephkoraDoc::KeepFormerFit(CwImage* picture, const QString& oldName, int oldMode) {
+    if (picture->GetFileName() != oldName) {
+        SetModifiedFlag();
+        return;
+    }
+    // Cancelled: the former picture came back, and with it the fit it had, whatever choice the
+    // teacher tried in the question before cancelling.
+    if (!oldName.isEmpty())
+        picture->SetAspectMode(oldMode);
 }
 
 bool CZephkoraDoc::PastePictureInto(CwImage* picture) {
     if (!picture)
         return false;
     const QString oldName = picture->GetFileName();
+    const int oldMode = picture->GetAspectMode();
     {
         PictureWaitCursor wait;
         if (!picture->PasteFromClipboard())
             return false;
     }
     AskPictureAspect(picture, oldName);
-    if (picture->GetFileName() != oldName)
-        SetModifiedFlag();
+    KeepFormerFit(picture, oldName, oldMode);
     return true;
 }
 

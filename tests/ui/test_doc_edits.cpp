@@ -293,14 +293,30 @@ TEST_F(DocEdits, APictureFileIsCopiedUnderANewNumberAndTheAspectQuestionDecides)
     EXPECT_EQ(ReadFileBytes(firstCopy), ReadFileBytes(red));
     EXPECT_TRUE(t->m_markedPicture.IsLoaded());
 
+    // Cancelled after trying another fit: the former picture keeps its own fit.
+    t->m_facePicture.SetAspectMode(CwImage::AspectFit);
+    doc->SetModifiedFlag(false);
+    Answer<CImageAspectDlg>(
+        [](CImageAspectDlg& d) {
+            d.ExecuteCommand(CImageAspectDlg::IDC_CROP);
+            d.reject();
+        },
+        &asked);
+    ASSERT_TRUE(doc->OpenPictureFile(&t->m_facePicture));
+    EXPECT_EQ(t->m_facePicture.GetFileName(), firstCopy);
+    EXPECT_EQ(t->m_facePicture.GetAspectMode(), int(CwImage::AspectFit));
+    EXPECT_TRUE(t->m_facePicture.IsLoaded());
+    EXPECT_FALSE(doc->IsModified());
+
     // A name already taken is passed over, never overwritten.
-    const QString taken = doc->m_strTempFolder + QStringLiteral("~zkbackimage%1.dat").arg(n + 1);
+    const int m = CZephkoraDoc::s_nextPictureCopy;
+    const QString taken = doc->m_strTempFolder + QStringLiteral("~zkbackimage%1.dat").arg(m + 1);
     WriteFileBytes(taken, "someone's file");
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
     ASSERT_TRUE(doc->OpenPictureFile(&t->m_coverPicture));
     EXPECT_EQ(ReadFileBytes(taken), QByteArray("someone's file"));
     EXPECT_EQ(t->m_coverPicture.GetFileName(),
-              doc->m_strTempFolder + QStringLiteral("~zkbackimage%1.dat").arg(n + 2));
+              doc->m_strTempFolder + QStringLiteral("~zkbackimage%1.dat").arg(m + 2));
 
     // A damaged file: no question, the picture before stays.
     const QString damaged = f.sandbox.Path() + QStringLiteral("/damaged.png");
