@@ -27,6 +27,7 @@ class CSingleInstance;
 class CSplashDlg;
 class CWallHost;
 class CZKFileList;
+class CZephkoraDoc;
 
 // What the command line asks for: a new document, a file to open, or nothing.
 struct CCommandLineInfo {
@@ -82,6 +83,9 @@ public:
     // --- application commands ---
     void RegisterCommands();
     void OnFileNew() override;
+    // A new activity document holding copies of the source's pages and media; null when none
+    // could be made.
+    CZephkoraDoc* DuplicateActivity(CZephkoraDoc& source);
     void OnFileOpen();
     void OnAppAbout();
     void OnToggleSound() { soundOn = !soundOn; }

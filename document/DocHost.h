@@ -41,6 +41,9 @@ public:
     // The status bar's margin slider: 0 (wide margin) .. 6 (none); the plain host answers its
     // starting position.
     virtual int GetMarginSliderPosition() const { return 3; }
+    // The notes dialog on the activity's subject, age range and notes; true when it ended with
+    // OK. The plain host shows nothing and answers false.
+    virtual bool EditNotes(CWizardSettings& wizard) { return false; }
 
     // --- application ---
     // True when an open activity document has this title (compared without its extension).

@@ -91,6 +91,8 @@ CZephkoraDoc::CZephkoraDoc() {
     RegisterFormatCommands();
     RegisterArrangeCommands();
     RegisterGridCommands();
+    RegisterTileMenuCommands();
+    RegisterNotesCommands();
 }
 
 CZephkoraDoc::~CZephkoraDoc() {

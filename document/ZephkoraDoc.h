@@ -418,6 +418,71 @@ private:
 
 public:
     // ===== end of rearranging and revealing tiles, grid layout =================================
+public:
+    // ===== Pictures, the tile and drawing-object menus, notes, titles and copies ================
+    // (ZephkoraDocPictures.cpp, ZephkoraDocTileMenu.cpp, ZephkoraDocNotes.cpp)
+    // A picture file chosen by the teacher, copied into the temporary folder and loaded into the
+    // picture, then the aspect question. False when nothing was chosen, the file does not decode
+    // or its copy failed: the picture is then unchanged.
+    bool OpenPictureFile(CwImage* picture);
+    // The clipboard's picture, then the aspect question; false (nothing changed) without one.
+    bool PastePictureInto(CwImage* picture);
+    // The aspect question after a new picture; Cancel brings the previous file back.
+    void AskPictureAspect(CwImage* picture, const QString& oldName);
+    // The aspect question for a picture already in place; Cancel keeps its fit.
+    void ChangePictureAspect(CwImage* picture);
+
+    static constexpr UINT ID_TILE_SHOWN = 40176;
+    static constexpr UINT ID_TILE_MARKED = 40177;
+    static constexpr UINT ID_TILE_LOCKED = 40236;
+    static constexpr UINT ID_TILE_SAME_AS_FACE = 40247; // the submenu of the three below
+    static constexpr UINT ID_TILE_SAME_LAYOUT = 8320;
+    static constexpr UINT ID_TILE_SAME_PICTURE = 8321;
+    static constexpr UINT ID_TILE_SAME_DRAWING = 8322;
+    static constexpr UINT ID_TILE_REMOVE = 40171;
+    static constexpr UINT ID_CLEAR_ANNOTATIONS = 40179;
+    static constexpr UINT ID_OBJECT_REMOVE = 40216;
+    static constexpr UINT ID_OBJECT_EDIT = 40264;
+    static constexpr UINT ID_TILE_NOTHING = 40151;
+    static constexpr UINT ID_DOC_NOTHING = 8252;
+    static constexpr UINT ID_ACTIVITY_NOTES = 33081;
+    static constexpr UINT ID_DUPLICATE_ACTIVITY = 8094;
+
+    void OnTileShown();
+    void OnTileMarked();
+    void OnTileLocked();
+    // which: 0 layout, 1 picture, 2 drawing of the face used by the marked face.
+    void OnTileSameAsFace(int which);
+    void OnTileRemove();
+    void OnClearAnnotations();
+    void OnObjectRemove();
+    void OnObjectEdit();
+    // The layer that Clear Drawing empties: the single selected tile's shown layer, else the
+    // wall's own.
+    CSketchArea* AnnotationLayer() const;
+
+    void OnActivityNotes();
+    // A title from the current page's kind and a counter of that kind, unused by open activities.
+    void NameNewActivity();
+    // A new activity document with copies of the source's pages, media and settings; null when
+    // no document could be made.
+    static CZephkoraDoc* DuplicateActivity(CZephkoraDoc& source);
+    // Deletes every page, and every reference into them that the document keeps.
+    void DeleteAllPages();
+
+    // Program-wide numbers of copied picture files and of duplicated activities.
+    static int s_nextPictureCopy;
+    static int s_nextDuplicate;
+
+private:
+    void RegisterTileMenuCommands();
+    void RegisterNotesCommands();
+    // After the aspect question on a new picture: a changed picture marks the activity
+    // modified; a cancelled one gets its former fit back.
+    void KeepFormerFit(CwImage* picture, const QString& oldName, int oldMode);
+
+public:
+    // ===== end of pictures, menus, notes, titles and copies ====================================
 
     // Fields, in the order of the document's data model.
     QImage m_bmpFrame;

@@ -152,7 +152,7 @@ void CZephkoraDoc::TakeContent(ActivityContent& content) {
     m_bShareDenied = content.shareDenied;
     m_wizard.CopyFrom(content.wizard);
     if (!content.pages.empty()) {
-        m_pWall = nullptr;
+        DeleteAllPages();
         m_pages = std::move(content.pages);
         m_nPage = 0;
         m_pWall = m_pages.front().get();

@@ -6,6 +6,7 @@
 #include "ui/MainFrame.h"
 #include "ui/MainFrameFormat.h"
 #include "ui/ZephkoraStatusBar.h"
+#include "ui/NotesDlg.h"
 #include "ui/framework/RibbonControls.h"
 #include "wall/WallGrid.h"
 
@@ -125,4 +126,9 @@ void UninstallFrameHosts(CWallHost* wall, CSketchHost* sketch, CSketchEditHost* 
 void CFrameDocumentHost::SyncRibbonToSelection(CZephkoraDoc& document) {
     if (m_frame)
         ShowSelectionFormat(*m_frame, document);
+}
+
+bool CFrameDocumentHost::EditNotes(CWizardSettings& wizard) {
+    CNotesDlg dialog(&wizard, m_frame);
+    return dialog.DoModal() == IDOK;
 }

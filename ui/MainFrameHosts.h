@@ -64,6 +64,7 @@ public:
     // The status bar's margin slider, moved without sending its command.
     void SyncMarginSlider(CZephkoraDoc& document) override;
     int GetMarginSliderPosition() const override;
+    bool EditNotes(CWizardSettings& wizard) override;
 
 private:
     QPointer<CMainFrame> m_frame;

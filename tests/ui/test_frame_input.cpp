@@ -186,7 +186,9 @@ TEST_F(FrameInput, ARightClickOnATileOpensTheTileMenuWithItsEntriesAndMiniToolba
     EXPECT_EQ(EntriesOf(menu), expected);
     EXPECT_TRUE(EntryOf(menu, 40176)->isEnabled());
     EXPECT_TRUE(EntryOf(menu, 40176)->isChecked());
-    EXPECT_FALSE(EntryOf(menu, 40177)->isEnabled());
+    // The one selected tile can be marked; it holds no drawing to clear.
+    EXPECT_TRUE(EntryOf(menu, 40177)->isEnabled());
+    EXPECT_FALSE(EntryOf(menu, 40177)->isChecked());
     EXPECT_FALSE(EntryOf(menu, 40179)->isEnabled());
     // The menu belongs to the view it was opened for.
     EXPECT_EQ(menu->parentWidget(), view);
