@@ -40,7 +40,9 @@ public:
     // A painter on the view's client area for one call; what it draws shows when it ends.
     class ClientDC {
     public:
-        explicit ClientDC(CZephkoraView& view);
+        // With `shownArea`: when that rectangle is not empty as the DC ends, the drawing stayed
+        // inside it and only that part of the view is shown again.
+        explicit ClientDC(CZephkoraView& view, const CRect* shownArea = nullptr);
         ~ClientDC();
         ClientDC(const ClientDC&) = delete;
         ClientDC& operator=(const ClientDC&) = delete;
@@ -49,6 +51,7 @@ public:
 
     private:
         CZephkoraView& m_view;
+        const CRect* m_shownArea;
         QImage m_alias;
         QPainter m_painter;
     };
@@ -110,8 +113,9 @@ private:
     void RegisterHookMessages();
     // Makes the surface the client area's size; true when it was remade.
     bool EnsureSurface();
-    // Shows the surface as it is, without drawing the page again.
+    // Shows the surface as it is, without drawing the page again: all of it, or one area.
     void Present();
+    void Present(const QRect& area);
     void StepAnimations();
 
     QImage m_surface;
