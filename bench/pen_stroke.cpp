@@ -284,7 +284,8 @@ int main(int argc, char** argv) {
         if (f.count("copy"))
             std::printf(" = %5.2f x a full-frame copy (%.1f us)", f.at(name) / f.at("copy"), f.at("copy"));
         if (f.count("segment"))
-            std::printf(", %6.1f x one line segment (%.1f us)", f.at(name) / f.at("segment"), f.at("segment"));
+            std::printf(", %6.1f x one line segment (%.1f us)", f.at(name) / f.at("segment"),
+                        f.at("segment"));
         std::printf("\n");
     }
     Clock::SetInstance(nullptr);

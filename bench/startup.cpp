@@ -122,7 +122,12 @@ BENCHMARK(EmptyMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iter
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The toolkit's own start, which every start of the program pays before its application
+    // object starts: printed beside the first start.
+    QElapsedTimer toolkit;
+    toolkit.start();
     QApplication qtApp(argc, argv);
+    const double toolkitMillis = double(toolkit.nsecsElapsed()) / 1e6;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -130,10 +135,12 @@ int main(int argc, char** argv) {
     const auto& f = Figures();
     if (f.count("start")) {
         std::printf("\nstart to the main window with a new activity (target: under 300 ms)\n");
-        std::printf("  first start of the process: %7.1f ms\n", f.at("first"));
+        std::printf("  first start of the process: %7.1f ms (the toolkit's start before it: %.1f ms)\n",
+                    f.at("first"), toolkitMillis);
         std::printf("  mean start:                 %7.1f ms", f.at("start"));
         if (f.count("window"))
-            std::printf(" = %5.1f x an empty main window (%.2f ms)", f.at("start") / f.at("window"), f.at("window"));
+            std::printf(" = %5.1f x an empty main window (%.2f ms)", f.at("start") / f.at("window"),
+                        f.at("window"));
         std::printf("\n");
     }
     return 0;

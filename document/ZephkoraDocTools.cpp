@@ -186,11 +186,9 @@ void CZephkoraDoc::ToolPress(QPainter& dc, int x, int y, tile* t) {
             return;
         PushSketchListUndo(layer);
         layer->BeginStroke(nullptr, x, y, rect, m_nMode);
-        if (!wall.m_wallBuffer.isNull()) {
-            // Shared, not copied: a page drawing during the stroke leaves this picture alone.
-            m_bmpStrokeClean = wall.m_wallBuffer;
-            m_bmpTool = wall.m_wallBuffer.copy();
-        }
+        // Shared, not copied: a page drawing during the stroke leaves this picture alone. The
+        // scratch buffer is made when the first move needs it.
+        m_bmpStrokeClean = wall.m_wallBuffer;
         SetModifiedFlag();
         return;
     }
@@ -291,7 +289,8 @@ bool CZephkoraDoc::ToolDrag(QPainter& dc, int x, int y) {
 void CZephkoraDoc::DrawStrokeTail(QPainter& dc, CSketchArea* layer) {
     const QImage& page = m_pWall->m_wallBuffer;
     // After a new layout the page drawn last is what the stroke continues over.
-    if (m_bmpStrokeClean.size() != page.size() || m_bmpStrokeClean.devicePixelRatio() != page.devicePixelRatio())
+    if (m_bmpStrokeClean.size() != page.size() ||
+        m_bmpStrokeClean.devicePixelRatio() != page.devicePixelRatio())
         m_bmpStrokeClean = page;
     if (m_bmpTool.size() != page.size() || m_bmpTool.devicePixelRatio() != page.devicePixelRatio())
         m_bmpTool = page.copy();

@@ -62,8 +62,7 @@ CPoint DropPoint(const QPointF& p) {
 
 // --- client DC ---
 
-CZephkoraView::ClientDC::ClientDC(CZephkoraView& view, const CRect* shownArea)
-    : m_view(view), m_shownArea(shownArea) {
+CZephkoraView::ClientDC::ClientDC(CZephkoraView& view) : m_view(view) {
     if (m_view.m_nActiveDCs == 0)
         m_view.EnsureSurface();
     ++m_view.m_nActiveDCs;
@@ -78,8 +77,8 @@ CZephkoraView::ClientDC::ClientDC(CZephkoraView& view, const CRect* shownArea)
 CZephkoraView::ClientDC::~ClientDC() {
     m_painter.end();
     --m_view.m_nActiveDCs;
-    if (m_shownArea && !m_shownArea->IsRectEmpty())
-        m_view.Present(QRect(m_shownArea->left, m_shownArea->top, m_shownArea->Width(), m_shownArea->Height()));
+    if (!m_shownArea.IsRectEmpty())
+        m_view.Present(QRect(m_shownArea.left, m_shownArea.top, m_shownArea.Width(), m_shownArea.Height()));
     else
         m_view.Present();
 }
@@ -346,8 +345,9 @@ void CZephkoraView::OnMouseMove(UINT flags, CPoint point) {
     if (flags & MK_LBUTTON) {
         // A pen stroke draws only around its newest points: only that part is shown again.
         doc->m_rcMoveDrawn.SetRectEmpty();
-        ClientDC dc(*this, &doc->m_rcMoveDrawn);
+        ClientDC dc(*this);
         redraw = doc->OnMouseDrag(dc, point.x, point.y);
+        dc.ShowOnly(doc->m_rcMoveDrawn);
     } else {
         if (flags & MK_RBUTTON) {
             ClientDC dc(*this);

@@ -40,18 +40,19 @@ public:
     // A painter on the view's client area for one call; what it draws shows when it ends.
     class ClientDC {
     public:
-        // With `shownArea`: when that rectangle is not empty as the DC ends, the drawing stayed
-        // inside it and only that part of the view is shown again.
-        explicit ClientDC(CZephkoraView& view, const CRect* shownArea = nullptr);
+        explicit ClientDC(CZephkoraView& view);
         ~ClientDC();
         ClientDC(const ClientDC&) = delete;
         ClientDC& operator=(const ClientDC&) = delete;
         operator QPainter&() { return m_painter; }
         QPainter& dc() { return m_painter; }
+        // What was drawn stayed inside `area`: only that part of the view is shown when the DC
+        // ends. An empty area shows all of it.
+        void ShowOnly(const CRect& area) { m_shownArea = area; }
 
     private:
         CZephkoraView& m_view;
-        const CRect* m_shownArea;
+        CRect m_shownArea;
         QImage m_alias;
         QPainter m_painter;
     };

@@ -289,7 +289,8 @@ QRect CSketchArea::DrawStrokeTail(QPainter* screen, const QImage& clean, QImage&
             const QRectF layerBox = QRectF(box).translated(-m_rect.left, -m_rect.top);
             p.translate(m_rect.left, m_rect.top);
             p.setRenderHint(QPainter::Antialiasing, true);
-            p.setClipRect(QRectF(0, 0, m_rect.Width(), m_rect.Height()).intersected(layerBox), Qt::ReplaceClip);
+            p.setClipRect(QRectF(0, 0, m_rect.Width(), m_rect.Height()).intersected(layerBox),
+                          Qt::ReplaceClip);
             drawn = stroke->DrawNear(&p, layerBox);
             p.resetTransform();
             p.setClipping(false);

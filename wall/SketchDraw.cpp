@@ -199,7 +199,9 @@ bool CSketchFreehand::DrawNear(QPainter* g, const QRectF& area) const {
     };
     // Runs of consecutive segments, each with one more segment at both ends, so every corner that
     // can reach the area is joined as in the whole stroke and every cut lies out of reach.
-    const auto kept = [&](int segment) { return touches(segment) || touches(segment - 1) || touches(segment + 1); };
+    const auto kept = [&](int segment) {
+        return touches(segment) || touches(segment - 1) || touches(segment + 1);
+    };
     std::vector<QPolygonF> runs;
     for (int s = 0; s < count - 1;) {
         if (!kept(s)) {
