@@ -178,8 +178,9 @@ Stage& TheStage() {
     return *stage;
 }
 
-void RunStrokes(benchmark::State& state, const char* name, bool onTile) {
+void RunStrokes(benchmark::State& state, const char* name, bool onTile, int mode = 5) {
     Stage& s = TheStage();
+    s.doc->ExecuteCommand(mode == 5 ? CZephkoraDoc::ID_MODE_PEN : CZephkoraDoc::ID_MODE_HIGHLIGHTER);
     const CRect cell = s.bigTile->m_rect;
     const QRect area = onTile ? QRect(cell.left + 20, cell.top + 20, cell.Width() - 40, cell.Height() - 40)
                               : QRect(s.doc->m_rcWall.left + s.doc->m_rcWall.Width() / 4 + 20,
@@ -205,6 +206,11 @@ void PenStrokeOnPage(benchmark::State& state) {
 
 void PenStrokeOnTile(benchmark::State& state) {
     RunStrokes(state, "tile", true);
+}
+
+// The highlighter's ink lies under a tile's text, so its strokes on a tile draw the tile again.
+void HighlighterOnTile(benchmark::State& state) {
+    RunStrokes(state, "tile, highlighter", true, 6);
 }
 
 void FullFrameCopy(benchmark::State& state) {
@@ -254,6 +260,7 @@ void LineSegment(benchmark::State& state) {
 
 BENCHMARK(PenStrokeOnPage)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(PenStrokeOnTile)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(HighlighterOnTile)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
 BENCHMARK(FullFrameCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(LineSegment)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -277,7 +284,7 @@ int main(int argc, char** argv) {
 
     const auto& f = Figures();
     std::printf("\nper move (target: at most 1000 us)\n");
-    for (const char* name : {"page", "tile"}) {
+    for (const char* name : {"page", "tile", "tile, highlighter"}) {
         if (!f.count(name))
             continue;
         std::printf("  stroke on the %s: %8.1f us", name, f.at(name));

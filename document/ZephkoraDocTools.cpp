@@ -272,7 +272,9 @@ bool CZephkoraDoc::ToolDrag(QPainter& dc, int x, int y) {
                 owner->Invalidate();
                 DrawStrokeTail(dc, layer);
             } else {
+                // The tile is drawn again in its place, and nothing else.
                 RepaintTileOrPage(dc, owner);
+                m_rcMoveDrawn = owner->m_rect;
             }
         } else {
             // The pointer left the layer: the stroke ends where it left.
