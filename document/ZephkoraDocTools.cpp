@@ -280,9 +280,9 @@ bool CZephkoraDoc::ToolDrag(QPainter& dc, int x, int y) {
             // The pointer left the layer: the stroke ends where it left.
             CSketchArea* edited = m_pEditLayer;
             edited->EndStroke(m_nMode);
+            m_bmpStrokeClean = QImage(); // let go first: the page is drawn again without a copy
             RepaintTileOrPage(dc, OwnerOfLayer(edited));
             m_pEditLayer = nullptr;
-            m_bmpStrokeClean = QImage();
         }
     }
     return false;
@@ -514,9 +514,9 @@ bool CZephkoraDoc::ToolRelease(QPainter& dc, int x, int y) {
     if ((m_nMode == ModePen || m_nMode == ModeHighlighter || m_nMode == ModeShape) && m_pEditLayer) {
         m_pEditLayer->EndStroke(m_nMode);
         tile* owner = OwnerOfLayer(m_pEditLayer);
+        m_bmpStrokeClean = QImage(); // let go first: the page is drawn again without a copy
         RepaintTileOrPage(dc, owner);
         m_pEditLayer = nullptr;
-        m_bmpStrokeClean = QImage();
         return true;
     }
     return false;
