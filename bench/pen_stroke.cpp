@@ -10,7 +10,6 @@
 
 #include "app/ZephkoraApp.h"
 #include "document/ZephkoraDoc.h"
-#include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/framework/DocTemplate.h"
 #include "ui/MainFrame.h"
@@ -35,14 +34,6 @@
 namespace {
 
 constexpr int kMoves = 1000;
-
-// The new document's input guard ends a moment after it opens; the benchmark's clock stands well
-// past it, and still runs, so that strokes are filed as usual.
-class LaterClock : public Clock {
-public:
-    uint32_t TickCount() const override { return Clock::TickCount() + 100000; }
-    QDateTime LocalTime() const override { return QDateTime::currentDateTime(); }
-};
 
 // Per-move figures of the last run of each benchmark, in microseconds.
 std::map<std::string, double>& Figures() {
@@ -134,8 +125,14 @@ struct Stage {
         return QPoint(area.left() + int(x * area.width()), area.top() + int(y * area.height()));
     }
 
-    // One stroke; returns the microseconds spent in the moves alone.
-    double Stroke(const QRect& area) {
+    // One stroke; returns the microseconds spent in the moves alone, or a negative figure when
+    // the moves did not all go into one stroke on the layer.
+    double Stroke(const QRect& area, CSketchArea* layer) {
+        // A new or newly activated document takes no input for a moment.
+        QElapsedTimer waited;
+        waited.start();
+        while (doc->IsInputSuspended() && waited.elapsed() < 3000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         Mouse(view, QEvent::MouseButtonPress, StrokePoint(area, 0), Qt::LeftButton, Qt::LeftButton);
         QCoreApplication::processEvents();
         QElapsedTimer clock;
@@ -145,7 +142,10 @@ struct Stage {
             // Whatever the move left for the event loop (an update of the window) is done too.
             QCoreApplication::processEvents();
         }
-        const double micros = double(clock.nsecsElapsed()) / 1000.0;
+        double micros = double(clock.nsecsElapsed()) / 1000.0;
+        const CSketchObject* stroke = layer->GetCurrent();
+        if (!stroke || stroke->m_points.size() != size_t(kMoves) + 1)
+            micros = -1;
         Mouse(view, QEvent::MouseButtonRelease, StrokePoint(area, kMoves), Qt::LeftButton, Qt::NoButton);
         QCoreApplication::processEvents();
         return micros;
@@ -188,7 +188,11 @@ void RunStrokes(benchmark::State& state, const char* name, bool onTile, int mode
                                       s.doc->m_rcWall.Width() / 2 - 40, s.doc->m_rcWall.Height() / 2 - 40);
     double total = 0;
     for (auto _ : state) {
-        const double micros = s.Stroke(area);
+        const double micros = s.Stroke(area, onTile ? s.bigTile->GetCurrentLayer() : s.wall->m_sketch.get());
+        if (micros < 0) {
+            state.SkipWithError("the moves did not draw one stroke");
+            return;
+        }
         state.SetIterationTime(micros / 1e6 / kMoves);
         total += micros;
         state.PauseTiming();
@@ -198,6 +202,8 @@ void RunStrokes(benchmark::State& state, const char* name, bool onTile, int mode
     const double perMove = total / double(state.iterations()) / kMoves;
     state.counters["us_per_move"] = perMove;
     Figures()[name] = perMove;
+    Figures()["view width"] = s.view->width();
+    Figures()["view height"] = s.view->height();
 }
 
 void PenStrokeOnPage(benchmark::State& state) {
@@ -276,14 +282,15 @@ int main(int argc, char** argv) {
     QDir().mkpath(root.path() + "/etc");
     ResetPrivateTempRoot();
     QApplication qtApp(argc, argv);
-    LaterClock clock;
-    Clock::SetInstance(&clock);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     const auto& f = Figures();
-    std::printf("\nper move (target: at most 1000 us)\n");
+    std::printf("\nper move (target: at most 1000 us)");
+    if (f.count("view width"))
+        std::printf(", the view %.0f x %.0f", f.at("view width"), f.at("view height"));
+    std::printf("\n");
     for (const char* name : {"page", "tile", "tile, highlighter"}) {
         if (!f.count(name))
             continue;
@@ -295,6 +302,5 @@ int main(int argc, char** argv) {
                         f.at("segment"));
         std::printf("\n");
     }
-    Clock::SetInstance(nullptr);
     return 0;
 }
