@@ -349,7 +349,8 @@ public:
     // The page as it was when the stroke being drawn began: what a stroke's tail is drawn over.
     QImage m_bmpStrokeClean;
     // The part of the view the running mouse move drew on, when it drew nowhere else (the tail of
-    // a pen stroke); empty when it may have drawn anywhere. The view then shows only that part.
+    // a stroke, or the tile a stroke is drawn on); empty when it may have drawn anywhere. The view
+    // then shows only that part.
     CRect m_rcMoveDrawn;
     int32_t m_bDragPending = 0;
     int32_t m_bDragFloating = 0;
