@@ -337,6 +337,10 @@ private:
     void OpenPendingLink();
     void ToolPress(QPainter& dc, int x, int y, tile* t);
     bool ToolDrag(QPainter& dc, int x, int y);
+    // One move of a stroke: only the box around its newest points is drawn, over the page as it
+    // was when the stroke began.
+    void DrawStrokeTail(QPainter& dc, CSketchArea* layer);
+    bool CanDrawTailOnTile(const tile* t, const CSketchArea* layer) const;
     bool ToolRelease(QPainter& dc, int x, int y);
     void ToolHover(QPainter& dc, int x, int y);
     bool ToolRightRelease(QPainter& dc, int x, int y);
@@ -528,6 +532,12 @@ public:
     CRect m_rcCellFrame;
     int32_t m_bCellFrame = 0;
     QImage m_bmpTool;
+    // The page as it was when the stroke being drawn began: what a stroke's tail is drawn over.
+    QImage m_bmpStrokeClean;
+    // The part of the view the running mouse move drew on, when it drew nowhere else (the tail of
+    // a stroke, or the tile a stroke is drawn on); empty when it may have drawn anywhere. The view
+    // then shows only that part.
+    CRect m_rcMoveDrawn;
     int32_t m_bDragPending = 0;
     int32_t m_bDragFloating = 0;
     int32_t m_bSnapshot = 0;

@@ -186,8 +186,9 @@ void CZephkoraDoc::ToolPress(QPainter& dc, int x, int y, tile* t) {
             return;
         PushSketchListUndo(layer);
         layer->BeginStroke(nullptr, x, y, rect, m_nMode);
-        if (!wall.m_wallBuffer.isNull())
-            m_bmpTool = wall.m_wallBuffer.copy();
+        // Shared, not copied: a page drawing during the stroke leaves this picture alone. The
+        // scratch buffer is made when the first move needs it.
+        m_bmpStrokeClean = wall.m_wallBuffer;
         SetModifiedFlag();
         return;
     }
@@ -262,25 +263,52 @@ bool CZephkoraDoc::ToolDrag(QPainter& dc, int x, int y) {
             layer->ContinueStroke(x - rect.left, y - rect.top, m_nMode);
             if (!owner) {
                 m_bRenderWall = 1;
-                if (m_nMode != ModeShape && !wall.m_wallBuffer.isNull()) {
-                    if (m_bmpTool.size() != wall.m_wallBuffer.size())
-                        m_bmpTool = wall.m_wallBuffer.copy();
-                    layer->DrawStrokeTail(&dc, wall.m_wallBuffer, m_bmpTool);
-                } else {
+                if (m_nMode != ModeShape && !wall.m_wallBuffer.isNull())
+                    DrawStrokeTail(dc, layer);
+                else
                     RedrawNow();
-                }
+            } else if (CanDrawTailOnTile(owner, layer)) {
+                // The tile's render is made again at the next page drawing, with the stroke so far.
+                owner->Invalidate();
+                DrawStrokeTail(dc, layer);
             } else {
+                // The tile is drawn again in its place, and nothing else.
                 RepaintTileOrPage(dc, owner);
+                m_rcMoveDrawn = owner->m_rect;
             }
         } else {
             // The pointer left the layer: the stroke ends where it left.
             CSketchArea* edited = m_pEditLayer;
             edited->EndStroke(m_nMode);
+            m_bmpStrokeClean = QImage(); // let go first: the page is drawn again without a copy
             RepaintTileOrPage(dc, OwnerOfLayer(edited));
             m_pEditLayer = nullptr;
         }
     }
     return false;
+}
+
+void CZephkoraDoc::DrawStrokeTail(QPainter& dc, CSketchArea* layer) {
+    const QImage& page = m_pWall->m_wallBuffer;
+    // After a new layout the page drawn last is what the stroke continues over.
+    if (m_bmpStrokeClean.size() != page.size() ||
+        m_bmpStrokeClean.devicePixelRatio() != page.devicePixelRatio())
+        m_bmpStrokeClean = page;
+    if (m_bmpTool.size() != page.size() || m_bmpTool.devicePixelRatio() != page.devicePixelRatio())
+        m_bmpTool = page.copy();
+    const QRect box = layer->DrawStrokeTail(&dc, m_bmpStrokeClean, m_bmpTool);
+    if (!box.isEmpty())
+        m_rcMoveDrawn = CRect(box.left(), box.top(), box.left() + box.width(), box.top() + box.height());
+}
+
+bool CZephkoraDoc::CanDrawTailOnTile(const tile* t, const CSketchArea* layer) const {
+    // The tail shows exactly what the tile's render would when the pen's ink is the last thing on
+    // the tile (highlighter ink lies under its text, a link symbol over the ink), the layer is
+    // drawn at the tile's size and the tile's render is copied pixel for pixel onto the page.
+    const CRect* drawn = layer->GetRect();
+    return m_nMode == ModePen && t->m_shown && !t->HasLink() && m_pWall->PixelRatio() == 1.0 &&
+           drawn->Width() == t->m_rect.Width() && drawn->Height() == t->m_rect.Height() &&
+           !m_pWall->m_wallBuffer.isNull();
 }
 
 void CZephkoraDoc::DragTileResize(QPainter& dc, int x, int y) {
@@ -486,6 +514,7 @@ bool CZephkoraDoc::ToolRelease(QPainter& dc, int x, int y) {
     if ((m_nMode == ModePen || m_nMode == ModeHighlighter || m_nMode == ModeShape) && m_pEditLayer) {
         m_pEditLayer->EndStroke(m_nMode);
         tile* owner = OwnerOfLayer(m_pEditLayer);
+        m_bmpStrokeClean = QImage(); // let go first: the page is drawn again without a copy
         RepaintTileOrPage(dc, owner);
         m_pEditLayer = nullptr;
         return true;

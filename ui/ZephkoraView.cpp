@@ -77,7 +77,10 @@ CZephkoraView::ClientDC::ClientDC(CZephkoraView& view) : m_view(view) {
 CZephkoraView::ClientDC::~ClientDC() {
     m_painter.end();
     --m_view.m_nActiveDCs;
-    m_view.Present();
+    if (!m_shownArea.IsRectEmpty())
+        m_view.Present(QRect(m_shownArea.left, m_shownArea.top, m_shownArea.Width(), m_shownArea.Height()));
+    else
+        m_view.Present();
 }
 
 // --- construction ---
@@ -340,8 +343,11 @@ void CZephkoraView::OnMouseMove(UINT flags, CPoint point) {
         return;
     bool redraw = false;
     if (flags & MK_LBUTTON) {
+        // A pen stroke draws only around its newest points: only that part is shown again.
+        doc->m_rcMoveDrawn.SetRectEmpty();
         ClientDC dc(*this);
         redraw = doc->OnMouseDrag(dc, point.x, point.y);
+        dc.ShowOnly(doc->m_rcMoveDrawn);
     } else {
         if (flags & MK_RBUTTON) {
             ClientDC dc(*this);
@@ -492,7 +498,15 @@ void CZephkoraView::Present() {
     m_bPresentOnly = false;
 }
 
-void CZephkoraView::paintEvent(QPaintEvent*) {
+void CZephkoraView::Present(const QRect& area) {
+    if (!isVisible())
+        return;
+    m_bPresentOnly = true;
+    repaint(area);
+    m_bPresentOnly = false;
+}
+
+void CZephkoraView::paintEvent(QPaintEvent* event) {
     // The surface keeps its size while a DC draws on it; the next paint catches up.
     const bool remade = m_nActiveDCs == 0 && EnsureSurface();
     if (!m_bPresentOnly || remade) {
@@ -503,7 +517,13 @@ void CZephkoraView::paintEvent(QPaintEvent*) {
     }
     QPainter screen(this);
     screen.setCompositionMode(QPainter::CompositionMode_Source);
-    screen.drawImage(QPoint(0, 0), m_surface);
+    // Only the area being shown is copied (a pen stroke's move shows a small box); at a
+    // fractional pixel ratio the whole surface is drawn, clipped to that area, to stay sharp.
+    const QRect area = event->rect();
+    if (m_surface.devicePixelRatio() == 1.0 && !area.isEmpty())
+        screen.drawImage(area.topLeft(), m_surface, area);
+    else
+        screen.drawImage(QPoint(0, 0), m_surface);
 }
 
 void CZephkoraView::resizeEvent(QResizeEvent* event) {

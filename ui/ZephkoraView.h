@@ -46,9 +46,13 @@ public:
         ClientDC& operator=(const ClientDC&) = delete;
         operator QPainter&() { return m_painter; }
         QPainter& dc() { return m_painter; }
+        // What was drawn stayed inside `area`: only that part of the view is shown when the DC
+        // ends. An empty area shows all of it.
+        void ShowOnly(const CRect& area) { m_shownArea = area; }
 
     private:
         CZephkoraView& m_view;
+        CRect m_shownArea;
         QImage m_alias;
         QPainter m_painter;
     };
@@ -110,8 +114,9 @@ private:
     void RegisterHookMessages();
     // Makes the surface the client area's size; true when it was remade.
     bool EnsureSurface();
-    // Shows the surface as it is, without drawing the page again.
+    // Shows the surface as it is, without drawing the page again: all of it, or one area.
     void Present();
+    void Present(const QRect& area);
     void StepAnimations();
 
     QImage m_surface;

@@ -257,9 +257,9 @@ void CSketchArea::ContinueStroke(int x, int y, int tool) {
     }
 }
 
-void CSketchArea::DrawStrokeTail(QPainter* screen, const QImage& clean, QImage& scratch) {
+QRect CSketchArea::DrawStrokeTail(QPainter* screen, const QImage& clean, QImage& scratch) {
     if (!m_current || m_current->m_points.empty())
-        return;
+        return {};
     const std::vector<Gdiplus::PointF>& pts = m_current->m_points;
     const size_t first = pts.size() > 4 ? pts.size() - 4 : 0;
     float minX = pts[first].X, maxX = minX, minY = pts[first].Y, maxY = minY;
@@ -269,17 +269,34 @@ void CSketchArea::DrawStrokeTail(QPainter* screen, const QImage& clean, QImage& 
         minY = std::min(minY, pts[i].Y);
         maxY = std::max(maxY, pts[i].Y);
     }
-    const int left = TruncateToInt(double(minX) - 30.0);
-    const int top = TruncateToInt(double(minY) - 30.0);
-    const int right = TruncateToInt(double(maxX) + 30.0);
-    const int bottom = TruncateToInt(double(maxY) + 30.0);
+    // Layer points lie at the layer's corner in the bitmaps and on the screen (the view origin
+    // for the page's own layer, the tile's corner for a tile's layer).
+    const int left = TruncateToInt(double(minX) - 30.0) + m_rect.left;
+    const int top = TruncateToInt(double(minY) - 30.0) + m_rect.top;
+    const int right = TruncateToInt(double(maxX) + 30.0) + m_rect.left;
+    const int bottom = TruncateToInt(double(maxY) + 30.0) + m_rect.top;
     const QRect box(QPoint(left, top), QPoint(right - 1, bottom - 1));
     {
         QPainter p(&scratch);
         p.setCompositionMode(QPainter::CompositionMode_Source);
         DrawImagePart(p, QRectF(box), clean, QRectF(box));
         p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        m_current->DrawInRect(&p, &m_rect);
+        // Only the box is shown, so only the part of the stroke that can reach it is drawn: a
+        // move then costs the same on a long stroke as on a short one, with the same pixels.
+        const auto* stroke = dynamic_cast<const CSketchFreehand*>(m_current);
+        bool drawn = false;
+        if (stroke) {
+            const QRectF layerBox = QRectF(box).translated(-m_rect.left, -m_rect.top);
+            p.translate(m_rect.left, m_rect.top);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setClipRect(QRectF(0, 0, m_rect.Width(), m_rect.Height()).intersected(layerBox),
+                          Qt::ReplaceClip);
+            drawn = stroke->DrawNear(&p, layerBox);
+            p.resetTransform();
+            p.setClipping(false);
+        }
+        if (!drawn)
+            m_current->DrawInRect(&p, &m_rect);
     }
     if (screen) {
         screen->save();
@@ -287,6 +304,7 @@ void CSketchArea::DrawStrokeTail(QPainter* screen, const QImage& clean, QImage& 
         DrawImagePart(*screen, QRectF(box), scratch, QRectF(box));
         screen->restore();
     }
+    return box;
 }
 
 void CSketchArea::EndStroke(int tool) {

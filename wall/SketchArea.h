@@ -74,8 +74,10 @@ public:
     void BeginStroke(QPainter* g, int x, int y, const CRect& rect, int tool);
     void ContinueStroke(int x, int y, int tool);
     // Repaints only the box around the stroke's last points: from the clean page into the
-    // scratch buffer, the stroke over it, then that box onto the screen.
-    void DrawStrokeTail(QPainter* screen, const QImage& clean, QImage& scratch);
+    // scratch buffer, the stroke over it, then that box onto the screen. The bitmaps and the
+    // screen have view coordinates; the layer's points lie at its rectangle's corner there.
+    // Returns the box in view coordinates (empty when nothing was drawn).
+    QRect DrawStrokeTail(QPainter* screen, const QImage& clean, QImage& scratch);
     void EndStroke(int tool);
 
     // (x, y) in layer coordinates: the topmost object whose bounds hold the point; objects win

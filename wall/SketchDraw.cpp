@@ -5,6 +5,8 @@
 #include "wall/RoundedRect.h"
 #include "wall/SketchObject.h"
 
+#include "platform/drawing/DashPatterns.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
@@ -169,6 +171,70 @@ void CSketchFreehand::Draw(QPainter* g, CPoint offset) {
         else
             m_pen->DrawLines(*g, pts);
     }
+}
+
+bool CSketchFreehand::DrawNear(QPainter* g, const QRectF& area) const {
+    if (!m_pen)
+        return true; // Draw draws nothing either
+    const CappedPen& pen = *m_pen;
+    if (!m_straight && m_points.size() >= 4)
+        return false;
+    if (pen.CustomStartCap() || pen.CustomEndCap() || pen.StartCap() != pen.EndCap() ||
+        !DashPatternFor(pen.DashStyle()).isEmpty())
+        return false;
+    const int count = int(m_points.size());
+    if (count < 2)
+        return true;
+    // A segment's ink lies within half the pen's width of it, a mitred corner within the mitre
+    // limit of its point; a segment farther than that from the area leaves it untouched.
+    const qreal width = qreal(pen.Width());
+    const qreal reach = width * std::max<qreal>(1.0, qreal(pen.MiterLimit())) + width + 2.0;
+    const QRectF near = area.adjusted(-reach, -reach, reach, reach);
+    const auto touches = [&](int segment) {
+        if (segment < 0 || segment >= count - 1)
+            return false;
+        const QPointF a = Q(m_points[size_t(segment)]), b = Q(m_points[size_t(segment) + 1]);
+        return std::max(a.x(), b.x()) >= near.left() && std::min(a.x(), b.x()) <= near.right() &&
+               std::max(a.y(), b.y()) >= near.top() && std::min(a.y(), b.y()) <= near.bottom();
+    };
+    // Runs of consecutive segments, each with one more segment at both ends, so every corner that
+    // can reach the area is joined as in the whole stroke and every cut lies out of reach.
+    const auto kept = [&](int segment) {
+        return touches(segment) || touches(segment - 1) || touches(segment + 1);
+    };
+    std::vector<QPolygonF> runs;
+    for (int s = 0; s < count - 1;) {
+        if (!kept(s)) {
+            ++s;
+            continue;
+        }
+        const int first = s;
+        while (s < count - 1 && kept(s))
+            ++s;
+        QPolygonF run;
+        run.reserve(s - first + 1);
+        for (int i = first; i <= s; ++i)
+            run.append(Q(m_points[size_t(i)]));
+        runs.push_back(std::move(run));
+    }
+    if (runs.empty())
+        return true;
+    // A stroke that ends where it began is closed by the stroker, its ends joined like any corner:
+    // the run through its end then continues into the run from its start.
+    const bool closed = Q(m_points.front()) == Q(m_points.back());
+    if (closed && runs.size() > 1 && kept(0) && kept(count - 2)) {
+        QPolygonF& last = runs.back();
+        last.append(runs.front().mid(1));
+        runs.erase(runs.begin());
+    }
+    // All runs form one path, stroked once, so a translucent pen does not darken where they cross.
+    QPainterPath path;
+    for (const QPolygonF& run : runs)
+        path.addPolygon(run);
+    QPen qpen = pen.ToQPen();
+    qpen.setCapStyle(pen.StartCap() == LineCap::Round ? Qt::RoundCap : Qt::FlatCap);
+    g->strokePath(path, qpen);
+    return true;
 }
 
 void CSketchGroup::Draw(QPainter* g, CPoint offset) {

@@ -183,6 +183,12 @@ public:
     [[nodiscard]] std::unique_ptr<CSketchObject> RemoveCandidate(CSketchObject* candidate) override;
     CSketchObject* FindCandidate(int typeCode) const override;
     void Draw(QPainter* g, CPoint offset) override;
+    // Draws the stroke as Draw does but only its segments that can reach `area` (layer
+    // coordinates), so the pixels inside `area` come out exactly as Draw makes them there, at a
+    // cost that does not grow with the stroke's length. Only a stroke still drawn with straight
+    // segments and a plain pen (solid, the same cap at both ends) can be drawn in part; for any
+    // other it returns false and draws nothing.
+    bool DrawNear(QPainter* g, const QRectF& area) const;
     bool EraseAt(CSketchArea& layer, std::vector<CSketchObject*>& list, int& index, float x, float y,
                  int r) override;
     int RecogniseShapes() override;
