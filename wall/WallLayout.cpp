@@ -4,6 +4,7 @@
 #include "wall/Wall.h"
 
 #include "wall/PixelRatio.h"
+#include "wall/RenderThreads.h"
 #include "wall/SketchArea.h"
 #include "wall/WallChip.h"
 
@@ -49,6 +50,13 @@ void CWall::ScaleTileFonts(const CRect& r) {
     const double widthRatio = double(r.Width()) / kReferenceWidth;
     const double heightRatio = double(r.Height()) / kReferenceHeight;
     const float f = float(heightRatio > widthRatio ? widthRatio : heightRatio);
+    // Fitting measures text at many sizes: the tiles that need it are fitted side by side first,
+    // each on its own, and the loop below then finds their sizes ready.
+    QList<tile*> unfitted;
+    for (tile* t : m_tiles)
+        if (t->m_fontSize <= 1 && !t->m_fitValid)
+            unfitted.append(t);
+    RenderThreads::ForEach(int(unfitted.size()), [&unfitted](int i) { unfitted[i]->FitText(); });
     bool common = false;
     for (tile* t : m_tiles) {
         t->m_faceSizeChanged = t->m_markedSizeChanged = 0;
@@ -81,6 +89,8 @@ void CWall::ScaleTileFonts(const CRect& r) {
 void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
     if (r.Width() == 0)
         return;
+    if (mode != -2)
+        RenderStaleTiles(mode);
     for (tile* t : m_tiles) {
         if (mode == -2) {
             // Print colours: white and light grey fills, black lines and text, no bevels; the

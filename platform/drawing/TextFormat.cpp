@@ -4,11 +4,15 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGuiApplication>
+#include <QHash>
 #include <QRawFont>
 #include <QTextLayout>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 StringFormat StringFormat::CentredEllipsis() {
@@ -31,6 +35,89 @@ constexpr int kLayoutPixels = 512;
 const QPaintDevice* ReferenceDevice() {
     static const QImage device = MakeDrawingImage(1, 1);
     return &device;
+}
+
+// Advances of the texts measured so far, per font: fitting measures the same lines again at every
+// size it tries, and the text engine shapes a text anew each time. Each thread keeps its own, so
+// measuring needs no lock; all of them are dropped when ClearTextMeasureCache is called.
+std::atomic<unsigned> g_measureGeneration{0};
+constexpr int kMaxCachedAdvances = 50000;
+
+class AdvanceCache {
+public:
+    double Advance(const QFontMetricsF& fm, const QString& fontKey, const QString& text) {
+        const unsigned generation = g_measureGeneration.load(std::memory_order_relaxed);
+        if (generation != m_generation || m_advances.size() > kMaxCachedAdvances) {
+            m_advances.clear();
+            m_generation = generation;
+        }
+        QString key;
+        key.reserve(fontKey.size() + 1 + text.size());
+        key += fontKey;
+        key += QChar(0x1f);
+        key += text;
+        const auto found = m_advances.constFind(key);
+        if (found != m_advances.constEnd())
+            return *found;
+        const double advance = fm.horizontalAdvance(text);
+        m_advances.insert(key, advance);
+        return advance;
+    }
+
+private:
+    QHash<QString, double> m_advances;
+    unsigned m_generation = 0;
+};
+
+// The advance of text with the metrics fm of the font whose key is fontKey.
+double CachedAdvance(const QFontMetricsF& fm, const QString& fontKey, const QString& text) {
+    // Fonts added or removed while the program runs can change what a family name resolves to.
+    static std::once_flag watching;
+    std::call_once(watching, [] {
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, [] { ClearTextMeasureCache(); });
+    });
+    thread_local AdvanceCache cache;
+    return cache.Advance(fm, fontKey, text);
+}
+
+// A paragraph's text layout, kept for the next measurement of the same paragraph: the text is
+// shaped once, and each new line width only breaks it into lines again. Fitting measures the same
+// paragraph at size after size, which the layout sees as one font at ever wider lines.
+QTextLayout& ParagraphLayout(const QString& paragraph, const QFont& font, const QString& fontKey, bool wrap) {
+    struct Kept {
+        QString fontKey;
+        QString paragraph;
+        bool wrap = false;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    constexpr int kKept = 16;
+    thread_local std::vector<Kept> kept;
+    thread_local int next = 0;
+    thread_local unsigned generation = 0;
+    const unsigned current = g_measureGeneration.load(std::memory_order_relaxed);
+    if (generation != current) {
+        kept.clear();
+        next = 0;
+        generation = current;
+    }
+    for (Kept& k : kept)
+        if (k.wrap == wrap && k.paragraph == paragraph && k.fontKey == fontKey)
+            return *k.layout;
+    auto layout =
+        std::make_unique<QTextLayout>(paragraph, font, const_cast<QPaintDevice*>(ReferenceDevice()));
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout->setTextOption(option);
+    Kept entry{fontKey, paragraph, wrap, std::move(layout)};
+    if (int(kept.size()) < kKept) {
+        kept.push_back(std::move(entry));
+        return *kept.back().layout;
+    }
+    Kept& slot = kept[size_t(next)];
+    next = (next + 1) % kKept;
+    slot = std::move(entry);
+    return *slot.layout;
 }
 
 struct RawLine {
@@ -57,11 +144,37 @@ double PixelSizeOf(const QFont& font) {
     return font.pointSizeF() * kDrawingDpi / 72.0;
 }
 
-QFont LayoutFont(const QFont& font) {
+struct LayoutFontEntry {
+    QFont font;
+    QString key; // what the measured advances are filed under
+};
+
+// The font text is laid out with, one object per family and style on each thread: a font object
+// finds its font engine once (under the font database's lock) and keeps it, so the many
+// measurements of fitting reuse it instead of resolving the font again every time.
+const LayoutFontEntry& LayoutFontFor(const QFont& font) {
     QFont f = font;
     f.setPixelSize(kLayoutPixels);
     f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
+    thread_local QHash<QFont, LayoutFontEntry> fonts;
+    thread_local unsigned generation = 0;
+    const unsigned current = g_measureGeneration.load(std::memory_order_relaxed);
+    if (generation != current || fonts.size() > 256) {
+        fonts.clear();
+        generation = current;
+    }
+    auto found = fonts.find(f);
+    if (found == fonts.end()) {
+        const QFont resolved(f, ReferenceDevice());
+        // The key leaves out kerning, which changes advances.
+        const QString key = resolved.key() + (resolved.kerning() ? QLatin1String("|k") : QLatin1String("|n"));
+        found = fonts.insert(f, {resolved, key});
+    }
+    return *found;
+}
+
+QFont LayoutFont(const QFont& font) {
+    return LayoutFontFor(font).font;
 }
 
 std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font) {
@@ -78,14 +191,15 @@ std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font) {
 }
 
 // The longest start of s that, followed by the ellipsis when asked, is at most width wide.
-int FittingLength(const QString& s, const QFontMetricsF& fm, double width, bool ellipsis) {
+int FittingLength(const QString& s, const QFontMetricsF& fm, const QString& fontKey, double width,
+                  bool ellipsis) {
     const auto fits = [&](int k) {
         QString part = s.left(k);
         while (!part.isEmpty() && part.back().isSpace())
             part.chop(1);
         if (ellipsis)
             part += kEllipsis;
-        return fm.horizontalAdvance(part) <= width + 1e-4;
+        return CachedAdvance(fm, fontKey, part) <= width + 1e-4;
     };
     int lo = 0, hi = int(s.size());
     while (lo < hi) {
@@ -111,7 +225,9 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
     const double pixels = PixelSizeOf(pixelFont);
     if (text.isEmpty() || !(pixels > 0))
         return result;
-    const QFont font = LayoutFont(pixelFont);
+    const LayoutFontEntry& entry = LayoutFontFor(pixelFont);
+    const QFont font = entry.font;
+    const QString& fontKey = entry.key;
     const double scale = pixels / kLayoutPixels;
     result.font = font;
     result.scale = scale;
@@ -138,10 +254,7 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
         if (paragraph.isEmpty()) {
             raw.push_back({pos, 0, end});
         } else {
-            QTextLayout tl(paragraph, font, const_cast<QPaintDevice*>(ReferenceDevice()));
-            QTextOption option;
-            option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-            tl.setTextOption(option);
+            QTextLayout& tl = ParagraphLayout(paragraph, font, fontKey, wrap);
             tl.beginLayout();
             for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
                 line.setLineWidth(wrap ? available : kUnlimited);
@@ -176,20 +289,20 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
             // The rest of the paragraph is cut to the line, with an ellipsis when asked.
             const QString rest = text.mid(r.start, r.paragraphEnd - r.start);
             if (ellipsis) {
-                const int k = FittingLength(rest, fm, available, true);
+                const int k = FittingLength(rest, fm, fontKey, available, true);
                 s = TrimRight(rest.left(k)) + kEllipsis;
                 kept = r.start + k;
             }
             fitted = kept;
-        } else if (limitedWidth && fm.horizontalAdvance(s) > available + 1e-4) {
+        } else if (limitedWidth && CachedAdvance(fm, fontKey, s) > available + 1e-4) {
             // A line that is not wrapped and runs past the rectangle.
-            const int k = FittingLength(s, fm, available, ellipsis);
+            const int k = FittingLength(s, fm, fontKey, available, ellipsis);
             if (fitted == int(text.size()))
                 fitted = r.start + k;
             if (ellipsis)
                 s = TrimRight(s.left(k)) + kEllipsis;
         }
-        widest = std::max(widest, fm.horizontalAdvance(s));
+        widest = std::max(widest, CachedAdvance(fm, fontKey, s));
         lines.push_back({s, QPointF()});
     }
 
@@ -210,7 +323,7 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
     };
     const double top = place(format.lineAlignment, layout.top(), layout.height(), blockHeight, limitedHeight);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const double w = fm.horizontalAdvance(lines[i].text);
+        const double w = CachedAdvance(fm, fontKey, lines[i].text);
         // Each line is placed as a block with its padding at both ends.
         const double x =
             place(format.alignment, layout.left(), layout.width(), w + 2 * pad, limitedWidth) + pad;
@@ -236,6 +349,45 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
 }
 
 } // namespace
+
+bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& pixelLayout,
+                     const StringFormat& format) {
+    const double pixels = PixelSizeOf(font);
+    if (word.size() < 2 || !(pixels > 0) || !(pixelLayout.width() > 0) || format.Has(StringFormat::NoWrap))
+        return false;
+    // Only characters that are each a place to break at: no spaces or line ends (the layout may
+    // break or end the line there instead), no marks, pairs or scripts whose letters join into one
+    // unbreakable cluster.
+    for (const QChar c : word) {
+        const char16_t u = c.unicode();
+        const bool simple =
+            (u > 0x20 && u < 0x7f) || (u >= 0xa1 && u < 0x300) || (u >= 0x370 && u < 0x530 && !c.isMark());
+        if (!simple || c.isSpace())
+            return false;
+    }
+    const LayoutFontEntry& entry = LayoutFontFor(font);
+    const QFontMetricsF fm(entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
+    // The same layout units as LayOut's.
+    const double scale = pixels / kLayoutPixels;
+    const double width = pixelLayout.width() / scale;
+    const double pad = format.Has(StringFormat::Typographic) ? 0.0 : kLayoutPixels / 6.0;
+    const double available = std::max(0.0, width - 2 * pad);
+    // The margin covers the layout's rounding of widths to its fixed-point units, many times over.
+    if (CachedAdvance(fm, entry.key, word) <= available + 1.0)
+        return false;
+    if (pixelLayout.height() > 0) {
+        const double rows = (pixelLayout.height() / scale) / fm.lineSpacing();
+        const int fit =
+            format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6)) : int(std::ceil(rows - 1e-6));
+        if (fit < 2)
+            return false;
+    }
+    return true;
+}
+
+void ClearTextMeasureCache() {
+    g_measureGeneration.fetch_add(1);
+}
 
 double TextLineHeight(const QFont& font) {
     const double pixels = PixelSizeOf(font);

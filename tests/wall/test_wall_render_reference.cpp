@@ -2,9 +2,11 @@
 // was made faster: the digests below were taken from the straightforward renderer (every font
 // measured afresh, every tile drawn on one thread), with the font the tests ship.
 
+#include "platform/drawing/TextFormat.h"
 #include "support/TestSupport.h"
 #include "test_big_walls.h"
 #include "test_tile_support.h"
+#include "wall/RenderThreads.h"
 
 #include <QFontDatabase>
 #include <gtest/gtest.h>
@@ -57,4 +59,45 @@ TEST(WallRenderReference, TypicalPageKeepsItsPixels) {
     EXPECT_EQ(PixelDigest(wall->m_wallBuffer), cold);
     DrawColdPage(*wall, kScreen);
     EXPECT_EQ(PixelDigest(wall->m_wallBuffer), cold);
+}
+
+namespace {
+
+// The rectangle of pixels where two pictures of one size differ (empty when they are equal).
+QRect DifferingPixels(const QImage& a, const QImage& b) {
+    QRect found;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+// Draws the wall from cold on the given number of render threads.
+QImage DrawColdOn(CWall& wall, int threads) {
+    RenderThreads::SetCount(threads);
+    ClearTextMeasureCache();
+    DrawColdPage(wall, kScreen);
+    RenderThreads::SetCount(0);
+    return wall.m_wallBuffer.copy();
+}
+
+} // namespace
+
+// Tiles are fitted and rendered side by side on several threads; the wall must come out as it
+// does on one thread, pixel for pixel (also with two threads, as on small machines).
+TEST(WallRenderReference, ThreadedRenderEqualsOneThread) {
+    TestSandbox sandbox;
+    const QString path = sandbox.TempFolder() + "/bands.png";
+    ASSERT_TRUE(MakeTestPicture().save(path));
+    auto full = MakeFullWall(ShippedFontFamily());
+    auto page = MakeTypicalPage(ShippedFontFamily(), path);
+    for (CWall* wall : {full.get(), page.get()}) {
+        const QImage single = DrawColdOn(*wall, 1);
+        for (int threads : {2, 8}) {
+            const QImage threaded = DrawColdOn(*wall, threads);
+            ASSERT_EQ(threaded.size(), single.size());
+            EXPECT_EQ(DifferingPixels(threaded, single), QRect()) << threads << " threads";
+        }
+    }
 }
