@@ -52,10 +52,17 @@ void CWall::ScaleTileFonts(const CRect& r) {
     const float f = float(heightRatio > widthRatio ? widthRatio : heightRatio);
     // Fitting measures text at many sizes: the tiles that need it are fitted side by side first,
     // each on its own, and the loop below then finds their sizes ready.
+    // Fitting overwrites the sizes in use, so the previous sizes of the tiles that share common
+    // sizes are taken first.
     QList<tile*> unfitted;
-    for (tile* t : m_tiles)
+    for (tile* t : m_tiles) {
+        if (t->m_fontSize < 1) {
+            t->m_facePrevSize = int(t->m_faceFontSize);
+            t->m_markedPrevSize = int(t->m_markedFontSize);
+        }
         if (t->m_fontSize <= 1 && !t->m_fitValid)
             unfitted.append(t);
+    }
     RenderThreads::ForEach(int(unfitted.size()), [&unfitted](int i) { unfitted[i]->FitText(); });
     bool common = false;
     for (tile* t : m_tiles) {
@@ -67,8 +74,6 @@ void CWall::ScaleTileFonts(const CRect& r) {
             t->m_faceFontSize = float(t->m_faceFitSize);
             t->m_markedFontSize = float(t->m_markedFitSize);
         } else {
-            t->m_facePrevSize = int(t->m_faceFontSize);
-            t->m_markedPrevSize = int(t->m_markedFontSize);
             t->FitText();
             t->m_faceFontSize = t->m_markedFontSize = 0;
             common = true;
