@@ -37,89 +37,6 @@ const QPaintDevice* ReferenceDevice() {
     return &device;
 }
 
-// Advances of the texts measured so far, per font: fitting measures the same lines again at every
-// size it tries, and the text engine shapes a text anew each time. Each thread keeps its own, so
-// measuring needs no lock; all of them are dropped when ClearTextMeasureCache is called.
-std::atomic<unsigned> g_measureGeneration{0};
-constexpr int kMaxCachedAdvances = 50000;
-
-class AdvanceCache {
-public:
-    double Advance(const QFontMetricsF& fm, const QString& fontKey, const QString& text) {
-        const unsigned generation = g_measureGeneration.load(std::memory_order_relaxed);
-        if (generation != m_generation || m_advances.size() > kMaxCachedAdvances) {
-            m_advances.clear();
-            m_generation = generation;
-        }
-        QString key;
-        key.reserve(fontKey.size() + 1 + text.size());
-        key += fontKey;
-        key += QChar(0x1f);
-        key += text;
-        const auto found = m_advances.constFind(key);
-        if (found != m_advances.constEnd())
-            return *found;
-        const double advance = fm.horizontalAdvance(text);
-        m_advances.insert(key, advance);
-        return advance;
-    }
-
-private:
-    QHash<QString, double> m_advances;
-    unsigned m_generation = 0;
-};
-
-// The advance of text with the metrics fm of the font whose key is fontKey.
-double CachedAdvance(const QFontMetricsF& fm, const QString& fontKey, const QString& text) {
-    // Fonts added or removed while the program runs can change what a family name resolves to.
-    static std::once_flag watching;
-    std::call_once(watching, [] {
-        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, [] { ClearTextMeasureCache(); });
-    });
-    thread_local AdvanceCache cache;
-    return cache.Advance(fm, fontKey, text);
-}
-
-// A paragraph's text layout, kept for the next measurement of the same paragraph: the text is
-// shaped once, and each new line width only breaks it into lines again. Fitting measures the same
-// paragraph at size after size, which the layout sees as one font at ever wider lines.
-QTextLayout& ParagraphLayout(const QString& paragraph, const QFont& font, const QString& fontKey, bool wrap) {
-    struct Kept {
-        QString fontKey;
-        QString paragraph;
-        bool wrap = false;
-        std::unique_ptr<QTextLayout> layout;
-    };
-    constexpr int kKept = 16;
-    thread_local std::vector<Kept> kept;
-    thread_local int next = 0;
-    thread_local unsigned generation = 0;
-    const unsigned current = g_measureGeneration.load(std::memory_order_relaxed);
-    if (generation != current) {
-        kept.clear();
-        next = 0;
-        generation = current;
-    }
-    for (Kept& k : kept)
-        if (k.wrap == wrap && k.paragraph == paragraph && k.fontKey == fontKey)
-            return *k.layout;
-    auto layout =
-        std::make_unique<QTextLayout>(paragraph, font, const_cast<QPaintDevice*>(ReferenceDevice()));
-    QTextOption option;
-    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    layout->setTextOption(option);
-    Kept entry{fontKey, paragraph, wrap, std::move(layout)};
-    if (int(kept.size()) < kKept) {
-        kept.push_back(std::move(entry));
-        return *kept.back().layout;
-    }
-    Kept& slot = kept[size_t(next)];
-    next = (next + 1) % kKept;
-    slot = std::move(entry);
-    return *slot.layout;
-}
-
 struct RawLine {
     int start = 0;  // offset in the text
     int length = 0; // characters of the line (a wrapped line's trailing spaces included)
@@ -144,37 +61,109 @@ double PixelSizeOf(const QFont& font) {
     return font.pointSizeF() * kDrawingDpi / 72.0;
 }
 
+// What one thread remembers of one layout font: the font object (which finds its font engine once,
+// under the font database's lock, and keeps it), the advances of the texts measured so far, and
+// the text layouts of the last paragraphs. Fitting measures the same text at size after size,
+// which at the layout size is one font at ever other line widths; the text engine would shape the
+// text anew each time. Each thread keeps its own, so measuring needs no lock; all are dropped when
+// ClearTextMeasureCache is called.
 struct LayoutFontEntry {
-    QFont font;
-    QString key; // what the measured advances are filed under
+    QFont request; // the asked font at the layout size, as looked up
+    QFont font;    // the same, resolved for the drawing resolution
+    QHash<QString, double> advances;
+    struct Kept {
+        QString paragraph;
+        bool wrap = false;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    std::vector<Kept> layouts;
+    size_t nextLayout = 0;
+    QHash<QString, QList<QGlyphRun>> lineRuns; // the glyphs of lines drawn so far
 };
 
-// The font text is laid out with, one object per family and style on each thread: a font object
-// finds its font engine once (under the font database's lock) and keeps it, so the many
-// measurements of fitting reuse it instead of resolving the font again every time.
-const LayoutFontEntry& LayoutFontFor(const QFont& font) {
+std::atomic<unsigned> g_measureGeneration{0};
+constexpr int kMaxFonts = 32;
+constexpr int kMaxAdvances = 20000;
+constexpr size_t kMaxLayouts = 32;
+
+LayoutFontEntry& LayoutFontFor(const QFont& font) {
+    // Fonts added or removed while the program runs can change what a family name resolves to.
+    static std::once_flag watching;
+    std::call_once(watching, [] {
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, [] { ClearTextMeasureCache(); });
+    });
     QFont f = font;
     f.setPixelSize(kLayoutPixels);
     f.setHintingPreference(QFont::PreferNoHinting);
-    thread_local QHash<QFont, LayoutFontEntry> fonts;
+    thread_local std::vector<std::unique_ptr<LayoutFontEntry>> fonts;
     thread_local unsigned generation = 0;
     const unsigned current = g_measureGeneration.load(std::memory_order_relaxed);
-    if (generation != current || fonts.size() > 256) {
+    if (generation != current || fonts.size() > kMaxFonts) {
         fonts.clear();
         generation = current;
     }
-    auto found = fonts.find(f);
-    if (found == fonts.end()) {
-        const QFont resolved(f, ReferenceDevice());
-        // The key leaves out kerning, which changes advances.
-        const QString key = resolved.key() + (resolved.kerning() ? QLatin1String("|k") : QLatin1String("|n"));
-        found = fonts.insert(f, {resolved, key});
-    }
-    return *found;
+    // A few fonts per thread: comparing them is cheaper than hashing one. Kerning is compared
+    // apart because it changes advances.
+    for (const auto& entry : fonts)
+        if (entry->request == f && entry->request.kerning() == f.kerning())
+            return *entry;
+    auto entry = std::make_unique<LayoutFontEntry>();
+    entry->request = f;
+    entry->font = QFont(f, ReferenceDevice());
+    fonts.push_back(std::move(entry));
+    return *fonts.back();
 }
 
 QFont LayoutFont(const QFont& font) {
     return LayoutFontFor(font).font;
+}
+
+// The advance of text with the entry's font, in layout units.
+double CachedAdvance(LayoutFontEntry& entry, const QFontMetricsF& fm, const QString& text) {
+    const auto found = entry.advances.constFind(text);
+    if (found != entry.advances.constEnd())
+        return *found;
+    if (entry.advances.size() > kMaxAdvances)
+        entry.advances.clear();
+    const double advance = fm.horizontalAdvance(text);
+    entry.advances.insert(text, advance);
+    return advance;
+}
+
+std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font);
+
+// The glyphs of one line of text with the entry's font, at the layout size.
+const QList<QGlyphRun>& LineRuns(LayoutFontEntry& entry, const QString& text) {
+    auto found = entry.lineRuns.constFind(text);
+    if (found == entry.lineRuns.constEnd()) {
+        if (entry.lineRuns.size() > kMaxAdvances)
+            entry.lineRuns.clear();
+        found = entry.lineRuns.insert(text, OneLine(text, entry.font)->glyphRuns());
+    }
+    return *found;
+}
+
+// The paragraph's text layout with the entry's font; each new line width only breaks the shaped
+// text into lines again.
+QTextLayout& ParagraphLayout(LayoutFontEntry& entry, const QString& paragraph, bool wrap) {
+    for (LayoutFontEntry::Kept& k : entry.layouts)
+        if (k.wrap == wrap && k.paragraph == paragraph)
+            return *k.layout;
+    auto layout =
+        std::make_unique<QTextLayout>(paragraph, entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout->setTextOption(option);
+    LayoutFontEntry::Kept kept{paragraph, wrap, std::move(layout)};
+    if (entry.layouts.size() < kMaxLayouts) {
+        entry.layouts.push_back(std::move(kept));
+        return *entry.layouts.back().layout;
+    }
+    LayoutFontEntry::Kept& slot = entry.layouts[entry.nextLayout];
+    entry.nextLayout = (entry.nextLayout + 1) % kMaxLayouts;
+    slot = std::move(kept);
+    return *slot.layout;
 }
 
 std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font) {
@@ -191,7 +180,7 @@ std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font) {
 }
 
 // The longest start of s that, followed by the ellipsis when asked, is at most width wide.
-int FittingLength(const QString& s, const QFontMetricsF& fm, const QString& fontKey, double width,
+int FittingLength(const QString& s, LayoutFontEntry& entry, const QFontMetricsF& fm, double width,
                   bool ellipsis) {
     const auto fits = [&](int k) {
         QString part = s.left(k);
@@ -199,7 +188,7 @@ int FittingLength(const QString& s, const QFontMetricsF& fm, const QString& font
             part.chop(1);
         if (ellipsis)
             part += kEllipsis;
-        return CachedAdvance(fm, fontKey, part) <= width + 1e-4;
+        return CachedAdvance(entry, fm, part) <= width + 1e-4;
     };
     int lo = 0, hi = int(s.size());
     while (lo < hi) {
@@ -225,9 +214,8 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
     const double pixels = PixelSizeOf(pixelFont);
     if (text.isEmpty() || !(pixels > 0))
         return result;
-    const LayoutFontEntry& entry = LayoutFontFor(pixelFont);
+    LayoutFontEntry& entry = LayoutFontFor(pixelFont);
     const QFont font = entry.font;
-    const QString& fontKey = entry.key;
     const double scale = pixels / kLayoutPixels;
     result.font = font;
     result.scale = scale;
@@ -254,7 +242,7 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
         if (paragraph.isEmpty()) {
             raw.push_back({pos, 0, end});
         } else {
-            QTextLayout& tl = ParagraphLayout(paragraph, font, fontKey, wrap);
+            QTextLayout& tl = ParagraphLayout(entry, paragraph, wrap);
             tl.beginLayout();
             for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
                 line.setLineWidth(wrap ? available : kUnlimited);
@@ -289,20 +277,20 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
             // The rest of the paragraph is cut to the line, with an ellipsis when asked.
             const QString rest = text.mid(r.start, r.paragraphEnd - r.start);
             if (ellipsis) {
-                const int k = FittingLength(rest, fm, fontKey, available, true);
+                const int k = FittingLength(rest, entry, fm, available, true);
                 s = TrimRight(rest.left(k)) + kEllipsis;
                 kept = r.start + k;
             }
             fitted = kept;
-        } else if (limitedWidth && CachedAdvance(fm, fontKey, s) > available + 1e-4) {
+        } else if (limitedWidth && CachedAdvance(entry, fm, s) > available + 1e-4) {
             // A line that is not wrapped and runs past the rectangle.
-            const int k = FittingLength(s, fm, fontKey, available, ellipsis);
+            const int k = FittingLength(s, entry, fm, available, ellipsis);
             if (fitted == int(text.size()))
                 fitted = r.start + k;
             if (ellipsis)
                 s = TrimRight(s.left(k)) + kEllipsis;
         }
-        widest = std::max(widest, CachedAdvance(fm, fontKey, s));
+        widest = std::max(widest, CachedAdvance(entry, fm, s));
         lines.push_back({s, QPointF()});
     }
 
@@ -323,7 +311,7 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
     };
     const double top = place(format.lineAlignment, layout.top(), layout.height(), blockHeight, limitedHeight);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const double w = CachedAdvance(fm, fontKey, lines[i].text);
+        const double w = CachedAdvance(entry, fm, lines[i].text);
         // Each line is placed as a block with its padding at both ends.
         const double x =
             place(format.alignment, layout.left(), layout.width(), w + 2 * pad, limitedWidth) + pad;
@@ -365,7 +353,7 @@ bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& pixel
         if (!simple || c.isSpace())
             return false;
     }
-    const LayoutFontEntry& entry = LayoutFontFor(font);
+    LayoutFontEntry& entry = LayoutFontFor(font);
     const QFontMetricsF fm(entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
     // The same layout units as LayOut's.
     const double scale = pixels / kLayoutPixels;
@@ -373,7 +361,7 @@ bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& pixel
     const double pad = format.Has(StringFormat::Typographic) ? 0.0 : kLayoutPixels / 6.0;
     const double available = std::max(0.0, width - 2 * pad);
     // The margin covers the layout's rounding of widths to its fixed-point units, many times over.
-    if (CachedAdvance(fm, entry.key, word) <= available + 1.0)
+    if (CachedAdvance(entry, fm, word) <= available + 1.0)
         return false;
     if (pixelLayout.height() > 0) {
         const double rows = (pixelLayout.height() / scale) / fm.lineSpacing();
@@ -421,11 +409,11 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
         painter.setClipRect(layout, Qt::IntersectClip);
     painter.setPen(QPen(brush, 0));
     painter.scale(laid.scale, laid.scale);
+    LayoutFontEntry& entry = LayoutFontFor(font);
     for (const PlacedLine& line : laid.lines) {
         if (line.text.isEmpty())
             continue;
-        const auto tl = OneLine(line.text, laid.font);
-        for (const QGlyphRun& run : tl->glyphRuns())
+        for (const QGlyphRun& run : LineRuns(entry, line.text))
             painter.drawGlyphRun(line.topLeft, run);
     }
     painter.restore();
@@ -438,8 +426,7 @@ void AddStringToPath(QPainterPath& path, const QString& text, const QFont& font,
     for (const PlacedLine& line : laid.lines) {
         if (line.text.isEmpty())
             continue;
-        const auto tl = OneLine(line.text, laid.font);
-        for (const QGlyphRun& run : tl->glyphRuns()) {
+        for (const QGlyphRun& run : LineRuns(LayoutFontFor(font), line.text)) {
             const QRawFont raw = run.rawFont();
             const QVector<quint32> glyphs = run.glyphIndexes();
             const QVector<QPointF> positions = run.positions();
