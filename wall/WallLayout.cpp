@@ -9,7 +9,10 @@
 #include "wall/WallChip.h"
 
 #include <QPainter>
+#include <QPaintEngine>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 void CWall::LayoutTiles(const CRect& r) {
     for (tile* t : m_tiles)
@@ -91,12 +94,81 @@ void CWall::ScaleTileFonts(const CRect& r) {
         [](tile* t) -> int32_t& { return t->m_markedSizeChanged; });
 }
 
+namespace {
+
+// The picture the painter draws on, when a plain copy into its rows is the same as drawing an
+// image with the source composition: a raster picture at pixel ratio 1, no clip, full opacity and
+// a translation by whole pixels at most.
+QImage* DirectTarget(QPainter& g) {
+    QPaintDevice* device = g.device();
+    if (!device || device->devType() != QInternal::Image || !g.paintEngine() ||
+        g.paintEngine()->type() != QPaintEngine::Raster)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QTransform& m = g.transform();
+    const bool wholeShift = m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) &&
+                            m.dy() == std::floor(m.dy());
+    if (image->devicePixelRatio() != 1.0 || g.hasClipping() || g.opacity() != 1.0 || !wholeShift ||
+        image->format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    return image;
+}
+
+// Copies the top-left w x h pixels of source into target at (x, y), cut to the target.
+void CopyRows(QImage& target, int x, int y, const QImage& source, int w, int h) {
+    const int left = std::max(0, x);
+    const int top = std::max(0, y);
+    const int right = std::min({target.width(), x + w, x + source.width()});
+    const int bottom = std::min({target.height(), y + h, y + source.height()});
+    if (right <= left || bottom <= top)
+        return;
+    // The painter on the target writes through the same pixels; taking them without a detach keeps
+    // it that way.
+    uchar* pixels = const_cast<uchar*>(target.constBits());
+    const qsizetype stride = target.bytesPerLine();
+    const size_t bytes = size_t(right - left) * 4;
+    for (int row = top; row < bottom; ++row)
+        std::memcpy(pixels + row * stride + left * 4, source.constScanLine(row - y) + (left - x) * 4, bytes);
+}
+
+} // namespace
+
 void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
     if (r.Width() == 0)
         return;
     if (mode != -2)
         RenderStaleTiles(mode);
+    // Most tiles only copy their cached render: those copies share one painter state, where each
+    // PaintTile call would save and restore its own, and go straight into the target picture's
+    // rows when nothing (clip, scale, pixel ratio) stands between.
+    bool copying = false;
+    QImage* direct = DirectTarget(g);
     for (tile* t : m_tiles) {
+        const bool plainCopy = mode != -2 && t->CurrentCacheValid() && t->m_number < 1 &&
+                               !(m_preview && t->m_number == 0);
+        if (plainCopy) {
+            if (!copying) {
+                g.save();
+                g.setCompositionMode(QPainter::CompositionMode_Source);
+                copying = true;
+            }
+            const QImage& cache = t->CurrentCache();
+            const int w = t->m_rect.Width();
+            const int h = t->m_rect.Height();
+            if (cache.isNull())
+                continue;
+            if (direct && cache.format() == direct->format() && cache.devicePixelRatio() == 1.0) {
+                const QPointF at = g.transform().map(QPointF(t->m_rect.left, t->m_rect.top));
+                CopyRows(*direct, int(at.x()), int(at.y()), cache, w, h);
+            } else {
+                DrawImagePart(g, QRectF(t->m_rect.left, t->m_rect.top, w, h), cache, QRectF(0, 0, w, h));
+            }
+            continue;
+        }
+        if (copying) {
+            g.restore();
+            copying = false;
+        }
         if (mode == -2) {
             // Print colours: white and light grey fills, black lines and text, no bevels; the
             // tile's own style comes back afterwards.
@@ -123,6 +195,8 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
             PaintTile(g, t, 1, mode);
         }
     }
+    if (copying)
+        g.restore();
     // Object select frames every selected tile over all the tiles, with resize handles only when
     // it is the one selected tile.
     if (mode == 4) {
