@@ -8,8 +8,8 @@
 #include "wall/SketchArea.h"
 #include "wall/WallChip.h"
 
-#include <QPainter>
 #include <QPaintEngine>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -106,8 +106,8 @@ QImage* DirectTarget(QPainter& g) {
         return nullptr;
     auto* image = static_cast<QImage*>(device);
     const QTransform& m = g.transform();
-    const bool wholeShift = m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) &&
-                            m.dy() == std::floor(m.dy());
+    const bool wholeShift =
+        m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) && m.dy() == std::floor(m.dy());
     if (image->devicePixelRatio() != 1.0 || g.hasClipping() || g.opacity() != 1.0 || !wholeShift ||
         image->format() != QImage::Format_ARGB32_Premultiplied)
         return nullptr;
@@ -144,8 +144,8 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
     bool copying = false;
     QImage* direct = DirectTarget(g);
     for (tile* t : m_tiles) {
-        const bool plainCopy = mode != -2 && t->CurrentCacheValid() && t->m_number < 1 &&
-                               !(m_preview && t->m_number == 0);
+        const bool plainCopy =
+            mode != -2 && t->CurrentCacheValid() && t->m_number < 1 && !(m_preview && t->m_number == 0);
         if (plainCopy) {
             if (!copying) {
                 g.save();
