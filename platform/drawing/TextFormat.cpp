@@ -79,7 +79,14 @@ struct LayoutFontEntry {
     std::vector<Kept> layouts;
     size_t nextLayout = 0;
     QHash<QString, QList<QGlyphRun>> lineRuns; // the glyphs of lines drawn so far
+    double lineSpacing = -1;                   // once asked (each question takes a lock)
 };
+
+double LineSpacing(LayoutFontEntry& entry, const QFontMetricsF& fm) {
+    if (entry.lineSpacing < 0)
+        entry.lineSpacing = fm.lineSpacing();
+    return entry.lineSpacing;
+}
 
 std::atomic<unsigned> g_measureGeneration{0};
 constexpr int kMaxFonts = 32;
@@ -223,7 +230,7 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
                         pixelLayout.height() / scale);
 
     const QFontMetricsF fm(font, const_cast<QPaintDevice*>(ReferenceDevice()));
-    const double lineHeight = fm.lineSpacing();
+    const double lineHeight = LineSpacing(entry, fm);
     const double em = kLayoutPixels;
     const double pad = format.Has(StringFormat::Typographic) ? 0.0 : em / 6.0;
     const bool limitedWidth = layout.width() > 0;
@@ -338,6 +345,24 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
 
 } // namespace
 
+// The width of a paragraph laid out on one line of unlimited width (the layout it keeps is the
+// wrapping one that measuring uses).
+static double NaturalWidth(LayoutFontEntry& entry, const QString& paragraph) {
+    const auto found = entry.advances.constFind(paragraph);
+    if (found != entry.advances.constEnd())
+        return *found;
+    QTextLayout& tl = ParagraphLayout(entry, paragraph, true);
+    tl.beginLayout();
+    QTextLine line = tl.createLine();
+    double width = 0;
+    if (line.isValid()) {
+        line.setLineWidth(kUnlimited);
+        width = line.naturalTextWidth();
+    }
+    tl.endLayout();
+    return width;
+}
+
 bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& pixelLayout,
                      const StringFormat& format) {
     const double pixels = PixelSizeOf(font);
@@ -360,11 +385,13 @@ bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& pixel
     const double width = pixelLayout.width() / scale;
     const double pad = format.Has(StringFormat::Typographic) ? 0.0 : kLayoutPixels / 6.0;
     const double available = std::max(0.0, width - 2 * pad);
-    // The margin covers the layout's rounding of widths to its fixed-point units, many times over.
-    if (CachedAdvance(entry, fm, word) <= available + 1.0)
+    // The word's width on one unlimited line, from the same shaped layout that measuring the word
+    // for real then breaks at the line width. The margin covers the layout's rounding of widths to
+    // its fixed-point units many times over.
+    if (NaturalWidth(entry, word) <= available + 1.0)
         return false;
     if (pixelLayout.height() > 0) {
-        const double rows = (pixelLayout.height() / scale) / fm.lineSpacing();
+        const double rows = (pixelLayout.height() / scale) / LineSpacing(entry, fm);
         const int fit =
             format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6)) : int(std::ceil(rows - 1e-6));
         if (fit < 2)
