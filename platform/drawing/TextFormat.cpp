@@ -92,18 +92,22 @@ std::atomic<unsigned> g_measureGeneration{0};
 constexpr int kMaxFonts = 32;
 constexpr int kMaxAdvances = 20000;
 constexpr size_t kMaxLayouts = 32;
+thread_local std::vector<std::unique_ptr<LayoutFontEntry>> t_fonts;
 
 LayoutFontEntry& LayoutFontFor(const QFont& font) {
     // Fonts added or removed while the program runs can change what a family name resolves to.
+    // The application's own thread lets go of its fonts while the application is still there.
     static std::once_flag watching;
     std::call_once(watching, [] {
-        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             QObject::connect(app, &QGuiApplication::fontDatabaseChanged, [] { ClearTextMeasureCache(); });
+            qAddPostRoutine([] { t_fonts.clear(); });
+        }
     });
     QFont f = font;
     f.setPixelSize(kLayoutPixels);
     f.setHintingPreference(QFont::PreferNoHinting);
-    thread_local std::vector<std::unique_ptr<LayoutFontEntry>> fonts;
+    auto& fonts = t_fonts;
     thread_local unsigned generation = 0;
     const unsigned current = g_measureGeneration.load(std::memory_order_relaxed);
     if (generation != current || fonts.size() > kMaxFonts) {
