@@ -28,7 +28,7 @@ QThreadPool& Pool() {
     return *pool;
 }
 
-// Pieces are handed out a few at a time from one counter, so threads that draw cheap tiles take
+// Jobs are handed out a few at a time from one counter, so threads that draw cheap tiles take
 // more of them.
 constexpr int kBatch = 4;
 
@@ -67,7 +67,7 @@ void ForEach(int count, const std::function<void(int)>& work) {
                 work(i);
         }
     };
-    // The caller only waits: its own fills would go to the pool's threads, busy with these pieces.
+    // The caller only waits: its own fills would go to the pool's threads, busy with these jobs.
     std::latch done(threads);
     for (int k = 0; k < threads; ++k) {
         Pool().start([&] {

@@ -1,7 +1,7 @@
 #pragma once
-// Spreads independent pieces of wall drawing (fitting one tile's fonts, rendering one tile into
-// its own cache) over a few worker threads. Each piece touches only its own tile and its own
-// picture; the wall's shared buffers are only read. The calling thread returns when every piece is
+// Spreads independent jobs of wall drawing (fitting one tile's fonts, rendering one tile into
+// its own cache) over a few worker threads. Each job touches only its own tile and its own
+// picture; the wall's shared buffers are only read. The calling thread returns when every job is
 // done, so callers see the same results as from a plain loop.
 
 #include <functional>

@@ -38,11 +38,11 @@ float PlainFit(const QString& text, bool bold, bool italic, const QRectF& layout
     for (int i = 0; i <= text.size(); ++i) {
         if (i < text.size() && !IsBreak(text[i]))
             continue;
-        const QString piece = text.mid(start, i - start);
-        const int count = int(piece.size()) + (start == 0 ? 0 : 1);
+        const QString part = text.mid(start, i - start);
+        const int count = int(part.size()) + (start == 0 ? 0 : 1);
         if (count > best) {
             best = count;
-            longest = piece;
+            longest = part;
         }
         start = i + 1;
     }
