@@ -105,7 +105,7 @@ QImage* DirectTarget(QPainter& g) {
         g.paintEngine()->type() != QPaintEngine::Raster)
         return nullptr;
     auto* image = static_cast<QImage*>(device);
-    const QTransform& m = g.transform();
+    const QTransform m = g.deviceTransform();
     const bool wholeShift =
         m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) && m.dy() == std::floor(m.dy());
     if (image->devicePixelRatio() != 1.0 || g.hasClipping() || g.opacity() != 1.0 || !wholeShift ||
@@ -143,6 +143,7 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
     // rows when nothing (clip, scale, pixel ratio) stands between.
     bool copying = false;
     QImage* direct = DirectTarget(g);
+    const QTransform toDevice = direct ? g.deviceTransform() : QTransform();
     for (tile* t : m_tiles) {
         const bool plainCopy =
             mode != -2 && t->CurrentCacheValid() && t->m_number < 1 && !(m_preview && t->m_number == 0);
@@ -158,7 +159,7 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
             if (cache.isNull())
                 continue;
             if (direct && cache.format() == direct->format() && cache.devicePixelRatio() == 1.0) {
-                const QPointF at = g.transform().map(QPointF(t->m_rect.left, t->m_rect.top));
+                const QPointF at = toDevice.map(QPointF(t->m_rect.left, t->m_rect.top));
                 CopyRows(*direct, int(at.x()), int(at.y()), cache, w, h);
             } else {
                 DrawImagePart(g, QRectF(t->m_rect.left, t->m_rect.top, w, h), cache, QRectF(0, 0, w, h));
