@@ -1,41 +1,91 @@
-// Rendering a full 40 x 40 wall at 1920 x 1080: from cold caches (layout, font fitting, background
-// and every tile side rendered) and a repaint from warm caches (two buffer copies and one cached
-// render copied per tile). A warm repaint has to fit in one frame at 60 Hz (16.7 ms).
+// Rendering walls at 1920 x 1080, each case beside a baseline measured in the same run:
+// - ColdRender: the full 40 x 40 wall from cold caches (layout, font fitting, background and every
+//   visible tile side rendered, measured text forgotten), against a plain QPainter drawing of the
+//   same 1,600 rounded tiles with their texts at one font size on one thread. Argument: render
+//   threads (0 as many as the machine has, 1 one thread).
+// - WarmRepaint: the same wall from warm caches (two buffer copies and one cached render copied
+//   per tile), against the plain drawing and against one full-frame image copy.
+// - TypicalPageCold: a page of 6 x 5 tiles with pictures and drawing layers from cold caches.
+// Counters: ms (median time of one drawing), baseline_ms, ratio = ms / baseline_ms (copy_ratio:
+// against the frame copy).
 
+#include "../tests/wall/test_big_walls.h"
+#include "platform/drawing/Fonts.h"
+#include "platform/drawing/TextFormat.h"
+#include "wall/RenderThreads.h"
 #include "wall/Wall.h"
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
 const CRect kScreen(0, 0, 1920, 1080);
 
-std::unique_ptr<CWall> MakeWall() {
-    auto wall = std::make_unique<CWall>();
-    wall->m_columns = 40;
-    wall->m_rows = 40;
-    wall->m_colour.SetRGB(255, 255, 255);
-    wall->SetGradient(14);
-    wall->UpdateBackgroundShades();
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+template <typename F> double TimeMs(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+template <typename F> double MedianMs(F&& f, int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(TimeMs(f));
+    return Median(times);
+}
+
+// The baseline: 1,600 rounded rectangles with their numbers at one font size, drawn once with
+// QPainter on one thread.
+void DrawPlainWall(QImage& image) {
+    static const QFont font = MakePixelFont(QStringLiteral("Tahoma"), 14);
+    image.fill(Qt::white);
+    QPainter g(&image);
+    g.setRenderHint(QPainter::Antialiasing, true);
+    g.setRenderHint(QPainter::TextAntialiasing, true);
+    g.setFont(font);
     for (int row = 0; row < 40; ++row) {
         for (int column = 0; column < 40; ++column) {
-            tile* t = wall->AddTile(column, row, 1, 1);
-            t->m_shape = BYTE(1 + (row + column) % 6);
-            t->m_border = BYTE(row % 4);
-            t->m_faceEdge = BYTE(column % 4);
-            t->m_faceFill.SetRGB(200, 120 + column, 60 + row);
-            t->m_markedFill.SetRGB(60, 200, 120);
-            t->m_faceTextColour.SetRGB(0, 0, 0);
-            t->m_faceText = QString::number(row * 40 + column + 1);
-            t->m_marked = (row * column) % 5 == 1;
-            t->m_shown = (row + column) % 9 != 0;
-            t->UpdateShades();
+            const QRectF cell(1920.0 * column / 40, 1080.0 * row / 40, 1920.0 / 40, 1080.0 / 40);
+            const QRectF box = cell.adjusted(1, 1, -1, -1);
+            g.setPen(QPen(QColor(60, 0, 0), 1));
+            g.setBrush(QColor(200, 120 + column, 60 + row));
+            g.drawRoundedRect(box, 6, 6);
+            g.setPen(Qt::black);
+            g.drawText(box, Qt::AlignCenter, QString::number(row * 40 + column + 1));
         }
     }
-    return wall;
+}
+
+double PlainWallMs() {
+    QImage image = MakeDrawingImage(1920, 1080);
+    return MedianMs([&] { DrawPlainWall(image); }, 9);
+}
+
+// One full-frame image copy, as the view copies the wall buffer to the screen.
+double FrameCopyMs() {
+    const QImage source = MakeDrawingImage(1920, 1080);
+    QImage target = MakeDrawingImage(1920, 1080);
+    return MedianMs(
+        [&] {
+            QPainter s(&target);
+            s.setCompositionMode(QPainter::CompositionMode_Source);
+            s.drawImage(0, 0, source);
+        },
+        51);
 }
 
 // The document's page drawing: lay out and fit when stale, background, tiles, copy to the screen.
@@ -56,30 +106,75 @@ void DrawPage(CWall& wall, QImage& screen) {
     s.drawImage(0, 0, wall.m_wallBuffer);
 }
 
+void ReportAgainst(benchmark::State& state, const std::vector<double>& times, double baseline,
+                   const char* ratioName = "ratio") {
+    const double ms = Median(times);
+    state.counters["ms"] = ms;
+    state.counters["baseline_ms"] = baseline;
+    state.counters[ratioName] = baseline > 0 ? ms / baseline : 0;
+}
+
+// From cold: every tile render and both buffers stale, and no text measured before.
 void ColdRender(benchmark::State& state) {
-    auto wall = MakeWall();
-    QImage screen(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    RenderThreads::SetCount(int(state.range(0)));
+    const double baseline = PlainWallMs();
+    auto wall = MakeFullWall(QStringLiteral("Tahoma"));
+    QImage screen = MakeDrawingImage(1920, 1080);
+    DrawPage(*wall, screen); // fonts found and worker threads started once, as in a running program
+    std::vector<double> times;
     for (auto _ : state) {
-        wall->ReleaseBuffers(); // every tile render and both buffers stale
-        DrawPage(*wall, screen);
+        times.push_back(TimeMs([&] {
+            wall->ReleaseBuffers();
+            ClearTextMeasureCache();
+            DrawPage(*wall, screen);
+        }));
         benchmark::DoNotOptimize(screen.constBits());
     }
+    ReportAgainst(state, times, baseline);
+    RenderThreads::SetCount(0);
 }
 
 void WarmRepaint(benchmark::State& state) {
-    auto wall = MakeWall();
-    QImage screen(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    const double baseline = PlainWallMs();
+    const double copy = FrameCopyMs();
+    auto wall = MakeFullWall(QStringLiteral("Tahoma"));
+    QImage screen = MakeDrawingImage(1920, 1080);
     DrawPage(*wall, screen);
+    std::vector<double> times;
     for (auto _ : state) {
-        DrawPage(*wall, screen);
+        times.push_back(TimeMs([&] { DrawPage(*wall, screen); }));
         benchmark::DoNotOptimize(screen.constBits());
     }
+    ReportAgainst(state, times, baseline);
+    state.counters["copy_ms"] = copy;
+    state.counters["copy_ratio"] = copy > 0 ? Median(times) / copy : 0;
+}
+
+void TypicalPageCold(benchmark::State& state) {
+    const double baseline = PlainWallMs();
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/bands.png";
+    MakeTestPicture().save(path);
+    auto wall = MakeTypicalPage(QStringLiteral("Tahoma"), path);
+    QImage screen = MakeDrawingImage(1920, 1080);
+    DrawPage(*wall, screen);
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.push_back(TimeMs([&] {
+            wall->ReleaseBuffers();
+            ClearTextMeasureCache();
+            DrawPage(*wall, screen);
+        }));
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+    ReportAgainst(state, times, baseline);
 }
 
 } // namespace
 
-BENCHMARK(ColdRender)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ColdRender)->Arg(0)->Arg(1)->ArgName("threads")->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(WarmRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(TypicalPageCold)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

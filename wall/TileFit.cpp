@@ -48,11 +48,20 @@ float FitSize(const QString& text, const QString& family, bool bold, bool italic
     float s = std::min(float(layout.height()), 200.0f);
     while (s >= 8) {
         const QFont font = MakePixelFont(family, s, bold, italic);
+        // A size at which the longest word cannot stay on one line is passed over without laying
+        // the whole text out: the word test below would refuse it whatever the text's measure.
+        if (BreaksOverLines(longest, font, layout, format)) {
+            s -= std::max(1.0f, s / 12);
+            continue;
+        }
         const TextMeasure m = MeasureString(text, font, layout, format);
         const bool fits = m.charactersFitted >= int(text.size()) && m.bounds.width() < layout.width() &&
                           m.bounds.height() < layout.height() && m.linesFilled <= words;
         if (fits || s == 8) {
-            if (MeasureString(longest, font, layout, format).linesFilled <= 1)
+            // A text of one word is its own longest word: its measure is the one just taken.
+            const int longestLines =
+                longest == text ? m.linesFilled : MeasureString(longest, font, layout, format).linesFilled;
+            if (longestLines <= 1)
                 break;
         }
         s -= std::max(1.0f, s / 12);

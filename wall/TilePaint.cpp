@@ -8,7 +8,9 @@
 #include "platform/drawing/TextFormat.h"
 #include "services/AppServices.h"
 #include "wall/PixelRatio.h"
+#include "wall/RenderThreads.h"
 #include "wall/SketchArea.h"
+#include "wall/SketchObject.h"
 #include "wall/TileShapes.h"
 #include "wall/WallDrawing.h"
 #include "wall/WallSelection.h"
@@ -58,44 +60,16 @@ const QImage& CWall::LinkSymbol() {
 void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImage* source, int sx, int sy) {
     if (!t)
         return;
-    QImage& cache = t->CurrentCache();
-    int32_t& valid = t->CurrentCacheValid();
     const CRect r = t->m_rect;
-    const int w = r.Width();
-    const int h = r.Height();
-
-    if (valid) {
+    if (t->CurrentCacheValid()) {
         if (!blit)
             return;
-        if (!cache.isNull())
-            CopyInto(target, r.left, r.top, cache, 0, 0, w, h);
     } else {
-        if (w > 0 && h > 0)
-            cache = MakeDrawingImage(w, h, m_pixelRatio);
-        else
-            cache = QImage();
-        if (!cache.isNull()) {
-            QPainter g(&cache);
-            PaintTileSide(g, t, w, h, source, sx, sy);
-            // The editor's selection marks go into the cache, so a selection change must invalidate
-            // the tile: mode 0 marks a selected tile, mode 4 frames the selected drawing objects of
-            // the side's layer (drawn just before in tile coordinates).
-            if (mode == 0 && IsTileSelected(t))
-                CWallSelectionOps(*this).DrawSelectedTileMark(g, t, true);
-            else if (mode == 4)
-                CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, t->GetCurrentLayer());
-            // The link symbol lies over the marks, so a selected tile's link stays visible.
-            if (t->HasLink()) {
-                t->m_linkRect = CRect(r.right - 14, r.top + 2, r.right - 2, r.top + 14);
-                CopyInto(g, t->m_linkRect.left - r.left, t->m_linkRect.top - r.top, LinkSymbol(), 0, 0, 12,
-                         12);
-            }
-            g.end();
-            if (blit)
-                CopyInto(target, r.left, r.top, cache, 0, 0, w, h);
-        }
-        valid = 1;
+        RenderTileCache(t, mode, source, sx, sy);
     }
+    const QImage& cache = t->CurrentCache();
+    if (blit && !cache.isNull())
+        CopyInto(target, r.left, r.top, cache, 0, 0, r.Width(), r.Height());
 
     if (t->m_number >= 1) {
         DrawTileNumber(target, t);
@@ -107,6 +81,71 @@ void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImag
         target.drawLine(QPointF(r.left, r.bottom), QPointF(r.right, r.top));
         target.restore();
     }
+}
+
+void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int sy) {
+    QImage& cache = t->CurrentCache();
+    const CRect r = t->m_rect;
+    const int w = r.Width();
+    const int h = r.Height();
+    if (w > 0 && h > 0)
+        cache = MakeDrawingImage(w, h, m_pixelRatio);
+    else
+        cache = QImage();
+    if (!cache.isNull()) {
+        QPainter g(&cache);
+        PaintTileSide(g, t, w, h, source, sx, sy);
+        // The editor's selection marks go into the cache, so a selection change must invalidate
+        // the tile: mode 0 marks a selected tile, mode 4 frames the selected drawing objects of
+        // the side's layer (drawn just before in tile coordinates).
+        if (mode == 0 && IsTileSelected(t))
+            CWallSelectionOps(*this).DrawSelectedTileMark(g, t, true);
+        else if (mode == 4)
+            CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, t->GetCurrentLayer());
+        // The link symbol lies over the marks, so a selected tile's link stays visible.
+        if (t->HasLink()) {
+            t->m_linkRect = CRect(r.right - 14, r.top + 2, r.right - 2, r.top + 14);
+            CopyInto(g, t->m_linkRect.left - r.left, t->m_linkRect.top - r.top, LinkSymbol(), 0, 0, 12, 12);
+        }
+    }
+    t->CurrentCacheValid() = 1;
+}
+
+namespace {
+
+bool LayerMayHoldPictures(const CSketchArea* layer) {
+    if (!layer)
+        return false;
+    for (int i = 0; i < layer->GetObjectCount(); ++i) {
+        const CSketchObject* o = layer->GetObjectAt(i);
+        if (o->IsPicture() || o->IsGroup())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CWall::DrawsPicture(tile* t) {
+    // Pictures are scaled by the raster engine, which splits large scaled fills over the shared
+    // thread pool when asked from outside it and fills them in one piece inside it; the two can
+    // differ in a pixel at the edge of a shape. Such tiles stay with the painting loop, drawn as
+    // they always were.
+    return t->GetFaceImage()->CanDraw() || LayerMayHoldPictures(t->GetCurrentLayer());
+}
+
+void CWall::RenderStaleTiles(int mode) {
+    // Tiles whose render would show the editor's selection are left to the painting loop: their
+    // marks come from the wall's selection state, which only the loop's thread reads.
+    if (mode == 4)
+        return;
+    QList<tile*> stale;
+    for (tile* t : m_tiles)
+        if (!t->CurrentCacheValid() && !(mode == 0 && IsTileSelected(t)) && !DrawsPicture(t))
+            stale.append(t);
+    if (stale.size() < 2)
+        return;
+    RenderThreads::ForEach(int(stale.size()), [&](int i) { RenderTileCache(stale[i], mode, nullptr, 0, 0); });
 }
 
 // Renders the side in view into g (tile-local pixels, w x h): background, shape, picture, drawing

@@ -223,6 +223,14 @@ private:
     bool IsRingLayout() const;
     int SortKey(const tile* t, bool ring) const;
     void PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* source, int sx, int sy);
+    // Renders the shown side into its cache (background, shape, text, marks, link) and marks the
+    // cache valid; nothing is drawn on any target.
+    void RenderTileCache(tile* t, int mode, const QImage* source, int sx, int sy);
+    // Renders every stale tile side over the background buffer, on several threads, before the
+    // painting loop copies them (the loop would render them one after another).
+    void RenderStaleTiles(int mode);
+    // The shown side draws a picture (its own or one in its drawing layer).
+    static bool DrawsPicture(tile* t);
     void DrawNumberTag(QPainter& g, const tile* t) const;
     void DrawLetterTag(QPainter& g, const tile* t) const;
     void DrawCoordinateTag(QPainter& g, const tile* t) const;

@@ -4,11 +4,15 @@
 #include "wall/Wall.h"
 
 #include "wall/PixelRatio.h"
+#include "wall/RenderThreads.h"
 #include "wall/SketchArea.h"
 #include "wall/WallChip.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 void CWall::LayoutTiles(const CRect& r) {
     for (tile* t : m_tiles)
@@ -49,6 +53,20 @@ void CWall::ScaleTileFonts(const CRect& r) {
     const double widthRatio = double(r.Width()) / kReferenceWidth;
     const double heightRatio = double(r.Height()) / kReferenceHeight;
     const float f = float(heightRatio > widthRatio ? widthRatio : heightRatio);
+    // Fitting measures text at many sizes: the tiles that need it are fitted side by side first,
+    // each on its own, and the loop below then finds their sizes ready.
+    // Fitting overwrites the sizes in use, so the previous sizes of the tiles that share common
+    // sizes are taken first.
+    QList<tile*> unfitted;
+    for (tile* t : m_tiles) {
+        if (t->m_fontSize < 1) {
+            t->m_facePrevSize = int(t->m_faceFontSize);
+            t->m_markedPrevSize = int(t->m_markedFontSize);
+        }
+        if (t->m_fontSize <= 1 && !t->m_fitValid)
+            unfitted.append(t);
+    }
+    RenderThreads::ForEach(int(unfitted.size()), [&unfitted](int i) { unfitted[i]->FitText(); });
     bool common = false;
     for (tile* t : m_tiles) {
         t->m_faceSizeChanged = t->m_markedSizeChanged = 0;
@@ -59,8 +77,6 @@ void CWall::ScaleTileFonts(const CRect& r) {
             t->m_faceFontSize = float(t->m_faceFitSize);
             t->m_markedFontSize = float(t->m_markedFitSize);
         } else {
-            t->m_facePrevSize = int(t->m_faceFontSize);
-            t->m_markedPrevSize = int(t->m_markedFontSize);
             t->FitText();
             t->m_faceFontSize = t->m_markedFontSize = 0;
             common = true;
@@ -78,10 +94,82 @@ void CWall::ScaleTileFonts(const CRect& r) {
         [](tile* t) -> int32_t& { return t->m_markedSizeChanged; });
 }
 
+namespace {
+
+// The picture the painter draws on, when a plain copy into its rows is the same as drawing an
+// image with the source composition: a raster picture at pixel ratio 1, no clip, full opacity and
+// a translation by whole pixels at most.
+QImage* DirectTarget(QPainter& g) {
+    QPaintDevice* device = g.device();
+    if (!device || device->devType() != QInternal::Image || !g.paintEngine() ||
+        g.paintEngine()->type() != QPaintEngine::Raster)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    const QTransform m = g.deviceTransform();
+    const bool wholeShift =
+        m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) && m.dy() == std::floor(m.dy());
+    if (image->devicePixelRatio() != 1.0 || g.hasClipping() || g.opacity() != 1.0 || !wholeShift ||
+        image->format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    return image;
+}
+
+// Copies the top-left w x h pixels of source into target at (x, y), cut to the target.
+void CopyRows(QImage& target, int x, int y, const QImage& source, int w, int h) {
+    const int left = std::max(0, x);
+    const int top = std::max(0, y);
+    const int right = std::min({target.width(), x + w, x + source.width()});
+    const int bottom = std::min({target.height(), y + h, y + source.height()});
+    if (right <= left || bottom <= top)
+        return;
+    // The painter on the target writes through the same pixels; taking them without a detach keeps
+    // it that way.
+    uchar* pixels = const_cast<uchar*>(target.constBits());
+    const qsizetype stride = target.bytesPerLine();
+    const size_t bytes = size_t(right - left) * 4;
+    for (int row = top; row < bottom; ++row)
+        std::memcpy(pixels + row * stride + left * 4, source.constScanLine(row - y) + (left - x) * 4, bytes);
+}
+
+} // namespace
+
 void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
     if (r.Width() == 0)
         return;
+    if (mode != -2)
+        RenderStaleTiles(mode);
+    // Most tiles only copy their cached render: those copies share one painter state, where each
+    // PaintTile call would save and restore its own, and go straight into the target picture's
+    // rows when nothing (clip, scale, pixel ratio) stands between.
+    bool copying = false;
+    QImage* direct = DirectTarget(g);
+    const QTransform toDevice = direct ? g.deviceTransform() : QTransform();
     for (tile* t : m_tiles) {
+        const bool plainCopy =
+            mode != -2 && t->CurrentCacheValid() && t->m_number < 1 && !(m_preview && t->m_number == 0);
+        if (plainCopy) {
+            if (!copying) {
+                g.save();
+                g.setCompositionMode(QPainter::CompositionMode_Source);
+                copying = true;
+            }
+            const QImage& cache = t->CurrentCache();
+            const int w = t->m_rect.Width();
+            const int h = t->m_rect.Height();
+            if (cache.isNull())
+                continue;
+            if (direct && cache.format() == direct->format() && cache.devicePixelRatio() == 1.0) {
+                const QPointF at = toDevice.map(QPointF(t->m_rect.left, t->m_rect.top));
+                CopyRows(*direct, int(at.x()), int(at.y()), cache, w, h);
+            } else {
+                DrawImagePart(g, QRectF(t->m_rect.left, t->m_rect.top, w, h), cache, QRectF(0, 0, w, h));
+            }
+            continue;
+        }
+        if (copying) {
+            g.restore();
+            copying = false;
+        }
         if (mode == -2) {
             // Print colours: white and light grey fills, black lines and text, no bevels; the
             // tile's own style comes back afterwards.
@@ -108,6 +196,8 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
             PaintTile(g, t, 1, mode);
         }
     }
+    if (copying)
+        g.restore();
     // Object select frames every selected tile over all the tiles, with resize handles only when
     // it is the one selected tile.
     if (mode == 4) {

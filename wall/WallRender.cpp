@@ -13,6 +13,7 @@
 
 #include <QPainter>
 #include <QRadialGradient>
+#include <mutex>
 
 namespace {
 
@@ -49,6 +50,41 @@ QColor Opaque(const CColour& c) {
     return QColor(c.GetRed(), c.GetGreen(), c.GetBlue());
 }
 
+// Whole-page buffers given up by a page, for the next page drawn at the same size: a fresh
+// picture of a full screen costs the system's work of handing out every page of its memory, a
+// kept one is only filled again. Pages are drawn one after another, so two of them are enough.
+std::mutex g_spareMutex;
+QImage g_spare[2];
+
+void KeepBuffer(QImage&& image) {
+    if (image.isNull() || !image.isDetached())
+        return; // shared with someone else: theirs to keep
+    std::lock_guard lock(g_spareMutex);
+    for (QImage& slot : g_spare) {
+        if (slot.isNull()) {
+            slot = std::move(image);
+            return;
+        }
+    }
+    g_spare[0] = std::move(image);
+}
+
+// A drawing picture of w x h logical pixels at the ratio; its pixels are left for the caller to fill.
+QImage TakeBuffer(int w, int h, qreal ratio) {
+    {
+        std::lock_guard lock(g_spareMutex);
+        for (QImage& slot : g_spare) {
+            const QSize pixels = ratio == 1.0 ? QSize(w, h) : QSize(qCeil(w * ratio), qCeil(h * ratio));
+            if (!slot.isNull() && slot.size() == pixels && slot.devicePixelRatio() == ratio) {
+                QImage image = std::move(slot);
+                slot = QImage();
+                return image;
+            }
+        }
+    }
+    return MakeDrawingImage(w, h, ratio);
+}
+
 } // namespace
 
 CRect CWall::CellRect(const CRect& rect, int n, int r) const {
@@ -70,8 +106,8 @@ void CWall::CreateBuffers(const CRect& r, qreal ratio) {
             t->ReleaseCache();
     }
     m_pixelRatio = ratio > 0 ? ratio : 1.0;
-    m_backgroundBuffer = MakeDrawingImage(w, h, m_pixelRatio);
-    m_wallBuffer = MakeDrawingImage(w, h, m_pixelRatio);
+    m_backgroundBuffer = TakeBuffer(w, h, m_pixelRatio);
+    m_wallBuffer = TakeBuffer(w, h, m_pixelRatio);
     const QColor fill = CWallHost::Instance().IsDesktopOverlay() ? ToQColor(kOverlayGrey) : QColor(Qt::black);
     m_backgroundBuffer.fill(Qt::black);
     m_wallBuffer.fill(fill);
@@ -107,6 +143,8 @@ bool CWall::BackgroundShowsSelection() const {
 void CWall::ReleaseBuffers() {
     for (tile* t : m_tiles)
         t->ReleaseCache();
+    KeepBuffer(std::move(m_backgroundBuffer));
+    KeepBuffer(std::move(m_wallBuffer));
     m_backgroundBuffer = QImage();
     m_wallBuffer = QImage();
     m_buffersStale = 1;

@@ -4,11 +4,15 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QGuiApplication>
+#include <QHash>
 #include <QRawFont>
 #include <QTextLayout>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 StringFormat StringFormat::CentredEllipsis() {
@@ -57,11 +61,120 @@ double PixelSizeOf(const QFont& font) {
     return font.pointSizeF() * kDrawingDpi / 72.0;
 }
 
-QFont LayoutFont(const QFont& font) {
+// What one thread remembers of one layout font: the font object (which finds its font engine once,
+// under the font database's lock, and keeps it), the advances of the texts measured so far, and
+// the text layouts of the last paragraphs. Fitting measures the same text at size after size,
+// which at the layout size is one font at ever other line widths; the text engine would shape the
+// text anew each time. Each thread keeps its own, so measuring needs no lock; all are dropped when
+// ClearTextMeasureCache is called.
+struct LayoutFontEntry {
+    QFont request; // the asked font at the layout size, as looked up
+    QFont font;    // the same, resolved for the drawing resolution
+    QHash<QString, double> advances;
+    struct Kept {
+        QString paragraph;
+        bool wrap = false;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    std::vector<Kept> layouts;
+    size_t nextLayout = 0;
+    QHash<QString, QList<QGlyphRun>> lineRuns; // the glyphs of lines drawn so far
+    double lineSpacing = -1;                   // once asked (each question takes a lock)
+};
+
+double LineSpacing(LayoutFontEntry& entry, const QFontMetricsF& fm) {
+    if (entry.lineSpacing < 0)
+        entry.lineSpacing = fm.lineSpacing();
+    return entry.lineSpacing;
+}
+
+std::atomic<unsigned> g_measureGeneration{0};
+constexpr int kMaxFonts = 32;
+constexpr int kMaxAdvances = 20000;
+constexpr size_t kMaxLayouts = 32;
+thread_local std::vector<std::unique_ptr<LayoutFontEntry>> t_fonts;
+
+LayoutFontEntry& LayoutFontFor(const QFont& font) {
+    // Fonts added or removed while the program runs can change what a family name resolves to.
+    // The application's own thread lets go of its fonts while the application is still there.
+    static std::once_flag watching;
+    std::call_once(watching, [] {
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, [] { ClearTextMeasureCache(); });
+            qAddPostRoutine([] { t_fonts.clear(); });
+        }
+    });
     QFont f = font;
     f.setPixelSize(kLayoutPixels);
     f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
+    auto& fonts = t_fonts;
+    thread_local unsigned generation = 0;
+    const unsigned current = g_measureGeneration.load(std::memory_order_relaxed);
+    if (generation != current || fonts.size() > kMaxFonts) {
+        fonts.clear();
+        generation = current;
+    }
+    // A few fonts per thread: comparing them is cheaper than hashing one. Kerning is compared
+    // apart because it changes advances.
+    for (const auto& entry : fonts)
+        if (entry->request == f && entry->request.kerning() == f.kerning())
+            return *entry;
+    auto entry = std::make_unique<LayoutFontEntry>();
+    entry->request = f;
+    entry->font = QFont(f, ReferenceDevice());
+    fonts.push_back(std::move(entry));
+    return *fonts.back();
+}
+
+QFont LayoutFont(const QFont& font) {
+    return LayoutFontFor(font).font;
+}
+
+// The advance of text with the entry's font, in layout units.
+double CachedAdvance(LayoutFontEntry& entry, const QFontMetricsF& fm, const QString& text) {
+    const auto found = entry.advances.constFind(text);
+    if (found != entry.advances.constEnd())
+        return *found;
+    if (entry.advances.size() > kMaxAdvances)
+        entry.advances.clear();
+    const double advance = fm.horizontalAdvance(text);
+    entry.advances.insert(text, advance);
+    return advance;
+}
+
+std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font);
+
+// The glyphs of one line of text with the entry's font, at the layout size.
+const QList<QGlyphRun>& LineRuns(LayoutFontEntry& entry, const QString& text) {
+    auto found = entry.lineRuns.constFind(text);
+    if (found == entry.lineRuns.constEnd()) {
+        if (entry.lineRuns.size() > kMaxAdvances)
+            entry.lineRuns.clear();
+        found = entry.lineRuns.insert(text, OneLine(text, entry.font)->glyphRuns());
+    }
+    return *found;
+}
+
+// The paragraph's text layout with the entry's font; each new line width only breaks the shaped
+// text into lines again.
+QTextLayout& ParagraphLayout(LayoutFontEntry& entry, const QString& paragraph, bool wrap) {
+    for (LayoutFontEntry::Kept& k : entry.layouts)
+        if (k.wrap == wrap && k.paragraph == paragraph)
+            return *k.layout;
+    auto layout =
+        std::make_unique<QTextLayout>(paragraph, entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout->setTextOption(option);
+    LayoutFontEntry::Kept kept{paragraph, wrap, std::move(layout)};
+    if (entry.layouts.size() < kMaxLayouts) {
+        entry.layouts.push_back(std::move(kept));
+        return *entry.layouts.back().layout;
+    }
+    LayoutFontEntry::Kept& slot = entry.layouts[entry.nextLayout];
+    entry.nextLayout = (entry.nextLayout + 1) % kMaxLayouts;
+    slot = std::move(kept);
+    return *slot.layout;
 }
 
 std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font) {
@@ -78,14 +191,15 @@ std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font) {
 }
 
 // The longest start of s that, followed by the ellipsis when asked, is at most width wide.
-int FittingLength(const QString& s, const QFontMetricsF& fm, double width, bool ellipsis) {
+int FittingLength(const QString& s, LayoutFontEntry& entry, const QFontMetricsF& fm, double width,
+                  bool ellipsis) {
     const auto fits = [&](int k) {
         QString part = s.left(k);
         while (!part.isEmpty() && part.back().isSpace())
             part.chop(1);
         if (ellipsis)
             part += kEllipsis;
-        return fm.horizontalAdvance(part) <= width + 1e-4;
+        return CachedAdvance(entry, fm, part) <= width + 1e-4;
     };
     int lo = 0, hi = int(s.size());
     while (lo < hi) {
@@ -111,7 +225,8 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
     const double pixels = PixelSizeOf(pixelFont);
     if (text.isEmpty() || !(pixels > 0))
         return result;
-    const QFont font = LayoutFont(pixelFont);
+    LayoutFontEntry& entry = LayoutFontFor(pixelFont);
+    const QFont font = entry.font;
     const double scale = pixels / kLayoutPixels;
     result.font = font;
     result.scale = scale;
@@ -119,7 +234,7 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
                         pixelLayout.height() / scale);
 
     const QFontMetricsF fm(font, const_cast<QPaintDevice*>(ReferenceDevice()));
-    const double lineHeight = fm.lineSpacing();
+    const double lineHeight = LineSpacing(entry, fm);
     const double em = kLayoutPixels;
     const double pad = format.Has(StringFormat::Typographic) ? 0.0 : em / 6.0;
     const bool limitedWidth = layout.width() > 0;
@@ -138,10 +253,7 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
         if (paragraph.isEmpty()) {
             raw.push_back({pos, 0, end});
         } else {
-            QTextLayout tl(paragraph, font, const_cast<QPaintDevice*>(ReferenceDevice()));
-            QTextOption option;
-            option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-            tl.setTextOption(option);
+            QTextLayout& tl = ParagraphLayout(entry, paragraph, wrap);
             tl.beginLayout();
             for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
                 line.setLineWidth(wrap ? available : kUnlimited);
@@ -176,20 +288,20 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
             // The rest of the paragraph is cut to the line, with an ellipsis when asked.
             const QString rest = text.mid(r.start, r.paragraphEnd - r.start);
             if (ellipsis) {
-                const int k = FittingLength(rest, fm, available, true);
+                const int k = FittingLength(rest, entry, fm, available, true);
                 s = TrimRight(rest.left(k)) + kEllipsis;
                 kept = r.start + k;
             }
             fitted = kept;
-        } else if (limitedWidth && fm.horizontalAdvance(s) > available + 1e-4) {
+        } else if (limitedWidth && CachedAdvance(entry, fm, s) > available + 1e-4) {
             // A line that is not wrapped and runs past the rectangle.
-            const int k = FittingLength(s, fm, available, ellipsis);
+            const int k = FittingLength(s, entry, fm, available, ellipsis);
             if (fitted == int(text.size()))
                 fitted = r.start + k;
             if (ellipsis)
                 s = TrimRight(s.left(k)) + kEllipsis;
         }
-        widest = std::max(widest, fm.horizontalAdvance(s));
+        widest = std::max(widest, CachedAdvance(entry, fm, s));
         lines.push_back({s, QPointF()});
     }
 
@@ -210,7 +322,7 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
     };
     const double top = place(format.lineAlignment, layout.top(), layout.height(), blockHeight, limitedHeight);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const double w = fm.horizontalAdvance(lines[i].text);
+        const double w = CachedAdvance(entry, fm, lines[i].text);
         // Each line is placed as a block with its padding at both ends.
         const double x =
             place(format.alignment, layout.left(), layout.width(), w + 2 * pad, limitedWidth) + pad;
@@ -236,6 +348,65 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
 }
 
 } // namespace
+
+// The width of a paragraph laid out on one line of unlimited width (the layout it keeps is the
+// wrapping one that measuring uses).
+static double NaturalWidth(LayoutFontEntry& entry, const QString& paragraph) {
+    const auto found = entry.advances.constFind(paragraph);
+    if (found != entry.advances.constEnd())
+        return *found;
+    QTextLayout& tl = ParagraphLayout(entry, paragraph, true);
+    tl.beginLayout();
+    QTextLine line = tl.createLine();
+    double width = 0;
+    if (line.isValid()) {
+        line.setLineWidth(kUnlimited);
+        width = line.naturalTextWidth();
+    }
+    tl.endLayout();
+    return width;
+}
+
+bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& pixelLayout,
+                     const StringFormat& format) {
+    const double pixels = PixelSizeOf(font);
+    if (word.size() < 2 || !(pixels > 0) || !(pixelLayout.width() > 0) || format.Has(StringFormat::NoWrap))
+        return false;
+    // Only characters that are each a place to break at: no spaces or line ends (the layout may
+    // break or end the line there instead), no marks, pairs or scripts whose letters join into one
+    // unbreakable cluster.
+    for (const QChar c : word) {
+        const char16_t u = c.unicode();
+        const bool simple =
+            (u > 0x20 && u < 0x7f) || (u >= 0xa1 && u < 0x300) || (u >= 0x370 && u < 0x530 && !c.isMark());
+        if (!simple || c.isSpace())
+            return false;
+    }
+    LayoutFontEntry& entry = LayoutFontFor(font);
+    const QFontMetricsF fm(entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
+    // The same layout units as LayOut's.
+    const double scale = pixels / kLayoutPixels;
+    const double width = pixelLayout.width() / scale;
+    const double pad = format.Has(StringFormat::Typographic) ? 0.0 : kLayoutPixels / 6.0;
+    const double available = std::max(0.0, width - 2 * pad);
+    // The word's width on one unlimited line, from the same shaped layout that measuring the word
+    // for real then breaks at the line width. The margin covers the layout's rounding of widths to
+    // its fixed-point units many times over.
+    if (NaturalWidth(entry, word) <= available + 1.0)
+        return false;
+    if (pixelLayout.height() > 0) {
+        const double rows = (pixelLayout.height() / scale) / LineSpacing(entry, fm);
+        const int fit =
+            format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6)) : int(std::ceil(rows - 1e-6));
+        if (fit < 2)
+            return false;
+    }
+    return true;
+}
+
+void ClearTextMeasureCache() {
+    g_measureGeneration.fetch_add(1);
+}
 
 double TextLineHeight(const QFont& font) {
     const double pixels = PixelSizeOf(font);
@@ -269,11 +440,11 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
         painter.setClipRect(layout, Qt::IntersectClip);
     painter.setPen(QPen(brush, 0));
     painter.scale(laid.scale, laid.scale);
+    LayoutFontEntry& entry = LayoutFontFor(font);
     for (const PlacedLine& line : laid.lines) {
         if (line.text.isEmpty())
             continue;
-        const auto tl = OneLine(line.text, laid.font);
-        for (const QGlyphRun& run : tl->glyphRuns())
+        for (const QGlyphRun& run : LineRuns(entry, line.text))
             painter.drawGlyphRun(line.topLeft, run);
     }
     painter.restore();
@@ -286,8 +457,7 @@ void AddStringToPath(QPainterPath& path, const QString& text, const QFont& font,
     for (const PlacedLine& line : laid.lines) {
         if (line.text.isEmpty())
             continue;
-        const auto tl = OneLine(line.text, laid.font);
-        for (const QGlyphRun& run : tl->glyphRuns()) {
+        for (const QGlyphRun& run : LineRuns(LayoutFontFor(font), line.text)) {
             const QRawFont raw = run.rawFont();
             const QVector<quint32> glyphs = run.glyphIndexes();
             const QVector<QPointF> positions = run.positions();

@@ -46,9 +46,18 @@ struct TextMeasure {
 double TextLineHeight(const QFont& font);
 double TextWidth(const QString& text, const QFont& font);
 
+// Measured text is remembered per font; this forgets it on every thread (benchmarks measure from
+// nothing this way).
+void ClearTextMeasureCache();
+
 // A width or height of 0 in layout means no limit in that direction.
 TextMeasure MeasureString(const QString& text, const QFont& font, const QRectF& layout,
                           const StringFormat& format);
+// True only when the word, laid out alone in layout, certainly fills two lines or more: it is wider
+// than a line and breaks between its characters, and the rectangle shows two lines. Needs no text
+// layout (advances are remembered per font); false also where it cannot tell.
+bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& layout,
+                     const StringFormat& format);
 void DrawString(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
                 const StringFormat& format, const QBrush& brush);
 // Adds the glyph outlines of the laid-out text to path (for outlined text).

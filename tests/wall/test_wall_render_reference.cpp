@@ -1,0 +1,103 @@
+// Whole walls drawn from cold and warm caches must keep every pixel they had before the drawing
+// was made faster: the digests below were taken from the straightforward renderer (every font
+// measured afresh, every tile drawn on one thread), with the font the tests ship.
+
+#include "platform/drawing/TextFormat.h"
+#include "support/TestSupport.h"
+#include "test_big_walls.h"
+#include "test_tile_support.h"
+#include "wall/RenderThreads.h"
+
+#include <QFontDatabase>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ShippedFontFamily() {
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(FixturePath("wall/DejaVuSans.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("DejaVu Sans") : families.first();
+    }();
+    return family;
+}
+
+const CRect kScreen(0, 0, 1920, 1080);
+
+// Draws the page again from warm caches, as an ordinary repaint does.
+void DrawWarmPage(CWall& wall, const CRect& r) {
+    QPainter g(&wall.m_wallBuffer);
+    wall.BlitBuffer(g, r);
+    wall.DrawTiles(g, r, 1);
+}
+
+} // namespace
+
+TEST(WallRenderReference, FullWallKeepsItsPixels) {
+    auto wall = MakeFullWall(ShippedFontFamily());
+    DrawColdPage(*wall, kScreen);
+    const QByteArray cold = PixelDigest(wall->m_wallBuffer);
+    wall->m_wallBuffer.save(TestOutputFolder() + "/full_wall.png");
+    EXPECT_EQ(cold.toStdString(), "e8435573d90ecea8c49df339ffb00fc0d5c9cde649308cfcce78fff85f3aeb71");
+    DrawWarmPage(*wall, kScreen);
+    EXPECT_EQ(PixelDigest(wall->m_wallBuffer), cold);
+    // Once more from cold, with whatever the first drawing left in memory.
+    DrawColdPage(*wall, kScreen);
+    EXPECT_EQ(PixelDigest(wall->m_wallBuffer), cold);
+}
+
+TEST(WallRenderReference, TypicalPageKeepsItsPixels) {
+    TestSandbox sandbox;
+    const QString path = sandbox.TempFolder() + "/bands.png";
+    ASSERT_TRUE(MakeTestPicture().save(path));
+    auto wall = MakeTypicalPage(ShippedFontFamily(), path);
+    DrawColdPage(*wall, kScreen);
+    const QByteArray cold = PixelDigest(wall->m_wallBuffer);
+    wall->m_wallBuffer.save(TestOutputFolder() + "/typical_page.png");
+    EXPECT_EQ(cold.toStdString(), "8fd81c72cb543c55b74239ab78043ea793d66a145a7b12dc3ddab1b18c3e2d47");
+    DrawWarmPage(*wall, kScreen);
+    EXPECT_EQ(PixelDigest(wall->m_wallBuffer), cold);
+    DrawColdPage(*wall, kScreen);
+    EXPECT_EQ(PixelDigest(wall->m_wallBuffer), cold);
+}
+
+namespace {
+
+// The rectangle of pixels where two pictures of one size differ (empty when they are equal).
+QRect DifferingPixels(const QImage& a, const QImage& b) {
+    QRect found;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+// Draws the wall from cold on the given number of render threads.
+QImage DrawColdOn(CWall& wall, int threads) {
+    RenderThreads::SetCount(threads);
+    ClearTextMeasureCache();
+    DrawColdPage(wall, kScreen);
+    RenderThreads::SetCount(0);
+    return wall.m_wallBuffer.copy();
+}
+
+} // namespace
+
+// Tiles are fitted and rendered side by side on several threads; the wall must come out as it
+// does on one thread, pixel for pixel (also with two threads, as on small machines).
+TEST(WallRenderReference, ThreadedRenderEqualsOneThread) {
+    TestSandbox sandbox;
+    const QString path = sandbox.TempFolder() + "/bands.png";
+    ASSERT_TRUE(MakeTestPicture().save(path));
+    auto full = MakeFullWall(ShippedFontFamily());
+    auto page = MakeTypicalPage(ShippedFontFamily(), path);
+    for (CWall* wall : {full.get(), page.get()}) {
+        const QImage single = DrawColdOn(*wall, 1);
+        for (int threads : {2, 8}) {
+            const QImage threaded = DrawColdOn(*wall, threads);
+            ASSERT_EQ(threaded.size(), single.size());
+            EXPECT_EQ(DifferingPixels(threaded, single), QRect()) << threads << " threads";
+        }
+    }
+}

@@ -1,0 +1,81 @@
+#include "wall/RenderThreads.h"
+
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+#include <latch>
+
+namespace {
+
+std::atomic<int> g_requested{0};
+
+int DefaultCount() {
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
+}
+
+// The application's shared pool: the raster engine spreads large fills over that pool unless it
+// already runs on one of its threads, so tiles drawn there fill inline instead of handing every
+// small fill to other threads and waiting. Its threads stay, because fonts are cached per thread:
+// a worker that lived through one wall drawing measures and draws the next one without loading
+// its fonts again.
+QThreadPool& Pool() {
+    static QThreadPool* pool = [] {
+        QThreadPool* p = QThreadPool::globalInstance();
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
+// Jobs are handed out a few at a time from one counter, so threads that draw cheap tiles take
+// more of them.
+constexpr int kBatch = 4;
+
+} // namespace
+
+namespace RenderThreads {
+
+int Count() {
+    const int requested = g_requested.load();
+    return requested > 0 ? requested : DefaultCount();
+}
+
+void SetCount(int threads) {
+    g_requested.store(std::max(0, threads));
+}
+
+void ForEach(int count, const std::function<void(int)>& work) {
+    if (count <= 0)
+        return;
+    const int threads = std::min(Count(), (count + kBatch - 1) / kBatch);
+    // Work started on one of the pool's threads stays there: a pool thread that waited for the
+    // pool could wait for itself.
+    if (threads <= 1 || Pool().contains(QThread::currentThread())) {
+        for (int i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<int> next{0};
+    auto drain = [&] {
+        for (;;) {
+            const int start = next.fetch_add(kBatch);
+            if (start >= count)
+                return;
+            const int end = std::min(count, start + kBatch);
+            for (int i = start; i < end; ++i)
+                work(i);
+        }
+    };
+    // The caller only waits: its own fills would go to the pool's threads, busy with these jobs.
+    std::latch done(threads);
+    for (int k = 0; k < threads; ++k) {
+        Pool().start([&] {
+            drain();
+            done.count_down();
+        });
+    }
+    done.wait();
+}
+
+} // namespace RenderThreads

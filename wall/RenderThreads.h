@@ -1,0 +1,20 @@
+#pragma once
+// Spreads independent jobs of wall drawing (fitting one tile's fonts, rendering one tile into
+// its own cache) over a few worker threads. Each job touches only its own tile and its own
+// picture; the wall's shared buffers are only read. The calling thread returns when every job is
+// done, so callers see the same results as from a plain loop.
+
+#include <functional>
+
+namespace RenderThreads {
+
+// How many threads share the work (the caller included); 1 runs everything on the caller.
+int Count();
+// Sets the count (tests compare a render on one thread with one on several); 0 means as many as
+// the machine has cores, at most 8.
+void SetCount(int threads);
+
+// Calls work(i) for every i in [0, count), in no particular order, on up to Count() threads.
+void ForEach(int count, const std::function<void(int)>& work);
+
+} // namespace RenderThreads
