@@ -72,7 +72,8 @@ void CZephkoraDoc::RegisterTileCommands() {
     OnCommand(ID_SOUND_FILE, [this] { OnSoundFile(); });
     // The button only opens the list of sounds.
     OnCommand(ID_SOUND_MENU, [] {});
-    OnUpdate(ID_SOUND_MENU, [this](CCmdUI* ui) { ui->Enable(m_pWall && !m_pWall->m_selectedTiles.isEmpty()); });
+    OnUpdate(ID_SOUND_MENU,
+             [this](CCmdUI* ui) { ui->Enable(m_pWall && !m_pWall->m_selectedTiles.isEmpty()); });
 
     // --- the shape of the tile just drawn out ---
     OnCommandRange(ID_NEW_TILE_SHAPE, ID_NEW_TILE_SHAPE + kShapeCommands - 1,
@@ -300,6 +301,8 @@ void CZephkoraDoc::ReadWizardLists(CWall& wall, CWizardSettings& settings) {
             // the question.
             if (t->m_coverText.isEmpty()) {
                 QString question = t->m_markedText;
+                // A tile wider or taller than one cell is read once, however many cells it covers.
+                const tile* last = t;
                 for (int step = 1;; ++step) {
                     const int column = t->m_code == 201 ? t->m_column + step : t->m_column;
                     const int row = t->m_code == 202 ? t->m_row + step : t->m_row;
@@ -308,7 +311,9 @@ void CZephkoraDoc::ReadWizardLists(CWall& wall, CWizardSettings& settings) {
                     const tile* next = wall.GetTileAt(column, row);
                     if (!next)
                         break;
-                    question += next->m_markedText;
+                    if (next != last)
+                        question += next->m_markedText;
+                    last = next;
                 }
                 t->m_coverText = question;
             }
@@ -324,6 +329,7 @@ void CZephkoraDoc::ReadWizardLists(CWall& wall, CWizardSettings& settings) {
         if (questions[n].isEmpty())
             continue;
         settings.entryText += questions[n] + QStringLiteral("\r\n");
-        settings.entryText2 += (answers[n].isEmpty() ? QStringLiteral("###") : answers[n]) + QStringLiteral("\r\n");
+        settings.entryText2 +=
+            (answers[n].isEmpty() ? QStringLiteral("###") : answers[n]) + QStringLiteral("\r\n");
     }
 }
