@@ -5,6 +5,7 @@
 #include "ActivityCommandSupport.h"
 
 #include "document/DocHost.h"
+#include "document/DocInputHost.h"
 #include "platform/framework/MessageBox.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
@@ -375,4 +376,66 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(wall->GetTileCount(), 5);
     CDocumentHost::SetInstance(frameHost);
+}
+
+namespace {
+
+// Records the link question and what would leave the program, and leaves the desktop alone.
+class LinkDesk : public CDocInputHost {
+public:
+    bool answer = true;
+    QStringList questions;
+    QList<QUrl> opened;
+    bool ConfirmOpenLink(const QString& question) override {
+        questions << question;
+        return answer;
+    }
+    bool OpenUrl(const QUrl& url) override {
+        opened << url;
+        return true;
+    }
+    void PlaySound(int, int, int, int) override {}
+};
+
+} // namespace
+
+TEST_F(TileCommands, ALinkSetFromTheBoxOpensOnlyAfterTheQuestionAndTheCheck) {
+    CDocInputHost* frameInput = &CDocInputHost::Instance();
+    LinkDesk desk;
+    CDocInputHost::SetInstance(&desk);
+    auto* box = Bar()->Find<CRibbonEditBox>(8308);
+    ASSERT_NE(box, nullptr);
+    const auto setAndClick = [&](const QString& link) {
+        Select({0});
+        box->SetEditText(link);
+        Trigger(CZephkoraDoc::ID_LINK_SET);
+        EXPECT_EQ(Tile(0)->m_link, link);
+        wall->m_selectedTiles.clear();
+        Tile(0)->Invalidate();
+        view->repaint();
+        const CRect& r = Tile(0)->m_linkRect;
+        ASSERT_FALSE(r.IsRectEmpty());
+        const QPoint at(doc->m_rcWall.left + (r.left + r.right) / 2,
+                        doc->m_rcWall.top + (r.top + r.bottom) / 2);
+        SendMouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        ASSERT_EQ(doc->m_bOverLink, 1);
+        SendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    };
+
+    setAndClick(QStringLiteral("https://example.org/map"));
+    ASSERT_EQ(desk.questions.size(), 1);
+    EXPECT_TRUE(desk.questions[0].endsWith(QStringLiteral("https://example.org/map")));
+    EXPECT_EQ(desk.opened, QList<QUrl>{QUrl(QStringLiteral("https://example.org/map"))});
+
+    // A program is never started from a tile, even after Yes.
+    setAndClick(QStringLiteral("/bin/sh"));
+    EXPECT_EQ(desk.questions.size(), 2);
+    EXPECT_EQ(desk.opened.size(), 1);
+
+    // No: nothing leaves.
+    desk.answer = false;
+    setAndClick(QStringLiteral("https://example.org/other"));
+    EXPECT_EQ(desk.opened.size(), 1);
+    CDocInputHost::SetInstance(frameInput);
 }
