@@ -304,14 +304,21 @@ namespace {
 class FakeWizard : public CDocumentHost {
 public:
     bool ok = true;
+    int pages = 0; // pages the kind makes by itself, as the quiz does
     int runs = 0;
     int how = 0;
+    int typeSeen = 0;
+    int kindSeen = 0;
     QString questions;
     QString answers;
     bool RunCreationWizard(CZephkoraDoc& document, CWall& wall, int, int howRun,
-                           std::vector<std::unique_ptr<CWall>>&) override {
+                           std::vector<std::unique_ptr<CWall>>& generated) override {
         ++runs;
         how = howRun;
+        typeSeen = document.GetWall()->GetType();
+        kindSeen = document.m_wizard.kind;
+        for (int i = 0; i < pages; ++i)
+            generated.push_back(std::make_unique<CWall>());
         questions = document.m_wizard.entryText;
         answers = document.m_wizard.entryText2;
         if (ok) {
@@ -375,6 +382,28 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(wall->GetTileCount(), 5);
+
+    // Convert of a free page asks the wizard for a word grid; pages the kind makes replace the
+    // copy's pages, the first one current.
+    wizard.ok = true;
+    wizard.pages = 2;
+    wall->SetType(-1);
+    doc->m_wizard.kind = 0;
+    doc->SetModifiedFlag(false);
+    f.frame->MDIActivate(f.ViewOf(doc)->GetParentFrame());
+    ASSERT_TRUE(Enabled(CZephkoraDoc::ID_CONVERT));
+    Trigger(CZephkoraDoc::ID_CONVERT);
+    EXPECT_EQ(wizard.typeSeen, 1);
+    EXPECT_EQ(wizard.kindSeen, 1);
+    ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 2);
+    CZephkoraDoc* converted = CZephkoraDoc::LiveDocuments().back();
+    ASSERT_EQ(converted->GetPageCount(), 2);
+    EXPECT_EQ(converted->GetWall(), converted->GetPage(0));
+    EXPECT_EQ(converted->GetWall()->m_folder, converted->m_strTempFolder);
+    EXPECT_TRUE(converted->IsModified());
+    EXPECT_EQ(wall->GetType(), -1) << "the activity converted stays as it was";
+    EXPECT_EQ(doc->m_wizard.kind, 0);
+    EXPECT_FALSE(doc->IsModified());
     CDocumentHost::SetInstance(frameHost);
 }
 
