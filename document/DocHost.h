@@ -9,6 +9,8 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
+#include <vector>
 
 class CDocument;
 class CResultSet;
@@ -44,6 +46,16 @@ public:
     // The notes dialog on the activity's subject, age range and notes; true when it ended with
     // OK. The plain host shows nothing and answers false.
     virtual bool EditNotes(CWizardSettings& wizard) { return false; }
+    // The text of the insert tab's link box; the plain host has none.
+    virtual QString GetLinkText() const { return QString(); }
+    // The creation wizard on a document's settings and a new page: how 1 reopens with the
+    // page's look, 2 converts; firstKind the kind to start at, -1 the wizard's own choice. True
+    // when it ended with OK; pages the kind makes by itself go to generated. The plain host
+    // has no wizard and answers false.
+    virtual bool RunCreationWizard(CZephkoraDoc& document, CWall& wall, int firstKind, int how,
+                                   std::vector<std::unique_ptr<CWall>>& generated) {
+        return false;
+    }
 
     // --- application ---
     // True when an open activity document has this title (compared without its extension).

@@ -488,6 +488,55 @@ private:
 public:
     // ===== end of pictures, menus, notes, titles and copies ====================================
 
+    // ===== Tile sounds, shapes, order and links, reopening in the wizard ========================
+    // (ZephkoraDocTileCmds.cpp) The sound commands set one of the three sound numbers of the
+    // selected tiles, the shape commands reshape the tile just drawn out, the sort commands give
+    // the selected tiles (or all) their cells in text or number order, the link commands set and
+    // clear the selected tile's link.
+    static constexpr UINT ID_SOUND_DEFAULT = 8324; // 8324 + n: built-in sound n, 0 the default
+    static constexpr int kBuiltInSoundCommands = 22;
+    static constexpr UINT ID_SOUND_MENU = 8286;
+    static constexpr UINT ID_SOUND_ON_CLICK = 8289;
+    static constexpr UINT ID_SOUND_ON_MARK = 8287;
+    static constexpr UINT ID_SOUND_ON_SHOW = 8288;
+    static constexpr UINT ID_SOUND_FILE = 8597;
+    static constexpr UINT ID_NEW_TILE_SHAPE = 8540; // 8540 + n: shape n, n = 0..6
+    static constexpr int kShapeCommands = 7;
+    static constexpr UINT ID_SORT_BY_TEXT = 8303;
+    static constexpr UINT ID_SORT_BY_NUMBER = 8304;
+    static constexpr UINT ID_SORT_ROWS = 8305;
+    static constexpr UINT ID_SORT_COLUMNS = 8306;
+    static constexpr UINT ID_SORT_DESCENDING = 8307;
+    static constexpr UINT ID_LINK_SET = 8285;
+    static constexpr UINT ID_LINK_REMOVE = 8319;
+    static constexpr UINT ID_RETURN_TO_WIZARD = 33136;
+    static constexpr UINT ID_CONVERT = 33343;
+
+    void OnSoundNumber(int number);
+    void OnSoundFile();
+    void OnNewTileShape(int shape);
+    // byText: alphabetical, else numeric order.
+    void OnSortTiles(bool byText);
+    void OnLinkSet();
+    void OnLinkRemove();
+    bool CanSetLink() const;
+    void OnReturnToWizard();
+    void OnConvert();
+    // Runs the creation wizard on this document: 1 reopen with the page's look, 2 convert,
+    // 100 + kind start at that kind. True when it ended with OK and its pages were taken over.
+    bool CreateWithWizard(BYTE how);
+    // The second half of Return to Wizard, on the copy.
+    void ReopenInWizard();
+    // Rebuilds the wizard's question and answer lists from the tiles of a page, unless it has
+    // lists already.
+    static void ReadWizardLists(CWall& wall, CWizardSettings& settings);
+
+private:
+    void RegisterTileCommands();
+
+public:
+    // ===== end of tile sounds, shapes, order and links ===========================================
+
     // Fields, in the order of the document's data model.
     QImage m_bmpFrame;
     int32_t m_bShareDenied = 1;

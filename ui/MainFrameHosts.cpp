@@ -132,3 +132,7 @@ bool CFrameDocumentHost::EditNotes(CWizardSettings& wizard) {
     CNotesDlg dialog(&wizard, m_frame);
     return dialog.DoModal() == IDOK;
 }
+
+QString CFrameDocumentHost::GetLinkText() const {
+    return m_frame ? m_frame->GetLinkText() : QString();
+}
