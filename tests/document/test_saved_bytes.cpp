@@ -6,6 +6,7 @@
 
 #include "DocTestSupport.h"
 
+#include "platform/Random.h"
 #include "wall/SketchImage.h"
 #include "wizard/WizardSettings.h"
 
@@ -35,6 +36,8 @@ std::unique_ptr<CZephkoraDoc> ReferenceActivity(DocTest& test, const QString& me
     const QString big = WritePicture(media + "/big.png", 1300, 40, false, "PNG");
     WriteFileBytes(media + "/a.wav", WaveBytes(400, 1000));
 
+    // New walls take a random colour scheme: the same sequence every time.
+    CrtSrand(1);
     auto doc = std::make_unique<CZephkoraDoc>();
     EXPECT_TRUE(doc->OnNewDocument());
     doc->m_strActivityId = QStringLiteral("4242");
