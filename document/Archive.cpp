@@ -2,6 +2,7 @@
 
 #include "platform/Codepage.h"
 
+#include <QBuffer>
 #include <QFileDevice>
 #include <QIODevice>
 #include <QtEndian>
@@ -19,7 +20,27 @@ constexpr qint64 kLongest8 = 0xFE;
 constexpr qint64 kLongest16 = 0xFFFD;
 } // namespace
 
-CArchive::CArchive(QIODevice* device, Mode mode) : m_device(device), m_mode(mode) {}
+CArchive::CArchive(QIODevice* device, Mode mode) : m_device(device), m_mode(mode) {
+    if (mode != load || !device || !device->isReadable())
+        return;
+    if (auto* buffer = qobject_cast<QBuffer*>(device)) {
+        const QByteArray& bytes = buffer->data();
+        m_devicePos = buffer->pos();
+        m_data = bytes.constData();
+        m_size = bytes.size();
+        m_pos = std::min<qint64>(m_devicePos, m_size);
+    }
+}
+
+CArchive::CArchive(QByteArrayView bytes)
+    : m_mode(load), m_data(bytes.data() ? bytes.data() : ""), m_size(bytes.size()) {}
+
+CArchive::CArchive(QByteArray* out) : m_mode(store), m_out(out) {}
+
+CArchive::~CArchive() {
+    if (m_device && m_data && m_pos != m_devicePos)
+        m_device->seek(m_pos);
+}
 
 QString CArchive::ErrorName() const {
     switch (m_errorKind) {
@@ -81,6 +102,8 @@ void CArchive::FailDevice() {
 bool CArchive::CanRead() {
     if (Failed())
         return false;
+    if (m_data)
+        return true; // only ever made for loading
     if (!m_device || m_mode != load || !m_device->isReadable()) {
         Fail(kArchiveGeneric);
         return false;
@@ -91,6 +114,8 @@ bool CArchive::CanRead() {
 bool CArchive::CanWrite() {
     if (Failed())
         return false;
+    if (m_out)
+        return true;
     if (!m_device || m_mode != store || !m_device->isWritable()) {
         Fail(kArchiveGeneric);
         return false;
@@ -99,12 +124,16 @@ bool CArchive::CanWrite() {
 }
 
 qint64 CArchive::BytesLeft() const {
+    if (m_data)
+        return m_size - m_pos;
     if (!m_device || m_device->isSequential())
         return -1;
     return std::max<qint64>(0, m_device->size() - m_device->pos());
 }
 
 bool CArchive::AtEnd() const {
+    if (m_data)
+        return Failed() || m_pos >= m_size;
     return Failed() || !m_device || m_device->atEnd();
 }
 
@@ -126,6 +155,11 @@ bool CArchive::Read(void* dst, qint64 n) {
     if (!CanRead() || !Need(n)) {
         std::memset(out, 0, size_t(n));
         return false;
+    }
+    if (m_data) {
+        std::memcpy(out, m_data + m_pos, size_t(n));
+        m_pos += n;
+        return true;
     }
     qint64 got = 0;
     while (got < n) {
@@ -169,6 +203,10 @@ bool CArchive::Skip(qint64 n) {
     }
     if (!CanRead() || !Need(n))
         return false;
+    if (m_data) {
+        m_pos += n;
+        return true;
+    }
     if (!m_device->isSequential()) {
         if (m_device->seek(m_device->pos() + n))
             return true;
@@ -185,7 +223,27 @@ bool CArchive::Skip(qint64 n) {
     return true;
 }
 
+const char* CArchive::ReadInPlace(qint64 n) {
+    if (!m_data)
+        return nullptr;
+    if (n < 0) {
+        Fail(kArchiveGeneric);
+        return nullptr;
+    }
+    if (!CanRead() || !Need(n))
+        return nullptr;
+    const char* at = m_data + m_pos;
+    m_pos += n;
+    return at;
+}
+
 template <typename T> T CArchive::ReadLittleEndian() {
+    // The common case: bytes in memory, enough of them, nothing failed yet.
+    if (m_data && m_errorKind == ArchiveErrorKind::None && m_size - m_pos >= qint64(sizeof(T))) {
+        const T value = qFromLittleEndian<T>(m_data + m_pos);
+        m_pos += qint64(sizeof(T));
+        return value;
+    }
     uchar bytes[sizeof(T)];
     if (!Read(bytes, sizeof(T)))
         return T(0);
@@ -281,10 +339,28 @@ QString CArchive::ReadString() {
     if (!Charge(length, 2, "characters of text"))
         return QString();
     if (!unicode) {
+        if (m_data && length > 0) {
+            const char* bytes = ReadInPlace(length);
+            return bytes ? FromWindows1252(bytes, length) : QString();
+        }
         QByteArray bytes(length, Qt::Uninitialized);
         if (!Read(bytes.data(), length))
             return QString();
         return FromWindows1252(bytes);
+    }
+    if (m_data && length > 0) {
+        const char* units = ReadInPlace(length * 2);
+        if (!units)
+            return QString();
+        if (std::endian::native == std::endian::little && length <= kLongestSharedText)
+            return SharedText(units, length);
+        QString text(length, Qt::Uninitialized);
+        std::memcpy(text.data(), units, size_t(length * 2));
+        if constexpr (std::endian::native != std::endian::little) {
+            for (QChar& c : text)
+                c = QChar(qFromLittleEndian(c.unicode()));
+        }
+        return text;
     }
     QString text(length, Qt::Uninitialized);
     if (!Read(text.data(), length * 2))
@@ -296,7 +372,26 @@ QString CArchive::ReadString() {
     return text;
 }
 
+QString CArchive::SharedText(const char* bytes, qint64 length) {
+    uint32_t hash = 2166136261u;
+    for (qint64 i = 0; i < length * 2; ++i)
+        hash = (hash ^ uchar(bytes[i])) * 16777619u;
+    QString& slot = m_shared[hash % kSharedTexts];
+    if (slot.size() == length && std::memcmp(slot.constData(), bytes, size_t(length * 2)) == 0)
+        return slot;
+    QString text(length, Qt::Uninitialized);
+    std::memcpy(text.data(), bytes, size_t(length * 2));
+    slot = text;
+    return text;
+}
+
 template <typename T> void CArchive::WriteLittleEndian(T value) {
+    if (m_out && m_errorKind == ArchiveErrorKind::None) {
+        char bytes[sizeof(T)];
+        qToLittleEndian<T>(value, bytes);
+        m_out->append(bytes, qsizetype(sizeof(T)));
+        return;
+    }
     uchar bytes[sizeof(T)];
     qToLittleEndian<T>(value, bytes);
     Write(bytes, sizeof(T));
@@ -309,6 +404,10 @@ void CArchive::Write(const void* src, qint64 n) {
     }
     if (!CanWrite() || n == 0)
         return;
+    if (m_out) {
+        m_out->append(static_cast<const char*>(src), qsizetype(n));
+        return;
+    }
     if (m_device->write(static_cast<const char*>(src), n) != n)
         FailDevice();
 }
