@@ -1,5 +1,6 @@
 #include "document/Compress.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIODevice>
 #include <QSaveFile>
@@ -110,7 +111,20 @@ bool MyCompress::CompressStream(QIODevice& source, QIODevice& zip, QString* reas
     QString why;
     char buffer[kBlockSize];
     qint64 total = 0;
-    for (;;) {
+    // Bytes already in memory are handed over where they lie, in large pieces (the size was
+    // checked above).
+    auto* memory = qobject_cast<QBuffer*>(&source);
+    if (memory) {
+        const QByteArray& bytes = memory->data();
+        for (qint64 at = memory->pos(); at < bytes.size() && why.isEmpty();) {
+            const qint64 n = std::min<qint64>(bytes.size() - at, qint64(1) << 20);
+            if (zipWriteInFileInZip(zf, bytes.constData() + at, unsigned(n)) != ZIP_OK)
+                why = QStringLiteral("the archive cannot be written");
+            at += n;
+        }
+        memory->seek(bytes.size());
+    }
+    while (!memory) {
         const qint64 n = source.read(buffer, kBlockSize);
         if (n < 0) {
             why = QStringLiteral("the file cannot be read: ") + source.errorString();
@@ -136,6 +150,10 @@ bool MyCompress::CompressStream(QIODevice& source, QIODevice& zip, QString* reas
 }
 
 bool MyCompress::DecompressStream(QIODevice& zip, QIODevice& target, QString* reason) {
+    return Unpack(zip, &target, nullptr, reason);
+}
+
+bool MyCompress::Unpack(QIODevice& zip, QIODevice* target, QByteArray* memory, QString* reason) {
     zlib_filefunc64_def functions = DeviceFunctions();
     unzFile uf = unzOpen2_64(&zip, &functions);
     if (!uf)
@@ -159,7 +177,36 @@ bool MyCompress::DecompressStream(QIODevice& zip, QIODevice& target, QString* re
         opened = true;
     }
 
-    if (opened) {
+    if (opened && memory) {
+        // Straight into its place: the size is known and checked above.
+        memory->resize(qsizetype(info.uncompressed_size));
+        qint64 total = 0;
+        for (;;) {
+            const qint64 room = std::min<qint64>(memory->size() - total, qint64(1) << 24);
+            const int n = room > 0 ? unzReadCurrentFile(uf, memory->data() + total, unsigned(room)) : 0;
+            if (n < 0) {
+                why = QStringLiteral("the entry's data is damaged");
+                break;
+            }
+            if (n == 0)
+                break;
+            total += n;
+        }
+        // minizip checks the checksum of an entry read to its announced end; one that stops
+        // early is checked here, so that its message is the same as when it is streamed.
+        const int closed = unzCloseCurrentFile(uf);
+        const bool whole = ZPOS64_T(total) == info.uncompressed_size;
+        const bool crcOk =
+            whole ? closed != UNZ_CRCERROR
+                  : crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(memory->constData()),
+                          uInt(total)) == info.crc;
+        if (why.isEmpty() && !crcOk)
+            why = QStringLiteral("the entry's checksum does not match");
+        else if (why.isEmpty() && !whole)
+            why = QStringLiteral("the entry's data ends early");
+        else if (why.isEmpty() && closed != UNZ_OK)
+            why = QStringLiteral("the entry cannot be closed");
+    } else if (opened) {
         char buffer[kBlockSize];
         qint64 total = 0;
         uLong crc = crc32(0L, Z_NULL, 0);
@@ -177,8 +224,8 @@ bool MyCompress::DecompressStream(QIODevice& zip, QIODevice& target, QString* re
                 break;
             }
             crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), uInt(n));
-            if (target.write(buffer, n) != n) {
-                why = QStringLiteral("the file cannot be written: ") + target.errorString();
+            if (target->write(buffer, n) != n) {
+                why = QStringLiteral("the file cannot be written: ") + target->errorString();
                 break;
             }
         }
@@ -195,6 +242,36 @@ bool MyCompress::DecompressStream(QIODevice& zip, QIODevice& target, QString* re
     if (unzClose(uf) != UNZ_OK && why.isEmpty())
         why = QStringLiteral("the archive cannot be closed");
     return why.isEmpty() || Failure(reason, why);
+}
+
+bool MyCompress::DecompressToMemory(const QString& zipPath, QByteArray& out, QString* reason) {
+    out.clear();
+    QFile zip(zipPath);
+    if (!zip.open(QIODevice::ReadOnly))
+        return Failure(reason, QStringLiteral("%1 cannot be opened: %2").arg(zipPath, zip.errorString()));
+    QString why;
+    if (!Unpack(zip, nullptr, &out, &why)) {
+        out.clear();
+        return Failure(reason, QStringLiteral("%1: %2").arg(zipPath, why));
+    }
+    return true;
+}
+
+bool MyCompress::CompressBytes(const QByteArray& bytes, const QString& zipPath, QString* reason) {
+    QBuffer source;
+    source.setData(bytes);
+    source.open(QIODevice::ReadOnly);
+    QSaveFile zip(zipPath);
+    if (!zip.open(QIODevice::WriteOnly))
+        return Failure(reason, QStringLiteral("%1 cannot be created: %2").arg(zipPath, zip.errorString()));
+    QString why;
+    if (!CompressStream(source, zip, &why)) {
+        zip.cancelWriting();
+        return Failure(reason, QStringLiteral("%1: %2").arg(zipPath, why));
+    }
+    if (!zip.commit())
+        return Failure(reason, QStringLiteral("%1 cannot be written: %2").arg(zipPath, zip.errorString()));
+    return true;
 }
 
 bool MyCompress::Compress(const QString& sourcePath, const QString& zipPath, QString* reason) {

@@ -14,6 +14,7 @@
 #include "wall/Image.h"
 #include "wall/Wall.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -80,18 +81,34 @@ bool CZephkoraDoc::OnOpenDocument(const QString& path) {
     if (path.right(4).toLower() != QStringLiteral(".zkf"))
         return false;
     Log(QStringLiteral("Open ZKF"));
-    const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
+    // The stream is unpacked into memory and read from there: no "raw.dat" is written and read
+    // back.
     QString reason;
     bool opened;
-    if (MyCompress().Decompress(raw, path, &reason)) {
-        opened = CVoteDoc::OnOpenDocument(raw);
+    QByteArray stream;
+    if (MyCompress().DecompressToMemory(path, stream, &reason)) {
+        opened = OpenStream(stream);
     } else if (LooksLikeZip(path)) {
         // A zip that cannot be unpacked is a damaged activity file, not a plain stream.
         AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + reason, MB_OK);
         return false;
     } else {
-        opened = CVoteDoc::OnOpenDocument(path);
+        // A plain stream is read whole when it can be, else through the file.
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.size() <= MyCompress::kMaxUnpackedSize) {
+            stream = file.readAll();
+            if (stream.size() == file.size() && file.error() == QFileDevice::NoError) {
+                file.close();
+                opened = OpenStream(stream);
+            } else {
+                file.close();
+                opened = CVoteDoc::OnOpenDocument(path);
+            }
+        } else {
+            opened = CVoteDoc::OnOpenDocument(path);
+        }
     }
+    stream = QByteArray();
     if (!opened) {
         m_bOpenedDamaged = false;
         AfxMessageBox(GetText(139), MB_OK);
@@ -119,6 +136,22 @@ bool CZephkoraDoc::OnOpenDocument(const QString& path) {
     SyncRibbonToSelection();
     SuspendInput();
     UpdateTitleFromPath();
+    return true;
+}
+
+bool CZephkoraDoc::OpenStream(const QByteArray& stream) {
+    // As the framework's open of a file: the contents go, and half-read content counts as
+    // changed until the read has finished.
+    QBuffer buffer;
+    buffer.setData(stream);
+    buffer.open(QIODevice::ReadOnly);
+    DeleteContents();
+    SetModifiedFlag(true);
+    if (!ReadDocument(buffer)) {
+        DeleteContents();
+        return false;
+    }
+    SetModifiedFlag(false);
     return true;
 }
 
@@ -175,20 +208,28 @@ void CZephkoraDoc::GiveContent(ActivityContent& content) {
 
 // --- save ---
 
-bool CZephkoraDoc::WriteDocument(QIODevice& file) {
+bool CZephkoraDoc::BuildStream(QByteArray& stream) {
     // The sounds are compacted before anything is written, so that the tiles written below
     // already carry the sound numbers of the sounds written after them.
     CompactSounds();
     ActivityContent content;
     GiveContent(content);
     m_bMediaCopyFailed = false;
-    CArchive ar(&file, CArchive::store);
+    stream.clear();
+    CArchive ar(&stream);
     WriteActivity(ar, content, *m_streamHost);
-    m_streamBytes = file.pos();
     m_pages = std::move(content.pages);
     m_strActivityId = content.activityId;
     m_media = content.media;
     return !ar.Failed() && !m_bMediaCopyFailed;
+}
+
+bool CZephkoraDoc::WriteDocument(QIODevice& file) {
+    QByteArray stream;
+    const bool built = BuildStream(stream);
+    const qint64 written = file.write(stream);
+    m_streamBytes = file.pos();
+    return built && written == stream.size();
 }
 
 void CZephkoraDoc::ReportSaveFailure(const QString& reason) {
@@ -202,27 +243,33 @@ void CZephkoraDoc::OnSaveFailed(const QString& path) {
     ReportSaveFailure(path + QStringLiteral(": the data could not be written completely"));
 }
 
-bool CZephkoraDoc::WriteStream(const QString& raw) {
-    m_streamBytes = -1;
+bool CZephkoraDoc::WriteStream(const QString& raw, QByteArray& stream) {
     // A failure is reported through OnSaveFailed and leaves the document modified.
-    if (!CVoteDoc::OnSaveDocument(raw))
-        return false;
-    if (m_streamBytes < 0 || QFileInfo(raw).size() != m_streamBytes) {
-        ReportSaveFailure(raw + QStringLiteral(": the data could not be written completely"));
+    if (!BuildStream(stream)) {
+        OnSaveFailed(raw);
         return false;
     }
+    // "raw.dat" is the document's own scratch file: written once, in one piece, and never read
+    // back; the packing takes the bytes from memory.
+    const QFileInfo existing(raw);
+    QFile file(raw);
+    bool ok = (!existing.exists() || existing.isFile()) &&
+              file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+              file.write(stream) == stream.size();
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError && QFileInfo(raw).size() == stream.size();
+    if (!ok) {
+        OnSaveFailed(raw);
+        return false;
+    }
+    SetModifiedFlag(false);
     return true;
 }
 
-bool CZephkoraDoc::CopyIntoPlace(const QString& source, const QString& target, QString* reason) {
+bool CZephkoraDoc::WriteIntoPlace(const QByteArray& bytes, const QString& target, QString* reason) {
     const QFileInfo existing(target);
     if (existing.exists() && !existing.isFile()) {
         *reason = target + QStringLiteral(": not a regular file");
-        return false;
-    }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *reason = source + QStringLiteral(": ") + in.errorString();
         return false;
     }
     // Unbuffered, so that a write cut short shows in its count.
@@ -231,16 +278,12 @@ bool CZephkoraDoc::CopyIntoPlace(const QString& source, const QString& target, Q
         *reason = target + QStringLiteral(": ") + out.errorString();
         return false;
     }
-    constexpr qint64 kBlock = 1 << 16;
-    QByteArray block;
-    while (!(block = in.read(kBlock)).isEmpty()) {
-        if (out.write(block) != block.size()) {
-            *reason = target + QStringLiteral(": the data could not be written completely");
-            out.cancelWriting();
-            return false;
-        }
+    if (out.write(bytes) != bytes.size()) {
+        *reason = target + QStringLiteral(": the data could not be written completely");
+        out.cancelWriting();
+        return false;
     }
-    if (in.error() != QFileDevice::NoError || !out.commit()) {
+    if (!out.commit()) {
         *reason = target + QStringLiteral(": ") + out.errorString();
         return false;
     }
@@ -249,11 +292,12 @@ bool CZephkoraDoc::CopyIntoPlace(const QString& source, const QString& target, Q
 
 bool CZephkoraDoc::SaveAndPack(const QString& target) {
     const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
-    if (!WriteStream(raw))
+    QByteArray stream;
+    if (!WriteStream(raw, stream))
         return false;
     QString reason;
     // The archive is written beside the target and renamed over it only when complete.
-    if (!MyCompress().Compress(raw, target, &reason)) {
+    if (!MyCompress().CompressBytes(stream, target, &reason)) {
         ReportSaveFailure(reason);
         return false;
     }
@@ -349,13 +393,14 @@ bool CZephkoraDoc::DoSave(const QString& path, bool replace) {
     }
     WaitCursor wait;
     // The plain archive stream, which Open reads directly: written to "raw.dat" first, then
-    // copied beside the target and renamed into place, so a failure leaves the previous file as
+    // written beside the target and renamed into place, so a failure leaves the previous file as
     // it was.
     const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
-    if (!WriteStream(raw))
+    QByteArray stream;
+    if (!WriteStream(raw, stream))
         return false;
     QString reason;
-    if (!CopyIntoPlace(raw, target, &reason)) {
+    if (!WriteIntoPlace(stream, target, &reason)) {
         ReportSaveFailure(reason);
         return false;
     }
