@@ -68,14 +68,24 @@ void ReloadPictures(CWall& wall) {
     }
 }
 
-// One media or sound block: its length, checked against the transfer buffer, then its bytes.
-int ReadBlock(CArchive& ar, ActivityStreamHost& host) {
+// One media or sound block: its length, checked against the transfer buffer, then its bytes,
+// written to path. A stream held in memory is written from where it lies; any other passes
+// through the transfer buffer. False when the stream is damaged or ends early.
+bool ReadBlockToFile(CArchive& ar, ActivityStreamHost& host, const QString& path) {
     const int32_t length = ar.ReadInt();
     if (!CheckStreamCount(ar, length, ActivityStreamHost::kBufferSize, 1))
-        return -1;
+        return false;
+    if (ar.ReadsFromMemory()) {
+        const char* bytes = ar.ReadInPlace(length);
+        if (!bytes)
+            return false;
+        host.WriteBytesToFile(path, bytes, length);
+        return true;
+    }
     if (!ar.Read(host.Buffer(), length))
-        return -1;
-    return length;
+        return false;
+    host.WriteBufferToFile(path, length);
+    return true;
 }
 
 void WriteBlock(CArchive& ar, ActivityStreamHost& host, const QString& path) {
@@ -146,8 +156,14 @@ int ActivityStreamHost::LoadFileToBuffer(const QString& path) {
 void ActivityStreamHost::WriteBufferToFile(const QString& path, int length) {
     if (length < 0 || length > kBufferSize)
         return;
+    WriteBytesToFile(path, Buffer(), length);
+}
+
+void ActivityStreamHost::WriteBytesToFile(const QString& path, const char* bytes, int length) {
+    if (length < 0 || length > kBufferSize)
+        return;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Buffer(), length) != length) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes, length) != length) {
         AfxMessageBox(GetText(140), kRetryCancel | MB_ICONEXCLAMATION);
         return;
     }
@@ -235,10 +251,8 @@ bool ReadActivity11(CArchive& ar, ActivityContent& content, ActivityStreamHost& 
         return false;
 
     for (int32_t j = 0; j < mediaCount; ++j) {
-        const int length = ReadBlock(ar, host);
-        if (length < 0)
+        if (!ReadBlockToFile(ar, host, folder + QStringLiteral("~zk%1.dat").arg(j)))
             return false;
-        host.WriteBufferToFile(folder + QStringLiteral("~zk%1.dat").arg(j), length);
     }
 
     // Only a stream that goes on after the media blocks carries sounds.
@@ -250,11 +264,9 @@ bool ReadActivity11(CArchive& ar, ActivityContent& content, ActivityStreamHost& 
             return false;
         for (int32_t k = 0; k < sounds; ++k) {
             const QString name = ar.ReadString();
-            const int length = ReadBlock(ar, host);
-            if (length < 0)
-                return false;
             const QString path = folder + QStringLiteral("~zksfx%1.wav").arg(k);
-            host.WriteBufferToFile(path, length);
+            if (!ReadBlockToFile(ar, host, path))
+                return false;
             content.soundFiles.append(path);
             content.soundNames.append(name);
         }

@@ -373,10 +373,15 @@ QString CArchive::ReadString() {
 }
 
 QString CArchive::SharedText(const char* bytes, qint64 length) {
-    uint32_t hash = 2166136261u;
-    for (qint64 i = 0; i < length * 2; ++i)
-        hash = (hash ^ uchar(bytes[i])) * 16777619u;
-    QString& slot = m_shared[hash % kSharedTexts];
+    // The slot from the length and the first and last four characters: texts that share those
+    // only cost a comparison.
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    const size_t n = size_t(length * 2);
+    std::memcpy(&head, bytes, std::min<size_t>(n, 8));
+    std::memcpy(&tail, bytes + n - std::min<size_t>(n, 8), std::min<size_t>(n, 8));
+    const uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ uint64_t(length);
+    QString& slot = m_shared[(mixed >> 58) % kSharedTexts];
     if (slot.size() == length && std::memcmp(slot.constData(), bytes, size_t(length * 2)) == 0)
         return slot;
     QString text(length, Qt::Uninitialized);

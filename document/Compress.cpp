@@ -5,6 +5,7 @@
 #include <QIODevice>
 #include <QSaveFile>
 #include <limits>
+#include <sys/mman.h>
 #include <unzip.h>
 #include <zip.h>
 #include <zlib.h>
@@ -180,6 +181,16 @@ bool MyCompress::Unpack(QIODevice& zip, QIODevice* target, QByteArray* memory, Q
     if (opened && memory) {
         // Straight into its place: the size is known and checked above.
         memory->resize(qsizetype(info.uncompressed_size));
+        // A large stream is touched page by page as it is unpacked: large pages, where the
+        // system offers them on request, spare most of those faults.
+        if (memory->size() >= (qsizetype(1) << 22)) {
+            constexpr uintptr_t kHugePage = uintptr_t(1) << 21;
+            const auto begin = reinterpret_cast<uintptr_t>(memory->data());
+            const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+            const uintptr_t last = (begin + uintptr_t(memory->size())) & ~(kHugePage - 1);
+            if (last > first)
+                madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        }
         qint64 total = 0;
         for (;;) {
             const qint64 room = std::min<qint64>(memory->size() - total, qint64(1) << 24);

@@ -6,7 +6,6 @@
 #include "wall/SketchArea.h"
 #include "wall/Tile.h"
 
-
 namespace {
 
 bool InsideGrid(int32_t start, int32_t span) {
@@ -19,21 +18,65 @@ QString AppendTag(const QString& text, const QString& tag, const QString& value)
     return text + u'<' + tag + u'>' + value + QStringLiteral("</") + tag + u'>';
 }
 
-QString ExtractTag(QString& text, const QString& tag) {
-    const QString open = u'<' + tag + u'>';
-    const QString close = QStringLiteral("</") + tag + u'>';
-    const qsizetype start = text.indexOf(open);
+namespace {
+
+// Finds element tag in text: the first opening tag, then the first closing tag at or after it.
+// False (text unchanged) when there is no such element; else the value's place and the
+// element's end.
+bool FindTag(QStringView text, QStringView tag, qsizetype& start, qsizetype& valueStart, qsizetype& end,
+             qsizetype& elementEnd) {
+    // "<" tag ">" and "</" tag ">", without making either.
+    const qsizetype n = text.size();
+    const qsizetype t = tag.size();
+    start = -1;
+    for (qsizetype i = text.indexOf(u'<'); i >= 0 && i + t + 2 <= n; i = text.indexOf(u'<', i + 1)) {
+        if (text.mid(i + 1, t) == tag && text[i + 1 + t] == u'>') {
+            start = i;
+            break;
+        }
+    }
     if (start < 0)
-        return QString();
-    const qsizetype end = text.indexOf(close, start);
+        return false;
+    end = -1;
+    for (qsizetype i = text.indexOf(u'<', start); i >= 0 && i + t + 3 <= n; i = text.indexOf(u'<', i + 1)) {
+        if (text[i + 1] == u'/' && text.mid(i + 2, t) == tag && text[i + 2 + t] == u'>') {
+            end = i;
+            break;
+        }
+    }
     if (end < 0)
-        return QString();
-    const qsizetype valueStart = start + open.size();
+        return false;
+    valueStart = start + t + 2;
     // A closing tag inside the opening one ("<pb</pb>>") gives no element.
     if (end < valueStart)
+        return false;
+    elementEnd = end + t + 3;
+    return true;
+}
+
+// Extracts a number element the way StringToInt reads its text; the element is removed.
+int32_t ExtractNumberTag(QString& text, QStringView tag) {
+    qsizetype start, valueStart, end, elementEnd;
+    if (!FindTag(text, tag, start, valueStart, end, elementEnd))
+        return 0;
+    const QStringView value = QStringView(text).mid(valueStart, end - valueStart);
+    int32_t number;
+    if (value.size() == 1 && value[0] >= u'0' && value[0] <= u'9')
+        number = value[0].unicode() - u'0';
+    else
+        number = StringToInt(value.toString());
+    text.remove(start, elementEnd - start);
+    return number;
+}
+
+} // namespace
+
+QString ExtractTag(QString& text, const QString& tag) {
+    qsizetype start, valueStart, end, elementEnd;
+    if (!FindTag(text, tag, start, valueStart, end, elementEnd))
         return QString();
     const QString value = text.mid(valueStart, end - valueStart);
-    text = text.left(start) + text.mid(end + close.size());
+    text.remove(start, elementEnd - start);
     return value;
 }
 
@@ -118,9 +161,9 @@ void ReadTile(CArchive& ar, tile& t, const QString& folder) {
     t.m_clickSound = ar.ReadByte();
     t.m_code = ar.ReadInt();
     QString cover = ar.ReadString();
-    ReadPictureRef(ar, t.m_coverPicture, folder);
-    ReadPictureRef(ar, t.m_facePicture, folder);
-    ReadPictureRef(ar, t.m_markedPicture, folder);
+    ReadNewPictureRef(ar, t.m_coverPicture, folder);
+    ReadNewPictureRef(ar, t.m_facePicture, folder);
+    ReadNewPictureRef(ar, t.m_markedPicture, folder);
     ReadSketchLayer(ar, *t.m_faceLayer, folder);
     if (ar.Failed())
         return;
@@ -157,8 +200,11 @@ void ReadTile(CArchive& ar, tile& t, const QString& folder) {
         return;
 
     t.UpdateShades();
-    t.m_number = StringToInt(ExtractTag(cover, QStringLiteral("pb")));
-    t.m_noNumber = StringToInt(ExtractTag(cover, QStringLiteral("vb")));
+    t.m_number = ExtractNumberTag(cover, u"pb");
+    t.m_noNumber = ExtractNumberTag(cover, u"vb");
     t.m_link = ExtractTag(cover, QStringLiteral("lk"));
+    // Most cover texts are only the markup: nothing is left to keep.
+    if (cover.isEmpty())
+        cover = QString();
     t.m_coverText = cover;
 }

@@ -58,6 +58,7 @@ void ReadWall(CArchive& ar, CWall& wall, const QString& folder) {
     ReadPictureRef(ar, wall.m_background, folder);
     ReadSketchLayer(ar, *wall.m_sketch, folder);
     ReadTileStyle(ar, wall.m_scheme);
+    wall.m_tiles.reserve(wall.m_tiles.size() + count);
     for (int32_t i = 0; i < count && !ar.Failed(); ++i) {
         auto t = std::make_unique<tile>();
         ReadTile(ar, *t, folder);

@@ -120,7 +120,9 @@ bool CZephkoraDoc::OnOpenDocument(const QString& path) {
     m_pWall = m_pages.front().get();
     m_nPage = 0;
     for (const std::unique_ptr<CWall>& wall : m_pages) {
-        wall->UpdateAllShades();
+        // Every tile here was read by the tile reader, which made its shades; the walls' own
+        // are made again for the wall that may have been added above.
+        wall->UpdateBackgroundShades();
         wall->m_folder = m_strTempFolder;
         wall->m_background.SetFolder(m_strTempFolder);
     }
