@@ -74,9 +74,8 @@ QImage GrabOwnWindow(CView* view, const CRect& screenRect) {
     if (shot.isNull())
         return QImage();
     if (CAppServices* services = CAppServices::Instance())
-        services->WriteLogOnce(
-            QStringLiteral("Camera: the screen cannot be copied in this session; pictures are "
-                           "taken from the program's own window"));
+        services->WriteLogOnce(QStringLiteral("Camera: the screen cannot be copied in this session; pictures are "
+                                         "taken from the program's own window"));
     return shot.toImage();
 }
 
