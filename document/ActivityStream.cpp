@@ -40,32 +40,28 @@ void ForEachLayerPicture(CSketchArea& layer, const std::function<void(CwImage&)>
     layer.ForEachCollectMedia([&](CwImage& picture) { visit(picture); });
 }
 
-void ReleasePictures(CWall& wall) {
-    wall.m_background.SavePathAndRelease();
-    wall.m_sketch->ForEachReleasePicture();
-    for (int i = 0; i < wall.GetTileCount(); ++i) {
-        tile* t = wall.GetTile(i);
-        t->m_coverPicture.SavePathAndRelease();
-        t->m_facePicture.SavePathAndRelease();
-        t->m_markedPicture.SavePathAndRelease();
-        t->m_faceLayer->ForEachReleasePicture();
-        t->m_markedLayer->ForEachReleasePicture();
-        t->m_coverLayer->ForEachReleasePicture();
-    }
+// Around a save every picture notes its file path, so that it names its file again afterwards
+// (the media collection gives it its archive name meanwhile). A decoded picture that its file
+// gives back as it is keeps its pixels through the save instead of being released and decoded
+// again: nothing in the save changes them, and decoding every picture twice would cost more
+// than the rest of the save. A picture without a file of its own is released and loaded again.
+bool KeepsPixels(const CwImage& picture) {
+    return picture.IsLoaded() && !picture.GetFileName().isEmpty() && !picture.IsUnopened();
 }
 
-void ReloadPictures(CWall& wall) {
-    wall.m_background.ReloadSavedFile();
-    wall.m_sketch->ForEachReloadPicture();
-    for (int i = 0; i < wall.GetTileCount(); ++i) {
-        tile* t = wall.GetTile(i);
-        t->m_coverPicture.ReloadSavedFile();
-        t->m_facePicture.ReloadSavedFile();
-        t->m_markedPicture.ReloadSavedFile();
-        t->m_faceLayer->ForEachReloadPicture();
-        t->m_markedLayer->ForEachReloadPicture();
-        t->m_coverLayer->ForEachReloadPicture();
-    }
+void NotePictureForSave(CwImage& picture) {
+    if (KeepsPixels(picture))
+        picture.SetSavedPath(picture.GetFileName());
+    else
+        picture.SavePathAndRelease();
+}
+
+void RestorePictureAfterSave(CwImage& picture) {
+    // A picture that was not decoded before the save is decoded when it is next drawn, as before.
+    if (picture.IsLoaded() || (picture.HasImage() && !picture.GetSavedPath().isEmpty()))
+        picture.SetFile(picture.GetSavedPath());
+    else
+        picture.ReloadSavedFile();
 }
 
 // One media or sound block: its length, checked against the transfer buffer, then its bytes,
@@ -185,7 +181,7 @@ void ForEachWallPicture(CWall& wall, const std::function<void(CwImage&)>& visit)
 
 bool WriteActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& host) {
     for (const std::unique_ptr<CWall>& wall : content.pages)
-        ReleasePictures(*wall);
+        ForEachWallPicture(*wall, NotePictureForSave);
     const int mediaCount = host.CollectMedia(content);
     if (content.activityId.isEmpty())
         content.activityId = host.MakeActivityId();
@@ -203,7 +199,7 @@ bool WriteActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& h
         WriteBlock(ar, host, path);
 
     for (const std::unique_ptr<CWall>& wall : content.pages)
-        ReloadPictures(*wall);
+        ForEachWallPicture(*wall, RestorePictureAfterSave);
 
     host.CompactSounds(content);
     const int sounds = int(content.soundFiles.size());

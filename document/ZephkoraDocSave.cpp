@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -465,15 +466,46 @@ void CZephkoraDoc::AddMediaFile(CwImage& picture) {
 
     if (source.startsWith(u'~'))
         source = m_strTempFolder + source;
-    if (!picture.IsLoaded())
-        picture.LoadFile(source);
 
-    const int width = picture.GetWidth();
-    const int height = picture.GetHeight();
-    if (width > kMaxStoredSide || height > kMaxStoredSide) {
+    // The picture's own pixels are never changed here: a copy is scaled or re-encoded. Its size
+    // comes from its decoded pixels when it has them, else from the file's header, and the file
+    // is decoded only when it has to be re-encoded (or its header does not tell the size).
+    CwImage work;
+    bool decoded = false;
+    const auto decode = [&] {
+        if (!decoded) {
+            decoded = true;
+            if (const QImage* pixels = picture.GetBitmap())
+                work.SetBitmap(*pixels);
+            else
+                work.Load(source, CwImage::AspectStretch);
+        }
+        return work.IsLoaded();
+    };
+    int width = 0;
+    int height = 0;
+    if (const QImage* pixels = picture.GetBitmap()) {
+        width = pixels->width();
+        height = pixels->height();
+    } else {
+        QImageReader reader(source);
+        reader.setAutoTransform(false);
+        const QSize size = reader.size();
+        if (size.isValid() && size.width() > 0) {
+            width = size.width();
+            height = size.height();
+        } else if (decode()) {
+            width = work.GetWidth();
+            height = work.GetHeight();
+        }
+    }
+
+    if ((width > kMaxStoredSide || height > kMaxStoredSide) && decode()) {
+        width = work.GetWidth();
+        height = work.GetHeight();
         const int larger = std::max(width, height);
-        picture.Resize(width * kMaxStoredSide / larger, height * kMaxStoredSide / larger);
-        if (!picture.SaveJpegAs(copy, kStoredJpegQuality))
+        work.Resize(width * kMaxStoredSide / larger, height * kMaxStoredSide / larger);
+        if (!work.SaveJpegAs(copy, kStoredJpegQuality))
             MediaCopyFailed(copy);
     } else {
         QFile file(source);
@@ -481,8 +513,8 @@ void CZephkoraDoc::AddMediaFile(CwImage& picture) {
             const qint64 length = file.size();
             file.close();
             // A long file is stored re-encoded; one that did not decode keeps its own bytes.
-            if (length > kMaxKeptFileBytes && picture.IsLoaded()) {
-                if (!picture.SaveJpegAs(copy, kStoredJpegQuality))
+            if (length > kMaxKeptFileBytes && decode()) {
+                if (!work.SaveJpegAs(copy, kStoredJpegQuality))
                     MediaCopyFailed(copy);
             } else if (!QFile::copy(source, copy)) {
                 MediaCopyFailed(copy);
