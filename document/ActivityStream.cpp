@@ -37,6 +37,9 @@ constexpr int kSmallestSoundBytes = 5;
 constexpr int64_t kWallMemory = int64_t(sizeof(CWall) + sizeof(CSketchArea)) + 1024;
 
 void ForEachLayerPicture(CSketchArea& layer, const std::function<void(CwImage&)>& visit) {
+    // Pictures are among the drawing objects; most layers hold none at all.
+    if (layer.GetObjectCount() == 0)
+        return;
     layer.ForEachCollectMedia([&](CwImage& picture) { visit(picture); });
 }
 
@@ -49,7 +52,12 @@ bool KeepsPixels(const CwImage& picture) {
     return picture.IsLoaded() && !picture.GetFileName().isEmpty() && !picture.IsUnopened();
 }
 
-void NotePictureForSave(CwImage& picture) {
+// A picture that shows nothing and holds no pixels comes through the save as it was: it is passed
+// over, and only the others are noted and restored.
+void NotePictureForSave(CwImage& picture, std::vector<CwImage*>& noted) {
+    if (!picture.HasImage() && !picture.IsLoaded())
+        return;
+    noted.push_back(&picture);
     if (KeepsPixels(picture))
         picture.SetSavedPath(picture.GetFileName());
     else
@@ -180,8 +188,9 @@ void ForEachWallPicture(CWall& wall, const std::function<void(CwImage&)>& visit)
 }
 
 bool WriteActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& host) {
+    std::vector<CwImage*> noted;
     for (const std::unique_ptr<CWall>& wall : content.pages)
-        ForEachWallPicture(*wall, NotePictureForSave);
+        ForEachWallPicture(*wall, [&](CwImage& picture) { NotePictureForSave(picture, noted); });
     const int mediaCount = host.CollectMedia(content);
     if (content.activityId.isEmpty())
         content.activityId = host.MakeActivityId();
@@ -198,8 +207,8 @@ bool WriteActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& h
     for (const QString& path : content.media)
         WriteBlock(ar, host, path);
 
-    for (const std::unique_ptr<CWall>& wall : content.pages)
-        ForEachWallPicture(*wall, RestorePictureAfterSave);
+    for (CwImage* picture : noted)
+        RestorePictureAfterSave(*picture);
 
     host.CompactSounds(content);
     const int sounds = int(content.soundFiles.size());

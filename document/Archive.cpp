@@ -35,9 +35,21 @@ CArchive::CArchive(QIODevice* device, Mode mode) : m_device(device), m_mode(mode
 CArchive::CArchive(QByteArrayView bytes)
     : m_mode(load), m_data(bytes.data() ? bytes.data() : ""), m_size(bytes.size()) {}
 
-CArchive::CArchive(QByteArray* out) : m_mode(store), m_out(out) {}
+CArchive::CArchive(QByteArray* out) : m_mode(store), m_out(out), m_outSize(out ? out->size() : 0) {}
+
+void CArchive::Flush() {
+    if (m_out && m_out->size() != m_outSize)
+        m_out->resize(m_outSize);
+}
+
+void CArchive::Grow(qint64 n) {
+    // Doubles, so appending stays linear.
+    const qint64 wanted = std::max<qint64>(m_outSize + n, 2 * m_out->size() + 65536);
+    m_out->resize(qsizetype(wanted));
+}
 
 CArchive::~CArchive() {
+    Flush();
     if (m_device && m_data && m_pos != m_devicePos)
         m_device->seek(m_pos);
 }
@@ -392,9 +404,7 @@ QString CArchive::SharedText(const char* bytes, qint64 length) {
 
 template <typename T> void CArchive::WriteLittleEndian(T value) {
     if (m_out && m_errorKind == ArchiveErrorKind::None) {
-        char bytes[sizeof(T)];
-        qToLittleEndian<T>(value, bytes);
-        m_out->append(bytes, qsizetype(sizeof(T)));
+        qToLittleEndian<T>(value, Room(sizeof(T)));
         return;
     }
     uchar bytes[sizeof(T)];
@@ -410,7 +420,7 @@ void CArchive::Write(const void* src, qint64 n) {
     if (!CanWrite() || n == 0)
         return;
     if (m_out) {
-        m_out->append(static_cast<const char*>(src), qsizetype(n));
+        std::memcpy(Room(n), src, size_t(n));
         return;
     }
     if (m_device->write(static_cast<const char*>(src), n) != n)
@@ -463,6 +473,27 @@ void CArchive::WriteString(const QString& text) {
     if (length > kMaxStringLength) {
         // A reader would refuse it; failing here keeps the previous file instead of a broken one.
         Fail(kArchiveGeneric);
+        return;
+    }
+    if (m_out && std::endian::native == std::endian::little) {
+        // The marker, the length and the text in one piece.
+        uchar head[11] = {kLengthEscape8, 0xFE, 0xFF};
+        int headBytes = 4;
+        if (length <= kLongest8) {
+            head[3] = uchar(length);
+        } else if (length <= kLongest16) {
+            head[3] = kLengthEscape8;
+            qToLittleEndian<uint16_t>(uint16_t(length), head + 4);
+            headBytes = 6;
+        } else {
+            head[3] = kLengthEscape8;
+            qToLittleEndian<uint16_t>(kLengthEscape16, head + 4);
+            qToLittleEndian<uint32_t>(uint32_t(length), head + 6);
+            headBytes = 10;
+        }
+        char* at = Room(headBytes + length * 2);
+        std::memcpy(at, head, size_t(headBytes));
+        std::memcpy(at + headBytes, text.constData(), size_t(length * 2));
         return;
     }
     WriteByte(kLengthEscape8);

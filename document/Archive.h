@@ -62,8 +62,10 @@ public:
     CArchive(QIODevice* device, Mode mode);
     // Loads from bytes that outlive the archive.
     explicit CArchive(QByteArrayView bytes);
-    // Stores by appending to *out.
+    // Stores by appending to *out, which holds the bytes written once Flush() was called or the
+    // archive has ended.
     explicit CArchive(QByteArray* out);
+    void Flush();
     ~CArchive();
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
@@ -157,6 +159,16 @@ private:
     qint64 m_devicePos = 0; // where the QBuffer's own position was
     // Storing into memory.
     QByteArray* m_out = nullptr;
+    qint64 m_outSize = 0; // bytes written to *m_out; the rest of it is room for more
+    // n more bytes at the end of *m_out.
+    char* Room(qint64 n) {
+        if (m_out->size() - m_outSize < n)
+            Grow(n);
+        char* at = m_out->data() + m_outSize;
+        m_outSize += n;
+        return at;
+    }
+    void Grow(qint64 n);
     static constexpr int kSharedTexts = 64;
     static constexpr qint64 kLongestSharedText = 32;
     std::array<QString, kSharedTexts> m_shared;

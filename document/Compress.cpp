@@ -268,7 +268,8 @@ bool MyCompress::DecompressToMemory(const QString& zipPath, QByteArray& out, QSt
     return true;
 }
 
-bool MyCompress::CompressBytes(const QByteArray& bytes, const QString& zipPath, QString* reason) {
+bool MyCompress::CompressBytes(const QByteArray& bytes, const QString& zipPath, QString* reason,
+                               const std::function<bool()>& readyToReplace) {
     QBuffer source;
     source.setData(bytes);
     source.open(QIODevice::ReadOnly);
@@ -279,6 +280,10 @@ bool MyCompress::CompressBytes(const QByteArray& bytes, const QString& zipPath, 
     if (!CompressStream(source, zip, &why)) {
         zip.cancelWriting();
         return Failure(reason, QStringLiteral("%1: %2").arg(zipPath, why));
+    }
+    if (readyToReplace && !readyToReplace()) {
+        zip.cancelWriting();
+        return Failure(reason, QString());
     }
     if (!zip.commit())
         return Failure(reason, QStringLiteral("%1 cannot be written: %2").arg(zipPath, zip.errorString()));

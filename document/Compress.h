@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class QIODevice;
 
@@ -36,7 +37,10 @@ public:
     // failure.
     bool DecompressToMemory(const QString& zipPath, QByteArray& out, QString* reason = nullptr);
     // Packs bytes held in memory into a new archive at zipPath, as Compress does with a file.
-    bool CompressBytes(const QByteArray& bytes, const QString& zipPath, QString* reason = nullptr);
+    // When given, readyToReplace is asked before the archive replaces the target; false keeps the
+    // target as it was (and leaves *reason empty).
+    bool CompressBytes(const QByteArray& bytes, const QString& zipPath, QString* reason = nullptr,
+                       const std::function<bool()>& readyToReplace = {});
 
     // The same on open devices (source and archive readable and seekable, target writable).
     bool CompressStream(QIODevice& source, QIODevice& zip, QString* reason = nullptr);

@@ -6,6 +6,8 @@
 #include "wall/SketchArea.h"
 #include "wall/Tile.h"
 
+#include <charconv>
+
 namespace {
 
 bool InsideGrid(int32_t start, int32_t span) {
@@ -80,10 +82,26 @@ QString ExtractTag(QString& text, const QString& tag) {
     return value;
 }
 
+namespace {
+void AppendNumber(QString& text, int32_t n) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    text += QLatin1StringView(digits, end - digits);
+}
+} // namespace
+
 void WriteTile(CArchive& ar, const tile& t) {
-    QString cover = AppendTag(t.m_coverText, QStringLiteral("pb"), QString::number(t.m_number));
-    cover = AppendTag(cover, QStringLiteral("vb"), QString::number(t.m_noNumber));
-    cover = AppendTag(cover, QStringLiteral("lk"), t.m_link);
+    // The cover text with its markup, made in one piece: the same text as AppendTag gives.
+    QString cover;
+    cover.reserve(t.m_coverText.size() + t.m_link.size() + 64);
+    cover += t.m_coverText;
+    cover += u"<pb>";
+    AppendNumber(cover, t.m_number);
+    cover += u"</pb><vb>";
+    AppendNumber(cover, t.m_noNumber);
+    cover += u"</vb><lk>";
+    cover += t.m_link;
+    cover += u"</lk>";
 
     ar.WriteBool(t.m_shown != 0);
     ar.WriteBool(t.m_marked != 0);

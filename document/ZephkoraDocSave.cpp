@@ -21,6 +21,7 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <thread>
 
 namespace {
 
@@ -62,6 +63,50 @@ bool LooksLikeZip(const QString& path) {
     const QByteArray head = file.read(4);
     return head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4) ||
            head == QByteArray("PK\x07\x08", 4);
+}
+
+// Copies a picture file into the temporary folder. The copy lives only until the next save, so
+// it is written plainly, without the flush to disk that a general file copy makes.
+bool CopyMediaFile(const QString& source, const QString& copy) {
+    QFile in(source);
+    QFile out(copy);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+        return false;
+    constexpr qint64 kBlock = qint64(1) << 20;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(block.data(), kBlock);
+        if (n < 0)
+            break;
+        if (n == 0) {
+            out.close();
+            if (out.error() == QFileDevice::NoError)
+                return true;
+            break;
+        }
+        if (out.write(block.constData(), n) != n)
+            break;
+    }
+    out.close();
+    out.remove();
+    return false;
+}
+
+// Writes "raw.dat", the document's own scratch copy of the stream: in one piece, never read back,
+// checked against its length (a write cut short by a full disk or a size limit can go unnoticed
+// otherwise). The old file is removed first: a file cut to nothing and written again is flushed
+// to disk at once by some file systems, a new one is not.
+bool WriteRawFile(const QString& raw, const QByteArray& stream) {
+    const QFileInfo existing(raw);
+    if (existing.exists() && !existing.isFile())
+        return false;
+    if (existing.isFile())
+        QFile::remove(raw);
+    QFile file(raw);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+              file.write(stream) == stream.size();
+    file.close();
+    return ok && file.error() == QFileDevice::NoError && QFileInfo(raw).size() == stream.size();
 }
 
 } // namespace
@@ -219,8 +264,13 @@ bool CZephkoraDoc::BuildStream(QByteArray& stream) {
     GiveContent(content);
     m_bMediaCopyFailed = false;
     stream.clear();
+    // Room for about what the last save wrote.
+    if (m_streamBytes > 0)
+        stream.reserve(qsizetype(m_streamBytes + m_streamBytes / 8));
     CArchive ar(&stream);
     WriteActivity(ar, content, *m_streamHost);
+    ar.Flush();
+    m_streamBytes = stream.size();
     m_pages = std::move(content.pages);
     m_strActivityId = content.activityId;
     m_media = content.media;
@@ -248,20 +298,7 @@ void CZephkoraDoc::OnSaveFailed(const QString& path) {
 
 bool CZephkoraDoc::WriteStream(const QString& raw, QByteArray& stream) {
     // A failure is reported through OnSaveFailed and leaves the document modified.
-    if (!BuildStream(stream)) {
-        OnSaveFailed(raw);
-        return false;
-    }
-    // "raw.dat" is the document's own scratch file: written once, in one piece, and never read
-    // back; the packing takes the bytes from memory.
-    const QFileInfo existing(raw);
-    QFile file(raw);
-    bool ok = (!existing.exists() || existing.isFile()) &&
-              file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
-              file.write(stream) == stream.size();
-    file.close();
-    ok = ok && file.error() == QFileDevice::NoError && QFileInfo(raw).size() == stream.size();
-    if (!ok) {
+    if (!BuildStream(stream) || !WriteRawFile(raw, stream)) {
         OnSaveFailed(raw);
         return false;
     }
@@ -296,11 +333,30 @@ bool CZephkoraDoc::WriteIntoPlace(const QByteArray& bytes, const QString& target
 bool CZephkoraDoc::SaveAndPack(const QString& target) {
     const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
     QByteArray stream;
-    if (!WriteStream(raw, stream))
+    if (!BuildStream(stream)) {
+        OnSaveFailed(raw);
         return false;
+    }
+    // "raw.dat" is written while the same bytes are packed; the archive replaces the target only
+    // once "raw.dat" is complete too, so a failure of either keeps the previous file.
+    bool rawWritten = false;
+    std::thread writer([&] { rawWritten = WriteRawFile(raw, stream); });
+    bool joined = false;
+    const auto rawDone = [&] {
+        if (!joined) {
+            writer.join();
+            joined = true;
+        }
+        return rawWritten;
+    };
     QString reason;
-    // The archive is written beside the target and renamed over it only when complete.
-    if (!MyCompress().CompressBytes(stream, target, &reason)) {
+    const bool packed = MyCompress().CompressBytes(stream, target, &reason, rawDone);
+    if (!rawDone()) {
+        OnSaveFailed(raw);
+        return false;
+    }
+    SetModifiedFlag(false);
+    if (!packed) {
         ReportSaveFailure(reason);
         return false;
     }
@@ -516,7 +572,7 @@ void CZephkoraDoc::AddMediaFile(CwImage& picture) {
             if (length > kMaxKeptFileBytes && decode()) {
                 if (!work.SaveJpegAs(copy, kStoredJpegQuality))
                     MediaCopyFailed(copy);
-            } else if (!QFile::copy(source, copy)) {
+            } else if (!CopyMediaFile(source, copy)) {
                 MediaCopyFailed(copy);
             }
         }
