@@ -6,10 +6,14 @@
 
 #include "DocTestSupport.h"
 
+#include "document/ActivityStream.h"
+#include "document/Archive.h"
+#include "document/Compress.h"
 #include "platform/Random.h"
 #include "wall/SketchImage.h"
 #include "wizard/WizardSettings.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -107,5 +111,118 @@ TEST_F(SavedBytes, TheReferenceFileOpensAndSavesBackUnchanged) {
         doc->OnFileSave();
         ASSERT_TRUE(messages.isEmpty()) << name << ": " << messages.join('|').toStdString();
         EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(kFixtures + "reference.zkf")) << name;
+    }
+}
+
+// The archive reads a stream held in memory in place, and reads a file through the device; both
+// must come to the same result, the same error and the same content for every way a stream can
+// be cut short or damaged.
+TEST_F(SavedBytes, AStreamReadInMemoryEndsAsTheSameStreamReadFromAFile) {
+    const QByteArray whole = ReadFileBytes(kFixtures + "reference_plain.zkf");
+    ASSERT_GT(whole.size(), 1000);
+    struct Case {
+        QString name;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases;
+    for (qsizetype cut : {qsizetype(0), qsizetype(3), qsizetype(17), qsizetype(40), qsizetype(400),
+                          qsizetype(2000), whole.size() / 2, whole.size() - 9, whole.size() - 1})
+        cases.push_back({QStringLiteral("cut at %1").arg(cut), whole.left(cut)});
+    for (qsizetype at : {qsizetype(36), qsizetype(60), qsizetype(120), qsizetype(300), whole.size() - 5}) {
+        QByteArray damaged = whole;
+        damaged[at] = char(0xFF);
+        cases.push_back({QStringLiteral("0xFF at %1").arg(at), damaged});
+    }
+    cases.push_back({QStringLiteral("whole"), whole});
+
+    const QString folder = Folder("streams");
+    for (const Case& c : cases) {
+        const QString path = folder + "/stream.dat";
+        WriteFileBytes(path, c.bytes);
+        ActivityStreamHost fileHost(Folder("file") + '/');
+        ActivityStreamHost memoryHost(Folder("memory") + '/');
+        ActivityContent fromFile;
+        ActivityContent fromMemory;
+
+        messages.clear();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        CArchive fileArchive(&file, CArchive::load);
+        ASSERT_FALSE(fileArchive.ReadsFromMemory());
+        const ActivityLoadResult fileResult = ReadActivity(fileArchive, fromFile, fileHost);
+        const QStringList fileMessages = messages;
+
+        messages.clear();
+        CArchive memoryArchive{QByteArrayView(c.bytes)};
+        ASSERT_TRUE(memoryArchive.ReadsFromMemory());
+        const ActivityLoadResult memoryResult = ReadActivity(memoryArchive, fromMemory, memoryHost);
+
+        const std::string name = c.name.toStdString();
+        EXPECT_EQ(memoryResult, fileResult) << name;
+        EXPECT_EQ(memoryArchive.ErrorKind(), fileArchive.ErrorKind()) << name;
+        EXPECT_EQ(memoryArchive.ErrorCause(), fileArchive.ErrorCause()) << name;
+        EXPECT_EQ(messages, fileMessages) << name;
+        ASSERT_EQ(fromMemory.pages.size(), fromFile.pages.size()) << name;
+        for (size_t w = 0; w < fromFile.pages.size(); ++w) {
+            const CWall& a = *fromFile.pages[w];
+            const CWall& b = *fromMemory.pages[w];
+            ASSERT_EQ(b.GetTileCount(), a.GetTileCount()) << name;
+            EXPECT_EQ(b.m_extraText, a.m_extraText) << name;
+            for (int i = 0; i < a.GetTileCount(); ++i) {
+                EXPECT_EQ(b.GetTile(i)->m_faceText, a.GetTile(i)->m_faceText) << name;
+                EXPECT_EQ(b.GetTile(i)->m_markedText, a.GetTile(i)->m_markedText) << name;
+                EXPECT_EQ(b.GetTile(i)->m_coverText, a.GetTile(i)->m_coverText) << name;
+                EXPECT_EQ(b.GetTile(i)->m_link, a.GetTile(i)->m_link) << name;
+                EXPECT_EQ(b.GetTile(i)->m_number, a.GetTile(i)->m_number) << name;
+                EXPECT_EQ(b.GetTile(i)->m_facePicture.GetFileName(),
+                          a.GetTile(i)->m_facePicture.GetFileName())
+                    << name;
+            }
+        }
+        // The media files written from the stream in place hold the same bytes.
+        for (const QString& media : QDir(fileHost.TempFolder()).entryList(QDir::Files))
+            EXPECT_EQ(ReadFileBytes(memoryHost.TempFolder() + media),
+                      ReadFileBytes(fileHost.TempFolder() + media))
+                << name << " " << media.toStdString();
+        EXPECT_EQ(QDir(memoryHost.TempFolder()).entryList(QDir::Files),
+                  QDir(fileHost.TempFolder()).entryList(QDir::Files))
+            << name;
+    }
+}
+
+// Unpacking into memory takes the same archives as unpacking into a file, and refuses the same
+// damaged ones for the same reason.
+TEST_F(SavedBytes, UnpackingIntoMemoryAcceptsAndRefusesWhatUnpackingToAFileDoes) {
+    const QByteArray zip = ReadFileBytes(kFixtures + "reference.zkf");
+    const QByteArray plain = ReadFileBytes(kFixtures + "reference_plain.zkf");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    std::vector<Case> cases = {
+        {"whole", zip}, {"cut short", zip.left(zip.size() / 2)}, {"empty", QByteArray()}};
+    for (int at : {40, 200, 600}) {
+        QByteArray damaged = zip;
+        damaged[at] = char(damaged[at] ^ 0x5A);
+        cases.push_back({"damaged data", damaged});
+    }
+    const QString folder = Folder("zips");
+    for (const Case& c : cases) {
+        const QString path = folder + "/in.zkf";
+        WriteFileBytes(path, c.bytes);
+        QString fileReason;
+        QString memoryReason;
+        QFile::remove(folder + "/out.dat");
+        const bool toFile = MyCompress().Decompress(folder + "/out.dat", path, &fileReason);
+        QByteArray unpacked;
+        const bool toMemory = MyCompress().DecompressToMemory(path, unpacked, &memoryReason);
+        EXPECT_EQ(toMemory, toFile) << c.name;
+        EXPECT_EQ(memoryReason, fileReason) << c.name;
+        if (toFile) {
+            EXPECT_EQ(unpacked, ReadFileBytes(folder + "/out.dat")) << c.name;
+            EXPECT_EQ(unpacked, plain) << c.name;
+        } else {
+            EXPECT_TRUE(unpacked.isEmpty()) << c.name;
+        }
     }
 }
