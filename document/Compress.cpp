@@ -180,7 +180,11 @@ bool MyCompress::Unpack(QIODevice& zip, QIODevice* target, QByteArray* memory, Q
 
     if (opened && memory) {
         // Straight into its place: the size is known and checked above.
-        memory->resize(qsizetype(info.uncompressed_size));
+        // Room for what the entry can hold: its announced size, but never more than its packed
+        // bytes can unpack to (deflate packs at most about 1032 to 1), so that a damaged size
+        // cannot make this take memory that no data will fill.
+        const ZPOS64_T packedLimit = (info.compressed_size + 1) * 1032 + 65536;
+        memory->resize(qsizetype(std::min(info.uncompressed_size, packedLimit)));
         // A large stream is touched page by page as it is unpacked: large pages, where the
         // system offers them on request, spare most of those faults.
         if (memory->size() >= (qsizetype(1) << 22)) {
@@ -193,6 +197,8 @@ bool MyCompress::Unpack(QIODevice& zip, QIODevice* target, QByteArray* memory, Q
         }
         qint64 total = 0;
         for (;;) {
+            if (total == memory->size() && ZPOS64_T(total) < info.uncompressed_size)
+                memory->resize(qsizetype(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(total) * 2)));
             const qint64 room = std::min<qint64>(memory->size() - total, qint64(1) << 24);
             const int n = room > 0 ? unzReadCurrentFile(uf, memory->data() + total, unsigned(room)) : 0;
             if (n < 0) {
