@@ -76,14 +76,15 @@ void CArchive::Fail(int cause) {
 bool CArchive::Charge(int64_t count, int64_t bytesEach, const char* what) {
     if (Failed())
         return false;
-    if (count < 0 || bytesEach < 0 || (bytesEach > 0 && count > m_budget / bytesEach)) {
+    int64_t cost = 0;
+    if (count < 0 || bytesEach < 0 || __builtin_mul_overflow(count, bytesEach, &cost) || cost > m_budget) {
         Fail(kArchiveGeneric);
         m_reason = QStringLiteral("The file asks for more memory than an activity may use (%1 %2).")
                        .arg(count)
                        .arg(QLatin1String(what));
         return false;
     }
-    m_budget -= count * bytesEach;
+    m_budget -= cost;
     return true;
 }
 

@@ -71,6 +71,46 @@ int32_t ExtractNumberTag(QString& text, QStringView tag) {
     return number;
 }
 
+// Reads an optional '-' and 1 to 9 digits at text[i], moving i past them.
+bool ReadPlainNumber(QStringView text, qsizetype& i, int32_t& number) {
+    const bool negative = i < text.size() && text[i] == u'-';
+    qsizetype j = negative ? i + 1 : i;
+    int32_t value = 0;
+    const qsizetype first = j;
+    while (j < text.size() && j - first < 9 && text[j] >= u'0' && text[j] <= u'9')
+        value = value * 10 + (text[j++].unicode() - u'0');
+    if (j == first)
+        return false;
+    number = negative ? -value : value;
+    i = j;
+    return true;
+}
+
+bool SkipLiteral(QStringView text, qsizetype& i, QStringView literal) {
+    if (text.mid(i, literal.size()) != literal)
+        return false;
+    i += literal.size();
+    return true;
+}
+
+// The cover text of most tiles is the markup alone, as the writer makes it:
+// "<pb>N</pb><vb>N</vb><lk>link</lk>" with a link without '<'. For such a text, the element
+// extraction below gives these numbers and link and leaves nothing; this finds them without
+// changing or copying the text. False for any other text.
+bool ReadMarkupOnly(QStringView text, int32_t& number, int32_t& noNumber, QStringView& link) {
+    qsizetype i = 0;
+    if (!SkipLiteral(text, i, u"<pb>") || !ReadPlainNumber(text, i, number) ||
+        !SkipLiteral(text, i, u"</pb><vb>") || !ReadPlainNumber(text, i, noNumber) ||
+        !SkipLiteral(text, i, u"</vb><lk>"))
+        return false;
+    const qsizetype linkStart = i;
+    const qsizetype close = text.indexOf(u'<', i);
+    if (close < 0 || text.mid(close) != u"</lk>")
+        return false;
+    link = text.mid(linkStart, close - linkStart);
+    return true;
+}
+
 } // namespace
 
 QString ExtractTag(QString& text, const QString& tag) {
@@ -218,6 +258,12 @@ void ReadTile(CArchive& ar, tile& t, const QString& folder) {
         return;
 
     t.UpdateShades();
+    QStringView link;
+    if (ReadMarkupOnly(cover, t.m_number, t.m_noNumber, link)) {
+        t.m_link = link.isEmpty() ? QString() : link.toString();
+        t.m_coverText = QString();
+        return;
+    }
     t.m_number = ExtractNumberTag(cover, u"pb");
     t.m_noNumber = ExtractNumberTag(cover, u"vb");
     t.m_link = ExtractTag(cover, QStringLiteral("lk"));
