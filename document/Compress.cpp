@@ -2,8 +2,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QSaveFile>
+#include <fcntl.h>
 #include <limits>
 #include <sys/mman.h>
 #include <unzip.h>
@@ -31,8 +33,19 @@ uLong ZCALLBACK ReadDevice(voidpf, voidpf stream, void* buf, uLong size) {
     return n < 0 ? 0 : uLong(n);
 }
 
+// An archive file is flushed to disk before it replaces its target. Its data is handed to the
+// disk every few megabytes while it is written, so that the final flush has little left to wait
+// for.
+constexpr qint64 kWritebackStep = qint64(8) << 20;
+
 uLong ZCALLBACK WriteDevice(voidpf, voidpf stream, const void* buf, uLong size) {
-    const qint64 n = DeviceOf(stream)->write(static_cast<const char*>(buf), qint64(size));
+    QIODevice* device = DeviceOf(stream);
+    const qint64 before = device->pos();
+    const qint64 n = device->write(static_cast<const char*>(buf), qint64(size));
+    if (n > 0 && before / kWritebackStep != (before + n) / kWritebackStep) {
+        if (auto* file = qobject_cast<QFileDevice*>(device); file && file->flush() && file->handle() >= 0)
+            sync_file_range(file->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
     return n < 0 ? 0 : uLong(n);
 }
 

@@ -72,10 +72,10 @@ bool CopyMediaFile(const QString& source, const QString& copy) {
     QFile out(copy);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::NewOnly | QIODevice::WriteOnly))
         return false;
-    constexpr qint64 kBlock = qint64(1) << 20;
-    QByteArray block(kBlock, Qt::Uninitialized);
+    constexpr qint64 kBlock = qint64(1) << 16;
+    char block[kBlock];
     for (;;) {
-        const qint64 n = in.read(block.data(), kBlock);
+        const qint64 n = in.read(block, kBlock);
         if (n < 0)
             break;
         if (n == 0) {
@@ -84,7 +84,7 @@ bool CopyMediaFile(const QString& source, const QString& copy) {
                 return true;
             break;
         }
-        if (out.write(block.constData(), n) != n)
+        if (out.write(block, n) != n)
             break;
     }
     out.close();
