@@ -29,7 +29,25 @@
 #include <zlib.h>
 
 // --- a counting allocator: every malloc of the process passes here ---
+// Left out under AddressSanitizer, which has its own allocator; peak_MB is then 0.
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZK_COUNTING_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZK_COUNTING_ALLOCATOR 0
+#endif
+#endif
+#ifndef ZK_COUNTING_ALLOCATOR
+#define ZK_COUNTING_ALLOCATOR 1
+#endif
+
+namespace {
+std::atomic<int64_t> g_live{0};
+std::atomic<int64_t> g_peak{0};
+} // namespace
+
+#if ZK_COUNTING_ALLOCATOR
 extern "C" {
 void* __libc_malloc(size_t);
 void* __libc_calloc(size_t, size_t);
@@ -39,9 +57,6 @@ void* __libc_memalign(size_t, size_t);
 }
 
 namespace {
-std::atomic<int64_t> g_live{0};
-std::atomic<int64_t> g_peak{0};
-
 inline void Count(void* p) {
     if (!p)
         return;
@@ -101,6 +116,7 @@ void* valloc(size_t n) {
     return memalign(4096, n);
 }
 }
+#endif
 
 namespace {
 
