@@ -191,6 +191,16 @@ void WriteTile(CArchive& ar, const tile& t) {
 }
 
 void ReadTile(CArchive& ar, tile& t, const QString& folder) {
+    ReadTile(ar, t, folder, nullptr);
+}
+
+namespace {
+bool SameRgb(const CColour& a, const CColour& b) {
+    return a.GetRed() == b.GetRed() && a.GetGreen() == b.GetGreen() && a.GetBlue() == b.GetBlue();
+}
+} // namespace
+
+void ReadTile(CArchive& ar, tile& t, const QString& folder, const tile* previous) {
     t.m_shown = ar.ReadBool() ? 1 : 0;
     t.m_marked = ar.ReadBool() ? 1 : 0;
     t.m_locked = ar.ReadBool() ? 1 : 0;
@@ -257,7 +267,16 @@ void ReadTile(CArchive& ar, tile& t, const QString& folder) {
     if (ar.Failed())
         return;
 
-    t.UpdateShades();
+    // The shades follow from the fills' red, green and blue alone.
+    if (previous && SameRgb(previous->m_faceFill, t.m_faceFill) &&
+        SameRgb(previous->m_markedFill, t.m_markedFill)) {
+        t.m_faceLight = previous->m_faceLight;
+        t.m_faceDark = previous->m_faceDark;
+        t.m_markedLight = previous->m_markedLight;
+        t.m_markedDark = previous->m_markedDark;
+    } else {
+        t.UpdateShades();
+    }
     QStringView link;
     if (ReadMarkupOnly(cover, t.m_number, t.m_noNumber, link)) {
         t.m_link = link.isEmpty() ? QString() : link.toString();
