@@ -1,10 +1,15 @@
-// Saving and opening a large activity: 100 walls of 40 x 40 tiles with 50 MB of pictures. The
-// archive stream is written and read in memory (media and sounds through the document's temporary
-// folder), then packed and unpacked by the zip container; zlib's own deflate and inflate of the
-// same stream bytes stand beside them for comparison.
+// Saving and opening a large activity: 100 walls of 40 x 40 tiles with 50 MB of pictures, through
+// the document's own Open and Save on a file on disk. Each iteration also runs zlib's own inflate
+// (for the open) or deflate (for the save) of the same stream bytes, and the benchmark reports the
+// ratio of the fastest runs: the open has to stay within 4 times inflate, the save within 1.3
+// times deflate. The open also reports the most heap it held above what was in use before it
+// (peak_MB), counted by the allocator below.
+//
+// The stream alone (written to and read from memory) is measured too, to show where time goes.
 
 #include "document/ActivityStream.h"
 #include "document/Compress.h"
+#include "document/ZephkoraDoc.h"
 #include "platform/framework/MessageBox.h"
 #include "wall/SketchArea.h"
 #include "wall/Wall.h"
@@ -12,16 +17,117 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <malloc.h>
 #include <random>
 #include <zlib.h>
+
+// --- a counting allocator: every malloc of the process passes here ---
+// Left out under AddressSanitizer, which has its own allocator; peak_MB is then 0.
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZK_COUNTING_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZK_COUNTING_ALLOCATOR 0
+#endif
+#endif
+#ifndef ZK_COUNTING_ALLOCATOR
+#define ZK_COUNTING_ALLOCATOR 1
+#endif
+
+namespace {
+std::atomic<int64_t> g_live{0};
+std::atomic<int64_t> g_peak{0};
+} // namespace
+
+#if ZK_COUNTING_ALLOCATOR
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+void* __libc_memalign(size_t, size_t);
+}
+
+namespace {
+inline void Count(void* p) {
+    if (!p)
+        return;
+    const int64_t now = g_live.fetch_add(int64_t(malloc_usable_size(p)), std::memory_order_relaxed) +
+                        int64_t(malloc_usable_size(p));
+    int64_t peak = g_peak.load(std::memory_order_relaxed);
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+inline void Uncount(void* p) {
+    if (p)
+        g_live.fetch_sub(int64_t(malloc_usable_size(p)), std::memory_order_relaxed);
+}
+} // namespace
+
+extern "C" {
+void* malloc(size_t n) {
+    void* p = __libc_malloc(n);
+    Count(p);
+    return p;
+}
+void* calloc(size_t n, size_t size) {
+    void* p = __libc_calloc(n, size);
+    Count(p);
+    return p;
+}
+void* realloc(void* old, size_t n) {
+    const int64_t before = old ? int64_t(malloc_usable_size(old)) : 0;
+    void* p = __libc_realloc(old, n);
+    if (p || n == 0)
+        g_live.fetch_sub(before, std::memory_order_relaxed);
+    else
+        return p; // the old block stays
+    Count(p);
+    return p;
+}
+void free(void* p) {
+    Uncount(p);
+    __libc_free(p);
+}
+void* memalign(size_t alignment, size_t n) {
+    void* p = __libc_memalign(alignment, n);
+    Count(p);
+    return p;
+}
+void* aligned_alloc(size_t alignment, size_t n) {
+    return memalign(alignment, n);
+}
+int posix_memalign(void** out, size_t alignment, size_t n) {
+    void* p = memalign(alignment, n);
+    if (!p)
+        return ENOMEM;
+    *out = p;
+    return 0;
+}
+void* valloc(size_t n) {
+    return memalign(4096, n);
+}
+}
+#endif
 
 namespace {
 
 constexpr int kWalls = 100;
 constexpr int kGrid = 40;
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
 
 // One noisy PNG per wall: about 500 KB each, 50 MB in all.
 QString MakePicture(const QString& folder, int n, std::mt19937& random) {
@@ -36,31 +142,65 @@ QString MakePicture(const QString& folder, int n, std::mt19937& random) {
     return path;
 }
 
+std::unique_ptr<CWall> MakeWall(const QString& folder, const QString& picture) {
+    auto wall = std::make_unique<CWall>(folder);
+    wall->m_columns = kGrid;
+    wall->m_rows = kGrid;
+    wall->m_background.Load(picture, CwImage::AspectFill);
+    for (int c = 0; c < kGrid; ++c)
+        for (int r = 0; r < kGrid; ++r) {
+            tile* t = wall->AddTile(c, r, 1, 1);
+            t->m_faceText = QStringLiteral("word %1").arg(c * kGrid + r);
+            t->m_markedText = QStringLiteral("answer %1").arg(r);
+        }
+    return wall;
+}
+
 struct LargeActivity {
     LargeActivity() : host(dir.path() + "/source/"), readHost(dir.path() + "/read/") {
-        QDir().mkpath(host.TempFolder());
-        QDir().mkpath(readHost.TempFolder());
+        const QString pictures = dir.path() + "/pictures/";
+        for (const QString& folder : {host.TempFolder(), readHost.TempFolder(), pictures})
+            QDir().mkpath(folder);
         std::mt19937 random(7);
+        for (int w = 0; w < kWalls; ++w)
+            pictureFiles.append(MakePicture(pictures, w, random));
+
+        // The stream alone, written by the plain host.
         content.title = "Large activity";
         content.activityId = "1";
         content.wizard.kind = 1;
-        for (int w = 0; w < kWalls; ++w) {
-            auto wall = std::make_unique<CWall>(host.TempFolder());
-            wall->m_columns = kGrid;
-            wall->m_rows = kGrid;
-            wall->m_background.Load(MakePicture(host.TempFolder(), w, random), CwImage::AspectFill);
-            for (int c = 0; c < kGrid; ++c)
-                for (int r = 0; r < kGrid; ++r) {
-                    tile* t = wall->AddTile(c, r, 1, 1);
-                    t->m_faceText = QStringLiteral("word %1").arg(c * kGrid + r);
-                    t->m_markedText = QStringLiteral("answer %1").arg(r);
-                }
-            content.pages.push_back(std::move(wall));
-        }
-        stream = Write();
+        for (int w = 0; w < kWalls; ++w)
+            content.pages.push_back(MakeWall(host.TempFolder(), pictureFiles[w]));
+        stream = WriteStream();
+
+        // The same activity in a document, saved once to a file on disk.
+        document = std::make_unique<CZephkoraDoc>();
+        document->m_pages.clear();
+        for (int w = 0; w < kWalls; ++w)
+            document->m_pages.push_back(MakeWall(document->m_strTempFolder, pictureFiles[w]));
+        document->m_pWall = document->m_pages.front().get();
+        document->m_nPage = 0;
+        document->m_strActivityId = QStringLiteral("1");
+        file = dir.path() + "/large.zkf";
+        document->SetPathName(file);
+        document->OnFileSave();
+
+        // zlib's own deflate of the file's stream, for the inflate baseline.
+        QFile zip(file);
+        zip.open(QIODevice::ReadOnly);
+        QByteArray unpacked;
+        QBuffer target(&unpacked);
+        target.open(QIODevice::WriteOnly);
+        MyCompress().DecompressStream(zip, target);
+        fileStream = unpacked;
+        packed.resize(compressBound(uLong(fileStream.size())));
+        uLongf length = uLongf(packed.size());
+        compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(fileStream.constData()),
+                  uLong(fileStream.size()), Z_DEFAULT_COMPRESSION);
+        packed.resize(length);
     }
 
-    QByteArray Write() {
+    QByteArray WriteStream() {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -69,11 +209,35 @@ struct LargeActivity {
         return bytes;
     }
 
+    double Inflate() const {
+        std::vector<Bytef> out(size_t(fileStream.size()));
+        const auto start = Clock::now();
+        uLongf length = uLongf(out.size());
+        uncompress(out.data(), &length, packed.data(), uLong(packed.size()));
+        benchmark::DoNotOptimize(out.data());
+        return Seconds(start);
+    }
+
+    double Deflate() const {
+        std::vector<Bytef> out(compressBound(uLong(fileStream.size())));
+        const auto start = Clock::now();
+        uLongf length = uLongf(out.size());
+        compress2(out.data(), &length, reinterpret_cast<const Bytef*>(fileStream.constData()),
+                  uLong(fileStream.size()), Z_DEFAULT_COMPRESSION);
+        benchmark::DoNotOptimize(out.data());
+        return Seconds(start);
+    }
+
     QTemporaryDir dir;
     ActivityStreamHost host;
     ActivityStreamHost readHost;
     ActivityContent content;
+    QStringList pictureFiles;
     QByteArray stream;
+    std::unique_ptr<CZephkoraDoc> document;
+    QString file;
+    QByteArray fileStream;
+    std::vector<Bytef> packed;
 };
 
 LargeActivity& Activity() {
@@ -81,14 +245,66 @@ LargeActivity& Activity() {
     return activity;
 }
 
-void BM_WriteActivity(benchmark::State& state) {
+void Report(benchmark::State& state, const char* baseline, const std::vector<double>& ours,
+            const std::vector<double>& base) {
+    const double fastest = *std::min_element(ours.begin(), ours.end());
+    const double fastestBase = *std::min_element(base.begin(), base.end());
+    state.counters["ms"] = fastest * 1000.0;
+    state.counters[baseline] = fastestBase * 1000.0;
+    state.counters["ratio"] = fastest / fastestBase;
+}
+
+// Open (unpack and read) through the document, beside zlib's inflate of the same stream.
+void BM_OpenActivity(benchmark::State& state) {
+    LargeActivity& a = Activity();
+    std::vector<double> opens;
+    std::vector<double> inflates;
+    double peak = 0.0;
+    for (auto _ : state) {
+        inflates.push_back(a.Inflate());
+        auto doc = std::make_unique<CZephkoraDoc>();
+        const int64_t before = g_live.load();
+        g_peak.store(before);
+        const auto start = Clock::now();
+        if (!doc->OnOpenDocument(a.file) || doc->GetPageCount() != kWalls)
+            state.SkipWithError("the activity did not open");
+        const double took = Seconds(start);
+        peak = std::max(peak, double(g_peak.load() - before));
+        state.SetIterationTime(took);
+        opens.push_back(took);
+    }
+    Report(state, "inflate_ms", opens, inflates);
+    state.counters["peak_MB"] = peak / (1 << 20);
+    state.counters["stream_MB"] = double(a.fileStream.size()) / (1 << 20);
+}
+
+// The Save command on the open document, beside zlib's deflate of the same stream.
+void BM_SaveActivity(benchmark::State& state) {
+    LargeActivity& a = Activity();
+    std::vector<double> saves;
+    std::vector<double> deflates;
+    for (auto _ : state) {
+        deflates.push_back(a.Deflate());
+        a.document->SetModifiedFlag(true);
+        const auto start = Clock::now();
+        a.document->OnFileSave();
+        const double took = Seconds(start);
+        if (a.document->IsModified())
+            state.SkipWithError("the activity was not saved");
+        state.SetIterationTime(took);
+        saves.push_back(took);
+    }
+    Report(state, "deflate_ms", saves, deflates);
+}
+
+void BM_WriteStream(benchmark::State& state) {
     LargeActivity& a = Activity();
     for (auto _ : state)
-        benchmark::DoNotOptimize(a.Write());
+        benchmark::DoNotOptimize(a.WriteStream());
     state.SetBytesProcessed(int64_t(state.iterations()) * a.stream.size());
 }
 
-void BM_ReadActivity(benchmark::State& state) {
+void BM_ReadStream(benchmark::State& state) {
     LargeActivity& a = Activity();
     for (auto _ : state) {
         QBuffer buffer(&a.stream);
@@ -97,77 +313,17 @@ void BM_ReadActivity(benchmark::State& state) {
         ActivityContent content;
         if (ReadActivity(ar, content, a.readHost) != ActivityLoadResult::Read)
             state.SkipWithError("the activity did not read back");
+        state.PauseTiming();
+        content.pages.clear();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * a.stream.size());
 }
 
-void BM_PackWithZipContainer(benchmark::State& state) {
-    LargeActivity& a = Activity();
-    for (auto _ : state) {
-        QBuffer source(&a.stream);
-        source.open(QIODevice::ReadOnly);
-        QByteArray zip;
-        QBuffer target(&zip);
-        target.open(QIODevice::ReadWrite);
-        if (!MyCompress().CompressStream(source, target))
-            state.SkipWithError("packing failed");
-        benchmark::DoNotOptimize(zip.size());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * a.stream.size());
-}
-
-void BM_UnpackWithZipContainer(benchmark::State& state) {
-    LargeActivity& a = Activity();
-    QBuffer source(&a.stream);
-    source.open(QIODevice::ReadOnly);
-    QByteArray zip;
-    QBuffer packed(&zip);
-    packed.open(QIODevice::ReadWrite);
-    MyCompress().CompressStream(source, packed);
-    for (auto _ : state) {
-        packed.seek(0);
-        QByteArray out;
-        QBuffer target(&out);
-        target.open(QIODevice::WriteOnly);
-        if (!MyCompress().DecompressStream(packed, target))
-            state.SkipWithError("unpacking failed");
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * a.stream.size());
-}
-
-void BM_ZlibDeflate(benchmark::State& state) {
-    LargeActivity& a = Activity();
-    std::vector<Bytef> out(compressBound(uLong(a.stream.size())));
-    for (auto _ : state) {
-        uLongf length = uLongf(out.size());
-        compress2(out.data(), &length, reinterpret_cast<const Bytef*>(a.stream.constData()),
-                  uLong(a.stream.size()), Z_DEFAULT_COMPRESSION);
-        benchmark::DoNotOptimize(length);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * a.stream.size());
-}
-
-void BM_ZlibInflate(benchmark::State& state) {
-    LargeActivity& a = Activity();
-    std::vector<Bytef> packed(compressBound(uLong(a.stream.size())));
-    uLongf packedLength = uLongf(packed.size());
-    compress2(packed.data(), &packedLength, reinterpret_cast<const Bytef*>(a.stream.constData()),
-              uLong(a.stream.size()), Z_DEFAULT_COMPRESSION);
-    std::vector<Bytef> out(size_t(a.stream.size()));
-    for (auto _ : state) {
-        uLongf length = uLongf(out.size());
-        uncompress(out.data(), &length, packed.data(), packedLength);
-        benchmark::DoNotOptimize(length);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * a.stream.size());
-}
-
-BENCHMARK(BM_WriteActivity)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadActivity)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PackWithZipContainer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ZlibDeflate)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_UnpackWithZipContainer)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenActivity)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_SaveActivity)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_WriteStream)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadStream)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -37,45 +37,59 @@ constexpr int kSmallestSoundBytes = 5;
 constexpr int64_t kWallMemory = int64_t(sizeof(CWall) + sizeof(CSketchArea)) + 1024;
 
 void ForEachLayerPicture(CSketchArea& layer, const std::function<void(CwImage&)>& visit) {
+    // Pictures are among the drawing objects; most layers hold none at all.
+    if (layer.GetObjectCount() == 0)
+        return;
     layer.ForEachCollectMedia([&](CwImage& picture) { visit(picture); });
 }
 
-void ReleasePictures(CWall& wall) {
-    wall.m_background.SavePathAndRelease();
-    wall.m_sketch->ForEachReleasePicture();
-    for (int i = 0; i < wall.GetTileCount(); ++i) {
-        tile* t = wall.GetTile(i);
-        t->m_coverPicture.SavePathAndRelease();
-        t->m_facePicture.SavePathAndRelease();
-        t->m_markedPicture.SavePathAndRelease();
-        t->m_faceLayer->ForEachReleasePicture();
-        t->m_markedLayer->ForEachReleasePicture();
-        t->m_coverLayer->ForEachReleasePicture();
-    }
+// Around a save every picture notes its file path, so that it names its file again afterwards
+// (the media collection gives it its archive name meanwhile). A decoded picture that its file
+// gives back as it is keeps its pixels through the save instead of being released and decoded
+// again: nothing in the save changes them, and decoding every picture twice would cost more
+// than the rest of the save. A picture without a file of its own is released and loaded again.
+bool KeepsPixels(const CwImage& picture) {
+    return picture.IsLoaded() && !picture.GetFileName().isEmpty() && !picture.IsUnopened();
 }
 
-void ReloadPictures(CWall& wall) {
-    wall.m_background.ReloadSavedFile();
-    wall.m_sketch->ForEachReloadPicture();
-    for (int i = 0; i < wall.GetTileCount(); ++i) {
-        tile* t = wall.GetTile(i);
-        t->m_coverPicture.ReloadSavedFile();
-        t->m_facePicture.ReloadSavedFile();
-        t->m_markedPicture.ReloadSavedFile();
-        t->m_faceLayer->ForEachReloadPicture();
-        t->m_markedLayer->ForEachReloadPicture();
-        t->m_coverLayer->ForEachReloadPicture();
-    }
+// A picture that shows nothing and holds no pixels comes through the save as it was: it is passed
+// over, and only the others are noted and restored.
+void NotePictureForSave(CwImage& picture, std::vector<CwImage*>& noted) {
+    if (!picture.HasImage() && !picture.IsLoaded())
+        return;
+    noted.push_back(&picture);
+    if (KeepsPixels(picture))
+        picture.SetSavedPath(picture.GetFileName());
+    else
+        picture.SavePathAndRelease();
 }
 
-// One media or sound block: its length, checked against the transfer buffer, then its bytes.
-int ReadBlock(CArchive& ar, ActivityStreamHost& host) {
+void RestorePictureAfterSave(CwImage& picture) {
+    // A picture that was not decoded before the save is decoded when it is next drawn, as before.
+    if (picture.IsLoaded() || (picture.HasImage() && !picture.GetSavedPath().isEmpty()))
+        picture.SetFile(picture.GetSavedPath());
+    else
+        picture.ReloadSavedFile();
+}
+
+// One media or sound block: its length, checked against the transfer buffer, then its bytes,
+// written to path. A stream held in memory is written from where it lies; any other passes
+// through the transfer buffer. False when the stream is damaged or ends early.
+bool ReadBlockToFile(CArchive& ar, ActivityStreamHost& host, const QString& path) {
     const int32_t length = ar.ReadInt();
     if (!CheckStreamCount(ar, length, ActivityStreamHost::kBufferSize, 1))
-        return -1;
+        return false;
+    if (ar.ReadsFromMemory()) {
+        const char* bytes = ar.ReadInPlace(length);
+        if (!bytes)
+            return false;
+        host.WriteBytesToFile(path, bytes, length);
+        return true;
+    }
     if (!ar.Read(host.Buffer(), length))
-        return -1;
-    return length;
+        return false;
+    host.WriteBufferToFile(path, length);
+    return true;
 }
 
 void WriteBlock(CArchive& ar, ActivityStreamHost& host, const QString& path) {
@@ -146,8 +160,14 @@ int ActivityStreamHost::LoadFileToBuffer(const QString& path) {
 void ActivityStreamHost::WriteBufferToFile(const QString& path, int length) {
     if (length < 0 || length > kBufferSize)
         return;
+    WriteBytesToFile(path, Buffer(), length);
+}
+
+void ActivityStreamHost::WriteBytesToFile(const QString& path, const char* bytes, int length) {
+    if (length < 0 || length > kBufferSize)
+        return;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(Buffer(), length) != length) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes, length) != length) {
         AfxMessageBox(GetText(140), kRetryCancel | MB_ICONEXCLAMATION);
         return;
     }
@@ -168,8 +188,9 @@ void ForEachWallPicture(CWall& wall, const std::function<void(CwImage&)>& visit)
 }
 
 bool WriteActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& host) {
+    std::vector<CwImage*> noted;
     for (const std::unique_ptr<CWall>& wall : content.pages)
-        ReleasePictures(*wall);
+        ForEachWallPicture(*wall, [&](CwImage& picture) { NotePictureForSave(picture, noted); });
     const int mediaCount = host.CollectMedia(content);
     if (content.activityId.isEmpty())
         content.activityId = host.MakeActivityId();
@@ -186,8 +207,8 @@ bool WriteActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& h
     for (const QString& path : content.media)
         WriteBlock(ar, host, path);
 
-    for (const std::unique_ptr<CWall>& wall : content.pages)
-        ReloadPictures(*wall);
+    for (CwImage* picture : noted)
+        RestorePictureAfterSave(*picture);
 
     host.CompactSounds(content);
     const int sounds = int(content.soundFiles.size());
@@ -235,10 +256,8 @@ bool ReadActivity11(CArchive& ar, ActivityContent& content, ActivityStreamHost& 
         return false;
 
     for (int32_t j = 0; j < mediaCount; ++j) {
-        const int length = ReadBlock(ar, host);
-        if (length < 0)
+        if (!ReadBlockToFile(ar, host, folder + QStringLiteral("~zk%1.dat").arg(j)))
             return false;
-        host.WriteBufferToFile(folder + QStringLiteral("~zk%1.dat").arg(j), length);
     }
 
     // Only a stream that goes on after the media blocks carries sounds.
@@ -250,11 +269,9 @@ bool ReadActivity11(CArchive& ar, ActivityContent& content, ActivityStreamHost& 
             return false;
         for (int32_t k = 0; k < sounds; ++k) {
             const QString name = ar.ReadString();
-            const int length = ReadBlock(ar, host);
-            if (length < 0)
-                return false;
             const QString path = folder + QStringLiteral("~zksfx%1.wav").arg(k);
-            host.WriteBufferToFile(path, length);
+            if (!ReadBlockToFile(ar, host, path))
+                return false;
             content.soundFiles.append(path);
             content.soundNames.append(name);
         }

@@ -61,6 +61,8 @@ public:
     virtual int LoadFileToBuffer(const QString& path);
     // The first length bytes of the buffer into a new file (text 140 when it cannot be created).
     virtual void WriteBufferToFile(const QString& path, int length);
+    // The same from bytes elsewhere (a stream read in memory), without the copy into the buffer.
+    virtual void WriteBytesToFile(const QString& path, const char* bytes, int length);
 
     char* Buffer();
 

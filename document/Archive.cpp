@@ -2,6 +2,7 @@
 
 #include "platform/Codepage.h"
 
+#include <QBuffer>
 #include <QFileDevice>
 #include <QIODevice>
 #include <QtEndian>
@@ -19,7 +20,39 @@ constexpr qint64 kLongest8 = 0xFE;
 constexpr qint64 kLongest16 = 0xFFFD;
 } // namespace
 
-CArchive::CArchive(QIODevice* device, Mode mode) : m_device(device), m_mode(mode) {}
+CArchive::CArchive(QIODevice* device, Mode mode) : m_device(device), m_mode(mode) {
+    if (mode != load || !device || !device->isReadable())
+        return;
+    if (auto* buffer = qobject_cast<QBuffer*>(device)) {
+        const QByteArray& bytes = buffer->data();
+        m_devicePos = buffer->pos();
+        m_data = bytes.constData();
+        m_size = bytes.size();
+        m_pos = std::min<qint64>(m_devicePos, m_size);
+    }
+}
+
+CArchive::CArchive(QByteArrayView bytes)
+    : m_mode(load), m_data(bytes.data() ? bytes.data() : ""), m_size(bytes.size()) {}
+
+CArchive::CArchive(QByteArray* out) : m_mode(store), m_out(out), m_outSize(out ? out->size() : 0) {}
+
+void CArchive::Flush() {
+    if (m_out && m_out->size() != m_outSize)
+        m_out->resize(m_outSize);
+}
+
+void CArchive::Grow(qint64 n) {
+    // Doubles, so appending stays linear.
+    const qint64 wanted = std::max<qint64>(m_outSize + n, 2 * m_out->size() + 65536);
+    m_out->resize(qsizetype(wanted));
+}
+
+CArchive::~CArchive() {
+    Flush();
+    if (m_device && m_data && m_pos != m_devicePos)
+        m_device->seek(m_pos);
+}
 
 QString CArchive::ErrorName() const {
     switch (m_errorKind) {
@@ -43,14 +76,15 @@ void CArchive::Fail(int cause) {
 bool CArchive::Charge(int64_t count, int64_t bytesEach, const char* what) {
     if (Failed())
         return false;
-    if (count < 0 || bytesEach < 0 || (bytesEach > 0 && count > m_budget / bytesEach)) {
+    int64_t cost = 0;
+    if (count < 0 || bytesEach < 0 || __builtin_mul_overflow(count, bytesEach, &cost) || cost > m_budget) {
         Fail(kArchiveGeneric);
         m_reason = QStringLiteral("The file asks for more memory than an activity may use (%1 %2).")
                        .arg(count)
                        .arg(QLatin1String(what));
         return false;
     }
-    m_budget -= count * bytesEach;
+    m_budget -= cost;
     return true;
 }
 
@@ -81,6 +115,8 @@ void CArchive::FailDevice() {
 bool CArchive::CanRead() {
     if (Failed())
         return false;
+    if (m_data)
+        return true; // only ever made for loading
     if (!m_device || m_mode != load || !m_device->isReadable()) {
         Fail(kArchiveGeneric);
         return false;
@@ -91,6 +127,8 @@ bool CArchive::CanRead() {
 bool CArchive::CanWrite() {
     if (Failed())
         return false;
+    if (m_out)
+        return true;
     if (!m_device || m_mode != store || !m_device->isWritable()) {
         Fail(kArchiveGeneric);
         return false;
@@ -99,12 +137,16 @@ bool CArchive::CanWrite() {
 }
 
 qint64 CArchive::BytesLeft() const {
+    if (m_data)
+        return m_size - m_pos;
     if (!m_device || m_device->isSequential())
         return -1;
     return std::max<qint64>(0, m_device->size() - m_device->pos());
 }
 
 bool CArchive::AtEnd() const {
+    if (m_data)
+        return Failed() || m_pos >= m_size;
     return Failed() || !m_device || m_device->atEnd();
 }
 
@@ -126,6 +168,11 @@ bool CArchive::Read(void* dst, qint64 n) {
     if (!CanRead() || !Need(n)) {
         std::memset(out, 0, size_t(n));
         return false;
+    }
+    if (m_data) {
+        std::memcpy(out, m_data + m_pos, size_t(n));
+        m_pos += n;
+        return true;
     }
     qint64 got = 0;
     while (got < n) {
@@ -169,6 +216,10 @@ bool CArchive::Skip(qint64 n) {
     }
     if (!CanRead() || !Need(n))
         return false;
+    if (m_data) {
+        m_pos += n;
+        return true;
+    }
     if (!m_device->isSequential()) {
         if (m_device->seek(m_device->pos() + n))
             return true;
@@ -185,7 +236,27 @@ bool CArchive::Skip(qint64 n) {
     return true;
 }
 
+const char* CArchive::ReadInPlace(qint64 n) {
+    if (!m_data)
+        return nullptr;
+    if (n < 0) {
+        Fail(kArchiveGeneric);
+        return nullptr;
+    }
+    if (!CanRead() || !Need(n))
+        return nullptr;
+    const char* at = m_data + m_pos;
+    m_pos += n;
+    return at;
+}
+
 template <typename T> T CArchive::ReadLittleEndian() {
+    // The common case: bytes in memory, enough of them, nothing failed yet.
+    if (m_data && m_errorKind == ArchiveErrorKind::None && m_size - m_pos >= qint64(sizeof(T))) {
+        const T value = qFromLittleEndian<T>(m_data + m_pos);
+        m_pos += qint64(sizeof(T));
+        return value;
+    }
     uchar bytes[sizeof(T)];
     if (!Read(bytes, sizeof(T)))
         return T(0);
@@ -281,10 +352,28 @@ QString CArchive::ReadString() {
     if (!Charge(length, 2, "characters of text"))
         return QString();
     if (!unicode) {
+        if (m_data && length > 0) {
+            const char* bytes = ReadInPlace(length);
+            return bytes ? FromWindows1252(bytes, length) : QString();
+        }
         QByteArray bytes(length, Qt::Uninitialized);
         if (!Read(bytes.data(), length))
             return QString();
         return FromWindows1252(bytes);
+    }
+    if (m_data && length > 0) {
+        const char* units = ReadInPlace(length * 2);
+        if (!units)
+            return QString();
+        if (std::endian::native == std::endian::little && length <= kLongestSharedText)
+            return SharedText(units, length);
+        QString text(length, Qt::Uninitialized);
+        std::memcpy(text.data(), units, size_t(length * 2));
+        if constexpr (std::endian::native != std::endian::little) {
+            for (QChar& c : text)
+                c = QChar(qFromLittleEndian(c.unicode()));
+        }
+        return text;
     }
     QString text(length, Qt::Uninitialized);
     if (!Read(text.data(), length * 2))
@@ -296,7 +385,29 @@ QString CArchive::ReadString() {
     return text;
 }
 
+QString CArchive::SharedText(const char* bytes, qint64 length) {
+    // The slot from the length and the first and last four characters: texts that share those
+    // only cost a comparison.
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    const size_t n = size_t(length * 2);
+    std::memcpy(&head, bytes, std::min<size_t>(n, 8));
+    std::memcpy(&tail, bytes + n - std::min<size_t>(n, 8), std::min<size_t>(n, 8));
+    const uint64_t mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ uint64_t(length);
+    QString& slot = m_shared[(mixed >> 58) % kSharedTexts];
+    if (slot.size() == length && std::memcmp(slot.constData(), bytes, size_t(length * 2)) == 0)
+        return slot;
+    QString text(length, Qt::Uninitialized);
+    std::memcpy(text.data(), bytes, size_t(length * 2));
+    slot = text;
+    return text;
+}
+
 template <typename T> void CArchive::WriteLittleEndian(T value) {
+    if (m_out && m_errorKind == ArchiveErrorKind::None) {
+        qToLittleEndian<T>(value, Room(sizeof(T)));
+        return;
+    }
     uchar bytes[sizeof(T)];
     qToLittleEndian<T>(value, bytes);
     Write(bytes, sizeof(T));
@@ -309,6 +420,10 @@ void CArchive::Write(const void* src, qint64 n) {
     }
     if (!CanWrite() || n == 0)
         return;
+    if (m_out) {
+        std::memcpy(Room(n), src, size_t(n));
+        return;
+    }
     if (m_device->write(static_cast<const char*>(src), n) != n)
         FailDevice();
 }
@@ -359,6 +474,27 @@ void CArchive::WriteString(const QString& text) {
     if (length > kMaxStringLength) {
         // A reader would refuse it; failing here keeps the previous file instead of a broken one.
         Fail(kArchiveGeneric);
+        return;
+    }
+    if (m_out && std::endian::native == std::endian::little) {
+        // The marker, the length and the text in one piece.
+        uchar head[11] = {kLengthEscape8, 0xFE, 0xFF};
+        int headBytes = 4;
+        if (length <= kLongest8) {
+            head[3] = uchar(length);
+        } else if (length <= kLongest16) {
+            head[3] = kLengthEscape8;
+            qToLittleEndian<uint16_t>(uint16_t(length), head + 4);
+            headBytes = 6;
+        } else {
+            head[3] = kLengthEscape8;
+            qToLittleEndian<uint16_t>(kLengthEscape16, head + 4);
+            qToLittleEndian<uint32_t>(uint32_t(length), head + 6);
+            headBytes = 10;
+        }
+        char* at = Room(headBytes + length * 2);
+        std::memcpy(at, head, size_t(headBytes));
+        std::memcpy(at + headBytes, text.constData(), size_t(length * 2));
         return;
     }
     WriteByte(kLengthEscape8);

@@ -3,6 +3,9 @@
 // sets): little-endian primitives and the framework's length-prefixed strings, read from or
 // written to a device.
 //
+// An archive over a QBuffer, or over bytes in memory, reads them in place and writes by appending:
+// a whole activity is read and written without a call per primitive.
+//
 // Errors do not throw. The first failure sticks: afterwards every read returns zero, false or an
 // empty value and every write does nothing, so a loader can read a whole record and check
 // Failed() at the points where it matters (before it trusts a count, at the end). Loaders still
@@ -12,7 +15,9 @@
 #include "platform/Types.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <array>
 
 class QIODevice;
 
@@ -51,8 +56,17 @@ public:
     // makes, low enough that a damaged length cannot demand gigabytes.
     static constexpr qint64 kMaxStringLength = qint64(1) << 26;
 
-    // The device must be open for reading (load) or writing (store) and outlive the archive.
+    // The device must be open for reading (load) or writing (store) and outlive the archive. A
+    // QBuffer being loaded is read in place from its position; its position is moved past what
+    // was read when the archive ends.
     CArchive(QIODevice* device, Mode mode);
+    // Loads from bytes that outlive the archive.
+    explicit CArchive(QByteArrayView bytes);
+    // Stores by appending to *out, which holds the bytes written once Flush() was called or the
+    // archive has ended.
+    explicit CArchive(QByteArray* out);
+    void Flush();
+    ~CArchive();
     CArchive(const CArchive&) = delete;
     CArchive& operator=(const CArchive&) = delete;
 
@@ -100,6 +114,10 @@ public:
     // n bytes as an array; n outside 0..limit fails with kArchiveGeneric before anything is read.
     QByteArray ReadBytes(qint64 n, qint64 limit);
     bool Skip(qint64 n);
+    // The next n bytes where they lie, for an archive that reads from memory; null (and nothing
+    // read) otherwise. A shorter stream fails with kArchiveEndOfFile.
+    const char* ReadInPlace(qint64 n);
+    bool ReadsFromMemory() const { return m_data != nullptr; }
     // True when no data is left (or the archive failed).
     bool AtEnd() const;
     // Bytes left to read; -1 when the device cannot tell.
@@ -128,9 +146,32 @@ private:
     void FailDevice();
     template <typename T> T ReadLittleEndian();
     template <typename T> void WriteLittleEndian(T value);
+    // A short UTF-16 text read from memory: the same text read a moment ago is shared, not copied
+    // again (font names, empty picture names, repeated words).
+    QString SharedText(const char* bytes, qint64 length);
 
-    QIODevice* m_device;
+    QIODevice* m_device = nullptr;
     Mode m_mode;
+    // Loading from memory: the bytes, their count and the position reached.
+    const char* m_data = nullptr;
+    qint64 m_size = 0;
+    qint64 m_pos = 0;
+    qint64 m_devicePos = 0; // where the QBuffer's own position was
+    // Storing into memory.
+    QByteArray* m_out = nullptr;
+    qint64 m_outSize = 0; // bytes written to *m_out; the rest of it is room for more
+    // n more bytes at the end of *m_out.
+    char* Room(qint64 n) {
+        if (m_out->size() - m_outSize < n)
+            Grow(n);
+        char* at = m_out->data() + m_outSize;
+        m_outSize += n;
+        return at;
+    }
+    void Grow(qint64 n);
+    static constexpr int kSharedTexts = 64;
+    static constexpr qint64 kLongestSharedText = 32;
+    std::array<QString, kSharedTexts> m_shared;
     ArchiveErrorKind m_errorKind = ArchiveErrorKind::None;
     int m_errorCause = 0;
     QString m_reason;

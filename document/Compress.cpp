@@ -1,9 +1,13 @@
 #include "document/Compress.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QSaveFile>
+#include <fcntl.h>
 #include <limits>
+#include <sys/mman.h>
 #include <unzip.h>
 #include <zip.h>
 #include <zlib.h>
@@ -29,8 +33,19 @@ uLong ZCALLBACK ReadDevice(voidpf, voidpf stream, void* buf, uLong size) {
     return n < 0 ? 0 : uLong(n);
 }
 
+// An archive file is flushed to disk before it replaces its target. Its data is handed to the
+// disk every few megabytes while it is written, so that the final flush has little left to wait
+// for.
+constexpr qint64 kWritebackStep = qint64(8) << 20;
+
 uLong ZCALLBACK WriteDevice(voidpf, voidpf stream, const void* buf, uLong size) {
-    const qint64 n = DeviceOf(stream)->write(static_cast<const char*>(buf), qint64(size));
+    QIODevice* device = DeviceOf(stream);
+    const qint64 before = device->pos();
+    const qint64 n = device->write(static_cast<const char*>(buf), qint64(size));
+    if (n > 0 && before / kWritebackStep != (before + n) / kWritebackStep) {
+        if (auto* file = qobject_cast<QFileDevice*>(device); file && file->flush() && file->handle() >= 0)
+            sync_file_range(file->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
     return n < 0 ? 0 : uLong(n);
 }
 
@@ -110,7 +125,20 @@ bool MyCompress::CompressStream(QIODevice& source, QIODevice& zip, QString* reas
     QString why;
     char buffer[kBlockSize];
     qint64 total = 0;
-    for (;;) {
+    // Bytes already in memory are handed over where they lie, in large pieces (the size was
+    // checked above).
+    auto* memory = qobject_cast<QBuffer*>(&source);
+    if (memory) {
+        const QByteArray& bytes = memory->data();
+        for (qint64 at = memory->pos(); at < bytes.size() && why.isEmpty();) {
+            const qint64 n = std::min<qint64>(bytes.size() - at, qint64(1) << 20);
+            if (zipWriteInFileInZip(zf, bytes.constData() + at, unsigned(n)) != ZIP_OK)
+                why = QStringLiteral("the archive cannot be written");
+            at += n;
+        }
+        memory->seek(bytes.size());
+    }
+    while (!memory) {
         const qint64 n = source.read(buffer, kBlockSize);
         if (n < 0) {
             why = QStringLiteral("the file cannot be read: ") + source.errorString();
@@ -136,6 +164,10 @@ bool MyCompress::CompressStream(QIODevice& source, QIODevice& zip, QString* reas
 }
 
 bool MyCompress::DecompressStream(QIODevice& zip, QIODevice& target, QString* reason) {
+    return Unpack(zip, &target, nullptr, reason);
+}
+
+bool MyCompress::Unpack(QIODevice& zip, QIODevice* target, QByteArray* memory, QString* reason) {
     zlib_filefunc64_def functions = DeviceFunctions();
     unzFile uf = unzOpen2_64(&zip, &functions);
     if (!uf)
@@ -159,7 +191,52 @@ bool MyCompress::DecompressStream(QIODevice& zip, QIODevice& target, QString* re
         opened = true;
     }
 
-    if (opened) {
+    if (opened && memory) {
+        // Straight into its place: the size is known and checked above.
+        // Room for what the entry can hold: its announced size, but never more than its packed
+        // bytes can unpack to (deflate packs at most about 1032 to 1), so that a damaged size
+        // cannot make this take memory that no data will fill.
+        const ZPOS64_T packedLimit = (info.compressed_size + 1) * 1032 + 65536;
+        memory->resize(qsizetype(std::min(info.uncompressed_size, packedLimit)));
+        // A large stream is touched page by page as it is unpacked: large pages, where the
+        // system offers them on request, spare most of those faults.
+        if (memory->size() >= (qsizetype(1) << 22)) {
+            constexpr uintptr_t kHugePage = uintptr_t(1) << 21;
+            const auto begin = reinterpret_cast<uintptr_t>(memory->data());
+            const uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+            const uintptr_t last = (begin + uintptr_t(memory->size())) & ~(kHugePage - 1);
+            if (last > first)
+                madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        }
+        qint64 total = 0;
+        for (;;) {
+            if (total == memory->size() && ZPOS64_T(total) < info.uncompressed_size)
+                memory->resize(qsizetype(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(total) * 2)));
+            const qint64 room = std::min<qint64>(memory->size() - total, qint64(1) << 24);
+            const int n = room > 0 ? unzReadCurrentFile(uf, memory->data() + total, unsigned(room)) : 0;
+            if (n < 0) {
+                why = QStringLiteral("the entry's data is damaged");
+                break;
+            }
+            if (n == 0)
+                break;
+            total += n;
+        }
+        // minizip checks the checksum of an entry read to its announced end; one that stops
+        // early is checked here, so that its message is the same as when it is streamed.
+        const int closed = unzCloseCurrentFile(uf);
+        const bool whole = ZPOS64_T(total) == info.uncompressed_size;
+        const bool crcOk =
+            whole ? closed != UNZ_CRCERROR
+                  : crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(memory->constData()),
+                          uInt(total)) == info.crc;
+        if (why.isEmpty() && !crcOk)
+            why = QStringLiteral("the entry's checksum does not match");
+        else if (why.isEmpty() && !whole)
+            why = QStringLiteral("the entry's data ends early");
+        else if (why.isEmpty() && closed != UNZ_OK)
+            why = QStringLiteral("the entry cannot be closed");
+    } else if (opened) {
         char buffer[kBlockSize];
         qint64 total = 0;
         uLong crc = crc32(0L, Z_NULL, 0);
@@ -177,8 +254,8 @@ bool MyCompress::DecompressStream(QIODevice& zip, QIODevice& target, QString* re
                 break;
             }
             crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), uInt(n));
-            if (target.write(buffer, n) != n) {
-                why = QStringLiteral("the file cannot be written: ") + target.errorString();
+            if (target->write(buffer, n) != n) {
+                why = QStringLiteral("the file cannot be written: ") + target->errorString();
                 break;
             }
         }
@@ -195,6 +272,41 @@ bool MyCompress::DecompressStream(QIODevice& zip, QIODevice& target, QString* re
     if (unzClose(uf) != UNZ_OK && why.isEmpty())
         why = QStringLiteral("the archive cannot be closed");
     return why.isEmpty() || Failure(reason, why);
+}
+
+bool MyCompress::DecompressToMemory(const QString& zipPath, QByteArray& out, QString* reason) {
+    out.clear();
+    QFile zip(zipPath);
+    if (!zip.open(QIODevice::ReadOnly))
+        return Failure(reason, QStringLiteral("%1 cannot be opened: %2").arg(zipPath, zip.errorString()));
+    QString why;
+    if (!Unpack(zip, nullptr, &out, &why)) {
+        out.clear();
+        return Failure(reason, QStringLiteral("%1: %2").arg(zipPath, why));
+    }
+    return true;
+}
+
+bool MyCompress::CompressBytes(const QByteArray& bytes, const QString& zipPath, QString* reason,
+                               const std::function<bool()>& readyToReplace) {
+    QBuffer source;
+    source.setData(bytes);
+    source.open(QIODevice::ReadOnly);
+    QSaveFile zip(zipPath);
+    if (!zip.open(QIODevice::WriteOnly))
+        return Failure(reason, QStringLiteral("%1 cannot be created: %2").arg(zipPath, zip.errorString()));
+    QString why;
+    if (!CompressStream(source, zip, &why)) {
+        zip.cancelWriting();
+        return Failure(reason, QStringLiteral("%1: %2").arg(zipPath, why));
+    }
+    if (readyToReplace && !readyToReplace()) {
+        zip.cancelWriting();
+        return Failure(reason, QString());
+    }
+    if (!zip.commit())
+        return Failure(reason, QStringLiteral("%1 cannot be written: %2").arg(zipPath, zip.errorString()));
+    return true;
 }
 
 bool MyCompress::Compress(const QString& sourcePath, const QString& zipPath, QString* reason) {

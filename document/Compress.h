@@ -2,8 +2,10 @@
 // The zip container of the program's files: one file packed as the single deflated entry of a
 // standard zip archive, and the first entry of an archive unpacked back into a file.
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 class QIODevice;
 
@@ -31,7 +33,20 @@ public:
     // beside its place and renamed into it, so a failure leaves no partial file behind.
     bool Decompress(const QString& targetPath, const QString& zipPath, QString* reason = nullptr);
 
+    // Unpacks the first entry into memory, with the same checks as Decompress; out is empty on
+    // failure.
+    bool DecompressToMemory(const QString& zipPath, QByteArray& out, QString* reason = nullptr);
+    // Packs bytes held in memory into a new archive at zipPath, as Compress does with a file.
+    // When given, readyToReplace is asked before the archive replaces the target; false keeps the
+    // target as it was (and leaves *reason empty).
+    bool CompressBytes(const QByteArray& bytes, const QString& zipPath, QString* reason = nullptr,
+                       const std::function<bool()>& readyToReplace = {});
+
     // The same on open devices (source and archive readable and seekable, target writable).
     bool CompressStream(QIODevice& source, QIODevice& zip, QString* reason = nullptr);
     bool DecompressStream(QIODevice& zip, QIODevice& target, QString* reason = nullptr);
+
+private:
+    // Unpacks into the target device, or into memory when target is null.
+    bool Unpack(QIODevice& zip, QIODevice* target, QByteArray* memory, QString* reason);
 };

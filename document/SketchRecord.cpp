@@ -243,7 +243,7 @@ bool ReadBody(CArchive& ar, CSketchObject& obj, CSketchArea* owner, const QStrin
         obj.CreateBrush();
         obj.RecalcBounds();
         if (obj.IsPicture())
-            ReadPictureRef(ar, static_cast<CSketchImage&>(obj).m_image, folder);
+            ReadNewPictureRef(ar, static_cast<CSketchImage&>(obj).m_image, folder);
         return !ar.Failed();
     }
     case Family::Stroke: {

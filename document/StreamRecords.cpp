@@ -4,8 +4,6 @@
 #include "wall/Image.h"
 #include "wall/Scheme.h"
 
-#include <QRegularExpression>
-
 bool CheckStreamCount(CArchive& ar, int64_t n, int64_t limit, int64_t minBytes) {
     if (ar.Failed())
         return false;
@@ -22,9 +20,27 @@ bool CheckStreamCount(CArchive& ar, int64_t n, int64_t limit, int64_t minBytes) 
 }
 
 bool IsArchiveMediaName(const QString& name) {
-    static const QRegularExpression plain(
-        QRegularExpression::anchoredPattern(QStringLiteral("~zk[0-9]{1,9}\\.[A-Za-z0-9]{1,8}")));
-    return plain.match(name).hasMatch();
+    // "~zk", 1 to 9 digits, ".", 1 to 8 ASCII letters or digits.
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const auto alnum = [&](QChar c) {
+        return digit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    };
+    const qsizetype n = name.size();
+    if (n < 6 || !name.startsWith(QLatin1String("~zk")))
+        return false;
+    qsizetype i = 3;
+    while (i < n && digit(name[i]))
+        ++i;
+    const qsizetype digits = i - 3;
+    if (digits < 1 || digits > 9 || i >= n || name[i] != u'.')
+        return false;
+    const qsizetype extension = n - i - 1;
+    if (extension < 1 || extension > 8)
+        return false;
+    for (++i; i < n; ++i)
+        if (!alnum(name[i]))
+            return false;
+    return true;
 }
 
 void WritePictureRef(CArchive& ar, const CwImage& picture) {
@@ -32,7 +48,8 @@ void WritePictureRef(CArchive& ar, const CwImage& picture) {
     ar.WriteString(picture.GetFileName());
 }
 
-void ReadPictureRef(CArchive& ar, CwImage& picture, const QString& folder) {
+namespace {
+void ReadPictureRefAs(CArchive& ar, CwImage& picture, const QString& folder, bool fresh) {
     const int32_t mode = ar.ReadInt();
     const QString name = ar.ReadString();
     if (ar.Failed())
@@ -41,7 +58,8 @@ void ReadPictureRef(CArchive& ar, CwImage& picture, const QString& folder) {
     // document's own media names may ever be opened; any other name could reach outside the
     // document's folder and stays a name. A name with mode 0 shows nothing and stays a name too.
     if (name.isEmpty() || (IsArchiveMediaName(name) && mode != CwImage::AspectNone)) {
-        picture.Clear();
+        if (!fresh)
+            picture.Clear();
         picture.SetAspectMode(mode);
         picture.SetFile(name);
     } else {
@@ -49,6 +67,15 @@ void ReadPictureRef(CArchive& ar, CwImage& picture, const QString& folder) {
     }
     if (!folder.isEmpty())
         picture.SetFolder(folder);
+}
+} // namespace
+
+void ReadPictureRef(CArchive& ar, CwImage& picture, const QString& folder) {
+    ReadPictureRefAs(ar, picture, folder, false);
+}
+
+void ReadNewPictureRef(CArchive& ar, CwImage& picture, const QString& folder) {
+    ReadPictureRefAs(ar, picture, folder, true);
 }
 
 void WriteColour(CArchive& ar, const CColour& colour) {

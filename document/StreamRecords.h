@@ -28,6 +28,9 @@ void WritePictureRef(CArchive& ar, const CwImage& picture);
 // mode outside 0..4 shows nothing. A non-empty folder becomes the picture's folder, against which the "~"
 // name is found.
 void ReadPictureRef(CArchive& ar, CwImage& picture, const QString& folder);
+// The same for a picture that was just constructed (of a tile or drawing object being read): it
+// holds nothing yet, so nothing is cleared first.
+void ReadNewPictureRef(CArchive& ar, CwImage& picture, const QString& folder);
 
 // Colour: red, green, blue, alpha.
 void WriteColour(CArchive& ar, const CColour& colour);

@@ -6,6 +6,7 @@
 #include "wall/SketchArea.h"
 #include "wall/Tile.h"
 
+#include <charconv>
 
 namespace {
 
@@ -19,28 +20,128 @@ QString AppendTag(const QString& text, const QString& tag, const QString& value)
     return text + u'<' + tag + u'>' + value + QStringLiteral("</") + tag + u'>';
 }
 
-QString ExtractTag(QString& text, const QString& tag) {
-    const QString open = u'<' + tag + u'>';
-    const QString close = QStringLiteral("</") + tag + u'>';
-    const qsizetype start = text.indexOf(open);
+namespace {
+
+// Finds element tag in text: the first opening tag, then the first closing tag at or after it.
+// False (text unchanged) when there is no such element; else the value's place and the
+// element's end.
+bool FindTag(QStringView text, QStringView tag, qsizetype& start, qsizetype& valueStart, qsizetype& end,
+             qsizetype& elementEnd) {
+    // "<" tag ">" and "</" tag ">", without making either.
+    const qsizetype n = text.size();
+    const qsizetype t = tag.size();
+    start = -1;
+    for (qsizetype i = text.indexOf(u'<'); i >= 0 && i + t + 2 <= n; i = text.indexOf(u'<', i + 1)) {
+        if (text.mid(i + 1, t) == tag && text[i + 1 + t] == u'>') {
+            start = i;
+            break;
+        }
+    }
     if (start < 0)
-        return QString();
-    const qsizetype end = text.indexOf(close, start);
+        return false;
+    end = -1;
+    for (qsizetype i = text.indexOf(u'<', start); i >= 0 && i + t + 3 <= n; i = text.indexOf(u'<', i + 1)) {
+        if (text[i + 1] == u'/' && text.mid(i + 2, t) == tag && text[i + 2 + t] == u'>') {
+            end = i;
+            break;
+        }
+    }
     if (end < 0)
-        return QString();
-    const qsizetype valueStart = start + open.size();
+        return false;
+    valueStart = start + t + 2;
     // A closing tag inside the opening one ("<pb</pb>>") gives no element.
     if (end < valueStart)
+        return false;
+    elementEnd = end + t + 3;
+    return true;
+}
+
+// Extracts a number element the way StringToInt reads its text; the element is removed.
+int32_t ExtractNumberTag(QString& text, QStringView tag) {
+    qsizetype start, valueStart, end, elementEnd;
+    if (!FindTag(text, tag, start, valueStart, end, elementEnd))
+        return 0;
+    const QStringView value = QStringView(text).mid(valueStart, end - valueStart);
+    int32_t number;
+    if (value.size() == 1 && value[0] >= u'0' && value[0] <= u'9')
+        number = value[0].unicode() - u'0';
+    else
+        number = StringToInt(value.toString());
+    text.remove(start, elementEnd - start);
+    return number;
+}
+
+// Reads an optional '-' and 1 to 9 digits at text[i], moving i past them.
+bool ReadPlainNumber(QStringView text, qsizetype& i, int32_t& number) {
+    const bool negative = i < text.size() && text[i] == u'-';
+    qsizetype j = negative ? i + 1 : i;
+    int32_t value = 0;
+    const qsizetype first = j;
+    while (j < text.size() && j - first < 9 && text[j] >= u'0' && text[j] <= u'9')
+        value = value * 10 + (text[j++].unicode() - u'0');
+    if (j == first)
+        return false;
+    number = negative ? -value : value;
+    i = j;
+    return true;
+}
+
+bool SkipLiteral(QStringView text, qsizetype& i, QStringView literal) {
+    if (text.mid(i, literal.size()) != literal)
+        return false;
+    i += literal.size();
+    return true;
+}
+
+// The cover text of most tiles is the markup alone, as the writer makes it:
+// "<pb>N</pb><vb>N</vb><lk>link</lk>" with a link without '<'. For such a text, the element
+// extraction below gives these numbers and link and leaves nothing; this finds them without
+// changing or copying the text. False for any other text.
+bool ReadMarkupOnly(QStringView text, int32_t& number, int32_t& noNumber, QStringView& link) {
+    qsizetype i = 0;
+    if (!SkipLiteral(text, i, u"<pb>") || !ReadPlainNumber(text, i, number) ||
+        !SkipLiteral(text, i, u"</pb><vb>") || !ReadPlainNumber(text, i, noNumber) ||
+        !SkipLiteral(text, i, u"</vb><lk>"))
+        return false;
+    const qsizetype linkStart = i;
+    const qsizetype close = text.indexOf(u'<', i);
+    if (close < 0 || text.mid(close) != u"</lk>")
+        return false;
+    link = text.mid(linkStart, close - linkStart);
+    return true;
+}
+
+} // namespace
+
+QString ExtractTag(QString& text, const QString& tag) {
+    qsizetype start, valueStart, end, elementEnd;
+    if (!FindTag(text, tag, start, valueStart, end, elementEnd))
         return QString();
     const QString value = text.mid(valueStart, end - valueStart);
-    text = text.left(start) + text.mid(end + close.size());
+    text.remove(start, elementEnd - start);
     return value;
 }
 
+namespace {
+void AppendNumber(QString& text, int32_t n) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    text += QLatin1StringView(digits, end - digits);
+}
+} // namespace
+
 void WriteTile(CArchive& ar, const tile& t) {
-    QString cover = AppendTag(t.m_coverText, QStringLiteral("pb"), QString::number(t.m_number));
-    cover = AppendTag(cover, QStringLiteral("vb"), QString::number(t.m_noNumber));
-    cover = AppendTag(cover, QStringLiteral("lk"), t.m_link);
+    // The cover text with its markup, made in one piece: the same text as AppendTag gives.
+    QString cover;
+    cover.reserve(t.m_coverText.size() + t.m_link.size() + 64);
+    cover += t.m_coverText;
+    cover += u"<pb>";
+    AppendNumber(cover, t.m_number);
+    cover += u"</pb><vb>";
+    AppendNumber(cover, t.m_noNumber);
+    cover += u"</vb><lk>";
+    cover += t.m_link;
+    cover += u"</lk>";
 
     ar.WriteBool(t.m_shown != 0);
     ar.WriteBool(t.m_marked != 0);
@@ -90,6 +191,16 @@ void WriteTile(CArchive& ar, const tile& t) {
 }
 
 void ReadTile(CArchive& ar, tile& t, const QString& folder) {
+    ReadTile(ar, t, folder, nullptr);
+}
+
+namespace {
+bool SameRgb(const CColour& a, const CColour& b) {
+    return a.GetRed() == b.GetRed() && a.GetGreen() == b.GetGreen() && a.GetBlue() == b.GetBlue();
+}
+} // namespace
+
+void ReadTile(CArchive& ar, tile& t, const QString& folder, const tile* previous) {
     t.m_shown = ar.ReadBool() ? 1 : 0;
     t.m_marked = ar.ReadBool() ? 1 : 0;
     t.m_locked = ar.ReadBool() ? 1 : 0;
@@ -118,9 +229,9 @@ void ReadTile(CArchive& ar, tile& t, const QString& folder) {
     t.m_clickSound = ar.ReadByte();
     t.m_code = ar.ReadInt();
     QString cover = ar.ReadString();
-    ReadPictureRef(ar, t.m_coverPicture, folder);
-    ReadPictureRef(ar, t.m_facePicture, folder);
-    ReadPictureRef(ar, t.m_markedPicture, folder);
+    ReadNewPictureRef(ar, t.m_coverPicture, folder);
+    ReadNewPictureRef(ar, t.m_facePicture, folder);
+    ReadNewPictureRef(ar, t.m_markedPicture, folder);
     ReadSketchLayer(ar, *t.m_faceLayer, folder);
     if (ar.Failed())
         return;
@@ -156,9 +267,27 @@ void ReadTile(CArchive& ar, tile& t, const QString& folder) {
     if (ar.Failed())
         return;
 
-    t.UpdateShades();
-    t.m_number = StringToInt(ExtractTag(cover, QStringLiteral("pb")));
-    t.m_noNumber = StringToInt(ExtractTag(cover, QStringLiteral("vb")));
+    // The shades follow from the fills' red, green and blue alone.
+    if (previous && SameRgb(previous->m_faceFill, t.m_faceFill) &&
+        SameRgb(previous->m_markedFill, t.m_markedFill)) {
+        t.m_faceLight = previous->m_faceLight;
+        t.m_faceDark = previous->m_faceDark;
+        t.m_markedLight = previous->m_markedLight;
+        t.m_markedDark = previous->m_markedDark;
+    } else {
+        t.UpdateShades();
+    }
+    QStringView link;
+    if (ReadMarkupOnly(cover, t.m_number, t.m_noNumber, link)) {
+        t.m_link = link.isEmpty() ? QString() : link.toString();
+        t.m_coverText = QString();
+        return;
+    }
+    t.m_number = ExtractNumberTag(cover, u"pb");
+    t.m_noNumber = ExtractNumberTag(cover, u"vb");
     t.m_link = ExtractTag(cover, QStringLiteral("lk"));
+    // Most cover texts are only the markup: nothing is left to keep.
+    if (cover.isEmpty())
+        cover = QString();
     t.m_coverText = cover;
 }

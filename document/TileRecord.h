@@ -15,6 +15,9 @@ constexpr int32_t kMaxTileGrid = 40;
 void WriteTile(CArchive& ar, const tile& t);
 // Fills a freshly constructed tile. A place or span outside the 40 x 40 grid fails the archive.
 void ReadTile(CArchive& ar, tile& t, const QString& folder);
+// The same for the tiles of a wall read one after the other: a tile whose fills have the colours
+// of the tile read before it (when given) takes that tile's shades instead of working them out.
+void ReadTile(CArchive& ar, tile& t, const QString& folder, const tile* previous);
 
 // The cover-text markup: "<" tag ">" value "</" tag ">".
 QString AppendTag(const QString& text, const QString& tag, const QString& value);

@@ -631,15 +631,20 @@ private:
     // Moves the stored content between the document and a stream's content record.
     void TakeContent(ActivityContent& content);
     void GiveContent(ActivityContent& content);
-    // The framework's save on "raw.dat", then the packing into the activity file; false (after a
+    // The archive stream into "raw.dat", then the packing into the activity file; false (after a
     // message) when either failed, with the document still modified and its undo kept.
     bool SaveAndPack(const QString& target);
-    // The framework's save of the archive stream into "raw.dat", checked against the bytes the
-    // stream wrote: a write cut short by a full disk or a size limit can go unnoticed otherwise.
-    bool WriteStream(const QString& raw);
-    // Copies the stream file to a target through a temporary file beside it, renamed over it
-    // only when every byte was written; false (the target untouched) otherwise.
-    static bool CopyIntoPlace(const QString& source, const QString& target, QString* reason);
+    // Writes the archive stream in memory (kept in *stream) and once into "raw.dat", checked
+    // against its length: a write cut short by a full disk or a size limit can go unnoticed
+    // otherwise. Clears the modified flag when done.
+    bool WriteStream(const QString& raw, QByteArray& stream);
+    // The archive stream of the document, in memory; false when a part could not be stored.
+    bool BuildStream(QByteArray& stream);
+    // Reads an archive stream held in memory, as the framework's open reads a file.
+    bool OpenStream(const QByteArray& stream);
+    // Writes bytes to a target through a temporary file beside it, renamed over it only when
+    // every byte was written; false (the target untouched) otherwise.
+    static bool WriteIntoPlace(const QByteArray& bytes, const QString& target, QString* reason);
     void ReportSaveFailure(const QString& reason);
     void MediaCopyFailed(const QString& copy);
     void OnSaveFailed(const QString& path) override;

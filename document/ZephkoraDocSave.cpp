@@ -14,11 +14,14 @@
 #include "wall/Image.h"
 #include "wall/Wall.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <thread>
 
 namespace {
 
@@ -62,6 +65,50 @@ bool LooksLikeZip(const QString& path) {
            head == QByteArray("PK\x07\x08", 4);
 }
 
+// Copies a picture file into the temporary folder. The copy lives only until the next save, so
+// it is written plainly, without the flush to disk that a general file copy makes.
+bool CopyMediaFile(const QString& source, const QString& copy) {
+    QFile in(source);
+    QFile out(copy);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::NewOnly | QIODevice::WriteOnly))
+        return false;
+    constexpr qint64 kBlock = qint64(1) << 16;
+    char block[kBlock];
+    for (;;) {
+        const qint64 n = in.read(block, kBlock);
+        if (n < 0)
+            break;
+        if (n == 0) {
+            out.close();
+            if (out.error() == QFileDevice::NoError)
+                return true;
+            break;
+        }
+        if (out.write(block, n) != n)
+            break;
+    }
+    out.close();
+    out.remove();
+    return false;
+}
+
+// Writes "raw.dat", the document's own scratch copy of the stream: in one piece, never read back,
+// checked against its length (a write cut short by a full disk or a size limit can go unnoticed
+// otherwise). The old file is removed first: a file cut to nothing and written again is flushed
+// to disk at once by some file systems, a new one is not.
+bool WriteRawFile(const QString& raw, const QByteArray& stream) {
+    const QFileInfo existing(raw);
+    if (existing.exists() && !existing.isFile())
+        return false;
+    if (existing.isFile())
+        QFile::remove(raw);
+    QFile file(raw);
+    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+              file.write(stream) == stream.size();
+    file.close();
+    return ok && file.error() == QFileDevice::NoError && QFileInfo(raw).size() == stream.size();
+}
+
 } // namespace
 
 // --- the stream host's media collection ---
@@ -80,18 +127,34 @@ bool CZephkoraDoc::OnOpenDocument(const QString& path) {
     if (path.right(4).toLower() != QStringLiteral(".zkf"))
         return false;
     Log(QStringLiteral("Open ZKF"));
-    const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
+    // The stream is unpacked into memory and read from there: no "raw.dat" is written and read
+    // back.
     QString reason;
     bool opened;
-    if (MyCompress().Decompress(raw, path, &reason)) {
-        opened = CVoteDoc::OnOpenDocument(raw);
+    QByteArray stream;
+    if (MyCompress().DecompressToMemory(path, stream, &reason)) {
+        opened = OpenStream(stream);
     } else if (LooksLikeZip(path)) {
         // A zip that cannot be unpacked is a damaged activity file, not a plain stream.
         AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + reason, MB_OK);
         return false;
     } else {
-        opened = CVoteDoc::OnOpenDocument(path);
+        // A plain stream is read whole when it can be, else through the file.
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.size() <= MyCompress::kMaxUnpackedSize) {
+            stream = file.readAll();
+            if (stream.size() == file.size() && file.error() == QFileDevice::NoError) {
+                file.close();
+                opened = OpenStream(stream);
+            } else {
+                file.close();
+                opened = CVoteDoc::OnOpenDocument(path);
+            }
+        } else {
+            opened = CVoteDoc::OnOpenDocument(path);
+        }
     }
+    stream = QByteArray();
     if (!opened) {
         m_bOpenedDamaged = false;
         AfxMessageBox(GetText(139), MB_OK);
@@ -103,7 +166,9 @@ bool CZephkoraDoc::OnOpenDocument(const QString& path) {
     m_pWall = m_pages.front().get();
     m_nPage = 0;
     for (const std::unique_ptr<CWall>& wall : m_pages) {
-        wall->UpdateAllShades();
+        // Every tile here was read by the tile reader, which made its shades; the walls' own
+        // are made again for the wall that may have been added above.
+        wall->UpdateBackgroundShades();
         wall->m_folder = m_strTempFolder;
         wall->m_background.SetFolder(m_strTempFolder);
     }
@@ -119,6 +184,22 @@ bool CZephkoraDoc::OnOpenDocument(const QString& path) {
     SyncRibbonToSelection();
     SuspendInput();
     UpdateTitleFromPath();
+    return true;
+}
+
+bool CZephkoraDoc::OpenStream(const QByteArray& stream) {
+    // As the framework's open of a file: the contents go, and half-read content counts as
+    // changed until the read has finished.
+    QBuffer buffer;
+    buffer.setData(stream);
+    buffer.open(QIODevice::ReadOnly);
+    DeleteContents();
+    SetModifiedFlag(true);
+    if (!ReadDocument(buffer)) {
+        DeleteContents();
+        return false;
+    }
+    SetModifiedFlag(false);
     return true;
 }
 
@@ -175,20 +256,33 @@ void CZephkoraDoc::GiveContent(ActivityContent& content) {
 
 // --- save ---
 
-bool CZephkoraDoc::WriteDocument(QIODevice& file) {
+bool CZephkoraDoc::BuildStream(QByteArray& stream) {
     // The sounds are compacted before anything is written, so that the tiles written below
     // already carry the sound numbers of the sounds written after them.
     CompactSounds();
     ActivityContent content;
     GiveContent(content);
     m_bMediaCopyFailed = false;
-    CArchive ar(&file, CArchive::store);
+    stream.clear();
+    // Room for about what the last save wrote.
+    if (m_streamBytes > 0)
+        stream.reserve(qsizetype(m_streamBytes + m_streamBytes / 8));
+    CArchive ar(&stream);
     WriteActivity(ar, content, *m_streamHost);
-    m_streamBytes = file.pos();
+    ar.Flush();
+    m_streamBytes = stream.size();
     m_pages = std::move(content.pages);
     m_strActivityId = content.activityId;
     m_media = content.media;
     return !ar.Failed() && !m_bMediaCopyFailed;
+}
+
+bool CZephkoraDoc::WriteDocument(QIODevice& file) {
+    QByteArray stream;
+    const bool built = BuildStream(stream);
+    const qint64 written = file.write(stream);
+    m_streamBytes = file.pos();
+    return built && written == stream.size();
 }
 
 void CZephkoraDoc::ReportSaveFailure(const QString& reason) {
@@ -202,27 +296,20 @@ void CZephkoraDoc::OnSaveFailed(const QString& path) {
     ReportSaveFailure(path + QStringLiteral(": the data could not be written completely"));
 }
 
-bool CZephkoraDoc::WriteStream(const QString& raw) {
-    m_streamBytes = -1;
+bool CZephkoraDoc::WriteStream(const QString& raw, QByteArray& stream) {
     // A failure is reported through OnSaveFailed and leaves the document modified.
-    if (!CVoteDoc::OnSaveDocument(raw))
-        return false;
-    if (m_streamBytes < 0 || QFileInfo(raw).size() != m_streamBytes) {
-        ReportSaveFailure(raw + QStringLiteral(": the data could not be written completely"));
+    if (!BuildStream(stream) || !WriteRawFile(raw, stream)) {
+        OnSaveFailed(raw);
         return false;
     }
+    SetModifiedFlag(false);
     return true;
 }
 
-bool CZephkoraDoc::CopyIntoPlace(const QString& source, const QString& target, QString* reason) {
+bool CZephkoraDoc::WriteIntoPlace(const QByteArray& bytes, const QString& target, QString* reason) {
     const QFileInfo existing(target);
     if (existing.exists() && !existing.isFile()) {
         *reason = target + QStringLiteral(": not a regular file");
-        return false;
-    }
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-        *reason = source + QStringLiteral(": ") + in.errorString();
         return false;
     }
     // Unbuffered, so that a write cut short shows in its count.
@@ -231,16 +318,12 @@ bool CZephkoraDoc::CopyIntoPlace(const QString& source, const QString& target, Q
         *reason = target + QStringLiteral(": ") + out.errorString();
         return false;
     }
-    constexpr qint64 kBlock = 1 << 16;
-    QByteArray block;
-    while (!(block = in.read(kBlock)).isEmpty()) {
-        if (out.write(block) != block.size()) {
-            *reason = target + QStringLiteral(": the data could not be written completely");
-            out.cancelWriting();
-            return false;
-        }
+    if (out.write(bytes) != bytes.size()) {
+        *reason = target + QStringLiteral(": the data could not be written completely");
+        out.cancelWriting();
+        return false;
     }
-    if (in.error() != QFileDevice::NoError || !out.commit()) {
+    if (!out.commit()) {
         *reason = target + QStringLiteral(": ") + out.errorString();
         return false;
     }
@@ -249,11 +332,31 @@ bool CZephkoraDoc::CopyIntoPlace(const QString& source, const QString& target, Q
 
 bool CZephkoraDoc::SaveAndPack(const QString& target) {
     const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
-    if (!WriteStream(raw))
+    QByteArray stream;
+    if (!BuildStream(stream)) {
+        OnSaveFailed(raw);
         return false;
+    }
+    // "raw.dat" is written while the same bytes are packed; the archive replaces the target only
+    // once "raw.dat" is complete too, so a failure of either keeps the previous file.
+    bool rawWritten = false;
+    std::thread writer([&] { rawWritten = WriteRawFile(raw, stream); });
+    bool joined = false;
+    const auto rawDone = [&] {
+        if (!joined) {
+            writer.join();
+            joined = true;
+        }
+        return rawWritten;
+    };
     QString reason;
-    // The archive is written beside the target and renamed over it only when complete.
-    if (!MyCompress().Compress(raw, target, &reason)) {
+    const bool packed = MyCompress().CompressBytes(stream, target, &reason, rawDone);
+    if (!rawDone()) {
+        OnSaveFailed(raw);
+        return false;
+    }
+    SetModifiedFlag(false);
+    if (!packed) {
         ReportSaveFailure(reason);
         return false;
     }
@@ -349,13 +452,14 @@ bool CZephkoraDoc::DoSave(const QString& path, bool replace) {
     }
     WaitCursor wait;
     // The plain archive stream, which Open reads directly: written to "raw.dat" first, then
-    // copied beside the target and renamed into place, so a failure leaves the previous file as
+    // written beside the target and renamed into place, so a failure leaves the previous file as
     // it was.
     const QString raw = m_strTempFolder + QStringLiteral("raw.dat");
-    if (!WriteStream(raw))
+    QByteArray stream;
+    if (!WriteStream(raw, stream))
         return false;
     QString reason;
-    if (!CopyIntoPlace(raw, target, &reason)) {
+    if (!WriteIntoPlace(stream, target, &reason)) {
         ReportSaveFailure(reason);
         return false;
     }
@@ -418,15 +522,46 @@ void CZephkoraDoc::AddMediaFile(CwImage& picture) {
 
     if (source.startsWith(u'~'))
         source = m_strTempFolder + source;
-    if (!picture.IsLoaded())
-        picture.LoadFile(source);
 
-    const int width = picture.GetWidth();
-    const int height = picture.GetHeight();
-    if (width > kMaxStoredSide || height > kMaxStoredSide) {
+    // The picture's own pixels are never changed here: a copy is scaled or re-encoded. Its size
+    // comes from its decoded pixels when it has them, else from the file's header, and the file
+    // is decoded only when it has to be re-encoded (or its header does not tell the size).
+    CwImage work;
+    bool decoded = false;
+    const auto decode = [&] {
+        if (!decoded) {
+            decoded = true;
+            if (const QImage* pixels = picture.GetBitmap())
+                work.SetBitmap(*pixels);
+            else
+                work.Load(source, CwImage::AspectStretch);
+        }
+        return work.IsLoaded();
+    };
+    int width = 0;
+    int height = 0;
+    if (const QImage* pixels = picture.GetBitmap()) {
+        width = pixels->width();
+        height = pixels->height();
+    } else {
+        QImageReader reader(source);
+        reader.setAutoTransform(false);
+        const QSize size = reader.size();
+        if (size.isValid() && size.width() > 0) {
+            width = size.width();
+            height = size.height();
+        } else if (decode()) {
+            width = work.GetWidth();
+            height = work.GetHeight();
+        }
+    }
+
+    if ((width > kMaxStoredSide || height > kMaxStoredSide) && decode()) {
+        width = work.GetWidth();
+        height = work.GetHeight();
         const int larger = std::max(width, height);
-        picture.Resize(width * kMaxStoredSide / larger, height * kMaxStoredSide / larger);
-        if (!picture.SaveJpegAs(copy, kStoredJpegQuality))
+        work.Resize(width * kMaxStoredSide / larger, height * kMaxStoredSide / larger);
+        if (!work.SaveJpegAs(copy, kStoredJpegQuality))
             MediaCopyFailed(copy);
     } else {
         QFile file(source);
@@ -434,10 +569,10 @@ void CZephkoraDoc::AddMediaFile(CwImage& picture) {
             const qint64 length = file.size();
             file.close();
             // A long file is stored re-encoded; one that did not decode keeps its own bytes.
-            if (length > kMaxKeptFileBytes && picture.IsLoaded()) {
-                if (!picture.SaveJpegAs(copy, kStoredJpegQuality))
+            if (length > kMaxKeptFileBytes && decode()) {
+                if (!work.SaveJpegAs(copy, kStoredJpegQuality))
                     MediaCopyFailed(copy);
-            } else if (!QFile::copy(source, copy)) {
+            } else if (!CopyMediaFile(source, copy)) {
                 MediaCopyFailed(copy);
             }
         }

@@ -6,12 +6,21 @@ constexpr char16_t kHighControls[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 
                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
                                         0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// Every byte's character, made once.
+struct DecodeTable {
+    char16_t units[256] = {};
+    constexpr DecodeTable() {
+        for (int b = 0; b < 256; ++b)
+            units[b] = (b >= 0x80 && b < 0xA0 && kHighControls[b - 0x80] != 0) ? kHighControls[b - 0x80]
+                                                                               : char16_t(b);
+    }
+};
+constexpr DecodeTable kDecode;
 } // namespace
 
 QChar CharFromWindows1252(unsigned char b) {
-    if (b >= 0x80 && b < 0xA0 && kHighControls[b - 0x80] != 0)
-        return QChar(kHighControls[b - 0x80]);
-    return QChar(char16_t(b));
+    return QChar(kDecode.units[b]);
 }
 
 char CharToWindows1252(QChar c) {
@@ -35,9 +44,18 @@ QByteArray ToWindows1252(const QString& text) {
 }
 
 QString FromWindows1252(const QByteArray& bytes) {
-    QString out;
-    out.reserve(bytes.size());
-    for (char b : bytes)
-        out.append(CharFromWindows1252(static_cast<unsigned char>(b)));
+    if (bytes.isEmpty()) {
+        QString out;
+        out.reserve(0);
+        return out;
+    }
+    return FromWindows1252(bytes.constData(), bytes.size());
+}
+
+QString FromWindows1252(const char* bytes, qsizetype length) {
+    QString out(length, Qt::Uninitialized);
+    char16_t* units = reinterpret_cast<char16_t*>(out.data());
+    for (qsizetype i = 0; i < length; ++i)
+        units[i] = kDecode.units[static_cast<unsigned char>(bytes[i])];
     return out;
 }

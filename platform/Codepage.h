@@ -7,6 +7,7 @@
 
 QByteArray ToWindows1252(const QString& text);
 QString FromWindows1252(const QByteArray& bytes);
+QString FromWindows1252(const char* bytes, qsizetype length);
 // One character; 0 for characters outside the code page is never returned: '?' instead.
 char CharToWindows1252(QChar c);
 QChar CharFromWindows1252(unsigned char b);
