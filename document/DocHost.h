@@ -44,6 +44,8 @@ public:
     // The notes dialog on the activity's subject, age range and notes; true when it ended with
     // OK. The plain host shows nothing and answers false.
     virtual bool EditNotes(CWizardSettings& wizard) { return false; }
+    // Leaves the page overview for the page view (window mode 1 to 0); the plain host has none.
+    virtual void LeaveOverview() {}
 
     // --- application ---
     // True when an open activity document has this title (compared without its extension).

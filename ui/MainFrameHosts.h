@@ -65,6 +65,7 @@ public:
     void SyncMarginSlider(CZephkoraDoc& document) override;
     int GetMarginSliderPosition() const override;
     bool EditNotes(CWizardSettings& wizard) override;
+    void LeaveOverview() override;
 
 private:
     QPointer<CMainFrame> m_frame;
