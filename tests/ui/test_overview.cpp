@@ -230,6 +230,38 @@ TEST_F(Overview, TheSnapCursorShowsWhileADraggedThumbnailIsOverAnotherPlace) {
     EXPECT_EQ(doc->m_nPage, 1);
 }
 
+TEST_F(Overview, TheDraggedThumbnailFollowsThePointerAndGoesWithTheDrop) {
+    MakeFivePages();
+    Show();
+    const QPoint from = Centre(0);
+    const QPoint offset(250, 150);
+    const CRect r0 = doc->m_thumbRects[0];
+    const QRect moved = r0.ToQRect().translated(offset);
+    Press(from);
+    for (int i = 1; i <= 5; ++i)
+        Move(from + offset * i / 5);
+    const QImage thumb = pages[0]->GetThumbnailBitmap();
+    EXPECT_EQ(ov->Surface().copy(moved).convertToFormat(thumb.format()), thumb);
+    // Released where no other page lies: nothing moves, and the overview is drawn again whole.
+    Release(from + offset);
+    EXPECT_EQ(Pages(), pages);
+    EXPECT_EQ(ov->Surface().pixelColor(moved.center()), kBack);
+    ExpectThumbnailsShown();
+}
+
+TEST_F(Overview, EnteringTheOverviewRendersEveryThumbnailAgain) {
+    MakeFivePages();
+    Show();
+    f.frame->LeaveOverview();
+    FlushDeletes();
+    // A page changed while the overview was away shows as it is now.
+    pages[2]->m_colour.SetRGB(20, 20, 20);
+    pages[2]->UpdateAllShades();
+    Show();
+    const CRect r = doc->m_thumbRects[2];
+    EXPECT_TRUE(Near(ov->Surface().pixelColor(r.right - 6, r.bottom - 6), QColor(20, 20, 20), 12));
+}
+
 TEST_F(Overview, AGameActivityTakesOnlyDoubleClicks) {
     MakeFivePages();
     for (CWall* page : pages)
