@@ -56,6 +56,8 @@ public:
                                    std::vector<std::unique_ptr<CWall>>& generated) {
         return false;
     }
+    // Leaves the page overview for the page view (window mode 1 to 0); the plain host has none.
+    virtual void LeaveOverview() {}
 
     // --- application ---
     // True when an open activity document has this title (compared without its extension).

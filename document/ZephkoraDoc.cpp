@@ -42,6 +42,8 @@ void Log(const QString& text) {
 constexpr int kTempFolderAttempts = 1000;
 constexpr uint32_t kInputGuardMs = 1000;
 
+} // namespace
+
 // An empty free page: no tiles (they stay alive on the spare list), 24 x 18 cells, white, styled
 // by a random preset with automatic font size and the plain face and marked-face edges.
 void ResetWallToEmpty(CWall& wall) {
@@ -57,8 +59,6 @@ void ResetWallToEmpty(CWall& wall) {
     wall.m_scheme.m_faceEdge = 1;
     wall.m_scheme.m_markedEdge = 1;
 }
-
-} // namespace
 
 const QList<CZephkoraDoc*>& CZephkoraDoc::LiveDocuments() {
     return Live();
@@ -94,6 +94,7 @@ CZephkoraDoc::CZephkoraDoc() {
     RegisterTileMenuCommands();
     RegisterNotesCommands();
     RegisterTileCommands();
+    RegisterPageCommands();
 }
 
 CZephkoraDoc::~CZephkoraDoc() {

@@ -536,6 +536,47 @@ private:
 
 public:
     // ===== end of tile sounds, shapes, order and links ===========================================
+    // ===== Pages and the page overview (ZephkoraDocPages.cpp) ===================================
+    // Adding, duplicating and removing the current page; the overview of all pages as numbered
+    // thumbnails, in which a click chooses a page, a double click opens it and a drag moves it.
+    static constexpr UINT ID_PAGE_ADD = 8264;
+    static constexpr UINT ID_PAGE_DUPLICATE = 8575;
+    static constexpr UINT ID_PAGE_REMOVE = 8265;
+    // Squared distance within which a dragged thumbnail's corner snaps to another's.
+    static constexpr int kThumbSnap = 800;
+
+    void OnPageAdd();
+    void OnPageDuplicate();
+    void OnPageRemove();
+
+    // Draws the overview into the view's client rectangle r; rebuild renders every thumbnail
+    // again. A window too small for thumbnails of 10 x 7 draws nothing.
+    void DrawThumbnails(QPainter& dc, const CRect& r, bool rebuild);
+    // The cursor for the pointer at (x, y) of the overview (an index of m_cursors).
+    int OverviewSetCursor(int x, int y) const;
+    void OverviewLButtonDown(int x, int y);
+    void OverviewDoubleClick(int x, int y);
+    void OverviewDrag(QPainter& dc, int x, int y);
+    void OverviewLButtonUp(int x, int y);
+    // The page whose thumbnail holds the point; -1 for none.
+    int OverviewThumbAt(int x, int y) const;
+
+private:
+    void RegisterPageCommands();
+    // Inserts a page after the current one and shows it.
+    void InsertPageAfterCurrent(std::unique_ptr<CWall> wall);
+    // Drops every reference the document and the main window keep into a page that goes.
+    void ForgetPage(const CWall* wall);
+    // The page status and every view of the document, the overview included, at once.
+    void RefreshPages();
+    // Hands a game activity back to the creation wizard.
+    void ReturnToWizard();
+    // Removed pages stay alive, unseen, while the document lives: undo records find their walls
+    // by identity, and a new page made at a freed address must never pass for one of them.
+    std::vector<std::unique_ptr<CWall>> m_removedPages;
+
+public:
+    // ===== end of pages and the page overview ==================================================
 
     // Fields, in the order of the document's data model.
     QImage m_bmpFrame;
@@ -666,3 +707,7 @@ private:
     CRect m_rcLastCellFrame;
     CRect m_rcLastDrag;
 };
+
+// Makes a wall an empty free page: no tiles, 24 x 18 cells, white, a random tile style of the
+// application's presets (ZephkoraDoc.cpp). New documents and Add Page start from it.
+void ResetWallToEmpty(CWall& wall);

@@ -6,9 +6,11 @@
 #include "platform/Geometry.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "ui/Ribbon.h"
+#include "ui/ThumbsView.h"
 #include "wall/PenStyle.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QStringList>
 #include <memory>
 
@@ -80,6 +82,11 @@ public:
     CDocument* GetActiveChildDocument() const { return GetActiveDocument(); }
     // Applies the size limits of the current window mode.
     void ApplySizeLimits();
+    // The page overview of the active activity over its page view (window mode 1), and back
+    // (ui/MainFrameOverview.cpp). EnterOverview answers null without an activity window.
+    CThumbsView* EnterOverview();
+    void LeaveOverview();
+    CThumbsView* GetOverview() const { return m_overview; }
 
     CZephkoraStatusBar* GetStatusBar() const { return m_wndStatusBar; }
     CCaptionBar* GetCaptionBar() const { return m_wndCaptionBar; }
@@ -177,6 +184,7 @@ public:
     int LayoutCount() const { return m_layoutCount; }
 
     int m_nWindowMode = 0;
+    QPointer<CThumbsView> m_overview;
     int m_bCaptionBarShown = 0;
     CRect m_rectFullScreen;
     CRect m_rectBeforeFullScreen;

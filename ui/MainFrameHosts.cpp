@@ -128,6 +128,11 @@ void CFrameDocumentHost::SyncRibbonToSelection(CZephkoraDoc& document) {
         ShowSelectionFormat(*m_frame, document);
 }
 
+void CFrameDocumentHost::LeaveOverview() {
+    if (m_frame)
+        m_frame->LeaveOverview();
+}
+
 bool CFrameDocumentHost::EditNotes(CWizardSettings& wizard) {
     CNotesDlg dialog(&wizard, m_frame);
     return dialog.DoModal() == IDOK;

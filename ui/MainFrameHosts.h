@@ -66,6 +66,7 @@ public:
     int GetMarginSliderPosition() const override;
     bool EditNotes(CWizardSettings& wizard) override;
     QString GetLinkText() const override;
+    void LeaveOverview() override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -469,4 +469,5 @@ void CZephkoraRibbon::GetRecentColourEntry(int n, const QList<COLORREF>& recentC
 void CZephkoraRibbon::ClearSketchContext() {
     m_pSketchContext = nullptr;
     m_pSketchContextLayer = nullptr;
+    m_pColourContext = nullptr;
 }

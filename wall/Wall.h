@@ -157,6 +157,16 @@ public:
     void DrawTileNumber(QPainter& g, const tile* t) const;
     static const QImage& LinkSymbol();
 
+    // --- the page overview's thumbnail (wall/WallThumbnail.cpp) ---
+    // Draws the wall at 640 x 480 and scales it into a width x height thumbnail with a black
+    // frame and the page number. It lays the wall out for that size: the page drawing lays it out
+    // again afterwards.
+    void RenderThumbnail(QPainter& dc, int width, int height, int number);
+    const QImage& GetThumbnailBitmap() const { return m_thumbnail; }
+    bool IsThumbnailSize(int width, int height) const;
+    // The page number the thumbnail shows.
+    int GetThumbnailNumber() const { return m_thumbnailNumber; }
+
     // --- layout, fonts and redraw (wall/WallLayout.cpp) ---
     void LayoutTiles(const CRect& r);
     void InvalidateTiles();
@@ -209,6 +219,7 @@ public:
     QImage m_thumbnailWork;
     int32_t m_thumbnailWidth = 0;
     int32_t m_thumbnailHeight = 0;
+    int32_t m_thumbnailNumber = 0;
     int32_t m_coordinateMode = 0;
     std::array<QList<CWallChip*>, kCellCount> m_cells; // chips, not owned
     BYTE m_preview = 0;

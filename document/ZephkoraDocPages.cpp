@@ -1,0 +1,348 @@
+// The pages of an activity: Add, Duplicate and Remove Page, and the page overview, in which every
+// page shows as a numbered thumbnail that a click chooses, a double click opens and a drag moves
+// to another place in the activity.
+
+#include "document/DocHost.h"
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/CommandRouter.h"
+#include "platform/framework/View.h"
+#include "services/AppServices.h"
+#include "wall/Animation.h"
+#include "wall/SketchHost.h"
+#include "wall/Wall.h"
+
+#include <QPainter>
+#include <cstdlib>
+
+namespace {
+
+// Hands a game activity back to the creation wizard.
+constexpr UINT kReturnToWizard = 33136;
+// The overview's background, the application's own.
+const QColor kOverviewBack(196, 202, 217);
+// The largest and the smallest thumbnail width tried, and the step between them.
+constexpr int kThumbMax = 200;
+constexpr int kThumbMin = 10;
+constexpr int kThumbStep = 10;
+constexpr int kOverviewMargin = 8;
+// A drag starts this far (horizontal plus vertical) from the press, and drops from this far.
+constexpr int kDragStart = 8;
+constexpr int kDropDistance = 10;
+
+void Log(const QString& text) {
+    if (CAppServices* app = CAppServices::Instance())
+        app->WriteLog(text, 1);
+}
+
+int Manhattan(int x, int y, const CPoint& p) {
+    return std::abs(x - p.x) + std::abs(y - p.y);
+}
+
+int SquaredDistance(int ax, int ay, int bx, int by) {
+    const int dx = ax - bx;
+    const int dy = ay - by;
+    return dx * dx + dy * dy;
+}
+
+// Walks the thumbnail grid as the overview lays it out: each place is w wide, and the next
+// place wraps to a new row of height h when another would reach the width. False when a row
+// would reach the height: thumbnails of that size do not fit.
+template <typename Place> bool WalkThumbnails(const CRect& r, int count, int w, int h, Place place) {
+    int x = r.left;
+    int y = r.top;
+    for (int j = 0; j < count; ++j) {
+        place(j, x, y);
+        x += w;
+        // The original compares with the width and height, not with the right and bottom edges.
+        if (x + w >= r.Width()) {
+            x = r.left;
+            y += h;
+            if (y + h >= r.Height())
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void CZephkoraDoc::RegisterPageCommands() {
+    OnCommand(ID_PAGE_ADD, [this] { OnPageAdd(); });
+    OnUpdate(ID_PAGE_ADD, [this](CCmdUI* ui) { ui->Enable(!IsVoting()); });
+    OnCommand(ID_PAGE_DUPLICATE, [this] { OnPageDuplicate(); });
+    OnUpdate(ID_PAGE_DUPLICATE, [this](CCmdUI* ui) { ui->Enable(!IsVoting() && m_pWall && !IsGameWall()); });
+    OnCommand(ID_PAGE_REMOVE, [this] { OnPageRemove(); });
+    OnUpdate(ID_PAGE_REMOVE, [this](CCmdUI* ui) { ui->Enable(!IsVoting() && m_pages.size() >= 2); });
+}
+
+// --- page commands ---
+
+void CZephkoraDoc::ReturnToWizard() {
+    if (!ExecuteCommand(kReturnToWizard))
+        CCommandRouter::Instance().Execute(kReturnToWizard);
+}
+
+void CZephkoraDoc::InsertPageAfterCurrent(std::unique_ptr<CWall> wall) {
+    m_pWall = wall.get();
+    m_nPage = m_pages.empty() ? 0 : m_nPage + 1;
+    m_pages.insert(m_pages.begin() + m_nPage, std::move(wall));
+}
+
+void CZephkoraDoc::OnPageAdd() {
+    if (IsGameWall()) {
+        ReturnToWizard();
+        return;
+    }
+    auto wall = std::make_unique<CWall>(m_strTempFolder);
+    ResetWallToEmpty(*wall);
+    wall->m_background.SetFolder(m_strTempFolder);
+    wall->UpdateAllShades();
+    InsertPageAfterCurrent(std::move(wall));
+    SetModifiedFlag(true);
+    RefreshPages();
+    Log(QStringLiteral("Add Page ") + QString::number(m_nPage));
+}
+
+void CZephkoraDoc::OnPageDuplicate() {
+    if (!m_pWall || IsGameWall())
+        return;
+    auto copy = std::make_unique<CWall>(*m_pWall);
+    copy->UpdateAllShades();
+    InsertPageAfterCurrent(std::move(copy));
+    SetModifiedFlag(true);
+    RefreshPages();
+    Log(QStringLiteral("Duplicate Page ") + QString::number(m_nPage));
+}
+
+void CZephkoraDoc::OnPageRemove() {
+    if (m_pages.empty())
+        return;
+    if (IsGameWall()) {
+        ReturnToWizard();
+        return;
+    }
+    // The last page stays: an activity without pages would have nothing to show or save (the
+    // update handler disables the command there too).
+    if (m_pages.size() < 2 || m_nPage < 0 || m_nPage >= int(m_pages.size()))
+        return;
+    ForgetPage(m_pWall);
+    std::unique_ptr<CWall> gone = std::move(m_pages[size_t(m_nPage)]);
+    m_pages.erase(m_pages.begin() + m_nPage);
+    gone->ReleaseBuffers();
+    gone->m_thumbnail = QImage();
+    gone->m_thumbnailWork = QImage();
+    m_removedPages.push_back(std::move(gone));
+    if (m_nPage > int(m_pages.size()) - 1)
+        m_nPage = int(m_pages.size()) - 1;
+    m_pWall = m_pages[size_t(m_nPage)].get();
+    SetModifiedFlag(true);
+    RefreshPages();
+    Log(QStringLiteral("Remove Page ") + QString::number(m_nPage));
+}
+
+void CZephkoraDoc::ForgetPage(const CWall* wall) {
+    if (!wall)
+        return;
+    const auto onWall = [wall](const tile* t) {
+        return t && (wall->m_tiles.contains(const_cast<tile*>(t)) ||
+                     wall->m_spareTiles.contains(const_cast<tile*>(t)));
+    };
+    // Animations, drags, the edit layer and the overview's drag all belong to the page shown,
+    // which is the one that goes.
+    m_anims.clear();
+    if (onWall(m_pDragTile))
+        m_pDragTile = nullptr;
+    if (onWall(m_pNewTile))
+        m_pNewTile = nullptr;
+    if (onWall(m_pHandleTile))
+        m_pHandleTile = nullptr;
+    m_pEditLayer = nullptr;
+    m_nThumbDrag = -1;
+    m_bDragPending = 0;
+    m_bDragFloating = 0;
+    // The main window's drawing object and colour contexts name objects of the page shown.
+    CSketchHost::Instance().ClearSketchContext();
+}
+
+void CZephkoraDoc::RefreshPages() {
+    UpdateStatus();
+    // The overview is a further view of the document: it shows the change at once too.
+    CView* first = GetFirstView();
+    for (CView* view : GetViews()) {
+        if (view != first)
+            view->repaint();
+    }
+}
+
+// --- the page overview ---
+
+void CZephkoraDoc::DrawThumbnails(QPainter& dc, const CRect& client, bool rebuild) {
+    const int n = int(m_pages.size());
+    CRect r = client;
+    r.DeflateRect(kOverviewMargin, kOverviewMargin);
+
+    int w = 0;
+    int h = 0;
+    for (int size = kThumbMax; size >= kThumbMin; size -= kThumbStep) {
+        if (WalkThumbnails(r, n, size, size * 3 / 4, [](int, int, int) {})) {
+            w = size;
+            h = size * 3 / 4;
+            break;
+        }
+    }
+    // Too small a window keeps the picture it had, and the overview what it knows of it.
+    if (w == 0)
+        return;
+
+    if (client != m_rcOverview || m_bmpOverview.isNull()) {
+        m_rcOverview = client;
+        m_bmpOverview = QImage(std::max(1, int(client.Width())), std::max(1, int(client.Height())),
+                               QImage::Format_ARGB32_Premultiplied);
+    }
+    const int b = std::max(2, w / 20);
+    const int iw = w - 2 * b;
+    const int ih = h - 2 * b;
+    m_thumbRects.resize(n);
+    {
+        QPainter g(&m_bmpOverview);
+        g.translate(-client.left, -client.top);
+        g.fillRect(client.ToQRect(), kOverviewBack);
+        WalkThumbnails(r, n, w, h, [&](int j, int x, int y) {
+            m_thumbRects[j] = CRect(x + b, y + b, x + w - b, y + h - b);
+            CWall* wall = m_pages[size_t(j)].get();
+            // A thumbnail is made again for a new size, and when its page moved: it carries the
+            // page's number.
+            if (rebuild || !wall->IsThumbnailSize(iw, ih) || wall->GetThumbnailNumber() != j + 1)
+                wall->RenderThumbnail(dc, iw, ih, j + 1);
+            g.drawImage(QPoint(x + b, y + b), wall->GetThumbnailBitmap());
+            if (j == m_nPage) {
+                g.save();
+                g.setRenderHint(QPainter::Antialiasing, true);
+                g.setPen(QPen(QColor(255, 0, 0), 2.0));
+                g.setBrush(Qt::NoBrush);
+                g.drawRect(QRectF(x + b - 2, y + b - 2, iw + 4, ih + 4));
+                g.restore();
+            }
+        });
+    }
+    dc.save();
+    dc.setCompositionMode(QPainter::CompositionMode_Source);
+    dc.drawImage(QPoint(client.left, client.top), m_bmpOverview);
+    dc.restore();
+    // The page's own view lays it out again: the thumbnails used its buffers.
+    m_rcWall.SetRectEmpty();
+}
+
+int CZephkoraDoc::OverviewThumbAt(int x, int y) const {
+    for (int j = 0; j < int(m_thumbRects.size()) && j < int(m_pages.size()); ++j) {
+        if (m_thumbRects[j].PtInRect(CPoint(x, y)))
+            return j;
+    }
+    return -1;
+}
+
+int CZephkoraDoc::OverviewSetCursor(int x, int y) const {
+    if (m_nThumbDrag >= 0 && m_nThumbDrag < int(m_pages.size()) && m_rcThumbDrag.left != -1) {
+        for (int j = 0; j < int(m_thumbRects.size()); ++j) {
+            if (j == m_nThumbDrag)
+                continue;
+            const CRect& t = m_thumbRects[j];
+            if (SquaredDistance(t.left, t.top, m_rcThumbDrag.left, m_rcThumbDrag.top) < kThumbSnap)
+                return CursorMove;
+        }
+        return CursorLinkHand;
+    }
+    return OverviewThumbAt(x, y) >= 0 ? CursorLinkHand : CursorArrow;
+}
+
+void CZephkoraDoc::OverviewLButtonDown(int x, int y) {
+    if (IsGameWall())
+        return;
+    m_ptDown = CPoint(x, y);
+    m_nThumbDrag = -1;
+    m_rcThumbDrag.left = -1;
+    const int j = OverviewThumbAt(x, y);
+    if (j < 0)
+        return;
+    m_nPage = j;
+    m_pWall = m_pages[size_t(j)].get();
+    m_nThumbDrag = j;
+    RefreshPages();
+}
+
+void CZephkoraDoc::OverviewDoubleClick(int x, int y) {
+    m_nThumbDrag = -1;
+    const int j = OverviewThumbAt(x, y);
+    if (j < 0)
+        return;
+    m_nPage = j;
+    m_pWall = m_pages[size_t(j)].get();
+    CDocumentHost::Instance().LeaveOverview();
+    UpdateStatus();
+}
+
+void CZephkoraDoc::OverviewDrag(QPainter& dc, int x, int y) {
+    if (Manhattan(x, y, m_ptDown) < kDragStart)
+        return;
+    const int d = m_nThumbDrag;
+    if (d < 0 || d >= int(m_pages.size()) || d >= int(m_thumbRects.size()) || m_bmpOverview.isNull())
+        return;
+    const CRect t = m_thumbRects[d];
+    if (m_rcThumbDrag.left == -1)
+        m_rcThumbDrag = t;
+    const int nx = x - m_ptDown.x + t.left;
+    const int ny = y - m_ptDown.y + t.top;
+    const CRect moved(nx, ny, nx + t.Width(), ny + t.Height());
+    CRect area;
+    area.UnionRect(m_rcThumbDrag, moved);
+    area.InflateRect(2, 2);
+
+    // The back buffer wipes the thumbnail from where it was; it is drawn where it is now.
+    QImage step(std::max(1, int(area.Width())), std::max(1, int(area.Height())),
+                QImage::Format_ARGB32_Premultiplied);
+    step.fill(kOverviewBack);
+    {
+        QPainter g(&step);
+        g.drawImage(QPoint(m_rcOverview.left - area.left, m_rcOverview.top - area.top), m_bmpOverview);
+        g.drawImage(QPoint(nx - area.left, ny - area.top), m_pages[size_t(d)]->GetThumbnailBitmap());
+    }
+    dc.save();
+    dc.setCompositionMode(QPainter::CompositionMode_Source);
+    dc.drawImage(QPoint(area.left, area.top), step);
+    dc.restore();
+    m_rcThumbDrag = moved;
+}
+
+void CZephkoraDoc::OverviewLButtonUp(int x, int y) {
+    const int d = m_nThumbDrag;
+    if (d < 0 || d >= int(m_pages.size()) || IsGameWall())
+        return;
+    const bool drawn = m_rcThumbDrag.left != -1;
+    if (Manhattan(x, y, m_ptDown) < kDropDistance || !drawn) {
+        m_nThumbDrag = -1;
+        // A thumbnail drawn a few pixels off goes back to its place.
+        if (drawn)
+            RefreshPages();
+        return;
+    }
+    int g = -1;
+    int best = kThumbSnap;
+    for (int j = 0; j < int(m_thumbRects.size()) && j < int(m_pages.size()); ++j) {
+        const CRect& t = m_thumbRects[j];
+        const int dist = SquaredDistance(t.left, t.top, m_rcThumbDrag.left, m_rcThumbDrag.top);
+        if (dist < best) {
+            best = dist;
+            g = j;
+        }
+    }
+    if (g >= 0 && g != d) {
+        std::unique_ptr<CWall> page = std::move(m_pages[size_t(d)]);
+        m_pages.erase(m_pages.begin() + d);
+        m_pages.insert(m_pages.begin() + g, std::move(page));
+        m_nPage = g;
+        m_pWall = m_pages[size_t(g)].get();
+        SetModifiedFlag(true);
+    }
+    m_nThumbDrag = -1;
+    RefreshPages();
+}

@@ -1,0 +1,314 @@
+// The page overview shown by the main window over an opened activity, driven with real mouse
+// events: thumbnail layout, choosing, opening and moving pages, game activities, and a
+// screenshot of the overview of a five-page activity.
+
+#include "ActivityCommandSupport.h"
+
+#include "ui/ThumbsView.h"
+#include "ui/ZephkoraStatusBar.h"
+
+#include <QDir>
+
+namespace {
+
+constexpr UINT kAdd = 8264;
+const QColor kBack(196, 202, 217);
+
+struct Overview : ActivityCommands {
+    CThumbsView* ov = nullptr;
+    QList<CWall*> pages;
+
+    // Five pages in five background colours; the sample page with its tiles first, page 1 shown.
+    void MakeFivePages() {
+        const QColor colours[4] = {QColor(230, 90, 90), QColor(90, 200, 90), QColor(90, 110, 230),
+                                   QColor(240, 200, 60)};
+        for (const QColor& c : colours) {
+            Trigger(kAdd);
+            doc->GetWall()->m_colour.SetRGB(BYTE(c.red()), BYTE(c.green()), BYTE(c.blue()));
+            doc->GetWall()->UpdateAllShades();
+            tile* t = doc->GetWall()->AddTile(2 + doc->m_nPage, 2, 6, 4);
+            t->m_faceText = QStringLiteral("P%1").arg(doc->m_nPage + 1);
+            t->m_shape = 3;
+            t->UpdateShades();
+        }
+        Trigger(CZephkoraDoc::ID_PAGE_FIRST);
+        pages = Pages();
+        ASSERT_EQ(pages.size(), 5);
+        doc->SetModifiedFlag(false);
+    }
+    QList<CWall*> Pages() const {
+        QList<CWall*> list;
+        for (int i = 0; i < doc->GetPageCount(); ++i)
+            list << doc->GetPage(i);
+        return list;
+    }
+    void Show() {
+        ov = f.frame->EnterOverview();
+        ASSERT_NE(ov, nullptr);
+        ASSERT_EQ(f.frame->GetWindowMode(), 1);
+        ov->repaint();
+        ASSERT_EQ(doc->m_thumbRects.size(), doc->GetPageCount());
+    }
+    QPoint Centre(int j) const {
+        const CRect r = doc->m_thumbRects[j];
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    void Press(QPoint at) { SendMouse(ov, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
+    void Release(QPoint at) { SendMouse(ov, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    void Move(QPoint at, bool held = true) {
+        SendMouse(ov, QEvent::MouseMove, at, Qt::NoButton, held ? Qt::LeftButton : Qt::NoButton);
+    }
+    void Drag(QPoint from, QPoint to) {
+        Press(from);
+        for (int i = 1; i <= 6; ++i)
+            Move(from + (to - from) * i / 6);
+        Release(to);
+    }
+    void Click(QPoint at) {
+        Press(at);
+        Release(at);
+    }
+    // The overview shows each page's own thumbnail at its place.
+    void ExpectThumbnailsShown() {
+        const QImage& surface = ov->Surface();
+        for (int j = 0; j < doc->GetPageCount(); ++j) {
+            const CRect r = doc->m_thumbRects[j];
+            const QImage thumb = doc->GetPage(j)->GetThumbnailBitmap();
+            ASSERT_EQ(thumb.size(), QSize(r.Width(), r.Height())) << j;
+            const QImage shown = surface.copy(r.ToQRect()).convertToFormat(thumb.format());
+            EXPECT_EQ(shown, thumb) << "page " << j + 1;
+        }
+    }
+};
+
+TEST_F(Overview, OnePageIsA200By150ThumbnailWithABorderOf10AndTheRedFrame) {
+    Show();
+    EXPECT_EQ(doc->m_thumbRects[0], CRect(18, 18, 198, 148));
+    // 200 x 150 less the border of 10 on every side.
+    EXPECT_TRUE(wall->IsThumbnailSize(180, 130));
+    EXPECT_EQ(wall->GetThumbnailNumber(), 1);
+    const QImage& s = ov->Surface();
+    EXPECT_EQ(s.pixelColor(5, 5), kBack);
+    EXPECT_EQ(s.pixelColor(300, 300), kBack);
+    // The thumbnail's black frame, the current page's red frame around it, the page inside.
+    EXPECT_EQ(s.pixelColor(18, 80), QColor(0, 0, 0));
+    EXPECT_EQ(s.pixelColor(197, 80), QColor(0, 0, 0));
+    EXPECT_TRUE(Near(s.pixelColor(16, 80), QColor(255, 0, 0), 40))
+        << s.pixelColor(16, 80).name().toStdString();
+    EXPECT_TRUE(Near(s.pixelColor(190, 140), QColor(240, 240, 200), 8));
+    ExpectThumbnailsShown();
+
+    // The way back.
+    f.frame->LeaveOverview();
+    EXPECT_EQ(f.frame->GetWindowMode(), 0);
+    EXPECT_EQ(f.frame->GetOverview(), nullptr);
+    FlushDeletes();
+    EXPECT_EQ(doc->GetViews().size(), 1);
+}
+
+TEST_F(Overview, AWindowTooSmallForAnyThumbnailDrawsNothingNew) {
+    MakeFivePages();
+    Show();
+    const QList<CRect> rects = doc->m_thumbRects;
+    const CRect r0 = rects[0];
+    ov->resize(30, 30);
+    ov->repaint();
+    EXPECT_EQ(doc->m_thumbRects, rects);
+    for (CWall* page : pages)
+        EXPECT_TRUE(page->IsThumbnailSize(r0.Width(), r0.Height()));
+    const QImage& s = ov->Surface();
+    for (int y = 0; y < 30; y += 3)
+        for (int x = 0; x < 30; x += 3)
+            ASSERT_EQ(s.pixelColor(x, y), kBack) << x << "," << y;
+}
+
+TEST_F(Overview, DraggingAThumbnailMovesItsPageAndRendersTheMovedRangeAgain) {
+    struct Case {
+        const char* what;
+        int from, onto;
+        QList<int> order;
+        int current;
+    };
+    const Case cases[] = {
+        {"page 1 onto 4", 0, 3, {1, 2, 3, 0, 4}, 3},
+        {"page 5 onto 2", 4, 1, {0, 4, 1, 2, 3}, 1},
+    };
+    MakeFivePages();
+    Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Every case starts from the first order, page 1 shown.
+        for (auto& page : doc->m_pages)
+            (void)page.release();
+        for (int i = 0; i < 5; ++i)
+            doc->m_pages[size_t(i)].reset(pages[i]);
+        doc->m_nPage = 0;
+        doc->m_pWall = pages[0];
+        ov->repaint();
+        doc->SetModifiedFlag(false);
+
+        Drag(Centre(c.from), Centre(c.onto));
+        QList<CWall*> expected;
+        for (int i : c.order)
+            expected << pages[i];
+        EXPECT_EQ(Pages(), expected);
+        EXPECT_EQ(doc->m_nPage, c.current);
+        EXPECT_EQ(doc->GetWall(), pages[c.from]);
+        EXPECT_EQ(doc->m_nThumbDrag, -1);
+        EXPECT_TRUE(doc->IsModified());
+        // No stale numbers: each thumbnail shows its page's place, at once.
+        for (int j = 0; j < 5; ++j)
+            EXPECT_EQ(doc->GetPage(j)->GetThumbnailNumber(), j + 1) << j;
+        ExpectThumbnailsShown();
+    }
+}
+
+TEST_F(Overview, AFarDropAShortDragOrAPressBesideEveryThumbnailMovesNothing) {
+    MakeFivePages();
+    Show();
+    const QPoint from = Centre(0);
+    const CRect client = ov->GetClientRect();
+    struct Case {
+        const char* what;
+        QPoint press, release;
+    };
+    const Case cases[] = {
+        {"far from every thumbnail", from, QPoint(client.Width() - 30, client.Height() - 30)},
+        {"9 pixels", from, from + QPoint(5, 4)},
+        {"press beside the thumbnails", QPoint(client.Width() - 20, client.Height() - 20), Centre(2)},
+    };
+    for (const Case& c : cases) {
+        Drag(c.press, c.release);
+        EXPECT_EQ(Pages(), pages) << c.what;
+        EXPECT_FALSE(doc->IsModified()) << c.what;
+        EXPECT_EQ(doc->m_nThumbDrag, -1) << c.what;
+        ExpectThumbnailsShown();
+    }
+}
+
+TEST_F(Overview, AClickChoosesAPageAndADoubleClickOpensIt) {
+    MakeFivePages();
+    Show();
+    Click(Centre(3));
+    EXPECT_EQ(doc->m_nPage, 3);
+    EXPECT_EQ(doc->GetWall(), pages[3]);
+    EXPECT_FALSE(doc->IsModified());
+    const CRect r = doc->m_thumbRects[3];
+    EXPECT_TRUE(Near(ov->Surface().pixelColor(r.left - 2, r.CenterPoint().y), QColor(255, 0, 0), 40));
+    EXPECT_EQ(ov->Surface().pixelColor(doc->m_thumbRects[0].left - 2, Centre(0).y()), kBack);
+    // The status bar shows the chosen page.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return f.frame->GetStatusBar()->m_pPageButton->text().contains(QStringLiteral("4 of 5")); },
+        2000))
+        << f.frame->GetStatusBar()->m_pPageButton->text().toStdString();
+
+    // The cursor: the hand over a thumbnail, the arrow beside them.
+    Move(Centre(1), false);
+    EXPECT_EQ(ov->cursor().shape(), Qt::PointingHandCursor);
+    Move(QPoint(ov->width() - 5, ov->height() - 5), false);
+    EXPECT_EQ(ov->cursor().shape(), Qt::ArrowCursor);
+
+    SendMouse(ov, QEvent::MouseButtonDblClick, Centre(1), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(doc->m_nPage, 1);
+    EXPECT_EQ(f.frame->GetWindowMode(), 0);
+    EXPECT_EQ(f.frame->GetOverview(), nullptr);
+    FlushDeletes();
+    EXPECT_EQ(doc->GetViews().size(), 1);
+}
+
+TEST_F(Overview, TheSnapCursorShowsWhileADraggedThumbnailIsOverAnotherPlace) {
+    MakeFivePages();
+    Show();
+    const QPoint from = Centre(0);
+    Press(from);
+    Move(from + QPoint(30, 30));
+    EXPECT_EQ(ov->cursor().shape(), Qt::PointingHandCursor);
+    Move(Centre(1));
+    EXPECT_EQ(ov->cursor().shape(), Qt::SizeAllCursor);
+    Release(Centre(1));
+    EXPECT_EQ(doc->GetWall(), pages[0]);
+    EXPECT_EQ(doc->m_nPage, 1);
+}
+
+TEST_F(Overview, TheDraggedThumbnailFollowsThePointerAndGoesWithTheDrop) {
+    MakeFivePages();
+    Show();
+    const QPoint from = Centre(0);
+    const QPoint offset(250, 150);
+    const CRect r0 = doc->m_thumbRects[0];
+    const QRect moved = r0.ToQRect().translated(offset);
+    Press(from);
+    for (int i = 1; i <= 5; ++i)
+        Move(from + offset * i / 5);
+    const QImage thumb = pages[0]->GetThumbnailBitmap();
+    EXPECT_EQ(ov->Surface().copy(moved).convertToFormat(thumb.format()), thumb);
+    // Released where no other page lies: nothing moves, and the overview is drawn again whole.
+    Release(from + offset);
+    EXPECT_EQ(Pages(), pages);
+    EXPECT_EQ(ov->Surface().pixelColor(moved.center()), kBack);
+    ExpectThumbnailsShown();
+}
+
+TEST_F(Overview, EnteringTheOverviewRendersEveryThumbnailAgain) {
+    MakeFivePages();
+    Show();
+    f.frame->LeaveOverview();
+    FlushDeletes();
+    // A page changed while the overview was away shows as it is now.
+    pages[2]->m_colour.SetRGB(20, 20, 20);
+    pages[2]->UpdateAllShades();
+    Show();
+    const CRect r = doc->m_thumbRects[2];
+    EXPECT_TRUE(Near(ov->Surface().pixelColor(r.right - 6, r.bottom - 6), QColor(20, 20, 20), 12));
+}
+
+TEST_F(Overview, AGameActivityTakesOnlyDoubleClicks) {
+    MakeFivePages();
+    for (CWall* page : pages)
+        page->m_type = 7;
+    Show();
+    Click(Centre(2));
+    EXPECT_EQ(doc->m_nPage, 0);
+    Drag(Centre(0), Centre(3));
+    EXPECT_EQ(Pages(), pages);
+    EXPECT_EQ(doc->m_nPage, 0);
+    EXPECT_FALSE(doc->IsModified());
+
+    SendMouse(ov, QEvent::MouseButtonDblClick, Centre(2), Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(doc->m_nPage, 2);
+    EXPECT_EQ(doc->GetWall(), pages[2]);
+    EXPECT_EQ(f.frame->GetOverview(), nullptr);
+    FlushDeletes();
+}
+
+TEST_F(Overview, PageCommandsInTheOverviewShowTheNewOrderAtOnce) {
+    MakeFivePages();
+    Show();
+    Click(Centre(1));
+    Trigger(8265);
+    ASSERT_EQ(doc->GetPageCount(), 4);
+    EXPECT_EQ(doc->m_thumbRects.size(), 4);
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ(doc->GetPage(j)->GetThumbnailNumber(), j + 1) << j;
+    ExpectThumbnailsShown();
+}
+
+// A picture of the overview for the eye; written to the build's test-output folder.
+TEST_F(Overview, ScreenshotOfAFivePageActivity) {
+    MakeFivePages();
+    Show();
+    Click(Centre(2));
+    const QImage shot = f.frame->grab().toImage();
+    const QString outDir = QDir::current().filePath("test-output");
+    QDir().mkpath(outDir);
+    ASSERT_TRUE(shot.save(outDir + "/overview.png"));
+    const auto at = [&](QPoint p) { return shot.pixelColor(ov->mapTo(f.frame, p)); };
+    const QColor colours[4] = {QColor(230, 90, 90), QColor(90, 200, 90), QColor(90, 110, 230),
+                               QColor(240, 200, 60)};
+    for (int j = 1; j < 5; ++j) {
+        const CRect r = doc->m_thumbRects[j];
+        EXPECT_TRUE(Near(at(QPoint(r.right - 6, r.bottom - 6)), colours[j - 1], 12)) << j;
+    }
+}
+
+} // namespace

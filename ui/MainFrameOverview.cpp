@@ -1,0 +1,39 @@
+// Window mode 1: the page overview of the active activity shown over its page view, and the way
+// back to the page view.
+
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "ui/MainFrame.h"
+#include "ui/ThumbsView.h"
+
+CThumbsView* CMainFrame::EnterOverview() {
+    if (m_overview)
+        return m_overview;
+    CMDIChildWnd* child = MDIGetActive();
+    auto* page = child ? dynamic_cast<CZephkoraView*>(child->GetActiveView()) : nullptr;
+    if (!page)
+        return nullptr;
+    m_overview = CThumbsView::ShowOver(page);
+    if (m_overview)
+        m_nWindowMode = 1;
+    return m_overview;
+}
+
+void CMainFrame::LeaveOverview() {
+    if (m_nWindowMode == 1)
+        m_nWindowMode = 0;
+    CThumbsView* view = m_overview;
+    m_overview = nullptr;
+    if (!view)
+        return;
+    auto* page = dynamic_cast<CZephkoraView*>(view->parentWidget());
+    if (CDocument* doc = view->GetDocument())
+        doc->RemoveView(view);
+    view->hide();
+    // The overview may be inside its own double-click handler.
+    view->deleteLater();
+    if (page) {
+        page->setFocus();
+        page->RedrawNow();
+    }
+}

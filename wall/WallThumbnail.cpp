@@ -1,0 +1,66 @@
+// The page overview's picture of a wall: the wall drawn at a fixed 640 x 480, scaled down into a
+// thumbnail of the size the overview asks for, framed and numbered.
+
+#include "wall/Wall.h"
+
+#include "platform/drawing/Fonts.h"
+
+#include <QPainter>
+
+namespace {
+// Every thumbnail is scaled from a rendering of this size, so the tiles' text fits as it would
+// on a small screen whatever the thumbnail's size.
+constexpr int kRenderWidth = 640;
+constexpr int kRenderHeight = 480;
+} // namespace
+
+bool CWall::IsThumbnailSize(int width, int height) const {
+    return !m_thumbnail.isNull() && m_thumbnailWidth == width && m_thumbnailHeight == height;
+}
+
+void CWall::RenderThumbnail(QPainter& dc, int width, int height, int number) {
+    Q_UNUSED(dc);
+    width = std::max(1, width);
+    height = std::max(1, height);
+    m_thumbnailWidth = width;
+    m_thumbnailHeight = height;
+    m_thumbnailNumber = number;
+    m_thumbnailWork = MakeDrawingImage(kRenderWidth, kRenderHeight);
+    m_thumbnail = MakeDrawingImage(width, height);
+    InvalidateTiles();
+
+    // The background goes through the wall's own buffer at the rendering size, so that tiles
+    // which show what lies behind them find it there. The page drawing lays the wall out again
+    // afterwards: its buffers and tile renders are now the thumbnail's.
+    const CRect page(0, 0, kRenderWidth, kRenderHeight);
+    CreateBuffers(page, 1.0);
+    RenderToDC(page, 1);
+    LayoutTiles(page);
+    ScaleTileFonts(page);
+    {
+        QPainter g(&m_thumbnailWork);
+        BlitBuffer(g, page);
+        DrawTiles(g, page, 1);
+    }
+    InvalidateTiles();
+    m_buffersStale = 1;
+
+    QPainter g(&m_thumbnail);
+    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    g.setCompositionMode(QPainter::CompositionMode_Source);
+    g.drawImage(QRectF(0, 0, width, height), m_thumbnailWork);
+    g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    g.setRenderHint(QPainter::Antialiasing, false);
+    g.setPen(QPen(Qt::black, 0));
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(0, 0, width - 1, height - 1);
+
+    // White under black, one pixel apart: the number reads on light and dark pages alike.
+    g.setRenderHint(QPainter::TextAntialiasing, true);
+    g.setFont(MakePixelFont(QStringLiteral("Tahoma"), 12.0f, true));
+    const QString text = QString::number(number);
+    g.setPen(Qt::white);
+    g.drawText(QRect(2, 2, width, height), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+    g.setPen(Qt::black);
+    g.drawText(QRect(1, 1, width, height), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+}
