@@ -93,6 +93,7 @@ CZephkoraDoc::CZephkoraDoc() {
     RegisterGridCommands();
     RegisterTileMenuCommands();
     RegisterNotesCommands();
+    RegisterObjectCommands();
 }
 
 CZephkoraDoc::~CZephkoraDoc() {
