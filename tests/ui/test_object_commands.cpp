@@ -4,6 +4,9 @@
 
 #include "ViewTestSupport.h"
 
+#include "ui/MainFrameInput.h"
+#include "ui/framework/RibbonControls.h"
+
 #include "games/Interactive.h"
 #include "platform/framework/CommandRouter.h"
 #include "support/FakeClock.h"
@@ -11,8 +14,10 @@
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <cmath>
 
@@ -77,17 +82,42 @@ struct ObjectCommands : ::testing::Test {
         return layer->AddObject(std::move(line));
     }
     void Mode(UINT id) { Act(id)->trigger(); }
+    QPoint OnLayer(float x, float y) const {
+        const CRect* r = layer->GetRect();
+        return QPoint(r->left + int(x), r->top + int(y));
+    }
+    void Send(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(view->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(view, &event);
+    }
     // A left click of the object-select tool at a point of the page's own layer.
     void ClickLayer(float x, float y) {
-        const CRect* r = layer->GetRect();
-        const QPoint at(r->left + int(x), r->top + int(y));
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(view->mapToGlobal(at)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(view->mapToGlobal(at)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(view, &release);
+        const QPoint at = OnLayer(x, y);
+        Send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     }
+    void RightClickLayer(float x, float y) {
+        const QPoint at = OnLayer(x, y);
+        Send(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+        Send(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    }
+    // A pen stroke through the points (page layer coordinates), as the mouse draws it.
+    void DrawStroke(const QList<QPointF>& points) {
+        Send(QEvent::MouseButtonPress, OnLayer(float(points[0].x()), float(points[0].y())), Qt::LeftButton,
+             Qt::LeftButton);
+        for (qsizetype i = 1; i < points.size(); ++i) {
+            const QPointF a = points[i - 1];
+            const QPointF b = points[i];
+            for (int k = 1; k <= 8; ++k) {
+                const QPointF p = a + (b - a) * k / 8.0;
+                Send(QEvent::MouseMove, OnLayer(float(p.x()), float(p.y())), Qt::NoButton, Qt::LeftButton);
+            }
+        }
+        const QPointF last = points.last();
+        Send(QEvent::MouseButtonRelease, OnLayer(float(last.x()), float(last.y())), Qt::LeftButton,
+             Qt::NoButton);
+    }
+    CFrameDocInputHost* InputHost() const { return f.frame->findChild<CFrameDocInputHost*>(); }
     QList<CSketchObject*> Objects() const {
         QList<CSketchObject*> out;
         for (int i = 0; i < layer->GetObjectCount(); ++i)
@@ -452,6 +482,73 @@ TEST_F(ObjectCommands, RecentColoursStayAvailableAndDoNothingWithoutAnObject) {
     doc->SetModifiedFlag(false);
     Act(11100)->trigger();
     EXPECT_FALSE(doc->IsModified());
+}
+
+TEST_F(ObjectCommands, APenStrokeDrawnWithTheMouseOffersItsShapesAndAChoiceReplacesIt) {
+    Mode(8012);
+    DrawStroke({{100, 20}, {500, 20}});
+    ASSERT_EQ(layer->GetObjectCount(), 1);
+    CSketchObject* stroke = layer->GetObjectAt(0);
+    ASSERT_EQ(f.frame->GetRibbon().m_pSketchContext, stroke);
+    std::vector<int> offered;
+    stroke->GetCandidateCommands(offered);
+    ASSERT_FALSE(offered.empty()) << "a straight stroke is offered as a line";
+    const UINT choice = UINT(offered.front());
+    CSketchObject* shape = stroke->FindCandidate(int(choice) - 11000);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_TRUE(Enabled(choice));
+    const int undo = doc->GetUndoCount();
+    Act(choice)->trigger();
+    ASSERT_EQ(layer->GetObjectCount(), 1);
+    EXPECT_EQ(layer->GetObjectAt(0), shape);
+    EXPECT_EQ(doc->GetUndoCount(), undo) << "the conversion records nothing";
+    EXPECT_EQ(f.frame->GetRibbon().m_pColourContext, shape);
+
+    // Undoing the stroke takes the page back to before it; the replaced stroke was kept alive.
+    Act(ID_EDIT_UNDO)->trigger();
+    EXPECT_EQ(layer->GetObjectCount(), 0);
+    Act(ID_EDIT_REDO)->trigger();
+    EXPECT_EQ(Objects(), QList<CSketchObject*>{shape});
+    EXPECT_TRUE(layer->IsOwned(stroke));
+}
+
+TEST_F(ObjectCommands, TheObjectMenuAndItsToolbarRunTheCommandsOnTheClickedObject) {
+    CSketchObject* a = Box(100, 10, 60, 40);
+    CSketchObject* b = Box(200, 10, 60, 40);
+    a->SetFillColour(RGB(0, 90, 0));
+    Mode(8011);
+    ClickLayer(230, 30); // the press of the object-select tool makes the page's layer the current one
+    RightClickLayer(130, 30);
+    ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{a});
+    EXPECT_EQ(f.frame->GetFillColour(), RGB(0, 90, 0)) << "the controls show the clicked object";
+    CFrameDocInputHost* host = InputHost();
+    ASSERT_NE(host, nullptr);
+    QMenu* menu = host->OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    auto entry = [menu](UINT id) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->data().toUInt() == id)
+                return action;
+        return nullptr;
+    };
+    ASSERT_NE(entry(8222), nullptr);
+    EXPECT_TRUE(entry(8222)->isEnabled()) << "one object can be distributed";
+    EXPECT_FALSE(entry(8223)->isEnabled()) << "one object cannot be aligned";
+    EXPECT_FALSE(entry(8220)->isEnabled());
+    EXPECT_FALSE(entry(8221)->isEnabled());
+
+    CRibbonMiniToolBar* bar = host->OpenMiniToolBar();
+    ASSERT_NE(bar, nullptr);
+    auto button = [bar](UINT id) {
+        return bar->findChild<QAbstractButton*>(QStringLiteral("cmd_%1").arg(id));
+    };
+    ASSERT_NE(button(8214), nullptr);
+    EXPECT_TRUE(button(8214)->isEnabled());
+    EXPECT_FALSE(button(8217)->isEnabled()) << "already at the back";
+    button(8214)->click();
+    EXPECT_EQ(Objects(), (QList<CSketchObject*>{b, a}));
+    host->ClosePopupMenu();
+    FlushDeletes();
 }
 
 // --- the eraser button ---
