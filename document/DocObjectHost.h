@@ -37,6 +37,8 @@ public:
     virtual CSketchArea* GetSketchContextLayer() const { return m_contextLayer; }
     // The object the recent-colour toolbar was opened for; null when none was.
     virtual CSketchObject* GetColourContext() const { return m_colourContext; }
+    // Forgets the object of the recent-colour toolbar (it left its page).
+    virtual void ClearColourContext() { m_colourContext = nullptr; }
     // Writes recent-colour entry n into a style record; the fields the entry does not set keep
     // the values they came with. The plain host leaves the record as it is.
     virtual void GetRecentColourEntry(int n, CPenStyle& style) const {}

@@ -532,6 +532,9 @@ public:
     void ConvertContextStroke(int n);
     void OnRemoveContextStroke();
     void ApplyRecentColour(int n);
+    // The main window forgets the offered stroke and the recent-colour toolbar's object when
+    // either has left its layer (undone, deleted); the layer keeps the object itself alive.
+    void ForgetDepartedContexts();
 
 private:
     void RegisterObjectCommands();

@@ -366,6 +366,28 @@ void CZephkoraDoc::ApplyRecentColour(int n) {
     RefreshDrawing(obj->GetArea());
 }
 
+void CZephkoraDoc::ForgetDepartedContexts() {
+    // Objects are only compared, never read: a context may name an object of another activity.
+    const auto departed = [this](const CSketchObject* obj) {
+        bool owned = false;
+        bool shown = false;
+        for (const std::unique_ptr<CWall>& page : m_pages) {
+            if (!page)
+                continue;
+            ForEachLayer(*page, [&](CSketchArea* layer) {
+                owned = owned || layer->IsOwned(obj);
+                shown = shown || LayerShows(layer, obj);
+            });
+        }
+        return owned && !shown;
+    };
+    CDocObjectHost& host = CDocObjectHost::Instance();
+    if (const CSketchObject* stroke = host.GetSketchContext(); stroke && departed(stroke))
+        CSketchHost::Instance().ClearSketchContext();
+    if (const CSketchObject* coloured = host.GetColourContext(); coloured && departed(coloured))
+        host.ClearColourContext();
+}
+
 void CZephkoraDoc::RefreshDrawing(const CSketchArea* layer) {
     if (m_pWall) {
         for (const CSketchObject* obj : m_pWall->m_selectedObjects)

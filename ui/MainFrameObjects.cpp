@@ -77,6 +77,12 @@ CSketchObject* CFrameObjectHost::GetColourContext() const {
     return m_frame ? m_frame->GetRibbon().m_pColourContext : CDocObjectHost::GetColourContext();
 }
 
+void CFrameObjectHost::ClearColourContext() {
+    CDocObjectHost::ClearColourContext();
+    if (m_frame)
+        m_frame->GetRibbon().m_pColourContext = nullptr;
+}
+
 void CFrameObjectHost::GetRecentColourEntry(int n, CPenStyle& style) const {
     if (!m_frame)
         return;

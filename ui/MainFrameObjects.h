@@ -29,6 +29,7 @@ public:
     CSketchObject* GetSketchContext() const override;
     CSketchArea* GetSketchContextLayer() const override;
     CSketchObject* GetColourContext() const override;
+    void ClearColourContext() override;
     void GetRecentColourEntry(int n, CPenStyle& style) const override;
 
 private:

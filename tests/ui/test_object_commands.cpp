@@ -507,9 +507,26 @@ TEST_F(ObjectCommands, APenStrokeDrawnWithTheMouseOffersItsShapesAndAChoiceRepla
     // Undoing the stroke takes the page back to before it; the replaced stroke was kept alive.
     Act(ID_EDIT_UNDO)->trigger();
     EXPECT_EQ(layer->GetObjectCount(), 0);
+    EXPECT_EQ(f.frame->GetRibbon().m_pColourContext, nullptr) << "the shape left the page";
+    EXPECT_FALSE(Enabled(choice));
     Act(ID_EDIT_REDO)->trigger();
     EXPECT_EQ(Objects(), QList<CSketchObject*>{shape});
     EXPECT_TRUE(layer->IsOwned(stroke));
+}
+
+TEST_F(ObjectCommands, AnUndoneStrokeIsNoLongerOffered) {
+    Mode(8012);
+    DrawStroke({{100, 20}, {500, 20}});
+    ASSERT_EQ(layer->GetObjectCount(), 1);
+    CSketchObject* stroke = layer->GetObjectAt(0);
+    ASSERT_EQ(f.frame->GetRibbon().m_pSketchContext, stroke);
+    ASSERT_TRUE(Enabled(11099));
+    Act(ID_EDIT_UNDO)->trigger();
+    EXPECT_EQ(f.frame->GetRibbon().m_pSketchContext, nullptr);
+    EXPECT_FALSE(Enabled(11099));
+    EXPECT_FALSE(Enabled(11000));
+    Act(ID_EDIT_REDO)->trigger();
+    EXPECT_EQ(Objects(), QList<CSketchObject*>{stroke}) << "the stroke itself was kept";
 }
 
 TEST_F(ObjectCommands, TheObjectMenuAndItsToolbarRunTheCommandsOnTheClickedObject) {
