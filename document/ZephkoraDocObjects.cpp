@@ -68,7 +68,9 @@ void CZephkoraDoc::RegisterObjectCommands() {
     }
     OnCommand(ID_OBJECT_GROUP, [this] { OnObjectGroup(); });
     OnUpdate(ID_OBJECT_GROUP, [this](CCmdUI* ui) {
-        ui->Enable(m_pWall && m_pEditLayer && CWallDrawingOps(*m_pWall).CanGroupSelectedSketches());
+        // By the selection alone: the group is built by the first object's own layer, so the
+        // layer of the last press is not needed (a right click selects without setting it).
+        ui->Enable(m_pWall && CWallDrawingOps(*m_pWall).CanGroupSelectedSketches());
     });
     OnCommand(ID_OBJECT_UNGROUP, [this] { OnObjectUngroup(); });
     OnUpdate(ID_OBJECT_UNGROUP, [this](CCmdUI* ui) { ui->Enable(SingleSelectedGroup() != nullptr); });
@@ -237,7 +239,7 @@ void CZephkoraDoc::OnObjectOrder(UINT id) {
 }
 
 void CZephkoraDoc::OnObjectGroup() {
-    if (!m_pWall || !m_pEditLayer || m_pWall->m_selectedObjects.isEmpty())
+    if (!m_pWall || m_pWall->m_selectedObjects.isEmpty())
         return;
     CWallDrawingOps drawing(*m_pWall);
     if (!drawing.CanGroupSelectedSketches())

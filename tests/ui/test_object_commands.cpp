@@ -12,6 +12,7 @@
 #include "support/FakeClock.h"
 #include "ui/Ribbon.h"
 #include "wall/SketchArea.h"
+#include "wall/SketchImage.h"
 #include "wall/SketchObject.h"
 
 #include <QAbstractButton>
@@ -139,6 +140,8 @@ TEST_F(ObjectCommands, StyleCommandsNeedObjectSelectAndALineOrAFill) {
     CSketchObject* line = Line(100, 200);
     CSketchObject* box = Box(300, 100, 80, 60);
     CSketchObject* mark = Highlight(100, 300);
+    CSketchObject* level = layer->AddObject(std::make_unique<CSketchLevelLine>(layer, 100.0f, 400.0f));
+    CSketchObject* picture = layer->AddObject(std::make_unique<CSketchImage>(layer));
 
     struct Case {
         const char* what;
@@ -151,7 +154,8 @@ TEST_F(ObjectCommands, StyleCommandsNeedObjectSelectAndALineOrAFill) {
         {"a box in select mode", 0, {box}, false, false, false},
         {"a box in pen mode", 5, {box}, false, false, false},
         {"a pen stroke", 4, {pen}, true, false, true},
-        {"strokes and lines alone", 4, {pen, line, mark}, true, false, true},
+        {"strokes and lines alone", 4, {pen, line, mark, level}, true, false, true},
+        {"a picture", 4, {picture}, true, true, true},
         {"a box", 4, {box}, true, true, true},
         {"a stroke and a box", 4, {pen, box}, true, true, true},
     };
@@ -300,13 +304,17 @@ TEST_F(ObjectCommands, OrderCommandsMoveTheClickedObjectWithinItsList) {
 // --- groups ---
 
 TEST_F(ObjectCommands, AGroupFromBothListsGoesIntoTheObjectListAndUngroupTurnsItsMembers) {
-    CSketchObject* a = Box(100, 100, 60, 60);
+    CSketchObject* a = Box(100, 10, 60, 40);
     CSketchObject* h = Highlight(100, 300);
-    CSketchObject* b = Box(300, 100, 60, 60);
-    CSketchObject* c = Box(500, 100, 60, 60);
-    Mode(8011);
-    doc->m_pEditLayer = layer; // as a press of the object-select tool on the page leaves it
-    wall->m_selectedObjects = {b};
+    CSketchObject* b = Box(300, 10, 60, 40);
+    CSketchObject* c = Box(500, 10, 60, 40);
+    Mode(8012);
+    // A right click selects without a press of the object-select tool: no current layer yet.
+    RightClickLayer(330, 30);
+    InputHost()->ClosePopupMenu();
+    ASSERT_EQ(doc->m_nMode, 4);
+    ASSERT_EQ(doc->m_pEditLayer, nullptr);
+    ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{b});
     EXPECT_FALSE(Enabled(8220)) << "one object is no group";
     EXPECT_FALSE(Enabled(8223));
     EXPECT_TRUE(Enabled(8222));
@@ -327,6 +335,9 @@ TEST_F(ObjectCommands, AGroupFromBothListsGoesIntoTheObjectListAndUngroupTurnsIt
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetUndoCount(), undo);
     EXPECT_FALSE(Enabled(8220));
+    EXPECT_FALSE(Enabled(8221)) << "ungrouping needs the layer of a press";
+    ClickLayer(130, 30);
+    ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{group});
     ASSERT_TRUE(Enabled(8221));
 
     // Turned a quarter about its centre, the group hands the turn to its members.
