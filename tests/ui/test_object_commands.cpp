@@ -395,6 +395,12 @@ TEST_F(ObjectCommands, AlignNeedsTwoObjectsAndDistributeCentresOneOnTheLayer) {
         EXPECT_TRUE(c.holds()) << c.id;
         EXPECT_TRUE(doc->IsModified()) << c.id;
     }
+    // Only the style commands keep to object select.
+    doc->m_nMode = 5;
+    EXPECT_TRUE(Enabled(8253));
+    EXPECT_TRUE(Enabled(8257));
+    EXPECT_FALSE(Enabled(8084));
+    doc->m_nMode = 4;
     // Distributing sorts the selection by the objects' middles.
     Act(8257)->trigger();
     EXPECT_LT(wall->m_selectedObjects.first()->m_bounds.X, wall->m_selectedObjects.last()->m_bounds.X);
