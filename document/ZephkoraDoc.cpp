@@ -95,6 +95,7 @@ CZephkoraDoc::CZephkoraDoc() {
     RegisterNotesCommands();
     RegisterTileCommands();
     RegisterPageCommands();
+    RegisterObjectCommands();
 }
 
 CZephkoraDoc::~CZephkoraDoc() {

@@ -27,6 +27,8 @@
 class CAnimation;
 class CResultSet;
 class CSketchArea;
+class CSketchGroup;
+class CSketchObject;
 class CUndo;
 class CWall;
 struct CSelectionFormat;
@@ -577,6 +579,67 @@ private:
 
 public:
     // ===== end of pages and the page overview ==================================================
+public:
+    // ===== Drawing-object commands (ZephkoraDocObjects.cpp) ======================================
+    // The style commands restyle the selected drawing objects from the format tab's drawing
+    // controls in object-select mode and can be undone; the order, group, align and distribute
+    // commands, the conversions of a finished stroke and the recent colours record nothing.
+    static constexpr UINT ID_OBJECT_LINE_COLOUR = 8080;
+    static constexpr UINT ID_OBJECT_FILL_COLOUR = 8081;
+    static constexpr UINT ID_OBJECT_LINE_WIDTH = 8082;
+    static constexpr UINT ID_OBJECT_LINE_STYLE = 8083;
+    static constexpr UINT ID_OBJECT_TRANSPARENCY = 8084;
+    static constexpr UINT ID_OBJECT_TO_FRONT = 8214;
+    static constexpr UINT ID_OBJECT_FORWARD = 8215;
+    static constexpr UINT ID_OBJECT_TO_BACK = 8217;
+    static constexpr UINT ID_OBJECT_BACKWARD = 8218;
+    static constexpr UINT ID_OBJECT_GROUP = 8220;
+    static constexpr UINT ID_OBJECT_UNGROUP = 8221;
+    static constexpr UINT ID_OBJECT_DISTRIBUTE = 8222; // the menu entry of the two below
+    static constexpr UINT ID_OBJECT_ALIGN = 8223;      // the menu entry of the four below
+    static constexpr UINT ID_ALIGN_TOP = 8253;
+    static constexpr UINT ID_ALIGN_BOTTOM = 8254;
+    static constexpr UINT ID_ALIGN_LEFT = 8255;
+    static constexpr UINT ID_ALIGN_RIGHT = 8256;
+    static constexpr UINT ID_DISTRIBUTE_ACROSS = 8257;
+    static constexpr UINT ID_DISTRIBUTE_DOWN = 8258;
+    // 11000 + the type code of a shape fitted to the stroke just drawn.
+    static constexpr UINT ID_CONVERT_STROKE_FIRST = 11000;
+    static constexpr int kCandidateCount = 20;
+    static constexpr UINT ID_REMOVE_CONTEXT_STROKE = 11099;
+    static constexpr UINT ID_RECENT_COLOUR_FIRST = 11100;
+    static constexpr int kRecentColourCount = 12;
+
+    void OnObjectStyle(UINT id);
+    bool IsObjectStyleEnabled(UINT id) const;
+    // Shows the selection's style on the drawing controls: the first object's transparency, the
+    // first fill, the first line's colour, width and dash style (0, -1, 0, 1.0 and 0 without).
+    void SyncStyleFromSelection();
+    void OnObjectOrder(UINT id);
+    bool IsObjectOrderEnabled(UINT id) const;
+    void OnObjectGroup();
+    void OnObjectUngroup();
+    // One of the four align or two distribute commands.
+    void OnObjectAlign(UINT id);
+    // Puts the context stroke's candidate of type code n in the stroke's place.
+    void ConvertContextStroke(int n);
+    void OnRemoveContextStroke();
+    void ApplyRecentColour(int n);
+    // The main window forgets the offered stroke and the recent-colour toolbar's object when
+    // either has left its layer (undone, deleted); the layer keeps the object itself alive.
+    void ForgetDepartedContexts();
+
+private:
+    void RegisterObjectCommands();
+    CSketchObject* SingleSelectedObject() const;
+    CSketchGroup* SingleSelectedGroup() const;
+    bool IsLayerOfDocument(const CSketchArea* layer) const;
+    // After a change of drawing objects: the tiles showing them and the page are drawn anew and
+    // the activity is modified.
+    void RefreshDrawing(const CSketchArea* layer = nullptr);
+
+public:
+    // ===== end of drawing-object commands ======================================================
 
     // Fields, in the order of the document's data model.
     QImage m_bmpFrame;

@@ -129,6 +129,7 @@ void CZephkoraDoc::OnEditClear() {
     if (objects) {
         PushSketchListsUndo();
         CWallDrawingOps(wall).DeleteSelectedSketchObjects();
+        ForgetDepartedContexts();
         m_bRenderWall = 1;
     }
     RedrawNow();

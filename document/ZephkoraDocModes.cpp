@@ -87,7 +87,7 @@ void CZephkoraDoc::RegisterInputCommands() {
         });
     }
     // The drawing tools are greyed out while a handset session votes on this document; the
-    // eraser has no update handler and stays enabled.
+    // eraser's update handler is with the drawing-object commands.
     const std::pair<UINT, int> tools[] = {{ID_MODE_OBJECT_SELECT, ModeObjectSelect},
                                           {ID_PEN_GALLERY, ModePen},
                                           {ID_PEN_BUTTON, ModePen},

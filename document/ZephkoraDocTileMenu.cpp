@@ -194,6 +194,7 @@ void CZephkoraDoc::OnObjectRemove() {
         return;
     PushSketchListsUndo();
     CWallDrawingOps(*m_pWall).DeleteSelectedSketchObjects();
+    ForgetDepartedContexts();
     m_bRenderWall = 1;
     SetModifiedFlag();
     UpdateStatus();

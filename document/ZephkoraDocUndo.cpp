@@ -98,6 +98,8 @@ void CZephkoraDoc::ApplyUndo(std::vector<std::unique_ptr<CUndo>>& from,
         // for its own opposite on the other stack.
         to.push_back(std::move(record));
     }
+    // A stroke the undo took away is no longer offered for conversion.
+    ForgetDepartedContexts();
     if (m_pWall)
         m_pWall->InvalidateTiles();
     UpdateStatus();

@@ -43,6 +43,8 @@ public:
     void ShowTileMiniToolBar(CZephkoraDoc& document) override;
     void ShowObjectMiniToolBar(CZephkoraDoc& document, const CPoint& screen) override;
     void ShowNewTileMiniToolBar(CZephkoraDoc& document, const CPoint& screen) override;
+    // The drawing controls show the selection's style (ui/MainFrameObjects.cpp).
+    void SyncStyleFromSelection(CZephkoraDoc& document) override;
     void AskPictureAspect(CZephkoraDoc& document, CwImage& picture, const QString& oldName) override;
     // The special-character picker (ui/MainFrameFormat.cpp).
     bool InsertSpecialChar(CZephkoraDoc& document) override;

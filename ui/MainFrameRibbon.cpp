@@ -8,6 +8,7 @@
 #include "ui/MainFrame.h"
 #include "ui/MainFrameFormat.h"
 #include "ui/MainFrameHosts.h"
+#include "ui/MainFrameObjects.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "wall/SketchObject.h"
 #include "wall/Wall.h"
@@ -89,6 +90,7 @@ void CMainFrame::InstallHosts() {
     m_documentHost = std::make_unique<CFrameDocumentHost>(this);
     CDocumentHost::SetInstance(m_documentHost.get());
     new CFrameFormatHost(this);
+    new CFrameObjectHost(this);
 }
 
 RibbonDocKind CMainFrame::DocumentKind(const CDocument* document) {
