@@ -44,6 +44,8 @@ public:
     // The notes dialog on the activity's subject, age range and notes; true when it ended with
     // OK. The plain host shows nothing and answers false.
     virtual bool EditNotes(CWizardSettings& wizard) { return false; }
+    // The colour chosen in the background-colour gallery; the plain host answers white.
+    virtual COLORREF GetBackgroundColour() const { return RGB(255, 255, 255); }
 
     // --- application ---
     // True when an open activity document has this title (compared without its extension).

@@ -93,6 +93,8 @@ CZephkoraDoc::CZephkoraDoc() {
     RegisterGridCommands();
     RegisterTileMenuCommands();
     RegisterNotesCommands();
+    RegisterPictureCommands();
+    RegisterClipboardCommands();
 }
 
 CZephkoraDoc::~CZephkoraDoc() {
