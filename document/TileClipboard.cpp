@@ -59,9 +59,23 @@ BYTE* SoundSlots(tile& t, int i) {
 
 } // namespace
 
+namespace {
+CTileClipboard* g_installed = nullptr;
+} // namespace
+
+CTileClipboard::~CTileClipboard() {
+    Forget();
+}
+
 CTileClipboard& CTileClipboard::Instance() {
-    static CTileClipboard clipboard;
-    return clipboard;
+    if (g_installed)
+        return *g_installed;
+    static CTileClipboard own;
+    return own;
+}
+
+void CTileClipboard::SetInstance(CTileClipboard* clipboard) {
+    g_installed = clipboard;
 }
 
 QString CTileClipboard::Folder() const {

@@ -14,7 +14,17 @@ class tile;
 
 class CTileClipboard {
 public:
+    CTileClipboard() = default;
+    // Removes the stored tile's files.
+    ~CTileClipboard();
+    CTileClipboard(const CTileClipboard&) = delete;
+    CTileClipboard& operator=(const CTileClipboard&) = delete;
+
+    // The application's tile clipboard; a program without an application object has one of its
+    // own.
     static CTileClipboard& Instance();
+    // Installs the application's (not owned); null goes back to the program's own.
+    static void SetInstance(CTileClipboard* clipboard);
 
     // Replaces the stored tile by a copy of the tile of that document (null: nothing happens).
     void Store(const tile* source, const CZephkoraDoc& from);
@@ -28,7 +38,6 @@ public:
     void Forget();
 
 private:
-    CTileClipboard() = default;
     QString Folder() const;
 
     std::unique_ptr<tile> m_tile;

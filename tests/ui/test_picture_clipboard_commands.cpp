@@ -399,7 +399,8 @@ TEST_F(PictureClipboardCommands, ExportImageToClipboardLogsAndPutsThePage) {
 struct TileClipboardCommands : PictureClipboardCommands {
     void SetUp() override {
         PictureClipboardCommands::SetUp();
-        CTileClipboard::Instance().Forget();
+        // The application object holds the stored tile: a new one starts without.
+        ASSERT_EQ(CTileClipboard::Instance().Get(), nullptr);
     }
 };
 
