@@ -457,6 +457,14 @@ TEST_F(TileClipboardCommands, CopyPutsTheShownTextAndPicture) {
     EXPECT_EQ(ClipboardText(), QStringLiteral("T0"));
     EXPECT_EQ(ClipboardPixel(), QColor(Qt::red));
 
+    // A tile without pictures: its text replaces everything, another program's picture too.
+    Select({2});
+    clipboard->setImage(Solid(5, 5, Qt::black));
+    Trigger(57634);
+    EXPECT_EQ(ClipboardText(), QStringLiteral("T2"));
+    EXPECT_TRUE(clipboard->image().isNull());
+    Select({0});
+
     // Hidden: the foreign text stays, the cover picture goes on.
     t->m_shown = 0;
     clipboard->setText(QStringLiteral("foreign"));
@@ -536,6 +544,23 @@ TEST_F(TileClipboardCommands, CutThenPasteTilePlacesItAtItsCellsThenTheFirstFree
     Trigger(kUndo);
     EXPECT_EQ(wall->GetTileAt(1, 0), nullptr);
     EXPECT_NE(wall->GetTileAt(0, 0), nullptr);
+    Trigger(kUndo + 1); // Redo
+    ASSERT_NE(wall->GetTileAt(1, 0), nullptr);
+    EXPECT_EQ(wall->GetTileAt(1, 0)->m_faceText, QStringLiteral("one"));
+
+    // Cut puts the picture of the side now shown, alone, and no text of a hidden tile.
+    tile* hidden = wall->GetTileAt(1, 0);
+    ASSERT_TRUE(
+        hidden->m_coverPicture.Load(WritePicture(QStringLiteral("c.png"), Qt::blue), CwImage::AspectStretch));
+    ASSERT_TRUE(
+        hidden->m_facePicture.Load(WritePicture(QStringLiteral("f.png"), Qt::red), CwImage::AspectStretch));
+    hidden->m_shown = 0;
+    wall->m_selectedTiles = {hidden};
+    clipboard->setText(QStringLiteral("foreign"));
+    Trigger(57635);
+    EXPECT_EQ(wall->GetTileAt(1, 0), nullptr);
+    EXPECT_EQ(ClipboardText(), QStringLiteral("foreign"));
+    EXPECT_EQ(ClipboardPixel(), QColor(Qt::blue));
 }
 
 TEST_F(TileClipboardCommands, AFullPageTakesNoTileButKeepsOneRecord) {
