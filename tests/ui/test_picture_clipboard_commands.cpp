@@ -620,6 +620,30 @@ TEST_F(TileClipboardCommands, ATilePastedIntoAnotherActivityKeepsPicturesAndSoun
     EXPECT_TRUE(QFileInfo::exists(other->m_soundFiles[1]));
     EXPECT_EQ(other->m_soundNames[1], QStringLiteral("Ding.wav"));
     EXPECT_TRUE(other->IsModified());
+
+    // Saved and opened again, the tile has its picture and its sound.
+    const QString second = f.sandbox.Path() + QStringLiteral("/second.zkf");
+    CFileDialog::SetHandler([second](CFileDialog& dialog) {
+        dialog.SetChosenPath(second);
+        return true;
+    });
+    other->OnFileSaveAs();
+    CFileDialog::SetHandler({});
+    ASSERT_FALSE(other->IsModified());
+    f.app.CloseAllDocuments(false);
+    FlushDeletes();
+    auto* reopened = dynamic_cast<CZephkoraDoc*>(f.app.OpenActivity(second));
+    ASSERT_NE(reopened, nullptr);
+    tile* back = nullptr;
+    for (tile* candidate : reopened->GetWall()->m_tiles)
+        if (candidate->m_faceText == QStringLiteral("T0"))
+            back = candidate;
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->m_facePicture.CanDraw());
+    EXPECT_EQ(back->m_facePicture.GetWidth(), 80);
+    ASSERT_GE(back->m_clickSound, 100);
+    ASSERT_LT(back->m_clickSound - 100, reopened->GetSoundCount());
+    EXPECT_EQ(reopened->m_soundNames[back->m_clickSound - 100], QStringLiteral("Ding.wav"));
 }
 
 } // namespace
