@@ -3,6 +3,7 @@
 #include "app/ZephkoraApp.h"
 
 #include "app/FileWriter.h"
+#include "document/TileClipboard.h"
 #include "document/DocHost.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
@@ -48,6 +49,8 @@ CZephkoraApp::CZephkoraApp() : CFrameApp(QStringLiteral("Zephkora")) {
     CAppServices::SetInstance(this);
     CFrameApp::SetInstance(this);
     CDocumentHost::SetSession(&session);
+    tileClipboard = std::make_unique<CTileClipboard>();
+    CTileClipboard::SetInstance(tileClipboard.get());
     m_wallHost = std::make_unique<CSessionWallHost>(session);
     CWallHost::SetInstance(m_wallHost.get());
     SetReleaseNumber(99);
@@ -66,6 +69,7 @@ CZephkoraApp::~CZephkoraApp() {
         CAppServices::SetInstance(nullptr);
         CFrameApp::SetInstance(nullptr);
         CDocumentHost::SetSession(nullptr);
+        CTileClipboard::SetInstance(nullptr);
     }
     if (&CWallHost::Instance() == m_wallHost.get())
         CWallHost::SetInstance(nullptr);

@@ -25,6 +25,7 @@ class CDocument;
 class CMainFrame;
 class CSingleInstance;
 class CSplashDlg;
+class CTileClipboard;
 class CWallHost;
 class CZKFileList;
 class CZephkoraDoc;
@@ -256,6 +257,8 @@ public:
 
     CInteractive session;
     CSoundEngine soundEngine;
+    // The tile that Copy and Cut keep for Paste Tile in every open activity.
+    std::unique_ptr<CTileClipboard> tileClipboard;
 
 private:
     void GenerateInstallNumber();

@@ -58,6 +58,8 @@ public:
     }
     // Leaves the page overview for the page view (window mode 1 to 0); the plain host has none.
     virtual void LeaveOverview() {}
+    // The colour chosen in the background-colour gallery; the plain host answers white.
+    virtual COLORREF GetBackgroundColour() const { return RGB(255, 255, 255); }
 
     // --- application ---
     // True when an open activity document has this title (compared without its extension).

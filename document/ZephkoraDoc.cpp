@@ -96,6 +96,8 @@ CZephkoraDoc::CZephkoraDoc() {
     RegisterTileCommands();
     RegisterPageCommands();
     RegisterObjectCommands();
+    RegisterPictureCommands();
+    RegisterClipboardCommands();
 }
 
 CZephkoraDoc::~CZephkoraDoc() {

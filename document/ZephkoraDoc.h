@@ -489,6 +489,74 @@ private:
 
 public:
     // ===== end of pictures, menus, notes, titles and copies ====================================
+public:
+    // ===== Picture commands and the clipboard ==================================================
+    // (ZephkoraDocPictureCmds.cpp, ZephkoraDocClipboard.cpp, TileClipboard.cpp)
+    static constexpr UINT ID_OPEN_FACE_PICTURE = 8240;
+    static constexpr UINT ID_OPEN_MARKED_PICTURE = 8241;
+    static constexpr UINT ID_OPEN_COVER_PICTURE = 8242;
+    static constexpr UINT ID_PASTE_FACE_PICTURE = 8230;
+    static constexpr UINT ID_PASTE_MARKED_PICTURE = 8231;
+    static constexpr UINT ID_PASTE_COVER_PICTURE = 8232;
+    static constexpr UINT ID_TILE_OPEN_PICTURE = 40237;
+    static constexpr UINT ID_TILE_PICTURE_ASPECT = 40165;
+    static constexpr UINT ID_TILE_REMOVE_PICTURE = 40219;
+    static constexpr UINT ID_OPEN_BACKGROUND_PICTURE = 8356;
+    static constexpr UINT ID_PASTE_BACKGROUND_PICTURE = 8357;
+    static constexpr UINT ID_COPY_BACKGROUND_PICTURE = 40255;
+    static constexpr UINT ID_BACKGROUND_PICTURE_ASPECT = 40252;
+    static constexpr UINT ID_REMOVE_BACKGROUND_PICTURE = 40251;
+    static constexpr UINT ID_BACKGROUND_COLOUR = 48456;
+    static constexpr UINT ID_SET_AS_BACKGROUND = 40249;
+    static constexpr UINT ID_INSERT_FLOATING_PICTURE = 8243;
+    static constexpr UINT ID_PASTE_FLOATING_PICTURE = 8233;
+    static constexpr UINT ID_PICTURE_NOTHING = 8250;
+    static constexpr UINT ID_PICTURE_NOTHING_TOO = 8251;
+    static constexpr UINT ID_PICTURE_NEVER = 40232;
+    static constexpr UINT ID_EXPORT_PAGE_PICTURE = 8276;
+    static constexpr UINT ID_EDIT_COPY = 57634;
+    static constexpr UINT ID_EDIT_CUT = 57635;
+    static constexpr UINT ID_EDIT_PASTE = 57637;
+    static constexpr UINT ID_PASTE_TEXT = 8310;
+    static constexpr UINT ID_PASTE_TILE = 8311;
+    static constexpr UINT ID_PASTE_TILE_PICTURE = 40238;
+
+    // which: 0 face, 1 marked face, 2 cover of every selected tile; from a file or the clipboard.
+    void OnSelectionPicture(int which, bool fromClipboard);
+    void OnTileOpenPicture();
+    void OnTileRemovePicture();
+    void OnBackgroundPicture(bool fromClipboard);
+    void OnRemoveBackgroundPicture();
+    // The colour chosen in the background gallery; the same colour keeps the background picture.
+    void OnBackgroundColour();
+    void OnSetAsBackground();
+    // A picture file, or the clipboard's picture, as a new free picture on the page's own
+    // drawing, stepped down and right from the one before; null when none was made.
+    CSketchObject* InsertFloatingPicture();
+    CSketchObject* PasteFloatingPicture();
+    void OnExportPagePicture();
+
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnPasteText();
+    // The stored tile at its own cells, else at the first free block; null when none was placed.
+    tile* OnPasteTile();
+    void OnPasteTilePicture();
+
+    // Program-wide numbers of inserted and of pasted free pictures; set when a paste step changed
+    // something.
+    static int s_nextFloatingPicture;
+    static int s_nextPastedPicture;
+    static int s_pasted;
+
+private:
+    void RegisterPictureCommands();
+    void RegisterClipboardCommands();
+    void CopyToShownSide(tile* t, CwImage& picture);
+
+public:
+    // ===== end of picture commands and the clipboard ===========================================
 
     // ===== Tile sounds, shapes, order and links, reopening in the wizard ========================
     // (ZephkoraDocTileCmds.cpp) The sound commands set one of the three sound numbers of the

@@ -174,6 +174,14 @@ public:
     // Drops the references to the current drawing object and its layer, and closes an open popup.
     void ClearSketchContext();
 
+    // The colour of the background-colour gallery's item chosen last, by the colour list the
+    // gallery was last filled from; white while none is chosen or the item lies beyond the list.
+    COLORREF GetBackgroundColour() const;
+    // The colours of the background-colour gallery in item order, and the item chosen last
+    // (-1: none).
+    QList<COLORREF> m_lstColourExtra;
+    int m_nBackgroundColourItem = -1;
+
     // The current pen and highlighter that new drawing objects copy, and the recent pen colours
     // with the current one's index.
     CPenStyle m_penStyle;

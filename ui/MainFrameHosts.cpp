@@ -95,6 +95,10 @@ const CScheme* CFrameDocumentHost::GetRandomScheme() const {
     return app ? app->GetRandomScheme() : nullptr;
 }
 
+COLORREF CFrameDocumentHost::GetBackgroundColour() const {
+    return m_frame ? m_frame->GetBackgroundColour() : RGB(255, 255, 255);
+}
+
 void CFrameDocumentHost::SyncMarginSlider(CZephkoraDoc& document) {
     CZephkoraStatusBar* bar = m_frame ? m_frame->GetStatusBar() : nullptr;
     CWall* wall = document.GetWall();

@@ -63,6 +63,7 @@ public:
     void SyncRibbonToSelection(CZephkoraDoc& document) override;
     // The status bar's margin slider, moved without sending its command.
     void SyncMarginSlider(CZephkoraDoc& document) override;
+    COLORREF GetBackgroundColour() const override;
     int GetMarginSliderPosition() const override;
     bool EditNotes(CWizardSettings& wizard) override;
     QString GetLinkText() const override;

@@ -225,3 +225,9 @@ void CMainFrame::ClearSketchContext() {
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
 }
+
+COLORREF CMainFrame::GetBackgroundColour() const {
+    if (m_nBackgroundColourItem < 0 || m_nBackgroundColourItem >= m_lstColourExtra.size())
+        return RGB(255, 255, 255);
+    return m_lstColourExtra[m_nBackgroundColourItem];
+}

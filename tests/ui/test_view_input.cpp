@@ -13,6 +13,7 @@
 #include "wall/WallSelection.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -213,6 +214,8 @@ void ModKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods, const QString& 
 }
 
 TEST_F(ViewInput, KeysThatChangeNoTextLeaveTheActivityAsItWas) {
+    // Paste below finds nothing: no text or picture that an earlier step left on the clipboard.
+    QGuiApplication::clipboard()->clear();
     tile* t = Tile(2, 2);
     Show();
     doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
