@@ -421,11 +421,15 @@ void CWizardSettings::ReadEntriesFromWall(CWall& wall, const QList<CWall*>& wall
 }
 
 void CWizardSettings::RebuildColumns() {
-    // The tables are sized by the entries' own rows and columns, so no wall overruns them.
+    // The tables are sized by the entries' own rows and columns, so no wall overruns them. A cell
+    // far outside any grid (a damaged file) is regrouped but not padded with blank rows.
+    static constexpr int kLimit = 1000;
+    auto rowOf = [](const wiztile& e) { return (e.row >= 0 && e.row < kLimit) ? int(e.row) : -1; };
+    auto columnOf = [](const wiztile& e) { return std::clamp(int(e.column), 0, kLimit); };
     int maxRow = 0, maxColumn = 0;
     for (const wiztile& e : entries) {
-        maxRow = std::max(maxRow, int(e.row));
-        maxColumn = std::max(maxColumn, int(e.column));
+        maxRow = std::max(maxRow, rowOf(e));
+        maxColumn = std::max(maxColumn, columnOf(e));
     }
     std::vector<int> filled(size_t(maxColumn) + 2, 0);
     std::vector<int> correctColumn(size_t(maxRow) + 1, 0);
@@ -433,10 +437,10 @@ void CWizardSettings::RebuildColumns() {
     for (int i = 0; i < entries.size(); ++i) {
         if (entries[i].role != 10)
             continue;
-        const int row = entries[i].row;
+        const int row = rowOf(entries[i]);
         entries[i].group = 0;
         if (row >= 0)
-            correctColumn[size_t(row)] = entries[i].column;
+            correctColumn[size_t(row)] = columnOf(entries[i]);
         while (filled[0] < row) {
             wiztile blank = BlankEntry(0);
             blank.role = 10;
@@ -449,8 +453,8 @@ void CWizardSettings::RebuildColumns() {
     for (int i = 0; i < entries.size(); ++i) {
         if (entries[i].role == 10)
             continue;
-        const int row = entries[i].row;
-        const int c = std::max(0, int(entries[i].column));
+        const int row = rowOf(entries[i]);
+        const int c = columnOf(entries[i]);
         const int remembered = row >= 0 ? correctColumn[size_t(row)] : 0;
         const int group = c < remembered ? c + 1 : c;
         entries[i].group = BYTE(group);

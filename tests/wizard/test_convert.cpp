@@ -551,3 +551,102 @@ TEST(ReadEntriesFromWall, TrackOnTheBorderIsReadClockwise) {
     EXPECT_EQ(Texts(s.entries), QStringList({"a", "b", "c", "d", "e", "f", "h"}));
     EXPECT_EQ(s.entryText, "a b c d e f h");
 }
+
+TEST(ReadEntriesFromWall, ColumnsFillAMissingRowWithBlankEntries) {
+    CWall wall(QString{});
+    AddTextTile(wall, 0, 0, "cat", "", 0, 10);
+    AddTextTile(wall, 1, 0, "Katze");
+    AddTextTile(wall, 0, 2, "dog", "", 0, 10);
+    AddTextTile(wall, 1, 2, "Hund");
+    FitGrid(wall);
+    CWizardSettings s;
+    s.kind = WizardKind::Columns;
+    s.ReadEntriesFromWall(wall, {&wall});
+    EXPECT_EQ(Texts(s.entries), QStringList({"cat", "Katze", "", "dog", "", "Hund"}));
+    EXPECT_EQ(Groups(s.entries), std::vector<int>({0, 1, 0, 0, 1, 1}));
+    EXPECT_EQ(s.entries[2].role, 10);
+    EXPECT_EQ(s.entryText, "cat Katze dog Hund");
+}
+
+TEST(ReadEntriesFromWall, ColumnsOfADamagedWallAddNoEndlessBlankRows) {
+    CWall wall(QString{});
+    AddTextTile(wall, 0, 0, "cat", "", 0, 10);
+    AddTextTile(wall, 3, 2000000000, "far", "", 0, 10);
+    AddTextTile(wall, 7, -5, "above");
+    CWizardSettings s;
+    s.kind = WizardKind::Columns;
+    s.ReadEntriesFromWall(wall, {&wall});
+    ASSERT_EQ(s.entries.size(), 3);
+    for (const wiztile& e : s.entries)
+        EXPECT_FALSE(e.text.isEmpty());
+}
+
+TEST(KindConversion, OptionsAndTextsFollowTheNewKind) {
+    struct Case {
+        int from, to;
+        QStringList texts;       // first texts afterwards
+        QStringList secondTexts; // second texts afterwards
+        int rows, columns;       // requested grid afterwards
+        int headerRow, headerColumn;
+    };
+    // Every record starts as two entries ("a", "x" in group 0; "b", "y" in group 1 at cell 1, 0),
+    // a 3 x 4 grid request and both header flags set to 7 (so a change shows).
+    const Case cases[] = {
+        {7, 3, {"x", "y"}, {"a", "b"}, 3, 4, 7, 7},
+        {7, 1, {"a", "b"}, {"x", "y"}, 0, 0, 7, 7},
+        {7, 17, {"a", "b"}, {"x", "y"}, 3, 4, 7, 7},
+        {18, 5, {"x", "y"}, {"a", "b"}, 3, 4, 7, 7},
+        {18, 1, {"a", "b"}, {"x", "y"}, 3, 4, 7, 7},
+        {8, 1, {"x", "y"}, {"a", "b"}, 3, 4, 7, 7},
+        {8, 3, {"a", "b"}, {"x", "y"}, 3, 4, 7, 7},
+        {2, 18, {"a", "b"}, {"x", "y"}, 0, 0, 7, 7},
+        {3, 2, {"a", "b"}, {"x", "y"}, 9, 12, 7, 7},
+        {2, 16, {"", "a", "b", ""}, {"", "x", "y", ""}, 3, 4, 7, 7},
+        {5, 16, {"a", "b"}, {"x", "y"}, 3, 4, 0, 1},
+        {6, 16, {"a", "b"}, {"x", "y"}, 3, 4, 0, 1},
+        {5, 1, {"a"}, {"x"}, 3, 4, 7, 7},
+        {12, 16, {"a", "b"}, {"x", "y"}, 3, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CWizardSettings s;
+        s.kind = c.from;
+        s.rows = 3;
+        s.columns = 4;
+        s.headerRow = s.headerColumn = 7;
+        wiztile a = MakeWizTile("a", "x");
+        wiztile b = MakeWizTile("b", "y");
+        b.group = 1;
+        b.column = 1;
+        s.entries = {a, b};
+        EXPECT_TRUE(s.ConvertTo(c.to));
+        const std::string where = std::to_string(c.from) + " to " + std::to_string(c.to);
+        EXPECT_EQ(s.kind, c.to) << where;
+        EXPECT_EQ(Texts(s.entries), c.texts) << where;
+        EXPECT_EQ(SecondTexts(s.entries), c.secondTexts) << where;
+        EXPECT_EQ(s.rows, c.rows) << where;
+        EXPECT_EQ(s.columns, c.columns) << where;
+        EXPECT_EQ(s.headerRow, c.headerRow) << where;
+        EXPECT_EQ(s.headerColumn, c.headerColumn) << where;
+    }
+}
+
+TEST(KindConversion, GroupSortToTablePutsTheGroupNamesFirst) {
+    CWizardSettings s;
+    s.kind = WizardKind::GroupSort;
+    s.groupLines = QStringLiteral("animals\tplants");
+    s.entries = {Entry("cat", 0), Entry("rose", 1), Entry("dog", 0)};
+    s.ConvertTo(WizardKind::Table);
+    EXPECT_EQ(Texts(s.entries), QStringList({"animals", "plants", "cat", "rose", "dog"}));
+    EXPECT_EQ(Groups(s.entries), std::vector<int>({0, 1, 0, 1, 0}));
+    EXPECT_EQ(s.headerRow, 1);
+    EXPECT_EQ(s.headerColumn, 0);
+}
+
+TEST(KindConversion, SplitPairsMakesTheSecondTextsAColumnOfTheirOwn) {
+    CWizardSettings s;
+    s.entries = {MakeWizTile("cat", "Katze"), Entry("stray", 1), MakeWizTile("dog", "Hund")};
+    s.SplitPairs();
+    EXPECT_EQ(Texts(s.entries), QStringList({"cat", "dog", "Katze", "Hund"}));
+    EXPECT_EQ(SecondTexts(s.entries), QStringList({"", "", "", ""}));
+    EXPECT_EQ(Groups(s.entries), std::vector<int>({0, 0, 1, 1}));
+}
