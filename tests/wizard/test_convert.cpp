@@ -650,3 +650,28 @@ TEST(KindConversion, SplitPairsMakesTheSecondTextsAColumnOfTheirOwn) {
     EXPECT_EQ(SecondTexts(s.entries), QStringList({"", "", "", ""}));
     EXPECT_EQ(Groups(s.entries), std::vector<int>({0, 0, 1, 1}));
 }
+
+TEST(ReadEntriesFromWall, PassageSummaryJoinsPunctuationToTheWordBefore) {
+    CWall wall(QString{});
+    const char* words[] = {"Hello", ",", "world", "!", "Bye"};
+    for (int i = 0; i < 5; ++i)
+        AddTextTile(wall, i, 0, QString::fromLatin1(words[i]));
+    FitGrid(wall);
+    CWizardSettings s;
+    s.kind = WizardKind::Passage;
+    s.ReadEntriesFromWall(wall, {&wall});
+    EXPECT_EQ(s.entries.size(), 5);
+    EXPECT_EQ(s.entryText, "Hello, world! Bye");
+}
+
+TEST(ReadEntriesFromWall, HiddenLettersRebuildFromTheWordListAndKeepTheSummary) {
+    CWall wall(QString{});
+    AddTextTile(wall, 0, 0, "?");
+    FitGrid(wall);
+    CWizardSettings s;
+    s.kind = WizardKind::HiddenLetters;
+    s.entryText = QStringLiteral("CAT DOG\r\nEMU");
+    s.ReadEntriesFromWall(wall, {&wall});
+    EXPECT_EQ(Texts(s.entries), QStringList({"CAT", "DOG", "EMU"}));
+    EXPECT_EQ(s.entryText, "CAT DOG\r\nEMU");
+}
