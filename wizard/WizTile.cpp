@@ -60,3 +60,13 @@ void wiztile::Clear() {
     row = 0;
     ownsCover = 0;
 }
+
+bool wiztile::IsPunctuation() const {
+    if (text.isEmpty())
+        return false;
+    static const QString marks = QStringLiteral(".,:;-?!\"~'");
+    for (QChar c : text)
+        if (!marks.contains(c))
+            return false;
+    return true;
+}

@@ -26,6 +26,9 @@ public:
     // Empties texts, pointers, sounds, group, role and place; the marked and shown bytes stay.
     void Clear();
     bool HasNoText() const { return text.isEmpty() && text2.isEmpty(); }
+    // The first text is not empty and holds only the marks . , : ; - ? ! " ~ and the apostrophe: a
+    // passage's punctuation, which joins the word before it without a space.
+    bool IsPunctuation() const;
 
     BYTE group = 0;
     QString text;

@@ -62,6 +62,10 @@ public:
     int32_t valueD = 30; // kept and stored
     int32_t pictureMode = 2;
     QString picturePath;
+
+    // answerCount draws of two places with the platform's rand(); two different places in use
+    // exchange their texts and correct flags. One seed, one order.
+    void ShuffleAnswers();
 };
 
 class CWizardSettings {
@@ -87,6 +91,38 @@ public:
     void AddEntry(const QString& text, const QString& text2);
     // workEntries := the entries with a text (and, unless limit is -1, a group below limit).
     void CollectEntries(int limit);
+
+    // --- changing kind (wizard/WizConvert.cpp) ---
+    // Whether the activity may become that kind: always from -1 or to its own kind, otherwise the
+    // pairs whose entries keep a meaning in the new kind.
+    bool CanConvertTo(int target) const;
+    // Some entry has a second text (a group-sort needs one per entry).
+    bool HasSecondTexts() const;
+    // Reshapes entries, questions and options for the new kind, then takes it.
+    bool ConvertTo(int target);
+    // Rebuilds the entries from a finished activity: the current wall, and for a quiz its pages.
+    // The wall's tiles are put in reading order on the way.
+    void ReadEntriesFromWall(CWall& wall, const QList<CWall*>& walls);
+    void RebuildEntryText();
+
+    void GroupsToQuestions();
+    void ColumnsToQuestions();
+    void QuestionsToTable();
+    void SplitPairs();
+    void PositionsToGroups();
+    void KeepGroup(int group);
+    void SecondTextsToGroups();
+    void JoinPairs();
+    void SwapEntryTexts();
+    void RemovePunctuationEntries();
+    void ClearPositions();
+    void ClearGroups();
+    void SortEntriesByRole();
+    void SortEntriesByGroup();
+    void RebuildColumns();
+    void ReadQuizFromWalls(const QList<CWall*>& walls);
+    void BuildGridText();
+    void BuildWordRun();
 
     BYTE& RegionCell(int column, int row) { return regionGrid[column * kGridStride + row]; }
     BYTE RegionCell(int column, int row) const { return regionGrid[column * kGridStride + row]; }
