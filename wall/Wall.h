@@ -110,6 +110,15 @@ public:
     // The chips lying on cell (column, row); null outside the 41 x 41 table.
     QList<CWallChip*>* GetCellChips(int column, int row);
 
+    // --- quiz pages (wizard/WizQuiz.cpp) ---
+    // One new wall per question of the settings, collected in the settings' quiz walls, which own
+    // them until a holder takes them (the walls of an earlier run are deleted first). Questions of
+    // types 0 and 2 leave the settings; type 1 becomes a choice between "True" and "False". This
+    // wall itself is not changed. Always true.
+    bool GenerateQuizPages(CWizardSettings& settings);
+    // Makes this wall the page of question n; false, with nothing done, when n is not a question.
+    bool BuildQuestionPage(CWizardSettings& settings, int n);
+
     // --- colours and schemes ---
     void ApplyScheme(const CScheme* scheme);
     void UpdateBackgroundShades();

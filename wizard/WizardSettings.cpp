@@ -36,7 +36,7 @@ void CWizardSettings::SetDefaults() {
     rowMajor = 1;
     spare3 = 0;
     spare4 = 0;
-    quizWalls = nullptr; // the list it pointed to belongs to whoever took the walls
+    DeleteQuizWalls(); // walls no holder took would otherwise be lost
     spare5 = 0;
     fontName = QStringLiteral("Tahoma");
     spare6[0] = spare6[1] = 1;

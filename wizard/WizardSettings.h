@@ -76,7 +76,8 @@ public:
     static constexpr int kColumnTitleCount = 41;
 
     CWizardSettings();
-    virtual ~CWizardSettings() = default;
+    // Deletes the quiz walls no holder has taken.
+    virtual ~CWizardSettings();
     CWizardSettings(const CWizardSettings&) = delete;
     CWizardSettings& operator=(const CWizardSettings&) = delete;
 
@@ -124,6 +125,12 @@ public:
     void BuildGridText();
     void BuildWordRun();
 
+    // The quiz walls belong to the record until a holder takes them: taking hands over the walls
+    // and leaves the list empty; a new generation, a reset and the record's end delete what is
+    // left (wizard/WizQuiz.cpp).
+    QList<CWall*> TakeQuizWalls();
+    void DeleteQuizWalls();
+
     BYTE& RegionCell(int column, int row) { return regionGrid[column * kGridStride + row]; }
     BYTE RegionCell(int column, int row) const { return regionGrid[column * kGridStride + row]; }
 
@@ -147,7 +154,7 @@ public:
     QList<wiztile> entries;
     QList<wiztile> workEntries;
     int32_t spare4 = 0;
-    QList<CWall*>* quizWalls = nullptr; // the walls are taken over by whoever holds them
+    QList<CWall*>* quizWalls = nullptr; // owned with its walls until taken (TakeQuizWalls)
     int32_t spare5 = 0;
     QString fontName;
     BYTE spare6[2] = {1, 1};

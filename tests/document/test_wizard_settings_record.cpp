@@ -235,13 +235,13 @@ TEST(WizardSettings, DefaultsCopyingAndEntries) {
     source.AddEntry("", QString());
     source.CollectEntries(-1);
     CScheme* scheme = reinterpret_cast<CScheme*>(&s);
-    QList<CWall*> walls;
+    auto* walls = new QList<CWall*>(); // the record owns its quiz-wall list
     s.scheme = scheme;
-    s.quizWalls = &walls;
+    s.quizWalls = walls;
     s.workEntries.append(MakeWizTile("working"));
     s.CopyFrom(source);
     EXPECT_EQ(s.scheme, scheme);
-    EXPECT_EQ(s.quizWalls, &walls);
+    EXPECT_EQ(s.quizWalls, walls);
     ASSERT_EQ(s.workEntries.size(), 1);
     EXPECT_EQ(s.workEntries[0].text, "working");
     EXPECT_EQ(s.entries.size(), 2);
