@@ -222,3 +222,57 @@ TEST(GridLayouts, SameLayoutForEverySeedAndEveryRandomCount) {
         }
     }
 }
+
+namespace {
+
+// Stand-in for the wizard's own reading of a word-grid wall back into entries: the tiles in list
+// order, which for a grid filled row by row is reading order.
+void ReadBack(CWall& wall, CWizardSettings& into) {
+    into.entries.clear();
+    for (int i = 0; i < wall.GetTileCount(); ++i) {
+        wiztile entry;
+        entry.FromTile(*wall.GetTile(i));
+        into.entries.append(entry);
+    }
+}
+
+} // namespace
+
+TEST(GridLayouts, WordGridReadBackAndGeneratedAgainIsTheSame) {
+    CrtSrand(77);
+    for (int round = 0; round < 100; ++round) {
+        CWizardSettings first;
+        first.kind = WizardKind::WordGrid;
+        first.rowMajor = 1;
+        const int count = RandomIndex(60);
+        for (int i = 0; i < count; ++i) {
+            QString text;
+            const int length = 1 + RandomIndex(12);
+            for (int k = 0; k < length; ++k)
+                text += QChar(u'a' + RandomIndex(26));
+            QString text2 = RandomIndex(2) ? text.toUpper() : QString();
+            first.AddEntry(text, text2);
+        }
+        CWall wall;
+        ASSERT_TRUE(wall.GenerateFromWizard(first));
+
+        CWizardSettings second;
+        second.kind = WizardKind::WordGrid;
+        second.rowMajor = 1;
+        ReadBack(wall, second);
+        CWall again;
+        ASSERT_TRUE(again.GenerateFromWizard(second));
+
+        ASSERT_EQ(again.m_rows, wall.m_rows) << round;
+        ASSERT_EQ(again.m_columns, wall.m_columns) << round;
+        ASSERT_EQ(again.GetTileCount(), wall.GetTileCount()) << round;
+        for (int i = 0; i < wall.GetTileCount(); ++i) {
+            const tile* a = wall.GetTile(i);
+            const tile* b = again.GetTile(i);
+            EXPECT_EQ(b->m_faceText, a->m_faceText);
+            EXPECT_EQ(b->m_markedText, a->m_markedText);
+            EXPECT_EQ(b->m_column, a->m_column);
+            EXPECT_EQ(b->m_row, a->m_row);
+        }
+    }
+}
