@@ -44,22 +44,6 @@ constexpr uint32_t kInputGuardMs = 1000;
 
 } // namespace
 
-// An empty free page: no tiles (they stay alive on the spare list), 24 x 18 cells, white, styled
-// by a random preset with automatic font size and the plain face and marked-face edges.
-void ResetWallToEmpty(CWall& wall) {
-    wall.Reset();
-    wall.m_columns = 24;
-    wall.m_rows = 18;
-    wall.m_type = -1;
-    wall.m_gradient = 0;
-    wall.m_colour.SetRGB(255, 255, 255);
-    if (const CScheme* scheme = CDocumentHost::Instance().GetRandomScheme())
-        wall.m_scheme.CopyFrom(*scheme);
-    wall.m_scheme.m_fontSize = 0;
-    wall.m_scheme.m_faceEdge = 1;
-    wall.m_scheme.m_markedEdge = 1;
-}
-
 const QList<CZephkoraDoc*>& CZephkoraDoc::LiveDocuments() {
     return Live();
 }
@@ -195,7 +179,7 @@ bool CZephkoraDoc::OnNewDocument() {
     } while (host.IsDocumentTitleOpen(name));
     SetPathName(name, true);
 
-    ResetWallToEmpty(*m_pWall);
+    m_pWall->ResetToEmpty(CDocumentHost::Instance().GetRandomScheme());
     for (const std::unique_ptr<CWall>& wall : m_pages) {
         wall->UpdateAllShades();
         wall->m_folder = m_strTempFolder;

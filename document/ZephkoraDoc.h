@@ -838,7 +838,3 @@ private:
     CRect m_rcLastCellFrame;
     CRect m_rcLastDrag;
 };
-
-// Makes a wall an empty free page: no tiles, 24 x 18 cells, white, a random tile style of the
-// application's presets (ZephkoraDoc.cpp). New documents and Add Page start from it.
-void ResetWallToEmpty(CWall& wall);

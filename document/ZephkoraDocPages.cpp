@@ -94,7 +94,7 @@ void CZephkoraDoc::OnPageAdd() {
         return;
     }
     auto wall = std::make_unique<CWall>(m_strTempFolder);
-    ResetWallToEmpty(*wall);
+    wall->ResetToEmpty(CDocumentHost::Instance().GetRandomScheme());
     wall->m_background.SetFolder(m_strTempFolder);
     wall->UpdateAllShades();
     InsertPageAfterCurrent(std::move(wall));

@@ -4,6 +4,8 @@
 #include "services/AppServices.h"
 #include "services/Translation.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -75,8 +77,75 @@ int32_t HexStringToInt(const QString& text) {
     return ParseSigned(text, 16);
 }
 
+QString FormatMinutesSecondsTenths(uint32_t ms) {
+    const uint32_t minutes = ms / 60000;
+    const uint32_t seconds = (ms / 1000) % 60;
+    const uint32_t tenths = (ms / 100) % 10;
+    return QString::number(minutes) + (seconds >= 10 ? QStringLiteral(":") : QStringLiteral(":0")) +
+           QString::number(seconds) + QLatin1Char('.') + QString::number(tenths);
+}
+
+QString FormatSecondsTenths(uint32_t ms) {
+    return QString::number(ms / 1000) + QLatin1Char('.') + QString::number((ms / 100) % 10);
+}
+
+namespace {
+
+QString NonFiniteText(double value) {
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+}
+
+} // namespace
+
 QString FormatFixedPoint(double value, int decimals) {
-    return QString::number(value, 'f', decimals < 0 ? 0 : decimals);
+    if (!std::isfinite(value))
+        return NonFiniteText(value);
+    // More decimals than a double holds add only zeros; the bound keeps the text finite.
+    const int n = std::clamp(decimals, 0, 340);
+    const bool negative = std::signbit(value);
+    // QString::number always writes "." and plain digits, never the process locale's separators;
+    // its rounding is the same correctly rounded conversion as the C library's.
+    QString digits = QString::number(std::fabs(value), 'f', n);
+    // The fixed form "I.F" becomes the digit string without point and the position of the point.
+    const qsizetype dot = digits.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? digits : digits.left(dot);
+    const QString fraction = dot < 0 ? QString() : digits.mid(dot + 1);
+    if (whole == QLatin1String("0"))
+        whole.clear();
+    QString all = whole + fraction;
+    int point = int(whole.size());
+    // Leading zeros of a value below 1 move the point left, as the C library's digit string does.
+    if (whole.isEmpty()) {
+        qsizetype lead = 0;
+        while (lead < all.size() && all[lead] == QLatin1Char('0'))
+            ++lead;
+        if (lead == all.size()) {
+            // Zero (or a value that rounds to it): "0." and n zeros.
+            return (negative && value != 0 ? QStringLiteral("-0.") : QStringLiteral("0.")) +
+                   QString(n, QLatin1Char('0'));
+        }
+        all = all.mid(lead);
+        point = -int(lead);
+    }
+    if (point <= 0) {
+        const int zeros = std::min(n, -point);
+        return (negative ? QStringLiteral("-0.") : QStringLiteral("0.")) + QString(zeros, QLatin1Char('0')) +
+               all;
+    }
+    return (negative ? QStringLiteral("-") : QString()) + all.left(all.size() - n) + QLatin1Char('.') +
+           all.right(n);
+}
+
+QString FormatDoubleCompact(double value) {
+    if (!std::isfinite(value))
+        return NonFiniteText(value);
+    // "%.10g" in the C locale: QString::asprintf formats numbers without the process locale.
+    QString text = QString::asprintf("%.10g", value);
+    if (text.size() > 1 && text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
 }
 
 QString GetText(int id) {

@@ -1,6 +1,7 @@
 #include "wall/Wall.h"
 
 #include "platform/Random.h"
+#include "wall/SchemeLibrary.h"
 #include "wall/SketchArea.h"
 #include "wall/WallChip.h"
 
@@ -351,4 +352,82 @@ void CWall::UpdateAllShades() {
     UpdateBackgroundShades();
     for (tile* t : m_tiles)
         t->UpdateShades();
+}
+
+void CWall::SelectTile(tile* t, int toggle) {
+    if (!t)
+        return;
+    if (toggle == 0) {
+        for (tile* old : m_selectedTiles)
+            old->Invalidate();
+        SelectOnly(t);
+    } else if (!m_selectedTiles.removeOne(t)) {
+        m_selectedTiles.append(t);
+    }
+    t->Invalidate();
+}
+
+bool CWall::SetBlankGrid(int columns, int rows) {
+    if (columns < 1 || columns > kMaxGrid || rows < 1 || rows > kMaxGrid)
+        return false;
+    DetachAllTiles();
+    m_columns = columns;
+    m_rows = rows;
+    m_type = 0;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            AddTile(c, r, 1, 1);
+    return true;
+}
+
+void CWall::FreeSpareTiles() {
+    if (m_spareTiles.isEmpty())
+        return;
+    // Nothing may keep pointing at a tile that is about to go.
+    for (tile* t : m_spareTiles) {
+        m_selectedTiles.removeAll(t);
+        if (m_focusTile == t)
+            m_focusTile = nullptr;
+    }
+    const QList<tile*> spare = m_spareTiles;
+    m_spareTiles.clear();
+    std::erase_if(m_tileStore, [&spare](const std::unique_ptr<tile>& t) { return spare.contains(t.get()); });
+}
+
+void CWall::ToggleTileMarkedAt(int column, int row) {
+    if (tile* t = GetTileAt(column, row)) {
+        t->m_marked = t->m_marked ? 0 : 1;
+        t->Invalidate();
+    }
+}
+
+void CWall::ToggleTileShownAt(int column, int row) {
+    if (tile* t = GetTileAt(column, row)) {
+        t->m_shown = t->m_shown ? 0 : 1;
+        t->Invalidate();
+    }
+}
+
+bool CWall::ResetToEmpty() {
+    static CSchemeLibrary library;
+    if (library.GetSchemeCount() == 0)
+        library.BuildSchemes(nullptr);
+    return ResetToEmpty(library.GetRandomScheme());
+}
+
+bool CWall::ResetToEmpty(const CScheme* drawn) {
+    Reset();
+    m_columns = 24;
+    m_rows = 18;
+    m_type = -1;
+    m_gradient = 0;
+    m_colour.SetRGB(255, 255, 255);
+    if (drawn)
+        m_scheme.CopyFrom(*drawn);
+    // A free page starts with plain tiles: the plain shape and the automatic font size mode.
+    m_scheme.m_shape = 0;
+    m_scheme.m_fontSize = 0;
+    m_scheme.m_faceEdge = 1;
+    m_scheme.m_markedEdge = 1;
+    return true;
 }

@@ -110,6 +110,38 @@ public:
     // The chips lying on cell (column, row); null outside the 41 x 41 table.
     QList<CWallChip*>* GetCellChips(int column, int row);
 
+    // --- building walls for the activity wizard ---
+    void SetMediaFolder(const QString& folder) { m_folder = folder; }
+    bool IsType(int type) const { return m_type == type; }
+    // The preview's animation step, 0 on a new wall; the preview advances it in place.
+    int32_t* GetAnimationCounter() { return &m_animationCounter; }
+    // toggle 0: t becomes the only selected tile; else t joins or leaves the selection.
+    void SelectTile(tile* t, int toggle);
+    // An empty grid of columns x rows 1 x 1 tiles in reading order (tile r * columns + c at (c, r)),
+    // type 0. False, and nothing changed, when a count lies outside 1..40.
+    bool SetBlankGrid(int columns, int rows);
+    // Deletes the tiles taken off the wall (DetachAllTiles keeps them alive for undo).
+    void FreeSpareTiles();
+    // Inverts a flag of the tile covering that cell; nothing when no tile covers it.
+    void ToggleTileMarkedAt(int column, int row);
+    void ToggleTileShownAt(int column, int row);
+    // A new free page: no tiles, 24 x 18 cells, white, no gradient, styled by drawn (a scheme of
+    // the application's list; null keeps the present one) with plain shape, automatic font size
+    // and plain face and marked-face edges. The variant without argument draws from the built-in
+    // schemes.
+    bool ResetToEmpty();
+    bool ResetToEmpty(const CScheme* drawn);
+    // The wizard's generators (wizard/WizGrid.cpp): rebuild the wall from the record of a kind.
+    // False for a kind without a generator; the wall stays valid (grid within 40 x 40).
+    bool GenerateFromWizard(CWizardSettings& settings);
+    bool GenerateBlankGrid(CWizardSettings& settings);
+    // One tile per entry (group below groupLimit unless it is -1), the grid sized from the record's
+    // rows and columns or, when both are 0, from the entries' count and text length.
+    bool GenerateWordGrid(CWizardSettings& settings, int groupLimit);
+    // The record's working entries on new 1 x 1 tiles, row by row (rowMajor) or column by column;
+    // what does not fit in the grid is not placed.
+    void PlaceEntries(CWizardSettings& settings);
+
     // --- quiz pages (wizard/WizQuiz.cpp) ---
     // One new wall per question of the settings, collected in the settings' quiz walls, which own
     // them until a holder takes them (the walls of an earlier run are deleted first). Questions of
@@ -237,6 +269,7 @@ public:
     CRecord* m_record = nullptr;       // not owned
     CResultSet* m_recordSet = nullptr; // not owned
     int32_t m_repaintPending = 0;
+    int32_t m_animationCounter = 0;
 
 private:
     void SelectOnly(tile* t);

@@ -1,0 +1,134 @@
+// The wizard's entry point into the wall and the generators that lay entries out on a plain grid.
+// Every generated grid stays within the wall's 40 x 40 cells, whatever the record holds (a record
+// read from a file may hold anything).
+
+#include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr int kMax = CWall::kMaxGrid;
+
+// A requested row or column count: 0 asks for the automatic size; negatives count as 0 and
+// counts above the wall's limit as the limit.
+int RequestedCount(int32_t value) {
+    return std::clamp(int(value), 0, kMax);
+}
+
+// The smallest count from 0 upward, below the limit, that with the other side holds n cells;
+// the limit when none does.
+int CountToHold(int n, int other) {
+    for (int count = 0; count < kMax; ++count)
+        if (count * other >= n)
+            return count;
+    return kMax;
+}
+
+// Rows and columns for n entries whose longest face text has length units: every exact factor
+// pair within the limits is scored by how large its tiles could show the text, and the first
+// best pair wins. A count without such a pair (a prime above the limit) is raised until one
+// exists; counts beyond the whole grid are sized as the whole grid.
+void AutomaticSize(int n, int length, int& rows, int& columns) {
+    rows = 1;
+    columns = 1;
+    if (n <= 1)
+        return;
+    double units = length;
+    if (length > 6)
+        units = 6 + std::floor(std::sqrt(double(length - 6)));
+    int count = std::min(n, kMax * kMax);
+    for (;;) {
+        float best = 0;
+        bool found = false;
+        for (int r = 1; r <= std::min(count, kMax); ++r) {
+            if (count % r != 0)
+                continue;
+            const int c = count / r;
+            if (c > kMax)
+                continue;
+            // Texts of no length never limit the width.
+            const float across =
+                units > 0 ? float(1024.0 / c / units) : std::numeric_limits<float>::infinity();
+            const float down = float(768.0 / r / 2);
+            const float score = std::min(across, down);
+            found = true;
+            if (score > best) {
+                best = score;
+                rows = r;
+                columns = c;
+            }
+        }
+        if (found)
+            return;
+        ++count; // ends at the latest at 40 x 40
+    }
+}
+
+} // namespace
+
+bool CWall::GenerateFromWizard(CWizardSettings& settings) {
+    m_type = settings.kind;
+    if (settings.scheme)
+        ApplyScheme(settings.scheme);
+    switch (settings.kind) {
+    case WizardKind::BlankGrid:
+        return GenerateBlankGrid(settings);
+    case WizardKind::WordGrid:
+        return GenerateWordGrid(settings, -1);
+    case WizardKind::Quiz:
+        return GenerateQuizPages(settings);
+    default:
+        // A kind outside 0..18, or one whose generator this program does not have yet.
+        return false;
+    }
+}
+
+bool CWall::GenerateBlankGrid(CWizardSettings& settings) {
+    return SetBlankGrid(settings.columns, settings.rows);
+}
+
+bool CWall::GenerateWordGrid(CWizardSettings& settings, int groupLimit) {
+    settings.CollectEntries(groupLimit);
+    const int n = int(settings.workEntries.size());
+    int rows = RequestedCount(settings.rows);
+    int columns = RequestedCount(settings.columns);
+    DetachAllTiles();
+    if (rows != 0 || columns != 0) {
+        if (rows == 0)
+            rows = CountToHold(n, columns);
+        if (columns == 0)
+            columns = CountToHold(n, rows);
+        // No entries with one count given: the other would be 0, which is no grid.
+        rows = std::max(rows, 1);
+        columns = std::max(columns, 1);
+    } else {
+        int length = 0;
+        for (const wiztile& entry : settings.workEntries)
+            length = std::max(length, int(entry.text.size()));
+        AutomaticSize(n, length, rows, columns);
+    }
+    m_rows = rows;
+    m_columns = columns;
+    PlaceEntries(settings);
+    return true;
+}
+
+void CWall::PlaceEntries(CWizardSettings& settings) {
+    const int columns = GridColumns();
+    const int rows = GridRows();
+    const qsizetype n = settings.workEntries.size();
+    qsizetype next = 0;
+    const int outer = settings.rowMajor ? rows : columns;
+    const int inner = settings.rowMajor ? columns : rows;
+    for (int i = 0; i < outer && next < n; ++i) {
+        for (int j = 0; j < inner && next < n; ++j) {
+            const int column = settings.rowMajor ? j : i;
+            const int row = settings.rowMajor ? i : j;
+            settings.workEntries[next++].ApplyToTile(*AddTile(column, row, 1, 1));
+        }
+    }
+}
