@@ -1,7 +1,11 @@
 #include "wall/Tile.h"
 
+#include "wall/PixelRatio.h"
 #include "wall/Scheme.h"
 #include "wall/SketchArea.h"
+
+#include <mutex>
+#include <vector>
 
 #include <algorithm>
 #include <climits>
@@ -319,7 +323,58 @@ int32_t& tile::CurrentCacheValid() {
     return m_marked ? m_markedCacheValid : m_faceCacheValid;
 }
 
+namespace {
+
+// At most about two full screens of renders are kept.
+constexpr qsizetype kKeptRenderBytes = qsizetype(2) * 1920 * 1080 * 4 * 2;
+std::mutex g_keptMutex;
+std::vector<QImage> g_keptRenders;
+qsizetype g_keptBytes = 0;
+
+} // namespace
+
+void KeepTileRender(QImage&& image) {
+    static const int drawingDots = MakeDrawingImage(1, 1).dotsPerMeterX();
+    if (image.isNull() || !image.isDetached())
+        return; // shared with someone else: theirs to keep
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.dotsPerMeterX() != drawingDots ||
+        image.dotsPerMeterY() != drawingDots)
+        return; // not one of ours
+    QImage kept = std::move(image);
+    image = QImage();
+    std::lock_guard lock(g_keptMutex);
+    if (g_keptBytes + kept.sizeInBytes() > kKeptRenderBytes)
+        return;
+    g_keptBytes += kept.sizeInBytes();
+    g_keptRenders.push_back(std::move(kept));
+}
+
+QImage TakeTileRender(int w, int h, qreal ratio) {
+    const qreal r = ratio > 0 ? ratio : 1.0;
+    const QSize pixels = r == 1.0 ? QSize(w, h) : QSize(qCeil(w * r), qCeil(h * r));
+    QImage image;
+    {
+        std::lock_guard lock(g_keptMutex);
+        // From the back: renders given up together are mostly taken back in the same sizes.
+        for (auto it = g_keptRenders.rbegin(); it != g_keptRenders.rend(); ++it) {
+            if (it->size() == pixels && it->devicePixelRatio() == r) {
+                image = std::move(*it);
+                g_keptBytes -= image.sizeInBytes();
+                g_keptRenders.erase(std::next(it).base());
+                break;
+            }
+        }
+    }
+    if (image.isNull())
+        return MakeDrawingImage(w, h, ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 void tile::ReleaseCache() {
+    KeepTileRender(std::move(m_faceCache));
+    KeepTileRender(std::move(m_markedCache));
+    KeepTileRender(std::move(m_coverCache));
     m_faceCache = QImage();
     m_markedCache = QImage();
     m_coverCache = QImage();

@@ -23,6 +23,13 @@ class CScheme;
 class CSketchArea;
 class QPainter;
 
+// Renders of tiles given up, kept for the next tiles rendered at the same size: a fresh picture
+// costs the system's work of handing out its memory page by page, a kept one is only cleared.
+// Safe from any thread. TakeTileRender returns a transparent drawing picture of w x h logical
+// pixels at the ratio, as MakeDrawingImage would.
+void KeepTileRender(QImage&& image);
+QImage TakeTileRender(int w, int h, qreal ratio);
+
 class tile {
 public:
     // Gap that a border style leaves inside the tile's cells, per side.
