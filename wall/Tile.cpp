@@ -212,9 +212,9 @@ BYTE tile::GetTextBandInUse() const {
     return (m_marked && !m_sharedStyle) ? m_markedTextBand : m_faceTextBand;
 }
 
-void tile::Layout(const CRect& wall, int columns, int rows) {
+CRect tile::LaidOutRect(const CRect& wall, int columns, int rows) const {
     if (columns < 1 || rows < 1)
-        return; // no grid to lay out in
+        return m_rect;
     // The product before the division, so neighbouring tiles share their edges. It is taken in 64
     // bits: a damaged file's place or span must not overflow it.
     const int64_t W = wall.Width();
@@ -222,10 +222,20 @@ void tile::Layout(const CRect& wall, int columns, int rows) {
     auto edge = [](int64_t size, int64_t cells, int count, int origin) {
         return int32_t(std::clamp<int64_t>(size * cells / count + origin, INT32_MIN / 2, INT32_MAX / 2));
     };
-    m_rect.left = edge(W, m_column, columns, wall.left);
-    m_rect.right = edge(W, int64_t(m_column) + m_columnSpan, columns, wall.left);
-    m_rect.top = edge(H, m_row, rows, wall.top);
-    m_rect.bottom = edge(H, int64_t(m_row) + m_rowSpan, rows, wall.top);
+    CRect r;
+    r.left = edge(W, m_column, columns, wall.left);
+    r.right = edge(W, int64_t(m_column) + m_columnSpan, columns, wall.left);
+    r.top = edge(H, m_row, rows, wall.top);
+    r.bottom = edge(H, int64_t(m_row) + m_rowSpan, rows, wall.top);
+    return r;
+}
+
+void tile::Layout(const CRect& wall, int columns, int rows) {
+    if (columns < 1 || rows < 1)
+        return; // no grid to lay out in
+    // The product before the division, so neighbouring tiles share their edges. It is taken in 64
+    // bits: a damaged file's place or span must not overflow it.
+    m_rect = LaidOutRect(wall, columns, rows);
 
     const int m = std::min(m_rect.Width(), m_rect.Height()) / 20;
     m_innerRect = CRect(0, 0, m_rect.Width(), m_rect.Height());

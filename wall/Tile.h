@@ -57,6 +57,8 @@ public:
 
     // --- layout ---
     void Layout(const CRect& wall, int columns, int rows);
+    // The place Layout gives the tile.
+    CRect LaidOutRect(const CRect& wall, int columns, int rows) const;
     // Gaps of the border style: 3 pixels left and right for styles 1 and 3, top and bottom for
     // styles 1 and 2.
     int HorizontalGap() const { return (m_border == 1 || m_border == 3) ? kBorderGap : 0; }
