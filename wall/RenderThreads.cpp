@@ -45,15 +45,15 @@ void SetCount(int threads) {
     g_requested.store(std::max(0, threads));
 }
 
-void ForEach(int count, const std::function<void(int)>& work) {
-    if (count <= 0)
-        return;
-    const int threads = std::min(Count(), (count + kBatch - 1) / kBatch);
+void ForEach(int count, const std::function<void(int)>& work, const std::function<void()>& alongside) {
+    const int threads = std::min(Count(), (std::max(0, count) + kBatch - 1) / kBatch);
     // Work started on one of the pool's threads stays there: a pool thread that waited for the
     // pool could wait for itself.
     if (threads <= 1 || Pool().contains(QThread::currentThread())) {
         for (int i = 0; i < count; ++i)
             work(i);
+        if (alongside)
+            alongside();
         return;
     }
     std::atomic<int> next{0};
@@ -67,7 +67,8 @@ void ForEach(int count, const std::function<void(int)>& work) {
                 work(i);
         }
     };
-    // The caller only waits: its own fills would go to the pool's threads, busy with these jobs.
+    // The caller takes none of the jobs: its own fills would go to the pool's threads, busy with
+    // these jobs. Its own work is the exception, which would have waited for the jobs anyway.
     std::latch done(threads);
     for (int k = 0; k < threads; ++k) {
         Pool().start([&] {
@@ -75,6 +76,8 @@ void ForEach(int count, const std::function<void(int)>& work) {
             done.count_down();
         });
     }
+    if (alongside)
+        alongside();
     done.wait();
 }
 

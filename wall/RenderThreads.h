@@ -15,6 +15,8 @@ int Count();
 void SetCount(int threads);
 
 // Calls work(i) for every i in [0, count), in no particular order, on up to Count() threads.
-void ForEach(int count, const std::function<void(int)>& work);
+// The caller itself runs alongside() meanwhile (or after the jobs when they stay on the caller),
+// for work that must stay on the calling thread.
+void ForEach(int count, const std::function<void(int)>& work, const std::function<void()>& alongside = {});
 
 } // namespace RenderThreads

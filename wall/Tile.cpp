@@ -1,7 +1,11 @@
 #include "wall/Tile.h"
 
+#include "wall/PixelRatio.h"
 #include "wall/Scheme.h"
 #include "wall/SketchArea.h"
+
+#include <mutex>
+#include <vector>
 
 #include <algorithm>
 #include <climits>
@@ -208,9 +212,9 @@ BYTE tile::GetTextBandInUse() const {
     return (m_marked && !m_sharedStyle) ? m_markedTextBand : m_faceTextBand;
 }
 
-void tile::Layout(const CRect& wall, int columns, int rows) {
+CRect tile::LaidOutRect(const CRect& wall, int columns, int rows) const {
     if (columns < 1 || rows < 1)
-        return; // no grid to lay out in
+        return m_rect;
     // The product before the division, so neighbouring tiles share their edges. It is taken in 64
     // bits: a damaged file's place or span must not overflow it.
     const int64_t W = wall.Width();
@@ -218,10 +222,20 @@ void tile::Layout(const CRect& wall, int columns, int rows) {
     auto edge = [](int64_t size, int64_t cells, int count, int origin) {
         return int32_t(std::clamp<int64_t>(size * cells / count + origin, INT32_MIN / 2, INT32_MAX / 2));
     };
-    m_rect.left = edge(W, m_column, columns, wall.left);
-    m_rect.right = edge(W, int64_t(m_column) + m_columnSpan, columns, wall.left);
-    m_rect.top = edge(H, m_row, rows, wall.top);
-    m_rect.bottom = edge(H, int64_t(m_row) + m_rowSpan, rows, wall.top);
+    CRect r;
+    r.left = edge(W, m_column, columns, wall.left);
+    r.right = edge(W, int64_t(m_column) + m_columnSpan, columns, wall.left);
+    r.top = edge(H, m_row, rows, wall.top);
+    r.bottom = edge(H, int64_t(m_row) + m_rowSpan, rows, wall.top);
+    return r;
+}
+
+void tile::Layout(const CRect& wall, int columns, int rows) {
+    if (columns < 1 || rows < 1)
+        return; // no grid to lay out in
+    // The product before the division, so neighbouring tiles share their edges. It is taken in 64
+    // bits: a damaged file's place or span must not overflow it.
+    m_rect = LaidOutRect(wall, columns, rows);
 
     const int m = std::min(m_rect.Width(), m_rect.Height()) / 20;
     m_innerRect = CRect(0, 0, m_rect.Width(), m_rect.Height());
@@ -319,7 +333,58 @@ int32_t& tile::CurrentCacheValid() {
     return m_marked ? m_markedCacheValid : m_faceCacheValid;
 }
 
+namespace {
+
+// At most about two full screens of renders are kept.
+constexpr qsizetype kKeptRenderBytes = qsizetype(2) * 1920 * 1080 * 4 * 2;
+std::mutex g_keptMutex;
+std::vector<QImage> g_keptRenders;
+qsizetype g_keptBytes = 0;
+
+} // namespace
+
+void KeepTileRender(QImage&& image) {
+    static const int drawingDots = MakeDrawingImage(1, 1).dotsPerMeterX();
+    if (image.isNull() || !image.isDetached())
+        return; // shared with someone else: theirs to keep
+    if (image.format() != QImage::Format_ARGB32_Premultiplied || image.dotsPerMeterX() != drawingDots ||
+        image.dotsPerMeterY() != drawingDots)
+        return; // not one of ours
+    QImage kept = std::move(image);
+    image = QImage();
+    std::lock_guard lock(g_keptMutex);
+    if (g_keptBytes + kept.sizeInBytes() > kKeptRenderBytes)
+        return;
+    g_keptBytes += kept.sizeInBytes();
+    g_keptRenders.push_back(std::move(kept));
+}
+
+QImage TakeTileRender(int w, int h, qreal ratio) {
+    const qreal r = ratio > 0 ? ratio : 1.0;
+    const QSize pixels = r == 1.0 ? QSize(w, h) : QSize(qCeil(w * r), qCeil(h * r));
+    QImage image;
+    {
+        std::lock_guard lock(g_keptMutex);
+        // From the back: renders given up together are mostly taken back in the same sizes.
+        for (auto it = g_keptRenders.rbegin(); it != g_keptRenders.rend(); ++it) {
+            if (it->size() == pixels && it->devicePixelRatio() == r) {
+                image = std::move(*it);
+                g_keptBytes -= image.sizeInBytes();
+                g_keptRenders.erase(std::next(it).base());
+                break;
+            }
+        }
+    }
+    if (image.isNull())
+        return MakeDrawingImage(w, h, ratio);
+    image.fill(Qt::transparent);
+    return image;
+}
+
 void tile::ReleaseCache() {
+    KeepTileRender(std::move(m_faceCache));
+    KeepTileRender(std::move(m_markedCache));
+    KeepTileRender(std::move(m_coverCache));
     m_faceCache = QImage();
     m_markedCache = QImage();
     m_coverCache = QImage();

@@ -23,6 +23,13 @@ class CScheme;
 class CSketchArea;
 class QPainter;
 
+// Renders of tiles given up, kept for the next tiles rendered at the same size: a fresh picture
+// costs the system's work of handing out its memory page by page, a kept one is only cleared.
+// Safe from any thread. TakeTileRender returns a transparent drawing picture of w x h logical
+// pixels at the ratio, as MakeDrawingImage would.
+void KeepTileRender(QImage&& image);
+QImage TakeTileRender(int w, int h, qreal ratio);
+
 class tile {
 public:
     // Gap that a border style leaves inside the tile's cells, per side.
@@ -50,6 +57,8 @@ public:
 
     // --- layout ---
     void Layout(const CRect& wall, int columns, int rows);
+    // The place Layout gives the tile.
+    CRect LaidOutRect(const CRect& wall, int columns, int rows) const;
     // Gaps of the border style: 3 pixels left and right for styles 1 and 3, top and bottom for
     // styles 1 and 2.
     int HorizontalGap() const { return (m_border == 1 || m_border == 3) ? kBorderGap : 0; }

@@ -88,8 +88,10 @@ void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int
     const CRect r = t->m_rect;
     const int w = r.Width();
     const int h = r.Height();
+    // The render it replaces is kept for the next tile of its size.
+    KeepTileRender(std::move(cache));
     if (w > 0 && h > 0)
-        cache = MakeDrawingImage(w, h, m_pixelRatio);
+        cache = TakeTileRender(w, h, m_pixelRatio);
     else
         cache = QImage();
     if (!cache.isNull()) {
@@ -139,13 +141,22 @@ void CWall::RenderStaleTiles(int mode) {
     // marks come from the wall's selection state, which only the loop's thread reads.
     if (mode == 4)
         return;
+    // Tiles with pictures are rendered here on the calling thread while the other threads render
+    // the rest: the same thread the painting loop would have drawn them on.
     QList<tile*> stale;
-    for (tile* t : m_tiles)
-        if (!t->CurrentCacheValid() && !(mode == 0 && IsTileSelected(t)) && !DrawsPicture(t))
-            stale.append(t);
+    QList<tile*> pictures;
+    for (tile* t : m_tiles) {
+        if (!t->CurrentCacheValid() && !(mode == 0 && IsTileSelected(t)))
+            (DrawsPicture(t) ? pictures : stale).append(t);
+    }
     if (stale.size() < 2)
         return;
-    RenderThreads::ForEach(int(stale.size()), [&](int i) { RenderTileCache(stale[i], mode, nullptr, 0, 0); });
+    RenderThreads::ForEach(
+        int(stale.size()), [&](int i) { RenderTileCache(stale[i], mode, nullptr, 0, 0); },
+        [&] {
+            for (tile* t : pictures)
+                RenderTileCache(t, mode, nullptr, 0, 0);
+        });
 }
 
 // Renders the side in view into g (tile-local pixels, w x h): background, shape, picture, drawing

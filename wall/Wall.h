@@ -175,7 +175,12 @@ public:
     void CreateBuffers(const CRect& r, qreal ratio = 1.0);
     qreal PixelRatio() const { return m_pixelRatio; }
     void RenderToDC(const CRect& r, int flag);
+    // Copies the background layer into r, leaving out the places of the tiles when they fill the
+    // grid laid out in r one each: DrawTiles, which follows, covers every tile's place whole.
     void BlitBuffer(QPainter& target, const CRect& r) const;
+    // True when the tiles' places are the cells of the grid laid out in r, every cell taken by
+    // exactly one tile.
+    bool TilesFillGrid(const CRect& r) const;
     void ReleaseBuffers();
     // flag 1 ignores desktop-overlay mode (the scheme gallery).
     void DrawBackground(QPainter& g, const CRect& r, int flag);

@@ -2,6 +2,7 @@
 // the rounded-rectangle helpers.
 
 #include "app/ZephkoraApp.h"
+#include "platform/drawing/Fonts.h"
 #include "support/TestSupport.h"
 #include "test_tile_support.h"
 #include "wall/TileShapes.h"
@@ -269,6 +270,61 @@ TEST(WallRender, BuffersAndBlit) {
     EXPECT_EQ(wall.m_buffersStale, 1);
     EXPECT_TRUE(wall.m_wallBuffer.isNull());
     EXPECT_EQ(t->m_faceCacheValid, 0);
+}
+
+// The page as drawn: the background copy, then the tiles over it, into a picture that held
+// something else before. Whatever the tiles leave uncovered must show the background.
+TEST(WallRender, BackgroundShowsWhereNoTileLies) {
+    struct Case {
+        const char* name;
+        bool dropCell;  // one cell of the 3 x 2 grid stays empty
+        bool spanTwo;   // one tile spans two cells
+        bool movedTile; // one tile's place is not the one the grid gives it
+    };
+    const Case cases[] = {
+        {"full grid", false, false, false},
+        {"empty cell", true, false, false},
+        {"spanning tile", false, true, false},
+        {"tile out of its cell", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWall wall;
+        const CRect r(0, 0, 90, 60);
+        RenderBackground(wall, 3, 2, 1, 90, 60);
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 0; column < 3; ++column) {
+                if (c.dropCell && row == 1 && column == 2)
+                    continue;
+                if (c.spanTwo && row == 1 && column == 1)
+                    continue;
+                tile* t = wall.AddTile(column, row, c.spanTwo && row == 1 && column == 0 ? 2 : 1, 1);
+                t->m_shape = 3;
+                t->m_faceFill.SetRGB(20, 40 * column, 100 * row);
+                t->UpdateShades();
+            }
+        }
+        wall.LayoutTiles(r);
+        if (c.movedTile)
+            wall.m_tiles[0]->m_rect.OffsetRect(7, 5);
+        EXPECT_EQ(wall.TilesFillGrid(r), !c.dropCell && !c.movedTile);
+
+        QImage expected = MakeDrawingImage(90, 60);
+        {
+            QPainter g(&expected);
+            g.setCompositionMode(QPainter::CompositionMode_Source);
+            g.drawImage(0, 0, wall.m_backgroundBuffer);
+            wall.DrawTiles(g, r, 1);
+        }
+        QImage page = MakeDrawingImage(90, 60);
+        page.fill(Qt::magenta);
+        {
+            QPainter g(&page);
+            wall.BlitBuffer(g, r);
+            wall.DrawTiles(g, r, 1);
+        }
+        EXPECT_EQ(page, expected);
+    }
 }
 
 TEST(WallRender, RoundedRectRadius) {
