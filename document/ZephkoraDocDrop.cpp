@@ -236,10 +236,20 @@ void CZephkoraDoc::DropPictureFile(const QString& file, tile* t, int x, int y) {
         if (!probe.LoadFile(file) || !probe.IsLoaded())
             return;
         const QString oldName = picture->GetFileName();
+        const int oldMode = picture->GetAspectMode();
         // A picture made smaller is written beside the activity's other media.
         picture->SetFolder(wall.m_folder);
         picture->LoadFile(file);
         CDocInputHost::Instance().AskPictureAspect(*this, *picture, oldName);
+        if (picture->GetFileName() == oldName) {
+            // Cancelled: the former picture (or none) stays, with its own fit rather than the one
+            // tried in the question.
+            if (!oldName.isEmpty())
+                picture->SetAspectMode(oldMode);
+            t->Invalidate();
+            UpdateStatus();
+            return;
+        }
         picture->ShrinkToFit(t->m_rect);
         t->Invalidate();
         SetModifiedFlag();

@@ -21,11 +21,14 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QUrl>
 #include <functional>
 
 namespace {
@@ -260,6 +263,52 @@ TEST_F(DocEdits, ObjectMenuRemovesWithOneUndoAndTogglesTheEditHandles) {
 }
 
 // --- pictures ---
+
+namespace {
+
+// A picture file dragged from a file manager and dropped on the view at a point.
+void DropFileOnView(QWidget* view, const QString& file, const QPoint& at) {
+    QMimeData data;
+    data.setText(QUrl::fromLocalFile(file).toString());
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &drop);
+}
+
+} // namespace
+
+TEST_F(DocEdits, APictureDroppedOnATileAndCancelledInTheQuestionLeavesTheFormerPictureWithItsFit) {
+    tile* t = wall->m_tiles[0];
+    CwImage& shown = !t->m_shown ? t->m_coverPicture : t->m_marked ? t->m_markedPicture : t->m_facePicture;
+    CZephkoraView* view = f.ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    const QPoint at((t->m_rect.left + t->m_rect.right) / 2, (t->m_rect.top + t->m_rect.bottom) / 2);
+    int asked = 0;
+
+    Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
+    DropFileOnView(view, WritePicture(QStringLiteral("red.png"), Qt::red), at);
+    ASSERT_EQ(asked, 1);
+    const QString former = shown.GetFileName();
+    ASSERT_FALSE(former.isEmpty());
+    shown.SetAspectMode(CwImage::AspectFit);
+    doc->SetModifiedFlag(false);
+
+    // Another fit tried in the question, then Cancel: the former picture keeps its own fit.
+    Answer<CImageAspectDlg>(
+        [](CImageAspectDlg& d) {
+            d.ExecuteCommand(CImageAspectDlg::IDC_CROP);
+            d.reject();
+        },
+        &asked);
+    DropFileOnView(view, WritePicture(QStringLiteral("blue.png"), Qt::blue), at);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(shown.GetFileName(), former);
+    EXPECT_EQ(shown.GetAspectMode(), int(CwImage::AspectFit));
+    EXPECT_FALSE(doc->IsModified());
+}
 
 TEST_F(DocEdits, APictureFileIsCopiedUnderANewNumberAndTheAspectQuestionDecides) {
     tile* t = wall->m_tiles[0];
