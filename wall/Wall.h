@@ -142,6 +142,15 @@ public:
     // what does not fit in the grid is not placed.
     void PlaceEntries(CWizardSettings& settings);
 
+    // --- number generators (wizard/WizNumbers.cpp) ---
+    // Random integers, decimals, normal values or list items, column by column; a range given in
+    // the wrong order is put right in the record. Always true.
+    bool GenerateRandomNumbers(CWizardSettings& settings);
+    // The terms of the record's two sequences, row by row; false when rows or columns are below 1.
+    bool GenerateSequence(CWizardSettings& settings);
+    // Random sums with their answers; false when no operation or no level is chosen.
+    bool GenerateSums(CWizardSettings& settings);
+
     // --- quiz pages (wizard/WizQuiz.cpp) ---
     // One new wall per question of the settings, collected in the settings' quiz walls, which own
     // them until a holder takes them (the walls of an earlier run are deleted first). Questions of

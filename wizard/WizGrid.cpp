@@ -81,6 +81,12 @@ bool CWall::GenerateFromWizard(CWizardSettings& settings) {
         return GenerateWordGrid(settings, -1);
     case WizardKind::Quiz:
         return GenerateQuizPages(settings);
+    case WizardKind::Sequence:
+        return GenerateSequence(settings);
+    case WizardKind::Sums:
+        return GenerateSums(settings);
+    case WizardKind::RandomNumbers:
+        return GenerateRandomNumbers(settings);
     default:
         // A kind outside 0..18, or one whose generator this program does not have yet.
         return false;
