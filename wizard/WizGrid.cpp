@@ -81,6 +81,8 @@ bool CWall::GenerateFromWizard(CWizardSettings& settings) {
         return GenerateWordGrid(settings, -1);
     case WizardKind::Quiz:
         return GenerateQuizPages(settings);
+    case WizardKind::Table:
+        return GenerateTable(settings);
     default:
         // A kind outside 0..18, or one whose generator this program does not have yet.
         return false;
