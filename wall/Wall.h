@@ -160,6 +160,12 @@ public:
     // Makes this wall the page of question n; false, with nothing done, when n is not a question.
     bool BuildQuestionPage(CWizardSettings& settings, int n);
 
+    // --- tables (wizard/WizTable.cpp) ---
+    // The entries as a table of at most 19 x 19 cells of 2 x 2 grid cells: an entry's group is its
+    // column, its place in the group its row; header cells for the first row and column as the
+    // settings ask. Restyles the wall's scheme and colour. False when there is nothing to lay out.
+    bool GenerateTable(CWizardSettings& settings);
+
     // --- colours and schemes ---
     void ApplyScheme(const CScheme* scheme);
     void UpdateBackgroundShades();

@@ -87,6 +87,8 @@ bool CWall::GenerateFromWizard(CWizardSettings& settings) {
         return GenerateSums(settings);
     case WizardKind::RandomNumbers:
         return GenerateRandomNumbers(settings);
+    case WizardKind::Table:
+        return GenerateTable(settings);
     default:
         // A kind outside 0..18, or one whose generator this program does not have yet.
         return false;
