@@ -81,6 +81,10 @@ bool CWall::GenerateFromWizard(CWizardSettings& settings) {
         return GenerateWordGrid(settings, -1);
     case WizardKind::Quiz:
         return GenerateQuizPages(settings);
+    case WizardKind::MatchPairs:
+        return GenerateMatchPairs(settings);
+    case WizardKind::OpinionBoard:
+        return GenerateOpinionBoard(settings);
     default:
         // A kind outside 0..18, or one whose generator this program does not have yet.
         return false;
