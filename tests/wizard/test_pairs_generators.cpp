@@ -132,8 +132,9 @@ TEST(MatchPairs, UnevenSidesAndTheHiddenSideOfEachLayout) {
             const tile* partner = TileWithCode(wall, 101 + k);
             ASSERT_TRUE(partner);
             EXPECT_EQ(partner->m_columnSpan, 3);
-            if (c.layout != 2)
+            if (c.layout != 2) {
                 EXPECT_EQ(partner->m_row, 2 * k) << c.layout;
+            }
             EXPECT_EQ(partner->m_faceText.isEmpty(), c.rightFaceEmpty) << c.layout;
             EXPECT_EQ(partner->m_markedText, QStringLiteral("partner%1").arg(k));
         }
@@ -259,8 +260,9 @@ TEST(PairsGenerators, RandomRecordsAlwaysGiveSoundGrids) {
                 (RandomIndex(4) == 0 ? QString() : QStringLiteral("c%1").arg(i)) + QStringLiteral("\r\n");
         CWall wall;
         const bool ok = wall.GenerateFromWizard(*s);
-        if (s->kind == WizardKind::MatchPairs)
+        if (s->kind == WizardKind::MatchPairs) {
             EXPECT_TRUE(ok) << seed;
+        }
         ExpectSoundGrid(wall);
         if (HasFatalFailure())
             FAIL() << "seed " << seed;
