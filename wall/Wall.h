@@ -150,6 +150,13 @@ public:
     bool GenerateSequence(CWizardSettings& settings);
     // Random sums with their answers; false when no operation or no level is chosen.
     bool GenerateSums(CWizardSettings& settings);
+    // --- list games (wizard/WizPairs.cpp) ---
+    // Left items (group 0) down the left, their partners (group 1) on the right, deranged with
+    // pair layout 2; at most 20 pairs, at least 3 columns. Always true.
+    bool GenerateMatchPairs(CWizardSettings& settings);
+    // One coloured header per choice line (at most 10) across the top, the entries (at most 39)
+    // stacked below in the middle. False, with the wall unchanged, for fewer than 2 choice lines.
+    bool GenerateOpinionBoard(CWizardSettings& settings);
 
     // --- quiz pages (wizard/WizQuiz.cpp) ---
     // One new wall per question of the settings, collected in the settings' quiz walls, which own

@@ -89,6 +89,10 @@ bool CWall::GenerateFromWizard(CWizardSettings& settings) {
         return GenerateRandomNumbers(settings);
     case WizardKind::Table:
         return GenerateTable(settings);
+    case WizardKind::MatchPairs:
+        return GenerateMatchPairs(settings);
+    case WizardKind::OpinionBoard:
+        return GenerateOpinionBoard(settings);
     default:
         // A kind outside 0..18, or one whose generator this program does not have yet.
         return false;
