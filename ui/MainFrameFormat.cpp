@@ -1,8 +1,8 @@
 #include "ui/MainFrameFormat.h"
 
 #include "document/ZephkoraDoc.h"
+#include "ui/CharacterPickerDlg.h"
 #include "ui/MainFrame.h"
-#include "ui/SpecialCharDlg.h"
 
 CFrameFormatHost::CFrameFormatHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {
     CDocFormatHost::SetInstance(this);

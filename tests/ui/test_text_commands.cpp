@@ -6,7 +6,7 @@
 #include "ActivityCommandSupport.h"
 
 #include "platform/Random.h"
-#include "ui/SpecialCharDlg.h"
+#include "ui/CharacterPickerDlg.h"
 
 #include <QComboBox>
 #include <QTimer>

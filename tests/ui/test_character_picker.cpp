@@ -1,10 +1,10 @@
-// The special-character picker on its own: its five sets, the code shown under the mouse, what a
+// The character picker on its own: its five sets, the code shown under the mouse, what a
 // press and a release choose, the set remembered for the next picker, and what the teacher sees
 // (pictures of two sets saved into the build folder's test output).
 
 #include "ActivityCommandSupport.h"
 
-#include "ui/SpecialCharDlg.h"
+#include "ui/CharacterPickerDlg.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -150,7 +150,7 @@ TEST_F(Picker, PicturesOfTheLatinAndMathsSets) {
         SendMouse(&picker, QEvent::MouseButtonPress, Cell(5), Qt::LeftButton, Qt::LeftButton);
         QCoreApplication::processEvents();
         const QImage shot = picker.grab().toImage();
-        ASSERT_TRUE(shot.save(outDir + QStringLiteral("/special_chars_set%1.png").arg(set)));
+        ASSERT_TRUE(shot.save(outDir + QStringLiteral("/character_picker_set%1.png").arg(set)));
         const int count = int(CSpecialCharDlg::CharacterSet(set).size());
         // Grey after the last character, white around a character, light yellow under the press.
         EXPECT_EQ(shot.pixelColor(Cell(count + 1) + QPoint(0, 14)), QColor(128, 128, 128));

@@ -1,5 +1,5 @@
 #pragma once
-// The special-character picker: five sets of characters a keyboard may lack (Latin 1, Latin 2,
+// The character picker: five sets of characters a keyboard may lack (Latin 1, Latin 2,
 // maths and symbols, Greek, Cyrillic) shown as a grid of 32-pixel cells below a band with the set
 // list and the code of the character under the mouse. A press on a cell and the release end the
 // picker with the pressed cell's character. The set shown last is remembered for the next picker,

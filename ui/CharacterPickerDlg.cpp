@@ -1,4 +1,4 @@
-#include "ui/SpecialCharDlg.h"
+#include "ui/CharacterPickerDlg.h"
 
 #include "services/TextHelpers.h"
 
