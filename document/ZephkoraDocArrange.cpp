@@ -46,21 +46,6 @@ int SpinDuration() {
     return app ? app->GetSpinDuration() : CAppServices::kDefaultSpin;
 }
 
-// Whether a tile is in the random pick's target state: 1 shown and unmarked, 2 shown and
-// marked, 3 hidden.
-bool InPickState(const tile* t, int state) {
-    switch (state) {
-    case 1:
-        return t->m_shown && !t->m_marked;
-    case 2:
-        return t->m_shown && t->m_marked;
-    case 3:
-        return !t->m_shown;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void CZephkoraDoc::RegisterArrangeCommands() {
@@ -201,7 +186,7 @@ void CZephkoraDoc::OnRandomPick() {
     }
     int n = 0;
     for (const tile* t : wall.m_tiles)
-        if (InPickState(t, m_nPickState))
+        if (CWall::IsTileInState(t, m_nPickState))
             ++n;
     const int duration = SpinDuration();
     m_nPickSteps = RandomIndex(n) + (n * duration * duration) / 2;
@@ -341,7 +326,7 @@ bool CZephkoraDoc::MovePickHighlight() {
             continue;
         if (m_nPickArg != -1 && t->m_group != m_nPickArg)
             continue;
-        if (!InPickState(t, m_nPickState))
+        if (!CWall::IsTileInState(t, m_nPickState))
             continue;
         selection.SelectTile(t, false);
         return true;

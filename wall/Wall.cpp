@@ -160,8 +160,7 @@ int CWall::CountNumberedTiles() const {
     return int(std::count_if(m_tiles.begin(), m_tiles.end(), [](const tile* t) { return t->m_number > 0; }));
 }
 
-namespace {
-bool InState(const tile* t, int state) {
+bool CWall::IsTileInState(const tile* t, int state) {
     switch (state) {
     case 1:
         return t->m_shown && !t->m_marked;
@@ -173,11 +172,10 @@ bool InState(const tile* t, int state) {
         return false;
     }
 }
-} // namespace
 
 int CWall::CountTilesByState(int state) const {
-    return int(
-        std::count_if(m_tiles.begin(), m_tiles.end(), [state](const tile* t) { return InState(t, state); }));
+    return int(std::count_if(m_tiles.begin(), m_tiles.end(),
+                             [state](const tile* t) { return IsTileInState(t, state); }));
 }
 
 bool CWall::IsTileSelected(const tile* t) const {
@@ -202,7 +200,7 @@ bool CWall::SelectNextTile(int state, int group) {
     for (int n = 0; n < m_rows * m_columns; ++n) {
         i = (i + 1) % m_tiles.size();
         tile* q = m_tiles[i];
-        if (q != p && !q->m_locked && (group == -1 || q->m_group == group) && InState(q, state)) {
+        if (q != p && !q->m_locked && (group == -1 || q->m_group == group) && IsTileInState(q, state)) {
             SelectOnly(q);
             return true;
         }

@@ -90,6 +90,8 @@ public:
     tile* FindTileByCode(int code) const;
     tile* TileFromPoint(int x, int y) const;
     int CountNumberedTiles() const;
+    // Whether a tile is in a state: 1 shown and unmarked, 2 shown and marked, 3 hidden.
+    static bool IsTileInState(const tile* t, int state);
     int CountTilesByState(int state) const;
     bool SelectNextTile(int state, int group);
     tile* GetSingleSelectedTile() const { return m_selectedTiles.size() == 1 ? m_selectedTiles[0] : nullptr; }
