@@ -332,17 +332,8 @@ Gdiplus::RectF TileFrameRect(const CRect& rect) {
 }
 
 void PlaceTileFrameHandles(const Gdiplus::RectF& frame) {
-    const float l = frame.X, t = frame.Y, r = frame.X + frame.Width, b = frame.Y + frame.Height;
-    const float mx = frame.X + frame.Width / 2.0f, my = frame.Y + frame.Height / 2.0f;
-    g_handleRects.sides[0] = HandleAt(l, my);
-    g_handleRects.sides[1] = HandleAt(r, my);
-    g_handleRects.sides[2] = HandleAt(mx, t);
-    g_handleRects.sides[3] = HandleAt(mx, b);
-    g_handleRects.corners[0] = HandleAt(l, t);
-    g_handleRects.corners[1] = HandleAt(r, t);
-    g_handleRects.corners[2] = HandleAt(l, b);
-    g_handleRects.corners[3] = HandleAt(r, b);
-    g_handleRects.grip = {l + frame.Width / 4.0f - 8.0f, t - 8.0f, kGripSize, kGripSize};
+    PlaceResizeHandles(frame);
+    g_handleRects.grip = {frame.X + frame.Width / 4.0f - 8.0f, frame.Y - 8.0f, kGripSize, kGripSize};
 }
 
 } // namespace
