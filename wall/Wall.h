@@ -175,6 +175,18 @@ public:
     // settings ask. Restyles the wall's scheme and colour. False when there is nothing to lay out.
     bool GenerateTable(CWizardSettings& settings);
 
+    // --- region board, group sort and columns (wizard/WizGroups.cpp) ---
+    // The record's painted regions as rectangles and border lines on the wall's own drawing layer
+    // (emptied first) and, with tiles, every entry at its own cell or the first free one; the grid
+    // is the record's, clamped to 1..40. Always true.
+    bool GenerateRegionBoard(CWizardSettings& settings, bool withTiles);
+    // The entries of the named groups (the lines of groupLines) in a shuffled grid, each showing
+    // its group's name and hue when marked. False when there is no group name.
+    bool GenerateGroupSort(CWizardSettings& settings);
+    // One column per group (below 20), one row per question (at most 40); group 0 holds the right
+    // answers, which move to a random column of their row. False without groups or entries.
+    bool GenerateColumns(CWizardSettings& settings);
+
     // --- colours and schemes ---
     void ApplyScheme(const CScheme* scheme);
     void UpdateBackgroundShades();

@@ -93,6 +93,12 @@ bool CWall::GenerateFromWizard(CWizardSettings& settings) {
         return GenerateMatchPairs(settings);
     case WizardKind::OpinionBoard:
         return GenerateOpinionBoard(settings);
+    case WizardKind::RegionBoard:
+        return GenerateRegionBoard(settings, true);
+    case WizardKind::GroupSort:
+        return GenerateGroupSort(settings);
+    case WizardKind::Columns:
+        return GenerateColumns(settings);
     default:
         // A kind outside 0..18, or one whose generator this program does not have yet.
         return false;
