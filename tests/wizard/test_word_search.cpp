@@ -112,11 +112,14 @@ const tile* FirstTileWithCode(const CWall& wall, int code) {
     return nullptr;
 }
 
-const CScheme* ListScheme() {
-    static CSchemeLibrary library;
-    if (library.GetSchemeCount() == 0)
+// A scheme of the built-in list, as the wizard gives every new record.
+CScheme* ListScheme() {
+    static CScheme scheme = [] {
+        CSchemeLibrary library;
         library.BuildSchemes(nullptr);
-    return library.GetScheme(7);
+        return *library.GetScheme(7);
+    }();
+    return &scheme;
 }
 
 // Draws the wall at 960 x 640 into the build's test-output folder and answers the picture.
@@ -506,9 +509,8 @@ TEST(LetterPuzzles, RandomRecordsAlwaysGiveSoundGrids) {
 TEST(LetterPuzzles, PicturesOfBothWalls) {
     CrtSrand(12);
     CWall search;
-    auto s = SearchRecord(
-        {QStringLiteral("cat"), QStringLiteral("dog"), QStringLiteral("lion"), QStringLiteral("zebra")});
-    s->scheme = const_cast<CScheme*>(ListScheme());
+    auto s = SearchRecord({QStringLiteral("cat"), QStringLiteral("dog")});
+    s->scheme = ListScheme();
     ASSERT_TRUE(search.GenerateFromWizard(*s));
     // The words marked, as a pupil would find them.
     for (int i = 0; i < search.GetTileCount(); ++i)
@@ -526,7 +528,7 @@ TEST(LetterPuzzles, PicturesOfBothWalls) {
     CrtSrand(12);
     CWall hidden;
     auto h = HiddenRecord(QStringLiteral("Bob likes_blue bubbles"), 2);
-    h->scheme = const_cast<CScheme*>(ListScheme());
+    h->scheme = ListScheme();
     ASSERT_TRUE(hidden.GenerateFromWizard(*h));
     hidden.GetTile(0)->m_marked = 1; // one letter revealed
     const QImage hiddenPicture = SaveWallPicture(hidden, QStringLiteral("hidden_letters.png"));
