@@ -186,6 +186,20 @@ public:
     // One column per group (below 20), one row per question (at most 40); group 0 holds the right
     // answers, which move to a random column of their row. False without groups or entries.
     bool GenerateColumns(CWizardSettings& settings);
+    // --- letter puzzles (wizard/WizWordSearch.cpp) ---
+    // The entries' letters hidden in a square of random letters, the smallest square from the
+    // longest word + 4 up to 33 that holds them all; the record's entry text becomes the cleaned
+    // words. False, with the last square tried, when none holds them.
+    bool GenerateWordSearch(CWizardSettings& settings);
+    // Fills the present grid (tiles in reading order) with random letters and writes the words
+    // along straight lines; true when every word found a place.
+    bool PlaceSearchWords(const QStringList& words, bool upperCase, bool backwards);
+    // The words of the record's entry text one letter a tile, each letter behind the code it
+    // shares with every occurrence of it. Always true.
+    bool GenerateHiddenLetters(CWizardSettings& settings);
+    // Deletes the tiles on the wall at once: tiles a generator made and gave up within one run.
+    // (The tiles the wall had before belong in the spare list: DetachAllTiles.)
+    void DiscardTiles();
 
     // --- colours and schemes ---
     void ApplyScheme(const CScheme* scheme);

@@ -99,6 +99,10 @@ bool CWall::GenerateFromWizard(CWizardSettings& settings) {
         return GenerateGroupSort(settings);
     case WizardKind::Columns:
         return GenerateColumns(settings);
+    case WizardKind::WordSearch:
+        return GenerateWordSearch(settings);
+    case WizardKind::HiddenLetters:
+        return GenerateHiddenLetters(settings);
     default:
         // A kind outside 0..18, or one whose generator this program does not have yet.
         return false;
