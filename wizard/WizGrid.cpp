@@ -93,6 +93,14 @@ bool CWall::GenerateFromWizard(CWizardSettings& settings) {
         return GenerateMatchPairs(settings);
     case WizardKind::OpinionBoard:
         return GenerateOpinionBoard(settings);
+    case WizardKind::PictureGrid:
+        return GenerateGridPicture(settings);
+    case WizardKind::Track:
+        return GenerateTrack(settings);
+    case WizardKind::Passage:
+        return GeneratePassage(settings);
+    case WizardKind::StyledGrid:
+        return GenerateStyledWordGrid(settings);
     default:
         // A kind outside 0..18, or one whose generator this program does not have yet.
         return false;
