@@ -200,6 +200,24 @@ public:
     // Deletes the tiles on the wall at once: tiles a generator made and gave up within one run.
     // (The tiles the wall had before belong in the spare list: DetachAllTiles.)
     void DiscardTiles();
+    // --- picture pieces (wizard/WizPicturePieces.cpp) ---
+    // The record's picture cut into rows x columns numbered pieces (each 1..38), one on the cover
+    // of each hidden tile, with a free frame of one cell when asked and shuffled when asked. The
+    // pieces are written as "~zkgrid<n>.jpg" into the wall's media folder. True with no picture
+    // (no tiles); false when the picture does not load or may not be opened, or a piece cannot be
+    // written.
+    bool GenerateGridPicture(CWizardSettings& settings);
+    // --- track, passage and styled grid (wizard/WizTrack.cpp, wizard/WizPassage.cpp) ---
+    // The entries (at most 40) one a cell along the record's side, the rest of the wall one hidden
+    // end tile with the end picture on its cover. False when there is no entry.
+    bool GenerateTrack(CWizardSettings& settings);
+    // The record's entry text as word tiles flowing line by line, punctuation that ends a word on
+    // a tile of its own, in the smallest grid of 5 x 10 .. 20 x 40 that holds it (else 21 x 40,
+    // the rest left out). Always true.
+    bool GeneratePassage(CWizardSettings& settings);
+    // The word grid with the record's text transform on every tile, the plain text kept on the
+    // marked face.
+    bool GenerateStyledWordGrid(CWizardSettings& settings);
 
     // --- colours and schemes ---
     void ApplyScheme(const CScheme* scheme);

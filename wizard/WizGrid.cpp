@@ -103,6 +103,14 @@ bool CWall::GenerateFromWizard(CWizardSettings& settings) {
         return GenerateWordSearch(settings);
     case WizardKind::HiddenLetters:
         return GenerateHiddenLetters(settings);
+    case WizardKind::PictureGrid:
+        return GenerateGridPicture(settings);
+    case WizardKind::Track:
+        return GenerateTrack(settings);
+    case WizardKind::Passage:
+        return GeneratePassage(settings);
+    case WizardKind::StyledGrid:
+        return GenerateStyledWordGrid(settings);
     default:
         // A kind outside 0..18, or one whose generator this program does not have yet.
         return false;
