@@ -175,6 +175,21 @@ public:
     // settings ask. Restyles the wall's scheme and colour. False when there is nothing to lay out.
     bool GenerateTable(CWizardSettings& settings);
 
+    // --- crossword (wizard/WizCrossword.cpp) ---
+    // The entries' words (letters and digits, upper case, at least 2) interlocked, each added word
+    // crossing one cell, every cell a tile with its letter on the marked face; with clues, the clue
+    // list at the left. False when fewer than 2 words, a word over 30 letters, over 35 words with
+    // clues, or no layout within 40 x 40 was found: the wall then shows the last attempt.
+    bool GenerateCrossword(CWizardSettings& settings);
+    // Writes a word into the cells from (column, row) across (direction 0) or down (1), taking the
+    // tile on a cell or adding one; with numbering its first tile carries the number and role 201
+    // or 202. False, with nothing written, when it would reach column (or row) 38.
+    bool PlaceCrosswordWord(int number, int column, int row, const QString& word, int direction,
+                            int numbering);
+    // Deletes the tiles on the wall at once (wall/Wall.cpp): tiles a generator made and dropped
+    // within one generation. The spare list, holding the wall's earlier tiles, stays as it is.
+    void DeleteAllTiles();
+
     // --- colours and schemes ---
     void ApplyScheme(const CScheme* scheme);
     void UpdateBackgroundShades();

@@ -93,6 +93,8 @@ bool CWall::GenerateFromWizard(CWizardSettings& settings) {
         return GenerateMatchPairs(settings);
     case WizardKind::OpinionBoard:
         return GenerateOpinionBoard(settings);
+    case WizardKind::Crossword:
+        return GenerateCrossword(settings);
     default:
         // A kind outside 0..18, or one whose generator this program does not have yet.
         return false;
