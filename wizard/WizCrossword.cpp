@@ -116,7 +116,8 @@ bool WordFits(const LetterCells& cells, const QString& word, int p, int tx, int 
         if (n + ty >= kMax)
             return false;
         const int top = ty - p;
-        if (!cells.ExtentFits(tx, top, tx, top + n - 1, columns, rows))
+        if (cells.At(tx, top - 1) != 0 || cells.At(tx, top + n) != 0 ||
+            !cells.ExtentFits(tx, top, tx, top + n - 1, columns, rows))
             return false;
         for (int k = 0; k < n; ++k) {
             const char16_t c = cells.At(tx, top + k);
@@ -125,12 +126,13 @@ bool WordFits(const LetterCells& cells, const QString& word, int p, int tx, int 
             if (k != p && (cells.At(tx - 1, top + k) != 0 || cells.At(tx + 1, top + k) != 0))
                 return false;
         }
-        return cells.At(tx, top - 1) == 0 && cells.At(tx, top + n) == 0;
+        return true;
     }
     if (n + tx >= kMax)
         return false;
     const int left = tx - p;
-    if (!cells.ExtentFits(left, ty, left + n - 1, ty, columns, rows))
+    if (cells.At(left - 1, ty) != 0 || cells.At(left + n, ty) != 0 ||
+        !cells.ExtentFits(left, ty, left + n - 1, ty, columns, rows))
         return false;
     for (int k = 0; k < n; ++k) {
         const char16_t c = cells.At(left + k, ty);
@@ -139,7 +141,7 @@ bool WordFits(const LetterCells& cells, const QString& word, int p, int tx, int 
         if (k != p && (cells.At(left + k, ty - 1) != 0 || cells.At(left + k, ty + 1) != 0))
             return false;
     }
-    return cells.At(left - 1, ty) == 0 && cells.At(left + n, ty) == 0;
+    return true;
 }
 
 // Moves every tile so that the smallest column and row become 1 and sizes the grid with one free
