@@ -124,6 +124,10 @@ public:
     bool SetBlankGrid(int columns, int rows);
     // Deletes the tiles taken off the wall (DetachAllTiles keeps them alive for undo).
     void FreeSpareTiles();
+    // Deletes the tiles on the wall at once: tiles a generator made and dropped within one
+    // generation (a word-search size, a crossword attempt). The spare list, holding the wall's
+    // earlier tiles, stays as it is.
+    void DeleteAllTiles();
     // Inverts a flag of the tile covering that cell; nothing when no tile covers it.
     void ToggleTileMarkedAt(int column, int row);
     void ToggleTileShownAt(int column, int row);
@@ -197,9 +201,6 @@ public:
     // The words of the record's entry text one letter a tile, each letter behind the code it
     // shares with every occurrence of it. Always true.
     bool GenerateHiddenLetters(CWizardSettings& settings);
-    // Deletes the tiles on the wall at once: tiles a generator made and gave up within one run.
-    // (The tiles the wall had before belong in the spare list: DetachAllTiles.)
-    void DiscardTiles();
     // --- picture pieces (wizard/WizPicturePieces.cpp) ---
     // The record's picture cut into rows x columns numbered pieces (each 1..38), one on the cover
     // of each hidden tile, with a free frame of one cell when asked and shuffled when asked. The
@@ -218,6 +219,17 @@ public:
     // The word grid with the record's text transform on every tile, the plain text kept on the
     // marked face.
     bool GenerateStyledWordGrid(CWizardSettings& settings);
+    // --- crossword (wizard/WizCrossword.cpp) ---
+    // The entries' words (letters and digits, upper case, at least 2) interlocked, each added word
+    // crossing one cell, every cell a tile with its letter on the marked face; with clues, the clue
+    // list at the left. False when fewer than 2 words, a word over 30 letters, over 35 words with
+    // clues, or no layout within 40 x 40 was found: the wall then shows the last attempt.
+    bool GenerateCrossword(CWizardSettings& settings);
+    // Writes a word into the cells from (column, row) across (direction 0) or down (1), taking the
+    // tile on a cell or adding one; with numbering its first tile carries the number and role 201
+    // or 202. False, with nothing written, when it would reach column (or row) 38.
+    bool PlaceCrosswordWord(int number, int column, int row, const QString& word, int direction,
+                            int numbering);
 
     // --- colours and schemes ---
     void ApplyScheme(const CScheme* scheme);

@@ -111,6 +111,8 @@ bool CWall::GenerateFromWizard(CWizardSettings& settings) {
         return GeneratePassage(settings);
     case WizardKind::StyledGrid:
         return GenerateStyledWordGrid(settings);
+    case WizardKind::Crossword:
+        return GenerateCrossword(settings);
     default:
         // A kind outside 0..18, or one whose generator this program does not have yet.
         return false;

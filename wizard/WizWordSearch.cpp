@@ -117,7 +117,7 @@ bool CWall::GenerateWordSearch(CWizardSettings& settings) {
         // The square tried before was made in this run: it goes at once. The tiles the wall had
         // before the first square go to the spare list (SetBlankGrid detaches them).
         if (side > longest + 4)
-            DiscardTiles();
+            DeleteAllTiles();
         SetBlankGrid(side, side);
         m_type = WizardKind::WordSearch;
         if (PlaceSearchWords(words, upperCase, settings.allowBackwards != 0))
@@ -270,17 +270,4 @@ bool CWall::GenerateHiddenLetters(CWizardSettings& settings) {
         ++x;
     }
     return true;
-}
-
-void CWall::DiscardTiles() {
-    if (m_tiles.isEmpty())
-        return;
-    for (tile* t : m_tiles) {
-        m_selectedTiles.removeAll(t);
-        if (m_focusTile == t)
-            m_focusTile = nullptr;
-    }
-    const QSet<tile*> gone(m_tiles.cbegin(), m_tiles.cend());
-    m_tiles.clear();
-    std::erase_if(m_tileStore, [&gone](const std::unique_ptr<tile>& t) { return gone.contains(t.get()); });
 }
