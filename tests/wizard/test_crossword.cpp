@@ -11,6 +11,7 @@
 #include "wall/Scheme.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/GeneratorChecks.h"
 #include "wizard/WizTileOps.h"
 #include "wizard/WizardSettings.h"
 
@@ -24,30 +25,6 @@
 #include <vector>
 
 namespace {
-
-// Just enough of an application for the clue headings' texts.
-class CrosswordServices : public CAppServices {
-public:
-    CrosswordServices() : m_previous(CAppServices::Instance()) {
-        m_translation.Reset();
-        m_translation.SetCode(QStringLiteral("eng"));
-        m_translation.SetText(1653, QStringLiteral("Across"));
-        m_translation.SetText(1654, QStringLiteral("Down"));
-        SetInstance(this);
-    }
-    ~CrosswordServices() override { SetInstance(m_previous); }
-    void WriteLog(const QString&, int) override {}
-    void WriteLogOnce(const QString&) override {}
-    void PlaySound(int, int, int, int) override {}
-    bool PlaySoundFile(const QString&, QString*) override { return false; }
-    bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
-    QString GetTempFolder() const override { return QDir::tempPath() + '/'; }
-    const CTranslation& GetTranslation() const override { return m_translation; }
-
-private:
-    CTranslation m_translation;
-    CAppServices* m_previous;
-};
 
 struct Entry {
     QString word;
@@ -92,25 +69,6 @@ QString ReadFrom(const CWall& wall, int column, int row, int direction) {
         (direction == 0 ? column : row) += 1;
     }
     return text;
-}
-
-// The grid lies in 1..40 each way, every tile with its spans inside it, no two on one cell.
-void ExpectWholeGrid(const CWall& wall) {
-    ASSERT_GE(wall.m_columns, 1);
-    ASSERT_LE(wall.m_columns, CWall::kMaxGrid);
-    ASSERT_GE(wall.m_rows, 1);
-    ASSERT_LE(wall.m_rows, CWall::kMaxGrid);
-    std::vector<int> covered(size_t(wall.m_columns * wall.m_rows), 0);
-    for (int i = 0; i < wall.GetTileCount(); ++i) {
-        const tile* t = wall.GetTile(i);
-        ASSERT_GE(t->m_column, 0) << i;
-        ASSERT_GE(t->m_row, 0) << i;
-        ASSERT_LE(t->m_column + t->m_columnSpan, wall.m_columns) << i;
-        ASSERT_LE(t->m_row + t->m_rowSpan, wall.m_rows) << i;
-        for (int r = t->m_row; r < t->m_row + t->m_rowSpan; ++r)
-            for (int c = t->m_column; c < t->m_column + t->m_columnSpan; ++c)
-                ASSERT_EQ(++covered[size_t(r * wall.m_columns + c)], 1) << "cell " << c << "," << r;
-    }
 }
 
 // The numbered first letters: number -> tile.
@@ -176,7 +134,7 @@ QString Letters(int count, int first = 0) {
 // An entry's letters and digits in capitals make its word; a word of one letter is left out with
 // its clue, and the words are numbered in the order of the kept entries.
 TEST(Crossword, EntriesBecomeCapitalWordsOfTwoOrMoreLetters) {
-    CrosswordServices services;
+    const GeneratorTexts texts{{1653, QStringLiteral("Across")}, {1654, QStringLiteral("Down")}};
     Crossword c({{"ice-cream", "Frozen pudding"},
                  {"x", "Ten in numerals"},
                  {"  cream ", "Top of the milk"},
@@ -266,7 +224,7 @@ TEST(Crossword, WordsWithoutACommonLetterFail) {
 // the down heading, the down clues in number order; each 6 cells wide at column 1, left of the
 // crossword. Marking a clue shows only its number.
 TEST(Crossword, ClueListRunsAcrossThenAFreeRowThenDown) {
-    CrosswordServices services;
+    const GeneratorTexts texts{{1653, QStringLiteral("Across")}, {1654, QStringLiteral("Down")}};
     const std::vector<Entry> entries = {{"PLANET", "Earth is one"},     {"MOON", "It orbits the Earth"},
                                         {"STAR", "The Sun is one"},     {"COMET", "Icy visitor"},
                                         {"ORBIT", "Path round a star"}, {"NOVA", "A star flares"}};
@@ -435,7 +393,7 @@ TEST(Crossword, OnlyTheWallsEarlierTilesBecomeSpare) {
 // A crossword with clues drawn at 1350 x 800, two letters and one clue marked, for a person to
 // look at in test-output/wizard/crossword.png.
 TEST(Crossword, PictureOfACrosswordWithClues) {
-    CrosswordServices services;
+    const GeneratorTexts texts{{1653, QStringLiteral("Across")}, {1654, QStringLiteral("Down")}};
     Crossword c({{"planet", "Earth is one"},
                  {"moon", "It orbits the Earth"},
                  {"star", "The Sun is one"},
@@ -453,19 +411,7 @@ TEST(Crossword, PictureOfACrosswordWithClues) {
             wall.ToggleTileMarkedAt(t->m_column, t->m_row);
     wall.UpdateAllShades();
 
-    const CRect r(0, 0, 1350, 800);
-    wall.LayoutTiles(r);
-    wall.ScaleTileFonts(r);
-    wall.CreateBuffers(r);
-    wall.RenderToDC(r, 0);
-    {
-        QPainter g(&wall.m_wallBuffer);
-        wall.BlitBuffer(g, r);
-        wall.DrawTiles(g, r, 1);
-    }
-    const QString folder = QDir::currentPath() + QStringLiteral("/test-output/wizard");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(wall.m_wallBuffer.save(folder + QStringLiteral("/crossword.png")));
+    SaveGeneratedWall(wall, QStringLiteral("crossword.png"), 1350, 800);
 
     // A letter cell is white unless marked; the marked one shows the marked fill.
     const tile* plain = nullptr;

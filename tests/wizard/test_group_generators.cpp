@@ -11,6 +11,7 @@
 #include "wall/SketchObject.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/GeneratorChecks.h"
 #include "wizard/WizardSettings.h"
 
 #include <QCoreApplication>
@@ -25,27 +26,6 @@
 #include <vector>
 
 namespace {
-
-// The grid within 1..40, every tile with its spans inside it, no cell covered twice.
-void ExpectSoundGrid(const CWall& wall) {
-    ASSERT_GE(wall.m_columns, 1);
-    ASSERT_LE(wall.m_columns, CWall::kMaxGrid);
-    ASSERT_GE(wall.m_rows, 1);
-    ASSERT_LE(wall.m_rows, CWall::kMaxGrid);
-    std::vector<int> covered(size_t(wall.m_columns * wall.m_rows), 0);
-    for (int i = 0; i < wall.GetTileCount(); ++i) {
-        const tile* t = wall.GetTile(i);
-        ASSERT_GE(t->m_column, 0) << i;
-        ASSERT_GE(t->m_row, 0) << i;
-        ASSERT_GE(t->m_columnSpan, 1) << i;
-        ASSERT_GE(t->m_rowSpan, 1) << i;
-        ASSERT_LE(t->m_column + t->m_columnSpan, wall.m_columns) << i;
-        ASSERT_LE(t->m_row + t->m_rowSpan, wall.m_rows) << i;
-        for (int r = t->m_row; r < t->m_row + t->m_rowSpan; ++r)
-            for (int c = t->m_column; c < t->m_column + t->m_columnSpan; ++c)
-                ASSERT_EQ(++covered[size_t(r * wall.m_columns + c)], 1) << "cell " << c << "," << r;
-    }
-}
 
 wiztile PlacedEntry(const QString& text, int column, int row, const QString& text2 = QString()) {
     wiztile e;
@@ -112,29 +92,6 @@ COLORREF HsvColour(float hue, float saturation, float value) {
     CColour c;
     c.SetHSV(hue, saturation, value);
     return c.GetColorRef();
-}
-
-// Pictures for a person to look at, beside the test program.
-QString OutputFolder() {
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/test-output/wizard");
-    QDir().mkpath(folder);
-    return folder;
-}
-
-// Draws the wall as the document does at 1024 x 768 and returns the picture.
-QImage RenderWall(CWall& wall) {
-    const CRect r(0, 0, 1024, 768);
-    wall.UpdateAllShades();
-    wall.LayoutTiles(r);
-    wall.ScaleTileFonts(r);
-    wall.CreateBuffers(r);
-    wall.RenderToDC(r, 0);
-    {
-        QPainter g(&wall.m_wallBuffer);
-        wall.BlitBuffer(g, r);
-        wall.DrawTiles(g, r, 1);
-    }
-    return wall.m_wallBuffer.copy();
 }
 
 } // namespace
@@ -265,7 +222,7 @@ TEST(RegionBoard, EntriesTakeTheirCellOrTheFirstFreeOne) {
     s->entries[4].drawings[wiztile::Marked] = &drawing;
     CWall wall;
     ASSERT_TRUE(wall.GenerateFromWizard(*s));
-    ExpectSoundGrid(wall);
+    ExpectWholeGrid(wall);
     ASSERT_EQ(wall.GetTileCount(), 6);
     struct Where {
         const char* text;
@@ -338,7 +295,7 @@ TEST(GroupSort, EntriesOfUnnamedGroupsAreLeftOut) {
     CWall wall;
     ASSERT_TRUE(wall.GenerateFromWizard(*s));
     EXPECT_EQ(wall.GetType(), WizardKind::GroupSort);
-    ExpectSoundGrid(wall);
+    ExpectWholeGrid(wall);
     ASSERT_EQ(wall.GetTileCount(), 4);
     EXPECT_FALSE(TileWithText(wall, QStringLiteral("w3")));
     const QString names[] = {QStringLiteral("Animals"), QStringLiteral("Plants"), QStringLiteral("Rocks")};
@@ -399,7 +356,7 @@ TEST(GroupSort, NoGroupNameFailsAndBlankLinesAreNoNames) {
         auto s = GroupRecord(names, {0, 0});
         CWall wall;
         EXPECT_FALSE(wall.GenerateFromWizard(*s));
-        ExpectSoundGrid(wall);
+        ExpectWholeGrid(wall);
     }
     // Blank lines between names do not shift the groups.
     auto s = GroupRecord(QStringLiteral("\r\nfirst\r\n\r\nsecond\r\n"), {1});
@@ -416,7 +373,7 @@ TEST(GroupSort, ShuffledTilesStillFillTheWordGrid) {
         auto s = GroupRecord(QStringLiteral("a\nb\nc"), {0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2});
         CWall wall;
         ASSERT_TRUE(wall.GenerateFromWizard(*s));
-        ExpectSoundGrid(wall);
+        ExpectWholeGrid(wall);
         ASSERT_EQ(wall.GetTileCount(), wall.m_columns * wall.m_rows);
         // The word grid puts entry i at its reading-order cell; the shuffle moves some.
         for (int i = 0; i < wall.GetTileCount(); ++i) {
@@ -436,7 +393,7 @@ TEST(Columns, ThreeGroupsOfThreeOneAndTwo) {
     CWall wall;
     ASSERT_TRUE(wall.GenerateFromWizard(*s));
     EXPECT_EQ(wall.GetType(), WizardKind::Columns);
-    ExpectSoundGrid(wall);
+    ExpectWholeGrid(wall);
     EXPECT_EQ(wall.m_columns, 3);
     EXPECT_EQ(wall.m_rows, 3);
     EXPECT_EQ(s->columnCount, 2);
@@ -493,7 +450,7 @@ TEST(Columns, TheRightAnswerReachesEveryColumnOfAFullRow) {
         auto s = ColumnsRecord({1, 1, 1, 1});
         CWall wall;
         ASSERT_TRUE(wall.GenerateFromWizard(*s));
-        ExpectSoundGrid(wall);
+        ExpectWholeGrid(wall);
         const tile* right = TileWithText(wall, QStringLiteral("g0e0"));
         ASSERT_TRUE(right);
         EXPECT_EQ(right->m_row, 0);
@@ -536,7 +493,7 @@ TEST(Columns, NothingToLayOutFailsAndLargeRecordsAreCut) {
         s->AddEntry(QStringLiteral("late"), 25);
         CWall wall;
         EXPECT_FALSE(wall.GenerateFromWizard(*s));
-        ExpectSoundGrid(wall);
+        ExpectWholeGrid(wall);
         EXPECT_EQ(wall.GetTileCount(), 0);
     }
     {
@@ -552,7 +509,7 @@ TEST(Columns, NothingToLayOutFailsAndLargeRecordsAreCut) {
         EXPECT_EQ(s->columnCount, 19);
         EXPECT_EQ(wall.GetTileCount(), 41);
         EXPECT_FALSE(TileWithText(wall, QStringLiteral("far")));
-        ExpectSoundGrid(wall);
+        ExpectWholeGrid(wall);
     }
 }
 
@@ -591,7 +548,7 @@ TEST(GroupGenerators, RandomRecordsAlwaysGiveSoundGrids) {
         if (s->kind == WizardKind::RegionBoard) {
             EXPECT_TRUE(ok) << seed;
         }
-        ExpectSoundGrid(wall);
+        ExpectWholeGrid(wall);
         if (HasFatalFailure())
             FAIL() << "seed " << seed << " kind " << s->kind;
     }
@@ -654,9 +611,9 @@ TEST(GroupGenerators, PicturesOfTheThreeWalls) {
         ASSERT_TRUE(wall.GenerateFromWizard(*p.settings));
         for (int i = 0; i < p.markedTiles && i < wall.GetTileCount(); ++i)
             wall.GetTile(i)->m_marked = 1;
-        const QImage image = RenderWall(wall);
+        wall.UpdateAllShades();
+        const QImage image = SaveGeneratedWall(wall, QString::fromLatin1(p.file));
         ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(image.save(OutputFolder() + '/' + QString::fromLatin1(p.file), "PNG"));
         // Not a blank page: the wall shows more than one colour.
         const QRgb corner = image.pixel(0, 0);
         bool varied = false;

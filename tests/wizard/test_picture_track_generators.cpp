@@ -10,6 +10,7 @@
 #include "wall/SchemeLibrary.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/GeneratorChecks.h"
 #include "wizard/WizardSettings.h"
 
 #include <QDir>
@@ -30,27 +31,6 @@ std::unique_ptr<CWizardSettings> Record(int kind) {
     auto s = std::make_unique<CWizardSettings>();
     s->kind = kind;
     return s;
-}
-
-// The grid lies in 1..40 each way, every tile with its spans inside it, no two on one cell.
-void ExpectWholeGrid(const CWall& wall) {
-    ASSERT_GE(wall.m_columns, 1);
-    ASSERT_LE(wall.m_columns, CWall::kMaxGrid);
-    ASSERT_GE(wall.m_rows, 1);
-    ASSERT_LE(wall.m_rows, CWall::kMaxGrid);
-    std::vector<int> used(size_t(wall.m_columns * wall.m_rows), 0);
-    for (int i = 0; i < wall.GetTileCount(); ++i) {
-        const tile* t = wall.GetTile(i);
-        ASSERT_GE(t->m_column, 0) << i;
-        ASSERT_GE(t->m_row, 0) << i;
-        ASSERT_GE(t->m_columnSpan, 1) << i;
-        ASSERT_GE(t->m_rowSpan, 1) << i;
-        ASSERT_LE(t->m_column + t->m_columnSpan, wall.m_columns) << i;
-        ASSERT_LE(t->m_row + t->m_rowSpan, wall.m_rows) << i;
-        for (int c = t->m_column; c < t->m_column + t->m_columnSpan; ++c)
-            for (int r = t->m_row; r < t->m_row + t->m_rowSpan; ++r)
-                ASSERT_EQ(used[size_t(r * wall.m_columns + c)]++, 0) << "overlap at " << c << "," << r;
-    }
 }
 
 // A picture whose every pixel tells where it lies: red grows to the right, green downwards.
@@ -549,8 +529,6 @@ TEST(PictureTrackGenerators, AnyRecordGivesAWholeGrid) {
 
 TEST(PictureTrackGenerators, ScreenshotOfEachKind) {
     TestSandbox sandbox;
-    const QString outDir = QDir::current().filePath("test-output/wizard");
-    ASSERT_TRUE(QDir().mkpath(outDir));
     const QString media = sandbox.Path() + "/media/";
     QDir().mkpath(media);
     const QString scene = sandbox.Path() + "/scene.png";
@@ -566,17 +544,7 @@ TEST(PictureTrackGenerators, ScreenshotOfEachKind) {
         s.scheme = list[s.kind % list.size()];
         CWall wall(media);
         ASSERT_TRUE(wall.GenerateFromWizard(s)) << name.toStdString();
-        const CRect r(0, 0, 1024, 768);
-        wall.LayoutTiles(r);
-        wall.ScaleTileFonts(r);
-        wall.CreateBuffers(r);
-        wall.RenderToDC(r, 0);
-        {
-            QPainter g(&wall.m_wallBuffer);
-            wall.BlitBuffer(g, r);
-            wall.DrawTiles(g, r, 1);
-        }
-        ASSERT_TRUE(wall.m_wallBuffer.save(outDir + "/" + name + ".png"));
+        SaveGeneratedWall(wall, name + ".png");
     };
 
     auto picture = Record(WizardKind::PictureGrid);

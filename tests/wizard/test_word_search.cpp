@@ -7,6 +7,7 @@
 #include "wall/SchemeLibrary.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/GeneratorChecks.h"
 #include "wizard/WizardSettings.h"
 
 #include <QDir>
@@ -37,27 +38,6 @@ std::unique_ptr<CWizardSettings> HiddenRecord(const QString& text, int labels) {
     s->entryText = text;
     s->letterLabels = labels;
     return s;
-}
-
-// The grid within 1..40, every tile with its spans inside it, no cell covered twice.
-void ExpectSoundGrid(const CWall& wall) {
-    ASSERT_GE(wall.m_columns, 1);
-    ASSERT_LE(wall.m_columns, CWall::kMaxGrid);
-    ASSERT_GE(wall.m_rows, 1);
-    ASSERT_LE(wall.m_rows, CWall::kMaxGrid);
-    std::vector<int> covered(size_t(wall.m_columns * wall.m_rows), 0);
-    for (int i = 0; i < wall.GetTileCount(); ++i) {
-        const tile* t = wall.GetTile(i);
-        ASSERT_GE(t->m_column, 0) << i;
-        ASSERT_GE(t->m_row, 0) << i;
-        ASSERT_GE(t->m_columnSpan, 1) << i;
-        ASSERT_GE(t->m_rowSpan, 1) << i;
-        ASSERT_LE(t->m_column + t->m_columnSpan, wall.m_columns) << i;
-        ASSERT_LE(t->m_row + t->m_rowSpan, wall.m_rows) << i;
-        for (int r = t->m_row; r < t->m_row + t->m_rowSpan; ++r)
-            for (int c = t->m_column; c < t->m_column + t->m_columnSpan; ++c)
-                ASSERT_EQ(++covered[size_t(r * wall.m_columns + c)], 1) << "cell " << c << "," << r;
-    }
 }
 
 struct Step {
@@ -120,24 +100,6 @@ CScheme* ListScheme() {
         return *library.GetScheme(7);
     }();
     return &scheme;
-}
-
-// Draws the wall at 960 x 640 into the build's test-output folder and answers the picture.
-QImage SaveWallPicture(CWall& wall, const QString& name) {
-    const CRect r(0, 0, 960, 640);
-    wall.LayoutTiles(r);
-    wall.ScaleTileFonts(r);
-    wall.CreateBuffers(r);
-    wall.RenderToDC(r, 0);
-    {
-        QPainter g(&wall.m_wallBuffer);
-        wall.BlitBuffer(g, r);
-        wall.DrawTiles(g, r, 1);
-    }
-    const QString folder = QDir::currentPath() + QStringLiteral("/test-output/wizard");
-    QDir().mkpath(folder);
-    EXPECT_TRUE(wall.m_wallBuffer.save(folder + QLatin1Char('/') + name));
-    return wall.m_wallBuffer;
 }
 
 } // namespace
@@ -292,7 +254,7 @@ TEST(WordSearch, BackwardsWordsReadInAnyOfTheEightDirections) {
             EXPECT_TRUE(ReadsAlongLine(wall, words[i], i, kAll)) << seed << " " << i;
             leftwards = leftwards || !ReadsAlongLine(wall, words[i], i, kForward);
         }
-        ExpectSoundGrid(wall);
+        ExpectWholeGrid(wall);
     }
     EXPECT_TRUE(leftwards); // the backward directions are really drawn
 }
@@ -333,7 +295,7 @@ TEST(WordSearch, DroppedSquaresAreDeletedAndEarlierTilesKept) {
     EXPECT_EQ(wall.GetTileCount(), 33 * 33);
     // The earlier search's square was on the wall before this run: it is kept as spare.
     EXPECT_EQ(wall.m_spareTiles.size(), 5 + searched);
-    ExpectSoundGrid(wall);
+    ExpectWholeGrid(wall);
 
     // A word of 30 letters leaves no square to try: false, the wall as it was.
     auto tooLong = SearchRecord({QString(30, QChar(u'Q'))});
@@ -458,7 +420,7 @@ TEST(HiddenLetters, WordsTooLongForEveryWidthStopAtTheGridsEdge) {
         EXPECT_EQ(wall.m_columns, 40);
         EXPECT_EQ(wall.m_rows, 20);
         EXPECT_EQ(wall.GetTileCount(), c.tiles) << c.text.size();
-        ASSERT_NO_FATAL_FAILURE(ExpectSoundGrid(wall));
+        ASSERT_NO_FATAL_FAILURE(ExpectWholeGrid(wall));
         EXPECT_EQ(wall.GetTile(0)->m_column, 1);
         EXPECT_EQ(wall.GetTile(0)->m_row, c.firstRow);
     }
@@ -490,7 +452,7 @@ TEST(LetterPuzzles, RandomRecordsAlwaysGiveSoundGrids) {
         }
         CWall wall;
         const bool ok = wall.GenerateFromWizard(*s);
-        ASSERT_NO_FATAL_FAILURE(ExpectSoundGrid(wall)) << "seed " << seed;
+        ASSERT_NO_FATAL_FAILURE(ExpectWholeGrid(wall)) << "seed " << seed;
         if (s->kind == WizardKind::HiddenLetters) {
             EXPECT_TRUE(ok) << seed;
             continue;
@@ -515,7 +477,7 @@ TEST(LetterPuzzles, PicturesOfBothWalls) {
     // The words marked, as a pupil would find them.
     for (int i = 0; i < search.GetTileCount(); ++i)
         search.GetTile(i)->m_marked = search.GetTile(i)->m_code != 0;
-    const QImage searchPicture = SaveWallPicture(search, QStringLiteral("word_search.png"));
+    const QImage searchPicture = SaveGeneratedWall(search, QStringLiteral("word_search.png"), 960, 640);
     // A marked letter and a plain one differ: the marked face has its own colours.
     const tile* marked = FirstTileWithCode(search, 500);
     const tile* plain = FirstTileWithCode(search, 0);
@@ -531,6 +493,6 @@ TEST(LetterPuzzles, PicturesOfBothWalls) {
     h->scheme = ListScheme();
     ASSERT_TRUE(hidden.GenerateFromWizard(*h));
     hidden.GetTile(0)->m_marked = 1; // one letter revealed
-    const QImage hiddenPicture = SaveWallPicture(hidden, QStringLiteral("hidden_letters.png"));
+    const QImage hiddenPicture = SaveGeneratedWall(hidden, QStringLiteral("hidden_letters.png"), 960, 640);
     EXPECT_FALSE(hiddenPicture.isNull());
 }
