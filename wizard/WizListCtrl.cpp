@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -840,7 +841,11 @@ void CWizListCtrl::Finish() {
 void CWizListCtrl::OnEditPaste() {
     const ClipboardShape shape = GetClipboardShape();
     if (shape.lines == 1 && shape.fields == 1 && m_editor) {
-        m_editor->paste();
+        // As a one-line edit box pastes: the text up to its first line break.
+        QString text;
+        GetClipboardText(text);
+        const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        m_editor->insert(end < 0 ? text : text.left(end));
         return;
     }
     const QStringList lines = ClipboardLines();

@@ -312,7 +312,7 @@ TEST_F(WordList, PasteFollowsTheClipboardShape) {
 
     // One word goes into the open editor only.
     Click(1, 0);
-    clipboard->setText("star");
+    clipboard->setText("star\r\n");
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Editor()->text(), "star");
     EXPECT_EQ(record.entries[1].text, "sun");
