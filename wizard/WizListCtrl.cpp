@@ -1088,7 +1088,7 @@ int CWizListCtrl::LastPictureNumber() {
 void CWizListCtrl::AttachPicture(int slot, CwImage* picture) {
     // The entry is found again: a dialog may have ended the edit in between.
     wiztile* entry = GetEditedEntry();
-    if (!entry || !picture->HasImage() || !AskPictureAspect(picture) || !(entry = GetEditedEntry())) {
+    if (!entry || !picture->IsLoaded() || !AskPictureAspect(picture) || !(entry = GetEditedEntry())) {
         delete picture;
         return;
     }

@@ -541,6 +541,37 @@ TEST_F(WordListPictures, ChosenFilesAreCopiedUnderNumbersOfTheRun) {
     list->ExecuteCommand(CWizListCtrl::ID_CHOOSE_MARKED_PICTURE);
     EXPECT_EQ(record.entries[0].pictures[wiztile::Marked], nullptr);
     EXPECT_EQ(list->GetPictures().size(), 2);
+
+    // A file that is no picture is copied but not taken, and no dialog asks about it.
+    file = sandbox.Path() + "/notes.png";
+    WriteFileBytes(file, "not a picture");
+    asked = 0;
+    Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
+    list->ExecuteCommand(CWizListCtrl::ID_CHOOSE_MARKED_PICTURE);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(record.entries[0].pictures[wiztile::Marked], nullptr);
+    EXPECT_EQ(list->GetPictures().size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(
+        folder + QStringLiteral("/~zkwizopen%1.dat").arg(CWizListCtrl::LastPictureNumber())));
+}
+
+TEST_F(WordListPictures, PastedPictureFillsTheSlot) {
+    BindPairs({{"a", "b"}});
+    Click(0, 1);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(image);
+    int asked = 0;
+    Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
+    list->ExecuteCommand(CWizListCtrl::ID_PASTE_MARKED_PICTURE);
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(record.entries[0].pictures[wiztile::Marked], nullptr);
+    EXPECT_EQ(record.entries[0].pictures[wiztile::Marked]->GetWidth(), 8);
+    EXPECT_EQ(list->GetCellIcon(0, 1), 5);
+    EXPECT_TRUE(list->TakeChanged());
+    // Pictures push no snapshot.
+    EXPECT_EQ(list->GetSnapshotCount(), 1);
 }
 
 TEST_F(WordListPictures, AspectChoiceIsRememberedByItsListOnly) {
