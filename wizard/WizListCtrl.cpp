@@ -237,7 +237,6 @@ void CWizListCtrl::EnableCheckBoxes(bool single) {
 }
 
 void CWizListCtrl::SetGridLook() {
-    m_gridLook = true;
     setShowGrid(true);
     horizontalHeader()->hide();
 }
@@ -584,10 +583,6 @@ void CWizListCtrl::scrollContentsBy(int dx, int dy) {
     QTableWidget::scrollContentsBy(dx, dy);
 }
 
-void CWizListCtrl::resizeEvent(QResizeEvent* event) {
-    QTableWidget::resizeEvent(event);
-}
-
 void CWizListCtrl::TakeFocusForScroll() {
     // Scrolling ends the edit, as the list taking the focus does.
     if (!m_editor || m_editor->IsBusy())
@@ -723,16 +718,12 @@ void CWizListCtrl::RestoreSnapshot() {
     const QStringList& snapshot = m_snapshots[m_snapshotIndex];
     bool changed = false;
     for (int column = 0; column < snapshot.size() && column < columnCount(); ++column) {
-        for (int row = 0; row < rowCount(); ++row) {
-            const QString before = GetItemText(row, column);
-            QStringList pieces;
-            SplitAtControlChars(snapshot[column], pieces);
-            const QString piece = pieces.value(row);
-            const QString after = piece == kEmptyMark ? QString() : piece;
-            if (before != after)
-                changed = true;
-        }
+        QStringList before;
+        for (int row = 0; row < rowCount(); ++row)
+            before.append(GetItemText(row, column));
         SetColumnText(column, snapshot[column]);
+        for (int row = 0; row < rowCount() && !changed; ++row)
+            changed = GetItemText(row, column) != before[row];
     }
     if (!changed)
         return;
