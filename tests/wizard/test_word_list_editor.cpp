@@ -679,6 +679,19 @@ TEST_F(WordList, ContextMenuOffersWhatTheStateAllows) {
     EXPECT_EQ(Editor(), editor);
 }
 
+TEST_F(WordList, TypingWidensTheEditorWithinTheList) {
+    Columns(3, 4);
+    list->SetColumnWidth(1, 60);
+    Click(0, 1);
+    const int start = Editor()->width();
+    Type("hippopotamus");
+    EXPECT_GT(Editor()->width(), start);
+    const int fitted = Editor()->width();
+    Type(QString(80, 'm'));
+    EXPECT_GT(Editor()->width(), fitted);
+    EXPECT_LE(Editor()->x() + Editor()->width(), list->viewport()->width());
+}
+
 TEST_F(WordList, ScrollingEndsTheEditKeepingItsText) {
     BindPairs({{"cat", "dog"}}, 40);
     Click(0, 0);
