@@ -13,10 +13,12 @@
 #include "platform/framework/MessageBox.h"
 #include "services/TextHelpers.h"
 #include "services/ZKFileList.h"
+#include "ui/CharacterPickerDlg.h"
 #include "ui/ChildFrame.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
 #include "ui/ZephkoraView.h"
+#include "wizard/SpecialEdit.h"
 #include "wizard/WizardSettings.h"
 
 #include <QFileInfo>
@@ -107,6 +109,12 @@ bool CZephkoraApp::InitInstance() {
     CWizardSettings::SetSchemeSource([] {
         const CZephkoraApp* app = Instance();
         return app ? app->GetRandomListScheme() : nullptr;
+    });
+
+    // The wizard's word lists and text boxes insert symbols through the program's character picker.
+    SetWizardSymbolPicker([](QWidget* parent) {
+        CSpecialCharDlg picker(parent);
+        return picker.DoModal() == IDOK ? picker.m_chosen : 0u;
     });
 
     if (!CreateMainFrame()) {

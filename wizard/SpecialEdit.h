@@ -1,0 +1,41 @@
+#pragma once
+// The edit box of the creation wizard's longer free texts (a passage, a quiz question): its own
+// context menu with the edit commands and the symbol picker, and the Insert key for a symbol. The
+// symbol goes in front of any selection and the selection stays.
+//
+// The picker itself belongs to the main window's layer: the program installs it with
+// SetWizardSymbolPicker, and without one no symbol is inserted.
+
+#include "platform/Types.h"
+#include "platform/framework/Wnd.h"
+
+#include <QPlainTextEdit>
+#include <functional>
+
+class QMenu;
+
+// Shows the special-character picker over parent; answers the chosen character (a code point), or
+// 0 when the teacher chose none.
+using WizardSymbolPicker = std::function<uint(QWidget* parent)>;
+void SetWizardSymbolPicker(WizardSymbolPicker picker);
+uint PickWizardSymbol(QWidget* parent);
+
+class CSpecialEdit : public QPlainTextEdit, public CWnd {
+    Q_OBJECT
+public:
+    enum : UINT { ID_SELECT_ALL_TEXT = 33174, ID_INSERT_SYMBOL = 8377 };
+
+    explicit CSpecialEdit(QWidget* parent = nullptr);
+
+    QString GetText() const { return toPlainText(); }
+    void SetText(const QString& text) { setPlainText(text); }
+
+    // The context menu as the right button shows it (owned by the caller).
+    QMenu* CreateContextMenu();
+    // Asks the picker for a symbol and inserts it at the selection's start.
+    void OnInsertSymbol();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
