@@ -254,3 +254,10 @@ void ReadWizardSettings(CArchive& ar, CWizardSettings& settings) {
     }
     MoveBlock(m, settings);
 }
+
+void ReadWizardSettingsBlock(CArchive& ar, CWizardSettings& settings) {
+    if (!ar.IsLoading() || ar.Failed())
+        return;
+    Mover m{ar};
+    MoveBlock(m, settings);
+}
