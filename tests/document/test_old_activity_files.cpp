@@ -9,6 +9,7 @@
 #include "document/Compress.h"
 #include "document/RecordTestSupport.h"
 #include "platform/Random.h"
+#include "wall/Scheme.h"
 #include "wizard/WizardSettings.h"
 
 #include <QFileInfo>
@@ -550,6 +551,40 @@ TEST_F(OldFiles, TheOld41stColumnAndRowAreDroppedAndSpansCut) {
                                             "38,0 2x1 [wide|] code 0 cover '' link ''",
                                             "39,39 1x1 [corner|] code 0 cover '' link ''"}));
     }
+}
+
+// A host whose application holds the given scheme list: one scheme, or none.
+class SchemeHost : public RecordingHost {
+public:
+    const CScheme* scheme = nullptr;
+    const CScheme* GetRandomScheme() const override { return scheme; }
+};
+
+TEST_F(OldFiles, TheConvertedWallTakesASchemeOfTheListOrKeepsItsOwn) {
+    SchemeHost schemes;
+    CDocumentHost::SetInstance(&schemes);
+    CScheme listed;
+    listed.m_fontName = "Listed Font";
+    listed.m_faceFill = RGB(1, 2, 3);
+    listed.m_shape = 5;
+    OldFile f;
+    f.walls = {OldWallSpec()};
+    f.walls[0].cells = {At(0, 0, "styled")};
+
+    schemes.scheme = &listed;
+    auto doc = Open(f);
+    EXPECT_EQ(doc->GetPage(0)->m_scheme.m_fontName, "Listed Font");
+    EXPECT_EQ(doc->GetPage(0)->m_scheme.m_faceFill, RGB(1, 2, 3));
+    EXPECT_EQ(doc->GetPage(0)->GetTile(0)->m_shape, 5) << "the tiles are styled by it";
+
+    // With an empty list the wall keeps the style a reset wall has.
+    schemes.scheme = nullptr;
+    doc = Open(f);
+    CWall reset;
+    reset.Reset();
+    EXPECT_TRUE(doc->GetPage(0)->m_scheme == reset.m_scheme);
+    EXPECT_EQ(doc->GetPage(0)->GetTileCount(), 1);
+    CDocumentHost::SetInstance(&host);
 }
 
 // --- the rules of the wall types ---
