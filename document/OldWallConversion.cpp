@@ -116,48 +116,42 @@ void FillShortCovers(CWall& wall) {
 }
 
 // Generates the wall afresh as the given kind. The settings' own kind is the file's; a wall of
-// another type is generated as its own type and the settings keep their kind.
-bool GenerateAs(CWall& wall, CWizardSettings& settings, int type, bool entriesFromWall) {
+// another type is generated as its own type, and the settings keep their kind. The kinds with
+// tiles of their own read their entries from the built wall first. A generator that fails leaves
+// a valid wall, which is then the page.
+void GenerateAs(CWall& wall, CWizardSettings& settings, int type) {
     const int32_t kind = settings.kind;
     settings.kind = type;
-    if (entriesFromWall)
-        settings.ReadEntriesFromWall(wall, QList<CWall*>{&wall});
-    if (type == kTypeTable) {
-        settings.PositionsToGroups();
-    } else if (type == kTypeMatchPairs) {
-        settings.PositionsToGroups();
-        settings.SplitPairs();
-    }
-    // A kind whose generator fails leaves a valid wall, which is then the page.
-    const bool generated = wall.GenerateFromWizard(settings);
-    settings.kind = kind;
-    return generated;
-}
-
-void Regenerate(CWall& wall, CWizardSettings& settings, int type) {
     switch (type) {
     case kTypeOpinionBoard:
     case kTypeColumns:
-        GenerateAs(wall, settings, type, true);
+        settings.ReadEntriesFromWall(wall, QList<CWall*>{&wall});
+        wall.GenerateFromWizard(settings);
         break;
     case kTypePassage:
     case kTypeHiddenLetters:
-        GenerateAs(wall, settings, type, false);
+        wall.GenerateFromWizard(settings);
         break;
     case kTypeTable:
-        GenerateAs(wall, settings, type, true);
+        settings.ReadEntriesFromWall(wall, QList<CWall*>{&wall});
+        settings.PositionsToGroups();
+        wall.GenerateTable(settings);
         break;
     case kTypeMatchPairs:
         settings.pairLayout = settings.pairLayout == 3 ? 2 : settings.pairLayout == 1 ? 1 : 0;
-        GenerateAs(wall, settings, type, true);
+        settings.ReadEntriesFromWall(wall, QList<CWall*>{&wall});
+        settings.PositionsToGroups();
+        settings.SplitPairs();
+        wall.GenerateMatchPairs(settings);
         break;
     case kTypeRegionBoard:
-        // The regions are drawn by the region board's generator with the tiles kept; until this
-        // program has that generator the built wall is the page.
+        // The regions are drawn again by the region board's generator with the tiles kept; until
+        // this program has that generator the built wall is the page.
         break;
     default:
         break; // the built wall is the page
     }
+    settings.kind = kind;
     // The entries point into the wall's tiles; nothing keeps them, as after any open.
     settings.entries.clear();
     settings.workEntries.clear();
@@ -292,7 +286,7 @@ void ConvertOldWalls(COldWall& first, const std::vector<OldQuestionCells>& quiz,
     BuildWallFromOldWall(first, *wall, scheme);
     const int type = wall->m_type;
     if (type != kTypeQuiz) {
-        Regenerate(*wall, settings, type);
+        GenerateAs(*wall, settings, type);
         pages.push_back(std::move(wall));
         return;
     }

@@ -798,10 +798,12 @@ TEST_F(OldFiles, GeneratedKindsComeBackAsTheirGeneratorsMakeThem) {
         settings.CopyFrom(built->m_wizard);
         if (c.entriesFromWall)
             settings.ReadEntriesFromWall(expected, QList<CWall*>{&expected});
-        if (c.kind == WizardKind::Table)
+        if (c.kind == WizardKind::Table) {
             settings.PositionsToGroups();
-        expected.m_type = c.kind;
-        expected.GenerateFromWizard(settings);
+            expected.GenerateTable(settings);
+        } else {
+            expected.GenerateFromWizard(settings);
+        }
         EXPECT_EQ(Tiles(*converted->GetPage(0)), Tiles(expected));
         EXPECT_EQ(converted->GetPage(0)->m_columns, expected.m_columns);
         EXPECT_EQ(converted->GetPage(0)->m_rows, expected.m_rows);
