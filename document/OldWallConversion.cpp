@@ -300,4 +300,8 @@ void ConvertOldWalls(COldWall& first, const std::vector<OldQuestionCells>& quiz,
     for (CWall* page : settings.TakeQuizWalls())
         pages.emplace_back(page);
     settings.DeleteQuizWalls();
+    // A quiz without a question that makes a page is an activity of one empty page, as the
+    // document makes of a file without pages.
+    if (pages.empty())
+        pages.push_back(std::make_unique<CWall>(first.m_folder));
 }

@@ -38,6 +38,7 @@ void BuildWallFromOldWall(COldWall& old, CWall& wall, const CScheme* scheme);
 
 // The whole conversion: the first old wall built into a wall and, by its type, generated afresh
 // from settings or, for a quiz, the questions made or completed from the old walls' cells and
-// their pages generated. The new pages go into pages (a quiz's replace whatever it held).
+// their pages generated. The new pages go into pages (a quiz's replace whatever it held; a quiz
+// without a question that makes a page gives one empty page).
 void ConvertOldWalls(COldWall& first, const std::vector<OldQuestionCells>& quiz, CWizardSettings& settings,
                      const CScheme* scheme, std::vector<std::unique_ptr<CWall>>& pages);
