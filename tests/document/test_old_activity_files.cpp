@@ -1002,6 +1002,34 @@ TEST_F(OldFiles, AQuizWithQuestionsTakesThePictureOfEachOldWall) {
     EXPECT_EQ(doc->GetPageCount(), 3);
 }
 
+TEST_F(OldFiles, AQuizWhoseQuestionsMakeNoPageOpensWithOneEmptyPage) {
+    OldFile f;
+    f.kind = WizardKind::Quiz;
+    f.block = [](CArchive& ar) {
+        ar.WriteInt(1);
+        for (int i = 0; i < 6; ++i) {
+            ar.WriteString("a");
+            ar.WriteBool(false);
+        }
+        ar.WriteString("");
+        ar.WriteInt(2);
+        ar.WriteInt(0);
+        ar.WriteInt(2);
+        ar.WriteString("no page");
+        ar.WriteInt(30);
+        ar.WriteInt(0); // a question type that makes no page
+    };
+    OldWallSpec wall;
+    wall.type = WizardKind::Quiz;
+    wall.cells = {At(0, 0, "old")};
+    f.walls = {wall};
+    auto doc = Open(f);
+    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_EQ(doc->GetPageCount(), 1);
+    EXPECT_EQ(doc->GetPage(0)->GetTileCount(), 0);
+    EXPECT_TRUE(doc->m_wizard.questions.isEmpty());
+}
+
 // --- damaged files ---
 
 OldFile SmallFile(Layout layout) {
