@@ -5,6 +5,8 @@
 #include "document/StreamRecords.h"
 #include "document/WizardSettingsRecord.h"
 #include "wall/OldWall.h"
+#include "wall/SketchArea.h"
+#include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/WizardSettings.h"
 
@@ -34,8 +36,11 @@ constexpr int kSmallestWall9 =
     (4 + kSmallestString + 3) + (2 * 4 + kSmallestString) + 2 * 4 + 7 * 4 + 4 + kSmallestCell9;
 constexpr int kSmallestOldQuestion =
     CQuestion::kAnswerCount * (kSmallestString + 1) + kSmallestString + 3 * 4 + kSmallestString + 2 * 4;
-// What a quiz keeps of each old wall while the file is read.
+// What a quiz keeps of each old wall while the file is read, and what each question page it
+// makes holds: the wall with its cell tables and layer, and its tiles (at most 16) with theirs.
 constexpr int64_t kQuestionCellsMemory = int64_t(sizeof(OldQuestionCells)) + 256;
+constexpr int64_t kQuestionPageMemory = int64_t(sizeof(CWall) + sizeof(CSketchArea)) +
+                                        16 * int64_t(sizeof(tile) + 3 * sizeof(CSketchArea)) + 4096;
 
 // The name rule of the older layouts' picture names. What it gives is used only when it is one of
 // the document's own media names; anything else (a path, "..") gives no picture.
@@ -132,6 +137,14 @@ void OldActivityReader::Read() {
     m_content.pages.clear();
     if (!ReadWalls(walls) || !ReadMediaBlocks(ar, m_host, media))
         return;
+    // A quiz makes a page of every question: a small file of many small walls must not make the
+    // program hold more pages than an activity may.
+    if (m_keepQuestions) {
+        const int64_t pages =
+            m_settings.questions.isEmpty() ? int64_t(m_quiz.size()) : m_settings.questions.size();
+        if (!ar.Charge(pages, kQuestionPageMemory, "question pages"))
+            return;
+    }
     ConvertOldWalls(*m_first, m_quiz, m_settings, CDocumentHost::Instance().GetRandomScheme(),
                     m_content.pages);
     m_first.reset();

@@ -1195,6 +1195,27 @@ TEST_F(OldDamage, CountsSizesAndSpansOutsideTheLayoutsLimits) {
     }
 }
 
+TEST_F(OldDamage, ASmallFileCannotAskForTensOfThousandsOfQuestionPages) {
+    // Twenty thousand one-cell quiz walls pack into a small file, but their question pages would
+    // take gigabytes.
+    OldFile f;
+    f.layout = Layout::V9;
+    f.kind = WizardKind::Quiz;
+    f.block = [](CArchive& ar) {
+        for (int i = 0; i < 5; ++i)
+            ar.WriteString("");
+    };
+    OldWallSpec wall;
+    wall.rows = 1;
+    wall.columns = 1;
+    f.walls.assign(20000, wall);
+    auto doc = Open(f);
+    ASSERT_LT(QFileInfo(lastPath).size(), 200 * 1024);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("question pages")) << messages[0].toStdString();
+    ExpectDamaged(*doc, "question pages");
+}
+
 TEST_F(OldDamage, EveryCutPointOfEachLayoutIsReportedAsDamage) {
     for (Layout layout : {Layout::V10, Layout::V9, Layout::V8}) {
         const QByteArray whole = StreamOf(SmallFile(layout));
