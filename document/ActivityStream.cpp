@@ -1,5 +1,6 @@
 #include "document/ActivityStream.h"
 
+#include "document/OldActivityReader.h"
 #include "document/StreamRecords.h"
 #include "document/WallRecord.h"
 #include "document/WizardSettingsRecord.h"
@@ -17,9 +18,6 @@
 const QString kActivityTag = QStringLiteral("ZEPHKORADATA011");
 
 namespace {
-
-// The older layouts; their readers are not part of this program yet.
-const char* const kOlderTags[] = {"ZEPHKORADATA010", "ZKF009", "ZEPHKORADATA009", "ZEPHKORADATA008"};
 
 constexpr UINT kRetryCancel = 0x5;
 
@@ -252,29 +250,39 @@ bool ReadActivity11(CArchive& ar, ActivityContent& content, ActivityStreamHost& 
         // A wall cut short stays: the document keeps what was read.
         content.pages.push_back(std::move(wall));
     }
-    if (ar.Failed() || !CheckStreamCount(ar, mediaCount, kMaxMedia, kSmallestMediaBytes))
+    if (ar.Failed() || !ReadMediaBlocks(ar, host, mediaCount))
         return false;
+    return ReadSoundBlocks(ar, content, host);
+}
 
-    for (int32_t j = 0; j < mediaCount; ++j) {
+bool ReadMediaBlocks(CArchive& ar, ActivityStreamHost& host, int32_t count) {
+    if (!CheckStreamCount(ar, count, kMaxMedia, kSmallestMediaBytes))
+        return false;
+    const QString& folder = host.TempFolder();
+    for (int32_t j = 0; j < count; ++j) {
         if (!ReadBlockToFile(ar, host, folder + QStringLiteral("~zk%1.dat").arg(j)))
             return false;
     }
+    return true;
+}
 
+bool ReadSoundBlocks(CArchive& ar, ActivityContent& content, ActivityStreamHost& host) {
     // Only a stream that goes on after the media blocks carries sounds.
-    if (!ar.AtEnd()) {
-        content.soundNames.clear();
-        content.soundFiles.clear();
-        const int32_t sounds = ar.ReadInt();
-        if (!CheckStreamCount(ar, sounds, kMaxSounds, kSmallestSoundBytes))
+    if (ar.Failed() || ar.AtEnd())
+        return !ar.Failed();
+    content.soundNames.clear();
+    content.soundFiles.clear();
+    const int32_t sounds = ar.ReadInt();
+    if (!CheckStreamCount(ar, sounds, kMaxSounds, kSmallestSoundBytes))
+        return false;
+    const QString& folder = host.TempFolder();
+    for (int32_t k = 0; k < sounds; ++k) {
+        const QString name = ar.ReadString();
+        const QString path = folder + QStringLiteral("~zksfx%1.wav").arg(k);
+        if (!ReadBlockToFile(ar, host, path))
             return false;
-        for (int32_t k = 0; k < sounds; ++k) {
-            const QString name = ar.ReadString();
-            const QString path = folder + QStringLiteral("~zksfx%1.wav").arg(k);
-            if (!ReadBlockToFile(ar, host, path))
-                return false;
-            content.soundFiles.append(path);
-            content.soundNames.append(name);
-        }
+        content.soundFiles.append(path);
+        content.soundNames.append(name);
     }
     return !ar.Failed();
 }
@@ -286,12 +294,13 @@ ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, Activity
             const bool read = ReadActivity11(ar, content, host);
             if (!ar.Failed())
                 return read ? ActivityLoadResult::Read : ActivityLoadResult::NoWalls;
+        } else if (IsOlderActivityTag(tag)) {
+            ReadOlderActivity(tag, ar, content, host);
+            if (!ar.Failed())
+                return ActivityLoadResult::Read;
         } else {
-            bool older = false;
-            for (const char* known : kOlderTags)
-                older = older || tag == QLatin1String(known);
             AfxMessageBox(GetText(138), MB_OK | MB_ICONERROR);
-            return older ? ActivityLoadResult::NotYetReadable : ActivityLoadResult::UnknownTag;
+            return ActivityLoadResult::UnknownTag;
         }
     }
     QString message =

@@ -86,12 +86,18 @@ bool WriteActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& h
 // is read then).
 bool ReadActivity11(CArchive& ar, ActivityContent& content, ActivityStreamHost& host);
 
+// The media blocks that follow the walls: count files, written to the temporary folder as
+// "~zk" + index + ".dat". The count is checked against the bytes left first. False when the
+// stream is damaged or ends early.
+bool ReadMediaBlocks(CArchive& ar, ActivityStreamHost& host, int32_t count);
+// The custom sounds block, read only when the stream goes on (it then replaces the sound lists).
+bool ReadSoundBlocks(CArchive& ar, ActivityContent& content, ActivityStreamHost& host);
+
 enum class ActivityLoadResult {
-    Read,           // the activity was read
-    NoWalls,        // the newest layout without walls: the header alone was read
-    UnknownTag,     // not an activity stream this program knows (text 138)
-    NotYetReadable, // an older layout this program cannot read yet (text 138)
-    Damaged,        // the stream ended early or holds damaged data (text 139 and the cause)
+    Read,       // the activity was read
+    NoWalls,    // the newest layout without walls: the header alone was read
+    UnknownTag, // not an activity stream this program knows (text 138)
+    Damaged,    // the stream ended early or holds damaged data (text 139 and the cause)
 };
 
 // Reads the tag and the layout it names. Damaged data shows text 139 followed by "\r\nEArchive"

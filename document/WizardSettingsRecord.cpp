@@ -261,3 +261,10 @@ void ReadWizardSettings(CArchive& ar, CWizardSettings& settings) {
     if (path && !path->isEmpty() && !IsArchiveMediaName(*path) && !settings.unopenedPictures.contains(*path))
         settings.unopenedPictures.append(*path);
 }
+
+void ReadWizardSettingsBlock(CArchive& ar, CWizardSettings& settings) {
+    if (!ar.IsLoading() || ar.Failed())
+        return;
+    Mover m{ar};
+    MoveBlock(m, settings);
+}

@@ -15,6 +15,9 @@ void WriteWizardSettings(CArchive& ar, const CWizardSettings& settings);
 // Reads into the record as it is (not reset first). A kind outside -1..18 or a count above the
 // record's tables fails the archive; nothing is written past a table.
 void ReadWizardSettings(CArchive& ar, CWizardSettings& settings);
+// Reads only the block of the record's kind, as the newest layout stores it (the older layouts
+// share most of their blocks with it).
+void ReadWizardSettingsBlock(CArchive& ar, CWizardSettings& settings);
 
 // One question record, written or read by the archive's direction.
 void SerializeQuestion(CArchive& ar, CQuestion& question);

@@ -210,7 +210,6 @@ bool CZephkoraDoc::ReadDocument(QIODevice& file) {
     const ActivityLoadResult result = ReadActivity(ar, content, *m_streamHost);
     switch (result) {
     case ActivityLoadResult::UnknownTag:
-    case ActivityLoadResult::NotYetReadable:
         // Nothing was read: the document stays as made. Such a file keeps no path either, so
         // that saving cannot replace it by an empty activity.
         m_bOpenedDamaged = true;

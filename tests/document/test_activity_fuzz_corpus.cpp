@@ -1,4 +1,5 @@
 #include "fuzz/ActivityFuzzCase.h"
+#include "fuzz/OldActivityFuzzCase.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -11,6 +12,18 @@ TEST(ActivityFuzzCorpus, EveryFileRunsCleanly) {
     for (const QString& name : names) {
         const QByteArray bytes = ReadFileBytes(corpus.filePath(name));
         EXPECT_TRUE(RunActivityFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())))
+            << name.toStdString();
+    }
+}
+
+TEST(ActivityFuzzCorpus, EveryFileOfTheOlderLayoutsRunsCleanly) {
+    const QDir corpus(QDir::cleanPath(FixturePath("../fuzz/corpus/old_activity")));
+    const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
+    ASSERT_FALSE(names.isEmpty()) << corpus.path().toStdString();
+    for (const QString& name : names) {
+        const QByteArray bytes = ReadFileBytes(corpus.filePath(name));
+        EXPECT_TRUE(
+            RunOldActivityFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())))
             << name.toStdString();
     }
 }

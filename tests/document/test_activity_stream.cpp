@@ -224,15 +224,17 @@ TEST(ActivityStream, TagsChooseTheReader) {
     const struct {
         const char* tag;
         ActivityLoadResult result;
+        int text;
     } cases[] = {
-        {"ZEPHKORADATA007", ActivityLoadResult::UnknownTag},
-        {"ZEPHKORADATA005", ActivityLoadResult::UnknownTag},
-        {"zephkoradata011", ActivityLoadResult::UnknownTag},
-        {"", ActivityLoadResult::UnknownTag},
-        {"ZEPHKORADATA010", ActivityLoadResult::NotYetReadable},
-        {"ZKF009", ActivityLoadResult::NotYetReadable},
-        {"ZEPHKORADATA009", ActivityLoadResult::NotYetReadable},
-        {"ZEPHKORADATA008", ActivityLoadResult::NotYetReadable},
+        {"ZEPHKORADATA007", ActivityLoadResult::UnknownTag, 138},
+        {"ZEPHKORADATA005", ActivityLoadResult::UnknownTag, 138},
+        {"zephkoradata011", ActivityLoadResult::UnknownTag, 138},
+        {"", ActivityLoadResult::UnknownTag, 138},
+        // The older layouts are read; these bytes are no activity of theirs.
+        {"ZEPHKORADATA010", ActivityLoadResult::Damaged, 139},
+        {"ZKF009", ActivityLoadResult::Damaged, 139},
+        {"ZEPHKORADATA009", ActivityLoadResult::Damaged, 139},
+        {"ZEPHKORADATA008", ActivityLoadResult::Damaged, 139},
     };
     for (const auto& c : cases) {
         Messages messages;
@@ -243,7 +245,8 @@ TEST(ActivityStream, TagsChooseTheReader) {
         ActivityContent content;
         LoadingArchive in(bytes);
         EXPECT_EQ(ReadActivity(in.ar, content, host), c.result) << c.tag;
-        EXPECT_EQ(messages.shown, QStringList{GetText(138)}) << c.tag;
+        ASSERT_EQ(messages.shown.size(), 1) << c.tag;
+        EXPECT_TRUE(messages.shown[0].startsWith(GetText(c.text))) << c.tag;
         EXPECT_TRUE(content.pages.empty());
     }
 

@@ -1,0 +1,23 @@
+// libFuzzer target for the readers of the older activity layouts (010, 009 with its twin tag, and
+// 008): their settings records, pages of cells, media and sounds, and the conversion of the pages
+// into walls of today. Built like fuzz_activity (ZK_FUZZ=ON with clang):
+//   cmake --build build-fuzz --target fuzz_old_activity
+//   ./build-fuzz/fuzz_old_activity -max_total_time=300 tests/fuzz/corpus/old_activity
+// The first byte of an input chooses the layout. The document tests replay
+// tests/fuzz/corpus/old_activity through the same case on every run.
+
+#include "fuzz/OldActivityFuzzCase.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Folders and texts need an application object.
+    static int argc = 1;
+    static char name[] = "fuzz_old_activity";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    if (!RunOldActivityFuzzCase(data, size))
+        std::abort();
+    return 0;
+}
