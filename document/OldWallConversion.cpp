@@ -145,8 +145,8 @@ void GenerateAs(CWall& wall, CWizardSettings& settings, int type) {
         wall.GenerateMatchPairs(settings);
         break;
     case kTypeRegionBoard:
-        // The regions are drawn again by the region board's generator with the tiles kept; until
-        // this program has that generator the built wall is the page.
+        // The regions are drawn again on the wall's layer; the tiles built from the old cells stay.
+        wall.GenerateRegionBoard(settings, false);
         break;
     default:
         break; // the built wall is the page

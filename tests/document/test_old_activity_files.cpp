@@ -687,7 +687,7 @@ TEST_F(OldTypeRules, TracksGiveSpanningTilesTheirOwnRole) {
     EXPECT_EQ(TileWithFace(page, "three")->m_code, 302);
 }
 
-TEST_F(OldFiles, RegionBoardsConvertTheirRegionValuesAndKeepTheTiles) {
+TEST_F(OldFiles, RegionBoardsConvertTheirRegionValuesDrawThemAndKeepTheTiles) {
     OldFile f;
     f.kind = WizardKind::RegionBoard;
     f.block = [](CArchive& ar) {
@@ -709,6 +709,8 @@ TEST_F(OldFiles, RegionBoardsConvertTheirRegionValuesAndKeepTheTiles) {
         std::vector<int>({3, 2, 1, 3}));
     EXPECT_NE(TileWithFace(*doc->GetPage(0), "Paris"), nullptr);
     EXPECT_NE(TileWithFace(*doc->GetPage(0), "Rome"), nullptr);
+    // The regions are drawn again on the page's layer: four painted cells, each a rectangle.
+    EXPECT_GE(doc->GetPage(0)->m_sketch->GetObjectCount(), 4);
 }
 
 // --- the kinds generated afresh ---
