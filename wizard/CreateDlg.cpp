@@ -147,9 +147,15 @@ bool CCreateDlg::IsHelpLanguage(const QString& code) {
 }
 
 CCreateDlg::CCreateDlg(QWidget* parent) : CDialog(CreateTemplate(), parent) {
-    // Everything placed in code needs a client area of at least the preview's right edge and the
-    // option area's bottom, whatever the dialog font makes of the template.
-    setFixedSize(std::max(width(), 800), std::max(height(), 485));
+    // The option area, the preview and the buttons have fixed places in pixels, laid out for the
+    // usual dialog units of the template's font (6 x 13 pixels): the template keeps those units
+    // whatever the font on this system measures, so that its frames and list match those places.
+    const CSize units(6, 13);
+    const CRect client = ::MapDialogRect(CRect(0, 0, 535, 297), units);
+    setFixedSize(client.Width(), client.Height());
+    for (const DlgItem& item : CreateTemplate().items)
+        if (QWidget* control = GetDlgItem(item.id))
+            control->setGeometry(::MapDialogRect(item.rect, units).ToQRect());
     KindList = std::make_unique<CListCtrl3>(GetDlgItem<QListWidget>(IDC_KIND_LIST));
     m_previewPane = new CPreviewPane(this);
     const CRect p = PreviewRect();
@@ -245,6 +251,7 @@ bool CCreateDlg::OnInitDialog() {
                 continue;
             auto* item = new QListWidgetItem(GetText(201 + k));
             item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            item->setSizeHint(QSize(84, 96));
             list->insertItem(m_kindRows, item);
             KindSettings[size_t(k)].kind = k;
             GiveRecordScheme(k);
@@ -801,6 +808,7 @@ void CCreateDlg::ShowKindOptions() {
     }
     // 5.
     WriteControls();
+    RefreshQuestionList();
     OptionsShown = 1;
     RegeneratePreview();
     if (!PassageEdit->isHidden()) {

@@ -13,7 +13,7 @@ CListCtrl3::CListCtrl3(QListWidget* list) : m_list(list) {
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setIconSize(QSize(CCreateDlg::kIconWidth, CCreateDlg::kIconHeight));
     m_list->setGridSize(QSize(86, 104));
-    m_list->setUniformItemSizes(true);
+    m_list->setUniformItemSizes(false);
     m_list->setWordWrap(true);
     m_list->setTextElideMode(Qt::ElideNone);
     m_list->setMouseTracking(true);
