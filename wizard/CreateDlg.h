@@ -175,6 +175,9 @@ public:
     void ShowKindHelp();
     void ShowKindOptions();
     void BuildSampleWall(int kind);
+    // The built-in sample content of a kind's record (words of the user's language where the
+    // sample shows words).
+    static void FillSampleRecord(CWizardSettings& record, int kind);
     void AnimateSample();
     void DrawSampleWall();
     void RegeneratePreview();

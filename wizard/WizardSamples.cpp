@@ -9,9 +9,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
-namespace {
-
-void FillSample(CWizardSettings& s, int kind) {
+void CCreateDlg::FillSampleRecord(CWizardSettings& s, int kind) {
     const auto grid = [&s](int rows, int columns) {
         s.rows = rows;
         s.columns = columns;
@@ -147,8 +145,6 @@ void FillSample(CWizardSettings& s, int kind) {
     }
 }
 
-} // namespace
-
 void CCreateDlg::BuildSampleWall(int kind) {
     if (kind < 0 || kind >= kKindCount)
         return;
@@ -159,7 +155,7 @@ void CCreateDlg::BuildSampleWall(int kind) {
     CWizardSettings record;
     record.kind = kind;
     record.scheme = KindSettings[size_t(kind)].scheme;
-    FillSample(record, kind);
+    FillSampleRecord(record, kind);
     // 3.
     sample->GenerateFromWizard(record);
     // 4. The quiz's first page is its sample; the other pages of the list are not needed.
