@@ -297,8 +297,10 @@ bool CCreateDlg::OnInitDialog() {
     } else if (OpenMode == 1) {
         const int k = NewWall ? NewWall->GetType() : -1;
         if (k >= 0 && k < kKindCount) {
-            if (DocumentSettings)
+            if (DocumentSettings) {
                 KindSettings[size_t(k)].CopyFrom(*DocumentSettings);
+                HoldForeignPaths(KindSettings[size_t(k)]);
+            }
             SelectKind(k);
         }
         setWindowTitle(GetText(1416));
@@ -585,6 +587,7 @@ void CCreateDlg::SelectKind(int kind) {
     ChosenKind = kind;
     if (OpenMode == 2 && DocumentSettings) {
         Chosen().CopyFrom(*DocumentSettings);
+        HoldForeignPaths(Chosen());
         Chosen().ConvertTo(kind);
         WriteControls();
         RefreshQuestionList();

@@ -150,6 +150,8 @@ public:
     static void SetLanguageCheck(std::function<bool(const QString& code)> check);
     // Whether a language code may name a help page: letters only, and an installed language.
     static bool IsHelpLanguage(const QString& code);
+    // A picture name an activity may hold for its own media: "~zk", digits, an extension.
+    static bool IsOwnMediaName(const QString& name);
     // The application's temporary folder (ending in a separator), else the private root.
     static QString TempFolder();
 
@@ -282,6 +284,11 @@ private:
     void UpdateClipboardItem(bool has);
     void RemoveStrayQuizWalls();
     void DropForeignPictures();
+    // Picture paths of a record read with an activity open only as the activity's own media
+    // names: the others are held back from the generators while the dialog runs and given back
+    // to the document's record on OK unless the teacher picked a picture in their place.
+    void HoldForeignPaths(CWizardSettings& record);
+    void RestoreHeldPaths(CWizardSettings& record) const;
 
     // In declaration order of the dialog's data.
     std::unique_ptr<CListCtrl3> KindList;
@@ -311,6 +318,9 @@ private:
     // Picture files the teacher picked in this dialog; only these, and the document's own media
     // names, are opened for the picture aspect.
     QStringList m_pickedPaths;
+    QString m_heldPicturePath;
+    QString m_heldTrackEnd;
+    QList<std::pair<QString, QString>> m_heldQuestionPaths; // by question: its text and path
     bool m_ready = false;
 
     // The option controls.

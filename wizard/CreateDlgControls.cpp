@@ -36,12 +36,6 @@ QStringList Lines(const QString& text) {
     return lines;
 }
 
-// A name the activity's own media folder holds: "~zk" and digits, an extension, nothing else.
-bool IsOwnMediaName(const QString& name) {
-    static const QRegularExpression pattern(QStringLiteral("^~zk[a-z]*[0-9]+\\.[A-Za-z0-9]{1,5}$"));
-    return pattern.match(name).hasMatch();
-}
-
 } // namespace
 
 bool CCreateDlg::ReadControls() {
@@ -622,5 +616,43 @@ void CCreateDlg::OnPictureMenu(int id) {
     }
     default:
         break;
+    }
+}
+
+// --- picture paths read with an activity ---
+
+bool CCreateDlg::IsOwnMediaName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^~zk[0-9]{1,9}\\.[A-Za-z0-9]{1,8}$"));
+    return pattern.match(name).hasMatch();
+}
+
+void CCreateDlg::HoldForeignPaths(CWizardSettings& record) {
+    const auto foreign = [](const QString& path) { return !path.isEmpty() && !IsOwnMediaName(path); };
+    if (foreign(record.picturePath)) {
+        m_heldPicturePath = record.picturePath;
+        record.picturePath.clear();
+    }
+    if (foreign(record.trackEndText)) {
+        m_heldTrackEnd = record.trackEndText;
+        record.trackEndText.clear();
+    }
+    m_heldQuestionPaths.clear();
+    for (CQuestion& q : record.questions) {
+        m_heldQuestionPaths.append({q.question, foreign(q.picturePath) ? q.picturePath : QString()});
+        if (foreign(q.picturePath))
+            q.picturePath.clear();
+    }
+}
+
+void CCreateDlg::RestoreHeldPaths(CWizardSettings& record) const {
+    if (record.picturePath.isEmpty())
+        record.picturePath = m_heldPicturePath;
+    if (record.trackEndText.isEmpty())
+        record.trackEndText = m_heldTrackEnd;
+    for (int i = 0; i < record.questions.size() && i < m_heldQuestionPaths.size(); ++i) {
+        CQuestion& q = record.questions[i];
+        const auto& [text, path] = m_heldQuestionPaths[i];
+        if (!path.isEmpty() && q.picturePath.isEmpty() && q.question == text)
+            q.picturePath = path;
     }
 }

@@ -270,6 +270,8 @@ void CCreateDlg::OnOK() {
     if (DocumentSettings) {
         DocumentSettings->CopyFrom(Chosen());
         DropForeignPictures();
+        if (OpenMode == 1 || OpenMode == 2)
+            RestoreHeldPaths(*DocumentSettings);
     }
     EndDialog(IDOK);
 }

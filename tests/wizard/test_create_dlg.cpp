@@ -5,6 +5,7 @@
 
 #include "WizardDialogSupport.h"
 
+#include "platform/framework/FileDialog.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wizard/KindListCtrl.h"
@@ -436,4 +437,32 @@ TEST_F(CreateDlgTest, ScreenshotsOfTheKindListAndOfThreeOptionPages) {
         QCoreApplication::processEvents();
         SaveScreenshot(page, QStringLiteral("wizard_kind%1.png").arg(kind));
     }
+}
+
+TEST_F(CreateDlgTest, PicturePathsReadWithAnActivityOpenOnlyAsItsOwnMediaNames) {
+    // A picture outside the activity, named by the activity's record.
+    const QString outside = sandbox.Path() + QStringLiteral("/outside.png");
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(outside));
+    wall->SetType(WizardKind::PictureGrid);
+    document.kind = WizardKind::PictureGrid;
+    document.picturePath = outside;
+    document.trackEndText = QStringLiteral("~zk12.jpg");
+    CCreateDlg& d = Open(1);
+    EXPECT_TRUE(d.GetKindSettings(15).picturePath.isEmpty()) << "never handed to the generator";
+    EXPECT_EQ(d.GetKindSettings(15).trackEndText, QStringLiteral("~zk12.jpg"));
+    d.OnOK();
+    EXPECT_EQ(document.picturePath, outside) << "kept as read";
+
+    // A picture the teacher picks in the dialog is used as picked.
+    document.picturePath = outside;
+    CCreateDlg& again = Open(1);
+    CFileDialog::SetHandler([&outside](CFileDialog& dialog) {
+        dialog.SetChosenPath(outside);
+        return true;
+    });
+    again.GetPictureAction(CCreateDlg::ID_PICTURE_FROM_FILE)->trigger();
+    CFileDialog::SetHandler({});
+    EXPECT_EQ(again.GetKindSettings(15).picturePath, outside);
 }
