@@ -466,3 +466,30 @@ TEST_F(CreateDlgTest, PicturePathsReadWithAnActivityOpenOnlyAsItsOwnMediaNames) 
     CFileDialog::SetHandler({});
     EXPECT_EQ(again.GetKindSettings(15).picturePath, outside);
 }
+
+TEST_F(CreateDlgTest, AfterOkNoEntryOfTheDocumentsRecordPointsAtAPictureOfTheDialog) {
+    const QString path = sandbox.Path() + QStringLiteral("/smile.png");
+    QImage yellow(40, 30, QImage::Format_RGB32);
+    yellow.fill(Qt::yellow);
+    ASSERT_TRUE(yellow.save(path));
+    CCreateDlg& d = Open(109);
+    CFileDialog::SetHandler([&path](CFileDialog& dialog) {
+        dialog.SetChosenPath(path);
+        return true;
+    });
+    d.GetPictureAction(CCreateDlg::ID_PICTURE_FROM_FILE)->trigger();
+    CFileDialog::SetHandler({});
+    const QList<wiztile>& entries = d.GetKindSettings(9).entries;
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].text, QStringLiteral("smile"));
+    EXPECT_NE(entries[0].pictures[wiztile::Cover], nullptr);
+    d.OnOK();
+    ASSERT_EQ(document.entries.size(), 1);
+    EXPECT_EQ(document.entries[0].text, QStringLiteral("smile"));
+    for (int side = 0; side < 3; ++side) {
+        EXPECT_EQ(document.entries[0].pictures[side], nullptr) << side;
+        EXPECT_EQ(document.entries[0].drawings[side], nullptr) << side;
+    }
+    dialog.reset(); // the pictures go with the dialog; the record must not notice
+    EXPECT_EQ(document.entries[0].text, QStringLiteral("smile"));
+}
