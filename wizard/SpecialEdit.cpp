@@ -1,6 +1,11 @@
 #include "wizard/SpecialEdit.h"
 
+#include "services/TextHelpers.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QTextCursor>
 
 namespace {
 WizardSymbolPicker& Picker() {
@@ -12,18 +17,67 @@ WizardSymbolPicker& Picker() {
 void SetWizardSymbolPicker(WizardSymbolPicker picker) {
     Picker() = std::move(picker);
 }
+
 uint PickWizardSymbol(QWidget* parent) {
     return Picker() ? Picker()(parent) : 0;
 }
 
-CSpecialEdit::CSpecialEdit(QWidget* parent) : QPlainTextEdit(parent), CWnd(this) {}
+CSpecialEdit::CSpecialEdit(QWidget* parent) : QPlainTextEdit(parent), CWnd(this) {
+    OnCommand(ID_EDIT_CUT, [this] { cut(); });
+    OnCommand(ID_EDIT_COPY, [this] { copy(); });
+    OnCommand(ID_EDIT_PASTE, [this] { paste(); });
+    OnCommand(ID_EDIT_CLEAR, [this] { clear(); });
+    OnCommand(ID_SELECT_ALL_TEXT, [this] { selectAll(); });
+    OnCommand(ID_INSERT_SYMBOL, [this] { OnInsertSymbol(); });
+}
+
 QMenu* CSpecialEdit::CreateContextMenu() {
-    return new QMenu;
+    auto* menu = new QMenu;
+    const auto add = [this, menu](const QString& text, UINT id) {
+        QAction* action = menu->addAction(text);
+        action->setData(int(id));
+        connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+    };
+    add(::GetText(504), ID_EDIT_CUT);
+    add(::GetText(505), ID_EDIT_COPY);
+    add(::GetText(506), ID_EDIT_PASTE);
+    add(::GetText(1756), ID_EDIT_CLEAR);
+    add(::GetText(613), ID_SELECT_ALL_TEXT);
+    menu->addSeparator();
+    add(::GetText(339) + QStringLiteral("..."), ID_INSERT_SYMBOL);
+    return menu;
 }
-void CSpecialEdit::OnInsertSymbol() {}
+
+void CSpecialEdit::OnInsertSymbol() {
+    const int start = textCursor().selectionStart();
+    const uint chosen = PickWizardSymbol(this);
+    QString value = toPlainText();
+    const int at = start < 0 ? int(value.size()) : std::min(start, int(value.size()));
+    int caret = at + 1;
+    if (chosen) {
+        const QString symbol = QString::fromUcs4(reinterpret_cast<const char32_t*>(&chosen), 1);
+        // The symbol goes in front of the selection, which stays in the text.
+        value.insert(at, symbol);
+        setPlainText(value);
+        caret = at + int(symbol.size());
+    }
+    setFocus(Qt::OtherFocusReason);
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::min(caret, int(toPlainText().size())));
+    setTextCursor(cursor);
+}
+
 void CSpecialEdit::contextMenuEvent(QContextMenuEvent* event) {
-    QPlainTextEdit::contextMenuEvent(event);
+    QMenu* menu = CreateContextMenu();
+    menu->exec(event->globalPos());
+    delete menu;
+    event->accept();
 }
+
 void CSpecialEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        OnInsertSymbol();
+        return;
+    }
     QPlainTextEdit::keyPressEvent(event);
 }

@@ -39,6 +39,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    friend class CWizListCtrl;
+
     // Sets the move and hands the focus to the list, which ends the edit.
     void EndWith(int move);
     // Tells the list (unless closed) and goes away; runs once.
