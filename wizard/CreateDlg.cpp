@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -924,6 +925,17 @@ void CCreateDlg::mousePressEvent(QMouseEvent* event) {
         OnLButtonDown(0, CPoint(at.x(), at.y()));
     }
     CDialog::mousePressEvent(event);
+}
+
+void CCreateDlg::keyPressEvent(QKeyEvent* event) {
+    // Enter is the OK button's: nothing while the button is hidden or not yet enabled.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        QPushButton* ok = GetOkButton();
+        if (ok && !ok->isHidden() && ok->isEnabled())
+            OnOK();
+        return;
+    }
+    CDialog::keyPressEvent(event);
 }
 
 void CCreateDlg::OnLButtonDown(UINT, CPoint point) {

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -247,20 +248,36 @@ TEST_F(CreateDlgTest, PairRadiosSetTheMatchPairsAndHiddenLettersRecordsTogether)
 TEST_F(CreateDlgTest, GroupNamesBecomeGroupColumns) {
     CCreateDlg& d = Open(104);
     CWizListCtrl* names = d.GetEntryList();
-    names->SetColumnText(0, QStringLiteral("a\r\n###\r\nb\r\n"));
+    // The page opens with the editor on the first name: a, an empty row and b are typed there.
+    for (const char* text : {"a", "", "b"}) {
+        CWizListEdit* editor = names->GetEditor();
+        ASSERT_NE(editor, nullptr) << text;
+        editor->setText(QString::fromLatin1(text));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(editor, &enter);
+    }
     d.ReadControls();
-    EXPECT_EQ(d.GetKindSettings(4).groupCount, 2);
     EXPECT_EQ(d.GetKindSettings(4).groupLines, QStringLiteral("a\r\n\r\nb\r\n"));
+    EXPECT_EQ(d.GetKindSettings(4).groupCount, 2);
     ASSERT_EQ(d.GetGroupList()->GetColumnCount(), 2);
     EXPECT_EQ(d.GetGroupList()->GetColumnWidth(0), 200);
+    EXPECT_EQ(d.GetGroupList()->GetColumnHeading(0), QStringLiteral("a"));
     EXPECT_EQ(d.GetGroupList()->GetColumnHeading(1), QStringLiteral("b"));
+
+    // Renaming a group keeps the columns.
+    names->SetColumnText(0, QStringLiteral("a\r\n###\r\nc\r\n"));
+    d.ReadControls();
+    ASSERT_EQ(d.GetGroupList()->GetColumnCount(), 2);
+    EXPECT_EQ(d.GetGroupList()->GetColumnHeading(1), QStringLiteral("c"));
 
     QString twelve;
     for (int i = 0; i < 12; ++i)
         twelve += QStringLiteral("g%1\r\n").arg(i);
+    names->ResetRows(12);
     names->SetColumnText(0, twelve);
     d.ReadControls();
     EXPECT_EQ(d.GetKindSettings(4).groupCount, 10);
+    EXPECT_EQ(d.GetGroupList()->GetColumnCount(), 10);
 }
 
 TEST_F(CreateDlgTest, ChoicePresetsFillTheChoiceList) {
@@ -283,6 +300,8 @@ TEST_F(CreateDlgTest, ChoicePresetsFillTheChoiceList) {
 TEST_F(CreateDlgTest, QuizAnswersAreReadBackCutTo254CharactersAndSixEmptyAnswersCountNone) {
     CCreateDlg& d = Open(107);
     CWizListCtrl* answers = d.GetEntryList();
+    answers->CommitEdit(); // the answers' editor closes when its text is taken in
+    ASSERT_EQ(answers->GetEditor(), nullptr);
     answers->SetItemText(0, 0, QString(300, u'x'));
     answers->SetItemText(2, 0, QStringLiteral("third"));
     d.ReadControls();
@@ -492,4 +511,39 @@ TEST_F(CreateDlgTest, AfterOkNoEntryOfTheDocumentsRecordPointsAtAPictureOfTheDia
     }
     dialog.reset(); // the pictures go with the dialog; the record must not notice
     EXPECT_EQ(document.entries[0].text, QStringLiteral("smile"));
+}
+
+namespace {
+QStringList WallTexts(const CWall& wall) {
+    QStringList texts;
+    for (const tile* t : wall.m_tiles)
+        texts << t->m_faceText;
+    return texts;
+}
+
+void TypeAndEnter(CWizListCtrl* list, const QString& text) {
+    CWizListEdit* editor = list->GetEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(editor, &enter);
+}
+} // namespace
+
+TEST_F(CreateDlgTest, AnEditedListRegeneratesAtTheNextTickAndOkNeverHandsBackAStaleWall) {
+    CCreateDlg& grid = Open(101);
+    TypeAndEnter(grid.GetEntryList(), QStringLiteral("apple"));
+    EXPECT_FALSE(WallTexts(*wall).contains(QStringLiteral("apple")));
+    grid.OnTimer(100);
+    EXPECT_TRUE(WallTexts(*wall).contains(QStringLiteral("apple")));
+    EXPECT_FALSE(grid.GetEntryList()->TakeChanged()) << "the read clears the flag";
+
+    // A choice typed into the opinion board's second list, then OK before the timer ticks.
+    CCreateDlg& board = Open(117);
+    CWizListCtrl* choices = board.GetColourList();
+    ASSERT_NE(choices->BeginCellEdit(1, 0), nullptr);
+    TypeAndEnter(choices, QStringLiteral("Maybe"));
+    board.OnOK();
+    EXPECT_TRUE(WallTexts(*wall).contains(QStringLiteral("Maybe")));
+    EXPECT_TRUE(document.colourText1.contains(QStringLiteral("Maybe")));
 }
