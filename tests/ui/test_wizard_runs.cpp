@@ -284,3 +284,31 @@ TEST_F(WizardRuns, ConvertingMatchPairsToAWordGridJoinsThePairsOnACopy) {
     EXPECT_EQ(wall->GetType(), WizardKind::MatchPairs) << "the activity converted stays as it was";
     EXPECT_EQ(doc->m_wizard.kind, WizardKind::MatchPairs);
 }
+
+TEST_F(WizardRuns, ReturnToWizardWithOkMakesANewActivityFromTheWordsOfThePage) {
+    SetTexts({QStringLiteral("sun"), QStringLiteral("moon"), QStringLiteral("star")});
+    wall->SetType(WizardKind::WordGrid);
+    doc->m_wizard.kind = WizardKind::WordGrid;
+    doc->SetModifiedFlag(false);
+    const QStringList original = FaceTexts(*wall);
+    const int documents = CZephkoraDoc::LiveDocuments().size();
+    QStringList words;
+    WhenWizardOpens([&words](CCreateDlg& d) {
+        for (const wiztile& e : d.GetKindSettings(1).entries)
+            words << e.text;
+        d.GetOkButton()->click();
+    });
+    RunCommand(CZephkoraDoc::ID_RETURN_TO_WIZARD);
+    EXPECT_EQ(words, (QStringList{QStringLiteral("sun"), QStringLiteral("moon"), QStringLiteral("star")}));
+    ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1);
+    CZephkoraDoc* copy = CZephkoraDoc::LiveDocuments().back();
+    ASSERT_EQ(copy->GetPageCount(), 1);
+    EXPECT_EQ(copy->GetWall()->GetType(), WizardKind::WordGrid);
+    QStringList faces;
+    for (const tile* t : copy->GetWall()->m_tiles)
+        faces << t->m_faceText;
+    EXPECT_EQ(faces, words);
+    EXPECT_TRUE(copy->IsModified());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(FaceTexts(*wall), original);
+}
