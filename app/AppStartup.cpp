@@ -13,11 +13,13 @@
 #include "platform/framework/MessageBox.h"
 #include "services/TextHelpers.h"
 #include "services/ZKFileList.h"
+#include "ui/CharacterPickerDlg.h"
 #include "ui/ChildFrame.h"
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
 #include "ui/ZephkoraView.h"
 #include "wizard/CreateDlg.h"
+#include "wizard/SpecialEdit.h"
 #include "wizard/WizardSettings.h"
 
 #include <QFileInfo>
@@ -120,6 +122,12 @@ bool CZephkoraApp::InitInstance() {
     CCreateDlg::SetLanguageCheck([](const QString& code) {
         const CZephkoraApp* app = Instance();
         return app && app->HasLanguage(code);
+    });
+
+    // The wizard's word lists and text boxes insert symbols through the program's character picker.
+    SetWizardSymbolPicker([](QWidget* parent) {
+        CSpecialCharDlg picker(parent);
+        return picker.DoModal() == IDOK ? picker.m_chosen : 0u;
     });
 
     if (!CreateMainFrame()) {

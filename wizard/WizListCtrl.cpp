@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -236,7 +237,6 @@ void CWizListCtrl::EnableCheckBoxes(bool single) {
 }
 
 void CWizListCtrl::SetGridLook() {
-    m_gridLook = true;
     setShowGrid(true);
     horizontalHeader()->hide();
 }
@@ -583,10 +583,6 @@ void CWizListCtrl::scrollContentsBy(int dx, int dy) {
     QTableWidget::scrollContentsBy(dx, dy);
 }
 
-void CWizListCtrl::resizeEvent(QResizeEvent* event) {
-    QTableWidget::resizeEvent(event);
-}
-
 void CWizListCtrl::TakeFocusForScroll() {
     // Scrolling ends the edit, as the list taking the focus does.
     if (!m_editor || m_editor->IsBusy())
@@ -722,16 +718,12 @@ void CWizListCtrl::RestoreSnapshot() {
     const QStringList& snapshot = m_snapshots[m_snapshotIndex];
     bool changed = false;
     for (int column = 0; column < snapshot.size() && column < columnCount(); ++column) {
-        for (int row = 0; row < rowCount(); ++row) {
-            const QString before = GetItemText(row, column);
-            QStringList pieces;
-            SplitAtControlChars(snapshot[column], pieces);
-            const QString piece = pieces.value(row);
-            const QString after = piece == kEmptyMark ? QString() : piece;
-            if (before != after)
-                changed = true;
-        }
+        QStringList before;
+        for (int row = 0; row < rowCount(); ++row)
+            before.append(GetItemText(row, column));
         SetColumnText(column, snapshot[column]);
+        for (int row = 0; row < rowCount() && !changed; ++row)
+            changed = GetItemText(row, column) != before[row];
     }
     if (!changed)
         return;
@@ -840,7 +832,11 @@ void CWizListCtrl::Finish() {
 void CWizListCtrl::OnEditPaste() {
     const ClipboardShape shape = GetClipboardShape();
     if (shape.lines == 1 && shape.fields == 1 && m_editor) {
-        m_editor->paste();
+        // As a one-line edit box pastes: the text up to its first line break.
+        QString text;
+        GetClipboardText(text);
+        const qsizetype end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        m_editor->insert(end < 0 ? text : text.left(end));
         return;
     }
     const QStringList lines = ClipboardLines();
@@ -1083,7 +1079,7 @@ int CWizListCtrl::LastPictureNumber() {
 void CWizListCtrl::AttachPicture(int slot, CwImage* picture) {
     // The entry is found again: a dialog may have ended the edit in between.
     wiztile* entry = GetEditedEntry();
-    if (!entry || !picture->HasImage() || !AskPictureAspect(picture) || !(entry = GetEditedEntry())) {
+    if (!entry || !picture->IsLoaded() || !AskPictureAspect(picture) || !(entry = GetEditedEntry())) {
         delete picture;
         return;
     }

@@ -223,11 +223,8 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    friend class CWizListEdit;
-
     void SetChanged();
     void Finish();
     QTableWidgetItem* Cell(int row, int column);
@@ -256,7 +253,6 @@ private:
     bool m_changed = false;
     bool m_iconsOn = false;
     bool m_editLabels = true;
-    bool m_gridLook = false;
     QList<QIcon> m_icons;
     CellMove m_pendingMove = MoveNone;
 };

@@ -121,10 +121,6 @@ void CWizListEdit::focusOutEvent(QFocusEvent* event) {
         End();
 }
 
-void CWizListEdit::mousePressEvent(QMouseEvent* event) {
-    QLineEdit::mousePressEvent(event);
-}
-
 void CWizListEdit::contextMenuEvent(QContextMenuEvent* event) {
     m_list->ShowContextMenu(event->globalPos());
     event->accept();

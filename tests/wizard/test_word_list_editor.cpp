@@ -16,10 +16,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -312,7 +315,7 @@ TEST_F(WordList, PasteFollowsTheClipboardShape) {
 
     // One word goes into the open editor only.
     Click(1, 0);
-    clipboard->setText("star");
+    clipboard->setText("star\r\n");
     Key(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Editor()->text(), "star");
     EXPECT_EQ(record.entries[1].text, "sun");
@@ -538,6 +541,37 @@ TEST_F(WordListPictures, ChosenFilesAreCopiedUnderNumbersOfTheRun) {
     list->ExecuteCommand(CWizListCtrl::ID_CHOOSE_MARKED_PICTURE);
     EXPECT_EQ(record.entries[0].pictures[wiztile::Marked], nullptr);
     EXPECT_EQ(list->GetPictures().size(), 2);
+
+    // A file that is no picture is copied but not taken, and no dialog asks about it.
+    file = sandbox.Path() + "/notes.png";
+    WriteFileBytes(file, "not a picture");
+    asked = 0;
+    Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
+    list->ExecuteCommand(CWizListCtrl::ID_CHOOSE_MARKED_PICTURE);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(record.entries[0].pictures[wiztile::Marked], nullptr);
+    EXPECT_EQ(list->GetPictures().size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(
+        folder + QStringLiteral("/~zkwizopen%1.dat").arg(CWizListCtrl::LastPictureNumber())));
+}
+
+TEST_F(WordListPictures, PastedPictureFillsTheSlot) {
+    BindPairs({{"a", "b"}});
+    Click(0, 1);
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(image);
+    int asked = 0;
+    Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
+    list->ExecuteCommand(CWizListCtrl::ID_PASTE_MARKED_PICTURE);
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(record.entries[0].pictures[wiztile::Marked], nullptr);
+    EXPECT_EQ(record.entries[0].pictures[wiztile::Marked]->GetWidth(), 8);
+    EXPECT_EQ(list->GetCellIcon(0, 1), 5);
+    EXPECT_TRUE(list->TakeChanged());
+    // Pictures push no snapshot.
+    EXPECT_EQ(list->GetSnapshotCount(), 1);
 }
 
 TEST_F(WordListPictures, AspectChoiceIsRememberedByItsListOnly) {
@@ -574,6 +608,151 @@ TEST_F(WordListPictures, AspectChoiceIsRememberedByItsListOnly) {
     other.ExecuteCommand(CWizListCtrl::ID_CHOOSE_FACE_PICTURE);
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(other.IsAspectRemembered());
+}
+
+// Which commands a menu offers, and whether each is enabled.
+QMap<int, bool> MenuCommands(QMenu* menu) {
+    QMap<int, bool> commands;
+    for (QAction* action : menu->findChildren<QAction*>())
+        if (action->data().toInt() > 0)
+            commands.insert(action->data().toInt(), action->isEnabled());
+    return commands;
+}
+
+TEST_F(WordList, ContextMenuOffersWhatTheStateAllows) {
+    BindPairs({{"cat", "dog"}});
+    QGuiApplication::clipboard()->setText("one\ntwo\n");
+    std::unique_ptr<QMenu> menu(list->CreateContextMenu());
+    QMap<int, bool> commands = MenuCommands(menu.get());
+    // Two columns and no editor: no column commands, no pictures, the list commands.
+    EXPECT_FALSE(commands.value(ID_EDIT_UNDO, true));
+    EXPECT_FALSE(commands.value(ID_EDIT_REDO, true));
+    EXPECT_FALSE(commands.value(ID_EDIT_PASTE, true));
+    EXPECT_FALSE(commands.value(CWizListCtrl::ID_INSERT_SYMBOL, true));
+    EXPECT_FALSE(commands.contains(CWizListCtrl::ID_CUT_COLUMN));
+    EXPECT_FALSE(commands.contains(CWizListCtrl::ID_CHOOSE_FACE_PICTURE));
+    EXPECT_TRUE(commands.value(CWizListCtrl::ID_SWAP_COLUMNS));
+    EXPECT_FALSE(commands.value(CWizListCtrl::ID_PASTE_ALL, true));
+
+    // An edit, then an editor on the entry's row: undo, pictures, the column and its sorts.
+    Click(0, 0);
+    Type("lion");
+    Key(Qt::Key_Return);
+    Click(0, 0);
+    menu.reset(list->CreateContextMenu());
+    commands = MenuCommands(menu.get());
+    EXPECT_TRUE(commands.value(ID_EDIT_UNDO));
+    EXPECT_FALSE(commands.value(ID_EDIT_REDO, true));
+    EXPECT_TRUE(commands.value(ID_EDIT_CUT));
+    EXPECT_TRUE(commands.value(ID_EDIT_PASTE));
+    EXPECT_TRUE(commands.value(CWizListCtrl::ID_SELECT_ALL_TEXT));
+    EXPECT_TRUE(commands.value(CWizListCtrl::ID_CHOOSE_COVER_PICTURE));
+    EXPECT_FALSE(commands.value(CWizListCtrl::ID_REMOVE_COVER_PICTURE, true));
+    EXPECT_TRUE(commands.value(CWizListCtrl::ID_PASTE_COLUMN));
+    EXPECT_TRUE(commands.contains(CWizListCtrl::ID_SORT_NUMERICAL));
+    // Below the entries there is no entry to give a picture.
+    Key(Qt::Key_Escape);
+    Click(4, 0);
+    menu.reset(list->CreateContextMenu());
+    EXPECT_FALSE(MenuCommands(menu.get()).contains(CWizListCtrl::ID_CHOOSE_FACE_PICTURE));
+    Key(Qt::Key_Escape);
+
+    // A right click shows the menu; its command reaches the list, the editor stays open.
+    CopyTextToClipboard("x\ny\n");
+    Click(0, 1);
+    CWizListEdit* editor = Editor();
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!popup)
+            return;
+        shown = true;
+        for (QAction* action : popup->findChildren<QAction*>())
+            if (action->data().toInt() == int(CWizListCtrl::ID_PASTE_COLUMN))
+                action->trigger();
+        popup->close();
+    });
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(5, 5), editor->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(editor, &rightClick);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(SecondTexts(record.entries), QStringList({"x", "y"}));
+    EXPECT_EQ(Editor(), editor);
+}
+
+TEST_F(WordList, TypingWidensTheEditorWithinTheList) {
+    Columns(3, 4);
+    list->SetColumnWidth(1, 60);
+    Click(0, 1);
+    const int start = Editor()->width();
+    Type("hippopotamus");
+    EXPECT_GT(Editor()->width(), start);
+    const int fitted = Editor()->width();
+    Type(QString(80, 'm'));
+    EXPECT_GT(Editor()->width(), fitted);
+    EXPECT_LE(Editor()->x() + Editor()->width(), list->viewport()->width());
+}
+
+TEST_F(WordList, ScrollingEndsTheEditKeepingItsText) {
+    BindPairs({{"cat", "dog"}}, 40);
+    Click(0, 0);
+    Type("owl");
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    EXPECT_EQ(Editor(), nullptr);
+    EXPECT_EQ(record.entries[0].text, "owl");
+}
+
+TEST_F(WordList, GroupColumnsCutPasteAndCloseGaps) {
+    Columns(3, 6);
+    record.AddEntry("red", 0);
+    record.AddEntry("cat", 1);
+    record.AddEntry("", 1);
+    record.AddEntry("dog", 1);
+    list->BindGroups(&record.entries);
+    // A grid paste fills cells from the editor's cell to the right and down.
+    Click(1, 0);
+    CopyTextToClipboard("blue,,one\ngreen\n");
+    list->ExecuteCommand(ID_EDIT_PASTE);
+    EXPECT_EQ(list->GetItemText(1, 0), "blue");
+    EXPECT_EQ(list->GetItemText(1, 1), "");
+    EXPECT_EQ(list->GetItemText(2, 1), "dog");
+    EXPECT_EQ(list->GetItemText(0, 2), "");
+    EXPECT_EQ(list->GetItemText(1, 2), "one");
+    EXPECT_EQ(list->GetItemText(2, 0), "green");
+    Key(Qt::Key_Escape);
+
+    Click(0, 1);
+    list->ExecuteCommand(CWizListCtrl::ID_CLOSE_COLUMN_GAPS);
+    EXPECT_EQ(list->GetItemText(1, 1), "dog");
+    EXPECT_EQ(list->GetItemText(2, 1), "");
+    list->ExecuteCommand(CWizListCtrl::ID_COPY_ALL);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "red\tcat\t\r\nblue\tdog\tone\r\ngreen\t\t\r\n");
+    list->ExecuteCommand(CWizListCtrl::ID_CUT_COLUMN);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "cat\r\ndog\r\n");
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(list->GetItemText(row, 1), "") << row;
+    EXPECT_EQ(list->GetItemText(0, 0), "red");
+}
+
+TEST_F(WordList, CheckBoxesWithoutSingleModeToggleEachRow) {
+    Columns(1, 4);
+    list->EnableCheckBoxes(false);
+    const auto clickBox = [&](int row) {
+        const QRect cell = list->visualRect(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(cell.left() + 8, cell.center().y()));
+    };
+    clickBox(1);
+    clickBox(3);
+    EXPECT_TRUE(list->GetCheck(1));
+    EXPECT_TRUE(list->GetCheck(3));
+    clickBox(1);
+    EXPECT_FALSE(list->GetCheck(1));
+    // A click on the text opens the editor right of the box and leaves the marks alone.
+    Click(2, 0);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_GE(Editor()->x(), list->visualRect(list->model()->index(2, 0)).left() + 22);
+    EXPECT_TRUE(list->GetCheck(3));
+    EXPECT_FALSE(list->GetCheck(2));
 }
 
 TEST(SpecialEdit, SymbolGoesInFrontOfTheSelectedWord) {
