@@ -445,6 +445,32 @@ TEST_F(CreateDlgTest, ScreenshotsOfTheKindListAndOfThreeOptionPages) {
     SaveScreenshot(d, QStringLiteral("wizard_kind_list.png"));
     for (int kind : {4, 7, 8}) {
         CCreateDlg& page = Open(100 + kind);
+        if (kind == 4) {
+            CWizardSettings& sort = page.GetKindSettings(4);
+            sort.groupLines = QStringLiteral("Fruit\r\nVegetables\r\n");
+            for (const char* fruit : {"apple", "pear", "plum"})
+                sort.AddEntry(QString::fromLatin1(fruit), 0);
+            for (const char* vegetable : {"leek", "carrot", "bean"})
+                sort.AddEntry(QString::fromLatin1(vegetable), 1);
+            page.WriteControls();
+            // The editor open on the first name holds what it showed when it opened.
+            if (CWizListEdit* editor = page.GetEntryList()->GetEditor())
+                editor->setText(QStringLiteral("Fruit"));
+            page.ReadControls();
+            page.RegeneratePreview();
+        }
+        if (kind == 7) {
+            CWizListCtrl* answers = page.GetEntryList();
+            answers->CommitEdit();
+            page.GetQuestionEdit()->setPlainText(QStringLiteral("Which planet is red?"));
+            answers->SetItemText(0, 0, QStringLiteral("Mars"));
+            answers->SetItemText(1, 0, QStringLiteral("Venus"));
+            answers->SetItemText(2, 0, QStringLiteral("Jupiter"));
+            answers->SetCheck(0, true);
+            page.ReadControls();
+            page.RefreshQuestionList();
+            page.RegeneratePreview();
+        }
         if (kind == 8) {
             page.GetKindSettings(8).entries.clear();
             page.GetKindSettings(8).AddEntry(QStringLiteral("cat"), QStringLiteral("It says miaow"));
