@@ -573,3 +573,20 @@ TEST_F(CreateDlgTest, AnEditedListRegeneratesAtTheNextTickAndOkNeverHandsBackASt
     EXPECT_TRUE(WallTexts(*wall).contains(QStringLiteral("Maybe")));
     EXPECT_TRUE(document.colourText1.contains(QStringLiteral("Maybe")));
 }
+
+TEST_F(CreateDlgTest, TheQuestionLayoutSpinStepsRoundAndKeepsTheTypedQuestion) {
+    CCreateDlg& d = Open(107);
+    d.GetQuestionEdit()->setPlainText(QStringLiteral("Typed, not yet read"));
+    CSpinButtons* layout = d.GetSpin(CCreateDlg::IDC_QUESTION_LAYOUT_SPIN);
+    ASSERT_NE(layout, nullptr);
+    layout->Right()->click();
+    const CQuestion& q = d.GetKindSettings(7).questions[0];
+    EXPECT_EQ(q.layout, 1);
+    EXPECT_EQ(q.question, QStringLiteral("Typed, not yet read"));
+    EXPECT_EQ(d.GetQuestionEdit()->toPlainText(), QStringLiteral("Typed, not yet read"));
+    layout->Left()->click();
+    layout->Left()->click();
+    EXPECT_EQ(d.GetKindSettings(7).questions[0].layout, 4) << "0 steps down to 4";
+    layout->Right()->click();
+    EXPECT_EQ(d.GetKindSettings(7).questions[0].layout, 0) << "4 steps up to 0";
+}
