@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -589,4 +590,38 @@ TEST_F(CreateDlgTest, TheQuestionLayoutSpinStepsRoundAndKeepsTheTypedQuestion) {
     EXPECT_EQ(d.GetKindSettings(7).questions[0].layout, 4) << "0 steps down to 4";
     layout->Right()->click();
     EXPECT_EQ(d.GetKindSettings(7).questions[0].layout, 0) << "4 steps up to 0";
+}
+
+TEST_F(CreateDlgTest, QuestionButtonsAddMoveAndDeleteQuestions) {
+    CCreateDlg& d = Open(107);
+    auto* remove = qobject_cast<QPushButton*>(d.GetControl(CCreateDlg::IDC_DELETE_QUESTION));
+    auto* add = qobject_cast<QPushButton*>(d.GetControl(CCreateDlg::IDC_NEW_QUESTION));
+    auto* up = qobject_cast<QPushButton*>(d.GetControl(CCreateDlg::IDC_QUESTION_UP));
+    ASSERT_TRUE(remove && add && up);
+    EXPECT_FALSE(remove->isEnabled()) << "the only question stays";
+    d.OnDeleteQuestion();
+    EXPECT_EQ(d.GetKindSettings(7).questions.size(), 1);
+
+    for (const char* text : {"first", "second", "third"}) {
+        d.GetQuestionEdit()->setPlainText(QString::fromLatin1(text));
+        if (QString::fromLatin1(text) != QStringLiteral("third"))
+            add->click();
+    }
+    d.ReadControls();
+    ASSERT_EQ(d.GetKindSettings(7).questions.size(), 3);
+    EXPECT_EQ(d.GetQuestionCounter()->text(), GetText(1617) + QStringLiteral(" 3 / 3"));
+    EXPECT_EQ(d.GetQuestionList()->topLevelItemCount(), 3);
+    // The second question up: it becomes the first and stays current.
+    QTreeWidget* questions = d.GetQuestionList();
+    ClickAndRelease(questions->viewport(), questions->visualItemRect(questions->topLevelItem(1)).center());
+    ASSERT_EQ(d.GetCurrentQuestion(), 1);
+    up->click();
+    EXPECT_EQ(d.GetCurrentQuestion(), 0);
+    EXPECT_EQ(d.GetKindSettings(7).questions[0].question, QStringLiteral("second"));
+    EXPECT_EQ(d.GetKindSettings(7).questions[1].question, QStringLiteral("first"));
+    EXPECT_EQ(d.GetQuestionEdit()->toPlainText(), QStringLiteral("second"));
+    EXPECT_TRUE(remove->isEnabled());
+    remove->click();
+    EXPECT_EQ(d.GetKindSettings(7).questions.size(), 2);
+    EXPECT_EQ(d.GetKindSettings(7).questions[0].question, QStringLiteral("first"));
 }
