@@ -300,6 +300,8 @@ bool CCreateDlg::OnInitDialog() {
         if (k >= 0 && k < kKindCount) {
             if (DocumentSettings) {
                 KindSettings[size_t(k)].CopyFrom(*DocumentSettings);
+                // Record k builds kind k, also when an older activity's record names another.
+                KindSettings[size_t(k)].kind = k;
                 HoldForeignPaths(KindSettings[size_t(k)]);
             }
             SelectKind(k);

@@ -93,6 +93,14 @@ TEST_F(CreateDlgTest, ModeOneReopensTheWallsOwnKindOnACopyOfTheDocumentsRecord) 
     d.GetKindSettings(12).sequenceTerms[0] = 9;
     EXPECT_EQ(document.sequenceTerms[0], 7);
     EXPECT_EQ(d.GetHoverKind(), -1);
+
+    // A record that names no kind (an older activity) still builds the page's kind.
+    document.kind = -1;
+    CCreateDlg& old = Open(1);
+    EXPECT_EQ(old.GetKindSettings(12).kind, 12);
+    old.OnOK();
+    EXPECT_EQ(wall->GetType(), 12);
+    EXPECT_EQ(document.kind, 12);
 }
 
 TEST_F(CreateDlgTest, ModeTwoListsTheConvertibleKindsInOrderAndEachRowActsOnItsOwnKind) {
