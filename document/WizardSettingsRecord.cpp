@@ -253,4 +253,11 @@ void ReadWizardSettings(CArchive& ar, CWizardSettings& settings) {
         return;
     }
     MoveBlock(m, settings);
+    // A picture path the block held is opened later only when it is one of the document's own
+    // media names; any other is kept as read but never opened.
+    const QString* path = settings.kind == WizardKind::PictureGrid ? &settings.picturePath
+                          : settings.kind == WizardKind::Track     ? &settings.trackEndText
+                                                                   : nullptr;
+    if (path && !path->isEmpty() && !IsArchiveMediaName(*path) && !settings.unopenedPictures.contains(*path))
+        settings.unopenedPictures.append(*path);
 }

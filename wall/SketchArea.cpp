@@ -102,6 +102,7 @@ CSketchArea::~CSketchArea() {
     m_objects.clear();
     m_highlights.clear();
     m_owned.clear();
+    m_ownedSet.clear();
 }
 
 void CSketchArea::CopyFrom(const CSketchArea& other) {
@@ -135,12 +136,13 @@ CSketchObject* CSketchArea::AddOwned(std::unique_ptr<CSketchObject> obj) {
         (void)obj.release();
         return raw;
     }
+    m_ownedSet.insert(raw);
     m_owned.push_back(std::move(obj));
     return raw;
 }
 
 bool CSketchArea::IsOwned(const CSketchObject* obj) const {
-    return std::any_of(m_owned.begin(), m_owned.end(), [obj](const auto& o) { return o.get() == obj; });
+    return m_ownedSet.contains(obj);
 }
 
 CSketchObject* CSketchArea::AddObject(std::unique_ptr<CSketchObject> obj) {
@@ -315,6 +317,7 @@ void CSketchArea::EndStroke(int tool) {
     if (std::max(m_current->m_bounds.Width, m_current->m_bounds.Height) < 4.0f) {
         CSketchObject* dot = m_current;
         m_current = nullptr;
+        m_ownedSet.erase(dot);
         std::erase_if(m_owned, [dot](const auto& o) { return o.get() == dot; });
         return;
     }

@@ -12,6 +12,7 @@
 #include "wall/SketchObject.h"
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class CSketchHost;
@@ -132,6 +133,8 @@ private:
     std::vector<CSketchObject*> m_objects;
     std::vector<CSketchObject*> m_highlights;
     std::vector<std::unique_ptr<CSketchObject>> m_owned;
+    // The same objects, so that asking whether one is ours stays quick on layers with thousands.
+    std::unordered_set<const CSketchObject*> m_ownedSet;
     CRect m_rect;
     CSketchObject* m_current = nullptr;
     int m_eraserRadius = 12;

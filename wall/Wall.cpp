@@ -5,6 +5,7 @@
 #include "wall/SketchArea.h"
 #include "wall/WallChip.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -390,6 +391,19 @@ void CWall::FreeSpareTiles() {
     const QList<tile*> spare = m_spareTiles;
     m_spareTiles.clear();
     std::erase_if(m_tileStore, [&spare](const std::unique_ptr<tile>& t) { return spare.contains(t.get()); });
+}
+
+void CWall::DeleteAllTiles() {
+    if (m_tiles.isEmpty())
+        return;
+    for (tile* t : m_tiles) {
+        m_selectedTiles.removeAll(t);
+        if (m_focusTile == t)
+            m_focusTile = nullptr;
+    }
+    const QSet<const tile*> gone(m_tiles.cbegin(), m_tiles.cend());
+    m_tiles.clear();
+    std::erase_if(m_tileStore, [&gone](const std::unique_ptr<tile>& t) { return gone.contains(t.get()); });
 }
 
 void CWall::ToggleTileMarkedAt(int column, int row) {

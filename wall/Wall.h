@@ -124,6 +124,10 @@ public:
     bool SetBlankGrid(int columns, int rows);
     // Deletes the tiles taken off the wall (DetachAllTiles keeps them alive for undo).
     void FreeSpareTiles();
+    // Deletes the tiles on the wall at once: tiles a generator made and dropped within one
+    // generation (a word-search size, a crossword attempt). The spare list, holding the wall's
+    // earlier tiles, stays as it is.
+    void DeleteAllTiles();
     // Inverts a flag of the tile covering that cell; nothing when no tile covers it.
     void ToggleTileMarkedAt(int column, int row);
     void ToggleTileShownAt(int column, int row);
@@ -174,6 +178,58 @@ public:
     // column, its place in the group its row; header cells for the first row and column as the
     // settings ask. Restyles the wall's scheme and colour. False when there is nothing to lay out.
     bool GenerateTable(CWizardSettings& settings);
+
+    // --- region board, group sort and columns (wizard/WizGroups.cpp) ---
+    // The record's painted regions as rectangles and border lines on the wall's own drawing layer
+    // (emptied first) and, with tiles, every entry at its own cell or the first free one; the grid
+    // is the record's, clamped to 1..40. Always true.
+    bool GenerateRegionBoard(CWizardSettings& settings, bool withTiles);
+    // The entries of the named groups (the lines of groupLines) in a shuffled grid, each showing
+    // its group's name and hue when marked. False when there is no group name.
+    bool GenerateGroupSort(CWizardSettings& settings);
+    // One column per group (below 20), one row per question (at most 40); group 0 holds the right
+    // answers, which move to a random column of their row. False without groups or entries.
+    bool GenerateColumns(CWizardSettings& settings);
+    // --- letter puzzles (wizard/WizWordSearch.cpp) ---
+    // The entries' letters hidden in a square of random letters, the smallest square from the
+    // longest word + 4 up to 33 that holds them all; the record's entry text becomes the cleaned
+    // words. False, with the last square tried, when none holds them.
+    bool GenerateWordSearch(CWizardSettings& settings);
+    // Fills the present grid (tiles in reading order) with random letters and writes the words
+    // along straight lines; true when every word found a place.
+    bool PlaceSearchWords(const QStringList& words, bool upperCase, bool backwards);
+    // The words of the record's entry text one letter a tile, each letter behind the code it
+    // shares with every occurrence of it. Always true.
+    bool GenerateHiddenLetters(CWizardSettings& settings);
+    // --- picture pieces (wizard/WizPicturePieces.cpp) ---
+    // The record's picture cut into rows x columns numbered pieces (each 1..38), one on the cover
+    // of each hidden tile, with a free frame of one cell when asked and shuffled when asked. The
+    // pieces are written as "~zkgrid<n>.jpg" into the wall's media folder. True with no picture
+    // (no tiles); false when the picture does not load or may not be opened, or a piece cannot be
+    // written.
+    bool GenerateGridPicture(CWizardSettings& settings);
+    // --- track, passage and styled grid (wizard/WizTrack.cpp, wizard/WizPassage.cpp) ---
+    // The entries (at most 40) one a cell along the record's side, the rest of the wall one hidden
+    // end tile with the end picture on its cover. False when there is no entry.
+    bool GenerateTrack(CWizardSettings& settings);
+    // The record's entry text as word tiles flowing line by line, punctuation that ends a word on
+    // a tile of its own, in the smallest grid of 5 x 10 .. 20 x 40 that holds it (else 21 x 40,
+    // the rest left out). Always true.
+    bool GeneratePassage(CWizardSettings& settings);
+    // The word grid with the record's text transform on every tile, the plain text kept on the
+    // marked face.
+    bool GenerateStyledWordGrid(CWizardSettings& settings);
+    // --- crossword (wizard/WizCrossword.cpp) ---
+    // The entries' words (letters and digits, upper case, at least 2) interlocked, each added word
+    // crossing one cell, every cell a tile with its letter on the marked face; with clues, the clue
+    // list at the left. False when fewer than 2 words, a word over 30 letters, over 35 words with
+    // clues, or no layout within 40 x 40 was found: the wall then shows the last attempt.
+    bool GenerateCrossword(CWizardSettings& settings);
+    // Writes a word into the cells from (column, row) across (direction 0) or down (1), taking the
+    // tile on a cell or adding one; with numbering its first tile carries the number and role 201
+    // or 202. False, with nothing written, when it would reach column (or row) 38.
+    bool PlaceCrosswordWord(int number, int column, int row, const QString& word, int direction,
+                            int numbering);
 
     // --- colours and schemes ---
     void ApplyScheme(const CScheme* scheme);

@@ -93,6 +93,26 @@ bool CWall::GenerateFromWizard(CWizardSettings& settings) {
         return GenerateMatchPairs(settings);
     case WizardKind::OpinionBoard:
         return GenerateOpinionBoard(settings);
+    case WizardKind::RegionBoard:
+        return GenerateRegionBoard(settings, true);
+    case WizardKind::GroupSort:
+        return GenerateGroupSort(settings);
+    case WizardKind::Columns:
+        return GenerateColumns(settings);
+    case WizardKind::WordSearch:
+        return GenerateWordSearch(settings);
+    case WizardKind::HiddenLetters:
+        return GenerateHiddenLetters(settings);
+    case WizardKind::PictureGrid:
+        return GenerateGridPicture(settings);
+    case WizardKind::Track:
+        return GenerateTrack(settings);
+    case WizardKind::Passage:
+        return GeneratePassage(settings);
+    case WizardKind::StyledGrid:
+        return GenerateStyledWordGrid(settings);
+    case WizardKind::Crossword:
+        return GenerateCrossword(settings);
     default:
         // A kind outside 0..18, or one whose generator this program does not have yet.
         return false;

@@ -95,6 +95,7 @@ void CWizardSettings::SetDefaults() {
     extraFlag[0] = 0;
     extraFlag[1] = 1;
     extraFlag[2] = 1;
+    unopenedPictures.clear();
 }
 
 void CWizardSettings::CopyFrom(const CWizardSettings& o) {
@@ -170,6 +171,7 @@ void CWizardSettings::CopyFrom(const CWizardSettings& o) {
     groupMarkMode = o.groupMarkMode;
     std::copy(std::begin(o.extraText), std::end(o.extraText), extraText);
     std::copy(std::begin(o.extraFlag), std::end(o.extraFlag), extraFlag);
+    unopenedPictures = o.unopenedPictures;
 }
 
 int CWizardSettings::GetInitialMode() const {

@@ -201,4 +201,11 @@ public:
     BYTE groupMarkMode = 1;
     QString extraText[3];
     BYTE extraFlag[3] = {0, 1, 1};
+
+    // Picture paths read from an activity file (the picture to cut, the track's end picture) that
+    // are not one of the document's own media names. They stay in the record and are written back
+    // as read, but no generator opens them: such a path could name any file of the user's. A path
+    // chosen anew in the wizard is not in the list and opens.
+    QStringList unopenedPictures;
+    bool MayOpenPicture(const QString& path) const { return !unopenedPictures.contains(path); }
 };

@@ -4,6 +4,7 @@
 #include "platform/Random.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/GeneratorChecks.h"
 #include "wizard/WizardSettings.h"
 
 #include <gtest/gtest.h>
@@ -31,27 +32,6 @@ QStringList Faces(const CWall& wall) {
     for (int i = 0; i < wall.GetTileCount(); ++i)
         faces << wall.GetTile(i)->m_faceText;
     return faces;
-}
-
-// The grid lies in 1..40 each way, every tile with its spans inside it, no two on one cell.
-void ExpectWholeGrid(const CWall& wall) {
-    ASSERT_GE(wall.m_columns, 1);
-    ASSERT_LE(wall.m_columns, CWall::kMaxGrid);
-    ASSERT_GE(wall.m_rows, 1);
-    ASSERT_LE(wall.m_rows, CWall::kMaxGrid);
-    std::vector<int> used(size_t(wall.m_columns * wall.m_rows), 0);
-    for (int i = 0; i < wall.GetTileCount(); ++i) {
-        const tile* t = wall.GetTile(i);
-        ASSERT_GE(t->m_column, 0);
-        ASSERT_GE(t->m_row, 0);
-        ASSERT_GE(t->m_columnSpan, 1);
-        ASSERT_GE(t->m_rowSpan, 1);
-        ASSERT_LE(t->m_column + t->m_columnSpan, wall.m_columns) << i;
-        ASSERT_LE(t->m_row + t->m_rowSpan, wall.m_rows) << i;
-        for (int c = t->m_column; c < t->m_column + t->m_columnSpan; ++c)
-            for (int r = t->m_row; r < t->m_row + t->m_rowSpan; ++r)
-                ASSERT_EQ(used[size_t(r * wall.m_columns + c)]++, 0) << "overlap at " << c << "," << r;
-    }
 }
 
 const QChar kNbsp(0x00A0);

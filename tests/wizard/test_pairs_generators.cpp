@@ -5,6 +5,7 @@
 #include "platform/Random.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/GeneratorChecks.h"
 #include "wizard/WizardSettings.h"
 
 #include <gtest/gtest.h>
@@ -41,27 +42,6 @@ const tile* TileWithCode(const CWall& wall, int code) {
     return nullptr;
 }
 
-// The grid within 1..40, every tile with its spans inside it, no cell covered twice.
-void ExpectSoundGrid(const CWall& wall) {
-    ASSERT_GE(wall.m_columns, 1);
-    ASSERT_LE(wall.m_columns, CWall::kMaxGrid);
-    ASSERT_GE(wall.m_rows, 1);
-    ASSERT_LE(wall.m_rows, CWall::kMaxGrid);
-    std::vector<int> covered(size_t(wall.m_columns * wall.m_rows), 0);
-    for (int i = 0; i < wall.GetTileCount(); ++i) {
-        const tile* t = wall.GetTile(i);
-        ASSERT_GE(t->m_column, 0) << i;
-        ASSERT_GE(t->m_row, 0) << i;
-        ASSERT_GE(t->m_columnSpan, 1) << i;
-        ASSERT_GE(t->m_rowSpan, 1) << i;
-        ASSERT_LE(t->m_column + t->m_columnSpan, wall.m_columns) << i;
-        ASSERT_LE(t->m_row + t->m_rowSpan, wall.m_rows) << i;
-        for (int r = t->m_row; r < t->m_row + t->m_rowSpan; ++r)
-            for (int c = t->m_column; c < t->m_column + t->m_columnSpan; ++c)
-                ASSERT_EQ(++covered[size_t(r * wall.m_columns + c)], 1) << "cell " << c << "," << r;
-    }
-}
-
 } // namespace
 
 TEST(MatchPairs, ThreePairsMakeFourColumnsBySixRowsWithSharedHues) {
@@ -89,7 +69,7 @@ TEST(MatchPairs, ThreePairsMakeFourColumnsBySixRowsWithSharedHues) {
         EXPECT_EQ(item->m_markedFill.GetColorRef(), partner->m_markedFill.GetColorRef()) << k;
         EXPECT_EQ(item->m_markedText, item->m_faceText);
     }
-    ExpectSoundGrid(wall);
+    ExpectWholeGrid(wall);
 }
 
 TEST(MatchPairs, LayoutTwoNeverPutsAPartnerLevelWithItsItem) {
@@ -109,7 +89,7 @@ TEST(MatchPairs, LayoutTwoNeverPutsAPartnerLevelWithItsItem) {
                 ASSERT_FALSE(rowTaken[size_t(partner->m_row / 2)]);
                 rowTaken[size_t(partner->m_row / 2)] = true;
             }
-            ExpectSoundGrid(wall);
+            ExpectWholeGrid(wall);
         }
     }
 }
@@ -144,7 +124,7 @@ TEST(MatchPairs, UnevenSidesAndTheHiddenSideOfEachLayout) {
             EXPECT_EQ(item->m_faceText.isEmpty(), c.leftFaceEmpty) << c.layout;
             EXPECT_EQ(item->m_markedText, QStringLiteral("item%1").arg(k));
         }
-        ExpectSoundGrid(wall);
+        ExpectWholeGrid(wall);
     }
 }
 
@@ -160,7 +140,7 @@ TEST(MatchPairs, OnePairKeepsItsRowAndStaysInsideTheGrid) {
     EXPECT_EQ(partner->m_row, 0);
     EXPECT_EQ(partner->m_column, 2);
     EXPECT_EQ(partner->m_columnSpan, 1);
-    ExpectSoundGrid(wall);
+    ExpectWholeGrid(wall);
 }
 
 TEST(MatchPairs, MoreThanTwentyPairsAreCutToTwenty) {
@@ -171,7 +151,7 @@ TEST(MatchPairs, MoreThanTwentyPairsAreCutToTwenty) {
     EXPECT_EQ(wall.m_rows, 40);
     EXPECT_EQ(wall.m_columns, 21);
     EXPECT_EQ(wall.GetTileCount(), 40);
-    ExpectSoundGrid(wall);
+    ExpectWholeGrid(wall);
 }
 
 TEST(OpinionBoard, ThreeChoicesAndTwoEntries) {
@@ -203,7 +183,7 @@ TEST(OpinionBoard, ThreeChoicesAndTwoEntries) {
         ++entries;
     }
     EXPECT_EQ(entries, 2);
-    ExpectSoundGrid(wall);
+    ExpectWholeGrid(wall);
 }
 
 TEST(OpinionBoard, RowsFollowTheEntriesWithinTheLimits) {
@@ -223,7 +203,7 @@ TEST(OpinionBoard, RowsFollowTheEntriesWithinTheLimits) {
         EXPECT_EQ(wall.m_columns, c.columns) << c.entries;
         EXPECT_EQ(wall.m_rows, c.rows) << c.entries;
         EXPECT_EQ(wall.GetTileCount(), c.tiles) << c.entries;
-        ExpectSoundGrid(wall);
+        ExpectWholeGrid(wall);
     }
 }
 
@@ -263,7 +243,7 @@ TEST(PairsGenerators, RandomRecordsAlwaysGiveSoundGrids) {
         if (s->kind == WizardKind::MatchPairs) {
             EXPECT_TRUE(ok) << seed;
         }
-        ExpectSoundGrid(wall);
+        ExpectWholeGrid(wall);
         if (HasFatalFailure())
             FAIL() << "seed " << seed;
     }

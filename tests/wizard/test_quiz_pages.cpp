@@ -8,6 +8,7 @@
 #include "wall/SketchArea.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/GeneratorChecks.h"
 #include "wizard/WizardSettings.h"
 
 #include <QDir>
@@ -17,29 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Just enough of an application for the pages' texts: a language whose text 1617 is given.
-class QuizServices : public CAppServices {
-public:
-    explicit QuizServices(const QString& questionWord) : m_previous(CAppServices::Instance()) {
-        m_translation.Reset();
-        m_translation.SetCode(QStringLiteral("eng"));
-        m_translation.SetText(1617, questionWord);
-        SetInstance(this);
-    }
-    ~QuizServices() override { SetInstance(m_previous); }
-    void WriteLog(const QString&, int) override {}
-    void WriteLogOnce(const QString&) override {}
-    void PlaySound(int, int, int, int) override {}
-    bool PlaySoundFile(const QString&, QString*) override { return false; }
-    bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
-    QString GetTempFolder() const override { return QDir::tempPath() + '/'; }
-    const CTranslation& GetTranslation() const override { return m_translation; }
-
-private:
-    CTranslation m_translation;
-    CAppServices* m_previous;
-};
 
 CQuestion MakeQuestion(const QString& text, int answerCount, std::initializer_list<int> right = {},
                        int layout = 0, int type = 3) {
@@ -336,7 +314,7 @@ TEST(QuizPages, SevenQuestionsMakeSevenNumberedPages) {
         const char* prefix;
     } languages[] = {{"Question", "Q"}, {"Frage", "F"}, {"\u00c9tape", "\u00c9"}};
     for (const auto& language : languages) {
-        QuizServices services(QString::fromUtf8(language.word));
+        const GeneratorTexts texts{{1617, QString::fromUtf8(language.word)}};
         QList<CQuestion> questions;
         for (int n = 0; n < 7; ++n)
             questions.append(MakeQuestion("q" + QString::number(n), 1 + n % 6, {}, n % 5));

@@ -1,0 +1,137 @@
+// The word search the wizard's preview regenerates at every change of its record: 20 words that
+// may also run backwards, through the wizard's entry point on a fresh wall, for several seeds (each
+// seed gives another layout and another number of squares tried). The target is well under 50 ms
+// for every seed. The machine's speed is given by a baseline measured in the same run: building
+// the same square of plain tiles, one tile a cell, without letters or words.
+
+#include "platform/Random.h"
+#include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kBudgetMs = 50.0;
+constexpr int kSeeds = 9;
+
+std::unique_ptr<CWizardSettings> TwentyWords() {
+    static const char* const kWords[20] = {"elephant", "giraffe",   "zebra",    "lion",     "tiger",
+                                           "monkey",   "panda",     "kangaroo", "koala",    "camel",
+                                           "penguin",  "dolphin",   "octopus",  "rabbit",   "hamster",
+                                           "parrot",   "crocodile", "squirrel", "hedgehog", "badger"};
+    auto s = std::make_unique<CWizardSettings>();
+    s->kind = WizardKind::WordSearch;
+    s->allowBackwards = 1;
+    for (const char* word : kWords)
+        s->AddEntry(QString::fromLatin1(word));
+    return s;
+}
+
+// The square the search ends with for a seed.
+int SearchSide(uint32_t seed) {
+    auto s = TwentyWords();
+    CrtSrand(seed);
+    CWall wall;
+    wall.GenerateFromWizard(*s);
+    return wall.m_columns;
+}
+
+void WordSearch20(benchmark::State& state) {
+    const auto seed = uint32_t(state.range(0));
+    auto s = TwentyWords();
+    bool placed = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto wall = std::make_unique<CWall>();
+        CrtSrand(seed);
+        state.ResumeTiming();
+        placed = wall->GenerateFromWizard(*s) && placed;
+        benchmark::DoNotOptimize(wall->GetTileCount());
+        state.PauseTiming();
+        wall.reset();
+        state.ResumeTiming();
+    }
+    if (!placed)
+        state.SkipWithError("the words were not all placed");
+    state.counters["side"] = SearchSide(seed);
+}
+
+void Baseline_PlainSquare(benchmark::State& state) {
+    const int side = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto wall = std::make_unique<CWall>();
+        state.ResumeTiming();
+        wall->SetBlankGrid(side, side);
+        benchmark::DoNotOptimize(wall->GetTileCount());
+        state.PauseTiming();
+        wall.reset();
+        state.ResumeTiming();
+    }
+}
+
+// Keeps each benchmark's mean time per iteration, in milliseconds.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ms;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.iterations > 0 && !run.error_occurred)
+                ms[run.benchmark_name()] = run.real_accumulated_time * 1000.0 / double(run.iterations);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    // The baseline builds the most common square the seeds end with.
+    std::map<int, int> sides;
+    for (uint32_t seed = 1; seed <= kSeeds; ++seed)
+        ++sides[SearchSide(seed)];
+    const int side = std::max_element(sides.begin(), sides.end(), [](const auto& a, const auto& b) {
+                         return a.second < b.second;
+                     })->first;
+
+    benchmark::RegisterBenchmark("Baseline_PlainSquare", Baseline_PlainSquare)
+        ->Arg(side)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("WordSearch20", WordSearch20)
+        ->DenseRange(1, kSeeds)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    double base = 0;
+    std::vector<double> searches;
+    for (const auto& [name, ms] : collector.ms) {
+        if (name.rfind("Baseline_PlainSquare", 0) == 0)
+            base = ms;
+        else if (name.rfind("WordSearch20", 0) == 0)
+            searches.push_back(ms);
+    }
+    if (searches.empty() || base <= 0)
+        return 0;
+    std::sort(searches.begin(), searches.end());
+    const double median = searches[searches.size() / 2];
+    const double worst = searches.back();
+    std::printf("\nbaseline (a plain %d x %d square of tiles): %.3f ms\n", side, side, base);
+    std::printf("20-word search with backwards, %zu seeds: median %.3f ms (%.2f x baseline), worst %.3f ms "
+                "(%.2f x baseline)  %s\n",
+                searches.size(), median, median / base, worst, worst / base,
+                worst < kBudgetMs ? "within 50 ms" : "OVER 50 ms");
+    return 0;
+}
