@@ -481,12 +481,18 @@ TEST_F(CreateDlgTest, ScreenshotsOfTheKindListAndOfThreeOptionPages) {
             page.RegeneratePreview();
         }
         if (kind == 8) {
-            page.GetKindSettings(8).entries.clear();
-            page.GetKindSettings(8).AddEntry(QStringLiteral("cat"), QStringLiteral("It says miaow"));
-            page.GetKindSettings(8).AddEntry(QStringLiteral("tiger"), QStringLiteral("A big striped cat"));
-            page.GetKindSettings(8).AddEntry(QStringLiteral("dog"), QStringLiteral("It barks"));
+            CWizardSettings& crossword = page.GetKindSettings(8);
+            crossword.entries.clear();
+            crossword.AddEntry(QStringLiteral("apple"), QStringLiteral("Red or green, grows on trees"));
+            crossword.AddEntry(QStringLiteral("pear"), QStringLiteral("Shaped like a bell"));
+            crossword.AddEntry(QStringLiteral("grape"), QStringLiteral("Grows in bunches"));
+            crossword.AddEntry(QStringLiteral("lemon"), QStringLiteral("Yellow and sour"));
             page.WriteControls();
-            page.RegeneratePreview();
+            // A crossword is laid out at random: a new layout until one holds every word.
+            for (int attempt = 0;
+                 attempt < 20 && page.GetPreviewPane()->picture.pixelColor(5, 5) == QColor(128, 128, 128);
+                 ++attempt)
+                page.RegeneratePreview();
         }
         QCoreApplication::processEvents();
         SaveScreenshot(page, QStringLiteral("wizard_kind%1.png").arg(kind));
