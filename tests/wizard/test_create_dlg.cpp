@@ -159,12 +159,19 @@ TEST_F(CreateDlgTest, IconsAreTheSampleWallsScaledToSixtyByFortyTwo) {
     // The quiz's sample is its first and only question page.
     ASSERT_NE(d.GetQuizSampleWall(), nullptr);
     EXPECT_EQ(d.GetQuizSampleWall()->GetType(), WizardKind::Quiz);
-    // The word search's sample holds real words, which its animation finds (once the word-search
-    // generator makes the puzzle).
+    // The word search's sample holds real words, which its animation finds: the second word's
+    // letters are marked at the third second of hovering.
     CWall* search = d.GetSampleWall(3);
     ASSERT_NE(search, nullptr);
-    if (search->GetTileCount() > 0)
-        EXPECT_NE(search->FindTileByCode(501), nullptr);
+    ASSERT_NE(search->FindTileByCode(501), nullptr);
+    QListWidget* list = d.GetKindList();
+    MoveMouse(list->viewport(), list->visualItemRect(list->item(3)).center());
+    ASSERT_EQ(d.GetHoverKind(), 3);
+    for (int i = 0; i < 30; ++i)
+        d.OnTimer(100);
+    for (const tile* t : search->m_tiles)
+        if (t->m_code == 501)
+            EXPECT_TRUE(t->m_marked);
 }
 
 TEST_F(CreateDlgTest, GridSpinsCountByOneWithinTheirLimits) {
