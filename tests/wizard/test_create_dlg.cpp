@@ -27,6 +27,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 
 namespace {
 
@@ -645,4 +646,39 @@ TEST_F(CreateDlgTest, QuestionButtonsAddMoveAndDeleteQuestions) {
     remove->click();
     EXPECT_EQ(d.GetKindSettings(7).questions.size(), 2);
     EXPECT_EQ(d.GetKindSettings(7).questions[0].question, QStringLiteral("first"));
+}
+
+TEST_F(CreateDlgTest, OpeningAPageResetsItsStyleModeOrSideWhateverTheRecordHeld) {
+    const struct {
+        int kind;
+        std::function<void(CWizardSettings&)> set;
+        std::function<int(const CWizardSettings&)> get;
+        int expected;
+    } cases[] = {
+        {18, [](CWizardSettings& r) { r.gridStyle = 2; },
+         [](const CWizardSettings& r) { return int(r.gridStyle); }, 0},
+        {14, [](CWizardSettings& r) { r.numberMode = 3; },
+         [](const CWizardSettings& r) { return int(r.numberMode); }, 0},
+        {9, [](CWizardSettings& r) { r.trackSide = 4; },
+         [](const CWizardSettings& r) { return int(r.trackSide); }, 1},
+    };
+    for (const auto& c : cases) {
+        wall->SetType(c.kind);
+        document.kind = c.kind;
+        c.set(document);
+        CCreateDlg& d = Open(1);
+        EXPECT_EQ(c.get(d.GetKindSettings(c.kind)), c.expected) << c.kind;
+    }
+}
+
+TEST_F(CreateDlgTest, GroupLayoutRadiosChangeTheRecordWithoutANewPreview) {
+    CCreateDlg& d = Open(104);
+    const qint64 before = d.GetPreviewPane()->picture.cacheKey();
+    auto* both = qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_GROUP_LAYOUT_2));
+    ASSERT_NE(both, nullptr);
+    both->click();
+    EXPECT_EQ(d.GetKindSettings(4).groupMarkMode, 2);
+    EXPECT_TRUE(both->isChecked());
+    EXPECT_FALSE(qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_GROUP_LAYOUT_1))->isChecked());
+    EXPECT_EQ(d.GetPreviewPane()->picture.cacheKey(), before);
 }
