@@ -53,9 +53,11 @@ void CZephkoraApp::RegisterCommands() {
         cmdUI->Enable(false);
         cmdUI->SetCheck(autoJoin != 0 ? 1 : 0);
     });
-    // The wizard, the web window and the settings dialog are not part of this build: their
-    // commands exist and stay disabled.
-    for (UINT id : {ID_NEW_WITH_WIZARD, ID_NEW_WEB_WINDOW, ID_SETTINGS}) {
+    OnCommand(ID_NEW_WITH_WIZARD, [this] { OnNewWithWizard(); });
+    OnUpdate(ID_NEW_WITH_WIZARD, [](CCmdUI* cmdUI) { cmdUI->Enable(true); });
+    // The web window and the settings dialog are not part of this build: their commands exist
+    // and stay disabled.
+    for (UINT id : {ID_NEW_WEB_WINDOW, ID_SETTINGS}) {
         OnCommand(id, [] {});
         OnUpdate(id, [](CCmdUI* cmdUI) { cmdUI->Enable(false); });
     }

@@ -18,6 +18,7 @@
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
 #include "ui/ZephkoraView.h"
+#include "wizard/CreateDlg.h"
 #include "wizard/SpecialEdit.h"
 #include "wizard/WizardSettings.h"
 
@@ -109,6 +110,18 @@ bool CZephkoraApp::InitInstance() {
     CWizardSettings::SetSchemeSource([] {
         const CZephkoraApp* app = Instance();
         return app ? app->GetRandomListScheme() : nullptr;
+    });
+    // The wizard dialog draws from the application's three scheme lists and names help pages
+    // only by the codes of installed languages.
+    CCreateDlg::SetSchemeSource([](int group) -> const CScheme* {
+        const CZephkoraApp* app = Instance();
+        if (!app)
+            return nullptr;
+        return group == 2 ? app->GetRandomScheme2() : group == 3 ? app->GetRandomScheme3() : app->GetRandomScheme();
+    });
+    CCreateDlg::SetLanguageCheck([](const QString& code) {
+        const CZephkoraApp* app = Instance();
+        return app && app->HasLanguage(code);
     });
 
     // The wizard's word lists and text boxes insert symbols through the program's character picker.

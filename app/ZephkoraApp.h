@@ -87,6 +87,14 @@ public:
     // A new activity document holding copies of the source's pages and media; null when none
     // could be made.
     CZephkoraDoc* DuplicateActivity(CZephkoraDoc& source);
+    // --- new activities through the creation wizard (app/AppWizard.cpp) ---
+    // Command 158: a new activity document, then the wizard on it; the document closes again when
+    // the wizard is cancelled.
+    void OnNewWithWizard();
+    // The same with the wizard started on kind 0..18.
+    void NewActivityOfKind(int kind) override;
+    // The activity rebuilt as another kind through the wizard, on a copy; null when cancelled.
+    CZephkoraDoc* ConvertActivity(CZephkoraDoc& source);
     void OnFileOpen();
     void OnAppAbout();
     void OnToggleSound() { soundOn = !soundOn; }

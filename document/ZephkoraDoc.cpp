@@ -82,6 +82,7 @@ CZephkoraDoc::CZephkoraDoc() {
     RegisterObjectCommands();
     RegisterPictureCommands();
     RegisterClipboardCommands();
+    RegisterWizardCommands();
 }
 
 CZephkoraDoc::~CZephkoraDoc() {

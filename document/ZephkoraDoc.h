@@ -558,7 +558,7 @@ private:
 public:
     // ===== end of picture commands and the clipboard ===========================================
 
-    // ===== Tile sounds, shapes, order and links, reopening in the wizard ========================
+    // ===== Tile sounds, shapes, order and links ==================================================
     // (ZephkoraDocTileCmds.cpp) The sound commands set one of the three sound numbers of the
     // selected tiles, the shape commands reshape the tile just drawn out, the sort commands give
     // the selected tiles (or all) their cells in text or number order, the link commands set and
@@ -579,8 +579,6 @@ public:
     static constexpr UINT ID_SORT_DESCENDING = 8307;
     static constexpr UINT ID_LINK_SET = 8285;
     static constexpr UINT ID_LINK_REMOVE = 8319;
-    static constexpr UINT ID_RETURN_TO_WIZARD = 33136;
-    static constexpr UINT ID_CONVERT = 33343;
 
     void OnSoundNumber(int number);
     void OnSoundFile();
@@ -590,22 +588,41 @@ public:
     void OnLinkSet();
     void OnLinkRemove();
     bool CanSetLink() const;
-    void OnReturnToWizard();
-    void OnConvert();
-    // Runs the creation wizard on this document: 1 reopen with the page's look, 2 convert,
-    // 100 + kind start at that kind. True when it ended with OK and its pages were taken over.
-    bool CreateWithWizard(BYTE how);
-    // The second half of Return to Wizard, on the copy.
-    void ReopenInWizard();
-    // Rebuilds the wizard's question and answer lists from the tiles of a page, unless it has
-    // lists already.
-    static void ReadWizardLists(CWall& wall, CWizardSettings& settings);
 
 private:
     void RegisterTileCommands();
 
 public:
     // ===== end of tile sounds, shapes, order and links ===========================================
+    // ===== The creation wizard (ZephkoraDocWizard.cpp) ============================================
+    // Running the wizard on this document and taking over the pages it makes; Return to Wizard
+    // (the activity reopened in the wizard with its word lists rebuilt from the tiles) and Convert
+    // (into another kind), both on a copy in a new document so the activity itself stays as it was.
+    static constexpr UINT ID_RETURN_TO_WIZARD = 33136;
+    static constexpr UINT ID_CONVERT = 33343;
+
+    void OnReturnToWizard();
+    void OnConvert();
+    // Runs the creation wizard on this document: 1 reopen with the page's look, 2 convert,
+    // 100 + kind start at that kind, anything else the wizard's own choice. True when it ended
+    // with OK and its pages were taken over.
+    bool CreateWithWizard(BYTE how);
+    // The second half of Return to Wizard, on the copy.
+    void ReopenInWizard();
+    // Convert: a copy of the source rebuilt through the wizard in convert mode; the copy closes
+    // again when the wizard is cancelled. The copy, or null.
+    static CZephkoraDoc* ConvertActivity(CZephkoraDoc& source);
+    // Rebuilds the wizard's question and answer lists from the tiles of a page, unless it has
+    // lists already.
+    static void ReadWizardLists(CWall& wall, CWizardSettings& settings);
+
+private:
+    void RegisterWizardCommands();
+    // The pages in order, for the wizard's readers.
+    QList<CWall*> PageList() const;
+
+public:
+    // ===== end of the creation wizard ============================================================
     // ===== Pages and the page overview (ZephkoraDocPages.cpp) ===================================
     // Adding, duplicating and removing the current page; the overview of all pages as numbered
     // thumbnails, in which a click chooses a page, a double click opens it and a drag moves it.

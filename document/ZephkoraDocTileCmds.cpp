@@ -1,8 +1,8 @@
 // The remaining tile commands: which sound a selected tile plays for a click, a mark or a
 // show/hide (a built-in effect or a sound file taken into the activity), the shape of the tile
-// just drawn out, sorting tiles into their cells by text or number, a tile's link, Return to
-// Wizard and Convert, and the update rules of a few commands whose actions live elsewhere
-// (print, and the buttons that only open a menu).
+// just drawn out, sorting tiles into their cells by text or number, a tile's link, and the update
+// rules of a few commands whose actions live elsewhere (print, and the buttons that only open a
+// menu).
 
 #include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
@@ -30,30 +30,6 @@ QList<std::pair<int, int>> Cells(const CWall& wall) {
     for (const tile* t : wall.m_tiles)
         cells.append({t->m_column, t->m_row});
     return cells;
-}
-
-// The number at the start of a text: an optional sign and digits, anything else ends it; no
-// digits give 0. Large numbers saturate: they only need to fall outside 0..99.
-int LeadingNumber(const QString& text) {
-    qsizetype i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    int value = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-        value = std::min(value * 10 + (text[i].unicode() - u'0'), 1000000);
-    return negative ? -value : value;
-}
-
-QString TrimSpaces(const QString& text) {
-    qsizetype first = 0, last = text.size();
-    while (first < last && text[first] == u' ')
-        ++first;
-    while (last > first && text[last - 1] == u' ')
-        --last;
-    return text.mid(first, last - first);
 }
 
 } // namespace
@@ -106,12 +82,6 @@ void CZephkoraDoc::RegisterTileCommands() {
         const tile* t = m_pWall ? m_pWall->GetSingleSelectedTile() : nullptr;
         ui->Enable(t && t->HasLink());
     });
-
-    // --- the wizard ---
-    OnCommand(ID_RETURN_TO_WIZARD, [this] { OnReturnToWizard(); });
-    // Only a page the wizard made can go back to it.
-    OnUpdate(ID_RETURN_TO_WIZARD, [this](CCmdUI* ui) { ui->Enable(m_pWall && m_pWall->GetType() != -1); });
-    OnCommand(ID_CONVERT, [this] { OnConvert(); });
 
     // --- commands whose actions live elsewhere ---
     OnUpdate(ID_FILE_PRINT, [](CCmdUI* ui) { ui->Enable(true); });
@@ -202,134 +172,4 @@ void CZephkoraDoc::OnLinkRemove() {
     t->Invalidate();
     SetModifiedFlag();
     RedrawNow();
-}
-
-// --- the wizard ---
-
-void CZephkoraDoc::OnReturnToWizard() {
-    Log(QStringLiteral("Return to Wizard"));
-    if (ConfirmStopSession())
-        return;
-    // The wizard works on a copy: the activity it started from stays as it was.
-    CZephkoraDoc* copy = DuplicateActivity(*this);
-    if (!copy)
-        return;
-    if (copy->m_pWall)
-        ReadWizardLists(*copy->m_pWall, copy->m_wizard);
-    copy->ReopenInWizard();
-}
-
-void CZephkoraDoc::ReopenInWizard() {
-    if (m_wizard.kind == 0) {
-        if (m_pWall)
-            m_pWall->SetType(1);
-        m_wizard.kind = 1;
-    }
-    if (CreateWithWizard(1)) {
-        UpdateStatus();
-        SetModifiedFlag();
-    } else {
-        OnCloseDocument();
-    }
-}
-
-void CZephkoraDoc::OnConvert() {
-    Log(QStringLiteral("Convert ZKF"));
-    CZephkoraDoc* copy = DuplicateActivity(*this);
-    if (!copy)
-        return;
-    if (copy->m_pWall && (copy->m_pWall->GetType() == 0 || copy->m_pWall->GetType() == -1)) {
-        copy->m_pWall->SetType(1);
-        copy->m_wizard.kind = 1;
-    }
-    if (copy->CreateWithWizard(2))
-        copy->UpdateStatus();
-    else
-        copy->OnCloseDocument();
-}
-
-bool CZephkoraDoc::CreateWithWizard(BYTE how) {
-    // The untitled name only: a path without a folder would let Save write somewhere unasked.
-    SetTitle(GetText(147));
-    auto wall = std::make_unique<CWall>(m_strTempFolder);
-    if (how == 1 && m_pWall) {
-        wall->m_scheme.CopyFrom(m_pWall->m_scheme);
-        wall->SetType(m_pWall->GetType());
-    }
-    const int firstKind = how >= 100 ? int(how) - 100 : -1;
-    std::vector<std::unique_ptr<CWall>> generated;
-    if (!CDocumentHost::Instance().RunCreationWizard(*this, *wall, firstKind, how, generated)) {
-        // Cancelled, or no wizard to run: the document keeps its pages.
-        SuspendInput();
-        return false;
-    }
-    DeleteAllPages();
-    m_pages.clear();
-    if (!generated.empty()) {
-        for (std::unique_ptr<CWall>& page : generated)
-            m_pages.push_back(std::move(page));
-    } else {
-        m_pages.push_back(std::move(wall));
-    }
-    m_nPage = 0;
-    m_pWall = m_pages.front().get();
-    for (const std::unique_ptr<CWall>& page : m_pages) {
-        page->UpdateAllShades();
-        page->m_folder = m_strTempFolder;
-    }
-    m_nMode = m_wizard.GetInitialMode();
-    CDocumentHost::Instance().SelectTextStyle(m_pWall->m_scheme.m_shape);
-    SyncMarginSlider();
-    SetModifiedFlag();
-    SyncRibbonToSelection();
-    NameNewActivity();
-    SuspendInput();
-    return true;
-}
-
-void CZephkoraDoc::ReadWizardLists(CWall& wall, CWizardSettings& settings) {
-    if (!settings.entryText.isEmpty() || !settings.entryText2.isEmpty())
-        return;
-    std::array<QString, 100> questions, answers;
-    for (tile* t : wall.m_tiles) {
-        if (t->m_code == 201 || t->m_code == 202) {
-            const int n = LeadingNumber(t->m_faceText);
-            if (n < 0 || n > 99)
-                continue;
-            // The question reads on along the row (201) or down the column (202) to the first
-            // empty cell, and is kept as the tile's cover text; a cover text already there is
-            // the question.
-            if (t->m_coverText.isEmpty()) {
-                QString question = t->m_markedText;
-                // A tile wider or taller than one cell is read once, however many cells it covers.
-                const tile* last = t;
-                for (int step = 1;; ++step) {
-                    const int column = t->m_code == 201 ? t->m_column + step : t->m_column;
-                    const int row = t->m_code == 202 ? t->m_row + step : t->m_row;
-                    if (column > 39 || row > 39)
-                        break;
-                    const tile* next = wall.GetTileAt(column, row);
-                    if (!next)
-                        break;
-                    if (next != last)
-                        question += next->m_markedText;
-                    last = next;
-                }
-                t->m_coverText = question;
-            }
-            questions[size_t(n)] = t->m_coverText;
-        } else if (!t->m_faceText.isEmpty() && t->m_faceText.contains(u')')) {
-            const qsizetype cut = t->m_faceText.indexOf(u')');
-            const int n = LeadingNumber(t->m_faceText.left(cut));
-            if (n >= 0 && n <= 99)
-                answers[size_t(n)] = TrimSpaces(t->m_faceText.mid(cut + 1));
-        }
-    }
-    for (size_t n = 0; n < questions.size(); ++n) {
-        if (questions[n].isEmpty())
-            continue;
-        settings.entryText += questions[n] + QStringLiteral("\r\n");
-        settings.entryText2 +=
-            (answers[n].isEmpty() ? QStringLiteral("###") : answers[n]) + QStringLiteral("\r\n");
-    }
 }

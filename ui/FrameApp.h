@@ -36,6 +36,9 @@ public:
     virtual void OpenClassRecord(const QString& path) = 0;
     // Downloads with the progress dialog and opens the result.
     virtual CDocument* DownloadAndOpenActivity(const QString& address, const QString& localPath) = 0;
+    // A new activity made by the creation wizard started on kind 0..18; the new document closes
+    // again when the wizard is cancelled. Without an application nothing happens.
+    virtual void NewActivityOfKind(int kind) {}
     bool IsClosing() const { return closing != 0; }
     void SetClosing(bool on) { closing = on ? 1 : 0; }
 

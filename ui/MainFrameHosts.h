@@ -68,6 +68,9 @@ public:
     bool EditNotes(CWizardSettings& wizard) override;
     QString GetLinkText() const override;
     void LeaveOverview() override;
+    // The creation wizard's dialog (ui/WizardHost.cpp).
+    bool RunCreationWizard(CZephkoraDoc& document, CWall& wall, int firstKind, int how,
+                           std::vector<std::unique_ptr<CWall>>& generated) override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -116,8 +116,8 @@ void CWelcomePane::OnClickTask(int group, int task) {
             app->OnFileNew();
         else if (task == 1)
             CCommandRouter::Instance().Execute(ID_NEW_WITH_WIZARD);
-        // Tasks from 2 on start the creation wizard on activity kind task - 2, which is not part
-        // of this build yet.
+        else if (task >= 2 && task < 2 + kKindCount)
+            app->NewActivityOfKind(task - 2);
         return;
     }
     if (group != 1 || task < 0 || task >= app->webWizLinks.size())

@@ -248,11 +248,15 @@ TEST_F(AppTest, TheTogglesAndTheDisabledCommandsAnswerTheirUpdates) {
     EXPECT_FALSE(join.enabled); // no receiver offers automatic joining
     EXPECT_EQ(join.checked, 1);
 
-    for (UINT id : {158u, 33289u, 8092u}) {
+    for (UINT id : {33289u, 8092u}) {
         CCmdUI ui(id);
         EXPECT_TRUE(app.UpdateCommand(&ui));
         EXPECT_FALSE(ui.enabled) << id;
     }
+    // The activity wizard is always there.
+    CCmdUI wizard(158);
+    EXPECT_TRUE(app.UpdateCommand(&wizard));
+    EXPECT_TRUE(wizard.enabled);
     for (UINT id : {33137u, 8604u, 8088u})
         EXPECT_TRUE(app.ExecuteCommand(id)) << id;
     EXPECT_EQ(CZephkoraApp::GetBackColour(), 0xD9CAC4u);

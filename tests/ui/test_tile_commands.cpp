@@ -311,6 +311,7 @@ public:
     int kindSeen = 0;
     QString questions;
     QString answers;
+    QStringList entries; // "first text|second text" of the record's entries
     bool RunCreationWizard(CZephkoraDoc& document, CWall& wall, int, int howRun,
                            std::vector<std::unique_ptr<CWall>>& generated) override {
         ++runs;
@@ -321,6 +322,9 @@ public:
             generated.push_back(std::make_unique<CWall>());
         questions = document.m_wizard.entryText;
         answers = document.m_wizard.entryText2;
+        entries.clear();
+        for (const wiztile& e : document.m_wizard.entries)
+            entries << e.text + '|' + e.text2;
         if (ok) {
             tile* t = wall.AddTile(0, 0, 1, 1);
             t->m_faceText = QStringLiteral("made");
@@ -335,8 +339,10 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     FakeWizard wizard;
     CDocumentHost* frameHost = &CDocumentHost::Instance();
     CDocumentHost::SetInstance(&wizard);
-    // Question 3 reads along its row; question 7 has no answer; 120 is out of range.
-    wall->SetType(1);
+    // Question 3 reads along its row; question 7 has no answer; 120 is out of range. The lists
+    // become the crossword's entries: a question and its answer each.
+    wall->SetType(WizardKind::Crossword);
+    doc->m_wizard.kind = WizardKind::Crossword;
     Tile(0)->m_code = 201;
     Tile(0)->m_faceText = QStringLiteral("3");
     Tile(0)->m_markedText = QStringLiteral("Capital ");
@@ -357,8 +363,8 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     EXPECT_EQ(wizard.how, 1);
     // The three wide tiles stand side by side: the question runs through all of them, each
     // tile read once.
-    EXPECT_EQ(wizard.questions, QStringLiteral("Capital of France\r\nSeven?\r\n"));
-    EXPECT_EQ(wizard.answers, QStringLiteral("apple\r\n###\r\n"));
+    EXPECT_EQ(wizard.entries,
+              (QStringList{QStringLiteral("Capital of France|apple"), QStringLiteral("Seven?|")}));
     ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1);
     CZephkoraDoc* copy = CZephkoraDoc::LiveDocuments().back();
     EXPECT_NE(copy, doc);

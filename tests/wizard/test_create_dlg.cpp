@@ -1,0 +1,684 @@
+// The creation wizard's dialog opened as the document opens it: the kinds each opening mode lists,
+// the kind list's hover and click, the option controls of several kinds through their own buttons
+// and mouse clicks, the samples' animation and the help pages on the dialog's own timer ticks, and
+// the screenshots of the kind list and of three option pages.
+
+#include "WizardDialogSupport.h"
+
+#include "platform/framework/FileDialog.h"
+#include "services/TextHelpers.h"
+#include "wall/Tile.h"
+#include "wizard/KindListCtrl.h"
+#include "wizard/SpecialEdit.h"
+#include "wizard/WizListCtrl.h"
+#include "wizard/WizListEdit.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <functional>
+
+namespace {
+
+using CreateDlgTest = WizardDialogTest;
+
+QImage Rgb(const QImage& image) {
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QPoint RowCentre(QListWidget* list, int row) {
+    return list->visualItemRect(list->item(row)).center();
+}
+
+// Every file under a folder, for "nothing was written".
+QStringList FilesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << it.next();
+    files.sort();
+    return files;
+}
+
+void SaveScreenshot(QWidget& widget, const QString& name) {
+    const QString folder = QStringLiteral(ZK_BUILD_DATA_DIR) + QStringLiteral("/../test-output");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(widget.grab().save(folder + '/' + name));
+}
+
+} // namespace
+
+TEST_F(CreateDlgTest, ModeHundredPlusKindListsOnlyThatKindAndOpensItsPageWithTheHelpBelowThePreview) {
+    CCreateDlg& d = Open(105);
+    ASSERT_EQ(d.GetKindList()->count(), 1);
+    EXPECT_EQ(d.GetKindList()->item(0)->text(), GetText(206));
+    EXPECT_EQ(d.GetKindRowCount(), 1);
+    EXPECT_EQ(d.GetChosenKind(), 5);
+    EXPECT_EQ(d.GetPageMode(), 1);
+    EXPECT_TRUE(d.GetKindList()->isHidden()) << "the option page replaces the list";
+    ASSERT_NE(d.GetHelpBrowser(), nullptr);
+    EXPECT_EQ(d.GetHelpBrowser()->geometry(), QRect(490, 270, 295, 200));
+    EXPECT_EQ(d.windowTitle(), GetText(109));
+    // The OK and new-layout buttons stand where the page puts them, whatever the font.
+    EXPECT_EQ(d.GetOkButton()->geometry(), QRect(320, 420, 140, 45));
+    EXPECT_EQ(d.GetRegenerateButton()->geometry(), QRect(170, 420, 140, 45));
+    EXPECT_TRUE(d.GetOkButton()->isVisible());
+    EXPECT_FALSE(d.GetRegenerateButton()->isEnabled()) << "kind 5 has one layout only";
+}
+
+TEST_F(CreateDlgTest, ModeOneReopensTheWallsOwnKindOnACopyOfTheDocumentsRecord) {
+    wall->SetType(12);
+    document.kind = 12;
+    document.sequenceTerms[0] = 7;
+    document.sequenceTerms[1] = 3;
+    CCreateDlg& d = Open(1);
+    EXPECT_EQ(d.GetKindList()->count(), 0);
+    EXPECT_EQ(d.GetKindRowCount(), 0);
+    EXPECT_EQ(d.windowTitle(), GetText(1416));
+    EXPECT_EQ(d.GetHelpBrowser(), nullptr);
+    EXPECT_EQ(d.GetChosenKind(), 12);
+    EXPECT_EQ(d.GetKindSettings(12).sequenceTerms[0], 7);
+    EXPECT_EQ(d.GetKindSettings(12).sequenceTerms[1], 3);
+    // A copy: the document's record stays the document's until OK.
+    d.GetKindSettings(12).sequenceTerms[0] = 9;
+    EXPECT_EQ(document.sequenceTerms[0], 7);
+    EXPECT_EQ(d.GetHoverKind(), -1);
+
+    // A record that names no kind (an older activity) still builds the page's kind.
+    document.kind = -1;
+    CCreateDlg& old = Open(1);
+    EXPECT_EQ(old.GetKindSettings(12).kind, 12);
+    old.OnOK();
+    EXPECT_EQ(wall->GetType(), 12);
+    EXPECT_EQ(document.kind, 12);
+}
+
+TEST_F(CreateDlgTest, ModeTwoListsTheConvertibleKindsInOrderAndEachRowActsOnItsOwnKind) {
+    document.kind = WizardKind::MatchPairs;
+    document.AddEntry(QStringLiteral("cat"), 0);
+    document.AddEntry(QStringLiteral("Katze"), 1);
+    QList<int> expected;
+    for (int k = 0; k < kWizardKindCount; ++k)
+        if (document.CanConvertTo(k))
+            expected << k;
+    ASSERT_LT(expected.size(), kWizardKindCount) << "a pairs activity cannot become every kind";
+    ASSERT_GE(expected.size(), 3);
+
+    CCreateDlg& d = Open(2);
+    EXPECT_EQ(d.windowTitle(), GetText(1418));
+    EXPECT_EQ(d.GetHelpBrowser(), nullptr);
+    QListWidget* list = d.GetKindList();
+    ASSERT_EQ(list->count(), expected.size());
+    for (int row = 0; row < expected.size(); ++row) {
+        const int kind = expected[row];
+        EXPECT_EQ(d.GetKindAtRow()[size_t(row)], kind);
+        EXPECT_EQ(list->item(row)->text(), GetText(201 + kind));
+        // The icon of a row is the icon of its kind, whatever its row.
+        EXPECT_EQ(Rgb(list->item(row)->icon().pixmap(60, 42).toImage()), d.GetIcon(kind)) << kind;
+    }
+
+    // Hovering row 2 shows the kind of row 2; the empty area changes nothing.
+    MoveMouse(list->viewport(), RowCentre(list, 2));
+    EXPECT_EQ(d.GetHoverKind(), expected[2]);
+    MoveMouse(list->viewport(), QPoint(list->viewport()->width() - 2, list->viewport()->height() - 2));
+    EXPECT_EQ(d.GetHoverKind(), expected[2]);
+    d.GetKindListCtrl()->OnItemActivate(); // nothing selected yet
+    EXPECT_EQ(d.GetChosenKind(), -1);
+
+    // One click on row 1 chooses its kind and converts a copy of the record to it.
+    ClickAndRelease(list->viewport(), RowCentre(list, 1));
+    EXPECT_EQ(d.GetChosenKind(), expected[1]);
+    EXPECT_EQ(d.GetKindSettings(expected[1]).kind, expected[1]);
+    EXPECT_EQ(document.kind, WizardKind::MatchPairs) << "the document's record is untouched";
+}
+
+TEST_F(CreateDlgTest, IconsAreTheSampleWallsScaledToSixtyByFortyTwo) {
+    CCreateDlg& d = Open(0);
+    ASSERT_EQ(d.GetKindList()->count(), kWizardKindCount);
+    for (int k = 0; k < kWizardKindCount; ++k) {
+        EXPECT_EQ(d.GetIcon(k).size(), QSize(60, 42)) << k;
+        EXPECT_EQ(d.GetKindAtRow()[size_t(k)], k);
+    }
+    // Icon 1 is the word grid's sample: nine tiles whose texts are a..i.
+    CWall* sample = d.GetSampleWall(1);
+    ASSERT_NE(sample, nullptr);
+    ASSERT_EQ(sample->GetTileCount(), 9);
+    const QImage expected =
+        Rgb(CCreateDlg::RenderWall(*sample).scaled(60, 42, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    EXPECT_EQ(d.GetIcon(1), expected);
+    // The quiz's sample is its first and only question page.
+    ASSERT_NE(d.GetQuizSampleWall(), nullptr);
+    EXPECT_EQ(d.GetQuizSampleWall()->GetType(), WizardKind::Quiz);
+    // The word search's sample holds real words, which its animation finds: the second word's
+    // letters are marked at the third second of hovering.
+    CWall* search = d.GetSampleWall(3);
+    ASSERT_NE(search, nullptr);
+    ASSERT_NE(search->FindTileByCode(501), nullptr);
+    QListWidget* list = d.GetKindList();
+    MoveMouse(list->viewport(), list->visualItemRect(list->item(3)).center());
+    ASSERT_EQ(d.GetHoverKind(), 3);
+    for (int i = 0; i < 30; ++i)
+        d.OnTimer(100);
+    for (const tile* t : search->m_tiles)
+        if (t->m_code == 501)
+            EXPECT_TRUE(t->m_marked);
+}
+
+TEST_F(CreateDlgTest, GridSpinsCountByOneWithinTheirLimits) {
+    CCreateDlg& d = Open(101);
+    CSpinButtons* columns = d.GetSpin(CCreateDlg::IDC_COLUMNS_SPIN);
+    ASSERT_NE(columns, nullptr);
+    EXPECT_EQ(d.GetColumnsValue()->text(), GetText(927));
+    EXPECT_EQ(d.GetRowsValue()->text(), GetText(927));
+    columns->Right()->click();
+    EXPECT_EQ(d.GetColumnsValue()->text(), QStringLiteral("1"));
+    for (int i = 0; i < 30; ++i)
+        columns->Right()->click();
+    EXPECT_EQ(d.GetColumnsValue()->text(), QStringLiteral("30"));
+    for (int i = 0; i < 40; ++i)
+        columns->Left()->click();
+    EXPECT_EQ(d.GetKindSettings(1).columns, 0) << "kind 1 counts down to automatic";
+
+    const struct {
+        int kind;
+        int spin;
+        int lowest;
+    } cases[] = {
+        {0, CCreateDlg::IDC_COLUMNS_SPIN, 1},
+        {0, CCreateDlg::IDC_ROWS_SPIN, 1},
+        {16, CCreateDlg::IDC_COLUMNS_SPIN, 0},
+        {16, CCreateDlg::IDC_ROWS_SPIN, 1},
+    };
+    for (const auto& c : cases) {
+        CCreateDlg& page = Open(100 + c.kind);
+        CSpinButtons* spin = page.GetSpin(c.spin);
+        for (int i = 0; i < 3; ++i)
+            spin->Right()->click();
+        for (int i = 0; i < 40; ++i)
+            spin->Left()->click();
+        const CWizardSettings& r = page.GetKindSettings(c.kind);
+        EXPECT_EQ(c.spin == CCreateDlg::IDC_COLUMNS_SPIN ? r.columns : r.rows, c.lowest)
+            << "kind " << c.kind << " spin " << c.spin;
+    }
+}
+
+TEST_F(CreateDlgTest, DecimalAndChoiceSpinsStopAtTheirEnds) {
+    CCreateDlg& numbers = Open(114);
+    CSpinButtons* decimals = numbers.GetSpin(CCreateDlg::IDC_DECIMALS_SPIN);
+    for (int i = 0; i < 12; ++i)
+        decimals->Right()->click();
+    EXPECT_EQ(numbers.GetKindSettings(14).decimalPlaces, 8);
+    EXPECT_EQ(numbers.GetDecimalsValue()->text(), QStringLiteral("8"));
+    for (int i = 0; i < 12; ++i)
+        decimals->Left()->click();
+    EXPECT_EQ(numbers.GetKindSettings(14).decimalPlaces, 0);
+
+    CCreateDlg& board = Open(117);
+    CSpinButtons* choices = board.GetSpin(CCreateDlg::IDC_COLOUR_COUNT_SPIN);
+    for (int i = 0; i < 12; ++i)
+        choices->Left()->click();
+    EXPECT_EQ(board.GetKindSettings(17).colourCount, 2);
+    for (int i = 0; i < 12; ++i)
+        choices->Right()->click();
+    EXPECT_EQ(board.GetKindSettings(17).colourCount, 10);
+    EXPECT_EQ(board.GetColourCountValue()->text(), QStringLiteral("10"));
+}
+
+TEST_F(CreateDlgTest, AClickOnTheRegionPreviewPaintsTheCellUnderIt) {
+    CCreateDlg& d = Open(102);
+    EXPECT_EQ(d.GetColumnsValue()->text(), QStringLiteral("12"));
+    EXPECT_EQ(d.GetRowsValue()->text(), QStringLiteral("9"));
+    // The cells of the wall as last generated: 12 x 9 from the record's defaults.
+    wall->m_columns = 12;
+    wall->m_rows = 9;
+    // Swatch 3 of the palette, then the preview at (100, 50).
+    Click(&d, QPoint(300 + 24 * 3 + 10, 60));
+    EXPECT_EQ(d.GetRegionColour(), 3);
+    Click(d.GetPreviewPane(), QPoint(100, 50));
+    EXPECT_EQ(d.GetKindSettings(2).regionGrid[4 * 41 + 2], 3);
+    EXPECT_EQ(d.GetKindSettings(2).regionGrid[4 * 41 + 3], 0);
+}
+
+TEST_F(CreateDlgTest, PairRadiosSetTheMatchPairsAndHiddenLettersRecordsTogether) {
+    CCreateDlg& d = Open(106);
+    auto* radio = qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_PAIR_LAYOUT_1));
+    ASSERT_NE(radio, nullptr);
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_PAIR_LAYOUT_2))->isChecked());
+    radio->click();
+    EXPECT_EQ(d.GetKindSettings(6).pairLayout, 1);
+    EXPECT_EQ(d.GetKindSettings(11).letterLabels, 1);
+    EXPECT_TRUE(radio->isChecked());
+    EXPECT_FALSE(qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_PAIR_LAYOUT_2))->isChecked());
+}
+
+TEST_F(CreateDlgTest, GroupNamesBecomeGroupColumns) {
+    CCreateDlg& d = Open(104);
+    CWizListCtrl* names = d.GetEntryList();
+    // The page opens with the editor on the first name: a, an empty row and b are typed there.
+    for (const char* text : {"a", "", "b"}) {
+        CWizListEdit* editor = names->GetEditor();
+        ASSERT_NE(editor, nullptr) << text;
+        editor->setText(QString::fromLatin1(text));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(editor, &enter);
+    }
+    d.ReadControls();
+    EXPECT_EQ(d.GetKindSettings(4).groupLines, QStringLiteral("a\r\n\r\nb\r\n"));
+    EXPECT_EQ(d.GetKindSettings(4).groupCount, 2);
+    ASSERT_EQ(d.GetGroupList()->GetColumnCount(), 2);
+    EXPECT_EQ(d.GetGroupList()->GetColumnWidth(0), 200);
+    EXPECT_EQ(d.GetGroupList()->GetColumnHeading(0), QStringLiteral("a"));
+    EXPECT_EQ(d.GetGroupList()->GetColumnHeading(1), QStringLiteral("b"));
+
+    // Renaming a group keeps the columns.
+    names->SetColumnText(0, QStringLiteral("a\r\n###\r\nc\r\n"));
+    d.ReadControls();
+    ASSERT_EQ(d.GetGroupList()->GetColumnCount(), 2);
+    EXPECT_EQ(d.GetGroupList()->GetColumnHeading(1), QStringLiteral("c"));
+
+    QString twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve += QStringLiteral("g%1\r\n").arg(i);
+    names->ResetRows(12);
+    names->SetColumnText(0, twelve);
+    d.ReadControls();
+    EXPECT_EQ(d.GetKindSettings(4).groupCount, 10);
+    EXPECT_EQ(d.GetGroupList()->GetColumnCount(), 10);
+}
+
+TEST_F(CreateDlgTest, ChoicePresetsFillTheChoiceList) {
+    CCreateDlg& d = Open(117);
+    // An empty record starts on the numbers 1 to 5.
+    EXPECT_EQ(d.GetColourCombo()->currentIndex(), 0);
+    EXPECT_EQ(d.GetColourList()->GetColumnText(0), QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n"));
+    EXPECT_EQ(d.GetKindSettings(17).colourText1, QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n"));
+
+    // Preset 2 with five choices: text 5 + 9 x 2 + 1235, last line first.
+    d.GetColourCombo()->setCurrentIndex(2);
+    emit d.GetColourCombo()->activated(2);
+    QStringList lines = GetText(1258).split(u'|');
+    std::reverse(lines.begin(), lines.end());
+    EXPECT_EQ(d.GetColourList()->GetColumnText(0),
+              lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.size(), 5);
+}
+
+TEST_F(CreateDlgTest, QuizAnswersAreReadBackCutTo254CharactersAndSixEmptyAnswersCountNone) {
+    CCreateDlg& d = Open(107);
+    CWizListCtrl* answers = d.GetEntryList();
+    answers->CommitEdit(); // the answers' editor closes when its text is taken in
+    ASSERT_EQ(answers->GetEditor(), nullptr);
+    answers->SetItemText(0, 0, QString(300, u'x'));
+    answers->SetItemText(2, 0, QStringLiteral("third"));
+    d.ReadControls();
+    const CQuestion& q = d.GetKindSettings(7).questions[0];
+    EXPECT_EQ(q.answers[0].size(), 254);
+    EXPECT_EQ(q.answerCount, 3);
+    for (int row = 0; row < 6; ++row)
+        answers->SetItemText(row, 0, QString());
+    d.ReadControls();
+    EXPECT_EQ(d.GetKindSettings(7).questions[0].answerCount, 0);
+}
+
+TEST_F(CreateDlgTest, TheClipboardItemFollowsTheClipboardOnTheSecondTimer) {
+    CCreateDlg& d = Open(115);
+    QAction* paste = d.GetPictureAction(CCreateDlg::ID_PICTURE_FROM_CLIPBOARD);
+    ASSERT_NE(paste, nullptr);
+    EXPECT_FALSE(paste->isEnabled());
+    EXPECT_FALSE(d.GetPictureAction(CCreateDlg::ID_PICTURE_ASPECT)->isEnabled()) << "quiz only";
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
+    d.OnTimer(101);
+    EXPECT_TRUE(paste->isEnabled());
+    QGuiApplication::clipboard()->clear();
+    d.OnTimer(101);
+    EXPECT_FALSE(paste->isEnabled());
+}
+
+TEST_F(CreateDlgTest, TheSchemeSpinTurnsTheRecordsOwnCopy) {
+    CCreateDlg& d = Open(101);
+    CScheme* scheme = d.GetKindSettings(1).scheme;
+    ASSERT_NE(scheme, nullptr);
+    const CScheme before = *scheme;
+    d.GetSpin(CCreateDlg::IDC_SCHEME_SPIN)->Right()->click();
+    EXPECT_NE(scheme->m_faceFill, before.m_faceFill);
+    // The record's scheme is the dialog's copy: no other record, and no list, shares it.
+    for (int k = 0; k < kWizardKindCount; ++k)
+        if (k != 1)
+            EXPECT_NE(d.GetKindSettings(k).scheme, scheme) << k;
+}
+
+TEST_F(CreateDlgTest, HoveringKindOneAnimatesItsSampleOnTheTimer) {
+    CCreateDlg& d = Open(0);
+    QListWidget* list = d.GetKindList();
+    MoveMouse(list->viewport(), RowCentre(list, 1));
+    ASSERT_EQ(d.GetHoverKind(), 1);
+    CWall* w = d.GetSampleWall(1);
+    ASSERT_NE(w, nullptr);
+    const auto tileAt = [w](int c, int r) { return w->GetTileAt(c, r); };
+    ASSERT_NE(tileAt(0, 0), nullptr);
+    ASSERT_NE(tileAt(2, 2), nullptr);
+    const auto tick = [&d](int n) {
+        for (int i = 0; i < n; ++i)
+            d.OnTimer(100);
+    };
+    tick(14);
+    EXPECT_FALSE(tileAt(0, 0)->m_marked);
+    tick(1); // 15
+    EXPECT_TRUE(tileAt(0, 0)->m_marked);
+    tick(59); // 74
+    EXPECT_TRUE(tileAt(0, 0)->m_marked);
+    tick(1); // 75
+    EXPECT_FALSE(tileAt(0, 0)->m_marked);
+    tick(60); // 135
+    EXPECT_FALSE(tileAt(0, 0)->m_shown);
+    tick(40); // 175: the last tile hides
+    EXPECT_FALSE(tileAt(2, 2)->m_shown);
+    tick(20); // 195
+    EXPECT_TRUE(tileAt(2, 2)->m_shown);
+    tick(55); // 250
+    EXPECT_EQ(*w->GetAnimationCounter(), 250);
+    tick(1); // past 250 the animation starts again
+    EXPECT_EQ(*w->GetAnimationCounter(), 0);
+}
+
+TEST_F(CreateDlgTest, HelpPagesAreMadeOnceEscapedAndOnlyForInstalledLanguageCodes) {
+    const QString data = sandbox.Path() + QStringLiteral("/data");
+    QDir().mkpath(data + QStringLiteral("/help"));
+    const QByteArray own = "<html><body>own page</body></html>";
+    WriteFileBytes(data + QStringLiteral("/help/eng_wizard3.html"), own);
+    const QByteArray savedData = qgetenv("ZEPHKORA_DATA_DIR");
+    qputenv("ZEPHKORA_DATA_DIR", QFile::encodeName(data));
+
+    CCreateDlg& d = Open(0);
+    QListWidget* list = d.GetKindList();
+    MoveMouse(list->viewport(), RowCentre(list, 12));
+    const QString page = temp + QStringLiteral("eng_wizard12.html");
+    EXPECT_EQ(d.GetHelpPath(), page);
+    const QString written = QString::fromUtf8(ReadFileBytes(page));
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_TRUE(GetText(232).contains(u'&'));
+    EXPECT_TRUE(written.contains(GetText(232).toHtmlEscaped()));
+    EXPECT_FALSE(written.contains(GetText(232)));
+    EXPECT_EQ(d.GetHelpBrowser()->source(), QUrl::fromLocalFile(page));
+    // Written once: a second hover finds the page and leaves it alone.
+    WriteFileBytes(page, "kept");
+    MoveMouse(list->viewport(), RowCentre(list, 11));
+    MoveMouse(list->viewport(), RowCentre(list, 12));
+    EXPECT_EQ(ReadFileBytes(page), QByteArray("kept"));
+
+    // A page in the program's help folder is shown as it is.
+    MoveMouse(list->viewport(), RowCentre(list, 3));
+    EXPECT_EQ(d.GetHelpPath(), data + QStringLiteral("/help/eng_wizard3.html"));
+    EXPECT_FALSE(QFileInfo::exists(temp + QStringLiteral("eng_wizard3.html")));
+    EXPECT_EQ(ReadFileBytes(data + QStringLiteral("/help/eng_wizard3.html")), own);
+
+    // A language code that is no language's names no file.
+    services->Translation().SetCode(QStringLiteral("../x"));
+    const QStringList before = FilesUnder(sandbox.Path());
+    MoveMouse(list->viewport(), RowCentre(list, 4));
+    EXPECT_EQ(FilesUnder(sandbox.Path()), before);
+    qputenv("ZEPHKORA_DATA_DIR", savedData);
+}
+
+TEST_F(CreateDlgTest, CancelOnAQuizAsksFirstAndNoKeepsTheQuestions) {
+    CCreateDlg& d = Open(107);
+    d.GetQuestionEdit()->setPlainText(QStringLiteral("Capital of France?"));
+    d.ReadControls();
+    QStringList asked;
+    SetMessageBoxHandler([&asked](const QString& text, UINT) {
+        asked << text;
+        return IDNO;
+    });
+    d.OnCancel();
+    EXPECT_EQ(asked, QStringList{GetText(1647)});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.GetKindSettings(7).questions[0].question, QStringLiteral("Capital of France?"));
+    SetMessageBoxHandler([](const QString&, UINT) { return IDYES; });
+    d.OnCancel();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), IDCANCEL);
+    SetMessageBoxHandler({});
+}
+
+TEST_F(CreateDlgTest, ScreenshotsOfTheKindListAndOfThreeOptionPages) {
+    CCreateDlg& d = Open(0);
+    QListWidget* list = d.GetKindList();
+    MoveMouse(list->viewport(), RowCentre(list, 1));
+    for (int i = 0; i < 20; ++i)
+        d.OnTimer(100);
+    SaveScreenshot(d, QStringLiteral("wizard_kind_list.png"));
+    for (int kind : {4, 7, 8}) {
+        CCreateDlg& page = Open(100 + kind);
+        if (kind == 4) {
+            CWizardSettings& sort = page.GetKindSettings(4);
+            sort.groupLines = QStringLiteral("Fruit\r\nVegetables\r\n");
+            for (const char* fruit : {"apple", "pear", "plum"})
+                sort.AddEntry(QString::fromLatin1(fruit), 0);
+            for (const char* vegetable : {"leek", "carrot", "bean"})
+                sort.AddEntry(QString::fromLatin1(vegetable), 1);
+            page.WriteControls();
+            // The editor open on the first name holds what it showed when it opened.
+            if (CWizListEdit* editor = page.GetEntryList()->GetEditor())
+                editor->setText(QStringLiteral("Fruit"));
+            page.ReadControls();
+            page.RegeneratePreview();
+        }
+        if (kind == 7) {
+            CWizListCtrl* answers = page.GetEntryList();
+            answers->CommitEdit();
+            page.GetQuestionEdit()->setPlainText(QStringLiteral("Which planet is red?"));
+            answers->SetItemText(0, 0, QStringLiteral("Mars"));
+            answers->SetItemText(1, 0, QStringLiteral("Venus"));
+            answers->SetItemText(2, 0, QStringLiteral("Jupiter"));
+            answers->SetCheck(0, true);
+            page.ReadControls();
+            page.RefreshQuestionList();
+            page.RegeneratePreview();
+        }
+        if (kind == 8) {
+            CWizardSettings& crossword = page.GetKindSettings(8);
+            crossword.entries.clear();
+            crossword.AddEntry(QStringLiteral("apple"), QStringLiteral("Red or green, grows on trees"));
+            crossword.AddEntry(QStringLiteral("pear"), QStringLiteral("Shaped like a bell"));
+            crossword.AddEntry(QStringLiteral("grape"), QStringLiteral("Grows in bunches"));
+            crossword.AddEntry(QStringLiteral("lemon"), QStringLiteral("Yellow and sour"));
+            page.WriteControls();
+            // A crossword is laid out at random: a new layout until one holds every word.
+            for (int attempt = 0;
+                 attempt < 20 && page.GetPreviewPane()->picture.pixelColor(5, 5) == QColor(128, 128, 128);
+                 ++attempt)
+                page.RegeneratePreview();
+        }
+        QCoreApplication::processEvents();
+        SaveScreenshot(page, QStringLiteral("wizard_kind%1.png").arg(kind));
+    }
+}
+
+TEST_F(CreateDlgTest, PicturePathsReadWithAnActivityOpenOnlyAsItsOwnMediaNames) {
+    // A picture outside the activity, named by the activity's record.
+    const QString outside = sandbox.Path() + QStringLiteral("/outside.png");
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(outside));
+    wall->SetType(WizardKind::PictureGrid);
+    document.kind = WizardKind::PictureGrid;
+    document.picturePath = outside;
+    document.trackEndText = QStringLiteral("~zk12.jpg");
+    CCreateDlg& d = Open(1);
+    EXPECT_TRUE(d.GetKindSettings(15).picturePath.isEmpty()) << "never handed to the generator";
+    EXPECT_EQ(d.GetKindSettings(15).trackEndText, QStringLiteral("~zk12.jpg"));
+    d.OnOK();
+    EXPECT_EQ(document.picturePath, outside) << "kept as read";
+
+    // A picture the teacher picks in the dialog is used as picked.
+    document.picturePath = outside;
+    CCreateDlg& again = Open(1);
+    CFileDialog::SetHandler([&outside](CFileDialog& dialog) {
+        dialog.SetChosenPath(outside);
+        return true;
+    });
+    again.GetPictureAction(CCreateDlg::ID_PICTURE_FROM_FILE)->trigger();
+    CFileDialog::SetHandler({});
+    EXPECT_EQ(again.GetKindSettings(15).picturePath, outside);
+}
+
+TEST_F(CreateDlgTest, AfterOkNoEntryOfTheDocumentsRecordPointsAtAPictureOfTheDialog) {
+    const QString path = sandbox.Path() + QStringLiteral("/smile.png");
+    QImage yellow(40, 30, QImage::Format_RGB32);
+    yellow.fill(Qt::yellow);
+    ASSERT_TRUE(yellow.save(path));
+    CCreateDlg& d = Open(109);
+    CFileDialog::SetHandler([&path](CFileDialog& dialog) {
+        dialog.SetChosenPath(path);
+        return true;
+    });
+    d.GetPictureAction(CCreateDlg::ID_PICTURE_FROM_FILE)->trigger();
+    CFileDialog::SetHandler({});
+    const QList<wiztile>& entries = d.GetKindSettings(9).entries;
+    ASSERT_EQ(entries.size(), 1);
+    EXPECT_EQ(entries[0].text, QStringLiteral("smile"));
+    EXPECT_NE(entries[0].pictures[wiztile::Cover], nullptr);
+    d.OnOK();
+    ASSERT_EQ(document.entries.size(), 1);
+    EXPECT_EQ(document.entries[0].text, QStringLiteral("smile"));
+    for (int side = 0; side < 3; ++side) {
+        EXPECT_EQ(document.entries[0].pictures[side], nullptr) << side;
+        EXPECT_EQ(document.entries[0].drawings[side], nullptr) << side;
+    }
+    dialog.reset(); // the pictures go with the dialog; the record must not notice
+    EXPECT_EQ(document.entries[0].text, QStringLiteral("smile"));
+}
+
+namespace {
+QStringList WallTexts(const CWall& wall) {
+    QStringList texts;
+    for (const tile* t : wall.m_tiles)
+        texts << t->m_faceText;
+    return texts;
+}
+
+void TypeAndEnter(CWizListCtrl* list, const QString& text) {
+    CWizListEdit* editor = list->GetEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(editor, &enter);
+}
+} // namespace
+
+TEST_F(CreateDlgTest, AnEditedListRegeneratesAtTheNextTickAndOkNeverHandsBackAStaleWall) {
+    CCreateDlg& grid = Open(101);
+    TypeAndEnter(grid.GetEntryList(), QStringLiteral("apple"));
+    EXPECT_FALSE(WallTexts(*wall).contains(QStringLiteral("apple")));
+    grid.OnTimer(100);
+    EXPECT_TRUE(WallTexts(*wall).contains(QStringLiteral("apple")));
+    EXPECT_FALSE(grid.GetEntryList()->TakeChanged()) << "the read clears the flag";
+
+    // A choice typed into the opinion board's second list, then OK before the timer ticks.
+    CCreateDlg& board = Open(117);
+    CWizListCtrl* choices = board.GetColourList();
+    ASSERT_NE(choices->BeginCellEdit(1, 0), nullptr);
+    TypeAndEnter(choices, QStringLiteral("Maybe"));
+    board.OnOK();
+    EXPECT_TRUE(WallTexts(*wall).contains(QStringLiteral("Maybe")));
+    EXPECT_TRUE(document.colourText1.contains(QStringLiteral("Maybe")));
+}
+
+TEST_F(CreateDlgTest, TheQuestionLayoutSpinStepsRoundAndKeepsTheTypedQuestion) {
+    CCreateDlg& d = Open(107);
+    d.GetQuestionEdit()->setPlainText(QStringLiteral("Typed, not yet read"));
+    CSpinButtons* layout = d.GetSpin(CCreateDlg::IDC_QUESTION_LAYOUT_SPIN);
+    ASSERT_NE(layout, nullptr);
+    layout->Right()->click();
+    const CQuestion& q = d.GetKindSettings(7).questions[0];
+    EXPECT_EQ(q.layout, 1);
+    EXPECT_EQ(q.question, QStringLiteral("Typed, not yet read"));
+    EXPECT_EQ(d.GetQuestionEdit()->toPlainText(), QStringLiteral("Typed, not yet read"));
+    layout->Left()->click();
+    layout->Left()->click();
+    EXPECT_EQ(d.GetKindSettings(7).questions[0].layout, 4) << "0 steps down to 4";
+    layout->Right()->click();
+    EXPECT_EQ(d.GetKindSettings(7).questions[0].layout, 0) << "4 steps up to 0";
+}
+
+TEST_F(CreateDlgTest, QuestionButtonsAddMoveAndDeleteQuestions) {
+    CCreateDlg& d = Open(107);
+    auto* remove = qobject_cast<QPushButton*>(d.GetControl(CCreateDlg::IDC_DELETE_QUESTION));
+    auto* add = qobject_cast<QPushButton*>(d.GetControl(CCreateDlg::IDC_NEW_QUESTION));
+    auto* up = qobject_cast<QPushButton*>(d.GetControl(CCreateDlg::IDC_QUESTION_UP));
+    ASSERT_TRUE(remove && add && up);
+    EXPECT_FALSE(remove->isEnabled()) << "the only question stays";
+    d.OnDeleteQuestion();
+    EXPECT_EQ(d.GetKindSettings(7).questions.size(), 1);
+
+    for (const char* text : {"first", "second", "third"}) {
+        d.GetQuestionEdit()->setPlainText(QString::fromLatin1(text));
+        if (QString::fromLatin1(text) != QStringLiteral("third"))
+            add->click();
+    }
+    d.ReadControls();
+    ASSERT_EQ(d.GetKindSettings(7).questions.size(), 3);
+    EXPECT_EQ(d.GetQuestionCounter()->text(), GetText(1617) + QStringLiteral(" 3 / 3"));
+    EXPECT_EQ(d.GetQuestionList()->topLevelItemCount(), 3);
+    // The second question up: it becomes the first and stays current.
+    QTreeWidget* questions = d.GetQuestionList();
+    ClickAndRelease(questions->viewport(), questions->visualItemRect(questions->topLevelItem(1)).center());
+    ASSERT_EQ(d.GetCurrentQuestion(), 1);
+    up->click();
+    EXPECT_EQ(d.GetCurrentQuestion(), 0);
+    EXPECT_EQ(d.GetKindSettings(7).questions[0].question, QStringLiteral("second"));
+    EXPECT_EQ(d.GetKindSettings(7).questions[1].question, QStringLiteral("first"));
+    EXPECT_EQ(d.GetQuestionEdit()->toPlainText(), QStringLiteral("second"));
+    EXPECT_TRUE(remove->isEnabled());
+    remove->click();
+    EXPECT_EQ(d.GetKindSettings(7).questions.size(), 2);
+    EXPECT_EQ(d.GetKindSettings(7).questions[0].question, QStringLiteral("first"));
+}
+
+TEST_F(CreateDlgTest, OpeningAPageResetsItsStyleModeOrSideWhateverTheRecordHeld) {
+    const struct {
+        int kind;
+        std::function<void(CWizardSettings&)> set;
+        std::function<int(const CWizardSettings&)> get;
+        int expected;
+    } cases[] = {
+        {18, [](CWizardSettings& r) { r.gridStyle = 2; },
+         [](const CWizardSettings& r) { return int(r.gridStyle); }, 0},
+        {14, [](CWizardSettings& r) { r.numberMode = 3; },
+         [](const CWizardSettings& r) { return int(r.numberMode); }, 0},
+        {9, [](CWizardSettings& r) { r.trackSide = 4; },
+         [](const CWizardSettings& r) { return int(r.trackSide); }, 1},
+    };
+    for (const auto& c : cases) {
+        wall->SetType(c.kind);
+        document.kind = c.kind;
+        c.set(document);
+        CCreateDlg& d = Open(1);
+        EXPECT_EQ(c.get(d.GetKindSettings(c.kind)), c.expected) << c.kind;
+    }
+}
+
+TEST_F(CreateDlgTest, GroupLayoutRadiosChangeTheRecordWithoutANewPreview) {
+    CCreateDlg& d = Open(104);
+    const qint64 before = d.GetPreviewPane()->picture.cacheKey();
+    auto* both = qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_GROUP_LAYOUT_2));
+    ASSERT_NE(both, nullptr);
+    both->click();
+    EXPECT_EQ(d.GetKindSettings(4).groupMarkMode, 2);
+    EXPECT_TRUE(both->isChecked());
+    EXPECT_FALSE(qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_GROUP_LAYOUT_1))->isChecked());
+    EXPECT_EQ(d.GetPreviewPane()->picture.cacheKey(), before);
+}

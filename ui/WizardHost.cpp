@@ -1,0 +1,26 @@
+// The main window's answer to the activity document's request for the creation wizard: the
+// wizard's dialog, run modally over the main window on the document's settings and a new page.
+
+#include "document/ZephkoraDoc.h"
+#include "ui/MainFrame.h"
+#include "ui/MainFrameHosts.h"
+#include "wall/Wall.h"
+#include "wizard/CreateDlg.h"
+
+bool CFrameDocumentHost::RunCreationWizard(CZephkoraDoc& document, CWall& wall, int firstKind, int how,
+                                           std::vector<std::unique_ptr<CWall>>& generated) {
+    // Reopening needs a page that one of the kinds made: the dialog opens on that kind.
+    if (how == 1 && (wall.GetType() < 0 || wall.GetType() >= kWizardKindCount))
+        return false;
+    CCreateDlg dialog(m_frame);
+    dialog.OpenMode = BYTE(how);
+    dialog.PreselectedKind = how >= 100 ? how - 100 : firstKind;
+    dialog.DocumentSettings = &document.m_wizard;
+    dialog.NewWall = &wall;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    if (dialog.HasQuizWalls())
+        for (CWall* page : dialog.GetQuizWalls())
+            generated.push_back(std::unique_ptr<CWall>(page));
+    return true;
+}

@@ -1,0 +1,995 @@
+// The wizard dialog's construction: the template, the kind list with its icons, every option
+// control (created hidden), the option page of each kind, the spins and the region painting of
+// kind 2.
+
+#include "wizard/CreateDlg.h"
+
+#include "platform/Paths.h"
+#include "services/AppServices.h"
+#include "services/TextHelpers.h"
+#include "wall/SchemeLibrary.h"
+#include "wall/Wall.h"
+#include "wizard/KindListCtrl.h"
+#include "wizard/SpecialEdit.h"
+#include "wizard/WizListCtrl.h"
+#include "wizard/WizListEdit.h"
+#include "wizard/WizardBitmaps.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+using K = DlgItemKind;
+
+DlgTemplate CreateTemplate() {
+    DlgTemplate t;
+    t.cx = 535;
+    t.cy = 297;
+    t.fontName = QStringLiteral("MS Shell Dlg");
+    t.pointSize = 8;
+    t.items = {
+        DlgItem::Make(IDOK, K::DefPushButton, 220, 263, 92, 25, GetText(100)),
+        DlgItem::Make(CCreateDlg::IDC_KIND_LIST, K::ListBox, 10, 18, 302, 270),
+        DlgItem::Make(CCreateDlg::IDC_KIND_FRAME, K::GroupBox, 3, 4, 314, 290),
+        DlgItem::Make(CCreateDlg::IDC_PREVIEW_FRAME, K::GroupBox, 322, 4, 206, 290),
+    };
+    return t;
+}
+
+std::function<const CScheme*(int)>& SchemeSource() {
+    static std::function<const CScheme*(int)> source;
+    return source;
+}
+
+std::function<bool(const QString&)>& LanguageCheck() {
+    static std::function<bool(const QString&)> check;
+    return check;
+}
+
+// Without the application's lists the dialog draws from the same built-in presets of its own.
+const CScheme* OwnScheme(int group) {
+    static CSchemeLibrary* library = [] {
+        auto* made = new CSchemeLibrary;
+        made->BuildSchemes(nullptr);
+        return made;
+    }();
+    return group == 2   ? library->GetRandomScheme2()
+           : group == 3 ? library->GetRandomScheme3()
+                        : library->GetRandomScheme();
+}
+
+// A rectangle of the option area: left, top, right, bottom relative to its top-left corner.
+CRect O(int left, int top, int right, int bottom) {
+    const CRect o = CCreateDlg::OptionsRect();
+    return CRect(o.left + left, o.top + top, o.left + right, o.top + bottom);
+}
+constexpr int W = 462; // the option area's width and height
+constexpr int H = 442;
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+// --- small widgets ---
+
+CSpinButtons::CSpinButtons(QWidget* parent)
+    : QWidget(parent), m_left(new QToolButton(this)), m_right(new QToolButton(this)) {
+    m_left->setArrowType(Qt::LeftArrow);
+    m_right->setArrowType(Qt::RightArrow);
+    m_left->setAutoRepeat(true);
+    m_right->setAutoRepeat(true);
+    connect(m_left, &QToolButton::clicked, this, [this] {
+        if (onDelta)
+            onDelta(+1);
+    });
+    connect(m_right, &QToolButton::clicked, this, [this] {
+        if (onDelta)
+            onDelta(-1);
+    });
+}
+
+void CSpinButtons::resizeEvent(QResizeEvent*) {
+    const int half = width() / 2;
+    m_left->setGeometry(0, 0, half, height());
+    m_right->setGeometry(half, 0, width() - half, height());
+}
+
+CPreviewPane::CPreviewPane(QWidget* parent) : QWidget(parent) {}
+
+void CPreviewPane::paintEvent(QPaintEvent*) {
+    if (picture.isNull())
+        return;
+    QPainter g(this);
+    g.drawImage(0, 0, picture);
+}
+
+void CPreviewPane::mousePressEvent(QMouseEvent* event) {
+    if (onClick && event->button() == Qt::LeftButton)
+        onClick(mapToParent(event->position().toPoint()));
+}
+
+// --- the dialog ---
+
+void CCreateDlg::SetSchemeSource(std::function<const CScheme*(int group)> source) {
+    SchemeSource() = std::move(source);
+}
+
+void CCreateDlg::SetLanguageCheck(std::function<bool(const QString& code)> check) {
+    LanguageCheck() = std::move(check);
+}
+
+bool CCreateDlg::IsHelpLanguage(const QString& code) {
+    // Only a code of letters can name a file inside the help folders.
+    if (code.isEmpty() || code.size() > 16)
+        return false;
+    for (QChar c : code)
+        if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    return !LanguageCheck() || LanguageCheck()(code);
+}
+
+CCreateDlg::CCreateDlg(QWidget* parent) : CDialog(CreateTemplate(), parent) {
+    // The option area, the preview and the buttons have fixed places in pixels, laid out for the
+    // usual dialog units of the template's font (6 x 13 pixels): the template keeps those units
+    // whatever the font on this system measures, so that its frames and list match those places.
+    const CSize units(6, 13);
+    const CRect client = ::MapDialogRect(CRect(0, 0, 535, 297), units);
+    setFixedSize(client.Width(), client.Height());
+    for (const DlgItem& item : CreateTemplate().items)
+        if (QWidget* control = GetDlgItem(item.id))
+            control->setGeometry(::MapDialogRect(item.rect, units).ToQRect());
+    KindList = std::make_unique<CListCtrl3>(GetDlgItem<QListWidget>(IDC_KIND_LIST));
+    m_previewPane = new CPreviewPane(this);
+    const CRect p = PreviewRect();
+    m_previewPane->setGeometry(p.left, p.top, p.Width(), p.Height());
+    m_previewPane->onClick = [this](const QPoint& at) { OnLButtonDown(0, CPoint(at.x(), at.y())); };
+}
+
+CCreateDlg::~CCreateDlg() {
+    KillTimer(100);
+    KillTimer(101);
+    // The lists go before the pictures they may show.
+    delete EntryList;
+    delete GroupList;
+    delete ColourList;
+    EntryList = GroupList = ColourList = nullptr;
+    qDeleteAll(m_pictures);
+    delete QuizSampleWall;
+}
+
+const CScheme* CCreateDlg::DrawScheme(int kind) const {
+    int group = 1;
+    if (kind == WizardKind::RegionBoard)
+        group = 2;
+    else if (kind == 5 || kind == 6 || kind == 8 || kind == 14 || kind == 17)
+        group = 3;
+    return SchemeSource() ? SchemeSource()(group) : OwnScheme(group);
+}
+
+void CCreateDlg::GiveRecordScheme(int kind) {
+    if (kind < 0 || kind >= kRecordCount)
+        return;
+    CWizardSettings& record = KindSettings[size_t(kind)];
+    if (const CScheme* drawn = DrawScheme(kind)) {
+        m_schemes[size_t(kind)].CopyFrom(*drawn);
+        record.scheme = &m_schemes[size_t(kind)];
+    } else {
+        record.scheme = nullptr;
+    }
+}
+
+CWall* CCreateDlg::GetSampleWall(int kind) const {
+    if (kind < 0 || kind >= int(SampleWalls.size()))
+        return nullptr;
+    return SampleWalls[size_t(kind)].get();
+}
+
+QListWidget* CCreateDlg::GetKindList() const {
+    return GetDlgItem<QListWidget>(IDC_KIND_LIST);
+}
+
+QPushButton* CCreateDlg::GetOkButton() const {
+    return GetDlgItem<QPushButton>(IDOK);
+}
+
+QImage CCreateDlg::GetIcon(int kind) const {
+    return kind >= 0 && kind < kKindCount ? m_icons[size_t(kind)] : QImage();
+}
+
+QWidget* CCreateDlg::GetControl(int id) const {
+    return m_controls.value(id);
+}
+
+CSpinButtons* CCreateDlg::GetSpin(int id) const {
+    return qobject_cast<CSpinButtons*>(m_controls.value(id));
+}
+
+bool CCreateDlg::OnInitDialog() {
+    WaitCursor wait;
+    // 1.
+    setWindowTitle(GetText(109));
+    SetDlgItemText(IDC_KIND_FRAME, GetText(108));
+    KindList->owner = this;
+    // 2. The sample walls keep their media in the temporary folder.
+    const QString temp = TempFolder();
+    for (int k = 0; k < kKindCount; ++k)
+        SampleWalls.push_back(nullptr);
+    const CRect preview(0, 0, kPreviewWidth, kPreviewHeight);
+    if (NewWall)
+        NewWall->CreateBuffers(preview);
+
+    // 3. The kinds offered.
+    QListWidget* list = GetKindList();
+    m_kindRows = 0;
+    KindAtRow.fill(-1);
+    if (OpenMode != 1) {
+        for (int k = 0; k < kKindCount; ++k) {
+            if (PreselectedKind != -1 && PreselectedKind != k)
+                continue;
+            SampleWalls[size_t(k)] = std::make_unique<CWall>(temp);
+            SampleWalls[size_t(k)]->CreateBuffers(preview);
+            if (OpenMode != 0 && !(DocumentSettings && DocumentSettings->CanConvertTo(k)) &&
+                PreselectedKind != k)
+                continue;
+            auto* item = new QListWidgetItem(GetText(201 + k));
+            item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            item->setSizeHint(QSize(84, 96));
+            list->insertItem(m_kindRows, item);
+            KindSettings[size_t(k)].kind = k;
+            GiveRecordScheme(k);
+            BuildSampleWall(k);
+            KindAtRow[size_t(m_kindRows)] = k;
+            ++m_kindRows;
+        }
+    } else if (NewWall) {
+        const int k = NewWall->GetType();
+        GiveRecordScheme(k);
+    }
+    // 4.
+    PageMode = 2;
+    HoverKind = m_kindRows > 0 ? KindAtRow[0] : -1;
+    ChosenKind = -1;
+    // 5. Item n shows the icon of its own kind.
+    for (int row = 0; row < m_kindRows; ++row)
+        list->item(row)->setIcon(QIcon(QPixmap::fromImage(m_icons[size_t(KindAtRow[size_t(row)])])));
+    // 6.
+    CreateControls();
+    m_ready = true;
+    // 8. Grid sizes (0: automatic).
+    const int sizes[][3] = {{0, 4, 4},  {1, 0, 0},  {2, 9, 12}, {4, 0, 0}, {12, 4, 5},
+                            {13, 5, 4}, {14, 5, 3}, {15, 3, 3}, {16, 0, 0}};
+    for (const auto& s : sizes) {
+        KindSettings[size_t(s[0])].rows = s[1];
+        KindSettings[size_t(s[0])].columns = s[2];
+    }
+    KindSettings[17].colourCount = 5;
+    // 9.
+    if (QPushButton* ok = GetOkButton()) {
+        ok->setEnabled(false);
+        ok->hide();
+        ok->setGeometry(320, 420, 140, 45);
+    }
+    RegenerateButton->setEnabled(false);
+    // 10.
+    SetTimer(100, 100);
+    SetTimer(101, 1000);
+    // 11.
+    if (OpenMode == 2) {
+        setWindowTitle(GetText(1418));
+    } else if (OpenMode == 1) {
+        const int k = NewWall ? NewWall->GetType() : -1;
+        if (k >= 0 && k < kKindCount) {
+            if (DocumentSettings) {
+                KindSettings[size_t(k)].CopyFrom(*DocumentSettings);
+                // Record k builds kind k, also when an older activity's record names another.
+                KindSettings[size_t(k)].kind = k;
+                HoldForeignPaths(KindSettings[size_t(k)]);
+            }
+            SelectKind(k);
+        }
+        setWindowTitle(GetText(1416));
+        WriteControls();
+        RefreshQuestionList();
+    } else {
+        HelpBrowser = new QTextBrowser(this);
+        HelpBrowser->setOpenLinks(false);
+        HelpBrowser->setFrameShape(QFrame::Box);
+        const CRect h = HelpRect();
+        HelpBrowser->setGeometry(h.left, h.top, h.Width(), h.Height());
+        HelpBrowser->show();
+    }
+    // 12.
+    if (PreselectedKind >= 0 && PreselectedKind < kKindCount)
+        SelectKind(PreselectedKind);
+    if (PageMode == 2)
+        ShowHoverKind();
+    return true;
+}
+
+QString CCreateDlg::TempFolder() {
+    CAppServices* app = CAppServices::Instance();
+    QString folder = app ? app->GetTempFolder() : QString();
+    return folder.isEmpty() ? PrivateTempRoot() : folder;
+}
+
+// --- creating the controls ---
+
+QLabel* CCreateDlg::MakeLabel(const QString& text, const CRect& r, Qt::Alignment alignment, bool sunken) {
+    auto* label = new QLabel(text, this);
+    label->setAlignment(alignment);
+    if (sunken) {
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+    }
+    label->setGeometry(r.left, r.top, r.Width(), r.Height());
+    label->hide();
+    return label;
+}
+
+QCheckBox* CCreateDlg::MakeCheck(int id, const QString& text, const CRect& r, bool textLeft) {
+    auto* box = new QCheckBox(text, this);
+    if (textLeft)
+        box->setLayoutDirection(Qt::RightToLeft);
+    box->setGeometry(r.left, r.top, r.Width(), r.Height());
+    // Plain boxes: the handler sets the mark.
+    connect(box, &QCheckBox::clicked, this, [this, box, id] {
+        box->setChecked(!box->isChecked());
+        OnCheckClicked(id);
+    });
+    box->hide();
+    m_controls.insert(id, box);
+    return box;
+}
+
+QRadioButton* CCreateDlg::MakeRadio(int id, const QString& text, const CRect& r) {
+    auto* radio = new QRadioButton(text, this);
+    radio->setAutoExclusive(false);
+    radio->setGeometry(r.left, r.top, r.Width(), r.Height());
+    radio->hide();
+    if (!m_controls.contains(id))
+        m_controls.insert(id, radio);
+    return radio;
+}
+
+QLineEdit* CCreateDlg::MakeEdit(int id, const CRect& r) {
+    auto* edit = new QLineEdit(this);
+    edit->setGeometry(r.left, r.top, r.Width(), r.Height());
+    edit->hide();
+    m_controls.insert(id, edit);
+    return edit;
+}
+
+CSpinButtons* CCreateDlg::MakeSpin(int id, const CRect& r, std::function<void(int)> handler) {
+    auto* spin = new CSpinButtons(this);
+    spin->setGeometry(r.left, r.top, r.Width(), r.Height());
+    spin->onDelta = std::move(handler);
+    spin->hide();
+    m_controls.insert(id, spin);
+    return spin;
+}
+
+QPushButton* CCreateDlg::MakeImageButton(int id, const CRect& r, int bitmap) {
+    auto* button = new QPushButton(this);
+    button->setAutoDefault(false);
+    button->setGeometry(r.left, r.top, r.Width(), r.Height());
+    if (bitmap) {
+        const QPixmap picture = WizardBitmap(bitmap);
+        button->setIcon(QIcon(picture));
+        button->setIconSize(picture.size());
+    }
+    button->hide();
+    m_controls.insert(id, button);
+    return button;
+}
+
+CWizListCtrl* CCreateDlg::MakeWordList(int id, const CRect& r) {
+    auto* list = new CWizListCtrl(this);
+    list->setGeometry(r.left, r.top, r.Width(), r.Height());
+    list->hide();
+    m_controls.insert(id, list);
+    return list;
+}
+
+void CCreateDlg::CreateControls() {
+    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
+    const auto centre = Qt::AlignHCenter | Qt::AlignVCenter;
+
+    RegenerateButton = MakeImageButton(IDC_REGENERATE, CRect(170, 420, 310, 465), 8351);
+    RegenerateButton->setText(GetText(1212));
+    connect(RegenerateButton, &QPushButton::clicked, this, [this] { OnRegenerate(); });
+    SchemeLabel = MakeLabel(GetText(901), CRect(85, 425, 165, 460), left);
+    SchemeSpin = MakeSpin(IDC_SCHEME_SPIN, CRect(25, 425, 75, 460), [this](int d) { OnSchemeSpin(d); });
+    UpperCaseCheck = MakeCheck(IDC_UPPER_CASE, GetText(521), O(10, 10, 150, 30));
+    BackwardsCheck = MakeCheck(IDC_BACKWARDS, GetText(1643), O(170, 10, 320, 30));
+    PictureMenuButton = MakeImageButton(IDC_PICTURE_MENU, O(200, 10, 320, 50), 0);
+    PictureMenuButton->setText(GetText(833));
+    ColumnsLabel = MakeLabel(GetText(112), O(10, 10, 90, 30), left);
+    RowsLabel = MakeLabel(GetText(113), O(10, 32, 90, 52), left);
+    ColumnsValue = MakeLabel(QStringLiteral("0"), O(90, 10, 120, 30), centre, true);
+    RowsValue = MakeLabel(QStringLiteral("0"), O(90, 32, 120, 52), centre, true);
+    ColumnsSpin = MakeSpin(IDC_COLUMNS_SPIN, O(121, 10, 165, 30), [this](int d) { OnColumnsSpin(d); });
+    RowsSpin = MakeSpin(IDC_ROWS_SPIN, O(121, 32, 165, 52), [this](int d) { OnRowsSpin(d); });
+    EntryList = MakeWordList(IDC_ENTRY_LIST, O(10, 60, W - 10, 260));
+    GroupList = MakeWordList(IDC_GROUP_LIST, O(10, 270, W - 10, 440));
+    GroupLayoutLabel = MakeLabel(GetText(1652), O(250, 20, W - 10, 50), Qt::AlignLeft | Qt::AlignTop);
+    const int groupTexts[3] = {1600, 1603, 1604};
+    for (int i = 0; i < 3; ++i) {
+        GroupLayoutRadios[i] = MakeRadio(IDC_GROUP_LAYOUT_0 + i, GetText(groupTexts[i]),
+                                         O(250, 50 + 30 * i, W - 10, 80 + 30 * i));
+        connect(GroupLayoutRadios[i], &QRadioButton::clicked, this,
+                [this, i] { OnGroupLayout(IDC_GROUP_LAYOUT_0 + i); });
+    }
+    for (int i = 0; i < 3; ++i) {
+        PairLayoutRadios[i] =
+            MakeRadio(IDC_PAIR_LAYOUT_0 + i, GetText(1607 + i), O(50, 10 + 30 * i, W - 10, 40 + 30 * i));
+        connect(PairLayoutRadios[i], &QRadioButton::clicked, this,
+                [this, i] { OnPairLayout(IDC_PAIR_LAYOUT_0 + i); });
+    }
+    PassageEdit = new CSpecialEdit(this);
+    PassageEdit->setGeometry(O(10, 25, W - 10, 120).ToQRect());
+    PassageEdit->hide();
+    m_controls.insert(IDC_PASSAGE, PassageEdit);
+    connect(PassageEdit, &QPlainTextEdit::textChanged, this, [this] { OnPassageChange(); });
+    const auto firstChar = [](int id) { return GetText(id).left(1); };
+    AnswerPresetButtonA = MakeImageButton(IDC_ANSWER_PRESET_A, O(W - 80, 0, W - 50, 20), 0);
+    AnswerPresetButtonA->setText(firstChar(1623) + "-" + firstChar(1624));
+    connect(AnswerPresetButtonA, &QPushButton::clicked, this,
+            [this] { OnAnswerPreset(IDC_ANSWER_PRESET_A); });
+    AnswerPresetButtonB = MakeImageButton(IDC_ANSWER_PRESET_B, O(W - 45, 0, W - 15, 20), 0);
+    AnswerPresetButtonB->setText(firstChar(121) + "-" + firstChar(122));
+    connect(AnswerPresetButtonB, &QPushButton::clicked, this,
+            [this] { OnAnswerPreset(IDC_ANSWER_PRESET_B); });
+    QuestionCounter = MakeLabel(GetText(1617) + QStringLiteral(" 1 / 1"), O(15, 10, 230, 40), left);
+    QuestionEdit = new CSpecialEdit(this);
+    QuestionEdit->setGeometry(O(10, 40, 230, 100).ToQRect());
+    QuestionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QuestionEdit->hide();
+    QuestionLayoutSpin =
+        MakeSpin(IDC_QUESTION_LAYOUT_SPIN, O(20, 130, 65, 155), [this](int d) { OnQuestionLayoutSpin(d); });
+    QuestionLayoutLabel = MakeLabel(GetText(1618), O(20, 110, 65, 130), centre);
+    NewQuestionButton = MakeImageButton(IDC_NEW_QUESTION, O(7, 180, 37, 210), 0);
+    connect(NewQuestionButton, &QPushButton::clicked, this, [this] { OnNewQuestion(); });
+    MoveQuestionUpButton = MakeImageButton(IDC_QUESTION_UP, O(7, 220, 37, 250), 0);
+    connect(MoveQuestionUpButton, &QPushButton::clicked, this, [this] { OnMoveQuestion(-1); });
+    MoveQuestionDownButton = MakeImageButton(IDC_QUESTION_DOWN, O(7, 260, 37, 290), 0);
+    connect(MoveQuestionDownButton, &QPushButton::clicked, this, [this] { OnMoveQuestion(+1); });
+    DeleteQuestionButton = MakeImageButton(IDC_DELETE_QUESTION, O(7, 300, 37, 330), 0);
+    connect(DeleteQuestionButton, &QPushButton::clicked, this, [this] { OnDeleteQuestion(); });
+    QuestionList = new QTreeWidget(this);
+    QuestionList->setRootIsDecorated(false);
+    QuestionList->setSelectionMode(QAbstractItemView::SingleSelection);
+    QuestionList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    QuestionList->setSortingEnabled(false);
+    QuestionList->setGeometry(O(43, 180, W - 10, H - 65).ToQRect());
+    QuestionList->hide();
+    m_controls.insert(IDC_QUESTION_LIST, QuestionList);
+    connect(QuestionList, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const QList<QTreeWidgetItem*> selected = QuestionList->selectedItems();
+        if (!selected.isEmpty())
+            OnQuestionSelected(QuestionList->indexOfTopLevelItem(selected.first()));
+    });
+    for (int i = 0; i < 4; ++i)
+        SumChecks[i] = MakeCheck(12023 + i, GetText(1625 + i), O(10, 90 + 20 * i, 100, 110 + 20 * i));
+    for (int i = 0; i < 3; ++i)
+        SumChecks[4 + i] = MakeCheck(12027 + i, GetText(1629 + i), O(200, 90 + 20 * i, 300, 110 + 20 * i));
+    // The two sequences: a check box, n² +, n + and the constant, and the first terms below.
+    for (int s = 0; s < 2; ++s) {
+        const int top = s == 0 ? 90 : 150;
+        SequenceStatics << MakeLabel(QStringLiteral("n² +"), O(155, top, 185, top + 20), left)
+                        << MakeLabel(QStringLiteral("n +"), O(225, top, 255, top + 20), left);
+        QCheckBox* check =
+            MakeCheck(s == 0 ? IDC_SEQUENCE_CHECK_1 : IDC_SEQUENCE_CHECK_2,
+                      GetText(s == 0 ? 1632 : 1633) + QStringLiteral(" ="), O(10, top, 115, top + 20), true);
+        (s == 0 ? SequenceCheck1 : SequenceCheck2) = check;
+        const int firstId = s == 0 ? 12016 : 12020;
+        const int lefts[3] = {120, 190, 260};
+        for (int i = 0; i < 3; ++i) {
+            QLineEdit* edit = MakeEdit(firstId + i, O(lefts[i], top, lefts[i] + 30, top + 20));
+            SequenceEdits[s * 3 + i] = edit;
+            connect(edit, &QLineEdit::textEdited, this, [this, id = firstId + i] { OnSequenceEdit(id); });
+        }
+        QLabel* terms =
+            MakeLabel(s == 0 ? QStringLiteral("= 1, 2, 3, 4, 5 ...") : QStringLiteral("= 2, 4, 6, 8, 10 ..."),
+                      O(107, top + 20, W - 10, top + 50), left);
+        (s == 0 ? FirstSequenceLabel : SecondSequenceLabel) = terms;
+    }
+    // Random numbers.
+    NumberModeRadios[0] = MakeRadio(IDC_NUMBER_INTEGERS, GetText(1634), O(10, 80, 160, 105));
+    NumberEdits[0] = MakeEdit(12035, O(160, 80, 205, 105));
+    NumberStatics << MakeLabel(GetText(1637), O(205, 80, 230, 105), centre);
+    NumberEdits[1] = MakeEdit(12036, O(230, 80, 275, 105));
+    NumberModeRadios[1] = MakeRadio(IDC_NUMBER_LIST, GetText(1635), O(10, 120, W - 10, 145));
+    NumberEdits[2] = MakeEdit(12037, O(20, 145, W - 20, 170));
+    NumberModeRadios[2] = MakeRadio(IDC_NUMBER_DECIMALS, GetText(1636), O(10, 190, 160, 215));
+    NumberEdits[3] = MakeEdit(12038, O(160, 190, 205, 215));
+    NumberStatics << MakeLabel(GetText(1637), O(205, 190, 230, 215), centre);
+    NumberEdits[4] = MakeEdit(12039, O(230, 190, 275, 215));
+    NumberModeRadios[3] = MakeRadio(
+        IDC_NUMBER_NORMAL, GetText(1636) + QStringLiteral(":  ") + GetText(1638) + QStringLiteral(" = "),
+        O(10, 235, 160, 260));
+    NumberEdits[5] = MakeEdit(12040, O(160, 235, 205, 260));
+    NumberStatics << MakeLabel(GetText(1639) + QStringLiteral(" = "), O(100, 265, 160, 290),
+                               Qt::AlignRight | Qt::AlignVCenter);
+    NumberEdits[6] = MakeEdit(12041, O(160, 265, 205, 290));
+    const int modeIds[4] = {IDC_NUMBER_INTEGERS, IDC_NUMBER_LIST, IDC_NUMBER_DECIMALS, IDC_NUMBER_NORMAL};
+    for (int i = 0; i < 4; ++i)
+        connect(NumberModeRadios[i], &QRadioButton::clicked, this,
+                [this, id = modeIds[i]] { OnNumberMode(id); });
+    DecimalsSpin = MakeSpin(IDC_DECIMALS_SPIN, O(320, 255, 360, 280), [this](int d) { OnDecimalsSpin(d); });
+    DecimalsValue = MakeLabel(QStringLiteral("2"), O(320, 230, 360, 255), centre, true);
+    NumberStatics << MakeLabel(GetText(1640), O(300, 205, 380, 230), centre);
+    // Styled grid.
+    const int styleTexts[4] = {520, 519, 518, 523};
+    const CRect styleRects[4] = {O(200, 5, 280, 30), O(200, 30, 280, 55), O(280, 5, W - 10, 30),
+                                 O(280, 30, W - 10, 55)};
+    for (int i = 0; i < 4; ++i) {
+        StyleRadios[i] = MakeRadio(IDC_STYLE_0 + i, GetText(styleTexts[i]), styleRects[i]);
+        connect(StyleRadios[i], &QRadioButton::clicked, this, [this, id = IDC_STYLE_0 + i] { OnStyle(id); });
+    }
+    // Track: left to right the sides 1, 2, 3, 4 under the ids 12051, 12052, 12054, 12053.
+    const int trackIds[4] = {12051, 12052, 12054, 12053};
+    for (int i = 0; i < 4; ++i) {
+        TrackSideRadios[i] = MakeRadio(trackIds[i], GetText(1610 + i), O(160 + 70 * i, 15, 230 + 70 * i, 55));
+        connect(TrackSideRadios[i], &QRadioButton::clicked, this,
+                [this, id = trackIds[i]] { OnTrackSide(id); });
+    }
+    // Opinion board.
+    ColourCountLabel = MakeLabel(GetText(1645), O(200, 5, W - 10, 30), centre);
+    ColourCountValue = MakeLabel(QStringLiteral("5"), O(W - 80, 30, W - 50, 60), centre, true);
+    ColourCountSpin =
+        MakeSpin(IDC_COLOUR_COUNT_SPIN, O(W - 50, 30, W - 10, 60), [this](int d) { OnColourCountSpin(d); });
+    ColourCombo = new QComboBox(this);
+    ColourCombo->setGeometry(O(200, 32, W - 90, 57).ToQRect());
+    ColourCombo->hide();
+    m_controls.insert(IDC_COLOUR_COMBO, ColourCombo);
+    connect(ColourCombo, &QComboBox::activated, this, [this] { OnChoicePreset(); });
+    ColourList = MakeWordList(IDC_COLOUR_LIST, O(200, 70, W - 10, H - 65));
+    HeaderChecks[0] = MakeCheck(IDC_HEADER_ROW, GetText(1612), O(250, 10, 400, 30));
+    HeaderChecks[1] = MakeCheck(IDC_HEADER_COLUMN, GetText(1610), O(250, 32, 400, 52));
+}
+
+// --- the option page ---
+
+void CCreateDlg::Place(QWidget* w, int x, int y, int width, int height) {
+    w->setGeometry(x, y, width, height);
+    w->raise();
+}
+
+void CCreateDlg::Move(QWidget* w, int x, int y) {
+    w->move(x, y);
+    w->raise();
+}
+
+void CCreateDlg::Show(std::initializer_list<QWidget*> widgets) {
+    for (QWidget* w : widgets)
+        w->show();
+}
+
+void CCreateDlg::SelectKind(int kind) {
+    if (kind == ChosenKind || kind < 0 || kind >= kKindCount)
+        return;
+    ChosenKind = kind;
+    if (OpenMode == 2 && DocumentSettings) {
+        Chosen().CopyFrom(*DocumentSettings);
+        HoldForeignPaths(Chosen());
+        Chosen().ConvertTo(kind);
+        WriteControls();
+        RefreshQuestionList();
+    }
+    GetKindList()->hide();
+    if (QPushButton* ok = GetOkButton()) {
+        ok->show();
+        ok->setEnabled(false);
+    }
+    ShowKindOptions();
+    const bool regenerates = kind == 3 || kind == 8 || kind == 14 || kind == 18;
+    RegenerateButton->setEnabled(regenerates);
+    if (kind == WizardKind::WordSearch && NewWall)
+        NewWall->GenerateFromWizard(KindSettings[3]);
+}
+
+void CCreateDlg::ShowKindOptions() {
+    const int k = ChosenKind;
+    if (k < 0)
+        return;
+    const CRect o = OptionsRect();
+    const int L = o.left, T = o.top;
+    // 1. The kind list's area becomes the option area.
+    if (PageMode == 2)
+        update();
+    // 2.
+    PageMode = 1;
+    SetDlgItemText(IDC_KIND_FRAME, GetText(114) + QStringLiteral(" - ") + GetText(201 + k));
+    SetDlgItemText(IDC_PREVIEW_FRAME, GetText(110));
+    SetPreviewPicture(QImage());
+    // 3.
+    Show({RegenerateButton, SchemeSpin, SchemeLabel});
+    const auto is = [k](std::initializer_list<int> kinds) {
+        return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
+    };
+    // a.
+    if (is({0, 1, 2, 12, 13, 14, 15, 16, 18})) {
+        Show({ColumnsLabel, RowsLabel, ColumnsValue, RowsValue, RowsSpin, ColumnsSpin});
+        UpdateGridSizeTexts();
+    }
+    // b.
+    if (is({7, 9, 15})) {
+        BuildPictureMenu();
+        PictureMenuButton->show();
+    }
+    // c.
+    if (k == 16)
+        Show({HeaderChecks[0], HeaderChecks[1]});
+    // d.
+    if (is({1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18})) {
+        EntryList->ResetRows(0);
+        EntryList->DeleteAllColumns();
+        EntryList->show();
+    }
+    switch (k) {
+    case 16: // e.
+        Place(EntryList, L + 10, T + 60, 442, 317);
+        for (int c = 0; c < 25; ++c)
+            EntryList->InsertColumn(c, QString(), 100);
+        EntryList->ResetRows(25);
+        EntryList->SetGridLook();
+        break;
+    case 17: { // f.
+        Place(EntryList, L + 10, T + 10, 180, 367);
+        Show({ColourCountSpin, ColourCountLabel, ColourCountValue, ColourCombo, ColourList});
+        ColourCountLabel->setText(GetText(1645));
+        ColourList->ResetRows(0);
+        ColourList->DeleteAllColumns();
+        ColourList->InsertColumn(0, GetText(1644), 160);
+        ColourList->ResetRows(10);
+        ColourList->SetColumnText(0, Chosen().colourText1);
+        EntryList->InsertColumn(0, GetText(1600), 160);
+        EntryList->ResetRows(20);
+        EntryList->SetColumnText(0, Chosen().entryText);
+        ColourCountValue->setText(IntToString(Chosen().colourCount));
+        ColourCombo->clear();
+        for (int id = 1240; id <= 1245; ++id)
+            ColourCombo->addItem(GetText(id));
+        if (Chosen().colourText1.isEmpty()) {
+            Chosen().colourText1 = QStringLiteral("1\n2\n3\n4\n5");
+            ColourCombo->setCurrentIndex(0);
+            OnChoicePreset();
+        } else {
+            ColourCombo->setCurrentIndex(-1);
+        }
+        break;
+    }
+    case 18: // g.
+        Place(EntryList, L + 10, T + 60, 442, 317);
+        Show({StyleRadios[0], StyleRadios[1], StyleRadios[2], StyleRadios[3]});
+        OnStyle(IDC_STYLE_0);
+        EntryList->InsertColumn(0, GetText(115), 160);
+        EntryList->ResetRows(100);
+        break;
+    case 10: // h.
+        PassageEdit->show();
+        break;
+    case 1: // i.
+        Place(EntryList, L + 10, T + 60, 442, 317);
+        EntryList->InsertColumn(0, GetText(115), 160);
+        EntryList->InsertColumn(1, GetText(116), 160);
+        EntryList->ResetRows(100);
+        break;
+    case 6: // j.
+        Show({PairLayoutRadios[0], PairLayoutRadios[1], PairLayoutRadios[2]});
+        Place(EntryList, L + 10, T + 110, 442, 267);
+        EntryList->InsertColumn(0, GetText(1600), 160);
+        EntryList->InsertColumn(1, GetText(1601), 160);
+        EntryList->ResetRows(30);
+        break;
+    case 14: // k.
+        OnNumberMode(IDC_NUMBER_INTEGERS);
+        for (QWidget* w : NumberModeRadios)
+            w->show();
+        for (QWidget* w : NumberEdits)
+            w->show();
+        for (QWidget* w : NumberStatics)
+            w->show();
+        Show({DecimalsSpin, DecimalsValue});
+        break;
+    case 11: // l.
+        for (int i = 0; i < 3; ++i) {
+            PairLayoutRadios[i]->setText(GetText(1614 + i));
+            PairLayoutRadios[i]->show();
+        }
+        Move(PassageEdit, L + 10, T + 110);
+        PassageEdit->show();
+        break;
+    case 13: // m.
+        for (QWidget* w : SumChecks)
+            w->show();
+        break;
+    case 12: // n.
+        for (QWidget* w : SequenceStatics)
+            w->show();
+        for (QWidget* w : SequenceEdits)
+            w->show();
+        Show({SequenceCheck1, SequenceCheck2, FirstSequenceLabel, SecondSequenceLabel});
+        break;
+    case 4: { // o.
+        EntryList->InsertColumn(0, GetText(1602), 160);
+        GroupList->show();
+        EntryList->ResetRows(8);
+        EntryList->SetColumnText(0, Chosen().groupLines);
+        QStringList lines = Chosen().groupLines.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+        // A last line break ends the last line; it starts none.
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        SetGroupColumns(lines, std::max(1, int(Chosen().groupCount)));
+        GroupList->ResetRows(50);
+        Show({GroupLayoutRadios[0], GroupLayoutRadios[1], GroupLayoutRadios[2], GroupLayoutLabel});
+        Place(EntryList, L + 10, T + 10, 220, 155);
+        Place(GroupList, L + 10, T + 175, 442, 200);
+        break;
+    }
+    case 2: // p.
+        Place(EntryList, L + 10, T + 60, 442, 317);
+        EntryList->InsertColumn(0, GetText(126), 160);
+        EntryList->ResetRows(100);
+        break;
+    case 8: // q.
+        Place(EntryList, L + 10, T + 10, 442, 367);
+        EntryList->InsertColumn(0, GetText(1619), 150);
+        EntryList->InsertColumn(1, GetText(1650), 250);
+        EntryList->ResetRows(40);
+        break;
+    case 3: // r.
+        Place(EntryList, L + 10, T + 40, 442, 337);
+        EntryList->InsertColumn(0, GetText(1600), 160);
+        EntryList->ResetRows(40);
+        Show({UpperCaseCheck, BackwardsCheck});
+        break;
+    case 5: // s.
+        EntryList->InsertColumn(0, GetText(1605), 80);
+        for (int n = 1; n <= 20; ++n)
+            EntryList->InsertColumn(n, GetText(1606) + IntToString(n), 80);
+        Place(EntryList, L + 10, T + 10, 442, 367);
+        EntryList->ResetRows(20);
+        break;
+    case 9: // t.
+        OnTrackSide(IDC_TRACK_SIDE_1);
+        for (QWidget* w : TrackSideRadios)
+            w->show();
+        Move(PictureMenuButton, L + 15, T + 15);
+        Place(EntryList, L + 10, T + 70, 442, 307);
+        EntryList->InsertColumn(0, GetText(1810), 250);
+        EntryList->ResetRows(40);
+        break;
+    case 7: { // u.
+        Move(PictureMenuButton, L + 100, T + 120);
+        QuestionList->setColumnCount(3);
+        QuestionList->setHeaderLabels({QStringLiteral("#"), GetText(1617), GetText(1619)});
+        QuestionList->setColumnWidth(0, 35);
+        QuestionList->setColumnWidth(1, 175);
+        QuestionList->setColumnWidth(2, 175);
+        QuestionList->show();
+        if (QPushButton* ok = GetOkButton())
+            ok->setText(GetText(102));
+        EntryList->SetCloseOnCommit(true);
+        EntryList->InsertColumn(0, GetText(1619), 160);
+        EntryList->ResetRows(6);
+        Show({QuestionEdit, QuestionLayoutSpin, AnswerPresetButtonA, AnswerPresetButtonB});
+        const std::pair<QPushButton*, int> images[4] = {{NewQuestionButton, 233},
+                                                        {DeleteQuestionButton, 188},
+                                                        {MoveQuestionUpButton, 231},
+                                                        {MoveQuestionDownButton, 232}};
+        for (const auto& [button, bitmap] : images) {
+            const QPixmap picture = WizardBitmap(bitmap);
+            button->setIcon(QIcon(picture));
+            button->setIconSize(picture.size());
+            button->show();
+        }
+        Show({QuestionCounter, QuestionLayoutLabel});
+        EntryList->EnableCheckBoxes(false);
+        QuestionEdit->moveCursor(QTextCursor::Start);
+        Place(EntryList, L + 250, T + 25, 202, 145);
+        break;
+    }
+    default:
+        break;
+    }
+    // 5.
+    WriteControls();
+    RefreshQuestionList();
+    OptionsShown = 1;
+    RegeneratePreview();
+    if (!PassageEdit->isHidden()) {
+        PassageEdit->moveCursor(QTextCursor::Start);
+        PassageEdit->ensureCursorVisible();
+    }
+    if (!EntryList->isHidden())
+        EntryList->BeginCellEdit(0, 0);
+}
+
+void CCreateDlg::SetGroupColumns(const QStringList& lines, int count) {
+    GroupList->DeleteAllColumns();
+    const int width = 400 / std::max(count, 1);
+    for (int k = 0; k < lines.size(); ++k)
+        GroupList->InsertColumn(k, lines[k], width);
+    m_shownGroupColumns = int(lines.size());
+}
+
+void CCreateDlg::UpdateGridSizeTexts() {
+    if (ChosenKind == -1)
+        return;
+    const auto text = [](int value) { return value == 0 ? GetText(927) : IntToString(value); };
+    RowsValue->setText(text(Chosen().rows));
+    ColumnsValue->setText(text(Chosen().columns));
+}
+
+// --- spins ---
+
+void CCreateDlg::OnColumnsSpin(int delta) {
+    if (ChosenKind == -1)
+        return;
+    const int minimum = ChosenKind == 1 || ChosenKind == 16 ? 0 : 1;
+    int32_t& columns = Chosen().columns;
+    if (delta > 0 && columns > minimum)
+        --columns;
+    else if (delta < 0 && columns < 30)
+        ++columns;
+    UpdateGridSizeTexts();
+    RegeneratePreview();
+}
+
+void CCreateDlg::OnRowsSpin(int delta) {
+    if (ChosenKind == -1)
+        return;
+    const int minimum = ChosenKind == 1 ? 0 : 1;
+    int32_t& rows = Chosen().rows;
+    if (delta > 0 && rows > minimum)
+        --rows;
+    else if (delta < 0 && rows < 30)
+        ++rows;
+    UpdateGridSizeTexts();
+    RegeneratePreview();
+}
+
+void CCreateDlg::OnSchemeSpin(int delta) {
+    if (ChosenKind == -1 || !Chosen().scheme)
+        return;
+    // The record's own copy turns; the application's presets stay as they are.
+    Chosen().scheme->RotateHue(delta < 0 ? 30.0 : -30.0);
+    RegeneratePreview();
+}
+
+void CCreateDlg::OnQuestionLayoutSpin(int delta) {
+    if (ChosenKind != WizardKind::Quiz)
+        return;
+    // What was typed into the question is read first: writing the controls alone would lose it.
+    ReadControls();
+    WriteControls();
+    QList<CQuestion>& questions = Chosen().questions;
+    if (CurrentQuestion >= questions.size())
+        questions.append(CQuestion());
+    int32_t& layout = questions[CurrentQuestion].layout;
+    if (delta > 0)
+        layout = layout <= 0 ? 4 : layout - 1;
+    else
+        layout = layout >= 4 ? 0 : layout + 1;
+    RegeneratePreview();
+}
+
+// --- radios of kinds 4, 6 and 11, and the passage ---
+
+void CCreateDlg::OnGroupLayout(int id) {
+    const int value = id - IDC_GROUP_LAYOUT_0;
+    KindSettings[4].groupMarkMode = BYTE(value);
+    for (int i = 0; i < 3; ++i)
+        GroupLayoutRadios[i]->setChecked(i == value);
+}
+
+void CCreateDlg::OnPairLayout(int id) {
+    const int value = id - IDC_PAIR_LAYOUT_0;
+    KindSettings[6].pairLayout = value;
+    KindSettings[11].letterLabels = value;
+    for (int i = 0; i < 3; ++i)
+        PairLayoutRadios[i]->setChecked(i == value);
+    RegeneratePreview();
+}
+
+void CCreateDlg::OnPassageChange() {
+    if (!m_ready || ChosenKind == -1)
+        return;
+    ReadControls();
+    RegeneratePreview();
+}
+
+// --- region painting of kind 2 ---
+
+void CCreateDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        const QPoint at = event->position().toPoint();
+        OnLButtonDown(0, CPoint(at.x(), at.y()));
+    }
+    CDialog::mousePressEvent(event);
+}
+
+void CCreateDlg::keyPressEvent(QKeyEvent* event) {
+    // Enter is the OK button's: nothing while the button is hidden or not yet enabled.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+        QPushButton* ok = GetOkButton();
+        if (ok && !ok->isHidden() && ok->isEnabled())
+            OnOK();
+        return;
+    }
+    CDialog::keyPressEvent(event);
+}
+
+void CCreateDlg::OnLButtonDown(UINT, CPoint point) {
+    if (ChosenKind != WizardKind::RegionBoard)
+        return;
+    const CRect preview = PreviewRect();
+    if (point.x >= preview.left && point.x < preview.right && point.y >= preview.top &&
+        point.y < preview.bottom)
+        PaintRegionCell(point.x - preview.left, point.y - preview.top);
+    for (int i = 0; i < 5; ++i) {
+        if (point.x > 300 + 24 * i && point.x < 320 + 24 * i && point.y > 50 && point.y < 70) {
+            RegionColour = i;
+            DrawRegionPalette();
+        }
+    }
+}
+
+void CCreateDlg::PaintRegionCell(int x, int y) {
+    if (!NewWall)
+        return;
+    const int c = NewWall->GetColumnCount();
+    const int r = NewWall->GetRowCount();
+    if (c <= 0 || r <= 0)
+        return;
+    const int column = x * c / kPreviewWidth;
+    const int row = y * r / kPreviewHeight;
+    if (column < 0 || column >= c || row < 0 || row >= r || column >= CWizardSettings::kGridUsed ||
+        row >= CWizardSettings::kGridUsed)
+        return;
+    KindSettings[2].RegionCell(column, row) = BYTE(RegionColour);
+    RegeneratePreview();
+}
+
+void CCreateDlg::DrawRegionPalette() {
+    update(QRect(298, 48, 5 * 24 + 4, 24));
+}
+
+void CCreateDlg::paintEvent(QPaintEvent* event) {
+    CDialog::paintEvent(event);
+    if (ChosenKind != WizardKind::RegionBoard)
+        return;
+    static const QColor swatches[5] = {QColor(192, 192, 192), QColor(245, 245, 245), QColor(243, 99, 78),
+                                       QColor(78, 243, 99), QColor(99, 78, 243)};
+    QPainter g(this);
+    g.setPen(QPen(QColor(64, 64, 64), 2));
+    for (int i = 0; i < 5; ++i) {
+        g.fillRect(300 + 24 * i, 50, 20, 20, swatches[i]);
+        if (i == RegionColour) {
+            g.setBrush(Qt::NoBrush);
+            g.drawRect(QRect(301 + 24 * i, 51, 19, 19));
+        }
+    }
+    g.drawLine(304, 54, 316, 66);
+    g.drawLine(316, 54, 304, 66);
+}

@@ -1,0 +1,379 @@
+#pragma once
+// The creation wizard's dialog: the teacher picks one of the nineteen activity kinds from a list of
+// small sample pictures (hovering a kind shows its help page and an animated sample), then edits
+// the chosen kind's word lists and options while a live preview of the generated wall is redrawn.
+// The dialog keeps one settings record per kind, each with its own copy of a colour scheme; on OK
+// the chosen record is copied into the caller's record and the last generated wall (or the quiz's
+// question walls) goes to the caller.
+//
+// Everything shown in the preview area is drawn off-screen at 295 x 225 and copied in one piece;
+// the kind icons are those renders scaled smoothly to 60 x 42.
+
+#include "platform/Geometry.h"
+#include "platform/Types.h"
+#include "platform/framework/Dialog.h"
+#include "wall/Scheme.h"
+#include "wizard/WizardSettings.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CListCtrl3;
+class CSpecialEdit;
+class CWall;
+class CWizListCtrl;
+class CwImage;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTextBrowser;
+class QToolButton;
+class QTreeWidget;
+
+// A pair of arrow buttons that stands in for an up-down control without a buddy: the left arrow
+// reports a step of +1 and the right arrow a step of -1, as the up-down notification's position
+// change does; the handler decides what a step means.
+class CSpinButtons : public QWidget {
+    Q_OBJECT
+public:
+    explicit CSpinButtons(QWidget* parent = nullptr);
+    QToolButton* Left() const { return m_left; }
+    QToolButton* Right() const { return m_right; }
+    std::function<void(int delta)> onDelta;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QToolButton* m_left;
+    QToolButton* m_right;
+};
+
+// The preview area: shows the dialog's present off-screen picture and passes clicks on to the
+// dialog in dialog client coordinates.
+class CPreviewPane : public QWidget {
+    Q_OBJECT
+public:
+    explicit CPreviewPane(QWidget* parent = nullptr);
+    QImage picture; // null: the pane shows nothing over the dialog's background
+    std::function<void(const QPoint& dialogPoint)> onClick;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+class CCreateDlg : public CDialog {
+    Q_OBJECT
+public:
+    enum : int {
+        IDD = 201,
+        IDC_KIND_LIST = 1020,
+        IDC_KIND_FRAME = 1025,
+        IDC_PREVIEW_FRAME = 1019,
+        IDC_REGENERATE = 3,
+        IDC_SCHEME_SPIN = 12059,
+        IDC_UPPER_CASE = 12060,
+        IDC_BACKWARDS = 12061,
+        IDC_PICTURE_MENU = 12062,
+        ID_PICTURE_FROM_FILE = 12063,
+        ID_PICTURE_FROM_CLIPBOARD = 12064,
+        ID_PICTURE_ASPECT = 12065,
+        ID_PICTURE_REMOVE = 12066,
+        IDC_COLUMNS_SPIN = 1095,
+        IDC_ROWS_SPIN = 8085,
+        IDC_ENTRY_LIST = 12000,
+        IDC_GROUP_LIST = 12001,
+        IDC_GROUP_LAYOUT_0 = 12002,
+        IDC_GROUP_LAYOUT_1 = 12003,
+        IDC_GROUP_LAYOUT_2 = 12004,
+        IDC_PAIR_LAYOUT_0 = 12011,
+        IDC_PAIR_LAYOUT_1 = 12012,
+        IDC_PAIR_LAYOUT_2 = 12013,
+        IDC_PASSAGE = 12014,
+        IDC_ANSWER_PRESET_A = 12009,
+        IDC_ANSWER_PRESET_B = 12010,
+        IDC_QUESTION = 12004, // shares its id with a group-layout radio; no handler of its own
+        IDC_QUESTION_LAYOUT_SPIN = 8086,
+        IDC_NEW_QUESTION = 12005,
+        IDC_QUESTION_UP = 12006,
+        IDC_QUESTION_DOWN = 12007,
+        IDC_DELETE_QUESTION = 11999,
+        IDC_QUESTION_LIST = 12067,
+        IDC_SEQUENCE_CHECK_1 = 12015,
+        IDC_SEQUENCE_CHECK_2 = 12019,
+        IDC_NUMBER_INTEGERS = 12032,
+        IDC_NUMBER_LIST = 12033,
+        IDC_NUMBER_DECIMALS = 12034,
+        IDC_NUMBER_NORMAL = 12042,
+        IDC_DECIMALS_SPIN = 12043,
+        IDC_STYLE_0 = 12044,
+        IDC_STYLE_3 = 12047,
+        IDC_COLOUR_COUNT_SPIN = 12048,
+        IDC_COLOUR_COMBO = 12049,
+        IDC_COLOUR_LIST = 12050,
+        IDC_TRACK_SIDE_1 = 12051, // 12051, 12052, 12054, 12053: sides 1, 2, 3, 4
+        IDC_HEADER_ROW = 12057,
+        IDC_HEADER_COLUMN = 12058,
+    };
+    static constexpr int kKindCount = kWizardKindCount;
+    static constexpr int kRecordCount = 25;
+    // The preview's size and place, and the option area, in dialog client pixels.
+    static constexpr int kPreviewWidth = 295;
+    static constexpr int kPreviewHeight = 225;
+    static constexpr int kIconWidth = 60;
+    static constexpr int kIconHeight = 42;
+    static CRect OptionsRect() { return CRect(10, 30, 472, 472); }
+    static CRect PreviewRect() { return CRect(490, 30, 785, 255); }
+    static CRect HelpRect() { return CRect(490, 270, 785, 470); }
+
+    explicit CCreateDlg(QWidget* parent = nullptr);
+    ~CCreateDlg() override;
+
+    // Where the dialog draws its random schemes: group 1 the general list, 2 the list scheme,
+    // 3 the group scheme. The application installs its own lists; without them the dialog draws
+    // from a library of the built-in presets of its own.
+    static void SetSchemeSource(std::function<const CScheme*(int group)> source);
+    // Whether a language code may name a help file: the program installs its list of languages;
+    // without it a code of letters only is taken.
+    static void SetLanguageCheck(std::function<bool(const QString& code)> check);
+    // Whether a language code may name a help page: letters only, and an installed language.
+    static bool IsHelpLanguage(const QString& code);
+    // A picture name an activity may hold for its own media: "~zk", digits, an extension.
+    static bool IsOwnMediaName(const QString& name);
+    // The application's temporary folder (ending in a separator), else the private root.
+    static QString TempFolder();
+
+    // --- set by the caller before the modal run ---
+    int PreselectedKind = -1;
+    BYTE OpenMode = 0;                           // 0 new, 1 reopen, 2 convert, 100 + k new with kind k
+    CWizardSettings* DocumentSettings = nullptr; // not owned
+    CWall* NewWall = nullptr;                    // not owned
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnTimer(UINT id) override;
+
+    // After OK: whether the chosen kind made its own pages (the quiz), and those pages, which the
+    // caller takes over.
+    bool HasQuizWalls() const;
+    QList<CWall*> GetQuizWalls();
+
+    // --- kind list and hover display ---
+    void SelectKind(int kind);
+    void ShowHoverKind();
+    void ShowKindHelp();
+    void ShowKindOptions();
+    void BuildSampleWall(int kind);
+    // The built-in sample content of a kind's record (words of the user's language where the
+    // sample shows words).
+    static void FillSampleRecord(CWizardSettings& record, int kind);
+    void AnimateSample();
+    void DrawSampleWall();
+    void RegeneratePreview();
+    void OnRegenerate();
+
+    // --- controls and records ---
+    bool ReadControls();
+    void WriteControls();
+    void RefreshQuestionList();
+    void ShowFirstSequence();
+    void ShowSecondSequence();
+    void UpdateGridSizeTexts();
+    void OnColumnsSpin(int delta);
+    void OnRowsSpin(int delta);
+    void OnSchemeSpin(int delta);
+    void OnQuestionLayoutSpin(int delta);
+    void OnDecimalsSpin(int delta);
+    void OnColourCountSpin(int delta);
+    void OnGroupLayout(int id);
+    void OnPairLayout(int id);
+    void OnPassageChange();
+    void OnChoicePreset();
+    void OnCheckClicked(int id);
+    void OnNumberMode(int id);
+    void OnStyle(int id);
+    void OnTrackSide(int id);
+    void OnSequenceEdit(int id);
+    void OnQuestionSelected(int row);
+    void OnNewQuestion();
+    void OnDeleteQuestion();
+    void OnMoveQuestion(int step);
+    void OnAnswerPreset(int id);
+    void OnPictureMenu(int id);
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void PaintRegionCell(int x, int y);
+    void DrawRegionPalette();
+
+    // --- what tests and the caller look at ---
+    int GetChosenKind() const { return ChosenKind; }
+    int GetHoverKind() const { return HoverKind; }
+    void SetHoverKind(int kind) { HoverKind = kind; }
+    int GetPageMode() const { return PageMode; }
+    int GetCurrentQuestion() const { return CurrentQuestion; }
+    const std::array<int, kKindCount>& GetKindAtRow() const { return KindAtRow; }
+    int GetKindRowCount() const { return m_kindRows; }
+    CWizardSettings& GetKindSettings(int kind) { return KindSettings[size_t(kind)]; }
+    CWall* GetSampleWall(int kind) const;
+    CWall* GetQuizSampleWall() const { return QuizSampleWall; }
+    QListWidget* GetKindList() const;
+    CListCtrl3* GetKindListCtrl() const { return KindList.get(); }
+    QTextBrowser* GetHelpBrowser() const { return HelpBrowser; }
+    QString GetHelpPath() const { return m_helpPath; }
+    CWizListCtrl* GetEntryList() const { return EntryList; }
+    CWizListCtrl* GetGroupList() const { return GroupList; }
+    CWizListCtrl* GetColourList() const { return ColourList; }
+    CSpecialEdit* GetPassageEdit() const { return PassageEdit; }
+    CSpecialEdit* GetQuestionEdit() const { return QuestionEdit; }
+    QTreeWidget* GetQuestionList() const { return QuestionList; }
+    QMenu* GetPictureMenu() const { return m_pictureMenu; }
+    QAction* GetPictureAction(int id) const;
+    CSpinButtons* GetSpin(int id) const;
+    QWidget* GetControl(int id) const;
+    QLabel* GetColumnsValue() const { return ColumnsValue; }
+    QLabel* GetRowsValue() const { return RowsValue; }
+    QLabel* GetDecimalsValue() const { return DecimalsValue; }
+    QLabel* GetColourCountValue() const { return ColourCountValue; }
+    QLabel* GetQuestionCounter() const { return QuestionCounter; }
+    QComboBox* GetColourCombo() const { return ColourCombo; }
+    QPushButton* GetOkButton() const;
+    QPushButton* GetRegenerateButton() const { return RegenerateButton; }
+    CPreviewPane* GetPreviewPane() const { return m_previewPane; }
+    // The icon of kind k as the image list holds it (60 x 42).
+    QImage GetIcon(int kind) const;
+    // Renders a wall off-screen at the preview size, as the preview and the samples do.
+    static QImage RenderWall(CWall& wall);
+    int GetRegionColour() const { return RegionColour; }
+    int GetShownGroupColumns() const { return m_shownGroupColumns; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateControls();
+    QLabel* MakeLabel(const QString& text, const CRect& r, Qt::Alignment alignment, bool sunken = false);
+    QCheckBox* MakeCheck(int id, const QString& text, const CRect& r, bool textLeft = false);
+    QRadioButton* MakeRadio(int id, const QString& text, const CRect& r);
+    QLineEdit* MakeEdit(int id, const CRect& r);
+    CSpinButtons* MakeSpin(int id, const CRect& r, std::function<void(int)> handler);
+    QPushButton* MakeImageButton(int id, const CRect& r, int bitmap);
+    CWizListCtrl* MakeWordList(int id, const CRect& r);
+    void Place(QWidget* w, int x, int y, int width, int height);
+    void Move(QWidget* w, int x, int y);
+    void Show(std::initializer_list<QWidget*> widgets);
+    const CScheme* DrawScheme(int kind) const;
+    void GiveRecordScheme(int kind);
+    CWizardSettings& Chosen() { return KindSettings[size_t(ChosenKind)]; }
+    void SetGroupColumns(const QStringList& lines, int count);
+    void SetOkEnabled(bool on);
+    void SetPreviewPicture(const QImage& picture);
+    void BuildPictureMenu();
+    void UpdateClipboardItem(bool has);
+    void RemoveStrayQuizWalls();
+    void DropForeignPictures();
+    // Picture paths of a record read with an activity open only as the activity's own media
+    // names: the others are held back from the generators while the dialog runs and given back
+    // to the document's record on OK unless the teacher picked a picture in their place.
+    void HoldForeignPaths(CWizardSettings& record);
+    void RestoreHeldPaths(CWizardSettings& record) const;
+
+    // In declaration order of the dialog's data.
+    std::unique_ptr<CListCtrl3> KindList;
+    int PageMode = 2;
+    QMenu* m_pictureMenu = nullptr;
+    int HoverKind = -1;
+    int ChosenKind = -1;
+    std::array<int, kKindCount> KindAtRow{};
+    int m_kindRows = 0;
+    int CurrentQuestion = 0;
+    std::array<QImage, kKindCount> m_icons;
+    int m_shownGroupColumns = 0;
+    std::vector<std::unique_ptr<CWall>> SampleWalls;
+    int OptionsShown = 0;
+    QTextBrowser* HelpBrowser = nullptr; // a child of the dialog
+    QString m_helpPath;
+    int RegionColour = 1;
+    QList<CwImage*> m_pictures; // owned
+    QImage m_hoverBitmap;
+    QImage m_previewBitmap;
+    BYTE ClipboardHasPicture = 0;
+    BYTE PictureMenuBuilt = 0;
+    CWall* QuizSampleWall = nullptr; // owned
+    std::array<CWizardSettings, kRecordCount> KindSettings;
+    // Each record's own copy of its scheme: turning the hue never changes the application's lists.
+    std::array<CScheme, kRecordCount> m_schemes;
+    // Picture files the teacher picked in this dialog; only these, and the document's own media
+    // names, are opened for the picture aspect.
+    QStringList m_pickedPaths;
+    QString m_heldPicturePath;
+    QString m_heldTrackEnd;
+    QList<std::pair<QString, QString>> m_heldQuestionPaths; // by question: its text and path
+    bool m_ready = false;
+
+    // The option controls.
+    QPushButton* RegenerateButton = nullptr;
+    QLabel* SchemeLabel = nullptr;
+    CSpinButtons* SchemeSpin = nullptr;
+    QCheckBox* UpperCaseCheck = nullptr;
+    QCheckBox* BackwardsCheck = nullptr;
+    QPushButton* PictureMenuButton = nullptr;
+    QLabel* ColumnsLabel = nullptr;
+    QLabel* RowsLabel = nullptr;
+    QLabel* ColumnsValue = nullptr;
+    QLabel* RowsValue = nullptr;
+    CSpinButtons* ColumnsSpin = nullptr;
+    CSpinButtons* RowsSpin = nullptr;
+    CWizListCtrl* EntryList = nullptr;
+    CWizListCtrl* GroupList = nullptr;
+    QLabel* GroupLayoutLabel = nullptr;
+    QRadioButton* GroupLayoutRadios[3] = {};
+    QRadioButton* PairLayoutRadios[3] = {};
+    CSpecialEdit* PassageEdit = nullptr;
+    QPushButton* AnswerPresetButtonA = nullptr;
+    QPushButton* AnswerPresetButtonB = nullptr;
+    QLabel* QuestionCounter = nullptr;
+    CSpecialEdit* QuestionEdit = nullptr;
+    CSpinButtons* QuestionLayoutSpin = nullptr;
+    QLabel* QuestionLayoutLabel = nullptr;
+    QPushButton* NewQuestionButton = nullptr;
+    QPushButton* MoveQuestionUpButton = nullptr;
+    QPushButton* MoveQuestionDownButton = nullptr;
+    QPushButton* DeleteQuestionButton = nullptr;
+    QTreeWidget* QuestionList = nullptr;
+    QCheckBox* SumChecks[7] = {};
+    QList<QLabel*> SequenceStatics;
+    QCheckBox* SequenceCheck1 = nullptr;
+    QCheckBox* SequenceCheck2 = nullptr;
+    QLineEdit* SequenceEdits[6] = {};
+    QLabel* FirstSequenceLabel = nullptr;
+    QLabel* SecondSequenceLabel = nullptr;
+    QRadioButton* NumberModeRadios[4] = {};
+    QLineEdit* NumberEdits[7] = {};
+    QList<QLabel*> NumberStatics;
+    CSpinButtons* DecimalsSpin = nullptr;
+    QLabel* DecimalsValue = nullptr;
+    QRadioButton* StyleRadios[4] = {};
+    QRadioButton* TrackSideRadios[4] = {};
+    QLabel* ColourCountLabel = nullptr;
+    QLabel* ColourCountValue = nullptr;
+    CSpinButtons* ColourCountSpin = nullptr;
+    QComboBox* ColourCombo = nullptr;
+    CWizListCtrl* ColourList = nullptr;
+    QCheckBox* HeaderChecks[2] = {};
+    CPreviewPane* m_previewPane = nullptr;
+    QHash<int, QWidget*> m_controls;
+};

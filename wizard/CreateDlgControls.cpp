@@ -1,0 +1,658 @@
+// How the wizard dialog moves values between the option controls and the chosen kind's record, in
+// both directions, and the handlers of the check boxes, radio groups, number edits, the quiz's
+// question list and buttons, the answer and choice presets and the picture menu.
+
+#include "wizard/CreateDlg.h"
+
+#include "platform/framework/FileDialog.h"
+#include "services/TextHelpers.h"
+#include "wall/Image.h"
+#include "wall/Wall.h"
+#include "wall/WallDialogs.h"
+#include "wall/WordList.h"
+#include "wizard/SpecialEdit.h"
+#include "wizard/WizListCtrl.h"
+#include "wizard/WizListEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kAnswerLength = 254;
+
+// The lines of a text split at every character below 32, empty lines dropped.
+QStringList Lines(const QString& text) {
+    QStringList lines;
+    SplitAtControlChars(text, lines);
+    lines.removeAll(QString());
+    return lines;
+}
+
+} // namespace
+
+bool CCreateDlg::ReadControls() {
+    // 1.
+    if (!m_ready || ChosenKind == -1)
+        return false;
+    CWizardSettings& R = Chosen();
+    const int k = ChosenKind;
+    bool changed = false;
+    // 2.
+    if (k != 7 && k != 10 && k != 11 && k != 12 && k != 13 && k != 14)
+        changed = EntryList->CommitEdit();
+    // 3.
+    if (k == WizardKind::Quiz) {
+        EntryList->CommitEdit();
+        if (CurrentQuestion >= R.questions.size())
+            R.questions.append(CQuestion());
+        CQuestion& q = R.questions[CurrentQuestion];
+        q.question = QuestionEdit->toPlainText();
+        int count = 0;
+        for (int i = 0; i < CQuestion::kAnswerCount; ++i) {
+            q.answers[i] = EntryList->GetItemText(i, 0).left(kAnswerLength);
+            q.correct[i] = EntryList->GetCheck(i) ? 1 : 0;
+            if (!q.answers[i].isEmpty())
+                count = i + 1;
+        }
+        // Six empty answers leave no answer in use.
+        q.answerCount = count;
+        return true;
+    }
+    // 4.
+    if (k == WizardKind::OpinionBoard) {
+        ColourList->CommitEdit();
+        QString text = ColourList->GetColumnText(0);
+        text.remove(QStringLiteral("###"));
+        R.colourText1 = text;
+    }
+    // 5.
+    if (k == WizardKind::RandomNumbers) {
+        const auto storeInt = [&changed](QLineEdit* edit, int32_t& member) {
+            const int32_t value = StringToInt(edit->text());
+            if (value != member) {
+                member = value;
+                changed = true;
+            }
+        };
+        const auto storeDouble = [&changed](QLineEdit* edit, double& member) {
+            const double value = StringToDouble(edit->text());
+            if (value != member) {
+                member = value;
+                changed = true;
+            }
+        };
+        storeInt(NumberEdits[0], R.intMinimum);
+        storeInt(NumberEdits[1], R.intMaximum);
+        if (NumberEdits[2]->text() != R.numberList) {
+            R.numberList = NumberEdits[2]->text();
+            changed = true;
+        }
+        storeDouble(NumberEdits[3], R.decimalMinimum);
+        storeDouble(NumberEdits[4], R.decimalMaximum);
+        storeDouble(NumberEdits[5], R.mean);
+        storeDouble(NumberEdits[6], R.spread);
+    }
+    // 6.
+    if (k == WizardKind::Passage || k == WizardKind::HiddenLetters) {
+        R.entryText = PassageEdit->toPlainText();
+        return true;
+    }
+    // 7.
+    if (k == WizardKind::Sums) {
+        for (int i = 0; i < 7; ++i) {
+            BYTE& flag = i < 4 ? R.sumOperations[i] : R.sumLevels[i - 4];
+            const BYTE checked = SumChecks[i]->isChecked() ? 1 : 0;
+            if (checked != flag) {
+                flag = checked;
+                changed = true;
+            }
+        }
+    }
+    // 8.
+    if (k == WizardKind::WordSearch) {
+        R.upperCase = UpperCaseCheck->isChecked() ? 1 : 0;
+        R.allowBackwards = BackwardsCheck->isChecked() ? 1 : 0;
+    }
+    // 9. Edits in the order n², n, constant hold c, b, a.
+    if (k == WizardKind::Sequence) {
+        for (int s = 0; s < 2; ++s)
+            for (int i = 0; i < 3; ++i)
+                R.sequenceTerms[s * 3 + 2 - i] = StringToInt(SequenceEdits[s * 3 + i]->text());
+        R.sequenceFlags[1] = SequenceCheck1->isChecked() ? 1 : 0;
+        R.sequenceFlags[0] = SequenceCheck2->isChecked() ? 1 : 0;
+        return true;
+    }
+    // 10.
+    if (k == WizardKind::GroupSort) {
+        QString text = EntryList->GetColumnText(0);
+        text.remove(QStringLiteral("###"));
+        R.groupLines = text;
+        const QStringList lines = Lines(text);
+        R.groupCount = std::min(int(lines.size()), int(CWizardSettings::kMaxGroups));
+        if (R.groupCount == m_shownGroupColumns) {
+            for (int c = 0; c < m_shownGroupColumns && c < lines.size(); ++c)
+                GroupList->SetColumnHeading(c, lines[c]);
+        } else {
+            SetGroupColumns(lines.mid(0, R.groupCount), R.groupCount);
+            GroupList->RefreshGroups();
+        }
+    }
+    // 11. A change in any of the lists is a change of the record.
+    for (CWizListCtrl* list : {GroupList, EntryList, ColourList})
+        if (list->TakeChanged())
+            changed = true;
+    return changed;
+}
+
+void CCreateDlg::WriteControls() {
+    if (!m_ready || ChosenKind == -1)
+        return;
+    CWizardSettings& R = Chosen();
+    switch (ChosenKind) {
+    case 1:
+    case 2:
+    case 3:
+    case 8:
+    case 9:
+    case 17:
+    case 18:
+        EntryList->BindEntries(&R.entries);
+        break;
+    case 5:
+    case 6:
+    case 16:
+        EntryList->BindGroups(&R.entries);
+        break;
+    default:
+        break;
+    }
+    switch (ChosenKind) {
+    case 10:
+    case 11: {
+        const QSignalBlocker block(PassageEdit);
+        PassageEdit->setPlainText(R.entryText);
+        break;
+    }
+    case 4:
+        for (int i = 0; i < 3; ++i)
+            GroupLayoutRadios[i]->setChecked(R.groupMarkMode == i);
+        EntryList->SetColumnText(0, R.groupLines);
+        GroupList->BindGroups(&R.entries);
+        break;
+    case 7: {
+        if (CurrentQuestion >= R.questions.size())
+            R.questions.append(CQuestion());
+        const int count = int(R.questions.size());
+        QuestionCounter->setText(GetText(1617) + QStringLiteral(" ") + IntToString(CurrentQuestion + 1) +
+                                 QStringLiteral(" / ") + IntToString(count));
+        const CQuestion& q = R.questions[CurrentQuestion];
+        QuestionEdit->setPlainText(q.question);
+        for (int i = 0; i < CQuestion::kAnswerCount; ++i) {
+            EntryList->SetItemText(i, 0, q.answers[i]);
+            EntryList->SetCheck(i, q.correct[i] != 0);
+        }
+        DeleteQuestionButton->setEnabled(count >= 2);
+        MoveQuestionUpButton->setEnabled(CurrentQuestion > 0);
+        MoveQuestionDownButton->setEnabled(CurrentQuestion < count - 1);
+        break;
+    }
+    case 12:
+        for (int s = 0; s < 2; ++s)
+            for (int i = 0; i < 3; ++i) {
+                const QSignalBlocker block(SequenceEdits[s * 3 + i]);
+                SequenceEdits[s * 3 + i]->setText(IntToString(R.sequenceTerms[s * 3 + 2 - i]));
+            }
+        SequenceCheck1->setChecked(R.sequenceFlags[1] != 0);
+        SequenceCheck2->setChecked(R.sequenceFlags[0] != 0);
+        break;
+    case 13:
+        for (int i = 0; i < 7; ++i)
+            SumChecks[i]->setChecked((i < 4 ? R.sumOperations[i] : R.sumLevels[i - 4]) != 0);
+        break;
+    case 14:
+        NumberEdits[0]->setText(IntToString(R.intMinimum));
+        NumberEdits[1]->setText(IntToString(R.intMaximum));
+        NumberEdits[2]->setText(R.numberList);
+        NumberEdits[3]->setText(FormatDoubleCompact(R.decimalMinimum));
+        NumberEdits[4]->setText(FormatDoubleCompact(R.decimalMaximum));
+        NumberEdits[5]->setText(FormatDoubleCompact(R.mean));
+        NumberEdits[6]->setText(FormatDoubleCompact(R.spread));
+        DecimalsValue->setText(IntToString(R.decimalPlaces));
+        break;
+    case 16:
+        HeaderChecks[0]->setChecked(R.headerRow != 0);
+        HeaderChecks[1]->setChecked(R.headerColumn != 0);
+        break;
+    case 3:
+        UpperCaseCheck->setChecked(R.upperCase != 0);
+        BackwardsCheck->setChecked(R.allowBackwards != 0);
+        break;
+    case 18:
+        for (int i = 0; i < 4; ++i)
+            StyleRadios[i]->setChecked(R.gridStyle == i);
+        break;
+    case 17:
+        ColourList->SetColumnText(0, R.colourText1);
+        break;
+    default:
+        break;
+    }
+    if (ChosenKind == 6)
+        for (int i = 0; i < 3; ++i)
+            PairLayoutRadios[i]->setChecked(R.pairLayout == i);
+    if (ChosenKind == 11)
+        for (int i = 0; i < 3; ++i)
+            PairLayoutRadios[i]->setChecked(R.letterLabels == i);
+}
+
+// --- check boxes and radios ---
+
+void CCreateDlg::OnCheckClicked(int id) {
+    if (ChosenKind == -1)
+        return;
+    CWizardSettings& R = Chosen();
+    BYTE* flag = nullptr;
+    int32_t* number = nullptr;
+    QCheckBox* box = qobject_cast<QCheckBox*>(m_controls.value(id));
+    switch (id) {
+    case IDC_UPPER_CASE:
+        flag = &R.upperCase;
+        break;
+    case IDC_BACKWARDS:
+        flag = &R.allowBackwards;
+        break;
+    case IDC_SEQUENCE_CHECK_1:
+        flag = &R.sequenceFlags[1];
+        break;
+    case IDC_SEQUENCE_CHECK_2:
+        flag = &R.sequenceFlags[0];
+        break;
+    case IDC_HEADER_ROW:
+        number = &R.headerRow;
+        break;
+    case IDC_HEADER_COLUMN:
+        number = &R.headerColumn;
+        break;
+    default:
+        if (id >= 12023 && id <= 12026)
+            flag = &R.sumOperations[id - 12023];
+        else if (id >= 12027 && id <= 12029)
+            flag = &R.sumLevels[id - 12027];
+        break;
+    }
+    bool now = false;
+    if (flag) {
+        *flag = *flag ? 0 : 1;
+        now = *flag != 0;
+    } else if (number) {
+        *number = *number ? 0 : 1;
+        now = *number != 0;
+    } else {
+        return;
+    }
+    if (box)
+        box->setChecked(now);
+    RegeneratePreview();
+}
+
+void CCreateDlg::OnNumberMode(int id) {
+    const int ids[4] = {IDC_NUMBER_INTEGERS, IDC_NUMBER_LIST, IDC_NUMBER_DECIMALS, IDC_NUMBER_NORMAL};
+    for (int i = 0; i < 4; ++i) {
+        NumberModeRadios[i]->setChecked(ids[i] == id);
+        if (ids[i] == id)
+            KindSettings[14].numberMode = i;
+    }
+    ReadControls();
+    RegeneratePreview();
+}
+
+void CCreateDlg::OnStyle(int id) {
+    KindSettings[18].gridStyle = id - IDC_STYLE_0;
+    for (int i = 0; i < 4; ++i)
+        StyleRadios[i]->setChecked(IDC_STYLE_0 + i == id);
+    ReadControls();
+    RegeneratePreview();
+}
+
+void CCreateDlg::OnTrackSide(int id) {
+    const int ids[4] = {12051, 12052, 12054, 12053};
+    for (int i = 0; i < 4; ++i) {
+        TrackSideRadios[i]->setChecked(ids[i] == id);
+        if (ids[i] == id)
+            KindSettings[9].trackSide = i + 1;
+    }
+    ReadControls();
+    RegeneratePreview();
+}
+
+// --- sequences ---
+
+void CCreateDlg::OnSequenceEdit(int id) {
+    ReadControls();
+    if (id >= 12016 && id <= 12018)
+        ShowFirstSequence();
+    else
+        ShowSecondSequence();
+    RegeneratePreview();
+}
+
+namespace {
+QString Terms(int a, int b, int c) {
+    QString text = QStringLiteral("= ");
+    for (int n = 1; n <= 5; ++n)
+        text += IntToString(a + n * (b + c * n)) + QStringLiteral(", ");
+    return text + QStringLiteral("...");
+}
+} // namespace
+
+void CCreateDlg::ShowFirstSequence() {
+    CWizardSettings& R = KindSettings[12];
+    FirstSequenceLabel->setText(Terms(R.sequenceTerms[0], R.sequenceTerms[1], R.sequenceTerms[2]));
+    R.sequenceFlags[1] = 1;
+    SequenceCheck1->setChecked(true);
+}
+
+void CCreateDlg::ShowSecondSequence() {
+    CWizardSettings& R = KindSettings[12];
+    SecondSequenceLabel->setText(Terms(R.sequenceTerms[3], R.sequenceTerms[4], R.sequenceTerms[5]));
+    R.sequenceFlags[0] = 1;
+    SequenceCheck2->setChecked(true);
+}
+
+// --- spins of kinds 14 and 17, and the choice presets ---
+
+void CCreateDlg::OnDecimalsSpin(int delta) {
+    int32_t& places = KindSettings[14].decimalPlaces;
+    if (delta > 0 && places > 0)
+        --places;
+    else if (delta < 0 && places < 8)
+        ++places;
+    DecimalsValue->setText(IntToString(places));
+    ReadControls();
+    RegeneratePreview();
+}
+
+void CCreateDlg::OnColourCountSpin(int delta) {
+    int32_t& count = KindSettings[17].colourCount;
+    if (delta > 0 && count > 2)
+        --count;
+    else if (delta < 0 && count < 10)
+        ++count;
+    ColourCountValue->setText(IntToString(count));
+    OnChoicePreset();
+}
+
+void CCreateDlg::OnChoicePreset() {
+    const int s = ColourCombo->currentIndex();
+    if (s < 0)
+        return;
+    CWizardSettings& R = KindSettings[17];
+    QString lines;
+    if (s == 0) {
+        for (int i = 1; i <= R.colourCount; ++i)
+            lines += IntToString(i) + QStringLiteral("\r\n");
+    } else {
+        QString text = GetText(R.colourCount + 9 * s + 1235);
+        text.replace(u'|', u'\n');
+        R.colourText1 = text;
+        QStringList pieces;
+        SplitAtControlChars(text, pieces);
+        for (qsizetype i = pieces.size() - 1; i >= 0; --i)
+            lines += pieces[i] + QStringLiteral("\r\n");
+    }
+    ColourList->SetColumnText(0, lines);
+    ReadControls();
+    RegeneratePreview();
+}
+
+// --- quiz questions ---
+
+void CCreateDlg::RefreshQuestionList() {
+    if (ChosenKind != WizardKind::Quiz)
+        return;
+    const QList<CQuestion>& questions = KindSettings[7].questions;
+    const QSignalBlocker block(QuestionList);
+    for (int i = 0; i < questions.size(); ++i) {
+        QTreeWidgetItem* row = QuestionList->topLevelItem(i);
+        if (!row) {
+            row = new QTreeWidgetItem({IntToString(i + 1)});
+            QuestionList->addTopLevelItem(row);
+        }
+        const CQuestion& q = questions[i];
+        QStringList shown;
+        for (int a = 0; a < q.answerCount && a < CQuestion::kAnswerCount; ++a)
+            shown << q.answers[a];
+        const QString answers = shown.join(QStringLiteral(", "));
+        if (row->text(1) != q.question)
+            row->setText(1, q.question);
+        if (row->text(2) != answers)
+            row->setText(2, answers);
+    }
+    while (QuestionList->topLevelItemCount() > questions.size())
+        delete QuestionList->takeTopLevelItem(QuestionList->topLevelItemCount() - 1);
+    QuestionList->clearSelection();
+    if (QTreeWidgetItem* current = QuestionList->topLevelItem(CurrentQuestion))
+        current->setSelected(true);
+}
+
+void CCreateDlg::OnQuestionSelected(int row) {
+    if (ChosenKind != WizardKind::Quiz || row == CurrentQuestion || row < 0 ||
+        row >= KindSettings[7].questions.size())
+        return;
+    EntryList->CommitEdit();
+    ReadControls();
+    CurrentQuestion = row;
+    WriteControls();
+    RefreshQuestionList();
+    RegeneratePreview();
+}
+
+void CCreateDlg::OnNewQuestion() {
+    if (ChosenKind != WizardKind::Quiz)
+        return;
+    ReadControls();
+    CurrentQuestion = int(KindSettings[7].questions.size());
+    WriteControls();
+    RegeneratePreview();
+    RefreshQuestionList();
+}
+
+void CCreateDlg::OnDeleteQuestion() {
+    QList<CQuestion>& questions = KindSettings[7].questions;
+    if (ChosenKind != WizardKind::Quiz || questions.size() < 2 || CurrentQuestion >= questions.size())
+        return;
+    questions.removeAt(CurrentQuestion);
+    if (CurrentQuestion >= questions.size())
+        --CurrentQuestion;
+    WriteControls();
+    RegeneratePreview();
+    RefreshQuestionList();
+}
+
+void CCreateDlg::OnMoveQuestion(int step) {
+    QList<CQuestion>& questions = KindSettings[7].questions;
+    if (ChosenKind != WizardKind::Quiz)
+        return;
+    if (step < 0 && CurrentQuestion <= 0)
+        return;
+    if (step > 0 && CurrentQuestion >= questions.size() - 1)
+        return;
+    ReadControls();
+    questions.swapItemsAt(CurrentQuestion, CurrentQuestion + step);
+    CurrentQuestion += step;
+    WriteControls();
+    RegeneratePreview();
+    RefreshQuestionList();
+}
+
+void CCreateDlg::OnAnswerPreset(int id) {
+    if (ChosenKind != WizardKind::Quiz)
+        return;
+    for (int i = 0; i < CQuestion::kAnswerCount; ++i) {
+        EntryList->SetItemText(i, 0, QString());
+        EntryList->SetCheck(i, false);
+    }
+    const bool a = id == IDC_ANSWER_PRESET_A;
+    EntryList->SetItemText(0, 0, GetText(a ? 1623 : 121));
+    EntryList->SetItemText(1, 0, GetText(a ? 1624 : 122));
+    ReadControls();
+    RegeneratePreview();
+}
+
+// --- the picture menu ---
+
+void CCreateDlg::OnPictureMenu(int id) {
+    if (ChosenKind == -1)
+        return;
+    CWizardSettings& R = Chosen();
+    const int k = ChosenKind;
+    const auto setQuestionPicture = [&](const QString& path) {
+        if (CurrentQuestion >= R.questions.size())
+            R.questions.append(CQuestion());
+        CQuestion& q = R.questions[CurrentQuestion];
+        q.picturePath = path;
+        q.pictureMode = 2;
+        q.layout = 5;
+    };
+    switch (id) {
+    case ID_PICTURE_FROM_FILE: {
+        CFileDialog dialog(true, QStringLiteral("*.*"), QString(), 0,
+                           GetText(155) + QStringLiteral("|*.jpg;*.jpeg;*.bmp;*.gif;*.png||"), this);
+        if (dialog.DoModal() != IDOK)
+            return;
+        const QString path = dialog.GetPathName();
+        m_pickedPaths << path;
+        if (k == WizardKind::PictureGrid) {
+            R.picturePath = path;
+        } else if (k == WizardKind::Quiz) {
+            setQuestionPicture(path);
+        } else if (k == WizardKind::Track) {
+            auto* picture = new CwImage;
+            picture->SetFolder(TempFolder());
+            if (picture->LoadFile(path) && picture->HasImage()) {
+                wiztile entry;
+                entry.text = QFileInfo(path).completeBaseName();
+                entry.pictures[wiztile::Cover] = picture;
+                R.entries.append(entry);
+                m_pictures.append(picture);
+                EntryList->Refresh();
+            } else {
+                delete picture;
+            }
+        }
+        RegeneratePreview();
+        break;
+    }
+    case ID_PICTURE_FROM_CLIPBOARD: {
+        auto* picture = new CwImage;
+        picture->SetFolder(TempFolder());
+        if (!picture->PasteFromClipboard() || !picture->HasImage()) {
+            delete picture;
+            return;
+        }
+        QString name = picture->GetFileName();
+        if (QFileInfo(name).isRelative())
+            name = TempFolder() + name;
+        m_pickedPaths << name;
+        if (k == WizardKind::PictureGrid)
+            R.picturePath = name;
+        else if (k == WizardKind::Quiz)
+            setQuestionPicture(name);
+        if (k != WizardKind::Track) {
+            delete picture;
+        } else {
+            wiztile entry;
+            entry.text = GetText(507);
+            entry.pictures[wiztile::Cover] = picture;
+            R.entries.append(entry);
+            m_pictures.append(picture);
+            EntryList->Refresh();
+        }
+        RegeneratePreview();
+        break;
+    }
+    case ID_PICTURE_ASPECT: {
+        if (k != WizardKind::Quiz || CurrentQuestion >= R.questions.size())
+            return;
+        CQuestion& q = R.questions[CurrentQuestion];
+        if (q.pictureMode == 0 || q.picturePath.isEmpty())
+            return;
+        // A path read with an activity opens only as one of the activity's own media names.
+        QString path = q.picturePath;
+        if (!m_pickedPaths.contains(path)) {
+            if (!IsOwnMediaName(path) || !NewWall)
+                return;
+            path = NewWall->m_folder + path;
+        }
+        CwImage picture;
+        if (!picture.Load(path, q.pictureMode) || !picture.HasImage())
+            return;
+        picture.SetBackgroundColour(RGB(255, 255, 255));
+        CImageAspectDlg dialog(this);
+        dialog.m_picture = &picture;
+        if (dialog.DoModal() == IDOK) {
+            q.pictureMode = picture.GetAspectMode();
+            RegeneratePreview();
+        }
+        break;
+    }
+    case ID_PICTURE_REMOVE: {
+        if (k != WizardKind::Quiz || CurrentQuestion >= R.questions.size())
+            return;
+        CQuestion& q = R.questions[CurrentQuestion];
+        q.picturePath.clear();
+        q.pictureMode = 0;
+        q.layout = 0;
+        RegeneratePreview();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// --- picture paths read with an activity ---
+
+bool CCreateDlg::IsOwnMediaName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^~zk[0-9]{1,9}\\.[A-Za-z0-9]{1,8}$"));
+    return pattern.match(name).hasMatch();
+}
+
+void CCreateDlg::HoldForeignPaths(CWizardSettings& record) {
+    const auto foreign = [](const QString& path) { return !path.isEmpty() && !IsOwnMediaName(path); };
+    if (foreign(record.picturePath)) {
+        m_heldPicturePath = record.picturePath;
+        record.picturePath.clear();
+    }
+    if (foreign(record.trackEndText)) {
+        m_heldTrackEnd = record.trackEndText;
+        record.trackEndText.clear();
+    }
+    m_heldQuestionPaths.clear();
+    for (CQuestion& q : record.questions) {
+        m_heldQuestionPaths.append({q.question, foreign(q.picturePath) ? q.picturePath : QString()});
+        if (foreign(q.picturePath))
+            q.picturePath.clear();
+    }
+}
+
+void CCreateDlg::RestoreHeldPaths(CWizardSettings& record) const {
+    if (record.picturePath.isEmpty())
+        record.picturePath = m_heldPicturePath;
+    if (record.trackEndText.isEmpty())
+        record.trackEndText = m_heldTrackEnd;
+    for (int i = 0; i < record.questions.size() && i < m_heldQuestionPaths.size(); ++i) {
+        CQuestion& q = record.questions[i];
+        const auto& [text, path] = m_heldQuestionPaths[i];
+        if (!path.isEmpty() && q.picturePath.isEmpty() && q.question == text)
+            q.picturePath = path;
+    }
+}

@@ -1,0 +1,297 @@
+// What the wizard dialog shows of the kind under the mouse and of the chosen kind: the help page,
+// the hover sample, the live preview, the two timers, the new-layout button, and how OK and Cancel
+// end the dialog.
+
+#include "wizard/CreateDlg.h"
+
+#include "platform/Paths.h"
+#include "platform/framework/MessageBox.h"
+#include "services/AppServices.h"
+#include "services/TextHelpers.h"
+#include "services/Translation.h"
+#include "wall/Wall.h"
+#include "wizard/WizListCtrl.h"
+#include "wizard/WizListEdit.h"
+#include "wizard/WizardBitmaps.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextBrowser>
+
+namespace {
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QString LanguageCode() {
+    CAppServices* app = CAppServices::Instance();
+    return app ? app->GetTranslation().code : QString();
+}
+
+bool ClipboardOffersPicture() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasImage();
+}
+
+} // namespace
+
+// --- help and hover ---
+
+void CCreateDlg::ShowKindHelp() {
+    if (HoverKind < 0)
+        return;
+    const QString code = LanguageCode();
+    // A code that is not an installed language's names no file at all.
+    if (!IsHelpLanguage(code))
+        return;
+    const QString name = code + QStringLiteral("_wizard") + IntToString(HoverKind) + QStringLiteral(".html");
+    QString path = GetAppFolder() + QStringLiteral("/help/") + name;
+    if (!QFileInfo::exists(path)) {
+        path = TempFolder() + name;
+        if (!QFileInfo::exists(path)) {
+            // The page is made once a run, in the private folder, and never over a file already
+            // there; the kind's text is shown as text, not read as markup.
+            const QString page =
+                QStringLiteral("<html><meta http-equiv=\"content-type\" content=\"text/html; "
+                               "charset=utf-8\"><body><font face=\"Tahoma\" size=2><p>") +
+                GetText(220 + HoverKind).toHtmlEscaped() + QStringLiteral("</p></font></body></html>");
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                file.write(page.toUtf8());
+        }
+    }
+    m_helpPath = path;
+    if (HelpBrowser)
+        HelpBrowser->setSource(QUrl::fromLocalFile(path));
+}
+
+void CCreateDlg::ShowHoverKind() {
+    if (ChosenKind != -1 && ChosenKind != HoverKind) {
+        ShowKindOptions();
+        return;
+    }
+    PageMode = 2;
+    QString title = GetText(1409);
+    if (HoverKind >= 0)
+        title += QStringLiteral(" - ") + GetText(201 + HoverKind);
+    SetDlgItemText(IDC_PREVIEW_FRAME, title);
+    ShowKindHelp();
+    if (HoverKind >= 0)
+        DrawSampleWall();
+}
+
+void CCreateDlg::DrawSampleWall() {
+    if (HoverKind == -1 || ChosenKind != -1)
+        return;
+    CWall* wall = HoverKind == WizardKind::Quiz ? QuizSampleWall : GetSampleWall(HoverKind);
+    if (!wall)
+        return;
+    if (m_hoverBitmap.isNull())
+        m_hoverBitmap = QImage(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
+    const CRect r(0, 0, kPreviewWidth, kPreviewHeight);
+    {
+        QPainter g(&m_hoverBitmap);
+        wall->BlitBuffer(g, r);
+        wall->DrawTiles(g, r, 1);
+    }
+    SetPreviewPicture(m_hoverBitmap);
+}
+
+void CCreateDlg::SetPreviewPicture(const QImage& picture) {
+    m_previewPane->picture = picture;
+    m_previewPane->update();
+}
+
+QImage CCreateDlg::RenderWall(CWall& wall) {
+    const CRect r(0, 0, kPreviewWidth, kPreviewHeight);
+    QImage picture(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    wall.CreateBuffers(r);
+    wall.LayoutTiles(r);
+    wall.ScaleTileFonts(r);
+    wall.RenderToDC(r, 0);
+    QPainter g(&picture);
+    wall.BlitBuffer(g, r);
+    wall.DrawTiles(g, r, 1);
+    return picture;
+}
+
+// --- the preview ---
+
+void CCreateDlg::SetOkEnabled(bool on) {
+    if (QPushButton* ok = GetOkButton())
+        ok->setEnabled(on);
+}
+
+void CCreateDlg::RegeneratePreview() {
+    WaitCursor wait;
+    if (ChosenKind == WizardKind::RegionBoard)
+        DrawRegionPalette();
+    if (ChosenKind == -1 || !NewWall) {
+        QImage grey(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
+        grey.fill(QColor(128, 128, 128));
+        SetPreviewPicture(grey);
+        return;
+    }
+    CWizardSettings& record = Chosen();
+    const bool made = NewWall->GenerateFromWizard(record);
+    NewWall->FreeSpareTiles();
+    SetOkEnabled(true);
+    CWall* wall = NewWall;
+    if (ChosenKind == WizardKind::Quiz) {
+        wall = nullptr;
+        if (record.quizWalls && CurrentQuestion < record.quizWalls->size())
+            wall = record.quizWalls->at(CurrentQuestion);
+    }
+    // A kind that could not be generated shows nothing.
+    if (!made || !wall) {
+        QImage grey(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
+        grey.fill(QColor(128, 128, 128));
+        SetPreviewPicture(grey);
+        return;
+    }
+    m_previewBitmap = RenderWall(*wall);
+    SetPreviewPicture(m_previewBitmap);
+}
+
+void CCreateDlg::OnRegenerate() {
+    if (ChosenKind == -1 || !NewWall)
+        return;
+    if (ChosenKind == WizardKind::WordSearch) {
+        NewWall->GenerateFromWizard(KindSettings[3]);
+        SetOkEnabled(true);
+    } else if (ChosenKind == WizardKind::RandomNumbers) {
+        ReadControls();
+        NewWall->GenerateRandomNumbers(KindSettings[14]);
+        SetOkEnabled(true);
+    } else if (ChosenKind == WizardKind::Crossword) {
+        const bool ok = NewWall->GenerateFromWizard(KindSettings[8]);
+        if (!ok)
+            AfxMessageBox(1651, MB_OK | MB_ICONERROR);
+        SetOkEnabled(ok);
+    }
+    RegeneratePreview();
+}
+
+// --- timers ---
+
+void CCreateDlg::OnTimer(UINT id) {
+    if (id == 100) {
+        if (PageMode == 2)
+            AnimateSample();
+        // The first list that changed is enough: reading the controls takes in all of them.
+        bool changed = false;
+        for (CWizListCtrl* list : {GroupList, EntryList, ColourList}) {
+            if (list && list->TakeChanged()) {
+                changed = true;
+                break;
+            }
+        }
+        if (changed && ChosenKind != -1) {
+            ReadControls();
+            RegeneratePreview();
+        }
+    } else if (id == 101) {
+        if (!PictureMenuBuilt)
+            return;
+        const bool has = ClipboardOffersPicture();
+        const bool before = ClipboardHasPicture != 0;
+        ClipboardHasPicture = has ? 1 : 0;
+        if (has != before)
+            UpdateClipboardItem(has);
+    }
+}
+
+void CCreateDlg::BuildPictureMenu() {
+    delete m_pictureMenu;
+    m_pictureMenu = new QMenu(this);
+    const auto add = [this](int id, const QString& text, bool enabled) {
+        QAction* action = m_pictureMenu->addAction(text);
+        action->setData(id);
+        action->setEnabled(enabled);
+        connect(action, &QAction::triggered, this, [this, id] { OnPictureMenu(id); });
+    };
+    const bool quiz = ChosenKind == WizardKind::Quiz;
+    add(ID_PICTURE_FROM_FILE, GetText(1812) + QStringLiteral("..."), true);
+    add(ID_PICTURE_FROM_CLIPBOARD, GetText(1826), false);
+    m_pictureMenu->addSeparator();
+    add(ID_PICTURE_ASPECT, GetText(1813), quiz);
+    add(ID_PICTURE_REMOVE, GetText(1814), quiz);
+    const QPixmap picture = WizardBitmap(8352);
+    PictureMenuButton->setIcon(QIcon(picture));
+    PictureMenuButton->setIconSize(picture.size());
+    PictureMenuButton->setMenu(m_pictureMenu);
+    ClipboardHasPicture = 0;
+    PictureMenuBuilt = 1;
+}
+
+QAction* CCreateDlg::GetPictureAction(int id) const {
+    if (!m_pictureMenu)
+        return nullptr;
+    for (QAction* action : m_pictureMenu->actions())
+        if (action->data().toInt() == id && !action->isSeparator())
+            return action;
+    return nullptr;
+}
+
+void CCreateDlg::UpdateClipboardItem(bool has) {
+    if (QAction* action = GetPictureAction(ID_PICTURE_FROM_CLIPBOARD))
+        action->setEnabled(has);
+}
+
+// --- OK and Cancel ---
+
+bool CCreateDlg::HasQuizWalls() const {
+    if (ChosenKind < 0)
+        return false;
+    return KindSettings[size_t(ChosenKind)].quizWalls != nullptr;
+}
+
+QList<CWall*> CCreateDlg::GetQuizWalls() {
+    if (ChosenKind < 0)
+        return {};
+    return KindSettings[size_t(ChosenKind)].TakeQuizWalls();
+}
+
+void CCreateDlg::OnOK() {
+    if (ChosenKind == -1)
+        return;
+    if (ReadControls())
+        RegeneratePreview();
+    if (DocumentSettings) {
+        DocumentSettings->CopyFrom(Chosen());
+        DropForeignPictures();
+        if (OpenMode == 1 || OpenMode == 2)
+            RestoreHeldPaths(*DocumentSettings);
+    }
+    EndDialog(IDOK);
+}
+
+void CCreateDlg::DropForeignPictures() {
+    // The pictures and drawings the entries point at belong to this dialog, its lists or the
+    // pages the entries were read from, none of which outlives the run: the document's record
+    // keeps only texts (its entries are rebuilt from the pages when the wizard opens again).
+    for (wiztile& entry : DocumentSettings->entries) {
+        for (int side = 0; side < 3; ++side) {
+            entry.pictures[side] = nullptr;
+            entry.drawings[side] = nullptr;
+        }
+        entry.ownsCover = 0;
+    }
+    DocumentSettings->workEntries.clear();
+}
+
+void CCreateDlg::OnCancel() {
+    if (ChosenKind == WizardKind::Quiz && AfxMessageBox(1647, MB_YESNO | MB_ICONQUESTION) == IDNO)
+        return;
+    EndDialog(IDCANCEL);
+}

@@ -1,0 +1,49 @@
+#include "wizard/KindListCtrl.h"
+
+#include "wizard/CreateDlg.h"
+
+#include <QListWidget>
+
+CListCtrl3::CListCtrl3(QListWidget* list) : m_list(list) {
+    m_list->setViewMode(QListView::IconMode);
+    m_list->setFlow(QListView::LeftToRight);
+    m_list->setWrapping(true);
+    m_list->setResizeMode(QListView::Adjust);
+    m_list->setMovement(QListView::Static);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setIconSize(QSize(CCreateDlg::kIconWidth, CCreateDlg::kIconHeight));
+    m_list->setGridSize(QSize(86, 104));
+    m_list->setUniformItemSizes(false);
+    m_list->setWordWrap(true);
+    m_list->setTextElideMode(Qt::ElideNone);
+    m_list->setMouseTracking(true);
+    m_list->viewport()->setMouseTracking(true);
+    connect(m_list, &QListWidget::itemEntered, this,
+            [this](QListWidgetItem* item) { OnHotTrack(m_list->row(item)); });
+    // One click activates, whatever the desktop's double-click setting.
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem*) { OnItemActivate(); });
+}
+
+void CListCtrl3::OnHotTrack(int index) {
+    if (!owner || index < 0 || index >= owner->GetKindRowCount())
+        return;
+    const int kind = owner->GetKindAtRow()[size_t(index)];
+    if (kind == owner->GetHoverKind())
+        return;
+    owner->SetHoverKind(kind);
+    owner->ShowHoverKind();
+}
+
+void CListCtrl3::OnItemActivate() {
+    if (!owner)
+        return;
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int index = m_list->row(selected.first());
+    if (index < 0 || index >= owner->GetKindRowCount())
+        return;
+    const int kind = owner->GetKindAtRow()[size_t(index)];
+    owner->SetHoverKind(kind);
+    owner->SelectKind(kind);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The list on the wizard's first page from which the teacher picks the kind of activity: one item
+// per offered kind, its 60 x 42 sample picture with the kind's name below. The list only turns two
+// events into calls of the dialog: the item under the mouse changed (hot tracking), and an item
+// was activated by a single click. The dialog keeps the kind of every item (its KindAtRow table)
+// and does all the showing.
+
+#include <QObject>
+
+class CCreateDlg;
+class QListWidget;
+class QListWidgetItem;
+
+class CListCtrl3 : public QObject {
+    Q_OBJECT
+public:
+    // Takes over the dialog's list widget (item 1020): icon mode, left to right, mouse tracking.
+    explicit CListCtrl3(QListWidget* list);
+
+    QListWidget* GetList() const { return m_list; }
+    CCreateDlg* owner = nullptr; // not owned; set by the dialog while it initialises
+
+    // The item under the mouse changed to index (-1: none).
+    void OnHotTrack(int index);
+    // An item was clicked: the first selected item's kind is chosen.
+    void OnItemActivate();
+
+private:
+    QListWidget* m_list;
+};
