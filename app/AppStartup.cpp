@@ -178,7 +178,7 @@ bool CZephkoraApp::OnDDECommand(const QString& command) {
 }
 
 bool CZephkoraApp::OnIdle(int count) {
-    // Queued uploads start here once the upload service exists.
+    StartPendingUploads();
     return CWinApp::OnIdle(count);
 }
 
@@ -191,6 +191,9 @@ bool CZephkoraApp::SaveAllModified() {
 }
 
 int CZephkoraApp::ExitInstance() {
+    // A running upload stops at its next report (within a second); the program does not wait longer.
+    if (!CancelUploads(2000))
+        WriteLog(QStringLiteral("Upload still running at exit"), 1);
     SaveSettings();
     CWinApp::ExitInstance(); // the recent-file list
     DeleteTemporaryFiles();

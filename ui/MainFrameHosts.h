@@ -68,6 +68,9 @@ public:
     bool EditNotes(CWizardSettings& wizard) override;
     QString GetLinkText() const override;
     void LeaveOverview() override;
+    // Sharing through the web service (ui/UploadPrepare.cpp).
+    bool AskSharingPermission(CWizardSettings& wizard) override;
+    void PrepareUpload(CZephkoraDoc& document) override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -170,7 +170,7 @@ TEST_F(AppTest, ClosingWithAModifiedDocumentAsksFirstAndCancelKeepsEverything) {
     EXPECT_FALSE(LogTexts(app.LogFilePath()).contains("all documents closed"));
 
     // Pending uploads ask once more after the documents.
-    app.uploadQueueSize = 1;
+    app.uploadQueue.append(UploadInfo());
     answers = {IDNO, IDNO};
     asked.clear();
     types.clear();
@@ -180,7 +180,7 @@ TEST_F(AppTest, ClosingWithAModifiedDocumentAsksFirstAndCancelKeepsEverything) {
     EXPECT_EQ(types[1], MB_YESNO | MB_ICONEXCLAMATION);
     EXPECT_FALSE(app.IsClosing());
 
-    app.uploadQueueSize = 0;
+    app.uploadQueue.clear();
     answers = {IDNO};
     EXPECT_TRUE(frame->close());
     EXPECT_TRUE(app.IsClosing());
