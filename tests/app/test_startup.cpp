@@ -248,7 +248,10 @@ TEST_F(AppTest, TheTogglesAndTheDisabledCommandsAnswerTheirUpdates) {
     EXPECT_FALSE(join.enabled); // no receiver offers automatic joining
     EXPECT_EQ(join.checked, 1);
 
-    for (UINT id : {158u, 33289u, 8092u}) {
+    // The web window's command is always enabled (it has no update handler).
+    CCmdUI web(33289);
+    EXPECT_FALSE(app.UpdateCommand(&web));
+    for (UINT id : {158u, 8092u}) {
         CCmdUI ui(id);
         EXPECT_TRUE(app.UpdateCommand(&ui));
         EXPECT_FALSE(ui.enabled) << id;
