@@ -162,8 +162,10 @@ bool CZephkoraApp::PreviousRunNeedsReport() const {
 }
 
 void CZephkoraApp::CheckPreviousExit() {
+    // The report comes before the language is loaded: its messages use the English texts (the
+    // report is offered only to English users).
     if (PreviousRunNeedsReport() && showErrorReport)
-        showErrorReport(LogFilePath());
+        WithEnglishTexts([this] { showErrorReport(LogFilePath()); });
 }
 
 void CZephkoraApp::LogOsVersion() {

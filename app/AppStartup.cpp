@@ -12,6 +12,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/MessageBox.h"
 #include "services/TextHelpers.h"
+#include "services/WebService.h"
 #include "services/ZKFileList.h"
 #include "ui/ChildFrame.h"
 #include "ui/MainFrame.h"
@@ -56,6 +57,8 @@ bool CZephkoraApp::IsSecondInstance() {
 bool CZephkoraApp::InitInstance() {
     if (IsSecondInstance())
         return false;
+    // The error report may be sent before the settings are read.
+    webServiceBase = ReadWebServiceBase();
     CheckPreviousExit();
     WriteLog(QStringLiteral("Zephkora Start"), 0);
     WriteLog("Release " + IntToString(releaseNumber), 1);

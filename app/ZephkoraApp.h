@@ -194,6 +194,9 @@ public:
 
     // --- language ---
     bool LoadLanguage();
+    // Runs the action with the English texts when no language is loaded yet (read quietly and
+    // dropped again afterwards).
+    void WithEnglishTexts(const std::function<void()>& action);
     bool ParseLanguageFile(const QString& path, const QString& wantedCode);
     bool HasLanguage(const QString& code) const;
     bool IsCurrentLanguage(const QString& code) const;

@@ -1,4 +1,5 @@
 #include "app/ZephkoraApp.h"
+#include "ui/ErrorDlg.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,6 +14,8 @@ int main(int argc, char* argv[]) {
 
     CZephkoraApp app;
     app.commandLine = QApplication::arguments().mid(1);
+    // A previous run that did not end normally offers its log as an error report.
+    app.showErrorReport = ShowErrorReport;
     int code = 1;
     if (app.InitInstance())
         code = QApplication::exec();

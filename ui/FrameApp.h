@@ -54,6 +54,11 @@ public:
     virtual void OpenWebPage(const QString& address) {}
     // The open web window's document, or null.
     CDocument* webDocument = nullptr;
+    // Uploads a file to a page of the service; true when the service accepted it.
+    virtual bool PostFileToWeb(const QString& page, const QString& localFile, const QString& pathValue,
+                               bool showReply) {
+        return false;
+    }
     // Appends a prepared activity upload to the queue; the plain answer drops it.
     virtual void QueueUpload(const UploadInfo& info) {}
 
