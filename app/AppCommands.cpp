@@ -54,6 +54,7 @@ void CZephkoraApp::RegisterCommands() {
     }
     for (UINT id : kEmptyCommands)
         OnCommand(id, [] {});
+    RegisterMaintenanceCommands();
     for (const LanguageCommand& command : LanguageCommands()) {
         const UINT id = command.id;
         OnCommand(id, [this, id] { OnLanguageCommand(id); });

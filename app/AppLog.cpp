@@ -63,6 +63,7 @@ CZephkoraApp::CZephkoraApp() : CFrameApp(QStringLiteral("Zephkora")) {
 }
 
 CZephkoraApp::~CZephkoraApp() {
+    ClearTextBank();
     m_uploadCancel = true;
     if (m_uploadThread) {
         m_uploadThread->wait();

@@ -198,6 +198,7 @@ int CZephkoraApp::ExitInstance() {
     if (!CancelUploads(2000))
         WriteLog(QStringLiteral("Upload still running at exit"), 1);
     SaveSettings();
+    ClearTextBank();
     CWinApp::ExitInstance(); // the recent-file list
     DeleteTemporaryFiles();
     languageCodes.clear();

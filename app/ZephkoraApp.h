@@ -30,6 +30,8 @@ class CTileClipboard;
 class CWallHost;
 class CZKFileList;
 class CZephkoraDoc;
+class CTextResource;
+class tile;
 
 // What the command line asks for: a new document, a file to open, or nothing.
 struct CCommandLineInfo {
@@ -147,6 +149,28 @@ public:
     void ShowNews();
     // Shows the news window (replaceable for tests).
     std::function<void(const QString& path, int width, int height)> showNewsWindow;
+
+    // --- text bank and bank searches (app/AppTextBank.cpp) ---
+    // Deletes every entry; the pane's caption becomes text 1202 and its list empties.
+    void ClearTextBank();
+    // Takes the entry over, lists it in the pane when it passes the Joypad Text filter, and puts
+    // the number of entries in the caption.
+    void AddTextBankEntry(CTextResource* entry);
+    int CountTextBankEntries(const tile* t) const;
+    // Lists again the entries of the tile and those without a tile (all for null).
+    void RefillTextBankPane(const tile* t);
+    // 1 the image bank, 3 the text bank: the pane's query, trimmed, opens its search page.
+    void SearchBank(int kind);
+    QList<CTextResource*> textBank;
+
+    // --- maintenance commands (app/AppTextBank.cpp) ---
+    void RegisterMaintenanceCommands();
+    void OnFirmwareUpdate();
+    void OnHardwareReset();
+    void OnManualChannel();
+    void OnSwitchOffReceiver();
+    // Lets the engine record the game document's current page before a game stops; true.
+    bool RecordPageBeforeStop();
 
     // --- colour schemes ---
     // (Re)builds the built-in schemes and the gallery strip that previews them (drawn on real
