@@ -20,6 +20,7 @@ constexpr int kMaxWebWizLinks = 500;
 constexpr int kWebWizTimeoutMs = 8000;
 
 constexpr int kPostTimeoutMs = 120000;
+constexpr int kMaxNewsSize = 4096;
 
 HttpOptions ServiceOptions(int timeoutMs) {
     return WebTextOptions(timeoutMs);
@@ -175,8 +176,9 @@ bool CZephkoraApp::ParseNewsReply(const QString& reply, int& width, int& height,
     const qsizetype second = reply.indexOf('|', first + 1);
     if (second < 0)
         return false;
-    width = StringToInt(reply.left(first));
-    height = StringToInt(reply.mid(first + 1, second - first - 1));
+    // The service asks for the window's size; no window larger than 4096 x 4096 pixels is made.
+    width = qMin(StringToInt(reply.left(first)), kMaxNewsSize);
+    height = qMin(StringToInt(reply.mid(first + 1, second - first - 1)), kMaxNewsSize);
     page = reply.mid(second + 1);
     return width > 10 && height > 10;
 }

@@ -26,7 +26,7 @@ bool MaySendUser(const QString& address, const QString& base);
 bool MaySendPassword(const QString& address, const QString& base);
 
 // The text that says no web service is configured (every web feature shows it then).
-constexpr int kTextNoWebService = 22001;
+constexpr int kTextNoWebService = 1998;
 
 // Reply caps.
 constexpr qint64 kMaxTextReply = 4 * 1024 * 1024;

@@ -84,7 +84,10 @@ QPushButton* CWelcomePane::AddTask(Group& group, const QString& text, int icon) 
 
 void CWelcomePane::FillWebWizardGroup() {
     if (m_groups.size() > 1) {
-        delete m_groups[1].box;
+        // A list that arrives while one of its own tasks runs (a download waits for the network)
+        // must not take that task's button away under it.
+        m_groups[1].box->hide();
+        m_groups[1].box->deleteLater();
         m_groups.removeAt(1);
     }
     Group& links = AddGroup(GetText(1208));

@@ -184,6 +184,9 @@ TEST_F(WebWindow, TheWelcomePanesEntriesOpenPagesAndNumberTheirDownloads) {
     server.Set("/sub.php", {200, "page"});
     server.Set("/a.zkf", {200, ActivityTitled(sandbox.Path(), "")});
     StartWith(server.Base());
+    // The list fetched at start (none here) arrives first.
+    ASSERT_TRUE(PumpUntil([&] { return !RequestsFor(server, "/commands/webwiz.php").isEmpty(); }, 5000));
+    PumpUntil([] { return false; }, 200);
     CWebWizLink page;
     page.m_title = "Page";
     page.m_dlg = server.Base() + "sub.php";
