@@ -17,6 +17,7 @@ public:
         int status = 200;
         QByteArray body;
         bool hold = false; // never answer: the client's own timeout or cancel ends the request
+        QByteArray type = "text/plain";
     };
     struct Request {
         QByteArray raw;  // everything received
@@ -74,7 +75,7 @@ private:
             return;
         QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\nConnection: close\r\n";
         answer += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-        answer += "Content-Type: text/plain\r\n\r\n" + reply.body;
+        answer += "Content-Type: " + reply.type + "\r\n\r\n" + reply.body;
         socket->write(answer);
         socket->disconnectFromHost();
     }
