@@ -86,9 +86,8 @@ TEST_F(WebWindow, OpensTheStartPageWithTheAccountButThePasswordOnlyOverHttps) {
     EXPECT_TRUE(view->findChild<QTextBrowser*>()->toPlainText().contains("Welcome"));
 
     // A second window replaces the first; a relative page is opened beside the start page.
-    CDocument* first = app.webDocument;
     app.OpenWebPage("sub/page.php");
-    ASSERT_NE(app.webDocument, first);
+    ASSERT_EQ(app.webTemplate->GetDocuments().size(), 1) << "the first window was closed";
     view = WebView(app);
     ASSERT_TRUE(WaitForPage(view));
     EXPECT_EQ(view->m_startUrl, server.Base() + "sub/page.php?loc=" + app.GetLanguageCode());
