@@ -276,3 +276,34 @@ TEST_F(Upload, WithoutAServiceSaveAsOffersNoSharing) {
     EXPECT_TRUE(app.uploadQueue.isEmpty());
     EXPECT_TRUE(LogTexts(app.LogFilePath()).contains("Upload Share Denied"));
 }
+
+TEST_F(Upload, ASeatingPlanIsNeverShared) {
+    Start(server.Base());
+    auto* doc = dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    doc->m_pWall->SetType(2);
+    const QString path = sandbox.Path() + "/Seats.zkf";
+    CFileDialog::SetHandler([path](CFileDialog& dialog) {
+        dialog.SetChosenPath(path);
+        return true;
+    });
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* modal = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            modal->close();
+        }
+    });
+    doc->OnFileSaveAs();
+    CFileDialog::SetHandler({});
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(doc->m_bShareDenied);
+    EXPECT_EQ(LogTexts(app.LogFilePath()).last(), "Upload Share Denied");
+    doc->m_bShareDenied = 0; // even when allowed before, the plan's page refuses it
+    doc->OnFileSave();
+    EXPECT_EQ(LogTexts(app.LogFilePath()).last(), "Upload Share Denied (Seating Plan)");
+    EXPECT_TRUE(doc->m_bShareDenied);
+    doc->OnFileSave();
+    EXPECT_EQ(LogTexts(app.LogFilePath()).last(), "Upload Share Denied");
+    EXPECT_TRUE(app.uploadQueue.isEmpty());
+}

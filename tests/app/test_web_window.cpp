@@ -95,6 +95,12 @@ TEST_F(WebWindow, OpensTheStartPageWithTheAccountButThePasswordOnlyOverHttps) {
                                                  "&user=ann.teacher%40school.example&install=" +
                                                  app.installNumber + "&rid=99&loc=" + app.GetLanguageCode());
 
+    // The next relative page replaces the last one's name.
+    auto* web = dynamic_cast<CWebDoc*>(app.webDocument);
+    web->Navigate("other.php");
+    ASSERT_TRUE(WaitForPage(view));
+    EXPECT_EQ(view->m_startUrl, server.Base() + "sub/other.php");
+
     // A page on another host gets neither the e-mail nor the password.
     RecordingHttpServer other;
     other.Set("/elsewhere.php", {200, "x"});
