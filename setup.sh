@@ -10,6 +10,7 @@ packages=(
   libqt6opengl6-dev libgl-dev
   zlib1g-dev libminizip-dev libhidapi-dev libcurl4-openssl-dev
   qtkeychain-qt6-dev libxlsxwriter-dev
+  qt6-webengine-dev xvfb xauth
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang

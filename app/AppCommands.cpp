@@ -4,7 +4,6 @@
 #include "app/ZephkoraApp.h"
 
 #include "app/FileWriter.h"
-#include "services/TextHelpers.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Http.h"
 #include "platform/audio/AudioOutput.h"
@@ -14,7 +13,10 @@
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
 #include "services/TextHelpers.h"
+#include "services/WebService.h"
+#include "services/WebText.h"
 #include "ui/AboutDlg.h"
+#include "ui/Download.h"
 #include "ui/MainFrame.h"
 #include "ui/ProgressDlg.h"
 
@@ -29,16 +31,6 @@ constexpr UINT ID_SETTINGS = 8092;
 constexpr UINT ID_TOGGLE_SOUND = 33135;
 constexpr UINT ID_TOGGLE_AUTO_JOIN = 8374;
 constexpr UINT kEmptyCommands[] = {33137, 8604, 8088};
-// The title of a downloaded activity names a file in the document's folder only when it is a
-// plain name: the title comes from the web, and must not lead the rename elsewhere.
-bool IsPlainFileName(const QString& name) {
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".") &&
-           name != QLatin1String("..") && !name.contains(QChar(0));
-}
-// Download status codes of the progress dialog.
-constexpr int kStatusConnecting = 2;
-constexpr int kStatusDownloading = 5;
-constexpr int kStatusFinished = 6;
 } // namespace
 
 void CZephkoraApp::RegisterCommands() {
@@ -55,14 +47,13 @@ void CZephkoraApp::RegisterCommands() {
     });
     OnCommand(ID_NEW_WITH_WIZARD, [this] { OnNewWithWizard(); });
     OnUpdate(ID_NEW_WITH_WIZARD, [](CCmdUI* cmdUI) { cmdUI->Enable(true); });
-    // The web window and the settings dialog are not part of this build: their commands exist
-    // and stay disabled.
-    for (UINT id : {ID_NEW_WEB_WINDOW, ID_SETTINGS}) {
-        OnCommand(id, [] {});
-        OnUpdate(id, [](CCmdUI* cmdUI) { cmdUI->Enable(false); });
-    }
+    OnCommand(ID_NEW_WEB_WINDOW, [this] { OnNewWebWindow(); });
+    // The settings dialog is not part of this build: its command exists and stays disabled.
+    OnCommand(ID_SETTINGS, [] {});
+    OnUpdate(ID_SETTINGS, [](CCmdUI* cmdUI) { cmdUI->Enable(false); });
     for (UINT id : kEmptyCommands)
         OnCommand(id, [] {});
+    RegisterMaintenanceCommands();
     for (const LanguageCommand& command : LanguageCommands()) {
         const UINT id = command.id;
         OnCommand(id, [this, id] { OnLanguageCommand(id); });
@@ -131,45 +122,30 @@ void CZephkoraApp::OpenActivityFromUrl(const QString& address) {
 }
 
 CDocument* CZephkoraApp::DownloadAndOpenActivity(const QString& address, const QString& localPath) {
-    CProgressDlg dialog(mainFrame);
-    dialog.Create();
-
-    HttpOptions options;
-    options.stallTimeoutMs = 5000; // no growth for this long gives up, as the download dialog says
-    CHttpTask* task = CHttpTask::Download(address, localPath, options);
-    task->SetAutoDelete(false);
-    dialog.OnProgress(kStatusConnecting, QUrl(address).host(), 0, -1);
-    QObject::connect(task, &CHttpTask::progress, &dialog, [&dialog](qint64 done, qint64 total) {
-        dialog.OnProgress(kStatusDownloading, QString(), done, total);
-    });
-    QObject::connect(&dialog, &CProgressDlg::cancelled, task, &CHttpTask::Cancel);
-    const HttpResult result = task->Wait();
-    delete task;
-    if (result.ok)
-        dialog.OnProgress(kStatusFinished, QString(), 0, 0);
-    const bool cancelled = dialog.IsCancelled();
-    dialog.DestroyWindow();
-
-    if (cancelled || result.aborted || !result.ok) {
-        if (!result.error.isEmpty())
-            WriteLog("Download failed: " + result.error, 1);
-        QFile::remove(localPath);
+    QString error;
+    if (!DownloadWithProgress(mainFrame, address, localPath, kMaxActivityDownload, &error)) {
+        if (!error.isEmpty())
+            WriteLog("Download failed: " + error, 1);
         AfxMessageBox(340, MB_ICONEXCLAMATION);
         return nullptr;
     }
     CDocument* document = OpenDocumentFile(localPath);
     auto* activity = dynamic_cast<CZephkoraDoc*>(document);
-    if (activity && IsPlainFileName(activity->m_strTitle)) {
-        // The download is kept under the activity's own title in the document's folder.
-        QString target = activity->m_strTempFolder + activity->m_strTitle;
-        if (!target.endsWith(QLatin1String(".zkf")) && !target.endsWith(QLatin1String(".ZKF")))
-            target += QStringLiteral(".zkf");
-        QFile::remove(target);
-        if (QFile::rename(localPath, target))
-            activity->SetPathName(target, true);
-    }
-    if (activity)
+    if (activity) {
+        // The download is kept under the activity's own title in the document's temporary folder,
+        // so Save asks where to and the end of the run takes nothing the teacher saved. The title
+        // comes from the web: made a plain file name, it cannot lead the rename elsewhere.
+        const QString name = SafeFileName(activity->m_strTitle);
+        if (!name.isEmpty()) {
+            QString target = activity->m_strTempFolder + name;
+            if (!target.endsWith(QLatin1String(".zkf")) && !target.endsWith(QLatin1String(".ZKF")))
+                target += QStringLiteral(".zkf");
+            QFile::remove(target);
+            if (QFile::rename(localPath, target))
+                activity->SetPathName(target, true);
+        }
         activity->UpdateTitleFromPath();
+    }
     return document;
 }
 

@@ -115,6 +115,19 @@ bool CZephkoraApp::LoadLanguage() {
     return true;
 }
 
+void CZephkoraApp::WithEnglishTexts(const std::function<void()>& action) {
+    if (!translation.IsEmpty()) {
+        action();
+        return;
+    }
+    // Read without a log line: the log may be the one being reported.
+    for (const QString& path : LanguageFiles())
+        ParseLanguageFile(path, QStringLiteral("eng"));
+    action();
+    translation = CTranslation();
+    languageCodes.clear();
+}
+
 bool CZephkoraApp::HasLanguage(const QString& code) const {
     return languageCodes.contains(code, Qt::CaseSensitive);
 }

@@ -2,9 +2,13 @@
 
 #include "app/ZephkoraApp.h"
 
+#include "platform/framework/DocTemplate.h"
+
+#include <QThread>
+
 #include "app/FileWriter.h"
-#include "document/TileClipboard.h"
 #include "document/DocHost.h"
+#include "document/TileClipboard.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
@@ -59,6 +63,12 @@ CZephkoraApp::CZephkoraApp() : CFrameApp(QStringLiteral("Zephkora")) {
 }
 
 CZephkoraApp::~CZephkoraApp() {
+    ClearTextBank();
+    m_uploadCancel = true;
+    if (m_uploadThread) {
+        m_uploadThread->wait();
+        delete m_uploadThread;
+    }
     delete m_splash;
     delete mainFrame.data();
     // The last line of a normal run; the next start looks for its '#'.
@@ -153,8 +163,10 @@ bool CZephkoraApp::PreviousRunNeedsReport() const {
 }
 
 void CZephkoraApp::CheckPreviousExit() {
+    // The report comes before the language is loaded: its messages use the English texts (the
+    // report is offered only to English users).
     if (PreviousRunNeedsReport() && showErrorReport)
-        showErrorReport(LogFilePath());
+        WithEnglishTexts([this] { showErrorReport(LogFilePath()); });
 }
 
 void CZephkoraApp::LogOsVersion() {

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
+#include "services/WebService.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ void CZephkoraApp::ReadSettings() {
     SettingsReader read;
     settingsRead = true;
     WriteLog(QStringLiteral("Read Settings from Registry"), 1);
+
+    webServiceBase = ReadWebServiceBase();
 
     installNumber.clear();
     read.m_machine.ReadString(kAppRegistryKey, QStringLiteral("InstallNumber"), installNumber);

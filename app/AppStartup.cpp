@@ -12,6 +12,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/MessageBox.h"
 #include "services/TextHelpers.h"
+#include "services/WebService.h"
 #include "services/ZKFileList.h"
 #include "ui/CharacterPickerDlg.h"
 #include "ui/ChildFrame.h"
@@ -59,6 +60,8 @@ bool CZephkoraApp::IsSecondInstance() {
 bool CZephkoraApp::InitInstance() {
     if (IsSecondInstance())
         return false;
+    // The error report may be sent before the settings are read.
+    webServiceBase = ReadWebServiceBase();
     CheckPreviousExit();
     WriteLog(QStringLiteral("Zephkora Start"), 0);
     WriteLog("Release " + IntToString(releaseNumber), 1);
@@ -199,7 +202,7 @@ bool CZephkoraApp::OnDDECommand(const QString& command) {
 }
 
 bool CZephkoraApp::OnIdle(int count) {
-    // Queued uploads start here once the upload service exists.
+    StartPendingUploads();
     return CWinApp::OnIdle(count);
 }
 
@@ -212,7 +215,11 @@ bool CZephkoraApp::SaveAllModified() {
 }
 
 int CZephkoraApp::ExitInstance() {
+    // A running upload stops at its next report (within a second); the program does not wait longer.
+    if (!CancelUploads(2000))
+        WriteLog(QStringLiteral("Upload still running at exit"), 1);
     SaveSettings();
+    ClearTextBank();
     CWinApp::ExitInstance(); // the recent-file list
     DeleteTemporaryFiles();
     languageCodes.clear();

@@ -5,22 +5,25 @@
 
 #include "platform/Codepage.h"
 #include "platform/Http.h"
+#include "platform/framework/MessageBox.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
+#include "services/WebService.h"
+#include "services/WebText.h"
 #include "ui/NewsDlg.h"
 
+#include <QFile>
 #include <QUrl>
 
 namespace {
 constexpr int kMaxWebWizLinks = 500;
 constexpr int kWebWizTimeoutMs = 8000;
 
+constexpr int kPostTimeoutMs = 120000;
+constexpr int kMaxNewsSize = 4096;
+
 HttpOptions ServiceOptions(int timeoutMs) {
-    HttpOptions options;
-    options.timeoutMs = timeoutMs;
-    options.connectTimeoutMs = qMin(timeoutMs, 5000);
-    options.headers = {"Accept: */*", "Accept-Language: en-gb"};
-    return options;
+    return WebTextOptions(timeoutMs);
 }
 
 // key=value with the value percent-encoded on its own.
@@ -29,7 +32,7 @@ QString QueryItem(const char* key, const QString& value) {
 }
 
 QString DecodeReply(const QByteArray& body, bool decodeUtf8) {
-    return decodeUtf8 ? QString::fromUtf8(body) : FromWindows1252(body);
+    return decodeUtf8 ? DecodeUtf8(body) : FromWindows1252(body);
 }
 } // namespace
 
@@ -48,6 +51,44 @@ bool CZephkoraApp::HttpGetText(const QString& page, QString& text, bool decodeUt
         return false;
     text = DecodeReply(result.body, decodeUtf8);
     return true;
+}
+
+bool CZephkoraApp::PostFileToWeb(const QString& page, const QString& localFile, const QString& pathValue,
+                                 bool showReply) {
+    if (webServiceBase.isEmpty()) {
+        AfxMessageBox(kTextNoWebService, MB_ICONINFORMATION);
+        return false;
+    }
+    qint64 size = 0;
+    {
+        QFile file(localFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        size = file.size();
+    }
+    const QString address =
+        AppendQuery(webServiceBase + page,
+                    {{QStringLiteral("path"), pathValue}, {QStringLiteral("size"), QString::number(size)}});
+    HttpPostBody body;
+    body.contentType = MultipartContentType();
+    body.head = MultipartHead(localFile);
+    body.filePath = localFile;
+    body.tail = MultipartTail();
+    const HttpResult result = CHttpTask::RunAndWait(
+        [address, body](const HttpOptions& options) { return HttpPost(address, body, options); },
+        WebPostOptions(kPostTimeoutMs));
+    if (!result.ok) {
+        WriteLog("Web post failed: " + result.error, 1);
+        return false;
+    }
+    const QByteArray reply = result.status == 200 ? result.body.left(int(kMaxServiceAnswer)) : QByteArray();
+    const bool accepted = reply.startsWith('0');
+    const QString message = FromWindows1252(reply.mid(1));
+    if (!accepted)
+        AfxMessageBox(GetText(145) + "\r\n\r\n\"" + message + '"', MB_ICONEXCLAMATION);
+    else if (showReply && !message.isEmpty())
+        AfxMessageBox('"' + message + '"', MB_ICONINFORMATION);
+    return accepted;
 }
 
 namespace {
@@ -135,13 +176,17 @@ bool CZephkoraApp::ParseNewsReply(const QString& reply, int& width, int& height,
     const qsizetype second = reply.indexOf('|', first + 1);
     if (second < 0)
         return false;
-    width = StringToInt(reply.left(first));
-    height = StringToInt(reply.mid(first + 1, second - first - 1));
+    // The service asks for the window's size; no window larger than 4096 x 4096 pixels is made.
+    width = qMin(StringToInt(reply.left(first)), kMaxNewsSize);
+    height = qMin(StringToInt(reply.mid(first + 1, second - first - 1)), kMaxNewsSize);
     page = reply.mid(second + 1);
     return width > 10 && height > 10;
 }
 
 void CZephkoraApp::ShowNews() {
+    // The news goes without a service, and carries the e-mail only to the service's own host.
+    if (webServiceBase.isEmpty())
+        return;
     QString user;
     CRegistry(HKEY_CURRENT_USER).ReadEncodedString(kWebAccountRegistryKey, QStringLiteral("1"), user);
     user.replace('!', '.');

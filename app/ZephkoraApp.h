@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -29,6 +30,8 @@ class CTileClipboard;
 class CWallHost;
 class CZKFileList;
 class CZephkoraDoc;
+class CTextResource;
+class tile;
 
 // What the command line asks for: a new document, a file to open, or nothing.
 struct CCommandLineInfo {
@@ -107,7 +110,7 @@ public:
     // else to the document manager.
     CDocument* OpenDocumentFile(const QString& path, bool addToRecentFiles = true) override;
     // Downloads the address to "~zkdownload<n>.zkf" in the temporary folder and opens it.
-    void OpenActivityFromUrl(const QString& address);
+    void OpenActivityFromUrl(const QString& address) override;
     // Downloads with the progress dialog and opens the result; text 340 when that fails.
     CDocument* DownloadAndOpenActivity(const QString& address, const QString& localPath) override;
     bool IsDocumentTitleOpen(const QString& title) const;
@@ -124,9 +127,25 @@ public:
     // Fetches a page of the web service ("http:" addresses as they are, others under the base
     // address); true with the body when a non-empty body came with status 200.
     bool HttpGetText(const QString& page, QString& text, bool decodeUtf8, int timeoutMs = 10000);
-    // The web service's root address ending in "/"; empty while no service is configured, and
-    // then every request fails at once.
+    // Uploads a file to a page of the service (multipart, with "path" and "size" added to the
+    // query); true when the service accepted it. A refusal or a status other than 200 shows text
+    // 145 with the service's message; with showReply the service's success text is shown too.
+    bool PostFileToWeb(const QString& page, const QString& localFile, const QString& pathValue,
+                       bool showReply);
+    // The web service's root address ending in "/" (the setting "WebService"); empty while no
+    // service is configured, and then every request fails at once.
     QString webServiceBase;
+    QString GetWebServiceBase() const override { return webServiceBase; }
+    QString GetInstallNumber() const override { return installNumber; }
+
+    // --- web window (app/AppWebWindow.cpp) ---
+    // Command 33289: a new empty web window (closing the open one).
+    void OnNewWebWindow();
+    // Shows the address in a new web window; "?loc=" and the language code follow an address
+    // without a query.
+    void OpenWebPage(const QString& address) override;
+    // The web window's template (not registered for opening files).
+    virtual CDocTemplate* MakeWebTemplate();
     // Replaces the web-wizard list with the folder's list (empty on any failure).
     void FetchWebWizLinks(const QString& folder);
     // The same on a worker thread: done runs on this thread once the list is in.
@@ -138,6 +157,28 @@ public:
     void ShowNews();
     // Shows the news window (replaceable for tests).
     std::function<void(const QString& path, int width, int height)> showNewsWindow;
+
+    // --- text bank and bank searches (app/AppTextBank.cpp) ---
+    // Deletes every entry; the pane's caption becomes text 1202 and its list empties.
+    void ClearTextBank();
+    // Takes the entry over, lists it in the pane when it passes the Joypad Text filter, and puts
+    // the number of entries in the caption.
+    void AddTextBankEntry(CTextResource* entry);
+    int CountTextBankEntries(const tile* t) const;
+    // Lists again the entries of the tile and those without a tile (all for null).
+    void RefillTextBankPane(const tile* t);
+    // 1 the image bank, 3 the text bank: the pane's query, trimmed, opens its search page.
+    void SearchBank(int kind);
+    QList<CTextResource*> textBank;
+
+    // --- maintenance commands (app/AppTextBank.cpp) ---
+    void RegisterMaintenanceCommands();
+    void OnFirmwareUpdate();
+    void OnHardwareReset();
+    void OnManualChannel();
+    void OnSwitchOffReceiver();
+    // Lets the engine record the game document's current page before a game stops; true.
+    bool RecordPageBeforeStop();
 
     // --- colour schemes ---
     // (Re)builds the built-in schemes and the gallery strip that previews them (drawn on real
@@ -185,6 +226,9 @@ public:
 
     // --- language ---
     bool LoadLanguage();
+    // Runs the action with the English texts when no language is loaded yet (read quietly and
+    // dropped again afterwards).
+    void WithEnglishTexts(const std::function<void()>& action);
     bool ParseLanguageFile(const QString& path, const QString& wantedCode);
     bool HasLanguage(const QString& code) const;
     bool IsCurrentLanguage(const QString& code) const;
@@ -207,7 +251,7 @@ public:
 
     // --- small members ---
     void SetReleaseNumber(int n) { releaseNumber = n; }
-    int GetReleaseNumber() const { return releaseNumber; }
+    int GetReleaseNumber() const override { return releaseNumber; }
     bool IsSoundOn() const { return soundOn; }
     void PlaySound(int number, int volume, int pan, int frequency) override;
     bool PlaySoundFile(const QString& path, QString* error = nullptr) override {
@@ -215,12 +259,28 @@ public:
     }
     int GetSoundCount() const override { return soundEngine.GetCount(); }
     QString GetSoundName(int number) const override;
-    bool HasPendingUploads() const { return uploadInProgress || uploadQueueSize > 0; }
+    bool HasPendingUploads() const { return uploadInProgress || !uploadQueue.isEmpty(); }
+
+    // --- activity uploads (app/AppUpload.cpp) ---
+    void QueueUpload(const UploadInfo& info) override;
+    // Starts the oldest queued upload on a worker thread unless one runs.
+    void StartPendingUploads();
+    // Asks a running upload to stop and waits for its thread (at most the given time).
+    bool CancelUploads(int waitMs);
+    // The transfer's progress on the main window's status bar (posted, never sent).
+    void PostTransferStart(const QString& name);
+    void PostTransferTotal(int total);
+    void PostTransferProgress(int position);
+    void PostTransferEnd(int code);
+    // Replaces the status bar for tests: text, position, total.
+    std::function<void(const QString&, int, int)> showTransferProgress;
+    QList<UploadInfo> uploadQueue;
+    QString transferName;
+    std::atomic<int> transferTotal{0};
     void ToggleAutoJoin() { autoJoin = !autoJoin; }
     void OnImageOpened(const QString&) {}
 
     bool newsEnabled = false;
-    CDocument* webDocument = nullptr;
     int resourceDrag = 0;
     int downloadCounter = 1;
     // Seconds to wait for the news at exit.
@@ -259,8 +319,7 @@ public:
     QString floatCommands;
 
     int releaseNumber = 99;
-    bool uploadInProgress = false;
-    int uploadQueueSize = 0;
+    std::atomic_bool uploadInProgress{false};
     QString tempFolder;
 
     CInteractive session;
@@ -274,6 +333,10 @@ private:
     void DestroySplash();
 
     std::unique_ptr<CSingleInstance> m_singleInstance;
+    class QThread* m_uploadThread = nullptr;
+    std::atomic_bool m_uploadCancel{false};
+    // The web window's template, made when the first web window opens.
+    std::unique_ptr<CDocTemplate> m_webTemplate;
     // Answers the walls from the session engine while no main window does.
     std::unique_ptr<CWallHost> m_wallHost;
     CSplashDlg* m_splash = nullptr;

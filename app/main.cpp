@@ -1,10 +1,14 @@
 #include "app/ZephkoraApp.h"
+#include "app/webengine/WebEngineExplorer.h"
+#include "ui/ErrorDlg.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
+    const bool webSandboxOff = PrepareWebEngine();
     QApplication qtApp(argc, argv);
+    InstallWebEngineExplorer();
     QApplication::setApplicationName(QStringLiteral("Zephkora"));
     QApplication::setOrganizationName(QStringLiteral("Zephkora"));
     // The desktop matches the windows to the installed menu entry and its icon by this name.
@@ -13,9 +17,14 @@ int main(int argc, char* argv[]) {
 
     CZephkoraApp app;
     app.commandLine = QApplication::arguments().mid(1);
+    // A previous run that did not end normally offers its log as an error report.
+    app.showErrorReport = ShowErrorReport;
     int code = 1;
-    if (app.InitInstance())
+    if (app.InitInstance()) {
+        if (webSandboxOff)
+            app.WriteLog(QStringLiteral("Web engine sandbox off (running as root)"), 1);
         code = QApplication::exec();
+    }
     const int exitCode = app.ExitInstance();
     return code == 0 ? exitCode : code;
 }

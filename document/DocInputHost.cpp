@@ -6,6 +6,7 @@
 #include "platform/framework/VirtualKeys.h"
 #include "platform/framework/WinApp.h"
 #include "services/AppServices.h"
+#include "services/WebService.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -46,6 +47,7 @@ bool CDocInputHost::DownloadToFile(const QString& url, const QString& file) {
         return false;
     HttpOptions options;
     options.stallTimeoutMs = 5000; // no progress for this long gives up
+    options.maxBytes = kMaxOtherDownload;
     CHttpTask* task = CHttpTask::Download(url, file, options);
     task->SetAutoDelete(false);
     const HttpResult result = task->Wait();

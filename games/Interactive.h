@@ -5,7 +5,10 @@
 
 #include "document/Session.h"
 
+#include <QStringList>
+
 class CGame;
+class CVoteDoc;
 
 class CInteractive : public CSession {
 public:
@@ -32,6 +35,39 @@ public:
     }
     CGame* GetCurrentGame() const override { return m_currentGame; }
     int GetCurrentGameType() const override { return m_currentGame ? m_currentGameType : 0; }
+
+    // --- receivers and text games: a seam until the drivers and games come. It holds their state
+    // as the application's commands ask about it, and writes down the calls made to it. ---
+    enum class Receiver { None, SecondGeneration, FirstGenerationHid, FirstGenerationSerial, Serial };
+    Receiver currentReceiver = Receiver::None;
+    bool receiverConnected = false;
+    bool IsReceiverConnected() const { return receiverConnected; }
+    // The second-generation receiver drives colour handset screens.
+    bool IsColourReceiver() const { return currentReceiver == Receiver::SecondGeneration; }
+    bool IsFirstGenerationReceiver() const {
+        return currentReceiver == Receiver::FirstGenerationHid ||
+               currentReceiver == Receiver::FirstGenerationSerial;
+    }
+    bool IsSerialReceiver() const { return currentReceiver == Receiver::Serial; }
+    virtual void StartFirmwareUpdate() { receiverCalls << QStringLiteral("StartFirmwareUpdate"); }
+    virtual void ConnectReceiver() { receiverCalls << QStringLiteral("ConnectReceiver"); }
+    virtual void ShutdownReceiver() { receiverCalls << QStringLiteral("ShutdownReceiver"); }
+    // The second-generation receiver reports its radio channel, kept as the channel setting.
+    virtual void QueryRadioChannel() { receiverCalls << QStringLiteral("QueryRadioChannel"); }
+    // The serial receiver's "Wireless Channel" dialog, run modally.
+    virtual void RunChannelDialog() { receiverCalls << QStringLiteral("ChannelDialog"); }
+    QStringList receiverCalls;
+
+    // The document the running game plays on, and whether it has a result set.
+    CVoteDoc* gameDocument = nullptr;
+    bool hasResultSet = false;
+    CVoteDoc* GetGameDocument() const { return gameDocument; }
+    virtual void RecordCurrentPage(CVoteDoc* document, int page) {
+        receiverCalls << QStringLiteral("RecordCurrentPage %1").arg(page);
+    }
+    // The Joypad Text game is the current game.
+    bool joypadTextGame = false;
+    bool IsJoypadTextGameCurrent() const { return joypadTextGame; }
 
 private:
     bool m_answerLockOut = false;

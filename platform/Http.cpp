@@ -25,13 +25,26 @@ struct Transfer {
     bool writeFailed = false;
     bool aborted = false;
     bool stalled = false;
+    bool tooBig = false;
+    qint64 received = 0;
     qint64 lastDone = -1;
     QElapsedTimer sinceGrowth;
+    // POST: the parts still to send.
+    const HttpPostBody* post = nullptr;
+    QFile* source = nullptr;
+    qint64 headSent = 0;
+    qint64 fileSent = 0;
+    qint64 tailSent = 0;
 };
 
 size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
+    t->received += qint64(n);
+    if (t->options->maxBytes > 0 && t->received > t->options->maxBytes) {
+        t->tooBig = true;
+        return 0; // stops the transfer
+    }
     if (t->body) {
         t->body->append(data, qsizetype(n));
         return n;
@@ -42,14 +55,48 @@ size_t OnWrite(char* data, size_t size, size_t count, void* user) {
     return 0; // stops the transfer
 }
 
-int OnProgress(void* user, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t) {
+// Feeds a POST body: the head, the file in blocks of at most 4096 bytes, the tail.
+size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const qint64 room = qint64(size * count);
+    const HttpPostBody& post = *t->post;
+    if (t->headSent < post.head.size()) {
+        const qint64 n = qMin(room, post.head.size() - t->headSent);
+        memcpy(buffer, post.head.constData() + t->headSent, size_t(n));
+        t->headSent += n;
+        return size_t(n);
+    }
+    if (t->source && !t->source->atEnd()) {
+        const qint64 n = t->source->read(buffer, qMin<qint64>(room, 4096));
+        if (n < 0)
+            return CURL_READFUNC_ABORT;
+        if (n > 0) {
+            t->fileSent += n;
+            if (post.fileProgress && !post.fileProgress(t->fileSent)) {
+                t->aborted = true;
+                return CURL_READFUNC_ABORT;
+            }
+            return size_t(n);
+        }
+    }
+    if (t->tailSent < post.tail.size()) {
+        const qint64 n = qMin(room, post.tail.size() - t->tailSent);
+        memcpy(buffer, post.tail.constData() + t->tailSent, size_t(n));
+        t->tailSent += n;
+        return size_t(n);
+    }
+    return 0;
+}
+
+int OnProgress(void* user, curl_off_t total, curl_off_t done, curl_off_t, curl_off_t sent) {
     auto* t = static_cast<Transfer*>(user);
     if (t->options->progress && !t->options->progress(qint64(done), total > 0 ? qint64(total) : -1)) {
         t->aborted = true;
         return 1;
     }
-    if (qint64(done) > t->lastDone) {
-        t->lastDone = qint64(done);
+    // Bytes moving either way count as progress: an upload receives nothing while it sends.
+    if (qint64(done + sent) > t->lastDone) {
+        t->lastDone = qint64(done + sent);
         t->sinceGrowth.restart();
     } else if (t->options->stallTimeoutMs > 0 && t->sinceGrowth.elapsed() > t->options->stallTimeoutMs) {
         t->stalled = true;
@@ -58,7 +105,8 @@ int OnProgress(void* user, curl_off_t total, curl_off_t done, curl_off_t, curl_o
     return 0;
 }
 
-HttpResult Perform(const QString& url, const HttpOptions& options, QByteArray* body, QFile* file) {
+HttpResult Perform(const QString& url, const HttpOptions& options, QByteArray* body, QFile* file,
+                   const HttpPostBody* post = nullptr) {
     HttpResult result;
     if (!IsFetchableUrl(url)) {
         result.error = QStringLiteral("not an http or https address");
@@ -75,12 +123,28 @@ HttpResult Perform(const QString& url, const HttpOptions& options, QByteArray* b
     t.body = body;
     t.file = file;
     t.sinceGrowth.start();
+    QFile source;
+    if (post && !post->filePath.isEmpty()) {
+        source.setFileName(post->filePath);
+        if (!source.open(QIODevice::ReadOnly)) {
+            curl_easy_cleanup(curl);
+            result.error = QStringLiteral("cannot read ") + post->filePath;
+            return result;
+        }
+        t.source = &source;
+    }
+    t.post = post;
 
     const QByteArray address = QUrl(url).toEncoded();
     const QByteArray agent = options.userAgent.toUtf8();
     curl_slist* headers = nullptr;
     for (const QByteArray& line : options.headers)
         headers = curl_slist_append(headers, line.constData());
+    if (post) {
+        const QByteArray type = "Content-Type: " + post->contentType.toLatin1();
+        headers = curl_slist_append(headers, type.constData());
+        headers = curl_slist_append(headers, "Expect:"); // the body follows at once
+    }
 
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -97,6 +161,15 @@ HttpResult Perform(const QString& url, const HttpOptions& options, QByteArray* b
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    if (post) {
+        const qint64 length = post->head.size() + (t.source ? t.source->size() : 0) + post->tail.size();
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(length));
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, OnRead);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &t);
+        // A redirect must not resend the body elsewhere.
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    }
 
     const CURLcode code = curl_easy_perform(curl);
     long status = 0;
@@ -105,9 +178,11 @@ HttpResult Perform(const QString& url, const HttpOptions& options, QByteArray* b
     result.ok = code == CURLE_OK;
     result.aborted = t.aborted;
     result.timedOut = t.stalled || code == CURLE_OPERATION_TIMEDOUT;
+    result.tooBig = t.tooBig;
     if (!result.ok)
-        result.error =
-            t.stalled ? QStringLiteral("no progress") : QString::fromUtf8(curl_easy_strerror(code));
+        result.error = t.stalled  ? QStringLiteral("no progress")
+                       : t.tooBig ? QStringLiteral("reply too big")
+                                  : QString::fromUtf8(curl_easy_strerror(code));
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return result;
@@ -126,6 +201,13 @@ HttpResult HttpGet(const QString& url, const HttpOptions& options) {
     QByteArray body;
     HttpResult result = Perform(url, options, &body, nullptr);
     result.body = body;
+    return result;
+}
+
+HttpResult HttpPost(const QString& url, const HttpPostBody& body, const HttpOptions& options) {
+    QByteArray reply;
+    HttpResult result = Perform(url, options, &reply, nullptr, &body);
+    result.body = reply;
     return result;
 }
 
@@ -173,6 +255,23 @@ CHttpTask* CHttpTask::Download(const QString& url, const QString& path, const Ht
     auto* task = new CHttpTask(parent);
     task->Start([url, path](const HttpOptions& o) { return HttpDownloadToFile(url, path, o); }, options);
     return task;
+}
+
+CHttpTask* CHttpTask::Post(const QString& url, const HttpPostBody& body, const HttpOptions& options,
+                           QObject* parent) {
+    auto* task = new CHttpTask(parent);
+    task->Start([url, body](const HttpOptions& o) { return HttpPost(url, body, o); }, options);
+    return task;
+}
+
+HttpResult CHttpTask::RunAndWait(std::function<HttpResult(const HttpOptions&)> work,
+                                 const HttpOptions& options) {
+    auto* task = new CHttpTask(nullptr);
+    task->SetAutoDelete(false);
+    task->Start(std::move(work), options);
+    const HttpResult result = task->Wait();
+    delete task;
+    return result;
 }
 
 void CHttpTask::Start(std::function<HttpResult(const HttpOptions&)> work, HttpOptions options) {

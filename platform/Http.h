@@ -24,6 +24,19 @@ struct HttpOptions {
     // Called on the transferring thread with the bytes received and the total (-1 when the server
     // gives none); false aborts the transfer.
     std::function<bool(qint64 done, qint64 total)> progress;
+    // A reply body longer than this stops the transfer as a failure (tooBig); 0 for no cap.
+    qint64 maxBytes = 0;
+};
+
+// The body of a POST: head bytes, then a file's bytes streamed from disk, then tail bytes.
+struct HttpPostBody {
+    QString contentType; // the Content-Type header's value
+    QByteArray head;
+    QString filePath; // empty: no file part
+    QByteArray tail;
+    // Called on the transferring thread after each block of at most 4096 file bytes with the file
+    // bytes sent so far; false aborts the transfer.
+    std::function<bool(qint64 sent)> fileProgress;
 };
 
 struct HttpResult {
@@ -32,7 +45,8 @@ struct HttpResult {
     QByteArray body;      // GET only; downloads write to their file
     bool aborted = false; // the progress callback or a Cancel stopped it
     bool timedOut = false;
-    QString error; // why it failed, for the log
+    bool tooBig = false; // the reply went past maxBytes
+    QString error;       // why it failed, for the log
 };
 
 // GETs the address into memory.
@@ -40,6 +54,9 @@ HttpResult HttpGet(const QString& url, const HttpOptions& options = {});
 // GETs the address into a file; anything but a complete reply with status 200 removes the file and
 // reports failure (ok false).
 HttpResult HttpDownloadToFile(const QString& url, const QString& path, const HttpOptions& options = {});
+// POSTs the body and answers the reply (status and body, capped by maxBytes). The file is opened
+// when the request starts; a file that cannot be read fails the request before anything is sent.
+HttpResult HttpPost(const QString& url, const HttpPostBody& body, const HttpOptions& options = {});
 // True for the schemes the program fetches (http, https).
 bool IsFetchableUrl(const QString& url);
 
@@ -51,6 +68,11 @@ public:
     static CHttpTask* Get(const QString& url, const HttpOptions& options, QObject* parent = nullptr);
     static CHttpTask* Download(const QString& url, const QString& path, const HttpOptions& options,
                                QObject* parent = nullptr);
+    static CHttpTask* Post(const QString& url, const HttpPostBody& body, const HttpOptions& options,
+                           QObject* parent = nullptr);
+    // Runs one request on a worker thread while the caller's events keep running; the result.
+    static HttpResult RunAndWait(std::function<HttpResult(const HttpOptions&)> work,
+                                 const HttpOptions& options);
     ~CHttpTask() override;
 
     // Asks the transfer to stop at its next progress report; finished() still follows.

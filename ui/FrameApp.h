@@ -7,6 +7,7 @@
 #include "platform/Types.h"
 #include "platform/framework/WinApp.h"
 #include "services/AppServices.h"
+#include "services/Upload.h"
 #include "services/WebWizLink.h"
 
 #include <QImage>
@@ -46,6 +47,23 @@ public:
     // Replaces the web-wizard list with the folder's list on a worker thread: done runs on this
     // thread once the list is in.
     virtual void FetchWebWizLinksAsync(const QString& folder, std::function<void()> done = {}) = 0;
+    // The service's base address ending in "/"; empty while none is configured.
+    virtual QString GetWebServiceBase() const { return QString(); }
+    virtual QString GetInstallNumber() const { return QString(); }
+    virtual int GetReleaseNumber() const { return 0; }
+    // Downloads an activity address to the temporary folder and opens it.
+    virtual void OpenActivityFromUrl(const QString& address) {}
+    // Shows the address in a new web window (replacing the open one).
+    virtual void OpenWebPage(const QString& address) {}
+    // The open web window's document, or null.
+    CDocument* webDocument = nullptr;
+    // Uploads a file to a page of the service; true when the service accepted it.
+    virtual bool PostFileToWeb(const QString& page, const QString& localFile, const QString& pathValue,
+                               bool showReply) {
+        return false;
+    }
+    // Appends a prepared activity upload to the queue; the plain answer drops it.
+    virtual void QueueUpload(const UploadInfo& info) {}
 
     // --- colour schemes ---
     virtual void BuildSchemes() = 0;

@@ -75,6 +75,12 @@ public:
     void RefreshStatusBar();
     void ShowCaptionBar(bool show);
 
+    // --- web searches (ui/MainFrameWeb.cpp) ---
+    // The side panes open the service's search pages for a query; without a service they say so.
+    void ShowTextBankSearch(const QString& query);
+    void ShowImageBankSearch(const QString& query);
+    void ShowActivitySearch(const QString& query);
+
     // --- window state ---
     int GetWindowMode() const { return m_nWindowMode; }
     bool IsFullScreen() const { return m_nWindowMode == 2; }

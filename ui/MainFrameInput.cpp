@@ -8,6 +8,8 @@
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
+#include "services/WebService.h"
+#include "ui/Download.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameFormat.h"
 #include "ui/MouseHook.h"
@@ -312,24 +314,7 @@ bool CFrameDocInputHost::OpenUrl(const QUrl& url) {
 }
 
 bool CFrameDocInputHost::DownloadToFile(const QString& url, const QString& file) {
-    if (!IsFetchableUrl(url))
-        return false;
-    CProgressDlg dialog(AfxGetMainWnd());
-    dialog.Create();
-    HttpOptions options;
-    options.stallTimeoutMs = 5000; // no progress for this long gives up
-    CHttpTask* task = CHttpTask::Download(url, file, options);
-    task->SetAutoDelete(false);
-    dialog.OnProgress(CProgressDlg::Connecting, QUrl(url).host(), 0, -1);
-    QObject::connect(task, &CHttpTask::progress, &dialog, [&dialog](qint64 done, qint64 total) {
-        dialog.OnProgress(CProgressDlg::Downloading, QString(), done, total);
-    });
-    QObject::connect(&dialog, &CProgressDlg::cancelled, task, &CHttpTask::Cancel);
-    const HttpResult result = task->Wait();
-    delete task;
-    const bool cancelled = dialog.IsCancelled();
-    dialog.DestroyWindow();
-    return result.ok && !result.aborted && !cancelled;
+    return DownloadWithProgress(AfxGetMainWnd(), url, file, kMaxOtherDownload);
 }
 
 // --- installation ---

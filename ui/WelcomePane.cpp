@@ -2,6 +2,7 @@
 
 #include "platform/framework/CommandRouter.h"
 #include "services/TextHelpers.h"
+#include "services/WebService.h"
 #include "ui/FrameApp.h"
 #include "ui/FrameIcons.h"
 
@@ -83,13 +84,22 @@ QPushButton* CWelcomePane::AddTask(Group& group, const QString& text, int icon) 
 
 void CWelcomePane::FillWebWizardGroup() {
     if (m_groups.size() > 1) {
-        delete m_groups[1].box;
+        // A list that arrives while one of its own tasks runs (a download waits for the network)
+        // must not take that task's button away under it.
+        m_groups[1].box->hide();
+        m_groups[1].box->deleteLater();
         m_groups.removeAt(1);
     }
     Group& links = AddGroup(GetText(1208));
     if (const CFrameApp* app = CFrameApp::Instance()) {
-        for (const CWebWizLink& link : app->webWizLinks)
-            AddTask(links, LinkText(link), LinkIcon(link));
+        if (app->GetWebServiceBase().isEmpty()) {
+            // No service: one entry that says so and does nothing.
+            QPushButton* entry = AddTask(links, GetText(kTextNoWebService), -1);
+            entry->setEnabled(false);
+        } else {
+            for (const CWebWizLink& link : app->webWizLinks)
+                AddTask(links, LinkText(link), LinkIcon(link));
+        }
     }
     m_content->updateGeometry();
     update();
@@ -124,7 +134,7 @@ void CWelcomePane::OnClickTask(int group, int task) {
         return;
     const CWebWizLink link = app->webWizLinks[task];
     if (!link.m_dlg.isEmpty()) {
-        // Pages open in the built-in web window, which this build does not have yet.
+        app->OpenWebPage(link.m_dlg);
         return;
     }
     if (!link.m_url.isEmpty()) {

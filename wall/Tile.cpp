@@ -1,5 +1,7 @@
 #include "wall/Tile.h"
 
+#include <atomic>
+
 #include "wall/PixelRatio.h"
 #include "wall/Scheme.h"
 #include "wall/SketchArea.h"
@@ -25,7 +27,17 @@ tile::tile(const tile& source) : tile() {
     CopyFrom(source);
 }
 
+namespace {
+std::atomic<void (*)(tile*)> g_destroyedWatcher{nullptr};
+}
+
+void tile::SetDestroyedWatcher(void (*watcher)(tile* gone)) {
+    g_destroyedWatcher = watcher;
+}
+
 tile::~tile() {
+    if (auto watcher = g_destroyedWatcher.load())
+        watcher(this);
     ClearPictures();
 }
 

@@ -42,6 +42,10 @@ public:
     tile& operator=(const tile&) = delete;
     ~tile();
 
+    // Called with every tile that is destroyed (its page or document going takes it too), so that
+    // what refers to a tile from outside the wall can let go of it. One watcher; null for none.
+    static void SetDestroyedWatcher(void (*watcher)(tile* gone));
+
     // The initial values of every field; new empty layers; no pictures.
     void Init();
     // Takes the source's stored properties, pictures and drawings (see Tile.cpp for the list).

@@ -19,6 +19,7 @@ TEST(NewsReply, WidthAndHeightAboveTenBeforeThePage) {
         {"500|500", false, 0, 0, ""},
         {"no bars", false, 0, 0, ""},
         {"wide|300|x", false, 0, 300, "x"},
+        {"9000|4097|big", true, 4096, 4096, "big"},
     };
     for (const auto& c : cases) {
         int width = 0;

@@ -140,7 +140,7 @@ TEST_F(AppCommands, ADamagedActivityIsReportedAndLeavesNoWindow) {
     app.ExitInstance();
 }
 
-TEST_F(AppCommands, ADownloadedActivityIsKeptUnderItsTitleUnlessTheTitleIsNoPlainName) {
+TEST_F(AppCommands, ADownloadedActivityIsKeptUnderItsTitleMadeAPlainName) {
     TestSandbox sandbox;
     const QString lesson = sandbox.Path() + "/Volcanoes.zkf";
     const QString crafted = sandbox.Path() + "/crafted.zkf";
@@ -172,7 +172,7 @@ TEST_F(AppCommands, ADownloadedActivityIsKeptUnderItsTitleUnlessTheTitleIsNoPlai
     CZephkoraDoc* second = ActiveActivity(app);
     ASSERT_NE(second, nullptr);
     ASSERT_NE(second, doc);
-    EXPECT_EQ(second->GetPathName(), app.GetTempFolder() + "~zkdownload2.zkf") << "keeps the download's path";
+    EXPECT_EQ(second->GetPathName(), second->m_strTempFolder + ".._.._escape.zkf") << "stays in its folder";
     EXPECT_TRUE(QFile::exists(second->GetPathName()));
     EXPECT_EQ(second->m_strTitle, QStringLiteral("../../escape"));
     EXPECT_TRUE(asked.isEmpty());

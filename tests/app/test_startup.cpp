@@ -170,7 +170,7 @@ TEST_F(AppTest, ClosingWithAModifiedDocumentAsksFirstAndCancelKeepsEverything) {
     EXPECT_FALSE(LogTexts(app.LogFilePath()).contains("all documents closed"));
 
     // Pending uploads ask once more after the documents.
-    app.uploadQueueSize = 1;
+    app.uploadQueue.append(UploadInfo());
     answers = {IDNO, IDNO};
     asked.clear();
     types.clear();
@@ -180,7 +180,7 @@ TEST_F(AppTest, ClosingWithAModifiedDocumentAsksFirstAndCancelKeepsEverything) {
     EXPECT_EQ(types[1], MB_YESNO | MB_ICONEXCLAMATION);
     EXPECT_FALSE(app.IsClosing());
 
-    app.uploadQueueSize = 0;
+    app.uploadQueue.clear();
     answers = {IDNO};
     EXPECT_TRUE(frame->close());
     EXPECT_TRUE(app.IsClosing());
@@ -248,7 +248,10 @@ TEST_F(AppTest, TheTogglesAndTheDisabledCommandsAnswerTheirUpdates) {
     EXPECT_FALSE(join.enabled); // no receiver offers automatic joining
     EXPECT_EQ(join.checked, 1);
 
-    for (UINT id : {33289u, 8092u}) {
+    // The web window's command is always enabled (it has no update handler).
+    CCmdUI web(33289);
+    EXPECT_FALSE(app.UpdateCommand(&web));
+    for (UINT id : {8092u}) {
         CCmdUI ui(id);
         EXPECT_TRUE(app.UpdateCommand(&ui));
         EXPECT_FALSE(ui.enabled) << id;

@@ -1,5 +1,6 @@
 #include "support/TestSupport.h"
 
+#include "platform/Keyring.h"
 #include "platform/Paths.h"
 
 #include <QApplication>
@@ -46,7 +47,27 @@ void WriteFileBytes(const QString& path, const QByteArray& bytes) {
         f.write(bytes);
 }
 
+namespace {
+// Tests never reach the desktop's keyring: without a fake of their own they see none.
+class NoKeyring : public CKeyring {
+public:
+    Result Read(const QString&, QString&, QString* error) override {
+        if (error)
+            *error = QStringLiteral("no keyring in tests");
+        return Unavailable;
+    }
+    Result Write(const QString&, const QString&, QString* error) override {
+        return Read({}, m_unused, error);
+    }
+
+private:
+    QString m_unused;
+};
+} // namespace
+
 int main(int argc, char** argv) {
+    static NoKeyring noKeyring;
+    CKeyring::SetInstance(&noKeyring);
     // Nothing a test does may reach the user's real settings or temporary files.
     static QTemporaryDir root;
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -14,6 +14,7 @@ TEST(WelcomePane, TwentyOneTasksThenTheWebActivities) {
     TestSandbox sandbox;
     CZephkoraApp app;
     app.LoadLanguage();
+    app.webServiceBase = "http://example/";
     CWebWizLink folder;
     folder.m_title = "Maths";
     folder.m_folder = "maths";

@@ -1,0 +1,185 @@
+// The text bank (pupils' texts from the text games, listed in the text-bank pane), the bank
+// searches, and the application's maintenance commands: receiver upkeep and the spin choices.
+
+#include "app/ZephkoraApp.h"
+
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/CommandUI.h"
+#include "services/TextHelpers.h"
+#include "ui/BankPanes.h"
+#include "ui/MainFrame.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QMutex>
+
+namespace {
+// Tiles go on any thread (a page's copy drawn elsewhere too): the bank's tile links are guarded.
+QMutex g_bankMutex;
+QList<CTextResource*>* g_bank = nullptr;
+
+void ForgetTile(tile* gone) {
+    QMutexLocker lock(&g_bankMutex);
+    if (!g_bank)
+        return;
+    for (CTextResource* entry : *g_bank)
+        if (entry->m_tile == gone)
+            entry->m_tile = nullptr;
+}
+
+void WatchBank(QList<CTextResource*>* bank) {
+    QMutexLocker lock(&g_bankMutex);
+    g_bank = bank;
+    tile::SetDestroyedWatcher(bank && !bank->isEmpty() ? ForgetTile : nullptr);
+}
+} // namespace
+
+void CZephkoraApp::ClearTextBank() {
+    {
+        QMutexLocker lock(&g_bankMutex);
+        qDeleteAll(textBank);
+        textBank.clear();
+    }
+    WatchBank(nullptr);
+    CBankPanes& panes = CBankPanes::Instance();
+    if (!GetMainFrame() || !panes.HasTextBankPane())
+        return;
+    panes.SetTextBankCaption(GetText(1202));
+    panes.ClearTextBankList();
+}
+
+void CZephkoraApp::AddTextBankEntry(CTextResource* entry) {
+    {
+        QMutexLocker lock(&g_bankMutex);
+        textBank.append(entry);
+    }
+    WatchBank(&textBank);
+    CBankPanes& panes = CBankPanes::Instance();
+    if (!GetMainFrame() || !panes.HasTextBankPane())
+        return;
+    if (session.IsJoypadTextGameCurrent()) {
+        auto* document = dynamic_cast<CZephkoraDoc*>(session.GetGameDocument());
+        if (document && document->GetWall()) {
+            const tile* selected = document->GetWall()->GetSingleSelectedTile();
+            if (!selected || !entry->m_tile || selected == entry->m_tile)
+                panes.AddTextBankItem(entry);
+        }
+    } else {
+        panes.AddTextBankItem(entry);
+    }
+    panes.SetTextBankCaption(GetText(1202) + " (" + IntToString(int(textBank.size())) + ")");
+}
+
+int CZephkoraApp::CountTextBankEntries(const tile* t) const {
+    int n = 0;
+    for (const CTextResource* entry : textBank)
+        n += entry->m_tile == t ? 1 : 0;
+    return n;
+}
+
+void CZephkoraApp::RefillTextBankPane(const tile* t) {
+    if (!GetMainFrame())
+        return;
+    CBankPanes& panes = CBankPanes::Instance();
+    panes.ClearTextBankList();
+    for (CTextResource* entry : textBank)
+        if (!t || !entry->m_tile || entry->m_tile == t)
+            panes.AddTextBankItem(entry);
+}
+
+void CZephkoraApp::SearchBank(int kind) {
+    CMainFrame* frame = GetMainFrame();
+    if (!frame || (kind != 1 && kind != 3))
+        return;
+    const QString query = CBankPanes::Instance()
+                              .GetSearchText(kind == 1 ? CBankPanes::ImageBank : CBankPanes::TextBank)
+                              .trimmed();
+    if (query.isEmpty())
+        return;
+    if (kind == 1)
+        frame->ShowImageBankSearch(query);
+    else
+        frame->ShowTextBankSearch(query);
+}
+
+// --- maintenance commands ---
+
+void CZephkoraApp::RegisterMaintenanceCommands() {
+    OnCommand(8316, [this] { SearchBank(3); });
+    OnCommand(8318, [this] { SearchBank(1); });
+    OnCommand(8317, [] {});
+
+    OnCommand(8626, [this] { OnFirmwareUpdate(); });
+    OnUpdate(8626,
+             [this](CCmdUI* ui) { ui->Enable(session.IsReceiverConnected() && session.IsColourReceiver()); });
+    OnCommand(8089, [this] { OnHardwareReset(); });
+    OnUpdate(8089, [this](CCmdUI* ui) {
+        ui->Enable(session.IsReceiverConnected() && session.IsFirstGenerationReceiver());
+    });
+    OnCommand(8596, [this] { OnManualChannel(); });
+    OnUpdate(8596, [this](CCmdUI* ui) {
+        ui->Enable(session.IsSerialReceiver() ||
+                   (session.IsReceiverConnected() && session.IsColourReceiver()));
+    });
+    OnCommand(8466, [this] { OnSwitchOffReceiver(); });
+    OnUpdate(8466, [this](CCmdUI* ui) {
+        ui->Enable(session.IsReceiverConnected() && !session.IsColourReceiver());
+    });
+
+    // Speeds run from 5 down to 1 as the ids rise; durations from 0 up to 4.
+    for (int i = 0; i < 5; ++i) {
+        const UINT speedId = 8611 + UINT(i);
+        const int speed = 5 - i;
+        OnCommand(speedId, [this, speed] { spinSpeed = speed; });
+        OnUpdate(speedId, [this, speed](CCmdUI* ui) { ui->SetCheck(spinSpeed == speed ? 1 : 0); });
+        const UINT durationId = 8621 + UINT(i);
+        const int duration = i;
+        OnCommand(durationId, [this, duration] { spinDuration = duration; });
+        OnUpdate(durationId,
+                 [this, duration](CCmdUI* ui) { ui->SetCheck(spinDuration == duration ? 1 : 0); });
+    }
+}
+
+void CZephkoraApp::OnFirmwareUpdate() {
+    WriteLog(QStringLiteral("firmware update started"), 1);
+    session.StartFirmwareUpdate();
+}
+
+void CZephkoraApp::OnHardwareReset() {
+    WriteLog(QStringLiteral("manual hardware reset"), 1);
+    session.ConnectReceiver();
+}
+
+void CZephkoraApp::OnManualChannel() {
+    if (session.currentReceiver == CInteractive::Receiver::SecondGeneration) {
+        WriteLog(QStringLiteral("manual channel change"), 1);
+        session.QueryRadioChannel();
+    } else if (session.currentReceiver == CInteractive::Receiver::Serial) {
+        const int mode = session.GetMode();
+        session.SetMode(1); // the engine leaves the receiver alone meanwhile
+        session.RunChannelDialog();
+        SaveSettings();
+        session.SetMode(mode);
+        // The click that closed the dialog must not reach the wall.
+        if (CMainFrame* frame = GetMainFrame())
+            if (auto* document = dynamic_cast<CZephkoraDoc*>(frame->GetActiveChildDocument()))
+                document->SuspendInput();
+    }
+}
+
+void CZephkoraApp::OnSwitchOffReceiver() {
+    CMainFrame* frame = GetMainFrame();
+    if (!frame)
+        return;
+    if (auto* document = dynamic_cast<CZephkoraDoc*>(frame->GetActiveChildDocument()))
+        if (!document->StopGame(0))
+            return;
+    session.ShutdownReceiver();
+}
+
+bool CZephkoraApp::RecordPageBeforeStop() {
+    auto* document = dynamic_cast<CZephkoraDoc*>(session.GetGameDocument());
+    if (document && session.hasResultSet && document->IsVoting())
+        session.RecordCurrentPage(document, document->m_nPage);
+    return true;
+}

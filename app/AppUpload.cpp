@@ -1,0 +1,120 @@
+// The queue of activity uploads: one runs at a time on a worker thread of its own, reporting its
+// progress to the main window's status bar by posting; the copies it sent are deleted at its end.
+
+#include "app/ZephkoraApp.h"
+
+#include "platform/framework/MessageBox.h"
+#include "services/TextHelpers.h"
+#include "ui/MainFrame.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+class PostingReporter : public UploadReporter {
+public:
+    explicit PostingReporter(CZephkoraApp* app) : m_app(app) {}
+    void Log(const QString& text) override { m_app->WriteLog(text, 1); }
+    void Total(qint64 bytes) override { m_app->PostTransferTotal(int(bytes)); }
+    void Progress(qint64 bytes) override { m_app->PostTransferProgress(int(bytes)); }
+    void InternetError(int error, int context) override {
+        const QString text = GetText(145) + QStringLiteral("\r\nE") + IntToString(error) + ':' +
+                             IntToString(context) + QStringLiteral("\r\n\r\n") + GetText(143);
+        QMetaObject::invokeMethod(
+            m_app, [text] { AfxMessageBox(text, MB_ICONEXCLAMATION); }, Qt::QueuedConnection);
+    }
+
+private:
+    CZephkoraApp* m_app;
+};
+} // namespace
+
+void CZephkoraApp::QueueUpload(const UploadInfo& info) {
+    uploadQueue.append(info);
+}
+
+void CZephkoraApp::StartPendingUploads() {
+    if (uploadQueue.isEmpty() || uploadInProgress)
+        return;
+    if (m_uploadThread) { // the last one has reported its end; its thread is finishing
+        m_uploadThread->wait();
+        delete m_uploadThread;
+        m_uploadThread = nullptr;
+    }
+    const UploadInfo info = uploadQueue.takeFirst();
+    PostTransferStart(info.m_title);
+    WriteLog("Start Upload " + info.m_title, 1);
+    UploadEnvironment environment;
+    environment.base = webServiceBase;
+    environment.language = GetLanguageCode();
+    environment.install = installNumber;
+    environment.release = releaseNumber;
+    m_uploadCancel = false;
+    m_uploadThread = QThread::create([this, info, environment] {
+        PostingReporter reporter(this);
+        const int code = RunUpload(info, environment, m_uploadCancel, reporter);
+        QFile::remove(info.m_file);
+        if (!info.m_thumbnail.isEmpty())
+            QFile::remove(info.m_thumbnail);
+        if (code != 10)
+            PostTransferEnd(code);
+        else
+            uploadInProgress = false;
+    });
+    m_uploadThread->start(QThread::LowestPriority);
+}
+
+bool CZephkoraApp::CancelUploads(int waitMs) {
+    uploadQueue.clear();
+    if (!m_uploadThread)
+        return true;
+    m_uploadCancel = true;
+    if (!m_uploadThread->wait(waitMs))
+        return false;
+    delete m_uploadThread;
+    m_uploadThread = nullptr;
+    uploadInProgress = false;
+    return true;
+}
+
+namespace {
+void Post(CZephkoraApp* app, const QString& text, int position, int total) {
+    QMetaObject::invokeMethod(
+        app,
+        [app, text, position, total] {
+            if (app->showTransferProgress)
+                app->showTransferProgress(text, position, total);
+            else if (CMainFrame* frame = app->GetMainFrame())
+                frame->SetProgress(text, position, total);
+        },
+        Qt::QueuedConnection);
+}
+} // namespace
+
+void CZephkoraApp::PostTransferStart(const QString& name) {
+    uploadInProgress = true;
+    transferName = name;
+    transferTotal = 0;
+    Post(this, GetText(343) + " [" + name + "]", 0, 0);
+}
+
+void CZephkoraApp::PostTransferTotal(int total) {
+    transferTotal = total;
+    PostTransferProgress(0);
+}
+
+void CZephkoraApp::PostTransferProgress(int position) {
+    const int total = transferTotal;
+    if (total < position)
+        return;
+    Post(this, GetText(343) + " [" + transferName + "]", position, total);
+}
+
+void CZephkoraApp::PostTransferEnd(int code) {
+    uploadInProgress = false;
+    if (code != 0)
+        Post(this, GetText(145) + " (E" + IntToString(code) + ")", -1, 0);
+    else
+        Post(this, GetText(102) + " [" + transferName + "]", -1, 0);
+}

@@ -1,0 +1,122 @@
+#include "app/webengine/WebEngineExplorer.h"
+
+#include "ui/Explorer.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <unistd.h>
+
+namespace {
+class CWebEngineExplorer;
+
+class ExplorerPage : public QWebEnginePage {
+public:
+    ExplorerPage(QWebEngineProfile* profile, CWebEngineExplorer* owner, QObject* parent)
+        : QWebEnginePage(profile, parent), m_owner(owner) {
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl& origin, QWebEnginePage::Feature feature) {
+                    setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+                });
+    }
+    bool internalLoad = false;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+
+private:
+    CWebEngineExplorer* m_owner;
+};
+
+class CWebEngineExplorer : public CExplorer1 {
+public:
+    explicit CWebEngineExplorer(QWidget* parent)
+        : m_view(new QWebEngineView(parent)), m_profile(new QWebEngineProfile(m_view)) {
+        // No storage name: an off-the-record profile, nothing kept on disk.
+        m_profile->setHttpUserAgent(QStringLiteral("ZephkoraWeb"));
+        QObject::connect(m_profile, &QWebEngineProfile::downloadRequested, m_view,
+                [](QWebEngineDownloadRequest* download) { download->cancel(); });
+        m_page = new ExplorerPage(m_profile, this, m_view);
+        QWebEngineSettings* settings = m_page->settings();
+        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        m_view->setPage(m_page);
+        m_view->setObjectName(QStringLiteral("explorer"));
+        QObject::connect(m_page, &QWebEnginePage::loadStarted, m_view, [this] { m_loading = true; });
+        QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this](bool ok) {
+            m_loading = false;
+            m_page->internalLoad = false;
+            if (loadFinished)
+                loadFinished(ok);
+        });
+    }
+    ~CWebEngineExplorer() override {
+        // The page goes before its profile.
+        delete m_page;
+    }
+
+    QWidget* Widget() override { return m_view; }
+    void Navigate(const QString& url) override {
+        if (beforeNavigate && !beforeNavigate(url))
+            return;
+        const QUrl address(url);
+        const QString scheme = address.scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            return;
+        m_loading = true;
+        m_page->load(address);
+    }
+    void GoBack() override { m_page->triggerAction(QWebEnginePage::Back); }
+    void GoForward() override { m_page->triggerAction(QWebEnginePage::Forward); }
+    void Refresh() override { m_page->triggerAction(QWebEnginePage::ReloadAndBypassCache); }
+    void ShowText(const QString& html) override {
+        m_page->internalLoad = true;
+        m_loading = true;
+        m_page->setHtml(html, QUrl(QStringLiteral("about:blank")));
+    }
+    QString CurrentUrl() const override { return m_page->url().toString(); }
+    bool IsLoading() const override { return m_loading; }
+
+    QWebEngineView* m_view;
+    QWebEngineProfile* m_profile;
+    ExplorerPage* m_page = nullptr;
+    bool m_loading = false;
+};
+
+bool ExplorerPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    const QString scheme = url.scheme().toLower();
+    if (internalLoad && (scheme == QLatin1String("data") || scheme == QLatin1String("about")))
+        return true; // the program's own page
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    // Links and the page's own navigations are offered to the window first (".zkf" files go to the
+    // program's download); loads the program started itself were offered already.
+    if (isMainFrame && type != NavigationTypeTyped && m_owner->beforeNavigate &&
+        !m_owner->beforeNavigate(url.toString()))
+        return false;
+    return web;
+}
+} // namespace
+
+CExplorer1* CreateWebEngineExplorer(QWidget* parent) {
+    return new CWebEngineExplorer(parent);
+}
+
+bool PrepareWebEngine() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        return true;
+    }
+    return false;
+}
+
+void InstallWebEngineExplorer() {
+    CExplorer1::SetFactory(CreateWebEngineExplorer);
+}

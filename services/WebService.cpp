@@ -1,0 +1,115 @@
+#include "services/WebService.h"
+
+#include "platform/Keyring.h"
+#include "services/AppServices.h"
+#include "services/Registry.h"
+
+#include <QMutex>
+#include <QUrl>
+
+namespace {
+const QString kSettingsKey = QStringLiteral("Software\\Zephkora\\");
+const QString kAccountKey = QStringLiteral("Software\\Zephkora\\User\\");
+const QString kKeyringEntry = QStringLiteral("web-account");
+
+QMutex g_accountMutex;
+bool g_passwordRead = false;
+QString g_password;
+
+bool SameService(const QUrl& a, const QUrl& b) {
+    return a.isValid() && b.isValid() && !a.host().isEmpty() &&
+           a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+}
+} // namespace
+
+QString ReadWebServiceBase() {
+    QString base;
+    if (!CRegistry(HKEY_CURRENT_USER).ReadString(kSettingsKey, QStringLiteral("WebService"), base))
+        CRegistry(HKEY_LOCAL_MACHINE).ReadString(kSettingsKey, QStringLiteral("WebService"), base);
+    base = base.trimmed();
+    const QUrl url(base);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return QString();
+    if (!base.endsWith('/'))
+        base += '/';
+    return base;
+}
+
+void LoadWebAccount(QString& email, QString& password) {
+    email.clear();
+    CRegistry(HKEY_CURRENT_USER).ReadEncodedString(kAccountKey, QStringLiteral("1"), email);
+    email.replace('!', '.');
+
+    QMutexLocker lock(&g_accountMutex);
+    if (!g_passwordRead) {
+        g_passwordRead = true;
+        QString error;
+        QString secret;
+        switch (CKeyring::Instance().Read(kKeyringEntry, secret, &error)) {
+        case CKeyring::Ok:
+            g_password = secret;
+            break;
+        case CKeyring::NotFound:
+            break;
+        case CKeyring::Unavailable:
+            if (CAppServices* app = CAppServices::Instance())
+                app->WriteLogOnce(QStringLiteral("No keyring: the web password is kept for this run only (") +
+                                  error + ')');
+            break;
+        }
+    }
+    password = g_password;
+}
+
+void SaveWebAccount(const QString& email, const QString& password) {
+    QString stored = email;
+    stored.replace('.', '!');
+    CRegistry(HKEY_CURRENT_USER).WriteEncodedString(kAccountKey, QStringLiteral("1"), stored);
+
+    QMutexLocker lock(&g_accountMutex);
+    g_passwordRead = true;
+    g_password = password;
+    QString error;
+    if (CKeyring::Instance().Write(kKeyringEntry, password, &error) == CKeyring::Unavailable)
+        if (CAppServices* app = CAppServices::Instance())
+            app->WriteLogOnce(QStringLiteral("No keyring: the web password is kept for this run only (") +
+                              error + ')');
+}
+
+void ResetWebAccountCache() {
+    QMutexLocker lock(&g_accountMutex);
+    g_passwordRead = false;
+    g_password.clear();
+}
+
+bool MaySendUser(const QString& address, const QString& base) {
+    return !base.isEmpty() && SameService(QUrl(address), QUrl(base));
+}
+
+bool MaySendPassword(const QString& address, const QString& base) {
+    return MaySendUser(address, base) &&
+           QUrl(base).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+HttpOptions WebTextOptions(int timeoutMs) {
+    HttpOptions options;
+    options.timeoutMs = timeoutMs;
+    options.connectTimeoutMs = qMin(timeoutMs, 5000);
+    options.headers = {"Accept: */*", "Accept-Language: en-gb"};
+    options.maxBytes = kMaxTextReply;
+    return options;
+}
+
+HttpOptions WebPostOptions(int timeoutMs) {
+    HttpOptions options;
+    options.timeoutMs = timeoutMs;
+    options.connectTimeoutMs = qMin(timeoutMs, 5000);
+    options.stallTimeoutMs = 30000;
+    // Only the first 1024 bytes of the service's answer are looked at; a longer one is cut, a huge
+    // one stops the request.
+    options.maxBytes = 1024 * 1024;
+    return options;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The web service as the program addresses it: its base address (a setting, empty while no
+// service is configured), the web account (e-mail as a setting, password in the desktop keyring),
+// the rules for where the account may go, and the request options every call uses (timeouts and
+// reply caps).
+
+#include "platform/Http.h"
+
+#include <QString>
+
+// The registry string "WebService" under the program's key (user, then machine): an http or https
+// address, returned ending in "/"; empty when missing or of any other form.
+QString ReadWebServiceBase();
+
+// The web account: the e-mail from the registry (value "1" under the web account's key, each "."
+// stored as "!"), the password from the desktop keyring, read once per run when first needed.
+// Without a keyring the password lives only for this run (logged once).
+void LoadWebAccount(QString& email, QString& password);
+void SaveWebAccount(const QString& email, const QString& password);
+// Forgets the password read from the keyring (tests, and a keyring that changed).
+void ResetWebAccountCache();
+
+// The account goes only to the service's own host (same scheme, host and port as the base), and
+// the password only when both the base and the address are https.
+bool MaySendUser(const QString& address, const QString& base);
+bool MaySendPassword(const QString& address, const QString& base);
+
+// The text that says no web service is configured (every web feature shows it then).
+constexpr int kTextNoWebService = 1998;
+
+// Reply caps.
+constexpr qint64 kMaxTextReply = 4 * 1024 * 1024;
+constexpr qint64 kMaxActivityDownload = 256 * 1024 * 1024;
+constexpr qint64 kMaxOtherDownload = 32 * 1024 * 1024;
+constexpr qint64 kMaxServiceAnswer = 1024;
+
+// Options of a text request: the GET header block, a connection and an overall timeout, the text
+// cap.
+HttpOptions WebTextOptions(int timeoutMs);
+// Options of a POST to the service: its answer is read up to 1024 bytes.
+HttpOptions WebPostOptions(int timeoutMs);

@@ -1,0 +1,215 @@
+#include "services/WebText.h"
+
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QUrl>
+
+const char* const kMultipartBoundary = "ZephkoraWeb";
+
+QByteArray EncodeUtf8(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out.append(char(c));
+        } else if (c < 0x800) {
+            out.append(char(0xC0 | (c >> 6)));
+            out.append(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.append(char(0xE0 | (c >> 12)));
+            out.append(char(0x80 | ((c >> 6) & 0x3F)));
+            out.append(char(0x80 | (c & 0x3F)));
+        } else {
+            out.append(char(0xF0 | (c >> 18)));
+            out.append(char(0x80 | ((c >> 12) & 0x3F)));
+            out.append(char(0x80 | ((c >> 6) & 0x3F)));
+            out.append(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+QString DecodeUtf8(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar lead = uchar(bytes[i]);
+        const int followers = lead >= 240 ? 3 : lead >= 224 ? 2 : lead >= 192 ? 1 : 0;
+        if (followers == 0 || i + followers >= n) {
+            out.append(QChar(char16_t(lead)));
+            continue;
+        }
+        char32_t c = lead & (followers == 3 ? 0x07 : followers == 2 ? 0x0F : 0x1F);
+        for (int k = 1; k <= followers; ++k)
+            c = (c << 6) | (uchar(bytes[i + k]) & 0x3F);
+        i += followers;
+        if (c > 0x10FFFF)
+            c = 0xFFFD;
+        if (c >= 0x10000) {
+            out.append(QChar(QChar::highSurrogate(c)));
+            out.append(QChar(QChar::lowSurrogate(c)));
+        } else {
+            out.append(QChar(char16_t(c)));
+        }
+    }
+    return out;
+}
+
+void EscapeUrl(QString& text) {
+    static const char kHex[] = "0123456789ABCDEF";
+    const QByteArray bytes = EncodeUtf8(text);
+    QString out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const uchar b = uchar(ch);
+        const bool plain = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
+                           b == ':' || b == '/' || b == '.' || b == '_' || b == '?' || b == '&' || b == '=';
+        if (plain) {
+            out.append(QChar(b));
+        } else {
+            out.append('%');
+            out.append(QChar(kHex[b >> 4]));
+            out.append(QChar(kHex[b & 0xF]));
+        }
+    }
+    text = out;
+}
+
+QString IntToHexString(int value) {
+    return QString::number(uint32_t(value), 16);
+}
+
+QString EncodeQuery(const WebQuery& query) {
+    QString out;
+    for (const auto& [key, value] : query) {
+        if (!out.isEmpty())
+            out += '&';
+        out += key + '=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
+    }
+    return out;
+}
+
+QString AppendQuery(const QString& address, const WebQuery& query) {
+    return address + (address.contains('?') ? '&' : '?') + EncodeQuery(query);
+}
+
+QByteArray MultipartHead(const QString& filePath) {
+    // The service gets the file's own name, never the folders it came from.
+    const QByteArray name = QFileInfo(filePath).fileName().toUtf8().replace('"', "_");
+    QByteArray head;
+    head += QByteArray("--") + kMultipartBoundary + "\r\n";
+    head += "Content-Disposition: multipart/form-data; name=\"recordid\"\r\n\r\n";
+    head += "0\r\n";
+    head += QByteArray("--") + kMultipartBoundary + "\r\n";
+    head += "Content-Disposition: multipart/form-data; name=\"trackdata\"; filename=\"" + name + "\"\r\n";
+    head += "Content-Type: application/zkf\r\n";
+    head += "Content-Transfer-Encoding: binary\r\n\r\n";
+    return head;
+}
+
+QByteArray MultipartTail() {
+    QByteArray tail;
+    tail += QByteArray("\r\n--") + kMultipartBoundary + "\r\n";
+    tail += "Content-Disposition: form-data; name=\"submitted\"\r\n\r\n";
+    tail += QByteArray("--") + kMultipartBoundary + "--\r\n";
+    return tail;
+}
+
+QString MultipartContentType() {
+    return QStringLiteral("multipart/form-data; boundary=") + QLatin1String(kMultipartBoundary);
+}
+
+void AddUploadWords(const QString& text, QStringList& words) {
+    QString word;
+    auto finish = [&] {
+        if (word.toUcs4().size() >= 4) // counted in characters: a pair of surrogates is one
+            words.append(word.toLower());
+        word.clear();
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u'\'')
+            continue;
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            const char32_t code = QChar::surrogateToUcs4(c, text[i + 1]);
+            if (QChar::isLetterOrNumber(code)) {
+                word.append(c);
+                word.append(text[i + 1]);
+                ++i;
+                continue;
+            }
+            ++i;
+            finish();
+            continue;
+        }
+        if (c.isLetterOrNumber())
+            word.append(c);
+        else
+            finish();
+    }
+    finish();
+}
+
+QString BuildUploadWordList(const QStringList& words, const QStringList& stopWords) {
+    QStringList kept;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        // Survives only at its last position.
+        if (words.indexOf(words[i], i + 1) >= 0)
+            continue;
+        if (stopWords.contains(words[i]))
+            continue;
+        kept.append(words[i]);
+    }
+    QString out;
+    for (qsizetype i = 0; i < kept.size() && i < 100; ++i)
+        out += kept[i] + ' ';
+    return out.left(1000);
+}
+
+QString BuildUploadNotes(const QString& notes) {
+    QString out;
+    bool copiedSinceSpace = false;
+    bool inRun = false;
+    for (const QChar c : notes) {
+        if (c.unicode() >= 32) {
+            if (inRun && copiedSinceSpace) {
+                out += ' ';
+                copiedSinceSpace = false;
+            }
+            inRun = false;
+            out += c;
+            copiedSinceSpace = true;
+        } else {
+            inRun = true;
+        }
+    }
+    if (inRun && copiedSinceSpace)
+        out += ' ';
+    if (out.size() > 200)
+        out = out.left(200) + QStringLiteral("...");
+    return out;
+}
+
+QString ShortenUploadTitle(const QString& title) {
+    return title.size() > 200 ? title.left(200) + QStringLiteral("...") : title;
+}
+
+QString SafeFileName(const QString& title) {
+    QString out;
+    for (const QChar c : title)
+        out += (c == u'/' || c == u'\\' || c.unicode() < 32 || c.unicode() == 127) ? QChar(u'_') : c;
+    out = out.left(100);
+    if (out.trimmed().isEmpty() || out == QLatin1String(".") || out == QLatin1String(".."))
+        return QString();
+    return out;
+}

@@ -1,0 +1,150 @@
+#include "app/StartupTestSupport.h"
+#include "document/Compress.h"
+#include "platform/framework/FileDialog.h"
+#include "services/Registry.h"
+#include "services/TextHelpers.h"
+#include "services/WebService.h"
+#include "support/FakeClock.h"
+#include "support/RecordingHttpServer.h"
+#include "ui/ErrorDlg.h"
+#include "ui/MainFrame.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+const QString kKey = QStringLiteral("Software\\Zephkora\\");
+
+// Runs the action on the error report once it is shown.
+void WhenShown(std::function<void(CErrorDlg&)> action) {
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<CErrorDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        action(*dialog);
+    });
+}
+
+// The file part of a multipart body.
+QByteArray FilePart(const QByteArray& body) {
+    const qsizetype start = body.indexOf("binary\r\n\r\n") + 10;
+    const qsizetype end = body.lastIndexOf("\r\n--ZephkoraWeb\r\n");
+    return body.mid(start, end - start);
+}
+
+class ErrorReport : public AppTest {
+protected:
+    void Crash() {
+        WriteFileBytes(app.LogFilePath(), "[0]Zephkora Start\r\n[15]the last line\r\n");
+        app.showErrorReport = ShowErrorReport;
+    }
+    void TearDown() override {
+        if (app.GetMainFrame())
+            app.GetMainFrame()->close();
+        app.ExitInstance();
+        AppTest::TearDown();
+    }
+    TestSandbox sandbox;
+    FakeClock clock;
+    RecordingHttpServer server;
+    CZephkoraApp app;
+};
+} // namespace
+
+TEST_F(ErrorReport, TheNameIsTheInstallationAndTheTime) {
+    clock.localTime = QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9));
+    EXPECT_EQ(CErrorDlg::ReportName(), "_24_03_05_0708"); // first run: no installation number yet
+    CRegistry(HKEY_LOCAL_MACHINE).WriteString(kKey, "InstallNumber", "24030507080942");
+    EXPECT_EQ(CErrorDlg::ReportName(), "24030507080942_24_03_05_0708");
+    clock.localTime = QDateTime(QDate(2031, 12, 24), QTime(23, 59, 59));
+    EXPECT_EQ(CErrorDlg::ReportName(), "24030507080942_31_12_24_2359");
+}
+
+TEST_F(ErrorReport, OfferedAtStartItSendsTheZippedLogWithTheComment) {
+    clock.localTime = QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9));
+    CRegistry(HKEY_LOCAL_MACHINE).WriteString(kKey, "InstallNumber", "24030507080942");
+    CRegistry(HKEY_CURRENT_USER).WriteString(kKey, "WebService", server.Base());
+    server.Set("/error_report.php", {200, "0"});
+    Crash();
+    bool shown = false;
+    WhenShown([&](CErrorDlg& dialog) {
+        shown = true;
+        EXPECT_EQ(dialog.windowTitle(), "Error Detected");
+        auto* comment = dialog.GetDlgItem<QPlainTextEdit>(CErrorDlg::IDC_COMMENT);
+        ASSERT_NE(comment, nullptr);
+        EXPECT_EQ(comment->textCursor().selectedText(),
+                  "Please edit to provide further detail on the problem.");
+        comment->insertPlainText("It froze when I saved."); // typing replaces the selection
+        dialog.GetDlgItem<QPushButton>(IDOK)->click();
+    });
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(server.requests.size() >= 1, true);
+    const RecordingHttpServer::Request* report = nullptr;
+    for (const auto& request : server.requests)
+        if (request.Path() == "/error_report.php")
+            report = &request;
+    ASSERT_NE(report, nullptr);
+    const QByteArray zip = FilePart(report->body);
+    EXPECT_EQ(report->Query(), "path=24030507080942_24_03_05_0708&size=" + QString::number(zip.size()));
+    EXPECT_TRUE(report->body.contains("filename=\"log.txt.zip\""));
+    // The zip read back: the previous run's log with the comment as its last line.
+    const QString copy = sandbox.Path() + "/sent.zip";
+    WriteFileBytes(copy, zip);
+    QByteArray log;
+    ASSERT_TRUE(MyCompress().DecompressToMemory(copy, log));
+    EXPECT_TRUE(log.startsWith("[0]Zephkora Start\r\n[15]the last line\r\n"));
+    EXPECT_TRUE(log.endsWith("]It froze when I saved.\r\n")) << log.toStdString();
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(ErrorReport, AFailedSendDisablesSubmitAndTheLogCanStillBeExported) {
+    clock.localTime = QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9));
+    CRegistry(HKEY_CURRENT_USER).WriteString(kKey, "WebService", server.Base());
+    server.Set("/error_report.php", {500, "down"});
+    Crash();
+    const QString exported = sandbox.Path() + "/exported.txt";
+    bool shown = false;
+    WhenShown([&](CErrorDlg& dialog) {
+        shown = true;
+        auto* submit = dialog.GetDlgItem<QPushButton>(IDOK);
+        submit->click(); // the default comment goes too
+        EXPECT_FALSE(submit->isEnabled());
+        EXPECT_TRUE(dialog.isVisible());
+        CFileDialog::SetHandler([&](CFileDialog& files) {
+            files.SetChosenPath(exported);
+            return true;
+        });
+        dialog.GetDlgItem<QPushButton>(CErrorDlg::IDC_EXPORT)->click();
+        CFileDialog::SetHandler({});
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.grab().save(QDir::current().filePath("test-output/error_report.png"));
+        dialog.GetDlgItem<QPushButton>(IDCANCEL)->click();
+    });
+    QDir().mkpath(QDir::current().filePath("test-output"));
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(shown);
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked[0], GetText(145) + "\r\n\r\n\"\"");
+    const QByteArray saved = ReadFileBytes(exported);
+    EXPECT_TRUE(saved.contains("]Please edit to provide further detail on the problem.\r\n"));
+    EXPECT_TRUE(LogTexts(app.LogFilePath()).contains("Zephkora Start")); // start-up went on
+}
+
+TEST_F(ErrorReport, WithoutAServiceSubmitIsDisabledAndSaysWhy) {
+    Crash();
+    bool shown = false;
+    WhenShown([&](CErrorDlg& dialog) {
+        shown = true;
+        EXPECT_FALSE(dialog.GetDlgItem<QPushButton>(IDOK)->isEnabled());
+        EXPECT_EQ(dialog.GetDlgItemText(CErrorDlg::IDC_SERVICE), GetText(kTextNoWebService));
+        EXPECT_FALSE(GetText(kTextNoWebService).startsWith('<')) << "worded before the language loads";
+        EXPECT_TRUE(dialog.GetDlgItem(CErrorDlg::IDC_SERVICE)->isVisible());
+        dialog.GetDlgItem<QPushButton>(IDCANCEL)->click();
+    });
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(server.requests.isEmpty());
+}

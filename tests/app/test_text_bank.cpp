@@ -1,0 +1,230 @@
+#include "app/StartupTestSupport.h"
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/CommandUI.h"
+#include "services/Registry.h"
+#include "services/TextHelpers.h"
+#include "services/WebService.h"
+#include "ui/BankPanes.h"
+#include "ui/MainFrame.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+namespace {
+CTextResource* Entry(const QString& text, tile* t = nullptr) {
+    auto* entry = new CTextResource;
+    entry->m_text = text;
+    entry->m_tile = t;
+    return entry;
+}
+
+QStringList Listed(const CBankPanes& panes) {
+    QStringList texts;
+    for (const CTextResource* entry : panes.listed)
+        texts << entry->m_text;
+    return texts;
+}
+
+class TextBank : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        CBankPanes::SetInstance(&panes);
+    }
+    void Start(const QString& base = QString()) {
+        CRegistry(HKEY_CURRENT_USER).WriteString("Software\\Zephkora\\", "WebService", base);
+        ASSERT_TRUE(app.InitInstance());
+        doc = dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+    }
+    void TearDown() override {
+        if (app.GetMainFrame())
+            app.GetMainFrame()->close();
+        app.ExitInstance();
+        CBankPanes::SetInstance(nullptr);
+        AppTest::TearDown();
+    }
+    bool Checked(UINT id) {
+        CCmdUI ui(id);
+        app.UpdateCommand(&ui);
+        return ui.checked == 1;
+    }
+    bool Enabled(UINT id) {
+        CCmdUI ui(id);
+        app.UpdateCommand(&ui);
+        return ui.enabled;
+    }
+
+    TestSandbox sandbox;
+    CBankPanes panes;
+    CZephkoraApp app;
+    CZephkoraDoc* doc = nullptr;
+};
+using Maintenance = TextBank;
+using TransferProgress = TextBank;
+} // namespace
+
+TEST_F(TextBank, TextsAreListedAndCountedInTheCaptionUntilCleared) {
+    Start();
+    app.AddTextBankEntry(Entry("one"));
+    app.AddTextBankEntry(Entry("two"));
+    app.AddTextBankEntry(Entry("three"));
+    EXPECT_EQ(Listed(panes), QStringList({"one", "two", "three"}));
+    EXPECT_EQ(panes.textBankCaption, GetText(1202) + " (3)");
+    app.ClearTextBank();
+    EXPECT_TRUE(app.textBank.isEmpty());
+    EXPECT_TRUE(panes.listed.isEmpty());
+    EXPECT_EQ(panes.textBankCaption, GetText(1202));
+}
+
+TEST_F(TextBank, JoypadTextListsOnlyTheSelectedTilesTexts) {
+    Start();
+    tile* a = doc->m_pWall->AddTile(0, 0, 1, 1);
+    tile* b = doc->m_pWall->AddTile(1, 0, 1, 1);
+    app.session.joypadTextGame = true;
+    app.session.gameDocument = doc;
+    doc->m_pWall->SelectTile(a, 0);
+    ASSERT_EQ(doc->m_pWall->GetSingleSelectedTile(), a);
+
+    app.AddTextBankEntry(Entry("for a", a));
+    app.AddTextBankEntry(Entry("for b", b));
+    app.AddTextBankEntry(Entry("no tile"));
+    EXPECT_EQ(Listed(panes), QStringList({"for a", "no tile"}));
+    EXPECT_EQ(panes.textBankCaption, GetText(1202) + " (3)");
+    EXPECT_EQ(app.CountTextBankEntries(a), 1);
+    EXPECT_EQ(app.CountTextBankEntries(nullptr), 1);
+
+    app.RefillTextBankPane(b);
+    EXPECT_EQ(Listed(panes), QStringList({"for b", "no tile"}));
+    app.RefillTextBankPane(nullptr);
+    EXPECT_EQ(Listed(panes), QStringList({"for a", "for b", "no tile"}));
+}
+
+TEST_F(TextBank, AnEntryLetsGoOfItsTileWhenTheTileGoes) {
+    Start();
+    tile* a = doc->m_pWall->AddTile(0, 0, 1, 1);
+    app.AddTextBankEntry(Entry("for a", a));
+    app.AddTextBankEntry(Entry("free"));
+    CTextResource* entry = app.textBank.first();
+    app.session.gameDocument = nullptr;
+    doc->OnCloseDocument(); // its pages and tiles go with it
+    EXPECT_EQ(entry->m_tile, nullptr);
+    EXPECT_EQ(app.CountTextBankEntries(nullptr), 2);
+}
+
+TEST_F(TextBank, SearchesOpenTheServicePagesForTheTrimmedQuery) {
+    Start("http://svc.example/");
+    panes.searchText[CBankPanes::TextBank] = "  \t ";
+    ASSERT_TRUE(app.ExecuteCommand(8316));
+    EXPECT_TRUE(panes.shown.isEmpty());
+
+    panes.searchText[CBankPanes::TextBank] = " volcano & lava ";
+    panes.searchText[CBankPanes::ImageBank] = "été";
+    ASSERT_TRUE(app.ExecuteCommand(8316));
+    ASSERT_TRUE(app.ExecuteCommand(8318));
+    ASSERT_TRUE(app.ExecuteCommand(8317));
+    const QString rest = "&install=" + app.installNumber + "&rid=99&loc=" + app.GetLanguageCode();
+    ASSERT_EQ(panes.shown.size(), 2);
+    EXPECT_EQ(panes.shown[0].first, CBankPanes::TextBank);
+    EXPECT_EQ(panes.shown[0].second,
+              "http://svc.example/commands/textbank.php?q=volcano%20%26%20lava" + rest);
+    EXPECT_EQ(panes.shown[1].first, CBankPanes::ImageBank);
+    EXPECT_EQ(panes.shown[1].second, "http://svc.example/commands/images.php?q=%C3%A9t%C3%A9" + rest);
+
+    // The start-up load with an empty query.
+    EXPECT_EQ(TextBankSearchAddress("https://s/", "", "7", 99, "eng"),
+              "https://s/commands/textbank.php?q=&install=7&rid=99&loc=eng");
+    // The activity search carries the account, the password only over https.
+    EXPECT_EQ(ActivitySearchAddress("https://s/", "q", "a@b", "p w", "7", 99, "eng"),
+              "https://s/commands/search3.php?q=q&user=a%40b&install=7&rid=99&pw=p%20w&loc=eng");
+    EXPECT_EQ(ActivitySearchAddress("http://s/", "q", "a@b", "p w", "7", 99, "eng"),
+              "http://s/commands/search3.php?q=q&user=a%40b&install=7&rid=99&loc=eng");
+}
+
+TEST_F(TextBank, WithoutAServiceTheSearchPanesSaySo) {
+    Start();
+    panes.searchText[CBankPanes::TextBank] = "volcano";
+    ASSERT_TRUE(app.ExecuteCommand(8316));
+    app.GetMainFrame()->ShowActivitySearch("x");
+    ASSERT_EQ(panes.shown.size(), 2);
+    EXPECT_EQ(panes.shown[0].second, GetText(kTextNoWebService));
+    EXPECT_EQ(panes.shown[1].first, CBankPanes::ActivityBank);
+    EXPECT_EQ(panes.shown[1].second, GetText(kTextNoWebService));
+}
+
+TEST_F(Maintenance, ReceiverCommandsFitTheCurrentReceiver) {
+    Start();
+    using R = CInteractive::Receiver;
+    const struct {
+        R receiver;
+        bool connected;
+        bool firmware, reset, channel, off;
+    } cases[] = {
+        {R::None, false, false, false, false, false},
+        {R::Serial, false, false, false, true, false}, // the channel without a connection test
+        {R::SecondGeneration, true, true, false, true, false},
+        {R::FirstGenerationHid, true, false, true, false, true},
+        {R::FirstGenerationSerial, true, false, true, false, true},
+        {R::Serial, true, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        app.session.currentReceiver = c.receiver;
+        app.session.receiverConnected = c.connected;
+        EXPECT_EQ(Enabled(8626), c.firmware) << int(c.receiver) << c.connected;
+        EXPECT_EQ(Enabled(8089), c.reset) << int(c.receiver) << c.connected;
+        EXPECT_EQ(Enabled(8596), c.channel) << int(c.receiver) << c.connected;
+        EXPECT_EQ(Enabled(8466), c.off) << int(c.receiver) << c.connected;
+    }
+
+    app.session.currentReceiver = R::SecondGeneration;
+    app.ExecuteCommand(8626);
+    app.ExecuteCommand(8596);
+    app.session.currentReceiver = R::Serial;
+    app.session.SetMode(3);
+    app.ExecuteCommand(8596);
+    EXPECT_EQ(app.session.GetMode(), 3);
+    app.ExecuteCommand(8089);
+    app.ExecuteCommand(8466);
+    EXPECT_EQ(app.session.receiverCalls,
+              QStringList({"StartFirmwareUpdate", "QueryRadioChannel", "ChannelDialog", "ConnectReceiver",
+                           "ShutdownReceiver"}));
+    const QStringList log = LogTexts(app.LogFilePath());
+    EXPECT_TRUE(log.contains("firmware update started"));
+    EXPECT_TRUE(log.contains("manual channel change"));
+    EXPECT_TRUE(log.contains("manual hardware reset"));
+    EXPECT_TRUE(app.RecordPageBeforeStop());
+}
+
+TEST_F(Maintenance, SpinChoicesMoveTheirCheckMarksAndAreSaved) {
+    Start();
+    ASSERT_TRUE(app.ExecuteCommand(8613));
+    EXPECT_EQ(app.spinSpeed, 3);
+    for (UINT id = 8611; id <= 8615; ++id)
+        EXPECT_EQ(Checked(id), id == 8613) << id;
+    ASSERT_TRUE(app.ExecuteCommand(8621));
+    EXPECT_EQ(app.spinDuration, 0);
+    ASSERT_TRUE(app.ExecuteCommand(8625));
+    EXPECT_EQ(app.spinDuration, 4);
+    EXPECT_TRUE(Checked(8625));
+    EXPECT_FALSE(Checked(8621));
+    app.SaveSettings();
+    DWORD stored = 0;
+    ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER).ReadDWORD("Software\\Zephkora\\", "SpinSpeed", stored));
+    EXPECT_EQ(stored, 3u);
+}
+
+TEST_F(TransferProgress, PostedRecordsSayStartEmptyFileAndErrorCode) {
+    Start();
+    QList<std::tuple<QString, int, int>> shown;
+    app.showTransferProgress = [&](const QString& text, int position, int total) {
+        shown.append({text, position, total});
+    };
+    app.PostTransferStart("Lesson");
+    app.PostTransferTotal(0);    // an empty file: position 0 of 0, an indeterminate bar
+    app.PostTransferProgress(1); // beyond the total: dropped
+    app.PostTransferEnd(12029);
+    ASSERT_TRUE(PumpUntil([&] { return shown.size() == 3; }));
+    EXPECT_EQ(shown[0], std::make_tuple(GetText(343) + " [Lesson]", 0, 0));
+    EXPECT_EQ(shown[1], std::make_tuple(GetText(343) + " [Lesson]", 0, 0));
+    EXPECT_EQ(shown[2], std::make_tuple(GetText(145) + " (E12029)", -1, 0));
+    EXPECT_FALSE(app.uploadInProgress);
+}

@@ -1,0 +1,309 @@
+#include "app/StartupTestSupport.h"
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/FileDialog.h"
+#include "services/Registry.h"
+#include "services/TextHelpers.h"
+#include "services/WebService.h"
+#include "support/FakeKeyring.h"
+#include "support/RecordingHttpServer.h"
+#include "ui/AllowDlg.h"
+#include "ui/MainFrame.h"
+#include "ui/ZephkoraStatusBar.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+struct Shown {
+    QString text;
+    int position;
+    int total;
+};
+
+QString OutputFolder() {
+    const QString folder = QDir::current().filePath("test-output");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QStringList UploadCopies(const QString& folder) {
+    return QDir(folder).entryList({"~zkupload*"}, QDir::Files);
+}
+
+class Upload : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        SaveWebAccount("ann.teacher@school.example", "secret-pw");
+    }
+    void Start(const QString& base) {
+        CRegistry(HKEY_CURRENT_USER).WriteString("Software\\Zephkora\\", "WebService", base);
+        ASSERT_TRUE(app.InitInstance());
+        app.showTransferProgress = [this](const QString& text, int position, int total) {
+            shown.append({text, position, total});
+        };
+    }
+    void TearDown() override {
+        if (!exited) {
+            if (app.GetMainFrame())
+                app.GetMainFrame()->close();
+            app.ExitInstance();
+        }
+        AppTest::TearDown();
+    }
+    // Runs the queued upload to its end; the end record's text.
+    QString RunToEnd() {
+        app.StartPendingUploads();
+        EXPECT_TRUE(PumpUntil(
+            [&] { return !app.uploadInProgress && !shown.isEmpty() && shown.last().position < 0; }, 10000));
+        return shown.isEmpty() ? QString() : shown.last().text;
+    }
+    QString EndText(int code) const { return GetText(145) + " (E" + IntToString(code) + ")"; }
+    UploadInfo MadeRecord(qint64 fileSize, qint64 pictureSize) {
+        UploadInfo info;
+        info.m_file = app.GetTempFolder() + "~zkupload90.zkf";
+        WriteFileBytes(info.m_file, "zk");
+        QFile(info.m_file).resize(fileSize);
+        if (pictureSize >= 0) {
+            info.m_thumbnail = app.GetTempFolder() + "~zkupload90.jpg";
+            WriteFileBytes(info.m_thumbnail, QByteArray(pictureSize, 'j'));
+        } else {
+            info.m_thumbnail = app.GetTempFolder() + "~zkupload90-missing.jpg";
+        }
+        info.m_title = "Made";
+        info.m_activityId = "42";
+        info.m_user = "ann@school.example";
+        info.m_password = "secret-pw";
+        return info;
+    }
+
+    TestSandbox sandbox;
+    FakeKeyring keyring;
+    RecordingHttpServer server;
+    CZephkoraApp app;
+    QList<Shown> shown;
+    bool exited = false;
+};
+} // namespace
+
+TEST_F(Upload, SaveAsAsksPermissionThenTheThreeRequestsCarryTheActivity) {
+    server.Set("/file_enquire.php", {200, "0"});
+    server.Set("/file_submit.php", {200, "0thanks"});
+    server.Set("/file_image.php", {200, "0"});
+    Start(server.Base());
+    auto* doc = dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    doc->m_pWall->AddTile(0, 0, 2, 1)->m_faceText = "cat's big elephant ELEPHANT";
+    doc->m_wizard.notes = "first line\r\nsecond line";
+
+    const QString path = sandbox.Path() + "/Lesson.zkf";
+    CFileDialog::SetHandler([path](CFileDialog& dialog) {
+        dialog.SetChosenPath(path);
+        return true;
+    });
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CAllowDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        asked = true;
+        EXPECT_EQ(dialog->windowTitle(), GetText(346));
+        auto* subject = dialog->GetDlgItem<QComboBox>(CAllowDlg::IDC_SUBJECT);
+        auto* age = dialog->GetDlgItem<QComboBox>(CAllowDlg::IDC_AGE);
+        ASSERT_NE(subject, nullptr);
+        EXPECT_EQ(subject->itemText(0), GetText(350));
+        EXPECT_EQ(subject->count(), GetText(363).count('|') + 2);
+        EXPECT_EQ(dialog->GetDlgItemText(CAllowDlg::IDC_NOTES).replace("\r\n", "\n"),
+                  "first line\nsecond line");
+        subject->setCurrentIndex(3);
+        age->setCurrentIndex(0); // "none": an empty age range
+        dialog->grab().save(OutputFolder() + "/allow_dialog.png");
+        dialog->findChild<QWidget*>("1")->setFocus();
+        dialog->OnOK();
+    });
+    doc->OnFileSaveAs();
+    CFileDialog::SetHandler({});
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(doc->m_bShareDenied, 0);
+    const QString subject = AllowDlgList(GetText(363))[3].toLower();
+    EXPECT_EQ(doc->m_wizard.subject, subject);
+    EXPECT_EQ(doc->m_wizard.target, "");
+    ASSERT_EQ(app.uploadQueue.size(), 1);
+    const UploadInfo info = app.uploadQueue.first();
+    EXPECT_EQ(info.m_file, app.GetTempFolder() + "~zkupload1.zkf");
+    EXPECT_EQ(info.m_thumbnail, app.GetTempFolder() + "~zkupload1.jpg");
+    EXPECT_EQ(info.m_md5.size(), 32);
+    const QByteArray copy = ReadFileBytes(info.m_file);
+
+    EXPECT_EQ(RunToEnd(), GetText(102) + " [Lesson]");
+    ASSERT_EQ(server.requests.size(), 4) << "the web activity list, then the three upload requests";
+    const auto& enquiry = server.requests[1];
+    EXPECT_EQ(enquiry.target, "/file_enquire.php?user=ann.teacher%40school.example&un=UN" +
+                                  doc->m_strActivityId + "&size=" + QString::number(copy.size()));
+    const auto& submit = server.requests[2];
+    EXPECT_EQ(submit.Path(), "/file_submit.php");
+    EXPECT_EQ(submit.Query(),
+              "loc=" + app.GetLanguageCode() +
+                  "&title=Lesson&words=cats%20elephant%20&notes=first%20line%20second%20line&wiz=" +
+                  IntToString(doc->m_wizard.kind) + "&user=ann.teacher%40school.example&un=UN" +
+                  doc->m_strActivityId + "&size=" + QString::number(copy.size()) +
+                  "&subject=" + QUrl::toPercentEncoding(subject) + "&target=&install=" + app.installNumber +
+                  "&rid=99&md5=" + info.m_md5);
+    EXPECT_FALSE(submit.raw.contains("secret-pw")) << "no password to an http service";
+    EXPECT_TRUE(submit.body.contains("filename=\"~zkupload1.zkf\"\r\n"));
+    EXPECT_TRUE(submit.body.contains(copy));
+    const auto& image = server.requests[3];
+    EXPECT_EQ(image.target, "/file_image.php?un=UN" + doc->m_strActivityId);
+    EXPECT_TRUE(image.body.contains("\r\n\r\n\xFF\xD8"));
+    EXPECT_TRUE(UploadCopies(app.GetTempFolder()).isEmpty()) << "the copies go at the upload's end";
+
+    // Progress: the start with an indeterminate bar, the total, growing positions, the end.
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown[0].text, GetText(343) + " [Lesson]");
+    EXPECT_EQ(shown[0].position, 0);
+    EXPECT_EQ(shown[0].total, 0);
+    EXPECT_EQ(shown[1].total, copy.size());
+    EXPECT_EQ(shown[shown.size() - 2].position, copy.size());
+
+    // A later save queues again.
+    doc->OnFileSave();
+    EXPECT_EQ(app.uploadQueue.size(), 1);
+    app.uploadQueue.clear();
+}
+
+TEST_F(Upload, EachEarlyEndHasItsCode) {
+    server.Set("/file_enquire.php", {200, "0"});
+    server.Set("/file_submit.php", {200, "0"});
+    server.Set("/file_image.php", {200, "0"});
+    Start(server.Base());
+    const struct {
+        qint64 file;
+        qint64 picture;
+        const char* enquiry;
+        int submitStatus;
+        int code;
+        int requests;
+    } cases[] = {
+        {100, 2000, "0", 200, 0, 3},  {25000001, 2000, "0", 200, 3, 0}, {100, -1, "0", 200, 6, 2},
+        {100, 30001, "0", 200, 7, 2}, {100, 2000, "1", 200, 9, 1}, // declined: nothing more
+        {100, 2000, "0", 500, 9, 2},
+    };
+    for (const auto& c : cases) {
+        server.requests.clear();
+        shown.clear();
+        server.Set("/file_enquire.php", {200, c.enquiry});
+        server.Set("/file_submit.php", {c.submitStatus, "0"});
+        app.QueueUpload(MadeRecord(c.file, c.picture));
+        const QString end = RunToEnd();
+        EXPECT_EQ(end, c.code == 0 ? GetText(102) + " [Made]" : EndText(c.code)) << c.code;
+        int uploads = 0;
+        for (const auto& request : server.requests)
+            uploads += request.Path().startsWith("/file_") ? 1 : 0;
+        EXPECT_EQ(uploads, c.requests) << c.code;
+        EXPECT_TRUE(UploadCopies(app.GetTempFolder()).isEmpty()) << c.code;
+    }
+}
+
+TEST_F(Upload, ALostConnectionEndsWithCode8AndSaysSo) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closedPort = probe.serverPort();
+    }
+    Start(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    app.QueueUpload(MadeRecord(100, 10));
+    EXPECT_EQ(RunToEnd(), EndText(8));
+    ASSERT_TRUE(PumpUntil([&] { return !asked.isEmpty(); }));
+    EXPECT_TRUE(asked.last().startsWith(GetText(145) + "\r\nE"));
+    EXPECT_TRUE(asked.last().endsWith("\r\n\r\n" + GetText(143)));
+}
+
+TEST_F(Upload, ExitDuringAnUploadStopsItWithinTwoSeconds) {
+    server.Set("/file_enquire.php", {200, "0"});
+    server.Set("/file_submit.php", {200, "", true}); // the service never answers
+    Start(server.Base());
+    app.QueueUpload(MadeRecord(3000000, 10));
+    app.StartPendingUploads();
+    ASSERT_TRUE(PumpUntil([&] { return server.BodyBytesSeen() > 1000000; }, 10000));
+    PumpUntil([&] { return shown.size() > 3; }, 2000);
+
+    // The status bar mid-upload, as the teacher sees it.
+    app.showTransferProgress = nullptr;
+    CMainFrame* frame = app.GetMainFrame();
+    frame->SetProgress(shown.last().text, shown.last().position, shown.last().total);
+    frame->resize(900, 600);
+    frame->GetStatusBar()->grab().save(OutputFolder() + "/status_bar_upload.png");
+    EXPECT_TRUE(frame->GetStatusBar()->m_pStatusLabel->text().startsWith(GetText(343)));
+
+    answers = {IDYES}; // text 142: quit anyway
+    ASSERT_TRUE(frame->close());
+    EXPECT_EQ(asked.last(), GetText(142));
+    QElapsedTimer clock;
+    clock.start();
+    app.ExitInstance();
+    exited = true;
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(app.uploadInProgress);
+    EXPECT_TRUE(UploadCopies(app.GetTempFolder()).isEmpty());
+}
+
+TEST_F(Upload, WithoutAServiceSaveAsOffersNoSharing) {
+    Start(QString());
+    auto* doc = dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
+    const QString path = sandbox.Path() + "/Quiet.zkf";
+    CFileDialog::SetHandler([path](CFileDialog& dialog) {
+        dialog.SetChosenPath(path);
+        return true;
+    });
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* modal = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            modal->close();
+        }
+    });
+    doc->OnFileSaveAs();
+    CFileDialog::SetHandler({});
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(doc->m_bShareDenied);
+    EXPECT_TRUE(app.uploadQueue.isEmpty());
+    EXPECT_TRUE(LogTexts(app.LogFilePath()).contains("Upload Share Denied"));
+}
+
+TEST_F(Upload, ASeatingPlanIsNeverShared) {
+    Start(server.Base());
+    auto* doc = dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
+    ASSERT_NE(doc, nullptr);
+    doc->m_pWall->SetType(2);
+    const QString path = sandbox.Path() + "/Seats.zkf";
+    CFileDialog::SetHandler([path](CFileDialog& dialog) {
+        dialog.SetChosenPath(path);
+        return true;
+    });
+    bool dialogShown = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* modal = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            modal->close();
+        }
+    });
+    doc->OnFileSaveAs();
+    CFileDialog::SetHandler({});
+    EXPECT_FALSE(dialogShown);
+    EXPECT_TRUE(doc->m_bShareDenied);
+    EXPECT_EQ(LogTexts(app.LogFilePath()).last(), "Upload Share Denied");
+    doc->m_bShareDenied = 0; // even when allowed before, the plan's page refuses it
+    doc->OnFileSave();
+    EXPECT_EQ(LogTexts(app.LogFilePath()).last(), "Upload Share Denied (Seating Plan)");
+    EXPECT_TRUE(doc->m_bShareDenied);
+    doc->OnFileSave();
+    EXPECT_EQ(LogTexts(app.LogFilePath()).last(), "Upload Share Denied");
+    EXPECT_TRUE(app.uploadQueue.isEmpty());
+}

@@ -1,0 +1,115 @@
+#include "services/WebText.h"
+
+#include <gtest/gtest.h>
+
+TEST(WebText, EscapeUrlEscapesEveryUtf8ByteButTheAddressCharacters) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"a b", "a%20b"},
+        {"line\nbreak", "line%0Abreak"},
+        {"\xC3\xA9", "%C3%A9"},
+        {"http://h/p.php?a=1&b_c=2", "http://h/p.php?a=1&b_c=2"},
+        {"100%+#~-", "100%25%2B%23%7E%2D"},
+    };
+    for (const auto& c : cases) {
+        QString text = QString::fromUtf8(c.in);
+        EscapeUrl(text);
+        EXPECT_EQ(text, QString::fromLatin1(c.out)) << c.in;
+    }
+}
+
+TEST(WebText, Utf8EncodesAndDecodesWholeCharactersAndKeepsLoneBytes) {
+    const struct {
+        QString text;
+        QByteArray bytes;
+    } both[] = {
+        {QStringLiteral("A"), "A"},
+        {QString(QChar(0xE9)), "\xC3\xA9"},
+        {QString::fromUcs4(U"\U0001F600"), "\xF0\x9F\x98\x80"},
+        {QString(QChar(0x20AC)), "\xE2\x82\xAC"},
+    };
+    for (const auto& c : both) {
+        EXPECT_EQ(EncodeUtf8(c.text), c.bytes) << c.text.toStdString();
+        EXPECT_EQ(DecodeUtf8(c.bytes), c.text) << c.text.toStdString();
+    }
+    // A surrogate without its partner is no character: the replacement character is sent.
+    EXPECT_EQ(EncodeUtf8(QString(QChar(0xD800))), QByteArray("\xEF\xBF\xBD"));
+    EXPECT_EQ(EncodeUtf8(QString(QChar(0xDC00)) + 'x'), QByteArray("\xEF\xBF\xBDx"));
+    // A follower standing alone is the character of its value; a sequence cut short by the end
+    // keeps its bytes as characters.
+    EXPECT_EQ(DecodeUtf8("\xA9"), QString(QChar(0xA9)));
+    EXPECT_EQ(DecodeUtf8("x\xE2\x82"), QStringLiteral("x") + QChar(0xE2) + QChar(0x82));
+    EXPECT_EQ(DecodeUtf8("\xF0\x9F\x98"), QString(QChar(0xF0)) + QChar(0x9F) + QChar(0x98));
+}
+
+TEST(WebText, HexIsLowerCaseWithoutLeadingZeros) {
+    EXPECT_EQ(IntToHexString(255), "ff");
+    EXPECT_EQ(IntToHexString(0), "0");
+    EXPECT_EQ(IntToHexString(4096), "1000");
+}
+
+TEST(WebText, QueryValuesAreEncodedOneByOneInTheGivenOrder) {
+    const QString query = EncodeQuery({{"user", "a&pw=x \xC3\xA9"}, {"pw", "p w"}, {"loc", "eng"}});
+    EXPECT_EQ(query, "user=a%26pw%3Dx%20%C3%A9&pw=p%20w&loc=eng");
+    EXPECT_EQ(AppendQuery("http://h/a.php", {{"q", ""}, {"install", "7"}}), "http://h/a.php?q=&install=7");
+    EXPECT_EQ(AppendQuery("http://h/a.php?x=1", {{"path", "n"}}), "http://h/a.php?x=1&path=n");
+}
+
+TEST(WebText, MultipartLayoutCarriesOnlyTheBaseName) {
+    EXPECT_EQ(MultipartHead("/tmp/zephkora-1/zktemp0/log.txt.zip"),
+              QByteArray("--ZephkoraWeb\r\n"
+                         "Content-Disposition: multipart/form-data; name=\"recordid\"\r\n\r\n"
+                         "0\r\n"
+                         "--ZephkoraWeb\r\n"
+                         "Content-Disposition: multipart/form-data; name=\"trackdata\"; filename=\"log.txt.zip\"\r\n"
+                         "Content-Type: application/zkf\r\n"
+                         "Content-Transfer-Encoding: binary\r\n\r\n"));
+    EXPECT_EQ(MultipartTail(), QByteArray("\r\n--ZephkoraWeb\r\n"
+                                          "Content-Disposition: form-data; name=\"submitted\"\r\n\r\n"
+                                          "--ZephkoraWeb--\r\n"));
+    EXPECT_EQ(MultipartContentType(), "multipart/form-data; boundary=ZephkoraWeb");
+}
+
+TEST(WebText, UploadWordsAreWholeLowerCaseWordsKeptAtTheirLastPlace) {
+    QStringList words;
+    AddUploadWords(QStringLiteral("cat's big elephant ELEPHANT"), words);
+    EXPECT_EQ(BuildUploadWordList(words, {}), "cats elephant ");
+
+    words.clear();
+    AddUploadWords(QString::fromUtf8("Ελλάδα, don't; naïve"), words);
+    EXPECT_EQ(words, QStringList({QString::fromUtf8("ελλάδα"), "dont", QString::fromUtf8("naïve")}));
+
+    words.clear();
+    AddUploadWords(QStringLiteral("this that other"), words);
+    EXPECT_EQ(BuildUploadWordList(words, {"that", "this"}), "other ");
+
+    QStringList many;
+    for (int i = 0; i < 150; ++i)
+        many << QStringLiteral("word%1").arg(i, 3, 10, QChar('0'));
+    const QString list = BuildUploadWordList(many, {});
+    EXPECT_EQ(list.count(' '), 100);
+    EXPECT_TRUE(list.endsWith("word099 "));
+
+    QStringList longWords;
+    for (int i = 0; i < 60; ++i)
+        longWords << QString(30, QChar('a' + i % 26)) + QString::number(i);
+    EXPECT_EQ(BuildUploadWordList(longWords, {}).size(), 1000);
+}
+
+TEST(WebText, NotesAreOneLineOfAtMost200Characters) {
+    EXPECT_EQ(BuildUploadNotes("\r\nfirst\r\nsecond\tthird\r\n"), "first second third ");
+    EXPECT_EQ(BuildUploadNotes(QString(250, 'n')), QString(200, 'n') + "...");
+    EXPECT_EQ(ShortenUploadTitle(QString(201, 't')), QString(200, 't') + "...");
+    EXPECT_EQ(ShortenUploadTitle(QString(200, 't')), QString(200, 't'));
+}
+
+TEST(WebText, SafeFileNamesLoseSeparatorsAndControls) {
+    EXPECT_EQ(SafeFileName("Fractions 1/2"), "Fractions 1_2");
+    EXPECT_EQ(SafeFileName("a\\b\nc"), "a_b_c");
+    EXPECT_EQ(SafeFileName(QString(150, 'x')), QString(100, 'x'));
+    EXPECT_EQ(SafeFileName(".."), "");
+    EXPECT_EQ(SafeFileName(""), "");
+    EXPECT_EQ(SafeFileName("../etc"), ".._etc");
+}

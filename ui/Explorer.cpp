@@ -1,0 +1,116 @@
+#include "ui/Explorer.h"
+
+#include "platform/Http.h"
+#include "services/WebService.h"
+#include "services/WebText.h"
+
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace {
+CExplorer1::Factory& InstalledFactory() {
+    static CExplorer1::Factory factory;
+    return factory;
+}
+
+constexpr int kPageTimeoutMs = 15000;
+
+// A fetched page brings only its text: it never reaches for pictures or style sheets, and so
+// never for a local file by a relative or file: address.
+class PageBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int, const QUrl&) override { return QVariant(); }
+};
+
+// Pages fetched by the program's own client and shown as rich text: no scripts, no plug-ins, no
+// remote pictures.
+class CTextExplorer : public CExplorer1 {
+public:
+    explicit CTextExplorer(QWidget* parent) : m_view(new PageBrowser(parent)) {
+        m_view->setOpenLinks(false);
+        m_view->setObjectName(QStringLiteral("explorer"));
+        QObject::connect(m_view, &QTextBrowser::anchorClicked, m_view,
+                         [this](const QUrl& link) { Navigate(QUrl(m_current).resolved(link).toString()); });
+    }
+    ~CTextExplorer() override {
+        if (m_task)
+            m_task->Cancel();
+    }
+
+    QWidget* Widget() override { return m_view; }
+
+    void Navigate(const QString& url) override {
+        if (beforeNavigate && !beforeNavigate(url))
+            return;
+        if (!IsFetchableUrl(url))
+            return; // not a web address: never followed
+        m_history.resize(m_index + 1);
+        m_history.append(url);
+        m_index = int(m_history.size()) - 1;
+        Load(url);
+    }
+    void GoBack() override {
+        if (m_index > 0)
+            Load(m_history[--m_index]);
+    }
+    void GoForward() override {
+        if (m_index + 1 < m_history.size())
+            Load(m_history[++m_index]);
+    }
+    void Refresh() override {
+        if (m_index >= 0)
+            Load(m_history[m_index]);
+    }
+    void ShowText(const QString& html) override {
+        if (m_task)
+            m_task->Cancel();
+        m_current.clear();
+        m_view->setHtml(html);
+    }
+    QString CurrentUrl() const override { return m_current; }
+    bool IsLoading() const override { return m_task != nullptr; }
+
+private:
+    void Load(const QString& url) {
+        if (m_task)
+            m_task->Cancel();
+        m_current = url;
+        CHttpTask* task = CHttpTask::Get(url, WebTextOptions(kPageTimeoutMs), m_view);
+        m_task = task;
+        QObject::connect(task, &CHttpTask::finished, m_view, [this, task](const HttpResult& result) {
+            if (m_task != task)
+                return; // replaced by a later navigation
+            m_task = nullptr;
+            const bool ok = result.ok && result.status == 200;
+            if (ok)
+                m_view->setHtml(QString::fromUtf8(result.body));
+            else
+                m_view->setHtml(QString());
+            if (loadFinished)
+                loadFinished(ok);
+        });
+    }
+
+    QTextBrowser* m_view;
+    QPointer<CHttpTask> m_task;
+    QString m_current;
+    QStringList m_history;
+    int m_index = -1;
+};
+} // namespace
+
+CExplorer1* CExplorer1::CreateTextExplorer(QWidget* parent) {
+    return new CTextExplorer(parent);
+}
+
+CExplorer1* CExplorer1::Create(QWidget* parent) {
+    if (InstalledFactory())
+        return InstalledFactory()(parent);
+    return CreateTextExplorer(parent);
+}
+
+void CExplorer1::SetFactory(Factory factory) {
+    InstalledFactory() = std::move(factory);
+}

@@ -1,0 +1,140 @@
+#include "ui/UploadPrepare.h"
+
+#include "document/Md5.h"
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/View.h"
+#include "platform/framework/WinApp.h"
+#include "services/TextHelpers.h"
+#include "services/WebService.h"
+#include "services/WebText.h"
+#include "ui/AllowDlg.h"
+#include "ui/FrameApp.h"
+#include "ui/MainFrame.h"
+#include "ui/MainFrameHosts.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <atomic>
+
+namespace {
+std::atomic<int> g_uploadCounter{1};
+
+void Log(const QString& text) {
+    if (CAppServices* app = CAppServices::Instance())
+        app->WriteLog(text, 1);
+}
+
+// Reserves a new name in the program's temporary folder: the file is created exclusively.
+QString ReserveTempFile(const QString& folder, int n, const char* extension) {
+    const QString path = folder + QStringLiteral("~zkupload") + QString::number(n) + QLatin1String(extension);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) ? path : QString();
+}
+
+QString SaveThumbnail(CZephkoraDoc& document, const QString& path) {
+    CView* view = document.GetFirstView();
+    if (!view || path.isEmpty())
+        return QString();
+    const QSize size = view->size().isEmpty() ? QSize(640, 480) : view->size();
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        document.DrawPage(painter, CRect(0, 0, size.width(), size.height()));
+    }
+    const QImage small = picture.scaled(128, 103, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return small.save(path, "JPG", 80) ? path : QString();
+}
+} // namespace
+
+bool AskSharingPermission(CWizardSettings& wizard) {
+    const CFrameApp* app = CFrameApp::Instance();
+    if (!app || app->GetWebServiceBase().isEmpty())
+        return false;
+    CAllowDlg dialog(AfxGetMainWnd());
+    dialog.m_pWizard = &wizard;
+    return dialog.DoModal() == IDOK;
+}
+
+QString CollectUploadWordList(CZephkoraDoc& document) {
+    QStringList words;
+    const int kind = document.m_wizard.kind;
+    for (const std::unique_ptr<CWall>& wall : document.m_pages) {
+        if (kind == 3 || kind == 8) {
+            AddUploadWords(document.m_wizard.entryText, words);
+            break;
+        }
+        for (tile* t : wall->m_tiles) {
+            AddUploadWords(t->m_faceText, words);
+            AddUploadWords(t->m_markedText, words);
+        }
+    }
+    return BuildUploadWordList(words, GetText(163).split('|'));
+}
+
+void PrepareUpload(CZephkoraDoc& document) {
+    CFrameApp* app = CFrameApp::Instance();
+    if (document.m_bShareDenied) {
+        Log(QStringLiteral("Upload Share Denied"));
+        return;
+    }
+    if (document.m_wizard.kind == 2 || (document.m_pWall && document.m_pWall->IsType(2))) {
+        document.m_bShareDenied = 1;
+        Log(QStringLiteral("Upload Share Denied (Seating Plan)"));
+        return;
+    }
+    if (!app || app->GetWebServiceBase().isEmpty())
+        return;
+    const int n = g_uploadCounter++;
+    UploadInfo info;
+    // The copy goes to the program's own temporary folder, under a name made for it alone.
+    info.m_file = ReserveTempFile(app->GetTempFolder(), n, ".zkf");
+    const QString title = document.GetTitleFromPath(QStringLiteral(".zkf"));
+    if (info.m_file.isEmpty() || !document.DoSave(info.m_file, false)) {
+        Log(QStringLiteral("ZKF Upload Can't Open (1)"));
+        if (!info.m_file.isEmpty())
+            QFile::remove(info.m_file);
+        return;
+    }
+    QFile copy(info.m_file);
+    if (!copy.open(QIODevice::ReadOnly)) {
+        Log(QStringLiteral("ZKF Upload Can't Open (1)"));
+        QFile::remove(info.m_file);
+        return;
+    }
+    const QByteArray head = copy.read(100000);
+    copy.close();
+    uint8_t digest[kMd5DigestSize];
+    MD5Buffer(head.constData(), head.size(), digest);
+    info.m_md5 = QByteArray(reinterpret_cast<const char*>(digest), kMd5DigestSize).toHex().toUpper();
+
+    info.m_notes = BuildUploadNotes(document.m_wizard.notes);
+    info.m_title = title;
+    info.m_activityId = document.m_strActivityId;
+    info.m_words = CollectUploadWordList(document);
+    info.m_subject = document.m_wizard.subject;
+    info.m_target = document.m_wizard.target;
+    info.m_wizardKind = document.m_wizard.kind;
+    // The account, read here on the user-interface thread: the e-mail and the keyring's password.
+    LoadWebAccount(info.m_user, info.m_password);
+    if (document.GetFirstView()) {
+        const QString picture = ReserveTempFile(app->GetTempFolder(), n, ".jpg");
+        info.m_thumbnail = SaveThumbnail(document, picture);
+        if (info.m_thumbnail.isEmpty() && !picture.isEmpty())
+            QFile::remove(picture);
+        Log(QStringLiteral("Upload Thumbnail Created"));
+    }
+    app->QueueUpload(info);
+}
+
+bool CFrameDocumentHost::AskSharingPermission(CWizardSettings& wizard) {
+    return ::AskSharingPermission(wizard);
+}
+
+void CFrameDocumentHost::PrepareUpload(CZephkoraDoc& document) {
+    ::PrepareUpload(document);
+}
