@@ -317,7 +317,16 @@ void CZephkoraView::OnFilePrintPreview() {
 }
 
 void CZephkoraView::OnFilePrintSetup() {
-    QPageSetupDialog dialog(&ApplicationPrinter(), this);
+    QPrinter& printer = ApplicationPrinter();
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        QPageSetupDialog dialog(&printer, this);
+        dialog.exec();
+        return;
+    }
+    // The page set-up dialog serves system printers only; a printer that writes a file (the only
+    // kind where no print system runs) is set up in the print dialog, whose options hold its page.
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.exec();
 }
 
