@@ -42,6 +42,7 @@ CTextFreqDlg::CTextFreqDlg(const CTextSet* textSet, QWidget* parent)
     m_list->setColumnCount(2);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setAllColumnsShowFocus(true);
+    m_list->header()->setStretchLastSection(false);
 }
 
 bool CTextFreqDlg::OnInitDialog() {

@@ -111,7 +111,8 @@ QString Shaped(const QPainter& dc, const QString& text, TextStyle style, int wid
     out.reserve(text.size());
     QString word;
     auto flush = [&] {
-        out += metrics.horizontalAdvance(word) > width ? metrics.elidedText(word, Qt::ElideRight, width) : word;
+        out +=
+            metrics.horizontalAdvance(word) > width ? metrics.elidedText(word, Qt::ElideRight, width) : word;
         word.clear();
     };
     for (const QChar c : text) {
@@ -129,7 +130,8 @@ QString Shaped(const QPainter& dc, const QString& text, TextStyle style, int wid
 // The height the text takes in the measuring rectangle (0, 0, width, height).
 int MeasureText(QPainter& dc, const QString& text, TextStyle style, int width, int height) {
     const QString shown = Shaped(dc, text, style, width);
-    return dc.boundingRect(QRect(0, 0, std::max(1, width), std::max(1, height)), QtFlags(style), shown).height();
+    return dc.boundingRect(QRect(0, 0, std::max(1, width), std::max(1, height)), QtFlags(style), shown)
+        .height();
 }
 
 // Draws the text in the box, clipped to it.
@@ -257,8 +259,9 @@ QList<CRect> CPrintWorksheet::SheetCells(const CRect& P, int copies) {
     case 6: {
         const int y1 = P.top + P.Height() / 3;
         const int y2 = P.bottom - P.Height() / 3;
-        return {CRect(P.left, P.top, midX, y1),  CRect(P.left, y1, midX, y2),  CRect(P.left, y2, midX, P.bottom),
-                CRect(midX, P.top, P.right, y1), CRect(midX, y1, P.right, y2), CRect(midX, y2, P.right, P.bottom)};
+        return {CRect(P.left, P.top, midX, y1),    CRect(P.left, y1, midX, y2),
+                CRect(P.left, y2, midX, P.bottom), CRect(midX, P.top, P.right, y1),
+                CRect(midX, y1, P.right, y2),      CRect(midX, y2, P.right, P.bottom)};
     }
     default:
         return {};
@@ -270,7 +273,8 @@ CRect CPrintWorksheet::PictureRect(QPainter& dc, const CRect& R, const QFont& la
     return LayOutPage(dc, R, large, small, margin, options).picture;
 }
 
-void CPrintWorksheet::DrawSheet(QPainter& dc, const CRect& P, const CWall& wall, const CWizardSettings& options) {
+void CPrintWorksheet::DrawSheet(QPainter& dc, const CRect& P, const CWall& wall,
+                                const CWizardSettings& options) {
     const QFont large = SheetFont(P.Width() / 30);
     const QFont small = SheetFont(P.Width() / 45);
     const int margin = P.Width() / 20;
@@ -291,10 +295,12 @@ void CPrintWorksheet::DrawPage(QPainter& dc, const CRect& R, const QFont& large,
     dc.setPen(Qt::black);
     dc.setFont(small);
     if (layout.dateHeight >= 0)
-        DrawText(dc, TodayText(), kSingleLineRight, CRect(layout.x0, layout.dateTop, R.right - a, R.bottom - a));
+        DrawText(dc, TodayText(), kSingleLineRight,
+                 CRect(layout.x0, layout.dateTop, R.right - a, R.bottom - a));
     if (layout.titleHeight >= 0) {
         dc.setFont(large);
-        DrawText(dc, TitleOf(options), kWrappedCentre, CRect(layout.x0, layout.titleTop, R.right - a, R.bottom - a));
+        DrawText(dc, TitleOf(options), kWrappedCentre,
+                 CRect(layout.x0, layout.titleTop, R.right - a, R.bottom - a));
     }
     if (layout.headerHeight >= 0) {
         dc.setFont(small);
@@ -466,7 +472,8 @@ bool CPrintWorksheet::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CPrintWorksheet::ShowCopies() {
-    SetDlgItemText(IDC_COPIES, m_options ? QString::number(WorksheetOptions::CopiesPerPage(*m_options)) : QString());
+    SetDlgItemText(IDC_COPIES,
+                   m_options ? QString::number(WorksheetOptions::CopiesPerPage(*m_options)) : QString());
 }
 
 void CPrintWorksheet::DrawPreview() {
@@ -491,7 +498,8 @@ void CPrintWorksheet::DrawPreview() {
 
 // --- the preview control ---
 
-CWorksheetPreview::CWorksheetPreview(CPrintWorksheet& dialog, QWidget* parent) : QWidget(parent), m_dialog(dialog) {
+CWorksheetPreview::CWorksheetPreview(CPrintWorksheet& dialog, QWidget* parent)
+    : QWidget(parent), m_dialog(dialog) {
     setObjectName(QStringLiteral("worksheetPreview"));
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -270,7 +270,8 @@ void CZephkoraView::OnPrint(QPainter& dc, QPrinter& printer) {
     if (const CWall* wall = doc->GetWall()) {
         // The painter's origin is the printable area's corner; its size is in device pixels.
         const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
-        CPrintWorksheet::DrawSheet(dc, CRect(0, 0, int(page.width()), int(page.height())), *wall, doc->m_wizard);
+        CPrintWorksheet::DrawSheet(dc, CRect(0, 0, int(page.width()), int(page.height())), *wall,
+                                   doc->m_wizard);
     }
     doc->UpdateStatus();
 }

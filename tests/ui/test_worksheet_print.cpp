@@ -19,8 +19,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 
@@ -45,7 +45,8 @@ template <class T> void AnswerNext(std::function<void(T*)> answer) {
     auto* poll = new QTimer;
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+            dialog && dialog->isVisible()) {
             poll->stop();
             poll->deleteLater();
             answer(dialog);
@@ -146,14 +147,16 @@ TEST_F(WorksheetLayout, EmptyTextsAndFooterTakeNoRoom) {
 TEST_F(WorksheetLayout, CellsForEachNumberOfCopies) {
     const CRect P(0, 0, 1000, 900);
     EXPECT_EQ(CPrintWorksheet::SheetCells(P, 1), QList<CRect>({P}));
-    EXPECT_EQ(CPrintWorksheet::SheetCells(P, 2), QList<CRect>({CRect(0, 0, 1000, 450), CRect(0, 450, 1000, 900)}));
+    EXPECT_EQ(CPrintWorksheet::SheetCells(P, 2),
+              QList<CRect>({CRect(0, 0, 1000, 450), CRect(0, 450, 1000, 900)}));
     EXPECT_EQ(CPrintWorksheet::SheetCells(P, 4),
               QList<CRect>({CRect(0, 0, 500, 450), CRect(0, 450, 500, 900), CRect(500, 0, 1000, 450),
                             CRect(500, 450, 1000, 900)}));
     // Six: the left column from top to bottom, then the right one.
-    EXPECT_EQ(CPrintWorksheet::SheetCells(P, 6),
-              QList<CRect>({CRect(0, 0, 500, 300), CRect(0, 300, 500, 600), CRect(0, 600, 500, 900),
-                            CRect(500, 0, 1000, 300), CRect(500, 300, 1000, 600), CRect(500, 600, 1000, 900)}));
+    EXPECT_EQ(
+        CPrintWorksheet::SheetCells(P, 6),
+        QList<CRect>({CRect(0, 0, 500, 300), CRect(0, 300, 500, 600), CRect(0, 600, 500, 900),
+                      CRect(500, 0, 1000, 300), CRect(500, 300, 1000, 600), CRect(500, 600, 1000, 900)}));
     for (int other : {0, 3, 5, 7})
         EXPECT_TRUE(CPrintWorksheet::SheetCells(P, other).isEmpty()) << other;
 
@@ -184,13 +187,15 @@ TEST_F(WorksheetLayout, PlainPrintsWhiteWithBlackTilesElseThePagesColours) {
     WorksheetOptions::PlainFlag(options) = 1;
     const QImage plain = Sheet(wall, options, width, 2000);
     EXPECT_EQ(plain.pixelColor(background), QColor(255, 255, 255));
-    EXPECT_TRUE(Near(plain.pixelColor(tileFace), QColor(255, 255, 255), 8)) << plain.pixelColor(tileFace).name().toStdString();
+    EXPECT_TRUE(Near(plain.pixelColor(tileFace), QColor(255, 255, 255), 8))
+        << plain.pixelColor(tileFace).name().toStdString();
 
     WorksheetOptions::PlainFlag(options) = 0;
     const QImage coloured = Sheet(wall, options, width, 2000);
     EXPECT_TRUE(Near(coloured.pixelColor(background), QColor(240, 240, 200)))
         << coloured.pixelColor(background).name().toStdString();
-    EXPECT_TRUE(Near(coloured.pixelColor(tileFace), QColor(200, 40, 40), 60)) << coloured.pixelColor(tileFace).name().toStdString();
+    EXPECT_TRUE(Near(coloured.pixelColor(tileFace), QColor(200, 40, 40), 60))
+        << coloured.pixelColor(tileFace).name().toStdString();
 
     // The page the sheet was drawn from keeps its screen state: no layout, no buffers.
     EXPECT_TRUE(wall.m_backgroundBuffer.isNull());
@@ -223,7 +228,8 @@ struct WorksheetDialog : ActivityCommands {
         QPrinter& printer = ApplicationPrinter();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
-        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)));
+        printer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10)));
     }
     QString PdfInfo() const { return RunTool("pdfinfo", {pdf}); }
 };
@@ -271,8 +277,8 @@ TEST_F(WorksheetDialog, TextsAndChecksGoStraightIntoTheOptionsAndThePreview) {
         auto* header = dialog->GetDlgItem<QPlainTextEdit>(CPrintWorksheet::IDC_HEADER);
         header->setFocus();
         header->insertPlainText(QStringLiteral("Name: ________"));
-        dialog->GetDlgItem<QPlainTextEdit>(CPrintWorksheet::IDC_FOOTER)->insertPlainText(
-            QStringLiteral("Colour the tiles that show even numbers."));
+        dialog->GetDlgItem<QPlainTextEdit>(CPrintWorksheet::IDC_FOOTER)
+            ->insertPlainText(QStringLiteral("Colour the tiles that show even numbers."));
         Click(dialog->GetDlgItem(CPrintWorksheet::IDC_DATE));
         Click(dialog->GetDlgItem(CPrintWorksheet::IDC_PLAIN));
         after = dialog->PreviewImage();
@@ -344,7 +350,8 @@ TEST_F(WorksheetDialog, PrintDialogAndAPageSetUpThatHoldsForTheNextPrint) {
     ASSERT_TRUE(QFile::exists(pdf));
     const QString info = PdfInfo();
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
-    const QRegularExpressionMatch size = QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(info);
+    const QRegularExpressionMatch size =
+        QRegularExpression("Page size:\\s+([0-9.]+) x ([0-9.]+)").match(info);
     ASSERT_TRUE(size.hasMatch()) << info.toStdString();
     EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble());
     EXPECT_TRUE(doc->IsModified());
@@ -366,13 +373,16 @@ TEST_F(WorksheetDialog, PreviewPaintsTheSheetAndLeavesTheScreenAlone) {
     AnswerNext<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
         QObject::connect(preview, &QPrintPreviewDialog::paintRequested, [&](QPrinter*) { ++painted; });
         // The preview repaints (as after a zoom or an orientation change) and is closed.
-        QMetaObject::invokeMethod(preview, [preview] {
-            for (auto* widget : preview->findChildren<QWidget*>())
-                if (widget->inherits("QPrintPreviewWidget"))
-                    QMetaObject::invokeMethod(widget, "updatePreview");
-            QCoreApplication::processEvents();
-            preview->reject();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            preview,
+            [preview] {
+                for (auto* widget : preview->findChildren<QWidget*>())
+                    if (widget->inherits("QPrintPreviewWidget"))
+                        QMetaObject::invokeMethod(widget, "updatePreview");
+                QCoreApplication::processEvents();
+                preview->reject();
+            },
+            Qt::QueuedConnection);
     });
     Trigger(ID_FILE_PRINT_PREVIEW);
     EXPECT_GE(painted, 1);
