@@ -328,6 +328,9 @@ void CPrintWorksheet::DrawPage(QPainter& dc, const CRect& R, const QFont& large,
     }
     dc.restore();
     dc.setFont(previous);
+    // A cell too small for any picture gets no frame either.
+    if (L.Width() <= 0 || L.Height() <= 0)
+        return;
     // The frame's one-pixel line lies on the picture's outer edge.
     dc.save();
     dc.setRenderHint(QPainter::Antialiasing, false);
