@@ -144,6 +144,29 @@ TEST_F(WorksheetLayout, EmptyTextsAndFooterTakeNoRoom) {
     EXPECT_EQ(Picture(CRect(100, 200, 1100, 3200), 1000, options), CRect(150, 250, 1050, 925));
 }
 
+TEST_F(WorksheetLayout, LongWordsAreShortenedAndAmpersandsPrintAsTheyAre) {
+    const CRect sheet(0, 0, 1000, 1400);
+    WorksheetOptions::Header(options) = QStringLiteral("Name");
+    const int oneLine = Picture(sheet, 1000, options).top;
+    // A word wider than the line keeps to one line, shortened, where plain wrapping would break
+    // it over several.
+    WorksheetOptions::Header(options) = QString(200, u'w');
+    EXPECT_EQ(Picture(sheet, 1000, options).top, oneLine);
+    // Two words wrap onto two lines.
+    WorksheetOptions::Header(options) = QString(40, u'w') + u' ' + QString(40, u'w');
+    EXPECT_GT(Picture(sheet, 1000, options).top, oneLine);
+
+    // "&" is no mnemonic marker: it is printed, so "&&&&" leaves ink where "" leaves none.
+    WorksheetOptions::Header(options).clear();
+    WorksheetOptions::Title(options) = QStringLiteral("&&&&");
+    const QImage sheetImage = Sheet(wall, options, 1000, 1400);
+    bool ink = false;
+    for (int y = 50; y < 50 + 1000 / 30; ++y)
+        for (int x = 400; x < 600; ++x)
+            ink = ink || IsBlack(sheetImage, x, y);
+    EXPECT_TRUE(ink);
+}
+
 TEST_F(WorksheetLayout, CellsForEachNumberOfCopies) {
     const CRect P(0, 0, 1000, 900);
     EXPECT_EQ(CPrintWorksheet::SheetCells(P, 1), QList<CRect>({P}));
@@ -266,6 +289,24 @@ TEST_F(WorksheetDialog, TheCopiesControlStepsThroughOneTwoFourSix) {
     EXPECT_FALSE(QFile::exists(pdf));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(WorksheetOptions::CopiesPerPage(doc->m_wizard), 2);
+}
+
+TEST_F(WorksheetDialog, TheOptionsAreSavedWithTheActivity) {
+    AnswerNext<CPrintWorksheet>([](CPrintWorksheet* dialog) {
+        dialog->GetDlgItem<QPlainTextEdit>(CPrintWorksheet::IDC_FOOTER)
+            ->insertPlainText(QStringLiteral("Well done!"));
+        Click(dialog->GetDlgItem(CPrintWorksheet::IDC_DATE));
+        Click(dialog->UpArrow());
+        Click(dialog->UpArrow());
+        SendKey(dialog, Qt::Key_Escape);
+    });
+    Trigger(ID_FILE_PRINT_PREVIEW);
+    doc->SetModifiedFlag();
+    Reopen();
+    EXPECT_EQ(WorksheetOptions::Footer(doc->m_wizard), "Well done!");
+    EXPECT_EQ(WorksheetOptions::DateFlag(doc->m_wizard), 1);
+    EXPECT_EQ(WorksheetOptions::PlainFlag(doc->m_wizard), 1);
+    EXPECT_EQ(WorksheetOptions::CopiesPerPage(doc->m_wizard), 4);
 }
 
 TEST_F(WorksheetDialog, TextsAndChecksGoStraightIntoTheOptionsAndThePreview) {
