@@ -352,6 +352,11 @@ TEST_F(WorksheetDialog, PrintingDirectWritesOnePageAndLeavesTheScreenAlone) {
     const CRect wallRect = doc->m_rcWall;
     AnswerWorksheet([](CPrintWorksheet* dialog) {
         dialog->GetDlgItem<QLineEdit>(CPrintWorksheet::IDC_TITLE)->setText(QStringLiteral("Even numbers"));
+        dialog->GetDlgItem<QPlainTextEdit>(CPrintWorksheet::IDC_HEADER)
+            ->insertPlainText(QStringLiteral("Name: ______________"));
+        dialog->GetDlgItem<QPlainTextEdit>(CPrintWorksheet::IDC_FOOTER)
+            ->insertPlainText(QStringLiteral("Circle the tiles that show an even number."));
+        Click(dialog->GetDlgItem(CPrintWorksheet::IDC_DATE));
     });
     Trigger(ID_FILE_PRINT_DIRECT);
     ASSERT_TRUE(QFile::exists(pdf));
