@@ -17,6 +17,7 @@ packages=(
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   adwaita-icon-theme
   unzip
+  poppler-utils
   locales
   desktop-file-utils shared-mime-info libxml2-utils
 )

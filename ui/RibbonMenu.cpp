@@ -206,7 +206,7 @@ void CZephkoraRibbon::CreateApplicationMenu() {
     wizard.defaultCommand = false;
     wizard.subItems << described(33136, 1416, 10, 14, 1417) << described(33343, 1418, 13, 15, 1419);
     CRibbonElement print = RibbonButton(ID_FILE_PRINT, T(1404), 6, 6);
-    print.subItems << RibbonButton(57608, T(1404), 7, 7)
+    print.subItems << RibbonButton(ID_FILE_PRINT_PREVIEW, T(1404), 7, 7)
                    << RibbonButton(ID_FILE_PRINT_SETUP, T(1421), 11, 11);
     menu.mainColumn = {newEntry,
                        wizard,

@@ -35,6 +35,10 @@ public:
     void OnKeyDown(UINT, UINT, UINT) override {}
     void OnChar(UINT, UINT, UINT) override {}
     void OnTimer(UINT) override {}
+    void OnFilePrint() override {}
+    void OnFilePrintDirect() override {}
+    void OnFilePrintPreview() override {}
+    void OnFilePrintSetup() override {}
     // The cursor the document chooses for the last pointer position.
     void ApplyCursor();
 

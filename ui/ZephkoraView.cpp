@@ -5,13 +5,16 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/CommandIds.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/MessageBox.h"
 #include "platform/framework/VirtualKeys.h"
 #include "platform/framework/WinApp.h"
 #include "services/Globals.h"
 #include "services/TextHelpers.h"
 #include "ui/MainFrame.h"
+#include "ui/WorksheetPrint.h"
 #include "wall/Animation.h"
 #include "wall/Wall.h"
+#include "wall/WallSelection.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -19,6 +22,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -108,7 +112,7 @@ CZephkoraDoc* CZephkoraView::GetDocument() const {
 void CZephkoraView::RegisterCommands() {
     OnCommand(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     OnCommand(ID_FILE_PRINT, [this] { OnFilePrint(); });
-    OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrint(); });
+    OnCommand(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); });
     OnCommand(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); });
 }
 
@@ -244,36 +248,68 @@ void CZephkoraView::UpdateStatusPanes() {
 // --- printing ---
 
 bool CZephkoraView::OnPreparePrinting() {
-    // Printing goes through the worksheet options dialog, which this build does not have yet: the
-    // print is refused as a cancelled dialog refuses it, and the document is left unmodified.
-    if (CZephkoraDoc* doc = GetDocument())
-        doc->UpdateStatus();
+    CZephkoraDoc* doc = GetDocument();
+    CWall* wall = doc ? doc->GetWall() : nullptr;
+    if (!wall)
+        return false;
+    CWallSelectionOps(*wall).ClearTileSelection();
+    WorksheetOptions::Title(doc->m_wizard) = doc->GetTitle().section(u'.', 0, 0);
+    CPrintWorksheet dialog(&doc->m_wizard, wall, this);
+    if (dialog.DoModal() == IDOK) {
+        doc->SetModifiedFlag();
+        return true;
+    }
+    doc->UpdateStatus();
     return false;
 }
 
 void CZephkoraView::OnPrint(QPainter& dc, QPrinter& printer) {
-    Q_UNUSED(dc);
-    Q_UNUSED(printer);
-    if (CZephkoraDoc* doc = GetDocument())
-        doc->UpdateStatus();
+    CZephkoraDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    if (const CWall* wall = doc->GetWall()) {
+        // The painter's origin is the printable area's corner; its size is in device pixels.
+        const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+        CPrintWorksheet::DrawSheet(dc, CRect(0, 0, int(page.width()), int(page.height())), *wall,
+                                   doc->m_wizard);
+    }
+    doc->UpdateStatus();
+}
+
+void CZephkoraView::PrintSheet(QPrinter& printer) {
+    QPainter dc;
+    if (!dc.begin(&printer)) {
+        // Printing to a file that cannot be written must not pass for a print.
+        if (!printer.outputFileName().isEmpty())
+            AfxMessageBox(GetText(140), MB_ICONEXCLAMATION);
+        return;
+    }
+    OnPrint(dc, printer);
+    dc.end();
 }
 
 void CZephkoraView::OnFilePrint() {
     if (!OnPreparePrinting())
         return;
-    QPrinter printer;
+    QPrinter& printer = ApplicationPrinter();
+    printer.setFromTo(1, 1);
     QPrintDialog dialog(&printer, this);
+    dialog.setMinMax(1, 1);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QPainter dc(&printer);
-    OnPrint(dc, printer);
+    PrintSheet(printer);
+}
+
+void CZephkoraView::OnFilePrintDirect() {
+    if (!OnPreparePrinting())
+        return;
+    PrintSheet(ApplicationPrinter());
 }
 
 void CZephkoraView::OnFilePrintPreview() {
     if (!OnPreparePrinting())
         return;
-    QPrinter printer;
-    QPrintPreviewDialog preview(&printer, this);
+    QPrintPreviewDialog preview(&ApplicationPrinter(), this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) {
         QPainter dc(target);
         OnPrint(dc, *target);
@@ -282,9 +318,16 @@ void CZephkoraView::OnFilePrintPreview() {
 }
 
 void CZephkoraView::OnFilePrintSetup() {
-    QPrinter printer;
+    QPrinter& printer = ApplicationPrinter();
+    if (printer.outputFormat() == QPrinter::NativeFormat) {
+        QPageSetupDialog dialog(&printer, this);
+        dialog.exec();
+        return;
+    }
+    // The page set-up dialog serves system printers only; a printer that writes a file (the only
+    // kind where no print system runs) is set up in the print dialog, whose options hold its page.
     QPrintDialog dialog(&printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.exec();
 }
 

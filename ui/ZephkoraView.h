@@ -66,7 +66,10 @@ public:
     virtual void RedrawNow();
     virtual void OnFilePrintPreview();
     virtual void OnFilePrintSetup();
+    // Print (57607): the worksheet options, then the print dialog on the application's printer.
     virtual void OnFilePrint();
+    // Print direct (57608): the worksheet options, then straight to the application's printer.
+    virtual void OnFilePrintDirect();
     // The worksheet options before printing; false prints nothing.
     virtual bool OnPreparePrinting();
     virtual void OnPrint(QPainter& dc, QPrinter& printer);
@@ -118,6 +121,8 @@ private:
     void Present();
     void Present(const QRect& area);
     void StepAnimations();
+    // Draws the sheet on the printer; a printer that cannot start is reported.
+    void PrintSheet(QPrinter& printer);
 
     QImage m_surface;
     int m_nActiveDCs = 0;

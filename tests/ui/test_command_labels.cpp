@@ -51,7 +51,7 @@ const Label kRibbonLabels[] = {
     {57603, "Save"},
     {57604, "Save As"},
     {57607, "Print"},
-    {57608, "Print"},
+    {57609, "Print"},
     {57606, "Page Setup"},
     {57602, "Close"},
     {57665, "Exit"},
