@@ -46,10 +46,12 @@ void SetCount(int threads) {
 }
 
 void ForEach(int count, const std::function<void(int)>& work, const std::function<void()>& alongside) {
-    const int threads = std::min(Count(), (std::max(0, count) + kBatch - 1) / kBatch);
+    const int threads = std::max(1, std::min(Count(), (std::max(0, count) + kBatch - 1) / kBatch));
     // Work started on one of the pool's threads stays there: a pool thread that waited for the
-    // pool could wait for itself.
-    if (threads <= 1 || Pool().contains(QThread::currentThread())) {
+    // pool could wait for itself. A job or two stays with the caller too: handing it over costs more.
+    // Otherwise even one thread's worth of jobs goes to one pool thread, where large fills are
+    // done in one piece instead of being handed out to the pool and waited for.
+    if (count < 2 || Pool().contains(QThread::currentThread())) {
         for (int i = 0; i < count; ++i)
             work(i);
         if (alongside)

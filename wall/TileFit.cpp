@@ -50,7 +50,12 @@ float FitSize(const QString& text, const QString& family, bool bold, bool italic
         const QFont font = MakePixelFont(family, s, bold, italic);
         // A size at which the longest word cannot stay on one line is passed over without laying
         // the whole text out: the word test below would refuse it whatever the text's measure.
-        if (BreaksOverLines(longest, font, layout, format)) {
+        // A text of one word that needs two lines fails whatever the rectangle shows: two lines or
+        // more fail the word test, one line leaves the text cut. The smallest size is measured all
+        // the same, as it is taken even when cut.
+        const bool oneWord = longest == text;
+        if (BreaksOverLines(longest, font, layout, format) ||
+            (oneWord && s > 8 && WrapsPastOneLine(longest, font, layout, format))) {
             s -= std::max(1.0f, s / 12);
             continue;
         }

@@ -71,13 +71,10 @@ struct LayoutFontEntry {
     QFont request; // the asked font at the layout size, as looked up
     QFont font;    // the same, resolved for the drawing resolution
     QHash<QString, double> advances;
-    struct Kept {
-        QString paragraph;
-        bool wrap = false;
-        std::unique_ptr<QTextLayout> layout;
-    };
-    std::vector<Kept> layouts;
-    size_t nextLayout = 0;
+    QHash<QString, double> naturalWidths; // of paragraphs on one unlimited line
+    // Shaped paragraphs by text, one store per wrap mode: drawing a tile's text after the fit
+    // finds the paragraph the fit shaped (on the same thread) instead of shaping it again.
+    QHash<QString, std::shared_ptr<QTextLayout>> layouts[2];
     QHash<QString, QList<QGlyphRun>> lineRuns; // the glyphs of lines drawn so far
     double lineSpacing = -1;                   // once asked (each question takes a lock)
 };
@@ -89,10 +86,36 @@ double LineSpacing(LayoutFontEntry& entry, const QFontMetricsF& fm) {
 }
 
 std::atomic<unsigned> g_measureGeneration{0};
+// Bumped only when the installed fonts change: what a family name resolves to stays valid until then.
+std::atomic<unsigned> g_fontGeneration{0};
 constexpr int kMaxFonts = 32;
 constexpr int kMaxAdvances = 20000;
-constexpr size_t kMaxLayouts = 32;
+constexpr qsizetype kMaxLayouts = 4096;
 thread_local std::vector<std::unique_ptr<LayoutFontEntry>> t_fonts;
+
+// The layout fonts resolved for the drawing resolution, kept for the thread's life (until the
+// installed fonts change), not with the measured text: a font object holds its font engine, and
+// with it the glyph outlines and metrics the engine has loaded, which a running program keeps from
+// one wall to the next. Forgetting measured text does not forget these.
+struct ResolvedFontEntry {
+    QFont request;
+    QFont font;
+};
+thread_local std::vector<ResolvedFontEntry> t_resolved;
+
+QFont ResolvedFont(const QFont& request) {
+    thread_local unsigned generation = 0;
+    const unsigned current = g_fontGeneration.load(std::memory_order_relaxed);
+    if (generation != current || t_resolved.size() > 4 * kMaxFonts) {
+        t_resolved.clear();
+        generation = current;
+    }
+    for (const ResolvedFontEntry& e : t_resolved)
+        if (e.request == request && e.request.kerning() == request.kerning())
+            return e.font;
+    t_resolved.push_back({request, QFont(request, ReferenceDevice())});
+    return t_resolved.back().font;
+}
 
 LayoutFontEntry& LayoutFontFor(const QFont& font) {
     // Fonts added or removed while the program runs can change what a family name resolves to.
@@ -100,8 +123,14 @@ LayoutFontEntry& LayoutFontFor(const QFont& font) {
     static std::once_flag watching;
     std::call_once(watching, [] {
         if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, [] { ClearTextMeasureCache(); });
-            qAddPostRoutine([] { t_fonts.clear(); });
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, [] {
+                g_fontGeneration.fetch_add(1);
+                ClearTextMeasureCache();
+            });
+            qAddPostRoutine([] {
+                t_fonts.clear();
+                t_resolved.clear();
+            });
         }
     });
     QFont f = font;
@@ -121,7 +150,7 @@ LayoutFontEntry& LayoutFontFor(const QFont& font) {
             return *entry;
     auto entry = std::make_unique<LayoutFontEntry>();
     entry->request = f;
-    entry->font = QFont(f, ReferenceDevice());
+    entry->font = ResolvedFont(f);
     fonts.push_back(std::move(entry));
     return *fonts.back();
 }
@@ -158,23 +187,18 @@ const QList<QGlyphRun>& LineRuns(LayoutFontEntry& entry, const QString& text) {
 // The paragraph's text layout with the entry's font; each new line width only breaks the shaped
 // text into lines again.
 QTextLayout& ParagraphLayout(LayoutFontEntry& entry, const QString& paragraph, bool wrap) {
-    for (LayoutFontEntry::Kept& k : entry.layouts)
-        if (k.wrap == wrap && k.paragraph == paragraph)
-            return *k.layout;
+    auto& store = entry.layouts[wrap ? 1 : 0];
+    const auto found = store.constFind(paragraph);
+    if (found != store.constEnd())
+        return **found;
+    if (store.size() >= kMaxLayouts)
+        store.clear();
     auto layout =
-        std::make_unique<QTextLayout>(paragraph, entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
+        std::make_shared<QTextLayout>(paragraph, entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout->setTextOption(option);
-    LayoutFontEntry::Kept kept{paragraph, wrap, std::move(layout)};
-    if (entry.layouts.size() < kMaxLayouts) {
-        entry.layouts.push_back(std::move(kept));
-        return *entry.layouts.back().layout;
-    }
-    LayoutFontEntry::Kept& slot = entry.layouts[entry.nextLayout];
-    entry.nextLayout = (entry.nextLayout + 1) % kMaxLayouts;
-    slot = std::move(kept);
-    return *slot.layout;
+    return **store.insert(paragraph, std::move(layout));
 }
 
 std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font) {
@@ -355,6 +379,12 @@ static double NaturalWidth(LayoutFontEntry& entry, const QString& paragraph) {
     const auto found = entry.advances.constFind(paragraph);
     if (found != entry.advances.constEnd())
         return *found;
+    // The width is the same at every size tried (one layout font serves them all).
+    const auto known = entry.naturalWidths.constFind(paragraph);
+    if (known != entry.naturalWidths.constEnd())
+        return *known;
+    if (entry.naturalWidths.size() > kMaxAdvances)
+        entry.naturalWidths.clear();
     QTextLayout& tl = ParagraphLayout(entry, paragraph, true);
     tl.beginLayout();
     QTextLine line = tl.createLine();
@@ -364,11 +394,12 @@ static double NaturalWidth(LayoutFontEntry& entry, const QString& paragraph) {
         width = line.naturalTextWidth();
     }
     tl.endLayout();
+    entry.naturalWidths.insert(paragraph, width);
     return width;
 }
 
-bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& pixelLayout,
-                     const StringFormat& format) {
+static bool WiderThanOneLine(const QString& word, const QFont& font, const QRectF& pixelLayout,
+                             const StringFormat& format, bool twoRowsShown) {
     const double pixels = PixelSizeOf(font);
     if (word.size() < 2 || !(pixels > 0) || !(pixelLayout.width() > 0) || format.Has(StringFormat::NoWrap))
         return false;
@@ -394,7 +425,7 @@ bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& pixel
     // its fixed-point units many times over.
     if (NaturalWidth(entry, word) <= available + 1.0)
         return false;
-    if (pixelLayout.height() > 0) {
+    if (twoRowsShown && pixelLayout.height() > 0) {
         const double rows = (pixelLayout.height() / scale) / LineSpacing(entry, fm);
         const int fit =
             format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6)) : int(std::ceil(rows - 1e-6));
@@ -402,6 +433,16 @@ bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& pixel
             return false;
     }
     return true;
+}
+
+bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& layout,
+                     const StringFormat& format) {
+    return WiderThanOneLine(word, font, layout, format, true);
+}
+
+bool WrapsPastOneLine(const QString& word, const QFont& font, const QRectF& layout,
+                      const StringFormat& format) {
+    return WiderThanOneLine(word, font, layout, format, false);
 }
 
 void ClearTextMeasureCache() {

@@ -58,6 +58,10 @@ TextMeasure MeasureString(const QString& text, const QFont& font, const QRectF& 
 // layout (advances are remembered per font); false also where it cannot tell.
 bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& layout,
                      const StringFormat& format);
+// True only when the word, laid out alone in layout, certainly needs two lines or more (whether the
+// rectangle shows them or not): as BreaksOverLines without its second condition.
+bool WrapsPastOneLine(const QString& word, const QFont& font, const QRectF& layout,
+                      const StringFormat& format);
 void DrawString(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
                 const StringFormat& format, const QBrush& brush);
 // Adds the glyph outlines of the laid-out text to path (for outlined text).
