@@ -6,6 +6,7 @@
 #include "platform/drawing/TextFormat.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -46,6 +47,8 @@ float FitSize(const QString& text, const QString& family, bool bold, bool italic
     const int words = CountWords(text);
     const QString longest = LongestWord(text);
     float s = std::min(float(layout.height()), 200.0f);
+    const bool oneWord = longest == text;
+    std::optional<WordLineTest> wordTest;
     while (s >= 8) {
         const QFont font = MakePixelFont(family, s, bold, italic);
         // A size at which the longest word cannot stay on one line is passed over without laying
@@ -53,9 +56,10 @@ float FitSize(const QString& text, const QString& family, bool bold, bool italic
         // A text of one word that needs two lines fails whatever the rectangle shows: two lines or
         // more fail the word test, one line leaves the text cut. The smallest size is measured all
         // the same, as it is taken even when cut.
-        const bool oneWord = longest == text;
-        if (BreaksOverLines(longest, font, layout, format) ||
-            (oneWord && s > 8 && WrapsPastOneLine(longest, font, layout, format))) {
+        if (!wordTest)
+            wordTest.emplace(longest, font, format);
+        if (wordTest->BreaksOverLines(font, layout) ||
+            (oneWord && s > 8 && wordTest->WrapsPastOneLine(font, layout))) {
             s -= std::max(1.0f, s / 12);
             continue;
         }

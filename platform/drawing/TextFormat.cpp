@@ -435,6 +435,46 @@ static bool WiderThanOneLine(const QString& word, const QFont& font, const QRect
     return true;
 }
 
+WordLineTest::WordLineTest(const QString& word, const QFont& font, const StringFormat& format)
+    : m_format(format) {
+    if (word.size() < 2 || format.Has(StringFormat::NoWrap) || !(PixelSizeOf(font) > 0))
+        return;
+    // The same characters as WiderThanOneLine takes.
+    for (const QChar c : word) {
+        const char16_t u = c.unicode();
+        const bool simple =
+            (u > 0x20 && u < 0x7f) || (u >= 0xa1 && u < 0x300) || (u >= 0x370 && u < 0x530 && !c.isMark());
+        if (!simple || c.isSpace())
+            return;
+    }
+    LayoutFontEntry& entry = LayoutFontFor(font);
+    const QFontMetricsF fm(entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
+    m_width = NaturalWidth(entry, word);
+    m_lineSpacing = LineSpacing(entry, fm);
+    m_possible = true;
+}
+
+bool WordLineTest::Test(const QFont& font, const QRectF& pixelLayout, bool twoRowsShown) const {
+    const double pixels = PixelSizeOf(font);
+    if (!m_possible || !(pixels > 0) || !(pixelLayout.width() > 0))
+        return false;
+    // The arithmetic of WiderThanOneLine, with the width and line spacing taken once.
+    const double scale = pixels / kLayoutPixels;
+    const double width = pixelLayout.width() / scale;
+    const double pad = m_format.Has(StringFormat::Typographic) ? 0.0 : kLayoutPixels / 6.0;
+    const double available = std::max(0.0, width - 2 * pad);
+    if (m_width <= available + 1.0)
+        return false;
+    if (twoRowsShown && pixelLayout.height() > 0) {
+        const double rows = (pixelLayout.height() / scale) / m_lineSpacing;
+        const int fit = m_format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6))
+                                                              : int(std::ceil(rows - 1e-6));
+        if (fit < 2)
+            return false;
+    }
+    return true;
+}
+
 bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& layout,
                      const StringFormat& format) {
     return WiderThanOneLine(word, font, layout, format, true);

@@ -62,6 +62,22 @@ bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& layou
 // rectangle shows them or not): as BreaksOverLines without its second condition.
 bool WrapsPastOneLine(const QString& word, const QFont& font, const QRectF& layout,
                       const StringFormat& format);
+// BreaksOverLines and WrapsPastOneLine for one word at size after size of one family and style
+// (the fitter's question): the word's width and the line spacing are taken once, as every size is
+// laid out with the same font and scaled.
+class WordLineTest {
+public:
+    WordLineTest(const QString& word, const QFont& font, const StringFormat& format);
+    bool BreaksOverLines(const QFont& font, const QRectF& layout) const { return Test(font, layout, true); }
+    bool WrapsPastOneLine(const QFont& font, const QRectF& layout) const { return Test(font, layout, false); }
+
+private:
+    bool Test(const QFont& font, const QRectF& layout, bool twoRowsShown) const;
+    StringFormat m_format;
+    bool m_possible = false;
+    double m_width = 0;       // in layout units
+    double m_lineSpacing = 0; // likewise
+};
 void DrawString(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
                 const StringFormat& format, const QBrush& brush);
 // Adds the glyph outlines of the laid-out text to path (for outlined text).
