@@ -179,7 +179,24 @@ const QList<QGlyphRun>& LineRuns(LayoutFontEntry& entry, const QString& text) {
     if (found == entry.lineRuns.constEnd()) {
         if (entry.lineRuns.size() > kMaxAdvances)
             entry.lineRuns.clear();
-        found = entry.lineRuns.insert(text, OneLine(text, entry.font)->glyphRuns());
+        // A line that is a whole paragraph measured before (a tile text drawn after its fit) is
+        // already shaped: laid out on one unlimited line it gives the glyphs a layout of the line
+        // alone would (wrapping only decides where lines break).
+        QList<QGlyphRun> runs;
+        const auto& shaped = entry.layouts[1];
+        const auto paragraph = shaped.constFind(text);
+        if (paragraph != shaped.constEnd()) {
+            QTextLayout& tl = **paragraph;
+            tl.beginLayout();
+            QTextLine line = tl.createLine();
+            if (line.isValid())
+                line.setLineWidth(kUnlimited);
+            tl.endLayout();
+            runs = tl.glyphRuns();
+        } else {
+            runs = OneLine(text, entry.font)->glyphRuns();
+        }
+        found = entry.lineRuns.insert(text, runs);
     }
     return *found;
 }
