@@ -83,4 +83,17 @@ void ForEach(int count, const std::function<void(int)>& work, const std::functio
     done.wait();
 }
 
+void RunOnPool(const std::function<void()>& work) {
+    if (Pool().contains(QThread::currentThread())) {
+        work();
+        return;
+    }
+    std::latch done(1);
+    Pool().start([&] {
+        work();
+        done.count_down();
+    });
+    done.wait();
+}
+
 } // namespace RenderThreads

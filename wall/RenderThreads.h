@@ -19,4 +19,9 @@ void SetCount(int threads);
 // for work that must stay on the calling thread.
 void ForEach(int count, const std::function<void(int)>& work, const std::function<void()>& alongside = {});
 
+// Runs work on one of the pool's threads and returns when it is done (on the caller when it is one
+// of them already). Drawing there fills large areas in one piece: from any other thread the raster
+// engine hands each large fill out to the pool in slices and waits for them.
+void RunOnPool(const std::function<void()>& work);
+
 } // namespace RenderThreads

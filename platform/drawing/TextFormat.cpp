@@ -55,6 +55,23 @@ struct Laid {
     double scale = 1.0; // layout units to pixels
 };
 
+// What a laid-out text depends on besides the layout font.
+struct LaidKey {
+    QString text;
+    double pixels = 0;
+    double x = 0, y = 0, width = 0, height = 0;
+    int flags = 0;
+    StringAlignment alignment = StringAlignment::Near;
+    StringAlignment lineAlignment = StringAlignment::Near;
+    StringTrimming trimming = StringTrimming::Character;
+    bool operator==(const LaidKey&) const = default;
+};
+
+size_t qHash(const LaidKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.pixels, k.x, k.y, k.width, k.height, k.flags, int(k.alignment),
+                      int(k.lineAlignment), int(k.trimming));
+}
+
 double PixelSizeOf(const QFont& font) {
     if (font.pixelSize() > 0)
         return font.pixelSize();
@@ -76,7 +93,10 @@ struct LayoutFontEntry {
     // finds the paragraph the fit shaped (on the same thread) instead of shaping it again.
     QHash<QString, std::shared_ptr<QTextLayout>> layouts[2];
     QHash<QString, QList<QGlyphRun>> lineRuns; // the glyphs of lines drawn so far
-    double lineSpacing = -1;                   // once asked (each question takes a lock)
+    // Texts laid out so far: a tile text is measured at its size and then drawn there, and drawn
+    // again while ink is added to its tile.
+    QHash<LaidKey, Laid> laid;
+    double lineSpacing = -1; // once asked (each question takes a lock)
 };
 
 double LineSpacing(LayoutFontEntry& entry, const QFontMetricsF& fm) {
@@ -259,8 +279,8 @@ QString TrimRight(QString s) {
     return s;
 }
 
-Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayout,
-            const StringFormat& format) {
+Laid LayOutAnew(const QString& text, const QFont& pixelFont, const QRectF& pixelLayout,
+                const StringFormat& format) {
     Laid result;
     result.measure.bounds = QRectF(pixelLayout.topLeft(), QSizeF(0, 0));
     const double pixels = PixelSizeOf(pixelFont);
@@ -388,6 +408,35 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
     return result;
 }
 
+Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayout,
+            const StringFormat& format) {
+    const double pixels = PixelSizeOf(pixelFont);
+    if (text.isEmpty() || !(pixels > 0))
+        return LayOutAnew(text, pixelFont, pixelLayout, format);
+    const LaidKey key{text,
+                      pixels,
+                      pixelLayout.x(),
+                      pixelLayout.y(),
+                      pixelLayout.width(),
+                      pixelLayout.height(),
+                      format.flags,
+                      format.alignment,
+                      format.lineAlignment,
+                      format.trimming};
+    {
+        const LayoutFontEntry& entry = LayoutFontFor(pixelFont);
+        const auto found = entry.laid.constFind(key);
+        if (found != entry.laid.constEnd())
+            return *found;
+    }
+    Laid result = LayOutAnew(text, pixelFont, pixelLayout, format);
+    // Asked again: laying out may have found the thread's fonts forgotten meanwhile.
+    LayoutFontEntry& entry = LayoutFontFor(pixelFont);
+    if (entry.laid.size() > kMaxAdvances)
+        entry.laid.clear();
+    entry.laid.insert(key, result);
+    return result;
+}
 } // namespace
 
 // The width of a paragraph laid out on one line of unlimited width (the layout it keeps is the
