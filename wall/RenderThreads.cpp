@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <latch>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,6 +33,22 @@ QThreadPool& Pool() {
 // Jobs are handed out a few at a time from one counter, so threads that draw cheap tiles take
 // more of them.
 constexpr int kBatch = 4;
+
+// Runs drain on as many of the pool's threads while the caller runs alongside, and waits for all.
+// The caller takes none of the jobs: its own fills would go to the pool's threads, busy with these
+// jobs. Its own work is the exception, which would have waited for the jobs anyway.
+void RunDrains(int threads, const std::function<void()>& drain, const std::function<void()>& alongside) {
+    std::latch done(threads);
+    for (int k = 0; k < threads; ++k) {
+        Pool().start([&] {
+            drain();
+            done.count_down();
+        });
+    }
+    if (alongside)
+        alongside();
+    done.wait();
+}
 
 } // namespace
 
@@ -69,18 +87,55 @@ void ForEach(int count, const std::function<void(int)>& work, const std::functio
                 work(i);
         }
     };
-    // The caller takes none of the jobs: its own fills would go to the pool's threads, busy with
-    // these jobs. Its own work is the exception, which would have waited for the jobs anyway.
-    std::latch done(threads);
-    for (int k = 0; k < threads; ++k) {
-        Pool().start([&] {
-            drain();
-            done.count_down();
-        });
+    RunDrains(threads, drain, alongside);
+}
+
+void ForEachPreferring(int count, const std::function<std::thread::id(int)>& preferred,
+                       const std::function<void(int)>& work, const std::function<void()>& alongside) {
+    // The jobs grouped by the thread they prefer, each group taken from its own counter.
+    struct Group {
+        std::thread::id thread;
+        std::vector<int> jobs;
+        std::atomic<size_t> next{0};
+    };
+    std::vector<std::unique_ptr<Group>> groups;
+    for (int i = 0; i < count; ++i) {
+        const std::thread::id thread = preferred(i);
+        auto found =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g->thread == thread; });
+        if (found == groups.end()) {
+            groups.push_back(std::make_unique<Group>());
+            groups.back()->thread = thread;
+            found = groups.end() - 1;
+        }
+        (*found)->jobs.push_back(i);
     }
-    if (alongside)
-        alongside();
-    done.wait();
+    auto drainGroup = [&](Group& g) {
+        for (;;) {
+            const size_t start = g.next.fetch_add(kBatch);
+            if (start >= g.jobs.size())
+                return;
+            const size_t end = std::min(g.jobs.size(), start + kBatch);
+            for (size_t k = start; k < end; ++k)
+                work(g.jobs[k]);
+        }
+    };
+    // Each worker drains its own group first, then every other group.
+    auto drain = [&] {
+        const std::thread::id self = std::this_thread::get_id();
+        for (auto& g : groups)
+            if (g->thread == self)
+                drainGroup(*g);
+        for (auto& g : groups)
+            drainGroup(*g);
+    };
+    if (count < 2 || Pool().contains(QThread::currentThread())) {
+        drain();
+        if (alongside)
+            alongside();
+        return;
+    }
+    RunDrains(std::max(1, std::min(Count(), (count + kBatch - 1) / kBatch)), drain, alongside);
 }
 
 void RunOnPool(const std::function<void()>& work) {

@@ -85,6 +85,7 @@ void tile::FitText() {
     if (m_fitValid)
         return;
     m_fitValid = 1;
+    m_fittedOn = std::this_thread::get_id();
     const QRectF layout(m_textRect.left, m_textRect.top, m_textRect.Width(), m_textRect.Height());
 
     const QString face = m_faceText.trimmed();

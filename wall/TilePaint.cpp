@@ -159,8 +159,9 @@ void CWall::RenderStaleTiles(int mode) {
     }
     if (stale.size() < 2)
         return;
-    RenderThreads::ForEach(
-        int(stale.size()), [&](int i) { RenderTileCache(stale[i], mode, nullptr, 0, 0); },
+    RenderThreads::ForEachPreferring(
+        int(stale.size()), [&](int i) { return stale[i]->m_fittedOn; },
+        [&](int i) { RenderTileCache(stale[i], mode, nullptr, 0, 0); },
         [&] {
             for (tile* t : pictures)
                 RenderTileCache(t, mode, nullptr, 0, 0);
