@@ -110,7 +110,7 @@ std::atomic<unsigned> g_measureGeneration{0};
 std::atomic<unsigned> g_fontGeneration{0};
 constexpr int kMaxFonts = 32;
 constexpr int kMaxAdvances = 20000;
-constexpr qsizetype kMaxLayouts = 4096;
+constexpr qsizetype kMaxLayouts = 2048; // shaped paragraphs kept per font and thread (a 40 x 40 wall fits)
 thread_local std::vector<std::unique_ptr<LayoutFontEntry>> t_fonts;
 
 // The layout fonts resolved for the drawing resolution, kept for the thread's life (until the
