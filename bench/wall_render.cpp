@@ -1,6 +1,7 @@
 // Rendering walls at 1920 x 1080, each case beside a baseline measured in the same run:
 // - ColdRender: the full 40 x 40 wall from cold caches (layout, font fitting, background and every
-//   visible tile side rendered, measured text forgotten), against a plain QPainter drawing of the
+//   visible tile side rendered, measured and shaped text forgotten; resolved fonts and their
+//   loaded glyphs stay, as in a running program), against a plain QPainter drawing of the
 //   same 1,600 rounded tiles with their texts at one font size on one thread. Argument: render
 //   threads (0 as many as the machine has, 1 one thread).
 // - WarmRepaint: the same wall from warm caches (two buffer copies and one cached render copied

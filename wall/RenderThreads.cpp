@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <latch>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,22 @@ QThreadPool& Pool() {
 // more of them.
 constexpr int kBatch = 4;
 
+// Runs drain on as many of the pool's threads while the caller runs alongside, and waits for all.
+// The caller takes none of the jobs: its own fills would go to the pool's threads, busy with these
+// jobs. Its own work is the exception, which would have waited for the jobs anyway.
+void RunDrains(int threads, const std::function<void()>& drain, const std::function<void()>& alongside) {
+    std::latch done(threads);
+    for (int k = 0; k < threads; ++k) {
+        Pool().start([&] {
+            drain();
+            done.count_down();
+        });
+    }
+    if (alongside)
+        alongside();
+    done.wait();
+}
+
 } // namespace
 
 namespace RenderThreads {
@@ -46,10 +64,12 @@ void SetCount(int threads) {
 }
 
 void ForEach(int count, const std::function<void(int)>& work, const std::function<void()>& alongside) {
-    const int threads = std::min(Count(), (std::max(0, count) + kBatch - 1) / kBatch);
+    const int threads = std::max(1, std::min(Count(), (std::max(0, count) + kBatch - 1) / kBatch));
     // Work started on one of the pool's threads stays there: a pool thread that waited for the
-    // pool could wait for itself.
-    if (threads <= 1 || Pool().contains(QThread::currentThread())) {
+    // pool could wait for itself. A job or two stays with the caller too: handing it over costs more.
+    // Otherwise even one thread's worth of jobs goes to one pool thread, where large fills are
+    // done in one piece instead of being handed out to the pool and waited for.
+    if (count < 2 || Pool().contains(QThread::currentThread())) {
         for (int i = 0; i < count; ++i)
             work(i);
         if (alongside)
@@ -67,17 +87,67 @@ void ForEach(int count, const std::function<void(int)>& work, const std::functio
                 work(i);
         }
     };
-    // The caller takes none of the jobs: its own fills would go to the pool's threads, busy with
-    // these jobs. Its own work is the exception, which would have waited for the jobs anyway.
-    std::latch done(threads);
-    for (int k = 0; k < threads; ++k) {
-        Pool().start([&] {
-            drain();
-            done.count_down();
-        });
+    RunDrains(threads, drain, alongside);
+}
+
+void ForEachPreferring(int count, const std::function<std::thread::id(int)>& preferred,
+                       const std::function<void(int)>& work, const std::function<void()>& alongside) {
+    // The jobs grouped by the thread they prefer, each group taken from its own counter.
+    struct Group {
+        std::thread::id thread;
+        std::vector<int> jobs;
+        std::atomic<size_t> next{0};
+    };
+    std::vector<std::unique_ptr<Group>> groups;
+    for (int i = 0; i < count; ++i) {
+        const std::thread::id thread = preferred(i);
+        auto found =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g->thread == thread; });
+        if (found == groups.end()) {
+            groups.push_back(std::make_unique<Group>());
+            groups.back()->thread = thread;
+            found = groups.end() - 1;
+        }
+        (*found)->jobs.push_back(i);
     }
-    if (alongside)
-        alongside();
+    auto drainGroup = [&](Group& g) {
+        for (;;) {
+            const size_t start = g.next.fetch_add(kBatch);
+            if (start >= g.jobs.size())
+                return;
+            const size_t end = std::min(g.jobs.size(), start + kBatch);
+            for (size_t k = start; k < end; ++k)
+                work(g.jobs[k]);
+        }
+    };
+    // Each worker drains its own group first, then every other group.
+    auto drain = [&] {
+        const std::thread::id self = std::this_thread::get_id();
+        for (auto& g : groups)
+            if (g->thread == self)
+                drainGroup(*g);
+        for (auto& g : groups)
+            drainGroup(*g);
+    };
+    if (count < 2 || Pool().contains(QThread::currentThread())) {
+        drain();
+        if (alongside)
+            alongside();
+        return;
+    }
+    RunDrains(std::max(1, std::min(Count(), (count + kBatch - 1) / kBatch)), drain, alongside);
+}
+
+void RunOnPool(const std::function<void()>& work) {
+    if (Pool().contains(QThread::currentThread())) {
+        work();
+        return;
+    }
+    std::latch done(1);
+    Pool().start([&] {
+        work();
+        done.count_down();
+    });
     done.wait();
 }
 

@@ -5,6 +5,7 @@
 // done, so callers see the same results as from a plain loop.
 
 #include <functional>
+#include <thread>
 
 namespace RenderThreads {
 
@@ -18,5 +19,15 @@ void SetCount(int threads);
 // The caller itself runs alongside() meanwhile (or after the jobs when they stay on the caller),
 // for work that must stay on the calling thread.
 void ForEach(int count, const std::function<void(int)>& work, const std::function<void()>& alongside = {});
+
+// As ForEach, each job preferably on the thread preferred(i) names (threads keep what they measured
+// of the texts); a thread that has none of its own left takes the others' jobs.
+void ForEachPreferring(int count, const std::function<std::thread::id(int)>& preferred,
+                       const std::function<void(int)>& work, const std::function<void()>& alongside = {});
+
+// Runs work on one of the pool's threads and returns when it is done (on the caller when it is one
+// of them already). Drawing there fills large areas in one piece: from any other thread the raster
+// engine hands each large fill out to the pool in slices and waits for them.
+void RunOnPool(const std::function<void()>& work);
 
 } // namespace RenderThreads

@@ -17,6 +17,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <thread>
 
 class CWallChip;
 class CScheme;
@@ -170,6 +171,8 @@ public:
     int32_t m_facePrevSize = 0;
     int32_t m_markedPrevSize = 0;
     int32_t m_fitValid = 0;
+    // The thread that last fitted the texts: it keeps them shaped, so rendering goes there first.
+    std::thread::id m_fittedOn;
     int32_t m_faceSizeChanged = 0;
     int32_t m_markedSizeChanged = 0;
     BYTE m_faceAlign = 1;

@@ -6,6 +6,7 @@
 #include "platform/drawing/TextFormat.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -46,11 +47,19 @@ float FitSize(const QString& text, const QString& family, bool bold, bool italic
     const int words = CountWords(text);
     const QString longest = LongestWord(text);
     float s = std::min(float(layout.height()), 200.0f);
+    const bool oneWord = longest == text;
+    std::optional<WordLineTest> wordTest;
     while (s >= 8) {
         const QFont font = MakePixelFont(family, s, bold, italic);
         // A size at which the longest word cannot stay on one line is passed over without laying
         // the whole text out: the word test below would refuse it whatever the text's measure.
-        if (BreaksOverLines(longest, font, layout, format)) {
+        // A text of one word that needs two lines fails whatever the rectangle shows: two lines or
+        // more fail the word test, one line leaves the text cut. The smallest size is measured all
+        // the same, as it is taken even when cut.
+        if (!wordTest)
+            wordTest.emplace(longest, font, format);
+        if (wordTest->BreaksOverLines(font, layout) ||
+            (oneWord && s > 8 && wordTest->WrapsPastOneLine(font, layout))) {
             s -= std::max(1.0f, s / 12);
             continue;
         }
@@ -76,6 +85,7 @@ void tile::FitText() {
     if (m_fitValid)
         return;
     m_fitValid = 1;
+    m_fittedOn = std::this_thread::get_id();
     const QRectF layout(m_textRect.left, m_textRect.top, m_textRect.Width(), m_textRect.Height());
 
     const QString face = m_faceText.trimmed();

@@ -29,6 +29,9 @@ QColor Colour(const CColour& c) {
     return QColor(c.GetRed(), c.GetGreen(), c.GetBlue(), c.GetAlpha());
 }
 
+// The raster engine slices a fill over its thread pool from this many rows on.
+constexpr int kSlicedFillRows = 96;
+
 // A block copy in logical pixels, whatever the pixel ratios of the two pictures.
 void CopyInto(QPainter& g, int x, int y, const QImage& source, int sx, int sy, int w, int h) {
     g.save();
@@ -64,6 +67,11 @@ void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImag
     if (t->CurrentCacheValid()) {
         if (!blit)
             return;
+    } else if (r.Height() >= kSlicedFillRows && !DrawsPicture(t)) {
+        // A tile tall enough that its fills would be sliced over the pool is drawn on the pool in
+        // one piece (the same pixels: tiles without pictures are drawn alike on every thread); this
+        // thread only waits, so the tile and the wall stay as they are meanwhile.
+        RenderThreads::RunOnPool([&] { RenderTileCache(t, mode, source, sx, sy); });
     } else {
         RenderTileCache(t, mode, source, sx, sy);
     }
@@ -151,8 +159,9 @@ void CWall::RenderStaleTiles(int mode) {
     }
     if (stale.size() < 2)
         return;
-    RenderThreads::ForEach(
-        int(stale.size()), [&](int i) { RenderTileCache(stale[i], mode, nullptr, 0, 0); },
+    RenderThreads::ForEachPreferring(
+        int(stale.size()), [&](int i) { return stale[i]->m_fittedOn; },
+        [&](int i) { RenderTileCache(stale[i], mode, nullptr, 0, 0); },
         [&] {
             for (tile* t : pictures)
                 RenderTileCache(t, mode, nullptr, 0, 0);

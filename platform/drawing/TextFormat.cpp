@@ -55,6 +55,23 @@ struct Laid {
     double scale = 1.0; // layout units to pixels
 };
 
+// What a laid-out text depends on besides the layout font.
+struct LaidKey {
+    QString text;
+    double pixels = 0;
+    double x = 0, y = 0, width = 0, height = 0;
+    int flags = 0;
+    StringAlignment alignment = StringAlignment::Near;
+    StringAlignment lineAlignment = StringAlignment::Near;
+    StringTrimming trimming = StringTrimming::Character;
+    bool operator==(const LaidKey&) const = default;
+};
+
+size_t qHash(const LaidKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, k.pixels, k.x, k.y, k.width, k.height, k.flags, int(k.alignment),
+                      int(k.lineAlignment), int(k.trimming));
+}
+
 double PixelSizeOf(const QFont& font) {
     if (font.pixelSize() > 0)
         return font.pixelSize();
@@ -71,15 +88,15 @@ struct LayoutFontEntry {
     QFont request; // the asked font at the layout size, as looked up
     QFont font;    // the same, resolved for the drawing resolution
     QHash<QString, double> advances;
-    struct Kept {
-        QString paragraph;
-        bool wrap = false;
-        std::unique_ptr<QTextLayout> layout;
-    };
-    std::vector<Kept> layouts;
-    size_t nextLayout = 0;
+    QHash<QString, double> naturalWidths; // of paragraphs on one unlimited line
+    // Shaped paragraphs by text, one store per wrap mode: drawing a tile's text after the fit
+    // finds the paragraph the fit shaped (on the same thread) instead of shaping it again.
+    QHash<QString, std::shared_ptr<QTextLayout>> layouts[2];
     QHash<QString, QList<QGlyphRun>> lineRuns; // the glyphs of lines drawn so far
-    double lineSpacing = -1;                   // once asked (each question takes a lock)
+    // Texts laid out so far: a tile text is measured at its size and then drawn there, and drawn
+    // again while ink is added to its tile.
+    QHash<LaidKey, Laid> laid;
+    double lineSpacing = -1; // once asked (each question takes a lock)
 };
 
 double LineSpacing(LayoutFontEntry& entry, const QFontMetricsF& fm) {
@@ -89,10 +106,36 @@ double LineSpacing(LayoutFontEntry& entry, const QFontMetricsF& fm) {
 }
 
 std::atomic<unsigned> g_measureGeneration{0};
+// Bumped only when the installed fonts change: what a family name resolves to stays valid until then.
+std::atomic<unsigned> g_fontGeneration{0};
 constexpr int kMaxFonts = 32;
 constexpr int kMaxAdvances = 20000;
-constexpr size_t kMaxLayouts = 32;
+constexpr qsizetype kMaxLayouts = 2048; // shaped paragraphs kept per font and thread (a 40 x 40 wall fits)
 thread_local std::vector<std::unique_ptr<LayoutFontEntry>> t_fonts;
+
+// The layout fonts resolved for the drawing resolution, kept for the thread's life (until the
+// installed fonts change), not with the measured text: a font object holds its font engine, and
+// with it the glyph outlines and metrics the engine has loaded, which a running program keeps from
+// one wall to the next. Forgetting measured text does not forget these.
+struct ResolvedFontEntry {
+    QFont request;
+    QFont font;
+};
+thread_local std::vector<ResolvedFontEntry> t_resolved;
+
+QFont ResolvedFont(const QFont& request) {
+    thread_local unsigned generation = 0;
+    const unsigned current = g_fontGeneration.load(std::memory_order_relaxed);
+    if (generation != current || t_resolved.size() > 4 * kMaxFonts) {
+        t_resolved.clear();
+        generation = current;
+    }
+    for (const ResolvedFontEntry& e : t_resolved)
+        if (e.request == request && e.request.kerning() == request.kerning())
+            return e.font;
+    t_resolved.push_back({request, QFont(request, ReferenceDevice())});
+    return t_resolved.back().font;
+}
 
 LayoutFontEntry& LayoutFontFor(const QFont& font) {
     // Fonts added or removed while the program runs can change what a family name resolves to.
@@ -100,8 +143,14 @@ LayoutFontEntry& LayoutFontFor(const QFont& font) {
     static std::once_flag watching;
     std::call_once(watching, [] {
         if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, [] { ClearTextMeasureCache(); });
-            qAddPostRoutine([] { t_fonts.clear(); });
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, [] {
+                g_fontGeneration.fetch_add(1);
+                ClearTextMeasureCache();
+            });
+            qAddPostRoutine([] {
+                t_fonts.clear();
+                t_resolved.clear();
+            });
         }
     });
     QFont f = font;
@@ -121,7 +170,7 @@ LayoutFontEntry& LayoutFontFor(const QFont& font) {
             return *entry;
     auto entry = std::make_unique<LayoutFontEntry>();
     entry->request = f;
-    entry->font = QFont(f, ReferenceDevice());
+    entry->font = ResolvedFont(f);
     fonts.push_back(std::move(entry));
     return *fonts.back();
 }
@@ -150,7 +199,24 @@ const QList<QGlyphRun>& LineRuns(LayoutFontEntry& entry, const QString& text) {
     if (found == entry.lineRuns.constEnd()) {
         if (entry.lineRuns.size() > kMaxAdvances)
             entry.lineRuns.clear();
-        found = entry.lineRuns.insert(text, OneLine(text, entry.font)->glyphRuns());
+        // A line that is a whole paragraph measured before (a tile text drawn after its fit) is
+        // already shaped: laid out on one unlimited line it gives the glyphs a layout of the line
+        // alone would (wrapping only decides where lines break).
+        QList<QGlyphRun> runs;
+        const auto& shaped = entry.layouts[1];
+        const auto paragraph = shaped.constFind(text);
+        if (paragraph != shaped.constEnd()) {
+            QTextLayout& tl = **paragraph;
+            tl.beginLayout();
+            QTextLine line = tl.createLine();
+            if (line.isValid())
+                line.setLineWidth(kUnlimited);
+            tl.endLayout();
+            runs = tl.glyphRuns();
+        } else {
+            runs = OneLine(text, entry.font)->glyphRuns();
+        }
+        found = entry.lineRuns.insert(text, runs);
     }
     return *found;
 }
@@ -158,23 +224,18 @@ const QList<QGlyphRun>& LineRuns(LayoutFontEntry& entry, const QString& text) {
 // The paragraph's text layout with the entry's font; each new line width only breaks the shaped
 // text into lines again.
 QTextLayout& ParagraphLayout(LayoutFontEntry& entry, const QString& paragraph, bool wrap) {
-    for (LayoutFontEntry::Kept& k : entry.layouts)
-        if (k.wrap == wrap && k.paragraph == paragraph)
-            return *k.layout;
+    auto& store = entry.layouts[wrap ? 1 : 0];
+    const auto found = store.constFind(paragraph);
+    if (found != store.constEnd())
+        return **found;
+    if (store.size() >= kMaxLayouts)
+        store.clear();
     auto layout =
-        std::make_unique<QTextLayout>(paragraph, entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
+        std::make_shared<QTextLayout>(paragraph, entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout->setTextOption(option);
-    LayoutFontEntry::Kept kept{paragraph, wrap, std::move(layout)};
-    if (entry.layouts.size() < kMaxLayouts) {
-        entry.layouts.push_back(std::move(kept));
-        return *entry.layouts.back().layout;
-    }
-    LayoutFontEntry::Kept& slot = entry.layouts[entry.nextLayout];
-    entry.nextLayout = (entry.nextLayout + 1) % kMaxLayouts;
-    slot = std::move(kept);
-    return *slot.layout;
+    return **store.insert(paragraph, std::move(layout));
 }
 
 std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font) {
@@ -218,8 +279,8 @@ QString TrimRight(QString s) {
     return s;
 }
 
-Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayout,
-            const StringFormat& format) {
+Laid LayOutAnew(const QString& text, const QFont& pixelFont, const QRectF& pixelLayout,
+                const StringFormat& format) {
     Laid result;
     result.measure.bounds = QRectF(pixelLayout.topLeft(), QSizeF(0, 0));
     const double pixels = PixelSizeOf(pixelFont);
@@ -347,6 +408,35 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
     return result;
 }
 
+Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayout,
+            const StringFormat& format) {
+    const double pixels = PixelSizeOf(pixelFont);
+    if (text.isEmpty() || !(pixels > 0))
+        return LayOutAnew(text, pixelFont, pixelLayout, format);
+    const LaidKey key{text,
+                      pixels,
+                      pixelLayout.x(),
+                      pixelLayout.y(),
+                      pixelLayout.width(),
+                      pixelLayout.height(),
+                      format.flags,
+                      format.alignment,
+                      format.lineAlignment,
+                      format.trimming};
+    {
+        const LayoutFontEntry& entry = LayoutFontFor(pixelFont);
+        const auto found = entry.laid.constFind(key);
+        if (found != entry.laid.constEnd())
+            return *found;
+    }
+    Laid result = LayOutAnew(text, pixelFont, pixelLayout, format);
+    // Asked again: laying out may have found the thread's fonts forgotten meanwhile.
+    LayoutFontEntry& entry = LayoutFontFor(pixelFont);
+    if (entry.laid.size() > kMaxAdvances)
+        entry.laid.clear();
+    entry.laid.insert(key, result);
+    return result;
+}
 } // namespace
 
 // The width of a paragraph laid out on one line of unlimited width (the layout it keeps is the
@@ -355,6 +445,12 @@ static double NaturalWidth(LayoutFontEntry& entry, const QString& paragraph) {
     const auto found = entry.advances.constFind(paragraph);
     if (found != entry.advances.constEnd())
         return *found;
+    // The width is the same at every size tried (one layout font serves them all).
+    const auto known = entry.naturalWidths.constFind(paragraph);
+    if (known != entry.naturalWidths.constEnd())
+        return *known;
+    if (entry.naturalWidths.size() > kMaxAdvances)
+        entry.naturalWidths.clear();
     QTextLayout& tl = ParagraphLayout(entry, paragraph, true);
     tl.beginLayout();
     QTextLine line = tl.createLine();
@@ -364,11 +460,12 @@ static double NaturalWidth(LayoutFontEntry& entry, const QString& paragraph) {
         width = line.naturalTextWidth();
     }
     tl.endLayout();
+    entry.naturalWidths.insert(paragraph, width);
     return width;
 }
 
-bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& pixelLayout,
-                     const StringFormat& format) {
+static bool WiderThanOneLine(const QString& word, const QFont& font, const QRectF& pixelLayout,
+                             const StringFormat& format, bool twoRowsShown) {
     const double pixels = PixelSizeOf(font);
     if (word.size() < 2 || !(pixels > 0) || !(pixelLayout.width() > 0) || format.Has(StringFormat::NoWrap))
         return false;
@@ -394,7 +491,7 @@ bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& pixel
     // its fixed-point units many times over.
     if (NaturalWidth(entry, word) <= available + 1.0)
         return false;
-    if (pixelLayout.height() > 0) {
+    if (twoRowsShown && pixelLayout.height() > 0) {
         const double rows = (pixelLayout.height() / scale) / LineSpacing(entry, fm);
         const int fit =
             format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6)) : int(std::ceil(rows - 1e-6));
@@ -402,6 +499,56 @@ bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& pixel
             return false;
     }
     return true;
+}
+
+WordLineTest::WordLineTest(const QString& word, const QFont& font, const StringFormat& format)
+    : m_format(format) {
+    if (word.size() < 2 || format.Has(StringFormat::NoWrap) || !(PixelSizeOf(font) > 0))
+        return;
+    // The same characters as WiderThanOneLine takes.
+    for (const QChar c : word) {
+        const char16_t u = c.unicode();
+        const bool simple =
+            (u > 0x20 && u < 0x7f) || (u >= 0xa1 && u < 0x300) || (u >= 0x370 && u < 0x530 && !c.isMark());
+        if (!simple || c.isSpace())
+            return;
+    }
+    LayoutFontEntry& entry = LayoutFontFor(font);
+    const QFontMetricsF fm(entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
+    m_width = NaturalWidth(entry, word);
+    m_lineSpacing = LineSpacing(entry, fm);
+    m_possible = true;
+}
+
+bool WordLineTest::Test(const QFont& font, const QRectF& pixelLayout, bool twoRowsShown) const {
+    const double pixels = PixelSizeOf(font);
+    if (!m_possible || !(pixels > 0) || !(pixelLayout.width() > 0))
+        return false;
+    // The arithmetic of WiderThanOneLine, with the width and line spacing taken once.
+    const double scale = pixels / kLayoutPixels;
+    const double width = pixelLayout.width() / scale;
+    const double pad = m_format.Has(StringFormat::Typographic) ? 0.0 : kLayoutPixels / 6.0;
+    const double available = std::max(0.0, width - 2 * pad);
+    if (m_width <= available + 1.0)
+        return false;
+    if (twoRowsShown && pixelLayout.height() > 0) {
+        const double rows = (pixelLayout.height() / scale) / m_lineSpacing;
+        const int fit = m_format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6))
+                                                              : int(std::ceil(rows - 1e-6));
+        if (fit < 2)
+            return false;
+    }
+    return true;
+}
+
+bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& layout,
+                     const StringFormat& format) {
+    return WiderThanOneLine(word, font, layout, format, true);
+}
+
+bool WrapsPastOneLine(const QString& word, const QFont& font, const QRectF& layout,
+                      const StringFormat& format) {
+    return WiderThanOneLine(word, font, layout, format, false);
 }
 
 void ClearTextMeasureCache() {

@@ -47,7 +47,9 @@ double TextLineHeight(const QFont& font);
 double TextWidth(const QString& text, const QFont& font);
 
 // Measured text is remembered per font; this forgets it on every thread (benchmarks measure from
-// nothing this way).
+// nothing this way): advances, widths, shaped paragraphs and line glyphs. The fonts themselves stay
+// resolved (with the glyphs their engines loaded) until the installed fonts change, as a running
+// program keeps them from one wall to the next.
 void ClearTextMeasureCache();
 
 // A width or height of 0 in layout means no limit in that direction.
@@ -58,6 +60,26 @@ TextMeasure MeasureString(const QString& text, const QFont& font, const QRectF& 
 // layout (advances are remembered per font); false also where it cannot tell.
 bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& layout,
                      const StringFormat& format);
+// True only when the word, laid out alone in layout, certainly needs two lines or more (whether the
+// rectangle shows them or not): as BreaksOverLines without its second condition.
+bool WrapsPastOneLine(const QString& word, const QFont& font, const QRectF& layout,
+                      const StringFormat& format);
+// BreaksOverLines and WrapsPastOneLine for one word at size after size of one family and style
+// (the fitter's question): the word's width and the line spacing are taken once, as every size is
+// laid out with the same font and scaled.
+class WordLineTest {
+public:
+    WordLineTest(const QString& word, const QFont& font, const StringFormat& format);
+    bool BreaksOverLines(const QFont& font, const QRectF& layout) const { return Test(font, layout, true); }
+    bool WrapsPastOneLine(const QFont& font, const QRectF& layout) const { return Test(font, layout, false); }
+
+private:
+    bool Test(const QFont& font, const QRectF& layout, bool twoRowsShown) const;
+    StringFormat m_format;
+    bool m_possible = false;
+    double m_width = 0;       // in layout units
+    double m_lineSpacing = 0; // likewise
+};
 void DrawString(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
                 const StringFormat& format, const QBrush& brush);
 // Adds the glyph outlines of the laid-out text to path (for outlined text).
