@@ -10,6 +10,7 @@
 #include "wall/PenStyle.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QPointer>
 #include <QStringList>
 #include <memory>
@@ -194,6 +195,41 @@ public:
     CPenStyle m_highlighterStyle;
     QList<COLORREF> m_arrRecentPenColours;
     int m_nRecentPenColour = 0;
+    // --- pen, highlighter and shape styles (ui/PenStyles.cpp) ---
+    // Start-up styles, the galleries' pictures and the gallery commands; run once at creation.
+    void InitPenStyles();
+    void InitPenColours();
+    void InitHighlighterStyle();
+    void ResetShape();
+    // A tool pressed again steps its style; a gallery choice just made is kept once (skip-once).
+    void CyclePenColour();
+    void CycleHighlighterColour();
+    void CycleShape(bool forward);
+    void CyclePenWidth();
+    void ToggleHighlighterWidth();
+    // A pen stroke begins: its colour becomes the current recent colour.
+    void AddRecentPenColour();
+    // The floating toolbar's pen or highlighter button shows the new style for a second.
+    void FlashPen();
+    void FlashHighlighter();
+    // A new object of the current shape (no layer, at the origin).
+    std::unique_ptr<CSketchObject> CreateCurrentShape() const;
+    int m_nHighlighterColour = 0;
+    int m_nCurrentShape = 0;
+    BYTE m_bSkipPenCycle = 0;
+    BYTE m_bSkipHighlighterCycle = 0;
+    BYTE m_bSkipShapeCycle = 0;
+    BYTE m_bFlashPen = 0;
+    BYTE m_bFlashHighlighter = 0;
+    QList<QImage> m_widthImages;       // 6 widths
+    QList<QImage> m_lineImages;        // 15 dash and arrow styles
+    QList<QImage> m_lineStyleImages;   // 5 dash styles
+    QList<QImage> m_highlighterImages; // 12: narrow and wide of each colour
+signals:
+    // The pen, highlighter or shape changed: the floating toolbar repaints its style buttons.
+    void drawingStylesChanged();
+
+public:
     CMouseHook* GetMouseHook() const { return m_pMouseHook; }
     int LayoutCount() const { return m_layoutCount; }
 
