@@ -16,8 +16,15 @@ const QColor kBackground(196, 202, 217);
 const QColor kText(0, 0, 0);
 constexpr int kMaxSeconds = 3600;
 
+CTimerDlg::SoundPlayer& Player() {
+    static CTimerDlg::SoundPlayer player;
+    return player;
+}
+
 void Beep(int number, int volume, int pan) {
-    if (CAppServices* app = CAppServices::Instance())
+    if (Player())
+        Player()(number, volume, pan, 22050);
+    else if (CAppServices* app = CAppServices::Instance())
         app->PlaySound(number, volume, pan, 22050);
 }
 
@@ -58,6 +65,10 @@ int ParseCountdownText(const QString& text) {
 }
 
 int CTimerDlg::s_lastShown = 0;
+
+void CTimerDlg::SetSoundPlayer(SoundPlayer player) {
+    Player() = std::move(player);
+}
 
 CTimerDlg::CTimerDlg(CMainFrame* owner) : CDialog(TimerTemplate(), owner), m_pOwner(owner) {
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <functional>
 
 class CMainFrame;
 
@@ -39,6 +40,10 @@ public:
     const QImage& BackBuffer() const { return m_buffer; }
     // How many times the time was drawn.
     int DrawCount() const { return m_drawCount; }
+
+    // Where the beeps go: the application's sound effects unless replaced (tests); empty restores.
+    using SoundPlayer = std::function<void(int number, int volume, int pan, int frequency)>;
+    static void SetSoundPlayer(SoundPlayer player);
 
     // The remaining seconds last shown, shared by every countdown window of the run.
     static int s_lastShown;
