@@ -5,6 +5,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/framework/MDIFrameWnd.h"
+#include "ui/PopupMenus.h"
 #include "ui/Ribbon.h"
 #include "ui/ThumbsView.h"
 #include "wall/PenStyle.h"
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class CCaptionBar;
@@ -24,6 +26,7 @@ class CSketchHost;
 class CWallHost;
 class CWelcomePane;
 class CZephkoraStatusBar;
+class QMenu;
 class QVBoxLayout;
 
 class CMainFrame : public CMDIFrameWnd {
@@ -184,10 +187,8 @@ public:
     // The colour of the background-colour gallery's item chosen last, by the colour list the
     // gallery was last filled from; white while none is chosen or the item lies beyond the list.
     COLORREF GetBackgroundColour() const;
-    // The colours of the background-colour gallery in item order, and the item chosen last
-    // (-1: none).
+    // The colours of the background-colour gallery in item order, rebuilt each time it is filled.
     QList<COLORREF> m_lstColourExtra;
-    int m_nBackgroundColourItem = -1;
 
     // The current pen and highlighter that new drawing objects copy, and the recent pen colours
     // with the current one's index.
@@ -225,6 +226,13 @@ public:
     QList<QImage> m_lineImages;        // 15 dash and arrow styles
     QList<QImage> m_lineStyleImages;   // 5 dash styles
     QList<QImage> m_highlighterImages; // 12: narrow and wide of each colour
+    // --- popup menus (ui/PopupMenus.cpp) ---
+    // Rewrites a popup menu as it is about to show (texts, submenus, galleries, the customise
+    // menu); always true: the menu shows.
+    bool OnShowPopupMenu(QMenu* popup);
+    // The floating toolbar's configurable entries, for its customise menu (set by the toolbar).
+    std::function<QList<CCustomiseEntry>()> m_customiseEntries;
+
 signals:
     // The pen, highlighter or shape changed: the floating toolbar repaints its style buttons.
     void drawingStylesChanged();

@@ -194,7 +194,9 @@ void CFrameDocInputHost::ShowMenu(CZephkoraDoc& document, const CContextMenuDesc
         bar->adjustSize();
         bar->ShowAt(QPoint(at.x(), at.y() - bar->height() - kToolBarGap));
     }
-    QMenu* menu = ContextMenus::Build(description, owner);
+    // The resource's menu; the frame gives it its texts, submenus and galleries as it opens.
+    QMenu* menu = ContextMenus::BuildResource(description, owner);
+    PopupMenus::Watch(m_frame, menu);
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     // A chosen entry takes the mini toolbar away with the menu.
     connect(menu, &QMenu::triggered, this, [this] { CloseMiniToolBar(); });

@@ -232,7 +232,8 @@ void CMainFrame::ClearSketchContext() {
 }
 
 COLORREF CMainFrame::GetBackgroundColour() const {
-    if (m_nBackgroundColourItem < 0 || m_nBackgroundColourItem >= m_lstColourExtra.size())
+    const int item = CRibbonGallery::GetLastSelectedItem(48456);
+    if (item < 0 || item >= m_lstColourExtra.size())
         return RGB(255, 255, 255);
-    return m_lstColourExtra[m_nBackgroundColourItem];
+    return m_lstColourExtra[item];
 }
