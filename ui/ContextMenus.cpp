@@ -124,35 +124,7 @@ QString ResourceText(UINT id) {
     return QString::fromUtf8(texts.value(id, ""));
 }
 
-void AddEntries(QMenu* menu, const QList<CContextMenuEntry>& entries) {
-    for (const CContextMenuEntry& entry : entries) {
-        if (entry.id == 0) {
-            menu->addSeparator();
-        } else if (!entry.subEntries.isEmpty()) {
-            // The submenu is enabled as its own command's update handler says.
-            QMenu* sub = menu->addMenu(GetText(entry.textId));
-            QAction* opener = sub->menuAction();
-            opener->setData(entry.id);
-            QAction* shared = CCommandRouter::Instance().Action(entry.id);
-            QObject::connect(shared, &QAction::changed, opener,
-                             [opener, shared] { opener->setEnabled(shared->isEnabled()); });
-            CCommandRouter::Instance().UpdateAction(entry.id);
-            opener->setEnabled(shared->isEnabled());
-            AddEntries(sub, entry.subEntries);
-        } else {
-            AddRibbonMenuCommand(menu, entry.id, GetText(entry.textId));
-        }
-    }
-}
 } // namespace
-
-QMenu* Build(const CContextMenuDescription& description, QWidget* parent) {
-    auto* menu = new QMenu(parent);
-    menu->setTitle(description.name);
-    menu->setObjectName(description.name);
-    AddEntries(menu, description.entries);
-    return menu;
-}
 
 QMenu* BuildResource(const CContextMenuDescription& description, QWidget* parent) {
     auto* menu = new QMenu(parent);

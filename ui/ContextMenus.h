@@ -45,9 +45,6 @@ const QList<UINT>& ObjectToolBarCommands();
 const QList<UINT>& BackgroundToolBarCommands();
 const QList<UINT>& NewTileToolBarCommands();
 
-// A popup of the description's entries in order, titled and named by the menu's name (not shown),
-// with the language's texts and the submenus.
-QMenu* Build(const CContextMenuDescription& menu, QWidget* parent);
 // The menu as its resource has it: one plain entry a command (submenus and galleries are single
 // entries) with the resource's own texts; the frame rewrites it as it opens.
 QMenu* BuildResource(const CContextMenuDescription& menu, QWidget* parent);

@@ -284,6 +284,17 @@ CMFCToolBarPenButton::CMFCToolBarPenButton(UINT id, const QIcon& icon, const QSt
     }
     setMenu(m_colour->DropDown());
     setPopupMode(QToolButton::MenuButtonPopup);
+    // The palette shows the pen's colour whatever chose it.
+    if (frame)
+        connect(frame, &CMainFrame::drawingStylesChanged, this, [this] {
+            if (m_frame)
+                m_colour->StoreColour(COLORREF(m_frame->m_penStyle.m_lineColour));
+        });
+}
+
+void CMFCToolBarPenButton::AddSubGallery(CRibbonGallery* gallery) {
+    if (gallery)
+        m_colour->AddSubItem(gallery);
 }
 
 void CMFCToolBarPenButton::CopyFrom(const CMFCToolBarPenButton& other) {

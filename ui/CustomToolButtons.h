@@ -92,6 +92,8 @@ public:
     CMFCToolBarPenButton(UINT id, const QIcon& icon, const QString& text, CMainFrame* frame,
                          QWidget* parent = nullptr);
     CMFCRibbonColorButton2* ColourButton() const { return m_colour; }
+    // A gallery shown under the palette (the toolbar's width and line-style galleries).
+    void AddSubGallery(CRibbonGallery* gallery);
     // Copies another pen button's colour (the framework copies buttons this way).
     void CopyFrom(const CMFCToolBarPenButton& other);
 
