@@ -1,10 +1,11 @@
 #include "ui/ContextMenus.h"
 
-#include "services/TextHelpers.h"
 #include "platform/framework/CommandRouter.h"
+#include "services/TextHelpers.h"
 #include "ui/framework/RibbonControls.h"
 
 #include <QAction>
+#include <QHash>
 #include <QMenu>
 
 namespace ContextMenus {
@@ -76,34 +77,79 @@ const QList<UINT>& NewTileToolBarCommands() {
 }
 
 namespace {
-void AddEntries(QMenu* menu, const QList<CContextMenuEntry>& entries) {
-    for (const CContextMenuEntry& entry : entries) {
-        if (entry.id == 0) {
-            menu->addSeparator();
-        } else if (!entry.subEntries.isEmpty()) {
-            // The submenu is enabled as its own command's update handler says.
-            QMenu* sub = menu->addMenu(GetText(entry.textId));
-            QAction* opener = sub->menuAction();
-            opener->setData(entry.id);
-            QAction* shared = CCommandRouter::Instance().Action(entry.id);
-            QObject::connect(shared, &QAction::changed, opener,
-                             [opener, shared] { opener->setEnabled(shared->isEnabled()); });
-            CCommandRouter::Instance().UpdateAction(entry.id);
-            opener->setEnabled(shared->isEnabled());
-            AddEntries(sub, entry.subEntries);
-        } else {
-            AddRibbonMenuCommand(menu, entry.id, GetText(entry.textId));
-        }
-    }
+// The resource menus' own item texts: defaults the frame replaces with the language's texts
+// each time a menu opens.
+QString ResourceText(UINT id) {
+    static const QHash<UINT, const char*> texts = {{8061, "Colour Scheme"},
+                                                   {8065, "Shading"},
+                                                   {8220, "Group"},
+                                                   {8221, "Ungroup"},
+                                                   {8222, "Distribute"},
+                                                   {8223, "Align"},
+                                                   {8233, "Paste Floating Picture"},
+                                                   {8253, "Align Top"},
+                                                   {8254, "Align Bottom"},
+                                                   {8255, "Align Left"},
+                                                   {8256, "Align Right"},
+                                                   {8257, "Distribute Horizontally"},
+                                                   {8258, "Distribute Vertically"},
+                                                   {8310, "Paste Text"},
+                                                   {8311, "Paste Tile"},
+                                                   {8320, "Layout"},
+                                                   {8321, "Picture"},
+                                                   {8322, "Drawing"},
+                                                   {8356, "Open Picture"},
+                                                   {8357, "Paste Picture"},
+                                                   {40165, "Picture Fit"},
+                                                   {40171, "Remove"},
+                                                   {40176, "Shown"},
+                                                   {40177, "Marked"},
+                                                   {40179, "Clear Drawing"},
+                                                   {40216, "Remove"},
+                                                   {40217, "Copy"},
+                                                   {40218, "Cut"},
+                                                   {40219, "Remove Picture"},
+                                                   {40236, "Locked"},
+                                                   {40237, "Open Picture"},
+                                                   {40238, "Paste Picture"},
+                                                   {40247, "Same as Face"},
+                                                   {40249, "Set as Background"},
+                                                   {40251, "Remove Picture"},
+                                                   {40252, "Picture Fit"},
+                                                   {40255, "Copy Picture"},
+                                                   {40264, "Edit"},
+                                                   {48456, "Background Colour"},
+                                                   {57634, "Copy"},
+                                                   {57635, "Cut"}};
+    return QString::fromUtf8(texts.value(id, ""));
 }
+
 } // namespace
 
-QMenu* Build(const CContextMenuDescription& description, QWidget* parent) {
+QMenu* BuildResource(const CContextMenuDescription& description, QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setTitle(description.name);
     menu->setObjectName(description.name);
-    AddEntries(menu, description.entries);
+    for (const CContextMenuEntry& entry : description.entries) {
+        if (entry.id == 0)
+            menu->addSeparator();
+        else
+            AddRibbonMenuCommand(menu, entry.id, ResourceText(entry.id));
+    }
     return menu;
+}
+
+const CContextMenuDescription* DescriptionFor(const QMenu* menu) {
+    QList<UINT> ids;
+    for (const QAction* action : menu->actions())
+        ids << action->data().toUInt();
+    if (ids.contains(8061u))
+        return &BackgroundMenu();
+    if (ids.contains(40176u))
+        return &TileMenu();
+    if (ids.contains(40218u))
+        return &ObjectMenu();
+    return nullptr;
 }
 
 } // namespace ContextMenus

@@ -45,6 +45,9 @@ const QList<UINT>& ObjectToolBarCommands();
 const QList<UINT>& BackgroundToolBarCommands();
 const QList<UINT>& NewTileToolBarCommands();
 
-// A popup of the description's entries in order, titled and named by the menu's name (not shown).
-QMenu* Build(const CContextMenuDescription& menu, QWidget* parent);
+// The menu as its resource has it: one plain entry a command (submenus and galleries are single
+// entries) with the resource's own texts; the frame rewrites it as it opens.
+QMenu* BuildResource(const CContextMenuDescription& menu, QWidget* parent);
+// The description of a page menu told by its marker entries (8061, 40176, 40218); null for another.
+const CContextMenuDescription* DescriptionFor(const QMenu* menu);
 } // namespace ContextMenus

@@ -95,6 +95,7 @@ int CMainFrame::OnCreate() {
     m_ribbon.ShowCategoriesFor(RibbonDocKind::None);
     InstallHosts();
     InstallFrameInputHost(this);
+    InitPenStyles();
 
     m_wndWelcomePane = new CWelcomePane(this);
     m_wndWelcomePane->setAllowedAreas(Qt::AllDockWidgetAreas);

@@ -5,13 +5,16 @@
 
 #include "platform/Geometry.h"
 #include "platform/framework/MDIFrameWnd.h"
+#include "ui/PopupMenus.h"
 #include "ui/Ribbon.h"
 #include "ui/ThumbsView.h"
 #include "wall/PenStyle.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class CCaptionBar;
@@ -23,6 +26,7 @@ class CSketchHost;
 class CWallHost;
 class CWelcomePane;
 class CZephkoraStatusBar;
+class QMenu;
 class QVBoxLayout;
 
 class CMainFrame : public CMDIFrameWnd {
@@ -183,10 +187,8 @@ public:
     // The colour of the background-colour gallery's item chosen last, by the colour list the
     // gallery was last filled from; white while none is chosen or the item lies beyond the list.
     COLORREF GetBackgroundColour() const;
-    // The colours of the background-colour gallery in item order, and the item chosen last
-    // (-1: none).
+    // The colours of the background-colour gallery in item order, rebuilt each time it is filled.
     QList<COLORREF> m_lstColourExtra;
-    int m_nBackgroundColourItem = -1;
 
     // The current pen and highlighter that new drawing objects copy, and the recent pen colours
     // with the current one's index.
@@ -194,6 +196,48 @@ public:
     CPenStyle m_highlighterStyle;
     QList<COLORREF> m_arrRecentPenColours;
     int m_nRecentPenColour = 0;
+    // --- pen, highlighter and shape styles (ui/PenStyles.cpp) ---
+    // Start-up styles, the galleries' pictures and the gallery commands; run once at creation.
+    void InitPenStyles();
+    void InitPenColours();
+    void InitHighlighterStyle();
+    void ResetShape();
+    // A tool pressed again steps its style; a gallery choice just made is kept once (skip-once).
+    void CyclePenColour();
+    void CycleHighlighterColour();
+    void CycleShape(bool forward);
+    void CyclePenWidth();
+    void ToggleHighlighterWidth();
+    // A pen stroke begins: its colour becomes the current recent colour.
+    void AddRecentPenColour();
+    // The floating toolbar's pen or highlighter button shows the new style for a second.
+    void FlashPen();
+    void FlashHighlighter();
+    // A new object of the current shape (no layer, at the origin).
+    std::unique_ptr<CSketchObject> CreateCurrentShape() const;
+    int m_nHighlighterColour = 0;
+    int m_nCurrentShape = 0;
+    BYTE m_bSkipPenCycle = 0;
+    BYTE m_bSkipHighlighterCycle = 0;
+    BYTE m_bSkipShapeCycle = 0;
+    BYTE m_bFlashPen = 0;
+    BYTE m_bFlashHighlighter = 0;
+    QList<QImage> m_widthImages;       // 6 widths
+    QList<QImage> m_lineImages;        // 15 dash and arrow styles
+    QList<QImage> m_lineStyleImages;   // 5 dash styles
+    QList<QImage> m_highlighterImages; // 12: narrow and wide of each colour
+    // --- popup menus (ui/PopupMenus.cpp) ---
+    // Rewrites a popup menu as it is about to show (texts, submenus, galleries, the customise
+    // menu); always true: the menu shows.
+    bool OnShowPopupMenu(QMenu* popup);
+    // The floating toolbar's configurable entries, for its customise menu (set by the toolbar).
+    std::function<QList<CCustomiseEntry>()> m_customiseEntries;
+
+signals:
+    // The pen, highlighter or shape changed: the floating toolbar repaints its style buttons.
+    void drawingStylesChanged();
+
+public:
     CMouseHook* GetMouseHook() const { return m_pMouseHook; }
     int LayoutCount() const { return m_layoutCount; }
 

@@ -13,11 +13,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-namespace {
-// The ribbon's shape gallery, whose choice the shape tool draws.
-constexpr UINT kShapeGallery = 8209;
-} // namespace
-
 bool CFrameWallHost::IsDesktopOverlay() const {
     return m_frame && m_frame->IsDesktopOverlay();
 }
@@ -40,8 +35,14 @@ CPenStyle CFrameSketchHost::HighlightStyle() const {
     return m_frame ? m_frame->m_highlighterStyle : CSketchHost::HighlightStyle();
 }
 
+// The shape tool draws the frame's current shape.
 int CFrameSketchHost::GetShapeGalleryIndex() const {
-    return CRibbonGallery::GetLastSelectedItem(kShapeGallery);
+    return m_frame ? m_frame->m_nCurrentShape : CSketchHost::GetShapeGalleryIndex();
+}
+
+void CFrameSketchHost::AddRecentPenColour() {
+    if (m_frame)
+        m_frame->AddRecentPenColour();
 }
 
 void CFrameSketchHost::ShowObjectMiniToolBar(CSketchObject* obj) {

@@ -31,6 +31,7 @@ public:
     CPenStyle PenStyle() const override;
     CPenStyle HighlightStyle() const override;
     int GetShapeGalleryIndex() const override;
+    void AddRecentPenColour() override;
     void ShowObjectMiniToolBar(CSketchObject* obj) override;
     void ShowColourMiniToolBar(CSketchObject* obj) override;
     void ClearSketchContext() override;

@@ -24,14 +24,6 @@
 
 namespace {
 
-// The ribbon's pen colour button, highlighter gallery and shape gallery.
-constexpr UINT kPenColourButton = 8062;
-constexpr UINT kHighlighterGallery = 8207;
-constexpr UINT kShapeGallery = 8209;
-constexpr int kShapeCount = 20;
-// A highlighter wider than this shows as the wide item of its colour.
-constexpr float kWideHighlighter = 15.0f;
-
 // The sequence commands of the page, run by F5 to F8.
 constexpr UINT kMarkRowByRow = 33162;
 constexpr UINT kShowRowByRow = 33208;
@@ -120,49 +112,20 @@ void CFrameDocInputHost::SetHookCursor(int number) {
         hook->setHookCursor(number);
 }
 
+// The frame keeps the styles and their steps (ui/PenStyles.cpp).
 void CFrameDocInputHost::CyclePenColour() {
-    if (!m_frame || m_frame->m_arrRecentPenColours.isEmpty())
-        return;
-    CMainFrame& frame = *m_frame;
-    int index = frame.m_nRecentPenColour + 1;
-    if (index < 0 || index >= frame.m_arrRecentPenColours.size())
-        index = 0;
-    frame.m_nRecentPenColour = index;
-    const COLORREF colour = frame.m_arrRecentPenColours[index];
-    frame.m_penStyle.m_lineColour = int32_t(colour);
-    if (CZephkoraRibbonBar* bar = frame.GetRibbonBar())
-        if (auto* button = bar->Find<CRibbonColourButton>(kPenColourButton))
-            button->SetColor(colour);
+    if (m_frame)
+        m_frame->CyclePenColour();
 }
 
 void CFrameDocInputHost::CycleHighlighterColour() {
-    if (!m_frame)
-        return;
-    CMainFrame& frame = *m_frame;
-    const QList<COLORREF>& colours = frame.GetRibbon().m_arrHighlighterColours;
-    if (colours.isEmpty())
-        return;
-    // The gallery's item tells the current colour: two items (narrow, wide) a colour.
-    const int item = CRibbonGallery::GetLastSelectedItem(kHighlighterGallery);
-    int index = (item >= 0 ? item / 2 : 0) + 1;
-    if (index >= colours.size())
-        index = 0;
-    frame.m_highlighterStyle.m_lineColour = int32_t(colours[index]);
-    const int next = 2 * index + (frame.m_highlighterStyle.m_width > kWideHighlighter ? 1 : 0);
-    CRibbonGallery* gallery =
-        frame.GetRibbonBar() ? frame.GetRibbonBar()->Find<CRibbonGallery>(kHighlighterGallery) : nullptr;
-    if (gallery)
-        gallery->SelectItem(next);
+    if (m_frame)
+        m_frame->CycleHighlighterColour();
 }
 
 void CFrameDocInputHost::CycleShape() {
-    if (!m_frame || !m_frame->GetRibbonBar())
-        return;
-    auto* gallery = m_frame->GetRibbonBar()->Find<CRibbonGallery>(kShapeGallery);
-    if (!gallery)
-        return;
-    const int current = qMax(0, CRibbonGallery::GetLastSelectedItem(kShapeGallery));
-    gallery->SelectItem((current + 1) % kShapeCount);
+    if (m_frame)
+        m_frame->CycleShape(true);
 }
 
 int CFrameDocInputHost::GetTextStyleSelection() const {
@@ -231,7 +194,9 @@ void CFrameDocInputHost::ShowMenu(CZephkoraDoc& document, const CContextMenuDesc
         bar->adjustSize();
         bar->ShowAt(QPoint(at.x(), at.y() - bar->height() - kToolBarGap));
     }
-    QMenu* menu = ContextMenus::Build(description, owner);
+    // The resource's menu; the frame gives it its texts, submenus and galleries as it opens.
+    QMenu* menu = ContextMenus::BuildResource(description, owner);
+    PopupMenus::Watch(m_frame, menu);
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     // A chosen entry takes the mini toolbar away with the menu.
     connect(menu, &QMenu::triggered, this, [this] { CloseMiniToolBar(); });

@@ -4,6 +4,7 @@
 #include "document/VoteDoc.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
+#include "ui/CustomToolButtons.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameFormat.h"
@@ -211,7 +212,11 @@ CRibbonMiniToolBar* CMainFrame::ShowObjectMiniToolBar(CSketchObject* object) {
 }
 
 CRibbonMiniToolBar* CMainFrame::ShowColourMiniToolBar(CSketchObject* object) {
-    return m_ribbon.ShowColourMiniToolBar(object, int(m_arrRecentPenColours.size()), QCursor::pos());
+    CRibbonMiniToolBar* bar =
+        m_ribbon.ShowColourMiniToolBar(object, int(m_arrRecentPenColours.size()), QCursor::pos());
+    // Each entry shows the object in the entry's colours.
+    CustomToolButtons::PaintColourMiniToolBar(*this, bar);
+    return bar;
 }
 
 void CMainFrame::GetRecentColourEntry(int n, CRecentColourStyle& out) const {
@@ -227,7 +232,8 @@ void CMainFrame::ClearSketchContext() {
 }
 
 COLORREF CMainFrame::GetBackgroundColour() const {
-    if (m_nBackgroundColourItem < 0 || m_nBackgroundColourItem >= m_lstColourExtra.size())
+    const int item = CRibbonGallery::GetLastSelectedItem(48456);
+    if (item < 0 || item >= m_lstColourExtra.size())
         return RGB(255, 255, 255);
-    return m_lstColourExtra[m_nBackgroundColourItem];
+    return m_lstColourExtra[item];
 }

@@ -3,13 +3,13 @@
 // table gives, for every command placed there, the label the user reads, written from what the
 // command does; the labels are read from the controls of a main window built as start-up builds it.
 
-#include "services/Registry.h"
-#include "services/TextHelpers.h"
 #include "app/ZephkoraApp.h"
 #include "platform/FrameworkTestSupport.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/framework/DocManager.h"
 #include "platform/framework/DocTemplate.h"
+#include "services/Registry.h"
+#include "services/TextHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/ChildFrame.h"
 #include "ui/ContextMenus.h"
@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QSet>
 #include <QToolButton>
+#include <QWidgetAction>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -371,7 +372,8 @@ LabelSet RibbonLabels(const CRibbonBar* bar) {
 // A menu's entries, submenus and their entries included, by the command each carries.
 void CollectMenu(const QMenu* menu, LabelSet& out) {
     for (const QAction* a : menu->actions()) {
-        if (a->isSeparator())
+        // A gallery's grid of pictures is no labelled entry.
+        if (a->isSeparator() || qobject_cast<const QWidgetAction*>(a))
             continue;
         out.insert({a->data().toUInt(), a->text()});
         if (a->menu())
@@ -449,11 +451,14 @@ TEST(CommandLabels, ContextMenusReadWhatTheirCommandsDo) {
         {ContextMenus::BackgroundMenu(), Expected(kBackgroundMenuLabels)},
     };
     for (const auto& m : menus) {
-        std::unique_ptr<QMenu> menu(ContextMenus::Build(m.description, f.frame));
+        // The menu as it shows: the resource's, rewritten by the frame as it opens.
+        std::unique_ptr<QMenu> menu(ContextMenus::BuildResource(m.description, f.frame));
+        f.frame->OnShowPopupMenu(menu.get());
         ExpectSameLabels(MenuLabels(menu.get()), m.expected, m.description.name.toUtf8().constData());
     }
     // The arrangement entries of the object menu open their choices.
-    std::unique_ptr<QMenu> objects(ContextMenus::Build(ContextMenus::ObjectMenu(), f.frame));
+    std::unique_ptr<QMenu> objects(ContextMenus::BuildResource(ContextMenus::ObjectMenu(), f.frame));
+    f.frame->OnShowPopupMenu(objects.get());
     for (const QAction* a : objects->actions()) {
         const UINT id = a->data().toUInt();
         if (id == 8223 || id == 8222) {

@@ -377,17 +377,18 @@ TEST_F(FrameInput, PressingAnActiveToolAgainStepsTheFramesStyles) {
     EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
     EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8207), 3);
     frame.m_highlighterStyle.m_width = 10.0f;
-    frame.GetRibbonBar()->Find<CRibbonGallery>(8207)->SelectItem(10); // the last colour
+    frame.m_nHighlighterColour = 5; // the last colour
     router.Execute(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 10, 10));
     EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8207), 0);
 
-    // Shape: the next shape of the gallery, which the shape tool draws; 19 wraps to 0.
+    // Shape: the next shape, which the shape tool draws and the gallery shows; 19 wraps to 0.
     router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8209), -1);
+    EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 0);
     router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 1);
-    frame.GetRibbonBar()->Find<CRibbonGallery>(8209)->SelectItem(19);
+    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8209), 1);
+    frame.m_nCurrentShape = 19;
     router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 0);
 

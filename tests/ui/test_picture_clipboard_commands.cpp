@@ -334,26 +334,31 @@ TEST_F(PictureClipboardCommands, BackgroundPictureCommandsAndTheBackgroundColour
     EXPECT_EQ(ClipboardPixel(), QColor(Qt::red));
     EXPECT_EQ(ClipboardText(), QStringLiteral("another program's words"));
 
+    // The background-colour gallery's item chosen last, as a gallery with its id records it.
+    const auto chooseBackground = [](int item) {
+        CRibbonGallery gallery(48456);
+        gallery.SelectItem(item);
+    };
     // The wall's own colour chosen: the picture stays.
     const COLORREF own = wall->m_colour.GetColorRef();
     f.frame->m_lstColourExtra = {RGB(0, 0, 0), own};
-    f.frame->m_nBackgroundColourItem = 1;
+    chooseBackground(1);
     doc->SetModifiedFlag(false);
     Trigger(48456);
     EXPECT_TRUE(wall->m_background.HasImage());
     EXPECT_FALSE(doc->IsModified());
 
     // Another colour: the picture goes and the page takes the colour.
-    f.frame->m_nBackgroundColourItem = 0;
+    chooseBackground(0);
     Trigger(48456);
     EXPECT_FALSE(wall->m_background.HasImage());
     EXPECT_EQ(wall->m_colour.GetColorRef(), RGB(0, 0, 0));
     EXPECT_TRUE(doc->IsModified());
 
     // Nothing chosen, or an item beyond the list: white.
-    f.frame->m_nBackgroundColourItem = 7;
+    chooseBackground(7);
     EXPECT_EQ(f.frame->GetBackgroundColour(), RGB(255, 255, 255));
-    f.frame->m_nBackgroundColourItem = -1;
+    chooseBackground(-1);
     Trigger(48456);
     EXPECT_EQ(wall->m_colour.GetColorRef(), RGB(255, 255, 255));
 

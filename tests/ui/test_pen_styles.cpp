@@ -1,0 +1,377 @@
+// The pen, highlighter and shape styles of the main frame, chosen through the ribbon's real
+// galleries and colour button, stepped by pressing a tool again, and remembered from real pen
+// strokes on the page; the pictures of the galleries and of the colour mini toolbar.
+
+#include "ViewTestSupport.h"
+
+#include "document/DocInputHost.h"
+#include "platform/framework/CommandRouter.h"
+#include "support/FakeClock.h"
+#include "ui/CustomToolButtons.h"
+#include "ui/MainFrameInput.h"
+#include "ui/PenStyles.h"
+#include "ui/framework/RibbonBar.h"
+#include "ui/framework/RibbonControls.h"
+#include "wall/SketchArea.h"
+#include "wall/SketchHost.h"
+#include "wall/SketchObject.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMouseEvent>
+#include <QToolButton>
+
+namespace {
+
+void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+// Pixels of an image more than half opaque.
+int OpaquePixels(const QImage& image) {
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += qAlpha(img.pixel(x, y)) > 128;
+    return n;
+}
+
+// The rows in column x that are more than half opaque.
+int OpaqueRowsAt(const QImage& image, int x) {
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        n += qAlpha(img.pixel(x, y)) > 128;
+    return n;
+}
+
+QImage Strip(const QList<QImage>& items) {
+    if (items.isEmpty())
+        return QImage();
+    QImage strip(items.first().width() * int(items.size()), items.first().height(), QImage::Format_ARGB32);
+    strip.fill(Qt::white);
+    QPainter g(&strip);
+    for (int i = 0; i < items.size(); ++i)
+        g.drawImage(i * items.first().width(), 0, items[i]);
+    return strip;
+}
+
+struct FramePenStyles : ::testing::Test {
+    FakeClock clock;
+    ViewFixture f{true};
+    CZephkoraDoc* doc = nullptr;
+    CZephkoraView* view = nullptr;
+    CWall* wall = nullptr;
+    CMainFrame* frame = nullptr;
+
+    void SetUp() override {
+        f.app.OnFileNew();
+        frame = f.frame;
+        doc = dynamic_cast<CZephkoraDoc*>(frame->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        view = f.ViewOf(doc);
+        ASSERT_NE(view, nullptr);
+        wall = doc->m_pWall;
+        wall->m_columns = 10;
+        wall->m_rows = 6;
+        clock.ticks += 2000; // past the input guard of a new document
+        wall->UpdateAllShades();
+        doc->UpdateStatus();
+        view->RedrawNow();
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
+        // A new activity starts with the pen: begin without a tool.
+        CCommandRouter::Instance().Execute(CZephkoraDoc::ID_MODE_SELECT);
+    }
+    void TearDown() override {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        FlushDeletes();
+    }
+
+    CRibbonGallery* Gallery(UINT id) const { return frame->GetRibbonBar()->Find<CRibbonGallery>(id); }
+    CRibbonColourButton* PenButton() const { return frame->GetRibbonBar()->Find<CRibbonColourButton>(8062); }
+    // Lets the commands the frame posted to itself run.
+    void RunPosted() {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    QPoint Page(int x, int y) const { return QPoint(doc->m_rcWall.left + x, doc->m_rcWall.top + y); }
+    void DragTo(QPoint from, QPoint to) {
+        Mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 10; ++i)
+            Mouse(view, QEvent::MouseMove, from + (to - from) * i / 10, Qt::NoButton, Qt::LeftButton);
+        Mouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    }
+    // A choice in the ribbon, with the commands' states as the idle refresh leaves them.
+    void Choose(UINT gallery, int item) {
+        CCommandRouter::Instance().UpdateAll();
+        Gallery(gallery)->ChooseItem(item);
+    }
+    void ChooseColour(COLORREF colour) {
+        CCommandRouter::Instance().UpdateAll();
+        PenButton()->ChooseColour(colour);
+    }
+    COLORREF Pen() const { return COLORREF(frame->m_penStyle.m_lineColour); }
+};
+
+TEST_F(FramePenStyles, StartUpStyles) {
+    EXPECT_EQ(frame->m_arrRecentPenColours,
+              QList<COLORREF>({RGB(0, 0, 0), RGB(240, 20, 20), RGB(20, 20, 240), RGB(20, 240, 20)}));
+    EXPECT_EQ(frame->m_nRecentPenColour, 0);
+    EXPECT_EQ(Pen(), RGB(0, 0, 0));
+    EXPECT_EQ(frame->m_penStyle.m_width, 2.0f);
+    EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 10, 10));
+    EXPECT_EQ(frame->m_highlighterStyle.m_width, 25.0f);
+    EXPECT_EQ(frame->m_highlighterStyle.m_alpha, 125);
+    EXPECT_EQ(frame->m_nCurrentShape, 0);
+    EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 0) << "the shape tool draws the frame's shape";
+    EXPECT_EQ(Gallery(8063)->GetSelectedItem(), 1);
+    EXPECT_EQ(Gallery(8064)->GetSelectedItem(), 1);
+}
+
+TEST_F(FramePenStyles, FiveStrokesInNewColoursKeepFiveRecentColours) {
+    const COLORREF news[] = {RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9), RGB(10, 11, 12), RGB(13, 14, 15)};
+    int y = 40;
+    for (COLORREF c : news) {
+        ChooseColour(c);
+        RunPosted();
+        ASSERT_EQ(doc->m_nMode, 5) << "the posted pen command chose the pen";
+        ASSERT_EQ(Pen(), c) << "the chosen colour is not stepped by the posted command";
+        DragTo(Page(40, y), Page(200, y + 10));
+        y += 30;
+    }
+    EXPECT_EQ(frame->m_arrRecentPenColours,
+              QList<COLORREF>({news[3], news[4], RGB(240, 20, 20), RGB(20, 20, 240), RGB(20, 240, 20)}));
+    EXPECT_EQ(frame->m_nRecentPenColour, 1);
+    // A stroke in a colour of the list only makes it current.
+    ChooseColour(RGB(20, 20, 240));
+    RunPosted();
+    DragTo(Page(40, y), Page(200, y + 10));
+    EXPECT_EQ(frame->m_arrRecentPenColours.size(), 5);
+    EXPECT_EQ(frame->m_nRecentPenColour, 3);
+}
+
+TEST_F(FramePenStyles, ARibbonPenColourSurvivesThePostedPenCommandAndASecondPressSteps) {
+    CCommandRouter& router = CCommandRouter::Instance();
+    router.Execute(CZephkoraDoc::ID_MODE_PEN);
+    ASSERT_EQ(doc->m_nMode, 5);
+    ChooseColour(RGB(90, 60, 30));
+    EXPECT_EQ(frame->m_bFlashPen, 1);
+    RunPosted();
+    EXPECT_EQ(Pen(), RGB(90, 60, 30));
+    EXPECT_EQ(CSketchHost::Instance().PenStyle().m_lineColour, int32_t(RGB(90, 60, 30)));
+    router.Execute(CZephkoraDoc::ID_MODE_PEN);
+    EXPECT_EQ(Pen(), RGB(240, 20, 20)) << "the next recent colour";
+    EXPECT_EQ(PenButton()->GetColor(), RGB(240, 20, 20));
+    // The same colour chosen again is no change: the posted command steps on.
+    ChooseColour(RGB(240, 20, 20));
+    RunPosted();
+    EXPECT_EQ(Pen(), RGB(20, 20, 240));
+}
+
+TEST_F(FramePenStyles, WidthAndLineStyleGalleriesSetThePen) {
+    Choose(8063, 3);
+    RunPosted();
+    EXPECT_EQ(frame->m_penStyle.m_width, 5.0f);
+    EXPECT_EQ(doc->m_nMode, 5);
+    Choose(8064, 5); // dash, both arrows
+    RunPosted();
+    EXPECT_EQ(frame->m_penStyle.m_dashStyle, 1);
+    EXPECT_EQ(frame->m_penStyle.m_arrowEnd, 1);
+    EXPECT_EQ(frame->m_penStyle.m_arrowStart, 1);
+    Choose(8064, 7); // dot, end arrow
+    RunPosted();
+    EXPECT_EQ(frame->m_penStyle.m_dashStyle, 2);
+    EXPECT_EQ(frame->m_penStyle.m_arrowEnd, 1);
+    EXPECT_EQ(frame->m_penStyle.m_arrowStart, 0);
+    // A command without a chosen item changes nothing.
+    const CPenStyle before = frame->m_penStyle;
+    for (UINT id : {8063u, 8064u, 8207u, 8209u}) {
+        Gallery(id)->SelectItem(-1);
+        CCommandRouter::Instance().UpdateAll();
+        CCommandRouter::Instance().Action(id)->trigger();
+        RunPosted();
+    }
+    EXPECT_EQ(frame->m_penStyle, before);
+    EXPECT_EQ(frame->m_nCurrentShape, 0);
+    EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 10, 10));
+}
+
+TEST_F(FramePenStyles, HighlighterItemsAndSteps) {
+    CCommandRouter& router = CCommandRouter::Instance();
+    router.Execute(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    ASSERT_EQ(doc->m_nMode, 6);
+    // The item of the current colour and width: no change, so the posted command steps on.
+    Choose(8207, 1);
+    RunPosted();
+    EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
+    EXPECT_EQ(Gallery(8207)->GetSelectedItem(), 3);
+    EXPECT_EQ(frame->m_bFlashHighlighter, 1);
+    // A new item is kept.
+    Choose(8207, 8); // blue, narrow
+    RunPosted();
+    EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(10, 10, 240));
+    EXPECT_EQ(frame->m_highlighterStyle.m_width, 10.0f);
+    EXPECT_EQ(CSketchHost::Instance().HighlightStyle().m_width, 10.0f);
+    // Steps: the next colour, the last wraps to the first.
+    router.Execute(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 10, 240));
+    EXPECT_EQ(Gallery(8207)->GetSelectedItem(), 10);
+    router.Execute(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 10, 10));
+    EXPECT_EQ(Gallery(8207)->GetSelectedItem(), 0);
+    // The width toggles and the gallery follows; the colour index stays.
+    frame->ToggleHighlighterWidth();
+    EXPECT_EQ(frame->m_highlighterStyle.m_width, 25.0f);
+    EXPECT_EQ(Gallery(8207)->GetSelectedItem(), 1);
+    frame->ToggleHighlighterWidth();
+    EXPECT_EQ(frame->m_highlighterStyle.m_width, 10.0f);
+    EXPECT_EQ(Gallery(8207)->GetSelectedItem(), 0);
+    // A colour not in the list selects nothing.
+    frame->m_highlighterStyle.m_lineColour = int32_t(RGB(1, 1, 1));
+    frame->ToggleHighlighterWidth();
+    EXPECT_EQ(frame->m_highlighterStyle.m_width, 25.0f);
+    EXPECT_EQ(Gallery(8207)->GetSelectedItem(), -1);
+    EXPECT_EQ(frame->m_nHighlighterColour, 0);
+}
+
+TEST_F(FramePenStyles, ShapesChosenAndStepped) {
+    CCommandRouter& router = CCommandRouter::Instance();
+    Choose(8209, 5);
+    RunPosted();
+    EXPECT_EQ(doc->m_nMode, 7);
+    EXPECT_EQ(frame->m_nCurrentShape, 5);
+    EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 5);
+    // The posted command chose the tool without a step, so the choice is kept once more.
+    router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
+    EXPECT_EQ(frame->m_nCurrentShape, 5);
+    router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
+    EXPECT_EQ(frame->m_nCurrentShape, 6);
+    EXPECT_EQ(Gallery(8209)->GetSelectedItem(), 6);
+    frame->m_nCurrentShape = 19;
+    router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
+    EXPECT_EQ(frame->m_nCurrentShape, 0);
+    frame->CycleShape(false);
+    EXPECT_EQ(frame->m_nCurrentShape, 19);
+    EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 19);
+    frame->CycleShape(false);
+    EXPECT_EQ(frame->m_nCurrentShape, 18);
+    ASSERT_NE(frame->CreateCurrentShape(), nullptr);
+}
+
+TEST_F(FramePenStyles, PenWidthSteps) {
+    const struct {
+        float from, to;
+    } cases[] = {{1, 4},  {2, 4},     {2.4f, 4}, {2.5f, 10}, {3, 10},
+                 {4, 10}, {5.9f, 10}, {6, 2},    {7, 2},     {10, 2}};
+    for (const auto& c : cases) {
+        frame->m_penStyle.m_width = c.from;
+        frame->CyclePenWidth();
+        EXPECT_EQ(frame->m_penStyle.m_width, c.to) << "from " << c.from;
+    }
+    EXPECT_EQ(frame->m_bFlashPen, 1);
+}
+
+TEST_F(FramePenStyles, TheGalleriesShowTheirStrips) {
+    const struct {
+        UINT id;
+        int count;
+    } galleries[] = {{8063, 6}, {8064, 15}, {8082, 6}, {8083, 5}, {8207, 12}};
+    QDir().mkpath(QStringLiteral("test-output"));
+    for (const auto& g : galleries) {
+        const QList<QImage> pictures = Gallery(g.id)->Pictures();
+        ASSERT_EQ(pictures.size(), g.count) << g.id;
+        for (const QImage& p : pictures) {
+            EXPECT_EQ(p.size(), QSize(90, 30)) << g.id;
+            EXPECT_EQ(qAlpha(p.pixel(2, 2)), 0) << "the background is see-through";
+            EXPECT_GT(OpaquePixels(p.copy(11, 0, 67, 30)), 60) << g.id << ": the curve";
+        }
+        Strip(pictures).save(QStringLiteral("test-output/gallery_%1.png").arg(g.id));
+    }
+    // Widths grow from item to item.
+    const QList<QImage> widths = Gallery(8063)->Pictures();
+    for (int i = 1; i < 6; ++i)
+        EXPECT_GT(OpaqueRowsAt(widths[i], 44), OpaqueRowsAt(widths[i - 1], 44) - 1) << i;
+    EXPECT_GE(OpaqueRowsAt(widths[5], 44), 9);
+    EXPECT_LE(OpaqueRowsAt(widths[0], 44), 2);
+    // Line styles: dashes leave gaps, arrows add heads.
+    const QList<QImage> lines = Gallery(8064)->Pictures();
+    EXPECT_LT(OpaquePixels(lines[3]), OpaquePixels(lines[0]));
+    EXPECT_GT(OpaquePixels(lines[1]), OpaquePixels(lines[0]));
+    EXPECT_GT(OpaquePixels(lines[2]), OpaquePixels(lines[1]));
+    EXPECT_EQ(Gallery(8083)->Pictures()[0], lines[0]);
+    // Highlighter: each colour narrow and wide, see-through.
+    const QList<QImage> marks = Gallery(8207)->Pictures();
+    const QList<COLORREF>& colours = frame->GetRibbon().m_arrHighlighterColours;
+    for (int i = 0; i < 12; ++i) {
+        const QColor c = QColor::fromRgba(marks[i].pixel(44, 14)).toRgb();
+        EXPECT_NEAR(c.alpha(), 150, 3) << i;
+        const QColor want(GetRValue(colours[i / 2]), GetGValue(colours[i / 2]), GetBValue(colours[i / 2]));
+        const QColor unpremultiplied =
+            QColor::fromRgba(marks[i].convertToFormat(QImage::Format_ARGB32).pixel(44, 14));
+        EXPECT_NEAR(unpremultiplied.red(), want.red(), 4) << i;
+        EXPECT_NEAR(unpremultiplied.blue(), want.blue(), 4) << i;
+    }
+    EXPECT_GT(OpaqueRowsAt(marks[1], 44) + 0, 0);
+    const QImage narrow = marks[0].convertToFormat(QImage::Format_ARGB32);
+    const QImage wide = marks[1].convertToFormat(QImage::Format_ARGB32);
+    int narrowRows = 0, wideRows = 0;
+    for (int y = 0; y < 30; ++y) {
+        narrowRows += qAlpha(narrow.pixel(44, y)) > 0;
+        wideRows += qAlpha(wide.pixel(44, y)) > 0;
+    }
+    EXPECT_GE(narrowRows, 10);
+    EXPECT_LE(narrowRows, 12);
+    EXPECT_GE(wideRows, 25);
+}
+
+TEST_F(FramePenStyles, AfterAShapeTheColourMiniToolbarShowsTheShapeInEachEntry) {
+    Choose(8209, 4); // a rectangle
+    RunPosted();
+    ASSERT_EQ(doc->m_nMode, 7);
+    DragTo(Page(60, 60), Page(260, 180));
+    CRibbonMiniToolBar* bar = frame->GetRibbonBar()->findChild<CRibbonMiniToolBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    QList<UINT> want;
+    for (UINT id = 11100; id < 11108; ++id)
+        want << id;
+    EXPECT_EQ(bar->Commands(), want);
+    const QList<QToolButton*> buttons = bar->findChildren<QToolButton*>();
+    ASSERT_EQ(buttons.size(), 8);
+    // Entries 0-3: the shape's line in the recent colours; 4-7: filled with them.
+    const COLORREF expectColour[] = {RGB(0, 0, 0), RGB(240, 20, 20), RGB(20, 20, 240), RGB(20, 240, 20)};
+    QImage all(8 * 24, 24, QImage::Format_ARGB32);
+    all.fill(Qt::white);
+    QPainter allPainter(&all);
+    for (int n = 0; n < 8; ++n) {
+        QToolButton* button = bar->findChild<QToolButton*>(QStringLiteral("cmd_%1").arg(11100 + n));
+        ASSERT_NE(button, nullptr);
+        ASSERT_FALSE(button->icon().isNull()) << n;
+        const QImage img =
+            CustomToolButtons::AutoColourImage(*frame, n, 24).convertToFormat(QImage::Format_ARGB32);
+        allPainter.drawImage(24 * n, 0, img);
+        const COLORREF c = expectColour[n % 4];
+        const QColor edge = QColor::fromRgba(img.pixel(3, 12));
+        const QColor inside = QColor::fromRgba(img.pixel(12, 12));
+        EXPECT_GT(edge.alpha(), 100) << n << ": the outline at the square's inset";
+        if (n < 4) {
+            EXPECT_EQ(inside.alpha(), 0) << n << ": no fill";
+            EXPECT_NEAR(edge.red(), GetRValue(c), 40) << n;
+            EXPECT_NEAR(edge.blue(), GetBValue(c), 40) << n;
+        } else {
+            EXPECT_EQ(inside.rgb() & 0xFFFFFF,
+                      QColor(GetRValue(c), GetGValue(c), GetBValue(c)).rgb() & 0xFFFFFF)
+                << n << ": filled with the entry's colour";
+        }
+    }
+    allPainter.end();
+    all.save(QStringLiteral("test-output/colour_mini_toolbar.png"));
+    // Without a colour context the entries stay empty.
+    frame->ClearSketchContext();
+    EXPECT_TRUE(CustomToolButtons::AutoColourImage(*frame, 0, 24).isNull());
+}
+
+} // namespace

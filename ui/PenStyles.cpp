@@ -1,0 +1,425 @@
+// The pen, highlighter and shape styles that new drawing objects copy: their start-up values, the
+// ribbon galleries that choose them, the steps of a tool pressed again, the recent pen colours,
+// and the pictures of the width, line-style and highlighter galleries.
+
+#include "ui/PenStyles.h"
+
+#include "platform/framework/CommandIds.h"
+#include "ui/MainFrame.h"
+#include "ui/framework/RibbonBar.h"
+#include "ui/framework/RibbonControls.h"
+#include "wall/SketchArea.h"
+#include "wall/SketchObject.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr UINT kPenCommand = 8012;
+constexpr UINT kHighlighterCommand = 8208;
+constexpr UINT kShapeCommand = 8211;
+constexpr UINT kPenColourButton = 8062;
+constexpr UINT kPenWidthGallery = 8063;
+constexpr UINT kPenLineGallery = 8064;
+constexpr UINT kLineWidthGallery = 8082;
+constexpr UINT kLineStyleGallery = 8083;
+constexpr UINT kHighlighterGallery = 8207;
+constexpr UINT kShapeGallery = 8209;
+constexpr int kShapeCount = 20;
+constexpr int kFlashMs = 1000;
+// A highlighter wider than this is the wide item of its colour.
+constexpr float kWideHighlighter = 15.0f;
+
+CRibbonGallery* GalleryOf(CMainFrame& frame, UINT id) {
+    CZephkoraRibbonBar* bar = frame.GetRibbonBar();
+    return bar ? bar->Find<CRibbonGallery>(id) : nullptr;
+}
+
+CRibbonColourButton* PenButtonOf(CMainFrame& frame) {
+    CZephkoraRibbonBar* bar = frame.GetRibbonBar();
+    return bar ? bar->Find<CRibbonColourButton>(kPenColourButton) : nullptr;
+}
+
+void Post(CMainFrame& frame, UINT command) {
+    frame.PostMessage(WM_COMMAND, command, 0);
+}
+
+QColor FromColourRef(COLORREF c, int alpha = 255) {
+    return QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c)), alpha);
+}
+
+// A filled arrowhead of a 3 x 3 cap scaled by the pen width, at tip pointing away from 'from'.
+void ArrowHead(QPainter& g, QPointF tip, QPointF from, float width, const QColor& colour) {
+    const QPointF d = tip - from;
+    const double length = std::hypot(d.x(), d.y());
+    if (length <= 0)
+        return;
+    const QPointF u = d / length;
+    const QPointF n(-u.y(), u.x());
+    const double h = 3.0 * width;
+    const double half = 1.5 * width;
+    QPolygonF head;
+    head << tip << tip - u * h + n * half << tip - u * h - n * half;
+    g.save();
+    g.setPen(Qt::NoPen);
+    g.setBrush(colour);
+    g.drawPolygon(head);
+    g.restore();
+}
+
+} // namespace
+
+namespace PenStyles {
+
+const float kWidths[6] = {1, 2, 3, 5, 7, 10};
+
+void DrawGalleryCurve(QPainter& g, int x, const QPen& pen, int startArrow, int endArrow) {
+    QPainterPath path(QPointF(x + 11, 14));
+    path.cubicTo(QPointF(x + 33, 7), QPointF(x + 55, 21), QPointF(x + 77, 14));
+    g.setPen(pen);
+    g.setBrush(Qt::NoBrush);
+    g.drawPath(path);
+    const float w = float(pen.widthF());
+    if (endArrow)
+        ArrowHead(g, QPointF(x + 77, 14), path.pointAtPercent(0.95), w, pen.color());
+    if (startArrow)
+        ArrowHead(g, QPointF(x + 11, 14), path.pointAtPercent(0.05), w, pen.color());
+}
+
+Qt::PenStyle DashOf(int dashStyle) {
+    switch (dashStyle) {
+    case 1:
+        return Qt::DashLine;
+    case 2:
+        return Qt::DotLine;
+    case 3:
+        return Qt::DashDotLine;
+    case 4:
+        return Qt::DashDotDotLine;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+namespace {
+// Items of 90 x 30 on a see-through background (the white the galleries key out).
+QImage Item() {
+    QImage img(kItemWidth, kItemHeight, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    return img;
+}
+
+QList<QImage> Draw(int count, const std::function<void(QPainter&, int)>& paint) {
+    QList<QImage> out;
+    for (int item = 0; item < count; ++item) {
+        QImage img = Item();
+        QPainter g(&img);
+        g.setRenderHint(QPainter::Antialiasing, true);
+        paint(g, item);
+        out << img;
+    }
+    return out;
+}
+} // namespace
+
+QList<QImage> WidthImages() {
+    return Draw(6, [](QPainter& g, int item) {
+        DrawGalleryCurve(g, 0, QPen(Qt::black, kWidths[item], Qt::SolidLine, Qt::FlatCap), 0, 0);
+    });
+}
+
+QList<QImage> LineImages() {
+    return Draw(15, [](QPainter& g, int item) {
+        QPen pen(Qt::black, 3, DashOf(item / 3), Qt::FlatCap);
+        DrawGalleryCurve(g, 0, pen, item % 3 == 2, item % 3 != 0);
+    });
+}
+
+QList<QImage> LineStyleImages() {
+    return Draw(5, [](QPainter& g, int item) {
+        DrawGalleryCurve(g, 0, QPen(Qt::black, 3, DashOf(item), Qt::FlatCap), 0, 0);
+    });
+}
+
+QList<QImage> HighlighterImages(const QList<COLORREF>& colours) {
+    return Draw(2 * int(colours.size()), [&](QPainter& g, int item) {
+        const QColor c = FromColourRef(colours[item / 2], 150);
+        DrawGalleryCurve(g, 0, QPen(c, item % 2 ? 25 : 10, Qt::SolidLine, Qt::FlatCap), 0, 0);
+    });
+}
+
+} // namespace PenStyles
+
+// --- start-up ---
+
+void CMainFrame::InitPenColours() {
+    m_arrRecentPenColours = {RGB(0, 0, 0), RGB(240, 20, 20), RGB(20, 20, 240), RGB(20, 240, 20)};
+    m_nRecentPenColour = 0;
+    m_penStyle = CPenStyle();
+    m_penStyle.m_lineColour = int32_t(m_arrRecentPenColours.first());
+}
+
+void CMainFrame::InitHighlighterStyle() {
+    m_highlighterStyle = CPenStyle();
+    m_highlighterStyle.m_lineColour = int32_t(RGB(240, 10, 10));
+    m_highlighterStyle.m_width = 25.0f;
+    m_highlighterStyle.m_alpha = 125;
+    m_nHighlighterColour = 0;
+}
+
+void CMainFrame::ResetShape() {
+    m_nCurrentShape = 0;
+}
+
+void CMainFrame::InitPenStyles() {
+    InitPenColours();
+    InitHighlighterStyle();
+    ResetShape();
+    m_bSkipPenCycle = m_bSkipHighlighterCycle = m_bSkipShapeCycle = 0;
+    m_bFlashPen = m_bFlashHighlighter = 0;
+
+    m_widthImages = PenStyles::WidthImages();
+    m_lineImages = PenStyles::LineImages();
+    m_lineStyleImages = PenStyles::LineStyleImages();
+    m_highlighterImages = PenStyles::HighlighterImages(GetRibbon().m_arrHighlighterColours);
+    auto fill = [this](UINT id, const QList<QImage>& pictures, int selected) {
+        if (CRibbonGallery* gallery = GalleryOf(*this, id)) {
+            gallery->Clear();
+            gallery->AddGroup(QString(), pictures);
+            if (selected >= 0)
+                gallery->SelectItem(selected);
+        }
+    };
+    fill(kPenWidthGallery, m_widthImages, 1);
+    fill(kPenLineGallery, m_lineImages, 1);
+    fill(kLineWidthGallery, m_widthImages, -1);
+    fill(kLineStyleGallery, m_lineStyleImages, -1);
+    fill(kHighlighterGallery, m_highlighterImages, -1);
+    if (CRibbonColourButton* pen = PenButtonOf(*this))
+        pen->SetColor(COLORREF(m_penStyle.m_lineColour));
+
+    // The gallery commands: the document has no handler of its own for them.
+    OnCommand(kPenColourButton, [this] { PenStyles::OnPenColour(*this); });
+    OnCommand(kPenWidthGallery, [this] { PenStyles::OnPenWidth(*this); });
+    OnCommand(kPenLineGallery, [this] { PenStyles::OnPenLine(*this); });
+    OnCommand(kHighlighterGallery, [this] { PenStyles::OnHighlighter(*this); });
+    OnCommand(kShapeGallery, [this] { PenStyles::OnShape(*this); });
+
+    // The one-shot flash timers of the pen and the highlighter buttons.
+    auto* penFlash = new QTimer(this);
+    penFlash->setObjectName(QStringLiteral("penFlashTimer"));
+    penFlash->setSingleShot(true);
+    penFlash->setInterval(kFlashMs);
+    connect(penFlash, &QTimer::timeout, this, [this] {
+        m_bFlashPen = 0;
+        emit drawingStylesChanged();
+    });
+    auto* highlighterFlash = new QTimer(this);
+    highlighterFlash->setObjectName(QStringLiteral("highlighterFlashTimer"));
+    highlighterFlash->setSingleShot(true);
+    highlighterFlash->setInterval(kFlashMs);
+    connect(highlighterFlash, &QTimer::timeout, this, [this] {
+        m_bFlashHighlighter = 0;
+        emit drawingStylesChanged();
+    });
+}
+
+// --- gallery commands ---
+
+namespace PenStyles {
+
+void OnPenColour(CMainFrame& frame) {
+    CRibbonColourButton* button = PenButtonOf(frame);
+    if (!button)
+        return;
+    const COLORREF colour = button->GetColor();
+    if (colour != COLORREF(frame.m_penStyle.m_lineColour)) {
+        frame.m_bSkipPenCycle = 1;
+        frame.m_penStyle.m_lineColour = int32_t(colour);
+        emit frame.drawingStylesChanged();
+    }
+    Post(frame, kPenCommand);
+    frame.FlashPen();
+}
+
+void OnPenWidth(CMainFrame& frame) {
+    const int i = CRibbonGallery::GetLastSelectedItem(kPenWidthGallery);
+    if (i < 0 || i >= 6 || !GalleryOf(frame, kPenWidthGallery))
+        return;
+    frame.m_penStyle.m_width = kWidths[i];
+    Post(frame, kPenCommand);
+    emit frame.drawingStylesChanged();
+}
+
+void OnPenLine(CMainFrame& frame) {
+    const int i = CRibbonGallery::GetLastSelectedItem(kPenLineGallery);
+    if (i < 0 || !GalleryOf(frame, kPenLineGallery))
+        return;
+    frame.m_penStyle.m_dashStyle = uint8_t(i / 3);
+    frame.m_penStyle.m_arrowEnd = i % 3 != 0;
+    frame.m_penStyle.m_arrowStart = i % 3 == 2;
+    Post(frame, kPenCommand);
+    emit frame.drawingStylesChanged();
+}
+
+void OnHighlighter(CMainFrame& frame) {
+    const int i = CRibbonGallery::GetLastSelectedItem(kHighlighterGallery);
+    const QList<COLORREF>& colours = frame.GetRibbon().m_arrHighlighterColours;
+    if (!GalleryOf(frame, kHighlighterGallery) || i < 0 || i / 2 >= colours.size())
+        return;
+    const CPenStyle before = frame.m_highlighterStyle;
+    frame.m_highlighterStyle.m_width = i % 2 ? 25.0f : 10.0f;
+    frame.m_highlighterStyle.m_lineColour = int32_t(colours[i / 2]);
+    if (frame.m_highlighterStyle.m_lineColour != before.m_lineColour ||
+        frame.m_highlighterStyle.m_width != before.m_width) {
+        frame.m_bSkipHighlighterCycle = 1;
+        frame.m_nHighlighterColour = i / 2;
+        emit frame.drawingStylesChanged();
+    }
+    Post(frame, kHighlighterCommand);
+}
+
+void OnShape(CMainFrame& frame) {
+    CRibbonGallery* gallery = GalleryOf(frame, kShapeGallery);
+    const int i = CRibbonGallery::GetLastSelectedItem(kShapeGallery);
+    if (!gallery || i < 0 || i >= kShapeCount)
+        return;
+    // The gallery's button shows the chosen shape.
+    const QImage picture = gallery->Pictures().value(i);
+    if (!picture.isNull()) {
+        gallery->setIcon(QIcon(QPixmap::fromImage(picture)));
+        gallery->update();
+    }
+    if (i != frame.m_nCurrentShape) {
+        frame.m_bSkipShapeCycle = 1;
+        frame.m_nCurrentShape = i;
+        emit frame.drawingStylesChanged();
+    }
+    Post(frame, kShapeCommand);
+}
+
+} // namespace PenStyles
+
+// --- steps of a tool pressed again ---
+
+void CMainFrame::CyclePenColour() {
+    if (m_bSkipPenCycle) {
+        m_bSkipPenCycle = 0;
+        return;
+    }
+    if (m_arrRecentPenColours.isEmpty())
+        return;
+    int index = m_nRecentPenColour + 1;
+    if (index < 0 || index >= m_arrRecentPenColours.size())
+        index = 0;
+    m_nRecentPenColour = index;
+    m_penStyle.m_lineColour = int32_t(m_arrRecentPenColours[index]);
+    if (CRibbonColourButton* button = PenButtonOf(*this))
+        button->SetColor(COLORREF(m_penStyle.m_lineColour));
+    FlashPen();
+}
+
+void CMainFrame::CycleHighlighterColour() {
+    if (m_bSkipHighlighterCycle) {
+        m_bSkipHighlighterCycle = 0;
+        return;
+    }
+    const QList<COLORREF>& colours = GetRibbon().m_arrHighlighterColours;
+    if (colours.isEmpty())
+        return;
+    int index = m_nHighlighterColour + 1;
+    if (index < 0 || index >= colours.size())
+        index = 0;
+    m_nHighlighterColour = index;
+    m_highlighterStyle.m_lineColour = int32_t(colours[index]);
+    if (CRibbonGallery* gallery = GalleryOf(*this, kHighlighterGallery))
+        gallery->SelectItem(2 * index + (m_highlighterStyle.m_width > kWideHighlighter ? 1 : 0));
+    FlashHighlighter();
+}
+
+void CMainFrame::CycleShape(bool forward) {
+    if (m_bSkipShapeCycle) {
+        m_bSkipShapeCycle = 0;
+        return;
+    }
+    m_nCurrentShape =
+        forward ? (m_nCurrentShape + 1) % kShapeCount : (m_nCurrentShape + kShapeCount - 1) % kShapeCount;
+    if (CRibbonGallery* gallery = GalleryOf(*this, kShapeGallery))
+        gallery->SelectItem(m_nCurrentShape);
+    emit drawingStylesChanged();
+}
+
+void CMainFrame::CyclePenWidth() {
+    float& width = m_penStyle.m_width;
+    if (width < 2.5f)
+        width = 4.0f;
+    else if (width < 6.0f)
+        width = 10.0f;
+    else
+        width = 2.0f;
+    FlashPen();
+}
+
+void CMainFrame::ToggleHighlighterWidth() {
+    const QList<COLORREF>& colours = GetRibbon().m_arrHighlighterColours;
+    int i = int(colours.indexOf(COLORREF(m_highlighterStyle.m_lineColour)));
+    if (i < 0)
+        i = 6;
+    int item = 2 * i;
+    if (m_highlighterStyle.m_width < kWideHighlighter) {
+        m_highlighterStyle.m_width = 25.0f;
+        ++item;
+    } else {
+        m_highlighterStyle.m_width = 10.0f;
+    }
+    // A colour that is not one of the gallery's selects nothing.
+    if (CRibbonGallery* gallery = GalleryOf(*this, kHighlighterGallery))
+        gallery->SelectItem(i < colours.size() ? item : -1);
+    FlashHighlighter();
+}
+
+void CMainFrame::AddRecentPenColour() {
+    QList<COLORREF>& list = m_arrRecentPenColours;
+    const COLORREF colour = COLORREF(m_penStyle.m_lineColour);
+    const int found = int(list.indexOf(colour));
+    if (found >= 0) {
+        m_nRecentPenColour = found;
+        return;
+    }
+    int index = m_nRecentPenColour + 1;
+    if (index < 0 || index >= list.size())
+        index = 0;
+    list.insert(index, colour);
+    if (list.size() >= 6) {
+        // The colour current before stays next to the new one; the one two places back goes.
+        if (index - 2 < 0) {
+            list.removeAt(index - 2 + int(list.size()));
+        } else {
+            list.removeAt(index - 2);
+            --index;
+        }
+    }
+    m_nRecentPenColour = index;
+}
+
+void CMainFrame::FlashPen() {
+    m_bFlashPen = 1;
+    emit drawingStylesChanged();
+    if (auto* timer = findChild<QTimer*>(QStringLiteral("penFlashTimer"), Qt::FindDirectChildrenOnly))
+        timer->start();
+}
+
+void CMainFrame::FlashHighlighter() {
+    m_bFlashHighlighter = 1;
+    emit drawingStylesChanged();
+    if (auto* timer = findChild<QTimer*>(QStringLiteral("highlighterFlashTimer"), Qt::FindDirectChildrenOnly))
+        timer->start();
+}
+
+std::unique_ptr<CSketchObject> CMainFrame::CreateCurrentShape() const {
+    return CreateGalleryShapeAt(m_nCurrentShape, nullptr, 0, 0);
+}
