@@ -105,6 +105,7 @@ int CMainFrame::OnCreate() {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     ApplySizeLimits();
     m_pMouseHook->setParent(this);
+    RegisterFrameCommands();
 
     SetTimer(TIMER_IDLE, 1000);
     SetTimer(TIMER_SESSION_POLL, 0);
@@ -209,15 +210,6 @@ bool CMainFrame::OnClose() {
 void CMainFrame::OnChar(UINT ch, UINT, UINT) {
     if (ch == VK_ESCAPE)
         LeaveModeOnEscape();
-}
-
-void CMainFrame::LeaveModeOnEscape() {
-    if (m_nWindowMode != 2 && m_nWindowMode != 3)
-        return;
-    // The hook goes before the window returns to its normal state.
-    m_pMouseHook->clearMyHook();
-    m_nWindowMode = 0;
-    ApplySizeLimits();
 }
 
 void CMainFrame::ApplySizeLimits() {
