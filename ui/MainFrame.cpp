@@ -9,6 +9,7 @@
 #include "ui/MainFrameHosts.h"
 #include "ui/MainFrameInput.h"
 #include "ui/MouseHook.h"
+#include "ui/OverlayWindow.h"
 #include "ui/VisualManager.h"
 #include "ui/WelcomePane.h"
 #include "ui/ZephkoraStatusBar.h"
@@ -36,6 +37,7 @@ void Log(const QString& text) {
 CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibbonServices()) {
     setObjectName(QStringLiteral("128"));
     setWindowTitle(QStringLiteral("Zephkora"));
+    COverlaySurface::PrepareFrame(this);
 }
 
 CMainFrame::~CMainFrame() {

@@ -25,14 +25,25 @@ void LogOnce(const QString& text) {
 
 COverlaySurface::COverlaySurface(QWidget* frame) : QObject(frame), m_frame(frame) {}
 
+void COverlaySurface::PrepareFrame(QWidget* frame) {
+    // An alpha channel can only be given to a window when it is made, so a frame that may become
+    // a see-through overlay gets one from the start and paints its background itself.
+    if (!X11Overlay::HasCompositor())
+        return;
+    frame->setAttribute(Qt::WA_TranslucentBackground);
+    frame->setAutoFillBackground(true);
+}
+
 void COverlaySurface::Enter(const QRect& rect) {
     if (!m_active) {
         m_savedFlags = m_frame->windowFlags();
         m_translucent = X11Overlay::HasCompositor();
+        // The window was made with an alpha channel when a compositing manager ran at start
+        // (PrepareFrame): only its background stops being painted.
+        m_translucent = m_translucent && m_frame->testAttribute(Qt::WA_TranslucentBackground);
         if (!m_translucent)
             LogOnce(QStringLiteral("desktop overlay without a compositing manager: opaque drawing surface"));
-        // Both take effect when the window is made again, which the new flags cause.
-        m_frame->setAttribute(Qt::WA_TranslucentBackground, m_translucent);
+        m_frame->setAutoFillBackground(!m_translucent);
         m_frame->setWindowFlags(m_savedFlags | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         m_active = true;
     }
@@ -50,7 +61,7 @@ void COverlaySurface::Leave() {
     m_rects.clear();
     if (m_frame->windowHandle())
         X11Overlay::ResetInputShape(m_frame->windowHandle());
-    m_frame->setAttribute(Qt::WA_TranslucentBackground, false);
+    m_frame->setAutoFillBackground(true);
     m_frame->setWindowFlags(m_savedFlags & ~(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
     m_translucent = false;
 }

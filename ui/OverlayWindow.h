@@ -25,6 +25,9 @@ public:
     static constexpr QRgb kKeyRgb = 0x7F7E7F;
 
     explicit COverlaySurface(QWidget* frame);
+    // Before the frame's window is first made: with a compositing manager it gets an alpha
+    // channel (and an opaque background until it becomes the overlay).
+    static void PrepareFrame(QWidget* frame);
 
     // Makes the frame the overlay at the rectangle (screen pixels) / gives it back its look.
     void Enter(const QRect& rect);

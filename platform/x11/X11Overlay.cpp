@@ -110,7 +110,7 @@ bool ClickAt(const QPoint& global) {
 
 QImage WindowImage(QWindow* window) {
     xcb_connection_t* c = Connection();
-    const xcb_window_t id = WindowId(window);
+    const xcb_window_t id = window ? WindowId(window) : (c ? RootWindow(c) : XCB_NONE);
     if (!c || id == XCB_NONE)
         return QImage();
     xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);

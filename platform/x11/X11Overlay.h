@@ -26,8 +26,8 @@ QVector<QRect> InputShape(QWindow* window);
 // A real move, press and release of the left button at a screen point, through the server's test
 // extension; false without it.
 bool ClickAt(const QPoint& global);
-// The window's pixels as the server holds them, alpha included for a 32-bit window; null when
-// unavailable.
+// The window's pixels as the server holds them, alpha included for a 32-bit window; the whole
+// screen as shown when window is null; null when unavailable.
 QImage WindowImage(QWindow* window);
 // Waits until the server has handled everything sent so far.
 void Sync();
