@@ -139,6 +139,7 @@ void CMainFrame::EnterFullScreen() {
     const QRect monitor = screen ? screen->geometry() : frame;
 
     setUpdatesEnabled(false);
+    RecalcLayout();
     const QRect client = GlobalRect(GetMdiArea());
     int top = client.top() - monitor.top();
     if (child) {
@@ -150,6 +151,8 @@ void CMainFrame::EnterFullScreen() {
                                         monitor.right() - client.right(), monitor.bottom() - client.bottom());
     m_rectFullScreen = ToCRect(target);
     ApplySizeLimits();
+    // A maximised window keeps to the monitor: the larger rectangle needs the plain state.
+    setWindowState(windowState() & ~Qt::WindowMaximized);
     setGeometry(target);
     raise();
     setUpdatesEnabled(true);

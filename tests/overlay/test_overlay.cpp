@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
@@ -205,6 +206,32 @@ TEST_F(Overlay, WhenTheHookedDocumentClosesARealClickOnAKeyPixelReachesTheWindow
     X11Overlay::ClickAt(global);
     EXPECT_TRUE(PumpUntil([&] { return below.presses > 0; }, 3000));
     Trigger(8040);
+}
+
+TEST_F(Overlay, FullScreenPutsTheDocumentAreaOnTheMonitorsEdgesWithCaptionAndRibbonAbove) {
+    Trigger(8042);
+    ASSERT_EQ(f.frame->GetWindowMode(), 2);
+    PumpUntil([] { return false; }, 200);
+    const QRect monitor = f.frame->screen()->geometry();
+    const CRect r = f.frame->m_rectFullScreen;
+    EXPECT_EQ(QRect(r.left, r.top, r.Width(), r.Height()), f.frame->geometry());
+    QWidget* area = f.frame->GetMdiArea();
+    const QRect client(area->mapToGlobal(QPoint(0, 0)), area->size());
+    EXPECT_EQ(client.left(), monitor.left());
+    EXPECT_EQ(client.right(), monitor.right());
+    EXPECT_EQ(client.bottom(), monitor.bottom());
+    // The document's window starts 2 pixels below the monitor's top; the ribbon lies above it.
+    QWidget* sub = view->parentWidget();
+    while (sub && !qobject_cast<QMdiSubWindow*>(sub))
+        sub = sub->parentWidget();
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->mapToGlobal(QPoint(0, 0)).y(), monitor.top() + 2);
+    EXPECT_LT(f.frame->GetRibbonArea()->mapToGlobal(QPoint(0, 0)).y(), monitor.top());
+    QDir().mkpath("test-output");
+    ASSERT_TRUE(X11Overlay::WindowImage(nullptr).save("test-output/fullscreen.png"));
+    Trigger(8040);
+    ASSERT_EQ(f.frame->GetWindowMode(), 0);
+    EXPECT_TRUE(f.frame->isMaximized());
 }
 
 TEST_F(Overlay, WithoutACompositorTheOverlayIsAnOpaqueDrawingSurface) {

@@ -8,7 +8,10 @@
 #include "ui/MouseHook.h"
 #include "ui/OverlayWindow.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScreen>
 
 namespace {
