@@ -7,6 +7,8 @@
 
 #include "ui/MouseHook.h"
 #include "ui/OverlayWindow.h"
+#include "ui/WelcomePane.h"
+#include "ui/ZephkoraStatusBar.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -155,6 +157,35 @@ TEST_F(WindowModes, TheHookedViewsMouseBecomesHookMessagesAndNoClickIsSwallowed)
     EXPECT_FALSE(Hook()->IsHooked());
     EXPECT_EQ(Mode(), 0);
     doc = nullptr;
+}
+
+TEST_F(WindowModes, TheStatusBarAndPaneCommandsFollowTheirSettingsAndTheRegisterWaits) {
+    QWidget* status = f.frame->GetStatusBar();
+    ASSERT_TRUE(f.app.viewStatus);
+    EXPECT_TRUE(Checked(8370));
+    Trigger(8370);
+    EXPECT_FALSE(f.app.viewStatus);
+    EXPECT_FALSE(status->isVisible());
+    EXPECT_FALSE(Checked(8370));
+    Trigger(8370);
+    EXPECT_TRUE(status->isVisible());
+
+    const bool banks = f.app.viewBanks;
+    Trigger(8371);
+    EXPECT_EQ(f.app.viewBanks, !banks);
+    EXPECT_EQ(f.frame->GetWelcomePane()->isVisible(), !banks);
+    EXPECT_EQ(Checked(8371), !banks);
+    // Not in full screen, where the check still shows the setting.
+    Enter(2);
+    EXPECT_FALSE(Enabled(8371));
+    EXPECT_EQ(Checked(8371), !banks);
+    Enter(0);
+    EXPECT_TRUE(Enabled(8371));
+    Trigger(8371);
+
+    // The class register cannot be shown from here yet.
+    for (UINT id : {8468u, 8469u, 8470u, 8533u, 8362u, 33138u})
+        EXPECT_FALSE(Enabled(id)) << id;
 }
 
 TEST(OverlaySurface, KeyPixelsGetAlphaZeroAndThePaintedRunsMakeTheInputShape) {
