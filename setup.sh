@@ -20,6 +20,8 @@ packages=(
   poppler-utils
   locales
   desktop-file-utils shared-mime-info libxml2-utils
+  # The desktop overlay: its X input shape, the compositor the tests start, real clicks in tests.
+  libxcb-shape0-dev libxcb-xtest0-dev xcompmgr
 )
 
 missing=()

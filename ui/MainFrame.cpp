@@ -9,6 +9,7 @@
 #include "ui/MainFrameHosts.h"
 #include "ui/MainFrameInput.h"
 #include "ui/MouseHook.h"
+#include "ui/OverlayWindow.h"
 #include "ui/VisualManager.h"
 #include "ui/WelcomePane.h"
 #include "ui/ZephkoraStatusBar.h"
@@ -36,6 +37,7 @@ void Log(const QString& text) {
 CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibbonServices()) {
     setObjectName(QStringLiteral("128"));
     setWindowTitle(QStringLiteral("Zephkora"));
+    COverlaySurface::PrepareFrame(this);
 }
 
 CMainFrame::~CMainFrame() {
@@ -106,6 +108,7 @@ int CMainFrame::OnCreate() {
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     ApplySizeLimits();
     m_pMouseHook->setParent(this);
+    RegisterFrameCommands();
 
     SetTimer(TIMER_IDLE, 1000);
     SetTimer(TIMER_SESSION_POLL, 0);
@@ -210,15 +213,6 @@ bool CMainFrame::OnClose() {
 void CMainFrame::OnChar(UINT ch, UINT, UINT) {
     if (ch == VK_ESCAPE)
         LeaveModeOnEscape();
-}
-
-void CMainFrame::LeaveModeOnEscape() {
-    if (m_nWindowMode != 2 && m_nWindowMode != 3)
-        return;
-    // The hook goes before the window returns to its normal state.
-    m_pMouseHook->clearMyHook();
-    m_nWindowMode = 0;
-    ApplySizeLimits();
 }
 
 void CMainFrame::ApplySizeLimits() {

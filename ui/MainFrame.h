@@ -19,6 +19,8 @@
 
 class CCaptionBar;
 class CMouseHook;
+class COverlaySurface;
+class CView;
 class CScheme;
 class CDocumentHost;
 class CSketchEditHost;
@@ -241,6 +243,24 @@ public:
     CMouseHook* GetMouseHook() const { return m_pMouseHook; }
     int LayoutCount() const { return m_layoutCount; }
 
+    // --- window modes and the frame's commands (ui/WindowModes.cpp, ui/MainFrameCommands.cpp) ---
+    void OnWindowNormal();
+    void OnPageOverview();
+    void OnFullScreen();
+    void OnDesktopOverlay();
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    void LeaveDesktopOverlay();
+    // Shows the page overview (true) or the page view (false) in the active child.
+    void SwapChildView(bool toOverview);
+    // Sets the hook on the active view in the overlay while a hooking mode is on; clears it else.
+    void UpdateMouseHook();
+    CView* GetActiveChildView() const;
+    COverlaySurface* GetOverlaySurface() const { return m_pOverlay; }
+    void RegisterFrameCommands();
+    int m_nModeBeforeOverview = 0;
+    BYTE m_bCompositionWasOn = 0;
+
     int m_nWindowMode = 0;
     QPointer<CThumbsView> m_overview;
     int m_bCaptionBarShown = 0;
@@ -269,6 +289,9 @@ private:
     QWidget* m_pRibbonArea = nullptr;
     CZephkoraStatusBar* m_wndStatusBar = nullptr;
     CMouseHook* m_pMouseHook = nullptr;
+    COverlaySurface* m_pOverlay = nullptr;
+    // The page view comes back from under the overview.
+    void RestorePageView();
     CZephkoraRibbon m_ribbon;
     // The document of the view last activated (not owned).
     CDocument* m_pActiveDocument = nullptr;

@@ -138,6 +138,11 @@ void CFrameDocumentHost::LeaveOverview() {
         m_frame->LeaveOverview();
 }
 
+void CFrameDocumentHost::UpdateMouseHook() {
+    if (m_frame)
+        m_frame->UpdateMouseHook();
+}
+
 bool CFrameDocumentHost::EditNotes(CWizardSettings& wizard) {
     CNotesDlg dialog(&wizard, m_frame);
     return dialog.DoModal() == IDOK;

@@ -75,6 +75,8 @@ public:
     // Sharing through the web service (ui/UploadPrepare.cpp).
     bool AskSharingPermission(CWizardSettings& wizard) override;
     void PrepareUpload(CZephkoraDoc& document) override;
+    // The desktop overlay's hook follows the interaction mode (ui/WindowModes.cpp).
+    void UpdateMouseHook() override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -20,8 +20,14 @@ CThumbsView* CMainFrame::EnterOverview() {
 }
 
 void CMainFrame::LeaveOverview() {
-    if (m_nWindowMode == 1)
-        m_nWindowMode = 0;
+    // A page chosen in the overview returns to the mode the overview was entered from.
+    if (m_nModeBeforeOverview == 2)
+        OnFullScreen();
+    else
+        OnWindowNormal();
+}
+
+void CMainFrame::RestorePageView() {
     CThumbsView* view = m_overview;
     m_overview = nullptr;
     if (!view)

@@ -128,6 +128,10 @@ void CMainFrame::OnViewActivated() {
     SetProgress(QString(), -1, 100);
     CDocument* doc = GetActiveChildDocument();
     const RibbonDocKind kind = DocumentKind(doc);
+    // The overlay needs an activity; the hook follows the view now active.
+    if (m_nWindowMode == 3 && kind != RibbonDocKind::Activity)
+        OnWindowNormal();
+    UpdateMouseHook();
     // The kind is compared too: a document made where a closed one lived is another document.
     if (doc == m_pActiveDocument && kind == m_activeKind)
         return;

@@ -3,65 +3,25 @@
 #include "platform/framework/Wnd.h"
 #include "services/Globals.h"
 
-#include <QGuiApplication>
+#include <QEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QScreen>
-
-class CHookOverlay : public QWidget {
-public:
-    explicit CHookOverlay(CMouseHook* hook)
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowDoesNotAcceptFocus),
-          m_hook(hook) {
-        setAttribute(Qt::WA_TranslucentBackground);
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setMouseTracking(true);
-        setWindowTitle(QStringLiteral("Zephkora overlay"));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        // Almost invisible, but not empty: a window with nothing drawn may let clicks through.
-        QPainter p(this);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.fillRect(rect(), QColor(0, 0, 0, 1));
-    }
-    void mouseMoveEvent(QMouseEvent* e) override {
-        m_hook->Deliver(UWM_MOUSEMOVE, e->globalPosition().toPoint());
-    }
-    void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton)
-            m_hook->Deliver(UWM_LBUTTONDOWN, e->globalPosition().toPoint());
-        else if (e->button() == Qt::RightButton)
-            m_hook->Deliver(UWM_RBUTTONDOWN, e->globalPosition().toPoint());
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton)
-            m_hook->Deliver(UWM_LBUTTONUP, e->globalPosition().toPoint());
-        else if (e->button() == Qt::RightButton)
-            m_hook->Deliver(UWM_RBUTTONUP, e->globalPosition().toPoint());
-    }
-    void enterEvent(QEnterEvent* e) override {
-        m_hook->Deliver(UWM_MOUSEACTIVATE, e->globalPosition().toPoint());
-    }
-
-private:
-    CMouseHook* m_hook;
-};
 
 CMouseHook::CMouseHook(QObject* parent) : QObject(parent) {}
 
 CMouseHook::~CMouseHook() {
-    delete m_overlay;
-}
-
-QWidget* CMouseHook::Overlay() const {
-    return m_overlay;
+    if (m_view)
+        m_view->removeEventFilter(this);
 }
 
 void CMouseHook::setParent(QWidget* frame) {
+    if (frame == m_frame)
+        return;
+    if (m_frame)
+        m_frame->removeEventFilter(this);
     m_frame = frame;
+    // A minimised or closing window cannot give the pointer back.
+    if (frame)
+        frame->installEventFilter(this);
 }
 
 Qt::CursorShape CMouseHook::CursorShape(int number) {
@@ -81,26 +41,82 @@ Qt::CursorShape CMouseHook::CursorShape(int number) {
 
 void CMouseHook::setHookCursor(int number) {
     m_cursor = number;
-    if (m_overlay)
-        m_overlay->setCursor(CursorShape(number));
 }
 
 void CMouseHook::setMyHook(QWidget* view) {
+    if (view == m_view)
+        return;
+    if (m_view)
+        m_view->removeEventFilter(this);
     m_view = view;
-    if (!m_overlay)
-        m_overlay = new CHookOverlay(this);
-    QScreen* screen = m_frame ? m_frame->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        m_overlay->setGeometry(screen->geometry());
-    m_overlay->setCursor(CursorShape(m_cursor));
-    m_overlay->show();
-    m_overlay->raise();
+    if (!view) {
+        emit hookChanged(false);
+        return;
+    }
+    // Hidden, the view could not take the pointer back: nothing to hook.
+    if (!view->isVisible()) {
+        m_view = nullptr;
+        emit hookChanged(false);
+        return;
+    }
+    view->installEventFilter(this);
+    emit hookChanged(true);
 }
 
 void CMouseHook::clearMyHook() {
+    const bool was = !m_view.isNull();
+    if (m_view)
+        m_view->removeEventFilter(this);
     m_view = nullptr;
-    if (m_overlay)
-        m_overlay->hide();
+    if (was)
+        emit hookChanged(false);
+}
+
+bool CMouseHook::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_frame && watched != m_view) {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::WindowStateChange && m_frame->isMinimized()) || type == QEvent::Close ||
+            type == QEvent::Hide)
+            clearMyHook();
+        return false;
+    }
+    if (watched != m_view)
+        return false;
+    switch (event->type()) {
+    case QEvent::Hide:
+    case QEvent::Destroy:
+        clearMyHook();
+        return false;
+    case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        Deliver(UWM_MOUSEMOVE, e->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton)
+            Deliver(UWM_LBUTTONDOWN, e->globalPosition().toPoint());
+        else if (e->button() == Qt::RightButton)
+            Deliver(UWM_RBUTTONDOWN, e->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        if (e->button() == Qt::LeftButton)
+            Deliver(UWM_LBUTTONUP, e->globalPosition().toPoint());
+        else if (e->button() == Qt::RightButton)
+            Deliver(UWM_RBUTTONUP, e->globalPosition().toPoint());
+        return true;
+    }
+    case QEvent::Enter: {
+        auto* e = static_cast<QEnterEvent*>(event);
+        Deliver(UWM_MOUSEACTIVATE, e->globalPosition().toPoint());
+        return false;
+    }
+    default:
+        return false;
+    }
 }
 
 void CMouseHook::Deliver(UINT message, const QPoint& global) {

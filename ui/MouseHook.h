@@ -1,16 +1,15 @@
 #pragma once
-// The desktop overlay's mouse hook. While a drawing tool is active in the overlay mode, a
-// transparent always-on-top window covers the screen and takes the pen: every move, press and
-// release over it becomes a signal (and a registered message to the hooked view) with the point in
-// the view's client coordinates. Cleared, the window goes and input reaches other programs again.
+// The desktop overlay's mouse hook. While a drawing tool is active in the overlay mode, the main
+// window itself takes the pointer over the whole screen (its input shape is the whole window), and
+// the hooked view's mouse events become the hook's signals and registered messages, with the point
+// in the view's client coordinates. Cleared, only the painted pixels take the pointer again. The
+// hook clears itself when its view is hidden or destroyed, so no click is ever swallowed.
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/Types.h"
-
-class CHookOverlay;
 
 class CMouseHook : public QObject {
     Q_OBJECT
@@ -27,7 +26,6 @@ public:
     void setHookCursor(int number);
 
     bool IsHooked() const { return !m_view.isNull(); }
-    QWidget* Overlay() const;
     QWidget* HookedView() const { return m_view; }
     int Cursor() const { return m_cursor; }
     static Qt::CursorShape CursorShape(int number);
@@ -39,13 +37,16 @@ signals:
     void lButtonUp(int x, int y);
     void rButtonUp(int x, int y);
     void mouseActivate(int x, int y);
+    // The hook was set (true) or cleared (false).
+    void hookChanged(bool hooked);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class CHookOverlay;
     void Deliver(UINT message, const QPoint& global);
 
     QPointer<QWidget> m_frame;
     QPointer<QWidget> m_view;
-    CHookOverlay* m_overlay = nullptr;
     int m_cursor = 0;
 };

@@ -11,6 +11,7 @@
 #include "services/Globals.h"
 #include "services/TextHelpers.h"
 #include "ui/MainFrame.h"
+#include "ui/OverlayWindow.h"
 #include "ui/WorksheetPrint.h"
 #include "wall/Animation.h"
 #include "wall/Wall.h"
@@ -560,6 +561,18 @@ void CZephkoraView::paintEvent(QPaintEvent* event) {
     }
     QPainter screen(this);
     screen.setCompositionMode(QPainter::CompositionMode_Source);
+    // The see-through desktop overlay shows the key colour as nothing at all, and takes the
+    // pointer only where the page painted something.
+    if (COverlaySurface* overlay = MainFrame() ? MainFrame()->GetOverlaySurface() : nullptr) {
+        if (overlay->IsActive()) {
+            if (overlay->IsTranslucent())
+                COverlaySurface::PresentKeyed(screen, m_surface, event->rect());
+            else
+                screen.drawImage(QPoint(0, 0), m_surface);
+            overlay->PagePainted(this);
+            return;
+        }
+    }
     // Only the area being shown is copied (a pen stroke's move shows a small box); at a
     // fractional pixel ratio the whole surface is drawn, clipped to that area, to stay sharp.
     const QRect area = event->rect();

@@ -70,7 +70,11 @@ int main(int argc, char** argv) {
     CKeyring::SetInstance(&noKeyring);
     // Nothing a test does may reach the user's real settings or temporary files.
     static QTemporaryDir root;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Programs that test on a real display (the desktop overlay's) keep it when there is one.
+    if (qEnvironmentVariableIsEmpty("ZK_TEST_ON_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    else
+        qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path() + "/config"));
     qputenv("TMPDIR", QFile::encodeName(root.path() + "/tmp"));
     qputenv("ZEPHKORA_MACHINE_HIVE", QFile::encodeName(root.path() + "/etc/machine.reg"));

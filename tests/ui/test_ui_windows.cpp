@@ -54,7 +54,7 @@ TEST(VisualManager, PictureButtonsIdleHighlightedAndPressed) {
     EXPECT_NEAR(fill.blue(), (255 * 150 + 30 * 105) / 255, 2);
 }
 
-TEST(MouseHook, TheOverlayTakesThePenOnlyWhileHookedAndReportsViewPoints) {
+TEST(MouseHook, TheHookedViewsMouseBecomesHookSignalsOnlyWhileHooked) {
     QWidget frame;
     frame.resize(400, 300);
     RecordingView view;
@@ -64,34 +64,30 @@ TEST(MouseHook, TheOverlayTakesThePenOnlyWhileHookedAndReportsViewPoints) {
 
     CMouseHook hook;
     hook.setParent(&frame);
-    EXPECT_EQ(hook.Overlay(), nullptr);
     QList<QPoint> downs;
     QList<QPoint> moves;
     QObject::connect(&hook, &CMouseHook::lButtonDown, [&](int x, int y) { downs << QPoint(x, y); });
     QObject::connect(&hook, &CMouseHook::mouseMove, [&](int x, int y) { moves << QPoint(x, y); });
 
     hook.setHookCursor(1);
+    EXPECT_EQ(hook.Cursor(), 1);
+    EXPECT_EQ(CMouseHook::CursorShape(1), Qt::CrossCursor);
     hook.setMyHook(&view);
-    QWidget* overlay = hook.Overlay();
-    ASSERT_NE(overlay, nullptr);
-    EXPECT_TRUE(overlay->isVisible());
-    EXPECT_TRUE(overlay->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(overlay->cursor().shape(), Qt::CrossCursor);
+    ASSERT_TRUE(hook.IsHooked());
 
-    const QPoint global = view.mapToGlobal(QPoint(30, 20));
-    const QPoint local = overlay->mapFromGlobal(global);
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+    const QPoint local(30, 20);
+    QMouseEvent press(QEvent::MouseButtonPress, local, view.mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
-    QApplication::sendEvent(overlay, &press);
-    QMouseEvent move(QEvent::MouseMove, local + QPoint(5, 5), global + QPoint(5, 5), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(overlay, &move);
+    QApplication::sendEvent(&view, &press);
+    QMouseEvent move(QEvent::MouseMove, local + QPoint(5, 5), view.mapToGlobal(local + QPoint(5, 5)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &move);
     EXPECT_EQ(downs, QList<QPoint>{QPoint(30, 20)});
     EXPECT_EQ(moves, QList<QPoint>{QPoint(35, 25)});
 
     hook.clearMyHook();
-    EXPECT_FALSE(overlay->isVisible());
-    QApplication::sendEvent(overlay, &press);
+    EXPECT_FALSE(hook.IsHooked());
+    QApplication::sendEvent(&view, &press);
     EXPECT_EQ(downs.size(), 1);
 }
 

@@ -1,0 +1,141 @@
+#include "platform/x11/X11Overlay.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+xcb_connection_t* Connection() {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t WindowId(QWindow* window) {
+    return window ? xcb_window_t(window->winId()) : XCB_NONE;
+}
+
+xcb_window_t RootWindow(xcb_connection_t* c) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t it = xcb_setup_roots_iterator(setup);
+    return it.rem ? it.data->root : XCB_NONE;
+}
+
+} // namespace
+
+namespace X11Overlay {
+
+bool IsAvailable() {
+    return Connection() != nullptr;
+}
+
+bool HasCompositor() {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    // The compositing manager of screen 0 owns this selection while it runs.
+    static const char name[] = "_NET_WM_CM_S0";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    if (!atom)
+        return false;
+    xcb_get_selection_owner_reply_t* owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+    const bool on = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    std::free(atom);
+    return on;
+}
+
+bool SetInputShape(QWindow* window, const QVector<QRect>& rects) {
+    xcb_connection_t* c = Connection();
+    const xcb_window_t id = WindowId(window);
+    if (!c || id == XCB_NONE)
+        return false;
+    QVector<xcb_rectangle_t> list;
+    list.reserve(rects.size());
+    for (const QRect& r : rects)
+        list.append({int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())});
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                         uint32_t(list.size()), list.constData());
+    xcb_flush(c);
+    return true;
+}
+
+bool ResetInputShape(QWindow* window) {
+    xcb_connection_t* c = Connection();
+    const xcb_window_t id = WindowId(window);
+    if (!c || id == XCB_NONE)
+        return false;
+    xcb_shape_mask(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, id, 0, 0, XCB_NONE);
+    xcb_flush(c);
+    return true;
+}
+
+QVector<QRect> InputShape(QWindow* window) {
+    QVector<QRect> out;
+    xcb_connection_t* c = Connection();
+    const xcb_window_t id = WindowId(window);
+    if (!c || id == XCB_NONE)
+        return out;
+    xcb_shape_get_rectangles_reply_t* reply =
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, id, XCB_SHAPE_SK_INPUT), nullptr);
+    if (!reply)
+        return out;
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+    const int n = xcb_shape_get_rectangles_rectangles_length(reply);
+    for (int i = 0; i < n; ++i)
+        out.append(QRect(r[i].x, r[i].y, r[i].width, r[i].height));
+    std::free(reply);
+    return out;
+}
+
+bool ClickAt(const QPoint& global) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    const xcb_window_t root = RootWindow(c);
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(global.x()),
+                        int16_t(global.y()), 0);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    Sync();
+    return true;
+}
+
+QImage WindowImage(QWindow* window) {
+    xcb_connection_t* c = Connection();
+    const xcb_window_t id = window ? WindowId(window) : (c ? RootWindow(c) : XCB_NONE);
+    if (!c || id == XCB_NONE)
+        return QImage();
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    if (!geometry)
+        return QImage();
+    const int w = geometry->width, h = geometry->height, depth = geometry->depth;
+    std::free(geometry);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0, uint16_t(w), uint16_t(h), ~0u), nullptr);
+    if (!reply)
+        return QImage();
+    QImage image;
+    // 24- and 32-bit windows come as 32 bits a pixel; only the 32-bit one holds an alpha.
+    if (xcb_get_image_data_length(reply) >= w * h * 4) {
+        const QImage raw(xcb_get_image_data(reply), w, h, w * 4,
+                         depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        image = raw.copy();
+    }
+    std::free(reply);
+    return image;
+}
+
+void Sync() {
+    if (xcb_connection_t* c = Connection())
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+} // namespace X11Overlay

@@ -1,0 +1,210 @@
+// The window modes of the main window with an opened activity: the mode table driven by the
+// ribbon's commands, Escape and the overview's way back; the desktop overlay's rectangle, and the
+// mouse hook set only in the overlay with a hooking tool and cleared whenever its view could not
+// give the pointer back.
+
+#include "ActivityCommandSupport.h"
+
+#include "ui/MouseHook.h"
+#include "ui/OverlayWindow.h"
+#include "ui/WelcomePane.h"
+#include "ui/ZephkoraStatusBar.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+namespace {
+
+struct WindowModes : ActivityCommands {
+    int Mode() const { return f.frame->GetWindowMode(); }
+    // Brings the frame into the mode through its commands.
+    void Enter(int mode) {
+        const UINT commands[] = {8040, 8041, 8042, 8461};
+        Trigger(commands[mode]);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Mode(), mode);
+    }
+    CMouseHook* Hook() const { return f.frame->GetMouseHook(); }
+};
+
+TEST_F(WindowModes, EveryRowOfTheModeTableEndsInItsMode) {
+    enum Event { Normal = 8040, Overview = 8041, Full = 8042, Overlay = 8461, Escape = 1, PageChosen = 2 };
+    const struct {
+        int from;
+        int event;
+        int to;
+    } rows[] = {
+        {0, Overview, 1}, {0, Full, 2},    {0, Overlay, 3}, {1, Normal, 0}, {1, PageChosen, 0},
+        {1, Full, 2},     {1, Overlay, 3}, {2, Normal, 0},  {2, Full, 0},   {2, Escape, 0},
+        {2, Overview, 1}, {2, Overlay, 3}, {3, Normal, 0},  {3, Escape, 0}, {3, Overview, 1},
+        {3, Full, 2},     {0, Escape, 0},  {1, Escape, 1},  {0, Normal, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QStringLiteral("%1 by %2").arg(row.from).arg(row.event).toStdString());
+        Enter(0);
+        if (row.from != 0)
+            Enter(row.from);
+        if (row.event == Escape) {
+            // Escape reaches the page view as a typed character.
+            view->setFocus();
+            SendKey(f.frame->GetOverview() ? static_cast<QWidget*>(f.frame->GetOverview()) : view,
+                    Qt::Key_Escape);
+        } else if (row.event == PageChosen) {
+            f.frame->LeaveOverview();
+        } else {
+            Trigger(UINT(row.event));
+        }
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Mode(), row.to);
+        const UINT checks[] = {8040, 8041, 8042, 8461};
+        for (int m = 0; m < 4; ++m)
+            EXPECT_EQ(Checked(checks[m]), m == row.to) << checks[m];
+    }
+    Enter(0);
+}
+
+TEST_F(WindowModes, ThePageChosenInAnOverviewEnteredFromFullScreenReturnsToFullScreen) {
+    Enter(2);
+    Trigger(8041);
+    ASSERT_EQ(Mode(), 1);
+    ASSERT_NE(f.frame->GetOverview(), nullptr);
+    f.frame->LeaveOverview();
+    EXPECT_EQ(Mode(), 2);
+    EXPECT_EQ(f.frame->GetOverview(), nullptr);
+    Enter(0);
+}
+
+TEST_F(WindowModes, TheOverlayCoversThePrimaryScreenWithRoomForCaptionAndRibbonAbove) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    Enter(3);
+    const CRect r = f.frame->m_rectFullScreen;
+    EXPECT_EQ(r,
+              CRect(screen.left() - 5, screen.top() - 77, screen.right() + 1 + 5, screen.bottom() + 1 + 5));
+    EXPECT_TRUE(f.frame->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(f.frame->windowFlags() & Qt::FramelessWindowHint);
+    // The page is painted in the key colour around its tiles.
+    EXPECT_TRUE(CWallHost::Instance().IsDesktopOverlay());
+    Enter(0);
+    EXPECT_FALSE(f.frame->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(f.frame->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(f.frame->isMaximized());
+}
+
+TEST_F(WindowModes, TheHookIsSetOnlyInTheOverlayWithHideOrADrawingTool) {
+    const struct {
+        UINT command;
+        int mode;
+        bool hooked;
+    } tools[] = {{CZephkoraDoc::ID_MODE_SELECT, 0, false},        {CZephkoraDoc::ID_MODE_MARK, 1, false},
+                 {CZephkoraDoc::ID_MODE_HIDE, 2, true},           {CZephkoraDoc::ID_MODE_PEEK, 3, false},
+                 {CZephkoraDoc::ID_MODE_OBJECT_SELECT, 4, false}, {CZephkoraDoc::ID_MODE_PEN, 5, true},
+                 {CZephkoraDoc::ID_MODE_HIGHLIGHTER, 6, true},    {CZephkoraDoc::ID_MODE_SHAPE, 7, true},
+                 {CZephkoraDoc::ID_MODE_ERASER, 8, true},         {CZephkoraDoc::ID_MODE_TEXT, 9, true},
+                 {CZephkoraDoc::ID_MODE_CAMERA, 10, true}};
+    for (int windowMode : {0, 2, 3}) {
+        Enter(0);
+        if (windowMode)
+            Enter(windowMode);
+        for (const auto& t : tools) {
+            SCOPED_TRACE(QStringLiteral("window mode %1, tool %2").arg(windowMode).arg(t.mode).toStdString());
+            doc->ExecuteCommand(t.command);
+            ASSERT_EQ(doc->m_nMode, t.mode);
+            EXPECT_EQ(Hook()->IsHooked(), windowMode == 3 && t.hooked);
+            if (Hook()->IsHooked())
+                EXPECT_EQ(Hook()->HookedView(), view);
+        }
+    }
+    // Leaving the overlay clears the hook before anything else.
+    ASSERT_TRUE(Hook()->IsHooked());
+    Trigger(8040);
+    EXPECT_FALSE(Hook()->IsHooked());
+}
+
+TEST_F(WindowModes, TheHookedViewsMouseBecomesHookMessagesAndNoClickIsSwallowed) {
+    Enter(3);
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    ASSERT_TRUE(Hook()->IsHooked());
+    QList<QPoint> downs;
+    QObject::connect(Hook(), &CMouseHook::lButtonDown, [&](int x, int y) { downs << QPoint(x, y); });
+    SendMouse(view, QEvent::MouseButtonPress, QPoint(40, 30), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(view, QEvent::MouseButtonRelease, QPoint(40, 30), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(downs, QList<QPoint>{QPoint(40, 30)});
+    // The whole window takes the pointer while hooked.
+    ASSERT_NE(f.frame->GetOverlaySurface(), nullptr);
+    EXPECT_TRUE(f.frame->GetOverlaySurface()->IsHooked());
+
+    // Hidden, the view lets the hook go.
+    view->hide();
+    EXPECT_FALSE(Hook()->IsHooked());
+    EXPECT_FALSE(f.frame->GetOverlaySurface()->IsHooked());
+    view->show();
+    f.frame->UpdateMouseHook();
+    ASSERT_TRUE(Hook()->IsHooked());
+    // Minimised, the window lets it go too.
+    f.frame->showMinimized();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Hook()->IsHooked());
+    f.frame->showNormal();
+    f.frame->UpdateMouseHook();
+    ASSERT_TRUE(Hook()->IsHooked());
+    // A document closing leaves no activity active: the overlay leaves as 8040 does.
+    doc->OnCloseDocument();
+    FlushDeletes();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Hook()->IsHooked());
+    EXPECT_EQ(Mode(), 0);
+    doc = nullptr;
+}
+
+TEST_F(WindowModes, TheStatusBarAndPaneCommandsFollowTheirSettingsAndTheRegisterWaits) {
+    QWidget* status = f.frame->GetStatusBar();
+    ASSERT_TRUE(f.app.viewStatus);
+    EXPECT_TRUE(Checked(8370));
+    Trigger(8370);
+    EXPECT_FALSE(f.app.viewStatus);
+    EXPECT_FALSE(status->isVisible());
+    EXPECT_FALSE(Checked(8370));
+    Trigger(8370);
+    EXPECT_TRUE(status->isVisible());
+
+    const bool banks = f.app.viewBanks;
+    Trigger(8371);
+    EXPECT_EQ(f.app.viewBanks, !banks);
+    EXPECT_EQ(f.frame->GetWelcomePane()->isVisible(), !banks);
+    EXPECT_EQ(Checked(8371), !banks);
+    // Not in full screen, where the check still shows the setting.
+    Enter(2);
+    EXPECT_FALSE(Enabled(8371));
+    EXPECT_EQ(Checked(8371), !banks);
+    Enter(0);
+    EXPECT_TRUE(Enabled(8371));
+    Trigger(8371);
+
+    // The class register cannot be shown from here yet.
+    for (UINT id : {8468u, 8469u, 8470u, 8533u, 8362u, 33138u})
+        EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST(OverlaySurface, KeyPixelsGetAlphaZeroAndThePaintedRunsMakeTheInputShape) {
+    QImage page(40, 20, QImage::Format_ARGB32_Premultiplied);
+    page.fill(QColor(127, 126, 127));
+    // A tile and a stroke; a grey one green step away from the key stays painted.
+    for (int y = 2; y < 8; ++y)
+        for (int x = 3; x < 13; ++x)
+            page.setPixel(x, y, qRgb(200, 40, 40));
+    for (int x = 20; x < 30; ++x)
+        page.setPixel(x, 15, qRgb(127, 127, 127));
+    QImage shown = page.copy();
+    COverlaySurface::KeyToAlpha(shown, shown.rect());
+    EXPECT_EQ(shown.pixel(0, 0), 0u);
+    EXPECT_EQ(qAlpha(shown.pixel(5, 5)), 255);
+    EXPECT_EQ(shown.pixel(25, 15), qRgb(127, 127, 127));
+
+    const QVector<QRect> rects = COverlaySurface::PaintedRects(page, QPoint(100, 50));
+    EXPECT_EQ(rects, (QVector<QRect>{QRect(103, 52, 10, 6), QRect(120, 65, 10, 1)}));
+}
+
+} // namespace

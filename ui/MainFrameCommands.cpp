@@ -1,0 +1,62 @@
+// The window-level commands the main window handles itself: the window modes, the class register
+// (greyed out while there is no class register to show), the status bar and the side panes, and
+// the commands that only keep their controls usable.
+
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/CommandRouter.h"
+#include "ui/FrameApp.h"
+#include "ui/MainFrame.h"
+#include "ui/WelcomePane.h"
+#include "ui/ZephkoraStatusBar.h"
+
+void CMainFrame::RegisterFrameCommands() {
+    OnCommand(8040, [this] { OnWindowNormal(); });
+    OnCommand(8041, [this] { OnPageOverview(); });
+    OnCommand(8042, [this] { OnFullScreen(); });
+    OnCommand(8461, [this] { OnDesktopOverlay(); });
+    const struct {
+        UINT id;
+        int mode;
+    } modes[] = {{8040, 0}, {8041, 1}, {8042, 2}, {8461, 3}};
+    for (const auto& m : modes)
+        OnUpdate(m.id, [this, mode = m.mode](CCmdUI* cmdUI) { cmdUI->SetCheck(m_nWindowMode == mode); });
+
+    // The class register: each command leaves the window mode first. Until the register can be
+    // shown from here, its commands stay greyed out.
+    for (UINT id : {8468u, 8469u, 8470u, 8533u, 8362u, 33138u}) {
+        OnCommand(id, [this] { OnWindowNormal(); });
+        OnUpdate(id, [](CCmdUI* cmdUI) { cmdUI->Enable(false); });
+    }
+
+    OnCommand(8370, [this] {
+        CFrameApp* app = CFrameApp::Instance();
+        if (!app)
+            return;
+        app->viewStatus = !app->viewStatus;
+        if (m_wndStatusBar)
+            m_wndStatusBar->setVisible(app->viewStatus);
+        RecalcLayout();
+    });
+    OnUpdate(8370, [](CCmdUI* cmdUI) {
+        const CFrameApp* app = CFrameApp::Instance();
+        cmdUI->SetCheck(app && app->viewStatus);
+    });
+    OnCommand(8371, [this] {
+        CFrameApp* app = CFrameApp::Instance();
+        if (!app)
+            return;
+        app->viewBanks = !app->viewBanks;
+        // Shown, the panes wait at the right edge; otherwise they are hidden.
+        if (m_wndWelcomePane)
+            m_wndWelcomePane->setVisible(app->viewBanks);
+    });
+    OnUpdate(8371, [this](CCmdUI* cmdUI) {
+        const CFrameApp* app = CFrameApp::Instance();
+        cmdUI->Enable(m_nWindowMode != 2);
+        cmdUI->SetCheck(app && app->viewBanks);
+    });
+
+    // Handled only so that their controls stay usable.
+    for (UINT id : {8010u, 8295u, 8347u, 8373u, 8375u, 8467u, 10000u})
+        OnCommand(id, [] {});
+}

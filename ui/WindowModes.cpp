@@ -1,0 +1,234 @@
+// The four window modes of the main window: normal, the page overview, full screen (caption,
+// frame and ribbon pushed above the monitor) and the desktop overlay (the whole window a
+// see-through layer on top of the desktop), with the mouse hook that feeds the pointer to the
+// activity view in the overlay.
+
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/View.h"
+#include "ui/FrameApp.h"
+#include "ui/MainFrame.h"
+#include "ui/MouseHook.h"
+#include "ui/OverlayWindow.h"
+#include "ui/WelcomePane.h"
+#include "ui/ZephkoraStatusBar.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+namespace {
+
+bool ViewBanks() {
+    const CFrameApp* app = CFrameApp::Instance();
+    return !app || app->viewBanks;
+}
+
+bool ViewStatus() {
+    const CFrameApp* app = CFrameApp::Instance();
+    return !app || app->viewStatus;
+}
+
+CRect ToCRect(const QRect& r) {
+    return CRect(r.left(), r.top(), r.left() + r.width(), r.top() + r.height());
+}
+
+QRect ToQRect(const CRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+QRect GlobalRect(const QWidget* w) {
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+CView* CMainFrame::GetActiveChildView() const {
+    CMDIChildWnd* child = MDIGetActive();
+    return child ? child->GetActiveView() : nullptr;
+}
+
+void CMainFrame::UpdateMouseHook() {
+    m_pMouseHook->setParent(this);
+    CView* view = GetActiveChildView();
+    auto* doc = dynamic_cast<CZephkoraDoc*>(GetActiveChildDocument());
+    const int mode = doc ? doc->m_nMode : -1;
+    const bool hooking = mode == 2 || (mode >= 5 && mode <= 10);
+    // A minimised window could not give the pointer back.
+    if (m_nWindowMode == 3 && doc && view && hooking && !isMinimized())
+        m_pMouseHook->setMyHook(view);
+    else
+        m_pMouseHook->clearMyHook();
+}
+
+void CMainFrame::SwapChildView(bool toOverview) {
+    if (!MDIGetActive())
+        return;
+    if (toOverview) {
+        const int mode = m_nWindowMode;
+        EnterOverview();
+        // Entering the overview is not yet the mode change; the caller sets it.
+        m_nWindowMode = mode;
+    } else {
+        RestorePageView();
+    }
+    if (auto* doc = dynamic_cast<CZephkoraDoc*>(GetActiveChildDocument()))
+        doc->UpdateStatus();
+}
+
+void CMainFrame::OnWindowNormal() {
+    if (m_nWindowMode == 0)
+        return;
+    if (m_nWindowMode == 3)
+        LeaveDesktopOverlay();
+    if (m_nWindowMode == 1)
+        SwapChildView(false);
+    if (m_nWindowMode == 2)
+        LeaveFullScreen();
+    m_nWindowMode = 0;
+    ApplySizeLimits();
+    RecalcLayout();
+}
+
+void CMainFrame::LeaveModeOnEscape() {
+    if (m_nWindowMode == 2 || m_nWindowMode == 3)
+        OnWindowNormal();
+}
+
+void CMainFrame::OnPageOverview() {
+    if (m_nWindowMode == 1)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_nModeBeforeOverview = m_nWindowMode;
+    if (m_nWindowMode == 3)
+        LeaveDesktopOverlay();
+    SwapChildView(true);
+    if (m_nWindowMode == 2)
+        LeaveFullScreen();
+    m_nWindowMode = m_overview ? 1 : m_nWindowMode;
+    QApplication::restoreOverrideCursor();
+}
+
+void CMainFrame::OnFullScreen() {
+    if (m_nWindowMode == 3)
+        LeaveDesktopOverlay();
+    if (m_nWindowMode == 1)
+        SwapChildView(false);
+    if (m_nWindowMode == 2)
+        LeaveFullScreen();
+    else
+        EnterFullScreen();
+}
+
+void CMainFrame::EnterFullScreen() {
+    // The floating toolbar's switches and saved place come with the toolbar itself.
+    m_nWindowMode = 2;
+    showMaximized();
+    CMDIChildWnd* child = MDIGetActive();
+    if (child && !child->GetActiveView())
+        return;
+    if (ViewBanks() && m_wndWelcomePane)
+        m_wndWelcomePane->hide();
+
+    const QRect frame = geometry();
+    QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect monitor = screen ? screen->geometry() : frame;
+
+    setUpdatesEnabled(false);
+    RecalcLayout();
+    const QRect client = GlobalRect(GetMdiArea());
+    int top = client.top() - monitor.top();
+    if (child) {
+        QMdiSubWindow* sub = GetMdiArea()->activeSubWindow();
+        const QRect childRect = sub ? GlobalRect(sub) : client;
+        top = childRect.top() - monitor.top() - 2;
+    }
+    const QRect target = frame.adjusted(-(client.left() - monitor.left()), -top,
+                                        monitor.right() - client.right(), monitor.bottom() - client.bottom());
+    m_rectFullScreen = ToCRect(target);
+    ApplySizeLimits();
+    // A maximised window keeps to the monitor: the larger rectangle needs the plain state.
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    setGeometry(target);
+    raise();
+    setUpdatesEnabled(true);
+    RecalcLayout();
+    update();
+}
+
+void CMainFrame::LeaveFullScreen() {
+    setUpdatesEnabled(false);
+    if (ViewBanks() && m_wndWelcomePane)
+        m_wndWelcomePane->show();
+    m_nWindowMode = 0;
+    ApplySizeLimits();
+    showMaximized();
+    setUpdatesEnabled(true);
+    RecalcLayout();
+    update();
+}
+
+void CMainFrame::OnDesktopOverlay() {
+    if (m_nWindowMode == 3 || !MDIGetActive())
+        return;
+    auto* doc = dynamic_cast<CZephkoraDoc*>(GetActiveChildDocument());
+    if (!doc)
+        return;
+    setUpdatesEnabled(false);
+    if (m_nWindowMode == 1)
+        SwapChildView(false);
+    if (ViewBanks() && m_wndWelcomePane)
+        m_wndWelcomePane->hide();
+    if (m_wndStatusBar)
+        m_wndStatusBar->hide();
+
+    // The primary screen with 5 pixels more on three sides and 77 above it, where the caption and
+    // the ribbon go.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect primary = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    m_rectFullScreen = CRect(primary.left() - 5, primary.top() - 77, primary.left() + primary.width() + 5,
+                             primary.top() + primary.height() + 5);
+    m_nWindowMode = 3;
+    ApplySizeLimits();
+    if (!m_pOverlay) {
+        m_pOverlay = new COverlaySurface(this);
+        connect(m_pMouseHook, &CMouseHook::hookChanged, m_pOverlay, &COverlaySurface::SetHooked);
+    }
+    m_pOverlay->Enter(ToQRect(m_rectFullScreen));
+    // The page is laid out again for its new size, painted in the key colour.
+    doc->m_rcWall.SetRectEmpty();
+    doc->m_bRelaid = 1;
+    GetMdiArea()->setBackground(Qt::transparent);
+    setUpdatesEnabled(true);
+    RecalcLayout();
+    update();
+    UpdateMouseHook();
+}
+
+void CMainFrame::LeaveDesktopOverlay() {
+    // No hooked message may reach the view once the window is back.
+    m_pMouseHook->clearMyHook();
+    setUpdatesEnabled(false);
+    if (m_pOverlay)
+        m_pOverlay->Leave();
+    GetMdiArea()->setBackground(QColor(196, 202, 217));
+    // A fifth of the screen height in from every edge, for when the window is restored.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect primary = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const int inset = primary.height() / 5;
+    m_nWindowMode = 0;
+    ApplySizeLimits();
+    setGeometry(primary.adjusted(inset, inset, -inset, -inset));
+    if (ViewBanks() && m_wndWelcomePane)
+        m_wndWelcomePane->show();
+    if (m_wndStatusBar)
+        m_wndStatusBar->setVisible(ViewStatus());
+    showMaximized();
+    setUpdatesEnabled(true);
+    RecalcLayout();
+    update();
+}
