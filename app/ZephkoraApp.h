@@ -100,6 +100,7 @@ public:
     CZephkoraDoc* ConvertActivity(CZephkoraDoc& source);
     void OnFileOpen();
     void OnAppAbout();
+    void OnSettings();
     void OnToggleSound() { soundOn = !soundOn; }
     void OnToggleAutoJoin();
     CDocument* OpenActivity(const QString& path) override;
