@@ -492,3 +492,39 @@ TEST_F(ActivityCommands, AnEntryDraggedOutOfTheTextBankDropsItsWholeText) {
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(t->m_marked ? t->m_markedText : t->m_faceText, answer);
 }
+
+TEST_F(ActivityCommands, ScreenshotsOfTheHelpPaneAndTheTextBankWithEntries) {
+    f.frame->show();
+    Updated(CZephkoraDoc::ID_MODE_PEN)->trigger();
+    CWebBar* help = f.frame->GetHelpPane();
+    // This frame started with the help pane as a tab: slid out and pinned, it stays open.
+    f.frame->GetAutoHideStrip()->TabOf(help)->click();
+    qobject_cast<CPaneTitleBar*>(help->titleBarWidget())->PinButton()->click();
+    ASSERT_TRUE(help->isVisible());
+    QCoreApplication::processEvents();
+    QDir().mkpath("test-output");
+    const QImage helpShot = f.frame->grab().toImage();
+    ASSERT_TRUE(helpShot.save("test-output/help_pane.png"));
+    EXPECT_TRUE(help->HelpBrowser()->toPlainText().contains("pen"));
+    EXPECT_GT(help->mapTo(f.frame, QPoint(0, 0)).x(), f.frame->width() / 2);
+
+    clock.localTime = QDateTime(QDate(2026, 5, 6), QTime(10, 15, 0));
+    const CChipAnswer answers[] = {{1, "volcano", "Ann"},
+                                   {2, "the_lava flows down the side of the mountain", ""},
+                                   {12, "magma\r\nchamber", "Ben"}};
+    std::vector<std::unique_ptr<CTextResource>> entries;
+    f.frame->FillTextBank();
+    f.frame->SetTextBankMode(1);
+    for (const CChipAnswer& answer : answers) {
+        entries.push_back(std::make_unique<CTextResource>(answer, 0));
+        f.frame->AddTextBankItem(entries.back().get(), 0);
+    }
+    CSearchBar* bank = f.frame->GetTextBank();
+    f.frame->GetAutoHideStrip()->TabOf(bank)->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bank->List()->isVisible());
+    ASSERT_TRUE(f.frame->grab().toImage().save("test-output/text_bank.png"));
+    EXPECT_EQ(bank->List()->item(0)->text(), "magma|chamber");
+    EXPECT_EQ(bank->List()->item(1)->text(), "the lava flows down the side of th...");
+    f.frame->ClearTextBankList(); // the entries go before the list
+}
