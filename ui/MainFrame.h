@@ -248,6 +248,7 @@ private:
     void OpenByExtension(const QString& path);
     void RecalcLayout();
     void UninstallFramePanes();
+    void RegisterPaneCommands();
     void UpdateFrameTitle();
 
     CCaptionBar* m_wndCaptionBar = nullptr;

@@ -3,6 +3,7 @@
 
 #include "ui/MainFrame.h"
 
+#include "platform/framework/CommandUI.h"
 #include "services/TextHelpers.h"
 #include "ui/BankPanes.h"
 #include "ui/Explorer.h"
@@ -119,7 +120,49 @@ bool CMainFrame::CreatePanes() {
         addDockWidget(Qt::RightDockWidgetArea, pane);
         pane->hide();
     }
+    RegisterPaneCommands();
     return true;
+}
+
+void CMainFrame::RegisterPaneCommands() {
+    // The ribbon's "side panes" check box: they wait at the right edge, or go altogether.
+    OnCommand(8371, [this] {
+        CFrameApp* app = CFrameApp::Instance();
+        if (!app)
+            return;
+        app->viewBanks = !app->viewBanks;
+        if (app->viewBanks)
+            AutoHidePanes();
+        else
+            HidePanes();
+    });
+    OnUpdate(8371, [this](CCmdUI* cmdUI) {
+        const CFrameApp* app = CFrameApp::Instance();
+        cmdUI->Enable(!IsFullScreen());
+        cmdUI->SetCheck(app && app->viewBanks ? 1 : 0);
+    });
+    // Insert's image bank button: the image bank opens in place of the other search panes.
+    OnCommand(8346, [this] {
+        if (m_wndImageBank->isVisible())
+            return;
+        for (QDockWidget* other :
+             {static_cast<QDockWidget*>(m_wndTextBank), static_cast<QDockWidget*>(m_wndActivityBank)}) {
+            if (other->isVisible()) {
+                m_wndWelcomePane->setFocus();
+                if (m_wndAutoHide->SlidOut() == other)
+                    m_wndAutoHide->SlideIn();
+                else
+                    other->hide();
+            }
+        }
+        if (m_wndAutoHide->IsAutoHidden(m_wndImageBank))
+            m_wndAutoHide->SetAutoHide(m_wndImageBank, false);
+        m_wndImageBank->show();
+        m_wndImageBank->raise();
+        m_wndImageBank->activateWindow();
+        m_wndImageBank->SearchBox()->setFocus();
+        m_wndImageBank->SearchBox()->selectAll();
+    });
 }
 
 void CMainFrame::UninstallFramePanes() {

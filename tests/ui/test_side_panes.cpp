@@ -528,3 +528,30 @@ TEST_F(ActivityCommands, ScreenshotsOfTheHelpPaneAndTheTextBankWithEntries) {
     EXPECT_EQ(bank->List()->item(1)->text(), "the lava flows down the side of th...");
     f.frame->ClearTextBankList(); // the entries go before the list
 }
+
+TEST_F(ActivityCommands, TheSidePanesCheckBoxAndTheImageBankButton) {
+    f.frame->show();
+    CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
+    ASSERT_TRUE(f.app.viewBanks);
+    ASSERT_TRUE(Checked(8371));
+    Updated(8371)->trigger();
+    EXPECT_FALSE(f.app.viewBanks);
+    EXPECT_FALSE(Checked(8371));
+    EXPECT_FALSE(strip->isVisible());
+    for (QDockWidget* pane : f.frame->findChildren<QDockWidget*>())
+        EXPECT_FALSE(pane->isVisible()) << pane->objectName().toStdString();
+    Updated(8371)->trigger();
+    EXPECT_TRUE(f.app.viewBanks);
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_TRUE(strip->IsAutoHidden(f.frame->GetImageBank()));
+
+    // The image bank opens with its box's text selected, in place of the text bank.
+    CSearchBar* images = f.frame->GetImageBank();
+    images->SetSearchText("volcano", false);
+    strip->TabOf(f.frame->GetTextBank())->click();
+    ASSERT_TRUE(f.frame->GetTextBank()->isVisible());
+    Updated(8346)->trigger();
+    EXPECT_TRUE(images->isVisible());
+    EXPECT_FALSE(f.frame->GetTextBank()->isVisible());
+    EXPECT_EQ(images->SearchBox()->selectedText(), "volcano");
+}
