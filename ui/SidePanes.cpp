@@ -319,6 +319,8 @@ CSearchBar::CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent
     m_list = new CListCtrl2(m_body);
     m_list->setObjectName(QString::number(IDC_LIST));
     m_list->hide();
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { OnEntryDoubleClicked(m_list->EntryAt(m_list->row(item))); });
     setWidget(m_body);
 }
 
@@ -361,6 +363,28 @@ void CSearchBar::AddResource(CTextResource* entry, int group) {
     m_list->AddResource(entry, group, 0);
     if (entry->HasIcon() && entry->GetIconIndex() < m_chipPictures.size())
         m_list->item(0)->setIcon(QIcon(QPixmap::fromImage(ChipPicture(entry->GetIconIndex()))));
+}
+
+void CSearchBar::OnEntryDoubleClicked(const CTextResource* entry) {
+    if (!entry || !entry->HasIcon())
+        return;
+    switch (entry->GetIconIndex()) {
+    case 0:
+        AfxMessageBox(entry->GetResourceText(), MB_ICONINFORMATION);
+        break;
+    case 1:
+    case 2:
+    case 22:
+    case 23:
+        // A word entry: the text bank looks it up.
+        if (CFrameApp* app = CFrameApp::Instance()) {
+            SetSearchText(entry->GetResourceText(), true);
+            app->SearchBank(3);
+        }
+        break;
+    default: // the pupils' answers
+        break;
+    }
 }
 
 void CSearchBar::ClearList() {

@@ -132,6 +132,9 @@ public:
     void SetSearchText(const QString& text, bool select);
     void AddResource(CTextResource* entry, int group);
     void ClearList();
+    // A double-clicked entry: a word entry searches the text bank, entry kind 0 shows its text,
+    // an answer does nothing.
+    void OnEntryDoubleClicked(const CTextResource* entry);
     // The list's small pictures: 24 fixed ones, then one chip per handset 1..250 (index 23 + id).
     void BuildChipImages();
     int ChipPictureCount() const { return m_chipPictures.size(); }

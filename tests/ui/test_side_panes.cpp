@@ -555,3 +555,40 @@ TEST_F(ActivityCommands, TheSidePanesCheckBoxAndTheImageBankButton) {
     EXPECT_FALSE(f.frame->GetTextBank()->isVisible());
     EXPECT_EQ(images->SearchBox()->selectedText(), "volcano");
 }
+
+TEST(SidePanes, ADoubleClickOnAWordEntrySearchesTheTextBankAndOnAnAnswerDoesNothing) {
+    PaneFixture f;
+    f.frame->show();
+    CSearchBar* bank = f.frame->GetTextBank();
+    bank->SetListMode(1);
+    f.frame->GetAutoHideStrip()->TabOf(bank)->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bank->List()->isVisible());
+    CTextResource answer(CChipAnswer{5, "an answer", ""}, 0);
+    CTextResource word;
+    word.m_text = "volcano";
+    word.m_iconIndex = 22;
+    CTextResource note;
+    note.m_text = "a note";
+    note.m_iconIndex = 0;
+    f.frame->AddTextBankItem(&answer, 0);
+    f.frame->AddTextBankItem(&word, 0);
+    f.frame->AddTextBankItem(&note, 0);
+    QListWidget* list = bank->List();
+    QCoreApplication::processEvents();
+    auto doubleClick = [&](int row) {
+        QWidget* port = list->viewport();
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, at);
+    };
+    doubleClick(2); // the answer
+    EXPECT_TRUE(f.messages.isEmpty());
+    EXPECT_EQ(bank->GetSearchText(), "");
+    doubleClick(0); // the note
+    EXPECT_EQ(f.messages, QStringList{"a note"});
+    doubleClick(1); // the word
+    EXPECT_EQ(bank->GetSearchText(), "volcano");
+    EXPECT_EQ(bank->SearchBox()->selectedText(), "volcano");
+    f.frame->ClearTextBankList();
+}
