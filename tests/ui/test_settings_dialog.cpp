@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QTest>
@@ -108,6 +109,8 @@ TEST(SettingsDialog, TheChannelArrowsCycleAtOnceAndCancelKeepsOnlyTheChannel) {
 
     RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
         EXPECT_EQ(ChannelText(dialog), "5");
+        QDir().mkpath("test-output");
+        EXPECT_TRUE(dialog.grab().save("test-output/settings_dialog.png"));
         // The right arrow moves forward: from channel 5 to automatic.
         QTest::mouseClick(dialog.ForwardArrow(), Qt::LeftButton);
         EXPECT_EQ(app.manualChannel, -1);
