@@ -581,6 +581,8 @@ TEST(SidePanes, ADoubleClickOnAWordEntrySearchesTheTextBankAndOnAnAnswerDoesNoth
         const QPoint at = list->visualItemRect(list->item(row)).center();
         QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, at);
+        // The double click ends with its button up, as a real one does.
+        QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, at);
     };
     doubleClick(2); // the answer
     EXPECT_TRUE(f.messages.isEmpty());
