@@ -529,8 +529,10 @@ void CAutoHideStrip::SetAutoHide(QDockWidget* pane, bool on) {
             m_panes.removeAt(i);
             pane->removeEventFilter(this);
         }
-        if (m_slid == pane)
+        if (m_slid == pane) {
             m_slid = nullptr;
+            qApp->removeEventFilter(this);
+        }
         ShowStrip(!m_panes.isEmpty());
         return;
     }
@@ -561,6 +563,15 @@ void CAutoHideStrip::ShowStrip(bool show) {
 }
 
 bool CAutoHideStrip::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && m_slid && watched->isWidgetType()) {
+        // A click anywhere else in the program puts the slid-out pane back into its tab.
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool inside = widget == m_slid || m_slid->isAncestorOf(widget) || widget == this ||
+                            isAncestorOf(widget) || widget->window() != window();
+        if (!inside)
+            SlideIn();
+        return false;
+    }
     const int tab = m_tabs.indexOf(static_cast<QToolButton*>(watched));
     if (tab >= 0) {
         if (event->type() == QEvent::Enter) {
@@ -596,10 +607,12 @@ void CAutoHideStrip::SlideOut(QDockWidget* pane) {
     m_slid = pane;
     pane->show();
     pane->raise();
+    qApp->installEventFilter(this);
 }
 
 void CAutoHideStrip::SlideIn() {
     if (m_slid && m_panes.contains(m_slid.data()))
         m_slid->hide();
     m_slid = nullptr;
+    qApp->removeEventFilter(this);
 }

@@ -9,6 +9,7 @@
 #include "ui/MainFrameInput.h"
 #include "ui/SidePanes.h"
 #include "ui/WelcomePane.h"
+#include "ui/ZephkoraStatusBar.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,6 +269,15 @@ TEST(SidePanes, ATabSlidesItsPaneOutAfterHalfASecondAndThePinKeepsItOpen) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(tab, &leave);
     EXPECT_FALSE(strip->HasTimer(CAutoHideStrip::TIMER_SLIDE));
+
+    // A click elsewhere in the window puts a slid-out pane back; a click inside keeps it out.
+    tab->click();
+    ASSERT_TRUE(pane->isVisible());
+    QTest::mouseClick(pane->SearchBox(), Qt::LeftButton);
+    EXPECT_TRUE(pane->isVisible());
+    QTest::mouseClick(f.frame->GetStatusBar(), Qt::LeftButton);
+    EXPECT_FALSE(pane->isVisible());
+    EXPECT_EQ(strip->SlidOut(), nullptr);
 
     // The pin keeps the pane open and takes its tab away; pressed again, the tab comes back.
     tab->click();
