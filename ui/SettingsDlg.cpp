@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -82,6 +83,14 @@ bool CSettingsDlg::OnInitDialog() {
     LoadWebAccount(email, password);
     SetDlgItemText(IDC_EMAIL, email);
     SetDlgItemText(IDC_PASSWORD, password);
+    // Without a keyring the password is not written anywhere: the teacher is told it lasts for
+    // this run only.
+    if (IsWebPasswordForThisRunOnly()) {
+        auto* note = new QLabel(GetText(kTextPasswordForThisRunOnly), this);
+        note->setObjectName(QStringLiteral("keyringNote"));
+        note->setGeometry(MapDialogRect(CRect(20, 45, 20 + 200, 45 + 10)).ToQRect());
+        note->show();
+    }
     if (m_settings.receiverName)
         SetDlgItemText(IDC_NAME, *m_settings.receiverName);
     m_autoJoin = m_settings.autoJoin ? *m_settings.autoJoin : 0;

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -143,4 +144,30 @@ TEST(SettingsDialog, TheChannelArrowsCycleAtOnceAndCancelKeepsOnlyTheChannel) {
 
     for (int c = -1; c <= 4; ++c)
         EXPECT_EQ(CSettingsDlg::StepChannel(CSettingsDlg::StepChannel(c, true), false), c);
+}
+
+TEST(SettingsDialog, WithoutAKeyringItSaysThePasswordLastsForThisRunOnly) {
+    TestSandbox sandbox;
+    FakeKeyring keyring;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    app.ReadSettings();
+    RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
+        EXPECT_EQ(dialog.findChild<QLabel*>("keyringNote"), nullptr); // the keyring answers
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    keyring.available = false;
+    ResetWebAccountCache();
+    RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
+        const QLabel* note = dialog.findChild<QLabel*>("keyringNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), GetText(1997));
+        QTest::keyClicks(dialog.GetDlgItem(CSettingsDlg::IDC_PASSWORD), "runonly-pw");
+        QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+    });
+    app.SaveSettings();
+    EXPECT_FALSE(AllFileBytes(sandbox.Path()).contains("runonly-pw"));
+    QString email, password;
+    LoadWebAccount(email, password);
+    EXPECT_EQ(password, "runonly-pw"); // kept for this run
 }
