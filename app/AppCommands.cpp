@@ -19,6 +19,7 @@
 #include "ui/Download.h"
 #include "ui/MainFrame.h"
 #include "ui/ProgressDlg.h"
+#include "ui/SettingsDlg.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,9 +49,8 @@ void CZephkoraApp::RegisterCommands() {
     OnCommand(ID_NEW_WITH_WIZARD, [this] { OnNewWithWizard(); });
     OnUpdate(ID_NEW_WITH_WIZARD, [](CCmdUI* cmdUI) { cmdUI->Enable(true); });
     OnCommand(ID_NEW_WEB_WINDOW, [this] { OnNewWebWindow(); });
-    // The settings dialog is not part of this build: its command exists and stays disabled.
-    OnCommand(ID_SETTINGS, [] {});
-    OnUpdate(ID_SETTINGS, [](CCmdUI* cmdUI) { cmdUI->Enable(false); });
+    OnCommand(ID_SETTINGS, [this] { OnSettings(); });
+    OnUpdate(ID_SETTINGS, [](CCmdUI* cmdUI) { cmdUI->Enable(true); });
     for (UINT id : kEmptyCommands)
         OnCommand(id, [] {});
     RegisterMaintenanceCommands();
@@ -85,6 +85,11 @@ void CZephkoraApp::OnToggleAutoJoin() {
 
 void CZephkoraApp::OnAppAbout() {
     CAboutDlg dialog(mainFrame);
+    dialog.DoModal();
+}
+
+void CZephkoraApp::OnSettings() {
+    CSettingsDlg dialog({&receiverName, &autoJoin, &manualChannel}, mainFrame);
     dialog.DoModal();
 }
 

@@ -100,6 +100,7 @@ public:
     CZephkoraDoc* ConvertActivity(CZephkoraDoc& source);
     void OnFileOpen();
     void OnAppAbout();
+    void OnSettings();
     void OnToggleSound() { soundOn = !soundOn; }
     void OnToggleAutoJoin();
     CDocument* OpenActivity(const QString& path) override;
@@ -168,7 +169,7 @@ public:
     // Lists again the entries of the tile and those without a tile (all for null).
     void RefillTextBankPane(const tile* t);
     // 1 the image bank, 3 the text bank: the pane's query, trimmed, opens its search page.
-    void SearchBank(int kind);
+    void SearchBank(int kind) override;
     QList<CTextResource*> textBank;
 
     // --- maintenance commands (app/AppTextBank.cpp) ---
@@ -299,7 +300,6 @@ public:
     QString installNumber;
     int handsetChannel = 0;
     bool soundOn = true;
-    bool hideHelp = false;
     QString receiverName;
     int spinSpeed = 2;
     int spinDuration = 2;

@@ -14,6 +14,7 @@ const QString kKeyringEntry = QStringLiteral("web-account");
 
 QMutex g_accountMutex;
 bool g_passwordRead = false;
+bool g_noKeyring = false;
 QString g_password;
 
 bool SameService(const QUrl& a, const QUrl& b) {
@@ -51,10 +52,13 @@ void LoadWebAccount(QString& email, QString& password) {
         switch (CKeyring::Instance().Read(kKeyringEntry, secret, &error)) {
         case CKeyring::Ok:
             g_password = secret;
+            g_noKeyring = false;
             break;
         case CKeyring::NotFound:
+            g_noKeyring = false;
             break;
         case CKeyring::Unavailable:
+            g_noKeyring = true;
             if (CAppServices* app = CAppServices::Instance())
                 app->WriteLogOnce(QStringLiteral("No keyring: the web password is kept for this run only (") +
                                   error + ')');
@@ -73,7 +77,8 @@ void SaveWebAccount(const QString& email, const QString& password) {
     g_passwordRead = true;
     g_password = password;
     QString error;
-    if (CKeyring::Instance().Write(kKeyringEntry, password, &error) == CKeyring::Unavailable)
+    g_noKeyring = CKeyring::Instance().Write(kKeyringEntry, password, &error) == CKeyring::Unavailable;
+    if (g_noKeyring)
         if (CAppServices* app = CAppServices::Instance())
             app->WriteLogOnce(QStringLiteral("No keyring: the web password is kept for this run only (") +
                               error + ')');
@@ -82,7 +87,13 @@ void SaveWebAccount(const QString& email, const QString& password) {
 void ResetWebAccountCache() {
     QMutexLocker lock(&g_accountMutex);
     g_passwordRead = false;
+    g_noKeyring = false;
     g_password.clear();
+}
+
+bool IsWebPasswordForThisRunOnly() {
+    QMutexLocker lock(&g_accountMutex);
+    return g_noKeyring;
 }
 
 bool MaySendUser(const QString& address, const QString& base) {

@@ -19,6 +19,11 @@ void LoadWebAccount(QString& email, QString& password);
 void SaveWebAccount(const QString& email, const QString& password);
 // Forgets the password read from the keyring (tests, and a keyring that changed).
 void ResetWebAccountCache();
+// True when the keyring did not answer the last time it was asked: the password then lasts for
+// this run only (the settings dialog says so).
+bool IsWebPasswordForThisRunOnly();
+// The text that says so.
+constexpr int kTextPasswordForThisRunOnly = 1997;
 
 // The account goes only to the service's own host (same scheme, host and port as the base), and
 // the password only when both the base and the address are https.

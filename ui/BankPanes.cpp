@@ -1,11 +1,15 @@
 #include "ui/BankPanes.h"
 
+#include "platform/Clock.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "services/WebText.h"
 
+#include <QDateTime>
+
 namespace {
 CBankPanes* g_panes = nullptr;
+CBankPanes* g_framePanes = nullptr;
 
 QString Search(const QString& base, const char* page, const QString& query, const QString& install,
                int release, const QString& language) {
@@ -16,13 +20,34 @@ QString Search(const QString& base, const char* page, const QString& query, cons
 }
 } // namespace
 
+CTextResource::CTextResource(const CChipAnswer& chip, int tag) : m_type(tag) {
+    m_text = chip.text;
+    QString lines = chip.text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("|"));
+    m_displayText = lines;
+    m_displayText.replace('_', ' ');
+    if (m_displayText.size() > 35)
+        m_displayText = m_displayText.left(34) + QLatin1String("...");
+    m_iconIndex = chip.id + 23;
+    m_description = '"' + lines + QLatin1String("\" (");
+    if (!chip.thirdName.isEmpty())
+        m_description += chip.thirdName + QLatin1String(", ");
+    m_description += Clock::Instance().LocalTime().toString(QStringLiteral("HH:mm:ss")) + ')';
+}
+
 CBankPanes& CBankPanes::Instance() {
     static CBankPanes plain;
-    return g_panes ? *g_panes : plain;
+    if (g_panes)
+        return *g_panes;
+    return g_framePanes ? *g_framePanes : plain;
 }
 
 void CBankPanes::SetInstance(CBankPanes* panes) {
     g_panes = panes;
+}
+
+void CBankPanes::SetFramePanes(CBankPanes* panes) {
+    g_framePanes = panes;
 }
 
 QString TextBankSearchAddress(const QString& base, const QString& query, const QString& install, int release,

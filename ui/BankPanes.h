@@ -10,14 +10,37 @@
 
 class tile;
 
+// The chip of one pupil's handset as a text game hands its answer over: the handset id (1..250),
+// the answer, and the pupil's third name (the one the pupil edits from the handset). Stands in for
+// the session's chip until the games bring theirs.
+struct CChipAnswer {
+    int id = 1;
+    QString text;
+    QString thirdName;
+};
+
 // One pupil text of the text bank: its kind, the tile of the wall that the answer belongs to (or
-// null; cleared when that tile goes), and the text.
+// null; cleared when that tile goes), and the text; for the pane's list, a short display text, a
+// description (the tooltip) and the picture of the pupil's chip.
 class CTextResource {
 public:
+    CTextResource() = default;
+    // From a chip's answer: the display text replaces CR LF by "|" and "_" by a space and is cut
+    // to 34 characters and "..." beyond 35; the description quotes the text with its time.
+    CTextResource(const CChipAnswer& chip, int tag);
     virtual ~CTextResource() = default;
+
+    QString GetResourceText() const { return m_text; }
+    QString GetDisplayText() const { return m_displayText.isEmpty() ? m_text : m_displayText; }
+    bool HasIcon() const { return m_iconIndex >= 0; }
+    int GetIconIndex() const { return m_iconIndex; }
+
     int m_type = 0;
     tile* m_tile = nullptr;
     QString m_text;
+    QString m_description;
+    QString m_displayText;
+    int m_iconIndex = -1; // 23 + handset id for an answer
 };
 
 class CBankPanes {
@@ -46,6 +69,8 @@ public:
     static CBankPanes& Instance();
     // Installs a replacement (not owned); null restores the plain one.
     static void SetInstance(CBankPanes* panes);
+    // The main window's real panes (not owned), reached while no replacement is installed.
+    static void SetFramePanes(CBankPanes* panes);
 };
 
 // The search addresses of the panes: the query and the other values each encoded on their own,

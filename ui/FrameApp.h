@@ -55,6 +55,8 @@ public:
     virtual void OpenActivityFromUrl(const QString& address) {}
     // Shows the address in a new web window (replacing the open one).
     virtual void OpenWebPage(const QString& address) {}
+    // Searches the image bank (kind 1) or the text bank (kind 3) for the text of that pane's box.
+    virtual void SearchBank(int kind) {}
     // The open web window's document, or null.
     CDocument* webDocument = nullptr;
     // Uploads a file to a page of the service; true when the service accepted it.
@@ -97,6 +99,8 @@ public:
     QString qatLayout;
     bool viewStatus = true;
     bool viewBanks = true;
+    // The help pane starts hidden; written from the pane's state when the window closes.
+    bool hideHelp = false;
 
 protected:
     // The application object registers itself while it lives (null unregisters).

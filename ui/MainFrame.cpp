@@ -10,6 +10,7 @@
 #include "ui/MainFrameInput.h"
 #include "ui/MouseHook.h"
 #include "ui/OverlayWindow.h"
+#include "ui/SidePanes.h"
 #include "ui/VisualManager.h"
 #include "ui/WelcomePane.h"
 #include "ui/ZephkoraStatusBar.h"
@@ -44,6 +45,7 @@ CMainFrame::~CMainFrame() {
     if (m_pMouseHook)
         m_pMouseHook->clearMyHook();
     UninstallFrameInputHost(this);
+    UninstallFramePanes();
     UninstallFrameHosts(m_wallHost.get(), m_sketchHost.get(), m_sketchEditHost.get(), m_documentHost.get());
 }
 
@@ -99,11 +101,8 @@ int CMainFrame::OnCreate() {
     InstallFrameInputHost(this);
     InitPenStyles();
 
-    m_wndWelcomePane = new CWelcomePane(this);
-    m_wndWelcomePane->setAllowedAreas(Qt::AllDockWidgetAreas);
-    addDockWidget(Qt::RightDockWidgetArea, m_wndWelcomePane);
-    m_wndWelcomePane->hide();
-    Log(QStringLiteral("z"));
+    if (!CreatePanes())
+        return -1;
 
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     ApplySizeLimits();
@@ -114,17 +113,6 @@ int CMainFrame::OnCreate() {
     SetTimer(TIMER_SESSION_POLL, 0);
     Log(QStringLiteral("mainframe oncreate successful"));
     return 0;
-}
-
-void CMainFrame::InitWelcomePanes() {
-    m_wndWelcomePane->setWindowTitle(GetText(1200));
-    m_wndWelcomePane->resize(CWelcomePane::kMinWidth, CWelcomePane::kMinHeight);
-    resizeDocks({m_wndWelcomePane}, {int(CWelcomePane::kMinWidth)}, Qt::Horizontal);
-    Log(QStringLiteral("wizard bank initialised"));
-    const CFrameApp* app = CFrameApp::Instance();
-    // The panes wait at the right edge when the teacher keeps them; otherwise they are hidden.
-    m_wndWelcomePane->setVisible(!app || app->viewBanks);
-    Log(QStringLiteral("mainframe welcome initialised"));
 }
 
 void CMainFrame::UpdateRibbonIfShown() {
@@ -198,6 +186,8 @@ bool CMainFrame::OnClose() {
             return false;
         }
     }
+    if (app && m_wndHelpBank)
+        app->hideHelp = !m_wndHelpBank->isVisibleTo(this);
     m_pMouseHook->clearMyHook();
     SaveQuickAccessCommands();
     if (app) {

@@ -27,6 +27,11 @@ class CSketchEditHost;
 class CSketchHost;
 class CWallHost;
 class CWelcomePane;
+class CWebBar;
+class CSearchBar;
+class CAutoHideStrip;
+class CFramePanes;
+class CTextResource;
 class CZephkoraStatusBar;
 class QMenu;
 class QVBoxLayout;
@@ -80,6 +85,30 @@ public:
     void SetProgress(const QString& text, int pos, int total);
     void RefreshStatusBar();
     void ShowCaptionBar(bool show);
+
+    // --- side panes (ui/MainFramePanes.cpp) ---
+    // Creates and docks the panes; false when one could not be made (the later ones are missing).
+    bool CreatePanes();
+    // Every pane waits as a tab of the strip at the right edge.
+    void AutoHidePanes();
+    // Every pane leaves the strip and is hidden.
+    void HidePanes();
+    // Shows a local help page (or a web address) in the help pane.
+    void ShowHelpPage(const QString& page);
+    int AddTextBankItem(CTextResource* entry, int group);
+    void SetTextBankSearchText(const QString& text, bool select);
+    void SetImageBankSearchText(const QString& text, bool select);
+    void GetTextSearchText(QString& text) const;
+    void GetImageSearchText(QString& text) const;
+    void SetTextBankMode(int mode);
+    // Builds the text bank's chip pictures and empties its list (a game starts).
+    void FillTextBank();
+    void ClearTextBankList();
+    CWebBar* GetHelpPane() const { return m_wndHelpBank; }
+    CWebBar* GetActivityBank() const { return m_wndActivityBank; }
+    CSearchBar* GetTextBank() const { return m_wndTextBank; }
+    CSearchBar* GetImageBank() const { return m_wndImageBank; }
+    CAutoHideStrip* GetAutoHideStrip() const { return m_wndAutoHide; }
 
     // --- web searches (ui/MainFrameWeb.cpp) ---
     // The side panes open the service's search pages for a query; without a service they say so.
@@ -282,10 +311,19 @@ private:
     void InstallHosts();
     void OpenByExtension(const QString& path);
     void RecalcLayout();
+    void UninstallFramePanes();
+    void RegisterPaneCommands();
     void UpdateFrameTitle();
 
     CCaptionBar* m_wndCaptionBar = nullptr;
     CWelcomePane* m_wndWelcomePane = nullptr;
+    CSearchBar* m_wndImageBank = nullptr;
+    CSearchBar* m_wndTextBank = nullptr;
+    CWebBar* m_wndActivityBank = nullptr;
+    CWebBar* m_wndHelpBank = nullptr;
+    CAutoHideStrip* m_wndAutoHide = nullptr;
+    // The panes as the application reaches them; installed while the window lives.
+    CFramePanes* m_framePanes = nullptr; // owned
     QWidget* m_pRibbonArea = nullptr;
     CZephkoraStatusBar* m_wndStatusBar = nullptr;
     CMouseHook* m_pMouseHook = nullptr;

@@ -104,7 +104,8 @@ QList<CAccelerator> MainFrameAccelerators() {
 // --- main window ---
 
 void CFrameDocInputHost::ShowHelpPage(const QString& page) {
-    Q_UNUSED(page);
+    if (m_frame)
+        m_frame->ShowHelpPage(page);
 }
 
 void CFrameDocInputHost::SetHookCursor(int number) {

@@ -29,7 +29,7 @@ public:
     explicit CFrameDocInputHost(CMainFrame* frame);
     ~CFrameDocInputHost() override;
 
-    // The help pane is not there yet: no page shows.
+    // The mode's page in the help pane.
     void ShowHelpPage(const QString& page) override;
     void SetHookCursor(int number) override;
     void CyclePenColour() override;

@@ -57,7 +57,8 @@ QList<CRibbonPictureGroup> ShadingPictures() {
 CZephkoraRibbon::Services CMainFrame::MakeRibbonServices() {
     CZephkoraRibbon::Services services;
     // The session engine does not count teams or report receivers yet: the ribbon's defaults
-    // (no teams, no receiver driver) stand until it does. The help pane is not there yet either.
+    // (no teams, no receiver driver) stand until it does.
+    services.showHelpPage = [this](const QString& page) { ShowHelpPage(page); };
     services.buildColourSchemes = [] {
         if (CFrameApp* app = CFrameApp::Instance())
             app->BuildSchemes();

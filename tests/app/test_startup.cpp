@@ -251,11 +251,10 @@ TEST_F(AppTest, TheTogglesAndTheDisabledCommandsAnswerTheirUpdates) {
     // The web window's command is always enabled (it has no update handler).
     CCmdUI web(33289);
     EXPECT_FALSE(app.UpdateCommand(&web));
-    for (UINT id : {8092u}) {
-        CCmdUI ui(id);
-        EXPECT_TRUE(app.UpdateCommand(&ui));
-        EXPECT_FALSE(ui.enabled) << id;
-    }
+    // The settings dialog's command is enabled.
+    CCmdUI settings(8092);
+    EXPECT_TRUE(app.UpdateCommand(&settings));
+    EXPECT_TRUE(settings.enabled);
     // The activity wizard is always there.
     CCmdUI wizard(158);
     EXPECT_TRUE(app.UpdateCommand(&wizard));

@@ -35,6 +35,13 @@ protected:
         ASSERT_TRUE(app.InitInstance());
         doc = dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
         ASSERT_NE(doc, nullptr);
+        // The side panes opened on the service's searches for an empty query (or said there is
+        // no service): the activity bank, the image bank, the text bank.
+        ASSERT_EQ(panes.shown.size(), 3);
+        EXPECT_EQ(panes.shown[0].first, CBankPanes::ActivityBank);
+        EXPECT_EQ(panes.shown[1].first, CBankPanes::ImageBank);
+        EXPECT_EQ(panes.shown[2].first, CBankPanes::TextBank);
+        panes.shown.clear();
     }
     void TearDown() override {
         if (app.GetMainFrame())

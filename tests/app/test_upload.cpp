@@ -142,11 +142,17 @@ TEST_F(Upload, SaveAsAsksPermissionThenTheThreeRequestsCarryTheActivity) {
     const QByteArray copy = ReadFileBytes(info.m_file);
 
     EXPECT_EQ(RunToEnd(), GetText(102) + " [Lesson]");
-    ASSERT_EQ(server.requests.size(), 4) << "the web activity list, then the three upload requests";
-    const auto& enquiry = server.requests[1];
+    // The side panes' start pages (the service's searches for an empty query) aside.
+    QList<RecordingHttpServer::Request> requests;
+    for (const auto& request : server.requests)
+        if (!QStringList{"/commands/search3.php", "/commands/images.php", "/commands/textbank.php"}.contains(
+                request.Path()))
+            requests.append(request);
+    ASSERT_EQ(requests.size(), 4) << "the web activity list, then the three upload requests";
+    const auto& enquiry = requests[1];
     EXPECT_EQ(enquiry.target, "/file_enquire.php?user=ann.teacher%40school.example&un=UN" +
                                   doc->m_strActivityId + "&size=" + QString::number(copy.size()));
-    const auto& submit = server.requests[2];
+    const auto& submit = requests[2];
     EXPECT_EQ(submit.Path(), "/file_submit.php");
     EXPECT_EQ(submit.Query(),
               "loc=" + app.GetLanguageCode() +
@@ -158,7 +164,7 @@ TEST_F(Upload, SaveAsAsksPermissionThenTheThreeRequestsCarryTheActivity) {
     EXPECT_FALSE(submit.raw.contains("secret-pw")) << "no password to an http service";
     EXPECT_TRUE(submit.body.contains("filename=\"~zkupload1.zkf\"\r\n"));
     EXPECT_TRUE(submit.body.contains(copy));
-    const auto& image = server.requests[3];
+    const auto& image = requests[3];
     EXPECT_EQ(image.target, "/file_image.php?un=UN" + doc->m_strActivityId);
     EXPECT_TRUE(image.body.contains("\r\n\r\n\xFF\xD8"));
     EXPECT_TRUE(UploadCopies(app.GetTempFolder()).isEmpty()) << "the copies go at the upload's end";

@@ -68,6 +68,8 @@ struct ViewFixture {
         app.WriteLog(QStringLiteral("test"), 0);
         app.LoadLanguage();
         app.ReadSettings();
+        // The panes wait as tabs: the page keeps the frame's width the tests measure with.
+        app.hideHelp = true;
         app.RegisterCommands();
         CDocTemplate* made = realTemplate ? app.MakeActivityTemplate()
                                           : CMultiDocTemplate::Make<InputDoc, CChildFrame, CZephkoraView>(

@@ -9,6 +9,7 @@
 #include "ui/CaptionBar.h"
 #include "ui/ChildFrame.h"
 #include "ui/MainFrame.h"
+#include "ui/SidePanes.h"
 #include "ui/WelcomePane.h"
 #include "ui/ZephkoraStatusBar.h"
 
@@ -58,6 +59,8 @@ TEST(MainFrame, ScreenshotShowsRibbonAreaCaptionBarWelcomePaneAndStatusBar) {
     f.frame->ShowCaptionBar(true);
     f.frame->SetPageStatus(GetText(705), 3, 12);
     f.frame->SetProgress("Working", 40, 100);
+    // The welcome pane waits as a tab at the right edge; a click slides it out.
+    f.frame->GetAutoHideStrip()->TabOf(f.frame->GetWelcomePane())->click();
     QCoreApplication::processEvents();
 
     const QImage shot = f.frame->grab().toImage();

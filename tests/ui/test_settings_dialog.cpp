@@ -1,0 +1,173 @@
+#include "app/ZephkoraApp.h"
+#include "platform/framework/CommandUI.h"
+#include "services/Registry.h"
+#include "services/TextHelpers.h"
+#include "support/FakeKeyring.h"
+#include "support/TestSupport.h"
+#include "ui/SettingsDlg.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray AllFileBytes(const QString& folder) {
+    QByteArray all;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all += ReadFileBytes(it.next());
+    return all;
+}
+
+// Runs the application's settings command; the dialog, once open, is handed to the test's steps.
+void RunSettingsCommand(CZephkoraApp& app, const std::function<void(CSettingsDlg&)>& steps) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CSettingsDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        steps(*dialog);
+    });
+    ASSERT_TRUE(app.ExecuteCommand(8092));
+    EXPECT_TRUE(ran);
+}
+
+QString ChannelText(CSettingsDlg& dialog) {
+    return dialog.GetDlgItemText(CSettingsDlg::IDC_CHANNEL);
+}
+} // namespace
+
+TEST(SettingsDialog, OkStoresTheAccountWithBangsKeepsThePasswordInTheKeyringAndSetsTheHandsetValues) {
+    TestSandbox sandbox;
+    FakeKeyring keyring;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    app.ReadSettings();
+    app.receiverName = "Room 4";
+    app.autoJoin = 0;
+    app.manualChannel = 2;
+    app.WriteLog("Zephkora Start", 0);
+
+    CCmdUI update(8092);
+    ASSERT_TRUE(app.UpdateCommand(&update));
+    EXPECT_TRUE(update.enabled);
+
+    RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), GetText(1407));
+        EXPECT_EQ(dialog.GetDlgItemText(CSettingsDlg::IDC_NAME), "Room 4");
+        EXPECT_EQ(ChannelText(dialog), "3");
+        EXPECT_EQ(dialog.GetDlgItem<QLineEdit>(CSettingsDlg::IDC_PASSWORD)->echoMode(), QLineEdit::Password);
+        auto* email = dialog.GetDlgItem<QLineEdit>(CSettingsDlg::IDC_EMAIL);
+        email->setFocus();
+        QTest::keyClicks(email, "a.b@c.d");
+        QTest::keyClicks(dialog.GetDlgItem(CSettingsDlg::IDC_PASSWORD), "pw-Secret9");
+        auto* name = dialog.GetDlgItem<QLineEdit>(CSettingsDlg::IDC_NAME);
+        name->selectAll();
+        QTest::keyClicks(name, "Lab");
+        QTest::mouseClick(dialog.GetDlgItem(CSettingsDlg::IDC_AUTO_JOIN), Qt::LeftButton);
+        QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+    });
+    EXPECT_EQ(app.receiverName, "Lab");
+    EXPECT_EQ(app.autoJoin, 1);
+    EXPECT_EQ(app.manualChannel, 2);
+
+    QString stored;
+    ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER).ReadEncodedString("Software\\Zephkora\\User\\", "1", stored));
+    EXPECT_EQ(stored, "a!b@c!d");
+    EXPECT_EQ(keyring.entries.value("web-account"), "pw-Secret9");
+    app.SaveSettings();
+    // Neither the settings files nor the log hold the password.
+    EXPECT_FALSE(AllFileBytes(sandbox.Path()).contains("pw-Secret9"));
+    EXPECT_FALSE(AllFileBytes(sandbox.Path()).contains(QString("pw-Secret9").toUtf8().toBase64()));
+
+    // A new run shows the address with its dots and the password in its hidden edit.
+    ResetWebAccountCache();
+    RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
+        EXPECT_EQ(dialog.GetDlgItemText(CSettingsDlg::IDC_EMAIL), "a.b@c.d");
+        EXPECT_EQ(dialog.GetDlgItemText(CSettingsDlg::IDC_PASSWORD), "pw-Secret9");
+        EXPECT_EQ(dialog.IsDlgButtonChecked(CSettingsDlg::IDC_AUTO_JOIN), 1);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+}
+
+TEST(SettingsDialog, TheChannelArrowsCycleAtOnceAndCancelKeepsOnlyTheChannel) {
+    TestSandbox sandbox;
+    FakeKeyring keyring;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    app.ReadSettings();
+    app.receiverName = "Room 4";
+    app.autoJoin = 0;
+    app.manualChannel = 4;
+
+    RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
+        EXPECT_EQ(ChannelText(dialog), "5");
+        QDir().mkpath("test-output");
+        EXPECT_TRUE(dialog.grab().save("test-output/settings_dialog.png"));
+        // The right arrow moves forward: from channel 5 to automatic.
+        QTest::mouseClick(dialog.ForwardArrow(), Qt::LeftButton);
+        EXPECT_EQ(app.manualChannel, -1);
+        EXPECT_EQ(ChannelText(dialog), GetText(927));
+        // Back from automatic gives channel 5.
+        QTest::mouseClick(dialog.BackwardArrow(), Qt::LeftButton);
+        EXPECT_EQ(app.manualChannel, 4);
+        EXPECT_EQ(ChannelText(dialog), "5");
+        // The arrow keys step the control too.
+        QWidget* spin = dialog.ForwardArrow()->parentWidget();
+        QTest::keyClick(spin, Qt::Key_Left);
+        EXPECT_EQ(app.manualChannel, 3);
+        QTest::keyClick(spin, Qt::Key_Right);
+        QTest::keyClick(spin, Qt::Key_Right);
+        EXPECT_EQ(app.manualChannel, -1);
+        QTest::keyClick(spin, Qt::Key_Right);
+        EXPECT_EQ(ChannelText(dialog), "1");
+
+        QTest::keyClicks(dialog.GetDlgItem(CSettingsDlg::IDC_EMAIL), "x@y.z");
+        QTest::keyClicks(dialog.GetDlgItem(CSettingsDlg::IDC_NAME), "changed");
+        QTest::mouseClick(dialog.GetDlgItem(CSettingsDlg::IDC_AUTO_JOIN), Qt::LeftButton);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(app.manualChannel, 0);
+    EXPECT_EQ(app.receiverName, "Room 4");
+    EXPECT_EQ(app.autoJoin, 0);
+    QString stored;
+    EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER).ReadEncodedString("Software\\Zephkora\\User\\", "1", stored));
+    EXPECT_TRUE(keyring.entries.isEmpty());
+
+    for (int c = -1; c <= 4; ++c)
+        EXPECT_EQ(CSettingsDlg::StepChannel(CSettingsDlg::StepChannel(c, true), false), c);
+}
+
+TEST(SettingsDialog, WithoutAKeyringItSaysThePasswordLastsForThisRunOnly) {
+    TestSandbox sandbox;
+    FakeKeyring keyring;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    app.ReadSettings();
+    RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
+        EXPECT_EQ(dialog.findChild<QLabel*>("keyringNote"), nullptr); // the keyring answers
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    keyring.available = false;
+    ResetWebAccountCache();
+    RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
+        const QLabel* note = dialog.findChild<QLabel*>("keyringNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), GetText(1997));
+        QTest::keyClicks(dialog.GetDlgItem(CSettingsDlg::IDC_PASSWORD), "runonly-pw");
+        QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+    });
+    app.SaveSettings();
+    EXPECT_FALSE(AllFileBytes(sandbox.Path()).contains("runonly-pw"));
+    QString email, password;
+    LoadWebAccount(email, password);
+    EXPECT_EQ(password, "runonly-pw"); // kept for this run
+}

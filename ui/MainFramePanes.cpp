@@ -1,0 +1,275 @@
+// The main window's side panes: creating, titling, docking and auto-hiding them, the help page of
+// the current tool or tab, and the forwarders through which the application fills them.
+
+#include "ui/MainFrame.h"
+
+#include "platform/framework/CommandUI.h"
+#include "services/TextHelpers.h"
+#include "ui/BankPanes.h"
+#include "ui/Explorer.h"
+#include "ui/FrameApp.h"
+#include "ui/SidePanes.h"
+#include "ui/WelcomePane.h"
+
+#include <QLayout>
+#include <QToolBar>
+
+namespace {
+constexpr int kPaneWidth = 250;
+constexpr int kPaneHeight = 700;
+
+void Log(const QString& text) {
+    if (CFrameApp* app = CFrameApp::Instance())
+        app->WriteLog(text, 1);
+}
+} // namespace
+
+// The panes as the application and the searches reach them.
+class CFramePanes : public CBankPanes {
+public:
+    explicit CFramePanes(CMainFrame* frame) : m_frame(frame) {}
+
+    bool HasTextBankPane() const override { return m_frame->GetTextBank() != nullptr; }
+    void SetTextBankCaption(const QString& caption) override {
+        if (CSearchBar* pane = m_frame->GetTextBank())
+            pane->setWindowTitle(caption);
+    }
+    void ClearTextBankList() override {
+        if (CSearchBar* pane = m_frame->GetTextBank())
+            pane->ClearList();
+    }
+    void AddTextBankItem(CTextResource* entry) override { m_frame->AddTextBankItem(entry, 0); }
+    QString GetSearchText(Pane pane) const override {
+        const CSearchBar* bar = pane == ImageBank ? m_frame->GetImageBank() : m_frame->GetTextBank();
+        return bar ? bar->GetSearchText() : QString();
+    }
+    void ShowUrl(Pane pane, const QString& address) override {
+        if (pane == ActivityBank) {
+            if (CWebBar* bar = m_frame->GetActivityBank())
+                bar->ShowPage(address);
+        } else if (CSearchBar* bar = Bar(pane)) {
+            bar->ShowUrl(address);
+        }
+    }
+    void ShowText(Pane pane, const QString& text) override {
+        const QString html = QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+        if (pane == ActivityBank) {
+            if (CWebBar* bar = m_frame->GetActivityBank(); bar && bar->Browser())
+                bar->Browser()->ShowText(html);
+        } else if (CSearchBar* bar = Bar(pane)) {
+            bar->ShowText(html);
+        }
+    }
+
+private:
+    CSearchBar* Bar(Pane pane) const {
+        return pane == ImageBank ? m_frame->GetImageBank() : m_frame->GetTextBank();
+    }
+    CMainFrame* m_frame;
+};
+
+bool CMainFrame::CreatePanes() {
+    m_wndAutoHide = new CAutoHideStrip(this);
+    auto* stripBar = new QToolBar(this);
+    stripBar->setObjectName(QStringLiteral("autoHideBar"));
+    stripBar->setMovable(false);
+    stripBar->setFloatable(false);
+    stripBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    stripBar->layout()->setContentsMargins(0, 0, 0, 0);
+    stripBar->addWidget(m_wndAutoHide);
+    addToolBar(Qt::RightToolBarArea, stripBar);
+    m_wndAutoHide->hide();
+
+    m_wndWelcomePane = new CWelcomePane(this);
+    m_wndImageBank = new CSearchBar(8267, 1, 8318, this);
+    m_wndTextBank = new CSearchBar(8314, 3, 8316, this);
+    m_wndActivityBank = new CWebBar(8313, false, this);
+    m_wndHelpBank = new CWebBar(8284, true, this);
+    const QList<QDockWidget*> panes = {m_wndWelcomePane, m_wndImageBank, m_wndTextBank, m_wndActivityBank,
+                                       m_wndHelpBank};
+    if (m_wndWelcomePane->objectName().isEmpty())
+        m_wndWelcomePane->setObjectName(QString::number(CWelcomePane::ID_PANE));
+    for (QDockWidget* pane : panes) {
+        auto* bar = new CPaneTitleBar(pane);
+        pane->setTitleBarWidget(bar);
+        pane->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+        // The pin keeps a pane open; unpinned it waits in the strip again.
+        connect(bar, &CPaneTitleBar::pinClicked, this, [this, pane] {
+            const bool hidden = m_wndAutoHide->IsAutoHidden(pane);
+            m_wndAutoHide->SetAutoHide(pane, !hidden);
+            if (hidden)
+                pane->show();
+        });
+        pane->hide();
+    }
+    Log(QStringLiteral("z"));
+
+    m_framePanes = new CFramePanes(this);
+    CBankPanes::SetFramePanes(m_framePanes);
+    m_wndHelpBank->ShowPage(QStringLiteral("index.html"));
+    ShowActivitySearch(QString());
+    ShowImageBankSearch(QString());
+    ShowTextBankSearch(QString());
+
+    for (QDockWidget* pane : panes)
+        pane->setAllowedAreas(Qt::AllDockWidgetAreas);
+    for (QDockWidget* pane :
+         {static_cast<QDockWidget*>(m_wndWelcomePane), static_cast<QDockWidget*>(m_wndActivityBank),
+          static_cast<QDockWidget*>(m_wndHelpBank), static_cast<QDockWidget*>(m_wndImageBank),
+          static_cast<QDockWidget*>(m_wndTextBank)}) {
+        addDockWidget(Qt::RightDockWidgetArea, pane);
+        pane->hide();
+    }
+    RegisterPaneCommands();
+    return true;
+}
+
+void CMainFrame::RegisterPaneCommands() {
+    // The ribbon's "side panes" check box: they wait at the right edge, or go altogether.
+    OnCommand(8371, [this] {
+        CFrameApp* app = CFrameApp::Instance();
+        if (!app)
+            return;
+        app->viewBanks = !app->viewBanks;
+        if (app->viewBanks)
+            AutoHidePanes();
+        else
+            HidePanes();
+    });
+    OnUpdate(8371, [this](CCmdUI* cmdUI) {
+        const CFrameApp* app = CFrameApp::Instance();
+        cmdUI->Enable(!IsFullScreen());
+        cmdUI->SetCheck(app && app->viewBanks ? 1 : 0);
+    });
+    // Insert's image bank button: the image bank opens in place of the other search panes.
+    OnCommand(8346, [this] {
+        if (m_wndImageBank->isVisible())
+            return;
+        for (QDockWidget* other :
+             {static_cast<QDockWidget*>(m_wndTextBank), static_cast<QDockWidget*>(m_wndActivityBank)}) {
+            if (other->isVisible()) {
+                m_wndWelcomePane->setFocus();
+                if (m_wndAutoHide->SlidOut() == other)
+                    m_wndAutoHide->SlideIn();
+                else
+                    other->hide();
+            }
+        }
+        if (m_wndAutoHide->IsAutoHidden(m_wndImageBank))
+            m_wndAutoHide->SetAutoHide(m_wndImageBank, false);
+        m_wndImageBank->show();
+        m_wndImageBank->raise();
+        m_wndImageBank->activateWindow();
+        m_wndImageBank->SearchBox()->setFocus();
+        m_wndImageBank->SearchBox()->selectAll();
+    });
+}
+
+void CMainFrame::UninstallFramePanes() {
+    if (m_framePanes)
+        CBankPanes::SetFramePanes(nullptr);
+    delete m_framePanes;
+    m_framePanes = nullptr;
+}
+
+void CMainFrame::InitWelcomePanes() {
+    struct Step {
+        QDockWidget* pane;
+        int title;
+        const char* log;
+    };
+    const Step steps[] = {{m_wndWelcomePane, 1200, "wizard bank initialised"},
+                          {m_wndImageBank, 1201, "image bank initialised"},
+                          {m_wndTextBank, 1202, "text bank initialised"},
+                          {m_wndActivityBank, 1203, "activity bank initialised"},
+                          {m_wndHelpBank, 1204, "help bank initialised"}};
+    for (const Step& step : steps) {
+        step.pane->setWindowTitle(GetText(step.title));
+        step.pane->resize(kPaneWidth, kPaneHeight);
+        if (step.pane == m_wndTextBank)
+            m_wndTextBank->BuildChipImages();
+        Log(QString::fromLatin1(step.log));
+    }
+    resizeDocks({m_wndWelcomePane, m_wndImageBank, m_wndTextBank, m_wndActivityBank, m_wndHelpBank},
+                {kPaneWidth, kPaneWidth, kPaneWidth, kPaneWidth, kPaneWidth}, Qt::Horizontal);
+    const CFrameApp* app = CFrameApp::Instance();
+    if (!app || app->viewBanks)
+        AutoHidePanes();
+    else
+        HidePanes();
+    // The help pane stays open beside the page unless the teacher closed it last time.
+    if (app && !app->hideHelp && m_wndAutoHide->IsAutoHidden(m_wndHelpBank)) {
+        m_wndAutoHide->SetAutoHide(m_wndHelpBank, false);
+        m_wndHelpBank->show();
+    }
+    Log(QStringLiteral("mainframe welcome initialised"));
+}
+
+void CMainFrame::AutoHidePanes() {
+    for (QDockWidget* pane :
+         {static_cast<QDockWidget*>(m_wndWelcomePane), static_cast<QDockWidget*>(m_wndActivityBank),
+          static_cast<QDockWidget*>(m_wndTextBank), static_cast<QDockWidget*>(m_wndImageBank),
+          static_cast<QDockWidget*>(m_wndHelpBank)})
+        if (pane)
+            m_wndAutoHide->SetAutoHide(pane, true);
+}
+
+void CMainFrame::HidePanes() {
+    setUpdatesEnabled(false);
+    for (QDockWidget* pane :
+         {static_cast<QDockWidget*>(m_wndTextBank), static_cast<QDockWidget*>(m_wndImageBank),
+          static_cast<QDockWidget*>(m_wndWelcomePane), static_cast<QDockWidget*>(m_wndActivityBank),
+          static_cast<QDockWidget*>(m_wndHelpBank)}) {
+        if (!pane)
+            continue;
+        m_wndAutoHide->SetAutoHide(pane, false);
+        pane->hide();
+    }
+    setUpdatesEnabled(true);
+    update();
+}
+
+void CMainFrame::ShowHelpPage(const QString& page) {
+    if (m_wndHelpBank)
+        m_wndHelpBank->ShowPage(page);
+}
+
+int CMainFrame::AddTextBankItem(CTextResource* entry, int group) {
+    if (m_wndTextBank)
+        m_wndTextBank->AddResource(entry, group);
+    return 1;
+}
+
+void CMainFrame::SetTextBankSearchText(const QString& text, bool select) {
+    if (m_wndTextBank)
+        m_wndTextBank->SetSearchText(text, select);
+}
+
+void CMainFrame::SetImageBankSearchText(const QString& text, bool select) {
+    if (m_wndImageBank)
+        m_wndImageBank->SetSearchText(text, select);
+}
+
+void CMainFrame::GetTextSearchText(QString& text) const {
+    text = m_wndTextBank ? m_wndTextBank->GetSearchText() : QString();
+}
+
+void CMainFrame::GetImageSearchText(QString& text) const {
+    text = m_wndImageBank ? m_wndImageBank->GetSearchText() : QString();
+}
+
+void CMainFrame::SetTextBankMode(int mode) {
+    if (m_wndTextBank)
+        m_wndTextBank->SetListMode(mode);
+}
+
+void CMainFrame::FillTextBank() {
+    if (m_wndTextBank)
+        m_wndTextBank->BuildChipImages();
+    ClearTextBankList();
+}
+
+void CMainFrame::ClearTextBankList() {
+    if (m_wndTextBank)
+        m_wndTextBank->ClearList();
+}

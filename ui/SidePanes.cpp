@@ -1,0 +1,618 @@
+#include "ui/SidePanes.h"
+
+#include "document/DocInputHost.h"
+#include "platform/Paths.h"
+#include "platform/framework/MessageBox.h"
+#include "services/TextHelpers.h"
+#include "services/WebText.h"
+#include "ui/BankPanes.h"
+#include "ui/Explorer.h"
+#include "ui/FrameApp.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionDockWidget>
+#include <QSvgRenderer>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr QColor kChipColours[8] = {QColor(220, 40, 40),  QColor(40, 120, 220), QColor(40, 170, 70),
+                                    QColor(240, 190, 20), QColor(150, 60, 190), QColor(240, 120, 20),
+                                    QColor(30, 170, 180), QColor(200, 70, 140)};
+
+// "http:" and "https:" as written: the prefix in capitals names a local page.
+bool IsWebAddress(const QString& address) {
+    return address.startsWith(QLatin1String("http:")) || address.startsWith(QLatin1String("https:"));
+}
+
+bool IsActivityAddress(const QString& address) {
+    return address.endsWith(QLatin1String(".zkf"));
+}
+
+// The path of a local file when it lies inside the folder (after resolving links and "..").
+QString InsideFolder(const QString& path, const QString& folder) {
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (file.isEmpty() || root.isEmpty() || !file.startsWith(root + '/'))
+        return QString();
+    return file;
+}
+
+void SayCannotOpen() {
+    AfxMessageBox(GetText(143), MB_ICONEXCLAMATION);
+}
+
+// The button's picture: the search glass at rest, the spinner turned by its step while loading.
+QIcon ButtonIcon(int picture) {
+    const bool spinning = picture != CSearchBar::kButtonPicture;
+    QSvgRenderer renderer;
+    if (spinning)
+        renderer.load(QStringLiteral(":/icons/spinner.svg"));
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (spinning) {
+        painter.translate(16, 16);
+        painter.rotate(45.0 * (picture - CSearchBar::kSpinnerFirstPicture));
+        painter.translate(-16, -16);
+    }
+    if (renderer.isValid()) {
+        renderer.render(&painter, QRectF(4, 4, 24, 24));
+    } else {
+        painter.setPen(QPen(QColor(60, 60, 60), 3));
+        painter.drawEllipse(QRectF(6, 6, 14, 14));
+        painter.drawLine(QPointF(18, 18), QPointF(26, 26));
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+} // namespace
+
+// --- title bar ---
+
+CPaneTitleBar::CPaneTitleBar(QDockWidget* pane) : QWidget(pane), m_pane(pane), m_pin(new QToolButton(this)) {
+    m_pin->setAutoRaise(true);
+    m_pin->setCheckable(true);
+    m_pin->setObjectName(QStringLiteral("pin"));
+    m_pin->setText(QStringLiteral("\u25C9"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 2, 2, 2);
+    layout->addStretch();
+    layout->addWidget(m_pin);
+    connect(m_pin, &QToolButton::clicked, this, &CPaneTitleBar::pinClicked);
+}
+
+void CPaneTitleBar::SetPinned(bool pinned) {
+    m_pin->setChecked(pinned);
+}
+
+QSize CPaneTitleBar::sizeHint() const {
+    return QSize(100, qMax(22, fontMetrics().height() + 8));
+}
+
+void CPaneTitleBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(191, 205, 219));
+    painter.setPen(Qt::black);
+    painter.drawText(
+        rect().adjusted(6, 0, -m_pin->width() - 4, 0), Qt::AlignVCenter | Qt::AlignLeft,
+        fontMetrics().elidedText(m_pane->windowTitle(), Qt::ElideRight, width() - m_pin->width() - 10));
+}
+
+// --- help pane and activity bank ---
+
+CWebBar::CWebBar(int paneId, bool help, QWidget* parent) : QDockWidget(parent) {
+    setObjectName(QString::number(paneId));
+    // Panes move, float and auto-hide but have no close button.
+    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    if (help) {
+        m_help = new QTextBrowser(this);
+        m_help->setObjectName(QString::number(IDC_BROWSER));
+        // The pane follows its own links: no page is fetched or opened behind the teacher's back.
+        m_help->setOpenLinks(false);
+        m_help->setOpenExternalLinks(false);
+        connect(m_help, &QTextBrowser::anchorClicked, this, &CWebBar::OnHelpLink);
+        setWidget(m_help);
+    } else {
+        m_browser = CExplorer1::Create(this);
+        m_browser->Widget()->setObjectName(QString::number(IDC_BROWSER));
+        m_browser->beforeNavigate = [this](const QString& url) { return OnBeforeNavigate(url); };
+        setWidget(m_browser->Widget());
+    }
+}
+
+CWebBar::~CWebBar() {
+    delete m_browser;
+}
+
+QString CWebBar::HelpFolder() {
+    return GetAppFolder() + QStringLiteral("/help");
+}
+
+void CWebBar::ShowPage(const QString& page) {
+    if (IsWebAddress(page)) {
+        if (m_browser) {
+            QString address = page;
+            EscapeUrl(address);
+            m_browser->Navigate(address);
+        } else {
+            // Web pages never load in the help pane: the desktop's browser shows them.
+            const QUrl url = CheckedLinkUrl(page);
+            if (url.isValid())
+                CDocInputHost::Instance().OpenUrl(url);
+        }
+        return;
+    }
+    if (page == m_remembered)
+        return;
+    m_remembered = page;
+    // A page name is a name inside the help folder, never a path out of it.
+    if (page.isEmpty() || page.contains('/') || page.contains('\\') || page.contains(QLatin1String("..")))
+        return;
+    const QString folder = HelpFolder();
+    QString path;
+    const CFrameApp* app = CFrameApp::Instance();
+    const QString language = app ? app->GetLanguageCode() : QStringLiteral("eng");
+    if (language != QLatin1String("eng") && !language.isEmpty()) {
+        const QString own = folder + '/' + language + '_' + page;
+        if (QFileInfo::exists(own))
+            path = own;
+    }
+    if (path.isEmpty() && QFileInfo::exists(folder + '/' + page))
+        path = folder + '/' + page;
+    if (path.isEmpty())
+        return; // the pane keeps its page
+    ++m_localLoads;
+    if (m_help)
+        m_help->setSource(QUrl::fromLocalFile(path));
+}
+
+void CWebBar::OnHelpLink(const QUrl& url) {
+    if (!m_help)
+        return;
+    const QString address = url.toString();
+    const QString scheme = url.scheme().toLower();
+    const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
+    CFrameApp* app = CFrameApp::Instance();
+    if (IsActivityAddress(url.path())) {
+        if (web) {
+            if (app)
+                app->OpenActivityFromUrl(address);
+            return;
+        }
+        const QString local = InsideFolder(m_help->source().resolved(url).toLocalFile(), HelpFolder());
+        if (local.isEmpty() || !url.host().isEmpty())
+            SayCannotOpen();
+        else if (app)
+            app->OpenActivity(local);
+        return;
+    }
+    if (web) {
+        const QUrl checked = CheckedLinkUrl(address);
+        if (checked.isValid())
+            CDocInputHost::Instance().OpenUrl(checked);
+        else
+            SayCannotOpen();
+        return;
+    }
+    if (address.startsWith('#')) {
+        m_help->scrollToAnchor(url.fragment());
+        return;
+    }
+    const QUrl target = m_help->source().resolved(url);
+    const QString local = target.isLocalFile() ? InsideFolder(target.toLocalFile(), HelpFolder()) : QString();
+    if (local.isEmpty()) {
+        SayCannotOpen();
+        return;
+    }
+    QUrl shown = QUrl::fromLocalFile(local);
+    shown.setFragment(url.fragment());
+    m_help->setSource(shown);
+}
+
+bool CWebBar::OnBeforeNavigate(const QString& url) {
+    if (!IsActivityAddress(url))
+        return true;
+    if (CFrameApp* app = CFrameApp::Instance()) {
+        if (IsWebAddress(url))
+            app->OpenActivityFromUrl(url);
+        else
+            app->OpenActivity(QUrl(url).isLocalFile() ? QUrl(url).toLocalFile() : url);
+    }
+    return false;
+}
+
+// --- search box and list ---
+
+void CEdit2::keyReleaseEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        if (CFrameApp* app = CFrameApp::Instance())
+            app->SearchBank(m_nSearchKind);
+        return;
+    }
+    QLineEdit::keyReleaseEvent(event);
+}
+
+CListCtrl2::CListCtrl2(QWidget* parent) : QListWidget(parent) {
+    setViewMode(QListView::ListMode);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setIconSize(QSize(16, 16));
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void CListCtrl2::AddResource(CTextResource* entry, int group, int index) {
+    if (count() == 0)
+        ClearList();
+    if (index < 0)
+        index = m_added;
+    auto* item = new QListWidgetItem(entry->GetDisplayText());
+    item->setData(Qt::UserRole, QVariant::fromValue<void*>(entry));
+    item->setData(Qt::UserRole + 1, group);
+    item->setToolTip(entry->m_description.left(80));
+    insertItem(qMin(index, count()), item);
+    ++m_added;
+}
+
+void CListCtrl2::ClearList() {
+    clear();
+    m_added = 0;
+}
+
+CTextResource* CListCtrl2::EntryAt(int row) const {
+    const QListWidgetItem* it = item(row);
+    return it ? static_cast<CTextResource*>(it->data(Qt::UserRole).value<void*>()) : nullptr;
+}
+
+QStringList CListCtrl2::mimeTypes() const {
+    return {QStringLiteral("text/plain")};
+}
+
+QMimeData* CListCtrl2::mimeData(const QList<QListWidgetItem*>& items) const {
+    if (!m_bDrag || items.isEmpty())
+        return nullptr;
+    const auto* entry = static_cast<CTextResource*>(items.first()->data(Qt::UserRole).value<void*>());
+    if (!entry)
+        return nullptr;
+    auto* data = new QMimeData;
+    // The whole text goes, not the shortened one the list shows.
+    data->setText(entry->GetResourceText());
+    return data;
+}
+
+// --- search panes ---
+
+CSearchBar::CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent)
+    : QDockWidget(parent), CWnd(this) {
+    setObjectName(QString::number(paneId));
+    setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    m_body = new QWidget(this);
+    m_body->setMinimumSize(250, 100);
+    m_body->setAutoFillBackground(true);
+    m_body->installEventFilter(this);
+    m_edit = new CEdit2(m_body);
+    m_edit->setObjectName(QString::number(IDC_SEARCH_BOX));
+    m_edit->m_nSearchKind = searchKind;
+    m_button = new QToolButton(m_body);
+    m_button->setObjectName(QString::number(buttonId));
+    m_button->setAutoRaise(true);
+    m_button->setIconSize(QSize(20, 20));
+    connect(m_button, &QToolButton::clicked, this, [buttonId] {
+        if (CFrameApp* app = CFrameApp::Instance())
+            app->ExecuteCommand(UINT(buttonId));
+    });
+    ShowButtonPicture(kButtonPicture);
+    m_browser = CExplorer1::Create(m_body);
+    m_browser->Widget()->setObjectName(QString::number(IDC_BROWSER));
+    m_browser->beforeNavigate = [this](const QString& url) { return OnBeforeNavigate(url); };
+    m_browser->loadFinished = [this](bool) { OnNavigateComplete(); };
+    m_list = new CListCtrl2(m_body);
+    m_list->setObjectName(QString::number(IDC_LIST));
+    m_list->hide();
+    connect(m_list, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { OnEntryDoubleClicked(m_list->EntryAt(m_list->row(item))); });
+    setWidget(m_body);
+}
+
+CSearchBar::~CSearchBar() {
+    delete m_browser;
+}
+
+void CSearchBar::ShowUrl(const QString& url) {
+    QString address = url;
+    EscapeUrl(address);
+    m_browser->Navigate(address);
+}
+
+void CSearchBar::ShowText(const QString& html) {
+    m_browser->ShowText(html);
+}
+
+void CSearchBar::SetListMode(int mode) {
+    m_listMode = mode;
+    AdjustLayout();
+    setWindowTitle(GetText(1202));
+}
+
+QString CSearchBar::GetSearchText() const {
+    return m_edit->text();
+}
+
+void CSearchBar::SetSearchText(const QString& text, bool select) {
+    m_edit->setText(text);
+    if (select) {
+        m_edit->selectAll();
+        m_list->show();
+        m_edit->setFocus();
+    }
+}
+
+void CSearchBar::AddResource(CTextResource* entry, int group) {
+    if (!entry)
+        return;
+    m_list->AddResource(entry, group, 0);
+    if (entry->HasIcon() && entry->GetIconIndex() < m_chipPictures.size())
+        m_list->item(0)->setIcon(QIcon(QPixmap::fromImage(ChipPicture(entry->GetIconIndex()))));
+}
+
+void CSearchBar::OnEntryDoubleClicked(const CTextResource* entry) {
+    if (!entry || !entry->HasIcon())
+        return;
+    switch (entry->GetIconIndex()) {
+    case 0:
+        AfxMessageBox(entry->GetResourceText(), MB_ICONINFORMATION);
+        break;
+    case 1:
+    case 2:
+    case 22:
+    case 23:
+        // A word entry: the text bank looks it up.
+        if (CFrameApp* app = CFrameApp::Instance()) {
+            SetSearchText(entry->GetResourceText(), true);
+            app->SearchBank(3);
+        }
+        break;
+    default: // the pupils' answers
+        break;
+    }
+}
+
+void CSearchBar::ClearList() {
+    m_list->ClearList();
+}
+
+void CSearchBar::BuildChipImages() {
+    m_chipPictures.clear();
+    // The 24 fixed pictures: kinds of entries the list can hold.
+    for (int i = 0; i < 24; ++i) {
+        QImage fixed(16, 16, QImage::Format_RGB32);
+        fixed.fill(Qt::white);
+        QPainter painter(&fixed);
+        painter.setPen(QColor(90, 90, 90));
+        painter.drawRect(2, 2, 11, 11);
+        m_chipPictures.append(fixed);
+    }
+    // One chip per handset, in the colour of its index.
+    for (int id = 1; id <= 250; ++id) {
+        QImage chip(16, 16, QImage::Format_RGB32);
+        chip.fill(Qt::white);
+        QPainter painter(&chip);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kChipColours[(id - 1) % 8]);
+        painter.drawEllipse(QRectF(1, 0, 15, 15));
+        painter.setPen(Qt::white);
+        QFont font = painter.font();
+        font.setPixelSize(id >= 100 ? 6 : 8);
+        painter.setFont(font);
+        painter.drawText(QRectF(1, 0, 15, 15), Qt::AlignCenter, QString::number(id));
+        m_chipPictures.append(chip);
+    }
+    // Entries already listed take their chips.
+    for (int row = 0; row < m_list->count(); ++row)
+        if (const CTextResource* entry = m_list->EntryAt(row); entry && entry->HasIcon())
+            m_list->item(row)->setIcon(QIcon(QPixmap::fromImage(ChipPicture(entry->GetIconIndex()))));
+}
+
+void CSearchBar::AdjustLayout() {
+    const int w = m_body->width();
+    const int h = m_body->height();
+    QWidget* browser = m_browser->Widget();
+    if (m_listMode) {
+        m_list->setGeometry(0, 0, w, h);
+        m_list->show();
+        browser->setGeometry(w, h, 1, 1);
+        m_edit->hide();
+        m_button->hide();
+    } else {
+        m_list->hide();
+        browser->setGeometry(0, 30, w, qMax(0, h - 30));
+        m_edit->setGeometry(4, 6, qMax(0, w - 32), 20);
+        m_button->setGeometry(w - 26, 4, 24, 24);
+        m_edit->show();
+        m_button->show();
+    }
+}
+
+bool CSearchBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_body && event->type() == QEvent::Resize)
+        AdjustLayout();
+    return QDockWidget::eventFilter(watched, event);
+}
+
+bool CSearchBar::OnBeforeNavigate(const QString& url) {
+    if (IsActivityAddress(url)) {
+        if (CFrameApp* app = CFrameApp::Instance())
+            app->OpenActivityFromUrl(url);
+        return false;
+    }
+    SetTimer(TIMER_SPINNER, 100);
+    return true;
+}
+
+void CSearchBar::OnNavigateComplete() {
+    KillTimer(TIMER_SPINNER);
+    ShowButtonPicture(kButtonPicture);
+}
+
+void CSearchBar::OnTimer(UINT id) {
+    if (id != TIMER_SPINNER)
+        return;
+    m_spinStep = (m_spinStep + 1) % 8;
+    ShowButtonPicture(kSpinnerFirstPicture + m_spinStep);
+}
+
+void CSearchBar::ShowButtonPicture(int picture) {
+    m_buttonPicture = picture;
+    m_button->setIcon(ButtonIcon(picture));
+    m_button->repaint();
+}
+
+// --- auto-hide strip ---
+
+namespace {
+// A tab of the strip: the pane's title written from top to bottom.
+class CStripTab : public QToolButton {
+public:
+    explicit CStripTab(QWidget* parent) : QToolButton(parent) { setAutoRaise(false); }
+    QSize sizeHint() const override {
+        return QSize(fontMetrics().height() + 10, fontMetrics().horizontalAdvance(text()) + 20);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), underMouse() ? QColor(255, 231, 162) : QColor(214, 223, 235));
+        painter.setPen(QColor(120, 140, 170));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::black);
+        painter.translate(width(), 0);
+        painter.rotate(90);
+        painter.drawText(QRect(0, 0, height(), width()), Qt::AlignCenter, text());
+    }
+};
+} // namespace
+
+CAutoHideStrip::CAutoHideStrip(QWidget* parent)
+    : QWidget(parent), CWnd(this), m_layout(new QVBoxLayout(this)) {
+    setObjectName(QStringLiteral("autoHideStrip"));
+    m_layout->setContentsMargins(1, 4, 1, 4);
+    m_layout->setSpacing(4);
+    m_layout->addStretch();
+    setFixedWidth(fontMetrics().height() + 12);
+}
+
+QToolButton* CAutoHideStrip::TabOf(QDockWidget* pane) const {
+    const int i = m_panes.indexOf(pane);
+    return i < 0 ? nullptr : m_tabs[i];
+}
+
+void CAutoHideStrip::SetAutoHide(QDockWidget* pane, bool on) {
+    if (!pane)
+        return;
+    const int i = m_panes.indexOf(pane);
+    if (auto* bar = qobject_cast<CPaneTitleBar*>(pane->titleBarWidget()))
+        bar->SetPinned(!on);
+    if (!on) {
+        if (i >= 0) {
+            delete m_tabs.takeAt(i);
+            m_panes.removeAt(i);
+            pane->removeEventFilter(this);
+        }
+        if (m_slid == pane) {
+            m_slid = nullptr;
+            qApp->removeEventFilter(this);
+        }
+        ShowStrip(!m_panes.isEmpty());
+        return;
+    }
+    if (i < 0) {
+        auto* tab = new CStripTab(this);
+        tab->setText(pane->windowTitle());
+        tab->setObjectName(QStringLiteral("tab") + pane->objectName());
+        tab->installEventFilter(this);
+        connect(tab, &QToolButton::clicked, this, [this, pane] { SlideOut(pane); });
+        connect(pane, &QDockWidget::windowTitleChanged, tab, [tab](const QString& title) {
+            tab->setText(title);
+            tab->updateGeometry();
+        });
+        m_layout->insertWidget(m_layout->count() - 1, tab);
+        m_panes.append(pane);
+        m_tabs.append(tab);
+        pane->installEventFilter(this);
+    }
+    pane->hide();
+    ShowStrip(true);
+}
+
+void CAutoHideStrip::ShowStrip(bool show) {
+    // Inside the frame's edge bar the bar itself comes and goes with its tabs.
+    QWidget* host = qobject_cast<QToolBar*>(parentWidget()) ? parentWidget() : this;
+    host->setVisible(show);
+    setVisible(show);
+}
+
+bool CAutoHideStrip::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && m_slid && watched->isWidgetType()) {
+        // A click anywhere else in the program puts the slid-out pane back into its tab.
+        auto* widget = static_cast<QWidget*>(watched);
+        const bool inside = widget == m_slid || m_slid->isAncestorOf(widget) || widget == this ||
+                            isAncestorOf(widget) || widget->window() != window();
+        if (!inside)
+            SlideIn();
+        return false;
+    }
+    const int tab = m_tabs.indexOf(static_cast<QToolButton*>(watched));
+    if (tab >= 0) {
+        if (event->type() == QEvent::Enter) {
+            // Resting on a tab slides its pane out after a moment.
+            m_waiting = m_panes[tab];
+            SetTimer(TIMER_SLIDE, kSlideDelay);
+        } else if (event->type() == QEvent::Leave) {
+            KillTimer(TIMER_SLIDE);
+            m_waiting = nullptr;
+        }
+    } else if (event->type() == QEvent::Leave && watched == m_slid) {
+        // The pointer left the slid-out pane: back into its tab, unless focus stayed inside.
+        auto* pane = static_cast<QDockWidget*>(watched);
+        if (!pane->isAncestorOf(QApplication::focusWidget()))
+            SlideIn();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CAutoHideStrip::OnTimer(UINT id) {
+    if (id != TIMER_SLIDE)
+        return;
+    KillTimer(TIMER_SLIDE);
+    if (m_waiting)
+        SlideOut(m_waiting);
+    m_waiting = nullptr;
+}
+
+void CAutoHideStrip::SlideOut(QDockWidget* pane) {
+    if (!m_panes.contains(pane) || m_slid == pane)
+        return;
+    SlideIn();
+    m_slid = pane;
+    pane->show();
+    pane->raise();
+    qApp->installEventFilter(this);
+}
+
+void CAutoHideStrip::SlideIn() {
+    if (m_slid && m_panes.contains(m_slid.data()))
+        m_slid->hide();
+    m_slid = nullptr;
+    qApp->removeEventFilter(this);
+}

@@ -1,0 +1,203 @@
+#pragma once
+// The side panes at the right edge of the main window besides the welcome pane: the help pane
+// (the program's own help pages in a script-free text browser), the activity bank (the service's
+// shared activities in the program's browser) and the two search panes, image bank and text bank
+// (a search box, a search button and a browser; the text bank can show a list of the pupils' text
+// answers instead). The strip of tabs that keeps auto-hidden panes at the right edge is here too.
+
+#include "platform/framework/Wnd.h"
+
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QString>
+
+class CExplorer1;
+class CTextResource;
+class QTextBrowser;
+class QToolButton;
+class QVBoxLayout;
+
+// The title bar every side pane carries: its title and a pin button, no close button.
+class CPaneTitleBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit CPaneTitleBar(QDockWidget* pane);
+    QToolButton* PinButton() const { return m_pin; }
+    void SetPinned(bool pinned);
+
+signals:
+    void pinClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    QSize sizeHint() const override;
+
+private:
+    QDockWidget* m_pane;
+    QToolButton* m_pin;
+};
+
+// A pane that shows a page: the help pane (local help pages) or the activity bank (web pages).
+class CWebBar : public QDockWidget {
+    Q_OBJECT
+public:
+    enum { IDC_BROWSER = 1024 };
+
+    CWebBar(int paneId, bool help, QWidget* parent);
+    ~CWebBar() override;
+
+    // A web address ("http:" or "https:", as written) is navigated, in the help pane through the
+    // desktop browser; any other text names a local help page, loaded unless it is the page this
+    // pane showed last; a language's own copy ("fra_" + page) comes first.
+    void ShowPage(const QString& page);
+
+    bool IsHelp() const { return m_help != nullptr; }
+    QTextBrowser* HelpBrowser() const { return m_help; }
+    CExplorer1* Browser() const { return m_browser; }
+    // How often a local page was loaded, and the one loaded last (tests and the log).
+    int LocalLoads() const { return m_localLoads; }
+    QString RememberedPage() const { return m_remembered; }
+
+    // A link the teacher clicked in the help pane.
+    void OnHelpLink(const QUrl& url);
+
+    // The program's help folder, ending without a separator.
+    static QString HelpFolder();
+
+private:
+    // Offered each navigation of the browser: activities open instead of loading.
+    bool OnBeforeNavigate(const QString& url);
+
+    QTextBrowser* m_help = nullptr;
+    CExplorer1* m_browser = nullptr;
+    QString m_remembered;
+    int m_localLoads = 0;
+};
+
+// The search box of a search pane: Enter, when released, searches with the box's kind.
+class CEdit2 : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CEdit2(QWidget* parent) : QLineEdit(parent) {}
+    int m_nSearchKind = 0; // 1 image bank, 3 text bank
+
+protected:
+    void keyReleaseEvent(QKeyEvent* event) override;
+};
+
+// The list of a search pane: entries with their chip pictures, newest first, and their full text
+// dragged out.
+class CListCtrl2 : public QListWidget {
+    Q_OBJECT
+public:
+    explicit CListCtrl2(QWidget* parent);
+    // Inserts an entry at index (-1: after the last one added since the list was emptied).
+    void AddResource(CTextResource* entry, int group, int index);
+    void ClearList();
+    CTextResource* EntryAt(int row) const;
+    int AddedCount() const { return m_added; }
+    bool m_bDrag = true;
+
+protected:
+    QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+    QStringList mimeTypes() const override;
+
+private:
+    int m_added = 0;
+};
+
+// The image bank and the text bank.
+class CSearchBar : public QDockWidget, public CWnd {
+    Q_OBJECT
+public:
+    enum {
+        IDC_BROWSER = 1024,
+        IDC_SEARCH_BOX = 2,
+        IDC_LIST = 4,
+        TIMER_SPINNER = 100,
+        kButtonPicture = 180,
+        kSpinnerFirstPicture = 282
+    };
+
+    CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent);
+    ~CSearchBar() override;
+
+    void ShowUrl(const QString& url);
+    void ShowText(const QString& html);
+    void SetListMode(int mode);
+    int GetListMode() const { return m_listMode; }
+    QString GetSearchText() const;
+    void SetSearchText(const QString& text, bool select);
+    void AddResource(CTextResource* entry, int group);
+    void ClearList();
+    // A double-clicked entry: a word entry searches the text bank, entry kind 0 shows its text,
+    // an answer does nothing.
+    void OnEntryDoubleClicked(const CTextResource* entry);
+    // The list's small pictures: 24 fixed ones, then one chip per handset 1..250 (index 23 + id).
+    void BuildChipImages();
+    int ChipPictureCount() const { return m_chipPictures.size(); }
+    QImage ChipPicture(int index) const { return m_chipPictures.value(index); }
+
+    void AdjustLayout();
+    void OnTimer(UINT id) override;
+
+    CEdit2* SearchBox() const { return m_edit; }
+    QToolButton* SearchButton() const { return m_button; }
+    CListCtrl2* List() const { return m_list; }
+    CExplorer1* Browser() const { return m_browser; }
+    QWidget* Body() const { return m_body; }
+    // The picture the search button shows: 180 at rest, 282..289 while a page loads.
+    int ButtonPicture() const { return m_buttonPicture; }
+    int SpinnerStep() const { return m_spinStep; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool OnBeforeNavigate(const QString& url);
+    void OnNavigateComplete();
+    void ShowButtonPicture(int picture);
+
+    QWidget* m_body = nullptr;
+    CEdit2* m_edit = nullptr;
+    QToolButton* m_button = nullptr;
+    CListCtrl2* m_list = nullptr;
+    CExplorer1* m_browser = nullptr;
+    QList<QImage> m_chipPictures;
+    int m_listMode = 0;
+    int m_spinStep = 0;
+    int m_buttonPicture = kButtonPicture;
+};
+
+// The strip at the frame's right edge that keeps auto-hidden panes as tabs: resting the mouse on
+// a tab for 500 ms slides its pane out; the pane's pin keeps it open.
+class CAutoHideStrip : public QWidget, public CWnd {
+    Q_OBJECT
+public:
+    enum { TIMER_SLIDE = 1, kSlideDelay = 500 };
+
+    explicit CAutoHideStrip(QWidget* parent);
+    void SetAutoHide(QDockWidget* pane, bool on);
+    bool IsAutoHidden(QDockWidget* pane) const { return m_panes.contains(pane); }
+    QToolButton* TabOf(QDockWidget* pane) const;
+    // The pane slid out of its tab at the moment, or null.
+    QDockWidget* SlidOut() const { return m_slid; }
+    QDockWidget* Waiting() const { return m_waiting; }
+    void OnTimer(UINT id) override;
+    void SlideIn();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SlideOut(QDockWidget* pane);
+    void ShowStrip(bool show);
+
+    QVBoxLayout* m_layout;
+    QList<QDockWidget*> m_panes;
+    QList<QToolButton*> m_tabs;
+    QPointer<QDockWidget> m_waiting;
+    QPointer<QDockWidget> m_slid;
+};
