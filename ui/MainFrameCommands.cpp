@@ -41,20 +41,6 @@ void CMainFrame::RegisterFrameCommands() {
         const CFrameApp* app = CFrameApp::Instance();
         cmdUI->SetCheck(app && app->viewStatus);
     });
-    OnCommand(8371, [this] {
-        CFrameApp* app = CFrameApp::Instance();
-        if (!app)
-            return;
-        app->viewBanks = !app->viewBanks;
-        // Shown, the panes wait at the right edge; otherwise they are hidden.
-        if (m_wndWelcomePane)
-            m_wndWelcomePane->setVisible(app->viewBanks);
-    });
-    OnUpdate(8371, [this](CCmdUI* cmdUI) {
-        const CFrameApp* app = CFrameApp::Instance();
-        cmdUI->Enable(m_nWindowMode != 2);
-        cmdUI->SetCheck(app && app->viewBanks);
-    });
 
     // Handled only so that their controls stay usable.
     for (UINT id : {8010u, 8295u, 8347u, 8373u, 8375u, 8467u, 10000u})

@@ -206,6 +206,8 @@ void CMainFrame::InitWelcomePanes() {
 }
 
 void CMainFrame::AutoHidePanes() {
+    if (!m_wndAutoHide)
+        return; // the panes are not made yet
     for (QDockWidget* pane :
          {static_cast<QDockWidget*>(m_wndWelcomePane), static_cast<QDockWidget*>(m_wndActivityBank),
           static_cast<QDockWidget*>(m_wndTextBank), static_cast<QDockWidget*>(m_wndImageBank),
@@ -215,6 +217,8 @@ void CMainFrame::AutoHidePanes() {
 }
 
 void CMainFrame::HidePanes() {
+    if (!m_wndAutoHide)
+        return;
     setUpdatesEnabled(false);
     for (QDockWidget* pane :
          {static_cast<QDockWidget*>(m_wndTextBank), static_cast<QDockWidget*>(m_wndImageBank),

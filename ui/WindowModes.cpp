@@ -129,8 +129,8 @@ void CMainFrame::EnterFullScreen() {
     CMDIChildWnd* child = MDIGetActive();
     if (child && !child->GetActiveView())
         return;
-    if (ViewBanks() && m_wndWelcomePane)
-        m_wndWelcomePane->hide();
+    if (ViewBanks())
+        HidePanes();
 
     const QRect frame = geometry();
     QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
@@ -162,8 +162,8 @@ void CMainFrame::EnterFullScreen() {
 
 void CMainFrame::LeaveFullScreen() {
     setUpdatesEnabled(false);
-    if (ViewBanks() && m_wndWelcomePane)
-        m_wndWelcomePane->show();
+    if (ViewBanks())
+        AutoHidePanes();
     m_nWindowMode = 0;
     ApplySizeLimits();
     showMaximized();
@@ -181,8 +181,8 @@ void CMainFrame::OnDesktopOverlay() {
     setUpdatesEnabled(false);
     if (m_nWindowMode == 1)
         SwapChildView(false);
-    if (ViewBanks() && m_wndWelcomePane)
-        m_wndWelcomePane->hide();
+    if (ViewBanks())
+        HidePanes();
     if (m_wndStatusBar)
         m_wndStatusBar->hide();
 
@@ -223,8 +223,8 @@ void CMainFrame::LeaveDesktopOverlay() {
     m_nWindowMode = 0;
     ApplySizeLimits();
     setGeometry(primary.adjusted(inset, inset, -inset, -inset));
-    if (ViewBanks() && m_wndWelcomePane)
-        m_wndWelcomePane->show();
+    if (ViewBanks())
+        AutoHidePanes();
     if (m_wndStatusBar)
         m_wndStatusBar->setVisible(ViewStatus());
     showMaximized();

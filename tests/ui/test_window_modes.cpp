@@ -7,10 +7,12 @@
 
 #include "ui/MouseHook.h"
 #include "ui/OverlayWindow.h"
+#include "ui/SidePanes.h"
 #include "ui/WelcomePane.h"
 #include "ui/ZephkoraStatusBar.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -186,6 +188,23 @@ TEST_F(WindowModes, TheStatusBarAndPaneCommandsFollowTheirSettingsAndTheRegister
     // The class register cannot be shown from here yet.
     for (UINT id : {8468u, 8469u, 8470u, 8533u, 8362u, 33138u})
         EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(WindowModes, FullScreenAndTheOverlayHideThePanesAndGiveThemBackAtTheRightEdge) {
+    f.frame->show();
+    ASSERT_TRUE(f.app.viewBanks);
+    CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        Enter(mode);
+        EXPECT_FALSE(strip->isVisible());
+        for (QDockWidget* pane : f.frame->findChildren<QDockWidget*>())
+            EXPECT_FALSE(pane->isVisible()) << pane->objectName().toStdString();
+        Enter(0);
+        EXPECT_TRUE(strip->isVisible());
+        EXPECT_TRUE(strip->IsAutoHidden(f.frame->GetImageBank()));
+        EXPECT_TRUE(strip->IsAutoHidden(f.frame->GetTextBank()));
+    }
 }
 
 TEST(OverlaySurface, KeyPixelsGetAlphaZeroAndThePaintedRunsMakeTheInputShape) {
