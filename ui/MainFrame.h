@@ -20,6 +20,7 @@
 class CCaptionBar;
 class CMouseHook;
 class COverlaySurface;
+class CTimerDlg;
 class CView;
 class CScheme;
 class CDocumentHost;
@@ -286,6 +287,7 @@ public:
     void UpdateMouseHook();
     CView* GetActiveChildView() const;
     COverlaySurface* GetOverlaySurface() const { return m_pOverlay; }
+    CTimerDlg* GetCountdownWindow() const;
     void RegisterFrameCommands();
     int m_nModeBeforeOverview = 0;
     BYTE m_bCompositionWasOn = 0;
@@ -314,6 +316,13 @@ private:
     void UninstallFramePanes();
     void RegisterPaneCommands();
     void UpdateFrameTitle();
+
+    // --- the countdown window (ui/MainFrameCountdown.cpp) ---
+    void RegisterCountdownCommands();
+    // Opens the countdown window when there is none, then counts down from seconds.
+    void StartCountdown(int seconds);
+    void CloseCountdown();
+    QPointer<CTimerDlg> m_pCountdown;
 
     CCaptionBar* m_wndCaptionBar = nullptr;
     CWelcomePane* m_wndWelcomePane = nullptr;

@@ -45,4 +45,5 @@ void CMainFrame::RegisterFrameCommands() {
     // Handled only so that their controls stay usable.
     for (UINT id : {8010u, 8295u, 8347u, 8373u, 8375u, 8467u, 10000u})
         OnCommand(id, [] {});
+    RegisterCountdownCommands();
 }

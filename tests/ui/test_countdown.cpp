@@ -2,6 +2,7 @@
 // on a new second with their beeps, the tick counter's wrap, a late tick, pausing by real clicks,
 // and Enter or Escape closing it through the frame.
 
+#include "ActivityCommandSupport.h"
 #include "ViewTestSupport.h"
 
 #include "platform/framework/CommandIds.h"
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -174,6 +177,63 @@ TEST_F(Countdown, EnterAndEscapeRunTheFramesCloseCommand) {
         QApplication::sendEvent(dlg.get(), &press);
     }
     EXPECT_EQ(closes, 2);
+}
+
+} // namespace
+
+namespace {
+
+// The Tools tab's countdown buttons on a real frame: the box's time or a preset opens the window
+// at the top right of the work area, a second countdown restarts the same window, and 8296 or
+// the window's own Escape closes it.
+struct CountdownCommands : ActivityCommands {
+    CTimerDlg* Window() const { return f.frame->GetCountdownWindow(); }
+    CRibbonEditBox* Box() const { return Bar()->Find<CRibbonEditBox>(8295); }
+};
+
+TEST_F(CountdownCommands, TheBoxAndThePresetsOpenOneWindowThatTheCloseCommandRemoves) {
+    FakeClock clock;
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_FALSE(Enabled(8296));
+    Box()->SetEditText(QString());
+    EXPECT_FALSE(Enabled(8294));
+    Box()->SetEditText(QStringLiteral("0:60"));
+    ASSERT_TRUE(Enabled(8294));
+    Trigger(8294);
+    QPointer<CTimerDlg> window = Window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->TimeText(), QStringLiteral("1:01")); // the first tick shows 1:00
+    const QRect work = window->screen()->availableGeometry();
+    EXPECT_EQ(window->geometry(), QRect(work.left() + work.width() - 125, work.top() + 4, 120, 60));
+    EXPECT_TRUE(Enabled(8296));
+
+    const struct {
+        UINT id;
+        const char* shown;
+    } presets[] = {{8300, "0:31"}, {8297, "1:01"},  {8298, "2:01"},
+                   {8299, "5:01"}, {8301, "10:01"}, {8302, "15:01"}};
+    for (const auto& preset : presets) {
+        Trigger(preset.id);
+        EXPECT_EQ(Window(), window.data()) << preset.id;
+        EXPECT_EQ(window->TimeText(), QString::fromLatin1(preset.shown)) << preset.id;
+    }
+
+    Trigger(8296);
+    EXPECT_EQ(Window(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_FALSE(Enabled(8296));
+
+    // Escape in the window closes it through the same command.
+    Trigger(8297);
+    window = Window();
+    ASSERT_TRUE(window);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window.data(), &escape);
+    EXPECT_EQ(Window(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
 
 } // namespace
