@@ -272,9 +272,10 @@ bool CZephkoraDoc::ToolDrag(QPainter& dc, int x, int y) {
                 // The tile's render is made again at the next page drawing, with the stroke so far.
                 owner->Invalidate();
                 DrawStrokeTail(dc, layer);
-            } else if (QRect shown; PageHasWidth() &&
+            } else if (QRect shown; m_nMode != ModeShape && PageHasWidth() &&
                                     wall.RedrawTilePart(dc, owner, layer->StrokeTailBox(), m_nMode, &shown)) {
-                // Ink under the tile's text: the tile is drawn again around the newest points.
+                // A freehand stroke changes only around its newest points (a shape changes whole):
+                // the tile is drawn again there, its text over highlighter ink.
                 m_rcMoveDrawn = CRect(shown.left(), shown.top(), shown.left() + shown.width(),
                                       shown.top() + shown.height());
             } else {
