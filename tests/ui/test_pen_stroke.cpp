@@ -144,6 +144,7 @@ TEST_F(PenStroke, EveryMoveShowsThePixelsOfTheWholePageDrawnAgain) {
         {"thin pen on the page", false, 5, 0x00200000, 2.0f, 255, false},
         {"wide translucent pen on the page", false, 5, 0x000000C0, 9.0f, 120, false},
         {"page drawn again halfway", false, 5, 0x00008000, 5.0f, 160, true},
+        {"very wide pen on the page", false, 5, 0x00806000, 26.0f, 140, false},
         {"thin pen on a tile", true, 5, 0x00200000, 2.0f, 255, false},
         {"wide translucent pen on a tile", true, 5, 0x00C000C0, 8.0f, 110, false},
         {"tile drawn again halfway", true, 5, 0x00008000, 5.0f, 160, true},
@@ -177,7 +178,7 @@ TEST_F(PenStroke, EveryMoveShowsThePixelsOfTheWholePageDrawnAgain) {
         clock.ticks += 3000; // the next stroke is not joined to this one as handwriting
     }
     // Every stroke was kept: the page's own layer holds the page strokes, the tile's the others.
-    EXPECT_EQ(wall->m_sketch->GetObjectCount() + wall->m_sketch->GetHighlightCount(), 4);
+    EXPECT_EQ(wall->m_sketch->GetObjectCount() + wall->m_sketch->GetHighlightCount(), 5);
     EXPECT_EQ(bigTile->GetCurrentLayer()->GetObjectCount(), 3);
 }
 
