@@ -214,7 +214,8 @@ void PenStrokeOnTile(benchmark::State& state) {
     RunStrokes(state, "tile", true);
 }
 
-// The highlighter's ink lies under a tile's text, so its strokes on a tile draw the tile again.
+// The highlighter's ink lies under a tile's text, so its strokes on a tile draw the tile again
+// around the newest points.
 void HighlighterOnTile(benchmark::State& state) {
     RunStrokes(state, "tile, highlighter", true, 6);
 }

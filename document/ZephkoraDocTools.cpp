@@ -74,8 +74,9 @@ QImage GrabOwnWindow(CView* view, const CRect& screenRect) {
     if (shot.isNull())
         return QImage();
     if (CAppServices* services = CAppServices::Instance())
-        services->WriteLogOnce(QStringLiteral("Camera: the screen cannot be copied in this session; pictures are "
-                                         "taken from the program's own window"));
+        services->WriteLogOnce(
+            QStringLiteral("Camera: the screen cannot be copied in this session; pictures are "
+                           "taken from the program's own window"));
     return shot.toImage();
 }
 
@@ -271,6 +272,12 @@ bool CZephkoraDoc::ToolDrag(QPainter& dc, int x, int y) {
                 // The tile's render is made again at the next page drawing, with the stroke so far.
                 owner->Invalidate();
                 DrawStrokeTail(dc, layer);
+            } else if (QRect shown; m_nMode != ModeShape && PageHasWidth() &&
+                                    wall.RedrawTilePart(dc, owner, layer->StrokeTailBox(), m_nMode, &shown)) {
+                // A freehand stroke changes only around its newest points (a shape changes whole):
+                // the tile is drawn again there, its text over highlighter ink.
+                m_rcMoveDrawn = CRect(shown.left(), shown.top(), shown.left() + shown.width(),
+                                      shown.top() + shown.height());
             } else {
                 // The tile is drawn again in its place, and nothing else.
                 RepaintTileOrPage(dc, owner);

@@ -259,7 +259,7 @@ void CSketchArea::ContinueStroke(int x, int y, int tool) {
     }
 }
 
-QRect CSketchArea::DrawStrokeTail(QPainter* screen, const QImage& clean, QImage& scratch) {
+QRect CSketchArea::StrokeTailBox() const {
     if (!m_current || m_current->m_points.empty())
         return {};
     const std::vector<Gdiplus::PointF>& pts = m_current->m_points;
@@ -271,13 +271,24 @@ QRect CSketchArea::DrawStrokeTail(QPainter* screen, const QImage& clean, QImage&
         minY = std::min(minY, pts[i].Y);
         maxY = std::max(maxY, pts[i].Y);
     }
+    // A wide pen's mitred corner at the newest points can reach farther than the usual margin.
+    double margin = 30.0;
+    if (const CappedPen* pen = m_current->GetPen())
+        margin = std::max(margin,
+                          std::ceil(double(pen->Width()) * std::max(1.0, double(pen->MiterLimit()))) + 2.0);
     // Layer points lie at the layer's corner in the bitmaps and on the screen (the view origin
     // for the page's own layer, the tile's corner for a tile's layer).
-    const int left = TruncateToInt(double(minX) - 30.0) + m_rect.left;
-    const int top = TruncateToInt(double(minY) - 30.0) + m_rect.top;
-    const int right = TruncateToInt(double(maxX) + 30.0) + m_rect.left;
-    const int bottom = TruncateToInt(double(maxY) + 30.0) + m_rect.top;
-    const QRect box(QPoint(left, top), QPoint(right - 1, bottom - 1));
+    const int left = TruncateToInt(double(minX) - margin) + m_rect.left;
+    const int top = TruncateToInt(double(minY) - margin) + m_rect.top;
+    const int right = TruncateToInt(double(maxX) + margin) + m_rect.left;
+    const int bottom = TruncateToInt(double(maxY) + margin) + m_rect.top;
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+QRect CSketchArea::DrawStrokeTail(QPainter* screen, const QImage& clean, QImage& scratch) {
+    const QRect box = StrokeTailBox();
+    if (box.isEmpty())
+        return {};
     {
         QPainter p(&scratch);
         p.setCompositionMode(QPainter::CompositionMode_Source);
@@ -526,7 +537,10 @@ void CSketchArea::Ungroup(CSketchGroup* group, CSketchSelection* wall) {
 void CSketchArea::PrepareGraphics(QPainter* g, const CRect& rect) {
     g->resetTransform();
     g->setRenderHint(QPainter::Antialiasing, true);
-    g->setClipRect(QRectF(0, 0, rect.Width(), rect.Height()), Qt::ReplaceClip);
+    QRectF clip(0, 0, rect.Width(), rect.Height());
+    if (!m_drawnPart.isEmpty())
+        clip = clip.intersected(QRectF(m_drawnPart));
+    g->setClipRect(clip, Qt::ReplaceClip);
 }
 
 void CSketchArea::RescaleTo(const CRect& rect) {
@@ -549,8 +563,12 @@ void CSketchArea::DrawHighlights(QPainter* g, const CRect& rect) {
     PrepareGraphics(g, rect);
     for (CSketchObject* obj : m_highlights)
         obj->Draw(g, rect.TopLeft());
-    if (m_current && m_current->InHighlightPass())
-        m_current->Draw(g, rect.TopLeft());
+    if (m_current && m_current->InHighlightPass()) {
+        // Only the part drawn shows: a long stroke then costs no more than a short one.
+        const auto* stroke = dynamic_cast<const CSketchFreehand*>(m_current);
+        if (m_drawnPart.isEmpty() || !stroke || !stroke->DrawNear(g, QRectF(m_drawnPart)))
+            m_current->Draw(g, rect.TopLeft());
+    }
     g->resetTransform();
     g->setClipping(false);
     g->setRenderHint(QPainter::Antialiasing, false);

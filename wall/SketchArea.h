@@ -79,6 +79,9 @@ public:
     // screen have view coordinates; the layer's points lie at its rectangle's corner there.
     // Returns the box in view coordinates (empty when nothing was drawn).
     QRect DrawStrokeTail(QPainter* screen, const QImage& clean, QImage& scratch);
+    // The box (view coordinates) around the stroke's last points that holds all the ink the
+    // newest point changed; empty without a stroke.
+    QRect StrokeTailBox() const;
     void EndStroke(int tool);
 
     // (x, y) in layer coordinates: the topmost object whose bounds hold the point; objects win
@@ -105,6 +108,9 @@ public:
     void Ungroup(CSketchGroup* group, CSketchSelection* wall);
 
     void PrepareGraphics(QPainter* g, const CRect& rect);
+    // While not empty, drawing the layer touches only this part of it (layer coordinates), and the
+    // stroke in progress is drawn by its segments that reach it.
+    void SetDrawnPart(const QRect& part) { m_drawnPart = part; }
     void DrawHighlights(QPainter* g, const CRect& rect);
     void Draw(QPainter* g, const CRect& rect);
     // The selection frame of one of this layer's objects (wall/SketchEdit.cpp).
@@ -137,5 +143,6 @@ private:
     std::unordered_set<const CSketchObject*> m_ownedSet;
     CRect m_rect;
     CSketchObject* m_current = nullptr;
+    QRect m_drawnPart;
     int m_eraserRadius = 12;
 };

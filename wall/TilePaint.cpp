@@ -113,12 +113,69 @@ void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int
         else if (mode == 4)
             CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, t->GetCurrentLayer());
         // The link symbol lies over the marks, so a selected tile's link stays visible.
-        if (t->HasLink()) {
-            t->m_linkRect = CRect(r.right - 14, r.top + 2, r.right - 2, r.top + 14);
-            CopyInto(g, t->m_linkRect.left - r.left, t->m_linkRect.top - r.top, LinkSymbol(), 0, 0, 12, 12);
-        }
+        PaintLinkSymbol(g, t);
     }
     t->CurrentCacheValid() = 1;
+}
+
+void CWall::PaintLinkSymbol(QPainter& g, tile* t) {
+    if (!t->HasLink())
+        return;
+    const CRect r = t->m_rect;
+    t->m_linkRect = CRect(r.right - 14, r.top + 2, r.right - 2, r.top + 14);
+    CopyInto(g, t->m_linkRect.left - r.left, t->m_linkRect.top - r.top, LinkSymbol(), 0, 0, 12, 12);
+}
+
+bool CWall::RedrawTilePart(QPainter& dc, tile* t, const QRect& box, int mode, QRect* shown) {
+    // Selection marks (modes 0 and 4) come from state outside the tile: those tiles are drawn whole.
+    if (!t || !t->m_shown || mode == 0 || mode == 4 || m_wallBuffer.isNull() || m_pixelRatio != 1.0 ||
+        !t->CurrentCacheValid())
+        return false;
+    QImage& cache = t->CurrentCache();
+    const CRect r = t->m_rect;
+    const int w = r.Width(), h = r.Height();
+    if (cache.size() != QSize(w, h) || cache.devicePixelRatio() != 1.0)
+        return false;
+    CSketchArea* layer = t->GetCurrentLayer();
+    if (layer && (layer->GetRect()->Width() != w || layer->GetRect()->Height() != h))
+        return false; // the layer would be scaled first
+    // Whole rows of the tile: the raster engine steps gradients and scaled pictures along each
+    // row from where its span begins, so a span cut short on the left would not give the same
+    // pixels.
+    const QRect part = QRect(r.left, box.top(), w, box.height()).intersected(QRect(r.left, r.top, w, h));
+    *shown = part;
+    if (part.isEmpty())
+        return true;
+    const QRect local = part.translated(-r.left, -r.top);
+    {
+        // The render made again in the part alone, from the same start as a whole render: a
+        // clipped drawing gives the pixels of the whole drawing inside the clip.
+        QPainter g(&cache);
+        g.setClipRect(local);
+        g.setCompositionMode(QPainter::CompositionMode_Source);
+        g.fillRect(local, Qt::transparent);
+        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (layer)
+            layer->SetDrawnPart(local);
+        PaintTileSide(g, t, w, h, nullptr, 0, 0);
+        if (layer)
+            layer->SetDrawnPart(QRect());
+        PaintLinkSymbol(g, t);
+    }
+    {
+        // Then the page buffer there as RedrawTile makes it: the render and what lies over it.
+        QPainter buffer(&m_wallBuffer);
+        buffer.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);
+        buffer.setClipRect(part);
+        PaintTile(buffer, t, 1, mode);
+    }
+    dc.save();
+    dc.setCompositionMode(QPainter::CompositionMode_Source);
+    DrawImagePart(
+        dc, QPointF(part.topLeft()), m_wallBuffer,
+        QRectF(part.left() - m_bufferOrigin.x, part.top() - m_bufferOrigin.y, part.width(), part.height()));
+    dc.restore();
+    return true;
 }
 
 namespace {

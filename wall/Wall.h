@@ -305,6 +305,11 @@ public:
     static constexpr int kTileFrameReach = 12;
     int RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, int mode);
     void RedrawTiles(QPainter& dc, const CRect& r, tile* edited, int deferred, int mode);
+    // Draws a laid-out tile again only in the rows of box (view coordinates): its render, the page
+    // buffer and dc there, the same pixels as drawing it whole; shown is set to the part drawn.
+    // False, with nothing drawn, when only a whole drawing will do (no valid render of the tile at
+    // its size, another pixel ratio, or a mode whose marks go into the render).
+    bool RedrawTilePart(QPainter& dc, tile* t, const QRect& box, int mode, QRect* shown);
     void LayoutAllChips(const CRect& r, bool small);
     void LayoutChips(bool column, const QList<CWallChip*>& chips, const CRect& r, bool small);
     void DrawFocusFrame(QPainter& dc) const;
@@ -361,6 +366,8 @@ private:
     bool IsRingLayout() const;
     int SortKey(const tile* t, bool ring) const;
     void PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* source, int sx, int sy);
+    // The link symbol in the tile's corner of its render (g in tile pixels).
+    void PaintLinkSymbol(QPainter& g, tile* t);
     // Renders the shown side into its cache (background, shape, text, marks, link) and marks the
     // cache valid; nothing is drawn on any target.
     void RenderTileCache(tile* t, int mode, const QImage* source, int sx, int sy);

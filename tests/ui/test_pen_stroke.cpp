@@ -144,6 +144,7 @@ TEST_F(PenStroke, EveryMoveShowsThePixelsOfTheWholePageDrawnAgain) {
         {"thin pen on the page", false, 5, 0x00200000, 2.0f, 255, false},
         {"wide translucent pen on the page", false, 5, 0x000000C0, 9.0f, 120, false},
         {"page drawn again halfway", false, 5, 0x00008000, 5.0f, 160, true},
+        {"very wide pen on the page", false, 5, 0x00806000, 26.0f, 140, false},
         {"thin pen on a tile", true, 5, 0x00200000, 2.0f, 255, false},
         {"wide translucent pen on a tile", true, 5, 0x00C000C0, 8.0f, 110, false},
         {"tile drawn again halfway", true, 5, 0x00008000, 5.0f, 160, true},
@@ -177,8 +178,81 @@ TEST_F(PenStroke, EveryMoveShowsThePixelsOfTheWholePageDrawnAgain) {
         clock.ticks += 3000; // the next stroke is not joined to this one as handwriting
     }
     // Every stroke was kept: the page's own layer holds the page strokes, the tile's the others.
-    EXPECT_EQ(wall->m_sketch->GetObjectCount() + wall->m_sketch->GetHighlightCount(), 4);
+    EXPECT_EQ(wall->m_sketch->GetObjectCount() + wall->m_sketch->GetHighlightCount(), 5);
     EXPECT_EQ(bigTile->GetCurrentLayer()->GetObjectCount(), 3);
+}
+
+// Highlighter ink lies under a tile's text, so a move draws the tile again around the newest points:
+// at every checkpoint the view shows what a drawing of the whole page, the tile rendered afresh,
+// shows. The strokes run along the tile's edges and through its text.
+TEST_F(PenStroke, AHighlighterInATileShowsThePixelsOfTheTileDrawnWhole) {
+    const QString picture = f.sandbox.Path() + QStringLiteral("/stripes.png");
+    {
+        QImage stripes(90, 60, QImage::Format_RGB32);
+        for (int y = 0; y < stripes.height(); ++y)
+            for (int x = 0; x < stripes.width(); ++x)
+                stripes.setPixel(x, y, qRgb(40 + x * 2, (x / 7 + y / 5) % 2 ? 220 : 60, 255 - y * 3));
+        ASSERT_TRUE(stripes.save(picture, "PNG"));
+    }
+    const struct {
+        const char* name;
+        int shape;
+        bool withPicture;
+        int number; // a number tag drawn over the tile on the page
+        int colour; // 0x00BBGGRR
+        float width;
+        uint8_t alpha;
+    } cases[] = {
+        {"plain tile", 3, false, 0, 0x0000FFFF, 14.0f, 128},
+        {"shaded bevel with a number", 1, false, 7, 0x00FF00FF, 20.0f, 100},
+        {"rounded tile with a picture", 4, true, 0, 0x0000FFFF, 14.0f, 128},
+        {"bevel with a picture and a number", 1, true, 23, 0x0000C0FF, 32.0f, 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bigTile->m_shape = BYTE(c.shape);
+        bigTile->m_number = c.number;
+        if (c.withPicture)
+            ASSERT_TRUE(bigTile->m_facePicture.Load(picture, CwImage::AspectStretch));
+        bigTile->UpdateShades();
+        bigTile->Invalidate();
+        CPenStyle style;
+        style.m_lineColour = c.colour;
+        style.m_width = c.width;
+        style.m_alpha = c.alpha;
+        f.frame->m_highlighterStyle = style;
+        doc->ExecuteCommand(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+        ASSERT_EQ(doc->m_nMode, 6);
+        view->RedrawNow();
+        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0; }, 3000));
+        const CRect r = bigTile->m_rect;
+        const QRect area(r.left + 2, r.top + 2, r.Width() - 5, r.Height() - 5); // to the tile's edges
+        const int moves = 180;
+        Mouse(view, QEvent::MouseButtonPress, Winding(area, 0, moves), Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= moves; ++i) {
+            PaintWatcher watcher;
+            view->installEventFilter(&watcher);
+            Mouse(view, QEvent::MouseMove, Winding(area, i, moves), Qt::NoButton, Qt::LeftButton);
+            view->removeEventFilter(&watcher);
+            // Not the whole tile: only the box around the newest points is shown (the press asks
+            // for a fresh render of the tile, which the first move draws whole).
+            ASSERT_EQ(watcher.paints, 1) << "move " << i;
+            if (i > 1)
+                ASSERT_LT(watcher.painted.boundingRect().height(), r.Height() / 2) << "move " << i;
+            if (i % 30 != 0 && i != 1)
+                continue;
+            SCOPED_TRACE(i);
+            const QImage shown = view->Surface().copy();
+            bigTile->Invalidate();
+            view->RedrawNow();
+            ASSERT_TRUE(SamePixels(shown, view->Surface()));
+        }
+        ASSERT_NE(bigTile->GetCurrentLayer()->GetCurrent(), nullptr) << "the stroke is still being drawn";
+        ASSERT_EQ(bigTile->GetCurrentLayer()->GetCurrent()->m_points.size(), size_t(moves + 1));
+        Mouse(view, QEvent::MouseButtonRelease, Winding(area, moves, moves), Qt::LeftButton, Qt::NoButton);
+        clock.ticks += 3000;
+    }
+    EXPECT_EQ(bigTile->GetCurrentLayer()->GetHighlightCount(), 4);
 }
 
 TEST_F(PenStroke, AMoveShowsOnlyTheBoxAroundTheNewestPoints) {
