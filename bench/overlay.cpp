@@ -4,6 +4,7 @@
 // 8 ms; each is also given as a ratio to a baseline measured in the same run: one plain copy of
 // the frame to the screen, what presenting costs without the overlay.
 
+#include "BenchSupport.h"
 #include "ui/OverlayWindow.h"
 
 #include <QElapsedTimer>
@@ -52,12 +53,6 @@ QImage MakeScreen() {
     QImage screen(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
     screen.fill(Qt::transparent);
     return screen;
-}
-
-void CopyFrame(QImage& to, const QImage& from) {
-    QPainter g(&to);
-    g.setCompositionMode(QPainter::CompositionMode_Source);
-    g.drawImage(0, 0, from);
 }
 
 template <typename Body> void Timed(benchmark::State& state, Body body) {

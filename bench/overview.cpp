@@ -4,6 +4,7 @@
 // Each is also given as a ratio to a baseline measured in the same run: one copy of a full
 // 1920 x 1080 frame, the least any redraw of the screen costs.
 
+#include "BenchSupport.h"
 #include "document/ZephkoraDoc.h"
 #include "wall/Wall.h"
 
@@ -53,12 +54,6 @@ QImage MakeScreen() {
     QImage screen(kScreen.Width(), kScreen.Height(), QImage::Format_ARGB32_Premultiplied);
     screen.fill(Qt::white);
     return screen;
-}
-
-void CopyFrame(QImage& to, const QImage& from) {
-    QPainter g(&to);
-    g.setCompositionMode(QPainter::CompositionMode_Source);
-    g.drawImage(0, 0, from);
 }
 
 // Times the body per iteration and reports the ratio to the baseline beside the time.

@@ -11,6 +11,7 @@
 // against the frame copy).
 
 #include "../tests/wall/test_big_walls.h"
+#include "BenchSupport.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/TextFormat.h"
 #include "wall/RenderThreads.h"
@@ -28,26 +29,6 @@
 namespace {
 
 const CRect kScreen(0, 0, 1920, 1080);
-
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename F> double TimeMs(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-template <typename F> double MedianMs(F&& f, int runs) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(TimeMs(f));
-    return Median(times);
-}
 
 // The baseline: 1,600 rounded rectangles with their numbers at one font size, drawn once with
 // QPainter on one thread.

@@ -8,6 +8,7 @@
 //   Baseline: one plain 4 x 4 grid of rounded tiles with texts at 295 x 225.
 // Counters: ms (median time of one run), baseline_ms, ratio = ms / baseline_ms.
 
+#include "BenchSupport.h"
 #include "platform/drawing/Fonts.h"
 #include "wall/Wall.h"
 #include "wizard/CreateDlg.h"
@@ -20,26 +21,6 @@
 #include <vector>
 
 namespace {
-
-double Median(std::vector<double> values) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-template <typename F> double TimeMs(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-template <typename F> double MedianMs(F&& f, int runs) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(TimeMs(f));
-    return Median(times);
-}
 
 QImage PlainGrid() {
     static const QFont font = MakePixelFont(QStringLiteral("Tahoma"), 24);
