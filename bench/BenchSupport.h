@@ -6,7 +6,10 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
+#include <map>
+#include <string>
 #include <vector>
 
 inline double Median(std::vector<double> values) {
@@ -35,3 +38,25 @@ inline void CopyFrame(QImage& to, const QImage& from) {
     g.setCompositionMode(QPainter::CompositionMode_Source);
     g.drawImage(0, 0, from);
 }
+
+// Shows the runs as the console does and keeps each benchmark's mean time per iteration, in
+// milliseconds, for the summary a benchmark prints against its baseline.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ms;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.iterations > 0 && !run.error_occurred)
+                ms[run.benchmark_name()] = run.real_accumulated_time * 1000.0 / double(run.iterations);
+    }
+    // The times of the runs whose names begin with prefix, sorted.
+    std::vector<double> Times(const std::string& prefix) const {
+        std::vector<double> times;
+        for (const auto& [name, value] : ms)
+            if (name.rfind(prefix, 0) == 0)
+                times.push_back(value);
+        std::sort(times.begin(), times.end());
+        return times;
+    }
+};

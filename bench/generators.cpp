@@ -4,6 +4,7 @@
 // full 40 x 40 grids of sums and of random numbers. The machine's speed is given by a baseline
 // measured in the same run: making the same number of plain tiles on a wall (and freeing them).
 
+#include "BenchSupport.h"
 #include "platform/Random.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -109,27 +110,6 @@ void RandomNumbers40x40(benchmark::State& state) {
     auto s = FullGrid(WizardKind::RandomNumbers);
     Generate(state, *s, 1, true);
 }
-
-// Keeps each benchmark's mean time per iteration, in milliseconds.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.iterations > 0 && !run.error_occurred)
-                ms[run.benchmark_name()] = run.real_accumulated_time * 1000.0 / double(run.iterations);
-    }
-    // The times of the runs whose names begin with prefix, sorted.
-    std::vector<double> Times(const std::string& prefix) const {
-        std::vector<double> times;
-        for (const auto& [name, value] : ms)
-            if (name.rfind(prefix, 0) == 0)
-                times.push_back(value);
-        std::sort(times.begin(), times.end());
-        return times;
-    }
-};
 
 void Report(const Collector& collector, const char* name, double baseline, double budgetMs) {
     const std::vector<double> times = collector.Times(std::string(name) + "/");

@@ -7,6 +7,7 @@
 // baseline measured in the same run, one copy of a full-screen image, and every result is printed as a ratio
 // to it.
 
+#include "BenchSupport.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Random.h"
 #include "wall/Animation.h"
@@ -172,18 +173,6 @@ void PeekAnimationFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(page.screen.constBits());
     }
 }
-
-// Keeps each benchmark's mean time per iteration, in milliseconds.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.iterations > 0)
-                ms[run.benchmark_name()] = run.real_accumulated_time * 1000.0 / double(run.iterations);
-    }
-};
 
 } // namespace
 

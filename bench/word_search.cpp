@@ -4,6 +4,7 @@
 // for every seed. The machine's speed is given by a baseline measured in the same run: building
 // the same square of plain tiles, one tile a cell, without letters or words.
 
+#include "BenchSupport.h"
 #include "platform/Random.h"
 #include "wall/Wall.h"
 #include "wizard/WizardSettings.h"
@@ -77,18 +78,6 @@ void Baseline_PlainSquare(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-
-// Keeps each benchmark's mean time per iteration, in milliseconds.
-class Collector : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.iterations > 0 && !run.error_occurred)
-                ms[run.benchmark_name()] = run.real_accumulated_time * 1000.0 / double(run.iterations);
-    }
-};
 
 } // namespace
 
