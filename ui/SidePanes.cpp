@@ -9,19 +9,27 @@
 #include "ui/Explorer.h"
 #include "ui/FrameApp.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionDockWidget>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QSvgRenderer>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 constexpr QColor kChipColours[8] = {QColor(220, 40, 40),  QColor(40, 120, 220), QColor(40, 170, 70),
@@ -241,7 +249,98 @@ void CEdit2::keyReleaseEvent(QKeyEvent* event) {
     QLineEdit::keyReleaseEvent(event);
 }
 
-CListCtrl2::CListCtrl2(QWidget* parent) : QListWidget(parent) {
+namespace {
+constexpr int kEntryRole = Qt::UserRole;
+constexpr int kGroupRole = Qt::UserRole + 1;
+constexpr int kHeaderRole = Qt::UserRole + 2;
+// The headers of the five groups, in the order the list shows them.
+constexpr int kGroupTexts[CListCtrl2::kGroupCount] = {1018, 624, 1205, 1818, 507};
+constexpr int kTipPadding = 4;
+
+// Draws a group's header: its title centred between two thin rules.
+class CGroupHeaderDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!index.data(kHeaderRole).toBool()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->save();
+        QFont font = option.font;
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        const QRect area = option.rect.adjusted(4, 0, -4, 0);
+        const QString title =
+            metrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, area.width() - 24);
+        const int textWidth = metrics.horizontalAdvance(title);
+        const int middle = area.center().x();
+        const int y = area.center().y();
+        painter->setPen(QColor(170, 190, 220));
+        painter->drawLine(area.left(), y, middle - textWidth / 2 - 6, y);
+        painter->drawLine(middle + (textWidth + 1) / 2 + 6, y, area.right(), y);
+        painter->setFont(font);
+        painter->setPen(QColor(30, 60, 150));
+        painter->drawText(area, Qt::AlignCenter, title);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.data(kHeaderRole).toBool())
+            size.setHeight(QFontMetrics(option.font).height() + 10);
+        return size;
+    }
+};
+} // namespace
+
+// The tooltip of an entry: the description wrapped to the tooltip's width, words broken only
+// when one alone is wider.
+class CListTip : public QWidget {
+public:
+    explicit CListTip(QWidget* owner) : QWidget(owner, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
+        setObjectName(QStringLiteral("listTip"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setPalette(QToolTip::palette());
+        setFont(QToolTip::font());
+        m_doc.setDocumentMargin(0);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        m_doc.setDefaultTextOption(option);
+    }
+
+    void SetText(const QString& text) {
+        m_doc.setDefaultFont(font());
+        m_doc.setPlainText(text);
+        m_doc.setTextWidth(CListCtrl2::kTipWidth - 2 * kTipPadding);
+        const int width = qCeil(m_doc.idealWidth());
+        m_doc.setTextWidth(width);
+        resize(width + 2 * kTipPadding, qCeil(m_doc.size().height()) + 2 * kTipPadding);
+        update();
+    }
+    QString Text() const { return m_doc.toPlainText(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        painter.drawPrimitive(QStyle::PE_PanelTipLabel, frame);
+        painter.translate(kTipPadding, kTipPadding);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        context.palette.setColor(QPalette::Text, palette().color(QPalette::ToolTipText));
+        m_doc.documentLayout()->draw(&painter, context);
+    }
+
+private:
+    QTextDocument m_doc;
+};
+
+CListCtrl2::CListCtrl2(QWidget* parent) : QListWidget(parent), CWnd(this) {
     setViewMode(QListView::ListMode);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setIconSize(QSize(16, 16));
@@ -249,29 +348,189 @@ CListCtrl2::CListCtrl2(QWidget* parent) : QListWidget(parent) {
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
     setContextMenuPolicy(Qt::NoContextMenu);
+    setItemDelegate(new CGroupHeaderDelegate(this));
+    // The tooltips follow the pointer over the entries.
+    viewport()->setMouseTracking(true);
 }
 
-void CListCtrl2::AddResource(CTextResource* entry, int group, int index) {
-    if (count() == 0)
+CListCtrl2::~CListCtrl2() = default;
+
+QListWidgetItem* CListCtrl2::AddResource(CTextResource* entry, int group, int index) {
+    if (m_entries.isEmpty())
         ClearList();
+    group = qBound(0, group, kGroupCount - 1);
     if (index < 0)
         index = m_added;
+    index = qBound(0, index, int(m_entries.size()));
     auto* item = new QListWidgetItem(entry->GetDisplayText());
-    item->setData(Qt::UserRole, QVariant::fromValue<void*>(entry));
-    item->setData(Qt::UserRole + 1, group);
-    item->setToolTip(entry->m_description.left(80));
-    insertItem(qMin(index, count()), item);
+    item->setData(kEntryRole, QVariant::fromValue<void*>(entry));
+    item->setData(kGroupRole, group);
+    // The entry stands in its group after the group's entries with a lower index.
+    int before = 0;
+    for (int i = 0; i < index; ++i)
+        if (m_entries[i]->data(kGroupRole).toInt() == group)
+            ++before;
+    m_entries.insert(index, item);
+    insertItem(HeaderRow(group) + 1 + before, item);
     ++m_added;
+    return item;
+}
+
+int CListCtrl2::HeaderRow(int group) {
+    int row = 0;
+    for (; row < count(); ++row) {
+        if (!IsHeader(row))
+            continue;
+        if (GroupOf(row) == group)
+            return row;
+        if (GroupOf(row) > group)
+            break;
+    }
+    // Headers are titles, never entries: they are not selected, dragged or double-clicked.
+    auto* header = new QListWidgetItem(GetText(kGroupTexts[group]));
+    header->setFlags(Qt::NoItemFlags);
+    header->setTextAlignment(Qt::AlignCenter);
+    header->setData(kHeaderRole, true);
+    header->setData(kGroupRole, group);
+    insertItem(row, header);
+    return row;
 }
 
 void CListCtrl2::ClearList() {
+    HideTip();
+    m_tipItem = nullptr;
     clear();
+    m_entries.clear();
     m_added = 0;
 }
 
 CTextResource* CListCtrl2::EntryAt(int row) const {
     const QListWidgetItem* it = item(row);
-    return it ? static_cast<CTextResource*>(it->data(Qt::UserRole).value<void*>()) : nullptr;
+    return it ? static_cast<CTextResource*>(it->data(kEntryRole).value<void*>()) : nullptr;
+}
+
+bool CListCtrl2::IsHeader(int row) const {
+    const QListWidgetItem* it = item(row);
+    return it && it->data(kHeaderRole).toBool();
+}
+
+int CListCtrl2::GroupOf(int row) const {
+    const QListWidgetItem* it = item(row);
+    return it ? it->data(kGroupRole).toInt() : -1;
+}
+
+int CListCtrl2::OnToolHitTest(QPoint point) const {
+    if (!m_owner)
+        return -1;
+    const QModelIndex index = indexAt(point);
+    return index.isValid() && EntryAt(index.row()) ? index.row() : -1;
+}
+
+QString CListCtrl2::TipText(int row) const {
+    const CTextResource* entry = EntryAt(row);
+    if (!entry)
+        return QString();
+    QString text = entry->m_description.left(kTipLength);
+    // A character outside the basic plane is shown whole or not at all.
+    if (text.size() == kTipLength && text.back().isHighSurrogate())
+        text.chop(1);
+    return text;
+}
+
+QWidget* CListCtrl2::TipWindow() const {
+    return m_tip;
+}
+
+QString CListCtrl2::ShownTip() const {
+    return m_tip && m_tip->isVisible() ? m_tip->Text() : QString();
+}
+
+bool CListCtrl2::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ToolTip:
+        return true; // the list shows its own tooltips
+    case QEvent::MouseMove: {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        m_tipAt = move->globalPosition().toPoint();
+        TrackTip(move->position().toPoint());
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+        // A click or a scroll puts the tooltip away until the pointer reaches another entry.
+        HideTip();
+        m_tipPopped = true;
+        break;
+    case QEvent::Leave:
+    case QEvent::Hide:
+        HideTip();
+        m_tipItem = nullptr;
+        break;
+    default:
+        break;
+    }
+    return QListWidget::viewportEvent(event);
+}
+
+void CListCtrl2::TrackTip(QPoint point) {
+    const int hit = OnToolHitTest(point);
+    QListWidgetItem* under = hit >= 0 ? item(hit) : nullptr;
+    if (under == m_tipItem) {
+        // The pointer has to rest on the entry: each move before the tooltip shows restarts the wait.
+        if (under && !m_tipPopped && !(m_tip && m_tip->isVisible()))
+            SetTimer(TIMER_TIP_SHOW, kTipInitialDelay);
+        return;
+    }
+    HideTip();
+    m_tipItem = under;
+    m_tipPopped = false;
+    if (under)
+        SetTimer(TIMER_TIP_SHOW, kTipInitialDelay);
+}
+
+void CListCtrl2::OnTimer(UINT id) {
+    if (id == TIMER_TIP_SHOW) {
+        KillTimer(TIMER_TIP_SHOW);
+        ShowTip();
+    } else if (id == TIMER_TIP_POP) {
+        HideTip();
+        m_tipPopped = true;
+    }
+}
+
+void CListCtrl2::ShowTip() {
+    const int tipRow = TipRow();
+    const QString text = TipText(tipRow);
+    if (text.isEmpty() || !m_owner || !viewport()->isVisible())
+        return;
+    if (!m_tip)
+        m_tip = new CListTip(this);
+    m_tip->SetText(text);
+    // Below the pointer, kept on its screen.
+    QPoint at = m_tipAt + QPoint(2, 20);
+    QScreen* screen = QGuiApplication::screenAt(m_tipAt);
+    if (!screen)
+        screen = this->screen();
+    if (screen) {
+        const QRect room = screen->availableGeometry();
+        if (at.x() + m_tip->width() > room.right())
+            at.setX(room.right() - m_tip->width());
+        if (at.y() + m_tip->height() > room.bottom())
+            at.setY(m_tipAt.y() - m_tip->height() - 4);
+        at.setX(qMax(at.x(), room.left()));
+        at.setY(qMax(at.y(), room.top()));
+    }
+    m_tip->move(at);
+    m_tip->show();
+    SetTimer(TIMER_TIP_POP, kTipPopDelay);
+}
+
+void CListCtrl2::HideTip() {
+    KillTimer(TIMER_TIP_SHOW);
+    KillTimer(TIMER_TIP_POP);
+    if (m_tip)
+        m_tip->hide();
 }
 
 QStringList CListCtrl2::mimeTypes() const {
@@ -281,7 +540,7 @@ QStringList CListCtrl2::mimeTypes() const {
 QMimeData* CListCtrl2::mimeData(const QList<QListWidgetItem*>& items) const {
     if (!m_bDrag || items.isEmpty())
         return nullptr;
-    const auto* entry = static_cast<CTextResource*>(items.first()->data(Qt::UserRole).value<void*>());
+    const auto* entry = static_cast<CTextResource*>(items.first()->data(kEntryRole).value<void*>());
     if (!entry)
         return nullptr;
     auto* data = new QMimeData;
@@ -318,6 +577,7 @@ CSearchBar::CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent
     m_browser->loadFinished = [this](bool) { OnNavigateComplete(); };
     m_list = new CListCtrl2(m_body);
     m_list->setObjectName(QString::number(IDC_LIST));
+    m_list->SetOwnerPane(this);
     m_list->hide();
     connect(m_list, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { OnEntryDoubleClicked(m_list->EntryAt(m_list->row(item))); });
@@ -360,9 +620,9 @@ void CSearchBar::SetSearchText(const QString& text, bool select) {
 void CSearchBar::AddResource(CTextResource* entry, int group) {
     if (!entry)
         return;
-    m_list->AddResource(entry, group, 0);
+    QListWidgetItem* item = m_list->AddResource(entry, group, 0);
     if (entry->HasIcon() && entry->GetIconIndex() < m_chipPictures.size())
-        m_list->item(0)->setIcon(QIcon(QPixmap::fromImage(ChipPicture(entry->GetIconIndex()))));
+        item->setIcon(QIcon(QPixmap::fromImage(ChipPicture(entry->GetIconIndex()))));
 }
 
 void CSearchBar::OnEntryDoubleClicked(const CTextResource* entry) {

@@ -87,25 +87,72 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 };
 
-// The list of a search pane: entries with their chip pictures, newest first, and their full text
-// dragged out.
-class CListCtrl2 : public QListWidget {
+class CListTip;
+
+// The list of a search pane: entries under the headers of their groups (handsets, camera, web
+// search, files, clipboard; a group without entries shows no header), newest first, each with
+// its chip picture, a tooltip with its description, and its full text dragged out.
+class CListCtrl2 : public QListWidget, public CWnd {
     Q_OBJECT
 public:
+    enum {
+        kGroupCount = 5,
+        // The tooltip: its widest, how long the pointer rests on an entry before it shows, how
+        // long it stays, and how much of the description it shows.
+        kTipWidth = 200,
+        kTipInitialDelay = 250,
+        kTipPopDelay = 30000,
+        kTipLength = 80,
+        TIMER_TIP_SHOW = 1,
+        TIMER_TIP_POP = 2
+    };
+
     explicit CListCtrl2(QWidget* parent);
-    // Inserts an entry at index (-1: after the last one added since the list was emptied).
-    void AddResource(CTextResource* entry, int group, int index);
+    ~CListCtrl2() override;
+    // Inserts an entry at index among the entries (-1: after the last one added since the list
+    // was emptied) and shows it in its group (0..4) under the group's header; returns its item.
+    QListWidgetItem* AddResource(CTextResource* entry, int group, int index);
     void ClearList();
+    // The entry of a row; null for a group header.
     CTextResource* EntryAt(int row) const;
+    bool IsHeader(int row) const;
+    int GroupOf(int row) const;
     int AddedCount() const { return m_added; }
+    // The pane that owns the list; its tooltips show only while it has one.
+    void SetOwnerPane(QWidget* pane) { m_owner = pane; }
+    void SetDragEnabled(bool on) { m_bDrag = on; }
     bool m_bDrag = true;
+
+    // The entry row under a point of the viewport, or -1 (headers and empty space).
+    int OnToolHitTest(QPoint point) const;
+    // What the tooltip of a row says: the start of its entry's description.
+    QString TipText(int row) const;
+    // The tooltip window (null until first shown), and the row it belongs to.
+    QWidget* TipWindow() const;
+    // The text of the tooltip on screen, empty while none shows.
+    QString ShownTip() const;
+    int TipRow() const { return m_tipItem ? row(m_tipItem) : -1; }
+    void OnTimer(UINT id) override;
 
 protected:
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
     QStringList mimeTypes() const override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
+    void TrackTip(QPoint point);
+    void ShowTip();
+    void HideTip();
+    // The row of a group's header, inserted in its place when the group has none yet.
+    int HeaderRow(int group);
+
+    QPointer<QWidget> m_owner;
+    QList<QListWidgetItem*> m_entries; // in index order, as inserted
     int m_added = 0;
+    QListWidgetItem* m_tipItem = nullptr; // the entry the pointer rests on
+    bool m_tipPopped = false;             // shown and timed out: not again until another entry
+    QPoint m_tipAt;                       // where the pointer rests, in global coordinates
+    CListTip* m_tip = nullptr;
 };
 
 // The image bank and the text bank.

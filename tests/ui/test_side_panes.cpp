@@ -13,11 +13,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPainter>
+#include <QSet>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -438,17 +442,19 @@ TEST(SidePanes, EntriesShowShortTextsNewestFirstWithTheirChipsAndTimes) {
     f.frame->FillTextBank();
     EXPECT_EQ(f.frame->AddTextBankItem(&first, 0), 1);
     f.frame->AddTextBankItem(&second, 0);
-    QListWidget* list = bank->List();
-    ASSERT_EQ(list->count(), 2);
-    EXPECT_EQ(list->item(0)->text(), forty.left(34) + "...");
-    EXPECT_EQ(list->item(1)->text(), "first answer");
-    EXPECT_EQ(list->item(0)->toolTip(), second.m_description);
-    EXPECT_EQ(list->item(0)->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_RGB32),
+    CListCtrl2* list = bank->List();
+    // Under the handsets' header.
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_TRUE(list->IsHeader(0));
+    EXPECT_EQ(list->item(1)->text(), forty.left(34) + "...");
+    EXPECT_EQ(list->item(2)->text(), "first answer");
+    EXPECT_EQ(list->TipText(1), second.m_description);
+    EXPECT_EQ(list->item(1)->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_RGB32),
               bank->ChipPicture(25).convertToFormat(QImage::Format_RGB32));
     f.frame->ClearTextBankList();
     EXPECT_EQ(list->count(), 0);
     f.frame->AddTextBankItem(&first, 0);
-    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(list->count(), 2);
 }
 
 TEST_F(ActivityCommands, ModeCommandsAndTabChangesShowTheirHelpPages) {
@@ -488,10 +494,10 @@ TEST_F(ActivityCommands, AnEntryDraggedOutOfTheTextBankDropsItsWholeText) {
     CTextResource entry(CChipAnswer{3, answer, ""}, 0);
     f.frame->AddTextBankItem(&entry, 0);
     CListCtrl2* list = f.frame->GetTextBank()->List();
-    ASSERT_EQ(list->count(), 1);
-    EXPECT_NE(list->item(0)->text(), answer);
+    ASSERT_EQ(list->count(), 2); // the header and the entry
+    EXPECT_NE(list->item(1)->text(), answer);
     // What the list hands to a drag of its entry.
-    std::unique_ptr<QMimeData> data(list->model()->mimeData({list->model()->index(0, 0)}));
+    std::unique_ptr<QMimeData> data(list->model()->mimeData({list->model()->index(1, 0)}));
     ASSERT_NE(data, nullptr);
     tile* t = Tile(0);
     const QPoint at((t->m_rect.left + t->m_rect.right) / 2, (t->m_rect.top + t->m_rect.bottom) / 2);
@@ -533,9 +539,25 @@ TEST_F(ActivityCommands, ScreenshotsOfTheHelpPaneAndTheTextBankWithEntries) {
     f.frame->GetAutoHideStrip()->TabOf(bank)->click();
     QCoreApplication::processEvents();
     ASSERT_TRUE(bank->List()->isVisible());
-    ASSERT_TRUE(f.frame->grab().toImage().save("test-output/text_bank.png"));
-    EXPECT_EQ(bank->List()->item(0)->text(), "magma|chamber");
-    EXPECT_EQ(bank->List()->item(1)->text(), "the lava flows down the side of th...");
+    // The pointer resting on the long answer shows its tooltip. The test screen is narrower than
+    // the frame, which pushes the tooltip to the screen's edge: the picture shows it where a screen
+    // as wide as the frame does, just below the pointer.
+    CListCtrl2* list = bank->List();
+    const QPoint pointer = list->visualItemRect(list->item(2)).center();
+    QTest::mouseMove(list->viewport(), pointer);
+    list->SendMessage(WM_TIMER, CListCtrl2::TIMER_TIP_SHOW);
+    ASSERT_NE(list->ShownTip(), "");
+    QImage shot = f.frame->grab().toImage();
+    {
+        QWidget* tip = list->TipWindow();
+        const QPoint at = list->viewport()->mapTo(f.frame, pointer) + QPoint(2, 20);
+        QPainter painter(&shot);
+        painter.drawPixmap(QPoint(qMin(at.x(), shot.width() - tip->width()), at.y()), tip->grab());
+    }
+    ASSERT_TRUE(shot.save("test-output/text_bank.png"));
+    EXPECT_EQ(bank->List()->item(0)->text(), GetText(1018));
+    EXPECT_EQ(bank->List()->item(1)->text(), "magma|chamber");
+    EXPECT_EQ(bank->List()->item(2)->text(), "the lava flows down the side of th...");
     f.frame->ClearTextBankList(); // the entries go before the list
 }
 
@@ -594,13 +616,184 @@ TEST(SidePanes, ADoubleClickOnAWordEntrySearchesTheTextBankAndOnAnAnswerDoesNoth
         // The double click ends with its button up, as a real one does.
         QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, at);
     };
-    doubleClick(2); // the answer
+    // Row 0 is the handsets' header.
+    doubleClick(0);
     EXPECT_TRUE(f.messages.isEmpty());
     EXPECT_EQ(bank->GetSearchText(), "");
-    doubleClick(0); // the note
+    doubleClick(3); // the answer
+    EXPECT_TRUE(f.messages.isEmpty());
+    EXPECT_EQ(bank->GetSearchText(), "");
+    doubleClick(1); // the note
     EXPECT_EQ(f.messages, QStringList{"a note"});
-    doubleClick(1); // the word
+    doubleClick(2); // the word
     EXPECT_EQ(bank->GetSearchText(), "volcano");
     EXPECT_EQ(bank->SearchBox()->selectedText(), "volcano");
+    f.frame->ClearTextBankList();
+}
+
+namespace {
+// The text bank slid out in list mode, as a game shows its answers.
+CListCtrl2* ShowTextBankList(PaneFixture& f) {
+    f.frame->show();
+    CSearchBar* bank = f.frame->GetTextBank();
+    f.frame->SetTextBankMode(1);
+    f.frame->GetAutoHideStrip()->TabOf(bank)->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bank->List()->isVisible());
+    return bank->List();
+}
+
+// The rows as shown: headers in brackets.
+QStringList Rows(const CListCtrl2* list) {
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row)
+        rows.append(list->IsHeader(row) ? '[' + list->item(row)->text() + ']' : list->item(row)->text());
+    return rows;
+}
+} // namespace
+
+TEST(SidePanes, EntriesStandUnderTheHeadersOfTheirGroupsInTheGroupsOrder) {
+    PaneFixture f;
+    CListCtrl2* list = ShowTextBankList(f);
+    const QString handsets = '[' + GetText(1018) + ']', camera = '[' + GetText(624) + ']',
+                  web = '[' + GetText(1205) + ']', files = '[' + GetText(1818) + ']',
+                  clipboard = '[' + GetText(507) + ']';
+    const QStringList headers = {handsets, camera, web, files, clipboard};
+    EXPECT_EQ(QSet<QString>(headers.begin(), headers.end()).size(), 5);
+    for (const QString& header : headers)
+        EXPECT_GT(header.size(), 2) << header.toStdString();
+
+    std::vector<std::unique_ptr<CTextResource>> entries;
+    auto add = [&](const QString& text, int group) {
+        entries.push_back(std::make_unique<CTextResource>(CChipAnswer{1, text, ""}, 0));
+        EXPECT_EQ(f.frame->AddTextBankItem(entries.back().get(), group), 1);
+    };
+    // A group shows its header once it has an entry; the newest entry stands first in its group.
+    add("a", 0);
+    add("b", 4);
+    EXPECT_EQ(Rows(list), QStringList({handsets, "a", clipboard, "b"}));
+    add("c", 1);
+    add("d", 0);
+    add("e", 4);
+    EXPECT_EQ(Rows(list), QStringList({handsets, "d", "a", camera, "c", clipboard, "e", "b"}));
+    add("f", 3);
+    add("g", 2);
+    EXPECT_EQ(Rows(list),
+              QStringList({handsets, "d", "a", camera, "c", web, "g", files, "f", clipboard, "e", "b"}));
+    EXPECT_EQ(list->AddedCount(), 7);
+
+    // Headers are centred titles: never selected, dragged or double-clicked.
+    for (int row : {0, 3, 5, 7, 9}) {
+        ASSERT_TRUE(list->IsHeader(row));
+        EXPECT_EQ(list->item(row)->textAlignment(), int(Qt::AlignCenter));
+        EXPECT_EQ(list->EntryAt(row), nullptr);
+    }
+    QWidget* port = list->viewport();
+    const QPoint header = list->visualItemRect(list->item(3)).center();
+    const QPoint entry = list->visualItemRect(list->item(4)).center();
+    EXPECT_GT(list->visualItemRect(list->item(3)).height(), list->visualItemRect(list->item(4)).height());
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, header);
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    QTest::mouseDClick(port, Qt::LeftButton, Qt::NoModifier, header);
+    EXPECT_TRUE(f.messages.isEmpty());
+    EXPECT_EQ(f.frame->GetTextBank()->GetSearchText(), "");
+    EXPECT_EQ(std::unique_ptr<QMimeData>(list->model()->mimeData({list->model()->index(3, 0)})), nullptr);
+    // The arrow keys step over the headers.
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, entry);
+    ASSERT_EQ(list->currentRow(), 4);
+    QTest::keyClick(port, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 6);
+    QTest::keyClick(port, Qt::Key_Up);
+    QTest::keyClick(port, Qt::Key_Up);
+    EXPECT_EQ(list->currentRow(), 2);
+    // The dragged entry is the selected one, whole.
+    std::unique_ptr<QMimeData> data(list->model()->mimeData({list->model()->index(2, 0)}));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), "a");
+
+    // Emptied, the list starts again with the first entry's group; a group it does not know is
+    // shown in the nearest one.
+    f.frame->ClearTextBankList();
+    EXPECT_EQ(list->count(), 0);
+    add("h", 1);
+    add("i", 9);
+    EXPECT_EQ(Rows(list), QStringList({camera, "h", clipboard, "i"}));
+    EXPECT_EQ(list->AddedCount(), 2);
+    f.frame->ClearTextBankList();
+}
+
+TEST(SidePanes, AnEntrysTooltipWaitsAQuarterSecondStaysHalfAMinuteAndWrapsAt200Pixels) {
+    PaneFixture f;
+    f.clock.localTime = QDateTime(QDate(2026, 5, 6), QTime(10, 15, 0));
+    CListCtrl2* list = ShowTextBankList(f);
+    const QString longAnswer = "the lava flows down the side of the mountain and cools into black rock "
+                               "that farmers later plough";
+    CTextResource longEntry(CChipAnswer{3, longAnswer, "Ann"}, 0);
+    CTextResource shortEntry(CChipAnswer{4, "volcano", ""}, 0);
+    f.frame->AddTextBankItem(&shortEntry, 0);
+    f.frame->AddTextBankItem(&longEntry, 0);
+    ASSERT_EQ(Rows(list).mid(1), QStringList({longEntry.GetDisplayText(), "volcano"}));
+    ASSERT_GT(longEntry.m_description.size(), 80);
+    QWidget* port = list->viewport();
+    const QPoint onLong = list->visualItemRect(list->item(1)).center();
+    const QPoint onShort = list->visualItemRect(list->item(2)).center();
+    const QPoint onHeader = list->visualItemRect(list->item(0)).center();
+
+    // Resting on an entry: the tooltip comes after 250 ms, not before.
+    QTest::mouseMove(port, onLong);
+    ASSERT_TRUE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
+    EXPECT_EQ(list->GetTimerInterval(CListCtrl2::TIMER_TIP_SHOW), 250);
+    EXPECT_EQ(list->ShownTip(), "");
+    list->SendMessage(WM_TIMER, CListCtrl2::TIMER_TIP_SHOW);
+    // The description's first 80 characters, wrapped within 200 pixels, below the pointer.
+    EXPECT_EQ(list->ShownTip(), longEntry.m_description.left(80));
+    QWidget* tip = list->TipWindow();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_LE(tip->width(), 200);
+    EXPECT_GT(tip->width(), 150);
+    EXPECT_GE(tip->height(), 2 * tip->fontMetrics().height());
+    EXPECT_GT(tip->y(), port->mapToGlobal(onLong).y());
+    EXPECT_EQ(list->TipRow(), 1);
+    ASSERT_TRUE(list->HasTimer(CListCtrl2::TIMER_TIP_POP));
+    EXPECT_EQ(list->GetTimerInterval(CListCtrl2::TIMER_TIP_POP), 30000);
+    // It stays while the pointer moves on the same entry, and goes after 30 s, for good there.
+    QTest::mouseMove(port, onLong + QPoint(6, 0));
+    EXPECT_EQ(list->ShownTip(), longEntry.m_description.left(80));
+    list->SendMessage(WM_TIMER, CListCtrl2::TIMER_TIP_POP);
+    EXPECT_EQ(list->ShownTip(), "");
+    QTest::mouseMove(port, onLong + QPoint(12, 0));
+    EXPECT_FALSE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
+
+    // Another entry has its own tooltip: a short description on one line.
+    QTest::mouseMove(port, onShort);
+    ASSERT_TRUE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
+    list->SendMessage(WM_TIMER, CListCtrl2::TIMER_TIP_SHOW);
+    EXPECT_EQ(list->ShownTip(), "\"volcano\" (10:15:00)");
+    EXPECT_LT(tip->width(), 200);
+    EXPECT_LT(tip->height(), 2 * tip->fontMetrics().height());
+    // A header has none and takes the shown one away; so does a click.
+    QTest::mouseMove(port, onHeader);
+    EXPECT_EQ(list->ShownTip(), "");
+    EXPECT_FALSE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
+    EXPECT_EQ(list->TipRow(), -1);
+    QTest::mouseMove(port, onShort);
+    list->SendMessage(WM_TIMER, CListCtrl2::TIMER_TIP_SHOW);
+    ASSERT_NE(list->ShownTip(), "");
+    QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, onShort);
+    EXPECT_EQ(list->ShownTip(), "");
+    QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, onShort);
+    QTest::mouseMove(port, onShort + QPoint(4, 0));
+    EXPECT_FALSE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
+    // Qt's own tooltip request is not answered as well.
+    QHelpEvent help(QEvent::ToolTip, onShort, port->mapToGlobal(onShort));
+    EXPECT_TRUE(QApplication::sendEvent(port, &help));
+    EXPECT_FALSE(QToolTip::isVisible());
+
+    // A list without its pane shows no tooltips.
+    QTest::mouseMove(port, onHeader);
+    list->SetOwnerPane(nullptr);
+    QTest::mouseMove(port, onLong);
+    EXPECT_FALSE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
+    list->SetOwnerPane(f.frame->GetTextBank());
     f.frame->ClearTextBankList();
 }
