@@ -300,7 +300,6 @@ TEST(SidePanes, ATabSlidesItsPaneOutAfterHalfASecondAndThePinKeepsItOpen) {
 TEST(SidePanes, HelpPagesTheLanguageCopyOneLoadAndTheLinkRules) {
     {
         PaneFixture f(true, false, "fra");
-        CWebBar* help = f.frame->GetHelpPane();
         // No French index: the general one.
         EXPECT_EQ(f.HelpTitle(), "Index");
     }

@@ -115,8 +115,9 @@ TEST_F(WindowModes, TheHookIsSetOnlyInTheOverlayWithHideOrADrawingTool) {
             doc->ExecuteCommand(t.command);
             ASSERT_EQ(doc->m_nMode, t.mode);
             EXPECT_EQ(Hook()->IsHooked(), windowMode == 3 && t.hooked);
-            if (Hook()->IsHooked())
+            if (Hook()->IsHooked()) {
                 EXPECT_EQ(Hook()->HookedView(), view);
+            }
         }
     }
     // Leaving the overlay clears the hook before anything else.
