@@ -134,8 +134,9 @@ TEST(PreviousExit, ReportIsOfferedOnlyAfterAnAbnormalEnd) {
         app.showErrorReport = [&](const QString& path) { offered = path; };
         app.CheckPreviousExit();
         EXPECT_EQ(!offered.isEmpty(), c.report) << c.name;
-        if (c.report)
+        if (c.report) {
             EXPECT_EQ(offered, app.LogFilePath());
+        }
     }
 }
 
