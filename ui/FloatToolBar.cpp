@@ -418,11 +418,23 @@ void CFloatBar::SetLinePalette(const QList<QImage>& images) {
     m_lineGallery->SelectItem(1);
 }
 
+int CFloatBar::RowLength() const {
+    // The length of the visible buttons in one row, whatever the present orientation.
+    int length = 2 * CFloatBarWindow::kBorder;
+    for (QAction* action : actions()) {
+        if (!action->isVisible())
+            continue;
+        const QWidget* w = widgetForAction(action);
+        length += action->isSeparator() || !w ? 6 : w->sizeHint().width();
+    }
+    return length;
+}
+
 void CFloatBar::Relayout() {
     adjustSize();
     if (m_floating && m_window) {
         // The row length is kept; a narrow window lays the buttons out in a column.
-        setOrientation(m_floatWidth < sizeHint().width() ? Qt::Vertical : Qt::Horizontal);
+        setOrientation(m_floatWidth < RowLength() ? Qt::Vertical : Qt::Horizontal);
         m_window->adjustSize();
         m_window->resize(qMax(m_floatWidth + 2 * CFloatBarWindow::kBorder, m_window->sizeHint().width()),
                          m_window->sizeHint().height());

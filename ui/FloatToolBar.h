@@ -115,6 +115,7 @@ private:
     QAction* AddSeparatorEntry();
     void ApplyImageSize();
     void Relayout();
+    int RowLength() const;
     void SetRange(int from, int to, bool on);
     // A right click on the pen, highlighter or shape button steps its style; true when it did.
     bool RightClick(QWidget* button);

@@ -279,10 +279,17 @@ TEST_F(FloatBar, BothImageSizesFloatingInFullScreenScreenshots) {
         const int side = command == 8435 ? 40 : 24;
         EXPECT_EQ(Bar()->ButtonFor(8011)->size(), QSize(side, side));
         EXPECT_EQ(Bar()->iconSize(), QSize(side - 8, side - 8));
+        // 77 pixels hold no row of either size: one column.
+        EXPECT_EQ(Bar()->orientation(), Qt::Vertical);
         const QImage shot = window->grab().toImage();
         EXPECT_TRUE(shot.save(out + QStringLiteral("/float_bar_%1.png").arg(side)));
     }
     f.frame->SaveFloatBarPosition();
     EXPECT_EQ(f.app.fsFloatSize, 1);
+    // A wide row lays the buttons out side by side.
+    f.app.fsFloatWidth = 1400;
+    f.frame->RestoreFloatBarPosition();
+    EXPECT_EQ(Bar()->orientation(), Qt::Horizontal);
+    EXPECT_TRUE(window->grab().save(out + QStringLiteral("/float_bar_40_row.png")));
     Trigger(8040);
 }
