@@ -133,6 +133,8 @@ void CMainFrame::EnterFullScreen() {
         return;
     if (ViewBanks())
         HidePanes();
+    // The toolbar leaves its dock before the page is measured: the page takes its place.
+    SetFloatBarShownAfterModeChange();
 
     const QRect frame = geometry();
     QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
@@ -157,7 +159,6 @@ void CMainFrame::EnterFullScreen() {
     setWindowState(windowState() & ~Qt::WindowMaximized);
     setGeometry(target);
     raise();
-    SetFloatBarShownAfterModeChange();
     setUpdatesEnabled(true);
     RecalcLayout();
     update();
