@@ -314,6 +314,8 @@ public:
     // inside the screen (the width also bounds the height).
     static QPoint FloatBarPlace(const CPoint& stored, int width, const QSize& screen);
     CFloatBar* m_wndFloatBar = nullptr;
+    // The menu of the toolbar and dock areas: the toolbars only, with the customise menu.
+    QMenu* createPopupMenu() override;
 
 signals:
     void receiverArrived(const QString& devicePath);

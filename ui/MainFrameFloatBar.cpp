@@ -2,11 +2,14 @@
 // kind, its two sets of saved places (normal, and full screen with the overlay) and its commands.
 
 #include "platform/framework/CommandRouter.h"
+#include "services/TextHelpers.h"
 #include "ui/FloatToolBar.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
+#include "ui/framework/RibbonControls.h"
 
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 
 namespace {
@@ -58,6 +61,18 @@ void CMainFrame::CreateFloatBar() {
         OnUpdate(command, [this, id](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsButtonShown(id)); });
     }
     RecalcLayout();
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+    auto* menu = new QMenu(this);
+    AddRibbonMenuCommand(menu, 8372, GetText(722));
+    menu->addSeparator();
+    // Rebuilt as the customise menu each time it opens.
+    auto* customise = menu->addMenu(GetText(706) + QStringLiteral("/") + GetText(707));
+    customise->addAction(QStringLiteral("dummy"))->setData(PopupMenus::kCustomiseButton);
+    PopupMenus::Watch(this, customise);
+    CCommandRouter::Instance().UpdateAction(8372);
+    return menu;
 }
 
 void CMainFrame::UpdateFloatBarButtons(int kind, bool sessionButtons, bool handsetButtons) {

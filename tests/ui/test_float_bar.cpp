@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -292,4 +293,42 @@ TEST_F(FloatBar, BothImageSizesFloatingInFullScreenScreenshots) {
     EXPECT_EQ(Bar()->orientation(), Qt::Horizontal);
     EXPECT_TRUE(window->grab().save(out + QStringLiteral("/float_bar_40_row.png")));
     Trigger(8040);
+}
+
+TEST_F(FloatBar, TheMenuOfTheToolbarAreasListsTheToolbarAndTheCustomiseMenuOnly) {
+    std::unique_ptr<QMenu> menu(f.frame->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    QMenu* customise = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        texts << action->text();
+        if (action->menu())
+            customise = action->menu();
+    }
+    EXPECT_EQ(texts, QStringList({GetText(722), GetText(706) + "/" + GetText(707)}));
+    EXPECT_TRUE(menu->actions().first()->isChecked());
+    ASSERT_NE(customise, nullptr);
+    // As it opens it becomes the toolbar's customise menu: its buttons submenu names every entry.
+    QMetaObject::invokeMethod(customise, "aboutToShow");
+    ASSERT_FALSE(customise->actions().isEmpty());
+    QMenu* buttons = customise->actions().first()->menu();
+    ASSERT_NE(buttons, nullptr);
+    QStringList named;
+    for (QAction* action : buttons->actions())
+        if (!action->isSeparator())
+            named << action->text();
+    EXPECT_EQ(named.size(), CFloatBar::kEntryCount - 2);
+    EXPECT_EQ(named.first(), GetText(608));
+}
+
+TEST_F(FloatBar, ClosingTheWindowStoresTheShownButtonsAndThePlace) {
+    Trigger(43162);
+    f.app.floatPos = 0x2000;
+    f.frame->RestoreFloatBarPosition();
+    f.frame->addToolBar(Qt::BottomToolBarArea, Bar());
+    ASSERT_TRUE(f.frame->OnClose());
+    EXPECT_EQ(f.app.floatCommands, "1111111111110010111111111");
+    EXPECT_EQ(f.app.floatPos, 0x8000);
 }
