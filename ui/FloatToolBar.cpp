@@ -96,6 +96,11 @@ void CFloatBarWindow::mouseMoveEvent(QMouseEvent* event) {
         move(event->globalPosition().toPoint() - m_dragFrom);
 }
 
+void CFloatBarWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && event->position().y() < kCaption)
+        emit captionDoubleClicked();
+}
+
 void CFloatBarWindow::mouseReleaseEvent(QMouseEvent*) {
     m_dragging = false;
 }
@@ -445,6 +450,10 @@ void CFloatBar::ShowCaptionClose(bool on) {
     if (!m_window) {
         m_window = new CFloatBarWindow(m_frame);
         connect(m_window, &CFloatBarWindow::closeClicked, this, &CFloatBar::closeClicked);
+        connect(m_window, &CFloatBarWindow::captionDoubleClicked, this, [this] {
+            if (m_docking)
+                DockTo(m_lastArea);
+        });
     }
     m_window->ShowCloseButton(on);
 }
@@ -480,6 +489,7 @@ void CFloatBar::DockTo(Qt::ToolBarArea area) {
         m_window->hide();
         m_floating = false;
     }
+    m_lastArea = area;
     setOrientation(area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea ? Qt::Vertical
                                                                                : Qt::Horizontal);
     if (m_frame)
@@ -526,6 +536,17 @@ bool CFloatBar::eventFilter(QObject* watched, QEvent* event) {
         if (RightClick(qobject_cast<QWidget*>(watched)))
             return true;
     return QToolBar::eventFilter(watched, event);
+}
+
+void CFloatBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && !m_floating && m_frame &&
+        !childAt(event->position().toPoint())) {
+        m_lastArea = m_frame->toolBarArea(this);
+        const QPoint corner = mapToGlobal(QPoint(0, 0));
+        FloatAt(corner - QPoint(CFloatBarWindow::kBorder, CFloatBarWindow::kCaption), width());
+        return;
+    }
+    QToolBar::mouseDoubleClickEvent(event);
 }
 
 void CFloatBar::mouseReleaseEvent(QMouseEvent* event) {

@@ -34,9 +34,12 @@ public:
 
 signals:
     void closeClicked();
+    // A double click on the caption: the toolbar goes back to its dock.
+    void captionDoubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -102,6 +105,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // A double click on the docked toolbar's free space floats it where it is.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -142,4 +147,5 @@ private:
     bool m_floating = false;
     bool m_docking = true;
     int m_floatWidth = 0;
+    Qt::ToolBarArea m_lastArea = Qt::TopToolBarArea;
 };

@@ -332,3 +332,30 @@ TEST_F(FloatBar, ClosingTheWindowStoresTheShownButtonsAndThePlace) {
     EXPECT_EQ(f.app.floatCommands, "1111111111110010111111111");
     EXPECT_EQ(f.app.floatPos, 0x8000);
 }
+
+TEST_F(FloatBar, DoubleClicksFloatTheDockedToolbarAndDockItBackToItsSide) {
+    f.app.floatPos = 0x8000;
+    f.frame->RestoreFloatBarPosition();
+    ASSERT_FALSE(Bar()->IsFloatingBar());
+    QCoreApplication::processEvents();
+    // The free space after the last button.
+    const QPoint free(Bar()->width() - 2, Bar()->height() / 2);
+    ASSERT_EQ(Bar()->childAt(free), nullptr);
+    SendMouse(Bar(), QEvent::MouseButtonDblClick, free, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(Bar()->IsFloatingBar());
+    EXPECT_TRUE(Bar()->IsBarShown());
+    f.frame->SaveFloatBarPosition();
+    EXPECT_EQ(f.app.floatPos, 0);
+
+    SendMouse(Bar()->FloatWindow(), QEvent::MouseButtonDblClick, QPoint(10, 10), Qt::LeftButton,
+              Qt::LeftButton);
+    EXPECT_FALSE(Bar()->IsFloatingBar());
+    EXPECT_EQ(f.frame->toolBarArea(Bar()), Qt::BottomToolBarArea);
+
+    // In full screen it cannot dock.
+    Trigger(8042);
+    SendMouse(Bar()->FloatWindow(), QEvent::MouseButtonDblClick, QPoint(10, 10), Qt::LeftButton,
+              Qt::LeftButton);
+    EXPECT_TRUE(Bar()->IsFloatingBar());
+    Trigger(8040);
+}
