@@ -239,16 +239,12 @@ public:
     void OnLanguageCommand(UINT id);
     void OnUpdateLanguageCommand(CCmdUI* cmdUI) const;
 
+    bool IsReceiverConnected() const override { return session.IsReceiverConnected(); }
+
     // --- settings ---
     void ReadSettings();
     void SaveSettings();
     void SetLanguage(const QString& code);
-    const CPoint& GetFloatPoint(bool fullScreen) const { return fullScreen ? fsFloatPoint : floatPoint; }
-    void SetFloatPoint(bool fullScreen, CPoint p) { (fullScreen ? fsFloatPoint : floatPoint) = p; }
-    int GetFloatWidth(bool fullScreen) const { return fullScreen ? fsFloatWidth : floatWidth; }
-    void SetFloatWidth(bool fullScreen, int w) { (fullScreen ? fsFloatWidth : floatWidth) = w; }
-    int GetFloatSize(bool fullScreen) const { return fullScreen ? fsFloatSize : floatSize; }
-    void SetFloatSize(bool fullScreen, int s) { (fullScreen ? fsFloatSize : floatSize) = s; }
 
     // --- small members ---
     void SetReleaseNumber(int n) { releaseNumber = n; }
@@ -308,15 +304,6 @@ public:
     QString predictiveDictionary;
     int autoJoin = 0;
     int manualChannel = -1;
-    bool viewFloating = true;
-    int floatPos = 0x2000;
-    CPoint floatPoint{20, 250};
-    int floatWidth = 0;
-    int floatSize = 0;
-    CPoint fsFloatPoint{20, 250};
-    int fsFloatWidth = 77;
-    int fsFloatSize = 0;
-    QString floatCommands;
 
     int releaseNumber = 99;
     std::atomic_bool uploadInProgress{false};

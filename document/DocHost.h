@@ -31,6 +31,8 @@ public:
     virtual void SetGridText(const QString& text) { m_gridText = text; }
     QString GridText() const { return m_gridText; }
     virtual void UpdateMouseHook() {}
+    // The floating toolbar's tile and session buttons follow whether the wall has tiles.
+    virtual void UpdateFloatBarButtons(bool wallHasTiles) {}
     // Selects item b of the text-style gallery.
     virtual void SelectTextStyle(int item) {}
     // The document of the active child frame; the plain host asks the framework's main window.

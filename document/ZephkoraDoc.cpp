@@ -121,6 +121,13 @@ void CZephkoraDoc::RegisterCommands() {
     OnUpdate(ID_PAGE_PREVIOUS, [this](CCmdUI* ui) { ui->Enable(m_nPage > 0); });
     OnCommand(ID_PAGE_NEXT, [this] { OnPageNext(); });
     OnUpdate(ID_PAGE_NEXT, [this](CCmdUI* ui) { ui->Enable(m_nPage < int(m_pages.size()) - 1); });
+
+    // The game-start command's update keeps the floating toolbar's tile and session buttons in
+    // step with the wall's tiles while this activity is active.
+    OnUpdate(33316, [this](CCmdUI*) {
+        const CWall* wall = GetWall();
+        CDocumentHost::Instance().UpdateFloatBarButtons(wall && wall->GetTileCount() > 0);
+    });
 }
 
 // --- temporary folder ---

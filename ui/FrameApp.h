@@ -4,6 +4,7 @@
 // the log for the about box, the closing flag and the settings the window shows. The application
 // object answers it; without one (a window test) Instance() is null.
 
+#include "platform/Geometry.h"
 #include "platform/Types.h"
 #include "platform/framework/WinApp.h"
 #include "services/AppServices.h"
@@ -80,6 +81,9 @@ public:
 
     // --- language ---
     virtual QString GetLanguageCode() const = 0;
+
+    // --- handsets ---
+    virtual bool IsReceiverConnected() const { return false; }
     // The language commands, English first; those with a menu label make the language menu.
     static const QList<LanguageCommand>& LanguageCommands();
 
@@ -101,6 +105,25 @@ public:
     bool viewBanks = true;
     // The help pane starts hidden; written from the pane's state when the window closes.
     bool hideHelp = false;
+
+    // The floating toolbar's settings: shown, dock side (0 floating), the floating place, width and
+    // image size in the normal set and in the set of full screen and the overlay, and the buttons
+    // the teacher wants shown.
+    bool viewFloating = true;
+    int floatPos = 0x2000;
+    CPoint floatPoint{20, 250};
+    int floatWidth = 0;
+    int floatSize = 0;
+    CPoint fsFloatPoint{20, 250};
+    int fsFloatWidth = 77;
+    int fsFloatSize = 0;
+    QString floatCommands;
+    const CPoint& GetFloatPoint(bool fullScreen) const { return fullScreen ? fsFloatPoint : floatPoint; }
+    void SetFloatPoint(bool fullScreen, CPoint p) { (fullScreen ? fsFloatPoint : floatPoint) = p; }
+    int GetFloatWidth(bool fullScreen) const { return fullScreen ? fsFloatWidth : floatWidth; }
+    void SetFloatWidth(bool fullScreen, int w) { (fullScreen ? fsFloatWidth : floatWidth) = w; }
+    int GetFloatSize(bool fullScreen) const { return fullScreen ? fsFloatSize : floatSize; }
+    void SetFloatSize(bool fullScreen, int s) { (fullScreen ? fsFloatSize : floatSize) = s; }
 
 protected:
     // The application object registers itself while it lives (null unregisters).

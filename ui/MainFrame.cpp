@@ -5,6 +5,7 @@
 #include "platform/framework/VirtualKeys.h"
 #include "services/TextHelpers.h"
 #include "ui/CaptionBar.h"
+#include "ui/FloatToolBar.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrameHosts.h"
 #include "ui/MainFrameInput.h"
@@ -103,6 +104,7 @@ int CMainFrame::OnCreate() {
 
     if (!CreatePanes())
         return -1;
+    CreateFloatBar();
 
     setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
     ApplySizeLimits();
@@ -189,6 +191,10 @@ bool CMainFrame::OnClose() {
     if (app && m_wndHelpBank)
         app->hideHelp = !m_wndHelpBank->isVisibleTo(this);
     m_pMouseHook->clearMyHook();
+    if (m_wndFloatBar) {
+        m_wndFloatBar->SaveShownButtons();
+        SaveFloatBarPosition();
+    }
     SaveQuickAccessCommands();
     if (app) {
         app->CloseAllDocuments(false);

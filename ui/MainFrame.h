@@ -18,6 +18,7 @@
 #include <memory>
 
 class CCaptionBar;
+class CFloatBar;
 class CMouseHook;
 class COverlaySurface;
 class CTimerDlg;
@@ -298,6 +299,25 @@ public:
     CRect m_rectFullScreen;
     CRect m_rectBeforeFullScreen;
     QString m_strFullScreenSection;
+
+    // --- floating drawing toolbar (ui/MainFrameFloatBar.cpp) ---
+    void CreateFloatBar();
+    // Kind 0 activity (session buttons: the wall has tiles; handset buttons: a receiver is
+    // connected), 1 analysis, 2 class register.
+    void UpdateFloatBarButtons(int kind, bool sessionButtons, bool handsetButtons);
+    void SaveFloatBarPosition();
+    void RestoreFloatBarPosition();
+    // The three switches of full screen and the overlay (on) or of normal mode (off).
+    void SetFloatBarFullScreen(bool on);
+    // Full screen and the overlay show the toolbar ("ViewFloating" on) from their own set.
+    void SetFloatBarShownAfterModeChange();
+    CFloatBar* GetFloatBar() const { return m_wndFloatBar; }
+    // Where a stored floating place comes back: the window's border and caption taken off, kept
+    // inside the screen (the width also bounds the height).
+    static QPoint FloatBarPlace(const CPoint& stored, int width, const QSize& screen);
+    CFloatBar* m_wndFloatBar = nullptr;
+    // The menu of the toolbar and dock areas: the toolbars only, with the customise menu.
+    QMenu* createPopupMenu() override;
 
 signals:
     void receiverArrived(const QString& devicePath);

@@ -143,6 +143,12 @@ void CFrameDocumentHost::UpdateMouseHook() {
         m_frame->UpdateMouseHook();
 }
 
+void CFrameDocumentHost::UpdateFloatBarButtons(bool wallHasTiles) {
+    const CFrameApp* app = CFrameApp::Instance();
+    if (m_frame)
+        m_frame->UpdateFloatBarButtons(0, wallHasTiles, app && app->IsReceiverConnected());
+}
+
 bool CFrameDocumentHost::EditNotes(CWizardSettings& wizard) {
     CNotesDlg dialog(&wizard, m_frame);
     return dialog.DoModal() == IDOK;

@@ -77,6 +77,7 @@ public:
     void PrepareUpload(CZephkoraDoc& document) override;
     // The desktop overlay's hook follows the interaction mode (ui/WindowModes.cpp).
     void UpdateMouseHook() override;
+    void UpdateFloatBarButtons(bool wallHasTiles) override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -2,6 +2,7 @@
 // active document, and the hosts through which the wall model reaches the window.
 
 #include "document/VoteDoc.h"
+#include "document/ZephkoraDoc.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "ui/CustomToolButtons.h"
@@ -133,6 +134,23 @@ void CMainFrame::OnViewActivated() {
     if (m_nWindowMode == 3 && kind != RibbonDocKind::Activity)
         OnWindowNormal();
     UpdateMouseHook();
+    switch (kind) {
+    case RibbonDocKind::Analysis:
+        UpdateFloatBarButtons(1, true, true);
+        break;
+    case RibbonDocKind::Register:
+        UpdateFloatBarButtons(2, true, true);
+        break;
+    case RibbonDocKind::Activity: {
+        const auto* activity = dynamic_cast<CZephkoraDoc*>(doc);
+        const CFrameApp* app = CFrameApp::Instance();
+        UpdateFloatBarButtons(0, activity && activity->GetWall() && activity->GetWall()->GetTileCount() > 0,
+                              app && app->IsReceiverConnected());
+        break;
+    }
+    default:
+        break;
+    }
     // The kind is compared too: a document made where a closed one lived is another document.
     if (doc == m_pActiveDocument && kind == m_activeKind)
         return;

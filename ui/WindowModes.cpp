@@ -123,7 +123,9 @@ void CMainFrame::OnFullScreen() {
 }
 
 void CMainFrame::EnterFullScreen() {
-    // The floating toolbar's switches and saved place come with the toolbar itself.
+    // The toolbar floats over the page; its normal place is kept when coming from normal mode.
+    SetFloatBarFullScreen(true);
+    SaveFloatBarPosition();
     m_nWindowMode = 2;
     showMaximized();
     CMDIChildWnd* child = MDIGetActive();
@@ -131,6 +133,8 @@ void CMainFrame::EnterFullScreen() {
         return;
     if (ViewBanks())
         HidePanes();
+    // The toolbar leaves its dock before the page is measured: the page takes its place.
+    SetFloatBarShownAfterModeChange();
 
     const QRect frame = geometry();
     QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
@@ -161,12 +165,15 @@ void CMainFrame::EnterFullScreen() {
 }
 
 void CMainFrame::LeaveFullScreen() {
+    SetFloatBarFullScreen(false);
+    SaveFloatBarPosition();
     setUpdatesEnabled(false);
     if (ViewBanks())
         AutoHidePanes();
     m_nWindowMode = 0;
     ApplySizeLimits();
     showMaximized();
+    RestoreFloatBarPosition();
     setUpdatesEnabled(true);
     RecalcLayout();
     update();
@@ -178,9 +185,11 @@ void CMainFrame::OnDesktopOverlay() {
     auto* doc = dynamic_cast<CZephkoraDoc*>(GetActiveChildDocument());
     if (!doc)
         return;
+    SaveFloatBarPosition();
     setUpdatesEnabled(false);
     if (m_nWindowMode == 1)
         SwapChildView(false);
+    SetFloatBarFullScreen(true);
     if (ViewBanks())
         HidePanes();
     if (m_wndStatusBar)
@@ -203,6 +212,7 @@ void CMainFrame::OnDesktopOverlay() {
     doc->m_rcWall.SetRectEmpty();
     doc->m_bRelaid = 1;
     GetMdiArea()->setBackground(Qt::transparent);
+    SetFloatBarShownAfterModeChange();
     setUpdatesEnabled(true);
     RecalcLayout();
     update();
@@ -212,6 +222,8 @@ void CMainFrame::OnDesktopOverlay() {
 void CMainFrame::LeaveDesktopOverlay() {
     // No hooked message may reach the view once the window is back.
     m_pMouseHook->clearMyHook();
+    SaveFloatBarPosition();
+    SetFloatBarFullScreen(false);
     setUpdatesEnabled(false);
     if (m_pOverlay)
         m_pOverlay->Leave();
@@ -228,6 +240,7 @@ void CMainFrame::LeaveDesktopOverlay() {
     if (m_wndStatusBar)
         m_wndStatusBar->setVisible(ViewStatus());
     showMaximized();
+    RestoreFloatBarPosition();
     setUpdatesEnabled(true);
     RecalcLayout();
     update();

@@ -6,6 +6,7 @@
 #include "ui/ActivityCommandSupport.h"
 
 #include "platform/x11/X11Overlay.h"
+#include "ui/FloatToolBar.h"
 #include "ui/MouseHook.h"
 #include "ui/OverlayWindow.h"
 
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -255,3 +257,23 @@ TEST_F(Overlay, WithoutACompositorTheOverlayIsAnOpaqueDrawingSurface) {
 }
 
 } // namespace
+
+TEST_F(Overlay, TheFloatingToolbarTakesARealClickWhileTheViewIsHooked) {
+    EnterOverlay();
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    ASSERT_TRUE(f.frame->GetMouseHook()->IsHooked());
+    CFloatBar* bar = f.frame->GetFloatBar();
+    ASSERT_TRUE(bar->IsFloatingBar());
+    ASSERT_TRUE(PumpUntil([&] { return bar->FloatWindow()->isVisible(); }, 3000));
+    bar->FloatWindow()->raise();
+    QToolButton* eraser = bar->ButtonFor(CZephkoraDoc::ID_MODE_ERASER);
+    ASSERT_NE(eraser, nullptr);
+    CCommandRouter::Instance().UpdateAll();
+    ASSERT_TRUE(eraser->isEnabled());
+    X11Overlay::Sync();
+    PumpUntil([] { return false; }, 200);
+    X11Overlay::ClickAt(eraser->mapToGlobal(eraser->rect().center()));
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_nMode == 8; }, 3000));
+    EXPECT_TRUE(f.frame->GetMouseHook()->IsHooked());
+    Trigger(8040);
+}

@@ -1,0 +1,361 @@
+// The floating drawing toolbar in a real main window: its groups per document kind (with the
+// ribbon's tabs), the tile and session buttons following the wall's tiles through the game-start
+// command's update, the teacher's shown buttons kept in "FloatCommands", the saved places of the
+// normal and the full-screen sets, floating in full screen with a close button that gives normal
+// mode back, the two image sizes, and clicks reaching its buttons.
+
+#include "ActivityCommandSupport.h"
+
+#include "../platform/FrameworkTestSupport.h"
+#include "services/TextHelpers.h"
+#include "ui/FloatToolBar.h"
+#include "ui/FrameApp.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace {
+
+// Which of the 25 configurable entries show, as "1"/"0" characters.
+QString Visible(const CFloatBar* bar) {
+    QString out;
+    for (int i = 0; i < CFloatBar::kEntryCount; ++i)
+        out += bar->IsEntryVisible(i) ? QLatin1Char('1') : QLatin1Char('0');
+    return out;
+}
+
+bool Shows(const CFloatBar* bar, UINT id) {
+    const QToolButton* b = bar->ButtonFor(id);
+    return b && b->isVisibleTo(const_cast<CFloatBar*>(bar));
+}
+
+class AnalysisKindDoc : public TestDoc {};
+class RegisterKindDoc : public TestDoc {};
+
+struct FloatBar : ActivityCommands {
+    CFloatBar* Bar() const { return f.frame->GetFloatBar(); }
+    CFrameApp* App() { return &f.app; }
+    int Mode() const { return f.frame->GetWindowMode(); }
+};
+
+// Entries 0-6 are the drawing tools, 7-17 the tile and session buttons (a separator first), 18-24
+// the handset buttons; 12 and 15 start hidden.
+const char* const kToolsOnly = "1111111000000000000000000";
+const char* const kToolsAndTiles = "1111111111110110110000000";
+
+} // namespace
+
+TEST(FloatBarKinds, TheGroupsFollowTheKindOfTheActiveDocumentAsTheTabsDo) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    app.ReadSettings();
+    app.activityTemplate = CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
+    app.analysisTemplate =
+        CMultiDocTemplate::Make<AnalysisKindDoc, CChildFrame, RecordingView>(214, "\n\n\n\n.zka");
+    app.registerTemplate =
+        CMultiDocTemplate::Make<RegisterKindDoc, CChildFrame, RecordingView>(9999, "\n\n\n\n.zcr");
+    for (CDocTemplate* t : {app.activityTemplate, app.analysisTemplate, app.registerTemplate})
+        app.AddDocTemplate(t);
+    auto* frame = new CMainFrame();
+    ASSERT_TRUE(frame->LoadFrame());
+    AfxSetMainWnd(frame);
+    frame->InitWelcomePanes();
+    frame->resize(1400, 900);
+    frame->show();
+    CFloatBar* bar = frame->GetFloatBar();
+    ASSERT_NE(bar, nullptr);
+    auto open = [&](CDocTemplate* t) {
+        CDocument* doc = t->OpenDocumentFile(QString());
+        QCoreApplication::processEvents();
+        return doc;
+    };
+    auto tab = [&] {
+        const CZephkoraRibbonBar* ribbon = frame->GetRibbonBar();
+        for (int i = 0; i < ribbon->GetCategoryCount(); ++i)
+            if (ribbon->IsCategoryVisible(i))
+                return ribbon->Model().categories[i].key;
+        return QString();
+    };
+    const UINT registerIds[] = {8470, 8469, 8468, 8471, 8475, 8478, 8483};
+    const UINT analysisIds[] = {8268, 8269, 8270, 8272, 8271, 8275, 8583, 8584, 8585};
+
+    CDocument* activity = open(app.activityTemplate);
+    ASSERT_NE(activity, nullptr);
+    EXPECT_EQ(tab(), "edit");
+    // Not one of ours with tiles, and no receiver: only the drawing tools.
+    EXPECT_EQ(Visible(bar), kToolsOnly);
+
+    open(app.registerTemplate);
+    EXPECT_EQ(tab(), "cr_edit");
+    EXPECT_EQ(bar->GetDocumentKind(), 2);
+    EXPECT_EQ(Visible(bar), QString(25, QLatin1Char('0')));
+    for (UINT id : registerIds)
+        EXPECT_TRUE(Shows(bar, id)) << id;
+
+    CDocument* analysis = open(app.analysisTemplate);
+    EXPECT_EQ(tab(), "an_edit");
+    EXPECT_EQ(Visible(bar), QString(25, QLatin1Char('0')));
+    for (UINT id : registerIds)
+        EXPECT_FALSE(Shows(bar, id)) << id;
+    for (UINT id : analysisIds)
+        EXPECT_TRUE(Shows(bar, id)) << id;
+    // The two composed texts name their source.
+    EXPECT_EQ(bar->ButtonFor(8584)->toolTip(), GetText(1140) + " (" + GetText(1101) + ")");
+
+    frame->MDIActivate(activity->GetFirstView()->GetParentFrame());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab(), "edit");
+    EXPECT_EQ(Visible(bar), kToolsOnly);
+    for (UINT id : analysisIds)
+        EXPECT_FALSE(Shows(bar, id)) << id;
+    (void)analysis;
+
+    app.CloseAllDocuments(false);
+    delete frame;
+    FlushDeletes();
+}
+
+TEST_F(FloatBar, ATileLessWallHidesTheTileButtonsUntilTheGameStartUpdateAfterATileIsAdded) {
+    ASSERT_NE(Bar(), nullptr);
+    // The sample has tiles; no receiver is connected here.
+    EXPECT_EQ(Visible(Bar()), kToolsAndTiles);
+
+    wall->DeleteAllTiles();
+    CCommandRouter::Instance().UpdateAll();
+    EXPECT_EQ(Visible(Bar()), kToolsOnly);
+    // The teacher's wish is kept while the wall has no tiles.
+    EXPECT_TRUE(Bar()->IsButtonShown(32774));
+
+    wall->AddTile(1, 1, 2, 2);
+    EXPECT_EQ(Visible(Bar()), kToolsOnly);
+    CCommandRouter::Instance().UpdateAction(33316);
+    EXPECT_EQ(Visible(Bar()), kToolsAndTiles);
+}
+
+TEST_F(FloatBar, TheCustomiseTogglesHideAndShowButtonsAndAShortFloatCommandsSetsOnlyItsEntries) {
+    // 33162 + 10000 hides the button and unchecks its entry; again shows it.
+    EXPECT_TRUE(Checked(43162));
+    Trigger(43162);
+    EXPECT_FALSE(Bar()->IsEntryVisible(13));
+    EXPECT_FALSE(Checked(43162));
+    Trigger(18029);
+    EXPECT_TRUE(Bar()->IsEntryVisible(12));
+    EXPECT_TRUE(Checked(18029));
+    Bar()->SaveShownButtons();
+    EXPECT_EQ(App()->floatCommands, "1111111111111010111111111");
+
+    // At the next start a short text sets the first entries only; other characters hide.
+    f.app.floatCommands = QStringLiteral("10x1");
+    CFloatBar next(f.frame);
+    next.CreateBar();
+    EXPECT_FALSE(next.IsButtonShown(8062));
+    EXPECT_FALSE(next.IsButtonShown(8207));
+    EXPECT_TRUE(next.IsButtonShown(8209));
+    EXPECT_FALSE(next.IsButtonShown(8029)); // keeps its default
+    EXPECT_TRUE(next.IsButtonShown(33316));
+    EXPECT_EQ(Visible(&next).left(5), "10011");
+}
+
+TEST_F(FloatBar, AStoredPlaceOffTheScreenComesBackClampedAndAFloatingPlaceComesBackInPlace) {
+    EXPECT_EQ(CMainFrame::FloatBarPlace(CPoint(-50, 5000), 77, QSize(1920, 1080)), QPoint(0, 1003));
+    EXPECT_EQ(CMainFrame::FloatBarPlace(CPoint(20, 250), 77, QSize(1920, 1080)), QPoint(17, 229));
+
+    // Normal set: floating at a stored place; saving and restoring keeps it there.
+    f.app.floatPos = 0;
+    f.app.floatPoint = CPoint(120, 150);
+    f.app.floatWidth = 77;
+    f.frame->RestoreFloatBarPosition();
+    ASSERT_TRUE(Bar()->IsFloatingBar());
+    CFloatBarWindow* window = Bar()->FloatWindow();
+    EXPECT_EQ(window->pos(), QPoint(117, 129));
+    EXPECT_FALSE(window->HasCloseButton());
+    f.frame->SaveFloatBarPosition();
+    EXPECT_EQ(f.app.floatPoint, CPoint(120, 150));
+    EXPECT_EQ(f.app.floatPos, 0);
+    f.frame->RestoreFloatBarPosition();
+    EXPECT_EQ(window->pos(), QPoint(117, 129));
+
+    // Off the screen it comes back inside it.
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    f.app.floatPoint = CPoint(-50, 5000);
+    f.app.floatWidth = 77;
+    f.frame->RestoreFloatBarPosition();
+    EXPECT_EQ(window->pos(), QPoint(0, screen.height() - 77));
+
+    // Docked at the left, the side is what is saved.
+    f.app.floatPos = 0x1000;
+    f.frame->RestoreFloatBarPosition();
+    EXPECT_FALSE(Bar()->IsFloatingBar());
+    EXPECT_EQ(f.frame->toolBarArea(Bar()), Qt::LeftToolBarArea);
+    f.app.floatPos = 0;
+    f.frame->SaveFloatBarPosition();
+    EXPECT_EQ(f.app.floatPos, 0x1000);
+}
+
+TEST_F(FloatBar, FullScreenFloatsOnTopWithACloseButtonThatGivesNormalModeAndTheDockedPlaceBack) {
+    f.app.floatPos = 0x2000;
+    f.app.viewFloating = false;
+    f.app.fsFloatPoint = CPoint(40, 60);
+    f.frame->RestoreFloatBarPosition();
+    ASSERT_FALSE(Bar()->IsFloatingBar());
+    EXPECT_FALSE(Bar()->IsBarShown());
+
+    Trigger(8042);
+    ASSERT_EQ(Mode(), 2);
+    ASSERT_TRUE(Bar()->IsFloatingBar());
+    EXPECT_TRUE(f.app.viewFloating);
+    CFloatBarWindow* window = Bar()->FloatWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window->pos(), QPoint(37, 39));
+    EXPECT_TRUE(window->HasCloseButton());
+    EXPECT_EQ(Bar()->allowedAreas(), Qt::NoToolBarArea);
+    window->move(300, 200);
+
+    // The close button is pressed with a real click.
+    QToolButton* close = window->CloseButton();
+    SendMouse(close, QEvent::MouseButtonPress, QPoint(4, 4), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(close, QEvent::MouseButtonRelease, QPoint(4, 4), Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Mode(), 0);
+    EXPECT_EQ(f.app.fsFloatPoint, CPoint(303, 221));
+    EXPECT_FALSE(Bar()->IsFloatingBar());
+    EXPECT_EQ(f.frame->toolBarArea(Bar()), Qt::TopToolBarArea);
+    EXPECT_TRUE(Bar()->IsBarShown());
+    EXPECT_EQ(Bar()->allowedAreas(), Qt::AllToolBarAreas);
+    EXPECT_FALSE(window->HasCloseButton());
+
+    // The overlay floats it from the same set.
+    Trigger(8461);
+    ASSERT_EQ(Mode(), 3);
+    EXPECT_TRUE(Bar()->IsFloatingBar());
+    EXPECT_EQ(window->pos(), QPoint(300, 200));
+    Trigger(8040);
+    EXPECT_EQ(Mode(), 0);
+
+    // 8372 hides and shows it.
+    Trigger(8372);
+    EXPECT_FALSE(Bar()->IsBarShown());
+    EXPECT_FALSE(f.app.viewFloating);
+    EXPECT_FALSE(Checked(8372));
+    Trigger(8372);
+    EXPECT_TRUE(Bar()->IsBarShown());
+}
+
+TEST_F(FloatBar, TheToolbarTakesClicksAndRightClicksStepTheStyles) {
+    // The pen tool's button part runs the pen command: the page's tool changes.
+    QToolButton* pen = Bar()->ButtonFor(8062);
+    ASSERT_NE(pen, nullptr);
+    CCommandRouter::Instance().UpdateAll();
+    ASSERT_TRUE(pen->isEnabled());
+    QSignalSpy ran(Action(8062), &QAction::triggered);
+    SendMouse(pen, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(pen, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran.count(), 1);
+
+    const int shape = f.frame->m_nCurrentShape;
+    QToolButton* shapeButton = Bar()->ButtonFor(8209);
+    SendMouse(shapeButton, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton, Qt::RightButton);
+    SendMouse(shapeButton, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::RightButton, Qt::NoButton);
+    EXPECT_NE(f.frame->m_nCurrentShape, shape);
+}
+
+TEST_F(FloatBar, BothImageSizesFloatingInFullScreenScreenshots) {
+    Trigger(8042);
+    ASSERT_EQ(Mode(), 2);
+    CFloatBarWindow* window = Bar()->FloatWindow();
+    const QString out = QDir::currentPath() + "/test-output";
+    QDir().mkpath(out);
+    for (UINT command : {8434u, 8435u}) {
+        Trigger(command);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(Checked(command));
+        const int side = command == 8435 ? 40 : 24;
+        EXPECT_EQ(Bar()->ButtonFor(8011)->size(), QSize(side, side));
+        EXPECT_EQ(Bar()->iconSize(), QSize(side - 8, side - 8));
+        // 77 pixels hold no row of either size: one column.
+        EXPECT_EQ(Bar()->orientation(), Qt::Vertical);
+        const QImage shot = window->grab().toImage();
+        EXPECT_TRUE(shot.save(out + QStringLiteral("/float_bar_%1.png").arg(side)));
+    }
+    f.frame->SaveFloatBarPosition();
+    EXPECT_EQ(f.app.fsFloatSize, 1);
+    // A wide row lays the buttons out side by side.
+    f.app.fsFloatWidth = 1400;
+    f.frame->RestoreFloatBarPosition();
+    EXPECT_EQ(Bar()->orientation(), Qt::Horizontal);
+    EXPECT_TRUE(window->grab().save(out + QStringLiteral("/float_bar_40_row.png")));
+    Trigger(8040);
+}
+
+TEST_F(FloatBar, TheMenuOfTheToolbarAreasListsTheToolbarAndTheCustomiseMenuOnly) {
+    std::unique_ptr<QMenu> menu(f.frame->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    QStringList texts;
+    QMenu* customise = nullptr;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        texts << action->text();
+        if (action->menu())
+            customise = action->menu();
+    }
+    EXPECT_EQ(texts, QStringList({GetText(722), GetText(706) + "/" + GetText(707)}));
+    EXPECT_TRUE(menu->actions().first()->isChecked());
+    ASSERT_NE(customise, nullptr);
+    // As it opens it becomes the toolbar's customise menu: its buttons submenu names every entry.
+    QMetaObject::invokeMethod(customise, "aboutToShow");
+    ASSERT_FALSE(customise->actions().isEmpty());
+    QMenu* buttons = customise->actions().first()->menu();
+    ASSERT_NE(buttons, nullptr);
+    QStringList named;
+    for (QAction* action : buttons->actions())
+        if (!action->isSeparator())
+            named << action->text();
+    EXPECT_EQ(named.size(), CFloatBar::kEntryCount - 2);
+    EXPECT_EQ(named.first(), GetText(608));
+}
+
+TEST_F(FloatBar, ClosingTheWindowStoresTheShownButtonsAndThePlace) {
+    Trigger(43162);
+    f.app.floatPos = 0x2000;
+    f.frame->RestoreFloatBarPosition();
+    f.frame->addToolBar(Qt::BottomToolBarArea, Bar());
+    ASSERT_TRUE(f.frame->OnClose());
+    EXPECT_EQ(f.app.floatCommands, "1111111111110010111111111");
+    EXPECT_EQ(f.app.floatPos, 0x8000);
+}
+
+TEST_F(FloatBar, DoubleClicksFloatTheDockedToolbarAndDockItBackToItsSide) {
+    f.app.floatPos = 0x8000;
+    f.frame->RestoreFloatBarPosition();
+    ASSERT_FALSE(Bar()->IsFloatingBar());
+    QCoreApplication::processEvents();
+    // The free space after the last button.
+    const QPoint free(Bar()->width() - 2, Bar()->height() / 2);
+    ASSERT_EQ(Bar()->childAt(free), nullptr);
+    SendMouse(Bar(), QEvent::MouseButtonDblClick, free, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(Bar()->IsFloatingBar());
+    EXPECT_TRUE(Bar()->IsBarShown());
+    f.frame->SaveFloatBarPosition();
+    EXPECT_EQ(f.app.floatPos, 0);
+
+    SendMouse(Bar()->FloatWindow(), QEvent::MouseButtonDblClick, QPoint(10, 10), Qt::LeftButton,
+              Qt::LeftButton);
+    EXPECT_FALSE(Bar()->IsFloatingBar());
+    EXPECT_EQ(f.frame->toolBarArea(Bar()), Qt::BottomToolBarArea);
+
+    // In full screen it cannot dock.
+    Trigger(8042);
+    SendMouse(Bar()->FloatWindow(), QEvent::MouseButtonDblClick, QPoint(10, 10), Qt::LeftButton,
+              Qt::LeftButton);
+    EXPECT_TRUE(Bar()->IsFloatingBar());
+    Trigger(8040);
+}

@@ -1,0 +1,172 @@
+// The main window's side of the floating drawing toolbar: making it, the buttons per document
+// kind, its two sets of saved places (normal, and full screen with the overlay) and its commands.
+
+#include "platform/framework/CommandRouter.h"
+#include "services/TextHelpers.h"
+#include "ui/FloatToolBar.h"
+#include "ui/FrameApp.h"
+#include "ui/MainFrame.h"
+#include "ui/framework/RibbonControls.h"
+
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+
+namespace {
+
+// The dock sides as the settings store them.
+constexpr int kAlignTop = 0x2000;
+constexpr int kAlignBottom = 0x8000;
+constexpr int kAlignLeft = 0x1000;
+constexpr int kAlignRight = 0x4000;
+
+// The toolbar's commands shown and hidden through its customise menu.
+constexpr UINT kToggled[] = {8011, 8062,  8207,  8209,  8016,  8462,  8015,  32774, 32775, 32959, 32960,
+                             8029, 33162, 33208, 33209, 33210, 33211, 33316, 33317, 33318, 33334, 33335};
+
+QSize ScreenSize() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize(1024, 768);
+}
+
+} // namespace
+
+void CMainFrame::CreateFloatBar() {
+    m_wndFloatBar = new CFloatBar(this);
+    m_wndFloatBar->CreateBar();
+    m_wndFloatBar->SetHighlighterPalette(m_highlighterImages);
+    m_wndFloatBar->SetWidthPalette(m_widthImages);
+    m_wndFloatBar->SetLinePalette(m_lineImages);
+    m_wndFloatBar->AllowDocking(true);
+    addToolBar(Qt::TopToolBarArea, m_wndFloatBar);
+    // Its close button leaves full screen or the overlay; the toolbar itself stays open.
+    connect(m_wndFloatBar, &CFloatBar::closeClicked, this, [this] { OnWindowNormal(); });
+    RestoreFloatBarPosition();
+
+    OnCommand(8372, [this] {
+        CFrameApp* app = CFrameApp::Instance();
+        const bool on = !m_wndFloatBar->IsBarShown();
+        if (app)
+            app->viewFloating = on;
+        m_wndFloatBar->ShowBar(on);
+    });
+    OnUpdate(8372, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsBarShown()); });
+    OnCommand(8434, [this] { m_wndFloatBar->SetLargeImages(false); });
+    OnUpdate(8434, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(!m_wndFloatBar->IsLargeImages()); });
+    OnCommand(8435, [this] { m_wndFloatBar->SetLargeImages(true); });
+    OnUpdate(8435, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsLargeImages()); });
+    for (UINT id : kToggled) {
+        const UINT command = id + PopupMenus::kShowButtonOffset;
+        OnCommand(command, [this, id] { m_wndFloatBar->ToggleButton(id); });
+        OnUpdate(command, [this, id](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsButtonShown(id)); });
+    }
+    RecalcLayout();
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+    auto* menu = new QMenu(this);
+    AddRibbonMenuCommand(menu, 8372, GetText(722));
+    menu->addSeparator();
+    // Rebuilt as the customise menu each time it opens.
+    auto* customise = menu->addMenu(GetText(706) + QStringLiteral("/") + GetText(707));
+    customise->addAction(QStringLiteral("dummy"))->setData(PopupMenus::kCustomiseButton);
+    PopupMenus::Watch(this, customise);
+    CCommandRouter::Instance().UpdateAction(8372);
+    return menu;
+}
+
+void CMainFrame::UpdateFloatBarButtons(int kind, bool sessionButtons, bool handsetButtons) {
+    if (m_wndFloatBar)
+        m_wndFloatBar->SetDocumentKind(kind, sessionButtons, handsetButtons);
+}
+
+void CMainFrame::SetFloatBarFullScreen(bool on) {
+    if (!m_wndFloatBar)
+        return;
+    m_wndFloatBar->AllowDocking(!on);
+    m_wndFloatBar->ShowCaptionClose(on);
+    if (CFloatBarWindow* window = m_wndFloatBar->FloatWindow()) {
+        // Above the full-screen page and the overlay, an ordinary tool window otherwise.
+        const bool shown = !window->isHidden();
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        if (shown)
+            window->show();
+    }
+}
+
+void CMainFrame::SetFloatBarShownAfterModeChange() {
+    if (CFrameApp* app = CFrameApp::Instance())
+        app->viewFloating = true;
+    RestoreFloatBarPosition();
+}
+
+void CMainFrame::SaveFloatBarPosition() {
+    CFrameApp* app = CFrameApp::Instance();
+    if (!m_wndFloatBar || !app)
+        return;
+    const bool full = m_nWindowMode == 2 || m_nWindowMode == 3;
+    if (m_wndFloatBar->IsFloatingBar()) {
+        const QWidget* window = m_wndFloatBar->FloatWindow();
+        if (!full)
+            app->floatPos = 0;
+        // The toolbar's own corner inside the window's border and caption, as the restore expects.
+        app->SetFloatPoint(
+            full, CPoint(window->x() + CFloatBarWindow::kBorder, window->y() + CFloatBarWindow::kCaption));
+        app->SetFloatWidth(full, m_wndFloatBar->width());
+    } else if (!full) {
+        switch (toolBarArea(m_wndFloatBar)) {
+        case Qt::BottomToolBarArea:
+            app->floatPos = kAlignBottom;
+            break;
+        case Qt::LeftToolBarArea:
+            app->floatPos = kAlignLeft;
+            break;
+        case Qt::RightToolBarArea:
+            app->floatPos = kAlignRight;
+            break;
+        default:
+            app->floatPos = kAlignTop;
+            break;
+        }
+    }
+    app->SetFloatSize(full, m_wndFloatBar->IsLargeImages() ? 1 : 0);
+}
+
+QPoint CMainFrame::FloatBarPlace(const CPoint& stored, int width, const QSize& screen) {
+    int x = qMax(0, stored.x - 3);
+    int y = qMax(0, stored.y - 21);
+    if (x > screen.width() - width)
+        x = screen.width() - width;
+    if (y > screen.height() - width)
+        y = screen.height() - width;
+    return QPoint(x, y);
+}
+
+void CMainFrame::RestoreFloatBarPosition() {
+    const CFrameApp* app = CFrameApp::Instance();
+    if (!m_wndFloatBar || !app)
+        return;
+    const bool full = m_nWindowMode == 2 || m_nWindowMode == 3;
+    const int pos = full ? 0 : app->floatPos;
+    m_wndFloatBar->SetLargeImages(app->GetFloatSize(full) != 0);
+    switch (pos) {
+    case kAlignTop:
+        m_wndFloatBar->DockTo(Qt::TopToolBarArea);
+        break;
+    case kAlignRight:
+        m_wndFloatBar->DockTo(Qt::RightToolBarArea);
+        break;
+    case kAlignLeft:
+        m_wndFloatBar->DockTo(Qt::LeftToolBarArea);
+        break;
+    case kAlignBottom:
+        m_wndFloatBar->DockTo(Qt::BottomToolBarArea);
+        break;
+    default: {
+        const int width = app->GetFloatWidth(full);
+        m_wndFloatBar->FloatAt(FloatBarPlace(app->GetFloatPoint(full), width, ScreenSize()), width);
+        break;
+    }
+    }
+    m_wndFloatBar->ShowBar(app->viewFloating);
+}
