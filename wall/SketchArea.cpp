@@ -271,12 +271,11 @@ QRect CSketchArea::StrokeTailBox() const {
         minY = std::min(minY, pts[i].Y);
         maxY = std::max(maxY, pts[i].Y);
     }
-    // A wide pen's mitred corner at the newest points can reach farther than the usual margin:
-    // at most half the width times the mitre limit from the point.
+    // A wide pen's mitred corner at the newest points can reach farther than the usual margin.
     double margin = 30.0;
     if (const CappedPen* pen = m_current->GetPen())
-        margin = std::max(margin, std::ceil(double(pen->Width()) * std::max(1.0, double(pen->MiterLimit())) / 2.0) +
-                                      2.0);
+        margin = std::max(margin,
+                          std::ceil(double(pen->Width()) * std::max(1.0, double(pen->MiterLimit()))) + 2.0);
     // Layer points lie at the layer's corner in the bitmaps and on the screen (the view origin
     // for the page's own layer, the tile's corner for a tile's layer).
     const int left = TruncateToInt(double(minX) - margin) + m_rect.left;
