@@ -271,11 +271,16 @@ QRect CSketchArea::StrokeTailBox() const {
         minY = std::min(minY, pts[i].Y);
         maxY = std::max(maxY, pts[i].Y);
     }
-    // A wide pen's mitred corner at the newest points can reach farther than the usual margin.
+    // The ink that changed lies around the newest points: half the pen's width from them, more
+    // at a sharp corner, whose mitre tip can reach farther than the usual margin.
     double margin = 30.0;
-    if (const CappedPen* pen = m_current->GetPen())
-        margin = std::max(margin,
-                          std::ceil(double(pen->Width()) * std::max(1.0, double(pen->MiterLimit()))) + 2.0);
+    if (const CappedPen* pen = m_current->GetPen()) {
+        for (size_t i = first; i < pts.size(); ++i)
+            margin = std::max(margin,
+                              std::ceil(PolylineInkReach(pts.data(), int(pts.size()), int(i),
+                                                         double(pen->Width()), double(pen->MiterLimit()))) +
+                                  2.0);
+    }
     // Layer points lie at the layer's corner in the bitmaps and on the screen (the view origin
     // for the page's own layer, the tile's corner for a tile's layer).
     const int left = TruncateToInt(double(minX) - margin) + m_rect.left;

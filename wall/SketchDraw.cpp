@@ -185,17 +185,25 @@ bool CSketchFreehand::DrawNear(QPainter* g, const QRectF& area) const {
     const int count = int(m_points.size());
     if (count < 2)
         return true;
-    // A segment's ink lies within half the pen's width of it, a mitred corner within the mitre
-    // limit of its point; a segment farther than that from the area leaves it untouched.
+    // A segment's ink lies within half the pen's width of it, a mitred corner's within the reach
+    // of its tip (far only at sharp corners); a segment farther than that from the area leaves it
+    // untouched.
     const qreal width = qreal(pen.Width());
-    const qreal reach = width * std::max<qreal>(1.0, qreal(pen.MiterLimit())) + width + 2.0;
-    const QRectF near = area.adjusted(-reach, -reach, reach, reach);
-    const auto touches = [&](int segment) {
-        if (segment < 0 || segment >= count - 1)
-            return false;
+    const qreal limit = qreal(pen.MiterLimit());
+    const auto within = [&](int segment, qreal reach) {
+        const QRectF near = area.adjusted(-reach, -reach, reach, reach);
         const QPointF a = Q(m_points[size_t(segment)]), b = Q(m_points[size_t(segment) + 1]);
         return std::max(a.x(), b.x()) >= near.left() && std::min(a.x(), b.x()) <= near.right() &&
                std::max(a.y(), b.y()) >= near.top() && std::min(a.y(), b.y()) <= near.bottom();
+    };
+    const qreal farthest = width * std::max<qreal>(1.0, limit) + width / 2 + 2.0;
+    const auto touches = [&](int segment) {
+        if (segment < 0 || segment >= count - 1 || !within(segment, farthest))
+            return false;
+        const qreal reach = std::max(PolylineInkReach(m_points.data(), count, segment, width, limit),
+                                     PolylineInkReach(m_points.data(), count, segment + 1, width, limit)) +
+                            width / 2 + 2.0;
+        return within(segment, reach);
     };
     // Runs of consecutive segments, each with one more segment at both ends, so every corner that
     // can reach the area is joined as in the whole stroke and every cut lies out of reach.

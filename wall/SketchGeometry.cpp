@@ -316,3 +316,21 @@ void CSketchObject::RemoveFlatCorners(float cosineLimit) {
         }
     }
 }
+
+double PolylineInkReach(const Gdiplus::PointF* points, int count, int i, double width, double miterLimit) {
+    const double half = width / 2.0;
+    const double longest = std::max(1.0, miterLimit) * width;
+    if (i <= 0 || i >= count - 1)
+        return half * std::sqrt(2.0); // a square cap's corner
+    const double ux = double(points[i].X) - points[i - 1].X, uy = double(points[i].Y) - points[i - 1].Y;
+    const double vx = double(points[i + 1].X) - points[i].X, vy = double(points[i + 1].Y) - points[i].Y;
+    const double lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    if (lu <= 0.0 || lv <= 0.0)
+        return std::max(half, longest);
+    // The mitre tip lies half the width over the cosine of half the turn from the point.
+    const double cosTurn = std::clamp((ux * vx + uy * vy) / (lu * lv), -1.0, 1.0);
+    const double cosHalfTurn = std::sqrt((1.0 + cosTurn) / 2.0);
+    if (cosHalfTurn <= half / longest)
+        return std::max(half, longest);
+    return std::max(half, std::min(longest, half / cosHalfTurn));
+}

@@ -45,3 +45,7 @@ float CosineFromSides(float aSquared, float b, float c);
 // Truncation toward zero as a whole pixel; NaN gives 0 and values beyond the int range are
 // clamped, where a plain cast would be undefined.
 int32_t TruncateToInt(double value);
+// How far from point i of a polyline drawn with this width and mitred joins its ink can reach: half
+// the width along a segment (the corner of a square cap at an end), more at a sharp corner (the mitre tip),
+// never beyond the mitre limit in whole widths. A repeated point counts as the sharpest corner.
+double PolylineInkReach(const Gdiplus::PointF* points, int count, int i, double width, double miterLimit);
