@@ -20,7 +20,7 @@
 #include "ui/SplashDlg.h"
 #include "ui/ZephkoraView.h"
 #include "wizard/CreateDlg.h"
-#include "wizard/SpecialEdit.h"
+#include "wizard/SymbolEdit.h"
 #include "wizard/WizardSettings.h"
 
 #include <QFileInfo>
@@ -120,7 +120,9 @@ bool CZephkoraApp::InitInstance() {
         const CZephkoraApp* app = Instance();
         if (!app)
             return nullptr;
-        return group == 2 ? app->GetRandomScheme2() : group == 3 ? app->GetRandomScheme3() : app->GetRandomScheme();
+        return group == 2   ? app->GetRandomScheme2()
+               : group == 3 ? app->GetRandomScheme3()
+                            : app->GetRandomScheme();
     });
     CCreateDlg::SetLanguageCheck([](const QString& code) {
         const CZephkoraApp* app = Instance();

@@ -201,11 +201,11 @@ public:
     // The words of the record's entry text one letter a tile, each letter behind the code it
     // shares with every occurrence of it. Always true.
     bool GenerateHiddenLetters(CWizardSettings& settings);
-    // --- picture pieces (wizard/WizPicturePieces.cpp) ---
-    // The record's picture cut into rows x columns numbered pieces (each 1..38), one on the cover
+    // --- picture grid (wizard/WizPictureGrid.cpp) ---
+    // The record's picture cut into rows x columns numbered parts (each 1..38), one on the cover
     // of each hidden tile, with a free frame of one cell when asked and shuffled when asked. The
-    // pieces are written as "~zkgrid<n>.jpg" into the wall's media folder. True with no picture
-    // (no tiles); false when the picture does not load or may not be opened, or a piece cannot be
+    // parts are written as "~zkgrid<n>.jpg" into the wall's media folder. True with no picture
+    // (no tiles); false when the picture does not load or may not be opened, or a part cannot be
     // written.
     bool GenerateGridPicture(CWizardSettings& settings);
     // --- track, passage and styled grid (wizard/WizTrack.cpp, wizard/WizPassage.cpp) ---

@@ -10,7 +10,7 @@
 #include "wall/SchemeLibrary.h"
 #include "wall/Wall.h"
 #include "wizard/KindListCtrl.h"
-#include "wizard/SpecialEdit.h"
+#include "wizard/SymbolEdit.h"
 #include "wizard/WizListCtrl.h"
 #include "wizard/WizListEdit.h"
 #include "wizard/WizardBitmaps.h"
@@ -19,11 +19,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -444,7 +444,7 @@ void CCreateDlg::CreateControls() {
         connect(PairLayoutRadios[i], &QRadioButton::clicked, this,
                 [this, i] { OnPairLayout(IDC_PAIR_LAYOUT_0 + i); });
     }
-    PassageEdit = new CSpecialEdit(this);
+    PassageEdit = new CSymbolEdit(this);
     PassageEdit->setGeometry(O(10, 25, W - 10, 120).ToQRect());
     PassageEdit->hide();
     m_controls.insert(IDC_PASSAGE, PassageEdit);
@@ -459,7 +459,7 @@ void CCreateDlg::CreateControls() {
     connect(AnswerPresetButtonB, &QPushButton::clicked, this,
             [this] { OnAnswerPreset(IDC_ANSWER_PRESET_B); });
     QuestionCounter = MakeLabel(GetText(1617) + QStringLiteral(" 1 / 1"), O(15, 10, 230, 40), left);
-    QuestionEdit = new CSpecialEdit(this);
+    QuestionEdit = new CSymbolEdit(this);
     QuestionEdit->setGeometry(O(10, 40, 230, 100).ToQRect());
     QuestionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QuestionEdit->hide();
@@ -931,7 +931,8 @@ void CCreateDlg::mousePressEvent(QMouseEvent* event) {
 
 void CCreateDlg::keyPressEvent(QKeyEvent* event) {
     // Enter is the OK button's: nothing while the button is hidden or not yet enabled.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
         QPushButton* ok = GetOkButton();
         if (ok && !ok->isHidden() && ok->isEnabled())
             OnOK();

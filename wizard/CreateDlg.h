@@ -24,7 +24,7 @@
 #include <vector>
 
 class CListCtrl3;
-class CSpecialEdit;
+class CSymbolEdit;
 class CWall;
 class CWizListCtrl;
 class CwImage;
@@ -235,8 +235,8 @@ public:
     CWizListCtrl* GetEntryList() const { return EntryList; }
     CWizListCtrl* GetGroupList() const { return GroupList; }
     CWizListCtrl* GetColourList() const { return ColourList; }
-    CSpecialEdit* GetPassageEdit() const { return PassageEdit; }
-    CSpecialEdit* GetQuestionEdit() const { return QuestionEdit; }
+    CSymbolEdit* GetPassageEdit() const { return PassageEdit; }
+    CSymbolEdit* GetQuestionEdit() const { return QuestionEdit; }
     QTreeWidget* GetQuestionList() const { return QuestionList; }
     QMenu* GetPictureMenu() const { return m_pictureMenu; }
     QAction* GetPictureAction(int id) const;
@@ -342,11 +342,11 @@ private:
     QLabel* GroupLayoutLabel = nullptr;
     QRadioButton* GroupLayoutRadios[3] = {};
     QRadioButton* PairLayoutRadios[3] = {};
-    CSpecialEdit* PassageEdit = nullptr;
+    CSymbolEdit* PassageEdit = nullptr;
     QPushButton* AnswerPresetButtonA = nullptr;
     QPushButton* AnswerPresetButtonB = nullptr;
     QLabel* QuestionCounter = nullptr;
-    CSpecialEdit* QuestionEdit = nullptr;
+    CSymbolEdit* QuestionEdit = nullptr;
     CSpinButtons* QuestionLayoutSpin = nullptr;
     QLabel* QuestionLayoutLabel = nullptr;
     QPushButton* NewQuestionButton = nullptr;

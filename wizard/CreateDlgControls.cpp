@@ -10,7 +10,7 @@
 #include "wall/Wall.h"
 #include "wall/WallDialogs.h"
 #include "wall/WordList.h"
-#include "wizard/SpecialEdit.h"
+#include "wizard/SymbolEdit.h"
 #include "wizard/WizListCtrl.h"
 #include "wizard/WizListEdit.h"
 

@@ -1,6 +1,6 @@
 #include "wizard/WizListEdit.h"
 
-#include "wizard/SpecialEdit.h"
+#include "wizard/SymbolEdit.h"
 #include "wizard/WizListCtrl.h"
 
 #include <QContextMenuEvent>

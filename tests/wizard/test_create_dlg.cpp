@@ -9,7 +9,7 @@
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wizard/KindListCtrl.h"
-#include "wizard/SpecialEdit.h"
+#include "wizard/SymbolEdit.h"
 #include "wizard/WizListCtrl.h"
 #include "wizard/WizListEdit.h"
 

@@ -9,7 +9,7 @@
 #include "services/Clipboard.h"
 #include "wall/Image.h"
 #include "wall/WallDialogs.h"
-#include "wizard/SpecialEdit.h"
+#include "wizard/SymbolEdit.h"
 #include "wizard/WizListCtrl.h"
 #include "wizard/WizListEdit.h"
 #include "wizard/WizardSettings.h"
@@ -755,9 +755,9 @@ TEST_F(WordList, CheckBoxesWithoutSingleModeToggleEachRow) {
     EXPECT_FALSE(list->GetCheck(2));
 }
 
-TEST(SpecialEdit, SymbolGoesInFrontOfTheSelectedWord) {
+TEST(SymbolEdit, SymbolGoesInFrontOfTheSelectedWord) {
     QWidget window;
-    auto* edit = new CSpecialEdit(&window);
+    auto* edit = new CSymbolEdit(&window);
     window.show();
     QApplication::setActiveWindow(&window);
     SetWizardSymbolPicker([](QWidget*) { return uint(0x00E9); });
@@ -772,7 +772,7 @@ TEST(SpecialEdit, SymbolGoesInFrontOfTheSelectedWord) {
 
     // The menu's symbol command does the same; no choice inserts nothing.
     SetWizardSymbolPicker([](QWidget*) { return uint(0); });
-    edit->ExecuteCommand(CSpecialEdit::ID_INSERT_SYMBOL);
+    edit->ExecuteCommand(CSymbolEdit::ID_INSERT_SYMBOL);
     EXPECT_EQ(edit->GetText(), QString::fromUtf8("big \u00e9cat"));
     SetWizardSymbolPicker(nullptr);
 }

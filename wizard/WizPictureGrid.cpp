@@ -1,10 +1,10 @@
-// The picture-grid kind: one picture cut into numbered pieces, each on the cover of a hidden tile,
+// The picture-grid kind: one picture cut into numbered parts, each on the cover of a hidden tile,
 // so that the class sees the whole picture and turning a tile shows its number.
 //
-// The pieces are files of the activity: they go into the media folder of the wall being made
+// The parts are files of the activity: they go into the media folder of the wall being made
 // (the document's own temporary folder, or the application's for the kind list's samples), so a
-// generation only ever replaces pieces of the same activity. Each is written to a new file beside
-// its name and renamed to it, so a failed write never leaves half a piece.
+// generation only ever replaces parts of the same activity. Each is written to a new file beside
+// its name and renamed to it, so a failed write never leaves half a part.
 
 #include "platform/Paths.h"
 #include "platform/Random.h"
@@ -25,33 +25,33 @@
 
 namespace {
 
-// Pieces a side, so that the frame of one cell on each side still fits in 40 cells.
-constexpr int kMaxPieces = CWall::kMaxGrid - 2;
+// Parts a side, so that the frame of one cell on each side still fits in 40 cells.
+constexpr int kMaxParts = CWall::kMaxGrid - 2;
 // A larger picture is scaled down by a whole factor before it is cut.
 constexpr int kLargestWidth = 1024;
 constexpr int kLargestHeight = 768;
-constexpr int kPieceQuality = 80;
-// Give up looking for a free name for a new piece after this many taken ones.
+constexpr int kPartQuality = 80;
+// Give up looking for a free name for a new part after this many taken ones.
 constexpr int kNameAttempts = 1000;
 
 // The wait cursor while the picture is decoded, cut and written.
-class PieceWaitCursor {
+class CutWaitCursor {
 public:
-    PieceWaitCursor() {
+    CutWaitCursor() {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     }
-    ~PieceWaitCursor() {
+    ~CutWaitCursor() {
         if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
             QGuiApplication::restoreOverrideCursor();
     }
-    PieceWaitCursor(const PieceWaitCursor&) = delete;
-    PieceWaitCursor& operator=(const PieceWaitCursor&) = delete;
+    CutWaitCursor(const CutWaitCursor&) = delete;
+    CutWaitCursor& operator=(const CutWaitCursor&) = delete;
 };
 
-// Where the pieces of this wall go, ending in a separator: its media folder, else the
+// Where the parts of this wall go, ending in a separator: its media folder, else the
 // application's temporary folder.
-QString PieceFolder(const QString& mediaFolder) {
+QString PartFolder(const QString& mediaFolder) {
     QString folder = mediaFolder;
     if (folder.isEmpty()) {
         const CAppServices* app = CAppServices::Instance();
@@ -62,10 +62,10 @@ QString PieceFolder(const QString& mediaFolder) {
     return folder;
 }
 
-// Writes one piece as JPEG to a new file beside path, made exclusively, and only once it is whole
-// puts it in the place of the piece of that number. The pieces are scratch files of the
+// Writes one part as JPEG to a new file beside path, made exclusively, and only once it is whole
+// puts it in the place of the part of that number. The parts are scratch files of the
 // activity: nothing is forced to the disk, so a 38 x 38 cut does not wait on the disk 1444 times.
-bool WritePiece(const QImage& piece, const QString& path) {
+bool WritePart(const QImage& part, const QString& path) {
     QFile file;
     for (int attempt = 0;; ++attempt) {
         if (attempt == kNameAttempts)
@@ -77,12 +77,12 @@ bool WritePiece(const QImage& piece, const QString& path) {
             return false; // the folder does not take files
     }
     QImageWriter writer(&file, "jpeg");
-    writer.setQuality(kPieceQuality);
-    bool written = writer.write(piece) && file.flush();
+    writer.setQuality(kPartQuality);
+    bool written = writer.write(part) && file.flush();
     file.close();
     if (written) {
-        // Replaces the piece of that number. The old one goes first: renaming over a file makes
-        // the file system push the new one to the disk at once, which costs a wait per piece.
+        // Replaces the part of that number. The old one goes first: renaming over a file makes
+        // the file system push the new one to the disk at once, which costs a wait per part.
         QFile::remove(path);
         std::error_code error;
         std::filesystem::rename(QFile::encodeName(file.fileName()).toStdString(),
@@ -101,9 +101,9 @@ bool CWall::GenerateGridPicture(CWizardSettings& settings) {
     if (settings.picturePath.isEmpty())
         return true;
 
-    PieceWaitCursor wait;
-    const int rows = std::clamp(int(settings.rows), 1, kMaxPieces);
-    const int columns = std::clamp(int(settings.columns), 1, kMaxPieces);
+    CutWaitCursor wait;
+    const int rows = std::clamp(int(settings.rows), 1, kMaxParts);
+    const int columns = std::clamp(int(settings.columns), 1, kMaxParts);
     m_rows = rows;
     m_columns = columns;
     m_scheme.m_faceEdge = 1;
@@ -127,7 +127,7 @@ bool CWall::GenerateGridPicture(CWizardSettings& settings) {
     const int64_t height = picture.GetHeight();
     const QImage whole = picture.GetHBITMAP();
 
-    const QString folder = PieceFolder(m_folder);
+    const QString folder = PartFolder(m_folder);
     const int m = settings.pictureFrame ? 1 : 0;
     int n = 0;
     int number = 1;
@@ -140,15 +140,15 @@ bool CWall::GenerateGridPicture(CWizardSettings& settings) {
             const int bottom = int(height * (r + 1) / rows);
             tile* t = AddTile(c + m, r + m, 1, 1);
             t->m_shown = 0;
-            // A picture narrower than its columns leaves some pieces without a pixel: their
+            // A picture narrower than its columns leaves some parts without a pixel: their
             // tiles have no picture.
             if (right > left && bottom > top) {
-                const QImage piece = whole.copy(left, top, right - left, bottom - top);
+                const QImage part = whole.copy(left, top, right - left, bottom - top);
                 const QString path =
                     folder + QStringLiteral("~zkgrid") + QString::number(n) + QStringLiteral(".jpg");
-                // A tile only ever names a piece that was written.
-                if (WritePiece(piece, path)) {
-                    t->m_coverPicture.SetBitmap(piece);
+                // A tile only ever names a part that was written.
+                if (WritePart(part, path)) {
+                    t->m_coverPicture.SetBitmap(part);
                     t->m_coverPicture.SetAspectMode(CwImage::AspectStretch);
                     t->m_coverPicture.SetFile(path);
                 } else {
@@ -173,6 +173,6 @@ bool CWall::GenerateGridPicture(CWizardSettings& settings) {
             SwapTilePositions(a, b);
         }
     }
-    // A piece that could not be written would be lost with the activity: say so.
+    // A part that could not be written would be lost with the activity: say so.
     return written;
 }

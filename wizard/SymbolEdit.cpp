@@ -1,4 +1,4 @@
-#include "wizard/SpecialEdit.h"
+#include "wizard/SymbolEdit.h"
 
 #include "services/TextHelpers.h"
 
@@ -22,7 +22,7 @@ uint PickWizardSymbol(QWidget* parent) {
     return Picker() ? Picker()(parent) : 0;
 }
 
-CSpecialEdit::CSpecialEdit(QWidget* parent) : QPlainTextEdit(parent), CWnd(this) {
+CSymbolEdit::CSymbolEdit(QWidget* parent) : QPlainTextEdit(parent), CWnd(this) {
     OnCommand(ID_EDIT_CUT, [this] { cut(); });
     OnCommand(ID_EDIT_COPY, [this] { copy(); });
     OnCommand(ID_EDIT_PASTE, [this] { paste(); });
@@ -31,7 +31,7 @@ CSpecialEdit::CSpecialEdit(QWidget* parent) : QPlainTextEdit(parent), CWnd(this)
     OnCommand(ID_INSERT_SYMBOL, [this] { OnInsertSymbol(); });
 }
 
-QMenu* CSpecialEdit::CreateContextMenu() {
+QMenu* CSymbolEdit::CreateContextMenu() {
     auto* menu = new QMenu;
     const auto add = [this, menu](const QString& text, UINT id) {
         QAction* action = menu->addAction(text);
@@ -48,7 +48,7 @@ QMenu* CSpecialEdit::CreateContextMenu() {
     return menu;
 }
 
-void CSpecialEdit::OnInsertSymbol() {
+void CSymbolEdit::OnInsertSymbol() {
     const int start = textCursor().selectionStart();
     const uint chosen = PickWizardSymbol(this);
     QString value = toPlainText();
@@ -67,14 +67,14 @@ void CSpecialEdit::OnInsertSymbol() {
     setTextCursor(cursor);
 }
 
-void CSpecialEdit::contextMenuEvent(QContextMenuEvent* event) {
+void CSymbolEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = CreateContextMenu();
     menu->exec(event->globalPos());
     delete menu;
     event->accept();
 }
 
-void CSpecialEdit::keyPressEvent(QKeyEvent* event) {
+void CSymbolEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
         OnInsertSymbol();
         return;

@@ -14,18 +14,18 @@
 
 class QMenu;
 
-// Shows the special-character picker over parent; answers the chosen character (a code point), or
+// Shows the character picker over parent; answers the chosen character (a code point), or
 // 0 when the teacher chose none.
 using WizardSymbolPicker = std::function<uint(QWidget* parent)>;
 void SetWizardSymbolPicker(WizardSymbolPicker picker);
 uint PickWizardSymbol(QWidget* parent);
 
-class CSpecialEdit : public QPlainTextEdit, public CWnd {
+class CSymbolEdit : public QPlainTextEdit, public CWnd {
     Q_OBJECT
 public:
     enum : UINT { ID_SELECT_ALL_TEXT = 33174, ID_INSERT_SYMBOL = 8377 };
 
-    explicit CSpecialEdit(QWidget* parent = nullptr);
+    explicit CSymbolEdit(QWidget* parent = nullptr);
 
     QString GetText() const { return toPlainText(); }
     void SetText(const QString& text) { setPlainText(text); }
