@@ -2,6 +2,7 @@
 // Small timing helpers shared by the benchmarks: medians of repeated runs in milliseconds and the
 // full-frame copy most baselines are measured against.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -37,6 +38,20 @@ inline void CopyFrame(QImage& to, const QImage& from) {
     QPainter g(&to);
     g.setCompositionMode(QPainter::CompositionMode_Source);
     g.drawImage(0, 0, from);
+}
+
+// Times the body per iteration and, with a baseline (nanoseconds, measured in the same run),
+// reports the ratio to it as the counter "x_frame_copy".
+template <typename Body> void TimedAgainstFrameCopy(benchmark::State& state, double baselineNs, Body body) {
+    QElapsedTimer clock;
+    qint64 total = 0;
+    for (auto _ : state) {
+        clock.start();
+        body();
+        total += clock.nsecsElapsed();
+    }
+    if (state.iterations() > 0 && baselineNs > 0)
+        state.counters["x_frame_copy"] = double(total) / double(state.iterations()) / baselineNs;
 }
 
 // Shows the runs as the console does and keeps each benchmark's mean time per iteration, in

@@ -56,17 +56,8 @@ QImage MakeScreen() {
     return screen;
 }
 
-// Times the body per iteration and reports the ratio to the baseline beside the time.
 template <typename Body> void Timed(benchmark::State& state, Body body) {
-    QElapsedTimer clock;
-    qint64 total = 0;
-    for (auto _ : state) {
-        clock.start();
-        body();
-        total += clock.nsecsElapsed();
-    }
-    if (state.iterations() > 0 && g_baselineNs > 0)
-        state.counters["x_frame_copy"] = double(total) / double(state.iterations()) / g_baselineNs;
+    TimedAgainstFrameCopy(state, g_baselineNs, body);
 }
 
 void FrameCopyBaseline(benchmark::State& state) {
