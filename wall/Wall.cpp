@@ -379,31 +379,26 @@ bool CWall::SetBlankGrid(int columns, int rows) {
     return true;
 }
 
-void CWall::FreeSpareTiles() {
-    if (m_spareTiles.isEmpty())
+void CWall::DeleteTilesOf(QList<tile*>& list) {
+    if (list.isEmpty())
         return;
     // Nothing may keep pointing at a tile that is about to go.
-    for (tile* t : m_spareTiles) {
+    for (tile* t : list) {
         m_selectedTiles.removeAll(t);
         if (m_focusTile == t)
             m_focusTile = nullptr;
     }
-    const QList<tile*> spare = m_spareTiles;
-    m_spareTiles.clear();
-    std::erase_if(m_tileStore, [&spare](const std::unique_ptr<tile>& t) { return spare.contains(t.get()); });
+    const QSet<const tile*> gone(list.cbegin(), list.cend());
+    list.clear();
+    std::erase_if(m_tileStore, [&gone](const std::unique_ptr<tile>& t) { return gone.contains(t.get()); });
+}
+
+void CWall::FreeSpareTiles() {
+    DeleteTilesOf(m_spareTiles);
 }
 
 void CWall::DeleteAllTiles() {
-    if (m_tiles.isEmpty())
-        return;
-    for (tile* t : m_tiles) {
-        m_selectedTiles.removeAll(t);
-        if (m_focusTile == t)
-            m_focusTile = nullptr;
-    }
-    const QSet<const tile*> gone(m_tiles.cbegin(), m_tiles.cend());
-    m_tiles.clear();
-    std::erase_if(m_tileStore, [&gone](const std::unique_ptr<tile>& t) { return gone.contains(t.get()); });
+    DeleteTilesOf(m_tiles);
 }
 
 void CWall::ToggleTileMarkedAt(int column, int row) {

@@ -362,6 +362,8 @@ public:
     int32_t m_animationCounter = 0;
 
 private:
+    // Deletes the tiles of the list (the wall's or its spare list) and empties it.
+    void DeleteTilesOf(QList<tile*>& list);
     void SelectOnly(tile* t);
     bool IsRingLayout() const;
     int SortKey(const tile* t, bool ring) const;
