@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 StringFormat StringFormat::CentredEllipsis() {
@@ -51,7 +52,6 @@ struct PlacedLine {
 struct Laid {
     std::vector<PlacedLine> lines;
     TextMeasure measure;
-    QFont font;         // at the layout size
     double scale = 1.0; // layout units to pixels
 };
 
@@ -78,30 +78,46 @@ double PixelSizeOf(const QFont& font) {
     return font.pointSizeF() * kDrawingDpi / 72.0;
 }
 
+// One text shaped once with the layout font, on one line of unlimited width. Shaping is the dear
+// part of measuring: at the layout size the font engine keeps no glyph metrics (its glyphs are too
+// large for its cache) and loads every glyph's outline again, under the font database's lock,
+// each time a text is shaped. So everything measuring and drawing ask of one text comes from this
+// one shaping.
+struct ShapedText {
+    double advance = 0; // as QFontMetricsF::horizontalAdvance gives it
+    double natural = 0; // the line's natural width: the advance with the last glyph's overhang
+    // Kept, glyphs and all, until drawing takes the glyphs (most measured texts are drawn next).
+    std::shared_ptr<QTextLayout> layout;
+    std::optional<QList<QGlyphRun>> runs;
+    std::optional<double> reach; // see GlyphReach
+};
+
 // What one thread remembers of one layout font: the font object (which finds its font engine once,
-// under the font database's lock, and keeps it), the advances of the texts measured so far, and
-// the text layouts of the last paragraphs. Fitting measures the same text at size after size,
-// which at the layout size is one font at ever other line widths; the text engine would shape the
-// text anew each time. Each thread keeps its own, so measuring needs no lock; all are dropped when
-// ClearTextMeasureCache is called.
+// under the font database's lock, and keeps it), the texts shaped so far, and the text layouts of
+// the last paragraphs that had to be wrapped. Fitting measures the same text at size after size,
+// which at the layout size is one font at ever other line widths. Each thread keeps its own, so
+// measuring needs no lock; all are dropped when ClearTextMeasureCache is called.
 struct LayoutFontEntry {
     QFont request; // the asked font at the layout size, as looked up
     QFont font;    // the same, resolved for the drawing resolution
-    QHash<QString, double> advances;
-    QHash<QString, double> naturalWidths; // of paragraphs on one unlimited line
-    // Shaped paragraphs by text, one store per wrap mode: drawing a tile's text after the fit
-    // finds the paragraph the fit shaped (on the same thread) instead of shaping it again.
+    QHash<QString, ShapedText> shaped;
+    int heldLayouts = 0; // shaped texts still holding their layout
+    // How far each glyph of the font's own face reaches past its advance (the font engine does not
+    // keep it at the layout size), with the face's name.
+    QHash<quint32, double> glyphReach;
+    QString reachFace;
+    // Paragraphs wrapped over lines, one store per wrap mode.
     QHash<QString, std::shared_ptr<QTextLayout>> layouts[2];
-    QHash<QString, QList<QGlyphRun>> lineRuns; // the glyphs of lines drawn so far
     // Texts laid out so far: a tile text is measured at its size and then drawn there, and drawn
     // again while ink is added to its tile.
     QHash<LaidKey, Laid> laid;
     double lineSpacing = -1; // once asked (each question takes a lock)
 };
 
-double LineSpacing(LayoutFontEntry& entry, const QFontMetricsF& fm) {
+double LineSpacing(LayoutFontEntry& entry) {
     if (entry.lineSpacing < 0)
-        entry.lineSpacing = fm.lineSpacing();
+        entry.lineSpacing =
+            QFontMetricsF(entry.font, const_cast<QPaintDevice*>(ReferenceDevice())).lineSpacing();
     return entry.lineSpacing;
 }
 
@@ -179,46 +195,76 @@ QFont LayoutFont(const QFont& font) {
     return LayoutFontFor(font).font;
 }
 
-// The advance of text with the entry's font, in layout units.
-double CachedAdvance(LayoutFontEntry& entry, const QFontMetricsF& fm, const QString& text) {
-    const auto found = entry.advances.constFind(text);
-    if (found != entry.advances.constEnd())
+// Characters that end a line by themselves, or may (tabs, controls).
+bool HasLineBreakingCharacter(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || u == 0x85 || u == 0x2028 || u == 0x2029;
+    });
+}
+
+// The text shaped with the entry's font. The reference is good until the next text is shaped.
+ShapedText& Shaped(LayoutFontEntry& entry, const QString& text) {
+    const auto found = entry.shaped.find(text);
+    if (found != entry.shaped.end())
         return *found;
-    if (entry.advances.size() > kMaxAdvances)
-        entry.advances.clear();
-    const double advance = fm.horizontalAdvance(text);
-    entry.advances.insert(text, advance);
-    return advance;
+    if (entry.shaped.size() > kMaxAdvances) {
+        entry.shaped.clear();
+        entry.heldLayouts = 0;
+    }
+    if (entry.heldLayouts >= kMaxLayouts) {
+        for (ShapedText& s : entry.shaped)
+            s.layout.reset();
+        entry.heldLayouts = 0;
+    }
+    // Wrapped at word boundaries, as paragraphs are measured: on an unlimited line this only
+    // matters to a text with a line separator, whose first line it gives.
+    auto layout =
+        std::make_shared<QTextLayout>(text, entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->setTextOption(option);
+    layout->setCacheEnabled(true);
+    ShapedText shaped;
+    layout->beginLayout();
+    QTextLine line = layout->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(kUnlimited);
+        shaped.advance = line.horizontalAdvance();
+        shaped.natural = line.naturalTextWidth();
+    }
+    layout->endLayout();
+    if (HasLineBreakingCharacter(text))
+        shaped.advance =
+            QFontMetricsF(entry.font, const_cast<QPaintDevice*>(ReferenceDevice())).horizontalAdvance(text);
+    shaped.layout = std::move(layout);
+    ++entry.heldLayouts;
+    return *entry.shaped.insert(text, std::move(shaped));
+}
+
+// The advance of text with the entry's font, in layout units.
+double CachedAdvance(LayoutFontEntry& entry, const QString& text) {
+    return Shaped(entry, text).advance;
 }
 
 std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font);
 
-// The glyphs of one line of text with the entry's font, at the layout size.
+// The glyphs of one line of text with the entry's font, at the layout size: those of its shaping
+// on one unlimited line (wrapping only decides where lines break).
 const QList<QGlyphRun>& LineRuns(LayoutFontEntry& entry, const QString& text) {
-    auto found = entry.lineRuns.constFind(text);
-    if (found == entry.lineRuns.constEnd()) {
-        if (entry.lineRuns.size() > kMaxAdvances)
-            entry.lineRuns.clear();
-        // A line that is a whole paragraph measured before (a tile text drawn after its fit) is
-        // already shaped: laid out on one unlimited line it gives the glyphs a layout of the line
-        // alone would (wrapping only decides where lines break).
-        QList<QGlyphRun> runs;
-        const auto& shaped = entry.layouts[1];
-        const auto paragraph = shaped.constFind(text);
-        if (paragraph != shaped.constEnd()) {
-            QTextLayout& tl = **paragraph;
-            tl.beginLayout();
-            QTextLine line = tl.createLine();
-            if (line.isValid())
-                line.setLineWidth(kUnlimited);
-            tl.endLayout();
-            runs = tl.glyphRuns();
+    ShapedText& shaped = Shaped(entry, text);
+    if (!shaped.runs) {
+        if (shaped.layout && !HasLineBreakingCharacter(text)) {
+            shaped.runs = shaped.layout->glyphRuns();
         } else {
-            runs = OneLine(text, entry.font)->glyphRuns();
+            shaped.runs = OneLine(text, entry.font)->glyphRuns();
         }
-        found = entry.lineRuns.insert(text, runs);
+        if (shaped.layout) {
+            shaped.layout.reset();
+            --entry.heldLayouts;
+        }
     }
-    return *found;
+    return *shaped.runs;
 }
 
 // The paragraph's text layout with the entry's font; each new line width only breaks the shaped
@@ -238,6 +284,69 @@ QTextLayout& ParagraphLayout(LayoutFontEntry& entry, const QString& paragraph, b
     return **store.insert(paragraph, std::move(layout));
 }
 
+// Characters a line is laid out from glyph by glyph: no marks, joining scripts, right-to-left text,
+// invisible format characters or soft hyphens, whose widths or break rules depend on their
+// neighbours.
+bool IsPlainText(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x20 && u < 0x7f) || (u >= 0xa0 && u < 0x300 && u != 0xad) ||
+               (u >= 0x370 && u < 0x530 && !c.isMark()) || (u >= 0x2010 && u < 0x2028) ||
+               (u >= 0x2030 && u < 0x205f);
+    });
+}
+
+// The most that the ink of any glyph of a plain text reaches past the glyph's advance, in layout
+// units, rounded up (0 when none does); -1 when the text is not one run of glyphs of one face.
+double GlyphReach(LayoutFontEntry& entry, const QString& text) {
+    if (const std::optional<double> known = Shaped(entry, text).reach)
+        return *known;
+    const QList<QGlyphRun>& runs = LineRuns(entry, text);
+    double reach = -1;
+    if (runs.size() == 1) {
+        const QRawFont raw = runs[0].rawFont();
+        const QString face = raw.familyName() + QLatin1Char('/') + raw.styleName();
+        if (entry.reachFace.isEmpty())
+            entry.reachFace = face;
+        const bool cached = face == entry.reachFace;
+        reach = 0;
+        for (const quint32 glyph : runs[0].glyphIndexes()) {
+            auto found = cached ? entry.glyphReach.constFind(glyph) : entry.glyphReach.constEnd();
+            double r = 0;
+            if (found != entry.glyphReach.constEnd()) {
+                r = *found;
+            } else {
+                // The line breaker takes the advance rounded to a whole pixel: half a pixel more
+                // covers it.
+                const QList<QPointF> advance = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
+                r = raw.boundingRect(glyph).right() - (advance.isEmpty() ? 0.0 : advance[0].x()) + 0.5;
+                if (cached)
+                    entry.glyphReach.insert(glyph, r);
+            }
+            reach = std::max(reach, r);
+        }
+    }
+    Shaped(entry, text).reach = reach;
+    return reach;
+}
+
+// Whether wrapping the paragraph at that width leaves it whole on one line: that is, whether the
+// line breaker finds room at every place it could break. For plain text this is so when its
+// advance and the farthest reach of any of its glyphs fit; other text is laid out.
+bool StaysWhole(LayoutFontEntry& entry, const QString& paragraph, bool wrap, double available) {
+    if (HasLineBreakingCharacter(paragraph))
+        return false;
+    if (!wrap)
+        return true;
+    const ShapedText& shaped = Shaped(entry, paragraph);
+    if (shaped.natural > available || !IsPlainText(paragraph))
+        return false;
+    const double advance = shaped.advance;
+    const double reach = GlyphReach(entry, paragraph);
+    constexpr double kWidthRounding = 1.0 / 32; // line widths are kept in 64ths of a unit
+    return reach >= 0 && advance + reach + kWidthRounding <= available;
+}
+
 std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font) {
     auto layout = std::make_unique<QTextLayout>(text, font, const_cast<QPaintDevice*>(ReferenceDevice()));
     QTextOption option;
@@ -252,15 +361,14 @@ std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font) {
 }
 
 // The longest start of s that, followed by the ellipsis when asked, is at most width wide.
-int FittingLength(const QString& s, LayoutFontEntry& entry, const QFontMetricsF& fm, double width,
-                  bool ellipsis) {
+int FittingLength(const QString& s, LayoutFontEntry& entry, double width, bool ellipsis) {
     const auto fits = [&](int k) {
         QString part = s.left(k);
         while (!part.isEmpty() && part.back().isSpace())
             part.chop(1);
         if (ellipsis)
             part += kEllipsis;
-        return CachedAdvance(entry, fm, part) <= width + 1e-4;
+        return CachedAdvance(entry, part) <= width + 1e-4;
     };
     int lo = 0, hi = int(s.size());
     while (lo < hi) {
@@ -287,15 +395,12 @@ Laid LayOutAnew(const QString& text, const QFont& pixelFont, const QRectF& pixel
     if (text.isEmpty() || !(pixels > 0))
         return result;
     LayoutFontEntry& entry = LayoutFontFor(pixelFont);
-    const QFont font = entry.font;
     const double scale = pixels / kLayoutPixels;
-    result.font = font;
     result.scale = scale;
     const QRectF layout(pixelLayout.x() / scale, pixelLayout.y() / scale, pixelLayout.width() / scale,
                         pixelLayout.height() / scale);
 
-    const QFontMetricsF fm(font, const_cast<QPaintDevice*>(ReferenceDevice()));
-    const double lineHeight = LineSpacing(entry, fm);
+    const double lineHeight = LineSpacing(entry);
     const double em = kLayoutPixels;
     const double pad = format.Has(StringFormat::Typographic) ? 0.0 : em / 6.0;
     const bool limitedWidth = layout.width() > 0;
@@ -313,6 +418,8 @@ Laid LayOutAnew(const QString& text, const QFont& pixelFont, const QRectF& pixel
         const QString paragraph = text.mid(pos, end - pos);
         if (paragraph.isEmpty()) {
             raw.push_back({pos, 0, end});
+        } else if (StaysWhole(entry, paragraph, wrap, available)) {
+            raw.push_back({pos, int(paragraph.size()), end});
         } else {
             QTextLayout& tl = ParagraphLayout(entry, paragraph, wrap);
             tl.beginLayout();
@@ -349,20 +456,20 @@ Laid LayOutAnew(const QString& text, const QFont& pixelFont, const QRectF& pixel
             // The rest of the paragraph is cut to the line, with an ellipsis when asked.
             const QString rest = text.mid(r.start, r.paragraphEnd - r.start);
             if (ellipsis) {
-                const int k = FittingLength(rest, entry, fm, available, true);
+                const int k = FittingLength(rest, entry, available, true);
                 s = TrimRight(rest.left(k)) + kEllipsis;
                 kept = r.start + k;
             }
             fitted = kept;
-        } else if (limitedWidth && CachedAdvance(entry, fm, s) > available + 1e-4) {
+        } else if (limitedWidth && CachedAdvance(entry, s) > available + 1e-4) {
             // A line that is not wrapped and runs past the rectangle.
-            const int k = FittingLength(s, entry, fm, available, ellipsis);
+            const int k = FittingLength(s, entry, available, ellipsis);
             if (fitted == int(text.size()))
                 fitted = r.start + k;
             if (ellipsis)
                 s = TrimRight(s.left(k)) + kEllipsis;
         }
-        widest = std::max(widest, CachedAdvance(entry, fm, s));
+        widest = std::max(widest, CachedAdvance(entry, s));
         lines.push_back({s, QPointF()});
     }
 
@@ -383,7 +490,7 @@ Laid LayOutAnew(const QString& text, const QFont& pixelFont, const QRectF& pixel
     };
     const double top = place(format.lineAlignment, layout.top(), layout.height(), blockHeight, limitedHeight);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const double w = CachedAdvance(entry, fm, lines[i].text);
+        const double w = CachedAdvance(entry, lines[i].text);
         // Each line is placed as a block with its padding at both ends.
         const double x =
             place(format.alignment, layout.left(), layout.width(), w + 2 * pad, limitedWidth) + pad;
@@ -441,27 +548,9 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
 
 // The width of a paragraph laid out on one line of unlimited width (the layout it keeps is the
 // wrapping one that measuring uses).
+// The width is the same at every size tried (one layout font serves them all).
 static double NaturalWidth(LayoutFontEntry& entry, const QString& paragraph) {
-    const auto found = entry.advances.constFind(paragraph);
-    if (found != entry.advances.constEnd())
-        return *found;
-    // The width is the same at every size tried (one layout font serves them all).
-    const auto known = entry.naturalWidths.constFind(paragraph);
-    if (known != entry.naturalWidths.constEnd())
-        return *known;
-    if (entry.naturalWidths.size() > kMaxAdvances)
-        entry.naturalWidths.clear();
-    QTextLayout& tl = ParagraphLayout(entry, paragraph, true);
-    tl.beginLayout();
-    QTextLine line = tl.createLine();
-    double width = 0;
-    if (line.isValid()) {
-        line.setLineWidth(kUnlimited);
-        width = line.naturalTextWidth();
-    }
-    tl.endLayout();
-    entry.naturalWidths.insert(paragraph, width);
-    return width;
+    return Shaped(entry, paragraph).natural;
 }
 
 static bool WiderThanOneLine(const QString& word, const QFont& font, const QRectF& pixelLayout,
@@ -480,7 +569,6 @@ static bool WiderThanOneLine(const QString& word, const QFont& font, const QRect
             return false;
     }
     LayoutFontEntry& entry = LayoutFontFor(font);
-    const QFontMetricsF fm(entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
     // The same layout units as LayOut's.
     const double scale = pixels / kLayoutPixels;
     const double width = pixelLayout.width() / scale;
@@ -492,7 +580,7 @@ static bool WiderThanOneLine(const QString& word, const QFont& font, const QRect
     if (NaturalWidth(entry, word) <= available + 1.0)
         return false;
     if (twoRowsShown && pixelLayout.height() > 0) {
-        const double rows = (pixelLayout.height() / scale) / LineSpacing(entry, fm);
+        const double rows = (pixelLayout.height() / scale) / LineSpacing(entry);
         const int fit =
             format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6)) : int(std::ceil(rows - 1e-6));
         if (fit < 2)
@@ -514,9 +602,8 @@ WordLineTest::WordLineTest(const QString& word, const QFont& font, const StringF
             return;
     }
     LayoutFontEntry& entry = LayoutFontFor(font);
-    const QFontMetricsF fm(entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
     m_width = NaturalWidth(entry, word);
-    m_lineSpacing = LineSpacing(entry, fm);
+    m_lineSpacing = LineSpacing(entry);
     m_possible = true;
 }
 
@@ -567,9 +654,7 @@ double TextWidth(const QString& text, const QFont& font) {
     const double pixels = PixelSizeOf(font);
     if (!(pixels > 0))
         return 0;
-    return QFontMetricsF(LayoutFont(font), const_cast<QPaintDevice*>(ReferenceDevice()))
-               .horizontalAdvance(text) *
-           pixels / kLayoutPixels;
+    return CachedAdvance(LayoutFontFor(font), text) * pixels / kLayoutPixels;
 }
 
 TextMeasure MeasureString(const QString& text, const QFont& font, const QRectF& layout,

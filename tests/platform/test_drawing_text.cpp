@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,4 +184,51 @@ TEST(DrawingText, DrawsCentredAndClipped) {
     QPainterPath path;
     AddStringToPath(path, "HOH", font, layout, StringFormat::CentredEllipsis());
     EXPECT_NEAR(path.boundingRect().center().x(), ink.center().x(), 2);
+}
+
+// A paragraph that stays whole on its line is not laid out again at each width measured: it must
+// wrap exactly where the text layout itself breaks it, right at the width where its last glyph's
+// ink (an italic f, a T) reaches past its advance.
+TEST(DrawingText, WrapsWhereTheTextLayoutBreaksAroundItsOwnWidth) {
+    // At 512 pixels a measure is laid out at its own size, and with no padding the line is the
+    // rectangle's width.
+    constexpr int kPixels = 512;
+    StringFormat typographic;
+    typographic.flags = StringFormat::Typographic;
+    const QImage device = MakeDrawingImage(1, 1);
+    const QStringList texts = {"1600", "leaf", "Toffee Tf", "AVATAR To", "office ffl", "naïve café", "x"};
+    for (const QString& family : {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif")}) {
+        for (int style = 0; style < 4; ++style) {
+            const QFont font = MakePixelFont(family, kPixels, style & 1, style & 2);
+            QFont reference = font;
+            reference.setPixelSize(kPixels);
+            reference.setHintingPreference(QFont::PreferNoHinting);
+            reference = QFont(reference, &device);
+            for (const QString& text : texts) {
+                ClearTextMeasureCache();
+                QTextLayout probe(text, reference, &device);
+                probe.beginLayout();
+                QTextLine whole = probe.createLine();
+                whole.setLineWidth(1e6);
+                const double natural = whole.naturalTextWidth();
+                probe.endLayout();
+                for (double width = natural - 60; width <= natural + 60; width += 0.25) {
+                    QTextLayout layout(text, reference, &device);
+                    QTextOption option;
+                    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+                    layout.setTextOption(option);
+                    layout.beginLayout();
+                    int lines = 0;
+                    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                        line.setLineWidth(width);
+                        ++lines;
+                    }
+                    layout.endLayout();
+                    const TextMeasure m = MeasureString(text, font, QRectF(0, 0, width, 1e5), typographic);
+                    ASSERT_EQ(m.linesFilled, lines) << family.toStdString() << " style " << style << " \""
+                                                     << text.toStdString() << "\" at " << width;
+                }
+            }
+        }
+    }
 }
