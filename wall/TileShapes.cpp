@@ -1,5 +1,6 @@
 #include "wall/TileShapes.h"
 
+#include "platform/drawing/GradientFill.h"
 #include "platform/drawing/Gradients.h"
 #include "platform/drawing/ImageFill.h"
 #include "wall/RoundedRect.h"
@@ -34,7 +35,7 @@ void DrawDiamond(QPainter& g, const QPen& pen, int top, int right, int bottom, i
 void FillBellSide(QPainter& g, const QRectF& area, const QColor& from, const QColor& to, float angle) {
     if (area.width() <= 0 || area.height() <= 0)
         return;
-    g.fillRect(area, MakeLinearGradient(area, from, to, angle, BellShapeBlend(1, 1)));
+    FillRectWithGradient(g, area, MakeLinearGradient(area, from, to, angle, BellShapeBlend(1, 1)));
 }
 
 // One corner square of a soft bevel: a path gradient from the corner colours to the centre colour,
@@ -66,7 +67,10 @@ void FillRoundedRect(QPainter& g, const QBrush& brush, float x, float y, float w
     const float radius = std::min(std::min(w / sx / 4, 40.0f), std::min(h / sy / 4, 40.0f));
     const int r = int(radius);
     const QPainterPath path = RoundedPath(int(x), int(y), int(w), int(h), int(r * sx), int(r * sy));
-    g.fillPath(path, brush);
+    if (brush.style() == Qt::LinearGradientPattern && brush.transform().isIdentity())
+        FillPathWithGradient(g, path, *static_cast<const QLinearGradient*>(brush.gradient()));
+    else
+        g.fillPath(path, brush);
 }
 
 void DrawRoundedRect(QPainter& g, const QPen& pen, int x, int y, int w, int h) {
@@ -102,7 +106,7 @@ void FillRectShape(QPainter& g, int x, int y, int w, int h, const QColor& fill, 
                    int edge) {
     const QRectF area(x, y, w, h);
     if (w > 0 && h > 0)
-        g.fillRect(area, Gradient260(area, fill));
+        FillRectWithGradient(g, area, Gradient260(area, fill));
     DrawEdgeRect(g, x, y, w, h, outline, edge);
 }
 
@@ -203,7 +207,7 @@ void FillDiamondShape(QPainter& g, int x, int y, int w, int h, const QColor& fil
         QPainterPath path;
         path.addPolygon(Diamond(y, x + w, y + h, x, x + w / 2, y + h / 2));
         path.closeSubpath();
-        g.fillPath(path, Gradient260(QRectF(x, y, w, h), fill));
+        FillPathWithGradient(g, path, Gradient260(QRectF(x, y, w, h), fill));
     }
 
     const int midX = x + w / 2;
@@ -263,7 +267,7 @@ void FillEllipseShape(QPainter& g, int x, int y, int w, int h, const QColor& fil
     } else {
         QPainterPath path;
         path.addEllipse(QRectF(x, y, w, h));
-        g.fillPath(path, Gradient260(QRectF(x, y, w, h), fill));
+        FillPathWithGradient(g, path, Gradient260(QRectF(x, y, w, h), fill));
     }
     g.setBrush(Qt::NoBrush);
     switch (edge & 3) {
