@@ -17,6 +17,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -91,6 +94,51 @@ void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImag
     }
 }
 
+namespace {
+
+// A picture of one tile size with a painter kept open on it, per thread: tiles are rendered there
+// and copied to their own pictures, because opening a painter takes a lock that every thread
+// shares, and a wall renders hundreds of tiles at once. Each render saves the painter's fresh
+// state first and restores it after, so it starts as on a new painter.
+class TileCanvas {
+public:
+    static QPainter* For(int w, int h, qreal ratio) {
+        thread_local std::vector<std::unique_ptr<TileCanvas>> canvases;
+        for (auto& c : canvases)
+            if (c->m_w == w && c->m_h == h && c->m_ratio == ratio)
+                return c->Begin();
+        if (canvases.size() >= 4)
+            canvases.erase(canvases.begin());
+        canvases.push_back(std::unique_ptr<TileCanvas>(new TileCanvas(w, h, ratio)));
+        return canvases.back()->Begin();
+    }
+    // The render copied into a picture of the same size.
+    static void CopyTo(QPainter* painter, QImage& target) {
+        painter->restore();
+        const auto* image = static_cast<const QImage*>(painter->device());
+        const size_t bytes = size_t(std::min(image->bytesPerLine(), target.bytesPerLine()));
+        for (int y = 0; y < std::min(image->height(), target.height()); ++y)
+            std::memcpy(target.scanLine(y), image->constScanLine(y), bytes);
+    }
+
+private:
+    TileCanvas(int w, int h, qreal ratio)
+        : m_w(w), m_h(h), m_ratio(ratio), m_image(MakeDrawingImage(w, h, ratio)),
+          m_painter(std::make_unique<QPainter>(&m_image)) {}
+    QPainter* Begin() {
+        m_image.fill(Qt::transparent);
+        m_painter->save();
+        return m_painter.get();
+    }
+
+    int m_w, m_h;
+    qreal m_ratio;
+    QImage m_image;
+    std::unique_ptr<QPainter> m_painter;
+};
+
+} // namespace
+
 void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int sy) {
     QImage& cache = t->CurrentCache();
     const CRect r = t->m_rect;
@@ -103,7 +151,7 @@ void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int
     else
         cache = QImage();
     if (!cache.isNull()) {
-        QPainter g(&cache);
+        QPainter& g = *TileCanvas::For(w, h, m_pixelRatio);
         PaintTileSide(g, t, w, h, source, sx, sy);
         // The editor's selection marks go into the cache, so a selection change must invalidate
         // the tile: mode 0 marks a selected tile, mode 4 frames the selected drawing objects of
@@ -114,6 +162,7 @@ void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int
             CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, t->GetCurrentLayer());
         // The link symbol lies over the marks, so a selected tile's link stays visible.
         PaintLinkSymbol(g, t);
+        TileCanvas::CopyTo(&g, cache);
     }
     t->CurrentCacheValid() = 1;
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <list>
+#include <memory>
 #include <vector>
 
 // The raster engine's arithmetic, step by step, so that each pixel comes out as it would there:
@@ -397,27 +398,38 @@ bool FillGradientDirect(QPainter& g, const QLinearGradient& gradient, GradientSh
             return true;
         // The coverage: the same shape filled on a picture of the same size with the same painter
         // state, with a brush whose colour is white everywhere.
-        thread_local QImage mask;
-        if (mask.size() != target->size())
-            mask = QImage(target->size(), QImage::Format_ARGB32_Premultiplied);
+        // A painter stays open on each thread's mask: opening one takes a lock all threads share.
+        struct Mask {
+            QImage image;
+            std::unique_ptr<QPainter> painter;
+        };
+        thread_local Mask mask;
+        if (mask.image.size() != target->size()) {
+            mask.painter.reset();
+            mask.image = QImage(target->size(), QImage::Format_ARGB32_Premultiplied);
+            mask.painter = std::make_unique<QPainter>(&mask.image);
+        }
         for (int y = area.top(); y <= area.bottom(); ++y)
-            std::memset(mask.scanLine(y) + area.left() * 4, 0, size_t(area.width()) * 4);
+            std::memset(mask.image.scanLine(y) + area.left() * 4, 0, size_t(area.width()) * 4);
         {
             static const QImage white = [] {
                 QImage w(1, 1, QImage::Format_ARGB32_Premultiplied);
                 w.fill(Qt::white);
                 return w;
             }();
-            QPainter m(&mask);
-            m.setRenderHints(g.renderHints());
+            QPainter& m = *mask.painter;
+            m.save();
+            m.setRenderHints(m.renderHints(), false);
+            m.setRenderHints(g.renderHints(), true);
             m.setTransform(g.deviceTransform());
             m.setPen(Qt::NoPen);
             fill(m, QBrush(white));
+            m.restore();
         }
         // Runs of equal coverage row by row, from the picture's alpha: the spans the outline's
         // rasterizer hands out (a rectangle's rows are each one run).
         for (int y = area.top(); y <= area.bottom(); ++y) {
-            const auto* row = reinterpret_cast<const uint*>(mask.constScanLine(y));
+            const auto* row = reinterpret_cast<const uint*>(mask.image.constScanLine(y));
             int x = area.left();
             const int right = area.right() + 1;
             while (x < right) {
