@@ -70,13 +70,15 @@ double FrameCopyMs() {
         51);
 }
 
-// The document's page drawing: lay out and fit when stale, background, tiles, copy to the screen.
+// The document's page drawing: lay out and fit when stale (the buffers and background made
+// meanwhile), tiles, copy to the screen.
 void DrawPage(CWall& wall, QImage& screen) {
     if (wall.m_buffersStale) {
         wall.LayoutTiles(kScreen);
-        wall.ScaleTileFonts(kScreen);
-        wall.CreateBuffers(kScreen);
-        wall.RenderToDC(kScreen, 0);
+        wall.ScaleTileFonts(kScreen, [&] {
+            wall.CreateBuffers(kScreen);
+            wall.RenderToDC(kScreen, 0);
+        });
     }
     {
         QPainter g(&wall.m_wallBuffer);

@@ -95,12 +95,14 @@ void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target) {
         m_pWall->InvalidateTiles();
         m_rcWall = r;
         m_rcView = target;
-        m_pWall->ScaleTileFonts(m_rcWall);
-        m_pWall->CreateBuffers(m_rcView, ratio);
-        m_bmpFrame =
-            MakeDrawingImage(std::max(0, int(m_rcView.Width())), std::max(0, int(m_rcView.Height())), ratio);
-        m_bRenderWall = 1;
-        RenderWallIfNeeded();
+        // The buffers and the background are made while the tiles' texts are fitted.
+        m_pWall->ScaleTileFonts(m_rcWall, [&] {
+            m_pWall->CreateBuffers(m_rcView, ratio);
+            m_bmpFrame = MakeDrawingImage(std::max(0, int(m_rcView.Width())),
+                                          std::max(0, int(m_rcView.Height())), ratio);
+            m_bRenderWall = 1;
+            RenderWallIfNeeded();
+        });
         m_bRelaid = 1;
         if (voting) {
             host.SetWallArea(m_rcWall);

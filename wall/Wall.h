@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -297,6 +298,9 @@ public:
     void LayoutTiles(const CRect& r);
     void InvalidateTiles();
     void ScaleTileFonts(const CRect& r);
+    // The same, with alongside() run on the calling thread meanwhile: work that touches no tile's
+    // text, such as making the buffers and drawing the background.
+    void ScaleTileFonts(const CRect& r, const std::function<void()>& alongside);
     // Paints every tile; in object select (mode 4) the selected tiles' frames go over them.
     void DrawTiles(QPainter& g, const CRect& r, int mode);
     // The frame of a selected tile drawn by one of its layers (handles when it is the only one).

@@ -50,6 +50,10 @@ void AssignCommonSizes(const QList<tile*>& tiles, Fit fit, Size size, Prev prev,
 } // namespace
 
 void CWall::ScaleTileFonts(const CRect& r) {
+    ScaleTileFonts(r, {});
+}
+
+void CWall::ScaleTileFonts(const CRect& r, const std::function<void()>& alongside) {
     const double widthRatio = double(r.Width()) / kReferenceWidth;
     const double heightRatio = double(r.Height()) / kReferenceHeight;
     const float f = float(heightRatio > widthRatio ? widthRatio : heightRatio);
@@ -66,7 +70,8 @@ void CWall::ScaleTileFonts(const CRect& r) {
         if (t->m_fontSize <= 1 && !t->m_fitValid)
             unfitted.append(t);
     }
-    RenderThreads::ForEach(int(unfitted.size()), [&unfitted](int i) { unfitted[i]->FitText(); });
+    RenderThreads::ForEach(
+        int(unfitted.size()), [&unfitted](int i) { unfitted[i]->FitText(); }, alongside);
     bool common = false;
     for (tile* t : m_tiles) {
         t->m_faceSizeChanged = t->m_markedSizeChanged = 0;

@@ -110,13 +110,15 @@ inline QImage MakeTestPicture() {
     return picture;
 }
 
-// The document's page drawing from cold caches: lay out, fit, background, every tile.
+// The document's page drawing from cold caches: lay out, fit with the background, every tile.
 inline void DrawColdPage(CWall& wall, const CRect& r) {
     wall.ReleaseBuffers();
     wall.LayoutTiles(r);
-    wall.ScaleTileFonts(r);
-    wall.CreateBuffers(r);
-    wall.RenderToDC(r, 0);
+    // As the document draws a page: buffers and background made while the texts are fitted.
+    wall.ScaleTileFonts(r, [&] {
+        wall.CreateBuffers(r);
+        wall.RenderToDC(r, 0);
+    });
     QPainter g(&wall.m_wallBuffer);
     wall.BlitBuffer(g, r);
     wall.DrawTiles(g, r, 1);
