@@ -371,7 +371,7 @@ void KeepTileRender(QImage&& image) {
     g_keptRenders.push_back(std::move(kept));
 }
 
-QImage TakeTileRender(int w, int h, qreal ratio) {
+QImage TakeTileRender(int w, int h, qreal ratio, bool clear) {
     const qreal r = ratio > 0 ? ratio : 1.0;
     const QSize pixels = r == 1.0 ? QSize(w, h) : QSize(qCeil(w * r), qCeil(h * r));
     QImage image;
@@ -389,7 +389,8 @@ QImage TakeTileRender(int w, int h, qreal ratio) {
     }
     if (image.isNull())
         return MakeDrawingImage(w, h, ratio);
-    image.fill(Qt::transparent);
+    if (clear)
+        image.fill(Qt::transparent);
     return image;
 }
 

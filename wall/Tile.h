@@ -27,9 +27,10 @@ class QPainter;
 // Renders of tiles given up, kept for the next tiles rendered at the same size: a fresh picture
 // costs the system's work of handing out its memory page by page, a kept one is only cleared.
 // Safe from any thread. TakeTileRender returns a transparent drawing picture of w x h logical
-// pixels at the ratio, as MakeDrawingImage would.
+// pixels at the ratio, as MakeDrawingImage would; unless clear is false, for a caller that writes
+// every pixel, when a kept one may hold an old render.
 void KeepTileRender(QImage&& image);
-QImage TakeTileRender(int w, int h, qreal ratio);
+QImage TakeTileRender(int w, int h, qreal ratio, bool clear = true);
 
 class tile {
 public:

@@ -147,7 +147,7 @@ void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int
     // The render it replaces is kept for the next tile of its size.
     KeepTileRender(std::move(cache));
     if (w > 0 && h > 0)
-        cache = TakeTileRender(w, h, m_pixelRatio);
+        cache = TakeTileRender(w, h, m_pixelRatio, false); // every pixel is copied in below
     else
         cache = QImage();
     if (!cache.isNull()) {
