@@ -250,7 +250,7 @@ bool CWall::DrawsPicture(tile* t) {
     return t->GetFaceImage()->CanDraw() || LayerMayHoldPictures(t->GetCurrentLayer());
 }
 
-void CWall::RenderStaleTiles(int mode) {
+void CWall::RenderStaleTiles(int mode, const std::function<void(tile*)>& place) {
     // Tiles whose render would show the editor's selection are left to the painting loop: their
     // marks come from the wall's selection state, which only the loop's thread reads.
     if (mode == 4)
@@ -267,10 +267,17 @@ void CWall::RenderStaleTiles(int mode) {
         return;
     RenderThreads::ForEachPreferring(
         int(stale.size()), [&](int i) { return stale[i]->m_fittedOn; },
-        [&](int i) { RenderTileCache(stale[i], mode, nullptr, 0, 0); },
+        [&](int i) {
+            RenderTileCache(stale[i], mode, nullptr, 0, 0);
+            if (place)
+                place(stale[i]);
+        },
         [&] {
-            for (tile* t : pictures)
+            for (tile* t : pictures) {
                 RenderTileCache(t, mode, nullptr, 0, 0);
+                if (place)
+                    place(t);
+            }
         });
 }
 

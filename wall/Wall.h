@@ -378,8 +378,11 @@ private:
     // cache valid; nothing is drawn on any target.
     void RenderTileCache(tile* t, int mode, const QImage* source, int sx, int sy);
     // Renders every stale tile side over the background buffer, on several threads, before the
-    // painting loop copies them (the loop would render them one after another).
-    void RenderStaleTiles(int mode);
+    // painting loop copies them (the loop would render them one after another). place(t), when
+    // given, is called for each tile on the thread that rendered it.
+    void RenderStaleTiles(int mode, const std::function<void(tile*)>& place = {});
+    // Whether no two tiles share a cell of the grid, each where the layout puts it.
+    bool TilesApart(const CRect& r) const;
     // The shown side draws a picture (its own or one in its drawing layer).
     static bool DrawsPicture(tile* t);
     void DrawNumberTag(QPainter& g, const tile* t) const;

@@ -10,9 +10,11 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 void CWall::LayoutTiles(const CRect& r) {
     for (tile* t : m_tiles)
@@ -141,18 +143,48 @@ void CopyRows(QImage& target, int x, int y, const QImage& source, int w, int h) 
 void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
     if (r.Width() == 0)
         return;
-    if (mode != -2)
-        RenderStaleTiles(mode);
     // Most tiles only copy their cached render: those copies share one painter state, where each
     // PaintTile call would save and restore its own, and go straight into the target picture's
     // rows when nothing (clip, scale, pixel ratio) stands between.
-    bool copying = false;
     QImage* direct = DirectTarget(g);
     const QTransform toDevice = direct ? g.deviceTransform() : QTransform();
+    const auto plainCopy = [&](tile* t) {
+        return mode != -2 && t->CurrentCacheValid() && t->m_number < 1 && !(m_preview && t->m_number == 0);
+    };
+    const auto copiesStraight = [&](tile* t) {
+        const QImage& cache = t->CurrentCache();
+        return direct && !cache.isNull() && cache.format() == direct->format() &&
+               cache.devicePixelRatio() == 1.0;
+    };
+    // Tiles that lie apart go into the target by the thread that rendered them, in no particular
+    // order; the loop below leaves them be.
+    QSet<const tile*> placed;
+    std::mutex placedMutex;
+    if (mode != -2) {
+        std::function<void(tile*)> place;
+        // Only when every tile is a plain copy: a tile drawn by the loop may reach past its cell.
+        const bool allPlain =
+            mode != 0 && mode != 4 && std::all_of(m_tiles.begin(), m_tiles.end(), [&](const tile* t) {
+                return t->m_number < 1 && !(m_preview && t->m_number == 0);
+            });
+        if (direct && allPlain && TilesApart(r)) {
+            place = [&](tile* t) {
+                if (!plainCopy(t) || !copiesStraight(t))
+                    return;
+                const QPointF at = toDevice.map(QPointF(t->m_rect.left, t->m_rect.top));
+                CopyRows(*direct, int(at.x()), int(at.y()), t->CurrentCache(), t->m_rect.Width(),
+                         t->m_rect.Height());
+                std::lock_guard lock(placedMutex);
+                placed.insert(t);
+            };
+        }
+        RenderStaleTiles(mode, place);
+    }
+    bool copying = false;
     for (tile* t : m_tiles) {
-        const bool plainCopy =
-            mode != -2 && t->CurrentCacheValid() && t->m_number < 1 && !(m_preview && t->m_number == 0);
-        if (plainCopy) {
+        if (placed.contains(t))
+            continue;
+        if (plainCopy(t)) {
             if (!copying) {
                 g.save();
                 g.setCompositionMode(QPainter::CompositionMode_Source);
@@ -163,7 +195,7 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
             const int h = t->m_rect.Height();
             if (cache.isNull())
                 continue;
-            if (direct && cache.format() == direct->format() && cache.devicePixelRatio() == 1.0) {
+            if (copiesStraight(t)) {
                 const QPointF at = toDevice.map(QPointF(t->m_rect.left, t->m_rect.top));
                 CopyRows(*direct, int(at.x()), int(at.y()), cache, w, h);
             } else {
