@@ -383,6 +383,9 @@ private:
     void RenderStaleTiles(int mode, const std::function<void(tile*)>& place = {});
     // Whether no two tiles share a cell of the grid, each where the layout puts it.
     bool TilesApart(const CRect& r) const;
+    // The cells the tiles take, each tile where the layout puts it; -1 when two share one or a tile
+    // lies off the grid or elsewhere.
+    qsizetype CellsTaken(const CRect& r) const;
     // The shown side draws a picture (its own or one in its drawing layer).
     static bool DrawsPicture(tile* t);
     void DrawNumberTag(QPainter& g, const tile* t) const;

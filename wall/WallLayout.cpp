@@ -3,6 +3,7 @@
 
 #include "wall/Wall.h"
 
+#include "platform/drawing/ImageFill.h"
 #include "wall/PixelRatio.h"
 #include "wall/RenderThreads.h"
 #include "wall/SketchArea.h"
@@ -107,11 +108,9 @@ namespace {
 // image with the source composition: a raster picture at pixel ratio 1, no clip, full opacity and
 // a translation by whole pixels at most.
 QImage* DirectTarget(QPainter& g) {
-    QPaintDevice* device = g.device();
-    if (!device || device->devType() != QInternal::Image || !g.paintEngine() ||
-        g.paintEngine()->type() != QPaintEngine::Raster)
+    QImage* image = RasterTargetOf(g);
+    if (!image)
         return nullptr;
-    auto* image = static_cast<QImage*>(device);
     const QTransform m = g.deviceTransform();
     const bool wholeShift =
         m.type() <= QTransform::TxTranslate && m.dx() == std::floor(m.dx()) && m.dy() == std::floor(m.dy());

@@ -123,54 +123,38 @@ void CWall::RenderToDC(const CRect& r, int flag) {
     DrawBackground(g, r, flag);
 }
 
-bool CWall::TilesApart(const CRect& r) const {
+qsizetype CWall::CellsTaken(const CRect& r) const {
     const int C = m_columns;
     const int R = m_rows;
     if (C < 1 || R < 1 || int64_t(C) * R > (int64_t(1) << 20))
-        return false;
-    std::vector<uint8_t> taken(size_t(C) * size_t(R), 0);
-    for (const tile* t : m_tiles) {
-        if (t->m_column < 0 || t->m_row < 0 || t->m_columnSpan < 1 || t->m_rowSpan < 1 ||
-            int64_t(t->m_column) + t->m_columnSpan > C || int64_t(t->m_row) + t->m_rowSpan > R)
-            return false;
-        if (t->m_rect != t->LaidOutRect(r, C, R))
-            return false;
-        for (int c = t->m_column; c < t->m_column + t->m_columnSpan; ++c) {
-            for (int row = t->m_row; row < t->m_row + t->m_rowSpan; ++row) {
-                uint8_t& cell = taken[size_t(c) * size_t(R) + size_t(row)];
-                if (cell)
-                    return false;
-                cell = 1;
-            }
-        }
-    }
-    return true;
-}
-
-bool CWall::TilesFillGrid(const CRect& r) const {
-    const int C = m_columns;
-    const int R = m_rows;
-    if (C < 1 || R < 1 || m_tiles.isEmpty() || int64_t(C) * R > (int64_t(1) << 20))
-        return false;
+        return -1;
     std::vector<uint8_t> taken(size_t(C) * size_t(R), 0);
     qsizetype count = 0;
     for (const tile* t : m_tiles) {
         if (t->m_column < 0 || t->m_row < 0 || t->m_columnSpan < 1 || t->m_rowSpan < 1 ||
             int64_t(t->m_column) + t->m_columnSpan > C || int64_t(t->m_row) + t->m_rowSpan > R)
-            return false;
+            return -1;
         if (t->m_rect != t->LaidOutRect(r, C, R))
-            return false;
+            return -1;
         for (int c = t->m_column; c < t->m_column + t->m_columnSpan; ++c) {
             for (int row = t->m_row; row < t->m_row + t->m_rowSpan; ++row) {
                 uint8_t& cell = taken[size_t(c) * size_t(R) + size_t(row)];
                 if (cell)
-                    return false;
+                    return -1;
                 cell = 1;
                 ++count;
             }
         }
     }
-    return count == qsizetype(C) * R;
+    return count;
+}
+
+bool CWall::TilesApart(const CRect& r) const {
+    return CellsTaken(r) >= 0;
+}
+
+bool CWall::TilesFillGrid(const CRect& r) const {
+    return !m_tiles.isEmpty() && CellsTaken(r) == qsizetype(m_columns) * m_rows;
 }
 
 void CWall::BlitBuffer(QPainter& target, const CRect& r) const {

@@ -1,5 +1,7 @@
 #include "platform/drawing/GradientFill.h"
 
+#include "platform/drawing/ImageFill.h"
+
 #include <QHash>
 #include <QImage>
 #include <QPaintEngine>
@@ -309,11 +311,9 @@ void BlendRun(uint* dest, const uint* src, int n, uint coverage) {
 // The picture the painter draws straight into, and the translation it draws with; null when the
 // painter's state is not one reproduced here.
 QImage* PlainTarget(QPainter& g, QPointF* shift) {
-    QPaintDevice* device = g.device();
-    if (!device || device->devType() != QInternal::Image || !g.paintEngine() ||
-        g.paintEngine()->type() != QPaintEngine::Raster)
+    QImage* image = RasterTargetOf(g);
+    if (!image)
         return nullptr;
-    auto* image = static_cast<QImage*>(device);
     const QTransform m = g.deviceTransform();
     if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1.0 ||
         m.type() > QTransform::TxTranslate || g.hasClipping() || g.opacity() != 1.0 ||

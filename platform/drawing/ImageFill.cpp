@@ -1,5 +1,7 @@
 #include "platform/drawing/ImageFill.h"
 
+#include <QPaintEngine>
+
 QImage PadWithEdges(const QImage& image) {
     const QImage src = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = src.width(), h = src.height();
@@ -45,4 +47,12 @@ void FillPathClamped(QPainter& painter, const QPainterPath& path, const QImage& 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillPath(area, brush);
     painter.restore();
+}
+
+QImage* RasterTargetOf(QPainter& painter) {
+    QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
+        painter.paintEngine()->type() != QPaintEngine::Raster)
+        return nullptr;
+    return static_cast<QImage*>(device);
 }

@@ -20,3 +20,7 @@ void FillPathClamped(QPainter& painter, const QPainterPath& path, const QImage& 
 
 // The image with a one-pixel border that repeats its edge pixels.
 QImage PadWithEdges(const QImage& image);
+
+// The picture the painter draws on when it is one drawn by the raster engine, whose pixels can
+// then be written directly; null otherwise.
+QImage* RasterTargetOf(QPainter& painter);
