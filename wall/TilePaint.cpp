@@ -15,10 +15,13 @@
 #include "wall/WallDrawing.h"
 #include "wall/WallSelection.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QThread>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -104,6 +107,11 @@ class TileCanvas {
 public:
     static QPainter* For(int w, int h, qreal ratio) {
         thread_local std::vector<std::unique_ptr<TileCanvas>> canvases;
+        // The application's own thread closes its canvases while the application is still there.
+        static std::once_flag closing;
+        if (QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread())
+            std::call_once(closing, [] { qAddPostRoutine([] { canvases.clear(); }); });
         for (auto& c : canvases)
             if (c->m_w == w && c->m_h == h && c->m_ratio == ratio)
                 return c->Begin();

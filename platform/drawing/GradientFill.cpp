@@ -2,6 +2,7 @@
 
 #include "platform/drawing/ImageFill.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QImage>
 #include <QPaintEngine>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // The raster engine's arithmetic, step by step, so that each pixel comes out as it would there:
@@ -404,6 +406,16 @@ bool FillGradientDirect(QPainter& g, const QLinearGradient& gradient, GradientSh
             std::unique_ptr<QPainter> painter;
         };
         thread_local Mask mask;
+        // The application's own thread closes its mask's painter while the application is still there.
+        static std::once_flag closing;
+        if (QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread())
+            std::call_once(closing, [] {
+                qAddPostRoutine([] {
+                    mask.painter.reset();
+                    mask.image = QImage();
+                });
+            });
         if (mask.image.size() != target->size()) {
             mask.painter.reset();
             mask.image = QImage(target->size(), QImage::Format_ARGB32_Premultiplied);
