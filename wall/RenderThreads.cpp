@@ -138,6 +138,31 @@ void ForEachPreferring(int count, const std::function<std::thread::id(int)>& pre
     RunDrains(std::max(1, std::min(Count(), (count + kBatch - 1) / kBatch)), drain, alongside);
 }
 
+void ForEachBesidePool(int count, const std::function<void(int)>& work) {
+    if (count < 2 || Pool().contains(QThread::currentThread())) {
+        for (int i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    static QThreadPool* beside = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::max(1, DefaultCount() / 2));
+        p->setExpiryTimeout(-1); // fonts are cached per thread, as in the shared pool
+        return p;
+    }();
+    std::atomic<int> next{0};
+    const int threads = std::min(count, beside->maxThreadCount());
+    std::latch done(threads);
+    for (int k = 0; k < threads; ++k) {
+        beside->start([&] {
+            for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+                work(i);
+            done.count_down();
+        });
+    }
+    done.wait();
+}
+
 void RunOnPool(const std::function<void()>& work) {
     if (Pool().contains(QThread::currentThread())) {
         work();

@@ -253,8 +253,8 @@ bool LayerMayHoldPictures(const CSketchArea* layer) {
 bool CWall::DrawsPicture(tile* t) {
     // Pictures are scaled by the raster engine, which splits large scaled fills over the shared
     // thread pool when asked from outside it and fills them in one piece inside it; the two can
-    // differ in a pixel at the edge of a shape. Such tiles stay with the painting loop, drawn as
-    // they always were.
+    // differ in a pixel at the edge of a shape. Such tiles are drawn outside the pool, as the
+    // painting loop would draw them.
     return t->GetFaceImage()->CanDraw() || LayerMayHoldPictures(t->GetCurrentLayer());
 }
 
@@ -263,8 +263,8 @@ void CWall::RenderStaleTiles(int mode, const std::function<void(tile*)>& place) 
     // marks come from the wall's selection state, which only the loop's thread reads.
     if (mode == 4)
         return;
-    // Tiles with pictures are rendered here on the calling thread while the other threads render
-    // the rest: the same thread the painting loop would have drawn them on.
+    // Tiles with pictures are rendered on threads outside the shared pool, drawing as the painting
+    // loop's thread would, while the pool's threads render the rest.
     QList<tile*> stale;
     QList<tile*> pictures;
     for (tile* t : m_tiles) {
@@ -281,11 +281,11 @@ void CWall::RenderStaleTiles(int mode, const std::function<void(tile*)>& place) 
                 place(stale[i]);
         },
         [&] {
-            for (tile* t : pictures) {
-                RenderTileCache(t, mode, nullptr, 0, 0);
+            RenderThreads::ForEachBesidePool(int(pictures.size()), [&](int i) {
+                RenderTileCache(pictures[i], mode, nullptr, 0, 0);
                 if (place)
-                    place(t);
-            }
+                    place(pictures[i]);
+            });
         });
 }
 
