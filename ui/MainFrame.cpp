@@ -43,6 +43,10 @@ CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibb
 }
 
 CMainFrame::~CMainFrame() {
+    // The floating toolbar lets go of the frame's entries while the frame is still whole (as a
+    // child it would go only after the frame's own members).
+    delete m_wndFloatBar;
+    m_wndFloatBar = nullptr;
     if (m_pMouseHook)
         m_pMouseHook->clearMyHook();
     UninstallFrameInputHost(this);

@@ -832,7 +832,11 @@ bool CAutoHideStrip::eventFilter(QObject* watched, QEvent* event) {
             SlideIn();
         return false;
     }
-    const int tab = m_tabs.indexOf(static_cast<QToolButton*>(watched));
+    // Found by comparing as objects: the filter also sees objects that are no tab buttons.
+    int tab = -1;
+    for (int i = 0; i < m_tabs.size() && tab < 0; ++i)
+        if (static_cast<QObject*>(m_tabs[i]) == watched)
+            tab = i;
     if (tab >= 0) {
         if (event->type() == QEvent::Enter) {
             // Resting on a tab slides its pane out after a moment.

@@ -144,11 +144,12 @@ void ForEachBesidePool(int count, const std::function<void(int)>& work) {
             work(i);
         return;
     }
+    // Its threads stay (fonts are cached per thread, as in the shared pool) until the program ends.
+    static QThreadPool pool;
     static QThreadPool* beside = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(std::max(1, DefaultCount() / 2));
-        p->setExpiryTimeout(-1); // fonts are cached per thread, as in the shared pool
-        return p;
+        pool.setMaxThreadCount(std::max(1, DefaultCount() / 2));
+        pool.setExpiryTimeout(-1);
+        return &pool;
     }();
     std::atomic<int> next{0};
     const int threads = std::min(count, beside->maxThreadCount());
