@@ -4,6 +4,7 @@
 
 #include "platform/Colour.h"
 #include "platform/drawing/Fonts.h"
+#include "platform/drawing/GradientFill.h"
 #include "platform/drawing/Gradients.h"
 #include "wall/PixelRatio.h"
 #include "wall/SketchArea.h"
@@ -281,9 +282,10 @@ void CWall::DrawGradient(QPainter& g, const CRect& r) {
     case 7: {
         const bool vertical = m_gradient <= 5;
         const bool darkFirst = m_gradient == 4 || m_gradient == 6;
-        g.fillRect(area, MakeLinearGradient(area, darkFirst ? dark : light, darkFirst ? light : dark,
-                                            vertical ? LinearGradientMode::Vertical
-                                                     : LinearGradientMode::Horizontal));
+        FillRectWithGradient(
+            g, area,
+            MakeLinearGradient(area, darkFirst ? dark : light, darkFirst ? light : dark,
+                               vertical ? LinearGradientMode::Vertical : LinearGradientMode::Horizontal));
         break;
     }
     case 8:
@@ -302,7 +304,8 @@ void CWall::DrawGradient(QPainter& g, const CRect& r) {
     case 10:
     case 11: {
         const auto mode = m_gradient == 10 ? LinearGradientMode::Horizontal : LinearGradientMode::Vertical;
-        g.fillRect(area, MakeLinearGradient(area, dark, light, mode, BellShapeBlend(0.5f, 1.0f)));
+        FillRectWithGradient(g, area,
+                             MakeLinearGradient(area, dark, light, mode, BellShapeBlend(0.5f, 1.0f)));
         break;
     }
     case 12:

@@ -379,10 +379,13 @@ bool FillGradientDirect(QPainter& g, const QLinearGradient& gradient, GradientSh
         // anything else is left to the engine.
         const QRectF moved = g.deviceTransform().mapRect(bounds.normalized());
         const QRect whole(int(moved.x()), int(moved.y()), int(moved.width()), int(moved.height()));
-        if (QRectF(whole) != moved || whole.height() > kSpansPerBatch / 2)
+        if (QRectF(whole) != moved)
             return false;
+        if (!device.contains(whole) && whole.height() > kSpansPerBatch / 2)
+            return false; // its coverage is learnt below, as spans that must not be cut in a row
         if (device.contains(whole)) {
-            // Inside the picture such a rectangle covers its pixels fully.
+            // Inside the picture such a rectangle covers its pixels fully, each row one run
+            // however the engine cuts the rows into batches and pieces.
             if (whole.isEmpty())
                 return true;
             if (!MakeRamp(gradient, shift, &ramp))

@@ -86,7 +86,8 @@ static int CompareRandomFills(quint32 seed, int rounds) {
     int direct = 0;
     for (int round = 0; round < rounds; ++round) {
         const int w = 20 + random.bounded(120);
-        const int h = 12 + random.bounded(110);
+        // Now and then taller than the engine's batches of rows.
+        const int h = random.bounded(8) == 0 ? 260 + random.bounded(300) : 12 + random.bounded(110);
         const Case c = RandomCase(random, w, h);
         const bool rect = random.bounded(2) == 0;
         const QRectF area = rect ? QRectF(random.bounded(-5, w / 2), random.bounded(-5, h / 2),
