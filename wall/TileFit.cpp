@@ -49,6 +49,7 @@ float FitSize(const QString& text, const QString& family, bool bold, bool italic
     float s = std::min(float(layout.height()), 200.0f);
     const bool oneWord = longest == text;
     std::optional<WordLineTest> wordTest;
+    std::optional<TextRoomTest> roomTest;
     while (s >= 8) {
         const QFont font = MakePixelFont(family, s, bold, italic);
         // A size at which the longest word cannot stay on one line is passed over without laying
@@ -58,8 +59,13 @@ float FitSize(const QString& text, const QString& family, bool bold, bool italic
         // the same, as it is taken even when cut.
         if (!wordTest)
             wordTest.emplace(longest, font, format);
+        // Likewise a size at which the whole text cannot find room in the lines shown (the smallest
+        // size is measured all the same).
+        if (!roomTest)
+            roomTest.emplace(text, font, format);
         if (wordTest->BreaksOverLines(font, layout) ||
-            (oneWord && s > 8 && wordTest->WrapsPastOneLine(font, layout))) {
+            (oneWord && s > 8 && wordTest->WrapsPastOneLine(font, layout)) ||
+            (s > 8 && roomTest->TooLittleRoom(font, layout))) {
             s -= std::max(1.0f, s / 12);
             continue;
         }

@@ -628,6 +628,37 @@ bool WordLineTest::Test(const QFont& font, const QRectF& pixelLayout, bool twoRo
     return true;
 }
 
+TextRoomTest::TextRoomTest(const QString& text, const QFont& font, const StringFormat& format)
+    : m_format(format) {
+    if (text.isEmpty() || format.Has(StringFormat::NoWrap) || !(PixelSizeOf(font) > 0) ||
+        HasLineBreakingCharacter(text) || !IsPlainText(text))
+        return;
+    LayoutFontEntry& entry = LayoutFontFor(font);
+    // The text's width without its spaces: wrapping drops the spaces where it breaks, however many.
+    m_width = CachedAdvance(entry, text);
+    for (const QChar c : text)
+        if (c.isSpace())
+            m_width -= CachedAdvance(entry, QString(c));
+    m_spare = kLayoutPixels / 2.0;
+    m_lineSpacing = LineSpacing(entry);
+    m_possible = m_lineSpacing > 0;
+}
+
+bool TextRoomTest::TooLittleRoom(const QFont& font, const QRectF& pixelLayout) const {
+    const double pixels = PixelSizeOf(font);
+    if (!m_possible || !(pixels > 0) || !(pixelLayout.width() > 0) || !(pixelLayout.height() > 0))
+        return false;
+    // The arithmetic of LayOutAnew: the lines it shows, each at most the available width wide when
+    // the text fits; a text wrapped over them loses its spaces and a kerning at each break.
+    const double scale = pixels / kLayoutPixels;
+    const double pad = m_format.Has(StringFormat::Typographic) ? 0.0 : kLayoutPixels / 6.0;
+    const double available = std::max(0.0, pixelLayout.width() / scale - 2 * pad);
+    const double rows = (pixelLayout.height() / scale) / m_lineSpacing;
+    const int shown =
+        m_format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6)) : int(std::ceil(rows - 1e-6));
+    return m_width > std::max(0, shown) * (available + m_spare);
+}
+
 bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& layout,
                      const StringFormat& format) {
     return WiderThanOneLine(word, font, layout, format, true);

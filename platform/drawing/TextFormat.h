@@ -80,6 +80,22 @@ private:
     double m_width = 0;       // in layout units
     double m_lineSpacing = 0; // likewise
 };
+// For the fitter: whether a text of one paragraph certainly cannot be laid out whole in layout at
+// the font's size, because its width without its spaces is more than the lines the rectangle shows
+// can hold even with half an em to spare on each (false also where it cannot tell). Its width is taken
+// once, for size after size of one family and style.
+class TextRoomTest {
+public:
+    TextRoomTest(const QString& text, const QFont& font, const StringFormat& format);
+    bool TooLittleRoom(const QFont& font, const QRectF& layout) const;
+
+private:
+    StringFormat m_format;
+    bool m_possible = false;
+    double m_width = 0;       // in layout units, the spaces left out
+    double m_spare = 0;       // likewise, a line's
+    double m_lineSpacing = 0; // likewise
+};
 void DrawString(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
                 const StringFormat& format, const QBrush& brush);
 // Adds the glyph outlines of the laid-out text to path (for outlined text).

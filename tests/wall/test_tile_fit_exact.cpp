@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -79,6 +80,10 @@ const char* const kTexts[] = {
     "7 x 8 = 56",
     "long-hyphenated-word",
     "two  spaces",
+    "A long sentence that has to wrap over several lines of the tile",
+    "The quick brown fox jumps over the lazy dog",
+    "many    spaces   between  words",
+    "Toffee afternoon: fluffy waffles, fifty of them!",
 };
 
 const QSize kAreas[] = {{42, 21}, {48, 27}, {30, 60}, {120, 40}, {300, 200}, {16, 16}, {90, 14}, {200, 30}};
@@ -125,4 +130,36 @@ TEST(TileFitExact, QuickBreakTestNeverContradictsTheLayout) {
         }
     }
     EXPECT_GT(certain, 100); // the quick test does take most sizes off the fitter's hands
+}
+
+// Wherever the room test says a text cannot be laid out whole, the full layout agrees: it does not
+// fit by the fitter's rule.
+TEST(TileFitExact, RoomTestNeverContradictsTheLayout) {
+    const StringFormat format = StringFormat::CentredEllipsis();
+    int certain = 0;
+    for (const char* raw : kTexts) {
+        const QString text = QString::fromUtf8(raw);
+        const int words = 1 + int(std::count_if(text.begin(), text.end(), IsBreak));
+        for (const QSize area : kAreas) {
+            const QRectF layout(0, 0, area.width(), area.height());
+            for (int style = 0; style < 2; ++style) {
+                std::optional<TextRoomTest> room;
+                for (float s = 4; s <= 120; s *= 1.07f) {
+                    const QFont font = MakePixelFont(ShippedFontFamily(), s, style != 0);
+                    if (!room)
+                        room.emplace(text, font, format);
+                    if (!room->TooLittleRoom(font, layout))
+                        continue;
+                    ++certain;
+                    const TextMeasure m = MeasureString(text, font, layout, format);
+                    const bool fits = m.charactersFitted >= int(text.size()) &&
+                                      m.bounds.width() < layout.width() &&
+                                      m.bounds.height() < layout.height() && m.linesFilled <= words;
+                    EXPECT_FALSE(fits)
+                        << raw << " at " << s << " in " << area.width() << " x " << area.height();
+                }
+            }
+        }
+    }
+    EXPECT_GT(certain, 100);
 }
