@@ -241,6 +241,8 @@ struct GradientRamp {
         }
         double t = 0, inc = 0;
         if (length != 0) {
+            // The engine's inverse matrix of a moving painter, its terms kept as the engine adds
+            // them up (the rounding of each sum shows in the pixels).
             const double rx = 0.0 * (y + 0.5) + 1.0 * (x + 0.5) + -tx;
             const double ry = 1.0 * (y + 0.5) + 0.0 * (x + 0.5) + -ty;
             t = dx * rx + dy * ry + off;

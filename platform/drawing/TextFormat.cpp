@@ -78,6 +78,17 @@ double PixelSizeOf(const QFont& font) {
     return font.pointSizeF() * kDrawingDpi / 72.0;
 }
 
+// The padding at each end of a line, in layout units.
+double LinePad(const StringFormat& format) {
+    return format.Has(StringFormat::Typographic) ? 0.0 : kLayoutPixels / 6.0;
+}
+
+// The lines shown by a rectangle that many line spacings tall: the last one cut or, with a line
+// limit, only whole ones.
+int LinesShown(double rows, const StringFormat& format) {
+    return format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6)) : int(std::ceil(rows - 1e-6));
+}
+
 // One text shaped once with the layout font, on one line of unlimited width. Shaping is the dear
 // part of measuring: at the layout size the font engine keeps no glyph metrics (its glyphs are too
 // large for its cache) and loads every glyph's outline again, under the font database's lock,
@@ -401,8 +412,7 @@ Laid LayOutAnew(const QString& text, const QFont& pixelFont, const QRectF& pixel
                         pixelLayout.height() / scale);
 
     const double lineHeight = LineSpacing(entry);
-    const double em = kLayoutPixels;
-    const double pad = format.Has(StringFormat::Typographic) ? 0.0 : em / 6.0;
+    const double pad = LinePad(format);
     const bool limitedWidth = layout.width() > 0;
     const bool limitedHeight = layout.height() > 0;
     const double available = limitedWidth ? std::max(0.0, layout.width() - 2 * pad) : kUnlimited;
@@ -436,10 +446,7 @@ Laid LayOutAnew(const QString& text, const QFont& pixelFont, const QRectF& pixel
 
     int visible = int(raw.size());
     if (limitedHeight) {
-        const double rows = layout.height() / lineHeight;
-        const int fit =
-            format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6)) : int(std::ceil(rows - 1e-6));
-        visible = std::min(visible, std::max(0, fit));
+        visible = std::min(visible, std::max(0, LinesShown(layout.height() / lineHeight, format)));
     }
     const bool truncated = visible < int(raw.size());
     const bool ellipsis = format.trimming == StringTrimming::EllipsisCharacter;
@@ -546,54 +553,19 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
 }
 } // namespace
 
-// The width of a paragraph laid out on one line of unlimited width (the layout it keeps is the
-// wrapping one that measuring uses).
-// The width is the same at every size tried (one layout font serves them all).
+// The width of a paragraph laid out on one line of unlimited width, the same at every size tried
+// (one layout font serves them all).
 static double NaturalWidth(LayoutFontEntry& entry, const QString& paragraph) {
     return Shaped(entry, paragraph).natural;
-}
-
-static bool WiderThanOneLine(const QString& word, const QFont& font, const QRectF& pixelLayout,
-                             const StringFormat& format, bool twoRowsShown) {
-    const double pixels = PixelSizeOf(font);
-    if (word.size() < 2 || !(pixels > 0) || !(pixelLayout.width() > 0) || format.Has(StringFormat::NoWrap))
-        return false;
-    // Only characters that are each a place to break at: no spaces or line ends (the layout may
-    // break or end the line there instead), no marks, pairs or scripts whose letters join into one
-    // unbreakable cluster.
-    for (const QChar c : word) {
-        const char16_t u = c.unicode();
-        const bool simple =
-            (u > 0x20 && u < 0x7f) || (u >= 0xa1 && u < 0x300) || (u >= 0x370 && u < 0x530 && !c.isMark());
-        if (!simple || c.isSpace())
-            return false;
-    }
-    LayoutFontEntry& entry = LayoutFontFor(font);
-    // The same layout units as LayOut's.
-    const double scale = pixels / kLayoutPixels;
-    const double width = pixelLayout.width() / scale;
-    const double pad = format.Has(StringFormat::Typographic) ? 0.0 : kLayoutPixels / 6.0;
-    const double available = std::max(0.0, width - 2 * pad);
-    // The word's width on one unlimited line, from the same shaped layout that measuring the word
-    // for real then breaks at the line width. The margin covers the layout's rounding of widths to
-    // its fixed-point units many times over.
-    if (NaturalWidth(entry, word) <= available + 1.0)
-        return false;
-    if (twoRowsShown && pixelLayout.height() > 0) {
-        const double rows = (pixelLayout.height() / scale) / LineSpacing(entry);
-        const int fit =
-            format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6)) : int(std::ceil(rows - 1e-6));
-        if (fit < 2)
-            return false;
-    }
-    return true;
 }
 
 WordLineTest::WordLineTest(const QString& word, const QFont& font, const StringFormat& format)
     : m_format(format) {
     if (word.size() < 2 || format.Has(StringFormat::NoWrap) || !(PixelSizeOf(font) > 0))
         return;
-    // The same characters as WiderThanOneLine takes.
+    // Only characters that are each a place to break at: no spaces or line ends (the layout may
+    // break or end the line there instead), no marks, pairs or scripts whose letters join into one
+    // unbreakable cluster.
     for (const QChar c : word) {
         const char16_t u = c.unicode();
         const bool simple =
@@ -611,20 +583,17 @@ bool WordLineTest::Test(const QFont& font, const QRectF& pixelLayout, bool twoRo
     const double pixels = PixelSizeOf(font);
     if (!m_possible || !(pixels > 0) || !(pixelLayout.width() > 0))
         return false;
-    // The arithmetic of WiderThanOneLine, with the width and line spacing taken once.
+    // The same layout units as LayOut's.
     const double scale = pixels / kLayoutPixels;
-    const double width = pixelLayout.width() / scale;
-    const double pad = m_format.Has(StringFormat::Typographic) ? 0.0 : kLayoutPixels / 6.0;
-    const double available = std::max(0.0, width - 2 * pad);
+    const double available = std::max(0.0, pixelLayout.width() / scale - 2 * LinePad(m_format));
+    // The word's width on one unlimited line, from the same shaping that measuring the word for
+    // real then breaks at the line width. The margin covers the layout's rounding of widths to its
+    // fixed-point units many times over.
     if (m_width <= available + 1.0)
         return false;
-    if (twoRowsShown && pixelLayout.height() > 0) {
-        const double rows = (pixelLayout.height() / scale) / m_lineSpacing;
-        const int fit = m_format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6))
-                                                              : int(std::ceil(rows - 1e-6));
-        if (fit < 2)
-            return false;
-    }
+    if (twoRowsShown && pixelLayout.height() > 0 &&
+        LinesShown((pixelLayout.height() / scale) / m_lineSpacing, m_format) < 2)
+        return false;
     return true;
 }
 
@@ -651,22 +620,19 @@ bool TextRoomTest::TooLittleRoom(const QFont& font, const QRectF& pixelLayout) c
     // The arithmetic of LayOutAnew: the lines it shows, each at most the available width wide when
     // the text fits; a text wrapped over them loses its spaces and a kerning at each break.
     const double scale = pixels / kLayoutPixels;
-    const double pad = m_format.Has(StringFormat::Typographic) ? 0.0 : kLayoutPixels / 6.0;
-    const double available = std::max(0.0, pixelLayout.width() / scale - 2 * pad);
-    const double rows = (pixelLayout.height() / scale) / m_lineSpacing;
-    const int shown =
-        m_format.Has(StringFormat::LineLimit) ? int(std::floor(rows + 1e-6)) : int(std::ceil(rows - 1e-6));
+    const double available = std::max(0.0, pixelLayout.width() / scale - 2 * LinePad(m_format));
+    const int shown = LinesShown((pixelLayout.height() / scale) / m_lineSpacing, m_format);
     return m_width > std::max(0, shown) * (available + m_spare);
 }
 
 bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& layout,
                      const StringFormat& format) {
-    return WiderThanOneLine(word, font, layout, format, true);
+    return WordLineTest(word, font, format).BreaksOverLines(font, layout);
 }
 
 bool WrapsPastOneLine(const QString& word, const QFont& font, const QRectF& layout,
                       const StringFormat& format) {
-    return WiderThanOneLine(word, font, layout, format, false);
+    return WordLineTest(word, font, format).WrapsPastOneLine(font, layout);
 }
 
 void ClearTextMeasureCache() {
