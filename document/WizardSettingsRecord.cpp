@@ -238,6 +238,21 @@ void WriteWizardSettings(CArchive& ar, const CWizardSettings& settings) {
     MoveBlock(m, s);
 }
 
+namespace {
+
+// Reads the kind's block. A picture path the block held is opened later only when it is one of the
+// document's own media names; any other is kept as read but never opened.
+void ReadBlock(Mover& m, CWizardSettings& settings) {
+    MoveBlock(m, settings);
+    const QString* path = settings.kind == WizardKind::PictureGrid ? &settings.picturePath
+                          : settings.kind == WizardKind::Track     ? &settings.trackEndText
+                                                                   : nullptr;
+    if (path && !path->isEmpty() && !IsArchiveMediaName(*path) && !settings.unopenedPictures.contains(*path))
+        settings.unopenedPictures.append(*path);
+}
+
+} // namespace
+
 void ReadWizardSettings(CArchive& ar, CWizardSettings& settings) {
     if (!ar.IsLoading())
         return;
@@ -252,19 +267,12 @@ void ReadWizardSettings(CArchive& ar, CWizardSettings& settings) {
         ar.Fail(kArchiveGeneric);
         return;
     }
-    MoveBlock(m, settings);
-    // A picture path the block held is opened later only when it is one of the document's own
-    // media names; any other is kept as read but never opened.
-    const QString* path = settings.kind == WizardKind::PictureGrid ? &settings.picturePath
-                          : settings.kind == WizardKind::Track     ? &settings.trackEndText
-                                                                   : nullptr;
-    if (path && !path->isEmpty() && !IsArchiveMediaName(*path) && !settings.unopenedPictures.contains(*path))
-        settings.unopenedPictures.append(*path);
+    ReadBlock(m, settings);
 }
 
 void ReadWizardSettingsBlock(CArchive& ar, CWizardSettings& settings) {
     if (!ar.IsLoading() || ar.Failed())
         return;
     Mover m{ar};
-    MoveBlock(m, settings);
+    ReadBlock(m, settings);
 }

@@ -44,12 +44,22 @@ void LoadWebAccount(QString& email, QString& password) {
     CRegistry(HKEY_CURRENT_USER).ReadEncodedString(kAccountKey, QStringLiteral("1"), email);
     email.replace('!', '.');
 
-    QMutexLocker lock(&g_accountMutex);
-    if (!g_passwordRead) {
+    // The keyring may wait for the user (an unlock prompt) in an event loop of its own, where this
+    // may be asked again: it is asked without holding the lock, and only once.
+    {
+        QMutexLocker lock(&g_accountMutex);
+        if (g_passwordRead) {
+            password = g_password;
+            return;
+        }
         g_passwordRead = true;
-        QString error;
-        QString secret;
-        switch (CKeyring::Instance().Read(kKeyringEntry, secret, &error)) {
+    }
+    QString error;
+    QString secret;
+    const CKeyring::Result result = CKeyring::Instance().Read(kKeyringEntry, secret, &error);
+    {
+        QMutexLocker lock(&g_accountMutex);
+        switch (result) {
         case CKeyring::Ok:
             g_password = secret;
             g_noKeyring = false;
@@ -59,13 +69,14 @@ void LoadWebAccount(QString& email, QString& password) {
             break;
         case CKeyring::Unavailable:
             g_noKeyring = true;
-            if (CAppServices* app = CAppServices::Instance())
-                app->WriteLogOnce(QStringLiteral("No keyring: the web password is kept for this run only (") +
-                                  error + ')');
             break;
         }
+        password = g_password;
     }
-    password = g_password;
+    if (result == CKeyring::Unavailable)
+        if (CAppServices* app = CAppServices::Instance())
+            app->WriteLogOnce(QStringLiteral("No keyring: the web password is kept for this run only (") +
+                              error + ')');
 }
 
 void SaveWebAccount(const QString& email, const QString& password) {
@@ -73,12 +84,20 @@ void SaveWebAccount(const QString& email, const QString& password) {
     stored.replace('.', '!');
     CRegistry(HKEY_CURRENT_USER).WriteEncodedString(kAccountKey, QStringLiteral("1"), stored);
 
-    QMutexLocker lock(&g_accountMutex);
-    g_passwordRead = true;
-    g_password = password;
+    {
+        QMutexLocker lock(&g_accountMutex);
+        g_passwordRead = true;
+        g_password = password;
+    }
+    // Written without holding the lock, as LoadWebAccount reads.
     QString error;
-    g_noKeyring = CKeyring::Instance().Write(kKeyringEntry, password, &error) == CKeyring::Unavailable;
-    if (g_noKeyring)
+    const bool noKeyring =
+        CKeyring::Instance().Write(kKeyringEntry, password, &error) == CKeyring::Unavailable;
+    {
+        QMutexLocker lock(&g_accountMutex);
+        g_noKeyring = noKeyring;
+    }
+    if (noKeyring)
         if (CAppServices* app = CAppServices::Instance())
             app->WriteLogOnce(QStringLiteral("No keyring: the web password is kept for this run only (") +
                               error + ')');

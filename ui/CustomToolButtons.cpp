@@ -1,5 +1,6 @@
 #include "ui/CustomToolButtons.h"
 
+#include "platform/Colour.h"
 #include "ui/MainFrame.h"
 #include "ui/framework/RibbonBar.h"
 #include "wall/SketchObject.h"
@@ -122,11 +123,6 @@ void DrawFlash(QPainter& g, const QRect& r, bool vertical, const QPen& pen) {
     g.restore();
 }
 
-QColor ColourOf(int32_t colourRef, int alpha = 255) {
-    const COLORREF c = COLORREF(colourRef);
-    return QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c)), alpha);
-}
-
 // The button's background as the style draws a plain tool button.
 void FillButtonLook(QPainter& g, const QToolButton& button) {
     g.fillRect(button.rect(), button.palette().button());
@@ -221,7 +217,8 @@ void CMFCToolBarHighlightButton::paintEvent(QPaintEvent*) {
     const CPenStyle& style = m_frame->m_highlighterStyle;
     if (m_frame->m_bFlashHighlighter) {
         FillButtonLook(g, *this);
-        QPen pen(ColourOf(style.m_lineColour, style.m_alpha), style.m_width, Qt::SolidLine, Qt::FlatCap);
+        QPen pen(ToQColor(COLORREF(style.m_lineColour), style.m_alpha), style.m_width, Qt::SolidLine,
+                 Qt::FlatCap);
         DrawFlash(g, rect(), IsVertical(), pen);
         return;
     }
@@ -240,7 +237,7 @@ void CMFCToolBarHighlightButton::paintEvent(QPaintEvent*) {
         length = narrow ? 2 : 4;
     }
     g.setRenderHint(QPainter::Antialiasing, false);
-    g.setPen(QPen(ColourOf(style.m_lineColour), 1));
+    g.setPen(QPen(ToQColor(COLORREF(style.m_lineColour)), 1));
     for (int pass = 0; pass < (large ? 4 : 2); ++pass) {
         g.drawLine(x, y, x + length, y + length);
         g.drawLine(x + 1, y, x + length, y + length - 1);
@@ -254,14 +251,14 @@ void CMFCToolBarShapeButton::paintEvent(QPaintEvent*) {
     PaintBase(g);
     if (!m_frame)
         return;
-    std::unique_ptr<CSketchObject> shape = m_frame->CreateCurrentShape();
-    if (!shape)
-        return;
     const int side = qMin(width(), height());
     const QRect r(6, 6, side - 12, side - 12);
     if (r.width() <= 0)
         return;
-    shape = CreateGalleryShapeAt(m_frame->m_nCurrentShape, nullptr, float(r.x()), float(r.y()));
+    std::unique_ptr<CSketchObject> shape =
+        CreateGalleryShapeAt(m_frame->m_nCurrentShape, nullptr, float(r.x()), float(r.y()));
+    if (!shape)
+        return;
     shape->Resize(float(r.x() + r.width()), float(r.y() + r.height()));
     shape->SetLineWidth(CustomToolButtons::IsLarge(rect()) ? 2.5f : 1.5f);
     shape->CreatePen();
@@ -309,7 +306,7 @@ void CMFCToolBarPenButton::paintEvent(QPaintEvent*) {
         return;
     }
     const CPenStyle& style = m_frame->m_penStyle;
-    const QColor colour = ColourOf(style.m_lineColour);
+    const QColor colour = ToQColor(COLORREF(style.m_lineColour));
     if (m_frame->m_bFlashPen) {
         FillButtonLook(g, *this);
         QPen pen(colour, style.m_width, PenStyles::DashOf(style.m_dashStyle), Qt::FlatCap);

@@ -20,10 +20,6 @@ constexpr int kAlignBottom = 0x8000;
 constexpr int kAlignLeft = 0x1000;
 constexpr int kAlignRight = 0x4000;
 
-// The toolbar's commands shown and hidden through its customise menu.
-constexpr UINT kToggled[] = {8011, 8062,  8207,  8209,  8016,  8462,  8015,  32774, 32775, 32959, 32960,
-                             8029, 33162, 33208, 33209, 33210, 33211, 33316, 33317, 33318, 33334, 33335};
-
 QSize ScreenSize() {
     QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->geometry().size() : QSize(1024, 768);
@@ -55,7 +51,11 @@ void CMainFrame::CreateFloatBar() {
     OnUpdate(8434, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(!m_wndFloatBar->IsLargeImages()); });
     OnCommand(8435, [this] { m_wndFloatBar->SetLargeImages(true); });
     OnUpdate(8435, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsLargeImages()); });
-    for (UINT id : kToggled) {
+    // Every command of the toolbar can be shown and hidden through its customise menu.
+    for (const CCustomiseEntry& entry : m_wndFloatBar->CustomiseEntries()) {
+        const UINT id = entry.id;
+        if (id == 0)
+            continue; // a separator
         const UINT command = id + PopupMenus::kShowButtonOffset;
         OnCommand(command, [this, id] { m_wndFloatBar->ToggleButton(id); });
         OnUpdate(command, [this, id](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsButtonShown(id)); });

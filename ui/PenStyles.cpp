@@ -4,6 +4,7 @@
 
 #include "ui/PenStyles.h"
 
+#include "platform/Colour.h"
 #include "platform/framework/CommandIds.h"
 #include "ui/MainFrame.h"
 #include "ui/framework/RibbonBar.h"
@@ -46,10 +47,6 @@ CRibbonColourButton* PenButtonOf(CMainFrame& frame) {
 
 void Post(CMainFrame& frame, UINT command) {
     frame.PostMessage(WM_COMMAND, command, 0);
-}
-
-QColor FromColourRef(COLORREF c, int alpha = 255) {
-    return QColor(int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c)), alpha);
 }
 
 // A filled arrowhead of a 3 x 3 cap scaled by the pen width, at tip pointing away from 'from'.
@@ -147,7 +144,7 @@ QList<QImage> LineStyleImages() {
 
 QList<QImage> HighlighterImages(const QList<COLORREF>& colours) {
     return Draw(2 * int(colours.size()), [&](QPainter& g, int item) {
-        const QColor c = FromColourRef(colours[item / 2], 150);
+        const QColor c = ToQColor(colours[item / 2], 150);
         DrawGalleryCurve(g, 0, QPen(c, item % 2 ? 25 : 10, Qt::SolidLine, Qt::FlatCap), 0, 0);
     });
 }

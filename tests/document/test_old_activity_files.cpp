@@ -867,6 +867,9 @@ TEST_F(OldFiles, SettingsBlocksOfTheOlderLayouts) {
     ASSERT_TRUE(messages.isEmpty());
     EXPECT_EQ(doc->m_wizard.trackTexts, QStringList({"a", "b"}));
     EXPECT_EQ(doc->m_wizard.trackSide, 3);
+    // A picture path of the old file that is no media name of the document is never opened.
+    EXPECT_EQ(doc->m_wizard.trackEndText, "end.png");
+    EXPECT_TRUE(doc->m_wizard.unopenedPictures.contains("end.png"));
 
     // 010 table: two texts where today's record has two numbers.
     OldFile table;
