@@ -43,10 +43,8 @@ bool CZephkoraApp::HttpGetText(const QString& page, QString& text, bool decodeUt
             return false;
         address = webServiceBase + page;
     }
-    CHttpTask* task = CHttpTask::Get(address, ServiceOptions(timeoutMs));
-    task->SetAutoDelete(false);
-    const HttpResult result = task->Wait();
-    delete task;
+    const HttpResult result = CHttpTask::RunAndWait(
+        [&address](const HttpOptions& o) { return HttpGet(address, o); }, ServiceOptions(timeoutMs));
     if (!result.ok || result.status != 200 || result.body.isEmpty())
         return false;
     text = DecodeReply(result.body, decodeUtf8);

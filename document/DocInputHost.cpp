@@ -48,10 +48,8 @@ bool CDocInputHost::DownloadToFile(const QString& url, const QString& file) {
     HttpOptions options;
     options.stallTimeoutMs = 5000; // no progress for this long gives up
     options.maxBytes = kMaxOtherDownload;
-    CHttpTask* task = CHttpTask::Download(url, file, options);
-    task->SetAutoDelete(false);
-    const HttpResult result = task->Wait();
-    delete task;
+    const HttpResult result = CHttpTask::RunAndWait(
+        [&url, &file](const HttpOptions& o) { return HttpDownloadToFile(url, file, o); }, options);
     return result.ok && !result.aborted;
 }
 

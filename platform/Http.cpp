@@ -257,13 +257,6 @@ CHttpTask* CHttpTask::Download(const QString& url, const QString& path, const Ht
     return task;
 }
 
-CHttpTask* CHttpTask::Post(const QString& url, const HttpPostBody& body, const HttpOptions& options,
-                           QObject* parent) {
-    auto* task = new CHttpTask(parent);
-    task->Start([url, body](const HttpOptions& o) { return HttpPost(url, body, o); }, options);
-    return task;
-}
-
 HttpResult CHttpTask::RunAndWait(std::function<HttpResult(const HttpOptions&)> work,
                                  const HttpOptions& options) {
     auto* task = new CHttpTask(nullptr);

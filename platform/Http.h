@@ -68,8 +68,6 @@ public:
     static CHttpTask* Get(const QString& url, const HttpOptions& options, QObject* parent = nullptr);
     static CHttpTask* Download(const QString& url, const QString& path, const HttpOptions& options,
                                QObject* parent = nullptr);
-    static CHttpTask* Post(const QString& url, const HttpPostBody& body, const HttpOptions& options,
-                           QObject* parent = nullptr);
     // Runs one request on a worker thread while the caller's events keep running; the result.
     static HttpResult RunAndWait(std::function<HttpResult(const HttpOptions&)> work,
                                  const HttpOptions& options);

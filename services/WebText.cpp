@@ -1,6 +1,7 @@
 #include "services/WebText.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -161,14 +162,17 @@ void AddUploadWords(const QString& text, QStringList& words) {
 }
 
 QString BuildUploadWordList(const QStringList& words, const QStringList& stopWords) {
+    // A word survives only at its last position: walked from the end, the first sighting counts.
+    const QSet<QString> stop(stopWords.begin(), stopWords.end());
+    QSet<QString> seen;
     QStringList kept;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        // Survives only at its last position.
-        if (words.indexOf(words[i], i + 1) >= 0)
+    for (qsizetype i = words.size() - 1; i >= 0; --i) {
+        const QString& w = words[i];
+        if (seen.contains(w))
             continue;
-        if (stopWords.contains(words[i]))
-            continue;
-        kept.append(words[i]);
+        seen.insert(w);
+        if (!stop.contains(w))
+            kept.prepend(w);
     }
     QString out;
     for (qsizetype i = 0; i < kept.size() && i < 100; ++i)

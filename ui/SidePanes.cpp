@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -59,7 +60,7 @@ void SayCannotOpen() {
 }
 
 // The button's picture: the search glass at rest, the spinner turned by its step while loading.
-QIcon ButtonIcon(int picture) {
+QIcon DrawButtonIcon(int picture) {
     const bool spinning = picture != CSearchBar::kButtonPicture;
     QSvgRenderer renderer;
     if (spinning)
@@ -81,6 +82,15 @@ QIcon ButtonIcon(int picture) {
         painter.drawLine(QPointF(18, 18), QPointF(26, 26));
     }
     return QIcon(QPixmap::fromImage(image));
+}
+
+// The pictures drawn once, as the spinner turns several times a second.
+QIcon ButtonIcon(int picture) {
+    static QHash<int, QIcon> drawn;
+    auto found = drawn.constFind(picture);
+    if (found == drawn.constEnd())
+        found = drawn.insert(picture, DrawButtonIcon(picture));
+    return *found;
 }
 } // namespace
 
