@@ -283,12 +283,15 @@ void CPrintWorksheet::DrawSheet(QPainter& dc, const CRect& P, const CWall& wall,
         return;
     // A copy of the page is laid out for the paper; the screen keeps its own layout and renders.
     CWall copy(wall);
+    // The copies of one sheet show the same page at the same size: it is rendered once.
+    QHash<quint64, QImage> pictures;
     for (const CRect& cell : cells)
-        DrawPage(dc, cell, large, small, margin, copy, options);
+        DrawPage(dc, cell, large, small, margin, copy, options, &pictures);
 }
 
 void CPrintWorksheet::DrawPage(QPainter& dc, const CRect& R, const QFont& large, const QFont& small, int a,
-                               CWall& wall, const CWizardSettings& options) {
+                               CWall& wall, const CWizardSettings& options,
+                               QHash<quint64, QImage>* pictures) {
     const PageLayout layout = LayOutPage(dc, R, large, small, a, options);
     const QFont previous = dc.font();
     dc.save();
@@ -312,7 +315,14 @@ void CPrintWorksheet::DrawPage(QPainter& dc, const CRect& R, const QFont& large,
     if (L.Width() > 0 && L.Height() > 0) {
         const int bw = std::clamp(int(L.Width()), 800, 2048);
         const int bh = std::clamp(int(L.Height()), 600, 1536);
-        const QImage picture = RenderPicture(wall, bw, bh, options.extraFlag[1] != 0);
+        const bool plain = options.extraFlag[1] != 0;
+        const quint64 key = (quint64(bw) << 32) | (quint64(bh) << 1) | (plain ? 1 : 0);
+        QImage picture = pictures ? pictures->value(key) : QImage();
+        if (picture.isNull()) {
+            picture = RenderPicture(wall, bw, bh, plain);
+            if (pictures)
+                pictures->insert(key, picture);
+        }
         const QRect target(L.left, L.top, L.Width(), L.Height());
         if (L.Width() == bw && L.Height() == bh) {
             dc.drawImage(target.topLeft(), picture);

@@ -11,6 +11,7 @@
 #include "platform/framework/Dialog.h"
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QWidget>
 
@@ -76,8 +77,10 @@ public:
     // The whole sheet into the rectangle P (device pixels of the target).
     static void DrawSheet(QPainter& dc, const CRect& P, const CWall& wall, const CWizardSettings& options);
     // One worksheet into cell R of the sheet, the page drawn from `wall` (a copy the sheet owns).
+    // pictures, when given, keeps the page's renders by size for the sheet's other copies.
     static void DrawPage(QPainter& dc, const CRect& R, const QFont& large, const QFont& small, int margin,
-                         CWall& wall, const CWizardSettings& options);
+                         CWall& wall, const CWizardSettings& options,
+                         QHash<quint64, QImage>* pictures = nullptr);
     // The sheet's cells for a number of copies per page, in drawing order (none for other counts).
     static QList<CRect> SheetCells(const CRect& P, int copies);
     // The picture rectangle a page would get in cell R (the layout of DrawPage without drawing).
