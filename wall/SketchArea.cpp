@@ -571,7 +571,7 @@ void CSketchArea::DrawHighlights(QPainter* g, const CRect& rect) {
     if (m_current && m_current->InHighlightPass()) {
         // Only the part drawn shows: a long stroke then costs no more than a short one.
         const auto* stroke = dynamic_cast<const CSketchFreehand*>(m_current);
-        if (m_drawnPart.isEmpty() || !stroke || !stroke->DrawNear(g, QRectF(m_drawnPart)))
+        if (m_keptPart.isEmpty() || !stroke || !stroke->DrawNear(g, QRectF(m_keptPart)))
             m_current->Draw(g, rect.TopLeft());
     }
     g->resetTransform();

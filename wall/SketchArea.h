@@ -109,8 +109,12 @@ public:
 
     void PrepareGraphics(QPainter* g, const CRect& rect);
     // While not empty, drawing the layer touches only this part of it (layer coordinates), and the
-    // stroke in progress is drawn by its segments that reach it.
-    void SetDrawnPart(const QRect& part) { m_drawnPart = part; }
+    // stroke in progress is drawn by its segments that reach the part kept (by default the whole
+    // part): a caller that keeps the pixels of a smaller rectangle alone lets the rest go undrawn.
+    void SetDrawnPart(const QRect& part, const QRect& kept = QRect()) {
+        m_drawnPart = part;
+        m_keptPart = kept.isEmpty() ? part : kept;
+    }
     void DrawHighlights(QPainter* g, const CRect& rect);
     void Draw(QPainter* g, const CRect& rect);
     // The selection frame of one of this layer's objects (wall/SketchEdit.cpp).
@@ -144,5 +148,6 @@ private:
     CRect m_rect;
     CSketchObject* m_current = nullptr;
     QRect m_drawnPart;
+    QRect m_keptPart;
     int m_eraserRadius = 12;
 };

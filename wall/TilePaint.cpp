@@ -105,7 +105,8 @@ namespace {
 // state first and restores it after, so it starts as on a new painter.
 class TileCanvas {
 public:
-    static QPainter* For(int w, int h, qreal ratio) {
+    // The canvas cleared where it will be drawn (all of it by default, device pixels).
+    static QPainter* For(int w, int h, qreal ratio, const QRect& cleared = QRect()) {
         thread_local std::vector<std::unique_ptr<TileCanvas>> canvases;
         // The application's own thread closes its canvases while the application is still there.
         static std::once_flag closing;
@@ -114,27 +115,40 @@ public:
             std::call_once(closing, [] { qAddPostRoutine([] { canvases.clear(); }); });
         for (auto& c : canvases)
             if (c->m_w == w && c->m_h == h && c->m_ratio == ratio)
-                return c->Begin();
+                return c->Begin(cleared);
         if (canvases.size() >= 4)
             canvases.erase(canvases.begin());
         canvases.push_back(std::unique_ptr<TileCanvas>(new TileCanvas(w, h, ratio)));
-        return canvases.back()->Begin();
+        return canvases.back()->Begin(cleared);
     }
-    // The render copied into a picture of the same size.
-    static void CopyTo(QPainter* painter, QImage& target) {
+    // The render copied into a picture of the same size, whole or in a part (device pixels).
+    static void CopyTo(QPainter* painter, QImage& target, const QRect& part = QRect()) {
         painter->restore();
         const auto* image = static_cast<const QImage*>(painter->device());
-        const size_t bytes = size_t(std::min(image->bytesPerLine(), target.bytesPerLine()));
-        for (int y = 0; y < std::min(image->height(), target.height()); ++y)
-            std::memcpy(target.scanLine(y), image->constScanLine(y), bytes);
+        QRect area =
+            QRect(0, 0, std::min(image->width(), target.width()), std::min(image->height(), target.height()));
+        if (!part.isNull())
+            area = area.intersected(part);
+        if (area.isEmpty())
+            return;
+        const size_t bytes = size_t(area.width()) * 4;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(target.scanLine(y) + size_t(area.left()) * 4,
+                        image->constScanLine(y) + size_t(area.left()) * 4, bytes);
     }
 
 private:
     TileCanvas(int w, int h, qreal ratio)
         : m_w(w), m_h(h), m_ratio(ratio), m_image(MakeDrawingImage(w, h, ratio)),
           m_painter(std::make_unique<QPainter>(&m_image)) {}
-    QPainter* Begin() {
-        m_image.fill(Qt::transparent);
+    QPainter* Begin(const QRect& cleared) {
+        if (cleared.isNull()) {
+            m_image.fill(Qt::transparent);
+        } else {
+            const QRect rows = cleared.intersected(m_image.rect());
+            for (int y = rows.top(); y <= rows.bottom(); ++y)
+                std::memset(m_image.scanLine(y) + size_t(rows.left()) * 4, 0, size_t(rows.width()) * 4);
+        }
         m_painter->save();
         return m_painter.get();
     }
@@ -204,20 +218,21 @@ bool CWall::RedrawTilePart(QPainter& dc, tile* t, const QRect& box, int mode, QR
     if (part.isEmpty())
         return true;
     const QRect local = part.translated(-r.left, -r.top);
-    {
-        // The render made again in the part alone, from the same start as a whole render: a
-        // clipped drawing gives the pixels of the whole drawing inside the clip.
-        QPainter g(&cache);
+    // Only the box changed; its pixels are made again on a canvas (the rows around it are drawn
+    // there too, from the same start as a whole render, so that a clipped drawing gives the pixels
+    // of the whole drawing) and copied into the render. A wide stroke is drawn there by the
+    // segments that reach the box alone, which costs a fraction of those that cross the rows.
+    const QRect kept = box.intersected(part).translated(-r.left, -r.top);
+    if (!kept.isEmpty()) {
+        QPainter& g = *TileCanvas::For(w, h, 1.0, local);
         g.setClipRect(local);
-        g.setCompositionMode(QPainter::CompositionMode_Source);
-        g.fillRect(local, Qt::transparent);
-        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
         if (layer)
-            layer->SetDrawnPart(local);
-        PaintTileSide(g, t, w, h, nullptr, 0, 0);
+            layer->SetDrawnPart(local, kept);
+        PaintTileSide(g, t, w, h, nullptr, 0, 0, kept);
         if (layer)
             layer->SetDrawnPart(QRect());
         PaintLinkSymbol(g, t);
+        TileCanvas::CopyTo(&g, cache, kept);
     }
     {
         // Then the page buffer there as RedrawTile makes it: the render and what lies over it.
@@ -291,7 +306,8 @@ void CWall::RenderStaleTiles(int mode, const std::function<void(tile*)>& place) 
 
 // Renders the side in view into g (tile-local pixels, w x h): background, shape, picture, drawing
 // layer and text.
-void CWall::PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* source, int sx, int sy) {
+void CWall::PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* source, int sx, int sy,
+                          const QRect& kept) {
     const CRect r = t->m_rect;
     CwImage* picture = t->GetFaceImage();
     const CPictureOwner owner = t->GetPictureOwner();
@@ -391,7 +407,7 @@ void CWall::PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* sour
         layer->DrawHighlights(&g, local);
         g.restore();
     }
-    DrawTileText(g, t);
+    DrawTileText(g, t, kept);
     if (layer) {
         g.save();
         layer->Draw(&g, local);
@@ -412,7 +428,7 @@ void CWall::DrawTileCover(QPainter& g, tile* t) {
     g.restore();
 }
 
-void CWall::DrawTileText(QPainter& g, tile* t) {
+void CWall::DrawTileText(QPainter& g, tile* t, const QRect& kept) {
     if (!t->m_shown)
         return;
     const bool faceSide = !t->m_marked || t->m_sharedStyle;
@@ -439,6 +455,9 @@ void CWall::DrawTileText(QPainter& g, tile* t) {
     const QColor textColour(colour.GetRed(), colour.GetGreen(), colour.GetBlue());
 
     g.save();
+    // Text is filled in one colour, so a narrower clip leaves the pixels inside it as they were.
+    if (!kept.isEmpty())
+        g.setClipRect(kept, Qt::IntersectClip);
     g.setRenderHint(QPainter::TextAntialiasing, true);
     if (t->ShownSideHasImage()) {
         // Outlined so the text stays readable on any picture.

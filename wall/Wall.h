@@ -278,7 +278,9 @@ public:
     // (may be null) holds the pixels behind the tile at (sx, sy); else the background buffer.
     void PaintTile(QPainter& target, tile* t, int blit, int mode, const QImage* source = nullptr, int sx = 0,
                    int sy = 0);
-    void DrawTileText(QPainter& g, tile* t);
+    // kept, when not empty, is the only part whose pixels are used (tile pixels): the text is
+    // clipped to it, so that only its glyphs there are drawn.
+    void DrawTileText(QPainter& g, tile* t, const QRect& kept = QRect());
     void DrawTileCover(QPainter& g, tile* t);
     // The position number badge chosen by the coordinate mode (number, letter, column and row).
     void DrawTileNumber(QPainter& g, const tile* t) const;
@@ -371,7 +373,8 @@ private:
     void SelectOnly(tile* t);
     bool IsRingLayout() const;
     int SortKey(const tile* t, bool ring) const;
-    void PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* source, int sx, int sy);
+    void PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* source, int sx, int sy,
+                       const QRect& kept = QRect());
     // The link symbol in the tile's corner of its render (g in tile pixels).
     void PaintLinkSymbol(QPainter& g, tile* t);
     // Renders the shown side into its cache (background, shape, text, marks, link) and marks the

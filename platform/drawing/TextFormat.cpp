@@ -117,6 +117,8 @@ struct LayoutFontEntry {
     // keep it at the layout size), with the face's name.
     QHash<quint32, double> glyphReach;
     QString reachFace;
+    // The ink box of each glyph drawn so far, per face, in layout units at the glyph's origin.
+    QHash<QString, QHash<quint32, QRectF>> glyphInk;
     // Paragraphs wrapped over lines, one store per wrap mode.
     QHash<QString, std::shared_ptr<QTextLayout>> layouts[2];
     // Texts laid out so far: a tile text is measured at its size and then drawn there, and drawn
@@ -659,6 +661,43 @@ TextMeasure MeasureString(const QString& text, const QFont& font, const QRectF& 
     return LayOut(text, font, layout, format).measure;
 }
 
+namespace {
+
+// The glyphs of the run whose ink can reach the clip (device pixels), with their positions; the
+// run itself when all can. Large glyphs are filled as one path, and the outline of a glyph adds
+// nothing to the coverage of the pixels beyond it, so the pixels inside the clip stay the same
+// while a part of a picture drawn again shapes and fills only the glyphs that show there.
+QGlyphRun GlyphsReaching(LayoutFontEntry& entry, const QGlyphRun& run, QPointF origin,
+                         const QTransform& toDevice, const QRectF& clip) {
+    if (run.overline() || run.underline() || run.strikeOut())
+        return run; // a line under or through the text runs the whole run's width
+    const QRawFont raw = run.rawFont();
+    QHash<quint32, QRectF>& inks = entry.glyphInk[raw.familyName() + QLatin1Char('/') + raw.styleName()];
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    QList<quint32> keptGlyphs;
+    QList<QPointF> keptPositions;
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        auto ink = inks.constFind(glyphs[i]);
+        if (ink == inks.constEnd())
+            ink = inks.insert(glyphs[i], raw.boundingRect(glyphs[i]));
+        // Two pixels around the box cover its rounding and the hinting of the drawn outline.
+        const QRectF reach = toDevice.mapRect(ink->translated(origin + positions[i])).adjusted(-2, -2, 2, 2);
+        if (reach.intersects(clip)) {
+            keptGlyphs.append(glyphs[i]);
+            keptPositions.append(positions[i]);
+        }
+    }
+    if (keptGlyphs.size() == glyphs.size())
+        return run;
+    QGlyphRun part = run;
+    part.setGlyphIndexes(keptGlyphs);
+    part.setPositions(keptPositions);
+    return part;
+}
+
+} // namespace
+
 void DrawString(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
                 const StringFormat& format, const QBrush& brush) {
     const Laid laid = LayOut(text, font, layout, format);
@@ -667,14 +706,28 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
     painter.save();
     if (!format.Has(StringFormat::NoClip) && layout.width() > 0 && layout.height() > 0)
         painter.setClipRect(layout, Qt::IntersectClip);
+    // Glyphs are sorted out only where the clip cuts into the layout (a part drawn again).
+    const QRectF layoutOnDevice = painter.combinedTransform().mapRect(layout);
     painter.setPen(QPen(brush, 0));
     painter.scale(laid.scale, laid.scale);
+    const QTransform toDevice = painter.combinedTransform();
+    QRectF clip;
+    if (painter.hasClipping() && toDevice.type() <= QTransform::TxScale)
+        clip = toDevice.mapRect(painter.clipBoundingRect());
+    const bool clipped = !clip.isNull() && !clip.contains(layoutOnDevice);
     LayoutFontEntry& entry = LayoutFontFor(font);
     for (const PlacedLine& line : laid.lines) {
         if (line.text.isEmpty())
             continue;
-        for (const QGlyphRun& run : LineRuns(entry, line.text))
-            painter.drawGlyphRun(line.topLeft, run);
+        for (const QGlyphRun& run : LineRuns(entry, line.text)) {
+            if (!clipped) {
+                painter.drawGlyphRun(line.topLeft, run);
+                continue;
+            }
+            const QGlyphRun shown = GlyphsReaching(entry, run, line.topLeft, toDevice, clip);
+            if (!shown.glyphIndexes().isEmpty())
+                painter.drawGlyphRun(line.topLeft, shown);
+        }
     }
     painter.restore();
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QTextLayout>
 #include <gtest/gtest.h>
 
@@ -186,6 +187,51 @@ TEST(DrawingText, DrawsCentredAndClipped) {
     EXPECT_NEAR(path.boundingRect().center().x(), ink.center().x(), 2);
 }
 
+// A part drawn again under a narrower clip (ink moving over a tile's text) gives, inside the clip,
+// the pixels of the whole drawing: the glyphs left out lie beyond it. Large sizes are filled as
+// outlines, small ones come from the glyph cache; italics and a wrapped paragraph reach past their
+// advances and over other lines.
+TEST(DrawingText, AClippedDrawingHasTheWholeDrawingsPixelsInsideTheClip) {
+    const struct {
+        const char* family;
+        double size;
+        bool italic;
+        const char* text;
+    } cases[] = {
+        {"Liberation Sans", 90, false, "Draw here"},
+        {"Liberation Serif", 70, true, "fjord of ffi"},
+        {"DejaVu Sans", 18, false, "Small text, cached glyphs"},
+        {"Liberation Serif", 34, true, "A paragraph of several words wrapped over lines"},
+    };
+    const QRectF layout(10, 8, 380, 184);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QFont font = MakePixelFont(c.family, float(c.size), false, c.italic);
+        const auto draw = [&](const QRect& clip) {
+            QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(250, 240, 200));
+            QPainter p(&image);
+            if (!clip.isNull())
+                p.setClipRect(clip);
+            DrawString(p, c.text, font, layout, StringFormat::CentredEllipsis(), QBrush(QColor(20, 30, 160)));
+            return image;
+        };
+        const QImage whole = draw(QRect());
+        ASSERT_FALSE(Ink(whole).isEmpty());
+        for (const QRect clip : {QRect(0, 0, 37, 200), QRect(150, 60, 41, 33), QRect(301, 0, 99, 77),
+                                 QRect(0, 120, 400, 9), QRect(211, 170, 6, 30)}) {
+            SCOPED_TRACE(QStringLiteral("clip %1,%2 %3x%4")
+                             .arg(clip.x())
+                             .arg(clip.y())
+                             .arg(clip.width())
+                             .arg(clip.height())
+                             .toStdString());
+            const QImage part = draw(clip);
+            EXPECT_EQ(part.copy(clip), whole.copy(clip));
+        }
+    }
+}
+
 // A paragraph that stays whole on its line is not laid out again at each width measured: it must
 // wrap exactly where the text layout itself breaks it, right at the width where its last glyph's
 // ink (an italic f, a T) reaches past its advance.
@@ -226,7 +272,7 @@ TEST(DrawingText, WrapsWhereTheTextLayoutBreaksAroundItsOwnWidth) {
                     layout.endLayout();
                     const TextMeasure m = MeasureString(text, font, QRectF(0, 0, width, 1e5), typographic);
                     ASSERT_EQ(m.linesFilled, lines) << family.toStdString() << " style " << style << " \""
-                                                     << text.toStdString() << "\" at " << width;
+                                                    << text.toStdString() << "\" at " << width;
                 }
             }
         }
