@@ -7,13 +7,16 @@
 #include "platform/drawing/GradientFill.h"
 #include "platform/drawing/Gradients.h"
 #include "wall/PixelRatio.h"
+#include "wall/RenderThreads.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"
 #include "wall/TileShapes.h"
 #include "wall/WallDrawing.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QThread>
 #include <mutex>
 #include <vector>
 
@@ -237,6 +240,16 @@ void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
 }
 
 void CWall::DrawGradient(QPainter& g, const CRect& r) {
+    // The page's background is filled while other threads fit the tiles' texts: the threads beside
+    // the shared pool share it out.
+    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        static std::once_flag splitting;
+        std::call_once(splitting, [] {
+            SetGradientFillSplitter([](int jobs, const std::function<void(int)>& job) {
+                RenderThreads::ForEachBesidePool(jobs, job);
+            });
+        });
+    }
     const PatternColours& p = Patterns();
     const int C = GridColumns();
     const int R = GridRows();

@@ -351,6 +351,12 @@ bool MakeRamp(const QLinearGradient& gradient, QPointF shift, GradientRamp* ramp
 
 // Whether this thread is one of the shared pool's: elsewhere the engine hands the spans of a large
 // fill out to that pool in pieces, each of which starts its runs afresh.
+// Set once on the application's own thread, and read only there.
+FillSplitter& Splitter() {
+    static FillSplitter splitter;
+    return splitter;
+}
+
 bool OnSharedPool() {
     thread_local int pooled = -1;
     if (pooled < 0)
@@ -486,7 +492,11 @@ bool FillGradientDirect(QPainter& g, const QLinearGradient& gradient, GradientSh
         }
     }
     // Runs of touching spans in one row start the gradient afresh, as do pieces of a long run.
-    uint colours[kRunChunk];
+    struct Run {
+        size_t first, last;
+    };
+    std::vector<Run> runs;
+    qint64 pixels = 0;
     for (size_t i = 0; i < spans.size();) {
         size_t last = i;
         const bool full = spans[i].coverage == 255;
@@ -494,27 +504,54 @@ bool FillGradientDirect(QPainter& g, const QLinearGradient& gradient, GradientSh
                spans[last + 1].x == spans[last].x + spans[last].length && !pieceStart[last + 1] &&
                (!replacing || (spans[last + 1].coverage == 255) == full))
             ++last;
-        const int y = spans[i].y;
-        auto* row = reinterpret_cast<uint*>(target->scanLine(y));
-        int x = spans[i].x;
-        const int right = spans[last].x + spans[last].length;
-        size_t span = i;
-        while (x < right) {
-            const int n = std::min(kRunChunk, right - x);
-            ramp.Fetch(colours, x, y, n);
-            for (int k = 0; k < n;) {
-                const CoverageSpan& s = spans[span];
-                const int upto = std::min(s.x + s.length, x + n);
-                (replacing ? ReplaceRun : BlendRun)(row + x + k, colours + k, upto - (x + k), s.coverage);
-                k = upto - x;
-                if (upto == s.x + s.length)
-                    ++span;
-            }
-            x += n;
-        }
+        runs.push_back({i, last});
+        pixels += spans[last].x + spans[last].length - spans[i].x;
         i = last + 1;
     }
+    uchar* const bits = target->bits(); // detached here, before other threads write rows
+    const qsizetype bytesPerLine = target->bytesPerLine();
+    const auto fillRuns = [&](size_t from, size_t to) {
+        uint colours[kRunChunk];
+        for (size_t r = from; r < to; ++r) {
+            const size_t i = runs[r].first, last = runs[r].last;
+            const int y = spans[i].y;
+            auto* row = reinterpret_cast<uint*>(bits + y * bytesPerLine);
+            int x = spans[i].x;
+            const int right = spans[last].x + spans[last].length;
+            size_t span = i;
+            while (x < right) {
+                const int n = std::min(kRunChunk, right - x);
+                ramp.Fetch(colours, x, y, n);
+                for (int k = 0; k < n;) {
+                    const CoverageSpan& s = spans[span];
+                    const int upto = std::min(s.x + s.length, x + n);
+                    (replacing ? ReplaceRun : BlendRun)(row + x + k, colours + k, upto - (x + k), s.coverage);
+                    k = upto - x;
+                    if (upto == s.x + s.length)
+                        ++span;
+                }
+                x += n;
+            }
+        }
+    };
+    // Each run is drawn alike on any thread, so a large fill asked on the application's own
+    // thread (a page's background) is shared out by rows.
+    constexpr qint64 kSplitPixels = 1 << 18;
+    constexpr int kSplitJobs = 8;
+    const FillSplitter& splitter = Splitter();
+    if (pixels >= kSplitPixels && runs.size() >= size_t(kSplitJobs) && splitter &&
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        splitter(kSplitJobs, [&](int job) {
+            fillRuns(runs.size() * size_t(job) / kSplitJobs, runs.size() * size_t(job + 1) / kSplitJobs);
+        });
+    } else {
+        fillRuns(0, runs.size());
+    }
     return true;
+}
+
+void SetGradientFillSplitter(FillSplitter splitter) {
+    Splitter() = std::move(splitter);
 }
 
 void FillRectWithGradient(QPainter& g, const QRectF& rect, const QLinearGradient& gradient) {

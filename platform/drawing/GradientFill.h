@@ -22,6 +22,13 @@ enum class GradientShape {
 bool FillGradientDirect(QPainter& g, const QLinearGradient& gradient, GradientShape shape,
                         const QRectF& bounds, const std::function<void(QPainter&, const QBrush&)>& fill);
 
+// Runs job(0) .. job(jobs - 1), each once, on other threads, and returns when all are done.
+using FillSplitter = std::function<void(int jobs, const std::function<void(int)>& job)>;
+// Lets large fills asked on the application's own thread be shared out by rows, each row drawn as
+// in one piece (the page's background, drawn while other threads fit texts); without one, every
+// fill is drawn by the thread that asks. Set on the application's own thread.
+void SetGradientFillSplitter(FillSplitter splitter);
+
 // Fills the rectangle or the path with the gradient: directly where that is reproduced, else
 // through the painter.
 void FillRectWithGradient(QPainter& g, const QRectF& rect, const QLinearGradient& gradient);

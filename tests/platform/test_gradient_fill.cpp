@@ -8,7 +8,10 @@
 #include <QPainterPath>
 #include <QRandomGenerator>
 #include <QThreadPool>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -166,4 +169,38 @@ TEST(GradientFill, LeavesClippedOrScaledPaintersToThePainter) {
     EXPECT_FALSE(FillGradientDirect(p, gradient, GradientShape::Rect, area, fill));
     p.setOpacity(1);
     EXPECT_TRUE(FillGradientDirect(p, gradient, GradientShape::Rect, area, fill));
+}
+
+// A page-sized fill on the application's thread is shared out by rows over other threads, each row
+// as in one piece: the same pixels as the painter's own fill, whatever order the rows come in.
+TEST(GradientFill, APageSharedOutByRowsMatchesThePaintersOwnFill) {
+    std::atomic<int> shared{0};
+    SetGradientFillSplitter([&shared](int jobs, const std::function<void(int)>& job) {
+        std::vector<std::thread> threads;
+        for (int i = jobs - 1; i >= 0; --i)
+            threads.emplace_back([&job, i] { job(i); });
+        for (std::thread& t : threads)
+            t.join();
+        ++shared;
+    });
+    QRandomGenerator random(4242);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        const QRectF area(round % 3, round % 5, 1000 - round * 7, 700 - round * 3);
+        const QLinearGradient gradient = RandomGradient(random, area);
+        QImage expected = MakeDrawingImage(1010, 710);
+        expected.fill(QColor(10, 200, 90, round % 2 ? 255 : 100));
+        QImage direct = expected.copy();
+        {
+            QPainter p(&expected);
+            p.fillRect(area, gradient);
+        }
+        {
+            QPainter p(&direct);
+            FillRectWithGradient(p, area, gradient);
+        }
+        ASSERT_EQ(direct, expected);
+    }
+    SetGradientFillSplitter({});
+    EXPECT_GT(shared.load(), 30); // the fills that the painter would not leave to the engine
 }
