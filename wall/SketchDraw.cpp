@@ -6,6 +6,7 @@
 #include "wall/SketchObject.h"
 
 #include "platform/drawing/DashPatterns.h"
+#include "platform/drawing/OutlineFill.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -32,7 +33,7 @@ private:
 void FillAndOutline(QPainter* g, const QPainterPath& path, const std::optional<QColor>& brush,
                     const std::optional<CappedPen>& pen) {
     if (brush)
-        g->fillPath(path, QBrush(*brush));
+        FillOutline(*g, path, *brush);
     if (pen)
         pen->DrawClosed(*g, path);
 }
@@ -241,7 +242,7 @@ bool CSketchFreehand::DrawNear(QPainter* g, const QRectF& area) const {
         path.addPolygon(run);
     QPen qpen = pen.ToQPen();
     qpen.setCapStyle(pen.StartCap() == LineCap::Round ? Qt::RoundCap : Qt::FlatCap);
-    g->strokePath(path, qpen);
+    StrokeOutline(*g, path, qpen);
     return true;
 }
 

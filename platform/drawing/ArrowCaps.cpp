@@ -1,6 +1,7 @@
 #include "platform/drawing/ArrowCaps.h"
 
 #include "platform/drawing/DashPatterns.h"
+#include "platform/drawing/OutlineFill.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -116,7 +117,7 @@ void CappedPen::DrawBeziers(QPainter& g, const QPolygonF& points) const {
 }
 
 void CappedPen::DrawClosed(QPainter& g, const QPainterPath& path) const {
-    g.strokePath(path, ToQPen());
+    StrokeOutline(g, path, ToQPen());
 }
 
 void CappedPen::DrawOpen(QPainter& g, const QPainterPath& path, QPointF start,
@@ -132,7 +133,7 @@ void CappedPen::DrawOpen(QPainter& g, const QPainterPath& path, QPointF start,
         QPen pen = ToQPen();
         if (!dashed)
             pen.setCapStyle(startCap == LineCap::Round ? Qt::RoundCap : Qt::FlatCap);
-        g.strokePath(path, pen);
+        StrokeOutline(g, path, pen);
         return;
     }
 
@@ -156,5 +157,5 @@ void CappedPen::DrawOpen(QPainter& g, const QPainterPath& path, QPointF start,
         ends.addEllipse(end, r, r);
     if (!ends.isEmpty())
         outline = outline.united(ends.simplified());
-    g.fillPath(outline, QBrush(m_colour));
+    FillOutline(g, outline, m_colour);
 }

@@ -1,0 +1,27 @@
+#pragma once
+// Antialiased strokes and fills in one colour drawn straight into an image, to the pixel as the
+// raster paint engine draws them. The engine's outline rasterizer keeps its cells in a store of a
+// few kilobytes; an outline with more cells than that is rasterized again band by band, and every
+// band walks each edge that crosses it from one end to the other. A long stroke over a page (a few
+// thousand cells) then costs the square of its height. Here the cells have the room they need and
+// each edge is walked once; the arithmetic (outline flattening, fixed-point cells, coverage,
+// blending) is the engine's own.
+
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+
+// Strokes path with pen as g.strokePath(path, pen) would, and answers true; answers false, having
+// drawn nothing, where the painter's state or the pen is not one reproduced here (the caller then
+// strokes through the painter): only solid pens wider than a pixel with a plain colour, on a
+// raster picture at pixel ratio 1, with antialiasing, full opacity, the source-over composition,
+// a translation at most and no clip but one rectangle on whole pixels.
+bool StrokePathDirect(QPainter& g, const QPainterPath& path, const QPen& pen);
+
+// Fills path with colour as g.fillPath(path, colour) would, on the same terms.
+bool FillPathDirect(QPainter& g, const QPainterPath& path, const QColor& colour);
+
+// The same strokes and fills, drawn directly where that is reproduced and else by the painter.
+void StrokeOutline(QPainter& g, const QPainterPath& path, const QPen& pen);
+void FillOutline(QPainter& g, const QPainterPath& path, const QColor& colour);
