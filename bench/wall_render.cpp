@@ -168,3 +168,42 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
+#include <QElapsedTimer>
+namespace {
+void TmpPhases(benchmark::State& state) {
+    QTemporaryDir folder;
+    const QString path = folder.path() + "/bands.png";
+    MakeTestPicture().save(path);
+    auto wall = MakeTypicalPage(QStringLiteral("Tahoma"), path);
+    QImage screen = MakeDrawingImage(1920, 1080);
+    DrawPage(*wall, screen);
+    double t[8] = {};
+    int n = 0;
+    for (auto _ : state) {
+        wall->ReleaseBuffers();
+        ClearTextMeasureCache();
+        QElapsedTimer c; c.start();
+        auto lap = [&](int i) { t[i] += c.nsecsElapsed() / 1e6; c.restart(); };
+        wall->LayoutTiles(kScreen); lap(0);
+        double along = 0;
+        QElapsedTimer c2; c2.start();
+        wall->ScaleTileFonts(kScreen, [&] {
+            QElapsedTimer a; a.start();
+            wall->CreateBuffers(kScreen);
+            t[6] += a.nsecsElapsed() / 1e6;
+            wall->RenderToDC(kScreen, 0);
+            along = c2.nsecsElapsed() / 1e6;
+        });
+        t[5] += along;
+        lap(1);
+        { QPainter g(&wall->m_wallBuffer); wall->BlitBuffer(g, kScreen); lap(2); wall->DrawTiles(g, kScreen, 1); lap(3); }
+        { QPainter s(&screen); s.setCompositionMode(QPainter::CompositionMode_Source); s.drawImage(0, 0, wall->m_wallBuffer); }
+        lap(4);
+        ++n;
+    }
+    state.counters["layout"] = t[0] / n; state.counters["fit"] = t[1] / n; state.counters["along"] = t[5] / n;
+    state.counters["buffers"] = t[6] / n;
+    state.counters["blit"] = t[2] / n; state.counters["tiles"] = t[3] / n; state.counters["copy"] = t[4] / n;
+}
+BENCHMARK(TmpPhases)->Unit(benchmark::kMillisecond);
+}

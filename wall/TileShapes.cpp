@@ -3,6 +3,7 @@
 #include "platform/drawing/GradientFill.h"
 #include "platform/drawing/Gradients.h"
 #include "platform/drawing/ImageFill.h"
+#include "platform/drawing/OutlineFill.h"
 #include "wall/RoundedRect.h"
 
 #include <QImage>
@@ -24,10 +25,23 @@ QPolygonF Diamond(double top, double right, double bottom, double left, double m
     return QPolygonF({QPointF(midX, top), QPointF(right, midY), QPointF(midX, bottom), QPointF(left, midY)});
 }
 
+// Outlines go through the painter's own stroker, as drawPolygon, drawEllipse and strokePath give
+// them to it, and are filled in one pass.
 void DrawDiamond(QPainter& g, const QPen& pen, int top, int right, int bottom, int left, int midX, int midY) {
     g.setPen(pen);
     g.setBrush(Qt::NoBrush);
-    g.drawPolygon(Diamond(top, right, bottom, left, midX, midY));
+    const QPolygonF corners = Diamond(top, right, bottom, left, midX, midY);
+    QPainterPath path(corners[0]);
+    for (qsizetype i = 1; i < corners.size(); ++i)
+        path.lineTo(corners[i]);
+    path.lineTo(corners[0]); // a polygon's outline is closed
+    StrokeOutline(g, path, pen);
+}
+
+void DrawEllipseOutline(QPainter& g, const QRectF& r) {
+    QPainterPath path;
+    path.addEllipse(r.normalized());
+    StrokeOutline(g, path, g.pen());
 }
 
 // One side of a soft bevel: from the fill at the inner edge to the shade at the outer edge, along
@@ -76,7 +90,7 @@ void FillRoundedRect(QPainter& g, const QBrush& brush, float x, float y, float w
 void DrawRoundedRect(QPainter& g, const QPen& pen, int x, int y, int w, int h) {
     const int radius = std::min(std::min(w, h) / 4, 40);
     const QPainterPath path = RoundedPath(x, y, w, h, radius, radius);
-    g.strokePath(path, pen);
+    StrokeOutline(g, path, pen);
 }
 
 void DrawEdgeRect(QPainter& g, int x, int y, int w, int h, const QColor& colour, int edge) {
@@ -273,16 +287,16 @@ void FillEllipseShape(QPainter& g, int x, int y, int w, int h, const QColor& fil
     switch (edge & 3) {
     case 1:
         g.setPen(QPen(outline, 3));
-        g.drawEllipse(QRectF(x + 1, y + 1, w - 2, h - 2));
+        DrawEllipseOutline(g, QRectF(x + 1, y + 1, w - 2, h - 2));
         break;
     case 2:
         g.setPen(QPen(outline, 2));
-        g.drawEllipse(QRectF(x + 1, y + 1, w - 2, h - 2));
-        g.drawEllipse(QRectF(x + 5, y + 5, w - 10, h - 10));
+        DrawEllipseOutline(g, QRectF(x + 1, y + 1, w - 2, h - 2));
+        DrawEllipseOutline(g, QRectF(x + 5, y + 5, w - 10, h - 10));
         break;
     case 3:
         g.setPen(QPen(outline, 6));
-        g.drawEllipse(QRectF(x + 3, y + 3, w - 6, h - 6));
+        DrawEllipseOutline(g, QRectF(x + 3, y + 3, w - 6, h - 6));
         break;
     default:
         break;

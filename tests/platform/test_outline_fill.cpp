@@ -169,3 +169,48 @@ TEST(OutlineFill, LeavesWhatItDoesNotReproduceToThePainter) {
     p.setRenderHint(QPainter::Antialiasing, false);
     EXPECT_FALSE(FillPathDirect(p, path, Qt::red));
 }
+
+// Tile outlines are given to the stroker as paths: an ellipse's as addEllipse makes it, a polygon's
+// closed by a line back to its first corner. Drawn directly, they match drawEllipse and
+// drawPolygon with the same pen.
+TEST(OutlineFill, EllipseAndPolygonPathsMatchThePaintersOwnShapes) {
+    QRandomGenerator random(31337);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        QImage expected = MakeDrawingImage(200, 150);
+        expected.fill(QColor(30, 160, 90));
+        QImage drawn = expected.copy();
+        const QRectF box(random.bounded(40) + (round % 2 ? 0.5 : 0.0), random.bounded(40),
+                         20 + random.bounded(150), 10 + random.bounded(100));
+        const QPen pen(RandomColour(random), 2 + random.bounded(6));
+        const bool ellipse = round % 3 != 0;
+        const QPolygonF diamond({QPointF(box.center().x(), box.top()), QPointF(box.right(), box.center().y()),
+                                 QPointF(box.center().x(), box.bottom()),
+                                 QPointF(box.left(), box.center().y())});
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            if (ellipse)
+                p.drawEllipse(box);
+            else
+                p.drawPolygon(diamond);
+        }
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            QPainterPath path;
+            if (ellipse) {
+                path.addEllipse(box);
+            } else {
+                path.moveTo(diamond[0]);
+                for (qsizetype i = 1; i < diamond.size(); ++i)
+                    path.lineTo(diamond[i]);
+                path.lineTo(diamond[0]);
+            }
+            ASSERT_TRUE(StrokePathDirect(p, path, pen));
+        }
+        ASSERT_EQ(drawn, expected);
+    }
+}
