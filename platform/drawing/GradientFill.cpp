@@ -1,6 +1,7 @@
 #include "platform/drawing/GradientFill.h"
 
 #include "platform/drawing/ImageFill.h"
+#include "platform/drawing/OutlineFill.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -372,8 +373,12 @@ struct CoverageSpan {
 
 } // namespace
 
-bool FillGradientDirect(QPainter& g, const QLinearGradient& gradient, GradientShape shape,
-                        const QRectF& bounds, const std::function<void(QPainter&, const QBrush&)>& fill) {
+namespace {
+
+// The fill, with the path when the shape is one (its coverage is then had from the rasterizer
+// directly rather than from a picture it was drawn on).
+bool FillGradient(QPainter& g, const QLinearGradient& gradient, GradientShape shape, const QRectF& bounds,
+                  const std::function<void(QPainter&, const QBrush&)>& fill, const QPainterPath* path) {
     QPointF shift;
     QImage* target = PlainTarget(g, &shift);
     if (!target)
@@ -403,6 +408,17 @@ bool FillGradientDirect(QPainter& g, const QLinearGradient& gradient, GradientSh
         }
     } else if (!g.testRenderHint(QPainter::Antialiasing)) {
         return false;
+    }
+    if (spans.empty() && path && shape == GradientShape::Path) {
+        thread_local std::vector<OutlineSpan> outline;
+        if (!OutlineSpans(*path, g.deviceTransform(), target->size(), kSpansPerBatch, &outline))
+            return false;
+        if (outline.empty())
+            return true;
+        for (const OutlineSpan& o : outline)
+            spans.push_back({o.x, o.y, o.length, uint(o.coverage)});
+        if (!MakeRamp(gradient, shift, &ramp))
+            return false;
     }
     if (spans.empty()) {
         const QRect area =
@@ -550,6 +566,19 @@ bool FillGradientDirect(QPainter& g, const QLinearGradient& gradient, GradientSh
     return true;
 }
 
+} // namespace
+
+bool FillGradientDirect(QPainter& g, const QLinearGradient& gradient, GradientShape shape,
+                        const QRectF& bounds, const std::function<void(QPainter&, const QBrush&)>& fill) {
+    return FillGradient(g, gradient, shape, bounds, fill, nullptr);
+}
+
+bool FillGradientDirect(QPainter& g, const QLinearGradient& gradient, const QPainterPath& path) {
+    return FillGradient(
+        g, gradient, GradientShape::Path, path.controlPointRect(),
+        [&path](QPainter& p, const QBrush& b) { p.fillPath(path, b); }, &path);
+}
+
 void SetGradientFillSplitter(FillSplitter splitter) {
     Splitter() = std::move(splitter);
 }
@@ -561,7 +590,6 @@ void FillRectWithGradient(QPainter& g, const QRectF& rect, const QLinearGradient
 }
 
 void FillPathWithGradient(QPainter& g, const QPainterPath& path, const QLinearGradient& gradient) {
-    if (!FillGradientDirect(g, gradient, GradientShape::Path, path.controlPointRect(),
-                            [&path](QPainter& p, const QBrush& b) { p.fillPath(path, b); }))
+    if (!FillGradientDirect(g, gradient, path))
         g.fillPath(path, gradient);
 }

@@ -22,6 +22,9 @@ enum class GradientShape {
 bool FillGradientDirect(QPainter& g, const QLinearGradient& gradient, GradientShape shape,
                         const QRectF& bounds, const std::function<void(QPainter&, const QBrush&)>& fill);
 
+// The same for a path: its coverage comes from the outline rasterizer itself.
+bool FillGradientDirect(QPainter& g, const QLinearGradient& gradient, const QPainterPath& path);
+
 // Runs job(0) .. job(jobs - 1), each once, on other threads, and returns when all are done.
 using FillSplitter = std::function<void(int jobs, const std::function<void(int)>& job)>;
 // Lets large fills asked on the application's own thread be shared out by rows, each row drawn as

@@ -630,6 +630,43 @@ bool FillPathDirect(QPainter& g, const QPainterPath& path, const QColor& colour)
     return FillDirect(g, path, colour);
 }
 
+bool OutlineSpans(const QPainterPath& path, const QTransform& toDevice, const QSize& device, int maxSpans,
+                  std::vector<OutlineSpan>* spans) {
+    spans->clear();
+    if (toDevice.type() > QTransform::TxTranslate)
+        return false;
+    if (path.isEmpty())
+        return true;
+    const QRect deviceRect(QPoint(0, 0), device);
+    const QRectF onDevice = toDevice.mapRect(path.controlPointRect());
+    if (!onDevice.intersects(QRectF(deviceRect)) || !onDevice.isValid())
+        return true;
+    thread_local FixedOutline fixed;
+    if (!ToFixed(path, toDevice, deviceRect, &fixed))
+        return false;
+    thread_local CellRasterizer rasterizer;
+    if (!rasterizer.Rasterize(fixed, deviceRect))
+        return true;
+    bool fits = true;
+    rasterizer.Sweep(fixed.evenOdd, [&](int x, int y, int length, int coverage) {
+        if (!fits)
+            return;
+        if (!spans->empty()) {
+            OutlineSpan& last = spans->back();
+            if (last.y == y && last.x + last.length == x && last.coverage == coverage) {
+                last.length += length;
+                return;
+            }
+        }
+        if (int(spans->size()) >= maxSpans) {
+            fits = false;
+            return;
+        }
+        spans->push_back({x, y, length, coverage});
+    });
+    return fits;
+}
+
 void StrokeOutline(QPainter& g, const QPainterPath& path, const QPen& pen) {
     if (!StrokePathDirect(g, path, pen))
         g.strokePath(path, pen);

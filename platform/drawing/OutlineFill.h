@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <vector>
 
 // Strokes path with pen as g.strokePath(path, pen) would, and answers true; answers false, having
 // drawn nothing, where the painter's state or the pen is not one reproduced here (the caller then
@@ -21,6 +22,19 @@ bool StrokePathDirect(QPainter& g, const QPainterPath& path, const QPen& pen);
 
 // Fills path with colour as g.fillPath(path, colour) would, on the same terms.
 bool FillPathDirect(QPainter& g, const QPainterPath& path, const QColor& colour);
+
+// One run of pixels of one coverage (0..255) in a row, as the engine's rasterizer hands it out.
+struct OutlineSpan {
+    int x, y, length;
+    int coverage;
+};
+
+// The runs the engine's rasterizer hands out for the antialiased fill of path, drawn with the
+// transformation toDevice (a translation at most) on a picture of the size, in its order and
+// merged as it merges them; false where the path is left to the engine or gives more than
+// maxSpans runs (spans then holds what was found so far).
+bool OutlineSpans(const QPainterPath& path, const QTransform& toDevice, const QSize& device, int maxSpans,
+                  std::vector<OutlineSpan>* spans);
 
 // The same strokes and fills, drawn directly where that is reproduced and else by the painter.
 void StrokeOutline(QPainter& g, const QPainterPath& path, const QPen& pen);

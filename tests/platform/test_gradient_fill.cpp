@@ -122,9 +122,15 @@ static int CompareRandomFills(quint32 seed, int rounds) {
                                             [&](QPainter& q, const QBrush& b) { q.fillRect(area, b); });
                 if (!tookIt)
                     p.fillRect(area, gradient);
-            } else {
+            } else if (round % 2) {
+                // Its coverage learnt from the shape drawn on a picture.
                 tookIt = FillGradientDirect(p, gradient, GradientShape::Path, outline.controlPointRect(),
                                             [&](QPainter& q, const QBrush& b) { q.fillPath(outline, b); });
+                if (!tookIt)
+                    p.fillPath(outline, gradient);
+            } else {
+                // Its coverage from the outline rasterizer.
+                tookIt = FillGradientDirect(p, gradient, outline);
                 if (!tookIt)
                     p.fillPath(outline, gradient);
             }
