@@ -5,6 +5,7 @@
 
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/Gradients.h"
+#include "platform/drawing/OutlineFill.h"
 #include "platform/drawing/TextFormat.h"
 #include "services/AppServices.h"
 #include "wall/PixelRatio.h"
@@ -465,7 +466,7 @@ void CWall::DrawTileText(QPainter& g, tile* t, const QRect& kept) {
         QPainterPath path;
         AddStringToPath(path, text, font, layout, format);
         const bool lightText = colour.GetRed() > 150 || colour.GetGreen() > 150 || colour.GetBlue() > 150;
-        g.fillPath(path, textColour);
+        FillOutline(g, path, textColour);
         g.strokePath(path, QPen(lightText ? Qt::black : Qt::white, 1));
     } else {
         DrawString(g, text, font, layout, format, QBrush(textColour));

@@ -119,6 +119,9 @@ struct LayoutFontEntry {
     QString reachFace;
     // The ink box of each glyph drawn so far, per face, in layout units at the glyph's origin.
     QHash<QString, QHash<quint32, QRectF>> glyphInk;
+    // The outline of each glyph put into a path so far, per face, at the glyph's origin (the font
+    // engine loads the glyph again for each outline at the layout size).
+    QHash<QString, QHash<quint32, QPainterPath>> glyphPaths;
     // Paragraphs wrapped over lines, one store per wrap mode.
     QHash<QString, std::shared_ptr<QTextLayout>> layouts[2];
     // Texts laid out so far: a tile text is measured at its size and then drawn there, and drawn
@@ -736,16 +739,22 @@ void AddStringToPath(QPainterPath& path, const QString& text, const QFont& font,
                      const StringFormat& format) {
     const Laid laid = LayOut(text, font, layout, format);
     const QTransform toPixels = QTransform::fromScale(laid.scale, laid.scale);
+    LayoutFontEntry& entry = LayoutFontFor(font);
     for (const PlacedLine& line : laid.lines) {
         if (line.text.isEmpty())
             continue;
-        for (const QGlyphRun& run : LineRuns(LayoutFontFor(font), line.text)) {
+        for (const QGlyphRun& run : LineRuns(entry, line.text)) {
             const QRawFont raw = run.rawFont();
+            QHash<quint32, QPainterPath>& outlines =
+                entry.glyphPaths[raw.familyName() + QLatin1Char('/') + raw.styleName()];
             const QVector<quint32> glyphs = run.glyphIndexes();
             const QVector<QPointF> positions = run.positions();
-            for (int i = 0; i < glyphs.size(); ++i)
-                path.addPath(
-                    toPixels.map(raw.pathForGlyph(glyphs[i]).translated(line.topLeft + positions[i])));
+            for (int i = 0; i < glyphs.size(); ++i) {
+                auto outline = outlines.constFind(glyphs[i]);
+                if (outline == outlines.constEnd())
+                    outline = outlines.insert(glyphs[i], raw.pathForGlyph(glyphs[i]));
+                path.addPath(toPixels.map(outline->translated(line.topLeft + positions[i])));
+            }
         }
     }
 }
