@@ -2,6 +2,7 @@
 
 #include "platform/drawing/ImageFill.h"
 #include "platform/drawing/OutlineFill.h"
+#include "platform/drawing/PixelBlend.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -266,16 +267,6 @@ struct GradientRamp {
         }
     }
 };
-
-uint ByteMul(uint x, uint a) {
-    uint t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-    x &= 0xff00ff00;
-    return x | t;
-}
 
 uint Interpolate255(uint x, uint a, uint y, uint b) {
     uint t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;

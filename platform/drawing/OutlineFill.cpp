@@ -1,6 +1,7 @@
 #include "platform/drawing/OutlineFill.h"
 
 #include "platform/drawing/ImageFill.h"
+#include "platform/drawing/PixelBlend.h"
 
 #include <QImage>
 #include <QPainterPathStroker>
@@ -191,6 +192,18 @@ void DivMod(long dividend, long divisor, long* quotient, long* remainder) {
     }
 }
 
+// How an edge leaves its first pixel along one axis: the share of the other axis up to there
+// (times the distance along, which becomes its size), the side it leaves by and the direction.
+struct Step {
+    long share, first, incr;
+};
+Step FirstStep(long* along, long fraction, long across) {
+    if (*along > 0)
+        return {(kOnePixel - fraction) * across, kOnePixel, 1};
+    *along = -*along;
+    return {fraction * across, 0, -1};
+}
+
 struct Cell {
     long x;
     long cover;
@@ -356,17 +369,7 @@ private:
         if (ex1 != ex2) {
             long dx = x2 - x1;
             const long dy = y2 - y1;
-            long p, first, incr;
-            if (dx > 0) {
-                p = (kOnePixel - fx1) * dy;
-                first = kOnePixel;
-                incr = 1;
-            } else {
-                p = fx1 * dy;
-                first = 0;
-                incr = -1;
-                dx = -dx;
-            }
+            const auto [p, first, incr] = FirstStep(&dx, fx1, dy);
             long delta, mod;
             DivMod(p, dx, &delta, &mod);
             m_area += (fx1 + first) * delta;
@@ -471,17 +474,7 @@ private:
             m_y = toY;
             return;
         }
-        long p, first, incr;
-        if (dy > 0) {
-            p = (kOnePixel - fy1) * dx;
-            first = kOnePixel;
-            incr = 1;
-        } else {
-            p = fy1 * dx;
-            first = 0;
-            incr = -1;
-            dy = -dy;
-        }
+        const auto [p, first, incr] = FirstStep(&dy, fy1, dx);
         long delta, mod;
         DivMod(p, dy, &delta, &mod);
         long x = m_x + delta;
@@ -520,16 +513,6 @@ private:
 
 // ---------------------------------------------------------------------------------------------
 // Blending one colour over the picture with the engine's rounding.
-
-uint ByteMul(uint x, uint a) {
-    uint t = (x & 0xff00ff) * a;
-    t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
-    t &= 0xff00ff;
-    x = ((x >> 8) & 0xff00ff) * a;
-    x = (x + ((x >> 8) & 0xff00ff) + 0x800080);
-    x &= 0xff00ff00;
-    return x | t;
-}
 
 // The picture and the painter's translation and clip (device pixels) when its state is one
 // reproduced here.
