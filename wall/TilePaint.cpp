@@ -23,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -104,6 +105,9 @@ namespace {
 // and copied to their own pictures, because opening a painter takes a lock that every thread
 // shares, and a wall renders hundreds of tiles at once. Each render saves the painter's fresh
 // state first and restores it after, so it starts as on a new painter.
+// Tiles of at least this many pixels are drawn straight into their own pictures.
+constexpr qint64 kDirectRenderPixels = 128 * 128;
+
 class TileCanvas {
 public:
     // The canvas cleared where it will be drawn (all of it by default, device pixels).
@@ -169,12 +173,18 @@ void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int
     const int h = r.Height();
     // The render it replaces is kept for the next tile of its size.
     KeepTileRender(std::move(cache));
+    // A large tile is drawn straight into its picture: copying it from a canvas would cost more
+    // than opening a painter on it.
+    const bool large = qint64(w) * h >= kDirectRenderPixels;
     if (w > 0 && h > 0)
-        cache = TakeTileRender(w, h, m_pixelRatio, false); // every pixel is copied in below
+        cache = TakeTileRender(w, h, m_pixelRatio, large); // else every pixel is copied in below
     else
         cache = QImage();
     if (!cache.isNull()) {
-        QPainter& g = *TileCanvas::For(w, h, m_pixelRatio);
+        std::optional<QPainter> own;
+        if (large)
+            own.emplace(&cache);
+        QPainter& g = large ? *own : *TileCanvas::For(w, h, m_pixelRatio);
         PaintTileSide(g, t, w, h, source, sx, sy);
         // The editor's selection marks go into the cache, so a selection change must invalidate
         // the tile: mode 0 marks a selected tile, mode 4 frames the selected drawing objects of
@@ -185,7 +195,8 @@ void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int
             CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, t->GetCurrentLayer());
         // The link symbol lies over the marks, so a selected tile's link stays visible.
         PaintLinkSymbol(g, t);
-        TileCanvas::CopyTo(&g, cache);
+        if (!large)
+            TileCanvas::CopyTo(&g, cache);
     }
     t->CurrentCacheValid() = 1;
 }
