@@ -139,6 +139,19 @@ void CopyRows(QImage& target, int x, int y, const QImage& source, int w, int h) 
 
 } // namespace
 
+namespace {
+
+// The farthest a tile's number tags (at most 45 pixels high, their boxes and letters left of the
+// tile's right edge) or the preview's cross (a line two pixels wide between its corners) reach
+// from the tile.
+QRect DrawnOverReach(const CRect& r) {
+    const QRect cell = QRect(r.left, r.top, r.Width(), r.Height()).adjusted(-10, -10, 10, 10);
+    const QRect tags(QPoint(r.right - 200, r.bottom - 100), QPoint(r.right + 10, r.bottom + 10));
+    return cell | tags;
+}
+
+} // namespace
+
 void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
     if (r.Width() == 0)
         return;
@@ -161,14 +174,19 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
     std::mutex placedMutex;
     if (mode != -2) {
         std::function<void(tile*)> place;
-        // Only when every tile is a plain copy: a tile drawn by the loop may reach past its cell.
-        const bool allPlain =
-            mode != 0 && mode != 4 && std::all_of(m_tiles.begin(), m_tiles.end(), [&](const tile* t) {
-                return t->m_number < 1 && !(m_preview && t->m_number == 0);
-            });
-        if (direct && allPlain && TilesApart(r)) {
+        // What the loop draws over a tile's copy (number tags, the preview's crosses) may reach
+        // past its cell, into the tiles beside it: those are copied by the loop, in their order.
+        QList<QRect> drawnOver;
+        for (const tile* t : m_tiles)
+            if (t->m_number >= 1 || (m_preview && t->m_number == 0))
+                drawnOver.append(DrawnOverReach(t->m_rect));
+        if (direct && mode != 0 && mode != 4 && TilesApart(r)) {
             place = [&](tile* t) {
                 if (!plainCopy(t) || !copiesStraight(t))
+                    return;
+                const QRect cell(t->m_rect.left, t->m_rect.top, t->m_rect.Width(), t->m_rect.Height());
+                if (std::any_of(drawnOver.begin(), drawnOver.end(),
+                                [&cell](const QRect& reach) { return reach.intersects(cell); }))
                     return;
                 const QPointF at = toDevice.map(QPointF(t->m_rect.left, t->m_rect.top));
                 CopyRows(*direct, int(at.x()), int(at.y()), t->CurrentCache(), t->m_rect.Width(),
