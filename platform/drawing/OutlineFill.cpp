@@ -99,7 +99,16 @@ struct FixedOutline {
     bool evenOdd = false;
 };
 
+// The engine flattens curves finer where the painter scales them up.
+double CurveThreshold(const QTransform& toDevice) {
+    if (toDevice.type() <= QTransform::TxTranslate)
+        return 0.25;
+    const double scale = std::max(std::abs(toDevice.m11()), std::abs(toDevice.m22()));
+    return scale == 0 ? 0.25 : 0.25 / scale;
+}
+
 bool ToFixed(const QPainterPath& path, const QTransform& toDevice, const QRect& device, FixedOutline* fixed) {
+    const double threshold = CurveThreshold(toDevice);
     Outline outline;
     outline.evenOdd = path.fillRule() == Qt::OddEvenFill;
     const QRectF deviceF(device);
@@ -132,7 +141,7 @@ bool ToFixed(const QPainterPath& path, const QTransform& toDevice, const QRect& 
             if (outside)
                 outline.Add(QPointF(end.x, end.y), false);
             else
-                bezier.Flatten(outline, 0.25);
+                bezier.Flatten(outline, threshold);
             break;
         }
         default:
@@ -514,45 +523,16 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Blending one colour over the picture with the engine's rounding.
 
-// The picture and the painter's translation and clip (device pixels) when its state is one
-// reproduced here.
-QImage* PlainTarget(QPainter& g, QTransform* toDevice, QRect* clip) {
-    QImage* image = RasterTargetOf(g);
-    if (!image)
-        return nullptr;
-    const QTransform m = g.deviceTransform();
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1.0 ||
-        m.type() > QTransform::TxTranslate || g.opacity() != 1.0 ||
-        g.compositionMode() != QPainter::CompositionMode_SourceOver ||
-        !g.testRenderHint(QPainter::Antialiasing))
-        return nullptr;
-    *toDevice = m;
-    *clip = image->rect();
-    if (g.hasClipping()) {
-        // One rectangle on whole pixels, as the engine keeps it.
-        if (m.dx() != std::floor(m.dx()) || m.dy() != std::floor(m.dy()))
-            return nullptr;
-        const QRegion region = g.clipRegion();
-        if (region.rectCount() != 1 || g.clipBoundingRect() != QRectF(region.boundingRect()))
-            return nullptr;
-        *clip &= region.boundingRect().translated(int(m.dx()), int(m.dy()));
-    }
-    return image;
-}
-
-bool FillDirect(QPainter& g, const QPainterPath& outline, const QColor& colour) {
-    if (colour.spec() == QColor::ExtendedRgb)
-        return false;
-    QTransform toDevice;
-    QRect clip;
-    QImage* target = PlainTarget(g, &toDevice, &clip);
-    if (!target)
+bool FillInto(QImage& target, const QRect& clip, const QPainterPath& outline, const QTransform& toDevice,
+              const QColor& colour) {
+    if (colour.spec() == QColor::ExtendedRgb || target.format() != QImage::Format_ARGB32_Premultiplied ||
+        target.devicePixelRatio() != 1.0 || toDevice.type() > QTransform::TxScale)
         return false;
     const QRgba64 premultiplied = qPremultiply(colour.rgba64());
     if (premultiplied.alpha() == 0 || outline.isEmpty())
         return true;
     const uint solid = QColor(premultiplied).rgba();
-    const QRect device = target->rect();
+    const QRect device = target.rect();
     // The engine leaves outlines whose control points lie off the picture.
     const QRectF onDevice = toDevice.mapRect(outline.controlPointRect());
     if (!onDevice.intersects(QRectF(device)) || !onDevice.isValid())
@@ -560,19 +540,20 @@ bool FillDirect(QPainter& g, const QPainterPath& outline, const QColor& colour) 
     thread_local FixedOutline fixed;
     if (!ToFixed(outline, toDevice, device, &fixed))
         return false;
-    if (clip.isEmpty())
+    const QRect visible = clip & device;
+    if (visible.isEmpty())
         return true;
     thread_local CellRasterizer rasterizer;
     if (!rasterizer.Rasterize(fixed, device))
         return true;
-    uchar* const bits = target->bits();
-    const qsizetype bytesPerLine = target->bytesPerLine();
+    uchar* const bits = target.bits();
+    const qsizetype bytesPerLine = target.bytesPerLine();
     const bool opaque = qAlpha(solid) == 255;
     rasterizer.Sweep(fixed.evenOdd, [&](int x, int y, int length, int coverage) {
-        if (y < clip.top() || y > clip.bottom())
+        if (y < visible.top() || y > visible.bottom())
             return;
-        const int from = std::max(x, clip.left());
-        const int to = std::min(x + length, clip.right() + 1);
+        const int from = std::max(x, visible.left());
+        const int to = std::min(x + length, visible.right() + 1);
         if (from >= to)
             return;
         uint* row = reinterpret_cast<uint*>(bits + y * bytesPerLine);
@@ -588,16 +569,56 @@ bool FillDirect(QPainter& g, const QPainterPath& outline, const QColor& colour) 
     return true;
 }
 
+bool FillDirect(QPainter& g, const QPainterPath& outline, const QColor& colour) {
+    QImage* target = nullptr;
+    QTransform toDevice;
+    QRect clip;
+    if (!PlainFillTarget(g, QPainter::Antialiasing, &target, &toDevice, &clip))
+        return false;
+    return FillInto(*target, clip, outline, toDevice, colour);
+}
+
 } // namespace
+
+bool PlainFillTarget(QPainter& g, QPainter::RenderHint smoothing, QImage** target, QTransform* toDevice,
+                     QRect* clip) {
+    QImage* image = RasterTargetOf(g);
+    if (!image)
+        return false;
+    const QTransform m = g.deviceTransform();
+    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1.0 ||
+        m.type() > QTransform::TxTranslate || g.opacity() != 1.0 ||
+        g.compositionMode() != QPainter::CompositionMode_SourceOver || !g.testRenderHint(smoothing))
+        return false;
+    *target = image;
+    *toDevice = m;
+    *clip = image->rect();
+    if (g.hasClipping()) {
+        // One rectangle on whole pixels, as the engine keeps it.
+        if (m.dx() != std::floor(m.dx()) || m.dy() != std::floor(m.dy()))
+            return false;
+        const QRegion region = g.clipRegion();
+        if (region.rectCount() != 1 || g.clipBoundingRect() != QRectF(region.boundingRect()))
+            return false;
+        *clip &= region.boundingRect().translated(int(m.dx()), int(m.dy()));
+    }
+    return true;
+}
+
+bool FillPathInto(QImage& target, const QRect& clip, const QPainterPath& path, const QTransform& toDevice,
+                  const QColor& colour) {
+    return FillInto(target, clip, path, toDevice, colour);
+}
 
 bool StrokePathDirect(QPainter& g, const QPainterPath& path, const QPen& pen) {
     // Thin and cosmetic pens have a rasterizer of their own in the engine.
     if (pen.style() != Qt::SolidLine || pen.isCosmetic() || !(pen.widthF() > 1.0) ||
         pen.brush().style() != Qt::SolidPattern)
         return false;
+    QImage* target = nullptr;
     QTransform toDevice;
     QRect clip;
-    if (!PlainTarget(g, &toDevice, &clip))
+    if (!PlainFillTarget(g, QPainter::Antialiasing, &target, &toDevice, &clip))
         return false;
     if (path.isEmpty())
         return true;

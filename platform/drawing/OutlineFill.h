@@ -23,6 +23,19 @@ bool StrokePathDirect(QPainter& g, const QPainterPath& path, const QPen& pen);
 // Fills path with colour as g.fillPath(path, colour) would, on the same terms.
 bool FillPathDirect(QPainter& g, const QPainterPath& path, const QColor& colour);
 
+// The painter's picture, its transformation to the picture (a translation at most) and its clip
+// (device pixels), when fills in one colour drawn straight into it are reproduced here: a raster
+// picture at pixel ratio 1, full opacity, the source-over composition, the smoothing hint set, no
+// clip but one rectangle on whole pixels.
+bool PlainFillTarget(QPainter& g, QPainter::RenderHint smoothing, QImage** target, QTransform* toDevice,
+                     QRect* clip);
+
+// Fills path, drawn with toDevice (a scale and a translation at most), in one colour into the
+// picture inside clip (device pixels), as a painter in the state above would; false, having drawn
+// nothing, where that is not reproduced.
+bool FillPathInto(QImage& target, const QRect& clip, const QPainterPath& path, const QTransform& toDevice,
+                  const QColor& colour);
+
 // One run of pixels of one coverage (0..255) in a row, as the engine's rasterizer hands it out.
 struct OutlineSpan {
     int x, y, length;

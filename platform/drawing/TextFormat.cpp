@@ -1,6 +1,7 @@
 #include "platform/drawing/TextFormat.h"
 
 #include "platform/drawing/Fonts.h"
+#include "platform/drawing/OutlineFill.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -122,6 +123,8 @@ struct LayoutFontEntry {
     // The outline of each glyph put into a path so far, per face, at the glyph's origin (the font
     // engine loads the glyph again for each outline at the layout size).
     QHash<QString, QHash<quint32, QPainterPath>> glyphPaths;
+    // Whether each face draws its glyphs from colour pictures rather than outlines.
+    QHash<QString, bool> colourFaces;
     // Paragraphs wrapped over lines, one store per wrap mode.
     QHash<QString, std::shared_ptr<QTextLayout>> layouts[2];
     // Texts laid out so far: a tile text is measured at its size and then drawn there, and drawn
@@ -699,6 +702,97 @@ QGlyphRun GlyphsReaching(LayoutFontEntry& entry, const QGlyphRun& run, QPointF o
     return part;
 }
 
+QString FaceKey(const QRawFont& raw) {
+    return raw.familyName() + QLatin1Char('/') + raw.styleName();
+}
+
+// The glyph's outline at the layout size, at its origin, kept per thread and face.
+const QPainterPath& GlyphOutline(LayoutFontEntry& entry, const QRawFont& raw, quint32 glyph) {
+    QHash<quint32, QPainterPath>& outlines = entry.glyphPaths[FaceKey(raw)];
+    auto outline = outlines.constFind(glyph);
+    if (outline == outlines.constEnd())
+        outline = outlines.insert(glyph, raw.pathForGlyph(glyph));
+    return *outline;
+}
+
+// Whether the raster engine draws the run's glyphs from their outlines: glyphs of an outline face
+// at least 64 pixels large once transformed (smaller ones come from its glyph cache).
+bool DrawnFromOutlines(LayoutFontEntry& entry, const QRawFont& raw, const QTransform& toDevice) {
+    constexpr double kLargestCachedSquared = 64.0 * 64.0;
+    const double size = raw.pixelSize();
+    if (toDevice.type() > QTransform::TxScale ||
+        size * size * std::abs(toDevice.determinant()) < kLargestCachedSquared)
+        return false;
+    const QString face = FaceKey(raw);
+    auto colour = entry.colourFaces.constFind(face);
+    if (colour == entry.colourFaces.constEnd())
+        colour = entry.colourFaces.insert(
+            face, !raw.fontTable("COLR").isEmpty() || !raw.fontTable("CBDT").isEmpty() ||
+                      !raw.fontTable("sbix").isEmpty() || !raw.fontTable("SVG ").isEmpty());
+    return !*colour;
+}
+
+// Appends the glyph's outline as the font engine makes it at cp (a position on its 1/64 grid):
+// the outline at the origin moved there, but the inner points of curves that come from quadratic
+// ones made again from the moved points, as the engine computes them (a third of the way between
+// moved points rounds otherwise than the moved third).
+void AddGlyphAt(QPainterPath& path, const QPainterPath& origin, QPointF cp) {
+    QPointF current;
+    for (int i = 0; i < origin.elementCount(); ++i) {
+        const QPainterPath::Element& e = origin.elementAt(i);
+        const QPointF p(e.x, e.y);
+        if (e.type == QPainterPath::MoveToElement) {
+            path.moveTo(p + cp);
+        } else if (e.type == QPainterPath::LineToElement) {
+            path.lineTo(cp + p);
+        } else if (e.type == QPainterPath::CurveToElement && i + 2 < origin.elementCount()) {
+            const QPointF c1(origin.elementAt(i + 1).x, origin.elementAt(i + 1).y);
+            const QPointF end(origin.elementAt(i + 2).x, origin.elementAt(i + 2).y);
+            i += 2;
+            const QPointF first(e.x, e.y);
+            // The quadratic control point both inner points were made from, on the 1/64 grid.
+            const auto onGrid = [](QPointF v) {
+                return QPointF(std::round(v.x() * 64) / 64, std::round(v.y() * 64) / 64);
+            };
+            // Compared exactly (QPointF's own comparison allows for rounding).
+            const auto same = [](QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); };
+            const QPointF control = onGrid((3 * first - current) / 2);
+            const bool quadratic = same(onGrid((3 * c1 - end) / 2), control) &&
+                                   same((2 * control + current) / 3, first) &&
+                                   same((2 * control + end) / 3, c1);
+            const QPointF from = cp + current;
+            const QPointF to = cp + end;
+            if (quadratic) {
+                const QPointF movedControl = cp + control;
+                path.cubicTo((2 * movedControl + from) / 3, (2 * movedControl + to) / 3, to);
+            } else {
+                path.cubicTo(cp + first, cp + c1, to);
+            }
+            current = end;
+            continue;
+        }
+        current = p;
+    }
+}
+
+// Fills the run's glyphs the way the raster engine draws glyphs from their outlines; false, having
+// drawn nothing, where that is not reproduced.
+bool FillGlyphsFromOutlines(LayoutFontEntry& entry, const QGlyphRun& run, QPointF position, QImage& target,
+                            const QRect& clip, const QTransform& toDevice, const QColor& colour) {
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+        // The painter hands glyph positions to the engine on its 1/64 grid, cut towards zero.
+        const QPointF at = position + positions[i];
+        const QPointF cp(int(at.x() * 64) / 64.0, int(at.y() * 64) / 64.0);
+        AddGlyphAt(path, GlyphOutline(entry, raw, glyphs[i]), cp);
+    }
+    return FillPathInto(target, clip, path, toDevice, colour);
+}
+
 } // namespace
 
 void DrawString(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
@@ -709,6 +803,18 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
     painter.save();
     if (!format.Has(StringFormat::NoClip) && layout.width() > 0 && layout.height() > 0)
         painter.setClipRect(layout, Qt::IntersectClip);
+    // Large glyphs, which the engine draws from outlines it loads again at every drawing, are
+    // filled here from outlines kept per thread, where the painter's state allows.
+    const QPainter::RenderHint smoothing = painter.testRenderHint(QPainter::TextAntialiasing)
+                                               ? QPainter::TextAntialiasing
+                                               : QPainter::Antialiasing;
+    QImage* target = nullptr;
+    QTransform translation;
+    QRect deviceClip;
+    const bool outlinesHere = brush.style() == Qt::SolidPattern &&
+                              !(font.styleStrategy() & QFont::NoAntialias) &&
+                              qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE") &&
+                              PlainFillTarget(painter, smoothing, &target, &translation, &deviceClip);
     // Glyphs are sorted out only where the clip cuts into the layout (a part drawn again).
     const QRectF layoutOnDevice = painter.combinedTransform().mapRect(layout);
     painter.setPen(QPen(brush, 0));
@@ -723,13 +829,15 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
         if (line.text.isEmpty())
             continue;
         for (const QGlyphRun& run : LineRuns(entry, line.text)) {
-            if (!clipped) {
-                painter.drawGlyphRun(line.topLeft, run);
+            const QGlyphRun shown = clipped ? GlyphsReaching(entry, run, line.topLeft, toDevice, clip) : run;
+            if (shown.glyphIndexes().isEmpty())
                 continue;
-            }
-            const QGlyphRun shown = GlyphsReaching(entry, run, line.topLeft, toDevice, clip);
-            if (!shown.glyphIndexes().isEmpty())
-                painter.drawGlyphRun(line.topLeft, shown);
+            if (outlinesHere && !shown.overline() && !shown.underline() && !shown.strikeOut() &&
+                DrawnFromOutlines(entry, shown.rawFont(), toDevice) &&
+                FillGlyphsFromOutlines(entry, shown, line.topLeft, *target, deviceClip, toDevice,
+                                       brush.color()))
+                continue;
+            painter.drawGlyphRun(line.topLeft, shown);
         }
     }
     painter.restore();
@@ -745,16 +853,11 @@ void AddStringToPath(QPainterPath& path, const QString& text, const QFont& font,
             continue;
         for (const QGlyphRun& run : LineRuns(entry, line.text)) {
             const QRawFont raw = run.rawFont();
-            QHash<quint32, QPainterPath>& outlines =
-                entry.glyphPaths[raw.familyName() + QLatin1Char('/') + raw.styleName()];
             const QVector<quint32> glyphs = run.glyphIndexes();
             const QVector<QPointF> positions = run.positions();
-            for (int i = 0; i < glyphs.size(); ++i) {
-                auto outline = outlines.constFind(glyphs[i]);
-                if (outline == outlines.constEnd())
-                    outline = outlines.insert(glyphs[i], raw.pathForGlyph(glyphs[i]));
-                path.addPath(toPixels.map(outline->translated(line.topLeft + positions[i])));
-            }
+            for (int i = 0; i < glyphs.size(); ++i)
+                path.addPath(toPixels.map(
+                    GlyphOutline(entry, raw, glyphs[i]).translated(line.topLeft + positions[i])));
         }
     }
 }

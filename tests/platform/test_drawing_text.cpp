@@ -278,3 +278,64 @@ TEST(DrawingText, WrapsWhereTheTextLayoutBreaksAroundItsOwnWidth) {
         }
     }
 }
+
+// Glyphs large enough that the engine draws them from their outlines are filled from outlines
+// kept per thread: the same pixels as the engine's own drawing (which the text is left to while
+// the glyph cache size is given explicitly, as the engine's default), for faces with quadratic
+// curves, synthetic and real bold and italics, ligatures, wrapped lines, clips and see-through
+// colours.
+TEST(DrawingText, LargeGlyphsMatchTheEnginesOwnDrawing) {
+    const struct {
+        const char* family;
+        bool bold, italic;
+        const char* text;
+    } faces[] = {
+        {"Liberation Sans", false, false, "Draw here, 7 x 8 = 56"},
+        {"Liberation Serif", true, true, "fjord of ffi & Quay"},
+        {"DejaVu Sans", false, true, "photosynthesis AVATAR"},
+        {"DejaVu Serif", true, false, "A long sentence that has to wrap over several lines"},
+        {"Liberation Mono", false, false, "{[(@#%)]}"},
+    };
+    const float sizes[] = {64.5f, 80, 123.25f, 200};
+    int round = 0;
+    for (const auto& f : faces) {
+        for (const float size : sizes) {
+            SCOPED_TRACE(std::string(f.text) + " at " + std::to_string(size));
+            const QFont font = MakePixelFont(f.family, size, f.bold, f.italic);
+            const QRectF layout(3 + round % 3, 5 + (round % 2) * 0.5, 780 - round, 390);
+            const QColor colour = round % 3 ? QColor(20, 30, 160) : QColor(200, 20, 30, 140);
+            const QRect clip = round % 4 == 1 ? QRect(100 + round, 40, 300, 200) : QRect();
+            const auto draw = [&](bool engine) {
+                if (engine)
+                    qputenv("QT_MAX_CACHED_GLYPH_SIZE", "64");
+                QImage image = MakeDrawingImage(800, 400);
+                image.fill(QColor(250, 240, 200));
+                {
+                    QPainter p(&image);
+                    if (!clip.isNull())
+                        p.setClipRect(clip);
+                    DrawString(p, f.text, font, layout, StringFormat::CentredEllipsis(), QBrush(colour));
+                }
+                qunsetenv("QT_MAX_CACHED_GLYPH_SIZE");
+                return image;
+            };
+            const QImage engine = draw(true);
+            QImage blank = MakeDrawingImage(800, 400);
+            blank.fill(QColor(250, 240, 200));
+            ASSERT_NE(engine, blank);
+            const QImage mine = draw(false);
+            int differ = 0, worst = 0;
+            QPoint first;
+            for (int y = 0; y < 400; ++y)
+                for (int x = 0; x < 800; ++x)
+                    if (mine.pixel(x, y) != engine.pixel(x, y)) {
+                        if (!differ)
+                            first = QPoint(x, y);
+                        ++differ;
+                        worst = std::max(worst, std::abs(qRed(mine.pixel(x, y)) - qRed(engine.pixel(x, y))));
+                    }
+            ASSERT_EQ(differ, 0) << "worst " << worst << " first " << first.x() << "," << first.y();
+            ++round;
+        }
+    }
+}
