@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -402,7 +403,8 @@ bool FillGradient(QPainter& g, const QLinearGradient& gradient, GradientShape sh
     }
     if (spans.empty() && path && shape == GradientShape::Path) {
         thread_local std::vector<OutlineSpan> outline;
-        if (!OutlineSpans(*path, g.deviceTransform(), target->size(), kSpansPerBatch, &outline))
+        if (!OutlineSpans(*path, g.deviceTransform(), target->size(), std::numeric_limits<int>::max(),
+                          &outline))
             return false;
         if (outline.empty())
             return true;
@@ -476,7 +478,7 @@ bool FillGradient(QPainter& g, const QLinearGradient& gradient, GradientShape sh
                 (qAlpha(row[area.right()]) != 0 && area.right() < device.right()))
                 return false;
         }
-        if (spans.size() > size_t(kSpansPerBatch) || !MakeRamp(gradient, shift, &ramp))
+        if (!MakeRamp(gradient, shift, &ramp))
             return false;
     }
 
@@ -487,15 +489,20 @@ bool FillGradient(QPainter& g, const QLinearGradient& gradient, GradientShape sh
     for (const QGradientStop& stop : gradient.stops())
         opaque = opaque && stop.second.alphaF() >= 1.0f;
     const bool replacing = opaque && !ramp.vertical;
-    // Where the engine's pieces begin, when it cuts the spans into pieces.
+    // The rasterizer hands the spans to the fill in batches, and the fill starts each batch afresh;
+    // where the engine's pieces begin, when it cuts a batch into pieces for other threads.
     std::vector<char> pieceStart(spans.size() + 1, 0);
-    const int count = int(spans.size());
-    const int pieces = (count + 32) / 64;
-    if (!ramp.vertical && pieces > 1 && !OnSharedPool()) {
-        int c = 0;
-        for (int i = 0; i < pieces; ++i) {
-            pieceStart[size_t(c)] = 1;
-            c += (count - c) / (pieces - i);
+    const bool cut = !ramp.vertical && !OnSharedPool();
+    for (size_t batch = 0; batch < spans.size(); batch += kSpansPerBatch) {
+        pieceStart[batch] = 1;
+        const int count = int(std::min(spans.size() - batch, size_t(kSpansPerBatch)));
+        const int pieces = (count + 32) / 64;
+        if (cut && pieces > 1) {
+            int c = 0;
+            for (int i = 0; i < pieces; ++i) {
+                pieceStart[batch + size_t(c)] = 1;
+                c += (count - c) / (pieces - i);
+            }
         }
     }
     // Runs of touching spans in one row start the gradient afresh, as do pieces of a long run.
