@@ -145,9 +145,11 @@ void ForEachBesidePool(int count, const std::function<void(int)>& work) {
         return;
     }
     // Its threads stay (fonts are cached per thread, as in the shared pool) until the program ends.
+    // As many as the shared pool's: tiles with pictures are the slowest of a page, and while they
+    // render the shared pool's threads only render the others and fill the pieces handed to them.
     static QThreadPool pool;
     static QThreadPool* beside = [] {
-        pool.setMaxThreadCount(std::max(1, DefaultCount() / 2));
+        pool.setMaxThreadCount(DefaultCount());
         pool.setExpiryTimeout(-1);
         return &pool;
     }();
