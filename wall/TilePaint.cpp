@@ -104,10 +104,10 @@ namespace {
 // Tiles of at least this many pixels are drawn straight into their own pictures.
 constexpr qint64 kDirectRenderPixels = 128 * 128;
 
-// A picture of one tile size with a painter kept open on it, per thread: smaller tiles are rendered there
-// and copied to their own pictures, because opening a painter takes a lock that every thread
-// shares, and a wall renders hundreds of tiles at once. Each render saves the painter's fresh
-// state first and restores it after, so it starts as on a new painter.
+// A picture of one tile size with a painter kept open on it, per thread: smaller tiles are
+// rendered there and copied to their own pictures, because opening a painter takes a lock that
+// every thread shares, and a wall renders hundreds of tiles at once. Each render saves the
+// painter's fresh state first and restores it after, so it starts as on a new painter.
 class TileCanvas {
 public:
     // The canvas cleared where it will be drawn (all of it by default, device pixels).
