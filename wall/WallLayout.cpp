@@ -137,10 +137,6 @@ void CopyRows(QImage& target, int x, int y, const QImage& source, int w, int h) 
         std::memcpy(pixels + row * stride + left * 4, source.constScanLine(row - y) + (left - x) * 4, bytes);
 }
 
-} // namespace
-
-namespace {
-
 // The farthest a tile's number tags (at most 45 pixels high, their boxes and letters left of the
 // tile's right edge) or the preview's cross (a line two pixels wide between its corners) reach
 // from the tile.

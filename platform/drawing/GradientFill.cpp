@@ -16,7 +16,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -308,15 +307,10 @@ void BlendRun(uint* dest, const uint* src, int n, uint coverage) {
 // The picture the painter draws straight into, and the translation it draws with; null when the
 // painter's state is not one reproduced here.
 QImage* PlainTarget(QPainter& g, QPointF* shift) {
-    QImage* image = RasterTargetOf(g);
-    if (!image)
+    QImage* image = PlainRasterTargetOf(g);
+    if (!image || g.hasClipping() || g.brushOrigin() != QPoint(0, 0))
         return nullptr;
-    const QTransform m = g.deviceTransform();
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1.0 ||
-        m.type() > QTransform::TxTranslate || g.hasClipping() || g.opacity() != 1.0 ||
-        g.compositionMode() != QPainter::CompositionMode_SourceOver || g.brushOrigin() != QPoint(0, 0))
-        return nullptr;
-    *shift = QPointF(m.dx(), m.dy());
+    *shift = QPointF(g.deviceTransform().dx(), g.deviceTransform().dy());
     return image;
 }
 
@@ -403,8 +397,7 @@ bool FillGradient(QPainter& g, const QLinearGradient& gradient, GradientShape sh
     }
     if (spans.empty() && path && shape == GradientShape::Path) {
         thread_local std::vector<OutlineSpan> outline;
-        if (!OutlineSpans(*path, g.deviceTransform(), target->size(), std::numeric_limits<int>::max(),
-                          &outline))
+        if (!OutlineSpans(*path, g.deviceTransform(), target->size(), &outline))
             return false;
         if (outline.empty())
             return true;

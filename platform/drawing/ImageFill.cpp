@@ -56,3 +56,12 @@ QImage* RasterTargetOf(QPainter& painter) {
         return nullptr;
     return static_cast<QImage*>(device);
 }
+
+QImage* PlainRasterTargetOf(QPainter& painter) {
+    QImage* image = RasterTargetOf(painter);
+    if (!image || image->format() != QImage::Format_ARGB32_Premultiplied ||
+        image->devicePixelRatio() != 1.0 || painter.deviceTransform().type() > QTransform::TxTranslate ||
+        painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    return image;
+}

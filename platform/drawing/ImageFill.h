@@ -24,3 +24,8 @@ QImage PadWithEdges(const QImage& image);
 // The picture the painter draws on when it is one drawn by the raster engine, whose pixels can
 // then be written directly; null otherwise.
 QImage* RasterTargetOf(QPainter& painter);
+
+// The same when the painter puts colours over it plainly enough to be drawn straight into it: a
+// premultiplied picture at pixel ratio 1, a translation at most, full opacity and the source-over
+// composition (clips are the caller's to look at).
+QImage* PlainRasterTargetOf(QPainter& painter);

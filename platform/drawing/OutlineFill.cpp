@@ -213,6 +213,28 @@ Step FirstStep(long* along, long fraction, long across) {
     return {fraction * across, 0, -1};
 }
 
+// The rest of an edge's steps along one axis: each the other axis's distance over the count of
+// steps, the remainder spread over them so that their sum is exact.
+class EvenSteps {
+public:
+    EvenSteps(long distance, long count, long carried) : m_count(count), m_carried(carried) {
+        DivMod(kOnePixel * distance, count, &m_lift, &m_rem);
+    }
+    long Next() {
+        long step = m_lift;
+        m_carried += m_rem;
+        if (m_carried >= m_count) {
+            m_carried -= m_count;
+            ++step;
+        }
+        return step;
+    }
+
+private:
+    long m_count, m_carried;
+    long m_lift = 0, m_rem = 0;
+};
+
 struct Cell {
     long x;
     long cover;
@@ -387,15 +409,9 @@ private:
             ex1 += incr;
             SetCell(ex1, ey);
             if (ex1 != ex2) {
-                long lift, rem;
-                DivMod(kOnePixel * dy, dx, &lift, &rem);
+                EvenSteps steps(dy, dx, mod);
                 do {
-                    delta = lift;
-                    mod += rem;
-                    if (mod >= dx) {
-                        mod -= dx;
-                        ++delta;
-                    }
+                    delta = steps.Next();
                     m_area += kOnePixel * delta;
                     m_cover += delta;
                     y1 += delta;
@@ -491,16 +507,9 @@ private:
         ey1 += incr;
         SetCell(Trunc(x), ey1);
         if (ey1 != ey2) {
-            long lift, rem;
-            DivMod(kOnePixel * dx, dy, &lift, &rem);
+            EvenSteps steps(dx, dy, mod);
             do {
-                delta = lift;
-                mod += rem;
-                if (mod >= dy) {
-                    mod -= dy;
-                    ++delta;
-                }
-                const long x2 = x + delta;
+                const long x2 = x + steps.Next();
                 RenderScanline(ey1, x, kOnePixel - first, x2, first);
                 x = x2;
                 ey1 += incr;
@@ -520,36 +529,73 @@ private:
     std::vector<std::vector<Cell>> m_rows;
 };
 
-// ---------------------------------------------------------------------------------------------
-// Blending one colour over the picture with the engine's rounding.
+// The outline's cells on a picture of the device's size, as the engine's fill finds them: false
+// where the engine leaves the outline to a limit of its own; cells empty where it draws nothing
+// (its control points lie off the picture).
+bool CellsOf(const QPainterPath& path, const QTransform& toDevice, const QRect& device,
+             CellRasterizer** cells, bool* evenOdd) {
+    thread_local FixedOutline fixed;
+    thread_local CellRasterizer rasterizer;
+    *cells = nullptr;
+    if (path.isEmpty())
+        return true;
+    const QRectF onDevice = toDevice.mapRect(path.controlPointRect());
+    if (!onDevice.intersects(QRectF(device)) || !onDevice.isValid())
+        return true;
+    if (!ToFixed(path, toDevice, device, &fixed))
+        return false;
+    if (rasterizer.Rasterize(fixed, device))
+        *cells = &rasterizer;
+    *evenOdd = fixed.evenOdd;
+    return true;
+}
 
-bool FillInto(QImage& target, const QRect& clip, const QPainterPath& outline, const QTransform& toDevice,
-              const QColor& colour) {
+} // namespace
+
+bool PlainFillTarget(QPainter& g, QPainter::RenderHint smoothing, QImage** target, QTransform* toDevice,
+                     QRect* clip) {
+    QImage* image = PlainRasterTargetOf(g);
+    if (!image || !g.testRenderHint(smoothing))
+        return false;
+    const QTransform m = g.deviceTransform();
+    *target = image;
+    if (toDevice)
+        *toDevice = m;
+    *clip = image->rect();
+    if (g.hasClipping()) {
+        // One rectangle on whole pixels, as the engine keeps it.
+        if (m.dx() != std::floor(m.dx()) || m.dy() != std::floor(m.dy()))
+            return false;
+        const QRegion region = g.clipRegion();
+        if (region.rectCount() != 1 || g.clipBoundingRect() != QRectF(region.boundingRect()))
+            return false;
+        *clip &= region.boundingRect().translated(int(m.dx()), int(m.dy()));
+    }
+    return true;
+}
+
+bool FillPathInto(QImage& target, const QRect& clip, const QPainterPath& path, const QTransform& toDevice,
+                  const QColor& colour) {
     if (colour.spec() == QColor::ExtendedRgb || target.format() != QImage::Format_ARGB32_Premultiplied ||
         target.devicePixelRatio() != 1.0 || toDevice.type() > QTransform::TxScale)
         return false;
     const QRgba64 premultiplied = qPremultiply(colour.rgba64());
-    if (premultiplied.alpha() == 0 || outline.isEmpty())
+    if (premultiplied.alpha() == 0)
         return true;
-    const uint solid = QColor(premultiplied).rgba();
     const QRect device = target.rect();
-    // The engine leaves outlines whose control points lie off the picture.
-    const QRectF onDevice = toDevice.mapRect(outline.controlPointRect());
-    if (!onDevice.intersects(QRectF(device)) || !onDevice.isValid())
-        return true;
-    thread_local FixedOutline fixed;
-    if (!ToFixed(outline, toDevice, device, &fixed))
+    CellRasterizer* cells = nullptr;
+    bool evenOdd = false;
+    if (!CellsOf(path, toDevice, device, &cells, &evenOdd))
         return false;
     const QRect visible = clip & device;
-    if (visible.isEmpty())
+    if (!cells || visible.isEmpty())
         return true;
-    thread_local CellRasterizer rasterizer;
-    if (!rasterizer.Rasterize(fixed, device))
-        return true;
+    // Blended with the engine's rounding.
+    const uint solid = QColor(premultiplied).rgba();
     uchar* const bits = target.bits();
     const qsizetype bytesPerLine = target.bytesPerLine();
     const bool opaque = qAlpha(solid) == 255;
-    rasterizer.Sweep(fixed.evenOdd, [&](int x, int y, int length, int coverage) {
+    cells->Sweep(evenOdd, [&](int x, int y, int length, int coverage) {
         if (y < visible.top() || y > visible.bottom())
             return;
         const int from = std::max(x, visible.left());
@@ -569,47 +615,6 @@ bool FillInto(QImage& target, const QRect& clip, const QPainterPath& outline, co
     return true;
 }
 
-bool FillDirect(QPainter& g, const QPainterPath& outline, const QColor& colour) {
-    QImage* target = nullptr;
-    QTransform toDevice;
-    QRect clip;
-    if (!PlainFillTarget(g, QPainter::Antialiasing, &target, &toDevice, &clip))
-        return false;
-    return FillInto(*target, clip, outline, toDevice, colour);
-}
-
-} // namespace
-
-bool PlainFillTarget(QPainter& g, QPainter::RenderHint smoothing, QImage** target, QTransform* toDevice,
-                     QRect* clip) {
-    QImage* image = RasterTargetOf(g);
-    if (!image)
-        return false;
-    const QTransform m = g.deviceTransform();
-    if (image->format() != QImage::Format_ARGB32_Premultiplied || image->devicePixelRatio() != 1.0 ||
-        m.type() > QTransform::TxTranslate || g.opacity() != 1.0 ||
-        g.compositionMode() != QPainter::CompositionMode_SourceOver || !g.testRenderHint(smoothing))
-        return false;
-    *target = image;
-    *toDevice = m;
-    *clip = image->rect();
-    if (g.hasClipping()) {
-        // One rectangle on whole pixels, as the engine keeps it.
-        if (m.dx() != std::floor(m.dx()) || m.dy() != std::floor(m.dy()))
-            return false;
-        const QRegion region = g.clipRegion();
-        if (region.rectCount() != 1 || g.clipBoundingRect() != QRectF(region.boundingRect()))
-            return false;
-        *clip &= region.boundingRect().translated(int(m.dx()), int(m.dy()));
-    }
-    return true;
-}
-
-bool FillPathInto(QImage& target, const QRect& clip, const QPainterPath& path, const QTransform& toDevice,
-                  const QColor& colour) {
-    return FillInto(target, clip, path, toDevice, colour);
-}
-
 bool StrokePathDirect(QPainter& g, const QPainterPath& path, const QPen& pen) {
     // Thin and cosmetic pens have a rasterizer of their own in the engine.
     if (pen.style() != Qt::SolidLine || pen.isCosmetic() || !(pen.widthF() > 1.0) ||
@@ -627,34 +632,29 @@ bool StrokePathDirect(QPainter& g, const QPainterPath& path, const QPen& pen) {
     stroker.setCapStyle(pen.capStyle());
     stroker.setJoinStyle(pen.joinStyle());
     stroker.setMiterLimit(pen.miterLimit());
-    return FillDirect(g, stroker.createStroke(path), pen.brush().color());
+    return FillPathInto(*target, clip, stroker.createStroke(path), toDevice, pen.brush().color());
 }
 
 bool FillPathDirect(QPainter& g, const QPainterPath& path, const QColor& colour) {
-    return FillDirect(g, path, colour);
+    QImage* target = nullptr;
+    QTransform toDevice;
+    QRect clip;
+    return PlainFillTarget(g, QPainter::Antialiasing, &target, &toDevice, &clip) &&
+           FillPathInto(*target, clip, path, toDevice, colour);
 }
 
-bool OutlineSpans(const QPainterPath& path, const QTransform& toDevice, const QSize& device, int maxSpans,
+bool OutlineSpans(const QPainterPath& path, const QTransform& toDevice, const QSize& device,
                   std::vector<OutlineSpan>* spans) {
     spans->clear();
     if (toDevice.type() > QTransform::TxTranslate)
         return false;
-    if (path.isEmpty())
-        return true;
-    const QRect deviceRect(QPoint(0, 0), device);
-    const QRectF onDevice = toDevice.mapRect(path.controlPointRect());
-    if (!onDevice.intersects(QRectF(deviceRect)) || !onDevice.isValid())
-        return true;
-    thread_local FixedOutline fixed;
-    if (!ToFixed(path, toDevice, deviceRect, &fixed))
+    CellRasterizer* cells = nullptr;
+    bool evenOdd = false;
+    if (!CellsOf(path, toDevice, QRect(QPoint(0, 0), device), &cells, &evenOdd))
         return false;
-    thread_local CellRasterizer rasterizer;
-    if (!rasterizer.Rasterize(fixed, deviceRect))
+    if (!cells)
         return true;
-    bool fits = true;
-    rasterizer.Sweep(fixed.evenOdd, [&](int x, int y, int length, int coverage) {
-        if (!fits)
-            return;
+    cells->Sweep(evenOdd, [&](int x, int y, int length, int coverage) {
         if (!spans->empty()) {
             OutlineSpan& last = spans->back();
             if (last.y == y && last.x + last.length == x && last.coverage == coverage) {
@@ -662,13 +662,9 @@ bool OutlineSpans(const QPainterPath& path, const QTransform& toDevice, const QS
                 return;
             }
         }
-        if (int(spans->size()) >= maxSpans) {
-            fits = false;
-            return;
-        }
         spans->push_back({x, y, length, coverage});
     });
-    return fits;
+    return true;
 }
 
 void StrokeOutline(QPainter& g, const QPainterPath& path, const QPen& pen) {

@@ -26,7 +26,7 @@ bool FillPathDirect(QPainter& g, const QPainterPath& path, const QColor& colour)
 // The painter's picture, its transformation to the picture (a translation at most) and its clip
 // (device pixels), when fills in one colour drawn straight into it are reproduced here: a raster
 // picture at pixel ratio 1, full opacity, the source-over composition, the smoothing hint set, no
-// clip but one rectangle on whole pixels.
+// clip but one rectangle on whole pixels. toDevice may be null.
 bool PlainFillTarget(QPainter& g, QPainter::RenderHint smoothing, QImage** target, QTransform* toDevice,
                      QRect* clip);
 
@@ -44,9 +44,8 @@ struct OutlineSpan {
 
 // The runs the engine's rasterizer hands out for the antialiased fill of path, drawn with the
 // transformation toDevice (a translation at most) on a picture of the size, in its order and
-// merged as it merges them; false where the path is left to the engine or gives more than
-// maxSpans runs (spans then holds what was found so far).
-bool OutlineSpans(const QPainterPath& path, const QTransform& toDevice, const QSize& device, int maxSpans,
+// merged as it merges them; false where the path is left to the engine.
+bool OutlineSpans(const QPainterPath& path, const QTransform& toDevice, const QSize& device,
                   std::vector<OutlineSpan>* spans);
 
 // The same strokes and fills, drawn directly where that is reproduced and else by the painter.

@@ -315,6 +315,11 @@ bool IsPlainText(const QString& text) {
     });
 }
 
+// The name of a glyph run's face, by which glyphs' measures and outlines are kept.
+QString FaceKey(const QRawFont& raw) {
+    return raw.familyName() + QLatin1Char('/') + raw.styleName();
+}
+
 // The most that the ink of any glyph of a plain text reaches past the glyph's advance, in layout
 // units, rounded up (0 when none does); -1 when the text is not one run of glyphs of one face.
 double GlyphReach(LayoutFontEntry& entry, const QString& text) {
@@ -324,7 +329,7 @@ double GlyphReach(LayoutFontEntry& entry, const QString& text) {
     double reach = -1;
     if (runs.size() == 1) {
         const QRawFont raw = runs[0].rawFont();
-        const QString face = raw.familyName() + QLatin1Char('/') + raw.styleName();
+        const QString face = FaceKey(raw);
         if (entry.reachFace.isEmpty())
             entry.reachFace = face;
         const bool cached = face == entry.reachFace;
@@ -616,7 +621,6 @@ TextRoomTest::TextRoomTest(const QString& text, const QFont& font, const StringF
     for (const QChar c : text)
         if (c.isSpace())
             m_width -= CachedAdvance(entry, QString(c));
-    m_spare = kLayoutPixels / 2.0;
     m_lineSpacing = LineSpacing(entry);
     m_possible = m_lineSpacing > 0;
 }
@@ -630,7 +634,8 @@ bool TextRoomTest::TooLittleRoom(const QFont& font, const QRectF& pixelLayout) c
     const double scale = pixels / kLayoutPixels;
     const double available = std::max(0.0, pixelLayout.width() / scale - 2 * LinePad(m_format));
     const int shown = LinesShown((pixelLayout.height() / scale) / m_lineSpacing, m_format);
-    return m_width > std::max(0, shown) * (available + m_spare);
+    constexpr double kSpare = kLayoutPixels / 2.0; // half an em a line
+    return m_width > std::max(0, shown) * (available + kSpare);
 }
 
 bool BreaksOverLines(const QString& word, const QFont& font, const QRectF& layout,
@@ -678,7 +683,7 @@ QGlyphRun GlyphsReaching(LayoutFontEntry& entry, const QGlyphRun& run, QPointF o
     if (run.overline() || run.underline() || run.strikeOut())
         return run; // a line under or through the text runs the whole run's width
     const QRawFont raw = run.rawFont();
-    QHash<quint32, QRectF>& inks = entry.glyphInk[raw.familyName() + QLatin1Char('/') + raw.styleName()];
+    QHash<quint32, QRectF>& inks = entry.glyphInk[FaceKey(raw)];
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     QList<quint32> keptGlyphs;
@@ -700,10 +705,6 @@ QGlyphRun GlyphsReaching(LayoutFontEntry& entry, const QGlyphRun& run, QPointF o
     part.setGlyphIndexes(keptGlyphs);
     part.setPositions(keptPositions);
     return part;
-}
-
-QString FaceKey(const QRawFont& raw) {
-    return raw.familyName() + QLatin1Char('/') + raw.styleName();
 }
 
 // The glyph's outline at the layout size, at its origin, kept per thread and face.
@@ -809,12 +810,11 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
                                                ? QPainter::TextAntialiasing
                                                : QPainter::Antialiasing;
     QImage* target = nullptr;
-    QTransform translation;
     QRect deviceClip;
     const bool outlinesHere = brush.style() == Qt::SolidPattern &&
                               !(font.styleStrategy() & QFont::NoAntialias) &&
                               qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE") &&
-                              PlainFillTarget(painter, smoothing, &target, &translation, &deviceClip);
+                              PlainFillTarget(painter, smoothing, &target, nullptr, &deviceClip);
     // Glyphs are sorted out only where the clip cuts into the layout (a part drawn again).
     const QRectF layoutOnDevice = painter.combinedTransform().mapRect(layout);
     painter.setPen(QPen(brush, 0));

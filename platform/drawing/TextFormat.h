@@ -93,7 +93,6 @@ private:
     StringFormat m_format;
     bool m_possible = false;
     double m_width = 0;       // in layout units, the spaces left out
-    double m_spare = 0;       // likewise, a line's
     double m_lineSpacing = 0; // likewise
 };
 void DrawString(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
