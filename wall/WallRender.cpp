@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QThread>
+#include <algorithm>
+#include <initializer_list>
 #include <mutex>
 #include <vector>
 
@@ -53,6 +55,41 @@ bool SessionIsIdle() {
 
 QColor Opaque(const CColour& c) {
     return QColor(c.GetRed(), c.GetGreen(), c.GetBlue());
+}
+
+// Fills each picture with its colour, exactly as QImage::fill does. On the application's thread the
+// rows are shared out to the threads beside the shared pool: two page-sized fills on one thread take
+// longer than fitting the page's texts, which runs on the pool meanwhile.
+void FillBuffers(std::initializer_list<std::pair<QImage*, QColor>> fills) {
+    struct Rows {
+        uchar* bits;
+        qsizetype bytesPerLine;
+        int width, height;
+        uint pixel;
+    };
+    std::vector<Rows> pictures;
+    const bool mainThread =
+        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    for (const auto& [image, colour] : fills) {
+        if (!mainThread || image->depth() != 32 || image->isNull()) {
+            image->fill(colour);
+            continue;
+        }
+        // The pixel the picture's own fill would write, in its format.
+        QImage one(1, 1, image->format());
+        one.fill(colour);
+        pictures.push_back({image->bits(), image->bytesPerLine(), image->width(), image->height(),
+                            *reinterpret_cast<const uint*>(one.constBits())});
+    }
+    constexpr int kBands = 8;
+    RenderThreads::ForEachBesidePool(int(pictures.size()) * kBands, [&pictures](int job) {
+        const Rows& p = pictures[size_t(job / kBands)];
+        const int band = job % kBands;
+        for (int y = p.height * band / kBands; y < p.height * (band + 1) / kBands; ++y) {
+            uint* row = reinterpret_cast<uint*>(p.bits + y * p.bytesPerLine);
+            std::fill(row, row + p.width, p.pixel);
+        }
+    });
 }
 
 // Whole-page buffers given up by a page, for the next page drawn at the same size: a fresh
@@ -114,8 +151,7 @@ void CWall::CreateBuffers(const CRect& r, qreal ratio) {
     m_backgroundBuffer = TakeBuffer(w, h, m_pixelRatio);
     m_wallBuffer = TakeBuffer(w, h, m_pixelRatio);
     const QColor fill = CWallHost::Instance().IsDesktopOverlay() ? ToQColor(kOverlayGrey) : QColor(Qt::black);
-    m_backgroundBuffer.fill(Qt::black);
-    m_wallBuffer.fill(fill);
+    FillBuffers({{&m_backgroundBuffer, QColor(Qt::black)}, {&m_wallBuffer, fill}});
     m_buffersStale = 0;
 }
 

@@ -38,6 +38,12 @@ struct Outline {
         subpathStart = elements.size();
         Add(p, true);
     }
+    void Clear(bool oddEven) {
+        elements.clear();
+        startsSubpath.clear();
+        subpathStart = 0;
+        evenOdd = oddEven;
+    }
 };
 
 struct Bezier {
@@ -109,8 +115,9 @@ double CurveThreshold(const QTransform& toDevice) {
 
 bool ToFixed(const QPainterPath& path, const QTransform& toDevice, const QRect& device, FixedOutline* fixed) {
     const double threshold = CurveThreshold(toDevice);
-    Outline outline;
-    outline.evenOdd = path.fillRule() == Qt::OddEvenFill;
+    // Kept from outline to outline: a stroke's outline has thousands of points.
+    thread_local Outline outline;
+    outline.Clear(path.fillRule() == Qt::OddEvenFill);
     const QRectF deviceF(device);
     const int count = path.elementCount();
     for (int i = 0; i < count; ++i) {
@@ -236,8 +243,8 @@ private:
 };
 
 struct Cell {
-    long x;
-    long cover;
+    int x;
+    int cover; // one pixel's cover, at most a pixel's height for each edge through it
     long area;
 };
 
@@ -269,9 +276,11 @@ public:
         m_maxEy = std::min(m_maxEy, clipBottom);
         m_countEx = m_maxEx - m_minEx;
         m_countEy = m_maxEy - m_minEy;
-        m_rows.resize(size_t(m_countEy));
-        for (std::vector<Cell>& row : m_rows)
-            row.clear();
+        // Rows keep their room from outline to outline.
+        if (m_rows.size() < size_t(m_countEy))
+            m_rows.resize(size_t(m_countEy));
+        for (long y = 0; y < m_countEy; ++y)
+            m_rows[size_t(y)].clear();
         m_invalid = true;
         m_area = m_cover = 0;
 
@@ -342,7 +351,7 @@ private:
     void RecordCell() {
         if (m_area | m_cover) {
             const long x = std::min(m_ex, m_countEx);
-            m_rows[size_t(m_ey)].push_back({x, m_cover, m_area});
+            m_rows[size_t(m_ey)].push_back({int(x), int(m_cover), m_area});
         }
     }
 

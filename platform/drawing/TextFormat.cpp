@@ -104,27 +104,34 @@ struct ShapedText {
     std::optional<double> reach; // see GlyphReach
 };
 
+// What one thread knows of the glyphs of one layout font's faces: measures and outlines the font
+// engine does not keep at the layout size (it loads the glyph again for each question). They
+// belong to the face, not to any text, so they stay when measured text is forgotten, as the engine
+// keeps the glyphs it has loaded; a font whose store grows past kMaxGlyphs starts it again.
+struct FaceGlyphs {
+    // How far each glyph of the font's own face reaches past its advance, with the face's name.
+    QHash<quint32, double> reach;
+    QString reachFace;
+    // The ink box of each glyph drawn so far, per face, in layout units at the glyph's origin.
+    QHash<QString, QHash<quint32, QRectF>> ink;
+    // The outline of each glyph put into a path so far, per face, at the glyph's origin.
+    QHash<QString, QHash<quint32, QPainterPath>> outlines;
+    qsizetype outlineCount = 0;
+    // Whether each face draws its glyphs from colour pictures rather than outlines.
+    QHash<QString, bool> colourFaces;
+};
+
 // What one thread remembers of one layout font: the font object (which finds its font engine once,
 // under the font database's lock, and keeps it), the texts shaped so far, and the text layouts of
 // the last paragraphs that had to be wrapped. Fitting measures the same text at size after size,
 // which at the layout size is one font at ever other line widths. Each thread keeps its own, so
 // measuring needs no lock; all are dropped when ClearTextMeasureCache is called.
 struct LayoutFontEntry {
-    QFont request; // the asked font at the layout size, as looked up
-    QFont font;    // the same, resolved for the drawing resolution
+    QFont request;                // the asked font at the layout size, as looked up
+    QFont font;                   // the same, resolved for the drawing resolution
+    FaceGlyphs* glyphs = nullptr; // kept with the resolved font
     QHash<QString, ShapedText> shaped;
     int heldLayouts = 0; // shaped texts still holding their layout
-    // How far each glyph of the font's own face reaches past its advance (the font engine does not
-    // keep it at the layout size), with the face's name.
-    QHash<quint32, double> glyphReach;
-    QString reachFace;
-    // The ink box of each glyph drawn so far, per face, in layout units at the glyph's origin.
-    QHash<QString, QHash<quint32, QRectF>> glyphInk;
-    // The outline of each glyph put into a path so far, per face, at the glyph's origin (the font
-    // engine loads the glyph again for each outline at the layout size).
-    QHash<QString, QHash<quint32, QPainterPath>> glyphPaths;
-    // Whether each face draws its glyphs from colour pictures rather than outlines.
-    QHash<QString, bool> colourFaces;
     // Paragraphs wrapped over lines, one store per wrap mode.
     QHash<QString, std::shared_ptr<QTextLayout>> layouts[2];
     // Texts laid out so far: a tile text is measured at its size and then drawn there, and drawn
@@ -151,25 +158,29 @@ thread_local std::vector<std::unique_ptr<LayoutFontEntry>> t_fonts;
 // The layout fonts resolved for the drawing resolution, kept for the thread's life (until the
 // installed fonts change), not with the measured text: a font object holds its font engine, and
 // with it the glyph outlines and metrics the engine has loaded, which a running program keeps from
-// one wall to the next. Forgetting measured text does not forget these.
+// one wall to the next. Forgetting measured text does not forget these, nor the glyphs' own store.
 struct ResolvedFontEntry {
     QFont request;
     QFont font;
+    std::unique_ptr<FaceGlyphs> glyphs = std::make_unique<FaceGlyphs>();
 };
 thread_local std::vector<ResolvedFontEntry> t_resolved;
+constexpr qsizetype kMaxGlyphs = 4000; // outlines kept per font and thread
 
-QFont ResolvedFont(const QFont& request) {
+const ResolvedFontEntry& ResolvedFont(const QFont& request) {
     thread_local unsigned generation = 0;
     const unsigned current = g_fontGeneration.load(std::memory_order_relaxed);
     if (generation != current || t_resolved.size() > 4 * kMaxFonts) {
+        // The measuring entries point into these.
+        t_fonts.clear();
         t_resolved.clear();
         generation = current;
     }
     for (const ResolvedFontEntry& e : t_resolved)
         if (e.request == request && e.request.kerning() == request.kerning())
-            return e.font;
+            return e;
     t_resolved.push_back({request, QFont(request, ReferenceDevice())});
-    return t_resolved.back().font;
+    return t_resolved.back();
 }
 
 LayoutFontEntry& LayoutFontFor(const QFont& font) {
@@ -203,9 +214,11 @@ LayoutFontEntry& LayoutFontFor(const QFont& font) {
     for (const auto& entry : fonts)
         if (entry->request == f && entry->request.kerning() == f.kerning())
             return *entry;
+    const ResolvedFontEntry& resolved = ResolvedFont(f);
     auto entry = std::make_unique<LayoutFontEntry>();
     entry->request = f;
-    entry->font = ResolvedFont(f);
+    entry->font = resolved.font;
+    entry->glyphs = resolved.glyphs.get();
     fonts.push_back(std::move(entry));
     return *fonts.back();
 }
@@ -330,14 +343,14 @@ double GlyphReach(LayoutFontEntry& entry, const QString& text) {
     if (runs.size() == 1) {
         const QRawFont raw = runs[0].rawFont();
         const QString face = FaceKey(raw);
-        if (entry.reachFace.isEmpty())
-            entry.reachFace = face;
-        const bool cached = face == entry.reachFace;
+        if (entry.glyphs->reachFace.isEmpty())
+            entry.glyphs->reachFace = face;
+        const bool cached = face == entry.glyphs->reachFace;
         reach = 0;
         for (const quint32 glyph : runs[0].glyphIndexes()) {
-            auto found = cached ? entry.glyphReach.constFind(glyph) : entry.glyphReach.constEnd();
+            auto found = cached ? entry.glyphs->reach.constFind(glyph) : entry.glyphs->reach.constEnd();
             double r = 0;
-            if (found != entry.glyphReach.constEnd()) {
+            if (found != entry.glyphs->reach.constEnd()) {
                 r = *found;
             } else {
                 // The line breaker takes the advance rounded to a whole pixel: half a pixel more
@@ -345,7 +358,7 @@ double GlyphReach(LayoutFontEntry& entry, const QString& text) {
                 const QList<QPointF> advance = raw.advancesForGlyphIndexes(QList<quint32>{glyph});
                 r = raw.boundingRect(glyph).right() - (advance.isEmpty() ? 0.0 : advance[0].x()) + 0.5;
                 if (cached)
-                    entry.glyphReach.insert(glyph, r);
+                    entry.glyphs->reach.insert(glyph, r);
             }
             reach = std::max(reach, r);
         }
@@ -683,7 +696,7 @@ QGlyphRun GlyphsReaching(LayoutFontEntry& entry, const QGlyphRun& run, QPointF o
     if (run.overline() || run.underline() || run.strikeOut())
         return run; // a line under or through the text runs the whole run's width
     const QRawFont raw = run.rawFont();
-    QHash<quint32, QRectF>& inks = entry.glyphInk[FaceKey(raw)];
+    QHash<quint32, QRectF>& inks = entry.glyphs->ink[FaceKey(raw)];
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     QList<quint32> keptGlyphs;
@@ -709,10 +722,17 @@ QGlyphRun GlyphsReaching(LayoutFontEntry& entry, const QGlyphRun& run, QPointF o
 
 // The glyph's outline at the layout size, at its origin, kept per thread and face.
 const QPainterPath& GlyphOutline(LayoutFontEntry& entry, const QRawFont& raw, quint32 glyph) {
-    QHash<quint32, QPainterPath>& outlines = entry.glyphPaths[FaceKey(raw)];
+    FaceGlyphs& known = *entry.glyphs;
+    if (known.outlineCount >= kMaxGlyphs) {
+        known.outlines.clear();
+        known.outlineCount = 0;
+    }
+    QHash<quint32, QPainterPath>& outlines = known.outlines[FaceKey(raw)];
     auto outline = outlines.constFind(glyph);
-    if (outline == outlines.constEnd())
+    if (outline == outlines.constEnd()) {
         outline = outlines.insert(glyph, raw.pathForGlyph(glyph));
+        ++known.outlineCount;
+    }
     return *outline;
 }
 
@@ -725,9 +745,9 @@ bool DrawnFromOutlines(LayoutFontEntry& entry, const QRawFont& raw, const QTrans
         size * size * std::abs(toDevice.determinant()) < kLargestCachedSquared)
         return false;
     const QString face = FaceKey(raw);
-    auto colour = entry.colourFaces.constFind(face);
-    if (colour == entry.colourFaces.constEnd())
-        colour = entry.colourFaces.insert(
+    auto colour = entry.glyphs->colourFaces.constFind(face);
+    if (colour == entry.glyphs->colourFaces.constEnd())
+        colour = entry.glyphs->colourFaces.insert(
             face, !raw.fontTable("COLR").isEmpty() || !raw.fontTable("CBDT").isEmpty() ||
                       !raw.fontTable("sbix").isEmpty() || !raw.fontTable("SVG ").isEmpty());
     return !*colour;
