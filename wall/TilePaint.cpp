@@ -110,8 +110,9 @@ constexpr qint64 kDirectRenderPixels = 128 * 128;
 // painter's fresh state first and restores it after, so it starts as on a new painter.
 class TileCanvas {
 public:
-    // The canvas cleared where it will be drawn (all of it by default, device pixels).
-    static QPainter* For(int w, int h, qreal ratio, const QRect& cleared = QRect()) {
+    // The canvas cleared where it will be drawn (all of it by default, device pixels), or not at
+    // all when every pixel is drawn over first.
+    static QPainter* For(int w, int h, qreal ratio, const QRect& cleared = QRect(), bool clear = true) {
         thread_local std::vector<std::unique_ptr<TileCanvas>> canvases;
         // The application's own thread closes its canvases while the application is still there.
         static std::once_flag closing;
@@ -120,11 +121,11 @@ public:
             std::call_once(closing, [] { qAddPostRoutine([] { canvases.clear(); }); });
         for (auto& c : canvases)
             if (c->m_w == w && c->m_h == h && c->m_ratio == ratio)
-                return c->Begin(cleared);
+                return c->Begin(cleared, clear);
         if (canvases.size() >= 4)
             canvases.erase(canvases.begin());
         canvases.push_back(std::unique_ptr<TileCanvas>(new TileCanvas(w, h, ratio)));
-        return canvases.back()->Begin(cleared);
+        return canvases.back()->Begin(cleared, clear);
     }
     // The render copied into a picture of the same size, whole or in a part (device pixels).
     static void CopyTo(QPainter* painter, QImage& target, const QRect& part = QRect()) {
@@ -146,8 +147,9 @@ private:
     TileCanvas(int w, int h, qreal ratio)
         : m_w(w), m_h(h), m_ratio(ratio), m_image(MakeDrawingImage(w, h, ratio)),
           m_painter(std::make_unique<QPainter>(&m_image)) {}
-    QPainter* Begin(const QRect& cleared) {
-        if (cleared.isNull()) {
+    QPainter* Begin(const QRect& cleared, bool clear) {
+        if (!clear) {
+        } else if (cleared.isNull()) {
             m_image.fill(Qt::transparent);
         } else {
             const QRect rows = cleared.intersected(m_image.rect());
@@ -166,6 +168,16 @@ private:
 
 } // namespace
 
+bool CWall::BackgroundCoversRender(const tile* t, const QImage* source, int sx, int sy) const {
+    if (!t->NeedsBackground() || m_pixelRatio != 1.0)
+        return false;
+    const QImage& behind = source ? *source : m_backgroundBuffer;
+    const QPoint from =
+        source ? QPoint(sx, sy) : QPoint(t->m_rect.left - m_bufferOrigin.x, t->m_rect.top - m_bufferOrigin.y);
+    return !behind.isNull() && behind.devicePixelRatio() == 1.0 &&
+           behind.rect().contains(QRect(from, QSize(t->m_rect.Width(), t->m_rect.Height())));
+}
+
 void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int sy) {
     QImage& cache = t->CurrentCache();
     const CRect r = t->m_rect;
@@ -176,15 +188,18 @@ void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int
     // A large tile is drawn straight into its picture: copying it from a canvas would cost more
     // than opening a painter on it.
     const bool large = qint64(w) * h >= kDirectRenderPixels;
+    // A render that starts with the background behind the tile copied over all of it needs no
+    // clearing first.
+    const bool clear = !BackgroundCoversRender(t, source, sx, sy);
     if (w > 0 && h > 0)
-        cache = TakeTileRender(w, h, m_pixelRatio, large); // else every pixel is copied in below
+        cache = TakeTileRender(w, h, m_pixelRatio, large && clear); // else every pixel is copied in below
     else
         cache = QImage();
     if (!cache.isNull()) {
         std::optional<QPainter> own;
         if (large)
             own.emplace(&cache);
-        QPainter& g = large ? *own : *TileCanvas::For(w, h, m_pixelRatio);
+        QPainter& g = large ? *own : *TileCanvas::For(w, h, m_pixelRatio, QRect(), clear);
         PaintTileSide(g, t, w, h, source, sx, sy);
         // The editor's selection marks go into the cache, so a selection change must invalidate
         // the tile: mode 0 marks a selected tile, mode 4 frames the selected drawing objects of

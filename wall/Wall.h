@@ -380,6 +380,8 @@ private:
     // Renders the shown side into its cache (background, shape, text, marks, link) and marks the
     // cache valid; nothing is drawn on any target.
     void RenderTileCache(tile* t, int mode, const QImage* source, int sx, int sy);
+    // Whether the render of t starts by copying the background behind it over every pixel.
+    bool BackgroundCoversRender(const tile* t, const QImage* source, int sx, int sy) const;
     // Renders every stale tile side over the background buffer, on several threads, before the
     // painting loop copies them (the loop would render them one after another). place(t), when
     // given, is called for each tile on the thread that rendered it.
