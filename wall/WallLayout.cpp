@@ -137,13 +137,23 @@ void CopyRows(QImage& target, int x, int y, const QImage& source, int w, int h) 
         std::memcpy(pixels + row * stride + left * 4, source.constScanLine(row - y) + (left - x) * 4, bytes);
 }
 
-// The farthest a tile's number tags (at most 45 pixels high, their boxes and letters left of the
-// tile's right edge) or the preview's cross (a line two pixels wide between its corners) reach
-// from the tile.
+// The farthest a tile's number tags reach from the tile: at most 45 pixels high, their boxes and
+// letters left of the tile's right edge.
+QRect TagsReach(const CRect& r) {
+    return QRect(QPoint(r.right - 200, r.bottom - 100), QPoint(r.right + 10, r.bottom + 10));
+}
+
+// The farthest a tile's number tags or the preview's cross (a line two pixels wide between its
+// corners) reach from the tile.
 QRect DrawnOverReach(const CRect& r) {
     const QRect cell = QRect(r.left, r.top, r.Width(), r.Height()).adjusted(-10, -10, 10, 10);
-    const QRect tags(QPoint(r.right - 200, r.bottom - 100), QPoint(r.right + 10, r.bottom + 10));
-    return cell | tags;
+    return cell | TagsReach(r);
+}
+
+// The rows of the picture under a rectangle of it, as a picture of their own.
+QImage PartOf(QImage& image, const QRect& part) {
+    uchar* bits = const_cast<uchar*>(image.constBits()) + part.top() * image.bytesPerLine() + part.left() * 4;
+    return QImage(bits, part.width(), part.height(), image.bytesPerLine(), image.format());
 }
 
 } // namespace
@@ -168,25 +178,71 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
     // order; the loop below leaves them be.
     QSet<const tile*> placed;
     std::mutex placedMutex;
+    // Numbered tiles whose tags reach past their cell only onto the cells of tiles copied after them
+    // (which cover that part again) or off the picture: their tags are drawn cut to their own cell,
+    // which leaves the same pixels, and so by whichever thread copies the tile.
+    QSet<const tile*> tagsInCell;
+    const auto deviceCell = [&](const tile* t) {
+        const QPointF at = toDevice.map(QPointF(t->m_rect.left, t->m_rect.top));
+        return QRect(int(at.x()), int(at.y()), t->m_rect.Width(), t->m_rect.Height());
+    };
+    // On the loop's thread the copy may go through the painter.
+    const auto copyWithTags = [&](tile* t) {
+        const QRect cell = deviceCell(t);
+        if (copiesStraight(t)) {
+            CopyRows(*direct, cell.x(), cell.y(), t->CurrentCache(), cell.width(), cell.height());
+        } else if (!t->CurrentCache().isNull()) {
+            g.save();
+            g.setCompositionMode(QPainter::CompositionMode_Source);
+            DrawImagePart(g, QRectF(t->m_rect.left, t->m_rect.top, cell.width(), cell.height()),
+                          t->CurrentCache(), QRectF(0, 0, cell.width(), cell.height()));
+            g.restore();
+        }
+        QImage part = PartOf(*direct, cell & direct->rect());
+        QPainter p(&part);
+        p.setRenderHints(g.renderHints());
+        p.setTransform(toDevice * QTransform::fromTranslate(-std::max(0, cell.x()), -std::max(0, cell.y())));
+        DrawTileNumber(p, t);
+    };
+    const bool apart = direct && mode != -2 && TilesApart(r);
+    if (apart && g.compositionMode() == QPainter::CompositionMode_SourceOver &&
+        g.brushOrigin() == QPointF()) {
+        for (qsizetype i = 0; i < m_tiles.size(); ++i) {
+            const tile* t = m_tiles[i];
+            if (t->m_number < 1)
+                continue;
+            QRegion beyond = QRegion(toDevice.mapRect(QRectF(TagsReach(t->m_rect))).toAlignedRect()) &
+                             QRegion(direct->rect());
+            beyond -= deviceCell(t);
+            for (qsizetype j = i + 1; j < m_tiles.size() && !beyond.isEmpty(); ++j)
+                beyond -= deviceCell(m_tiles[j]);
+            if (beyond.isEmpty() && !deviceCell(t).intersected(direct->rect()).isEmpty())
+                tagsInCell.insert(t);
+        }
+    }
     if (mode != -2) {
         std::function<void(tile*)> place;
         // What the loop draws over a tile's copy (number tags, the preview's crosses) may reach
         // past its cell, into the tiles beside it: those are copied by the loop, in their order.
         QList<QRect> drawnOver;
         for (const tile* t : m_tiles)
-            if (t->m_number >= 1 || (m_preview && t->m_number == 0))
+            if ((t->m_number >= 1 && !tagsInCell.contains(t)) || (m_preview && t->m_number == 0))
                 drawnOver.append(DrawnOverReach(t->m_rect));
-        if (direct && mode != 0 && mode != 4 && TilesApart(r)) {
+        if (apart && mode != 0 && mode != 4) {
             place = [&](tile* t) {
-                if (!plainCopy(t) || !copiesStraight(t))
-                    return;
+                const bool tags = tagsInCell.contains(t);
+                if (!(tags ? t->CurrentCacheValid() : plainCopy(t)) || !copiesStraight(t))
+                    return; // left to the loop
                 const QRect cell(t->m_rect.left, t->m_rect.top, t->m_rect.Width(), t->m_rect.Height());
                 if (std::any_of(drawnOver.begin(), drawnOver.end(),
                                 [&cell](const QRect& reach) { return reach.intersects(cell); }))
                     return;
-                const QPointF at = toDevice.map(QPointF(t->m_rect.left, t->m_rect.top));
-                CopyRows(*direct, int(at.x()), int(at.y()), t->CurrentCache(), t->m_rect.Width(),
-                         t->m_rect.Height());
+                if (tags) {
+                    copyWithTags(t);
+                } else {
+                    const QRect at = deviceCell(t);
+                    CopyRows(*direct, at.x(), at.y(), t->CurrentCache(), at.width(), at.height());
+                }
                 std::lock_guard lock(placedMutex);
                 placed.insert(t);
             };
@@ -197,6 +253,14 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
     for (tile* t : m_tiles) {
         if (placed.contains(t))
             continue;
+        if (tagsInCell.contains(t) && t->CurrentCacheValid()) {
+            if (copying) {
+                g.restore();
+                copying = false;
+            }
+            copyWithTags(t);
+            continue;
+        }
         if (plainCopy(t)) {
             if (!copying) {
                 g.save();

@@ -101,3 +101,68 @@ TEST(WallRenderReference, ThreadedRenderEqualsOneThread) {
         }
     }
 }
+
+namespace {
+
+// A wall of small numbered tiles whose three-digit tags reach into the tiles to their left,
+// added in the given order of cells.
+std::unique_ptr<CWall> MakeNumberedWall(const QList<int>& order, int columns, int rows) {
+    auto wall = std::make_unique<CWall>();
+    wall->m_columns = columns;
+    wall->m_rows = rows;
+    wall->m_colour.SetRGB(40, 90, 160);
+    wall->SetGradient(4);
+    wall->UpdateBackgroundShades();
+    for (int cell : order) {
+        tile* t = wall->AddTile(cell % columns, cell / columns, 1, 1);
+        t->m_fontName = ShippedFontFamily();
+        t->m_shape = BYTE(cell % 7);
+        t->m_faceFill.SetRGB(230, 200 - cell % 50, 120 + cell % 100);
+        t->m_faceText = QStringLiteral("w%1").arg(cell);
+        t->m_number = cell % 5 == 4 ? 1001 + cell % 26 : 100 + cell * 7;
+        t->UpdateShades();
+    }
+    return wall;
+}
+
+// The wall as the painting loop draws it one tile after the other: a clip keeps every copy and
+// tag on the painter, in the tiles' order.
+QImage DrawInOrder(CWall& wall, const CRect& r) {
+    ClearTextMeasureCache();
+    wall.ReleaseBuffers();
+    wall.LayoutTiles(r);
+    wall.ScaleTileFonts(r);
+    wall.CreateBuffers(r);
+    wall.RenderToDC(r, 0);
+    {
+        QPainter g(&wall.m_wallBuffer);
+        g.setClipRect(QRect(0, 0, r.Width(), r.Height()));
+        wall.BlitBuffer(g, r);
+        wall.DrawTiles(g, r, 1);
+    }
+    return wall.m_wallBuffer.copy();
+}
+
+} // namespace
+
+// Number tags reach past their tiles (here into the tiles to their left); a tile copied later
+// covers what reached into it, a tile copied earlier keeps it. Tiles are copied by the threads that render
+// them, and tags cut to their own tile where that changes nothing, so the page must equal the one drawn in
+// order.
+TEST(WallRenderReference, NumberTagsOverNeighboursAsDrawnInOrder) {
+    const int columns = 12, rows = 4;
+    QList<int> forward, backward, rowsRightToLeft, scrambled;
+    for (int cell = 0; cell < columns * rows; ++cell) {
+        forward.append(cell);
+        backward.prepend(cell);
+        rowsRightToLeft.append(cell / columns * columns + columns - 1 - cell % columns);
+        scrambled.append((cell * 37) % (columns * rows));
+    }
+    const CRect r(0, 0, 720, 440); // cells tall enough that a tag reaches no tile above
+    for (const QList<int>* order : {&forward, &backward, &rowsRightToLeft, &scrambled}) {
+        auto wall = MakeNumberedWall(*order, columns, rows);
+        const QImage inOrder = DrawInOrder(*wall, r);
+        DrawColdPage(*wall, r);
+        EXPECT_EQ(DifferingPixels(wall->m_wallBuffer, inOrder), QRect()) << (order - &forward);
+    }
+}
