@@ -76,7 +76,7 @@ void DrawPage(CWall& wall, QImage& screen) {
     if (wall.m_buffersStale) {
         wall.LayoutTiles(kScreen);
         wall.ScaleTileFonts(kScreen, [&] {
-            wall.CreateBuffers(kScreen);
+            wall.CreateBuffers(kScreen, 1.0, kScreen);
             wall.RenderToDC(kScreen, 0);
         });
     }

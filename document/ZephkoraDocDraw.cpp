@@ -97,7 +97,7 @@ void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target) {
         m_rcView = target;
         // The buffers and the background are made while the tiles' texts are fitted.
         m_pWall->ScaleTileFonts(m_rcWall, [&] {
-            m_pWall->CreateBuffers(m_rcView, ratio);
+            m_pWall->CreateBuffers(m_rcView, ratio, m_rcWall);
             m_bmpFrame = MakeDrawingImage(std::max(0, int(m_rcView.Width())),
                                           std::max(0, int(m_rcView.Height())), ratio);
             m_bRenderWall = 1;

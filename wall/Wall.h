@@ -250,12 +250,17 @@ public:
 
     // --- rendering: background layer and buffers (wall/WallRender.cpp) ---
     // Both buffers at the rectangle's size; the wall layer filled black (overlay grey in overlay
-    // mode). Buffer pixel (0, 0) is the rectangle's top-left corner.
+    // mode), the background layer black. Buffer pixel (0, 0) is the rectangle's top-left corner.
     // The buffers hold ratio device pixels per logical pixel (the screen's device pixel ratio);
     // tile renders follow the same ratio.
-    void CreateBuffers(const CRect& r, qreal ratio = 1.0);
+    // paintedNext is what the caller paints over next, in the same drawing: the background there
+    // by RenderToDC(paintedNext, 0), the wall there by BlitBuffer and DrawTiles. When it is the
+    // whole rectangle, the buffers are not filled first where that painting covers every pixel.
+    void CreateBuffers(const CRect& r, qreal ratio = 1.0, const CRect& paintedNext = CRect());
     qreal PixelRatio() const { return m_pixelRatio; }
     void RenderToDC(const CRect& r, int flag);
+    // Whether DrawBackground paints every pixel of its rectangle opaque, whatever lay there.
+    bool BackgroundCoversAll(int flag);
     // Copies the background layer into r, leaving out the places of the tiles when they fill the
     // grid laid out in r one each: DrawTiles, which follows, covers every tile's place whole.
     void BlitBuffer(QPainter& target, const CRect& r) const;

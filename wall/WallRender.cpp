@@ -138,7 +138,7 @@ CRect CWall::CellRect(const CRect& rect, int n, int r) const {
                  H * (r + 1) / R + rect.top);
 }
 
-void CWall::CreateBuffers(const CRect& r, qreal ratio) {
+void CWall::CreateBuffers(const CRect& r, qreal ratio, const CRect& paintedNext) {
     const int w = std::max(0, int(r.Width()));
     const int h = std::max(0, int(r.Height()));
     m_bufferOrigin = r.TopLeft();
@@ -151,8 +151,24 @@ void CWall::CreateBuffers(const CRect& r, qreal ratio) {
     m_backgroundBuffer = TakeBuffer(w, h, m_pixelRatio);
     m_wallBuffer = TakeBuffer(w, h, m_pixelRatio);
     const QColor fill = CWallHost::Instance().IsDesktopOverlay() ? ToQColor(kOverlayGrey) : QColor(Qt::black);
-    FillBuffers({{&m_backgroundBuffer, QColor(Qt::black)}, {&m_wallBuffer, fill}});
+    // Filling a page-sized picture costs about as much as drawing the page's background.
+    const bool paintedWhole = paintedNext == r && m_pixelRatio == 1.0;
+    if (!paintedWhole)
+        FillBuffers({{&m_backgroundBuffer, QColor(Qt::black)}, {&m_wallBuffer, fill}});
+    else if (!BackgroundCoversAll(0))
+        FillBuffers({{&m_backgroundBuffer, QColor(Qt::black)}});
     m_buffersStale = 0;
+}
+
+bool CWall::BackgroundCoversAll(int flag) {
+    if (flag == 0 && CWallHost::Instance().IsDesktopOverlay())
+        return true; // the overlay's grey
+    if (m_background.CanDraw())
+        return false; // a picture may leave margins
+    // The styles that fill the whole rectangle, or every cell of the grid (the cells share the
+    // rectangle out whole), with opaque colours; the radial ones leave the corners, styles from 20
+    // paint nothing.
+    return m_gradient <= 7 || (m_gradient >= 10 && m_gradient <= 19);
 }
 
 void CWall::RenderToDC(const CRect& r, int flag) {

@@ -116,7 +116,7 @@ inline void DrawColdPage(CWall& wall, const CRect& r) {
     wall.LayoutTiles(r);
     // As the document draws a page: buffers and background made while the texts are fitted.
     wall.ScaleTileFonts(r, [&] {
-        wall.CreateBuffers(r);
+        wall.CreateBuffers(r, 1.0, r);
         wall.RenderToDC(r, 0);
     });
     QPainter g(&wall.m_wallBuffer);

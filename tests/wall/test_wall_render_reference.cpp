@@ -166,3 +166,59 @@ TEST(WallRenderReference, NumberTagsOverNeighboursAsDrawnInOrder) {
         EXPECT_EQ(DifferingPixels(wall->m_wallBuffer, inOrder), QRect()) << (order - &forward);
     }
 }
+
+namespace {
+
+// The page drawn as the document draws it: the buffers left unfilled where the background and the
+// tiles paint next.
+QImage DrawPainted(CWall& wall, const CRect& r, bool paintedNext) {
+    wall.ReleaseBuffers();
+    wall.LayoutTiles(r);
+    wall.ScaleTileFonts(r);
+    wall.CreateBuffers(r, 1.0, paintedNext ? r : CRect());
+    wall.RenderToDC(r, 0);
+    {
+        QPainter g(&wall.m_wallBuffer);
+        wall.BlitBuffer(g, r);
+        wall.DrawTiles(g, r, 1);
+    }
+    return wall.m_wallBuffer.copy();
+}
+
+} // namespace
+
+// Page buffers are handed on from one page to the next; one that is not filled first must still
+// show nothing of the page before, whatever the background style and however the tiles lie.
+TEST(WallRenderReference, BuffersLeftUnfilledShowNothingOfThePageBefore) {
+    const CRect r(0, 0, 640, 400);
+    struct Case {
+        BYTE style;
+        bool gridFilled;
+    };
+    for (const Case c : {Case{4, true}, Case{1, false}, Case{8, true}, Case{8, false}, Case{21, true}}) {
+        SCOPED_TRACE(int(c.style));
+        auto before = MakeNumberedWall({0, 1, 2, 3, 4, 5}, 3, 2);
+        before->m_colour.SetRGB(250, 20, 200);
+        before->SetGradient(0);
+        DrawPainted(*before, r, true);
+        before->ReleaseBuffers(); // its buffers kept for the next page
+
+        auto page = std::make_unique<CWall>();
+        page->m_columns = 4;
+        page->m_rows = 3;
+        page->m_colour.SetRGB(40, 90, 160);
+        page->SetGradient(c.style);
+        page->UpdateBackgroundShades();
+        for (int cell = 0; cell < 12; ++cell) {
+            if (!c.gridFilled && cell % 5 == 1)
+                continue;
+            tile* t = page->AddTile(cell % 4, cell / 4, 1, 1);
+            t->m_fontName = ShippedFontFamily();
+            t->m_shape = BYTE(cell % 7);
+            t->m_faceText = QStringLiteral("t%1").arg(cell);
+            t->UpdateShades();
+        }
+        const QImage painted = DrawPainted(*page, r, true);
+        EXPECT_EQ(DifferingPixels(painted, DrawPainted(*page, r, false)), QRect());
+    }
+}
