@@ -30,9 +30,12 @@ QThreadPool& Pool() {
     return *pool;
 }
 
-// Jobs are handed out a few at a time from one counter, so threads that draw cheap tiles take
-// more of them.
-constexpr int kBatch = 4;
+// Jobs are handed out from one counter, so threads that draw cheap tiles take more of them: a few
+// at a time where there are many (a full wall's tiles), one at a time where there are few (a
+// page's), so that the threads finish together.
+int BatchFor(int count) {
+    return count >= 64 ? 4 : 1;
+}
 
 // Runs drain on as many of the pool's threads while the caller runs alongside, and waits for all.
 // The caller takes none of the jobs: its own fills would go to the pool's threads, busy with these
@@ -64,6 +67,7 @@ void SetCount(int threads) {
 }
 
 void ForEach(int count, const std::function<void(int)>& work, const std::function<void()>& alongside) {
+    const int kBatch = BatchFor(count);
     const int threads = std::max(1, std::min(Count(), (std::max(0, count) + kBatch - 1) / kBatch));
     // Work started on one of the pool's threads stays there: a pool thread that waited for the
     // pool could wait for itself. A job or two stays with the caller too: handing it over costs more.
@@ -92,6 +96,9 @@ void ForEach(int count, const std::function<void(int)>& work, const std::functio
 
 void ForEachPreferring(int count, const std::function<std::thread::id(int)>& preferred,
                        const std::function<void(int)>& work, const std::function<void()>& alongside) {
+    // Renders go four at a time even on a page of few tiles: fewer of the pool's threads then take
+    // part, which leaves the cores to the threads that render the page's pictures beside them.
+    constexpr int kBatch = 4;
     // The jobs grouped by the thread they prefer, each group taken from its own counter.
     struct Group {
         std::thread::id thread;
