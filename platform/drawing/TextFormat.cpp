@@ -299,8 +299,10 @@ const QList<QGlyphRun>& LineRuns(LayoutFontEntry& entry, const QString& text) {
     return *shaped.runs;
 }
 
-// The paragraph's text layout with the entry's font; each new line width only breaks the shaped
-// text into lines again.
+// The paragraph's text layout with the entry's font, kept open: each new line width only breaks
+// the shaped text into lines again (clearLayout, then createLine), where beginLayout would throw
+// the shaping away and shape the paragraph again, loading every glyph's metrics from the font
+// file (the font engine keeps none at the layout size).
 QTextLayout& ParagraphLayout(LayoutFontEntry& entry, const QString& paragraph, bool wrap) {
     auto& store = entry.layouts[wrap ? 1 : 0];
     const auto found = store.constFind(paragraph);
@@ -313,6 +315,7 @@ QTextLayout& ParagraphLayout(LayoutFontEntry& entry, const QString& paragraph, b
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout->setTextOption(option);
+    layout->beginLayout();
     return **store.insert(paragraph, std::move(layout));
 }
 
@@ -458,12 +461,11 @@ Laid LayOutAnew(const QString& text, const QFont& pixelFont, const QRectF& pixel
             raw.push_back({pos, int(paragraph.size()), end});
         } else {
             QTextLayout& tl = ParagraphLayout(entry, paragraph, wrap);
-            tl.beginLayout();
+            tl.clearLayout();
             for (QTextLine line = tl.createLine(); line.isValid(); line = tl.createLine()) {
                 line.setLineWidth(wrap ? available : kUnlimited);
                 raw.push_back({pos + line.textStart(), line.textLength(), end});
             }
-            tl.endLayout();
         }
         if (end >= text.size())
             break;

@@ -242,7 +242,10 @@ TEST(DrawingText, WrapsWhereTheTextLayoutBreaksAroundItsOwnWidth) {
     StringFormat typographic;
     typographic.flags = StringFormat::Typographic;
     const QImage device = MakeDrawingImage(1, 1);
-    const QStringList texts = {"1600", "leaf", "Toffee Tf", "AVATAR To", "office ffl", "naïve café", "x"};
+    // The last ones are broken over several lines: measured at width after width, one kept layout
+    // breaks the same shaped paragraph again each time.
+    const QStringList texts = {"1600",       "leaf", "Toffee Tf", "AVATAR To",          "office ffl",
+                               "naïve café", "x",    "a b c d e", "To be  or not to be"};
     for (const QString& family : {QStringLiteral("Liberation Sans"), QStringLiteral("Liberation Serif")}) {
         for (int style = 0; style < 4; ++style) {
             const QFont font = MakePixelFont(family, kPixels, style & 1, style & 2);
