@@ -98,8 +98,13 @@ void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target) {
         // The buffers and the background are made while the tiles' texts are fitted.
         m_pWall->ScaleTileFonts(m_rcWall, [&] {
             m_pWall->CreateBuffers(m_rcView, ratio, m_rcWall);
-            m_bmpFrame = MakeDrawingImage(std::max(0, int(m_rcView.Width())),
-                                          std::max(0, int(m_rcView.Height())), ratio);
+            // The session's frame picture is kept while the view keeps its size: a fresh picture
+            // of a full screen costs the system's work of handing out every page of its memory,
+            // at every page shown. What it shows is copied from the wall's buffer before it is shown.
+            const QSize frame(std::max(0, int(m_rcView.Width())), std::max(0, int(m_rcView.Height())));
+            if (m_bmpFrame.isNull() || LogicalSize(m_bmpFrame) != frame ||
+                m_bmpFrame.devicePixelRatio() != ratio)
+                m_bmpFrame = MakeDrawingImage(frame.width(), frame.height(), ratio);
             m_bRenderWall = 1;
             RenderWallIfNeeded();
         });
