@@ -186,7 +186,9 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
         const QPointF at = toDevice.map(QPointF(t->m_rect.left, t->m_rect.top));
         return QRect(int(at.x()), int(at.y()), t->m_rect.Width(), t->m_rect.Height());
     };
-    // On the loop's thread the copy may go through the painter.
+    // On the loop's thread the copy may go through the painter; the tags are drawn as the loop's
+    // painter would draw them.
+    const QPainter::RenderHints hints = g.renderHints();
     const auto copyWithTags = [&](tile* t) {
         const QRect cell = deviceCell(t);
         if (copiesStraight(t)) {
@@ -200,7 +202,7 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
         }
         QImage part = PartOf(*direct, cell & direct->rect());
         QPainter p(&part);
-        p.setRenderHints(g.renderHints());
+        p.setRenderHints(hints);
         p.setTransform(toDevice * QTransform::fromTranslate(-std::max(0, cell.x()), -std::max(0, cell.y())));
         DrawTileNumber(p, t);
     };
