@@ -5,6 +5,7 @@
 
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/Gradients.h"
+#include "platform/drawing/ImageFill.h"
 #include "platform/drawing/OutlineFill.h"
 #include "platform/drawing/TextFormat.h"
 #include "services/AppServices.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThread>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -116,8 +116,7 @@ public:
         thread_local std::vector<std::unique_ptr<TileCanvas>> canvases;
         // The application's own thread closes its canvases while the application is still there.
         static std::once_flag closing;
-        if (QCoreApplication::instance() &&
-            QThread::currentThread() == QCoreApplication::instance()->thread())
+        if (OnApplicationThread())
             std::call_once(closing, [] { qAddPostRoutine([] { canvases.clear(); }); });
         for (auto& c : canvases)
             if (c->m_w == w && c->m_h == h && c->m_ratio == ratio)
@@ -148,10 +147,9 @@ private:
         : m_w(w), m_h(h), m_ratio(ratio), m_image(MakeDrawingImage(w, h, ratio)),
           m_painter(std::make_unique<QPainter>(&m_image)) {}
     QPainter* Begin(const QRect& cleared, bool clear) {
-        if (!clear) {
-        } else if (cleared.isNull()) {
+        if (clear && cleared.isNull()) {
             m_image.fill(Qt::transparent);
-        } else {
+        } else if (clear) {
             const QRect rows = cleared.intersected(m_image.rect());
             for (int y = rows.top(); y <= rows.bottom(); ++y)
                 std::memset(m_image.scanLine(y) + size_t(rows.left()) * 4, 0, size_t(rows.width()) * 4);

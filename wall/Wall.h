@@ -391,11 +391,12 @@ private:
     // painting loop copies them (the loop would render them one after another). place(t), when
     // given, is called for each tile on the thread that rendered it.
     void RenderStaleTiles(int mode, const std::function<void(tile*)>& place = {});
-    // Whether no two tiles share a cell of the grid, each where the layout puts it.
-    bool TilesApart(const CRect& r) const;
     // The cells the tiles take, each tile where the layout puts it; -1 when two share one or a tile
     // lies off the grid or elsewhere.
     qsizetype CellsTaken(const CRect& r) const;
+    // The index of the tile on each cell of the grid (column by column, -1 for none), each tile
+    // where the layout puts it; false when two share a cell or a tile lies off the grid or elsewhere.
+    bool CellOwners(const CRect& r, std::vector<int>* owners) const;
     // The shown side draws a picture (its own or one in its drawing layer).
     static bool DrawsPicture(tile* t);
     void DrawNumberTag(QPainter& g, const tile* t) const;

@@ -143,6 +143,38 @@ QRect TagsReach(const CRect& r) {
     return QRect(QPoint(r.right - 200, r.bottom - 100), QPoint(r.right + 10, r.bottom + 10));
 }
 
+// Whether the tags of tiles[index] reach past its cell only onto the cells of tiles later in the
+// list, or off the picture (in the wall's coordinates). The grid laid out in r shares r out whole;
+// owners names the tile on each of its cells (see CWall::CellOwners).
+bool TagsReachOnlyLaterTiles(const QList<tile*>& tiles, qsizetype index, const CRect& r, int columns,
+                             int rows, const std::vector<int>& owners, const QRect& picture) {
+    const CRect& own = tiles[index]->m_rect;
+    const QRect reach = TagsReach(own) & picture;
+    if (reach.isEmpty() || QRect(own.left, own.top, own.Width(), own.Height()).contains(reach))
+        return true;
+    if (!QRect(r.left, r.top, r.Width(), r.Height()).contains(reach))
+        return false; // onto the picture beside the grid, which no tile covers
+    // The product before the division, as the layout takes it.
+    const auto edge = [](int64_t size, int k, int count, int origin) {
+        return int(size * k / count + origin);
+    };
+    for (int c = 0; c < columns; ++c) {
+        const int left = edge(r.Width(), c, columns, r.left);
+        const int right = edge(r.Width(), c + 1, columns, r.left);
+        if (right <= left || right <= reach.left() || left > reach.right())
+            continue;
+        for (int row = 0; row < rows; ++row) {
+            const int top = edge(r.Height(), row, rows, r.top);
+            const int bottom = edge(r.Height(), row + 1, rows, r.top);
+            if (bottom <= top || bottom <= reach.top() || top > reach.bottom())
+                continue;
+            if (owners[size_t(c) * size_t(rows) + size_t(row)] < index)
+                return false; // an empty cell, or a tile copied before
+        }
+    }
+    return true;
+}
+
 // The farthest a tile's number tags or the preview's cross (a line two pixels wide between its
 // corners) reach from the tile.
 QRect DrawnOverReach(const CRect& r) {
@@ -186,39 +218,38 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
         const QPointF at = toDevice.map(QPointF(t->m_rect.left, t->m_rect.top));
         return QRect(int(at.x()), int(at.y()), t->m_rect.Width(), t->m_rect.Height());
     };
-    // On the loop's thread the copy may go through the painter; the tags are drawn as the loop's
-    // painter would draw them.
-    const QPainter::RenderHints hints = g.renderHints();
-    const auto copyWithTags = [&](tile* t) {
+    // A tile's render into its cell: straight into the picture's rows, or else through the painter,
+    // whose composition the loop has made the source's.
+    const auto copyRender = [&](tile* t) {
+        const QImage& cache = t->CurrentCache();
+        if (cache.isNull())
+            return;
         const QRect cell = deviceCell(t);
-        if (copiesStraight(t)) {
-            CopyRows(*direct, cell.x(), cell.y(), t->CurrentCache(), cell.width(), cell.height());
-        } else if (!t->CurrentCache().isNull()) {
-            g.save();
-            g.setCompositionMode(QPainter::CompositionMode_Source);
-            DrawImagePart(g, QRectF(t->m_rect.left, t->m_rect.top, cell.width(), cell.height()),
-                          t->CurrentCache(), QRectF(0, 0, cell.width(), cell.height()));
-            g.restore();
-        }
+        if (copiesStraight(t))
+            CopyRows(*direct, cell.x(), cell.y(), cache, cell.width(), cell.height());
+        else
+            DrawImagePart(g, QRectF(t->m_rect.left, t->m_rect.top, cell.width(), cell.height()), cache,
+                          QRectF(0, 0, cell.width(), cell.height()));
+    };
+    // The tags cut to the tile's cell, drawn as the loop's painter would draw them.
+    const QPainter::RenderHints hints = g.renderHints();
+    const auto drawTagsInCell = [&](const tile* t) {
+        const QRect cell = deviceCell(t);
         QImage part = PartOf(*direct, cell & direct->rect());
         QPainter p(&part);
         p.setRenderHints(hints);
         p.setTransform(toDevice * QTransform::fromTranslate(-std::max(0, cell.x()), -std::max(0, cell.y())));
         DrawTileNumber(p, t);
     };
-    const bool apart = direct && mode != -2 && TilesApart(r);
+    std::vector<int> owners;
+    const bool apart = direct && mode != -2 && CellOwners(r, &owners);
     if (apart && g.compositionMode() == QPainter::CompositionMode_SourceOver &&
         g.brushOrigin() == QPointF()) {
+        const QRect picture = toDevice.inverted().mapRect(QRectF(direct->rect())).toAlignedRect();
         for (qsizetype i = 0; i < m_tiles.size(); ++i) {
             const tile* t = m_tiles[i];
-            if (t->m_number < 1)
-                continue;
-            QRegion beyond = QRegion(toDevice.mapRect(QRectF(TagsReach(t->m_rect))).toAlignedRect()) &
-                             QRegion(direct->rect());
-            beyond -= deviceCell(t);
-            for (qsizetype j = i + 1; j < m_tiles.size() && !beyond.isEmpty(); ++j)
-                beyond -= deviceCell(m_tiles[j]);
-            if (beyond.isEmpty() && !deviceCell(t).intersected(direct->rect()).isEmpty())
+            if (t->m_number >= 1 && !deviceCell(t).intersected(direct->rect()).isEmpty() &&
+                TagsReachOnlyLaterTiles(m_tiles, i, r, m_columns, m_rows, owners, picture))
                 tagsInCell.insert(t);
         }
     }
@@ -239,12 +270,9 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
                 if (std::any_of(drawnOver.begin(), drawnOver.end(),
                                 [&cell](const QRect& reach) { return reach.intersects(cell); }))
                     return;
-                if (tags) {
-                    copyWithTags(t);
-                } else {
-                    const QRect at = deviceCell(t);
-                    CopyRows(*direct, at.x(), at.y(), t->CurrentCache(), at.width(), at.height());
-                }
+                copyRender(t);
+                if (tags)
+                    drawTagsInCell(t);
                 std::lock_guard lock(placedMutex);
                 placed.insert(t);
             };
@@ -255,31 +283,16 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
     for (tile* t : m_tiles) {
         if (placed.contains(t))
             continue;
-        if (tagsInCell.contains(t) && t->CurrentCacheValid()) {
-            if (copying) {
-                g.restore();
-                copying = false;
-            }
-            copyWithTags(t);
-            continue;
-        }
-        if (plainCopy(t)) {
+        const bool tags = tagsInCell.contains(t) && t->CurrentCacheValid();
+        if (tags || plainCopy(t)) {
             if (!copying) {
                 g.save();
                 g.setCompositionMode(QPainter::CompositionMode_Source);
                 copying = true;
             }
-            const QImage& cache = t->CurrentCache();
-            const int w = t->m_rect.Width();
-            const int h = t->m_rect.Height();
-            if (cache.isNull())
-                continue;
-            if (copiesStraight(t)) {
-                const QPointF at = toDevice.map(QPointF(t->m_rect.left, t->m_rect.top));
-                CopyRows(*direct, int(at.x()), int(at.y()), cache, w, h);
-            } else {
-                DrawImagePart(g, QRectF(t->m_rect.left, t->m_rect.top, w, h), cache, QRectF(0, 0, w, h));
-            }
+            copyRender(t);
+            if (tags)
+                drawTagsInCell(t);
             continue;
         }
         if (copying) {

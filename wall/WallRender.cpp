@@ -6,6 +6,7 @@
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/GradientFill.h"
 #include "platform/drawing/Gradients.h"
+#include "platform/drawing/ImageFill.h"
 #include "wall/PixelRatio.h"
 #include "wall/RenderThreads.h"
 #include "wall/SketchArea.h"
@@ -13,10 +14,8 @@
 #include "wall/TileShapes.h"
 #include "wall/WallDrawing.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QRadialGradient>
-#include <QThread>
 #include <algorithm>
 #include <initializer_list>
 #include <mutex>
@@ -68,8 +67,7 @@ void FillBuffers(std::initializer_list<std::pair<QImage*, QColor>> fills) {
         uint pixel;
     };
     std::vector<Rows> pictures;
-    const bool mainThread =
-        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const bool mainThread = OnApplicationThread();
     for (const auto& [image, colour] : fills) {
         if (!mainThread || image->depth() != 32 || image->isNull()) {
             image->fill(colour);
@@ -179,34 +177,36 @@ void CWall::RenderToDC(const CRect& r, int flag) {
     DrawBackground(g, r, flag);
 }
 
-qsizetype CWall::CellsTaken(const CRect& r) const {
+bool CWall::CellOwners(const CRect& r, std::vector<int>* owners) const {
     const int C = m_columns;
     const int R = m_rows;
     if (C < 1 || R < 1 || int64_t(C) * R > (int64_t(1) << 20))
-        return -1;
-    std::vector<uint8_t> taken(size_t(C) * size_t(R), 0);
-    qsizetype count = 0;
-    for (const tile* t : m_tiles) {
+        return false;
+    owners->assign(size_t(C) * size_t(R), -1);
+    for (qsizetype i = 0; i < m_tiles.size(); ++i) {
+        const tile* t = m_tiles[i];
         if (t->m_column < 0 || t->m_row < 0 || t->m_columnSpan < 1 || t->m_rowSpan < 1 ||
             int64_t(t->m_column) + t->m_columnSpan > C || int64_t(t->m_row) + t->m_rowSpan > R)
-            return -1;
+            return false;
         if (t->m_rect != t->LaidOutRect(r, C, R))
-            return -1;
+            return false;
         for (int c = t->m_column; c < t->m_column + t->m_columnSpan; ++c) {
             for (int row = t->m_row; row < t->m_row + t->m_rowSpan; ++row) {
-                uint8_t& cell = taken[size_t(c) * size_t(R) + size_t(row)];
-                if (cell)
-                    return -1;
-                cell = 1;
-                ++count;
+                int& cell = (*owners)[size_t(c) * size_t(R) + size_t(row)];
+                if (cell >= 0)
+                    return false;
+                cell = int(i);
             }
         }
     }
-    return count;
+    return true;
 }
 
-bool CWall::TilesApart(const CRect& r) const {
-    return CellsTaken(r) >= 0;
+qsizetype CWall::CellsTaken(const CRect& r) const {
+    std::vector<int> owners;
+    if (!CellOwners(r, &owners))
+        return -1;
+    return std::count_if(owners.begin(), owners.end(), [](int owner) { return owner >= 0; });
 }
 
 bool CWall::TilesFillGrid(const CRect& r) const {
@@ -294,7 +294,7 @@ void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
 void CWall::DrawGradient(QPainter& g, const CRect& r) {
     // The page's background is filled while other threads fit the tiles' texts: the threads beside
     // the shared pool share it out.
-    if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    if (OnApplicationThread()) {
         static std::once_flag splitting;
         std::call_once(splitting, [] {
             SetGradientFillSplitter([](int jobs, const std::function<void(int)>& job) {

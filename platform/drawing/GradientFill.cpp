@@ -421,8 +421,7 @@ bool FillGradient(QPainter& g, const QLinearGradient& gradient, GradientShape sh
         thread_local Mask mask;
         // The application's own thread closes its mask's painter while the application is still there.
         static std::once_flag closing;
-        if (QCoreApplication::instance() &&
-            QThread::currentThread() == QCoreApplication::instance()->thread())
+        if (OnApplicationThread())
             std::call_once(closing, [] {
                 qAddPostRoutine([] {
                     mask.painter.reset();
@@ -546,8 +545,7 @@ bool FillGradient(QPainter& g, const QLinearGradient& gradient, GradientShape sh
     constexpr qint64 kSplitPixels = 1 << 18;
     constexpr int kSplitJobs = 8;
     const FillSplitter& splitter = Splitter();
-    if (pixels >= kSplitPixels && runs.size() >= size_t(kSplitJobs) && splitter &&
-        QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    if (pixels >= kSplitPixels && runs.size() >= size_t(kSplitJobs) && splitter && OnApplicationThread()) {
         splitter(kSplitJobs, [&](int job) {
             fillRuns(runs.size() * size_t(job) / kSplitJobs, runs.size() * size_t(job + 1) / kSplitJobs);
         });

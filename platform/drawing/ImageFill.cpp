@@ -1,6 +1,8 @@
 #include "platform/drawing/ImageFill.h"
 
+#include <QCoreApplication>
 #include <QPaintEngine>
+#include <QThread>
 
 QImage PadWithEdges(const QImage& image) {
     const QImage src = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -47,6 +49,11 @@ void FillPathClamped(QPainter& painter, const QPainterPath& path, const QImage& 
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.fillPath(area, brush);
     painter.restore();
+}
+
+bool OnApplicationThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
 }
 
 QImage* RasterTargetOf(QPainter& painter) {

@@ -25,6 +25,10 @@ QImage PadWithEdges(const QImage& image);
 // then be written directly; null otherwise.
 QImage* RasterTargetOf(QPainter& painter);
 
+// Whether the caller runs on the application's own thread: the raster engine hands the large fills
+// asked there out to the shared pool in pieces, and that thread's drawing may be shared out too.
+bool OnApplicationThread();
+
 // The same when the painter puts colours over it plainly enough to be drawn straight into it: a
 // premultiplied picture at pixel ratio 1, a translation at most, full opacity and the source-over
 // composition (clips are the caller's to look at).
