@@ -153,7 +153,7 @@ void WriteTile(CArchive& ar, const tile& t) {
     ar.WriteInt(t.m_row);
     ar.WriteInt(t.m_columnSpan);
     ar.WriteInt(t.m_rowSpan);
-    ar.WriteByte(t.m_kind);
+    ar.WriteByte(t.m_group);
     ar.WriteByte(t.m_markSound);
     ar.WriteByte(t.m_showSound);
     ar.WriteByte(t.m_clickSound);
@@ -223,7 +223,7 @@ void ReadTile(CArchive& ar, tile& t, const QString& folder, const tile* previous
     t.m_row = row;
     t.m_columnSpan = columnSpan;
     t.m_rowSpan = rowSpan;
-    t.m_kind = ar.ReadByte();
+    t.m_group = ar.ReadByte();
     t.m_markSound = ar.ReadByte();
     t.m_showSound = ar.ReadByte();
     t.m_clickSound = ar.ReadByte();

@@ -83,7 +83,6 @@ void tile::Init() {
     m_number = 0;
     m_noNumber = 0;
     m_value = 0;
-    m_kind = 0;
     m_chipLayoutFlag = 0;
     m_handsetCodeLengths[0] = 255;
     m_answerKeys.clear();
@@ -147,7 +146,6 @@ void tile::CopyFrom(const tile& source) {
     m_link = source.m_link;
     m_noNumber = source.m_noNumber;
     m_value = source.m_value;
-    m_kind = source.m_kind;
     // A picture copy loads the source's file again, resolving its media name on the source; the
     // source shows the same picture afterwards.
     tile& from = const_cast<tile&>(source);

@@ -141,6 +141,8 @@ public:
     BYTE m_shown = 1;
     BYTE m_marked = 0;
     BYTE m_locked = 0;
+    // The group (or column) the wizard gave the tile: the random pick, the shuffle and Back to
+    // the Wizard read it. Stored with the tile, in the byte the record calls its kind flag.
     BYTE m_group = 0;
     int32_t m_column = 0;
     int32_t m_row = 0;
@@ -209,7 +211,6 @@ public:
     int32_t m_number = 0;
     int32_t m_noNumber = 0;
     int32_t m_value = 0; // a value stored with the tile (0 on new tiles)
-    BYTE m_kind = 0;     // the wizard's tile kind, stored with the tile
     char16_t m_columnLetter = 0;
     char16_t m_rowLetter = 0;
     BYTE m_chipLayoutFlag = 0;

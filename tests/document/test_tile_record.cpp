@@ -171,7 +171,7 @@ TEST(TileRecord, EveryFieldRoundTripsByteForByte) {
     EXPECT_EQ(back.GetCoverLayer()->GetObjectCount(), 1);
     EXPECT_EQ(TileBytes(back).toHex(), first.toHex());
 
-    // The tile value (field 4) and the kind flag (field 11) come back as they were read.
+    // The tile value (field 4) and the group byte (field 11) come back as they were read.
     QByteArray patched = first;
     patched.replace(3, 4, LeInt(-5));
     const qsizetype kindAt = 3 + 4 + (4 + 2 * 4) + (4 + 2 * 12) + 16;
@@ -179,7 +179,46 @@ TEST(TileRecord, EveryFieldRoundTripsByteForByte) {
     patched[kindAt] = char(7);
     tile valued;
     ReadInto(patched, valued);
+    EXPECT_EQ(valued.m_group, 7);
     EXPECT_EQ(TileBytes(valued).toHex(), patched.toHex());
+}
+
+TEST(TileRecord, TheGroupIsTheKindFlagByte) {
+    // The group the wizard gives a tile is the byte after the four place ints: the only byte that
+    // differs between two records of tiles that differ in their group alone.
+    tile plain(2, 3, 1, 1);
+    plain.m_faceText = QStringLiteral("Katze");
+    tile grouped(2, 3, 1, 1);
+    grouped.m_faceText = QStringLiteral("Katze");
+    grouped.m_group = 9;
+    const QByteArray a = TileBytes(plain);
+    const QByteArray b = TileBytes(grouped);
+    ASSERT_EQ(a.size(), b.size());
+    QList<qsizetype> differing;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            differing.append(i);
+    ASSERT_EQ(differing.size(), 1);
+    EXPECT_EQ(b[differing[0]], char(9));
+
+    LoadingArchive in(b);
+    CArchive& ar = in.ar;
+    for (int i = 0; i < 3; ++i)
+        ar.ReadBool();
+    ar.ReadInt();
+    ar.ReadString();
+    ar.ReadString();
+    for (int i = 0; i < 4; ++i)
+        ar.ReadInt();
+    EXPECT_EQ(ar.ReadByte(), 9) << "field 11";
+
+    // A file written with the byte set reads back with its group, for every value a byte holds.
+    for (int group : {0, 1, 2, 24, 25, 255}) {
+        grouped.m_group = BYTE(group);
+        tile back;
+        ReadInto(TileBytes(grouped), back);
+        EXPECT_EQ(back.m_group, group);
+    }
 }
 
 TEST(TileRecord, PlacesOutsideTheGridAreDamage) {

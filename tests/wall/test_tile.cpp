@@ -249,7 +249,6 @@ TEST(Tile, CopyFromTakesEveryStoredPropertyAndInvalidates) {
     source.m_link = "http://example.org";
     source.m_noNumber = 1;
     source.m_value = 42;
-    source.m_kind = 3;
     source.m_faceFill.SetRGB(200, 100, 0);
     source.m_markedTextColour.SetARGB(10, 1, 2, 3);
     source.UpdateShades();
@@ -298,7 +297,6 @@ TEST(Tile, CopyFromTakesEveryStoredPropertyAndInvalidates) {
     EXPECT_EQ(copy.m_link, "http://example.org");
     EXPECT_EQ(copy.m_noNumber, 1);
     EXPECT_EQ(copy.m_value, 42);
-    EXPECT_EQ(copy.m_kind, 3);
     // Colours come over opaque; the shades wait for the next UpdateShades.
     ExpectRGB(copy.m_faceFill, 200, 100, 0);
     ExpectRGB(copy.m_markedTextColour, 1, 2, 3);
