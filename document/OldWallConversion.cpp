@@ -91,6 +91,10 @@ void ShapeTile(tile* t, int type) {
     }
     case kTypeTrack:
         t->m_code = (t->m_columnSpan > 1 || t->m_rowSpan > 1) ? 302 : 301;
+        // The end tile is in the group the track's own generator gives it, which the random
+        // pick and Back to the Wizard go by.
+        if (t->m_code == 302)
+            t->m_group = 1;
         break;
     default:
         break;

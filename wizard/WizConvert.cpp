@@ -396,8 +396,10 @@ void CWizardSettings::ReadEntriesFromWall(CWall& wall, const QList<CWall*>& wall
             tile* t = wall.GetTile(i);
             if (!t)
                 continue;
-            if (kind == WizardKind::Track && t->m_group == 1)
-                continue; // the end tile
+            // The end tile: group 1, or its role alone on a page saved while tiles lost their
+            // groups on the way to the file.
+            if (kind == WizardKind::Track && (t->m_group == 1 || t->m_code == 302))
+                continue;
             if (kind == WizardKind::OpinionBoard && (t->m_group == 1 || t->m_row == 0))
                 continue; // the choices
             wiztile e;

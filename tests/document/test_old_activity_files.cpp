@@ -687,6 +687,25 @@ TEST_F(OldTypeRules, TracksGiveSpanningTilesTheirOwnRole) {
     EXPECT_EQ(TileWithFace(page, "three")->m_code, 302);
 }
 
+TEST_F(OldTypeRules, ATracksEndTileIsInTheEndGroupAndStaysOutOfTheEntries) {
+    OldCell first = At(0, 0, "start");
+    OldCell second = At(0, 1, "finish");
+    OldCell end = At(1, 0, "end");
+    end.columnSpan = 3;
+    end.rowSpan = 2;
+    const CWall& page = OpenWall(WizardKind::Track, {first, second, end});
+    EXPECT_EQ(TileWithFace(page, "end")->m_group, 1);
+    EXPECT_EQ(TileWithFace(page, "start")->m_group, 0);
+    CWall copy(page);
+    CWizardSettings settings;
+    settings.kind = WizardKind::Track;
+    settings.ReadEntriesFromWall(copy, QList<CWall*>{&copy});
+    QStringList texts;
+    for (const wiztile& e : settings.entries)
+        texts << e.text;
+    EXPECT_EQ(texts, (QStringList{"start", "finish"}));
+}
+
 TEST_F(OldFiles, RegionBoardsConvertTheirRegionValuesDrawThemAndKeepTheTiles) {
     OldFile f;
     f.kind = WizardKind::RegionBoard;
@@ -810,6 +829,63 @@ TEST_F(OldFiles, GeneratedKindsComeBackAsTheirGeneratorsMakeThem) {
         EXPECT_EQ(converted->GetPage(0)->m_columns, expected.m_columns);
         EXPECT_EQ(converted->GetPage(0)->m_rows, expected.m_rows);
         EXPECT_EQ(converted->m_wizard.kind, c.kind);
+    }
+}
+
+TEST_F(OldFiles, TheGroupsOfConvertedPagesSurviveSaveAndOpen) {
+    const struct {
+        int kind;
+        std::function<void(CArchive&)> block;
+    } cases[] = {
+        {WizardKind::Columns,
+         [](CArchive& ar) {
+             ar.WriteInt(2);
+             ar.WriteString("Fruit");
+             ar.WriteString("Veg");
+         }},
+        {WizardKind::Table,
+         [](CArchive& ar) {
+             ar.WriteString("a");
+             ar.WriteString("b");
+         }},
+        {WizardKind::OpinionBoard,
+         [](CArchive& ar) {
+             ar.WriteString("Yes\r\nNo\r\nMaybe");
+             ar.WriteString("");
+             ar.WriteInt(3);
+         }},
+        {WizardKind::MatchPairs, [](CArchive& ar) { ar.WriteInt(1); }},
+        {WizardKind::Track, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        OldFile f;
+        // A kind without a settings block here is read from a file of no kind, its wall typed.
+        f.kind = c.block ? c.kind : -1;
+        f.block = c.block;
+        OldWallSpec wall;
+        wall.type = c.kind;
+        OldCell end = At(2, 0, "end");
+        end.columnSpan = 2;
+        wall.cells = {At(0, 1, "apple", "A"), At(0, 2, "pear", "P"), At(1, 1, "bean", "B"), end};
+        f.walls = {wall};
+        auto converted = Open(f, "Grouped");
+        ASSERT_TRUE(messages.isEmpty());
+        QStringList groups;
+        int outsideFirst = 0;
+        for (const tile* t : converted->GetPage(0)->m_tiles) {
+            groups << Describe(t) + QString(" group %1").arg(t->m_group);
+            outsideFirst += t->m_group != 0;
+        }
+        EXPECT_GT(outsideFirst, 0) << "the conversion gives groups";
+        const QString path = Folder("files") + "/saved.zkf";
+        ASSERT_TRUE(converted->DoSave(path, true));
+        CZephkoraDoc back;
+        ASSERT_TRUE(back.OnOpenDocument(path));
+        QStringList groupsBack;
+        for (const tile* t : back.GetPage(0)->m_tiles)
+            groupsBack << Describe(t) + QString(" group %1").arg(t->m_group);
+        EXPECT_EQ(groupsBack.join('\n').toStdString(), groups.join('\n').toStdString());
     }
 }
 

@@ -360,4 +360,28 @@ TEST_F(WizardRoundTrip, CopyPasteCutAndPageDuplicateKeepTheGroupThroughSave) {
     EXPECT_EQ(groupOf(*otherBack.GetWall(), QStringLiteral("word2")), 2);
 }
 
+TEST_F(WizardRoundTrip, ATrackSavedWithoutItsEndTilesGroupLeavesTheEndTileOutOfTheEntries) {
+    // Pages saved while tiles lost their groups on the way to the file: the end tile is known by
+    // its role.
+    ScriptedWizard wizard;
+    CDocumentHost::SetInstance(&wizard);
+    CWizardSettings record;
+    record.kind = WizardKind::Track;
+    for (const char* word : {"start", "happy", "finish"})
+        record.AddEntry(QString::fromLatin1(word));
+    wizard.record = &record;
+    CZephkoraDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(doc.CreateWithWizard(100 + WizardKind::Track));
+    CDocumentHost::SetInstance(&host);
+    for (tile* t : doc.GetWall()->m_tiles)
+        t->m_group = 0;
+    const QString path = Folder("track") + "/lost.zkf";
+    ASSERT_TRUE(doc.DoSave(path, true));
+    CZephkoraDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(path));
+    EXPECT_EQ(EntriesBackToWizard(back).join(u'\n').toStdString(),
+              "group 0 role 301: start | \ngroup 0 role 301: finish | \ngroup 0 role 301: happy | ");
+}
+
 } // namespace

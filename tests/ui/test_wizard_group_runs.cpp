@@ -70,10 +70,18 @@ struct Entry {
     const char16_t* text2;
 };
 
-QStringList Lines(const QList<wiztile>& entries, bool withSecond) {
+enum class Texts { Both, First, FirstAsSecond };
+
+QStringList Lines(const QList<wiztile>& entries, Texts texts, bool typed) {
     QStringList out;
-    for (const wiztile& e : entries)
-        out << QStringLiteral("%1: %2").arg(e.group).arg(withSecond ? e.text + u'|' + e.text2 : e.text);
+    for (const wiztile& e : entries) {
+        QString text = e.text + u'|' + e.text2;
+        if (texts == Texts::First || (texts == Texts::FirstAsSecond && typed))
+            text = e.text;
+        else if (texts == Texts::FirstAsSecond)
+            text = e.text2;
+        out << QStringLiteral("%1: %2").arg(e.group).arg(text);
+    }
     return out;
 }
 
@@ -91,9 +99,11 @@ TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGro
     const struct {
         int kind;
         std::vector<Entry> entries;
-        // Whether the second texts come back as they were typed (a group sort's second text is
-        // its group's name, a table's and a pair's are their own texts).
-        bool second;
+        // What comes back of the texts: the first and second texts as typed; the first alone (a
+        // group sort's second text is its group's name, a pair's tiles show their word on both
+        // faces); or the first as the second (a styled grid keeps the word typed as the marked
+        // text of the tile whose face shows it scrambled).
+        Texts texts;
         // Options of the kind beyond its entries.
         std::function<void(CWizardSettings&)> options;
     } cases[] = {
@@ -105,7 +115,7 @@ TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGro
           {1, u"Tulpe", u""},
           {2, u"Buche", u""},
           {0, u"Maus", u""}},
-         false,
+         Texts::First,
          [](CWizardSettings& s) {
              s.groupCount = 3;
              s.groupLines = QStringLiteral("Tiere\r\nBlumen\r\nBäume\r\n");
@@ -117,7 +127,7 @@ TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGro
           {1, u"Katze", u""},
           {1, u"Hund", u""},
           {1, u"Vogel", u""}},
-         true,
+         Texts::First,
          [](CWizardSettings& s) { s.pairLayout = 0; }},
         {WizardKind::Table,
          {{0, u"", u""},
@@ -129,23 +139,23 @@ TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGro
           {2, u"B", u""},
           {2, u"b1", u""},
           {2, u"b2", u""}},
-         true,
+         Texts::Both,
          [](CWizardSettings&) {}},
         {WizardKind::Track,
          {{0, u"start", u""}, {0, u"happy", u""}, {0, u"angry", u""}, {0, u"finish", u""}},
-         true,
+         Texts::Both,
          [](CWizardSettings& s) { s.trackSide = 1; }},
         {WizardKind::OpinionBoard,
          {{0, u"tea", u""}, {0, u"coffee", u""}, {0, u"juice", u""}},
-         true,
+         Texts::Both,
          [](CWizardSettings& s) { s.colourText1 = QStringLiteral("yes\nno\nmaybe"); }},
         {WizardKind::WordGrid,
          {{0, u"sun", u"Sonne"}, {3, u"moon", u"Mond"}, {1, u"star", u"Stern"}},
-         true,
+         Texts::Both,
          [](CWizardSettings& s) { s.rows = 2, s.columns = 2; }},
         {WizardKind::StyledGrid,
          {{2, u"red", u""}, {0, u"green", u""}, {4, u"blue", u""}},
-         true,
+         Texts::FirstAsSecond,
          [](CWizardSettings& s) { s.rows = 2, s.columns = 2; }},
     };
     SetMessageBoxHandler([](const QString&, UINT) { return IDYES; });
@@ -205,8 +215,8 @@ TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGro
         });
         RunCommand(CZephkoraDoc::ID_RETURN_TO_WIZARD);
         EXPECT_EQ(chosen, c.kind) << which;
-        QStringList expected = Lines(given, c.second);
-        QStringList got = Lines(back, c.second);
+        QStringList expected = Lines(given, c.texts, true);
+        QStringList got = Lines(back, c.texts, false);
         // The wizard lists the entries in the order of the page's tiles.
         expected.sort();
         got.sort();
