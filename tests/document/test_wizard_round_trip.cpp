@@ -41,14 +41,14 @@ public:
 
     int Below(int n) { return n <= 0 ? 0 : int(m_random() % uint32_t(n)); }
 
-    QString Word(bool outsideBasicPlane) {
+    QString Word() {
         static const char16_t* const plain[] = {u"cat", u"dog", u"apple", u"x", u"Rome", u"tree", u"sun"};
         static const char16_t* const wide[] = {u"Ähre", u"naïve",    u"straße", u"Ωμέγα", u"日本語",
                                                u"ﬁsh",  u"İstanbul", u"Ǆemal",  u"čaj",   u"Łódź"};
         static const char16_t* const marks[] = {u"?!",       u"...",        u"a, b",  u"x-y",
                                                 u"'quoted'", u"semi;colon", u"\"q\"", u"<b>tag</b>",
                                                 u"~",        u"100%",       u"&amp;"};
-        switch (Below(outsideBasicPlane ? 6 : 5)) {
+        switch (Below(6)) {
         case 0:
             return QString::fromUtf16(plain[Below(std::size(plain))]);
         case 1:
@@ -93,22 +93,19 @@ int GroupLimit(int kind, const CWizardSettings& s) {
 // A record of the kind with n random entries and random options.
 void FillRecord(CWizardSettings& s, int kind, int n, EntryTexts& texts, const QString& picture) {
     s.kind = kind;
-    // Kinds that split texts into characters handle one outside the basic plane on their own:
-    // keep such characters to the kinds that take entries whole.
-    const bool wideOk = kind != WizardKind::HiddenLetters && kind != WizardKind::WordSearch;
     if (kind == WizardKind::GroupSort) {
         s.groupCount = 2 + texts.Below(4);
         s.groupLines.clear();
         for (int g = 0; g < s.groupCount; ++g)
-            s.groupLines += texts.Word(wideOk) + QStringLiteral("\r\n");
+            s.groupLines += texts.Word() + QStringLiteral("\r\n");
         s.groupMarkMode = BYTE(texts.Below(3));
     }
     const int limit = GroupLimit(kind, s);
     for (int i = 0; i < n; ++i) {
         wiztile e;
-        e.text = texts.Word(wideOk);
+        e.text = texts.Word();
         if (texts.Below(2))
-            e.text2 = texts.Word(wideOk);
+            e.text2 = texts.Word();
         e.group = BYTE(texts.Below(limit));
         if (kind == WizardKind::Table && texts.Below(8) == 0)
             e.role = 500 + texts.Below(2);
@@ -143,10 +140,10 @@ void FillRecord(CWizardSettings& s, int kind, int n, EntryTexts& texts, const QS
     case WizardKind::Quiz:
         for (int q = 0; q < std::min(n, 12); ++q) {
             CQuestion question;
-            question.question = texts.Word(true);
+            question.question = texts.Word();
             question.answerCount = 1 + texts.Below(CQuestion::kAnswerCount);
             for (int a = 0; a < question.answerCount; ++a) {
-                question.answers[a] = texts.Word(true);
+                question.answers[a] = texts.Word();
                 question.correct[a] = BYTE(texts.Below(2));
             }
             question.type = texts.Below(4) == 0 ? 1 : 3;
@@ -180,7 +177,7 @@ void FillRecord(CWizardSettings& s, int kind, int n, EntryTexts& texts, const QS
     case WizardKind::OpinionBoard: {
         QStringList choices;
         for (int c = 0, count = 2 + texts.Below(4); c < count; ++c)
-            choices << texts.Word(true);
+            choices << texts.Word();
         s.colourText1 = choices.join(u'\n');
         break;
     }
