@@ -345,9 +345,10 @@ TEST_F(WizardRuns, CancellingTheWizardBringsBackTheTeachersActivityInItsTabs) {
         ASSERT_EQ(area->subWindowList().size(), 2);
         EXPECT_EQ(area->activeSubWindow(), teachersFrame);
         EXPECT_EQ(f.frame->GetActiveDocument(), teachers);
-        for (QMdiSubWindow* window : area->subWindowList()) {
+        // The teacher's tab fills the area again; no frame is left minimised.
+        EXPECT_TRUE(teachersFrame->isMaximized());
+        EXPECT_EQ(teachersFrame->geometry(), area->viewport()->rect());
+        for (QMdiSubWindow* window : area->subWindowList())
             EXPECT_FALSE(window->isMinimized());
-            EXPECT_TRUE(window->isMaximized());
-        }
     }
 }
