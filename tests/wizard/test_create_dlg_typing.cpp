@@ -175,8 +175,8 @@ TEST_F(TeacherDlgTest, OkHandsOutTheWordSearchThePreviewShows) {
 TEST_F(TeacherDlgTest, AFailedGenerationSaysWhyAndKeepsOkDisabledUntilOneWorks) {
     const struct {
         int mode;
-        QStringList words;  // typed one a row
-        QString mended;     // typed over the first row afterwards
+        QStringList words; // typed one a row
+        QString mended;    // typed over the first row afterwards
         int text;
     } cases[] = {
         // A word search word longer than 29 letters fits no square.
@@ -263,9 +263,8 @@ TEST_F(TeacherDlgTest, InitialsMapOneCharacterForOne) {
     ClickButton(qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_STYLE_0 + 1)));
     ClickButton(d.GetOkButton());
     ASSERT_EQ(d.result(), int(IDOK));
-    EXPECT_EQ(Texts(*wall, false),
-              (QStringList{QStringLiteral("\uFB01"), QStringLiteral("\u00DF"), QStringLiteral("\u00C9Z"),
-                           QStringLiteral("\U00010437")}));
+    EXPECT_EQ(Texts(*wall, false), (QStringList{QStringLiteral("\uFB01"), QStringLiteral("\u00DF"),
+                                                QStringLiteral("\u00C9Z"), QStringLiteral("\U00010437")}));
     EXPECT_EQ(Texts(*wall, true).value(0), QStringLiteral("\uFB01sh"));
 }
 
