@@ -12,6 +12,7 @@
 #include "wall/Wall.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <cstdlib>
 
@@ -54,6 +55,10 @@ bool KeepsPixels(const CwImage& picture) {
 // over, and only the others are noted and restored.
 void NotePictureForSave(CwImage& picture, std::vector<CwImage*>& noted) {
     if (!picture.HasImage() && !picture.IsLoaded())
+        return;
+    // A mode without a name and without pixels is a reference to nothing: it is written back as
+    // it is and stays so afterwards.
+    if (!picture.IsLoaded() && picture.GetFileName().isEmpty())
         return;
     noted.push_back(&picture);
     if (KeepsPixels(picture))
@@ -112,7 +117,7 @@ char* ActivityStreamHost::Buffer() {
 
 void ActivityStreamHost::AddMediaFile(ActivityContent& content, CwImage& picture) {
     // A name that may not be opened is written back as it is, without its file.
-    if (!picture.HasImage() || picture.IsUnopened())
+    if (!picture.HasImage() || picture.IsUnopened() || !IsStorableMedia(picture, m_tempFolder, false))
         return;
     QString file = picture.GetFileName();
     if (file.startsWith(u'~'))
@@ -169,6 +174,18 @@ void ActivityStreamHost::WriteBytesToFile(const QString& path, const char* bytes
         AfxMessageBox(GetText(140), kRetryCancel | MB_ICONEXCLAMATION);
         return;
     }
+}
+
+bool IsStorableMedia(const CwImage& picture, const QString& tempFolder, bool pixelsStored) {
+    QString file = picture.GetFileName();
+    if (file.isEmpty())
+        return false;
+    if (pixelsStored && picture.IsLoaded())
+        return true;
+    if (file.startsWith(u'~'))
+        file = tempFolder + file;
+    const QFileInfo info(file);
+    return info.isFile() && info.isReadable();
 }
 
 void ForEachWallPicture(CWall& wall, const std::function<void(CwImage&)>& visit) {

@@ -79,6 +79,10 @@ private:
 // tile its cover, face and marked-face pictures and the pictures of its face, marked-face and cover
 // layers.
 void ForEachWallPicture(CWall& wall, const std::function<void(CwImage&)>& visit);
+// Whether a save can store a picture's media: it names a file ("~" names lie in tempFolder) that
+// can be read, or, where the caller stores decoded pixels (pixelsStored), it holds them. Any other
+// reference (a mode without a name, a file gone missing) is written back as it is, without media.
+bool IsStorableMedia(const CwImage& picture, const QString& tempFolder, bool pixelsStored);
 
 // Writes the newest layout. Around it every picture releases its file and loads it again.
 bool WriteActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& host);

@@ -511,6 +511,10 @@ void CZephkoraDoc::AddMediaFile(CwImage& picture) {
     if (!picture.HasImage() || picture.IsUnopened())
         return;
     QString source = picture.GetFileName();
+    // A mode without a name, or a file gone missing whose pixels were never read, has nothing to
+    // store: the reference is written back as it is, without a media block of its own.
+    if (!IsStorableMedia(picture, m_strTempFolder, true))
+        return;
     const int n = int(m_media.size());
     const QString copy = m_strTempFolder + QStringLiteral("~zk%1.sav").arg(n);
     m_media.append(copy);
@@ -574,6 +578,10 @@ void CZephkoraDoc::AddMediaFile(CwImage& picture) {
             } else if (!CopyMediaFile(source, copy)) {
                 MediaCopyFailed(copy);
             }
+        } else if (decode()) {
+            // The file went away after its pixels were read: they are stored instead.
+            if (!work.SaveJpegAs(copy, kStoredJpegQuality))
+                MediaCopyFailed(copy);
         }
     }
     picture.SetFile(QStringLiteral("~zk%1.dat").arg(n));

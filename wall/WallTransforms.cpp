@@ -1,6 +1,7 @@
 #include "wall/WallTransforms.h"
 
 #include "platform/Random.h"
+#include "services/CaseTables.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -67,14 +68,19 @@ void CTileText::MakeInitials(tile& t) {
         // Code points, so that a letter outside the basic plane is kept whole.
         for (const char32_t c : word.toUcs4()) {
             if (QChar::isLetter(c) && wordStart) {
-                initials += QString::fromUcs4(&c, 1);
+                // One character for one, by the program's case tables: a ligature or a sharp s
+                // stays one letter instead of becoming two.
+                if (QChar::requiresSurrogates(c))
+                    initials += QString::fromUcs4(&c, 1);
+                else
+                    initials += ToUpperChar(QChar(char16_t(c)));
                 wordStart = false;
             }
             // Digits and punctuation before a word's first letter do not end its start.
             if (c < 33)
                 wordStart = true;
         }
-        return initials.toUpper();
+        return initials;
     });
 }
 

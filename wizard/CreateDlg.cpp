@@ -162,6 +162,13 @@ CCreateDlg::CCreateDlg(QWidget* parent) : CDialog(CreateTemplate(), parent) {
     const CRect p = PreviewRect();
     m_previewPane->setGeometry(p.left, p.top, p.Width(), p.Height());
     m_previewPane->onClick = [this](const QPoint& at) { OnLButtonDown(0, CPoint(at.x(), at.y())); };
+    // The reason a generation failed, written over the grey preview.
+    m_failureLabel = new QLabel(m_previewPane);
+    m_failureLabel->setGeometry(10, 10, p.Width() - 20, p.Height() - 20);
+    m_failureLabel->setAlignment(Qt::AlignCenter);
+    m_failureLabel->setWordWrap(true);
+    m_failureLabel->setStyleSheet(QStringLiteral("color: white;"));
+    m_failureLabel->hide();
 }
 
 CCreateDlg::~CCreateDlg() {
@@ -603,8 +610,8 @@ void CCreateDlg::SelectKind(int kind) {
     ShowKindOptions();
     const bool regenerates = kind == 3 || kind == 8 || kind == 14 || kind == 18;
     RegenerateButton->setEnabled(regenerates);
-    if (kind == WizardKind::WordSearch && NewWall)
-        NewWall->GenerateFromWizard(KindSettings[3]);
+    // The option page has just generated the word search and drawn it: generating it once more
+    // here would hand out on OK a grid the teacher never saw.
 }
 
 void CCreateDlg::ShowKindOptions() {

@@ -129,6 +129,9 @@ public:
     };
     static constexpr int kKindCount = kWizardKindCount;
     static constexpr int kRecordCount = 25;
+    // What the preview says when the chosen kind's generator could not make its activity (the
+    // crossword says it in its own words).
+    static constexpr int kTextGenerationFailed = 1993;
     // The preview's size and place, and the option area, in dialog client pixels.
     static constexpr int kPreviewWidth = 295;
     static constexpr int kPreviewHeight = 225;
@@ -251,6 +254,8 @@ public:
     QPushButton* GetOkButton() const;
     QPushButton* GetRegenerateButton() const { return RegenerateButton; }
     CPreviewPane* GetPreviewPane() const { return m_previewPane; }
+    // The reason shown over the preview when a generation failed; hidden otherwise.
+    QLabel* GetFailureLabel() const { return m_failureLabel; }
     // The icon of kind k as the image list holds it (60 x 42).
     QImage GetIcon(int kind) const;
     // Renders a wall off-screen at the preview size, as the preview and the samples do.
@@ -281,6 +286,7 @@ private:
     void SetGroupColumns(const QStringList& lines, int count);
     void SetOkEnabled(bool on);
     void SetPreviewPicture(const QImage& picture);
+    void ShowGenerationFailure(bool failed);
     void BuildPictureMenu();
     void UpdateClipboardItem(bool has);
     void RemoveStrayQuizWalls();
@@ -375,5 +381,6 @@ private:
     CWizListCtrl* ColourList = nullptr;
     QCheckBox* HeaderChecks[2] = {};
     CPreviewPane* m_previewPane = nullptr;
+    QLabel* m_failureLabel = nullptr;
     QHash<int, QWidget*> m_controls;
 };

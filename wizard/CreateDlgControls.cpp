@@ -48,9 +48,10 @@ bool CCreateDlg::ReadControls() {
     // 2.
     if (k != 7 && k != 10 && k != 11 && k != 12 && k != 13 && k != 14)
         changed = EntryList->CommitEdit();
-    // 3.
+    // 3. The answer being typed stays in its editor: the timer reads the controls after every
+    // change of the list, and taking the editor's text here would close it under the teacher's
+    // fingers. The editor hands its text over when it ends (Enter, a click elsewhere).
     if (k == WizardKind::Quiz) {
-        EntryList->CommitEdit();
         if (CurrentQuestion >= R.questions.size())
             R.questions.append(CQuestion());
         CQuestion& q = R.questions[CurrentQuestion];

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -137,6 +138,7 @@ void CCreateDlg::RegeneratePreview() {
     if (ChosenKind == WizardKind::RegionBoard)
         DrawRegionPalette();
     if (ChosenKind == -1 || !NewWall) {
+        ShowGenerationFailure(false);
         QImage grey(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
         grey.fill(QColor(128, 128, 128));
         SetPreviewPicture(grey);
@@ -145,15 +147,18 @@ void CCreateDlg::RegeneratePreview() {
     CWizardSettings& record = Chosen();
     const bool made = NewWall->GenerateFromWizard(record);
     NewWall->FreeSpareTiles();
-    SetOkEnabled(true);
     CWall* wall = NewWall;
     if (ChosenKind == WizardKind::Quiz) {
         wall = nullptr;
         if (record.quizWalls && CurrentQuestion < record.quizWalls->size())
             wall = record.quizWalls->at(CurrentQuestion);
     }
-    // A kind that could not be generated shows nothing.
-    if (!made || !wall) {
+    // A kind that could not be generated shows nothing but the reason, and OK waits for a
+    // generation that works: a failed one would hand out a broken activity.
+    const bool usable = made && wall;
+    SetOkEnabled(usable);
+    ShowGenerationFailure(!usable);
+    if (!usable) {
         QImage grey(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
         grey.fill(QColor(128, 128, 128));
         SetPreviewPicture(grey);
@@ -161,6 +166,20 @@ void CCreateDlg::RegeneratePreview() {
     }
     m_previewBitmap = RenderWall(*wall);
     SetPreviewPicture(m_previewBitmap);
+}
+
+void CCreateDlg::ShowGenerationFailure(bool failed) {
+    if (!m_failureLabel)
+        return;
+    if (!failed) {
+        m_failureLabel->hide();
+        return;
+    }
+    // The crossword has its own words for it; every other kind says that the activity could not
+    // be made from its words and options.
+    m_failureLabel->setText(GetText(ChosenKind == WizardKind::Crossword ? 1651 : kTextGenerationFailed));
+    m_failureLabel->show();
+    m_failureLabel->raise();
 }
 
 void CCreateDlg::OnRegenerate() {
@@ -265,6 +284,10 @@ QList<CWall*> CCreateDlg::GetQuizWalls() {
 void CCreateDlg::OnOK() {
     if (ChosenKind == -1)
         return;
+    // The quiz's reading of the controls leaves an open answer editor alone; at the end of the
+    // dialog its text is taken in too.
+    if (ChosenKind == WizardKind::Quiz && EntryList)
+        EntryList->CommitEdit();
     if (ReadControls())
         RegeneratePreview();
     if (DocumentSettings) {

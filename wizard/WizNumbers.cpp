@@ -105,8 +105,10 @@ bool CWall::GenerateRandomNumbers(CWizardSettings& settings) {
                 // A mode this program does not know leaves the tile empty.
                 break;
             }
+            // The marked side shows the face's text through the shared-style switch, so that a
+            // face edited later shows on both sides.
             t->m_faceText = text;
-            t->m_markedText = text;
+            t->m_sharedStyle = 1;
             settings.entryText += text + kLineEnd;
         }
     }
@@ -115,9 +117,11 @@ bool CWall::GenerateRandomNumbers(CWizardSettings& settings) {
 }
 
 bool CWall::GenerateSequence(CWizardSettings& settings) {
-    BYTE* flags = settings.sequenceFlags;
-    if (!flags[1] && !flags[2])
-        flags[1] = 1;
+    // The record keeps the second sequence's show flag in byte 0 and the first's in byte 1.
+    BYTE& showSecond = settings.sequenceFlags[0];
+    BYTE& showFirst = settings.sequenceFlags[1];
+    if (!showFirst && !showSecond)
+        showFirst = 1;
     if (settings.rows < 1 || settings.columns < 1)
         return false;
     DetachAllTiles();
@@ -136,8 +140,8 @@ bool CWall::GenerateSequence(CWizardSettings& settings) {
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column, ++n) {
             tile* t = AddTile(column, row, 1, 1);
-            t->m_faceText = flags[1] ? SequenceTerm(settings.sequenceTerms, n) : QStringLiteral("?");
-            if (flags[2])
+            t->m_faceText = showFirst ? SequenceTerm(settings.sequenceTerms, n) : QStringLiteral("?");
+            if (showSecond)
                 t->m_markedText = SequenceTerm(settings.sequenceTerms + 3, n);
             settings.entryText += t->m_faceText + kLineEnd;
             settings.entryText2 += t->m_markedText + kLineEnd;

@@ -275,8 +275,12 @@ bool CWall::BuildQuestionPage(CWizardSettings& settings, int n) {
         picture->m_shown = 0; // the class sees the picture on its cover
         SetFaceColours(picture, CColour(255, 255, 255), black, black);
         picture->m_code = kRolePicture;
-        if (!q.picturePath.isEmpty() && q.pictureMode != 0)
-            picture->m_coverPicture.Load(q.picturePath, q.pictureMode);
+        // A picture that cannot be read leaves the tile without picture: its name would only
+        // be a reference to nothing in the saved activity.
+        picture->m_coverPicture.SetFolder(m_folder);
+        if (!q.picturePath.isEmpty() && q.pictureMode != 0 &&
+            !picture->m_coverPicture.Load(q.picturePath, q.pictureMode))
+            picture->m_coverPicture.Clear();
         picture->CopyFaceToMarked();
     }
     return true;

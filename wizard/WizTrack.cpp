@@ -85,7 +85,8 @@ bool CWall::GenerateTrack(CWizardSettings& settings) {
     if (settings.MayOpenPicture(settings.trackEndText)) {
         // An empty path or a file that does not load leaves the cover without picture.
         end->m_coverPicture.SetFolder(m_folder);
-        end->m_coverPicture.Load(settings.trackEndText, CwImage::AspectFit);
+        if (!end->m_coverPicture.Load(settings.trackEndText, CwImage::AspectFit))
+            end->m_coverPicture.Clear();
     } else {
         // A path read from an activity file that may not be opened: kept, shown empty.
         end->m_coverPicture.SetUnopenedFile(CwImage::AspectFit, settings.trackEndText);

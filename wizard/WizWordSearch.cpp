@@ -65,13 +65,42 @@ QChar AsciiLower(QChar c) {
     return (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + (u'a' - u'A')) : c;
 }
 
+// A text's characters one a piece: a character outside the basic plane stays whole (its two
+// halves never go to two tiles).
+QStringList CodePoints(const QString& text) {
+    QStringList pieces;
+    pieces.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length =
+            (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+        pieces << text.mid(i, length);
+        i += length - 1;
+    }
+    return pieces;
+}
+
+char32_t CodePointOf(const QString& piece) {
+    return piece.size() == 2 ? QChar::surrogateToUcs4(piece[0], piece[1]) : char32_t(piece[0].unicode());
+}
+
+// The case tables map characters of the basic plane; any other character stays as it is.
+QString CasedPiece(const QString& piece, bool upperCase) {
+    if (piece.size() != 1)
+        return piece;
+    return upperCase ? QString(ToUpperChar(piece[0])) : QString(ToLowerChar(piece[0]));
+}
+
+QString AsciiLowerPiece(const QString& piece) {
+    return piece.size() == 1 ? QString(AsciiLower(piece[0])) : piece;
+}
+
 // Lays the hidden-letter words out in trial at width w (w / 2 lines): true when they all fit.
 bool WordsFitWidth(const QStringList& words, int w) {
     const int h = w / 2;
     int x = 1;
     int line = 1;
     for (const QString& word : words) {
-        const int n = int(word.size());
+        const int n = int(CodePoints(word).size());
         if (n > w - 2)
             return false;
         if (x + n + 2 < w) {
@@ -103,14 +132,18 @@ bool CWall::GenerateWordSearch(CWizardSettings& settings) {
     int longest = kMinSearchLength;
     for (const wiztile& entry : settings.entries) {
         QString word;
-        for (const QChar c : entry.text)
-            if (c.isLetter())
-                word += upperCase ? ToUpperChar(c) : ToLowerChar(c);
+        int length = 0;
+        for (const QString& piece : CodePoints(entry.text)) {
+            if (QChar::isLetter(CodePointOf(piece))) {
+                word += CasedPiece(piece, upperCase);
+                ++length;
+            }
+        }
         if (word.isEmpty())
             continue;
         settings.entryText += word + kLineEnd;
         words.append(word);
-        longest = std::max(longest, int(word.size()));
+        longest = std::max(longest, length);
     }
 
     for (int side = longest + 4; side <= kMaxSearchSide; ++side) {
@@ -129,17 +162,20 @@ bool CWall::GenerateWordSearch(CWizardSettings& settings) {
 bool CWall::PlaceSearchWords(const QStringList& words, bool upperCase, bool backwards) {
     // The 26 base letters twice, then each further letter of the words once, so that the base
     // letters are drawn twice as often.
-    QString alphabet;
+    QStringList alphabet;
     for (int pass = 0; pass < 2; ++pass)
         for (char16_t c = u'A'; c <= u'Z'; ++c)
-            alphabet += upperCase ? QChar(c) : AsciiLower(QChar(c));
-    const int baseLength = int(alphabet.size());
+            alphabet += QString(upperCase ? QChar(c) : AsciiLower(QChar(c)));
+    const qsizetype baseLength = alphabet.size();
+    // Every word as its characters, one a tile.
+    QList<QStringList> letters;
     for (const QString& word : words) {
-        for (const QChar letter : word) {
-            if (letter.unicode() <= u'z')
+        letters.append(CodePoints(word));
+        for (const QString& letter : letters.last()) {
+            if (CodePointOf(letter) <= u'z')
                 continue;
-            const QChar c = upperCase ? ToUpperChar(letter) : ToLowerChar(letter);
-            if (!QStringView(alphabet).mid(baseLength).contains(c))
+            const QString c = CasedPiece(letter, upperCase);
+            if (!alphabet.mid(baseLength).contains(c))
                 alphabet += c;
         }
     }
@@ -163,7 +199,8 @@ bool CWall::PlaceSearchWords(const QStringList& words, bool upperCase, bool back
     bool all = true;
     for (qsizetype i = 0; i < words.size(); ++i) {
         const QString& word = words[i];
-        const int n = int(word.size());
+        const QStringList& pieces = letters[i];
+        const int n = int(pieces.size());
         bool placed = false;
         for (int attempt = 0; attempt < kTriesPerWord && !placed; ++attempt) {
             const int x = RandomIndex(columns);
@@ -175,14 +212,14 @@ bool CWall::PlaceSearchWords(const QStringList& words, bool upperCase, bool back
                 const int cy = y + kStepY[d] * j;
                 const tile* t =
                     (cx >= 0 && cx < columns && cy >= 0 && cy < rows) ? cellTile(cx, cy) : nullptr;
-                fits = t && (t->m_markedText.isEmpty() || t->m_markedText == word.at(j));
+                fits = t && (t->m_markedText.isEmpty() || t->m_markedText == pieces[j]);
             }
             if (!fits)
                 continue;
             for (int j = 0; j < n; ++j) {
                 tile* t = cellTile(x + kStepX[d] * j, y + kStepY[d] * j);
-                t->m_faceText = word.at(j);
-                t->m_markedText = word.at(j);
+                t->m_faceText = pieces[j];
+                t->m_markedText = pieces[j];
                 t->m_code = kRoleLetter + int(i);
                 t->m_coverText = word;
             }
@@ -215,11 +252,11 @@ bool CWall::GenerateHiddenLetters(CWizardSettings& settings) {
     }
 
     // One code per distinct character (A to Z counted as their small letters), in a random order.
-    QString codes;
-    QSet<QChar> seen;
+    QStringList codes;
+    QSet<QString> seen;
     for (const QString& word : words) {
-        for (const QChar c : word) {
-            const QChar key = AsciiLower(c);
+        for (const QString& c : CodePoints(word)) {
+            const QString key = AsciiLowerPiece(c);
             if (!seen.contains(key)) {
                 seen.insert(key);
                 codes += key;
@@ -230,18 +267,17 @@ bool CWall::GenerateHiddenLetters(CWizardSettings& settings) {
     for (int32_t k = 0; k < 2 * codeCount; ++k) {
         const int a = RandomIndex(codeCount);
         const int b = RandomIndex(codeCount);
-        const QChar held = codes.at(a);
-        codes[a] = codes.at(b);
-        codes[b] = held;
+        codes.swapItemsAt(a, b);
     }
-    QHash<QChar, int> codeOf;
+    QHash<QString, int> codeOf;
     for (int m = 0; m < codeCount; ++m)
         codeOf.insert(codes.at(m), m);
 
     int x = 1;
     int line = 1;
     for (const QString& word : words) {
-        const int n = int(word.size());
+        const QStringList characters = CodePoints(word);
+        const int n = int(characters.size());
         if (x + n + 2 >= m_columns) {
             ++line;
             x = 1;
@@ -250,14 +286,14 @@ bool CWall::GenerateHiddenLetters(CWizardSettings& settings) {
         // cut off (only when nothing narrower than 40 columns holds the words).
         if (line >= m_rows)
             break;
-        for (const QChar c : word) {
+        for (const QString& c : characters) {
             if (x < m_columns) {
                 tile* t = AddTile(x, line, 1, 1);
                 t->m_markedText = c;
                 if (settings.letterLabels == 0) {
                     t->m_faceText = QStringLiteral("?");
                 } else {
-                    const int m = codeOf.value(AsciiLower(c));
+                    const int m = codeOf.value(AsciiLowerPiece(c));
                     t->m_code = kRoleLetter + m;
                     if (settings.letterLabels == 2)
                         t->m_faceText = m <= 25 ? QString(QChar(u'A' + m)) : QString::number(m - 25);

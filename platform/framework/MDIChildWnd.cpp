@@ -53,10 +53,30 @@ void CMDIChildWnd::DestroyFrame() {
         if (CDocument* doc = m_view->GetDocument())
             doc->RemoveView(m_view);
     }
-    if (QMdiArea* area = mdiArea())
+    QMdiArea* area = mdiArea();
+    // The frame the user was on before this one comes back when this one was in front: the most
+    // recently activated of the others, not the first in the area's list.
+    QMdiSubWindow* previous = nullptr;
+    if (area && (area->activeSubWindow() == this || area->currentSubWindow() == this)) {
+        const QList<QMdiSubWindow*> history = area->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = history.crbegin(); it != history.crend(); ++it) {
+            if (*it != this) {
+                previous = *it;
+                break;
+            }
+        }
+    }
+    if (area)
         area->removeSubWindow(this);
     hide();
     deleteLater();
+    if (!area || !previous)
+        return;
+    area->setActiveSubWindow(previous);
+    // A tab's frame fills the area; one activated from outside the tab bar stays in its normal
+    // state, a small title bar in the corner, unless it is maximised.
+    if (area->viewMode() == QMdiArea::TabbedView && !previous->isMaximized())
+        previous->showMaximized();
 }
 
 QList<CCmdTarget*> CMDIChildWnd::GetCommandChain() {

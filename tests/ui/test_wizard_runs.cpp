@@ -14,7 +14,10 @@
 #include "wizard/CreateDlg.h"
 #include "wizard/KindListCtrl.h"
 
+#include <QFile>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -311,4 +314,41 @@ TEST_F(WizardRuns, ReturnToWizardWithOkMakesANewActivityFromTheWordsOfThePage) {
     EXPECT_TRUE(copy->IsModified());
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(FaceTexts(*wall), original);
+}
+
+TEST_F(WizardRuns, CancellingTheWizardBringsBackTheTeachersActivityInItsTabs) {
+    // Two activities open; the teacher works on the second.
+    CZephkoraDoc* first = doc;
+    const QString second = f.sandbox.Path() + "/second.zkf";
+    ASSERT_TRUE(QFile::copy(path, second));
+    auto* teachers = dynamic_cast<CZephkoraDoc*>(f.app.OpenActivity(second));
+    ASSERT_NE(teachers, nullptr);
+    ASSERT_NE(teachers, first);
+    teachers->GetWall()->SetType(WizardKind::WordGrid);
+    teachers->m_wizard.kind = WizardKind::WordGrid;
+    teachers->SetModifiedFlag(false);
+    QMdiArea* area = f.frame->GetMdiArea();
+    CMDIChildWnd* teachersFrame = f.ViewOf(teachers)->GetParentFrame();
+    f.frame->MDIActivate(teachersFrame);
+    ASSERT_TRUE(PumpUntil([&] { return area->activeSubWindow() == teachersFrame; }, 3000));
+    SetMessageBoxHandler([](const QString&, UINT) { return IDYES; });
+
+    const UINT commands[] = {kNewWithWizard, CZephkoraDoc::ID_RETURN_TO_WIZARD, CZephkoraDoc::ID_CONVERT};
+    for (UINT command : commands) {
+        SCOPED_TRACE(command);
+        const int documents = CZephkoraDoc::LiveDocuments().size();
+        WhenWizardOpens([](CCreateDlg& d) { d.reject(); });
+        RunCommand(command);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents);
+        EXPECT_EQ(area->viewMode(), QMdiArea::TabbedView);
+        ASSERT_EQ(area->subWindowList().size(), 2);
+        EXPECT_EQ(area->activeSubWindow(), teachersFrame);
+        EXPECT_EQ(f.frame->GetActiveDocument(), teachers);
+        // The teacher's tab fills the area again; no frame is left minimised.
+        EXPECT_TRUE(teachersFrame->isMaximized());
+        EXPECT_EQ(teachersFrame->geometry(), area->viewport()->rect());
+        for (QMdiSubWindow* window : area->subWindowList())
+            EXPECT_FALSE(window->isMinimized());
+    }
 }

@@ -63,7 +63,9 @@ TEST(RandomNumbers, IntegerRangesAndOrder) {
         ASSERT_TRUE(ok) << t->m_faceText.toStdString();
         EXPECT_GE(v, 5);
         EXPECT_LE(v, 10);
-        EXPECT_EQ(t->m_markedText, t->m_faceText);
+        // The marked side shows the face's own text.
+        EXPECT_TRUE(t->m_markedText.isEmpty());
+        EXPECT_EQ(t->m_sharedStyle, 1);
         lines += t->m_faceText + QStringLiteral("\r\n");
     }
     EXPECT_EQ(s->entryText, lines);
@@ -173,8 +175,8 @@ TEST(RandomNumbers, ListDecimalAndNormalModes) {
 TEST(Sequence, TermsInReadingOrder) {
     CWall wall;
     auto s = Record(WizardKind::Sequence, 3, 2);
-    s->sequenceFlags[1] = 1;
-    s->sequenceFlags[2] = 1;
+    s->sequenceFlags[1] = 1; // the first sequence shown
+    s->sequenceFlags[0] = 1; // the second sequence shown
     ASSERT_TRUE(wall.GenerateFromWizard(*s));
     ASSERT_EQ(wall.GetTileCount(), 6);
     QStringList marked;
@@ -192,7 +194,9 @@ TEST(Sequence, TermsInReadingOrder) {
 
     // Neither sequence shown: the first is.
     s->sequenceFlags[1] = 0;
-    s->sequenceFlags[2] = 0;
+    s->sequenceFlags[0] = 0;
+    // The third byte is only stored: it shows nothing.
+    s->sequenceFlags[2] = 1;
     ASSERT_TRUE(wall.GenerateFromWizard(*s));
     EXPECT_EQ(s->sequenceFlags[1], 1);
     EXPECT_EQ(Faces(wall), (QStringList{"1", "2", "3", "4", "5", "6"}));
@@ -200,7 +204,8 @@ TEST(Sequence, TermsInReadingOrder) {
 
     // The first hidden: question marks.
     s->sequenceFlags[1] = 0;
-    s->sequenceFlags[2] = 1;
+    s->sequenceFlags[0] = 1;
+    s->sequenceFlags[2] = 0;
     ASSERT_TRUE(wall.GenerateFromWizard(*s));
     EXPECT_EQ(Faces(wall), QStringList(6, QStringLiteral("?")));
 
@@ -217,7 +222,7 @@ TEST(Sequence, LargestCoefficientsDoNotOverflow) {
         s->sequenceTerms[i] = big;
         s->sequenceTerms[3 + i] = small;
     }
-    s->sequenceFlags[2] = 1;
+    s->sequenceFlags[0] = 1;
     ASSERT_TRUE(wall.GenerateFromWizard(*s));
     ASSERT_EQ(wall.GetTileCount(), 1600);
     // a + n (b + c n) = a (1 + n + n^2) at n = 1600.
