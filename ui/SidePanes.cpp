@@ -914,7 +914,8 @@ void CAutoHideStrip::PlaceSlid() {
     // Against the page's right edge (the docked panes and the strip stay visible), as high as
     // the page, as wide as the pane was made or last docked, never wider than the page.
     const QRect area = page->geometry();
-    const int own = std::max(m_widths.value(m_slid.data(), m_slid->width()), m_slid->minimumSizeHint().width());
+    const int own =
+        std::max(m_widths.value(m_slid.data(), m_slid->width()), m_slid->minimumSizeHint().width());
     const int width = std::min(own, area.width());
     m_slid->setGeometry(area.right() + 1 - width, area.top(), width, area.height());
 }

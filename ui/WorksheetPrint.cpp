@@ -249,7 +249,8 @@ PageLayout LayOutPage(QPainter& dc, const CRect& R, const QFont& large, const QF
     double scale = 1.0;
     for (int step = 0; step < kMaxShrinkSteps && !PictureHasRoom(out, R); ++step) {
         scale *= kShrinkStep;
-        out = LayOutPageAt(dc, R, ScaledFont(large, scale), ScaledFont(small, scale), int(a * scale), options);
+        out =
+            LayOutPageAt(dc, R, ScaledFont(large, scale), ScaledFont(small, scale), int(a * scale), options);
     }
     if (out.picture.Height() < 0) {
         const int y = out.picture.top;

@@ -363,7 +363,8 @@ TEST_F(OldFiles, OnlyThe010LayoutStoresTheSharingPermission) {
         int32_t stored;
         int32_t expected;
     } cases[] = {
-        {Layout::V10, 0, 0}, {Layout::V10, 1, 1}, {Layout::V9, 0, 1}, {Layout::Zkf9, 0, 1}, {Layout::V8, 0, 1},
+        {Layout::V10, 0, 0},  {Layout::V10, 1, 1}, {Layout::V9, 0, 1},
+        {Layout::Zkf9, 0, 1}, {Layout::V8, 0, 1},
     };
     int i = 0;
     for (const auto& c : cases) {

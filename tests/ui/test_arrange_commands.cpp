@@ -426,8 +426,10 @@ TEST_F(Arrange, ChangingThePageEndsTheRunningSequenceOnItsOwnPage) {
     } cases[] = {
         {"shuffle, next page", CZephkoraDoc::ID_SHUFFLE_TILES, 3, CZephkoraDoc::ID_PAGE_NEXT, Shuffled},
         {"shuffle, last page", CZephkoraDoc::ID_SHUFFLE_TILES, 5, CZephkoraDoc::ID_PAGE_LAST, Shuffled},
-        {"show row by row, next page", CZephkoraDoc::ID_SHOW_ROW_BY_ROW, 2, CZephkoraDoc::ID_PAGE_NEXT, AllShown},
-        {"mark row by row, new page", CZephkoraDoc::ID_MARK_ROW_BY_ROW, 2, CZephkoraDoc::ID_PAGE_ADD, AllMarked},
+        {"show row by row, next page", CZephkoraDoc::ID_SHOW_ROW_BY_ROW, 2, CZephkoraDoc::ID_PAGE_NEXT,
+         AllShown},
+        {"mark row by row, new page", CZephkoraDoc::ID_MARK_ROW_BY_ROW, 2, CZephkoraDoc::ID_PAGE_ADD,
+         AllMarked},
         {"random pick, next page", CZephkoraDoc::ID_RANDOM_PICK, 4, CZephkoraDoc::ID_PAGE_NEXT, Picked},
         {"shuffle, duplicate page", CZephkoraDoc::ID_SHUFFLE_TILES, 3, CZephkoraDoc::ID_PAGE_DUPLICATE,
          Shuffled},

@@ -325,8 +325,8 @@ TEST(SidePanes, APaneSlidOutBesideThePinnedHelpLiesOverThePageAtItsOwnSize) {
         EXPECT_EQ(help->geometry(), helpBefore);
         // The pane lies over the page, as high as the page and as wide as panes are made.
         const QRect slid(pane->mapTo(f.frame, QPoint(0, 0)), pane->size());
-        EXPECT_TRUE(pageBefore.contains(slid)) << slid.x() << "," << slid.y() << " " << slid.width() << "x"
-                                               << slid.height();
+        EXPECT_TRUE(pageBefore.contains(slid))
+            << slid.x() << "," << slid.y() << " " << slid.width() << "x" << slid.height();
         EXPECT_EQ(slid.height(), pageBefore.height());
         EXPECT_EQ(slid.width(), 250);
         EXPECT_EQ(slid.right(), pageBefore.right());

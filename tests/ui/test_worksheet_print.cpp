@@ -516,7 +516,8 @@ TEST_F(WorksheetDialog, SixCopiesOnALandscapeSheetEachShowTheirPageWithoutTextsO
         for (const Box& w : texts)
             names << w.text;
         for (const char* word : {"Zebratitle", "Headerword", "Footerword", "March"})
-            EXPECT_EQ(names.count(QString::fromLatin1(word)), 1) << word << " in " << names.join(' ').toStdString();
+            EXPECT_EQ(names.count(QString::fromLatin1(word)), 1)
+                << word << " in " << names.join(' ').toStdString();
 
         // The page's picture: the extent of its background colour inside the cell.
         const QRect dotsCell(int(cell.left() * dots), int(cell.top() * dots), int(cell.width() * dots),
