@@ -101,6 +101,9 @@ CSoundEngine::~CSoundEngine() {
 bool CSoundEngine::Init(std::unique_ptr<CAudioOutput> output) {
     if (m_started)
         return true;
+    // The effects are built whether or not a device answers: their names fill the sound menus,
+    // and a tile keeps the effect chosen for it even while nothing plays.
+    LoadEffects();
     m_output = output ? std::move(output) : CreateDeviceAudioOutput();
     m_output->SetEvents({[this](const QString& why) { OnOutputLost(why); }, [this] { OnOutputMayReopen(); }});
     QString why;
@@ -111,7 +114,12 @@ bool CSoundEngine::Init(std::unique_ptr<CAudioOutput> output) {
         return false;
     }
     m_started = true;
+    return true;
+}
 
+void CSoundEngine::LoadEffects() {
+    if (!m_sounds.empty())
+        return;
     InitSoundResources();
     const int count = int(std::size(kEffects));
     for (int n = 1; n <= count; ++n) {
@@ -122,7 +130,6 @@ bool CSoundEngine::Init(std::unique_ptr<CAudioOutput> output) {
         m_sounds.push_back(
             std::make_unique<CSound>(name, QString::fromLatin1(e.resourceName), e.voices, &m_mixer));
     }
-    return true;
 }
 
 void CSoundEngine::OnOutputLost(const QString& why) {

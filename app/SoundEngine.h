@@ -44,8 +44,9 @@ public:
     CSoundEngine(const CSoundEngine&) = delete;
     CSoundEngine& operator=(const CSoundEngine&) = delete;
 
-    // Starts the output (the default audio device unless one is given) and loads the effects.
-    // Without a device the engine stays silent for the whole run and says so once in the log.
+    // Loads the effects and starts the output (the default audio device unless one is given).
+    // Without a device the engine stays silent for the whole run and says so once in the log;
+    // the effects are still listed by number and name.
     // A device lost later silences the engine until the output opens again (one log line each).
     bool Init(std::unique_ptr<CAudioOutput> output = nullptr);
     // Effect `number` (1..count); anything else plays nothing. True when a voice started.
@@ -70,6 +71,7 @@ public:
     std::vector<std::unique_ptr<CSound>> m_sounds; // element i is effect i + 1
 
 private:
+    void LoadEffects();
     void OnOutputLost(const QString& why);
     void OnOutputMayReopen();
 

@@ -30,7 +30,7 @@ struct ActivityContent {
 
     QString title;
     QString activityId;
-    int32_t shareDenied = 0; // 1: not offered to the web service
+    int32_t shareDenied = 1; // 1: not offered to the web service (a new activity's value)
     CWizardSettings wizard;
     std::vector<std::unique_ptr<CWall>> pages;
     QStringList media; // the files stored as media blocks, in order (filled by the media collection)

@@ -115,6 +115,9 @@ void OldActivityReader::Read() {
             return;
         ReadSettings10();
     } else {
+        // These layouts store no sharing permission: like a new activity, the file is not offered
+        // to the web service until the teacher allows it at Save As.
+        m_content.shareDenied = 1;
         m_content.title = ar.ReadString();
         for (QString& text : texts)
             text = ar.ReadString();

@@ -392,6 +392,9 @@ public:
     void StepSequences(QPainter& dc) override;
     // No sweep, peek run, random pick or shuffle is running.
     bool IsSequenceIdle() const;
+    // Ends the running sequence on the current page at once, before another page is shown: the
+    // sweeps and the shuffle make their remaining changes, the pick and the peek run stop.
+    void EndSequences();
     void OnSelectAllTiles();
     void OnMarkRowByRow();
     void OnShowRowByRow();
@@ -413,6 +416,9 @@ private:
     bool MovePickHighlight();
     // One tick of a row sweep: kind 0 show, 1 hide, 2 mark, 3 unmark. False while it waits.
     bool StepSweep(QPainter& dc, int kind, int32_t& row);
+    // Changes the tiles of one row as sweep `kind` does; with a painter they animate. True when
+    // a tile changed.
+    bool SweepRow(QPainter* dc, int kind, int row);
     void StepPeekRun(QPainter& dc);
     void StepRandomPick(QPainter& dc);
     void StepShuffle(QPainter& dc);

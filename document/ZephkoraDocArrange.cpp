@@ -242,6 +242,16 @@ bool CZephkoraDoc::StepSweep(QPainter& dc, int kind, int32_t& row) {
     if (++ticks < kSweepTicks)
         return false;
     ticks = 0;
+    const bool changed = SweepRow(&dc, kind, row);
+    ++row;
+    if (changed)
+        PlaySoundPitched(kSoundSelect, row);
+    if (row >= m_pWall->m_rows)
+        row = -1;
+    return true;
+}
+
+bool CZephkoraDoc::SweepRow(QPainter* dc, int kind, int row) {
     CWall& wall = *m_pWall;
     bool changed = false;
     for (int column = 0; column < wall.m_columns; ++column) {
@@ -254,37 +264,69 @@ bool CZephkoraDoc::StepSweep(QPainter& dc, int kind, int32_t& row) {
             if (t->m_shown)
                 continue;
             t->m_shown = 1;
-            m_anims.push_back(std::make_unique<CAnimShow>(dc, &wall, t));
+            if (dc)
+                m_anims.push_back(std::make_unique<CAnimShow>(*dc, &wall, t));
             break;
         case 1:
             if (!t->m_shown)
                 continue;
             t->m_shown = 0;
-            m_anims.push_back(std::make_unique<CAnimHide>(dc, &wall, t));
+            if (dc)
+                m_anims.push_back(std::make_unique<CAnimHide>(*dc, &wall, t));
             break;
         case 2:
             if (t->m_marked)
                 continue;
             t->m_marked = 1;
-            if (t->m_shown)
-                m_anims.push_back(std::make_unique<CAnimMark>(dc, &wall, t));
+            if (dc && t->m_shown)
+                m_anims.push_back(std::make_unique<CAnimMark>(*dc, &wall, t));
             break;
         default:
             if (!t->m_marked)
                 continue;
             t->m_marked = 0;
-            if (t->m_shown)
-                m_anims.push_back(std::make_unique<CAnimUnmark>(dc, &wall, t));
+            if (dc && t->m_shown)
+                m_anims.push_back(std::make_unique<CAnimUnmark>(*dc, &wall, t));
             break;
         }
         changed = true;
     }
-    ++row;
-    if (changed)
-        PlaySoundPitched(kSoundSelect, row);
-    if (row >= wall.m_rows)
+    return changed;
+}
+
+void CZephkoraDoc::EndSequences() {
+    if (!m_pWall || IsSequenceIdle())
+        return;
+    // A sequence belongs to the page it started on, whose undo record was taken at its start:
+    // before another page is shown it finishes here at once, without its animation, so that it
+    // never goes on over the next page and one undo still restores this one.
+    CWall& wall = *m_pWall;
+    int32_t* sweeps[4] = {&m_nShowRow, &m_nHideRow, &m_nMarkRow, &m_nUnmarkRow};
+    for (int kind = 0; kind < 4; ++kind) {
+        int32_t& row = *sweeps[kind];
+        for (; row >= 0 && row < wall.m_rows; ++row)
+            SweepRow(nullptr, kind, row);
         row = -1;
-    return true;
+        s_sweepTicks[kind] = 0;
+    }
+    // A peek changes nothing; the pick stops on the tile highlighted now, as its key stops it.
+    m_nPeekIndex = -1;
+    m_nPickState = 0;
+    m_nPickSteps = 0;
+    s_pickTicks = 0;
+    while (m_nSwapsLeft > 0) {
+        --m_nSwapsLeft;
+        tile* a = nullptr;
+        tile* b = nullptr;
+        if (!CWallGridOps(wall).FindRandomPairSameSpan(a, b, m_nSwapArg))
+            break;
+        wall.SwapTilePositions(a, b);
+        wall.SwapTileChips(a, b);
+    }
+    m_nSwapsLeft = 0;
+    // Its animations draw tiles of this page.
+    m_anims.clear();
+    m_bRenderWall = 1;
 }
 
 void CZephkoraDoc::StepPeekRun(QPainter& dc) {

@@ -375,6 +375,7 @@ void CZephkoraDoc::RedrawNow() {
 void CZephkoraDoc::LeavePage() {
     if (!m_pWall)
         return;
+    EndSequences();
     m_pWall->ReleaseBuffers();
     if (IsVoting())
         CDocumentHost::Instance().RecordWallQuestion(m_pWall, m_nPage);

@@ -83,6 +83,7 @@ void CZephkoraDoc::ReturnToWizard() {
 }
 
 void CZephkoraDoc::InsertPageAfterCurrent(std::unique_ptr<CWall> wall) {
+    EndSequences();
     m_pWall = wall.get();
     m_nPage = m_pages.empty() ? 0 : m_nPage + 1;
     m_pages.insert(m_pages.begin() + m_nPage, std::move(wall));
@@ -125,6 +126,7 @@ void CZephkoraDoc::OnPageRemove() {
     // update handler disables the command there too).
     if (m_pages.size() < 2 || m_nPage < 0 || m_nPage >= int(m_pages.size()))
         return;
+    EndSequences();
     ForgetPage(m_pWall);
     std::unique_ptr<CWall> gone = std::move(m_pages[size_t(m_nPage)]);
     m_pages.erase(m_pages.begin() + m_nPage);
@@ -264,6 +266,8 @@ void CZephkoraDoc::OverviewLButtonDown(int x, int y) {
     const int j = OverviewThumbAt(x, y);
     if (j < 0)
         return;
+    if (j != m_nPage)
+        EndSequences();
     m_nPage = j;
     m_pWall = m_pages[size_t(j)].get();
     m_nThumbDrag = j;
@@ -275,6 +279,8 @@ void CZephkoraDoc::OverviewDoubleClick(int x, int y) {
     const int j = OverviewThumbAt(x, y);
     if (j < 0)
         return;
+    if (j != m_nPage)
+        EndSequences();
     m_nPage = j;
     m_pWall = m_pages[size_t(j)].get();
     CDocumentHost::Instance().LeaveOverview();

@@ -135,6 +135,7 @@ bool CZephkoraDoc::CreateWithWizard(BYTE how) {
         SuspendInput();
         return false;
     }
+    EndSequences();
     DeleteAllPages();
     m_pages.clear();
     // What undo could restore belonged to the pages just replaced.

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -803,6 +804,8 @@ void CAutoHideStrip::SetAutoHide(QDockWidget* pane, bool on) {
             m_slid = nullptr;
             qApp->removeEventFilter(this);
         }
+        // A pinned pane is docked beside the page again, wherever it slid out over it.
+        Redock(pane);
         ShowStrip(!m_panes.isEmpty());
         return;
     }
@@ -833,6 +836,11 @@ void CAutoHideStrip::ShowStrip(bool show) {
 }
 
 bool CAutoHideStrip::eventFilter(QObject* watched, QEvent* event) {
+    // The page under a slid-out pane changed its size: the pane follows it.
+    if (event->type() == QEvent::Resize && m_slid && Frame() && watched == Frame()->centralWidget()) {
+        PlaceSlid();
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress && m_slid && watched->isWidgetType()) {
         // A click anywhere else in the program puts the slid-out pane back into its tab.
         auto* widget = static_cast<QWidget*>(watched);
@@ -874,14 +882,53 @@ void CAutoHideStrip::OnTimer(UINT id) {
     m_waiting = nullptr;
 }
 
+QMainWindow* CAutoHideStrip::Frame() const {
+    return qobject_cast<QMainWindow*>(window());
+}
+
 void CAutoHideStrip::SlideOut(QDockWidget* pane) {
     if (!m_panes.contains(pane) || m_slid == pane)
         return;
     SlideIn();
+    // A sliding pane lies over the page at its own size: shown in the frame's docking layout it
+    // would be squeezed into the column of a pinned pane and make the page lay itself out anew
+    // at every slide. It leaves the layout (it is hidden there, so nothing moves) and becomes a
+    // plain child of the frame above the page.
+    if (QMainWindow* frame = Frame(); frame && frame->dockWidgetArea(pane) != Qt::NoDockWidgetArea) {
+        if (!m_widths.contains(pane))
+            m_widths.insert(pane, pane->width());
+        frame->removeDockWidget(pane);
+    }
     m_slid = pane;
+    PlaceSlid();
     pane->show();
     pane->raise();
     qApp->installEventFilter(this);
+}
+
+void CAutoHideStrip::PlaceSlid() {
+    QMainWindow* frame = Frame();
+    QWidget* page = frame ? frame->centralWidget() : nullptr;
+    if (!m_slid || !page)
+        return;
+    // Against the page's right edge (the docked panes and the strip stay visible), as high as
+    // the page, as wide as the pane was made or last docked, never wider than the page.
+    const QRect area = page->geometry();
+    const int own =
+        std::max(m_widths.value(m_slid.data(), m_slid->width()), m_slid->minimumSizeHint().width());
+    const int width = std::min(own, area.width());
+    m_slid->setGeometry(area.right() + 1 - width, area.top(), width, area.height());
+}
+
+void CAutoHideStrip::Redock(QDockWidget* pane) {
+    QMainWindow* frame = Frame();
+    if (!frame || frame->dockWidgetArea(pane) != Qt::NoDockWidgetArea)
+        return;
+    const bool shown = pane->isVisible();
+    frame->addDockWidget(Qt::RightDockWidgetArea, pane);
+    if (const int width = m_widths.take(pane); width > 0)
+        frame->resizeDocks({pane}, {width}, Qt::Horizontal);
+    pane->setVisible(shown);
 }
 
 void CAutoHideStrip::SlideIn() {

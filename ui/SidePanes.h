@@ -8,6 +8,7 @@
 #include "platform/framework/Wnd.h"
 
 #include <QDockWidget>
+#include <QHash>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -17,6 +18,7 @@ class CExplorer1;
 class CTextResource;
 class QTextBrowser;
 class QToolButton;
+class QMainWindow;
 class QVBoxLayout;
 
 // The title bar every side pane carries: its title and a pin button, no close button.
@@ -219,7 +221,8 @@ private:
 };
 
 // The strip at the frame's right edge that keeps auto-hidden panes as tabs: resting the mouse on
-// a tab for 500 ms slides its pane out; the pane's pin keeps it open.
+// a tab for 500 ms slides its pane out over the page, at its own size and without moving the page
+// or a pinned pane; the pane's pin docks it beside the page again and keeps it open.
 class CAutoHideStrip : public QWidget, public CWnd {
     Q_OBJECT
 public:
@@ -240,10 +243,16 @@ protected:
 
 private:
     void SlideOut(QDockWidget* pane);
+    // Lays the slid-out pane over the page's right side.
+    void PlaceSlid();
+    // Puts a pane that slid out back into the frame's right dock area, at its own width.
+    void Redock(QDockWidget* pane);
     void ShowStrip(bool show);
+    QMainWindow* Frame() const;
 
     QVBoxLayout* m_layout;
     QList<QDockWidget*> m_panes;
+    QHash<QDockWidget*, int> m_widths; // the width of each pane taken out of the dock area
     QList<QToolButton*> m_tabs;
     QPointer<QDockWidget> m_waiting;
     QPointer<QDockWidget> m_slid;

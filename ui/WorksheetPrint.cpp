@@ -157,8 +157,12 @@ QString TodayText() {
     return QLocale::c().toString(Clock::Instance().LocalTime().date(), QStringLiteral("MMMM dd, yyyy"));
 }
 
-// The layout of one worksheet page in cell R: the text positions and the picture rectangle.
+// The layout of one worksheet page in cell R: the text positions and the picture rectangle, and
+// the fonts and margin it was laid out with.
 struct PageLayout {
+    QFont large;
+    QFont small;
+    int a = 0;
     int gap = 0;
     int x0 = 0;
     int dateHeight = -1; // -1: no date
@@ -171,9 +175,14 @@ struct PageLayout {
     CRect picture;
 };
 
-PageLayout LayOutPage(QPainter& dc, const CRect& R, const QFont& large, const QFont& small, int a,
-                      const CWizardSettings& options) {
+// The sheet's arithmetic for one page: the texts from the top, the picture in the room left
+// above the footer.
+PageLayout LayOutPageAt(QPainter& dc, const CRect& R, const QFont& large, const QFont& small, int a,
+                        const CWizardSettings& options) {
     PageLayout out;
+    out.large = large;
+    out.small = small;
+    out.a = a;
     out.gap = 3 * a / 5;
     out.x0 = R.left + a;
     int y = R.top + a;
@@ -206,6 +215,48 @@ PageLayout LayOutPage(QPainter& dc, const CRect& R, const QFont& large, const QF
     const int h = std::min(mw * 3 / 4, R.bottom - out.gap - out.footerHeight - a - y);
     const int w = h * 4 / 3;
     out.picture = CRect((R.left + R.right - w) / 2, y, (R.left + R.right + w) / 2, y + h);
+    return out;
+}
+
+QFont ScaledFont(const QFont& font, double scale) {
+    QFont out = font;
+    if (font.pixelSize() > 0)
+        out.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+    else if (font.pointSizeF() > 0)
+        out.setPointSizeF(std::max(1.0, font.pointSizeF() * scale));
+    return out;
+}
+
+// The texts leave the picture enough room: at least half the height inside the margins, or the
+// whole width's three quarters where the cell is narrower than that.
+bool PictureHasRoom(const PageLayout& layout, const CRect& R) {
+    const int mw = R.Width() - 2 * layout.a;
+    const int mh = R.Height() - 2 * layout.a;
+    return layout.picture.Height() >= std::min(mw * 3 / 4, mh / 2);
+}
+
+// Fonts and margins are those of the whole sheet, so in a small cell (six copies on a landscape
+// sheet) the texts alone can be taller than the cell: the picture would get no room and the
+// footer would land on the title and header. Such a page is scaled down as a whole, fonts, margin
+// and gap together, until its picture has room again; whatever happens, the picture never gets a
+// negative height, so the footer always follows the texts above it.
+constexpr double kShrinkStep = 0.9;
+constexpr int kMaxShrinkSteps = 16; // down to about a fifth of the sheet's sizes
+
+PageLayout LayOutPage(QPainter& dc, const CRect& R, const QFont& large, const QFont& small, int a,
+                      const CWizardSettings& options) {
+    PageLayout out = LayOutPageAt(dc, R, large, small, a, options);
+    double scale = 1.0;
+    for (int step = 0; step < kMaxShrinkSteps && !PictureHasRoom(out, R); ++step) {
+        scale *= kShrinkStep;
+        out =
+            LayOutPageAt(dc, R, ScaledFont(large, scale), ScaledFont(small, scale), int(a * scale), options);
+    }
+    if (out.picture.Height() < 0) {
+        const int y = out.picture.top;
+        const int middle = (R.left + R.right) / 2;
+        out.picture = CRect(middle, y, middle, y);
+    }
     return out;
 }
 
@@ -289,10 +340,14 @@ void CPrintWorksheet::DrawSheet(QPainter& dc, const CRect& P, const CWall& wall,
         DrawPage(dc, cell, large, small, margin, copy, options, &pictures);
 }
 
-void CPrintWorksheet::DrawPage(QPainter& dc, const CRect& R, const QFont& large, const QFont& small, int a,
-                               CWall& wall, const CWizardSettings& options,
+void CPrintWorksheet::DrawPage(QPainter& dc, const CRect& R, const QFont& sheetLarge, const QFont& sheetSmall,
+                               int sheetMargin, CWall& wall, const CWizardSettings& options,
                                QHash<quint64, QImage>* pictures) {
-    const PageLayout layout = LayOutPage(dc, R, large, small, a, options);
+    const PageLayout layout = LayOutPage(dc, R, sheetLarge, sheetSmall, sheetMargin, options);
+    // A page scaled down to fit its cell is drawn with its own fonts and margin.
+    const QFont& large = layout.large;
+    const QFont& small = layout.small;
+    const int a = layout.a;
     const QFont previous = dc.font();
     dc.save();
     dc.setPen(Qt::black);

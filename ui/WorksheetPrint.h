@@ -76,7 +76,9 @@ public:
 
     // The whole sheet into the rectangle P (device pixels of the target).
     static void DrawSheet(QPainter& dc, const CRect& P, const CWall& wall, const CWizardSettings& options);
-    // One worksheet into cell R of the sheet, the page drawn from `wall` (a copy the sheet owns).
+    // One worksheet into cell R of the sheet, the page drawn from `wall` (a copy the sheet owns),
+    // with the sheet's fonts and margin; a cell whose texts would leave the picture too little
+    // room gets the whole page scaled down (fonts, margin and gap together).
     // pictures, when given, keeps the page's renders by size for the sheet's other copies.
     static void DrawPage(QPainter& dc, const CRect& R, const QFont& large, const QFont& small, int margin,
                          CWall& wall, const CWizardSettings& options,

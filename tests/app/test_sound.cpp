@@ -268,12 +268,18 @@ TEST(SoundEngine, WithoutADeviceEverythingIsSilentAndLoggedOnce) {
     CSoundEngine engine;
     EXPECT_FALSE(engine.Init(std::make_unique<CFailingOutput>()));
     EXPECT_FALSE(engine.IsStarted());
-    EXPECT_EQ(engine.GetCount(), 0);
-    EXPECT_EQ(engine.GetName(1), QString());
+    // The effects are still listed, for the sound menus and the tiles' stored choices.
+    EXPECT_EQ(engine.GetCount(), 21);
+    EXPECT_EQ(engine.GetName(1), GetText(813));
+    EXPECT_EQ(engine.GetName(22), QString());
     EXPECT_FALSE(engine.Play(1, 0, 0, 22050));
+    EXPECT_EQ(engine.Mixer().PlayingVoiceCount(), 0);
     QString error;
     EXPECT_TRUE(engine.PlayFile(QStringLiteral("/nonexistent.wav"), &error));
     EXPECT_TRUE(error.isEmpty());
+    // A second try neither starts nor lists the effects twice.
+    EXPECT_FALSE(engine.Init(std::make_unique<CFailingOutput>()));
+    EXPECT_EQ(engine.GetCount(), 21);
     CSoundEngine second;
     EXPECT_FALSE(second.Init(std::make_unique<CFailingOutput>()));
     const QByteArray log = ReadFileBytes(app.LogFilePath());
@@ -344,7 +350,8 @@ TEST(SoundEngine, TheDefaultDeviceIsUsedWhenThereIsOne) {
     CSoundEngine engine;
     const bool hasDevice = !QMediaDevices::defaultAudioOutput().isNull();
     EXPECT_EQ(engine.Init(), hasDevice);
-    EXPECT_EQ(engine.GetCount(), hasDevice ? 21 : 0);
+    EXPECT_EQ(engine.IsStarted(), hasDevice);
+    EXPECT_EQ(engine.GetCount(), 21) << "listed with or without a device";
 }
 
 TEST(SoundEngine, AWaveFilePlaysAtItsOwnRateAndReplacesTheOnePlaying) {

@@ -75,6 +75,7 @@ struct OldFile {
     Layout layout = Layout::V10;
     QString title = "Old activity";
     QString id = "987654";
+    int32_t shareDenied = 1; // stored by the 010 layout only
     QString texts[3] = {"notes", "subject", "7-9"};
     int32_t kind = -1;
     int32_t rows = 5;
@@ -210,7 +211,7 @@ QByteArray StreamOf(const OldFile& f) {
         ar.WriteString(f.title);
         if (f.layout == Layout::V10) {
             ar.WriteString(f.id);
-            ar.WriteInt(1); // sharing denied
+            ar.WriteInt(f.shareDenied);
             ar.WriteInt(1); // interaction mode
             ar.WriteInt(media);
             ar.WriteInt(walls);
@@ -351,6 +352,41 @@ TEST_F(OldFiles, EachLayoutReadsItsHeaderSettingsPagesAndMedia) {
         EXPECT_EQ(page.m_background.GetAspectMode(), 2);
         EXPECT_EQ(ReadFileBytes(doc->m_strTempFolder + "~zk0.dat"), f.media[0]);
         EXPECT_TRUE(const_cast<CWall&>(page).m_background.CanDraw());
+    }
+}
+
+TEST_F(OldFiles, OnlyThe010LayoutStoresTheSharingPermission) {
+    // The older layouts store none: their activities are not offered to the web service until
+    // the teacher allows it, as a new activity, and that stays so through Save and reopen.
+    const struct {
+        Layout layout;
+        int32_t stored;
+        int32_t expected;
+    } cases[] = {
+        {Layout::V10, 0, 0},  {Layout::V10, 1, 1}, {Layout::V9, 0, 1},
+        {Layout::Zkf9, 0, 1}, {Layout::V8, 0, 1},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 stored %2").arg(TagOf(c.layout)).arg(c.stored).toStdString());
+        OldFile f;
+        f.layout = c.layout;
+        f.shareDenied = c.stored;
+        f.kind = WizardKind::WordGrid;
+        OldWallSpec wall;
+        wall.type = WizardKind::WordGrid;
+        wall.cells = {At(0, 0, "one")};
+        f.walls = {wall};
+        auto doc = Open(f, QString("Share%1").arg(i));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        EXPECT_EQ(doc->m_bShareDenied, c.expected);
+
+        const QString path = Folder(QString("share%1").arg(i)) + "/Saved.zkf";
+        ASSERT_TRUE(doc->DoSave(path, false));
+        CZephkoraDoc reopened;
+        ASSERT_TRUE(reopened.OnOpenDocument(path));
+        EXPECT_EQ(reopened.m_bShareDenied, c.expected);
+        ++i;
     }
 }
 

@@ -412,6 +412,102 @@ TEST_F(Arrange, ATextPassageIsNeverShuffled) {
     EXPECT_EQ(doc->GetUndoCount(), 0);
 }
 
+TEST_F(Arrange, ChangingThePageEndsTheRunningSequenceOnItsOwnPage) {
+    // Each sequence runs a few ticks on page 1, then the teacher shows another page: the sequence
+    // ends on page 1 (sweeps and the shuffle finished, the pick stopped), the page shown next is
+    // never touched by later ticks, and one undo restores page 1.
+    enum Done { Shuffled, AllShown, AllMarked, Picked };
+    const struct {
+        const char* what;
+        UINT start;
+        int ticks;
+        UINT change;
+        Done done;
+    } cases[] = {
+        {"shuffle, next page", CZephkoraDoc::ID_SHUFFLE_TILES, 3, CZephkoraDoc::ID_PAGE_NEXT, Shuffled},
+        {"shuffle, last page", CZephkoraDoc::ID_SHUFFLE_TILES, 5, CZephkoraDoc::ID_PAGE_LAST, Shuffled},
+        {"show row by row, next page", CZephkoraDoc::ID_SHOW_ROW_BY_ROW, 2, CZephkoraDoc::ID_PAGE_NEXT,
+         AllShown},
+        {"mark row by row, new page", CZephkoraDoc::ID_MARK_ROW_BY_ROW, 2, CZephkoraDoc::ID_PAGE_ADD,
+         AllMarked},
+        {"random pick, next page", CZephkoraDoc::ID_RANDOM_PICK, 4, CZephkoraDoc::ID_PAGE_NEXT, Picked},
+        {"shuffle, duplicate page", CZephkoraDoc::ID_SHUFFLE_TILES, 3, CZephkoraDoc::ID_PAGE_DUPLICATE,
+         Shuffled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A fresh activity of two pages of 4 x 3 tiles; page 1's tiles start hidden for the show.
+        f.app.OnFileNew();
+        doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        view = f.ViewOf(doc);
+        wall = doc->m_pWall;
+        wall->m_columns = 10;
+        wall->m_rows = 6;
+        for (int i = 0; i < 12; ++i)
+            Tile(i % 4, i / 4)->m_faceText = QString::number(i);
+        Trigger(CZephkoraDoc::ID_PAGE_DUPLICATE);
+        CWall* other = doc->m_pWall;
+        Trigger(CZephkoraDoc::ID_PAGE_FIRST);
+        ASSERT_EQ(doc->m_pWall, doc->GetPage(0));
+        CWall* first = doc->m_pWall;
+        if (c.done == AllShown)
+            for (tile* t : first->m_tiles)
+                t->m_shown = 0;
+        Show();
+        const auto firstBefore = Snapshot(*first);
+        const auto otherBefore = Snapshot(*other);
+        const int undos = doc->GetUndoCount();
+        CrtSrand(7);
+
+        Trigger(c.start);
+        Tick(c.ticks);
+        ASSERT_FALSE(doc->IsSequenceIdle()) << "still running when the page changes";
+        Trigger(c.change);
+        EXPECT_NE(doc->m_pWall, first);
+        EXPECT_TRUE(doc->IsSequenceIdle());
+        CWall* shown = doc->m_pWall;
+        const auto shownBefore = Snapshot(*shown);
+        const QList<tile*> shownSelection = shown->m_selectedTiles;
+        Tick(300);
+        EXPECT_EQ(Snapshot(*shown), shownBefore) << "the page shown is left alone";
+        EXPECT_EQ(shown->m_selectedTiles, shownSelection);
+        EXPECT_EQ(Snapshot(*other), otherBefore);
+        EXPECT_EQ(doc->GetUndoCount(), undos + 1) << "one record, for page 1";
+
+        switch (c.done) {
+        case Shuffled: {
+            EXPECT_NE(Snapshot(*first), firstBefore);
+            std::set<std::pair<int, int>> cells;
+            for (const tile* t : first->m_tiles)
+                cells.insert({t->m_column, t->m_row});
+            EXPECT_EQ(cells.size(), 12u) << "no two tiles on one cell";
+            break;
+        }
+        case AllShown:
+            for (const tile* t : first->m_tiles)
+                EXPECT_EQ(t->m_shown, 1) << t->m_faceText.toStdString();
+            break;
+        case AllMarked:
+            for (const tile* t : first->m_tiles)
+                EXPECT_EQ(t->m_marked, 1) << t->m_faceText.toStdString();
+            break;
+        case Picked:
+            EXPECT_EQ(first->m_selectedTiles.size(), 1) << "the pick stops on its highlight";
+            break;
+        }
+
+        // The undo record of the sequence puts page 1 back as it was before it started.
+        Trigger(57643);
+        EXPECT_EQ(Snapshot(*first), firstBefore);
+        if (c.done == Picked)
+            EXPECT_TRUE(first->m_selectedTiles.isEmpty());
+        EXPECT_EQ(Snapshot(*other), otherBefore);
+        f.app.CloseAllDocuments(false);
+        FlushDeletes();
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Grid layout
 

@@ -50,10 +50,11 @@ struct RibbonFrame {
     CZephkoraApp app;
     CMainFrame* frame = nullptr;
 
-    RibbonFrame() {
+    // The sound output the start-up finds: a working one unless the test gives another.
+    explicit RibbonFrame(std::unique_ptr<CAudioOutput> output = std::make_unique<COfflineAudioOutput>()) {
         app.LoadLanguage();
         app.ReadSettings();
-        app.soundEngine.Init(std::make_unique<COfflineAudioOutput>());
+        app.soundEngine.Init(std::move(output));
         CRibbonGallery::ForgetLastSelectedItems();
         app.activityTemplate =
             CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
@@ -484,6 +485,33 @@ QToolButton* DescribedEntry(QToolButton* button, UINT id) {
     return button && button->menu()
                ? button->menu()->findChild<QToolButton*>(QStringLiteral("cmd_%1").arg(id))
                : nullptr;
+}
+
+// An output whose device never opens, as on a machine without sound.
+class NoDeviceOutput : public CAudioOutput {
+public:
+    bool Start(CAudioMixer&, QString* error) override {
+        *error = QStringLiteral("no audio output device");
+        return false;
+    }
+    void Stop() override {}
+};
+
+TEST(MainFrameRibbon, WithoutSoundTheSoundMenuStillListsTheBuiltInEffects) {
+    RibbonFrame f(std::make_unique<NoDeviceOutput>());
+    ASSERT_FALSE(f.app.soundEngine.IsStarted());
+    f.app.RegisterCommands();
+    f.frame->show();
+    QToolButton* menu = f.frame->GetRibbonBar()->findChild<QToolButton*>(QStringLiteral("cmd_8286"));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(DropDownEntry(menu, 8324), nullptr) << "the default sound";
+    for (int n = 1; n <= 21; ++n) {
+        QAction* entry = DropDownEntry(menu, 8324 + UINT(n));
+        ASSERT_NE(entry, nullptr) << n;
+        EXPECT_EQ(entry->text(), f.app.GetSoundName(n)) << n;
+        EXPECT_FALSE(entry->text().isEmpty()) << n;
+    }
+    EXPECT_EQ(DropDownEntry(menu, 8324 + 22), nullptr);
 }
 
 TEST(MainFrameRibbon, TheApplicationMenuClosesBeforeTheCommandOfASubItemRuns) {

@@ -62,6 +62,9 @@ TEST(SettingsDialog, OkStoresTheAccountWithBangsKeepsThePasswordInTheKeyringAndS
 
     RunSettingsCommand(app, [&](CSettingsDlg& dialog) {
         EXPECT_EQ(dialog.windowTitle(), GetText(1407));
+        // The lower group holds the handset settings, and the label names the receiver name's edit.
+        EXPECT_EQ(dialog.GetDlgItemText(CSettingsDlg::IDC_HANDSET_GROUP), "Handsets");
+        EXPECT_EQ(dialog.GetDlgItemText(CSettingsDlg::IDC_NAME_LABEL), "Name");
         EXPECT_EQ(dialog.GetDlgItemText(CSettingsDlg::IDC_NAME), "Room 4");
         EXPECT_EQ(ChannelText(dialog), "3");
         EXPECT_EQ(dialog.GetDlgItem<QLineEdit>(CSettingsDlg::IDC_PASSWORD)->echoMode(), QLineEdit::Password);

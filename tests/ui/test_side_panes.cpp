@@ -297,6 +297,69 @@ TEST(SidePanes, ATabSlidesItsPaneOutAfterHalfASecondAndThePinKeepsItOpen) {
     EXPECT_FALSE(pane->isVisible());
 }
 
+TEST(SidePanes, APaneSlidOutBesideThePinnedHelpLiesOverThePageAtItsOwnSize) {
+    PaneFixture f(true, false);
+    f.frame->show();
+    QCoreApplication::processEvents();
+    CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
+    CWebBar* help = f.frame->GetHelpPane();
+    ASSERT_TRUE(help->isVisible());
+    ASSERT_FALSE(strip->IsAutoHidden(help));
+    QWidget* page = f.frame->centralWidget();
+    ASSERT_NE(page, nullptr);
+    const QRect pageBefore = page->geometry();
+    const QRect helpBefore = help->geometry();
+
+    for (QDockWidget* pane : {static_cast<QDockWidget*>(f.frame->GetTextBank()),
+                              static_cast<QDockWidget*>(f.frame->GetImageBank()),
+                              static_cast<QDockWidget*>(f.frame->GetActivityBank()),
+                              static_cast<QDockWidget*>(f.frame->GetWelcomePane()),
+                              static_cast<QDockWidget*>(f.frame->GetTextBank())}) {
+        SCOPED_TRACE(pane->windowTitle().toStdString());
+        strip->TabOf(pane)->click();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(pane->isVisible());
+        ASSERT_EQ(strip->SlidOut(), pane);
+        // The page and the pinned help pane stay where they were.
+        EXPECT_EQ(page->geometry(), pageBefore);
+        EXPECT_EQ(help->geometry(), helpBefore);
+        // The pane lies over the page, as high as the page and as wide as panes are made.
+        const QRect slid(pane->mapTo(f.frame, QPoint(0, 0)), pane->size());
+        EXPECT_TRUE(pageBefore.contains(slid))
+            << slid.x() << "," << slid.y() << " " << slid.width() << "x" << slid.height();
+        EXPECT_EQ(slid.height(), pageBefore.height());
+        EXPECT_EQ(slid.width(), 250);
+        EXPECT_EQ(slid.right(), pageBefore.right());
+        // On top of the page: what the pointer meets there belongs to the pane.
+        QWidget* under = f.frame->childAt(slid.center());
+        EXPECT_TRUE(under == pane || pane->isAncestorOf(under));
+
+        strip->SlideIn();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(pane->isVisible());
+        EXPECT_EQ(page->geometry(), pageBefore);
+        EXPECT_EQ(help->geometry(), helpBefore);
+    }
+
+    // A bigger window: the slid-out pane follows the page's new height.
+    CSearchBar* texts = f.frame->GetTextBank();
+    strip->TabOf(texts)->click();
+    f.frame->resize(1200, 900);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts->height(), page->height());
+    EXPECT_EQ(texts->mapTo(f.frame, QPoint(texts->width(), 0)).x(), page->geometry().right() + 1);
+
+    // Pinned, the pane is docked beside the page again and stays open.
+    auto* bar = qobject_cast<CPaneTitleBar*>(texts->titleBarWidget());
+    ASSERT_NE(bar, nullptr);
+    bar->PinButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(strip->IsAutoHidden(texts));
+    EXPECT_EQ(f.frame->dockWidgetArea(texts), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(texts->isVisible());
+    EXPECT_FALSE(QRect(texts->mapTo(f.frame, QPoint(0, 0)), texts->size()).intersects(page->geometry()));
+}
+
 TEST(SidePanes, HelpPagesTheLanguageCopyOneLoadAndTheLinkRules) {
     {
         PaneFixture f(true, false, "fra");

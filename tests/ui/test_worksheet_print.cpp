@@ -438,3 +438,119 @@ TEST_F(WorksheetDialog, PreviewPaintsTheSheetAndLeavesTheScreenAlone) {
 }
 
 } // namespace
+
+namespace {
+
+struct Box {
+    QString text;
+    QRectF rect; // points of the printed page
+};
+
+// The words of the PDF with their boxes, as a text extractor reads them from the printed page.
+QList<Box> PdfWords(const QString& pdf) {
+    QList<Box> words;
+    const QString html = RunTool("pdftotext", {"-bbox", pdf, "-"});
+    const QRegularExpression word(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.append({m.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
+bool Overlap(const QRectF& a, const QRectF& b) {
+    // A quarter point of tolerance for the extractor's rounding.
+    return a.adjusted(0.25, 0.25, -0.25, -0.25).intersects(b.adjusted(0.25, 0.25, -0.25, -0.25));
+}
+
+} // namespace
+
+TEST_F(WorksheetDialog, SixCopiesOnALandscapeSheetEachShowTheirPageWithoutTextsOverlapping) {
+    ApplicationPrinter().setPageOrientation(QPageLayout::Landscape);
+    WorksheetOptions::PlainFlag(doc->m_wizard) = 0; // the page's own colours, to find it by them
+    AnswerWorksheet([](CPrintWorksheet* dialog) {
+        dialog->GetDlgItem<QLineEdit>(CPrintWorksheet::IDC_TITLE)->setText(QStringLiteral("Zebratitle"));
+        dialog->GetDlgItem<QPlainTextEdit>(CPrintWorksheet::IDC_HEADER)
+            ->insertPlainText(QStringLiteral("Headerword"));
+        dialog->GetDlgItem<QPlainTextEdit>(CPrintWorksheet::IDC_FOOTER)
+            ->insertPlainText(QStringLiteral("Footerword"));
+        Click(dialog->GetDlgItem(CPrintWorksheet::IDC_DATE));
+        for (int i = 0; i < 3; ++i)
+            Click(dialog->UpArrow());
+    });
+    Trigger(ID_FILE_PRINT_DIRECT);
+    ASSERT_EQ(WorksheetOptions::CopiesPerPage(doc->m_wizard), 6);
+    ASSERT_TRUE(QFile::exists(pdf));
+
+    // The printed page as a picture at 36 dots per inch: half a dot per point.
+    const QString png = OutDir() + "/worksheet_landscape_six";
+    RunTool("pdftoppm", {"-png", "-r", "36", "-singlefile", pdf, png});
+    const QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    ASSERT_GT(page.width(), page.height());
+    const double dots = 36.0 / 72.0;
+
+    // The printable area (10 mm margins) in points, and its six cells: two columns of three.
+    const double margin = 10 * 72 / 25.4;
+    const QRectF area(margin, margin, page.width() / dots - 2 * margin, page.height() / dots - 2 * margin);
+    QList<QRectF> cells;
+    for (int column = 0; column < 2; ++column)
+        for (int row = 0; row < 3; ++row)
+            cells << QRectF(area.left() + column * area.width() / 2, area.top() + row * area.height() / 3,
+                            area.width() / 2, area.height() / 3);
+
+    const QList<Box> words = PdfWords(pdf);
+    ASSERT_FALSE(words.isEmpty());
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(c);
+        const QRectF& cell = cells[c];
+        // The texts of this copy: the title, header and footer words, and the date's words.
+        QList<Box> texts;
+        for (const Box& w : words)
+            if (cell.contains(w.rect.center()))
+                texts << w;
+        QStringList names;
+        for (const Box& w : texts)
+            names << w.text;
+        for (const char* word : {"Zebratitle", "Headerword", "Footerword", "March"})
+            EXPECT_EQ(names.count(QString::fromLatin1(word)), 1)
+                << word << " in " << names.join(' ').toStdString();
+
+        // The page's picture: the extent of its background colour inside the cell.
+        const QRect dotsCell(int(cell.left() * dots), int(cell.top() * dots), int(cell.width() * dots),
+                             int(cell.height() * dots));
+        QRect picture;
+        int tileDots = 0;
+        for (int y = dotsCell.top(); y <= dotsCell.bottom(); ++y)
+            for (int x = dotsCell.left(); x <= dotsCell.right(); ++x) {
+                const QColor colour = page.pixelColor(x, y);
+                if (Near(colour, QColor(240, 240, 200), 12))
+                    picture |= QRect(x, y, 1, 1);
+                if (Near(colour, QColor(200, 40, 40), 50))
+                    ++tileDots;
+            }
+        EXPECT_GT(picture.width(), dotsCell.width() / 5) << "the page is shown";
+        EXPECT_GT(picture.height(), dotsCell.height() / 4);
+        EXPECT_GT(tileDots, 10) << "with its tiles";
+        const QRectF picturePoints(picture.left() / dots, picture.top() / dots, picture.width() / dots,
+                                   picture.height() / dots);
+
+        // No two texts overlap, and none lies on the picture.
+        for (int i = 0; i < texts.size(); ++i) {
+            EXPECT_FALSE(Overlap(texts[i].rect, picturePoints)) << texts[i].text.toStdString();
+            for (int j = i + 1; j < texts.size(); ++j)
+                EXPECT_FALSE(Overlap(texts[i].rect, texts[j].rect))
+                    << texts[i].text.toStdString() << " / " << texts[j].text.toStdString();
+        }
+        // In reading order: date, title, header above the picture, the footer below it.
+        for (const Box& w : texts) {
+            if (w.text == "Footerword")
+                EXPECT_GE(w.rect.top(), picturePoints.bottom() - 1);
+            else
+                EXPECT_LE(w.rect.bottom(), picturePoints.top() + 1) << w.text.toStdString();
+        }
+    }
+}
