@@ -5,6 +5,8 @@
 
 #include "ui/ActivityCommandSupport.h"
 
+#include "DesktopSupport.h"
+
 #include "platform/x11/X11Overlay.h"
 #include "ui/FloatToolBar.h"
 #include "ui/MouseHook.h"
@@ -39,36 +41,7 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
-// A compositing manager for the whole run, started before any main window is made (a window gets
-// its alpha channel when it is made).
-class Compositor : public ::testing::Environment {
-public:
-    void SetUp() override { Start(); }
-    void TearDown() override { Stop(); }
-    static bool Start() {
-        if (!X11Overlay::IsAvailable() || X11Overlay::HasCompositor())
-            return X11Overlay::HasCompositor();
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
-        if (program.isEmpty())
-            return false;
-        s_process = new QProcess;
-        s_process->start(program, {});
-        return s_process->waitForStarted(3000) && PumpUntil([] { return X11Overlay::HasCompositor(); }, 5000);
-    }
-    static void Stop() {
-        if (!s_process)
-            return;
-        s_process->kill();
-        s_process->waitForFinished(3000);
-        delete s_process;
-        s_process = nullptr;
-        PumpUntil([] { return !X11Overlay::HasCompositor(); }, 3000);
-    }
-
-private:
-    static inline QProcess* s_process = nullptr;
-};
-const auto* const g_compositor = ::testing::AddGlobalTestEnvironment(new Compositor);
+const auto* const g_desktop = ::testing::AddGlobalTestEnvironment(new Desktop);
 
 struct Overlay : ActivityCommands {
     void SetUp() override {
@@ -237,7 +210,7 @@ TEST_F(Overlay, FullScreenPutsTheDocumentAreaOnTheMonitorsEdgesWithCaptionAndRib
 }
 
 TEST_F(Overlay, WithoutACompositorTheOverlayIsAnOpaqueDrawingSurface) {
-    Compositor::Stop();
+    Desktop::StopCompositor();
     EnterOverlay();
     EXPECT_FALSE(f.frame->GetOverlaySurface()->IsTranslucent());
     QImage screen;
@@ -253,7 +226,7 @@ TEST_F(Overlay, WithoutACompositorTheOverlayIsAnOpaqueDrawingSurface) {
     // Unhooked, the key pixels still let the pointer through.
     EXPECT_FALSE(Covers(X11Overlay::InputShape(f.frame->windowHandle()), KeyPoint()));
     Trigger(8040);
-    Compositor::Start();
+    Desktop::StartCompositor();
 }
 
 } // namespace
