@@ -46,7 +46,6 @@ QRect GlobalRect(const QWidget* w) {
 // The page fills the screen now: it takes the keyboard, whichever control started the mode, so
 // that Escape leaves the mode at once.
 void KeyboardToPage(CMainFrame* frame) {
-    frame->activateWindow();
     if (CView* view = frame->GetActiveChildView())
         view->setFocus(Qt::OtherFocusReason);
 }
@@ -210,6 +209,10 @@ void CMainFrame::OnDesktopOverlay() {
     // captionless frame with a ribbon would leave the top of the page off the screen here).
     if (QWidget* top = menuWidget())
         top->hide();
+    // The toolbar leaves its dock before the page is measured (and is raised again above the
+    // overlay below).
+    m_nWindowMode = 3;
+    SetFloatBarShownAfterModeChange();
     RecalcLayout();
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect primary = screen ? screen->geometry() : QRect(0, 0, 1024, 768);

@@ -84,7 +84,9 @@ TEST_F(WindowModes, TheOverlaysPageCoversThePrimaryScreenWithTheRibbonHiddenAbov
     Enter(3);
     const CRect r = f.frame->m_rectFullScreen;
     EXPECT_EQ(QRect(r.left, r.top, r.Width(), r.Height()), f.frame->geometry());
-    EXPECT_EQ(QRect(view->mapToGlobal(QPoint(0, 0)), view->size()), screen);
+    const auto page = [&] { return QRect(view->mapToGlobal(QPoint(0, 0)), view->size()); };
+    PumpUntil([&] { return page() == screen; }, 3000);
+    EXPECT_EQ(page(), screen);
     EXPECT_FALSE(f.frame->GetRibbonArea()->isVisible());
     EXPECT_TRUE(f.frame->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(f.frame->windowFlags() & Qt::FramelessWindowHint);
