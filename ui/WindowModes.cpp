@@ -134,7 +134,11 @@ void CMainFrame::EnterFullScreen() {
     SetFloatBarFullScreen(true);
     SaveFloatBarPosition();
     m_nWindowMode = 2;
-    showMaximized();
+    // Maximising only to leave it again below would race the window manager, which may apply the
+    // maximised state after the full-screen rectangle: a window on the screen keeps its state
+    // until then.
+    if (isMinimized() || !isVisible())
+        showMaximized();
     CMDIChildWnd* child = MDIGetActive();
     if (child && !child->GetActiveView())
         return;

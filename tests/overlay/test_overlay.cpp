@@ -186,9 +186,10 @@ TEST_F(Overlay, WhenTheHookedDocumentClosesARealClickOnAKeyPixelReachesTheWindow
 TEST_F(Overlay, FullScreenPutsTheDocumentAreaOnTheMonitorsEdgesWithCaptionAndRibbonAbove) {
     Trigger(8042);
     ASSERT_EQ(f.frame->GetWindowMode(), 2);
-    PumpUntil([] { return false; }, 200);
-    const QRect monitor = f.frame->screen()->geometry();
     const CRect r = f.frame->m_rectFullScreen;
+    // Once the window manager has placed the window.
+    PumpUntil([&] { return QRect(r.left, r.top, r.Width(), r.Height()) == f.frame->geometry(); }, 5000);
+    const QRect monitor = f.frame->screen()->geometry();
     EXPECT_EQ(QRect(r.left, r.top, r.Width(), r.Height()), f.frame->geometry());
     QWidget* area = f.frame->GetMdiArea();
     const QRect client(area->mapToGlobal(QPoint(0, 0)), area->size());
