@@ -144,8 +144,9 @@ TEST_F(Presenting, TheOverlayCoversTheWholeScreenAboveOtherWindowsAndTheDesktopS
     Trigger(8461);
     ASSERT_EQ(f.frame->GetWindowMode(), 3);
     // The whole screen, and nothing of the ribbon on it.
-    ASSERT_TRUE(PumpUntil([&] { return f.frame->geometry().contains(Screen()); }, 5000))
-        << "the overlay stays where the window manager put it";
+    EXPECT_TRUE(PumpUntil([&] { return GlobalRect(view) == Screen(); }, 5000))
+        << "the page does not cover the screen exactly";
+    EXPECT_TRUE(f.frame->geometry().contains(Screen()));
     EXPECT_FALSE(f.frame->isMaximized());
     QWidget* ribbon = f.frame->GetRibbonArea();
     EXPECT_TRUE(!ribbon->isVisible() || !GlobalRect(ribbon).intersects(Screen()));
