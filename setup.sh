@@ -20,8 +20,9 @@ packages=(
   poppler-utils
   locales
   desktop-file-utils shared-mime-info libxml2-utils
-  # The desktop overlay: its X input shape, the compositor the tests start, real clicks in tests.
-  libxcb-shape0-dev libxcb-xtest0-dev xcompmgr
+  # The desktop overlay: its X input shape, real clicks in tests, and the desktop the window-mode
+  # tests start on their virtual display (a window manager and a compositing manager).
+  libxcb-shape0-dev libxcb-xtest0-dev xcompmgr openbox
 )
 
 missing=()

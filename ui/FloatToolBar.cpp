@@ -51,7 +51,10 @@ QIcon PictureOf(CMainFrame* frame, UINT id) {
 // ---------------------------------------------------------------------------------------------
 // The tool window
 
-CFloatBarWindow::CFloatBarWindow(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
+// The palette never takes the keyboard from the page: Escape and the page's keys keep working
+// after it is shown or clicked.
+CFloatBarWindow::CFloatBarWindow(QWidget* owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("floatBarWindow"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kBorder, kCaption, kBorder, kBorder);
@@ -501,10 +504,8 @@ void CFloatBar::ShowBar(bool on) {
     if (m_floating && m_window) {
         QToolBar::setVisible(true);
         m_window->setVisible(on);
-        if (on) {
+        if (on)
             m_window->raise();
-            m_window->activateWindow();
-        }
     } else {
         QToolBar::setVisible(on);
     }
@@ -535,6 +536,13 @@ bool CFloatBar::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
         if (RightClick(qobject_cast<QWidget*>(watched)))
             return true;
+    // The right button on these three steps their style, docked as floating: the context-menu
+    // request that comes with it would reach the main window, which offers its toolbar menu.
+    if (event->type() == QEvent::ContextMenu &&
+        (watched == m_pen || watched == m_highlighter || watched == m_shape)) {
+        event->accept();
+        return true;
+    }
     return QToolBar::eventFilter(watched, event);
 }
 

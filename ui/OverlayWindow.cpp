@@ -27,11 +27,18 @@ COverlaySurface::COverlaySurface(QWidget* frame) : QObject(frame), m_frame(frame
 
 void COverlaySurface::PrepareFrame(QWidget* frame) {
     // An alpha channel can only be given to a window when it is made, so a frame that may become
-    // a see-through overlay gets one from the start and paints its background itself.
+    // a see-through overlay gets one from the start. Until it is the overlay it paints its whole
+    // background opaquely: the translucent attribute alone would leave every child that paints no
+    // background of its own (the ribbon, the status bar) showing the desktop.
     if (!X11Overlay::HasCompositor())
         return;
     frame->setAttribute(Qt::WA_TranslucentBackground);
-    frame->setAutoFillBackground(true);
+    SetOpaque(frame, true);
+}
+
+void COverlaySurface::SetOpaque(QWidget* frame, bool opaque) {
+    frame->setAttribute(Qt::WA_NoSystemBackground, !opaque);
+    frame->setAutoFillBackground(opaque);
 }
 
 void COverlaySurface::Enter(const QRect& rect) {
@@ -43,10 +50,13 @@ void COverlaySurface::Enter(const QRect& rect) {
         m_translucent = m_translucent && m_frame->testAttribute(Qt::WA_TranslucentBackground);
         if (!m_translucent)
             LogOnce(QStringLiteral("desktop overlay without a compositing manager: opaque drawing surface"));
-        m_frame->setAutoFillBackground(!m_translucent);
+        SetOpaque(m_frame, !m_translucent);
         m_frame->setWindowFlags(m_savedFlags | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         m_active = true;
     }
+    // A maximised window is kept to the screen's work area by the window manager: the overlay is
+    // a plain window at its own rectangle.
+    m_frame->setWindowState(m_frame->windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     m_frame->setGeometry(rect);
     m_frame->show();
     m_frame->raise();
@@ -61,7 +71,10 @@ void COverlaySurface::Leave() {
     m_rects.clear();
     if (m_frame->windowHandle())
         X11Overlay::ResetInputShape(m_frame->windowHandle());
-    m_frame->setAutoFillBackground(true);
+    if (m_frame->testAttribute(Qt::WA_TranslucentBackground))
+        SetOpaque(m_frame, true);
+    else
+        m_frame->setAutoFillBackground(true);
     m_frame->setWindowFlags(m_savedFlags & ~(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
     m_translucent = false;
 }

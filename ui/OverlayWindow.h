@@ -26,7 +26,8 @@ public:
 
     explicit COverlaySurface(QWidget* frame);
     // Before the frame's window is first made: with a compositing manager it gets an alpha
-    // channel (and an opaque background until it becomes the overlay).
+    // channel, and paints an opaque background under the ribbon, the status bar and every other
+    // child until it becomes the overlay.
     static void PrepareFrame(QWidget* frame);
 
     // Makes the frame the overlay at the rectangle (screen pixels) / gives it back its look.
@@ -57,6 +58,10 @@ public:
     static QVector<QRect> PaintedRects(const QImage& image, const QPoint& origin = QPoint());
 
 private:
+    // The frame paints its background under every child (normal window) or leaves it
+    // see-through (overlay).
+    static void SetOpaque(QWidget* frame, bool opaque);
+
     QWidget* m_frame;
     QPointer<QWidget> m_view;
     bool m_active = false;

@@ -3,9 +3,11 @@
 
 #include "ui/Ribbon.h"
 
+#include "wall/SketchArea.h"
+#include "wall/SketchObject.h"
+
 #include <QPainter>
 #include <QPainterPath>
-#include <QtMath>
 
 namespace {
 
@@ -81,64 +83,19 @@ QImage Border(int i) {
     return img;
 }
 
-// Shapes of the shape tool: 20 cells of 20 x 20.
+// Shapes of the shape tool: 20 cells of 20 x 20. Each cell is drawn by the very object the shape
+// tool makes for that entry, outlined as the toolbar's shape button draws it.
 QImage Shape(int i) {
     QImage img = Blank(20, 20);
+    std::unique_ptr<CSketchObject> shape = CreateGalleryShapeAt(i, nullptr, 3.0f, 3.0f);
+    if (!shape)
+        return img;
+    shape->Resize(17.0f, 17.0f);
+    shape->SetLineWidth(1.5f);
+    shape->CreatePen();
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(Qt::black, 1.5));
-    const bool filled = i >= 10;
-    p.setBrush(filled ? QBrush(kTileFill) : Qt::NoBrush);
-    const QRectF r(3, 3, 14, 14);
-    switch (i % 10) {
-    case 0:
-        p.drawLine(QPointF(3, 17), QPointF(17, 3));
-        break;
-    case 1:
-        p.drawRect(r);
-        break;
-    case 2:
-        p.drawEllipse(r);
-        break;
-    case 3:
-        p.drawLine(QPointF(2, 10), QPointF(18, 10));
-        break;
-    case 4: {
-        const QPointF tri[3] = {{10, 3}, {17, 17}, {3, 17}};
-        p.drawPolygon(tri, 3);
-        break;
-    }
-    case 5:
-        p.drawRoundedRect(r, 4, 4);
-        break;
-    case 6: {
-        const QPointF diamond[4] = {{10, 2}, {18, 10}, {10, 18}, {2, 10}};
-        p.drawPolygon(diamond, 4);
-        break;
-    }
-    case 7: {
-        QPolygonF star;
-        for (int k = 0; k < 10; ++k) {
-            const double a = -M_PI / 2 + k * M_PI / 5;
-            const double radius = k % 2 ? 3.5 : 8.0;
-            star << QPointF(10 + radius * qCos(a), 10 + radius * qSin(a));
-        }
-        p.drawPolygon(star);
-        break;
-    }
-    case 8: {
-        QPolygonF hex;
-        for (int k = 0; k < 6; ++k)
-            hex << QPointF(10 + 8 * qCos(k * M_PI / 3), 10 + 8 * qSin(k * M_PI / 3));
-        p.drawPolygon(hex);
-        break;
-    }
-    default: {
-        const QPointF arrow[7] = {{2, 7}, {11, 7}, {11, 3}, {18, 10}, {11, 17}, {11, 13}, {2, 13}};
-        p.drawPolygon(arrow, 7);
-        break;
-    }
-    }
+    shape->Draw(&p, CPoint(0, 0));
     return img;
 }
 

@@ -43,6 +43,13 @@ QRect GlobalRect(const QWidget* w) {
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
 
+// The page fills the screen now: it takes the keyboard, whichever control started the mode, so
+// that Escape leaves the mode at once.
+void KeyboardToPage(CMainFrame* frame) {
+    if (CView* view = frame->GetActiveChildView())
+        view->setFocus(Qt::OtherFocusReason);
+}
+
 } // namespace
 
 CView* CMainFrame::GetActiveChildView() const {
@@ -127,7 +134,11 @@ void CMainFrame::EnterFullScreen() {
     SetFloatBarFullScreen(true);
     SaveFloatBarPosition();
     m_nWindowMode = 2;
-    showMaximized();
+    // Maximising only to leave it again below would race the window manager, which may apply the
+    // maximised state after the full-screen rectangle: a window on the screen keeps its state
+    // until then.
+    if (isMinimized() || !isVisible())
+        showMaximized();
     CMDIChildWnd* child = MDIGetActive();
     if (child && !child->GetActiveView())
         return;
@@ -162,6 +173,7 @@ void CMainFrame::EnterFullScreen() {
     setUpdatesEnabled(true);
     RecalcLayout();
     update();
+    KeyboardToPage(this);
 }
 
 void CMainFrame::LeaveFullScreen() {
@@ -195,12 +207,25 @@ void CMainFrame::OnDesktopOverlay() {
     if (m_wndStatusBar)
         m_wndStatusBar->hide();
 
-    // The primary screen with 5 pixels more on three sides and 77 above it, where the caption and
-    // the ribbon go.
+    // The ribbon would float over the desktop as see-through controls: it waits above the screen,
+    // hidden, with the status bar. The frame is placed so that the page covers the primary screen
+    // exactly, the document tabs and borders just outside it (the fixed 5 and 77 pixels of a
+    // captionless frame with a ribbon would leave the top of the page off the screen here).
+    if (QWidget* top = menuWidget())
+        top->hide();
+    // The toolbar leaves its dock before the page is measured (and is raised again above the
+    // overlay below).
+    m_nWindowMode = 3;
+    SetFloatBarShownAfterModeChange();
+    RecalcLayout();
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect primary = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
-    m_rectFullScreen = CRect(primary.left() - 5, primary.top() - 77, primary.left() + primary.width() + 5,
-                             primary.top() + primary.height() + 5);
+    QWidget* page = GetActiveChildView();
+    if (!page || !page->isVisibleTo(this))
+        page = GetMdiArea();
+    const QRect inFrame(page->mapTo(this, QPoint(0, 0)), page->size());
+    m_rectFullScreen = ToCRect(primary.adjusted(
+        -inFrame.left(), -inFrame.top(), width() - 1 - inFrame.right(), height() - 1 - inFrame.bottom()));
     m_nWindowMode = 3;
     ApplySizeLimits();
     if (!m_pOverlay) {
@@ -217,6 +242,7 @@ void CMainFrame::OnDesktopOverlay() {
     RecalcLayout();
     update();
     UpdateMouseHook();
+    KeyboardToPage(this);
 }
 
 void CMainFrame::LeaveDesktopOverlay() {
@@ -227,6 +253,8 @@ void CMainFrame::LeaveDesktopOverlay() {
     setUpdatesEnabled(false);
     if (m_pOverlay)
         m_pOverlay->Leave();
+    if (QWidget* top = menuWidget())
+        top->show();
     GetMdiArea()->setBackground(QColor(196, 202, 217));
     // A fifth of the screen height in from every edge, for when the window is restored.
     QScreen* screen = QGuiApplication::primaryScreen();

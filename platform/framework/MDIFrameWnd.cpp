@@ -27,6 +27,13 @@ CMDIChildWnd* CMDIFrameWnd::MDIGetActive() const {
     QMdiSubWindow* window = m_mdiArea->activeSubWindow();
     if (!window)
         window = m_mdiArea->currentSubWindow();
+    // A frame that was minimised and restored, or is active while none of its document windows is,
+    // still has the document window last worked in.
+    if (!window) {
+        const QList<QMdiSubWindow*> history = m_mdiArea->subWindowList(QMdiArea::ActivationHistoryOrder);
+        if (!history.isEmpty())
+            window = history.last();
+    }
     return dynamic_cast<CMDIChildWnd*>(window);
 }
 

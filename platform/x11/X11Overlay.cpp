@@ -52,6 +52,23 @@ bool HasCompositor() {
     return on;
 }
 
+bool HasWindowManager() {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return false;
+    static const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    if (!atom)
+        return false;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, RootWindow(c), atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool on = reply && xcb_get_property_value_length(reply) >= 4;
+    std::free(reply);
+    std::free(atom);
+    return on;
+}
+
 bool SetInputShape(QWindow* window, const QVector<QRect>& rects) {
     xcb_connection_t* c = Connection();
     const xcb_window_t id = WindowId(window);
@@ -95,15 +112,66 @@ QVector<QRect> InputShape(QWindow* window) {
     return out;
 }
 
-bool ClickAt(const QPoint& global) {
+bool ClickAt(const QPoint& global, int button) {
+    xcb_connection_t* c = Connection();
+    if (!c || button < 1 || button > 3)
+        return false;
+    const xcb_window_t root = RootWindow(c);
+    const auto detail = uint8_t(button);
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(global.x()),
+                        int16_t(global.y()), 0);
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, detail, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    Sync();
+    return true;
+}
+
+unsigned WindowUnderPointerAt(const QPoint& global) {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return 0;
+    xcb_window_t window = RootWindow(c);
+    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, window, int16_t(global.x()),
+                        int16_t(global.y()), 0);
+    Sync();
+    // Down the tree, each window's child under the pointer, to the innermost one.
+    for (;;) {
+        xcb_query_pointer_reply_t* reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr);
+        const xcb_window_t child = reply ? reply->child : XCB_NONE;
+        std::free(reply);
+        if (child == XCB_NONE)
+            return window;
+        window = child;
+    }
+}
+
+bool PressKey(unsigned keysym) {
     xcb_connection_t* c = Connection();
     if (!c)
         return false;
-    const xcb_window_t root = RootWindow(c);
-    xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(global.x()),
-                        int16_t(global.y()), 0);
-    xcb_test_fake_input(c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    // The key that carries the keysym in the server's present keyboard mapping.
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const int first = setup->min_keycode;
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+        c, xcb_get_keyboard_mapping(c, xcb_keycode_t(first), uint8_t(count)), nullptr);
+    if (!mapping)
+        return false;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping);
+    const int perKey = mapping->keysyms_per_keycode;
+    const int length = xcb_get_keyboard_mapping_keysyms_length(mapping);
+    int keycode = 0;
+    for (int i = 0; i < length && perKey > 0; ++i) {
+        if (syms[i] == keysym) {
+            keycode = first + i / perKey;
+            break;
+        }
+    }
+    std::free(mapping);
+    if (keycode == 0)
+        return false;
+    xcb_test_fake_input(c, XCB_KEY_PRESS, uint8_t(keycode), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(c, XCB_KEY_RELEASE, uint8_t(keycode), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     Sync();
     return true;
 }

@@ -17,15 +17,24 @@ namespace X11Overlay {
 bool IsAvailable();
 // A compositing manager owns the screen's compositing selection.
 bool HasCompositor();
+// A window manager that follows the desktop conventions runs (it names its check window on the
+// root window).
+bool HasWindowManager();
 // Only these rectangles (window coordinates) take the pointer.
 bool SetInputShape(QWindow* window, const QVector<QRect>& rects);
 // The whole window takes the pointer again.
 bool ResetInputShape(QWindow* window);
 // The window's present input shape as the server reports it; empty when unavailable.
 QVector<QRect> InputShape(QWindow* window);
-// A real move, press and release of the left button at a screen point, through the server's test
-// extension; false without it.
-bool ClickAt(const QPoint& global);
+// A real move, press and release of a mouse button (1 left, 2 middle, 3 right) at a screen point,
+// through the server's test extension; false without it.
+bool ClickAt(const QPoint& global, int button = 1);
+// Moves the pointer to a screen point (through the test extension) and answers the innermost
+// window that the pointer is over there, as the server picks it for a click; 0 when unavailable.
+unsigned WindowUnderPointerAt(const QPoint& global);
+// A real press and release of the key that carries the keysym (an X keysym, 0xFF1B for Escape),
+// sent to whatever window has the keyboard; false when no key carries it.
+bool PressKey(unsigned keysym);
 // The window's pixels as the server holds them, alpha included for a 32-bit window; the whole
 // screen as shown when window is null; null when unavailable.
 QImage WindowImage(QWindow* window);

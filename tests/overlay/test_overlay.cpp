@@ -5,6 +5,8 @@
 
 #include "ui/ActivityCommandSupport.h"
 
+#include "DesktopSupport.h"
+
 #include "platform/x11/X11Overlay.h"
 #include "ui/FloatToolBar.h"
 #include "ui/MouseHook.h"
@@ -39,36 +41,7 @@ protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
 };
 
-// A compositing manager for the whole run, started before any main window is made (a window gets
-// its alpha channel when it is made).
-class Compositor : public ::testing::Environment {
-public:
-    void SetUp() override { Start(); }
-    void TearDown() override { Stop(); }
-    static bool Start() {
-        if (!X11Overlay::IsAvailable() || X11Overlay::HasCompositor())
-            return X11Overlay::HasCompositor();
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
-        if (program.isEmpty())
-            return false;
-        s_process = new QProcess;
-        s_process->start(program, {});
-        return s_process->waitForStarted(3000) && PumpUntil([] { return X11Overlay::HasCompositor(); }, 5000);
-    }
-    static void Stop() {
-        if (!s_process)
-            return;
-        s_process->kill();
-        s_process->waitForFinished(3000);
-        delete s_process;
-        s_process = nullptr;
-        PumpUntil([] { return !X11Overlay::HasCompositor(); }, 3000);
-    }
-
-private:
-    static inline QProcess* s_process = nullptr;
-};
-const auto* const g_compositor = ::testing::AddGlobalTestEnvironment(new Compositor);
+const auto* const g_desktop = ::testing::AddGlobalTestEnvironment(new Desktop);
 
 struct Overlay : ActivityCommands {
     void SetUp() override {
@@ -213,9 +186,10 @@ TEST_F(Overlay, WhenTheHookedDocumentClosesARealClickOnAKeyPixelReachesTheWindow
 TEST_F(Overlay, FullScreenPutsTheDocumentAreaOnTheMonitorsEdgesWithCaptionAndRibbonAbove) {
     Trigger(8042);
     ASSERT_EQ(f.frame->GetWindowMode(), 2);
-    PumpUntil([] { return false; }, 200);
-    const QRect monitor = f.frame->screen()->geometry();
     const CRect r = f.frame->m_rectFullScreen;
+    // Once the window manager has placed the window.
+    PumpUntil([&] { return QRect(r.left, r.top, r.Width(), r.Height()) == f.frame->geometry(); }, 5000);
+    const QRect monitor = f.frame->screen()->geometry();
     EXPECT_EQ(QRect(r.left, r.top, r.Width(), r.Height()), f.frame->geometry());
     QWidget* area = f.frame->GetMdiArea();
     const QRect client(area->mapToGlobal(QPoint(0, 0)), area->size());
@@ -237,7 +211,7 @@ TEST_F(Overlay, FullScreenPutsTheDocumentAreaOnTheMonitorsEdgesWithCaptionAndRib
 }
 
 TEST_F(Overlay, WithoutACompositorTheOverlayIsAnOpaqueDrawingSurface) {
-    Compositor::Stop();
+    Desktop::StopCompositor();
     EnterOverlay();
     EXPECT_FALSE(f.frame->GetOverlaySurface()->IsTranslucent());
     QImage screen;
@@ -253,7 +227,7 @@ TEST_F(Overlay, WithoutACompositorTheOverlayIsAnOpaqueDrawingSurface) {
     // Unhooked, the key pixels still let the pointer through.
     EXPECT_FALSE(Covers(X11Overlay::InputShape(f.frame->windowHandle()), KeyPoint()));
     Trigger(8040);
-    Compositor::Start();
+    Desktop::StartCompositor();
 }
 
 } // namespace

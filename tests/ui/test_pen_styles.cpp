@@ -375,3 +375,80 @@ TEST_F(FramePenStyles, AfterAShapeTheColourMiniToolbarShowsTheShapeInEachEntry) 
 }
 
 } // namespace
+
+namespace {
+
+// The cells of a 20 x 20 picture that are more than half covered.
+QVector<bool> Covered(const QImage& picture) {
+    const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
+    QVector<bool> out;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            out << (qAlpha(img.pixel(x, y)) > 110);
+    return out;
+}
+
+// How much two masks agree: the shared cells over the cells of either.
+double Overlap(const QVector<bool>& a, const QVector<bool>& b) {
+    int both = 0, either = 0;
+    for (int i = 0; i < a.size() && i < b.size(); ++i) {
+        both += a[i] && b[i];
+        either += a[i] || b[i];
+    }
+    return either ? double(both) / either : 0.0;
+}
+
+} // namespace
+
+TEST_F(FramePenStyles, EachShapePictureShowsTheShapeTheToolDrawsForIt) {
+    const QList<QImage> pictures = Gallery(8209)->Pictures();
+    ASSERT_EQ(pictures.size(), 20);
+    // A pen as wide against the dragged box as a picture's line against its cell (1.5 of 14 pixels,
+    // in a margin of 3 of 20), so that the page's shape brought down to a cell matches its picture.
+    Choose(8063, 5);
+    RunPosted();
+    ASSERT_EQ(frame->m_penStyle.m_width, 10.0f);
+    constexpr int kBox = 93, kMargin = 20, kCell = kBox + 2 * kMargin;
+    ASSERT_GE(doc->m_rcWall.Width(), 5 * kCell);
+    ASSERT_GE(doc->m_rcWall.Height(), 4 * kCell);
+    CSketchArea* layer = wall->m_sketch.get();
+    ASSERT_NE(layer, nullptr);
+    QList<QImage> drawn;
+    for (int i = 0; i < 20; ++i) {
+        Choose(8209, i);
+        RunPosted();
+        ASSERT_EQ(doc->m_nMode, 7) << i;
+        ASSERT_EQ(frame->m_nCurrentShape, i);
+        const int before = layer->GetObjectCount();
+        const QPoint at(kMargin + (i % 5) * kCell, kMargin + (i / 5) * kCell);
+        DragTo(Page(at.x(), at.y()), Page(at.x() + kBox, at.y() + kBox));
+        ASSERT_EQ(layer->GetObjectCount(), before + 1) << i;
+        // The shape the tool made, as the page draws it, brought down to a cell.
+        QImage page(kCell, kCell, QImage::Format_ARGB32_Premultiplied);
+        page.fill(Qt::transparent);
+        {
+            QPainter g(&page);
+            g.setRenderHint(QPainter::Antialiasing);
+            layer->GetObjectAt(before)->Draw(&g, CPoint(kMargin - at.x(), kMargin - at.y()));
+        }
+        drawn << page.scaled(20, 20, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QDir().mkpath("test-output");
+    Strip(pictures).save("test-output/shape_gallery.png");
+    Strip(drawn).save("test-output/shape_gallery_drawn.png");
+    // Each shape drawn is closer to its own picture than to any other.
+    for (int i = 0; i < 20; ++i) {
+        const QVector<bool> mine = Covered(drawn[i]);
+        int best = -1;
+        double bestOverlap = -1;
+        for (int j = 0; j < 20; ++j) {
+            const double o = Overlap(mine, Covered(pictures[j]));
+            if (o > bestOverlap) {
+                bestOverlap = o;
+                best = j;
+            }
+        }
+        EXPECT_EQ(best, i) << "the shape drawn for entry " << i << " looks like picture " << best;
+        EXPECT_GT(Overlap(mine, Covered(pictures[i])), 0.6) << i;
+    }
+}

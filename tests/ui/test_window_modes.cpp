@@ -79,12 +79,15 @@ TEST_F(WindowModes, ThePageChosenInAnOverviewEnteredFromFullScreenReturnsToFullS
     Enter(0);
 }
 
-TEST_F(WindowModes, TheOverlayCoversThePrimaryScreenWithRoomForCaptionAndRibbonAbove) {
+TEST_F(WindowModes, TheOverlaysPageCoversThePrimaryScreenWithTheRibbonHiddenAbove) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     Enter(3);
     const CRect r = f.frame->m_rectFullScreen;
-    EXPECT_EQ(r,
-              CRect(screen.left() - 5, screen.top() - 77, screen.right() + 1 + 5, screen.bottom() + 1 + 5));
+    EXPECT_EQ(QRect(r.left, r.top, r.Width(), r.Height()), f.frame->geometry());
+    const auto page = [&] { return QRect(view->mapToGlobal(QPoint(0, 0)), view->size()); };
+    PumpUntil([&] { return page() == screen; }, 3000);
+    EXPECT_EQ(page(), screen);
+    EXPECT_FALSE(f.frame->GetRibbonArea()->isVisible());
     EXPECT_TRUE(f.frame->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(f.frame->windowFlags() & Qt::FramelessWindowHint);
     // The page is painted in the key colour around its tiles.
@@ -93,6 +96,7 @@ TEST_F(WindowModes, TheOverlayCoversThePrimaryScreenWithRoomForCaptionAndRibbonA
     EXPECT_FALSE(f.frame->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(f.frame->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(f.frame->isMaximized());
+    EXPECT_TRUE(f.frame->GetRibbonArea()->isVisible());
 }
 
 TEST_F(WindowModes, TheHookIsSetOnlyInTheOverlayWithHideOrADrawingTool) {

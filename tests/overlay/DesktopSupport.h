@@ -1,0 +1,71 @@
+#pragma once
+// A teacher's desktop on the tests' X server: a window manager and a compositing manager, both
+// started before any main window is made (a window gets its alpha channel when it is made), and
+// stopped at the end of the run. Both programs come with the setup script; on a display without
+// them the run fails rather than testing a bare X server.
+
+#include "platform/FrameworkTestSupport.h"
+
+#include "platform/x11/X11Overlay.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+class Desktop : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!X11Overlay::IsAvailable())
+            return;
+        ASSERT_TRUE(StartWindowManager()) << "no window manager (openbox) on the test display";
+        ASSERT_TRUE(StartCompositor()) << "no compositing manager (xcompmgr) on the test display";
+    }
+    void TearDown() override {
+        StopCompositor();
+        Stop(s_windowManager);
+    }
+
+    static bool StartWindowManager() {
+        if (X11Overlay::HasWindowManager())
+            return true;
+        // Its own configuration folder: no teacher's settings of the machine's user.
+        return Start(s_windowManager, QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}) &&
+               PumpUntil([] { return X11Overlay::HasWindowManager(); }, 10000);
+    }
+    static bool StartCompositor() {
+        if (X11Overlay::HasCompositor())
+            return true;
+        return Start(s_compositor, QStringLiteral("xcompmgr"), {}) &&
+               PumpUntil([] { return X11Overlay::HasCompositor(); }, 10000);
+    }
+    static void StopCompositor() {
+        if (Stop(s_compositor))
+            PumpUntil([] { return !X11Overlay::HasCompositor(); }, 5000);
+    }
+
+private:
+    static bool Start(QProcess*& process, const QString& name, const QStringList& arguments) {
+        const QString program = QStandardPaths::findExecutable(name);
+        if (program.isEmpty())
+            return false;
+        process = new QProcess;
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(program, arguments);
+        return process->waitForStarted(10000);
+    }
+    static bool Stop(QProcess*& process) {
+        if (!process)
+            return false;
+        process->terminate();
+        if (!process->waitForFinished(5000)) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+        delete process;
+        process = nullptr;
+        return true;
+    }
+
+    static inline QProcess* s_windowManager = nullptr;
+    static inline QProcess* s_compositor = nullptr;
+};

@@ -1,0 +1,240 @@
+// Presenting on a teacher's desktop (an X server with a window manager and a compositing manager,
+// started for the whole run by test_overlay.cpp): the normal window stays opaque, the overlay
+// covers the whole screen above other windows with the desktop showing through, Escape leaves
+// full screen and the overlay right after the ribbon entered them, and the right button on the
+// docked toolbar's pen, highlighter and shape buttons steps their style. Real keys and clicks go
+// through the X server. Skipped without a display (run under xvfb-run).
+
+#include "ui/ActivityCommandSupport.h"
+
+#include "DesktopSupport.h"
+#include "ui/FloatToolBar.h"
+#include "ui/MouseHook.h"
+#include "ui/OverlayWindow.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QWindow>
+
+namespace {
+
+constexpr unsigned kEscapeKeysym = 0xFF1B;
+constexpr QRgb kGreen = 0x00FF00;
+
+// A plain window of one colour that counts the presses reaching it; without a title bar, so that
+// it lies exactly at its geometry.
+class Plain : public QWidget {
+public:
+    explicit Plain(const QColor& colour, const QRect& geometry) : QWidget(nullptr, Qt::FramelessWindowHint) {
+        setAutoFillBackground(true);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, colour);
+        setPalette(p);
+        setGeometry(geometry);
+    }
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// The pixels of a screen rectangle that show the colour exactly.
+int PixelsOf(const QImage& screen, const QRect& area, QRgb colour) {
+    int n = 0;
+    const QRect r = area.intersected(screen.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += (screen.pixel(x, y) & 0xFFFFFF) == colour;
+    return n;
+}
+
+QRect GlobalRect(const QWidget* w) {
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+struct Presenting : ActivityCommands {
+    void SetUp() override {
+        if (!X11Overlay::IsAvailable())
+            GTEST_SKIP() << "no X display (run under xvfb-run)";
+        ASSERT_TRUE(X11Overlay::HasWindowManager());
+        ActivityCommands::SetUp();
+    }
+    void TearDown() override {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        if (f.frame && f.frame->GetWindowMode() != 0)
+            Trigger(8040);
+        ActivityCommands::TearDown();
+    }
+    QRect Screen() const { return QGuiApplication::primaryScreen()->geometry(); }
+    // The frame is the window the teacher works in: shown, and holding the keyboard.
+    bool FrameActive() {
+        f.frame->raise();
+        f.frame->activateWindow();
+        return PumpUntil([&] { return f.frame->isActiveWindow(); }, 5000);
+    }
+    // The screen as shown once the condition on it holds (the compositing manager paints a
+    // moment after a window changed); the last picture taken when it never does.
+    QImage ScreenWhen(const std::function<bool(const QImage&)>& ready) {
+        QImage screen;
+        PumpUntil(
+            [&] {
+                X11Overlay::Sync();
+                screen = X11Overlay::WindowImage(nullptr);
+                return !screen.isNull() && ready(screen);
+            },
+            5000);
+        return screen;
+    }
+    // A point inside the first tile, away from its text.
+    QPoint TilePoint() const {
+        const CRect r = doc->m_rcWall;
+        const int cw = r.Width() / wall->m_columns, ch = r.Height() / wall->m_rows;
+        return view->mapToGlobal(QPoint(r.left + cw + cw / 5, r.top + ch + ch / 5));
+    }
+    // A point of the page's background on the screen, in the overlay the key colour.
+    QPoint KeyPoint() const { return view->mapToGlobal(QPoint(view->width() / 2, view->height() * 3 / 4)); }
+    // Shows the window and waits until the screen shows it.
+    void ShowOnScreen(Plain& w, QRgb colour) {
+        w.show();
+        const QPoint centre = w.geometry().center();
+        ScreenWhen([&](const QImage& s) { return (s.pixel(centre) & 0xFFFFFF) == colour; });
+    }
+    // The frame maximised and its page on the screen.
+    void ShowFrameMaximised() {
+        f.frame->showMaximized();
+        ASSERT_TRUE(FrameActive());
+        ASSERT_TRUE(PumpUntil([&] { return f.frame->isMaximized(); }, 5000));
+        const QPoint at(view->width() / 2, view->height() * 3 / 4);
+        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000));
+        const QImage screen = ScreenWhen([&](const QImage& s) {
+            view->update();
+            return (s.pixel(view->mapToGlobal(at)) & 0xFFFFFF) == (view->Surface().pixel(at) & 0xFFFFFF);
+        });
+        ASSERT_EQ(screen.pixel(view->mapToGlobal(at)) & 0xFFFFFF, view->Surface().pixel(at) & 0xFFFFFF);
+    }
+};
+
+} // namespace
+
+TEST_F(Presenting, WithACompositorTheNormalWindowIsOpaqueRibbonAndStatusBarIncluded) {
+    ASSERT_TRUE(X11Overlay::HasCompositor());
+    Plain below(QColor(0, 255, 0), Screen());
+    ShowOnScreen(below, kGreen);
+    ShowFrameMaximised();
+    ASSERT_TRUE(f.frame->statusBar()->isVisible());
+    const QRect ribbon = GlobalRect(f.frame->GetRibbonArea());
+    const QRect status = GlobalRect(f.frame->statusBar());
+    X11Overlay::Sync();
+    const QImage screen = X11Overlay::WindowImage(nullptr);
+    QDir().mkpath("test-output");
+    screen.save("test-output/normal_window_over_green.png");
+    EXPECT_EQ(PixelsOf(screen, ribbon, kGreen), 0) << "the ribbon lets the window below show";
+    EXPECT_EQ(PixelsOf(screen, status, kGreen), 0) << "the status bar lets the window below show";
+    EXPECT_EQ(PixelsOf(screen, f.frame->frameGeometry(), kGreen), 0);
+}
+
+TEST_F(Presenting, TheOverlayCoversTheWholeScreenAboveOtherWindowsAndTheDesktopShowsThrough) {
+    Plain below(QColor(0, 255, 0), Screen());
+    ShowOnScreen(below, kGreen);
+    ShowFrameMaximised();
+    Trigger(8461);
+    ASSERT_EQ(f.frame->GetWindowMode(), 3);
+    // The whole screen, and nothing of the ribbon on it.
+    EXPECT_TRUE(PumpUntil([&] { return GlobalRect(view) == Screen(); }, 5000))
+        << "the page does not cover the screen exactly";
+    EXPECT_TRUE(f.frame->geometry().contains(Screen()));
+    EXPECT_FALSE(f.frame->isMaximized());
+    QWidget* ribbon = f.frame->GetRibbonArea();
+    EXPECT_TRUE(!ribbon->isVisible() || !GlobalRect(ribbon).intersects(Screen()));
+    ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000));
+    const QPoint top(Screen().center().x(), Screen().top() + 10);
+    const QPoint tile = TilePoint();
+    const QRgb tileColour = view->Surface().pixel(view->mapFromGlobal(tile)) & 0xFFFFFF;
+    QImage screen = ScreenWhen([&](const QImage& s) {
+        return (s.pixel(top) & 0xFFFFFF) == kGreen && (s.pixel(tile) & 0xFFFFFF) == tileColour &&
+               (s.pixel(KeyPoint()) & 0xFFFFFF) == kGreen;
+    });
+    QDir().mkpath("test-output");
+    screen.save("test-output/overlay_on_desktop.png");
+    EXPECT_EQ(screen.pixel(top) & 0xFFFFFF, kGreen) << "the top of the screen shows the desktop";
+    EXPECT_EQ(screen.pixel(KeyPoint()) & 0xFFFFFF, kGreen) << "the page's background shows the desktop";
+    EXPECT_EQ(screen.pixel(tile) & 0xFFFFFF, tileColour);
+
+    // Unhooked, a real click where the ribbon was reaches the window below (once the window
+    // manager has taken the overlay's input shape for its own frame); a tile takes the pointer.
+    ASSERT_FALSE(f.frame->GetMouseHook()->IsHooked());
+    EXPECT_EQ(X11Overlay::WindowUnderPointerAt(tile), unsigned(f.frame->windowHandle()->winId()));
+    ASSERT_TRUE(PumpUntil([&] { return X11Overlay::WindowUnderPointerAt(top) == below.winId(); }, 5000));
+    X11Overlay::ClickAt(top);
+    EXPECT_TRUE(PumpUntil([&] { return below.presses > 0; }, 5000));
+
+    // A window opened later stays below the overlay and shows through its see-through parts.
+    Plain later(QColor(0, 0, 255), Screen().adjusted(50, 50, -50, -50));
+    later.show();
+    later.raise();
+    later.activateWindow();
+    PumpUntil([&] { return later.isActiveWindow(); }, 3000);
+    screen = ScreenWhen([&](const QImage& s) {
+        return (s.pixel(KeyPoint()) & 0xFFFFFF) == 0x0000FF && (s.pixel(tile) & 0xFFFFFF) == tileColour;
+    });
+    screen.save("test-output/overlay_above_a_later_window.png");
+    EXPECT_EQ(screen.pixel(tile) & 0xFFFFFF, tileColour) << "the overlay stays above";
+    EXPECT_EQ(screen.pixel(KeyPoint()) & 0xFFFFFF, 0x0000FFu);
+
+    Trigger(8040);
+    EXPECT_TRUE(PumpUntil([&] { return f.frame->isMaximized(); }, 5000));
+    EXPECT_TRUE(f.frame->GetRibbonArea()->isVisible());
+}
+
+TEST_F(Presenting, EscapeRightAfterTheRibbonEnteredFullScreenOrTheOverlayReturnsToTheNormalWindow) {
+    for (const UINT command : {8042u, 8461u}) {
+        ShowFrameMaximised();
+        Trigger(command);
+        ASSERT_NE(f.frame->GetWindowMode(), 0) << command;
+        CFloatBar* bar = f.frame->GetFloatBar();
+        ASSERT_TRUE(bar->IsFloatingBar());
+        ASSERT_TRUE(PumpUntil([&] { return bar->FloatWindow()->isVisible(); }, 3000));
+        // Whatever the window manager does with the new windows has happened.
+        PumpUntil([&] { return QApplication::activeWindow() != nullptr; }, 3000);
+        X11Overlay::Sync();
+        ASSERT_TRUE(X11Overlay::PressKey(kEscapeKeysym));
+        EXPECT_TRUE(PumpUntil([&] { return f.frame->GetWindowMode() == 0; }, 5000))
+            << command << ": the keyboard went to "
+            << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
+                                            : "nothing");
+        if (f.frame->GetWindowMode() != 0)
+            Trigger(8040);
+    }
+}
+
+TEST_F(Presenting, TheRightButtonOnTheDockedPenHighlighterAndShapeButtonsStepsTheirStyle) {
+    ShowFrameMaximised();
+    CFloatBar* bar = f.frame->GetFloatBar();
+    ASSERT_FALSE(bar->IsFloatingBar());
+    ASSERT_TRUE(PumpUntil([&] { return bar->isVisible(); }, 3000));
+    const struct {
+        UINT id;
+        std::function<bool()> stepped;
+    } cases[] = {
+        {8062, [&] { return f.frame->m_penStyle.m_width == 4.0f; }},
+        {8207, [&] { return f.frame->m_highlighterStyle.m_width == 10.0f; }},
+        {8209, [&] { return f.frame->m_nCurrentShape == 19; }},
+    };
+    ASSERT_EQ(f.frame->m_penStyle.m_width, 2.0f);
+    ASSERT_EQ(f.frame->m_highlighterStyle.m_width, 25.0f);
+    ASSERT_EQ(f.frame->m_nCurrentShape, 0);
+    for (const auto& c : cases) {
+        QToolButton* button = bar->ButtonFor(c.id);
+        ASSERT_NE(button, nullptr) << c.id;
+        ASSERT_TRUE(button->isVisible()) << c.id;
+        X11Overlay::ClickAt(button->mapToGlobal(QPoint(button->width() / 3, button->height() / 2)), 3);
+        EXPECT_TRUE(PumpUntil(c.stepped, 5000)) << c.id;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.id << ": a menu opened";
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+}
