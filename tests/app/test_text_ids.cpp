@@ -21,6 +21,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cstdio>
 #include <map>
 #include <set>
 
@@ -193,12 +194,21 @@ std::set<int> Range(int first, int last) {
 struct Lookup {
     const char* function;
     int argument;
-    const char* onlyIn; // null: every file
+    const char* onlyIn; // the files whose path begins so; null: every file
 };
 const Lookup kLookups[] = {
     {"GetText", 0, nullptr},
     {"IsTextMissing", 0, nullptr},
     {"AfxMessageBox", 0, nullptr},
+    // The ribbon's texts (most also come from its tree below, which shows only what it built).
+    {"T", 0, "ui/"},
+    {"Id", 0, "ui/framework/RibbonModel.cpp"},
+    {"group", 0, "ui/MainFrameRibbon.cpp"},
+    {"NewCategory", 1, "ui/"},
+    {"lineColour", 1, "ui/RibbonCategories.cpp"},
+    {"tileColour", 1, "ui/RibbonCategories.cpp"},
+    {"described", 1, "ui/RibbonMenu.cpp"},
+    {"described", 4, "ui/RibbonMenu.cpp"},
     {"ListOf", 0, "ui/NotesDlg.cpp"},
     {"MakeGallery", 3, "ui/PopupMenus.cpp"},
     {"MakeButton", 1, "ui/FloatToolBar.cpp"},
@@ -268,8 +278,11 @@ const std::vector<Computed>& ComputedLookups() {
         {"ui/NotesDlg.cpp", "textId", None},
         {"ui/FloatToolBar.cpp", "text", None},
         {"wizard/WizCrossword.cpp", "text", None},
-        {"services/TextHelpers.cpp", "id", None},
-        {"platform/framework/MessageBox.cpp", "textId", None},
+        {"ui/MainFrameRibbon.cpp", "title", None},
+        {"ui/RibbonCategories.cpp", "title", None},
+        {"ui/RibbonCategories.cpp", "text", None},
+        {"ui/RibbonMenu.cpp", "text", None},
+        {"ui/RibbonMenu.cpp", "description", None},
     };
     return computed;
 }
@@ -347,7 +360,7 @@ ScanResult ScanSources() {
     for (const Lookup& lookup : kLookups) {
         const QRegularExpression call(QStringLiteral(R"((?<![\w.>:])%1\s*\()").arg(lookup.function));
         for (const SourceFile& f : files) {
-            if (lookup.onlyIn && f.path != QLatin1String(lookup.onlyIn))
+            if (lookup.onlyIn && !f.path.startsWith(QLatin1String(lookup.onlyIn)))
                 continue;
             for (auto it = call.globalMatch(f.text); it.hasNext();) {
                 const auto m = it.next();
@@ -443,6 +456,9 @@ TEST(TextIds, TheScanReadsEveryLookupAndFindsTheKnownOnes) {
     for (int id : {625, 239, 1998, 1290, 832, 1018, 1001, 1829, 1412})
         EXPECT_TRUE(ids.count(id)) << id;
     EXPECT_GT(ids.size(), 400u);
+    if (qEnvironmentVariableIsSet("ZK_PRINT_TEXT_IDS"))
+        for (const auto& [id, where] : ids)
+            std::printf("%d %s\n", id, qPrintable(where));
 }
 
 TEST(TextIds, EveryUsedTextIsInEveryShippedLanguage) {
@@ -474,7 +490,7 @@ TEST(TextIds, ShippedFilesKeepTheirItemsInIdOrderOnce) {
     for (const QString& path : QDir(SourceRoot() + "/data/language").entryList({"*.xml.in"}, QDir::Files)) {
         const QString text =
             QString::fromUtf8(ReadFileBytes(SourceRoot() + "/data/language/" + path));
-        static const QRegularExpression item(QStringLiteral(R"(<item id="(\d+)">)"));
+        static const QRegularExpression item(QStringLiteral(R"re(<item id="(\d+)">)re"));
         int previous = 0;
         for (auto it = item.globalMatch(text); it.hasNext();) {
             const int id = it.next().captured(1).toInt();

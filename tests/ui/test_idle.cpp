@@ -9,6 +9,7 @@
 #include "wall/Animation.h"
 #include "wall/Wall.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTimer>
 
@@ -76,9 +77,12 @@ TEST(Idle, AnOpenActivityAtRestKeepsNoFastTimerAndItsTicksDrawNothing) {
     EXPECT_EQ(FastRepeatingTimers(), QStringList());
     EXPECT_EQ(a.f.frame->GetTimerInterval(CMainFrame::TIMER_IDLE), 1000);
 
-    // Twenty ticks of every timer the frame and the view know, driven here: nothing is drawn.
+    // The first idle tick brings the commands' states up to date after the start, as the running
+    // idle timer has done within its first second.
+    a.f.frame->OnTimer(CMainFrame::TIMER_IDLE);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
+    // Twenty ticks of every timer the frame and the view know, driven here: nothing is drawn.
     PaintWatcher watcher;
     for (int i = 0; i < 20; ++i) {
         a.f.frame->OnTimer(CMainFrame::TIMER_IDLE);
@@ -109,7 +113,10 @@ TEST(Idle, WorkStartsTheViewsTimersAndTheyStopWhenItIsDone) {
     EXPECT_TRUE(PumpUntil([&] { return a.Resting(); }, 3000)) << "the animation ends and its timer stops";
 
     // A timed sequence started from the ribbon's command.
-    CCommandRouter::Instance().Action(CZephkoraDoc::ID_SHUFFLE_TILES)->trigger();
+    CCommandRouter::Instance().UpdateAll();
+    QAction* shuffle = CCommandRouter::Instance().Action(CZephkoraDoc::ID_SHUFFLE_TILES);
+    ASSERT_TRUE(shuffle->isEnabled());
+    shuffle->trigger();
     ASSERT_FALSE(a.doc->IsSequenceIdle());
     QCoreApplication::processEvents();
     EXPECT_EQ(a.view->GetTimerInterval(CZephkoraView::TIMER_SEQUENCES), int(CZephkoraView::kSequencesInterval));
