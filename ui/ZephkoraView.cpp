@@ -489,8 +489,8 @@ void CZephkoraView::StartTimersWithWork() {
         if (HasTimer(id) || !TimerHasWork(id))
             continue;
         // The view may have become active or inactive while it rested: the first tick asks again.
-        m_nTimerCount = kActiveTestEvery;
-        SetTimer(id, id == TIMER_SEQUENCES ? kSequencesInterval : 0);
+        m_nTimerCount = int(kActiveTestEvery);
+        SetTimer(id, id == TIMER_SEQUENCES ? UINT(kSequencesInterval) : 0u);
     }
 }
 
