@@ -170,7 +170,8 @@ void CZephkoraView::OnInitialUpdate() {
     m_bDropTargetRegistered = true;
     // Work is started by commands, clicks, keys and sessions alike: rather than polling for it, the
     // view looks for it each time the event loop has handled something.
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(); dispatcher && !m_bWatchingForWork) {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        dispatcher && !m_bWatchingForWork) {
         m_bWatchingForWork = true;
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { StartTimersWithWork(); });
         connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { StartTimersWithWork(); });

@@ -55,7 +55,8 @@ QString StripCommentsAndStrings(const QString& source) {
                 if (source[k] == '\n')
                     out += '\n'; // keeps line numbers
             i = end < 0 ? n : end + 2;
-        } else if (c == 'R' && next == '"' && (i == 0 || !(source[i - 1].isLetterOrNumber() || source[i - 1] == '_'))) {
+        } else if (c == 'R' && next == '"' &&
+                   (i == 0 || !(source[i - 1].isLetterOrNumber() || source[i - 1] == '_'))) {
             const qsizetype open = source.indexOf('(', i + 2);
             const QString delimiter = ')' + source.mid(i + 2, open - i - 2) + '"';
             const qsizetype end = source.indexOf(delimiter, open);
@@ -115,8 +116,8 @@ struct SourceFile {
 std::vector<SourceFile> ProgramSources() {
     std::vector<SourceFile> files;
     const QString root = SourceRoot();
-    for (const char* folder :
-         {"platform", "services", "app", "wall", "document", "ui", "wizard", "handsets", "games", "results"}) {
+    for (const char* folder : {"platform", "services", "app", "wall", "document", "ui", "wizard", "handsets",
+                               "games", "results"}) {
         QDirIterator it(root + '/' + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -125,7 +126,8 @@ std::vector<SourceFile> ProgramSources() {
                              StripCommentsAndStrings(QString::fromUtf8(ReadFileBytes(path)))});
         }
     }
-    std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) { return a.path < b.path; });
+    std::sort(files.begin(), files.end(),
+              [](const SourceFile& a, const SourceFile& b) { return a.path < b.path; });
     return files;
 }
 
@@ -138,8 +140,8 @@ using Constants = std::map<QString, std::map<QString, int>>;
 
 Constants FindConstants(const std::vector<SourceFile>& files) {
     Constants constants;
-    static const QRegularExpression definition(QStringLiteral(
-        R"(\bconstexpr\s+(?:int|UINT|unsigned|int32_t|uint32_t)\s+(\w+)\s*=\s*(\d+)\s*;)"));
+    static const QRegularExpression definition(
+        QStringLiteral(R"(\bconstexpr\s+(?:int|UINT|unsigned|int32_t|uint32_t)\s+(\w+)\s*=\s*(\d+)\s*;)"));
     for (const SourceFile& f : files)
         for (auto it = definition.globalMatch(f.text); it.hasNext();) {
             const auto m = it.next();
@@ -249,10 +251,12 @@ const std::vector<Computed>& ComputedLookups() {
         {"wizard/CreateDlg.cpp", "styleTexts[i]",
          [](auto& f) { return TableColumn(f, "wizard/CreateDlg.cpp", "styleTexts", -1); }},
         // The opinion scales: 2 to 10 choices for each of the five presets after "Numbers".
-        {"wizard/CreateDlgControls.cpp", "R.colourCount + 9 * s + 1235", [](auto&) { return Range(1246, 1290); }},
+        {"wizard/CreateDlgControls.cpp", "R.colourCount + 9 * s + 1235",
+         [](auto&) { return Range(1246, 1290); }},
         // The picture slots of a word-list row: floating picture, face, marked face, cover.
         {"wizard/WizListCtrl.cpp", "801 + slot", [](auto&) { return Range(801, 804); }},
-        {"app/SoundEngine.cpp", "e.textId", [](auto& f) { return TableColumn(f, "app/SoundEngine.cpp", "kEffects", 2); }},
+        {"app/SoundEngine.cpp", "e.textId",
+         [](auto& f) { return TableColumn(f, "app/SoundEngine.cpp", "kEffects", 2); }},
         {"ui/SidePanes.cpp", "kGroupTexts[group]",
          [](auto& f) { return TableColumn(f, "ui/SidePanes.cpp", "kGroupTexts", -1); }},
         {"ui/FloatToolBar.cpp", "row.text",
@@ -395,7 +399,8 @@ std::map<int, QString> UsedTextIds(QStringList* unknown = nullptr) {
         *unknown = scan.unknown;
         for (const Computed& c : ComputedLookups())
             if (!scan.computedSeen.count(QLatin1String(c.path) + '|' + QLatin1String(c.expression)))
-                *unknown << QStringLiteral("listed but no longer in the code: %1: %2").arg(c.path, c.expression);
+                *unknown
+                    << QStringLiteral("listed but no longer in the code: %1: %2").arg(c.path, c.expression);
     }
     std::map<int, QString> ids = scan.ids;
 
@@ -477,9 +482,9 @@ TEST(TextIds, EveryUsedTextIsInEveryShippedLanguage) {
         for (const auto& [id, where] : ids)
             if (id > 0 && id < CTranslation::kTextCount && reader.GetTranslation().IsMissing(id))
                 missing << QStringLiteral("%1 (%2)").arg(id).arg(where);
-        EXPECT_TRUE(missing.isEmpty()) << QFileInfo(path).fileName().toStdString() << " lacks "
-                                       << missing.size() << ":\n"
-                                       << missing.join('\n').toStdString();
+        EXPECT_TRUE(missing.isEmpty())
+            << QFileInfo(path).fileName().toStdString() << " lacks " << missing.size() << ":\n"
+            << missing.join('\n').toStdString();
         // Ids above the table's size can never be shown.
         for (const auto& [id, where] : ids)
             EXPECT_TRUE(id > 0 && id < CTranslation::kTextCount) << id << " " << where.toStdString();
@@ -488,8 +493,7 @@ TEST(TextIds, EveryUsedTextIsInEveryShippedLanguage) {
 
 TEST(TextIds, ShippedFilesKeepTheirItemsInIdOrderOnce) {
     for (const QString& path : QDir(SourceRoot() + "/data/language").entryList({"*.xml.in"}, QDir::Files)) {
-        const QString text =
-            QString::fromUtf8(ReadFileBytes(SourceRoot() + "/data/language/" + path));
+        const QString text = QString::fromUtf8(ReadFileBytes(SourceRoot() + "/data/language/" + path));
         static const QRegularExpression item(QStringLiteral(R"re(<item id="(\d+)">)re"));
         int previous = 0;
         for (auto it = item.globalMatch(text); it.hasNext();) {
@@ -510,7 +514,8 @@ TEST(TextIds, AMissingTextFallsBackToEnglishNeverToItsNumber) {
         WriteFileBytes(data.path() + "/language/" + name,
                        QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
     };
-    write("english.xml", R"(<lang code="eng" title="English"><item id="10">Ten</item><item id="11">Eleven</item></lang>)");
+    write("english.xml",
+          R"(<lang code="eng" title="English"><item id="10">Ten</item><item id="11">Eleven</item></lang>)");
     write("german.xml", R"(<lang code="deu" title="Deutsch"><item id="10">Zehn</item></lang>)");
     const QByteArray saved = qgetenv("ZEPHKORA_DATA_DIR");
     qputenv("ZEPHKORA_DATA_DIR", QFile::encodeName(data.path()));

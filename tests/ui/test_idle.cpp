@@ -38,7 +38,9 @@ QStringList FastRepeatingTimers() {
         timers += window->findChildren<QTimer*>();
     for (QTimer* timer : timers)
         if (timer->isActive() && !timer->isSingleShot() && timer->interval() < 1000)
-            found << QStringLiteral("%1 ms in %2").arg(timer->interval()).arg(timer->parent()->metaObject()->className());
+            found << QStringLiteral("%1 ms in %2")
+                         .arg(timer->interval())
+                         .arg(timer->parent()->metaObject()->className());
     found.removeDuplicates();
     return found;
 }
@@ -119,7 +121,8 @@ TEST(Idle, WorkStartsTheViewsTimersAndTheyStopWhenItIsDone) {
     shuffle->trigger();
     ASSERT_FALSE(a.doc->IsSequenceIdle());
     QCoreApplication::processEvents();
-    EXPECT_EQ(a.view->GetTimerInterval(CZephkoraView::TIMER_SEQUENCES), int(CZephkoraView::kSequencesInterval));
+    EXPECT_EQ(a.view->GetTimerInterval(CZephkoraView::TIMER_SEQUENCES),
+              int(CZephkoraView::kSequencesInterval));
     EXPECT_TRUE(PumpUntil([&] { return a.Resting(); }, 10000)) << "the shuffle ends and the timers stop";
     EXPECT_EQ(FastRepeatingTimers(), QStringList());
 }
