@@ -35,9 +35,10 @@ QStringList LanguageFiles() {
     return files;
 }
 
-} // namespace
-
-bool CZephkoraApp::ParseLanguageFile(const QString& path, const QString& wantedCode) {
+// Reads one language file: its code goes to codes (when given); when the code is the wanted one,
+// the file's texts replace the table's.
+bool ReadLanguageFile(const QString& path, const QString& wantedCode, CTranslation& translation,
+                      QStringList* codes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -51,7 +52,8 @@ bool CZephkoraApp::ParseLanguageFile(const QString& path, const QString& wantedC
     const qsizetype langEnd = text.indexOf(QStringLiteral("</lang"), langStart);
 
     const QString code = GetXmlAttribute(text, QStringLiteral("code"), int(langStart), int(langTagEnd));
-    languageCodes.append(code);
+    if (codes)
+        codes->append(code);
     if (code != wantedCode)
         return true;
 
@@ -78,6 +80,12 @@ bool CZephkoraApp::ParseLanguageFile(const QString& path, const QString& wantedC
         pos = itemEnd + 6;
     }
     return true;
+}
+
+} // namespace
+
+bool CZephkoraApp::ParseLanguageFile(const QString& path, const QString& wantedCode) {
+    return ReadLanguageFile(path, wantedCode, translation, &languageCodes);
 }
 
 bool CZephkoraApp::LoadLanguage() {
@@ -111,6 +119,13 @@ bool CZephkoraApp::LoadLanguage() {
         AfxMessageBox(QStringLiteral("No language resources found.  Please reinstall Zephkora."),
                       MB_ICONERROR | MB_OK);
         return false;
+    }
+    // A text the language lacks shows in English rather than as its bare number.
+    if (translation.code != QLatin1String("eng")) {
+        CTranslation english;
+        for (const QString& path : files)
+            ReadLanguageFile(path, QStringLiteral("eng"), english, nullptr);
+        translation.SetFallback(english.texts);
     }
     return true;
 }

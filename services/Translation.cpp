@@ -2,19 +2,28 @@
 
 #include "services/TextHelpers.h"
 
+namespace {
+bool Has(const QStringList& table, int id) {
+    return id >= 0 && id < table.size() && !table[id].isEmpty();
+}
+} // namespace
+
 QString CTranslation::GetString(int id) const {
-    if (id >= 0 && id < texts.size() && !texts[id].isEmpty())
+    if (Has(texts, id))
         return texts[id];
+    if (Has(fallback, id))
+        return fallback[id];
     return "<" + IntToString(id) + ">";
 }
 
 bool CTranslation::IsMissing(int id) const {
-    return id < 0 || id >= texts.size() || texts[id].isEmpty();
+    return !Has(texts, id) && !Has(fallback, id);
 }
 
 void CTranslation::Reset() {
     code.clear();
     title.clear();
+    fallback.clear();
     texts.clear();
     texts.reserve(kTextCount);
     for (int i = 0; i < kTextCount; ++i) {

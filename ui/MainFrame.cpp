@@ -116,7 +116,8 @@ int CMainFrame::OnCreate() {
     RegisterFrameCommands();
 
     SetTimer(TIMER_IDLE, 1000);
-    SetTimer(TIMER_SESSION_POLL, 0);
+    // The session poll timer starts only once a session has a receiver to poll: running empty it
+    // would wake the program a hundred times a second.
     Log(QStringLiteral("mainframe oncreate successful"));
     return 0;
 }
@@ -235,7 +236,8 @@ void CMainFrame::OnTimer(UINT id) {
             bar->setValue((bar->value() + 1) % (bar->maximum() + 1));
         break;
     case TIMER_SESSION_POLL:
-        // The session engine polls its receiver here once it has one.
+        // The session engine polls its receiver here once it has one; without one, nothing to do.
+        KillTimer(TIMER_SESSION_POLL);
         break;
     default:
         break;

@@ -17,6 +17,7 @@
 #include "wall/Wall.h"
 #include "wall/WallSelection.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -167,8 +168,15 @@ void CZephkoraView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     setAcceptDrops(true);
     m_bDropTargetRegistered = true;
-    SetTimer(TIMER_ANIMATIONS, 0);
-    SetTimer(TIMER_SEQUENCES, kSequencesInterval);
+    // Work is started by commands, clicks, keys and sessions alike: rather than polling for it, the
+    // view looks for it each time the event loop has handled something.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        dispatcher && !m_bWatchingForWork) {
+        m_bWatchingForWork = true;
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { StartTimersWithWork(); });
+        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { StartTimersWithWork(); });
+    }
+    StartTimersWithWork();
 }
 
 void CZephkoraView::OnActivateView(bool activate, CView* activated, CView* deactivated) {
@@ -466,7 +474,33 @@ void CZephkoraView::enterEvent(QEnterEvent* event) {
 
 // --- timers ---
 
+bool CZephkoraView::TimerHasWork(UINT id) const {
+    const CZephkoraDoc* doc = GetDocument();
+    if (!doc)
+        return false;
+    if (id == TIMER_SEQUENCES)
+        return !doc->IsSequenceIdle() || doc->m_bRelaid || doc->m_bJustOpened;
+    if (id == TIMER_ANIMATIONS)
+        return !doc->IsVoting() && !doc->m_anims.empty(); // a voting session's tick steps them
+    return false;
+}
+
+void CZephkoraView::StartTimersWithWork() {
+    for (UINT id : {UINT(TIMER_ANIMATIONS), UINT(TIMER_SEQUENCES)}) {
+        if (HasTimer(id) || !TimerHasWork(id))
+            continue;
+        // The view may have become active or inactive while it rested: the first tick asks again.
+        m_nTimerCount = int(kActiveTestEvery);
+        SetTimer(id, id == TIMER_SEQUENCES ? UINT(kSequencesInterval) : 0u);
+    }
+}
+
 void CZephkoraView::OnTimer(UINT id) {
+    // Nothing left to step: the timer rests until new work starts it again.
+    if (!TimerHasWork(id)) {
+        KillTimer(id);
+        return;
+    }
     if (IsIconic())
         return;
     if (++m_nTimerCount > kActiveTestEvery) {

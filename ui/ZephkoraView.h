@@ -2,7 +2,8 @@
 // The window that shows the current page of an activity inside its child frame. It keeps no
 // activity state: it paints by asking its document to draw the page, hands every mouse, key, drop
 // and desktop-overlay hook event to the document's input entry points, and drives the document's
-// animations and timed sequences with two timers.
+// animations and timed sequences with two timers. The timers run only while there is something to
+// step: a view at rest wakes nobody.
 //
 // What the view shows lives in a surface image of the client area's size. A paint (exposure,
 // resize, invalidation, RedrawNow) draws the whole page into it; a client DC (ClientDC) lets the
@@ -121,10 +122,17 @@ private:
     void Present();
     void Present(const QRect& area);
     void StepAnimations();
+    // Whether the timer has anything to step: animations, a running sequence, or the second layout
+    // after a layout or an open.
+    bool TimerHasWork(UINT id) const;
+    // Starts the timers that have work and are not running; called whenever the event loop wakes
+    // or is about to wait, so work that any event handler started is stepped.
+    void StartTimersWithWork();
     // Draws the sheet on the printer; a printer that cannot start is reported.
     void PrintSheet(QPrinter& printer);
 
     QImage m_surface;
+    bool m_bWatchingForWork = false;
     int m_nActiveDCs = 0;
     bool m_bPresentOnly = false;
     // Inside the paint event: the status panes are brought up to date just after it, since

@@ -60,8 +60,8 @@ TEST_F(AppCommands, TheProgramStartsWithANewActivityInItsView) {
     EXPECT_FALSE(doc->IsModified());
     auto* view = dynamic_cast<CZephkoraView*>(doc->GetFirstView());
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->HasTimer(CZephkoraView::TIMER_ANIMATIONS));
-    EXPECT_TRUE(view->HasTimer(CZephkoraView::TIMER_SEQUENCES));
+    // No animation runs, so its timer rests (the view's timers run only with work).
+    EXPECT_FALSE(view->HasTimer(CZephkoraView::TIMER_ANIMATIONS));
 
     // The new-file command makes another one.
     app.GetMainFrame()->SendMessage(WM_COMMAND, ID_FILE_NEW);

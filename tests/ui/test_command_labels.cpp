@@ -266,7 +266,7 @@ const Label kRibbonLabels[] = {
     {8481, "Random Teams"},
     {8591, "New Class"},
     {8594, "Remove"},
-    {8592, "Pupils to Top"},
+    {8592, "Close Gaps"},
     {8593, "Clear Handsets"},
     {8471, "Standby"},
     {8472, "Enter Names"},

@@ -98,13 +98,14 @@ TEST(MainFrame, ScreenshotShowsRibbonAreaCaptionBarWelcomePaneAndStatusBar) {
               Pixel(shot, f.frame, progress, {progress->width() * 9 / 10, y}));
 }
 
-TEST(MainFrame, StartsInNormalModeWithHiddenCaptionBarAndBothTimersAndItsLimits) {
+TEST(MainFrame, StartsInNormalModeWithHiddenCaptionBarTheIdleTimerAndItsLimits) {
     FrameFixture f;
     EXPECT_EQ(f.frame->GetWindowMode(), 0);
     EXPECT_EQ(f.frame->m_bCaptionBarShown, 0);
     EXPECT_FALSE(f.frame->GetCaptionBar()->isVisibleTo(f.frame));
     EXPECT_EQ(f.frame->GetTimerInterval(CMainFrame::TIMER_IDLE), 1000);
-    EXPECT_EQ(f.frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL), CWnd::kShortestTimer);
+    // No session polls a receiver yet: its timer does not run empty.
+    EXPECT_FALSE(f.frame->HasTimer(CMainFrame::TIMER_SESSION_POLL));
     EXPECT_EQ(f.frame->minimumSize(), QSize(480, 320));
     EXPECT_EQ(f.frame->windowTitle(), "Zephkora");
     EXPECT_FALSE(f.frame->GetWelcomePane()->features() & QDockWidget::DockWidgetClosable);

@@ -169,8 +169,8 @@ TEST(ActivityView, TimersStepATileAnimationToItsEndAndRepaintAndLayThePageOutAga
     InputDoc* doc = NewInputDoc(f);
     ASSERT_NE(doc, nullptr);
     CZephkoraView* view = f.ViewOf(doc);
-    EXPECT_EQ(view->GetTimerInterval(CZephkoraView::TIMER_ANIMATIONS), CWnd::kShortestTimer);
-    EXPECT_EQ(view->GetTimerInterval(CZephkoraView::TIMER_SEQUENCES), 50);
+    // No animation runs, so neither does its timer (the timers' own tests are in test_idle).
+    EXPECT_FALSE(view->HasTimer(CZephkoraView::TIMER_ANIMATIONS));
     FillSamplePage(*doc->m_pWall);
     doc->UpdateStatus();
     ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }, 3000));
