@@ -43,6 +43,9 @@ void CMDIChildWnd::ActivateFrame(int showCommand) {
 void CMDIChildWnd::OnUpdateFrameTitle() {
     if (CDocument* doc = GetActiveDocument())
         setWindowTitle(doc->GetTitle());
+    // The main window's caption names the active document: a new title (Save As) shows there too.
+    if (CMDIFrameWnd* main = GetMDIFrame(); main && main->MDIGetActive() == this)
+        main->OnUpdateFrameTitle();
 }
 
 void CMDIChildWnd::DestroyFrame() {
