@@ -98,6 +98,8 @@ struct FrameFocus : ::testing::Test {
         EXPECT_EQ(doc->m_nMode, 1) << where;
         Key(Qt::Key_F1);
         EXPECT_EQ(doc->m_nMode, 0) << where;
+        // Save is offered for a changed activity only.
+        doc->SetModifiedFlag();
         saveDialogs.clear();
         Key(Qt::Key_S, Qt::ControlModifier);
         EXPECT_EQ(saveDialogs.size(), 1) << where;
@@ -116,8 +118,8 @@ TEST_F(FrameFocus, TheKeysWorkAfterTheNotesDialogClosesAndTheViewHasTheFocusAgai
     Answer<CNotesDlg>([](CNotesDlg& d) { d.reject(); });
     Act(kNotes)->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), view);
+    // The window system may take a moment to make the window active again.
+    EXPECT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == view; }));
     ExpectKeysWork("after the notes");
 }
 
