@@ -271,7 +271,7 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderATemporaryFolderOfAnotherAccount
         if (c.owner == getuid() && c.mode == 0700)
             continue; // without root no folder of another account can be made
         TestSandbox sandbox;
-        RuntimeDirScope scope(QString());
+        RuntimeDirScope scope{QString()};
         // Another account was first to make the program's name in the shared temporary folder.
         const QByteArray taken = QFile::encodeName(QDir::tempPath() + "/zephkora-" + QString::number(getuid()));
         ASSERT_EQ(mkdir(taken.constData(), c.mode), 0) << c.what;
