@@ -56,8 +56,15 @@ void CMDIChildWnd::DestroyFrame() {
         if (CDocument* doc = m_view->GetDocument())
             doc->RemoveView(m_view);
     }
-    if (QMdiArea* area = mdiArea())
+    const bool wasMaximized = isMaximized();
+    if (QMdiArea* area = mdiArea()) {
         area->removeSubWindow(this);
+        // The area brings another frame to the front in its normal size; it takes the place this
+        // one filled.
+        QMdiSubWindow* front = area->activeSubWindow() ? area->activeSubWindow() : area->currentSubWindow();
+        if (auto* next = dynamic_cast<CMDIChildWnd*>(front); next && wasMaximized && !next->isMaximized())
+            next->ActivateFrame(SW_SHOWMAXIMIZED);
+    }
     hide();
     deleteLater();
 }

@@ -109,8 +109,12 @@ TEST_F(CloseExit, TheMenusCloseAndExitAskToSaveAndTheRecentListOutlivesTheRestar
         EXPECT_EQ(asked, QStringList{SaveQuestion("Animals")});
         EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), open - 1);
         FlushDeletes();
-        EXPECT_NE(ActiveActivity(app), nullptr);
+        ASSERT_NE(ActiveActivity(app), nullptr);
         EXPECT_NE(ActiveActivity(app)->GetPathName(), animals);
+        // The activity now in front fills the document area, as every document window does.
+        QWidget* front = ActiveActivity(app)->GetFirstView()->parentWidget();
+        EXPECT_TRUE(front->isMaximized());
+        EXPECT_TRUE(ActiveActivity(app)->GetFirstView()->isVisible());
 
         // Exit: every changed activity is asked about; Cancel keeps the program and its documents.
         CZephkoraDoc* other = nullptr;

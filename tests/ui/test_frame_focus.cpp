@@ -220,6 +220,10 @@ TEST_F(FrameFocus, AGreyedRibbonButtonWithoutAPictureShowsGreyedText) {
 }
 
 TEST_F(FrameFocus, TheTileMenuOpensOverThePageDrawnWithTheTileSelected) {
+    // Another tile is selected first, with its button beside it.
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Centre(doc->m_pWall->m_tiles[0]));
+    ASSERT_NE(host->OpenMiniToolBar(), nullptr);
     tile* t = doc->m_pWall->m_tiles[1];
     ASSERT_FALSE(doc->m_pWall->IsTileSelected(t));
     QTest::mouseClick(view, Qt::RightButton, Qt::NoModifier, Centre(t));
@@ -244,4 +248,35 @@ TEST_F(FrameFocus, TheTileMenuOpensOverThePageDrawnWithTheTileSelected) {
                 ++differing;
     EXPECT_LT(differing, fresh.width() * fresh.height() / 200);
     shown.save("test-output/tile_menu_page.png");
+}
+
+TEST_F(FrameFocus, TheTileMenuFromTheTilesButtonOpensOverAPageWithoutTheButton) {
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Centre(doc->m_pWall->m_tiles[1]));
+    CRibbonMiniToolBar* bar = host->OpenMiniToolBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+    const QRect where(view->mapFromGlobal(bar->mapToGlobal(QPoint(0, 0))), bar->size());
+    auto* button = bar->findChild<QToolButton*>();
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_NE(host->OpenMenu(), nullptr);
+    const QPoint at = view->mapTo(f.frame, where.topLeft());
+    const QImage shown = f.frame->screen()
+                             ->grabWindow(f.frame->winId(), at.x(), at.y(), where.width(), where.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    QImage fresh(view->size(), QImage::Format_RGB32);
+    {
+        QPainter p(&fresh);
+        doc->DrawPage(p, view->GetClientRect());
+    }
+    const QImage expected = fresh.copy(where);
+    ASSERT_EQ(shown.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            if (!Near(shown.pixelColor(x, y), expected.pixelColor(x, y), 8))
+                ++differing;
+    EXPECT_LT(differing, expected.width() * expected.height() / 20);
 }
