@@ -273,7 +273,8 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderATemporaryFolderOfAnotherAccount
         TestSandbox sandbox;
         RuntimeDirScope scope{QString()};
         // Another account was first to make the program's name in the shared temporary folder.
-        const QByteArray taken = QFile::encodeName(QDir::tempPath() + "/zephkora-" + QString::number(getuid()));
+        const QByteArray taken =
+            QFile::encodeName(QDir::tempPath() + "/zephkora-" + QString::number(getuid()));
         ASSERT_EQ(mkdir(taken.constData(), c.mode), 0) << c.what;
         ASSERT_EQ(chmod(taken.constData(), c.mode), 0) << c.what;
         if (c.owner != getuid())
@@ -296,7 +297,8 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderATemporaryFolderOfAnotherAccount
         EXPECT_TRUE(SendFromPeer("/home/teacher/lesson.zkf")) << c.what;
         EXPECT_TRUE(PumpUntil([&] { return !received.isEmpty(); })) << c.what;
         // Nothing of the program went into the other account's folder.
-        EXPECT_TRUE(QDir(QFile::decodeName(taken)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        EXPECT_TRUE(
+            QDir(QFile::decodeName(taken)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
             << c.what;
         chmod(taken.constData(), 0700);
     }
