@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
+#include <QStandardPaths>
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -24,12 +25,22 @@ bool IsPrivateFolder(const QByteArray& path) {
     return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 0777) == 0700;
 }
 
+QByteArray PreferredTempRoot() {
+    return QFile::encodeName(QDir::tempPath() + "/zephkora-" + QString::number(getuid()));
+}
+
+// Makes the folder (mode 0700) unless it is there; the folder with a trailing '/' when it is the
+// user's own and closed to others, else empty.
+QString CheckedPrivateFolder(const QByteArray& path) {
+    mkdir(path.constData(), 0700); // may exist already: the check decides
+    return IsPrivateFolder(path) ? QFile::decodeName(path) + '/' : QString();
+}
+
 QString MakeTempRoot() {
     const QString base = QDir::tempPath();
-    const QByteArray preferred = QFile::encodeName(base + "/zephkora-" + QString::number(getuid()));
-    mkdir(preferred.constData(), 0700); // may exist already: the check below decides
-    if (IsPrivateFolder(preferred))
-        return QFile::decodeName(preferred) + '/';
+    const QString preferred = CheckedPrivateFolder(PreferredTempRoot());
+    if (!preferred.isEmpty())
+        return preferred;
     QByteArray pattern = QFile::encodeName(base + "/zephkora-XXXXXX");
     if (mkdtemp(pattern.data()))
         return QFile::decodeName(pattern) + '/';
@@ -71,10 +82,22 @@ QString UserRuntimeFolder() {
     struct stat st {};
     if (!runtime.isEmpty() && runtime.startsWith('/') && lstat(runtime.constData(), &st) == 0 &&
         S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0) {
-        const QByteArray folder = runtime + "/zephkora";
-        mkdir(folder.constData(), 0700); // may exist already: the check below decides
-        if (IsPrivateFolder(folder))
-            return QFile::decodeName(folder) + '/';
+        const QString folder = CheckedPrivateFolder(runtime + "/zephkora");
+        if (!folder.isEmpty())
+            return folder;
+    }
+    // Every copy of the program must find the same folder. The temporary folder's own
+    // "zephkora-<uid>" does when it is ours; when another account made that name first, the
+    // temporary root is a fresh folder of each run, so the meeting place moves to the user's own
+    // configuration area, where no other account can make it first.
+    const QString temp = CheckedPrivateFolder(PreferredTempRoot());
+    if (!temp.isEmpty())
+        return temp;
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!config.isEmpty() && QDir().mkpath(config + "/zephkora")) {
+        const QString folder = CheckedPrivateFolder(QFile::encodeName(config + "/zephkora/run"));
+        if (!folder.isEmpty())
+            return folder;
     }
     return PrivateTempRoot();
 }

@@ -15,8 +15,9 @@ QString PrivateTempRoot();
 // Forgets the cached root, so a test can point TMPDIR elsewhere.
 void ResetPrivateTempRoot();
 
-// The per-user folder for sockets and lock files that no other account may reach:
-// "$XDG_RUNTIME_DIR/zephkora/" when the runtime folder is the user's own and closed to others
-// (the "zephkora" folder made with mode 0700 and checked like the temporary root), else the
-// private temporary root. Ends with '/'.
+// The per-user folder for sockets and lock files that no other account may reach and that every
+// copy of the program finds again: "$XDG_RUNTIME_DIR/zephkora/" when the runtime folder is the
+// user's own and closed to others (the "zephkora" folder made with mode 0700 and checked like the
+// temporary root), else the temporary folder's "zephkora-<uid>" when it passes that check, else
+// "zephkora/run/" in the user's configuration folder (checked the same way). Ends with '/'.
 QString UserRuntimeFolder();

@@ -75,6 +75,8 @@ public:
     void OnDeviceChange(bool arrived, const QString& devicePath);
     // The ordered close; false keeps the window open.
     bool OnClose() override;
+    // The caption: the program's name and the active document's title.
+    void OnUpdateFrameTitle() override { UpdateFrameTitle(); }
     void OnChar(UINT ch, UINT repeat, UINT flags) override;
     void OnTimer(UINT id) override;
     // Escape leaves full screen and the desktop overlay.

@@ -1,6 +1,7 @@
 // The main window's ribbon: what it asks of the application, where it sits, which tabs follow the
 // active document, and the hosts through which the wall model reaches the window.
 
+#include "document/DocInputHost.h"
 #include "document/VoteDoc.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/DocTemplate.h"
@@ -154,6 +155,9 @@ void CMainFrame::OnViewActivated() {
     // The kind is compared too: a document made where a closed one lived is another document.
     if (doc == m_pActiveDocument && kind == m_activeKind)
         return;
+    // The menus and the tile and object buttons of the page in front until now belong to that
+    // page: they go with it.
+    CDocInputHost::Instance().ClosePopupMenu();
     CZephkoraRibbonBar* bar = m_ribbon.Bar();
     if (!doc) {
         m_ribbon.ShowCategoriesFor(RibbonDocKind::None);

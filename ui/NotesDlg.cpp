@@ -100,9 +100,15 @@ void CNotesDlg::OnOK() {
 bool CNotesDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched == GetDlgItem(IDC_NOTES)) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers() == Qt::NoModifier) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && key->modifiers() == Qt::NoModifier) {
             OnOK();
+            return true;
+        }
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            // The edit itself passes Ctrl+Enter over: the line break is put in here.
+            if (auto* notes = GetDlgItem<QPlainTextEdit>(IDC_NOTES))
+                notes->insertPlainText(QStringLiteral("\n"));
             return true;
         }
     }

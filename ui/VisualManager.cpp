@@ -74,6 +74,11 @@ QPalette CMFCVisualManagerZephkora::AquaPalette() {
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
     palette.setColor(QPalette::ToolTipText, Qt::black);
+    // Greyed controls show greyed text: setColor above gave every state the enabled colours, so
+    // a disabled button without a picture would look like an enabled one.
+    const QColor greyed(141, 150, 168);
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, greyed);
     return palette;
 }
 

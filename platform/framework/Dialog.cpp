@@ -1,5 +1,7 @@
 #include "platform/framework/Dialog.h"
 
+#include "platform/framework/ModalFocus.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -192,7 +194,9 @@ int CDialog::DoModal() {
         m_initDone = true;
         OnInitDialog();
     }
-    return exec();
+    const int result = exec();
+    AfxGiveFocusBackToView();
+    return result;
 }
 
 void CDialog::EndDialog(int result) {

@@ -12,7 +12,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-CDocument::CDocument() = default;
+CDocument::CDocument() {
+    OnCommand(ID_FILE_CLOSE, [this] { OnFileClose(); });
+}
 
 CDocument::~CDocument() {
     for (CView* view : std::as_const(m_views))
@@ -146,6 +148,13 @@ bool CDocument::SaveModified() {
     default:
         return true;
     }
+}
+
+void CDocument::OnFileClose() {
+    if (!SaveModified())
+        return;
+    // The command's handler runs from a copy, so the document may delete itself here.
+    OnCloseDocument();
 }
 
 bool CDocument::CanCloseFrame(CMDIChildWnd* frame) {

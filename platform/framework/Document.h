@@ -65,6 +65,9 @@ public:
     // Asks whether to save a modified document: Yes saves (DoFileSave), No goes on, Cancel answers
     // false.
     virtual bool SaveModified();
+    // The Close command: the save question first; Cancel (or a failed save) keeps the document
+    // open, otherwise it closes with all its frames.
+    virtual void OnFileClose();
     // The save question only comes when the frame shows the document's last view.
     virtual bool CanCloseFrame(CMDIChildWnd* frame);
     // Saves to the path, or, when it is empty, to a name asked for with the save dialog (starting

@@ -1,5 +1,7 @@
 #include "platform/framework/FileDialog.h"
 
+#include "platform/framework/ModalFocus.h"
+
 #include "platform/framework/MessageBox.h"
 
 #include <QFileDialog>
@@ -78,7 +80,9 @@ int CFileDialog::DoModal() {
         dialog.setDefaultSuffix(m_defaultExtension);
     if (!m_fileName.isEmpty())
         dialog.selectFile(m_fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    AfxGiveFocusBackToView();
+    if (!chosen)
         return IDCANCEL;
     SetChosenPath(dialog.selectedFiles().first());
     return IDOK;

@@ -43,6 +43,9 @@ void CMDIChildWnd::ActivateFrame(int showCommand) {
 void CMDIChildWnd::OnUpdateFrameTitle() {
     if (CDocument* doc = GetActiveDocument())
         setWindowTitle(doc->GetTitle());
+    // The main window's caption names the active document: a new title (Save As) shows there too.
+    if (CMDIFrameWnd* main = GetMDIFrame(); main && main->MDIGetActive() == this)
+        main->OnUpdateFrameTitle();
 }
 
 void CMDIChildWnd::DestroyFrame() {
@@ -54,6 +57,7 @@ void CMDIChildWnd::DestroyFrame() {
             doc->RemoveView(m_view);
     }
     QMdiArea* area = mdiArea();
+    const bool wasMaximized = isMaximized();
     // The frame the user was on before this one comes back when this one was in front: the most
     // recently activated of the others, not the first in the area's list.
     QMdiSubWindow* previous = nullptr;
@@ -73,9 +77,9 @@ void CMDIChildWnd::DestroyFrame() {
     if (!area || !previous)
         return;
     area->setActiveSubWindow(previous);
-    // A tab's frame fills the area; one activated from outside the tab bar stays in its normal
-    // state, a small title bar in the corner, unless it is maximised.
-    if (area->viewMode() == QMdiArea::TabbedView && !previous->isMaximized())
+    // A tab's frame fills the area, and the frame that comes to the front takes the place a
+    // maximised one filled; otherwise it would stay a small title bar in the corner.
+    if ((area->viewMode() == QMdiArea::TabbedView || wasMaximized) && !previous->isMaximized())
         previous->showMaximized();
 }
 

@@ -39,6 +39,10 @@ public:
     void LoadAccelTable(const QList<CAccelerator>& entries);
     CAcceleratorTable* GetAccelTable() const { return m_accelerators; }
 
+    // The active document's title changed (or another document became active): the window's own
+    // caption follows. The plain frame keeps its caption.
+    virtual void OnUpdateFrameTitle() {}
+
     // The window is asked to close: the application's documents are asked to save and then closed.
     // False keeps the window open.
     virtual bool OnClose();

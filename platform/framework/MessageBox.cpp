@@ -1,5 +1,7 @@
 #include "platform/framework/MessageBox.h"
 
+#include "platform/framework/ModalFocus.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -65,7 +67,9 @@ int AfxMessageBox(const QString& text, UINT type) {
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
-    switch (box.exec()) {
+    const int answer = box.exec();
+    AfxGiveFocusBackToView();
+    switch (answer) {
     case QMessageBox::Ok:
         return IDOK;
     case QMessageBox::Yes:

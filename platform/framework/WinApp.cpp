@@ -3,6 +3,7 @@
 #include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/DocManager.h"
+#include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/RecentFileList.h"
 #include "platform/framework/VirtualKeys.h"
 
@@ -26,6 +27,7 @@ CWinApp::CWinApp(const QString& profileName)
     : m_docManager(std::make_unique<CDocManager>()), m_profileName(profileName) {
     g_app = this;
     InstallKeyStateTracker();
+    OnCommand(ID_APP_EXIT, [this] { OnAppExit(); });
     OnCommandRange(ID_FILE_MRU_FILE1, kLastRecentFileCommand,
                    [this](UINT id) { OnOpenRecentFile(int(id - ID_FILE_MRU_FILE1)); });
     OnUpdateRange(ID_FILE_MRU_FILE1, kLastRecentFileCommand, [this](CCmdUI* cmdUI) {
@@ -59,6 +61,11 @@ bool CWinApp::SaveAllModified() {
 
 void CWinApp::CloseAllDocuments(bool endSession) {
     m_docManager->CloseAllDocuments(endSession);
+}
+
+void CWinApp::OnAppExit() {
+    if (CMDIFrameWnd* frame = AfxGetMainWnd())
+        frame->close();
 }
 
 bool CWinApp::OnIdle(int count) {

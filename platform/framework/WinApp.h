@@ -28,6 +28,9 @@ public:
     // Asks every modified document; false when the user cancelled.
     virtual bool SaveAllModified();
     virtual void CloseAllDocuments(bool endSession);
+    // The Exit command: the main window is asked to close, as its close button does (the save
+    // questions, then every document closes and the message loop ends).
+    virtual void OnAppExit();
 
     // The idle work: every shared command action is brought up to date. True asks for more calls.
     virtual bool OnIdle(int count);

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
@@ -254,4 +255,51 @@ TEST(SingleInstancePlaces, ARuntimeFolderThatIsNotTheUsersOwnIsPassedOver) {
     chmod(QFile::encodeName(own + "/zephkora").constData(), 0755);
     RuntimeDirScope scope(own);
     EXPECT_EQ(UserRuntimeFolder(), fallback);
+}
+
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderATemporaryFolderOfAnotherAccountLeavesOneCopyRunning) {
+    const uid_t other = getuid() == 0 ? 65534 : getuid();
+    const struct {
+        const char* what;
+        uid_t owner;
+        mode_t mode;
+    } cases[] = {
+        {"made by another account", other, 0700},
+        {"open to every account", getuid(), 0777},
+    };
+    for (const auto& c : cases) {
+        if (c.owner == getuid() && c.mode == 0700)
+            continue; // without root no folder of another account can be made
+        TestSandbox sandbox;
+        RuntimeDirScope scope{QString()};
+        // Another account was first to make the program's name in the shared temporary folder.
+        const QByteArray taken =
+            QFile::encodeName(QDir::tempPath() + "/zephkora-" + QString::number(getuid()));
+        ASSERT_EQ(mkdir(taken.constData(), c.mode), 0) << c.what;
+        ASSERT_EQ(chmod(taken.constData(), c.mode), 0) << c.what;
+        if (c.owner != getuid())
+            ASSERT_EQ(chown(taken.constData(), c.owner, c.owner), 0) << c.what;
+        ResetPrivateTempRoot();
+
+        const QString socket = CSingleInstance::SocketPath();
+        EXPECT_FALSE(socket.startsWith(QFile::decodeName(taken))) << c.what;
+        const QString folder = QFileInfo(socket).absolutePath();
+        EXPECT_EQ(ModeOf(folder) & 0777, 0700u) << c.what;
+
+        CSingleInstance first;
+        EXPECT_FALSE(first.IsSecondInstance()) << c.what;
+        // The temporary root of the next start is another fresh folder: the meeting place is not.
+        ResetPrivateTempRoot();
+        CSingleInstance second;
+        EXPECT_TRUE(second.IsSecondInstance()) << c.what;
+        QList<QByteArray> received;
+        QObject::connect(&first, &CSingleInstance::dataReceived, [&](const QByteArray& b) { received << b; });
+        EXPECT_TRUE(SendFromPeer("/home/teacher/lesson.zkf")) << c.what;
+        EXPECT_TRUE(PumpUntil([&] { return !received.isEmpty(); })) << c.what;
+        // Nothing of the program went into the other account's folder.
+        EXPECT_TRUE(
+            QDir(QFile::decodeName(taken)).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            << c.what;
+        chmod(taken.constData(), 0700);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -45,6 +46,19 @@ private:
     Apply m_apply;
     QString m_seenText;
 };
+
+// A picture or colour picked from a drop-down ends every popup it was opened from (a context menu
+// and the mini toolbar shown with it), as a chosen menu entry does; a popup left open would take
+// the next click and the next keys.
+void ClosePopupChain() {
+    // A popup that refuses to close does not hold the loop.
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            break;
+        popup->close();
+    }
+}
 
 // The first label a command gets names it in the quick-access toolbar and its list.
 void NameAction(UINT id, const QString& text) {
@@ -141,6 +155,7 @@ protected:
             return;
         if (QMenu* menu = m_gallery->DropDown())
             menu->close();
+        ClosePopupChain();
         m_gallery->ChooseItem(item);
     }
 
@@ -335,6 +350,7 @@ protected:
         if (i < 0)
             return;
         m_button->DropDown()->close();
+        ClosePopupChain();
         m_button->SelectPaletteItem(i);
         m_button->ChooseColour(m_button->PaletteColours()[i]);
     }

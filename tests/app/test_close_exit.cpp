@@ -1,0 +1,175 @@
+// A teacher's day through the real application objects: activities saved through the ribbon's Save
+// As, opened, changed, closed with the application menu's Close and left with its Exit (the save
+// question answered each time), then the program started again.
+
+#include "app/StartupTestSupport.h"
+#include "document/ZephkoraDoc.h"
+#include "platform/framework/CommandIds.h"
+#include "platform/framework/CommandRouter.h"
+#include "platform/framework/DocManager.h"
+#include "platform/framework/FileDialog.h"
+#include "platform/framework/RecentFileList.h"
+#include "services/TextHelpers.h"
+#include "ui/MainFrame.h"
+#include "wall/Wall.h"
+
+#include <QAction>
+#include <QDir>
+
+namespace {
+
+// Runs a command as its ribbon button does.
+void Trigger(UINT id) {
+    QAction* action = CCommandRouter::Instance().Action(id);
+    CCommandRouter::Instance().UpdateAction(id);
+    ASSERT_TRUE(action->isEnabled()) << id;
+    action->trigger();
+}
+
+CZephkoraDoc* ActiveActivity(CZephkoraApp& app) {
+    return dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
+}
+
+// The save question the activity asks before it closes.
+QString SaveQuestion(const QString& title) {
+    QString text = GetText(149);
+    text.replace(QStringLiteral("%1"), title);
+    return text;
+}
+
+// The real application (with its own activity template), each test under a socket of its own.
+class CloseExit : public AppTest {
+protected:
+    void TearDown() override {
+        CFileDialog::SetHandler({});
+        AppTest::TearDown();
+    }
+    // Answers the next save dialog with the path.
+    void ChooseNext(const QString& path) {
+        CFileDialog::SetHandler([path](CFileDialog& dialog) {
+            dialog.SetChosenPath(path);
+            return true;
+        });
+    }
+    // A new activity with n tiles, saved through Save As under path.
+    void MakeActivity(CZephkoraApp& app, const QString& path, int tiles) {
+        Trigger(ID_FILE_NEW);
+        CZephkoraDoc* doc = ActiveActivity(app);
+        ASSERT_NE(doc, nullptr);
+        for (int i = 0; i < tiles; ++i)
+            doc->m_pWall->AddTile(i, 0, 1, 1);
+        ChooseNext(path);
+        Trigger(ID_FILE_SAVE_AS);
+        ASSERT_EQ(doc->GetPathName(), path);
+        ASSERT_TRUE(QFileInfo::exists(path));
+    }
+};
+
+} // namespace
+
+TEST_F(CloseExit, TheMenusCloseAndExitAskToSaveAndTheRecentListOutlivesTheRestart) {
+    TestSandbox sandbox;
+    QDir().mkpath(sandbox.Path() + "/lessons");
+    const QString fractions = sandbox.Path() + "/lessons/Fractions.zkf";
+    const QString animals = sandbox.Path() + "/lessons/Animals.zkf";
+    {
+        CZephkoraApp app;
+        ASSERT_TRUE(app.InitInstance());
+        MakeActivity(app, fractions, 1);
+        MakeActivity(app, animals, 2);
+        // Leaving through the window's close button: the new empty activity of the start is not
+        // changed, so nothing is asked.
+        EXPECT_TRUE(app.GetMainFrame()->close());
+        EXPECT_TRUE(asked.isEmpty()) << asked.join('\n').toStdString();
+        app.ExitInstance();
+    }
+    {
+        CZephkoraApp app;
+        ASSERT_TRUE(app.InitInstance());
+        CMainFrame* frame = app.GetMainFrame();
+        ASSERT_NE(app.OpenActivity(fractions), nullptr);
+        ASSERT_NE(app.OpenActivity(animals), nullptr);
+        const int open = app.GetDocManager()->GetOpenDocumentCount();
+
+        // Close: the changed activity asks first; Cancel keeps it open and changed.
+        CZephkoraDoc* doc = ActiveActivity(app);
+        ASSERT_EQ(doc->GetPathName(), animals);
+        doc->m_pWall->AddTile(5, 3, 1, 1);
+        doc->SetModifiedFlag();
+        answers = {IDCANCEL};
+        Trigger(ID_FILE_CLOSE);
+        ASSERT_EQ(asked, QStringList{SaveQuestion("Animals")});
+        EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), open);
+        EXPECT_EQ(ActiveActivity(app), doc);
+        EXPECT_TRUE(doc->IsModified());
+        // Yes saves, then the activity closes.
+        asked.clear();
+        answers = {IDYES};
+        Trigger(ID_FILE_CLOSE);
+        EXPECT_EQ(asked, QStringList{SaveQuestion("Animals")});
+        EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), open - 1);
+        FlushDeletes();
+        ASSERT_NE(ActiveActivity(app), nullptr);
+        EXPECT_NE(ActiveActivity(app)->GetPathName(), animals);
+        // The activity now in front fills the document area, as every document window does.
+        QWidget* front = ActiveActivity(app)->GetFirstView()->parentWidget();
+        EXPECT_TRUE(front->isMaximized());
+        EXPECT_TRUE(ActiveActivity(app)->GetFirstView()->isVisible());
+
+        // Exit: every changed activity is asked about; Cancel keeps the program and its documents.
+        CZephkoraDoc* other = nullptr;
+        for (CDocument* d : app.activityTemplate->GetDocuments())
+            if (d->GetPathName() == fractions)
+                other = dynamic_cast<CZephkoraDoc*>(d);
+        ASSERT_NE(other, nullptr);
+        other->SetModifiedFlag();
+        asked.clear();
+        answers = {IDCANCEL};
+        Trigger(ID_APP_EXIT);
+        EXPECT_EQ(asked, QStringList{SaveQuestion("Fractions")});
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_FALSE(app.IsClosing());
+        EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), open - 1);
+        // No leaves without saving, and every document closes.
+        asked.clear();
+        answers = {IDNO};
+        Trigger(ID_APP_EXIT);
+        EXPECT_EQ(asked, QStringList{SaveQuestion("Fractions")});
+        EXPECT_FALSE(frame->isVisible());
+        EXPECT_TRUE(app.IsClosing());
+        EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);
+        EXPECT_EQ(app.ExitInstance(), 0);
+        EXPECT_TRUE(LogTexts(app.LogFilePath()).contains("all documents closed"));
+    }
+    // The next start lists both activities, the one used last first, and the saved change is there.
+    CZephkoraApp again;
+    ASSERT_TRUE(again.InitInstance());
+    const QStringList recent = again.GetRecentFileList()->Entries();
+    ASSERT_GE(recent.size(), 2);
+    EXPECT_EQ(recent.mid(0, 2), QStringList({animals, fractions}));
+    auto* reopened = dynamic_cast<CZephkoraDoc*>(again.OpenActivity(animals));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->m_pWall->GetTileCount(), 3);
+    auto* unchanged = dynamic_cast<CZephkoraDoc*>(again.OpenActivity(fractions));
+    ASSERT_NE(unchanged, nullptr);
+    EXPECT_EQ(unchanged->m_pWall->GetTileCount(), 1);
+    EXPECT_TRUE(again.GetMainFrame()->close());
+    again.ExitInstance();
+}
+
+TEST_F(CloseExit, AfterSaveAsTheWindowCaptionNamesTheNewTitle) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    CMainFrame* frame = app.GetMainFrame();
+    CZephkoraDoc* doc = ActiveActivity(app);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(frame->windowTitle(), "Zephkora - " + doc->GetTitle());
+    ChooseNext(sandbox.Path() + "/Weather Words.zkf");
+    Trigger(ID_FILE_SAVE_AS);
+    ASSERT_EQ(doc->GetTitle(), "Weather Words");
+    EXPECT_EQ(frame->windowTitle(), "Zephkora - Weather Words");
+    EXPECT_EQ(doc->GetFirstView()->parentWidget()->windowTitle(), "Weather Words"); // the tab
+    EXPECT_TRUE(frame->close());
+    app.ExitInstance();
+}
