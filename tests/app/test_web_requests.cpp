@@ -228,6 +228,14 @@ TEST_F(WebRequests, AnActivityOpenedFromTheWebWindowShowsItsRibbonTabs) {
                 keys << bar->Model().categories[i].key;
         return keys;
     };
+    // Every tab shown lies whole inside the tab row, none behind a scroll arrow.
+    auto drawnWhole = [&] {
+        QStringList cut;
+        for (int i = 0; i < bar->GetCategoryCount(); ++i)
+            if (bar->IsCategoryVisible(i) && !bar->Tabs()->rect().contains(bar->Tabs()->tabRect(i)))
+                cut << bar->Model().categories[i].key;
+        return cut;
+    };
     QStringList activityTabs;
     for (const CRibbonCategory& category : bar->Model().categories)
         if (category.context == RibbonContext::Activity)
@@ -240,6 +248,8 @@ TEST_F(WebRequests, AnActivityOpenedFromTheWebWindowShowsItsRibbonTabs) {
     ASSERT_NE(activity, nullptr);
     EXPECT_EQ(activity->m_strTitle, "Fractions");
     EXPECT_EQ(shown(), activityTabs);
+    EXPECT_TRUE(PumpUntil([&] { return drawnWhole().isEmpty(); }, 1000))
+        << drawnWhole().join(',').toStdString();
 
     // Back to the web window and to the activity again: each shows its own tabs.
     frame->GetMdiArea()->activatePreviousSubWindow();
@@ -250,6 +260,8 @@ TEST_F(WebRequests, AnActivityOpenedFromTheWebWindowShowsItsRibbonTabs) {
     QApplication::processEvents();
     EXPECT_EQ(frame->GetActiveChildDocument(), activity);
     EXPECT_EQ(shown(), activityTabs);
+    EXPECT_TRUE(PumpUntil([&] { return drawnWhole().isEmpty(); }, 1000))
+        << drawnWhole().join(',').toStdString();
 }
 
 TEST_F(WebRequests, AnAmpersandInAWebActivitysTitleIsShownAsTyped) {
