@@ -4,6 +4,7 @@
 
 #include "app/StartupTestSupport.h"
 #include "document/ZephkoraDoc.h"
+#include "platform/Http.h"
 #include "platform/framework/DocManager.h"
 #include "platform/framework/DocTemplate.h"
 #include "services/Registry.h"
@@ -23,8 +24,12 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTest>
 #include <QTextBrowser>
+#include <QUrlQuery>
 
 namespace {
 QList<RecordingHttpServer::Request> RequestsFor(const RecordingHttpServer& server, const QString& path) {
@@ -74,6 +79,57 @@ public:
 
 private:
     QByteArray m_target;
+};
+
+// An https server on the loopback interface with the fixtures' own certificate: it keeps the target
+// (path and query) of each request and answers each with a short page.
+class TlsRecordingServer : public QTcpServer {
+public:
+    TlsRecordingServer() {
+        QFile certificate(FixturePath("tls/loopback.crt"));
+        QFile key(FixturePath("tls/loopback.key"));
+        if (certificate.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
+            m_certificate = QSslCertificate(certificate.readAll());
+            m_key = QSslKey(key.readAll(), QSsl::Rsa);
+        }
+        listen(QHostAddress::LocalHost, 0);
+    }
+    QString Base() const { return QStringLiteral("https://127.0.0.1:%1/").arg(serverPort()); }
+    bool IsReady() const { return !m_certificate.isNull() && !m_key.isNull() && QSslSocket::supportsSsl(); }
+    QString QueryOf(const QString& path) const {
+        for (const QString& target : targets)
+            if (target.section('?', 0, 0) == path)
+                return target.section('?', 1);
+        return QString();
+    }
+    QStringList targets;
+
+protected:
+    void incomingConnection(qintptr handle) override {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(m_certificate);
+        socket->setPrivateKey(m_key);
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket] {
+            QByteArray& buffer = m_buffers[socket];
+            buffer += socket->readAll();
+            if (!buffer.contains("\r\n\r\n"))
+                return;
+            targets << QString::fromLatin1(buffer.left(buffer.indexOf("\r\n")).split(' ').value(1));
+            buffer.clear();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+            socket->disconnectFromHost();
+        });
+        socket->startServerEncryption();
+    }
+
+private:
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+    QHash<QSslSocket*, QByteArray> m_buffers;
 };
 
 class WebRequests : public AppTest {
@@ -138,6 +194,23 @@ TEST_F(WebRequests, SearchesAndTheActivityBankSendEachValueEncodedOnce) {
                                                                   "&rid=99&loc=" + app.GetLanguageCode())
             << c.typed;
     }
+}
+
+TEST_F(WebRequests, OverHttpsTheActivityBankSignsInWithThePasswordAsTyped) {
+    TlsRecordingServer tls;
+    ASSERT_TRUE(tls.IsReady());
+    SetHttpTrustedCertificatesForTests(FixturePath("tls/loopback.crt"));
+    StartWith(tls.Base());
+    const bool signedIn = PumpUntil([&] { return !tls.QueryOf("/commands/search3.php").isEmpty(); }, 10000);
+    SetHttpTrustedCertificatesForTests(QString());
+    ASSERT_TRUE(signedIn);
+    const QString query = tls.QueryOf("/commands/search3.php");
+    EXPECT_EQ(query, "q=&user=a.b%40c.d&install=" + app.installNumber +
+                         "&rid=99&pw=p%2Bw%20%2541%26%3Dx&loc=" + app.GetLanguageCode());
+    // What the service reads back: the e-mail and the password exactly as the teacher typed them.
+    const QUrlQuery read(query);
+    EXPECT_EQ(read.queryItemValue("user", QUrl::FullyDecoded), "a.b@c.d");
+    EXPECT_EQ(read.queryItemValue("pw", QUrl::FullyDecoded), "p+w %41&=x");
 }
 
 TEST(WebRequestAddresses, ThePasswordGoesOverHttpsEncodedOnce) {
