@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMimeData>
+#include <QPointer>
+#include <QTabBar>
+#include <QTimer>
 
 const float CZephkoraRibbon::kWidthTable[6] = {1.0f, 2.0f, 3.0f, 5.0f, 7.0f, 10.0f};
 
