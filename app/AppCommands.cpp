@@ -4,6 +4,10 @@
 #include "app/ZephkoraApp.h"
 
 #include "app/FileWriter.h"
+#include "document/ActivityStream.h"
+#include "document/Archive.h"
+#include "document/Compress.h"
+#include "document/OldActivityReader.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Http.h"
 #include "platform/audio/AudioOutput.h"
@@ -21,6 +25,7 @@
 #include "ui/ProgressDlg.h"
 #include "ui/SettingsDlg.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -32,6 +37,8 @@ constexpr UINT ID_SETTINGS = 8092;
 constexpr UINT ID_TOGGLE_SOUND = 33135;
 constexpr UINT ID_TOGGLE_AUTO_JOIN = 8374;
 constexpr UINT kEmptyCommands[] = {33137, 8604, 8088};
+// Said after text 340 when what came down was no activity.
+constexpr int kTextDownloadNoActivity = 1981;
 } // namespace
 
 void CZephkoraApp::RegisterCommands() {
@@ -126,12 +133,52 @@ void CZephkoraApp::OpenActivityFromUrl(const QString& address) {
     DownloadAndOpenActivity(address, local);
 }
 
+namespace {
+enum class DownloadKind { Activity, NewerActivity, Other };
+
+// What a downloaded file holds, told by the tag that opens its stream (packed or plain): an
+// activity this version reads, one of a later version, or anything else (an error page, a page
+// the address was redirected to, noise).
+DownloadKind KindOfDownload(const QString& path) {
+    QByteArray stream;
+    if (!MyCompress().DecompressToMemory(path, stream)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return DownloadKind::Other;
+        stream = file.read(256); // the tag is among the first bytes
+    }
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::ReadOnly);
+    CArchive ar(&buffer, CArchive::load);
+    const QString tag = ar.ReadString();
+    if (ar.Failed())
+        return DownloadKind::Other;
+    if (tag == kActivityTag || IsOlderActivityTag(tag))
+        return DownloadKind::Activity;
+    if (tag.startsWith(QLatin1String("ZEPHKORADATA")))
+        return DownloadKind::NewerActivity;
+    return DownloadKind::Other;
+}
+} // namespace
+
 CDocument* CZephkoraApp::DownloadAndOpenActivity(const QString& address, const QString& localPath) {
     QString error;
     if (!DownloadWithProgress(mainFrame, address, localPath, kMaxActivityDownload, &error)) {
         if (!error.isEmpty())
             WriteLog("Download failed: " + error, 1);
         AfxMessageBox(340, MB_ICONEXCLAMATION);
+        return nullptr;
+    }
+    // Only an activity is opened: anything else would open as an empty untitled page.
+    const DownloadKind kind = KindOfDownload(localPath);
+    if (kind != DownloadKind::Activity) {
+        QFile::remove(localPath);
+        WriteLog("Download is no activity: " + address, 1);
+        if (kind == DownloadKind::NewerActivity)
+            AfxMessageBox(138, MB_ICONEXCLAMATION);
+        else
+            AfxMessageBox(GetText(340) + QStringLiteral("\r\n\r\n") + GetText(kTextDownloadNoActivity),
+                          MB_ICONEXCLAMATION);
         return nullptr;
     }
     CDocument* document = OpenDocumentFile(localPath);

@@ -5,6 +5,7 @@
 
 #include "platform/framework/MessageBox.h"
 #include "services/TextHelpers.h"
+#include "services/WebService.h"
 #include "ui/MainFrame.h"
 
 #include <QFile>
@@ -18,9 +19,10 @@ public:
     void Log(const QString& text) override { m_app->WriteLog(text, 1); }
     void Total(qint64 bytes) override { m_app->PostTransferTotal(int(bytes)); }
     void Progress(qint64 bytes) override { m_app->PostTransferProgress(int(bytes)); }
-    void InternetError(int error, int context) override {
-        const QString text = GetText(145) + QStringLiteral("\r\nE") + IntToString(error) + ':' +
-                             IntToString(context) + QStringLiteral("\r\n\r\n") + GetText(143);
+    void InternetError(const HttpResult& result) override {
+        // What went wrong, in words: a code and "this web address cannot be opened" told the
+        // teacher nothing when the service had answered at too great a length.
+        const QString text = GetText(145) + QStringLiteral("\r\n\r\n") + DescribeWebFailure(result);
         QMetaObject::invokeMethod(
             m_app, [text] { AfxMessageBox(text, MB_ICONEXCLAMATION); }, Qt::QueuedConnection);
     }

@@ -26,11 +26,6 @@ HttpOptions ServiceOptions(int timeoutMs) {
     return WebTextOptions(timeoutMs);
 }
 
-// key=value with the value percent-encoded on its own.
-QString QueryItem(const char* key, const QString& value) {
-    return QLatin1String(key) + '=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 QString DecodeReply(const QByteArray& body, bool decodeUtf8) {
     return decodeUtf8 ? DecodeUtf8(body) : FromWindows1252(body);
 }
@@ -38,7 +33,8 @@ QString DecodeReply(const QByteArray& body, bool decodeUtf8) {
 
 bool CZephkoraApp::HttpGetText(const QString& page, QString& text, bool decodeUtf8, int timeoutMs) {
     QString address = page;
-    if (!page.startsWith(QLatin1String("http:"))) {
+    // A complete address is used as it is, over https too (the service's base may be https).
+    if (!page.startsWith(QLatin1String("http:")) && !page.startsWith(QLatin1String("https:"))) {
         if (webServiceBase.isEmpty())
             return false;
         address = webServiceBase + page;
@@ -77,24 +73,38 @@ bool CZephkoraApp::PostFileToWeb(const QString& page, const QString& localFile, 
         WebPostOptions(kPostTimeoutMs));
     if (!result.ok) {
         WriteLog("Web post failed: " + result.error, 1);
+        // An answer too long to read is an answer all the same: the teacher is told, in words.
+        if (result.tooBig)
+            AfxMessageBox(GetText(145) + "\r\n\r\n" + DescribeWebFailure(result), MB_ICONEXCLAMATION);
         return false;
     }
     const QByteArray reply = result.status == 200 ? result.body.left(int(kMaxServiceAnswer)) : QByteArray();
     const bool accepted = reply.startsWith('0');
-    const QString message = FromWindows1252(reply.mid(1));
-    if (!accepted)
-        AfxMessageBox(GetText(145) + "\r\n\r\n\"" + message + '"', MB_ICONEXCLAMATION);
-    else if (showReply && !message.isEmpty())
+    // The service's own words are shown only when they are short printable text; binary noise or
+    // a whole web page is named for what it is instead.
+    const QByteArray said = reply.mid(1);
+    const QString message = PrintableServiceText(said);
+    if (!accepted) {
+        QString text = GetText(145) + "\r\n\r\n";
+        if (result.status != 200)
+            text += DescribeWebFailure(result);
+        else if (message.isEmpty() && !said.trimmed().isEmpty())
+            text += GetText(kTextWebAnswerUnreadable);
+        else
+            text += '"' + message + '"';
+        AfxMessageBox(text, MB_ICONEXCLAMATION);
+    } else if (showReply && !message.isEmpty()) {
         AfxMessageBox('"' + message + '"', MB_ICONINFORMATION);
+    }
     return accepted;
 }
 
 namespace {
 QString WebWizAddress(const QString& base, const QString& language, const QString& folder) {
-    QString address = base + QStringLiteral("commands/webwiz.php?") + QueryItem("loc", language);
+    WebQuery query{{QStringLiteral("loc"), language}};
     if (!folder.isEmpty())
-        address += '&' + QueryItem("dir", folder);
-    return address;
+        query.append({QStringLiteral("dir"), folder});
+    return AppendQuery(base + QStringLiteral("commands/webwiz.php"), query);
 }
 } // namespace
 
@@ -189,9 +199,11 @@ void CZephkoraApp::ShowNews() {
     CRegistry(HKEY_CURRENT_USER).ReadEncodedString(kWebAccountRegistryKey, QStringLiteral("1"), user);
     user.replace('!', '.');
 
-    const QString page = QStringLiteral("news.php?") + QueryItem("rid", IntToString(releaseNumber)) + '&' +
-                         QueryItem("userid", user) + '&' + QueryItem("install", installNumber) + '&' +
-                         QueryItem("loc", GetLanguageCode());
+    const QString page = AppendQuery(webServiceBase + QStringLiteral("news.php"),
+                                     {{QStringLiteral("rid"), IntToString(releaseNumber)},
+                                      {QStringLiteral("userid"), user},
+                                      {QStringLiteral("install"), installNumber},
+                                      {QStringLiteral("loc"), GetLanguageCode()}});
 
     QString reply;
     if (!HttpGetText(page, reply, true, newsTimeoutMs) || reply.isEmpty())

@@ -13,6 +13,14 @@
 
 namespace {
 
+std::mutex g_trustMutex;
+QByteArray g_trustedCertificates; // a PEM file; empty: the system's authorities
+
+QByteArray TrustedCertificates() {
+    std::lock_guard<std::mutex> lock(g_trustMutex);
+    return g_trustedCertificates;
+}
+
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -146,7 +154,11 @@ HttpResult Perform(const QString& url, const HttpOptions& options, QByteArray* b
         headers = curl_slist_append(headers, "Expect:"); // the body follows at once
     }
 
+    const QByteArray trusted = TrustedCertificates();
+
     curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    if (!trusted.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, trusted.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -189,6 +201,11 @@ HttpResult Perform(const QString& url, const HttpOptions& options, QByteArray* b
 }
 
 } // namespace
+
+void SetHttpTrustedCertificatesForTests(const QString& pemFile) {
+    std::lock_guard<std::mutex> lock(g_trustMutex);
+    g_trustedCertificates = QFile::encodeName(pemFile);
+}
 
 bool IsFetchableUrl(const QString& url) {
     const QUrl parsed(url);

@@ -57,6 +57,9 @@ HttpResult HttpDownloadToFile(const QString& url, const QString& path, const Htt
 // POSTs the body and answers the reply (status and body, capped by maxBytes). The file is opened
 // when the request starts; a file that cannot be read fails the request before anything is sent.
 HttpResult HttpPost(const QString& url, const HttpPostBody& body, const HttpOptions& options = {});
+// Tests only: https servers are checked against the certificates of this PEM file instead of the
+// system's authorities (a loopback server's own certificate); empty restores the system's.
+void SetHttpTrustedCertificatesForTests(const QString& pemFile);
 // True for the schemes the program fetches (http, https).
 bool IsFetchableUrl(const QString& url);
 

@@ -52,7 +52,7 @@ int RunUpload(const UploadInfo& info, const UploadEnvironment& env, const std::a
         if (cancel.load())
             return 10;
         reporter.Log(QStringLiteral("Internet Exception ") + result.error + QStringLiteral(" 0"));
-        reporter.InternetError(result.status, 0);
+        reporter.InternetError(result);
         return 8;
     };
 

@@ -4,6 +4,8 @@
 // the reporter (whose calls post to the user-interface thread) and stops within a second when it
 // is cancelled.
 
+#include "platform/Http.h"
+
 #include <QString>
 #include <atomic>
 #include <functional>
@@ -37,8 +39,9 @@ public:
     virtual void Log(const QString& text) = 0;
     virtual void Total(qint64 bytes) = 0;
     virtual void Progress(qint64 bytes) = 0;
-    // A failure of the connection itself (code, context) for the message box.
-    virtual void InternetError(int error, int context) = 0;
+    // A request that brought no usable answer (no connection, no answer in time, an answer too
+    // long to read), for the message box that says so in words.
+    virtual void InternetError(const HttpResult& result) = 0;
 };
 
 // Codes of an ended upload: 0 done, 2 copy unreadable, 3 copy too big, 4 no http address, 5 copy

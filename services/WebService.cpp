@@ -1,10 +1,13 @@
 #include "services/WebService.h"
 
+#include "platform/Codepage.h"
 #include "platform/Keyring.h"
 #include "services/AppServices.h"
 #include "services/Registry.h"
+#include "services/TextHelpers.h"
 
 #include <QMutex>
+#include <QStringDecoder>
 #include <QUrl>
 
 namespace {
@@ -142,4 +145,37 @@ HttpOptions WebPostOptions(int timeoutMs) {
     // one stops the request.
     options.maxBytes = 1024 * 1024;
     return options;
+}
+
+QString DescribeWebFailure(const HttpResult& result) {
+    if (result.tooBig)
+        return GetText(kTextWebAnswerTooLong);
+    if (result.timedOut)
+        return GetText(kTextWebNoAnswerInTime);
+    if (!result.ok)
+        return result.status > 0 ? GetText(kTextWebAnswerUnreadable) : GetText(kTextWebUnreachable);
+    if (result.status != 200)
+        return GetText(kTextWebAnswerError) + QStringLiteral(" (HTTP ") + QString::number(result.status) +
+               ')';
+    return QString();
+}
+
+QString PrintableServiceText(const QByteArray& bytes) {
+    if (bytes.isEmpty() || bytes.size() > kMaxServiceText * 4)
+        return QString();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = FromWindows1252(bytes);
+    text = text.trimmed();
+    if (text.size() > kMaxServiceText)
+        return QString();
+    for (const QChar c : text) {
+        const bool lineBreak = c == '\r' || c == '\n' || c == '\t';
+        const QChar::Category category = c.category();
+        if (!lineBreak && (category == QChar::Other_Control || category == QChar::Other_NotAssigned ||
+                           category == QChar::Other_PrivateUse || c == QChar::ReplacementCharacter))
+            return QString();
+    }
+    return text;
 }

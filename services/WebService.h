@@ -39,6 +39,24 @@ constexpr qint64 kMaxActivityDownload = 256 * 1024 * 1024;
 constexpr qint64 kMaxOtherDownload = 32 * 1024 * 1024;
 constexpr qint64 kMaxServiceAnswer = 1024;
 
+// Texts that say in words what went wrong with a request to the service.
+constexpr int kTextWebUnreachable = 1982;
+constexpr int kTextWebNoAnswerInTime = 1983;
+constexpr int kTextWebAnswerTooLong = 1984;
+constexpr int kTextWebAnswerUnreadable = 1985;
+constexpr int kTextWebAnswerError = 1986;
+
+// Why a request did not bring a usable answer, in the teacher's words: the service could not be
+// reached, did not answer in time, answered at too great a length, or answered with an error
+// status (its number follows). Empty for a complete answer with status 200.
+QString DescribeWebFailure(const HttpResult& result);
+// The service's own message (bytes after its one-character verdict) when it is short, printable
+// text: at most kMaxServiceText characters of UTF-8 (or Windows-1252 when not valid UTF-8) with
+// no control characters but line breaks and tabs. Empty otherwise: binary noise or a whole web
+// page is never shown to the teacher.
+QString PrintableServiceText(const QByteArray& bytes);
+constexpr int kMaxServiceText = 200;
+
 // Options of a text request: the GET header block, a connection and an overall timeout, the text
 // cap.
 HttpOptions WebTextOptions(int timeoutMs);

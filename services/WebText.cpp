@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QUrl>
+#include <QUrlQuery>
 
 const char* const kMultipartBoundary = "ZephkoraWeb";
 
@@ -89,18 +90,37 @@ QString IntToHexString(int value) {
     return QString::number(uint32_t(value), 16);
 }
 
-QString EncodeQuery(const WebQuery& query) {
-    QString out;
+namespace {
+// Each value percent-encoded on its own: every byte but the unreserved ones, so that "+", "&",
+// "=", "%" and "#" inside a value stay part of it. The encoded forms pass QUrlQuery unchanged.
+QUrlQuery EncodedItems(const WebQuery& query) {
+    QUrlQuery items;
     for (const auto& [key, value] : query) {
-        if (!out.isEmpty())
-            out += '&';
-        out += key + '=' + QString::fromLatin1(QUrl::toPercentEncoding(value));
+        // An empty value is written "key=", never "key" alone (QUrlQuery keeps that difference
+        // between an empty and a null value).
+        QString encoded = QString::fromLatin1(QUrl::toPercentEncoding(value));
+        if (encoded.isNull())
+            encoded = QStringLiteral("");
+        items.addQueryItem(QString::fromLatin1(QUrl::toPercentEncoding(key)), encoded);
     }
-    return out;
+    return items;
+}
+} // namespace
+
+QString EncodeQuery(const WebQuery& query) {
+    return EncodedItems(query).query(QUrl::FullyEncoded);
 }
 
 QString AppendQuery(const QString& address, const WebQuery& query) {
-    return address + (address.contains('?') ? '&' : '?') + EncodeQuery(query);
+    QUrl url(address);
+    if (!url.isValid())
+        return address + (address.contains('?') ? '&' : '?') + EncodeQuery(query);
+    // The address's own query is kept as it came; the new items follow it.
+    QUrlQuery items(url.query(QUrl::FullyEncoded));
+    for (const auto& [key, value] : EncodedItems(query).queryItems(QUrl::FullyEncoded))
+        items.addQueryItem(key, value);
+    url.setQuery(items);
+    return url.toString(QUrl::FullyEncoded);
 }
 
 QByteArray MultipartHead(const QString& filePath) {

@@ -24,10 +24,11 @@ void EscapeUrl(QString& text);
 QString IntToHexString(int value);
 
 // key=value pairs in the order given, each value percent-encoded on its own (UTF-8), so that a
-// value holding "&" or "=" stays one value.
+// value holding "&", "=", "+" or "%" stays one value and arrives as typed. Requests are built
+// once with these (through QUrlQuery) and never escaped again.
 using WebQuery = QList<QPair<QString, QString>>;
 QString EncodeQuery(const WebQuery& query);
-// The address with the query appended after "?" (or "&" when it already holds one).
+// The address, fully encoded, with the query appended after "?" (or "&" when it already holds one).
 QString AppendQuery(const QString& address, const WebQuery& query);
 
 // The multipart body around an uploaded file: boundary "ZephkoraWeb", record number 0, the file

@@ -56,7 +56,7 @@ public:
     virtual void AddTextBankItem(CTextResource* entry) { listed.append(entry); }
     // The text of a pane's search box.
     virtual QString GetSearchText(Pane pane) const { return searchText[pane]; }
-    // Opens an address in a pane's browser (escaped by the pane).
+    // Opens a built address in a pane's browser as it is (its values are encoded once already).
     virtual void ShowUrl(Pane pane, const QString& address) { shown.append({pane, address}); }
     // Shows a page of the program's own in a pane (no service configured).
     virtual void ShowText(Pane pane, const QString& text) { shown.append({pane, text}); }

@@ -83,10 +83,19 @@ void CErrorDlg::OnSubmitReport() {
     MyCompress().Compress(logPath, report);
     const bool sent = app && app->PostFileToWeb(QStringLiteral("error_report.php"), report, name, false);
     QApplication::restoreOverrideCursor();
-    if (sent)
+    if (sent) {
         EndDialog(IDOK);
-    else
-        submit->setEnabled(false);
+        return;
+    }
+    // No retry here; the teacher is told so, and the log (kept as it was) can still be saved and
+    // sent another way.
+    submit->setEnabled(false);
+    SetDlgItemText(IDC_SERVICE, GetText(kTextReportNotSent));
+    GetDlgItem(IDC_SERVICE)->show();
+    if (auto* exportLog = GetDlgItem<QPushButton>(IDC_EXPORT)) {
+        exportLog->setDefault(true);
+        exportLog->setFocus();
+    }
 }
 
 void ShowErrorReport(const QString& logPath) {

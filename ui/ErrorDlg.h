@@ -29,5 +29,8 @@ public:
     QString logPath;
 };
 
+// What the dialog says when the report could not be sent.
+constexpr int kTextReportNotSent = 1987;
+
 // The start-up hook's dialog: shows the report for the log.
 void ShowErrorReport(const QString& logPath);

@@ -159,9 +159,9 @@ QString CWebBar::HelpFolder() {
 void CWebBar::ShowPage(const QString& page) {
     if (IsWebAddress(page)) {
         if (m_browser) {
-            QString address = page;
-            EscapeUrl(address);
-            m_browser->Navigate(address);
+            // Addresses come built, each value encoded once: escaping them again would send the
+            // service "%2540" for an "@".
+            m_browser->Navigate(page);
         } else {
             // Web pages never load in the help pane: the desktop's browser shows them.
             const QUrl url = CheckedLinkUrl(page);
@@ -600,9 +600,8 @@ CSearchBar::~CSearchBar() {
 }
 
 void CSearchBar::ShowUrl(const QString& url) {
-    QString address = url;
-    EscapeUrl(address);
-    m_browser->Navigate(address);
+    // The search address comes built with each value encoded once; it goes as it is.
+    m_browser->Navigate(url);
 }
 
 void CSearchBar::ShowText(const QString& html) {

@@ -149,5 +149,7 @@ void CWebView::NavigateWithAccount() {
 bool CWebView::OnBeforeNavigate2(const QString& address) {
     if (auto* document = dynamic_cast<CWebDoc*>(GetDocument()))
         document->OpenActivityLink(address);
-    return address.endsWith(QLatin1String("zkf"));
+    // Only an activity file's address (".zkf") is taken from the browser; one that merely ends in
+    // the letters, as "other.php?format=zkf", is a page like any other.
+    return address.endsWith(QLatin1String(".zkf"));
 }

@@ -50,7 +50,7 @@ public:
     void OnInitialUpdate() override;
     // Opens the document's address with the account parameters.
     void NavigateWithAccount();
-    // True cancels the navigation: links ending in "zkf" never load as pages.
+    // True cancels the navigation: links to activity files (ending in ".zkf") never load as pages.
     bool OnBeforeNavigate2(const QString& address);
 
     CExplorer1* Browser() const { return m_browser.get(); }

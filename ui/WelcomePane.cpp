@@ -65,7 +65,8 @@ QPushButton* CWelcomePane::AddTask(Group& group, const QString& text, int icon) 
     const int groupIndex = int(&group - m_groups.data());
     const int taskIndex = int(group.tasks.size());
     auto* button = new QPushButton(group.box);
-    button->setText(text);
+    // A title is shown as typed: an "&" in it (a web activity's "Cats & Dogs") is no mnemonic.
+    button->setText(QString(text).replace('&', QLatin1String("&&")));
     if (icon >= 0)
         button->setIcon(WelcomeTaskIcon(icon));
     button->setIconSize(QSize(16, 16));
@@ -167,5 +168,5 @@ QPushButton* CWelcomePane::GetTask(int group, int task) const {
 
 QString CWelcomePane::GetTaskText(int group, int task) const {
     QPushButton* button = GetTask(group, task);
-    return button ? button->text() : QString();
+    return button ? button->text().replace(QLatin1String("&&"), QLatin1String("&")) : QString();
 }

@@ -27,6 +27,7 @@ public:
     int GetGroupCount() const { return int(m_groups.size()); }
     int GetTaskCount(int group) const;
     QString GetGroupTitle(int group) const;
+    // The text a task shows, as typed.
     QString GetTaskText(int group, int task) const;
     QPushButton* GetTask(int group, int task) const;
 

@@ -115,7 +115,8 @@ TEST_F(AppTest, NoNewsIsShownForASmallWindowOrWithoutAService) {
 TEST_F(AppTest, DownloadsAreNumberedOpenedAndAFailureSaysSo) {
     TestSandbox sandbox;
     LocalHttpServer server;
-    server.Set("/a.zkf", {200, "tiles"});
+    // Only the stream's opening tag is looked at before the test documents take the bytes.
+    server.Set("/a.zkf", {200, QByteArray("\x0F") + "ZEPHKORADATA011" + "tiles"});
     TestApp app;
     app.AddDocTemplate(app.MakeActivityTemplate());
     app.activityTemplate = app.GetDocManager()->GetTemplates().first();

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -127,7 +129,7 @@ TEST_F(ErrorReport, AFailedSendDisablesSubmitAndTheLogCanStillBeExported) {
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(shown);
     ASSERT_FALSE(asked.isEmpty());
-    EXPECT_EQ(asked[0], GetText(145) + "\r\n\r\n\"\"");
+    EXPECT_EQ(asked[0], GetText(145) + "\r\n\r\n" + GetText(kTextWebAnswerError) + " (HTTP 500)");
     const QByteArray saved = ReadFileBytes(exported);
     EXPECT_TRUE(saved.contains("]Please edit to provide further detail on the problem.\r\n"));
     EXPECT_TRUE(LogTexts(app.LogFilePath()).contains("Zephkora Start")); // start-up went on
@@ -147,4 +149,49 @@ TEST_F(ErrorReport, WithoutAServiceSubmitIsDisabledAndSaysWhy) {
     ASSERT_TRUE(app.InitInstance());
     EXPECT_TRUE(shown);
     EXPECT_TRUE(server.requests.isEmpty());
+}
+
+TEST_F(ErrorReport, AServiceOutOfReachIsToldAndExportLogIsOffered) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        closedPort = probe.serverPort();
+    }
+    CRegistry(HKEY_CURRENT_USER)
+        .WriteString(kKey, "WebService", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+    Crash();
+    const QString exported = sandbox.Path() + "/exported.txt";
+    bool shown = false;
+    WhenShown([&](CErrorDlg& dialog) {
+        shown = true;
+        auto* submit = dialog.GetDlgItem<QPushButton>(IDOK);
+        auto* exportLog = dialog.GetDlgItem<QPushButton>(CErrorDlg::IDC_EXPORT);
+        EXPECT_FALSE(dialog.GetDlgItem(CErrorDlg::IDC_SERVICE)->isVisible());
+        QTest::mouseClick(submit, Qt::LeftButton);
+        EXPECT_FALSE(submit->isEnabled());
+        EXPECT_TRUE(dialog.isVisible());
+        // The dialog says so itself, and Enter now exports the log.
+        EXPECT_TRUE(dialog.GetDlgItem(CErrorDlg::IDC_SERVICE)->isVisible());
+        EXPECT_EQ(dialog.GetDlgItemText(CErrorDlg::IDC_SERVICE), GetText(kTextReportNotSent));
+        EXPECT_FALSE(GetText(kTextReportNotSent).startsWith('<'));
+        EXPECT_TRUE(exportLog->isDefault());
+        EXPECT_EQ(dialog.focusWidget(), exportLog);
+        CFileDialog::SetHandler([&](CFileDialog& files) {
+            files.SetChosenPath(exported);
+            return true;
+        });
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        CFileDialog::SetHandler({});
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.GetDlgItem<QPushButton>(IDCANCEL)->click();
+    });
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(asked.isEmpty()) << "the dialog itself tells, once";
+    // The log was kept whole: the previous run's lines and the comment are in the copy.
+    const QByteArray saved = ReadFileBytes(exported);
+    EXPECT_TRUE(saved.startsWith("[0]Zephkora Start\r\n[15]the last line\r\n"))
+        << saved.left(80).toStdString();
+    EXPECT_TRUE(saved.contains("]Please edit to provide further detail on the problem.\r\n"));
 }

@@ -227,8 +227,18 @@ TEST_F(Upload, ALostConnectionEndsWithCode8AndSaysSo) {
     app.QueueUpload(MadeRecord(100, 10));
     EXPECT_EQ(RunToEnd(), EndText(8));
     ASSERT_TRUE(PumpUntil([&] { return !asked.isEmpty(); }));
-    EXPECT_TRUE(asked.last().startsWith(GetText(145) + "\r\nE"));
-    EXPECT_TRUE(asked.last().endsWith("\r\n\r\n" + GetText(143)));
+    EXPECT_EQ(asked.last(), GetText(145) + "\r\n\r\n" + GetText(kTextWebUnreachable));
+}
+
+TEST_F(Upload, AnAnswerTooLongToReadIsSaidInWords) {
+    server.Set("/file_enquire.php", {200, "0" + QByteArray(1100 * 1024, 'x')});
+    Start(server.Base());
+    app.QueueUpload(MadeRecord(100, 10));
+    EXPECT_EQ(RunToEnd(), EndText(8));
+    ASSERT_TRUE(PumpUntil([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked.last(), GetText(145) + "\r\n\r\n" + GetText(kTextWebAnswerTooLong));
+    for (const auto& request : server.requests)
+        EXPECT_NE(request.Path(), "/file_submit.php");
 }
 
 TEST_F(Upload, ExitDuringAnUploadStopsItWithinTwoSeconds) {

@@ -119,7 +119,6 @@ TEST_F(AppTest, PostFileToWebReportsTheServicesAnswer) {
         {200, "0Thank you", false, true, nullptr},
         {200, "0", true, true, nullptr},
         {200, "1Too big", true, false, "\r\n\r\n\"Too big\""},
-        {500, "0but broken", true, false, "\r\n\r\n\"\""},
     };
     for (const auto& c : cases) {
         server.Set("/commands/export.php", {c.status, c.reply});
@@ -146,6 +145,46 @@ TEST_F(AppTest, PostFileToWebReportsTheServicesAnswer) {
     EXPECT_FALSE(app.PostFileToWeb("error_report.php", sandbox.Path() + "/none.zip", "p", true));
     EXPECT_EQ(server.requests.size(), before);
     EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(AppTest, PostFileToWebShowsTheServicesTextOnlyWhenItIsShortAndPrintable) {
+    TestSandbox sandbox;
+    RecordingHttpServer server;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    app.webServiceBase = server.Base();
+    const QString path = WriteUpload(sandbox.Path(), "data");
+    QByteArray noise = "1";
+    for (int i = 0; i < 1200; ++i)
+        noise += char((i * 91 + 7) & 0xFF);
+    const QByteArray page = "1<html><body>" + QByteArray(400, 'x') + "</body></html>";
+    const QString failed = GetText(145) + "\r\n\r\n";
+    const struct {
+        int status;
+        QByteArray reply;
+        QString box;
+    } cases[] = {
+        {200, noise, failed + GetText(kTextWebAnswerUnreadable)},
+        {200, page, failed + GetText(kTextWebAnswerUnreadable)},
+        {200, "1Le fichier est trop gros \xE2\x80\x94 d\xC3\xA9sol\xC3\xA9",
+         failed + QString::fromUtf8("\"Le fichier est trop gros \xE2\x80\x94 d\xC3\xA9sol\xC3\xA9\"")},
+        {200,
+         "1Gr\xFC\xDF"
+         "e",
+         failed + QString::fromUtf8("\"Gr\xC3\xBC\xC3\x9F"
+                                    "e\"")}, // Windows-1252
+        {200, "1", failed + "\"\""},
+        {500, "0but broken", failed + GetText(kTextWebAnswerError) + " (HTTP 500)"},
+        {200, "1" + QByteArray(1100 * 1024, 'x'), failed + GetText(kTextWebAnswerTooLong)},
+    };
+    for (const auto& c : cases) {
+        server.Set("/commands/export.php", {c.status, c.reply});
+        asked.clear();
+        EXPECT_FALSE(app.PostFileToWeb("commands/export.php?email=a@b", path, "p", true))
+            << c.box.toStdString();
+        ASSERT_EQ(asked.size(), 1) << c.box.toStdString();
+        EXPECT_EQ(asked[0], c.box);
+    }
 }
 
 TEST_F(AppTest, WithoutAServiceTheWebFeaturesSaySo) {

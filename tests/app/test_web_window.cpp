@@ -142,13 +142,16 @@ TEST_F(WebWindow, ActivityLinksAreDownloadedUnderASafeTitleAndThePageStays) {
     CFileDialog::SetHandler({});
     EXPECT_TRUE(dialogShown);
 
-    // A local ".zkf" link is refused with text 143; "zkf" without the dot loads nothing at all.
+    // A local ".zkf" link is refused with text 143; "zkf" without the dot is a page like any other.
     const int requests = int(server.requests.size());
     emit browser->anchorClicked(QUrl("file:///tmp/lesson.zkf"));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], GetText(143));
-    emit browser->anchorClicked(QUrl("notazkf"));
     EXPECT_EQ(server.requests.size(), requests);
+    emit browser->anchorClicked(QUrl("notazkf"));
+    ASSERT_TRUE(WaitForPage(view));
+    EXPECT_EQ(server.requests.size(), requests + 1);
+    EXPECT_EQ(server.requests.last().Path(), "/notazkf");
     EXPECT_EQ(asked.size(), 1);
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), documents + 1);
 }

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -173,4 +174,83 @@ TEST(SettingsDialog, WithoutAKeyringItSaysThePasswordLastsForThisRunOnly) {
     QString email, password;
     LoadWebAccount(email, password);
     EXPECT_EQ(password, "runonly-pw"); // kept for this run
+}
+
+namespace {
+// A keyring service that takes every request and never answers, as a hung one does.
+class SilentKeyring : public CKeyring {
+public:
+    static constexpr int kWaitLimitMs = 50;
+    SilentKeyring() : m_previous(&CKeyring::Instance()) {
+        CKeyring::SetInstance(this);
+        CKeyring::SetWaitLimitMs(kWaitLimitMs);
+        ResetWebAccountCache();
+    }
+    ~SilentKeyring() override {
+        CKeyring::SetInstance(m_previous);
+        CKeyring::SetWaitLimitMs(0);
+        ResetWebAccountCache();
+    }
+    QList<Answer> unanswered;
+
+protected:
+    void StartRead(const QString&, Answer answer) override { unanswered.append(answer); }
+    void StartWrite(const QString&, const QString&, Answer answer) override { unanswered.append(answer); }
+
+private:
+    CKeyring* m_previous;
+};
+
+// Runs the settings command and hands the dialog to the steps once it is up (the command may
+// run the event loop before the dialog shows, while it waits for the keyring).
+void RunSettingsCommandWhenShown(CZephkoraApp& app, const std::function<void(CSettingsDlg&)>& steps) {
+    bool ran = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<CSettingsDlg*>(QApplication::activeModalWidget());
+        if (!dialog || ran)
+            return;
+        ran = true;
+        poll.stop();
+        steps(*dialog);
+    });
+    poll.start(0);
+    ASSERT_TRUE(app.ExecuteCommand(8092));
+    EXPECT_TRUE(ran);
+}
+} // namespace
+
+TEST(SettingsDialog, AKeyringThatNeverAnswersIsGivenUpAndThePasswordAskedFor) {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    app.LoadLanguage();
+    app.ReadSettings();
+    SilentKeyring keyring;
+    QElapsedTimer clock;
+    clock.start();
+    RunSettingsCommandWhenShown(app, [&](CSettingsDlg& dialog) {
+        // The dialog came up after the bounded wait, saying the password lasts for this run.
+        ASSERT_EQ(keyring.unanswered.size(), 1);
+        const QLabel* note = dialog.findChild<QLabel*>("keyringNote");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), GetText(kTextPasswordForThisRunOnly));
+        EXPECT_TRUE(dialog.GetDlgItemText(CSettingsDlg::IDC_PASSWORD).isEmpty());
+        QTest::keyClicks(dialog.GetDlgItem(CSettingsDlg::IDC_PASSWORD), "typed-pw");
+        QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+    });
+    // Read and write each waited once, for no longer than the limit (and far less than for ever).
+    EXPECT_EQ(keyring.unanswered.size(), 2);
+    EXPECT_LT(clock.elapsed(), CKeyring::kDefaultWaitLimitMs);
+    EXPECT_TRUE(IsWebPasswordForThisRunOnly());
+    QString email, password;
+    LoadWebAccount(email, password);
+    EXPECT_EQ(password, "typed-pw");
+    EXPECT_EQ(keyring.unanswered.size(), 2) << "not asked again in this run";
+
+    // Answers that come after the program gave up change nothing.
+    for (const CKeyring::Answer& late : keyring.unanswered)
+        late(CKeyring::Ok, "late-secret", QString());
+    LoadWebAccount(email, password);
+    EXPECT_EQ(password, "typed-pw");
+    EXPECT_FALSE(AllFileBytes(sandbox.Path()).contains("typed-pw"));
 }

@@ -447,9 +447,10 @@ TEST(SidePanes, SearchPaneLayoutListModeSpinnerAndChipPictures) {
 
     // The spinner turns from the start of a navigation to its end.
     EXPECT_EQ(bank->ButtonPicture(), 180);
-    bank->ShowUrl("https://svc.example/commands/textbank.php?q=a b");
+    // The address comes built, each value encoded once: it goes as it is, never escaped again.
+    bank->ShowUrl("https://svc.example/commands/textbank.php?q=a%20b%2540");
     ASSERT_FALSE(browser->navigated.isEmpty());
-    EXPECT_EQ(browser->navigated.last(), "https://svc.example/commands/textbank.php?q=a%20b");
+    EXPECT_EQ(browser->navigated.last(), "https://svc.example/commands/textbank.php?q=a%20b%2540");
     EXPECT_TRUE(bank->HasTimer(CSearchBar::TIMER_SPINNER));
     EXPECT_EQ(bank->GetTimerInterval(CSearchBar::TIMER_SPINNER), 100);
     QList<int> pictures;
