@@ -16,13 +16,12 @@ int DefaultCount() {
     return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
-// The wall's own pool, apart from the application's shared one (which others may keep busy). Its
-// threads stay, because fonts are cached per thread: a worker that lived through one wall drawing
-// measures and draws the next one without loading its fonts again.
+// The application's shared pool, which Qt's own work shares too, so that the cores are not asked
+// of two pools at once. Its threads stay, because fonts are cached per thread: a worker that lived
+// through one wall drawing measures and draws the next one without loading its fonts again.
 QThreadPool& Pool() {
     static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(8);
+        QThreadPool* p = QThreadPool::globalInstance();
         p->setExpiryTimeout(-1);
         return p;
     }();
