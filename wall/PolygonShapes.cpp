@@ -2,8 +2,6 @@
 
 #include "wall/SketchHost.h"
 
-#include "platform/drawing/OutlineFill.h"
-
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
@@ -88,7 +86,7 @@ void CSketchPolygon::Draw(QPainter* g, CPoint offset) {
     path.addPolygon(polygon);
     path.closeSubpath();
     if (m_brush)
-        FillOutline(*g, path, *m_brush);
+        g->fillPath(path, *m_brush);
     if (m_pen)
         m_pen->DrawClosed(*g, path);
     g->restore();

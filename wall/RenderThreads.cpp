@@ -16,11 +16,9 @@ int DefaultCount() {
     return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
-// The application's shared pool: the raster engine spreads large fills over that pool unless it
-// already runs on one of its threads, so tiles drawn there fill inline instead of handing every
-// small fill to other threads and waiting. Its threads stay, because fonts are cached per thread:
-// a worker that lived through one wall drawing measures and draws the next one without loading
-// its fonts again.
+// The application's shared pool, which Qt's own work shares too, so that the cores are not asked
+// of two pools at once. Its threads stay, because fonts are cached per thread: a worker that lived
+// through one wall drawing measures and draws the next one without loading its fonts again.
 QThreadPool& Pool() {
     static QThreadPool* pool = [] {
         QThreadPool* p = QThreadPool::globalInstance();
@@ -38,8 +36,7 @@ int BatchFor(int count) {
 }
 
 // Runs drain on as many of the pool's threads while the caller runs alongside, and waits for all.
-// The caller takes none of the jobs: its own fills would go to the pool's threads, busy with these
-// jobs. Its own work is the exception, which would have waited for the jobs anyway.
+// The caller takes none of the jobs: it has its own work alongside, or none.
 void RunDrains(int threads, const std::function<void()>& drain, const std::function<void()>& alongside) {
     std::latch done(threads);
     for (int k = 0; k < threads; ++k) {
@@ -71,8 +68,8 @@ void ForEach(int count, const std::function<void(int)>& work, const std::functio
     const int threads = std::max(1, std::min(Count(), (std::max(0, count) + kBatch - 1) / kBatch));
     // Work started on one of the pool's threads stays there: a pool thread that waited for the
     // pool could wait for itself. A job or two stays with the caller too: handing it over costs more.
-    // Otherwise even one thread's worth of jobs goes to one pool thread, where large fills are
-    // done in one piece instead of being handed out to the pool and waited for.
+    // Otherwise even one thread's worth of jobs goes to one pool thread, so that the caller's own
+    // work runs alongside them.
     if (count < 2 || Pool().contains(QThread::currentThread())) {
         for (int i = 0; i < count; ++i)
             work(i);
@@ -96,8 +93,7 @@ void ForEach(int count, const std::function<void(int)>& work, const std::functio
 
 void ForEachPreferring(int count, const std::function<std::thread::id(int)>& preferred,
                        const std::function<void(int)>& work, const std::function<void()>& alongside) {
-    // Renders go four at a time even on a page of few tiles: fewer of the pool's threads then take
-    // part, which leaves the cores to the threads that render the page's pictures beside them.
+    // Renders go four at a time even on a page of few tiles.
     constexpr int kBatch = 4;
     // The jobs grouped by the thread they prefer, each group taken from its own counter.
     struct Group {
@@ -143,47 +139,6 @@ void ForEachPreferring(int count, const std::function<std::thread::id(int)>& pre
         return;
     }
     RunDrains(std::max(1, std::min(Count(), (count + kBatch - 1) / kBatch)), drain, alongside);
-}
-
-void ForEachBesidePool(int count, const std::function<void(int)>& work) {
-    if (count < 2 || Pool().contains(QThread::currentThread())) {
-        for (int i = 0; i < count; ++i)
-            work(i);
-        return;
-    }
-    // Its threads stay (fonts are cached per thread, as in the shared pool) until the program ends.
-    // As many as the shared pool's: tiles with pictures are the slowest of a page, and while they
-    // render the shared pool's threads only render the others and fill the pieces handed to them.
-    static QThreadPool pool;
-    static QThreadPool* beside = [] {
-        pool.setMaxThreadCount(DefaultCount());
-        pool.setExpiryTimeout(-1);
-        return &pool;
-    }();
-    std::atomic<int> next{0};
-    const int threads = std::min(count, beside->maxThreadCount());
-    std::latch done(threads);
-    for (int k = 0; k < threads; ++k) {
-        beside->start([&] {
-            for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
-                work(i);
-            done.count_down();
-        });
-    }
-    done.wait();
-}
-
-void RunOnPool(const std::function<void()>& work) {
-    if (Pool().contains(QThread::currentThread())) {
-        work();
-        return;
-    }
-    std::latch done(1);
-    Pool().start([&] {
-        work();
-        done.count_down();
-    });
-    done.wait();
 }
 
 } // namespace RenderThreads

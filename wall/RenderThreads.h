@@ -9,7 +9,7 @@
 
 namespace RenderThreads {
 
-// How many threads share the work (the caller included); 1 runs everything on the caller.
+// How many threads share the work; 1 runs the jobs one after another.
 int Count();
 // Sets the count (tests compare a render on one thread with one on several); 0 means as many as
 // the machine has cores, at most 8.
@@ -24,16 +24,5 @@ void ForEach(int count, const std::function<void(int)>& work, const std::functio
 // of the texts); a thread that has none of its own left takes the others' jobs.
 void ForEachPreferring(int count, const std::function<std::thread::id(int)>& preferred,
                        const std::function<void(int)>& work, const std::function<void()>& alongside = {});
-
-// Calls work(i) for every i in [0, count) on threads of a pool of their own, outside the shared
-// pool, and returns when all are done: drawing there is done as on the application's own thread
-// (the raster engine hands large fills out to the shared pool in pieces), only side by side. Runs
-// on the caller when that is one of the shared pool's threads, which may be needed for the pieces.
-void ForEachBesidePool(int count, const std::function<void(int)>& work);
-
-// Runs work on one of the pool's threads and returns when it is done (on the caller when it is one
-// of them already). Drawing there fills large areas in one piece: from any other thread the raster
-// engine hands each large fill out to the pool in slices and waits for them.
-void RunOnPool(const std::function<void()>& work);
 
 } // namespace RenderThreads

@@ -6,7 +6,6 @@
 #include "wall/SketchObject.h"
 
 #include "platform/drawing/DashPatterns.h"
-#include "platform/drawing/OutlineFill.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -33,7 +32,7 @@ private:
 void FillAndOutline(QPainter* g, const QPainterPath& path, const std::optional<QColor>& brush,
                     const std::optional<CappedPen>& pen) {
     if (brush)
-        FillOutline(*g, path, *brush);
+        g->fillPath(path, *brush);
     if (pen)
         pen->DrawClosed(*g, path);
 }
@@ -242,7 +241,7 @@ bool CSketchFreehand::DrawNear(QPainter* g, const QRectF& area) const {
         path.addPolygon(run);
     QPen qpen = pen.ToQPen();
     qpen.setCapStyle(pen.StartCap() == LineCap::Round ? Qt::RoundCap : Qt::FlatCap);
-    StrokeOutline(*g, path, qpen);
+    g->strokePath(path, qpen);
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/Gradients.h"
 #include "platform/drawing/ImageFill.h"
-#include "platform/drawing/OutlineFill.h"
 #include "platform/drawing/TextFormat.h"
 #include "services/AppServices.h"
 #include "wall/PixelRatio.h"
@@ -36,9 +35,6 @@ const QColor kHalfBlack(0, 0, 0, 128);
 QColor Colour(const CColour& c) {
     return QColor(c.GetRed(), c.GetGreen(), c.GetBlue(), c.GetAlpha());
 }
-
-// The raster engine slices a fill over its thread pool from this many rows on.
-constexpr int kSlicedFillRows = 96;
 
 // A block copy in logical pixels, whatever the pixel ratios of the two pictures.
 void CopyInto(QPainter& g, int x, int y, const QImage& source, int sx, int sy, int w, int h) {
@@ -75,11 +71,6 @@ void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImag
     if (t->CurrentCacheValid()) {
         if (!blit)
             return;
-    } else if (r.Height() >= kSlicedFillRows && !DrawsPicture(t)) {
-        // A tile tall enough that its fills would be sliced over the pool is drawn on the pool in
-        // one piece (the same pixels: tiles without pictures are drawn alike on every thread); this
-        // thread only waits, so the tile and the wall stay as they are meanwhile.
-        RenderThreads::RunOnPool([&] { RenderTileCache(t, mode, source, sx, sy); });
     } else {
         RenderTileCache(t, mode, source, sx, sy);
     }
@@ -235,9 +226,9 @@ bool CWall::RedrawTilePart(QPainter& dc, tile* t, const QRect& box, int mode, QR
     CSketchArea* layer = t->GetCurrentLayer();
     if (layer && (layer->GetRect()->Width() != w || layer->GetRect()->Height() != h))
         return false; // the layer would be scaled first
-    // Whole rows of the tile: the raster engine steps gradients and scaled pictures along each
-    // row from where its span begins, so a span cut short on the left would not give the same
-    // pixels.
+    // Whole rows of the tile, drawn from the same left edge as the whole render: gradients and
+    // scaled pictures then come out in each row as they do there, which a part cut short on the
+    // left need not.
     const QRect part = QRect(r.left, box.top(), w, box.height()).intersected(QRect(r.left, r.top, w, h));
     *shown = part;
     if (part.isEmpty())
@@ -275,41 +266,15 @@ bool CWall::RedrawTilePart(QPainter& dc, tile* t, const QRect& box, int mode, QR
     return true;
 }
 
-namespace {
-
-bool LayerMayHoldPictures(const CSketchArea* layer) {
-    if (!layer)
-        return false;
-    for (int i = 0; i < layer->GetObjectCount(); ++i) {
-        const CSketchObject* o = layer->GetObjectAt(i);
-        if (o->IsPicture() || o->IsGroup())
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-bool CWall::DrawsPicture(tile* t) {
-    // Pictures are scaled by the raster engine, which splits large scaled fills over the shared
-    // thread pool when asked from outside it and fills them in one piece inside it; the two can
-    // differ in a pixel at the edge of a shape. Such tiles are drawn outside the pool, as the
-    // painting loop would draw them.
-    return t->GetFaceImage()->CanDraw() || LayerMayHoldPictures(t->GetCurrentLayer());
-}
-
 void CWall::RenderStaleTiles(int mode, const std::function<void(tile*)>& place) {
     // Tiles whose render would show the editor's selection are left to the painting loop: their
     // marks come from the wall's selection state, which only the loop's thread reads.
     if (mode == 4)
         return;
-    // Tiles with pictures are rendered on threads outside the shared pool, drawing as the painting
-    // loop's thread would, while the pool's threads render the rest.
     QList<tile*> stale;
-    QList<tile*> pictures;
     for (tile* t : m_tiles) {
         if (!t->CurrentCacheValid() && !(mode == 0 && IsTileSelected(t)))
-            (DrawsPicture(t) ? pictures : stale).append(t);
+            stale.append(t);
     }
     if (stale.size() < 2)
         return;
@@ -319,13 +284,6 @@ void CWall::RenderStaleTiles(int mode, const std::function<void(tile*)>& place) 
             RenderTileCache(stale[i], mode, nullptr, 0, 0);
             if (place)
                 place(stale[i]);
-        },
-        [&] {
-            RenderThreads::ForEachBesidePool(int(pictures.size()), [&](int i) {
-                RenderTileCache(pictures[i], mode, nullptr, 0, 0);
-                if (place)
-                    place(pictures[i]);
-            });
         });
 }
 
@@ -490,7 +448,7 @@ void CWall::DrawTileText(QPainter& g, tile* t, const QRect& kept) {
         QPainterPath path;
         AddStringToPath(path, text, font, layout, format);
         const bool lightText = colour.GetRed() > 150 || colour.GetGreen() > 150 || colour.GetBlue() > 150;
-        FillOutline(g, path, textColour);
+        g.fillPath(path, textColour);
         g.strokePath(path, QPen(lightText ? Qt::black : Qt::white, 1));
     } else {
         DrawString(g, text, font, layout, format, QBrush(textColour));

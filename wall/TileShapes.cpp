@@ -1,9 +1,8 @@
 #include "wall/TileShapes.h"
 
-#include "platform/drawing/GradientFill.h"
 #include "platform/drawing/Gradients.h"
 #include "platform/drawing/ImageFill.h"
-#include "platform/drawing/OutlineFill.h"
+#include "platform/drawing/LinearFill.h"
 #include "wall/RoundedRect.h"
 
 #include <QImage>
@@ -25,23 +24,14 @@ QPolygonF Diamond(double top, double right, double bottom, double left, double m
     return QPolygonF({QPointF(midX, top), QPointF(right, midY), QPointF(midX, bottom), QPointF(left, midY)});
 }
 
-// Outlines go through the painter's own stroker, as drawPolygon, drawEllipse and strokePath give
-// them to it, and are filled in one pass.
 void DrawDiamond(QPainter& g, const QPen& pen, int top, int right, int bottom, int left, int midX, int midY) {
     g.setPen(pen);
     g.setBrush(Qt::NoBrush);
-    const QPolygonF corners = Diamond(top, right, bottom, left, midX, midY);
-    QPainterPath path(corners[0]);
-    for (qsizetype i = 1; i < corners.size(); ++i)
-        path.lineTo(corners[i]);
-    path.lineTo(corners[0]); // a polygon's outline is closed
-    StrokeOutline(g, path, pen);
+    g.drawPolygon(Diamond(top, right, bottom, left, midX, midY));
 }
 
 void DrawEllipseOutline(QPainter& g, const QRectF& r) {
-    QPainterPath path;
-    path.addEllipse(r.normalized());
-    StrokeOutline(g, path, g.pen());
+    g.drawEllipse(r.normalized());
 }
 
 // One side of a soft bevel: from the fill at the inner edge to the shade at the outer edge, along
@@ -89,8 +79,7 @@ void FillRoundedRect(QPainter& g, const QBrush& brush, float x, float y, float w
 
 void DrawRoundedRect(QPainter& g, const QPen& pen, int x, int y, int w, int h) {
     const int radius = std::min(std::min(w, h) / 4, 40);
-    const QPainterPath path = RoundedPath(x, y, w, h, radius, radius);
-    StrokeOutline(g, path, pen);
+    g.strokePath(RoundedPath(x, y, w, h, radius, radius), pen);
 }
 
 void DrawEdgeRect(QPainter& g, int x, int y, int w, int h, const QColor& colour, int edge) {

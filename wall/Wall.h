@@ -397,8 +397,6 @@ private:
     // The index of the tile on each cell of the grid (column by column, -1 for none), each tile
     // where the layout puts it; false when two share a cell or a tile lies off the grid or elsewhere.
     bool CellOwners(const CRect& r, std::vector<int>* owners) const;
-    // The shown side draws a picture (its own or one in its drawing layer).
-    static bool DrawsPicture(tile* t);
     void DrawNumberTag(QPainter& g, const tile* t) const;
     void DrawLetterTag(QPainter& g, const tile* t) const;
     void DrawCoordinateTag(QPainter& g, const tile* t) const;

@@ -9,7 +9,6 @@
 #include "wall/SketchArea.h"
 #include "wall/WallChip.h"
 
-#include <QPaintEngine>
 #include <QPainter>
 #include <QSet>
 #include <algorithm>
@@ -105,10 +104,10 @@ void CWall::ScaleTileFonts(const CRect& r, const std::function<void()>& alongsid
 namespace {
 
 // The picture the painter draws on, when a plain copy into its rows is the same as drawing an
-// image with the source composition: a raster picture at pixel ratio 1, no clip, full opacity and
-// a translation by whole pixels at most.
+// image with the source composition: a picture at pixel ratio 1, no clip, full opacity and a
+// translation by whole pixels at most.
 QImage* DirectTarget(QPainter& g) {
-    QImage* image = RasterTargetOf(g);
+    auto* image = dynamic_cast<QImage*>(g.device());
     if (!image)
         return nullptr;
     const QTransform m = g.deviceTransform();

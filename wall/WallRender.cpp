@@ -4,11 +4,10 @@
 
 #include "platform/Colour.h"
 #include "platform/drawing/Fonts.h"
-#include "platform/drawing/GradientFill.h"
 #include "platform/drawing/Gradients.h"
 #include "platform/drawing/ImageFill.h"
+#include "platform/drawing/LinearFill.h"
 #include "wall/PixelRatio.h"
-#include "wall/RenderThreads.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"
 #include "wall/TileShapes.h"
@@ -17,7 +16,6 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <algorithm>
-#include <initializer_list>
 #include <mutex>
 #include <vector>
 
@@ -54,40 +52,6 @@ bool SessionIsIdle() {
 
 QColor Opaque(const CColour& c) {
     return QColor(c.GetRed(), c.GetGreen(), c.GetBlue());
-}
-
-// Fills each picture with its colour, exactly as QImage::fill does. On the application's thread the
-// rows are shared out to the threads beside the shared pool: two page-sized fills on one thread take
-// longer than fitting the page's texts, which runs on the pool meanwhile.
-void FillBuffers(std::initializer_list<std::pair<QImage*, QColor>> fills) {
-    struct Rows {
-        uchar* bits;
-        qsizetype bytesPerLine;
-        int width, height;
-        uint pixel;
-    };
-    std::vector<Rows> pictures;
-    const bool mainThread = OnApplicationThread();
-    for (const auto& [image, colour] : fills) {
-        if (!mainThread || image->depth() != 32 || image->isNull()) {
-            image->fill(colour);
-            continue;
-        }
-        // The pixel the picture's own fill would write, in its format.
-        QImage one(1, 1, image->format());
-        one.fill(colour);
-        pictures.push_back({image->bits(), image->bytesPerLine(), image->width(), image->height(),
-                            *reinterpret_cast<const uint*>(one.constBits())});
-    }
-    constexpr int kBands = 8;
-    RenderThreads::ForEachBesidePool(int(pictures.size()) * kBands, [&pictures](int job) {
-        const Rows& p = pictures[size_t(job / kBands)];
-        const int band = job % kBands;
-        for (int y = p.height * band / kBands; y < p.height * (band + 1) / kBands; ++y) {
-            uint* row = reinterpret_cast<uint*>(p.bits + y * p.bytesPerLine);
-            std::fill(row, row + p.width, p.pixel);
-        }
-    });
 }
 
 // Whole-page buffers given up by a page, for the next page drawn at the same size: a fresh
@@ -152,9 +116,9 @@ void CWall::CreateBuffers(const CRect& r, qreal ratio, const CRect& paintedNext)
     // Filling a page-sized picture costs about as much as drawing the page's background.
     const bool paintedWhole = paintedNext == r && m_pixelRatio == 1.0;
     if (!paintedWhole)
-        FillBuffers({{&m_backgroundBuffer, QColor(Qt::black)}, {&m_wallBuffer, fill}});
-    else if (!BackgroundCoversAll(0))
-        FillBuffers({{&m_backgroundBuffer, QColor(Qt::black)}});
+        m_wallBuffer.fill(fill);
+    if (!paintedWhole || !BackgroundCoversAll(0))
+        m_backgroundBuffer.fill(QColor(Qt::black));
     m_buffersStale = 0;
 }
 
@@ -292,16 +256,6 @@ void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
 }
 
 void CWall::DrawGradient(QPainter& g, const CRect& r) {
-    // The page's background is filled while other threads fit the tiles' texts: the threads beside
-    // the shared pool share it out.
-    if (OnApplicationThread()) {
-        static std::once_flag splitting;
-        std::call_once(splitting, [] {
-            SetGradientFillSplitter([](int jobs, const std::function<void(int)>& job) {
-                RenderThreads::ForEachBesidePool(jobs, job);
-            });
-        });
-    }
     const PatternColours& p = Patterns();
     const int C = GridColumns();
     const int R = GridRows();

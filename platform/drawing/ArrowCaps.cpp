@@ -1,7 +1,6 @@
 #include "platform/drawing/ArrowCaps.h"
 
 #include "platform/drawing/DashPatterns.h"
-#include "platform/drawing/OutlineFill.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -117,7 +116,7 @@ void CappedPen::DrawBeziers(QPainter& g, const QPolygonF& points) const {
 }
 
 void CappedPen::DrawClosed(QPainter& g, const QPainterPath& path) const {
-    StrokeOutline(g, path, ToQPen());
+    g.strokePath(path, ToQPen());
 }
 
 void CappedPen::DrawOpen(QPainter& g, const QPainterPath& path, QPointF start,
@@ -133,7 +132,7 @@ void CappedPen::DrawOpen(QPainter& g, const QPainterPath& path, QPointF start,
         QPen pen = ToQPen();
         if (!dashed)
             pen.setCapStyle(startCap == LineCap::Round ? Qt::RoundCap : Qt::FlatCap);
-        StrokeOutline(g, path, pen);
+        g.strokePath(path, pen);
         return;
     }
 
@@ -157,5 +156,5 @@ void CappedPen::DrawOpen(QPainter& g, const QPainterPath& path, QPointF start,
         ends.addEllipse(end, r, r);
     if (!ends.isEmpty())
         outline = outline.united(ends.simplified());
-    FillOutline(g, outline, m_colour);
+    g.fillPath(outline, m_colour);
 }

@@ -1,7 +1,6 @@
 #include "platform/drawing/ImageFill.h"
 
 #include <QCoreApplication>
-#include <QPaintEngine>
 #include <QThread>
 
 QImage PadWithEdges(const QImage& image) {
@@ -54,21 +53,4 @@ void FillPathClamped(QPainter& painter, const QPainterPath& path, const QImage& 
 bool OnApplicationThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
-}
-
-QImage* RasterTargetOf(QPainter& painter) {
-    QPaintDevice* device = painter.device();
-    if (!device || device->devType() != QInternal::Image || !painter.paintEngine() ||
-        painter.paintEngine()->type() != QPaintEngine::Raster)
-        return nullptr;
-    return static_cast<QImage*>(device);
-}
-
-QImage* PlainRasterTargetOf(QPainter& painter) {
-    QImage* image = RasterTargetOf(painter);
-    if (!image || image->format() != QImage::Format_ARGB32_Premultiplied ||
-        image->devicePixelRatio() != 1.0 || painter.deviceTransform().type() > QTransform::TxTranslate ||
-        painter.opacity() != 1.0 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
-        return nullptr;
-    return image;
 }

@@ -21,15 +21,6 @@ void FillPathClamped(QPainter& painter, const QPainterPath& path, const QImage& 
 // The image with a one-pixel border that repeats its edge pixels.
 QImage PadWithEdges(const QImage& image);
 
-// The picture the painter draws on when it is one drawn by the raster engine, whose pixels can
-// then be written directly; null otherwise.
-QImage* RasterTargetOf(QPainter& painter);
-
-// Whether the caller runs on the application's own thread: the raster engine hands the large fills
-// asked there out to the shared pool in pieces, and that thread's drawing may be shared out too.
+// Whether the caller runs on the application's own thread (which lets go of what it keeps per
+// thread while the application is still there).
 bool OnApplicationThread();
-
-// The same when the painter puts colours over it plainly enough to be drawn straight into it: a
-// premultiplied picture at pixel ratio 1, a translation at most, full opacity and the source-over
-// composition (clips are the caller's to look at).
-QImage* PlainRasterTargetOf(QPainter& painter);

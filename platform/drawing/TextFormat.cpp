@@ -1,7 +1,6 @@
 #include "platform/drawing/TextFormat.h"
 
 #include "platform/drawing/Fonts.h"
-#include "platform/drawing/OutlineFill.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -28,7 +27,7 @@ StringFormat StringFormat::CentredEllipsis() {
 namespace {
 
 const QChar kEllipsis(0x2026);
-constexpr double kUnlimited = 3e7; // within the text engine's fixed-point range
+constexpr double kUnlimited = 3e7; // wider than any line, well within the text layout's widths
 // Text is laid out with the font at this whole pixel size and scaled to the asked size, because
 // font engines round pixel sizes to whole pixels and tile texts need fractional sizes.
 constexpr int kLayoutPixels = 512;
@@ -91,10 +90,8 @@ int LinesShown(double rows, const StringFormat& format) {
 }
 
 // One text shaped once with the layout font, on one line of unlimited width. Shaping is the dear
-// part of measuring: at the layout size the font engine keeps no glyph metrics (its glyphs are too
-// large for its cache) and loads every glyph's outline again, under the font database's lock,
-// each time a text is shaped. So everything measuring and drawing ask of one text comes from this
-// one shaping.
+// part of measuring (measured: most of a fit's time at the layout size), so everything measuring
+// and drawing ask of one text comes from this one shaping.
 struct ShapedText {
     double advance = 0; // as QFontMetricsF::horizontalAdvance gives it
     double natural = 0; // the line's natural width: the advance with the last glyph's overhang
@@ -104,10 +101,9 @@ struct ShapedText {
     std::optional<double> reach; // see GlyphReach
 };
 
-// What one thread knows of the glyphs of one layout font's faces: measures and outlines the font
-// engine does not keep at the layout size (it loads the glyph again for each question). They
-// belong to the face, not to any text, so they stay when measured text is forgotten, as the engine
-// keeps the glyphs it has loaded; a font whose store grows past kMaxGlyphs starts it again.
+// What one thread knows of the glyphs of one layout font's faces: measures and outlines, each asked
+// of the font once. They belong to the face, not to any text, so they stay when measured text is
+// forgotten; a font whose store grows past kMaxGlyphs starts it again.
 struct FaceGlyphs {
     // How far each glyph of the font's own face reaches past its advance, with the face's name.
     QHash<quint32, double> reach;
@@ -156,9 +152,8 @@ constexpr qsizetype kMaxLayouts = 2048; // shaped paragraphs kept per font and t
 thread_local std::vector<std::unique_ptr<LayoutFontEntry>> t_fonts;
 
 // The layout fonts resolved for the drawing resolution, kept for the thread's life (until the
-// installed fonts change), not with the measured text: a font object holds its font engine, and
-// with it the glyph outlines and metrics the engine has loaded, which a running program keeps from
-// one wall to the next. Forgetting measured text does not forget these, nor the glyphs' own store.
+// installed fonts change), not with the measured text: a running program keeps its fonts from one
+// wall to the next. Forgetting measured text does not forget these, nor the glyphs' own store.
 struct ResolvedFontEntry {
     QFont request;
     QFont font;
@@ -300,9 +295,8 @@ const QList<QGlyphRun>& LineRuns(LayoutFontEntry& entry, const QString& text) {
 }
 
 // The paragraph's text layout with the entry's font, kept open: each new line width only breaks
-// the shaped text into lines again (clearLayout, then createLine), where beginLayout would throw
-// the shaping away and shape the paragraph again, loading every glyph's metrics from the font
-// file (the font engine keeps none at the layout size).
+// the shaped text into lines again (clearLayout, then createLine), where beginLayout would shape
+// the paragraph again.
 QTextLayout& ParagraphLayout(LayoutFontEntry& entry, const QString& paragraph, bool wrap) {
     auto& store = entry.layouts[wrap ? 1 : 0];
     const auto found = store.constFind(paragraph);
@@ -738,13 +732,20 @@ const QPainterPath& GlyphOutline(LayoutFontEntry& entry, const QRawFont& raw, qu
     return *outline;
 }
 
-// Whether the raster engine draws the run's glyphs from their outlines: glyphs of an outline face
-// at least 64 pixels large once transformed (smaller ones come from its glyph cache).
-bool DrawnFromOutlines(LayoutFontEntry& entry, const QRawFont& raw, const QTransform& toDevice) {
-    constexpr double kLargestCachedSquared = 64.0 * 64.0;
+// Text at least this large on the device (its em, in pixels) is filled from the glyph outlines
+// each thread keeps: a page shows few large glyphs, each at a size of its own, so filling kept
+// outlines costs less than having every glyph's picture made at that size first. Smaller text is
+// drawn by the painter's own glyph drawing, where the same glyphs at one size repeat.
+constexpr double kOutlineTextPixels = 48;
+
+// Whether the run is filled from kept outlines: large enough, and a face drawn from outlines
+// rather than colour pictures.
+bool FilledFromOutlines(LayoutFontEntry& entry, const QGlyphRun& run, const QTransform& toDevice) {
+    if (run.overline() || run.underline() || run.strikeOut())
+        return false; // the painter draws the lines with the glyphs
+    const QRawFont raw = run.rawFont();
     const double size = raw.pixelSize();
-    if (toDevice.type() > QTransform::TxScale ||
-        size * size * std::abs(toDevice.determinant()) < kLargestCachedSquared)
+    if (size * size * std::abs(toDevice.determinant()) < kOutlineTextPixels * kOutlineTextPixels)
         return false;
     const QString face = FaceKey(raw);
     auto colour = entry.glyphs->colourFaces.constFind(face);
@@ -755,65 +756,17 @@ bool DrawnFromOutlines(LayoutFontEntry& entry, const QRawFont& raw, const QTrans
     return !*colour;
 }
 
-// Appends the glyph's outline as the font engine makes it at cp (a position on its 1/64 grid):
-// the outline at the origin moved there, but the inner points of curves that come from quadratic
-// ones made again from the moved points, as the engine computes them (a third of the way between
-// moved points rounds otherwise than the moved third).
-void AddGlyphAt(QPainterPath& path, const QPainterPath& origin, QPointF cp) {
-    QPointF current;
-    for (int i = 0; i < origin.elementCount(); ++i) {
-        const QPainterPath::Element& e = origin.elementAt(i);
-        const QPointF p(e.x, e.y);
-        if (e.type == QPainterPath::MoveToElement) {
-            path.moveTo(p + cp);
-        } else if (e.type == QPainterPath::LineToElement) {
-            path.lineTo(cp + p);
-        } else if (e.type == QPainterPath::CurveToElement && i + 2 < origin.elementCount()) {
-            const QPointF c1(origin.elementAt(i + 1).x, origin.elementAt(i + 1).y);
-            const QPointF end(origin.elementAt(i + 2).x, origin.elementAt(i + 2).y);
-            i += 2;
-            const QPointF first(e.x, e.y);
-            // The quadratic control point both inner points were made from, on the 1/64 grid.
-            const auto onGrid = [](QPointF v) {
-                return QPointF(std::round(v.x() * 64) / 64, std::round(v.y() * 64) / 64);
-            };
-            // Compared exactly (QPointF's own comparison allows for rounding).
-            const auto same = [](QPointF a, QPointF b) { return a.x() == b.x() && a.y() == b.y(); };
-            const QPointF control = onGrid((3 * first - current) / 2);
-            const bool quadratic = same(onGrid((3 * c1 - end) / 2), control) &&
-                                   same((2 * control + current) / 3, first) &&
-                                   same((2 * control + end) / 3, c1);
-            const QPointF from = cp + current;
-            const QPointF to = cp + end;
-            if (quadratic) {
-                const QPointF movedControl = cp + control;
-                path.cubicTo((2 * movedControl + from) / 3, (2 * movedControl + to) / 3, to);
-            } else {
-                path.cubicTo(cp + first, cp + c1, to);
-            }
-            current = end;
-            continue;
-        }
-        current = p;
-    }
-}
-
-// Fills the run's glyphs the way the raster engine draws glyphs from their outlines; false, having
-// drawn nothing, where that is not reproduced.
-bool FillGlyphsFromOutlines(LayoutFontEntry& entry, const QGlyphRun& run, QPointF position, QImage& target,
-                            const QRect& clip, const QTransform& toDevice, const QColor& colour) {
+// Fills the run's glyphs, placed at origin, from their kept outlines in one path.
+void FillGlyphOutlines(QPainter& painter, LayoutFontEntry& entry, const QGlyphRun& run, QPointF origin,
+                       const QBrush& brush) {
     const QRawFont raw = run.rawFont();
     const QList<quint32> glyphs = run.glyphIndexes();
     const QList<QPointF> positions = run.positions();
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
-        // The painter hands glyph positions to the engine on its 1/64 grid, cut towards zero.
-        const QPointF at = position + positions[i];
-        const QPointF cp(int(at.x() * 64) / 64.0, int(at.y() * 64) / 64.0);
-        AddGlyphAt(path, GlyphOutline(entry, raw, glyphs[i]), cp);
-    }
-    return FillPathInto(target, clip, path, toDevice, colour);
+    for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+        path.addPath(GlyphOutline(entry, raw, glyphs[i]).translated(origin + positions[i]));
+    painter.fillPath(path, brush);
 }
 
 } // namespace
@@ -826,17 +779,9 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
     painter.save();
     if (!format.Has(StringFormat::NoClip) && layout.width() > 0 && layout.height() > 0)
         painter.setClipRect(layout, Qt::IntersectClip);
-    // Large glyphs, which the engine draws from outlines it loads again at every drawing, are
-    // filled here from outlines kept per thread, where the painter's state allows.
-    const QPainter::RenderHint smoothing = painter.testRenderHint(QPainter::TextAntialiasing)
-                                               ? QPainter::TextAntialiasing
-                                               : QPainter::Antialiasing;
-    QImage* target = nullptr;
-    QRect deviceClip;
-    const bool outlinesHere = brush.style() == Qt::SolidPattern &&
-                              !(font.styleStrategy() & QFont::NoAntialias) &&
-                              qEnvironmentVariableIsEmpty("QT_MAX_CACHED_GLYPH_SIZE") &&
-                              PlainFillTarget(painter, smoothing, &target, nullptr, &deviceClip);
+    // Outlines are filled smoothly where text is drawn smoothly.
+    painter.setRenderHint(QPainter::Antialiasing, painter.testRenderHint(QPainter::TextAntialiasing) &&
+                                                      !(font.styleStrategy() & QFont::NoAntialias));
     // Glyphs are sorted out only where the clip cuts into the layout (a part drawn again).
     const QRectF layoutOnDevice = painter.combinedTransform().mapRect(layout);
     painter.setPen(QPen(brush, 0));
@@ -854,12 +799,10 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
             const QGlyphRun shown = clipped ? GlyphsReaching(entry, run, line.topLeft, toDevice, clip) : run;
             if (shown.glyphIndexes().isEmpty())
                 continue;
-            if (outlinesHere && !shown.overline() && !shown.underline() && !shown.strikeOut() &&
-                DrawnFromOutlines(entry, shown.rawFont(), toDevice) &&
-                FillGlyphsFromOutlines(entry, shown, line.topLeft, *target, deviceClip, toDevice,
-                                       brush.color()))
-                continue;
-            painter.drawGlyphRun(line.topLeft, shown);
+            if (FilledFromOutlines(entry, shown, toDevice))
+                FillGlyphOutlines(painter, entry, shown, line.topLeft, brush);
+            else
+                painter.drawGlyphRun(line.topLeft, shown);
         }
     }
     painter.restore();

@@ -48,8 +48,8 @@ double TextWidth(const QString& text, const QFont& font);
 
 // Measured text is remembered per font; this forgets it on every thread (benchmarks measure from
 // nothing this way): advances, widths, shaped paragraphs and line glyphs. The fonts themselves stay
-// resolved (with the glyphs their engines loaded) until the installed fonts change, as a running
-// program keeps them from one wall to the next.
+// resolved until the installed fonts change, as a running program keeps them from one wall to the
+// next.
 void ClearTextMeasureCache();
 
 // A width or height of 0 in layout means no limit in that direction.

@@ -1,4 +1,5 @@
 #include "platform/drawing/Gradients.h"
+#include "platform/drawing/LinearFill.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QPainterPath>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -178,4 +180,76 @@ TEST(DrawingPathGradient, RadialWithBlendAndLargeCircle) {
     EXPECT_TRUE(Near(At(wall, 400, 300), centre, 6));
     EXPECT_LT(At(wall, 0, 0).red(), At(wall, 799, 599).red() + 6);
     EXPECT_GT(At(wall, 0, 0).red(), 80);
+}
+
+// Tile-sized gradient fills are painted with a ramp of the gradient's colours; they must match the
+// painter's own gradient brush within 2 of 255 a channel, paint nothing outside the shape, and
+// come out the same on another thread. Cases: rectangles and paths (ellipses, diamonds, rounded
+// corners), the tiles' angles and the bevels' short bell-blended sides, translucent colours,
+// shifted and scaled painters, and areas too large for a ramp, which are the brush's own.
+TEST(DrawingLinearGradient, RampFillsMatchTheGradientBrush) {
+    struct Case {
+        QRectF area;
+        float angle;
+        bool bell;
+        bool path;
+        QColor from, to;
+        QTransform world;
+    };
+    const QColor blue(40, 90, 160), pale(250, 240, 120), clear(200, 30, 30, 90);
+    const Case cases[] = {
+        {QRectF(10, 12, 300, 200), 260, false, false, blue, pale, {}},
+        {QRectF(10, 12, 300, 200), 260, false, true, blue, pale, {}},
+        {QRectF(3, 5, 4, 180), 180, true, false, blue, pale, {}},
+        {QRectF(20, 40, 250, 8), 270, true, false, pale, Qt::black, {}},
+        {QRectF(0, 0, 320, 216), 90, true, true, Qt::white, Qt::black, {}},
+        {QRectF(5.5, 7.25, 150, 90), 37, false, true, clear, pale, QTransform::fromTranslate(13, 9)},
+        {QRectF(5, 7, 150, 90), 260, false, true, blue, clear, QTransform::fromScale(1.75, 1.5)},
+        {QRectF(0, 0, 319, 239), 0, false, false, Qt::red, Qt::blue, {}},
+        {QRectF(-200, -100, 900, 700), 45, false, false, blue, pale, {}}, // page-sized
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(round);
+        const QLinearGradient gradient = MakeLinearGradient(c.area, c.from, c.to, c.angle,
+                                                            c.bell ? BellShapeBlend(1, 1) : GradientBlend{});
+        QPainterPath shape;
+        if (round % 3 == 0)
+            shape.addEllipse(c.area);
+        else if (round % 3 == 1)
+            shape.addRoundedRect(c.area, 20, 12);
+        else
+            shape.addPolygon(QPolygonF({QPointF(c.area.center().x(), c.area.top()),
+                                        QPointF(c.area.right(), c.area.center().y()),
+                                        QPointF(c.area.center().x(), c.area.bottom()),
+                                        QPointF(c.area.left(), c.area.center().y())}));
+        const auto draw = [&](bool plain) {
+            SetPlainGradientFills(plain);
+            QImage image = Canvas(360, 260, QColor(10, 200, 30));
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setWorldTransform(c.world);
+            if (c.path)
+                FillPathWithGradient(p, shape, gradient);
+            else
+                FillRectWithGradient(p, c.area, gradient);
+            p.end();
+            SetPlainGradientFills(false);
+            return image;
+        };
+        const QImage brush = draw(true);
+        const QImage ramp = draw(false);
+        int largest = 0;
+        for (int y = 0; y < brush.height(); ++y)
+            for (int x = 0; x < brush.width(); ++x) {
+                const QRgb a = brush.pixel(x, y), b = ramp.pixel(x, y);
+                largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+            }
+        EXPECT_LE(largest, 2);
+        QImage elsewhere;
+        std::thread([&] { elsewhere = draw(false); }).join();
+        EXPECT_EQ(elsewhere, ramp);
+        ++round;
+    }
 }

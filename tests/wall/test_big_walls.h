@@ -7,7 +7,6 @@
 #include "wall/SketchObject.h"
 #include "wall/Wall.h"
 
-#include <QCryptographicHash>
 #include <QImage>
 #include <QPainter>
 #include <memory>
@@ -122,13 +121,4 @@ inline void DrawColdPage(CWall& wall, const CRect& r) {
     QPainter g(&wall.m_wallBuffer);
     wall.BlitBuffer(g, r);
     wall.DrawTiles(g, r, 1);
-}
-
-// A digest of the picture's pixels (row by row, without the padding at the ends of the rows).
-inline QByteArray PixelDigest(const QImage& image) {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (int y = 0; y < argb.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(argb.constScanLine(y)), argb.width() * 4));
-    return hash.result().toHex();
 }

@@ -1,0 +1,131 @@
+#include "platform/drawing/LinearFill.h"
+
+#include <QBrush>
+#include <QImage>
+#include <QLineF>
+#include <QTransform>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+std::atomic<bool> g_plainFills{false};
+
+// Texels per device pixel along the gradient. An odd number puts a texel's centre on each pixel's
+// centre where the gradient runs along whole pixels (a bevel's side), and the texel nearest any
+// pixel's centre lies within a tenth of a pixel of it.
+constexpr int kTexelsPerPixel = 5;
+constexpr int kMostTexels = 2048;
+// The end colours repeat past each end: the texture brush tiles the ramp, and a shape's edge
+// pixels, whose centres may lie past the gradient's ends, then still take an end colour.
+constexpr int kMarginPixels = 3;
+// Shapes of more device pixels than this (a page's background) go to the gradient brush.
+constexpr double kLargestRampArea = 600.0 * 600.0;
+// Ramps kept per thread: most tiles of a page share a few gradients.
+constexpr size_t kKeptRamps = 16;
+
+struct Ramp {
+    QGradientStops stops;
+    int texels = 0;
+    QImage picture;
+};
+
+// The ramp of the stops over texels (plus the margins): each texel holds the colour at its centre,
+// translucent colours mixed premultiplied, as a gradient brush mixes them.
+const QImage& RampFor(const QGradientStops& stops, int texels, int margin) {
+    thread_local std::vector<Ramp> kept;
+    for (const Ramp& r : kept)
+        if (r.texels == texels && r.stops == stops)
+            return r.picture;
+    if (kept.size() >= kKeptRamps)
+        kept.erase(kept.begin());
+    QImage picture(texels + 2 * margin, 1, QImage::Format_ARGB32_Premultiplied);
+    auto* row = reinterpret_cast<QRgb*>(picture.scanLine(0));
+    std::vector<QRgb> colours(size_t(stops.size()));
+    for (qsizetype k = 0; k < stops.size(); ++k)
+        colours[size_t(k)] = qPremultiply(stops[k].second.rgba());
+    qsizetype k = 0; // the stop at or after t; t only grows
+    for (int i = 0; i < picture.width(); ++i) {
+        const double t = std::clamp((i - margin + 0.5) / texels, 0.0, 1.0);
+        while (k < stops.size() && stops[k].first < t)
+            ++k;
+        if (k == 0 || k == stops.size()) {
+            row[i] = colours[k == 0 ? 0 : size_t(k - 1)];
+            continue;
+        }
+        const double from = stops[k - 1].first, to = stops[k].first;
+        const double f = to > from ? (t - from) / (to - from) : 1.0;
+        const QRgb a = colours[size_t(k - 1)], b = colours[size_t(k)];
+        const auto mix = [f](int x, int y) { return int(x + (y - x) * f + (y >= x ? 0.5 : -0.5)); };
+        row[i] = qRgba(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)),
+                       mix(qAlpha(a), qAlpha(b)));
+    }
+    kept.push_back({stops, texels, std::move(picture)});
+    return kept.back().picture;
+}
+
+// The texture brush that paints the gradient with its ramp: ramp texels along the gradient's
+// line, the ramp's one row repeated across it. False where the gradient has no direction.
+bool RampBrush(const QLinearGradient& gradient, double deviceLength, QBrush* brush) {
+    const QGradientStops stops = gradient.stops();
+    const QPointF along = gradient.finalStop() - gradient.start();
+    const double length = std::hypot(along.x(), along.y());
+    if (stops.isEmpty() || !(length > 0) || !(deviceLength > 0) ||
+        gradient.spread() != QGradient::PadSpread || gradient.coordinateMode() != QGradient::LogicalMode)
+        return false;
+    const int texels =
+        std::clamp(int(std::ceil(deviceLength - 1e-9)) * kTexelsPerPixel, kTexelsPerPixel, kMostTexels);
+    const int margin = kMarginPixels * kTexelsPerPixel;
+    // Texel u, row v lie at start + (u - margin) / texels * along + v * (the unit normal).
+    const QPointF step = along / texels;
+    const QPointF across(-along.y() / length, along.x() / length);
+    const QPointF origin = gradient.start() - step * margin;
+    *brush = QBrush(RampFor(stops, texels, margin));
+    brush->setTransform(QTransform(step.x(), step.y(), across.x(), across.y(), origin.x(), origin.y()));
+    return true;
+}
+
+// Fills with the ramp where the shape is a tile's size at most, else with the gradient brush.
+template <typename Fill>
+void FillLinear(QPainter& g, const QRectF& bounds, const QLinearGradient& gradient, Fill fill) {
+    QBrush ramp;
+    const QTransform toDevice = g.combinedTransform();
+    const QRectF device = toDevice.mapRect(bounds);
+    const QLineF line = toDevice.map(QLineF(gradient.start(), gradient.finalStop()));
+    if (g_plainFills.load(std::memory_order_relaxed) || device.width() * device.height() > kLargestRampArea ||
+        !RampBrush(gradient, line.length(), &ramp)) {
+        fill(QBrush(gradient));
+        return;
+    }
+    // Texels are taken whole: they are finer than the pixels.
+    const bool smooth = g.testRenderHint(QPainter::SmoothPixmapTransform);
+    if (smooth)
+        g.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    fill(ramp);
+    if (smooth)
+        g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+}
+
+} // namespace
+
+void FillRectWithGradient(QPainter& g, const QRectF& rect, const QLinearGradient& gradient) {
+    if (rect.isEmpty())
+        return;
+    FillLinear(g, rect, gradient, [&](const QBrush& brush) { g.fillRect(rect, brush); });
+}
+
+void FillPathWithGradient(QPainter& g, const QPainterPath& path, const QLinearGradient& gradient) {
+    if (path.isEmpty())
+        return;
+    FillLinear(g, path.controlPointRect(), gradient, [&](const QBrush& brush) { g.fillPath(path, brush); });
+}
+
+void SetPlainGradientFills(bool plain) {
+    g_plainFills.store(plain);
+}
+
+bool PlainGradientFills() {
+    return g_plainFills.load();
+}
