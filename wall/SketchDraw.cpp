@@ -162,6 +162,8 @@ void CSketchFreehand::Draw(QPainter* g, CPoint offset) {
     // Strokes keep view-independent points: the offset does not apply.
     if (!m_pen)
         return;
+    if (DrawInStrips(g))
+        return;
     for (const StrokePiece& piece : StrokePieces(int(m_points.size()), m_straight != 0)) {
         QPolygonF pts;
         for (int i = piece.first; i <= piece.last; ++i)
@@ -173,15 +175,58 @@ void CSketchFreehand::Draw(QPainter* g, CPoint offset) {
     }
 }
 
-bool CSketchFreehand::DrawNear(QPainter* g, const QRectF& area) const {
+bool CSketchFreehand::DrawsInPart() const {
     if (!m_pen)
-        return true; // Draw draws nothing either
+        return true;
     const CappedPen& pen = *m_pen;
     if (!m_straight && m_points.size() >= 4)
         return false;
-    if (pen.CustomStartCap() || pen.CustomEndCap() || pen.StartCap() != pen.EndCap() ||
-        !DashPatternFor(pen.DashStyle()).isEmpty())
+    return !pen.CustomStartCap() && !pen.CustomEndCap() && pen.StartCap() == pen.EndCap() &&
+           DashPatternFor(pen.DashStyle()).isEmpty();
+}
+
+bool CSketchFreehand::DrawInStrips(QPainter* g) const {
+    // The painter's antialiased fill slows down far more than in proportion as more of an
+    // outline's edges share the same pixel rows: a stroke zigzagging across the page costs
+    // milliseconds in one piece. Cut into upright strips, each filled with the segments that can
+    // reach it and clipped to it at whole pixels, every pixel still gets its ink from one fill
+    // that joins its corners as the whole stroke does, so the pixels are the same.
+    // A stroke that ends where it began is left whole: its ends are joined like a corner, which
+    // the strips would cut where the ends' segments do not both reach a strip.
+    if (!m_pen || m_points.size() < 3 || !DrawsInPart() || g->transform().type() != QTransform::TxNone ||
+        Q(m_points.front()) == Q(m_points.back()))
         return false;
+    qreal left = m_points.front().X, right = left, top = m_points.front().Y, bottom = top;
+    for (const Gdiplus::PointF& p : m_points) {
+        left = std::min<qreal>(left, p.X);
+        right = std::max<qreal>(right, p.X);
+        top = std::min<qreal>(top, p.Y);
+        bottom = std::max<qreal>(bottom, p.Y);
+    }
+    const QRectF bounds(QPointF(left, top), QPointF(right, bottom));
+    const qreal reach = qreal(m_pen->Width()) * std::max<qreal>(1.0, qreal(m_pen->MiterLimit())) +
+                        qreal(m_pen->Width()) / 2 + 2.0;
+    QRect drawn = bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+    if (g->hasClipping())
+        drawn &= g->clipBoundingRect().toAlignedRect();
+    constexpr int kStripWidth = 128;
+    if (drawn.width() <= 2 * kStripWidth)
+        return false;
+    for (int x = drawn.left(); x <= drawn.right(); x += kStripWidth) {
+        const QRect strip(x, drawn.top(), std::min(kStripWidth, drawn.right() + 1 - x), drawn.height());
+        SavedState saved(g);
+        g->setClipRect(strip, g->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        DrawNear(g, QRectF(strip));
+    }
+    return true;
+}
+
+bool CSketchFreehand::DrawNear(QPainter* g, const QRectF& area) const {
+    if (!m_pen)
+        return true; // Draw draws nothing either
+    if (!DrawsInPart())
+        return false;
+    const CappedPen& pen = *m_pen;
     const int count = int(m_points.size());
     if (count < 2)
         return true;

@@ -189,6 +189,8 @@ public:
     // segments and a plain pen (solid, the same cap at both ends) can be drawn in part; for any
     // other it returns false and draws nothing.
     bool DrawNear(QPainter* g, const QRectF& area) const;
+    // Whether DrawNear can draw this stroke in part.
+    bool DrawsInPart() const;
     bool EraseAt(CSketchArea& layer, std::vector<CSketchObject*>& list, int& index, float x, float y,
                  int r) override;
     int RecogniseShapes() override;
@@ -212,6 +214,11 @@ public:
     int32_t m_curves = 0;
     int32_t m_straight = 0;
     std::vector<std::unique_ptr<CSketchObject>> m_candidates;
+
+private:
+    // Draws a wide stroke strip by strip with DrawNear, as Draw would draw it whole; false
+    // (nothing drawn) where that does not apply or would not pay.
+    bool DrawInStrips(QPainter* g) const;
 };
 
 class CSketchPen : public CSketchFreehand {

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -320,6 +321,65 @@ TEST_F(SketchDraw, ArrowCapsOfAPenStroke) {
     EXPECT_TRUE(Near(PixelAt(img, 100, 50), ink, 3));
     // A round start cap.
     EXPECT_TRUE(Near(PixelAt(img, 9, 50), ink, 30));
+}
+
+// A stroke across a wide picture is drawn strip by strip; every pixel must come out as the
+// stroke drawn whole with its pen makes it, sharp mitred corners, repeated points, translucent
+// ink where its segments overlap, and a closed stroke's joined ends included.
+TEST_F(SketchDraw, AWideStrokeLooksAsDrawnWhole) {
+    struct Case {
+        const char* name;
+        bool highlighter;
+        float width;
+        uint8_t alpha;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"thin pen", false, 2.0f, 255, false},
+        {"wide translucent pen", false, 12.0f, 128, false},
+        {"closed pen", false, 6.0f, 200, true},
+        {"highlighter", true, 25.0f, 100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPenStyle style;
+        style.m_lineColour = int(RGB(20, 90, 200));
+        style.m_width = c.width;
+        style.m_alpha = c.alpha;
+        CSketchHost::Instance().SetPenStyle(style);
+        CSketchHost::Instance().SetHighlightStyle(style);
+        std::unique_ptr<CSketchFreehand> stroke;
+        if (c.highlighter)
+            stroke = std::make_unique<CSketchHighlight>(nullptr, 30.3f, 60.7f);
+        else
+            stroke = std::make_unique<CSketchPen>(nullptr, 30.3f, 60.7f);
+        QPolygonF whole({QPointF(30.3f, 60.7f)});
+        for (int i = 1; i < 40; ++i) {
+            // Zigzags of every steepness, with a corner nearly turning back and a repeated point.
+            const QPointF p(30.3 + 24.0 * i + (i % 7 == 3 ? -20.0 : 0.0), 60.7 + float((i * 37) % 200));
+            for (int k = 0; k < (i == 11 ? 2 : 1); ++k) {
+                stroke->AddPoint(float(p.x()), float(p.y()));
+                whole.append(QPointF(float(p.x()), float(p.y())));
+            }
+        }
+        if (c.closed) {
+            stroke->AddPoint(30.3f, 60.7f);
+            whole.append(QPointF(30.3f, 60.7f));
+        }
+        const QRect clip(5, 10, 950, 300);
+        const auto draw = [&](const std::function<void(QPainter&)>& paint) {
+            QImage img = WhiteCanvas(1000, 320);
+            QPainter g(&img);
+            g.setRenderHint(QPainter::Antialiasing);
+            g.setClipRect(clip);
+            paint(g);
+            return img;
+        };
+        const QImage inStrips = draw([&](QPainter& g) { stroke->Draw(&g, CPoint(0, 0)); });
+        const QImage asWhole = draw([&](QPainter& g) { stroke->GetPen()->DrawLines(g, whole); });
+        EXPECT_NE(inStrips, WhiteCanvas(1000, 320));
+        EXPECT_EQ(inStrips, asWhole);
+    }
 }
 
 } // namespace
