@@ -65,8 +65,8 @@ QChar AsciiLower(QChar c) {
     return (c >= u'A' && c <= u'Z') ? QChar(c.unicode() + (u'a' - u'A')) : c;
 }
 
-// A text's characters one a piece: a character outside the basic plane stays whole (its two
-// halves never go to two tiles).
+// A text split into its characters, one string each: a character outside the basic plane stays
+// whole (its two halves never go to two tiles).
 QStringList CodePoints(const QString& text) {
     QStringList pieces;
     pieces.reserve(text.size());
