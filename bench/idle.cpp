@@ -6,9 +6,8 @@
 // Baseline measured in the same run: an empty main window shown, its event loop idling for the
 // same time.
 
+#include "StartSandbox.h"
 #include "app/ZephkoraApp.h"
-#include "platform/Paths.h"
-#include "platform/SingleInstance.h"
 #include "platform/framework/DocManager.h"
 #include "ui/MainFrame.h"
 
@@ -35,30 +34,6 @@ std::map<std::string, double>& Figures() {
     return figures;
 }
 
-// Fresh settings, machine hive and temporary folders for the program's start.
-class Sandbox {
-public:
-    Sandbox() {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + "/config"));
-        qputenv("TMPDIR", QFile::encodeName(m_dir.path() + "/tmp"));
-        qputenv("ZEPHKORA_MACHINE_HIVE", QFile::encodeName(m_dir.path() + "/etc/machine.reg"));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path() + "/run"));
-        for (const char* folder : {"/config", "/tmp", "/etc", "/run"})
-            QDir().mkpath(m_dir.path() + folder);
-        QFile::setPermissions(m_dir.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ResetPrivateTempRoot();
-        CSingleInstance::SetServerNameOverride(
-            QStringLiteral("zkidle-%1").arg(QCoreApplication::applicationPid()));
-    }
-    ~Sandbox() {
-        CSingleInstance::SetServerNameOverride(QString());
-        ResetPrivateTempRoot();
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
-
 // Runs the event loop for kIdleMs and returns the processor time the process used meanwhile, as
 // a share of one core (1.0 = one core busy all the time).
 double IdleCoreShare() {
@@ -75,7 +50,7 @@ double IdleCoreShare() {
 
 void IdleWithAnActivity(benchmark::State& state) {
     for (auto _ : state) {
-        Sandbox sandbox;
+        StartSandbox sandbox(QStringLiteral("zkidle"));
         CZephkoraApp app;
         if (!app.InitInstance()) {
             state.SkipWithError("the start failed");

@@ -7,9 +7,8 @@
 //
 // Baseline measured in the same run: creating and showing an empty main window.
 
+#include "StartSandbox.h"
 #include "app/ZephkoraApp.h"
-#include "platform/Paths.h"
-#include "platform/SingleInstance.h"
 #include "platform/framework/DocManager.h"
 #include "ui/MainFrame.h"
 
@@ -32,34 +31,9 @@ std::map<std::string, double>& Figures() {
     return figures;
 }
 
-// Fresh settings, machine hive and temporary folders for one start.
-class Sandbox {
-public:
-    Sandbox() {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path() + "/config"));
-        qputenv("TMPDIR", QFile::encodeName(m_dir.path() + "/tmp"));
-        qputenv("ZEPHKORA_MACHINE_HIVE", QFile::encodeName(m_dir.path() + "/etc/machine.reg"));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_dir.path() + "/run"));
-        for (const char* folder : {"/config", "/tmp", "/etc", "/run"})
-            QDir().mkpath(m_dir.path() + folder);
-        QFile::setPermissions(m_dir.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        ResetPrivateTempRoot();
-        CSingleInstance::SetServerNameOverride(
-            QStringLiteral("zkbench-%1-%2").arg(QCoreApplication::applicationPid()).arg(++s_starts));
-    }
-    ~Sandbox() {
-        CSingleInstance::SetServerNameOverride(QString());
-        ResetPrivateTempRoot();
-    }
-
-private:
-    QTemporaryDir m_dir;
-    static inline int s_starts = 0;
-};
-
 // One start; returns its milliseconds, or a negative figure when the start failed.
 double StartOnce() {
-    Sandbox sandbox;
+    StartSandbox sandbox(QStringLiteral("zkbench"));
     QElapsedTimer clock;
     clock.start();
     double millis = -1;

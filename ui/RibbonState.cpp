@@ -15,9 +15,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMimeData>
-#include <QPointer>
-#include <QTabBar>
-#include <QTimer>
 
 const float CZephkoraRibbon::kWidthTable[6] = {1.0f, 2.0f, 3.0f, 5.0f, 7.0f, 10.0f};
 
@@ -40,14 +37,6 @@ void CZephkoraRibbon::ShowCategoriesFor(RibbonDocKind kind) {
                           (kind == RibbonDocKind::Register && context == RibbonContext::Register);
         m_bar->ShowCategory(i, show);
     }
-    // A tab bar whose tabs were all hidden lays its tabs out again only once it is shown with
-    // some: the row it sits in asks for its width after that, or the tabs would stay squeezed
-    // behind the scroll arrows.
-    QPointer<QTabBar> tabs = m_bar->Tabs();
-    QTimer::singleShot(0, tabs, [tabs] {
-        if (tabs)
-            tabs->updateGeometry();
-    });
 }
 
 QString CZephkoraRibbon::HelpPageOfCategory(int index) const {

@@ -503,7 +503,7 @@ void CZephkoraView::OnTimer(UINT id) {
     }
     if (IsIconic())
         return;
-    if (++m_nTimerCount > kActiveTestEvery) {
+    if (++m_nTimerCount > int(kActiveTestEvery)) {
         m_nTimerCount = 0;
         m_bActive = IsActiveDocumentView() ? 1 : 0;
     }

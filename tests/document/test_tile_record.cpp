@@ -242,8 +242,9 @@ TEST(TileRecord, PlacesOutsideTheGridAreDamage) {
         ReadTile(in.ar, back, QString());
         EXPECT_EQ(in.ar.Failed(), !c.ok)
             << c.column << " " << c.row << " " << c.columnSpan << " " << c.rowSpan;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_EQ(in.ar.ErrorCause(), kArchiveGeneric);
+        }
     }
 }
 

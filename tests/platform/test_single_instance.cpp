@@ -277,8 +277,9 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderATemporaryFolderOfAnotherAccount
             QFile::encodeName(QDir::tempPath() + "/zephkora-" + QString::number(getuid()));
         ASSERT_EQ(mkdir(taken.constData(), c.mode), 0) << c.what;
         ASSERT_EQ(chmod(taken.constData(), c.mode), 0) << c.what;
-        if (c.owner != getuid())
+        if (c.owner != getuid()) {
             ASSERT_EQ(chown(taken.constData(), c.owner, c.owner), 0) << c.what;
+        }
         ResetPrivateTempRoot();
 
         const QString socket = CSingleInstance::SocketPath();

@@ -373,8 +373,9 @@ TEST_F(Arrange, F8ShufflesWithASwapCountSetByTheTilesAndOneUndoPutsThemBack) {
         EXPECT_GE(SoundsOf(1), c.low) << c.tiles;
         EXPECT_LE(SoundsOf(1), c.high) << c.tiles;
         EXPECT_EQ(swaps, SoundsOf(1)) << "one swap a tick";
-        if (c.tiles > 3)
+        if (c.tiles > 3) {
             EXPECT_NE(Snapshot(*wall), before);
+        }
         std::set<std::pair<int, int>> cells;
         for (const tile* t : wall->m_tiles)
             cells.insert({t->m_column, t->m_row});
@@ -500,8 +501,9 @@ TEST_F(Arrange, ChangingThePageEndsTheRunningSequenceOnItsOwnPage) {
         // The undo record of the sequence puts page 1 back as it was before it started.
         Trigger(57643);
         EXPECT_EQ(Snapshot(*first), firstBefore);
-        if (c.done == Picked)
+        if (c.done == Picked) {
             EXPECT_TRUE(first->m_selectedTiles.isEmpty());
+        }
         EXPECT_EQ(Snapshot(*other), otherBefore);
         f.app.CloseAllDocuments(false);
         FlushDeletes();

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -154,7 +155,17 @@ void CRibbonBar::ShowCategory(int index, bool show) {
         any = any || m_tabs->isTabVisible(i);
     m_pages->setVisible(any && !m_minimised);
     // The tab row's width changes with the tabs shown; its layout learns that only when asked.
+    // A bar whose tabs were all hidden lays them out again only once it is shown with some, so the
+    // row asks once more after that (one request for a whole change of the shown tabs), or the
+    // tabs would stay squeezed behind the scroll arrows.
     m_tabs->updateGeometry();
+    if (!m_tabRowRecheckPending) {
+        m_tabRowRecheckPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_tabRowRecheckPending = false;
+            m_tabs->updateGeometry();
+        });
+    }
 }
 
 bool CRibbonBar::IsCategoryVisible(int index) const {

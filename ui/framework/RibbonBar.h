@@ -98,6 +98,7 @@ private:
     QTabBar* m_tabs = nullptr;
     QStackedWidget* m_pages = nullptr;
     bool m_minimised = false;
+    bool m_tabRowRecheckPending = false;
     QList<UINT> m_quickAccess;
     QHash<UINT, QWidget*> m_elements;
     QHash<UINT, CommandInfo> m_info;
