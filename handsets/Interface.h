@@ -1,0 +1,295 @@
+#pragma once
+// The receiver driver interface: every exchange between the running game, the class register and
+// the radio hardware goes through the virtual operations of CInterface. The session engine owns one
+// object of each concrete driver and keeps a pointer to the one that is connected. The base holds
+// what every driver shares: the owning session, the listening game, the key queue read from the
+// radio, two arrays of outgoing command records, a small per-handset table, the key letter texts of
+// handset text entry, and the routine that turns a queued key press into a call of the game.
+//
+// The slots are declared in the order the drivers and games know them by; a slot whose body
+// belongs to a game or a screen family does nothing here until that code overrides it.
+
+#include "platform/Types.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CChip;
+class CGame;
+class CInteractive;
+class CWall;
+class CDocument;
+class CRecordSet;
+
+// One key press read from the radio.
+struct CKeyCom {
+    // 1 when the record came from the serial receiver, whose digit keys 2, 4, 6 and 8 then also
+    // act as cursor keys; 0 for the USB receivers.
+    int32_t m_digitsAsArrows = 0;
+    // 1..17 on the keypad handsets; 0..39 on the full-keyboard handsets (buzzer key 100).
+    BYTE m_key = 0;
+    BYTE m_handset = 0;  // 1..250
+    BYTE m_aux = 0;      // driver-specific, 0 from the USB receivers
+    BYTE m_sequence = 0; // driver-specific, 0 from the USB receivers
+
+    // The digit 0..9 a key code stands for on the keypad, -1 for any other key.
+    static int GetDigit(int key);
+    int GetDigit() const { return GetDigit(m_key); }
+    bool IsLeftKey() const;
+    bool IsRightKey() const;
+    bool IsAnyKey() const;
+};
+
+// One outgoing command record, laid out as a HID output report followed by a flag byte: byte 0 the
+// report id (always 0), byte 1 the payload length, bytes 2..67 the payload, byte 68 a flag of the
+// first-generation drivers.
+struct COutCom {
+    static constexpr int kPayloadSize = 66;
+    static constexpr int kRecordSize = 69;
+    std::array<BYTE, kRecordSize> m_bytes{};
+
+    BYTE ReportId() const { return m_bytes[0]; }
+    BYTE Length() const { return m_bytes[1]; }
+    void SetLength(int length) { m_bytes[1] = static_cast<BYTE>(length); }
+    BYTE* Payload() { return m_bytes.data() + 2; }
+    const BYTE* Payload() const { return m_bytes.data() + 2; }
+    BYTE Flag() const { return m_bytes[68]; }
+    void SetFlag(BYTE flag) { m_bytes[68] = flag; }
+
+    // The command frame of the serial receivers: byte 1 = length + 3, then 0x3A, length + 1, the
+    // payload and a check byte that is the XOR of every frame byte before it.
+    void SetFrame(const BYTE* payload, int length);
+};
+
+class CInterface {
+public:
+    static constexpr int kHandsetIds = 251; // ids 1..250, index 0 unused
+    static constexpr int kKeyLetterTexts = 20;
+
+    CInterface();
+    virtual ~CInterface();
+    CInterface(const CInterface&) = delete;
+    CInterface& operator=(const CInterface&) = delete;
+
+    // --- slots 0..8: link and poll contract ---
+    virtual void ApplyPendingChannelChange() {}
+    virtual int IsFirmwareUpdateRunning() { return 0; }
+    virtual int Initialise(CInteractive* session) {
+        InitialiseBase(session);
+        return 0;
+    }
+    virtual void StepSetup() {}
+    virtual void ServiceOutput() {}
+    virtual void ServiceFirmwareUpdate() {}
+    // Answers 0 when the device is lost.
+    virtual int PollInput() { return 0; }
+    virtual void SignalAllHandsets(int on) {}
+    virtual int IsDeviceOpen() { return 0; }
+
+    // --- slots 9..27: the games' key handlers (bodies with the games and their screens) ---
+    virtual void OnQuizNavigationKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnJoypadKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnJoypadGrabKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnJoypadAnswerAltKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnAnswerKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnPinballKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnJumpKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnTextAltKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnTextKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnPollKey(CChip* chip, const CKeyCom& key, int privateFlag) {}
+    virtual void OnSelfPacedAltKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnSelfPacedKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnQuizKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnOpinionKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnMatchKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnRankKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnJoypadTextAltKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnJoypadTextKey(CChip* chip, const CKeyCom& key) {}
+
+    // --- slots 28..33 ---
+    virtual QString GetGameTitle(int gameType) { return {}; }
+    virtual int HasCursorKeys() { return 1; }
+    // The handset option command (pupils' handsets answer by themselves) applies to this receiver.
+    virtual int SupportsHandsetOption() { return 0; }
+    virtual void RequestReactivation() {}
+    virtual void ProcessResultReviewKeys() {}
+    virtual void ShowResultReview(CChip* chip, CRecordSet* set, int grouping, int question,
+                                  CDocument* document) {}
+
+    // --- slots 34, 35: key dispatch ---
+    // Hands every queued key to the listening game; answers the number of keys (1 while the
+    // session is idle or reconnecting, when nothing is dispatched).
+    virtual int DispatchKeys();
+    virtual void HandleKey(const CKeyCom& key);
+
+    // --- slots 36..49: sign-in, buzzer, reviews, joins ---
+    virtual void OnSignInText(CChip* chip, const QString& text, int context) {}
+    virtual void OnSignInKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnPickNameText(CChip* chip, const QString& text, int context) {}
+    virtual void OnPickNameKey(CChip* chip, const CKeyCom& key) {}
+    virtual void Slot40() {}
+    virtual void OnTeamKey(CChip* chip, const CKeyCom& key) {}
+    virtual void Slot42() {}
+    virtual void OnBuzzerKey(const CKeyCom& key, CChip* chip, uint32_t tick) {}
+    virtual void OnDataEntryText(CChip* chip, const QString& text, int context) {}
+    virtual void OnDataEntryKey(CChip* chip, const CKeyCom& key) {}
+    virtual void ShowScoreReview(CChip* chip) {}
+    virtual void ShowScoreReviewAll() {}
+    virtual void OnHandsetJoined(CChip* chip, CDocument* document) {}
+    virtual void RefreshAllHandsets(CDocument* document) {}
+    // Called by the session every 3000 ms while a receiver is connected.
+    virtual void CheckInterference() {}
+
+    // --- slots 51..60: game screens, one handset and all handsets ---
+    virtual void OpinionScreenOne(CChip* chip, int privateFlag) {}
+    virtual void OpinionScreenAll(int privateFlag) {}
+    virtual void QuizScreenOne(CChip* chip, int privateFlag) {}
+    virtual void QuizScreenAll(int privateFlag) {}
+    virtual void MatchScreenOne(CChip* chip) {}
+    virtual void MatchScreenAll() {}
+    virtual void RankScreenOne(CChip* chip) {}
+    virtual void RankScreenAll() {}
+    virtual void JoypadTextScreenAll() {}
+    virtual void JoypadTextScreenOne(CChip* chip) {}
+
+    // --- slots 61..72: the screen slots above with their private flag fixed ---
+    virtual void PrivateQuizScreenOne(CChip* chip) { QuizScreenOne(chip, 1); }
+    virtual void PrivateQuizScreenAll() { QuizScreenAll(1); }
+    virtual void PublicQuizScreenOne(CChip* chip) { QuizScreenOne(chip, 0); }
+    virtual void PublicQuizScreenAll() { QuizScreenAll(0); }
+    virtual void PrivateOpinionScreenOne(CChip* chip) { OpinionScreenOne(chip, 1); }
+    virtual void PrivateOpinionScreenAll() { OpinionScreenAll(1); }
+    virtual void PublicOpinionScreenOne(CChip* chip) { OpinionScreenOne(chip, 0); }
+    virtual void PublicOpinionScreenAll() { OpinionScreenAll(0); }
+    virtual void PrivatePollScreenOne(CChip* chip) { PollScreenOne(chip, 1); }
+    virtual void PrivatePollScreenAll() { PollScreenAll(1); }
+    virtual void PublicPollScreenOne(CChip* chip) { PollScreenOne(chip, 0); }
+    virtual void PublicPollScreenAll() { PollScreenAll(0); }
+
+    // --- slots 73..92 ---
+    virtual void PollScreenOne(CChip* chip, int privateFlag) {}
+    virtual void PollScreenAll(int privateFlag) {}
+    virtual void SelfPacedScreenOne(CChip* chip) {}
+    virtual void SelfPacedScreenAll() {}
+    virtual void JoypadScreenOne(CChip* chip) {}
+    virtual void JoypadScreenAll() {}
+    virtual void JoypadGrabScreenOne(CChip* chip) {}
+    virtual void JoypadGrabScreenAll() {}
+    virtual void JoypadAnswerScreenOne(CChip* chip) {}
+    virtual void JoypadAnswerScreenAll() {}
+    virtual void JumpScreenOne(CChip* chip) {}
+    virtual void JumpScreenAll() {}
+    virtual void PinballScreenOne(CChip* chip) {}
+    virtual void PinballScreenAll() {}
+    virtual void AnswerScreenOne(CChip* chip) {}
+    virtual void AnswerScreenAll() {}
+    virtual void TextScreenOne(CChip* chip) {}
+    virtual void TextScreenAll() {}
+    virtual void NumberScreenOne(CChip* chip) {}
+    virtual void NumberScreenAll() {}
+
+    // --- slots 93..98 ---
+    virtual void ShowJoypadPrompt(int noCross) {}
+    virtual void ClearReceivers() {}
+    virtual void ResetHandsetLink() {}
+    virtual void ActivateReceivers() {}
+    virtual void ActivateReceiversWithTimeout() {}
+    virtual void SendAutoJoinOption() {}
+
+    // --- slots 99..131: the first-generation screens; their arguments come with those screens ---
+    virtual void Slot99() {}
+    virtual void PinballScreen(CChip* chip) {}
+    virtual void Slot101() {}
+    virtual void UnusedFrame() {}
+    virtual void PlaySignalPattern() {}
+    virtual void ShowNameEntry(CChip* chip) {}
+    virtual void Slot105() {}
+    virtual void JumpScreen(CChip* chip) {}
+    virtual void JumpScreenFrame(CChip* chip) {}
+    virtual void SendBlankScreen(int handset) {}
+    virtual void ShowReviewAnswer(CChip* chip, int number, QString answer, QString correct, int mark) {}
+    virtual void ShowReviewScore(CChip* chip, int correct, int wrong, int unanswered) {}
+    virtual void ShowReviewChoice(CChip* chip, QString first, QString second) {}
+    virtual void ShowPollScreen(CChip* chip) {}
+    virtual void ShowSelfPacedScreen(CChip* chip) {}
+    virtual void ShowQuizScreen(CChip* chip) {}
+    virtual void ShowJoypadCross(CChip* chip) {}
+    virtual void ShowDataEntry(CChip* chip) {}
+    virtual void Slot117() {}
+    virtual void ShowScoreValue(CChip* chip) {}
+    virtual void ShowDateValue(CChip* chip) {}
+    virtual void ShowListValue(CChip* chip) {}
+    virtual void ShowChoiceValue(CChip* chip, int secondTexts) {}
+    virtual void ShowTextValue(CChip* chip) {}
+    virtual void ShowSymbolGrid(CChip* chip) {}
+    virtual void ShowPickName(CChip* chip, bool notFound) {}
+    virtual void ShowOpinionScreen(CChip* chip) {}
+    virtual void ShowJoypadChoice(CChip* chip) {}
+    virtual void ShowAnswerScreen(CChip* chip) {}
+    virtual void ShowJoypadWord(CChip* chip) {}
+    virtual void ShowTextEntryScreen(CChip* chip, int alternative) {}
+    virtual void ShowJoypadTile(CChip* chip) {}
+    virtual void SerialReceiverOperation() {}
+
+    // --- slots 132..145 ---
+    virtual int IsSetupPending() { return m_setupPending != 0; }
+    // Sign-in mode: 0 idle, 1 name entry, 2 pick name, 3 team, 4 buzzer, 5 handset status,
+    // 6 data entry.
+    virtual void ShowSignInScreen(CChip* chip, int mode) {}
+    virtual int ProcessSignInInput(int mode) { return 0; }
+    virtual int GetInterferenceRate() { return 0; }
+    virtual void ClearKeyQueue() { m_keys.clear(); }
+    virtual void ClearCommands() { m_commands.clear(); }
+    // Connects the handset of every queued key (the USB colour receiver's handsets join by
+    // registration instead).
+    virtual void AutoConnectFromKeys();
+    virtual CChip* CreateChipForKey(const CKeyCom& key);
+    virtual void SendCommandRecord(const COutCom& record) {}
+    virtual int GetActivationState() { return 2; }
+    virtual int IsGameReadyForSignal() { return 0; }
+    // Handset text entry, shared by every driver: edits the text and the chip's text-entry state
+    // in place. Mode 0..6 fixes the input mode for this key; -1 uses the chip's own mode.
+    virtual void HandleTextKey(const CKeyCom& key, QString& text, CChip* chip, int mode);
+    virtual int SendHandsetAddress(int handset, int a, int b, int c) { return 0; }
+    virtual int UsesKeyRepeatFilter() { return 0; }
+
+    // --- shared state, read by the session and the drivers ---
+    CInteractive* GetSession() const { return m_session; }
+    CWall* GetCurrentWall() const { return m_currentWall; }
+    void SetCurrentWall(CWall* wall) { m_currentWall = wall; }
+    CGame* GetListener() const { return m_listener; }
+    void SetListener(CGame* game) { m_listener = game; }
+    int GetReceiverState() const { return m_receiverState; }
+    const std::vector<CKeyCom>& GetKeys() const { return m_keys; }
+    void QueueKey(const CKeyCom& key) { m_keys.push_back(key); }
+    const QString& GetKeyLetterText(int key) const;
+
+protected:
+    // First step of every driver's Initialise: stores the session and loads the key letter texts.
+    void InitialiseBase(CInteractive* session);
+    // The set-up progress on the main window: hidden with an empty label, hidden with a label, a
+    // position of 100, a position of a total.
+    void HideSetupProgress();
+    void HideSetupProgress(const QString& label);
+    void ShowSetupProgress(int position, const QString& label);
+    void ShowSetupProgress(int position, int total, const QString& label);
+    // The key-repeat filter of the receivers that ask for one; answers false to drop the key.
+    virtual bool PassesKeyRepeatFilter(CChip* chip, const CKeyCom& key) { return true; }
+
+    CInteractive* m_session = nullptr;
+    CWall* m_currentWall = nullptr;
+    int32_t m_receiverState = 0;
+    int32_t m_setupPending = 0;
+    CGame* m_listener = nullptr;
+    int32_t m_initialising = 0;
+    int32_t m_handsetsActive = 0;
+    std::vector<CKeyCom> m_keys;
+    std::vector<COutCom> m_commands;
+    std::vector<COutCom> m_handsetCommands;
+    std::array<std::array<BYTE, 4>, kHandsetIds> m_handsetTable{};
+    std::array<QString, kKeyLetterTexts> m_keyLetterTexts;
+};

@@ -1,0 +1,3 @@
+#include "handsets/Interface.h"
+
+void CInterface::HandleTextKey(const CKeyCom&, QString&, CChip*, int) {}

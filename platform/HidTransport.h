@@ -1,0 +1,45 @@
+#pragma once
+// The HID transport: finds a USB HID device by its vendor and product ids, and reads and writes
+// its reports. Input reports come with their report id byte first (0 for devices without
+// numbered reports); an output report is always written at the device's full output report
+// length, zero-padded. The program's receivers reach their devices only through this interface,
+// so tests put a simulated receiver behind it.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class CHidDevice {
+public:
+    virtual ~CHidDevice() = default;
+
+    enum class ReadResult { Report, TimedOut, Lost };
+    // Waits up to timeoutMs for one input report and copies it, id byte first, into buffer
+    // (at most size bytes); bytesRead holds its length.
+    virtual ReadResult Read(uint8_t* buffer, int size, int& bytesRead, int timeoutMs) = 0;
+
+    enum class WriteResult { Written, TimedOut, Failed };
+    // Writes one output report (report id first), padded with zeros to the output report length.
+    // TimedOut: the write took longer than timeoutMs (it may still have reached the device).
+    virtual WriteResult Write(const uint8_t* report, int length, int timeoutMs) = 0;
+
+    virtual int GetOutputReportLength() const = 0;
+    virtual int GetInputReportLength() const = 0;
+    // The device node, compared with the device monitor's arrival and removal notices.
+    virtual QString GetPath() const = 0;
+};
+
+class CHidTransport {
+public:
+    virtual ~CHidTransport() = default;
+
+    // The transport in use: the system's (hidraw devices) unless a test installed another one.
+    static CHidTransport& Instance();
+    // Installs a transport (not owned) in place of the system's; null restores the system's.
+    static void SetInstance(CHidTransport* transport);
+
+    // Opens the first present device with these ids; null when there is none or it cannot be
+    // opened.
+    virtual std::unique_ptr<CHidDevice> OpenFirst(uint16_t vendorId, uint16_t productId) = 0;
+};
