@@ -9,6 +9,7 @@ packages=(
   qt6-image-formats-plugins
   libqt6opengl6-dev libgl-dev
   zlib1g-dev libminizip-dev libhidapi-dev libcurl4-openssl-dev
+  libudev-dev
   qtkeychain-qt6-dev libxlsxwriter-dev
   qt6-webengine-dev xvfb xauth
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -1,11 +1,67 @@
 #include "platform/HidTransport.h"
 
+#include "platform/HidReports.h"
+
+#include <hidapi.h>
+
+#include <mutex>
+
 namespace {
 
-// Stands in until the system's transport is built: finds nothing.
-class CNoHidTransport : public CHidTransport {
+void InitHidLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] { hid_init(); });
+}
+
+// A hidraw node opened twice through hidapi: one handle for reading, one for writing. A hidapi
+// handle keeps error state that both its read and its write rewrite, so a reader thread and a writer
+// thread must not share one; the kernel hands every input report to each open handle, and the
+// writing handle's reports are never read (the kernel drops the oldest when its queue is full).
+class CHidapiPort : public CHidReportPort {
 public:
-    std::unique_ptr<CHidDevice> OpenFirst(uint16_t, uint16_t) override { return nullptr; }
+    CHidapiPort(hid_device* reader, hid_device* writer) : m_reader(reader), m_writer(writer) {}
+    ~CHidapiPort() override {
+        hid_close(m_reader);
+        hid_close(m_writer);
+    }
+
+    int ReadRaw(uint8_t* buffer, int size, int timeoutMs) override {
+        return hid_read_timeout(m_reader, buffer, size_t(size), timeoutMs);
+    }
+    int WriteRaw(const uint8_t* data, int length) override {
+        return hid_write(m_writer, data, size_t(length));
+    }
+
+private:
+    hid_device* m_reader;
+    hid_device* m_writer;
+};
+
+// The system's transport: hidapi's hidraw backend finds and opens the device.
+class CHidrawTransport : public CHidTransport {
+public:
+    std::unique_ptr<CHidDevice> OpenFirst(uint16_t vendorId, uint16_t productId) override {
+        InitHidLibrary();
+        hid_device_info* devices = hid_enumerate(vendorId, productId);
+        std::unique_ptr<CHidDevice> opened;
+        for (hid_device_info* info = devices; info && !opened; info = info->next) {
+            if (!info->path)
+                continue;
+            hid_device* reader = hid_open_path(info->path);
+            if (!reader)
+                continue;
+            hid_device* writer = hid_open_path(info->path);
+            if (!writer) {
+                hid_close(reader);
+                continue;
+            }
+            const QString path = QString::fromLocal8Bit(info->path);
+            opened = std::make_unique<CHidReportDevice>(std::make_unique<CHidapiPort>(reader, writer),
+                                                        ReadHidrawLayout(path), path);
+        }
+        hid_free_enumeration(devices);
+        return opened;
+    }
 };
 
 CHidTransport* g_installed = nullptr;
@@ -13,8 +69,8 @@ CHidTransport* g_installed = nullptr;
 } // namespace
 
 CHidTransport& CHidTransport::Instance() {
-    static CNoHidTransport none;
-    return g_installed ? *g_installed : none;
+    static CHidrawTransport system;
+    return g_installed ? *g_installed : system;
 }
 
 void CHidTransport::SetInstance(CHidTransport* transport) {

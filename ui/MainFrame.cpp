@@ -1,5 +1,6 @@
 #include "ui/MainFrame.h"
 
+#include "platform/DeviceMonitor.h"
 #include "platform/SingleInstance.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/VirtualKeys.h"
@@ -34,6 +35,10 @@ void Log(const QString& text) {
     if (CFrameApp* app = CFrameApp::Instance())
         app->WriteLog(text, 1);
 }
+
+// The colour receiver's USB ids: its hidraw node is renumbered on each replug, the ids stay.
+constexpr uint16_t kColourReceiverVendorId = 0x0451;
+constexpr uint16_t kColourReceiverProductId = 0x8887;
 } // namespace
 
 CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibbonServices()) {
@@ -65,8 +70,8 @@ bool CMainFrame::LoadFrame() {
 
 int CMainFrame::OnCreate() {
     CFrameApp* app = CFrameApp::Instance();
-    // Receivers plugged in or removed arrive as OnDeviceChange once the receiver service watches
-    // the devices.
+    // Receivers plugged in or removed arrive as OnDeviceChange.
+    SetDeviceMonitor(new CUdevDeviceMonitor(kColourReceiverVendorId, kColourReceiverProductId));
     m_strFullScreenSection.clear();
     if (app)
         app->InitSoundEngine();
@@ -182,6 +187,35 @@ void CMainFrame::OnDeviceChange(bool arrived, const QString& devicePath) {
         emit receiverArrived(devicePath);
     else
         emit receiverRemoved(devicePath);
+}
+
+void CMainFrame::SetDeviceMonitor(CDeviceMonitor* monitor) {
+    if (m_deviceMonitor) {
+        m_deviceMonitor->disconnect(this);
+        // It may be reading its notices right now: it goes once that is over.
+        m_deviceMonitor->deleteLater();
+    }
+    m_deviceMonitor = monitor;
+    if (!monitor)
+        return;
+    monitor->setParent(this);
+    monitor->SetOpenNodeQuery([this] { return m_receiverPathQuery ? m_receiverPathQuery() : QString(); });
+    connect(monitor, &CDeviceMonitor::deviceArrived, this,
+            [this](const QString& node) { OnDeviceChange(true, node); });
+    connect(monitor, &CDeviceMonitor::deviceRemoved, this,
+            [this](const QString& node) { OnDeviceChange(false, node); });
+    if (!monitor->Start()) {
+        // The session's own retry still finds a receiver plugged in later.
+        static bool logged = false;
+        if (!logged)
+            Log(QStringLiteral(
+                "Device notices unavailable (no udev): receivers are found by the session's retry"));
+        logged = true;
+    }
+}
+
+void CMainFrame::SetReceiverPathQuery(std::function<QString()> query) {
+    m_receiverPathQuery = std::move(query);
 }
 
 bool CMainFrame::OnClose() {

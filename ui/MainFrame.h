@@ -18,6 +18,7 @@
 #include <memory>
 
 class CCaptionBar;
+class CDeviceMonitor;
 class CFloatBar;
 class CMouseHook;
 class COverlaySurface;
@@ -73,6 +74,13 @@ public:
     void OnDropFiles(const QStringList& paths);
     // A receiver appeared or went (device path as the system names it).
     void OnDeviceChange(bool arrived, const QString& devicePath);
+    // Installs the monitor whose notices drive OnDeviceChange (owned by the window, replacing the
+    // one before) and starts it; without notices from the system this is logged once.
+    void SetDeviceMonitor(CDeviceMonitor* monitor);
+    CDeviceMonitor* GetDeviceMonitor() const { return m_deviceMonitor; }
+    // The device path of the session's open receiver, asked on each removal notice (empty when none
+    // is open): only the open receiver's removal is passed on.
+    void SetReceiverPathQuery(std::function<QString()> query);
     // The ordered close; false keeps the window open.
     bool OnClose() override;
     // The caption: the program's name and the active document's title.
@@ -372,4 +380,7 @@ private:
     std::unique_ptr<CDocumentHost> m_documentHost;
     bool m_created = false;
     int m_layoutCount = 0;
+    // The receivers' plug and unplug notices; the session's open receiver path.
+    CDeviceMonitor* m_deviceMonitor = nullptr;
+    std::function<QString()> m_receiverPathQuery;
 };
