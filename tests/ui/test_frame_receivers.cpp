@@ -1,0 +1,87 @@
+#include "app/ZephkoraApp.h"
+#include "platform/DeviceMonitor.h"
+#include "platform/FrameworkTestSupport.h"
+#include "support/FakeDeviceMonitor.h"
+#include "support/TestSupport.h"
+#include "ui/MainFrame.h"
+
+#include <QPointer>
+#include <gtest/gtest.h>
+
+namespace {
+// A main frame built as start-up builds it, with its receiver signals recorded.
+struct ReceiverFrame {
+    TestSandbox sandbox;
+    CZephkoraApp app;
+    CMainFrame* frame = nullptr;
+    QStringList seen;
+
+    ReceiverFrame() {
+        app.LoadLanguage();
+        app.ReadSettings();
+        frame = new CMainFrame();
+        EXPECT_TRUE(frame->LoadFrame());
+        AfxSetMainWnd(frame);
+        QObject::connect(frame, &CMainFrame::receiverArrived,
+                         [this](const QString& p) { seen << "arrived " + p; });
+        QObject::connect(frame, &CMainFrame::receiverRemoved,
+                         [this](const QString& p) { seen << "removed " + p; });
+    }
+    ~ReceiverFrame() {
+        delete frame;
+        FlushDeletes();
+    }
+};
+} // namespace
+
+TEST(MainFrameReceivers, UnplugAndReplugUnderANewNodeReachTheSession) {
+    ReceiverFrame f;
+    QString openPath = "/dev/hidraw3";
+    f.frame->SetReceiverPathQuery([&] { return openPath; });
+    auto* monitor = new CFakeDeviceMonitor;
+    f.frame->SetDeviceMonitor(monitor);
+    EXPECT_EQ(monitor->starts, 1);
+    EXPECT_EQ(f.frame->GetDeviceMonitor(), monitor);
+
+    // Another HID device coming and going is no concern of the session's.
+    monitor->Plug("/dev/hidraw5", 0x046D, 0xC52B);
+    monitor->Unplug("/dev/hidraw5");
+    EXPECT_TRUE(f.seen.isEmpty());
+
+    // The open receiver is pulled out, then plugged in again: the system gives it a new node.
+    monitor->Unplug("/dev/hidraw3");
+    openPath.clear(); // the session closed it
+    monitor->Unplug("/dev/hidraw3");
+    monitor->Plug("/dev/hidraw6");
+    EXPECT_EQ(f.seen, (QStringList{"removed /dev/hidraw3", "arrived /dev/hidraw6"}));
+
+    // Opened under its new node, its removal is that node's.
+    f.seen.clear();
+    openPath = "/dev/hidraw6";
+    monitor->Unplug("/dev/hidraw3");
+    monitor->Unplug("/dev/hidraw6");
+    EXPECT_EQ(f.seen, QStringList{"removed /dev/hidraw6"});
+}
+
+TEST(MainFrameReceivers, TheFramesOwnMonitorWatchesTheColourReceiver) {
+    ReceiverFrame f;
+    CDeviceMonitor* own = f.frame->GetDeviceMonitor();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->Matches({true, "/dev/hidraw2", true, 0x0451, 0x8887}));
+    EXPECT_FALSE(own->Matches({true, "/dev/hidraw2", true, 0x0451, 0x8888}));
+    // Before the session says which node it has open, no removal is passed on.
+    EXPECT_FALSE(own->Matches({false, "/dev/hidraw2", false, 0, 0}));
+    f.frame->SetReceiverPathQuery([] { return QStringLiteral("/dev/hidraw2"); });
+    EXPECT_TRUE(own->Matches({false, "/dev/hidraw2", false, 0, 0}));
+
+    // A replaced monitor goes and no longer reaches the frame.
+    QPointer<CDeviceMonitor> old = own;
+    auto* fake = new CFakeDeviceMonitor;
+    f.frame->SetDeviceMonitor(fake);
+    old->Notice({true, "/dev/hidraw2", true, 0x0451, 0x8887});
+    EXPECT_TRUE(f.seen.isEmpty());
+    FlushDeletes();
+    EXPECT_TRUE(old.isNull());
+    fake->Unplug("/dev/hidraw2");
+    EXPECT_EQ(f.seen, QStringList{"removed /dev/hidraw2"});
+}
