@@ -172,7 +172,7 @@ HidReportLayout Layout(bool numbered, int input, int output) {
 }
 
 Bytes Counting(int n, uint8_t first = 1) {
-    Bytes bytes(size_t(n));
+    Bytes bytes(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         bytes[size_t(i)] = uint8_t(first + i);
     return bytes;
@@ -181,9 +181,8 @@ Bytes Counting(int n, uint8_t first = 1) {
 } // namespace
 
 TEST(HidReportDevice, InputReportsComeWithTheirIdByteFirst) {
-    const Bytes raw64 = Counting(64);
-    Bytes framed64 = {0x00};
-    framed64.insert(framed64.end(), raw64.begin(), raw64.end());
+    const Bytes raw64 = Counting(64);       // 1..64
+    const Bytes framed64 = Counting(65, 0); // 0, then 1..64
     const struct {
         const char* what;
         HidReportLayout layout;
