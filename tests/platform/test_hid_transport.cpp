@@ -338,3 +338,25 @@ TEST(DeviceMonitor, ArrivalsMatchTheReceiversIdsRemovalsTheOpenNode) {
     EXPECT_FALSE(bare.Matches({false, "/dev/hidraw3", false, 0, 0}));
     EXPECT_FALSE(bare.Start());
 }
+
+TEST(HidTransport, TheSystemTransportFindsNoAbsentDeviceAndTestsCanStandIn) {
+    // No device has these ids: hidapi's enumeration comes back empty.
+    EXPECT_EQ(CHidTransport::Instance().OpenFirst(0xFFFF, 0xFFFE), nullptr);
+
+    struct OneDevice : CHidTransport {
+        std::unique_ptr<CHidDevice> OpenFirst(uint16_t vendorId, uint16_t productId) override {
+            asked = {vendorId, productId};
+            return std::make_unique<CHidReportDevice>(std::make_unique<FakePort>(state), HidReportLayout{},
+                                                      "/dev/hidraw2");
+        }
+        FakePort::State state;
+        std::pair<uint16_t, uint16_t> asked;
+    } stand;
+    CHidTransport::SetInstance(&stand);
+    const std::unique_ptr<CHidDevice> device = CHidTransport::Instance().OpenFirst(0x0451, 0x8887);
+    CHidTransport::SetInstance(nullptr);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(stand.asked, std::make_pair(uint16_t(0x0451), uint16_t(0x8887)));
+    EXPECT_EQ(device->GetOutputReportLength(), 65);
+    EXPECT_NE(&CHidTransport::Instance(), static_cast<CHidTransport*>(&stand));
+}
