@@ -208,7 +208,11 @@ int CInterface_KV2_HID::EmitText(int id, int font, int x, int y, const QString& 
         EmitString(QChar(char16_t(0x10 + colour)) + text, true, font);
     else
         EmitString(text, true, font);
-    return m_refused ? 0 : m_write - start;
+    if (m_refused) {
+        m_write = std::max(start, 0); // a refused instruction leaves nothing behind
+        return 0;
+    }
+    return m_write - start;
 }
 
 void CInterface_KV2_HID::EmitFillRect(int id, int x, int y, int w, int h, int colour, bool flag) {
@@ -376,8 +380,11 @@ void CInterface_KV2_HID::EmitCommand27() {
 }
 
 void CInterface_KV2_HID::EmitObjectText(int obj, const QString& text, bool flag, int font) {
+    const int start = m_write;
     Put({0x30, obj + (flag ? 0x80 : 0)});
     EmitString(text, true, font);
+    if (m_refused)
+        m_write = start;
 }
 
 void CInterface_KV2_HID::EmitSelectAlt(int v) {
@@ -426,8 +433,11 @@ void CInterface_KV2_HID::EmitCommand46(int a) {
 }
 
 void CInterface_KV2_HID::EmitFieldText(int field, const QString& text, int font) {
+    const int start = m_write;
     Put({0x50, field});
     EmitString(text, true, font);
+    if (m_refused)
+        m_write = start;
 }
 
 void CInterface_KV2_HID::EmitMoveObject(int obj, int x, int y, bool flag) {
@@ -529,6 +539,8 @@ void CInterface_KV2_HID::EmitRawBytes(const BYTE* data, int n) {
 int CInterface_KV2_HID::EmitString(const QString& text, bool withLength, int font) {
     if (m_refused)
         return 0;
+    // Glyph numbers given out for a string that is then refused stay given out: numbers are
+    // never taken back.
     const int fontNumber = CHandsetFonts::FontNumber(font);
     const int lengthAt = m_write;
     if (withLength)
@@ -559,13 +571,17 @@ int CInterface_KV2_HID::EmitString(const QString& text, bool withLength, int fon
             else
                 Put({0x9E, g & 0xFF, (g >> 8) & 0xFF});
         }
-        if (m_refused)
+        if (m_refused) {
+            m_write = lengthAt;
             return 0;
+        }
     }
     if (m_write == first)
         Put({0x20});
-    if (m_refused)
+    if (m_refused) {
+        m_write = lengthAt;
         return 0;
+    }
     const int written = m_write - first;
     if (withLength) {
         m_command.Payload()[lengthAt] = BYTE(written);
