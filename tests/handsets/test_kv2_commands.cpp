@@ -84,7 +84,7 @@ TEST_F(CommandTest, InstructionsWriteTheirOperands) {
     const BYTE data[4] = {9, 8, 7, 6};
     const struct {
         const char* name;
-        std::function<void(CInterface_KV2_HID&)> emit;
+        std::function<void(CInterface_KV2_HID&)> write;
         Bytes expected;
     } cases[] = {
         {"FillRect",
@@ -158,7 +158,7 @@ TEST_F(CommandTest, InstructionsWriteTheirOperands) {
     };
     for (const auto& c : cases) {
         receiver.BeginHandsetCommand(1);
-        c.emit(receiver);
+        c.write(receiver);
         EXPECT_EQ(AfterStart(), c.expected) << c.name << ": " << Hex(AfterStart());
     }
 }
@@ -318,7 +318,7 @@ TEST_F(CommandTest, PicturesOfEverySizeStayWithinTheirPackets) {
         for (int paletteBytes : {0, 2, 30, 56, 120}) {
             for (int index : {255, 4}) {
                 committed.clear();
-                std::vector<BYTE> px(size_t(pixelCount)), pal(size_t(paletteBytes));
+                std::vector<BYTE> px(static_cast<size_t>(pixelCount)), pal(static_cast<size_t>(paletteBytes));
                 for (size_t i = 0; i < px.size(); ++i)
                     px[i] = BYTE(i * 7);
                 for (size_t i = 0; i < pal.size(); ++i)
