@@ -4,6 +4,7 @@
 #include "games/Chip.h"
 #include "handsets/HandsetTestLog.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/PictureEncoder.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -343,6 +344,36 @@ TEST_F(CommandTest, PicturesOfEverySizeStayWithinTheirPackets) {
             }
         }
     }
+}
+
+TEST_F(CommandTest, EncodedPicturesTravelAsPictureInstructions) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 10; ++x)
+            image.setPixelColor(x, y, QColor(20, 200, 90));
+    HandsetImageEncoder encoder;
+    ASSERT_TRUE(encoder.Encode(image, 3, 40, 30));
+    const int packets = receiver.EmitImageObject(100, 7, 12, 34, encoder);
+    ASSERT_EQ(size_t(packets), committed.size());
+
+    const QByteArray& px = encoder.GetPixelBytes();
+    const QByteArray& pal = encoder.GetPaletteBytes();
+    Bytes expected{0x12,
+                   7,
+                   3,
+                   12,
+                   34,
+                   encoder.GetWidth(),
+                   encoder.GetHeight(),
+                   int(px.size() & 0xFF),
+                   int(px.size() >> 8)};
+    for (char b : px)
+        expected.push_back(uint8_t(b));
+    expected.insert(expected.end(), {0x15, int(pal.size() / 2)});
+    for (char b : pal)
+        expected.push_back(uint8_t(b));
+    EXPECT_EQ(JoinPackets(committed, 100), expected);
 }
 
 TEST_F(CommandTest, CommitRoutesByKindAndKeepsNumberedBroadcasts) {
