@@ -2,6 +2,7 @@
 // classes type, and accented letters exactly as wide as the plain letters the handsets hold.
 
 #include "handsets/HandsetFontWidths.h"
+#include "handsets/HandsetFonts.h"
 #include "platform/Paths.h"
 #include "support/TestSupport.h"
 
@@ -130,5 +131,22 @@ TEST(HandsetFontFiles, OtherCharactersKeepWholeColumnsWithinTheGlyphLimit) {
                         kv2font::BytesForColumns(f, columns + 1) == n)
                 << "glyph " << code << " of " << n << " bytes";
         }
+    }
+}
+
+TEST(HandsetFontFiles, ProgramLoadsEveryGlyphAndMeasuresAccentsLikePlainLetters) {
+    CHandsetFonts fonts;
+    fonts.LoadFonts(GetAppFolder() + "/fonts");
+    const int fontBytes[kv2font::kFonts] = {0x00, 0x40, 0x80};
+    for (int f = 0; f < kv2font::kFonts; ++f) {
+        SCOPED_TRACE(kFiles[f]);
+        EXPECT_EQ(fonts.GetLoadedCount(f), int(ReadFontFile(GetAppFolder() + "/fonts/" + kFiles[f]).size()));
+        EXPECT_EQ(fonts.MeasureText(QStringLiteral("Caf\u00e9 \u00c5se \u0174ales"), fontBytes[f]),
+                  fonts.MeasureText(QStringLiteral("Cafe Ase Wales"), fontBytes[f]));
+        // Characters the handsets lack get a glyph number each, in the order first asked for.
+        const int before = fonts.GetGlyphCount();
+        EXPECT_EQ(fonts.GetGlyphNumber(0x3A9, f), before);
+        EXPECT_EQ(fonts.GetGlyphNumber(0x20AC, f), before + 1);
+        EXPECT_GT(fonts.CharacterWidth(0x3A9, fontBytes[f]), kv2font::Spacing(f));
     }
 }
