@@ -3,6 +3,8 @@
 
 #include "handsets/PictureEncoder.h"
 
+#include "handsets/KV2Receiver.h"
+
 #include "services/AppServices.h"
 #include "services/Translation.h"
 #include "support/FakeClock.h"
@@ -302,4 +304,33 @@ TEST(PictureEncoder, TilePictureIsLoadedFromItsFile) {
     missing.SetFile(dir.filePath("gone.png"));
     EXPECT_FALSE(encoder.EncodeWithinBudget(missing, 48, 36, 26));
     EXPECT_FALSE(encoder.Encode(missing, 4, 48, 36));
+}
+
+TEST(PictureEncoder, SentPicturesNeverTakeMorePacketsThanTheirBudget) {
+    // The joypad game gives each picture a share of the broadcast packet numbers: a picture that
+    // spilled over would overwrite the next picture's packets on the handsets.
+    LogRecorder log;
+    CInterface_KV2_HID receiver;
+    int committed = 0;
+    receiver.SetCommitObserver([&committed](const COutCom&) { ++committed; });
+    const QImage pictures[] = {Busy(1600, 1200), Busy(200, 40), Solid(60, 60, Qt::magenta),
+                               Solid(48, 36, Qt::black)};
+    int sent = 0;
+    for (const QImage& picture : pictures) {
+        for (int budget : {2, 3, 5, 8, 13, 26}) {
+            SCOPED_TRACE(testing::Message()
+                         << picture.width() << "x" << picture.height() << " budget " << budget);
+            HandsetImageEncoder encoder;
+            if (!encoder.EncodeWithinBudget(picture, 48, 36, budget))
+                continue;
+            committed = 0;
+            const int packets = receiver.EmitImageObject(0, 1, 0, 0, encoder);
+            EXPECT_EQ(packets, committed);
+            EXPECT_LE(packets, encoder.GetPacketCount());
+            EXPECT_LE(encoder.GetPacketCount(), budget);
+            ++sent;
+        }
+    }
+    // Only the busy pictures at depth 6 cannot meet the smallest budgets.
+    EXPECT_GE(sent, 18);
 }
