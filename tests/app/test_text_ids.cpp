@@ -272,6 +272,9 @@ const std::vector<Computed>& ComputedLookups() {
              ids.merge(TableColumn(f, "ui/ZephkoraStatusBar.cpp", "kGridMenu", 1));
              return ids;
          }},
+        // The key letter texts of handset text entry, by key code.
+        {"handsets/Interface.cpp", "entry.textId",
+         [](auto& f) { return TableColumn(f, "handsets/Interface.cpp", "kLetterTexts", 1); }},
         // The page menus' entries: read from the menus' descriptions below.
         {"ui/PopupMenus.cpp", "entry.textId", None},
         {"ui/PopupMenus.cpp", "item.textId", None},
