@@ -80,7 +80,7 @@ public:
     // Routes a finished command into the outgoing queues: broadcast packets (0xC2) and their
     // resend rate (0xC9) to the bulk queue, a broadcast packet numbered 0..511 also kept for
     // resends; every other command to the direct queue. Route 1 forces the bulk queue, 2 the
-    // direct queue (a broadcast packet is still kept for resends).
+    // direct queue (the packet is still kept for resends).
     void QueueCommand(const COutCom& record, int route = 0);
     // Empties the queues and the incoming list, closes the device, stops the threads and makes the
     // session forget this driver as its current receiver.
@@ -101,6 +101,9 @@ public:
     // 0xC6 and the first 8 characters of the receiver name.
     void SendReceiverName();
     void SetBulkResendRate(int rate);
+    // Sends one glyph record (0xC3) on the direct queue, without disturbing the command being
+    // assembled; a number not given out is logged and nothing is sent.
+    void SendGlyph(int number);
 
     // --- incoming packets, registration, status codes ---
     int PollInput() override;
@@ -342,9 +345,6 @@ public:
     int GetGlyphNumber(int character, int fontNumber) {
         return m_fonts.GetGlyphNumber(character, fontNumber);
     }
-    // Sends one glyph record (0xC3) on the direct queue, without disturbing the command being
-    // assembled; a number not given out is logged and nothing is sent.
-    void SendGlyph(int number);
     // Sends glyphs 0..count-1 (0 or above 128 means 128, never beyond the glyph list); answers
     // how many were sent.
     int SendPendingGlyphs(int count);
