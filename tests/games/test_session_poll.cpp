@@ -5,6 +5,7 @@
 #include "games/Chip.h"
 #include "games/Interactive.h"
 #include "games/SessionHost.h"
+#include "handsets/KV2Receiver.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingGame.h"
@@ -63,9 +64,11 @@ protected:
     int Count(const QString& line) const { return int(services.log.count(line)); }
     // The session's own lines, without what a driver trying its device may add.
     QStringList SessionLog() const {
-        static const QStringList kLines = {"hardware disconnected", "failed to connect to any handset model",
-                                           "shutting down receiver...", "receiver shutdown", "KV2 device removed",
-                                           "KV2 device removed [BLOCK]", "KV2 device inserted"};
+        static const QStringList kLines = {
+            "hardware disconnected",     "failed to connect to any handset model",
+            "shutting down receiver...", "receiver shutdown",
+            "KV2 device removed",        "KV2 device removed [BLOCK]",
+            "KV2 device inserted"};
         QStringList lines;
         for (const QString& line : services.log)
             if (kLines.contains(line))
@@ -118,7 +121,8 @@ TEST_F(SessionPoll, WhichDocumentTakesTheTickDecidesWhetherKeysJoinOrAreDispatch
         driver().calls.clear();
         driver().incoming = {Key(9, 1), Key(0, 1), Key(2, 1)};
         session.PollTick(document);
-        EXPECT_EQ(driver().calls, QStringList({"PollInput", "AutoConnectFromKeys", "ServiceOutput", "ClearKeyQueue"}));
+        EXPECT_EQ(driver().calls,
+                  QStringList({"PollInput", "AutoConnectFromKeys", "ServiceOutput", "ClearKeyQueue"}));
     }
     EXPECT_EQ(session.GetChipCount(), 2);
     EXPECT_EQ(game.keys, 0);
@@ -226,8 +230,8 @@ TEST_F(SessionPoll, ALostReceiverEndsTheHandsetModeWithoutAGameDocument) {
     session.PollTick(nullptr);
     // The lost receiver is shut down before the try, and nothing else is asked of it.
     EXPECT_EQ(driver().calls, QStringList({"ResetHandsetLink", "Initialise"}));
-    EXPECT_EQ(SessionLog(), QStringList({"hardware disconnected", "shutting down receiver...", "receiver shutdown",
-                                         "failed to connect to any handset model"}));
+    EXPECT_EQ(SessionLog(), QStringList({"hardware disconnected", "shutting down receiver...",
+                                         "receiver shutdown", "failed to connect to any handset model"}));
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr);
     EXPECT_EQ(session.GetMode(), 0);
     EXPECT_TRUE(host.messages.contains("0|"));

@@ -54,8 +54,8 @@ TEST(ReceiverBase, KeyLetterTextsComeFromTheLanguageWithEntitiesOnlyInThePunctua
         int key;
         int textId;
         bool replaced;
-    } cases[] = {{9, 400, false}, {4, 401, false}, {13, 402, false}, {8, 403, false}, {3, 404, false},
-                 {12, 405, false}, {7, 406, false}, {2, 407, false}, {11, 408, true}, {0, 411, true}};
+    } cases[] = {{9, 400, false},  {4, 401, false}, {13, 402, false}, {8, 403, false}, {3, 404, false},
+                 {12, 405, false}, {7, 406, false}, {2, 407, false},  {11, 408, true}, {0, 411, true}};
     for (const auto& c : cases)
         services.SetText(c.textId, QStringLiteral("t%1 &gt;&lt;").arg(c.textId));
     services.SetText(409, QStringLiteral("not a key text"));
@@ -116,10 +116,10 @@ TEST(ReceiverBase, KeyTestsKnowTheDirectionKeysAndTheSerialReceiversDigits) {
         int digitsAsArrows;
         bool left, right, any;
     } cases[] = {
-        {18, 0, true, false, true},   {16, 0, false, true, true},   {19, 0, false, false, true},
-        {10, 0, false, false, true},  {13, 0, false, false, false}, {3, 0, false, false, false},
-        {13, 1, true, false, true},   {3, 1, false, true, true},    {9, 1, false, false, true},
-        {7, 1, false, false, true},   {17, 0, false, false, false}, {5, 1, false, false, false},
+        {18, 0, true, false, true},    {16, 0, false, true, true},   {19, 0, false, false, true},
+        {10, 0, false, false, true},   {13, 0, false, false, false}, {3, 0, false, false, false},
+        {13, 1, true, false, true},    {3, 1, false, true, true},    {9, 1, false, false, true},
+        {7, 1, false, false, true},    {17, 0, false, false, false}, {5, 1, false, false, false},
         {100, 0, false, false, false}, {0, 0, false, false, false},
     };
     for (const auto& c : cases) {
@@ -160,7 +160,8 @@ TEST(ReceiverBase, KeysReachTheGameInOrderAndUnknownHandsetsJoin) {
     EXPECT_EQ(f.driver.DispatchKeys(), 6);
     // A new handset is joined and reset for the running game before its first key; ids outside
     // 1..250 never become chips.
-    EXPECT_EQ(f.game.calls, QStringList({"ResetPupil 17", "OnKey 17 5", "ResetPupil 3", "OnKey 3 9", "OnKey 17 6"}));
+    EXPECT_EQ(f.game.calls,
+              QStringList({"ResetPupil 17", "OnKey 17 5", "ResetPupil 3", "OnKey 3 9", "OnKey 17 6"}));
     EXPECT_EQ(f.Handsets(), QStringList({"3", "17"}));
     EXPECT_TRUE(f.session.TakeResultsChanged());
     EXPECT_TRUE(f.services.log.contains("Handset Connect ID 17, MAC 0.0.0.0"));
@@ -181,8 +182,8 @@ TEST(ReceiverBase, AKeyHandlerThatChangesTheQueueDoesNotChangeWhatThisDispatchDe
         f.driver.QueueKey(Key(9, 9));
     };
     EXPECT_EQ(f.driver.DispatchKeys(), 3);
-    EXPECT_EQ(f.game.calls, QStringList({"ResetPupil 1", "OnKey 1 1", "ResetPupil 2", "OnKey 2 2", "ResetPupil 3",
-                                         "OnKey 3 3"}));
+    EXPECT_EQ(f.game.calls, QStringList({"ResetPupil 1", "OnKey 1 1", "ResetPupil 2", "OnKey 2 2",
+                                         "ResetPupil 3", "OnKey 3 3"}));
     ASSERT_EQ(f.driver.GetKeys().size(), 1u);
     EXPECT_EQ(f.driver.GetKeys()[0].m_handset, 9);
 }
@@ -253,7 +254,8 @@ TEST(ReceiverBase, TheKeyRepeatFilterDropsKeysAfterStampingWhenTheDriverAsksForI
 
 TEST(ReceiverBase, AutoConnectJoinsEveryQueuedHandsetOnceAndNoOtherIds) {
     DriverFixture f;
-    for (const CKeyCom& key : {Key(40, 1), Key(0, 1), Key(7, 1), Key(251, 1), Key(40, 2), Key(250, 1), Key(1, 1)})
+    for (const CKeyCom& key :
+         {Key(40, 1), Key(0, 1), Key(7, 1), Key(251, 1), Key(40, 2), Key(250, 1), Key(1, 1)})
         f.driver.QueueKey(key);
     f.driver.AutoConnectFromKeys();
     EXPECT_EQ(f.Handsets(), QStringList({"1", "7", "40", "250"}));

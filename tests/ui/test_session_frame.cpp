@@ -5,8 +5,8 @@
 
 #include "games/Interactive.h"
 #include "games/SessionHost.h"
-#include "support/FakeClock.h"
 #include "services/TextHelpers.h"
+#include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "ui/ZephkoraStatusBar.h"
 
@@ -88,12 +88,14 @@ TEST(SessionFrame, SetupProgressAndTheConnectionLineShowOnTheStatusBar) {
     f.app.handsetChannel = 2;
     f.app.session.ConnectHandset(4, -1, false, 0);
     host->ShowConnectionStatus();
-    EXPECT_EQ(f.frame->GetStatusBar()->m_pConnectionPane->text(),
-              QStringLiteral("ZK.777  |  1") + QChar(0x00D7) + GetText(1018) + QStringLiteral("  |  Channel 3"));
+    EXPECT_EQ(f.frame->GetStatusBar()->m_pConnectionPane->text(), QStringLiteral("ZK.777  |  1") +
+                                                                      QChar(0x00D7) + GetText(1018) +
+                                                                      QStringLiteral("  |  Channel 3"));
     // A driver past its start asks the pane for the session's line when the message is cleared.
     f.app.session.ConnectHandset(5, -1, false, 0);
     f.driver.SetReceiverState(3);
     host->SetStatusMessage(QString(), 0);
-    EXPECT_EQ(f.frame->GetStatusBar()->m_pConnectionPane->text(),
-              QStringLiteral("ZK.777  |  2") + QChar(0x00D7) + GetText(1018) + QStringLiteral("  |  Channel 3"));
+    EXPECT_EQ(f.frame->GetStatusBar()->m_pConnectionPane->text(), QStringLiteral("ZK.777  |  2") +
+                                                                      QChar(0x00D7) + GetText(1018) +
+                                                                      QStringLiteral("  |  Channel 3"));
 }
