@@ -26,6 +26,8 @@ class CTimerDlg;
 class CView;
 class CScheme;
 class CDocumentHost;
+class CInteractive;
+class CSessionHost;
 class CSketchEditHost;
 class CSketchHost;
 class CWallHost;
@@ -81,6 +83,10 @@ public:
     // The device path of the session's open receiver, asked on each removal notice (empty when none
     // is open): only the open receiver's removal is passed on.
     void SetReceiverPathQuery(std::function<QString()> query);
+    // The application's session engine: the window shows its progress and status, passes it the
+    // receivers' arrivals and removals and runs its poll tick (timer 554). Null detaches it.
+    void AttachSession(CInteractive* session);
+    CInteractive* GetSession() const { return m_session; }
     // The ordered close; false keeps the window open.
     bool OnClose() override;
     // The caption: the program's name and the active document's title.
@@ -378,6 +384,9 @@ private:
     std::unique_ptr<CSketchHost> m_sketchHost;
     std::unique_ptr<CSketchEditHost> m_sketchEditHost;
     std::unique_ptr<CDocumentHost> m_documentHost;
+    // The session engine (not owned) and what it asks of this window.
+    CInteractive* m_session = nullptr;
+    std::unique_ptr<CSessionHost> m_sessionHost;
     bool m_created = false;
     int m_layoutCount = 0;
     // The receivers' plug and unplug notices; the session's open receiver path.
