@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class CDictionary;
 class CTranslation;
 
 class CAppServices {
@@ -43,6 +44,19 @@ public:
     virtual void SetHandsetChannel(int channel) {}
     virtual int GetAutoJoin() const { return 0; }
     virtual int GetManualChannel() const { return -1; }
+    // Predictive text on the handsets: switched on, chosen as the default way of typing when a
+    // text game starts, and the title of the word list in the texting folder. Without an
+    // application it is off.
+    virtual bool IsPredictiveTextOn() const { return false; }
+    virtual void SetPredictiveTextOn(bool) {}
+    virtual bool IsPredictiveTextDefault() const { return false; }
+    virtual void SetPredictiveTextDefault(bool) {}
+    virtual QString GetDictionaryName() const { return {}; }
+    virtual void SetDictionaryName(const QString&) {}
+    // The application's one predictive-text dictionary; null without an application.
+    virtual CDictionary* GetDictionary() { return nullptr; }
+    // Writes every setting to the registry.
+    virtual void SaveSettings() {}
 
 protected:
     // The application object registers itself while it lives (null unregisters).

@@ -52,6 +52,10 @@ TEST_F(AppTest, StartAndShutDownWriteTheirLinesInOrderAndEndWithTheExitMark) {
         EXPECT_NE(dynamic_cast<CZKFileList*>(app.GetRecentFileList()), nullptr);
         EXPECT_TRUE(app.newsEnabled);
         EXPECT_TRUE(app.settingsRead);
+        // The settings name the shipped word list, which is read once at start.
+        EXPECT_GT(app.dictionary.GetWordCount(), 0);
+        EXPECT_EQ(app.dictionary.GetName(), "English");
+        EXPECT_TRUE(app.enablePredictive);
         EXPECT_TRUE(frame->close());
         EXPECT_EQ(app.ExitInstance(), 0);
     }
@@ -63,6 +67,9 @@ TEST_F(AppTest, StartAndShutDownWriteTheirLinesInOrderAndEndWithTheExitMark) {
               "mainframe maximised", "wizard bank initialised", "mainframe welcome initialised",
               "mainframe welcome initialised", "mainframe intialisation complete", "Command Line Processed",
               "all documents closed", "ExitInstance", "Zephkora Exit#"}));
+    EXPECT_TRUE(
+        InOrder(log, {"Read Settings from Registry", "Select Dictionary 'English'", "Starting dictionary",
+                      "Dictionary loaded", "Dictionary initialised", "Documents Intialised"}));
     EXPECT_EQ(log.first(), "Zephkora Start");
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[log.size() - 2], "ExitInstance");

@@ -264,6 +264,9 @@ const std::vector<Computed>& ComputedLookups() {
         {"ui/FloatToolBar.cpp", "kConfigurable[i].text",
          [](auto& f) { return TableColumn(f, "ui/FloatToolBar.cpp", "kConfigurable", 1); }},
         {"ui/FloatToolBar.cpp", "1733 + i", [](auto&) { return Range(1733, 1737); }},
+        // The handsets' key letter texts, by key code.
+        {"handsets/Interface.cpp", "entry.textId",
+         [](auto& f) { return TableColumn(f, "handsets/Interface.cpp", "kLetterTexts", 1); }},
         {"ui/MainFramePanes.cpp", "step.title",
          [](auto& f) { return TableColumn(f, "ui/MainFramePanes.cpp", "steps", 1); }},
         {"ui/ZephkoraStatusBar.cpp", "textId",
@@ -272,9 +275,6 @@ const std::vector<Computed>& ComputedLookups() {
              ids.merge(TableColumn(f, "ui/ZephkoraStatusBar.cpp", "kGridMenu", 1));
              return ids;
          }},
-        // The key letter texts of handset text entry, by key code.
-        {"handsets/Interface.cpp", "entry.textId",
-         [](auto& f) { return TableColumn(f, "handsets/Interface.cpp", "kLetterTexts", 1); }},
         // The page menus' entries: read from the menus' descriptions below.
         {"ui/PopupMenus.cpp", "entry.textId", None},
         {"ui/PopupMenus.cpp", "item.textId", None},

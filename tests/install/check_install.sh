@@ -53,6 +53,9 @@ for font in kv2font8.dat kv2font12.dat kv2font16.dat; do
     [ -s "$installed" ] || fail "share/zephkora/fonts/$font is missing or empty"
     cmp -s "$build/data/fonts/$font" "$installed" || fail "$installed differs from the shipped font file"
 done
+# The predictive-text word list that the default settings name.
+cmp -s "$build/data/texting/English.dic" "$data/texting/English.dic" ||
+    fail "share/zephkora/texting/English.dic is missing or differs from data/texting/English.dic"
 
 # The menu entry.
 entry=$share/applications/zephkora.desktop
