@@ -20,6 +20,8 @@ packages=(
   poppler-utils
   locales
   desktop-file-utils shared-mime-info libxml2-utils
+  # The word list that tools/dictgen turns into the predictive-text dictionary data/texting/English.dic.
+  wbritish
   # The desktop overlay: its X input shape, real clicks in tests, and the desktop the window-mode
   # tests start on their virtual display (a window manager and a compositing manager).
   libxcb-shape0-dev libxcb-xtest0-dev xcompmgr openbox

@@ -79,6 +79,8 @@ bool CZephkoraApp::InitInstance() {
         return false;
     }
     ReadSettings();
+    // The handsets' predictive text reads its word list once the settings name it.
+    dictionary.Initialise();
     newsEnabled = true;
     m_splash->SetText(GetVersionLabel(), QString());
 

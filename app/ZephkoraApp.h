@@ -3,6 +3,7 @@
 
 #include "app/SoundEngine.h"
 #include "games/Interactive.h"
+#include "handsets/Dictionary.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 #include "platform/framework/WinApp.h"
@@ -243,7 +244,16 @@ public:
 
     // --- settings ---
     void ReadSettings();
-    void SaveSettings();
+    void SaveSettings() override;
+    // Predictive text on the handsets (the settings EnablePredictive, DefaultPredictive and
+    // PredictiveDictionary) and the one dictionary the handsets' text entry uses.
+    bool IsPredictiveTextOn() const override { return enablePredictive; }
+    void SetPredictiveTextOn(bool on) override { enablePredictive = on; }
+    bool IsPredictiveTextDefault() const override { return defaultPredictive; }
+    void SetPredictiveTextDefault(bool on) override { defaultPredictive = on; }
+    QString GetDictionaryName() const override { return predictiveDictionary; }
+    void SetDictionaryName(const QString& name) override { predictiveDictionary = name; }
+    CDictionary* GetDictionary() override { return &dictionary; }
     void SetLanguage(const QString& code);
 
     // --- small members ---
@@ -311,6 +321,7 @@ public:
 
     CInteractive session;
     CSoundEngine soundEngine;
+    CDictionary dictionary;
     // The tile that Copy and Cut keep for Paste Tile in every open activity.
     std::unique_ptr<CTileClipboard> tileClipboard;
 

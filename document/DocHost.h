@@ -58,6 +58,10 @@ public:
                                    std::vector<std::unique_ptr<CWall>>& generated) {
         return false;
     }
+    // The predictive-text options of the handsets: the options dialog, and after OK the settings
+    // stored, the dictionary read again and the settings saved. True when it ended with OK; the
+    // plain host has no dialog and answers false.
+    virtual bool EditPredictiveTextOptions() { return false; }
     // Leaves the page overview for the page view (window mode 1 to 0); the plain host has none.
     virtual void LeaveOverview() {}
     // The colour chosen in the background-colour gallery; the plain host answers white.

@@ -459,6 +459,7 @@ public:
     static constexpr UINT ID_DOC_NOTHING = 8252;
     static constexpr UINT ID_ACTIVITY_NOTES = 33081;
     static constexpr UINT ID_DUPLICATE_ACTIVITY = 8094;
+    static constexpr UINT ID_PREDICTIVE_TEXT_OPTIONS = 8095;
 
     void OnTileShown();
     void OnTileMarked();

@@ -43,6 +43,9 @@ void CZephkoraDoc::RegisterNotesCommands() {
     });
     OnCommand(ID_DUPLICATE_ACTIVITY, [this] { DuplicateActivity(*this); });
     OnUpdate(ID_DUPLICATE_ACTIVITY, [](CCmdUI* ui) { ui->Enable(true); });
+    // The handsets' predictive text options; the main window's host shows the dialog.
+    OnCommand(ID_PREDICTIVE_TEXT_OPTIONS, [] { CDocumentHost::Instance().EditPredictiveTextOptions(); });
+    OnUpdate(ID_PREDICTIVE_TEXT_OPTIONS, [](CCmdUI* ui) { ui->Enable(true); });
 }
 
 void CZephkoraDoc::OnActivityNotes() {

@@ -72,6 +72,8 @@ public:
     // The creation wizard's dialog (ui/WizardHost.cpp).
     bool RunCreationWizard(CZephkoraDoc& document, CWall& wall, int firstKind, int how,
                            std::vector<std::unique_ptr<CWall>>& generated) override;
+    // The handsets' predictive-text options dialog (ui/PredictiveTextHost.cpp).
+    bool EditPredictiveTextOptions() override;
     // Sharing through the web service (ui/UploadPrepare.cpp).
     bool AskSharingPermission(CWizardSettings& wizard) override;
     void PrepareUpload(CZephkoraDoc& document) override;

@@ -1,0 +1,10 @@
+// The main window's answer to the activity document's predictive-text options command: the
+// options dialog of the handset games, run modally over the main window.
+
+#include "games/DictDlg.h"
+#include "ui/MainFrame.h"
+#include "ui/MainFrameHosts.h"
+
+bool CFrameDocumentHost::EditPredictiveTextOptions() {
+    return RunPredictiveTextOptions(m_frame);
+}
