@@ -132,8 +132,9 @@ TEST_F(DictionaryTest, MakesEnglishPluralsFromTheSingular) {
     for (const auto& c : cases) {
         const Answer a = Ask(c.keys, 0, 0);
         EXPECT_EQ(a.result, c.result) << c.keys;
-        if (c.result != CDictionary::kNoWord)
+        if (c.result != CDictionary::kNoWord) {
             EXPECT_EQ(a.word, c.word) << c.keys;
+        }
     }
     // The plural steps through its singular's words like the words themselves.
     const Answer again = Ask("46637", 0, +1);
@@ -241,8 +242,9 @@ TEST_F(DictionaryTest, UsesOnlyPlainNamesOfTheTextingFolder) {
         dictionary.Initialise();
         EXPECT_EQ(dictionary.GetWordCount(), c.loads ? 1 : 0) << c.name;
         EXPECT_EQ(services.on, c.loads) << c.name;
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_EQ(services.log, QStringList({"Dictionary disabled"})) << c.name;
+        }
     }
     EXPECT_FALSE(CDictionary::IsSafeName(QStringLiteral("../x")));
     EXPECT_FALSE(CDictionary::IsSafeName(QStringLiteral("/etc/x")));
@@ -286,7 +288,7 @@ TEST_F(DictionaryTest, ShippedEnglishWordList) {
     // Shorter words first.
     const QStringList& words = dictionary.GetWords();
     for (qsizetype i = 1; i < words.size(); ++i)
-        ASSERT_LE(words[i - 1].size(), words[i].size()) << words[i - 1] << " " << words[i];
+        ASSERT_LE(words[i - 1].size(), words[i].size()) << (words[i - 1] + ' ' + words[i]).toStdString();
     Answer a = Ask("4663", 0, 0);
     EXPECT_EQ(a.result, CDictionary::kWord);
     EXPECT_EQ(WordToKeypadDigits(a.word), "4663");

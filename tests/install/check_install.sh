@@ -47,6 +47,9 @@ for folder in "$build"/data/*/; do
     case $name in language | desktop | udev) continue ;; esac
     [ -d "$data/$name" ] || fail "share/zephkora/$name is missing"
 done
+# The predictive-text word list that the default settings name.
+cmp -s "$build/data/texting/English.dic" "$data/texting/English.dic" ||
+    fail "share/zephkora/texting/English.dic is missing or differs from data/texting/English.dic"
 
 # The menu entry.
 entry=$share/applications/zephkora.desktop
