@@ -260,8 +260,9 @@ public:
     // the text is already as long as a typed text may grow (kMaxTypedText) and leaves it alone.
     static constexpr int kMaxTypedText = 255;
     static bool InsertTextChar(QString& text, CChip* chip, QChar character, int caseMode);
-    static void StartPrediction(CChip* chip, QString& text);
-    static void ApplyPrediction(CChip* chip, QString& text, int direction);
+    // The predictive modes' letter case follows mode (4, 5 or 6); -1 takes the chip's mode.
+    static void StartPrediction(CChip* chip, QString& text, int mode = -1);
+    static void ApplyPrediction(CChip* chip, QString& text, int direction, int mode = -1);
     // Keeps 0 <= word start <= cursor <= length; the screens call it before they draw.
     static void ClampTextCursor(CChip* chip, const QString& text);
     static bool IsAllDigits(const QString& text);

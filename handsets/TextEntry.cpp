@@ -180,8 +180,8 @@ void NumericCursorKey(const CKeyCom& key, QString& text, CChip* chip) {
 }
 
 // The text modes' cursor keys on receivers that have them.
-void TextCursorKey(const CKeyCom& key, QString& text, CChip* chip, bool predictive) {
-    if (!predictive) {
+void TextCursorKey(const CKeyCom& key, QString& text, CChip* chip, int mode) {
+    if (!IsPredictiveMode(mode)) {
         if (IsLeft(key)) {
             if (chip->m_cursor > 0)
                 --chip->m_cursor;
@@ -216,9 +216,9 @@ void TextCursorKey(const CKeyCom& key, QString& text, CChip* chip, bool predicti
     if (chip->m_wordStart != chip->m_cursor) {
         // Up and down step through the dictionary's words for the open word.
         if (IsDown(key))
-            CInterface::ApplyPrediction(chip, text, +1);
+            CInterface::ApplyPrediction(chip, text, +1, mode);
         else if (IsUp(key))
-            CInterface::ApplyPrediction(chip, text, -1);
+            CInterface::ApplyPrediction(chip, text, -1, mode);
     } else if (IsUp(key)) {
         MoveToPreviousSpace(chip, text, chip->m_wordStart);
     } else if (IsDown(key)) {
@@ -349,7 +349,7 @@ void LetterKey(CInterface& driver, const CKeyCom& key, QString& text, CChip* chi
                 return;
             text.insert(chip->m_cursor, letters[0]);
             chip->m_cursor = std::min(chip->m_cursor + 1, int(text.size()));
-            CInterface::StartPrediction(chip, text);
+            CInterface::StartPrediction(chip, text, mode);
             return;
         }
         bool stepped = false;
@@ -368,7 +368,7 @@ void LetterKey(CInterface& driver, const CKeyCom& key, QString& text, CChip* chi
         return;
     }
     if (predictive && code == kKeyR)
-        CInterface::ApplyPrediction(chip, text, +1);
+        CInterface::ApplyPrediction(chip, text, +1, mode);
 }
 
 } // namespace
@@ -419,12 +419,12 @@ bool CInterface::InsertTextChar(QString& text, CChip* chip, QChar character, int
     return true;
 }
 
-void CInterface::StartPrediction(CChip* chip, QString& text) {
+void CInterface::StartPrediction(CChip* chip, QString& text, int mode) {
     chip->m_candidateIndex = 0;
-    ApplyPrediction(chip, text, 0);
+    ApplyPrediction(chip, text, 0, mode);
 }
 
-void CInterface::ApplyPrediction(CChip* chip, QString& text, int direction) {
+void CInterface::ApplyPrediction(CChip* chip, QString& text, int direction, int mode) {
     if (chip->m_cursor <= 0 || chip->m_cursor > text.size() || text[chip->m_cursor - 1] == u' ')
         return;
     const QChar last = text[chip->m_cursor - 1];
@@ -462,13 +462,15 @@ void CInterface::ApplyPrediction(CChip* chip, QString& text, int direction) {
         chip->m_changeBlink = 1;
     }
 
+    if (mode == -1)
+        mode = chip->m_textMode;
     const int wordStart = std::max(chip->m_wordStart, 0);
-    if (chip->m_textMode == kPredictiveSentence) {
+    if (mode == kPredictiveSentence) {
         const bool sentenceStart =
             wordStart == 0 || (wordStart >= 2 && text[wordStart - 2] == u'.' && text[wordStart - 1] == u' ');
         if (wordStart < text.size() && sentenceStart)
             text[wordStart] = ToUpperChar(text[wordStart]);
-    } else if (chip->m_textMode == kPredictiveUpper) {
+    } else if (mode == kPredictiveUpper) {
         const int end = std::min(chip->m_cursor, int(text.size()) - 1);
         for (int i = wordStart; i <= end; ++i)
             text[i] = ToUpperChar(text[i]);
@@ -535,7 +537,7 @@ void CInterface::HandleTextKey(const CKeyCom& key, QString& text, CChip* chip, i
     } else if (mode == kNumeric) {
         NumericKey(*this, key, text, chip);
     } else if (HasCursorKeys() && IsDirection(key)) {
-        TextCursorKey(key, text, chip, predictive);
+        TextCursorKey(key, text, chip, mode);
     } else {
         LetterKey(*this, key, text, chip, mode);
     }

@@ -17,6 +17,11 @@
 #include <QTemporaryDir>
 
 #include <initializer_list>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -494,6 +499,7 @@ TEST_F(TextEntryTest, ATypedTextNeverGrowsPast255Characters) {
     Press(kX, 1);
     EXPECT_EQ(m_text, full);
     EXPECT_EQ(m_chip.m_symbolTop, 0);
+    m_chip.m_symbolTop = -1;
     // Changes in place still work on a full text.
     SetText(full.left(254) + QLatin1Char('b'));
     Press(130, 1);
