@@ -533,8 +533,9 @@ TEST_F(TextEntryTest, WithoutADictionaryPredictiveLettersAreRefusedAndBlink) {
 class PredictiveTextTest : public TextEntryTest {
 protected:
     void SetUp() override {
-        // "home" leads the file, so its first fifth; the rest share its keys or make plurals.
-        m_services.LoadWords("home good gone hood kiss in\nhe if go");
+        // "home" and "good" lead the file, its first fifth; the rest share their keys, make plurals
+        // or carry an accent.
+        m_services.LoadWords("home good gone hood kiss in\nhe if go caf\xe9");
     }
     // Types a word one press per letter by its keys.
     void Type(std::initializer_list<int> keys, int mode) {
@@ -594,6 +595,10 @@ TEST_F(PredictiveTextTest, EnglishPluralsAndTheCaseOfThePredictiveModes) {
     SetText(QString());
     Type({kGhi, kMno, kMno, kDef}, 6);
     EXPECT_EQ(m_text, "HOME");
+    // Accented letters are upper-cased too.
+    SetText(QString());
+    Type({kAbc, kAbc, kDef, kDef}, 6);
+    EXPECT_EQ(m_text, QString::fromUtf16(u"CAF\u00C9"));
     // Sentence case: the first word and the word after a full stop and a space.
     SetText(QString());
     Type({kGhi, kMno, kMno, kDef}, 4);
