@@ -38,6 +38,8 @@ struct CKeyCom {
     // The digit 0..9 a key code stands for on the keypad, -1 for any other key.
     static int GetDigit(int key);
     int GetDigit() const { return GetDigit(m_key); }
+    // The digit of a key code with bit 7 set (128 + a digit key's code), -1 for any other code.
+    static int GetHighDigit(int key) { return key >= 128 ? GetDigit(key - 128) : -1; }
     bool IsLeftKey() const;
     bool IsRightKey() const;
     bool IsAnyKey() const;
@@ -254,6 +256,20 @@ public:
     // Handset text entry, shared by every driver: edits the text and the chip's text-entry state
     // in place. Mode 0..6 fixes the input mode for this key; -1 uses the chip's own mode.
     virtual void HandleTextKey(const CKeyCom& key, QString& text, CChip* chip, int mode);
+    // The steps of text entry that the screens and games share. InsertTextChar answers false when
+    // the text is already as long as a typed text may grow (kMaxTypedText) and leaves it alone.
+    static constexpr int kMaxTypedText = 255;
+    static bool InsertTextChar(QString& text, CChip* chip, QChar character, int caseMode);
+    // The predictive modes' letter case follows mode (4, 5 or 6); -1 takes the chip's mode.
+    static void StartPrediction(CChip* chip, QString& text, int mode = -1);
+    static void ApplyPrediction(CChip* chip, QString& text, int direction, int mode = -1);
+    // Keeps 0 <= word start <= cursor <= length; the screens call it before they draw.
+    static void ClampTextCursor(CChip* chip, const QString& text);
+    static bool IsAllDigits(const QString& text);
+    // The 48 symbols of the symbol grid, 8 columns by 6 rows (index = row * 8 + column).
+    static constexpr int kSymbolColumns = 8;
+    static constexpr int kSymbolRows = 6;
+    static const QString& GetSymbolGrid();
     virtual int SendHandsetAddress(int handset, int a, int b, int c) { return 0; }
     virtual int UsesKeyRepeatFilter() { return 0; }
 
