@@ -215,6 +215,11 @@ public:
     void LogOsVersion();
     bool NeedsUnicodeFontFallback(const QString& text) const override;
     int GetSpinSpeed() const override { return spinSpeed; }
+    QString GetReceiverName() const override { return receiverName; }
+    int GetHandsetChannel() const override { return handsetChannel; }
+    void SetHandsetChannel(int channel) override { handsetChannel = channel; }
+    int GetAutoJoin() const override { return autoJoin; }
+    int GetManualChannel() const override { return manualChannel; }
     int GetSpinDuration() const override { return spinDuration; }
     bool LogFileExists() const override;
     // Asks where to, then copies the log; a copy cut short is reported.

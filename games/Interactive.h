@@ -7,11 +7,25 @@
 
 #include <QStringList>
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CChip;
+class CDocument;
 class CGame;
+class CInterface;
+class CInterface_KV2_HID;
+class CSessionHost;
 class CVoteDoc;
 
 class CInteractive : public CSession {
 public:
+    CInteractive();
+    ~CInteractive() override;
+    CInteractive(const CInteractive&) = delete;
+    CInteractive& operator=(const CInteractive&) = delete;
+
     void SetAnswerLockOut(bool on) { m_answerLockOut = on; }
     bool GetAnswerCheckOption() const { return m_answerLockOut; }
     void SetRevealThreshold(int threshold) { m_revealThreshold = threshold; }
@@ -29,10 +43,8 @@ public:
 
     // The running game (not owned; null when none) and its type number (14 hangs chips below
     // their tiles).
-    void SetCurrentGame(CGame* game, int type) override {
-        m_currentGame = game;
-        m_currentGameType = game ? type : 0;
-    }
+    // The current receiver listens to the game for its keys.
+    void SetCurrentGame(CGame* game, int type) override;
     CGame* GetCurrentGame() const override { return m_currentGame; }
     int GetCurrentGameType() const override { return m_currentGame ? m_currentGameType : 0; }
 
@@ -41,17 +53,22 @@ public:
     enum class Receiver { None, SecondGeneration, FirstGenerationHid, FirstGenerationSerial, Serial };
     Receiver currentReceiver = Receiver::None;
     bool receiverConnected = false;
-    bool IsReceiverConnected() const { return receiverConnected; }
-    // The second-generation receiver drives colour handset screens.
-    bool IsColourReceiver() const { return currentReceiver == Receiver::SecondGeneration; }
+    // A current receiver whose device is open and was not reported unplugged (or the state a
+    // command test sets).
+    bool IsReceiverConnected() const;
+    // The second-generation receiver drives colour handset screens: it is the current one.
+    bool IsColourReceiver() const;
     bool IsFirstGenerationReceiver() const {
         return currentReceiver == Receiver::FirstGenerationHid ||
                currentReceiver == Receiver::FirstGenerationSerial;
     }
     bool IsSerialReceiver() const { return currentReceiver == Receiver::Serial; }
     virtual void StartFirmwareUpdate() { receiverCalls << QStringLiteral("StartFirmwareUpdate"); }
-    virtual void ConnectReceiver() { receiverCalls << QStringLiteral("ConnectReceiver"); }
-    virtual void ShutdownReceiver() { receiverCalls << QStringLiteral("ShutdownReceiver"); }
+    // Shuts the current receiver down and makes the first receiver that starts current: the
+    // colour receiver, else the first-generation USB-serial one.
+    virtual void ConnectReceiver();
+    // Shuts the current receiver down and forgets it.
+    virtual void ShutdownReceiver();
     // The second-generation receiver reports its radio channel, kept as the channel setting.
     virtual void QueryRadioChannel() { receiverCalls << QStringLiteral("QueryRadioChannel"); }
     // The serial receiver's "Wireless Channel" dialog, run modally.
@@ -69,11 +86,88 @@ public:
     bool joypadTextGame = false;
     bool IsJoypadTextGameCurrent() const { return joypadTextGame; }
 
+    // --- chips: one per connected handset, owned here, kept sorted by handset id ---
+    CChip* FindChip(int handset) const;
+    // Null out of range.
+    CChip* GetChip(int index) const;
+    int GetChipCount() const { return int(m_chips.size()); }
+    // The chip of a handset 1..250: the existing one, or a new one inserted in id order. Channel -1
+    // spreads handsets over the teams by id. Null for an id outside 1..250 or a channel outside
+    // -1..7.
+    CChip* ConnectHandset(int handset, int channel, bool connect, uint32_t address);
+    void RemoveAllChips();
+    int GetTeamCount() const { return m_teamCount; }
+
+    // --- receivers: the session owns one object of each driver and points at the current one ---
+    CInterface* GetCurrentReceiver() const { return m_currentReceiver; }
+    // The colour receiver's link clears it when it shuts down.
+    void SetCurrentReceiver(CInterface* receiver);
+    CInterface_KV2_HID& GetColourReceiver();
+    // The poll tick of the main window's timer; a tick that comes while one runs is skipped.
+    void PollTick(CDocument* activeDocument);
+    void Poll(CDocument* activeDocument) { PollTick(activeDocument); }
+    // Device notices of the main window.
+    void OnReceiverArrived();
+    void OnReceiverRemoved();
+    // Removal notices are ignored for that long (the colour receiver opening its device).
+    void IgnoreRemovalsFor(uint32_t ms);
+    void OnDeviceInserted() { OnReceiverArrived(); }
+    void OnDeviceRemoved() { OnReceiverRemoved(); }
+    void BlockRemovalNotices() { IgnoreRemovalsFor(1000); }
+    // The handset option (automatic joining): whether the current receiver offers it, and passing
+    // the changed setting on to it.
+    int SupportsHandsetOption() const;
+    void ApplyHandsetOption();
+    // The status line: receiver name, handset count and channel.
+    void ShowConnectionStatus();
+    CSessionHost* GetHost() const { return m_host; }
+    void SetHost(CSessionHost* host) { m_host = host; }
+
+    // The play variant chosen in a game (0 none) and the results-changed mark the document reads.
+    int GetPlayMode() const { return m_playMode; }
+    void SetPlayMode(int mode) { m_playMode = mode; }
+    void SetResultsChanged() { m_resultsChanged = true; }
+    bool TakeResultsChanged() {
+        const bool changed = m_resultsChanged;
+        m_resultsChanged = false;
+        return changed;
+    }
+
+protected:
+    // The first-generation USB-serial receiver, tried when the colour receiver does not start;
+    // none until its driver comes.
+    virtual CInterface* GetSerialReceiver() { return nullptr; }
+
 private:
+    void Connect();
+    bool PollReceiver(CDocument* activeDocument, uint32_t now);
+    void WatchConnection(uint32_t now);
+
     bool m_answerLockOut = false;
     int m_revealThreshold = 0;
     int m_mode = 0;
     int m_previousMode = 0;
     CGame* m_currentGame = nullptr;
     int m_currentGameType = 0;
+
+    std::vector<std::unique_ptr<CChip>> m_chips;
+    int m_teamCount = 8;
+    int m_playMode = 0;
+    bool m_resultsChanged = false;
+
+    std::unique_ptr<CInterface_KV2_HID> m_colourReceiver;
+    CInterface* m_currentReceiver = nullptr;
+    CSessionHost* m_host = nullptr;
+    // The poll tick's connection watch: check at the next tick; only restart the wait at the next
+    // tick; the receiver was connected at the last check; the device was reported unplugged.
+    bool m_connectNow = true;
+    bool m_deferCheck = false;
+    bool m_wasConnected = false;
+    bool m_unplugged = false;
+    bool m_firstConnection = true;
+    bool m_polling = false;
+    uint32_t m_nextSetupStep = 0;
+    uint32_t m_nextCheck = 0;
+    uint32_t m_removalBlockEnd = 0;
+    bool m_removalBlocked = false;
 };

@@ -1,6 +1,25 @@
 #include "handsets/Interface.h"
 
+#include "games/Chip.h"
+#include "games/Game.h"
+#include "games/Interactive.h"
+#include "games/SessionHost.h"
+#include "handsets/KV2Receiver.h"
+#include "platform/Clock.h"
 #include "services/TextHelpers.h"
+
+namespace {
+// The chip's response clock: the time since its previous key and the tick of this one.
+void StampResponseClock(CChip* chip) {
+    const uint32_t now = GetTickCount();
+    chip->m_responseInterval = now - chip->m_lastKeyTick;
+    chip->m_lastKeyTick = now;
+}
+
+bool IsHandsetId(int id) {
+    return id >= 1 && id <= 250;
+}
+} // namespace
 
 CInterface::CInterface() = default;
 CInterface::~CInterface() = default;
@@ -33,21 +52,80 @@ const QString& CInterface::GetKeyLetterText(int key) const {
 }
 
 int CInterface::DispatchKeys() {
-    return 0;
+    // Idle or reconnecting: the keys wait for the end of the tick, which drops them.
+    if (!m_session || m_session->IsMode(0) || m_session->IsMode(1))
+        return 1;
+    // A key handler may open a window, join handsets or clear the queue: the keys of this tick are
+    // the ones read before it ran.
+    const std::vector<CKeyCom> keys = m_keys;
+    for (const CKeyCom& key : keys)
+        HandleKey(key);
+    return int(keys.size());
 }
 
-void CInterface::HandleKey(const CKeyCom&) {}
-
-void CInterface::AutoConnectFromKeys() {}
-
-CChip* CInterface::CreateChipForKey(const CKeyCom&) {
-    return nullptr;
+void CInterface::HandleKey(const CKeyCom& key) {
+    if (!m_session)
+        return;
+    CChip* chip = m_session->FindChip(key.m_handset);
+    if (!chip)
+        chip = CreateChipForKey(key);
+    if (!chip)
+        return;
+    StampResponseClock(chip);
+    if (UsesKeyRepeatFilter() && !PassesKeyRepeatFilter(chip, key))
+        return;
+    if (!chip->m_wall)
+        chip->m_wall = m_currentWall;
+    // With the first-generation receivers the document's handset mode without a game keeps the
+    // keys for itself.
+    const bool colourReceiver = this == static_cast<CInterface*>(&m_session->GetColourReceiver());
+    if (colourReceiver || !m_session->IsMode(3))
+        if (m_listener)
+            m_listener->OnKey(chip, key);
 }
 
-void CInterface::HideSetupProgress() {}
-void CInterface::HideSetupProgress(const QString&) {}
-void CInterface::ShowSetupProgress(int, const QString&) {}
-void CInterface::ShowSetupProgress(int, int, const QString&) {}
+void CInterface::AutoConnectFromKeys() {
+    if (!m_session)
+        return;
+    const std::vector<CKeyCom> keys = m_keys;
+    for (const CKeyCom& key : keys)
+        if (IsHandsetId(key.m_handset))
+            m_session->ConnectHandset(key.m_handset, -1, true, 0);
+}
+
+CChip* CInterface::CreateChipForKey(const CKeyCom& key) {
+    if (!m_session)
+        return nullptr;
+    CGame* game = m_session->GetCurrentGame();
+    if (game && game->RefusesLateJoiners() && m_session->GetPlayMode() != 0)
+        return nullptr;
+    CChip* chip = m_session->ConnectHandset(key.m_handset, -1, true, 0);
+    if (chip && game) {
+        if (m_currentWall)
+            chip->m_wall = m_currentWall;
+        game->ResetPupil(chip);
+        m_session->SetResultsChanged();
+    }
+    return chip;
+}
+
+void CInterface::HideSetupProgress() {
+    HideSetupProgress(QString());
+}
+
+void CInterface::HideSetupProgress(const QString& label) {
+    if (CSessionHost* host = m_session ? m_session->GetHost() : nullptr)
+        host->HideSetupProgress(label);
+}
+
+void CInterface::ShowSetupProgress(int position, const QString& label) {
+    ShowSetupProgress(position, 100, label);
+}
+
+void CInterface::ShowSetupProgress(int position, int total, const QString& label) {
+    if (CSessionHost* host = m_session ? m_session->GetHost() : nullptr)
+        host->ShowSetupProgress(position, total, label);
+}
 
 int CKeyCom::GetDigit(int key) {
     // Codes 2..14 of the keypad; the others are not digits.
@@ -57,16 +135,26 @@ int CKeyCom::GetDigit(int key) {
     return kDigits[key];
 }
 
+// The direction keys of the keypad handsets; the serial receiver's digit keys 2, 8, 4 and 6 (codes
+// 9, 7, 13 and 3) stand for them too.
+namespace {
+constexpr int kUpKey = 19;
+constexpr int kDownKey = 10;
+constexpr int kLeftKey = 18;
+constexpr int kRightKey = 16;
+} // namespace
+
 bool CKeyCom::IsLeftKey() const {
-    return false;
+    return m_key == kLeftKey || (m_digitsAsArrows && m_key == 13);
 }
 
 bool CKeyCom::IsRightKey() const {
-    return false;
+    return m_key == kRightKey || (m_digitsAsArrows && m_key == 3);
 }
 
 bool CKeyCom::IsAnyKey() const {
-    return false;
+    return IsLeftKey() || IsRightKey() || m_key == kUpKey || m_key == kDownKey ||
+           (m_digitsAsArrows && (m_key == 9 || m_key == 7));
 }
 
 void COutCom::SetFrame(const BYTE* payload, int length) {

@@ -1,6 +1,441 @@
 #include "handsets/KV2Receiver.h"
 
-CInterface_KV2_HID::CInterface_KV2_HID() = default;
-CInterface_KV2_HID::~CInterface_KV2_HID() = default;
+#include "games/Chip.h"
+#include "games/Interactive.h"
+#include "handsets/EventWait.h"
+#include "platform/Clock.h"
+#include "services/AppServices.h"
 
-void CInterface_KV2_HID::QueueCommand(const COutCom&) {}
+#include <algorithm>
+#include <chrono>
+
+std::atomic<int> CInterface_KV2_HID::s_stopGeneration{0};
+std::atomic<bool> CInterface_KV2_HID::s_nearLimit{false};
+std::atomic<bool> CInterface_KV2_HID::s_fastWriter{false};
+uint32_t CInterface_KV2_HID::s_channelHoldOff = 0;
+
+namespace {
+constexpr int kIdleWaitMs = 25;
+constexpr int kFastIdleWaitMs = 1;
+// The reader's pause while the device is closed, in slices so that a stop is seen at once.
+constexpr int kClosedPauseMs = 100;
+constexpr int kClosedSliceMs = 10;
+} // namespace
+
+CInterface_KV2_HID::CInterface_KV2_HID() = default;
+
+CInterface_KV2_HID::~CInterface_KV2_HID() {
+    // The session that owns this driver is going too: it is not told.
+    ClearOutgoingQueues();
+    ClearIncoming();
+    CloseDevice();
+    StopThreads();
+}
+
+// --- queues ---
+
+void CInterface_KV2_HID::ClearOutgoingQueues() {
+    std::lock_guard<std::mutex> lock(m_outgoingMutex);
+    m_immediate.clear();
+    m_direct.clear();
+    m_bulk.clear();
+    ++m_outgoingEpoch;
+}
+
+void CInterface_KV2_HID::ClearIncoming() {
+    std::lock_guard<std::mutex> lock(m_incomingMutex);
+    m_incoming.clear();
+}
+
+size_t CInterface_KV2_HID::GetIncomingCount() const {
+    std::lock_guard<std::mutex> lock(m_incomingMutex);
+    return m_incoming.size();
+}
+
+size_t CInterface_KV2_HID::GetDirectCount() const {
+    std::lock_guard<std::mutex> lock(m_outgoingMutex);
+    return m_direct.size();
+}
+
+size_t CInterface_KV2_HID::GetBulkCount() const {
+    std::lock_guard<std::mutex> lock(m_outgoingMutex);
+    return m_bulk.size();
+}
+
+bool CInterface_KV2_HID::AppendDirectLocked(const COutCom& record) {
+    if (m_direct.size() >= kMaxDirect) {
+        ++m_droppedDirect;
+        LogOnce(QStringLiteral("direct queue full: commands dropped"));
+        return false;
+    }
+    m_direct.push_back(record);
+    return true;
+}
+
+void CInterface_KV2_HID::QueueCommand(const COutCom& record) {
+    {
+        std::lock_guard<std::mutex> lock(m_outgoingMutex);
+        const BYTE command = record.Payload()[0];
+        if (command == 0xC2 || command == 0xC9) {
+            m_bulk.push_back(record);
+            if (command == 0xC2) {
+                const int number = record.Payload()[1] | (record.Payload()[2] << 8);
+                if (number < kBroadcastSlots)
+                    m_broadcasts[size_t(number)] = record;
+            }
+        } else {
+            AppendDirectLocked(record);
+        }
+    }
+    m_writerWake.notify_all();
+}
+
+void CInterface_KV2_HID::QueueDirect(std::initializer_list<BYTE> payload) {
+    COutCom record;
+    const size_t length = std::min<size_t>(payload.size(), COutCom::kPayloadSize);
+    std::copy_n(payload.begin(), length, record.Payload());
+    record.SetLength(int(length));
+    QueueCommand(record);
+}
+
+int CInterface_KV2_HID::ResendToAddress(int number) {
+    if (number < 0 || number >= kBroadcastSlots)
+        return 0;
+    {
+        std::lock_guard<std::mutex> lock(m_outgoingMutex);
+        const COutCom& stored = m_broadcasts[size_t(number)];
+        if (stored.Length() == 0)
+            return 0;
+        AppendDirectLocked(stored);
+    }
+    m_writerWake.notify_all();
+    return 1;
+}
+
+void CInterface_KV2_HID::WriteReport() {
+    if (!m_found.load())
+        return;
+    COutCom record;
+    std::copy(m_outputReport.begin(), m_outputReport.end(), record.m_bytes.begin());
+    {
+        std::lock_guard<std::mutex> lock(m_outgoingMutex);
+        if (m_immediate.size() >= kMaxDirect) {
+            ++m_droppedDirect;
+            LogOnce(QStringLiteral("direct queue full: commands dropped"));
+            return;
+        }
+        m_immediate.push_back(record);
+    }
+    m_writerWake.notify_all();
+}
+
+// --- the device's two threads ---
+
+void CInterface_KV2_HID::StartThreads() {
+    const int generation = s_stopGeneration.load();
+    m_writerRunning = true;
+    m_readerRunning = true;
+    m_writer = std::thread([this, generation] { WriterLoop(generation); });
+    m_reader = std::thread([this, generation] { ReaderLoop(generation); });
+}
+
+void CInterface_KV2_HID::StopThreads() {
+    {
+        std::lock_guard<std::mutex> lock(m_outgoingMutex);
+        ++s_stopGeneration;
+    }
+    m_writerWake.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+void CInterface_KV2_HID::MarkDeviceLost(int generation) {
+    // Only the first thread of this link to find the loss acts on it, and never on a link
+    // started since.
+    int expected = generation;
+    if (!s_stopGeneration.compare_exchange_strong(expected, generation + 1))
+        return;
+    ClearOutgoingQueues();
+    ClearIncoming();
+    CloseDevice();
+    m_writerWake.notify_all();
+}
+
+void CInterface_KV2_HID::ReaderLoop(int generation) {
+    uint8_t report[65];
+    while (s_stopGeneration.load() == generation) {
+        std::shared_ptr<CHidDevice> device = m_found.load() ? GetDevice() : nullptr;
+        if (!device) {
+            for (int waited = 0; waited < kClosedPauseMs && s_stopGeneration.load() == generation;
+                 waited += kClosedSliceMs)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kClosedSliceMs));
+            continue;
+        }
+        int bytesRead = 0;
+        const CHidDevice::ReadResult result = device->Read(report, int(sizeof report), bytesRead, kReadWaitMs);
+        if (result == CHidDevice::ReadResult::Lost) {
+            MarkDeviceLost(generation);
+            break;
+        }
+        if (result != CHidDevice::ReadResult::Report || bytesRead <= 1)
+            continue;
+        // The packet is what follows the report id.
+        CInCom packet{};
+        std::copy_n(report + 1, std::min<int>(bytesRead - 1, int(packet.size())), packet.begin());
+        {
+            std::lock_guard<std::mutex> lock(m_incomingMutex);
+            if (m_incoming.size() >= kMaxIncoming) {
+                ++m_droppedIncoming;
+                LogOnce(QStringLiteral("incoming list full: receiver packets dropped"));
+                continue;
+            }
+            m_incoming.push_back(packet);
+        }
+        m_packetArrived.notify_all();
+    }
+    m_readerRunning = false;
+}
+
+bool CInterface_KV2_HID::WriteRecord(CHidDevice& device, const COutCom& record, int timeoutMs,
+                                     bool logTimeout) {
+    COutCom report = record;
+    // A 0 right after the payload; a length beyond the record is cut to it.
+    const int length = std::min<int>(report.Length(), COutCom::kPayloadSize);
+    report.SetLength(length);
+    report.m_bytes[size_t(length + 2)] = 0;
+    switch (WriteToDevice(device, report.m_bytes.data(), COutCom::kRecordSize - 1, timeoutMs)) {
+    case CHidDevice::WriteResult::Written:
+        return true;
+    case CHidDevice::WriteResult::TimedOut:
+        if (logTimeout)
+            Log(QStringLiteral("WRITE TIMEOUT"));
+        return true;
+    case CHidDevice::WriteResult::Failed:
+        break;
+    }
+    if (logTimeout)
+        Log(QStringLiteral("WRITE FAIL"));
+    return false;
+}
+
+bool CInterface_KV2_HID::WriteFromQueue(std::deque<COutCom>& queue, int timeoutMs, bool logTimeout,
+                                        int generation) {
+    COutCom record;
+    uint64_t epoch = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_outgoingMutex);
+        if (queue.empty())
+            return false;
+        record = queue.front();
+        epoch = m_outgoingEpoch;
+    }
+    std::shared_ptr<CHidDevice> device = m_found.load() ? GetDevice() : nullptr;
+    // Without a device the record is dropped, as a write of a closed device does nothing.
+    if (device && !WriteRecord(*device, record, timeoutMs, logTimeout)) {
+        MarkDeviceLost(generation);
+        return true;
+    }
+    std::lock_guard<std::mutex> lock(m_outgoingMutex);
+    // A queue emptied meanwhile holds none of the records taken before.
+    if (epoch == m_outgoingEpoch && !queue.empty())
+        queue.pop_front();
+    return true;
+}
+
+void CInterface_KV2_HID::WriterLoop(int generation) {
+    while (s_stopGeneration.load() == generation) {
+        // The reports asked for at once go first.
+        if (WriteFromQueue(m_immediate, kReportWaitMs, false, generation))
+            continue;
+        size_t budget = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_outgoingMutex);
+            budget = s_nearLimit.load() ? 0 : m_direct.size();
+        }
+        bool written = false;
+        if (budget != 0) {
+            written = WriteFromQueue(m_direct, kRecordWaitMs, true, generation);
+            --budget;
+        }
+        if (budget == 0 && s_stopGeneration.load() == generation)
+            written = WriteFromQueue(m_bulk, kRecordWaitMs, true, generation) || written;
+        if (written)
+            continue;
+        std::unique_lock<std::mutex> lock(m_outgoingMutex);
+        const int idleMs = s_fastWriter.load() ? kFastIdleWaitMs : kIdleWaitMs;
+        m_writerWake.wait_for(lock, std::chrono::milliseconds(idleMs), [&] {
+            return s_stopGeneration.load() != generation || !m_immediate.empty() || !m_bulk.empty() ||
+                   (!m_direct.empty() && !s_nearLimit.load());
+        });
+    }
+    // Reports asked for at once before the link was stopped (the goodbye to the receiver) still go
+    // out while the device is open.
+    while (m_found.load() && WriteFromQueue(m_immediate, kReportWaitMs, false, generation)) {
+    }
+    m_writerRunning = false;
+}
+
+void CInterface_KV2_HID::SendCommandRecord(const COutCom& record) {
+    std::shared_ptr<CHidDevice> device = m_found.load() ? GetDevice() : nullptr;
+    if (!device)
+        return;
+    if (!WriteRecord(*device, record, kRecordWaitMs, true))
+        MarkDeviceLost(s_stopGeneration.load());
+}
+
+// --- start and end of the link ---
+
+void CInterface_KV2_HID::WaitForPacket(uint32_t timeoutMs) {
+    CEventWait::Wait(m_session, timeoutMs, m_incomingMutex, m_packetArrived,
+                     [this] { return !m_incoming.empty() || !m_found.load(); });
+}
+
+bool CInterface_KV2_HID::ConfirmMode() {
+    for (int attempt = 0; attempt < kModeAttempts; ++attempt) {
+        SendModeRequest(0);
+        WaitForPacket(kModeRequestWaitMs);
+        SendControlCommand(1);
+        for (int poll = 0; poll < kModePolls; ++poll) {
+            if (!m_found.load())
+                return false;
+            WaitForPacket(kModePollWaitMs);
+            PollInput();
+            if (m_modeByte == 1)
+                return true;
+        }
+    }
+    return false;
+}
+
+int CInterface_KV2_HID::Initialise(CInteractive* session) {
+    m_noiseThreshold = kFirstNoiseThreshold;
+    m_firmwareRunning = false;
+    m_receiverState = 2;
+    m_initialising = 1;
+    m_handsetsActive = 0;
+
+    InitialiseBase(session);
+    ClearOutgoingQueues();
+    ClearIncoming();
+    CloseDevice();
+    StopThreads();
+
+    if (!FindAndOpenDevice())
+        return 0;
+
+    m_modeByte = 0;
+    StartThreads();
+    ClearIncoming();
+    ClearOutgoingQueues();
+
+    if (!ConfirmMode()) {
+        ShutdownLink();
+        Log(QStringLiteral("mode confirm failed"));
+        return 0;
+    }
+
+    s_nearLimit = false;
+    m_receiverState = 3;
+    QueryRadioChannel();
+    SendControlC8();
+    SendReceiverName();
+
+    Log(QStringLiteral("KV2 HID Init Completed"));
+    m_setupPending = 1;
+    m_sessionStarted = false;
+    m_registrations.clear();
+    // The handsets known from before get their ids again, in the order of their chips.
+    if (m_session) {
+        for (int i = 0; i < m_session->GetChipCount(); ++i)
+            if (CChip* chip = m_session->GetChip(i))
+                RegisterHandset(chip->m_firmwareVersion, chip->m_radioAddress, uint16_t(chip->m_battery), true);
+        m_session->IgnoreRemovalsFor(1000);
+    }
+    return 1;
+}
+
+void CInterface_KV2_HID::StepSetup() {
+    if (m_setupPending != 1)
+        return;
+    HideSetupProgress();
+    m_handsetsActive = 1;
+    m_setupPending = 0;
+    ShowClassRegister();
+}
+
+void CInterface_KV2_HID::ShutdownLink() {
+    ClearOutgoingQueues();
+    ClearIncoming();
+    CloseDevice();
+    StopThreads();
+    if (m_session && m_session->GetCurrentReceiver() == this)
+        m_session->SetCurrentReceiver(nullptr);
+}
+
+void CInterface_KV2_HID::ResetHandsetLink() {
+    SendControlCommand(0);
+    // The goodbye goes out before the threads stop; nothing else queued does.
+    {
+        std::lock_guard<std::mutex> lock(m_outgoingMutex);
+        m_direct.clear();
+        m_bulk.clear();
+        ++m_outgoingEpoch;
+    }
+    ClearIncoming();
+    StopThreads();
+    CloseDevice();
+    ClearOutgoingQueues();
+    if (m_session && m_session->GetCurrentReceiver() == this)
+        m_session->SetCurrentReceiver(nullptr);
+}
+
+// --- start-up commands ---
+
+void CInterface_KV2_HID::QueryRadioChannel() {
+    SetDisplayedChannel(-1);
+    m_channel = -1;
+    QueueDirect({0xCA});
+    m_channelQueryRunning = true;
+    m_channelQueryStart = GetTickCount();
+}
+
+void CInterface_KV2_HID::FinishChannelQuery(bool answered) {
+    m_channelQueryRunning = false;
+    if (answered)
+        Log(QStringLiteral("CHANNEL CONFIRM %1").arg(m_channel));
+    SetDisplayedChannel(m_channel);
+    m_changeNow = 0;
+    m_changePending = 0;
+}
+
+void CInterface_KV2_HID::SendControlC8() {
+    QueueDirect({0xC8});
+}
+
+void CInterface_KV2_HID::SendReceiverName() {
+    const QString name = GetReceiverName();
+    COutCom record;
+    BYTE* payload = record.Payload();
+    payload[0] = 0xC6;
+    for (int i = 0; i < 8; ++i)
+        payload[1 + i] = i < name.size() ? BYTE(name.at(i).unicode() & 0xFF) : 0;
+    record.SetLength(9);
+    QueueCommand(record);
+}
+
+void CInterface_KV2_HID::SetBulkResendRate(int rate) {
+    Log(QStringLiteral("Bulk Broadcast Resend at Rate ") +
+        (rate == 0 ? QStringLiteral("MAX") : QString::number(rate)));
+    COutCom record;
+    record.Payload()[0] = 0xC9;
+    record.Payload()[1] = BYTE(rate);
+    record.SetLength(2);
+    QueueCommand(record);
+}
+
+void CInterface_KV2_HID::SendGlyph(int number) {
+    // No handset glyphs are loaded: every request names a glyph the program does not have.
+    Log(QStringLiteral("INVALID FONT REQUEST %1").arg(number));
+}

@@ -1,19 +1,215 @@
 #pragma once
 // The colour receiver: its link (reader and writer threads, outgoing queues), incoming packets,
 // display commands, sessions, fonts and screens.
+//
+// The link moves data on two threads of its own. The reader copies every input report into the
+// incoming list; the writer writes, in this order, the reports the main thread asked to write at
+// once (mode request, control commands, registration answers), the direct queue (commands to one
+// handset, glyphs, session and channel control) and the bulk queue (broadcast packets and their
+// resend rate). The main thread only appends to the queues and drains the incoming list in
+// PollInput, so it never waits on the device.
 
 #include "handsets/HidReceiver.h"
 
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// One input report after its report id: byte 0 the number of bytes that follow it (type and
+// data), byte 1 the packet type, then the data.
+using CInCom = std::array<BYTE, 64>;
+
+// One registered handset; its id is its index in the registration array + 1.
+struct CRegData {
+    uint32_t m_firmwareVersion = 0; // 0x00MMmmpp
+    uint32_t m_radioAddress = 0;
+    uint16_t m_battery = 0;
+};
+
+// One text or form answer typed on a handset, kept until the end of the tick.
+struct CInString {
+    QString m_text;        // texts (kind 17 and above)
+    int32_t m_handset = 0; // 1..250
+    int32_t m_context = 0; // passed on to the screens as it came
+    int32_t m_part = 0;
+    int32_t m_parts = 0;
+    int32_t m_value = 0;     // value answers (kinds below 17)
+    int32_t m_itemCount = 0; // multiple selections (kind 2)
+    std::array<BYTE, 8> m_selectionMask{};
+};
+
 class CInterface_KV2_HID : public CInterface_HID {
 public:
+    static constexpr int kBroadcastSlots = 512;
+    static constexpr int kMaxHandsetAddresses = 250;
+    // Beyond these the oldest work is kept and the excess dropped (counted, logged once).
+    static constexpr size_t kMaxIncoming = 4096;
+    static constexpr size_t kMaxDirect = 4096;
+    static constexpr int kModeAttempts = 3;
+    static constexpr int kModeRequestWaitMs = 50;
+    static constexpr int kModePollWaitMs = 25;
+    static constexpr int kModePolls = 5;
+    static constexpr int kRecordWaitMs = 250;
+    static constexpr int kReadWaitMs = 100;
+    static constexpr uint32_t kChannelQueryMs = 10000;
+    static constexpr int kFirstNoiseThreshold = 25;
+
     CInterface_KV2_HID();
     ~CInterface_KV2_HID() override;
 
+    // --- the link ---
+    int Initialise(CInteractive* session) override;
+    void StepSetup() override;
+    int IsFirmwareUpdateRunning() override { return m_firmwareRunning ? 1 : 0; }
+    // Writes one record as an output report; the writer thread's write (and the firmware
+    // update's).
+    void SendCommandRecord(const COutCom& record) override;
+    // Hands the output report buffer to the writer, ahead of the queues.
+    void WriteReport() override;
     // Routes a finished command into the outgoing queues: broadcast packets (0xC2) and their
     // resend rate (0xC9) to the bulk queue, a broadcast packet numbered 0..511 also kept for
     // resends; every other command to the direct queue.
     void QueueCommand(const COutCom& record);
+    // Empties the queues and the incoming list, closes the device, stops the threads and makes the
+    // session forget this driver as its current receiver.
+    void ShutdownLink();
+    // Advances the stop generation and waits for the writer and then the reader to leave.
+    void StopThreads();
+    void ClearOutgoingQueues();
+    void ClearIncoming();
 
+    // --- start-up commands ---
+    // Asks the receiver for its radio channel; the answer (0xEE) or 10 s completes the query at a
+    // later tick (PollInput), meanwhile the channel shows as -1.
+    void QueryRadioChannel();
+    void SendControlC8();
+    // 0xC6 and the first 8 characters of the receiver name.
+    void SendReceiverName();
+    void SetBulkResendRate(int rate);
+    void SendGlyph(int number);
+
+    // --- incoming packets, registration, status codes ---
+    int PollInput() override;
+    int DispatchKeys() override;
+    void ClearKeyQueue() override;
+    void AutoConnectFromKeys() override {}
+    CChip* CreateChipForKey(const CKeyCom&) override { return nullptr; }
+    void ClearReceivers() override;
+    // Tells the receiver the link ends and shuts it down.
+    void ResetHandsetLink() override;
+    int IsGameReadyForSignal() override;
+    void RegisterHandset(uint32_t version, uint32_t radioAddress, uint16_t battery, bool forced);
+    void ConfirmRegistration(int id, uint32_t radioAddress);
+    int ResendToAddress(int number);
+    void HandleStatusCode(int id, int code, int data);
+
+    // --- state read by the session, the screens and the tests ---
+    int GetChannel() const { return m_channel; }
+    bool IsChannelQueryRunning() const { return m_channelQueryRunning; }
+    BYTE GetModeByte() const { return m_modeByte; }
+    int GetNoiseThreshold() const { return m_noiseThreshold; }
+    uint16_t GetSessionNumber() const { return m_sessionNumber; }
+    uint32_t GetReceiverFirmware() const { return m_receiverFirmware; }
+    const std::vector<CRegData>& GetRegistrations() const { return m_registrations; }
+    const std::vector<CInString>& GetReceivedTexts() const { return m_texts; }
+    bool IsChangePending() const { return m_changePending != 0; }
+    bool IsChangeNow() const { return m_changeNow != 0; }
+    static bool IsNearLimit() { return s_nearLimit.load(); }
+    bool IsReaderRunning() const { return m_readerRunning.load(); }
+    bool IsWriterRunning() const { return m_writerRunning.load(); }
+    size_t GetDroppedIncoming() const { return m_droppedIncoming.load(); }
+    size_t GetDroppedDirect() const { return m_droppedDirect; }
+    size_t GetIncomingCount() const;
+    size_t GetDirectCount() const;
+    size_t GetBulkCount() const;
+
+protected:
+    // --- session, channel and firmware state shared with the screens ---
+    uint16_t m_sessionNumber = 0xFFFF;
+    int32_t m_channel = -1;
+    BYTE m_changeNow = 0;
+    BYTE m_changePending = 0;
+    bool m_windDown = false;
+    uint32_t m_rateResetTime = 0;
+    bool m_sessionStarted = false;
+    bool m_firmwareRunning = false;
+    BYTE m_noiseThreshold = kFirstNoiseThreshold;
+    // Process-wide: there is one colour receiver.
+    static std::atomic<int> s_stopGeneration;
+    static std::atomic<bool> s_nearLimit;
+    static std::atomic<bool> s_fastWriter;
+    static uint32_t s_channelHoldOff;
+
+private:
+    void ReaderLoop(int generation);
+    void WriterLoop(int generation);
+    void StartThreads();
+    // A thread found the device gone: empties the queues, closes the device and advances the stop
+    // generation; it never waits for its own thread.
+    void MarkDeviceLost(int generation);
+    // Writes a record on the device; false when the device is gone.
+    bool WriteRecord(CHidDevice& device, const COutCom& record, int timeoutMs, bool logTimeout);
+    // Writes the head of one outgoing queue and then removes it; false when the queue was empty.
+    bool WriteFromQueue(std::deque<COutCom>& queue, int timeoutMs, bool logTimeout, int generation);
+    // Appends to the direct queue unless it is full; the outgoing lock is held.
+    bool AppendDirectLocked(const COutCom& record);
+    // Runs the mode confirmation; true when the receiver answered mode 1.
+    bool ConfirmMode();
+    // Waits with the event loop running until a packet arrives or timeoutMs pass.
+    void WaitForPacket(uint32_t timeoutMs);
+    void QueueDirect(std::initializer_list<BYTE> payload);
+    void FinishChannelQuery(bool answered);
+    void ProcessPacket(const CInCom& packet);
+    void ProcessDataPacket(const CInCom& packet, int length);
+    void SetChipFirmware(CChip* chip, uint32_t version);
+    // What the driver asks of the session and the application.
+    void OfferFirmwareUpdate();
+    void SetDisplayedChannel(int channel);
+    QString GetReceiverName() const;
+    void ShowClassRegister();
+    void BeepExclamation();
+
+    // Outgoing: guarded by m_outgoingMutex.
+    mutable std::mutex m_outgoingMutex;
+    std::condition_variable m_writerWake;
+    std::deque<COutCom> m_immediate;
+    std::deque<COutCom> m_direct;
+    std::deque<COutCom> m_bulk;
+    std::array<COutCom, kBroadcastSlots> m_broadcasts{};
+    // Counts the emptyings of the queues, so that the writer never removes a record queued after
+    // the one it wrote.
+    uint64_t m_outgoingEpoch = 0;
+    size_t m_droppedDirect = 0;
+
+    // Incoming: guarded by m_incomingMutex.
+    mutable std::mutex m_incomingMutex;
+    std::condition_variable m_packetArrived;
+    std::deque<CInCom> m_incoming;
+    std::atomic<size_t> m_droppedIncoming{0};
+
+    std::thread m_reader;
+    std::thread m_writer;
+    std::atomic<bool> m_readerRunning{false};
+    std::atomic<bool> m_writerRunning{false};
+
+    BYTE m_modeByte = 0;
+    bool m_channelQueryRunning = false;
+    uint32_t m_channelQueryStart = 0;
+    uint32_t m_receiverFirmware = 0;
+    std::vector<CRegData> m_registrations;
+    std::vector<CInString> m_texts;
+    std::array<QString, kHandsetIds> m_textParts;
+    CInCom m_lastDataPacket{};
+    bool m_hasLastDataPacket = false;
+
+public:
     // --- sessions, resend rate, register modes and the shared screens ---
     // Asks the receiver for a new handset session: every handset joins again and the stored
     // broadcast packets are forgotten. Waits for the new number with the event loop running; a
@@ -21,10 +217,6 @@ public:
     void StartNewSession();
     void ServiceOutput() override;
     void ApplyPendingChannelChange() override;
-    void SendControlC8();
-    void SendReceiverName();
-    // Rate 0 resends broadcast packets as fast as the receiver can.
-    void SetBulkResendRate(int rate);
 
     void SignalAllHandsets(int on) override;
     void ShowResultReview(CChip* chip, CRecordSet* set, int grouping, int question,
@@ -38,7 +230,6 @@ public:
     void NumberScreenAll() override;
     void ShowSignInScreen(CChip* chip, int mode) override;
     int ProcessSignInInput(int mode) override;
-    int IsGameReadyForSignal() override;
     // The text and number games' screens (one handset; all handsets with 0 text, 1 number).
     virtual void TextGameScreenOne(CChip* chip) {}
     virtual void TextGameScreenAll(int numbers) {}
@@ -84,8 +275,7 @@ private:
     void SignalEveryChip(int code, int holder);
 
     bool m_sessionScreenShown = false;
-    bool m_windDown = false;
-    uint32_t m_rateResetTime = 0;
     bool m_quizDataSent = false;
     int m_nextPacket = 1;
+
 };

@@ -530,11 +530,6 @@ void CInterface_KV2_HID::SendPupilIdentityScreen(CChip* chip) {
 
 // --- signal, buzzer ---
 
-int CInterface_KV2_HID::IsGameReadyForSignal() {
-    CGame* game = GetListener();
-    return game ? game->IsReadyForSignal() : 0;
-}
-
 void CInterface_KV2_HID::SignalAllHandsets(int on) {
     CInteractive* session = GetSession();
     if (!session)

@@ -91,30 +91,3 @@ void CInterface_KV2_HID::ApplyPendingChannelChange() {
         m_changeNow = 1;
     m_channelChangePending = 0;
 }
-
-void CInterface_KV2_HID::SendControlC8() {
-    QueueCommand(OneByteCommand(0xC8));
-}
-
-void CInterface_KV2_HID::SendReceiverName() {
-    COutCom record;
-    BYTE* payload = record.Payload();
-    payload[0] = 0xC6;
-    QString name;
-    if (CAppServices* app = CAppServices::Instance())
-        name = app->GetReceiverName();
-    for (int i = 0; i < 8; ++i)
-        payload[1 + i] = i < name.size() ? BYTE(name.at(i).unicode() & 0xFF) : 0;
-    record.SetLength(9);
-    QueueCommand(record);
-}
-
-void CInterface_KV2_HID::SetBulkResendRate(int rate) {
-    LogLine(QStringLiteral("Bulk Broadcast Resend at Rate ") +
-            (rate == 0 ? QStringLiteral("MAX") : QString::number(rate)));
-    COutCom record;
-    record.Payload()[0] = 0xC9;
-    record.Payload()[1] = BYTE(rate);
-    record.SetLength(2);
-    QueueCommand(record);
-}

@@ -35,6 +35,14 @@ public:
     static constexpr int kDefaultSpin = 2;
     virtual int GetSpinSpeed() const { return kDefaultSpin; }
     virtual int GetSpinDuration() const { return kDefaultSpin; }
+    // The receiver settings the drivers read: the name the colour receiver shows its handsets,
+    // the radio channel it reported (-1 unknown), whether handsets join by themselves, and the
+    // channel the teacher chose (-1 automatic).
+    virtual QString GetReceiverName() const { return QString(); }
+    virtual int GetHandsetChannel() const { return -1; }
+    virtual void SetHandsetChannel(int channel) {}
+    virtual int GetAutoJoin() const { return 0; }
+    virtual int GetManualChannel() const { return -1; }
 
 protected:
     // The application object registers itself while it lives (null unregisters).

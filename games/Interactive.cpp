@@ -1,0 +1,317 @@
+#include "games/Interactive.h"
+
+#include "document/VoteDoc.h"
+#include "games/Chip.h"
+#include "games/Game.h"
+#include "games/SessionHost.h"
+#include "handsets/KV2Receiver.h"
+#include "platform/Clock.h"
+#include "services/AppServices.h"
+#include "services/TextHelpers.h"
+
+#include <algorithm>
+
+namespace {
+void Log(const QString& text) {
+    if (CAppServices* app = CAppServices::Instance())
+        app->WriteLog(text, 1);
+}
+
+// The tick count wraps at 2^32: a deadline is reached when the signed distance to it is not
+// negative.
+bool Reached(uint32_t now, uint32_t deadline) {
+    return int32_t(now - deadline) >= 0;
+}
+
+// The poll tick runs again only after the running one returned, even when a key handler opens a
+// window whose event loop would deliver the next timer tick.
+class PollGuard {
+public:
+    explicit PollGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~PollGuard() { m_flag = false; }
+    PollGuard(const PollGuard&) = delete;
+    PollGuard& operator=(const PollGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+constexpr uint32_t kConnectionCheckMs = 3000;
+constexpr uint32_t kSetupStepMs = 20;
+constexpr uint32_t kRemovalBlockMs = 1000;
+} // namespace
+
+CInteractive::CInteractive() : m_colourReceiver(std::make_unique<CInterface_KV2_HID>()) {}
+
+CInteractive::~CInteractive() {
+    // The drivers close their devices themselves; the session forgets them first so that a
+    // driver shutting down finds nothing current to clear.
+    m_currentReceiver = nullptr;
+    RemoveAllChips();
+    m_colourReceiver.reset();
+}
+
+void CInteractive::SetCurrentGame(CGame* game, int type) {
+    m_currentGame = game;
+    m_currentGameType = game ? type : 0;
+    if (m_currentReceiver)
+        m_currentReceiver->SetListener(game);
+}
+
+bool CInteractive::IsReceiverConnected() const {
+    if (m_currentReceiver)
+        return m_currentReceiver->IsDeviceOpen() != 0 && !m_unplugged;
+    return receiverConnected;
+}
+
+bool CInteractive::IsColourReceiver() const {
+    if (m_currentReceiver)
+        return m_currentReceiver == m_colourReceiver.get();
+    return currentReceiver == Receiver::SecondGeneration;
+}
+
+// --- chips ---
+
+CChip* CInteractive::FindChip(int handset) const {
+    const auto it =
+        std::lower_bound(m_chips.begin(), m_chips.end(), handset,
+                         [](const std::unique_ptr<CChip>& chip, int id) { return chip->m_handset < id; });
+    if (it == m_chips.end() || (*it)->m_handset != handset)
+        return nullptr;
+    return it->get();
+}
+
+CChip* CInteractive::GetChip(int index) const {
+    if (index < 0 || index >= int(m_chips.size()))
+        return nullptr;
+    return m_chips[size_t(index)].get();
+}
+
+CChip* CInteractive::ConnectHandset(int handset, int channel, bool connect, uint32_t address) {
+    if (handset < 1 || handset > 250)
+        return nullptr;
+    if (channel < -1 || channel > 7)
+        return nullptr;
+    if (CChip* existing = FindChip(handset))
+        return existing;
+    auto chip = std::make_unique<CChip>();
+    chip->m_handset = handset;
+    const auto at =
+        std::lower_bound(m_chips.begin(), m_chips.end(), handset,
+                         [](const std::unique_ptr<CChip>& c, int id) { return c->m_handset < id; });
+    CChip* result = m_chips.insert(at, std::move(chip))->get();
+    if (connect) {
+        if (CAppServices* app = CAppServices::Instance())
+            app->PlaySound(19, -2000, 0, 22050);
+        if (address != 0)
+            result->m_radioAddress = address;
+        Log(QStringLiteral("Handset Connect ID %1, MAC %2.%3.%4.%5")
+                .arg(handset)
+                .arg((address >> 24) & 0xFF)
+                .arg((address >> 16) & 0xFF)
+                .arg((address >> 8) & 0xFF)
+                .arg(address & 0xFF));
+        ShowConnectionStatus();
+    }
+    return result;
+}
+
+void CInteractive::RemoveAllChips() {
+    m_chips.clear();
+}
+
+// --- receivers ---
+
+CInterface_KV2_HID& CInteractive::GetColourReceiver() {
+    return *m_colourReceiver;
+}
+
+void CInteractive::SetCurrentReceiver(CInterface* receiver) {
+    m_currentReceiver = receiver;
+    // The application's commands still read the kind of receiver from the plain state.
+    if (!receiver) {
+        currentReceiver = Receiver::None;
+        receiverConnected = false;
+    } else if (receiver == m_colourReceiver.get()) {
+        currentReceiver = Receiver::SecondGeneration;
+    } else {
+        currentReceiver = Receiver::FirstGenerationSerial;
+    }
+    if (receiver)
+        receiver->SetListener(m_currentGame);
+}
+
+void CInteractive::ConnectReceiver() {
+    receiverCalls << QStringLiteral("ConnectReceiver");
+    Connect();
+}
+
+void CInteractive::ShutdownReceiver() {
+    receiverCalls << QStringLiteral("ShutdownReceiver");
+    if (CInterface* receiver = m_currentReceiver) {
+        Log(QStringLiteral("shutting down receiver..."));
+        receiver->ResetHandsetLink();
+        Log(QStringLiteral("receiver shutdown"));
+    }
+    SetCurrentReceiver(nullptr);
+}
+
+void CInteractive::Connect() {
+    const CInterface* before = m_currentReceiver;
+    if (CInterface* receiver = m_currentReceiver) {
+        Log(QStringLiteral("shutting down receiver..."));
+        receiver->ResetHandsetLink();
+        Log(QStringLiteral("receiver shutdown"));
+    }
+    SetCurrentReceiver(nullptr);
+    m_deferCheck = true;
+
+    CInterface* started = nullptr;
+    if (m_colourReceiver->Initialise(this)) {
+        started = m_colourReceiver.get();
+        IgnoreRemovalsFor(kRemovalBlockMs);
+    } else if (CInterface* serial = GetSerialReceiver(); serial && serial->Initialise(this)) {
+        started = serial;
+    }
+    if (started) {
+        SetCurrentReceiver(started);
+        // A receiver that started is there, whatever an earlier removal notice said (a machine
+        // without device notices never sends the arrival that would clear it).
+        m_unplugged = false;
+    } else {
+        Log(QStringLiteral("failed to connect to any handset model"));
+    }
+    if (m_firstConnection || started != before) {
+        m_firstConnection = false;
+        if (m_host)
+            m_host->SetStatusMessage(QString(), 0);
+    }
+}
+
+void CInteractive::PollTick(CDocument* activeDocument) {
+    if (m_polling)
+        return;
+    PollGuard guard(m_polling);
+    // A blocking receiver operation or a reconnection is under way.
+    if (IsMode(1))
+        return;
+    const uint32_t now = GetTickCount();
+    if (m_currentReceiver && m_currentReceiver->IsDeviceOpen() && !m_unplugged) {
+        if (!PollReceiver(activeDocument, now))
+            return;
+    }
+    WatchConnection(now);
+}
+
+bool CInteractive::PollReceiver(CDocument* activeDocument, uint32_t now) {
+    CInterface* receiver = m_currentReceiver;
+    if (receiver->IsFirmwareUpdateRunning()) {
+        receiver->ServiceFirmwareUpdate();
+        return true;
+    }
+    if (receiver->IsSetupPending()) {
+        if (Reached(now, m_nextSetupStep)) {
+            m_nextSetupStep = now + kSetupStepMs;
+            receiver->StepSetup();
+        }
+        return true;
+    }
+    if (!receiver->PollInput())
+        return false;
+    auto* document = dynamic_cast<CVoteDoc*>(activeDocument);
+    if (document && document->IsResultsDocument()) {
+        // The class register and the analysis take the tick themselves.
+        document->OnSessionTick();
+    } else if (document && document == gameDocument) {
+        // The game's document takes the tick: its keys go to the game, then what the game queued
+        // goes out.
+        receiver->DispatchKeys();
+        receiver->ServiceOutput();
+        document->OnSessionTick();
+    } else {
+        receiver->AutoConnectFromKeys();
+        receiver->ServiceOutput();
+    }
+    // Every key read in this tick was dispatched or joined its handset above.
+    receiver->ClearKeyQueue();
+    return true;
+}
+
+void CInteractive::WatchConnection(uint32_t now) {
+    if (m_deferCheck) {
+        m_deferCheck = false;
+        m_nextCheck = now + kConnectionCheckMs;
+        return;
+    }
+    if (!m_connectNow && !Reached(now, m_nextCheck))
+        return;
+    m_connectNow = false;
+    m_nextCheck = now + kConnectionCheckMs;
+    if (m_currentReceiver && m_currentReceiver->IsDeviceOpen() && !m_unplugged) {
+        m_currentReceiver->CheckInterference();
+        m_wasConnected = true;
+        return;
+    }
+    // Retrying: the session is busy meanwhile, so no tick re-enters the receiver.
+    const int mode = m_mode;
+    const int previousMode = m_previousMode;
+    m_mode = 1;
+    Log(QStringLiteral("hardware disconnected"));
+    Connect();
+    m_mode = mode;
+    m_previousMode = previousMode;
+    if (!m_currentReceiver) {
+        if (m_wasConnected && m_host)
+            m_host->SetStatusMessage(QString(), 0);
+        if (m_mode != 0) {
+            if (gameDocument)
+                gameDocument->StopGame(0);
+            else
+                SetMode(0);
+        }
+    }
+    m_wasConnected = false;
+}
+
+void CInteractive::OnReceiverArrived() {
+    Log(QStringLiteral("KV2 device inserted"));
+    m_unplugged = false;
+    m_connectNow = true;
+}
+
+void CInteractive::OnReceiverRemoved() {
+    if (m_removalBlocked && !Reached(GetTickCount(), m_removalBlockEnd)) {
+        Log(QStringLiteral("KV2 device removed [BLOCK]"));
+        return;
+    }
+    m_removalBlocked = false;
+    Log(QStringLiteral("KV2 device removed"));
+    m_unplugged = true;
+    m_connectNow = true;
+}
+
+void CInteractive::IgnoreRemovalsFor(uint32_t ms) {
+    m_removalBlockEnd = GetTickCount() + ms;
+    m_removalBlocked = true;
+}
+
+int CInteractive::SupportsHandsetOption() const {
+    return m_currentReceiver ? m_currentReceiver->SupportsHandsetOption() : 0;
+}
+
+void CInteractive::ApplyHandsetOption() {
+    if (m_currentReceiver)
+        m_currentReceiver->SendAutoJoinOption();
+}
+
+void CInteractive::ShowConnectionStatus() {
+    if (!m_host)
+        return;
+    const CAppServices* app = CAppServices::Instance();
+    QString text = (app ? app->GetReceiverName() : QString()) + QStringLiteral("  |  ") +
+                   QString::number(GetChipCount()) + QChar(0x00D7) + GetText(1018);
+    const int channel = app ? app->GetHandsetChannel() : -1;
+    if (channel >= 0)
+        text += QStringLiteral("  |  Channel ") + QString::number(channel + 1);
+    m_host->SetStatusMessage(text, 1);
+}
