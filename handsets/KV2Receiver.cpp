@@ -72,17 +72,18 @@ bool CInterface_KV2_HID::AppendDirectLocked(const COutCom& record) {
     return true;
 }
 
-void CInterface_KV2_HID::QueueCommand(const COutCom& record) {
+void CInterface_KV2_HID::QueueCommand(const COutCom& record, int route) {
     {
         std::lock_guard<std::mutex> lock(m_outgoingMutex);
         const BYTE command = record.Payload()[0];
-        if (command == 0xC2 || command == 0xC9) {
+        if (command == 0xC2) {
+            const int number = record.Payload()[1] | (record.Payload()[2] << 8);
+            if (number < kBroadcastSlots)
+                m_broadcasts[size_t(number)] = record;
+        }
+        const bool bulk = route == 1 || (route == 0 && (command == 0xC2 || command == 0xC9));
+        if (bulk) {
             m_bulk.push_back(record);
-            if (command == 0xC2) {
-                const int number = record.Payload()[1] | (record.Payload()[2] << 8);
-                if (number < kBroadcastSlots)
-                    m_broadcasts[size_t(number)] = record;
-            }
         } else {
             AppendDirectLocked(record);
         }
@@ -435,7 +436,3 @@ void CInterface_KV2_HID::SetBulkResendRate(int rate) {
     QueueCommand(record);
 }
 
-void CInterface_KV2_HID::SendGlyph(int number) {
-    // No handset glyphs are loaded: every request names a glyph the program does not have.
-    Log(QStringLiteral("INVALID FONT REQUEST %1").arg(number));
-}

@@ -1,0 +1,637 @@
+// The colour handsets' display command set: the command buffer, every instruction encoder, the
+// string encoding with its glyph escapes, pictures spread over broadcast packets, the commit, and
+// the glyph records of the handset fonts.
+
+#include "games/Chip.h"
+#include "handsets/KV2Receiver.h"
+#include "platform/Paths.h"
+#include "services/AppServices.h"
+
+namespace {
+
+void WriteLogLine(const QString& text) {
+    if (CAppServices* services = CAppServices::Instance())
+        services->WriteLog(text, 1);
+}
+
+// Payload bytes of a command's start: 0xC2 and the packet number.
+constexpr int kBroadcastHeader = 3;
+// After a picture's pixels, a packet fuller than this starts the palette in the next one.
+constexpr int kPaletteStartLimit = 55;
+// A palette followed by its style instruction leaves room for that instruction.
+constexpr int kStyledPaletteLimit = 57;
+constexpr int kNoPaletteIndex = 255;
+
+// The nine bytes of the colour presets 0..7.
+constexpr BYTE kColourPresets[8][9] = {
+    {64, 0, 0, 0, 64, 0, 0, 0, 64}, {64, 0, 0, 64, 0, 0, 0, 0, 64}, {0, 64, 0, 64, 0, 0, 0, 0, 64},
+    {0, 0, 64, 64, 0, 0, 64, 0, 0}, {0, 64, 0, 0, 0, 64, 64, 0, 0}, {64, 0, 0, 0, 64, 0, 64, 0, 0},
+    {20, 0, 0, 20, 0, 0, 20, 0, 0}, {64, 0, 0, 64, 0, 0, 64, 0, 0},
+};
+
+} // namespace
+
+// ---- the command buffer ----
+
+void CInterface_KV2_HID::ResetCommand() {
+    m_command = COutCom();
+    m_write = 0;
+    m_objectLength = -1;
+    m_blockLength = -1;
+    m_refused = false;
+}
+
+void CInterface_KV2_HID::RefuseCommand(const QString& why) {
+    if (!m_refused)
+        WriteLogLine(QStringLiteral("Handset command refused (first byte 0x") +
+                     QString::number(m_command.Payload()[0], 16).toUpper() + QStringLiteral("): ") + why);
+    m_refused = true;
+}
+
+void CInterface_KV2_HID::Put(std::initializer_list<int> bytes) {
+    if (m_refused)
+        return;
+    if (m_write + int(bytes.size()) > kCommandLimit) {
+        RefuseCommand(
+            QStringLiteral("an instruction does not fit in the %1 bytes of a command").arg(kCommandLimit));
+        return;
+    }
+    for (int b : bytes)
+        m_command.Payload()[m_write++] = BYTE(b);
+}
+
+void CInterface_KV2_HID::PutBytes(const BYTE* data, int n) {
+    if (m_refused || n <= 0)
+        return;
+    if (!data || m_write + n > kCommandLimit) {
+        RefuseCommand(
+            QStringLiteral("an instruction does not fit in the %1 bytes of a command").arg(kCommandLimit));
+        return;
+    }
+    std::copy(data, data + n, m_command.Payload() + m_write);
+    m_write += n;
+}
+
+int CInterface_KV2_HID::GetCommandSpace() const {
+    return kCommandLimit - m_write;
+}
+
+bool CInterface_KV2_HID::CommitCommand(int route) {
+    if (m_refused) {
+        WriteLogLine(QStringLiteral("Handset command not sent: it was refused while being built"));
+        ResetCommand();
+        return false;
+    }
+    m_command.SetLength(m_write);
+    if (m_commitObserver)
+        m_commitObserver(m_command);
+    QueueCommand(m_command, route);
+    return true;
+}
+
+// ---- control commands ----
+
+void CInterface_KV2_HID::BeginChipFrame(CChip* chip, int lowFlags, bool flag40, bool flag20, bool flag80) {
+    ResetCommand();
+    if (!chip) {
+        Put({0xC0});
+        RefuseCommand(QStringLiteral("no handset to send it to"));
+        return;
+    }
+    const int flags = lowFlags + (flag40 ? 0x40 : 0) + (flag20 ? 0x20 : 0) + (flag80 ? 0x80 : 0);
+    Put({0xC0, chip->NextSequenceNumber(), chip->m_handset, flags});
+}
+
+void CInterface_KV2_HID::BeginChipFrameDefault(CChip* chip) {
+    BeginChipFrame(chip, 0, false, false, false);
+}
+
+void CInterface_KV2_HID::BeginChipScreen(CChip* chip, int lowFlags, bool flag40) {
+    BeginChipFrame(chip, lowFlags, flag40, true, false);
+}
+
+void CInterface_KV2_HID::SendHandsetSignal(CChip* chip, int code) {
+    ResetCommand();
+    if (!chip) {
+        Put({0xC0});
+        RefuseCommand(QStringLiteral("no handset to send it to"));
+    } else {
+        Put({0xC0, chip->NextSequenceNumber(), chip->m_handset, code + 0x20});
+    }
+    CommitCommand();
+}
+
+void CInterface_KV2_HID::BeginHandsetCommand(int number) {
+    ResetCommand();
+    Put({0xC2, number & 0xFF, (number >> 8) & 0xFF});
+}
+
+// ---- display instructions ----
+
+void CInterface_KV2_HID::EmitClearScreen() {
+    Put({0x01});
+}
+
+void CInterface_KV2_HID::EmitBeginObject(int id) {
+    Put({0x02, id, 0});
+    if (!m_refused)
+        m_objectLength = m_write - 1;
+}
+
+void CInterface_KV2_HID::EmitEndObject() {
+    if (m_refused || m_objectLength < 0)
+        return;
+    m_command.Payload()[m_objectLength] = BYTE(m_write - m_objectLength - 1);
+}
+
+void CInterface_KV2_HID::EmitSelectObject(int id) {
+    Put({0x03, id});
+}
+
+void CInterface_KV2_HID::EmitObjectParam(int obj, int v) {
+    Put({0x04, obj, v});
+}
+
+void CInterface_KV2_HID::EmitObjectParamAlt(int obj, int v) {
+    Put({0x04, obj + 0x80, v});
+}
+
+void CInterface_KV2_HID::EmitOptionBits(bool a, bool b, bool c) {
+    Put({0x05, int(a) + 2 * int(b) + 4 * int(c)});
+}
+
+void CInterface_KV2_HID::EmitObjectValue(int v) {
+    Put({0x08, v});
+}
+
+void CInterface_KV2_HID::EmitCommand09() {
+    Put({0x09});
+}
+
+void CInterface_KV2_HID::EmitSignalOn() {
+    Put({0x0A});
+}
+
+void CInterface_KV2_HID::EmitCommand0B() {
+    Put({0x0B});
+}
+
+void CInterface_KV2_HID::EmitCommand0C() {
+    Put({0x0C});
+}
+
+void CInterface_KV2_HID::EmitShowScreen() {
+    Put({0x0D});
+}
+
+void CInterface_KV2_HID::EmitSetMode64() {
+    Put({0x0E, 64});
+}
+
+void CInterface_KV2_HID::EmitSetMode(int m) {
+    Put({0x0E, m});
+}
+
+void CInterface_KV2_HID::EmitSetModeParam(int m, int v) {
+    Put({0x0E, m + 0x80, v});
+}
+
+void CInterface_KV2_HID::EmitSignalOff() {
+    Put({0x0F});
+}
+
+int CInterface_KV2_HID::EmitText(int id, int font, int x, int y, const QString& text, int colour, bool flag) {
+    const int start = m_write;
+    Put({0x10, id + font + (flag ? 0x20 : 0), x, y});
+    // The line's colour travels as a colour escape at the front of the string.
+    if (colour >= 0 && colour < 16 && colour != 2)
+        EmitString(QChar(char16_t(0x10 + colour)) + text, true, font);
+    else
+        EmitString(text, true, font);
+    if (m_refused) {
+        m_write = std::max(start, 0); // a refused instruction leaves nothing behind
+        return 0;
+    }
+    return m_write - start;
+}
+
+void CInterface_KV2_HID::EmitFillRect(int id, int x, int y, int w, int h, int colour, bool flag) {
+    Put({0x11, id + (flag ? 0x80 : 0), x, y, x + w - 1, y + h - 1, colour});
+}
+
+void CInterface_KV2_HID::EmitBitmap(int id, int depth, int x, int y, int w, int h, const BYTE* data, int n) {
+    if (n < 0 || m_write + 9 + n > kCommandLimit) {
+        RefuseCommand(QStringLiteral("a bitmap of %1 bytes does not fit in the command").arg(n));
+        return;
+    }
+    Put({0x12, id, depth, x, y, w, h, n & 0xFF, (n >> 8) & 0xFF});
+    PutBytes(data, n);
+}
+
+int CInterface_KV2_HID::EmitPicture(int number, int id, int depth, int x, int y, int w, int h,
+                                    const BYTE* pixels, int pixelCount, const BYTE* palette, int paletteBytes,
+                                    int paletteIndex) {
+    if (pixelCount < 0 || pixelCount > 0xFFFF || paletteBytes < 0 || (pixelCount > 0 && !pixels) ||
+        (paletteBytes > 0 && !palette)) {
+        WriteLogLine(
+            QStringLiteral("Handset picture refused: its pixel or palette data is missing or too large"));
+        return 0;
+    }
+    const int first = number;
+    int next = number;
+    auto nextPacket = [&] {
+        CommitCommand();
+        BeginHandsetCommand(next++);
+    };
+
+    BeginHandsetCommand(next++);
+    Put({0x12, id, depth, x, y, w, h, pixelCount & 0xFF, (pixelCount >> 8) & 0xFF});
+    for (int i = 0; i < pixelCount; ++i) {
+        if (m_write >= kCommandLimit)
+            nextPacket();
+        Put({pixels[i]});
+    }
+    if (m_write > kPaletteStartLimit)
+        nextPacket();
+
+    const bool styled = paletteIndex != kNoPaletteIndex;
+    if (styled)
+        Put({0x15, paletteIndex + 0x80, paletteBytes / 2});
+    else
+        Put({0x15, paletteBytes / 2});
+    const int limit = styled ? kStyledPaletteLimit : kCommandLimit;
+    for (int i = 0; i < paletteBytes; ++i) {
+        if (m_write >= limit)
+            nextPacket();
+        Put({palette[i]});
+    }
+    if (styled) {
+        // A palette that ends right at the full packet leaves no room for its style.
+        if (GetCommandSpace() < 3)
+            nextPacket();
+        EmitObjectStyle(id, paletteIndex);
+    }
+    CommitCommand();
+    return next - first;
+}
+
+void CInterface_KV2_HID::EmitCommand13(int a, int b, int c) {
+    Put({0x13, a, b, c});
+}
+
+void CInterface_KV2_HID::EmitPalette(const BYTE* colours, int n) {
+    if (n < 0 || m_write + 2 + n > kCommandLimit) {
+        RefuseCommand(QStringLiteral("a palette of %1 bytes does not fit in the command").arg(n));
+        return;
+    }
+    Put({0x15, n / 2});
+    PutBytes(colours, n);
+}
+
+void CInterface_KV2_HID::EmitPaletteAt(int index, const BYTE* colours, int n) {
+    if (n < 0 || m_write + 3 + n > kCommandLimit) {
+        RefuseCommand(QStringLiteral("a palette of %1 bytes does not fit in the command").arg(n));
+        return;
+    }
+    Put({0x15, index + 0x80, n / 2});
+    PutBytes(colours, n);
+}
+
+void CInterface_KV2_HID::EmitFrame(int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8, int p9,
+                                   int p10, int p11, int p12, int p13, bool p14) {
+    if (p6 != 0)
+        Put({0x17, p1 + p2, p8, p3, p4, p5, p6, p7, p9, p10, p11, p12, p13 + (p14 ? 0x80 : 0)});
+    else
+        Put({0x17, p1 + p2, p8, p3, p4, p5, p6, p7});
+}
+
+void CInterface_KV2_HID::EmitCommand18(int a, int b, int c) {
+    Put({0x18, a, b, c});
+}
+
+void CInterface_KV2_HID::EmitViewport(int a, int b, int c, int d) {
+    Put({0x19, a, b, c, d});
+}
+
+void CInterface_KV2_HID::EmitGauge(int id, int x0, int y0, int x1, int y1, int style, bool flag, int value,
+                                   int maximum, int count, int last) {
+    if (count == 0)
+        count = std::min(m_glyphLimit, m_fonts.GetGlyphCount());
+    Put({0x1A, id + (flag ? 0x80 : 0), x0, y0, x1, y1,
+         style + (value > 255 ? 0x80 : 0) + (maximum > 255 ? 0x40 : 0), value, maximum, count, last});
+}
+
+void CInterface_KV2_HID::EmitSetColour(int c) {
+    Put({0x1B, c});
+}
+
+void CInterface_KV2_HID::EmitControl(int p1, int p2, int p3, int p4, int p5, int p6, int p7, int p8, int p9,
+                                     bool p10, bool p11, int p12, int p13, int p14, int p15, int p16, int p17,
+                                     bool p18) {
+    const int fifth = p5 + (p10 ? 0x80 : 0) + (p11 ? 0x40 : 0) + (p6 > 255 ? 0x20 : 0);
+    if (p8 == 2)
+        Put({0x1C, p1 + 0x40, p2, p3, p4, fifth, p6, p7, p8 * 64 + p9, p13, p14, p15, p16,
+             p17 + (p18 ? 0x80 : 0), p12});
+    else
+        Put({0x1C, p1 + 0x40, p2, p3, p4, fifth, p6, p7, p8 * 64 + p9, p13, p14, p15, p16,
+             p17 + (p18 ? 0x80 : 0)});
+}
+
+void CInterface_KV2_HID::EmitPlaceObject(int obj, int a, int b, int c, bool flag80, bool flag40) {
+    Put({0x1E, obj + (flag80 ? 0x80 : 0) + (flag40 ? 0x40 : 0), a, b, c});
+}
+
+void CInterface_KV2_HID::EmitCommand1F(int a, int b, int c, int d, int e, int f, int g, bool flag) {
+    Put({0x1F, a + (flag ? 0x80 : 0), b, c, d, e, f, g});
+}
+
+void CInterface_KV2_HID::EmitCommand20(int obj, int a, int b, int c, int other) {
+    if (other == 255)
+        Put({0x20, obj, a, b, c});
+    else
+        Put({0x20, obj + 0x80, other, a, b, c});
+}
+
+void CInterface_KV2_HID::EmitCommand21(const int (&values)[8]) {
+    Put({0x21, values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7]});
+}
+
+void CInterface_KV2_HID::EmitSetColours(int obj, int c1, int c2, int c3, int c4, int other) {
+    if (other == 255)
+        Put({0x22, obj, c2 + 16 * c1, c4 + 16 * c3});
+    else
+        Put({0x22, obj + 0x80, other, c2 + 16 * c1, c4 + 16 * c3});
+}
+
+void CInterface_KV2_HID::EmitItemColour(int item) {
+    Put({0x23, item, 255});
+}
+
+void CInterface_KV2_HID::EmitItemColours(int item, int lo, int hi, int v) {
+    Put({0x23, item, v, lo + 16 * hi});
+}
+
+void CInterface_KV2_HID::EmitSetTimer(int v, int obj) {
+    Put({0x24, obj, v & 0xFF, (v >> 8) & 0xFF});
+}
+
+void CInterface_KV2_HID::EmitCommand27() {
+    Put({0x27});
+}
+
+void CInterface_KV2_HID::EmitObjectText(int obj, const QString& text, bool flag, int font) {
+    const int start = m_write;
+    Put({0x30, obj + (flag ? 0x80 : 0)});
+    EmitString(text, true, font);
+    if (m_refused)
+        m_write = start;
+}
+
+void CInterface_KV2_HID::EmitSelectAlt(int v) {
+    Put({0x31, v});
+}
+
+void CInterface_KV2_HID::EmitSelectAltNone() {
+    EmitSelectAlt(255);
+}
+
+void CInterface_KV2_HID::EmitCommand32(int v) {
+    Put({0x32, v});
+}
+
+void CInterface_KV2_HID::EmitCommand32None() {
+    EmitCommand32(255);
+}
+
+void CInterface_KV2_HID::EmitCommand34(int a, bool flag) {
+    Put({0x34, a + (flag ? 0x80 : 0)});
+}
+
+void CInterface_KV2_HID::EmitCommand35(int a) {
+    Put({0x35, a});
+}
+
+void CInterface_KV2_HID::EmitHandsetLimit(int n) {
+    Put({0x36, n});
+    m_glyphLimit = n;
+}
+
+void CInterface_KV2_HID::EmitCommand37(int a, int b) {
+    Put({0x37, a, b});
+}
+
+void CInterface_KV2_HID::EmitCommand41(int a) {
+    Put({0x41, a});
+}
+
+void CInterface_KV2_HID::EmitCommand42(int a) {
+    Put({0x42, a});
+}
+
+void CInterface_KV2_HID::EmitCommand46(int a) {
+    Put({0x46, a});
+}
+
+void CInterface_KV2_HID::EmitFieldText(int field, const QString& text, int font) {
+    const int start = m_write;
+    Put({0x50, field});
+    EmitString(text, true, font);
+    if (m_refused)
+        m_write = start;
+}
+
+void CInterface_KV2_HID::EmitMoveObject(int obj, int x, int y, bool flag) {
+    Put({0x51, obj + (flag ? 0x80 : 0), x, y});
+}
+
+void CInterface_KV2_HID::EmitObjectState(int a, int b) {
+    Put({0x52, a, b});
+}
+
+void CInterface_KV2_HID::EmitShowObject(int obj, bool flag40, bool flag80) {
+    Put({0x53, obj + (flag40 ? 0x40 : 0) + (flag80 ? 0x80 : 0)});
+}
+
+void CInterface_KV2_HID::EmitObjectStyle(int obj, int style) {
+    Put({0x54, obj, style});
+}
+
+void CInterface_KV2_HID::EmitColourPreset(int obj, bool flag, int preset) {
+    // Without its nine colour bytes the instruction would make the handset read the next
+    // instruction as colours: an unknown preset writes nothing at all.
+    if (preset < 0 || preset > 7)
+        return;
+    const BYTE* p = kColourPresets[preset];
+    Put({0x55, obj + (flag ? 0x80 : 0), p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]});
+}
+
+void CInterface_KV2_HID::EmitCommand56(int id, int v, int lo, int hi) {
+    Put({0x56, id + 0x80, v, lo + 16 * hi});
+}
+
+void CInterface_KV2_HID::EmitCommand56Plain(int v, int w, int lo, int hi) {
+    Put({0x56, v, w, lo + 16 * hi});
+}
+
+void CInterface_KV2_HID::EmitBeginBlock(int a) {
+    Put({0x57, a, 0});
+    if (!m_refused)
+        m_blockLength = m_write - 1;
+}
+
+void CInterface_KV2_HID::EmitEndBlock() {
+    if (m_refused || m_blockLength < 0)
+        return;
+    m_command.Payload()[m_blockLength] = BYTE(m_write - m_blockLength - 1);
+}
+
+void CInterface_KV2_HID::EmitCommand60() {
+    Put({0x60});
+}
+
+void CInterface_KV2_HID::EmitCommand61(int a, int b) {
+    Put({0x61, a, b});
+}
+
+void CInterface_KV2_HID::EmitCommand70(int v) {
+    Put({0x70, v});
+}
+
+void CInterface_KV2_HID::EmitRegisterPair(int r, int lo, int hi) {
+    Put({0x80 + r, lo + 16 * hi});
+}
+
+void CInterface_KV2_HID::EmitRegister(int r, int value, int count) {
+    if (value >= 64 || count >= 9) {
+        Put({0x80 + r, value & 0xFF, count + ((value & 0x100) ? 0x80 : 0)});
+        return;
+    }
+    const int n = count - 1;
+    Put({0xA0 + r + ((n & 4) ? 0x40 : 0), value + 64 * (n & 3)});
+}
+
+void CInterface_KV2_HID::EmitRegisterShort(int r) {
+    Put({0xA0 + r});
+}
+
+void CInterface_KV2_HID::EmitRegisterWide(int r, int value, int flags, int b) {
+    Put({0xC0 + r, value, flags & 0xFF, b + ((flags & 0x100) ? 0x80 : 0)});
+}
+
+void CInterface_KV2_HID::EmitEndList() {
+    Put({0xFF});
+}
+
+void CInterface_KV2_HID::EmitRawByte(int b) {
+    Put({b});
+}
+
+void CInterface_KV2_HID::EmitRawPair(int x, int y) {
+    Put({x, y});
+}
+
+void CInterface_KV2_HID::EmitRawBytes(const BYTE* data, int n) {
+    PutBytes(data, n);
+}
+
+// ---- strings ----
+
+int CInterface_KV2_HID::EmitString(const QString& text, bool withLength, int font) {
+    if (m_refused)
+        return 0;
+    // Glyph numbers given out for a string that is then refused stay given out: numbers are
+    // never taken back.
+    const int fontNumber = CHandsetFonts::FontNumber(font);
+    const int lengthAt = m_write;
+    if (withLength)
+        Put({0});
+    const int first = m_write;
+    for (QChar qc : text) {
+        const int c = qc.unicode();
+        if (c == 0)
+            continue;
+        if (c == 0xA0)
+            Put({0x20});
+        else if (c == 0xD7)
+            Put({0x7F});
+        else if (c == 0xF7)
+            Put({0x80});
+        else if (c < 0x85)
+            Put({c});
+        else {
+            // Characters the handsets do not hold travel as glyph numbers; a character the font
+            // has no glyph for is left out.
+            const int g = m_fonts.GetGlyphNumber(c, fontNumber);
+            if (g < 0)
+                continue;
+            if (g < 96)
+                Put({0xA0 + g});
+            else if (g < 352)
+                Put({0x9F, g - 96});
+            else
+                Put({0x9E, g & 0xFF, (g >> 8) & 0xFF});
+        }
+        if (m_refused) {
+            m_write = lengthAt;
+            return 0;
+        }
+    }
+    if (m_write == first)
+        Put({0x20});
+    if (m_refused) {
+        m_write = lengthAt;
+        return 0;
+    }
+    const int written = m_write - first;
+    if (withLength) {
+        m_command.Payload()[lengthAt] = BYTE(written);
+        return written + 1;
+    }
+    return written;
+}
+
+void CInterface_KV2_HID::SendTextToHandset(int number, const QString& text, int font) {
+    BeginHandsetCommand(number);
+    EmitString(text, false, font);
+    CommitCommand();
+}
+
+// ---- glyphs ----
+
+void CInterface_KV2_HID::LoadFonts() {
+    m_fonts.LoadFonts(GetAppFolder() + QStringLiteral("/fonts"));
+}
+
+void CInterface_KV2_HID::SendGlyph(int number) {
+    const CKV2Font* glyph = m_fonts.GetGlyph(number);
+    if (!glyph) {
+        WriteLogLine(QStringLiteral("INVALID FONT REQUEST ") + QString::number(number));
+        return;
+    }
+    WriteLogLine(QStringLiteral("send font character #") + QString::number(number));
+    // A glyph request can arrive while a screen is being assembled: the record is built apart
+    // from the command buffer so that screen is not lost.
+    COutCom record;
+    BYTE* payload = record.Payload();
+    int at = 0;
+    payload[at++] = 0xC3;
+    payload[at++] = glyph->m_byteCount;
+    payload[at++] = BYTE(number & 0xFF);
+    payload[at++] = BYTE((number >> 8) & 0xFF);
+    payload[at++] = glyph->m_sizeCode;
+    for (int i = 0; i < glyph->m_byteCount; ++i)
+        payload[at++] = glyph->m_bitmap[size_t(i)];
+    record.SetLength(at);
+    if (m_commitObserver)
+        m_commitObserver(record);
+    QueueCommand(record, kRouteDirect);
+}
+
+int CInterface_KV2_HID::SendPendingGlyphs(int count) {
+    if (count <= 0 || count > 128)
+        count = 128;
+    count = std::min(count, m_fonts.GetGlyphCount());
+    for (int number = 0; number < count; ++number)
+        SendGlyph(number);
+    return count;
+}
