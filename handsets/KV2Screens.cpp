@@ -22,14 +22,6 @@
 
 namespace {
 
-// The colour receiver's command queues: 0 by the first byte, 2 the direct queue.
-constexpr int kRouteAuto = 0;
-constexpr int kRouteDirect = 2;
-
-// The handset fonts by the byte the text instructions carry.
-constexpr int kFont8 = 0x00;
-constexpr int kFont12 = 0x40;
-constexpr int kFont16 = 0x80;
 constexpr int kNoColour = 255;
 
 // The last mode the class register showed on every handset.
@@ -248,7 +240,7 @@ int CInterface_KV2_HID::SendMessageScreen(int firstPacket, int flags, const QStr
             EmitText(1, kFont12, 12, 115, left, 2, 0);
         if (hasLabels && !right.isEmpty())
             EmitText(2, kFont12, 148 - MeasureText(right, kFont12), 115, right, 2, 0);
-        CommitCommand(kRouteAuto);
+        CommitCommand(kRouteByKind);
     }
 
     // The rules under the title and over the labels; a second coordinate above 127 marks the end
@@ -284,7 +276,7 @@ int CInterface_KV2_HID::SendMessageScreen(int firstPacket, int flags, const QStr
         EmitRawPair(159, 240);
     }
     EmitEndList();
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 
     // The icons beside the labels that are there, whatever the flags say.
     const bool leftIcon = !left.isEmpty();
@@ -295,7 +287,7 @@ int CInterface_KV2_HID::SendMessageScreen(int firstPacket, int flags, const QStr
             EmitBitmap(3, 2, 1, 117, 8, 8, kMessageIcon, int(sizeof kMessageIcon));
         else
             EmitBitmap(4, 2, 151, 117, 8, 8, kMessageIcon, int(sizeof kMessageIcon));
-        CommitCommand(kRouteAuto);
+        CommitCommand(kRouteByKind);
 
         BeginHandsetCommand(packet++);
         if (leftIcon && rightIcon)
@@ -310,7 +302,7 @@ int CInterface_KV2_HID::SendMessageScreen(int firstPacket, int flags, const QStr
             EmitCommand56(3, 32, 1, 0);
         if (rightIcon)
             EmitCommand56(4, 35, 1, 0);
-        CommitCommand(kRouteAuto);
+        CommitCommand(kRouteByKind);
     }
     return packet - firstPacket;
 }
@@ -343,7 +335,7 @@ void CInterface_KV2_HID::SendChipSignalOn(CChip* chip) {
     EmitViewport(0, 80, 64, 0);
     EmitSignalOn();
     EmitShowScreen();
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 }
 
 void CInterface_KV2_HID::SendHandsetNumberScreen(CChip* chip) {
@@ -354,7 +346,7 @@ void CInterface_KV2_HID::SendHandsetNumberScreen(CChip* chip) {
     EmitBeginObject(10);
     EmitText(13, kFont8, 159, 79, QString::number(chip->m_handset), TextColourOf(chip), 0);
     EmitEndObject();
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 }
 
 void CInterface_KV2_HID::SendFirmwareVersionScreen(CChip* chip) {
@@ -366,7 +358,7 @@ void CInterface_KV2_HID::SendFirmwareVersionScreen(CChip* chip) {
     EmitBeginObject(1);
     EmitText(9, kFont12, 159, 112, text, 1, 0);
     EmitEndObject();
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 }
 
 void CInterface_KV2_HID::SendBatteryScreen() {
@@ -382,13 +374,13 @@ void CInterface_KV2_HID::SendBatteryScreen() {
     for (int i = 0; i < 4; ++i)
         EmitFillRect(i + 1, 56 + 12 * i, 50, 11, 20, 14, 0);
     EmitShowScreen();
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 }
 
 void CInterface_KV2_HID::SendBuzzerScreens() {
     BeginHandsetCommand(0);
     EmitSignalOff();
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 
     m_nextPacket = 1;
     static constexpr struct {
@@ -414,7 +406,7 @@ void CInterface_KV2_HID::SendBuzzerScreens() {
     EmitSelectObject(10);
     EmitShowScreen();
     EmitSetTimer(8, 1);
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 
     // The animation: each packet shows one frame and sets the timer that leads to the next.
     BeginHandsetCommand(35);
@@ -422,59 +414,59 @@ void CInterface_KV2_HID::SendBuzzerScreens() {
     EmitSetTimer(2, 2);
     EmitShowObject(8, 1, 1);
     EmitShowObject(9, 0, 0);
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(36);
     EmitSetTimer(15, 1);
     EmitShowObject(9, 1, 1);
     EmitShowObject(8, 0, 0);
     EmitSetMode(9);
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(41);
     EmitSetTimer(2, 8);
     EmitShowObject(8, 1, 1);
     EmitShowObject(9, 0, 0);
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(42);
     EmitSetTimer(2, 7);
     EmitShowObject(9, 1, 1);
     EmitShowObject(8, 0, 0);
     EmitSetMode(9);
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(37);
     EmitMoveObject(8, 56, 43, 1);
     EmitMoveObject(9, 56, 43, 1);
     EmitObjectValue(100);
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(38);
     EmitMoveObject(8, 56, 38, 1);
     EmitMoveObject(9, 56, 38, 1);
     EmitSetMode(10);
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(40);
     EmitCommand27();
     EmitShowObject(9, 1, 1);
     EmitShowObject(8, 0, 0);
     EmitSetMode(9);
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(39);
     EmitCommand27();
     EmitShowObject(8, 1, 1);
     EmitShowObject(9, 0, 0);
     EmitSelectObject(8);
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 
     for (int i = 0; i < 8; ++i) {
         BeginHandsetCommand(43 + i);
         EmitColourPreset(2, 0, i);
         EmitColourPreset(3, 0, i);
-        CommitCommand(kRouteAuto);
+        CommitCommand(kRouteByKind);
     }
 }
 
@@ -491,7 +483,7 @@ void CInterface_KV2_HID::ResetRowSlots(int object) {
     for (int row = 0; row < 8; ++row) {
         BeginHandsetCommand(6 + row);
         EmitColourPreset(object, 0, row);
-        CommitCommand(kRouteAuto);
+        CommitCommand(kRouteByKind);
     }
 }
 
@@ -509,7 +501,7 @@ void CInterface_KV2_HID::SendPleaseWaitScreen() {
     EmitText(0, kFont8, 159, 80, QStringLiteral("PLEASE WAIT"), kNoColour, 0);
     EmitSetColours(0, 1, 15, 1, 0, 255);
     EmitShowScreen();
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 }
 
 void CInterface_KV2_HID::SendPupilIdentityScreen(CChip* chip) {
@@ -525,7 +517,7 @@ void CInterface_KV2_HID::SendPupilIdentityScreen(CChip* chip) {
     EmitBeginObject(9);
     EmitText(17, font, 80 - MeasureText(number, font) / 2, y, number, TextColourOf(chip), 0);
     EmitEndObject();
-    CommitCommand(kRouteAuto);
+    CommitCommand(kRouteByKind);
 }
 
 // --- signal, buzzer ---
@@ -552,7 +544,7 @@ void CInterface_KV2_HID::SignalAllHandsets(int on) {
                 EmitSignalOn();
             else
                 EmitSignalOff();
-            CommitCommand(kRouteAuto);
+            CommitCommand(kRouteByKind);
         } else {
             session->UpdateHandsetScreen(chip);
         }

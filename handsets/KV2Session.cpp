@@ -15,13 +15,6 @@ void LogLine(const QString& text) {
         app->WriteLog(text);
 }
 
-COutCom OneByteCommand(BYTE code) {
-    COutCom record;
-    record.Payload()[0] = code;
-    record.SetLength(1);
-    return record;
-}
-
 // How often the new-session request is sent, and how long each wait for the answer lasts.
 constexpr int kSessionTries = 10;
 constexpr uint32_t kSessionAnswerMs = 150;
@@ -33,23 +26,30 @@ constexpr uint32_t kRateResetDelayMs = 3000;
 } // namespace
 
 void CInterface_KV2_HID::StartNewSession() {
-    const int previous = m_sessionNumber;
+    const uint16_t previous = m_sessionNumber;
     ClearOutgoingQueues();
     ClearIncoming();
-    ForgetBroadcastPackets();
+    {
+        std::lock_guard<std::mutex> lock(m_outgoingMutex);
+        for (COutCom& stored : m_broadcasts)
+            stored.SetLength(0);
+    }
 
     bool answered = false;
-    for (int attempt = 0; attempt < kSessionTries && !answered; ++attempt) {
-        QueueCommand(OneByteCommand(0xC5));
-        answered = WaitForEvents(kSessionAnswerMs, [this, previous] {
-            if (!IsDeviceOpen())
-                return true;
+    for (int attempt = 0; attempt < kSessionTries && !answered && IsDeviceOpen(); ++attempt) {
+        QueueDirect({0xC5});
+        const uint32_t start = GetTickCount();
+        for (;;) {
             PollInput();
-            return m_sessionNumber != previous;
-        });
-        answered = answered && IsDeviceOpen() && m_sessionNumber != previous;
-        if (!IsDeviceOpen())
-            break;
+            if (m_sessionNumber != previous) {
+                answered = true;
+                break;
+            }
+            const uint32_t elapsed = GetTickCount() - start;
+            if (elapsed >= kSessionAnswerMs || !IsDeviceOpen())
+                break;
+            WaitForPacket(kSessionAnswerMs - elapsed);
+        }
     }
 
     if (!answered) {
@@ -58,7 +58,13 @@ void CInterface_KV2_HID::StartNewSession() {
         return;
     }
     LogLine(QStringLiteral("SESSION-NEW ") + QString::number(m_sessionNumber));
-    WaitForEvents(kSessionSettleMs, [] { return false; });
+    // The handsets need a moment in the new session before its first packets.
+    const uint32_t settleStart = GetTickCount();
+    while (GetTickCount() - settleStart < kSessionSettleMs && IsDeviceOpen()) {
+        const uint32_t elapsed = GetTickCount() - settleStart;
+        CEventWait::Wait(m_session, kSessionSettleMs - elapsed, m_incomingMutex, m_packetArrived,
+                         [this] { return !m_found.load(); });
+    }
     m_windDown = true;
     SetGlyphLimit(16);
     m_sessionScreenShown = false;
@@ -76,7 +82,7 @@ void CInterface_KV2_HID::ServiceOutput() {
     }
 
     if (m_windDown) {
-        if (!AreOutgoingQueuesEmpty())
+        if (GetDirectCount() != 0 || GetBulkCount() != 0)
             return;
         m_windDown = false;
         // 0 means "no reset pending": a tick count of 0 is moved on by one.
@@ -87,7 +93,7 @@ void CInterface_KV2_HID::ServiceOutput() {
 }
 
 void CInterface_KV2_HID::ApplyPendingChannelChange() {
-    if (m_channelChangePending)
+    if (m_changePending)
         m_changeNow = 1;
-    m_channelChangePending = 0;
+    m_changePending = 0;
 }
