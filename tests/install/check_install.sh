@@ -47,6 +47,12 @@ for folder in "$build"/data/*/; do
     case $name in language | desktop | udev) continue ;; esac
     [ -d "$data/$name" ] || fail "share/zephkora/$name is missing"
 done
+# The colour handsets' font files, which the program loads from its data folder at start-up.
+for font in kv2font8.dat kv2font12.dat kv2font16.dat; do
+    installed=$data/fonts/$font
+    [ -s "$installed" ] || fail "share/zephkora/fonts/$font is missing or empty"
+    cmp -s "$build/data/fonts/$font" "$installed" || fail "$installed differs from the shipped font file"
+done
 
 # The menu entry.
 entry=$share/applications/zephkora.desktop

@@ -1,0 +1,131 @@
+// The colour handsets' font files as the program ships them: well-formed, the characters European
+// classes type, and accented letters exactly as wide as the plain letters the handsets hold.
+
+#include "handsets/HandsetFontWidths.h"
+#include "platform/Paths.h"
+#include "support/TestSupport.h"
+
+#include <QChar>
+#include <QFile>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+const char* const kFiles[kv2font::kFonts] = {"kv2font8.dat", "kv2font12.dat", "kv2font16.dat"};
+
+// The glyphs of one file by character code; fails the test on any record that breaks the format.
+std::map<int, QByteArray> ReadFontFile(const QString& path) {
+    std::map<int, QByteArray> glyphs;
+    const QByteArray bytes = ReadFileBytes(path);
+    EXPECT_GE(bytes.size(), 4) << path.toStdString();
+    if (bytes.size() < 4)
+        return glyphs;
+    const auto byte = [&bytes](qsizetype i) { return uint32_t(uint8_t(bytes[i])); };
+    const uint32_t count = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    qsizetype at = 4;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (at + 3 > bytes.size()) {
+            ADD_FAILURE() << path.toStdString() << ": record " << i << " runs past the end";
+            return glyphs;
+        }
+        const int code = int(byte(at) | byte(at + 1) << 8);
+        const int n = int(byte(at + 2));
+        at += 3;
+        EXPECT_GE(code, kv2font::kFirstGlyph) << "a built-in character in " << path.toStdString();
+        EXPECT_GE(n, 1) << code;
+        EXPECT_LE(n, kv2font::kMaxGlyphBytes) << code;
+        if (at + n > bytes.size()) {
+            ADD_FAILURE() << path.toStdString() << ": glyph " << code << " runs past the end";
+            return glyphs;
+        }
+        EXPECT_EQ(glyphs.count(code), 0u) << "glyph " << code << " twice in " << path.toStdString();
+        glyphs[code] = bytes.mid(at, n);
+        at += n;
+    }
+    EXPECT_EQ(at, bytes.size()) << path.toStdString() << ": bytes after the last glyph";
+    return glyphs;
+}
+
+// The built-in character an accented letter is drawn like, or 0.
+int PlainLetter(int code) {
+    const QChar c(static_cast<char16_t>(code));
+    if (c.decompositionTag() != QChar::Canonical)
+        return 0;
+    const int base = c.decomposition().at(0).unicode();
+    return base > 32 && base < kv2font::kFirstGlyph ? base : 0;
+}
+
+} // namespace
+
+TEST(HandsetFontFiles, ShippedFilesAreWellFormedAndHoldTheSameCharacters) {
+    std::map<int, QByteArray> fonts[kv2font::kFonts];
+    for (int f = 0; f < kv2font::kFonts; ++f) {
+        SCOPED_TRACE(kFiles[f]);
+        const QString path = GetAppFolder() + "/fonts/" + kFiles[f];
+        ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+        fonts[f] = ReadFontFile(path);
+        for (const auto& [code, bitmap] : fonts[f])
+            EXPECT_NE(bitmap.count('\0'), bitmap.size()) << "glyph " << code << " draws nothing";
+        // What pupils type in European languages, and the signs teachers paste.
+        for (char16_t c :
+             u"\u00e9\u00e8\u00fc\u00f6\u00e4\u00df\u00f1\u00e7\u00f8\u00e5\u00c9\u00dc\u0142\u0153\u0131"
+             u"\u03b1\u03a9\u0436\u20ac\u00a3\u00bd\u2019\u201c\u2026") {
+            if (c != 0)
+                EXPECT_EQ(fonts[f].count(c), 1u) << "character " << int(c) << " is missing";
+        }
+    }
+    for (int f = 1; f < kv2font::kFonts; ++f) {
+        ASSERT_EQ(fonts[f].size(), fonts[0].size()) << kFiles[f];
+        for (const auto& [code, bitmap] : fonts[0])
+            EXPECT_EQ(fonts[f].count(code), 1u) << kFiles[f] << " lacks " << code;
+    }
+}
+
+TEST(HandsetFontFiles, AccentedLettersAreAsWideAsTheirPlainLetters) {
+    // "Café" and "Cafe" must measure the same on the handset, so a wrapped line stays on screen.
+    for (int f = 0; f < kv2font::kFonts; ++f) {
+        SCOPED_TRACE(kFiles[f]);
+        const std::map<int, QByteArray> glyphs = ReadFontFile(GetAppFolder() + "/fonts/" + kFiles[f]);
+        int accented = 0;
+        for (const auto& [code, bitmap] : glyphs) {
+            const int plain = PlainLetter(code);
+            if (plain == 0)
+                continue;
+            ++accented;
+            EXPECT_EQ(bitmap.size(), kv2font::BuiltinByteCount(f, plain))
+                << "glyph " << code << " against " << char(plain);
+            EXPECT_EQ(kv2font::WidthForBytes(f, int(bitmap.size())),
+                      kv2font::WidthForBytes(f, kv2font::BuiltinByteCount(f, plain)));
+        }
+        EXPECT_GT(accented, 150);
+        // The letters the handsets' widths were given by, through their accented forms.
+        const struct {
+            char16_t code;
+            int bytes[kv2font::kFonts];
+        } cases[] = {
+            {u'\u00c1', {6, 14, 18}}, // Á as A
+            {u'\u00e1', {4, 8, 14}},  // á as a
+            {u'\u0174', {7, 19, 30}}, // Ŵ as W
+        };
+        for (const auto& c : cases) {
+            ASSERT_EQ(glyphs.count(c.code), 1u) << int(c.code);
+            EXPECT_EQ(glyphs.at(c.code).size(), c.bytes[f]) << int(c.code);
+        }
+    }
+}
+
+TEST(HandsetFontFiles, OtherCharactersKeepWholeColumnsWithinTheGlyphLimit) {
+    for (int f = 0; f < kv2font::kFonts; ++f) {
+        SCOPED_TRACE(kFiles[f]);
+        for (const auto& [code, bitmap] : ReadFontFile(GetAppFolder() + "/fonts/" + kFiles[f])) {
+            if (PlainLetter(code) != 0)
+                continue;
+            const int n = int(bitmap.size());
+            const int columns = (2 * n + kv2font::SizeCode(f) - 1) / kv2font::SizeCode(f);
+            EXPECT_EQ(kv2font::BytesForColumns(f, columns), n) << "glyph " << code;
+        }
+    }
+}
