@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kNoColour = 255;
-
 // The last mode the class register showed on every handset.
 int g_registerMode = 0;
 
@@ -161,11 +159,6 @@ const EncodedPicture& HandsetPictureOf(int id) {
         }
     }
     return cache.emplace(id, picture).first->second;
-}
-
-void LogLine(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text);
 }
 
 } // namespace
@@ -526,11 +519,12 @@ void CInterface_KV2_HID::SignalAllHandsets(int on) {
     CInteractive* session = GetSession();
     if (!session)
         return;
+    // The game refreshes the screens it draws; without a game there is none to refresh.
     CGame* game = GetListener();
     if (game && game->RedrawsOnSignalChange()) {
         for (int i = 0; i < session->GetChipCount(); ++i)
             if (CChip* chip = session->GetChip(i))
-                session->UpdateHandsetScreen(chip);
+                game->ShowOnChip(chip);
         return;
     }
     for (int i = 0; i < session->GetChipCount(); ++i) {
@@ -545,8 +539,8 @@ void CInterface_KV2_HID::SignalAllHandsets(int on) {
             else
                 EmitSignalOff();
             CommitCommand(kRouteByKind);
-        } else {
-            session->UpdateHandsetScreen(chip);
+        } else if (game) {
+            game->ShowOnChip(chip);
         }
     }
 }
