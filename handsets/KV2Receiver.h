@@ -12,6 +12,7 @@
 #include "handsets/HandsetFonts.h"
 #include "handsets/HidReceiver.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -435,5 +437,7 @@ private:
     bool m_sessionScreenShown = false;
     bool m_quizDataSent = false;
     int m_nextPacket = 1;
+    // Carries the buzzer window's queued opening; going with the driver, it cancels it.
+    std::unique_ptr<QObject> m_buzzerCalls;
 
 };

@@ -569,7 +569,9 @@ void CInterface_KV2_HID::OnBuzzerKey(const CKeyCom& key, CChip* chip, uint32_t t
     // The window is modal: it opens once the tick that read this key is over, so the key dispatch
     // never runs a nested event loop.
     const int handset = chip->m_handset;
-    QTimer::singleShot(0, [this, handset] { OpenBuzzerWindow(handset); });
+    if (!m_buzzerCalls)
+        m_buzzerCalls = std::make_unique<QObject>();
+    QTimer::singleShot(0, m_buzzerCalls.get(), [this, handset] { OpenBuzzerWindow(handset); });
 }
 
 void CInterface_KV2_HID::OpenBuzzerWindow(int handset) {
