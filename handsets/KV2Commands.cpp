@@ -4,6 +4,7 @@
 
 #include "games/Chip.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/PictureEncoder.h"
 #include "platform/Paths.h"
 #include "services/AppServices.h"
 
@@ -594,6 +595,16 @@ void CInterface_KV2_HID::SendTextToHandset(int number, const QString& text, int 
     BeginHandsetCommand(number);
     EmitString(text, false, font);
     CommitCommand();
+}
+
+int CInterface_KV2_HID::EmitImageObject(int number, int id, int x, int y,
+                                        const HandsetImageEncoder& picture) {
+    const QByteArray& pixels = picture.GetPixelBytes();
+    const QByteArray& palette = picture.GetPaletteBytes();
+    return EmitPicture(number, id, picture.GetDepth(), x, y, picture.GetWidth(), picture.GetHeight(),
+                       reinterpret_cast<const BYTE*>(pixels.constData()), int(pixels.size()),
+                       reinterpret_cast<const BYTE*>(palette.constData()), int(palette.size()),
+                       kNoPaletteIndex);
 }
 
 // ---- glyphs ----

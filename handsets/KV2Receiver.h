@@ -49,6 +49,8 @@ struct CInString {
     std::array<BYTE, 8> m_selectionMask{};
 };
 
+class HandsetImageEncoder;
+
 class CInterface_KV2_HID : public CInterface_HID {
 public:
     static constexpr int kBroadcastSlots = 512;
@@ -327,6 +329,9 @@ public:
     // Free payload bytes: 60 minus the bytes written.
     int GetCommandSpace() const;
     void SendTextToHandset(int number, const QString& text, int font);
+    // An encoded picture (depth, size, pixel bytes and palette) as EmitPicture packets from
+    // packet `number` on; answers the number of packets used.
+    int EmitImageObject(int number, int id, int x, int y, const HandsetImageEncoder& picture);
     // The command being assembled (or the last one committed).
     const COutCom& GetCommandBuffer() const { return m_command; }
     int GetGlyphLimit() const { return m_glyphLimit; }

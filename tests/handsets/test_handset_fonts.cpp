@@ -64,6 +64,23 @@ TEST_F(FontTest, LoadsTheThreeFilesFromTheProgramFolder) {
     EXPECT_EQ(receiver.GetGlyphNumber(0xE9, 1), -1);
 }
 
+TEST_F(FontTest, TheShippedFontsLoadWhole) {
+    qputenv("ZEPHKORA_DATA_DIR", ZK_SOURCE_DATA_DIR);
+    receiver.LoadFonts();
+    EXPECT_TRUE(log.Matching(QStringLiteral("refused")).isEmpty()) << log.lines.join('\n').toStdString();
+    EXPECT_EQ(log.Matching(QStringLiteral("opening font file #")).size(), 3);
+    for (int font = 0; font < 3; ++font) {
+        EXPECT_GT(receiver.GetFonts().GetLoadedCount(font), 50) << font;
+        EXPECT_TRUE(log.lines.contains(
+            QStringLiteral("loaded %1 characters").arg(receiver.GetFonts().GetLoadedCount(font))))
+            << font;
+        // An accented capital is as wide as its plain letter.
+        EXPECT_EQ(receiver.GetFonts().CharacterWidth(0xC9, font << 6),
+                  receiver.GetFonts().CharacterWidth('E', font << 6))
+            << font;
+    }
+}
+
 TEST_F(FontTest, OneCharacterInTwoFontsGetsTwoNumbers) {
     WriteFont("kv2font8.dat", MakeFontFile({CountingGlyph(0xE9, 5), CountingGlyph(0x20AC, 5)}));
     WriteFont("kv2font16.dat", MakeFontFile({CountingGlyph(0xE9, 18)}));

@@ -4,6 +4,7 @@
 #include "games/Chip.h"
 #include "handsets/HandsetTestLog.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/PictureEncoder.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -84,7 +85,7 @@ TEST_F(CommandTest, InstructionsWriteTheirOperands) {
     const BYTE data[4] = {9, 8, 7, 6};
     const struct {
         const char* name;
-        std::function<void(CInterface_KV2_HID&)> emit;
+        std::function<void(CInterface_KV2_HID&)> write;
         Bytes expected;
     } cases[] = {
         {"FillRect",
@@ -158,7 +159,7 @@ TEST_F(CommandTest, InstructionsWriteTheirOperands) {
     };
     for (const auto& c : cases) {
         receiver.BeginHandsetCommand(1);
-        c.emit(receiver);
+        c.write(receiver);
         EXPECT_EQ(AfterStart(), c.expected) << c.name << ": " << Hex(AfterStart());
     }
 }
@@ -318,7 +319,7 @@ TEST_F(CommandTest, PicturesOfEverySizeStayWithinTheirPackets) {
         for (int paletteBytes : {0, 2, 30, 56, 120}) {
             for (int index : {255, 4}) {
                 committed.clear();
-                std::vector<BYTE> px(size_t(pixelCount)), pal(size_t(paletteBytes));
+                std::vector<BYTE> px(static_cast<size_t>(pixelCount)), pal(static_cast<size_t>(paletteBytes));
                 for (size_t i = 0; i < px.size(); ++i)
                     px[i] = BYTE(i * 7);
                 for (size_t i = 0; i < pal.size(); ++i)
@@ -343,6 +344,36 @@ TEST_F(CommandTest, PicturesOfEverySizeStayWithinTheirPackets) {
             }
         }
     }
+}
+
+TEST_F(CommandTest, EncodedPicturesTravelAsPictureInstructions) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 10; ++x)
+            image.setPixelColor(x, y, QColor(20, 200, 90));
+    HandsetImageEncoder encoder;
+    ASSERT_TRUE(encoder.Encode(image, 3, 40, 30));
+    const int packets = receiver.EmitImageObject(100, 7, 12, 34, encoder);
+    ASSERT_EQ(size_t(packets), committed.size());
+
+    const QByteArray& px = encoder.GetPixelBytes();
+    const QByteArray& pal = encoder.GetPaletteBytes();
+    Bytes expected{0x12,
+                   7,
+                   3,
+                   12,
+                   34,
+                   encoder.GetWidth(),
+                   encoder.GetHeight(),
+                   int(px.size() & 0xFF),
+                   int(px.size() >> 8)};
+    for (char b : px)
+        expected.push_back(uint8_t(b));
+    expected.insert(expected.end(), {0x15, int(pal.size() / 2)});
+    for (char b : pal)
+        expected.push_back(uint8_t(b));
+    EXPECT_EQ(JoinPackets(committed, 100), expected);
 }
 
 TEST_F(CommandTest, CommitRoutesByKindAndKeepsNumberedBroadcasts) {
