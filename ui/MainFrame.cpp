@@ -216,6 +216,8 @@ void CMainFrame::AttachSession(CInteractive* session) {
         if (m_session->GetHost() == m_sessionHost.get())
             m_session->SetHost(nullptr);
         m_sessionHost.reset();
+        m_ribbon.GetServices().receiverState = nullptr;
+        m_ribbon.GetServices().showConnectionStatus = nullptr;
         KillTimer(TIMER_SESSION_POLL);
     }
     m_session = session;
@@ -223,6 +225,15 @@ void CMainFrame::AttachSession(CInteractive* session) {
         return;
     m_sessionHost = std::make_unique<CFrameSessionHost>(this, session);
     session->SetHost(m_sessionHost.get());
+    // The status bar's connection pane asks the session what to show.
+    m_ribbon.GetServices().receiverState = [this] {
+        CInterface* receiver = m_session ? m_session->GetCurrentReceiver() : nullptr;
+        return receiver ? receiver->GetReceiverState() : 2;
+    };
+    m_ribbon.GetServices().showConnectionStatus = [this] {
+        if (m_session)
+            m_session->ShowConnectionStatus();
+    };
     connect(this, &CMainFrame::receiverArrived, this, [this] {
         if (m_session)
             m_session->OnReceiverArrived();
@@ -238,8 +249,8 @@ void CMainFrame::AttachSession(CInteractive* session) {
         }
         m_session->OnReceiverRemoved();
     });
-    // The system's shortest timer period: the poll tick paces its own steps by the tick count.
-    SetTimer(TIMER_SESSION_POLL, 10);
+    // Period 0, the shortest the system allows: the poll tick paces its own steps by the tick count.
+    SetTimer(TIMER_SESSION_POLL, 0);
 }
 
 void CMainFrame::OnDeviceChange(bool arrived, const QString& devicePath) {
