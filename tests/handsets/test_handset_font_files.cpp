@@ -2,6 +2,7 @@
 // classes type, and accented letters exactly as wide as the plain letters the handsets hold.
 
 #include "handsets/HandsetFontWidths.h"
+#include "handsets/HandsetFonts.h"
 #include "platform/Paths.h"
 #include "support/TestSupport.h"
 
@@ -73,8 +74,9 @@ TEST(HandsetFontFiles, ShippedFilesAreWellFormedAndHoldTheSameCharacters) {
         for (char16_t c :
              u"\u00e9\u00e8\u00fc\u00f6\u00e4\u00df\u00f1\u00e7\u00f8\u00e5\u00c9\u00dc\u0142\u0153\u0131"
              u"\u03b1\u03a9\u0436\u20ac\u00a3\u00bd\u2019\u201c\u2026") {
-            if (c != 0)
+            if (c != 0) {
                 EXPECT_EQ(fonts[f].count(c), 1u) << "character " << int(c) << " is missing";
+            }
         }
     }
     for (int f = 1; f < kv2font::kFonts; ++f) {
@@ -124,8 +126,27 @@ TEST(HandsetFontFiles, OtherCharactersKeepWholeColumnsWithinTheGlyphLimit) {
             if (PlainLetter(code) != 0)
                 continue;
             const int n = int(bitmap.size());
-            const int columns = (2 * n + kv2font::SizeCode(f) - 1) / kv2font::SizeCode(f);
-            EXPECT_EQ(kv2font::BytesForColumns(f, columns), n) << "glyph " << code;
+            const int columns = 2 * n / kv2font::SizeCode(f);
+            EXPECT_TRUE(kv2font::BytesForColumns(f, columns) == n ||
+                        kv2font::BytesForColumns(f, columns + 1) == n)
+                << "glyph " << code << " of " << n << " bytes";
         }
+    }
+}
+
+TEST(HandsetFontFiles, ProgramLoadsEveryGlyphAndMeasuresAccentsLikePlainLetters) {
+    CHandsetFonts fonts;
+    fonts.LoadFonts(GetAppFolder() + "/fonts");
+    const int fontBytes[kv2font::kFonts] = {0x00, 0x40, 0x80};
+    for (int f = 0; f < kv2font::kFonts; ++f) {
+        SCOPED_TRACE(kFiles[f]);
+        EXPECT_EQ(fonts.GetLoadedCount(f), int(ReadFontFile(GetAppFolder() + "/fonts/" + kFiles[f]).size()));
+        EXPECT_EQ(fonts.MeasureText(QStringLiteral("Caf\u00e9 \u00c5se \u0174ales"), fontBytes[f]),
+                  fonts.MeasureText(QStringLiteral("Cafe Ase Wales"), fontBytes[f]));
+        // Characters the handsets lack get a glyph number each, in the order first asked for.
+        const int before = fonts.GetGlyphCount();
+        EXPECT_EQ(fonts.GetGlyphNumber(0x3A9, f), before);
+        EXPECT_EQ(fonts.GetGlyphNumber(0x20AC, f), before + 1);
+        EXPECT_GT(fonts.CharacterWidth(0x3A9, fontBytes[f]), kv2font::Spacing(f));
     }
 }

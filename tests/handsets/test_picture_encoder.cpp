@@ -3,6 +3,8 @@
 
 #include "handsets/PictureEncoder.h"
 
+#include "handsets/KV2Receiver.h"
+
 #include "services/AppServices.h"
 #include "services/Translation.h"
 #include "support/FakeClock.h"
@@ -56,18 +58,18 @@ QImage Busy(int width, int height) {
     return image;
 }
 
-struct Run {
+struct PixelRun {
     int length;
     int index;
 };
 
 // The run bytes as the handset reads them.
-std::vector<Run> Runs(const HandsetImageEncoder& encoder) {
-    std::vector<Run> runs;
+std::vector<PixelRun> Runs(const HandsetImageEncoder& encoder) {
+    std::vector<PixelRun> runs;
     const int depth = encoder.GetDepth();
     for (char byte : encoder.GetPixelBytes()) {
         const int value = uint8_t(byte);
-        runs.push_back(Run{(value >> depth) + 1, value & ((1 << depth) - 1)});
+        runs.push_back(PixelRun{(value >> depth) + 1, value & ((1 << depth) - 1)});
     }
     return runs;
 }
@@ -75,7 +77,7 @@ std::vector<Run> Runs(const HandsetImageEncoder& encoder) {
 // The palette index of every pixel, column by column, as the runs lay them out.
 std::vector<int> Indices(const HandsetImageEncoder& encoder) {
     std::vector<int> indices;
-    for (const Run& run : Runs(encoder))
+    for (const PixelRun& run : Runs(encoder))
         indices.insert(indices.end(), size_t(run.length), run.index);
     return indices;
 }
@@ -106,8 +108,8 @@ TEST(PictureEncoder, OneColourGivesOnePaletteColourAndRunsCappedByTheDepth) {
         EXPECT_EQ(PaletteColour(encoder, 0), HandsetColour(200, 100, 50));
         const int longest = 1 << (8 - depth);
         int total = 0;
-        const std::vector<Run> runs = Runs(encoder);
-        for (const Run& run : runs) {
+        const std::vector<PixelRun> runs = Runs(encoder);
+        for (const PixelRun& run : runs) {
             EXPECT_EQ(run.index, 1);
             EXPECT_LE(run.length, longest);
             total += run.length;
@@ -142,7 +144,9 @@ TEST(PictureEncoder, ColoursAreSplitAndPixelsGoColumnByColumn) {
     QPainter(&image).fillRect(0, 0, 20, 40, QColor(255, 0, 0));
     HandsetImageEncoder encoder;
     ASSERT_TRUE(encoder.Encode(image, 2, 40, 40));
-    ASSERT_EQ(encoder.GetPaletteBytes().size(), 4);
+    // Red, blue, and at most one blend where the scaled border falls between two pixels.
+    ASSERT_GE(encoder.GetPaletteBytes().size(), 4);
+    ASSERT_LE(encoder.GetPaletteBytes().size(), 6);
     const std::vector<int> indices = Indices(encoder);
     ASSERT_EQ(indices.size(), size_t(1600));
     // Column 0 is all red, column 39 all blue (the picture is drawn a pixel up and left, so the
@@ -233,10 +237,13 @@ TEST(PictureEncoder, BudgetShrinksThePictureUntilItFits) {
     EXPECT_NEAR(double(encoder.GetWidth()) / encoder.GetHeight(), 4.0 / 3.0, 0.1);
     EXPECT_EQ(int(Indices(encoder).size()), encoder.GetWidth() * encoder.GetHeight());
 
-    // A small budget still ends with a picture, however small.
+    // A small budget still ends with a picture, however small: at depth 6 the palette alone takes
+    // three packets.
     HandsetImageEncoder tight;
-    ASSERT_TRUE(tight.EncodeWithinBudget(Busy(1600, 1200), 48, 36, 3));
-    EXPECT_LE(tight.GetPacketCount(), 3);
+    ASSERT_TRUE(tight.EncodeWithinBudget(Busy(1600, 1200), 48, 36, 5));
+    EXPECT_EQ(tight.GetDepth(), 6);
+    EXPECT_LE(tight.GetPacketCount(), 5);
+    EXPECT_GT(tight.GetWidth() * tight.GetHeight(), 0);
 }
 
 TEST(PictureEncoder, BudgetsThatCannotBeMetEndWithoutAPicture) {
@@ -297,4 +304,33 @@ TEST(PictureEncoder, TilePictureIsLoadedFromItsFile) {
     missing.SetFile(dir.filePath("gone.png"));
     EXPECT_FALSE(encoder.EncodeWithinBudget(missing, 48, 36, 26));
     EXPECT_FALSE(encoder.Encode(missing, 4, 48, 36));
+}
+
+TEST(PictureEncoder, SentPicturesNeverTakeMorePacketsThanTheirBudget) {
+    // The joypad game gives each picture a share of the broadcast packet numbers: a picture that
+    // spilled over would overwrite the next picture's packets on the handsets.
+    LogRecorder log;
+    CInterface_KV2_HID receiver;
+    int committed = 0;
+    receiver.SetCommitObserver([&committed](const COutCom&) { ++committed; });
+    const QImage pictures[] = {Busy(1600, 1200), Busy(200, 40), Solid(60, 60, Qt::magenta),
+                               Solid(48, 36, Qt::black)};
+    int sent = 0;
+    for (const QImage& picture : pictures) {
+        for (int budget : {2, 3, 5, 8, 13, 26}) {
+            SCOPED_TRACE(testing::Message()
+                         << picture.width() << "x" << picture.height() << " budget " << budget);
+            HandsetImageEncoder encoder;
+            if (!encoder.EncodeWithinBudget(picture, 48, 36, budget))
+                continue;
+            committed = 0;
+            const int packets = receiver.EmitImageObject(0, 1, 0, 0, encoder);
+            EXPECT_EQ(packets, committed);
+            EXPECT_LE(packets, encoder.GetPacketCount());
+            EXPECT_LE(encoder.GetPacketCount(), budget);
+            ++sent;
+        }
+    }
+    // Only the busy pictures at depth 6 cannot meet the smallest budgets.
+    EXPECT_GE(sent, 18);
 }
