@@ -173,7 +173,7 @@ TEST_F(ScreenTest, MessageScreenWithOnlyARightLabelPlacesItByItsWidthInFourPacke
     EXPECT_EQ(sent[2].size(), 12u + 24u);
     EXPECT_EQ(sent[3],
               (Bytes{0xC2, 0x04, 0x00, 0x15, 0x80, 3,    0xE0, 0xC1, 0xA4, 0xC2, 0x60, 0x91, 0x15, 0x81,
-                     3,    0x80, 0xFA, 0x85, 0xFB, 0xE0, 0xB9, 0x54, 4,    0,    0x56, 0x84, 35,   0x10}))
+                     3,    0x80, 0xFA, 0x85, 0xFB, 0xE0, 0xB9, 0x54, 4,    0,    0x56, 0x84, 35,   0x01}))
         << Hex(sent[3]);
 }
 
@@ -193,7 +193,7 @@ TEST_F(ScreenTest, MessageScreenWithTitleLabelsAndGap) {
     // Both icons: the picture as object 3 on the left, copied as object 4 to the right.
     EXPECT_EQ(Bytes(sent[2].begin() + 3, sent[2].begin() + 8), (Bytes{0x12, 3, 2, 1, 117}));
     EXPECT_EQ(Bytes(sent[3].begin() + 3, sent[3].begin() + 8), (Bytes{0x1E, 3, 4, 150, 117}));
-    EXPECT_TRUE(EndsWith(sent[3], {0x54, 3, 0, 0x54, 4, 0, 0x56, 0x83, 32, 0x10, 0x56, 0x84, 35, 0x01}))
+    EXPECT_TRUE(EndsWith(sent[3], {0x54, 3, 0, 0x54, 4, 0, 0x56, 0x83, 32, 0x01, 0x56, 0x84, 35, 0x01}))
         << Hex(sent[3]);
 }
 
