@@ -148,8 +148,8 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
         // A repetition of the last data packet is dropped; another one is taken as it is.
         CInCom asData = packet;
         asData[1] = 0xE6;
-        const bool repeated =
-            m_hasLastDataPacket && std::equal(asData.begin(), asData.begin() + length + 1, m_lastDataPacket.begin());
+        const bool repeated = m_hasLastDataPacket && std::equal(asData.begin(), asData.begin() + length + 1,
+                                                                m_lastDataPacket.begin());
         if (!repeated)
             ProcessDataPacket(packet, length);
         break;
@@ -312,8 +312,8 @@ void CInterface_KV2_HID::RegisterHandset(uint32_t version, uint32_t radioAddress
     if (!m_handsetsActive && !forced)
         return;
     auto answer = [this, radioAddress](int id) {
-        SetOutputReport({0xC1, BYTE(id), BYTE(radioAddress >> 24), BYTE(radioAddress >> 16), BYTE(radioAddress >> 8),
-                         BYTE(radioAddress)});
+        SetOutputReport({0xC1, BYTE(id), BYTE(radioAddress >> 24), BYTE(radioAddress >> 16),
+                         BYTE(radioAddress >> 8), BYTE(radioAddress)});
         WriteReport();
     };
     for (size_t i = 0; i < m_registrations.size(); ++i) {
@@ -329,7 +329,9 @@ void CInterface_KV2_HID::RegisterHandset(uint32_t version, uint32_t radioAddress
     }
     // Ids are never reused, and none goes beyond the handsets' 250.
     if (m_registrations.size() >= size_t(kMaxHandsetAddresses)) {
-        Log(QStringLiteral("REG-REQ MAC%1 refused: %2 handsets registered").arg(Hex(radioAddress)).arg(kMaxHandsetAddresses));
+        Log(QStringLiteral("REG-REQ MAC%1 refused: %2 handsets registered")
+                .arg(Hex(radioAddress))
+                .arg(kMaxHandsetAddresses));
         return;
     }
     const int id = int(m_registrations.size()) + 1;

@@ -175,7 +175,8 @@ void CInterface_KV2_HID::ReaderLoop(int generation) {
             continue;
         }
         int bytesRead = 0;
-        const CHidDevice::ReadResult result = device->Read(report, int(sizeof report), bytesRead, kReadWaitMs);
+        const CHidDevice::ReadResult result =
+            device->Read(report, int(sizeof report), bytesRead, kReadWaitMs);
         if (result == CHidDevice::ReadResult::Lost) {
             MarkDeviceLost(generation);
             break;
@@ -351,7 +352,8 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
     if (m_session) {
         for (int i = 0; i < m_session->GetChipCount(); ++i)
             if (CChip* chip = m_session->GetChip(i))
-                RegisterHandset(chip->m_firmwareVersion, chip->m_radioAddress, uint16_t(chip->m_battery), true);
+                RegisterHandset(chip->m_firmwareVersion, chip->m_radioAddress, uint16_t(chip->m_battery),
+                                true);
         m_session->IgnoreRemovalsFor(1000);
     }
     return 1;

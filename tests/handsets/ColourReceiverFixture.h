@@ -1,0 +1,157 @@
+#pragma once
+// The colour receiver's tests: a session owning the real driver, the simulated receiver behind the
+// HID transport, an application that records the log and keeps the receiver settings, a main
+// window that records what it is asked to show, and a listening game.
+
+#include "document/VoteDoc.h"
+#include "games/Chip.h"
+#include "games/Interactive.h"
+#include "games/SessionHost.h"
+#include "handsets/KV2Receiver.h"
+#include "services/AppServices.h"
+#include "services/Translation.h"
+#include "support/FakeClock.h"
+#include "support/RecordingGame.h"
+#include "support/SimulatedColourReceiver.h"
+
+#include <QDir>
+#include <QStringList>
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// The application: the log (written from the driver's threads too) and the receiver settings.
+class ReceiverTestServices : public CAppServices {
+public:
+    ReceiverTestServices() : m_previous(CAppServices::Instance()) {
+        m_translation.Reset();
+        m_translation.SetCode(QStringLiteral("eng"));
+        SetInstance(this);
+    }
+    ~ReceiverTestServices() override { SetInstance(m_previous); }
+    void WriteLog(const QString& text, int) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_log << text;
+    }
+    void WriteLogOnce(const QString& text) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_log.contains(text))
+            m_log << text;
+    }
+    void PlaySound(int, int, int, int) override {}
+    bool PlaySoundFile(const QString&, QString*) override { return false; }
+    bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
+    QString GetTempFolder() const override { return QDir::tempPath() + '/'; }
+    const CTranslation& GetTranslation() const override { return m_translation; }
+    QString GetReceiverName() const override { return receiverName; }
+    int GetHandsetChannel() const override { return handsetChannel; }
+    void SetHandsetChannel(int channel) override { handsetChannel = channel; }
+
+    QStringList Log() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_log;
+    }
+    void ClearLog() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_log.clear();
+    }
+    bool Logged(const QString& line) const { return Log().contains(line); }
+
+    QString receiverName = QStringLiteral("ZK.123");
+    int handsetChannel = 0;
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_log;
+    CTranslation m_translation;
+    CAppServices* m_previous;
+};
+
+// The main window as the session sees it.
+class ReceiverTestHost : public CSessionHost {
+public:
+    void ShowSetupProgress(int, int, const QString&) override {}
+    void HideSetupProgress(const QString&) override { ++progressHidden; }
+    void SetStatusMessage(const QString&, int) override { ++statusMessages; }
+    void ShowCaptionBar(bool show) override { captionBar << show; }
+    QList<bool> captionBar;
+    int statusMessages = 0;
+    int progressHidden = 0;
+};
+
+// The document a game runs on: it hands the session's tick to the game.
+class ReceiverTestDocument : public CVoteDoc {
+public:
+    bool IsResultsDocument() const override { return false; }
+};
+
+class ColourReceiverTest : public ::testing::Test {
+protected:
+    void SetUp() override { session.SetHost(&host); }
+
+    // Connects as the session does at its first tick.
+    bool Connect() {
+        session.ConnectReceiver();
+        return session.GetCurrentReceiver() == &driver;
+    }
+    // Connects, runs the set-up step and starts the game on its document.
+    void ConnectAndPlay() {
+        ASSERT_TRUE(Connect());
+        session.PollTick(nullptr);
+        ASSERT_FALSE(driver.IsSetupPending());
+        // The channel answer is taken, so that the tests' ticks start from an empty list.
+        if (sim.answersChannel) {
+            ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; }));
+            session.PollTick(nullptr);
+            ASSERT_FALSE(driver.IsChannelQueryRunning());
+        }
+        session.gameDocument = &document;
+        session.SetCurrentGame(&game, 1);
+        session.SetMode(2);
+    }
+    // One tick of the session once the driver's reader has queued the packets injected since the
+    // last tick.
+    void Tick(size_t packets) {
+        ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= packets; }));
+        session.PollTick(&document);
+    }
+    // Waits for a condition that the driver's threads bring about, bounded by a generous time.
+    template <typename Condition> static bool WaitUntil(Condition condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    // Replaces the test clock (a stepping one ends the driver's bounded waits by itself).
+    void UseClock(std::unique_ptr<FakeClock> replacement) {
+        clock.reset();
+        clock = std::move(replacement);
+    }
+    // The reports of one command byte among those written.
+    int CountWritten(const QByteArray& report) const {
+        int count = 0;
+        for (const QByteArray& written : sim.Written())
+            count += written == report ? 1 : 0;
+        return count;
+    }
+    std::vector<QByteArray> WrittenAfter(size_t first) {
+        const std::vector<QByteArray> all = sim.Written();
+        return first < all.size() ? std::vector<QByteArray>(all.begin() + long(first), all.end())
+                                  : std::vector<QByteArray>();
+    }
+
+    std::unique_ptr<FakeClock> clock = std::make_unique<FakeClock>();
+    ReceiverTestServices services;
+    SimulatedColourReceiver sim;
+    ReceiverTestHost host;
+    CRecordingGame game;
+    ReceiverTestDocument document;
+    CInteractive session;
+    CInterface_KV2_HID& driver = session.GetColourReceiver();
+};

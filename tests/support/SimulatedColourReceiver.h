@@ -1,0 +1,306 @@
+#pragma once
+// A colour receiver on the other side of the HID transport, for the tests: a small state machine
+// that answers the driver's reports as the receiver does, byte for byte, and records every report
+// written to it. Installed as the transport while it lives.
+//
+//   mode request 00 02 01 02 00    -> A0 <mode>   (mode 1 unless told otherwise; -1 stays silent)
+//   channel request CA             -> EE <channel> (unless the channel answer is switched off)
+//   new session C5                 -> E9 <session number + 1>
+//
+// Tests inject packets (keys, registrations, texts, status codes, firmware and channel reports),
+// hold the writes, and make the device lost; a replug makes it openable again under a new node.
+
+#include "platform/HidTransport.h"
+#include "support/FakeClock.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <initializer_list>
+#include <mutex>
+#include <vector>
+
+class SimulatedColourReceiver : public CHidTransport {
+public:
+    static constexpr int kReportLength = 65;
+
+    SimulatedColourReceiver() { CHidTransport::SetInstance(this); }
+    ~SimulatedColourReceiver() override { CHidTransport::SetInstance(nullptr); }
+
+    // --- how the receiver answers (set before the driver starts) ---
+    std::atomic<int> modeAnswer{1};
+    std::atomic<bool> answersChannel{true};
+    std::atomic<int> channel{11};
+    std::atomic<bool> present{true};
+
+    // --- the transport ---
+    std::unique_ptr<CHidDevice> OpenFirst(uint16_t vendorId, uint16_t productId) override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!present || vendorId != 0x0451 || productId != 0x8887 || m_lost)
+            return nullptr;
+        ++m_opens;
+        return std::make_unique<Device>(*this, m_plugGeneration);
+    }
+
+    // --- what the driver wrote ---
+    std::vector<QByteArray> Written() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_written;
+    }
+    // Waits (bounded) until at least count reports were written.
+    bool WaitForWrites(size_t count, int timeoutMs = 10000) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return m_written.size() >= count; });
+    }
+    void ClearWritten() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_written.clear();
+    }
+    // The output report of a command as the driver writes it: report id 0, the payload length,
+    // the payload, zeros to the report length.
+    static QByteArray Report(std::initializer_list<uint8_t> payload) {
+        QByteArray report(kReportLength, '\0');
+        report[1] = char(payload.size());
+        int at = 2;
+        for (uint8_t b : payload)
+            report[at++] = char(b);
+        return report;
+    }
+    // The first bytes of a written report, as hexadecimal ("00 02 01 02 00").
+    static QString Hex(const QByteArray& report, int bytes) {
+        return QString::fromLatin1(report.left(bytes).toHex(' ')).toUpper();
+    }
+
+    // --- what the receiver tells the driver ---
+    // One packet: its length byte (the bytes after it) is computed unless given with raw.
+    void Inject(std::initializer_list<uint8_t> typeAndData) {
+        QByteArray packet;
+        packet.append(char(typeAndData.size()));
+        for (uint8_t b : typeAndData)
+            packet.append(char(b));
+        InjectRaw(packet);
+    }
+    // The packet's bytes as they are (length byte first), cut or padded to 64.
+    void InjectRaw(const QByteArray& packet) {
+        QByteArray report(kReportLength, '\0');
+        for (int i = 0; i < std::min<int>(int(packet.size()), kReportLength - 1); ++i)
+            report[i + 1] = packet[i];
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_input.push_back(report);
+        }
+        m_changed.notify_all();
+    }
+    void InjectKeys(std::initializer_list<std::pair<int, int>> handsetKeys) {
+        QByteArray packet(1, char(1 + 2 * handsetKeys.size()));
+        packet.append(char(0xE2));
+        for (const auto& [handset, key] : handsetKeys) {
+            packet.append(char(handset));
+            packet.append(char(key));
+        }
+        InjectRaw(packet);
+    }
+    void InjectRegistration(uint32_t version, uint32_t address, uint16_t battery) {
+        Inject({0xE0, uint8_t(version >> 16), uint8_t(version >> 8), uint8_t(version), uint8_t(address >> 24),
+                uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address), uint8_t(battery >> 8),
+                uint8_t(battery)});
+    }
+    // One part of a text typed on a handset; the packet carries a trailing byte after the text,
+    // as the receiver sends.
+    void InjectText(int handset, int context, int part, int parts, const QByteArray& text) {
+        QByteArray packet;
+        packet.append(char(0xE6));
+        packet.append(char(handset));
+        packet.append(char(context));
+        packet.append(char((parts << 4) | part));
+        packet.append(text);
+        packet.append('\0');
+        packet.prepend(char(packet.size()));
+        InjectRaw(packet);
+    }
+    void InjectJoin(std::initializer_list<int> handsets) {
+        QByteArray packet(1, char(1 + handsets.size()));
+        packet.append(char(0xE8));
+        for (int id : handsets)
+            packet.append(char(id));
+        InjectRaw(packet);
+    }
+    void InjectStatus(int handset, int code, int data) {
+        Inject({0xE7, uint8_t(handset), uint8_t(code), uint8_t(data)});
+    }
+    void InjectReceiverFirmware(int major, int minor, int patch) {
+        Inject({0xEB, 0, 0, 0, 0, 0, 0, 0, uint8_t(major), uint8_t(minor), uint8_t(patch)});
+    }
+    size_t PendingInput() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_input.size();
+    }
+    // Waits (bounded) until the driver's reader took every injected packet.
+    bool WaitUntilRead(int timeoutMs = 10000) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return m_input.empty(); });
+    }
+
+    // --- the device itself ---
+    // The receiver is pulled out: reads and writes fail from now on, until a replug.
+    void Lose() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_lost = true;
+        }
+        m_changed.notify_all();
+    }
+    void Replug() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lost = false;
+        ++m_plugGeneration;
+        m_input.clear();
+    }
+    // Writes wait while held.
+    void HoldWrites(bool hold) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_holdWrites = hold;
+        }
+        m_changed.notify_all();
+    }
+    // Waits (bounded) until a write is waiting on the hold.
+    bool WaitForHeldWrite(int timeoutMs = 10000) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return m_heldWrites > 0; });
+    }
+    // Waits (bounded) until a read is under way.
+    bool WaitForRead(int timeoutMs = 10000) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return m_activeReads > 0; });
+    }
+    int Opens() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_opens;
+    }
+    int MaxConcurrentReads() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_maxActiveReads;
+    }
+    int ActiveReads() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_activeReads;
+    }
+
+private:
+    class Device : public CHidDevice {
+    public:
+        Device(SimulatedColourReceiver& owner, int generation) : m_owner(owner), m_generation(generation) {}
+        ReadResult Read(uint8_t* buffer, int size, int& bytesRead, int timeoutMs) override {
+            return m_owner.Read(m_generation, buffer, size, bytesRead, timeoutMs);
+        }
+        WriteResult Write(const uint8_t* report, int length, int timeoutMs) override {
+            return m_owner.Write(m_generation, report, length);
+        }
+        int GetOutputReportLength() const override { return kReportLength; }
+        int GetInputReportLength() const override { return kReportLength; }
+        QString GetPath() const override { return QStringLiteral("/dev/hidraw%1").arg(m_generation); }
+
+    private:
+        SimulatedColourReceiver& m_owner;
+        int m_generation;
+    };
+
+    bool IsGone(int generation) const { return m_lost || generation != m_plugGeneration; }
+
+    CHidDevice::ReadResult Read(int generation, uint8_t* buffer, int size, int& bytesRead, int timeoutMs) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_activeReads;
+        m_maxActiveReads = std::max(m_maxActiveReads, m_activeReads);
+        m_changed.notify_all();
+        // The driver's read waits as the device's would: until a report, a loss or its time.
+        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                           [&] { return IsGone(generation) || !m_input.empty(); });
+        --m_activeReads;
+        bytesRead = 0;
+        CHidDevice::ReadResult result = CHidDevice::ReadResult::TimedOut;
+        if (IsGone(generation)) {
+            result = CHidDevice::ReadResult::Lost;
+        } else if (!m_input.empty()) {
+            const QByteArray report = m_input.front();
+            m_input.pop_front();
+            bytesRead = std::min<int>(size, int(report.size()));
+            std::copy_n(report.constData(), bytesRead, buffer);
+            result = CHidDevice::ReadResult::Report;
+        }
+        m_changed.notify_all();
+        return result;
+    }
+
+    CHidDevice::WriteResult Write(int generation, const uint8_t* report, int length) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_heldWrites;
+        m_changed.notify_all();
+        m_changed.wait(lock, [&] { return !m_holdWrites || IsGone(generation); });
+        --m_heldWrites;
+        if (IsGone(generation))
+            return CHidDevice::WriteResult::Failed;
+        // The transport pads every report to the output report length.
+        QByteArray written(kReportLength, '\0');
+        std::copy_n(report, std::min(length, kReportLength), written.data());
+        m_written.push_back(written);
+        Answer(written);
+        m_changed.notify_all();
+        return CHidDevice::WriteResult::Written;
+    }
+
+    // The receiver's answers to what was written (the lock is held).
+    void Answer(const QByteArray& report) {
+        const uint8_t command = uint8_t(report[2]);
+        auto queue = [this](std::initializer_list<uint8_t> typeAndData) {
+            QByteArray packet(kReportLength, '\0');
+            packet[1] = char(typeAndData.size());
+            int at = 2;
+            for (uint8_t b : typeAndData)
+                packet[at++] = char(b);
+            m_input.push_back(packet);
+        };
+        if (command == 0x01 && uint8_t(report[1]) == 2 && modeAnswer.load() >= 0)
+            queue({0xA0, uint8_t(modeAnswer.load())});
+        else if (command == 0xCA && uint8_t(report[1]) == 1 && answersChannel.load())
+            queue({0xEE, uint8_t(channel.load()), 3, 4});
+        else if (command == 0xC5 && uint8_t(report[1]) == 1) {
+            ++m_session;
+            queue({0xE9, uint8_t(m_session), uint8_t(m_session >> 8)});
+        }
+    }
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<QByteArray> m_written;
+    std::deque<QByteArray> m_input;
+    bool m_lost = false;
+    bool m_holdWrites = false;
+    int m_heldWrites = 0;
+    int m_plugGeneration = 0;
+    int m_opens = 0;
+    int m_activeReads = 0;
+    int m_maxActiveReads = 0;
+    int m_session = 0x100;
+};
+
+// The test clock moving on by itself at every look, so that the driver's bounded waits end
+// without waiting on wall-clock time.
+class SteppingClock : public FakeClock {
+public:
+    explicit SteppingClock(uint32_t stepMs) : m_step(stepMs) {}
+    uint32_t TickCount() const override { return m_now.fetch_add(m_step) + m_step; }
+
+private:
+    uint32_t m_step;
+    mutable std::atomic<uint32_t> m_now{1000};
+};
