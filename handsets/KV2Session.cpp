@@ -72,7 +72,8 @@ void CInterface_KV2_HID::StartNewSession() {
 }
 
 void CInterface_KV2_HID::ServiceOutput() {
-    if (m_changeNow)
+    // A query already under way finishes first (its answer or time-out clears the flag).
+    if (m_changeNow && !m_channelQueryRunning)
         QueryRadioChannel();
 
     const uint32_t now = GetTickCount();

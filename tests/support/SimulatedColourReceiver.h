@@ -36,6 +36,8 @@ public:
     std::atomic<int> modeAnswer{1};
     std::atomic<bool> answersChannel{true};
     std::atomic<int> channel{11};
+    // A receiver that never answers the new-session request.
+    std::atomic<bool> answersSession{true};
     std::atomic<bool> present{true};
 
     // --- the transport ---
@@ -273,7 +275,7 @@ private:
             queue({0xA0, uint8_t(modeAnswer.load())});
         else if (command == 0xCA && uint8_t(report[1]) == 1 && answersChannel.load())
             queue({0xEE, uint8_t(channel.load()), 3, 4});
-        else if (command == 0xC5 && uint8_t(report[1]) == 1) {
+        else if (command == 0xC5 && uint8_t(report[1]) == 1 && answersSession.load()) {
             ++m_session;
             queue({0xE9, uint8_t(m_session), uint8_t(m_session >> 8)});
         }
