@@ -113,7 +113,8 @@ TEST_F(ColourReceiverTest, JoinsKeysAndTextsReachTheListeningGame) {
 
     EXPECT_EQ(game.calls, (QStringList{"OnKey 1 5", "OnKey 2 13", "Text 2 alone", "Text 1 The quick fox"}));
     EXPECT_EQ(driver.GetSessionNumber(), 0x1234);
-    EXPECT_EQ(session.FindChip(2)->m_sequence, 0);
+    // The join started the sequence again; the joined handset's own screen then took number 1.
+    EXPECT_EQ(session.FindChip(2)->m_sequence, 1);
     EXPECT_EQ(session.FindChip(2)->m_sessionNumber, 0x1234);
     EXPECT_TRUE(services.Logged("JOIN SES4660 ID2"));
     EXPECT_TRUE(services.Logged("JOIN SES4660 ID251"));

@@ -152,6 +152,8 @@ TEST_F(SessionTest, ChannelClashLeadsToANewChannelQueryAtTheNextServiceOutput) {
     ConnectAndPlay();
     ASSERT_EQ(driver.GetChannel(), 11);
     sim.channel = 5;
+    // Well past the hold-off of any change made before (the hold-off is process-wide).
+    testClock->now = 100000000;
     const size_t before = sim.Written().size();
     sim.InjectStatus(0, 7, 0);
     ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; }));
