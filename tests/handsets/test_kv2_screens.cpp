@@ -346,6 +346,13 @@ TEST_F(ScreenTest, PleaseWaitScreenDrawsTheWaitIconAndTheRows) {
     EXPECT_TRUE(EndsWith(last, {0x22, 0, 0x1F, 0x10, 0x0D})) << Hex(last);
     for (int row = 0; row < 8; ++row)
         EXPECT_EQ(PacketOf(sent[sent.size() - 9 + size_t(row)]), 6 + row);
+    // The icon's palette: fifteen colours besides black, without a palette index.
+    bool paletteFound = false;
+    for (size_t p = 0; p + 9 < sent.size(); ++p)
+        for (size_t i = 3; i + 1 < sent[p].size(); ++i)
+            if (sent[p][i] == 0x15 && sent[p][i + 1] == 15)
+                paletteFound = true;
+    EXPECT_TRUE(paletteFound);
 }
 
 TEST_F(ScreenTest, BuzzerAnimationPacketsInOrder) {

@@ -26,6 +26,11 @@ public:
     bool IsRegistrationDoc() const override { return true; }
 };
 
+class AnalysisDoc : public CVoteDoc {
+public:
+    bool IsAnalysisDoc() const override { return true; }
+};
+
 class SessionTest : public ColourReceiverTest {
 protected:
     void SetUp() override {
@@ -285,6 +290,17 @@ TEST_F(SessionTest, RefreshWithNothingRunningShowsPleaseWaitOnceInANewSession) {
 
     // Shown already: the next refresh starts nothing.
     Stepping([&] { driver.RefreshAllHandsets(nullptr); });
+    EXPECT_EQ(Logged("SESSION-NEW 258"), 0);
+}
+
+TEST_F(SessionTest, RefreshOfAnAnalysisWithoutReviewScreensShowsPleaseWait) {
+    ConnectAndPlay();
+    session.SetCurrentGame(nullptr, 0);
+    AnalysisDoc analysis;
+    Stepping([&] { driver.RefreshAllHandsets(&analysis); });
+    EXPECT_EQ(Logged("SESSION-NEW 257"), 1);
+    EXPECT_TRUE(driver.IsSessionScreenShown());
+    Stepping([&] { driver.RefreshAllHandsets(&analysis); });
     EXPECT_EQ(Logged("SESSION-NEW 258"), 0);
 }
 
