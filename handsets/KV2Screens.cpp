@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -91,21 +92,29 @@ QImage DrawHandsetPicture(int id, int width, int height) {
         break;
     }
     case kBuzzerDots: {
-        const QColor colours[] = {Qt::red, Qt::yellow, Qt::green, Qt::cyan, Qt::blue, Qt::magenta};
+        // A row of fourteen lights, one colour each, drawn hard-edged so that each stays one
+        // palette colour.
+        painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(Qt::NoPen);
-        for (int i = 0; i < 6; ++i) {
-            painter.setBrush(colours[i]);
-            painter.drawEllipse(QRectF(i * 4 + 0.5, 2, 3, 3));
+        for (int i = 0; i < 14; ++i) {
+            painter.setBrush(QColor::fromHsv(i * 360 / 14, 255, 255));
+            const int left = i * width / 14;
+            painter.drawRect(left, 2, std::max(1, (i + 1) * width / 14 - left), 4);
         }
         break;
     }
     case kBuzzerBase: {
-        QLinearGradient shade(0, 0, 0, height);
-        shade.setColorAt(0, QColor(180, 180, 190));
-        shade.setColorAt(1, QColor(40, 40, 60));
-        painter.setBrush(shade);
-        painter.setPen(QPen(QColor(230, 230, 240), 1));
-        painter.drawRoundedRect(all.adjusted(1, 4, -1, -1), 5, 5);
+        // The stand: ten bands of blue-grey from light to dark, hard-edged.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        for (int band = 0; band < 10; ++band) {
+            const int shade = 220 - band * 20;
+            painter.setBrush(QColor(shade, shade, std::min(255, shade + 30)));
+            const int top = 4 + band * (height - 4) / 10;
+            const int bottom = 4 + (band + 1) * (height - 4) / 10;
+            const int inset = band < 2 ? 2 - band : 0;
+            painter.drawRect(1 + inset, top, width - 2 - 2 * inset, bottom - top);
+        }
         break;
     }
     case kWaitIcon: {

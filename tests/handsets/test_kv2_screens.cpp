@@ -371,6 +371,33 @@ TEST_F(ScreenTest, BuzzerAnimationPacketsInOrder) {
     EXPECT_EQ(Bytes(start.begin() + 3, start.end()),
               (Bytes{0x04, 3, 0, 0x04, 0x84, 0, 0x03, 9, 0x03, 10, 0x0D, 0x24, 1, 8, 0}))
         << Hex(start);
+    // Each picture: its depth and size, and the colours its palette holds.
+    const int pictures[4][5] = {
+        {8, 6, 48, 24, 63}, {9, 5, 48, 24, 31}, {10, 4, 24, 8, 14}, {11, 4, 54, 24, 10}};
+    size_t packet = 1;
+    for (const auto& picture : pictures) {
+        ASSERT_LT(packet, at);
+        Bytes stream;
+        const auto need = [&] {
+            if (stream.size() < 9)
+                return size_t(9);
+            const size_t pixels = size_t(stream[7] | stream[8] << 8);
+            if (stream.size() < 9 + pixels + 2)
+                return 9 + pixels + 2;
+            return 9 + pixels + 2 + 2 * size_t(stream[9 + pixels + 1]);
+        };
+        while (stream.size() < need() && packet < at) {
+            stream.insert(stream.end(), sent[packet].begin() + 3, sent[packet].end());
+            ++packet;
+        }
+        ASSERT_EQ(stream.size(), need()) << "object " << picture[0];
+        EXPECT_EQ(Bytes(stream.begin(), stream.begin() + 7),
+                  (Bytes{0x12, picture[0], picture[1], stream[3], stream[4], picture[2], picture[3]}));
+        const size_t pixels = size_t(stream[7] | stream[8] << 8);
+        EXPECT_EQ(stream[9 + pixels], 0x15);
+        EXPECT_EQ(stream[9 + pixels + 1], picture[4]) << "object " << picture[0];
+    }
+    EXPECT_EQ(packet, at - 1);
     // The objects 8, 9, 10, 11 at their places.
     const int places[4][3] = {{8, 56, 38}, {9, 56, 38}, {10, 68, 62}, {11, 53, 70}};
     int found = 0;
