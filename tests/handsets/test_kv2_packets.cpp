@@ -78,9 +78,11 @@ TEST_F(ColourReceiverTest, RegistrationStopsAtTwoHundredFiftyAddresses) {
 
 TEST_F(ColourReceiverTest, KnownHandsetsRegisterAgainInTheirOrderAtTheNextStart) {
     ConnectAndPlay();
+    ASSERT_TRUE(sim.WaitForWrites(5));
     sim.InjectRegistration(0x020A00, 0xAABBCCDD, 310);
     sim.InjectRegistration(0x020A00, 0x01020304, 320);
     Tick(2);
+    ASSERT_TRUE(sim.WaitForWrites(7));
     sim.ClearWritten();
     ASSERT_EQ(driver.Initialise(&session), 1);
     ASSERT_TRUE(sim.WaitForWrites(7));
@@ -297,6 +299,7 @@ TEST_F(ColourReceiverTest, ClearingTheReceiversForgetsRegistrationsAndTellsTheRe
     sim.InjectRegistration(0x020A00, 0xAABBCCDD, 310);
     Tick(1);
     ASSERT_EQ(driver.GetRegistrations().size(), 1u);
+    ASSERT_TRUE(sim.WaitForWrites(6));
     const size_t before = sim.Written().size();
     driver.ClearReceivers();
     EXPECT_TRUE(driver.GetRegistrations().empty());
