@@ -164,6 +164,20 @@ void CInterface_KV2_HID::MarkDeviceLost(int generation) {
     m_writerWake.notify_all();
 }
 
+bool CInterface_KV2_HID::QueueIncoming(const CInCom& packet) {
+    {
+        std::lock_guard<std::mutex> lock(m_incomingMutex);
+        if (m_incoming.size() >= kMaxIncoming) {
+            ++m_droppedIncoming;
+            LogOnce(QStringLiteral("incoming list full: receiver packets dropped"));
+            return false;
+        }
+        m_incoming.push_back(packet);
+    }
+    m_packetArrived.notify_all();
+    return true;
+}
+
 void CInterface_KV2_HID::ReaderLoop(int generation) {
     uint8_t report[65];
     while (s_stopGeneration.load() == generation) {
@@ -186,16 +200,7 @@ void CInterface_KV2_HID::ReaderLoop(int generation) {
         // The packet is what follows the report id.
         CInCom packet{};
         std::copy_n(report + 1, std::min<int>(bytesRead - 1, int(packet.size())), packet.begin());
-        {
-            std::lock_guard<std::mutex> lock(m_incomingMutex);
-            if (m_incoming.size() >= kMaxIncoming) {
-                ++m_droppedIncoming;
-                LogOnce(QStringLiteral("incoming list full: receiver packets dropped"));
-                continue;
-            }
-            m_incoming.push_back(packet);
-        }
-        m_packetArrived.notify_all();
+        QueueIncoming(packet);
     }
     m_readerRunning = false;
 }

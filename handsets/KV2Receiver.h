@@ -91,6 +91,9 @@ public:
     void StopThreads();
     void ClearOutgoingQueues();
     void ClearIncoming();
+    // Appends one packet read from the receiver to the incoming list (the reader thread's append);
+    // false when the list is full and the packet was dropped.
+    bool QueueIncoming(const CInCom& packet);
 
     // --- start-up commands ---
     // Asks the receiver for its radio channel; the answer (0xEE) or 10 s completes the query at a

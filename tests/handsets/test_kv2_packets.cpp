@@ -78,9 +78,11 @@ TEST_F(ColourReceiverTest, RegistrationStopsAtTwoHundredFiftyAddresses) {
 
 TEST_F(ColourReceiverTest, KnownHandsetsRegisterAgainInTheirOrderAtTheNextStart) {
     ConnectAndPlay();
+    ASSERT_TRUE(sim.WaitForWrites(5));
     sim.InjectRegistration(0x020A00, 0xAABBCCDD, 310);
     sim.InjectRegistration(0x020A00, 0x01020304, 320);
     Tick(2);
+    ASSERT_TRUE(sim.WaitForWrites(7));
     sim.ClearWritten();
     ASSERT_EQ(driver.Initialise(&session), 1);
     ASSERT_TRUE(sim.WaitForWrites(7));
@@ -298,9 +300,31 @@ TEST_F(ColourReceiverTest, ClearingTheReceiversForgetsRegistrationsAndTellsTheRe
     sim.InjectRegistration(0x020A00, 0xAABBCCDD, 310);
     Tick(1);
     ASSERT_EQ(driver.GetRegistrations().size(), 1u);
+    ASSERT_TRUE(sim.WaitForWrites(6));
     const size_t before = sim.Written().size();
     driver.ClearReceivers();
     EXPECT_TRUE(driver.GetRegistrations().empty());
     ASSERT_TRUE(sim.WaitForWrites(before + 1));
     EXPECT_EQ(sim.Written().back(), Sim::Report({0x80, 0x01}));
+}
+
+TEST_F(ColourReceiverTest, TheIncomingListAndTheDirectQueueKeepTheirLimits) {
+    CInCom packet{};
+    packet[0] = 2;
+    packet[1] = 0xA0;
+    for (size_t i = 0; i < CInterface_KV2_HID::kMaxIncoming + 3; ++i)
+        driver.QueueIncoming(packet);
+    EXPECT_EQ(driver.GetIncomingCount(), CInterface_KV2_HID::kMaxIncoming);
+    EXPECT_EQ(driver.GetDroppedIncoming(), 3u);
+    EXPECT_EQ(services.Log().count("incoming list full: receiver packets dropped"), 1);
+
+    // Without a device nothing drains the direct queue.
+    COutCom record;
+    record.Payload()[0] = 0xC0;
+    record.SetLength(4);
+    for (size_t i = 0; i < CInterface_KV2_HID::kMaxDirect + 2; ++i)
+        driver.QueueCommand(record);
+    EXPECT_EQ(driver.GetDirectCount(), CInterface_KV2_HID::kMaxDirect);
+    EXPECT_EQ(driver.GetDroppedDirect(), 2u);
+    EXPECT_EQ(services.Log().count("direct queue full: commands dropped"), 1);
 }

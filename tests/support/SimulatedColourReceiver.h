@@ -39,6 +39,10 @@ public:
     // A receiver that never answers the new-session request.
     std::atomic<bool> answersSession{true};
     std::atomic<bool> present{true};
+    // The outcome of the next write of a report whose first payload byte is this command (then
+    // back to written): a time-out still delivers the report; a failure loses the device.
+    std::atomic<int> slowCommand{-1};
+    std::atomic<int> failingCommand{-1};
 
     // --- the transport ---
     std::unique_ptr<CHidDevice> OpenFirst(uint16_t vendorId, uint16_t productId) override {
@@ -251,12 +255,22 @@ private:
         --m_heldWrites;
         if (IsGone(generation))
             return CHidDevice::WriteResult::Failed;
+        if (length > 2 && report[2] == failingCommand.load()) {
+            failingCommand = -1;
+            m_lost = true;
+            m_changed.notify_all();
+            return CHidDevice::WriteResult::Failed;
+        }
         // The transport pads every report to the output report length.
         QByteArray written(kReportLength, '\0');
         std::copy_n(report, std::min(length, kReportLength), written.data());
         m_written.push_back(written);
         Answer(written);
         m_changed.notify_all();
+        if (uint8_t(written[2]) == slowCommand.load()) {
+            slowCommand = -1;
+            return CHidDevice::WriteResult::TimedOut;
+        }
         return CHidDevice::WriteResult::Written;
     }
 

@@ -1,0 +1,211 @@
+// A whole class on the colour receiver: 250 handsets (the id limit) register, join the session,
+// send a text in two parts and two key presses each (500 key presses), through the driver's
+// incoming list, PollInput, DispatchKeys and HandleKey to a game that counts what reaches it, one
+// poll tick per phase as the session runs them. The target is well under 1 ms per key press. The
+// machine's speed is given by a baseline measured in the same run: the same packets through a
+// plain queue, and the same 500 keys handed straight to the game (chip looked up, handler called).
+//
+// The driver runs without a device (its answers to the registrations are not written) and without
+// an application object (no log file): what is measured is the main thread's own work.
+
+#include "BenchSupport.h"
+#include "games/Chip.h"
+#include "games/Game.h"
+#include "games/Interactive.h"
+#include "handsets/KV2Receiver.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kHandsets = 250;
+constexpr int kKeysEach = 2;
+
+class CountingGame : public CGame {
+public:
+    void OnKey(CChip* chip, const CKeyCom& key) override { keys += chip->m_handset > 0 ? 1 : 0; }
+    void OnReceivedText(CChip*, const QString& text) override { characters += int(text.size()); }
+    int keys = 0;
+    int characters = 0;
+};
+
+// A driver whose set-up has run, without a device.
+class Receiver : public CInterface_KV2_HID {
+public:
+    explicit Receiver(CInteractive* session) {
+        InitialiseBase(session);
+        m_handsetsActive = 1;
+    }
+};
+
+CInCom Packet(std::initializer_list<int> typeAndData) {
+    CInCom packet{};
+    packet[0] = BYTE(typeAndData.size());
+    int at = 1;
+    for (int b : typeAndData)
+        packet[size_t(at++)] = BYTE(b);
+    return packet;
+}
+
+CInCom TextPart(int handset, int part, int parts, const char* text) {
+    CInCom packet{};
+    int at = 1;
+    for (int b : {0xE6, handset, 0, (parts << 4) | part})
+        packet[size_t(at++)] = BYTE(b);
+    for (const char* c = text; *c; ++c)
+        packet[size_t(at++)] = BYTE(*c);
+    packet[size_t(at++)] = 0;
+    packet[0] = BYTE(at - 1);
+    return packet;
+}
+
+// The four phases of the class's packets, in order.
+struct Phases {
+    std::vector<CInCom> registrations, joins, texts, keys;
+    size_t Count() const { return registrations.size() + joins.size() + texts.size() + keys.size(); }
+};
+
+Phases ClassPackets() {
+    Phases p;
+    for (int id = 1; id <= kHandsets; ++id) {
+        const uint32_t address = 0x70000000u + uint32_t(id) * 7919u;
+        p.registrations.push_back(Packet({0xE0, 2, 10, 0, int(address >> 24), int((address >> 16) & 0xFF),
+                                          int((address >> 8) & 0xFF), int(address & 0xFF), 1, 0x2C}));
+        p.joins.push_back(Packet({0xE8, id}));
+        p.texts.push_back(TextPart(id, 1, 2, "The answer is "));
+        p.texts.push_back(TextPart(id, 2, 2, "forty-two"));
+        for (int k = 0; k < kKeysEach; ++k)
+            p.keys.push_back(Packet({0xE2, id, 2 + (id + k) % 13}));
+    }
+    return p;
+}
+
+// One poll tick of a game's document: drain, dispatch, end of tick.
+void Tick(Receiver& driver, const std::vector<CInCom>& packets) {
+    for (const CInCom& packet : packets)
+        driver.QueueIncoming(packet);
+    driver.PollInput();
+    driver.DispatchKeys();
+    driver.ClearKeyQueue();
+}
+
+struct Class {
+    CInteractive session;
+    CountingGame game;
+    Receiver driver{&session};
+    Class() {
+        session.SetMode(2);
+        driver.SetListener(&game);
+    }
+};
+
+void WholeClass(benchmark::State& state) {
+    const Phases phases = ClassPackets();
+    int keys = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<Class>();
+        state.ResumeTiming();
+        Tick(c->driver, phases.registrations);
+        Tick(c->driver, phases.joins);
+        Tick(c->driver, phases.texts);
+        Tick(c->driver, phases.keys);
+        keys = c->game.keys;
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+    if (keys != kHandsets * kKeysEach)
+        state.SkipWithError("not every key reached the game");
+    state.counters["packets"] = double(phases.Count());
+}
+
+void KeysOnly(benchmark::State& state) {
+    const Phases phases = ClassPackets();
+    int keys = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<Class>();
+        Tick(c->driver, phases.registrations);
+        Tick(c->driver, phases.joins);
+        state.ResumeTiming();
+        Tick(c->driver, phases.keys);
+        keys = c->game.keys;
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+    if (keys != kHandsets * kKeysEach)
+        state.SkipWithError("not every key reached the game");
+}
+
+// The same packets through a plain queue, and the same keys handed straight to the game.
+void Baseline_QueueAndCall(benchmark::State& state) {
+    const Phases phases = ClassPackets();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<Class>();
+        Tick(c->driver, phases.registrations);
+        state.ResumeTiming();
+        std::deque<CInCom> queue;
+        for (const auto* list : {&phases.registrations, &phases.joins, &phases.texts, &phases.keys})
+            for (const CInCom& packet : *list)
+                queue.push_back(packet);
+        int bytes = 0;
+        while (!queue.empty()) {
+            bytes += queue.front()[0];
+            queue.pop_front();
+        }
+        benchmark::DoNotOptimize(bytes);
+        for (const CInCom& packet : phases.keys) {
+            CKeyCom key;
+            key.m_handset = packet[2];
+            key.m_key = packet[3];
+            if (CChip* chip = c->session.FindChip(key.m_handset))
+                c->game.OnKey(chip, key);
+        }
+        benchmark::DoNotOptimize(c->game.keys);
+        state.PauseTiming();
+        c.reset();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    benchmark::RegisterBenchmark("Baseline_QueueAndCall", Baseline_QueueAndCall)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("WholeClass", WholeClass)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("KeysOnly", KeysOnly)->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    const std::vector<double> base = collector.Times("Baseline_QueueAndCall");
+    const std::vector<double> whole = collector.Times("WholeClass");
+    const std::vector<double> keys = collector.Times("KeysOnly");
+    if (base.empty() || whole.empty() || keys.empty())
+        return 0;
+    const double packets = double(ClassPackets().Count());
+    const double keyPresses = kHandsets * kKeysEach;
+    const double perPacketUs = whole[0] * 1000.0 / packets;
+    const double perKeyUs = keys[0] * 1000.0 / keyPresses;
+    std::printf("\nbaseline (the packets through a plain queue, the keys straight to the game): %.3f ms\n",
+                base[0]);
+    std::printf("whole class, %.0f packets: %.3f ms, %.3f us a packet (%.2f x baseline)\n", packets, whole[0],
+                perPacketUs, whole[0] / base[0]);
+    std::printf(
+        "500 key presses through PollInput, DispatchKeys, HandleKey: %.3f ms, %.3f us a key press  %s\n",
+        keys[0], perKeyUs, perKeyUs < 1000.0 ? "well under 1 ms a key press" : "OVER 1 ms a key press");
+    return 0;
+}
