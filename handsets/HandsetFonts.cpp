@@ -55,7 +55,20 @@ bool CHandsetFonts::LoadFontFile(int font, const QString& path, QString* error) 
         return false; // an absent font is no error: its characters are left out of texts
     WriteLogLine(QStringLiteral("opening font file #") + QString::number(font) + QStringLiteral(" '") + path +
                  QLatin1Char('\''));
+    if (file.size() > kMaxFontFileSize) {
+        const QString why = QStringLiteral("the file is larger than any handset font");
+        WriteLogLine(QStringLiteral("font file #") + QString::number(font) + QStringLiteral(" '") + path +
+                     QStringLiteral("' refused: ") + why);
+        if (error)
+            *error = why;
+        return false;
+    }
+    return LoadFontBytes(font, file.readAll(), path, error);
+}
 
+bool CHandsetFonts::LoadFontBytes(int font, const QByteArray& data, const QString& path, QString* error) {
+    if (font < 0 || font >= kLoadedFonts)
+        return false;
     auto refuse = [&](const QString& why) {
         const QString line = QStringLiteral("font file #") + QString::number(font) + QStringLiteral(" '") +
                              path + QStringLiteral("' refused: ") + why;
@@ -65,9 +78,6 @@ bool CHandsetFonts::LoadFontFile(int font, const QString& path, QString* error) 
         return false;
     };
 
-    if (file.size() > kMaxFontFileSize)
-        return refuse(QStringLiteral("the file is larger than any handset font"));
-    const QByteArray data = file.readAll();
     const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
     const qint64 size = data.size();
     qint64 at = 0;
@@ -242,26 +252,29 @@ int CHandsetFonts::WrapText(const QString& text, QStringList& lines, int maxWidt
         } else if (c > ' ') {
             charWidth = CharacterWidth(c, fontByte);
             width += charWidth;
-            if (c == '-') {
+            // A hyphen that itself overflows cannot end the line it does not fit on.
+            if (c == '-' && width <= maxWidth) {
                 breakAt = i;
                 widthAfterBreak = width;
             }
         }
         if (width <= maxWidth)
             continue;
-        if (breakAt < 0) {
-            // No break on the line: the word is cut just before this character, unless it is
-            // the line's first, which then stands alone.
-            if (i == lineStart)
-                continue;
-            append(text.mid(lineStart, i - lineStart).trimmed());
-            lineStart = i;
-            width = charWidth;
-        } else {
+        if (breakAt >= 0) {
             append(text.mid(lineStart, breakAt - lineStart + 1).trimmed());
             lineStart = breakAt + 1;
             width -= widthAfterBreak;
             breakAt = -1;
+            if (full())
+                break;
+        }
+        // With no break on the line, or when what follows the break still does not fit, the
+        // line ends just before this character, unless it is the line's first, which then
+        // stands alone.
+        if (width > maxWidth && i > lineStart) {
+            append(text.mid(lineStart, i - lineStart).trimmed());
+            lineStart = i;
+            width = charWidth;
         }
     }
     if (!full() && lineStart < end)

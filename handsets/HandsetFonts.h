@@ -7,6 +7,7 @@
 
 #include "platform/Types.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,8 @@ public:
     // Loads one file into font 0..2, replacing that font's table only when the whole file reads
     // well. False (and the reason) for a damaged file; an absent file answers false silently.
     bool LoadFontFile(int font, const QString& path, QString* error = nullptr);
+    // The same for the bytes of a font file; `source` names them in the log.
+    bool LoadFontBytes(int font, const QByteArray& data, const QString& source, QString* error = nullptr);
     void Clear();
 
     // The glyph number of the character in font 0..3, given out on first use; -1 when the font

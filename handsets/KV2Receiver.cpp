@@ -82,11 +82,10 @@ void CInterface_KV2_HID::QueueCommand(const COutCom& record, int route) {
                 m_broadcasts[size_t(number)] = record;
         }
         const bool bulk = route == 1 || (route == 0 && (command == 0xC2 || command == 0xC9));
-        if (bulk) {
+        if (bulk)
             m_bulk.push_back(record);
-        } else {
+        else
             AppendDirectLocked(record);
-        }
     }
     m_writerWake.notify_all();
 }
@@ -442,4 +441,3 @@ void CInterface_KV2_HID::SetBulkResendRate(int rate) {
     record.SetLength(2);
     QueueCommand(record);
 }
-
