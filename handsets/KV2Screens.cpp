@@ -15,7 +15,6 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
