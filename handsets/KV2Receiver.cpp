@@ -351,6 +351,7 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
     Log(QStringLiteral("KV2 HID Init Completed"));
     m_setupPending = 1;
     m_sessionStarted = false;
+    m_sessionScreenShown = false;
     m_registrations.clear();
     // The handsets known from before get their ids again, in the order of their chips.
     if (m_session) {

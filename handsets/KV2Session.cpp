@@ -65,6 +65,7 @@ void CInterface_KV2_HID::StartNewSession() {
         CEventWait::Wait(m_session, kSessionSettleMs - elapsed, m_incomingMutex, m_packetArrived,
                          [this] { return !m_found.load(); });
     }
+    m_sessionStarted = true;
     m_windDown = true;
     SetGlyphLimit(16);
     m_sessionScreenShown = false;

@@ -291,6 +291,12 @@ TEST_F(SessionTest, RefreshWithNothingRunningShowsPleaseWaitOnceInANewSession) {
     // Shown already: the next refresh starts nothing.
     Stepping([&] { driver.RefreshAllHandsets(nullptr); });
     EXPECT_EQ(Logged("SESSION-NEW 258"), 0);
+
+    // A receiver started again shows it again.
+    ASSERT_TRUE(Connect());
+    EXPECT_FALSE(driver.IsSessionScreenShown());
+    Stepping([&] { driver.RefreshAllHandsets(nullptr); });
+    EXPECT_EQ(Logged("SESSION-NEW 258"), 1);
 }
 
 TEST_F(SessionTest, RefreshOfAnAnalysisWithoutReviewScreensShowsPleaseWait) {
