@@ -357,22 +357,28 @@ TEST_F(SessionTest, RegisterModesBroadcastTheirScreenAndJoinersGetTheirOwn) {
     EXPECT_EQ(CInterface_KV2_HID::GetRegisterMode(), 0);
 }
 
-TEST_F(SessionTest, SignInInputReachesTheModesSlotsAndReportsChanges) {
+TEST_F(SessionTest, SignInInputAnswersWhetherAHandsetThatSentSomethingChangedItsPupil) {
     ConnectAndPlay();
     session.SetCurrentGame(nullptr, 0);
-    CChip* chip = session.ConnectHandset(6, -1, false, 0);
-    chip->m_changed = 1;
-    sim.InjectKeys({{6, 2}});
-    ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; }));
-    ASSERT_EQ(driver.PollInput(), 1);
-    EXPECT_EQ(driver.ProcessSignInInput(0), 1);
-    driver.ClearKeyQueue();
-    // Keys of handsets without a chip change nothing.
-    chip->m_changed = 0;
-    sim.InjectKeys({{77, 2}});
-    ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; }));
-    ASSERT_EQ(driver.PollInput(), 1);
-    EXPECT_EQ(driver.ProcessSignInInput(1), 0);
+    session.ConnectHandset(6, -1, false, 0)->m_changed = 1;
+    session.ConnectHandset(8, -1, false, 0);
+    const struct {
+        int handset;
+        int mode;
+        int changed;
+    } cases[] = {
+        {8, 1, 0},  // its pupil is unchanged
+        {6, 1, 1},  // changed
+        {6, 5, 1},  // whatever the mode
+        {77, 1, 0}, // no chip: ignored
+    };
+    for (const auto& c : cases) {
+        sim.InjectKeys({{c.handset, 2}});
+        ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; }));
+        ASSERT_EQ(driver.PollInput(), 1);
+        EXPECT_EQ(driver.ProcessSignInInput(c.mode), c.changed) << "handset " << c.handset;
+        driver.ClearKeyQueue();
+    }
 }
 
 } // namespace
