@@ -121,12 +121,12 @@ public:
     // The status line: receiver name, handset count and channel.
     void ShowConnectionStatus();
     CSessionHost* GetHost() const { return m_host; }
+    void SetHost(CSessionHost* host) { m_host = host; }
     // The handset that holds the open buzzer window, 0 when none.
     int GetBuzzerHolder() const { return m_buzzerHolder; }
     void SetBuzzerHolder(int handset) { m_buzzerHolder = handset; }
     // The colour receiver loads its handset fonts; once, at start-up, after the main frame.
     void LoadHandsetFonts();
-    void SetHost(CSessionHost* host) { m_host = host; }
 
     // The play variant chosen in a game (0 none) and the results-changed mark the document reads.
     int GetPlayMode() const { return m_playMode; }
