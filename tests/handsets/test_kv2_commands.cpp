@@ -314,6 +314,21 @@ TEST_F(CommandTest, PictureSpreadsOverConsecutivePackets) {
     EXPECT_EQ(receiver.ResendToAddress(17), 0);
 }
 
+TEST_F(CommandTest, AStyledPaletteLeavesRoomForItsStyle) {
+    std::vector<BYTE> px(40, 0x11), pal(30, 0x22);
+    EXPECT_EQ(receiver.EmitPicture(1, 6, 2, 0, 0, 8, 5, px.data(), 40, pal.data(), 30, 4), 2);
+    ASSERT_EQ(committed.size(), 2u);
+    // Header, pixels and the palette's start fill 55 bytes; palettes with a style stop at 57.
+    Bytes first{0xC2, 1, 0, 0x12, 6, 2, 0, 0, 8, 5, 40, 0};
+    first.insert(first.end(), 40, 0x11);
+    first.insert(first.end(), {0x15, 0x84, 15, 0x22, 0x22});
+    EXPECT_EQ(PayloadOf(committed[0]), first);
+    Bytes second{0xC2, 2, 0};
+    second.insert(second.end(), 28, 0x22);
+    second.insert(second.end(), {0x54, 6, 4});
+    EXPECT_EQ(PayloadOf(committed[1]), second);
+}
+
 TEST_F(CommandTest, PicturesOfEverySizeStayWithinTheirPackets) {
     for (int pixelCount : {0, 1, 47, 48, 52, 53, 100, 101, 200}) {
         for (int paletteBytes : {0, 2, 30, 56, 120}) {
