@@ -159,6 +159,7 @@ bool CZephkoraApp::CreateMainFrame() {
         return false;
     }
     WriteLog(QStringLiteral("mainframe resources loaded"), 1);
+    session.LoadHandsetFonts();
     AfxSetMainWnd(mainFrame);
     mainFrame->AttachSession(&session);
     connect(m_singleInstance.get(), &CSingleInstance::dataReceived, mainFrame.data(),

@@ -204,8 +204,10 @@ int main(int argc, char** argv) {
                 base[0]);
     std::printf("whole class, %.0f packets: %.3f ms, %.3f us a packet (%.2f x baseline)\n", packets, whole[0],
                 perPacketUs, whole[0] / base[0]);
-    std::printf(
-        "500 key presses through PollInput, DispatchKeys, HandleKey: %.3f ms, %.3f us a key press  %s\n",
-        keys[0], perKeyUs, perKeyUs < 1000.0 ? "well under 1 ms a key press" : "OVER 1 ms a key press");
+    std::printf("500 key presses through PollInput, DispatchKeys, HandleKey: %.3f ms (%.2f x baseline), %.3f "
+                "us a key "
+                "press  %s\n",
+                keys[0], keys[0] / base[0], perKeyUs,
+                perKeyUs < 1000.0 ? "well under 1 ms a key press" : "OVER 1 ms a key press");
     return 0;
 }

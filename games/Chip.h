@@ -47,6 +47,15 @@ public:
 
     // --- the game's view of the chip ---
     CWall* m_wall = nullptr;
+    // The pupil's team colour 0..7 (red, yellow, green, light blue, blue, magenta, dark grey,
+    // light grey).
+    int32_t m_colour = 0;
+    // The handset takes part in the running game.
+    int32_t m_activeInGame = 0;
+    // The game resets the pupil when the handset joins again.
+    int32_t m_needsReset = 0;
+    // The pupil's details were changed from the handset.
+    int32_t m_changed = 0;
 
     // --- handset text entry ---
     QString m_text;

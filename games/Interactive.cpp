@@ -322,3 +322,7 @@ void CInteractive::ShowConnectionStatus() {
         text += QStringLiteral("  |  Channel ") + QString::number(channel + 1);
     m_host->SetStatusMessage(text, 1);
 }
+
+void CInteractive::LoadHandsetFonts() {
+    GetColourReceiver().LoadFonts();
+}

@@ -122,6 +122,11 @@ public:
     void ShowConnectionStatus();
     CSessionHost* GetHost() const { return m_host; }
     void SetHost(CSessionHost* host) { m_host = host; }
+    // The handset that holds the open buzzer window, 0 when none.
+    int GetBuzzerHolder() const { return m_buzzerHolder; }
+    void SetBuzzerHolder(int handset) { m_buzzerHolder = handset; }
+    // The colour receiver loads its handset fonts; once, at start-up, after the main frame.
+    void LoadHandsetFonts();
 
     // The play variant chosen in a game (0 none) and the results-changed mark the document reads.
     int GetPlayMode() const { return m_playMode; }
@@ -158,6 +163,7 @@ private:
     std::unique_ptr<CInterface_KV2_HID> m_colourReceiver;
     CInterface* m_currentReceiver = nullptr;
     CSessionHost* m_host = nullptr;
+    int m_buzzerHolder = 0;
     // The poll tick's connection watch: check at the next tick; only restart the wait at the next
     // tick; the receiver was connected at the last check; the device was reported unplugged.
     bool m_connectNow = true;

@@ -238,11 +238,10 @@ bool CInterface_KV2_HID::WriteFromQueue(std::deque<COutCom>& queue, int timeoutM
         epoch = m_outgoingEpoch;
     }
     std::shared_ptr<CHidDevice> device = m_found.load() ? GetDevice() : nullptr;
-    // Without a device the record is dropped, as a write of a closed device does nothing.
-    if (device && !WriteRecord(*device, record, timeoutMs, logTimeout)) {
+    // Without a device the record is dropped, as a write of a closed device does nothing; a
+    // failed write loses it with the device.
+    if (device && !WriteRecord(*device, record, timeoutMs, logTimeout))
         MarkDeviceLost(generation);
-        return true;
-    }
     std::lock_guard<std::mutex> lock(m_outgoingMutex);
     // A queue emptied meanwhile holds none of the records taken before.
     if (epoch == m_outgoingEpoch && !queue.empty())
@@ -351,6 +350,7 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
     Log(QStringLiteral("KV2 HID Init Completed"));
     m_setupPending = 1;
     m_sessionStarted = false;
+    m_sessionScreenShown = false;
     m_registrations.clear();
     // The handsets known from before get their ids again, in the order of their chips.
     if (m_session) {

@@ -252,3 +252,69 @@ TEST_F(ColourReceiverTest, WritingWhileClosedDoesNothing) {
     driver.QueueCommand(Command({0xC8}));
     EXPECT_TRUE(sim.Written().empty());
 }
+
+TEST_F(ColourReceiverTest, ASlowWriteIsLoggedAndAFailedOneLosesTheDevice) {
+    ConnectAndPlay();
+    ASSERT_TRUE(sim.WaitForWrites(5));
+    const size_t before = sim.Written().size();
+    sim.slowCommand = 0xC0;
+    driver.QueueCommand(Command({0xC0, 1, 2, 0}));
+    driver.QueueCommand(Command({0xC0, 2, 2, 0}));
+    ASSERT_TRUE(sim.WaitForWrites(before + 2));
+    EXPECT_EQ(services.Log().count("WRITE TIMEOUT"), 1);
+
+    sim.failingCommand = 0xC0;
+    driver.QueueCommand(Command({0xC0, 3, 2, 0}));
+    ASSERT_TRUE(WaitUntil([&] { return !driver.IsReaderRunning() && !driver.IsWriterRunning(); }));
+    EXPECT_TRUE(services.Logged("WRITE FAIL"));
+    EXPECT_EQ(driver.IsDeviceOpen(), 0);
+}
+
+namespace {
+
+// A first-generation receiver's share of the HID base: its commands are receiver frames.
+class FrameReceiver : public CInterface_HID {
+public:
+    void QueueFrame(std::initializer_list<BYTE> payload) {
+        COutCom record;
+        const std::vector<BYTE> bytes(payload);
+        record.SetFrame(bytes.data(), int(bytes.size()));
+        m_commands.push_back(record);
+    }
+    size_t Waiting() const { return m_commands.size(); }
+};
+
+} // namespace
+
+TEST_F(ColourReceiverTest, TheHidBaseWritesAtOnceAndFramesWithoutStartAndCheckBytes) {
+    FrameReceiver hid;
+    hid.SendModeRequest(5); // closed: nothing
+    ASSERT_EQ(hid.FindAndOpenDevice(), 1);
+    EXPECT_EQ(hid.GetDevicePath(), "/dev/hidraw0");
+    hid.SendModeRequest(5);
+    hid.SendModeRequest(0);
+    hid.SendControlCommand(0);
+    for (BYTE i = 1; i <= 4; ++i)
+        hid.QueueFrame({0x10, 0x20, i});
+    hid.ServiceOutput();
+    EXPECT_EQ(hid.Waiting(), 1u);
+    // The answers to the mode requests are not read here; only the writes count.
+    std::vector<QByteArray> written = sim.Written();
+    ASSERT_EQ(written.size(), 6u);
+    EXPECT_EQ(written[0], Sim::Report({0x01, 0x02}));
+    EXPECT_EQ(written[1], written[0]);
+    EXPECT_EQ(written[2], Sim::Report({0x80, 0x00}));
+    QByteArray frame(Sim::kReportLength, '\0');
+    frame[1] = 4;
+    frame[2] = 0x10;
+    frame[3] = 0x20;
+    frame[4] = 1;
+    EXPECT_EQ(written[3], frame);
+
+    // A failed write closes the device; writing while closed does nothing.
+    sim.failingCommand = 0x10;
+    hid.ServiceOutput();
+    EXPECT_EQ(hid.IsDeviceOpen(), 0);
+    hid.SendControlCommand(1);
+    EXPECT_EQ(sim.Written().size(), 6u);
+}

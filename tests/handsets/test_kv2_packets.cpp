@@ -78,9 +78,11 @@ TEST_F(ColourReceiverTest, RegistrationStopsAtTwoHundredFiftyAddresses) {
 
 TEST_F(ColourReceiverTest, KnownHandsetsRegisterAgainInTheirOrderAtTheNextStart) {
     ConnectAndPlay();
+    ASSERT_TRUE(sim.WaitForWrites(5));
     sim.InjectRegistration(0x020A00, 0xAABBCCDD, 310);
     sim.InjectRegistration(0x020A00, 0x01020304, 320);
     Tick(2);
+    ASSERT_TRUE(sim.WaitForWrites(7));
     sim.ClearWritten();
     ASSERT_EQ(driver.Initialise(&session), 1);
     ASSERT_TRUE(sim.WaitForWrites(7));
@@ -113,7 +115,8 @@ TEST_F(ColourReceiverTest, JoinsKeysAndTextsReachTheListeningGame) {
 
     EXPECT_EQ(game.calls, (QStringList{"OnKey 1 5", "OnKey 2 13", "Text 2 alone", "Text 1 The quick fox"}));
     EXPECT_EQ(driver.GetSessionNumber(), 0x1234);
-    EXPECT_EQ(session.FindChip(2)->m_sequence, 0);
+    // The join started the sequence again; the joined handset's own screen then took number 1.
+    EXPECT_EQ(session.FindChip(2)->m_sequence, 1);
     EXPECT_EQ(session.FindChip(2)->m_sessionNumber, 0x1234);
     EXPECT_TRUE(services.Logged("JOIN SES4660 ID2"));
     EXPECT_TRUE(services.Logged("JOIN SES4660 ID251"));
@@ -297,6 +300,7 @@ TEST_F(ColourReceiverTest, ClearingTheReceiversForgetsRegistrationsAndTellsTheRe
     sim.InjectRegistration(0x020A00, 0xAABBCCDD, 310);
     Tick(1);
     ASSERT_EQ(driver.GetRegistrations().size(), 1u);
+    ASSERT_TRUE(sim.WaitForWrites(6));
     const size_t before = sim.Written().size();
     driver.ClearReceivers();
     EXPECT_TRUE(driver.GetRegistrations().empty());

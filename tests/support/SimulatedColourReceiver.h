@@ -36,7 +36,13 @@ public:
     std::atomic<int> modeAnswer{1};
     std::atomic<bool> answersChannel{true};
     std::atomic<int> channel{11};
+    // A receiver that never answers the new-session request.
+    std::atomic<bool> answersSession{true};
     std::atomic<bool> present{true};
+    // The outcome of the next write of a report whose first payload byte is this command (then
+    // back to written): a time-out still delivers the report; a failure loses the device.
+    std::atomic<int> slowCommand{-1};
+    std::atomic<int> failingCommand{-1};
 
     // --- the transport ---
     std::unique_ptr<CHidDevice> OpenFirst(uint16_t vendorId, uint16_t productId) override {
@@ -249,12 +255,22 @@ private:
         --m_heldWrites;
         if (IsGone(generation))
             return CHidDevice::WriteResult::Failed;
+        if (length > 2 && report[2] == failingCommand.load()) {
+            failingCommand = -1;
+            m_lost = true;
+            m_changed.notify_all();
+            return CHidDevice::WriteResult::Failed;
+        }
         // The transport pads every report to the output report length.
         QByteArray written(kReportLength, '\0');
         std::copy_n(report, std::min(length, kReportLength), written.data());
         m_written.push_back(written);
         Answer(written);
         m_changed.notify_all();
+        if (uint8_t(written[2]) == slowCommand.load()) {
+            slowCommand = -1;
+            return CHidDevice::WriteResult::TimedOut;
+        }
         return CHidDevice::WriteResult::Written;
     }
 
@@ -273,7 +289,7 @@ private:
             queue({0xA0, uint8_t(modeAnswer.load())});
         else if (command == 0xCA && uint8_t(report[1]) == 1 && answersChannel.load())
             queue({0xEE, uint8_t(channel.load()), 3, 4});
-        else if (command == 0xC5 && uint8_t(report[1]) == 1) {
+        else if (command == 0xC5 && uint8_t(report[1]) == 1 && answersSession.load()) {
             ++m_session;
             queue({0xE9, uint8_t(m_session), uint8_t(m_session >> 8)});
         }

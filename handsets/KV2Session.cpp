@@ -1,0 +1,101 @@
+// The colour receiver's handset sessions and the resend rate of broadcast packets: a new session
+// before every new set of screens for all handsets, the rate set back once the session's packets
+// are out, and the per-tick output work that also carries out channel changes.
+
+#include "handsets/KV2Receiver.h"
+
+#include "handsets/EventWait.h"
+#include "platform/Clock.h"
+#include "services/AppServices.h"
+
+namespace {
+
+void LogLine(const QString& text) {
+    if (CAppServices* app = CAppServices::Instance())
+        app->WriteLog(text);
+}
+
+// How often the new-session request is sent, and how long each wait for the answer lasts.
+constexpr int kSessionTries = 10;
+constexpr uint32_t kSessionAnswerMs = 150;
+// After the answer the handsets need a moment before the first screen.
+constexpr uint32_t kSessionSettleMs = 150;
+// The rate goes back to the fastest this long after the session's packets are written.
+constexpr uint32_t kRateResetDelayMs = 3000;
+
+} // namespace
+
+void CInterface_KV2_HID::StartNewSession() {
+    const uint16_t previous = m_sessionNumber;
+    ClearOutgoingQueues();
+    ClearIncoming();
+    {
+        std::lock_guard<std::mutex> lock(m_outgoingMutex);
+        for (COutCom& stored : m_broadcasts)
+            stored.SetLength(0);
+    }
+
+    bool answered = false;
+    for (int attempt = 0; attempt < kSessionTries && !answered && IsDeviceOpen(); ++attempt) {
+        QueueDirect({0xC5});
+        const uint32_t start = GetTickCount();
+        for (;;) {
+            PollInput();
+            if (m_sessionNumber != previous) {
+                answered = true;
+                break;
+            }
+            const uint32_t elapsed = GetTickCount() - start;
+            if (elapsed >= kSessionAnswerMs || !IsDeviceOpen())
+                break;
+            WaitForPacket(kSessionAnswerMs - elapsed);
+        }
+    }
+
+    if (!answered) {
+        LogLine(QStringLiteral("SESSION-FAILED ") + QString::number(m_sessionNumber));
+        ShutdownLink();
+        return;
+    }
+    LogLine(QStringLiteral("SESSION-NEW ") + QString::number(m_sessionNumber));
+    // The handsets need a moment in the new session before its first packets.
+    const uint32_t settleStart = GetTickCount();
+    while (GetTickCount() - settleStart < kSessionSettleMs && IsDeviceOpen()) {
+        const uint32_t elapsed = GetTickCount() - settleStart;
+        CEventWait::Wait(m_session, kSessionSettleMs - elapsed, m_incomingMutex, m_packetArrived,
+                         [this] { return !m_found.load(); });
+    }
+    m_sessionStarted = true;
+    m_windDown = true;
+    SetGlyphLimit(16);
+    m_sessionScreenShown = false;
+    SendControlC8();
+}
+
+void CInterface_KV2_HID::ServiceOutput() {
+    // A query already under way finishes first (its answer or time-out clears the flag).
+    if (m_changeNow && !m_channelQueryRunning)
+        QueryRadioChannel();
+
+    const uint32_t now = GetTickCount();
+    if (m_rateResetTime != 0 && int32_t(now - m_rateResetTime) >= 0) {
+        SetBulkResendRate(0);
+        m_rateResetTime = 0;
+    }
+
+    if (m_windDown) {
+        if (GetDirectCount() != 0 || GetBulkCount() != 0)
+            return;
+        m_windDown = false;
+        // 0 means "no reset pending": a tick count of 0 is moved on by one.
+        m_rateResetTime = now + kRateResetDelayMs;
+        if (m_rateResetTime == 0)
+            m_rateResetTime = 1;
+    }
+}
+
+void CInterface_KV2_HID::ApplyPendingChannelChange() {
+    if (m_changePending)
+        m_changeNow = 1;
+    m_changePending = 0;
+}

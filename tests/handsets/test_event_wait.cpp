@@ -1,0 +1,88 @@
+// The main thread's wait for the receiver: the event loop keeps running (timers fire), the user's
+// input waits until the wait ends, the session is busy (mode 1) meanwhile and gets its modes back,
+// and a wait asked for inside a wait answers at once.
+
+#include "games/Interactive.h"
+#include "handsets/EventWait.h"
+#include "support/FakeClock.h"
+#include "support/SimulatedColourReceiver.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+class KeyCounter : public QWidget {
+public:
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+
+} // namespace
+
+TEST(EventWait, RunsTheEventLoopDefersUserInputAndKeepsTheSessionBusy) {
+    FakeClock clock; // never moves: only the delivery ends the wait
+    CInteractive session;
+    session.SetMode(4);
+    session.SetMode(2);
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool delivered = false;
+
+    KeyCounter widget;
+    QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+    int modeDuring = -1;
+    int keysDuring = -1;
+    bool nestedAnswer = true;
+    bool nestedWaiting = false;
+    QTimer::singleShot(0, [&] {
+        modeDuring = session.GetMode();
+        keysDuring = widget.keys;
+        nestedWaiting = CEventWait::IsWaiting();
+        nestedAnswer = CEventWait::Wait(&session, 60000, mutex, wake, [] { return false; });
+        std::lock_guard<std::mutex> lock(mutex);
+        delivered = true;
+        wake.notify_all();
+    });
+
+    EXPECT_TRUE(CEventWait::Wait(&session, 60000, mutex, wake, [&] { return delivered; }));
+    EXPECT_EQ(modeDuring, 1);
+    EXPECT_EQ(keysDuring, 0);
+    EXPECT_TRUE(nestedWaiting);
+    EXPECT_FALSE(nestedAnswer);
+    EXPECT_FALSE(CEventWait::IsWaiting());
+    EXPECT_EQ(session.GetMode(), 2);
+    EXPECT_EQ(session.GetPreviousMode(), 4);
+    // The key comes once the wait is over.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widget.keys, 1);
+}
+
+TEST(EventWait, EndsByTheClockWithoutADelivery) {
+    SteppingClock clock(7);
+    std::mutex mutex;
+    std::condition_variable wake;
+    const uint32_t start = GetTickCount();
+    EXPECT_FALSE(CEventWait::Wait(nullptr, 50, mutex, wake, [] { return false; }));
+    EXPECT_GE(GetTickCount() - start, 50u);
+}
+
+TEST(EventWait, AnotherThreadsDeliveryEndsTheWait) {
+    FakeClock clock;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool delivered = false;
+    std::thread deliverer([&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        delivered = true;
+        wake.notify_all();
+    });
+    EXPECT_TRUE(CEventWait::Wait(nullptr, 60000, mutex, wake, [&] { return delivered; }));
+    deliverer.join();
+}
