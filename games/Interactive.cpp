@@ -126,6 +126,11 @@ CInterface_KV2_HID& CInteractive::GetColourReceiver() {
     return *m_colourReceiver;
 }
 
+QString CInteractive::GetReceiverDevicePath() const {
+    const auto* usb = dynamic_cast<const CInterface_HID*>(m_currentReceiver);
+    return usb ? usb->GetDevicePath() : QString();
+}
+
 void CInteractive::SetCurrentReceiver(CInterface* receiver) {
     CInterface* previous = m_currentReceiver;
     m_currentReceiver = receiver;

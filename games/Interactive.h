@@ -103,6 +103,9 @@ public:
     // The colour receiver's link clears it when it shuts down.
     void SetCurrentReceiver(CInterface* receiver);
     CInterface_KV2_HID& GetColourReceiver();
+    // The device node of the current receiver when it is an open USB receiver, else empty: the
+    // main window passes on only that node's removal.
+    QString GetReceiverDevicePath() const;
     // The poll tick of the main window's timer; a tick that comes while one runs is skipped.
     void PollTick(CDocument* activeDocument);
     void Poll(CDocument* activeDocument) { PollTick(activeDocument); }

@@ -223,6 +223,7 @@ void CMainFrame::AttachSession(CInteractive* session) {
         m_sessionHost.reset();
         m_ribbon.GetServices().receiverState = nullptr;
         m_ribbon.GetServices().showConnectionStatus = nullptr;
+        m_receiverPathQuery = nullptr;
         KillTimer(TIMER_SESSION_POLL);
     }
     m_session = session;
@@ -230,6 +231,8 @@ void CMainFrame::AttachSession(CInteractive* session) {
         return;
     m_sessionHost = std::make_unique<CFrameSessionHost>(this, session);
     session->SetHost(m_sessionHost.get());
+    // Only the removal of the receiver the session has open is passed on.
+    m_receiverPathQuery = [this] { return m_session ? m_session->GetReceiverDevicePath() : QString(); };
     // The status bar's connection pane asks the session what to show.
     m_ribbon.GetServices().receiverState = [this] {
         CInterface* receiver = m_session ? m_session->GetCurrentReceiver() : nullptr;

@@ -1,7 +1,11 @@
 #include "app/ZephkoraApp.h"
+#include "games/Interactive.h"
+#include "handsets/KV2Receiver.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/FrameworkTestSupport.h"
+#include "support/FakeClock.h"
 #include "support/FakeDeviceMonitor.h"
+#include "support/SimulatedColourReceiver.h"
 #include "support/TestSupport.h"
 #include "ui/MainFrame.h"
 
@@ -84,4 +88,29 @@ TEST(MainFrameReceivers, TheFramesOwnMonitorWatchesTheColourReceiver) {
     EXPECT_TRUE(old.isNull());
     fake->Unplug("/dev/hidraw2");
     EXPECT_EQ(f.seen, QStringList{"removed /dev/hidraw2"});
+}
+
+TEST(MainFrameReceivers, TheSessionsOpenColourReceiverIsTheNodeWhoseRemovalCounts) {
+    FakeClock clock;
+    SimulatedColourReceiver receiver;
+    ReceiverFrame f;
+    auto* monitor = new CFakeDeviceMonitor;
+    f.frame->SetDeviceMonitor(monitor);
+    f.frame->AttachSession(&f.app.session);
+    f.app.session.ConnectReceiver();
+    ASSERT_TRUE(f.app.session.IsColourReceiver());
+    const QString node = f.app.session.GetColourReceiver().GetDevicePath();
+    ASSERT_FALSE(node.isEmpty());
+
+    monitor->Unplug(node + "9");
+    EXPECT_TRUE(f.seen.isEmpty());
+    monitor->Unplug(node);
+    EXPECT_EQ(f.seen, QStringList{"removed " + node});
+
+    f.app.session.ShutdownReceiver();
+    f.frame->AttachSession(nullptr);
+    // Without a session nothing is open, so no removal is passed on.
+    f.seen.clear();
+    monitor->Unplug(node);
+    EXPECT_TRUE(f.seen.isEmpty());
 }
