@@ -49,8 +49,8 @@ void CZephkoraApp::RegisterCommands() {
     OnUpdate(ID_TOGGLE_SOUND, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(IsSoundOn() ? 1 : 0); });
     OnCommand(ID_TOGGLE_AUTO_JOIN, [this] { OnToggleAutoJoin(); });
     OnUpdate(ID_TOGGLE_AUTO_JOIN, [this](CCmdUI* cmdUI) {
-        // Only a current receiver that offers automatic joining enables it; there is none yet.
-        cmdUI->Enable(false);
+        // Only a current receiver that offers automatic joining enables it.
+        cmdUI->Enable(session.SupportsHandsetOption() != 0);
         cmdUI->SetCheck(autoJoin != 0 ? 1 : 0);
     });
     OnCommand(ID_NEW_WITH_WIZARD, [this] { OnNewWithWizard(); });
@@ -88,6 +88,7 @@ void CZephkoraApp::OnFileOpen() {
 
 void CZephkoraApp::OnToggleAutoJoin() {
     ToggleAutoJoin();
+    session.ApplyHandsetOption();
 }
 
 void CZephkoraApp::OnAppAbout() {

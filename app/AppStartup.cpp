@@ -158,6 +158,7 @@ bool CZephkoraApp::CreateMainFrame() {
     }
     WriteLog(QStringLiteral("mainframe resources loaded"), 1);
     AfxSetMainWnd(mainFrame);
+    mainFrame->AttachSession(&session);
     connect(m_singleInstance.get(), &CSingleInstance::dataReceived, mainFrame.data(),
             &CMainFrame::OnCopyData);
     WriteLog(QStringLiteral("mainframe menus loaded"), 1);

@@ -127,11 +127,15 @@ CInterface_KV2_HID& CInteractive::GetColourReceiver() {
 }
 
 void CInteractive::SetCurrentReceiver(CInterface* receiver) {
+    CInterface* previous = m_currentReceiver;
     m_currentReceiver = receiver;
-    // The application's commands still read the kind of receiver from the plain state.
+    // The application's commands still read the kind of receiver from the plain state, which
+    // follows the drivers (and is left alone while no driver was ever current).
     if (!receiver) {
-        currentReceiver = Receiver::None;
-        receiverConnected = false;
+        if (previous) {
+            currentReceiver = Receiver::None;
+            receiverConnected = false;
+        }
     } else if (receiver == m_colourReceiver.get()) {
         currentReceiver = Receiver::SecondGeneration;
     } else {
@@ -164,7 +168,9 @@ void CInteractive::Connect() {
         Log(QStringLiteral("receiver shutdown"));
     }
     SetCurrentReceiver(nullptr);
+    // The tick after a try only restarts the wait: the next check comes 3000 ms after it.
     m_deferCheck = true;
+    m_connectNow = false;
 
     CInterface* started = nullptr;
     if (m_colourReceiver->Initialise(this)) {
@@ -277,6 +283,7 @@ void CInteractive::OnReceiverArrived() {
     Log(QStringLiteral("KV2 device inserted"));
     m_unplugged = false;
     m_connectNow = true;
+    m_deferCheck = false;
 }
 
 void CInteractive::OnReceiverRemoved() {

@@ -1,7 +1,7 @@
 #pragma once
-// The session engine: binds receivers, pupils, the wall and the running game. Only the options the
-// application's settings keep, the engine's mode and the running game's type exist so far; the
-// engine grows with the games.
+// The session engine: binds receivers, pupils, the wall and the running game. It owns the receiver
+// drivers and the pupils' chips, runs the main window's poll tick and watches the connection; the
+// games and the rest of the engine grow here with them.
 
 #include "document/Session.h"
 
@@ -42,14 +42,14 @@ public:
     bool IsMode(int mode) const override { return m_mode == mode; }
 
     // The running game (not owned; null when none) and its type number (14 hangs chips below
-    // their tiles).
-    // The current receiver listens to the game for its keys.
+    // their tiles). The current receiver listens to the game for its keys.
     void SetCurrentGame(CGame* game, int type) override;
     CGame* GetCurrentGame() const override { return m_currentGame; }
     int GetCurrentGameType() const override { return m_currentGame ? m_currentGameType : 0; }
 
-    // --- receivers and text games: a seam until the drivers and games come. It holds their state
-    // as the application's commands ask about it, and writes down the calls made to it. ---
+    // --- receivers and text games as the application's commands ask about them. The plain state
+    // follows the current driver; a command test may set it without one. The commands' calls are
+    // written down. ---
     enum class Receiver { None, SecondGeneration, FirstGenerationHid, FirstGenerationSerial, Serial };
     Receiver currentReceiver = Receiver::None;
     bool receiverConnected = false;

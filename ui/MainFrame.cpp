@@ -1,5 +1,8 @@
 #include "ui/MainFrame.h"
 
+#include "games/Interactive.h"
+#include "games/SessionHost.h"
+#include "handsets/Interface.h"
 #include "platform/SingleInstance.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/VirtualKeys.h"
@@ -52,6 +55,7 @@ CMainFrame::~CMainFrame() {
     UninstallFrameInputHost(this);
     UninstallFramePanes();
     UninstallFrameHosts(m_wallHost.get(), m_sketchHost.get(), m_sketchEditHost.get(), m_documentHost.get());
+    AttachSession(nullptr);
 }
 
 bool CMainFrame::LoadFrame() {
@@ -116,8 +120,7 @@ int CMainFrame::OnCreate() {
     RegisterFrameCommands();
 
     SetTimer(TIMER_IDLE, 1000);
-    // The session poll timer starts only once a session has a receiver to poll: running empty it
-    // would wake the program a hundred times a second.
+    // The session poll timer runs once the application attaches its session engine.
     Log(QStringLiteral("mainframe oncreate successful"));
     return 0;
 }
@@ -175,6 +178,79 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     OnDropFiles(paths);
+}
+
+namespace {
+// The session's view of the main window: progress and status on the status bar, the caption bar,
+// the side panel and the active document.
+class CFrameSessionHost : public CSessionHost {
+public:
+    CFrameSessionHost(CMainFrame* frame, CInteractive* session) : m_frame(frame), m_session(session) {}
+    void ShowSetupProgress(int position, int total, const QString& label) override {
+        m_frame->SetProgress(label, position, total);
+    }
+    void HideSetupProgress(const QString& label) override { m_frame->SetProgress(label, -1, 100); }
+    void ShowConnectionStatus() override { m_session->ShowConnectionStatus(); }
+    void SetStatusMessage(const QString& text, int state) override {
+        m_frame->SetStatusMessage(text, state != 0);
+    }
+    void ShowCaptionBar(bool show) override { m_frame->ShowCaptionBar(show); }
+    bool IsSidePanelShown() const override {
+        const QWidget* pane = m_frame->GetHelpPane();
+        return pane && pane->isVisibleTo(m_frame);
+    }
+    CDocument* GetActiveDocument() const override { return m_frame->GetActiveDocument(); }
+
+private:
+    CMainFrame* m_frame;
+    CInteractive* m_session;
+};
+} // namespace
+
+void CMainFrame::AttachSession(CInteractive* session) {
+    if (m_session == session)
+        return;
+    if (m_session) {
+        disconnect(this, &CMainFrame::receiverArrived, nullptr, nullptr);
+        disconnect(this, &CMainFrame::receiverRemoved, nullptr, nullptr);
+        if (m_session->GetHost() == m_sessionHost.get())
+            m_session->SetHost(nullptr);
+        m_sessionHost.reset();
+        m_ribbon.GetServices().receiverState = nullptr;
+        m_ribbon.GetServices().showConnectionStatus = nullptr;
+        KillTimer(TIMER_SESSION_POLL);
+    }
+    m_session = session;
+    if (!session)
+        return;
+    m_sessionHost = std::make_unique<CFrameSessionHost>(this, session);
+    session->SetHost(m_sessionHost.get());
+    // The status bar's connection pane asks the session what to show.
+    m_ribbon.GetServices().receiverState = [this] {
+        CInterface* receiver = m_session ? m_session->GetCurrentReceiver() : nullptr;
+        return receiver ? receiver->GetReceiverState() : 2;
+    };
+    m_ribbon.GetServices().showConnectionStatus = [this] {
+        if (m_session)
+            m_session->ShowConnectionStatus();
+    };
+    connect(this, &CMainFrame::receiverArrived, this, [this] {
+        if (m_session)
+            m_session->OnReceiverArrived();
+    });
+    connect(this, &CMainFrame::receiverRemoved, this, [this] {
+        if (!m_session)
+            return;
+        // The receiver restarts itself while its firmware is written: that removal is expected.
+        CInterface* receiver = m_session->GetCurrentReceiver();
+        if (receiver && receiver->IsFirmwareUpdateRunning()) {
+            Log(QStringLiteral("KV2 device removed [FIRMWARE in PROGRESS]"));
+            return;
+        }
+        m_session->OnReceiverRemoved();
+    });
+    // Period 0, the shortest the system allows: the poll tick paces its own steps by the tick count.
+    SetTimer(TIMER_SESSION_POLL, 0);
 }
 
 void CMainFrame::OnDeviceChange(bool arrived, const QString& devicePath) {
@@ -236,8 +312,10 @@ void CMainFrame::OnTimer(UINT id) {
             bar->setValue((bar->value() + 1) % (bar->maximum() + 1));
         break;
     case TIMER_SESSION_POLL:
-        // The session engine polls its receiver here once it has one; without one, nothing to do.
-        KillTimer(TIMER_SESSION_POLL);
+        if (m_session)
+            m_session->PollTick(m_pActiveDocument);
+        else
+            KillTimer(TIMER_SESSION_POLL);
         break;
     default:
         break;

@@ -25,6 +25,8 @@ class CTimerDlg;
 class CView;
 class CScheme;
 class CDocumentHost;
+class CInteractive;
+class CSessionHost;
 class CSketchEditHost;
 class CSketchHost;
 class CWallHost;
@@ -73,6 +75,10 @@ public:
     void OnDropFiles(const QStringList& paths);
     // A receiver appeared or went (device path as the system names it).
     void OnDeviceChange(bool arrived, const QString& devicePath);
+    // The application's session engine: the window shows its progress and status, passes it the
+    // receivers' arrivals and removals and runs its poll tick (timer 554). Null detaches it.
+    void AttachSession(CInteractive* session);
+    CInteractive* GetSession() const { return m_session; }
     // The ordered close; false keeps the window open.
     bool OnClose() override;
     // The caption: the program's name and the active document's title.
@@ -370,6 +376,9 @@ private:
     std::unique_ptr<CSketchHost> m_sketchHost;
     std::unique_ptr<CSketchEditHost> m_sketchEditHost;
     std::unique_ptr<CDocumentHost> m_documentHost;
+    // The session engine (not owned) and what it asks of this window.
+    CInteractive* m_session = nullptr;
+    std::unique_ptr<CSessionHost> m_sessionHost;
     bool m_created = false;
     int m_layoutCount = 0;
 };

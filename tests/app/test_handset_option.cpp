@@ -1,0 +1,40 @@
+// The automatic-joining command (8374) is offered only by a receiver that supports the handset
+// option, and passes the changed setting on to it.
+
+#include "app/StartupTestSupport.h"
+#include "games/Interactive.h"
+#include "handsets/KV2Receiver.h"
+#include "platform/framework/CommandUI.h"
+#include "support/RecordingDriver.h"
+
+TEST_F(AppTest, TheAutoJoinCommandFollowsTheCurrentReceiversHandsetOption) {
+    TestSandbox sandbox;
+    TestApp app;
+    CRecordingDriver driver;
+    const auto enabled = [&] {
+        CCmdUI ui(8374);
+        app.UpdateCommand(&ui);
+        return ui.enabled;
+    };
+
+    EXPECT_FALSE(enabled()); // no receiver
+    app.session.SetCurrentReceiver(&driver);
+    for (int option : {0, 1, 0}) {
+        driver.handsetOption = option;
+        EXPECT_EQ(enabled(), option != 0) << option;
+    }
+    driver.handsetOption = 1;
+    app.autoJoin = 0;
+    ASSERT_TRUE(app.ExecuteCommand(8374));
+    EXPECT_EQ(app.autoJoin, 1);
+    EXPECT_EQ(app.GetAutoJoin(), 1); // what the driver reads when it sends the option
+    ASSERT_TRUE(app.ExecuteCommand(8374));
+    EXPECT_EQ(app.autoJoin, 0);
+    EXPECT_EQ(driver.calls, QStringList({"SendAutoJoinOption", "SendAutoJoinOption"}));
+
+    // The colour receiver does not offer it.
+    app.session.SetCurrentReceiver(&app.session.GetColourReceiver());
+    EXPECT_FALSE(enabled());
+    app.session.SetCurrentReceiver(nullptr);
+    EXPECT_FALSE(enabled());
+}
