@@ -28,8 +28,8 @@ CInterface_KV2_HID::~CInterface_KV2_HID() {
     // The session that owns this driver is going too: it is not told.
     ClearOutgoingQueues();
     ClearIncoming();
-    CloseDevice();
     StopThreads();
+    CloseDevice();
 }
 
 // --- queues ---
@@ -324,8 +324,8 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
     InitialiseBase(session);
     ClearOutgoingQueues();
     ClearIncoming();
-    CloseDevice();
     StopThreads();
+    CloseDevice();
 
     if (!FindAndOpenDevice())
         return 0;
@@ -372,11 +372,13 @@ void CInterface_KV2_HID::StepSetup() {
     ShowClassRegister();
 }
 
+// The threads are joined before the device closes: a read or write under way ends within its own
+// wait, so nothing is ever done on a closed device.
 void CInterface_KV2_HID::ShutdownLink() {
     ClearOutgoingQueues();
     ClearIncoming();
-    CloseDevice();
     StopThreads();
+    CloseDevice();
     if (m_session && m_session->GetCurrentReceiver() == this)
         m_session->SetCurrentReceiver(nullptr);
 }
