@@ -126,6 +126,12 @@ CInterface_KV2_HID& CInteractive::GetColourReceiver() {
     return *m_colourReceiver;
 }
 
+void CInteractive::QueryRadioChannel() {
+    receiverCalls << QStringLiteral("QueryRadioChannel");
+    if (m_currentReceiver == m_colourReceiver.get())
+        m_colourReceiver->QueryRadioChannel();
+}
+
 QString CInteractive::GetReceiverDevicePath() const {
     const auto* usb = dynamic_cast<const CInterface_HID*>(m_currentReceiver);
     return usb ? usb->GetDevicePath() : QString();

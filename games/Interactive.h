@@ -70,7 +70,7 @@ public:
     // Shuts the current receiver down and forgets it.
     virtual void ShutdownReceiver();
     // The second-generation receiver reports its radio channel, kept as the channel setting.
-    virtual void QueryRadioChannel() { receiverCalls << QStringLiteral("QueryRadioChannel"); }
+    virtual void QueryRadioChannel();
     // The serial receiver's "Wireless Channel" dialog, run modally.
     virtual void RunChannelDialog() { receiverCalls << QStringLiteral("ChannelDialog"); }
     QStringList receiverCalls;

@@ -137,6 +137,22 @@ TEST_F(ColourReceiverTest, ChannelQueryWithoutAnswerEndsAfterTenSeconds) {
     EXPECT_FALSE(services.Log().join('\n').contains("CHANNEL CONFIRM"));
 }
 
+TEST_F(ColourReceiverTest, TheSessionsChannelCommandAsksTheColourReceiverAgain) {
+    ConnectAndPlay();
+    ASSERT_TRUE(sim.WaitForWrites(5));
+    sim.ClearWritten();
+    sim.answersChannel = false;
+    session.QueryRadioChannel();
+    EXPECT_TRUE(driver.IsChannelQueryRunning());
+    EXPECT_EQ(services.handsetChannel, -1);
+    ASSERT_TRUE(sim.WaitForWrites(1));
+    EXPECT_EQ(sim.Written()[0], Sim::Report({0xCA}));
+    sim.Inject({0xEE, 4, 1, 2});
+    Tick(1);
+    EXPECT_EQ(services.handsetChannel, 4);
+    EXPECT_TRUE(services.Logged("CHANNEL CONFIRM 4"));
+}
+
 TEST_F(ColourReceiverTest, DirectRecordsLeaveBeforeBulkRecords) {
     ConnectAndPlay();
     ASSERT_TRUE(sim.WaitForWrites(5));
