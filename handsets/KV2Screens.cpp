@@ -157,8 +157,7 @@ const EncodedPicture& HandsetPictureOf(int id) {
         if (size.id != id)
             continue;
         HandsetImageEncoder encoder;
-        if (encoder.Encode(DrawHandsetPicture(id, size.width, size.height), size.depth, size.width,
-                           size.height)) {
+        if (encoder.EncodePixels(DrawHandsetPicture(id, size.width, size.height), size.depth)) {
             picture.depth = encoder.GetDepth();
             picture.width = encoder.GetWidth();
             picture.height = encoder.GetHeight();

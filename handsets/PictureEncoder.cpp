@@ -109,6 +109,20 @@ bool HandsetImageEncoder::Encode(const QImage& picture, int depth, int maxWidth,
     return true;
 }
 
+bool HandsetImageEncoder::EncodePixels(const QImage& pixels, int depth) {
+    const uint32_t started = GetTickCount();
+    Reset();
+    if (depth < 2 || depth > 6 || pixels.isNull() || pixels.width() < 1 || pixels.height() < 1)
+        return false;
+    const QImage opaque = pixels.convertToFormat(QImage::Format_RGB32);
+    BuildPalette(opaque, depth);
+    WriteRuns(opaque, depth);
+    m_width = opaque.width();
+    m_height = opaque.height();
+    m_time = int(GetTickCount() - started);
+    return true;
+}
+
 HandsetImageEncoder::Colour HandsetImageEncoder::RangeOf(const Box& box) {
     Colour range;
     if (box.empty())

@@ -25,6 +25,10 @@ public:
     // the picture cannot be loaded or the fitted picture has no pixels.
     bool Encode(CwImage& picture, int depth, int maxWidth, int maxHeight);
     bool Encode(const QImage& picture, int depth, int maxWidth, int maxHeight);
+    // One encoding of a picture already drawn at its handset size, pixel for pixel: the program's
+    // own pictures, whose hard edges fitting would blend into extra colours. False, with no result
+    // kept, when the picture is empty or the depth is outside 2..6.
+    bool EncodePixels(const QImage& pixels, int depth);
 
     // Chooses the depth on a small copy, then shrinks the picture until its packets fit the budget,
     // and writes one log line. False, with no result kept, when the picture cannot be loaded or no

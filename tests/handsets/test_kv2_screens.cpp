@@ -371,10 +371,10 @@ TEST_F(ScreenTest, BuzzerAnimationPacketsInOrder) {
     EXPECT_EQ(Bytes(start.begin() + 3, start.end()),
               (Bytes{0x04, 3, 0, 0x04, 0x84, 0, 0x03, 9, 0x03, 10, 0x0D, 0x24, 1, 8, 0}))
         << Hex(start);
-    // Each picture: its depth and size, and the colours its palette holds (the encoder fits a picture
-    // with smoothing, which blends the edges of the two small ones: they fill their depth's fifteen).
+    // Each picture: its depth and size, and the colours its palette holds (the two small ones are
+    // hard-edged and keep exactly their fourteen lights and ten bands).
     const int pictures[4][5] = {
-        {8, 6, 48, 24, 63}, {9, 5, 48, 24, 31}, {10, 4, 24, 8, 15}, {11, 4, 54, 24, 15}};
+        {8, 6, 48, 24, 63}, {9, 5, 48, 24, 31}, {10, 4, 24, 8, 14}, {11, 4, 54, 24, 10}};
     size_t packet = 1;
     for (const auto& picture : pictures) {
         ASSERT_LT(packet, at);

@@ -162,6 +162,27 @@ TEST(PictureEncoder, ColoursAreSplitAndPixelsGoColumnByColumn) {
     EXPECT_EQ(PaletteColour(encoder, blue - 1), HandsetColour(0, 0, 248));
 }
 
+TEST(PictureEncoder, APictureAtItsHandsetSizeIsEncodedPixelForPixel) {
+    // The same split as above, drawn at its size: no blend, the border exactly at column 20.
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 255));
+    QPainter(&image).fillRect(0, 0, 20, 40, QColor(255, 0, 0));
+    HandsetImageEncoder encoder;
+    ASSERT_TRUE(encoder.EncodePixels(image, 2));
+    EXPECT_EQ(encoder.GetWidth(), 40);
+    EXPECT_EQ(encoder.GetHeight(), 40);
+    EXPECT_EQ(encoder.GetPaletteBytes().size(), 4);
+    const std::vector<int> indices = Indices(encoder);
+    ASSERT_EQ(indices.size(), size_t(1600));
+    for (int x = 0; x < 40; ++x)
+        EXPECT_EQ(indices[size_t(x * 40)], x < 20 ? indices[0] : indices[39 * 40]) << x;
+    EXPECT_NE(indices[0], indices[39 * 40]);
+
+    EXPECT_FALSE(encoder.EncodePixels(image, 7));
+    EXPECT_FALSE(encoder.EncodePixels(QImage(), 4));
+    EXPECT_TRUE(encoder.GetPixelBytes().isEmpty());
+}
+
 TEST(PictureEncoder, FitsThePictureKeepingItsAspect) {
     const struct {
         int pictureWidth, pictureHeight, maxWidth, maxHeight;
