@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -142,7 +143,7 @@ struct Pages {
 };
 
 Pages g_pages;
-bool g_pagesBuilt = false;
+std::once_flag g_pagesBuilt;
 
 void FillPage(const GlyphRun* runs, size_t count, BYTE page) {
     for (size_t r = 0; r < count; ++r) {
@@ -189,9 +190,8 @@ CKV1Message& KV1Message() {
 
 // --- the pages ---
 
-void BuildCharacterPages() {
-    if (g_pagesBuilt)
-        return;
+// The tables are filled once, whichever thread gets there first.
+static void FillCharacterPages() {
     g_pages.glyph.fill(0);
     g_pages.page.fill(0);
     g_pages.smallPage.fill(0);
@@ -213,7 +213,10 @@ void BuildCharacterPages() {
     g_pages.glyph[0] = g_pages.page[0] = g_pages.smallPage[0] = 0;
     for (int k = 0; k < 11; ++k)
         g_pages.widths[k] = ParseWidths(kWidthTables[k]);
-    g_pagesBuilt = true;
+}
+
+void BuildCharacterPages() {
+    std::call_once(g_pagesBuilt, FillCharacterPages);
 }
 
 BYTE Kv1Glyph(char16_t unit) {
