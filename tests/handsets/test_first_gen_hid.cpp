@@ -319,13 +319,15 @@ TEST(FirstGenRadioDialog, OpensAfterTheTickOverTheMainWindow) {
         parentSeen = parent;
         return true;
     });
+    CMDIFrameWnd mainWindow;
+    AfxSetMainWnd(&mainWindow);
     {
         DialogReceiver receiver;
         ASSERT_TRUE(receiver.OpenRadioDialogLater());
         EXPECT_EQ(shown, 0);
         QCoreApplication::processEvents();
         EXPECT_EQ(shown, 1);
-        EXPECT_EQ(parentSeen, static_cast<QWidget*>(AfxGetMainWnd()));
+        EXPECT_EQ(parentSeen, static_cast<QWidget*>(&mainWindow));
         EXPECT_EQ(receiver.answers, std::vector<bool>{true});
 
         // A receiver gone before the queued call shows nothing.
@@ -335,6 +337,7 @@ TEST(FirstGenRadioDialog, OpensAfterTheTickOverTheMainWindow) {
         QCoreApplication::processEvents();
         EXPECT_EQ(shown, 1);
     }
+    AfxSetMainWnd(nullptr);
     CInterface_KV1::SetRadioDialogRunner(nullptr);
     DialogReceiver receiver;
     EXPECT_FALSE(receiver.OpenRadioDialogLater());
