@@ -324,18 +324,24 @@ TEST(FirstGenRadioDialog, OpensAfterTheTickOverTheMainWindow) {
     {
         DialogReceiver receiver;
         ASSERT_TRUE(receiver.OpenRadioDialogLater());
+        // A second warning before the first dialog came up asks for nothing more.
+        EXPECT_FALSE(receiver.OpenRadioDialogLater());
         EXPECT_EQ(shown, 0);
         QCoreApplication::processEvents();
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(parentSeen, static_cast<QWidget*>(&mainWindow));
         EXPECT_EQ(receiver.answers, std::vector<bool>{true});
+        // Once it is closed, a later warning may show it again.
+        EXPECT_TRUE(receiver.OpenRadioDialogLater());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, 2);
 
         // A receiver gone before the queued call shows nothing.
         auto gone = std::make_unique<DialogReceiver>();
         ASSERT_TRUE(gone->OpenRadioDialogLater());
         gone.reset();
         QCoreApplication::processEvents();
-        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(shown, 2);
     }
     AfxSetMainWnd(nullptr);
     CInterface_KV1::SetRadioDialogRunner(nullptr);
