@@ -64,6 +64,8 @@ public:
     void WriteToAllPorts(const BYTE* bytes, int length);
     void SendMultiReceiverFrame();
 
+    // Queues a command record for ServiceOutput, as the screen slots do.
+    void QueueRecord(const COutCom& record) { m_commands.push_back(record); }
     // Feeds bytes as read from one port to that port's parser.
     void ParseBytes(int port, const BYTE* bytes, int length);
 
