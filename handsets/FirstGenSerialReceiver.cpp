@@ -65,6 +65,12 @@ bool CInterface_KV1_VCOM::IsAcknowledged(int handset, int port) const {
            m_acks[size_t(handset)][size_t(port)];
 }
 
+void CInterface_KV1_VCOM::PrepareForParsing(CInteractive* session, int ports) {
+    InitialiseBase(session);
+    m_portCount = std::clamp(ports, 0, kMaxPorts);
+    m_parsers.fill(ParserState{});
+}
+
 QStringList CInterface_KV1_VCOM::FindPortNames() {
     return CSerialPort::FindPortNames();
 }

@@ -77,10 +77,9 @@ public:
     bool IsAcknowledged(int handset, int port) const;
     int GetInterferenceCounter() const { return m_interferenceCounter; }
     bool GetDontShow() const { return m_dontShow != 0; }
-    // Number of ports the parser is set up for (tests of the parser alone set it).
-    void SetPortCountForParsing(int count) {
-        m_portCount = count < 0 ? 0 : (count > kMaxPorts ? kMaxPorts : count);
-    }
+    // Readies the driver to parse bytes fed to ParseBytes without opening ports (the parser's own
+    // tests): the session it reports to and the number of ports handsets are spread over.
+    void PrepareForParsing(CInteractive* session, int ports);
 
 protected:
     int GetConfirmationCount() const override;

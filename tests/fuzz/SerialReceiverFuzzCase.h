@@ -29,7 +29,7 @@ inline bool RunSerialReceiverFuzzCase(const uint8_t* data, size_t size) {
     CInterface_KV1_VCOM& driver = session.GetFirstGenSerialReceiver();
     driver.SetListener(&game);
     const int ports = 1 + data[0] % CInterface_KV1_VCOM::kMaxPorts;
-    driver.SetPortCountForParsing(ports);
+    driver.PrepareForParsing(&session, ports);
 
     bool ok = true;
     size_t at = 1;
