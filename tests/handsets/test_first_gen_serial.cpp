@@ -273,3 +273,48 @@ TEST_F(FirstGenSerialTest, AcknowledgementsMarkAtMostSixteenNumbersInRange) {
     EXPECT_TRUE(driver.IsAcknowledged(246, 0)) << "the 16th number";
     EXPECT_FALSE(driver.IsAcknowledged(247, 0)) << "beyond the 16 kept";
 }
+
+TEST_F(FirstGenSerialTest, SetUpWithTwoPortsSearchesEachReceiversChannelInTurn) {
+    Plug(2, 5);
+    ASSERT_TRUE(Start());
+    for (auto& sim : sims)
+        sim->TakeWritten();
+    QByteArray port0;
+    QByteArray port1;
+    int steps = 0;
+    while (driver.GetSetupStep() != 0 && steps < 2000) {
+        driver.StepSetup();
+        port0 += sims[0]->TakeWritten();
+        port1 += sims[1]->TakeWritten();
+        ++steps;
+    }
+    ASSERT_EQ(driver.GetSetupStep(), 0);
+    EXPECT_GE(steps, 150 * 3) << "150 ticks at high speed, then 150 for each receiver's search";
+    for (const QByteArray& written : {port0, port1}) {
+        EXPECT_TRUE(written.startsWith(Bytes({0x7E, 2, 0x2C, 0, 0xCE, 0x7E, 3, 0x23, 1, 0, 0xCE})))
+            << written.left(16).toHex().constData();
+        EXPECT_EQ(written.count(Bytes({0x7E, 1, 0x27, 0xCE})), 1);
+    }
+    EXPECT_TRUE(port0.contains(Bytes({0x7E, 5, 0x33, 0, 2, 0, 0, 0xCE})));
+    EXPECT_TRUE(port1.contains(Bytes({0x7E, 5, 0x33, 1, 2, 0, 0, 0xCE})));
+    EXPECT_TRUE(services.Logged("Switch To High Speed"));
+    EXPECT_TRUE(services.Logged("Channel Search 2"));
+    EXPECT_TRUE(services.Logged("0 confirms from #2"));
+}
+
+TEST_F(FirstGenSerialTest, ARegisteredHandsetJoinsUnderItsSessionIdWithItsAddress) {
+    Plug(2, 5);
+    ASSERT_TRUE(Start());
+    // Number 2 on port 1 is session handset 4.
+    Send(1, Bytes({0x7E, 5, 0x62, 2, 0x01, 0x02, 0x03, 0xCE}));
+    ASSERT_EQ(driver.GetKeys().size(), 1u);
+    EXPECT_EQ(driver.GetKeys()[0].m_handset, 4);
+    EXPECT_EQ(driver.GetKeys()[0].m_key, 0);
+    const CChip* chip = session.FindChip(4);
+    ASSERT_NE(chip, nullptr);
+    EXPECT_EQ(chip->m_radioAddress, 0x010203u);
+    EXPECT_EQ(driver.GetHandsetAddress(4), (std::array<BYTE, 3>{1, 2, 3}));
+    // A number that renumbers beyond 250 is dropped.
+    Send(1, Bytes({0x7E, 5, 0x62, 200, 0x01, 0x02, 0x04, 0xCE}));
+    EXPECT_EQ(driver.GetKeys().size(), 1u);
+}
