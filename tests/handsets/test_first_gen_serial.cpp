@@ -142,6 +142,8 @@ TEST_F(FirstGenSerialTest, TheSessionFallsBackToTheSerialReceiver) {
     Plug(1, 5);
     session.ConnectReceiver();
     EXPECT_EQ(session.GetCurrentReceiver(), &driver);
+    EXPECT_TRUE(session.IsFirstGenerationReceiver());
+    EXPECT_TRUE(session.IsReceiverConnected());
 }
 
 TEST_F(FirstGenSerialTest, HandsetsAreSpreadOverTwoPorts) {
