@@ -553,8 +553,9 @@ void CInterface_KV1_VCOM::ServiceOutput() {
         if (handset == 0 || command >= 0x23) {
             SendCommandRecord(record);
         } else if (command == 0x22) {
-            m_roundRobinPort = (m_roundRobinPort + 1) % ports;
-            WriteRecordToPort(m_roundRobinPort, record);
+            const int port = m_roundRobinPort % ports;
+            m_roundRobinPort = (port + 1) % ports;
+            WriteRecordToPort(port, record);
         } else if (IsHandsetId(handset)) {
             const int port = (handset - 1) % ports;
             record.Payload()[3] = BYTE((handset - 1) / ports + 1);
