@@ -320,3 +320,36 @@ TEST_F(FirstGenSerialTest, ARegisteredHandsetJoinsUnderItsSessionIdWithItsAddres
     Send(1, Bytes({0x7E, 5, 0x62, 200, 0x01, 0x02, 0x04, 0xCE}));
     EXPECT_EQ(driver.GetKeys().size(), 1u);
 }
+
+TEST_F(FirstGenSerialTest, AnIdleMultiTapLetterIsAcceptedAfterASecond) {
+    Plug(1, 5);
+    ASSERT_TRUE(Start());
+    AddChips(2);
+    CChip* typing = session.FindChip(1);
+    CChip* fresh = session.FindChip(2);
+    for (CChip* chip : {typing, fresh}) {
+        chip->m_text = QStringLiteral("ab");
+        chip->m_wordStart = 1;
+        chip->m_cursor = 2;
+        chip->m_textMode = 1;
+    }
+    typing->m_lastKeyTick = clock.ticks;
+    fresh->m_lastKeyTick = clock.ticks + 900;
+    clock.ticks += 1001;
+    driver.ServiceOutput();
+    EXPECT_EQ(typing->m_wordStart, 1) << "no text or answer game: left alone";
+    session.textGame = true;
+    driver.ServiceOutput();
+    EXPECT_EQ(typing->m_wordStart, 2);
+    EXPECT_EQ(fresh->m_wordStart, 1) << "its last key is not yet a second old";
+}
+
+TEST_F(FirstGenSerialTest, ThreeFailedWritesCloseThePort) {
+    Plug(1, 5);
+    ASSERT_TRUE(Start());
+    // Nobody takes the bytes: the line's buffers fill, then every write fails.
+    const std::vector<BYTE> block(4096, 0x55);
+    for (int i = 0; i < 200 && driver.IsDeviceOpen(); ++i)
+        driver.WritePortWithRetry(0, block.data(), int(block.size()));
+    EXPECT_FALSE(driver.IsDeviceOpen());
+}
