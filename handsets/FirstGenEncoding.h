@@ -106,7 +106,8 @@ int Kv1GlyphWidth(int pageCode, int glyph);
 void AppendText(const QString& text, int x, int y);
 // Text record through the character pages, cut with 0x85 at maxWidth pixels or maxBytes bytes
 // (scrollOffset -1), or the window of maxWidth pixels from scrollOffset on. Answers the pixel
-// width (8 bits). Nothing and 0 for an empty text. y carries 0x40 centred, 0x80 right-aligned.
+// width, whole (a text wider than 255 pixels still scrolls to its end). Nothing and 0 for an empty text. y
+// carries 0x40 centred, 0x80 right-aligned.
 int AppendEncodedText(const QString& text, int x, int y, int maxWidth, int maxBytes, bool small,
                       int scrollOffset);
 void AppendScreenHeader();

@@ -279,21 +279,28 @@ void CInterface_KV1::SetRadioDialogRunner(RadioDialogRunner runner) {
 
 bool CInterface_KV1::OpenRadioDialogLater() {
     QCoreApplication* application = QCoreApplication::instance();
-    if (!RadioDialog() || !application)
+    if (!RadioDialog() || !application || m_radioDialogWanted)
         return false;
+    m_radioDialogWanted = true;
     std::weak_ptr<CInterface_KV1*> self = m_self;
     // Queued: the dialog runs its own event loop, which must not start inside the session's tick.
     QMetaObject::invokeMethod(
         application,
         [self] {
             const RadioDialogRunner runner = RadioDialog();
-            if (self.expired() || !runner)
+            if (self.expired())
                 return;
-            QWidget* parent = AfxGetMainWnd();
-            const bool dontShow = runner(parent);
+            bool dontShow = false;
+            if (runner) {
+                QWidget* parent = AfxGetMainWnd();
+                dontShow = runner(parent);
+            }
             // The receiver may have gone while the dialog was open.
-            if (std::shared_ptr<CInterface_KV1*> receiver = self.lock())
-                (*receiver)->OnRadioDialogClosed(dontShow);
+            if (std::shared_ptr<CInterface_KV1*> receiver = self.lock()) {
+                (*receiver)->m_radioDialogWanted = false;
+                if (runner)
+                    (*receiver)->OnRadioDialogClosed(dontShow);
+            }
         },
         Qt::QueuedConnection);
     return true;

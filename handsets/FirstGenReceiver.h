@@ -72,7 +72,8 @@ public:
     static void SetRadioDialogRunner(RadioDialogRunner runner);
     // Opens the radio level dialog once the current tick has returned (a queued call, never inside
     // the caller), over the main window; its answer reaches OnRadioDialogClosed. Answers false
-    // when no dialog can be shown (no runner, or no application event loop to queue on).
+    // when no dialog can be shown (no runner, or no application event loop to queue on) or one is
+    // already waiting or open.
     bool OpenRadioDialogLater();
 
 protected:
@@ -121,4 +122,5 @@ protected:
 private:
     // Lets a queued dialog call find out whether its receiver still exists.
     std::shared_ptr<CInterface_KV1*> m_self;
+    bool m_radioDialogWanted = false;
 };

@@ -150,6 +150,14 @@ tile* CWall::FindTileByCode(int code) const {
     return nullptr;
 }
 
+int CWall::GetOptionCount() const {
+    int count = 1;
+    for (const tile* t : m_tiles)
+        if (t->m_code >= 20 && t->m_code <= 25)
+            count = t->m_code - 19;
+    return count;
+}
+
 tile* CWall::TileFromPoint(int x, int y) const {
     for (tile* t : m_tiles)
         if (t->ContainsPoint(x, y))

@@ -89,6 +89,9 @@ public:
     tile* FindTileAt(int column, int row, int& index) const;
     tile* GetTileAtOrigin(int column, int row) const;
     tile* FindTileByCode(int code) const;
+    // The answer options of a question page: the role code of the last tile coded 20..25, minus
+    // 19; 1 when there is none.
+    int GetOptionCount() const;
     tile* TileFromPoint(int x, int y) const;
     int CountNumberedTiles() const;
     // Whether a tile is in a state: 1 shown and unmarked, 2 shown and marked, 3 hidden.

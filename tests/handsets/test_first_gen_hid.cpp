@@ -304,6 +304,32 @@ TEST_F(FirstGenHidTest, AddressHistoryKeepsAtMostTwoHundredFiftyAddresses) {
     EXPECT_EQ(CountWritten(QStringLiteral("00 04 22 01 01 2B")), 1); // the last, 299
 }
 
+// The screens queue their frames for the tick to send; this stands in for them.
+class QueueingReceiver : public CInterface_KV1_HID {
+public:
+    void Queue(const COutCom& record) { m_commands.push_back(record); }
+};
+
+TEST(FirstGenHidOutput, EachTickSendsAtMostThreeQueuedFramesAsReports) {
+    SessionServices services;
+    SimulatedFirstGenReceiver sim;
+    CInteractive session;
+    QueueingReceiver driver;
+    services.manualChannel = 0;
+    ASSERT_EQ(driver.Initialise(&session), 1);
+    sim.ClearWritten();
+    for (int handset = 1; handset <= 5; ++handset)
+        driver.Queue(CInterface_KV1::MakeFrame({0x20, BYTE(handset)}));
+    driver.ServiceOutput();
+    EXPECT_EQ(sim.WrittenHex(), (QStringList{QStringLiteral("00 02 20 01"), QStringLiteral("00 02 20 02"),
+                                             QStringLiteral("00 02 20 03")}));
+    // The frame's start and end bytes stay out of the report; a zero follows the parameters.
+    EXPECT_EQ(SimulatedFirstGenReceiver::Hex(sim.Written()[0], 6), QStringLiteral("00 02 20 01 00 00"));
+    driver.ServiceOutput();
+    EXPECT_EQ(sim.WrittenHex().size(), 5);
+    EXPECT_EQ(sim.WrittenHex().last(), QStringLiteral("00 02 20 05"));
+}
+
 // The radio level dialog is asked for during a tick and shown only after it, over the main window.
 class DialogReceiver : public CInterface_KV1_HID {
 public:
@@ -319,22 +345,31 @@ TEST(FirstGenRadioDialog, OpensAfterTheTickOverTheMainWindow) {
         parentSeen = parent;
         return true;
     });
+    CMDIFrameWnd mainWindow;
+    AfxSetMainWnd(&mainWindow);
     {
         DialogReceiver receiver;
         ASSERT_TRUE(receiver.OpenRadioDialogLater());
+        // A second warning before the first dialog came up asks for nothing more.
+        EXPECT_FALSE(receiver.OpenRadioDialogLater());
         EXPECT_EQ(shown, 0);
         QCoreApplication::processEvents();
         EXPECT_EQ(shown, 1);
-        EXPECT_EQ(parentSeen, static_cast<QWidget*>(AfxGetMainWnd()));
+        EXPECT_EQ(parentSeen, static_cast<QWidget*>(&mainWindow));
         EXPECT_EQ(receiver.answers, std::vector<bool>{true});
+        // Once it is closed, a later warning may show it again.
+        EXPECT_TRUE(receiver.OpenRadioDialogLater());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, 2);
 
         // A receiver gone before the queued call shows nothing.
         auto gone = std::make_unique<DialogReceiver>();
         ASSERT_TRUE(gone->OpenRadioDialogLater());
         gone.reset();
         QCoreApplication::processEvents();
-        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(shown, 2);
     }
+    AfxSetMainWnd(nullptr);
     CInterface_KV1::SetRadioDialogRunner(nullptr);
     DialogReceiver receiver;
     EXPECT_FALSE(receiver.OpenRadioDialogLater());
