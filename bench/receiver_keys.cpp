@@ -12,6 +12,7 @@
 #include "games/Chip.h"
 #include "games/Game.h"
 #include "games/Interactive.h"
+#include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
 
 #include <QGuiApplication>
@@ -176,6 +177,52 @@ void Baseline_QueueAndCall(benchmark::State& state) {
     }
 }
 
+// The first-generation USB-serial receiver with six ports: the same 500 key presses, each as the
+// key message of the port that serves its handset (local numbers), through the per-port parsers,
+// DispatchKeys and HandleKey. The bytes are handed to the parsers as a read of each port delivers
+// them; the ports themselves are not opened.
+constexpr int kSerialPorts = 6;
+
+std::vector<QByteArray> SerialKeyStreams() {
+    std::vector<QByteArray> streams(kSerialPorts);
+    for (int k = 0; k < kKeysEach; ++k)
+        for (int id = 1; id <= kHandsets; ++id) {
+            const int port = (id - 1) % kSerialPorts;
+            const int local = (id - 1) / kSerialPorts + 1;
+            const char frame[] = {char(0x7E), 3, 0x61, char(local), char(2 + (id + k) % 13), char(0xCE)};
+            streams[size_t(port)].append(frame, sizeof frame);
+        }
+    return streams;
+}
+
+void SerialKeysSixPorts(benchmark::State& state) {
+    const std::vector<QByteArray> streams = SerialKeyStreams();
+    int keys = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = std::make_unique<CInteractive>();
+        CountingGame game;
+        session->SetMode(2);
+        CInterface_KV1_VCOM& driver = session->GetFirstGenSerialReceiver();
+        driver.SetListener(&game);
+        driver.PrepareForParsing(session.get(), kSerialPorts);
+        for (int id = 1; id <= kHandsets; ++id)
+            session->ConnectHandset(id, -1, true, 0);
+        state.ResumeTiming();
+        for (int port = 0; port < kSerialPorts; ++port)
+            driver.ParseBytes(port, reinterpret_cast<const BYTE*>(streams[size_t(port)].constData()),
+                              int(streams[size_t(port)].size()));
+        driver.DispatchKeys();
+        driver.ClearKeyQueue();
+        keys = game.keys;
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+    if (keys != kHandsets * kKeysEach)
+        state.SkipWithError("not every serial key reached the game");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -186,6 +233,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("WholeClass", WholeClass)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("KeysOnly", KeysOnly)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("SerialKeysSixPorts", SerialKeysSixPorts)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
@@ -194,6 +242,7 @@ int main(int argc, char** argv) {
     const std::vector<double> base = collector.Times("Baseline_QueueAndCall");
     const std::vector<double> whole = collector.Times("WholeClass");
     const std::vector<double> keys = collector.Times("KeysOnly");
+    const std::vector<double> serial = collector.Times("SerialKeysSixPorts");
     if (base.empty() || whole.empty() || keys.empty())
         return 0;
     const double packets = double(ClassPackets().Count());
@@ -209,5 +258,13 @@ int main(int argc, char** argv) {
                 "press  %s\n",
                 keys[0], keys[0] / base[0], perKeyUs,
                 perKeyUs < 1000.0 ? "well under 1 ms a key press" : "OVER 1 ms a key press");
+    if (!serial.empty()) {
+        const double perSerialKeyUs = serial[0] * 1000.0 / keyPresses;
+        std::printf(
+            "500 key presses over six serial ports (parsers, DispatchKeys, HandleKey): %.3f ms (%.2f x "
+            "baseline), %.3f us a key press  %s\n",
+            serial[0], serial[0] / base[0], perSerialKeyUs,
+            perSerialKeyUs < 1000.0 ? "well under 1 ms a key press" : "OVER 1 ms a key press");
+    }
     return 0;
 }
