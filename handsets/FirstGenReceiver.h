@@ -1,0 +1,124 @@
+#pragma once
+// What every first-generation receiver shares, whatever carries its bytes: switching the receivers
+// off and on, clearing them, admitting a handset by its address, the handset mode command, the
+// activation state, and the set-up steps run after a receiver starts (switch-off, channel,
+// configuration, restoring the handsets already known, reactivation). The transports (the HID one
+// in handsets/FirstGenHidReceiver.h, the USB-serial one) decide how a command record reaches the
+// receiver through SendCommandRecord.
+//
+// Commands travel as frames in a COutCom: payload 0x7E, N, command, parameters, 0xCE, where N
+// counts the command byte and its parameters; the record's length is N + 3.
+//
+// Handset ids, whether reported by a receiver or derived from one, are checked against 1..250
+// before they index the handset table; the address history never holds more than 250 addresses.
+
+#include "handsets/HidReceiver.h"
+
+#include <QString>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+class QWidget;
+
+class CInterface_KV1 : public CInterface_HID {
+public:
+    // The most addresses the history keeps: one per handset id.
+    static constexpr int kMaxAddressHistory = 250;
+    // Ticks of the receivers' own channel search.
+    static constexpr int kChannelSearchTicks = 150;
+    // Passes over the known handsets before the restore gives up.
+    static constexpr int kRestorePasses = 3;
+
+    CInterface_KV1();
+    ~CInterface_KV1() override;
+
+    // --- receiver control shared by the transports ---
+    // Switches the receivers off, forgets the addresses sent and leaves the activation state 0.
+    void ClearReceivers() override;
+    // Switches the receivers off (sent when the session lets go of the receiver).
+    void ResetHandsetLink() override;
+    void ActivateReceivers() override;
+    void ActivateReceiversWithTimeout() override;
+    // Sends the handset configuration of the AutoJoin setting: 0x2C with 0x45 (on) or 0xC5.
+    void SendAutoJoinOption() override;
+    // 0 at construction and after ClearReceivers, 2 after ActivateReceivers, 1 after
+    // ActivateReceiversWithTimeout.
+    int GetActivationState() override { return m_activationState; }
+    // The handset mode switch of the sign-in and joypad screens.
+    void SendCommand2F(int value);
+    // Admits a handset: with a, b and c all 0 the address is the one handset reported at
+    // registration; otherwise a handset announced that address, which is admitted only once the
+    // set-up has completed. An address already sent is not sent again. Answers 1 when a command
+    // went out.
+    int SendHandsetAddress(int handset, int a, int b, int c) override;
+
+    // A command frame of the receivers in a cleared record: the command byte and up to 62
+    // parameters (more are not taken).
+    static COutCom MakeFrame(std::initializer_list<BYTE> commandAndParameters);
+    static bool IsHandsetId(int id) { return id >= 1 && id <= 250; }
+
+    int GetSetupStep() const { return m_setupPending; }
+    int IsSetupComplete() const { return m_setupComplete; }
+    const std::vector<COutCom>& GetAddressHistory() const { return m_handsetCommands; }
+    // The three address bytes a handset reported at registration (zeros for an id out of range).
+    std::array<BYTE, 3> GetHandsetAddress(int handset) const;
+
+    // --- the radio level dialog, opened when the radio is crowded ---
+    // Shows the dialog modally over parent and answers whether its "do not show again" box was
+    // ticked. The dialog's own code installs it; without one nothing is shown.
+    using RadioDialogRunner = std::function<bool(QWidget* parent)>;
+    static void SetRadioDialogRunner(RadioDialogRunner runner);
+    // Opens the radio level dialog once the current tick has returned (a queued call, never inside
+    // the caller), over the main window; its answer reaches OnRadioDialogClosed. Answers false
+    // when no dialog can be shown (no runner, or no application event loop to queue on).
+    bool OpenRadioDialogLater();
+
+protected:
+    // Sends a command at once (the transport's form of one record).
+    void SendNow(std::initializer_list<BYTE> commandAndParameters);
+    // Stores the three address bytes of a registered handset; ids out of 1..250 are refused.
+    bool StoreHandsetAddress(int handset, BYTE a, BYTE b, BYTE c);
+    // Adds a sent address command to the history, dropping the oldest beyond its bound.
+    void RememberAddress(const COutCom& record);
+    bool WasAddressSent(BYTE a, BYTE b, BYTE c) const;
+
+    // One step of the set-up: the steps every transport shares. Transports with steps of their own
+    // call the single steps.
+    void RunSetupStep();
+    void SetupSwitchOff();     // step 1
+    void SetupChannel();       // step 2
+    void SetupConfigure();     // step 4
+    void SetupClear();         // step 5
+    void SetupStartRestore();  // step 6
+    void SetupRestoreNext();   // step 7
+    void SetupCheckConfirms(); // step 8
+    void SetupFinish();        // step 9
+    // The number of handsets that confirmed their restore; the HID receiver reports none.
+    virtual int GetConfirmationCount() const { return m_confirmationCount; }
+    // Brings the class register forward once the set-up is done.
+    virtual void ShowClassRegister() {}
+    // The answer of the radio level dialog: whether the user asked not to be warned again.
+    virtual void OnRadioDialogClosed(bool dontShow) {}
+
+    static int ReadManualChannel();
+    static int ReadAutoJoin();
+    static QString ReadReceiverName();
+
+    int32_t m_activationState = 0;
+    // 1 while the set-up restores the handsets already known.
+    int32_t m_restoreFlag = 0;
+    // 1 once the set-up has run to its end; until then announced handsets are not admitted.
+    int32_t m_setupComplete = 0;
+    int32_t m_confirmationCount = 0;
+    // The set-up's counters.
+    int m_channelSearchTicks = 0;
+    int m_restorePass = 0;
+    int m_restoreIndex = 1;
+    int m_restoreCount = 0;
+
+private:
+    // Lets a queued dialog call find out whether its receiver still exists.
+    std::shared_ptr<CInterface_KV1*> m_self;
+};

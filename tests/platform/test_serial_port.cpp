@@ -1,0 +1,125 @@
+#include "platform/SerialPort.h"
+#include "support/PseudoTerminal.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Sets ZEPHKORA_SERIAL_PORTS while it lives.
+class PortListVariable {
+public:
+    explicit PortListVariable(const QByteArray& value) : m_old(qgetenv("ZEPHKORA_SERIAL_PORTS")) {
+        qputenv("ZEPHKORA_SERIAL_PORTS", value);
+    }
+    ~PortListVariable() {
+        if (m_old.isEmpty())
+            qunsetenv("ZEPHKORA_SERIAL_PORTS");
+        else
+            qputenv("ZEPHKORA_SERIAL_PORTS", m_old);
+    }
+
+private:
+    QByteArray m_old;
+};
+
+QByteArray ReadAll(CSerialPort& port) {
+    QByteArray out;
+    uint8_t buffer[256];
+    for (int i = 0; i < 50; ++i) {
+        const int got = port.Read(buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        out.append(reinterpret_cast<const char*>(buffer), got);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(SerialPort, TheVariableReplacesTheListInItsOrderWithoutRepeats) {
+    PortListVariable list("/dev/pts/9:/dev/pts/3,/dev/pts/9");
+    EXPECT_EQ(CSerialPort::FindPortNames(), QStringList({"/dev/pts/9", "/dev/pts/3"}));
+}
+
+TEST(SerialPort, ReceiverLineSettingsReachTheDeviceAndAreRestoredOnClose) {
+    for (const int rate : {250000, 128000}) {
+        PseudoTerminal pty;
+        ASSERT_TRUE(pty.IsValid());
+        struct termios2 before {};
+        ASSERT_TRUE(pty.SlaveSettings(before));
+
+        CSerialPort port;
+        ASSERT_TRUE(port.Open(pty.SlavePath()));
+        ASSERT_TRUE(port.Setup(rate, 8, 'N', 1)) << rate;
+        struct termios2 t {};
+        ASSERT_TRUE(pty.SlaveSettings(t));
+        EXPECT_EQ(t.c_ospeed, static_cast<speed_t>(rate));
+        EXPECT_EQ(t.c_ispeed, static_cast<speed_t>(rate));
+        EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+        EXPECT_EQ(t.c_cflag & PARENB, 0u);
+        EXPECT_EQ(t.c_cflag & CSTOPB, 0u);
+        EXPECT_EQ(t.c_cflag & CRTSCTS, 0u);
+        EXPECT_EQ(t.c_iflag & (IXON | IXOFF), 0u);
+
+        port.Close();
+        struct termios2 after {};
+        ASSERT_TRUE(pty.SlaveSettings(after));
+        EXPECT_EQ(after.c_ospeed, before.c_ospeed);
+        EXPECT_EQ(after.c_cflag, before.c_cflag);
+        EXPECT_FALSE(port.IsOpen());
+    }
+}
+
+TEST(SerialPort, BytesPassBothWaysWithoutWaitingAndOpenDiscardsOldInput) {
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.IsValid());
+    pty.Send(QByteArray("stale bytes from before"));
+    CSerialPort port;
+    ASSERT_TRUE(port.Open(pty.SlavePath()));
+    ASSERT_TRUE(port.Setup(250000, 8, 'N', 1));
+
+    uint8_t buffer[16];
+    EXPECT_EQ(port.Read(buffer, sizeof buffer), 0) << "nothing arrived: an empty read, no wait";
+
+    const QByteArray frame("\x7E\x03\x61\x05\x31\xCE", 6);
+    pty.Send(frame);
+    EXPECT_EQ(ReadAll(port), frame);
+
+    const uint8_t out[] = {0x7E, 0x01, 0x29, 0xCE};
+    EXPECT_EQ(port.Write(out, sizeof out), CSerialPort::WriteResult::Written);
+    EXPECT_EQ(pty.TakeWritten(), QByteArray("\x7E\x01\x29\xCE", 4));
+}
+
+TEST(SerialPort, UnsentDataAboveTheBoundFails) {
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.IsValid());
+    CSerialPort port;
+    ASSERT_TRUE(port.Open(pty.SlavePath()));
+    // Nobody reads the master: the kernel's buffer fills, then the port's own.
+    const std::vector<uint8_t> block(4096, 0x55);
+    bool failed = false;
+    for (int i = 0; i < 200 && !failed; ++i)
+        failed = port.Write(block.data(), static_cast<int>(block.size())) ==
+                 CSerialPort::WriteResult::Failed;
+    EXPECT_TRUE(failed);
+}
+
+TEST(SerialPort, AVanishedDeviceClosesThePort) {
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.IsValid());
+    CSerialPort port;
+    ASSERT_TRUE(port.Open(pty.SlavePath()));
+    ASSERT_TRUE(port.IsOpen());
+    pty.Unplug();
+    uint8_t buffer[16];
+    EXPECT_EQ(port.Read(buffer, sizeof buffer), -1);
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST(SerialPort, AMissingDeviceDoesNotOpen) {
+    CSerialPort port;
+    EXPECT_FALSE(port.Open("/nonexistent/ttyZK0"));
+    EXPECT_FALSE(port.IsOpen());
+}
