@@ -1,6 +1,7 @@
 #include "handsets/RadioDlg.h"
 
 #include "games/Interactive.h"
+#include "handsets/EventWait.h"
 #include "handsets/Interface.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
@@ -198,12 +199,26 @@ void CRadioDlg::paintEvent(QPaintEvent* event) {
     }
 }
 
+namespace {
+void OpenQueued(CInteractive* session, CInterface* serialDriver, std::function<void(int)> closed);
+} // namespace
+
 void QueueRadioDialog(CInteractive* session, CInterface* serialDriver,
                       std::function<void(int dontShow)> closed) {
     if (g_open || g_queued)
         return;
     g_queued = true;
-    QTimer::singleShot(0, [session, serialDriver, closed = std::move(closed)] {
+    OpenQueued(session, serialDriver, std::move(closed));
+}
+
+namespace {
+void OpenQueued(CInteractive* session, CInterface* serialDriver, std::function<void(int)> closed) {
+    QTimer::singleShot(0, [session, serialDriver, closed = std::move(closed)]() mutable {
+        // A receiver's reply wait runs the event loop: the dialog waits until it has ended.
+        if (CEventWait::IsWaiting()) {
+            OpenQueued(session, serialDriver, std::move(closed));
+            return;
+        }
         g_queued = false;
         if (g_open)
             return;
@@ -214,3 +229,4 @@ void QueueRadioDialog(CInteractive* session, CInterface* serialDriver,
             closed(dontShow);
     });
 }
+} // namespace

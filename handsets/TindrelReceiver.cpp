@@ -175,6 +175,17 @@ bool CInterface_TD::WaitForReply(uint32_t timeoutMs, std::vector<BYTE>& reply) {
     reply.clear();
     CTindrelPacketReader reader(CTindrelPacketReader::kReplyLimit);
     bool failed = false;
+    // Bytes that came after an earlier reply are the start of this one.
+    const std::vector<BYTE> held = std::move(m_unread);
+    m_unread.clear();
+    for (const BYTE byte : held) {
+        if (!reply.empty())
+            m_unread.push_back(byte);
+        else if (reader.Add(byte))
+            reply.assign(reader.Packet(), reader.Packet() + reader.PacketLength());
+    }
+    if (!reply.empty())
+        return true;
     // Takes what has arrived; true once a whole packet is in. Bytes after it stay for the poll.
     auto collect = [&]() -> bool {
         if (failed)
