@@ -6,6 +6,8 @@
 #include "games/Interactive.h"
 #include "handsets/Interface.h"
 #include "handsets/RadioDlg.h"
+#include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/WinApp.h"
 #include "services/TextHelpers.h"
 
 #include <QApplication>
@@ -126,7 +128,10 @@ TEST(RadioDialog, ResetReconnectsTheReceiverAndTheCheckBoxIsHandedBack) {
     CInteractive session;
     LevelReceiver receiver;
     session.SetCurrentReceiver(&receiver);
+    CMDIFrameWnd frame;
+    ASSERT_EQ(AfxGetMainWnd(), &frame);
     const int dontShow = RunQueuedDialog(&session, &receiver, [&](CRadioDlg& dialog) {
+        EXPECT_EQ(dialog.parentWidget(), &frame) << "the main window is the dialog's parent";
         QPushButton* reset = nullptr;
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
             if (button->property("controlId").toInt() == CRadioDlg::IDC_RESET)
