@@ -4,6 +4,7 @@
 #include "games/Chip.h"
 #include "games/Game.h"
 #include "games/SessionHost.h"
+#include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
@@ -41,7 +42,17 @@ constexpr uint32_t kSetupStepMs = 20;
 constexpr uint32_t kRemovalBlockMs = 1000;
 } // namespace
 
-CInteractive::CInteractive() : m_colourReceiver(std::make_unique<CInterface_KV2_HID>()) {}
+CInteractive::CInteractive()
+    : m_colourReceiver(std::make_unique<CInterface_KV2_HID>()),
+      m_serialReceiver(std::make_unique<CInterface_KV1_VCOM>()) {}
+
+CInterface_KV1_VCOM& CInteractive::GetFirstGenSerialReceiver() {
+    return *m_serialReceiver;
+}
+
+CInterface* CInteractive::GetSerialReceiver() {
+    return m_serialReceiver.get();
+}
 
 CInteractive::~CInteractive() {
     // The drivers close their devices themselves; the session forgets them first so that a
@@ -49,6 +60,7 @@ CInteractive::~CInteractive() {
     m_currentReceiver = nullptr;
     RemoveAllChips();
     m_colourReceiver.reset();
+    m_serialReceiver.reset();
 }
 
 void CInteractive::SetCurrentGame(CGame* game, int type) {

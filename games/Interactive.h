@@ -16,6 +16,7 @@ class CDocument;
 class CGame;
 class CInterface;
 class CInterface_KV2_HID;
+class CInterface_KV1_VCOM;
 class CSessionHost;
 class CVoteDoc;
 
@@ -85,6 +86,15 @@ public:
     // The Joypad Text game is the current game.
     bool joypadTextGame = false;
     bool IsJoypadTextGameCurrent() const { return joypadTextGame; }
+    // The text, answer and jump games are the current game.
+    bool textGame = false;
+    bool answerGame = false;
+    bool jumpGame = false;
+    bool IsTextGameCurrent() const { return textGame; }
+    bool IsAnswerGameCurrent() const { return answerGame; }
+    bool IsJumpGameCurrent() const { return jumpGame; }
+    // The first-generation USB-serial receiver, tried when the colour receiver does not start.
+    CInterface_KV1_VCOM& GetFirstGenSerialReceiver();
 
     // --- chips: one per connected handset, owned here, kept sorted by handset id ---
     CChip* FindChip(int handset) const;
@@ -144,7 +154,7 @@ public:
 protected:
     // The first-generation USB-serial receiver, tried when the colour receiver does not start;
     // none until its driver comes.
-    virtual CInterface* GetSerialReceiver() { return nullptr; }
+    virtual CInterface* GetSerialReceiver();
 
 private:
     void Connect();
@@ -164,6 +174,7 @@ private:
     bool m_resultsChanged = false;
 
     std::unique_ptr<CInterface_KV2_HID> m_colourReceiver;
+    std::unique_ptr<CInterface_KV1_VCOM> m_serialReceiver;
     CInterface* m_currentReceiver = nullptr;
     CSessionHost* m_host = nullptr;
     int m_buzzerHolder = 0;

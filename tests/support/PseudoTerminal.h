@@ -45,6 +45,7 @@ public:
 
     bool IsValid() const { return m_master >= 0 && !m_slavePath.isEmpty(); }
     QString SlavePath() const { return m_slavePath; }
+    int MasterFd() const { return m_master; }
 
     // What the program has written since the last call.
     QByteArray TakeWritten() {

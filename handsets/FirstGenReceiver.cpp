@@ -1,0 +1,300 @@
+#include "handsets/FirstGenReceiver.h"
+
+#include "games/Interactive.h"
+#include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/WinApp.h"
+#include "services/AppServices.h"
+#include "services/TextHelpers.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace {
+CInterface_KV1::RadioDialogRunner& RadioDialog() {
+    static CInterface_KV1::RadioDialogRunner runner;
+    return runner;
+}
+} // namespace
+
+CInterface_KV1::CInterface_KV1() : m_self(std::make_shared<CInterface_KV1*>(this)) {}
+
+CInterface_KV1::~CInterface_KV1() = default;
+
+COutCom CInterface_KV1::MakeFrame(std::initializer_list<BYTE> commandAndParameters) {
+    // 0x7E, N, the bytes, 0xCE must fit the record's payload.
+    constexpr size_t kMaxBytes = COutCom::kPayloadSize - 3;
+    const size_t count = std::min(commandAndParameters.size(), kMaxBytes);
+    COutCom record;
+    BYTE* payload = record.Payload();
+    payload[0] = 0x7E;
+    payload[1] = BYTE(count);
+    std::copy_n(commandAndParameters.begin(), count, payload + 2);
+    payload[count + 2] = 0xCE;
+    record.SetLength(int(count) + 3);
+    return record;
+}
+
+void CInterface_KV1::SendNow(std::initializer_list<BYTE> commandAndParameters) {
+    SendCommandRecord(MakeFrame(commandAndParameters));
+}
+
+int CInterface_KV1::ReadManualChannel() {
+    CAppServices* services = CAppServices::Instance();
+    return services ? services->GetManualChannel() : -1;
+}
+
+int CInterface_KV1::ReadAutoJoin() {
+    CAppServices* services = CAppServices::Instance();
+    return services ? services->GetAutoJoin() : 0;
+}
+
+QString CInterface_KV1::ReadReceiverName() {
+    CAppServices* services = CAppServices::Instance();
+    return services ? services->GetReceiverName() : QString();
+}
+
+// --- receiver control ---
+
+void CInterface_KV1::ClearReceivers() {
+    SendNow({0x23, 0, 0});
+    m_activationState = 0;
+    SendNow({0x25});
+    m_handsetCommands.clear();
+    Log(QStringLiteral("Clear receivers"));
+}
+
+void CInterface_KV1::ResetHandsetLink() {
+    SendNow({0x23, 0, 0});
+}
+
+void CInterface_KV1::ActivateReceivers() {
+    SendNow({0x23, 1, 0});
+    m_activationState = 2;
+    Log(QStringLiteral("Activate Receivers"));
+}
+
+void CInterface_KV1::ActivateReceiversWithTimeout() {
+    m_activationState = 1;
+    SendNow({0x23, 1, 200});
+    Log(QStringLiteral("Activate Receivers with timeout"));
+}
+
+void CInterface_KV1::SendAutoJoinOption() {
+    SendNow({0x2C, BYTE(ReadAutoJoin() ? 0x45 : 0xC5)});
+}
+
+void CInterface_KV1::SendCommand2F(int value) {
+    SendNow({0x2F, BYTE(value)});
+}
+
+// --- handset addresses ---
+
+std::array<BYTE, 3> CInterface_KV1::GetHandsetAddress(int handset) const {
+    if (!IsHandsetId(handset))
+        return {0, 0, 0};
+    const auto& entry = m_handsetTable[size_t(handset)];
+    return {entry[0], entry[1], entry[2]};
+}
+
+bool CInterface_KV1::StoreHandsetAddress(int handset, BYTE a, BYTE b, BYTE c) {
+    if (!IsHandsetId(handset))
+        return false;
+    auto& entry = m_handsetTable[size_t(handset)];
+    entry[0] = a;
+    entry[1] = b;
+    entry[2] = c;
+    return true;
+}
+
+bool CInterface_KV1::WasAddressSent(BYTE a, BYTE b, BYTE c) const {
+    return std::any_of(m_handsetCommands.begin(), m_handsetCommands.end(), [&](const COutCom& sent) {
+        const BYTE* p = sent.Payload();
+        return sent.Length() >= 7 && p[2] == 0x22 && p[3] == a && p[4] == b && p[5] == c;
+    });
+}
+
+void CInterface_KV1::RememberAddress(const COutCom& record) {
+    // Receivers announcing ever new addresses must not grow the history without end.
+    if (int(m_handsetCommands.size()) >= kMaxAddressHistory)
+        m_handsetCommands.erase(m_handsetCommands.begin());
+    m_handsetCommands.push_back(record);
+}
+
+int CInterface_KV1::SendHandsetAddress(int handset, int a, int b, int c) {
+    if (a == 0 && b == 0 && c == 0) {
+        const std::array<BYTE, 3> known = GetHandsetAddress(handset);
+        a = known[0];
+        b = known[1];
+        c = known[2];
+        // A handset that never registered has no address to admit.
+        if (a == 0 && b == 0 && c == 0)
+            return 0;
+    } else if (!m_setupComplete) {
+        return 0;
+    }
+    if (WasAddressSent(BYTE(a), BYTE(b), BYTE(c)))
+        return 0;
+    const COutCom record = MakeFrame({0x22, BYTE(a), BYTE(b), BYTE(c)});
+    RememberAddress(record);
+    SendCommandRecord(record);
+    return 1;
+}
+
+// --- set-up ---
+
+void CInterface_KV1::RunSetupStep() {
+    switch (m_setupPending) {
+    case 1:
+        SetupSwitchOff();
+        break;
+    case 2:
+        SetupChannel();
+        break;
+    case 4:
+        SetupConfigure();
+        break;
+    case 5:
+        SetupClear();
+        break;
+    case 6:
+        SetupStartRestore();
+        break;
+    case 7:
+        SetupRestoreNext();
+        break;
+    case 8:
+        SetupCheckConfirms();
+        break;
+    case 9:
+        SetupFinish();
+        break;
+    default:
+        break;
+    }
+}
+
+void CInterface_KV1::SetupSwitchOff() {
+    SendNow({0x23, 0, 0});
+    m_setupPending = 2;
+    m_channelSearchTicks = 0;
+    Log(QStringLiteral("Switch Off Hardware"));
+}
+
+void CInterface_KV1::SetupChannel() {
+    const int channel = ReadManualChannel();
+    if (channel < 0) {
+        if (m_channelSearchTicks == 0) {
+            SendNow({0x23, 2, 0});
+            Log(QStringLiteral("Auto Channel Search"));
+        }
+        ShowSetupProgress(m_channelSearchTicks, kChannelSearchTicks, GetText(307) + QStringLiteral(" 1/1"));
+        if (++m_channelSearchTicks >= kChannelSearchTicks)
+            m_setupPending = 4;
+        return;
+    }
+    SendNow({0x28, BYTE(channel)});
+    SendNow({0x23, 1, 0});
+    m_setupPending = 4;
+    Log(QStringLiteral("Manual Channel") + QString::number(channel + 1));
+}
+
+void CInterface_KV1::SetupConfigure() {
+    constexpr BYTE kCommand = 0x2C;
+    SendNow({kCommand, BYTE(ReadAutoJoin() ? 5 : 0x85)});
+    Log(QStringLiteral("Send Firmware Config ") + QString::number(kCommand));
+    m_setupPending = 5;
+    HideSetupProgress();
+}
+
+void CInterface_KV1::SetupClear() {
+    ClearReceivers();
+    if (m_restoreFlag) {
+        m_restoreFlag = 0;
+        m_setupPending = 6;
+    } else {
+        m_setupPending = 9;
+    }
+}
+
+void CInterface_KV1::SetupStartRestore() {
+    m_restorePass = 0;
+    m_restoreIndex = 1;
+    m_restoreCount = m_session ? m_session->GetChipCount() : 0;
+    m_setupPending = 7;
+    Log(QStringLiteral("Restore %1 handsets").arg(m_restoreCount));
+}
+
+void CInterface_KV1::SetupRestoreNext() {
+    if (m_restorePass == kRestorePasses) {
+        Log(QStringLiteral("Repeated %1 times and stopped trying").arg(kRestorePasses));
+        m_setupPending = 9;
+        return;
+    }
+    // Only ids 1..250 have a table entry; a larger session ends the pass there.
+    if (m_restoreCount <= 0 || !IsHandsetId(m_restoreIndex)) {
+        m_setupPending = 8;
+        return;
+    }
+    const std::array<BYTE, 3> address = GetHandsetAddress(m_restoreIndex);
+    if (address[0] == 0 && address[1] == 0 && address[2] == 0) {
+        ++m_restorePass;
+        m_restoreIndex = 1;
+        return;
+    }
+    Log(QStringLiteral("Restoring %1.%2.%3").arg(address[0]).arg(address[1]).arg(address[2]));
+    SendHandsetAddress(m_restoreIndex, 0, 0, 0);
+    ShowSetupProgress(m_restoreIndex, m_restoreCount,
+                      GetText(1018) + QStringLiteral(" %1/%2").arg(m_restoreIndex).arg(m_restoreCount));
+    if (++m_restoreIndex > m_restoreCount)
+        m_setupPending = 8;
+}
+
+void CInterface_KV1::SetupCheckConfirms() {
+    const int confirms = GetConfirmationCount();
+    Log(QStringLiteral("%1 total confirms").arg(confirms));
+    if (confirms == m_restoreCount) {
+        m_setupPending = 9;
+    } else {
+        m_restoreIndex = 1;
+        m_setupPending = 7;
+        ++m_restorePass;
+    }
+}
+
+void CInterface_KV1::SetupFinish() {
+    ActivateReceiversWithTimeout();
+    HideSetupProgress();
+    m_setupComplete = 1;
+    m_setupPending = 0;
+    ShowClassRegister();
+}
+
+// --- radio level dialog ---
+
+void CInterface_KV1::SetRadioDialogRunner(RadioDialogRunner runner) {
+    RadioDialog() = std::move(runner);
+}
+
+bool CInterface_KV1::OpenRadioDialogLater() {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!RadioDialog() || !application)
+        return false;
+    std::weak_ptr<CInterface_KV1*> self = m_self;
+    // Queued: the dialog runs its own event loop, which must not start inside the session's tick.
+    QMetaObject::invokeMethod(
+        application,
+        [self] {
+            const RadioDialogRunner runner = RadioDialog();
+            if (self.expired() || !runner)
+                return;
+            QWidget* parent = AfxGetMainWnd();
+            const bool dontShow = runner(parent);
+            // The receiver may have gone while the dialog was open.
+            if (std::shared_ptr<CInterface_KV1*> receiver = self.lock())
+                (*receiver)->OnRadioDialogClosed(dontShow);
+        },
+        Qt::QueuedConnection);
+    return true;
+}

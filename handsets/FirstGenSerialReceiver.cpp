@@ -1,0 +1,638 @@
+#include "handsets/FirstGenSerialReceiver.h"
+
+#include "games/Chip.h"
+#include "games/Interactive.h"
+#include "handsets/EventWait.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "services/AppServices.h"
+#include "services/Translation.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+constexpr BYTE kFrameStart = 0x7E;
+constexpr BYTE kFrameEnd = 0xCE;
+// A message longer than this is abandoned; the next 0x7E starts a new one.
+constexpr int kMaxMessagePosition = 24;
+
+QByteArray Frame(std::initializer_list<BYTE> typeAndData) {
+    QByteArray frame;
+    frame.append(char(kFrameStart));
+    frame.append(char(typeAndData.size()));
+    for (BYTE b : typeAndData)
+        frame.append(char(b));
+    frame.append(char(kFrameEnd));
+    return frame;
+}
+} // namespace
+
+CInterface_KV1_VCOM::CInterface_KV1_VCOM() {
+    for (auto& port : m_ports)
+        port = std::make_unique<CSerialPort>();
+}
+
+CInterface_KV1_VCOM::~CInterface_KV1_VCOM() = default;
+
+void CInterface_KV1_VCOM::LogLine(const QString& text) {
+    if (CAppServices* services = CAppServices::Instance())
+        services->WriteLog(text, 1);
+}
+
+void CInterface_KV1_VCOM::LogLineOnce(const QString& text) {
+    if (CAppServices* services = CAppServices::Instance())
+        services->WriteLogOnce(text);
+}
+
+QString CInterface_KV1_VCOM::Text(int id) {
+    if (CAppServices* services = CAppServices::Instance())
+        return services->GetTranslation().GetString(id);
+    return {};
+}
+
+int CInterface_KV1_VCOM::GetChannel(int port) const {
+    return port >= 0 && port < kMaxPorts ? m_channels[size_t(port)] : 0;
+}
+
+int CInterface_KV1_VCOM::GetPendingCount(int port) const {
+    return port >= 0 && port < kMaxPorts ? int(m_pending[size_t(port)].size()) : 0;
+}
+
+bool CInterface_KV1_VCOM::IsAcknowledged(int handset, int port) const {
+    return handset >= 0 && handset < kAckRows && port >= 0 && port < kMaxPorts &&
+           m_acks[size_t(handset)][size_t(port)];
+}
+
+QStringList CInterface_KV1_VCOM::FindPortNames() {
+    return CSerialPort::FindPortNames();
+}
+
+bool CInterface_KV1_VCOM::FindPorts() {
+    LogLineOnce(QStringLiteral("Searching For Ports"));
+    for (auto& port : m_ports)
+        port->Close();
+    m_receiverState = 2;
+    m_portCount = 0;
+    const QStringList names = FindPortNames();
+    if (names.isEmpty()) {
+        LogLineOnce(QStringLiteral("Drivers Not Found"));
+        m_receiverState = 1;
+        return false;
+    }
+    for (const QString& name : names) {
+        LogLineOnce(name + QStringLiteral(" found"));
+    }
+    for (const QString& name : names) {
+        if (m_portCount >= kMaxPorts)
+            break;
+        if (!m_ports[size_t(m_portCount)]->Open(name)) {
+            LogLineOnce(QStringLiteral("Port Open Failed (") + name + ')');
+            continue;
+        }
+        m_portNames[size_t(m_portCount)] = name;
+        m_failedWrites[size_t(m_portCount)] = 0;
+        m_parsers[size_t(m_portCount)] = ParserState{};
+        ++m_portCount;
+        LogLineOnce('#' + QString::number(m_portCount) + QStringLiteral(" Port Opened (") + name + ')');
+    }
+    return m_portCount > 0;
+}
+
+QByteArray CInterface_KV1_VCOM::MakeNameFrame() const {
+    QByteArray data;
+    data.append(char(0x2A));
+    auto appendText = [&data](const QString& text) {
+        for (const QChar c : text)
+            data.append(char(c.unicode() & 0xFF));
+        data.append('\0');
+    };
+    appendText(ReadReceiverName().trimmed().left(16));
+    appendText(Text(1918));
+    appendText(Text(1919));
+    // N is one byte: a longer text is cut, keeping the closing zero.
+    if (data.size() > 255) {
+        data.truncate(255);
+        data[254] = '\0';
+    }
+    QByteArray frame;
+    frame.append(char(kFrameStart));
+    frame.append(char(data.size()));
+    frame.append(data);
+    frame.append(char(kFrameEnd));
+    return frame;
+}
+
+int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
+    m_restoreFlag = 1;
+    m_setupComplete = 0;
+    m_receiverVersion = 0;
+    m_receiverState = 2;
+    if (!FindPorts())
+        return 0;
+    InitialiseBase(session);
+    m_channels.fill(0);
+    m_portLost = false;
+    for (auto& pending : m_pending)
+        pending.clear();
+    for (int j = 0; j < m_portCount; ++j) {
+        CSerialPort& port = *m_ports[size_t(j)];
+        const QString name = m_portNames[size_t(j)];
+        LogLine(QStringLiteral("Configuring port #%1 (%2)").arg(j + 1).arg(name));
+        if (!port.IsOpen()) {
+            if (!port.Open(name) || !port.Purge())
+                return 0;
+        }
+        if (!port.Setup(kBaudRate, 8, 'N', 1))
+            return 0;
+        LogLine(QStringLiteral("Configuration success"));
+
+        m_receiverVersion = 0;
+        WriteFrame(j, Frame({0x29}));
+        // Waits on the receiver's answer (or the deadline) with the event loop running.
+        std::mutex mutex;
+        std::condition_variable wake;
+        CEventWait::Wait(session, kVersionWaitMs, mutex, wake, [this] {
+            PollInput();
+            return m_receiverVersion != 0;
+        });
+        LogLine(QStringLiteral("Kelvane Version ") + QString::number(m_receiverVersion));
+        if (m_receiverVersion == 0)
+            return 0;
+        if (m_receiverVersion < 5 && m_portCount > 1) {
+            LogLine(QStringLiteral("Multiple receivers not supported"));
+            return 0;
+        }
+        WriteFrame(j, Frame({0x2D, 40, 80, 40}));
+        LogLine(QStringLiteral("Receiver timings set (40.80.40)"));
+        WriteFrame(j, MakeNameFrame());
+        LogLine(QStringLiteral("Receiver name assigned '") + ReadReceiverName().trimmed().left(16) + '\'');
+        WriteFrame(j, Frame({0x38, 250}));
+        LogLine(QStringLiteral("250 Disconnect Limit Set"));
+    }
+    for (auto& row : m_acks)
+        row.fill(false);
+    m_confirmations.fill(0);
+    m_reportCounter = 0;
+    m_interferenceRate = 0;
+    m_interferenceCounter = 0;
+    m_nextRateTime = GetTickCount();
+    m_activationState = 0;
+    ClearReceivers();
+    m_setupPending = 1;
+    LogLineOnce(QStringLiteral("Kelvane VCOM Init Completed (%1)").arg(m_portCount));
+    m_receiverState = 3;
+    InitialiseBase(session);
+    return 1;
+}
+
+int CInterface_KV1_VCOM::GetConfirmationCount() const {
+    int sum = 0;
+    for (int i = 0; i < m_portCount; ++i)
+        sum += m_confirmations[size_t(i)];
+    return sum;
+}
+
+void CInterface_KV1_VCOM::StepSetup() {
+    const int step = m_setupPending;
+    if (m_portCount >= 2 && (step == 1 || step == 2 || step == 3)) {
+        StepSeveralPorts();
+        return;
+    }
+    if (step == 2 && m_portCount < 2) {
+        const int channel = ReadManualChannel();
+        if (channel >= 0)
+            m_channels[0] = BYTE(channel);
+    } else if (step == 3) {
+        return;
+    } else if (step == 5 && m_portCount >= 2) {
+        SendMultiReceiverFrame();
+    } else if (step == 8) {
+        for (int i = 0; i < m_portCount; ++i)
+            LogLine(QStringLiteral("%1 confirms from #%2").arg(m_confirmations[size_t(i)]).arg(i + 1));
+    }
+    RunSetupStep();
+}
+
+void CInterface_KV1_VCOM::StepSeveralPorts() {
+    const int ports = m_portCount;
+    switch (m_setupPending) {
+    case 1:
+        SendNow({0x2C, 0});
+        SendNow({0x23, 1, 0});
+        m_progressPosition = 1;
+        m_progressTotal = kChannelSearchTicks * (ports + 1);
+        m_setupTicks = 0;
+        m_setupPending = 2;
+        LogLine(QStringLiteral("Switch To High Speed"));
+        break;
+    case 2:
+        ShowSetupProgress(m_progressPosition, m_progressTotal, Text(310));
+        ++m_progressPosition;
+        if (++m_setupTicks >= kChannelSearchTicks) {
+            m_setupTicks = 0;
+            m_setupPort = 0;
+            m_setupPending = 3;
+        }
+        break;
+    case 3:
+        if (m_setupTicks == 0) {
+            WriteFrame(m_setupPort, Frame({0x27}));
+            LogLine(QStringLiteral("Channel Search %1").arg(m_setupPort + 1));
+        }
+        ShowSetupProgress(m_progressPosition, m_progressTotal,
+                          Text(307) + QStringLiteral(" %1/%2").arg(m_setupPort + 1).arg(ports));
+        ++m_progressPosition;
+        if (++m_setupTicks >= kChannelSearchTicks) {
+            m_setupTicks = 0;
+            if (++m_setupPort >= ports)
+                m_setupPending = 4;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool CInterface_KV1_VCOM::WriteFrame(int port, const QByteArray& frame) {
+    WritePortWithRetry(port, reinterpret_cast<const BYTE*>(frame.constData()), int(frame.size()));
+    return true;
+}
+
+void CInterface_KV1_VCOM::WritePortWithRetry(int port, const BYTE* bytes, int length) {
+    if (port < 0 || port >= kMaxPorts)
+        return;
+    CSerialPort& serial = *m_ports[size_t(port)];
+    if (!serial.IsOpen())
+        return;
+    m_wroteThisCall = true;
+    // The write only queues the bytes; a refused write (or too much still unsent) is one failed
+    // try, and the third in a row gives the port up, so the session reconnects.
+    if (serial.Write(bytes, length) == CSerialPort::WriteResult::Written) {
+        m_failedWrites[size_t(port)] = 0;
+        return;
+    }
+    if (++m_failedWrites[size_t(port)] >= kWriteTriesBeforeClose) {
+        LogLine(QStringLiteral("Port write failed (%1)").arg(m_portNames[size_t(port)]));
+        serial.Close();
+    }
+}
+
+void CInterface_KV1_VCOM::WriteRecordToPort(int port, const COutCom& record) {
+    const int length = std::min<int>(record.Length(), COutCom::kPayloadSize);
+    WritePortWithRetry(port, record.Payload(), length);
+}
+
+void CInterface_KV1_VCOM::WriteToAllPorts(const BYTE* bytes, int length) {
+    for (int i = 0; i < m_portCount; ++i)
+        WritePortWithRetry(i, bytes, length);
+}
+
+void CInterface_KV1_VCOM::SendCommandRecord(const COutCom& record) {
+    for (int i = 0; i < m_portCount; ++i)
+        WriteRecordToPort(i, record);
+}
+
+void CInterface_KV1_VCOM::SendMultiReceiverFrame() {
+    const int ports = m_portCount;
+    for (int i = 0; i < ports; ++i) {
+        QByteArray frame;
+        frame.append(char(kFrameStart));
+        frame.append(char(ports + 3));
+        frame.append(char(0x33));
+        frame.append(char(i));
+        frame.append(char(ports));
+        for (int j = 0; j < ports; ++j)
+            frame.append(char(m_channels[size_t(j)]));
+        frame.append(char(kFrameEnd));
+        WriteFrame(i, frame);
+    }
+    LogLine(QStringLiteral("Receiver multi sent"));
+}
+
+int CInterface_KV1_VCOM::SendHandsetAddress(int handset, int a, int b, int c) {
+    if (a == 0 && b == 0 && c == 0) {
+        const std::array<BYTE, 3> address = GetHandsetAddress(handset);
+        a = address[0];
+        b = address[1];
+        c = address[2];
+    } else if (!m_setupComplete) {
+        return 0;
+    }
+    if (WasAddressSent(BYTE(a), BYTE(b), BYTE(c)))
+        return 0;
+    if (m_portCount <= 0)
+        return 0;
+    if (handset == 0)
+        handset = int(m_handsetCommands.size()) + 1;
+    const COutCom record = MakeFrame({0x22, BYTE(a), BYTE(b), BYTE(c)});
+    RememberAddress(record);
+    WriteRecordToPort((handset - 1) % m_portCount, record);
+    return 1;
+}
+
+int CInterface_KV1_VCOM::ToSessionId(int port, int local) const {
+    const int id = m_portCount >= 2 ? (local - 1) * m_portCount + port + 1 : local;
+    return IsHandsetId(id) ? id : 0;
+}
+
+int CInterface_KV1_VCOM::PollInput() {
+    BYTE buffer[kReadChunk];
+    for (int i = 0; i < m_portCount; ++i) {
+        CSerialPort& port = *m_ports[size_t(i)];
+        int taken = 0;
+        while (port.IsOpen() && taken < kMaxReadPerTick) {
+            const int got = port.Read(buffer, kReadChunk);
+            if (got < 0) {
+                LogLine(QStringLiteral("Port read failed (%1)").arg(m_portNames[size_t(i)]));
+                port.Close();
+                return 0;
+            }
+            ParseBytes(i, buffer, got);
+            taken += got;
+            if (got < kReadChunk)
+                break;
+        }
+    }
+    return 1;
+}
+
+void CInterface_KV1_VCOM::ParseBytes(int port, const BYTE* bytes, int length) {
+    if (port < 0 || port >= kMaxPorts || !bytes)
+        return;
+    for (int k = 0; k < length; ++k)
+        ParseByte(port, bytes[k]);
+}
+
+void CInterface_KV1_VCOM::ParseByte(int port, BYTE byte) {
+    ParserState& s = m_parsers[size_t(port)];
+    if (byte == kFrameStart && (s.position == 0 || s.position > kMaxMessagePosition)) {
+        s.position = 1;
+        return;
+    }
+    if (s.position == 0)
+        return;
+    if (s.position > kMaxMessagePosition) {
+        // An abandoned message: wait for the next start byte.
+        return;
+    }
+    const int pos = s.position;
+    if (pos == 1) {
+        s.length = byte;
+        s.position = 2;
+        return;
+    }
+    if (pos == 2) {
+        s.type = byte;
+        s.position = 3;
+        return;
+    }
+    s.data[size_t(pos)] = byte;
+    bool ends = false;
+    switch (s.type) {
+    case 0x61:
+        ends = pos >= 5;
+        break;
+    case 0x6A:
+        ends = byte == kFrameEnd && pos >= std::max(3, s.length + 2);
+        break;
+    case 0x64:
+        if (pos == 3)
+            m_receiverVersion = byte;
+        ends = byte == kFrameEnd && pos >= 4;
+        break;
+    case 0x67:
+        ends = byte == kFrameEnd;
+        break;
+    case 0x62:
+        ends = byte == kFrameEnd && pos >= 6;
+        break;
+    case 0x6F:
+        ends = byte == kFrameEnd && pos >= 5;
+        break;
+    default:
+        ends = pos >= s.length + 2;
+        break;
+    }
+    if (ends) {
+        EndMessage(port, byte);
+        s.position = 0;
+    } else {
+        s.position = pos + 1;
+    }
+}
+
+void CInterface_KV1_VCOM::EndMessage(int port, BYTE byte) {
+    ParserState& s = m_parsers[size_t(port)];
+    const int pos = s.position;
+    switch (s.type) {
+    case 0x61:
+        if (byte == kFrameEnd && s.length == 3) {
+            if (const int id = ToSessionId(port, s.data[3])) {
+                CKeyCom key;
+                key.m_key = s.data[4];
+                key.m_handset = BYTE(id);
+                QueueKey(key);
+            }
+        }
+        break;
+    case 0x6A:
+        if (s.length > 1 && pos == s.length + 2) {
+            const int count = std::min(s.length - 1, kAckListSize);
+            for (int k = 0; k < count; ++k) {
+                const int n = s.data[size_t(3 + k)];
+                if (n >= 1 && n <= 250)
+                    m_acks[size_t(n)][size_t(port)] = true;
+            }
+        }
+        break;
+    case 0x67:
+        if (m_portCount > 0 && int32_t(GetTickCount() - m_nextRateTime) >= 0) {
+            m_interferenceRate = std::min(m_reportCounter / m_portCount, 10);
+            m_nextRateTime = GetTickCount() + 1000;
+            m_reportCounter = 0;
+        }
+        ++m_reportCounter;
+        break;
+    case 0x62:
+        if (s.length == 4 && pos == 6)
+            SendHandsetAddress(0, s.data[3], s.data[4], s.data[5]);
+        else if (s.length == 5 && pos == 7)
+            OnRegistered(port, s.data[3], s.data[4], s.data[5], s.data[6]);
+        break;
+    case 0x6F:
+        if (s.length == 3 && pos == 5 && s.data[3] != m_channels[size_t(port)]) {
+            m_channels[size_t(port)] = s.data[3];
+            SendMultiReceiverFrame();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CInterface_KV1_VCOM::OnRegistered(int port, int local, BYTE a, BYTE b, BYTE c) {
+    const int id = ToSessionId(port, local);
+    if (!id)
+        return;
+    StoreHandsetAddress(id, a, b, c);
+    CKeyCom join;
+    join.m_handset = BYTE(id);
+    QueueKey(join);
+    m_confirmations[size_t(port)] = local;
+    const uint32_t address = uint32_t(a) * 65536u + uint32_t(b) * 256u + c;
+    if (!m_session)
+        return;
+    CChip* chip = m_session->ConnectHandset(id, -1, true, address);
+    if (!chip)
+        chip = m_session->FindChip(id);
+    if (chip)
+        chip->m_radioAddress = address;
+}
+
+void CInterface_KV1_VCOM::KeepPending(int port, const COutCom& record) {
+    COutCom copy = record;
+    copy.SetFlag(0);
+    std::vector<COutCom>& pending = m_pending[size_t(port)];
+    for (COutCom& held : pending) {
+        if (held.Payload()[3] == copy.Payload()[3]) {
+            held = copy;
+            return;
+        }
+    }
+    pending.push_back(copy);
+}
+
+void CInterface_KV1_VCOM::ServiceOutput() {
+    m_wroteThisCall = false;
+    if (m_session && (m_session->IsTextGameCurrent() || m_session->IsAnswerGameCurrent()))
+        CommitIdleTextEntry(0);
+
+    m_resendCounter = (m_resendCounter + 1) % 40;
+    for (int i = 0; i < m_portCount; ++i) {
+        std::vector<COutCom>& pending = m_pending[size_t(i)];
+        pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                     [&](const COutCom& record) {
+                                         if (record.Flag() > 2)
+                                             return true;
+                                         const int n = record.Payload()[3];
+                                         if (n < kAckRows && m_acks[size_t(n)][size_t(i)]) {
+                                             m_acks[size_t(n)][size_t(i)] = false;
+                                             return true;
+                                         }
+                                         return false;
+                                     }),
+                      pending.end());
+        if (size_t(m_resendCounter) < pending.size()) {
+            COutCom& record = pending[size_t(m_resendCounter)];
+            WriteRecordToPort(i, record);
+            record.SetFlag(BYTE(record.Flag() + 1));
+        }
+    }
+
+    const int ports = m_portCount;
+    const int take = std::min<int>(3 * ports, int(m_commands.size()));
+    for (int k = 0; k < take && !m_commands.empty(); ++k) {
+        COutCom record = m_commands.front();
+        m_commands.erase(m_commands.begin());
+        const BYTE command = record.Payload()[2];
+        const int handset = record.Payload()[3];
+        if (ports == 1) {
+            WriteToAllPorts(record.Payload(), std::min<int>(record.Length(), COutCom::kPayloadSize));
+            if (command == 0x21 && handset >= 1 && handset <= 249)
+                KeepPending(0, record);
+            continue;
+        }
+        if (handset == 0 || command >= 0x23) {
+            SendCommandRecord(record);
+        } else if (command == 0x22) {
+            m_roundRobinPort = (m_roundRobinPort + 1) % ports;
+            WriteRecordToPort(m_roundRobinPort, record);
+        } else if (IsHandsetId(handset)) {
+            const int port = (handset - 1) % ports;
+            record.Payload()[3] = BYTE((handset - 1) / ports + 1);
+            WriteRecordToPort(port, record);
+            if (command == 0x21)
+                KeepPending(port, record);
+        }
+    }
+
+    const uint32_t now = GetTickCount();
+    if (int32_t(now - m_nextKeepAlive) >= 0) {
+        m_nextKeepAlive = now + kKeepAliveMs;
+        if (m_session && m_session->IsJumpGameCurrent()) {
+            for (int c = 0; c < m_session->GetChipCount(); ++c)
+                if (CChip* chip = m_session->GetChip(c))
+                    JumpScreenFrame(chip);
+            m_wroteThisCall = true;
+        }
+        if (!m_wroteThisCall) {
+            const BYTE keepAlive = 0x00;
+            WriteToAllPorts(&keepAlive, 1);
+        }
+    }
+}
+
+int CInterface_KV1_VCOM::IsDeviceOpen() {
+    if (m_portCount <= 0)
+        return 0;
+    for (int i = 0; i < m_portCount; ++i)
+        if (!m_ports[size_t(i)]->IsOpen())
+            return 0;
+    return 1;
+}
+
+int CInterface_KV1_VCOM::GetInterferenceRate() {
+    bool anyOpen = false;
+    for (int i = 0; i < m_portCount; ++i)
+        anyOpen = anyOpen || m_ports[size_t(i)]->IsOpen();
+    if (!anyOpen)
+        return 0;
+    return int32_t(GetTickCount() - (m_nextRateTime + 500)) <= 0 ? m_interferenceRate : 0;
+}
+
+void CInterface_KV1_VCOM::CheckInterference() {
+    const int rate = GetInterferenceRate();
+    const int chips = m_session ? m_session->GetChipCount() : 0;
+    if (rate > 3 && chips > 2 * m_portCount) {
+        if (++m_interferenceCounter >= 3) {
+            if (m_dontShow) {
+                LogLine(QStringLiteral("Inteference Warning (Don't Show)"));
+            } else {
+                LogLine(QStringLiteral("Inteference Warning"));
+                OpenRadioDialogLater();
+            }
+            m_interferenceCounter = 0;
+        }
+    } else if (rate == 0 && m_interferenceCounter > 0) {
+        --m_interferenceCounter;
+    }
+}
+
+void CInterface_KV1_VCOM::OnRadioDialogClosed(bool dontShow) {
+    m_dontShow = dontShow ? 1 : 0;
+}
+
+void CInterface_KV1_VCOM::CommitIdleTextEntry(int kind) {
+    if (!m_session)
+        return;
+    const uint32_t now = GetTickCount();
+    for (int c = 0; c < m_session->GetChipCount(); ++c) {
+        CChip* chip = m_session->GetChip(c);
+        if (!chip)
+            continue;
+        const bool modeFits = kind != 0 || (chip->m_textMode >= 0 && chip->m_textMode <= 2);
+        if (!modeFits || chip->m_wordStart == chip->m_cursor || now - chip->m_lastKeyTick <= 1000)
+            continue;
+        chip->m_wordStart = chip->m_cursor;
+        if (kind == 1)
+            ShowNameEntry(chip);
+        else if (kind == 2)
+            ShowTextValue(chip);
+        else if (m_session->IsTextGameCurrent())
+            ShowTextEntryScreen(chip, 0);
+        else if (m_session->IsAnswerGameCurrent())
+            ShowAnswerScreen(chip);
+    }
+}

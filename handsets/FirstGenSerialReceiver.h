@@ -1,0 +1,134 @@
+#pragma once
+// First-generation receivers attached through a USB-serial bridge: up to six of them work
+// together, each serving part of the handsets, and the driver spreads handset ids over the ports
+// (with P ports, session id d is local number (d - 1) / P + 1 on port (d - 1) mod P). The
+// receivers send framed messages (0x7E, N, type, data, 0xCE): key presses, handsets announcing or
+// registering their address, version answers, interference reports, screen acknowledgements and
+// radio channels. Screens sent to a handset wait in a per-port pending list and are resent until
+// the handset acknowledges them, at most three times. An idle link gets one 0x00 byte every 200 ms.
+//
+// Everything runs on the session's tick: reads take what has arrived, writes go to the port's
+// buffer. Each port has its own parser state, so bytes of two ports never merge into one message.
+
+#include "handsets/FirstGenReceiver.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+class CSerialPort;
+
+class CInterface_KV1_VCOM : public CInterface_KV1 {
+public:
+    static constexpr int kMaxPorts = 6;
+    static constexpr int kBaudRate = 250000;
+    static constexpr int kVersionWaitMs = 2000;
+    static constexpr int kKeepAliveMs = 200;
+    static constexpr int kWriteTriesBeforeClose = 3;
+    // Rows of the acknowledgement table: every handset number a receiver may report, 1..250.
+    static constexpr int kAckRows = 251;
+    // Numbers kept from one acknowledgement message.
+    static constexpr int kAckListSize = 16;
+    // Reads of 1024 bytes per port and tick, at most 64 KiB.
+    static constexpr int kReadChunk = 1024;
+    static constexpr int kMaxReadPerTick = 64 * 1024;
+
+    CInterface_KV1_VCOM();
+    ~CInterface_KV1_VCOM() override;
+
+    int Initialise(CInteractive* session) override;
+    void StepSetup() override;
+    void ServiceOutput() override;
+    // Answers 0 when a port failed (it is then closed).
+    int PollInput() override;
+    int IsDeviceOpen() override;
+    void CheckInterference() override;
+    int GetInterferenceRate() override;
+    void SendCommandRecord(const COutCom& record) override;
+    int SendHandsetAddress(int handset, int a, int b, int c) override;
+    void ResetInterferenceCount() { m_interferenceCounter = 0; }
+
+    // Accepts the idle multi-tap letter of every chip whose last key is more than a second old and
+    // redraws that handset's screen: kind 0 the text or answer game screen, 1 the sign-in name, 2
+    // the data-entry text.
+    void CommitIdleTextEntry(int kind);
+
+    // Closes every port and opens the candidate ports again; true when at least one opened.
+    bool FindPorts();
+    static QStringList FindPortNames();
+    void WritePortWithRetry(int port, const BYTE* bytes, int length);
+    void WriteRecordToPort(int port, const COutCom& record);
+    void WriteToAllPorts(const BYTE* bytes, int length);
+    void SendMultiReceiverFrame();
+
+    // Queues a command record for ServiceOutput, as the screen slots do.
+    void QueueRecord(const COutCom& record) { m_commands.push_back(record); }
+    // Feeds bytes as read from one port to that port's parser.
+    void ParseBytes(int port, const BYTE* bytes, int length);
+
+    // What tests and the radio dialog read.
+    int GetPortCount() const { return m_portCount; }
+    int GetReceiverVersion() const { return m_receiverVersion; }
+    int GetChannel(int port) const;
+    int GetPendingCount(int port) const;
+    bool IsAcknowledged(int handset, int port) const;
+    int GetInterferenceCounter() const { return m_interferenceCounter; }
+    bool GetDontShow() const { return m_dontShow != 0; }
+    // Number of ports the parser is set up for (tests of the parser alone set it).
+    void SetPortCountForParsing(int count) {
+        m_portCount = count < 0 ? 0 : (count > kMaxPorts ? kMaxPorts : count);
+    }
+
+protected:
+    int GetConfirmationCount() const override;
+    void OnRadioDialogClosed(bool dontShow) override;
+
+private:
+    struct ParserState {
+        int position = 0;
+        BYTE length = 0;
+        BYTE type = 0;
+        std::array<BYTE, 25> data{};
+    };
+    void ParseByte(int port, BYTE byte);
+    void EndMessage(int port, BYTE byte);
+    // The session id of local number n on port, 0 when it is not a handset id.
+    int ToSessionId(int port, int local) const;
+    void OnRegistered(int port, int local, BYTE a, BYTE b, BYTE c);
+    void KeepPending(int port, const COutCom& record);
+    bool WriteFrame(int port, const QByteArray& frame);
+    QByteArray MakeNameFrame() const;
+    void StepSeveralPorts();
+    void LogLine(const QString& text);
+    void LogLineOnce(const QString& text);
+    static QString Text(int id);
+
+    std::array<std::unique_ptr<CSerialPort>, kMaxPorts> m_ports;
+    std::array<QString, kMaxPorts> m_portNames;
+    std::array<BYTE, kMaxPorts> m_channels{};
+    uint32_t m_nextRateTime = 0;
+    int32_t m_interferenceRate = 0;
+    int32_t m_dontShow = 0;
+    int32_t m_interferenceCounter = 0;
+    int32_t m_reportCounter = 0;
+    int32_t m_portCount = 0;
+    std::array<std::vector<COutCom>, kMaxPorts> m_pending;
+    BYTE m_receiverVersion = 0;
+    std::array<std::array<bool, kMaxPorts>, kAckRows> m_acks{};
+    std::array<int32_t, kMaxPorts> m_confirmations{};
+    std::array<ParserState, kMaxPorts> m_parsers{};
+    std::array<int, kMaxPorts> m_failedWrites{};
+    bool m_portLost = false;
+    bool m_wroteThisCall = false;
+    int m_resendCounter = 0;
+    int m_roundRobinPort = 0;
+    uint32_t m_nextKeepAlive = 0;
+    // The several-port set-up's progress.
+    int m_progressPosition = 0;
+    int m_progressTotal = 0;
+    int m_setupTicks = 0;
+    int m_setupPort = 0;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// One fuzz case for the first-generation HID receiver's input reports. The libFuzzer target and the
+// corpus replay of the handset tests both run it.
+//
+// The input is cut into 65-byte input reports (report id first; the last one as short as the
+// bytes left, as a device may read) and fed through PollInput from a simulated receiver behind the
+// HID transport, on a driver whose set-up has run, so announced handsets are admitted. Afterwards
+// every limit must hold: keys only from ids 1..250, at most 250 addresses in the history, every
+// address sent once. Returns false when one does not; a crash, an overrun or a hang is the fuzzer's
+// to find.
+
+#include "games/Interactive.h"
+#include "handsets/FirstGenHidReceiver.h"
+#include "support/FakeClock.h"
+#include "support/SimulatedFirstGenReceiver.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <set>
+
+inline bool RunFirstGenHidFuzzCase(const uint8_t* data, size_t size) {
+    FakeClock clock;
+    SimulatedFirstGenReceiver sim;
+    CInteractive session;
+    CInterface_KV1_HID driver;
+    if (!driver.Initialise(&session))
+        return false;
+    for (int guard = 0; driver.IsSetupPending() && guard < 1000; ++guard)
+        driver.StepSetup();
+    if (driver.IsSetupPending())
+        return false;
+    sim.ClearWritten();
+
+    constexpr size_t kReport = SimulatedFirstGenReceiver::kReportLength;
+    for (size_t at = 0; at < size; at += kReport) {
+        const size_t length = std::min(kReport, size - at);
+        sim.InjectRead(QByteArray(reinterpret_cast<const char*>(data + at), int(length)));
+    }
+    // Each poll takes at most 32 reports.
+    const size_t polls = sim.PendingInput() / CInterface_KV1_HID::kReportsPerPoll + 1;
+    for (size_t i = 0; i < polls; ++i) {
+        if (driver.PollInput() != 1)
+            return false;
+        driver.ServiceOutput();
+    }
+    if (sim.PendingInput() != 0)
+        return false;
+
+    for (const CKeyCom& key : driver.GetKeys())
+        if (key.m_handset < 1 || key.m_handset > 250)
+            return false;
+    if (driver.GetAddressHistory().size() > size_t(CInterface_KV1::kMaxAddressHistory))
+        return false;
+    // While no address left the history, none went out twice.
+    std::set<QByteArray> sent;
+    size_t addressCommands = 0;
+    for (const QByteArray& report : sim.Written()) {
+        if (uint8_t(report[2]) != 0x22)
+            return false; // nothing else is sent in answer to input
+        ++addressCommands;
+        sent.insert(report.left(6));
+    }
+    if (addressCommands <= size_t(CInterface_KV1::kMaxAddressHistory) && sent.size() != addressCommands)
+        return false;
+    return true;
+}

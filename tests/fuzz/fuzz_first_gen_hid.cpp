@@ -1,0 +1,22 @@
+// libFuzzer target for the first-generation HID receiver's input reports (PollInput): key
+// presses, handsets announcing their address, handsets registered under an id. Built like
+// fuzz_archive (ZK_FUZZ=ON with clang):
+//   cmake --build build-fuzz --target fuzz_first_gen_hid
+//   ./build-fuzz/fuzz_first_gen_hid -max_total_time=60 tests/fuzz/corpus/first_gen_hid
+// The handset tests replay tests/fuzz/corpus/first_gen_hid through the same case on every run.
+
+#include "fuzz/FirstGenHidFuzzCase.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Texts need an application object.
+    static int argc = 1;
+    static char name[] = "fuzz_first_gen_hid";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+    if (!RunFirstGenHidFuzzCase(data, size))
+        std::abort();
+    return 0;
+}

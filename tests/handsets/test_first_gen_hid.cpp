@@ -1,0 +1,343 @@
+// The first-generation HID receiver driven as the session drives it (Initialise, StepSetup every
+// tick while a set-up is pending, then PollInput and ServiceOutput), with a simulated receiver
+// behind the HID transport.
+
+#include "games/Interactive.h"
+#include "games/SessionHost.h"
+#include "handsets/FirstGenHidReceiver.h"
+#include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/WinApp.h"
+#include "support/FakeClock.h"
+#include "support/SessionServices.h"
+#include "support/SimulatedFirstGenReceiver.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct Progress {
+    int position;
+    int total;
+    QString label;
+};
+
+class ProgressHost : public CSessionHost {
+public:
+    void ShowSetupProgress(int position, int total, const QString& label) override {
+        shown.push_back({position, total, label});
+    }
+    void HideSetupProgress(const QString&) override { ++hidden; }
+    std::vector<Progress> shown;
+    int hidden = 0;
+};
+
+class FirstGenHidTest : public ::testing::Test {
+protected:
+    void SetUp() override { session.SetHost(&host); }
+
+    void Start() {
+        ASSERT_EQ(driver.Initialise(&session), 1);
+        ASSERT_EQ(driver.GetSetupStep(), 1);
+    }
+    // Runs the set-up to its end, answering the steps seen (each before its tick).
+    std::vector<int> FinishSetup() {
+        std::vector<int> steps;
+        for (int guard = 0; driver.IsSetupPending() && guard < 1000; ++guard) {
+            steps.push_back(driver.GetSetupStep());
+            driver.StepSetup();
+        }
+        return steps;
+    }
+    int CountWritten(const QString& hex) const { return int(sim.WrittenHex().count(hex)); }
+
+    FakeClock clock;
+    SessionServices services{{307, QStringLiteral("Finding a channel")},
+                             {1018, QStringLiteral("Handsets back")},
+                             {1918, QStringLiteral("ab")},
+                             {1919, QStringLiteral("cd")}};
+    SimulatedFirstGenReceiver sim;
+    ProgressHost host;
+    CInteractive session;
+    CInterface_KV1_HID driver;
+};
+
+TEST_F(FirstGenHidTest, StartUpTellsTheReceiverItsOptionsAndName) {
+    struct Case {
+        int autoJoin;
+        QString name;
+        QString options;
+        QString nameReport;
+    };
+    // The name is trimmed and cut to 16 characters, then the two texts, each closed by a zero;
+    // the count byte is the index of the last zero plus one.
+    const Case cases[] = {
+        {1, QStringLiteral("  A receiver named far too long "), QStringLiteral("00 02 2C 45"),
+         QStringLiteral(
+             "00 1A 2A 41 20 72 65 63 65 69 76 65 72 20 6E 61 6D 65 64 00 61 62 00 63 64 00 00 00")},
+        {0, QStringLiteral("ZK"), QStringLiteral("00 02 2C C5"),
+         QStringLiteral("00 0C 2A 5A 4B 00 61 62 00 63 64 00 00 00")},
+    };
+    for (const Case& c : cases) {
+        sim.ClearWritten();
+        services.log.clear();
+        services.autoJoin = c.autoJoin;
+        services.receiverName = c.name;
+        Start();
+        const QStringList written = sim.WrittenHex();
+        ASSERT_EQ(written.size(), 3);
+        EXPECT_EQ(written[0], QStringLiteral("00 02 80 01"));
+        EXPECT_EQ(written[1], c.options);
+        EXPECT_EQ(written[2], c.nameReport);
+        // Nothing after the name report but padding.
+        const QByteArray nameReport = sim.Written()[2];
+        EXPECT_EQ(nameReport.mid(uint8_t(nameReport[1])),
+                  QByteArray(nameReport.size() - uint8_t(nameReport[1]), '\0'));
+        EXPECT_TRUE(services.log.contains(QStringLiteral("KV1 HID Init Completed")));
+        EXPECT_EQ(driver.GetReceiverState(), 3);
+    }
+}
+
+TEST_F(FirstGenHidTest, WithoutAReceiverStartUpFailsQuietly) {
+    sim.present = false;
+    EXPECT_EQ(driver.Initialise(&session), 0);
+    EXPECT_TRUE(sim.Written().empty());
+    EXPECT_TRUE(services.log.isEmpty());
+    EXPECT_FALSE(driver.IsSetupPending());
+    EXPECT_EQ(driver.PollInput(), 0);
+}
+
+TEST_F(FirstGenHidTest, AutomaticChannelSearchRunsOneHundredFiftyTicks) {
+    services.manualChannel = -1;
+    Start();
+    sim.ClearWritten();
+    driver.StepSetup();
+    EXPECT_EQ(sim.WrittenHex(), QStringList{QStringLiteral("00 03 23 00 00")});
+    EXPECT_TRUE(services.log.contains(QStringLiteral("Switch Off Hardware")));
+    ASSERT_EQ(driver.GetSetupStep(), 2);
+
+    int ticks = 0;
+    while (driver.GetSetupStep() == 2 && ticks < 1000) {
+        driver.StepSetup();
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 150);
+    EXPECT_EQ(driver.GetSetupStep(), 4);
+    ASSERT_EQ(host.shown.size(), 150u);
+    for (int i = 0; i < 150; ++i) {
+        EXPECT_EQ(host.shown[size_t(i)].position, i);
+        EXPECT_EQ(host.shown[size_t(i)].total, 150);
+    }
+    EXPECT_EQ(host.shown.front().label, QStringLiteral("Finding a channel 1/1"));
+    EXPECT_EQ(CountWritten(QStringLiteral("00 03 23 02 00")), 1);
+    EXPECT_EQ(services.log.count(QStringLiteral("Auto Channel Search")), 1);
+
+    driver.StepSetup();
+    EXPECT_EQ(driver.GetSetupStep(), 5);
+    EXPECT_TRUE(services.log.contains(QStringLiteral("Send Firmware Config 44")));
+    EXPECT_EQ(sim.WrittenHex().last(), QStringLiteral("00 02 2C 85"));
+    EXPECT_GE(host.hidden, 1);
+}
+
+TEST_F(FirstGenHidTest, ManualChannelIsSetInOneTick) {
+    struct Case {
+        int channel;
+        QString logLine;
+        QString channelReport;
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("Manual Channel1"), QStringLiteral("00 02 28 00")},
+        {40, QStringLiteral("Manual Channel41"), QStringLiteral("00 02 28 28")},
+    };
+    for (const Case& c : cases) {
+        services.manualChannel = c.channel;
+        services.log.clear();
+        Start();
+        driver.StepSetup();
+        sim.ClearWritten();
+        driver.StepSetup();
+        EXPECT_EQ(driver.GetSetupStep(), 4);
+        EXPECT_EQ(sim.WrittenHex(), (QStringList{c.channelReport, QStringLiteral("00 03 23 01 00")}));
+        EXPECT_TRUE(services.log.contains(c.logLine)) << services.log.join('|').toStdString();
+        EXPECT_TRUE(host.shown.empty());
+    }
+}
+
+TEST_F(FirstGenHidTest, WithoutHandsetsTheSetUpWalksStepsFiveToNine) {
+    services.manualChannel = 3;
+    services.autoJoin = 1;
+    Start();
+    const std::vector<int> steps = FinishSetup();
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 4, 5, 6, 7, 8, 9}));
+    EXPECT_TRUE(services.log.contains(QStringLiteral("Restore 0 handsets")));
+    EXPECT_TRUE(services.log.contains(QStringLiteral("0 total confirms")));
+    EXPECT_TRUE(services.log.contains(QStringLiteral("Clear receivers")));
+    EXPECT_TRUE(services.log.contains(QStringLiteral("Activate Receivers with timeout")));
+    EXPECT_EQ(driver.IsSetupComplete(), 1);
+    EXPECT_EQ(driver.GetActivationState(), 1);
+    const QStringList written = sim.WrittenHex();
+    // Step 4 with AutoJoin on, the clearing of step 5, and the reactivation at the end.
+    EXPECT_TRUE(written.contains(QStringLiteral("00 02 2C 05")));
+    EXPECT_TRUE(written.contains(QStringLiteral("00 01 25")));
+    EXPECT_EQ(written.last(), QStringLiteral("00 03 23 01 C8"));
+}
+
+TEST_F(FirstGenHidTest, AnnouncedHandsetIsAdmittedOnlyAfterTheSetUpAndOnce) {
+    services.manualChannel = 0;
+    Start();
+    sim.InjectAnnouncement(1, 2, 3);
+    EXPECT_EQ(driver.PollInput(), 1);
+    EXPECT_EQ(CountWritten(QStringLiteral("00 04 22 01 02 03")), 0);
+    FinishSetup();
+
+    sim.InjectAnnouncement(1, 2, 3);
+    sim.InjectAnnouncement(1, 2, 3);
+    EXPECT_EQ(driver.PollInput(), 1);
+    EXPECT_EQ(CountWritten(QStringLiteral("00 04 22 01 02 03")), 1);
+    EXPECT_EQ(sim.PendingInput(), 0u);
+}
+
+TEST_F(FirstGenHidTest, RestoreSendsEachKnownAddressOnceOverThreePasses) {
+    services.manualChannel = 0;
+    Start();
+    FinishSetup();
+    sim.InjectRegistration(1, 9, 8, 7);
+    ASSERT_EQ(driver.PollInput(), 1);
+    ASSERT_EQ(driver.GetKeys().size(), 1u);
+    EXPECT_EQ(driver.GetKeys()[0].m_handset, 1);
+    EXPECT_EQ(driver.GetKeys()[0].m_key, 0);
+    driver.ClearKeyQueue();
+    ASSERT_NE(session.ConnectHandset(1, -1, true, 0), nullptr);
+
+    // A lost receiver comes back: the set-up restores the handsets the session knows.
+    sim.ClearWritten();
+    services.log.clear();
+    Start();
+    FinishSetup();
+    EXPECT_TRUE(services.log.contains(QStringLiteral("Restore 1 handsets")));
+    EXPECT_TRUE(services.log.contains(QStringLiteral("Restoring 9.8.7")));
+    EXPECT_TRUE(services.log.contains(QStringLiteral("Repeated 3 times and stopped trying")));
+    EXPECT_EQ(CountWritten(QStringLiteral("00 04 22 09 08 07")), 1);
+    ASSERT_FALSE(host.shown.empty());
+    EXPECT_EQ(host.shown.back().label, QStringLiteral("Handsets back 1/1"));
+}
+
+TEST_F(FirstGenHidTest, InputReportsBecomeKeysOnlyWithinTheirBytesAndIds) {
+    services.manualChannel = 0;
+    Start();
+    FinishSetup();
+    struct Case {
+        const char* what;
+        std::function<void()> inject;
+        std::vector<std::pair<int, int>> keys; // handset, key
+    };
+    const std::vector<Case> cases = {
+        {"one key", [&] { sim.InjectKey(7, 3); }, {{7, 3}}},
+        {"zero length first",
+         [&] {
+             sim.InjectReport({0, 0x61, 7, 3});
+         },
+         {}},
+        {"id 0 and id 251",
+         [&] {
+             sim.InjectReport({4, 0x61, 0, 3, 4, 0x61, 251, 3});
+         },
+         {}},
+        {"unknown sub-message skipped by two",
+         [&] {
+             sim.InjectReport({4, 0x61, 1, 2, 9, 0x70, 4, 0x61, 250, 5});
+         },
+         {{1, 2}, {250, 5}}},
+        {"key cut by the end of the report",
+         [&] {
+             sim.InjectExact({0, 4, 0x61, 7});
+         },
+         {}},
+        {"registration cut by the end",
+         [&] {
+             sim.InjectExact({0, 5, 0x62, 9, 1, 2});
+         },
+         {}},
+        {"registration out of range",
+         [&] {
+             sim.InjectReport({5, 0x62, 251, 1, 2, 3});
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        driver.ClearKeyQueue();
+        c.inject();
+        EXPECT_EQ(driver.PollInput(), 1) << c.what;
+        std::vector<std::pair<int, int>> keys;
+        for (const CKeyCom& key : driver.GetKeys())
+            keys.emplace_back(key.m_handset, key.m_key);
+        EXPECT_EQ(keys, c.keys) << c.what;
+    }
+    const std::array<BYTE, 3> none{0, 0, 0};
+    EXPECT_EQ(driver.GetHandsetAddress(9), none);
+}
+
+TEST_F(FirstGenHidTest, ALostReceiverEndsThePoll) {
+    services.manualChannel = 0;
+    Start();
+    EXPECT_EQ(driver.PollInput(), 1);
+    sim.Lose();
+    EXPECT_EQ(driver.PollInput(), 0);
+    EXPECT_EQ(driver.IsDeviceOpen(), 0);
+    EXPECT_EQ(driver.PollInput(), 0);
+}
+
+TEST_F(FirstGenHidTest, AddressHistoryKeepsAtMostTwoHundredFiftyAddresses) {
+    services.manualChannel = 0;
+    Start();
+    FinishSetup();
+    for (int i = 0; i < 300; ++i)
+        sim.InjectAnnouncement(1, uint8_t(i >> 8), uint8_t(i));
+    for (int poll = 0; poll < 10; ++poll)
+        driver.PollInput();
+    EXPECT_EQ(sim.PendingInput(), 0u);
+    EXPECT_EQ(driver.GetAddressHistory().size(), size_t(CInterface_KV1::kMaxAddressHistory));
+    EXPECT_EQ(CountWritten(QStringLiteral("00 04 22 01 01 2B")), 1); // the last, 299
+}
+
+// The radio level dialog is asked for during a tick and shown only after it, over the main window.
+class DialogReceiver : public CInterface_KV1_HID {
+public:
+    void OnRadioDialogClosed(bool dontShow) override { answers.push_back(dontShow); }
+    std::vector<bool> answers;
+};
+
+TEST(FirstGenRadioDialog, OpensAfterTheTickOverTheMainWindow) {
+    int shown = 0;
+    QWidget* parentSeen = reinterpret_cast<QWidget*>(1);
+    CInterface_KV1::SetRadioDialogRunner([&](QWidget* parent) {
+        ++shown;
+        parentSeen = parent;
+        return true;
+    });
+    {
+        DialogReceiver receiver;
+        ASSERT_TRUE(receiver.OpenRadioDialogLater());
+        EXPECT_EQ(shown, 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(parentSeen, static_cast<QWidget*>(AfxGetMainWnd()));
+        EXPECT_EQ(receiver.answers, std::vector<bool>{true});
+
+        // A receiver gone before the queued call shows nothing.
+        auto gone = std::make_unique<DialogReceiver>();
+        ASSERT_TRUE(gone->OpenRadioDialogLater());
+        gone.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, 1);
+    }
+    CInterface_KV1::SetRadioDialogRunner(nullptr);
+    DialogReceiver receiver;
+    EXPECT_FALSE(receiver.OpenRadioDialogLater());
+}
+
+} // namespace
