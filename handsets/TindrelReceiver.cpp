@@ -4,6 +4,7 @@
 #include "games/Game.h"
 #include "games/Interactive.h"
 #include "handsets/EventWait.h"
+#include "handsets/FirstGenSerialReceiver.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "services/AppServices.h"
@@ -106,7 +107,7 @@ bool CInterface_TD::FindPort() {
     LogOnce(QStringLiteral("Searching For Port"));
     ClosePort();
     m_receiverState = 2;
-    const QStringList names = CSerialPort::FindPortNames();
+    const QStringList names = CInterface_KV1_VCOM::FindPortNames();
     if (names.isEmpty()) {
         LogOnce(QStringLiteral("Drivers Not Found"));
         m_receiverState = 1;
