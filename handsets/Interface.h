@@ -244,6 +244,8 @@ public:
     virtual void ShowSignInScreen(CChip* chip, int mode) {}
     virtual int ProcessSignInInput(int mode) { return 0; }
     virtual int GetInterferenceRate() { return 0; }
+    // Clears the interference counter of the USB-serial receiver (the radio dialog's refresh).
+    virtual void ResetInterferenceCount() {}
     virtual void ClearKeyQueue() { m_keys.clear(); }
     virtual void ClearCommands() { m_commands.clear(); }
     // Connects the handset of every queued key (the USB colour receiver's handsets join by
