@@ -508,6 +508,8 @@ TEST_F(FirmwareTest, FirmwareScreensByteForByte) {
     driver.SetCommitObserver([&](const COutCom& record) {
         committed.push_back(QByteArray(reinterpret_cast<const char*>(record.Payload()), record.Length()));
     });
+    // The new session before the screens waits on the clock.
+    UseClock(std::make_unique<SteppingClock>(5));
     ASSERT_TRUE(driver.BuildFirmwareScreens());
     EXPECT_TRUE(CountWritten(SimulatedColourReceiver::Report({0xC5})) >= 1);
     auto text = [](int id, int font, int x, int y, int colour, const char* s) {
