@@ -9,6 +9,7 @@
 // resend rate). The main thread only appends to the queues and drains the incoming list in
 // PollInput, so it never waits on the device.
 
+#include "handsets/Firmware.h"
 #include "handsets/HandsetFonts.h"
 #include "handsets/HidReceiver.h"
 
@@ -20,8 +21,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -448,4 +449,109 @@ private:
     // Carries the buzzer window's queued opening; going with the driver, it cancels it.
     std::unique_ptr<QObject> m_buzzerCalls;
 
+public:
+    // ---- firmware update ----
+    // The update of the receiver's and the handsets' firmware, driven by the firmware window and
+    // the session's poll tick (ServiceFirmwareUpdate while the running flag is set). Mode 0 waits
+    // (handsets are told an update is needed), mode 1 programs the receiver packet by packet with
+    // acknowledgement, mode 2 broadcasts the handset image in a loop. Every wait is a step of the
+    // poll tick measured on the clock. Nothing goes to the device unless every check passed
+    // (GetFirmwareCheck); an update that cannot finish ends failed, with a log line.
+    static constexpr uint32_t kHandsetTargetVersion = 0x20500;
+    static constexpr int kReceiverFirmwareBase = 0x1400;
+    static constexpr int kHandsetFirmwareBase = 0x0C00;
+    static constexpr uint32_t kReceiverAckWaitMs = 100;
+    // Tries of one receiver packet before the update fails.
+    static constexpr int kReceiverPacketTries = 20;
+    static constexpr int kHandsetPacketsPerStep = 10;
+    static constexpr uint32_t kHandsetStepMs = 55;
+
+    // The session's mark around the firmware window; clearing it ends the update.
+    void SetFirmwareUpdateRunning(bool running);
+    // Reads, checks and parses both images and resets the update state (mode 0, progress -1).
+    // Answers the result of the image checks (GetFirmwareCheck adds the receiver's).
+    FirmwareCheck LoadFirmwareImages();
+    // Broadcasts the handset firmware screens (packets 0, 1, 8, 9, 10, 16) after a new session;
+    // false, with nothing sent, when a check fails.
+    bool BuildFirmwareScreens();
+    // Points the chip's handset at the screen of its firmware state.
+    void SendFirmwareHandsetScreen(CChip* chip);
+    // The chip's firmware state: 16 up to date, else 0 in mode 0, 8 in mode 1, 9 in mode 2.
+    void SetFirmwareState(CChip* chip);
+    // Slot 5: one step of the current mode.
+    void ServiceFirmwareUpdate() override;
+    // Mode 1 or 2 only when every check passes (false otherwise, the mode unchanged); mode 1 with
+    // a receiver that needs no programming goes to mode 2. Mode 0 always.
+    bool SetUpdateMode(int mode);
+    int GetUpdateMode() const { return m_updateMode; }
+    // Percent of the current phase, -1 before its first step.
+    int GetProgress() const { return m_progress; }
+    int GetReceiverVersionMajor() const { return int((m_receiverFirmware >> 16) & 0xFF); }
+    int GetReceiverVersionMinor() const { return int((m_receiverFirmware >> 8) & 0xFF); }
+    bool HasReceiverReportedVersion() const { return m_receiverVersionReported; }
+    // The receiver runs the image's version or a newer one (major, minor): it is not programmed,
+    // the window goes straight to the handset phase.
+    bool IsReceiverUpToDate() const;
+    // Every check: the images as loaded, then the receiver (current colour receiver, mode
+    // confirmed, version reported).
+    FirmwareCheck GetFirmwareCheck() const;
+    // The sentence of the failing check with its detail (file, line), empty when all passed.
+    QString GetFirmwareCheckText() const;
+    // An update that ended failed (no acknowledgement within the tries, mode confirmation failed
+    // after programming, device lost); the reason as logged. A lost device is noticed here too.
+    bool IsFirmwareUpdateFailed();
+    QString GetFirmwareFailure() const { return m_firmwareFailure; }
+
+    // The steps and packets, public for the tests.
+    void ProgramReceiverStep();
+    void SendReceiverReset();
+    void SendReceiverPacket();
+    void ProgramHandsetsStep();
+    void SendHandsetPacket();
+    const CFirmwareImage& GetReceiverImage() const { return m_receiverImage; }
+    const CFirmwareImage& GetHandsetImage() const { return m_handsetImage; }
+    int GetReceiverImageEnd() const { return m_receiverEnd; }
+    int GetHandsetImageEnd() const { return m_handsetEnd; }
+    int GetHandsetPacketCount() const { return m_handsetPacketCount; }
+    int GetHandsetPacketIndex() const { return m_handsetPacketIndex; }
+    uint16_t GetHandsetImageChecksum() const { return m_handsetChecksum; }
+    uint32_t GetReceiverImageVersion() const { return m_receiverImageVersion; }
+
+private:
+    void FailFirmwareUpdate(const QString& why);
+    // Writes a firmware report ahead of the queues (the writer sends it next).
+    void WriteFirmwareRecord(const COutCom& record);
+    // Takes the oldest incoming packet; false when none.
+    bool TakeIncoming(CInCom& packet);
+
+    int m_updateMode = 0;
+    int m_progress = -1;
+    bool m_receiverVersionReported = false;
+    bool m_imagesLoaded = false;
+    FirmwareCheck m_imageCheck = FirmwareCheck::FilesMissing;
+    QString m_imageCheckDetail;
+    bool m_firmwareFailed = false;
+    QString m_firmwareFailure;
+    CFirmwareImage m_receiverImage{};
+    CFirmwareImage m_handsetImage{};
+    int m_receiverEnd = kReceiverFirmwareBase;
+    int m_receiverNext = kReceiverFirmwareBase;
+    int m_handsetEnd = kHandsetFirmwareBase;
+    int m_handsetNext = kHandsetFirmwareBase;
+    int m_handsetPacketCount = 0;
+    int m_handsetPacketIndex = 0;
+    uint16_t m_handsetChecksum = 0;
+    std::array<BYTE, 3> m_handsetVersion{};
+    uint32_t m_receiverImageVersion = 0;
+    // Receiver programming: 0 not started, 1 reset sent (settling), 2 a packet awaits its
+    // acknowledgement.
+    int m_receiverStage = 0;
+    uint32_t m_stageTime = 0;
+    uint32_t m_modeOneTime = 0;
+    int m_packetAddress = 0;
+    uint16_t m_packetChecksum = 0;
+    int m_packetTries = 0;
+    bool m_handsetStepDone = false;
+    uint32_t m_handsetStepTime = 0;
+    // ---- end of firmware update ----
 };
