@@ -4,6 +4,7 @@
 #include "app/ZephkoraApp.h"
 
 #include "document/ZephkoraDoc.h"
+#include "handsets/Firmware.h"
 #include "platform/framework/CommandUI.h"
 #include "services/TextHelpers.h"
 #include "ui/BankPanes.h"
@@ -110,8 +111,9 @@ void CZephkoraApp::RegisterMaintenanceCommands() {
     OnCommand(8317, [] {});
 
     OnCommand(8626, [this] { OnFirmwareUpdate(); });
-    OnUpdate(8626,
-             [this](CCmdUI* ui) { ui->Enable(session.IsReceiverConnected() && session.IsColourReceiver()); });
+    OnUpdate(8626, [this](CCmdUI* ui) {
+        ui->Enable(session.IsReceiverConnected() && session.IsColourReceiver() && HasValidFirmwareImages());
+    });
     OnCommand(8089, [this] { OnHardwareReset(); });
     OnUpdate(8089, [this](CCmdUI* ui) {
         ui->Enable(session.IsReceiverConnected() && session.IsFirstGenerationReceiver());
@@ -138,6 +140,16 @@ void CZephkoraApp::RegisterMaintenanceCommands() {
         OnUpdate(durationId,
                  [this, duration](CCmdUI* ui) { ui->SetCheck(spinDuration == duration ? 1 : 0); });
     }
+}
+
+bool CZephkoraApp::HasValidFirmwareImages() {
+    // The images come with the hardware; without them (or with damaged ones) there is nothing to
+    // update with.
+    QString why;
+    if (CheckFirmwareImages(&why) == FirmwareCheck::Passed)
+        return true;
+    WriteLogOnce(QStringLiteral("firmware update not available: ") + why);
+    return false;
 }
 
 void CZephkoraApp::OnFirmwareUpdate() {

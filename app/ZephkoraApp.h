@@ -176,6 +176,8 @@ public:
     // --- maintenance commands (app/AppTextBank.cpp) ---
     void RegisterMaintenanceCommands();
     void OnFirmwareUpdate();
+    // Both firmware images are there and pass every check; logs why not, once.
+    bool HasValidFirmwareImages();
     void OnHardwareReset();
     void OnManualChannel();
     void OnSwitchOffReceiver();

@@ -181,6 +181,7 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
         if (length >= 11) {
             const uint32_t major = packet[9], minor = packet[10], patch = packet[11];
             m_receiverFirmware = (major << 16) | (minor << 8) | patch;
+            m_receiverVersionReported = true;
             Log(QStringLiteral("receiver reports firmware v%1.%2.%3").arg(major).arg(minor).arg(patch));
             if (((major << 16) | (minor << 8)) <= 0x209FF)
                 OfferFirmwareUpdate();
@@ -415,6 +416,12 @@ void CInterface_KV2_HID::HandleStatusCode(int id, int code, int data) {
 // --- what the driver asks of the session and the application ---
 
 void CInterface_KV2_HID::OfferFirmwareUpdate() {
+    // An update is offered only with images that pass every check.
+    QString why;
+    if (CheckFirmwareImages(&why) != FirmwareCheck::Passed) {
+        LogOnce(QStringLiteral("firmware update not offered: ") + why);
+        return;
+    }
     if (CSessionHost* host = m_session ? m_session->GetHost() : nullptr)
         host->ShowCaptionBar(true);
 }

@@ -317,6 +317,9 @@ bool CInterface_KV2_HID::ConfirmMode() {
 int CInterface_KV2_HID::Initialise(CInteractive* session) {
     m_noiseThreshold = kFirstNoiseThreshold;
     m_firmwareRunning = false;
+    // A receiver reports its version anew on every connection.
+    m_receiverFirmware = 0;
+    m_receiverVersionReported = false;
     m_receiverState = 2;
     m_initialising = 1;
     m_handsetsActive = 0;

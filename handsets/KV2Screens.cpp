@@ -707,8 +707,12 @@ int CInterface_KV2_HID::ProcessSignInInput(int mode) {
 // --- joins and refreshes ---
 
 void CInterface_KV2_HID::OnHandsetJoined(CChip* chip, CDocument* document) {
-    if (!chip || IsFirmwareUpdateRunning())
+    if (!chip)
         return;
+    if (IsFirmwareUpdateRunning()) {
+        SendFirmwareHandsetScreen(chip);
+        return;
+    }
     auto* vote = dynamic_cast<CVoteDoc*>(document);
     CGame* game = GetListener();
     if (vote && vote->IsActivityDoc() && game) {

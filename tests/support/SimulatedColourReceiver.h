@@ -6,6 +6,8 @@
 //   mode request 00 02 01 02 00    -> A0 <mode>   (mode 1 unless told otherwise; -1 stays silent)
 //   channel request CA             -> EE <channel> (unless the channel answer is switched off)
 //   new session C5                 -> E9 <session number + 1>
+//   loader reset 01 01             -> the loader runs (until the next mode request)
+//   in the loader, 02 aH aL cH cL + 32 bytes -> 13 aH aL cH cL, as loaderAck says
 //
 // Tests inject packets (keys, registrations, texts, status codes, firmware and channel reports),
 // hold the writes, and make the device lost; a replug makes it openable again under a new node.
@@ -23,6 +25,7 @@
 #include <deque>
 #include <initializer_list>
 #include <mutex>
+#include <set>
 #include <vector>
 
 class SimulatedColourReceiver : public CHidTransport {
@@ -43,6 +46,14 @@ public:
     // back to written): a time-out still delivers the report; a failure loses the device.
     std::atomic<int> slowCommand{-1};
     std::atomic<int> failingCommand{-1};
+    // How the loader acknowledges a data packet: every one, never, or the first sending of each
+    // address with wrong checksum bytes or not at all (the resend is acknowledged).
+    enum LoaderAck { kAckAll, kAckNever, kAckWrongFirst, kAckMissingFirst };
+    std::atomic<int> loaderAck{kAckAll};
+    bool InLoader() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_inLoader;
+    }
 
     // --- the transport ---
     std::unique_ptr<CHidDevice> OpenFirst(uint16_t vendorId, uint16_t productId) override {
@@ -285,9 +296,22 @@ private:
                 packet[at++] = char(b);
             m_input.push_back(packet);
         };
-        if (command == 0x01 && uint8_t(report[1]) == 2 && modeAnswer.load() >= 0)
-            queue({0xA0, uint8_t(modeAnswer.load())});
-        else if (command == 0xCA && uint8_t(report[1]) == 1 && answersChannel.load())
+        if (command == 0x01 && uint8_t(report[1]) == 2 && uint8_t(report[3]) == 0x01) {
+            m_inLoader = true;
+        } else if (command == 0x01 && uint8_t(report[1]) == 2) {
+            m_inLoader = false;
+            if (modeAnswer.load() >= 0)
+                queue({0xA0, uint8_t(modeAnswer.load())});
+        } else if (command == 0x02 && uint8_t(report[1]) == 37 && m_inLoader) {
+            const int address = (uint8_t(report[3]) << 8) | uint8_t(report[4]);
+            const bool first = m_loaderSeen.insert(address).second;
+            const int ack = loaderAck.load();
+            if (ack == kAckNever || (ack == kAckMissingFirst && first))
+                return;
+            const uint8_t wrong = ack == kAckWrongFirst && first ? 0x5A : 0;
+            queue({0x13, uint8_t(report[3]), uint8_t(report[4]), uint8_t(report[5]),
+                   uint8_t(uint8_t(report[6]) ^ wrong)});
+        } else if (command == 0xCA && uint8_t(report[1]) == 1 && answersChannel.load())
             queue({0xEE, uint8_t(channel.load()), 3, 4});
         else if (command == 0xC5 && uint8_t(report[1]) == 1 && answersSession.load()) {
             ++m_session;
@@ -307,6 +331,8 @@ private:
     int m_activeReads = 0;
     int m_maxActiveReads = 0;
     int m_session = 0x100;
+    bool m_inLoader = false;
+    std::set<int> m_loaderSeen;
 };
 
 // The test clock moving on by itself at every look, so that the driver's bounded waits end
