@@ -79,6 +79,9 @@ bool CFirmwareDlg::OnInitDialog() {
         ShowProgrammingHandsets();
     else
         ShowWaitForHandsets();
+    // The phase just shown is not shown again at the first tick (that would start another handset
+    // session).
+    m_lastMode = m_receiver.GetUpdateMode();
     return true;
 }
 
