@@ -52,16 +52,22 @@ protected:
     // no window opened.
     bool RunUpdate(const std::function<void(CFirmwareDlg&)>& steps) {
         bool opened = false;
-        QTimer::singleShot(0, [&] {
+        // The window's opening runs the event loop itself (the new handset session): the steps
+        // wait until it runs modally.
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
             auto* dialog = qobject_cast<CFirmwareDlg*>(QApplication::activeModalWidget());
-            if (!dialog)
+            if (!dialog || opened)
                 return;
+            watcher.stop();
             opened = true;
             steps(*dialog);
             if (dialog->isVisible())
                 dialog->done(IDCANCEL);
         });
+        watcher.start(0);
         session.StartFirmwareUpdate();
+        watcher.stop();
         return opened;
     }
 
