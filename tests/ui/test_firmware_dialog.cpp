@@ -77,14 +77,14 @@ protected:
         QPushButton* button = Button(dialog);
         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     }
-    // The session's ticks, 20 ms of the test clock apart, until the condition holds (bounded).
+    // The session's ticks until the condition holds (bounded); the test clock moves by itself.
     bool PollUntil(const std::function<bool()>& condition) {
-        for (int i = 0; i < 4000 && !condition(); ++i) {
-            clock->ticks += 20;
+        // The driver's threads write the packets and read the answers meanwhile.
+        return WaitUntil([&] {
             session.PollTick(&document);
-            std::this_thread::yield();
-        }
-        return condition();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            return condition();
+        });
     }
     // What a teacher sees, kept for a look (not part of the checks).
     static void Screenshot(CFirmwareDlg& dialog, const QString& name) {
@@ -152,7 +152,10 @@ TEST_F(FirmwareDialogTest, StartProgramsTheReceiverWhileEscapeIsRefusedThenTheHa
         EXPECT_FALSE(dialog.close());
         EXPECT_TRUE(dialog.isVisible());
 
-        EXPECT_TRUE(PollUntil([&] { return driver.GetUpdateMode() == 2; }));
+        EXPECT_TRUE(PollUntil([&] { return driver.GetUpdateMode() == 2; }))
+            << driver.GetProgress() << " open " << driver.IsDeviceOpen() << " loader " << sim.InLoader()
+            << " mode " << driver.GetUpdateMode() << " failed " << driver.GetFirmwareFailure().toStdString()
+            << " direct " << driver.GetDirectCount() << " bulk " << driver.GetBulkCount();
         EXPECT_GT(sim.Written().size(), before);
         Watch(dialog);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kelvane2 Update - Programming Handsets"));
@@ -197,10 +200,14 @@ TEST_F(FirmwareDialogTest, ImagesThatFailTheirCheckOpenFailedAndWriteNothing) {
         EXPECT_TRUE(dialog.HasFailed());
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kelvane2 Update - Failed"));
         EXPECT_EQ(dialog.GetFailure(), driver.GetFirmwareCheckText());
+        EXPECT_FALSE(dialog.GetFailure().isEmpty());
+        // Neither the handsets' screens nor anything for the loader went out.
+        EXPECT_TRUE(PollUntil([&] { return true; }));
+        EXPECT_EQ(sim.Written().size(), before);
+        EXPECT_FALSE(sim.InLoader());
         Click(dialog);
     });
     ASSERT_TRUE(opened);
-    EXPECT_EQ(sim.Written().size(), before);
 }
 
 TEST_F(FirmwareDialogTest, RowsFollowTheHandsetsAndTheCountTextChangesOnlyWithACount) {
@@ -212,11 +219,11 @@ TEST_F(FirmwareDialogTest, RowsFollowTheHandsetsAndTheCountTextChangesOnlyWithAC
     current->m_firmwareVersion = 0x020500;
 
     CFirmwareDlg dialog(session, driver);
+    const auto label = [&] { return dialog.GetDlgItemText(CFirmwareDlg::IDC_UP_TO_DATE); };
+    EXPECT_EQ(label(), QStringLiteral("0 of 0"));
     dialog.OnInitDialog();
     auto* list = dialog.GetDlgItem<QListWidget>(CFirmwareDlg::IDC_HANDSETS);
     ASSERT_NE(list, nullptr);
-    const auto label = [&] { return dialog.GetDlgItemText(CFirmwareDlg::IDC_UP_TO_DATE); };
-    EXPECT_EQ(label(), QStringLiteral("0 of 0"));
     Watch(dialog);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text(), QStringLiteral("#1 v2.4"));
