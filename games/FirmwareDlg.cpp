@@ -132,8 +132,7 @@ void CFirmwareDlg::paintEvent(QPaintEvent* event) {
         g.drawPixmap(origin, m_shown);
     if (m_failed) {
         // What went wrong, over the picture.
-        const QRect box(origin, QSize(200, 200));
-        g.fillRect(box.intersected(frame->geometry()), Qt::white);
+        g.fillRect(frame->geometry().adjusted(1, 1, -1, -1), Qt::white);
         g.setPen(QColor(190, 30, 30));
         QFont font = this->font();
         font.setBold(true);
