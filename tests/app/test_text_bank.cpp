@@ -4,6 +4,7 @@
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
+#include "support/FirmwareFiles.h"
 #include "ui/BankPanes.h"
 #include "ui/MainFrame.h"
 #include "wall/Tile.h"
@@ -167,8 +168,8 @@ TEST_F(Maintenance, ReceiverCommandsFitTheCurrentReceiver) {
         bool firmware, reset, channel, off;
     } cases[] = {
         {R::None, false, false, false, false, false},
-        {R::Serial, false, false, false, true, false}, // the channel without a connection test
-        {R::SecondGeneration, true, true, false, true, false},
+        {R::Serial, false, false, false, true, false},          // the channel without a connection test
+        {R::SecondGeneration, true, false, false, true, false}, // no firmware images (below)
         {R::FirstGenerationHid, true, false, true, false, true},
         {R::FirstGenerationSerial, true, false, true, false, true},
         {R::Serial, true, false, false, true, true},
@@ -182,7 +183,19 @@ TEST_F(Maintenance, ReceiverCommandsFitTheCurrentReceiver) {
         EXPECT_EQ(Enabled(8466), c.off) << int(c.receiver) << c.connected;
     }
 
+    // The update needs firmware images that pass their checks; why not is logged once.
     app.session.currentReceiver = R::SecondGeneration;
+    app.session.receiverConnected = true;
+    EXPECT_FALSE(Enabled(8626));
+    EXPECT_EQ(LogTexts(app.LogFilePath()).filter("firmware update not available: ").size(), 1);
+    {
+        FirmwareDataFolder folder;
+        folder.Write(HexData(0x0C00, CountingBytes(64, 1)) + HexEndRecord(),
+                     HexData(0x1400, CountingBytes(64, 2)) + HexEndRecord());
+        EXPECT_TRUE(Enabled(8626));
+        folder.WriteFile("receiver.hex", HexData(0x1400, CountingBytes(64, 3)) + HexEndRecord());
+        EXPECT_FALSE(Enabled(8626));
+    }
     app.ExecuteCommand(8626);
     app.ExecuteCommand(8596);
     app.session.currentReceiver = R::Serial;

@@ -3,6 +3,7 @@
 // channel noise rule and the firmware reports. The simulated receiver sends the packets.
 
 #include "ColourReceiverFixture.h"
+#include "support/FirmwareFiles.h"
 
 using Sim = SimulatedColourReceiver;
 
@@ -247,6 +248,10 @@ TEST_F(ColourReceiverTest, OldReceiverFirmwareAsksForTheUpdateOffer) {
         int major, minor, patch;
         bool offered;
     } cases[] = {{2, 9, 0, true}, {2, 9, 255, true}, {1, 20, 3, true}, {2, 10, 0, false}, {3, 0, 0, false}};
+    // The offer asks for firmware images that pass their checks.
+    FirmwareDataFolder folder;
+    folder.Write(HexData(0x0C00, CountingBytes(64, 1)) + HexEndRecord(),
+                 HexData(0x1400, CountingBytes(64, 2)) + HexEndRecord());
     ConnectAndPlay();
     for (const auto& c : cases) {
         host.captionBar.clear();
@@ -265,6 +270,9 @@ TEST_F(ColourReceiverTest, OldReceiverFirmwareAsksForTheUpdateOffer) {
 }
 
 TEST_F(ColourReceiverTest, OldHandsetFirmwareAsksForTheUpdateOffer) {
+    FirmwareDataFolder folder;
+    folder.Write(HexData(0x0C00, CountingBytes(64, 1)) + HexEndRecord(),
+                 HexData(0x1400, CountingBytes(64, 2)) + HexEndRecord());
     ConnectAndPlay();
     sim.InjectRegistration(0x020300, 0x1, 300);
     Tick(1);
