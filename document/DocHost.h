@@ -64,6 +64,9 @@ public:
     virtual bool EditPredictiveTextOptions() { return false; }
     // Leaves the page overview for the page view (window mode 1 to 0); the plain host has none.
     virtual void LeaveOverview() {}
+    // The caption bar that offers the firmware update of the handsets' receiver; the plain host
+    // has none.
+    virtual void ShowCaptionBar(bool show) {}
     // The colour chosen in the background-colour gallery; the plain host answers white.
     virtual COLORREF GetBackgroundColour() const { return RGB(255, 255, 255); }
 

@@ -1,7 +1,9 @@
 #include "games/Interactive.h"
 
 #include "document/VoteDoc.h"
+#include "document/DocHost.h"
 #include "games/Chip.h"
+#include "games/FirmwareDlg.h"
 #include "games/Game.h"
 #include "games/SessionHost.h"
 #include "handsets/FirstGenSerialReceiver.h"
@@ -136,6 +138,27 @@ void CInteractive::RemoveAllChips() {
 
 CInterface_KV2_HID& CInteractive::GetColourReceiver() {
     return *m_colourReceiver;
+}
+
+void CInteractive::StartFirmwareUpdate() {
+    receiverCalls << QStringLiteral("StartFirmwareUpdate");
+    CInterface_KV2_HID* receiver = m_colourReceiver.get();
+    if (!receiver || m_currentReceiver != receiver || receiver->IsFirmwareUpdateRunning())
+        return;
+    receiver->SetFirmwareUpdateRunning(true);
+    int flag = 0;
+    {
+        CFirmwareDlg dialog(*this, *receiver);
+        dialog.m_flag = m_host && !m_host->IsSidePanelShown() ? 1 : 0;
+        dialog.DoModal();
+        flag = dialog.m_flag;
+    }
+    CDocumentHost& host = CDocumentHost::Instance();
+    // The receiver may have gone while the window was open.
+    if (m_currentReceiver == receiver)
+        receiver->RefreshAllHandsets(host.GetActiveChildDocument());
+    receiver->SetFirmwareUpdateRunning(false);
+    host.ShowCaptionBar(flag == 0);
 }
 
 void CInteractive::QueryRadioChannel() {

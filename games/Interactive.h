@@ -64,7 +64,10 @@ public:
                currentReceiver == Receiver::FirstGenerationSerial;
     }
     bool IsSerialReceiver() const { return currentReceiver == Receiver::Serial; }
-    virtual void StartFirmwareUpdate() { receiverCalls << QStringLiteral("StartFirmwareUpdate"); }
+    // The firmware update window, run modally, only with the colour receiver's driver current and
+    // no update running; afterwards every handset gets its screen back and the caption bar follows
+    // the window's flag.
+    virtual void StartFirmwareUpdate();
     // Shuts the current receiver down and makes the first receiver that starts current: the
     // colour receiver, else the first-generation USB-serial one.
     virtual void ConnectReceiver();

@@ -81,6 +81,11 @@ CDocument* CFrameDocumentHost::GetActiveChildDocument() const {
     return m_frame ? m_frame->GetActiveChildDocument() : nullptr;
 }
 
+void CFrameDocumentHost::ShowCaptionBar(bool show) {
+    if (m_frame)
+        m_frame->ShowCaptionBar(show);
+}
+
 void CFrameDocumentHost::ForgetActiveView(CDocument* document) {
     if (m_frame)
         m_frame->ForgetActiveDocument(document);

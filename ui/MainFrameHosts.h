@@ -80,6 +80,8 @@ public:
     // The desktop overlay's hook follows the interaction mode (ui/WindowModes.cpp).
     void UpdateMouseHook() override;
     void UpdateFloatBarButtons(bool wallHasTiles) override;
+    // The caption bar that offers the firmware update.
+    void ShowCaptionBar(bool show) override;
 
 private:
     QPointer<CMainFrame> m_frame;

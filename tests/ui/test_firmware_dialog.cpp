@@ -1,0 +1,283 @@
+// The firmware update window on the real colour receiver driver, with the simulated receiver behind
+// the HID transport and checked images on disk: the phases the teacher sees, the button's roles,
+// the handset rows and their count, Escape while the receiver is programmed, and a failed update.
+
+#include "../handsets/ColourReceiverFixture.h"
+
+#include "document/DocHost.h"
+#include "games/FirmwareDlg.h"
+#include "platform/framework/CommandIds.h"
+#include "support/FirmwareFiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// The main window's part: the caption bar the session shows or hides after the window.
+class CaptionHost : public CDocumentHost {
+public:
+    void ShowCaptionBar(bool show) override { shown << show; }
+    QList<bool> shown;
+};
+
+class FirmwareDialogTest : public ColourReceiverTest {
+protected:
+    void SetUp() override {
+        ColourReceiverTest::SetUp();
+        // The driver's waits (the new handset session's settling) end by themselves.
+        UseClock(std::make_unique<SteppingClock>(5));
+        CDocumentHost::SetInstance(&caption);
+        images.Write(HexData(0x0C00, CountingBytes(100, 1)) + HexEndRecord(),
+                     HexData(0x1400, CountingBytes(70, 3)) + HexEndRecord(), QStringLiteral("2.10"));
+    }
+    void TearDown() override { CDocumentHost::SetInstance(nullptr); }
+
+    // Connects, and the receiver reports its firmware version.
+    void ConnectAt(int major, int minor) {
+        ConnectAndPlay();
+        sim.InjectReceiverFirmware(major, minor, 0);
+        Tick(1);
+        ASSERT_TRUE(driver.HasReceiverReportedVersion());
+    }
+
+    // Runs the update command; while the window is open, the teacher's steps run on it. False when
+    // no window opened.
+    bool RunUpdate(const std::function<void(CFirmwareDlg&)>& steps) {
+        bool opened = false;
+        // The window's opening runs the event loop itself (the new handset session): the steps
+        // wait until it runs modally.
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<CFirmwareDlg*>(QApplication::activeModalWidget());
+            if (!dialog || opened)
+                return;
+            watcher.stop();
+            opened = true;
+            steps(*dialog);
+            if (dialog->isVisible())
+                dialog->done(IDCANCEL);
+        });
+        watcher.start(0);
+        session.StartFirmwareUpdate();
+        watcher.stop();
+        return opened;
+    }
+
+    static void Watch(CFirmwareDlg& dialog) { dialog.WindowProc(WM_TIMER, CFirmwareDlg::TIMER_WATCH, 0); }
+    static QPushButton* Button(CFirmwareDlg& dialog) { return dialog.GetDlgItem<QPushButton>(IDOK); }
+    static void Click(CFirmwareDlg& dialog) {
+        QPushButton* button = Button(dialog);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    // The session's ticks until the condition holds (bounded); the test clock moves by itself.
+    bool PollUntil(const std::function<bool()>& condition) {
+        // The driver's threads write the packets and read the answers meanwhile.
+        return WaitUntil([&] {
+            session.PollTick(&document);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            return condition();
+        });
+    }
+    // What a teacher sees, kept for a look (not part of the checks).
+    static void Screenshot(CFirmwareDlg& dialog, const QString& name) {
+        const QString folder = QDir::currentPath() + QStringLiteral("/test-output/handsets");
+        QDir().mkpath(folder);
+        dialog.grab().save(folder + QStringLiteral("/firmware_") + name + QStringLiteral(".png"));
+    }
+
+    FirmwareDataFolder images;
+    CaptionHost caption;
+};
+
+TEST_F(FirmwareDialogTest, AReceiverAt210OpensInTheHandsetPhaseAndDoneEndsTheUpdate) {
+    ConnectAt(2, 10);
+    host.captionBar.clear();
+    const bool opened = RunUpdate([&](CFirmwareDlg& dialog) {
+        EXPECT_TRUE(driver.IsFirmwareUpdateRunning());
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kelvane2 Update - Programming Handsets"));
+        EXPECT_EQ(Button(dialog)->text(), QStringLiteral("Done"));
+        EXPECT_TRUE(Button(dialog)->isEnabled());
+        EXPECT_EQ(driver.GetUpdateMode(), 2);
+        EXPECT_EQ(dialog.GetPictureList(), QList<int>({293, 291, 294}));
+        EXPECT_EQ(dialog.GetDlgItemText(CFirmwareDlg::IDC_RECEIVER_VERSION), QStringLiteral("2.10"));
+        Watch(dialog);
+        Screenshot(dialog, QStringLiteral("handsets"));
+        Click(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.m_flag, 1);
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(driver.IsFirmwareUpdateRunning());
+    // Done hides the caption bar that offered the update.
+    EXPECT_EQ(caption.shown, QList<bool>({false}));
+}
+
+TEST_F(FirmwareDialogTest, StartProgramsTheReceiverWhileEscapeIsRefusedThenTheHandsetPhaseFollows) {
+    ConnectAt(2, 5);
+    const bool opened = RunUpdate([&](CFirmwareDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kelvane2 Update - Wake Up All Handsets"));
+        EXPECT_EQ(Button(dialog)->text(), QStringLiteral("Start"));
+        EXPECT_EQ(dialog.GetPictureList(), QList<int>({297, 291}));
+        Screenshot(dialog, QStringLiteral("wait"));
+        const size_t before = sim.Written().size();
+
+        Click(dialog);
+        EXPECT_FALSE(Button(dialog)->isEnabled());
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kelvane2 Update - Ready to Program Receiver"));
+        // The receiver is not reset before the pause is over.
+        EXPECT_EQ(driver.GetUpdateMode(), 0);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+
+        dialog.WindowProc(WM_TIMER, CFirmwareDlg::TIMER_START_PAUSE, 0);
+        EXPECT_EQ(driver.GetUpdateMode(), 1);
+        Watch(dialog);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kelvane2 Update - Programming Receiver"));
+        EXPECT_EQ(Button(dialog)->text(), QStringLiteral("Wait"));
+        EXPECT_FALSE(Button(dialog)->isEnabled());
+        EXPECT_EQ(dialog.GetPictureList(), QList<int>({296, 295}));
+        Screenshot(dialog, QStringLiteral("receiver"));
+
+        // Escape and closing the window are refused while the receiver is in its loader.
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(dialog.close());
+        EXPECT_TRUE(dialog.isVisible());
+
+        EXPECT_TRUE(PollUntil([&] { return driver.GetUpdateMode() == 2; }))
+            << driver.GetProgress() << " open " << driver.IsDeviceOpen() << " loader " << sim.InLoader()
+            << " mode " << driver.GetUpdateMode() << " failed " << driver.GetFirmwareFailure().toStdString()
+            << " direct " << driver.GetDirectCount() << " bulk " << driver.GetBulkCount();
+        EXPECT_GT(sim.Written().size(), before);
+        Watch(dialog);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kelvane2 Update - Programming Handsets"));
+        EXPECT_EQ(Button(dialog)->text(), QStringLiteral("Done"));
+        EXPECT_TRUE(Button(dialog)->isEnabled());
+        Click(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(driver.IsFirmwareUpdateRunning());
+}
+
+TEST_F(FirmwareDialogTest, AReceiverThatNeverAcknowledgesEndsFailedWithCloseAndTheCaptionBarStays) {
+    sim.loaderAck = SimulatedColourReceiver::kAckNever;
+    ConnectAt(2, 5);
+    const bool opened = RunUpdate([&](CFirmwareDlg& dialog) {
+        dialog.m_flag = 1; // as with the side panel hidden
+        Click(dialog);
+        dialog.WindowProc(WM_TIMER, CFirmwareDlg::TIMER_START_PAUSE, 0);
+        Watch(dialog);
+        EXPECT_TRUE(PollUntil([&] { return driver.IsFirmwareUpdateFailed(); }));
+        Watch(dialog);
+        EXPECT_TRUE(dialog.HasFailed());
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kelvane2 Update - Failed"));
+        EXPECT_EQ(Button(dialog)->text(), QStringLiteral("Close"));
+        EXPECT_TRUE(Button(dialog)->isEnabled());
+        EXPECT_FALSE(dialog.GetFailure().isEmpty());
+        Screenshot(dialog, QStringLiteral("failed"));
+        Click(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.m_flag, 0);
+    });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(caption.shown, QList<bool>({true}));
+}
+
+TEST_F(FirmwareDialogTest, ImagesThatFailTheirCheckOpenFailedAndWriteNothing) {
+    images.WriteFile(QStringLiteral("receiver.hex"), HexData(0x1400, CountingBytes(70, 3))); // no end record
+    ConnectAt(2, 5);
+    const size_t before = sim.Written().size();
+    const bool opened = RunUpdate([&](CFirmwareDlg& dialog) {
+        EXPECT_TRUE(dialog.HasFailed());
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kelvane2 Update - Failed"));
+        EXPECT_EQ(dialog.GetFailure(), driver.GetFirmwareCheckText());
+        EXPECT_FALSE(dialog.GetFailure().isEmpty());
+        // Neither the handsets' screens nor anything for the loader went out.
+        EXPECT_TRUE(PollUntil([&] { return true; }));
+        EXPECT_EQ(sim.Written().size(), before);
+        EXPECT_FALSE(sim.InLoader());
+        Click(dialog);
+    });
+    ASSERT_TRUE(opened);
+}
+
+TEST_F(FirmwareDialogTest, RowsFollowTheHandsetsAndTheCountTextChangesOnlyWithACount) {
+    ConnectAt(2, 10);
+    CChip* old = session.ConnectHandset(3, -1, true, 0x1003);
+    CChip* current = session.ConnectHandset(7, -1, true, 0x1007);
+    ASSERT_TRUE(old && current);
+    old->m_firmwareVersion = 0x020400;
+    current->m_firmwareVersion = 0x020500;
+
+    CFirmwareDlg dialog(session, driver);
+    const auto label = [&] { return dialog.GetDlgItemText(CFirmwareDlg::IDC_UP_TO_DATE); };
+    EXPECT_EQ(label(), QStringLiteral("0 of 0"));
+    dialog.OnInitDialog();
+    auto* list = dialog.GetDlgItem<QListWidget>(CFirmwareDlg::IDC_HANDSETS);
+    ASSERT_NE(list, nullptr);
+    Watch(dialog);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("#1 v2.4"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("#2 v2.5"));
+    EXPECT_EQ(old->m_firmwareState, 9);
+    EXPECT_EQ(current->m_firmwareState, 16);
+    EXPECT_EQ(label(), QStringLiteral("1 of 2"));
+
+    // Nothing counted changed: the text is left as it is.
+    dialog.SetDlgItemText(CFirmwareDlg::IDC_UP_TO_DATE, QStringLiteral("unchanged"));
+    old->m_firmwareVersion = 0x020401;
+    Watch(dialog);
+    EXPECT_EQ(label(), QStringLiteral("unchanged"));
+
+    // The old handset comes back updated: its row and the count follow.
+    old->m_firmwareVersion = 0x020500;
+    old->m_firmwareState = 16;
+    Watch(dialog);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("#1 v2.5"));
+    EXPECT_EQ(label(), QStringLiteral("2 of 2"));
+
+    // A handset joins: a row more; they all leave: no rows.
+    ASSERT_NE(session.ConnectHandset(9, -1, true, 0x1009), nullptr);
+    Watch(dialog);
+    EXPECT_EQ(list->count(), 3);
+    EXPECT_EQ(label(), QStringLiteral("2 of 3"));
+    session.RemoveAllChips();
+    Watch(dialog);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(label(), QStringLiteral("0 of 0"));
+}
+
+TEST_F(FirmwareDialogTest, OnePictureStopsThePictureTimer) {
+    ConnectAt(2, 10);
+    CFirmwareDlg dialog(session, driver);
+    dialog.OnInitDialog();
+    EXPECT_TRUE(dialog.HasTimer(CFirmwareDlg::TIMER_PICTURES));
+    EXPECT_EQ(dialog.GetTimerInterval(CFirmwareDlg::TIMER_WATCH), 20);
+    dialog.WindowProc(WM_TIMER, CFirmwareDlg::TIMER_PICTURES, 0);
+    EXPECT_EQ(dialog.GetPicture(), 291);
+    dialog.WindowProc(WM_TIMER, CFirmwareDlg::TIMER_PICTURES, 0);
+    EXPECT_EQ(dialog.GetPicture(), 294);
+    dialog.WindowProc(WM_TIMER, CFirmwareDlg::TIMER_PICTURES, 0);
+    EXPECT_EQ(dialog.GetPicture(), 293);
+}
+
+TEST_F(FirmwareDialogTest, TheSessionOpensNoWindowWithoutTheColourReceiverOrWhileAnUpdateRuns) {
+    // No receiver connected.
+    EXPECT_FALSE(RunUpdate([](CFirmwareDlg&) {}));
+    ConnectAt(2, 10);
+    driver.SetFirmwareUpdateRunning(true);
+    EXPECT_FALSE(RunUpdate([](CFirmwareDlg&) {}));
+    driver.SetFirmwareUpdateRunning(false);
+    EXPECT_TRUE(caption.shown.isEmpty());
+}
+
+} // namespace
