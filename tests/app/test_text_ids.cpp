@@ -264,6 +264,12 @@ const std::vector<Computed>& ComputedLookups() {
         {"ui/FloatToolBar.cpp", "kConfigurable[i].text",
          [](auto& f) { return TableColumn(f, "ui/FloatToolBar.cpp", "kConfigurable", 1); }},
         {"ui/FloatToolBar.cpp", "1733 + i", [](auto&) { return Range(1733, 1737); }},
+        // The captions of the firmware update's pictures.
+        {"games/FirmwareBitmaps.cpp", "kWakeText", [](auto&) { return Range(1960, 1966); }},
+        {"games/FirmwareBitmaps.cpp", "meaning", [](auto&) { return Range(1960, 1966); }},
+        {"games/FirmwareBitmaps.cpp", "kResetText", [](auto&) { return Range(1960, 1966); }},
+        {"games/FirmwareBitmaps.cpp", "kInsertText", [](auto&) { return Range(1960, 1966); }},
+        {"games/FirmwareBitmaps.cpp", "kUpdatingText", [](auto&) { return Range(1960, 1966); }},
         // The handsets' key letter texts, by key code.
         {"handsets/Interface.cpp", "entry.textId",
          [](auto& f) { return TableColumn(f, "handsets/Interface.cpp", "kLetterTexts", 1); }},
