@@ -9,6 +9,7 @@
 #include "app/FileWriter.h"
 #include "document/DocHost.h"
 #include "document/TileClipboard.h"
+#include "handsets/FirstGenReceiver.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
@@ -63,6 +64,8 @@ CZephkoraApp::CZephkoraApp() : CFrameApp(QStringLiteral("Zephkora")) {
 }
 
 CZephkoraApp::~CZephkoraApp() {
+    // The radio dialog's runner reaches this application's session.
+    CInterface_KV1::SetRadioDialogRunner(nullptr);
     ClearTextBank();
     m_uploadCancel = true;
     if (m_uploadThread) {

@@ -3,6 +3,8 @@
 #include "app/ZephkoraApp.h"
 
 #include "document/ZephkoraDoc.h"
+#include "handsets/FirstGenReceiver.h"
+#include "handsets/RadioDlg.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
@@ -162,6 +164,12 @@ bool CZephkoraApp::CreateMainFrame() {
     session.LoadHandsetFonts();
     AfxSetMainWnd(mainFrame);
     mainFrame->AttachSession(&session);
+    // A crowded radio on the first-generation receivers opens the radio level dialog over the window.
+    CInterface_KV1::SetRadioDialogRunner([this](QWidget* parent) {
+        CRadioDlg dialog(&session, session.GetCurrentReceiver(), parent);
+        dialog.DoModal();
+        return dialog.m_dontShow != 0;
+    });
     connect(m_singleInstance.get(), &CSingleInstance::dataReceived, mainFrame.data(),
             &CMainFrame::OnCopyData);
     WriteLog(QStringLiteral("mainframe menus loaded"), 1);
