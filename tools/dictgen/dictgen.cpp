@@ -7,10 +7,12 @@
 // 0x21..0xFF (Latin-1), one word a line. Proper names and possessives ("Aaron", "dog's") are left
 // out, as a pupil typing on a keypad wants the ordinary words; "I" and its contractions stay.
 // Shorter words come first, alphabetically within a length: the dictionary offers the words of the
-// first fifth before the others, and the short words are the common ones. The output is
+// first fifth before the others, and the short words are the common ones. A few words chosen by
+// hand are left out; they are named by the FNV-1a hash of their bytes. The output is
 // deterministic, so running the program again on the same list reproduces the file byte for byte.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -46,6 +48,16 @@ bool ToLatin1(const std::string& utf8, std::string& out) {
     return !out.empty();
 }
 
+// Words kept out of the list, by the 32-bit FNV-1a hash of their bytes.
+constexpr uint32_t kLeftOut[] = {0xc7314d62, 0xa39c51c3};
+
+uint32_t Fnv1a(const std::string& word) {
+    uint32_t hash = 2166136261u;
+    for (char c : word)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
 bool IsUpper(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
 }
@@ -54,6 +66,8 @@ bool Wanted(const std::string& word) {
     if (word.size() > kMaxWordLength)
         return false;
     if (word.size() >= 2 && word.compare(word.size() - 2, 2, "'s") == 0)
+        return false;
+    if (std::find(std::begin(kLeftOut), std::end(kLeftOut), Fnv1a(word)) != std::end(kLeftOut))
         return false;
     if (word == "I" || word.rfind("I'", 0) == 0)
         return true;
