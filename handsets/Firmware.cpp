@@ -415,11 +415,17 @@ bool CInterface_KV2_HID::BuildFirmwareScreens() {
         return false;
     const QString c25(QChar(25));
 
-    BeginHandsetCommand(0);
-    EmitFillRect(0, 0, 0, 159, 127, 12, 0);
-    EmitText(1, 64, 159, 52, QStringLiteral("update"), 12, 0);
-    EmitText(2, 64, 159, 65, QStringLiteral("required"), 12, 0);
-    EmitShowScreen();
+    // A whole screen in one colour with two centred lines; the caller commits it.
+    auto twoLineScreen = [this](int packet, int colour, const QString& first, int secondFont,
+                                const QString& second) {
+        BeginHandsetCommand(packet);
+        EmitFillRect(0, 0, 0, 159, 127, colour, 0);
+        EmitText(1, 64, 159, 52, first, colour, 0);
+        EmitText(2, secondFont, 159, 65, second, colour, 0);
+        EmitShowScreen();
+    };
+
+    twoLineScreen(0, 12, QStringLiteral("update"), 64, QStringLiteral("required"));
     CommitCommand();
 
     BeginHandsetCommand(1);
@@ -429,18 +435,10 @@ bool CInterface_KV2_HID::BuildFirmwareScreens() {
     EmitEndObject();
     CommitCommand();
 
-    BeginHandsetCommand(16);
-    EmitFillRect(0, 0, 0, 159, 127, 14, 0);
-    EmitText(1, 64, 159, 52, QStringLiteral("firmware"), 14, 0);
-    EmitText(2, 128, 159, 65, QStringLiteral("OK"), 14, 0);
-    EmitShowScreen();
+    twoLineScreen(16, 14, QStringLiteral("firmware"), 128, QStringLiteral("OK"));
     CommitCommand();
 
-    BeginHandsetCommand(8);
-    EmitFillRect(0, 0, 0, 159, 127, 9, 0);
-    EmitText(1, 64, 159, 52, QStringLiteral("reset in"), 9, 0);
-    EmitText(2, 128, 159, 65, QStringLiteral("5"), 9, 0);
-    EmitShowScreen();
+    twoLineScreen(8, 9, QStringLiteral("reset in"), 128, QStringLiteral("5"));
     EmitCommand0C();
     EmitSetTimer(80, 1);
     CommitCommand();
