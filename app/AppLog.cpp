@@ -54,6 +54,8 @@ CZephkoraApp::CZephkoraApp() : CFrameApp(QStringLiteral("Zephkora")) {
     CAppServices::SetInstance(this);
     CFrameApp::SetInstance(this);
     CDocumentHost::SetSession(&session);
+    classList.SetSession(&session);
+    SetCurrentClass(&classList);
     tileClipboard = std::make_unique<CTileClipboard>();
     CTileClipboard::SetInstance(tileClipboard.get());
     m_wallHost = std::make_unique<CSessionWallHost>(session);

@@ -4,6 +4,7 @@
 #include "app/SoundEngine.h"
 #include "games/Interactive.h"
 #include "handsets/Dictionary.h"
+#include "results/Class.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 #include "platform/framework/WinApp.h"
@@ -327,6 +328,8 @@ public:
     QString tempFolder;
 
     CInteractive session;
+    // The class list of pupils that handsets are bound to.
+    CClass classList;
     CSoundEngine soundEngine;
     CDictionary dictionary;
     // The tile that Copy and Cut keep for Paste Tile in every open activity.

@@ -9,6 +9,10 @@
 #include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/Clock.h"
+#include "results/Class.h"
+#include "results/DataSet.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
 
@@ -114,11 +118,19 @@ CChip* CInteractive::ConnectHandset(int handset, int channel, bool connect, uint
         std::lower_bound(m_chips.begin(), m_chips.end(), handset,
                          [](const std::unique_ptr<CChip>& c, int id) { return c->m_handset < id; });
     CChip* result = m_chips.insert(at, std::move(chip))->get();
+    if (address != 0)
+        result->m_radioAddress = address;
+    // The class list binds a pupil to the joining handset; a class that cannot take another one
+    // refuses the handset.
+    if (CClass* pupils = GetCurrentClass(); pupils && !pupils->BindHandset(result)) {
+        m_chips.erase(std::find_if(m_chips.begin(), m_chips.end(),
+                                   [result](const std::unique_ptr<CChip>& c) { return c.get() == result; }));
+        Log(QStringLiteral("Handset Connect Failed"));
+        return nullptr;
+    }
     if (connect) {
         if (CAppServices* app = CAppServices::Instance())
             app->PlaySound(19, -2000, 0, 22050);
-        if (address != 0)
-            result->m_radioAddress = address;
         Log(QStringLiteral("Handset Connect ID %1, MAC %2.%3.%4.%5")
                 .arg(handset)
                 .arg((address >> 24) & 0xFF)
@@ -131,7 +143,72 @@ CChip* CInteractive::ConnectHandset(int handset, int channel, bool connect, uint
 }
 
 void CInteractive::RemoveAllChips() {
+    for (auto& chip : m_chips)
+        if (CStudent* pupil = chip->m_student)
+            pupil->SetHandset(nullptr);
     m_chips.clear();
+}
+
+// --- what the handset screens read ---
+
+CDataSet* CInteractive::GetSavedResultSet(int index) const {
+    if (index < 0 || index >= int(m_dataQuestions.size()))
+        return nullptr;
+    return m_dataQuestions[size_t(index)].get();
+}
+
+void CInteractive::AddDataQuestion(std::unique_ptr<CDataSet> question) {
+    if (question)
+        m_dataQuestions.push_back(std::move(question));
+}
+
+void CInteractive::RemoveAllDataQuestions() {
+    m_dataQuestions.clear();
+}
+
+void CInteractive::CollectDistinctTileTexts(CWall* wall) {
+    m_answerTexts.clear();
+    if (!wall)
+        return;
+    constexpr int kMaxAnswerTexts = 9;
+    for (const tile* t : wall->m_tiles) {
+        // A tile without text offers nothing to answer.
+        if (!t || t->m_faceText.isEmpty() || m_answerTexts.contains(t->m_faceText))
+            continue;
+        m_answerTexts << t->m_faceText;
+        if (m_answerTexts.size() > kMaxAnswerTexts) {
+            m_answerTexts.clear();
+            return;
+        }
+    }
+    for (tile* t : wall->m_tiles) {
+        const int position = t ? int(m_answerTexts.indexOf(t->m_faceText)) : -1;
+        if (position < 0)
+            continue;
+        t->m_answerKeys = QString::number(position + 1);
+        t->m_answerText = t->m_faceText;
+    }
+}
+
+// --- the class register's sign-in modes ---
+
+void CInteractive::ReactivateReceivers() {
+    if (m_currentReceiver && IsReceiverConnected())
+        m_currentReceiver->ActivateReceiversWithTimeout();
+}
+
+void CInteractive::SetReceiverSignInMode(CChip* chip, int mode) {
+    if (m_currentReceiver)
+        m_currentReceiver->ShowSignInScreen(chip, mode);
+}
+
+int CInteractive::ProcessReceiverSignInInput(int mode) {
+    return m_currentReceiver ? m_currentReceiver->ProcessSignInInput(mode) : 0;
+}
+
+void CInteractive::UpdateHandsetScreen(CChip* chip) {
+    if (m_currentGame && chip)
+        m_currentGame->ShowOnChip(chip);
 }
 
 // --- receivers ---

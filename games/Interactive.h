@@ -12,6 +12,7 @@
 #include <vector>
 
 class CChip;
+class CDataSet;
 class CDocument;
 class CGame;
 class CInterface;
@@ -19,6 +20,7 @@ class CInterface_KV2_HID;
 class CInterface_KV1_VCOM;
 class CSessionHost;
 class CVoteDoc;
+class CWall;
 
 class CInteractive : public CSession {
 public:
@@ -110,6 +112,50 @@ public:
     CChip* ConnectHandset(int handset, int channel, bool connect, uint32_t address);
     void RemoveAllChips();
     int GetTeamCount() const { return m_teamCount; }
+    void SetTeamCount(int count) { m_teamCount = count; }
+
+    // --- what the handset screens read of the running game and the class register ---
+    // The class register's data-collection questions, owned here, in column order.
+    int GetDataQuestionCount() const { return int(m_dataQuestions.size()); }
+    // Null out of range.
+    CDataSet* GetSavedResultSet(int index) const;
+    void AddDataQuestion(std::unique_ptr<CDataSet> question);
+    void RemoveAllDataQuestions();
+    // The item and option texts of the current question (the opinion games).
+    QStringList itemTexts;
+    QStringList optionTexts;
+    int GetItemCount() const { return int(itemTexts.size()); }
+    QString GetItemText(int index) const { return itemTexts.value(index); }
+    int GetOptionCount() const { return int(optionTexts.size()); }
+    QString GetOptionText(int index) const { return optionTexts.value(index); }
+    // The numbered answers of the joypad answer game (at most 9 distinct tile texts).
+    int GetAnswerTextCount() const { return int(m_answerTexts.size()); }
+    QString GetAnswerText(int index) const { return m_answerTexts.value(index); }
+    // Fills the answer texts with the wall's distinct tile texts in tile order and gives each tile
+    // its answer number; with more than nine distinct texts the list stays empty.
+    void CollectDistinctTileTexts(CWall* wall);
+    // The walls of the running game: its own list, else the walls of its document; null when
+    // there is none.
+    const QList<CWall*>* GetWallList() const { return m_wallList; }
+    void SetWallList(const QList<CWall*>* walls) { m_wallList = walls; }
+    // Pupils type their code rather than their name to find themselves.
+    bool IsIdentifyByCode() const { return m_identifyByCode; }
+    void SetIdentifyByCode(bool on) { m_identifyByCode = on; }
+    // Joining handsets get the pupil that last used their address.
+    bool GetSecondRegisterOption() const { return m_secondRegisterOption; }
+    void SetSecondRegisterOption(bool on) { m_secondRegisterOption = on; }
+    // The game dialog's text-entry choice: 0 the first (typing on the handset only), 1 the second.
+    int GetTextEntryChoice() const { return m_textEntryChoice; }
+    void SetTextEntryChoice(int choice) { m_textEntryChoice = choice; }
+
+    // --- the class register's sign-in modes, passed to the current receiver ---
+    // Activates the receivers again (with their time-out) when one is connected.
+    void ReactivateReceivers();
+    void SetReceiverSignInMode(CChip* chip, int mode);
+    // Answers whether any chip changed; 0 without a current receiver.
+    int ProcessReceiverSignInInput(int mode);
+    // The running game sends the chip's handset its screen; nothing without a game.
+    void UpdateHandsetScreen(CChip* chip);
 
     // --- receivers: the session owns one object of each driver and points at the current one ---
     CInterface* GetCurrentReceiver() const { return m_currentReceiver; }
@@ -173,6 +219,12 @@ private:
 
     std::vector<std::unique_ptr<CChip>> m_chips;
     int m_teamCount = 8;
+    std::vector<std::unique_ptr<CDataSet>> m_dataQuestions;
+    QStringList m_answerTexts;
+    const QList<CWall*>* m_wallList = nullptr;
+    bool m_identifyByCode = false;
+    bool m_secondRegisterOption = false;
+    int m_textEntryChoice = 0;
     int m_playMode = 0;
     bool m_resultsChanged = false;
 

@@ -1,0 +1,67 @@
+#include "results/DataSet.h"
+
+#include "wall/WordList.h"
+
+CDataSet::CDataSet(const QString& name, bool confidential, int kind, int maximum, const QString& listText)
+    : m_name(name), m_confidential(confidential ? 1 : 0), m_kind(kind), m_maximum(maximum) {
+    switch (kind) {
+    case Score:
+        for (int v = 0; v <= maximum; ++v)
+            m_options << QString::number(v);
+        break;
+    case YesNo:
+        m_options << QStringLiteral("yes") << QStringLiteral("no");
+        break;
+    case TrueFalse:
+        m_options << QStringLiteral("true") << QStringLiteral("false");
+        break;
+    case FromList:
+        SplitWordList(listText, m_options);
+        break;
+    default:
+        break;
+    }
+}
+
+int CDataSet::GetScreenKind() const {
+    if (m_kind == Number)
+        return Text;
+    if (m_kind == TrueFalse)
+        return YesNo;
+    return m_kind;
+}
+
+QString CDataSet::GetAnswer(int pupilId) {
+    auto it = m_answers.find(pupilId);
+    if (it == m_answers.end())
+        it = m_answers.insert(pupilId, QString());
+    return *it;
+}
+
+void CDataSet::NextOption(int pupilId) {
+    if (m_options.isEmpty())
+        return;
+    const int current = int(m_options.indexOf(GetAnswer(pupilId)));
+    const int next = (current < 0 || current + 1 >= m_options.size()) ? 0 : current + 1;
+    SetAnswer(pupilId, m_options.at(next));
+}
+
+void CDataSet::PreviousOption(int pupilId) {
+    if (m_options.isEmpty())
+        return;
+    const QString answer = GetAnswer(pupilId);
+    // The first match from the second option on; the first option (or none) wraps to the last.
+    int current = -1;
+    for (int i = 1; i < m_options.size(); ++i)
+        if (m_options.at(i) == answer) {
+            current = i;
+            break;
+        }
+    const int previous = current > 0 ? current - 1 : int(m_options.size()) - 1;
+    SetAnswer(pupilId, m_options.at(previous));
+}
+
+void CDataSet::SelectOption(int pupilId, int index) {
+    if (index >= 0 && index < m_options.size())
+        SetAnswer(pupilId, m_options.at(index));
+}
