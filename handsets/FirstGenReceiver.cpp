@@ -1,6 +1,7 @@
 #include "handsets/FirstGenReceiver.h"
 
 #include "games/Interactive.h"
+#include "handsets/FirstGenEncoding.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
 #include "services/AppServices.h"
@@ -304,4 +305,22 @@ bool CInterface_KV1::OpenRadioDialogLater() {
         },
         Qt::QueuedConnection);
     return true;
+}
+
+// --- queuing the message buffer ---
+
+bool CInterface_KV1::SendScreen(int handset) {
+    return Kv1SendScreen(m_commands, handset);
+}
+
+void CInterface_KV1::SendBlankScreen(int handset) {
+    Kv1SendBlankScreen(m_commands, handset);
+}
+
+bool CInterface_KV1::SendGroupScreen(int frame) {
+    return Kv1SendGroupScreen(m_commands, frame);
+}
+
+void CInterface_KV1::SendGroupCommand(int frames, int timingA, int timingB) {
+    Kv1SendGroupCommand(m_commands, frames, timingA, timingB);
 }

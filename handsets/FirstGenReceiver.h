@@ -20,6 +20,7 @@
 #include <initializer_list>
 #include <memory>
 
+class CDataSet;
 class QWidget;
 
 class CInterface_KV1 : public CInterface_HID {
@@ -75,6 +76,62 @@ public:
     // when no dialog can be shown (no runner, or no application event loop to queue on) or one is
     // already waiting or open.
     bool OpenRadioDialogLater();
+
+    // ---- the game screens (handsets/FirstGenScreens.cpp) ----
+    // Each composes one handset's screen in the message buffer and queues it; the chip's handset
+    // is the receiver of the screen.
+    void ShowPollScreen(CChip* chip) override;
+    void ShowQuizScreen(CChip* chip) override;
+    void ShowSelfPacedScreen(CChip* chip) override;
+    void ShowAnswerScreen(CChip* chip) override;
+    void ShowOpinionScreen(CChip* chip) override;
+    void ShowTextEntryScreen(CChip* chip, int alternative) override;
+    void ShowSymbolGrid(CChip* chip) override;
+    void ShowJoypadTile(CChip* chip) override;
+    void ShowJoypadWord(CChip* chip) override;
+    void ShowJoypadChoice(CChip* chip) override;
+    void ShowJoypadCross(CChip* chip) override;
+    // A two-frame animation on every handset: the cross (unless noCross) and the play mark.
+    void ShowJoypadPrompt(int noCross) override;
+    // The handset's number with signal bars as an animation; with no chip, the plain signal.
+    void ShowSignal(CChip* chip);
+    // An eight-frame pattern on every handset.
+    void PlaySignalPattern() override;
+
+    // ---- sign-in, data-entry and review screens (handsets/FirstGenSignIn.cpp) ----
+    void ShowSignInScreen(CChip* chip, int mode) override;
+    int ProcessSignInInput(int mode) override;
+    void ShowPupilCard(CChip* chip);
+    void ShowNameEntry(CChip* chip) override;
+    void ShowPickName(CChip* chip, bool notFound) override;
+    void ShowTeamScreen(CChip* chip);
+    void ShowDataEntry(CChip* chip) override;
+    void ShowDataHeader(CChip* chip, CDataSet* set);
+    void ShowTextValue(CChip* chip) override;
+    void ShowScoreValue(CChip* chip) override;
+    void ShowDateValue(CChip* chip) override;
+    void ShowChoiceValue(CChip* chip, int secondTexts) override;
+    void ShowListValue(CChip* chip) override;
+    void OnSignInKey(CChip* chip, const CKeyCom& key) override;
+    void OnPickNameKey(CChip* chip, const CKeyCom& key) override;
+    void OnTeamKey(CChip* chip, const CKeyCom& key) override;
+    void OnBuzzerKey(const CKeyCom& key, CChip* chip, uint32_t tick) override;
+    void OnDataEntryKey(CChip* chip, const CKeyCom& key) override;
+    void ShowReviewAnswer(CChip* chip, int number, QString answer, QString correct, int mark) override;
+    void ShowReviewScore(CChip* chip, int correct, int wrong, int unanswered) override;
+    void ShowReviewChoice(CChip* chip, QString first, QString second) override;
+    void SignalAllHandsets(int on) override;
+    void RefreshAllHandsets(CDocument* document) override;
+    void RequestReactivation() override;
+    QString GetGameTitle(int gameType) override;
+
+    // ---- queuing the message buffer (handsets/FirstGenReceiver.cpp) ----
+    // The composed screen for one handset; answers whether it was queued.
+    bool SendScreen(int handset);
+    void SendBlankScreen(int handset) override;
+    // Stores the composed screen as frame n of an animation, then starts the animation.
+    bool SendGroupScreen(int frame);
+    void SendGroupCommand(int frames, int timingA, int timingB);
 
 protected:
     // Sends a command at once (the transport's form of one record).
