@@ -458,11 +458,11 @@ void CCreateDlg::CreateControls() {
     connect(PassageEdit, &QPlainTextEdit::textChanged, this, [this] { OnPassageChange(); });
     const auto firstChar = [](int id) { return GetText(id).left(1); };
     AnswerPresetButtonA = MakeImageButton(IDC_ANSWER_PRESET_A, O(W - 80, 0, W - 50, 20), 0);
-    AnswerPresetButtonA->setText(firstChar(1623) + "-" + firstChar(1624));
+    AnswerPresetButtonA->setText(firstChar(121) + "-" + firstChar(122));
     connect(AnswerPresetButtonA, &QPushButton::clicked, this,
             [this] { OnAnswerPreset(IDC_ANSWER_PRESET_A); });
     AnswerPresetButtonB = MakeImageButton(IDC_ANSWER_PRESET_B, O(W - 45, 0, W - 15, 20), 0);
-    AnswerPresetButtonB->setText(firstChar(121) + "-" + firstChar(122));
+    AnswerPresetButtonB->setText(firstChar(1941) + "-" + firstChar(1942));
     connect(AnswerPresetButtonB, &QPushButton::clicked, this,
             [this] { OnAnswerPreset(IDC_ANSWER_PRESET_B); });
     QuestionCounter = MakeLabel(GetText(1617) + QStringLiteral(" 1 / 1"), O(15, 10, 230, 40), left);

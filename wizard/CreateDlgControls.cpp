@@ -502,8 +502,8 @@ void CCreateDlg::OnAnswerPreset(int id) {
         EntryList->SetCheck(i, false);
     }
     const bool a = id == IDC_ANSWER_PRESET_A;
-    EntryList->SetItemText(0, 0, GetText(a ? 1623 : 121));
-    EntryList->SetItemText(1, 0, GetText(a ? 1624 : 122));
+    EntryList->SetItemText(0, 0, GetText(a ? 121 : 1941));
+    EntryList->SetItemText(1, 0, GetText(a ? 122 : 1942));
     ReadControls();
     RegeneratePreview();
 }

@@ -86,7 +86,7 @@ void CWizardSettings::SetDefaults() {
     sumLevels[1] = sumLevels[2] = 0;
     std::fill(std::begin(sumOperations), std::end(sumOperations), BYTE(1));
     groupCount = 2;
-    groupLines = GetText(121) + QStringLiteral("\r\n") + GetText(122);
+    groupLines = GetText(1941) + QStringLiteral("\r\n") + GetText(1942);
     for (QString& text : groupTexts)
         text.clear();
     groupMarkMode = 1;

@@ -314,6 +314,33 @@ TEST_F(CreateDlgTest, ChoicePresetsFillTheChoiceList) {
     EXPECT_EQ(lines.size(), 5);
 }
 
+// The quiz's answer presets fill true/false and two group names; the group-sort kind starts on the
+// same two group names. The yes/no texts the handsets use are not the wizard's.
+TEST_F(CreateDlgTest, AnswerPresetsFillTrueFalseAndGroupNames) {
+    CCreateDlg& d = Open(107);
+    EXPECT_EQ(d.GetKindSettings(4).groupLines, QStringLiteral("Group 1\r\nGroup 2"));
+    CWizListCtrl* answers = d.GetEntryList();
+    answers->CommitEdit();
+    const struct {
+        QString caption;
+        QString first;
+        QString second;
+    } presets[] = {{QStringLiteral("T-F"), QStringLiteral("True"), QStringLiteral("False")},
+                   {QStringLiteral("G-G"), QStringLiteral("Group 1"), QStringLiteral("Group 2")}};
+    for (const auto& preset : presets) {
+        QPushButton* button = nullptr;
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->text() == preset.caption)
+                button = b;
+        ASSERT_NE(button, nullptr) << preset.caption.toStdString();
+        button->click();
+        const CQuestion& q = d.GetKindSettings(7).questions[0];
+        EXPECT_EQ(q.answers[0], preset.first);
+        EXPECT_EQ(q.answers[1], preset.second);
+        EXPECT_EQ(q.answerCount, 2);
+    }
+}
+
 TEST_F(CreateDlgTest, QuizAnswersAreReadBackCutTo254CharactersAndSixEmptyAnswersCountNone) {
     CCreateDlg& d = Open(107);
     CWizListCtrl* answers = d.GetEntryList();
