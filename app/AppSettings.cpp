@@ -128,11 +128,15 @@ void CZephkoraApp::ReadSettings() {
     read.Number(QStringLiteral("SpinDuration"), spinDuration);
 
     bool lockOut = false;
-    if (read.Flag(QStringLiteral("AnswerLockOut"), lockOut))
+    if (read.Flag(QStringLiteral("AnswerLockOut"), lockOut)) {
+        answerLockOutSetting = lockOut ? 1 : 0;
         session.SetAnswerLockOut(lockOut);
+    }
     int threshold = 0;
-    if (read.Number(QStringLiteral("AnswerFlip"), threshold))
+    if (read.Number(QStringLiteral("AnswerFlip"), threshold)) {
+        answerFlipSetting = threshold;
         session.SetRevealThreshold(threshold);
+    }
 
     read.Flag(QStringLiteral("EnablePredictive"), enablePredictive);
     if (enablePredictive)

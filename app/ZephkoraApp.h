@@ -223,6 +223,8 @@ public:
     int GetHandsetChannel() const override { return handsetChannel; }
     void SetHandsetChannel(int channel) override { handsetChannel = channel; }
     int GetAutoJoin() const override { return autoJoin; }
+    int GetAnswerLockOutSetting() const override { return answerLockOutSetting; }
+    int GetAnswerFlipSetting() const override { return answerFlipSetting; }
     int GetManualChannel() const override { return manualChannel; }
     int GetSpinDuration() const override { return spinDuration; }
     bool LogFileExists() const override;
@@ -321,6 +323,9 @@ public:
     bool defaultPredictive = false;
     QString predictiveDictionary;
     int autoJoin = 0;
+    // "AnswerLockOut" (0 or 1) and "AnswerFlip" as read; -1 when the registry holds none.
+    int answerLockOutSetting = -1;
+    int answerFlipSetting = -1;
     int manualChannel = -1;
 
     int releaseNumber = 99;

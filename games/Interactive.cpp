@@ -5,12 +5,14 @@
 #include "games/Chip.h"
 #include "games/FirmwareDlg.h"
 #include "games/Game.h"
+#include "games/ResultsSeam.h"
 #include "games/SessionHost.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/Clock.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
+#include "results/ResultSet.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "services/AppServices.h"
@@ -49,8 +51,41 @@ constexpr uint32_t kRemovalBlockMs = 1000;
 } // namespace
 
 CInteractive::CInteractive()
-    : m_colourReceiver(std::make_unique<CInterface_KV2_HID>()),
-      m_serialReceiver(std::make_unique<CInterface_KV1_VCOM>()) {}
+    : m_recordingResults(std::make_unique<CRecordingResults>()),
+      m_colourReceiver(std::make_unique<CInterface_KV2_HID>()),
+      m_serialReceiver(std::make_unique<CInterface_KV1_VCOM>()) {
+    m_results = m_recordingResults.get();
+    Initialise();
+}
+
+void CInteractive::Initialise() {
+    m_currentReceiver = nullptr;
+    m_connectNow = true;
+    m_deferCheck = false;
+    m_mode = 0;
+    m_previousMode = 0;
+    m_playMode = 0;
+    m_teamCount = 8;
+    m_revealThreshold = 1;
+    m_answerLockOut = true;
+    m_moveOption = true;
+    m_quizOption = false;
+    m_currentSet = nullptr;
+    hasResultSet = false;
+    gameDocument = nullptr;
+    // The teacher's saved choices win over the defaults.
+    if (const CAppServices* app = CAppServices::Instance()) {
+        if (const int lockOut = app->GetAnswerLockOutSetting(); lockOut >= 0)
+            m_answerLockOut = lockOut != 0;
+        if (const int threshold = app->GetAnswerFlipSetting(); threshold >= 0)
+            m_revealThreshold = threshold;
+    }
+    RemoveAllChips();
+}
+
+void CInteractive::SetResults(CResultsSeam* results) {
+    m_results = results ? results : m_recordingResults.get();
+}
 
 CInterface_KV1_VCOM& CInteractive::GetFirstGenSerialReceiver() {
     return *m_serialReceiver;
@@ -67,6 +102,11 @@ CInteractive::~CInteractive() {
     RemoveAllChips();
     m_colourReceiver.reset();
     m_serialReceiver.reset();
+    // The sets go with the session, without telling documents that are gone by now.
+    m_savedSets.clear();
+    m_currentSet = nullptr;
+    m_gameResultSet = nullptr;
+    m_resultSets.clear();
 }
 
 void CInteractive::SetCurrentGame(CGame* game, int type) {
@@ -86,6 +126,25 @@ bool CInteractive::IsColourReceiver() const {
     if (m_currentReceiver)
         return m_currentReceiver == m_colourReceiver.get();
     return currentReceiver == Receiver::SecondGeneration;
+}
+
+int CInteractive::GetReceiverModel() const {
+    if (!m_currentReceiver)
+        return kModelNone;
+    return m_currentReceiver == m_colourReceiver.get() ? kModelColour : kModelFirstGeneration;
+}
+
+int CInteractive::GetReceiverState() const {
+    return m_currentReceiver ? m_currentReceiver->GetReceiverState() : 2;
+}
+
+bool CInteractive::IsReadyFor(CVoteDoc* document) {
+    if (CDocumentHost::Instance().IsClosing())
+        return true;
+    if (!document || !IsReceiverConnected())
+        return false;
+    document->UpdateReceiver();
+    return true;
 }
 
 // --- chips ---
@@ -149,22 +208,136 @@ void CInteractive::RemoveAllChips() {
     m_chips.clear();
 }
 
-// --- what the handset screens read ---
+// --- result sets ---
+
+void CInteractive::TakeResultSet(CResultSet* set) {
+    const bool known = std::any_of(m_resultSets.begin(), m_resultSets.end(),
+                                   [set](const std::unique_ptr<CResultSet>& s) { return s.get() == set; });
+    if (!known) {
+        m_resultSets.emplace_back(set);
+        m_setsChanged = true;
+        m_results->AddResultSet(set);
+    }
+    if (set->IsDataCollection()) {
+        auto* data = static_cast<CDataSet*>(set);
+        if (std::find(m_savedSets.begin(), m_savedSets.end(), data) == m_savedSets.end())
+            m_savedSets.push_back(data);
+    }
+}
+
+bool CInteractive::AddResultSet(CResultSet* set) {
+    if (!set)
+        return false;
+    TakeResultSet(set);
+    m_currentSet = set;
+    hasResultSet = true;
+    const bool scored = set->IsScoredSet();
+    if (scored)
+        m_gameResultSet = set;
+    return scored;
+}
+
+int CInteractive::RemoveResultSet(CResultSet* set) {
+    const auto it = std::find_if(m_resultSets.begin(), m_resultSets.end(),
+                                 [set](const std::unique_ptr<CResultSet>& s) { return s.get() == set; });
+    // Only a set of this session is deleted here.
+    if (!set || it == m_resultSets.end())
+        return 0;
+    std::unique_ptr<CResultSet> owned = std::move(*it);
+    m_resultSets.erase(it);
+    m_savedSets.erase(std::remove(m_savedSets.begin(), m_savedSets.end(), set), m_savedSets.end());
+    if (m_currentSet == set) {
+        m_currentSet = nullptr;
+        hasResultSet = false;
+    }
+    // Open windows on the set let go of it before it is deleted.
+    if (m_host)
+        m_host->NotifyResultSetDeleted(set);
+    m_results->RemoveResultSet(set);
+    if (m_gameResultSet == set) {
+        m_gameResultSet = nullptr;
+        for (auto s = m_resultSets.rbegin(); s != m_resultSets.rend(); ++s)
+            if ((*s)->IsScoredSet()) {
+                m_gameResultSet = s->get();
+                break;
+            }
+    }
+    return 1;
+}
+
+int CInteractive::RemoveResultSetAt(int index) {
+    CResultSet* set = GetResultSetAt(index);
+    return set ? RemoveResultSet(set) : 0;
+}
+
+void CInteractive::RemoveAllResultSets() {
+    while (!m_resultSets.empty())
+        RemoveResultSet(m_resultSets.front().get());
+}
+
+CResultSet* CInteractive::GetResultSetAt(int index) const {
+    if (index < 0 || index >= int(m_resultSets.size()))
+        return nullptr;
+    return m_resultSets[size_t(index)].get();
+}
 
 CDataSet* CInteractive::GetSavedResultSet(int index) const {
-    if (index < 0 || index >= int(m_dataQuestions.size()))
+    if (index < 0 || index >= int(m_savedSets.size()))
         return nullptr;
-    return m_dataQuestions[size_t(index)].get();
+    return m_savedSets[size_t(index)];
+}
+
+int CInteractive::DeleteSavedResultSet(int index) {
+    CDataSet* set = GetSavedResultSet(index);
+    return set ? RemoveResultSet(set) : 0;
+}
+
+void CInteractive::MoveSavedResultSetUp(int index) {
+    if (index < 1 || index >= int(m_savedSets.size()))
+        return;
+    MoveSavedResultSetDown(index - 1);
+}
+
+void CInteractive::MoveSavedResultSetDown(int index) {
+    if (index < 0 || index > int(m_savedSets.size()) - 2)
+        return;
+    CResultSet* first = m_savedSets[size_t(index)];
+    CResultSet* second = m_savedSets[size_t(index) + 1];
+    std::swap(m_savedSets[size_t(index)], m_savedSets[size_t(index) + 1]);
+    auto a = std::find_if(m_resultSets.begin(), m_resultSets.end(),
+                          [first](const std::unique_ptr<CResultSet>& s) { return s.get() == first; });
+    auto b = std::find_if(m_resultSets.begin(), m_resultSets.end(),
+                          [second](const std::unique_ptr<CResultSet>& s) { return s.get() == second; });
+    if (a != m_resultSets.end() && b != m_resultSets.end())
+        std::iter_swap(a, b);
+}
+
+bool CInteractive::IsActiveResultSet(int index) const {
+    const CResultSet* set = GetResultSetAt(index);
+    return m_mode != 0 && set && set == m_currentSet;
 }
 
 void CInteractive::AddDataQuestion(std::unique_ptr<CDataSet> question) {
     if (question)
-        m_dataQuestions.push_back(std::move(question));
+        TakeResultSet(question.release());
 }
 
 void CInteractive::RemoveAllDataQuestions() {
-    m_dataQuestions.clear();
+    while (!m_savedSets.empty())
+        RemoveResultSet(m_savedSets.front());
 }
+
+void CInteractive::StoreWallAnswers(CWall* wall, int page) {
+    if (m_currentSet && m_currentSet->IsChoiceSet())
+        m_results->AddRecordFromWall(m_currentSet, wall, page);
+}
+
+void CInteractive::RestoreWallAnswers(CWall* wall, int page) {
+    if (m_currentSet)
+        m_results->RestoreChoices(m_currentSet, wall, page);
+}
+
+// --- what the handset screens read ---
 
 void CInteractive::CollectDistinctTileTexts(CWall* wall) {
     m_answerTexts.clear();
@@ -284,7 +457,7 @@ void CInteractive::ShutdownReceiver() {
 }
 
 void CInteractive::Connect() {
-    const CInterface* before = m_currentReceiver;
+    const int modelBefore = GetReceiverModel();
     if (CInterface* receiver = m_currentReceiver) {
         Log(QStringLiteral("shutting down receiver..."));
         receiver->ResetHandsetLink();
@@ -304,13 +477,14 @@ void CInteractive::Connect() {
     }
     if (started) {
         SetCurrentReceiver(started);
+        m_textEntryChoice = 1;
         // A receiver that started is there, whatever an earlier removal notice said (a machine
         // without device notices never sends the arrival that would clear it).
         m_unplugged = false;
     } else {
         Log(QStringLiteral("failed to connect to any handset model"));
     }
-    if (m_firstConnection || started != before) {
+    if (m_firstConnection || GetReceiverModel() != modelBefore) {
         m_firstConnection = false;
         if (m_host)
             m_host->SetStatusMessage(QString(), 0);
@@ -348,14 +522,14 @@ bool CInteractive::PollReceiver(CDocument* activeDocument, uint32_t now) {
     if (!receiver->PollInput())
         return false;
     auto* document = dynamic_cast<CVoteDoc*>(activeDocument);
-    if (document && document->IsResultsDocument()) {
-        // The class register and the analysis take the tick themselves.
-        document->OnSessionTick();
-    } else if (document && document == gameDocument) {
-        // The game's document takes the tick: its keys go to the game, then what the game queued
-        // goes out.
+    if (CVoteDoc* game = gameDocument) {
+        // While a game runs its document takes every tick, whichever view is active: its keys go
+        // to the game, then what the game queued goes out.
         receiver->DispatchKeys();
         receiver->ServiceOutput();
+        game->OnSessionTick();
+    } else if (document && document->IsResultsDocument()) {
+        // The class register and the analysis take the tick themselves.
         document->OnSessionTick();
     } else {
         receiver->AutoConnectFromKeys();

@@ -5,6 +5,7 @@
 
 #include "document/Session.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <cstdint>
@@ -16,11 +17,38 @@ class CDataSet;
 class CDocument;
 class CGame;
 class CInterface;
+class CResultSet;
+class CResultsSeam;
 class CInterface_KV2_HID;
 class CInterface_KV1_VCOM;
 class CSessionHost;
 class CVoteDoc;
 class CWall;
+class tile;
+
+// One item or option of the current question: a wall tile (or a text alone), its grid position and
+// the range of stored handset blocks that the colour screens of the pairing games write for it.
+struct CLinkItem {
+    CLinkItem() = default;
+    // Text from the tile's face, else its second side.
+    explicit CLinkItem(tile* t);
+    explicit CLinkItem(const QString& text) : m_text(text) {}
+
+    tile* m_tile = nullptr;
+    QString m_text;
+    int m_column = 0;
+    int m_row = 0;
+    int m_firstBlock = 0;
+    int m_blockCount = 0;
+};
+
+// The English ordinal suffix of n ("st", "nd", "rd", "th"): 1 "st", 11..13 "th", 112 "nd".
+QString GetOrdinalSuffix(int n);
+// The value of the decimal digits that start the text, 0 when it does not start with a digit.
+int LeadingNumber(const QString& text);
+// Sorts by a key of the entry's tile (0 column, 1 row, 2 the leading number of the tile's text,
+// 3 column * 64 + row, 4 row * 64 + column), ascending; equal keys keep their order.
+void SortLinkItems(QList<CLinkItem>& list, int key);
 
 class CInteractive : public CSession {
 public:
@@ -29,10 +57,21 @@ public:
     CInteractive(const CInteractive&) = delete;
     CInteractive& operator=(const CInteractive&) = delete;
 
+    // Every field back to its start: no receiver (the next tick looks for one at once), mode 0,
+    // no game document and no current set, answer check on, reveal threshold 1, eight teams, the
+    // move option on; the application's answer settings, when it has them, win over these. The
+    // chips go.
+    void Initialise();
+
+    // The answer games' lock-out (the answer check) and how many matching answers turn a tile.
     void SetAnswerLockOut(bool on) { m_answerLockOut = on; }
     bool GetAnswerCheckOption() const { return m_answerLockOut; }
     void SetRevealThreshold(int threshold) { m_revealThreshold = threshold; }
     int GetRevealThreshold() const { return m_revealThreshold; }
+    bool GetMoveOption() const { return m_moveOption; }
+    void SetMoveOption(bool on) { m_moveOption = on; }
+    bool GetQuizOption() const { return m_quizOption; }
+    void SetQuizOption(bool on) { m_quizOption = on; }
 
     // The engine's mode (0 idle); the previous mode is kept so a caller can restore it. While the
     // mode is 1 the periodic poll leaves the receiver alone.
@@ -43,6 +82,8 @@ public:
     int GetMode() const override { return m_mode; }
     int GetPreviousMode() const override { return m_previousMode; }
     bool IsMode(int mode) const override { return m_mode == mode; }
+    void RestoreMode() { m_mode = m_previousMode; }
+    int GetBusyFlag() const { return m_mode; }
 
     // The running game (not owned; null when none) and its type number (14 hangs chips below
     // their tiles). The current receiver listens to the game for its keys.
@@ -66,10 +107,22 @@ public:
                currentReceiver == Receiver::FirstGenerationSerial;
     }
     bool IsSerialReceiver() const { return currentReceiver == Receiver::Serial; }
+    // Connected, and not the colour receiver.
+    bool IsMonochromeReceiverConnected() const { return IsReceiverConnected() && !IsColourReceiver(); }
+    // The model of the current receiver: kModelColour, kModelFirstGeneration, or kModelNone.
+    static constexpr int kModelFirstGeneration = 1;
+    static constexpr int kModelNone = 2;
+    static constexpr int kModelColour = 3;
+    int GetReceiverModel() const;
+    // Whether the document's handset screens were brought up to date: true while the application
+    // closes (nothing to do), else only with a connected receiver, which the document refreshes.
+    bool IsReadyFor(CVoteDoc* document);
     // The firmware update window, run modally, only with the colour receiver's driver current and
     // no update running; afterwards every handset gets its screen back and the caption bar follows
     // the window's flag.
     virtual void StartFirmwareUpdate();
+    // The firmware command (8626) opens the update window.
+    void RunFirmwareUpdate() { StartFirmwareUpdate(); }
     // Shuts the current receiver down and makes the first receiver that starts current: the
     // colour receiver, else the first-generation USB-serial one.
     virtual void ConnectReceiver();
@@ -81,13 +134,55 @@ public:
     virtual void RunChannelDialog() { receiverCalls << QStringLiteral("ChannelDialog"); }
     QStringList receiverCalls;
 
-    // The document the running game plays on, and whether it has a result set.
+    // The document the running game plays on, and whether there is a current result set (kept
+    // by the set lists below; the application's text bank reads it).
     CVoteDoc* gameDocument = nullptr;
     bool hasResultSet = false;
     CVoteDoc* GetGameDocument() const { return gameDocument; }
     virtual void RecordCurrentPage(CVoteDoc* document, int page) {
         receiverCalls << QStringLiteral("RecordCurrentPage %1").arg(page);
     }
+    // The current set records the wall's answers as its item for the page (a choice set only),
+    // and puts the chips' choices of the page back. Nothing without a current set.
+    virtual void StoreWallAnswers(CWall* wall, int page);
+    virtual void RestoreWallAnswers(CWall* wall, int page);
+    void RecordWallQuestion(CWall* wall, int page) { StoreWallAnswers(wall, page); }
+    void SetPage(CWall* wall, int page) { RestoreWallAnswers(wall, page); }
+
+    // --- result sets: the session owns every set it was given ---
+    // Takes the set (once), makes it current, keeps a data-collection set in the saved-set list
+    // and a scored set as the game result set; answers whether it is scored.
+    bool AddResultSet(CResultSet* set);
+    // Takes the set out of both lists, clears it as current, tells the documents, picks the last
+    // scored set left as the game result set when it was that one, and deletes it; 1.
+    int RemoveResultSet(CResultSet* set);
+    // The same by index of the result-set list; 0 out of range.
+    int RemoveResultSetAt(int index);
+    void RemoveAllResultSets();
+    int GetResultSetCount() const { return int(m_resultSets.size()); }
+    // Null out of range.
+    CResultSet* GetResultSetAt(int index) const;
+    CResultSet* GetResultSet() const { return m_currentSet; }
+    CResultSet* GetGameResultSet() const { return m_gameResultSet; }
+    // Whether a set was added since the flag was last taken.
+    bool TakeSetsChanged() {
+        const bool changed = m_setsChanged;
+        m_setsChanged = false;
+        return changed;
+    }
+    // The saved-set list (the data-collection questions): delete the entry, or swap it with its
+    // neighbour here and wherever the two stand in the result-set list. 0 for an index out of
+    // range.
+    int DeleteSavedResultSet(int index);
+    void MoveSavedResultSetUp(int index);
+    void MoveSavedResultSetDown(int index);
+    int GetSavedResultSetCount() const { return int(m_savedSets.size()); }
+    // A game runs and the set at that index of the result-set list is the current one.
+    bool IsActiveResultSet(int index) const;
+    // Where the session's calls into the results go; the recording results until another is set
+    // (not owned; null puts the recording results back).
+    CResultsSeam& GetResults() const { return *m_results; }
+    void SetResults(CResultsSeam* results);
     // The Joypad Text game is the current game.
     bool joypadTextGame = false;
     bool IsJoypadTextGameCurrent() const { return joypadTextGame; }
@@ -115,19 +210,46 @@ public:
     void SetTeamCount(int count) { m_teamCount = count; }
 
     // --- what the handset screens read of the running game and the class register ---
-    // The class register's data-collection questions, owned here, in column order.
-    int GetDataQuestionCount() const { return int(m_dataQuestions.size()); }
+    // The class register's data-collection questions: the saved-set list, in column order.
+    int GetDataQuestionCount() const { return GetSavedResultSetCount(); }
     // Null out of range.
     CDataSet* GetSavedResultSet(int index) const;
+    // Takes the question into the session's sets without making it the current set.
     void AddDataQuestion(std::unique_ptr<CDataSet> question);
     void RemoveAllDataQuestions();
-    // The item and option texts of the current question (the opinion games).
-    QStringList itemTexts;
-    QStringList optionTexts;
-    int GetItemCount() const { return int(itemTexts.size()); }
-    QString GetItemText(int index) const { return itemTexts.value(index); }
-    int GetOptionCount() const { return int(optionTexts.size()); }
-    QString GetOptionText(int index) const { return optionTexts.value(index); }
+
+    // --- the tally of the current question: items and options taken from the wall ---
+    static constexpr int kMaxLinkItems = 40;
+    // Empties both lists and fills them from the wall for the game type (at most 40 of each; the
+    // rest is left out and logged).
+    void BuildItemLists(CWall* wall, int gameType);
+    // Counts the active chips' choices into the matrix and matches options to items.
+    void Tally();
+    bool IsTallied() const { return m_tallied; }
+    int GetItemCount() const { return int(m_items.size()); }
+    int GetOptionCount() const { return int(m_options.size()); }
+    // Empty entries out of range.
+    CLinkItem GetItem(int index) const { return m_items.value(index); }
+    CLinkItem GetOption(int index) const { return m_options.value(index); }
+    QString GetItemText(int index) const { return m_items.value(index).m_text; }
+    QString GetOptionText(int index) const { return m_options.value(index).m_text; }
+    tile* GetItemTile(int index) const { return m_items.value(index).m_tile; }
+    tile* GetOptionTile(int index) const { return m_options.value(index).m_tile; }
+    // The lists as the games' screens fill in their block ranges; appended entries beyond 40 are
+    // refused.
+    bool AddItem(const CLinkItem& item);
+    bool AddOption(const CLinkItem& option);
+    void SetItemBlocks(int index, int first, int count);
+    void SetOptionBlocks(int index, int first, int count);
+    // What the last Tally found; 0 or -1 out of range.
+    int GetTallyCount(int item, int option) const;
+    int GetMatchedOption(int item) const { return ValueAt(m_itemMatch, item, -1); }
+    int GetMatchedOptionCount(int item) const { return ValueAt(m_itemMatchCount, item, 0); }
+    int GetItemResponseCount(int item) const { return ValueAt(m_itemAnswers, item, 0); }
+    int GetMatchedItem(int option) const { return ValueAt(m_optionMatch, option, -1); }
+    int GetMatchedItemCount(int option) const { return ValueAt(m_optionMatchCount, option, 0); }
+    int GetOptionResponseCount(int option) const { return ValueAt(m_optionAnswers, option, 0); }
+    int GetOptionRankSum(int option) const { return ValueAt(m_rankSums, option, 0); }
     // The numbered answers of the joypad answer game (at most 9 distinct tile texts).
     int GetAnswerTextCount() const { return int(m_answerTexts.size()); }
     QString GetAnswerText(int index) const { return m_answerTexts.value(index); }
@@ -187,6 +309,8 @@ public:
     // The handset that holds the open buzzer window, 0 when none.
     int GetBuzzerHolder() const { return m_buzzerHolder; }
     void SetBuzzerHolder(int handset) { m_buzzerHolder = handset; }
+    // The current receiver's connection state for the status pane; 2 without one.
+    int GetReceiverState() const;
     // The colour receiver loads its handset fonts; once, at start-up, after the main frame.
     void LoadHandsetFonts();
 
@@ -209,9 +333,15 @@ private:
     void Connect();
     bool PollReceiver(CDocument* activeDocument, uint32_t now);
     void WatchConnection(uint32_t now);
+    void TakeResultSet(CResultSet* set);
+    static int ValueAt(const std::vector<int>& values, int index, int otherwise) {
+        return index >= 0 && index < int(values.size()) ? values[size_t(index)] : otherwise;
+    }
 
-    bool m_answerLockOut = false;
-    int m_revealThreshold = 0;
+    bool m_answerLockOut = true;
+    int m_revealThreshold = 1;
+    bool m_moveOption = true;
+    bool m_quizOption = false;
     int m_mode = 0;
     int m_previousMode = 0;
     CGame* m_currentGame = nullptr;
@@ -219,7 +349,22 @@ private:
 
     std::vector<std::unique_ptr<CChip>> m_chips;
     int m_teamCount = 8;
-    std::vector<std::unique_ptr<CDataSet>> m_dataQuestions;
+    // Every set of the session (owned), the data-collection sets among them, the set the game
+    // records in and the last scored set.
+    std::vector<std::unique_ptr<CResultSet>> m_resultSets;
+    std::vector<CDataSet*> m_savedSets;
+    CResultSet* m_currentSet = nullptr;
+    CResultSet* m_gameResultSet = nullptr;
+    bool m_setsChanged = false;
+    std::unique_ptr<CResultsSeam> m_recordingResults;
+    CResultsSeam* m_results = nullptr;
+    // The current question's items and options, and what the tally made of them.
+    QList<CLinkItem> m_items;
+    QList<CLinkItem> m_options;
+    int m_tallyMatrix[kMaxLinkItems][kMaxLinkItems] = {};
+    std::vector<int> m_itemMatch, m_itemMatchCount, m_itemAnswers;
+    std::vector<int> m_optionMatch, m_optionMatchCount, m_optionAnswers, m_rankSums;
+    bool m_tallied = false;
     QStringList m_answerTexts;
     const QList<CWall*>* m_wallList = nullptr;
     bool m_identifyByCode = false;

@@ -1,12 +1,14 @@
 #pragma once
 // What the session engine and the receiver drivers need of the main window: the set-up progress on
-// its status bar, the session's status line, the caption bar that offers a firmware update, and the
-// active document. The main window implements it and installs it on the session; without one (a
-// test of the lower folders) nothing is shown.
+// its status bar, the session's status line, the caption bar that offers a firmware update, the
+// text-bank pane, the floating toolbar, the desktop mouse hook and the active document. The main
+// window implements it and installs it on the session; without one (a test of the lower folders)
+// nothing is shown.
 
 #include <QString>
 
 class CDocument;
+class CResultSet;
 
 class CSessionHost {
 public:
@@ -16,6 +18,9 @@ public:
     virtual void ShowSetupProgress(int position, int total, const QString& label) = 0;
     // Hides the progress control, leaving the label in its place.
     virtual void HideSetupProgress(const QString& label) = 0;
+    // The status bar's progress element: a negative position hides it, total 0 shows a bar that
+    // only moves, otherwise position of total; the text beside it.
+    virtual void SetProgress(const QString& text, int position, int total) {}
     // Redraws the session's status line (handset count, receiver name, channel).
     virtual void ShowConnectionStatus() {}
     // The status bar's message; state 0 clears the session's line.
@@ -25,4 +30,13 @@ public:
     virtual bool IsSidePanelShown() const { return true; }
     // The document of the active view, or null.
     virtual CDocument* GetActiveDocument() const { return nullptr; }
+    // The text-bank pane: filled from the session's answers and brought up, and its list mode.
+    virtual void FillTextBank() {}
+    virtual void SetTextBankMode(int mode) {}
+    // The floating toolbar's buttons for the document kind.
+    virtual void UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) {}
+    // The desktop mouse hook follows a game start that left a drawing mode.
+    virtual void UpdateMouseHook() {}
+    // A result set is about to be deleted: open documents let go of it.
+    virtual void NotifyResultSetDeleted(CResultSet* set) {}
 };

@@ -166,8 +166,17 @@ void COutCom::SetFrame(const BYTE* payload, int length) {
     frame[1] = BYTE(length + 1);
     for (int i = 0; i < length; ++i)
         frame[2 + i] = payload[i];
+    FinishFrame();
+}
+
+void COutCom::FinishFrame() {
+    const int n = m_bytes[1];
+    // The frame runs from byte 2 to the check byte at n + 1, inside the report area.
+    if (n < 3 || n + 1 >= kRecordSize - 1)
+        return;
+    m_bytes[3] = BYTE(n - 2);
     BYTE check = 0;
-    for (int i = 0; i < length + 2; ++i)
-        check ^= frame[i];
-    frame[length + 2] = check;
+    for (int i = 2; i <= n; ++i)
+        check ^= m_bytes[size_t(i)];
+    m_bytes[size_t(n) + 1] = check;
 }

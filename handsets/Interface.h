@@ -64,6 +64,19 @@ struct COutCom {
     // The command frame of the serial receivers: byte 1 = length + 3, then 0x3A, length + 1, the
     // payload and a check byte that is the XOR of every frame byte before it.
     void SetFrame(const BYTE* payload, int length);
+    // Writes the frame's second length byte and check byte again from byte 1 (after bytes of the
+    // payload were changed in place); nothing when byte 1 holds no frame length that fits.
+    void FinishFrame();
+    // A frame of one, two or five payload bytes, replacing the record's frame.
+    void AddByte(BYTE a) { SetFrame(&a, 1); }
+    void AddTwoBytes(BYTE a, BYTE b) {
+        const BYTE payload[2] = {a, b};
+        SetFrame(payload, 2);
+    }
+    void AddFiveBytes(BYTE a, BYTE b, BYTE c, BYTE d, BYTE e) {
+        const BYTE payload[5] = {a, b, c, d, e};
+        SetFrame(payload, 5);
+    }
 };
 
 class CInterface {

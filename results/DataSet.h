@@ -2,13 +2,15 @@
 // A data-collection question: one answer per pupil (keyed by the pupil's id) to a question the
 // teacher defined for the class register, answered from the handsets or typed in the register.
 
+#include "results/ResultSet.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
-class CDataSet {
+class CDataSet : public CResultSet {
 public:
     enum Kind { Text = 0, Number = 1, Score = 2, Date = 3, YesNo = 4, TrueFalse = 5, FromList = 6 };
 
@@ -16,6 +18,9 @@ public:
     // The set as the "Collect Data" dialog describes it; the options follow from the kind: scores
     // "0".."maximum", "yes"/"no", "true"/"false", or the words of the list text.
     CDataSet(const QString& name, bool confidential, int kind, int maximum, const QString& listText);
+
+    int GetSetType() const override { return 5; }
+    bool IsDataCollection() const override { return true; }
 
     QString m_name;
     int32_t m_confidential = 0;

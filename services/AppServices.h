@@ -57,6 +57,11 @@ public:
     virtual CDictionary* GetDictionary() { return nullptr; }
     // Writes every setting to the registry.
     virtual void SaveSettings() {}
+    // The answer games' settings as the application read them, -1 when none is stored: the answer
+    // lock-out ("AnswerLockOut", on when not 0) and the reveal threshold ("AnswerFlip"). The
+    // session starts from these when they are there.
+    virtual int GetAnswerLockOutSetting() const { return -1; }
+    virtual int GetAnswerFlipSetting() const { return -1; }
 
 protected:
     // The application object registers itself while it lives (null unregisters).

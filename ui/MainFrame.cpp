@@ -185,33 +185,6 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     OnDropFiles(paths);
 }
 
-namespace {
-// The session's view of the main window: progress and status on the status bar, the caption bar,
-// the side panel and the active document.
-class CFrameSessionHost : public CSessionHost {
-public:
-    CFrameSessionHost(CMainFrame* frame, CInteractive* session) : m_frame(frame), m_session(session) {}
-    void ShowSetupProgress(int position, int total, const QString& label) override {
-        m_frame->SetProgress(label, position, total);
-    }
-    void HideSetupProgress(const QString& label) override { m_frame->SetProgress(label, -1, 100); }
-    void ShowConnectionStatus() override { m_session->ShowConnectionStatus(); }
-    void SetStatusMessage(const QString& text, int state) override {
-        m_frame->SetStatusMessage(text, state != 0);
-    }
-    void ShowCaptionBar(bool show) override { m_frame->ShowCaptionBar(show); }
-    bool IsSidePanelShown() const override {
-        const QWidget* pane = m_frame->GetHelpPane();
-        return pane && pane->isVisibleTo(m_frame);
-    }
-    CDocument* GetActiveDocument() const override { return m_frame->GetActiveDocument(); }
-
-private:
-    CMainFrame* m_frame;
-    CInteractive* m_session;
-};
-} // namespace
-
 void CMainFrame::AttachSession(CInteractive* session) {
     if (m_session == session)
         return;
@@ -221,6 +194,7 @@ void CMainFrame::AttachSession(CInteractive* session) {
         if (m_session->GetHost() == m_sessionHost.get())
             m_session->SetHost(nullptr);
         m_sessionHost.reset();
+        m_ribbon.GetServices().teamCount = nullptr;
         m_ribbon.GetServices().receiverState = nullptr;
         m_ribbon.GetServices().showConnectionStatus = nullptr;
         m_receiverPathQuery = nullptr;
@@ -229,15 +203,15 @@ void CMainFrame::AttachSession(CInteractive* session) {
     m_session = session;
     if (!session)
         return;
-    m_sessionHost = std::make_unique<CFrameSessionHost>(this, session);
+    m_sessionHost = std::make_unique<CFrameSessionHost>(this);
     session->SetHost(m_sessionHost.get());
     // Only the removal of the receiver the session has open is passed on.
     m_receiverPathQuery = [this] { return m_session ? m_session->GetReceiverDevicePath() : QString(); };
     // The status bar's connection pane asks the session what to show.
-    m_ribbon.GetServices().receiverState = [this] {
-        CInterface* receiver = m_session ? m_session->GetCurrentReceiver() : nullptr;
-        return receiver ? receiver->GetReceiverState() : 2;
-    };
+    m_ribbon.GetServices().receiverState = [this] { return m_session ? m_session->GetReceiverState() : 2; };
+    // The register's teams box shows the session's number of teams (it was made before).
+    m_ribbon.GetServices().teamCount = [this] { return m_session ? m_session->GetTeamCount() : 0; };
+    m_ribbon.GetTeamCountBox();
     m_ribbon.GetServices().showConnectionStatus = [this] {
         if (m_session)
             m_session->ShowConnectionStatus();
@@ -257,8 +231,9 @@ void CMainFrame::AttachSession(CInteractive* session) {
         }
         m_session->OnReceiverRemoved();
     });
-    // Period 0, the shortest the system allows: the poll tick paces its own steps by the tick count.
-    SetTimer(TIMER_SESSION_POLL, 0);
+    // The poll tick paces its own steps by the tick count; 10 ms keeps the handsets' keys prompt
+    // without spinning the event loop.
+    SetTimer(TIMER_SESSION_POLL, kSessionPollMs);
 }
 
 void CMainFrame::OnDeviceChange(bool arrived, const QString& devicePath) {

@@ -50,6 +50,7 @@ public:
         TIMER_SESSION_POLL = 554,
         TIMER_PROGRESS = 555,
         TIMER_IDLE = 556,
+        kSessionPollMs = 10,
         kMinTrackWidth = 480,
         kMinTrackHeight = 320
     };

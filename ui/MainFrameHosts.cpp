@@ -2,11 +2,13 @@
 
 #include "document/Session.h"
 #include "document/ZephkoraDoc.h"
+#include "games/Interactive.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameFormat.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "ui/NotesDlg.h"
+#include "ui/SidePanes.h"
 #include "ui/framework/RibbonControls.h"
 #include "wall/WallGrid.h"
 
@@ -161,4 +163,89 @@ bool CFrameDocumentHost::EditNotes(CWizardSettings& wizard) {
 
 QString CFrameDocumentHost::GetLinkText() const {
     return m_frame ? m_frame->GetLinkText() : QString();
+}
+
+CInteractive* FrameSession() {
+    return dynamic_cast<CInteractive*>(CDocumentHost::GetSession());
+}
+
+bool CFrameDocumentHost::IsSessionFreeFor(const CVoteDoc* document) const {
+    const CInteractive* session = FrameSession();
+    return !session || !session->gameDocument || session->gameDocument == document;
+}
+
+void CFrameDocumentHost::RecordWallQuestion(CWall* wall, int page) {
+    if (CInteractive* session = FrameSession())
+        session->StoreWallAnswers(wall, page);
+}
+
+void CFrameDocumentHost::SetPage(CWall* wall, int page) {
+    if (CInteractive* session = FrameSession())
+        session->RestoreWallAnswers(wall, page);
+}
+
+void CFrameSessionHost::ShowSetupProgress(int position, int total, const QString& label) {
+    if (m_frame)
+        m_frame->SetProgress(label, position, total);
+}
+
+void CFrameSessionHost::HideSetupProgress(const QString& label) {
+    if (m_frame)
+        m_frame->SetProgress(label, -1, 100);
+}
+
+void CFrameSessionHost::SetProgress(const QString& text, int position, int total) {
+    if (m_frame)
+        m_frame->SetProgress(text, position, total);
+}
+
+void CFrameSessionHost::ShowConnectionStatus() {
+    if (CInteractive* session = m_frame ? m_frame->GetSession() : nullptr)
+        session->ShowConnectionStatus();
+}
+
+void CFrameSessionHost::SetStatusMessage(const QString& text, int state) {
+    if (m_frame)
+        m_frame->SetStatusMessage(text, state != 0);
+}
+
+void CFrameSessionHost::ShowCaptionBar(bool show) {
+    if (m_frame)
+        m_frame->ShowCaptionBar(show);
+}
+
+bool CFrameSessionHost::IsSidePanelShown() const {
+    const QWidget* pane = m_frame ? m_frame->GetHelpPane() : nullptr;
+    return pane && pane->isVisibleTo(m_frame);
+}
+
+CDocument* CFrameSessionHost::GetActiveDocument() const {
+    return m_frame ? m_frame->GetActiveDocument() : nullptr;
+}
+
+void CFrameSessionHost::FillTextBank() {
+    if (m_frame)
+        m_frame->FillTextBank();
+}
+
+void CFrameSessionHost::SetTextBankMode(int mode) {
+    if (m_frame)
+        m_frame->SetTextBankMode(mode);
+}
+
+void CFrameSessionHost::UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) {
+    if (m_frame)
+        m_frame->UpdateFloatBarButtons(kind, hasTiles, receiverConnected);
+}
+
+void CFrameSessionHost::UpdateMouseHook() {
+    if (m_frame)
+        m_frame->UpdateMouseHook();
+}
+
+void CFrameSessionHost::NotifyResultSetDeleted(CResultSet* set) {
+    // A document letting go may stop its game: walk a copy of the list.
+    const QList<CZephkoraDoc*> documents = CZephkoraDoc::LiveDocuments();
+    for (CZephkoraDoc* document : documents)
+        document->OnRecordSetDeleted(set);
 }

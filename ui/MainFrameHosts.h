@@ -5,12 +5,14 @@
 // the active document, and the application's colour schemes.
 
 #include "document/DocHost.h"
+#include "games/SessionHost.h"
 #include "wall/SketchEdit.h"
 #include "wall/SketchHost.h"
 #include "wall/Wall.h"
 
 #include <QPointer>
 
+class CInteractive;
 class CMainFrame;
 
 class CFrameWallHost : public CWallHost {
@@ -49,8 +51,8 @@ private:
     QPointer<CMainFrame> m_frame;
 };
 
-// The main window's and the application's part; the session engine's part stays the plain host's
-// until the session engine answers it.
+// The main window's and the application's part; of the session engine's part, what needs no game
+// goes to the application's session.
 class CFrameDocumentHost : public CDocumentHost {
 public:
     explicit CFrameDocumentHost(CMainFrame* frame) : m_frame(frame) {}
@@ -82,10 +84,42 @@ public:
     void UpdateFloatBarButtons(bool wallHasTiles) override;
     // The caption bar that offers the firmware update.
     void ShowCaptionBar(bool show) override;
+    // A game's document keeps the session to itself.
+    bool IsSessionFreeFor(const CVoteDoc* document) const override;
+    // The page's answers go into the session's current set, and come back after a page change.
+    void RecordWallQuestion(CWall* wall, int page) override;
+    void SetPage(CWall* wall, int page) override;
 
 private:
     QPointer<CMainFrame> m_frame;
 };
+
+// The session engine's view of the main window: progress and status on the status bar, the caption
+// bar, the side panel, the text-bank pane, the floating toolbar, the mouse hook and the active
+// document; the open documents let go of a result set that is deleted.
+class CFrameSessionHost : public CSessionHost {
+public:
+    explicit CFrameSessionHost(CMainFrame* frame) : m_frame(frame) {}
+    void ShowSetupProgress(int position, int total, const QString& label) override;
+    void HideSetupProgress(const QString& label) override;
+    void SetProgress(const QString& text, int position, int total) override;
+    void ShowConnectionStatus() override;
+    void SetStatusMessage(const QString& text, int state) override;
+    void ShowCaptionBar(bool show) override;
+    bool IsSidePanelShown() const override;
+    CDocument* GetActiveDocument() const override;
+    void FillTextBank() override;
+    void SetTextBankMode(int mode) override;
+    void UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) override;
+    void UpdateMouseHook() override;
+    void NotifyResultSetDeleted(CResultSet* set) override;
+
+private:
+    QPointer<CMainFrame> m_frame;
+};
+
+// The application's session engine as the main window's hosts reach it; null without one.
+CInteractive* FrameSession();
 
 // Puts the plain hosts back where these are still installed.
 void UninstallFrameHosts(CWallHost* wall, CSketchHost* sketch, CSketchEditHost* edit,

@@ -1,6 +1,7 @@
 #include "ui/MainFrameInput.h"
 
 #include "document/ZephkoraDoc.h"
+#include "games/Interactive.h"
 #include "platform/Http.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/CommandIds.h"
@@ -12,6 +13,7 @@
 #include "ui/Download.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameFormat.h"
+#include "ui/MainFrameHosts.h"
 #include "ui/MouseHook.h"
 #include "ui/ProgressDlg.h"
 #include "wall/Image.h"
@@ -297,4 +299,9 @@ void UninstallFrameInputHost(CMainFrame* frame) {
 
 bool CFrameDocInputHost::InsertSpecialChar(CZephkoraDoc& document) {
     return PickSpecialChar(m_frame, document);
+}
+
+bool CFrameDocInputHost::IsJoypadTextGameCurrent() const {
+    const CInteractive* session = FrameSession();
+    return session && session->IsJoypadTextGameCurrent();
 }

@@ -48,6 +48,8 @@ public:
     void AskPictureAspect(CZephkoraDoc& document, CwImage& picture, const QString& oldName) override;
     // The special-character picker (ui/MainFrameFormat.cpp).
     bool InsertSpecialChar(CZephkoraDoc& document) override;
+    // The session's current game is the joypad-text game.
+    bool IsJoypadTextGameCurrent() const override;
     bool OpenUrl(const QUrl& url) override;
     bool DownloadToFile(const QString& url, const QString& file) override;
 

@@ -112,11 +112,8 @@ TEST_F(SessionPoll, TheGamesDocumentDispatchesTheTicksKeysThenTheQueueIsEmptied)
 TEST_F(SessionPoll, WhichDocumentTakesTheTickDecidesWhetherKeysJoinOrAreDispatched) {
     Connect();
     SessionDoc gameDocument(false), otherActivity(false), classRegister(true);
-    session.gameDocument = &gameDocument;
-    session.SetCurrentGame(&game, 1);
-    session.SetMode(4);
 
-    // Another activity, or none: every key joins its handset, nothing reaches the game.
+    // No game: on another activity, or with no view, every key joins its handset.
     for (CDocument* document : {static_cast<CDocument*>(&otherActivity), static_cast<CDocument*>(nullptr)}) {
         driver().calls.clear();
         driver().incoming = {Key(9, 1), Key(0, 1), Key(2, 1)};
@@ -125,7 +122,6 @@ TEST_F(SessionPoll, WhichDocumentTakesTheTickDecidesWhetherKeysJoinOrAreDispatch
                   QStringList({"PollInput", "AutoConnectFromKeys", "ServiceOutput", "ClearKeyQueue"}));
     }
     EXPECT_EQ(session.GetChipCount(), 2);
-    EXPECT_EQ(game.keys, 0);
     EXPECT_EQ(otherActivity.ticks, 0);
 
     // The class register takes the tick itself: no joining, no dispatch here.
@@ -135,6 +131,25 @@ TEST_F(SessionPoll, WhichDocumentTakesTheTickDecidesWhetherKeysJoinOrAreDispatch
     EXPECT_EQ(driver().calls, QStringList({"PollInput", "ClearKeyQueue"}));
     EXPECT_EQ(classRegister.ticks, 1);
     EXPECT_EQ(session.FindChip(30), nullptr);
+
+    // While a game runs its document takes every tick, whichever view is active: no key is lost
+    // to another document or joins behind the game's back.
+    session.gameDocument = &gameDocument;
+    session.SetCurrentGame(&game, 1);
+    session.SetMode(4);
+    int sent = 0;
+    for (CDocument* document : {static_cast<CDocument*>(&otherActivity), static_cast<CDocument*>(nullptr),
+                                static_cast<CDocument*>(&classRegister), static_cast<CDocument*>(&gameDocument)}) {
+        driver().calls.clear();
+        driver().incoming = {Key(40 + sent, 1)};
+        ++sent;
+        session.PollTick(document);
+        EXPECT_EQ(driver().calls, QStringList({"PollInput", "DispatchKeys", "ServiceOutput", "ClearKeyQueue"}));
+    }
+    EXPECT_EQ(game.keys, sent);
+    EXPECT_EQ(gameDocument.ticks, sent);
+    EXPECT_EQ(otherActivity.ticks, 0);
+    EXPECT_EQ(classRegister.ticks, 1);
 }
 
 TEST_F(SessionPoll, AFirmwareUpdateOrASetupTakesTheWholeTick) {
