@@ -3,12 +3,18 @@
 
 #include "ViewTestSupport.h"
 
+#include "document/VoteDoc.h"
+#include "document/ZephkoraDoc.h"
 #include "games/Interactive.h"
 #include "games/SessionHost.h"
+#include "results/ResultSet.h"
 #include "services/TextHelpers.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
+#include "support/RecordingGame.h"
+#include "ui/Ribbon.h"
 #include "ui/ZephkoraStatusBar.h"
+#include "ui/framework/RibbonControls.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -35,7 +41,7 @@ struct SessionFrame : ViewFixture {
 TEST(SessionFrame, ThePollTimerRunsTheSessionsTickWithTheActiveDocument) {
     SessionFrame f;
     EXPECT_TRUE(f.frame->HasTimer(CMainFrame::TIMER_SESSION_POLL));
-    EXPECT_EQ(f.frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL), CWnd::kShortestTimer);
+    EXPECT_EQ(f.frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL), 10);
     f.driver.incoming = {Key(21, 4)};
     f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     EXPECT_TRUE(f.driver.calls.contains("PollInput"));
@@ -98,4 +104,70 @@ TEST(SessionFrame, SetupProgressAndTheConnectionLineShowOnTheStatusBar) {
     EXPECT_EQ(f.frame->GetStatusBar()->m_pConnectionPane->text(), QStringLiteral("ZK.777  |  2") +
                                                                       QChar(0x00D7) + GetText(1018) +
                                                                       QStringLiteral("  |  Channel 3"));
+}
+
+namespace {
+// The document a game was started on, counting the session's ticks it takes.
+class GameDoc : public CVoteDoc {
+public:
+    bool IsResultsDocument() const override { return false; }
+    void OnSessionTick() override { ++ticks; }
+    int ticks = 0;
+};
+} // namespace
+
+TEST(SessionFrame, WhileAGameRunsTheTimersKeysGoToItsDocumentWhicheverViewIsActive) {
+    SessionFrame f;
+    f.app.OnFileNew(); // another activity is the active view
+    ASSERT_NE(f.frame->GetActiveDocument(), nullptr);
+    GameDoc game;
+    CRecordingGame recording;
+    f.app.session.gameDocument = &game;
+    f.app.session.SetCurrentGame(&recording, 1);
+    f.app.session.SetMode(4);
+    f.driver.incoming = {Key(12, 3), Key(13, 4)};
+    f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    EXPECT_TRUE(f.driver.calls.contains("DispatchKeys"));
+    EXPECT_FALSE(f.driver.calls.contains("AutoConnectFromKeys"));
+    EXPECT_EQ(recording.keys, 2);
+    EXPECT_EQ(game.ticks, 1);
+    f.app.session.SetCurrentGame(nullptr, 0);
+    f.app.session.gameDocument = nullptr;
+    f.app.session.SetMode(0);
+}
+
+TEST(SessionFrame, TheRegistersTeamsBoxShowsTheSessionsTeams) {
+    SessionFrame f;
+    EXPECT_EQ(f.frame->GetTeamCountBox(), 8);
+    if (auto* box = f.frame->GetRibbonBar() ? f.frame->GetRibbonBar()->Find<CRibbonEditBox>(8482) : nullptr)
+        EXPECT_EQ(box->GetEditText(), "8");
+    // Attached again, a box without a number asks the session once more.
+    f.frame->AttachSession(nullptr);
+    f.frame->AttachSession(&f.app.session);
+    f.app.session.SetTeamCount(5);
+    if (auto* box = f.frame->GetRibbonBar() ? f.frame->GetRibbonBar()->Find<CRibbonEditBox>(8482) : nullptr) {
+        box->SetEditText(QStringLiteral("x"));
+        EXPECT_EQ(f.frame->GetTeamCountBox(), 5);
+    }
+}
+
+TEST(SessionFrame, ADeletedResultSetLeavesTheOpenDocumentsAndTheProgressShows) {
+    SessionFrame f;
+    f.app.OnFileNew();
+    auto* document = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(document->GetWall(), nullptr);
+    auto* set = new CResultSet;
+    f.app.session.AddResultSet(set);
+    document->GetWall()->m_recordSet = set;
+    EXPECT_EQ(f.app.session.RemoveResultSet(set), 1);
+    EXPECT_EQ(document->GetWall()->m_recordSet, nullptr);
+
+    CSessionHost* host = f.app.session.GetHost();
+    QProgressBar* bar = f.frame->GetStatusBar()->m_pProgressBar;
+    host->SetProgress(QStringLiteral("Game"), 2, 4);
+    EXPECT_TRUE(bar->isVisibleTo(f.frame));
+    EXPECT_EQ(bar->value(), 2);
+    host->SetProgress(QStringLiteral("Game"), -1, 4);
+    EXPECT_FALSE(bar->isVisibleTo(f.frame));
 }
