@@ -7,8 +7,10 @@
 #include "games/Game.h"
 #include "games/ResultsSeam.h"
 #include "games/SessionHost.h"
+#include "handsets/FirstGenHidReceiver.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/TindrelReceiver.h"
 #include "platform/Clock.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
@@ -53,7 +55,9 @@ constexpr uint32_t kRemovalBlockMs = 1000;
 CInteractive::CInteractive()
     : m_recordingResults(std::make_unique<CRecordingResults>()),
       m_colourReceiver(std::make_unique<CInterface_KV2_HID>()),
-      m_serialReceiver(std::make_unique<CInterface_KV1_VCOM>()) {
+      m_serialReceiver(std::make_unique<CInterface_KV1_VCOM>()),
+      m_firstGenHidReceiver(std::make_unique<CInterface_KV1_HID>()),
+      m_tindrelReceiver(std::make_unique<CInterface_TD>()) {
     m_results = m_recordingResults.get();
     Initialise();
 }
@@ -73,6 +77,9 @@ void CInteractive::Initialise() {
     m_currentSet = nullptr;
     hasResultSet = false;
     gameDocument = nullptr;
+    m_wallRedraw = false;
+    m_secondRedraw = false;
+    m_privateGame = true;
     // The teacher's saved choices win over the defaults.
     if (const CAppServices* app = CAppServices::Instance()) {
         if (const int lockOut = app->GetAnswerLockOutSetting(); lockOut >= 0)
@@ -91,6 +98,14 @@ CInterface_KV1_VCOM& CInteractive::GetFirstGenSerialReceiver() {
     return *m_serialReceiver;
 }
 
+CInterface_KV1_HID& CInteractive::GetFirstGenHidReceiver() {
+    return *m_firstGenHidReceiver;
+}
+
+CInterface_TD& CInteractive::GetTindrelReceiver() {
+    return *m_tindrelReceiver;
+}
+
 CInterface* CInteractive::GetSerialReceiver() {
     return m_serialReceiver.get();
 }
@@ -100,6 +115,8 @@ CInteractive::~CInteractive() {
     // driver shutting down finds nothing current to clear.
     m_currentReceiver = nullptr;
     RemoveAllChips();
+    m_tindrelReceiver.reset();
+    m_firstGenHidReceiver.reset();
     m_colourReceiver.reset();
     m_serialReceiver.reset();
     // The sets go with the session, without telling documents that are gone by now.

@@ -20,7 +20,9 @@ class CInterface;
 class CResultSet;
 class CResultsSeam;
 class CInterface_KV2_HID;
+class CInterface_KV1_HID;
 class CInterface_KV1_VCOM;
+class CInterface_TD;
 class CSessionHost;
 class CVoteDoc;
 class CWall;
@@ -195,6 +197,30 @@ public:
     bool IsJumpGameCurrent() const { return jumpGame; }
     // The first-generation USB-serial receiver, tried when the colour receiver does not start.
     CInterface_KV1_VCOM& GetFirstGenSerialReceiver();
+    // The first-generation USB receiver and the serial receiver of the second handset family:
+    // held with the others, never connected by the session.
+    CInterface_KV1_HID& GetFirstGenHidReceiver();
+    CInterface_TD& GetTindrelReceiver();
+
+    // The document that owns the session, when a game runs on one: another document leaves the
+    // handsets alone.
+    bool IsFreeForDoc(const CVoteDoc* document) const { return !gameDocument || gameDocument == document; }
+    // The wall and its chips must be drawn again; the document's periodic update takes the flags.
+    void SetWallRedrawNeeded() { m_wallRedraw = true; }
+    bool TakeWallRedraw() {
+        const bool redraw = m_wallRedraw;
+        m_wallRedraw = false;
+        return redraw;
+    }
+    void SetSecondRedrawNeeded() { m_secondRedraw = true; }
+    bool TakeSecondRedraw() {
+        const bool redraw = m_secondRedraw;
+        m_secondRedraw = false;
+        return redraw;
+    }
+    // Each game copies its private flag here when it starts; set until the first game starts.
+    bool IsPrivateGame() const { return m_privateGame; }
+    void SetPrivateGame(bool on) { m_privateGame = on; }
 
     // --- chips: one per connected handset, owned here, kept sorted by handset id ---
     CChip* FindChip(int handset) const;
@@ -342,6 +368,9 @@ private:
     int m_revealThreshold = 1;
     bool m_moveOption = true;
     bool m_quizOption = false;
+    bool m_wallRedraw = false;
+    bool m_secondRedraw = false;
+    bool m_privateGame = true;
     int m_mode = 0;
     int m_previousMode = 0;
     CGame* m_currentGame = nullptr;
@@ -375,6 +404,8 @@ private:
 
     std::unique_ptr<CInterface_KV2_HID> m_colourReceiver;
     std::unique_ptr<CInterface_KV1_VCOM> m_serialReceiver;
+    std::unique_ptr<CInterface_KV1_HID> m_firstGenHidReceiver;
+    std::unique_ptr<CInterface_TD> m_tindrelReceiver;
     CInterface* m_currentReceiver = nullptr;
     CSessionHost* m_host = nullptr;
     int m_buzzerHolder = 0;

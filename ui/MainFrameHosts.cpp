@@ -171,7 +171,12 @@ CInteractive* FrameSession() {
 
 bool CFrameDocumentHost::IsSessionFreeFor(const CVoteDoc* document) const {
     const CInteractive* session = FrameSession();
-    return !session || !session->gameDocument || session->gameDocument == document;
+    return !session || session->IsFreeForDoc(document);
+}
+
+void CFrameDocumentHost::SetWallRedrawNeeded() {
+    if (CInteractive* session = FrameSession())
+        session->SetWallRedrawNeeded();
 }
 
 void CFrameDocumentHost::RecordWallQuestion(CWall* wall, int page) {

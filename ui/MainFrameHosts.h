@@ -89,6 +89,7 @@ public:
     // The page's answers go into the session's current set, and come back after a page change.
     void RecordWallQuestion(CWall* wall, int page) override;
     void SetPage(CWall* wall, int page) override;
+    void SetWallRedrawNeeded() override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -8,7 +8,9 @@
 #include "games/Interactive.h"
 #include "games/ResultsSeam.h"
 #include "games/SessionHost.h"
+#include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/TindrelReceiver.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
 #include "results/ResultSet.h"
@@ -118,6 +120,8 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
         EXPECT_EQ(session.GetMode(), 0);
         EXPECT_EQ(session.GetReceiverModel(), CInteractive::kModelNone);
         EXPECT_EQ(session.GetReceiverState(), 2);
+        EXPECT_TRUE(session.IsPrivateGame());
+        EXPECT_FALSE(session.TakeWallRedraw());
 
         // Whatever a run changed, Initialise starts over.
         RefreshingDoc document;
@@ -127,6 +131,8 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
         session.SetMode(4);
         session.SetPlayMode(2);
         session.gameDocument = &document;
+        session.SetPrivateGame(false);
+        session.SetWallRedrawNeeded();
         session.AddResultSet(new TestSet(3, true, true, nullptr));
         ASSERT_NE(session.ConnectHandset(5, -1, false, 0), nullptr);
         session.Initialise();
@@ -139,6 +145,8 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
         EXPECT_EQ(session.GetResultSet(), nullptr);
         EXPECT_FALSE(session.hasResultSet);
         EXPECT_EQ(session.GetChipCount(), 0);
+        EXPECT_TRUE(session.IsPrivateGame());
+        EXPECT_FALSE(session.TakeWallRedraw());
     }
     // The settings the application read win over the start values.
     services.lockOut = 0;
@@ -171,6 +179,13 @@ TEST_F(SessionEngine, TheColourReceiverIsPreferredOverTheFirstGenerationOne) {
     session.ShutdownReceiver();
     EXPECT_EQ(session.GetReceiverModel(), CInteractive::kModelNone);
     EXPECT_FALSE(session.IsMonochromeReceiverConnected());
+
+    // The first-generation USB receiver and the other family's serial receiver are never tried.
+    session.serial.initialiseAnswer = 0;
+    session.ConnectReceiver();
+    EXPECT_EQ(session.GetCurrentReceiver(), nullptr);
+    EXPECT_EQ(session.GetFirstGenHidReceiver().GetSession(), nullptr);
+    EXPECT_EQ(session.GetTindrelReceiver().GetSession(), nullptr);
 }
 
 TEST_F(SessionEngine, WithoutAReceiverItRetriesEvery3000MsAndClearsTheStatusOnce) {
@@ -241,6 +256,16 @@ TEST_F(SessionEngine, ADocumentIsReadyOnlyWithAConnectedReceiverOrWhileTheProgra
     EXPECT_EQ(document.refreshes, 1);
     CDocumentHost::SetInstance(nullptr);
     session.ShutdownReceiver();
+}
+
+TEST_F(SessionEngine, AGamesDocumentKeepsTheSessionToItself) {
+    RefreshingDoc game, other;
+    EXPECT_TRUE(session.IsFreeForDoc(&other));
+    session.gameDocument = &game;
+    EXPECT_TRUE(session.IsFreeForDoc(&game));
+    EXPECT_FALSE(session.IsFreeForDoc(&other));
+    EXPECT_FALSE(session.IsFreeForDoc(nullptr));
+    session.gameDocument = nullptr;
 }
 
 TEST_F(SessionEngine, ModesKeepOnePreviousMode) {
