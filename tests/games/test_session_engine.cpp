@@ -205,6 +205,8 @@ TEST_F(SessionEngine, WithoutAReceiverItRetriesEvery3000MsAndClearsTheStatusOnce
 }
 
 TEST_F(SessionEngine, ARemovalWithin1000MsOfOpeningIsLoggedAndIgnored) {
+    // The tick count wraps meanwhile: the block still lasts 1000 ms.
+    clock.ticks = 0xFFFFFD00u;
     session.ConnectReceiver();
     ASSERT_EQ(session.GetCurrentReceiver(), &session.GetColourReceiver());
     session.PollTick(nullptr);
@@ -213,6 +215,13 @@ TEST_F(SessionEngine, ARemovalWithin1000MsOfOpeningIsLoggedAndIgnored) {
     session.OnDeviceRemoved();
     EXPECT_EQ(services.log, QStringList({"KV2 device removed [BLOCK]"}));
     EXPECT_TRUE(session.IsReceiverConnected());
+    session.PollTick(nullptr);
+    EXPECT_EQ(services.log.size(), 1);
+
+    clock.ticks += 10;
+    session.OnDeviceRemoved();
+    EXPECT_EQ(services.log.last(), "KV2 device removed");
+    EXPECT_FALSE(session.IsReceiverConnected());
 }
 
 TEST_F(SessionEngine, UnpluggingInTheHandsetModeWithoutAGameDocumentEndsInMode0) {
