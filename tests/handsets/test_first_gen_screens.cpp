@@ -4,6 +4,7 @@
 #include "ColourReceiverFixture.h"
 #include "games/Chip.h"
 #include "games/Interactive.h"
+#include "handsets/FirstGenEncoding.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "results/Student.h"
@@ -23,11 +24,13 @@ namespace {
 
 using Bytes = std::vector<int>;
 
-QString Hex(const Bytes& bytes) {
+using Lines = std::vector<std::string>;
+
+std::string Hex(const Bytes& bytes) {
     QStringList parts;
     for (int b : bytes)
         parts << QStringLiteral("%1").arg(b & 0xFF, 2, 16, QLatin1Char('0')).toUpper();
-    return parts.join(' ');
+    return parts.join(' ').toStdString();
 }
 
 // A text's bytes as a raw text record shows them.
@@ -44,7 +47,7 @@ Bytes operator+(Bytes a, const Bytes& b) {
 }
 
 // The HID report of a screen for one handset.
-QString ScreenReport(int handset, const Bytes& screen) {
+std::string ScreenReport(int handset, const Bytes& screen) {
     return Hex(Bytes{0, int(screen.size()) + 2, 0x21, handset} + screen);
 }
 
@@ -62,10 +65,12 @@ protected:
     void TearDown() override { CInterface_KV1::SetAnswerIndexReader(nullptr); }
 
     // What the screens queued, as the receiver got it.
-    QStringList Sent() {
+    Lines Sent() {
         for (int i = 0; i < 20; ++i)
             driver.ServiceOutput();
-        const QStringList written = sim.WrittenHex();
+        Lines written;
+        for (const QString& report : sim.WrittenHex())
+            written.push_back(report.toStdString());
         sim.ClearWritten();
         return written;
     }
@@ -90,12 +95,12 @@ protected:
 } // namespace
 
 TEST_F(FirstGenScreensTest, ScreensWithNothingToShowAreBlank) {
-    const QString blank = QStringLiteral("00 02 20 05");
+    const std::string blank = "00 02 20 05";
     // A quiz of one option: no option tile coded 20..25.
     AddTile(0, 0, QStringLiteral("7"), 30);
     AddTile(1, 0, QStringLiteral("Yes"), 10);
     driver.ShowQuizScreen(chip);
-    EXPECT_EQ(Sent(), QStringList{blank});
+    EXPECT_EQ(Sent(), Lines{blank});
 
     // A chip placed on the wall.
     chip->m_inColumn = 0;
@@ -103,15 +108,15 @@ TEST_F(FirstGenScreensTest, ScreensWithNothingToShowAreBlank) {
     driver.ShowJoypadWord(chip);
     session.SetTextEntryChoice(0);
     driver.ShowTextEntryScreen(chip, 0);
-    EXPECT_EQ(Sent(), (QStringList{blank, blank, blank}));
+    EXPECT_EQ(Sent(), (Lines{blank, blank, blank}));
 
     // With a second option the quiz is shown: the question number, the arrows and the prompt.
     AddTile(2, 0, QString(), 21);
     driver.ShowQuizScreen(chip);
-    EXPECT_EQ(Sent(), QStringList{ScreenReport(kHandset, Bytes{1, 48, 0x41, 1, '7'} +          //
-                                                             Bytes{1, 0, 21, 2, 0x0A, 0x23} +  //
-                                                             Bytes{1, 92, 21, 2, 0x0A, 0x24} + //
-                                                             Bytes{1, 48, 0x52, 5} + Latin("Q 1-2"))});
+    EXPECT_EQ(Sent(), Lines{ScreenReport(kHandset, Bytes{1, 48, 0x41, 1, '7'} +          //
+                                                       Bytes{1, 0, 21, 2, 0x0A, 0x23} +  //
+                                                       Bytes{1, 92, 21, 2, 0x0A, 0x24} + //
+                                                       Bytes{1, 48, 0x52, 5} + Latin("Q 1-2"))});
 }
 
 TEST_F(FirstGenScreensTest, PollEntriesReadOldestFirst) {
@@ -127,8 +132,7 @@ TEST_F(FirstGenScreensTest, PollEntriesReadOldestFirst) {
             chip->AddPollEntry(entry);
         driver.ShowPollScreen(chip);
         const Bytes text = Bytes{8} + Latin(c.digits);
-        EXPECT_EQ(Sent(),
-                  QStringList{ScreenReport(kHandset, Bytes{8, 1, 57, 0x43, int(text.size())} + text)});
+        EXPECT_EQ(Sent(), Lines{ScreenReport(kHandset, Bytes{8, 1, 57, 0x43, int(text.size())} + text)});
     }
 }
 
@@ -137,8 +141,8 @@ TEST_F(FirstGenScreensTest, PollWithoutEntriesCountsTheNumberedTiles) {
         AddTile(i % 4, i / 4, QStringLiteral("t"))->m_number = i < 3 ? i + 1 : 0;
     driver.ShowPollScreen(chip);
     // Ten tiles: the count of numbered ones and the key hint, both in the small font.
-    EXPECT_EQ(Sent(), QStringList{ScreenReport(kHandset, Bytes{8, 1, 57, 0x43, 3, 4, 'N', '3', //
-                                                               1, 57, 0x52, 4, 4, 'P', 9, 0x26})});
+    EXPECT_EQ(Sent(), Lines{ScreenReport(kHandset, Bytes{8, 1, 57, 0x43, 3, 4, 'N', '3', //
+                                                         1, 57, 0x52, 4, 4, 'P', 9, 0x26})});
 }
 
 TEST_F(FirstGenScreensTest, SymbolGridRowsEndByWhereTheWindowIs) {
@@ -152,16 +156,16 @@ TEST_F(FirstGenScreensTest, SymbolGridRowsEndByWhereTheWindowIs) {
         chip->m_symbolTop = c.top;
         chip->m_symbolIndex = c.top * 8 + 2;
         driver.ShowTextEntryScreen(chip, 0);
-        const QStringList sent = Sent();
+        const Lines sent = Sent();
         ASSERT_EQ(sent.size(), 1);
-        EXPECT_TRUE(sent[0].endsWith(Hex({c.end}))) << sent[0].toStdString();
+        EXPECT_TRUE(sent[0].ends_with(Hex({c.end}))) << sent[0];
     }
     // The whole screen: the box round symbol 10 (row 1, column 2) and rows 1 and 2, low bytes.
     chip->m_symbolTop = 1;
     chip->m_symbolIndex = 10;
     driver.ShowSymbolGrid(chip);
     EXPECT_EQ(Sent(),
-              QStringList{ScreenReport(
+              Lines{ScreenReport(
                   kHandset, Bytes{4, 22, 2, 32, 13} +                                               //
                                 Bytes{1, 4, 2, 11, 0x17, 0x0A, 0x04} + Latin("=+-\xD7\xF7\xB1<>") + //
                                 Bytes{1, 4, 17, 11, 0x17, 0x0A, 0x04} + Latin("#&*\"~^_%") + Bytes{25})});
@@ -197,7 +201,7 @@ TEST_F(FirstGenScreensTest, JoypadWordsLongerThanSevenShowInWindows) {
         t->m_answerText = c.word;
         chip->SetAnswerValue(1 * CWall::kCellStride + 2, c.found);
         driver.ShowJoypadWord(chip);
-        EXPECT_EQ(Sent(), QStringList{ScreenReport(kHandset, c.screen)});
+        EXPECT_EQ(Sent(), Lines{ScreenReport(kHandset, c.screen)});
     }
 }
 
@@ -228,7 +232,7 @@ TEST_F(FirstGenScreensTest, NineDistinctTileTextsAreNumberedAnswersTenAreNot) {
         chip->m_cursorRow = 0;
         chip->m_selectedAnswer = 2;
         driver.ShowJoypadWord(chip);
-        const QStringList sent = Sent();
+        const Lines sent = Sent();
         ASSERT_EQ(sent.size(), 1);
         const Bytes tileList{16, 1, 57, 0x42, 3, 4, 'w', '1'};
         if (c.answers) {
@@ -269,7 +273,7 @@ TEST_F(FirstGenScreensTest, SelfPacedLinesMarkTheSelectionAndTheRecordedAnswer) 
         CInterface_KV1::SetAnswerIndexReader([](const CWall&, const CChip&) { return 2; });
         chip->m_firstLine = c.firstLine;
         driver.ShowSelfPacedScreen(chip);
-        EXPECT_EQ(Sent(), QStringList{ScreenReport(kHandset, c.screen)});
+        EXPECT_EQ(Sent(), Lines{ScreenReport(kHandset, c.screen)});
     }
     wall.m_record = nullptr;
 }
@@ -277,13 +281,13 @@ TEST_F(FirstGenScreensTest, SelfPacedLinesMarkTheSelectionAndTheRecordedAnswer) 
 TEST_F(FirstGenScreensTest, SignalShowsTheNumberOrTheNameWithGrowingBars) {
     const Bytes box{5, 35, 2, 60, 27, 4, 37, 4, 58, 25, 1, 47, 0x48, 1, '5'};
     driver.ShowSignal(chip);
-    QStringList sent = Sent();
+    Lines sent = Sent();
     ASSERT_EQ(sent.size(), 7);
     EXPECT_EQ(sent[0], Hex(Bytes{0, int(box.size()) + 2, 0x31, 0} + box));
     EXPECT_EQ(sent[4],
               Hex(Bytes{0, int(box.size()) + 10, 0x31, 4} + box + Bytes{3, 82, 5, 19, 3, 14, 5, 19}));
-    EXPECT_EQ(sent[5], QStringLiteral("00 04 32 05 02 01"));
-    EXPECT_EQ(sent[6], QStringLiteral("00 02 20 00"));
+    EXPECT_EQ(sent[5], "00 04 32 05 02 01");
+    EXPECT_EQ(sent[6], "00 02 20 00");
 
     CStudent pupil;
     pupil.m_displayName = QStringLiteral("Ann");
@@ -296,9 +300,155 @@ TEST_F(FirstGenScreensTest, SignalShowsTheNumberOrTheNameWithGrowingBars) {
     chip->m_student = nullptr;
 
     driver.ShowSignal(nullptr);
-    EXPECT_EQ(Sent(), (QStringList{QStringLiteral("00 05 31 00 09 23 02"),
-                                   QStringLiteral("00 0C 31 01 05 23 02 3C 1B 04 25 04 3A 19"),
-                                   QStringLiteral("00 04 32 02 05 01"), QStringLiteral("00 02 20 00")}));
+    EXPECT_EQ(Sent(), (Lines{"00 05 31 00 09 23 02", "00 0C 31 01 05 23 02 3C 1B 04 25 04 3A 19",
+                             "00 04 32 02 05 01", "00 02 20 00"}));
+}
+
+TEST_F(FirstGenScreensTest, QuizWithAChosenAnswerFramesItInABox) {
+    AddTile(0, 0, QStringLiteral("7"), 30);
+    AddTile(1, 0, QStringLiteral("Rome"), 10);
+    AddTile(2, 0, QStringLiteral("Paris"), 11);
+    AddTile(3, 0, QString(), 21);
+    chip->m_choice = 2;
+    driver.ShowQuizScreen(chip);
+    // "2) Paris" is 33 pixels in the small font: the box is 16 either side of the centre.
+    EXPECT_EQ(Sent(), Lines{ScreenReport(kHandset, Bytes{1, 48, 0x41, 2, 4, '7'} +                    //
+                                                       Bytes{1, 48, 0x50, 9, 4} + Latin("2) Paris") + //
+                                                       Bytes{5, 30, 15, 66, 31})});
+    // Selected but not chosen: the option's own text in the large font.
+    chip->m_choice = -1;
+    chip->m_selection = 1;
+    driver.ShowQuizScreen(chip);
+    const Lines sent = Sent();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent[0].ends_with(Hex(Bytes{1, 48, 0x52, 7} + Latin("1) Rome")))) << sent[0];
+}
+
+TEST_F(FirstGenScreensTest, AnswerScreenShowsTheStateAndScrollsToTheEnd) {
+    struct Case {
+        int state;
+        int wallType;
+        QString text;
+        int wordStart;
+        int cursor;
+        Bytes before; // between the first byte and the answer
+        Bytes answer;
+    };
+    const Case cases[] = {
+        {-1, 0, QString(), 0, 0, {}, Bytes{'=', ' ', 3, 0xAD}},
+        {0, 0, QStringLiteral("cat"), 1, 2, {}, Bytes{'=', ' ', 'c', 20, 'a', 21, 't'}},
+        {0, 0, QStringLiteral("cat"), 3, 3, {}, Bytes{'=', ' ', 'c', 'a', 't', 22}},
+        {2, 0, QString(), 0, 0, {34, 25, 3}, Bytes{'=', ' ', 3, 0xAE, 0, 0xD7, '2'}},
+        {2, 3, QString(), 0, 0, {34, 25, 3}, Bytes{'=', ' ', 3, 0xAE}},
+        // Twelve W of 12 pixels each: the 64 pixels up to the end are shown.
+        {0, 0, QString(12, u'W'), -1, -1, {}, Bytes{'W', 'W', 'W', 'W', 'W'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(c.text.toStdString());
+        wall.SetType(c.wallType);
+        chip->m_answerState = c.state;
+        chip->m_text = c.text;
+        chip->m_wordStart = c.wordStart;
+        chip->m_cursor = c.cursor;
+        chip->m_scrollOffset = 0;
+        driver.ShowAnswerScreen(chip);
+        EXPECT_EQ(Sent(),
+                  Lines{ScreenReport(kHandset, Bytes{8} + c.before + Bytes{1, 22, 16, int(c.answer.size())} +
+                                                   c.answer +
+                                                   Bytes{1, 22, 3, 2, 4, 'Q', 1, 0, 16, 3, 7, 0xBF, 0xC3})});
+    }
+    EXPECT_EQ(chip->m_overflowWidth, 157);
+    EXPECT_EQ(chip->m_scrollOffset, 157 - 64);
+}
+
+TEST_F(FirstGenScreensTest, TextEntryShowsTheModeOrTheLineBefore) {
+    struct Case {
+        int mode;
+        int alternative;
+        Bytes mark;
+    };
+    const Case cases[] = {{0, 0, {3, 0xBF, 0xC2}},
+                          {5, 0, {3, 0xC1, 0xC3}},
+                          {3, 0, {3, 0xBF, 0xC9}},
+                          {6, 1, {3, 0xBF, 0xC9}},
+                          {2, 0, {3, 0xBF, 0xC4}}};
+    chip->m_text = QStringLiteral("hi");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        chip->m_textMode = c.mode;
+        chip->m_wordStart = chip->m_cursor = 9; // beyond the text: clamped to its end
+        driver.ShowTextEntryScreen(chip, c.alternative);
+        EXPECT_EQ(Sent(), Lines{ScreenReport(kHandset, Bytes{7, 2, 0, 1, 20, 0, 3} + c.mark +
+                                                           Bytes{1, 0, 16, 3, 'h', 'i', 22})});
+    }
+    // A text of two lines with the cursor on the second: both lines, no mode.
+    chip->m_textMode = 0;
+    chip->m_text = QStringLiteral("aaaa bbbb cccc dddd eeee");
+    chip->m_wordStart = chip->m_cursor = int(chip->m_text.size());
+    QStringList lines;
+    int markLine = -1;
+    SplitDisplayLines(lines, chip->m_text, chip->m_cursor, chip->m_cursor, markLine);
+    ASSERT_GE(markLine, 1);
+    driver.ShowTextEntryScreen(chip, 0);
+    Bytes expected;
+    for (const auto& [line, y] : {std::pair{lines[markLine - 1], 2}, std::pair{lines[markLine], 16}}) {
+        expected = expected + Bytes{1, 0, y, int(line.size())};
+        for (QChar ch : line)
+            expected.push_back(ch.unicode());
+    }
+    EXPECT_EQ(Sent(), Lines{ScreenReport(kHandset, expected)});
+}
+
+TEST_F(FirstGenScreensTest, OpinionScreenPlacesTheChoiceOnTheScale) {
+    session.itemTexts = {QStringLiteral("Tea")};
+    session.optionTexts = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+    chip->m_currentItem = -1;
+    driver.ShowOpinionScreen(chip);
+    chip->SetItemChoice(0, 1);
+    driver.ShowOpinionScreen(chip);
+    const Bytes item{8, 1, 53, 0x40, 4, 4, 'T', 'e', 'a'};
+    EXPECT_EQ(Sent(),
+              (Lines{ScreenReport(kHandset, item + Bytes{37, 17, 12, 36, 255, 3}),
+                     ScreenReport(kHandset, item + Bytes{37, 17, 12, 36, 1, 3, 1, 53, 0x55, 2, 4, 'b'})}));
+}
+
+TEST_F(FirstGenScreensTest, JoypadChoiceShowsTheFirstTextOfAMarkedTile) {
+    tile* t = AddTile(0, 0, QStringLiteral("F"));
+    t->m_markedText = QStringLiteral("M");
+    t->m_marked = 1;
+    struct Case {
+        int value;
+        Bytes after;
+    };
+    const Case cases[] = {{-1, {1, 20, 17, 5, 4, 0x3D, 0x20, 3, 0xAD}},
+                          {3, {1, 20, 17, 5, 4, 0x3D, 0x20, 3, 0xAE}},
+                          {0, {1, 5, 18, 6, 9, 0x25, 4, 0x20, 0x3D, 0x20}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        chip->SetAnswerValue(0, c.value);
+        driver.ShowJoypadChoice(chip);
+        EXPECT_EQ(Sent(), Lines{ScreenReport(kHandset, Bytes{16, 1, 57, 0x42, 2, 4, 'F', 8} + c.after)});
+    }
+    // The tile itself still shows its marked text; with the grab flag it is framed.
+    EXPECT_EQ(t->m_marked, 1);
+    chip->m_grab = 1;
+    driver.ShowJoypadTile(chip);
+    chip->m_cursorColumn = 3;
+    driver.ShowJoypadTile(chip);
+    EXPECT_EQ(Sent(), (Lines{ScreenReport(kHandset, Bytes{14, 1, 57, 0x48, 1, 'M', 8, 5, 21, 2, 93, 29}),
+                             ScreenReport(kHandset, Bytes{9, 35, 3})}));
+}
+
+TEST_F(FirstGenScreensTest, JoypadPromptIsTwoFramesForEveryHandset) {
+    driver.ShowJoypadCross(chip);
+    driver.ShowJoypadPrompt(0);
+    driver.ShowJoypadPrompt(1);
+    EXPECT_EQ(Sent(),
+              (Lines{ScreenReport(kHandset, Bytes{9, 35, 3, 1, 65, 8, 2, 3, 0xAD}),
+                     "00 0B 31 00 09 23 03 01 41 08 02 03 AD", "00 0B 31 01 09 23 03 01 41 08 02 03 A1",
+                     "00 04 32 02 03 01", "00 05 31 00 09 23 03", "00 0B 31 01 09 23 03 01 41 08 02 03 A1",
+                     "00 04 32 02 03 01"}));
 }
 
 // --- the USB-serial receiver ---
@@ -357,7 +507,7 @@ TEST(FirstGenSerialScreens, SignalPatternGoesOutAsEightFramesAndTheirStart) {
                         char(0xCE);
         expected += QByteArray("\x7E\x04\x32\x08\x03\x01\xCE", 7);
         expected += QByteArray("\x7E\x02\x20\x00\xCE", 5);
-        EXPECT_EQ(port.written.toHex(' '), expected.toHex(' '));
+        EXPECT_EQ(port.written.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
     }
     if (hadPorts)
         qputenv("ZEPHKORA_SERIAL_PORTS", savedPorts);
