@@ -275,7 +275,23 @@ TEST_F(FirstGenScreensTest, SelfPacedLinesMarkTheSelectionAndTheRecordedAnswer) 
         driver.ShowSelfPacedScreen(chip);
         EXPECT_EQ(Sent(), Lines{ScreenReport(kHandset, c.screen)});
     }
+
+    // Reviewing the answer: question 3 of two walls, the answer given, the way back to the first.
+    AddTile(1, 0, QStringLiteral("3"), 30);
+    AddTile(2, 0, QStringLiteral("Blue"), 12);
+    CWall first;
+    const QList<CWall*> walls{&first, &wall};
+    session.SetWallList(&walls);
+    chip->m_review = 1;
+    driver.ShowSelfPacedScreen(chip);
+    EXPECT_EQ(Sent(), Lines{ScreenReport(kHandset, Bytes{1, 48, 0x42, 6, 4} + Latin("3 / 2") +
+                                                       Bytes{1, 48, 0x52, 8, 7, 0xB1, 4, 0x20} +
+                                                       Latin("Blue") + Bytes{1, 0, 13, 2, 0x0A, 0x23})});
+    // Without a recorded answer there is nothing to review: the question lines again.
     wall.m_record = nullptr;
+    driver.ShowSelfPacedScreen(chip);
+    EXPECT_EQ(Sent(), Lines{ScreenReport(kHandset, Bytes{1, 0, 1, 1, 'e', 1, 0, 17, 2, 'f', 'g', 11})});
+    session.SetWallList(nullptr);
 }
 
 TEST_F(FirstGenScreensTest, SignalShowsTheNumberOrTheNameWithGrowingBars) {
