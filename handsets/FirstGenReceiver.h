@@ -97,6 +97,11 @@ public:
     void ShowSignal(CChip* chip);
     // An eight-frame pattern on every handset.
     void PlaySignalPattern() override;
+    // The pupil's answer index in a wall's question record (-1 none), as the self-paced screen
+    // reads it. The results code installs the reader; without one, or on a wall without a record,
+    // the pupil has no answer.
+    using AnswerIndexReader = std::function<int(const CWall& wall, const CChip& chip)>;
+    static void SetAnswerIndexReader(AnswerIndexReader reader);
 
     // ---- sign-in, data-entry and review screens (handsets/FirstGenSignIn.cpp) ----
     void ShowSignInScreen(CChip* chip, int mode) override;
