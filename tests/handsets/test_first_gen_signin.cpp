@@ -2,8 +2,10 @@
 // driver with a simulated receiver: key reports go in, ProcessSignInInput runs as the register's
 // timer runs it, and the screens written to the receiver are checked byte by byte.
 
+#include "document/VoteDoc.h"
 #include "games/BuzzerDlg.h"
 #include "games/Chip.h"
+#include "games/Game.h"
 #include "games/Interactive.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
@@ -221,6 +223,70 @@ TEST_F(FirstGenSignInTest, BuzzerGoesToTheFirstHandsetOnly) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], std::make_pair(3, 3));
     EXPECT_EQ(session.GetBuzzerHolder(), 0);
+}
+
+TEST_F(FirstGenSignInTest, NameEntryShowsTheFieldItsLockAndTheMode) {
+    CChip* chip = Join(3, 1);
+    ASSERT_NE(chip, nullptr);
+    chip->m_student->SetForename("Al");
+    chip->m_student->SetCode("A1");
+    // The forename with the cursor after it.
+    driver.ShowSignInScreen(chip, 1);
+    EXPECT_EQ(LastScreen(3),
+              Bytes({8, 1, 18, 2, 6, 4, 'F', 'i', 'r', 's', 't', 13, 1, 1, 17, 3, 'A', 'l', 22}));
+    // The code is locked by the class: its value without a cursor, and the lock.
+    Press(3, kDown, 1);
+    Press(3, kDown, 1);
+    EXPECT_EQ(chip->m_nameField, 3);
+    EXPECT_EQ(LastScreen(3), Bytes({8, 1, 18, 2,    5,  4, 'C', 'o', 'd', 'e', 1,  72,
+                                    0, 2, 3,  0xC7, 11, 1, 1,   17,  2,   'A', '1'}));
+    sim.ClearWritten();
+    PressDigits(3, {4}, 1);
+    EXPECT_EQ(chip->m_student->GetCode(), "A1");
+    // Unlocked, the mode key steps the typing mode and shows it.
+    pupils.m_codeLock = 0;
+    chip->m_textMode = 3;
+    Press(3, 1, 1);
+    EXPECT_EQ(chip->m_textMode, 1);
+    EXPECT_EQ(LastScreen(3), Bytes({8, 1, 20, 0, 3, 3, 0xBF, 0xC3, 11, 1, 1, 17, 1, 22}));
+    // The symbol-grid key sends nothing here.
+    sim.ClearWritten();
+    Press(3, 139, 1);
+    EXPECT_TRUE(Screens(3).empty());
+}
+
+// The whole class: a running game on the activity redraws every handset itself.
+class CountingGame : public CGame {
+public:
+    void ShowOnAllHandsets() override { ++shown; }
+    int shown = 0;
+};
+class KindDoc : public CVoteDoc {
+public:
+    explicit KindDoc(bool activity) : m_activity(activity) {}
+    bool IsActivityDoc() const override { return m_activity; }
+    bool IsRegistrationDoc() const override { return !m_activity; }
+
+private:
+    bool m_activity;
+};
+
+TEST_F(FirstGenSignInTest, RefreshGoesToTheGameOnlyWhenItRunsOnTheActivity) {
+    CountingGame game;
+    KindDoc activity(true);
+    KindDoc registerDoc(false);
+    driver.RefreshAllHandsets(&activity);
+    EXPECT_EQ(game.shown, 0);
+    driver.SetListener(&game);
+    driver.RefreshAllHandsets(&activity);
+    EXPECT_EQ(game.shown, 1);
+    driver.RefreshAllHandsets(&registerDoc);
+    driver.RefreshAllHandsets(nullptr);
+    driver.SignalAllHandsets(1);
+    EXPECT_EQ(game.shown, 1);
+    driver.SignalAllHandsets(0);
+    EXPECT_EQ(game.shown, 2);
+    driver.SetListener(nullptr);
 }
 
 class FirstGenPickTest : public FirstGenSignInTest {
