@@ -413,7 +413,7 @@ void CInterface_KV1::ShowPickName(CChip* chip, bool notFound) {
     if (typed > 0 && !last.isEmpty()) {
         // The part already typed is underlined: measured by encoding it, then replaced by the rule.
         const int start = m.Pos();
-        const int prefix = AppendEncodedText(last.left(typed), 18, y, width, 99, false, -1);
+        const int prefix = AppendEncodedText(last.left(typed), 18, y, 75, 99, false, -1);
         m.SetPos(start);
         m.Append({2, 18, y + 13, prefix});
     }
