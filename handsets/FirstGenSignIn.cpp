@@ -580,6 +580,83 @@ CDataSet* CurrentQuestion(CInteractive* session, CChip* chip) {
         chip->m_dataQuestion = 0;
     return session->GetSavedResultSet(chip->m_dataQuestion);
 }
+
+// A score key: a digit replaces the score (maximum below 10) or is appended; left and right step
+// it within 0..maximum; D removes the last character. Answers false, leaving the answer alone, for
+// a digit that would go beyond the maximum.
+bool EditScore(QString& answer, const CKeyCom& key, int maximum) {
+    const int digit = key.GetDigit();
+    if (digit >= 0) {
+        const QString typed = maximum < 10 ? QString::number(digit) : answer + QString::number(digit);
+        const int value = StringToInt(typed);
+        if (value > maximum)
+            return false;
+        answer = QString::number(value);
+    } else if (key.IsLeftKey()) {
+        const int value = StringToInt(answer);
+        if (value > 0)
+            answer = QString::number(value - 1);
+    } else if (key.IsRightKey()) {
+        const int value = StringToInt(answer);
+        if (value < maximum)
+            answer = QString::number(value + 1);
+    } else if (key.m_key == kDeleteKey) {
+        answer.chop(1);
+    }
+    return true;
+}
+
+// A date key: digits build DD/MM/YY with the separators put in as they are due; a day above 31 or
+// a month above 12 is read as a single digit with a leading 0; right completes a one-digit day or
+// month with a leading 0; D removes the last character and a separator left at the end. Answers
+// false, leaving the answer alone, for a day or month of 00.
+bool EditDate(QString& answer, const CKeyCom& key) {
+    const int length = int(answer.size());
+    const int digit = key.GetDigit();
+    if (digit >= 0) {
+        const QString typed = QString::number(digit);
+        switch (length) {
+        case 0:
+        case 7:
+            answer += typed;
+            break;
+        case 1: {
+            const QString day = answer + typed;
+            if (StringToInt(day) < 1)
+                return false;
+            answer =
+                StringToInt(day) > 31 ? QStringLiteral("0") + day.at(0) + QLatin1Char('/') + day.at(1) : day;
+            break;
+        }
+        case 2:
+        case 5:
+            answer += QLatin1Char('/') + typed;
+            break;
+        case 4: {
+            const QString withMonth = answer + typed;
+            const int month = StringToInt(withMonth.mid(3, 2));
+            if (month < 1)
+                return false;
+            answer = month > 12 ? withMonth.left(2) + QStringLiteral("/0") + withMonth.at(3) +
+                                      QLatin1Char('/') + withMonth.at(4)
+                                : withMonth;
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (key.IsRightKey()) {
+        if (length == 1 && StringToInt(answer) > 0)
+            answer.prepend(QLatin1Char('0'));
+        else if (length == 4 && answer.at(3).digitValue() > 0)
+            answer = answer.left(2) + QStringLiteral("/0") + answer.at(3);
+    } else if (key.m_key == kDeleteKey) {
+        answer.chop(1);
+        if (answer.endsWith(QLatin1Char('/')))
+            answer.chop(1);
+    }
+    return true;
+}
 } // namespace
 
 void CInterface_KV1::ShowDataEntry(CChip* chip) {
@@ -752,81 +829,20 @@ void CInterface_KV1::OnDataEntryKey(CChip* chip, const CKeyCom& key) {
         chip->SetPupilChanged();
         ShowTextValue(chip);
         break;
-    case CDataSet::Score: {
-        const int maximum = question->GetMaximum();
-        if (digit >= 0) {
-            answer = maximum < 10 ? QString::number(digit) : answer + QString::number(digit);
-            const int value = StringToInt(answer);
-            // A score beyond the maximum leaves the answer as it was.
-            if (value > maximum)
-                return;
-            answer = QString::number(value);
-        } else if (key.IsLeftKey()) {
-            const int value = StringToInt(answer);
-            if (value > 0)
-                answer = QString::number(value - 1);
-        } else if (key.IsRightKey()) {
-            const int value = StringToInt(answer);
-            if (value < maximum)
-                answer = QString::number(value + 1);
-        } else if (code == kDeleteKey) {
-            answer.chop(1);
-        }
+    case CDataSet::Score:
+        if (!EditScore(answer, key, question->GetMaximum()))
+            return;
         question->SetAnswer(pupil, answer);
         chip->SetPupilChanged();
         ShowScoreValue(chip);
         break;
-    }
-    case CDataSet::Date: {
-        const int length = int(answer.size());
-        const QString typed = digit >= 0 ? QString::number(digit) : QString();
-        if (digit >= 0) {
-            switch (length) {
-            case 0:
-            case 7:
-                answer += typed;
-                break;
-            case 1: {
-                answer += typed;
-                const int day = StringToInt(answer.left(2));
-                if (day < 1)
-                    return;
-                if (day > 31)
-                    answer = QStringLiteral("0") + answer.at(0) + QLatin1Char('/') + answer.at(1);
-                break;
-            }
-            case 2:
-            case 5:
-                answer += QLatin1Char('/') + typed;
-                break;
-            case 4: {
-                answer += typed;
-                const int month = StringToInt(answer.mid(3, 2));
-                if (month < 1)
-                    return;
-                if (month > 12)
-                    answer = answer.left(2) + QStringLiteral("/0") + answer.at(3) + QLatin1Char('/') +
-                             answer.at(4);
-                break;
-            }
-            default:
-                break;
-            }
-        } else if (key.IsRightKey()) {
-            if (length == 1 && StringToInt(answer) > 0)
-                answer.prepend(QLatin1Char('0'));
-            else if (length == 4 && answer.at(3).digitValue() > 0)
-                answer = answer.left(2) + QStringLiteral("/0") + answer.at(3);
-        } else if (code == kDeleteKey) {
-            answer.chop(1);
-            if (answer.endsWith(QLatin1Char('/')))
-                answer.chop(1);
-        }
+    case CDataSet::Date:
+        if (!EditDate(answer, key))
+            return;
         question->SetAnswer(pupil, answer);
         chip->SetPupilChanged();
         ShowDateValue(chip);
         break;
-    }
     case CDataSet::FromList:
         if (code == kRepeatKey || key.IsRightKey())
             question->NextOption(pupil);
