@@ -255,6 +255,29 @@ TEST_F(FirstGenSignInTest, NameEntryShowsTheFieldItsLockAndTheMode) {
     EXPECT_TRUE(Screens(3).empty());
 }
 
+TEST_F(FirstGenSignInTest, ReviewScreensDrawTheScoreBarsAndTheQuestionNumber) {
+    CChip* chip = Join(3, 0);
+    ASSERT_NE(chip, nullptr);
+    // Bars of 75 pixels shared by the counts; no answers at all draw empty bars.
+    struct Case {
+        int correct, wrong, unanswered, a, b;
+    };
+    for (const Case& c : {Case{2, 1, 0, 50, 25}, Case{0, 0, 0, 0, 0}, Case{1, 1, 2, 18, 18}}) {
+        driver.ShowReviewScore(chip, c.correct, c.wrong, c.unanswered);
+        const QByteArray expected = Record(1, 3, "\x07\xAE") + Record(1, 19, "\x07\xAD") +
+                                    Bytes({3, 15, 1, 30, 5, 15, 4, c.a + 15, 12, 5, 15, 20, c.b + 15, 28}) +
+                                    Record(c.a + 17, 3, "\x04" + QByteArray::number(c.correct)) +
+                                    Record(c.b + 17, 19, "\x04" + QByteArray::number(c.wrong));
+        EXPECT_EQ(LastScreen(3), expected) << c.correct << " " << c.wrong << " " << c.unanswered;
+    }
+    services.SetText(1617, "Question");
+    driver.ShowReviewAnswer(chip, 12, "cat", "dog", 1);
+    EXPECT_TRUE(LastScreen(3).endsWith(Record(0, 18, "\x04Q12")));
+    // Numbers from 1000 on are not shown.
+    driver.ShowReviewAnswer(chip, 1000, "cat", "", 2);
+    EXPECT_FALSE(LastScreen(3).contains("Q1000"));
+}
+
 // The whole class: a running game on the activity redraws every handset itself.
 class CountingGame : public CGame {
 public:
