@@ -358,6 +358,13 @@ TEST_F(SignInTest, PickedNameCannotBePickedAgainAndPicksExchangeHandsets) {
     EXPECT_EQ(first->m_student, secondOwn);
     EXPECT_EQ(secondOwn->m_chip, first);
     EXPECT_TRUE(bob->IsChanged());
+
+    // A handset holds one pick: picking another name gives the first one up.
+    Choose(12, 18, 2);
+    Tick(2);
+    EXPECT_EQ(driver.GetPickHolder(1), 0);
+    EXPECT_EQ(driver.GetPickHolder(2), 12);
+    EXPECT_EQ(driver.GetHandsetPick(12), 2);
 }
 
 TEST_F(SignInTest, AClassOf500PupilsOffers450AndSaysSoOnce) {
