@@ -456,7 +456,8 @@ public:
     // name from the class list (2), team choice (3) and data entry (6). Each mode is broadcast once
     // as numbered packets; a handset then gets a short command of its own whenever its state
     // changes, and sends back the texts and list choices typed on it.
-    static constexpr int kPickListSize = 450;
+    // The handsets' list control counts its rows in one byte: more names would wrap the count.
+    static constexpr int kPickListSize = 255;
 
     void BuildNameEntryScreens();
     void SendNameEntryScreen(CChip* chip);

@@ -579,8 +579,10 @@ void CInterface_KV2_HID::FreePicksOf(int handset) {
     m_handsetPicks[size_t(handset)] = 0;
 }
 
-void CInterface_KV2_HID::OnPickNameText(CChip* chip, const QString&, int, int value) {
-    if (!IsValidHandset(chip))
+void CInterface_KV2_HID::OnPickNameText(CChip* chip, const QString& text, int, int value) {
+    // A list choice carries a value and no text; a typed text (value 0) would otherwise pick the
+    // first name.
+    if (!IsValidHandset(chip) || !text.isEmpty())
         return;
     const int entry = value;
     if (entry < 0 || entry >= GetPickCount() || entry == 255)

@@ -314,6 +314,12 @@ TEST_F(SignInTest, PickedNameCannotBePickedAgainAndPicksExchangeHandsets) {
         Packet(21), {0x1C, 18 + 0x40, 3, 14, 147, 7, 22, 3, 2 * 64 + 35, 153, 20, 157, 104, 9 + 0x80, 1}))
         << Hex(Packet(21));
 
+    // A typed text is no list choice: it picks nobody (its value 0 would name the first entry).
+    TypeText(12, 18, "Ann");
+    Tick(2);
+    EXPECT_EQ(driver.GetPickHolder(0), 0);
+    EXPECT_EQ(second->m_student, secondOwn);
+
     CStudent* bob = pupils.GetStudent(1);
     Choose(11, 18, 1);
     Tick(2);
@@ -367,19 +373,20 @@ TEST_F(SignInTest, PickedNameCannotBePickedAgainAndPicksExchangeHandsets) {
     EXPECT_EQ(driver.GetHandsetPick(12), 2);
 }
 
-TEST_F(SignInTest, AClassOf500PupilsOffers450AndSaysSoOnce) {
+// The list control's row count is one byte: 255 names at most, never a count that wraps.
+TEST_F(SignInTest, AClassOf500PupilsOffers255AndSaysSoOnce) {
     for (int i = 0; i < CClass::kPupilSlots; ++i)
         Name(i, "Pupil", QByteArray::number(i).constData());
     ShowAll(2);
     EXPECT_EQ(driver.GetPickCount(), CInterface_KV2_HID::kPickListSize);
-    EXPECT_FALSE(Packet(22 + 449).empty());
-    EXPECT_TRUE(Packet(22 + 450).empty());
-    EXPECT_EQ(Packet(22 + 449), (Bytes{0xC2, (22 + 449) & 0xFF, 1, 0x81, ' '} + Text("Pupil 449")));
+    EXPECT_FALSE(Packet(22 + 254).empty());
+    EXPECT_TRUE(Packet(22 + 255).empty());
+    EXPECT_EQ(Packet(22 + 254), (Bytes{0xC2, (22 + 254) & 0xFF, 1, 0x81, ' '} + Text("Pupil 254")));
     int lines = 0;
     for (const QString& line : services.Log())
         lines += line.startsWith(QStringLiteral("PICK LIST FULL")) ? 1 : 0;
     EXPECT_EQ(lines, 1);
-    EXPECT_TRUE(services.Logged(QStringLiteral("PICK LIST FULL: 450 names offered, 50 not offered")));
+    EXPECT_TRUE(services.Logged(QStringLiteral("PICK LIST FULL: 255 names offered, 245 not offered")));
 }
 
 TEST_F(SignInTest, PickListPicturesHaveTheirSizes) {
