@@ -106,7 +106,9 @@ void CInteractive::UnbindPupil(CChip* chip) {
 }
 
 void CInteractive::ForgetChip(CChip* chip) {
-    ForgetOnWall(chip->m_wall, chip);
+    // Only walls the session knows to be alive: the game's pages and the receiver's current wall.
+    // A chip's own page is one of the game's pages; a page that goes is forgotten through
+    // ForgetWall before it is deleted.
     if (const QList<CWall*>* walls = GetWallList())
         for (CWall* wall : *walls)
             ForgetOnWall(wall, chip);
@@ -117,6 +119,17 @@ void CInteractive::ForgetChip(CChip* chip) {
     if (m_buzzerHolder == chip->m_handset)
         m_buzzerHolder = 0;
     UnbindPupil(chip);
+}
+
+void CInteractive::ForgetWall(CWall* wall) {
+    if (!wall)
+        return;
+    ClearChipCells(wall);
+    for (tile* t : wall->m_spareTiles)
+        t->ClearChips();
+    for (auto& chip : m_chips)
+        if (chip->m_wall == wall)
+            chip->m_wall = nullptr;
 }
 
 int CInteractive::RemoveChipsAbove(int id) {

@@ -121,6 +121,9 @@ public:
     // Chips with a handset id above id leave and are deleted; the number left (0 for a negative
     // id, which removes nothing).
     int RemoveChipsAbove(int id);
+    // A page that is about to be deleted: no chip stands on it or keeps it as its page any more.
+    // The session reaches walls only through the game's pages and the receiver's current wall.
+    void ForgetWall(CWall* wall);
     // Sorts the chips by handset id.
     void SortChips();
     // Teams of equal size in list order (the first count % n teams one chip more), by id, by id

@@ -235,6 +235,7 @@ protected:
         Grid(wall, 6, 2);
         t = wall.AddTile(0, 0, 2, 1);
         u = wall.AddTile(2, 0, 2, 1);
+        session.SetWallList(&pages);
         chip = session.ConnectHandset(5, -1, false, 0);
         chip->SetPage(&wall);
         ASSERT_TRUE(chip->MoveTo(session, &wall, 0, 0, false));
@@ -242,8 +243,14 @@ protected:
         chip->m_grab = 2;
         services.sounds.clear();
     }
+    void TearDown() override {
+        session.RemoveAllChips();
+        session.SetWallList(nullptr);
+    }
+
 public:
     CWall wall;
+    const QList<CWall*> pages{&wall};
     tile* t = nullptr;
     tile* u = nullptr;
     CChip* chip = nullptr;
@@ -414,6 +421,7 @@ protected:
         session.SetMode(4);
         session.SetChipDragging(true);
         session.SetGameDisplayMode(2);
+        session.SetWallList(&pages);
         chip = session.ConnectHandset(3, -1, false, 0);
         chip->SetPage(&wall);
         ASSERT_TRUE(chip->MoveTo(session, &wall, 1, 1, false));
@@ -422,6 +430,7 @@ protected:
     void TearDown() override {
         session.SetCurrentGame(nullptr, 0);
         session.RemoveAllChips();
+        session.SetWallList(nullptr);
     }
     bool Pick() {
         return session.StartChipDrag(&wall, chip->m_x + chip->m_size / 2, chip->m_y + chip->m_size / 2);
@@ -430,6 +439,7 @@ protected:
 public:
     const CRect area{100, 50, 400, 350}; // 30 pixels a cell
     CWall wall;
+    const QList<CWall*> pages{&wall};
     CRecordingGame game;
     CChip* chip = nullptr;
 };
@@ -564,6 +574,29 @@ TEST_F(LayoutTest, RemovingChipsStandingOnTwoPagesLeavesNothingPointingAtThem) {
     session.SetWallList(nullptr);
     session.SetCurrentGame(nullptr, 0);
     SetCurrentClass(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LayoutTest, APageThatGoesIsForgottenByEveryChip) {
+    auto wall = std::make_unique<CWall>();
+    Grid(*wall, 4, 4);
+    wall->AddTile(2, 2, 1, 1);
+    for (int id : {1, 2}) {
+        CChip* chip = session.ConnectHandset(id, -1, false, 0);
+        chip->SetPage(wall.get());
+        ASSERT_TRUE(chip->MoveTo(session, wall.get(), id, id, false));
+    }
+    EXPECT_EQ(ListedChips(*wall), 2);
+    session.ForgetWall(wall.get());
+    EXPECT_EQ(ListedChips(*wall), 0);
+    wall.reset();
+    for (int i = 0; i < session.GetChipCount(); ++i)
+        EXPECT_EQ(session.GetChip(i)->GetPage(), nullptr);
+    session.RemoveAllChips();
+    EXPECT_EQ(session.GetChipCount(), 0);
 }
 
 } // namespace
