@@ -434,7 +434,7 @@ void CChip::DrawPicture(int side, int pen, bool inGame, qreal ratio) {
     p.setBrush(Qt::NoBrush);
     const int outlineAlpha = m_fade == 0 ? 255 : ((m_fade * 64 - 1) % 256 + 256) % 256;
     p.setPen(QPen(QColor(0, 0, 0, outlineAlpha), pen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.drawRect(QRectF(pen - 1 + pen / 2.0, pen - 1 + pen / 2.0, side - pen - pen, side - pen - pen));
+    p.drawRect(QRectF(pen - 1, pen - 1, side - pen, side - pen));
 
     if (IsOnWall() && inGame && (m_grab != 0 || m_changeBlink != 0)) {
         bool shown = true;
@@ -445,7 +445,7 @@ void CChip::DrawPicture(int side, int pen, bool inGame, qreal ratio) {
         if (shown) {
             const int frame = side - 2 * pen - 4;
             p.setPen(QPen(dark ? Qt::white : Qt::black, pen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-            p.drawRect(QRectF(pen + 2 + pen / 2.0, pen + 2 + pen / 2.0, frame - pen, frame - pen));
+            p.drawRect(QRectF(pen + 2, pen + 2, frame, frame));
         }
     }
 

@@ -289,14 +289,14 @@ TEST_P(ChipPicture, TheDarkChipsFrameIsWhite) {
     grabbing.m_grab = 1;
     const Drawn a = DrawChip(plain, Ratio());
     const Drawn b = DrawChip(grabbing, Ratio());
-    // The frame lies 4 to 6 pixels in from the edge (pen 2 at this size).
-    EXPECT_TRUE(NearWhite(At(b, 5.5, kSide / 2.0))) << At(b, 5.5, kSide / 2.0).name().toStdString();
-    EXPECT_FALSE(NearWhite(At(a, 5.5, kSide / 2.0)));
+    // The frame runs 4 pixels in from the edge (pen 2 at this size).
+    EXPECT_TRUE(NearWhite(At(b, 4.5, kSide / 2.0))) << At(b, 4.5, kSide / 2.0).name().toStdString();
+    EXPECT_FALSE(NearWhite(At(a, 4.5, kSide / 2.0)));
     // A light chip's frame is black.
     CChip light(8, 7);
     light.m_inColumn = 0; // on the wall
     light.m_grab = 1;
-    EXPECT_TRUE(NearBlack(At(DrawChip(light, Ratio()), 5.5, kSide / 2.0)));
+    EXPECT_TRUE(NearBlack(At(DrawChip(light, Ratio()), 4.5, kSide / 2.0)));
 }
 
 TEST_P(ChipPicture, AFadedChipIsPaleAndLeavesThePictureAlone) {
