@@ -600,3 +600,87 @@ TEST_F(LayoutTest, APageThatGoesIsForgottenByEveryChip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutTest, RefilingPutsChipsBackOnTheirCellsAndSendsTheRestToTheColumn) {
+    CWall wall;
+    Grid(wall, 4, 4);
+    tile* t = wall.AddTile(1, 1, 2, 1);
+    const QList<CWall*> pages{&wall};
+    session.SetWallList(&pages);
+    session.SetWallArea(CRect(50, 0, 450, 400));
+    CChip* onTile = session.ConnectHandset(1, -1, false, 0);
+    CChip* onCell = session.ConnectHandset(2, -1, false, 0);
+    CChip* off = session.ConnectHandset(3, -1, false, 0);
+    ASSERT_TRUE(onTile->MoveTo(session, &wall, 2, 1, false));
+    ASSERT_TRUE(onCell->MoveTo(session, &wall, 3, 3, false));
+    ASSERT_TRUE(off->MoveTo(session, &wall, 0, 0, false));
+    off->m_column = 9; // a cell the grid no longer has
+    wall.m_cells.fill({});
+    t->m_chips.clear();
+
+    session.RefileChips(&wall);
+    EXPECT_EQ(t->m_chips, QList<CWallChip*>{onTile});
+    EXPECT_EQ(*wall.GetCellChips(3, 3), QList<CWallChip*>{onCell});
+    EXPECT_TRUE(off->IsWaiting());
+    EXPECT_EQ(ListedChips(wall), 2);
+
+    // At the end of a game every chip goes back to the column, in list order, 16 pixels apart.
+    session.PlaceChips(&wall, false);
+    session.ReturnAllChipsToColumn();
+    for (int i = 0; i < session.GetChipCount(); ++i) {
+        const CChip* chip = session.GetChip(i);
+        EXPECT_TRUE(chip->IsWaiting());
+        EXPECT_EQ(chip->m_column, -1);
+        EXPECT_EQ(chip->m_x, 50 + 2 - 20);
+        EXPECT_EQ(chip->m_y, i * 16);
+        EXPECT_EQ(chip->m_size, 16);
+        EXPECT_EQ(chip->GetChoice(), -1);
+    }
+    EXPECT_EQ(ListedChips(wall), 0);
+    session.RemoveAllChips();
+    session.SetWallList(nullptr);
+}
+
+TEST_F(LayoutTest, TheCelebrationTicksEveryTwentyFiveFramesThenEveryChipHops) {
+    Join(3);
+    session.StartCelebration();
+    QStringList sounds;
+    for (int frame = 0; frame < 200; ++frame)
+        session.StepCelebration();
+    EXPECT_EQ(session.GetCelebration(), 0);
+    EXPECT_EQ(services.sounds,
+              (QStringList{"6 -875 0 44100", "6 -750 0 44100", "6 -625 0 44100", "6 -500 0 44100",
+                           "6 -375 0 44100", "6 -250 0 44100", "6 -125 0 44100", "6 0 0 62367"}));
+    for (int i = 0; i < session.GetChipCount(); ++i)
+        EXPECT_EQ(session.GetChip(i)->m_bounceSpeed, 1.0);
+    session.StepCelebration(); // over: nothing more
+    EXPECT_EQ(services.sounds.size(), 8);
+}
+
+TEST_F(LayoutTest, ChipsPageThroughTheGamesWallsThemselves) {
+    CWall a, b, c;
+    const QList<CWall*> pages{&a, &b, &c};
+    session.SetWallList(&pages);
+    CChip* chip = session.ConnectHandset(1, -1, false, 0);
+    chip->SetPage(&a);
+    chip->m_selectedAnswer = 3;
+    chip->StartHighlight();
+    chip->GoToPreviousPage(session); // already on the first
+    EXPECT_EQ(chip->GetPage(), &a);
+    EXPECT_EQ(chip->m_selectedAnswer, 3);
+    chip->GoToNextPage(session);
+    chip->GoToNextPage(session);
+    EXPECT_EQ(chip->GetPage(), &c);
+    EXPECT_EQ(chip->m_selectedAnswer, 0);
+    EXPECT_EQ(chip->m_highlight, 0);
+    chip->GoToNextPage(session); // the last
+    EXPECT_EQ(chip->GetPage(), &c);
+    chip->GoToPreviousPage(session);
+    EXPECT_EQ(chip->GetPage(), &b);
+    session.RemoveAllChips();
+    session.SetWallList(nullptr);
+}
+
+} // namespace

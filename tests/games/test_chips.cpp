@@ -3,6 +3,7 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
+#include "results/Student.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
@@ -324,6 +325,55 @@ TEST(Chip, APlainSquareForListsIsGreyOutlined) {
     EXPECT_EQ(image.pixelColor(5, 15), QColor(200, 200, 210));
     EXPECT_EQ(image.pixelColor(28, 15), QColor(200, 200, 210));
     EXPECT_EQ(image.pixelColor(29, 15), QColor(Qt::white));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Chip, TheLabelNamesTheNewWayOfTypingForAFewFramesUnlessHandsetsHaveCursorKeys) {
+    SessionServices services{{1768, QStringLiteral("Predictive text")},
+                             {1769, QStringLiteral("Letters")},
+                             {1770, QStringLiteral("A much longer name for numbers")}};
+    FakeClock clock;
+    CInteractive session;
+    CChip* chip = session.ConnectHandset(5, -1, false, 0);
+    CStudent pupil(3);
+    pupil.m_displayName = QStringLiteral("Al");
+    chip->m_student = &pupil;
+    QImage image(400, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+
+    auto labelWidth = [&](int mode) {
+        chip->SetTextEntryMode(mode);
+        chip->m_modeLabelCountdown = 2;
+        chip->Draw(painter, 10, 10, 20, true);
+        EXPECT_EQ(chip->m_modeLabelCountdown, 1);
+        return chip->m_labelRect.width();
+    };
+    const int name = labelWidth(1);
+    const int numbers = labelWidth(3);
+    const int letters = labelWidth(0);
+    EXPECT_GT(name, 0);
+    EXPECT_GT(numbers, letters);
+    EXPECT_GT(letters, name);
+    // The label starts beside the chip.
+    EXPECT_EQ(chip->m_labelRect.left(), 10 + 20 + 1 - 1);
+
+    // Counted out: no label.
+    chip->m_modeLabelCountdown = 0;
+    chip->Draw(painter, 10, 10, 20, true);
+    EXPECT_TRUE(chip->m_labelRect.isEmpty());
+    // Handsets with cursor keys show their mode themselves.
+    CRecordingDriver driver;
+    session.SetCurrentReceiver(&driver);
+    chip->m_modeLabelCountdown = 5;
+    chip->Draw(painter, 10, 10, 20, true);
+    EXPECT_TRUE(chip->m_labelRect.isEmpty());
+    EXPECT_EQ(chip->m_modeLabelCountdown, 5);
+    session.SetCurrentReceiver(nullptr);
+    chip->m_student = nullptr;
 }
 
 } // namespace
