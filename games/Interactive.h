@@ -116,8 +116,9 @@ public:
     void SetTeamCount(int count) { m_teamCount = count; }
 
     // ===== Chip layout: joining, teams, the chip column, moves and dragging (games/ChipLayout.cpp)
-    // Every chip leaving the session leaves every wall's cell and tile lists, the dragged-chip
-    // pointer and the receivers' lists first, and its pupil is unbound.
+    // A chip leaving the session first leaves the cell and tile lists of the walls the session
+    // knows (the game's pages, the receiver's current wall), the dragged-chip pointer and the
+    // buzzer holder, and its pupil is unbound.
     // Chips with a handset id above id leave and are deleted; the number left (0 for a negative
     // id, which removes nothing).
     int RemoveChipsAbove(int id);
