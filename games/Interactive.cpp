@@ -1,7 +1,7 @@
 #include "games/Interactive.h"
 
-#include "document/VoteDoc.h"
 #include "document/DocHost.h"
+#include "document/VoteDoc.h"
 #include "games/Chip.h"
 #include "games/FirmwareDlg.h"
 #include "games/Game.h"
@@ -15,10 +15,11 @@
 #include "results/Class.h"
 #include "results/DataSet.h"
 #include "results/ResultSet.h"
-#include "wall/Tile.h"
-#include "wall/Wall.h"
+#include "results/Student.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
 
 #include <algorithm>
 
@@ -63,6 +64,9 @@ CInteractive::CInteractive()
 }
 
 void CInteractive::Initialise() {
+    // A receiver still open is shut down rather than forgotten with its device open.
+    if (m_currentReceiver)
+        ShutdownReceiver();
     m_currentReceiver = nullptr;
     m_connectNow = true;
     m_deferCheck = false;
@@ -184,45 +188,54 @@ CChip* CInteractive::GetChip(int index) const {
 CChip* CInteractive::ConnectHandset(int handset, int channel, bool connect, uint32_t address) {
     if (handset < 1 || handset > 250)
         return nullptr;
-    if (channel < -1 || channel > 7)
+    int team = channel;
+    if (team == -1)
+        team = (handset - 1) % std::max(1, m_teamCount);
+    else if (team < 0 || team > 7)
         return nullptr;
+    // The receivers look a handset's chip up through here: a known handset keeps its one chip.
     if (CChip* existing = FindChip(handset))
         return existing;
-    auto chip = std::make_unique<CChip>();
-    chip->m_handset = handset;
+    auto made = std::make_unique<CChip>(handset, team);
+    made->m_session = this;
     const auto at =
         std::lower_bound(m_chips.begin(), m_chips.end(), handset,
                          [](const std::unique_ptr<CChip>& c, int id) { return c->m_handset < id; });
-    CChip* result = m_chips.insert(at, std::move(chip))->get();
-    if (address != 0)
-        result->m_radioAddress = address;
-    // The class list binds a pupil to the joining handset; a class that cannot take another one
-    // refuses the handset.
-    if (CClass* pupils = GetCurrentClass(); pupils && !pupils->BindHandset(result)) {
-        m_chips.erase(std::find_if(m_chips.begin(), m_chips.end(),
-                                   [result](const std::unique_ptr<CChip>& c) { return c.get() == result; }));
-        Log(QStringLiteral("Handset Connect Failed"));
-        return nullptr;
-    }
+    CChip* chip = m_chips.insert(at, std::move(made))->get();
     if (connect) {
         if (CAppServices* app = CAppServices::Instance())
             app->PlaySound(19, -2000, 0, 22050);
+        if (address != 0)
+            chip->m_radioAddress = address;
+        if (!BindPupil(chip)) {
+            m_chips.erase(std::find_if(m_chips.begin(), m_chips.end(),
+                                       [chip](const std::unique_ptr<CChip>& c) { return c.get() == chip; }));
+            Log(QStringLiteral("Handset Connect Failed"));
+            return nullptr;
+        }
+        if (CStudent* pupil = chip->m_student)
+            pupil->SetModified();
         Log(QStringLiteral("Handset Connect ID %1, MAC %2.%3.%4.%5")
                 .arg(handset)
                 .arg((address >> 24) & 0xFF)
                 .arg((address >> 16) & 0xFF)
                 .arg((address >> 8) & 0xFF)
                 .arg(address & 0xFF));
+        // The log goes out with error reports: the pupil's slot, never names or codes.
+        if (const CStudent* pupil = chip->m_student; pupil && pupil->GetStatusFlag() == 0)
+            Log(QStringLiteral("Student: %1").arg(pupil->GetNumber()));
         ShowConnectionStatus();
     }
-    return result;
+    ReturnChipToColumn(chip);
+    return chip;
 }
 
 void CInteractive::RemoveAllChips() {
     for (auto& chip : m_chips)
-        if (CStudent* pupil = chip->m_student)
-            pupil->SetHandset(nullptr);
+        ForgetChip(chip.get());
     m_chips.clear();
+    m_columnCount = 0;
+    m_columnPitch = 0;
 }
 
 // --- result sets ---

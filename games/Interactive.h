@@ -4,6 +4,7 @@
 // games and the rest of the engine grow here with them.
 
 #include "document/Session.h"
+#include "platform/Geometry.h"
 
 #include <QList>
 #include <QStringList>
@@ -235,6 +236,71 @@ public:
     int GetTeamCount() const { return m_teamCount; }
     void SetTeamCount(int count) { m_teamCount = count; }
 
+    // ===== Chip layout: joining, teams, the chip column, moves and dragging (games/ChipLayout.cpp)
+    // A chip leaving the session first leaves the cell and tile lists of the walls the session
+    // knows (the game's pages, the receiver's current wall), the dragged-chip pointer and the
+    // buzzer holder, and its pupil is unbound.
+    // Chips with a handset id above id leave and are deleted; the number left (0 for a negative
+    // id, which removes nothing).
+    int RemoveChipsAbove(int id);
+    // A page that is about to be deleted: no chip stands on it or keeps it as its page any more.
+    // The session reaches walls only through the game's pages and the receiver's current wall.
+    void ForgetWall(CWall* wall);
+    // Sorts the chips by handset id.
+    void SortChips();
+    // Teams of equal size in list order (the first count % n teams one chip more), by id, by id
+    // after sorting, or after shuffling the chips.
+    void AssignTeams(int n);
+    void AssignTeamsById();
+    void AssignTeamsInIdOrder();
+    void AssignTeamsAtRandom();
+    // The rectangle the current wall is drawn in; the side stack starts again at its top.
+    void SetWallArea(const CRect& area);
+    const CRect& GetWallArea() const { return m_wallArea; }
+    static int GetChipHeight() { return 20; }
+    // The waiting chips' slots and pitch (16, less when they do not fit the area's height).
+    void LayoutChipColumn();
+    int GetColumnPitch() const { return m_columnPitch; }
+    void ReturnChipToColumn(CChip* chip);
+    void ReturnAllChipsToColumn();
+    // The chip's place in the side stack right of the wall (the next one down).
+    void StackChipAside(CChip* chip);
+    // The wall's cell and tile lists made again from the chips' cells; chips off the grid wait.
+    void RefileChips(CWall* wall);
+    // The chips of a new game on the usable cells of the wall (only sent to the column when place
+    // is false).
+    void PlaceChips(CWall* wall, bool place);
+    int CountChipsOnWall() const;
+    // Highlights the chip under the point; false when there is none.
+    bool HitChip(CWall* wall, int x, int y);
+    // Picks the chip under the point up with the mouse, and drops it on the cell under the point
+    // (outside the grid: crossed and back to the column).
+    bool StartChipDrag(CWall* wall, int x, int y);
+    bool DropChip(CWall* wall, int x, int y);
+    bool GrabChipAt(CWall* wall, int x, int y) { return StartChipDrag(wall, x, y); }
+    bool DropChipAt(CWall* wall, int x, int y) { return DropChip(wall, x, y); }
+    bool OnChipHover(CWall* wall, int x, int y) { return HitChip(wall, x, y); }
+    CChip* GetDraggedChip() const { return m_draggedChip; }
+    bool WasChipHit() const { return m_chipHit; }
+    // Whether the running game lets the teacher drag chips, and its display mode (dragging starts
+    // only in mode 2); set by the game's start.
+    void SetChipDragging(bool allowed) { m_chipDragAllowed = allowed; }
+    void SetGameDisplayMode(int mode) { m_gameDisplayMode = mode; }
+    int GetGameDisplayMode() const { return m_gameDisplayMode; }
+    // The text-entry mode of every chip; -1 the default way of typing.
+    void SetAllChipsTextMode(int mode);
+    // The celebration: every chip turns about the wall's middle for 200 frames, then hops.
+    void StartCelebration() { m_celebration = 200; }
+    void StepCelebration();
+    int GetCelebration() const { return m_celebration; }
+    // The handsets of the current receiver have cursor keys (false without a receiver).
+    bool HasCursorKeys() const;
+    // The walls the chips page through themselves: the explicit list, else the game's walls.
+    const QList<CWall*>* GetPageList() const { return GetWallList(); }
+    // The running game's type, -1 when none runs.
+    int GetRunningGameType() const { return m_currentGame ? m_currentGameType : -1; }
+    // ===== end of chip layout
+
     // --- what the handset screens read of the running game and the class register ---
     // The class register's data-collection questions: the saved-set list, in column order.
     int GetDataQuestionCount() const { return GetSavedResultSetCount(); }
@@ -378,6 +444,23 @@ private:
 
     std::vector<std::unique_ptr<CChip>> m_chips;
     int m_teamCount = 8;
+    // ===== Chip layout state
+    // The class list binds a pupil to a joining chip, and unbinds it when the chip leaves.
+    bool BindPupil(CChip* chip);
+    void UnbindPupil(CChip* chip);
+    // Takes a leaving chip out of every list that points at it.
+    void ForgetChip(CChip* chip);
+    CRect m_wallArea;
+    int m_chipColumnX = 0;
+    int m_stackY = 0;
+    int m_columnCount = 0;
+    int m_columnPitch = 0;
+    CChip* m_draggedChip = nullptr;
+    bool m_chipHit = false;
+    bool m_chipDragAllowed = false;
+    int m_gameDisplayMode = 0;
+    int m_celebration = 0;
+    // ===== end of chip layout state
     // Every set of the session (owned), the data-collection sets among them, the set the game
     // records in and the last scored set.
     std::vector<std::unique_ptr<CResultSet>> m_resultSets;

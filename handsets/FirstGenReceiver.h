@@ -97,6 +97,11 @@ public:
     void ShowSignal(CChip* chip);
     // An eight-frame pattern on every handset.
     void PlaySignalPattern() override;
+    // The pupil's answer index in a wall's question record (-1 none), as the self-paced screen
+    // reads it. The results code installs the reader; without one, or on a wall without a record,
+    // the pupil has no answer.
+    using AnswerIndexReader = std::function<int(const CWall& wall, const CChip& chip)>;
+    static void SetAnswerIndexReader(AnswerIndexReader reader);
 
     // ---- sign-in, data-entry and review screens (handsets/FirstGenSignIn.cpp) ----
     void ShowSignInScreen(CChip* chip, int mode) override;
@@ -124,6 +129,10 @@ public:
     void RefreshAllHandsets(CDocument* document) override;
     void RequestReactivation() override;
     QString GetGameTitle(int gameType) override;
+    // Accepts the idle multi-tap letter of every chip whose last key is more than a second old and
+    // redraws that handset's screen: kind 0 the text or answer game screen, 1 the sign-in name, 2
+    // the data-entry text. Transports may keep their own form.
+    virtual void CommitIdleTextEntry(int kind);
 
     // ---- queuing the message buffer (handsets/FirstGenReceiver.cpp) ----
     // The composed screen for one handset; answers whether it was queued.

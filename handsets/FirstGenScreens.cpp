@@ -3,17 +3,561 @@
 
 #include "handsets/FirstGenReceiver.h"
 
-void CInterface_KV1::ShowPollScreen(CChip*) {}
-void CInterface_KV1::ShowQuizScreen(CChip*) {}
-void CInterface_KV1::ShowSelfPacedScreen(CChip*) {}
-void CInterface_KV1::ShowAnswerScreen(CChip*) {}
-void CInterface_KV1::ShowOpinionScreen(CChip*) {}
-void CInterface_KV1::ShowTextEntryScreen(CChip*, int) {}
-void CInterface_KV1::ShowSymbolGrid(CChip*) {}
-void CInterface_KV1::ShowJoypadTile(CChip*) {}
-void CInterface_KV1::ShowJoypadWord(CChip*) {}
-void CInterface_KV1::ShowJoypadChoice(CChip*) {}
-void CInterface_KV1::ShowJoypadCross(CChip*) {}
-void CInterface_KV1::ShowJoypadPrompt(int) {}
-void CInterface_KV1::ShowSignal(CChip*) {}
-void CInterface_KV1::PlaySignalPattern() {}
+#include "games/Chip.h"
+#include "games/Interactive.h"
+#include "handsets/FirstGenEncoding.h"
+#include "results/Student.h"
+#include "services/TextHelpers.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+CInterface_KV1::AnswerIndexReader& AnswerIndexSource() {
+    static CInterface_KV1::AnswerIndexReader reader;
+    return reader;
+}
+
+// The pupil's answer index on the wall's question record, -1 when there is none.
+int ReadAnswerIndex(const CWall* wall, const CChip& chip) {
+    if (!wall || !wall->m_record || !AnswerIndexSource())
+        return -1;
+    const int index = AnswerIndexSource()(*wall, chip);
+    return index < 0 ? -1 : index;
+}
+
+// A mark string given by its code units.
+QString Mark(std::initializer_list<char16_t> units) {
+    QString text;
+    for (char16_t u : units)
+        text.append(QChar(u));
+    return text;
+}
+
+// The chip's answer values are kept per wall cell, laid out as the wall lays out its cells.
+int CellIndex(int column, int row) {
+    if (column < 0 || column >= CWall::kCellStride || row < 0 || row >= CWall::kCellStride)
+        return -1;
+    return column * CWall::kCellStride + row;
+}
+
+// The tile under the chip's joypad cursor and its index.
+tile* TileAtCursor(const CChip& chip, int& index) {
+    index = -1;
+    return chip.m_wall ? chip.m_wall->FindTileAt(chip.m_cursorColumn, chip.m_cursorRow, index) : nullptr;
+}
+
+// The text-entry marks inserted into a copy of the typed text at its own positions plus offset.
+// Positions beyond the text are not widened into it: a mark lands at the end at most.
+void InsertCursorMarks(QString& text, int offset, int length, int wordStart, int cursor) {
+    auto insertAt = [&](int position, BYTE mark) {
+        text.insert(std::clamp(position, 0, length) + offset, QChar(mark));
+    };
+    if (wordStart == cursor) {
+        insertAt(cursor, kv1::kCursorMark);
+        return;
+    }
+    if (wordStart >= length)
+        return;
+    // The later mark first, so that both positions count in the text before insertion.
+    if (cursor < length && cursor >= wordStart) {
+        insertAt(cursor, kv1::kCursorAfterWordMark);
+        insertAt(wordStart, kv1::kWordStartMark);
+    } else {
+        insertAt(wordStart, kv1::kWordStartMark);
+        if (cursor < length)
+            insertAt(cursor, kv1::kCursorAfterWordMark);
+    }
+}
+
+// A text in the large font that scrolls with the chip: the window of visibleWidth pixels follows
+// the text's end, so the cursor stays in view. The chip keeps the text's whole width and the offset.
+void AppendScrolledText(CChip& chip, const QString& text, int x, int y, int visibleWidth, int maxBytes) {
+    CKV1Message& m = KV1Message();
+    const int start = m.Pos();
+    const int width = AppendEncodedText(text, x, y, visibleWidth, maxBytes, false, chip.m_scrollOffset);
+    chip.m_overflowWidth = width;
+    const int offset = std::max(0, width - visibleWidth);
+    if (offset != chip.m_scrollOffset) {
+        chip.m_scrollOffset = offset;
+        m.SetPos(start);
+        AppendEncodedText(text, x, y, visibleWidth, maxBytes, false, offset);
+    }
+}
+
+constexpr int kSymbolColumns = 8;
+
+} // namespace
+
+void CInterface_KV1::SetAnswerIndexReader(AnswerIndexReader reader) {
+    AnswerIndexSource() = std::move(reader);
+}
+
+void CInterface_KV1::ShowPollScreen(CChip* chip) {
+    if (!chip)
+        return;
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    m.Append(8);
+    const int newest = chip->m_pollEntries[0];
+    const int previous = chip->m_pollEntries[1];
+    const int oldest = chip->m_pollEntries[2];
+    CWall* wall = chip->m_wall;
+    if (newest != 0 || previous != 0 || oldest != 0) {
+        // Oldest first: the entries read in the order they were made.
+        QString text = Mark({0x08});
+        if (oldest != 0)
+            text += QString::number(oldest) + QString::number(previous);
+        else if (previous != 0)
+            text += QString::number(previous);
+        text += QString::number(newest);
+        AppendText(text, 57, 0x43);
+    } else if (!chip->HasChoice()) {
+        const int tiles = wall ? wall->GetTileCount() : 0;
+        if (tiles > 1) {
+            const QString a = GetText(1911).replace(u'%', QString::number(wall->CountNumberedTiles()));
+            const QString b = GetText(1912).replace(u'%', Mark({0x09, 0x26}));
+            if (tiles > 9) {
+                AppendEncodedText(a, 57, 0x43, 80, 99, true, -1);
+                AppendEncodedText(b, 57, 0x52, 90, 99, true, -1);
+            } else {
+                AppendEncodedText(a, 57, 0x48, 80, 99, true, -1);
+            }
+        }
+    } else if (tile* chosen = wall ? wall->GetTile(chip->GetChoice()) : nullptr) {
+        AppendTileHandsetCode(*chosen, 0);
+    }
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::ShowQuizScreen(CChip* chip) {
+    if (!chip)
+        return;
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    CWall* wall = chip->m_wall;
+    const int options = wall ? wall->GetOptionCount() : 0;
+    if (options < 2) {
+        SendBlankScreen(chip->m_handset);
+        return;
+    }
+    tile* chosenTile = chip->HasChoice() ? wall->GetTile(chip->GetChoice()) : nullptr;
+    const bool chosen = chosenTile != nullptr;
+    if (const tile* number = wall->FindTileByCode(30))
+        AppendEncodedText(number->m_faceText, 48, 0x41, 96, 99, chosen, -1);
+    QString text;
+    if (chosen) {
+        text = QString::number(chosenTile->m_code - 9) + QStringLiteral(") ") + chosenTile->m_faceText;
+    } else {
+        AppendText(Mark({0x0A, 0x23}), 0, 21);
+        AppendText(Mark({0x0A, 0x24}), 92, 21);
+        const int selected = chip->m_selection;
+        if (selected >= 1) {
+            const tile* option = wall->FindTileByCode(selected + 9);
+            text =
+                QString::number(selected) + QStringLiteral(") ") + (option ? option->m_faceText : QString());
+        } else {
+            text = GetText(1913) + QStringLiteral(" 1-") + QString::number(options);
+        }
+    }
+    const int start = m.Pos();
+    int width = AppendEncodedText(text, 48, chosen ? 0x50 : 0x52, 86, 25, chosen, -1);
+    if (chosen && width > 85) {
+        m.SetPos(start);
+        width = AppendEncodedText(text, 48, 0x52, 86, 25, true, -1);
+    }
+    if (chosen) {
+        width /= 2;
+        // A cut text can be wider than the box's room on the left: the box starts at the edge then.
+        m.Append({5, std::max(0, 46 - width), 15, width + 50, 31});
+    }
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::ShowSelfPacedScreen(CChip* chip) {
+    if (!chip)
+        return;
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    CWall* wall = chip->m_wall;
+    const int answer = ReadAnswerIndex(wall, *chip);
+    if (chip->m_review && wall) {
+        const tile* question = wall->FindTileByCode(30);
+        const tile* answerTile = answer >= 0 ? wall->FindTileByCode(answer + 10) : nullptr;
+        const QList<CWall*>* walls = m_session ? m_session->GetWallList() : nullptr;
+        if (question && answerTile && walls) {
+            AppendText(Mark({0x04}) + question->m_faceText + QStringLiteral(" / ") +
+                           QString::number(walls->size()),
+                       48, 0x42);
+            AppendEncodedText(Mark({0x07, 0xB1, 0x04, 0x20}) + answerTile->m_faceText, 48, 0x52, 80, 20, true,
+                              -1);
+            const qsizetype at = walls->indexOf(wall);
+            if (at != walls->size() - 1)
+                m.Append(26);
+            if (at != 0)
+                AppendText(Mark({0x0A, 0x23}), 0, 13);
+            SendScreen(chip->m_handset);
+            return;
+        }
+    }
+    const QStringList lines = wall ? wall->m_questionCodes : QStringList();
+    const QByteArray firstLines = wall ? wall->m_questionCodeLengths : QByteArray();
+    const int options = wall ? wall->GetOptionCount() : 0;
+    auto firstLineOf = [&](int option) {
+        return option >= 0 && option < firstLines.size() ? int(uint8_t(firstLines[option])) : -1;
+    };
+    const int first = chip->m_firstLine;
+    const int selected = chip->m_selection;
+    const int lastLine = int(lines.size()) - 1;
+    for (int k = 0; k < 2; ++k) {
+        const int index = first + k;
+        if (index < 0 || index > lastLine)
+            continue;
+        QString line = lines[index];
+        // Lines of fewer than two bytes have no box to mark.
+        if (line.size() >= 2) {
+            if (selected >= 1 && selected <= options && firstLineOf(selected - 1) == index)
+                line[1] = QChar(0xB1);
+            if (answer >= 0 && answer < options && firstLineOf(answer) == index)
+                line[1] = QChar(0xB0);
+        }
+        AppendText(line, 0, k == 0 ? 1 : 17);
+    }
+    if (answer >= 0)
+        m.Append(26);
+    if (first > 0 && first + 1 < lastLine)
+        m.Append(13);
+    else if (first > 0)
+        m.Append(11);
+    else if (first + 1 < lastLine)
+        m.Append(12);
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::ShowAnswerScreen(CChip* chip) {
+    if (!chip)
+        return;
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    m.Append(8);
+    const QString prefix = QStringLiteral("= ");
+    QString text = prefix;
+    const int state = chip->m_answerState;
+    if (state == -1) {
+        text += Mark({0x03, 0xAD});
+    } else if (state == 0) {
+        text += chip->m_text;
+        if (chip->m_wordStart >= 0)
+            InsertCursorMarks(text, int(prefix.size()), int(chip->m_text.size()), chip->m_wordStart,
+                              chip->m_cursor);
+    } else if (state > 0) {
+        if (chip->m_wall && chip->m_wall->IsType(3))
+            text += Mark({0x03, 0xAE});
+        else
+            text += Mark({0x03, 0xAE, 0x00}) + QChar(0xD7) + QString::number(state);
+        AppendAltScreenHeader();
+    }
+    AppendScrolledText(*chip, text, 22, 16, 64, 24);
+    AppendEncodedText(GetText(1913), 22, 3, 74, 99, true, -1);
+    AppendText(chip->m_textMode == 3 ? Mark({0x07, 0xBF, 0xC9}) : Mark({0x07, 0xBF, 0xC3}), 0, 16);
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::ShowOpinionScreen(CChip* chip) {
+    if (!chip)
+        return;
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    if (chip->m_currentItem == -1)
+        chip->m_currentItem = 0;
+    const int item = chip->m_currentItem;
+    m.Append(8);
+    const int items = m_session ? m_session->GetItemCount() : 0;
+    const int options = m_session ? m_session->GetOptionCount() : 0;
+    if (item >= 0 && item < items && options > 1) {
+        AppendEncodedText(m_session->GetItemText(item), 53, 0x40, 80, 19, true, -1);
+        const int gaps = options - 1;
+        const int step = 72 / gaps;
+        const int half = step * gaps / 2;
+        const int x0 = 53 - half;
+        const int choice = chip->GetItemChoice(item);
+        m.Append({37, x0, 12, step, choice < 0 ? 255 : choice, options});
+        if (choice >= 0 && choice < options)
+            AppendEncodedText(m_session->GetOptionText(choice), x0 + step * choice, 0x55, 95, 27, true, -1);
+    }
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::ShowTextEntryScreen(CChip* chip, int alternative) {
+    if (!chip)
+        return;
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    if (!chip->IsInColumn() && m_session && m_session->GetTextEntryChoice() == 0) {
+        SendBlankScreen(chip->m_handset);
+        return;
+    }
+    if (chip->m_symbolTop >= 0) {
+        ShowSymbolGrid(chip);
+        return;
+    }
+    ClampTextCursor(chip, chip->m_text);
+    QStringList lines;
+    int markLine = 0;
+    SplitDisplayLines(lines, chip->m_text, chip->m_wordStart, chip->m_cursor, markLine);
+    const QString line = markLine >= 0 && markLine < lines.size() ? lines[markLine] : QString();
+    if (markLine == 0 || chip->m_modeShown) {
+        m.Append({7, 2, 0});
+        QString mark;
+        if (alternative || chip->m_textMode == 3) {
+            mark = Mark({0x03, 0xBF, 0xC9});
+        } else {
+            switch (chip->m_textMode) {
+            case 5:
+                mark = Mark({0x03, 0xC1, 0xC3});
+                break;
+            case 1:
+                mark = Mark({0x03, 0xBF, 0xC3});
+                break;
+            case 4:
+                mark = Mark({0x03, 0xC1, 0xC2});
+                break;
+            case 0:
+                mark = Mark({0x03, 0xBF, 0xC2});
+                break;
+            case 6:
+                mark = Mark({0x03, 0xC1, 0xC4});
+                break;
+            case 2:
+                mark = Mark({0x03, 0xBF, 0xC4});
+                break;
+            default:
+                break;
+            }
+        }
+        AppendText(mark, 20, 0);
+        AppendText(line, 0, 16);
+    } else {
+        AppendText(lines.value(markLine - 1), 0, 2);
+        AppendText(line, 0, 16);
+    }
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::ShowSymbolGrid(CChip* chip) {
+    if (!chip)
+        return;
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    const QString& symbols = GetSymbolGrid();
+    const int rows = int(symbols.size()) / kSymbolColumns;
+    const int top = std::clamp(chip->m_symbolTop, 0, rows - 1);
+    const int index = std::clamp(chip->m_symbolIndex, 0, int(symbols.size()) - 1);
+    const int x = (index % kSymbolColumns) * 10;
+    const int y = (index / kSymbolColumns - top) * 16;
+    m.Append({4, x + 2, y + 2, x + 12, y + 13});
+    const QString head = Mark({0x17, 0x0A, 0x04});
+    AppendText(head + symbols.mid(top * kSymbolColumns, kSymbolColumns), 4, 2);
+    AppendText(head + symbols.mid((top + 1) * kSymbolColumns, kSymbolColumns), 4, 17);
+    m.Append(top == 0 ? 24 : top <= 3 ? 25 : 23);
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::ShowJoypadTile(CChip* chip) {
+    if (!chip)
+        return;
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    if (!chip->IsInColumn()) {
+        SendBlankScreen(chip->m_handset);
+        return;
+    }
+    int index = -1;
+    tile* t = TileAtCursor(*chip, index);
+    if (!t) {
+        AppendScreenHeader();
+        SendScreen(chip->m_handset);
+        return;
+    }
+    AppendTileHandsetCode(*t, 0);
+    m.Append(8);
+    if (chip->m_grab)
+        m.Append({5, 21, 2, 93, 29});
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::ShowJoypadWord(CChip* chip) {
+    if (!chip)
+        return;
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    if (!chip->IsInColumn()) {
+        SendBlankScreen(chip->m_handset);
+        return;
+    }
+    if (m_session && m_session->GetAnswerTextCount() > 0) {
+        ShowJoypadChoice(chip);
+        return;
+    }
+    int index = -1;
+    tile* t = TileAtCursor(*chip, index);
+    if (!t) {
+        AppendScreenHeader();
+        SendScreen(chip->m_handset);
+        return;
+    }
+    m.Append(8);
+    const int value = chip->GetAnswerValue(CellIndex(chip->m_cursorColumn, chip->m_cursorRow));
+    const QString& word = t->m_answerText;
+    const int length = int(word.size());
+    const bool typeThree = chip->m_wall->IsType(3);
+    bool showTile = true;
+    constexpr int kWindow = 7;
+    if (typeThree && value == 0) {
+        AppendText(Mark({0x07, 0xC1, 0x00, 0x20, 0x3D, 0x20, 0x3F}), 0, 17);
+    } else if (length > (typeThree ? 1 : 0) && (!t->m_answerKeys.isEmpty() || value == length)) {
+        QString text = Mark({0x07, 0xC1, 0x20, 0x20, 0x3D, 0x20});
+        if (value == -1) {
+            text += Mark({0x03, 0xAD});
+            if (m_session && m_session->GetAnswerCheckOption())
+                AppendText(Mark({0x07, 0xC7}), 82, 17);
+        } else if (value == length) {
+            text += Mark({0x03, 0xAE});
+        } else {
+            // Letters found so far; a value outside the word shows none or all of it.
+            const int found = std::clamp(value, 0, length);
+            if (length <= kWindow) {
+                text += word.left(found) + QString(length - found, u'_');
+            } else {
+                const int start = (found / kWindow) * kWindow;
+                const int last = ((length - 1) / kWindow) * kWindow;
+                if (start > 0) {
+                    showTile = false;
+                    AppendText(word.mid(start - kWindow, kWindow), 25, 2);
+                }
+                if (start < last) {
+                    text += word.mid(start, found - start) + QString(kWindow - (found - start), u'_');
+                    AppendText(Mark({0x03, 0xA1}), 95, 0x91);
+                } else {
+                    text += word.mid(start, found - start) + QString(length - found, u'_');
+                }
+            }
+        }
+        text[2] = QChar(0);
+        AppendText(text, 0, 17);
+    }
+    if (showTile)
+        AppendTileHandsetCode(*t, 2);
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::ShowJoypadChoice(CChip* chip) {
+    if (!chip)
+        return;
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    int index = -1;
+    tile* t = TileAtCursor(*chip, index);
+    if (t) {
+        // The handset shows the tile's first text whatever the wall shows: the lists are built for
+        // the copy and built again from the tile's own state when next used.
+        const BYTE shown = t->m_shown;
+        const BYTE marked = t->m_marked;
+        t->m_shown = 1;
+        t->m_marked = 0;
+        BuildTileHandsetCode(*t);
+        AppendTileHandsetCode(*t, 2);
+        t->m_shown = shown;
+        t->m_marked = marked;
+        t->m_handsetCodeLengths[0] = 255;
+    }
+    m.Append(8);
+    if (t) {
+        const int value = chip->GetAnswerValue(CellIndex(chip->m_cursorColumn, chip->m_cursorRow));
+        if (value == -1) {
+            AppendText(Mark({0x04, 0x3D, 0x20, 0x03, 0xAD}), 20, 17);
+        } else if (value > 0) {
+            AppendText(Mark({0x04, 0x3D, 0x20, 0x03, 0xAE}), 20, 17);
+        } else if (value == 0) {
+            QString text = Mark({0x09, 0x25, 0x04, 0x20, 0x3D, 0x20});
+            const int selected = chip->m_selectedAnswer;
+            if (selected >= 1) {
+                text += m_session ? m_session->GetAnswerText(selected - 1) : QString();
+                AppendText(Mark({0x09, 0x26}), 80, 18);
+            }
+            AppendText(text, 5, 18);
+        }
+    }
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::ShowJoypadCross(CChip* chip) {
+    if (!chip)
+        return;
+    KV1Message().Clear();
+    AppendScreenHeader();
+    AppendText(Mark({0x03, 0xAD}), 65, 8);
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::ShowJoypadPrompt(int noCross) {
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    AppendScreenHeader();
+    const int header = m.Pos();
+    if (!noCross)
+        AppendText(Mark({0x03, 0xAD}), 65, 8);
+    SendGroupScreen(0);
+    m.SetPos(header);
+    AppendText(Mark({0x03, 0xA1}), 65, 8);
+    SendGroupScreen(1);
+    SendGroupCommand(2, 3, 1);
+}
+
+void CInterface_KV1::ShowSignal(CChip* chip) {
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    if (chip) {
+        const QString name = chip->m_student ? chip->m_student->m_displayName : QString();
+        if (name.isEmpty()) {
+            AppendLargeNumberBox(chip->m_handset, 35, 2);
+        } else {
+            AppendSmallNumberBox(chip->m_handset, 40, 2);
+            AppendText(name, 48, 0x51);
+        }
+        const int base = m.Pos();
+        SendGroupScreen(0);
+        for (int i = 1; i <= 4; ++i) {
+            m.SetPos(base);
+            // Two bars growing outwards on either side of the number.
+            m.Append({3, 3 * i + 70, 13 - 2 * i, 4 * i + 3, 3, 26 - 3 * i, 13 - 2 * i, 4 * i + 3});
+            SendGroupScreen(i);
+        }
+        SendGroupCommand(5, 2, 1);
+    } else {
+        m.Append({9, 35, 2});
+        SendGroupScreen(0);
+        m.Clear();
+        m.Append({5, 35, 2, 60, 27, 4, 37, 4, 58, 25});
+        SendGroupScreen(1);
+        SendGroupCommand(2, 5, 1);
+    }
+    SendBlankScreen(0);
+}
+
+void CInterface_KV1::PlaySignalPattern() {
+    // A group of three lit bars rotating left through the eight frames.
+    constexpr BYTE kPattern[8] = {0x07, 0x0E, 0x1C, 0x38, 0x70, 0xE0, 0xC1, 0x83};
+    CKV1Message& m = KV1Message();
+    for (int i = 0; i < 8; ++i) {
+        m.Clear();
+        m.Append({36, kPattern[i]});
+        SendGroupScreen(i);
+    }
+    SendGroupCommand(8, 3, 1);
+    SendBlankScreen(0);
+}

@@ -142,15 +142,17 @@ public:
     virtual void HandleKey(const CKeyCom& key);
 
     // --- slots 36..49: sign-in, buzzer, reviews, joins ---
-    virtual void OnSignInText(CChip* chip, const QString& text, int context) {}
+    // The text slots take a received record's text, the field it was typed in (its context byte)
+    // and, for a choice from a list, the value chosen.
+    virtual void OnSignInText(CChip* chip, const QString& text, int field, int value) {}
     virtual void OnSignInKey(CChip* chip, const CKeyCom& key) {}
-    virtual void OnPickNameText(CChip* chip, const QString& text, int context) {}
+    virtual void OnPickNameText(CChip* chip, const QString& text, int field, int value) {}
     virtual void OnPickNameKey(CChip* chip, const CKeyCom& key) {}
     virtual void Slot40() {}
     virtual void OnTeamKey(CChip* chip, const CKeyCom& key) {}
     virtual void Slot42() {}
     virtual void OnBuzzerKey(const CKeyCom& key, CChip* chip, uint32_t tick) {}
-    virtual void OnDataEntryText(CChip* chip, const QString& text, int context) {}
+    virtual void OnDataEntryText(CChip* chip, const QString& text, int field, int value) {}
     virtual void OnDataEntryKey(CChip* chip, const CKeyCom& key) {}
     virtual void ShowScoreReview(CChip* chip) {}
     virtual void ShowScoreReviewAll() {}

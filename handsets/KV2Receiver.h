@@ -51,6 +51,7 @@ struct CInString {
 };
 
 class HandsetImageEncoder;
+class CStudent;
 
 class CInterface_KV2_HID : public CInterface_HID {
 public:
@@ -448,6 +449,67 @@ private:
     int m_nextPacket = 1;
     // Carries the buzzer window's queued opening; going with the driver, it cancels it.
     std::unique_ptr<QObject> m_buzzerCalls;
+
+public:
+    // ---- sign-in screens ----
+    // The class register's sign-in modes on the colour handsets: name entry (1), picking one's
+    // name from the class list (2), team choice (3) and data entry (6). Each mode is broadcast once
+    // as numbered packets; a handset then gets a short command of its own whenever its state
+    // changes, and sends back the texts and list choices typed on it.
+    // The handsets' list control counts its rows in one byte: more names would wrap the count.
+    static constexpr int kPickListSize = 255;
+
+    void BuildNameEntryScreens();
+    void SendNameEntryScreen(CChip* chip);
+    // field: 9 forename, 11 surname, 13 code.
+    void OnSignInText(CChip* chip, const QString& text, int field, int value) override;
+    void OnSignInKey(CChip* chip, const CKeyCom& key) override;
+    void BuildPickNameScreens();
+    void SendPickNameScreen(CChip* chip);
+    // value: the index of the chosen list entry.
+    void OnPickNameText(CChip* chip, const QString& text, int field, int value) override;
+    void OnPickNameKey(CChip* chip, const CKeyCom& key) override;
+    void BuildTeamScreens();
+    void SendTeamScreen(CChip* chip);
+    void OnTeamKey(CChip* chip, const CKeyCom& key) override;
+    void BuildDataEntryScreens();
+    void SendDataEntryScreen(CChip* chip);
+    // field: the answer field (19, 26, 28 day, month, year of a date); value: a list choice.
+    void OnDataEntryText(CChip* chip, const QString& text, int field, int value) override;
+    void OnDataEntryKey(CChip* chip, const CKeyCom& key) override;
+
+    // The pick list as last built: its length, the pupil of entry i (null when the class list is
+    // no longer the one it was built from), the handset holding entry i (0 free), the entry a
+    // handset picked (-1 none).
+    int GetPickCount() const { return int(m_pickPupils.size()); }
+    CStudent* GetPickPupil(int entry) const;
+    int GetPickHolder(int entry) const;
+    int GetHandsetPick(int handset) const;
+    // The first broadcast packet of each data question's screens and how many packets show it (0
+    // for a question that was skipped).
+    const std::vector<int>& GetQuestionFirstPackets() const { return m_questionFirst; }
+    const std::vector<int>& GetQuestionPacketCounts() const { return m_questionCount; }
+    // The date being typed on a handset ("00/00/00" form), empty between dates.
+    QString GetDateBuffer(int handset) const;
+
+private:
+    // Marks the chip's pupil changed, on the chip (what the register's input check reads) and on
+    // the pupil.
+    static void MarkPupilChanged(CChip* chip);
+    void AdvanceDataQuestion(CChip* chip);
+    void SendAlreadyPickedScreen(CChip* chip);
+    void FreePicksOf(int handset);
+
+    // Class indexes of the offered pupils, in list order.
+    std::vector<int> m_pickPupils;
+    // Handset ids holding each entry (0 free); per handset its picked entry + 1 (0 none).
+    std::array<int, kPickListSize> m_pickHolders{};
+    std::array<int, kHandsetIds> m_handsetPicks{};
+    const void* m_pickClass = nullptr;
+    std::vector<int> m_questionFirst;
+    std::vector<int> m_questionCount;
+    std::array<QString, kHandsetIds> m_dateBuffers;
+    // ---- end of sign-in screens ----
 
 public:
     // ---- firmware update ----

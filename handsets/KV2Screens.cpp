@@ -600,15 +600,25 @@ int CInterface_KV2_HID::GetRegisterMode() {
 
 void CInterface_KV2_HID::ShowRegisterScreenAll(int mode) {
     switch (mode) {
+    case 1:
+        BuildNameEntryScreens();
+        break;
+    case 2:
+        BuildPickNameScreens();
+        break;
+    case 3:
+        BuildTeamScreens();
+        break;
     case 4:
         SendBuzzerScreens();
         break;
     case 5:
         SendBatteryScreen();
         break;
+    case 6:
+        BuildDataEntryScreens();
+        break;
     default:
-        // The sign-in, pick-name, team and data-entry screens come with the sign-in screens; until
-        // then their modes show the idle screen.
         SendPleaseWaitScreen();
         break;
     }
@@ -616,11 +626,23 @@ void CInterface_KV2_HID::ShowRegisterScreenAll(int mode) {
 
 void CInterface_KV2_HID::ShowRegisterScreenOne(CChip* chip, int mode) {
     switch (mode) {
+    case 1:
+        SendNameEntryScreen(chip);
+        break;
+    case 2:
+        SendPickNameScreen(chip);
+        break;
+    case 3:
+        SendTeamScreen(chip);
+        break;
     case 4:
         SendHandsetNumberScreen(chip);
         break;
     case 5:
         SendFirmwareVersionScreen(chip);
+        break;
+    case 6:
+        SendDataEntryScreen(chip);
         break;
     default:
         SendPupilIdentityScreen(chip);
@@ -659,13 +681,13 @@ int CInterface_KV2_HID::ProcessSignInInput(int mode) {
             continue;
         switch (mode) {
         case 1:
-            OnSignInText(chip, record.m_text, record.m_context);
+            OnSignInText(chip, record.m_text, record.m_context, record.m_value);
             break;
         case 2:
-            OnPickNameText(chip, record.m_text, record.m_context);
+            OnPickNameText(chip, record.m_text, record.m_context, record.m_value);
             break;
         case 6:
-            OnDataEntryText(chip, record.m_text, record.m_context);
+            OnDataEntryText(chip, record.m_text, record.m_context, record.m_value);
             break;
         default:
             break;

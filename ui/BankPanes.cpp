@@ -1,6 +1,8 @@
 #include "ui/BankPanes.h"
 
+#include "games/Chip.h"
 #include "platform/Clock.h"
+#include "results/Student.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "services/WebText.h"
@@ -19,6 +21,15 @@ QString Search(const QString& base, const char* page, const QString& query, cons
                                                     {QStringLiteral("loc"), language}});
 }
 } // namespace
+
+CChipAnswer CChipAnswer::FromChip(const CChip& chip) {
+    CChipAnswer answer;
+    answer.id = chip.m_handset;
+    answer.text = chip.m_text;
+    if (const CStudent* pupil = chip.GetStudent())
+        answer.thirdName = pupil->GetDisplayName();
+    return answer;
+}
 
 CTextResource::CTextResource(const CChipAnswer& chip, int tag) : m_type(tag) {
     m_text = chip.text;

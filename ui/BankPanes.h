@@ -10,13 +10,17 @@
 
 class tile;
 
-// The chip of one pupil's handset as a text game hands its answer over: the handset id (1..250),
-// the answer, and the pupil's third name (the one the pupil edits from the handset). Stands in for
-// the session's chip until the games bring theirs.
+class CChip;
+
+// What a text-bank entry takes of a pupil's chip when a text game hands its answer over: the
+// handset id (1..250), the answer, and the bound pupil's third name (the one the pupil edits from
+// the handset).
 struct CChipAnswer {
     int id = 1;
     QString text;
     QString thirdName;
+    // The chip's handset, text answer and pupil.
+    static CChipAnswer FromChip(const CChip& chip);
 };
 
 // One pupil text of the text bank: its kind, the tile of the wall that the answer belongs to (or
@@ -28,6 +32,8 @@ public:
     // From a chip's answer: the display text replaces CR LF by "|" and "_" by a space and is cut
     // to 34 characters and "..." beyond 35; the description quotes the text with its time.
     CTextResource(const CChipAnswer& chip, int tag);
+    // From the answer the chip holds.
+    CTextResource(const CChip& chip, int tag) : CTextResource(CChipAnswer::FromChip(chip), tag) {}
     virtual ~CTextResource() = default;
 
     QString GetResourceText() const { return m_text; }

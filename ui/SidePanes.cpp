@@ -1,6 +1,8 @@
 #include "ui/SidePanes.h"
 
 #include "document/DocInputHost.h"
+#include "games/Chip.h"
+#include "games/Interactive.h"
 #include "platform/Paths.h"
 #include "platform/framework/MessageBox.h"
 #include "services/TextHelpers.h"
@@ -34,10 +36,6 @@
 #include <QtMath>
 
 namespace {
-constexpr QColor kChipColours[8] = {QColor(220, 40, 40),  QColor(40, 120, 220), QColor(40, 170, 70),
-                                    QColor(240, 190, 20), QColor(150, 60, 190), QColor(240, 120, 20),
-                                    QColor(30, 170, 180), QColor(200, 70, 140)};
-
 // "http:" and "https:" as written: the prefix in capitals names a local page.
 bool IsWebAddress(const QString& address) {
     return address.startsWith(QLatin1String("http:")) || address.startsWith(QLatin1String("https:"));
@@ -661,7 +659,7 @@ void CSearchBar::ClearList() {
     m_list->ClearList();
 }
 
-void CSearchBar::BuildChipImages() {
+void CSearchBar::BuildChipImages(const CInteractive* session) {
     m_chipPictures.clear();
     // The 24 fixed pictures: kinds of entries the list can hold.
     for (int i = 0; i < 24; ++i) {
@@ -672,21 +670,18 @@ void CSearchBar::BuildChipImages() {
         painter.drawRect(2, 2, 11, 11);
         m_chipPictures.append(fixed);
     }
-    // One chip per handset, in the colour of its index.
+    // One chip per handset, drawn as the wall draws it, in its team's colour.
+    const qreal ratio = m_list ? m_list->devicePixelRatioF() : 1.0;
     for (int id = 1; id <= 250; ++id) {
-        QImage chip(16, 16, QImage::Format_RGB32);
-        chip.fill(Qt::white);
-        QPainter painter(&chip);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(kChipColours[(id - 1) % 8]);
-        painter.drawEllipse(QRectF(1, 0, 15, 15));
-        painter.setPen(Qt::white);
-        QFont font = painter.font();
-        font.setPixelSize(id >= 100 ? 6 : 8);
-        painter.setFont(font);
-        painter.drawText(QRectF(1, 0, 15, 15), Qt::AlignCenter, QString::number(id));
-        m_chipPictures.append(chip);
+        const CChip* joined = session ? session->FindChip(id) : nullptr;
+        CChip chip(id, joined ? joined->m_colour : (id - 1) % 8);
+        QImage picture(qCeil(16 * ratio), qCeil(16 * ratio), QImage::Format_RGB32);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        chip.Draw(painter, 1, 0, 15, false);
+        painter.end();
+        m_chipPictures.append(picture);
     }
     // Entries already listed take their chips.
     for (int row = 0; row < m_list->count(); ++row)

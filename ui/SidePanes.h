@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QString>
 
+class CInteractive;
 class CExplorer1;
 class CTextResource;
 class QTextBrowser;
@@ -184,8 +185,9 @@ public:
     // A double-clicked entry: a word entry searches the text bank, entry kind 0 shows its text,
     // an answer does nothing.
     void OnEntryDoubleClicked(const CTextResource* entry);
-    // The list's small pictures: 24 fixed ones, then one chip per handset 1..250 (index 23 + id).
-    void BuildChipImages();
+    // The list's small pictures: 24 fixed ones, then one chip per handset 1..250 (index 23 + id),
+    // in the colour of the session's chip of that handset, else of its index.
+    void BuildChipImages(const CInteractive* session = nullptr);
     int ChipPictureCount() const { return m_chipPictures.size(); }
     QImage ChipPicture(int index) const { return m_chipPictures.value(index); }
 

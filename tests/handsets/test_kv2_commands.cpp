@@ -190,7 +190,8 @@ TEST_F(CommandTest, ChipFramesCarryTheSequenceAndFlags) {
     chip.m_sequence = 15;
     receiver.SendHandsetSignal(&chip, 5);
     ASSERT_EQ(committed.size(), 1u);
-    EXPECT_EQ(PayloadOf(committed[0]), (Bytes{0xC0, 1, 17, 0x25}));
+    EXPECT_EQ(PayloadOf(committed[0]), (Bytes{0xC0, 15, 17, 0x25}));
+    EXPECT_EQ(chip.m_sequence, 1);
     EXPECT_EQ(receiver.GetDirectCount(), 1u);
     EXPECT_EQ(receiver.GetBulkCount(), 0u);
 }
