@@ -403,6 +403,8 @@ public:
     void SetBuzzerHolder(int handset) { m_buzzerHolder = handset; }
     // The current receiver's connection state for the status pane; 2 without one.
     int GetReceiverState() const;
+    // A game runs, the pointer is over one of its chips and the game lets the teacher drag them.
+    bool CanDragChips() const { return m_currentGame && m_chipHit && m_chipDragAllowed; }
     // The colour receiver loads its handset fonts; once, at start-up, after the main frame.
     void LoadHandsetFonts();
 

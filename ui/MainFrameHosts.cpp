@@ -174,6 +174,21 @@ bool CFrameDocumentHost::IsSessionFreeFor(const CVoteDoc* document) const {
     return !session || session->IsFreeForDoc(document);
 }
 
+void CFrameDocumentHost::SetWallArea(const CRect& wallRect) {
+    if (CInteractive* session = FrameSession())
+        session->SetWallArea(wallRect);
+}
+
+void CFrameDocumentHost::AlignChipColumn() {
+    if (CInteractive* session = FrameSession())
+        session->LayoutChipColumn();
+}
+
+void CFrameDocumentHost::ReplaceChips(CWall* wall) {
+    if (CInteractive* session = FrameSession())
+        session->RefileChips(wall);
+}
+
 void CFrameDocumentHost::SetWallRedrawNeeded() {
     if (CInteractive* session = FrameSession())
         session->SetWallRedrawNeeded();

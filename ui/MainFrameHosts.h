@@ -90,6 +90,11 @@ public:
     void RecordWallQuestion(CWall* wall, int page) override;
     void SetPage(CWall* wall, int page) override;
     void SetWallRedrawNeeded() override;
+    // The chips follow the wall's area: the side stack starts again and the waiting column is
+    // laid out anew; after the grid changed they are filed on their cells again.
+    void SetWallArea(const CRect& wallRect) override;
+    void AlignChipColumn() override;
+    void ReplaceChips(CWall* wall) override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -305,3 +305,39 @@ bool CFrameDocInputHost::IsJoypadTextGameCurrent() const {
     const CInteractive* session = FrameSession();
     return session && session->IsJoypadTextGameCurrent();
 }
+
+namespace {
+// The session with chips on show (its handset mode or a game), else null.
+CInteractive* ChipSession() {
+    CInteractive* session = FrameSession();
+    return session && (session->IsMode(3) || session->IsMode(4)) ? session : nullptr;
+}
+} // namespace
+
+bool CFrameDocInputHost::GrabChipAt(int x, int y) {
+    CInteractive* session = ChipSession();
+    CZephkoraDoc* document = ActiveActivity(m_frame);
+    return session && document && session->GrabChipAt(document->m_pWall, x, y);
+}
+
+bool CFrameDocInputHost::DropChipAt(int x, int y) {
+    CInteractive* session = ChipSession();
+    CZephkoraDoc* document = ActiveActivity(m_frame);
+    return session && document && session->DropChipAt(document->m_pWall, x, y);
+}
+
+bool CFrameDocInputHost::IsChipGrabbed() const {
+    const CInteractive* session = FrameSession();
+    return session && session->GetDraggedChip() != nullptr;
+}
+
+void CFrameDocInputHost::OnChipHover(int x, int y) {
+    CInteractive* session = ChipSession();
+    if (CZephkoraDoc* document = ActiveActivity(m_frame); session && document)
+        session->OnChipHover(document->m_pWall, x, y);
+}
+
+bool CFrameDocInputHost::ShowsChipGrabCursor() const {
+    const CInteractive* session = FrameSession();
+    return session && session->CanDragChips();
+}

@@ -50,6 +50,13 @@ public:
     bool InsertSpecialChar(CZephkoraDoc& document) override;
     // The session's current game is the joypad-text game.
     bool IsJoypadTextGameCurrent() const override;
+    // The running game's chips on the active activity's wall: picked up, dropped, highlighted
+    // under the pointer (only while the session shows chips).
+    bool GrabChipAt(int x, int y) override;
+    bool DropChipAt(int x, int y) override;
+    bool IsChipGrabbed() const override;
+    void OnChipHover(int x, int y) override;
+    bool ShowsChipGrabCursor() const override;
     bool OpenUrl(const QUrl& url) override;
     bool DownloadToFile(const QString& url, const QString& file) override;
 

@@ -3,6 +3,7 @@
 
 #include "ViewTestSupport.h"
 
+#include "document/DocInputHost.h"
 #include "document/VoteDoc.h"
 #include "document/ZephkoraDoc.h"
 #include "games/Interactive.h"
@@ -170,4 +171,42 @@ TEST(SessionFrame, ADeletedResultSetLeavesTheOpenDocumentsAndTheProgressShows) {
     EXPECT_EQ(bar->value(), 2);
     host->SetProgress(QStringLiteral("Game"), -1, 4);
     EXPECT_FALSE(bar->isVisibleTo(f.frame));
+}
+
+TEST(SessionFrame, TheGamesChipsArePickedUpThroughTheFramesInputHostOnlyWhileShown) {
+    SessionFrame f;
+    f.app.OnFileNew();
+    auto* document = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
+    ASSERT_NE(document, nullptr);
+    CChip* chip = f.app.session.ConnectHandset(6, -1, false, 0);
+    ASSERT_NE(chip, nullptr);
+    chip->m_x = 10;
+    chip->m_y = 10;
+    chip->m_size = 20;
+    CDocInputHost& input = CDocInputHost::Instance();
+    CRecordingGame game;
+    f.app.session.SetCurrentGame(&game, 1);
+    f.app.session.SetChipDragging(true);
+    f.app.session.SetGameDisplayMode(2);
+    // Idle, the session shows no chips: the page keeps its pointer.
+    input.OnChipHover(15, 15);
+    EXPECT_FALSE(input.ShowsChipGrabCursor());
+    EXPECT_FALSE(input.GrabChipAt(15, 15));
+    EXPECT_FALSE(input.IsChipGrabbed());
+
+    f.app.session.SetMode(4);
+    input.OnChipHover(15, 15);
+    EXPECT_TRUE(input.ShowsChipGrabCursor());
+    EXPECT_FALSE(input.GrabChipAt(45, 45));
+    EXPECT_TRUE(input.GrabChipAt(15, 15));
+    EXPECT_TRUE(input.IsChipGrabbed());
+    EXPECT_EQ(f.app.session.GetDraggedChip(), chip);
+    // A game that does not let chips be dragged shows no grab pointer.
+    f.app.session.SetChipDragging(false);
+    EXPECT_FALSE(input.ShowsChipGrabCursor());
+
+    f.app.session.RemoveAllChips();
+    EXPECT_FALSE(input.IsChipGrabbed());
+    f.app.session.SetCurrentGame(nullptr, 0);
+    f.app.session.SetMode(0);
 }
