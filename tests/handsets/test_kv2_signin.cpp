@@ -93,7 +93,8 @@ protected:
         ASSERT_EQ(session.GetCurrentReceiver(), &driver);
     }
     CChip* Join(int handset, int colour = 0) {
-        CChip* chip = session.ConnectHandset(handset, -1, false, 0);
+        // Joined as the receiver joins a handset, so the class binds a pupil to it.
+        CChip* chip = session.ConnectHandset(handset, -1, true, 0);
         chip->m_colour = colour;
         return chip;
     }
