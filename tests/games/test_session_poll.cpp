@@ -138,13 +138,15 @@ TEST_F(SessionPoll, WhichDocumentTakesTheTickDecidesWhetherKeysJoinOrAreDispatch
     session.SetCurrentGame(&game, 1);
     session.SetMode(4);
     int sent = 0;
-    for (CDocument* document : {static_cast<CDocument*>(&otherActivity), static_cast<CDocument*>(nullptr),
-                                static_cast<CDocument*>(&classRegister), static_cast<CDocument*>(&gameDocument)}) {
+    for (CDocument* document :
+         {static_cast<CDocument*>(&otherActivity), static_cast<CDocument*>(nullptr),
+          static_cast<CDocument*>(&classRegister), static_cast<CDocument*>(&gameDocument)}) {
         driver().calls.clear();
         driver().incoming = {Key(40 + sent, 1)};
         ++sent;
         session.PollTick(document);
-        EXPECT_EQ(driver().calls, QStringList({"PollInput", "DispatchKeys", "ServiceOutput", "ClearKeyQueue"}));
+        EXPECT_EQ(driver().calls,
+                  QStringList({"PollInput", "DispatchKeys", "ServiceOutput", "ClearKeyQueue"}));
     }
     EXPECT_EQ(game.keys, sent);
     EXPECT_EQ(gameDocument.ticks, sent);
