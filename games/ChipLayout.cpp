@@ -4,6 +4,7 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
+#include "games/ResultsSeam.h"
 #include "handsets/Interface.h"
 #include "platform/Random.h"
 #include "results/Class.h"
@@ -93,15 +94,17 @@ constexpr int kJoypadGrabGame = 7;
 
 bool CInteractive::BindPupil(CChip* chip) {
     // Without a class list there is no pupil to bind, and nothing refuses the handset.
-    CClass* pupils = GetCurrentClass();
-    if (!pupils)
+    if (!GetCurrentClass())
         return true;
-    return pupils->BindHandset(chip) != nullptr;
+    if (!GetResults().BindHandset(chip))
+        return false;
+    GetResults().RebuildListed();
+    return true;
 }
 
 void CInteractive::UnbindPupil(CChip* chip) {
     if (CStudent* pupil = chip->m_student)
-        pupil->SetHandset(nullptr);
+        GetResults().SetHandset(pupil, nullptr);
     chip->m_student = nullptr;
 }
 

@@ -188,6 +188,9 @@ CChip* CInteractive::GetChip(int index) const {
 CChip* CInteractive::ConnectHandset(int handset, int channel, bool connect, uint32_t address) {
     if (handset < 1 || handset > 250)
         return nullptr;
+    // A handset joins through a receiver: none current, none joins.
+    if (connect && !m_currentReceiver)
+        return nullptr;
     int team = channel;
     if (team == -1)
         team = (handset - 1) % std::max(1, m_teamCount);

@@ -9,6 +9,7 @@
 #include "platform/Random.h"
 #include "results/Class.h"
 #include "results/Student.h"
+#include "support/RecordingDriver.h"
 #include "support/FakeClock.h"
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
@@ -119,6 +120,12 @@ TEST_F(JoiningTest, OutOfRangeIdsAndTeamsAreRefusedAndAKnownHandsetKeepsItsChip)
     EXPECT_EQ(session.ConnectHandset(2, 5, true, 0)->m_colour, 5);
     EXPECT_EQ(Ids(session), (QList<int>{2, 7}));
     EXPECT_EQ(services.sounds.count(QStringLiteral("19 -2000 0 22050")), 2);
+
+    // Without a current receiver no handset joins from one; a chip made without it still can be.
+    session.SetCurrentReceiver(nullptr);
+    EXPECT_EQ(session.ConnectHandset(30, -1, true, 0), nullptr);
+    EXPECT_NE(session.ConnectHandset(31, -1, false, 0), nullptr);
+    EXPECT_EQ(Ids(session), (QList<int>{2, 7, 31}));
 }
 
 TEST_F(JoiningTest, APupilKnownByItsAddressIsLoggedByItsSlotNumberOnly) {
@@ -521,6 +528,9 @@ TEST_F(DragTest, HoveringHighlightsTheChipUnderThePointOnly) {
 TEST_F(LayoutTest, RemovingChipsStandingOnTwoPagesLeavesNothingPointingAtThem) {
     CClass pupils;
     SetCurrentClass(&pupils);
+    // Handsets join through a current receiver.
+    CRecordingDriver receiver;
+    session.SetCurrentReceiver(&receiver);
     CWall first, second;
     Grid(first, 5, 5);
     Grid(second, 5, 5);
@@ -573,6 +583,7 @@ TEST_F(LayoutTest, RemovingChipsStandingOnTwoPagesLeavesNothingPointingAtThem) {
     second.LayoutAllChips(CRect(0, 0, 500, 500), false);
     session.SetWallList(nullptr);
     session.SetCurrentGame(nullptr, 0);
+    session.SetCurrentReceiver(nullptr);
     SetCurrentClass(nullptr);
 }
 

@@ -354,6 +354,8 @@ TEST_F(SessionPoll, ChipsStaySortedByHandsetAndJoiningIsLoggedWithTheAddress) {
     StatusHost host;
     session.SetHost(&host);
     services.handsetChannel = 4;
+    // Handsets join through a current receiver.
+    session.SetCurrentReceiver(&driver());
     for (int id : {40, 3, 250, 1, 17})
         ASSERT_NE(session.ConnectHandset(id, -1, id != 17, id == 3 ? 0x11223344u : 0u), nullptr) << id;
     QStringList order;

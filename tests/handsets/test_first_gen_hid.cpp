@@ -39,9 +39,12 @@ public:
 class FirstGenHidTest : public ::testing::Test {
 protected:
     void SetUp() override { session.SetHost(&host); }
+    void TearDown() override { session.SetCurrentReceiver(nullptr); }
 
+    // The started receiver is the session's current one, as the session's connection makes it.
     void Start() {
         ASSERT_EQ(driver.Initialise(&session), 1);
+        session.SetCurrentReceiver(&driver);
         ASSERT_EQ(driver.GetSetupStep(), 1);
     }
     // Runs the set-up to its end, answering the steps seen (each before its tick).

@@ -55,6 +55,7 @@ class FirstGenScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(driver.Initialise(&session), 1);
+        session.SetCurrentReceiver(&driver);
         sim.ClearWritten();
         chip = session.ConnectHandset(kHandset, -1, true, 0);
         ASSERT_NE(chip, nullptr);
@@ -62,7 +63,10 @@ protected:
         wall.m_columns = 4;
         wall.m_rows = 3;
     }
-    void TearDown() override { CInterface_KV1::SetAnswerIndexReader(nullptr); }
+    void TearDown() override {
+        CInterface_KV1::SetAnswerIndexReader(nullptr);
+        session.SetCurrentReceiver(nullptr);
+    }
 
     // What the screens queued, as the receiver got it.
     Lines Sent() {

@@ -59,6 +59,7 @@ QByteArray Bytes(std::initializer_list<int> values) {
 class FirstGenSerialTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        session.SetCurrentReceiver(nullptr);
         if (m_hadVariable)
             qputenv("ZEPHKORA_SERIAL_PORTS", m_savedVariable);
         else
@@ -73,7 +74,13 @@ protected:
         }
         qputenv("ZEPHKORA_SERIAL_PORTS", paths.join(':').toLocal8Bit());
     }
-    bool Start() { return driver.Initialise(&session) == 1; }
+    // The started receiver is the session's current one, as the session's connection makes it.
+    bool Start() {
+        const bool started = driver.Initialise(&session) == 1;
+        if (started)
+            session.SetCurrentReceiver(&driver);
+        return started;
+    }
     // The receivers' bytes reach the driver at its next poll.
     void Send(int port, const QByteArray& bytes) {
         sims[size_t(port)]->pty.Send(bytes);

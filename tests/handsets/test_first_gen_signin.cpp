@@ -45,10 +45,13 @@ protected:
         pupils.SetSession(&session);
         SetCurrentClass(&pupils);
         ASSERT_EQ(driver.Initialise(&session), 1);
+        // Handsets join through the session's current receiver.
+        session.SetCurrentReceiver(&driver);
         sim.ClearWritten();
     }
     void TearDown() override {
         CBuzzerDlg::Install({});
+        session.SetCurrentReceiver(nullptr);
         SetCurrentClass(nullptr);
     }
 

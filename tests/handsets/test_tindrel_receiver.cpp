@@ -82,6 +82,7 @@ protected:
         session.SetMode(2);
     }
     void TearDown() override {
+        session.SetCurrentReceiver(nullptr);
         CInterface_TD::SetChallengeTransform({});
         if (m_oldPorts.isEmpty())
             qunsetenv("ZEPHKORA_SERIAL_PORTS");
@@ -100,7 +101,11 @@ protected:
         simulator.answer = [](const QByteArray& frame) {
             return frame == Bytes({0x3A, 0x02, 0xC0, 0xF8}) ? StatusReply(true) : QByteArray();
         };
-        return driver.Initialise(&session) == 1;
+        if (driver.Initialise(&session) != 1)
+            return false;
+        // Handsets join through the session's current receiver.
+        session.SetCurrentReceiver(&driver);
+        return true;
     }
 
     HandsetTestLog log;
