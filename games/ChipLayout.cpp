@@ -135,9 +135,23 @@ void CInteractive::ForgetWall(CWall* wall) {
             chip->m_wall = nullptr;
 }
 
+void CInteractive::StoreAnswersBeforeChipsLeave() {
+    // During a game the current page's answers are kept before the chips that gave them go.
+    if (!m_currentGame || !IsMode(4) || !m_currentReceiver)
+        return;
+    CWall* wall = m_currentReceiver->GetCurrentWall();
+    const QList<CWall*>* walls = GetWallList();
+    if (!wall || !walls)
+        return;
+    const int page = int(walls->indexOf(wall));
+    if (page >= 0)
+        StoreWallAnswers(wall, page);
+}
+
 int CInteractive::RemoveChipsAbove(int id) {
     if (id < 0)
         return 0;
+    StoreAnswersBeforeChipsLeave();
     for (auto& chip : m_chips)
         if (chip->m_handset > id)
             ForgetChip(chip.get());

@@ -234,6 +234,8 @@ CChip* CInteractive::ConnectHandset(int handset, int channel, bool connect, uint
 }
 
 void CInteractive::RemoveAllChips() {
+    if (!m_chips.empty())
+        StoreAnswersBeforeChipsLeave();
     for (auto& chip : m_chips)
         ForgetChip(chip.get());
     m_chips.clear();

@@ -450,6 +450,8 @@ private:
     // The class list binds a pupil to a joining chip, and unbinds it when the chip leaves.
     bool BindPupil(CChip* chip);
     void UnbindPupil(CChip* chip);
+    // During a game, the current page's answers go to the current set before chips leave.
+    void StoreAnswersBeforeChipsLeave();
     // Takes a leaving chip out of every list that points at it.
     void ForgetChip(CChip* chip);
     CRect m_wallArea;

@@ -16,6 +16,7 @@
 #include "results/ResultSet.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
+#include "support/RecordingGame.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedColourReceiver.h"
 #include "wall/Wall.h"
@@ -400,6 +401,36 @@ TEST_F(SessionEngine, ThePagesAnswersGoThroughTheSeamToTheCurrentSet) {
     session.RestoreWallAnswers(&wall, 5);
     EXPECT_EQ(results().calls.filter(QRegularExpression("Record|Restore")),
               QStringList({"RestoreChoices 1", "AddRecordFromWall 4", "RestoreChoices 5"}));
+}
+
+// Chips that leave during a game take their answers with them unless the page is stored first.
+TEST_F(SessionEngine, ChipsLeavingDuringAGameStoreThePagesAnswersFirst) {
+    CWall first, second;
+    const QList<CWall*> pages = {&first, &second};
+    session.SetWallList(&pages);
+    session.SetCurrentReceiver(&session.serial);
+    session.serial.SetCurrentWall(&second);
+    session.AddResultSet(new TestSet(1, false, true, nullptr));
+    for (int id : {1, 2, 3})
+        ASSERT_NE(session.ConnectHandset(id, -1, true, 0), nullptr);
+
+    // Without a game nothing is stored.
+    session.RemoveChipsAbove(2);
+    EXPECT_TRUE(results().calls.filter("AddRecordFromWall").isEmpty());
+
+    CRecordingGame game;
+    session.SetCurrentGame(&game, 0);
+    session.SetMode(4);
+    session.RemoveChipsAbove(1);
+    session.RemoveAllChips();
+    EXPECT_EQ(results().calls.filter("AddRecordFromWall"),
+              QStringList({"AddRecordFromWall 1", "AddRecordFromWall 1"}));
+    EXPECT_EQ(session.GetChipCount(), 0);
+
+    session.SetCurrentGame(nullptr, 0);
+    session.SetMode(0);
+    session.SetCurrentReceiver(nullptr);
+    session.SetWallList(nullptr);
 }
 
 TEST_F(SessionEngine, TheRecordingResultsBindPupilsOnTheClassList) {
