@@ -4,6 +4,7 @@
 #include "document/DocInputHost.h"
 #include "document/VoteDoc.h"
 #include "document/ZephkoraDoc.h"
+#include "games/Interactive.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "ui/CustomToolButtons.h"
@@ -167,6 +168,9 @@ void CMainFrame::OnViewActivated() {
     }
     m_pActiveDocument = doc;
     m_activeKind = kind;
+    // The connected receiver shows the handsets what belongs to the document now in front.
+    if (m_session)
+        m_session->IsReadyFor(dynamic_cast<CVoteDoc*>(doc));
 
     // The tab the teacher had open before this document's tabs replace the others.
     const int active = bar ? bar->GetActiveCategory() : -1;
