@@ -1,6 +1,7 @@
 #include "games/Chip.h"
 
 #include "games/Interactive.h"
+#include "games/ResultsSeam.h"
 #include "platform/Clock.h"
 #include "results/Student.h"
 #include "services/AppServices.h"
@@ -342,6 +343,21 @@ void CChip::GoToNextPage(CInteractive& session) {
     if (at < 0 || at + 1 >= pages->size())
         return;
     SetPage(pages->at(at + 1));
+    m_selectedAnswer = 0;
+    m_quizExtra[0] = 0;
+}
+
+void CChip::GoToFirstOpenPage(CInteractive& session) {
+    const QList<CWall*>* pages = session.GetPageList();
+    if (!pages || pages->isEmpty())
+        return;
+    CWall* open = pages->last();
+    for (CWall* page : *pages)
+        if (session.GetResults().GetRecordEntryAnswer(page, m_student) == -1) {
+            open = page;
+            break;
+        }
+    SetPage(open);
     m_selectedAnswer = 0;
     m_quizExtra[0] = 0;
 }

@@ -285,6 +285,8 @@ public:
     CWall* GetPage() const { return m_wall; }
     void GoToPreviousPage(CInteractive& session);
     void GoToNextPage(CInteractive& session);
+    // The first page whose question the pupil has not answered, else the last page.
+    void GoToFirstOpenPage(CInteractive& session);
 
     // --- typed numbers ---
     // Ones, tens and hundreds of the last digits typed, and the tick of the last one.

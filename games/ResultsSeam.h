@@ -34,6 +34,8 @@ public:
     // chips' choices from it.
     virtual void AddRecordFromWall(CResultSet* set, CWall* wall, int page) = 0;
     virtual void RestoreChoices(CResultSet* set, CWall* wall, int page) = 0;
+    // The answer the pupil gave on the page's question record, -1 when none.
+    virtual int GetRecordEntryAnswer(CWall* wall, CStudent* pupil) = 0;
 };
 
 // Keeps what it is given: pupils are bound on the application's class list (500 slots, the first
@@ -49,6 +51,8 @@ public:
     void RemoveResultSet(CResultSet* set) override;
     void AddRecordFromWall(CResultSet* set, CWall* wall, int page) override;
     void RestoreChoices(CResultSet* set, CWall* wall, int page) override;
+    // No question records are kept here: every page is still open.
+    int GetRecordEntryAnswer(CWall*, CStudent*) override { return -1; }
 
     // "BindHandset 3 -> 0", "RebuildListed 2", "AddRecordFromWall 5", ...
     QStringList calls;

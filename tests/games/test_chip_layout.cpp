@@ -4,13 +4,14 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
+#include "games/ResultsSeam.h"
 #include "games/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "platform/Random.h"
 #include "results/Class.h"
 #include "results/Student.h"
-#include "support/RecordingDriver.h"
 #include "support/FakeClock.h"
+#include "support/RecordingDriver.h"
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
@@ -690,7 +691,27 @@ TEST_F(LayoutTest, ChipsPageThroughTheGamesWallsThemselves) {
     EXPECT_EQ(chip->GetPage(), &c);
     chip->GoToPreviousPage(session);
     EXPECT_EQ(chip->GetPage(), &b);
+
+    // The first page the pupil has not answered, else the last one.
+    struct AnsweredPages : CRecordingResults {
+        QList<CWall*> answered;
+        int GetRecordEntryAnswer(CWall* wall, CStudent*) override { return answered.contains(wall) ? 2 : -1; }
+    } results;
+    session.SetResults(&results);
+    results.answered = {&a};
+    chip->m_selectedAnswer = 4;
+    chip->GoToFirstOpenPage(session);
+    EXPECT_EQ(chip->GetPage(), &b);
+    EXPECT_EQ(chip->m_selectedAnswer, 0);
+    results.answered = {&a, &b, &c};
+    chip->GoToFirstOpenPage(session);
+    EXPECT_EQ(chip->GetPage(), &c);
+    results.answered.clear();
+    chip->GoToFirstOpenPage(session);
+    EXPECT_EQ(chip->GetPage(), &a);
+
     session.RemoveAllChips();
+    session.SetResults(nullptr);
     session.SetWallList(nullptr);
 }
 
