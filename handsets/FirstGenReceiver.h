@@ -131,8 +131,8 @@ public:
     QString GetGameTitle(int gameType) override;
     // Accepts the idle multi-tap letter of every chip whose last key is more than a second old and
     // redraws that handset's screen: kind 0 the text or answer game screen, 1 the sign-in name, 2
-    // the data-entry text. Transports may keep their own form.
-    virtual void CommitIdleTextEntry(int kind);
+    // the data-entry text.
+    void CommitIdleTextEntry(int kind);
 
     // ---- queuing the message buffer (handsets/FirstGenReceiver.cpp) ----
     // The composed screen for one handset; answers whether it was queued.

@@ -621,25 +621,3 @@ void CInterface_KV1_VCOM::OnRadioDialogClosed(bool dontShow) {
     m_dontShow = dontShow ? 1 : 0;
 }
 
-void CInterface_KV1_VCOM::CommitIdleTextEntry(int kind) {
-    if (!m_session)
-        return;
-    const uint32_t now = GetTickCount();
-    for (int c = 0; c < m_session->GetChipCount(); ++c) {
-        CChip* chip = m_session->GetChip(c);
-        if (!chip)
-            continue;
-        const bool modeFits = kind != 0 || (chip->m_textMode >= 0 && chip->m_textMode <= 2);
-        if (!modeFits || chip->m_wordStart == chip->m_cursor || now - chip->m_lastKeyTick <= 1000)
-            continue;
-        chip->m_wordStart = chip->m_cursor;
-        if (kind == 1)
-            ShowNameEntry(chip);
-        else if (kind == 2)
-            ShowTextValue(chip);
-        else if (m_session->IsTextGameCurrent())
-            ShowTextEntryScreen(chip, 0);
-        else if (m_session->IsAnswerGameCurrent())
-            ShowAnswerScreen(chip);
-    }
-}

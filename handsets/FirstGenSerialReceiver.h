@@ -51,11 +51,6 @@ public:
     int SendHandsetAddress(int handset, int a, int b, int c) override;
     void ResetInterferenceCount() { m_interferenceCounter = 0; }
 
-    // Accepts the idle multi-tap letter of every chip whose last key is more than a second old and
-    // redraws that handset's screen: kind 0 the text or answer game screen, 1 the sign-in name, 2
-    // the data-entry text.
-    void CommitIdleTextEntry(int kind);
-
     // Closes every port and opens the candidate ports again; true when at least one opened.
     bool FindPorts();
     static QStringList FindPortNames();
