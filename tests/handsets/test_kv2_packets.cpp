@@ -257,7 +257,9 @@ TEST_F(ColourReceiverTest, OldReceiverFirmwareAsksForTheUpdateOffer) {
         host.captionBar.clear();
         sim.InjectReceiverFirmware(c.major, c.minor, c.patch);
         Tick(1);
-        EXPECT_EQ(host.captionBar, c.offered ? QList<bool>{true} : QList<bool>{})
+        // Compared as a standard vector: two empty QList<bool> compare through a null pointer.
+        EXPECT_EQ(std::vector<bool>(host.captionBar.begin(), host.captionBar.end()),
+                  c.offered ? std::vector<bool>{true} : std::vector<bool>{})
             << c.major << "." << c.minor << "." << c.patch;
         EXPECT_TRUE(services.Logged(
             QStringLiteral("receiver reports firmware v%1.%2.%3").arg(c.major).arg(c.minor).arg(c.patch)));
