@@ -312,33 +312,13 @@ void CInterface_KV1::ShowTextEntryScreen(CChip* chip, int alternative) {
     const QString line = markLine >= 0 && markLine < lines.size() ? lines[markLine] : QString();
     if (markLine == 0 || chip->m_modeShown) {
         m.Append({7, 2, 0});
+        // The typing mode's glyphs by mode 0..6 (3, numbers, also for the alternative screen).
+        static constexpr char16_t kModeGlyphs[7][2] = {{0xBF, 0xC2}, {0xBF, 0xC3}, {0xBF, 0xC4}, {0xBF, 0xC9},
+                                                       {0xC1, 0xC2}, {0xC1, 0xC3}, {0xC1, 0xC4}};
+        const int mode = alternative ? 3 : chip->m_textMode;
         QString mark;
-        if (alternative || chip->m_textMode == 3) {
-            mark = Mark({0x03, 0xBF, 0xC9});
-        } else {
-            switch (chip->m_textMode) {
-            case 5:
-                mark = Mark({0x03, 0xC1, 0xC3});
-                break;
-            case 1:
-                mark = Mark({0x03, 0xBF, 0xC3});
-                break;
-            case 4:
-                mark = Mark({0x03, 0xC1, 0xC2});
-                break;
-            case 0:
-                mark = Mark({0x03, 0xBF, 0xC2});
-                break;
-            case 6:
-                mark = Mark({0x03, 0xC1, 0xC4});
-                break;
-            case 2:
-                mark = Mark({0x03, 0xBF, 0xC4});
-                break;
-            default:
-                break;
-            }
-        }
+        if (mode >= 0 && mode <= 6)
+            mark = Mark({0x03, kModeGlyphs[mode][0], kModeGlyphs[mode][1]});
         AppendText(mark, 20, 0);
         AppendText(line, 0, 16);
     } else {

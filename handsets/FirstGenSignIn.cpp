@@ -191,25 +191,7 @@ int CInterface_KV1::ProcessSignInInput(int mode) {
         chip->m_responseInterval = now - chip->m_lastKeyTick;
         chip->m_lastKeyTick = now;
         chip->m_lastKey = key.m_aux;
-        switch (mode) {
-        case 1:
-            OnSignInKey(chip, key);
-            break;
-        case 2:
-            OnPickNameKey(chip, key);
-            break;
-        case 3:
-            OnTeamKey(chip, key);
-            break;
-        case 4:
-            OnBuzzerKey(key, chip, now);
-            break;
-        case 6:
-            OnDataEntryKey(chip, key);
-            break;
-        default:
-            break;
-        }
+        RouteSignInKey(chip, key, mode, now);
         if (chip->m_changed)
             changed = 1;
     }

@@ -180,3 +180,25 @@ void COutCom::FinishFrame() {
         check ^= m_bytes[size_t(i)];
     m_bytes[size_t(n) + 1] = check;
 }
+
+void CInterface::RouteSignInKey(CChip* chip, const CKeyCom& key, int mode, uint32_t tick) {
+    switch (mode) {
+    case 1:
+        OnSignInKey(chip, key);
+        break;
+    case 2:
+        OnPickNameKey(chip, key);
+        break;
+    case 3:
+        OnTeamKey(chip, key);
+        break;
+    case 4:
+        OnBuzzerKey(key, chip, tick);
+        break;
+    case 6:
+        OnDataEntryKey(chip, key);
+        break;
+    default:
+        break;
+    }
+}

@@ -310,6 +310,9 @@ protected:
     void HideSetupProgress(const QString& label);
     void ShowSetupProgress(int position, const QString& label);
     void ShowSetupProgress(int position, int total, const QString& label);
+    // Hands a key to the sign-in mode's handler: 1 name entry, 2 pick name, 3 team, 4 buzzer,
+    // 6 data entry; other modes take no keys.
+    void RouteSignInKey(CChip* chip, const CKeyCom& key, int mode, uint32_t tick);
     // The key-repeat filter of the receivers that ask for one; answers false to drop the key.
     virtual bool PassesKeyRepeatFilter(CChip* chip, const CKeyCom& key) { return true; }
 

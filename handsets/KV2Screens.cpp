@@ -698,25 +698,7 @@ int CInterface_KV2_HID::ProcessSignInInput(int mode) {
         CChip* chip = chipOf(key.m_handset);
         if (!chip)
             continue;
-        switch (mode) {
-        case 1:
-            OnSignInKey(chip, key);
-            break;
-        case 2:
-            OnPickNameKey(chip, key);
-            break;
-        case 3:
-            OnTeamKey(chip, key);
-            break;
-        case 4:
-            OnBuzzerKey(key, chip, GetTickCount());
-            break;
-        case 6:
-            OnDataEntryKey(chip, key);
-            break;
-        default:
-            break;
-        }
+        RouteSignInKey(chip, key, mode, GetTickCount());
     }
     ServiceOutput();
     int changed = 0;

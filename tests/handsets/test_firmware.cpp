@@ -299,8 +299,9 @@ protected:
         EXPECT_NE(std::find(payloads.rbegin(), last, Bytes({0x01, 0x02})), last);
         EXPECT_FALSE(sim.InLoader());
         for (const QByteArray& payload : payloads)
-            if (uint8_t(payload[0]) == 0x02)
+            if (uint8_t(payload[0]) == 0x02) {
                 EXPECT_EQ(payload, ReceiverPacket((uint8_t(payload[1]) << 8) | uint8_t(payload[2])));
+            }
     }
 };
 
@@ -311,8 +312,9 @@ TEST_F(ReceiverProgramming, EveryPacketAcknowledged) {
         WaitForAnswer();
         PollTick();
         progress.push_back(driver.GetProgress());
-        if (packet < 2)
+        if (packet < 2) {
             ASSERT_TRUE(sim.WaitForWrites(size_t(3 + packet)));
+        }
     }
     EXPECT_EQ(PacketAddresses(), std::vector<int>({0x1400, 0x1420, 0x1440}));
     // The last packet runs past the image's end: 0xFF there.
@@ -334,8 +336,9 @@ TEST_F(ReceiverProgramming, WrongAcknowledgementResendsTheSameAddress) {
         ASSERT_TRUE(sim.WaitForWrites(size_t(3 + 2 * packet)));
         WaitForAnswer();
         PollTick();
-        if (packet < 2)
+        if (packet < 2) {
             ASSERT_TRUE(sim.WaitForWrites(size_t(4 + 2 * packet)));
+        }
     }
     EXPECT_EQ(PacketAddresses(), std::vector<int>({0x1400, 0x1400, 0x1420, 0x1420, 0x1440, 0x1440}));
     ExpectCompleted();
@@ -349,8 +352,9 @@ TEST_F(ReceiverProgramming, MissingAcknowledgementResendsAfterItsWait) {
         ASSERT_TRUE(sim.WaitForWrites(size_t(3 + 2 * packet)));
         WaitForAnswer();
         PollTick();
-        if (packet < 2)
+        if (packet < 2) {
             ASSERT_TRUE(sim.WaitForWrites(size_t(4 + 2 * packet)));
+        }
     }
     EXPECT_EQ(PacketAddresses(), std::vector<int>({0x1400, 0x1400, 0x1420, 0x1420, 0x1440, 0x1440}));
     ExpectCompleted();

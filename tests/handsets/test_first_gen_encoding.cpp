@@ -3,6 +3,7 @@
 // limits, the line layouts, and the lists that tiles and question walls keep pre-encoded (built
 // once, rebuilt after the wall's own operations make them stale).
 
+#include "HandsetBytes.h"
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/HandsetTestLog.h"
 #include "wall/Tile.h"
@@ -16,18 +17,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<int>;
-
-std::string Hex(const Bytes& bytes) {
-    std::string out;
-    char buf[4];
-    for (int b : bytes) {
-        snprintf(buf, sizeof buf, "%02X ", b);
-        out += buf;
-    }
-    return out;
-}
 
 Bytes Composed() {
     const std::vector<BYTE> raw = KV1Message().Bytes();

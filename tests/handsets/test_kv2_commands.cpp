@@ -1,6 +1,7 @@
 // The colour handsets' display commands: the bytes every encoder writes, strings with their glyph
 // escapes, pictures spread over broadcast packets, the commit's queues and the 60-byte limit.
 
+#include "HandsetBytes.h"
 #include "games/Chip.h"
 #include "handsets/HandsetTestLog.h"
 #include "handsets/KV2Receiver.h"
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<int>;
 
 // The receiver with every committed command kept in order.
 class CommandTest : public ::testing::Test {
@@ -42,16 +41,6 @@ protected:
     CInterface_KV2_HID receiver;
     std::vector<COutCom> committed;
 };
-
-std::string Hex(const Bytes& bytes) {
-    std::string out;
-    char buf[4];
-    for (int b : bytes) {
-        snprintf(buf, sizeof buf, "%02X ", b);
-        out += buf;
-    }
-    return out;
-}
 
 // Fills font 0 with glyphs for the characters U+0100 upwards, so glyph numbers can be given out.
 void LoadCountingFont(CInterface_KV2_HID& receiver, const QTemporaryDir& dir, int glyphs, int font = 0) {

@@ -2,6 +2,7 @@
 // modes and how joins and refreshes pick a screen, the full-keyboard handsets' key tables and the
 // check value of the firmware packets.
 
+#include "HandsetBytes.h"
 #include "document/VoteDoc.h"
 #include "games/BuzzerDlg.h"
 #include "games/Chip.h"
@@ -18,18 +19,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<int>;
-
-std::string Hex(const Bytes& bytes) {
-    std::string out;
-    char buf[4];
-    for (int b : bytes) {
-        snprintf(buf, sizeof buf, "%02X ", b);
-        out += buf;
-    }
-    return out;
-}
 
 bool EndsWith(const Bytes& bytes, const Bytes& tail) {
     return bytes.size() >= tail.size() && std::equal(tail.begin(), tail.end(), bytes.end() - tail.size());

@@ -3,6 +3,7 @@
 // matters, and how the texts, choices and keys typed on the handsets change the class list and the
 // data questions.
 
+#include "HandsetBytes.h"
 #include "handsets/ColourReceiverFixture.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
@@ -12,18 +13,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<int>;
-
-std::string Hex(const Bytes& bytes) {
-    std::string out;
-    char buf[4];
-    for (int b : bytes) {
-        snprintf(buf, sizeof buf, "%02X ", b);
-        out += buf;
-    }
-    return out;
-}
 
 bool Contains(const Bytes& bytes, const Bytes& part) {
     return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
@@ -213,10 +202,11 @@ TEST_F(SignInTest, NameFieldsSitWhereTheirCountPutsThem) {
                 << which << Hex(packet);
         }
         // One field leaves packet 18 without any label.
-        if (c.places.size() == 1)
+        if (c.places.size() == 1) {
             EXPECT_EQ(Packet(18),
                       (Bytes{0xC2, 18, 0, 0x03, 23, 0x03, 8, 0x03, 10, 0x03, 9, 0x13, 20, 142, 0}))
                 << which;
+        }
     }
 
     // All three: the labels side by side, the three edit fields in packet 19.

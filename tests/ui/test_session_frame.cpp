@@ -140,8 +140,9 @@ TEST(SessionFrame, WhileAGameRunsTheTimersKeysGoToItsDocumentWhicheverViewIsActi
 TEST(SessionFrame, TheRegistersTeamsBoxShowsTheSessionsTeams) {
     SessionFrame f;
     EXPECT_EQ(f.frame->GetTeamCountBox(), 8);
-    if (auto* box = f.frame->GetRibbonBar() ? f.frame->GetRibbonBar()->Find<CRibbonEditBox>(8482) : nullptr)
+    if (auto* box = f.frame->GetRibbonBar() ? f.frame->GetRibbonBar()->Find<CRibbonEditBox>(8482) : nullptr) {
         EXPECT_EQ(box->GetEditText(), "8");
+    }
     // Attached again, a box without a number asks the session once more.
     f.frame->AttachSession(nullptr);
     f.frame->AttachSession(&f.app.session);

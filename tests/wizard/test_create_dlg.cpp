@@ -171,8 +171,9 @@ TEST_F(CreateDlgTest, IconsAreTheSampleWallsScaledToSixtyByFortyTwo) {
     for (int i = 0; i < 30; ++i)
         d.OnTimer(100);
     for (const tile* t : search->m_tiles)
-        if (t->m_code == 501)
+        if (t->m_code == 501) {
             EXPECT_TRUE(t->m_marked);
+        }
 }
 
 TEST_F(CreateDlgTest, GridSpinsCountByOneWithinTheirLimits) {
@@ -383,8 +384,9 @@ TEST_F(CreateDlgTest, TheSchemeSpinTurnsTheRecordsOwnCopy) {
     EXPECT_NE(scheme->m_faceFill, before.m_faceFill);
     // The record's scheme is the dialog's copy: no other record, and no list, shares it.
     for (int k = 0; k < kWizardKindCount; ++k)
-        if (k != 1)
+        if (k != 1) {
             EXPECT_NE(d.GetKindSettings(k).scheme, scheme) << k;
+        }
 }
 
 TEST_F(CreateDlgTest, HoveringKindOneAnimatesItsSampleOnTheTimer) {
