@@ -29,8 +29,8 @@ constexpr int kKeysEach = 2;
 
 class CountingGame : public CGame {
 public:
-    void OnKey(CChip* chip, const CKeyCom& key) override { keys += chip->m_handset > 0 ? 1 : 0; }
-    void OnReceivedText(CChip*, const QString& text) override { characters += int(text.size()); }
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override { keys += chip->m_handset > 0 ? 1 : 0; }
+    void OnHandsetText(CChip*, const QString& text) override { characters += int(text.size()); }
     int keys = 0;
     int characters = 0;
 };
@@ -168,7 +168,7 @@ void Baseline_QueueAndCall(benchmark::State& state) {
             key.m_handset = packet[2];
             key.m_key = packet[3];
             if (CChip* chip = c->session.FindChip(key.m_handset))
-                c->game.OnKey(chip, key);
+                c->game.OnHandsetKey(chip, key);
         }
         benchmark::DoNotOptimize(c->game.keys);
         state.PauseTiming();

@@ -416,7 +416,7 @@ int CInteractive::ProcessReceiverSignInInput(int mode) {
 
 void CInteractive::UpdateHandsetScreen(CChip* chip) {
     if (m_currentGame && chip)
-        m_currentGame->ShowOnChip(chip);
+        m_currentGame->UpdatePupilScreen(chip);
 }
 
 // --- receivers ---

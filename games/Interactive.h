@@ -27,6 +27,7 @@ class CInterface_TD;
 class CSessionHost;
 class CVoteDoc;
 class CWall;
+class QPainter;
 class tile;
 
 // One item or option of the current question: a wall tile (or a text alone), its grid position and
@@ -408,6 +409,71 @@ public:
     // The colour receiver loads its handset fonts; once, at start-up, after the main frame.
     void LoadHandsetFonts();
 
+    // ===== Games (games/GameSession.cpp): the twenty games, starting, display modes, team play
+    // The twenty games in list order (owned by the session, made with it).
+    const std::vector<CGame*>& GetGameList() const { return m_gameList; }
+    // Null outside 0..19.
+    CGame* GetGameOfType(int type) const;
+    // The game a wall kind (-1 a free wall) is offered with first.
+    CGame* GetDefaultGame(int wallKind) const;
+    // Makes the game current (its type from the game); null clears it.
+    void SetCurrentGame(CGame* game);
+    // Starts the current game on the wall: chips on the wall's page, team turns, session mode 4,
+    // the game's own start, the grab-allowed flag; logged.
+    void StartGame(CWall* wall);
+    // The banner of a running game: "Game:"-style title and the game's name.
+    QString GetGameTitle() const;
+    // The current game's display mode (0 without a game) and its changes, which move the chips
+    // (SetGameMode, CycleGameDisplay) or only set the mode (ForceGameMode, CycleGameMode).
+    int GetGameMode() const;
+    void SetGameMode(int mode, CWall* wall);
+    void ForceGameMode(int mode);
+    void CycleGameMode();
+    void CycleGameDisplay(CWall* wall);
+    void CycleGameView(CWall* wall) { CycleGameDisplay(wall); }
+    // In session modes 3 and 4: the wall area and the chip column follow the rectangle and the
+    // current game draws (games/GameDraw.cpp).
+    void DrawGame(QPainter& dc, const CRect& rect, CWall* wall);
+    // Team play in play modes 1..4 with a game whose teams take turns.
+    void InitTeamTurns();
+    void StepTeamRelay(const CRect& area, CWall* wall);
+    CChip* PassTurn(CChip* chip, const CRect& area, CWall* wall);
+    CChip* HandOver(CChip* from, CChip* to, const CRect& area, CWall* wall);
+    // The grab-allowed flag (the document's command toggles it); false without a game.
+    void InitGrabAllowed();
+    void ToggleGrabAllowed();
+    bool IsGrabAllowed() const;
+    // With the quiz option on: every chip in the side stack for 4000 ms.
+    bool IsAutoAdvanceDue();
+    void SetChipsPage(CWall* wall);
+    void ClearPinballStates();
+    void StampGameStart();
+    uint32_t GetGameStartTick() const { return m_gameStartTick; }
+    // Fewer chips stand on the wall than the current game allows; false without a game.
+    bool HasRoomOnWall() const;
+    // One pass of neighbour swaps by handset id (a game's start).
+    void SortChipsById();
+    // The first chip listed on each tile holds it (grab state 2); every other chip none.
+    void MarkTileHolders(CWall* wall);
+    // The side-stack column right of the wall area; stacked chips move to it.
+    void AlignChipColumn();
+    // A current receiver that lets the game pause.
+    bool CanPause() const;
+    // The current game takes play modes; otherwise the play mode becomes 0.
+    bool CanChangePlayMode();
+    void ToggleQuizOption() { m_quizOption = !m_quizOption; }
+    void ToggleMoveOption() { m_moveOption = !m_moveOption; }
+    int GetMedalMaximum() const { return m_medalMaximum; }
+    void SetMedalMaximum(int maximum) { m_medalMaximum = maximum; }
+    // A game asks for its tick; the document's session tick runs it at most every 250 ms.
+    void RequestGameTick() { m_gameTickRequest = true; }
+    bool GetGameTickRequest() const { return m_gameTickRequest; }
+    void ClearGameTickRequest() { m_gameTickRequest = false; }
+    void SetGameDocument(CVoteDoc* document) { gameDocument = document; }
+    void ClearGameDocument() { gameDocument = nullptr; }
+    bool HasGameDocument() const { return gameDocument != nullptr; }
+    // ===== end of games
+
     // The play variant chosen in a game (0 none) and the results-changed mark the document reads.
     int GetPlayMode() const { return m_playMode; }
     void SetPlayMode(int mode) { m_playMode = mode; }
@@ -488,6 +554,15 @@ private:
     int m_textEntryChoice = 0;
     int m_playMode = 0;
     bool m_resultsChanged = false;
+    // ===== Games state
+    std::vector<std::unique_ptr<CGame>> m_games;
+    std::vector<CGame*> m_gameList;
+    uint32_t m_gameStartTick = 0;
+    uint32_t m_passTick = 0;
+    bool m_grabAllowed = false;
+    int m_medalMaximum = 0;
+    bool m_gameTickRequest = false;
+    // ===== end of games state
 
     std::unique_ptr<CInterface_KV2_HID> m_colourReceiver;
     std::unique_ptr<CInterface_KV1_VCOM> m_serialReceiver;

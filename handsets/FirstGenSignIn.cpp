@@ -925,14 +925,14 @@ void CInterface_KV1::SignalAllHandsets(int on) {
         return;
     }
     if (CGame* game = GetListener())
-        game->ShowOnAllHandsets();
+        game->SendToHandsets();
 }
 
 void CInterface_KV1::RefreshAllHandsets(CDocument* document) {
     auto* vote = dynamic_cast<CVoteDoc*>(document);
     CGame* game = GetListener();
     if (vote && vote->IsActivityDoc() && game) {
-        game->ShowOnAllHandsets();
+        game->SendToHandsets();
         return;
     }
     // A result review on these handsets, like any other document, shows the signal pattern.

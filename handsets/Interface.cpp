@@ -81,7 +81,7 @@ void CInterface::HandleKey(const CKeyCom& key) {
     const bool colourReceiver = this == static_cast<CInterface*>(&m_session->GetColourReceiver());
     if (colourReceiver || !m_session->IsMode(3))
         if (m_listener)
-            m_listener->OnKey(chip, key);
+            m_listener->OnHandsetKey(chip, key);
 }
 
 void CInterface::AutoConnectFromKeys() {
@@ -97,13 +97,13 @@ CChip* CInterface::CreateChipForKey(const CKeyCom& key) {
     if (!m_session)
         return nullptr;
     CGame* game = m_session->GetCurrentGame();
-    if (game && game->RefusesLateJoiners() && m_session->GetPlayMode() != 0)
+    if (game && game->UsesTeamTurns() && m_session->GetPlayMode() != 0)
         return nullptr;
     CChip* chip = m_session->ConnectHandset(key.m_handset, -1, true, 0);
     if (chip && game) {
         if (m_currentWall)
             chip->m_wall = m_currentWall;
-        game->ResetPupil(chip);
+        game->OnChipJoined(chip, m_session);
         m_session->SetResultsChanged();
     }
     return chip;

@@ -9,7 +9,10 @@
 // The slots are declared in the order the drivers and games know them by; a slot whose body
 // belongs to a game or a screen family does nothing here until that code overrides it.
 
+#include "platform/Geometry.h"
 #include "platform/Types.h"
+
+#include <QList>
 
 #include <QString>
 
@@ -296,6 +299,20 @@ public:
     void SetCurrentWall(CWall* wall) { m_currentWall = wall; }
     CGame* GetListener() const { return m_listener; }
     void SetListener(CGame* game) { m_listener = game; }
+    // A game starts: the wall it plays on, the game that listens, the document's drawing area and
+    // its pages (not owned; the session forgets them with the wall or document).
+    void BindGame(CWall* wall, CGame* game, const CRect& drawingArea, const QList<CWall*>* pages) {
+        m_currentWall = wall;
+        m_listener = game;
+        m_drawingArea = drawingArea;
+        m_pageList = pages;
+    }
+    const CRect& GetDrawingArea() const { return m_drawingArea; }
+    const QList<CWall*>* GetPageList() const { return m_pageList; }
+    void ForgetPageList(const QList<CWall*>* pages) {
+        if (m_pageList == pages)
+            m_pageList = nullptr;
+    }
     int GetReceiverState() const { return m_receiverState; }
     const std::vector<CKeyCom>& GetKeys() const { return m_keys; }
     void QueueKey(const CKeyCom& key) { m_keys.push_back(key); }
@@ -321,6 +338,8 @@ protected:
     int32_t m_receiverState = 0;
     int32_t m_setupPending = 0;
     CGame* m_listener = nullptr;
+    CRect m_drawingArea;
+    const QList<CWall*>* m_pageList = nullptr;
     int32_t m_initialising = 0;
     int32_t m_handsetsActive = 0;
     std::vector<CKeyCom> m_keys;

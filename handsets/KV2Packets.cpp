@@ -285,7 +285,7 @@ int CInterface_KV2_HID::DispatchKeys() {
         CChip* chip = m_session->FindChip(text.m_handset);
         CGame* listener = GetListener();
         if (chip && listener)
-            listener->OnReceivedText(chip, text.m_text);
+            listener->OnHandsetText(chip, text.m_text);
     }
     return keys;
 }
@@ -305,7 +305,7 @@ void CInterface_KV2_HID::ClearReceivers() {
 
 int CInterface_KV2_HID::IsGameReadyForSignal() {
     CGame* listener = GetListener();
-    return listener ? listener->IsReadyForSignal() : 0;
+    return listener ? int(listener->SupportsPause()) : 0;
 }
 
 void CInterface_KV2_HID::RegisterHandset(uint32_t version, uint32_t radioAddress, uint16_t battery,

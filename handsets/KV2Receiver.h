@@ -240,6 +240,8 @@ public:
     void BeginChipFrameDefault(CChip* chip);
     void BeginChipScreen(CChip* chip, int lowFlags, bool flag40);
     void SendHandsetSignal(CChip* chip, int code);
+    // A private game's answers locked (signal 7) while the wall shows results, unlocked (8) again.
+    void SendLockSignal(CChip* chip, bool locked) { SendHandsetSignal(chip, locked ? 7 : 8); }
     void BeginHandsetCommand(int number);
 
     // Display instructions.

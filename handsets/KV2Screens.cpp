@@ -528,10 +528,10 @@ void CInterface_KV2_HID::SignalAllHandsets(int on) {
         return;
     // The game refreshes the screens it draws; without a game there is none to refresh.
     CGame* game = GetListener();
-    if (game && game->RedrawsOnSignalChange()) {
+    if (game && game->IsPollFamily()) {
         for (int i = 0; i < session->GetChipCount(); ++i)
             if (CChip* chip = session->GetChip(i))
-                game->ShowOnChip(chip);
+                game->UpdatePupilScreen(chip);
         return;
     }
     for (int i = 0; i < session->GetChipCount(); ++i) {
@@ -547,7 +547,7 @@ void CInterface_KV2_HID::SignalAllHandsets(int on) {
                 EmitSignalOff();
             CommitCommand(kRouteByKind);
         } else if (game) {
-            game->ShowOnChip(chip);
+            game->UpdatePupilScreen(chip);
         }
     }
 }
@@ -721,10 +721,10 @@ void CInterface_KV2_HID::OnHandsetJoined(CChip* chip, CDocument* document) {
     CGame* game = GetListener();
     if (vote && vote->IsActivityDoc() && game) {
         if (chip->m_needsReset) {
-            game->ResetPupil(chip);
+            game->OnChipJoined(chip, GetSession());
             chip->m_needsReset = 0;
         } else {
-            game->ShowOnChip(chip);
+            game->UpdatePupilScreen(chip);
         }
     } else if (vote && vote->IsRegistrationDoc()) {
         ShowSignInScreen(chip, 0);
@@ -740,7 +740,7 @@ void CInterface_KV2_HID::RefreshAllHandsets(CDocument* document) {
     CGame* game = GetListener();
     if (vote && vote->IsActivityDoc() && game) {
         m_quizDataSent = false;
-        game->ShowOnAllHandsets();
+        game->SendToHandsets();
     } else if (vote && vote->IsRegistrationDoc()) {
         ShowSignInScreen(nullptr, g_registerMode);
     } else if (vote && vote->IsAnalysisDoc()) {

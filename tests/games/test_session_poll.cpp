@@ -94,7 +94,7 @@ TEST_F(SessionPoll, TheGamesDocumentDispatchesTheTicksKeysThenTheQueueIsEmptied)
     session.PollTick(&document);
     EXPECT_EQ(driver().calls, QStringList({"PollInput", "DispatchKeys", "ServiceOutput", "ClearKeyQueue"}));
     EXPECT_EQ(driver().lastDispatch, 2);
-    EXPECT_EQ(game.calls, QStringList({"ResetPupil 17", "OnKey 17 5", "ResetPupil 4", "OnKey 4 2"}));
+    EXPECT_EQ(game.calls, QStringList({"Joined 17", "OnKey 17 5", "Joined 4", "OnKey 4 2"}));
     EXPECT_EQ(document.ticks, 1);
     EXPECT_TRUE(driver().GetKeys().empty());
 

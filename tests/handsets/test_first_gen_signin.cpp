@@ -284,7 +284,7 @@ TEST_F(FirstGenSignInTest, ReviewScreensDrawTheScoreBarsAndTheQuestionNumber) {
 // The whole class: a running game on the activity redraws every handset itself.
 class CountingGame : public CGame {
 public:
-    void ShowOnAllHandsets() override { ++shown; }
+    void SendToHandsets() override { ++shown; }
     int shown = 0;
 };
 class KindDoc : public CVoteDoc {

@@ -149,7 +149,7 @@ TEST(ReceiverBase, NothingIsDispatchedWhileTheSessionIsIdleOrReconnecting) {
     // Mode 3 (the document's handset mode without a game) keeps the keys of this receiver from
     // the game; the handsets join all the same.
     EXPECT_EQ(f.game.keys, 0);
-    EXPECT_EQ(f.game.calls, QStringList({"ResetPupil 3", "ResetPupil 4"}));
+    EXPECT_EQ(f.game.calls, QStringList({"Joined 3", "Joined 4"}));
     EXPECT_EQ(f.Handsets(), QStringList({"3", "4"}));
 }
 
@@ -161,7 +161,7 @@ TEST(ReceiverBase, KeysReachTheGameInOrderAndUnknownHandsetsJoin) {
     // A new handset is joined and reset for the running game before its first key; ids outside
     // 1..250 never become chips.
     EXPECT_EQ(f.game.calls,
-              QStringList({"ResetPupil 17", "OnKey 17 5", "ResetPupil 3", "OnKey 3 9", "OnKey 17 6"}));
+              QStringList({"Joined 17", "OnKey 17 5", "Joined 3", "OnKey 3 9", "OnKey 17 6"}));
     EXPECT_EQ(f.Handsets(), QStringList({"3", "17"}));
     EXPECT_TRUE(f.session.TakeResultsChanged());
     EXPECT_TRUE(f.services.log.contains("Handset Connect ID 17, MAC 0.0.0.0"));
@@ -182,8 +182,8 @@ TEST(ReceiverBase, AKeyHandlerThatChangesTheQueueDoesNotChangeWhatThisDispatchDe
         f.driver.QueueKey(Key(9, 9));
     };
     EXPECT_EQ(f.driver.DispatchKeys(), 3);
-    EXPECT_EQ(f.game.calls, QStringList({"ResetPupil 1", "OnKey 1 1", "ResetPupil 2", "OnKey 2 2",
-                                         "ResetPupil 3", "OnKey 3 3"}));
+    EXPECT_EQ(f.game.calls, QStringList({"Joined 1", "OnKey 1 1", "Joined 2", "OnKey 2 2",
+                                         "Joined 3", "OnKey 3 3"}));
     ASSERT_EQ(f.driver.GetKeys().size(), 1u);
     EXPECT_EQ(f.driver.GetKeys()[0].m_handset, 9);
 }
@@ -227,7 +227,7 @@ TEST(ReceiverBase, LateJoinersAreRefusedOnlyInAPlayVariantOfAGameThatRefusesThem
     } cases[] = {{0, 0, true}, {0, 2, true}, {1, 0, true}, {1, 2, false}};
     for (const auto& c : cases) {
         DriverFixture f;
-        f.game.refusesLateJoiners = c.refuses;
+        f.game.teamTurns = c.refuses != 0;
         f.session.SetPlayMode(c.playMode);
         f.driver.HandleKey(Key(12, 4));
         EXPECT_EQ(f.session.FindChip(12) != nullptr, c.joins) << c.refuses << c.playMode;

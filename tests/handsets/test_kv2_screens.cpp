@@ -418,7 +418,7 @@ TEST_F(ScreenTest, JoinedHandsetGetsTheScreenOfWhatIsActive) {
     receiver.OnHandsetJoined(chip, &activity);
     chip->m_needsReset = 1;
     receiver.OnHandsetJoined(chip, &activity);
-    EXPECT_EQ(game.calls, (QStringList{"ShowChip 17", "ResetPupil 17"}));
+    EXPECT_EQ(game.calls, (QStringList{"ShowChip 17", "Joined 17"}));
     EXPECT_EQ(chip->m_needsReset, 0);
     EXPECT_TRUE(sent.empty());
     receiver.SetListener(nullptr);
@@ -478,7 +478,7 @@ TEST_F(ScreenTest, SignalGoesToHandsetsInTheGameAndTheGameRedrawsTheOthers) {
     // A game that redraws by itself gets every chip.
     sent.clear();
     game.calls.clear();
-    game.redrawsOnSignalChange = 1;
+    game.pollFamily = true;
     receiver.SignalAllHandsets(1);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(game.calls, (QStringList{"ShowChip 3", "ShowChip 5", "ShowChip 8"}));
