@@ -2,12 +2,6 @@
 
 #include "games/Interactive.h"
 
-void CGame::DrawChips(QPainter& dc, const CRect& rect, CWall* wall) {}
-
-void CGame::DrawTileCounts(QPainter& dc, const CRect& rect, CWall* wall) {}
-
-void CGame::Draw(QPainter& dc, const CRect& rect, CWall* wall) {}
-
 void CGame::PrepareWall(CWall* wall) {}
 
 void CGame::CycleDisplayMode() {

@@ -95,6 +95,11 @@ public:
     void SetWallArea(const CRect& wallRect) override;
     void AlignChipColumn() override;
     void ReplaceChips(CWall* wall) override;
+    // The running game on the page: each tick the chips step and report what moved, and the game
+    // draws over the composed frame (ui/MainFrameChips.cpp).
+    void StepChips(CWall* wall, const CRect& wallRect, QList<CRect>& present, QList<CRect>& restore) override;
+    void TouchChips(const QList<CRect>& present, bool full) override;
+    void DrawGame(QPainter& frame, const CRect& wallRect, CWall* wall) override;
 
 private:
     QPointer<CMainFrame> m_frame;
