@@ -3,6 +3,7 @@
 #include "ui/MainFrameHosts.h"
 
 #include "games/Interactive.h"
+#include "ui/MainFrame.h"
 
 void CFrameDocumentHost::StepChips(CWall* wall, const CRect& wallRect, QList<CRect>& present,
                                    QList<CRect>& restore) {}
