@@ -19,11 +19,6 @@
 
 namespace {
 
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
-
 // The cells of the tiles that a sort would move, to tell whether it moved any.
 QList<std::pair<int, int>> Cells(const CWall& wall) {
     QList<std::pair<int, int>> cells;
