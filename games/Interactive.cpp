@@ -61,6 +61,7 @@ CInteractive::CInteractive()
       m_tindrelReceiver(std::make_unique<CInterface_TD>()) {
     m_results = m_recordingResults.get();
     Initialise();
+    BuildGameList();
 }
 
 void CInteractive::Initialise() {
@@ -133,6 +134,11 @@ CInteractive::~CInteractive() {
 void CInteractive::SetCurrentGame(CGame* game, int type) {
     m_currentGame = game;
     m_currentGameType = game ? type : 0;
+    // What the receivers and commands ask about the current game follows its type.
+    joypadTextGame = game && type == 19;
+    textGame = game && (type == 2 || type == 3);
+    answerGame = game && type == 4;
+    jumpGame = game && type == 8;
     if (m_currentReceiver)
         m_currentReceiver->SetListener(game);
 }
@@ -218,6 +224,7 @@ CChip* CInteractive::ConnectHandset(int handset, int channel, bool connect, uint
         }
         if (CStudent* pupil = chip->m_student)
             pupil->SetModified();
+        chip->ResetForGame(this);
         Log(QStringLiteral("Handset Connect ID %1, MAC %2.%3.%4.%5")
                 .arg(handset)
                 .arg((address >> 24) & 0xFF)
