@@ -379,6 +379,80 @@ TEST_F(ColourPollScreens, UnchosenPupilsScreenShowsTheNoticeOfTheMoment) {
     }
 }
 
+// ---- the decoder against the encoders ----
+
+TEST(ColourScreenDecoderTest, ReadsWhatTheEncodersWrite) {
+    CInterface_KV2_HID receiver;
+    ColourScreenDecoder decoded;
+    receiver.SetCommitObserver([&](const COutCom& c) { decoded.Add(c); });
+    CChip chip(9, 0);
+
+    // Every register form, a grouped object with texts, a field text, an object text.
+    receiver.BeginChipScreen(&chip, 0, true);
+    const struct {
+        int reg, value, count;
+    } registers[] = {{1, 3, 1}, {2, 5, 4}, {3, 40, 7}, {4, 63, 8}, {5, 64, 1}, {6, 10, 9}, {7, 300, 2}};
+    for (const auto& r : registers)
+        receiver.EmitRegister(r.reg, r.value, r.count);
+    receiver.EmitBeginObject(4);
+    receiver.EmitText(21, CInterface_KV2_HID::kFont12, 30, 75, QStringLiteral("Q"), 7, true);
+    receiver.EmitEndObject();
+    receiver.EmitText(3, CInterface_KV2_HID::kFont16, 159, 18, QStringLiteral("x\u00D7y"), kNoColour, false);
+    receiver.EmitFieldText(26, QStringLiteral("AB"), CInterface_KV2_HID::kFont12);
+    receiver.EmitObjectText(5, QString(), true, CInterface_KV2_HID::kFont8);
+    receiver.EmitShowScreen();
+    ASSERT_TRUE(receiver.CommitCommand());
+    const Decoded* screen = decoded.LastScreen(9);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->valid) << Describe(screen);
+    std::vector<Register> expected;
+    for (const auto& r : registers)
+        expected.push_back({r.reg, r.value, r.count});
+    EXPECT_EQ(screen->registers, expected);
+    ASSERT_EQ(screen->texts.size(), 4u);
+    const auto& q = screen->texts[0];
+    EXPECT_EQ(q.id, 21);
+    EXPECT_EQ(q.font, CInterface_KV2_HID::kFont12);
+    EXPECT_TRUE(q.flag);
+    EXPECT_EQ(q.colour, 7);
+    EXPECT_EQ(q.object, 4);
+    EXPECT_EQ(q.text, "Q");
+    EXPECT_EQ(screen->texts[1].object, -1);
+    EXPECT_EQ(screen->TextOf(3), QStringLiteral("x\u00D7y"));
+    EXPECT_EQ(screen->TextOf(26, 0x50), "AB");
+    EXPECT_EQ(screen->FindText(5, 0x30)->text, QString());
+    EXPECT_EQ(screen->instructions.back().op, 0x0D);
+
+    // A picture spread over three stored blocks, the palette and its style in the last, then a
+    // block of its own.
+    std::vector<BYTE> pixels(100);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = BYTE(i);
+    std::vector<BYTE> palette(14, 0x5A);
+    const int packets = receiver.EmitPicture(30, 9, 3, 1, 2, 20, 20, pixels.data(), int(pixels.size()),
+                                             palette.data(), int(palette.size()), 1);
+    ASSERT_EQ(packets, 3);
+    receiver.BeginHandsetCommand(33);
+    receiver.EmitSelectObject(9);
+    receiver.CommitCommand();
+    for (int block = 30; block <= 33; ++block) {
+        ASSERT_NE(decoded.Block(block), nullptr) << block;
+        EXPECT_TRUE(decoded.Block(block)->valid) << Describe(decoded.Block(block));
+    }
+    ASSERT_TRUE(decoded.Block(30)->Has(0x12));
+    const std::vector<int> header = decoded.Block(30)->All(0x12)[0].operands;
+    EXPECT_EQ(std::vector<int>(header.begin(), header.begin() + 8), (std::vector<int>{9, 3, 1, 2, 20, 20, 100, 0}));
+    EXPECT_TRUE(decoded.Block(32)->Has(0x54));
+    EXPECT_EQ(decoded.Block(33)->All(0x03)[0].operands, std::vector<int>{9});
+
+    // A point list after a colour.
+    receiver.SendMessageScreen(40, 3, QStringLiteral("T"), QStringLiteral("L"), QString(), 10);
+    ASSERT_NE(decoded.Block(41), nullptr);
+    EXPECT_TRUE(decoded.Block(41)->valid) << Describe(decoded.Block(41));
+    EXPECT_TRUE(decoded.Block(41)->Has(0x1B00));
+    EXPECT_EQ(decoded.Block(40)->TextOf(1), "L");
+}
+
 // ---- digit keypads ----
 
 using Bytes = std::vector<int>;
