@@ -7,6 +7,11 @@
 #include "games/Interactive.h"
 
 void CInterface_KV1::PollScreenOne(CChip* chip, int) {
+    if (!chip)
+        return;
+    // The screen shows the digits the poll reads its number from (newest first, as typed).
+    for (int i = 0; i < 3; ++i)
+        chip->m_pollEntries[i] = chip->m_digits[i];
     ShowPollScreen(chip);
 }
 

@@ -19,18 +19,9 @@ constexpr int kTypedNumberTiles = 10;
 // Tiles from 1001 on show their number as a letter (1001 = A): a pupil types the plain number.
 constexpr int kLetterNumberBase = 1000;
 
-// The screens show the typed digits from the chip's poll entries (newest first): they follow the
-// digits the number is read from.
-void ShowTypedDigits(CChip& chip) {
-    for (int i = 0; i < 3; ++i)
-        chip.m_pollEntries[i] = chip.m_digits[i];
-}
-
 void ClearTypedDigits(CChip& chip) {
-    for (int i = 0; i < 3; ++i) {
-        chip.m_digits[i] = 0;
-        chip.m_pollEntries[i] = 0;
-    }
+    for (int& digit : chip.m_digits)
+        digit = 0;
 }
 
 // The first tile in wall order numbered n (or n + 1000); -1 when none. A tile left without a
@@ -60,32 +51,29 @@ void CInterface::OnPollKey(CChip* chip, const CKeyCom& key, int privateFlag) {
         return;
     if (key.m_key == kClearKey) {
         ClearTypedDigits(*chip);
-        ShowPollScreen(chip);
+        PollScreenOne(chip, privateFlag);
         return;
     }
     const int digit = key.GetDigit();
-    if (digit >= 0) {
+    if (digit >= 0)
         chip->AddDigit(digit);
-        ShowTypedDigits(*chip);
-    }
     CWall* wall = chip->m_wall ? chip->m_wall : m_currentWall;
     const int numbered = wall ? wall->CountNumberedTiles() : 0;
     if (key.m_key != kSendKey && (numbered >= kTypedNumberTiles || digit < 0)) {
-        ShowPollScreen(chip);
+        PollScreenOne(chip, privateFlag);
         return;
     }
     // Digits older than 5000 ms read as no number.
     const int number = chip->TakeNumber();
-    ClearTypedDigits(*chip);
     const int index = wall ? FindNumberedTile(*wall, number) : -1;
     if (index < 0) {
         if (CAppServices* app = CAppServices::Instance())
             app->PlaySound(6, -1500, 0, 22050);
-        ShowPollScreen(chip);
+        PollScreenOne(chip, privateFlag);
         return;
     }
     chip->SetChoice(index);
     chip->JumpToStack();
-    ShowPollScreen(chip);
+    PollScreenOne(chip, privateFlag);
     m_session->SetResultsChanged();
 }

@@ -441,7 +441,8 @@ TEST(ColourScreenDecoderTest, ReadsWhatTheEncodersWrite) {
     }
     ASSERT_TRUE(decoded.Block(30)->Has(0x12));
     const std::vector<int> header = decoded.Block(30)->All(0x12)[0].operands;
-    EXPECT_EQ(std::vector<int>(header.begin(), header.begin() + 8), (std::vector<int>{9, 3, 1, 2, 20, 20, 100, 0}));
+    EXPECT_EQ(std::vector<int>(header.begin(), header.begin() + 8),
+              (std::vector<int>{9, 3, 1, 2, 20, 20, 100, 0}));
     EXPECT_TRUE(decoded.Block(32)->Has(0x54));
     EXPECT_EQ(decoded.Block(33)->All(0x03)[0].operands, std::vector<int>{9});
 
@@ -515,6 +516,8 @@ TEST_F(FirstGenPollScreens, EveryHandsetGetsThePromptWithTheNumberOfTiles) {
     CChip* other = session.ConnectHandset(6, -1, true, 0);
     ASSERT_NE(other, nullptr);
     other->m_wall = &wall;
+    // What the screen showed in an earlier game is not what was typed in this one.
+    chip->m_pollEntries[0] = 4;
     Sent();
     game.SendToHandsets();
     // Nine tiles: one line, lower down.
