@@ -271,7 +271,11 @@ void CInterface_KV2_HID::OnPollKey(CChip* chip, const CKeyCom& key, int privateF
         return;
     CWall* wall = chip->m_wall ? chip->m_wall : m_currentWall;
     const int mode = wall ? wall->m_coordinateMode : 0;
-    // The chip keeps a pending column letter in flag A and value A, the row letter in value B.
+    // The chip keeps a pending column letter in its game counters (which a new game and a
+    // handset joining again clear): the flag, the column letter, and the row letter typed last.
+    int& pending = chip->m_gameCounters[0];
+    int& pendingColumn = chip->m_gameCounters[1];
+    int& rowLetter = chip->m_gameCounters[2];
     auto clearLetterField = [&] {
         BeginChipFrameDefault(chip);
         EmitFieldText(kLetterField, QStringLiteral("   "), kFont12);
@@ -281,14 +285,14 @@ void CInterface_KV2_HID::OnPollKey(CChip* chip, const CKeyCom& key, int privateF
     if (key.m_key == kCancelKey) {
         if (!chip->HasChoice())
             return;
-        chip->m_flagA = 0;
+        pending = 0;
         chip->MoveTo(*m_session, wall, 1, -1, false);
         chip->m_choice = -1;
         PollScreenOne(chip, privateFlag);
         return;
     }
-    if (key.m_key == kClearLetterKey && mode == 2 && chip->m_flagA) {
-        chip->m_flagA = 0;
+    if (key.m_key == kClearLetterKey && mode == 2 && pending) {
+        pending = 0;
         clearLetterField();
         return;
     }
@@ -307,7 +311,7 @@ void CInterface_KV2_HID::OnPollKey(CChip* chip, const CKeyCom& key, int privateF
                 found = i;
         }
     } else if (mode == 2) {
-        if (!chip->m_flagA) {
+        if (!pending) {
             bool column = false;
             for (int i = 0; i < wall->GetTileCount() && !column; ++i) {
                 const tile* t = wall->GetTile(i);
@@ -315,18 +319,18 @@ void CInterface_KV2_HID::OnPollKey(CChip* chip, const CKeyCom& key, int privateF
             }
             if (!column)
                 return;
-            chip->m_flagA = 1;
-            chip->m_valueA = letter;
+            pending = 1;
+            pendingColumn = letter;
             BeginChipFrameDefault(chip);
             EmitFieldText(kLetterField, QString(QChar(char16_t(letter))), kFont12);
             CommitCommand();
             return;
         }
-        chip->m_flagA = 0;
-        chip->m_valueB = letter;
+        pending = 0;
+        rowLetter = letter;
         for (int i = 0; i < wall->GetTileCount() && found < 0; ++i) {
             const tile* t = wall->GetTile(i);
-            if (IsChoosable(t) && t->m_rowLetter == letter && t->m_columnLetter == chip->m_valueA)
+            if (IsChoosable(t) && t->m_rowLetter == letter && t->m_columnLetter == pendingColumn)
                 found = i;
         }
         if (found < 0 || found == chip->GetChoice()) {
