@@ -14,6 +14,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -229,7 +230,10 @@ void CInterface_KV2_HID::PollScreenOne(CChip* chip, int privateFlag) {
         EmitRegister(6, 6 + chip->m_colour, 1);
         EmitRegister(4, kCancelBlock, 23);
         EmitRegister(2, 22 + 2 * (CellRegion(*wall, *chosen) - 1), 2);
-        EmitRegister(1, chosen->m_receiverSlot, chosen->m_receiverSlotCount);
+        // A register reaches blocks 0..511 with up to 127 of them: a tile's blocks outside that
+        // would select others.
+        EmitRegister(1, std::clamp(int(chosen->m_receiverSlot), 0, kBroadcastSlots - 1),
+                     std::clamp(int(chosen->m_receiverSlotCount), 0, 127));
         EmitRegister(2, 47, 8);
         EmitBeginObject(4);
         auto centred = [this](int id, int x, const QString& text) {

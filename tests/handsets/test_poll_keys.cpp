@@ -403,6 +403,17 @@ TEST_F(ColourPollKeys, PrivatePollInAnotherModeAndPauseIgnoreKeys) {
     }
 }
 
+TEST_F(ColourPollKeys, KeysWithoutALetterAreIgnored) {
+    Use(26, 13, 2);
+    // Enter, space, comma, beyond the keyboard, the buzzer key, a damaged code.
+    for (int key : {5, 16, 24, 40, 45, 100, 255}) {
+        SCOPED_TRACE(key);
+        Press(key);
+        EXPECT_EQ(chip->GetChoice(), -1);
+        EXPECT_EQ(ScreenCount(), 0);
+    }
+}
+
 TEST_F(ColourPollKeys, UnnumberedTileCannotBeChosen) {
     // Tile 2 has no number: letter C names the tile after it, the third numbered one.
     Use(26, 13, 2, {2});

@@ -379,6 +379,16 @@ TEST_F(ColourPollScreens, UnchosenPupilsScreenShowsTheNoticeOfTheMoment) {
     }
 }
 
+TEST_F(ColourPollScreens, ChoiceOfATileNoLongerOnTheWallShowsTheNotice) {
+    Use(26, 13, 2);
+    CChip* chip = Join(18, 0);
+    chip->m_choice = 26;
+    pollGame.UpdatePupilScreen(chip);
+    ASSERT_NE(screens.LastScreen(18), nullptr);
+    EXPECT_TRUE(screens.LastScreen(18)->HasRegister(2, 5, 1)) << Describe(screens.LastScreen(18));
+    EXPECT_TRUE(screens.LastScreen(18)->texts.empty());
+}
+
 // ---- the decoder against the encoders ----
 
 TEST(ColourScreenDecoderTest, ReadsWhatTheEncodersWrite) {
