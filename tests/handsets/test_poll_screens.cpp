@@ -142,6 +142,20 @@ TEST_F(ColourPollScreens, StoredBlocksOfAPollWithColumnAndRowLetters) {
     EXPECT_EQ(label->x, 12);
     EXPECT_EQ(label->y, 115);
 
+    // The two pictures of a choice after the label's blocks, styled with the second palette.
+    const struct {
+        int block, object, x, y, width, height;
+    } pictures[] = {{47, 27, 125, 73, 13, 15}, {48, 28, 74, 2, 12, 12}};
+    for (const auto& p : pictures) {
+        const Decoded* picture = screens.Block(p.block);
+        ASSERT_NE(picture, nullptr) << p.block;
+        ASSERT_TRUE(picture->Has(0x12)) << Describe(picture);
+        const std::vector<int> o = picture->All(0x12)[0].operands;
+        EXPECT_EQ(std::vector<int>(o.begin(), o.begin() + 6),
+                  (std::vector<int>{p.object, 3, p.x, p.y, p.width, p.height}));
+        EXPECT_EQ(picture->All(0x54)[0].operands, (std::vector<int>{p.object, 1}));
+    }
+
     // The introduction: progress bar, cleared screen and bar, the instructions right-aligned on
     // x 100 from y 65 in 13-pixel lines.
     ASSERT_NE(screens.Block(0), nullptr);
@@ -213,10 +227,7 @@ TEST_F(ColourPollScreens, StoredBlocksOfAPollWithColumnAndRowLetters) {
     // The frame of a pupil's screen.
     const Decoded* frame = screens.Block(21);
     ASSERT_NE(frame, nullptr);
-    std::vector<int> selected;
-    for (const auto& s : frame->All(0x03))
-        selected.push_back(s.operands[0]);
-    EXPECT_EQ(selected, (std::vector<int>{23, 5, 6, 4, 2, 1, 8, 7}));
+    EXPECT_EQ(frame->SelectedObjects(), (std::vector<int>{23, 5, 6, 4, 2, 1, 8, 7}));
     EXPECT_TRUE(frame->Has(0x0F));
     ASSERT_EQ(frame->All(0x51).size(), 2u);
     EXPECT_EQ(frame->All(0x51)[0].operands, (std::vector<int>{19, 111, 73}));

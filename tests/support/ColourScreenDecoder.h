@@ -93,6 +93,14 @@ public:
                     return &t;
             return nullptr;
         }
+        // The objects selected (0x03), in order.
+        std::vector<int> SelectedObjects() const {
+            std::vector<int> objects;
+            for (const Instruction& i : instructions)
+                if (i.op == 0x03 && !i.operands.empty())
+                    objects.push_back(i.operands[0]);
+            return objects;
+        }
         // Every text in order, for messages.
         QStringList TextList() const {
             QStringList list;
@@ -188,6 +196,13 @@ public:
         return found == m_screens.end() || found->second.empty() ? nullptr : &found->second.back();
     }
     const std::vector<Command>& Commands() const { return m_commands; }
+    // The numbers of the blocks stored, ascending.
+    std::vector<int> BlockNumbers() const {
+        std::vector<int> numbers;
+        for (const auto& [number, command] : m_blocks)
+            numbers.push_back(number);
+        return numbers;
+    }
     // How many commands began with that byte.
     int CountKind(int kind) const {
         int n = 0;
