@@ -81,6 +81,9 @@ public:
     // Each composes one handset's screen in the message buffer and queues it; the chip's handset
     // is the receiver of the screen.
     void ShowPollScreen(CChip* chip) override;
+    // The polls' screens (handsets/FirstGenPollScreens.cpp): one pupil's, and every pupil's.
+    void PollScreenOne(CChip* chip, int privateFlag) override;
+    void PollScreenAll(int privateFlag) override;
     void ShowQuizScreen(CChip* chip) override;
     void ShowSelfPacedScreen(CChip* chip) override;
     void ShowAnswerScreen(CChip* chip) override;

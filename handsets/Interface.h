@@ -120,7 +120,9 @@ public:
     virtual void OnJumpKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnTextAltKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnTextKey(CChip* chip, const CKeyCom& key, int kind) {}
-    virtual void OnPollKey(CChip* chip, const CKeyCom& key, int privateFlag) {}
+    // The polls' digit keypads (handsets/PollKeys.cpp): digits name a numbered tile, key 5 clears
+    // what was typed, key 17 sends it.
+    virtual void OnPollKey(CChip* chip, const CKeyCom& key, int privateFlag);
     virtual void OnSelfPacedAltKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnSelfPacedKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnQuizKey(CChip* chip, const CKeyCom& key, int privateFlag) {}

@@ -514,6 +514,18 @@ private:
     // ---- end of sign-in screens ----
 
 public:
+    // ---- poll screens and keys (handsets/KV2PollScreens.cpp) ----
+    // A pupil chooses a tile by its corner letter (coordinate mode 1) or by its column and row
+    // letters (mode 2); cancel (32) withdraws the choice, key 6 a pending column letter.
+    void OnPollKey(CChip* chip, const CKeyCom& key, int privateFlag) override;
+    // One pupil's screen, made of the stored blocks; every handset's stored blocks.
+    void PollScreenOne(CChip* chip, int privateFlag) override;
+    void PollScreenAll(int privateFlag) override;
+    // Blocks 0..5 and 49: the progress bar, the instruction pages, the title and the notices.
+    void SendPollIntroduction(int privateFlag);
+    // ---- end of poll screens and keys ----
+
+public:
     // ---- firmware update ----
     // The update of the receiver's and the handsets' firmware, driven by the firmware window and
     // the session's poll tick (ServiceFirmwareUpdate while the running flag is set). Mode 0 waits
