@@ -8,6 +8,7 @@
 #include "games/Chip.h"
 #include "games/Game.h"
 #include "games/Interactive.h"
+#include "results/Student.h"
 #include "wall/Animation.h"
 
 #include <QPainter>
@@ -194,3 +195,35 @@ TEST(ChipComposition, AChipThatLeavesThePageIsTakenOffAndAHighlightedOneStays) {
 }
 
 } // namespace
+
+TEST(ChipComposition, TheNameLabelOfAHighlightedChipGoesWithTheHighlight) {
+    ChipFrame f;
+    CStudent pupil(1);
+    pupil.GetDisplayNameBuffer() = QStringLiteral("Anna");
+    CChip* chip = f.Chip(1, 4, 400, 300);
+    chip->m_student = &pupil;
+    chip->m_highlight = 3;
+    f.DrawPage();
+    const QRect label = chip->m_labelRect;
+    ASSERT_FALSE(label.isEmpty());
+    // Beside a chip of the side stack the label stands left of it.
+    EXPECT_LT(label.right(), 400);
+    const QPoint inLabel(label.left() + 3, label.top() + 3);
+    EXPECT_NE(f.OnScreen(inLabel.x(), inLabel.y()), f.Wall(inLabel.x(), inLabel.y()));
+
+    f.Compose();
+    EXPECT_EQ(chip->m_highlight, 1);
+    EXPECT_EQ(chip->m_labelRect, label);
+    EXPECT_TRUE(f.Presented(CRect(label.left(), label.top(), label.right() + 1, label.bottom() + 1)));
+    // The highlight runs out: the chip stays, its label goes.
+    f.Compose();
+    EXPECT_EQ(chip->m_highlight, 0);
+    EXPECT_EQ(f.OnScreen(inLabel.x(), inLabel.y()), f.Wall(inLabel.x(), inLabel.y()));
+    EXPECT_NE(f.OnScreen(403, 303), f.Wall(403, 303));
+    // Touched as its highlight ended, it is drawn once more; then it rests.
+    f.Compose();
+    EXPECT_TRUE(f.Touched(chip));
+    f.Compose();
+    EXPECT_FALSE(f.Touched(chip));
+    chip->m_student = nullptr;
+}
