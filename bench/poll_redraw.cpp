@@ -4,7 +4,8 @@
 // chips in the side stack) or the chips on their chosen tiles (display mode 2), and the copy to
 // the screen. Caches are warm. Also with one render thread (the tiles render on the shared pool).
 // It has to fit in one frame at 60 Hz (16.7 ms); each figure is also given as a ratio to one copy
-// of a full 1920 x 1080 frame measured in the same run.
+// of a full 1920 x 1080 frame measured in the same run. Beside it, one tick of the frame
+// composition on that page while one chip travels.
 
 #include "BenchSupport.h"
 #include "document/DocHost.h"
@@ -145,6 +146,27 @@ void PollRedraw(benchmark::State& state) {
     RenderThreads::SetCount(0);
 }
 
+// One tick of the session's frame composition on the same page while one chip travels and the
+// other 249 rest (argument: display mode): only what changed is repainted and shown.
+void PollTick(benchmark::State& state) {
+    PollPage page(int(state.range(0)));
+    CChip* traveller = page.session.GetChip(kHandsets - 1);
+    // Off its tile in the chip view, where the layout would hold it.
+    if (!traveller->IsStacked())
+        traveller->MoveTo(page.session, page.doc->m_pWall, 2, -1, false);
+    int step = 0;
+    TimedAgainstFrameCopy(state, g_baselineNs, [&] {
+        if (!traveller->m_moving) {
+            traveller->m_targetX = (step++ % 2) ? 300 : 1500;
+            traveller->m_moving = 1;
+        }
+        QPainter dc(&page.screen);
+        page.doc->ComposeFrame(dc, page.doc->m_rcWall, page.doc->m_anims);
+        dc.end();
+        benchmark::DoNotOptimize(page.screen.constBits());
+    });
+}
+
 void MeasureBaseline() {
     QImage screen = MakeDrawingImage(kScreen.Width(), kScreen.Height());
     const QImage frame = MakeDrawingImage(kScreen.Width(), kScreen.Height());
@@ -168,6 +190,7 @@ BENCHMARK(PollRedraw)
     ->Args({2, 1})
     ->ArgNames({"mode", "threads"})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(PollTick)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -181,7 +204,7 @@ int main(int argc, char** argv) {
     const double baselineMs = g_baselineNs / 1e6;
     std::printf("\nbaseline (one 1920 x 1080 image copy): %.3f ms\n", baselineMs);
     for (const auto& [name, ms] : collector.ms) {
-        if (name.rfind("PollRedraw", 0) != 0)
+        if (name.rfind("Poll", 0) != 0)
             continue;
         std::printf("%-34s %8.3f ms  %6.2f x baseline  %s\n", name.c_str(), ms,
                     baselineMs > 0 ? ms / baselineMs : 0.0,
