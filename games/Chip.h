@@ -325,6 +325,16 @@ public:
     // Makes the picture be drawn anew.
     void Touch();
     QRect m_labelRect;
+    // What the page's frame composition last drew of the chip, so that a tick repaints only the
+    // chips that changed: the square (grown by the bounce), what the picture shows and the name
+    // label. Not set until the chip was drawn.
+    struct DrawnState {
+        bool set = false;
+        QRect square;
+        std::array<int32_t, 10> look{};
+        QRect label;
+    };
+    DrawnState m_drawn;
     int32_t m_changeCounters[4] = {0, 0, 0, 0};
     // The chip's colours and the brushes made from them.
     QColor m_lightColour;

@@ -28,6 +28,8 @@ public:
     // The caption bar that offers the firmware update.
     virtual void ShowCaptionBar(bool show) {}
     virtual bool IsSidePanelShown() const { return true; }
+    // The chips are drawn only in the main window.
+    virtual bool HasMainWindow() const { return false; }
     // The document of the active view, or null.
     virtual CDocument* GetActiveDocument() const { return nullptr; }
     // The text-bank pane: filled from the session's answers and brought up, and its list mode.

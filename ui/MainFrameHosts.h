@@ -118,6 +118,7 @@ public:
     void SetStatusMessage(const QString& text, int state) override;
     void ShowCaptionBar(bool show) override;
     bool IsSidePanelShown() const override;
+    bool HasMainWindow() const override { return !m_frame.isNull(); }
     CDocument* GetActiveDocument() const override;
     void FillTextBank() override;
     void SetTextBankMode(int mode) override;

@@ -1,0 +1,214 @@
+// A whole redraw of a poll page at 1920 x 1080 while the public poll runs with 250 handsets
+// (ids 1..250, every pupil answered), as the view repaints it: the document's page drawing with
+// the wall's buffers, the tiles from their cached renders, the answer totals (display mode 1, the
+// chips in the side stack) or the chips on their chosen tiles (display mode 2), and the copy to
+// the screen. Caches are warm. Also with one render thread (the tiles render on the shared pool).
+// It has to fit in one frame at 60 Hz (16.7 ms); each figure is also given as a ratio to one copy
+// of a full 1920 x 1080 frame measured in the same run. Beside it, one tick of the frame
+// composition on that page while one chip travels.
+
+#include "BenchSupport.h"
+#include "document/DocHost.h"
+#include "document/ZephkoraDoc.h"
+#include "games/Chip.h"
+#include "games/Game.h"
+#include "games/Interactive.h"
+#include "games/SessionHost.h"
+#include "ui/MainFrame.h"
+#include "ui/MainFrameHosts.h"
+#include "wall/PixelRatio.h"
+#include "wall/RenderThreads.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const CRect kScreen(0, 0, 1920, 1080);
+constexpr int kHandsets = 250;
+constexpr double kFrameMs = 1000.0 / 60.0;
+double g_baselineNs = 0;
+
+// The main window as far as the chips need it.
+class WindowHost : public CSessionHost {
+public:
+    void ShowSetupProgress(int, int, const QString&) override {}
+    void HideSetupProgress(const QString&) override {}
+    bool HasMainWindow() const override { return true; }
+};
+
+// Nine answers on a 3 x 3 poll wall.
+void FillPollPage(CWall& wall) {
+    wall.m_type = 1;
+    wall.m_columns = 3;
+    wall.m_rows = 3;
+    wall.m_colour.SetRGB(230, 236, 250);
+    wall.SetGradient(14);
+    wall.UpdateBackgroundShades();
+    for (int i = 0; i < 9; ++i) {
+        tile* t = wall.AddTile(i % 3, i / 3, 1, 1);
+        t->m_shape = 3;
+        t->m_faceFill.SetRGB(BYTE(90 + 15 * i), 150, BYTE(230 - 10 * i));
+        t->m_faceTextColour.SetRGB(0, 0, 0);
+        t->m_faceText = QStringLiteral("Answer %1").arg(QChar('A' + i));
+        t->UpdateShades();
+    }
+    wall.UpdateAllShades();
+}
+
+// A document of one poll page on which the public poll runs with every handset answered.
+struct PollPage {
+    CInteractive session;
+    WindowHost sessionHost;
+    CFrameDocumentHost documentHost{nullptr};
+    std::unique_ptr<CZephkoraDoc> doc;
+    QImage screen = MakeDrawingImage(kScreen.Width(), kScreen.Height());
+
+    explicit PollPage(int mode) {
+        CDocumentHost::SetSession(&session);
+        CDocumentHost::SetInstance(&documentHost);
+        session.SetHost(&sessionHost);
+        doc = std::make_unique<CZephkoraDoc>();
+        FillPollPage(*doc->m_pWall);
+        CWall* wall = doc->m_pWall;
+        for (int id = 1; id <= kHandsets; ++id)
+            session.ConnectHandset(id, -1, false, 0);
+        session.SetCurrentGame(session.GetGameOfType(0));
+        Draw(); // the wall area the chips stand beside
+        session.StartGame(wall);
+        for (int i = 0; i < kHandsets; ++i)
+            session.GetChip(i)->SetChoice(i % 9);
+        // Answered chips stand on their tiles in the chip view and beside the wall in the totals.
+        session.SetGameMode(2, wall);
+        session.SetGameMode(mode, wall);
+        for (int i = 0; i < kHandsets; ++i) {
+            CChip* chip = session.GetChip(i);
+            chip->m_x = chip->m_targetX;
+            chip->m_y = chip->m_targetY;
+            chip->m_size = chip->m_targetSize;
+            chip->m_moving = 0;
+        }
+        // Warm: tiles rendered, chip pictures made, the totals' badges at rest.
+        for (int i = 0; i < 30; ++i)
+            Draw();
+    }
+    ~PollPage() {
+        session.SetMode(0);
+        session.SetCurrentGame(nullptr);
+        doc.reset();
+        CDocumentHost::SetInstance(nullptr);
+        CDocumentHost::SetSession(nullptr);
+    }
+    // The answers the page shows: the totals on the tiles, or the chips standing on them.
+    int ShownAnswers(int mode) const {
+        int shown = 0;
+        for (const tile* t : doc->m_pWall->m_tiles)
+            shown += mode == 1 ? t->m_badgeValue : int(t->m_chips.size());
+        return shown;
+    }
+    void Draw() {
+        QPainter dc(&screen);
+        doc->DrawPage(dc, kScreen);
+    }
+};
+
+void FrameCopyBaseline(benchmark::State& state) {
+    QImage screen = MakeDrawingImage(kScreen.Width(), kScreen.Height());
+    const QImage frame = MakeDrawingImage(kScreen.Width(), kScreen.Height());
+    TimedAgainstFrameCopy(state, g_baselineNs, [&] {
+        CopyFrame(screen, frame);
+        benchmark::DoNotOptimize(screen.constBits());
+    });
+}
+
+// Arguments: display mode, render threads (0 as many as the machine has).
+void PollRedraw(benchmark::State& state) {
+    RenderThreads::SetCount(int(state.range(1)));
+    {
+        PollPage page(int(state.range(0)));
+        if (page.session.GetGameMode() != state.range(0) || !page.doc->IsVoting() ||
+            page.ShownAnswers(int(state.range(0))) != kHandsets) {
+            state.SkipWithError("the poll did not run in the display mode asked for");
+        } else {
+            TimedAgainstFrameCopy(state, g_baselineNs, [&] {
+                page.Draw();
+                benchmark::DoNotOptimize(page.screen.constBits());
+            });
+        }
+    }
+    RenderThreads::SetCount(0);
+}
+
+// One tick of the session's frame composition on the same page while one chip travels and the
+// other 249 rest (argument: display mode): only what changed is repainted and shown.
+void PollTick(benchmark::State& state) {
+    PollPage page(int(state.range(0)));
+    CChip* traveller = page.session.GetChip(kHandsets - 1);
+    // Off its tile in the chip view, where the layout would hold it.
+    if (!traveller->IsStacked())
+        traveller->MoveTo(page.session, page.doc->m_pWall, 2, -1, false);
+    int step = 0;
+    TimedAgainstFrameCopy(state, g_baselineNs, [&] {
+        if (!traveller->m_moving) {
+            traveller->m_targetX = (step++ % 2) ? 300 : 1500;
+            traveller->m_moving = 1;
+        }
+        QPainter dc(&page.screen);
+        page.doc->ComposeFrame(dc, page.doc->m_rcWall, page.doc->m_anims);
+        dc.end();
+        benchmark::DoNotOptimize(page.screen.constBits());
+    });
+}
+
+void MeasureBaseline() {
+    QImage screen = MakeDrawingImage(kScreen.Width(), kScreen.Height());
+    const QImage frame = MakeDrawingImage(kScreen.Width(), kScreen.Height());
+    for (int i = 0; i < 20; ++i)
+        CopyFrame(screen, frame);
+    QElapsedTimer clock;
+    constexpr int kRounds = 200;
+    clock.start();
+    for (int i = 0; i < kRounds; ++i)
+        CopyFrame(screen, frame);
+    g_baselineNs = double(clock.nsecsElapsed()) / kRounds;
+}
+
+} // namespace
+
+BENCHMARK(FrameCopyBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(PollRedraw)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->ArgNames({"mode", "threads"})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(PollTick)->Arg(1)->Arg(2)->ArgName("mode")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    MeasureBaseline();
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    const double baselineMs = g_baselineNs / 1e6;
+    std::printf("\nbaseline (one 1920 x 1080 image copy): %.3f ms\n", baselineMs);
+    for (const auto& [name, ms] : collector.ms) {
+        if (name.rfind("Poll", 0) != 0)
+            continue;
+        std::printf("%-34s %8.3f ms  %6.2f x baseline  %s\n", name.c_str(), ms,
+                    baselineMs > 0 ? ms / baselineMs : 0.0,
+                    ms < kFrameMs ? "within 16.7 ms" : "OVER 16.7 ms");
+    }
+    return 0;
+}
