@@ -231,6 +231,7 @@ void CGameDlg::CreateOptionControls() {
     if (auto* label = GetDlgItem<QLabel>(IDC_PREVIEW_LABEL)) {
         label->setWordWrap(false);
         label->setToolTip(GetText(1754));
+        label->setText(label->fontMetrics().elidedText(GetText(1754), Qt::ElideRight, label->width()));
     }
     for (int id : {int(IDC_ANSWER_CHECK), int(IDC_QUIZ_OPTION), int(IDC_MOVE_OPTION), int(IDC_TEXT_BANK),
                    int(IDC_TEXT_ON_TILES), int(IDC_THRESHOLD_LABEL), int(IDC_PREVIEW_LABEL)})

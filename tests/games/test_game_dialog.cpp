@@ -5,6 +5,7 @@
 
 #include "GameDialogSupport.h"
 
+#include "games/DictDlg.h"
 #include "games/Game.h"
 #include "games/GameDlg.h"
 #include "games/GameIcons.h"
@@ -70,6 +71,14 @@ std::unique_ptr<CWall> MakeWall(int kind, int columns, int rows, bool text) {
     auto wall = std::make_unique<CWall>();
     wall->SetBlankGrid(columns, rows);
     wall->SetType(kind);
+    wall->m_colour.SetRGB(240, 240, 210);
+    for (int i = 0; i < wall->GetTileCount(); ++i) {
+        tile* t = wall->GetTile(i);
+        t->m_faceFill.SetRGB(40 + 15 * (i % 8), 90, 200 - 10 * (i % 8));
+        t->m_shape = 3; // a filled rounded tile
+        t->UpdateShades();
+    }
+    wall->UpdateAllShades();
     if (text)
         for (int i = 0; i < wall->GetTileCount(); ++i)
             wall->GetTile(i)->m_faceText = QStringLiteral("word %1").arg(i + 1);
@@ -188,6 +197,31 @@ TEST_F(GameDialog, TextChoiceAndDictionaryButtonFollowTheReceiver) {
         EXPECT_TRUE(Shown(*dialog, CGameDlg::IDC_TEXT_BANK));
         EXPECT_FALSE(Shown(*dialog, CGameDlg::IDC_PREDICTIVE));
     });
+}
+
+TEST_F(GameDialog, DictionaryButtonOpensThePredictiveTextDialogOverTheGameDialog) {
+    auto wall = MakeWall(0, 3, 2, true);
+    TestGame text(2, QStringLiteral("Text"), 3);
+    auto dialog = Dialog(wall.get(), &text);
+    QString title;
+    QWidget* parent = nullptr;
+    RunModal(*dialog, [&] {
+        ClickTab(*dialog, 1);
+        QWidget* button = dialog->GetDlgItem(CGameDlg::IDC_PREDICTIVE);
+        ASSERT_TRUE(button->isVisible());
+        EXPECT_EQ(dialog->GetDlgItemText(CGameDlg::IDC_PREDICTIVE), GetText(1014) + QStringLiteral("..."));
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* predictive = dynamic_cast<CDictDlg*>(w); predictive && predictive->isVisible()) {
+                    title = predictive->windowTitle();
+                    parent = predictive->parentWidget();
+                    predictive->reject();
+                }
+        });
+        ClickAt(dialog.get(), button->geometry().center());
+    });
+    EXPECT_EQ(title, GetText(1014));
+    EXPECT_EQ(parent, dialog.get());
 }
 
 TEST_F(GameDialog, OptionClicksWriteTheSessionAtOnce) {
