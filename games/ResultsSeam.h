@@ -36,6 +36,12 @@ public:
     virtual void RestoreChoices(CResultSet* set, CWall* wall, int page) = 0;
     // The answer the pupil gave on the page's question record, -1 when none.
     virtual int GetRecordEntryAnswer(CWall* wall, CStudent* pupil) = 0;
+
+    // --- medal totals (the answer games' status line) ---
+    // Whether the set is a medal table, and how many medals of its first list (right answers,
+    // list 0) or second list (wrong answers, list 1) it awarded.
+    virtual bool IsMedalSet(CResultSet* set) { return false; }
+    virtual int GetMedalTotal(CResultSet* set, int list) { return 0; }
 };
 
 // Keeps what it is given: pupils are bound on the application's class list (500 slots, the first
