@@ -79,9 +79,11 @@ std::unique_ptr<CWall> MakeWall(int kind, int columns, int rows, bool text) {
         t->UpdateShades();
     }
     wall->UpdateAllShades();
-    if (text)
+    if (text) {
         for (int i = 0; i < wall->GetTileCount(); ++i)
-            wall->GetTile(i)->m_faceText = QStringLiteral("word %1").arg(i + 1);
+            for (QString* side : {&wall->GetTile(i)->m_faceText, &wall->GetTile(i)->m_markedText})
+                *side = QStringLiteral("word %1").arg(i + 1);
+    }
     return wall;
 }
 
@@ -433,6 +435,130 @@ TEST_F(GameDialog, AProposalThatDoesNotSuitTheWallIsDropped) {
     RunModal(*dialog, [] {});
     EXPECT_NE(dialog->GetSelectedGame(), &unsuited);
     EXPECT_EQ(dialog->GetSelectedGame(), session.GetDefaultGame(-1));
+}
+
+QList<int> Types(const QList<CGame*>& games) {
+    QList<int> types;
+    for (const CGame* game : games)
+        types << game->GetType();
+    return types;
+}
+
+TEST_F(GameDialog, OtherGamesOnAFreeWallWithTheColourReceiverAreListedBestFirstInListOrder) {
+    auto wall = MakeWall(-1, 4, 3, true);
+    session.SetCurrentReceiver(&session.GetColourReceiver());
+    CGame* publicPoll = session.GetGameOfType(0);
+    ASSERT_NE(publicPoll, nullptr);
+    auto dialog = Dialog(wall.get(), publicPoll);
+    QList<int> listed;
+    RunModal(*dialog, [&] {
+        listed = Types(dialog->GetOtherGames());
+        dialog->grab().save(ScreenshotFolder() + QStringLiteral("/game_dialog_free_wall.png"));
+        ClickTab(*dialog, dialog->GetHelpTab());
+        dialog->grab().save(ScreenshotFolder() + QStringLiteral("/game_dialog_free_wall_help.png"));
+    });
+    EXPECT_EQ(dialog->GetSelectedGame(), publicPoll);
+    // Rated 3: Joypad, JoypadText, PublicRank, PrivateRank; rated 2: PrivatePoll, Text, Number,
+    // JoypadGrab; rated 1: JoypadAnswer. The others rate 0 and are not offered.
+    EXPECT_EQ(listed, (QList<int>{5, 19, 17, 18, 1, 2, 3, 7, 6}));
+}
+
+TEST_F(GameDialog, TheDefaultGameOfTheWallsKindIsShownWithoutAProposal) {
+    struct Case {
+        int kind;
+        int type;
+    };
+    for (const Case& c : {Case{7, 12}, Case{1, 0}, Case{0, 2}, Case{12, 5}}) {
+        SCOPED_TRACE(c.kind);
+        auto wall = MakeWall(c.kind, 4, 3, true);
+        auto dialog = Dialog(wall.get(), nullptr);
+        RunModal(*dialog, [&] {
+            if (c.kind == 7)
+                dialog->grab().save(ScreenshotFolder() + QStringLiteral("/game_dialog_quiz_wall.png"));
+        });
+        ASSERT_NE(dialog->GetSelectedGame(), nullptr);
+        EXPECT_EQ(dialog->GetSelectedGame()->GetType(), c.type);
+    }
+}
+
+TEST_F(GameDialog, NamesFlowInRowsThatWrapAtX320AndAClickOnOneSelectsThatGame) {
+    auto wall = MakeWall(-1, 4, 3, true);
+    session.SetCurrentReceiver(&session.GetColourReceiver());
+    auto dialog = Dialog(wall.get(), session.GetGameOfType(0));
+    QList<QRect> rects;
+    QList<int> listed;
+    bool hand = false;
+    QString title;
+    QStringList tabs;
+    RunModal(*dialog, [&] {
+        rects = dialog->GetNameRects();
+        listed = Types(dialog->GetOtherGames());
+        ASSERT_EQ(rects.size(), listed.size());
+        const int rank = int(listed.indexOf(17));
+        ASSERT_GE(rank, 0);
+        QWidget* panel = dialog->GetDlgItem(CGameDlg::IDC_OTHERS_PANEL);
+        const QPoint at = panel->geometry().topLeft() + rects[rank].center();
+        SendMouseAt(dialog.get(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        hand = dialog->cursor().shape() == Qt::PointingHandCursor &&
+               dialog->GetHoverGame() == session.GetGameOfType(17);
+        ClickAt(dialog.get(), at);
+        title = dialog->windowTitle();
+        tabs = Tabs(*dialog);
+        // Away from the names: the plain cursor.
+        SendMouseAt(dialog.get(), QEvent::MouseMove, panel->geometry().topLeft() + QPoint(330, 80),
+                    Qt::NoButton, Qt::NoButton);
+        EXPECT_NE(dialog->cursor().shape(), Qt::PointingHandCursor);
+    });
+    const QFontMetrics metrics(QFont(QStringLiteral("MS Shell Dlg"), -1));
+    ASSERT_GE(rects.size(), 2);
+    int rows = 1;
+    for (int i = 0; i < rects.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rects[i].left() % 48, 0);
+        EXPECT_EQ((rects[i].top() - 25) % 20, 0);
+        if (rects[i].left() > 0) {
+            EXPECT_LE(rects[i].left() + rects[i].width(), CGameDlg::kWrapX);
+        }
+        if (i == 0)
+            continue;
+        const int next = (rects[i - 1].left() + rects[i - 1].width() + 16 + 47) / 48 * 48;
+        if (rects[i].top() == rects[i - 1].top()) {
+            EXPECT_EQ(rects[i].left(), next);
+        } else {
+            // A new row 20 pixels lower, only because the name would have passed x 320.
+            ++rows;
+            EXPECT_EQ(rects[i].top(), rects[i - 1].top() + 20);
+            EXPECT_EQ(rects[i].left(), 0);
+            EXPECT_GT(next + rects[i].width(), CGameDlg::kWrapX);
+        }
+    }
+    EXPECT_GE(rows, 2);
+    EXPECT_TRUE(hand);
+    ASSERT_NE(dialog->GetSelectedGame(), nullptr);
+    EXPECT_EQ(dialog->GetSelectedGame()->GetType(), 17);
+    EXPECT_EQ(title, GetText(1752) + QStringLiteral(" - ") + session.GetGameOfType(17)->GetName());
+    // The rank game has no options page; the public poll is now among the others.
+    EXPECT_EQ(tabs, (QStringList{QStringLiteral("Game"), QStringLiteral("Help")}));
+    EXPECT_TRUE(Types(dialog->GetOtherGames()).contains(0));
+    EXPECT_FALSE(Types(dialog->GetOtherGames()).contains(17));
+}
+
+TEST_F(GameDialog, ThePublicPollNumbersItsTilesForThePreview) {
+    auto wall = MakeWall(1, 4, 3, true);
+    for (int i = 0; i < wall->GetTileCount(); ++i)
+        wall->GetTile(i)->m_number = 0;
+    auto dialog = Dialog(wall.get(), session.GetGameOfType(0));
+    int numbered = 0;
+    RunModal(*dialog, [&] {
+        numbered = wall->CountNumberedTiles();
+        ClickTab(*dialog, 1);
+        QWidget* preview = dialog->GetDlgItem(CGameDlg::IDC_PREVIEW);
+        ClickAt(dialog.get(), preview->geometry().topLeft() + QPoint(5, 5));
+        dialog->grab().save(ScreenshotFolder() + QStringLiteral("/game_dialog_poll_wall_options.png"));
+    });
+    EXPECT_EQ(numbered, 12);
+    EXPECT_EQ(wall->GetTile(0)->m_number, 0);
+    EXPECT_EQ(wall->GetTile(1)->m_number, 1);
 }
 
 TEST(GameIcons, EveryTypeHasItsOwnPictureOfTheStatedSize) {
