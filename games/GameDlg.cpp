@@ -27,11 +27,11 @@ namespace {
 
 // Places in the dialog's client pixels.
 const QRect kTabRect(5, 5, 367, 24);
-const QRect kPageRect(5, 28, 367, 190);
+const QRect kPageRect(5, 28, 367, 242);
 const QRect kSelectedRect(12, 36, 350, 90);
-const QRect kOthersRect(12, 128, 350, 85);
+const QRect kOthersRect(12, 128, 350, 136);
 const QRect kBrowserRect(QPoint(10, 31), QPoint(367 - 1, 213 - 1));
-const QRect kStartRect(290, 224, 82, 38);
+const QRect kStartRect(290, 276, 82, 38);
 
 // (left, top)-(right, bottom) as the option controls are given.
 QRect Box(int left, int top, int right, int bottom) {

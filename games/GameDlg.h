@@ -68,7 +68,7 @@ public:
     };
     // The dialog's client size and the places of its panels, in pixels.
     static constexpr int kWidth = 380;
-    static constexpr int kHeight = 268;
+    static constexpr int kHeight = 320;
     // Names of the other games flow in rows up to this x.
     static constexpr int kWrapX = 320;
 
