@@ -324,6 +324,6 @@ public:
     bool UsesTeamTurns() const override { return true; }
 };
 
-// Whether a tile of the wall shows a text on the side now up: its face while shown and marked
-// agree, else its marked face.
+// Whether a tile of the wall holds an answer text: its face text while the shown and marked flags
+// agree, else its marked face's text (the same side the answer games take their answers from).
 bool WallHasTileWithText(const CWall* wall);
