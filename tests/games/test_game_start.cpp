@@ -439,9 +439,10 @@ protected:
         StartTest::TearDown();
         SetCurrentClass(nullptr);
     }
+    // Key 5 only clears what the pupil typed: the handset joins without answering.
     void Press(int handset) {
         driver.ClearKeyQueue();
-        driver.QueueKey(Key(handset, 14));
+        driver.QueueKey(Key(handset, 5));
         driver.DispatchKeys();
     }
     CClass pupils;

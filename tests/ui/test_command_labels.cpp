@@ -272,7 +272,7 @@ const Label kRibbonLabels[] = {
     {8472, "Enter Names"},
     {8473, "Pick a Name"},
     {8474, "Choose a Team"},
-    {8475, "Show Chips"},
+    {8475, "Beat the Buzzer"},
     {8478, "Handset Status"},
     {8483, "Collect Data"},
     {8566, "Remember Handsets"},
