@@ -266,6 +266,15 @@ public:
     // Into the side stack with a sound; the arc and glow only with at most 40 chips.
     void JumpToStack();
 
+    // --- a new game (games/Game.cpp) ---
+    // The pupil's per-game state for a new game: start tick now, answers and counters cleared,
+    // the way of typing the application's default, no symbol or block; the picture redrawn.
+    void ResetForGame(CInteractive* session);
+    // On a cell of the wall grid: lets go of a grabbed tile, else takes the tile it stands on
+    // (state 2 holds it and puts the chip first on the tile) unless there is none, it is locked
+    // or another chip holds it.
+    void ToggleGrab(CWall* wall, int state);
+
     // --- moves on the wall (games/ChipLayout.cpp) ---
     // Row -1 asks for a placement state (the column value). pushTiles lets a carried tile push a
     // tile of the same spans out of its way. False when the move was refused.

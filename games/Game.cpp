@@ -1,26 +1,131 @@
 #include "games/Game.h"
 
+#include "games/Chip.h"
 #include "games/Interactive.h"
+#include "games/ResultsSeam.h"
+#include "games/SessionHost.h"
+#include "handsets/Interface.h"
+#include "platform/Clock.h"
+#include "services/AppServices.h"
+#include "services/TextHelpers.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+#include "wall/WallGrid.h"
 
-void CGame::PrepareWall(CWall* wall) {}
+#include <algorithm>
+
+void CGame::PrepareWall(CWall* wall) {
+    if (wall)
+        CWallGridOps(*wall).ClearTileNumbers();
+}
 
 void CGame::CycleDisplayMode() {
     m_mode = m_mode >= 2 ? 0 : m_mode + 1;
 }
 
 QString CGame::GetDescription() const {
-    return QString();
+    // Each receiver family describes the games its handsets play.
+    return m_receiver ? m_receiver->GetGameTitle(GetType()) : QString();
 }
 
-void CGame::ResetAllPupils(CInteractive* session) {}
+void CGame::ResetAllPupils(CInteractive* session) {
+    if (!session)
+        return;
+    for (int i = 0; i < session->GetChipCount(); ++i)
+        if (CChip* chip = session->GetChip(i))
+            chip->ResetForGame(session);
+}
 
-void CGame::ShowStatus(CInteractive* session, CWall* wall) {}
+void CGame::ShowStatus(CInteractive* session, CWall*) {
+    if (CSessionHost* host = session ? session->GetHost() : nullptr)
+        host->SetProgress(QString(), -1, 100);
+}
 
 void CGame::Attach(CInteractive* session) {
     m_session = session;
     m_receiver = session ? session->GetCurrentReceiver() : nullptr;
 }
 
-void CGame::DoStart(CInteractive* session, CWall* wall) {}
+void CGame::DoStart(CInteractive* session, CWall* wall) {
+    if (session) {
+        for (int i = 0; i < session->GetChipCount(); ++i) {
+            if (CChip* chip = session->GetChip(i)) {
+                chip->m_wall = wall;
+                chip->m_highlight = 0;
+                // The pupil's game state is reset when the handset joins the new game.
+                chip->m_needsReset = 1;
+            }
+        }
+    }
+    PrepareWall(wall);
+    ResetAllPupils(session);
+    SendToHandsets();
+    if (session)
+        session->SetResultsChanged();
+}
 
-void CGame::ShowMedalStatus(CInteractive* session, CWall* wall) {}
+void CGame::ShowMedalStatus(CInteractive* session, CWall* wall) {
+    CSessionHost* host = session ? session->GetHost() : nullptr;
+    CResultSet* set = session ? session->GetResultSet() : nullptr;
+    if (!host || !set || !session->GetResults().IsMedalSet(set))
+        return;
+    CResultsSeam& results = session->GetResults();
+    const QString text = GetText(157) + QLatin1Char(' ') + QString::number(results.GetMedalTotal(set, 0)) +
+                         QStringLiteral(", ") + GetText(158) + QLatin1Char(' ') +
+                         QString::number(results.GetMedalTotal(set, 1));
+    // The tiles still open: those whose answer has no keypad-digit form.
+    int open = 0;
+    const int tiles = wall ? wall->GetTileCount() : 0;
+    for (int i = 0; i < tiles; ++i)
+        if (const tile* t = wall->GetTile(i); t && t->m_answerKeys.isEmpty())
+            ++open;
+    host->SetProgress(text, open, tiles);
+}
+
+// --- the chip's part in a new game ---
+
+void CChip::ResetForGame(CInteractive*) {
+    m_startTick = GetTickCount();
+    m_selectedAnswer = 0;
+    std::fill(std::begin(m_quizExtra), std::end(m_quizExtra), 0);
+    std::fill(std::begin(m_gameCounters), std::end(m_gameCounters), 0);
+    ClearTileArrays();
+    const CAppServices* app = CAppServices::Instance();
+    const bool predictive = app && app->IsPredictiveTextOn() && app->IsPredictiveTextDefault();
+    SetTextEntryMode(predictive ? 4 : 0);
+    m_statusSymbol = 0;
+    m_candidateIndex = 0;
+    m_symbolIndex = 0;
+    m_symbolTop = -1;
+    m_blocked = 0;
+    Touch();
+}
+
+void CChip::ToggleGrab(CWall* wall, int state) {
+    if (!wall || !IsOnWall() || m_column < 0 || m_row < 0)
+        return;
+    CAppServices* app = CAppServices::Instance();
+    if (m_grab != 0) {
+        m_grab = 0;
+        m_holdState = 0;
+        if (app)
+            app->PlaySound(6, -2000, 0, 22050);
+        return;
+    }
+    tile* t = wall->GetTileAt(m_column, m_row);
+    if (!t || t->m_locked)
+        return;
+    for (CWallChip* other : t->m_chips)
+        if (other != this && static_cast<CChip*>(other)->m_grab == 2)
+            return;
+    if (state == 2) {
+        t->m_chips.removeOne(this);
+        t->m_chips.prepend(this);
+    }
+    m_grab = state;
+    m_holdState = state;
+    std::fill(std::begin(m_digits), std::end(m_digits), 0);
+    m_digitTick = 0;
+    if (app)
+        app->PlaySound(7, -2000, 0, 22050);
+}

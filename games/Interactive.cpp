@@ -61,6 +61,7 @@ CInteractive::CInteractive()
       m_tindrelReceiver(std::make_unique<CInterface_TD>()) {
     m_results = m_recordingResults.get();
     Initialise();
+    BuildGameList();
 }
 
 void CInteractive::Initialise() {
@@ -133,6 +134,11 @@ CInteractive::~CInteractive() {
 void CInteractive::SetCurrentGame(CGame* game, int type) {
     m_currentGame = game;
     m_currentGameType = game ? type : 0;
+    // What the receivers and commands ask about the current game follows its type.
+    joypadTextGame = game && type == 19;
+    textGame = game && (type == 2 || type == 3);
+    answerGame = game && type == 4;
+    jumpGame = game && type == 8;
     if (m_currentReceiver)
         m_currentReceiver->SetListener(game);
 }

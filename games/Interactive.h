@@ -286,7 +286,7 @@ public:
     // Whether the running game lets the teacher drag chips, and its display mode (dragging starts
     // only in mode 2); set by the game's start.
     void SetChipDragging(bool allowed) { m_chipDragAllowed = allowed; }
-    void SetGameDisplayMode(int mode) { m_gameDisplayMode = mode; }
+    void SetGameDisplayMode(int mode);
     int GetGameDisplayMode() const { return m_gameDisplayMode; }
     // The text-entry mode of every chip; -1 the default way of typing.
     void SetAllChipsTextMode(int mode);
@@ -472,6 +472,13 @@ public:
     void SetGameDocument(CVoteDoc* document) { gameDocument = document; }
     void ClearGameDocument() { gameDocument = nullptr; }
     bool HasGameDocument() const { return gameDocument != nullptr; }
+    // The twenty games made and listed in the game dialog's order, each attached to the session.
+    void BuildGameList();
+    // The own arrangement of the wall of the private opinion, match and rank games when their view
+    // changes.
+    virtual void ArrangeOpinions(CWall* wall) {}
+    virtual void ArrangeMatches(CWall* wall) {}
+    virtual void ArrangeRanks(CWall* wall) {}
     // ===== end of games
 
     // The play variant chosen in a game (0 none) and the results-changed mark the document reads.

@@ -40,6 +40,12 @@ public:
     // The answer the pupil gave on the page's question record, -1 when none.
     virtual int GetRecordEntryAnswer(CWall* wall, CStudent* pupil) = 0;
 
+    // --- medal totals (the answer games' status line) ---
+    // Whether the set is a medal table, and how many medals of its first list (right answers,
+    // list 0) or second list (wrong answers, list 1) it awarded.
+    virtual bool IsMedalSet(CResultSet* set) { return false; }
+    virtual int GetMedalTotal(CResultSet* set, int list) { return 0; }
+
     // ===== The game's set: what the activity document makes and asks of it
     // A new set of the game's result category (1 poll, 2 medal table, 3 question, 4 text, 6 link);
     // null for 0 and unknown categories. The caller hands it to the session, which owns it.

@@ -117,16 +117,22 @@ public:
     virtual void OnPinballKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnJumpKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnTextAltKey(CChip* chip, const CKeyCom& key) {}
-    virtual void OnTextKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnTextKey(CChip* chip, const CKeyCom& key, int kind) {}
     virtual void OnPollKey(CChip* chip, const CKeyCom& key, int privateFlag) {}
     virtual void OnSelfPacedAltKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnSelfPacedKey(CChip* chip, const CKeyCom& key) {}
-    virtual void OnQuizKey(CChip* chip, const CKeyCom& key) {}
-    virtual void OnOpinionKey(CChip* chip, const CKeyCom& key) {}
-    virtual void OnMatchKey(CChip* chip, const CKeyCom& key) {}
-    virtual void OnRankKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnQuizKey(CChip* chip, const CKeyCom& key, int privateFlag) {}
+    virtual void OnOpinionKey(CChip* chip, const CKeyCom& key, int privateFlag) {}
+    virtual void OnMatchKey(CChip* chip, const CKeyCom& key, int privateFlag) {}
+    virtual void OnRankKey(CChip* chip, const CKeyCom& key, int privateFlag) {}
     virtual void OnJoypadTextAltKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnJoypadTextKey(CChip* chip, const CKeyCom& key) {}
+    // The games' text handlers: a whole text a colour handset sent (text and number games, the
+    // joypad answer and joypad text games, the self-paced quiz).
+    virtual void OnTextEntryText(CChip* chip, const QString& text) {}
+    virtual void OnJoypadAnswerText(CChip* chip, const QString& text) {}
+    virtual void OnSelfPacedText(CChip* chip, const QString& text) {}
+    virtual void OnJoypadTextText(CChip* chip, const QString& text) {}
 
     // --- slots 28..33 ---
     virtual QString GetGameTitle(int gameType) { return {}; }

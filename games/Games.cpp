@@ -1,0 +1,314 @@
+// The twenty games' names, how well each suits a wall, which receiver handler their pupils' keys
+// and texts go to, and the display mode the games without screens of their own yet start in. The
+// poll games live in games/PollGames.cpp.
+
+#include "games/Games.h"
+
+#include "games/Interactive.h"
+#include "handsets/Interface.h"
+#include "services/TextHelpers.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+bool Among(int kind, std::initializer_list<int> kinds) {
+    return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+}
+
+// 3, 2 or 1 for a kind in the first, second or third list, 0 otherwise.
+int Rate(int kind, std::initializer_list<int> best, std::initializer_list<int> good,
+         std::initializer_list<int> fair) {
+    if (Among(kind, best))
+        return 3;
+    if (Among(kind, good))
+        return 2;
+    if (Among(kind, fair))
+        return 1;
+    return 0;
+}
+
+bool HasTiles(const CWall* wall, int count) {
+    return wall && wall->GetTileCount() >= count;
+}
+
+// The game's start: its display mode, then the common start.
+void StartInMode(CGame& game, int mode, CInteractive* session, CWall* wall) {
+    game.SetMode(mode);
+    game.DoStart(session, wall);
+}
+} // namespace
+
+bool IsFirstTextEntryChoice(const CInteractive* session) {
+    return !session || session->GetTextEntryChoice() == 0;
+}
+
+bool WallHasTileWithText(const CWall* wall) {
+    if (!wall)
+        return false;
+    for (int i = 0; i < wall->GetTileCount(); ++i) {
+        const tile* t = wall->GetTile(i);
+        if (!t)
+            continue;
+        const bool faceUp = (t->m_shown != 0) == (t->m_marked != 0);
+        if (!(faceUp ? t->m_faceText : t->m_markedText).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// --- names from the language file ---
+
+QString CGame_PublicPoll::GetName() const {
+    return GetText(1700);
+}
+QString CGame_PrivatePoll::GetName() const {
+    return GetText(1701);
+}
+QString CGame_Text::GetName() const {
+    return GetText(1702);
+}
+QString CGame_Number::GetName() const {
+    return GetText(1703);
+}
+QString CGame_Answer::GetName() const {
+    return GetText(1704);
+}
+QString CGame_Joypad::GetName() const {
+    return GetText(1705);
+}
+QString CGame_JoypadAnswer::GetName() const {
+    return GetText(1706);
+}
+QString CGame_JoypadGrab::GetName() const {
+    return GetText(1707);
+}
+QString CGame_Jump::GetName() const {
+    return GetText(1708);
+}
+QString CGame_Pinball::GetName() const {
+    return GetText(1709);
+}
+QString CGame_SelfPaced::GetName() const {
+    return GetText(1710);
+}
+
+// --- suitability ---
+
+int CGame_Opinion::GetSuitability(CWall* wall, bool) const {
+    // The kind alone decides, whatever the tiles.
+    return wall && wall->GetType() == 17 ? 3 : 0;
+}
+
+int CGame_Quiz::GetSuitability(CWall* wall, bool) const {
+    return wall && wall->GetType() == 7 ? 3 : 0;
+}
+
+int CGame_Match::GetSuitability(CWall* wall, bool colourReceiver) const {
+    return colourReceiver && HasTiles(wall, GetAnswerColumns()) && wall->GetType() == 6 ? 3 : 0;
+}
+
+int CGame_Rank::GetSuitability(CWall* wall, bool colourReceiver) const {
+    if (!colourReceiver || !HasTiles(wall, GetAnswerColumns()))
+        return 0;
+    return Rate(wall->GetType(), {-1, 0, 1}, {4}, {});
+}
+
+int CGame_Text::GetSuitability(CWall* wall, bool) const {
+    if (!HasTiles(wall, GetAnswerColumns()))
+        return 0;
+    return Rate(wall->GetType(), {0, 16}, {-1, 1, 2, 9, 10}, {6, 13, 14, 17});
+}
+
+int CGame_Number::GetSuitability(CWall* wall, bool) const {
+    if (!HasTiles(wall, GetAnswerColumns()))
+        return 0;
+    return Rate(wall->GetType(), {0, 16}, {-1, 1, 14}, {2, 6, 9, 10, 12, 13, 17});
+}
+
+int CGame_Answer::GetSuitability(CWall* wall, bool colourReceiver) const {
+    if (!wall)
+        return 0;
+    // With the colour handsets only the answer-game wall, with any number of tiles.
+    if (colourReceiver)
+        return wall->GetType() == 8 ? 3 : 0;
+    if (!HasTiles(wall, GetAnswerColumns()) || !WallHasTileWithText(wall))
+        return 0;
+    return Rate(wall->GetType(), {3, 8}, {18}, {-1, 0, 1, 2, 4, 9, 10, 12, 13, 14, 16});
+}
+
+int CGame_Joypad::GetSuitability(CWall* wall, bool) const {
+    if (!wall)
+        return 0;
+    const int kind = wall->GetType();
+    if (kind == 7)
+        return 0;
+    return Among(kind, {-1, 1, 12}) ? 3 : 2;
+}
+
+int CGame_JoypadAnswer::GetSuitability(CWall* wall, bool) const {
+    if (!HasTiles(wall, GetAnswerColumns()) || !WallHasTileWithText(wall))
+        return 0;
+    return Rate(wall->GetType(), {3, 4, 11, 13, 18}, {12}, {-1, 0, 1, 9, 10, 14, 16});
+}
+
+int CGame_JoypadGrab::GetSuitability(CWall* wall, bool) const {
+    if (!HasTiles(wall, GetAnswerColumns()))
+        return 0;
+    return Rate(wall->GetType(), {2, 10, 15}, {-1, 1, 4, 6, 17, 18}, {0, 3, 5, 8, 12, 13, 14, 16});
+}
+
+int CGame_Jump::GetSuitability(CWall* wall, bool colourReceiver) const {
+    if (colourReceiver || !HasTiles(wall, GetAnswerColumns()))
+        return 0;
+    return Among(wall->GetType(), {3, 7, 8}) ? 0 : 1;
+}
+
+int CGame_Pinball::GetSuitability(CWall* wall, bool colourReceiver) const {
+    if (colourReceiver || !HasTiles(wall, GetAnswerColumns()))
+        return 0;
+    return Among(wall->GetType(), {3, 7, 8, 9, 15, 17}) ? 0 : 1;
+}
+
+int CGame_SelfPaced::GetSuitability(CWall* wall, bool) const {
+    // Pupils page through the questions themselves: their handsets need cursor keys.
+    return wall && wall->GetType() == 7 && m_session && m_session->HasCursorKeys() ? 3 : 0;
+}
+
+int CGame_JoypadText::GetSuitability(CWall* wall, bool colourReceiver) const {
+    if (!colourReceiver || !HasTiles(wall, GetAnswerColumns()))
+        return 0;
+    return Among(wall->GetType(), {-1, 0, 1}) ? 3 : 0;
+}
+
+// --- starts of the games whose screens come later ---
+
+void CGame_Opinion::Start(CInteractive* session, CWall* wall) {
+    // The game's own start comes with its screens.
+    StartInMode(*this, IsPrivate() ? 0 : 1, session, wall);
+}
+
+void CGame_Quiz::Start(CInteractive* session, CWall* wall) {
+    // The game's own start comes with its screens.
+    StartInMode(*this, IsPrivate() ? 0 : 1, session, wall);
+}
+
+void CGame_Match::Start(CInteractive* session, CWall* wall) {
+    // The game's own start comes with its screens.
+    StartInMode(*this, IsPrivate() ? 0 : 1, session, wall);
+}
+
+void CGame_Rank::Start(CInteractive* session, CWall* wall) {
+    // The game's own start comes with its screens.
+    StartInMode(*this, IsPrivate() ? 0 : 1, session, wall);
+}
+
+void CGame_Answer::Start(CInteractive* session, CWall* wall) {
+    // The game's own start comes with its screens.
+    StartInMode(*this, 2, session, wall);
+}
+
+void CGame_SelfPaced::Start(CInteractive* session, CWall* wall) {
+    // The game's own start comes with its screens.
+    StartInMode(*this, 0, session, wall);
+}
+
+// --- keys and texts, handed to the receiver's handler of each game ---
+
+void CGame_Opinion::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnOpinionKey(chip, key, IsPrivate());
+}
+
+void CGame_Quiz::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnQuizKey(chip, key, IsPrivate());
+}
+
+void CGame_Match::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnMatchKey(chip, key, IsPrivate());
+}
+
+void CGame_Rank::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnRankKey(chip, key, IsPrivate());
+}
+
+// The text game takes any text (-1: no limit); the number game the digit mode (3).
+void CGame_Text::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnTextKey(chip, key, -1);
+}
+
+void CGame_Text::OnHandsetText(CChip* chip, const QString& text) {
+    if (m_receiver)
+        m_receiver->OnTextEntryText(chip, text);
+}
+
+void CGame_Number::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnTextKey(chip, key, 3);
+}
+
+void CGame_Number::OnHandsetText(CChip* chip, const QString& text) {
+    if (m_receiver)
+        m_receiver->OnTextEntryText(chip, text);
+}
+
+void CGame_Answer::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnAnswerKey(chip, key);
+}
+
+void CGame_Joypad::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnJoypadKey(chip, key);
+}
+
+void CGame_JoypadAnswer::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnJoypadAnswerKey(chip, key);
+}
+
+void CGame_JoypadAnswer::OnHandsetText(CChip* chip, const QString& text) {
+    if (m_receiver)
+        m_receiver->OnJoypadAnswerText(chip, text);
+}
+
+void CGame_JoypadGrab::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnJoypadGrabKey(chip, key);
+}
+
+void CGame_Jump::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnJumpKey(chip, key);
+}
+
+void CGame_Pinball::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnPinballKey(chip, key);
+}
+
+void CGame_SelfPaced::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnSelfPacedKey(chip, key);
+}
+
+void CGame_SelfPaced::OnHandsetText(CChip* chip, const QString& text) {
+    if (m_receiver)
+        m_receiver->OnSelfPacedText(chip, text);
+}
+
+void CGame_JoypadText::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnJoypadTextKey(chip, key);
+}
+
+void CGame_JoypadText::OnHandsetText(CChip* chip, const QString& text) {
+    if (m_receiver)
+        m_receiver->OnJoypadTextText(chip, text);
+}

@@ -1,0 +1,329 @@
+#pragma once
+// The twenty handset games. Each class answers what differs from the plain game: its type and
+// name, whether it is private, how many chips it lets on the wall, which result set it fills, the
+// display mode it starts in, how well it suits a wall and which of the receiver's key and text
+// handlers its pupils' presses go to. Public and private variants of a family differ only in type,
+// name, the private flag and the display mode their start sets.
+
+#include "games/Game.h"
+
+// The game dialog's first text-entry choice (answers onto the tiles); the first without a session.
+bool IsFirstTextEntryChoice(const CInteractive* session);
+
+// --- the families' bases ---
+
+// One tile per pupil: the chips stand on the chosen tiles and, in display mode 1, every tile shows
+// how many chose it. Also the base of the opinion games.
+class CGame_Poll : public CGame {
+public:
+    CGame_Poll() { m_mode = 1; }
+    void PrepareWall(CWall* wall) override;
+    void Start(CInteractive* session, CWall* wall) override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
+    // "answered/total" pupils on the status bar.
+    void ShowStatus(CInteractive* session, CWall* wall) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    int GetCategory() const override { return 1; }
+    int GetAnswerColumns() const override { return 2; }
+    bool IsPollFamily() const override { return true; }
+    bool SupportsPause() const override { return true; }
+    bool HasViewChoice() const override { return IsPrivate(); }
+};
+
+class CGame_Opinion : public CGame_Poll {
+public:
+    // The game's own start comes with its screens.
+    void PrepareWall(CWall* wall) override { CGame::PrepareWall(wall); }
+    void Start(CInteractive* session, CWall* wall) override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    void OnChipJoined(CChip*, CInteractive*) override {}
+    void SendToHandsets() override {}
+    void UpdatePupilScreen(CChip*) override {}
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    int GetCategory() const override { return 6; }
+    bool SupportsPause() const override { return false; }
+};
+
+class CGame_Quiz : public CGame {
+public:
+    CGame_Quiz() { m_mode = 1; }
+    // The game's own start comes with its screens.
+    void Start(CInteractive* session, CWall* wall) override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    int GetCategory() const override { return 3; }
+    bool HasViewChoice() const override { return IsPrivate(); }
+};
+
+class CGame_Match : public CGame {
+public:
+    // The game's own start comes with its screens.
+    void Start(CInteractive* session, CWall* wall) override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    int GetCategory() const override { return 6; }
+    int GetAnswerColumns() const override { return 4; }
+    bool HasOptionsPage() const override { return false; }
+    bool HasViewChoice() const override { return IsPrivate(); }
+};
+
+// The rank games show the answers hidden or as totals only: display mode 2 does not exist for them.
+class CGame_Rank : public CGame {
+public:
+    void CycleDisplayMode() override { m_mode = m_mode == 0 ? 1 : 0; }
+    void SetMode(int mode) override {
+        if (mode != 2)
+            m_mode = mode;
+    }
+    // The game's own start comes with its screens.
+    void Start(CInteractive* session, CWall* wall) override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    int GetCategory() const override { return 6; }
+    int GetAnswerColumns() const override { return 2; }
+    bool HasOptionsPage() const override { return false; }
+    bool HasViewChoice() const override { return IsPrivate(); }
+};
+
+// --- the twenty games ---
+
+class CGame_PublicPoll : public CGame_Poll {
+public:
+    int GetType() const override { return 0; }
+    QString GetName() const override;
+};
+
+class CGame_PrivatePoll : public CGame_Poll {
+public:
+    int GetType() const override { return 1; }
+    QString GetName() const override;
+    bool IsPrivate() const override { return true; }
+};
+
+class CGame_Text : public CGame {
+public:
+    CGame_Text() { m_mode = 2; }
+    void OnHandsetText(CChip* chip, const QString& text) override;
+    bool ShowsAnswerPane() const override { return true; }
+    // With the first text-entry choice the answers go onto the tiles: the tile minimum holds, the
+    // play modes are offered and the chips may be dragged.
+    bool SupportsPlayModes() const override { return IsFirstTextEntryChoice(m_session); }
+    bool UsesTeamTurns() const override { return true; }
+    bool AllowsChipDragging() const override { return IsFirstTextEntryChoice(m_session); }
+    int GetAnswerColumns() const override { return IsFirstTextEntryChoice(m_session) ? 1 : 0; }
+    int GetCategory() const override { return 4; }
+    int GetKeyWindow() const override { return 250; }
+    int GetType() const override { return 2; }
+    QString GetName() const override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+};
+
+class CGame_Number : public CGame {
+public:
+    CGame_Number() { m_mode = 2; }
+    void OnHandsetText(CChip* chip, const QString& text) override;
+    bool ShowsAnswerPane() const override { return true; }
+    // With the first text-entry choice the answers go onto the tiles: the tile minimum holds, the
+    // play modes are offered and the chips may be dragged.
+    bool SupportsPlayModes() const override { return IsFirstTextEntryChoice(m_session); }
+    bool UsesTeamTurns() const override { return true; }
+    bool AllowsChipDragging() const override { return IsFirstTextEntryChoice(m_session); }
+    int GetAnswerColumns() const override { return IsFirstTextEntryChoice(m_session) ? 1 : 0; }
+    int GetCategory() const override { return 4; }
+    int GetKeyWindow() const override { return 250; }
+    int GetType() const override { return 3; }
+    QString GetName() const override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+};
+
+class CGame_Answer : public CGame {
+public:
+    CGame_Answer() { m_mode = 2; }
+    int GetType() const override { return 4; }
+    QString GetName() const override;
+    // The game's own start comes with its screens.
+    void Start(CInteractive* session, CWall* wall) override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    int GetCategory() const override { return 2; }
+    int GetAnswerColumns() const override { return 1; }
+    int GetStartMode(int) const override { return 1; }
+    bool UsesRevealThreshold() const override { return true; }
+};
+
+class CGame_Joypad : public CGame {
+public:
+    CGame_Joypad() { m_mode = 2; }
+    int GetPlayerLimit() const override { return 40; }
+    bool AllowsChipDragging() const override { return true; }
+    int GetType() const override { return 5; }
+    QString GetName() const override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    bool SupportsPlayModes() const override { return true; }
+    bool SupportsPause() const override { return true; }
+    bool HasOptionsPage() const override { return false; }
+    bool UsesTeamTurns() const override { return true; }
+};
+
+class CGame_JoypadAnswer : public CGame {
+public:
+    CGame_JoypadAnswer() { m_mode = 2; }
+    int GetPlayerLimit() const override { return 40; }
+    bool AllowsChipDragging() const override { return true; }
+    int GetType() const override { return 6; }
+    QString GetName() const override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    void OnHandsetText(CChip* chip, const QString& text) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    int GetCategory() const override { return 2; }
+    int GetAnswerColumns() const override { return 1; }
+    int GetStartMode(int) const override { return 1; }
+    bool SupportsPlayModes() const override { return true; }
+    bool UsesRevealThreshold() const override { return true; }
+    bool GetGrabDefault() const override { return true; }
+    bool UsesTeamTurns() const override { return true; }
+    void ShowStatus(CInteractive* session, CWall* wall) override { ShowMedalStatus(session, wall); }
+};
+
+class CGame_JoypadGrab : public CGame {
+public:
+    CGame_JoypadGrab() { m_mode = 2; }
+    int GetPlayerLimit() const override { return 40; }
+    bool AllowsChipDragging() const override { return true; }
+    int GetType() const override { return 7; }
+    QString GetName() const override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    int GetAnswerColumns() const override { return 1; }
+    bool SupportsPlayModes() const override { return true; }
+    bool SupportsPause() const override { return true; }
+    bool UsesMoveOption() const override { return true; }
+    bool GetGrabDefault() const override { return true; }
+    bool UsesTeamTurns() const override { return true; }
+};
+
+class CGame_Jump : public CGame {
+public:
+    CGame_Jump() { m_mode = 2; }
+    int GetPlayerLimit() const override { return 40; }
+    bool AllowsChipDragging() const override { return true; }
+    int GetType() const override { return 8; }
+    QString GetName() const override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    int GetAnswerColumns() const override { return 1; }
+    int GetStartMode(int) const override { return 0; }
+    bool HasOptionsPage() const override { return false; }
+};
+
+class CGame_Pinball : public CGame {
+public:
+    CGame_Pinball() { m_mode = 2; }
+    int GetPlayerLimit() const override { return 40; }
+    bool AllowsChipDragging() const override { return true; }
+    int GetType() const override { return 9; }
+    QString GetName() const override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    int GetAnswerColumns() const override { return 1; }
+    bool HasOptionsPage() const override { return false; }
+};
+
+class CGame_SelfPaced : public CGame {
+public:
+    CGame_SelfPaced() { m_mode = 1; }
+    int GetType() const override { return 10; }
+    QString GetName() const override;
+    // The game's own start comes with its screens.
+    void Start(CInteractive* session, CWall* wall) override;
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    void OnHandsetText(CChip* chip, const QString& text) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    int GetCategory() const override { return 3; }
+    bool HasOptionsPage() const override { return false; }
+};
+
+class CGame_PublicQuiz : public CGame_Quiz {
+public:
+    int GetType() const override { return 11; }
+    QString GetName() const override { return QStringLiteral("Public Quiz"); }
+};
+
+class CGame_PrivateQuiz : public CGame_Quiz {
+public:
+    int GetType() const override { return 12; }
+    QString GetName() const override { return QStringLiteral("Private Quiz"); }
+    bool IsPrivate() const override { return true; }
+};
+
+class CGame_PublicOpinion : public CGame_Opinion {
+public:
+    int GetType() const override { return 13; }
+    QString GetName() const override { return QStringLiteral("Public Opinion"); }
+};
+
+class CGame_PrivateOpinion : public CGame_Opinion {
+public:
+    int GetType() const override { return 14; }
+    QString GetName() const override { return QStringLiteral("Private Opinion"); }
+    bool IsPrivate() const override { return true; }
+};
+
+class CGame_PublicMatch : public CGame_Match {
+public:
+    CGame_PublicMatch() { m_mode = 1; }
+    int GetType() const override { return 15; }
+    QString GetName() const override { return QStringLiteral("Public Match"); }
+};
+
+class CGame_PrivateMatch : public CGame_Match {
+public:
+    int GetType() const override { return 16; }
+    QString GetName() const override { return QStringLiteral("Private Match"); }
+    bool IsPrivate() const override { return true; }
+};
+
+class CGame_PublicRank : public CGame_Rank {
+public:
+    CGame_PublicRank() { m_mode = 1; }
+    int GetType() const override { return 17; }
+    QString GetName() const override { return QStringLiteral("Public Rank"); }
+};
+
+class CGame_PrivateRank : public CGame_Rank {
+public:
+    int GetType() const override { return 18; }
+    QString GetName() const override { return QStringLiteral("Private Rank"); }
+    bool IsPrivate() const override { return true; }
+};
+
+class CGame_JoypadText : public CGame {
+public:
+    CGame_JoypadText() { m_mode = 2; }
+    int GetPlayerLimit() const override { return 40; }
+    bool AllowsChipDragging() const override { return true; }
+    int GetType() const override { return 19; }
+    QString GetName() const override { return QStringLiteral("Joypad Text"); }
+    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    void OnHandsetText(CChip* chip, const QString& text) override;
+    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    int GetCategory() const override { return 4; }
+    int GetAnswerColumns() const override { return 2; }
+    bool ShowsAnswerPane() const override { return true; }
+    bool SupportsPlayModes() const override { return true; }
+    bool SupportsPause() const override { return true; }
+    bool UsesMoveOption() const override { return true; }
+    bool HasOptionsPage() const override { return false; }
+    bool GetGrabDefault() const override { return true; }
+    bool UsesTeamTurns() const override { return true; }
+};
+
+// Whether a tile of the wall holds an answer text: its face text while the shown and marked flags
+// agree, else its marked face's text (the same side the answer games take their answers from).
+bool WallHasTileWithText(const CWall* wall);

@@ -1,0 +1,106 @@
+// The poll games: every pupil picks one tile of the wall with the handset. The colour handsets name
+// tiles by letters (one letter per numbered tile, or a column and a row letter on larger walls), the
+// keypad handsets by number; the receivers' poll handlers and screens do the rest.
+
+#include "games/Chip.h"
+#include "games/Games.h"
+#include "games/Interactive.h"
+#include "games/SessionHost.h"
+#include "handsets/Interface.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+#include "wall/WallGrid.h"
+
+#include <algorithm>
+
+namespace {
+// Up to 26 tiles one letter names each; beyond, a column letter and a row letter.
+constexpr int kSingleLetterTiles = 26;
+} // namespace
+
+void CGame_Poll::PrepareWall(CWall* wall) {
+    if (!wall)
+        return;
+    int mode = 0;
+    if (m_session && m_session->IsColourReceiver())
+        mode = wall->GetTileCount() <= kSingleLetterTiles ? 1 : 2;
+    wall->SetCoordinateMode(mode);
+    CWallGridOps(*wall).ClearTileNumbers();
+    wall->SortTiles();
+    int number = 0;
+    for (int i = 0; i < wall->GetTileCount(); ++i) {
+        tile* t = wall->GetTile(i);
+        if (!t)
+            continue;
+        // The keypad handsets' coded display of the tile is made again with its new number.
+        t->m_handsetCodeLengths[0] = 255;
+        t->m_number = t->m_noNumber ? 0 : ++number;
+    }
+}
+
+void CGame_Poll::Start(CInteractive* session, CWall* wall) {
+    if (!session)
+        return;
+    session->ForceGameMode(IsPrivate() ? 0 : 1);
+    session->ReturnAllChipsToColumn();
+    session->PlaceChips(wall, false);
+    session->SetPrivateGame(HasViewChoice());
+    DoStart(session, wall);
+}
+
+void CGame_Poll::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+    if (m_receiver)
+        m_receiver->OnPollKey(chip, key, IsPrivate());
+}
+
+void CGame_Poll::OnChipJoined(CChip* chip, CInteractive* session) {
+    if (!chip)
+        return;
+    chip->m_screenState = 0;
+    std::fill(std::begin(chip->m_gameCounters), std::end(chip->m_gameCounters), 0);
+    if (session)
+        session->ReturnChipToColumn(chip);
+    UpdatePupilScreen(chip);
+}
+
+void CGame_Poll::SendToHandsets() {
+    if (m_receiver)
+        m_receiver->PollScreenAll(IsPrivate());
+}
+
+void CGame_Poll::UpdatePupilScreen(CChip* chip) {
+    if (!chip)
+        return;
+    chip->m_screenDirty = 1;
+    if (m_receiver)
+        m_receiver->PollScreenOne(chip, IsPrivate());
+}
+
+void CGame_Poll::ShowStatus(CInteractive* session, CWall*) {
+    CSessionHost* host = session ? session->GetHost() : nullptr;
+    if (!host)
+        return;
+    const int total = session->GetChipCount();
+    int waiting = 0;
+    for (int i = 0; i < total; ++i)
+        if (const CChip* chip = session->GetChip(i); chip && chip->IsWaiting())
+            ++waiting;
+    const int answered = total - waiting;
+    host->SetProgress(QStringLiteral("%1/%2").arg(answered).arg(total), answered, std::max(total, 1));
+}
+
+int CGame_Poll::GetSuitability(CWall* wall, bool) const {
+    if (!wall || wall->GetTileCount() < GetAnswerColumns())
+        return 0;
+    const int kind = wall->GetType();
+    for (int k : {1, 5, 9})
+        if (kind == k)
+            return 3;
+    for (int k : {-1, 0, 2, 4, 6, 10, 14, 16, 18})
+        if (kind == k)
+            return 2;
+    for (int k : {11, 12, 13, 15})
+        if (kind == k)
+            return 1;
+    return 0;
+}
