@@ -3,6 +3,7 @@
 #include "app/ZephkoraApp.h"
 
 #include "document/ZephkoraDoc.h"
+#include "games/BuzzerDlg.h"
 #include "handsets/FirstGenReceiver.h"
 #include "handsets/RadioDlg.h"
 #include "platform/Clock.h"
@@ -170,6 +171,8 @@ bool CZephkoraApp::CreateMainFrame() {
         dialog.DoModal();
         return dialog.m_dontShow != 0;
     });
+    // The first buzz in the class register's buzzer mode opens the buzzer window over the window.
+    CBuzzerDlg::InstallWindow(mainFrame.data());
     connect(m_singleInstance.get(), &CSingleInstance::dataReceived, mainFrame.data(),
             &CMainFrame::OnCopyData);
     WriteLog(QStringLiteral("mainframe menus loaded"), 1);

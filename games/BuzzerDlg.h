@@ -1,15 +1,37 @@
 #pragma once
-// The buzzer window: shown modally, with the chip of the handset that pressed its buzzer key first,
-// while the class register is in buzzer mode. The window itself lives with the main window's
-// dialogs; the receivers reach it through Run, which the window's code installs at start-up.
+// The buzzer window: shown modally, with the chip of the pupil who pressed the buzzer first, large,
+// and the pupil's name under it, while the class register is in buzzer mode. The receivers reach
+// it through Run once the tick that read the buzz is over (they queue it), and do their own steps
+// after it closes; the main window installs the runner that opens the real window at start-up.
+
+#include "platform/framework/Dialog.h"
 
 #include <functional>
 #include <utility>
 
 class CChip;
 
-class CBuzzerDlg {
+class CBuzzerDlg : public CDialog {
 public:
+    enum { IDD = 260 };
+    // The chip's side in pixels.
+    static constexpr int kChipSize = 100;
+
+    explicit CBuzzerDlg(QWidget* parent = nullptr);
+    ~CBuzzerDlg() override;
+
+    // The chip of the pupil who buzzed (not owned), set before the window runs.
+    CChip* m_pChip = nullptr;
+
+    bool OnInitDialog() override;
+    // Where the chip is drawn in a client area of that size, for the pupil's name.
+    static QRect ChipRect(const QSize& client, const QString& name);
+    // The name's box under the chip, and its pixel size.
+    static QRect NameRect(const QSize& client, const QRect& chip);
+    static int NamePixelSize(const QRect& nameRect) { return nameRect.height() / 2; }
+    // The pupil's display name (empty without a pupil).
+    QString GetName() const;
+
     using Runner = std::function<void(CChip* chip)>;
 
     // Shows the window for the chip and returns when it closes; nothing when none is installed.
@@ -19,6 +41,11 @@ public:
     }
     // The window's code installs its runner (an empty one removes it).
     static void Install(Runner runner) { Installed() = std::move(runner); }
+    // Installs the runner that opens this window over the parent (the main window).
+    static void InstallWindow(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     static Runner& Installed() {

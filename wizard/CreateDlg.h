@@ -153,6 +153,10 @@ public:
     static void SetLanguageCheck(std::function<bool(const QString& code)> check);
     // Whether a language code may name a help page: letters only, and an installed language.
     static bool IsHelpLanguage(const QString& code);
+    // The help page of the loaded language's code followed by the stem and ".html": the data
+    // folder's "help" page, else the temporary folder's, else one written there once with the text
+    // shown as text. Empty when the code is no installed language's.
+    static QString FindHelpPage(const QString& stem, const QString& text);
     // A picture name an activity may hold for its own media: "~zk", digits, an extension.
     static bool IsOwnMediaName(const QString& name);
     // The application's temporary folder (ending in a separator), else the private root.
@@ -260,6 +264,8 @@ public:
     QImage GetIcon(int kind) const;
     // Renders a wall off-screen at the preview size, as the preview and the samples do.
     static QImage RenderWall(CWall& wall);
+    // The same at another size.
+    static QImage RenderWall(CWall& wall, int width, int height);
     int GetRegionColour() const { return RegionColour; }
     int GetShownGroupColumns() const { return m_shownGroupColumns; }
 

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTextBrowser>
 
+#include <algorithm>
+
 namespace {
 
 struct WaitCursor {
@@ -47,29 +49,36 @@ bool ClipboardOffersPicture() {
 
 // --- help and hover ---
 
-void CCreateDlg::ShowKindHelp() {
-    if (HoverKind < 0)
-        return;
+QString CCreateDlg::FindHelpPage(const QString& stem, const QString& text) {
     const QString code = LanguageCode();
     // A code that is not an installed language's names no file at all.
     if (!IsHelpLanguage(code))
-        return;
-    const QString name = code + QStringLiteral("_wizard") + IntToString(HoverKind) + QStringLiteral(".html");
+        return QString();
+    const QString name = code + stem + QStringLiteral(".html");
     QString path = GetAppFolder() + QStringLiteral("/help/") + name;
+    if (QFileInfo::exists(path))
+        return path;
+    path = TempFolder() + name;
     if (!QFileInfo::exists(path)) {
-        path = TempFolder() + name;
-        if (!QFileInfo::exists(path)) {
-            // The page is made once a run, in the private folder, and never over a file already
-            // there; the kind's text is shown as text, not read as markup.
-            const QString page =
-                QStringLiteral("<html><meta http-equiv=\"content-type\" content=\"text/html; "
-                               "charset=utf-8\"><body><font face=\"Tahoma\" size=2><p>") +
-                GetText(220 + HoverKind).toHtmlEscaped() + QStringLiteral("</p></font></body></html>");
-            QFile file(path);
-            if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                file.write(page.toUtf8());
-        }
+        // The page is made once a run, in the private folder, and never over a file already
+        // there; the text is shown as text, not read as markup.
+        const QString page = QStringLiteral("<html><meta http-equiv=\"content-type\" content=\"text/html; "
+                                            "charset=utf-8\"><body><font face=\"Tahoma\" size=2><p>") +
+                             text.toHtmlEscaped() + QStringLiteral("</p></font></body></html>");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            file.write(page.toUtf8());
     }
+    return path;
+}
+
+void CCreateDlg::ShowKindHelp() {
+    if (HoverKind < 0)
+        return;
+    const QString path =
+        FindHelpPage(QStringLiteral("_wizard") + IntToString(HoverKind), GetText(220 + HoverKind));
+    if (path.isEmpty())
+        return;
     m_helpPath = path;
     if (HelpBrowser)
         HelpBrowser->setSource(QUrl::fromLocalFile(path));
@@ -113,8 +122,14 @@ void CCreateDlg::SetPreviewPicture(const QImage& picture) {
 }
 
 QImage CCreateDlg::RenderWall(CWall& wall) {
-    const CRect r(0, 0, kPreviewWidth, kPreviewHeight);
-    QImage picture(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
+    return RenderWall(wall, kPreviewWidth, kPreviewHeight);
+}
+
+QImage CCreateDlg::RenderWall(CWall& wall, int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    const CRect r(0, 0, width, height);
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::white);
     wall.CreateBuffers(r);
     wall.LayoutTiles(r);

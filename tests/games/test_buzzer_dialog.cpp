@@ -1,0 +1,118 @@
+// The buzzer window: the chip of the pupil who buzzed first, large and outlined, with the pupil's
+// name under it sized from the room left, or alone and centred; and the runner the main window
+// installs, which the receivers call once their tick is over. A screenshot goes into the build
+// folder's "screenshots".
+
+#include "GameDialogSupport.h"
+
+#include "games/BuzzerDlg.h"
+#include "games/Chip.h"
+#include "results/Student.h"
+#include "services/TextHelpers.h"
+
+#include <QPainter>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BuzzerWindow : public ::testing::Test {
+protected:
+    void TearDown() override {
+        CBuzzerDlg::Install(nullptr);
+        chip.m_student = nullptr;
+    }
+    // The window as it paints itself at a size.
+    QImage Paint(CBuzzerDlg& dialog, QSize size) {
+        dialog.setFixedSize(size);
+        QImage picture(size, QImage::Format_ARGB32);
+        picture.fill(Qt::white);
+        dialog.render(&picture);
+        return picture;
+    }
+    static bool IsBlack(QRgb pixel) { return qRed(pixel) < 40 && qGreen(pixel) < 40 && qBlue(pixel) < 40; }
+    // Rows of the picture that hold a dark pixel within the box.
+    static int DarkPixels(const QImage& picture, const QRect& box) {
+        int dark = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (IsBlack(picture.pixel(x, y)))
+                    ++dark;
+        return dark;
+    }
+
+    DialogServices services;
+    CChip chip{7, 2};
+    CStudent pupil{3};
+};
+
+TEST_F(BuzzerWindow, AChipWithoutANameStandsAloneInTheMiddle) {
+    CBuzzerDlg dialog;
+    dialog.m_pChip = &chip;
+    dialog.OnInitDialog();
+    EXPECT_EQ(dialog.windowTitle(), GetText(1737));
+    for (QSize size : {QSize(300, 220), QSize(140, 300)}) {
+        SCOPED_TRACE(size.width());
+        const QImage picture = Paint(dialog, size);
+        const QRect chipRect = CBuzzerDlg::ChipRect(size, QString());
+        EXPECT_EQ(chipRect, QRect((size.width() - 100) / 2, (size.height() - 100) / 2, 100, 100));
+        // The black outline on the square's edges, the chip inside, nothing below it.
+        EXPECT_TRUE(IsBlack(picture.pixel(chipRect.left(), chipRect.center().y())));
+        EXPECT_TRUE(IsBlack(picture.pixel(chipRect.right(), chipRect.center().y())));
+        EXPECT_TRUE(IsBlack(picture.pixel(chipRect.center().x(), chipRect.top())));
+        EXPECT_TRUE(IsBlack(picture.pixel(chipRect.center().x(), chipRect.bottom())));
+        EXPECT_NE(picture.pixel(chipRect.center()), picture.pixel(2, 2));
+        EXPECT_EQ(DarkPixels(picture, QRect(0, chipRect.bottom() + 3, size.width(),
+                                            size.height() - chipRect.bottom() - 3)),
+                  0);
+    }
+}
+
+TEST_F(BuzzerWindow, ANameGoesUnderTheChipSizedFromTheRoomLeft) {
+    pupil.GetDisplayNameBuffer() = QStringLiteral("Amelia");
+    chip.m_student = &pupil;
+    CBuzzerDlg dialog;
+    dialog.m_pChip = &chip;
+    dialog.OnInitDialog();
+    for (QSize size : {QSize(300, 220), QSize(160, 150)}) {
+        SCOPED_TRACE(size.height());
+        const QImage picture = Paint(dialog, size);
+        const QRect chipRect = CBuzzerDlg::ChipRect(size, dialog.GetName());
+        EXPECT_EQ(chipRect, QRect((size.width() - 100) / 2, 10, 100, 100));
+        EXPECT_TRUE(IsBlack(picture.pixel(chipRect.left(), chipRect.center().y())));
+        const QRect nameBox = CBuzzerDlg::NameRect(size, chipRect);
+        EXPECT_EQ(nameBox, QRect(0, 110, size.width(), size.height() - 110));
+        EXPECT_EQ(CBuzzerDlg::NamePixelSize(nameBox), (size.height() - 110) / 2);
+        // The name is written, in black, in the box under the chip.
+        EXPECT_GT(DarkPixels(picture, nameBox.adjusted(0, 2, 0, 0)), 20);
+        if (size.width() == 300)
+            picture.save(ScreenshotFolder() + QStringLiteral("/buzzer_window.png"));
+    }
+}
+
+TEST_F(BuzzerWindow, TheInstalledRunnerOpensTheWindowOverTheMainWindowUntilItCloses) {
+    QWidget mainWindow;
+    QPointer<CBuzzerDlg> opened;
+    CChip* shownChip = nullptr;
+    QWidget* parent = nullptr;
+    CBuzzerDlg::InstallWindow(&mainWindow);
+    // The window is found while it runs and closed as the teacher would.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<CBuzzerDlg*>(w); dialog && dialog->isVisible())
+                opened = dialog;
+        if (opened) {
+            shownChip = opened->m_pChip;
+            parent = opened->parentWidget();
+            opened->reject();
+        }
+    });
+    CBuzzerDlg::Run(&chip);
+    EXPECT_EQ(shownChip, &chip);
+    EXPECT_EQ(parent, &mainWindow);
+    // Closed and gone once Run returns.
+    EXPECT_TRUE(opened.isNull());
+}
+
+} // namespace
