@@ -249,10 +249,6 @@ bool CZephkoraDoc::IsVoting() const {
            CDocumentHost::Instance().IsSessionFreeFor(this);
 }
 
-bool CZephkoraDoc::StopGame(int flag) {
-    return CDocumentHost::Instance().StopSessionGame(*this, flag);
-}
-
 void CZephkoraDoc::SetSessionMode(int mode) {
     if (m_pSession)
         m_pSession->SetMode(mode);

@@ -4,6 +4,7 @@
 #include "document/ZephkoraDoc.h"
 #include "games/Chip.h"
 #include "games/Game.h"
+#include "games/GameDlg.h"
 #include "games/Interactive.h"
 #include "games/ResultsSeam.h"
 #include "handsets/Interface.h"
@@ -619,8 +620,17 @@ void CFrameDocumentHost::ShowAnalysis(CResultSet* set, int view, int page) {
         session->GetResults().ShowAnalysis(set, view, page);
 }
 
-// RunGameDialog is with the game dialog (ui/MainFrameHosts.cpp, below, once the dialog is in).
-
 bool CFrameDocumentHost::RunGameDialog(CWall* wall, CGame*& choice) {
-    return false;
+    CInteractive* session = FrameSession();
+    if (!m_frame || !session)
+        return false;
+    // The main window is the parent: it is also the desktop overlay.
+    CGameDlg dialog(m_frame);
+    dialog.SetSession(session);
+    dialog.SetWall(wall);
+    dialog.SetProposal(choice ? choice : session->GetDefaultGame(wall ? wall->GetType() : -1));
+    if (dialog.DoModal() != IDOK || !dialog.GetSelectedGame())
+        return false;
+    choice = dialog.GetSelectedGame();
+    return true;
 }
