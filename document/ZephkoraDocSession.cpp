@@ -15,8 +15,6 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
-#include <algorithm>
-
 #include <QGuiApplication>
 
 namespace {
@@ -37,7 +35,14 @@ uint32_t g_nextGameTick = 0;
 
 // The banner of each display mode: answers hidden, totals, chips.
 QString DisplayModeBanner(int mode) {
-    return GetText(1771 + std::clamp(mode, 0, 2));
+    switch (mode) {
+    case 0:
+        return GetText(1771);
+    case 1:
+        return GetText(1772);
+    default:
+        return GetText(1773);
+    }
 }
 
 // The wait cursor for the length of a game's start.

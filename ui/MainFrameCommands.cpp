@@ -47,8 +47,10 @@ void CMainFrame::RegisterFrameCommands() {
     // game takes them.
     for (int mode = 0; mode < CZephkoraDoc::kPlayModes; ++mode) {
         OnUpdate(CZephkoraDoc::ID_PLAY_MODE_FIRST + UINT(mode), [this, mode](CCmdUI* cmdUI) {
+            // Asked only of a running game: the session forgets a stored variant when asked
+            // without one, and the variant chosen between games must last until the next start.
             CInteractive* session = GetSession();
-            cmdUI->Enable(session && session->CanChangePlayMode());
+            cmdUI->Enable(session && session->GetCurrentGame() && session->CanChangePlayMode());
             cmdUI->SetCheck(session && session->GetPlayMode() == mode);
         });
     }
