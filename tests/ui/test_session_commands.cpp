@@ -82,6 +82,7 @@ struct SessionCommands : ViewFixture {
         doc = NewActivity(1);
         for (int id : {3, 4, 5})
             app.session.ConnectHandset(id, -1, true, 0);
+        spy.sounds.clear();
     }
     ~SessionCommands() {
         SetMessageBoxHandler({});
@@ -123,15 +124,23 @@ struct SessionCommands : ViewFixture {
     // Start Game from the ribbon with the game dialog answered: the game of that type chosen
     // (-1 keeps the dialog's proposal) and the start button pressed, or the dialog cancelled.
     bool StartFromRibbon(int type = -1, bool press = true, bool* dialogShown = nullptr) {
-        bool shown = false;
+        struct Answer {
+            bool shown = false;
+            bool done = false;
+        };
+        auto state = std::make_shared<Answer>();
         auto answer = std::make_shared<std::function<void()>>();
-        *answer = [&, answer] {
+        std::weak_ptr<std::function<void()>> again = answer;
+        *answer = [this, state, again, type, press] {
+            if (state->done)
+                return;
             auto* dialog = dynamic_cast<CGameDlg*>(QApplication::activeModalWidget());
             if (!dialog) {
-                QTimer::singleShot(5, *answer);
+                if (auto next = again.lock())
+                    QTimer::singleShot(5, *next);
                 return;
             }
-            shown = true;
+            state->shown = true;
             if (type >= 0)
                 dialog->SetGame(app.session.GetGameOfType(type));
             if (auto* start = dialog->GetDlgItem<QPushButton>(IDOK); press && start)
@@ -141,9 +150,10 @@ struct SessionCommands : ViewFixture {
         };
         QTimer::singleShot(0, *answer);
         const bool ran = Ribbon(CZephkoraDoc::ID_GAME_START);
+        state->done = true;
         if (dialogShown)
-            *dialogShown = shown;
-        return ran && app.session.GetGameDocument() != nullptr;
+            *dialogShown = state->shown;
+        return ran && app.session.GetGameDocument() == frame->GetActiveDocument();
     }
 };
 
@@ -195,9 +205,13 @@ TEST(SessionCommands, ACancelledDialogLeavesTheSessionAsItWas) {
 TEST(SessionCommands, ASecondActivityAsksBeforeTakingTheGameOver) {
     SessionCommands f;
     CZephkoraDoc* first = f.doc;
+    // While a game runs no new activity is made without stopping it: both are open before.
+    CZephkoraDoc* second = f.NewActivity(5);
+    f.frame->MDIActivate(f.ViewOf(first)->GetParentFrame());
+    ASSERT_EQ(f.frame->GetActiveDocument(), first);
     ASSERT_TRUE(f.StartFromRibbon());
     CGame* game = f.app.session.GetCurrentGame();
-    CZephkoraDoc* second = f.NewActivity(5);
+    f.frame->MDIActivate(f.ViewOf(second)->GetParentFrame());
     ASSERT_EQ(f.frame->GetActiveDocument(), second);
 
     QStringList asked;
@@ -217,7 +231,6 @@ TEST(SessionCommands, ASecondActivityAsksBeforeTakingTheGameOver) {
 
     // OK stops the first activity's game and starts one here.
     SetMessageBoxHandler([](const QString&, UINT) { return IDOK; });
-    f.frame->MDIActivate(f.ViewOf(second)->GetParentFrame());
     ASSERT_TRUE(f.StartFromRibbon());
     EXPECT_EQ(f.app.session.GetGameDocument(), second);
     EXPECT_TRUE(second->IsVoting());
@@ -268,8 +281,10 @@ TEST(SessionCommands, StopReturnsTheChipsAndClearsNumbersAndProgressAlsoWithoutA
 TEST(SessionCommands, AGameKeepsItsKeysWhileAnotherActivityIsActive) {
     SessionCommands f;
     CZephkoraDoc* game = f.doc;
-    ASSERT_TRUE(f.StartFromRibbon());
     CZephkoraDoc* other = f.NewActivity(-1);
+    f.frame->MDIActivate(f.ViewOf(game)->GetParentFrame());
+    ASSERT_TRUE(f.StartFromRibbon());
+    f.frame->MDIActivate(f.ViewOf(other)->GetParentFrame());
     ASSERT_EQ(f.frame->GetActiveDocument(), other);
     f.driver.calls.clear();
     f.driver.incoming = {Key(4, 2), Key(5, 3)};
@@ -467,7 +482,7 @@ TEST(SessionCommands, PollSnapshotDoesNothingOutsideAPoll) {
 
 TEST(SessionCommands, ShowAnalysisNeedsAnswersAndOpensTheAnalysisAtThePage) {
     SessionCommands f;
-    ASSERT_TRUE(f.StartFromRibbon(0));
+    ASSERT_TRUE(f.StartFromRibbon(1));
     f.spy.sounds.clear();
     EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_ANALYSIS));
     for (UINT id : {CZephkoraDoc::ID_ANALYSIS_BY_QUESTION, CZephkoraDoc::ID_ANALYSIS})
@@ -476,9 +491,14 @@ TEST(SessionCommands, ShowAnalysisNeedsAnswersAndOpensTheAnalysisAtThePage) {
     EXPECT_TRUE(f.spy.sounds.isEmpty());
     EXPECT_TRUE(f.results().calls.filter("ShowAnalysis").isEmpty());
 
-    // A pupil answers; the analysis records the page first.
-    f.app.session.FindChip(5)->m_choice = 0;
+    // A pupil answers, and the totals record the page with the answer.
+    f.driver.incoming = {Key(5, 1)};
+    f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
+    f.spy.sounds.clear();
+    const qsizetype records = f.results().calls.filter("AddRecordFromWall").size();
     f.doc->ExecuteCommand(CZephkoraDoc::ID_ANALYSIS_BY_QUESTION);
+    EXPECT_EQ(f.results().calls.filter("AddRecordFromWall").size(), records + 1) << "recorded again first";
     EXPECT_TRUE(f.spy.log.contains("Show Analysis (from ZKF)"));
     EXPECT_EQ(f.spy.sounds, QStringList{"11 -1500 0 22050"});
     EXPECT_EQ(f.results().calls.filter("ShowAnalysis"), QStringList{"ShowAnalysis 0 0"});
