@@ -530,3 +530,31 @@ TEST(SessionCommands, TheSessionTickShowsTheStatusAtMostEvery250Ms) {
     f.doc->OnSessionTick();
     EXPECT_NE(f.frame->GetStatusBar()->m_pStatusLabel->text(), "old");
 }
+
+TEST(SessionCommands, SetPollButtonsRunsTheDialogAndKeepsItsNumbersOnlyWhileVoting) {
+    SessionCommands f;
+    ASSERT_TRUE(f.Enabled(CZephkoraDoc::ID_POLL_BUTTONS));
+    QString shownFor;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        shownFor = dialog ? QString::fromLatin1(dialog->metaObject()->className()) : QString();
+        // The teacher numbers a tile, then closes the dialog.
+        f.doc->m_pWall->m_tiles.first()->m_number = 1;
+        if (auto* modal = dynamic_cast<CDialog*>(dialog))
+            modal->reject();
+    });
+    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_POLL_BUTTONS));
+    EXPECT_EQ(shownFor, "CPollDlg");
+    EXPECT_TRUE(f.spy.log.contains("Set Poll Buttons"));
+    EXPECT_EQ(f.doc->m_pWall->CountNumberedTiles(), 0) << "not voting: the numbers go";
+
+    // A game page, a page without tiles, or voting: not offered.
+    f.doc->m_pWall->SetType(7);
+    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_POLL_BUTTONS));
+    f.doc->m_pWall->SetType(1);
+    ASSERT_TRUE(f.StartFromRibbon(0));
+    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_POLL_BUTTONS));
+    f.Ribbon(CZephkoraDoc::ID_GAME_STOP);
+    f.doc->m_pWall->DeleteAllTiles();
+    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_POLL_BUTTONS));
+}
