@@ -15,8 +15,10 @@
 #include "services/TextHelpers.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
+#include "ui/Ribbon.h"
 #include "ui/ZephkoraStatusBar.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -366,7 +368,13 @@ TEST(SessionCommands, PauseTogglesTheSessionTellsTheHandsetsAndPlaysItsSound) {
     CChip* chip = f.app.session.FindChip(3);
     const int touched = chip->m_changeCounters[2];
 
-    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_PAUSE));
+    // The handsets category's own button reaches the active activity.
+    auto* ribbon = f.frame->GetRibbonBar();
+    auto* pause = ribbon ? ribbon->Find<QAbstractButton>(CZephkoraDoc::ID_GAME_PAUSE) : nullptr;
+    ASSERT_NE(pause, nullptr);
+    CCommandRouter::Instance().UpdateAll();
+    ASSERT_TRUE(pause->isEnabled());
+    pause->click();
     EXPECT_EQ(f.app.session.GetMode(), 3);
     EXPECT_TRUE(f.Checked(CZephkoraDoc::ID_GAME_PAUSE));
     EXPECT_EQ(f.doc->m_strBanner, GetText(1774));
