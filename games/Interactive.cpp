@@ -224,6 +224,7 @@ CChip* CInteractive::ConnectHandset(int handset, int channel, bool connect, uint
         }
         if (CStudent* pupil = chip->m_student)
             pupil->SetModified();
+        chip->ResetForGame(this);
         Log(QStringLiteral("Handset Connect ID %1, MAC %2.%3.%4.%5")
                 .arg(handset)
                 .arg((address >> 24) & 0xFF)

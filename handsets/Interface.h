@@ -108,6 +108,8 @@ public:
     virtual int IsDeviceOpen() { return 0; }
 
     // --- slots 9..27: the games' key handlers (bodies with the games and their screens) ---
+    // The private flag is the game's (the private variants); the text games' kind is -1 for any
+    // text and 3 for the number game's digits.
     virtual void OnQuizNavigationKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnJoypadKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnJoypadGrabKey(CChip* chip, const CKeyCom& key) {}

@@ -6,7 +6,9 @@
 #include "games/Game.h"
 #include "games/Games.h"
 #include "games/Interactive.h"
+#include "handsets/FirstGenHidReceiver.h"
 #include "handsets/Interface.h"
+#include "handsets/KV2Receiver.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
@@ -489,6 +491,24 @@ TEST_F(FamilyTest, APupilsKeyAndTextReachTheReceiversHandlerOfTheCurrentGame) {
     EXPECT_EQ(poll->GetDescription(), QString());
     session.SetCurrentGame(nullptr);
     session.SetMode(0);
+}
+
+TEST_F(FamilyTest, TheDescriptionComesFromTheReceiverTheGameWasAttachedTo) {
+    services.SetText(1900, QStringLiteral("choose a tile"));
+    services.SetText(1721, QStringLiteral("at your own pace"));
+    services.SetText(1933, QStringLiteral("give your opinion"));
+    CGame* poll = Game(0);
+    EXPECT_EQ(poll->GetDescription(), QString()); // attached without a receiver
+    session.SetCurrentReceiver(&session.GetFirstGenHidReceiver());
+    for (CGame* game : session.GetGameList())
+        game->Attach(&session);
+    EXPECT_EQ(poll->GetDescription(), QStringLiteral("choose a tile"));
+    EXPECT_EQ(Game(10)->GetDescription(), QStringLiteral("at your own pace"));
+    EXPECT_EQ(Game(13)->GetDescription(), QStringLiteral("give your opinion"));
+    // The colour handsets' games come without a description.
+    session.SetCurrentReceiver(&session.GetColourReceiver());
+    poll->Attach(&session);
+    EXPECT_EQ(poll->GetDescription(), QString());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "games/Interactive.h"
 #include "games/ResultsSeam.h"
 #include "games/SessionHost.h"
+#include "handsets/KV2Receiver.h"
 #include "results/Class.h"
 #include "results/ResultSet.h"
 #include "support/FakeClock.h"
@@ -251,6 +252,33 @@ TEST_F(StartTest, ChangingThePrivateMatchViewArrangesItsWallAndHidingSendsChipsB
     EXPECT_TRUE(session.arranged.isEmpty());
 }
 
+TEST_F(StartTest, ChangingAPrivateGamesViewLocksAndUnlocksTheColourHandsets) {
+    CInterface_KV2_HID& colour = session.GetColourReceiver();
+    QStringList sent;
+    colour.SetCommitObserver([&sent](const COutCom& command) {
+        const BYTE* payload = command.Payload();
+        if (payload[0] == 0xC0)
+            sent << QStringLiteral("%1 %2").arg(payload[2]).arg(payload[3] - 0x20);
+    });
+    session.SetCurrentReceiver(&colour);
+    Join({3, 4});
+    Start(14);
+    sent.clear();
+    session.CycleGameDisplay(&wall); // 0 -> 1: answers closed
+    EXPECT_EQ(sent, (QStringList{"3 7", "4 7"}));
+    sent.clear();
+    session.CycleGameDisplay(&wall); // 1 -> 2: the chip view sends nothing
+    EXPECT_TRUE(sent.isEmpty());
+    session.CycleGameDisplay(&wall); // 2 -> 0: answers open again
+    EXPECT_EQ(sent, (QStringList{"3 8", "4 8"}));
+    // A public game has no view choice: its handsets are not told.
+    Start(13);
+    sent.clear();
+    session.CycleGameDisplay(&wall);
+    EXPECT_TRUE(sent.isEmpty());
+    colour.SetCommitObserver(nullptr);
+}
+
 // --- team play ---
 
 class TeamTest : public StartTest {
@@ -431,6 +459,7 @@ TEST_F(JoinByKeyTest, NoHandsetJoinsDuringTeamPlay) {
     ASSERT_NE(chip, nullptr);
     EXPECT_EQ(chip->m_wall, &wall);
     EXPECT_TRUE(chip->IsWaiting());
+    EXPECT_EQ(chip->m_startTick, clock.ticks); // its game state made new as it joined
     EXPECT_TRUE(driver.calls.contains(QStringLiteral("PollScreenOne 0")));
     EXPECT_TRUE(session.TakeResultsChanged());
 }
