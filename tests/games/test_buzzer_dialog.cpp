@@ -7,6 +7,8 @@
 
 #include "games/BuzzerDlg.h"
 #include "games/Chip.h"
+#include "games/Interactive.h"
+#include "handsets/KV2Receiver.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
 
@@ -113,6 +115,63 @@ TEST_F(BuzzerWindow, TheInstalledRunnerOpensTheWindowOverTheMainWindowUntilItClo
     EXPECT_EQ(parent, &mainWindow);
     // Closed and gone once Run returns.
     EXPECT_TRUE(opened.isNull());
+}
+
+// The colour receiver bound to the session without a device; its commands stay in its queues.
+class BuzzerReceiver : public CInterface_KV2_HID {
+public:
+    using CInterface_KV2_HID::InitialiseBase;
+};
+
+TEST_F(BuzzerWindow, ABuzzThroughTheColourReceiverOpensTheWindowOnlyAfterTheTick) {
+    CInteractive session;
+    BuzzerReceiver receiver;
+    receiver.InitialiseBase(&session);
+    CChip* first = session.ConnectHandset(7, -1, false, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(session.ConnectHandset(9, -1, false, 0), nullptr);
+    QWidget mainWindow;
+    CBuzzerDlg::InstallWindow(&mainWindow);
+
+    auto openWindow = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<CBuzzerDlg*>(w); dialog && dialog->isVisible())
+                return dialog;
+        return static_cast<CBuzzerDlg*>(nullptr);
+    };
+    CKeyCom buzz;
+    buzz.m_key = 100;
+    buzz.m_handset = 7;
+    receiver.QueueKey(buzz);
+    receiver.ProcessSignInInput(4);
+    receiver.ClearKeyQueue();
+    // The tick is over and the window not open yet; the buzzer is taken.
+    EXPECT_EQ(openWindow(), nullptr);
+    EXPECT_EQ(session.GetBuzzerHolder(), 7);
+
+    CChip* shown = nullptr;
+    int lateHolder = -1;
+    QTimer::singleShot(0, [&] {
+        CBuzzerDlg* dialog = openWindow();
+        if (!dialog)
+            return;
+        shown = dialog->m_pChip;
+        // Another buzz while the window is open is not taken.
+        CKeyCom late = buzz;
+        late.m_handset = 9;
+        receiver.QueueKey(late);
+        receiver.ProcessSignInInput(4);
+        receiver.ClearKeyQueue();
+        lateHolder = session.GetBuzzerHolder();
+        dialog->reject();
+    });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, first);
+    EXPECT_EQ(lateHolder, 7);
+    // Closed: the buzzer is free again.
+    EXPECT_EQ(session.GetBuzzerHolder(), 0);
+    EXPECT_EQ(openWindow(), nullptr);
+    session.RemoveAllChips();
 }
 
 } // namespace
