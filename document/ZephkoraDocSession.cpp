@@ -241,6 +241,13 @@ bool CZephkoraDoc::StopGame(int ask) {
 }
 
 bool CZephkoraDoc::PrepareGameResultSet(bool ask) {
+    // A page change restarts the running game on the new page: its answers go on into the same
+    // set, which keeps every page's record (a new set would leave the earlier pages behind).
+    if (!ask && m_pVotedSet) {
+        if (m_pWall)
+            m_pWall->m_recordSet = m_pVotedSet;
+        return true;
+    }
     CResultSet* set = CDocumentHost::Instance().MakeGameResultSet(ask);
     if (!set)
         return false;

@@ -350,9 +350,20 @@ void CFrameDocumentHost::ForgetGameDocument(CVoteDoc* document, const QList<CWal
         return;
     if (session->GetGameDocument() == document)
         session->ClearGameDocument();
-    if (session->GetWallList() == pages)
+    CInterface* receiver = session->GetCurrentReceiver();
+    if (pages) {
+        // Chips, cells, the receiver's wall and the question's items leave the pages that go.
+        for (CWall* wall : *pages) {
+            session->ForgetWall(wall);
+            if (receiver && receiver->GetCurrentWall() == wall)
+                receiver->SetCurrentWall(nullptr);
+        }
+    }
+    if (pages && session->GetWallList() == pages) {
         session->SetWallList(nullptr);
-    if (CInterface* receiver = session->GetCurrentReceiver())
+        session->BuildItemLists(nullptr, 0);
+    }
+    if (receiver)
         receiver->ForgetPageList(pages);
 }
 

@@ -566,3 +566,55 @@ TEST(SessionCommands, SetPollButtonsRunsTheDialogAndKeepsItsNumbersOnlyWhileVoti
     f.doc->m_pWall->DeleteAllTiles();
     EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_POLL_BUTTONS));
 }
+
+TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
+    SessionCommands f;
+    f.doc->OnPageAdd();
+    FillSamplePage(*f.doc->m_pWall);
+    f.doc->m_pWall->SetType(1);
+    f.doc->OnPageFirst();
+    ASSERT_TRUE(f.StartFromRibbon(0));
+    CResultSet* set = f.doc->m_pVotedSet;
+    f.app.session.FindChip(3)->m_choice = 2;
+    f.results().calls.clear();
+
+    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
+    EXPECT_EQ(f.doc->m_nPage, 1);
+    EXPECT_EQ(f.spy.log.filter("Start Game 0 with Wizard 1").size(), 2);
+    EXPECT_EQ(f.doc->m_pVotedSet, set);
+    EXPECT_EQ(f.doc->m_pWall->m_recordSet, set);
+    EXPECT_EQ(f.app.session.GetResultSet(), set);
+    EXPECT_TRUE(f.results().calls.contains("AddRecordFromWall 0")) << "the first page's answers kept";
+    EXPECT_TRUE(f.results().calls.contains("RestoreChoices 1"));
+    EXPECT_FALSE(f.results().calls.filter("PrepareGameResultSet").size());
+    EXPECT_EQ(f.driver.GetCurrentWall(), f.doc->m_pWall);
+}
+
+TEST(SessionCommands, ClosingTheGamesActivityLeavesNoPointerIntoIt) {
+    SessionCommands f;
+    CZephkoraDoc* other = f.NewActivity(1);
+    f.frame->MDIActivate(f.ViewOf(f.doc)->GetParentFrame());
+    ASSERT_TRUE(f.StartFromRibbon(0));
+    ASSERT_NE(f.driver.GetPageList(), nullptr);
+    ASSERT_NE(f.driver.GetCurrentWall(), nullptr);
+    QStringList asked;
+    SetMessageBoxHandler([&](const QString& text, UINT) {
+        asked << text;
+        return IDYES;
+    });
+    f.doc->OnCloseDocument();
+    f.doc = nullptr;
+    FlushDeletes();
+    EXPECT_EQ(asked, QStringList{GetText(1775)});
+    EXPECT_EQ(f.app.session.GetGameDocument(), nullptr);
+    EXPECT_EQ(f.app.session.GetCurrentGame(), nullptr);
+    EXPECT_EQ(f.driver.GetPageList(), nullptr);
+    EXPECT_EQ(f.driver.GetCurrentWall(), nullptr);
+    EXPECT_EQ(f.app.session.GetWallList(), nullptr);
+    EXPECT_EQ(f.app.session.GetItemCount(), 0);
+    for (int i = 0; i < f.app.session.GetChipCount(); ++i)
+        EXPECT_EQ(f.app.session.GetChip(i)->m_wall, nullptr) << i;
+    // The other activity goes on and can start a game.
+    ASSERT_EQ(f.frame->GetActiveDocument(), other);
+    EXPECT_TRUE(f.StartFromRibbon(0));
+}
