@@ -142,6 +142,10 @@ public:
     // the document keeps its own).
     virtual QString GetGameTitle() const { return QString(); }
     virtual int GetGameStartMode(int wallKind) const { return -1; }
+    // A quiz page's question texts encoded once for the first-generation handsets, and the colour
+    // receiver told to send the quiz's questions again.
+    virtual void EncodeQuizPage(CWall* wall) {}
+    virtual void ResendQuizData() {}
     // The current question's items and options from the wall, for the running game.
     virtual void BuildItemLists(CWall* wall) {}
     // A new result set of the running game's category, taken by the session as its current set;

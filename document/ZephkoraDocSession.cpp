@@ -261,8 +261,12 @@ void CZephkoraDoc::RecordQuizPages() {
     if (!m_pWall || m_pWall->GetType() != 7)
         return;
     CDocumentHost& host = CDocumentHost::Instance();
-    for (int i = 0; i < int(m_pages.size()); ++i)
-        host.RecordWallQuestion(m_pages[size_t(i)].get(), i);
+    for (int i = 0; i < int(m_pages.size()); ++i) {
+        CWall* page = m_pages[size_t(i)].get();
+        host.RecordWallQuestion(page, i);
+        host.EncodeQuizPage(page);
+    }
+    host.ResendQuizData();
 }
 
 // --- the session's tick ---

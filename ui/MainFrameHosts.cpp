@@ -7,7 +7,9 @@
 #include "games/GameDlg.h"
 #include "games/Interactive.h"
 #include "games/ResultsSeam.h"
+#include "handsets/FirstGenEncoding.h"
 #include "handsets/Interface.h"
+#include "handsets/KV2Receiver.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameFormat.h"
@@ -384,6 +386,17 @@ QString CFrameDocumentHost::GetGameTitle() const {
 int CFrameDocumentHost::GetGameStartMode(int wallKind) const {
     const CGame* game = CurrentGame();
     return game ? game->GetStartMode(wallKind) : -1;
+}
+
+void CFrameDocumentHost::EncodeQuizPage(CWall* wall) {
+    if (wall)
+        BuildHandsetQuestionCode(*wall);
+}
+
+void CFrameDocumentHost::ResendQuizData() {
+    CInteractive* session = FrameSession();
+    if (session && session->IsColourReceiver())
+        session->GetColourReceiver().SetQuizDataSent(false);
 }
 
 void CFrameDocumentHost::BuildItemLists(CWall* wall) {

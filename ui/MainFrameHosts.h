@@ -116,6 +116,8 @@ public:
     void ShowAnswerPane(bool on) override;
     QString GetGameTitle() const override;
     int GetGameStartMode(int wallKind) const override;
+    void EncodeQuizPage(CWall* wall) override;
+    void ResendQuizData() override;
     void BuildItemLists(CWall* wall) override;
     CResultSet* MakeGameResultSet(bool mayContinue) override;
     bool StopSessionGame(CVoteDoc& document, int flag) override;

@@ -618,3 +618,24 @@ TEST(SessionCommands, ClosingTheGamesActivityLeavesNoPointerIntoIt) {
     ASSERT_EQ(f.frame->GetActiveDocument(), other);
     EXPECT_TRUE(f.StartFromRibbon(0));
 }
+
+TEST(SessionCommands, AQuizRecordsEveryPageAsItsQuestionBeforeItStarts) {
+    SessionCommands f;
+    // A quiz's second page (adding one to a quiz goes through the wizard).
+    f.doc->m_pWall->SetType(7);
+    f.doc->m_pages.push_back(std::make_unique<CWall>(f.doc->m_strTempFolder));
+    FillSamplePage(*f.doc->m_pages.back());
+    f.doc->m_pages.back()->SetType(7);
+    f.results().calls.clear();
+    CGame* quiz = f.app.session.GetDefaultGame(7);
+    ASSERT_NE(quiz, nullptr);
+    ASSERT_TRUE(f.StartFromRibbon(quiz->GetType()));
+    const QStringList recorded = f.results().calls.filter("AddRecordFromWall");
+    EXPECT_GE(recorded.size(), 2);
+    EXPECT_EQ(recorded.mid(0, 2), QStringList({"AddRecordFromWall 0", "AddRecordFromWall 1"}));
+    // The set is made first, then the pages go into it.
+    const qsizetype made = f.results().calls.indexOf(QRegularExpression("PrepareGameResultSet \\d+"));
+    ASSERT_GE(made, 0);
+    EXPECT_LT(made, f.results().calls.indexOf("AddRecordFromWall 0"));
+    EXPECT_TRUE(f.spy.log.contains(QStringLiteral("Start Game %1 with Wizard 7").arg(quiz->GetType())));
+}
