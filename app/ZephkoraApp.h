@@ -163,7 +163,7 @@ public:
 
     // --- text bank and bank searches (app/AppTextBank.cpp) ---
     // Deletes every entry; the pane's caption becomes text 1202 and its list empties.
-    void ClearTextBank();
+    void ClearTextBank() override;
     // Takes the entry over, lists it in the pane when it passes the Joypad Text filter, and puts
     // the number of entries in the caption.
     void AddTextBankEntry(CTextResource* entry);

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CDocument;
+class CGame;
 class CResultSet;
 class CScheme;
 class CSession;
@@ -107,6 +108,106 @@ public:
     virtual void TouchChips(const QList<CRect>& present, bool full) {}
     // The drop-target frame over a block of cells while something is dragged over the page.
     virtual void DrawDropTarget(QPainter& frame, const CRect& cells) {}
+
+    // --- handset games: the session's part of a game's start, tick and stop, and of the session
+    // commands. The plain host runs no games: no game is offered, nothing is running, and what a
+    // command would change in the session does not exist. ---
+    // Games run only under a main window.
+    virtual bool CanRunGames() const { return false; }
+    // The side panel is hidden, a receiver is connected and the wall's default game suits it.
+    virtual bool CanStartGameOn(CWall* wall) const { return false; }
+    // A receiver is current, and its device is open.
+    virtual bool HasReceiver() const { return false; }
+    virtual bool IsReceiverConnected() const { return false; }
+    // The document the running game belongs to, and handing the game to one (null: none).
+    virtual CVoteDoc* GetGameDocument() const { return nullptr; }
+    virtual void SetGameDocument(CVoteDoc* document) {}
+    // Before the game dialog: first-generation handsets show their waiting pattern and the
+    // receivers are woken.
+    virtual void PrepareGameChoice() {}
+    // The game dialog over the main window on the wall, offering choice first; true, with the
+    // chosen game in choice, when it ended with OK and a game.
+    virtual bool RunGameDialog(CWall* wall, CGame*& choice) { return false; }
+    // The game becomes the session's current one.
+    virtual void SetCurrentGame(CGame* game) {}
+    // The current game is attached to the session and bound, with the wall, the drawing area and
+    // the document's pages (not owned), to the current receiver.
+    virtual void BindGame(CWall* wall, const CRect& area, const QList<CWall*>* pages) {}
+    // A document going away: neither the session nor a receiver keeps its pages or the document.
+    virtual void ForgetGameDocument(CVoteDoc* document, const QList<CWall*>* pages) {}
+    // The text-bank pane lists the game's answers (on) or goes back to its own list (off); only
+    // when the running game shows an answer pane.
+    virtual void ShowAnswerPane(bool on) {}
+    // The banner of the running game, and the interaction mode it starts in on a wall kind (-1:
+    // the document keeps its own).
+    virtual QString GetGameTitle() const { return QString(); }
+    virtual int GetGameStartMode(int wallKind) const { return -1; }
+    // A quiz page's question texts encoded once for the first-generation handsets, and the colour
+    // receiver told to send the quiz's questions again.
+    virtual void EncodeQuizPage(CWall* wall) {}
+    virtual void ResendQuizData() {}
+    // The current question's items and options from the wall, for the running game.
+    virtual void BuildItemLists(CWall* wall) {}
+    // A new result set of the running game's category, taken by the session as its current set;
+    // mayContinue lets the teacher carry on with an existing one. Null when the game records none.
+    virtual CResultSet* MakeGameResultSet(bool mayContinue) { return nullptr; }
+    // The connected receiver brings every handset up to date for the document.
+    virtual void RefreshHandsets(CVoteDoc& document) {}
+    // The chips leave the wall's cells and line up in the waiting column.
+    virtual void ReturnChips(CWall* wall) {}
+    // The status bar's progress; an empty text with position -1 hides it.
+    virtual void SetProgress(const QString& text, int position, int total) {}
+    // One tick of a running game, in the order the document calls them.
+    virtual void StepTeamRelay(const CRect& area, CWall* wall) {}
+    virtual bool IsAutoAdvanceDue() { return false; }
+    // The receiver hands the running game its keys and sends what the game queued.
+    virtual void ServiceGameReceiver() {}
+    virtual void StepCelebration() {}
+    // Reads and clears the session's two redraw requests; true when either was set.
+    virtual bool TakeWallRedraw() { return false; }
+    virtual bool TakeResultsChanged() { return false; }
+    // The running game shows its status line and counts.
+    virtual void ShowGameStatus(CWall* wall) {}
+    // The running game asked for its tick; the tick runs it (only with a game).
+    virtual bool HasGameTickRequest() const { return false; }
+    virtual void ClearGameTickRequest() {}
+    virtual void RunGameTick(CWall* wall) {}
+    // The page's frame composed on the document's view from what changed since the last one.
+    virtual void ComposeOnView(CZephkoraDoc& document) {}
+    // The running game's display mode: 0 answers hidden, 1 totals, 2 chips (0 without a game).
+    virtual int GetGameMode() const { return 0; }
+    virtual void SetGameMode(int mode, CWall* wall) {}
+    // The next display mode, with the handsets told.
+    virtual void CycleGameView(CWall* wall) {}
+    virtual bool IsPrivateGame() const { return false; }
+    // The session's options: quiz auto-advance, moving chips, grabbing tiles.
+    virtual void ToggleQuizOption() {}
+    virtual bool GetQuizOption() const { return false; }
+    virtual void ToggleMoveOption() {}
+    virtual bool GetMoveOption() const { return false; }
+    virtual void ToggleGrabAllowed() {}
+    virtual bool IsGrabAllowed() const { return false; }
+    // The play variant 0..4 kept for the next start.
+    virtual void SetPlayMode(int mode) {}
+    // Pausing: the receiver lets the game pause; every chip is drawn and sent again; the
+    // handsets are told the game is paused.
+    virtual bool CanPause() const { return false; }
+    virtual void TouchAllChips() {}
+    virtual void ShowPaused(bool paused) {}
+    // The running game lets the wall get ready for it (the poll-buttons dialog shows it so).
+    virtual void PrepareGameWall(CWall* wall) {}
+    // The poll-buttons dialog over the main window for the wall; nothing without one.
+    virtual void RunPollButtonDialog(CZephkoraDoc& document, CWall* wall) {}
+    // The running game with a poll set: the set moves to a new question and the pupils answer
+    // afresh. GetPollSet is null unless a game runs and its set is a poll set.
+    virtual CResultSet* GetPollSet() const { return nullptr; }
+    virtual void StartNextPollQuestion(CResultSet* set, CWall* wall, int page) {}
+    // What the document asks of a result set (not owned).
+    virtual int GetItemCount(const CResultSet* set) const { return 0; }
+    virtual bool HasAnswers(const CResultSet* set) const { return false; }
+    virtual bool CanAnalyse(const CResultSet* set) const { return false; }
+    // The analysis window of the set in a view (0 per question: at the page's question).
+    virtual void ShowAnalysis(CResultSet* set, int view, int page) {}
 
     static CDocumentHost& Instance();
     // Installs a replacement (not owned); null restores the plain host.

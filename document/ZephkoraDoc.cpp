@@ -83,9 +83,11 @@ CZephkoraDoc::CZephkoraDoc() {
     RegisterPictureCommands();
     RegisterClipboardCommands();
     RegisterWizardCommands();
+    RegisterSessionCommands();
 }
 
 CZephkoraDoc::~CZephkoraDoc() {
+    CDocumentHost::Instance().ForgetGameDocument(this, &m_gamePages);
     m_bmpFrame = QImage();
     m_bmpOverview = QImage();
     m_bmpTool = QImage();
@@ -124,9 +126,10 @@ void CZephkoraDoc::RegisterCommands() {
 
     // The game-start command's update keeps the floating toolbar's tile and session buttons in
     // step with the wall's tiles while this activity is active.
-    OnUpdate(33316, [this](CCmdUI*) {
+    OnUpdate(33316, [this](CCmdUI* ui) {
         const CWall* wall = GetWall();
         CDocumentHost::Instance().UpdateFloatBarButtons(wall && wall->GetTileCount() > 0);
+        ui->Enable(CanStartGame());
     });
 }
 
@@ -244,10 +247,6 @@ QString CDocStreamHost::MakeActivityId() {
 bool CZephkoraDoc::IsVoting() const {
     return m_pSession && (m_pSession->IsMode(3) || m_pSession->IsMode(4)) &&
            CDocumentHost::Instance().IsSessionFreeFor(this);
-}
-
-bool CZephkoraDoc::StopGame(int flag) {
-    return CDocumentHost::Instance().StopSessionGame(*this, flag);
 }
 
 void CZephkoraDoc::SetSessionMode(int mode) {

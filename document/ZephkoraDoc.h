@@ -67,8 +67,11 @@ public:
     bool IsResultsDocument() const override { return false; }
     bool IsVoting() const override;
     bool IsActivityDoc() const override { return true; }
-    bool StopGame(int flag) override;
-    virtual void StartGame(int flag) {}
+    // A game on the current page (ZephkoraDocSession.cpp). ask: from the start command, with the
+    // game dialog; without, a page change restarts the running game. True when it started.
+    virtual bool StartGame(int ask);
+    // True when the game stopped; works without a receiver, which only misses the handset refresh.
+    bool StopGame(int ask) override;
 
     // --- life cycle (ZephkoraDoc.cpp) ---
     bool OnNewDocument() override;
@@ -732,6 +735,67 @@ private:
 
 public:
     // ===== end of drawing-object commands ======================================================
+
+    // ===== Handset games and session commands (ZephkoraDocSession.cpp) ===========================
+    // Starting and stopping a game, the session's tick on this document, and the handsets
+    // category's commands: the answers hidden, as totals or as chips, pausing, play variants, poll
+    // snapshots and buttons, and the analysis of the set being voted on.
+    static constexpr UINT ID_GAME_START = 33316;
+    static constexpr UINT ID_GAME_PAUSE = 33317;
+    static constexpr UINT ID_GAME_STOP = 33318;
+    static constexpr UINT ID_CHANGE_VIEW = 33335;
+    static constexpr UINT ID_ANSWERS_HIDDEN = 40134;
+    static constexpr UINT ID_ANSWERS_TOTALS = 40135;
+    static constexpr UINT ID_ANSWERS_CHIPS = 40136;
+    static constexpr UINT ID_QUIZ_OPTION = 8290;
+    static constexpr UINT ID_MOVE_OPTION = 8361;
+    static constexpr UINT ID_GRAB_OPTION = 8087;
+    static constexpr UINT ID_PLAY_MODE_FIRST = 8518; // 8518 + n: play variant n, n = 0..4
+    static constexpr int kPlayModes = 5;
+    static constexpr UINT ID_POLL_SNAPSHOT = 8523;
+    static constexpr UINT ID_POLL_BUTTONS = 8524;
+    static constexpr UINT ID_ANALYSIS_BY_PUPIL = 8268;    // view 1
+    static constexpr UINT ID_ANALYSIS_BY_QUESTION = 8269; // view 0
+    static constexpr UINT ID_ANALYSIS_CLASS = 8270;       // view 2
+    static constexpr UINT ID_ANALYSIS = 33334;            // view 2
+    // The session's tick shows the game's status at most this often.
+    static constexpr uint32_t kStatusIntervalMs = 250;
+    // A page whose drawing rectangle starts at the window's edge gets room for the chips.
+    static constexpr int kChipMarginX = 20;
+    static constexpr int kChipMarginY = 2;
+
+    void OnSessionTick() override;
+    void UpdateReceiver() override;
+    // Display mode 0, 1 or 2 of the running game, with its banner; totals and chips record the
+    // page's question first when the answers were hidden.
+    void OnShowAnswers(int mode);
+    void OnPause();
+    void OnChangeView();
+    void OnPlayMode(int mode);
+    void OnSetPollButtons();
+    // Records the page as the poll's question and opens the next one.
+    void PollSnapshot();
+    // The analysis of the set being voted on: 0 per question, 1 per pupil, 2 the class.
+    void ShowVotedSetAnalysis(int view);
+    // On a game wall, every page is recorded as its question before the game starts.
+    void RecordQuizPages();
+    // The game's result set, made by the session and kept as the voted set of the document and
+    // its page; false when the game records none.
+    bool PrepareGameResultSet(bool ask);
+    bool CanStartGame() const;
+    // Every tile of the page loses its position number.
+    static void ClearTileNumbers(CWall& wall);
+
+private:
+    void RegisterSessionCommands();
+    // Hidden, totals and chips: enabled with a connected receiver, voting on a private game.
+    bool AreAnswerViewsEnabled() const;
+    // The pages as the session and the receiver keep them while a game runs.
+    QList<CWall*> m_gamePages;
+    uint32_t m_dwLastStatus = 0;
+
+public:
+    // ===== end of handset games and session commands =============================================
 
     // Fields, in the order of the document's data model.
     QImage m_bmpFrame;

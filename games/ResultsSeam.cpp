@@ -1,6 +1,7 @@
 #include "games/ResultsSeam.h"
 
 #include "games/Chip.h"
+#include "games/Interactive.h"
 #include "results/Class.h"
 #include "results/ResultSet.h"
 
@@ -46,8 +47,95 @@ void CRecordingResults::RemoveResultSet(CResultSet* set) {
 
 void CRecordingResults::AddRecordFromWall(CResultSet* set, CWall*, int page) {
     calls << QStringLiteral("AddRecordFromWall %1").arg(page);
+    RecordGameChoices(set, page);
 }
 
 void CRecordingResults::RestoreChoices(CResultSet* set, CWall*, int page) {
     calls << QStringLiteral("RestoreChoices %1").arg(page);
+}
+
+// ===== The game's set
+
+namespace {
+
+CRecordedGameSet* GameSet(CResultSet* set) {
+    return dynamic_cast<CRecordedGameSet*>(set);
+}
+
+const CRecordedGameSet* GameSet(const CResultSet* set) {
+    return dynamic_cast<const CRecordedGameSet*>(set);
+}
+
+} // namespace
+
+void CRecordingResults::RecordGameChoices(CResultSet* set, int page) {
+    CRecordedGameSet* game = GameSet(set);
+    if (!game)
+        return;
+    // A poll set keeps one record per question asked, the others one per page.
+    const int index = game->GetCategory() == 1 ? game->m_question : page;
+    if (index < 0)
+        return;
+    while (game->m_records.size() <= index)
+        game->m_records.append(QList<QPair<int, int>>());
+    QList<QPair<int, int>>& record = game->m_records[index];
+    record.clear();
+    if (!m_chipSource)
+        return;
+    for (int i = 0; i < m_chipSource->GetChipCount(); ++i) {
+        const CChip* chip = m_chipSource->GetChip(i);
+        if (chip && chip->HasChoice() && chip->GetStudent())
+            record.append({chip->GetStudent()->m_id, chip->GetChoice()});
+    }
+}
+
+CResultSet* CRecordingResults::PrepareGameResultSet(int category) {
+    calls << QStringLiteral("PrepareGameResultSet %1").arg(category);
+    switch (category) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+        return new CRecordedGameSet(category);
+    default:
+        return nullptr;
+    }
+}
+
+bool CRecordingResults::IsPollSet(const CResultSet* set) const {
+    const CRecordedGameSet* game = GameSet(set);
+    return game && game->GetCategory() == 1;
+}
+
+void CRecordingResults::NextQuestion(CResultSet* set) {
+    if (CRecordedGameSet* game = GameSet(set)) {
+        ++game->m_question;
+        calls << QStringLiteral("NextQuestion %1").arg(game->m_question);
+    }
+}
+
+int CRecordingResults::GetItemCount(const CResultSet* set) const {
+    const CRecordedGameSet* game = GameSet(set);
+    return game ? int(game->m_records.size()) : 0;
+}
+
+bool CRecordingResults::HasAnswers(const CResultSet* set) const {
+    const CRecordedGameSet* game = GameSet(set);
+    if (!game)
+        return false;
+    for (const auto& record : game->m_records)
+        if (!record.isEmpty())
+            return true;
+    return false;
+}
+
+bool CRecordingResults::CanAnalyse(const CResultSet* set) const {
+    // Every kind of game set has an analysis; the data-collection questions belong to the register.
+    return GameSet(set) != nullptr;
+}
+
+void CRecordingResults::ShowAnalysis(CResultSet* set, int view, int page) {
+    if (set)
+        calls << QStringLiteral("ShowAnalysis %1 %2").arg(view).arg(page);
 }

@@ -4,10 +4,13 @@
 // own order. The recording results below keep what they are given on the class list the
 // application made; the results side replaces them when it answers these calls itself.
 
+#include "results/ResultSet.h"
+
 #include <QStringList>
 
 class CChip;
 class CClass;
+class CInteractive;
 class CResultSet;
 class CStudent;
 class CWall;
@@ -42,6 +45,43 @@ public:
     // list 0) or second list (wrong answers, list 1) it awarded.
     virtual bool IsMedalSet(CResultSet* set) { return false; }
     virtual int GetMedalTotal(CResultSet* set, int list) { return 0; }
+
+    // ===== The game's set: what the activity document makes and asks of it
+    // A new set of the game's result category (1 poll, 2 medal table, 3 question, 4 text, 6 link);
+    // null for 0 and unknown categories. The caller hands it to the session, which owns it.
+    virtual CResultSet* PrepareGameResultSet(int category) = 0;
+    // A poll set proper: not a link set, which shares its stored kind.
+    virtual bool IsPollSet(const CResultSet* set) const = 0;
+    // The poll set moves on to its next question.
+    virtual void NextQuestion(CResultSet* set) = 0;
+    // How many questions (records) the set holds.
+    virtual int GetItemCount(const CResultSet* set) const = 0;
+    // Some pupil answered something in the set.
+    virtual bool HasAnswers(const CResultSet* set) const = 0;
+    // The analysis window can show the set.
+    virtual bool CanAnalyse(const CResultSet* set) const = 0;
+    // The analysis of the set in a view (0 per question, 1 per pupil, 2 the class); with view 0 it
+    // goes to the page's question.
+    virtual void ShowAnalysis(CResultSet* set, int view, int page) = 0;
+    // ===== end of the game's set
+};
+
+// The set the recording results make for a game: its category, its records (one per recorded
+// page: each pupil's choice there), and the question a poll set is on.
+class CRecordedGameSet : public CResultSet {
+public:
+    explicit CRecordedGameSet(int category) : m_category(category) {}
+    int GetSetType() const override { return m_category == 6 ? 1 : m_category; }
+    bool IsScoredSet() const override { return m_category == 2 || m_category == 3; }
+    bool IsChoiceSet() const override { return m_category == 1 || m_category == 3 || m_category == 6; }
+    int GetCategory() const { return m_category; }
+
+    // Pupil id -> chosen option, one map per record.
+    QList<QList<QPair<int, int>>> m_records;
+    int m_question = 0;
+
+private:
+    int m_category;
 };
 
 // Keeps what it is given: pupils are bound on the application's class list (500 slots, the first
@@ -59,10 +99,25 @@ public:
     void RestoreChoices(CResultSet* set, CWall* wall, int page) override;
     // No question records are kept here: every page is still open.
     int GetRecordEntryAnswer(CWall*, CStudent*) override { return -1; }
+    // "PrepareGameResultSet 1", "NextQuestion 2", "ShowAnalysis 0 3" (view, page).
+    CResultSet* PrepareGameResultSet(int category) override;
+    bool IsPollSet(const CResultSet* set) const override;
+    void NextQuestion(CResultSet* set) override;
+    int GetItemCount(const CResultSet* set) const override;
+    bool HasAnswers(const CResultSet* set) const override;
+    bool CanAnalyse(const CResultSet* set) const override;
+    void ShowAnalysis(CResultSet* set, int view, int page) override;
+    // Where a game's set finds the pupils' choices when a page is recorded (not owned; null
+    // records empty pages).
+    void SetChipSource(const CInteractive* session) { m_chipSource = session; }
 
     // "BindHandset 3 -> 0", "RebuildListed 2", "AddRecordFromWall 5", ...
     QStringList calls;
 
 private:
+    // A game's set takes the pupils' choices as the page's (or the poll question's) record.
+    void RecordGameChoices(CResultSet* set, int page);
+
     int m_listed = 0;
+    const CInteractive* m_chipSource = nullptr;
 };

@@ -57,6 +57,8 @@ public:
     virtual CDictionary* GetDictionary() { return nullptr; }
     // Writes every setting to the registry.
     virtual void SaveSettings() {}
+    // Empties the text bank of handset answers (a game's end); without one nothing.
+    virtual void ClearTextBank() {}
     // The answer games' settings as the application read them, -1 when none is stored: the answer
     // lock-out ("AnswerLockOut", on when not 0) and the reveal threshold ("AnswerFlip"). The
     // session starts from these when they are there.

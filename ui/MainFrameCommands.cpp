@@ -3,6 +3,7 @@
 // the commands that only keep their controls usable.
 
 #include "document/ZephkoraDoc.h"
+#include "games/Interactive.h"
 #include "platform/framework/CommandRouter.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
@@ -41,6 +42,18 @@ void CMainFrame::RegisterFrameCommands() {
         const CFrameApp* app = CFrameApp::Instance();
         cmdUI->SetCheck(app && app->viewStatus);
     });
+
+    // The play variants: the active activity runs them; the session knows whether the running
+    // game takes them.
+    for (int mode = 0; mode < CZephkoraDoc::kPlayModes; ++mode) {
+        OnUpdate(CZephkoraDoc::ID_PLAY_MODE_FIRST + UINT(mode), [this, mode](CCmdUI* cmdUI) {
+            // Asked only of a running game: the session forgets a stored variant when asked
+            // without one, and the variant chosen between games must last until the next start.
+            CInteractive* session = GetSession();
+            cmdUI->Enable(session && session->GetCurrentGame() && session->CanChangePlayMode());
+            cmdUI->SetCheck(session && session->GetPlayMode() == mode);
+        });
+    }
 
     // Handled only so that their controls stay usable.
     for (UINT id : {8010u, 8295u, 8347u, 8373u, 8375u, 8467u, 10000u})

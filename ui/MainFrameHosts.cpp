@@ -2,13 +2,22 @@
 
 #include "document/Session.h"
 #include "document/ZephkoraDoc.h"
+#include "games/Chip.h"
+#include "games/Game.h"
+#include "games/GameDlg.h"
 #include "games/Interactive.h"
+#include "games/ResultsSeam.h"
+#include "handsets/FirstGenEncoding.h"
+#include "handsets/Interface.h"
+#include "handsets/KV2Receiver.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameFormat.h"
-#include "ui/ZephkoraStatusBar.h"
 #include "ui/NotesDlg.h"
+#include "ui/PollButtonDlg.h"
 #include "ui/SidePanes.h"
+#include "ui/ZephkoraStatusBar.h"
+#include "ui/ZephkoraView.h"
 #include "ui/framework/RibbonControls.h"
 #include "wall/WallGrid.h"
 
@@ -268,4 +277,384 @@ void CFrameSessionHost::NotifyResultSetDeleted(CResultSet* set) {
     const QList<CZephkoraDoc*> documents = CZephkoraDoc::LiveDocuments();
     for (CZephkoraDoc* document : documents)
         document->OnRecordSetDeleted(set);
+}
+
+// ===== Handset games on an activity
+
+namespace {
+
+CGame* CurrentGame() {
+    const CInteractive* session = FrameSession();
+    return session ? session->GetCurrentGame() : nullptr;
+}
+
+} // namespace
+
+bool CFrameDocumentHost::CanRunGames() const {
+    return m_frame && FrameSession();
+}
+
+bool CFrameDocumentHost::CanStartGameOn(CWall* wall) const {
+    const CInteractive* session = FrameSession();
+    if (!m_frame || !session || !wall || !session->IsReceiverConnected())
+        return false;
+    const QWidget* pane = m_frame->GetHelpPane();
+    if (pane && pane->isVisibleTo(m_frame))
+        return false;
+    const CGame* game = session->GetDefaultGame(wall->GetType());
+    return game && game->GetSuitability(wall, session->IsColourReceiver()) != 0;
+}
+
+bool CFrameDocumentHost::HasReceiver() const {
+    const CInteractive* session = FrameSession();
+    return session && session->GetCurrentReceiver();
+}
+
+bool CFrameDocumentHost::IsReceiverConnected() const {
+    const CInteractive* session = FrameSession();
+    return session && session->IsReceiverConnected();
+}
+
+CVoteDoc* CFrameDocumentHost::GetGameDocument() const {
+    const CInteractive* session = FrameSession();
+    return session ? session->GetGameDocument() : nullptr;
+}
+
+void CFrameDocumentHost::SetGameDocument(CVoteDoc* document) {
+    if (CInteractive* session = FrameSession())
+        session->SetGameDocument(document);
+}
+
+void CFrameDocumentHost::PrepareGameChoice() {
+    if (CInteractive* session = FrameSession())
+        session->ReactivateReceivers();
+}
+
+void CFrameDocumentHost::SetCurrentGame(CGame* game) {
+    if (CInteractive* session = FrameSession())
+        session->SetCurrentGame(game);
+}
+
+void CFrameDocumentHost::BindGame(CWall* wall, const CRect& area, const QList<CWall*>* pages) {
+    CInteractive* session = FrameSession();
+    CGame* game = CurrentGame();
+    if (!session || !game)
+        return;
+    game->Attach(session);
+    session->SetWallList(pages);
+    if (CInterface* receiver = session->GetCurrentReceiver())
+        receiver->BindGame(wall, game, area, pages);
+}
+
+void CFrameDocumentHost::ForgetGameDocument(CVoteDoc* document, const QList<CWall*>* pages) {
+    CInteractive* session = FrameSession();
+    if (!session)
+        return;
+    if (session->GetGameDocument() == document)
+        session->ClearGameDocument();
+    CInterface* receiver = session->GetCurrentReceiver();
+    if (pages) {
+        // Chips, cells, the receiver's wall and the question's items leave the pages that go.
+        for (CWall* wall : *pages) {
+            session->ForgetWall(wall);
+            if (receiver && receiver->GetCurrentWall() == wall)
+                receiver->SetCurrentWall(nullptr);
+        }
+    }
+    if (pages && session->GetWallList() == pages) {
+        session->SetWallList(nullptr);
+        session->BuildItemLists(nullptr, 0);
+    }
+    if (receiver)
+        receiver->ForgetPageList(pages);
+}
+
+void CFrameDocumentHost::ShowAnswerPane(bool on) {
+    const CGame* game = CurrentGame();
+    if (!m_frame || !game || !game->ShowsAnswerPane())
+        return;
+    if (on)
+        m_frame->FillTextBank();
+    m_frame->SetTextBankMode(on ? 1 : 0);
+}
+
+QString CFrameDocumentHost::GetGameTitle() const {
+    const CInteractive* session = FrameSession();
+    return session ? session->GetGameTitle() : QString();
+}
+
+int CFrameDocumentHost::GetGameStartMode(int wallKind) const {
+    const CGame* game = CurrentGame();
+    return game ? game->GetStartMode(wallKind) : -1;
+}
+
+void CFrameDocumentHost::EncodeQuizPage(CWall* wall) {
+    if (wall)
+        BuildHandsetQuestionCode(*wall);
+}
+
+void CFrameDocumentHost::ResendQuizData() {
+    CInteractive* session = FrameSession();
+    if (session && session->IsColourReceiver())
+        session->GetColourReceiver().SetQuizDataSent(false);
+}
+
+void CFrameDocumentHost::BuildItemLists(CWall* wall) {
+    CInteractive* session = FrameSession();
+    if (const CGame* game = CurrentGame(); session && game)
+        session->BuildItemLists(wall, game->GetType());
+}
+
+CResultSet* CFrameDocumentHost::MakeGameResultSet(bool mayContinue) {
+    CInteractive* session = FrameSession();
+    const CGame* game = CurrentGame();
+    if (!session || !game)
+        return nullptr;
+    CResultSet* set = session->GetResults().PrepareGameResultSet(game->GetCategory());
+    if (!set)
+        return nullptr;
+    if (auto* recording = dynamic_cast<CRecordingResults*>(&session->GetResults()))
+        recording->SetChipSource(session);
+    session->AddResultSet(set);
+    return set;
+}
+
+bool CFrameDocumentHost::StopSessionGame(CVoteDoc& document, int flag) {
+    CInteractive* session = FrameSession();
+    if (!session)
+        return CDocumentHost::StopSessionGame(document, flag);
+    session->SetMode(0);
+    session->ClearGameDocument();
+    session->SetCurrentGame(nullptr);
+    return true;
+}
+
+void CFrameDocumentHost::StartSessionGame(CWall* wall) {
+    if (CInteractive* session = FrameSession(); session && session->GetCurrentGame())
+        session->StartGame(wall);
+}
+
+void CFrameDocumentHost::RefreshHandsets(CVoteDoc& document) {
+    CInteractive* session = FrameSession();
+    if (session && session->IsReceiverConnected())
+        session->GetCurrentReceiver()->RefreshAllHandsets(&document);
+}
+
+void CFrameDocumentHost::ReturnChips(CWall* wall) {
+    if (CInteractive* session = FrameSession()) {
+        session->PlaceChips(wall, false);
+        session->ReturnAllChipsToColumn();
+    }
+}
+
+void CFrameDocumentHost::SetProgress(const QString& text, int position, int total) {
+    if (m_frame)
+        m_frame->SetProgress(text, position, total);
+}
+
+void CFrameDocumentHost::StepTeamRelay(const CRect& area, CWall* wall) {
+    if (CInteractive* session = FrameSession())
+        session->StepTeamRelay(area, wall);
+}
+
+bool CFrameDocumentHost::IsAutoAdvanceDue() {
+    CInteractive* session = FrameSession();
+    return session && session->IsAutoAdvanceDue();
+}
+
+void CFrameDocumentHost::ServiceGameReceiver() {
+    // The session's poll hands the game its keys just before it runs this tick (so a game keeps
+    // them while another activity is active); dispatching here again would press each key twice.
+    // What the game queued since then goes out.
+    CInteractive* session = FrameSession();
+    CInterface* receiver = session ? session->GetCurrentReceiver() : nullptr;
+    if (receiver && session->GetCurrentGame())
+        receiver->ServiceOutput();
+}
+
+void CFrameDocumentHost::StepCelebration() {
+    if (CInteractive* session = FrameSession())
+        session->StepCelebration();
+}
+
+bool CFrameDocumentHost::TakeWallRedraw() {
+    CInteractive* session = FrameSession();
+    if (!session)
+        return false;
+    // Both requests are read, so that neither is left for the next tick.
+    const bool first = session->TakeWallRedraw();
+    const bool second = session->TakeSecondRedraw();
+    return first || second;
+}
+
+bool CFrameDocumentHost::TakeResultsChanged() {
+    CInteractive* session = FrameSession();
+    return session && session->TakeResultsChanged();
+}
+
+void CFrameDocumentHost::ShowGameStatus(CWall* wall) {
+    if (CGame* game = CurrentGame())
+        game->ShowStatus(FrameSession(), wall);
+}
+
+bool CFrameDocumentHost::HasGameTickRequest() const {
+    const CInteractive* session = FrameSession();
+    return session && session->GetGameTickRequest();
+}
+
+void CFrameDocumentHost::ClearGameTickRequest() {
+    if (CInteractive* session = FrameSession())
+        session->ClearGameTickRequest();
+}
+
+void CFrameDocumentHost::RunGameTick(CWall* wall) {
+    ShowGameStatus(wall);
+}
+
+void CFrameDocumentHost::ComposeOnView(CZephkoraDoc& document) {
+    auto* view = dynamic_cast<CZephkoraView*>(document.GetFirstView());
+    if (!view)
+        return;
+    CZephkoraView::ClientDC dc(*view);
+    document.ComposeFrame(dc, document.m_rcWall, document.m_anims);
+}
+
+int CFrameDocumentHost::GetGameMode() const {
+    const CInteractive* session = FrameSession();
+    return session ? session->GetGameMode() : 0;
+}
+
+void CFrameDocumentHost::SetGameMode(int mode, CWall* wall) {
+    if (CInteractive* session = FrameSession())
+        session->SetGameMode(mode, wall);
+}
+
+void CFrameDocumentHost::CycleGameView(CWall* wall) {
+    if (CInteractive* session = FrameSession())
+        session->CycleGameView(wall);
+}
+
+bool CFrameDocumentHost::IsPrivateGame() const {
+    const CInteractive* session = FrameSession();
+    return session && session->IsPrivateGame();
+}
+
+void CFrameDocumentHost::ToggleQuizOption() {
+    if (CInteractive* session = FrameSession())
+        session->ToggleQuizOption();
+}
+
+bool CFrameDocumentHost::GetQuizOption() const {
+    const CInteractive* session = FrameSession();
+    return session && session->GetQuizOption();
+}
+
+void CFrameDocumentHost::ToggleMoveOption() {
+    if (CInteractive* session = FrameSession())
+        session->ToggleMoveOption();
+}
+
+bool CFrameDocumentHost::GetMoveOption() const {
+    const CInteractive* session = FrameSession();
+    return session && session->GetMoveOption();
+}
+
+void CFrameDocumentHost::ToggleGrabAllowed() {
+    if (CInteractive* session = FrameSession())
+        session->ToggleGrabAllowed();
+}
+
+bool CFrameDocumentHost::IsGrabAllowed() const {
+    const CInteractive* session = FrameSession();
+    return session && session->IsGrabAllowed();
+}
+
+void CFrameDocumentHost::SetPlayMode(int mode) {
+    if (CInteractive* session = FrameSession())
+        session->SetPlayMode(mode);
+}
+
+bool CFrameDocumentHost::CanPause() const {
+    const CInteractive* session = FrameSession();
+    return session && session->CanPause();
+}
+
+void CFrameDocumentHost::TouchAllChips() {
+    CInteractive* session = FrameSession();
+    for (int i = 0; session && i < session->GetChipCount(); ++i)
+        session->GetChip(i)->Touch();
+}
+
+void CFrameDocumentHost::ShowPaused(bool paused) {
+    const CInteractive* session = FrameSession();
+    if (CInterface* receiver = session ? session->GetCurrentReceiver() : nullptr)
+        receiver->SignalAllHandsets(paused ? 1 : 0);
+}
+
+void CFrameDocumentHost::PrepareGameWall(CWall* wall) {
+    if (CGame* game = CurrentGame())
+        game->PrepareWall(wall);
+}
+
+void CFrameDocumentHost::RunPollButtonDialog(CZephkoraDoc& document, CWall* wall) {
+    if (!m_frame || !wall)
+        return;
+    CPollDlg dialog(wall, &document, m_frame);
+    dialog.DoModal();
+}
+
+CResultSet* CFrameDocumentHost::GetPollSet() const {
+    const CInteractive* session = FrameSession();
+    if (!session || !session->GetCurrentGame())
+        return nullptr;
+    CResultSet* set = session->GetResultSet();
+    return set && session->GetResults().IsPollSet(set) ? set : nullptr;
+}
+
+void CFrameDocumentHost::StartNextPollQuestion(CResultSet* set, CWall* wall, int page) {
+    CInteractive* session = FrameSession();
+    CGame* game = CurrentGame();
+    if (!session || !game || !set)
+        return;
+    session->GetResults().NextQuestion(set);
+    session->SetPage(wall, page);
+    session->ReturnAllChipsToColumn();
+    game->ResetAllPupils(session);
+    session->SetResultsChanged();
+    game->SendToHandsets();
+}
+
+int CFrameDocumentHost::GetItemCount(const CResultSet* set) const {
+    const CInteractive* session = FrameSession();
+    return session && set ? session->GetResults().GetItemCount(set) : 0;
+}
+
+bool CFrameDocumentHost::HasAnswers(const CResultSet* set) const {
+    const CInteractive* session = FrameSession();
+    return session && set && session->GetResults().HasAnswers(set);
+}
+
+bool CFrameDocumentHost::CanAnalyse(const CResultSet* set) const {
+    const CInteractive* session = FrameSession();
+    return session && set && session->GetResults().CanAnalyse(set);
+}
+
+void CFrameDocumentHost::ShowAnalysis(CResultSet* set, int view, int page) {
+    if (CInteractive* session = FrameSession(); session && set)
+        session->GetResults().ShowAnalysis(set, view, page);
+}
+
+bool CFrameDocumentHost::RunGameDialog(CWall* wall, CGame*& choice) {
+    CInteractive* session = FrameSession();
+    if (!m_frame || !session)
+        return false;
+    // The main window is the parent: it is also the desktop overlay.
+    CGameDlg dialog(m_frame);
+    dialog.SetSession(session);
+    dialog.SetWall(wall);
+    dialog.SetProposal(choice ? choice : session->GetDefaultGame(wall ? wall->GetType() : -1));
+    if (dialog.DoModal() != IDOK || !dialog.GetSelectedGame())
+        return false;
+    choice = dialog.GetSelectedGame();
+    return true;
 }

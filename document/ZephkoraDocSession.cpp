@@ -1,0 +1,408 @@
+// Handset games on the activity: starting a game on the current page (and again after a page
+// change), stopping it, the session's tick while this document owns the game, and the commands of
+// the handsets category that steer a running session. What belongs to the session engine, the
+// receivers and the main window is asked of the document host.
+
+#include "document/DocHost.h"
+#include "document/Session.h"
+#include "document/ZephkoraDoc.h"
+#include "platform/Clock.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/MessageBox.h"
+#include "platform/framework/View.h"
+#include "services/AppServices.h"
+#include "services/TextHelpers.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+void Log(const QString& text) {
+    if (CAppServices* app = CAppServices::Instance())
+        app->WriteLog(text, 1);
+}
+
+void PlaySound(int number, int volume, int pan, int frequency) {
+    if (CAppServices* app = CAppServices::Instance())
+        app->PlaySound(number, volume, pan, frequency);
+}
+
+// A game tick runs at most once in more than this, whichever document runs the game.
+constexpr uint32_t kGameTickMs = 250;
+uint32_t g_nextGameTick = 0;
+
+// The banner of each display mode: answers hidden, totals, chips.
+QString DisplayModeBanner(int mode) {
+    switch (mode) {
+    case 0:
+        return GetText(1771);
+    case 1:
+        return GetText(1772);
+    default:
+        return GetText(1773);
+    }
+}
+
+// The wait cursor for the length of a game's start.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+} // namespace
+
+void CZephkoraDoc::RegisterSessionCommands() {
+    OnCommand(ID_GAME_START, [this] { StartGame(1); });
+    OnCommand(ID_GAME_STOP, [this] { StopGame(0); });
+    OnUpdate(ID_GAME_STOP, [this](CCmdUI* ui) {
+        ui->Enable(!IsSessionMode(0) && CDocumentHost::Instance().IsSessionFreeFor(this));
+    });
+
+    OnCommand(ID_ANSWERS_HIDDEN, [this] { OnShowAnswers(0); });
+    OnCommand(ID_ANSWERS_TOTALS, [this] { OnShowAnswers(1); });
+    OnCommand(ID_ANSWERS_CHIPS, [this] { OnShowAnswers(2); });
+    for (int mode = 0; mode < 3; ++mode) {
+        OnUpdate(ID_ANSWERS_HIDDEN + UINT(mode), [this, mode](CCmdUI* ui) {
+            ui->Enable(AreAnswerViewsEnabled());
+            ui->SetCheck(CDocumentHost::Instance().GetGameMode() == mode);
+        });
+    }
+
+    // The game dialog sets the first two options itself; no control sends these.
+    OnCommand(ID_QUIZ_OPTION, [] { CDocumentHost::Instance().ToggleQuizOption(); });
+    OnUpdate(ID_QUIZ_OPTION, [](CCmdUI* ui) {
+        ui->Enable(true);
+        ui->SetCheck(CDocumentHost::Instance().GetQuizOption());
+    });
+    OnCommand(ID_MOVE_OPTION, [] { CDocumentHost::Instance().ToggleMoveOption(); });
+    OnUpdate(ID_MOVE_OPTION, [](CCmdUI* ui) {
+        ui->Enable(true);
+        ui->SetCheck(CDocumentHost::Instance().GetMoveOption());
+    });
+    OnCommand(ID_GRAB_OPTION, [] { CDocumentHost::Instance().ToggleGrabAllowed(); });
+    OnUpdate(ID_GRAB_OPTION, [](CCmdUI* ui) {
+        const CDocumentHost& host = CDocumentHost::Instance();
+        ui->Enable(true);
+        ui->SetCheck(host.HasReceiver() && host.IsGrabAllowed());
+    });
+
+    // Their enabling and ticks are the main window's, which knows whether the game takes variants.
+    OnCommandRange(ID_PLAY_MODE_FIRST, ID_PLAY_MODE_FIRST + kPlayModes - 1,
+                   [this](UINT id) { OnPlayMode(int(id - ID_PLAY_MODE_FIRST)); });
+
+    // Sent by the document itself (a click on a numbered tile of a poll page), never the ribbon.
+    OnCommand(ID_POLL_SNAPSHOT, [this] { PollSnapshot(); });
+    OnUpdate(ID_POLL_SNAPSHOT, [](CCmdUI* ui) { ui->Enable(false); });
+
+    OnCommand(ID_POLL_BUTTONS, [this] { OnSetPollButtons(); });
+    OnUpdate(ID_POLL_BUTTONS, [this](CCmdUI* ui) {
+        ui->Enable(m_pWall && m_pWall->GetTileCount() > 0 && !IsVoting() && m_pWall->GetType() != 7);
+    });
+
+    OnCommand(ID_GAME_PAUSE, [this] { OnPause(); });
+    OnUpdate(ID_GAME_PAUSE, [this](CCmdUI* ui) {
+        const CDocumentHost& host = CDocumentHost::Instance();
+        ui->Enable((IsSessionMode(4) || IsSessionMode(3)) && host.IsSessionFreeFor(this) && host.CanPause());
+        ui->SetCheck(IsSessionMode(3));
+    });
+
+    OnCommand(ID_CHANGE_VIEW, [this] { OnChangeView(); });
+    OnUpdate(ID_CHANGE_VIEW, [this](CCmdUI* ui) {
+        const CDocumentHost& host = CDocumentHost::Instance();
+        ui->Enable(!IsSessionMode(0) && host.IsPrivateGame() && host.IsSessionFreeFor(this));
+    });
+
+    OnCommand(ID_ANALYSIS_BY_PUPIL, [this] { ShowVotedSetAnalysis(1); });
+    OnCommand(ID_ANALYSIS_BY_QUESTION, [this] { ShowVotedSetAnalysis(0); });
+    OnCommand(ID_ANALYSIS_CLASS, [this] { ShowVotedSetAnalysis(2); });
+    OnCommand(ID_ANALYSIS, [this] { ShowVotedSetAnalysis(2); });
+    OnUpdate(ID_ANALYSIS, [this](CCmdUI* ui) {
+        const CDocumentHost& host = CDocumentHost::Instance();
+        ui->Enable(m_pVotedSet && host.HasAnswers(m_pVotedSet) && host.CanAnalyse(m_pVotedSet));
+    });
+}
+
+bool CZephkoraDoc::CanStartGame() const {
+    return CDocumentHost::Instance().CanStartGameOn(m_pWall);
+}
+
+bool CZephkoraDoc::AreAnswerViewsEnabled() const {
+    const CDocumentHost& host = CDocumentHost::Instance();
+    return host.IsReceiverConnected() && IsVoting() && host.IsPrivateGame();
+}
+
+void CZephkoraDoc::ClearTileNumbers(CWall& wall) {
+    for (tile* t : wall.m_tiles) {
+        if (t->m_number != 0) {
+            t->m_number = 0;
+            t->m_needsBlit = 1;
+        }
+    }
+    wall.InvalidateTiles();
+}
+
+// --- starting and stopping ---
+
+bool CZephkoraDoc::StartGame(int ask) {
+    CDocumentHost& host = CDocumentHost::Instance();
+    if (!host.CanRunGames() || !m_pWall)
+        return false;
+    if (m_nMode >= ModeObjectSelect) {
+        m_nMode = ModeSelect;
+        host.UpdateMouseHook();
+    }
+    ClearDrawingSelection();
+    m_pWall->SortTiles();
+
+    CGame* choice = m_pSession ? m_pSession->GetCurrentGame() : nullptr;
+    bool chosen = true;
+    if (ask) {
+        if (!IsSessionMode(0) && !host.IsSessionFreeFor(this) &&
+            AfxMessageBox(GetText(1776), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return false;
+        if (CVoteDoc* owner = host.GetGameDocument()) {
+            if (!owner->StopGame(0))
+                return false;
+        }
+        if (CVoteDoc* owner = host.GetGameDocument(); owner && owner != this)
+            return false;
+        PlaySound(11, 0, 0, 22050);
+        host.PrepareGameChoice();
+        SetSessionMode(0);
+        chosen = host.RunGameDialog(m_pWall, choice) && choice;
+    }
+    if (!chosen) {
+        RestoreSessionMode();
+        if (!IsVoting())
+            ClearTileNumbers(*m_pWall);
+        UpdateStatus();
+        return false;
+    }
+
+    WaitCursor wait;
+    if (ask)
+        host.SetCurrentGame(choice);
+    m_gamePages = PageList();
+    host.BindGame(m_pWall, m_rcWall, &m_gamePages);
+    host.ShowAnswerPane(true);
+    ShowOverlayMessage(host.GetGameTitle());
+    SetTitle(GetTitle());
+    const int mode = host.GetGameStartMode(m_pWall->GetType());
+    if (mode != -1)
+        m_nMode = mode;
+    host.SetGameDocument(this);
+    if (CView* view = GetFirstView()) {
+        if (CMDIChildWnd* frame = view->GetParentFrame())
+            frame->ActivateFrame();
+    }
+    if (m_rcWall.left == 0) {
+        m_rcWall.left += kChipMarginX;
+        m_rcWall.top += kChipMarginY;
+        m_rcWall.right -= kChipMarginX;
+        m_rcWall.bottom -= kChipMarginY;
+    }
+    host.SetWallArea(m_rcWall);
+    host.BuildItemLists(m_pWall);
+    PrepareGameResultSet(ask != 0);
+    RecordQuizPages();
+    host.StartSessionGame(m_pWall);
+    UpdateStatus();
+    host.SetPage(m_pWall, m_nPage);
+    SuspendInput();
+    return true;
+}
+
+bool CZephkoraDoc::StopGame(int ask) {
+    CDocumentHost& host = CDocumentHost::Instance();
+    // The answers of the game's page go into its set before the game ends; that never refuses.
+    if (auto* owner = dynamic_cast<CZephkoraDoc*>(host.GetGameDocument());
+        owner && owner->m_pVotedSet && owner->IsVoting())
+        host.RecordWallQuestion(owner->m_pWall, owner->m_nPage);
+    host.ShowAnswerPane(false);
+    SetSessionMode(0);
+    if (!host.StopSessionGame(*this, ask))
+        return false;
+    if (CAppServices* app = CAppServices::Instance())
+        app->ClearTextBank();
+    // Without a receiver only the handsets miss their refresh: the game still ends, so that the
+    // teacher can stop it and the program can close.
+    host.RefreshHandsets(*this);
+    SetTitle(GetTitle());
+    host.ReturnChips(m_pWall);
+    for (const std::unique_ptr<CWall>& wall : m_pages)
+        ClearTileNumbers(*wall);
+    host.SetProgress(QString(), -1, 100);
+    return true;
+}
+
+bool CZephkoraDoc::PrepareGameResultSet(bool ask) {
+    // A page change restarts the running game on the new page: its answers go on into the same
+    // set, which keeps every page's record (a new set would leave the earlier pages behind).
+    if (!ask && m_pVotedSet) {
+        if (m_pWall)
+            m_pWall->m_recordSet = m_pVotedSet;
+        return true;
+    }
+    CResultSet* set = CDocumentHost::Instance().MakeGameResultSet(ask);
+    if (!set)
+        return false;
+    m_pVotedSet = set;
+    if (m_pWall)
+        m_pWall->m_recordSet = set;
+    return true;
+}
+
+void CZephkoraDoc::RecordQuizPages() {
+    if (!m_pWall || m_pWall->GetType() != 7)
+        return;
+    CDocumentHost& host = CDocumentHost::Instance();
+    for (int i = 0; i < int(m_pages.size()); ++i) {
+        CWall* page = m_pages[size_t(i)].get();
+        host.RecordWallQuestion(page, i);
+        host.EncodeQuizPage(page);
+    }
+    host.ResendQuizData();
+}
+
+// --- the session's tick ---
+
+void CZephkoraDoc::OnSessionTick() {
+    CDocumentHost& host = CDocumentHost::Instance();
+    if (!m_pWall)
+        return;
+    host.StepTeamRelay(m_rcWall, m_pWall);
+    if (m_pWall->GetType() == 7 && host.IsAutoAdvanceDue()) {
+        OnPageNext();
+        if (!m_pWall)
+            return;
+    }
+    host.ServiceGameReceiver();
+    host.StepCelebration();
+    if (host.TakeWallRedraw()) {
+        m_rcWall.SetRectEmpty();
+        RedrawNow();
+    } else if (IsVoting() || m_dwBannerStart != 0) {
+        host.ComposeOnView(*this);
+    }
+    const uint32_t now = GetTickCount();
+    if (now - m_dwLastStatus >= kStatusIntervalMs && host.TakeResultsChanged()) {
+        m_dwLastStatus = now;
+        host.ShowGameStatus(m_pWall);
+    }
+    if (host.HasGameTickRequest() && int32_t(now - g_nextGameTick) > 0) {
+        host.ClearGameTickRequest();
+        host.RunGameTick(m_pWall);
+        g_nextGameTick = now + kGameTickMs;
+    }
+}
+
+void CZephkoraDoc::UpdateReceiver() {
+    CDocumentHost::Instance().RefreshHandsets(*this);
+}
+
+// --- display of the answers ---
+
+void CZephkoraDoc::OnShowAnswers(int mode) {
+    CDocumentHost& host = CDocumentHost::Instance();
+    const int current = host.GetGameMode();
+    if (current == mode)
+        return;
+    if (current == 0)
+        host.RecordWallQuestion(m_pWall, m_nPage);
+    host.SetGameMode(mode, m_pWall);
+    ShowOverlayMessage(DisplayModeBanner(mode));
+    RedrawNow();
+}
+
+void CZephkoraDoc::OnChangeView() {
+    CDocumentHost& host = CDocumentHost::Instance();
+    if (host.GetGameMode() == 0)
+        host.RecordWallQuestion(m_pWall, m_nPage);
+    host.CycleGameView(m_pWall);
+    const QString banner = DisplayModeBanner(host.GetGameMode());
+    ShowOverlayMessage(banner);
+    Log(QStringLiteral("Change View: ") + banner);
+}
+
+// --- pausing and play variants ---
+
+void CZephkoraDoc::OnPause() {
+    CDocumentHost& host = CDocumentHost::Instance();
+    if (!host.HasReceiver())
+        return;
+    host.TouchAllChips();
+    if (IsSessionMode(4)) {
+        SetSessionMode(3);
+        ShowOverlayMessage(GetText(1774));
+        Log(QStringLiteral("Pause Off"));
+    } else if (IsSessionMode(3)) {
+        SetSessionMode(4);
+        if (m_pSession && m_pSession->GetCurrentGame())
+            ShowOverlayMessage(host.GetGameTitle());
+        Log(QStringLiteral("Pause On"));
+    } else {
+        return;
+    }
+    host.ShowPaused(IsSessionMode(3));
+    PlaySound(13, 0, 0, 22050);
+}
+
+void CZephkoraDoc::OnPlayMode(int mode) {
+    CDocumentHost& host = CDocumentHost::Instance();
+    host.SetPlayMode(mode);
+    if (IsVoting())
+        host.StartSessionGame(m_pWall);
+}
+
+// --- polls ---
+
+void CZephkoraDoc::OnSetPollButtons() {
+    if (!m_pWall)
+        return;
+    CDocumentHost& host = CDocumentHost::Instance();
+    Log(QStringLiteral("Set Poll Buttons"));
+    m_pWall->InvalidateTiles();
+    if (m_pSession && m_pSession->GetCurrentGame())
+        host.PrepareGameWall(m_pWall);
+    host.RunPollButtonDialog(*this, m_pWall);
+    m_pWall->InvalidateTiles();
+    // The numbers the dialog gave stay only while a session runs.
+    if (!IsVoting())
+        ClearTileNumbers(*m_pWall);
+    UpdateStatus();
+}
+
+void CZephkoraDoc::PollSnapshot() {
+    CDocumentHost& host = CDocumentHost::Instance();
+    CResultSet* set = host.GetPollSet();
+    if (!set || !m_pWall)
+        return;
+    Log(QStringLiteral("Poll Snapshot ") + QString::number(host.GetItemCount(set) + 1));
+    host.RecordWallQuestion(m_pWall, m_nPage);
+    host.StartNextPollQuestion(set, m_pWall, m_nPage);
+    UpdateStatus();
+    if (host.GetGameMode() != 0) {
+        host.SetGameMode(0, m_pWall);
+        ShowOverlayMessage(DisplayModeBanner(0));
+        RedrawNow();
+    }
+    PlaySound(11, -1500, 0, 31183);
+}
+
+// --- analysis ---
+
+void CZephkoraDoc::ShowVotedSetAnalysis(int view) {
+    CDocumentHost& host = CDocumentHost::Instance();
+    if (!m_pVotedSet || !host.HasAnswers(m_pVotedSet))
+        return;
+    Log(QStringLiteral("Show Analysis (from ZKF)"));
+    if (IsVoting())
+        host.RecordWallQuestion(m_pWall, m_nPage);
+    PlaySound(11, -1500, 0, 22050);
+    host.ShowAnalysis(m_pVotedSet, view, m_nPage);
+}

@@ -1,0 +1,63 @@
+// The activity document's handset games without a main window: no game can start, and stopping
+// always ends the game the session holds (the program closes through it) and clears the numbers.
+
+#include "DocTestSupport.h"
+
+#include "games/Interactive.h"
+#include "wall/Tile.h"
+
+namespace {
+
+using DocSession = DocTest;
+
+TEST_F(DocSession, WithoutAMainWindowNoGameStarts) {
+    CZephkoraDoc doc;
+    ASSERT_EQ(doc.m_pSession, &app->session);
+    app->session.SetMode(3);
+    EXPECT_FALSE(doc.StartGame(1));
+    EXPECT_FALSE(doc.StartGame(0));
+    EXPECT_TRUE(messages.isEmpty()) << "nothing is asked";
+    EXPECT_TRUE(app->session.IsMode(3));
+    EXPECT_EQ(app->session.GetCurrentGame(), nullptr);
+    EXPECT_EQ(doc.m_pVotedSet, nullptr);
+    app->session.SetMode(0);
+}
+
+TEST_F(DocSession, StopEndsTheGameAndClearsEveryPagesNumbersWithoutAReceiver) {
+    CZephkoraDoc doc;
+    doc.OnPageAdd();
+    ASSERT_EQ(doc.GetPageCount(), 2);
+    for (int page = 0; page < 2; ++page) {
+        tile* t = doc.GetPage(page)->AddTile(0, 0, 1, 1);
+        t->m_number = page + 1;
+    }
+    app->session.SetCurrentGame(app->session.GetGameOfType(0));
+    app->session.SetMode(4);
+    ASSERT_EQ(app->session.GetCurrentReceiver(), nullptr);
+
+    EXPECT_TRUE(doc.StopGame(0));
+    EXPECT_TRUE(app->session.IsMode(0));
+    EXPECT_EQ(app->session.GetCurrentGame(), nullptr);
+    for (int page = 0; page < 2; ++page)
+        EXPECT_EQ(doc.GetPage(page)->CountNumberedTiles(), 0) << page;
+}
+
+TEST_F(DocSession, TheSessionCommandsDoNothingWithoutASession) {
+    CZephkoraDoc doc;
+    doc.m_pWall->AddTile(0, 0, 1, 1)->m_number = 1;
+    const QString before = Log();
+    doc.OnPause();
+    doc.PollSnapshot();
+    doc.ShowVotedSetAnalysis(0);
+    doc.OnChangeView();
+    EXPECT_TRUE(app->session.IsMode(0));
+    const QString added = Log().mid(before.size());
+    EXPECT_FALSE(added.contains("Pause")) << added.toStdString();
+    EXPECT_FALSE(added.contains("Poll Snapshot"));
+    EXPECT_FALSE(added.contains("Show Analysis"));
+    // Without a tick of its own, a document that runs no game draws nothing and keeps its page.
+    doc.OnSessionTick();
+    EXPECT_EQ(doc.m_pWall->CountNumberedTiles(), 1);
+}
+
+} // namespace

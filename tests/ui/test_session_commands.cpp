@@ -1,0 +1,641 @@
+// Handset games on an activity in the main window: the ribbon's Start Game with the game dialog
+// answered, a second activity asking to take the game over, Stop (also with the receiver unplugged),
+// the keys of a game whose activity is not the active one, the answer views, Pause, the play
+// variants, Poll Snapshot and Show Analysis, with the session engine and a receiver driver that
+// writes down what it is asked.
+
+#include "ViewTestSupport.h"
+
+#include "games/Chip.h"
+#include "games/Game.h"
+#include "games/GameDlg.h"
+#include "games/Interactive.h"
+#include "games/ResultsSeam.h"
+#include "platform/framework/CommandRouter.h"
+#include "services/TextHelpers.h"
+#include "support/FakeClock.h"
+#include "support/RecordingDriver.h"
+#include "ui/Ribbon.h"
+#include "ui/ZephkoraStatusBar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+// The receiver: what the document and the games ask of it beyond the recording driver, and the
+// poll keys a pupil presses (a digit chooses that option).
+class SessionDriver : public CRecordingDriver {
+public:
+    void RefreshAllHandsets(CDocument*) override { calls << QStringLiteral("RefreshAllHandsets"); }
+    void SignalAllHandsets(int on) override { calls << QStringLiteral("SignalAllHandsets %1").arg(on); }
+    void OnPollKey(CChip* chip, const CKeyCom& key, int privateFlag) override {
+        calls << QStringLiteral("PollKey %1 %2 %3").arg(chip->m_handset).arg(key.m_key).arg(privateFlag);
+        chip->m_choice = key.m_key - 1;
+    }
+};
+
+// The application's services with the sounds and log lines written down.
+class ServicesSpy : public CAppServices {
+public:
+    explicit ServicesSpy(CZephkoraApp& app) : m_app(app) { SetInstance(this); }
+    ~ServicesSpy() override { SetInstance(&m_app); }
+    void WriteLog(const QString& text, int append) override {
+        log << text;
+        m_app.WriteLog(text, append);
+    }
+    void WriteLogOnce(const QString& text) override { log << text; }
+    void PlaySound(int number, int volume, int pan, int frequency) override {
+        sounds << QStringLiteral("%1 %2 %3 %4").arg(number).arg(volume).arg(pan).arg(frequency);
+    }
+    bool PlaySoundFile(const QString&, QString*) override { return false; }
+    bool NeedsUnicodeFontFallback(const QString& text) const override {
+        return m_app.NeedsUnicodeFontFallback(text);
+    }
+    QString GetTempFolder() const override { return m_app.GetTempFolder(); }
+    const CTranslation& GetTranslation() const override { return m_app.GetTranslation(); }
+    void ClearTextBank() override {
+        ++textBankClears;
+        m_app.ClearTextBank();
+    }
+
+    QStringList log;
+    QStringList sounds;
+    int textBankClears = 0;
+
+private:
+    CZephkoraApp& m_app;
+};
+
+struct SessionCommands : ViewFixture {
+    FakeClock clock;
+    SessionDriver driver;
+    ServicesSpy spy{app};
+    CZephkoraDoc* doc = nullptr;
+
+    SessionCommands() : ViewFixture(true) {
+        frame->AttachSession(&app.session);
+        driver.Initialise(&app.session);
+        app.session.SetCurrentReceiver(&driver);
+        doc = NewActivity(1);
+        for (int id : {3, 4, 5})
+            app.session.ConnectHandset(id, -1, true, 0);
+        spy.sounds.clear();
+    }
+    ~SessionCommands() {
+        SetMessageBoxHandler({});
+        for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
+            if (d->IsVoting() && app.session.GetGameDocument() == d)
+                d->StopGame(0);
+        app.session.SetCurrentReceiver(nullptr);
+        frame->AttachSession(nullptr);
+    }
+
+    // A new activity, active, whose page is a wall of the kind with three tiles.
+    CZephkoraDoc* NewActivity(int kind) {
+        app.OnFileNew();
+        auto* made = dynamic_cast<CZephkoraDoc*>(frame->GetActiveDocument());
+        EXPECT_NE(made, nullptr);
+        if (made) {
+            made->m_pWall->DeleteAllTiles();
+            FillSamplePage(*made->m_pWall);
+            made->m_pWall->SetType(kind);
+        }
+        return made;
+    }
+
+    CRecordingResults& results() { return static_cast<CRecordingResults&>(app.session.GetResults()); }
+
+    // The command as a ribbon control sends it: only when its update enables it.
+    bool Ribbon(UINT id) { return CCommandRouter::Instance().ExecuteIfEnabled(id); }
+    bool Enabled(UINT id) {
+        CCmdUI ui(id);
+        CCommandRouter::Instance().UpdateCommand(ui);
+        return ui.enabled;
+    }
+    bool Checked(UINT id) {
+        CCmdUI ui(id);
+        CCommandRouter::Instance().UpdateCommand(ui);
+        return ui.checked != 0;
+    }
+
+    // Start Game from the ribbon with the game dialog answered: the game of that type chosen
+    // (-1 keeps the dialog's proposal) and the start button pressed, or the dialog cancelled.
+    bool StartFromRibbon(int type = -1, bool press = true, bool* dialogShown = nullptr) {
+        struct Answer {
+            bool shown = false;
+            bool done = false;
+        };
+        auto state = std::make_shared<Answer>();
+        auto answer = std::make_shared<std::function<void()>>();
+        std::weak_ptr<std::function<void()>> again = answer;
+        *answer = [this, state, again, type, press] {
+            if (state->done)
+                return;
+            auto* dialog = dynamic_cast<CGameDlg*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (auto next = again.lock())
+                    QTimer::singleShot(5, *next);
+                return;
+            }
+            state->shown = true;
+            if (type >= 0)
+                dialog->SetGame(app.session.GetGameOfType(type));
+            if (auto* start = dialog->GetDlgItem<QPushButton>(IDOK); press && start)
+                start->click();
+            if (dialog->isVisible())
+                dialog->reject();
+        };
+        QTimer::singleShot(0, *answer);
+        const bool ran = Ribbon(CZephkoraDoc::ID_GAME_START);
+        state->done = true;
+        if (dialogShown)
+            *dialogShown = state->shown;
+        return ran && app.session.GetGameDocument() == frame->GetActiveDocument();
+    }
+};
+
+} // namespace
+
+TEST(SessionCommands, StartGameFromTheRibbonRunsTheChosenGameOnTheActivity) {
+    SessionCommands f;
+    ASSERT_TRUE(f.Enabled(CZephkoraDoc::ID_GAME_START));
+    ASSERT_TRUE(f.StartFromRibbon());
+
+    EXPECT_EQ(f.app.session.GetMode(), 4);
+    EXPECT_EQ(f.app.session.GetGameDocument(), f.doc);
+    ASSERT_NE(f.app.session.GetCurrentGame(), nullptr);
+    EXPECT_EQ(f.app.session.GetCurrentGame()->GetType(), 0); // the poll is a choice page's default
+    EXPECT_EQ(f.doc->m_strBanner, f.app.session.GetGameTitle());
+    EXPECT_NE(f.doc->m_dwBannerStart, 0u);
+    // A page drawn from the window's edge makes room for the chips (the view lays the page out
+    // again while the dialog is up, from its own edge).
+    EXPECT_EQ(f.doc->m_rcWall.left, 20);
+    EXPECT_EQ(f.doc->m_rcWall.top, 2);
+    EXPECT_EQ(f.app.session.GetWallArea(), f.doc->m_rcWall);
+    EXPECT_TRUE(f.spy.log.contains("Start Game 0 with Wizard 1"));
+    // The poll's set: made for the game, the session's current set and the page's.
+    ASSERT_NE(f.doc->m_pVotedSet, nullptr);
+    EXPECT_EQ(f.doc->m_pVotedSet, f.app.session.GetResultSet());
+    EXPECT_EQ(f.doc->m_pWall->m_recordSet, f.doc->m_pVotedSet);
+    EXPECT_EQ(f.doc->m_pVotedSet->GetSetType(), 1);
+    EXPECT_TRUE(f.results().calls.contains("PrepareGameResultSet 1"));
+    // The dialog's sound, then the game's.
+    EXPECT_EQ(f.spy.sounds.filter(QRegularExpression("^1[12] ")),
+              QStringList({"11 0 0 22050", "12 0 0 22050"}));
+    EXPECT_TRUE(f.doc->IsVoting());
+    EXPECT_TRUE(f.doc->IsInputSuspended());
+    EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_GAME_STOP));
+}
+
+TEST(SessionCommands, ACancelledDialogLeavesTheSessionAsItWas) {
+    SessionCommands f;
+    f.app.session.SetMode(3);
+    bool shown = false;
+    EXPECT_FALSE(f.StartFromRibbon(-1, false, &shown));
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(f.app.session.GetMode(), 3);
+    EXPECT_EQ(f.app.session.GetGameDocument(), nullptr);
+    EXPECT_EQ(f.doc->m_pVotedSet, nullptr);
+    EXPECT_TRUE(f.spy.log.filter("Start Game").isEmpty());
+}
+
+TEST(SessionCommands, ASecondActivityAsksBeforeTakingTheGameOver) {
+    SessionCommands f;
+    CZephkoraDoc* first = f.doc;
+    // While a game runs no new activity is made without stopping it: both are open before.
+    CZephkoraDoc* second = f.NewActivity(5);
+    f.frame->MDIActivate(f.ViewOf(first)->GetParentFrame());
+    ASSERT_EQ(f.frame->GetActiveDocument(), first);
+    ASSERT_TRUE(f.StartFromRibbon());
+    CGame* game = f.app.session.GetCurrentGame();
+    f.frame->MDIActivate(f.ViewOf(second)->GetParentFrame());
+    ASSERT_EQ(f.frame->GetActiveDocument(), second);
+
+    QStringList asked;
+    SetMessageBoxHandler([&](const QString& text, UINT) {
+        asked << text;
+        return IDCANCEL;
+    });
+    bool shown = true;
+    EXPECT_FALSE(f.StartFromRibbon(-1, true, &shown));
+    EXPECT_EQ(asked, QStringList{GetText(1776)});
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(f.app.session.GetGameDocument(), first);
+    EXPECT_EQ(f.app.session.GetCurrentGame(), game);
+    EXPECT_EQ(f.app.session.GetMode(), 4);
+    EXPECT_TRUE(first->IsVoting());
+    EXPECT_FALSE(second->IsVoting());
+
+    // OK stops the first activity's game and starts one here.
+    SetMessageBoxHandler([](const QString&, UINT) { return IDOK; });
+    ASSERT_TRUE(f.StartFromRibbon());
+    EXPECT_EQ(f.app.session.GetGameDocument(), second);
+    EXPECT_TRUE(second->IsVoting());
+    EXPECT_FALSE(first->IsVoting());
+    EXPECT_TRUE(f.spy.log.contains("Start Game 0 with Wizard 5"));
+}
+
+TEST(SessionCommands, StopReturnsTheChipsAndClearsNumbersAndProgressAlsoWithoutAReceiver) {
+    for (bool unplugged : {false, true}) {
+        SCOPED_TRACE(unplugged ? "unplugged" : "plugged in");
+        SessionCommands f;
+        ASSERT_TRUE(f.StartFromRibbon());
+        CChip* chip = f.app.session.FindChip(4);
+        ASSERT_NE(chip, nullptr);
+        f.app.session.SetGameMode(2, f.doc->m_pWall);
+        chip->m_inColumn = 0;
+        for (const auto& page : f.doc->m_pages)
+            for (tile* t : page->m_tiles)
+                t->m_number = 1;
+        f.frame->SetProgress(QStringLiteral("2/3"), 2, 3);
+        QProgressBar* bar = f.frame->GetStatusBar()->m_pProgressBar;
+        ASSERT_TRUE(bar->isVisibleTo(f.frame));
+        f.driver.calls.clear();
+        if (unplugged)
+            f.app.session.SetCurrentReceiver(nullptr);
+
+        if (unplugged) {
+            // The ribbon's update follows the session, which does not need the receiver to stop.
+            EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_GAME_STOP));
+        }
+        EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+        EXPECT_EQ(f.app.session.GetMode(), 0);
+        EXPECT_EQ(f.app.session.GetGameDocument(), nullptr);
+        EXPECT_EQ(f.app.session.GetCurrentGame(), nullptr);
+        EXPECT_FALSE(f.doc->IsVoting());
+        for (int i = 0; i < f.app.session.GetChipCount(); ++i)
+            EXPECT_TRUE(f.app.session.GetChip(i)->IsWaiting()) << i;
+        for (const auto& page : f.doc->m_pages)
+            for (const tile* t : page->m_tiles)
+                EXPECT_EQ(t->m_number, 0);
+        EXPECT_FALSE(bar->isVisibleTo(f.frame));
+        EXPECT_EQ(f.spy.textBankClears, 1);
+        EXPECT_EQ(f.driver.calls.contains("RefreshAllHandsets"), !unplugged);
+        EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_GAME_STOP));
+    }
+}
+
+TEST(SessionCommands, AGameKeepsItsKeysWhileAnotherActivityIsActive) {
+    SessionCommands f;
+    CZephkoraDoc* game = f.doc;
+    CZephkoraDoc* other = f.NewActivity(-1);
+    f.frame->MDIActivate(f.ViewOf(game)->GetParentFrame());
+    ASSERT_TRUE(f.StartFromRibbon());
+    f.frame->MDIActivate(f.ViewOf(other)->GetParentFrame());
+    ASSERT_EQ(f.frame->GetActiveDocument(), other);
+    f.driver.calls.clear();
+    f.driver.incoming = {Key(4, 2), Key(5, 3)};
+    f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    EXPECT_TRUE(f.driver.calls.contains("PollKey 4 2 0"));
+    EXPECT_TRUE(f.driver.calls.contains("PollKey 5 3 0"));
+    EXPECT_EQ(f.driver.calls.filter("PollKey").size(), 2) << "each key reaches the game once";
+    EXPECT_FALSE(f.driver.calls.contains("AutoConnectFromKeys"));
+    EXPECT_EQ(f.app.session.FindChip(4)->GetChoice(), 1);
+    EXPECT_EQ(f.app.session.GetGameDocument(), game);
+    EXPECT_FALSE(other->IsVoting());
+}
+
+TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTheirBanners) {
+    SessionCommands f;
+    ASSERT_TRUE(f.StartFromRibbon(1)); // the private poll
+    ASSERT_TRUE(f.app.session.IsPrivateGame());
+    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_ANSWERS_TOTALS));
+    EXPECT_TRUE(f.Checked(CZephkoraDoc::ID_ANSWERS_HIDDEN));
+    const auto records = [&] { return f.results().calls.filter("AddRecordFromWall").size(); };
+    const qsizetype before = records();
+
+    struct Step {
+        UINT id;
+        int mode;
+        int text;
+        qsizetype recorded;
+    };
+    const Step steps[] = {
+        {CZephkoraDoc::ID_ANSWERS_TOTALS, 1, 1772, 1}, // from hidden: the question is recorded
+        {CZephkoraDoc::ID_ANSWERS_TOTALS, 1, 1772, 1}, // again: nothing
+        {CZephkoraDoc::ID_ANSWERS_CHIPS, 2, 1773, 1},  // from totals: no new record
+        {CZephkoraDoc::ID_ANSWERS_HIDDEN, 0, 1771, 1},
+        {CZephkoraDoc::ID_ANSWERS_CHIPS, 2, 1773, 2}, // from hidden again
+    };
+    for (const Step& s : steps) {
+        f.doc->m_strBanner.clear();
+        EXPECT_TRUE(f.Ribbon(s.id));
+        EXPECT_EQ(f.app.session.GetGameMode(), s.mode);
+        EXPECT_TRUE(f.Checked(s.id));
+        EXPECT_EQ(records() - before, s.recorded);
+        const bool changed = &s != &steps[1];
+        EXPECT_EQ(f.doc->m_strBanner, changed ? GetText(s.text) : QString()) << s.id;
+    }
+
+    // Change View steps on, recording only from hidden, and logs its banner.
+    ASSERT_TRUE(f.Enabled(CZephkoraDoc::ID_CHANGE_VIEW));
+    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW)); // 2 -> 0
+    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_EQ(f.doc->m_strBanner, GetText(1771));
+    EXPECT_TRUE(f.spy.log.contains("Change View: " + GetText(1771)));
+    EXPECT_EQ(records() - before, 2);
+    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW)); // 0 -> 1, recorded
+    EXPECT_EQ(f.app.session.GetGameMode(), 1);
+    EXPECT_TRUE(f.spy.log.contains("Change View: " + GetText(1772)));
+    EXPECT_EQ(records() - before, 3);
+}
+
+TEST(SessionCommands, TheAnswerViewsAreOffForAPublicGameAndWithoutAReceiver) {
+    SessionCommands f;
+    ASSERT_TRUE(f.StartFromRibbon(0));
+    for (UINT id : {CZephkoraDoc::ID_ANSWERS_HIDDEN, CZephkoraDoc::ID_ANSWERS_TOTALS,
+                    CZephkoraDoc::ID_ANSWERS_CHIPS, CZephkoraDoc::ID_CHANGE_VIEW})
+        EXPECT_FALSE(f.Enabled(id)) << id;
+    f.Ribbon(CZephkoraDoc::ID_GAME_STOP);
+    ASSERT_TRUE(f.StartFromRibbon(1));
+    EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_ANSWERS_CHIPS));
+    f.driver.deviceOpen = 0;
+    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_ANSWERS_CHIPS));
+}
+
+TEST(SessionCommands, PauseTogglesTheSessionTellsTheHandsetsAndPlaysItsSound) {
+    SessionCommands f;
+    ASSERT_TRUE(f.StartFromRibbon(1));
+    ASSERT_TRUE(f.Enabled(CZephkoraDoc::ID_GAME_PAUSE));
+    f.driver.calls.clear();
+    f.spy.sounds.clear();
+    CChip* chip = f.app.session.FindChip(3);
+    const int touched = chip->m_changeCounters[2];
+
+    // The handsets category's own button reaches the active activity.
+    auto* ribbon = f.frame->GetRibbonBar();
+    auto* pause = ribbon ? ribbon->Find<QAbstractButton>(CZephkoraDoc::ID_GAME_PAUSE) : nullptr;
+    ASSERT_NE(pause, nullptr);
+    CCommandRouter::Instance().UpdateAll();
+    ASSERT_TRUE(pause->isEnabled());
+    pause->click();
+    EXPECT_EQ(f.app.session.GetMode(), 3);
+    EXPECT_TRUE(f.Checked(CZephkoraDoc::ID_GAME_PAUSE));
+    EXPECT_EQ(f.doc->m_strBanner, GetText(1774));
+    EXPECT_TRUE(f.spy.log.contains("Pause Off"));
+    EXPECT_EQ(f.driver.calls.filter("SignalAllHandsets"), QStringList{"SignalAllHandsets 1"});
+    EXPECT_EQ(f.spy.sounds, QStringList{"13 0 0 22050"});
+    EXPECT_EQ(chip->m_changeCounters[2], touched + 1);
+    EXPECT_TRUE(f.doc->IsVoting());
+
+    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_PAUSE));
+    EXPECT_EQ(f.app.session.GetMode(), 4);
+    EXPECT_EQ(f.doc->m_strBanner, f.app.session.GetGameTitle());
+    EXPECT_TRUE(f.spy.log.contains("Pause On"));
+    EXPECT_EQ(f.driver.calls.filter("SignalAllHandsets"),
+              QStringList({"SignalAllHandsets 1", "SignalAllHandsets 0"}));
+    EXPECT_EQ(f.spy.sounds.size(), 2);
+}
+
+TEST(SessionCommands, PauseEdgeCases) {
+    SessionCommands f;
+    CChip* chip = f.app.session.FindChip(3);
+    // Neither running nor paused: the chips are marked, nothing else happens.
+    int touched = chip->m_changeCounters[2];
+    f.doc->OnPause();
+    EXPECT_EQ(chip->m_changeCounters[2], touched + 1);
+    EXPECT_TRUE(f.spy.log.filter("Pause").isEmpty());
+    EXPECT_TRUE(f.spy.sounds.isEmpty());
+    EXPECT_TRUE(f.driver.calls.filter("SignalAllHandsets").isEmpty());
+    EXPECT_EQ(f.app.session.GetMode(), 0);
+
+    // Resuming with no game: no banner, but the log line, the handsets and the sound.
+    f.app.session.SetMode(3);
+    f.doc->m_strBanner = QStringLiteral("before");
+    f.doc->OnPause();
+    EXPECT_EQ(f.app.session.GetMode(), 4);
+    EXPECT_EQ(f.doc->m_strBanner, "before");
+    EXPECT_TRUE(f.spy.log.contains("Pause On"));
+    EXPECT_EQ(f.driver.calls.filter("SignalAllHandsets"), QStringList{"SignalAllHandsets 0"});
+    EXPECT_EQ(f.spy.sounds, QStringList{"13 0 0 22050"});
+
+    // Without a receiver nothing at all.
+    f.app.session.SetCurrentReceiver(nullptr);
+    touched = chip->m_changeCounters[2];
+    f.doc->OnPause();
+    EXPECT_EQ(f.app.session.GetMode(), 4);
+    EXPECT_EQ(chip->m_changeCounters[2], touched);
+    EXPECT_EQ(f.spy.sounds.size(), 1);
+    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_GAME_PAUSE));
+}
+
+TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunningGame) {
+    SessionCommands f;
+    // No game: the ribbon's variants are off; the command itself only stores the variant.
+    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_PLAY_MODE_FIRST + 2));
+    EXPECT_TRUE(CCommandRouter::Instance().Execute(CZephkoraDoc::ID_PLAY_MODE_FIRST + 2));
+    EXPECT_EQ(f.app.session.GetPlayMode(), 2);
+    EXPECT_EQ(f.app.session.GetMode(), 0);
+    EXPECT_TRUE(f.spy.log.filter("Start Game").isEmpty());
+    CCommandRouter::Instance().UpdateAll();
+    EXPECT_EQ(f.app.session.GetPlayMode(), 2) << "kept for the next start";
+
+    // A game that takes variants restarts with the new one.
+    CGame* joypad = f.app.session.GetGameOfType(5);
+    ASSERT_NE(joypad, nullptr);
+    ASSERT_TRUE(joypad->SupportsPlayModes());
+    ASSERT_TRUE(f.StartFromRibbon(5));
+    EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_PLAY_MODE_FIRST + 3));
+    EXPECT_TRUE(f.Checked(CZephkoraDoc::ID_PLAY_MODE_FIRST + 2));
+    const qsizetype starts = f.spy.log.filter("Start Game").size();
+    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_PLAY_MODE_FIRST + 3));
+    EXPECT_EQ(f.app.session.GetPlayMode(), 3);
+    EXPECT_EQ(f.spy.log.filter("Start Game").size(), starts + 1);
+    EXPECT_EQ(f.app.session.GetMode(), 4);
+}
+
+TEST(SessionCommands, PollSnapshotRecordsThePageAndOpensTheNextQuestion) {
+    SessionCommands f;
+    ASSERT_TRUE(f.StartFromRibbon(0));
+    auto* set = dynamic_cast<CRecordedGameSet*>(f.doc->m_pVotedSet);
+    ASSERT_NE(set, nullptr);
+    set->m_records = {{}, {}, {}};
+    set->m_question = 2;
+    f.app.session.FindChip(3)->m_choice = 1;
+    f.app.session.SetGameMode(2, f.doc->m_pWall);
+    f.spy.sounds.clear();
+    // The ribbon never sends it; the document does (a numbered tile marked on a poll page).
+    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_POLL_SNAPSHOT));
+    EXPECT_TRUE(f.doc->ExecuteCommand(CZephkoraDoc::ID_POLL_SNAPSHOT));
+
+    EXPECT_TRUE(f.spy.log.contains("Poll Snapshot 4"));
+    EXPECT_EQ(set->m_question, 3);
+    // The page was recorded as question 2, with the pupil's choice.
+    EXPECT_EQ(set->m_records.value(2).size(), 1);
+    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_EQ(f.doc->m_strBanner, GetText(1771));
+    EXPECT_FALSE(f.app.session.FindChip(3)->HasChoice()) << "pupils answer afresh";
+    for (int i = 0; i < f.app.session.GetChipCount(); ++i)
+        EXPECT_TRUE(f.app.session.GetChip(i)->IsWaiting());
+    EXPECT_EQ(f.spy.sounds, QStringList{"11 -1500 0 31183"});
+}
+
+TEST(SessionCommands, PollSnapshotDoesNothingOutsideAPoll) {
+    SessionCommands f;
+    f.doc->PollSnapshot();
+    EXPECT_TRUE(f.spy.log.filter("Poll Snapshot").isEmpty());
+    CZephkoraDoc* text = f.NewActivity(0);
+    ASSERT_TRUE(f.StartFromRibbon(2)); // the text game keeps a text set
+    f.spy.sounds.clear();
+    text->PollSnapshot();
+    EXPECT_TRUE(f.spy.log.filter("Poll Snapshot").isEmpty());
+    EXPECT_TRUE(f.spy.sounds.isEmpty());
+}
+
+TEST(SessionCommands, ShowAnalysisNeedsAnswersAndOpensTheAnalysisAtThePage) {
+    SessionCommands f;
+    ASSERT_TRUE(f.StartFromRibbon(1));
+    f.spy.sounds.clear();
+    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_ANALYSIS));
+    for (UINT id : {CZephkoraDoc::ID_ANALYSIS_BY_QUESTION, CZephkoraDoc::ID_ANALYSIS})
+        f.doc->ExecuteCommand(id);
+    EXPECT_TRUE(f.spy.log.filter("Show Analysis").isEmpty());
+    EXPECT_TRUE(f.spy.sounds.isEmpty());
+    EXPECT_TRUE(f.results().calls.filter("ShowAnalysis").isEmpty());
+
+    // A pupil answers, and the totals record the page with the answer.
+    f.driver.incoming = {Key(5, 1)};
+    f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
+    f.spy.sounds.clear();
+    const qsizetype records = f.results().calls.filter("AddRecordFromWall").size();
+    f.doc->ExecuteCommand(CZephkoraDoc::ID_ANALYSIS_BY_QUESTION);
+    EXPECT_EQ(f.results().calls.filter("AddRecordFromWall").size(), records + 1) << "recorded again first";
+    EXPECT_TRUE(f.spy.log.contains("Show Analysis (from ZKF)"));
+    EXPECT_EQ(f.spy.sounds, QStringList{"11 -1500 0 22050"});
+    EXPECT_EQ(f.results().calls.filter("ShowAnalysis"), QStringList{"ShowAnalysis 0 0"});
+    EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_ANALYSIS));
+    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANALYSIS));
+    EXPECT_EQ(f.results().calls.filter("ShowAnalysis").last(), "ShowAnalysis 2 0");
+}
+
+TEST(SessionCommands, TheSessionTickShowsTheStatusAtMostEvery250Ms) {
+    SessionCommands f;
+    ASSERT_TRUE(f.StartFromRibbon(0));
+    QProgressBar* bar = f.frame->GetStatusBar()->m_pProgressBar;
+    f.frame->SetProgress(QStringLiteral("old"), 1, 2);
+    f.app.session.TakeResultsChanged();
+    f.clock.ticks += 1000;
+    f.doc->OnSessionTick();
+    EXPECT_TRUE(bar->isVisibleTo(f.frame)) << "nothing changed";
+    f.app.session.SetResultsChanged();
+    f.doc->OnSessionTick();
+    const QString shown = f.frame->GetStatusBar()->m_pStatusLabel->text();
+    EXPECT_NE(shown, "old");
+    // Within 250 ms the change waits for a later tick.
+    f.frame->SetProgress(QStringLiteral("old"), 1, 2);
+    f.clock.ticks += 100;
+    f.app.session.SetResultsChanged();
+    f.doc->OnSessionTick();
+    EXPECT_EQ(f.frame->GetStatusBar()->m_pStatusLabel->text(), "old");
+    f.clock.ticks += 150;
+    f.doc->OnSessionTick();
+    EXPECT_NE(f.frame->GetStatusBar()->m_pStatusLabel->text(), "old");
+}
+
+TEST(SessionCommands, SetPollButtonsRunsTheDialogAndKeepsItsNumbersOnlyWhileVoting) {
+    SessionCommands f;
+    ASSERT_TRUE(f.Enabled(CZephkoraDoc::ID_POLL_BUTTONS));
+    QString shownFor;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        shownFor = dialog ? QString::fromLatin1(dialog->metaObject()->className()) : QString();
+        // The teacher numbers a tile, then closes the dialog.
+        f.doc->m_pWall->m_tiles.first()->m_number = 1;
+        if (auto* modal = dynamic_cast<CDialog*>(dialog))
+            modal->reject();
+    });
+    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_POLL_BUTTONS));
+    EXPECT_EQ(shownFor, "CPollDlg");
+    EXPECT_TRUE(f.spy.log.contains("Set Poll Buttons"));
+    EXPECT_EQ(f.doc->m_pWall->CountNumberedTiles(), 0) << "not voting: the numbers go";
+
+    // A game page, a page without tiles, or voting: not offered.
+    f.doc->m_pWall->SetType(7);
+    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_POLL_BUTTONS));
+    f.doc->m_pWall->SetType(1);
+    ASSERT_TRUE(f.StartFromRibbon(0));
+    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_POLL_BUTTONS));
+    f.Ribbon(CZephkoraDoc::ID_GAME_STOP);
+    f.doc->m_pWall->DeleteAllTiles();
+    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_POLL_BUTTONS));
+}
+
+TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
+    SessionCommands f;
+    f.doc->OnPageAdd();
+    FillSamplePage(*f.doc->m_pWall);
+    f.doc->m_pWall->SetType(1);
+    f.doc->OnPageFirst();
+    ASSERT_TRUE(f.StartFromRibbon(0));
+    CResultSet* set = f.doc->m_pVotedSet;
+    f.app.session.FindChip(3)->m_choice = 2;
+    f.results().calls.clear();
+
+    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
+    EXPECT_EQ(f.doc->m_nPage, 1);
+    EXPECT_EQ(f.spy.log.filter("Start Game 0 with Wizard 1").size(), 2);
+    EXPECT_EQ(f.doc->m_pVotedSet, set);
+    EXPECT_EQ(f.doc->m_pWall->m_recordSet, set);
+    EXPECT_EQ(f.app.session.GetResultSet(), set);
+    EXPECT_TRUE(f.results().calls.contains("AddRecordFromWall 0")) << "the first page's answers kept";
+    EXPECT_TRUE(f.results().calls.contains("RestoreChoices 1"));
+    EXPECT_FALSE(f.results().calls.filter("PrepareGameResultSet").size());
+    EXPECT_EQ(f.driver.GetCurrentWall(), f.doc->m_pWall);
+}
+
+TEST(SessionCommands, ClosingTheGamesActivityLeavesNoPointerIntoIt) {
+    SessionCommands f;
+    CZephkoraDoc* other = f.NewActivity(1);
+    f.frame->MDIActivate(f.ViewOf(f.doc)->GetParentFrame());
+    ASSERT_TRUE(f.StartFromRibbon(0));
+    ASSERT_NE(f.driver.GetPageList(), nullptr);
+    ASSERT_NE(f.driver.GetCurrentWall(), nullptr);
+    QStringList asked;
+    SetMessageBoxHandler([&](const QString& text, UINT) {
+        asked << text;
+        return IDYES;
+    });
+    f.doc->OnCloseDocument();
+    f.doc = nullptr;
+    FlushDeletes();
+    EXPECT_EQ(asked, QStringList{GetText(1775)});
+    EXPECT_EQ(f.app.session.GetGameDocument(), nullptr);
+    EXPECT_EQ(f.app.session.GetCurrentGame(), nullptr);
+    EXPECT_EQ(f.driver.GetPageList(), nullptr);
+    EXPECT_EQ(f.driver.GetCurrentWall(), nullptr);
+    EXPECT_EQ(f.app.session.GetWallList(), nullptr);
+    EXPECT_EQ(f.app.session.GetItemCount(), 0);
+    for (int i = 0; i < f.app.session.GetChipCount(); ++i)
+        EXPECT_EQ(f.app.session.GetChip(i)->m_wall, nullptr) << i;
+    // The other activity goes on and can start a game.
+    ASSERT_EQ(f.frame->GetActiveDocument(), other);
+    EXPECT_TRUE(f.StartFromRibbon(0));
+}
+
+TEST(SessionCommands, AQuizRecordsEveryPageAsItsQuestionBeforeItStarts) {
+    SessionCommands f;
+    // A quiz's second page (adding one to a quiz goes through the wizard).
+    f.doc->m_pWall->SetType(7);
+    f.doc->m_pages.push_back(std::make_unique<CWall>(f.doc->m_strTempFolder));
+    FillSamplePage(*f.doc->m_pages.back());
+    f.doc->m_pages.back()->SetType(7);
+    f.results().calls.clear();
+    CGame* quiz = f.app.session.GetDefaultGame(7);
+    ASSERT_NE(quiz, nullptr);
+    ASSERT_TRUE(f.StartFromRibbon(quiz->GetType()));
+    const QStringList recorded = f.results().calls.filter("AddRecordFromWall");
+    EXPECT_GE(recorded.size(), 2);
+    EXPECT_EQ(recorded.mid(0, 2), QStringList({"AddRecordFromWall 0", "AddRecordFromWall 1"}));
+    // The set is made first, then the pages go into it.
+    const qsizetype made = f.results().calls.indexOf(QRegularExpression("PrepareGameResultSet \\d+"));
+    ASSERT_GE(made, 0);
+    EXPECT_LT(made, f.results().calls.indexOf("AddRecordFromWall 0"));
+    EXPECT_TRUE(f.spy.log.contains(QStringLiteral("Start Game %1 with Wizard 7").arg(quiz->GetType())));
+}
