@@ -436,8 +436,9 @@ void CFrameDocumentHost::StartSessionGame(CWall* wall) {
 
 void CFrameDocumentHost::RefreshHandsets(CVoteDoc& document) {
     CInteractive* session = FrameSession();
-    if (session && session->IsReceiverConnected())
-        session->GetCurrentReceiver()->RefreshAllHandsets(&document);
+    CInterface* receiver = session ? session->GetCurrentReceiver() : nullptr;
+    if (receiver && session->IsReceiverConnected())
+        receiver->RefreshAllHandsets(&document);
 }
 
 void CFrameDocumentHost::ReturnChips(CWall* wall) {
