@@ -760,9 +760,6 @@ public:
     static constexpr UINT ID_ANALYSIS = 33334;            // view 2
     // The session's tick shows the game's status at most this often.
     static constexpr uint32_t kStatusIntervalMs = 250;
-    // A page whose drawing rectangle starts at the window's edge gets room for the chips.
-    static constexpr int kChipMarginX = 20;
-    static constexpr int kChipMarginY = 2;
 
     void OnSessionTick() override;
     void UpdateReceiver() override;

@@ -200,11 +200,12 @@ bool CZephkoraDoc::StartGame(int ask) {
         if (CMDIChildWnd* frame = view->GetParentFrame())
             frame->ActivateFrame();
     }
+    // A page drawn from the window's edge makes room for the chip column beside it.
     if (m_rcWall.left == 0) {
-        m_rcWall.left += kChipMarginX;
-        m_rcWall.top += kChipMarginY;
-        m_rcWall.right -= kChipMarginX;
-        m_rcWall.bottom -= kChipMarginY;
+        m_rcWall.left += kSessionMarginX;
+        m_rcWall.top += kSessionMarginY;
+        m_rcWall.right -= kSessionMarginX;
+        m_rcWall.bottom -= kSessionMarginY;
     }
     host.SetWallArea(m_rcWall);
     host.BuildItemLists(m_pWall);
