@@ -52,6 +52,7 @@ void CRecordingResults::AddRecordFromWall(CResultSet* set, CWall*, int page) {
 
 void CRecordingResults::RestoreChoices(CResultSet* set, CWall*, int page) {
     calls << QStringLiteral("RestoreChoices %1").arg(page);
+    RestoreGameChoices(set, page);
 }
 
 // ===== The game's set
@@ -138,4 +139,23 @@ bool CRecordingResults::CanAnalyse(const CResultSet* set) const {
 void CRecordingResults::ShowAnalysis(CResultSet* set, int view, int page) {
     if (set)
         calls << QStringLiteral("ShowAnalysis %1 %2").arg(view).arg(page);
+}
+
+void CRecordingResults::RestoreGameChoices(CResultSet* set, int page) {
+    const CRecordedGameSet* game = GameSet(set);
+    if (!game || !m_chipSource)
+        return;
+    const int index = game->GetCategory() == 1 ? game->m_question : page;
+    if (index < 0 || index >= game->m_records.size())
+        return;
+    for (const auto& [pupil, choice] : game->m_records[index]) {
+        for (int i = 0; i < m_chipSource->GetChipCount(); ++i) {
+            CChip* chip = m_chipSource->GetChip(i);
+            if (!chip || !chip->GetStudent() || chip->GetStudent()->m_id != pupil)
+                continue;
+            chip->SetChoice(choice);
+            chip->MoveTo(*m_chipSource, chip->m_wall, 2, -1, false);
+        }
+    }
+    m_chipSource->LayoutChipColumn();
 }

@@ -107,17 +107,19 @@ public:
     bool HasAnswers(const CResultSet* set) const override;
     bool CanAnalyse(const CResultSet* set) const override;
     void ShowAnalysis(CResultSet* set, int view, int page) override;
-    // Where a game's set finds the pupils' choices when a page is recorded (not owned; null
-    // records empty pages).
-    void SetChipSource(const CInteractive* session) { m_chipSource = session; }
+    // Where a game's set finds the pupils' choices when a page is recorded, and gives them back
+    // (not owned; null records empty pages and restores nothing).
+    void SetChipSource(CInteractive* session) { m_chipSource = session; }
 
     // "BindHandset 3 -> 0", "RebuildListed 2", "AddRecordFromWall 5", ...
     QStringList calls;
 
 private:
-    // A game's set takes the pupils' choices as the page's (or the poll question's) record.
+    // A game's set takes the pupils' choices as the page's (or the poll question's) record, and
+    // gives each pupil with an entry his choice back, answered in the side stack.
     void RecordGameChoices(CResultSet* set, int page);
+    void RestoreGameChoices(CResultSet* set, int page);
 
     int m_listed = 0;
-    const CInteractive* m_chipSource = nullptr;
+    CInteractive* m_chipSource = nullptr;
 };

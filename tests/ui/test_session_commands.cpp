@@ -4,7 +4,7 @@
 // variants, Poll Snapshot and Show Analysis, with the session engine and a receiver driver that
 // writes down what it is asked.
 
-#include "ViewTestSupport.h"
+#include "SessionTestSupport.h"
 
 #include "games/Chip.h"
 #include "games/Game.h"
@@ -39,125 +39,7 @@ public:
     }
 };
 
-// The application's services with the sounds and log lines written down.
-class ServicesSpy : public CAppServices {
-public:
-    explicit ServicesSpy(CZephkoraApp& app) : m_app(app) { SetInstance(this); }
-    ~ServicesSpy() override { SetInstance(&m_app); }
-    void WriteLog(const QString& text, int append) override {
-        log << text;
-        m_app.WriteLog(text, append);
-    }
-    void WriteLogOnce(const QString& text) override { log << text; }
-    void PlaySound(int number, int volume, int pan, int frequency) override {
-        sounds << QStringLiteral("%1 %2 %3 %4").arg(number).arg(volume).arg(pan).arg(frequency);
-    }
-    bool PlaySoundFile(const QString&, QString*) override { return false; }
-    bool NeedsUnicodeFontFallback(const QString& text) const override {
-        return m_app.NeedsUnicodeFontFallback(text);
-    }
-    QString GetTempFolder() const override { return m_app.GetTempFolder(); }
-    const CTranslation& GetTranslation() const override { return m_app.GetTranslation(); }
-    void ClearTextBank() override {
-        ++textBankClears;
-        m_app.ClearTextBank();
-    }
-
-    QStringList log;
-    QStringList sounds;
-    int textBankClears = 0;
-
-private:
-    CZephkoraApp& m_app;
-};
-
-struct SessionCommands : ViewFixture {
-    FakeClock clock;
-    SessionDriver driver;
-    ServicesSpy spy{app};
-    CZephkoraDoc* doc = nullptr;
-
-    SessionCommands() : ViewFixture(true) {
-        frame->AttachSession(&app.session);
-        driver.Initialise(&app.session);
-        app.session.SetCurrentReceiver(&driver);
-        doc = NewActivity(1);
-        for (int id : {3, 4, 5})
-            app.session.ConnectHandset(id, -1, true, 0);
-        spy.sounds.clear();
-    }
-    ~SessionCommands() {
-        SetMessageBoxHandler({});
-        for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
-            if (d->IsVoting() && app.session.GetGameDocument() == d)
-                d->StopGame(0);
-        app.session.SetCurrentReceiver(nullptr);
-        frame->AttachSession(nullptr);
-    }
-
-    // A new activity, active, whose page is a wall of the kind with three tiles.
-    CZephkoraDoc* NewActivity(int kind) {
-        app.OnFileNew();
-        auto* made = dynamic_cast<CZephkoraDoc*>(frame->GetActiveDocument());
-        EXPECT_NE(made, nullptr);
-        if (made) {
-            made->m_pWall->DeleteAllTiles();
-            FillSamplePage(*made->m_pWall);
-            made->m_pWall->SetType(kind);
-        }
-        return made;
-    }
-
-    CRecordingResults& results() { return static_cast<CRecordingResults&>(app.session.GetResults()); }
-
-    // The command as a ribbon control sends it: only when its update enables it.
-    bool Ribbon(UINT id) { return CCommandRouter::Instance().ExecuteIfEnabled(id); }
-    bool Enabled(UINT id) {
-        CCmdUI ui(id);
-        CCommandRouter::Instance().UpdateCommand(ui);
-        return ui.enabled;
-    }
-    bool Checked(UINT id) {
-        CCmdUI ui(id);
-        CCommandRouter::Instance().UpdateCommand(ui);
-        return ui.checked != 0;
-    }
-
-    // Start Game from the ribbon with the game dialog answered: the game of that type chosen
-    // (-1 keeps the dialog's proposal) and the start button pressed, or the dialog cancelled.
-    bool StartFromRibbon(int type = -1, bool press = true, bool* dialogShown = nullptr) {
-        struct Answer {
-            bool shown = false;
-            bool done = false;
-        };
-        auto state = std::make_shared<Answer>();
-        auto answer = std::make_shared<std::function<void()>>();
-        std::weak_ptr<std::function<void()>> again = answer;
-        *answer = [this, state, again, type, press] {
-            if (state->done)
-                return;
-            auto* dialog = dynamic_cast<CGameDlg*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (auto next = again.lock())
-                    QTimer::singleShot(5, *next);
-                return;
-            }
-            state->shown = true;
-            if (type >= 0)
-                dialog->SetGame(app.session.GetGameOfType(type));
-            if (auto* start = dialog->GetDlgItem<QPushButton>(IDOK); press && start)
-                start->click();
-            if (dialog->isVisible())
-                dialog->reject();
-        };
-        QTimer::singleShot(0, *answer);
-        const bool ran = Ribbon(CZephkoraDoc::ID_GAME_START);
-        state->done = true;
-        if (dialogShown)
-            *dialogShown = state->shown;
-        return ran && app.session.GetGameDocument() == frame->GetActiveDocument();
-    }
-};
+using SessionCommands = SessionFixture<SessionDriver>;
 
 } // namespace
 

@@ -1,0 +1,197 @@
+// Whole polls in the main window: thirty pupils answer with their keypads through the receiver's
+// own poll keys and the session's poll tick; a handset joins and one leaves while the poll runs,
+// the pages change, the teacher switches the answer views, pauses and stops, and the result set
+// keeps every answer that was given while answers were open.
+
+#include "SessionTestSupport.h"
+
+#include "results/Student.h"
+#include "services/TextHelpers.h"
+#include "ui/ZephkoraStatusBar.h"
+
+#include <QLabel>
+#include <QProgressBar>
+
+namespace {
+
+// The first-generation keypad's codes of the digits 1, 2 and 3.
+constexpr BYTE kDigitKeys[] = {0, 14, 9, 4};
+constexpr int kPupils = 30;
+
+class PollDriver : public CRecordingDriver {
+public:
+    void RefreshAllHandsets(CDocument*) override { calls << QStringLiteral("RefreshAllHandsets"); }
+};
+
+struct PollGames : SessionFixture<PollDriver> {
+    PollGames() {
+        // A second poll page, then back to the first.
+        doc->OnPageAdd();
+        FillSamplePage(*doc->m_pWall);
+        doc->m_pWall->SetType(1);
+        doc->OnPageFirst();
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+    }
+
+    // The digit each pupil answers with first: 1, 2 and 3 in turn.
+    static int FirstAnswer(int handset) { return 1 + handset % 3; }
+
+    void Press(int handset, int digit) { driver.incoming.push_back(Key(handset, kDigitKeys[digit])); }
+    // One tick of the main window's session timer, late enough for the status line to follow.
+    void Tick() {
+        clock.ticks += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    void AnswerAll() {
+        for (int id = 1; id <= kPupils; ++id)
+            Press(id, FirstAnswer(id));
+        Tick();
+    }
+    // The number of the tile the pupil chose, 0 for none.
+    int Answer(int handset) const {
+        const CChip* chip = app.session.FindChip(handset);
+        if (!chip || !chip->HasChoice() || chip->GetChoice() >= doc->m_pWall->m_tiles.size())
+            return 0;
+        return doc->m_pWall->m_tiles[chip->GetChoice()]->m_number;
+    }
+    QString Status() const { return frame->GetStatusBar()->m_pStatusLabel->text(); }
+    // The pupils' answers the game's set holds for the poll's question, by handset.
+    QMap<int, int> Recorded(int question = 0) const {
+        QMap<int, int> answers;
+        const auto* set = dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet);
+        if (!set || question >= set->m_records.size())
+            return answers;
+        for (const auto& [pupil, choice] : set->m_records[question])
+            for (int i = 0; i < app.session.GetChipCount(); ++i)
+                if (const CChip* chip = app.session.GetChip(i);
+                    chip->GetStudent() && chip->GetStudent()->m_id == pupil)
+                    answers[chip->m_handset] = doc->m_pWall->m_tiles[choice]->m_number;
+        return answers;
+    }
+    // The tile index the set holds for the pupil of the handset, -1 for none.
+    int RecordedTile(int handset, int question = 0) const {
+        const auto* set = dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet);
+        const CChip* chip = app.session.FindChip(handset);
+        if (!set || !chip || !chip->GetStudent() || question >= set->m_records.size())
+            return -1;
+        for (const auto& [pupil, choice] : set->m_records[question])
+            if (pupil == chip->GetStudent()->m_id)
+                return choice;
+        return -1;
+    }
+    int RecordedCount(int question = 0) const {
+        const auto* set = dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet);
+        return set && question < set->m_records.size() ? int(set->m_records[question].size()) : 0;
+    }
+};
+
+} // namespace
+
+TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) {
+    PollGames f;
+    ASSERT_TRUE(f.StartFromRibbon(0));
+    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+
+    f.AnswerAll();
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_EQ(f.Answer(id), PollGames::FirstAnswer(id)) << id;
+    EXPECT_EQ(f.Status(), "30/30");
+
+    // A handset that was not there joins by pressing a key, and its key answers.
+    f.Press(31, 2);
+    f.Tick();
+    ASSERT_NE(f.app.session.FindChip(31), nullptr);
+    EXPECT_EQ(f.Answer(31), 2);
+    EXPECT_EQ(f.Status(), "31/31");
+
+    // A handset that leaves: its answer goes into the set before its chip goes.
+    EXPECT_EQ(f.app.session.RemoveChipsAbove(kPupils), kPupils);
+    EXPECT_EQ(f.RecordedCount(), kPupils + 1);
+
+    // Paused, the keypads' keys wait for the game; resumed, they answer again.
+    f.spy.sounds.clear();
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_PAUSE));
+    EXPECT_EQ(f.app.session.GetMode(), 3);
+    EXPECT_TRUE(f.spy.sounds.contains("13 0 0 22050"));
+    f.Press(1, 3);
+    f.Tick();
+    EXPECT_EQ(f.Answer(1), PollGames::FirstAnswer(1));
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_PAUSE));
+    EXPECT_EQ(f.app.session.GetMode(), 4);
+    f.Press(1, 3);
+    f.Tick();
+    EXPECT_EQ(f.Answer(1), 3);
+
+    // Leaving the page keeps the page's answers; coming back gives every pupil his answer again.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
+    EXPECT_EQ(f.doc->m_nPage, 1);
+    const QMap<int, int> kept = f.Recorded();
+    EXPECT_EQ(kept.size(), kPupils);
+    EXPECT_EQ(kept.value(1), 3);
+    for (int id = 2; id <= kPupils; ++id)
+        EXPECT_EQ(kept.value(id), PollGames::FirstAnswer(id)) << id;
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_PREVIOUS));
+    EXPECT_EQ(f.doc->m_nPage, 0);
+    for (int id = 2; id <= kPupils; ++id) {
+        EXPECT_EQ(f.Answer(id), PollGames::FirstAnswer(id)) << id;
+        EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked()) << id;
+    }
+
+    // Stop: the answers stay in the set, the chips wait beside the wall, the numbers go.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    EXPECT_EQ(f.app.session.GetMode(), 0);
+    EXPECT_EQ(f.Recorded().size(), kPupils);
+    for (int i = 0; i < f.app.session.GetChipCount(); ++i)
+        EXPECT_TRUE(f.app.session.GetChip(i)->IsWaiting()) << i;
+    for (const tile* t : f.doc->m_pWall->m_tiles)
+        EXPECT_EQ(t->m_number, 0);
+    EXPECT_FALSE(f.frame->GetStatusBar()->m_pProgressBar->isVisibleTo(f.frame));
+}
+
+TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
+    PollGames f;
+    ASSERT_TRUE(f.StartFromRibbon(1));
+    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    f.AnswerAll();
+    EXPECT_EQ(f.Status(), "30/30");
+
+    // Totals record the question once, however often they are chosen.
+    f.results().calls.clear();
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
+    EXPECT_EQ(f.results().calls.filter("AddRecordFromWall").size(), 1);
+    EXPECT_EQ(f.app.session.GetGameMode(), 1);
+    EXPECT_EQ(f.Recorded().size(), kPupils);
+
+    // While the wall shows results the handsets' answers are locked.
+    f.Press(2, 1);
+    f.Tick();
+    EXPECT_EQ(f.Answer(2), PollGames::FirstAnswer(2));
+
+    // The chips stand on the tiles they chose.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_CHIPS));
+    EXPECT_EQ(f.app.session.GetGameMode(), 2);
+    for (int id = 1; id <= kPupils; ++id) {
+        const CChip* chip = f.app.session.FindChip(id);
+        EXPECT_TRUE(chip->IsOnWall()) << id;
+        const tile* chosen = f.doc->m_pWall->m_tiles[chip->GetChoice()];
+        EXPECT_TRUE(chosen->m_chips.contains(const_cast<CChip*>(chip))) << id;
+    }
+
+    // Change View goes round to hidden: the chips go aside and the pupils may answer again.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_EQ(f.doc->m_strBanner, GetText(1771));
+    EXPECT_TRUE(f.app.session.FindChip(2)->IsStacked());
+    f.Press(2, 1);
+    f.Tick();
+    EXPECT_EQ(f.Answer(2), 1);
+
+    // Stopping records the page's last answers (the tiles lose their numbers: compare the tiles).
+    const int chosen = f.app.session.FindChip(2)->GetChoice();
+    const int before = f.Recorded().value(2);
+    EXPECT_EQ(before, PollGames::FirstAnswer(2));
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    EXPECT_EQ(f.RecordedTile(2), chosen);
+}
