@@ -212,8 +212,9 @@ TEST_F(PenStroke, AHighlighterInATileShowsThePixelsOfTheTileDrawnWhole) {
         SCOPED_TRACE(c.name);
         bigTile->m_shape = BYTE(c.shape);
         bigTile->m_number = c.number;
-        if (c.withPicture)
+        if (c.withPicture) {
             ASSERT_TRUE(bigTile->m_facePicture.Load(picture, CwImage::AspectStretch));
+        }
         bigTile->UpdateShades();
         bigTile->Invalidate();
         CPenStyle style;
@@ -237,8 +238,9 @@ TEST_F(PenStroke, AHighlighterInATileShowsThePixelsOfTheTileDrawnWhole) {
             // Not the whole tile: only the box around the newest points is shown (the press asks
             // for a fresh render of the tile, which the first move draws whole).
             ASSERT_EQ(watcher.paints, 1) << "move " << i;
-            if (i > 1)
+            if (i > 1) {
                 ASSERT_LT(watcher.painted.boundingRect().height(), r.Height() / 2) << "move " << i;
+            }
             if (i % 30 != 0 && i != 1)
                 continue;
             SCOPED_TRACE(i);

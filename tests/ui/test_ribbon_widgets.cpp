@@ -173,7 +173,9 @@ TEST(RibbonGalleries, SplitAndMenuOnlyBehaviour) {
 }
 
 TEST(RibbonAccessors, LineWidthsSizesTransparencyAndTeams) {
-    BuiltRibbon r(CZephkoraRibbon::Services{.teamCount = [] { return 2; }});
+    CZephkoraRibbon::Services services;
+    services.teamCount = [] { return 2; };
+    BuiltRibbon r(services);
     r.ribbon.SelectLineWidth(5.0f);
     EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8082), 3);
     EXPECT_EQ(r.ribbon.GetLineWidth(), 5.0f);
@@ -428,7 +430,9 @@ TEST(RibbonLinkBox, PasteIsEnabledForPlainWebAddressesOnly) {
 
 TEST(RibbonStatusMessage, ConnectionTextFromTheReceiverState) {
     int state = 1;
-    BuiltRibbon r(CZephkoraRibbon::Services{.receiverState = [&state] { return state; }});
+    CZephkoraRibbon::Services services;
+    services.receiverState = [&state] { return state; };
+    BuiltRibbon r(services);
     r.ribbon.SetStatusMessage("ignored", true); // no panes yet: nothing
     QWidget statusBar;
     auto* pane = new QLabel(&statusBar);
@@ -481,12 +485,14 @@ TEST(RibbonScreenshots, EveryActivityTabRendersWithoutEmptyIcons) {
     // Every picture the ribbon can ask for, hidden elements and menus included.
     for (const CRibbonCategory& c : r.ribbon.Model().categories) {
         std::function<void(const CRibbonElement&)> check = [&](const CRibbonElement& e) {
-            if (e.smallImage >= 0)
+            if (e.smallImage >= 0) {
                 EXPECT_TRUE(IconHasInk(RibbonIcon(c.smallStrip, e.smallImage)))
                     << c.smallStrip << ":" << e.smallImage;
-            if (e.largeImage >= 0)
+            }
+            if (e.largeImage >= 0) {
                 EXPECT_TRUE(IconHasInk(RibbonIcon(c.largeStrip, e.largeImage)))
                     << c.largeStrip << ":" << e.largeImage;
+            }
             for (const CRibbonElement& sub : e.subItems)
                 check(sub);
         };

@@ -42,8 +42,9 @@ TEST_F(TextCommands, EachTransformChangesTheSelectedTilesAsItsLabelSays) {
         EXPECT_FALSE(Enabled(c.id)) << "nothing selected";
         Select({0});
         ASSERT_TRUE(Enabled(c.id));
-        if (*c.label)
+        if (*c.label) {
             EXPECT_EQ(Label(c.id), c.label);
+        }
         const int undo = doc->GetUndoCount();
         Trigger(c.id);
         EXPECT_EQ(Tile(0)->m_faceText, c.face);
