@@ -454,8 +454,9 @@ void CInteractive::AlignChipColumn() {
     m_chipColumnX = m_wallArea.right + 2;
     for (auto& chip : m_chips) {
         chip->m_stackX = m_chipColumnX;
+        // A stacked chip stays where it is drawn: its way's end moves with it.
         if (chip->IsStacked())
-            chip->m_x = m_chipColumnX;
+            chip->m_x = chip->m_targetX = m_chipColumnX;
     }
 }
 

@@ -189,8 +189,11 @@ void CFrameDocumentHost::SetWallArea(const CRect& wallRect) {
 }
 
 void CFrameDocumentHost::AlignChipColumn() {
-    if (CInteractive* session = FrameSession())
+    if (CInteractive* session = FrameSession()) {
         session->LayoutChipColumn();
+        // The side stack follows the wall's right edge when the page was laid out anew.
+        session->AlignChipColumn();
+    }
 }
 
 void CFrameDocumentHost::ReplaceChips(CWall* wall) {

@@ -98,6 +98,16 @@ TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) 
         EXPECT_EQ(f.Answer(id), PollGames::FirstAnswer(id)) << id;
     EXPECT_EQ(f.Status(), "30/30");
 
+    // A smaller window: the answered chips stay in the side stack at the wall's new right edge.
+    const int stackX = f.app.session.FindChip(1)->m_x;
+    f.frame->resize(800, 640);
+    QCoreApplication::processEvents();
+    f.ViewOf(f.doc)->grab();
+    const CChip* answered = f.app.session.FindChip(1);
+    EXPECT_NE(answered->m_x, stackX);
+    EXPECT_EQ(answered->m_x, f.app.session.GetWallArea().right + 2);
+    EXPECT_EQ(answered->m_targetX, answered->m_x);
+
     // A handset that was not there joins by pressing a key, and its key answers.
     f.Press(31, 2);
     f.Tick();
