@@ -11,7 +11,9 @@
 #include "results/Student.h"
 #include "wall/Animation.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QPoint>
 
 namespace {
 
@@ -56,12 +58,28 @@ struct ChipFrame : ViewFixture {
         chip->m_moving = 0;
         // In the side stack, where only the test moves it.
         chip->m_inColumn = 2;
+        places[chip] = QPoint(x, y);
         return chip;
     }
     void DrawPage() {
-        QPainter dc(&screen);
-        doc->DrawPage(dc, CRect(0, 0, 800, 600));
+        // The page's first layout lines the side stack up at the wall's right edge; the test's
+        // chips go back to their own places (and highlights) for the drawing that counts, which
+        // lays nothing out.
+        QHash<CChip*, int> highlights;
+        for (auto it = places.cbegin(); it != places.cend(); ++it)
+            highlights[it.key()] = it.key()->m_highlight;
+        for (int pass = 0; pass < 2; ++pass) {
+            QPainter dc(&screen);
+            doc->DrawPage(dc, CRect(0, 0, 800, 600));
+            for (auto it = places.cbegin(); it != places.cend(); ++it) {
+                it.key()->m_x = it.key()->m_targetX = it.value().x();
+                it.key()->m_y = it.key()->m_targetY = it.value().y();
+                if (pass == 0)
+                    it.key()->m_highlight = highlights.value(it.key());
+            }
+        }
     }
+    QHash<CChip*, QPoint> places;
     void Compose() {
         QPainter dc(&screen);
         doc->ComposeFrame(dc, doc->m_rcWall, doc->m_anims);
