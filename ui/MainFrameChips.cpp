@@ -13,6 +13,7 @@
 #include "games/Game.h"
 #include "games/Interactive.h"
 #include "games/SessionHost.h"
+#include "handsets/Interface.h"
 #include "ui/MainFrame.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -79,9 +80,16 @@ void CFrameDocumentHost::StepChips(CWall* wall, const CRect& wallRect, QList<CRe
     if (!session)
         return;
     const int count = session->GetChipCount();
-    // The chips' frame of motion. (No receiver reports events of single chips on the wall.)
-    for (int i = 0; i < count; ++i)
-        session->GetChip(i)->StepMotion();
+    // The chips' frame of motion, and the pinball run: a step that changed the run is passed to
+    // the receiver, whose keypad handsets show it.
+    CInterface* receiver = session->GetCurrentReceiver();
+    const QRect area(wallRect.left, wallRect.top, wallRect.Width(), wallRect.Height());
+    for (int i = 0; i < count; ++i) {
+        CChip* chip = session->GetChip(i);
+        chip->StepMotion();
+        if (chip->StepPinball(*session, wall, area) && receiver)
+            receiver->OnChipEvent(chip);
+    }
 
     const bool drawing = DrawsChips(*session);
     if (drawing && wall)
