@@ -172,7 +172,8 @@ void CInterface::OnJumpKey(CChip* chip, const CKeyCom&) {
     CWall* wall = ChipWall(chip, m_currentWall);
     tile* target = wall ? wall->GetSingleSelectedTile() : nullptr;
     if (target) {
-        const bool there = chip->IsOnWall() && chip->m_column == target->m_column && chip->m_row == target->m_row;
+        const bool there =
+            chip->IsOnWall() && chip->m_column == target->m_column && chip->m_row == target->m_row;
         if (!there) {
             const bool mayEnter = !chip->IsWaiting() || (m_session->HasRoomOnWall() && !chip->m_blocked);
             if (mayEnter)

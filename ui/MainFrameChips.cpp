@@ -82,18 +82,22 @@ void CFrameDocumentHost::StepChips(CWall* wall, const CRect& wallRect, QList<CRe
     const int count = session->GetChipCount();
     // The chips' frame of motion, and the pinball run: a step that changed the run is passed to
     // the receiver, whose keypad handsets show it.
-    CInterface* receiver = session->GetCurrentReceiver();
-    const QRect area(wallRect.left, wallRect.top, wallRect.Width(), wallRect.Height());
-    for (int i = 0; i < count; ++i) {
-        CChip* chip = session->GetChip(i);
-        chip->StepMotion();
-        if (chip->StepPinball(*session, wall, area) && receiver)
-            receiver->OnChipEvent(chip);
-    }
+    for (int i = 0; i < count; ++i)
+        session->GetChip(i)->StepMotion();
 
     const bool drawing = DrawsChips(*session);
     if (drawing && wall)
         wall->LayoutAllChips(wallRect, wallRect.Width() < kCompactWidth);
+    // The pinball swing is drawn about the place the layout gave the chip.
+    CInterface* receiver = session->GetCurrentReceiver();
+    const QRect area(wallRect.left, wallRect.top, wallRect.Width(), wallRect.Height());
+    for (int i = 0; i < count; ++i) {
+        CChip* chip = session->GetChip(i);
+        if (drawing && chip->m_pinballState == 1)
+            chip->m_targetX = chip->m_x;
+        if (chip->StepPinball(*session, wall, area) && receiver)
+            receiver->OnChipEvent(chip);
+    }
     const bool handsetMode = session->IsMode(3);
     const bool inGame = wall && !CWallHost::Instance().IsDesktopOverlay();
     const bool labels = !session->HasCursorKeys();
