@@ -12,6 +12,8 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
+#include "handsets/PictureEncoder.h"
+#include "wall/Image.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -346,7 +348,20 @@ void CInterface_KV2_HID::SendJoypadBlocks(int gameType) {
 
     SendNoticeScreen(kPausedBlock, QStringLiteral("PAUSED"), true);
 
-    // Blocks 90..: every tile, in tile order.
+    // Blocks 90..: every tile, in tile order. The pictures share what is left of the stored
+    // blocks, each at most 26 of them.
+    int withPicture = 0;
+    for (int i = 0; i < tiles; ++i) {
+        tile* t = m_currentWall->GetTile(i);
+        if (t && DisplayedText(*t).isEmpty() && t->GetFaceImage() && t->GetFaceImage()->HasImage())
+            ++withPicture;
+    }
+    const int withoutPicture = tiles - withPicture;
+    const int budget =
+        withPicture > 0
+            ? std::min(26, (kBroadcastSlots - GetGlyphLimit() - kFirstTileBlock - 2 * withoutPicture) /
+                               withPicture)
+            : 0;
     int block = kFirstTileBlock;
     for (int i = 0; i < tiles; ++i) {
         tile* t = m_currentWall->GetTile(i);
@@ -355,9 +370,32 @@ void CInterface_KV2_HID::SendJoypadBlocks(int gameType) {
         const int first = block;
         const int centre = (kMapTop + kMapBottom) / 2;
         const QString text = DisplayedText(*t);
+        if (text.isEmpty()) {
+            CwImage* image = t->GetFaceImage();
+            HandsetImageEncoder picture;
+            // A budget below one packet sends the plain map block.
+            const bool encoded = budget >= 1 && image && image->HasImage() &&
+                                 picture.EncodeWithinBudget(*image, 48, 36, budget);
+            BeginHandsetCommand(block++);
+            EmitFillRect(kTileFillObject, kMapLeft, kMapTop, kMapWidth, kMapHeight, 8, false);
+            if (encoded) {
+                const int w = picture.GetWidth();
+                const int h = picture.GetHeight();
+                const int x = (kMapLeft + kMapRight - w) / 2;
+                const int y = (kMapTop + kMapBottom - h) / 2;
+                EmitFillRect(kMapFillObject, x - 1, y - 1, w + 2, h + 2, 0, false);
+                CommitCommand();
+                block += EmitImageObject(block, kMarkerObject, x, y, picture);
+            } else {
+                CommitCommand();
+            }
+            t->m_receiverSlot = first;
+            t->m_receiverSlotCount = block - first;
+            continue;
+        }
         BeginHandsetCommand(block++);
         EmitFillRect(kTileFillObject, kMapLeft, kMapTop, kMapWidth, kMapHeight, 8, false);
-        if (!text.isEmpty()) {
+        {
             if (MeasureText(text, kFont16) <= 90) {
                 EmitText(kTileTextObject, kFont16, 159, centre - 8, text, 2, false);
             } else if (MeasureText(text, kFont12) <= 90) {
