@@ -47,11 +47,12 @@ protected:
     CWall wall;
 };
 
-TEST_F(JoypadStart, StartsSendChipsHomeExceptJump) {
+TEST_F(JoypadStart, StartsShowTheChipsWithoutTileNumbers) {
+    // The session sends every chip home before any game starts.
     const struct {
         int type;
         bool home;
-    } cases[] = {{5, true}, {7, true}, {8, false}, {9, true}};
+    } cases[] = {{5, true}, {7, true}, {8, true}, {9, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         CChip* chip = session.GetChip(0);
