@@ -132,7 +132,7 @@ void CInterface_KV1::PinballScreen(CChip* chip) {
         AppendEncodedText(GetText(1914), 48, 65, 96, 99, false, -1);
         m.Append({5, 1, 16, 94, 27});
     } else {
-        AppendEncodedText(GetText(state == 1 ? 1915 : 1916), 48, 65, 200, 99, false, -1);
+        AppendEncodedText(state == 1 ? GetText(1915) : GetText(1916), 48, 65, 200, 99, false, -1);
         m.Append({5, 1, 16, 94, 27});
         // The swing's power while swinging, the run still to go while travelling.
         const int bar = std::min(45, (std::max(0, chip->m_pinballCounter) + 19) / 20);

@@ -107,7 +107,8 @@ TEST_F(JoypadStart, Suitability) {
     EXPECT_EQ(pinball->GetSuitability(&wall, false), 0);
     EXPECT_EQ(grab->GetSuitability(&wall, false), 3);
     CWall empty;
-    empty.SetBlankGrid(2, 2);
+    empty.m_columns = 2;
+    empty.m_rows = 2;
     empty.SetType(15);
     EXPECT_EQ(grab->GetSuitability(&empty, false), 0);
 }
