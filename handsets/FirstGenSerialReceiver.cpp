@@ -620,4 +620,3 @@ void CInterface_KV1_VCOM::CheckInterference() {
 void CInterface_KV1_VCOM::OnRadioDialogClosed(bool dontShow) {
     m_dontShow = dontShow ? 1 : 0;
 }
-

@@ -88,8 +88,8 @@ TEST_F(JoypadKeys, ArrowsEnterAtTheHomeRowStepAndLeftInColumnZeroSendsHome) {
     const struct {
         int key;
         int column, row;
-    } steps[] = {{kRight, 1, 0}, {kDown, 1, 1}, {kDown, 1, 2}, {kDown, 1, 2}, {kRight, 2, 2},
-                 {kUp, 2, 1},    {kLeft, 1, 1}, {kLeft, 0, 1}};
+    } steps[] = {{kRight, 1, 0}, {kDown, 1, 1}, {kDown, 1, 2}, {kDown, 1, 2},
+                 {kRight, 2, 2}, {kUp, 2, 1},   {kLeft, 1, 1}, {kLeft, 0, 1}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.key);
         Press(3, s.key);

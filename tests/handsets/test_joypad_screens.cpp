@@ -32,8 +32,8 @@ TEST(JoypadColourGeometry, CellPositionsAndMarkers) {
     wall.m_rows = 3;
     const struct {
         int column, row, position;
-    } cells[] = {{0, 0, 1}, {1, 0, 2}, {2, 0, 2}, {3, 0, 3}, {0, 1, 4}, {1, 1, 5},
-                 {3, 1, 6}, {0, 2, 7}, {2, 2, 8}, {3, 2, 9}};
+    } cells[] = {{0, 0, 1}, {1, 0, 2}, {2, 0, 2}, {3, 0, 3}, {0, 1, 4},
+                 {1, 1, 5}, {3, 1, 6}, {0, 2, 7}, {2, 2, 8}, {3, 2, 9}};
     for (const auto& c : cells) {
         SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.column).arg(c.row).toStdString());
         EXPECT_EQ(CInterface_KV2_HID::GetCellPosition(wall, c.column, c.row), c.position);
