@@ -620,3 +620,4 @@ void CInterface_KV1_VCOM::CheckInterference() {
 void CInterface_KV1_VCOM::OnRadioDialogClosed(bool dontShow) {
     m_dontShow = dontShow ? 1 : 0;
 }
+
