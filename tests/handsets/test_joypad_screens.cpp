@@ -137,4 +137,49 @@ TEST_F(ColourJoypadScreens, PausedShowsThePausedNoticeAndIgnoresKeys) {
     EXPECT_TRUE(Last()->HasRegister(2, 89, 1)) << Last()->Describe().toStdString();
 }
 
+TEST_F(ColourJoypadScreens, GrabCarriesShowsGrabbedAndExitLetsGo) {
+    game = session.GetGameOfType(7);
+    session.SetCurrentGame(game);
+    game->Attach(&session);
+    driver.SetListener(game);
+    session.InitGrabAllowed();
+    tile* t = wall.GetTile(0);
+    Press(kAction);
+    Press(kRight);
+    ASSERT_EQ(chip->m_column, 1);
+    Press(kAction);
+    ASSERT_EQ(chip->m_grab, 2);
+    EXPECT_EQ(Last()->TextOf(16), QStringLiteral("GRABBED")) << Last()->Describe().toStdString();
+    Press(kDown);
+    EXPECT_EQ(t->m_row, 1);
+    EXPECT_EQ(t->m_moved, 1);
+    // A step off the grid is refused and sends nothing.
+    const size_t before = screens.Screens(kHandset).size();
+    Press(kDown);
+    EXPECT_EQ(screens.Screens(kHandset).size(), before);
+    Press(kExit);
+    EXPECT_EQ(chip->m_grab, 0);
+    EXPECT_TRUE(chip->IsWaiting());
+    EXPECT_EQ(t->m_row, 1);
+}
+
+TEST_F(ColourJoypadScreens, StoredBlocksHoldTheTilesAndTheNotices) {
+    game->SendToHandsets();
+    const ColourScreenDecoder::Command* tileBlock = screens.Block(90);
+    ASSERT_NE(tileBlock, nullptr);
+    EXPECT_EQ(tileBlock->TextOf(10), QStringLiteral("Cat"));
+    EXPECT_EQ(wall.GetTile(0)->m_receiverSlot, 90);
+    EXPECT_EQ(wall.GetTile(0)->m_receiverSlotCount, 1);
+    ASSERT_NE(screens.Block(89), nullptr);
+    EXPECT_TRUE(screens.Block(89)->TextList().contains(QStringLiteral("PAUSED")));
+    ASSERT_NE(screens.Block(5), nullptr);
+    EXPECT_TRUE(screens.Block(5)->TextList().contains(QStringLiteral("PRESS ANY KEY")));
+    ASSERT_NE(screens.Block(54), nullptr);
+    EXPECT_EQ(screens.Block(54)->TextOf(3), QStringLiteral("BLOCKED"));
+    ASSERT_NE(screens.Block(4), nullptr);
+    EXPECT_EQ(screens.Block(4)->TextOf(0), QStringLiteral("Joypad"));
+    for (int place = 1; place <= 9; ++place)
+        EXPECT_NE(screens.Block(62 + 3 * (place - 1) + 2), nullptr) << place;
+}
+
 } // namespace
