@@ -5,6 +5,8 @@
 #include "SessionTestSupport.h"
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -35,7 +37,57 @@ struct JoypadGames : SessionFixture<CRecordingDriver> {
     }
 };
 
+// Writes down the chips whose frame step changed what their handset shows.
+class PinballDriver : public CRecordingDriver {
+public:
+    void OnChipEvent(CChip* chip) override { events << chip->m_handset; }
+    QList<int> events;
+};
+
+struct PinballGame : SessionFixture<PinballDriver> {
+    // One frame of the page as the document's animation composes it.
+    void Compose() {
+        QImage screen(1024, 768, QImage::Format_RGB32);
+        QPainter dc(&screen);
+        doc->ComposeFrame(dc, doc->m_rcWall, doc->m_anims);
+    }
+    void Press(int handset) {
+        driver.incoming.push_back(Key(handset, 5));
+        clock.ticks += 10;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+};
+
 } // namespace
+
+TEST(JoypadGames, APinballRunIsSteppedWithThePageFrames) {
+    PinballGame f;
+    ASSERT_TRUE(f.StartFromRibbon(9));
+    ASSERT_EQ(f.app.session.GetCurrentGameType(), 9);
+    CChip* chip = f.app.session.FindChip(3);
+    ASSERT_NE(chip, nullptr);
+    f.Press(3);
+    ASSERT_EQ(chip->m_pinballState, 1);
+    f.clock.ticks += 9000;
+    f.driver.events.clear();
+    f.Compose();
+    EXPECT_EQ(chip->m_pinballCounter, 900);
+    EXPECT_TRUE(f.driver.events.contains(3));
+    f.Press(3);
+    ASSERT_EQ(chip->m_pinballState, 2);
+    // The session's tick may have drawn a frame of the run already: the steps still to go.
+    const int steps = chip->m_pinballCounter;
+    EXPECT_GE(steps, 899);
+    int frames = 0;
+    while (chip->m_pinballState != 0 && frames < 2000) {
+        f.Compose();
+        ++frames;
+    }
+    EXPECT_EQ(frames, steps);
+    EXPECT_TRUE(chip->IsOnWall());
+    EXPECT_EQ(chip->m_statusSymbol, -10);
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+}
 
 TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
     JoypadGames f;
