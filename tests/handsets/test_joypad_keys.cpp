@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 constexpr int kUp = 19;
@@ -66,6 +68,14 @@ protected:
         return t;
     }
     static std::pair<int, int> Cell(const CChip* chip) { return {chip->m_column, chip->m_row}; }
+    // The reports the receiver got since the last look.
+    QStringList Sent() {
+        for (int i = 0; i < 40; ++i)
+            driver.ServiceOutput();
+        const QStringList written = sim.WrittenHex();
+        sim.ClearWritten();
+        return written;
+    }
 
     FakeClock clock;
     SessionServices services;
@@ -355,6 +365,79 @@ TEST_F(PinballRun, BottomRowLastColumnTurnsLeft) {
     chip->StepPinball(session, &wall, QRect());
     EXPECT_EQ(chip->m_pinballState, 3);
     EXPECT_EQ(Cell(chip), std::make_pair(1, 0));
+}
+
+// ---- the keypad handsets' screens ----
+
+TEST_F(JoypadKeys, TheTileUnderAGrabbingChipIsFramed) {
+    AddTile(0, 0, QStringLiteral("M"));
+    Play(7);
+    session.InitGrabAllowed();
+    Join(1);
+    Press(1, kRight);
+    Sent();
+    Press(1, kAction);
+    const QStringList held = Sent();
+    ASSERT_FALSE(held.isEmpty());
+    EXPECT_TRUE(held.last().endsWith("08 05 15 02 5D 1D")) << held.join(" | ").toStdString();
+    Press(1, kAction);
+    const QStringList free = Sent();
+    ASSERT_FALSE(free.isEmpty());
+    EXPECT_TRUE(free.last().endsWith(" 08")) << free.join(" | ").toStdString();
+    // Home again: the idle command.
+    Press(1, kLeft);
+    const QStringList home = Sent();
+    ASSERT_FALSE(home.isEmpty());
+    EXPECT_EQ(home.last(), "00 02 20 01");
+}
+
+TEST_F(JoypadKeys, TheJumpPointerRocksBetweenZeroAndThree) {
+    tile* t = AddTile(1, 1);
+    CGame* game = Play(8);
+    wall.SelectTile(t, 0);
+    std::vector<int> places;
+    for (int i = 0; i < 8; ++i) {
+        game->SendToHandsets();
+        for (const QString& report : Sent()) {
+            const int at = report.indexOf(" 02 02 03 95");
+            if (at >= 3)
+                places.push_back(report.mid(at - 2, 2).toInt(nullptr, 16));
+        }
+    }
+    ASSERT_EQ(places.size(), 8u);
+    bool sawBottom = false;
+    bool sawTop = false;
+    for (size_t i = 0; i < places.size(); ++i) {
+        EXPECT_GE(places[i], 0);
+        EXPECT_LE(places[i], 3);
+        sawBottom = sawBottom || places[i] == 0;
+        sawTop = sawTop || places[i] == 3;
+        if (i > 0) {
+            EXPECT_EQ(std::abs(places[i] - places[i - 1]), 1) << i;
+        }
+    }
+    EXPECT_TRUE(sawBottom);
+    EXPECT_TRUE(sawTop);
+}
+
+TEST_F(PinballRun, TheSwingsPowerBarReachesTheHandset) {
+    Play(9);
+    CChip* chip = Join(1);
+    Press(1, 5);
+    Sent();
+    clock.ticks += 9000;
+    ASSERT_TRUE(chip->StepPinball(session, &wall, QRect()));
+    driver.OnChipEvent(chip);
+    const QStringList swing = Sent();
+    ASSERT_EQ(swing.size(), 1);
+    EXPECT_TRUE(swing[0].endsWith("05 01 10 5E 1B 06 03 2D 02 12 12 08 08")) << swing[0].toStdString();
+    // Near its end the run shows single units.
+    chip->m_pinballState = 2;
+    chip->m_pinballCounter = 21;
+    driver.OnChipEvent(chip);
+    const QStringList end = Sent();
+    ASSERT_EQ(end.size(), 1);
+    EXPECT_TRUE(end[0].endsWith("05 01 10 5E 1B 03 03 12 08 03 05 12 08")) << end[0].toStdString();
 }
 
 } // namespace
