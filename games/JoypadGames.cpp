@@ -176,6 +176,11 @@ void CChip::RecordLastMove() {
 }
 
 bool CChip::StepPinball(CInteractive& session, CWall* wall, const QRect&) {
+    if (m_pinballState == 1 && !IsOnWall()) {
+        // Sent home while swinging (the game stopped, the teacher dragged it): no run follows.
+        m_pinballState = 0;
+        return true;
+    }
     if (m_pinballState == 1) {
         const uint32_t t = std::min(GetTickCount() - m_startTick, kLongestSwingMs);
         // The chip swings ever wider about its cell.

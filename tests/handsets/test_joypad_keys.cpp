@@ -354,6 +354,25 @@ TEST_F(PinballRun, LandingOnATileBounces) {
     EXPECT_EQ(chip->m_bounceCountdown, 50);
 }
 
+TEST_F(PinballRun, AChipSentHomeEndsItsRun) {
+    Play(9);
+    CChip* chip = Join(1);
+    Press(1, 5);
+    session.ReturnChipToColumn(chip);
+    const int x = chip->m_x;
+    clock.ticks += 3000;
+    chip->StepPinball(session, &wall, QRect());
+    EXPECT_EQ(chip->m_pinballState, 0);
+    EXPECT_EQ(chip->m_x, x);
+    // A launch at once, before the swing counted a step, lands where it is.
+    Press(1, 5);
+    Press(1, 5);
+    chip->m_pinballCounter = 0;
+    ASSERT_EQ(chip->m_pinballState, 2);
+    EXPECT_EQ(RunToEnd(chip), 1);
+    EXPECT_EQ(Cell(chip), std::make_pair(0, 0));
+}
+
 TEST_F(PinballRun, BottomRowLastColumnTurnsLeft) {
     wall.m_columns = 3;
     wall.m_rows = 1;
