@@ -207,6 +207,16 @@ public:
     int32_t m_pinballCounter = 0;
     int32_t m_pinballState = 0;
     void StartPinballTravel() { m_pinballState = 2; }
+    // One frame of the pinball run (games/JoypadGames.cpp): the swing, then the snaking run cell
+    // by cell, then the landing. Answers whether the pupil's handset should be shown the run again.
+    bool StepPinball(CInteractive& session, CWall* wall, const QRect& area);
+    // The joypad games' last move: the cell the chip reached, when, and whether the cell changed
+    // from the one recorded before; recording it clears the chosen tile.
+    int32_t m_lastMoveColumn = -1;
+    int32_t m_lastMoveRow = -1;
+    uint32_t m_lastMoveTick = 0;
+    int32_t m_lastMoveChanged = 0;
+    void RecordLastMove();
     int32_t m_valueI = 0;
     int32_t m_valueJ = 0;
     int32_t m_quizValues[2] = {0, 0};

@@ -169,6 +169,11 @@ public:
     bool SupportsPause() const override { return true; }
     bool HasOptionsPage() const override { return false; }
     bool UsesTeamTurns() const override { return true; }
+    // The joypad games' start, join and screens (games/JoypadGames.cpp).
+    void Start(CInteractive* session, CWall* wall) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
 };
 
 class CGame_JoypadAnswer : public CGame {
@@ -206,6 +211,11 @@ public:
     bool UsesMoveOption() const override { return true; }
     bool GetGrabDefault() const override { return true; }
     bool UsesTeamTurns() const override { return true; }
+    // The joypad games' start, join and screens (games/JoypadGames.cpp).
+    void Start(CInteractive* session, CWall* wall) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
 };
 
 class CGame_Jump : public CGame {
@@ -220,6 +230,11 @@ public:
     int GetAnswerColumns() const override { return 1; }
     int GetStartMode(int) const override { return 0; }
     bool HasOptionsPage() const override { return false; }
+    // The joypad games' start, join and screens (games/JoypadGames.cpp).
+    void Start(CInteractive* session, CWall* wall) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
 };
 
 class CGame_Pinball : public CGame {
@@ -233,6 +248,11 @@ public:
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetAnswerColumns() const override { return 1; }
     bool HasOptionsPage() const override { return false; }
+    // The joypad games' start, join and screens (games/JoypadGames.cpp).
+    void Start(CInteractive* session, CWall* wall) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
 };
 
 class CGame_SelfPaced : public CGame {

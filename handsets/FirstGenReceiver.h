@@ -96,6 +96,20 @@ public:
     void ShowJoypadCross(CChip* chip) override;
     // A two-frame animation on every handset: the cross (unless noCross) and the play mark.
     void ShowJoypadPrompt(int noCross) override;
+    // The joypad games' screens (handsets/FirstGenJoypadScreens.cpp): the tile under the chip
+    // (framed while the chip holds it), the tile the teacher selected for Jump, the pinball run.
+    void DrawChipTileScreen(CChip* chip);
+    void DrawJumpTileScreen();
+    void JoypadScreenOne(CChip* chip) override { DrawChipTileScreen(chip); }
+    void JoypadScreenAll() override;
+    void JoypadGrabScreenOne(CChip* chip) override { DrawChipTileScreen(chip); }
+    void JoypadGrabScreenAll() override { JoypadScreenAll(); }
+    void JumpScreenAll() override;
+    void JumpScreen(CChip* chip) override;
+    void PinballScreenOne(CChip* chip) override { PinballScreen(chip); }
+    void PinballScreenAll() override;
+    void PinballScreen(CChip* chip) override;
+    void OnChipEvent(CChip* chip) override;
     // The handset's number with signal bars as an animation; with no chip, the plain signal.
     void ShowSignal(CChip* chip);
     // An eight-frame pattern on every handset.

@@ -111,13 +111,19 @@ public:
     // The private flag is the game's (the private variants); the text games' kind is -1 for any
     // text and 3 for the number game's digits.
     virtual void OnQuizNavigationKey(CChip* chip, const CKeyCom& key) {}
-    virtual void OnJoypadKey(CChip* chip, const CKeyCom& key) {}
-    virtual void OnJoypadGrabKey(CChip* chip, const CKeyCom& key) {}
+    // The joypad games' common key handling (handsets/JoypadKeys.cpp): the keypad handsets' arrows
+    // step the chip, X hops (or passes the turn in play mode 1); Grab's X takes or lets go of the
+    // tile under the chip; Jump and Pinball take any key.
+    virtual void OnJoypadKey(CChip* chip, const CKeyCom& key);
+    virtual void OnJoypadGrabKey(CChip* chip, const CKeyCom& key);
     virtual void OnJoypadAnswerAltKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnAnswerKey(CChip* chip, const CKeyCom& key) {}
-    virtual void OnPinballKey(CChip* chip, const CKeyCom& key) {}
-    virtual void OnJumpKey(CChip* chip, const CKeyCom& key) {}
+    virtual void OnPinballKey(CChip* chip, const CKeyCom& key);
+    virtual void OnJumpKey(CChip* chip, const CKeyCom& key);
+    // A chip off the wall steps onto column 0 of the row level with its home place, when there is
+    // room on the wall and the pupil is not blocked; answers whether it did.
+    bool EnterWallAtHomeRow(CChip* chip, CWall* wall);
     virtual void OnTextAltKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnTextKey(CChip* chip, const CKeyCom& key, int kind) {}
     // The polls' digit keypads (handsets/PollKeys.cpp): digits name a numbered tile, key 5 clears
@@ -173,6 +179,9 @@ public:
     virtual void RefreshAllHandsets(CDocument* document) {}
     // Called by the session every 3000 ms while a receiver is connected.
     virtual void CheckInterference() {}
+    // A chip's frame step changed what its handset shows (the pinball run); the receivers that
+    // draw that screen send it again.
+    virtual void OnChipEvent(CChip* chip) {}
 
     // --- slots 51..60: game screens, one handset and all handsets ---
     virtual void OpinionScreenOne(CChip* chip, int privateFlag) {}

@@ -526,6 +526,28 @@ public:
     // ---- end of poll screens and keys ----
 
 public:
+    // ---- joypad screens and keys (handsets/KV2JoypadScreens.cpp) ----
+    // The cursor keys step the chip, 32 is the action key (hop or grab), 35 sends the chip home.
+    void OnJoypadKey(CChip* chip, const CKeyCom& key) override;
+    void OnJoypadGrabKey(CChip* chip, const CKeyCom& key) override;
+    // Every handset's stored blocks: the instructions of the game (type 5, 6, 7 or 19), the map
+    // frame, the edge bands of the nine cell positions and each tile of the wall from block 90.
+    void SendJoypadBlocks(int gameType);
+    void JoypadScreenAll() override { SendJoypadBlocks(5); }
+    void JoypadGrabScreenAll() override { SendJoypadBlocks(7); }
+    // One pupil's screen: the instructions, the blocked notice, the tile under the chip or the
+    // map with the chip's marker.
+    void SendJoypadScreen(CChip* chip);
+    void JoypadScreenOne(CChip* chip) override { SendJoypadScreen(chip); }
+    void JoypadGrabScreenOne(CChip* chip) override { SendJoypadScreen(chip); }
+    // The map position 1..9 of a cell (1 top left, 5 inside, 9 bottom right).
+    static int GetCellPosition(const CWall& wall, int column, int row);
+    // The top left corner of the chip's marker on the map for a cell.
+    static int GetMarkerX(const CWall& wall, int column);
+    static int GetMarkerY(const CWall& wall, int row);
+    // ---- end of joypad screens and keys ----
+
+public:
     // ---- firmware update ----
     // The update of the receiver's and the handsets' firmware, driven by the firmware window and
     // the session's poll tick (ServiceFirmwareUpdate while the running flag is set). Mode 0 waits

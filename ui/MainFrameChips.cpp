@@ -13,6 +13,7 @@
 #include "games/Game.h"
 #include "games/Interactive.h"
 #include "games/SessionHost.h"
+#include "handsets/Interface.h"
 #include "ui/MainFrame.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -79,13 +80,24 @@ void CFrameDocumentHost::StepChips(CWall* wall, const CRect& wallRect, QList<CRe
     if (!session)
         return;
     const int count = session->GetChipCount();
-    // The chips' frame of motion. (No receiver reports events of single chips on the wall.)
+    // The chips' frame of motion, and the pinball run: a step that changed the run is passed to
+    // the receiver, whose keypad handsets show it.
     for (int i = 0; i < count; ++i)
         session->GetChip(i)->StepMotion();
 
     const bool drawing = DrawsChips(*session);
     if (drawing && wall)
         wall->LayoutAllChips(wallRect, wallRect.Width() < kCompactWidth);
+    // The pinball swing is drawn about the place the layout gave the chip.
+    CInterface* receiver = session->GetCurrentReceiver();
+    const QRect area(wallRect.left, wallRect.top, wallRect.Width(), wallRect.Height());
+    for (int i = 0; i < count; ++i) {
+        CChip* chip = session->GetChip(i);
+        if (drawing && chip->m_pinballState == 1)
+            chip->m_targetX = chip->m_x;
+        if (chip->StepPinball(*session, wall, area) && receiver)
+            receiver->OnChipEvent(chip);
+    }
     const bool handsetMode = session->IsMode(3);
     const bool inGame = wall && !CWallHost::Instance().IsDesktopOverlay();
     const bool labels = !session->HasCursorKeys();

@@ -1,0 +1,152 @@
+// The joypad games on the keypad handsets: the tile under the pupil's chip, the tile the teacher
+// selected for Jump (with a pointer that rocks to and fro at each call), and the pinball run with
+// its power bar.
+
+#include "handsets/FirstGenReceiver.h"
+
+#include "games/Chip.h"
+#include "games/Game.h"
+#include "games/Interactive.h"
+#include "handsets/FirstGenEncoding.h"
+#include "services/TextHelpers.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <algorithm>
+
+namespace {
+
+QString Codes(std::initializer_list<char16_t> units) {
+    QString text;
+    for (char16_t u : units)
+        text.append(QChar(u));
+    return text;
+}
+
+tile* TileUnderChip(const CChip& chip, CWall* current) {
+    CWall* wall = chip.m_wall ? chip.m_wall : current;
+    if (!wall || !chip.IsOnWall() || chip.m_column < 0 || chip.m_row < 0)
+        return nullptr;
+    return wall->GetTileAt(chip.m_column, chip.m_row);
+}
+
+// The Jump pointer's place, 0..3, and the way it goes; shared by every call.
+int g_jumpPointer = 0;
+int g_jumpStep = 1;
+
+constexpr int kPinballGame = 9;
+
+} // namespace
+
+void CInterface_KV1::DrawChipTileScreen(CChip* chip) {
+    if (!chip)
+        return;
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    if (chip->IsInColumn()) {
+        SendBlankScreen(chip->m_handset);
+        return;
+    }
+    tile* t = TileUnderChip(*chip, m_currentWall);
+    if (!t) {
+        AppendScreenHeader();
+        SendScreen(chip->m_handset);
+        return;
+    }
+    AppendTileHandsetCode(*t, 0);
+    m.Append(8);
+    if (chip->m_grab)
+        m.Append({5, 21, 2, 93, 29});
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::JoypadScreenAll() {
+    ShowJoypadPrompt(m_session && m_session->HasRoomOnWall() ? 1 : 0);
+    if (!m_session)
+        return;
+    for (int i = 0; i < m_session->GetChipCount(); ++i)
+        DrawChipTileScreen(m_session->GetChip(i));
+}
+
+void CInterface_KV1::DrawJumpTileScreen() {
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    tile* target = m_currentWall ? m_currentWall->GetSingleSelectedTile() : nullptr;
+    if (target) {
+        g_jumpPointer += g_jumpStep;
+        if (g_jumpPointer >= 3)
+            g_jumpStep = -1;
+        else if (g_jumpPointer <= 0)
+            g_jumpStep = 1;
+        AppendText(Codes({3, 0x95}), g_jumpPointer, 2);
+        if (m_session && !m_session->HasRoomOnWall())
+            AppendText(Codes({3, 0xAD}), 0, 16);
+        AppendTileHandsetCode(*target, 0);
+    } else {
+        AppendEncodedText(GetText(1917), 48, 72, 96, 99, false, -1);
+    }
+    SendScreen(0);
+}
+
+void CInterface_KV1::JumpScreenAll() {
+    DrawJumpTileScreen();
+    SendBlankScreen(0);
+}
+
+void CInterface_KV1::JumpScreen(CChip* chip) {
+    if (!chip)
+        return;
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    tile* t = TileUnderChip(*chip, m_currentWall);
+    if (!t) {
+        SendBlankScreen(chip->m_handset);
+        return;
+    }
+    m.Append({7, 15, 2});
+    AppendTileHandsetCode(*t, 0);
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::PinballScreenAll() {
+    SendBlankScreen(0);
+    if (!m_session)
+        return;
+    for (int i = 0; i < m_session->GetChipCount(); ++i)
+        PinballScreen(m_session->GetChip(i));
+}
+
+void CInterface_KV1::PinballScreen(CChip* chip) {
+    if (!chip)
+        return;
+    CKV1Message& m = KV1Message();
+    m.Clear();
+    const int state = chip->m_pinballState;
+    if (state == 0) {
+        if (tile* t = TileUnderChip(*chip, m_currentWall)) {
+            m.Append({7, 15, 2});
+            AppendTileHandsetCode(*t, 0);
+            SendScreen(chip->m_handset);
+            return;
+        }
+        AppendEncodedText(GetText(1914), 48, 65, 96, 99, false, -1);
+        m.Append({5, 1, 16, 94, 27});
+    } else {
+        AppendEncodedText(state == 1 ? GetText(1915) : GetText(1916), 48, 65, 200, 99, false, -1);
+        m.Append({5, 1, 16, 94, 27});
+        // The swing's power while swinging, the run still to go while travelling.
+        const int bar = std::min(45, (std::max(0, chip->m_pinballCounter) + 19) / 20);
+        if (bar > 2) {
+            m.Append({6, 3, bar, 2, 18, 18, 8, 8});
+        } else {
+            for (int k = 3; k <= 2 * bar + 1; k += 2)
+                m.Append({3, k, 18, 8});
+        }
+    }
+    SendScreen(chip->m_handset);
+}
+
+void CInterface_KV1::OnChipEvent(CChip* chip) {
+    if (chip && m_listener && m_listener->GetType() == kPinballGame)
+        PinballScreen(chip);
+}

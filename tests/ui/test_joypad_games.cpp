@@ -1,0 +1,154 @@
+// A whole Joypad Grab game in the main window: thirty keypads in team play take turns to carry a
+// tile across the wall with the receiver's own joypad keys and the session's poll tick; the page
+// is photographed while a tile is carried.
+
+#include "SessionTestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+constexpr int kPupils = 30;
+constexpr BYTE kUp = 19;
+constexpr BYTE kDown = 10;
+constexpr BYTE kRight = 16;
+constexpr BYTE kAction = 17;
+
+struct JoypadGames : SessionFixture<CRecordingDriver> {
+    JoypadGames() {
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+    }
+    void Press(int handset, BYTE key) {
+        driver.incoming.push_back(Key(handset, key));
+        Tick();
+    }
+    void Tick() {
+        clock.ticks += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    CChip* ActiveOfTeam(int team) const {
+        for (int i = 0; i < app.session.GetChipCount(); ++i)
+            if (CChip* chip = app.session.GetChip(i); chip->m_colour == team && chip->m_teamActive)
+                return chip;
+        return nullptr;
+    }
+};
+
+// Writes down the chips whose frame step changed what their handset shows.
+class PinballDriver : public CRecordingDriver {
+public:
+    void OnChipEvent(CChip* chip) override { events << chip->m_handset; }
+    QList<int> events;
+};
+
+struct PinballGame : SessionFixture<PinballDriver> {
+    // One frame of the page as the document's animation composes it.
+    void Compose() {
+        QImage screen(1024, 768, QImage::Format_RGB32);
+        QPainter dc(&screen);
+        doc->ComposeFrame(dc, doc->m_rcWall, doc->m_anims);
+    }
+    void Press(int handset) {
+        driver.incoming.push_back(Key(handset, 5));
+        clock.ticks += 10;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+};
+
+} // namespace
+
+TEST(JoypadGames, APinballRunIsSteppedWithThePageFrames) {
+    PinballGame f;
+    ASSERT_TRUE(f.StartFromRibbon(9));
+    ASSERT_EQ(f.app.session.GetCurrentGameType(), 9);
+    CChip* chip = f.app.session.FindChip(3);
+    ASSERT_NE(chip, nullptr);
+    f.Press(3);
+    ASSERT_EQ(chip->m_pinballState, 1);
+    f.clock.ticks += 9000;
+    f.driver.events.clear();
+    f.Compose();
+    EXPECT_EQ(chip->m_pinballCounter, 900);
+    EXPECT_TRUE(f.driver.events.contains(3));
+    f.Press(3);
+    ASSERT_EQ(chip->m_pinballState, 2);
+    // The session's tick may have drawn a frame of the run already: the steps still to go.
+    const int steps = chip->m_pinballCounter;
+    EXPECT_GE(steps, 899);
+    int frames = 0;
+    while (chip->m_pinballState != 0 && frames < 2000) {
+        f.Compose();
+        ++frames;
+    }
+    EXPECT_EQ(frames, steps);
+    EXPECT_TRUE(chip->IsOnWall());
+    EXPECT_EQ(chip->m_statusSymbol, -10);
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+}
+
+TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
+    JoypadGames f;
+    ASSERT_TRUE(f.StartFromRibbon(7));
+    ASSERT_EQ(f.app.session.GetCurrentGameType(), 7);
+    f.app.session.SetPlayMode(1);
+    f.app.session.InitTeamTurns();
+    ASSERT_TRUE(f.app.session.IsGrabAllowed());
+    CWall* wall = f.doc->m_pWall;
+    tile* carried = wall->m_tiles[0];
+    ASSERT_EQ(carried->m_column, 1);
+    ASSERT_EQ(carried->m_row, 1);
+
+    CChip* player = f.ActiveOfTeam(0);
+    ASSERT_NE(player, nullptr);
+    // A team mate who is not playing cannot come on.
+    CChip* mate = nullptr;
+    for (int i = 0; i < f.app.session.GetChipCount() && !mate; ++i)
+        if (CChip* chip = f.app.session.GetChip(i); chip->m_colour == 0 && chip != player)
+            mate = chip;
+    ASSERT_NE(mate, nullptr);
+    f.Press(mate->m_handset, kRight);
+    EXPECT_TRUE(mate->IsWaiting());
+
+    // The player comes on in column 0, goes to row 1 and onto the tile's top left cell.
+    f.Press(player->m_handset, kRight);
+    ASSERT_TRUE(player->IsOnWall());
+    for (int guard = 0; guard < 8 && player->m_row > 1; ++guard)
+        f.Press(player->m_handset, kUp);
+    for (int guard = 0; guard < 8 && player->m_row < 1; ++guard)
+        f.Press(player->m_handset, kDown);
+    f.Press(player->m_handset, kRight);
+    ASSERT_EQ(player->m_column, 1);
+    ASSERT_EQ(player->m_row, 1);
+
+    // Take the tile and carry it two rows down.
+    f.Press(player->m_handset, kAction);
+    ASSERT_EQ(player->m_grab, 2);
+    f.Press(player->m_handset, kDown);
+    f.Press(player->m_handset, kDown);
+    // (The page's frame takes the tile's moved flag when it draws the tile at its new place.)
+    EXPECT_EQ(carried->m_row, 3);
+    EXPECT_EQ(carried->m_column, 1);
+
+    QDir().mkpath(QStringLiteral("test-output/games"));
+    QCoreApplication::processEvents();
+    const QPixmap page = f.ViewOf(f.doc)->grab();
+    EXPECT_FALSE(page.isNull());
+    EXPECT_TRUE(page.save(QStringLiteral("test-output/games/joypad_grab_carried.png")));
+
+    // Letting go hands the turn to the next team mate, who stands where the tile was left.
+    f.Press(player->m_handset, kAction);
+    CChip* next = f.ActiveOfTeam(0);
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, player);
+    EXPECT_TRUE(next->IsOnWall());
+    EXPECT_EQ(next->m_row, 3);
+    EXPECT_FALSE(player->IsOnWall());
+    EXPECT_EQ(carried->m_row, 3);
+    EXPECT_EQ(carried->m_column, 1);
+
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    EXPECT_EQ(f.app.session.GetMode(), 0);
+}
