@@ -323,6 +323,11 @@ void CInterface_KV2_HID::CheckJoypadAnswer(CChip* chip, const QString& text, boo
             right = inBlock == 2;
         }
     } else {
+        // A closed tile, or one without text, takes no answers.
+        if (t->m_answerKeys.isEmpty() && chip->GetTileAnswerState(tileIndex) != 3) {
+            SendJoypadAnswerScreen(chip);
+            return;
+        }
         const QString typed = text.trimmed().toUpper();
         right = !typed.isEmpty() &&
                 (typed == t->m_answerText.trimmed().toUpper() || typed == HiddenText(*t).trimmed().toUpper());
