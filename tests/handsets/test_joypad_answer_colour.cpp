@@ -60,7 +60,7 @@ protected:
         driver.SetCurrentWall(&wall);
         set = session.GetResults().PrepareGameResultSet(2);
         session.AddResultSet(set);
-        chip = session.ConnectHandset(kHandset, -1, false, 0);
+        chip = session.ConnectHandset(kHandset, -1, true, 0);
         ASSERT_NE(chip, nullptr);
         chip->m_wall = &wall;
         Results().calls.clear();
@@ -81,7 +81,7 @@ protected:
                 medals << call;
         return medals;
     }
-    int Pupil() const { return chip->GetStudent()->m_id; }
+    int Pupil() const { return chip && chip->GetStudent() ? chip->GetStudent()->m_id : -1; }
 
     static constexpr int kHandset = 21;
     CClass pupils;
