@@ -60,6 +60,10 @@ TEST(JoypadAnswerGames, ThirtyKeypadsAnswerAndAJoiningHandsetSolvesTheWallToTheC
     ASSERT_TRUE(f.StartFromRibbon(6));
     ASSERT_EQ(f.app.session.GetRunningGameType(), 6);
     ASSERT_TRUE(f.results().IsMedalSet(f.doc->m_pVotedSet));
+    // The receiver's set-up steps run on the session's ticks first.
+    for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
+        f.Tick();
+    ASSERT_FALSE(f.driver.IsSetupPending());
     // No tile is revealed while the class answers.
     f.app.session.SetRevealThreshold(kPupils + 1);
 
