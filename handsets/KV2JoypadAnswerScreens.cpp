@@ -46,13 +46,13 @@ constexpr int kMapRight = 140;
 constexpr int kMapTop = 28;
 constexpr int kMapBottom = 94;
 
-// Text objects of a pupil's screen.
-constexpr int kTileTextObject = 30;
-constexpr int kCorrectCountObject = 31;
-constexpr int kWrongCountObject = 32;
-constexpr int kNumberObject = 33;
-constexpr int kFirstLetterRowObject = 34;
-constexpr int kRunObject = 37;
+// Text objects of a pupil's screen (ids 0..31).
+constexpr int kTileTextObject = 24;
+constexpr int kCorrectCountObject = 25;
+constexpr int kWrongCountObject = 27;
+constexpr int kNumberObject = 17;
+constexpr int kFirstLetterRowObject = 29;
+constexpr int kRunObject = 18;
 
 // The screen states of a pupil.
 constexpr int kWaiting = 0;

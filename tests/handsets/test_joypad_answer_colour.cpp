@@ -7,6 +7,7 @@
 #include "games/JoypadAnswer.h"
 #include "games/ResultsSeam.h"
 #include "results/Class.h"
+#include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -39,6 +40,7 @@ protected:
         session.SetWallArea(CRect(20, 2, 620, 402));
     }
     void TearDown() override {
+        driver.SetCommitObserver(nullptr);
         session.SetCurrentGame(nullptr, 0);
         session.RemoveAllResultSets();
         SetCurrentClass(nullptr);
@@ -64,6 +66,7 @@ protected:
         ASSERT_NE(chip, nullptr);
         chip->m_wall = &wall;
         Results().calls.clear();
+        driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
     }
     void Press(int key) {
         sim.InjectKeys({{kHandset, key}});
@@ -89,6 +92,7 @@ protected:
     CGame* answerGame = nullptr;
     CResultSet* set = nullptr;
     CChip* chip = nullptr;
+    ColourScreenDecoder screens;
 };
 
 TEST_F(JoypadAnswerColour, TypedAnswersIgnoreLetterCaseAndSpacesAtTheEnds) {
@@ -178,6 +182,11 @@ TEST_F(JoypadAnswerColour, AWordIsFoundAtItsEndLetterButNotAtABend) {
     Press(kAction); // enters on C
     ASSERT_EQ(chip->m_column, 0);
     ASSERT_EQ(chip->m_row, 0);
+    // The handset shows the first letters around the chip, row by row.
+    const ColourScreenDecoder::Command* shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->TextOf(30), QStringLiteral(" \tC\tA"));
+    EXPECT_EQ(shown->TextOf(31), QStringLiteral(" \t \t "));
     Press(kAction);
     EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil())});
     for (int i = 0; i < 3; ++i)
