@@ -2,8 +2,8 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "results/Class.h"
 #include "platform/Clock.h"
+#include "results/Class.h"
 #include "results/ResultSet.h"
 
 CStudent* CRecordingResults::BindHandset(CChip* chip) {
