@@ -4,8 +4,8 @@
 // loads the blocks of his state and adds his own texts: the tile's text, his counts, his number.
 //
 // Stored blocks: 0 progress bar, 1 instructions, 5 "PRESS ANY KEY", 27 wrong result, 40 right
-// result, 42 answer field, 43 top bar, 48 "CORRECT", 49 "INCORRECT", 50 the soft key, 52
-// "ANSWERED", 54 "BLOCKED", 89 "PAUSED" (90 on a word search).
+// result, 42 answer field, 43 top bar, 48 "CORRECT", 49 "INCORRECT", 50 and 51 the field's word and
+// number hints, 52 "ANSWERED", 54 "BLOCKED", 56.. the soft key, 89 "PAUSED" (90 on a word search).
 
 #include "handsets/KV2Receiver.h"
 
@@ -34,7 +34,9 @@ constexpr int kAnswerFieldBlock = 42;
 constexpr int kTopBarBlock = 43;
 constexpr int kCorrectBlock = 48;
 constexpr int kIncorrectBlock = 49;
-constexpr int kSoftKeyBlock = 50;
+constexpr int kWordHintBlock = 50;
+constexpr int kNumberHintBlock = 51;
+constexpr int kSoftKeyBlock = 56;
 constexpr int kAnsweredBlock = 52;
 constexpr int kBlockedBlock = 54;
 constexpr int kPausedBlock = 89;
@@ -63,8 +65,10 @@ constexpr int kRightTile = 6;
 constexpr int kWrongTile = 7;
 constexpr int kSolvedTile = 8;
 
-// The tile's text as the wall shows it now.
+// The tile's text as the wall shows it now: a hidden tile shows its cover.
 QString ShownText(const tile& t) {
+    if (!t.m_shown)
+        return t.m_coverText;
     return t.m_marked ? t.m_markedText : t.m_faceText;
 }
 
@@ -139,6 +143,17 @@ void CInterface_KV2_HID::SendJoypadAnswerScreens() {
     EmitText(14, kFont16, 80 - MeasureText(QStringLiteral("INCORRECT"), kFont16) / 2, 20,
              QStringLiteral("INCORRECT"), 11, false);
     CommitCommand();
+    // What the answer field expects: a word or a number.
+    const struct {
+        int block;
+        const char* hint;
+    } hints[] = {{kWordHintBlock, "abc"}, {kNumberHintBlock, "123"}};
+    for (const auto& hint : hints) {
+        const QString text = QString::fromLatin1(hint.hint);
+        BeginHandsetCommand(hint.block);
+        EmitText(19, kFont8, kMapRight - 4 - MeasureText(text, kFont8), kMapBottom - 15, text, 8, false);
+        CommitCommand();
+    }
     SendMessageScreen(kSoftKeyBlock, 2, QString(),
                       wordSearch ? QStringLiteral("select") : QStringLiteral("submit"), QString(), 0);
     SendNoticeScreen(kBlockedBlock, QStringLiteral("BLOCKED"), false);
@@ -192,7 +207,8 @@ void CInterface_KV2_HID::SendJoypadAnswerScreen(CChip* chip) {
                 break;
             default:
                 EmitRegister(1, kAnswerFieldBlock, 1);
-                EmitRegister(2, kSoftKeyBlock + (ExpectsNumber(*t) ? 1 : 0), 1);
+                EmitRegister(2, ExpectsNumber(*t) ? kNumberHintBlock : kWordHintBlock, 1);
+                EmitRegister(4, kSoftKeyBlock, 1);
                 chip->m_screenState = kOpenTile;
                 break;
             }

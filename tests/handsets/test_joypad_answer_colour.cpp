@@ -35,7 +35,9 @@ protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
         SetCurrentClass(&pupils);
-        UseClock(std::make_unique<StepClock>());
+        auto owned = std::make_unique<StepClock>();
+        stepClock = owned.get();
+        UseClock(std::move(owned));
         ConnectAndPlay();
         session.SetWallArea(CRect(20, 2, 620, 402));
     }
@@ -93,6 +95,7 @@ protected:
     CResultSet* set = nullptr;
     CChip* chip = nullptr;
     ColourScreenDecoder screens;
+    StepClock* stepClock = nullptr;
 };
 
 TEST_F(JoypadAnswerColour, TypedAnswersIgnoreLetterCaseAndSpacesAtTheEnds) {
@@ -216,6 +219,49 @@ TEST_F(JoypadAnswerColour, AWordIsFoundAtItsEndLetterButNotAtABend) {
     EXPECT_TRUE(wall.GetTile(6)->m_marked);
     // Every word found: the class celebrates.
     EXPECT_EQ(session.GetCelebration(), 200);
+}
+
+TEST_F(JoypadAnswerColour, TheStoredBlocksHoldTheStatusWordsAndAnOpenTileShowsTheAnswerField) {
+    wall.m_columns = 2;
+    wall.m_rows = 1;
+    wall.SetType(1);
+    AddTile(0, 0, QStringLiteral("Paris"))->m_shown = 0;
+    AddTile(1, 0, QStringLiteral("-42"))->m_shown = 0;
+    Play();
+    // A new handset session first: its waits end on a stepping clock.
+    stepClock->step = 5;
+    answerGame->SendToHandsets();
+    stepClock->step = 0;
+    ASSERT_EQ(session.GetCurrentReceiver(), &driver);
+    for (const ColourScreenDecoder::Command& c : screens.Commands())
+        EXPECT_TRUE(c.valid) << c.Describe().toStdString();
+    const struct {
+        int block;
+        const char* word;
+    } words[] = {{48, "CORRECT"}, {49, "INCORRECT"}, {52, "ANSWERED"}};
+    for (const auto& w : words) {
+        const ColourScreenDecoder::Command* block = screens.Block(w.block);
+        ASSERT_NE(block, nullptr) << w.block;
+        EXPECT_EQ(block->TextOf(13), QString::fromLatin1(w.word)) << w.block;
+    }
+    // The pupil waits with the instructions.
+    EXPECT_EQ(chip->m_screenState, 0);
+
+    Press(kAction);
+    const ColourScreenDecoder::Command* open = screens.LastScreen(kHandset);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->HasRegister(1, 42, 1));
+    EXPECT_TRUE(open->HasRegister(2, 50, 1)); // a word is expected
+    EXPECT_EQ(open->TextOf(24), QString());   // a hidden tile shows no text
+    Press(kRight);
+    EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(2, 51, 1)); // a number is expected
+    Send("-42");
+    Press(kLeft);
+    Press(kRight);
+    const ColourScreenDecoder::Command* solved = screens.LastScreen(kHandset);
+    EXPECT_TRUE(solved->HasRegister(1, 52, 1));
+    EXPECT_EQ(solved->TextOf(25), QStringLiteral("1")); // right answers
+    EXPECT_EQ(solved->TextOf(24), QStringLiteral("-42"));
 }
 
 } // namespace
