@@ -92,9 +92,17 @@ void MirrorProgress(CChip& chip, int progress) {
 void CInterface_KV1::DrawJoypadAnswerScreen(CChip* chip) {
     if (!chip)
         return;
-    chip->m_cursorColumn = std::max(0, int(chip->m_column));
-    chip->m_cursorRow = std::max(0, int(chip->m_row));
-    ShowJoypadWord(chip);
+    // Off the wall the handset rests.
+    if (!chip->IsOnWall()) {
+        SendBlankScreen(chip->m_handset);
+        return;
+    }
+    chip->m_cursorColumn = chip->m_column;
+    chip->m_cursorRow = chip->m_row;
+    if (m_session && m_session->GetAnswerTextCount() > 0)
+        ShowJoypadChoice(chip);
+    else
+        ShowJoypadWord(chip);
 }
 
 void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {

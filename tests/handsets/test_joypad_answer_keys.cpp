@@ -81,6 +81,14 @@ protected:
         for (int d : digits)
             Press(handset, kDigitKey[d]);
     }
+    // The reports the receiver got since the last look.
+    QStringList Sent() {
+        for (int i = 0; i < 20; ++i)
+            driver.ServiceOutput();
+        const QStringList written = sim.WrittenHex();
+        sim.ClearWritten();
+        return written;
+    }
     CChip* Chip(int handset) const { return session.FindChip(handset); }
     int Pupil(int handset) const { return Chip(handset)->GetStudent()->m_id; }
     CRecordingResults& Results() { return static_cast<CRecordingResults&>(session.GetResults()); }
@@ -245,7 +253,13 @@ TEST_F(JoypadAnswerKeys, AKindFourWallOffersNumberedAnswersChosenWithDAndR) {
     EXPECT_EQ(second->m_answerKeys, QStringLiteral("2"));
     EXPECT_EQ(Chip(6)->m_selectedAnswer, 1);
 
+    Sent();
     Press(6, kDown); // onto "red"
+    // On the tile the handset shows the numbered choice.
+    const QStringList screens = Sent();
+    ASSERT_FALSE(screens.isEmpty());
+    // "= red": the first answer is selected.
+    EXPECT_TRUE(screens.last().endsWith(QStringLiteral("3D 20 72 65 64"))) << screens.last().toStdString();
     Press(6, kD);
     EXPECT_EQ(Chip(6)->m_selectedAnswer, 3); // below 1 wraps to the count
     Press(6, kR);
