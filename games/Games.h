@@ -194,6 +194,11 @@ public:
     bool GetGrabDefault() const override { return true; }
     bool UsesTeamTurns() const override { return true; }
     void ShowStatus(CInteractive* session, CWall* wall) override { ShowMedalStatus(session, wall); }
+    // games/JoypadAnswerGame.cpp: every tile's answer prepared, then the joypad start.
+    void Start(CInteractive* session, CWall* wall) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
 };
 
 class CGame_JoypadGrab : public CGame {

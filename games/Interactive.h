@@ -480,6 +480,16 @@ public:
     virtual void ArrangeMatches(CWall* wall) {}
     virtual void ArrangeRanks(CWall* wall) {}
     // ===== end of games
+    // ===== medals of the answer games (games/JoypadAnswerGame.cpp)
+    // A right answer to the item: the pupil's medal in the current medal table, a hop with its
+    // glow and a highlight, the pupil marked changed; a wrong one: the pupil's second medal. Both
+    // store the pupil's count of unanswered items among the first cells tiles. Nothing is recorded
+    // without a current medal table.
+    void AwardMedal(CChip* chip, int item, int cells);
+    void RecordSecondMedal(CChip* chip, int item, int cells);
+    // The pupil's time for his next medal runs from now.
+    void TouchMedalEntry(CChip* chip);
+    // ===== end of medals
 
     // The play variant chosen in a game (0 none) and the results-changed mark the document reads.
     int GetPlayMode() const { return m_playMode; }

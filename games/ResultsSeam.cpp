@@ -2,6 +2,7 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
+#include "platform/Clock.h"
 #include "results/Class.h"
 #include "results/ResultSet.h"
 
@@ -125,6 +126,8 @@ bool CRecordingResults::HasAnswers(const CResultSet* set) const {
     const CRecordedGameSet* game = GameSet(set);
     if (!game)
         return false;
+    if (!game->m_medals.isEmpty())
+        return true;
     for (const auto& record : game->m_records)
         if (!record.isEmpty())
             return true;
@@ -158,4 +161,70 @@ void CRecordingResults::RestoreGameChoices(CResultSet* set, int page) {
         }
     }
     m_chipSource->LayoutChipColumn();
+}
+
+// ===== Medals of the answer games
+
+namespace {
+
+CRecordedGameSet* MedalTable(CResultSet* set) {
+    CRecordedGameSet* game = dynamic_cast<CRecordedGameSet*>(set);
+    return game && game->GetCategory() == 2 ? game : nullptr;
+}
+
+// Milliseconds since the pupil's last medal or touch, and the stamp moved to now.
+uint32_t TakeMedalTime(CRecordedGameSet& table, int pupil) {
+    const uint32_t now = GetTickCount();
+    const auto stamp = table.m_medalStamps.constFind(pupil);
+    const uint32_t elapsed = stamp == table.m_medalStamps.constEnd() ? 0 : now - *stamp;
+    table.m_medalStamps[pupil] = now;
+    return elapsed;
+}
+
+} // namespace
+
+int CRecordedGameSet::CountMedals(int pupil, int item, int list) const {
+    int count = 0;
+    for (const Medal& medal : m_medals)
+        if (medal.pupil == pupil && medal.list == list && (item < 0 || medal.item == item))
+            ++count;
+    return count;
+}
+
+bool CRecordingResults::IsMedalSet(CResultSet* set) {
+    return MedalTable(set) != nullptr;
+}
+
+int CRecordingResults::GetMedalTotal(CResultSet* set, int list) {
+    const CRecordedGameSet* table = MedalTable(set);
+    if (!table)
+        return 0;
+    int total = 0;
+    for (const CRecordedGameSet::Medal& medal : table->m_medals)
+        total += medal.list == list ? 1 : 0;
+    return total;
+}
+
+int CRecordingResults::AwardMedal(CResultSet* set, CStudent* pupil, int item, int unanswered) {
+    CRecordedGameSet* table = MedalTable(set);
+    if (!table || !pupil)
+        return 0;
+    calls << QStringLiteral("AwardMedal %1 %2").arg(pupil->m_id).arg(item);
+    table->m_medals.append({pupil->m_id, item, 0, TakeMedalTime(*table, pupil->m_id)});
+    table->m_unanswered[pupil->m_id] = unanswered;
+    return table->CountMedals(pupil->m_id, -1, 0);
+}
+
+void CRecordingResults::RecordSecondMedal(CResultSet* set, CStudent* pupil, int item, int unanswered) {
+    CRecordedGameSet* table = MedalTable(set);
+    if (!table || !pupil)
+        return;
+    calls << QStringLiteral("RecordSecondMedal %1 %2").arg(pupil->m_id).arg(item);
+    table->m_medals.append({pupil->m_id, item, 1, TakeMedalTime(*table, pupil->m_id)});
+    table->m_unanswered[pupil->m_id] = unanswered;
+}
+
+void CRecordingResults::TouchMedalEntry(CResultSet* set, CStudent* pupil) {
+    if (CRecordedGameSet* table = MedalTable(set); table && pupil)
+        table->m_medalStamps[pupil->m_id] = GetTickCount();
 }

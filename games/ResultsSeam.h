@@ -6,7 +6,10 @@
 
 #include "results/ResultSet.h"
 
+#include <QHash>
 #include <QStringList>
+
+#include <cstdint>
 
 class CChip;
 class CClass;
@@ -45,6 +48,15 @@ public:
     // list 0) or second list (wrong answers, list 1) it awarded.
     virtual bool IsMedalSet(CResultSet* set) { return false; }
     virtual int GetMedalTotal(CResultSet* set, int list) { return 0; }
+    // ===== medals of the answer games
+    // The medal table gives the pupil a medal for a right answer to the item (first list) or a
+    // wrong one (second list), timed from the pupil's previous medal or touch, and keeps his count
+    // of unanswered items. AwardMedal answers how many right-answer medals the pupil holds now.
+    virtual int AwardMedal(CResultSet* set, CStudent* pupil, int item, int unanswered) { return 0; }
+    virtual void RecordSecondMedal(CResultSet* set, CStudent* pupil, int item, int unanswered) {}
+    // The pupil's entry (made when absent) with its time stamp set to now.
+    virtual void TouchMedalEntry(CResultSet* set, CStudent* pupil) {}
+    // ===== end of medals
 
     // ===== The game's set: what the activity document makes and asks of it
     // A new set of the game's result category (1 poll, 2 medal table, 3 question, 4 text, 6 link);
@@ -79,6 +91,18 @@ public:
     // Pupil id -> chosen option, one map per record.
     QList<QList<QPair<int, int>>> m_records;
     int m_question = 0;
+    // The medal table's medals in the order given, each pupil's unanswered count and the tick
+    // of his last medal or touch.
+    struct Medal {
+        int pupil = 0;
+        int item = 0;
+        int list = 0; // 0 right, 1 wrong
+        uint32_t elapsed = 0;
+    };
+    QList<Medal> m_medals;
+    QHash<int, int> m_unanswered;
+    QHash<int, uint32_t> m_medalStamps;
+    int CountMedals(int pupil, int item, int list) const;
 
 private:
     int m_category;
@@ -107,6 +131,12 @@ public:
     bool HasAnswers(const CResultSet* set) const override;
     bool CanAnalyse(const CResultSet* set) const override;
     void ShowAnalysis(CResultSet* set, int view, int page) override;
+    // "AwardMedal 4 2" (pupil, item), "RecordSecondMedal 4 2"; medals only in a medal table.
+    bool IsMedalSet(CResultSet* set) override;
+    int GetMedalTotal(CResultSet* set, int list) override;
+    int AwardMedal(CResultSet* set, CStudent* pupil, int item, int unanswered) override;
+    void RecordSecondMedal(CResultSet* set, CStudent* pupil, int item, int unanswered) override;
+    void TouchMedalEntry(CResultSet* set, CStudent* pupil) override;
     // Where a game's set finds the pupils' choices when a page is recorded, and gives them back
     // (not owned; null records empty pages and restores nothing).
     void SetChipSource(CInteractive* session) { m_chipSource = session; }

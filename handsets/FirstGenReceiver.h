@@ -110,6 +110,16 @@ public:
     void PinballScreenAll() override;
     void PinballScreen(CChip* chip) override;
     void OnChipEvent(CChip* chip) override;
+    // ---- the joypad answer game (handsets/JoypadAnswerKeys.cpp, FirstGenJoypadAnswerScreens.cpp) ----
+    void OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) override;
+    void JoypadAnswerScreenOne(CChip* chip) override;
+    void JoypadAnswerScreenAll() override;
+    // The pupil's answer screen for the tile under his chip.
+    void DrawJoypadAnswerScreen(CChip* chip);
+    // Whether the wall had room when a chip off the wall last pressed an arrow (the join screen is
+    // sent again when that changes).
+    bool m_joypadAnswerRoom = true;
+    // ---- end of the joypad answer game ----
     // The handset's number with signal bars as an animation; with no chip, the plain signal.
     void ShowSignal(CChip* chip);
     // An eight-frame pattern on every handset.

@@ -546,6 +546,22 @@ public:
     static int GetMarkerX(const CWall& wall, int column);
     static int GetMarkerY(const CWall& wall, int row);
     // ---- end of joypad screens and keys ----
+    // ---- the joypad answer game (handsets/JoypadAnswerKeys.cpp, KV2JoypadAnswerScreens.cpp) ----
+    void OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) override;
+    void OnJoypadAnswerText(CChip* chip, const QString& text) override;
+    void JoypadAnswerScreenOne(CChip* chip) override { SendJoypadAnswerScreen(chip); }
+    void JoypadAnswerScreenAll() override { SendJoypadAnswerScreens(); }
+    // The word search: arrows move, the action key claims a word at its end letter.
+    void OnWordSearchKey(CChip* chip, const CKeyCom& key);
+    // Checks the pupil's answer on the tile under his chip: the typed text, or with find the
+    // word whose end letter the chip stands on.
+    void CheckJoypadAnswer(CChip* chip, const QString& text, bool find);
+    void SendJoypadAnswerScreens();
+    void SendJoypadAnswerScreen(CChip* chip);
+    void SendWordSearchScreen(CChip* chip);
+    // The result of the pupil's answer, with his run of right answers.
+    void ShowJoypadAnswerResult(CChip* chip, bool right);
+    // ---- end of the joypad answer game ----
 
 public:
     // ---- firmware update ----

@@ -87,7 +87,7 @@ const Values kValues[] = {
      1, false, false, true, false, true, false, false, false, 350},
     {5,  "",    false, 40,    0,     2,     2,    0,    false, true,
      -1, false, true,  false, false, false, false, true, true,  350},
-    {6, "", false, 40, 2, 2, -1, 1, false, true, 1, false, false, true, false, true, true, true, true, 350},
+    {6, "", false, 40, 2, 2, 2, 1, false, true, 1, false, false, true, false, true, true, true, true, 350},
     {7, "", false, 40, 0, 2, 2, 1, false, true, -1, false, true, false, true, true, true, true, true, 350},
     {8, "",    false, 40,    0,     2,     2,    1,     false, false,
      0, false, false, false, false, false, false, false, true,  350},

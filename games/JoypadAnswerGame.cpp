@@ -1,0 +1,206 @@
+// The joypad answer game: pupils steer their chips onto tiles, read them and type the answers.
+// Right answers earn medals; once enough pupils answered a tile right it shows its answer on the
+// wall, and when nothing is left to answer the class celebrates. The receivers turn keys and texts
+// into answers (handsets/JoypadAnswerKeys.cpp); the rules they share are here.
+
+#include "games/JoypadAnswer.h"
+
+#include "games/Chip.h"
+#include "games/Games.h"
+#include "games/Interactive.h"
+#include "games/ResultsSeam.h"
+#include "handsets/Dictionary.h"
+#include "handsets/Interface.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+#include "wall/WallGrid.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace JoypadAnswer {
+
+QString HiddenText(const tile& t) {
+    if (t.m_shown)
+        return t.m_marked ? t.m_faceText : t.m_markedText;
+    return t.m_marked ? t.m_markedText : t.m_faceText;
+}
+
+void PrepareTiles(CWall* wall) {
+    if (!wall)
+        return;
+    for (tile* t : wall->m_tiles) {
+        if (!t)
+            continue;
+        if (t->m_answerText.isEmpty())
+            t->m_answerText = HiddenText(*t);
+        t->m_answerKeys = WordToKeypadDigits(t->m_answerText);
+    }
+}
+
+tile* TileUnderChip(const CChip& chip, int* index) {
+    if (index)
+        *index = -1;
+    if (!chip.m_wall || !chip.IsOnWall() || chip.m_column < 0 || chip.m_row < 0)
+        return nullptr;
+    tile* t = chip.m_wall->GetTileAt(chip.m_column, chip.m_row);
+    if (t && index)
+        *index = int(chip.m_wall->m_tiles.indexOf(t));
+    return t;
+}
+
+bool IsWordSearch(const CWall* wall) {
+    return wall && wall->IsType(3);
+}
+
+bool IsWordTile(const tile& t) {
+    return t.m_code >= kFirstWordRole;
+}
+
+void BuildItems(CInteractive& session, CWall* wall) {
+    constexpr int kJoypadAnswerGame = 6;
+    session.BuildItemLists(wall, kJoypadAnswerGame);
+    if (!IsWordSearch(wall))
+        return;
+    // The grid's letters are not what pupils find: its words are.
+    session.BuildItemLists(nullptr, kJoypadAnswerGame);
+    QStringList words;
+    for (const tile* t : wall->m_tiles) {
+        if (!t || !IsWordTile(*t) || t->m_answerText.isEmpty() || words.contains(t->m_answerText))
+            continue;
+        words << t->m_answerText;
+        session.AddItem(CLinkItem(t->m_answerText));
+    }
+}
+
+int WordIndex(const CInteractive& session, const tile& t) {
+    for (int i = 0; i < session.GetItemCount(); ++i)
+        if (session.GetItemText(i) == t.m_answerText)
+            return i;
+    return -1;
+}
+
+int ItemOf(const CInteractive& session, const CWall& wall, const tile& t, int tileIndex) {
+    return IsWordSearch(&wall) ? WordIndex(session, t) : tileIndex;
+}
+
+int ItemCount(const CInteractive& session, const CWall& wall) {
+    return IsWordSearch(&wall) ? session.GetItemCount() : wall.GetTileCount();
+}
+
+bool AllTilesClosed(const CWall& wall) {
+    return std::none_of(wall.m_tiles.begin(), wall.m_tiles.end(),
+                        [](const tile* t) { return t && !t->m_answerKeys.isEmpty(); });
+}
+
+bool AllWordsFound(const CWall& wall) {
+    return std::none_of(wall.m_tiles.begin(), wall.m_tiles.end(),
+                        [](const tile* t) { return t && IsWordTile(*t) && !t->m_marked; });
+}
+
+void RevealTile(CInteractive& session, CWall& wall, tile& t, bool setMark) {
+    session.SetWallRedrawNeeded();
+    if (IsWordSearch(&wall) && IsWordTile(t)) {
+        const int role = t.m_code;
+        for (tile* other : wall.m_tiles) {
+            if (!other || other->m_code != role)
+                continue;
+            other->m_marked = 1;
+            other->m_answerKeys.clear();
+            other->Invalidate();
+        }
+    } else {
+        if (!t.m_shown)
+            t.m_shown = 1;
+        else
+            t.m_marked = setMark ? 1 : !t.m_marked;
+        t.Invalidate();
+    }
+    t.m_answerKeys.clear();
+    if (IsWordSearch(&wall) ? AllWordsFound(wall) : AllTilesClosed(wall))
+        session.StartCelebration();
+}
+
+void LiftLocks(CChip& chip) {
+    for (int i = 0; i < CChip::kTileSlots; ++i)
+        if (chip.GetLettersTyped(i) < 0)
+            chip.SetLettersTyped(i, 0);
+}
+
+} // namespace JoypadAnswer
+
+// ---- the game ----
+
+void CGame_JoypadAnswer::Start(CInteractive* session, CWall* wall) {
+    if (!session)
+        return;
+    JoypadAnswer::PrepareTiles(wall);
+    SetMode(2);
+    session->SetPrivateGame(HasViewChoice());
+    session->ReturnAllChipsToColumn();
+    session->PlaceChips(wall, false);
+    // Answers are typed afresh: every pupil starts in the first way of typing.
+    session->SetAllChipsTextMode(0);
+    DoStart(session, wall);
+}
+
+void CGame_JoypadAnswer::OnChipJoined(CChip* chip, CInteractive*) {
+    if (!chip)
+        return;
+    chip->m_screenState = 0;
+    std::fill(std::begin(chip->m_gameCounters), std::end(chip->m_gameCounters), 0);
+    UpdatePupilScreen(chip);
+}
+
+void CGame_JoypadAnswer::SendToHandsets() {
+    if (m_receiver)
+        m_receiver->JoypadAnswerScreenAll();
+}
+
+void CGame_JoypadAnswer::UpdatePupilScreen(CChip* chip) {
+    if (!chip)
+        return;
+    chip->m_screenDirty = 1;
+    if (m_receiver)
+        m_receiver->JoypadAnswerScreenOne(chip);
+}
+
+// ---- medals ----
+
+namespace {
+
+// Items among the first cells the pupil has not answered yet.
+int CountUnanswered(const CChip& chip, int cells) {
+    int open = 0;
+    for (int i = 0; i < cells; ++i)
+        open += chip.IsTileAnswered(i) ? 0 : 1;
+    return open;
+}
+
+} // namespace
+
+void CInteractive::AwardMedal(CChip* chip, int item, int cells) {
+    if (!chip || !m_results->IsMedalSet(m_currentSet))
+        return;
+    const int held =
+        m_results->AwardMedal(m_currentSet, chip->GetStudent(), item, CountUnanswered(*chip, cells));
+    chip->Hop(true);
+    m_medalMaximum = std::max(m_medalMaximum, held);
+    chip->SetPupilChanged();
+    chip->StartHighlight();
+    SetResultsChanged();
+}
+
+void CInteractive::RecordSecondMedal(CChip* chip, int item, int cells) {
+    if (!chip || !m_results->IsMedalSet(m_currentSet))
+        return;
+    m_results->RecordSecondMedal(m_currentSet, chip->GetStudent(), item, CountUnanswered(*chip, cells));
+    chip->SetPupilChanged();
+    SetResultsChanged();
+}
+
+void CInteractive::TouchMedalEntry(CChip* chip) {
+    if (chip && m_results->IsMedalSet(m_currentSet))
+        m_results->TouchMedalEntry(m_currentSet, chip->GetStudent());
+}

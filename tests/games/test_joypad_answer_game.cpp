@@ -1,0 +1,163 @@
+// The joypad answer game's own part: the answers its start gives the tiles, and the medals the
+// session gives pupils in the current medal table (what the answer keys call for every answer).
+
+#include "games/Chip.h"
+#include "games/Game.h"
+#include "games/Interactive.h"
+#include "games/ResultsSeam.h"
+#include "games/SessionHost.h"
+#include "results/Class.h"
+#include "support/FakeClock.h"
+#include "support/RecordingDriver.h"
+#include "support/SessionServices.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class StatusHost : public CSessionHost {
+public:
+    void ShowSetupProgress(int, int, const QString&) override {}
+    void HideSetupProgress(const QString&) override {}
+    void SetProgress(const QString& text, int, int) override { progress << text; }
+    QStringList progress;
+};
+
+class JoypadAnswerGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        services.SetText(157, QStringLiteral("Right"));
+        services.SetText(158, QStringLiteral("Wrong"));
+        SetCurrentClass(&pupils);
+        session.SetHost(&host);
+        driver.Initialise(&session);
+        session.SetCurrentReceiver(&driver);
+        session.SetWallArea(CRect(20, 2, 620, 402));
+        wall.SetBlankGrid(3, 3);
+        wall.SetType(1);
+    }
+    void TearDown() override {
+        session.SetCurrentGame(nullptr);
+        session.SetCurrentReceiver(nullptr);
+        session.RemoveAllChips();
+        session.RemoveAllResultSets();
+        SetCurrentClass(nullptr);
+    }
+    CGame* Start() {
+        CGame* game = session.GetGameOfType(6);
+        game->Attach(&session);
+        session.SetCurrentGame(game);
+        session.StartGame(&wall);
+        return game;
+    }
+    CResultSet* UseSet(int category) {
+        CResultSet* set = session.GetResults().PrepareGameResultSet(category);
+        session.AddResultSet(set);
+        return set;
+    }
+    CRecordingResults& Results() { return static_cast<CRecordingResults&>(session.GetResults()); }
+
+    FakeClock clock;
+    SessionServices services;
+    StatusHost host;
+    CClass pupils;
+    CInteractive session;
+    CRecordingDriver driver;
+    CWall wall;
+};
+
+TEST_F(JoypadAnswerGame, EveryTileAnswersWithItsOwnTextElseWhatItsNextRevealShows) {
+    struct Case {
+        bool shown;
+        bool marked;
+        const char* own;
+        const char* answer;
+    };
+    // Face "Cat", marked face "Dog".
+    const Case cases[] = {
+        {false, false, "", "Cat"},       // hidden: the face it would show
+        {false, true, "", "Dog"},        // hidden and marked: the marked face
+        {true, false, "", "Dog"},        // shown: the mark would show the marked face
+        {true, true, "", "Cat"},         // shown and marked: unmarking shows the face
+        {true, false, "Mouse", "Mouse"}, // an answer text of its own wins
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        tile* t = wall.GetTile(i);
+        t->m_faceText = QStringLiteral("Cat");
+        t->m_markedText = QStringLiteral("Dog");
+        t->m_shown = cases[i].shown;
+        t->m_marked = cases[i].marked;
+        t->m_answerText = QString::fromLatin1(cases[i].own);
+    }
+    Start();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(i);
+        const QString answer = QString::fromLatin1(cases[i].answer);
+        EXPECT_EQ(wall.GetTile(i)->m_answerText, answer);
+        // The keypad form: the digit key of every letter.
+        EXPECT_EQ(wall.GetTile(i)->m_answerKeys.size(), answer.size());
+    }
+    EXPECT_EQ(wall.GetTile(0)->m_answerKeys, QStringLiteral("228"));
+    // A tile with no text offers nothing to answer.
+    EXPECT_TRUE(wall.GetTile(8)->m_answerKeys.isEmpty());
+}
+
+TEST_F(JoypadAnswerGame, MedalsGoToTheMedalTableTimedAndWithTheUnansweredCount) {
+    CChip* chip = session.ConnectHandset(4, -1, true, 0);
+    ASSERT_NE(chip, nullptr);
+    ASSERT_NE(chip->GetStudent(), nullptr);
+    const int pupil = chip->GetStudent()->m_id;
+    CGame* game = Start();
+
+    // Without a medal table nothing is kept and the pupil is left alone.
+    CResultSet* poll = UseSet(1);
+    session.AwardMedal(chip, 0, 9);
+    EXPECT_EQ(chip->m_highlight, 0);
+    EXPECT_EQ(Results().GetMedalTotal(poll, 0), 0);
+    session.RemoveAllResultSets();
+
+    auto* table = static_cast<CRecordedGameSet*>(UseSet(2));
+    session.TouchMedalEntry(chip);
+    clock.ticks += 1500;
+    chip->SetTileAnswered(0, true);
+    chip->SetTileAnswered(2, true);
+    chip->m_changed = 0;
+    session.AwardMedal(chip, 2, 3);
+    EXPECT_EQ(chip->m_highlight, 200);
+    EXPECT_EQ(chip->m_changed, 1);
+    EXPECT_EQ(session.GetMedalMaximum(), 1);
+    clock.ticks += 700;
+    session.RecordSecondMedal(chip, 1, 3);
+    ASSERT_EQ(table->m_medals.size(), 2);
+    EXPECT_EQ(table->m_medals[0].pupil, pupil);
+    EXPECT_EQ(table->m_medals[0].item, 2);
+    EXPECT_EQ(table->m_medals[0].list, 0);
+    EXPECT_EQ(table->m_medals[0].elapsed, 1500u);
+    EXPECT_EQ(table->m_medals[1].list, 1);
+    EXPECT_EQ(table->m_medals[1].elapsed, 700u);
+    // Tile 1 of the three is still unanswered.
+    EXPECT_EQ(table->m_unanswered.value(pupil), 1);
+    EXPECT_TRUE(Results().HasAnswers(table));
+
+    host.progress.clear();
+    game->ShowStatus(&session, &wall);
+    ASSERT_EQ(host.progress.size(), 1);
+    EXPECT_EQ(host.progress[0], QStringLiteral("Right 1, Wrong 1"));
+}
+
+TEST_F(JoypadAnswerGame, AJoiningPupilStartsWaitingWithHisCountersCleared) {
+    CChip* chip = session.ConnectHandset(7, -1, true, 0);
+    CGame* game = Start();
+    chip->m_screenState = 5;
+    chip->m_gameCounters[0] = 3;
+    chip->m_gameCounters[2] = 2;
+    game->OnChipJoined(chip, &session);
+    EXPECT_EQ(chip->m_screenState, 0);
+    EXPECT_EQ(chip->m_gameCounters[0], 0);
+    EXPECT_EQ(chip->m_gameCounters[2], 0);
+    EXPECT_EQ(chip->m_screenDirty, 1);
+}
+
+} // namespace
