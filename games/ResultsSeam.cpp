@@ -159,3 +159,12 @@ void CRecordingResults::RestoreGameChoices(CResultSet* set, int page) {
     }
     m_chipSource->LayoutChipColumn();
 }
+
+// ---- the text games' answers ----
+
+void CRecordingResults::RecordTextAnswer(CResultSet*, CChip* chip, const QString& text) {
+    if (!chip || text.isEmpty())
+        return;
+    textAnswers.append({chip->GetStudentId(), text});
+    calls.append(QStringLiteral("RecordTextAnswer %1").arg(chip->m_handset));
+}
