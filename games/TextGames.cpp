@@ -58,7 +58,7 @@ void ResetTextCounters(CChip* chip, int page) {
 
 // Draws the count on every tile with the tile's game view (as the tile counts of the polls are).
 void DrawCounts(QPainter& dc, CWall& wall, const std::vector<int>& counts) {
-    const int tiles = int(std::min(wall.m_tiles.size(), counts.size()));
+    const int tiles = int(std::min<size_t>(size_t(wall.m_tiles.size()), counts.size()));
     if (QImage* image = dynamic_cast<QImage*>(dc.device())) {
         for (int i = 0; i < tiles; ++i)
             wall.m_tiles[size_t(i)]->DrawGameView(dc, *image, counts[size_t(i)], 0);
