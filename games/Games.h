@@ -108,6 +108,8 @@ public:
     CGame_Text() { m_mode = 2; }
     // The text games' own parts (games/TextGames.cpp).
     void Start(CInteractive* session, CWall* wall) override;
+    // The pupils' reset keeps the game's typing mode and symbol page.
+    void ResetAllPupils(CInteractive* session) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
     void SendToHandsets() override;
     void UpdatePupilScreen(CChip* chip) override;
@@ -132,6 +134,8 @@ public:
     CGame_Number() { m_mode = 2; }
     // The text games' own parts (games/TextGames.cpp).
     void Start(CInteractive* session, CWall* wall) override;
+    // The pupils' reset keeps the game's typing mode and symbol page.
+    void ResetAllPupils(CInteractive* session) override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
     void SendToHandsets() override;
     void UpdatePupilScreen(CChip* chip) override;

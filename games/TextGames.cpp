@@ -38,16 +38,26 @@ void StartTextEntry(CGame& game, CInteractive* session, CWall* wall, bool number
     session->PlaceChips(wall, IsFirstTextEntryChoice(session));
     if (wall)
         CWallGridOps(*wall).ClearTileNumbers();
-    if (numbers) {
+    if (numbers)
         session->MarkTileHolders(wall);
-        session->SetAllChipsTextMode(kDigitMode);
-    } else {
-        session->SetAllChipsTextMode(-1);
-    }
-    for (int i = 0; i < session->GetChipCount(); ++i)
-        if (CChip* chip = session->GetChip(i))
-            chip->m_modeLabelCountdown = kModeLabelFrames;
     game.DoStart(session, wall);
+}
+
+// The common pupil reset, then the typing mode of the game (the digits, or the predictive mode
+// when it is switched on and the default), its name shown on the chip for a while, and the symbol
+// page (none chosen yet in the text game, the first in the number game).
+void ResetTextEntry(CGame& game, CInteractive* session, bool numbers) {
+    game.CGame::ResetAllPupils(session);
+    if (!session)
+        return;
+    session->SetAllChipsTextMode(numbers ? kDigitMode : -1);
+    for (int i = 0; i < session->GetChipCount(); ++i) {
+        if (CChip* chip = session->GetChip(i)) {
+            chip->m_modeLabelCountdown = kModeLabelFrames;
+            chip->m_screenState = 0;
+            chip->m_gameCounters[3] = numbers ? 0 : -1;
+        }
+    }
 }
 
 void ResetTextCounters(CChip* chip, int page) {
@@ -92,6 +102,10 @@ void CGame_Text::Start(CInteractive* session, CWall* wall) {
     StartTextEntry(*this, session, wall, false);
 }
 
+void CGame_Text::ResetAllPupils(CInteractive* session) {
+    ResetTextEntry(*this, session, false);
+}
+
 void CGame_Text::OnChipJoined(CChip* chip, CInteractive*) {
     if (!chip)
         return;
@@ -117,6 +131,10 @@ void CGame_Text::UpdatePupilScreen(CChip* chip) {
 
 void CGame_Number::Start(CInteractive* session, CWall* wall) {
     StartTextEntry(*this, session, wall, true);
+}
+
+void CGame_Number::ResetAllPupils(CInteractive* session) {
+    ResetTextEntry(*this, session, true);
 }
 
 void CGame_Number::OnChipJoined(CChip* chip, CInteractive*) {

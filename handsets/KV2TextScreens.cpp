@@ -67,16 +67,17 @@ void SendInstructionPages(CInterface_KV2_HID& rx, const QString& title, const QS
             rx.CommitCommand();
             rx.BeginHandsetCommand(kFirstInstructionBlock + 1);
         }
-        rx.EmitText(7 + i, CInterface_KV2_HID::kFont12, 80 - rx.MeasureText(lines[i], CInterface_KV2_HID::kFont12) / 2,
-                    65 + 13 * i, lines[i], kNoColour, false);
+        rx.EmitText(7 + i, CInterface_KV2_HID::kFont12,
+                    80 - rx.MeasureText(lines[i], CInterface_KV2_HID::kFont12) / 2, 65 + 13 * i, lines[i],
+                    kNoColour, false);
     }
     rx.CommitCommand();
     rx.BeginHandsetCommand(kTitleBlock);
-    rx.EmitText(0, CInterface_KV2_HID::kFont16, 80 - rx.MeasureText(title, CInterface_KV2_HID::kFont16) / 2, 18, title,
-                kNoColour, false);
+    rx.EmitText(0, CInterface_KV2_HID::kFont16, 80 - rx.MeasureText(title, CInterface_KV2_HID::kFont16) / 2,
+                18, title, kNoColour, false);
     const QString press = QStringLiteral("PRESS ANY KEY");
-    rx.EmitText(1, CInterface_KV2_HID::kFont8, 80 - rx.MeasureText(press, CInterface_KV2_HID::kFont8) / 2, 38, press,
-                kNoColour, false);
+    rx.EmitText(1, CInterface_KV2_HID::kFont8, 80 - rx.MeasureText(press, CInterface_KV2_HID::kFont8) / 2, 38,
+                press, kNoColour, false);
     rx.EmitShowScreen();
     rx.CommitCommand();
 }
@@ -165,7 +166,8 @@ void CInterface_KV2_HID::JoypadTextScreenAll() {
     SendInstructionPages(*this, QStringLiteral("Joypad Text"),
                          QStringLiteral("use cursor keys to move your chip, press text to contribute"));
     SendMessageScreen(kSoftKeyBlock, 2, QString(), QStringLiteral("exit"), QStringLiteral("text"), 0);
-    SendMessageScreen(kJoypadFieldKeysBlock, 2, QString(), QStringLiteral("cancel"), QStringLiteral("submit"), 0);
+    SendMessageScreen(kJoypadFieldKeysBlock, 2, QString(), QStringLiteral("cancel"), QStringLiteral("submit"),
+                      0);
     BeginHandsetCommand(kJoypadFieldBlock);
     EmitFrame(kJoypadFieldObject, kFont16, 3, 14, 147, 6, 240, 11, 153, 19, 157, 104, 0, false);
     CommitCommand();
@@ -200,7 +202,8 @@ void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
         EmitRegister(1, kJoypadFieldBlock, 2);
         EmitRegister(2, kJoypadFieldKeysBlock, 2);
         EmitBeginObject(4);
-        EmitText(kSentCountObject, kFont12, 50, 0, QString::number(SentCountOf(*chip)) + ' ', kNoColour, false);
+        EmitText(kSentCountObject, kFont12, 50, 0, QString::number(SentCountOf(*chip)) + ' ', kNoColour,
+                 false);
         EmitText(kNumberObject, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number, kNoColour, false);
         EmitEndObject();
         EmitSelectObject(kJoypadFieldObject);

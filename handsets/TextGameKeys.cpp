@@ -84,8 +84,8 @@ tile* TileUnder(const CChip& chip, CWall* wall) {
 namespace textgame {
 
 const QString& SymbolChart() {
-    static const QString chart = QStringLiteral(
-        "@_&#\\*~°±²³µ¼½¾$¡¿àáâãäåæçèéêëìíîïðñòóôõöøùúûüýÿ→∆∏∑∂∞←≠≈≤≥√αβγδεζηθλπρω");
+    static const QString chart =
+        QStringLiteral("@_&#\\*~°±²³µ¼½¾$¡¿àáâãäåæçèéêëìíîïðñòóôõöøùúûüýÿ→∆∏∑∂∞←≠≈≤≥√αβγδεζηθλπρω");
     return chart;
 }
 

@@ -153,6 +153,8 @@ TEST_F(FirstGenScreensTest, PollWithoutEntriesCountsTheNumberedTiles) {
 }
 
 TEST_F(FirstGenScreensTest, SymbolGridRowsEndByWhereTheWindowIs) {
+    // The pupil types on the tile he stands on.
+    chip->m_inColumn = 0;
     struct Case {
         int top;
         int end;
@@ -386,6 +388,8 @@ TEST_F(FirstGenScreensTest, AnswerScreenShowsTheStateAndScrollsToTheEnd) {
 }
 
 TEST_F(FirstGenScreensTest, TextEntryShowsTheModeOrTheLineBefore) {
+    // The pupil types on the tile he stands on.
+    chip->m_inColumn = 0;
     struct Case {
         int mode;
         int alternative;
