@@ -140,7 +140,19 @@ TEST_F(TextGameStarts, JoypadTextShowsHowManyTextsEveryTileHas) {
         chip->m_text = QStringLiteral("text for %1").arg(n);
         window.AddTextBankEntry(new CTextResource(*chip, n >= 0 ? wall.GetTile(n) : nullptr));
     }
+    // A page to look at: coloured tiles, two pupils standing on tiles.
+    wall.m_colour.SetRGB(240, 240, 210);
+    for (int i = 0; i < wall.GetTileCount(); ++i) {
+        tile* t = wall.GetTile(i);
+        t->m_faceFill.SetRGB(40 + 25 * i, 90, 200 - 20 * i);
+        t->m_shape = 3;
+        t->UpdateShades();
+    }
+    wall.UpdateAllShades();
+    ASSERT_TRUE(session.GetChip(1)->MoveTo(session, &wall, 0, 0, false));
+    ASSERT_TRUE(session.GetChip(2)->MoveTo(session, &wall, 1, 1, false));
     const CRect area(0, 0, 480, 240);
+    session.SetWallArea(area);
     wall.LayoutTiles(area);
     wall.ScaleTileFonts(area);
     wall.CreateBuffers(area);
