@@ -35,10 +35,21 @@ constexpr int kDown = 11;
 constexpr int kText = 32;
 constexpr int kExit = 35;
 
+// A clock that moves on by itself while a new handset session is waited for.
+class StepClock : public FakeClock {
+public:
+    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
+    std::atomic<uint32_t> step{0};
+    mutable std::atomic<uint32_t> now{1000};
+};
+
 class ColourTextGames : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
+        auto owned = std::make_unique<StepClock>();
+        stepClock = owned.get();
+        UseClock(std::move(owned));
         ConnectAndPlay();
         session.SetHost(&bank);
         BuildPollWall(wall, 3, 2, 6);
@@ -89,6 +100,15 @@ protected:
         return texts;
     }
 
+    // The game sends every handset its stored blocks: a new handset session first.
+    void SendAll() {
+        stepClock->step = 5;
+        game->SendToHandsets();
+        stepClock->step = 0;
+        ASSERT_EQ(session.GetCurrentReceiver(), &driver);
+    }
+
+    StepClock* stepClock = nullptr;
     TextBankHost bank;
     CWall wall;
     ColourScreenDecoder screens;
@@ -142,6 +162,66 @@ TEST_F(ColourTextGames, TheChartsKeysInsertItsSymbolsOnceAPageIsShown) {
     // A row whose index lies beyond the chart's 72 symbols inserts nothing.
     Press(Row(12));
     EXPECT_TRUE(Inserted().isEmpty());
+}
+
+TEST_F(ColourTextGames, StoredBlocksHoldTheChartTheIntroductionAndTheTextField) {
+    for (int type : {2, 3}) {
+        SCOPED_TRACE(type);
+        Play(type);
+        SendAll();
+        // The chart: two blocks a page, each with two rows of six symbols separated by tabs, the
+        // scroll bar in the first and the page's thumb in the second.
+        for (int page = 0; page < 3; ++page) {
+            for (int half = 0; half < 2; ++half) {
+                const Decoded* block = screens.Block(39 + 2 * page + half);
+                ASSERT_NE(block, nullptr);
+                for (int r = 0; r < 2; ++r) {
+                    const int row = 2 * half + r;
+                    const ColourScreenDecoder::Text* line = block->FindText(20 + row);
+                    ASSERT_NE(line, nullptr);
+                    EXPECT_EQ(line->font, 0x80);
+                    EXPECT_EQ(line->text.split('\t').size(), 6);
+                    if (page == 0 && row == 0) {
+                        EXPECT_TRUE(line->text.startsWith(QStringLiteral("@\t_\t&")));
+                    }
+                }
+            }
+        }
+        // The title and the prompt, and the instructions.
+        const Decoded* title = screens.Block(3);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->TextOf(0), type == 2 ? QStringLiteral("Text") : QStringLiteral("Number"));
+        EXPECT_EQ(title->TextOf(1), QStringLiteral("PRESS ANY KEY"));
+        QStringList words;
+        for (int b : {1, 2})
+            if (const Decoded* block = screens.Block(b))
+                for (const auto& t : block->texts)
+                    words << t.text;
+        EXPECT_EQ(words.join(' '),
+                  type == 2 ? QStringLiteral("type in your text message and then press submit")
+                            : QStringLiteral("type in your numeric message and then press submit"));
+        ASSERT_NE(screens.Block(0), nullptr);
+        ASSERT_NE(screens.Block(21), nullptr);
+        ASSERT_NE(screens.Block(24), nullptr);
+        EXPECT_TRUE(screens.Block(24)->TextList().contains(QStringLiteral("MESSAGE SENT")));
+
+        // A pupil's first screen: the instructions, with the handset limit 250.
+        chip->m_screenState = 0;
+        game->UpdatePupilScreen(chip);
+        const Decoded* first = screens.LastScreen(kHandset);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->HasRegister(1, 0, 4));
+        // Then the typing screen with the messages sent.
+        chip->m_screenState = 1;
+        chip->m_gameCounters[0] = 2;
+        game->UpdatePupilScreen(chip);
+        const Decoded* typing = screens.LastScreen(kHandset);
+        ASSERT_NE(typing, nullptr);
+        EXPECT_TRUE(typing->HasRegister(1, 21, 2));
+        EXPECT_EQ(typing->TextOf(15), QStringLiteral("2 "));
+        EXPECT_EQ(typing->TextOf(17), QString::number(kHandset));
+        session.SetCurrentGame(nullptr, 0);
+    }
 }
 
 TEST_F(ColourTextGames, TheNumberGameInsertsFromTheFirstPageWithoutComma) {
