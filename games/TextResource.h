@@ -29,6 +29,8 @@ public:
     // From a chip's answer: the display text replaces CR LF by "|" and "_" by a space and is cut
     // to 34 characters and "..." beyond 35; the description quotes the text with its time.
     CTextResource(const CChipAnswer& chip, int tag);
+    // From the answer the chip holds, of a kind.
+    CTextResource(const CChip& chip, int tag) : CTextResource(CChipAnswer::FromChip(chip), tag) {}
     // From the message the chip holds, bound to a tile of the wall or to none.
     CTextResource(const CChip& chip, tile* boundTile);
     virtual ~CTextResource() = default;
