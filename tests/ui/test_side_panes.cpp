@@ -875,7 +875,9 @@ TEST(SidePanes, APupilsMessageShowsAsTypedInTheListAndItsTooltipNeverAsMarkup) {
     f.frame->AddTextBankItem(&entry, 0);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(1)->text(), chip.m_text);
+    QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(0)).center());
     QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(1)).center());
+    ASSERT_TRUE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
     list->SendMessage(WM_TIMER, CListCtrl2::TIMER_TIP_SHOW);
     EXPECT_EQ(list->ShownTip(), entry.m_description.left(80));
     EXPECT_TRUE(list->ShownTip().startsWith("\"<b>bold</b> & <i>x</i>\""));
