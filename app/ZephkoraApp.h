@@ -167,9 +167,13 @@ public:
     // Takes the entry over, lists it in the pane when it passes the Joypad Text filter, and puts
     // the number of entries in the caption.
     void AddTextBankEntry(CTextResource* entry);
-    int CountTextBankEntries(const tile* t) const;
+    bool TakeTextBankEntry(CTextResource* entry) override {
+        AddTextBankEntry(entry);
+        return true;
+    }
+    int CountTextBankEntries(const tile* t) const override;
     // Lists again the entries of the tile and those without a tile (all for null).
-    void RefillTextBankPane(const tile* t);
+    void RefillTextBankPane(const tile* t) override;
     // 1 the image bank, 3 the text bank: the pane's query, trimmed, opens its search page.
     void SearchBank(int kind) override;
     QList<CTextResource*> textBank;

@@ -106,6 +106,13 @@ public:
 class CGame_Text : public CGame {
 public:
     CGame_Text() { m_mode = 2; }
+    // The text games' own parts (games/TextGames.cpp).
+    void Start(CInteractive* session, CWall* wall) override;
+    // The pupils' reset keeps the game's typing mode and symbol page.
+    void ResetAllPupils(CInteractive* session) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
     void OnHandsetText(CChip* chip, const QString& text) override;
     bool ShowsAnswerPane() const override { return true; }
     // With the first text-entry choice the answers go onto the tiles: the tile minimum holds, the
@@ -125,6 +132,13 @@ public:
 class CGame_Number : public CGame {
 public:
     CGame_Number() { m_mode = 2; }
+    // The text games' own parts (games/TextGames.cpp).
+    void Start(CInteractive* session, CWall* wall) override;
+    // The pupils' reset keeps the game's typing mode and symbol page.
+    void ResetAllPupils(CInteractive* session) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
     void OnHandsetText(CChip* chip, const QString& text) override;
     bool ShowsAnswerPane() const override { return true; }
     // With the first text-entry choice the answers go onto the tiles: the tile minimum holds, the
@@ -331,6 +345,13 @@ public:
 class CGame_JoypadText : public CGame {
 public:
     CGame_JoypadText() { m_mode = 2; }
+    // The text games' own parts (games/TextGames.cpp); the wall shows on every tile how many
+    // texts the pupils sent to it.
+    void Start(CInteractive* session, CWall* wall) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
+    void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
     int GetType() const override { return 19; }

@@ -228,3 +228,12 @@ void CRecordingResults::TouchMedalEntry(CResultSet* set, CStudent* pupil) {
     if (CRecordedGameSet* table = MedalTable(set); table && pupil)
         table->m_medalStamps[pupil->m_id] = GetTickCount();
 }
+
+// ---- the text games' answers ----
+
+void CRecordingResults::RecordTextAnswer(CResultSet*, CChip* chip, const QString& text) {
+    if (!chip || text.isEmpty())
+        return;
+    textAnswers.append({chip->GetStudentId(), text});
+    calls.append(QStringLiteral("RecordTextAnswer %1").arg(chip->m_handset));
+}

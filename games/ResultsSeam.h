@@ -76,6 +76,11 @@ public:
     // goes to the page's question.
     virtual void ShowAnalysis(CResultSet* set, int view, int page) = 0;
     // ===== end of the game's set
+
+    // ===== The text games' answers
+    // Adds a pupil's sent message to his answers in the text set; an empty message is not kept.
+    virtual void RecordTextAnswer(CResultSet* set, CChip* chip, const QString& text) {}
+    // ===== end of the text games' answers
 };
 
 // The set the recording results make for a game: its category, its records (one per recorded
@@ -143,6 +148,10 @@ public:
 
     // "BindHandset 3 -> 0", "RebuildListed 2", "AddRecordFromWall 5", ...
     QStringList calls;
+
+    // The text games' messages as recorded: the pupil's id and the text, in the order sent.
+    void RecordTextAnswer(CResultSet* set, CChip* chip, const QString& text) override;
+    QList<QPair<int, QString>> textAnswers;
 
 private:
     // A game's set takes the pupils' choices as the page's (or the poll question's) record, and

@@ -9,6 +9,8 @@
 
 class CDocument;
 class CResultSet;
+class CTextResource;
+class tile;
 
 class CSessionHost {
 public:
@@ -35,6 +37,12 @@ public:
     // The text-bank pane: filled from the session's answers and brought up, and its list mode.
     virtual void FillTextBank() {}
     virtual void SetTextBankMode(int mode) {}
+    // The application's text bank: takes the entry over (without an application it is let go),
+    // counts the entries bound to a tile, and lists again those of a tile and those without one
+    // (all for null).
+    virtual void AddTextBankEntry(CTextResource* entry);
+    virtual int CountTextBankEntries(const tile* t) const { return 0; }
+    virtual void RefillTextBankPane(const tile* t) {}
     // The floating toolbar's buttons for the document kind.
     virtual void UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) {}
     // The desktop mouse hook follows a game start that left a drawing mode.

@@ -161,6 +161,18 @@ public:
     // the data-entry text.
     void CommitIdleTextEntry(int kind);
 
+    // ---- the text and number games (handsets/TextGameKeys.cpp, handsets/FirstGenTextScreens.cpp) ----
+    // kind -1 any text, 3 the number game's digits.
+    void OnTextKey(CChip* chip, const CKeyCom& key, int kind) override;
+    void TextScreenOne(CChip* chip) override;
+    void TextScreenAll() override;
+    void NumberScreenOne(CChip* chip) override;
+    void NumberScreenAll() override;
+    // One pupil's typing screen: on his tile he types its text; numbers shows the digit mode.
+    void SendTextEntryScreen(CChip* chip, bool numbers);
+    void SendTextEntryScreens(bool numbers);
+    // ---- end of the text and number games ----
+
     // ---- queuing the message buffer (handsets/FirstGenReceiver.cpp) ----
     // The composed screen for one handset; answers whether it was queued.
     bool SendScreen(int handset);

@@ -297,7 +297,8 @@ void CInterface_KV1::ShowTextEntryScreen(CChip* chip, int alternative) {
         return;
     CKV1Message& m = KV1Message();
     m.Clear();
-    if (!chip->IsInColumn() && m_session && m_session->GetTextEntryChoice() == 0) {
+    // With the answers going onto the tiles only a pupil standing on the wall types.
+    if (chip->IsInColumn() && m_session && m_session->GetTextEntryChoice() == 0) {
         SendBlankScreen(chip->m_handset);
         return;
     }

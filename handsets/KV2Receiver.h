@@ -403,8 +403,8 @@ public:
     void ShowSignInScreen(CChip* chip, int mode) override;
     int ProcessSignInInput(int mode) override;
     // The text and number games' screens (one handset; all handsets with 0 text, 1 number).
-    virtual void TextGameScreenOne(CChip* chip) {}
-    virtual void TextGameScreenAll(int numbers) {}
+    virtual void TextGameScreenOne(CChip* chip) { SendTextEntryScreen(chip); }
+    virtual void TextGameScreenAll(int numbers) { SendTextEntryScreens(numbers); }
 
     // Title line, bottom labels and their icons; flags 1 title, 2 labels, 4 a gap for an icon in
     // the label line. Answers the number of broadcast packets used from firstPacket on.
@@ -562,6 +562,22 @@ public:
     // The result of the pupil's answer, with his run of right answers.
     void ShowJoypadAnswerResult(CChip* chip, bool right);
     // ---- end of the joypad answer game ----
+    // ---- the text games (handsets/TextGameKeys.cpp, handsets/KV2TextScreens.cpp) ----
+    // The text and number games: the handset edits the message and sends it whole; its keys
+    // only drive the symbol chart.
+    void OnTextKey(CChip* chip, const CKeyCom& key, int kind) override;
+    void OnTextEntryText(CChip* chip, const QString& text) override;
+    // Every handset's stored blocks (numbers 1 for the number game) and one pupil's screen.
+    void SendTextEntryScreens(int numbers);
+    void SendTextEntryScreen(CChip* chip);
+    // The joypad text game: the chip goes onto a tile and the pupil sends a text to it.
+    void OnJoypadTextKey(CChip* chip, const CKeyCom& key) override;
+    void OnJoypadTextText(CChip* chip, const QString& text) override;
+    void JoypadTextScreenAll() override;
+    void JoypadTextScreenOne(CChip* chip) override;
+    // The character of a glyph of the glyph list; -1 when the list has no such glyph.
+    int LookupGlyph(int glyph) const;
+    // ---- end of the text games ----
 
 public:
     // ---- firmware update ----

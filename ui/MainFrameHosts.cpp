@@ -7,9 +7,11 @@
 #include "games/GameDlg.h"
 #include "games/Interactive.h"
 #include "games/ResultsSeam.h"
+#include "games/TextResource.h"
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/Interface.h"
 #include "handsets/KV2Receiver.h"
+#include "services/AppServices.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameFormat.h"
@@ -263,6 +265,22 @@ void CFrameSessionHost::FillTextBank() {
 void CFrameSessionHost::SetTextBankMode(int mode) {
     if (m_frame)
         m_frame->SetTextBankMode(mode);
+}
+
+void CFrameSessionHost::AddTextBankEntry(CTextResource* entry) {
+    CAppServices* app = CAppServices::Instance();
+    if (!app || !app->TakeTextBankEntry(entry))
+        delete entry;
+}
+
+int CFrameSessionHost::CountTextBankEntries(const tile* t) const {
+    const CAppServices* app = CAppServices::Instance();
+    return app ? app->CountTextBankEntries(t) : 0;
+}
+
+void CFrameSessionHost::RefillTextBankPane(const tile* t) {
+    if (CAppServices* app = CAppServices::Instance())
+        app->RefillTextBankPane(t);
 }
 
 void CFrameSessionHost::UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) {

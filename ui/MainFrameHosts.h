@@ -180,6 +180,10 @@ public:
     CDocument* GetActiveDocument() const override;
     void FillTextBank() override;
     void SetTextBankMode(int mode) override;
+    // The bank is the application's.
+    void AddTextBankEntry(CTextResource* entry) override;
+    int CountTextBankEntries(const tile* t) const override;
+    void RefillTextBankPane(const tile* t) override;
     void UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) override;
     void UpdateMouseHook() override;
     void NotifyResultSetDeleted(CResultSet* set) override;

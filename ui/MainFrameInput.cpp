@@ -2,6 +2,7 @@
 
 #include "document/ZephkoraDoc.h"
 #include "games/Interactive.h"
+#include "games/SessionHost.h"
 #include "platform/Http.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/CommandIds.h"
@@ -304,6 +305,12 @@ bool CFrameDocInputHost::InsertSpecialChar(CZephkoraDoc& document) {
 bool CFrameDocInputHost::IsJoypadTextGameCurrent() const {
     const CInteractive* session = FrameSession();
     return session && session->IsJoypadTextGameCurrent();
+}
+
+void CFrameDocInputHost::ShowTextAnswers(tile* t) {
+    const CInteractive* session = FrameSession();
+    if (CSessionHost* host = session ? session->GetHost() : nullptr)
+        host->RefillTextBankPane(t);
 }
 
 namespace {

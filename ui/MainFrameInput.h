@@ -50,6 +50,8 @@ public:
     bool InsertSpecialChar(CZephkoraDoc& document) override;
     // The session's current game is the joypad-text game.
     bool IsJoypadTextGameCurrent() const override;
+    // The text-bank pane lists the pupils' texts of the tile and those of no tile (all for null).
+    void ShowTextAnswers(tile* t) override;
     // The running game's chips on the active activity's wall: picked up, dropped, highlighted
     // under the pointer (only while the session shows chips).
     bool GrabChipAt(int x, int y) override;

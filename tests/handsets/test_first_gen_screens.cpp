@@ -110,8 +110,11 @@ TEST_F(FirstGenScreensTest, ScreensWithNothingToShowAreBlank) {
     chip->m_inColumn = 0;
     driver.ShowJoypadTile(chip);
     driver.ShowJoypadWord(chip);
+    // With the answers going onto the tiles, a pupil still off the wall has nothing to type on.
+    chip->m_inColumn = 1;
     session.SetTextEntryChoice(0);
     driver.ShowTextEntryScreen(chip, 0);
+    chip->m_inColumn = 0;
     EXPECT_EQ(Sent(), (Lines{blank, blank, blank}));
 
     // With a second option the quiz is shown: the question number, the arrows and the prompt.
@@ -150,6 +153,8 @@ TEST_F(FirstGenScreensTest, PollWithoutEntriesCountsTheNumberedTiles) {
 }
 
 TEST_F(FirstGenScreensTest, SymbolGridRowsEndByWhereTheWindowIs) {
+    // The pupil types on the tile he stands on.
+    chip->m_inColumn = 0;
     struct Case {
         int top;
         int end;
@@ -383,6 +388,8 @@ TEST_F(FirstGenScreensTest, AnswerScreenShowsTheStateAndScrollsToTheEnd) {
 }
 
 TEST_F(FirstGenScreensTest, TextEntryShowsTheModeOrTheLineBefore) {
+    // The pupil types on the tile he stands on.
+    chip->m_inColumn = 0;
     struct Case {
         int mode;
         int alternative;

@@ -1,5 +1,6 @@
 #include "ActivityCommandSupport.h"
 
+#include "games/Chip.h"
 #include "platform/framework/MessageBox.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
@@ -858,5 +859,27 @@ TEST(SidePanes, AnEntrysTooltipWaitsAQuarterSecondStaysHalfAMinuteAndWrapsAt200P
     QTest::mouseMove(port, onLong);
     EXPECT_FALSE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
     list->SetOwnerPane(f.frame->GetTextBank());
+    f.frame->ClearTextBankList();
+}
+
+TEST(SidePanes, APupilsMessageShowsAsTypedInTheListAndItsTooltipNeverAsMarkup) {
+    PaneFixture f;
+    f.clock.localTime = QDateTime(QDate(2026, 5, 6), QTime(10, 15, 0));
+    CListCtrl2* list = ShowTextBankList(f);
+    // A pupil's handset sent what would be markup: it stays his text, shown as typed.
+    CChip chip(6, 0);
+    chip.m_text = "<b>bold</b> & <i>x</i>";
+    CTextResource entry(chip, nullptr);
+    EXPECT_EQ(entry.m_tile, nullptr);
+    EXPECT_EQ(entry.GetResourceText(), chip.m_text);
+    f.frame->AddTextBankItem(&entry, 0);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text(), chip.m_text);
+    QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(0)).center());
+    QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(1)).center());
+    ASSERT_TRUE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
+    list->SendMessage(WM_TIMER, CListCtrl2::TIMER_TIP_SHOW);
+    EXPECT_EQ(list->ShownTip(), entry.m_description.left(80));
+    EXPECT_TRUE(list->ShownTip().startsWith("\"<b>bold</b> & <i>x</i>\""));
     f.frame->ClearTextBankList();
 }

@@ -1,0 +1,229 @@
+// The text games on the colour handsets. At the start every handset stores the game's blocks once:
+// the introduction, the text field, the soft keys, the sent counter, the symbol chart and the
+// notices; each pupil's screen is then a short command that picks its blocks and adds the pupil's
+// own numbers.
+//
+// Stored blocks of the text and number games: 0 the progress bar, 1 and 2 the instructions, 3 the
+// title and "PRESS ANY KEY", 5.. the soft keys, 21 the text field, 22 the sent counter, 23 the
+// chart's frame, 24 "MESSAGE SENT", 39..44 the chart (two blocks a page).
+// Of the joypad text game: 0..3 as above, 5.. the soft keys "exit" and "text", 41.. the text
+// field's soft keys, 45 the text field, 46 the sent counter, 89 "PAUSED".
+
+#include "handsets/KV2Receiver.h"
+
+#include "games/Chip.h"
+#include "games/Interactive.h"
+#include "handsets/TextGameSupport.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kPausedMode = 3;
+constexpr int kHandsetLimit = 250;
+
+constexpr int kProgressBlock = 0;
+constexpr int kFirstInstructionBlock = 1;
+constexpr int kTitleBlock = 3;
+constexpr int kSoftKeyBlock = 5;
+constexpr int kTextFieldBlock = 21;
+constexpr int kCounterBlock = 22;
+constexpr int kChartFrameBlock = 23;
+constexpr int kSentNoticeBlock = 24;
+constexpr int kFirstChartBlock = 39;
+
+constexpr int kJoypadFieldKeysBlock = 41;
+constexpr int kJoypadFieldBlock = 45;
+constexpr int kJoypadCounterBlock = 46;
+constexpr int kJoypadPausedBlock = 89;
+
+constexpr int kTextFieldObject = 6;
+constexpr int kJoypadFieldObject = 8;
+constexpr int kChartPageObject = 13;
+constexpr int kSentCountObject = 15;
+constexpr int kNumberObject = 17;
+
+int SentCountOf(const CChip& chip) {
+    return chip.m_gameCounters[0];
+}
+
+} // namespace
+
+namespace {
+// The title, the instructions wrapped to 140 pixels in the middle font (half in each of blocks 1
+// and 2) and "PRESS ANY KEY".
+void SendInstructionPages(CInterface_KV2_HID& rx, const QString& title, const QString& instructions) {
+    QStringList lines;
+    rx.WrapText(instructions, lines, 140, CInterface_KV2_HID::kFont12, 0);
+    const int firstHalf = (int(lines.size()) + 1) / 2;
+    rx.BeginHandsetCommand(kFirstInstructionBlock);
+    rx.EmitClearScreen();
+    for (int i = 0; i < int(lines.size()); ++i) {
+        if (i == firstHalf) {
+            rx.CommitCommand();
+            rx.BeginHandsetCommand(kFirstInstructionBlock + 1);
+        }
+        rx.EmitText(7 + i, CInterface_KV2_HID::kFont12,
+                    80 - rx.MeasureText(lines[i], CInterface_KV2_HID::kFont12) / 2, 65 + 13 * i, lines[i],
+                    kNoColour, false);
+    }
+    rx.CommitCommand();
+    rx.BeginHandsetCommand(kTitleBlock);
+    rx.EmitText(0, CInterface_KV2_HID::kFont16, 80 - rx.MeasureText(title, CInterface_KV2_HID::kFont16) / 2,
+                18, title, kNoColour, false);
+    const QString press = QStringLiteral("PRESS ANY KEY");
+    rx.EmitText(1, CInterface_KV2_HID::kFont8, 80 - rx.MeasureText(press, CInterface_KV2_HID::kFont8) / 2, 38,
+                press, kNoColour, false);
+    rx.EmitShowScreen();
+    rx.CommitCommand();
+}
+} // namespace
+
+// ---- the text and number games ----
+
+void CInterface_KV2_HID::SendTextEntryScreens(int numbers) {
+    StartNewSession();
+    if (!IsDeviceOpen())
+        return;
+
+    // The symbol chart: two rows of six symbols in each block, a page's rows 0 and 1 with the
+    // scroll bar, rows 2 and 3 with the page's thumb.
+    for (int page = 0; page < textgame::kChartPages; ++page) {
+        for (int half = 0; half < 2; ++half) {
+            BeginHandsetCommand(kFirstChartBlock + 2 * page + half);
+            for (int r = 0; r < 2; ++r) {
+                const int row = 2 * half + r;
+                QStringList symbols;
+                for (int column = 0; column < textgame::kChartColumns; ++column)
+                    symbols << textgame::ChartSymbol(page, column, row);
+                EmitText(20 + row, kFont16, 6, 19 + 21 * row, symbols.join('\t'), kNoColour, false);
+            }
+            if (half == 0)
+                EmitFillRect(18, 153, 19, 5, 84, 15, false);
+            else
+                EmitFillRect(19, 153, 19 + 26 * page, 5, 26, 5, false);
+            CommitCommand();
+        }
+    }
+
+    const int glyphs = std::min(GetFonts().GetGlyphCount(), kHandsetLimit);
+    SendProgressScreen(kProgressBlock, 42, glyphs);
+    SendInstructionPages(*this, numbers ? QStringLiteral("Number") : QStringLiteral("Text"),
+                         numbers ? QStringLiteral("type in your numeric message and then press submit")
+                                 : QStringLiteral("type in your text message and then press submit"));
+    SendMessageScreen(kSoftKeyBlock, 2, QString(), QStringLiteral("special"), QStringLiteral("submit"), 0);
+
+    // The text field: a box of the large font at (3, 14), 147 pixels wide, with its scroll bar.
+    BeginHandsetCommand(kTextFieldBlock);
+    EmitFrame(kTextFieldObject, kFont16, 3, 14, 147, 6, 240, numbers ? 5 : 11, 153, 19, 157, 104, 0, false);
+    CommitCommand();
+    BeginHandsetCommand(kCounterBlock);
+    EmitText(kSentCountObject, kFont12, 50, 0, QStringLiteral("0"), kNoColour, false);
+    CommitCommand();
+    BeginHandsetCommand(kChartFrameBlock);
+    EmitText(kChartPageObject - 1, kFont12, 4, 2, QStringLiteral("insert character"), kNoColour, false);
+    EmitText(kChartPageObject - 2, kFont12, 12, 115, QStringLiteral("cancel"), kNoColour, false);
+    CommitCommand();
+    SendNoticeScreen(kSentNoticeBlock, QStringLiteral("MESSAGE SENT"), false);
+    SendPendingGlyphs(GetGlyphLimit());
+}
+
+void CInterface_KV2_HID::SendTextEntryScreen(CChip* chip) {
+    if (!chip)
+        return;
+    if (chip->m_screenState == 0) {
+        BeginChipScreen(chip, 0, true);
+        EmitHandsetLimit(kHandsetLimit);
+        EmitRegister(1, kProgressBlock, 4);
+        CommitCommand();
+        chip->m_screenDirty = 1;
+        return;
+    }
+    const QString number = chip->GetNumberText();
+    BeginChipScreen(chip, 0, true);
+    EmitRegister(1, kTextFieldBlock, 2);
+    EmitRegister(2, kSoftKeyBlock, 2);
+    EmitRegister(3, 6 + chip->m_colour, 1);
+    EmitBeginObject(4);
+    EmitText(kSentCountObject, kFont12, 50, 0, QString::number(SentCountOf(*chip)) + ' ', kNoColour, false);
+    EmitText(kNumberObject, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number, kNoColour, false);
+    EmitEndObject();
+    if (CommitCommand())
+        chip->m_screenShown = 1;
+}
+
+// ---- the joypad text game ----
+
+void CInterface_KV2_HID::JoypadTextScreenAll() {
+    StartNewSession();
+    if (!IsDeviceOpen())
+        return;
+    SendProgressScreen(kProgressBlock, 42, std::min(GetFonts().GetGlyphCount(), kHandsetLimit));
+    SendInstructionPages(*this, QStringLiteral("Joypad Text"),
+                         QStringLiteral("use cursor keys to move your chip, press text to contribute"));
+    SendMessageScreen(kSoftKeyBlock, 2, QString(), QStringLiteral("exit"), QStringLiteral("text"), 0);
+    SendMessageScreen(kJoypadFieldKeysBlock, 2, QString(), QStringLiteral("cancel"), QStringLiteral("submit"),
+                      0);
+    BeginHandsetCommand(kJoypadFieldBlock);
+    EmitFrame(kJoypadFieldObject, kFont16, 3, 14, 147, 6, 240, 11, 153, 19, 157, 104, 0, false);
+    CommitCommand();
+    BeginHandsetCommand(kJoypadCounterBlock);
+    EmitText(kSentCountObject, kFont12, 50, 0, QStringLiteral("0"), kNoColour, false);
+    CommitCommand();
+    SendNoticeScreen(kJoypadPausedBlock, QStringLiteral("PAUSED"), true);
+    SendPendingGlyphs(GetGlyphLimit());
+}
+
+void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
+    if (!chip || !m_session)
+        return;
+    CWall* wall = chip->m_wall ? chip->m_wall : m_currentWall;
+    const QString number = chip->GetNumberText();
+    const bool inGame = chip->m_gameCounters[1] != 0 && chip->IsOnWall() && wall == m_currentWall;
+    if (!inGame) {
+        const bool paused = m_session->IsMode(kPausedMode);
+        BeginChipScreen(chip, 0, true);
+        EmitRegister(1, kProgressBlock, 3);
+        EmitRegister(2, paused ? kJoypadPausedBlock : kTitleBlock, 1);
+        EmitBeginObject(4);
+        EmitText(kNumberObject, kFont8, 131, 82, number, kNoColour, false);
+        EmitEndObject();
+        CommitCommand();
+        chip->m_screenDirty = 1;
+        chip->m_screenState = 1;
+        return;
+    }
+    if (chip->m_gameCounters[2]) {
+        BeginChipScreen(chip, 0, true);
+        EmitRegister(1, kJoypadFieldBlock, 2);
+        EmitRegister(2, kJoypadFieldKeysBlock, 2);
+        EmitBeginObject(4);
+        EmitText(kSentCountObject, kFont12, 50, 0, QString::number(SentCountOf(*chip)) + ' ', kNoColour,
+                 false);
+        EmitText(kNumberObject, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number, kNoColour, false);
+        EmitEndObject();
+        EmitSelectObject(kJoypadFieldObject);
+        CommitCommand();
+        chip->m_screenState = 1;
+        return;
+    }
+    // On the wall: the text of the tile under the chip (nothing on an empty cell) and the keys.
+    const tile* t = wall && chip->m_column >= 0 ? wall->GetTileAt(chip->m_column, chip->m_row) : nullptr;
+    QString text = t ? t->m_faceText : QString();
+    FitText(text, 140, kFont12);
+    BeginChipScreen(chip, 0, true);
+    EmitRegister(2, kSoftKeyBlock, 2);
+    EmitRegister(3, 6 + chip->m_colour, 1);
+    EmitBeginObject(4);
+    EmitText(kSentCountObject, kFont12, 50, 0, QString::number(SentCountOf(*chip)) + ' ', kNoColour, false);
+    EmitText(16, kFont12, 80 - MeasureText(text, kFont12) / 2, 55, text, kNoColour, false);
+    EmitText(kNumberObject, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number, kNoColour, false);
+    EmitEndObject();
+    if (CommitCommand())
+        chip->m_screenShown = 1;
+    chip->m_screenState = t ? 4 : 2;
+}

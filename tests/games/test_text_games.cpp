@@ -1,0 +1,176 @@
+// The text and number games and the joypad text game, game side: how each start leaves the wall
+// and the pupils (their tiles with the answers on the tiles, the waiting column with the answers
+// going into the text bank, the number game's tile holders and digit mode), a pupil joining while
+// they run, and the joypad text game's count of texts on every tile, drawn into an image.
+
+#include "games/Chip.h"
+#include "games/Game.h"
+#include "games/Interactive.h"
+#include "games/SessionHost.h"
+#include "games/TextResource.h"
+#include "support/SessionServices.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class BankWindow : public CSessionHost {
+public:
+    void ShowSetupProgress(int, int, const QString&) override {}
+    void HideSetupProgress(const QString&) override {}
+    bool HasMainWindow() const override { return true; }
+    void AddTextBankEntry(CTextResource* entry) override { entries.emplace_back(entry); }
+    int CountTextBankEntries(const tile* t) const override {
+        int n = 0;
+        for (const auto& entry : entries)
+            n += entry->m_tile == t ? 1 : 0;
+        return n;
+    }
+    std::vector<std::unique_ptr<CTextResource>> entries;
+};
+
+class TextGameStarts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session.SetHost(&window);
+        wall.m_columns = 3;
+        wall.m_rows = 2;
+        for (int i = 0; i < 6; ++i) {
+            tile* t = wall.AddTile(i % 3, i / 3, 1, 1);
+            t->m_faceText = QStringLiteral("Idea %1").arg(i + 1);
+            t->m_number = i + 1;
+        }
+        for (int id = 1; id <= 8; ++id)
+            ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr);
+    }
+    void TearDown() override {
+        session.SetCurrentGame(nullptr, 0);
+        session.RemoveAllChips();
+        session.SetHost(nullptr);
+    }
+    CGame* Start(int type, int choice) {
+        session.SetTextEntryChoice(choice);
+        CGame* game = session.GetGameOfType(type);
+        game->Attach(&session);
+        session.SetCurrentGame(game);
+        session.StartGame(&wall);
+        return game;
+    }
+    int OnWall() const { return session.CountChipsOnWall(); }
+
+    SessionServices services;
+    BankWindow window;
+    CInteractive session;
+    CWall wall;
+};
+
+TEST_F(TextGameStarts, EachGameLeavesTheWallAndThePupilsReadyForItsTyping) {
+    struct Case {
+        int type;
+        int choice;
+        int onWall;   // chips on the wall after the start
+        int textMode; // every chip's typing mode
+        int page;     // the symbol page
+        int mode;     // the game's display mode
+    };
+    const Case cases[] = {
+        {2, 0, 6, 0, -1, 2},                      // text, answers on the tiles: six tiles for eight pupils
+        {2, 1, 0, 0, -1, 2},                      // text, answers into the bank: everyone waits
+        {3, 0, 6, 3, 0, 2},                       // number: the digit mode, the first symbol page
+        {3, 1, 0, 3, 0, 2},  {19, 0, 0, 0, 0, 2}, // joypad text: the pupils steer onto the wall themselves
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type * 10 + c.choice);
+        CGame* game = Start(c.type, c.choice);
+        EXPECT_EQ(OnWall(), c.onWall);
+        EXPECT_EQ(game->GetMode(), c.mode);
+        for (int i = 0; i < session.GetChipCount(); ++i) {
+            const CChip* chip = session.GetChip(i);
+            EXPECT_EQ(chip->m_textMode, c.textMode);
+            EXPECT_EQ(chip->m_gameCounters[3], c.page);
+            EXPECT_EQ(chip->m_screenState, 0);
+        }
+        if (c.type != 19) {
+            EXPECT_EQ(session.GetChip(0)->GetLabelCountdown(), 75);
+            EXPECT_EQ(wall.GetTile(0)->m_number, 0) << "the tile numbers are cleared";
+        }
+        // The first pupil on each tile holds it in the number game only.
+        int holders = 0;
+        for (int i = 0; i < session.GetChipCount(); ++i)
+            holders += session.GetChip(i)->m_grab == 2 ? 1 : 0;
+        EXPECT_EQ(holders, c.type == 3 && c.choice == 0 ? 6 : 0);
+        session.SetCurrentGame(nullptr, 0);
+    }
+}
+
+TEST_F(TextGameStarts, APupilJoiningMidGameStartsAfresh) {
+    CGame* text = Start(2, 1);
+    CChip* chip = session.GetChip(2);
+    chip->m_screenState = 1;
+    chip->m_gameCounters[0] = 4;
+    chip->m_gameCounters[3] = 2;
+    text->OnChipJoined(chip, &session);
+    EXPECT_EQ(chip->m_screenState, 0);
+    EXPECT_EQ(chip->m_gameCounters[0], 0);
+    EXPECT_EQ(chip->m_gameCounters[3], -1);
+
+    CGame* joypad = Start(19, 0);
+    ASSERT_TRUE(chip->MoveTo(session, &wall, 1, 1, false));
+    chip->m_gameCounters[1] = 1;
+    joypad->OnChipJoined(chip, &session);
+    EXPECT_TRUE(chip->IsWaiting());
+    EXPECT_EQ(chip->m_gameCounters[1], 0);
+    EXPECT_EQ(chip->m_screenDirty, 1);
+}
+
+TEST_F(TextGameStarts, JoypadTextShowsHowManyTextsEveryTileHas) {
+    CGame* game = Start(19, 0);
+    // Three texts to the first tile, one to the fifth, one to no tile.
+    CChip* chip = session.GetChip(0);
+    for (int n : {0, 0, 0, 4, -1}) {
+        chip->m_text = QStringLiteral("text for %1").arg(n);
+        window.AddTextBankEntry(new CTextResource(*chip, n >= 0 ? wall.GetTile(n) : nullptr));
+    }
+    // A page to look at: coloured tiles, two pupils standing on tiles.
+    wall.m_colour.SetRGB(240, 240, 210);
+    for (int i = 0; i < wall.GetTileCount(); ++i) {
+        tile* t = wall.GetTile(i);
+        t->m_faceFill.SetRGB(40 + 25 * i, 90, 200 - 20 * i);
+        t->m_shape = 3;
+        t->UpdateShades();
+    }
+    wall.UpdateAllShades();
+    ASSERT_TRUE(session.GetChip(1)->MoveTo(session, &wall, 0, 0, false));
+    ASSERT_TRUE(session.GetChip(2)->MoveTo(session, &wall, 1, 1, false));
+    const CRect area(0, 0, 480, 240);
+    session.SetWallArea(area);
+    wall.LayoutTiles(area);
+    wall.ScaleTileFonts(area);
+    wall.CreateBuffers(area);
+    wall.RenderToDC(area, 0);
+    QImage image(480, 240, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter g(&image);
+        wall.BlitBuffer(g, area);
+        wall.DrawTiles(g, area, 1);
+        session.DrawGame(g, area, &wall);
+    }
+    const int expected[6] = {3, 0, 0, 0, 1, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(wall.GetTile(i)->m_badgeValue, expected[i]) << "tile " << i;
+    EXPECT_EQ(game->GetType(), 19);
+    QDir().mkpath(QStringLiteral("test-output/games"));
+    EXPECT_TRUE(image.save(QStringLiteral("test-output/games/joypad_text_counts.png")));
+}
+
+} // namespace

@@ -1,0 +1,313 @@
+// The text games on the colour handsets, through the real driver behind a simulated receiver: the
+// symbol chart the keys drive, the whole texts the handsets send (into the text bank and the
+// recorded answers), and the joypad text game, whose pupils steer onto a tile and send it a text.
+// What the handsets were sent is read back with the screen decoder.
+
+#include "ColourReceiverFixture.h"
+#include "PollTestGame.h"
+#include "TextBankHost.h"
+#include "games/Games.h"
+#include "games/ResultsSeam.h"
+#include "handsets/TextGameSupport.h"
+#include "support/ColourScreenDecoder.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+using Decoded = ColourScreenDecoder::Command;
+
+constexpr int kHandset = 4;
+// The chart's keys: ",", "(", ")", and the column and row codes.
+constexpr int kChart = 44;
+constexpr int kPageUp = 40;
+constexpr int kPageDown = 41;
+int Column(int c) {
+    return 0x40 | c;
+}
+int Row(int r) {
+    return 0x80 | r;
+}
+// The joypad keys.
+constexpr int kRight = 3;
+constexpr int kDown = 11;
+constexpr int kText = 32;
+constexpr int kExit = 35;
+
+// A clock that moves on by itself while a new handset session is waited for.
+class StepClock : public FakeClock {
+public:
+    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
+    std::atomic<uint32_t> step{0};
+    mutable std::atomic<uint32_t> now{1000};
+};
+
+class ColourTextGames : public ColourReceiverTest {
+protected:
+    void SetUp() override {
+        ColourReceiverTest::SetUp();
+        auto owned = std::make_unique<StepClock>();
+        stepClock = owned.get();
+        UseClock(std::move(owned));
+        ConnectAndPlay();
+        session.SetHost(&bank);
+        BuildPollWall(wall, 3, 2, 6);
+        driver.SetCurrentWall(&wall);
+        driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
+        chip = session.ConnectHandset(kHandset, -1, false, 0);
+        ASSERT_NE(chip, nullptr);
+    }
+    void TearDown() override {
+        driver.SetCommitObserver(nullptr);
+        session.SetCurrentGame(nullptr, 0);
+        session.SetHost(&host);
+    }
+    // The game of that type runs on the wall; its stored blocks are not looked at here.
+    void Play(int type) {
+        game = session.GetGameOfType(type);
+        ASSERT_NE(game, nullptr);
+        game->Attach(&session);
+        session.SetCurrentGame(game);
+        session.SetMode(4);
+        game->ResetAllPupils(&session);
+        chip->m_wall = &wall;
+        screens.Clear();
+    }
+    void Press(int key) {
+        sim.InjectKeys({{kHandset, key}});
+        Tick(1);
+    }
+    void Send(const QByteArray& text) {
+        sim.InjectText(kHandset, 0, 1, 1, text);
+        Tick(1);
+    }
+    // What the handset's text field was given since the last look (object 6 or 8).
+    QStringList Inserted() {
+        QStringList texts;
+        for (const Decoded& c : screens.Screens(kHandset))
+            for (const auto& t : c.texts)
+                if (t.op == 0x30)
+                    texts << t.text;
+        screens.Clear();
+        return texts;
+    }
+    CRecordingResults& Results() { return dynamic_cast<CRecordingResults&>(session.GetResults()); }
+    QStringList Recorded() {
+        QStringList texts;
+        for (const auto& [pupil, text] : Results().textAnswers)
+            texts << text;
+        return texts;
+    }
+
+    // The game sends every handset its stored blocks: a new handset session first.
+    void SendAll() {
+        stepClock->step = 5;
+        game->SendToHandsets();
+        stepClock->step = 0;
+        ASSERT_EQ(session.GetCurrentReceiver(), &driver);
+    }
+
+    StepClock* stepClock = nullptr;
+    TextBankHost bank;
+    CWall wall;
+    ColourScreenDecoder screens;
+    CGame* game = nullptr;
+    CChip* chip = nullptr;
+};
+
+TEST_F(ColourTextGames, TheChartsKeysInsertItsSymbolsOnceAPageIsShown) {
+    Play(2);
+    ASSERT_EQ(chip->m_gameCounters[3], -1);
+    // The first key leaves the instructions.
+    Press(Row(0));
+    EXPECT_EQ(chip->m_screenState, 1);
+    Inserted();
+
+    // A row key before "," inserts nothing: no page was chosen.
+    Press(Column(1));
+    Press(Row(0));
+    EXPECT_TRUE(Inserted().isEmpty());
+
+    // "," shows page 0 at the pointer's column and row.
+    Press(kChart);
+    const Decoded* shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->SelectedObjects(), std::vector<int>{13});
+    EXPECT_EQ(chip->m_gameCounters[3], 0);
+    Inserted();
+    Press(Column(1));
+    Press(Row(0));
+    Press(Column(3));
+    Press(Row(2));
+    EXPECT_EQ(Inserted(), (QStringList{QStringLiteral("_"), QStringLiteral("$")}));
+
+    // ")" and "(" turn the pages within 0..2.
+    Press(kPageDown);
+    EXPECT_EQ(chip->m_gameCounters[3], 1);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->SelectedObjects(), (std::vector<int>{14, 7}));
+    Press(kPageDown);
+    Press(kPageDown);
+    EXPECT_EQ(chip->m_gameCounters[3], 2);
+    Press(kPageUp);
+    Press(kPageUp);
+    Press(kPageUp);
+    EXPECT_EQ(chip->m_gameCounters[3], 0);
+    Inserted();
+    Press(Column(0));
+    Press(Row(1));
+    EXPECT_EQ(Inserted(), QStringList{QStringLiteral("~")});
+    // A row whose index lies beyond the chart's 72 symbols inserts nothing.
+    Press(Row(12));
+    EXPECT_TRUE(Inserted().isEmpty());
+}
+
+TEST_F(ColourTextGames, StoredBlocksHoldTheChartTheIntroductionAndTheTextField) {
+    for (int type : {2, 3}) {
+        SCOPED_TRACE(type);
+        Play(type);
+        SendAll();
+        // The chart: two blocks a page, each with two rows of six symbols separated by tabs, the
+        // scroll bar in the first and the page's thumb in the second.
+        for (int page = 0; page < 3; ++page) {
+            for (int half = 0; half < 2; ++half) {
+                const Decoded* block = screens.Block(39 + 2 * page + half);
+                ASSERT_NE(block, nullptr);
+                for (int r = 0; r < 2; ++r) {
+                    const int row = 2 * half + r;
+                    const ColourScreenDecoder::Text* line = block->FindText(20 + row);
+                    ASSERT_NE(line, nullptr);
+                    EXPECT_EQ(line->font, 0x80);
+                    EXPECT_EQ(line->text.split('\t').size(), 6);
+                    if (page == 0 && row == 0) {
+                        EXPECT_TRUE(line->text.startsWith(QStringLiteral("@\t_\t&")));
+                    }
+                }
+            }
+        }
+        // The title and the prompt, and the instructions.
+        const Decoded* title = screens.Block(3);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->TextOf(0), type == 2 ? QStringLiteral("Text") : QStringLiteral("Number"));
+        EXPECT_EQ(title->TextOf(1), QStringLiteral("PRESS ANY KEY"));
+        QStringList words;
+        for (int b : {1, 2})
+            if (const Decoded* block = screens.Block(b))
+                for (const auto& t : block->texts)
+                    words << t.text;
+        EXPECT_EQ(words.join(' '),
+                  type == 2 ? QStringLiteral("type in your text message and then press submit")
+                            : QStringLiteral("type in your numeric message and then press submit"));
+        ASSERT_NE(screens.Block(0), nullptr);
+        ASSERT_NE(screens.Block(21), nullptr);
+        ASSERT_NE(screens.Block(24), nullptr);
+        EXPECT_TRUE(screens.Block(24)->TextList().contains(QStringLiteral("MESSAGE SENT")));
+
+        // A pupil's first screen: the instructions, with the handset limit 250.
+        chip->m_screenState = 0;
+        game->UpdatePupilScreen(chip);
+        const Decoded* first = screens.LastScreen(kHandset);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->HasRegister(1, 0, 4));
+        // Then the typing screen with the messages sent.
+        chip->m_screenState = 1;
+        chip->m_gameCounters[0] = 2;
+        game->UpdatePupilScreen(chip);
+        const Decoded* typing = screens.LastScreen(kHandset);
+        ASSERT_NE(typing, nullptr);
+        EXPECT_TRUE(typing->HasRegister(1, 21, 2));
+        EXPECT_EQ(typing->TextOf(15), QStringLiteral("2 "));
+        EXPECT_EQ(typing->TextOf(17), QString::number(kHandset));
+        session.SetCurrentGame(nullptr, 0);
+    }
+}
+
+TEST_F(ColourTextGames, TheNumberGameInsertsFromTheFirstPageWithoutComma) {
+    Play(3);
+    Press(kChart); // leaves the instructions
+    Inserted();
+    Press(Column(4));
+    Press(Row(0));
+    EXPECT_EQ(Inserted(), QStringList{QStringLiteral("\\")});
+}
+
+TEST_F(ColourTextGames, ASentTextGoesIntoTheBankAndTheChipToTheStack) {
+    Play(2);
+    // 126 is the pound sign in the text game; a line feed goes.
+    Send(QByteArray("cost\x7e"
+                    "5\n"));
+    ASSERT_EQ(bank.entries.size(), 1u);
+    EXPECT_EQ(bank.entries[0]->m_text, QStringLiteral("cost£5"));
+    EXPECT_EQ(bank.entries[0]->m_tile, nullptr);
+    EXPECT_EQ(Recorded(), QStringList{QStringLiteral("cost£5")});
+    EXPECT_TRUE(chip->IsStacked());
+    EXPECT_EQ(chip->m_text, QString());
+    EXPECT_EQ(chip->m_gameCounters[0], 1);
+    const Decoded* counter = screens.LastScreen(kHandset);
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->TextOf(15, 0x50), QStringLiteral("1 "));
+
+    // Every character dropped: an empty entry, nothing recorded; the chip stays stacked.
+    Send(QByteArray("\n"));
+    ASSERT_EQ(bank.entries.size(), 2u);
+    EXPECT_EQ(bank.entries[1]->m_text, QString());
+    EXPECT_EQ(Recorded().size(), 1);
+    EXPECT_TRUE(chip->IsStacked());
+}
+
+TEST_F(ColourTextGames, JoypadTextCountsPerTileAndMarksAFaceOnlyOnce) {
+    session.SetWallArea(CRect(0, 0, 300, 200));
+    Play(19);
+    // Any key enters the wall at its left edge; the text key opens the field on a tile.
+    Press(kRight);
+    ASSERT_TRUE(chip->IsOnWall());
+    EXPECT_EQ(chip->m_column, 0);
+    tile* first = wall.GetTileAt(0, chip->m_row);
+    ASSERT_NE(first, nullptr);
+    // A text while the field is closed changes nothing.
+    Send(QByteArray("early"));
+    EXPECT_TRUE(bank.entries.empty());
+
+    Press(kText);
+    EXPECT_EQ(chip->m_gameCounters[2], 1);
+    Send(QByteArray("a\x7e"
+                    "b"));
+    ASSERT_EQ(bank.entries.size(), 1u);
+    EXPECT_EQ(bank.entries[0]->m_text, QStringLiteral("a~b"));
+    EXPECT_EQ(bank.entries[0]->m_tile, first);
+    EXPECT_EQ(first->m_markedText, QStringLiteral("a~b"));
+    EXPECT_EQ(Recorded(), QStringList{"[" + first->m_faceText + "] a~b"});
+    EXPECT_EQ(chip->m_gameCounters[2], 0);
+
+    // A second text to the same tile: into the bank only, its marked face is kept.
+    Press(kText);
+    Send(QByteArray("second"));
+    EXPECT_EQ(first->m_markedText, QStringLiteral("a~b"));
+    EXPECT_EQ(bank.CountTextBankEntries(first), 2);
+
+    // On another tile; an empty record just closes the field.
+    Press(kRight);
+    tile* second = wall.GetTileAt(1, chip->m_row);
+    ASSERT_NE(second, nullptr);
+    second->m_markedText = QStringLiteral("teacher's");
+    Press(kText);
+    Send(QByteArray(""));
+    EXPECT_EQ(chip->m_gameCounters[2], 0);
+    Press(kText);
+    Send(QByteArray("third"));
+    EXPECT_EQ(second->m_markedText, QStringLiteral("teacher's"));
+    EXPECT_EQ(bank.CountTextBankEntries(second), 1);
+    EXPECT_EQ(bank.CountTextBankEntries(first), 2);
+    EXPECT_EQ(chip->m_gameCounters[0], 3);
+
+    // The exit key sends the chip home, out of the game.
+    Press(kExit);
+    EXPECT_TRUE(chip->IsInColumn());
+    EXPECT_EQ(chip->m_gameCounters[1], 0);
+    Press(kDown);
+    EXPECT_TRUE(chip->IsOnWall());
+}
+
+} // namespace

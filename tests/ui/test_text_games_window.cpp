@@ -1,0 +1,126 @@
+// Whole text games in the main window: thirty keypads behind the first-generation receiver type
+// through the session's poll tick. With the answers going onto the tiles every pupil writes on his
+// own tile; with the answers going into the text bank every message becomes an entry of the
+// application's bank and its pane, and the pupil's chip goes to the side stack. Every message sent
+// is in the game's text set.
+
+#include "SessionTestSupport.h"
+
+#include "games/TextResource.h"
+#include "handsets/FirstGenHidReceiver.h"
+#include "support/SimulatedFirstGenReceiver.h"
+#include "ui/SidePanes.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+namespace {
+
+constexpr int kPupils = 30;
+constexpr int kLetterKey = 9; // the keypad's "2": the letters a, b, c
+constexpr int kSendKey = 17;
+
+struct TextGamesWindow : SessionFixture<CInterface_KV1_HID> {
+    SimulatedFirstGenReceiver sim;
+
+    TextGamesWindow() {
+        // The receiver is there now: the driver starts again on it.
+        app.session.SetCurrentReceiver(nullptr);
+        EXPECT_EQ(driver.Initialise(&app.session), 1);
+        app.session.SetCurrentReceiver(&driver);
+        // The receiver's set-up runs its steps on the session's ticks.
+        for (int i = 0; i < 400 && driver.IsSetupPending(); ++i)
+            Tick();
+        EXPECT_FALSE(driver.IsSetupPending());
+        CWall& wall = *doc->m_pWall;
+        wall.DeleteAllTiles();
+        wall.m_columns = 6;
+        wall.m_rows = 5;
+        for (int i = 0; i < kPupils; ++i) {
+            tile* t = wall.AddTile(i % 6, i / 6, 1, 1);
+            t->m_faceText = QStringLiteral("idea %1").arg(i + 1);
+            t->m_faceFill.SetRGB(40 + 6 * i, 120, 200 - 5 * i);
+            t->UpdateShades();
+        }
+        wall.UpdateAllShades();
+        wall.SetType(0);
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+        app.ClearTextBank();
+    }
+
+    void Tick() {
+        clock.ticks += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    void Press(int handset, int key) {
+        sim.InjectKey(handset, key);
+        Tick();
+    }
+    QMap<int, QString> Recorded() {
+        QMap<int, QString> texts;
+        for (const auto& [pupil, text] : results().textAnswers)
+            texts[pupil] = text;
+        return texts;
+    }
+    int PupilOf(int handset) const {
+        const CChip* chip = app.session.FindChip(handset);
+        return chip ? chip->GetStudentId() : -1;
+    }
+};
+
+TEST(TextGamesWindow, EveryPupilWritesOnHisOwnTile) {
+    TextGamesWindow f;
+    f.app.session.SetTextEntryChoice(0);
+    ASSERT_TRUE(f.StartFromRibbon(2));
+    CWall& wall = *f.doc->m_pWall;
+    ASSERT_EQ(f.app.session.CountChipsOnWall(), kPupils);
+    for (int id = 1; id <= kPupils; ++id) {
+        f.Press(id, kLetterKey);
+        f.Press(id, kSendKey);
+    }
+    const QMap<int, QString> recorded = f.Recorded();
+    EXPECT_EQ(recorded.size(), kPupils);
+    for (int id = 1; id <= kPupils; ++id) {
+        SCOPED_TRACE(id);
+        const CChip* chip = f.app.session.FindChip(id);
+        ASSERT_TRUE(chip->IsOnWall());
+        const tile* own = wall.GetTileAt(chip->m_column, chip->m_row);
+        ASSERT_NE(own, nullptr);
+        // The tile's text as the pupil found it, with his letter after it.
+        EXPECT_TRUE(own->m_faceText.startsWith(QStringLiteral("idea "))) << own->m_faceText.toStdString();
+        EXPECT_GT(own->m_faceText.size(),
+                  QStringLiteral("idea %1").arg(own->m_column + 6 * own->m_row + 1).size());
+        EXPECT_EQ(recorded.value(f.PupilOf(id)), own->m_faceText);
+    }
+    EXPECT_TRUE(f.app.textBank.isEmpty());
+}
+
+TEST(TextGamesWindow, EveryMessageBecomesAnEntryOfTheBankAndItsPane) {
+    TextGamesWindow f;
+    f.app.session.SetTextEntryChoice(1);
+    ASSERT_TRUE(f.StartFromRibbon(2));
+    EXPECT_EQ(f.app.session.CountChipsOnWall(), 0);
+    for (int id = 1; id <= kPupils; ++id) {
+        f.Press(id, kLetterKey);
+        f.Press(id, kSendKey);
+        // Sent again with nothing typed: no entry, nothing recorded.
+        f.Press(id, kSendKey);
+    }
+    ASSERT_EQ(f.app.textBank.size(), kPupils);
+    const QMap<int, QString> recorded = f.Recorded();
+    EXPECT_EQ(recorded.size(), kPupils);
+    EXPECT_EQ(f.results().textAnswers.size(), kPupils);
+    for (int id = 1; id <= kPupils; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked());
+        const CTextResource* entry = f.app.textBank[id - 1];
+        EXPECT_EQ(entry->GetIconIndex(), 23 + id);
+        EXPECT_EQ(entry->m_tile, nullptr);
+        EXPECT_FALSE(entry->m_text.isEmpty());
+        EXPECT_EQ(recorded.value(f.PupilOf(id)), entry->m_text);
+    }
+    // The bank counts no entry for any tile.
+    EXPECT_EQ(f.app.CountTextBankEntries(f.doc->m_pWall->GetTile(0)), 0);
+}
+
+} // namespace
