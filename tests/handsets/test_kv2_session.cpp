@@ -170,7 +170,8 @@ TEST_F(SessionTest, ChannelClashLeadsToANewChannelQueryAtTheNextServiceOutput) {
     // Further output steps while the query runs do not ask again.
     driver.ServiceOutput();
     driver.ServiceOutput();
-    ASSERT_TRUE(sim.WaitForWrites(before + 1));
+    // Other reports may go out first (resends of the broadcast): wait for the query itself.
+    ASSERT_TRUE(WaitUntil([&] { return !WrittenCommands(0xCA, before).empty(); }));
     EXPECT_EQ(WrittenCommands(0xCA, before).size(), 1u);
     // The answer completes it at a later tick.
     ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; }));
