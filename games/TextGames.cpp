@@ -66,34 +66,6 @@ void ResetTextCounters(CChip* chip, int page) {
     chip->m_gameCounters[3] = page;
 }
 
-// Draws the count on every tile with the tile's game view (as the tile counts of the polls are).
-void DrawCounts(QPainter& dc, CWall& wall, const std::vector<int>& counts) {
-    const int tiles = int(std::min<size_t>(size_t(wall.m_tiles.size()), counts.size()));
-    if (QImage* image = dynamic_cast<QImage*>(dc.device())) {
-        for (int i = 0; i < tiles; ++i)
-            wall.m_tiles[size_t(i)]->DrawGameView(dc, *image, counts[size_t(i)], 0);
-        return;
-    }
-    const QPaintDevice* device = dc.device();
-    if (!device)
-        return;
-    const qreal ratio = device->devicePixelRatioF();
-    QImage layer(int(std::ceil(device->width() * ratio)), int(std::ceil(device->height() * ratio)),
-                 QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(ratio);
-    layer.fill(Qt::transparent);
-    {
-        QPainter g(&layer);
-        g.setWorldTransform(dc.worldTransform());
-        for (int i = 0; i < tiles; ++i)
-            wall.m_tiles[size_t(i)]->DrawGameView(g, layer, counts[size_t(i)], 0);
-    }
-    dc.save();
-    dc.resetTransform();
-    dc.drawImage(QPoint(0, 0), layer);
-    dc.restore();
-}
-
 } // namespace
 
 // ---- text ----
@@ -197,7 +169,7 @@ void CGame_JoypadText::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
         std::vector<int> counts(wall->m_tiles.size(), 0);
         for (size_t i = 0; i < counts.size(); ++i)
             counts[i] = host->CountTextBankEntries(wall->m_tiles[i]);
-        DrawCounts(dc, *wall, counts);
+        CGame::DrawCountBadges(dc, *wall, counts);
     }
     DrawChips(dc, rect, wall);
 }
