@@ -578,6 +578,13 @@ public:
     // The character of a glyph of the glyph list; -1 when the list has no such glyph.
     int LookupGlyph(int glyph) const;
     // ---- end of the text games ----
+    // ---- the colour games' standard introduction (handsets/KV2Intro.cpp) ----
+    // Blocks 0..5: the progress screen at the progress value, the instruction lines, the loading
+    // bar at the loading value of a maximum of highestBlock (the last block the game stored), the
+    // title and the "PRESS ANY KEY" notice. The answer, match and rank games show it.
+    void SendStandardIntro(int progress, int loading, const QString& title, const QString& instruction,
+                           int highestBlock);
+    // ---- end of the standard introduction ----
 
 public:
     // ---- firmware update ----
