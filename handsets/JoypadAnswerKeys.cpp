@@ -154,6 +154,18 @@ void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
     const int items = ItemCount(session, *wall);
     const int count = session.GetAnswerTextCount();
 
+    // In team play passing on demand, X hands the turn to the next team mate whenever it has no
+    // chosen number to send.
+    if (code == kKeyX && session.GetPlayMode() == 1 && (count == 0 || chip->m_selectedAnswer < 1)) {
+        if (CChip* next = session.PassTurn(chip, session.GetWallArea(), wall)) {
+            chip->m_selectedAnswer = 0;
+            DrawJoypadAnswerScreen(chip);
+            if (next != chip)
+                DrawJoypadAnswerScreen(next);
+            return;
+        }
+    }
+
     if (count > 0) {
         // Numbered answers: D and R choose, X answers with the chosen number.
         if (code == kKeyD) {
@@ -270,6 +282,7 @@ void CInterface_KV2_HID::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
     }
     chip->m_lastKey = BYTE(code);
     SendJoypadAnswerScreen(chip);
+    chip->RecordLastMove();
 }
 
 void CInterface_KV2_HID::OnWordSearchKey(CChip* chip, const CKeyCom& key) {

@@ -301,4 +301,61 @@ TEST_F(JoypadAnswerKeys, TenDistinctTextsOnAKindFourWallAreTyped) {
     EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil(9))});
 }
 
+TEST_F(JoypadAnswerKeys, XPassesTheTurnInPlayModeOneUnlessANumberIsChosen) {
+    struct Case {
+        int wallKind;
+        bool passes;
+    };
+    // Typed answers: X has nothing else to do. Numbered answers: the first number is chosen at the
+    // start, so X sends it; once sent, X passes.
+    for (const Case c : {Case{1, true}, Case{4, false}}) {
+        SCOPED_TRACE(c.wallKind);
+        wall.Reset();
+        wall.m_columns = 2;
+        wall.m_rows = 1;
+        wall.SetType(c.wallKind);
+        AddTile(0, 0, QStringLiteral("red"));
+        AddTile(1, 0, QStringLiteral("blue"));
+        Start({1, 2});
+        Chip(1)->SetColour(0);
+        Chip(2)->SetColour(0);
+        session.SetPlayMode(1);
+        Chip(1)->m_teamActive = 1;
+        Chip(2)->m_teamActive = 0;
+        // The waiting team mate's keys are ignored off the wall.
+        Press(2, kUp);
+        EXPECT_TRUE(Chip(2)->IsInColumn());
+        Press(1, kUp);
+        ASSERT_TRUE(Chip(1)->IsOnWall());
+        Sent();
+        Press(1, kX);
+        if (c.passes) {
+            EXPECT_FALSE(Chip(1)->IsOnWall());
+            EXPECT_EQ(Chip(1)->m_teamActive, 0);
+            ASSERT_TRUE(Chip(2)->IsOnWall());
+            EXPECT_EQ(Chip(2)->m_teamActive, 1);
+            EXPECT_EQ(Chip(2)->m_column, 0);
+            EXPECT_TRUE(Sounded(6));
+            EXPECT_TRUE(MedalCalls().isEmpty());
+            // Both pupils' handsets were drawn again: the one who left rests, the other sees the tile.
+            EXPECT_EQ(Sent().size(), 2);
+            // The new player answers on the same tile.
+            Type(2, {7, 3, 3});
+            EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil(2))});
+        } else {
+            EXPECT_TRUE(Chip(1)->IsOnWall());
+            EXPECT_EQ(Chip(2)->m_teamActive, 0);
+            EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil(1))});
+            // Nothing chosen now: the next X passes the turn.
+            Press(1, kX);
+            EXPECT_FALSE(Chip(1)->IsOnWall());
+            EXPECT_EQ(Chip(2)->m_teamActive, 1);
+        }
+        session.SetPlayMode(0);
+        session.SetCurrentGame(nullptr);
+        session.RemoveAllChips();
+        session.RemoveAllResultSets();
+    }
+}
+
 } // namespace
