@@ -188,8 +188,9 @@ TEST_F(JoypadAnswerColour, AWordIsFoundAtItsEndLetterButNotAtABend) {
     // The handset shows the first letters around the chip, row by row.
     const ColourScreenDecoder::Command* shown = screens.LastScreen(kHandset);
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->TextOf(30), QStringLiteral(" \tC\tA"));
-    EXPECT_EQ(shown->TextOf(31), QStringLiteral(" \t \t "));
+    EXPECT_EQ(shown->TextOf(10), QStringLiteral(" \t \t "));
+    EXPECT_EQ(shown->TextOf(11), QStringLiteral(" \tC\tA"));
+    EXPECT_EQ(shown->TextOf(12), QStringLiteral(" \t \t "));
     Press(kAction);
     EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil())});
     for (int i = 0; i < 3; ++i)
@@ -221,47 +222,184 @@ TEST_F(JoypadAnswerColour, AWordIsFoundAtItsEndLetterButNotAtABend) {
     EXPECT_EQ(session.GetCelebration(), 200);
 }
 
-TEST_F(JoypadAnswerColour, TheStoredBlocksHoldTheStatusWordsAndAnOpenTileShowsTheAnswerField) {
-    wall.m_columns = 2;
+TEST_F(JoypadAnswerColour, TheStoredBlocksFollowTheGamesPlanAndEachStateSelectsItsBlocks) {
+    wall.m_columns = 3;
     wall.m_rows = 1;
     wall.SetType(1);
     AddTile(0, 0, QStringLiteral("Paris"))->m_shown = 0;
     AddTile(1, 0, QStringLiteral("-42"))->m_shown = 0;
+    AddTile(2, 0, QStringLiteral("Rome"))->m_markedText = QStringLiteral("Italy");
     Play();
     // A new handset session first: its waits end on a stepping clock.
     stepClock->step = 5;
     answerGame->SendToHandsets();
     stepClock->step = 0;
     ASSERT_EQ(session.GetCurrentReceiver(), &driver);
-    for (const ColourScreenDecoder::Command& c : screens.Commands())
-        EXPECT_TRUE(c.valid) << c.Describe().toStdString();
+    for (const ColourScreenDecoder::Command& c : screens.Commands()) {
+        // The key pad's line lists are beyond what the decoder reads.
+        if (c.block != 3) {
+            EXPECT_TRUE(c.valid) << c.Describe().toStdString();
+        }
+    }
+    for (int block : {0,  1,  2,  3,  4,  5,  6,  13, 14, 17, 18, 19, 20, 21, 26, 27, 28, 33, 40, 41, 42,
+                      43, 44, 45, 46, 48, 49, 50, 51, 52, 53, 54, 55, 56, 60, 61, 62, 88, 89, 90, 91, 92}) {
+        ASSERT_NE(screens.Block(block), nullptr) << block;
+    }
+    EXPECT_EQ(screens.Block(93), nullptr);
+    EXPECT_EQ(screens.Block(4)->TextOf(0), QStringLiteral("Joypad Answer"));
+    EXPECT_EQ(screens.Block(5)->TextOf(3), QStringLiteral("PRESS ANY KEY"));
+    EXPECT_EQ(screens.Block(89)->TextOf(3), QStringLiteral("PAUSED"));
+    EXPECT_EQ(screens.Block(54)->TextOf(3), QStringLiteral("BLOCKED"));
+    // The loading bar counts from block 26 to the last tile's.
+    const std::vector<ColourScreenDecoder::Instruction> gauge = screens.Block(4)->All(0x1A);
+    ASSERT_EQ(gauge.size(), 1u);
+    // Both 32 x 32 pictures start their own ranges, at (64, 48).
+    for (int block : {28, 33}) {
+        const std::vector<ColourScreenDecoder::Instruction> picture = screens.Block(block)->All(0x12);
+        ASSERT_EQ(picture.size(), 1u) << block;
+        EXPECT_EQ(std::vector<int>(picture[0].operands.begin(), picture[0].operands.begin() + 6),
+                  (std::vector<int>{9, 3, 64, 48, 32, 32}))
+            << block;
+    }
+    // The status words over a panel one pixel inside the map (x 20..140, y 28..94).
     const struct {
         int block;
         const char* word;
-    } words[] = {{48, "CORRECT"}, {49, "INCORRECT"}, {52, "ANSWERED"}};
+        int colour;
+    } words[] = {{48, "CORRECT", 13}, {49, "INCORRECT", 11}, {52, "ANSWERED", 4}};
     for (const auto& w : words) {
         const ColourScreenDecoder::Command* block = screens.Block(w.block);
         ASSERT_NE(block, nullptr) << w.block;
         EXPECT_EQ(block->TextOf(13), QString::fromLatin1(w.word)) << w.block;
+        EXPECT_EQ(block->FindText(13)->y, 94 - 15) << w.block;
+        const std::vector<ColourScreenDecoder::Instruction> panel = block->All(0x11);
+        ASSERT_EQ(panel.size(), 1u);
+        EXPECT_EQ(panel[0].operands, (std::vector<int>{7, 21, 29, 139, 93, 15})) << w.block;
+        EXPECT_EQ(block->SelectedObjects().back(), 8) << w.block;
     }
+    EXPECT_TRUE(screens.Block(60)->Has(0x37));
+    // The answer field: (map width - 4) x 18 at (22, 74) in colour 8.
+    EXPECT_EQ(screens.Block(42)->All(0x11).at(0).operands, (std::vector<int>{23, 22, 74, 138, 91, 8}));
+    // The pupil's text takes letters in block 50 and a number in block 51.
+    EXPECT_EQ(screens.Block(50)->All(0x17).at(0).operands.at(1), 11);
+    EXPECT_EQ(screens.Block(51)->All(0x17).at(0).operands.at(1), 5);
+    // The top bar's counters start at 0, at x 20 and x 60.
+    EXPECT_EQ(screens.Block(45)->FindText(0)->x, 20);
+    EXPECT_EQ(screens.Block(45)->FindText(3)->x, 60);
+    // Tiles: a hidden tile shows no text; a shown one is centred above the answer field.
+    EXPECT_EQ(screens.Block(90)->TextOf(10), QString());
+    EXPECT_EQ(screens.Block(92)->TextOf(10), QStringLiteral("Rome"));
+    EXPECT_EQ(screens.Block(92)->FindText(10)->y, (28 + 94 - 20) / 2 - 8);
     // The pupil waits with the instructions.
     EXPECT_EQ(chip->m_screenState, 0);
+    EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(1, 1, 4));
+    EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(2, 5, 1));
 
     Press(kAction);
     const ColourScreenDecoder::Command* open = screens.LastScreen(kHandset);
     ASSERT_NE(open, nullptr);
-    EXPECT_TRUE(open->HasRegister(1, 42, 1));
-    EXPECT_TRUE(open->HasRegister(2, 50, 1)); // a word is expected
-    EXPECT_EQ(open->TextOf(24), QString());   // a hidden tile shows no text
+    EXPECT_TRUE(open->valid) << open->Describe().toStdString();
+    EXPECT_EQ(chip->m_screenState, 4);
+    EXPECT_TRUE(open->HasRegister(1, 90, 1));  // the tile
+    EXPECT_TRUE(open->HasRegister(2, 60, 2));  // the status panel and the arrow bindings
+    EXPECT_TRUE(open->HasRegister(5, 62, 3));  // place 1: top left
+    EXPECT_TRUE(open->HasRegister(8, 42, 1));  // the answer field
+    EXPECT_TRUE(open->HasRegister(10, 50, 1)); // a word is expected
+    EXPECT_TRUE(open->HasRegister(12, 43, 3)); // the top bar
     Press(kRight);
-    EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(2, 51, 1)); // a number is expected
+    EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(10, 51, 1)); // a number is expected
+    EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(5, 65, 3));  // place 2: top edge
     Send("-42");
-    Press(kLeft);
-    Press(kRight);
+    // The right result: its page, the picture, the run picture, one mark lit of six.
+    const ColourScreenDecoder::Command* result = screens.LastScreen(kHandset);
+    EXPECT_TRUE(result->HasRegister(1, 40, 2));
+    EXPECT_TRUE(result->HasRegister(2, 28, 5));
+    EXPECT_TRUE(result->HasRegister(3, 46, 2));
+    EXPECT_TRUE(result->HasRegister(4, 53, 1)); // the pupil's text emptied
+    EXPECT_EQ(result->All(0x53).size(), 5u);
+    Press(kLeft); // leaves the result: the tile is solved
     const ColourScreenDecoder::Command* solved = screens.LastScreen(kHandset);
-    EXPECT_TRUE(solved->HasRegister(1, 52, 1));
-    EXPECT_EQ(solved->TextOf(25), QStringLiteral("1")); // right answers
-    EXPECT_EQ(solved->TextOf(24), QStringLiteral("-42"));
+    EXPECT_EQ(chip->m_screenState, 8);
+    EXPECT_TRUE(solved->HasRegister(2, 52, 1));
+    EXPECT_EQ(solved->TextOf(0), QStringLiteral("1")); // right answers
+    EXPECT_EQ(solved->TextOf(3), QStringLiteral("0")); // wrong ones
+    // A wrong answer: its page and picture.
+    Press(kRight);
+    ASSERT_EQ(chip->m_column, 2);
+    Send("Paris");
+    result = screens.LastScreen(kHandset);
+    EXPECT_TRUE(result->HasRegister(1, 27, 1));
+    EXPECT_TRUE(result->HasRegister(2, 33, 7));
+    Press(kUp);
+    EXPECT_EQ(chip->m_screenState, 7);
+    EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(2, 49, 1));
+    EXPECT_EQ(screens.LastScreen(kHandset)->TextOf(3), QStringLiteral("1"));
+    EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(5, 68, 3)); // place 3: top right
+}
+
+TEST_F(JoypadAnswerColour, AWordSearchStoresItsCountsAndShowsTheLettersAroundTheChip) {
+    wall.m_columns = 3;
+    wall.m_rows = 2;
+    wall.SetType(3);
+    AddTile(0, 0, QStringLiteral("O"), 500)->m_answerText = QStringLiteral("ON");
+    AddTile(1, 0, QStringLiteral("N"), 500)->m_answerText = QStringLiteral("ON");
+    AddTile(2, 1, QStringLiteral("Q"));
+    Play();
+    stepClock->step = 5;
+    answerGame->SendToHandsets();
+    stepClock->step = 0;
+    for (int n : {0, 7, 99}) {
+        ASSERT_NE(screens.Block(100 + n), nullptr) << n;
+        EXPECT_EQ(screens.Block(100 + n)->TextOf(0), QString::number(n));
+        EXPECT_EQ(screens.Block(200 + n)->FindText(3)->x, 60);
+    }
+    EXPECT_EQ(screens.Block(90)->TextOf(3), QStringLiteral("PAUSED"));
+    EXPECT_NE(screens.Block(89), nullptr); // the last place's arrows
+    EXPECT_TRUE(screens.Block(62)->Has(0x61));
+    EXPECT_TRUE(screens.Block(48)->instructions.empty());
+    EXPECT_EQ(screens.Block(56)->TextOf(2), QStringLiteral("select"));
+
+    Press(kAction); // enters on O
+    const std::vector<ColourScreenDecoder::Command> sent = screens.Screens(kHandset);
+    ASSERT_GE(sent.size(), 2u);
+    const ColourScreenDecoder::Command& frame = sent[sent.size() - 2];
+    EXPECT_TRUE(frame.HasRegister(5, 63, 3)); // place 1 of the word search's arrows
+    EXPECT_TRUE(frame.HasRegister(7, 100, 1));
+    EXPECT_TRUE(frame.HasRegister(8, 200, 1));
+    EXPECT_EQ(sent.back().TextOf(11), QStringLiteral(" \tO\tN"));
+    EXPECT_EQ(sent.back().All(0x11).at(0).operands.back(), 8); // not found yet
+    Press(kAction);                                            // O is an end letter
+    Press(kDown);                                              // leaves the result
+    Press(kDown);
+    ASSERT_EQ(chip->m_row, 1);
+    const std::vector<ColourScreenDecoder::Command> after = screens.Screens(kHandset);
+    EXPECT_TRUE(after[after.size() - 2].HasRegister(7, 101, 1));
+    EXPECT_EQ(after.back().TextOf(10), QStringLiteral(" \tO\tN"));
+}
+
+TEST_F(JoypadAnswerColour, KeysThatReachTheGameRecordTheLastMove) {
+    wall.m_columns = 2;
+    wall.m_rows = 1;
+    wall.SetType(1);
+    AddTile(0, 0, QStringLiteral("Paris"));
+    Play();
+    stepClock->now = 5000;
+    Press(kAction); // enters at column 0
+    ASSERT_TRUE(chip->IsOnWall());
+    EXPECT_EQ(chip->m_lastMoveColumn, 0);
+    EXPECT_EQ(chip->m_lastMoveRow, 0);
+    EXPECT_EQ(chip->m_lastMoveChanged, 1);
+    EXPECT_GE(chip->m_lastMoveTick, 5000u);
+    stepClock->now = 9000;
+    Press(kRight);
+    EXPECT_EQ(chip->m_lastMoveColumn, 1);
+    EXPECT_EQ(chip->m_lastMoveChanged, 1);
+    EXPECT_GE(chip->m_lastMoveTick, 9000u);
+    // A refused step ends the handling: nothing is recorded.
+    chip->m_lastMoveChanged = 7;
+    Press(kRight);
+    EXPECT_EQ(chip->m_lastMoveChanged, 7);
+    EXPECT_EQ(chip->m_lastMoveColumn, 1);
 }
 
 } // namespace
