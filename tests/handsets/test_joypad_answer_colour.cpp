@@ -402,4 +402,97 @@ TEST_F(JoypadAnswerColour, KeysThatReachTheGameRecordTheLastMove) {
     EXPECT_EQ(chip->m_lastMoveColumn, 1);
 }
 
+TEST_F(JoypadAnswerColour, ThirtyHandsetsJoinMidGameAndEveryAnswerTheyGaveIsInTheMedalTable) {
+    constexpr int kRows = 6;
+    wall.m_columns = 2;
+    wall.m_rows = kRows;
+    wall.SetType(1);
+    // One hidden tile per row in column 1; its answer is the row's number.
+    for (int row = 0; row < kRows; ++row)
+        AddTile(1, row, QString::number(row + 1))->m_shown = 0;
+    Play();
+    stepClock->step = 5;
+    answerGame->SendToHandsets();
+    stepClock->step = 0;
+    // No tile is revealed while the class answers: the threshold is above the class size.
+    session.SetRevealThreshold(31);
+    auto pressAll = [&](int key, const std::vector<int>& handsets) {
+        for (int id : handsets) {
+            QByteArray packet(1, char(3));
+            packet.append(char(0xE2));
+            packet.append(char(id));
+            packet.append(char(key));
+            sim.InjectRaw(packet);
+            Tick(1);
+        }
+    };
+    // The main window shows the activity whose game runs: a handset that joins gets the game.
+    struct ActivityDocument : ReceiverTestDocument {
+        bool IsActivityDoc() const override { return true; }
+    } activity;
+    struct ActivityHost : ReceiverTestHost {
+        CDocument* document = nullptr;
+        CDocument* GetActiveDocument() const override { return document; }
+    } activityHost;
+    activityHost.document = &activity;
+    session.SetHost(&activityHost);
+
+    // In team play a handset unknown to the session is refused.
+    session.SetPlayMode(1);
+    pressAll(kAction, {40});
+    EXPECT_EQ(session.FindChip(40), nullptr);
+    session.SetPlayMode(0);
+
+    // Twenty-nine more handsets register with the receiver (handset 21 is there already) and join
+    // its session: each one's handset shows the instructions.
+    QByteArray joins(1, char(31));
+    joins.append(char(0xE8));
+    for (int id = 1; id <= 30; ++id) {
+        sim.InjectRegistration(0x20500, 0x0A000000u + uint32_t(id), 300);
+        Tick(1);
+        joins.append(char(id));
+    }
+    sim.InjectRaw(joins);
+    Tick(1);
+    std::vector<int> everyone;
+    for (int id = 1; id <= 30; ++id) {
+        const CChip* joined = session.FindChip(id);
+        ASSERT_NE(joined, nullptr) << id;
+        everyone.push_back(id);
+        const ColourScreenDecoder::Command* shown = screens.LastScreen(id);
+        ASSERT_NE(shown, nullptr) << id;
+        EXPECT_TRUE(shown->HasRegister(1, 1, 4)) << id;
+        EXPECT_TRUE(shown->HasRegister(2, 5, 1)) << id;
+        EXPECT_EQ(joined->m_screenState, 0) << id;
+    }
+    // Any key takes a waiting pupil onto the wall.
+    pressAll(kAction, everyone);
+    pressAll(kRight, everyone);
+    Results().calls.clear();
+    // Everyone answers the tile of his row; pupil 2 slips.
+    for (int id : everyone) {
+        const CChip* pupil = session.FindChip(id);
+        ASSERT_EQ(pupil->m_column, 1) << id;
+        ASSERT_EQ(pupil->m_screenState, 4) << id;
+        sim.InjectText(id, 1, 1, 1, id == 2 ? QByteArray("x") : QByteArray::number(pupil->m_row + 1));
+        Tick(1);
+    }
+    const QStringList medals = MedalCalls();
+    EXPECT_EQ(medals.size(), 30);
+    for (int id : everyone) {
+        const CChip* pupil = session.FindChip(id);
+        const QString call =
+            QStringLiteral("%1 %2 %3")
+                .arg(id == 2 ? QStringLiteral("RecordSecondMedal") : QStringLiteral("AwardMedal"))
+                .arg(pupil->GetStudent()->m_id)
+                .arg(pupil->m_row);
+        EXPECT_TRUE(medals.contains(call)) << call.toStdString();
+    }
+    for (const tile* t : wall.m_tiles)
+        EXPECT_FALSE(t->m_shown);
+    EXPECT_EQ(session.GetCelebration(), 0);
+    session.SetRevealThreshold(1);
+    session.SetHost(&host);
+}
+
 } // namespace
