@@ -495,4 +495,46 @@ TEST_F(JoypadAnswerColour, ThirtyHandsetsJoinMidGameAndEveryAnswerTheyGaveIsInTh
     session.SetHost(&host);
 }
 
+TEST_F(JoypadAnswerColour, AnEmptyCellShowsTheMarkerABlockedPupilHisNoticeAndAPausedClassItsNotice) {
+    wall.m_columns = 3;
+    wall.m_rows = 2;
+    wall.SetType(1);
+    AddTile(2, 1, QStringLiteral("Paris"))->m_shown = 0;
+    Play();
+    stepClock->step = 5;
+    answerGame->SendToHandsets();
+    stepClock->step = 0;
+    Press(kAction);
+    ASSERT_TRUE(chip->IsOnWall());
+    ASSERT_EQ(chip->m_column, 0);
+    Press(chip->m_row == 0 ? kDown : kUp);
+    Press(kRight);
+    ASSERT_EQ(chip->m_column, 1);
+    ASSERT_EQ(chip->m_row, 1);
+    // The map with the marker on the cell: x = 20 + (121 x 1 - 2) / 3 + 1, y = 28 + (67 x 1 - 2) / 2 + 1.
+    const ColourScreenDecoder::Command* empty = screens.LastScreen(kHandset);
+    EXPECT_EQ(chip->m_screenState, 2);
+    EXPECT_TRUE(empty->HasRegister(1, 55, 1));
+    EXPECT_TRUE(empty->HasRegister(5, 62 + 3 * (8 - 1) + 2, 1)); // the arrows of place 8, bottom edge
+    const std::vector<ColourScreenDecoder::Instruction> moved = empty->All(0x51);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0].operands, (std::vector<int>{9, 20 + 119 / 3 + 1, 28 + 65 / 2 + 1}));
+    // The map frame's marker is one cell large: 121 / 3 by 67 / 2.
+    EXPECT_EQ(screens.Block(55)->All(0x11).at(1).operands, (std::vector<int>{9, 0, 0, 39, 32, 8}));
+
+    chip->m_blocked = 1;
+    answerGame->UpdatePupilScreen(chip);
+    EXPECT_EQ(chip->m_screenState, 3);
+    EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(1, 54, 1));
+    chip->m_blocked = 0;
+
+    // Off the wall while the class is paused: "PAUSED" in place of "PRESS ANY KEY".
+    session.ReturnChipToColumn(chip);
+    session.SetMode(3);
+    answerGame->UpdatePupilScreen(chip);
+    EXPECT_EQ(chip->m_screenState, 0);
+    EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(2, 89, 1));
+    session.SetMode(4);
+}
+
 } // namespace

@@ -132,9 +132,14 @@ TEST_F(JoypadAnswerKeys, TypedDigitsAdvanceTheProgressAndTheLastOneEarnsAMedalAn
     Press(3, kRight);
     ASSERT_EQ(Chip(3)->m_column, 1);
 
+    Sent();
     Type(3, {2, 2});
     EXPECT_EQ(Chip(3)->GetLettersTyped(0), 2);
     EXPECT_TRUE(MedalCalls().isEmpty());
+    // The handset shows the letters found so far: "CA_".
+    const QStringList typed = Sent();
+    ASSERT_FALSE(typed.isEmpty());
+    EXPECT_TRUE(typed.last().contains(QStringLiteral("43 41 5F"))) << typed.last().toStdString();
     EXPECT_FALSE(cat->m_shown);
     Type(3, {8});
     EXPECT_EQ(Chip(3)->GetLettersTyped(0), 3);
