@@ -226,22 +226,24 @@ void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
             chip->SetLettersTyped(tileIndex, 0);
         const int progress = chip->GetLettersTyped(tileIndex);
         const int item = ItemOf(session, *wall, *t, tileIndex);
+        // The answered flags are kept per item, as the medals count the items left: on a word
+        // search per word.
+        const int answered = item;
         // On a word search only the letters of the listed words take answers.
-        if (progress >= 0 && progress < length && item >= 0) {
+        if (progress >= 0 && progress < length && item >= 0 && item < CChip::kTileSlots) {
             if (answer.at(progress) == typed) {
                 chip->SetLettersTyped(tileIndex, progress + 1);
                 MirrorProgress(*chip, progress + 1);
                 if (progress + 1 == length) {
-                    chip->SetTileAnswered(tileIndex, true);
+                    chip->SetTileAnswered(answered, true);
                     PlayEffect(9, -1000);
                     if (IsWordSearch(wall) && IsWordTile(*t)) {
-                        // Every letter of the word counts as answered by the pupil, and as typed in
-                        // full: the word earns no second medal from another of its letters.
+                        // Every letter of the word counts as typed in full by the pupil: the word
+                        // earns no second medal from another of its letters.
                         for (int i = 0; i < wall->GetTileCount() && i < CChip::kTileSlots; ++i) {
                             const tile* other = wall->GetTile(i);
                             if (!other || other->m_code != t->m_code)
                                 continue;
-                            chip->SetTileAnswered(i, true);
                             const int full = std::max(1, int(other->m_answerKeys.size()));
                             chip->SetLettersTyped(i, full);
                             if (other->m_column >= 0 && other->m_row >= 0)
@@ -257,7 +259,7 @@ void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
             } else {
                 chip->SetLettersTyped(tileIndex, -1);
                 MirrorProgress(*chip, -1);
-                chip->SetTileAnswered(tileIndex, true);
+                chip->SetTileAnswered(answered, true);
                 session.RecordSecondMedal(chip, item, items);
             }
         }

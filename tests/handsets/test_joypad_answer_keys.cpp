@@ -391,36 +391,42 @@ TEST_F(JoypadAnswerKeys, OnAWordSearchAWordEarnsOneMedalAndOtherLettersTakeNoAns
     wall.m_columns = 3;
     wall.m_rows = 1;
     wall.SetType(3);
+    // A letter of no word first, then the word ON.
+    tile* filler = AddTile(0, 0, QStringLiteral("Q"));
+    filler->m_shown = 1;
     const QString on = QStringLiteral("ON");
-    for (int column : {0, 1}) {
-        tile* letter = AddTile(column, 0, column == 0 ? QStringLiteral("O") : QStringLiteral("N"));
+    for (int column : {1, 2}) {
+        tile* letter = AddTile(column, 0, column == 1 ? QStringLiteral("O") : QStringLiteral("N"));
         letter->m_shown = 1;
         letter->m_code = 500;
         letter->m_answerText = on;
     }
-    tile* filler = AddTile(2, 0, QStringLiteral("Q"));
-    filler->m_shown = 1;
     session.SetRevealThreshold(2);
     Start({1, 2});
     ASSERT_EQ(session.GetItemCount(), 1);
-    EXPECT_EQ(wall.GetTile(0)->m_answerKeys, QStringLiteral("66"));
+    EXPECT_EQ(wall.GetTile(1)->m_answerKeys, QStringLiteral("66"));
 
-    Press(1, kUp);
-    Type(1, {6, 6});
-    EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil(1))});
-    // Every letter of the word is answered in full for him: typing it again elsewhere earns nothing.
-    Press(1, kRight);
-    ASSERT_EQ(Chip(1)->m_column, 1);
-    EXPECT_TRUE(Chip(1)->IsTileAnswered(1));
-    Type(1, {6, 6});
     // A letter of no listed word takes no answer: no lock, no medal, not revealed.
-    Press(1, kRight);
+    Press(1, kUp);
+    ASSERT_EQ(Chip(1)->m_column, 0);
     Type(1, {7});
     Type(1, {2});
-    EXPECT_EQ(Chip(1)->GetLettersTyped(2), 0);
+    EXPECT_EQ(Chip(1)->GetLettersTyped(0), 0);
     EXPECT_FALSE(filler->m_marked);
+    EXPECT_TRUE(MedalCalls().isEmpty());
+
+    Press(1, kRight);
+    Type(1, {6, 6});
+    EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil(1))});
+    // The medal table counts the words left: none.
+    EXPECT_EQ(static_cast<CRecordedGameSet*>(set)->m_unanswered.value(Pupil(1)), 0);
+    // Every letter of the word is typed in full for him: typing it again elsewhere earns nothing.
+    Press(1, kRight);
+    ASSERT_EQ(Chip(1)->m_column, 2);
+    EXPECT_EQ(Chip(1)->GetLettersTyped(2), 2);
+    Type(1, {6, 6});
     EXPECT_EQ(MedalCalls().size(), 1);
-    EXPECT_FALSE(wall.GetTile(0)->m_marked);
+    EXPECT_FALSE(wall.GetTile(1)->m_marked);
 
     // The second pupil's find reaches the threshold: the word is marked, and with every word
     // found the class celebrates.
@@ -428,8 +434,8 @@ TEST_F(JoypadAnswerKeys, OnAWordSearchAWordEarnsOneMedalAndOtherLettersTakeNoAns
     Press(2, kRight);
     ASSERT_EQ(Chip(2)->m_column, 1);
     Type(2, {6, 6});
-    EXPECT_TRUE(wall.GetTile(0)->m_marked);
     EXPECT_TRUE(wall.GetTile(1)->m_marked);
+    EXPECT_TRUE(wall.GetTile(2)->m_marked);
     EXPECT_FALSE(filler->m_marked);
     EXPECT_EQ(session.GetCelebration(), 200);
     session.SetRevealThreshold(1);
