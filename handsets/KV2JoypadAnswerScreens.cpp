@@ -708,18 +708,18 @@ void CInterface_KV2_HID::SendJoypadAnswerScreen(CChip* chip) {
                              : state == 2 ? kIncorrectBlock
                                           : kAnsweredBlock,
                              1);
-                EmitRegister(8, kBindingBlock, 1);
+                EmitRegister(8, kTopBarBlock, 3);
                 chip->m_screenState = state == 1 ? kRightTile : state == 2 ? kWrongTile : kSolvedTile;
             } else {
+                // The status panel and the arrow bindings; the answer field with the top bar; the
+                // action key's binding; the pupil's text as a word or a number.
                 EmitRegister(2, kStatusBlock, 2);
-                EmitRegister(8, kAnswerFieldBlock, 1);
+                EmitRegister(8, kAnswerFieldBlock, 4);
                 EmitRegister(9, kSubmitBlock, 1);
                 EmitRegister(10, ExpectsNumber(*t) ? kNumberEntryBlock : kLetterEntryBlock, 1);
-                EmitRegister(11, kEmptyTextBlock, 1);
                 chip->m_screenState = kOpenTile;
             }
-            // The top bar with the pupil's counts.
-            EmitRegister(12, kTopBarBlock, 3);
+            // The pupil's counts over the top bar's.
             EmitText(kRightCountObject, kFont8, 20, 0, QString::number(chip->m_gameCounters[0]), 13, false);
             EmitText(kWrongCountObject, kFont8, 60, 0, QString::number(chip->m_gameCounters[1]), 11, false);
         }

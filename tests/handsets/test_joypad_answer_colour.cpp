@@ -303,9 +303,9 @@ TEST_F(JoypadAnswerColour, TheStoredBlocksFollowTheGamesPlanAndEachStateSelectsI
     EXPECT_TRUE(open->HasRegister(1, 90, 1));  // the tile
     EXPECT_TRUE(open->HasRegister(2, 60, 2));  // the status panel and the arrow bindings
     EXPECT_TRUE(open->HasRegister(5, 62, 3));  // place 1: top left
-    EXPECT_TRUE(open->HasRegister(8, 42, 1));  // the answer field
+    EXPECT_TRUE(open->HasRegister(8, 42, 4));  // the answer field and the top bar
+    EXPECT_TRUE(open->HasRegister(9, 26, 1));  // the action key sends the text
     EXPECT_TRUE(open->HasRegister(10, 50, 1)); // a word is expected
-    EXPECT_TRUE(open->HasRegister(12, 43, 3)); // the top bar
     Press(kRight);
     EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(10, 51, 1)); // a number is expected
     EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(5, 65, 3));  // place 2: top edge
@@ -535,6 +535,33 @@ TEST_F(JoypadAnswerColour, AnEmptyCellShowsTheMarkerABlockedPupilHisNoticeAndAPa
     EXPECT_EQ(chip->m_screenState, 0);
     EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(2, 89, 1));
     session.SetMode(4);
+}
+
+TEST_F(JoypadAnswerColour, TheLongestOpenTileFrameStillFitsOneCommand) {
+    wall.m_columns = 2;
+    wall.m_rows = 1;
+    wall.SetType(1);
+    AddTile(1, 0, QStringLiteral("Paris"))->m_shown = 0;
+    Play();
+    stepClock->step = 5;
+    answerGame->SendToHandsets();
+    stepClock->step = 0;
+    // The last handset number, two-digit counts and a team colour.
+    CChip* last = session.ConnectHandset(250, 7, true, 0);
+    ASSERT_NE(last, nullptr);
+    last->m_wall = &wall;
+    last->m_gameCounters[0] = 99;
+    last->m_gameCounters[1] = 98;
+    ASSERT_TRUE(last->MoveTo(session, &wall, 1, 0, false));
+    answerGame->UpdatePupilScreen(last);
+    const ColourScreenDecoder::Command* open = screens.LastScreen(250);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(open->valid);
+    EXPECT_EQ(last->m_screenState, 4);
+    EXPECT_EQ(open->TextOf(0), QStringLiteral("99"));
+    EXPECT_EQ(open->TextOf(3), QStringLiteral("98"));
+    EXPECT_EQ(open->TextOf(17), QStringLiteral("250"));
+    EXPECT_TRUE(open->HasRegister(6, 6 + last->m_colour, 1));
 }
 
 } // namespace
