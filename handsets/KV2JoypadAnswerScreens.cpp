@@ -30,7 +30,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -133,7 +132,7 @@ constexpr int kRightTile = 6;
 constexpr int kWrongTile = 7;
 constexpr int kSolvedTile = 8;
 
-// --- the game's own pictures: palette indexes 1..7 of one palette, drawn as hard-edged shapes ---
+// --- the game's own pictures: palette indexes 1..7 of one palette ---
 
 constexpr int kPictureDepth = 3;
 // White, green, red, yellow, grey, dark green, dark red as 16-bit colours, low byte first.
@@ -143,7 +142,6 @@ constexpr uint16_t ColourKey(int r, int g, int b) {
 constexpr uint16_t kColours[7] = {ColourKey(255, 255, 255), ColourKey(40, 200, 60),   ColourKey(220, 40, 40),
                                   ColourKey(255, 210, 0),   ColourKey(120, 120, 120), ColourKey(0, 120, 0),
                                   ColourKey(130, 0, 0)};
-constexpr int kWhite = 1, kGreen = 2, kRed = 3, kYellow = 4, kGrey = 5, kDarkGreen = 6, kDarkRed = 7;
 
 std::vector<BYTE> PaletteBytes() {
     std::vector<BYTE> bytes;
@@ -178,74 +176,80 @@ std::vector<BYTE> EncodeRuns(int width, int height, const PixelFn& pixel) {
     return runs;
 }
 
-double SegmentDistance(double x, double y, double x0, double y0, double x1, double y1) {
-    const double dx = x1 - x0;
-    const double dy = y1 - y0;
-    const double t = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
-    return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy));
+// The pictures, ours: one character per pixel, "." black, 1..7 the palette above.
+constexpr const char* kArrowUp[9] = {
+    "....5....", "...515...", "..51115..", ".5111115.", "511111115",
+    "...111...", "...111...", "...111...", "...111...",
+};
+
+constexpr const char* kTickIcon[8] = {
+    ".......2", "......22", ".....222", ".2...22.", "222.22..", ".22222..", "..222...", "...2....",
+};
+
+constexpr const char* kCrossIcon[8] = {
+    "........", ".33..33.", ".333333.", "..3333..", "..3333..", ".333333.", ".33..33.", "........",
+};
+
+constexpr const char* kRunStar[12] = {
+    "......4......", "......4......", "......4......", "......4......", ".....444.....", "...4444444...",
+    "...4444444...", ".....444.....", "......4......", "......4......", "......4......", "......4......",
+};
+
+constexpr const char* kRightPicture[32] = {
+    "................................", "...........6666666666...........",
+    "........6666222222226666........", ".......666222222222222666.......",
+    "......66222222222222222266......", ".....6622222222222222222266.....",
+    "....662222222222222222222266....", "...66222222222222222222111266...",
+    "..6622222222222222222211111266..", "..6622222222222222222111111266..",
+    "..6222222222222222222111111226..", ".662222222222222222211111122266.",
+    ".622222222222222222111111222226.", ".622222222222222221111112222226.",
+    ".622222111222222211111122222226.", ".622221111122222111111122222226.",
+    ".622221111112221111111222222226.", ".622221111112221111112222222226.",
+    ".622222111111211111122222222226.", ".622222211111111111222222222226.",
+    ".662222221111111112222222222266.", "..6222222211111112222222222226..",
+    "..6622222211111112222222222266..", "..6622222221111122222222222266..",
+    "...66222222211122222222222266...", "....662222222222222222222266....",
+    ".....6622222222222222222266.....", "......66222222222222222266......",
+    ".......666222222222222666.......", "........6666222222226666........",
+    "...........6666666666...........", "................................",
+};
+
+constexpr const char* kWrongPicture[32] = {
+    "................................", "...........7777777777...........",
+    "........7777333333337777........", ".......777333333333333777.......",
+    "......77333333333333333377......", ".....7733333333333333333377.....",
+    "....773333333333333333333377....", "...77333333333333333333333377...",
+    "..7733333111333333331113333377..", "..7733331111133333311111333377..",
+    "..7333331111113333111111333337..", ".773333311111113311111113333377.",
+    ".733333331111111111111133333337.", ".733333333111111111111333333337.",
+    ".733333333311111111113333333337.", ".733333333331111111133333333337.",
+    ".733333333331111111133333333337.", ".733333333311111111113333333337.",
+    ".733333333111111111111333333337.", ".733333331111111111111133333337.",
+    ".773333311111113311111113333377.", "..7333331111113333111111333337..",
+    "..7733331111133333311111333377..", "..7733333111333333331113333377..",
+    "...77333333333333333333333377...", "....773333333333333333333377....",
+    ".....7733333333333333333377.....", "......77333333333333333377......",
+    ".......777333333333333777.......", "........7777333333337777........",
+    "...........7777777777...........", "................................",
+};
+
+int PatternPixel(const char* const* rows, int x, int y) {
+    const char c = rows[y][x];
+    return c >= '1' && c <= '7' ? c - '0' : 0;
 }
 
-// A disc with a tick (right) or a cross (wrong) on it, size x size pixels.
-int ResultPixel(bool right, int size, int x, int y) {
-    const double c = (size - 1) / 2.0;
-    const double r = size / 2.0 - 0.5;
-    const double d = std::hypot(x - c, y - c);
-    if (d > r)
-        return 0;
-    const double s = size / 32.0;
-    const double pen = 2.4 * s;
-    bool mark = false;
-    if (right)
-        mark = SegmentDistance(x, y, 8 * s, 16 * s, 13 * s, 22 * s) <= pen ||
-               SegmentDistance(x, y, 13 * s, 22 * s, 24 * s, 9 * s) <= pen;
-    else
-        mark = SegmentDistance(x, y, 10 * s, 10 * s, 21 * s, 21 * s) <= pen ||
-               SegmentDistance(x, y, 21 * s, 10 * s, 10 * s, 21 * s) <= pen;
-    if (mark)
-        return kWhite;
-    if (d > r - 1.5)
-        return right ? kDarkGreen : kDarkRed;
-    return right ? kGreen : kRed;
-}
-
-// An arrow pointing up, turned to face direction d (0 up, 1 down, 2 left, 3 right), 9 x 9.
+// The up arrow turned to face direction d (0 up, 1 down, 2 left, 3 right), 9 x 9.
 int ArrowPixel(int d, int x, int y) {
-    int u = x, v = y; // the pixel of the up arrow
     switch (d) {
     case 1:
-        v = 8 - y;
-        break;
+        return PatternPixel(kArrowUp, x, 8 - y);
     case 2:
-        u = y;
-        v = x;
-        break;
+        return PatternPixel(kArrowUp, y, x);
     case 3:
-        u = y;
-        v = 8 - x;
-        break;
+        return PatternPixel(kArrowUp, y, 8 - x);
     default:
-        break;
+        return PatternPixel(kArrowUp, x, y);
     }
-    // A head over the top five rows, a stem of three below it.
-    const int half = std::abs(u - 4);
-    if (v < 5)
-        return half <= v ? (half == v ? kGrey : kWhite) : 0;
-    return half <= 1 ? kWhite : 0;
-}
-
-// A five-pointed sparkle of the run, 13 x 12.
-int StarPixel(int x, int y) {
-    const double dx = std::abs(x - 6.0) / 6.5;
-    const double dy = std::abs(y - 5.5) / 6.0;
-    return std::sqrt(dx) + std::sqrt(dy) <= 1.0 ? kYellow : 0;
-}
-
-int TickIconPixel(int x, int y) {
-    return SegmentDistance(x, y, 1, 4, 3, 6) <= 1.0 || SegmentDistance(x, y, 3, 6, 7, 1) <= 1.0 ? kGreen : 0;
-}
-
-int CrossIconPixel(int x, int y) {
-    return SegmentDistance(x, y, 1, 1, 6, 6) <= 0.8 || SegmentDistance(x, y, 6, 1, 1, 6) <= 0.8 ? kRed : 0;
 }
 
 QString InstructionText(bool wordSearch) {
@@ -451,9 +455,9 @@ void CInterface_KV2_HID::SendJoypadAnswerScreens() {
     EmitText(kResultWordObject, kFont16, 159, 18, QStringLiteral("INCORRECT"), 11, false);
     CommitCommand();
     StorePicture(*this, kRightPictureBlock, kWrongPictureBlock, kResultPictureObject, 64, 48, 32, 32,
-                 [](int x, int y) { return ResultPixel(true, 32, x, y); });
+                 [](int x, int y) { return PatternPixel(kRightPicture, x, y); });
     StorePicture(*this, kWrongPictureBlock, kRightResultBlock, kResultPictureObject, 64, 48, 32, 32,
-                 [](int x, int y) { return ResultPixel(false, 32, x, y); });
+                 [](int x, int y) { return PatternPixel(kWrongPicture, x, y); });
     BeginHandsetCommand(kRightResultBlock);
     EmitClearScreen();
     EmitText(kResultWordObject, kFont16, 159, 18, QStringLiteral("CORRECT"), 13, false);
@@ -462,15 +466,18 @@ void CInterface_KV2_HID::SendJoypadAnswerScreens() {
     for (int i = 0; i < kRunMarks; ++i)
         EmitFillRect(kFirstMarkObject + i, 40 + 16 * i, 92, 13, 12, 13, false);
     CommitCommand();
-    StorePicture(*this, kRunPictureBlock, kCorrectBlock, kRunPictureObject, 20, 92, 13, 12, StarPixel);
+    StorePicture(*this, kRunPictureBlock, kCorrectBlock, kRunPictureObject, 20, 92, 13, 12,
+                 [](int x, int y) { return PatternPixel(kRunStar, x, y); });
 
     // Block 42: the field the pupil types into, at the foot of the map.
     BeginHandsetCommand(kAnswerFieldBlock);
     EmitFillRect(kAnswerFieldObject, kMapLeft + 2, kMapBottom - 20, kMapWidth - 4, 18, 8, false);
     CommitCommand();
     // Blocks 43..45: the top bar, a tick and a cross each followed by its count.
-    StorePicture(*this, kTopBarBlock, kTopBarBlock + 1, kTickIconObject, 10, 0, 8, 8, TickIconPixel);
-    StorePicture(*this, kTopBarBlock + 1, kCountersBlock, kCrossIconObject, 50, 0, 8, 8, CrossIconPixel);
+    StorePicture(*this, kTopBarBlock, kTopBarBlock + 1, kTickIconObject, 10, 0, 8, 8,
+                 [](int x, int y) { return PatternPixel(kTickIcon, x, y); });
+    StorePicture(*this, kTopBarBlock + 1, kCountersBlock, kCrossIconObject, 50, 0, 8, 8,
+                 [](int x, int y) { return PatternPixel(kCrossIcon, x, y); });
     BeginHandsetCommand(kCountersBlock);
     EmitText(kRightCountObject, kFont8, 20, 0, QStringLiteral("0"), 13, false);
     EmitText(kWrongCountObject, kFont8, 60, 0, QStringLiteral("0"), 11, false);
