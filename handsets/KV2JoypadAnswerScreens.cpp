@@ -387,7 +387,7 @@ int StoreTiles(CInterface_KV2_HID& rx, CWall* wall) {
                 const int n = std::min<int>(3, int(small.size()));
                 const int y = centre - (10 * n - 2) / 2;
                 rx.EmitText(kTileTextObject, CInterface_KV2_HID::kFont8, 159, y, small.value(0), 2, false);
-                if (n > 1) {
+                if (n > 1 && block < CInterface_KV2_HID::kBroadcastSlots) {
                     rx.CommitCommand();
                     rx.BeginHandsetCommand(block++);
                     for (int k = 1; k < n; ++k) {

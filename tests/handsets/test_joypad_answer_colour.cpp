@@ -11,7 +11,13 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <atomic>
 
@@ -562,6 +568,73 @@ TEST_F(JoypadAnswerColour, TheLongestOpenTileFrameStillFitsOneCommand) {
     EXPECT_EQ(open->TextOf(3), QStringLiteral("98"));
     EXPECT_EQ(open->TextOf(17), QStringLiteral("250"));
     EXPECT_TRUE(open->HasRegister(6, 6 + last->m_colour, 1));
+}
+
+TEST_F(JoypadAnswerColour, TilesAreStoredAsTextOrPictureAboveTheAnswerField) {
+    wall.m_columns = 3;
+    wall.m_rows = 1;
+    wall.SetType(1);
+    // A hidden tile shows its cover picture: two colours, 40 x 30 pixels.
+    QImage cover(40, 30, QImage::Format_RGB32);
+    cover.fill(Qt::blue);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 40; ++x)
+            cover.setPixel(x, y, qRgb(250, 200, 0));
+    const QString path = QDir::tempPath() + QStringLiteral("/joypad_answer_cover_%1.png").arg(getpid());
+    ASSERT_TRUE(cover.save(path));
+    tile* pictured = AddTile(0, 0, QStringLiteral("Paris"));
+    pictured->m_shown = 0;
+    ASSERT_TRUE(pictured->m_coverPicture.Load(path, CwImage::AspectStretch));
+    // A long shown text: three lines or more in the small font, over two blocks.
+    tile* long_ =
+        AddTile(1, 0, QStringLiteral("the capital city of a country that lies to the south of the sea"));
+    long_->m_markedText = QStringLiteral("answer");
+    AddTile(2, 0, QStringLiteral("Rome"))->m_markedText = QStringLiteral("Italy");
+    Play();
+    stepClock->step = 5;
+    answerGame->SendToHandsets();
+    stepClock->step = 0;
+    QFile::remove(path);
+
+    // The picture: the tile's first block fills the map and frames the picture, which follows.
+    ASSERT_GE(pictured->m_receiverSlotCount, 2);
+    EXPECT_EQ(pictured->m_receiverSlot, 90);
+    const ColourScreenDecoder::Command* first = screens.Block(90);
+    ASSERT_NE(first, nullptr);
+    const std::vector<ColourScreenDecoder::Instruction> fills = first->All(0x11);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].operands, (std::vector<int>{14, 20, 28, 140, 94, 8}));
+    const std::vector<ColourScreenDecoder::Instruction> picture = screens.Block(91)->All(0x12);
+    ASSERT_EQ(picture.size(), 1u);
+    const int w = picture[0].operands[4];
+    const int h = picture[0].operands[5];
+    EXPECT_LE(w, 48);
+    EXPECT_LE(h, 36);
+    const int x = (20 + 140 - w) / 2;
+    const int y = (28 + 94 - h - 20) / 2;
+    EXPECT_EQ(picture[0].operands[0], 9);
+    EXPECT_EQ(picture[0].operands[2], x);
+    EXPECT_EQ(picture[0].operands[3], y);
+    EXPECT_EQ(fills[1].operands, (std::vector<int>{8, x - 1, y - 1, x + w, y + h, 0}));
+
+    // The long text: the first line in the tile's first block, the next two in a second block.
+    const int textBlock = long_->m_receiverSlot;
+    EXPECT_EQ(textBlock, 90 + pictured->m_receiverSlotCount);
+    EXPECT_EQ(long_->m_receiverSlotCount, 2);
+    const ColourScreenDecoder::Command* top = screens.Block(textBlock);
+    const ColourScreenDecoder::Command* rest = screens.Block(textBlock + 1);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(rest, nullptr);
+    const int centre = (28 + 94 - 20) / 2;
+    ASSERT_NE(top->FindText(10), nullptr);
+    EXPECT_EQ(top->FindText(10)->font, 0x00);
+    EXPECT_EQ(top->FindText(10)->y, centre - 14);
+    ASSERT_NE(rest->FindText(12), nullptr);
+    EXPECT_TRUE(rest->TextOf(12).endsWith(QStringLiteral("...")));
+    EXPECT_EQ(rest->FindText(12)->y, centre - 14 + 20);
+    // The short one in the large font.
+    EXPECT_EQ(screens.Block(textBlock + 2)->TextOf(10), QStringLiteral("Rome"));
+    EXPECT_EQ(screens.Block(textBlock + 2)->FindText(10)->font, 0x80);
 }
 
 } // namespace
