@@ -637,4 +637,35 @@ TEST_F(JoypadAnswerColour, TilesAreStoredAsTextOrPictureAboveTheAnswerField) {
     EXPECT_EQ(screens.Block(textBlock + 2)->FindText(10)->font, 0x80);
 }
 
+TEST_F(JoypadAnswerColour, WithoutTheAnswerCheckAWrongAnswerLeavesTheTileOpen) {
+    struct Case {
+        bool check;
+        int stateAfterWrong;
+        int screenAfterWrong;
+    };
+    wall.m_columns = 2;
+    wall.m_rows = 1;
+    wall.SetType(1);
+    AddTile(0, 0, QStringLiteral("Paris"))->m_shown = 0;
+    AddTile(1, 0, QStringLiteral("Rome"))->m_shown = 0;
+    Play();
+    for (const Case c : {Case{true, 2, 7}, Case{false, 0, 4}}) {
+        SCOPED_TRACE(c.check);
+        session.SetAnswerLockOut(c.check);
+        chip->SetTileAnswerState(0, 0);
+        session.ReturnChipToColumn(chip);
+        chip->m_screenState = 0;
+        Press(kAction);
+        ASSERT_EQ(chip->m_column, 0);
+        Send("Lyon");
+        EXPECT_EQ(chip->GetTileAnswerState(0), c.stateAfterWrong);
+        Press(kUp); // leaves the result
+        EXPECT_EQ(chip->m_screenState, c.screenAfterWrong);
+        Results().calls.clear();
+        Send("paris");
+        EXPECT_EQ(MedalCalls().size(), c.check ? 0 : 1);
+    }
+    session.SetAnswerLockOut(true);
+}
+
 } // namespace
