@@ -1,5 +1,5 @@
-// The joypad answer game on the colour handsets. At the start every handset stores the game's
-// pieces as numbered blocks, built like the joypad games' (instructions, notices, team colours,
+// The joypad answer game on the colour handsets. At the start every handset stores what the game
+// shows as numbered blocks, built like the joypad games' (instructions, notices, team colours,
 // arrows, the map frame, the bands of the nine cell places, the tiles) on a map that leaves room
 // for the answer field below each tile and a top bar with the pupil's counts. Each pupil's screen
 // is then one frame that selects the blocks of his state and adds his own texts.

@@ -441,4 +441,23 @@ TEST_F(JoypadAnswerKeys, OnAWordSearchAWordEarnsOneMedalAndOtherLettersTakeNoAns
     session.SetRevealThreshold(1);
 }
 
+TEST_F(JoypadAnswerKeys, OnlyRightNumberedAnswersCountTowardsTheRevealThreshold) {
+    wall.m_rows = 1;
+    wall.SetType(4);
+    tile* red = AddTile(0, 0, QStringLiteral("red"));
+    AddTile(1, 0, QStringLiteral("blue"));
+    session.SetRevealThreshold(2);
+    Start({1, 2, 3});
+    for (int id : {1, 2, 3})
+        Press(id, kUp);
+    // Pupil 1 picks "blue" (wrong), pupil 2 "red": one right answer of the two needed.
+    Press(1, kR);
+    Press(1, kX);
+    Press(2, kX);
+    EXPECT_FALSE(red->m_shown);
+    Press(3, kX);
+    EXPECT_TRUE(red->m_shown);
+    session.SetRevealThreshold(1);
+}
+
 } // namespace
