@@ -38,7 +38,6 @@ using namespace JoypadAnswer;
 namespace {
 
 constexpr int kPausedMode = 3;
-constexpr int kJoypadAnswerGame = 6;
 
 // Keys of the colour handsets.
 constexpr int kRightKey = 3;
@@ -90,7 +89,6 @@ constexpr int kFirstTileBlock = 90;
 constexpr int kWordSearchSelectBlock = 62;
 constexpr int kWordSearchPlaceBlock = 63;
 constexpr int kWordSearchPausedBlock = 90;
-constexpr int kWordSearchFreeBlock = 91;
 constexpr int kRightCountBlock = 100;
 constexpr int kWrongCountBlock = 200;
 constexpr int kCountBlocks = 100;
