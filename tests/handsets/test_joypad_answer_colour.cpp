@@ -284,6 +284,16 @@ TEST_F(JoypadAnswerColour, TheStoredBlocksFollowTheGamesPlanAndEachStateSelectsI
         EXPECT_EQ(block->SelectedObjects().back(), 8) << w.block;
     }
     EXPECT_TRUE(screens.Block(60)->Has(0x37));
+    // Place 1, the top left cell: the left and top bands closed (15), the right and bottom open
+    // (0), around the map; its up and left arrows hidden.
+    const std::vector<ColourScreenDecoder::Instruction> bands = screens.Block(62)->All(0x11);
+    ASSERT_EQ(bands.size(), 4u);
+    EXPECT_EQ(bands[0].operands, (std::vector<int>{24, 0, 28, 17, 94, 15}));
+    EXPECT_EQ(bands[1].operands, (std::vector<int>{25, 143, 28, 159, 94, 0}));
+    EXPECT_EQ(bands[2].operands, (std::vector<int>{26, 20, 11, 140, 25, 15}));
+    EXPECT_EQ(bands[3].operands, (std::vector<int>{27, 20, 97, 140, 111, 0}));
+    EXPECT_EQ(screens.Block(64)->All(0x53).size(), 2u);
+    EXPECT_EQ(screens.Block(3 * 4 + 64)->All(0x53).size(), 0u); // place 5, inside
     // The answer field: (map width - 4) x 18 at (22, 74) in colour 8.
     EXPECT_EQ(screens.Block(42)->All(0x11).at(0).operands, (std::vector<int>{23, 22, 74, 138, 91, 8}));
     // The pupil's text takes letters in block 50 and a number in block 51.
