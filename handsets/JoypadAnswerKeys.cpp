@@ -225,17 +225,16 @@ void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
         if (!session.GetAnswerCheckOption() && chip->GetLettersTyped(tileIndex) < 0)
             chip->SetLettersTyped(tileIndex, 0);
         const int progress = chip->GetLettersTyped(tileIndex);
-        const int item = ItemOf(session, *wall, *t, tileIndex);
         // The answered flags are kept per item, as the medals count the items left: on a word
         // search per word.
-        const int answered = item;
+        const int item = ItemOf(session, *wall, *t, tileIndex);
         // On a word search only the letters of the listed words take answers.
         if (progress >= 0 && progress < length && item >= 0 && item < CChip::kTileSlots) {
             if (answer.at(progress) == typed) {
                 chip->SetLettersTyped(tileIndex, progress + 1);
                 MirrorProgress(*chip, progress + 1);
                 if (progress + 1 == length) {
-                    chip->SetTileAnswered(answered, true);
+                    chip->SetTileAnswered(item, true);
                     PlayEffect(9, -1000);
                     if (IsWordSearch(wall) && IsWordTile(*t)) {
                         // Every letter of the word counts as typed in full by the pupil: the word
@@ -259,7 +258,7 @@ void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
             } else {
                 chip->SetLettersTyped(tileIndex, -1);
                 MirrorProgress(*chip, -1);
-                chip->SetTileAnswered(answered, true);
+                chip->SetTileAnswered(item, true);
                 session.RecordSecondMedal(chip, item, items);
             }
         }
