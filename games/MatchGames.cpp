@@ -30,7 +30,8 @@ std::vector<tile*> TilesByRow(const CWall& wall, bool keywords) {
     for (tile* t : wall.m_tiles)
         if (t && (keywords ? t->IsMatchRightTile() : t->IsMatchLeftTile()))
             tiles.push_back(t);
-    std::stable_sort(tiles.begin(), tiles.end(), [](const tile* a, const tile* b) { return a->m_row < b->m_row; });
+    std::stable_sort(tiles.begin(), tiles.end(),
+                     [](const tile* a, const tile* b) { return a->m_row < b->m_row; });
     if (tiles.size() > size_t(CInteractive::kMaxLinkItems))
         tiles.resize(size_t(CInteractive::kMaxLinkItems));
     return tiles;
@@ -255,8 +256,8 @@ void CInteractive::ArrangeMatches(CWall* wall) {
             continue;
         // A match tile not yet placed that stands there changes places with the one that comes;
         // any other tile keeps its cell, and so does the match.
-        tile* other = row < wall->m_rows && column < wall->m_columns ? TileFilling(*wall, match, column, row)
-                                                                      : nullptr;
+        tile* other =
+            row < wall->m_rows && column < wall->m_columns ? TileFilling(*wall, match, column, row) : nullptr;
         if (other) {
             const bool swappable = other->IsMatchLeftTile() && !placed.contains(other) &&
                                    other->m_column == column && other->m_row == row &&

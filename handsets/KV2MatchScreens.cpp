@@ -71,17 +71,19 @@ constexpr const char* kClashPixels[8] = {"..333..", ".33333.", ".33.33.", ".33.3
 // The link between a keyword and its match, in the title bar.
 constexpr const char* kMatchSignPixels[4] = {"44.....44", "444444444", "444444444", "44.....44"};
 // The box the typed letter and the chosen number stand in.
-constexpr const char* kBoxPixels[15] = {
-    "5555555555555", "5666666666665", "56..........5", "56..........5", "56..........5",
-    "56..........5", "56..........5", "56..........5", "56..........5", "56..........5",
-    "56..........5", "56..........5", "56..........5", "5666666666665", "5555555555555"};
+constexpr const char* kBoxPixels[15] = {"5555555555555", "5666666666665", "56..........5", "56..........5",
+                                        "56..........5", "56..........5", "56..........5", "56..........5",
+                                        "56..........5", "56..........5", "56..........5", "56..........5",
+                                        "56..........5", "5666666666665", "5555555555555"};
 // The game's sign in the top right corner: two linked boxes.
 constexpr const char* kGameSignPixels[8] = {"777.....", "7.7.....", "777.....", "..7.....",
                                             "..7777..", ".....777", ".....7.7", ".....777"};
 
 // Seven 16-bit colours each, low byte first: the arrows' and the pictures' palettes.
-constexpr BYTE kArrowPalette[14] = {0x00, 0x00, 0xFF, 0xFF, 0x1F, 0x00, 0xE0, 0x07, 0x00, 0xF8, 0x10, 0x84, 0xFF, 0x07};
-constexpr BYTE kPicturePalette[14] = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0x1F, 0x00, 0x10, 0x84, 0xE0, 0x07, 0x1F, 0xF8};
+constexpr BYTE kArrowPalette[14] = {0x00, 0x00, 0xFF, 0xFF, 0x1F, 0x00, 0xE0,
+                                    0x07, 0x00, 0xF8, 0x10, 0x84, 0xFF, 0x07};
+constexpr BYTE kPicturePalette[14] = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0x1F,
+                                      0x00, 0x10, 0x84, 0xE0, 0x07, 0x1F, 0xF8};
 
 // Run bytes of a picture, column by column: (run length - 1) << depth | index.
 std::vector<BYTE> EncodeRuns(const char* const* rows, int width, int height) {
@@ -198,8 +200,8 @@ void CInterface_KV2_HID::SendMatchScreens() {
     // Block 29: the count of pairs, the arrows' keys and the two pane objects.
     BeginHandsetCommand(kScreenBlock + 3);
     EmitText(kCountField, kFont8, 13, 4, QStringLiteral("0"), 2, false);
-    const int arrowKeys[4][2] = {{kUpArrow, kUpKey}, {kDownArrow, kDownKey}, {kLeftArrow, kLeftKey},
-                                 {kRightArrow, kRightKey}};
+    const int arrowKeys[4][2] = {
+        {kUpArrow, kUpKey}, {kDownArrow, kDownKey}, {kLeftArrow, kLeftKey}, {kRightArrow, kRightKey}};
     for (const auto& [object, key] : arrowKeys)
         EmitCommand56(object, key, 1, 0);
     for (int object : {kKeywordPane, kKeywordPane + 1}) {
@@ -227,7 +229,7 @@ void CInterface_KV2_HID::SendMatchScreens() {
     // Each keyword's and each match's lines in blocks of their own; the first also carries the
     // keyword's letter, or shows the number box with the match's number.
     int block = std::max(kFirstTextBlock, kFrameBlock + frameBlocks);
-    auto sendLines = [&](const QString& text, int width, const int (&fields)[3], bool keyword, int index) {
+    auto sendLines = [&](const QString& text, int width, const int(&fields)[3], bool keyword, int index) {
         QStringList lines = ShownLines(*this, text, width);
         if (lines.isEmpty())
             lines << QString();
@@ -291,7 +293,8 @@ void CInterface_KV2_HID::SendMatchScreen(CChip* chip) {
 
     // A register reaches blocks 0..511 with up to 127 of them.
     auto range = [this](int reg, const CLinkItem& item) {
-        EmitRegister(reg, std::clamp(item.m_firstBlock, 0, kBroadcastSlots - 1), std::clamp(item.m_blockCount, 0, 127));
+        EmitRegister(reg, std::clamp(item.m_firstBlock, 0, kBroadcastSlots - 1),
+                     std::clamp(item.m_blockCount, 0, 127));
     };
     EmitRegister(0, kScreenBlock, kScreenBlocks);
     EmitRegister(23, kFrameBlock, 1);
