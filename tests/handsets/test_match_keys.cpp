@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -318,6 +322,43 @@ TEST_F(MatchKeys, APupilsFirstKeyOnlyTakesHimPastTheIntroduction) {
     EXPECT_TRUE(pairing->HasRegister(0, 26, 5)) << pairing->Describe().toStdString();
     Press(12, LetterKey('B'));
     EXPECT_EQ(Chip(12)->m_currentItem, 1);
+}
+
+TEST_F(MatchKeys, TheChipsViewPutsEveryChipOnWhatItsPupilPairedWithTheSelectedTile) {
+    Play(16, 3, 3, {1, 2});
+    // Pupil 1 pairs every keyword (A 2, B 1, C 3), pupil 2 only A with 2.
+    for (const auto& [letter, digit] : {std::pair{"A", 2}, {"B", 1}, {"C", 3}}) {
+        Letters(1, letter);
+        Press(1, kDigitKey[digit]);
+    }
+    Letters(2, "A");
+    Press(2, kDigitKey[2]);
+    ASSERT_TRUE(MatchPairingComplete(*Chip(1)));
+    ASSERT_FALSE(MatchPairingComplete(*Chip(2)));
+    session.ForceGameMode(2);
+    QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    auto draw = [&] { game->Draw(painter, CRect(0, 0, 600, 400), &wall); };
+    auto standsOn = [&](int handset, const tile* t) {
+        const CChip* chip = Chip(handset);
+        return chip->IsOnWall() && chip->m_column == t->m_column && chip->m_row == t->m_row;
+    };
+
+    // A keyword: every chip on the match paired with it.
+    wall.SelectTile(Keyword(0), 0);
+    draw();
+    EXPECT_TRUE(standsOn(1, Match(1)));
+    EXPECT_TRUE(standsOn(2, Match(1)));
+    // A match: on the keyword paired with it; a pupil without one waits in the column.
+    wall.SelectTile(Match(0), 0);
+    draw();
+    EXPECT_TRUE(standsOn(1, Keyword(1)));
+    EXPECT_TRUE(Chip(2)->IsWaiting());
+    // No selection: the complete pairing goes to the side stack.
+    wall.m_selectedTiles.clear();
+    draw();
+    EXPECT_TRUE(Chip(1)->IsStacked());
+    EXPECT_TRUE(Chip(2)->IsWaiting());
 }
 
 // ---- the arrangement on its own ----
