@@ -27,6 +27,7 @@ constexpr int kPairs = 5;
 constexpr int kDigitKey[6] = {7, 1, 9, 17, 25, 33};
 constexpr int kLetterKey[5] = {2, 37, 28, 18, 17};
 constexpr int kExitKey = 35;
+constexpr int kRightKeyCode = 3;
 
 // Steps on its own while the driver waits for the receiver; moved by hand between ticks.
 class StepClock : public FakeClock {
@@ -200,4 +201,47 @@ TEST(MatchGames, ThirtyPupilsPairTheWallIntoPlaceAndTheLinkSetKeepsThePagesPairs
     // The answer texts are the options' texts.
     EXPECT_EQ(records[1].answers.value(0).text, records[1].options.value(records[1].answers.value(0).answer));
     EXPECT_TRUE(f.results().HasAnswers(set));
+}
+
+TEST(MatchGames, APrivateMatchTakesPairsOnlyWhileHiddenAndArrangesWhenTheViewChanges) {
+    MatchGames f;
+    f.stepClock.step = 5;
+    ASSERT_TRUE(f.StartFromRibbon(16));
+    f.stepClock.step = 0;
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 16);
+    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    const CWall& wall = *f.doc->m_pWall;
+    auto rowsOfMatches = [&] {
+        std::vector<int> rows;
+        for (int k = 0; k < kPairs; ++k)
+            rows.push_back(f.app.session.GetOptionTile(k)->m_row);
+        return rows;
+    };
+    const std::vector<int> before = rowsOfMatches();
+
+    // Every pupil pairs keyword A with match 3: the wall stays as it is while answers are hidden.
+    f.EveryPupil([](int) { return kExitKey; });
+    f.EveryPupil([](int) { return kLetterKey[0]; });
+    f.EveryPupil([](int) { return kDigitKey[3]; });
+    EXPECT_EQ(f.app.session.FindChip(7)->GetItemChoice(0), 2);
+    EXPECT_EQ(rowsOfMatches(), before);
+
+    // The teacher changes the view: the wall is arranged and the handsets' answers are locked.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    const tile* keyword = f.app.session.GetItemTile(0);
+    EXPECT_EQ(f.app.session.GetOptionTile(2)->m_row, keyword->m_row);
+    EXPECT_EQ(f.app.session.GetOptionTile(2)->m_column, keyword->m_column + keyword->m_columnSpan);
+    EXPECT_EQ(wall.m_columns, 4);
+    f.EveryPupil([](int) { return kRightKeyCode; });
+    EXPECT_EQ(f.app.session.FindChip(7)->GetItemChoice(0), 2);
+
+    // Round to hidden again: the pupils may change their pairs.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    f.EveryPupil([](int) { return kRightKeyCode; });
+    EXPECT_EQ(f.app.session.FindChip(7)->GetItemChoice(0), 3);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_TRUE(f.app.session.FindChip(id)->IsWaiting()) << id;
 }
