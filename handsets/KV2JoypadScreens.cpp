@@ -143,7 +143,7 @@ QString Instructions(int gameType) {
     case 6:
         return QStringLiteral("Move onto a tile with the arrows and type its answer.");
     case 19:
-        return QStringLiteral("Move onto a tile with the arrows and write on it.");
+        return QStringLiteral("use cursor keys to move your chip, press text to contribute");
     default:
         return QStringLiteral("Move your chip over the wall with the arrow keys.");
     }
@@ -429,6 +429,9 @@ void CInterface_KV2_HID::SendJoypadBlocks(int gameType) {
         t->m_receiverSlot = first;
         t->m_receiverSlotCount = block - first;
     }
+    // The joypad text game adds its text field to the joypad pieces.
+    if (gameType == 19)
+        SendJoypadTextFieldBlocks();
     SendPendingGlyphs(GetGlyphLimit());
 }
 

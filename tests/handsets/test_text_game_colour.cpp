@@ -310,4 +310,127 @@ TEST_F(ColourTextGames, JoypadTextCountsPerTileAndMarksAFaceOnlyOnce) {
     EXPECT_TRUE(chip->IsOnWall());
 }
 
+TEST_F(ColourTextGames, JoypadTextStoresTheJoypadPiecesWithItsTextField) {
+    for (int i = 0; i < wall.GetTileCount(); ++i)
+        wall.GetTile(i)->m_shown = 1;
+    Play(19);
+    SendAll();
+    // The joypad pieces: the title, the map frame, the bands of every cell place, the tiles from 90,
+    // "PRESS ANY KEY" and "PAUSED", the soft keys "exit" and "text".
+    const Decoded* title = screens.Block(4);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->TextOf(0), QStringLiteral("Joypad Text"));
+    QStringList words;
+    for (int b : {1, 2})
+        if (const Decoded* block = screens.Block(b))
+            for (const auto& t : block->texts)
+                words << t.text;
+    EXPECT_EQ(words.join(' '), QStringLiteral("use cursor keys to move your chip, press text to contribute"));
+    ASSERT_NE(screens.Block(55), nullptr);
+    for (int place = 1; place <= 9; ++place) {
+        EXPECT_NE(screens.Block(62 + 3 * (place - 1)), nullptr) << place;
+    }
+    ASSERT_NE(screens.Block(5), nullptr);
+    EXPECT_TRUE(screens.Block(5)->TextList().contains(QStringLiteral("PRESS ANY KEY")));
+    ASSERT_NE(screens.Block(89), nullptr);
+    EXPECT_TRUE(screens.Block(89)->TextList().contains(QStringLiteral("PAUSED")));
+    ASSERT_NE(screens.Block(56), nullptr);
+    EXPECT_EQ(screens.Block(56)->TextList(), (QStringList{QStringLiteral("exit"), QStringLiteral("text")}));
+    for (int i = 0; i < wall.GetTileCount(); ++i) {
+        const tile* t = wall.GetTile(i);
+        SCOPED_TRACE(i);
+        ASSERT_GE(t->m_receiverSlot, 90);
+        const Decoded* block = screens.Block(t->m_receiverSlot);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->TextOf(10), t->m_faceText);
+    }
+    // The text field beside them: its soft keys from 41, the field (object 8) in 45, the counter
+    // in 46.
+    ASSERT_NE(screens.Block(41), nullptr);
+    EXPECT_EQ(screens.Block(41)->TextList(), (QStringList{QStringLiteral("cancel"), QStringLiteral("submit")}));
+    ASSERT_NE(screens.Block(45), nullptr);
+    ASSERT_NE(screens.Block(46), nullptr);
+    EXPECT_EQ(screens.Block(46)->TextOf(15), QStringLiteral("0"));
+}
+
+TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
+    for (int i = 0; i < wall.GetTileCount(); ++i)
+        wall.GetTile(i)->m_shown = 1;
+    session.SetWallArea(CRect(0, 0, 300, 200));
+    Play(19);
+    SendAll();
+    screens.Clear();
+
+    // Off the wall: the instructions, "PRESS ANY KEY" (or "PAUSED"), the arrows, the number.
+    game->UpdatePupilScreen(chip);
+    const Decoded* shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->HasRegister(1, 1, 4)) << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(2, 5, 1)) << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(3, 17, 5)) << shown->Describe().toStdString();
+    EXPECT_EQ(shown->TextOf(17), QString::number(kHandset));
+    EXPECT_EQ(chip->m_screenState, 1);
+    session.SetMode(3);
+    game->UpdatePupilScreen(chip);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->HasRegister(2, 89, 1)) << shown->Describe().toStdString();
+    // Paused, the keys change nothing.
+    Press(kRight);
+    EXPECT_FALSE(chip->IsOnWall());
+    session.SetMode(4);
+
+    // On a tile: its blocks, the status and bindings, the bands and arrows of its cell place,
+    // built whole with the soft keys and the team's colours; the last move is kept.
+    Press(kRight);
+    ASSERT_TRUE(chip->IsOnWall());
+    const tile* under = wall.GetTileAt(chip->m_column, chip->m_row);
+    ASSERT_NE(under, nullptr);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(chip->m_screenState, 4);
+    EXPECT_TRUE(shown->HasRegister(1, under->m_receiverSlot, under->m_receiverSlotCount))
+        << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(2, 60, 2)) << shown->Describe().toStdString();
+    const int place = CInterface_KV2_HID::GetCellPosition(wall, chip->m_column, chip->m_row);
+    EXPECT_TRUE(shown->HasRegister(5, 62 + 3 * (place - 1), 3)) << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(4, 56, 4)) << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(6, 6 + chip->m_colour, 1)) << shown->Describe().toStdString();
+    EXPECT_EQ(chip->m_lastMoveColumn, chip->m_column);
+    EXPECT_EQ(chip->m_lastMoveRow, chip->m_row);
+
+    // The text key opens the field: its blocks, the count sent and the field object chosen.
+    Press(kText);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->HasRegister(1, 45, 2)) << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(2, 41, 4)) << shown->Describe().toStdString();
+    EXPECT_EQ(shown->TextOf(15), QStringLiteral("0 "));
+    EXPECT_EQ(shown->SelectedObjects(), std::vector<int>{8});
+    EXPECT_EQ(chip->m_screenState, 1);
+
+    // Sent: the joypad screen again, built whole, and the count in the next field.
+    Send(QByteArray("idea"));
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(chip->m_screenState, 4);
+    EXPECT_TRUE(shown->HasRegister(4, 56, 4)) << shown->Describe().toStdString();
+    Press(kText);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->TextOf(15), QStringLiteral("1 "));
+    // The exit key closes the field, and the joypad screen returns.
+    Press(kExit);
+    EXPECT_EQ(chip->m_gameCounters[2], 0);
+    EXPECT_TRUE(chip->IsOnWall());
+    EXPECT_EQ(chip->m_screenState, 4);
+
+    // A blocked pupil sent home sees the instructions again and stays off the wall.
+    Press(kExit);
+    ASSERT_FALSE(chip->IsOnWall());
+    chip->m_blocked = 1;
+    Press(kRight);
+    EXPECT_FALSE(chip->IsOnWall());
+}
+
 } // namespace
