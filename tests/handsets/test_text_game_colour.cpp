@@ -347,7 +347,8 @@ TEST_F(ColourTextGames, JoypadTextStoresTheJoypadPiecesWithItsTextField) {
     // The text field beside them: its soft keys from 41, the field (object 8) in 45, the counter
     // in 46.
     ASSERT_NE(screens.Block(41), nullptr);
-    EXPECT_EQ(screens.Block(41)->TextList(), (QStringList{QStringLiteral("cancel"), QStringLiteral("submit")}));
+    EXPECT_EQ(screens.Block(41)->TextList(),
+              (QStringList{QStringLiteral("cancel"), QStringLiteral("submit")}));
     ASSERT_NE(screens.Block(45), nullptr);
     ASSERT_NE(screens.Block(46), nullptr);
     EXPECT_EQ(screens.Block(46)->TextOf(15), QStringLiteral("0"));
@@ -396,7 +397,11 @@ TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
     EXPECT_TRUE(shown->HasRegister(5, 62 + 3 * (place - 1), 3)) << shown->Describe().toStdString();
     EXPECT_TRUE(shown->HasRegister(4, 56, 4)) << shown->Describe().toStdString();
     EXPECT_TRUE(shown->HasRegister(6, 6 + chip->m_colour, 1)) << shown->Describe().toStdString();
-    EXPECT_EQ(chip->m_lastMoveColumn, chip->m_column);
+    // A step on the wall is kept as the chip's last move (entering the wall is not).
+    EXPECT_EQ(chip->m_lastMoveColumn, -1);
+    Press(kRight);
+    ASSERT_EQ(chip->m_column, 1);
+    EXPECT_EQ(chip->m_lastMoveColumn, 1);
     EXPECT_EQ(chip->m_lastMoveRow, chip->m_row);
 
     // The text key opens the field: its blocks, the count sent and the field object chosen.
