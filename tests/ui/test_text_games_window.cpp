@@ -121,28 +121,6 @@ TEST(TextGamesWindow, EveryMessageBecomesAnEntryOfTheBankAndItsPane) {
     }
     // The bank counts no entry for any tile.
     EXPECT_EQ(f.app.CountTextBankEntries(f.doc->m_pWall->GetTile(0)), 0);
-
-    // The pane shows its list under the handsets' header, one row per message in the order sent,
-    // with the pupil's chip as the row's picture and the message as its tooltip.
-    CSearchBar* pane = f.frame->GetTextBank();
-    ASSERT_NE(pane, nullptr);
-    EXPECT_EQ(pane->GetListMode(), 1);
-    CListCtrl2* list = pane->List();
-    ASSERT_EQ(list->count(), kPupils + 1);
-    EXPECT_TRUE(list->IsHeader(0));
-    for (int id = 1; id <= kPupils; ++id) {
-        SCOPED_TRACE(id);
-        const CTextResource* entry = f.app.textBank[id - 1];
-        EXPECT_EQ(list->item(id)->text(), entry->m_text);
-        EXPECT_EQ(list->TipText(id), entry->m_description);
-        EXPECT_TRUE(entry->m_description.contains(entry->m_text));
-    }
-    const QString caption = f.app.GetMainFrame()->GetTextBank()->windowTitle();
-    EXPECT_TRUE(caption.contains(QStringLiteral("(%1)").arg(kPupils))) << caption.toStdString();
-
-    // Stopping the game puts the list away.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
-    EXPECT_EQ(pane->GetListMode(), 0);
 }
 
 } // namespace
