@@ -12,7 +12,6 @@
 #include "games/SessionHost.h"
 #include "games/TextResource.h"
 #include "handsets/FirstGenHidReceiver.h"
-#include "platform/framework/CommandRouter.h"
 #include "support/FakeClock.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "ui/MainFrame.h"

@@ -344,6 +344,16 @@ TEST_F(ColourTextGames, JoypadTextStoresTheJoypadPiecesWithItsTextField) {
         ASSERT_NE(block, nullptr);
         EXPECT_EQ(block->TextOf(10), t->m_faceText);
     }
+    // The loading bar counts from block 41 to the last block of the last tile.
+    int last = 0;
+    for (int i = 0; i < wall.GetTileCount(); ++i)
+        last =
+            std::max(last, int(wall.GetTile(i)->m_receiverSlot + wall.GetTile(i)->m_receiverSlotCount - 1));
+    const std::vector<ColourScreenDecoder::Instruction> gauges = title->All(0x1A);
+    ASSERT_EQ(gauges.size(), 1u) << title->Describe().toStdString();
+    ASSERT_GE(gauges[0].operands.size(), 8u);
+    EXPECT_EQ(gauges[0].operands[6], 41);
+    EXPECT_EQ(gauges[0].operands[7], last);
     // The text field beside them: its soft keys from 41, the field (object 8) in 45, the counter
     // in 46.
     ASSERT_NE(screens.Block(41), nullptr);
