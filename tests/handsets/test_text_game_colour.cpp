@@ -204,6 +204,14 @@ TEST_F(ColourTextGames, StoredBlocksHoldTheChartTheIntroductionAndTheTextField) 
         ASSERT_NE(screens.Block(21), nullptr);
         ASSERT_NE(screens.Block(24), nullptr);
         EXPECT_TRUE(screens.Block(24)->TextList().contains(QStringLiteral("MESSAGE SENT")));
+        // The team colours, the exit icon and the soft keys.
+        for (int team = 0; team < 8; ++team) {
+            EXPECT_NE(screens.Block(6 + team), nullptr) << team;
+        }
+        EXPECT_NE(screens.Block(14), nullptr);
+        ASSERT_NE(screens.Block(25), nullptr);
+        EXPECT_EQ(screens.Block(25)->TextList(),
+                  (QStringList{QStringLiteral("special"), QStringLiteral("submit")}));
 
         // A pupil's first screen: the instructions, with the handset limit 250.
         chip->m_screenState = 0;
@@ -218,6 +226,8 @@ TEST_F(ColourTextGames, StoredBlocksHoldTheChartTheIntroductionAndTheTextField) 
         const Decoded* typing = screens.LastScreen(kHandset);
         ASSERT_NE(typing, nullptr);
         EXPECT_TRUE(typing->HasRegister(1, 21, 2));
+        EXPECT_TRUE(typing->HasRegister(2, 25, 4)) << typing->Describe().toStdString();
+        EXPECT_TRUE(typing->HasRegister(3, 6 + chip->m_colour, 1)) << typing->Describe().toStdString();
         EXPECT_EQ(typing->TextOf(15), QStringLiteral("2 "));
         EXPECT_EQ(typing->TextOf(17), QString::number(kHandset));
         session.SetCurrentGame(nullptr, 0);
