@@ -434,8 +434,14 @@ TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
     EXPECT_EQ(shown->SelectedObjects(), std::vector<int>{8});
     EXPECT_EQ(chip->m_screenState, 1);
 
-    // Sent: the joypad screen again, built whole, and the count in the next field.
-    Send(QByteArray("idea"));
+    // Sent: the joypad screen again, built whole, and the count in the next field. The text is
+    // kept as typed, markup and all, on the tile's marked face and in the bank.
+    Send(QByteArray("<b>idea</b>"));
+    const tile* written = wall.GetTileAt(chip->m_column, chip->m_row);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->m_markedText, QStringLiteral("<b>idea</b>"));
+    ASSERT_FALSE(bank.entries.empty());
+    EXPECT_EQ(bank.entries.back()->m_text, QStringLiteral("<b>idea</b>"));
     shown = screens.LastScreen(kHandset);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(chip->m_screenState, 4);
