@@ -174,8 +174,8 @@ void CInterface_KV2_HID::QuizScreenAll(int privateFlag) {
     DrawExitIcon(2, 74, 112);
     ResetRowSlots(2);
     const std::vector<BYTE> picture = EncodePictureRuns(kQuizPicture, 8, 8, kPictureDepth);
-    EmitPicture(kPictureBlock, kPictureObject, kPictureDepth, 150, 0, 8, 8, picture.data(), int(picture.size()),
-                kPicturePalette, int(sizeof kPicturePalette), 255);
+    EmitPicture(kPictureBlock, kPictureObject, kPictureDepth, 150, 0, 8, 8, picture.data(),
+                int(picture.size()), kPicturePalette, int(sizeof kPicturePalette), 255);
     m_quizFirstBlocks.clear();
     m_quizBlockCounts.clear();
     m_quizOptionCounts.clear();
@@ -185,7 +185,8 @@ void CInterface_KV2_HID::QuizScreenAll(int privateFlag) {
     BeginHandsetCommand(kFrameBlock);
     for (int object : {23, 9, 6, 4, 5})
         EmitSelectObject(object);
-    EmitText(kHeaderObject, kFont8, 159, 0, QStringLiteral("1 of %1").arg(pages.size()), kDefaultColour, false);
+    EmitText(kHeaderObject, kFont8, 159, 0, QStringLiteral("1 of %1").arg(pages.size()), kDefaultColour,
+             false);
     EmitSelectObject(3);
     EmitBeginObject(kShowPictureCommand);
     EmitShowObject(kPictureObject, true, false);
@@ -310,7 +311,8 @@ void CInterface_KV2_HID::QuizScreenOne(CChip* chip, int) {
     EmitBeginObject(3);
     EmitFieldText(kHeaderObject, QStringLiteral("%1 of %2").arg(index + 1).arg(pages), kFont8);
     const QString number = chip->GetNumberText();
-    EmitText(17, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number, chip->m_colour == 6 ? 2 : 15, false);
+    EmitText(17, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number, chip->m_colour == 6 ? 2 : 15,
+             false);
     EmitEndObject();
     EmitRegister(4, kExitBlock, 3);
     EmitRegister(5, chip->m_colour + 6, 1);
@@ -329,7 +331,7 @@ void CInterface_KV2_HID::ShowQuizChoice(CChip* chip) {
     // The rows of the chip's own page: pages differ in how many answers they offer.
     const int index = GetPageIndex(wall);
     const int rows = index >= 0 && index < int(m_quizOptionCounts.size()) ? m_quizOptionCounts[size_t(index)]
-                                                                         : m_quizLastOptionCount;
+                                                                          : m_quizLastOptionCount;
     const int chosenObject = chosen->m_code + 8;
     BeginChipFrameDefault(chip);
     for (int i = 0; i < rows; ++i)
