@@ -119,11 +119,12 @@ void CInterface_KV2_HID::BuildQuizPage(CWall* wall) {
     int widest = 0;
     for (QString& text : texts) {
         const int length = int(text.size());
-        const int width = FitText(text, kOptionWidth, kFont12);
+        FitText(text, kOptionWidth, kFont12);
+        // The rows line up on the widest text as it is shown, without the dots.
+        widest = std::max(widest, MeasureText(text, kFont12));
         // A text cut at a line break or at the width shows that it goes on.
         if (int(text.size()) < length)
             text += QStringLiteral("...");
-        widest = std::max(widest, width);
     }
     const int x0 = (145 - widest) / 2;
     const int y0 = (110 - kRowHeight * count) / 2 + 6;
