@@ -1,12 +1,15 @@
 // A whole private quiz in the main window: thirty pupils answer three question pages with their
-// keypads through the receiver's own quiz keys and the session's poll tick; the teacher shows the
+// keypads, behind the first-generation receiver and its simulated radio, through the receiver's own
+// quiz keys and screens and the session's poll tick; the teacher shows the
 // totals and the chips, turns the page, and lets the quiz turn the last one by itself once every
 // pupil has answered. The question set holds every answer given while answers were open, page by
 // page. The pages with their counts and with the chips on the answers are kept as pictures.
 
 #include "SessionTestSupport.h"
 
+#include "handsets/FirstGenHidReceiver.h"
 #include "results/Student.h"
+#include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
 
 #include <QDir>
@@ -49,8 +52,17 @@ void FillQuizPage(CWall& wall, int page) {
     wall.UpdateAllShades();
 }
 
-struct QuizGames : SessionFixture<CRecordingDriver> {
+struct QuizGames : SessionFixture<CInterface_KV1_HID> {
+    SimulatedFirstGenReceiver sim;
+
     QuizGames() {
+        // The receiver is there now: the driver starts again on it and runs its set-up.
+        app.session.SetCurrentReceiver(nullptr);
+        EXPECT_EQ(driver.Initialise(&app.session), 1);
+        app.session.SetCurrentReceiver(&driver);
+        for (int i = 0; i < 400 && driver.IsSetupPending(); ++i)
+            Tick();
+        EXPECT_FALSE(driver.IsSetupPending());
         // The pages are added first: a page added to a quiz comes from the wizard.
         for (int page = 1; page < kPages; ++page)
             doc->OnPageAdd();
@@ -64,7 +76,11 @@ struct QuizGames : SessionFixture<CRecordingDriver> {
     // The answer each pupil gives on a page: 1..4 in turn, shifted from page to page.
     static int AnswerOn(int page, int handset) { return 1 + (handset + page) % 4; }
 
-    void Press(int handset, BYTE key) { driver.incoming.push_back(Key(handset, key)); }
+    // One key of a pupil's keypad, read on the session's next tick.
+    void Press(int handset, BYTE key) {
+        sim.InjectKey(handset, key);
+        Tick();
+    }
     void Tick() {
         clock.ticks += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
@@ -82,8 +98,10 @@ struct QuizGames : SessionFixture<CRecordingDriver> {
                 Press(id, kX);
             }
         }
+        lastAnswerTick = clock.ticks;
         Tick();
     }
+    uint32_t lastAnswerTick = 0;
     // The number of the answer the pupil chose on the current page, 0 for none.
     int Answer(int handset) const {
         const CChip* chip = app.session.FindChip(handset);
@@ -180,7 +198,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     f.AnswerAll(1);
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_EQ(f.Answer(id), QuizGames::AnswerOn(1, id)) << id;
-    const uint32_t allAnswered = f.clock.ticks;
+    const uint32_t allAnswered = f.lastAnswerTick;
     while (f.doc->m_nPage == 1 && f.clock.ticks - allAnswered < 10000)
         f.Tick();
     ASSERT_EQ(f.doc->m_nPage, 2);
