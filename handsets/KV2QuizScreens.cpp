@@ -172,6 +172,9 @@ void CInterface_KV2_HID::QuizScreenAll(int privateFlag) {
         m_quizPending.clear();
     }
     StartNewSession();
+    // A receiver that never answered has had its link shut down: nothing more goes out.
+    if (!IsDeviceOpen())
+        return;
     DrawExitIcon(2, 74, 112);
     ResetRowSlots(2);
     const std::vector<BYTE> picture = EncodePictureRuns(kQuizPicture, 8, 8, kPictureDepth);

@@ -364,3 +364,23 @@ TEST_F(ColourQuizScreens, TheHighlightDimsTheRowsOfTheChipsOwnPage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ColourQuizScreens, AReceiverThatNeverStartsTheSessionGetsNoQuestionData) {
+    sim.answersSession = false;
+    game = session.GetGameOfType(11);
+    ASSERT_NE(game, nullptr);
+    game->Attach(&session);
+    session.SetCurrentGame(game);
+    driver.BindGame(&four, game, CRect(0, 0, 800, 600), &pages);
+    driver.ClearQuizSentFlag();
+    stepClock->step = 50;
+    session.StartGame(&four);
+    stepClock->step = 0;
+    EXPECT_FALSE(driver.IsQuizDataSent());
+    EXPECT_EQ(screens.Block(17), nullptr);
+    EXPECT_EQ(screens.Block(21), nullptr);
+}
+
+} // namespace
