@@ -184,11 +184,23 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     }
     f.Shoot(QStringLiteral("quiz_private_chips.png"));
 
+    // Change View goes round to hidden: the chips go back to the side stack and the answers open
+    // again; a pupil changes his mind.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked()) << id;
+    const int changed = QuizGames::AnswerOn(0, 2) % 4 + 1;
+    f.Press(2, kDigitKeys[changed]);
+    EXPECT_EQ(f.Answer(2), changed);
+
     // The next page: the quiz starts again there, hidden, with nobody answered.
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
     ASSERT_EQ(f.doc->m_nPage, 1);
     EXPECT_EQ(f.app.session.GetGameMode(), 0);
-    EXPECT_EQ(f.Recorded(0), f.Expected(0));
+    QMap<int, int> firstPage = f.Expected(0);
+    firstPage[2] = changed;
+    EXPECT_EQ(f.Recorded(0), firstPage);
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_EQ(f.Answer(id), 0) << id;
 
@@ -210,7 +222,8 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     f.AnswerAll(2);
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
     EXPECT_EQ(f.app.session.GetMode(), 0);
-    for (int page = 0; page < kPages; ++page)
+    EXPECT_EQ(f.Recorded(0), firstPage);
+    for (int page = 1; page < kPages; ++page)
         EXPECT_EQ(f.Recorded(page), f.Expected(page)) << page;
 }
 
