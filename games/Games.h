@@ -50,8 +50,15 @@ public:
 class CGame_Quiz : public CGame {
 public:
     CGame_Quiz() { m_mode = 1; }
-    // The game's own start comes with its screens.
+    // ===== the quiz's own parts (games/QuizGames.cpp)
+    // The answer tiles numbered 1..6 by role; every other tile without a number.
+    void PrepareWall(CWall* wall) override;
     void Start(CInteractive* session, CWall* wall) override;
+    void ResetAllPupils(CInteractive* session) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
+    // ===== end of the quiz's own parts
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 3; }

@@ -4,6 +4,7 @@
 #include "games/Interactive.h"
 #include "platform/Clock.h"
 #include "results/Class.h"
+#include "results/Record.h"
 #include "results/ResultSet.h"
 
 CStudent* CRecordingResults::BindHandset(CChip* chip) {
@@ -311,3 +312,19 @@ void CRecordingResults::RecordTextAnswer(CResultSet*, CChip* chip, const QString
     textAnswers.append({chip->GetStudentId(), text});
     calls.append(QStringLiteral("RecordTextAnswer %1").arg(chip->m_handset));
 }
+
+// ===== Single answers on a page's question record
+
+int CRecordingResults::GetRecordEntryAnswer(CWall* wall, CStudent* pupil) {
+    return wall && pupil ? ::GetRecordEntryAnswer(*wall, pupil->m_id) : -1;
+}
+
+void CRecordingResults::SetRecordEntryAnswer(CWall* wall, CStudent* pupil, int answer, const QString& text,
+                                             uint32_t ms) {
+    if (!wall || !pupil)
+        return;
+    calls << QStringLiteral("SetRecordEntryAnswer %1 %2").arg(pupil->m_id).arg(answer);
+    ::SetRecordEntryAnswer(*wall, pupil->m_id, answer, text, ms);
+}
+
+// ===== end of single answers

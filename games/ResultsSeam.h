@@ -78,6 +78,13 @@ public:
     virtual void ShowAnalysis(CResultSet* set, int view, int page) = 0;
     // ===== end of the game's set
 
+    // ===== Single answers on a page's question record
+    // Stores the pupil's answer (its index, the answer's text, the response time in ms) in the
+    // question record the page points to; nothing when the page has none.
+    virtual void SetRecordEntryAnswer(CWall* wall, CStudent* pupil, int answer, const QString& text,
+                                      uint32_t ms) {}
+    // ===== end of single answers
+
     // ===== The text games' answers
     // Adds a pupil's sent message to his answers in the text set; an empty message is not kept.
     virtual void RecordTextAnswer(CResultSet* set, CChip* chip, const QString& text) {}
@@ -151,8 +158,11 @@ public:
     void RemoveResultSet(CResultSet* set) override;
     void AddRecordFromWall(CResultSet* set, CWall* wall, int page) override;
     void RestoreChoices(CResultSet* set, CWall* wall, int page) override;
-    // No question records are kept here: every page is still open.
-    int GetRecordEntryAnswer(CWall*, CStudent*) override { return -1; }
+    // Read from the question record the page points to: -1 without one.
+    int GetRecordEntryAnswer(CWall* wall, CStudent* pupil) override;
+    // "SetRecordEntryAnswer 4 2" (pupil, answer), written into the page's question record.
+    void SetRecordEntryAnswer(CWall* wall, CStudent* pupil, int answer, const QString& text,
+                              uint32_t ms) override;
     // "PrepareGameResultSet 1", "NextQuestion 2", "ShowAnalysis 0 3" (view, page).
     CResultSet* PrepareGameResultSet(int category) override;
     bool IsPollSet(const CResultSet* set) const override;

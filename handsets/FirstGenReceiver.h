@@ -85,6 +85,9 @@ public:
     void PollScreenOne(CChip* chip, int privateFlag) override;
     void PollScreenAll(int privateFlag) override;
     void ShowQuizScreen(CChip* chip) override;
+    // The quiz's screens (handsets/FirstGenQuizScreens.cpp): one pupil's, and every pupil's.
+    void QuizScreenOne(CChip* chip, int privateFlag) override;
+    void QuizScreenAll(int privateFlag) override;
     void ShowSelfPacedScreen(CChip* chip) override;
     void ShowAnswerScreen(CChip* chip) override;
     void ShowOpinionScreen(CChip* chip) override;

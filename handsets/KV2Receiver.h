@@ -581,6 +581,47 @@ public:
     // The character of a glyph of the glyph list; -1 when the list has no such glyph.
     int LookupGlyph(int glyph) const;
     // ---- end of the text games ----
+    // ---- the quiz games (handsets/QuizKeys.cpp, handsets/KV2QuizScreens.cpp) ----
+    // The keys that carry the digits 1..6 choose answers 1..6; the first key of a handset only
+    // leaves the introduction.
+    void OnQuizKey(CChip* chip, const CKeyCom& key, int privateFlag) override;
+    // Every page's question data once per game (then only each pupil's screen), and one pupil's
+    // screen: the introduction, the chip's page, or a place on the pending list while the data
+    // are not sent yet.
+    void QuizScreenAll(int privateFlag) override;
+    void QuizScreenOne(CChip* chip, int privateFlag) override;
+    // Blocks 0..5: the title of game type 11 or 12, the loading bar, the instructions, the
+    // example list and its animation, the "PRESS ANY KEY" notice.
+    void SendQuizIntro(int gameType);
+    // The chosen answer's row stands out, the page's other rows are dimmed.
+    void ShowQuizChoice(CChip* chip);
+    // The next game on a quiz page sends the question data again.
+    void ClearQuizSentFlag() { m_quizDataSent = false; }
+    // The page's index in the page list the game was bound with, -1 when it is not there.
+    int GetPageIndex(const CWall* wall) const;
+    // What the question data were built as: per page its first block, block count and option
+    // count; the option count of the page built last; the handsets waiting for the data.
+    const std::vector<int>& GetQuizFirstBlocks() const { return m_quizFirstBlocks; }
+    const std::vector<int>& GetQuizBlockCounts() const { return m_quizBlockCounts; }
+    const std::vector<int>& GetQuizOptionCounts() const { return m_quizOptionCounts; }
+    int GetQuizLastOptionCount() const { return m_quizLastOptionCount; }
+    std::vector<int> GetQuizPending() const;
+
+private:
+    // The pages the question data cover: the bound page list, or the current wall alone.
+    QList<CWall*> QuizPages() const;
+    void BuildQuizPage(CWall* wall);
+    std::vector<int> m_quizFirstBlocks;
+    std::vector<int> m_quizBlockCounts;
+    std::vector<int> m_quizOptionCounts;
+    int m_quizNextBlock = 21;
+    int m_quizLastOptionCount = 0;
+    // Handset ids, not chips: a handset that leaves while it waits is simply not served. Guarded
+    // by the outgoing-command lock, which the writer thread takes too.
+    std::vector<int> m_quizPending;
+
+public:
+    // ---- end of the quiz games ----
     // ---- the colour games' standard introduction (handsets/KV2Intro.cpp) ----
     // Blocks 0..5: the progress screen at the progress value, the instruction lines, the loading
     // bar at the loading value of a maximum of highestBlock (the last block the game stored), the
