@@ -467,7 +467,14 @@ void CInterface_KV2_HID::SendAnswerScreen(CChip* chip) {
         return;
     }
     const CCrossword::Clue& c = m_crossword.clues[size_t(clue)];
-    const QString& entry = m_crossword.current[size_t(row)];
+    // A pupil shown his clue for the first time starts from the class's letters.
+    EnsureCrosswordEntry(row, clue);
+    QString& entry = m_crossword.current[size_t(row)];
+    if (entry.isEmpty()) {
+        entry = m_crossword.entries[size_t(row)][size_t(clue)];
+        if (chip->m_gameCounters[Cursor] >= 0)
+            chip->m_gameCounters[Cursor] = std::max(0, CCrossword::FirstBlank(entry));
+    }
     const QString number = chip->GetNumberText();
 
     BeginChipScreen(chip, 0, true);
