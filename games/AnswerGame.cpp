@@ -50,8 +50,8 @@ void CGame_Answer::OnChipJoined(CChip* chip, CInteractive* session) {
     for (int clue = 0; clue < CCrossword::kMaxClues; ++clue)
         chip->SetTileAnswered(clue, false);
     // The crossword keeps the pupil's letters with the colour receiver.
-    if (session && m_receiver == &session->GetColourReceiver())
-        session->GetColourReceiver().ResetCrosswordPupil(chip);
+    if (auto* colour = dynamic_cast<CInterface_KV2_HID*>(m_receiver))
+        colour->ResetCrosswordPupil(chip);
     if (session)
         session->ReturnChipToColumn(chip);
     UpdatePupilScreen(chip);
