@@ -441,4 +441,19 @@ TEST_F(Crossword, BelowTheThresholdASolvedWordSpreadsForItsPupilOnlyAtItForEvery
     EXPECT_EQ(Cursor(3), 0);
 }
 
+TEST_F(Crossword, ACellTakenOffThePageDuringTheGameIsLeftAloneWhenTheWordIsSolved) {
+    TwoWords();
+    Play({5});
+    // The C of CAT leaves the page while the class plays.
+    tile* c = wall.GetTileAt(2, 1);
+    ASSERT_EQ(driver.GetCrossword().clues[0].cells[0], c);
+    wall.m_tiles.removeOne(c);
+    Press(5, kAction);
+    Type(5, "CAT");
+    EXPECT_EQ(Cursor(5), -3);
+    EXPECT_TRUE(wall.GetTileAt(3, 1)->m_marked);
+    EXPECT_TRUE(wall.GetTileAt(4, 1)->m_marked);
+    EXPECT_FALSE(c->m_marked);
+}
+
 } // namespace
