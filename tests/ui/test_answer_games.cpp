@@ -1,12 +1,16 @@
-// A whole crossword in the main window: thirty colour handsets behind the real second-generation
-// driver step to their clues and type the words through the session's poll tick, until every clue
-// is marked on the wall; one pupil slips once. The medal table holds a medal for every answer.
+// Whole answer games in the main window. A crossword: thirty colour handsets behind the real
+// second-generation driver step to their clues and type the words through the session's poll tick,
+// until every clue is marked on the wall; one pupil slips once. Typed answers: thirty keypads
+// behind the real first-generation driver send numbers until every tile has turned. The medal
+// table holds a medal for every answer.
 
 #include "SessionTestSupport.h"
 
+#include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "results/Student.h"
 #include "support/SimulatedColourReceiver.h"
+#include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -217,4 +221,94 @@ TEST(AnswerGames, ThirtyColourHandsetsSolveTheCrosswordUntilEveryClueIsMarked) {
         EXPECT_EQ(f.driver.GetCrossword().entries[0][size_t(clue)],
                   QString::fromLatin1(kWords[clue].text).toLower())
             << clue;
+}
+
+// ---- keypad handsets: typed answers ----
+
+namespace {
+
+constexpr int kDigitKey[10] = {6, 14, 9, 4, 13, 8, 3, 12, 7, 2};
+constexpr int kX = 17;
+constexpr int kTiles = 5;
+
+struct KeypadHolder {
+    SimulatedFirstGenReceiver sim;
+};
+
+struct KeypadAnswerGames : KeypadHolder, SessionFixture<CInterface_KV1_HID> {
+    KeypadAnswerGames() {
+        // Hidden tiles whose answers are numbers: the pupils start in the digits.
+        CWall& wall = *doc->m_pWall;
+        wall.DeleteAllTiles();
+        wall.m_columns = kTiles;
+        wall.m_rows = 1;
+        wall.SetType(3);
+        for (int i = 0; i < kTiles; ++i) {
+            tile* t = wall.AddTile(i, 0, 1, 1);
+            t->m_faceText = QString::number(Answer(i));
+            t->m_shown = 0;
+        }
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+    }
+    static int Answer(int tileIndex) { return 13 + 11 * tileIndex; }
+    static int TileOf(int handset) { return (handset - 1) % kTiles; }
+    void Tick() {
+        clock.ticks += 1500;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    // Every pupil types his number, a digit a tick, and sends it.
+    void SendAll(const std::function<int(int)>& number) {
+        for (int digit = 0; digit < 2; ++digit) {
+            for (int id = 1; id <= kPupils; ++id)
+                sim.InjectKey(id, kDigitKey[QString::number(number(id)).at(digit).digitValue()]);
+            Tick();
+        }
+        for (int id = 1; id <= kPupils; ++id)
+            sim.InjectKey(id, kX);
+        Tick();
+    }
+    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    int Medals(int list) { return results().GetMedalTotal(doc->m_pVotedSet, list); }
+};
+
+} // namespace
+
+TEST(AnswerGames, ThirtyKeypadsSendTypedAnswersAndEveryTileTurnsAtItsThirdFinder) {
+    KeypadAnswerGames f;
+    ASSERT_TRUE(f.StartFromRibbon(4));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 4);
+    ASSERT_TRUE(f.results().IsMedalSet(f.doc->m_pVotedSet));
+    for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
+        f.Tick();
+    ASSERT_FALSE(f.driver.IsSetupPending());
+    f.app.session.SetRevealThreshold(3);
+    for (int id = 1; id <= kPupils; ++id)
+        ASSERT_EQ(f.Chip(id)->m_textMode, 3) << id;
+    f.results().calls.clear();
+    f.spy.sounds.clear();
+
+    // First every pupil sends a number no tile has: thirty wrong answers, nothing turns.
+    f.SendAll([](int) { return 99; });
+    EXPECT_EQ(f.Medals(1), kPupils);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_EQ(f.Chip(id)->m_answerState, -1) << id;
+    for (const tile* t : f.doc->m_pWall->m_tiles)
+        EXPECT_FALSE(t->m_shown);
+
+    // Then each the answer of his tile: six finders a tile, the third turns it.
+    f.SendAll([](int id) { return KeypadAnswerGames::Answer(KeypadAnswerGames::TileOf(id)); });
+    EXPECT_EQ(f.Medals(0), kPupils);
+    for (int id = 1; id <= kPupils; ++id) {
+        EXPECT_EQ(f.Chip(id)->m_answerState, 1) << id;
+        EXPECT_TRUE(f.results().calls.contains(QStringLiteral("AwardMedal %1 %2")
+                                                   .arg(f.Chip(id)->GetStudent()->m_id)
+                                                   .arg(KeypadAnswerGames::TileOf(id))))
+            << id;
+    }
+    for (const tile* t : f.doc->m_pWall->m_tiles) {
+        EXPECT_TRUE(t->m_shown);
+        EXPECT_TRUE(t->m_answerKeys.isEmpty());
+    }
+    EXPECT_EQ(int(f.spy.sounds.count(QStringLiteral("9 -1000 0 22050"))), kPupils);
 }
