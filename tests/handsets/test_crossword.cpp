@@ -456,4 +456,41 @@ TEST_F(Crossword, ACellTakenOffThePageDuringTheGameIsLeftAloneWhenTheWordIsSolve
     EXPECT_FALSE(c->m_marked);
 }
 
+TEST_F(Crossword, APupilWhoJoinsLaterStartsFromTheClassesSolvedWords) {
+    TwoWords();
+    Play({5});
+    Press(5, kAction);
+    Type(5, "CAT");
+    ASSERT_EQ(Entry(0, 0), "cat");
+
+    // A handset that comes in now, with what an earlier game left in its chip.
+    CChip* late = session.ConnectHandset(9, -1, true, 0);
+    ASSERT_NE(late, nullptr);
+    late->m_screenShown = 1;
+    late->m_gameCounters[1] = 7;
+    late->m_gameCounters[2] = -3;
+    late->SetTileAnswered(1, true);
+    game->OnChipJoined(late, &session);
+
+    EXPECT_EQ(late->m_screenShown, 0);
+    EXPECT_EQ(ClueOf(9), 0);
+    EXPECT_EQ(Cursor(9), 0);
+    EXPECT_FALSE(late->IsTileAnswered(1));
+    EXPECT_TRUE(late->IsInColumn());
+    EXPECT_EQ(Entry(9, 0), "cat");
+    EXPECT_EQ(Entry(9, 1), " t  ");
+    EXPECT_EQ(Current(9), "cat");
+    // His handset shows the introduction first.
+    ASSERT_NE(screens.LastScreen(9), nullptr);
+    EXPECT_TRUE(screens.LastScreen(9)->HasRegister(1, 1, 4));
+    // On the down clue he has only the blanks around the T to fill.
+    Press(9, kAction);
+    Press(9, kDown);
+    EXPECT_EQ(Current(9), " t  ");
+    Type(9, "SOP");
+    EXPECT_EQ(Current(9), "stop");
+    EXPECT_EQ(Cursor(9), -3);
+    EXPECT_EQ(MedalCalls().last(), QStringLiteral("AwardMedal %1 1").arg(Pupil(9)));
+}
+
 } // namespace
