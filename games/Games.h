@@ -186,7 +186,6 @@ public:
     CGame_Answer() { m_mode = 2; }
     int GetType() const override { return 4; }
     QString GetName() const override;
-    // The game's own start comes with its screens.
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
@@ -194,6 +193,12 @@ public:
     int GetAnswerColumns() const override { return 1; }
     int GetStartMode(int) const override { return 1; }
     bool UsesRevealThreshold() const override { return true; }
+    // games/AnswerGame.cpp: every tile's answer prepared, the pupils and their screens.
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
+    // The answer a tile hides: its cover text, else the side it does not show, else its face.
+    static void PrepareAnswerTexts(CWall* wall);
 };
 
 class CGame_Joypad : public CGame {

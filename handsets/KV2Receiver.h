@@ -9,6 +9,7 @@
 // resend rate). The main thread only appends to the queues and drains the incoming list in
 // PollInput, so it never waits on the device.
 
+#include "handsets/Crossword.h"
 #include "handsets/Firmware.h"
 #include "handsets/HandsetFonts.h"
 #include "handsets/HidReceiver.h"
@@ -640,6 +641,46 @@ public:
     void SendMatchScreens();
     void SendMatchScreen(CChip* chip);
     // ---- end of the match games ----
+
+    // ---- the answer game's crossword (handsets/KV2CrosswordScreens.cpp, handsets/AnswerKeys.cpp) ----
+    // Pupils step through the clues with up and down, type letters into the blanks and get a tick
+    // or a cross once every box is filled; enough right answers mark the clue's cells on the wall.
+    void OnAnswerKey(CChip* chip, const CKeyCom& key) override;
+    void AnswerScreenOne(CChip* chip) override { SendAnswerScreen(chip); }
+    void AnswerScreenAll() override { SendAnswerScreens(); }
+    // A new handset session, the crossword built from the page and every stored block sent.
+    void SendAnswerScreens();
+    // One pupil's screen: the introduction until his first key, then his clue and entry.
+    void SendAnswerScreen(CChip* chip);
+    // A pupil who joins: his entries from the class's row, no clue tried, the first clue.
+    void ResetCrosswordPupil(CChip* chip);
+    // The letter boxes of a clue: stored, the underlines, cursor box, box grid and letters as
+    // stored blocks from the next free block on; else only the letters of the row's entry into
+    // the command being built. Rows outside 0..250 and clues outside the crossword are ignored.
+    void EmitCrosswordEntry(int row, int clue, bool stored);
+    // The pupil's entry line and cursor again; wasFilled: the box just written held a letter.
+    void RefreshCrosswordEntry(CChip* chip, bool wasFilled);
+    // Writes the clue's answer into the row's entries (row 0: the class and every pupil) and its
+    // letters into the crossing clues.
+    void PropagateCrosswordLetters(int row, int clue);
+    // Fills the row's stored entry of the clue from the class's row when it is empty.
+    void EnsureCrosswordEntry(int row, int clue);
+    void SendCrosswordIcons();
+    void SendCrosswordIntro();
+    const CCrossword& GetCrossword() const { return m_crossword; }
+    // "zero".."twenty-five", then digits; empty below 0.
+    static QString NumberToWords(int number);
+    // A clue text without a leading "1) " or "12) ".
+    static QString StripClueNumber(const QString& text);
+    // The box width of an entry of n letters: 14, 10 or 7 pixels.
+    static int CrosswordBoxWidth(int letters);
+
+private:
+    void JudgeCrosswordEntry(CChip* chip, int clue, bool wasFilled);
+    CCrossword m_crossword;
+
+public:
+    // ---- end of the answer game's crossword ----
 
 public:
     // ---- firmware update ----
