@@ -109,7 +109,7 @@ TEST_F(OpinionArrangement, EachTopicStandsAtTheAverageOfItsOpinions) {
     }
 }
 
-TEST_F(OpinionArrangement, ForthTopicsKeepTheirPlacesWithinTheFortyRows) {
+TEST_F(OpinionArrangement, FortyTopicsKeepWithinTheFortyRows) {
     // Forty topics on ten choices: the fortieth would need a forty-first row.
     std::vector<std::vector<int>> pupils(3, std::vector<int>(40, 9));
     Prepare(10, 40, pupils);
