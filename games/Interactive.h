@@ -479,7 +479,8 @@ public:
     // The opinion games (games/OpinionGames.cpp): the scale along the top, each topic with
     // opinions on its own row at the average of them.
     virtual void ArrangeOpinions(CWall* wall);
-    virtual void ArrangeMatches(CWall* wall) {}
+    // The match games (games/MatchGames.cpp): each match tile beside the keyword it was paired with most.
+    virtual void ArrangeMatches(CWall* wall);
     virtual void ArrangeRanks(CWall* wall) {}
     // ===== end of games
     // ===== medals of the answer games (games/JoypadAnswerGame.cpp)

@@ -83,11 +83,8 @@ void CGame_Opinion::Start(CInteractive* session, CWall* wall) {
     session->SetPrivateGame(HasViewChoice());
     session->BuildItemLists(wall, GetType());
     // A new page starts without opinions: those of the page before would count as answers here.
-    // Every pupil's opinions count in the tally.
-    for (int i = 0; i < session->GetChipCount(); ++i) {
+    for (int i = 0; i < session->GetChipCount(); ++i)
         ResetOpinions(session->GetChip(i));
-        session->GetChip(i)->m_activeInGame = 1;
-    }
     session->Tally();
     DoStart(session, wall);
 }
@@ -95,7 +92,6 @@ void CGame_Opinion::Start(CInteractive* session, CWall* wall) {
 void CGame_Opinion::OnChipJoined(CChip* chip, CInteractive* session) {
     if (!chip)
         return;
-    chip->m_activeInGame = 1;
     chip->m_screenShown = 0;
     chip->m_valueC = -1;         // the last-shown value
     chip->m_gameCounters[0] = 0; // complete
