@@ -50,7 +50,6 @@ protected:
         int handset = 1;
         for (const auto& pupil : opinions) {
             CChip* chip = session.ConnectHandset(handset++, -1, false, 0);
-            chip->m_activeInGame = 1;
             for (int i = 0; i < int(pupil.size()); ++i)
                 chip->SetItemChoice(i, pupil[size_t(i)]);
         }
