@@ -32,6 +32,7 @@ void FillOpinionPage(CWall& wall, const QStringList& choices, const QStringList&
         t->m_faceText = choices[k];
         t->m_code = 400 + k;
         t->m_locked = 1;
+        t->m_shape = 3;
         t->m_faceFill.SetHSV(float(k * 360 / n), 0.5f, 0.4f);
         t->m_faceTextColour.SetRGB(240, 240, 240);
         t->UpdateShades();
@@ -40,6 +41,7 @@ void FillOpinionPage(CWall& wall, const QStringList& choices, const QStringList&
         tile* t = wall.AddTile(4 * (n / 2), i + 1, 4, 1);
         t->m_faceText = topics[i];
         t->m_code = 410;
+        t->m_shape = 3;
         t->m_faceFill.SetRGB(250, 250, 250);
         t->UpdateShades();
     }
@@ -90,6 +92,8 @@ struct OpinionGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
         return set->m_linkPages[page][topic].AnswerOf(chip->GetStudent()->m_id);
     }
     QImage Shoot(const QString& name) {
+        // The session's tick lays the arranged wall out again.
+        Tick();
         for (int i = 0; i < app.session.GetChipCount(); ++i) {
             CChip* chip = app.session.GetChip(i);
             chip->m_x = chip->m_targetX;
@@ -161,6 +165,11 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
     EXPECT_EQ(first.m_columns, 20);
     EXPECT_EQ(first.m_rows, 7);
     f.Shoot(QStringLiteral("opinion_private_arranged.png"));
+    // The view shows the topics where the arrangement put them: left to right 0, 2, 3, 1.
+    auto left = [&f](int topic) { return f.app.session.GetItemTile(topic)->m_rect.left; };
+    EXPECT_LT(left(0), left(2));
+    EXPECT_LT(left(2), left(3));
+    EXPECT_LT(left(3), left(1));
     // Every topic carries the count of pupils who gave it an opinion.
     for (int topic = 0; topic < 4; ++topic)
         EXPECT_EQ(f.app.session.GetItemTile(topic)->m_badgeValue, kPupils) << topic;
