@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 #include <atomic>
 
 namespace {
@@ -123,6 +125,61 @@ TEST_F(OpinionArrangement, FortyTopicsKeepWithinTheFortyRows) {
     EXPECT_EQ(last->m_column, column);
     EXPECT_EQ(last->m_row, row);
     ExpectWholeGrid(wall);
+}
+
+// The game's drawing: what the wall shows of the opinions with a tile selected, and where the
+// chips stand in the chips' view.
+TEST_F(OpinionArrangement, ASelectedTileShowsItsPartnersCountsOrTheChipsOnThem) {
+    // Pupil 1: topic 0 "Choice 2", topic 1 "Choice 0"; pupil 2: topic 0 "Choice 2"; pupil 3: none.
+    Prepare(3, 2, {{2, 0}, {2, -1}, {-1, -1}});
+    CGame* game = session.GetGameOfType(13);
+    session.SetCurrentGame(game);
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    auto draw = [&](int mode, tile* selected) {
+        session.ForceGameMode(mode);
+        wall.m_selectedTiles.clear();
+        if (selected)
+            wall.m_selectedTiles << selected;
+        QPainter g(&image);
+        game->Draw(g, CRect(0, 0, 400, 300), &wall);
+    };
+    tile* topic0 = session.GetItemTile(0);
+    tile* topic1 = session.GetItemTile(1);
+    tile* choice0 = session.GetOptionTile(0);
+    tile* choice2 = session.GetOptionTile(2);
+
+    // Totals: every topic carries its count of opinions.
+    draw(1, nullptr);
+    EXPECT_EQ(topic0->m_badgeValue, 2);
+    EXPECT_EQ(topic1->m_badgeValue, 1);
+    EXPECT_EQ(choice2->m_badgeValue, 0);
+    // A selected choice: per topic how many chose it; a selected topic: per choice.
+    draw(1, choice2);
+    EXPECT_EQ(topic0->m_badgeValue, 2);
+    EXPECT_EQ(topic1->m_badgeValue, 0);
+    draw(1, topic1);
+    EXPECT_EQ(choice0->m_badgeValue, 1);
+    EXPECT_EQ(choice2->m_badgeValue, 0);
+
+    // The chips' view: each chip on the tile its pupil paired with the selected one, or off it.
+    CChip* one = session.FindChip(1);
+    CChip* two = session.FindChip(2);
+    CChip* three = session.FindChip(3);
+    draw(2, choice0);
+    EXPECT_TRUE(one->IsOnWall());
+    EXPECT_EQ(one->m_row, topic1->m_row);
+    EXPECT_FALSE(two->IsOnWall());
+    EXPECT_FALSE(three->IsOnWall());
+    draw(2, topic0);
+    EXPECT_EQ(one->m_column, choice2->m_column);
+    EXPECT_EQ(one->m_row, 0);
+    EXPECT_EQ(two->m_column, choice2->m_column);
+    EXPECT_FALSE(three->IsOnWall());
+    // Without a selection the chips leave the wall: pupil 1 answered every topic.
+    draw(2, nullptr);
+    EXPECT_TRUE(one->IsStacked());
+    EXPECT_TRUE(two->IsWaiting());
+    session.SetCurrentGame(nullptr);
 }
 
 // ---- the colour screens ----
