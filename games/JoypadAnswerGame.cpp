@@ -136,10 +136,15 @@ void CGame_JoypadAnswer::Start(CInteractive* session, CWall* wall) {
     if (!session)
         return;
     JoypadAnswer::PrepareTiles(wall);
+    // As the joypad games start: the chips on the tiles, every chip home, the tile numbers off.
     SetMode(2);
+    if (session->GetCurrentGame() == this)
+        session->ForceGameMode(2);
     session->SetPrivateGame(HasViewChoice());
     session->ReturnAllChipsToColumn();
     session->PlaceChips(wall, false);
+    if (wall)
+        CWallGridOps(*wall).ClearTileNumbers();
     // Answers are typed afresh: every pupil starts in the first way of typing.
     session->SetAllChipsTextMode(0);
     DoStart(session, wall);

@@ -102,8 +102,9 @@ void CRecordingResults::RecordLinkPage(CRecordedGameSet& set, int page) {
             entry.answer = answer;
             entry.text = answer >= 0 && answer < options ? optionTexts[answer] : QString();
             entry.chipPosition = chip->IsStacked() ? chip->m_y : -1;
-            auto found = std::find_if(record.answers.begin(), record.answers.end(),
-                                      [pupil](const CRecordedGameSet::LinkAnswer& a) { return a.pupil == pupil; });
+            auto found =
+                std::find_if(record.answers.begin(), record.answers.end(),
+                             [pupil](const CRecordedGameSet::LinkAnswer& a) { return a.pupil == pupil; });
             if (found == record.answers.end()) {
                 record.answers.append(entry);
             } else {

@@ -115,9 +115,9 @@ public:
     // item list: its text, the option texts and every pupil's chosen option for it.
     struct LinkAnswer {
         int pupil = 0;
-        int answer = -1;        // the option index, -1 none
-        QString text;           // that option's text, empty for none
-        int chipPosition = -1;  // the chip's height in the side stack, -1 elsewhere
+        int answer = -1;       // the option index, -1 none
+        QString text;          // that option's text, empty for none
+        int chipPosition = -1; // the chip's height in the side stack, -1 elsewhere
     };
     struct LinkRecord {
         QString question;

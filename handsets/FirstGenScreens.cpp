@@ -353,7 +353,8 @@ void CInterface_KV1::ShowJoypadTile(CChip* chip) {
         return;
     CKV1Message& m = KV1Message();
     m.Clear();
-    if (!chip->IsInColumn()) {
+    // Off the wall the handset rests.
+    if (chip->IsInColumn()) {
         SendBlankScreen(chip->m_handset);
         return;
     }
@@ -376,7 +377,8 @@ void CInterface_KV1::ShowJoypadWord(CChip* chip) {
         return;
     CKV1Message& m = KV1Message();
     m.Clear();
-    if (!chip->IsInColumn()) {
+    // Off the wall the handset rests.
+    if (chip->IsInColumn()) {
         SendBlankScreen(chip->m_handset);
         return;
     }

@@ -154,6 +154,18 @@ void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
     const int items = ItemCount(session, *wall);
     const int count = session.GetAnswerTextCount();
 
+    // In team play passing on demand, X hands the turn to the next team mate whenever it has no
+    // chosen number to send.
+    if (code == kKeyX && session.GetPlayMode() == 1 && (count == 0 || chip->m_selectedAnswer < 1)) {
+        if (CChip* next = session.PassTurn(chip, session.GetWallArea(), wall)) {
+            chip->m_selectedAnswer = 0;
+            DrawJoypadAnswerScreen(chip);
+            if (next != chip)
+                DrawJoypadAnswerScreen(next);
+            return;
+        }
+    }
+
     if (count > 0) {
         // Numbered answers: D and R choose, X answers with the chosen number.
         if (code == kKeyD) {
@@ -189,7 +201,19 @@ void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
         return;
     }
 
-    // Typed answers: the keypad digits of the answer, P for a full stop.
+    // Typed answers: D clears what the pupil typed on the tile so far (a lock stays).
+    if (code == kKeyD) {
+        if (open) {
+            const int progress = chip->GetLettersTyped(tileIndex);
+            if (progress > 0 && progress < int(t->m_answerKeys.size())) {
+                chip->SetLettersTyped(tileIndex, 0);
+                MirrorProgress(*chip, 0);
+            }
+        }
+        DrawJoypadAnswerScreen(chip);
+        return;
+    }
+    // The keypad digits of the answer, P for a full stop.
     QChar typed;
     if (code == kKeyP)
         typed = u'.';
@@ -201,22 +225,32 @@ void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
         if (!session.GetAnswerCheckOption() && chip->GetLettersTyped(tileIndex) < 0)
             chip->SetLettersTyped(tileIndex, 0);
         const int progress = chip->GetLettersTyped(tileIndex);
-        if (progress >= 0 && progress < length) {
-            const int item = ItemOf(session, *wall, *t, tileIndex);
+        // The answered flags are kept per item, as the medals count the items left: on a word
+        // search per word.
+        const int item = ItemOf(session, *wall, *t, tileIndex);
+        // On a word search only the letters of the listed words take answers.
+        if (progress >= 0 && progress < length && item >= 0 && item < CChip::kTileSlots) {
             if (answer.at(progress) == typed) {
                 chip->SetLettersTyped(tileIndex, progress + 1);
                 MirrorProgress(*chip, progress + 1);
                 if (progress + 1 == length) {
-                    chip->SetTileAnswered(tileIndex, true);
+                    chip->SetTileAnswered(item, true);
                     PlayEffect(9, -1000);
                     if (IsWordSearch(wall) && IsWordTile(*t)) {
-                        // Every letter of the word counts as answered by the pupil.
-                        for (int i = 0; i < wall->GetTileCount() && i < CChip::kTileSlots; ++i)
-                            if (const tile* other = wall->GetTile(i); other && other->m_code == t->m_code)
-                                chip->SetTileAnswered(i, true);
+                        // Every letter of the word counts as typed in full by the pupil: the word
+                        // earns no second medal from another of its letters.
+                        for (int i = 0; i < wall->GetTileCount() && i < CChip::kTileSlots; ++i) {
+                            const tile* other = wall->GetTile(i);
+                            if (!other || other->m_code != t->m_code)
+                                continue;
+                            const int full = std::max(1, int(other->m_answerKeys.size()));
+                            chip->SetLettersTyped(i, full);
+                            if (other->m_column >= 0 && other->m_row >= 0)
+                                chip->SetAnswerValue(other->m_column * CWall::kCellStride + other->m_row,
+                                                     full);
+                        }
                     }
-                    if (item >= 0)
-                        session.AwardMedal(chip, item, items);
+                    session.AwardMedal(chip, item, items);
                     if (CountChips(session, tileIndex, HasProgress, length) >= session.GetRevealThreshold())
                         RevealTile(session, *wall, *t, false);
                     LiftLocks(*chip);
@@ -224,9 +258,8 @@ void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
             } else {
                 chip->SetLettersTyped(tileIndex, -1);
                 MirrorProgress(*chip, -1);
-                chip->SetTileAnswered(tileIndex, true);
-                if (item >= 0)
-                    session.RecordSecondMedal(chip, item, items);
+                chip->SetTileAnswered(item, true);
+                session.RecordSecondMedal(chip, item, items);
             }
         }
     }
@@ -270,6 +303,7 @@ void CInterface_KV2_HID::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
     }
     chip->m_lastKey = BYTE(code);
     SendJoypadAnswerScreen(chip);
+    chip->RecordLastMove();
 }
 
 void CInterface_KV2_HID::OnWordSearchKey(CChip* chip, const CKeyCom& key) {

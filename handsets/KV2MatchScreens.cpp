@@ -291,8 +291,10 @@ void CInterface_KV2_HID::SendMatchScreen(CChip* chip) {
     for (int j = 0; j < int(chip->m_itemChoices.size()) && chosen >= 0 && !clash; ++j)
         clash = j != current && chip->m_itemChoices[j] == chosen;
 
-    // A register reaches blocks 0..511 with up to 127 of them.
+    // A register reaches blocks 0..511 with up to 127 of them; a text never stored selects none.
     auto range = [this](int reg, const CLinkItem& item) {
+        if (item.m_blockCount <= 0)
+            return;
         EmitRegister(reg, std::clamp(item.m_firstBlock, 0, kBroadcastSlots - 1),
                      std::clamp(item.m_blockCount, 0, 127));
     };

@@ -575,6 +575,9 @@ public:
     void OnJoypadTextText(CChip* chip, const QString& text) override;
     void JoypadTextScreenAll() override;
     void JoypadTextScreenOne(CChip* chip) override;
+    // The joypad text game's blocks beside the joypad pieces: the text field's soft keys (41..44),
+    // the text field (45) and the sent counter (46).
+    void SendJoypadTextFieldBlocks();
     // The character of a glyph of the glyph list; -1 when the list has no such glyph.
     int LookupGlyph(int glyph) const;
     // ---- end of the text games ----

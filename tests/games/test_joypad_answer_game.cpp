@@ -91,7 +91,16 @@ TEST_F(JoypadAnswerGame, EveryTileAnswersWithItsOwnTextElseWhatItsNextRevealShow
         t->m_marked = cases[i].marked;
         t->m_answerText = QString::fromLatin1(cases[i].own);
     }
+    wall.GetTile(0)->m_number = 4;
+    CChip* chip = session.ConnectHandset(2, -1, true, 0);
+    ASSERT_NE(chip, nullptr);
+    chip->SetTextEntryMode(2);
     Start();
+    // As the joypad games start: the tile numbers are off, the chips in the chips' display mode
+    // and typing in the first way.
+    EXPECT_EQ(wall.GetTile(0)->m_number, 0);
+    EXPECT_EQ(session.GetGameMode(), 2);
+    EXPECT_EQ(chip->m_textMode, 0);
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(i);
         const QString answer = QString::fromLatin1(cases[i].answer);

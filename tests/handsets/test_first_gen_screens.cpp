@@ -106,16 +106,22 @@ TEST_F(FirstGenScreensTest, ScreensWithNothingToShowAreBlank) {
     driver.ShowQuizScreen(chip);
     EXPECT_EQ(Sent(), Lines{blank});
 
-    // A chip placed on the wall.
-    chip->m_inColumn = 0;
+    // A pupil still off the wall: the joypad screens rest, and with the answers going onto the
+    // tiles he has nothing to type on.
+    chip->m_inColumn = 1;
     driver.ShowJoypadTile(chip);
     driver.ShowJoypadWord(chip);
-    // With the answers going onto the tiles, a pupil still off the wall has nothing to type on.
-    chip->m_inColumn = 1;
     session.SetTextEntryChoice(0);
     driver.ShowTextEntryScreen(chip, 0);
-    chip->m_inColumn = 0;
     EXPECT_EQ(Sent(), (Lines{blank, blank, blank}));
+    // On the wall over an empty cell the joypad screens are the bare header.
+    chip->m_inColumn = 0;
+    chip->m_cursorColumn = 3;
+    chip->m_cursorRow = 2;
+    driver.ShowJoypadTile(chip);
+    driver.ShowJoypadWord(chip);
+    EXPECT_EQ(Sent(),
+              (Lines{ScreenReport(kHandset, Bytes{9, 35, 3}), ScreenReport(kHandset, Bytes{9, 35, 3})}));
 
     // With a second option the quiz is shown: the question number, the arrows and the prompt.
     AddTile(2, 0, QString(), 21);
@@ -203,6 +209,7 @@ TEST_F(FirstGenScreensTest, JoypadWordsLongerThanSevenShowInWindows) {
     };
     tile* t = AddTile(1, 2, QStringLiteral("X"));
     t->m_answerKeys = QStringLiteral("1");
+    chip->m_inColumn = 0;
     chip->m_cursorColumn = 1;
     chip->m_cursorRow = 2;
     for (const Case& c : cases) {
@@ -237,6 +244,7 @@ TEST_F(FirstGenScreensTest, NineDistinctTileTextsAreNumberedAnswersTenAreNot) {
         }
         EXPECT_TRUE(wall.GetTile(2 * c.distinct)->m_answerKeys.isEmpty());
 
+        chip->m_inColumn = 0;
         chip->m_cursorColumn = 1;
         chip->m_cursorRow = 0;
         chip->m_selectedAnswer = 2;
@@ -461,6 +469,7 @@ TEST_F(FirstGenScreensTest, JoypadChoiceShowsTheFirstTextOfAMarkedTile) {
     // The tile itself still shows its marked text; with the grab flag it is framed.
     EXPECT_EQ(t->m_marked, 1);
     chip->m_grab = 1;
+    chip->m_inColumn = 0;
     driver.ShowJoypadTile(chip);
     chip->m_cursorColumn = 3;
     driver.ShowJoypadTile(chip);

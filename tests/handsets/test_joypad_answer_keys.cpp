@@ -132,9 +132,14 @@ TEST_F(JoypadAnswerKeys, TypedDigitsAdvanceTheProgressAndTheLastOneEarnsAMedalAn
     Press(3, kRight);
     ASSERT_EQ(Chip(3)->m_column, 1);
 
+    Sent();
     Type(3, {2, 2});
     EXPECT_EQ(Chip(3)->GetLettersTyped(0), 2);
     EXPECT_TRUE(MedalCalls().isEmpty());
+    // The handset shows the letters found so far: "CA_".
+    const QStringList typed = Sent();
+    ASSERT_FALSE(typed.isEmpty());
+    EXPECT_TRUE(typed.last().contains(QStringLiteral("43 41 5F"))) << typed.last().toStdString();
     EXPECT_FALSE(cat->m_shown);
     Type(3, {8});
     EXPECT_EQ(Chip(3)->GetLettersTyped(0), 3);
@@ -299,6 +304,160 @@ TEST_F(JoypadAnswerKeys, TenDistinctTextsOnAKindFourWallAreTyped) {
     Type(9, {1, 0});
     EXPECT_TRUE(wall.GetTile(0)->m_shown);
     EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil(9))});
+}
+
+TEST_F(JoypadAnswerKeys, XPassesTheTurnInPlayModeOneUnlessANumberIsChosen) {
+    struct Case {
+        int wallKind;
+        bool passes;
+    };
+    // Typed answers: X has nothing else to do. Numbered answers: the first number is chosen at the
+    // start, so X sends it; once sent, X passes.
+    for (const Case c : {Case{1, true}, Case{4, false}}) {
+        SCOPED_TRACE(c.wallKind);
+        wall.Reset();
+        wall.m_columns = 2;
+        wall.m_rows = 1;
+        wall.SetType(c.wallKind);
+        AddTile(0, 0, QStringLiteral("red"));
+        AddTile(1, 0, QStringLiteral("blue"));
+        Start({1, 2});
+        Chip(1)->SetColour(0);
+        Chip(2)->SetColour(0);
+        session.SetPlayMode(1);
+        Chip(1)->m_teamActive = 1;
+        Chip(2)->m_teamActive = 0;
+        // The waiting team mate's keys are ignored off the wall.
+        Press(2, kUp);
+        EXPECT_TRUE(Chip(2)->IsInColumn());
+        Press(1, kUp);
+        ASSERT_TRUE(Chip(1)->IsOnWall());
+        Sent();
+        Press(1, kX);
+        if (c.passes) {
+            EXPECT_FALSE(Chip(1)->IsOnWall());
+            EXPECT_EQ(Chip(1)->m_teamActive, 0);
+            ASSERT_TRUE(Chip(2)->IsOnWall());
+            EXPECT_EQ(Chip(2)->m_teamActive, 1);
+            EXPECT_EQ(Chip(2)->m_column, 0);
+            EXPECT_TRUE(Sounded(6));
+            EXPECT_TRUE(MedalCalls().isEmpty());
+            // Both pupils' handsets were drawn again: the one who left rests, the other sees the tile.
+            EXPECT_EQ(Sent().size(), 2);
+            // The new player answers on the same tile.
+            Type(2, {7, 3, 3});
+            EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil(2))});
+        } else {
+            EXPECT_TRUE(Chip(1)->IsOnWall());
+            EXPECT_EQ(Chip(2)->m_teamActive, 0);
+            EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil(1))});
+            // Nothing chosen now: the next X passes the turn.
+            Press(1, kX);
+            EXPECT_FALSE(Chip(1)->IsOnWall());
+            EXPECT_EQ(Chip(2)->m_teamActive, 1);
+        }
+        session.SetPlayMode(0);
+        session.SetCurrentGame(nullptr);
+        session.RemoveAllChips();
+        session.RemoveAllResultSets();
+    }
+}
+
+TEST_F(JoypadAnswerKeys, DClearsTheDigitsTypedSoFarButNotALock) {
+    wall.m_rows = 1;
+    tile* cat = AddTile(0, 0, QStringLiteral("CAT"));
+    AddTile(1, 0, QStringLiteral("OX"));
+    Start({5});
+    Press(5, kUp);
+    ASSERT_EQ(Chip(5)->m_column, 0);
+    Type(5, {2, 2});
+    EXPECT_EQ(Chip(5)->GetLettersTyped(0), 2);
+    Press(5, kD);
+    EXPECT_EQ(Chip(5)->GetLettersTyped(0), 0);
+    Type(5, {2, 2, 8});
+    EXPECT_TRUE(cat->m_shown);
+    // With the answer check on a lock stays through D.
+    Press(5, kRight);
+    Type(5, {2});
+    ASSERT_EQ(Chip(5)->GetLettersTyped(1), -1);
+    Press(5, kD);
+    EXPECT_EQ(Chip(5)->GetLettersTyped(1), -1);
+    Type(5, {6, 9});
+    EXPECT_EQ(MedalCalls(), (QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil(5)),
+                                         QStringLiteral("RecordSecondMedal %1 1").arg(Pupil(5))}));
+}
+
+TEST_F(JoypadAnswerKeys, OnAWordSearchAWordEarnsOneMedalAndOtherLettersTakeNoAnswers) {
+    wall.m_columns = 3;
+    wall.m_rows = 1;
+    wall.SetType(3);
+    // A letter of no word first, then the word ON.
+    tile* filler = AddTile(0, 0, QStringLiteral("Q"));
+    filler->m_shown = 1;
+    const QString on = QStringLiteral("ON");
+    for (int column : {1, 2}) {
+        tile* letter = AddTile(column, 0, column == 1 ? QStringLiteral("O") : QStringLiteral("N"));
+        letter->m_shown = 1;
+        letter->m_code = 500;
+        letter->m_answerText = on;
+    }
+    session.SetRevealThreshold(2);
+    Start({1, 2});
+    ASSERT_EQ(session.GetItemCount(), 1);
+    EXPECT_EQ(wall.GetTile(1)->m_answerKeys, QStringLiteral("66"));
+
+    // A letter of no listed word takes no answer: no lock, no medal, not revealed.
+    Press(1, kUp);
+    ASSERT_EQ(Chip(1)->m_column, 0);
+    Type(1, {7});
+    Type(1, {2});
+    EXPECT_EQ(Chip(1)->GetLettersTyped(0), 0);
+    EXPECT_FALSE(filler->m_marked);
+    EXPECT_TRUE(MedalCalls().isEmpty());
+
+    Press(1, kRight);
+    Type(1, {6, 6});
+    EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil(1))});
+    // The medal table counts the words left: none.
+    EXPECT_EQ(static_cast<CRecordedGameSet*>(set)->m_unanswered.value(Pupil(1)), 0);
+    // Every letter of the word is typed in full for him: typing it again elsewhere earns nothing.
+    Press(1, kRight);
+    ASSERT_EQ(Chip(1)->m_column, 2);
+    EXPECT_EQ(Chip(1)->GetLettersTyped(2), 2);
+    Type(1, {6, 6});
+    EXPECT_EQ(MedalCalls().size(), 1);
+    EXPECT_FALSE(wall.GetTile(1)->m_marked);
+
+    // The second pupil's find reaches the threshold: the word is marked, and with every word
+    // found the class celebrates.
+    Press(2, kUp);
+    Press(2, kRight);
+    ASSERT_EQ(Chip(2)->m_column, 1);
+    Type(2, {6, 6});
+    EXPECT_TRUE(wall.GetTile(1)->m_marked);
+    EXPECT_TRUE(wall.GetTile(2)->m_marked);
+    EXPECT_FALSE(filler->m_marked);
+    EXPECT_EQ(session.GetCelebration(), 200);
+    session.SetRevealThreshold(1);
+}
+
+TEST_F(JoypadAnswerKeys, OnlyRightNumberedAnswersCountTowardsTheRevealThreshold) {
+    wall.m_rows = 1;
+    wall.SetType(4);
+    tile* red = AddTile(0, 0, QStringLiteral("red"));
+    AddTile(1, 0, QStringLiteral("blue"));
+    session.SetRevealThreshold(2);
+    Start({1, 2, 3});
+    for (int id : {1, 2, 3})
+        Press(id, kUp);
+    // Pupil 1 picks "blue" (wrong), pupil 2 "red": one right answer of the two needed.
+    Press(1, kR);
+    Press(1, kX);
+    Press(2, kX);
+    EXPECT_FALSE(red->m_shown);
+    Press(3, kX);
+    EXPECT_TRUE(red->m_shown);
+    session.SetRevealThreshold(1);
 }
 
 } // namespace

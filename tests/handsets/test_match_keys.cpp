@@ -4,6 +4,8 @@
 
 #include "ColourReceiverFixture.h"
 #include "games/Games.h"
+#include "games/ResultsSeam.h"
+#include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -11,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -320,6 +326,43 @@ TEST_F(MatchKeys, APupilsFirstKeyOnlyTakesHimPastTheIntroduction) {
     EXPECT_EQ(Chip(12)->m_currentItem, 1);
 }
 
+TEST_F(MatchKeys, TheChipsViewPutsEveryChipOnWhatItsPupilPairedWithTheSelectedTile) {
+    Play(16, 3, 3, {1, 2});
+    // Pupil 1 pairs every keyword (A 2, B 1, C 3), pupil 2 only A with 2.
+    for (const auto& [letter, digit] : {std::pair{"A", 2}, {"B", 1}, {"C", 3}}) {
+        Letters(1, letter);
+        Press(1, kDigitKey[digit]);
+    }
+    Letters(2, "A");
+    Press(2, kDigitKey[2]);
+    ASSERT_TRUE(MatchPairingComplete(*Chip(1)));
+    ASSERT_FALSE(MatchPairingComplete(*Chip(2)));
+    session.ForceGameMode(2);
+    QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    auto draw = [&] { game->Draw(painter, CRect(0, 0, 600, 400), &wall); };
+    auto standsOn = [&](int handset, const tile* t) {
+        const CChip* chip = Chip(handset);
+        return chip->IsOnWall() && chip->m_column == t->m_column && chip->m_row == t->m_row;
+    };
+
+    // A keyword: every chip on the match paired with it.
+    wall.SelectTile(Keyword(0), 0);
+    draw();
+    EXPECT_TRUE(standsOn(1, Match(1)));
+    EXPECT_TRUE(standsOn(2, Match(1)));
+    // A match: on the keyword paired with it; a pupil without one waits in the column.
+    wall.SelectTile(Match(0), 0);
+    draw();
+    EXPECT_TRUE(standsOn(1, Keyword(1)));
+    EXPECT_TRUE(Chip(2)->IsWaiting());
+    // No selection: the complete pairing goes to the side stack.
+    wall.m_selectedTiles.clear();
+    draw();
+    EXPECT_TRUE(Chip(1)->IsStacked());
+    EXPECT_TRUE(Chip(2)->IsWaiting());
+}
+
 // ---- the arrangement on its own ----
 
 class MatchArrangement : public ::testing::Test {
@@ -396,6 +439,79 @@ TEST_F(MatchArrangement, MovesTrimsAndNeverLeavesTheFortyByFortyGrid) {
         EXPECT_EQ(session.GetOptionTile(0)->m_row, 2);
         ExpectWholeGrid(wall);
     }
+}
+
+// ---- the link set's page records ----
+
+TEST(MatchLinkPages, EachPageKeepsItsOwnRecordsAndNothingComesBack) {
+    ReceiverTestServices services;
+    CStudent anna(4);
+    CStudent ben(9);
+    CInteractive session;
+    CRecordingResults results;
+    results.SetChipSource(&session);
+    CRecordedGameSet set(6);
+    CChip* first = session.ConnectHandset(1, -1, false, 0);
+    CChip* second = session.ConnectHandset(2, -1, false, 0);
+    ASSERT_TRUE(first && second);
+    first->m_student = &anna;
+    second->m_student = &ben;
+
+    CWall page0;
+    BuildMatchWall(page0, 2, 2);
+    session.BuildItemLists(&page0, 15);
+    first->SetItemChoice(0, 1);
+    first->SetItemChoice(1, 0);
+    second->SetItemChoice(0, 1);
+    results.AddRecordFromWall(&set, &page0, 0);
+
+    // The next page has three keywords; the pupils start it without pairs.
+    CWall page1;
+    BuildMatchWall(page1, 3, 2);
+    page1.GetTile(0)->m_faceText = QStringLiteral("first of page 1");
+    session.BuildItemLists(&page1, 15);
+    ResetMatchPairs(*first);
+    ResetMatchPairs(*second);
+    first->SetItemChoice(2, 1);
+    results.AddRecordFromWall(&set, &page1, 1);
+
+    ASSERT_EQ(set.m_linkPages.value(0).size(), 2);
+    ASSERT_EQ(set.m_linkPages.value(1).size(), 3);
+    const auto& kept = set.m_linkPages[0];
+    EXPECT_EQ(kept[0].question, "keyword 0");
+    EXPECT_EQ(kept[0].options, QStringList({"match 0", "match 1"}));
+    EXPECT_EQ(kept[0].handsets, 2);
+    const struct {
+        int page, item, pupil, answer;
+    } cases[] = {{0, 0, 4, 1},  {0, 0, 9, 1}, {0, 1, 4, 0}, {0, 1, 9, -1},
+                 {1, 0, 4, -1}, {1, 2, 4, 1}, {1, 2, 9, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " item " << c.item << " pupil " << c.pupil);
+        const auto& record = set.m_linkPages[c.page][c.item];
+        EXPECT_EQ(record.AnswerOf(c.pupil), c.answer);
+        for (const auto& a : record.answers) {
+            if (a.pupil == c.pupil) {
+                EXPECT_EQ(a.text, c.answer < 0 ? QString() : record.options[c.answer]);
+            }
+        }
+    }
+    EXPECT_EQ(set.m_linkPages[1][0].question, "first of page 1");
+    EXPECT_EQ(results.GetItemCount(&set), 5);
+    EXPECT_TRUE(results.HasAnswers(&set));
+    EXPECT_FALSE(set.m_linkChanged);
+
+    // Recording the page again notes a changed answer; restoring gives nothing back.
+    first->SetItemChoice(2, 0);
+    results.AddRecordFromWall(&set, &page1, 1);
+    EXPECT_TRUE(set.m_linkChanged);
+    EXPECT_EQ(set.m_linkPages[1][2].AnswerOf(4), 0);
+    ResetMatchPairs(*first);
+    results.RestoreChoices(&set, &page0, 0);
+    EXPECT_EQ(first->GetItemChoice(0), -1);
+    EXPECT_EQ(first->GetChoice(), -1);
+
+    first->m_student = nullptr;
+    second->m_student = nullptr;
 }
 
 } // namespace
