@@ -1,17 +1,25 @@
-// A whole private opinion game in the main window: thirty keypads behind the real first-generation
-// driver give their opinions on two pages through the session's poll tick; the teacher shows the
-// opinions (the wall arranges itself and is kept as a picture), the next page starts without the
-// opinions of the first, and the game's link set keeps each page's records.
+// Whole opinion games in the main window. Thirty keypads behind the real first-generation driver
+// give their opinions on two pages of a private game through the session's poll tick; the teacher
+// shows the opinions (the wall arranges itself and is kept as a picture), the next page starts
+// without the opinions of the first, and the game's link set keeps each page's records. Thirty
+// colour handsets behind the real colour driver move their pointers in a public game whose wall
+// follows every key.
 
 #include "SessionTestSupport.h"
 
 #include "handsets/FirstGenHidReceiver.h"
+#include "handsets/KV2Receiver.h"
 #include "results/Student.h"
+#include "support/SimulatedColourReceiver.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
 #include <QDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -128,6 +136,74 @@ int FirstPageOpinion(int id, int topic) {
     }
 }
 
+// ---- the colour handsets ----
+
+// Steps on its own while the driver waits for the receiver; moved by hand between ticks.
+class StepClock : public FakeClock {
+public:
+    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
+    std::atomic<uint32_t> step{0};
+    mutable std::atomic<uint32_t> now{1000};
+};
+
+struct ColourReceiverHolder {
+    SimulatedColourReceiver sim;
+};
+
+struct ColourOpinionGames : ColourReceiverHolder, SessionFixture<CRecordingDriver> {
+    StepClock stepClock;
+
+    ColourOpinionGames() {
+        FillOpinionPage(*doc->m_pWall, {"never", "rarely", "sometimes", "often", "always"},
+                        {"Homework helps", "School starts too early"});
+        // The colour receiver takes over from the fixture's driver.
+        app.session.SetCurrentReceiver(nullptr);
+        stepClock.step = 5;
+        app.session.ConnectReceiver();
+        stepClock.step = 0;
+        EXPECT_TRUE(app.session.IsColourReceiver());
+        app.session.PollTick(nullptr);
+        Settle([&] { return Driver().GetIncomingCount() >= 1; });
+        app.session.PollTick(nullptr);
+        app.session.BuildGameList();
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+    }
+    ~ColourOpinionGames() {
+        for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
+            if (d->IsVoting() && app.session.GetGameDocument() == d) {
+                stepClock.step = 5;
+                d->StopGame(0);
+                stepClock.step = 0;
+            }
+        app.session.ShutdownReceiver();
+    }
+    CInterface_KV2_HID& Driver() { return app.session.GetColourReceiver(); }
+    template <typename Condition> static bool Settle(Condition condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    // Every pupil presses the key the function gives for his handset; one tick.
+    template <typename KeyOf> void EveryPupil(KeyOf keyOf) {
+        QByteArray packet(1, char(1 + 2 * kPupils));
+        packet.append(char(0xE2));
+        for (int id = 1; id <= kPupils; ++id) {
+            packet.append(char(id));
+            packet.append(char(keyOf(id)));
+        }
+        sim.InjectRaw(packet);
+        ASSERT_TRUE(Settle([&] { return Driver().GetIncomingCount() >= 1; }));
+        stepClock.now += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    const CRecordedGameSet* Set() const { return dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet); }
+};
+
 } // namespace
 
 TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNoneOver) {
@@ -238,4 +314,41 @@ TEST(OpinionGames, APublicOpinionFollowsEveryKeyOnTheWall) {
     EXPECT_EQ(f.app.session.GetItemTile(2)->m_column, 6);
     f.Shoot(QStringLiteral("opinion_public_arranged.png"));
     EXPECT_EQ(f.app.session.GetItemTile(3)->m_badgeValue, kPupils);
+}
+
+TEST(OpinionGames, ThirtyColourHandsetsMoveTheirPointersAndThePublicWallFollows) {
+    constexpr int kAnyKey = 35, kRightKey = 3, kLeftKey = 19, kDownKey = 11, kFiveKey = 33;
+    ColourOpinionGames f;
+    f.stepClock.step = 5;
+    ASSERT_TRUE(f.StartFromRibbon(13));
+    f.stepClock.step = 0;
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 13);
+    ASSERT_TRUE(f.app.session.IsColourReceiver());
+
+    // The first key leaves the introduction; the first move puts the pointer in the middle.
+    f.EveryPupil([](int) { return kAnyKey; });
+    f.EveryPupil([](int) { return kRightKey; });
+    for (int id = 1; id <= kPupils; ++id)
+        ASSERT_EQ(f.app.session.FindChip(id)->GetItemChoice(0), 2) << id;
+    // Twenty pupils one step right, ten one step left: 4 x (20 x 3 + 10 x 1) / 30.
+    f.EveryPupil([=](int id) { return id <= 20 ? kRightKey : kLeftKey; });
+    EXPECT_EQ(f.app.session.GetItemTile(0)->m_column, 9);
+    // The second topic, everyone "always" by its digit.
+    f.EveryPupil([=](int) { return kDownKey; });
+    f.EveryPupil([=](int) { return kFiveKey; });
+    EXPECT_EQ(f.app.session.GetItemTile(1)->m_column, 16);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked()) << id;
+
+    f.stepClock.step = 5;
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    f.stepClock.step = 0;
+    ASSERT_NE(f.Set(), nullptr);
+    const auto records = f.Set()->m_linkPages.value(0);
+    ASSERT_EQ(records.size(), 2);
+    for (int id = 1; id <= kPupils; ++id) {
+        const int pupil = f.app.session.FindChip(id)->GetStudent()->m_id;
+        EXPECT_EQ(records[0].AnswerOf(pupil), id <= 20 ? 3 : 1) << id;
+        EXPECT_EQ(records[1].AnswerOf(pupil), 4) << id;
+    }
 }
