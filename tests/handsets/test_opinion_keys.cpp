@@ -188,6 +188,26 @@ TEST_F(KeypadOpinions, ANewGameStartsWithoutTheOpinionsOfThePageBefore) {
     EXPECT_EQ(chip->m_currentItem, 0);
 }
 
+TEST_F(KeypadOpinions, ASingleChoiceStandsInTheMiddleOfTheScale) {
+    // The screen of a page without topics: its header alone.
+    Start(13, 1, 0);
+    Press(kRight);
+    for (int i = 0; i < 40; ++i)
+        driver.ServiceOutput();
+    const QStringList empty = sim.WrittenHex();
+    sim.ClearWritten();
+    Start(13, 1, 2);
+    Press(kRight);
+    EXPECT_EQ(chip->GetItemChoice(0), 0);
+    for (int i = 0; i < 40; ++i)
+        driver.ServiceOutput();
+    const QStringList shown = sim.WrittenHex();
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_FALSE(empty.isEmpty());
+    // The topic and the scale with the pupil's choice on it: far more than the header.
+    EXPECT_GT(shown.last().size(), empty.last().size() + 20);
+}
+
 // ---- the colour handsets ----
 
 // Key codes of the colour handsets.
