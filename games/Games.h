@@ -33,15 +33,20 @@ public:
     bool HasViewChoice() const override { return IsPrivate(); }
 };
 
+// Opinions on every topic of the page, set along a scale of choices (games/OpinionGames.cpp). A
+// chip keeps them in its item choices; its first game counter is the complete flag, m_valueC the
+// last value the colour screen showed of the screen-shown flag.
 class CGame_Opinion : public CGame_Poll {
 public:
-    // The game's own start comes with its screens.
-    void PrepareWall(CWall* wall) override { CGame::PrepareWall(wall); }
+    // Chips off the wall unless display mode 2 shows the pairings of a selected tile; the counts
+    // of the topics, or of the selected tile's partners, in display mode 1.
+    void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
+    void PrepareWall(CWall* wall) override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
-    void OnChipJoined(CChip*, CInteractive*) override {}
-    void SendToHandsets() override {}
-    void UpdatePupilScreen(CChip*) override {}
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 6; }
     bool SupportsPause() const override { return false; }

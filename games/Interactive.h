@@ -476,7 +476,9 @@ public:
     void BuildGameList();
     // The own arrangement of the wall of the private opinion, match and rank games when their view
     // changes.
-    virtual void ArrangeOpinions(CWall* wall) {}
+    // The opinion games (games/OpinionGames.cpp): the scale along the top, each topic with
+    // opinions on its own row at the average of them.
+    virtual void ArrangeOpinions(CWall* wall);
     // The match games (games/MatchGames.cpp): each match tile beside the keyword it was paired with most.
     virtual void ArrangeMatches(CWall* wall);
     virtual void ArrangeRanks(CWall* wall) {}

@@ -133,6 +133,15 @@ public:
     int GetAnswerEntryMode() const { return m_answerEntryMode; }
     int m_answerEntryMode = 1;
     // ---- end of the answer game ----
+    // ---- the opinion games (handsets/OpinionKeys.cpp, handsets/FirstGenOpinionScreens.cpp) ----
+    // Left and right move the pointer along the scale (the first press to its middle), a digit
+    // picks a choice, up and down step through the topics, R goes to the next topic without an
+    // opinion.
+    void OnOpinionKey(CChip* chip, const CKeyCom& key, int privateFlag) override;
+    void OpinionScreenOne(CChip* chip, int privateFlag) override;
+    // The session's topics and choices made again from the current wall, then every pupil's screen.
+    void OpinionScreenAll(int privateFlag) override;
+    // ---- end of the opinion games ----
     // The handset's number with signal bars as an animation; with no chip, the plain signal.
     void ShowSignal(CChip* chip);
     // An eight-frame pattern on every handset.

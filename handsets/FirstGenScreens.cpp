@@ -278,10 +278,11 @@ void CInterface_KV1::ShowOpinionScreen(CChip* chip) {
     m.Append(8);
     const int items = m_session ? m_session->GetItemCount() : 0;
     const int options = m_session ? m_session->GetOptionCount() : 0;
-    if (item >= 0 && item < items && options > 1) {
+    if (item >= 0 && item < items && options > 0) {
         AppendEncodedText(m_session->GetItemText(item), 53, 0x40, 80, 19, true, -1);
         const int gaps = options - 1;
-        const int step = 72 / gaps;
+        // A single choice stands in the middle of the scale.
+        const int step = gaps > 0 ? 72 / gaps : 0;
         const int half = step * gaps / 2;
         const int x0 = 53 - half;
         const int choice = chip->GetItemChoice(item);

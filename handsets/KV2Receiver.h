@@ -623,6 +623,25 @@ private:
 
 public:
     // ---- end of the quiz games ----
+    // ---- the opinion games (handsets/OpinionKeys.cpp, handsets/KV2OpinionScreens.cpp) ----
+    // Right (3) and left (19) move the pointer (the first press to the middle of the scale), down
+    // (11) and up (13) step through the topics, a digit key picks a choice.
+    void OnOpinionKey(CChip* chip, const CKeyCom& key, int privateFlag) override;
+    // Stores the pupil's opinion on his current topic and moves his pointer by signal 13 + value;
+    // a pupil waiting in the column goes to the side stack once every topic has an opinion.
+    void SetOpinion(CChip* chip, int value);
+    // Every handset's stored blocks: the scale's choices from block 30, the topics' texts, the
+    // pictures (17..22), the frame blocks (23..25, 28, 29) and the introduction (0..5).
+    void OpinionScreenAll(int privateFlag) override;
+    // One pupil's screen: the introduction until his first key, then his topic and pointer.
+    void OpinionScreenOne(CChip* chip, int privateFlag) override;
+    // Blocks 0..5; the loading bar runs up to the highest block the game stored.
+    void SendOpinionIntro(int gameType, int highestBlock);
+    // The left end of the scale and the pixels between two choices' pointers (0 for one choice,
+    // which stands in the middle).
+    static int GetScaleStep(int choices);
+    static int GetScaleLeft(int choices);
+    // ---- end of the opinion games ----
     // ---- the colour games' standard introduction (handsets/KV2Intro.cpp) ----
     // Blocks 0..5: the progress screen at the progress value, the instruction lines, the loading
     // bar at the loading value of a maximum of highestBlock (the last block the game stored), the

@@ -1,0 +1,173 @@
+// A public opinion game at its largest: 40 topics on a scale of 10 choices and 250 colour handsets
+// (the id limit), every pupil with an opinion on every topic. One poll tick carries a cursor key of
+// every handset through the colour receiver's incoming list, PollInput, DispatchKeys and HandleKey
+// to the game, whose key handling moves the pupil's pointer and then tallies the class and arranges
+// the wall again, as it does after every key. The target is at most 0.1 ms a key press. The
+// machine's speed is given by a baseline measured in the same run: the same keys handed straight to
+// the receiver's opinion keys, without packets, dispatch or arrangement.
+//
+// The driver runs without a device (what it would send the handsets is queued and dropped) and
+// without an application object (no log file): what is measured is the main thread's own work.
+
+#include "BenchSupport.h"
+#include "games/Chip.h"
+#include "games/Game.h"
+#include "games/Interactive.h"
+#include "handsets/KV2Receiver.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kHandsets = 250;
+constexpr int kTopics = 40;
+constexpr int kChoices = 10;
+constexpr int kRight = 3;
+constexpr int kLeft = 19;
+
+// A driver whose set-up has run, without a device.
+class Receiver : public CInterface_KV2_HID {
+public:
+    explicit Receiver(CInteractive* session) {
+        InitialiseBase(session);
+        m_handsetsActive = 1;
+    }
+};
+
+CInCom KeyPacket(int handset, int key) {
+    CInCom packet{};
+    packet[0] = 3;
+    packet[1] = 0xE2;
+    packet[2] = BYTE(handset);
+    packet[3] = BYTE(key);
+    return packet;
+}
+
+// The session in a public opinion game on the largest opinion wall, every pupil with an opinion
+// on every topic.
+struct Class {
+    CInteractive session;
+    Receiver driver{&session};
+    CWall wall;
+    CGame* game = nullptr;
+    Class() {
+        wall.SetType(17);
+        wall.m_columns = 4 * kChoices;
+        wall.m_rows = kTopics;
+        for (int k = 0; k < kChoices; ++k) {
+            tile* t = wall.AddTile(4 * k, 0, 4, 1);
+            t->m_faceText = QStringLiteral("choice %1").arg(k);
+            t->m_code = 400 + k;
+        }
+        for (int i = 0; i < kTopics; ++i) {
+            tile* t = wall.AddTile(4 * (i % kChoices), 1 + i % (kTopics - 1), 4, 1);
+            t->m_faceText = QStringLiteral("topic %1").arg(i);
+            t->m_code = 410;
+        }
+        session.SetCurrentReceiver(&driver);
+        session.BuildGameList();
+        game = session.GetGameOfType(13);
+        session.SetCurrentGame(game);
+        session.ForceGameMode(1);
+        session.SetMode(4);
+        driver.SetListener(game);
+        driver.SetCurrentWall(&wall);
+        session.BuildItemLists(&wall, 13);
+        for (int id = 1; id <= kHandsets; ++id) {
+            CChip* chip = session.ConnectHandset(id, -1, false, 0);
+            chip->m_wall = &wall;
+            chip->m_screenShown = 1;
+            chip->m_currentItem = id % kTopics;
+            for (int i = 0; i < kTopics; ++i)
+                chip->SetItemChoice(i, (id * 7 + i * 3) % kChoices);
+        }
+        session.ArrangeOpinions(&wall);
+    }
+    ~Class() {
+        session.SetCurrentGame(nullptr);
+        session.SetCurrentReceiver(nullptr);
+    }
+};
+
+// Every handset's key of the round: right and left in turn, so that every key moves a pointer.
+std::vector<CInCom> RoundKeys(int round) {
+    std::vector<CInCom> keys;
+    for (int id = 1; id <= kHandsets; ++id)
+        keys.push_back(KeyPacket(id, (id + round) % 2 ? kRight : kLeft));
+    return keys;
+}
+
+void KeysToTallyAndArrangement(benchmark::State& state) {
+    Class c;
+    const std::vector<CInCom> rounds[2] = {RoundKeys(0), RoundKeys(1)};
+    int round = 0;
+    for (auto _ : state) {
+        for (const CInCom& packet : rounds[round])
+            c.driver.QueueIncoming(packet);
+        c.driver.PollInput();
+        c.driver.DispatchKeys();
+        c.driver.ClearKeyQueue();
+        round = 1 - round;
+        state.PauseTiming();
+        c.driver.ClearOutgoingQueues();
+        state.ResumeTiming();
+    }
+    if (!c.session.IsTallied())
+        state.SkipWithError("the keys did not reach the opinion game");
+    state.counters["keys"] = benchmark::Counter(double(kHandsets) * double(state.iterations()));
+}
+
+void Baseline_OpinionKeysOnly(benchmark::State& state) {
+    Class c;
+    // A private game: the same keys set the opinions without arranging the wall.
+    CGame* privateGame = c.session.GetGameOfType(14);
+    c.session.SetCurrentGame(privateGame);
+    c.session.ForceGameMode(0);
+    int round = 0;
+    for (auto _ : state) {
+        for (int id = 1; id <= kHandsets; ++id) {
+            CKeyCom key;
+            key.m_handset = BYTE(id);
+            key.m_key = BYTE((id + round) % 2 ? kRight : kLeft);
+            c.driver.OnOpinionKey(c.session.FindChip(id), key, 1);
+        }
+        round = 1 - round;
+        state.PauseTiming();
+        c.driver.ClearOutgoingQueues();
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    benchmark::RegisterBenchmark("Baseline_OpinionKeysOnly", Baseline_OpinionKeysOnly)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("KeysToTallyAndArrangement", KeysToTallyAndArrangement)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    const std::vector<double> base = collector.Times("Baseline_OpinionKeysOnly");
+    const std::vector<double> keys = collector.Times("KeysToTallyAndArrangement");
+    if (base.empty() || keys.empty())
+        return 0;
+    const double perKeyMs = keys[0] / kHandsets;
+    std::printf("\nbaseline (250 keys straight to the opinion keys, no arrangement): %.3f ms\n", base[0]);
+    std::printf("250 keys of a public opinion game (40 topics, 10 choices) through PollInput, DispatchKeys, "
+                "the tally and the arrangement: %.3f ms (%.2f x baseline), %.4f ms a key press  %s\n",
+                keys[0], keys[0] / base[0], perKeyMs,
+                perKeyMs <= 0.1 ? "within 0.1 ms a key press" : "OVER 0.1 ms a key press");
+    return 0;
+}

@@ -1,0 +1,354 @@
+// Whole opinion games in the main window. Thirty keypads behind the real first-generation driver
+// give their opinions on two pages of a private game through the session's poll tick; the teacher
+// shows the opinions (the wall arranges itself and is kept as a picture), the next page starts
+// without the opinions of the first, and the game's link set keeps each page's records. Thirty
+// colour handsets behind the real colour driver move their pointers in a public game whose wall
+// follows every key.
+
+#include "SessionTestSupport.h"
+
+#include "handsets/FirstGenHidReceiver.h"
+#include "handsets/KV2Receiver.h"
+#include "results/Student.h"
+#include "support/SimulatedColourReceiver.h"
+#include "support/SimulatedFirstGenReceiver.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kDigitKey[10] = {6, 14, 9, 4, 13, 8, 3, 12, 7, 2};
+constexpr int kDown = 10;
+constexpr int kPupils = 30;
+
+// An opinion page: the choices along the top, the topics in the middle column below.
+void FillOpinionPage(CWall& wall, const QStringList& choices, const QStringList& topics) {
+    wall.DeleteAllTiles();
+    wall.SetType(17);
+    wall.m_colour.SetRGB(235, 240, 250);
+    const int n = int(choices.size());
+    wall.m_columns = std::max(4 * n, 12);
+    wall.m_rows = std::max(int(topics.size()), 6) + 1;
+    for (int k = 0; k < n; ++k) {
+        tile* t = wall.AddTile(4 * k, 0, 4, 1);
+        t->m_faceText = choices[k];
+        t->m_code = 400 + k;
+        t->m_locked = 1;
+        t->m_shape = 3;
+        t->m_faceFill.SetHSV(float(k * 360 / n), 0.5f, 0.4f);
+        t->m_faceTextColour.SetRGB(240, 240, 240);
+        t->UpdateShades();
+    }
+    for (int i = 0; i < int(topics.size()); ++i) {
+        tile* t = wall.AddTile(4 * (n / 2), i + 1, 4, 1);
+        t->m_faceText = topics[i];
+        t->m_code = 410;
+        t->m_shape = 3;
+        t->m_faceFill.SetRGB(250, 250, 250);
+        t->UpdateShades();
+    }
+    wall.UpdateAllShades();
+}
+
+struct ReceiverHolder {
+    SimulatedFirstGenReceiver sim;
+};
+
+struct OpinionGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
+    OpinionGames() {
+        FillOpinionPage(
+            *doc->m_pWall, {"never", "rarely", "sometimes", "often", "always"},
+            {"Homework helps", "School starts too early", "Lunch is long enough", "We read at home"});
+        doc->OnPageAdd();
+        FillOpinionPage(*doc->m_pWall, {"no", "maybe", "yes"}, {"Trips", "Sport", "Music"});
+        doc->OnPageFirst();
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+    }
+
+    void Press(int handset, int key) { sim.InjectKey(handset, key); }
+    void Tick() {
+        clock.ticks += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    // Every pupil gives topic after topic the choice that opinion(pupil, topic) names.
+    template <class Opinion> void AnswerAll(int topics, Opinion opinion) {
+        for (int topic = 0; topic < topics; ++topic) {
+            for (int id = 1; id <= kPupils; ++id)
+                Press(id, kDigitKey[opinion(id, topic) + 1]);
+            Tick();
+            for (int id = 1; id <= kPupils; ++id)
+                Press(id, kDown);
+            Tick();
+        }
+    }
+    const CRecordedGameSet* Set() const { return dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet); }
+    // The answer the set keeps for the pupil of the handset on a page's topic, -2 when none is kept.
+    int Recorded(int page, int topic, int handset) const {
+        const CRecordedGameSet* set = Set();
+        const CChip* chip = Chip(handset);
+        if (!set || !chip || !chip->GetStudent() || !set->m_linkPages.contains(page) ||
+            topic >= set->m_linkPages[page].size())
+            return -2;
+        return set->m_linkPages[page][topic].AnswerOf(chip->GetStudent()->m_id);
+    }
+    QImage Shoot(const QString& name) {
+        // The session's tick lays the arranged wall out again.
+        Tick();
+        for (int i = 0; i < app.session.GetChipCount(); ++i) {
+            CChip* chip = app.session.GetChip(i);
+            chip->m_x = chip->m_targetX;
+            chip->m_y = chip->m_targetY;
+            chip->m_size = chip->m_targetSize;
+            chip->m_moving = 0;
+        }
+        CZephkoraView* view = ViewOf(doc);
+        // The badges fade in over 20 drawings; the last shows them at rest.
+        for (int i = 0; i < 22; ++i)
+            view->repaint();
+        const QImage shot = frame->grab().toImage();
+        const QString folder = QDir::current().filePath(QStringLiteral("test-output/games"));
+        QDir().mkpath(folder);
+        EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + name));
+        return shot;
+    }
+};
+
+// Topic 0: everyone "never"; topic 1: everyone "always"; topic 2: half "never", half "often";
+// topic 3: the five choices in turn.
+int FirstPageOpinion(int id, int topic) {
+    switch (topic) {
+    case 0:
+        return 0;
+    case 1:
+        return 4;
+    case 2:
+        return id % 2 ? 0 : 3;
+    default:
+        return id % 5;
+    }
+}
+
+// ---- the colour handsets ----
+
+// Steps on its own while the driver waits for the receiver; moved by hand between ticks.
+class StepClock : public FakeClock {
+public:
+    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
+    std::atomic<uint32_t> step{0};
+    mutable std::atomic<uint32_t> now{1000};
+};
+
+struct ColourReceiverHolder {
+    SimulatedColourReceiver sim;
+};
+
+struct ColourOpinionGames : ColourReceiverHolder, SessionFixture<CRecordingDriver> {
+    StepClock stepClock;
+
+    ColourOpinionGames() {
+        FillOpinionPage(*doc->m_pWall, {"never", "rarely", "sometimes", "often", "always"},
+                        {"Homework helps", "School starts too early"});
+        // The colour receiver takes over from the fixture's driver.
+        app.session.SetCurrentReceiver(nullptr);
+        stepClock.step = 5;
+        app.session.ConnectReceiver();
+        stepClock.step = 0;
+        EXPECT_TRUE(app.session.IsColourReceiver());
+        app.session.PollTick(nullptr);
+        Settle([&] { return Driver().GetIncomingCount() >= 1; });
+        app.session.PollTick(nullptr);
+        app.session.BuildGameList();
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+    }
+    ~ColourOpinionGames() {
+        for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
+            if (d->IsVoting() && app.session.GetGameDocument() == d) {
+                stepClock.step = 5;
+                d->StopGame(0);
+                stepClock.step = 0;
+            }
+        app.session.ShutdownReceiver();
+    }
+    CInterface_KV2_HID& Driver() { return app.session.GetColourReceiver(); }
+    template <typename Condition> static bool Settle(Condition condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    // Every pupil presses the key the function gives for his handset; one tick.
+    template <typename KeyOf> void EveryPupil(KeyOf keyOf) {
+        QByteArray packet(1, char(1 + 2 * kPupils));
+        packet.append(char(0xE2));
+        for (int id = 1; id <= kPupils; ++id) {
+            packet.append(char(id));
+            packet.append(char(keyOf(id)));
+        }
+        sim.InjectRaw(packet);
+        ASSERT_TRUE(Settle([&] { return Driver().GetIncomingCount() >= 1; }));
+        stepClock.now += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    const CRecordedGameSet* Set() const { return dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet); }
+};
+
+} // namespace
+
+TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNoneOver) {
+    OpinionGames f;
+    ASSERT_TRUE(f.StartFromRibbon(14));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 14);
+    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
+        f.Tick();
+    ASSERT_FALSE(f.driver.IsSetupPending());
+    CWall& first = *f.doc->m_pWall;
+    // The choices are numbered along the scale.
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(first.GetTile(k)->m_number, k + 1);
+
+    f.AnswerAll(4, FirstPageOpinion);
+    for (int id = 1; id <= kPupils; ++id) {
+        for (int topic = 0; topic < 4; ++topic)
+            ASSERT_EQ(f.Chip(id)->GetItemChoice(topic), FirstPageOpinion(id, topic)) << id << " " << topic;
+        EXPECT_TRUE(f.Chip(id)->IsStacked()) << id;
+    }
+    // A private game leaves the wall as it is while the pupils answer.
+    for (int topic = 0; topic < 4; ++topic)
+        EXPECT_EQ(f.app.session.GetItemTile(topic)->m_column, 8);
+
+    // The teacher shows the opinions: each topic moves to the average of its row's opinions.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    const int columns[4] = {0, 16, 6, 8};
+    for (int topic = 0; topic < 4; ++topic) {
+        const tile* t = f.app.session.GetItemTile(topic);
+        EXPECT_EQ(t->m_column, columns[topic]) << topic;
+        EXPECT_EQ(t->m_row, topic + 1) << topic;
+    }
+    EXPECT_EQ(first.m_columns, 20);
+    EXPECT_EQ(first.m_rows, 7);
+    f.Shoot(QStringLiteral("opinion_private_arranged.png"));
+    // The view shows the topics where the arrangement put them: left to right 0, 2, 3, 1.
+    auto left = [&f](int topic) { return f.app.session.GetItemTile(topic)->m_rect.left; };
+    EXPECT_LT(left(0), left(2));
+    EXPECT_LT(left(2), left(3));
+    EXPECT_LT(left(3), left(1));
+    // Every topic carries the count of pupils who gave it an opinion.
+    for (int topic = 0; topic < 4; ++topic)
+        EXPECT_EQ(f.app.session.GetItemTile(topic)->m_badgeValue, kPupils) << topic;
+    for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(f.app.session.GetOptionTile(k)->m_badgeValue, 0) << k;
+
+    // The opinions are locked while the wall shows them.
+    f.Press(1, kDigitKey[5]);
+    f.Tick();
+    EXPECT_EQ(f.Chip(1)->GetItemChoice(0), 0);
+
+    // The page's records are in the game's set, one per topic with every pupil's opinion.
+    ASSERT_NE(f.Set(), nullptr);
+    ASSERT_TRUE(f.Set()->IsLinkSet());
+    ASSERT_EQ(f.Set()->m_linkPages.value(0).size(), 4);
+    EXPECT_EQ(f.Set()->m_linkPages[0][2].question, "Lunch is long enough");
+    EXPECT_EQ(f.Set()->m_linkPages[0][2].options.size(), 5);
+    for (int id = 1; id <= kPupils; ++id)
+        for (int topic = 0; topic < 4; ++topic)
+            EXPECT_EQ(f.Recorded(0, topic, id), FirstPageOpinion(id, topic)) << id << " " << topic;
+
+    // The next page starts without the first page's opinions: nobody has answered there.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
+    ASSERT_EQ(f.doc->m_nPage, 1);
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 14);
+    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_EQ(f.app.session.GetItemCount(), 3);
+    for (int id = 1; id <= kPupils; ++id) {
+        for (int topic = 0; topic < 4; ++topic)
+            EXPECT_EQ(f.Chip(id)->GetItemChoice(topic), -1) << id << " " << topic;
+        EXPECT_TRUE(f.Chip(id)->IsWaiting()) << id;
+    }
+    // Half of the class answers the second page's first topic.
+    for (int id = 1; id <= kPupils; id += 2)
+        f.Press(id, kDigitKey[3]);
+    f.Tick();
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_EQ(f.Chip(id)->GetItemChoice(0), id % 2 ? 2 : -1) << id;
+
+    // Stopping records the second page beside the first.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_EQ(f.Set()->m_linkPages.value(1).size(), 3);
+    for (int id = 1; id <= kPupils; ++id) {
+        EXPECT_EQ(f.Recorded(1, 0, id), id % 2 ? 2 : -1) << id;
+        EXPECT_EQ(f.Recorded(1, 1, id), -1) << id;
+        for (int topic = 0; topic < 4; ++topic)
+            EXPECT_EQ(f.Recorded(0, topic, id), FirstPageOpinion(id, topic)) << id << " " << topic;
+    }
+}
+
+TEST(OpinionGames, APublicOpinionFollowsEveryKeyOnTheWall) {
+    OpinionGames f;
+    ASSERT_TRUE(f.StartFromRibbon(13));
+    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
+        f.Tick();
+    const tile* topic = f.app.session.GetItemTile(0);
+    f.Press(1, kDigitKey[5]);
+    f.Tick();
+    EXPECT_EQ(topic->m_column, 16);
+    f.Press(2, kDigitKey[1]);
+    f.Tick();
+    EXPECT_EQ(topic->m_column, 8);
+    f.AnswerAll(4, FirstPageOpinion);
+    EXPECT_EQ(f.app.session.GetItemTile(1)->m_column, 16);
+    EXPECT_EQ(f.app.session.GetItemTile(2)->m_column, 6);
+    f.Shoot(QStringLiteral("opinion_public_arranged.png"));
+    EXPECT_EQ(f.app.session.GetItemTile(3)->m_badgeValue, kPupils);
+}
+
+TEST(OpinionGames, ThirtyColourHandsetsMoveTheirPointersAndThePublicWallFollows) {
+    constexpr int kAnyKey = 35, kRightKey = 3, kLeftKey = 19, kDownKey = 11, kFiveKey = 33;
+    ColourOpinionGames f;
+    f.stepClock.step = 5;
+    ASSERT_TRUE(f.StartFromRibbon(13));
+    f.stepClock.step = 0;
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 13);
+    ASSERT_TRUE(f.app.session.IsColourReceiver());
+
+    // The first key leaves the introduction; the first move puts the pointer in the middle.
+    f.EveryPupil([](int) { return kAnyKey; });
+    f.EveryPupil([](int) { return kRightKey; });
+    for (int id = 1; id <= kPupils; ++id)
+        ASSERT_EQ(f.app.session.FindChip(id)->GetItemChoice(0), 2) << id;
+    // Twenty pupils one step right, ten one step left: 4 x (20 x 3 + 10 x 1) / 30.
+    f.EveryPupil([=](int id) { return id <= 20 ? kRightKey : kLeftKey; });
+    EXPECT_EQ(f.app.session.GetItemTile(0)->m_column, 9);
+    // The second topic, everyone "always" by its digit.
+    f.EveryPupil([=](int) { return kDownKey; });
+    f.EveryPupil([=](int) { return kFiveKey; });
+    EXPECT_EQ(f.app.session.GetItemTile(1)->m_column, 16);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked()) << id;
+
+    f.stepClock.step = 5;
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    f.stepClock.step = 0;
+    ASSERT_NE(f.Set(), nullptr);
+    const auto records = f.Set()->m_linkPages.value(0);
+    ASSERT_EQ(records.size(), 2);
+    for (int id = 1; id <= kPupils; ++id) {
+        const int pupil = f.app.session.FindChip(id)->GetStudent()->m_id;
+        EXPECT_EQ(records[0].AnswerOf(pupil), id <= 20 ? 3 : 1) << id;
+        EXPECT_EQ(records[1].AnswerOf(pupil), 4) << id;
+    }
+}
