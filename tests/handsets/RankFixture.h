@@ -32,10 +32,25 @@ public:
     mutable std::atomic<uint32_t> now{1000};
 };
 
+// The activity the game runs on, active in the main window, which keeps the status line.
+class RankDocument : public ReceiverTestDocument {
+public:
+    bool IsActivityDoc() const override { return true; }
+};
+class RankHost : public ReceiverTestHost {
+public:
+    CDocument* GetActiveDocument() const override { return document; }
+    void SetProgress(const QString& text, int, int) override { status = text; }
+    CDocument* document = nullptr;
+    QString status;
+};
+
 class RankKeys : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
+        rankHost.document = &activity;
+        session.SetHost(&rankHost);
         UseClock(std::make_unique<StepClock>());
         ConnectAndPlay();
         session.SetWallArea(CRect(20, 2, 620, 402));
@@ -115,6 +130,8 @@ protected:
         return codes;
     }
 
+    RankDocument activity;
+    RankHost rankHost;
     CWall wall;
     CGame* game = nullptr;
     ColourScreenDecoder screens;

@@ -185,18 +185,32 @@ TEST_F(RankKeys, ThePrivateGameTakesKeysOnlyWhileHiddenAndSignalsItsViewChanges)
     EXPECT_EQ(session.GetGameMode(), 1);
 }
 
-TEST_F(RankKeys, AHandsetJoiningLaterStartsWithTheListOrderInTheColumn) {
+TEST_F(RankKeys, AHandsetJoiningTheGamesSessionStartsWithTheListOrderInTheColumn) {
     Row(3);
-    Play(17, {2});
+    Play(17, {2, 30});
     Keys(2, {kDown, kMode, kDown, kSubmit});
     ASSERT_EQ(Ranking(2, 3), (std::vector<int>{1, 0, 2}));
-    // A new handset's first key joins it and takes it past the introduction: it takes part with
-    // a fresh ranking.
-    Press(30, kUp);
-    ASSERT_NE(Chip(30), nullptr);
+    // Keys of a handset that has not joined the game's session yet.
+    Keys(30, {kDown, kMode, kDown});
+    ASSERT_EQ(Ranking(30, 3), (std::vector<int>{1, 0, 2}));
+
+    // Its join gives it a fresh ranking, in the column, behind the introduction.
+    sim.InjectJoin({30});
+    Tick(1);
     EXPECT_EQ(Ranking(30, 3), (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(Chip(30)->IsWaiting());
-    EXPECT_EQ(Chip(30)->m_rankState, 1);
+    EXPECT_EQ(Chip(30)->m_rankState, 0);
+    EXPECT_EQ(Chip(30)->m_rankMoveMode, 0);
     session.Tally();
     EXPECT_EQ(RankSums(), (std::vector<int>{3, 3, 6}));
+
+    // Joining again only shows the screen again.
+    Keys(30, {kDown, kMode, kDown});
+    sim.InjectJoin({30});
+    Tick(1);
+    EXPECT_EQ(Ranking(30, 3), (std::vector<int>{1, 0, 2}));
+
+    // The status line counts the pupils out of the column.
+    game->ShowStatus(&session, &wall);
+    EXPECT_EQ(rankHost.status, "1/2");
 }

@@ -142,9 +142,8 @@ TEST_F(RankKeys, APupilsScreenListsTheFiveRowsAroundHisPosition) {
     EXPECT_TRUE(first->HasRegister(11, 33, 1));
     EXPECT_TRUE(first->HasRegister(0, 23, 3));
     EXPECT_TRUE(first->HasRegister(23, 26, 4));
-    EXPECT_TRUE(first->HasRegister(6, 6 + Chip(4)->m_colour, 1));
-    // The screen was asked for: it is shown.
-    EXPECT_TRUE(first->Has(0x0D));
+    // The screen was asked for: it is shown; then the team colours.
+    EXPECT_TRUE(HasBytes(*first, {0x0D, 0xA5, 14 + 128, 0xA6, 6 + Chip(4)->m_colour}));
 
     // Position 7 of 8: rows from position 3, the selected one fifth; the first item moved down
     // with the pupil is now last.
