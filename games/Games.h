@@ -58,10 +58,17 @@ public:
     bool HasViewChoice() const override { return IsPrivate(); }
 };
 
+// The match games (games/MatchGames.cpp): keywords lettered, matches numbered, the pairs tallied.
 class CGame_Match : public CGame {
 public:
-    // The game's own start comes with its screens.
+    void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
+    void PrepareWall(CWall* wall) override;
     void Start(CInteractive* session, CWall* wall) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
+    // "answered/total" pupils: those not waiting in the column.
+    void ShowStatus(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 6; }
@@ -94,6 +101,18 @@ public:
     bool HasOptionsPage() const override { return false; }
     bool HasViewChoice() const override { return IsPrivate(); }
 };
+
+// ===== the match games' pairing kept in a chip
+// The chip's game counters: the letter-typed flag (a keyword letter was typed, a match number is
+// awaited) and the complete flag (every match used once by the pupil's pairs).
+constexpr int kMatchLetterTyped = 0;
+constexpr int kMatchComplete = 1;
+// No pairs, the first keyword current, neither flag.
+void ResetMatchPairs(CChip& chip);
+// Of the first `matches` entries of the pairing list, those set and shared with no other entry.
+int CountMatchPairs(const CChip& chip, int matches);
+bool MatchPairingComplete(const CChip& chip);
+// ===== end of the match games' pairing
 
 // --- the twenty games ---
 

@@ -477,7 +477,8 @@ public:
     // The own arrangement of the wall of the private opinion, match and rank games when their view
     // changes.
     virtual void ArrangeOpinions(CWall* wall) {}
-    virtual void ArrangeMatches(CWall* wall) {}
+    // The match games (games/MatchGames.cpp): each match tile beside the keyword it was paired with most.
+    virtual void ArrangeMatches(CWall* wall);
     // The rank games' arrangement (games/RankGames.cpp): the tiles in the order of their rank
     // sums, unranked ones last, when all tiles are of one size.
     virtual void ArrangeRanks(CWall* wall);

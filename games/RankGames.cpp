@@ -35,8 +35,6 @@ void ResetRanking(CChip& chip) {
     chip.m_rankSubmittedOnce = 0;
     chip.m_rankFirstRow = 0;
     chip.m_rankLastShown = 0;
-    // Every pupil of the game counts in the tally with his ranking, submitted or not.
-    chip.m_activeInGame = 1;
 }
 
 bool AllTilesOfOneSize(const CWall& wall) {

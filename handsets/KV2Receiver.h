@@ -585,6 +585,17 @@ public:
     void SendStandardIntro(int progress, int loading, const QString& title, const QString& instruction,
                            int highestBlock);
     // ---- end of the standard introduction ----
+    // ---- the match games (handsets/MatchKeys.cpp, handsets/KV2MatchScreens.cpp) ----
+    // The cursor keys step through the keywords (up, down) and their matches (left, right); a
+    // keyword letter and then a match number pair them.
+    void OnMatchKey(CChip* chip, const CKeyCom& key, int privateFlag) override;
+    // Every handset's stored blocks: each keyword's and match's text from block 34, the pictures,
+    // the frame and the introduction; and one pupil's screen made of them.
+    void MatchScreenAll() override { SendMatchScreens(); }
+    void MatchScreenOne(CChip* chip) override { SendMatchScreen(chip); }
+    void SendMatchScreens();
+    void SendMatchScreen(CChip* chip);
+    // ---- end of the match games ----
 
 public:
     // ---- the rank games (handsets/RankKeys.cpp, handsets/KV2RankScreens.cpp) ----

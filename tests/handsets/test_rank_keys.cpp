@@ -73,10 +73,10 @@ TEST_F(RankKeys, WithoutAnActiveChipNoTileMoves) {
     CChip* late = session.ConnectHandset(9, -1, false, 0);
     for (int p = 0; p < 4; ++p)
         late->SetItemChoice(p, 3 - p);
-    late->m_activeInGame = 0;
+    late->m_active = 0;
     session.ArrangeRanks(&wall);
     EXPECT_EQ(Cell(1), "0,0");
-    late->m_activeInGame = 1;
+    late->m_active = 1;
     session.ArrangeRanks(&wall);
     EXPECT_EQ(RankSums(), (std::vector<int>{4, 3, 2, 1}));
     for (int i = 0; i < 4; ++i)
