@@ -271,15 +271,16 @@ void CInterface_KV2_HID::SendRankScreens(int privateFlag) {
     EmitFieldText(1, QStringLiteral("edit"), kFont12);
     EmitShowObject(2, false, false);
     EmitShowObject(kFrameObject, false, false);
-    for (int object : {kUpPointer, kMoveBar, kDownPointer, kSecondMoveBar, kUpArrow, kDownArrow, kSelectLabel,
-                       kMoveLabel})
+    for (int object :
+         {kUpPointer, kMoveBar, kDownPointer, kSecondMoveBar, kUpArrow, kDownArrow, kSelectLabel, kMoveLabel})
         EmitShowObject(object, false, false);
     EmitText(kSelectLabel, kFont8, 159, 2, QStringLiteral("SUBMITTED"), kNoColour, false);
     CommitCommand();
 
-    SendStandardIntro(22, 23, privateFlag ? QStringLiteral("Private Rank") : QStringLiteral("Public Rank"),
-                      QStringLiteral("use up + down to select an item, press mode, then up + down will shift it's rank"),
-                      nextBlock - 1);
+    SendStandardIntro(
+        22, 23, privateFlag ? QStringLiteral("Private Rank") : QStringLiteral("Public Rank"),
+        QStringLiteral("use up + down to select an item, press mode, then up + down will shift it's rank"),
+        nextBlock - 1);
     SendPendingGlyphs(GetGlyphLimit());
 }
 
@@ -308,8 +309,9 @@ void CInterface_KV2_HID::SendRankScreen(CChip* chip, int privateFlag) {
     const bool moving = chip->m_rankMoveMode != 0;
     // A stored block a register or list can name; a text without one shows the blank row.
     auto blockOf = [](const CLinkItem& entry) {
-        return entry.m_blockCount > 0 && entry.m_firstBlock > 0 && entry.m_firstBlock < 256 ? entry.m_firstBlock
-                                                                                              : kBlankBlock;
+        return entry.m_blockCount > 0 && entry.m_firstBlock > 0 && entry.m_firstBlock < 256
+                   ? entry.m_firstBlock
+                   : kBlankBlock;
     };
 
     BeginChipScreen(chip, 0, true);
@@ -335,8 +337,8 @@ void CInterface_KV2_HID::SendRankScreen(CChip* chip, int privateFlag) {
     }
     EmitEndList();
     const QString number = chip->GetNumberText();
-    EmitText(kHandsetNumber, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number, chip->m_colour == 6 ? 2 : 15,
-             false);
+    EmitText(kHandsetNumber, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number,
+             chip->m_colour == 6 ? 2 : 15, false);
     EmitEndObject();
     if (chip->m_rankState == 2) {
         EmitSelectObject(1);

@@ -117,7 +117,9 @@ TEST_F(RankKeys, SubmitAndEditMoveTheChipBetweenTheSideStackAndTheColumn) {
         int state;
         bool stacked;
         bool waiting;
-    } steps[] = {{kSubmit, 2, true, false}, {kDown, 2, true, false}, {kSubmit, 1, false, true},
+    } steps[] = {{kSubmit, 2, true, false},
+                 {kDown, 2, true, false},
+                 {kSubmit, 1, false, true},
                  {kSubmit, 2, true, false}};
     int step = 0;
     for (const auto& s : steps) {

@@ -48,7 +48,7 @@ TEST(RankRows, TheFiveVisibleRowsFollowTheSelectedPosition) {
         int position;
         int items;
         int first;
-    } cases[] = {{0, 8, 0}, {2, 8, 0}, {3, 8, 1}, {5, 8, 3}, {7, 8, 3}, {6, 8, 3},
+    } cases[] = {{0, 8, 0}, {2, 8, 0}, {3, 8, 1}, {5, 8, 3},    {7, 8, 3},   {6, 8, 3},
                  {0, 3, 0}, {2, 3, 0}, {4, 5, 2}, {39, 40, 35}, {20, 40, 18}};
     for (const auto& c : cases)
         EXPECT_EQ(CInterface_KV2_HID::GetRankFirstRow(c.position, c.items), c.first)
