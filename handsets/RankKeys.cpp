@@ -11,6 +11,7 @@
 #include "games/Interactive.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -22,6 +23,19 @@ constexpr int kPausedMode = 3;
 
 enum RankState { kIntroduction = 0, kEditing = 1, kSubmitted = 2 };
 
+// Every item of the page stands exactly once among the first entries of the pupil's list.
+bool IsWholeRanking(const CChip& chip, int items) {
+    items = std::min(items, int(CChip::kChoiceSlots));
+    std::vector<bool> seen(size_t(std::max(items, 0)), false);
+    for (int p = 0; p < items; ++p) {
+        const int item = chip.GetItemChoice(p);
+        if (item < 0 || item >= items || seen[size_t(item)])
+            return false;
+        seen[size_t(item)] = true;
+    }
+    return true;
+}
+
 } // namespace
 
 void CInterface_KV2_HID::OnRankKey(CChip* chip, const CKeyCom& key, int privateFlag) {
@@ -29,6 +43,13 @@ void CInterface_KV2_HID::OnRankKey(CChip* chip, const CKeyCom& key, int privateF
         return;
     // The first key only takes the pupil from the introduction to his ranking.
     if (chip->m_rankState == kIntroduction) {
+        // A handset that came after the game's start has no ranking of this page yet: the list
+        // order, as every pupil's at the start.
+        if (!IsWholeRanking(*chip, m_session->GetItemCount())) {
+            for (int p = 0; p < CChip::kChoiceSlots; ++p)
+                chip->SetItemChoice(p, p);
+            chip->m_rankPosition = 0;
+        }
         chip->m_rankState = kEditing;
         SendRankScreen(chip, privateFlag);
         return;

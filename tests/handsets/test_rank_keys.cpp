@@ -216,3 +216,17 @@ TEST_F(RankKeys, AHandsetJoiningTheGamesSessionStartsWithTheListOrderInTheColumn
     game->ShowStatus(&session, &wall);
     EXPECT_EQ(rankHost.status, "1/2");
 }
+
+TEST_F(RankKeys, AHandsetThatCameAfterTheStartRanksTheListOrder) {
+    Row(3);
+    Play(17, {2});
+    // A chip made for a handset registering while the game runs: no ranking of this page.
+    CChip* late = session.ConnectHandset(40, -1, false, 0);
+    late->m_wall = &wall;
+    ASSERT_EQ(late->GetItemChoice(0), -1);
+    Keys(40, {kUp, kMode, kDown});
+    EXPECT_EQ(Ranking(40, 3), (std::vector<int>{1, 0, 2}));
+    Press(40, kSubmit);
+    EXPECT_TRUE(late->IsStacked());
+    EXPECT_EQ(RankSums(), (std::vector<int>{3, 3, 6}));
+}
