@@ -230,7 +230,8 @@ TEST_F(StartTest, ARankGameIgnoresTheChipView) {
     EXPECT_EQ(session.GetGameMode(), 1);
     session.CycleGameDisplay(&wall);
     EXPECT_EQ(session.GetGameMode(), 0);
-    EXPECT_EQ(session.arranged, (QStringList{"ranks", "ranks"}));
+    // The start arranges the wall once, then each change of view.
+    EXPECT_EQ(session.arranged, (QStringList{"ranks", "ranks", "ranks"}));
 }
 
 TEST_F(StartTest, ChangingThePrivateMatchViewArrangesItsWallAndHidingSendsChipsBack) {
@@ -244,7 +245,8 @@ TEST_F(StartTest, ChangingThePrivateMatchViewArrangesItsWallAndHidingSendsChipsB
     EXPECT_EQ(session.GetGameMode(), 0);
     EXPECT_TRUE(session.FindChip(3)->IsWaiting());
     EXPECT_TRUE(session.FindChip(4)->IsWaiting());
-    EXPECT_EQ(session.arranged, (QStringList{"matches", "matches", "matches"}));
+    // The start arranges the wall once, then each change of view.
+    EXPECT_EQ(session.arranged, (QStringList{"matches", "matches", "matches", "matches"}));
     // With a game that has no arrangement of its own nothing is arranged.
     session.arranged.clear();
     Start(0);
