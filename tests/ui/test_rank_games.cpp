@@ -2,7 +2,8 @@
 // driver and a simulated receiver rank the six tiles of a page through the session's poll tick.
 // The wall takes the order of the average ranks as the pupils submit, shows each tile's average
 // rank, a pupil takes his ranking back and submits it again, and the link set keeps every
-// pupil's ranking when the game stops.
+// pupil's ranking when the game stops. A private rank keeps its wall until the teacher changes
+// the view, and locks the handsets meanwhile.
 
 #include "SessionTestSupport.h"
 
@@ -203,4 +204,42 @@ TEST(RankGames, ThirtyHandsetsRankThePageAndTheWallFollowsTheirAverageRanks) {
     }
     // The rank given at a place is recorded with the label of that index.
     EXPECT_EQ(records[0].answers.value(0).text, "6th");
+}
+
+TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
+    RankGames f;
+    ASSERT_TRUE(f.StartFromRibbon(18));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 18);
+    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+
+    // Every pupil carries "figs" to the top and submits; the hidden wall stays as it is.
+    f.EveryonePresses(kDown);
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryonePresses(kDown);
+    f.EveryonePresses(kMode);
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryonePresses(kUp);
+    f.EveryonePresses(kSubmit);
+    f.Tick();
+    EXPECT_EQ(f.Status(), "30/30");
+    EXPECT_EQ(f.Cell(5), "2,1");
+
+    // Change View shows the totals: the wall takes the class's order and the answers are locked.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    EXPECT_EQ(f.app.session.GetGameMode(), 1);
+    const QStringList cells{"1,0", "2,0", "0,1", "1,1", "2,1", "0,0"};
+    for (int i = 0; i < kTiles; ++i)
+        EXPECT_EQ(f.Cell(i), cells[i]) << i;
+    ExpectWholeGrid(*f.doc->m_pWall);
+    f.Press({{1, kSubmit}});
+    EXPECT_EQ(f.Chip(1)->m_rankState, 2);
+
+    // Back to hidden: every chip waits in the column and the pupils may edit again.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_TRUE(f.Chip(id)->IsWaiting()) << id;
+    f.Press({{1, kSubmit}});
+    EXPECT_EQ(f.Chip(1)->m_rankState, 1);
+    EXPECT_EQ(f.Status(), "0/30");
 }
