@@ -144,6 +144,18 @@ public:
     // Set by the game screens when they send a colour handset a screen of theirs; the name-entry
     // screen clears it.
     int32_t m_screenShown = 0;
+    // ===== the rank games (games/RankGames.cpp, handsets/RankKeys.cpp, KV2RankScreens.cpp)
+    // The ranking list is the item choices: entry p holds the item at rank p + 1. The pupil's
+    // place in the list, his screen (0 the introduction, 1 editing, 2 submitted), whether up and
+    // down move the selected item, whether he has submitted once in this game, the first row his
+    // handset lists and the screen state last shown.
+    int32_t m_rankPosition = 0;
+    int32_t m_rankState = 0;
+    int32_t m_rankMoveMode = 0;
+    int32_t m_rankSubmittedOnce = 0;
+    int32_t m_rankFirstRow = 0;
+    int32_t m_rankLastShown = 0;
+    // ===== end of the rank games
 
     // --- sign-in ---
     // The name field being typed: 0 display name, 1 forename, 2 surname, 3 code.

@@ -30,8 +30,9 @@ public:
     virtual void DrawChips(QPainter& dc, const CRect& rect, CWall* wall);
     // Draws on each tile the number of chips whose chosen option is that tile.
     virtual void DrawTileCounts(QPainter& dc, const CRect& rect, CWall* wall);
-    // Draws each count on its tile as the tile's badge (0 removes it).
-    static void DrawCountBadges(QPainter& dc, CWall& wall, const std::vector<int>& counts);
+    // Draws each count on its tile as the tile's badge (0 removes it); format 1 shows the count
+    // in tenths with one decimal.
+    static void DrawCountBadges(QPainter& dc, CWall& wall, const std::vector<int>& counts, int format = 0);
     // The game collects free-text answers, which the main window's text-bank pane lists.
     virtual bool ShowsAnswerPane() const { return false; }
     // Display mode 1: the tile counts; then always the chips.

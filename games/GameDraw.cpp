@@ -91,13 +91,13 @@ void CGame::DrawTileCounts(QPainter& dc, const CRect& rect, CWall* wall) {
     DrawCountBadges(dc, *wall, counts);
 }
 
-void CGame::DrawCountBadges(QPainter& dc, CWall& wall, const std::vector<int>& counts) {
+void CGame::DrawCountBadges(QPainter& dc, CWall& wall, const std::vector<int>& counts, int format) {
     const int tiles = int(std::min<size_t>(size_t(wall.m_tiles.size()), counts.size()));
     // A badge keeps a copy of its pixels, read back from the image the painter draws on. Another
     // device gets the badges through an image of its size laid over it.
     if (QImage* image = dynamic_cast<QImage*>(dc.device())) {
         for (int i = 0; i < tiles; ++i)
-            wall.m_tiles[size_t(i)]->DrawGameView(dc, *image, counts[size_t(i)], 0);
+            wall.m_tiles[size_t(i)]->DrawGameView(dc, *image, counts[size_t(i)], format);
         return;
     }
     const QPaintDevice* device = dc.device();
@@ -112,7 +112,7 @@ void CGame::DrawCountBadges(QPainter& dc, CWall& wall, const std::vector<int>& c
         QPainter g(&layer);
         g.setWorldTransform(dc.worldTransform());
         for (int i = 0; i < tiles; ++i)
-            wall.m_tiles[size_t(i)]->DrawGameView(g, layer, counts[size_t(i)], 0);
+            wall.m_tiles[size_t(i)]->DrawGameView(g, layer, counts[size_t(i)], format);
     }
     dc.save();
     dc.resetTransform();

@@ -185,11 +185,6 @@ int CGame_JoypadText::GetSuitability(CWall* wall, bool colourReceiver) const {
 
 // --- starts of the games whose screens come later ---
 
-void CGame_Rank::Start(CInteractive* session, CWall* wall) {
-    // The game's own start comes with its screens.
-    StartInMode(*this, IsPrivate() ? 0 : 1, session, wall);
-}
-
 void CGame_SelfPaced::Start(CInteractive* session, CWall* wall) {
     // The game's own start comes with its screens.
     StartInMode(*this, 0, session, wall);

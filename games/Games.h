@@ -97,9 +97,16 @@ public:
         if (mode != 2)
             m_mode = mode;
     }
-    // The game's own start comes with its screens.
+    // games/RankGames.cpp: the start, the average ranks on the tiles, the pupils' rankings and
+    // screens, and the status line.
+    void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
+    // "answered/total": the pupils whose chips left the waiting column.
+    void ShowStatus(CInteractive* session, CWall* wall) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 6; }
     int GetAnswerColumns() const override { return 2; }

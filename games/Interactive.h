@@ -481,7 +481,9 @@ public:
     virtual void ArrangeOpinions(CWall* wall);
     // The match games (games/MatchGames.cpp): each match tile beside the keyword it was paired with most.
     virtual void ArrangeMatches(CWall* wall);
-    virtual void ArrangeRanks(CWall* wall) {}
+    // The rank games' arrangement (games/RankGames.cpp): the tiles in the order of their rank
+    // sums, unranked ones last, when all tiles are of one size.
+    virtual void ArrangeRanks(CWall* wall);
     // ===== end of games
     // ===== medals of the answer games (games/JoypadAnswerGame.cpp)
     // A right answer to the item: the pupil's medal in the current medal table, a hop with its

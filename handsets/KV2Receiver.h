@@ -527,6 +527,24 @@ public:
     // ---- end of poll screens and keys ----
 
 public:
+    // ---- the rank games (handsets/RankKeys.cpp, handsets/KV2RankScreens.cpp) ----
+    // Up (13) and down (11) select an item of the pupil's ranking or, in move mode, shift the
+    // selected item by one rank; "mode" (35) switches between the two; the action key (32)
+    // submits the ranking and takes it back for editing.
+    void OnRankKey(CChip* chip, const CKeyCom& key, int privateFlag) override;
+    // Every handset's stored blocks: the rank labels and the item texts from block 44, the
+    // pictures (17..22), the list fields and frames, the row cues of both modes (33..42), the
+    // submitted state (43) and the introduction.
+    void SendRankScreens(int privateFlag);
+    // One pupil's screen: the introduction, or the five visible rows of his ranking.
+    void SendRankScreen(CChip* chip, int privateFlag);
+    void RankScreenAll() override;
+    void RankScreenOne(CChip* chip) override;
+    // The first of the five rows a handset lists for the selected position among the items.
+    static int GetRankFirstRow(int position, int items);
+    // ---- end of the rank games ----
+
+public:
     // ---- joypad screens and keys (handsets/KV2JoypadScreens.cpp) ----
     // The cursor keys step the chip, 32 is the action key (hop or grab), 35 sends the chip home.
     void OnJoypadKey(CChip* chip, const CKeyCom& key) override;

@@ -230,7 +230,8 @@ TEST_F(StartTest, ARankGameIgnoresTheChipView) {
     EXPECT_EQ(session.GetGameMode(), 1);
     session.CycleGameDisplay(&wall);
     EXPECT_EQ(session.GetGameMode(), 0);
-    EXPECT_EQ(session.arranged, (QStringList{"ranks", "ranks"}));
+    // The start arranges the wall once, then each change of view.
+    EXPECT_EQ(session.arranged, (QStringList{"ranks", "ranks", "ranks"}));
 }
 
 TEST_F(StartTest, ChangingThePrivateMatchViewArrangesItsWallAndHidingSendsChipsBack) {

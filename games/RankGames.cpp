@@ -1,0 +1,159 @@
+// The rank games: every pupil puts all tiles of the page in his order of preference on a colour
+// handset and submits the ranking. The session adds up the ranks each tile was given; the wall
+// shows every tile's average rank and, in the public game, moves the tiles into the order of their
+// average rank while the pupils rank. The pupils' keys and screens are the colour receiver's
+// (handsets/RankKeys.cpp, handsets/KV2RankScreens.cpp).
+
+#include "games/Chip.h"
+#include "games/Games.h"
+#include "games/Interactive.h"
+#include "games/SessionHost.h"
+#include "handsets/Interface.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+#include "wall/WallGrid.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+// The key of an item nobody ranked: after every ranked one, in list order.
+constexpr int kUnrankedKey = 900000000;
+
+// A pupil's state for a new ranking: the tiles in list order, the first of them selected, the
+// introduction still to be shown.
+void ResetRanking(CChip& chip) {
+    for (int p = 0; p < CChip::kChoiceSlots; ++p)
+        chip.SetItemChoice(p, p);
+    chip.m_rankPosition = 0;
+    chip.m_rankState = 0;
+    chip.m_rankMoveMode = 0;
+    chip.m_rankSubmittedOnce = 0;
+    chip.m_rankFirstRow = 0;
+    chip.m_rankLastShown = 0;
+}
+
+bool AllTilesOfOneSize(const CWall& wall) {
+    const tile* first = wall.m_tiles.isEmpty() ? nullptr : wall.m_tiles.first();
+    for (const tile* t : wall.m_tiles)
+        if (t->m_columnSpan != first->m_columnSpan || t->m_rowSpan != first->m_rowSpan)
+            return false;
+    return true;
+}
+
+} // namespace
+
+void CGame_Rank::Start(CInteractive* session, CWall* wall) {
+    if (!session)
+        return;
+    session->ForceGameMode(IsPrivate() ? 0 : 1);
+    session->ReturnAllChipsToColumn();
+    session->PlaceChips(wall, false);
+    session->SetPrivateGame(HasViewChoice());
+    session->BuildItemLists(wall, GetType());
+    session->Tally();
+    for (int i = 0; i < session->GetChipCount(); ++i)
+        if (CChip* chip = session->GetChip(i))
+            ResetRanking(*chip);
+    session->ArrangeRanks(wall);
+    DoStart(session, wall);
+}
+
+void CGame_Rank::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
+    if (wall && m_session && m_session->GetGameMode() == 1) {
+        // Each ranked tile shows its average rank with one decimal (tenths, 0 for none).
+        std::vector<int> tenths(size_t(wall->m_tiles.size()), 0);
+        for (int k = 0; k < m_session->GetItemCount(); ++k) {
+            const int responses = m_session->GetItemResponseCount(k);
+            const int index = int(wall->m_tiles.indexOf(m_session->GetItemTile(k)));
+            if (responses > 0 && index >= 0)
+                tenths[size_t(index)] = m_session->GetOptionRankSum(k) * 10 / responses;
+        }
+        DrawCountBadges(dc, *wall, tenths, 1);
+    }
+    DrawChips(dc, rect, wall);
+}
+
+void CGame_Rank::OnChipJoined(CChip* chip, CInteractive* session) {
+    if (!chip)
+        return;
+    ResetRanking(*chip);
+    if (session)
+        session->ReturnChipToColumn(chip);
+    UpdatePupilScreen(chip);
+}
+
+void CGame_Rank::SendToHandsets() {
+    if (m_receiver)
+        m_receiver->RankScreenAll();
+}
+
+void CGame_Rank::UpdatePupilScreen(CChip* chip) {
+    if (!chip)
+        return;
+    chip->m_screenDirty = 1;
+    if (m_receiver)
+        m_receiver->RankScreenOne(chip);
+}
+
+void CGame_Rank::ShowStatus(CInteractive* session, CWall*) {
+    CSessionHost* host = session ? session->GetHost() : nullptr;
+    if (!host)
+        return;
+    // A pupil counts as answered once his chip left the waiting column.
+    const int total = session->GetChipCount();
+    int waiting = 0;
+    for (int i = 0; i < total; ++i)
+        if (const CChip* chip = session->GetChip(i); chip && chip->IsWaiting())
+            ++waiting;
+    const int answered = total - waiting;
+    host->SetProgress(QStringLiteral("%1/%2").arg(answered).arg(total), answered, std::max(total, 1));
+}
+
+void CInteractive::ArrangeRanks(CWall* wall) {
+    Tally();
+    if (!wall || wall->m_tiles.isEmpty())
+        return;
+    // Tiles of different sizes cannot take each other's cells: they stay, only the ranks show.
+    if (!AllTilesOfOneSize(*wall))
+        return;
+    const int items = GetItemCount();
+    std::array<bool, kMaxLinkItems> taken{};
+    for (int k = 0; k < items; ++k) {
+        int best = -1;
+        long long bestKey = 0;
+        for (int i = 0; i < items; ++i) {
+            if (taken[size_t(i)])
+                continue;
+            const int sum = GetOptionRankSum(i);
+            const long long key = sum != 0 ? sum : kUnrankedKey + i;
+            if (best < 0 || key < bestKey) {
+                best = i;
+                bestKey = key;
+            }
+        }
+        if (best < 0)
+            break;
+        taken[size_t(best)] = true;
+        tile* t = GetItemTile(best);
+        const CLinkItem cell = GetItem(k);
+        if (!t || !wall->m_tiles.contains(t) || (t->m_column == cell.m_column && t->m_row == cell.m_row))
+            continue;
+        // A cell that would put the tile beyond the largest grid keeps the tile where it is.
+        if (cell.m_column < 0 || cell.m_row < 0 || cell.m_column + t->m_columnSpan > CWall::kMaxGrid ||
+            cell.m_row + t->m_rowSpan > CWall::kMaxGrid)
+            continue;
+        t->m_column = cell.m_column;
+        t->m_row = cell.m_row;
+        SetWallRedrawNeeded();
+    }
+    CWallGridOps grid(*wall);
+    CRect bounds;
+    grid.GetTileBounds(bounds);
+    if (bounds.right >= wall->m_columns || bounds.bottom >= wall->m_rows)
+        grid.TrimToTiles();
+}

@@ -1,0 +1,245 @@
+// A whole public rank in the main window: thirty colour handsets behind the session's own colour
+// driver and a simulated receiver rank the six tiles of a page through the session's poll tick.
+// The wall takes the order of the average ranks as the pupils submit, shows each tile's average
+// rank, a pupil takes his ranking back and submits it again, and the link set keeps every
+// pupil's ranking when the game stops. A private rank keeps its wall until the teacher changes
+// the view, and locks the handsets meanwhile.
+
+#include "SessionTestSupport.h"
+
+#include "handsets/KV2Receiver.h"
+#include "results/Student.h"
+#include "support/SimulatedColourReceiver.h"
+#include "ui/ZephkoraStatusBar.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+#include "wizard/GeneratorChecks.h"
+
+#include <QDir>
+#include <QLabel>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kDown = 11;
+constexpr int kUp = 13;
+constexpr int kSubmit = 32;
+constexpr int kMode = 35;
+constexpr int kPupils = 30;
+constexpr int kTiles = 6;
+
+// The receiver on the other side of the transport, there before the driver looks for it.
+struct ReceiverHolder {
+    SimulatedColourReceiver sim;
+};
+
+// A clock that moves on by itself, so the driver's bounded waits for the receiver end.
+class StepClock : public FakeClock {
+public:
+    uint32_t TickCount() const override { return now.fetch_add(5) + 5; }
+    mutable std::atomic<uint32_t> now{1000};
+};
+
+struct RankGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
+    StepClock steps;
+
+    RankGames() {
+        // The session's own colour driver finds the receiver and becomes current.
+        app.session.SetCurrentReceiver(nullptr);
+        app.session.ConnectReceiver();
+        EXPECT_TRUE(app.session.IsColourReceiver());
+        for (int i = 0; i < 400 && colour().IsSetupPending(); ++i)
+            Tick();
+        EXPECT_FALSE(colour().IsSetupPending());
+        EXPECT_TRUE(WaitUntil([&] { return colour().GetIncomingCount() >= 1; }));
+        Tick();
+
+        // Six tiles of one size, three by two, each a colour of its own.
+        static const char* const kNames[kTiles] = {"apples", "pears", "plums", "cherries", "grapes", "figs"};
+        CWall& wall = *doc->m_pWall;
+        wall.DeleteAllTiles();
+        wall.m_columns = 3;
+        wall.m_rows = 2;
+        for (int i = 0; i < kTiles; ++i) {
+            tile* t = wall.AddTile(i % 3, i / 3, 1, 1);
+            t->m_faceText = QString::fromLatin1(kNames[i]);
+            t->m_faceFill.SetRGB(60 + 30 * i, 140, 220 - 25 * i);
+            t->UpdateShades();
+        }
+        wall.UpdateAllShades();
+        wall.SetType(0);
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+    }
+    ~RankGames() {
+        SetMessageBoxHandler({});
+        if (app.session.GetGameDocument())
+            doc->StopGame(0);
+        app.session.ShutdownReceiver();
+    }
+
+    CInterface_KV2_HID& colour() { return app.session.GetColourReceiver(); }
+    template <typename Condition> static bool WaitUntil(Condition condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    void Tick() {
+        steps.now += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    // Each handset presses its key; one tick of the session once the receiver has read them all.
+    void Press(const std::vector<std::pair<int, int>>& keys) {
+        const size_t before = colour().GetIncomingCount();
+        for (const auto& [handset, key] : keys)
+            sim.InjectKeys({{handset, key}});
+        ASSERT_TRUE(WaitUntil([&] { return colour().GetIncomingCount() >= before + keys.size(); }));
+        Tick();
+    }
+    void EveryonePresses(int key, int from = 1, int to = kPupils) {
+        std::vector<std::pair<int, int>> keys;
+        for (int id = from; id <= to; ++id)
+            keys.push_back({id, key});
+        Press(keys);
+    }
+    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    QString Status() const { return frame->GetStatusBar()->m_pStatusLabel->text(); }
+    QString Cell(int tileIndex) const {
+        const tile* t = doc->m_pWall->GetTile(tileIndex);
+        return QStringLiteral("%1,%2").arg(t->m_column).arg(t->m_row);
+    }
+    int PupilOf(int handset) const { return Chip(handset)->GetStudentId(); }
+};
+
+} // namespace
+
+TEST(RankGames, ThirtyHandsetsRankThePageAndTheWallFollowsTheirAverageRanks) {
+    RankGames f;
+    ASSERT_TRUE(f.StartFromRibbon(17));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 17);
+    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    ASSERT_EQ(f.app.session.GetItemCount(), kTiles);
+    auto* set = dynamic_cast<CRecordedGameSet*>(f.doc->m_pVotedSet);
+    ASSERT_NE(set, nullptr);
+    ASSERT_TRUE(set->IsLinkSet());
+
+    // Every pupil leaves the introduction; nobody has answered yet.
+    f.EveryonePresses(kDown);
+    for (int id = 1; id <= kPupils; ++id)
+        ASSERT_EQ(f.Chip(id)->m_rankState, 1) << id;
+    EXPECT_EQ(f.Status(), "0/30");
+
+    // Pupils 1..20 carry the last tile, "figs", to the top; pupils 21..30 keep the list order.
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryonePresses(kDown, 1, 20);
+    f.EveryonePresses(kMode, 1, 20);
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryonePresses(kUp, 1, 20);
+    for (int id = 1; id <= 20; ++id) {
+        ASSERT_EQ(f.Chip(id)->GetItemChoice(0), 5) << id;
+        ASSERT_EQ(f.Chip(id)->GetItemChoice(5), 4) << id;
+    }
+    // Nobody has submitted: the wall has not moved.
+    for (int i = 0; i < kTiles; ++i)
+        EXPECT_EQ(f.Cell(i), QStringLiteral("%1,%2").arg(i % 3).arg(i / 3)) << i;
+
+    f.EveryonePresses(kSubmit);
+    f.Tick();
+    EXPECT_EQ(f.Status(), "30/30");
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_TRUE(f.Chip(id)->IsStacked()) << id;
+    // Rank sums: apples 50, pears 80, plums 110, cherries 140, grapes 170, figs 80. Pears come
+    // before figs on equal sums, as they stand first in the list.
+    const int sums[kTiles] = {50, 80, 110, 140, 170, 80};
+    for (int i = 0; i < kTiles; ++i)
+        EXPECT_EQ(f.app.session.GetOptionRankSum(i), sums[i]) << i;
+    const QStringList cells{"0,0", "1,0", "0,1", "1,1", "2,1", "2,0"};
+    for (int i = 0; i < kTiles; ++i)
+        EXPECT_EQ(f.Cell(i), cells[i]) << i;
+    ExpectWholeGrid(*f.doc->m_pWall);
+
+    // The wall as the class sees it: every tile with its average rank.
+    CZephkoraView* view = f.ViewOf(f.doc);
+    ASSERT_NE(view, nullptr);
+    const QPixmap shot = view->grab();
+    const int tenths[kTiles] = {16, 26, 36, 46, 56, 26};
+    for (int i = 0; i < kTiles; ++i)
+        EXPECT_EQ(f.doc->m_pWall->GetTile(i)->m_badgeValue, tenths[i]) << i;
+    EXPECT_EQ(tile::BadgeText(tenths[0], 1), "1.6");
+    QDir().mkpath(QStringLiteral("test-output/games"));
+    EXPECT_TRUE(shot.save(QStringLiteral("test-output/games/rank_public_wall.png")));
+
+    // Pupil 2 takes his ranking back: he waits in the column, not answered, until he submits
+    // again.
+    f.Press({{2, kSubmit}});
+    f.Tick();
+    EXPECT_TRUE(f.Chip(2)->IsWaiting());
+    EXPECT_EQ(f.Status(), "29/30");
+    f.Press({{2, kSubmit}});
+    f.Tick();
+    EXPECT_TRUE(f.Chip(2)->IsStacked());
+    EXPECT_EQ(f.Status(), "30/30");
+
+    // Stop: the link set holds one question per tile with every pupil's ranking entry.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(set->m_linkPages.contains(0));
+    const QList<CRecordedGameSet::LinkRecord>& records = set->m_linkPages[0];
+    ASSERT_EQ(records.size(), kTiles);
+    const QStringList names{"apples", "pears", "plums", "cherries", "grapes", "figs"};
+    for (int i = 0; i < kTiles; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].question, names[i]);
+        EXPECT_EQ(records[i].options.value(i),
+                  QStringLiteral("%1%2").arg(i + 1).arg(GetOrdinalSuffix(i + 1)));
+        EXPECT_EQ(records[i].answers.size(), kPupils);
+        EXPECT_EQ(records[i].AnswerOf(f.PupilOf(1)), i == 0 ? 5 : i - 1);
+        EXPECT_EQ(records[i].AnswerOf(f.PupilOf(30)), i);
+    }
+    // The rank given at a place is recorded with the label of that index.
+    EXPECT_EQ(records[0].answers.value(0).text, "6th");
+}
+
+TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
+    RankGames f;
+    ASSERT_TRUE(f.StartFromRibbon(18));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 18);
+    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+
+    // Every pupil carries "figs" to the top and submits; the hidden wall stays as it is.
+    f.EveryonePresses(kDown);
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryonePresses(kDown);
+    f.EveryonePresses(kMode);
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryonePresses(kUp);
+    f.EveryonePresses(kSubmit);
+    f.Tick();
+    EXPECT_EQ(f.Status(), "30/30");
+    EXPECT_EQ(f.Cell(5), "2,1");
+
+    // Change View shows the totals: the wall takes the class's order and the answers are locked.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    EXPECT_EQ(f.app.session.GetGameMode(), 1);
+    const QStringList cells{"1,0", "2,0", "0,1", "1,1", "2,1", "0,0"};
+    for (int i = 0; i < kTiles; ++i)
+        EXPECT_EQ(f.Cell(i), cells[i]) << i;
+    ExpectWholeGrid(*f.doc->m_pWall);
+    f.Press({{1, kSubmit}});
+    EXPECT_EQ(f.Chip(1)->m_rankState, 2);
+
+    // Back to hidden: every chip waits in the column and the pupils may edit again.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_TRUE(f.Chip(id)->IsWaiting()) << id;
+    f.Press({{1, kSubmit}});
+    EXPECT_EQ(f.Chip(1)->m_rankState, 1);
+    EXPECT_EQ(f.Status(), "0/30");
+}
