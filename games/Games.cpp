@@ -210,11 +210,6 @@ void CGame_Answer::Start(CInteractive* session, CWall* wall) {
     StartInMode(*this, 2, session, wall);
 }
 
-void CGame_SelfPaced::Start(CInteractive* session, CWall* wall) {
-    // The game's own start comes with its screens.
-    StartInMode(*this, 0, session, wall);
-}
-
 // --- keys and texts, handed to the receiver's handler of each game ---
 
 void CGame_Opinion::OnHandsetKey(CChip* chip, const CKeyCom& key) {

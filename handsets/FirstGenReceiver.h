@@ -120,6 +120,13 @@ public:
     // sent again when that changes).
     bool m_joypadAnswerRoom = true;
     // ---- end of the joypad answer game ----
+    // ---- the self-paced quiz (handsets/SelfPacedKeys.cpp, FirstGenSelfPacedScreens.cpp) ----
+    // R the first open page, left and right the neighbouring pages, up and down scroll the lines
+    // and move the highlight, X answers with the highlighted option.
+    void OnSelfPacedKey(CChip* chip, const CKeyCom& key) override;
+    void SelfPacedScreenOne(CChip* chip) override { ShowSelfPacedScreen(chip); }
+    void SelfPacedScreenAll() override;
+    // ---- end of the self-paced quiz ----
     // The handset's number with signal bars as an animation; with no chip, the plain signal.
     void ShowSignal(CChip* chip);
     // An eight-frame pattern on every handset.
