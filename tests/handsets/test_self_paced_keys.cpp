@@ -77,6 +77,7 @@ protected:
         session.AddResultSet(set);
         game->Start(&session, pageList[0]);
         Results().calls.clear();
+        session.TakeResultsChanged();
         Sent();
     }
     void TearDown() override {
@@ -174,10 +175,10 @@ TEST_F(SelfPacedKeypads, XAnswersWithTheHighlightTimedFromThePreviousAnswer) {
     EXPECT_TRUE(chip->IsWaiting());
     EXPECT_FALSE(session.TakeResultsChanged());
 
-    // Game start at 1000; down at 2000 highlights option 1, X at 3000 answers it after 2000 ms.
+    // Game start at 1000; down at 3000 highlights option 1, X at 4000 answers it after 3000 ms.
     Press(kDown);
     Press(kKeyX);
-    EXPECT_EQ(Results().calls, QStringList{Call(0, 2000)});
+    EXPECT_EQ(Results().calls, QStringList{Call(0, 3000)});
     EXPECT_TRUE(session.TakeResultsChanged());
     EXPECT_EQ(chip->m_gameCounters[3], 1);
     // The answer was on the page the wall shows: the chip goes to the side stack.
