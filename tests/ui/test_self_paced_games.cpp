@@ -59,12 +59,14 @@ template <class Simulator> struct ReceiverHolder { Simulator sim; };
 template <class Simulator>
 struct SelfPacedQuiz : ReceiverHolder<Simulator>, SessionFixture<CInterface_KV1_HID> {
     SelfPacedQuiz() {
-        FillQuizPage(*doc->m_pWall, 1);
-        for (int k = 2; k <= kPages; ++k) {
+        // The pages are added while they are plain pages (a quiz page would go back to the
+        // wizard), then each becomes a quiz page.
+        for (int k = 2; k <= kPages; ++k)
             doc->OnPageAdd();
-            FillQuizPage(*doc->m_pWall, k);
-        }
         doc->OnPageFirst();
+        int number = 0;
+        for (const auto& page : doc->m_pages)
+            FillQuizPage(*page, ++number);
     }
     void ConnectPupils() {
         for (int id = 1; id <= kPupils; ++id)
@@ -146,6 +148,7 @@ struct ColourQuiz : SelfPacedQuiz<SimulatedColourReceiver> {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (Driver().GetIncomingCount() < packets && std::chrono::steady_clock::now() < end)
             std::this_thread::yield();
+        stepClock.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }
     // The same key on every pupil's handset, in one report.
