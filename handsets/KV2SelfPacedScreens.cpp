@@ -229,8 +229,9 @@ void CInterface_KV2_HID::SelfPacedScreenAll() {
         if (kFirstPageBlock + k >= kStoredBlocks)
             continue;
         BeginHandsetCommand(kFirstPageBlock + k);
-        EmitControl(kListObject, 3, 17, 147, 7, firstLine, nextBlock - firstLine, 2, kSelectKey, false, false,
-                    1, 151, 21, 159, 104, 9, true);
+        // A page whose lines found no block lists none.
+        EmitControl(kListObject, 3, 17, 147, 7, std::min(firstLine, kStoredBlocks - 1), nextBlock - firstLine,
+                    2, kSelectKey, false, false, 1, 151, 21, 159, 104, 9, true);
         EmitFieldText(kHeaderField,
                       QStringLiteral("  ") + QString::number(k + 1) + QStringLiteral(" of ") +
                           QString::number(pageCount) + QStringLiteral("  "),

@@ -336,6 +336,11 @@ TEST_F(SelfPacedColour, AQuizOfMorePagesThanTheTablesOnceHeldKeepsEveryPage) {
     const std::vector<int> blocks = screens.BlockNumbers();
     ASSERT_FALSE(blocks.empty());
     EXPECT_LT(blocks.back(), 512);
+    // The last page's lines found no block: its frame lists none.
+    const auto* lastFrame = screens.Block(31 + 209);
+    ASSERT_NE(lastFrame, nullptr);
+    ASSERT_TRUE(lastFrame->Has(0x1C));
+    EXPECT_EQ(lastFrame->All(0x1C)[0].operands[6], 0);
     Press(kNext);
     Press(kPrevious);
     ASSERT_EQ(Page(), 209);
