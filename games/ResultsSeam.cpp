@@ -265,8 +265,9 @@ void CRecordingResults::SetRecordEntryAnswer(CWall* wall, CStudent* pupil, int a
                                              uint32_t milliseconds) {
     if (!wall || !pupil)
         return;
-    calls << QStringLiteral("SetRecordEntryAnswer %1 %2 %3").arg(pupil->m_id).arg(answer).arg(milliseconds);
-    pageAnswers[wall][pupil->m_id] = {answer, text, milliseconds, answer >= 0 && answer == CorrectOption(wall)};
+    calls << QStringLiteral("SetRecordEntryAnswer %1 %2").arg(pupil->m_id).arg(answer);
+    pageAnswers[wall][pupil->m_id] = {answer, text, milliseconds,
+                                      answer >= 0 && answer == CorrectOption(wall)};
 }
 
 int CRecordingResults::GetRecordEntryAnswer(CWall* wall, CStudent* pupil) {

@@ -164,7 +164,7 @@ public:
     QList<QPair<int, QString>> textAnswers;
 
     // ===== The self-paced quiz's answers and the pupils' counters
-    // "SetRecordEntryAnswer 3 1 2500" (pupil, answer, milliseconds). The answers are kept per page
+    // "SetRecordEntryAnswer 3 1" (pupil, answer). The answers are kept per page
     // and pupil; whether each was right is judged when it is given (the page's answer tile with a
     // cover text is the right one), so that a page closed later leaves nothing dangling.
     struct PageAnswer {

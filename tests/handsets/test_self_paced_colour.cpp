@@ -125,11 +125,12 @@ protected:
     }
     CRecordingResults& Results() { return static_cast<CRecordingResults&>(session.GetResults()); }
     int Page() const { return int(pageList.indexOf(chip->m_wall)); }
-    QString Call(int answer, int ms) const {
-        return QStringLiteral("SetRecordEntryAnswer %1 %2 %3")
-            .arg(chip->GetStudent()->m_id)
-            .arg(answer)
-            .arg(ms);
+    // The log line of an answer stored, and the response time kept with the page's answer.
+    QString Call(int answer) const {
+        return QStringLiteral("SetRecordEntryAnswer %1 %2").arg(chip->GetStudent()->m_id).arg(answer);
+    }
+    uint32_t Time(int page) {
+        return Results().pageAnswers.value(pageList[page]).value(chip->GetStudent()->m_id).milliseconds;
     }
     const ColourScreenDecoder::Command* Last() const { return screens.LastScreen(kHandset); }
     size_t ScreenCount() const { return screens.Screens(kHandset).size(); }
@@ -241,7 +242,8 @@ TEST_F(SelfPacedColour, AnswersAreTimedAndTheHintLeadsThroughTheOpenPagesToCompl
     ASSERT_EQ(Page(), 2);
     stepClock->now += 4000;
     Select({2});
-    EXPECT_EQ(Results().calls, QStringList{Call(1, 4000)});
+    EXPECT_EQ(Results().calls, QStringList{Call(1)});
+    EXPECT_EQ(Time(2), 4000u);
     EXPECT_EQ(Results().GetRecordEntryAnswer(pageList[2], chip->GetStudent()), 1);
     EXPECT_EQ(Hint(), QStringLiteral("go to 4"));
     // The chip waits for the wall's page, not this one.
@@ -250,7 +252,8 @@ TEST_F(SelfPacedColour, AnswersAreTimedAndTheHintLeadsThroughTheOpenPagesToCompl
     const size_t sent = ScreenCount();
     stepClock->now += 1500;
     Select({3});
-    EXPECT_EQ(Results().calls.last(), Call(2, 1500));
+    EXPECT_EQ(Results().calls.last(), Call(2));
+    EXPECT_EQ(Time(2), 1500u);
     EXPECT_EQ(ScreenCount(), sent);
     // The page's screen marks the chosen line and shows the hint.
     Press(kPrevious);

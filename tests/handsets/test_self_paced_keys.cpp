@@ -106,11 +106,12 @@ protected:
     }
     CRecordingResults& Results() { return static_cast<CRecordingResults&>(session.GetResults()); }
     int Page() const { return int(pageList.indexOf(chip->m_wall)); }
-    QString Call(int answer, int ms) const {
-        return QStringLiteral("SetRecordEntryAnswer %1 %2 %3")
-            .arg(chip->GetStudent()->m_id)
-            .arg(answer)
-            .arg(ms);
+    // The log line of an answer stored, and the response time kept with the page's answer.
+    QString Call(int answer) const {
+        return QStringLiteral("SetRecordEntryAnswer %1 %2").arg(chip->GetStudent()->m_id).arg(answer);
+    }
+    uint32_t Time(int page) {
+        return Results().pageAnswers.value(pageList[page]).value(chip->GetStudent()->m_id).milliseconds;
     }
 
     static constexpr int kHandset = 7;
@@ -178,7 +179,8 @@ TEST_F(SelfPacedKeypads, XAnswersWithTheHighlightTimedFromThePreviousAnswer) {
     // Game start at 1000; down at 3000 highlights option 1, X at 4000 answers it after 3000 ms.
     Press(kDown);
     Press(kKeyX);
-    EXPECT_EQ(Results().calls, QStringList{Call(0, 3000)});
+    EXPECT_EQ(Results().calls, QStringList{Call(0)});
+    EXPECT_EQ(Time(0), 3000u);
     EXPECT_TRUE(session.TakeResultsChanged());
     EXPECT_EQ(chip->m_gameCounters[3], 1);
     // The answer was on the page the wall shows: the chip goes to the side stack.
@@ -189,7 +191,8 @@ TEST_F(SelfPacedKeypads, XAnswersWithTheHighlightTimedFromThePreviousAnswer) {
     Press(kDown);
     Press(kDown);
     Press(kKeyX);
-    EXPECT_EQ(Results().calls.last(), Call(1, 3000));
+    EXPECT_EQ(Results().calls.last(), Call(1));
+    EXPECT_EQ(Time(0), 3000u);
     EXPECT_EQ(Results().GetRecordEntryAnswer(pageList[0], chip->GetStudent()), 1);
     EXPECT_EQ(Results().pageAnswers[pageList[0]][chip->GetStudent()->m_id].text, QStringLiteral("p1o2"));
 
@@ -198,7 +201,8 @@ TEST_F(SelfPacedKeypads, XAnswersWithTheHighlightTimedFromThePreviousAnswer) {
     ASSERT_EQ(Page(), 1);
     Press(kDown);
     Press(kKeyX);
-    EXPECT_EQ(Results().calls.last(), Call(0, 3000));
+    EXPECT_EQ(Results().calls.last(), Call(0));
+    EXPECT_EQ(Time(1), 3000u);
     EXPECT_EQ(Results().GetRecordEntryAnswer(pageList[1], chip->GetStudent()), 0);
     EXPECT_TRUE(chip->IsStacked());
 }
