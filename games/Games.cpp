@@ -185,11 +185,6 @@ int CGame_JoypadText::GetSuitability(CWall* wall, bool colourReceiver) const {
 
 // --- starts of the games whose screens come later ---
 
-void CGame_SelfPaced::Start(CInteractive* session, CWall* wall) {
-    // The game's own start comes with its screens.
-    StartInMode(*this, 0, session, wall);
-}
-
 // --- keys and texts, handed to the receiver's handler of each game ---
 
 void CGame_Opinion::OnHandsetKey(CChip* chip, const CKeyCom& key) {

@@ -322,13 +322,23 @@ public:
     CGame_SelfPaced() { m_mode = 1; }
     int GetType() const override { return 10; }
     QString GetName() const override;
-    // The game's own start comes with its screens.
-    void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnHandsetText(CChip* chip, const QString& text) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 3; }
     bool HasOptionsPage() const override { return false; }
+    // ===== the self-paced quiz's own parts (games/SelfPacedGame.cpp)
+    // Every chip back in the column, the answers hidden on the wall, the screens sent.
+    void Start(CInteractive* session, CWall* wall) override;
+    // The pupils' reset also rewinds each pupil's question lines and colour screen.
+    void ResetAllPupils(CInteractive* session) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
+    // The class's progress through the pages: the share answered, the slowest and the fastest
+    // pupil's share, and how many pupils answered every page.
+    void ShowStatus(CInteractive* session, CWall* wall) override;
+    // ===== end of the self-paced quiz's own parts
 };
 
 class CGame_PublicQuiz : public CGame_Quiz {

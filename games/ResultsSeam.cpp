@@ -6,6 +6,11 @@
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/ResultSet.h"
+#include "results/Student.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <algorithm>
 
 CStudent* CRecordingResults::BindHandset(CChip* chip) {
     CClass* pupils = GetCurrentClass();
@@ -313,18 +318,65 @@ void CRecordingResults::RecordTextAnswer(CResultSet*, CChip* chip, const QString
     calls.append(QStringLiteral("RecordTextAnswer %1").arg(chip->m_handset));
 }
 
-// ===== Single answers on a page's question record
+// ===== The self-paced quiz's answers and the pupils' counters
 
-int CRecordingResults::GetRecordEntryAnswer(CWall* wall, CStudent* pupil) {
-    return wall && pupil ? ::GetRecordEntryAnswer(*wall, pupil->m_id) : -1;
+namespace {
+
+// The page's right option: the answer tile (role 10..15) with a cover text, the last one found;
+// -1 when none is marked right.
+int CorrectOption(const CWall* wall) {
+    int correct = -1;
+    if (!wall)
+        return correct;
+    for (int role = 10; role <= 15; ++role)
+        if (const tile* t = wall->FindTileByCode(role); t && !t->m_coverText.isEmpty())
+            correct = role - 10;
+    return correct;
 }
 
+} // namespace
+
 void CRecordingResults::SetRecordEntryAnswer(CWall* wall, CStudent* pupil, int answer, const QString& text,
-                                             uint32_t ms) {
+                                             uint32_t milliseconds) {
     if (!wall || !pupil)
         return;
     calls << QStringLiteral("SetRecordEntryAnswer %1 %2").arg(pupil->m_id).arg(answer);
-    ::SetRecordEntryAnswer(*wall, pupil->m_id, answer, text, ms);
+    ::SetRecordEntryAnswer(*wall, pupil->m_id, answer, text, milliseconds);
+    pageAnswers[wall][pupil->m_id] = {answer, text, milliseconds,
+                                      answer >= 0 && answer == CorrectOption(wall)};
 }
 
-// ===== end of single answers
+int CRecordingResults::GetRecordEntryAnswer(CWall* wall, CStudent* pupil) {
+    if (!pupil)
+        return -1;
+    if (wall && wall->m_record)
+        return ::GetRecordEntryAnswer(*wall, pupil->m_id);
+    const auto page = pageAnswers.constFind(wall);
+    if (page == pageAnswers.constEnd())
+        return -1;
+    const auto entry = page->constFind(pupil->m_id);
+    return entry == page->constEnd() ? -1 : entry->answer;
+}
+
+void CRecordingResults::ComputePupilStats(CResultSet* set, CStudent* pupil) {
+    if (!pupil)
+        return;
+    pupil->m_correct = pupil->m_wrong = pupil->m_unanswered = 0;
+    pupil->m_totalTime = pupil->m_timedCount = pupil->m_valueSum = pupil->m_valueCount = 0;
+    const CRecordedGameSet* game = GameSet(set);
+    if (!game || game->GetCategory() != 3)
+        return;
+    int answered = 0;
+    for (const auto& page : pageAnswers) {
+        const auto entry = page.constFind(pupil->m_id);
+        if (entry == page.constEnd() || entry->answer < 0)
+            continue;
+        ++answered;
+        ++(entry->correct ? pupil->m_correct : pupil->m_wrong);
+        if (entry->milliseconds > 0) {
+            pupil->m_totalTime += int32_t(entry->milliseconds);
+            ++pupil->m_timedCount;
+        }
+    }
+    pupil->m_unanswered = std::max(0, int(game->m_records.size()) - answered);
+}

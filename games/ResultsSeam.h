@@ -89,6 +89,11 @@ public:
     // Adds a pupil's sent message to his answers in the text set; an empty message is not kept.
     virtual void RecordTextAnswer(CResultSet* set, CChip* chip, const QString& text) {}
     // ===== end of the text games' answers
+
+    // ===== The self-paced quiz's answers and the pupils' counters
+    // The set writes the pupil's result counters (correct, wrong, unanswered, time and values).
+    virtual void ComputePupilStats(CResultSet* set, CStudent* pupil) {}
+    // ===== end of the self-paced quiz's answers
 };
 
 // The set the recording results make for a game: its category, its records (one per recorded
@@ -158,11 +163,8 @@ public:
     void RemoveResultSet(CResultSet* set) override;
     void AddRecordFromWall(CResultSet* set, CWall* wall, int page) override;
     void RestoreChoices(CResultSet* set, CWall* wall, int page) override;
-    // Read from the question record the page points to: -1 without one.
+    // Read from the question record the page points to; without one, from the answers kept here.
     int GetRecordEntryAnswer(CWall* wall, CStudent* pupil) override;
-    // "SetRecordEntryAnswer 4 2" (pupil, answer), written into the page's question record.
-    void SetRecordEntryAnswer(CWall* wall, CStudent* pupil, int answer, const QString& text,
-                              uint32_t ms) override;
     // "PrepareGameResultSet 1", "NextQuestion 2", "ShowAnalysis 0 3" (view, page).
     CResultSet* PrepareGameResultSet(int category) override;
     bool IsPollSet(const CResultSet* set) const override;
@@ -187,6 +189,24 @@ public:
     // The text games' messages as recorded: the pupil's id and the text, in the order sent.
     void RecordTextAnswer(CResultSet* set, CChip* chip, const QString& text) override;
     QList<QPair<int, QString>> textAnswers;
+
+    // ===== The self-paced quiz's answers and the pupils' counters
+    // "SetRecordEntryAnswer 3 1" (pupil, answer), written into the page's question record when it
+    // has one. The answers are also kept here per page
+    // and pupil; whether each was right is judged when it is given (the page's answer tile with a
+    // cover text is the right one), so that a page closed later leaves nothing dangling.
+    struct PageAnswer {
+        int answer = -1;
+        QString text;
+        uint32_t milliseconds = 0;
+        bool correct = false;
+    };
+    void SetRecordEntryAnswer(CWall* wall, CStudent* pupil, int answer, const QString& text,
+                              uint32_t milliseconds) override;
+    // Over the answers kept: right and wrong ones, the set's pages without an answer, the times.
+    void ComputePupilStats(CResultSet* set, CStudent* pupil) override;
+    QHash<const CWall*, QHash<int, PageAnswer>> pageAnswers;
+    // ===== end of the self-paced quiz's answers
 
 private:
     // A game's set takes the pupils' choices as the page's (or the poll question's) record, and

@@ -142,6 +142,13 @@ public:
     // The session's topics and choices made again from the current wall, then every pupil's screen.
     void OpinionScreenAll(int privateFlag) override;
     // ---- end of the opinion games ----
+    // ---- the self-paced quiz (handsets/SelfPacedKeys.cpp, FirstGenSelfPacedScreens.cpp) ----
+    // R the first open page, left and right the neighbouring pages, up and down scroll the lines
+    // and move the highlight, X answers with the highlighted option.
+    void OnSelfPacedKey(CChip* chip, const CKeyCom& key) override;
+    void SelfPacedScreenOne(CChip* chip) override { ShowSelfPacedScreen(chip); }
+    void SelfPacedScreenAll() override;
+    // ---- end of the self-paced quiz ----
     // The handset's number with signal bars as an animation; with no chip, the plain signal.
     void ShowSignal(CChip* chip);
     // An eight-frame pattern on every handset.

@@ -284,8 +284,12 @@ int CInterface_KV2_HID::DispatchKeys() {
     for (const CInString& text : texts) {
         CChip* chip = m_session->FindChip(text.m_handset);
         CGame* listener = GetListener();
-        if (chip && listener)
+        if (chip && listener) {
+            // The handler may read the whole record (a selection's bits) while it runs.
+            m_dispatchedText = &text;
             listener->OnHandsetText(chip, text.m_text);
+            m_dispatchedText = nullptr;
+        }
     }
     return keys;
 }

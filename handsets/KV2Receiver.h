@@ -718,6 +718,41 @@ private:
 
 public:
     // ---- end of the answer game's crossword ----
+    // ---- the self-paced quiz (handsets/SelfPacedKeys.cpp, handsets/KV2SelfPacedScreens.cpp) ----
+    // The handset scrolls a page's text and options by itself: it sends only the page keys (35 the
+    // next open page, 44 and 45 the page before and after) and a selection record for an answer.
+    void OnSelfPacedKey(CChip* chip, const CKeyCom& key) override;
+    // The selection record being dispatched carries the answer as the start line of the option.
+    void OnSelfPacedText(CChip* chip, const QString& text) override;
+    // Every handset's stored blocks (once per game start) and one pupil's screen.
+    void SelfPacedScreenAll() override;
+    void SelfPacedScreenOne(CChip* chip) override;
+    // Blocks 0..5: the progress bar, the instruction, the title, the loading bar at 17 of the
+    // highest block stored, and the "PRESS ANY KEY" notice.
+    void SendSelfPacedIntro(int highestBlock);
+    // The first page after `page` (wrapping round, the page itself last of all) the pupil has not
+    // answered; -1 when every page is answered.
+    int FindNextOpenPage(CChip* chip, int page);
+    // One option of a page as stored for the handsets: the line of the page's text it starts on
+    // (the bit the handset sets in a selection record) and the answer tile's text.
+    struct SelfPacedOption {
+        int line = -1;
+        QString text;
+    };
+    // Per page of the list, as sent: its options and the number of its text lines.
+    const std::vector<std::vector<SelfPacedOption>>& GetSelfPacedOptions() const { return m_selfPacedOptions; }
+    const std::vector<int>& GetSelfPacedLineCounts() const { return m_selfPacedLineCounts; }
+    // The received text or selection record the current game is handed while keys are dispatched;
+    // null outside the dispatch.
+    const CInString* GetDispatchedText() const { return m_dispatchedText; }
+
+private:
+    std::vector<std::vector<SelfPacedOption>> m_selfPacedOptions;
+    std::vector<int> m_selfPacedLineCounts;
+    const CInString* m_dispatchedText = nullptr;
+
+public:
+    // ---- end of the self-paced quiz ----
 
 public:
     // ---- firmware update ----

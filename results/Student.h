@@ -25,6 +25,15 @@ public:
     // Set while the slot holds no code and no names: the status flag of the sign-in screens.
     BYTE m_empty = 1;
     BYTE m_changed = 1;
+    // ===== the result counters the current set's ComputePupilStats writes
+    int32_t m_correct = 0;
+    int32_t m_unanswered = 0;
+    int32_t m_wrong = 0;
+    int32_t m_totalTime = 0; // milliseconds
+    int32_t m_timedCount = 0;
+    int32_t m_valueSum = 0;
+    int32_t m_valueCount = 0;
+    // ===== end of the result counters
     QString m_rankText;
     // The keypad digits a pupil keys on a handset to find their own name.
     QString m_keypadKey;

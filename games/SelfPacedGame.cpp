@@ -1,0 +1,106 @@
+// The self-paced quiz: every pupil works through all quiz pages of the activity on his own
+// handset, at his own pace, while the wall keeps showing the page the teacher chose. The receivers
+// move the pupils through the pages and store their answers (handsets/SelfPacedKeys.cpp); the
+// game starts them, keeps their screens and reports the class's progress on the status bar.
+
+#include "games/Chip.h"
+#include "games/Games.h"
+#include "games/Interactive.h"
+#include "games/ResultsSeam.h"
+#include "games/SessionHost.h"
+#include "handsets/Interface.h"
+#include "handsets/SelfPacedState.h"
+#include "results/Student.h"
+#include "services/TextHelpers.h"
+#include "wall/Wall.h"
+#include "wall/WallGrid.h"
+
+#include <algorithm>
+
+void CGame_SelfPaced::Start(CInteractive* session, CWall* wall) {
+    if (!session)
+        return;
+    session->ReturnAllChipsToColumn();
+    session->PlaceChips(wall, false);
+    // The wall shows no answers: each pupil may be on another page.
+    SetMode(0);
+    session->ForceGameMode(0);
+    session->SetPrivateGame(HasViewChoice());
+    if (wall)
+        CWallGridOps(*wall).ClearTileNumbers();
+    DoStart(session, wall);
+}
+
+void CGame_SelfPaced::ResetAllPupils(CInteractive* session) {
+    CGame::ResetAllPupils(session);
+    if (!session)
+        return;
+    for (int i = 0; i < session->GetChipCount(); ++i) {
+        if (CChip* chip = session->GetChip(i)) {
+            chip->m_screenState = SelfPaced::kIntroduction;
+            SelfPaced::ScrollLine(*chip) = 0;
+            SelfPaced::Highlight(*chip) = 0;
+        }
+    }
+}
+
+void CGame_SelfPaced::OnChipJoined(CChip* chip, CInteractive* session) {
+    if (!chip)
+        return;
+    chip->m_screenState = SelfPaced::kIntroduction;
+    std::fill(std::begin(chip->m_gameCounters), std::end(chip->m_gameCounters), 0);
+    if (session)
+        session->ReturnChipToColumn(chip);
+    UpdatePupilScreen(chip);
+}
+
+void CGame_SelfPaced::SendToHandsets() {
+    if (m_receiver)
+        m_receiver->SelfPacedScreenAll();
+}
+
+void CGame_SelfPaced::UpdatePupilScreen(CChip* chip) {
+    if (!chip)
+        return;
+    SelfPaced::LastShown(*chip) = -1;
+    SelfPaced::ScreenRequested(*chip) = 1;
+    if (m_receiver)
+        m_receiver->SelfPacedScreenOne(chip);
+}
+
+void CGame_SelfPaced::ShowStatus(CInteractive* session, CWall*) {
+    CSessionHost* host = session ? session->GetHost() : nullptr;
+    CResultSet* set = session ? session->GetResultSet() : nullptr;
+    const QList<CWall*>* pages = session ? session->GetPageList() : nullptr;
+    const int chips = session ? session->GetChipCount() : 0;
+    if (!host || !set || !pages || pages->isEmpty() || chips == 0)
+        return;
+    const int pageCount = int(pages->size());
+    const int total = chips * pageCount;
+    CResultsSeam& results = session->GetResults();
+    int sum = 0;
+    int fewest = pageCount;
+    int most = 0;
+    int complete = 0;
+    for (int i = 0; i < chips; ++i) {
+        const CChip* chip = session->GetChip(i);
+        CStudent* pupil = chip ? chip->GetStudent() : nullptr;
+        if (!pupil)
+            continue;
+        results.ComputePupilStats(set, pupil);
+        const int answered = pupil->m_correct + pupil->m_wrong;
+        sum += answered;
+        fewest = std::min(fewest, answered);
+        most = std::max(most, answered);
+        if (answered == pageCount)
+            ++complete;
+    }
+    const int share = int(int64_t(sum) * 1000 / total);
+    const QString text = GetText(1619) + QLatin1Char(' ') + QString::number(share / 10) + QLatin1Char('.') +
+                         QString::number(share % 10) + QStringLiteral("% (") +
+                         QString::number(fewest * 100 / pageCount) + QStringLiteral("% ") + GetText(1637) +
+                         QLatin1Char(' ') + QString::number(most * 100 / pageCount) +
+                         QStringLiteral("%),  ") + GetText(102) + QLatin1Char(' ') +
+                         QString::number(complete) + QLatin1Char('/') + QString::number(chips);
+    host->SetProgress(text, sum, total);
+}

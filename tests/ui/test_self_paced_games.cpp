@@ -1,0 +1,271 @@
+// Whole self-paced quizzes in the main window: a quiz of five pages started from the ribbon, and
+// thirty pupils working through it on their own handsets through the real receiver drivers and
+// the session's poll tick: keypads behind the first-generation driver scroll to an option and
+// answer with X, colour handsets behind the colour driver answer with selection records and move
+// on with their page keys. Every answer reaches the results with its response time, and the status
+// line follows the class through the quiz.
+
+#include "SessionTestSupport.h"
+
+#include "handsets/FirstGenHidReceiver.h"
+#include "handsets/KV2Receiver.h"
+#include "results/Student.h"
+#include "services/TextHelpers.h"
+#include "support/SimulatedColourReceiver.h"
+#include "support/SimulatedFirstGenReceiver.h"
+#include "ui/ZephkoraStatusBar.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QLabel>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kPupils = 30;
+constexpr int kPages = 5;
+constexpr int kSelfPaced = 10;
+
+// A quiz page: its number, the question, three options, the second one right.
+void FillQuizPage(CWall& wall, int number) {
+    wall.DeleteAllTiles();
+    wall.m_columns = 6;
+    wall.m_rows = 4;
+    wall.SetType(7);
+    tile* label = wall.AddTile(0, 0, 1, 1);
+    label->m_code = 30;
+    label->m_faceText = QString::number(number);
+    tile* question = wall.AddTile(1, 0, 5, 1);
+    question->m_code = 31;
+    question->m_faceText = QStringLiteral("Which colour has page %1?").arg(number);
+    const char* colours[] = {"Red", "Green", "Blue"};
+    for (int option = 0; option < 3; ++option) {
+        tile* answer = wall.AddTile(2 * option, 2, 2, 1);
+        answer->m_code = 10 + option;
+        answer->m_faceText = QString::fromLatin1(colours[option]);
+        if (option == 1)
+            answer->m_coverText = QStringLiteral("right");
+    }
+    wall.AddTile(5, 3, 1, 1)->m_code = 22;
+}
+
+// The receiver on the other side of the transport, there before the driver looks for it.
+template <class Simulator> struct ReceiverHolder { Simulator sim; };
+
+// An activity of five quiz pages with thirty pupils' handsets connected.
+template <class Simulator>
+struct SelfPacedQuiz : ReceiverHolder<Simulator>, SessionFixture<CInterface_KV1_HID> {
+    SelfPacedQuiz() {
+        // The pages are added while they are plain pages (a quiz page would go back to the
+        // wizard), then each becomes a quiz page.
+        for (int k = 2; k <= kPages; ++k)
+            doc->OnPageAdd();
+        doc->OnPageFirst();
+        int number = 0;
+        for (const auto& page : doc->m_pages)
+            FillQuizPage(*page, ++number);
+    }
+    void ConnectPupils() {
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+    }
+    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    QList<CWall*> Pages() const {
+        QList<CWall*> pages;
+        for (const auto& page : doc->m_pages)
+            pages << page.get();
+        return pages;
+    }
+    QString Status() const { return frame->GetStatusBar()->m_pStatusLabel->text(); }
+    // Every pupil's answer on every page as the results hold it: the option and a response time.
+    void ExpectEveryAnswerStored(int option) {
+        const QList<CWall*> pages = Pages();
+        for (int k = 0; k < pages.size(); ++k) {
+            const auto answers = results().pageAnswers.value(pages[k]);
+            EXPECT_EQ(answers.size(), kPupils) << k;
+            for (int id = 1; id <= kPupils; ++id) {
+                const CStudent* pupil = Chip(id)->GetStudent();
+                ASSERT_NE(pupil, nullptr);
+                ASSERT_TRUE(answers.contains(pupil->m_id)) << "page " << k << " handset " << id;
+                EXPECT_EQ(answers.value(pupil->m_id).answer, option);
+                EXPECT_GT(answers.value(pupil->m_id).milliseconds, 0u);
+            }
+        }
+    }
+};
+
+// ---- keypads ----
+
+constexpr int kKeyX = 17;
+constexpr int kDown = 10;
+constexpr int kRight = 16;
+
+struct KeypadQuiz : SelfPacedQuiz<SimulatedFirstGenReceiver> {
+    KeypadQuiz() { ConnectPupils(); }
+    void Press(int handset, int key) { sim.InjectKey(handset, key); }
+    void Tick() {
+        clock.ticks += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+};
+
+// ---- colour handsets ----
+
+constexpr int kNextOpen = 35;
+constexpr int kNext = 45;
+
+// Every call moves the time on a little, so that the colour driver's waits for the receiver end.
+class StepClock : public FakeClock {
+public:
+    uint32_t TickCount() const override { return now.fetch_add(2) + 2; }
+    mutable std::atomic<uint32_t> now{1000};
+};
+
+struct ColourQuiz : SelfPacedQuiz<SimulatedColourReceiver> {
+    ColourQuiz() {
+        Clock::SetInstance(&stepClock);
+        // The session connects the colour receiver instead of the keypads' driver.
+        app.session.SetCurrentReceiver(nullptr);
+        app.session.ConnectReceiver();
+        EXPECT_TRUE(app.session.IsColourReceiver());
+        for (int i = 0; i < 200 && (Driver().IsSetupPending() || Driver().IsChannelQueryRunning()); ++i)
+            Tick(0);
+        ConnectPupils();
+    }
+    ~ColourQuiz() {
+        for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
+            if (d->IsVoting() && app.session.GetGameDocument() == d)
+                d->StopGame(0);
+        app.session.ShutdownReceiver();
+        Clock::SetInstance(&clock);
+    }
+    CInterface_KV2_HID& Driver() { return app.session.GetColourReceiver(); }
+    // One tick of the session timer once the driver's reader has queued the packets sent.
+    void Tick(size_t packets) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (Driver().GetIncomingCount() < packets && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        stepClock.now += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    // The same key on every pupil's handset, in one report.
+    void PressAll(int key) {
+        QByteArray packet(1, char(1 + 2 * kPupils));
+        packet.append(char(0xE2));
+        for (int id = 1; id <= kPupils; ++id) {
+            packet.append(char(id));
+            packet.append(char(key));
+        }
+        sim.InjectRaw(packet);
+        Tick(1);
+    }
+    // Every pupil selects the line an option starts on.
+    void SelectAll(int line) {
+        for (int id = 1; id <= kPupils; ++id)
+            sim.Inject({0xE6, uint8_t(id), 1, 2, 0, 8, uint8_t(1 << line)});
+        Tick(kPupils);
+    }
+    StepClock stepClock;
+};
+
+} // namespace
+
+TEST(SelfPacedGames, ThirtyKeypadsWorkThroughFivePagesAndEveryAnswerIsStored) {
+    KeypadQuiz f;
+    ASSERT_TRUE(f.StartFromRibbon(kSelfPaced));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), kSelfPaced);
+    for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
+        f.Tick();
+    ASSERT_FALSE(f.driver.IsSetupPending());
+    // The wall shows no answers; every pupil starts on the page it shows.
+    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    const QList<CWall*> pages = f.Pages();
+    ASSERT_EQ(pages.size(), kPages);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_EQ(f.Chip(id)->m_wall, pages[0]) << id;
+
+    for (int k = 0; k < kPages; ++k) {
+        SCOPED_TRACE(k);
+        // Down until option 1 is highlighted, then X, then on to the next page.
+        for (int step = 0; step < 10; ++step) {
+            bool pressed = false;
+            for (int id = 1; id <= kPupils; ++id)
+                if (f.Chip(id)->m_selection == 0) {
+                    f.Press(id, kDown);
+                    pressed = true;
+                }
+            if (!pressed)
+                break;
+            f.Tick();
+        }
+        for (int id = 1; id <= kPupils; ++id)
+            ASSERT_EQ(f.Chip(id)->m_selection, 1) << id;
+        for (int id = 1; id <= kPupils; ++id)
+            f.Press(id, kKeyX);
+        f.Tick();
+        if (k == 0) {
+            // The answers on the page the wall shows take the chips to the side stack.
+            for (int id = 1; id <= kPupils; ++id)
+                EXPECT_TRUE(f.Chip(id)->IsStacked()) << id;
+        }
+        for (int id = 1; id <= kPupils; ++id)
+            f.Press(id, kRight);
+        f.Tick();
+    }
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_EQ(f.Chip(id)->m_wall, pages[kPages - 1]) << id;
+    f.ExpectEveryAnswerStored(0);
+
+    // The status line: every pupil answered every page.
+    for (int i = 0; i < 4; ++i)
+        f.Tick();
+    EXPECT_EQ(f.Status(), GetText(1619) + QStringLiteral(" 100.0% (100% ") + GetText(1637) +
+                              QStringLiteral(" 100%),  ") + GetText(102) + QStringLiteral(" 30/30"));
+
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    EXPECT_EQ(f.app.session.GetRunningGameType(), -1);
+}
+
+TEST(SelfPacedGames, ThirtyColourHandsetsWorkThroughFivePagesToTheCompletedScreen) {
+    ColourQuiz f;
+    ASSERT_TRUE(f.StartFromRibbon(kSelfPaced));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), kSelfPaced);
+    ASSERT_TRUE(f.Driver().IsQuizDataSent());
+    ASSERT_EQ(f.Driver().GetSelfPacedOptions().size(), size_t(kPages));
+    // Option 1 starts on the line after the question's.
+    const int line = f.Driver().GetSelfPacedOptions()[0][0].line;
+    for (const auto& options : f.Driver().GetSelfPacedOptions())
+        ASSERT_EQ(options[0].line, line);
+
+    // The first key shows the first page.
+    f.PressAll(kNext);
+    const QList<CWall*> pages = f.Pages();
+    for (int id = 1; id <= kPupils; ++id) {
+        EXPECT_EQ(f.Chip(id)->m_screenState, 1) << id;
+        EXPECT_EQ(f.Chip(id)->m_wall, pages[0]) << id;
+    }
+    for (int k = 0; k < kPages; ++k) {
+        SCOPED_TRACE(k);
+        f.SelectAll(line);
+        for (int id = 1; id <= kPupils; ++id)
+            ASSERT_EQ(f.results().GetRecordEntryAnswer(pages[k], f.Chip(id)->GetStudent()), 0) << id;
+        f.PressAll(kNextOpen);
+    }
+    // Nothing open: every pupil sees the completed screen.
+    for (int id = 1; id <= kPupils; ++id) {
+        EXPECT_EQ(f.Chip(id)->m_screenState, 2) << id;
+        EXPECT_EQ(f.Chip(id)->m_gameCounters[0], 1) << id;
+        EXPECT_TRUE(f.Chip(id)->IsStacked()) << id;
+    }
+    f.ExpectEveryAnswerStored(0);
+    for (int i = 0; i < 4; ++i)
+        f.Tick(0);
+    EXPECT_EQ(f.Status(), GetText(1619) + QStringLiteral(" 100.0% (100% ") + GetText(1637) +
+                              QStringLiteral(" 100%),  ") + GetText(102) + QStringLiteral(" 30/30"));
+
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    EXPECT_EQ(f.app.session.GetRunningGameType(), -1);
+}
