@@ -34,11 +34,6 @@ bool HasTiles(const CWall* wall, int count) {
     return wall && wall->GetTileCount() >= count;
 }
 
-// The game's start: its display mode, then the common start.
-void StartInMode(CGame& game, int mode, CInteractive* session, CWall* wall) {
-    game.SetMode(mode);
-    game.DoStart(session, wall);
-}
 } // namespace
 
 bool IsFirstTextEntryChoice(const CInteractive* session) {
@@ -182,8 +177,6 @@ int CGame_JoypadText::GetSuitability(CWall* wall, bool colourReceiver) const {
         return 0;
     return Among(wall->GetType(), {-1, 0, 1}) ? 3 : 0;
 }
-
-// --- starts of the games whose screens come later ---
 
 // --- keys and texts, handed to the receiver's handler of each game ---
 
