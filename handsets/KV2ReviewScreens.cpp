@@ -287,8 +287,9 @@ void CInterface_KV2_HID::StoreReviewAxis(int first, int total) {
     BeginHandsetCommand(first + 1);
     for (int k = 0; k <= n; ++k) {
         const QString label = QString::number(step * k);
-        EmitText(kFirstAxisLabel + k, kFont8, 13 - MeasureText(label, kFont8), 110 - d * k, label,
-                 kDefaultColour, false);
+        // A label wider than the margin starts at the screen's edge rather than wrapping round.
+        EmitText(kFirstAxisLabel + k, kFont8, std::max(0, 13 - MeasureText(label, kFont8)), 110 - d * k,
+                 label, kDefaultColour, false);
     }
     CommitCommand();
 

@@ -145,7 +145,7 @@ TEST_F(ColourReview, AxisStepAndMaximumFollowTheItemCount) {
             EXPECT_EQ(label.text, QString::number(c.step * k));
             EXPECT_EQ(label.id, 15 + k);
             EXPECT_EQ(label.y, 110 - d * k);
-            EXPECT_EQ(label.x + driver.MeasureText(label.text, 0), 13);
+            EXPECT_EQ(label.x, std::max(0, 13 - driver.MeasureText(label.text, 0)));
         }
         // The rules, the axis, the base line and one tick per division.
         const Decoded* axis = screens.Block(4);
