@@ -51,6 +51,13 @@ public:
     int detail = 0;
 };
 
+// The main window with the analysis window active.
+class AnalysisActiveHost : public ReceiverTestHost {
+public:
+    CDocument* GetActiveDocument() const override { return active; }
+    CDocument* active = nullptr;
+};
+
 std::string Describe(const Decoded* command) {
     return command ? command->Describe().toStdString() : std::string("<not sent>");
 }
@@ -59,6 +66,8 @@ class ColourReview : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
+        analysisHost.active = &review;
+        session.SetHost(&analysisHost);
         SetCurrentClass(&pupils);
         auto owned = std::make_unique<StepClock>();
         stepClock = owned.get();
@@ -74,6 +83,7 @@ protected:
         driver.SetCommitObserver(nullptr);
         session.RemoveAllResultSets();
         session.RemoveAllChips();
+        session.SetHost(&host);
         SetCurrentClass(nullptr);
     }
     CChip* Join(int handset) {
@@ -113,6 +123,7 @@ protected:
         return -1;
     }
 
+    AnalysisActiveHost analysisHost;
     CClass pupils;
     ReviewDocument review;
     ColourScreenDecoder screens;
@@ -427,6 +438,48 @@ TEST_F(ColourReview, KeysJoinNewHandsetsAndLeaveARunningGameAlone) {
     EXPECT_EQ(SentTo(14), before);
     EXPECT_EQ(driver.GetReviewSet(), nullptr);
     EXPECT_EQ(chip->m_screenState, 0);
+}
+
+TEST_F(ColourReview, ThirtyPupilsPageThroughTheirOwnAnswersAndAJoiningHandsetStartsAfresh) {
+    CRecordedGameSet* set = Review(3);
+    set->m_reviewQuestions = {{"One", {"a", "b", "c"}, 0}, {"Two", {"a", "b"}, 1}, {"Three", {"x", "y"}, 0}};
+    set->m_records = {{}, {}, {}};
+    std::vector<CChip*> chips;
+    for (int handset = 1; handset <= 30; ++handset) {
+        CChip* chip = Join(handset);
+        chips.push_back(chip);
+        // Pupil k answers the first question with option k mod 4 (3 is none).
+        if (handset % 4 != 3)
+            set->m_records[0].append({PupilOf(chip), handset % 4});
+    }
+    Show();
+    for (CChip* chip : chips) {
+        ASSERT_NE(Last(chip->m_handset), nullptr) << chip->m_handset;
+        EXPECT_EQ(PageBlock(Last(chip->m_handset)), 0);
+        Press(chip->m_handset, kRight);
+        const Decoded* screen = Last(chip->m_handset);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(PageBlock(screen), driver.GetReviewPageFirst()[1]);
+        const int option = chip->m_handset % 4;
+        const QString expected = option == 3 ? QStringLiteral("no answer") : QString(QChar('a' + option));
+        const Decoded* answer = nullptr;
+        for (const auto& r : screen->registers)
+            if (r.reg == 3)
+                answer = screens.Block(r.value);
+        ASSERT_NE(answer, nullptr) << chip->m_handset;
+        EXPECT_EQ(answer->TextOf(25), expected) << chip->m_handset;
+    }
+
+    // A handset that joins the receiver's session while the analysis window is active gets its
+    // first page as a fresh screen.
+    sim.Inject({0xE8, 17});
+    ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; }));
+    session.PollTick(&review);
+    const Decoded* joined = Last(17);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(PageBlock(joined), 0);
+    EXPECT_EQ(joined->flags & 0x0F, 0);
+    EXPECT_EQ(joined->TextOf(7, 0x50), "0%");
 }
 
 } // namespace
