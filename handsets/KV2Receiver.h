@@ -610,10 +610,11 @@ private:
     // The stored blocks of the axis (three from first) and of the three counter icons.
     void StoreReviewAxis(int first, int total);
     void StoreReviewIcons(int first);
-    // The pupil's counters as value texts and bars in a chip command.
+    // The pupil's counters as bars in a chip command (none without items).
     void EmitReviewBars(int correct, int wrong, int unanswered);
     // One stored block per text line; answers the next free block.
-    int StoreReviewLines(int block, const QStringList& lines, int x, int y, int pitch, int font, bool centred);
+    int StoreReviewLines(int block, const QStringList& lines, int x, int y, int pitch, int font,
+                         bool centred);
     void StartReviewSession();
     CResultsSeam& ReviewQueries() const;
 
