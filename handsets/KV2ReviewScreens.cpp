@@ -357,7 +357,8 @@ void CInterface_KV2_HID::SendPollReviewScreens() {
     // One page per answer value, no answer first.
     int block = kFirstPollPage;
     const int options = queries.GetReviewOptionCount(set, 0);
-    for (int answer = -1; answer < options && block < kBroadcastSlots; ++answer) {
+    // Each page takes at most five blocks; one stays for the loading bar.
+    for (int answer = -1; answer < options && block + 5 < kBroadcastSlots; ++answer) {
         const QString text =
             answer < 0 ? QStringLiteral("no answer") : queries.GetReviewOptionText(set, 0, answer);
         QStringList lines;
@@ -520,9 +521,10 @@ void CInterface_KV2_HID::SendQuestionReviewScreens() {
         const int options = queries.GetReviewOptionCount(set, q);
         QStringList lines;
         WrapText(queries.GetReviewQuestionText(set, q), lines, 150, kFont12, 4);
-        // A page is stored whole or not at all: the blocks end at the last stored number.
+        // A page is stored whole or not at all, and the loading bar keeps the block after the
+        // last page below the last stored number.
         const int needed = 1 + int(lines.size()) + 2 * (options + 1);
-        if (block + needed > kBroadcastSlots)
+        if (block + needed >= kBroadcastSlots)
             break;
         const int first = block;
         BeginHandsetCommand(block++);

@@ -482,4 +482,29 @@ TEST_F(ColourReview, ThirtyPupilsPageThroughTheirOwnAnswersAndAJoiningHandsetSta
     EXPECT_EQ(joined->TextOf(7, 0x50), "0%");
 }
 
+TEST_F(ColourReview, AQuizTooLongForTheStoredBlocksKeepsWholePagesWithinThem) {
+    CChip* chip = Join(15);
+    CRecordedGameSet* set = Review(3);
+    for (int q = 0; q < 60; ++q)
+        set->m_reviewQuestions.append(
+            {QStringLiteral("Question number %1 is long enough for two lines of text").arg(q + 1),
+             {"one", "two", "three", "four"},
+             q % 4});
+    Show();
+    const auto& firsts = driver.GetReviewPageFirst();
+    const auto& counts = driver.GetReviewPageCount();
+    ASSERT_GT(firsts.size(), 2u);
+    EXPECT_LT(firsts.size(), 61u);
+    for (int block : screens.BlockNumbers())
+        EXPECT_LT(block, 512);
+    // Every page that was kept has all of its blocks.
+    for (size_t page = 1; page < firsts.size(); ++page)
+        for (int b = firsts[page]; b < firsts[page] + counts[page]; ++b)
+            EXPECT_NE(screens.Block(b), nullptr) << b;
+    // Left from the summary goes to the last page kept.
+    Press(15, kLeft);
+    EXPECT_EQ(PageBlock(Last(15)), firsts.back());
+    EXPECT_EQ(chip->m_screenState, int(firsts.size()) - 1);
+}
+
 } // namespace
