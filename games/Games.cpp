@@ -190,24 +190,9 @@ void CGame_Opinion::Start(CInteractive* session, CWall* wall) {
     StartInMode(*this, IsPrivate() ? 0 : 1, session, wall);
 }
 
-void CGame_Quiz::Start(CInteractive* session, CWall* wall) {
-    // The game's own start comes with its screens.
-    StartInMode(*this, IsPrivate() ? 0 : 1, session, wall);
-}
-
-void CGame_Match::Start(CInteractive* session, CWall* wall) {
-    // The game's own start comes with its screens.
-    StartInMode(*this, IsPrivate() ? 0 : 1, session, wall);
-}
-
 void CGame_Rank::Start(CInteractive* session, CWall* wall) {
     // The game's own start comes with its screens.
     StartInMode(*this, IsPrivate() ? 0 : 1, session, wall);
-}
-
-void CGame_Answer::Start(CInteractive* session, CWall* wall) {
-    // The game's own start comes with its screens.
-    StartInMode(*this, 2, session, wall);
 }
 
 void CGame_SelfPaced::Start(CInteractive* session, CWall* wall) {

@@ -50,18 +50,32 @@ public:
 class CGame_Quiz : public CGame {
 public:
     CGame_Quiz() { m_mode = 1; }
-    // The game's own start comes with its screens.
+    // ===== the quiz's own parts (games/QuizGames.cpp)
+    // The answer tiles numbered 1..6 by role; every other tile without a number.
+    void PrepareWall(CWall* wall) override;
     void Start(CInteractive* session, CWall* wall) override;
+    void ResetAllPupils(CInteractive* session) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
+    // ===== end of the quiz's own parts
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 3; }
     bool HasViewChoice() const override { return IsPrivate(); }
 };
 
+// The match games (games/MatchGames.cpp): keywords lettered, matches numbered, the pairs tallied.
 class CGame_Match : public CGame {
 public:
-    // The game's own start comes with its screens.
+    void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
+    void PrepareWall(CWall* wall) override;
     void Start(CInteractive* session, CWall* wall) override;
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
+    // "answered/total" pupils: those not waiting in the column.
+    void ShowStatus(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 6; }
@@ -87,6 +101,18 @@ public:
     bool HasOptionsPage() const override { return false; }
     bool HasViewChoice() const override { return IsPrivate(); }
 };
+
+// ===== the match games' pairing kept in a chip
+// The chip's game counters: the letter-typed flag (a keyword letter was typed, a match number is
+// awaited) and the complete flag (every match used once by the pupil's pairs).
+constexpr int kMatchLetterTyped = 0;
+constexpr int kMatchComplete = 1;
+// No pairs, the first keyword current, neither flag.
+void ResetMatchPairs(CChip& chip);
+// Of the first `matches` entries of the pairing list, those set and shared with no other entry.
+int CountMatchPairs(const CChip& chip, int matches);
+bool MatchPairingComplete(const CChip& chip);
+// ===== end of the match games' pairing
 
 // --- the twenty games ---
 
@@ -160,7 +186,6 @@ public:
     CGame_Answer() { m_mode = 2; }
     int GetType() const override { return 4; }
     QString GetName() const override;
-    // The game's own start comes with its screens.
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
@@ -168,6 +193,12 @@ public:
     int GetAnswerColumns() const override { return 1; }
     int GetStartMode(int) const override { return 1; }
     bool UsesRevealThreshold() const override { return true; }
+    // games/AnswerGame.cpp: every tile's answer prepared, the pupils and their screens.
+    void OnChipJoined(CChip* chip, CInteractive* session) override;
+    void SendToHandsets() override;
+    void UpdatePupilScreen(CChip* chip) override;
+    // The answer a tile hides: its cover text, else the side it does not show, else its face.
+    static void PrepareAnswerTexts(CWall* wall);
 };
 
 class CGame_Joypad : public CGame {

@@ -477,7 +477,8 @@ public:
     // The own arrangement of the wall of the private opinion, match and rank games when their view
     // changes.
     virtual void ArrangeOpinions(CWall* wall) {}
-    virtual void ArrangeMatches(CWall* wall) {}
+    // The match games (games/MatchGames.cpp): each match tile beside the keyword it was paired with most.
+    virtual void ArrangeMatches(CWall* wall);
     virtual void ArrangeRanks(CWall* wall) {}
     // ===== end of games
     // ===== medals of the answer games (games/JoypadAnswerGame.cpp)

@@ -4,6 +4,7 @@
 #include "games/Interactive.h"
 #include "platform/Clock.h"
 #include "results/Class.h"
+#include "results/Record.h"
 #include "results/ResultSet.h"
 
 #include <algorithm>
@@ -50,13 +51,75 @@ void CRecordingResults::RemoveResultSet(CResultSet* set) {
 
 void CRecordingResults::AddRecordFromWall(CResultSet* set, CWall*, int page) {
     calls << QStringLiteral("AddRecordFromWall %1").arg(page);
+    // ===== the link set's page records
+    if (auto* link = dynamic_cast<CRecordedGameSet*>(set); link && link->IsLinkSet()) {
+        RecordLinkPage(*link, page);
+        return;
+    }
+    // ===== end of the link set's page records
     RecordGameChoices(set, page);
 }
 
 void CRecordingResults::RestoreChoices(CResultSet* set, CWall*, int page) {
     calls << QStringLiteral("RestoreChoices %1").arg(page);
+    // A link set gives nothing back: the games start each page without pairs.
+    if (auto* link = dynamic_cast<CRecordedGameSet*>(set); link && link->IsLinkSet())
+        return;
     RestoreGameChoices(set, page);
 }
+
+// ===== the link set's page records
+
+int CRecordedGameSet::LinkRecord::AnswerOf(int pupil) const {
+    for (const LinkAnswer& a : answers)
+        if (a.pupil == pupil)
+            return a.answer;
+    return -1;
+}
+
+void CRecordingResults::RecordLinkPage(CRecordedGameSet& set, int page) {
+    // Each page keeps its own records: the next page's items do not overwrite them.
+    if (page < 0 || !m_chipSource)
+        return;
+    QList<CRecordedGameSet::LinkRecord>& records = set.m_linkPages[page];
+    const int items = m_chipSource->GetItemCount();
+    const int options = m_chipSource->GetOptionCount();
+    QStringList optionTexts;
+    for (int k = 0; k < options; ++k)
+        optionTexts << m_chipSource->GetOptionText(k);
+    while (records.size() < items)
+        records.append(CRecordedGameSet::LinkRecord());
+    for (int i = 0; i < items; ++i) {
+        CRecordedGameSet::LinkRecord& record = records[i];
+        record.question = m_chipSource->GetItemText(i);
+        record.options = optionTexts;
+        record.handsets = m_chipSource->GetChipCount();
+        for (int c = 0; c < m_chipSource->GetChipCount(); ++c) {
+            const CChip* chip = m_chipSource->GetChip(c);
+            if (!chip || !chip->GetStudent())
+                continue;
+            const int pupil = chip->GetStudent()->m_id;
+            const int answer = chip->GetItemChoice(i);
+            CRecordedGameSet::LinkAnswer entry;
+            entry.pupil = pupil;
+            entry.answer = answer;
+            entry.text = answer >= 0 && answer < options ? optionTexts[answer] : QString();
+            entry.chipPosition = chip->IsStacked() ? chip->m_y : -1;
+            auto found =
+                std::find_if(record.answers.begin(), record.answers.end(),
+                             [pupil](const CRecordedGameSet::LinkAnswer& a) { return a.pupil == pupil; });
+            if (found == record.answers.end()) {
+                record.answers.append(entry);
+            } else {
+                if (found->answer != entry.answer)
+                    set.m_linkChanged = true;
+                *found = entry;
+            }
+        }
+    }
+}
+
+// ===== end of the link set's page records
 
 // ===== The game's set
 
@@ -121,6 +184,13 @@ void CRecordingResults::NextQuestion(CResultSet* set) {
 
 int CRecordingResults::GetItemCount(const CResultSet* set) const {
     const CRecordedGameSet* game = GameSet(set);
+    if (game && game->IsLinkSet()) {
+        // The link set's questions: every page's items.
+        int items = 0;
+        for (const auto& records : game->m_linkPages)
+            items += int(records.size());
+        return items;
+    }
     return game ? int(game->m_records.size()) : 0;
 }
 
@@ -130,6 +200,11 @@ bool CRecordingResults::HasAnswers(const CResultSet* set) const {
         return false;
     if (!game->m_medals.isEmpty())
         return true;
+    for (const auto& records : game->m_linkPages)
+        for (const auto& record : records)
+            for (const auto& answer : record.answers)
+                if (answer.answer >= 0)
+                    return true;
     for (const auto& record : game->m_records)
         if (!record.isEmpty())
             return true;
@@ -328,3 +403,19 @@ CResultsSeam::ReviewCounters CRecordingResults::GetReviewCounters(CResultSet* se
     }
     return counters;
 }
+
+// ===== Single answers on a page's question record
+
+int CRecordingResults::GetRecordEntryAnswer(CWall* wall, CStudent* pupil) {
+    return wall && pupil ? ::GetRecordEntryAnswer(*wall, pupil->m_id) : -1;
+}
+
+void CRecordingResults::SetRecordEntryAnswer(CWall* wall, CStudent* pupil, int answer, const QString& text,
+                                             uint32_t ms) {
+    if (!wall || !pupil)
+        return;
+    calls << QStringLiteral("SetRecordEntryAnswer %1 %2").arg(pupil->m_id).arg(answer);
+    ::SetRecordEntryAnswer(*wall, pupil->m_id, answer, text, ms);
+}
+
+// ===== end of single answers

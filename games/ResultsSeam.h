@@ -7,6 +7,7 @@
 #include "results/ResultSet.h"
 
 #include <QHash>
+#include <QMap>
 #include <QStringList>
 
 #include <cstdint>
@@ -108,6 +109,13 @@ public:
     virtual void ShowAnalysis(CResultSet* set, int view, int page) = 0;
     // ===== end of the game's set
 
+    // ===== Single answers on a page's question record
+    // Stores the pupil's answer (its index, the answer's text, the response time in ms) in the
+    // question record the page points to; nothing when the page has none.
+    virtual void SetRecordEntryAnswer(CWall* wall, CStudent* pupil, int answer, const QString& text,
+                                      uint32_t ms) {}
+    // ===== end of single answers
+
     // ===== The text games' answers
     // Adds a pupil's sent message to his answers in the text set; an empty message is not kept.
     virtual void RecordTextAnswer(CResultSet* set, CChip* chip, const QString& text) {}
@@ -153,6 +161,30 @@ public:
     QHash<int, uint32_t> m_medalStamps;
     int CountMedals(int pupil, int item, int list) const;
 
+    // ===== the link set's page records
+    // A link set (the opinion, match and rank games) records one question per item of the page's
+    // item list: its text, the option texts and every pupil's chosen option for it.
+    struct LinkAnswer {
+        int pupil = 0;
+        int answer = -1;       // the option index, -1 none
+        QString text;          // that option's text, empty for none
+        int chipPosition = -1; // the chip's height in the side stack, -1 elsewhere
+    };
+    struct LinkRecord {
+        QString question;
+        QStringList options;
+        int handsets = 0;
+        QList<LinkAnswer> answers;
+        // The pupil's answer, -1 when he has none.
+        int AnswerOf(int pupil) const;
+    };
+    // Per page, the records of its items in the session's item order.
+    QMap<int, QList<LinkRecord>> m_linkPages;
+    bool IsLinkSet() const { return m_category == 6; }
+    // Some pupil's answer differed from the one recorded before.
+    bool m_linkChanged = false;
+    // ===== end of the link set's page records
+
 private:
     int m_category;
 };
@@ -170,8 +202,11 @@ public:
     void RemoveResultSet(CResultSet* set) override;
     void AddRecordFromWall(CResultSet* set, CWall* wall, int page) override;
     void RestoreChoices(CResultSet* set, CWall* wall, int page) override;
-    // No question records are kept here: every page is still open.
-    int GetRecordEntryAnswer(CWall*, CStudent*) override { return -1; }
+    // Read from the question record the page points to: -1 without one.
+    int GetRecordEntryAnswer(CWall* wall, CStudent* pupil) override;
+    // "SetRecordEntryAnswer 4 2" (pupil, answer), written into the page's question record.
+    void SetRecordEntryAnswer(CWall* wall, CStudent* pupil, int answer, const QString& text,
+                              uint32_t ms) override;
     // "PrepareGameResultSet 1", "NextQuestion 2", "ShowAnalysis 0 3" (view, page).
     CResultSet* PrepareGameResultSet(int category) override;
     bool IsPollSet(const CResultSet* set) const override;
@@ -214,6 +249,10 @@ private:
     // A game's set takes the pupils' choices as the page's (or the poll question's) record, and
     // gives each pupil with an entry his choice back, answered in the side stack.
     void RecordGameChoices(CResultSet* set, int page);
+    // ===== the link set's page records
+    // The page's items with every pupil's choice for each, in place of what the page held.
+    void RecordLinkPage(CRecordedGameSet& set, int page);
+    // ===== end of the link set's page records
     void RestoreGameChoices(CResultSet* set, int page);
 
     int m_listed = 0;

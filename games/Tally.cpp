@@ -216,7 +216,7 @@ void CInteractive::Tally() {
         std::fill(m_tallyMatrix[i], m_tallyMatrix[i] + kMaxLinkItems, 0);
         for (int c = 0; c < GetChipCount(); ++c) {
             const CChip* chip = GetChip(c);
-            if (!chip->m_activeInGame)
+            if (!chip->m_active)
                 continue;
             const int choice = chip->GetItemChoice(i);
             if (choice < 0 || choice >= options)

@@ -85,6 +85,9 @@ public:
     void PollScreenOne(CChip* chip, int privateFlag) override;
     void PollScreenAll(int privateFlag) override;
     void ShowQuizScreen(CChip* chip) override;
+    // The quiz's screens (handsets/FirstGenQuizScreens.cpp): one pupil's, and every pupil's.
+    void QuizScreenOne(CChip* chip, int privateFlag) override;
+    void QuizScreenAll(int privateFlag) override;
     void ShowSelfPacedScreen(CChip* chip) override;
     void ShowAnswerScreen(CChip* chip) override;
     void ShowOpinionScreen(CChip* chip) override;
@@ -120,6 +123,16 @@ public:
     // sent again when that changes).
     bool m_joypadAnswerRoom = true;
     // ---- end of the joypad answer game ----
+    // ---- the answer game (handsets/AnswerKeys.cpp, handsets/FirstGenAnswerScreens.cpp) ----
+    // Pupils type an answer and send it with X; it is compared with every tile's answer.
+    void OnAnswerKey(CChip* chip, const CKeyCom& key) override;
+    void AnswerScreenOne(CChip* chip) override;
+    void AnswerScreenAll() override;
+    // The way of typing a pupil starts in: 3 (digits) when more answers begin with a digit than
+    // with a letter, else 1 (letters).
+    int GetAnswerEntryMode() const { return m_answerEntryMode; }
+    int m_answerEntryMode = 1;
+    // ---- end of the answer game ----
     // The handset's number with signal bars as an animation; with no chip, the plain signal.
     void ShowSignal(CChip* chip);
     // An eight-frame pattern on every handset.

@@ -132,7 +132,9 @@ public:
     virtual void OnPollKey(CChip* chip, const CKeyCom& key, int privateFlag);
     virtual void OnSelfPacedAltKey(CChip* chip, const CKeyCom& key) {}
     virtual void OnSelfPacedKey(CChip* chip, const CKeyCom& key) {}
-    virtual void OnQuizKey(CChip* chip, const CKeyCom& key, int privateFlag) {}
+    // The quiz's keys on the digit keypads (handsets/QuizKeys.cpp): a digit 1..6 answers by the
+    // answer's number, the cursor keys highlight an option and X answers with it.
+    virtual void OnQuizKey(CChip* chip, const CKeyCom& key, int privateFlag);
     virtual void OnOpinionKey(CChip* chip, const CKeyCom& key, int privateFlag) {}
     virtual void OnMatchKey(CChip* chip, const CKeyCom& key, int privateFlag) {}
     virtual void OnRankKey(CChip* chip, const CKeyCom& key, int privateFlag) {}

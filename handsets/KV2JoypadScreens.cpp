@@ -143,7 +143,7 @@ QString Instructions(int gameType) {
     case 6:
         return QStringLiteral("Move onto a tile with the arrows and type its answer.");
     case 19:
-        return QStringLiteral("Move onto a tile with the arrows and write on it.");
+        return QStringLiteral("use cursor keys to move your chip, press text to contribute");
     default:
         return QStringLiteral("Move your chip over the wall with the arrow keys.");
     }
@@ -205,7 +205,7 @@ void CInterface_KV2_HID::SendJoypadBlocks(int gameType) {
         return;
     SendProgressScreen(kProgressBlock, 21, 0);
 
-    // Blocks 1..4: the instructions, the key pad, the title with the arrows and the loading bar.
+    // Blocks 1..3: the instructions and the key pad.
     QStringList lines;
     WrapText(Instructions(gameType), lines, 99, kFont12, 0);
     const int firstHalf = (int(lines.size()) + 1) / 2;
@@ -239,16 +239,7 @@ void CInterface_KV2_HID::SendJoypadBlocks(int gameType) {
         EmitEndList();
     }
     CommitCommand();
-    const int loadingFrom = gameType == 6    ? kLoadingFromAnswer
-                            : gameType == 19 ? kLoadingFromText
-                                             : kLoadingFromJoypad;
     const int tiles = m_currentWall ? m_currentWall->GetTileCount() : 0;
-    BeginHandsetCommand(kFirstInstructionBlock + 3);
-    EmitText(0, kFont16, 159, 18, GameTitle(gameType), 255, false);
-    for (int d = 0; d < 4; ++d)
-        EmitCommand56(kArrowObjects[d], 15, 2, 6);
-    EmitGauge(2, 10, 40, 148, 42, 8, true, loadingFrom, kFirstTileBlock + std::max(0, tiles - 1), 0, 2);
-    CommitCommand();
 
     SendNoticeScreen(kPressKeyBlock, QStringLiteral("PRESS ANY KEY"), false);
     ResetRowSlots(kTeamBlock);
@@ -429,6 +420,21 @@ void CInterface_KV2_HID::SendJoypadBlocks(int gameType) {
         t->m_receiverSlot = first;
         t->m_receiverSlotCount = block - first;
     }
+    // Block 4: the title, the arrows coloured and the loading bar up to the last block used,
+    // which the tiles decided.
+    const int loadingFrom = gameType == 6    ? kLoadingFromAnswer
+                            : gameType == 19 ? kLoadingFromText
+                                             : kLoadingFromJoypad;
+    BeginHandsetCommand(kFirstInstructionBlock + 3);
+    EmitText(0, kFont16, 159, 18, GameTitle(gameType), 255, false);
+    for (int d = 0; d < 4; ++d)
+        EmitCommand56(kArrowObjects[d], 15, 2, 6);
+    EmitGauge(2, 10, 40, 148, 42, 8, true, loadingFrom, std::max(kFirstTileBlock, block - 1), 0, 2);
+    CommitCommand();
+
+    // The joypad text game adds its text field to the joypad pieces.
+    if (gameType == 19)
+        SendJoypadTextFieldBlocks();
     SendPendingGlyphs(GetGlyphLimit());
 }
 

@@ -9,6 +9,7 @@
 // resend rate). The main thread only appends to the queues and drains the incoming list in
 // PollInput, so it never waits on the device.
 
+#include "handsets/Crossword.h"
 #include "handsets/Firmware.h"
 #include "handsets/HandsetFonts.h"
 #include "handsets/HidReceiver.h"
@@ -576,6 +577,9 @@ public:
     void OnJoypadTextText(CChip* chip, const QString& text) override;
     void JoypadTextScreenAll() override;
     void JoypadTextScreenOne(CChip* chip) override;
+    // The joypad text game's blocks beside the joypad pieces: the text field's soft keys (41..44),
+    // the text field (45) and the sent counter (46).
+    void SendJoypadTextFieldBlocks();
     // The character of a glyph of the glyph list; -1 when the list has no such glyph.
     int LookupGlyph(int glyph) const;
     // ---- end of the text games ----
@@ -631,6 +635,48 @@ private:
 
 public:
     // ---- end of the results review ----
+
+    // ---- the quiz games (handsets/QuizKeys.cpp, handsets/KV2QuizScreens.cpp) ----
+    // The keys that carry the digits 1..6 choose answers 1..6; the first key of a handset only
+    // leaves the introduction.
+    void OnQuizKey(CChip* chip, const CKeyCom& key, int privateFlag) override;
+    // Every page's question data once per game (then only each pupil's screen), and one pupil's
+    // screen: the introduction, the chip's page, or a place on the pending list while the data
+    // are not sent yet.
+    void QuizScreenAll(int privateFlag) override;
+    void QuizScreenOne(CChip* chip, int privateFlag) override;
+    // Blocks 0..5: the title of game type 11 or 12, the loading bar, the instructions, the
+    // example list and its animation, the "PRESS ANY KEY" notice.
+    void SendQuizIntro(int gameType);
+    // The chosen answer's row stands out, the page's other rows are dimmed.
+    void ShowQuizChoice(CChip* chip);
+    // The next game on a quiz page sends the question data again.
+    void ClearQuizSentFlag() { m_quizDataSent = false; }
+    // The page's index in the page list the game was bound with, -1 when it is not there.
+    int GetPageIndex(const CWall* wall) const;
+    // What the question data were built as: per page its first block, block count and option
+    // count; the option count of the page built last; the handsets waiting for the data.
+    const std::vector<int>& GetQuizFirstBlocks() const { return m_quizFirstBlocks; }
+    const std::vector<int>& GetQuizBlockCounts() const { return m_quizBlockCounts; }
+    const std::vector<int>& GetQuizOptionCounts() const { return m_quizOptionCounts; }
+    int GetQuizLastOptionCount() const { return m_quizLastOptionCount; }
+    std::vector<int> GetQuizPending() const;
+
+private:
+    // The pages the question data cover: the bound page list, or the current wall alone.
+    QList<CWall*> QuizPages() const;
+    void BuildQuizPage(CWall* wall);
+    std::vector<int> m_quizFirstBlocks;
+    std::vector<int> m_quizBlockCounts;
+    std::vector<int> m_quizOptionCounts;
+    int m_quizNextBlock = 21;
+    int m_quizLastOptionCount = 0;
+    // Handset ids, not chips: a handset that leaves while it waits is simply not served. Guarded
+    // by the outgoing-command lock, which the writer thread takes too.
+    std::vector<int> m_quizPending;
+
+public:
+    // ---- end of the quiz games ----
     // ---- the colour games' standard introduction (handsets/KV2Intro.cpp) ----
     // Blocks 0..5: the progress screen at the progress value, the instruction lines, the loading
     // bar at the loading value of a maximum of highestBlock (the last block the game stored), the
@@ -638,6 +684,57 @@ public:
     void SendStandardIntro(int progress, int loading, const QString& title, const QString& instruction,
                            int highestBlock);
     // ---- end of the standard introduction ----
+    // ---- the match games (handsets/MatchKeys.cpp, handsets/KV2MatchScreens.cpp) ----
+    // The cursor keys step through the keywords (up, down) and their matches (left, right); a
+    // keyword letter and then a match number pair them.
+    void OnMatchKey(CChip* chip, const CKeyCom& key, int privateFlag) override;
+    // Every handset's stored blocks: each keyword's and match's text from block 34, the pictures,
+    // the frame and the introduction; and one pupil's screen made of them.
+    void MatchScreenAll() override { SendMatchScreens(); }
+    void MatchScreenOne(CChip* chip) override { SendMatchScreen(chip); }
+    void SendMatchScreens();
+    void SendMatchScreen(CChip* chip);
+    // ---- end of the match games ----
+
+    // ---- the answer game's crossword (handsets/KV2CrosswordScreens.cpp, handsets/AnswerKeys.cpp) ----
+    // Pupils step through the clues with up and down, type letters into the blanks and get a tick
+    // or a cross once every box is filled; enough right answers mark the clue's cells on the wall.
+    void OnAnswerKey(CChip* chip, const CKeyCom& key) override;
+    void AnswerScreenOne(CChip* chip) override { SendAnswerScreen(chip); }
+    void AnswerScreenAll() override { SendAnswerScreens(); }
+    // A new handset session, the crossword built from the page and every stored block sent.
+    void SendAnswerScreens();
+    // One pupil's screen: the introduction until his first key, then his clue and entry.
+    void SendAnswerScreen(CChip* chip);
+    // A pupil who joins: his entries from the class's row, no clue tried, the first clue.
+    void ResetCrosswordPupil(CChip* chip);
+    // The letter boxes of a clue: stored, the underlines, cursor box, box grid and letters as
+    // stored blocks from the next free block on; else only the letters of the row's entry into
+    // the command being built. Rows outside 0..250 and clues outside the crossword are ignored.
+    void EmitCrosswordEntry(int row, int clue, bool stored);
+    // The pupil's entry line and cursor again; wasFilled: the box just written held a letter.
+    void RefreshCrosswordEntry(CChip* chip, bool wasFilled);
+    // Writes the clue's answer into the row's entries (row 0: the class and every pupil) and its
+    // letters into the crossing clues.
+    void PropagateCrosswordLetters(int row, int clue);
+    // Fills the row's stored entry of the clue from the class's row when it is empty.
+    void EnsureCrosswordEntry(int row, int clue);
+    void SendCrosswordIcons();
+    void SendCrosswordIntro();
+    const CCrossword& GetCrossword() const { return m_crossword; }
+    // "zero".."twenty-five", then digits; empty below 0.
+    static QString NumberToWords(int number);
+    // A clue text without a leading "1) " or "12) ".
+    static QString StripClueNumber(const QString& text);
+    // The box width of an entry of n letters: 14, 10 or 7 pixels.
+    static int CrosswordBoxWidth(int letters);
+
+private:
+    void JudgeCrosswordEntry(CChip* chip, int clue, bool wasFilled);
+    CCrossword m_crossword;
+
+public:
+    // ---- end of the answer game's crossword ----
 
 public:
     // ---- firmware update ----

@@ -4,10 +4,11 @@
 // own numbers.
 //
 // Stored blocks of the text and number games: 0 the progress bar, 1 and 2 the instructions, 3 the
-// title and "PRESS ANY KEY", 5.. the soft keys, 21 the text field, 22 the sent counter, 23 the
-// chart's frame, 24 "MESSAGE SENT", 39..44 the chart (two blocks a page).
-// Of the joypad text game: 0..3 as above, 5.. the soft keys "exit" and "text", 41.. the text
-// field's soft keys, 45 the text field, 46 the sent counter, 89 "PAUSED".
+// title and "PRESS ANY KEY", 6..13 the team colours, 14.. the exit icon, 21 the text field, 22 the
+// sent counter, 23 the chart's frame, 24 "MESSAGE SENT", 25.. the soft keys, 39..44 the chart (two
+// blocks a page).
+// The joypad text game has the joypad games' blocks (handsets/KV2JoypadScreens.cpp) and beside
+// them 41..44 the text field's soft keys, 45 the text field and 46 the sent counter.
 
 #include "handsets/KV2Receiver.h"
 
@@ -29,13 +30,17 @@ constexpr int kHandsetLimit = 250;
 constexpr int kProgressBlock = 0;
 constexpr int kFirstInstructionBlock = 1;
 constexpr int kTitleBlock = 3;
-constexpr int kSoftKeyBlock = 5;
+constexpr int kTeamBlock = 6;
+constexpr int kSoftKeyBlock = 25;
 constexpr int kTextFieldBlock = 21;
 constexpr int kCounterBlock = 22;
 constexpr int kChartFrameBlock = 23;
 constexpr int kSentNoticeBlock = 24;
 constexpr int kFirstChartBlock = 39;
 
+constexpr int kJoypadInstructionBlock = 1;
+constexpr int kJoypadPressKeyBlock = 5;
+constexpr int kJoypadArrowBlock = 17;
 constexpr int kJoypadFieldKeysBlock = 41;
 constexpr int kJoypadFieldBlock = 45;
 constexpr int kJoypadCounterBlock = 46;
@@ -115,6 +120,10 @@ void CInterface_KV2_HID::SendTextEntryScreens(int numbers) {
     SendInstructionPages(*this, numbers ? QStringLiteral("Number") : QStringLiteral("Text"),
                          numbers ? QStringLiteral("type in your numeric message and then press submit")
                                  : QStringLiteral("type in your text message and then press submit"));
+    // The team colours give the text field its pupil's colours; the exit icon as in the joypad
+    // games.
+    ResetRowSlots(kTextFieldObject);
+    DrawExitIcon(4, 74, 112);
     SendMessageScreen(kSoftKeyBlock, 2, QString(), QStringLiteral("special"), QStringLiteral("submit"), 0);
 
     // The text field: a box of the large font at (3, 14), 147 pixels wide, with its scroll bar.
@@ -146,8 +155,8 @@ void CInterface_KV2_HID::SendTextEntryScreen(CChip* chip) {
     const QString number = chip->GetNumberText();
     BeginChipScreen(chip, 0, true);
     EmitRegister(1, kTextFieldBlock, 2);
-    EmitRegister(2, kSoftKeyBlock, 2);
-    EmitRegister(3, 6 + chip->m_colour, 1);
+    EmitRegister(2, kSoftKeyBlock, 4);
+    EmitRegister(3, kTeamBlock + std::clamp(int(chip->m_colour), 0, 7), 1);
     EmitBeginObject(4);
     EmitText(kSentCountObject, kFont12, 50, 0, QString::number(SentCountOf(*chip)) + ' ', kNoColour, false);
     EmitText(kNumberObject, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number, kNoColour, false);
@@ -158,14 +167,13 @@ void CInterface_KV2_HID::SendTextEntryScreen(CChip* chip) {
 
 // ---- the joypad text game ----
 
+// The joypad games' pieces (the instructions, the map, the bands and arrows, the tiles from
+// block 90, "PAUSED"), with the text field and its counter beside them.
 void CInterface_KV2_HID::JoypadTextScreenAll() {
-    StartNewSession();
-    if (!IsDeviceOpen())
-        return;
-    SendProgressScreen(kProgressBlock, 42, std::min(GetFonts().GetGlyphCount(), kHandsetLimit));
-    SendInstructionPages(*this, QStringLiteral("Joypad Text"),
-                         QStringLiteral("use cursor keys to move your chip, press text to contribute"));
-    SendMessageScreen(kSoftKeyBlock, 2, QString(), QStringLiteral("exit"), QStringLiteral("text"), 0);
+    SendJoypadBlocks(19);
+}
+
+void CInterface_KV2_HID::SendJoypadTextFieldBlocks() {
     SendMessageScreen(kJoypadFieldKeysBlock, 2, QString(), QStringLiteral("cancel"), QStringLiteral("submit"),
                       0);
     BeginHandsetCommand(kJoypadFieldBlock);
@@ -174,8 +182,6 @@ void CInterface_KV2_HID::JoypadTextScreenAll() {
     BeginHandsetCommand(kJoypadCounterBlock);
     EmitText(kSentCountObject, kFont12, 50, 0, QStringLiteral("0"), kNoColour, false);
     CommitCommand();
-    SendNoticeScreen(kJoypadPausedBlock, QStringLiteral("PAUSED"), true);
-    SendPendingGlyphs(GetGlyphLimit());
 }
 
 void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
@@ -183,47 +189,40 @@ void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
         return;
     CWall* wall = chip->m_wall ? chip->m_wall : m_currentWall;
     const QString number = chip->GetNumberText();
-    const bool inGame = chip->m_gameCounters[1] != 0 && chip->IsOnWall() && wall == m_currentWall;
+    const bool inGame = chip->m_gameCounters[1] != 0 && chip->IsOnWall() && wall && wall == m_currentWall;
     if (!inGame) {
+        // The instructions with "PAUSED" or "PRESS ANY KEY", the arrows and the handset's number.
         const bool paused = m_session->IsMode(kPausedMode);
         BeginChipScreen(chip, 0, true);
-        EmitRegister(1, kProgressBlock, 3);
-        EmitRegister(2, paused ? kJoypadPausedBlock : kTitleBlock, 1);
+        EmitRegister(1, kJoypadInstructionBlock, 4);
+        EmitRegister(2, paused ? kJoypadPausedBlock : kJoypadPressKeyBlock, 1);
+        EmitRegister(3, kJoypadArrowBlock, 5);
         EmitBeginObject(4);
-        EmitText(kNumberObject, kFont8, 131, 82, number, kNoColour, false);
+        EmitText(kNumberObject, kFont8, 131 - MeasureText(number, kFont8) / 2, 82, number, kNoColour, false);
         EmitEndObject();
-        CommitCommand();
+        if (CommitCommand())
+            chip->m_screenShown = 1;
         chip->m_screenDirty = 1;
         chip->m_screenState = 1;
         return;
     }
     if (chip->m_gameCounters[2]) {
+        // The text field open, with the pupil's count of texts sent.
         BeginChipScreen(chip, 0, true);
         EmitRegister(1, kJoypadFieldBlock, 2);
-        EmitRegister(2, kJoypadFieldKeysBlock, 2);
+        EmitRegister(2, kJoypadFieldKeysBlock, 4);
         EmitBeginObject(4);
         EmitText(kSentCountObject, kFont12, 50, 0, QString::number(SentCountOf(*chip)) + ' ', kNoColour,
                  false);
         EmitText(kNumberObject, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number, kNoColour, false);
         EmitEndObject();
         EmitSelectObject(kJoypadFieldObject);
-        CommitCommand();
+        if (CommitCommand())
+            chip->m_screenShown = 1;
+        // The joypad screen after it is built whole again.
+        chip->m_screenDirty = 1;
         chip->m_screenState = 1;
         return;
     }
-    // On the wall: the text of the tile under the chip (nothing on an empty cell) and the keys.
-    const tile* t = wall && chip->m_column >= 0 ? wall->GetTileAt(chip->m_column, chip->m_row) : nullptr;
-    QString text = t ? t->m_faceText : QString();
-    FitText(text, 140, kFont12);
-    BeginChipScreen(chip, 0, true);
-    EmitRegister(2, kSoftKeyBlock, 2);
-    EmitRegister(3, 6 + chip->m_colour, 1);
-    EmitBeginObject(4);
-    EmitText(kSentCountObject, kFont12, 50, 0, QString::number(SentCountOf(*chip)) + ' ', kNoColour, false);
-    EmitText(16, kFont12, 80 - MeasureText(text, kFont12) / 2, 55, text, kNoColour, false);
-    EmitText(kNumberObject, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number, kNoColour, false);
-    EmitEndObject();
-    if (CommitCommand())
-        chip->m_screenShown = 1;
-    chip->m_screenState = t ? 4 : 2;
+    SendJoypadScreen(chip);
 }

@@ -267,9 +267,10 @@ void CInterface_KV2_HID::OnTextEntryText(CChip* chip, const QString& text) {
     textgame::RecordMessage(*m_session, *chip);
     textgame::AddBankEntry(*m_session, *chip, nullptr);
     chip->m_text.clear();
-    if (!chip->IsStacked())
+    if (!chip->IsStacked()) {
         chip->JumpToStack();
-    chip->StartHighlight();
+        chip->StartHighlight();
+    }
     const int sent = ++SentCount(*chip);
     BeginChipFrameDefault(chip);
     EmitFieldText(kSentCountObject, QString::number(sent) + ' ', kFont12);
@@ -325,16 +326,12 @@ void CInterface_KV2_HID::OnJoypadTextKey(CChip* chip, const CKeyCom& key) {
         if (chip->m_column == column && chip->m_row == row && chip->IsOnWall())
             return;
         JoypadTextScreenOne(chip);
-        chip->m_lastKey = BYTE(code);
+        chip->RecordLastMove();
         return;
     }
-    if (wall && m_session->HasRoomOnWall() && !chip->m_blocked) {
-        // In at the left edge, on the row level with the chip's place in the column.
-        const int rows = wall->GetRowCount();
-        const int height = std::max(1, int(m_session->GetWallArea().Height()));
-        const int row = std::clamp(rows * chip->m_columnY / height, 0, std::max(0, rows - 1));
-        chip->MoveTo(*m_session, wall, 0, row, false);
-    }
+    // In at the left edge, on the row level with the chip's place in the column, when there is
+    // room and the pupil is not blocked.
+    EnterWallAtHomeRow(chip, wall);
     if (chip->IsOnWall()) {
         InJoypadGame(*chip) = 1;
         JoypadTextScreenOne(chip);

@@ -417,7 +417,7 @@ void CFrameDocumentHost::EncodeQuizPage(CWall* wall) {
 void CFrameDocumentHost::ResendQuizData() {
     CInteractive* session = FrameSession();
     if (session && session->IsColourReceiver())
-        session->GetColourReceiver().SetQuizDataSent(false);
+        session->GetColourReceiver().ClearQuizSentFlag();
 }
 
 void CFrameDocumentHost::BuildItemLists(CWall* wall) {

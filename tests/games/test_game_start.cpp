@@ -244,7 +244,8 @@ TEST_F(StartTest, ChangingThePrivateMatchViewArrangesItsWallAndHidingSendsChipsB
     EXPECT_EQ(session.GetGameMode(), 0);
     EXPECT_TRUE(session.FindChip(3)->IsWaiting());
     EXPECT_TRUE(session.FindChip(4)->IsWaiting());
-    EXPECT_EQ(session.arranged, (QStringList{"matches", "matches", "matches"}));
+    // The start arranges the wall once, then each change of view.
+    EXPECT_EQ(session.arranged, (QStringList{"matches", "matches", "matches", "matches"}));
     // With a game that has no arrangement of its own nothing is arranged.
     session.arranged.clear();
     Start(0);

@@ -42,7 +42,7 @@ protected:
     // A pupil whose handset answers with one option per item (-1 none).
     CChip* Pupil(int handset, std::initializer_list<int> choices, bool active = true) {
         CChip* chip = session.ConnectHandset(handset, -1, false, 0);
-        chip->m_activeInGame = active ? 1 : 0;
+        chip->m_active = active ? 1 : 0;
         int item = 0;
         for (int choice : choices)
             chip->SetItemChoice(item++, choice);
@@ -178,7 +178,7 @@ TEST_F(Tally, AWallOfMoreThan40KeepsTheFirst40AndSaysSo) {
     EXPECT_FALSE(session.AddItem(CLinkItem(QStringLiteral("one more"))));
     // Every pupil choosing option 39 for item 39 is counted in the last cell.
     CChip* chip = session.ConnectHandset(1, -1, false, 0);
-    chip->m_activeInGame = 1;
+    chip->m_active = 1;
     chip->SetItemChoice(39, 39);
     session.Tally();
     EXPECT_EQ(session.GetTallyCount(39, 39), 1);

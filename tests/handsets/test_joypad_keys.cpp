@@ -170,6 +170,43 @@ TEST_F(JoypadKeys, TheActionKeyHopsOnlyWithFortyChipsOrFewer) {
     }
 }
 
+TEST_F(JoypadKeys, WithFortyOneChipsTheGrabAndTheJumpMoveButNoChipHops) {
+    wall.m_columns = 10;
+    wall.m_rows = 5;
+    tile* t = AddTile(0, 0);
+    for (int count : {40, 41}) {
+        SCOPED_TRACE(count);
+        // Joypad Grab: the tile is taken either way; only the bounce depends on the class size.
+        session.RemoveAllChips();
+        Play(7);
+        session.InitGrabAllowed();
+        for (int id = 1; id <= count; ++id)
+            Join(id);
+        CChip* chip = session.FindChip(1);
+        Press(1, kRight);
+        ASSERT_EQ(Cell(chip), std::make_pair(0, 0));
+        chip->m_bounceSpeed = 0;
+        Press(1, kAction);
+        EXPECT_EQ(chip->m_grab, 2);
+        EXPECT_EQ(chip->m_bounceSpeed, count <= 40 ? 0.4 : 0.0);
+        Press(1, kAction);
+        EXPECT_EQ(chip->m_grab, 0);
+
+        // Jump: the chip jumps onto the selected tile either way.
+        session.RemoveAllChips();
+        Play(8);
+        wall.SelectTile(t, 0);
+        for (int id = 1; id <= count; ++id)
+            Join(id);
+        chip = session.FindChip(2);
+        chip->m_bounceSpeed = 0;
+        Press(2, kAction);
+        EXPECT_EQ(Cell(chip), std::make_pair(0, 0));
+        EXPECT_EQ(chip->m_bounceSpeed, count <= 40 ? 1.0 : 0.0);
+        wall.m_selectedTiles.clear();
+    }
+}
+
 TEST_F(JoypadKeys, ActionKeyPassesTheTurnInPlayModeOne) {
     Play(5);
     CChip* a = Join(1);

@@ -182,4 +182,58 @@ TEST_F(ColourJoypadScreens, StoredBlocksHoldTheTilesAndTheNotices) {
         EXPECT_NE(screens.Block(62 + 3 * (place - 1) + 2), nullptr) << place;
 }
 
+// The main window as the receiver sees it when a handset joins: its active document is the
+// activity the game runs on.
+class ActivityDocument : public ReceiverTestDocument {
+public:
+    bool IsActivityDoc() const override { return true; }
+};
+class ActivityHost : public ReceiverTestHost {
+public:
+    CDocument* GetActiveDocument() const override { return active; }
+    CDocument* active = nullptr;
+};
+
+TEST_F(ColourJoypadScreens, AHandsetJoiningTheRunningGameGetsTheInstructions) {
+    ActivityDocument activity;
+    ActivityHost windowHost;
+    windowHost.active = &activity;
+    session.SetHost(&windowHost);
+    game = session.GetGameOfType(7);
+    session.SetCurrentGame(game);
+    game->Attach(&session);
+    driver.SetListener(game);
+    session.InitGrabAllowed();
+    for (const int playMode : {0, 1}) {
+        SCOPED_TRACE(playMode);
+        session.SetPlayMode(playMode);
+        // The handset joins the running game as a new one, in team play too.
+        ASSERT_TRUE(chip->IsWaiting());
+        chip->m_needsReset = 1;
+        chip->m_gameCounters[0] = 5;
+        screens.Clear();
+        sim.InjectJoin({kHandset});
+        Tick(1);
+        const ColourScreenDecoder::Command* shown = Last();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(chip->m_screenState, 0);
+        EXPECT_EQ(chip->m_gameCounters[0], 0);
+        EXPECT_EQ(chip->m_needsReset, 0);
+        EXPECT_TRUE(shown->HasRegister(1, 1, 4)) << shown->Describe().toStdString();
+        EXPECT_TRUE(shown->HasRegister(2, 5, 1)) << shown->Describe().toStdString();
+        EXPECT_EQ(shown->TextOf(17), QString::number(kHandset));
+    }
+    // While the session is paused the joining handset reads "PAUSED".
+    session.SetPlayMode(0);
+    session.SetMode(3);
+    chip->m_needsReset = 1;
+    screens.Clear();
+    sim.InjectJoin({kHandset});
+    Tick(1);
+    ASSERT_NE(Last(), nullptr);
+    EXPECT_TRUE(Last()->HasRegister(2, 89, 1)) << Last()->Describe().toStdString();
+    session.SetMode(4);
+    session.SetHost(&host);
+}
+
 } // namespace

@@ -204,6 +204,14 @@ TEST_F(ColourTextGames, StoredBlocksHoldTheChartTheIntroductionAndTheTextField) 
         ASSERT_NE(screens.Block(21), nullptr);
         ASSERT_NE(screens.Block(24), nullptr);
         EXPECT_TRUE(screens.Block(24)->TextList().contains(QStringLiteral("MESSAGE SENT")));
+        // The team colours, the exit icon and the soft keys.
+        for (int team = 0; team < 8; ++team) {
+            EXPECT_NE(screens.Block(6 + team), nullptr) << team;
+        }
+        EXPECT_NE(screens.Block(14), nullptr);
+        ASSERT_NE(screens.Block(25), nullptr);
+        EXPECT_EQ(screens.Block(25)->TextList(),
+                  (QStringList{QStringLiteral("special"), QStringLiteral("submit")}));
 
         // A pupil's first screen: the instructions, with the handset limit 250.
         chip->m_screenState = 0;
@@ -218,6 +226,8 @@ TEST_F(ColourTextGames, StoredBlocksHoldTheChartTheIntroductionAndTheTextField) 
         const Decoded* typing = screens.LastScreen(kHandset);
         ASSERT_NE(typing, nullptr);
         EXPECT_TRUE(typing->HasRegister(1, 21, 2));
+        EXPECT_TRUE(typing->HasRegister(2, 25, 4)) << typing->Describe().toStdString();
+        EXPECT_TRUE(typing->HasRegister(3, 6 + chip->m_colour, 1)) << typing->Describe().toStdString();
         EXPECT_EQ(typing->TextOf(15), QStringLiteral("2 "));
         EXPECT_EQ(typing->TextOf(17), QString::number(kHandset));
         session.SetCurrentGame(nullptr, 0);
@@ -308,6 +318,150 @@ TEST_F(ColourTextGames, JoypadTextCountsPerTileAndMarksAFaceOnlyOnce) {
     EXPECT_EQ(chip->m_gameCounters[1], 0);
     Press(kDown);
     EXPECT_TRUE(chip->IsOnWall());
+}
+
+TEST_F(ColourTextGames, JoypadTextStoresTheJoypadPiecesWithItsTextField) {
+    for (int i = 0; i < wall.GetTileCount(); ++i)
+        wall.GetTile(i)->m_shown = 1;
+    Play(19);
+    SendAll();
+    // The joypad pieces: the title, the map frame, the bands of every cell place, the tiles from 90,
+    // "PRESS ANY KEY" and "PAUSED", the soft keys "exit" and "text".
+    const Decoded* title = screens.Block(4);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->TextOf(0), QStringLiteral("Joypad Text"));
+    QStringList words;
+    for (int b : {1, 2})
+        if (const Decoded* block = screens.Block(b))
+            for (const auto& t : block->texts)
+                words << t.text;
+    EXPECT_EQ(words.join(' '), QStringLiteral("use cursor keys to move your chip, press text to contribute"));
+    ASSERT_NE(screens.Block(55), nullptr);
+    for (int place = 1; place <= 9; ++place) {
+        EXPECT_NE(screens.Block(62 + 3 * (place - 1)), nullptr) << place;
+    }
+    ASSERT_NE(screens.Block(5), nullptr);
+    EXPECT_TRUE(screens.Block(5)->TextList().contains(QStringLiteral("PRESS ANY KEY")));
+    ASSERT_NE(screens.Block(89), nullptr);
+    EXPECT_TRUE(screens.Block(89)->TextList().contains(QStringLiteral("PAUSED")));
+    ASSERT_NE(screens.Block(56), nullptr);
+    EXPECT_EQ(screens.Block(56)->TextList(), (QStringList{QStringLiteral("exit"), QStringLiteral("text")}));
+    for (int i = 0; i < wall.GetTileCount(); ++i) {
+        const tile* t = wall.GetTile(i);
+        SCOPED_TRACE(i);
+        ASSERT_GE(t->m_receiverSlot, 90);
+        const Decoded* block = screens.Block(t->m_receiverSlot);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->TextOf(10), t->m_faceText);
+    }
+    // The loading bar counts from block 41 to the last block of the last tile.
+    int last = 0;
+    for (int i = 0; i < wall.GetTileCount(); ++i)
+        last =
+            std::max(last, int(wall.GetTile(i)->m_receiverSlot + wall.GetTile(i)->m_receiverSlotCount - 1));
+    const std::vector<ColourScreenDecoder::Instruction> gauges = title->All(0x1A);
+    ASSERT_EQ(gauges.size(), 1u) << title->Describe().toStdString();
+    ASSERT_GE(gauges[0].operands.size(), 8u);
+    EXPECT_EQ(gauges[0].operands[6], 41);
+    EXPECT_EQ(gauges[0].operands[7], last);
+    // The text field beside them: its soft keys from 41, the field (object 8) in 45, the counter
+    // in 46.
+    ASSERT_NE(screens.Block(41), nullptr);
+    EXPECT_EQ(screens.Block(41)->TextList(),
+              (QStringList{QStringLiteral("cancel"), QStringLiteral("submit")}));
+    ASSERT_NE(screens.Block(45), nullptr);
+    ASSERT_NE(screens.Block(46), nullptr);
+    EXPECT_EQ(screens.Block(46)->TextOf(15), QStringLiteral("0"));
+}
+
+TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
+    for (int i = 0; i < wall.GetTileCount(); ++i)
+        wall.GetTile(i)->m_shown = 1;
+    session.SetWallArea(CRect(0, 0, 300, 200));
+    Play(19);
+    SendAll();
+    screens.Clear();
+
+    // Off the wall: the instructions, "PRESS ANY KEY" (or "PAUSED"), the arrows, the number.
+    game->UpdatePupilScreen(chip);
+    const Decoded* shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->HasRegister(1, 1, 4)) << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(2, 5, 1)) << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(3, 17, 5)) << shown->Describe().toStdString();
+    EXPECT_EQ(shown->TextOf(17), QString::number(kHandset));
+    EXPECT_EQ(chip->m_screenState, 1);
+    session.SetMode(3);
+    game->UpdatePupilScreen(chip);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->HasRegister(2, 89, 1)) << shown->Describe().toStdString();
+    // Paused, the keys change nothing.
+    Press(kRight);
+    EXPECT_FALSE(chip->IsOnWall());
+    session.SetMode(4);
+
+    // On a tile: its blocks, the status and bindings, the bands and arrows of its cell place,
+    // built whole with the soft keys and the team's colours; the last move is kept.
+    Press(kRight);
+    ASSERT_TRUE(chip->IsOnWall());
+    const tile* under = wall.GetTileAt(chip->m_column, chip->m_row);
+    ASSERT_NE(under, nullptr);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(chip->m_screenState, 4);
+    EXPECT_TRUE(shown->HasRegister(1, under->m_receiverSlot, under->m_receiverSlotCount))
+        << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(2, 60, 2)) << shown->Describe().toStdString();
+    const int place = CInterface_KV2_HID::GetCellPosition(wall, chip->m_column, chip->m_row);
+    EXPECT_TRUE(shown->HasRegister(5, 62 + 3 * (place - 1), 3)) << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(4, 56, 4)) << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(6, 6 + chip->m_colour, 1)) << shown->Describe().toStdString();
+    // A step on the wall is kept as the chip's last move (entering the wall is not).
+    EXPECT_EQ(chip->m_lastMoveColumn, -1);
+    Press(kRight);
+    ASSERT_EQ(chip->m_column, 1);
+    EXPECT_EQ(chip->m_lastMoveColumn, 1);
+    EXPECT_EQ(chip->m_lastMoveRow, chip->m_row);
+
+    // The text key opens the field: its blocks, the count sent and the field object chosen.
+    Press(kText);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->HasRegister(1, 45, 2)) << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(2, 41, 4)) << shown->Describe().toStdString();
+    EXPECT_EQ(shown->TextOf(15), QStringLiteral("0 "));
+    EXPECT_EQ(shown->SelectedObjects(), std::vector<int>{8});
+    EXPECT_EQ(chip->m_screenState, 1);
+
+    // Sent: the joypad screen again, built whole, and the count in the next field. The text is
+    // kept as typed, markup and all, on the tile's marked face and in the bank.
+    Send(QByteArray("<b>idea</b>"));
+    const tile* written = wall.GetTileAt(chip->m_column, chip->m_row);
+    ASSERT_NE(written, nullptr);
+    EXPECT_EQ(written->m_markedText, QStringLiteral("<b>idea</b>"));
+    ASSERT_FALSE(bank.entries.empty());
+    EXPECT_EQ(bank.entries.back()->m_text, QStringLiteral("<b>idea</b>"));
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(chip->m_screenState, 4);
+    EXPECT_TRUE(shown->HasRegister(4, 56, 4)) << shown->Describe().toStdString();
+    Press(kText);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->TextOf(15), QStringLiteral("1 "));
+    // The exit key closes the field, and the joypad screen returns.
+    Press(kExit);
+    EXPECT_EQ(chip->m_gameCounters[2], 0);
+    EXPECT_TRUE(chip->IsOnWall());
+    EXPECT_EQ(chip->m_screenState, 4);
+
+    // A blocked pupil sent home sees the instructions again and stays off the wall.
+    Press(kExit);
+    ASSERT_FALSE(chip->IsOnWall());
+    chip->m_blocked = 1;
+    Press(kRight);
+    EXPECT_FALSE(chip->IsOnWall());
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 // A whole Joypad Grab game in the main window: thirty keypads in team play take turns to carry a
 // tile across the wall with the receiver's own joypad keys and the session's poll tick; the page
-// is photographed while a tile is carried.
+// is photographed while a tile is carried. Keypads behind the real first-generation driver join
+// a running game by their first key, except during team play.
 
 #include "SessionTestSupport.h"
+
+#include "handsets/FirstGenHidReceiver.h"
+#include "support/SimulatedFirstGenReceiver.h"
 
 #include <QDir>
 #include <QImage>
@@ -55,6 +59,39 @@ struct PinballGame : SessionFixture<PinballDriver> {
         driver.incoming.push_back(Key(handset, 5));
         clock.ticks += 10;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+};
+
+// Thirty keypads behind the real first-generation driver and a simulated receiver.
+struct JoypadKeypads : SessionFixture<CInterface_KV1_HID> {
+    SimulatedFirstGenReceiver sim;
+
+    JoypadKeypads() {
+        // The receiver is there now: the driver starts again on it.
+        app.session.SetCurrentReceiver(nullptr);
+        EXPECT_EQ(driver.Initialise(&app.session), 1);
+        app.session.SetCurrentReceiver(&driver);
+        for (int i = 0; i < 400 && driver.IsSetupPending(); ++i)
+            Tick();
+        EXPECT_FALSE(driver.IsSetupPending());
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+    }
+    void Tick() {
+        clock.ticks += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    void Press(int handset, int key) {
+        sim.InjectKey(handset, key);
+        Tick();
+    }
+    // The reports the receiver got since the last look.
+    QStringList Sent() {
+        for (int i = 0; i < 20; ++i)
+            Tick();
+        const QStringList written = sim.WrittenHex();
+        sim.ClearWritten();
+        return written;
     }
 };
 
@@ -151,4 +188,38 @@ TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
 
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
     EXPECT_EQ(f.app.session.GetMode(), 0);
+}
+
+TEST(JoypadGames, KeypadsJoinARunningGameExceptDuringTeamPlay) {
+    JoypadKeypads f;
+    ASSERT_TRUE(f.StartFromRibbon(7));
+    ASSERT_EQ(f.app.session.GetCurrentGameType(), 7);
+    ASSERT_EQ(f.app.session.GetChipCount(), kPupils);
+
+    // In team play a new keypad's key is dropped: no chip, nothing sent to it.
+    f.app.session.SetPlayMode(1);
+    f.app.session.InitTeamTurns();
+    f.Sent();
+    f.Press(31, kRight);
+    EXPECT_EQ(f.app.session.FindChip(31), nullptr);
+    EXPECT_EQ(f.app.session.GetChipCount(), kPupils);
+    for (const QString& report : f.Sent())
+        EXPECT_FALSE(report.startsWith(QStringLiteral("00 02 20 1F"))) << report.toStdString();
+
+    // Each for himself, the keypad joins: its chip waits at home and the handset gets its waiting
+    // screen, the idle command; its next arrow key takes it onto the wall.
+    f.app.session.SetPlayMode(0);
+    f.Press(32, kAction);
+    CChip* joined = f.app.session.FindChip(32);
+    ASSERT_NE(joined, nullptr);
+    EXPECT_EQ(f.app.session.GetChipCount(), kPupils + 1);
+    EXPECT_TRUE(joined->IsWaiting());
+    EXPECT_EQ(joined->m_screenState, 0);
+    EXPECT_EQ(joined->m_wall, f.doc->m_pWall);
+    EXPECT_TRUE(f.Sent().contains(QStringLiteral("00 02 20 20")));
+    f.Press(32, kRight);
+    EXPECT_TRUE(joined->IsOnWall());
+    EXPECT_EQ(joined->m_column, 0);
+
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
 }

@@ -1,0 +1,76 @@
+// The quiz games: every pupil picks one numbered answer of a question page. The answers are
+// numbered 1..6 by their role on the page, not by where they stand; the receivers' quiz handlers
+// and screens do the rest, and the question set judges the answers when the page is recorded.
+
+#include "games/Chip.h"
+#include "games/Games.h"
+#include "games/Interactive.h"
+#include "handsets/Interface.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+#include "wall/WallGrid.h"
+
+#include <algorithm>
+
+namespace {
+// Answer tiles carry role codes 10..15; their number on the wall is the role minus this.
+constexpr int kAnswerRoleBase = 9;
+} // namespace
+
+void CGame_Quiz::PrepareWall(CWall* wall) {
+    if (!wall)
+        return;
+    wall->SetCoordinateMode(0);
+    CWallGridOps(*wall).ClearTileNumbers();
+    for (int i = 0; i < wall->GetTileCount(); ++i) {
+        tile* t = wall->GetTile(i);
+        if (!t)
+            continue;
+        // The keypad handsets' coded display of the tile is made again.
+        t->m_handsetCodeLengths[0] = 255;
+        if (t->IsQuizAnswerTile())
+            t->m_number = t->m_code - kAnswerRoleBase;
+    }
+}
+
+void CGame_Quiz::Start(CInteractive* session, CWall* wall) {
+    if (!session)
+        return;
+    session->ForceGameMode(IsPrivate() ? 0 : 1);
+    session->ReturnAllChipsToColumn();
+    session->PlaceChips(wall, false);
+    session->SetPrivateGame(HasViewChoice());
+    DoStart(session, wall);
+}
+
+void CGame_Quiz::ResetAllPupils(CInteractive* session) {
+    CGame::ResetAllPupils(session);
+    if (!session)
+        return;
+    // No option is highlighted on a fresh page.
+    for (int i = 0; i < session->GetChipCount(); ++i)
+        if (CChip* chip = session->GetChip(i))
+            chip->m_selection = 0;
+}
+
+void CGame_Quiz::OnChipJoined(CChip* chip, CInteractive*) {
+    if (!chip)
+        return;
+    // A handset that joins shows the introduction first.
+    chip->m_screenShown = 0;
+    std::fill(std::begin(chip->m_gameCounters), std::end(chip->m_gameCounters), 0);
+    UpdatePupilScreen(chip);
+}
+
+void CGame_Quiz::SendToHandsets() {
+    if (m_receiver)
+        m_receiver->QuizScreenAll(IsPrivate());
+}
+
+void CGame_Quiz::UpdatePupilScreen(CChip* chip) {
+    if (!chip)
+        return;
+    chip->m_screenDirty = 1;
+    if (m_receiver)
+        m_receiver->QuizScreenOne(chip, IsPrivate());
+}

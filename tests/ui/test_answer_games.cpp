@@ -1,0 +1,314 @@
+// Whole answer games in the main window. A crossword: thirty colour handsets behind the real
+// second-generation driver step to their clues and type the words through the session's poll tick,
+// until every clue is marked on the wall; one pupil slips once. Typed answers: thirty keypads
+// behind the real first-generation driver send numbers until every tile has turned. The medal
+// table holds a medal for every answer.
+
+#include "SessionTestSupport.h"
+
+#include "handsets/FirstGenHidReceiver.h"
+#include "handsets/KV2Receiver.h"
+#include "results/Student.h"
+#include "support/SimulatedColourReceiver.h"
+#include "support/SimulatedFirstGenReceiver.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kPupils = 30;
+constexpr int kDown = 11;
+constexpr int kAction = 32;
+
+// A clock whose every reading moves it on by the step, so that the driver's bounded waits end.
+class StepClock : public FakeClock {
+public:
+    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
+    std::atomic<uint32_t> step{0};
+    mutable std::atomic<uint32_t> now{1000};
+};
+
+// The receiver on the other side of the transport, there before the driver looks for it.
+struct ReceiverHolder {
+    SimulatedColourReceiver sim;
+};
+// The colour driver with the clock the program reads: made after the fixture's own clock, it
+// takes its place, and it steps from the start so that the driver's waits while the main window
+// opens come to their end.
+class SteppedColourDriver : public CInterface_KV2_HID {
+public:
+    SteppedColourDriver() { clock.step = 5; }
+    StepClock clock;
+};
+
+int LetterKey(QChar letter) {
+    static const char* const kLetters = "\0QA\0\0\0\0P\0WS\0Z\0LO\0ED\0XMKI\0RF\0CNJU\0TG\0VBHY";
+    for (int code = 0; code < 40; ++code)
+        if (kLetters[code] == letter.toLatin1())
+            return code;
+    return -1;
+}
+
+// The crossword: its words in number order, where each starts and which way it runs.
+struct Word {
+    const char* text;
+    int column;
+    int row;
+    bool down;
+    const char* clue;
+};
+constexpr Word kWords[] = {
+    {"RAT", 2, 1, false, "1) Rodent"},  {"SAD", 3, 0, true, "2) Unhappy"},
+    {"STEM", 4, 0, true, "3) Stalk"},   {"ODE", 2, 2, false, "4) Short poem"},
+    {"MOP", 4, 3, false, "5) Cleaner"}, {"PIG", 6, 3, true, "6) Farm animal"},
+};
+constexpr int kClues = int(std::size(kWords));
+
+struct AnswerGames : ReceiverHolder, SessionFixture<SteppedColourDriver> {
+    StepClock& stepClock = driver.clock;
+
+    AnswerGames() {
+        CWall& wall = *doc->m_pWall;
+        wall.DeleteAllTiles();
+        wall.m_columns = 10;
+        wall.m_rows = 8;
+        wall.SetType(8);
+        for (int number = 1; number <= kClues; ++number) {
+            const Word& w = kWords[number - 1];
+            const QString text = QString::fromLatin1(w.text);
+            for (int k = 0; k < text.size(); ++k) {
+                const int c = w.down ? w.column : w.column + k;
+                const int r = w.down ? w.row + k : w.row;
+                tile* t = wall.GetTileAt(c, r);
+                if (!t)
+                    t = wall.AddTile(c, r, 1, 1);
+                t->m_markedText = text.mid(k, 1);
+                t->m_coverText = text;
+                if (k == 0) {
+                    t->m_code = w.down ? 202 : 201;
+                    t->m_faceText = QString::number(number);
+                }
+            }
+            tile* clue = wall.AddTile(0, number - 1, 1, 1);
+            clue->m_faceText = QString::fromLatin1(w.clue);
+            clue->m_group = 1;
+        }
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+        stepClock.step = 0;
+    }
+    // Whatever the window does on closing may wait on the driver again.
+    ~AnswerGames() { stepClock.step = 5; }
+
+    // One tick of the main window's session timer once the driver's reader has every packet.
+    void Tick(size_t packets = 0) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (driver.GetIncomingCount() < packets && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        ASSERT_GE(driver.GetIncomingCount(), packets);
+        stepClock.now += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    // One key of each handset given, in one tick.
+    void PressAll(const std::vector<std::pair<int, int>>& keys) {
+        for (const auto& [handset, key] : keys)
+            sim.InjectKeys({{handset, key}});
+        Tick(keys.size());
+    }
+    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    int Pupil(int handset) const { return Chip(handset)->GetStudent()->m_id; }
+    int Medals(int list) { return results().GetMedalTotal(doc->m_pVotedSet, list); }
+    static int ClueOf(int handset) { return (handset - 1) % kClues; }
+    // Every pupil types his word (or the given one), a letter a tick.
+    void TypeWords(const std::vector<std::pair<int, QString>>& words) {
+        for (int at = 0;; ++at) {
+            std::vector<std::pair<int, int>> keys;
+            for (const auto& [handset, word] : words)
+                if (at < word.size())
+                    keys.emplace_back(handset, LetterKey(word.at(at)));
+            if (keys.empty())
+                return;
+            PressAll(keys);
+        }
+    }
+    bool ClueMarked(int clue) const {
+        for (const tile* cell : driver.GetCrossword().clues[size_t(clue)].cells)
+            if (!cell->m_marked)
+                return false;
+        return true;
+    }
+    int SoundCount(const QString& sound) const { return int(spy.sounds.count(sound)); }
+};
+
+} // namespace
+
+TEST(AnswerGames, ThirtyColourHandsetsSolveTheCrosswordUntilEveryClueIsMarked) {
+    AnswerGames f;
+    // The receiver's set-up runs on the session's ticks first.
+    for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
+        f.Tick();
+    ASSERT_FALSE(f.driver.IsSetupPending());
+
+    f.stepClock.step = 5;
+    ASSERT_TRUE(f.StartFromRibbon(4));
+    f.stepClock.step = 0;
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 4);
+    ASSERT_TRUE(f.results().IsMedalSet(f.doc->m_pVotedSet));
+    ASSERT_EQ(f.driver.GetCrossword().clueCount, kClues);
+    for (int clue = 0; clue < kClues; ++clue)
+        EXPECT_FALSE(f.ClueMarked(clue)) << clue;
+    // Three pupils must solve a clue before the wall shows it.
+    f.app.session.SetRevealThreshold(3);
+    f.results().calls.clear();
+    f.spy.sounds.clear();
+
+    // The first key leaves the introduction; then each pupil steps down to his clue.
+    std::vector<std::pair<int, int>> keys;
+    for (int id = 1; id <= kPupils; ++id)
+        keys.emplace_back(id, kAction);
+    f.PressAll(keys);
+    for (int id = 1; id <= kPupils; ++id)
+        ASSERT_EQ(f.Chip(id)->m_screenShown, 1) << id;
+    for (int step = 1; step < kClues; ++step) {
+        keys.clear();
+        for (int id = 1; id <= kPupils; ++id)
+            if (AnswerGames::ClueOf(id) >= step)
+                keys.emplace_back(id, kDown);
+        f.PressAll(keys);
+    }
+    for (int id = 1; id <= kPupils; ++id)
+        ASSERT_EQ(f.Chip(id)->m_gameCounters[1], AnswerGames::ClueOf(id)) << id;
+
+    // Pupil 7 slips on his clue first, then leaves the cross with a key.
+    f.TypeWords({{7, QStringLiteral("RUT")}});
+    EXPECT_EQ(f.Chip(7)->m_gameCounters[2], -2);
+    EXPECT_EQ(f.results().calls, QStringList{QStringLiteral("RecordSecondMedal %1 0").arg(f.Pupil(7))});
+    EXPECT_EQ(f.SoundCount(QStringLiteral("6 -1500 0 22050")), 1);
+    f.PressAll({{7, kAction}});
+    EXPECT_EQ(f.Chip(7)->m_gameCounters[2], 0);
+
+    // Every pupil types his word; the clues turn on the wall at their third solver.
+    std::vector<std::pair<int, QString>> words;
+    for (int id = 1; id <= kPupils; ++id)
+        words.emplace_back(id, QString::fromLatin1(kWords[AnswerGames::ClueOf(id)].text));
+    f.TypeWords(words);
+
+    for (int clue = 0; clue < kClues; ++clue) {
+        EXPECT_TRUE(f.ClueMarked(clue)) << clue;
+        EXPECT_EQ(f.driver.GetCrossword().clues[size_t(clue)].solved, kPupils / kClues) << clue;
+    }
+    for (const tile* t : f.doc->m_pWall->m_tiles) {
+        if (t->m_column >= 2) {
+            EXPECT_TRUE(t->m_marked) << t->m_column << "," << t->m_row;
+        }
+    }
+    for (int id = 1; id <= kPupils; ++id) {
+        EXPECT_EQ(f.Chip(id)->m_gameCounters[2], -3) << id;
+        EXPECT_TRUE(f.results().calls.contains(
+            QStringLiteral("AwardMedal %1 %2").arg(f.Pupil(id)).arg(AnswerGames::ClueOf(id))))
+            << id;
+    }
+    // Every answer given is in the medal table: one right per pupil, the slip in the second list.
+    EXPECT_EQ(f.Medals(0), kPupils);
+    EXPECT_EQ(f.Medals(1), 1);
+    EXPECT_EQ(f.SoundCount(QStringLiteral("9 -1000 0 22050")), kPupils);
+    // The class's row holds every word now: a pupil who joins starts with the solved crossword.
+    for (int clue = 0; clue < kClues; ++clue)
+        EXPECT_EQ(f.driver.GetCrossword().entries[0][size_t(clue)],
+                  QString::fromLatin1(kWords[clue].text).toLower())
+            << clue;
+}
+
+// ---- keypad handsets: typed answers ----
+
+namespace {
+
+constexpr int kDigitKey[10] = {6, 14, 9, 4, 13, 8, 3, 12, 7, 2};
+constexpr int kX = 17;
+constexpr int kTiles = 5;
+
+struct KeypadHolder {
+    SimulatedFirstGenReceiver sim;
+};
+
+struct KeypadAnswerGames : KeypadHolder, SessionFixture<CInterface_KV1_HID> {
+    KeypadAnswerGames() {
+        // Hidden tiles whose answers are numbers: the pupils start in the digits.
+        CWall& wall = *doc->m_pWall;
+        wall.DeleteAllTiles();
+        wall.m_columns = kTiles;
+        wall.m_rows = 1;
+        wall.SetType(3);
+        for (int i = 0; i < kTiles; ++i) {
+            tile* t = wall.AddTile(i, 0, 1, 1);
+            t->m_faceText = QString::number(Answer(i));
+            t->m_shown = 0;
+        }
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+    }
+    static int Answer(int tileIndex) { return 13 + 11 * tileIndex; }
+    static int TileOf(int handset) { return (handset - 1) % kTiles; }
+    void Tick() {
+        clock.ticks += 1500;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    // Every pupil types his number, a digit a tick, and sends it.
+    void SendAll(const std::function<int(int)>& number) {
+        for (int digit = 0; digit < 2; ++digit) {
+            for (int id = 1; id <= kPupils; ++id)
+                sim.InjectKey(id, kDigitKey[QString::number(number(id)).at(digit).digitValue()]);
+            Tick();
+        }
+        for (int id = 1; id <= kPupils; ++id)
+            sim.InjectKey(id, kX);
+        Tick();
+    }
+    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    int Medals(int list) { return results().GetMedalTotal(doc->m_pVotedSet, list); }
+};
+
+} // namespace
+
+TEST(AnswerGames, ThirtyKeypadsSendTypedAnswersAndEveryTileTurnsAtItsThirdFinder) {
+    KeypadAnswerGames f;
+    ASSERT_TRUE(f.StartFromRibbon(4));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 4);
+    ASSERT_TRUE(f.results().IsMedalSet(f.doc->m_pVotedSet));
+    for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
+        f.Tick();
+    ASSERT_FALSE(f.driver.IsSetupPending());
+    f.app.session.SetRevealThreshold(3);
+    for (int id = 1; id <= kPupils; ++id)
+        ASSERT_EQ(f.Chip(id)->m_textMode, 3) << id;
+    f.results().calls.clear();
+    f.spy.sounds.clear();
+
+    // First every pupil sends a number no tile has: thirty wrong answers, nothing turns.
+    f.SendAll([](int) { return 99; });
+    EXPECT_EQ(f.Medals(1), kPupils);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_EQ(f.Chip(id)->m_answerState, -1) << id;
+    for (const tile* t : f.doc->m_pWall->m_tiles)
+        EXPECT_FALSE(t->m_shown);
+
+    // Then each the answer of his tile: six finders a tile, the third turns it.
+    f.SendAll([](int id) { return KeypadAnswerGames::Answer(KeypadAnswerGames::TileOf(id)); });
+    EXPECT_EQ(f.Medals(0), kPupils);
+    for (int id = 1; id <= kPupils; ++id) {
+        EXPECT_EQ(f.Chip(id)->m_answerState, 1) << id;
+        EXPECT_TRUE(f.results().calls.contains(QStringLiteral("AwardMedal %1 %2")
+                                                   .arg(f.Chip(id)->GetStudent()->m_id)
+                                                   .arg(KeypadAnswerGames::TileOf(id))))
+            << id;
+    }
+    for (const tile* t : f.doc->m_pWall->m_tiles) {
+        EXPECT_TRUE(t->m_shown);
+        EXPECT_TRUE(t->m_answerKeys.isEmpty());
+    }
+    EXPECT_EQ(int(f.spy.sounds.count(QStringLiteral("9 -1000 0 22050"))), kPupils);
+}

@@ -1,0 +1,247 @@
+// A whole public match in the main window: thirty colour handsets behind the real colour driver
+// and a simulated receiver pair the keywords of a match-pair page through the session's poll
+// tick; the wall moves every match beside the keyword most pupils chose for it while they answer,
+// the arranged wall with its badges is photographed, and the link set keeps every pupil's pairs
+// as the page's records when the game stops.
+
+#include "SessionTestSupport.h"
+
+#include "games/Games.h"
+#include "handsets/KV2Receiver.h"
+#include "results/Student.h"
+#include "support/SimulatedColourReceiver.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr int kPupils = 30;
+constexpr int kPairs = 5;
+// The top-row keys carrying the digits 1..5, and the keys of the letters A..E.
+constexpr int kDigitKey[6] = {7, 1, 9, 17, 25, 33};
+constexpr int kLetterKey[5] = {2, 37, 28, 18, 17};
+constexpr int kExitKey = 35;
+constexpr int kRightKeyCode = 3;
+
+// Steps on its own while the driver waits for the receiver; moved by hand between ticks.
+class StepClock : public FakeClock {
+public:
+    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
+    std::atomic<uint32_t> step{0};
+    mutable std::atomic<uint32_t> now{1000};
+};
+
+// The receiver on the other side of the transport, there before the driver looks for it.
+struct ReceiverHolder {
+    SimulatedColourReceiver sim;
+};
+
+struct MatchGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
+    StepClock stepClock;
+
+    MatchGames() {
+        // The page: five keywords in column 0, five matches in column 2 in another order.
+        CWall& wall = *doc->m_pWall;
+        wall.DeleteAllTiles();
+        wall.SetType(6);
+        wall.m_columns = 4;
+        wall.m_rows = kPairs;
+        const char* const keywords[kPairs] = {"dog", "cat", "cow", "bee", "owl"};
+        const char* const matches[kPairs] = {"miaow", "woof", "moo", "hoot", "buzz"};
+        for (int i = 0; i < kPairs; ++i) {
+            tile* k = wall.AddTile(0, i, 1, 1);
+            k->m_code = 151 + i;
+            k->m_faceText = QString::fromLatin1(keywords[i]);
+            tile* m = wall.AddTile(2, i, 1, 1);
+            m->m_code = 101 + i;
+            m->m_faceText = QString::fromLatin1(matches[i]);
+        }
+        // The colour receiver takes over from the fixture's driver.
+        app.session.SetCurrentReceiver(nullptr);
+        stepClock.step = 5;
+        app.session.ConnectReceiver();
+        stepClock.step = 0;
+        EXPECT_TRUE(app.session.IsColourReceiver());
+        app.session.PollTick(nullptr);
+        Settle([&] { return Driver().GetIncomingCount() >= 1; });
+        app.session.PollTick(nullptr);
+        app.session.BuildGameList();
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+    }
+    ~MatchGames() {
+        for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
+            if (d->IsVoting() && app.session.GetGameDocument() == d) {
+                stepClock.step = 5;
+                d->StopGame(0);
+                stepClock.step = 0;
+            }
+        app.session.ShutdownReceiver();
+    }
+
+    CInterface_KV2_HID& Driver() { return app.session.GetColourReceiver(); }
+    template <typename Condition> static bool Settle(Condition condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    // Every pupil presses one key (the key the function gives for his handset); one tick.
+    template <typename KeyOf> void EveryPupil(KeyOf keyOf) {
+        QByteArray packet(1, char(1 + 2 * kPupils));
+        packet.append(char(0xE2));
+        for (int id = 1; id <= kPupils; ++id) {
+            packet.append(char(id));
+            packet.append(char(keyOf(id)));
+        }
+        sim.InjectRaw(packet);
+        ASSERT_TRUE(Settle([&] { return Driver().GetIncomingCount() >= 1; }));
+        stepClock.now += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    // The match most pupils pair with keyword i: the twenty first pupils pair keyword i with match
+    // (i + 1) mod 5, the ten others with match i.
+    static int PairOf(int handset, int keyword) { return handset <= 20 ? (keyword + 1) % kPairs : keyword; }
+
+    const CRecordedGameSet* Set() const { return dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet); }
+    int PupilOf(int handset) const {
+        const CChip* chip = app.session.FindChip(handset);
+        return chip && chip->GetStudent() ? chip->GetStudent()->m_id : -1;
+    }
+};
+
+QString ShotPath(const QString& name) {
+    const QString folder = QDir::current().filePath(QStringLiteral("test-output/games"));
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+TEST(MatchGames, ThirtyPupilsPairTheWallIntoPlaceAndTheLinkSetKeepsThePagesPairs) {
+    MatchGames f;
+    f.stepClock.step = 5;
+    ASSERT_TRUE(f.StartFromRibbon(15));
+    f.stepClock.step = 0;
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 15);
+    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    ASSERT_TRUE(f.app.session.IsColourReceiver());
+    EXPECT_TRUE(f.results().calls.contains("PrepareGameResultSet 6"));
+
+    // Past the introduction, then every keyword paired by its letter and a number.
+    f.EveryPupil([](int) { return kExitKey; });
+    for (int i = 0; i < kPairs; ++i) {
+        f.EveryPupil([i](int) { return kLetterKey[i]; });
+        f.EveryPupil([i](int id) { return kDigitKey[MatchGames::PairOf(id, i) + 1]; });
+    }
+    for (int id = 1; id <= kPupils; ++id) {
+        const CChip* chip = f.app.session.FindChip(id);
+        ASSERT_NE(chip, nullptr);
+        for (int i = 0; i < kPairs; ++i)
+            EXPECT_EQ(chip->GetItemChoice(i), MatchGames::PairOf(id, i)) << id << " " << i;
+        EXPECT_TRUE(MatchPairingComplete(*chip)) << id;
+    }
+
+    // The wall was arranged as the pupils answered: each match beside its keyword.
+    for (int i = 0; i < kPairs; ++i) {
+        const tile* keyword = f.app.session.GetItemTile(i);
+        const tile* match = f.app.session.GetOptionTile((i + 1) % kPairs);
+        EXPECT_EQ(match->m_row, keyword->m_row) << i;
+        EXPECT_EQ(match->m_column, keyword->m_column + keyword->m_columnSpan) << i;
+        EXPECT_EQ(f.app.session.GetItemResponseCount(i), kPupils);
+        EXPECT_EQ(f.app.session.GetMatchedOptionCount(i), 20);
+    }
+    // The keywords carry their letters, the matches their numbers.
+    EXPECT_EQ(f.app.session.GetItemTile(2)->m_number, 1003);
+    EXPECT_EQ(f.app.session.GetOptionTile(2)->m_number, 3);
+
+    // The arranged wall with the answer counts on the keywords.
+    CZephkoraView* view = f.ViewOf(f.doc);
+    for (int i = 0; i < f.app.session.GetChipCount(); ++i) {
+        CChip* chip = f.app.session.GetChip(i);
+        chip->m_x = chip->m_targetX;
+        chip->m_y = chip->m_targetY;
+        chip->m_size = chip->m_targetSize;
+        chip->m_moving = 0;
+    }
+    for (int i = 0; i < 22; ++i)
+        view->repaint();
+    const QImage shot = f.frame->grab().toImage();
+    EXPECT_TRUE(shot.save(ShotPath(QStringLiteral("match_public_arranged.png"))));
+
+    // Stopping records the page: one question per keyword with every pupil's match.
+    f.results().calls.clear();
+    f.stepClock.step = 5;
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    f.stepClock.step = 0;
+    EXPECT_TRUE(f.results().calls.contains("AddRecordFromWall 0"));
+    const CRecordedGameSet* set = f.Set();
+    ASSERT_NE(set, nullptr);
+    ASSERT_TRUE(set->IsLinkSet());
+    ASSERT_TRUE(set->m_linkPages.contains(0));
+    const auto& records = set->m_linkPages[0];
+    ASSERT_EQ(records.size(), kPairs);
+    EXPECT_EQ(records[0].question, "dog");
+    EXPECT_EQ(records[0].options, QStringList({"miaow", "woof", "moo", "hoot", "buzz"}));
+    for (int i = 0; i < kPairs; ++i) {
+        EXPECT_EQ(records[i].handsets, kPupils);
+        EXPECT_EQ(records[i].answers.size(), kPupils);
+        for (int id = 1; id <= kPupils; ++id)
+            EXPECT_EQ(records[i].AnswerOf(f.PupilOf(id)), MatchGames::PairOf(id, i)) << id << " " << i;
+    }
+    // The answer texts are the options' texts.
+    EXPECT_EQ(records[1].answers.value(0).text, records[1].options.value(records[1].answers.value(0).answer));
+    EXPECT_TRUE(f.results().HasAnswers(set));
+}
+
+TEST(MatchGames, APrivateMatchTakesPairsOnlyWhileHiddenAndArrangesWhenTheViewChanges) {
+    MatchGames f;
+    f.stepClock.step = 5;
+    ASSERT_TRUE(f.StartFromRibbon(16));
+    f.stepClock.step = 0;
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 16);
+    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    const CWall& wall = *f.doc->m_pWall;
+    auto rowsOfMatches = [&] {
+        std::vector<int> rows;
+        for (int k = 0; k < kPairs; ++k)
+            rows.push_back(f.app.session.GetOptionTile(k)->m_row);
+        return rows;
+    };
+    const std::vector<int> before = rowsOfMatches();
+
+    // Every pupil pairs keyword A with match 3: the wall stays as it is while answers are hidden.
+    f.EveryPupil([](int) { return kExitKey; });
+    f.EveryPupil([](int) { return kLetterKey[0]; });
+    f.EveryPupil([](int) { return kDigitKey[3]; });
+    EXPECT_EQ(f.app.session.FindChip(7)->GetItemChoice(0), 2);
+    EXPECT_EQ(rowsOfMatches(), before);
+
+    // The teacher changes the view: the wall is arranged and the handsets' answers are locked.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    const tile* keyword = f.app.session.GetItemTile(0);
+    EXPECT_EQ(f.app.session.GetOptionTile(2)->m_row, keyword->m_row);
+    EXPECT_EQ(f.app.session.GetOptionTile(2)->m_column, keyword->m_column + keyword->m_columnSpan);
+    EXPECT_EQ(wall.m_columns, 4);
+    f.EveryPupil([](int) { return kRightKeyCode; });
+    EXPECT_EQ(f.app.session.FindChip(7)->GetItemChoice(0), 2);
+
+    // Round to hidden again: the pupils may change their pairs.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    f.EveryPupil([](int) { return kRightKeyCode; });
+    EXPECT_EQ(f.app.session.FindChip(7)->GetItemChoice(0), 3);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_TRUE(f.app.session.FindChip(id)->IsWaiting()) << id;
+}

@@ -1,0 +1,244 @@
+// A whole private quiz in the main window: thirty pupils answer three question pages with their
+// keypads, behind the first-generation receiver and its simulated radio, through the receiver's own
+// quiz keys and screens and the session's poll tick; the teacher shows the
+// totals and the chips, turns the page, and lets the quiz turn the last one by itself once every
+// pupil has answered. The question set holds every answer given while answers were open, page by
+// page. The pages with their counts and with the chips on the answers are kept as pictures.
+
+#include "SessionTestSupport.h"
+
+#include "handsets/FirstGenHidReceiver.h"
+#include "results/Student.h"
+#include "support/SimulatedFirstGenReceiver.h"
+#include "wall/Tile.h"
+
+#include <QDir>
+#include <QPixmap>
+
+namespace {
+
+constexpr int kPupils = 30;
+constexpr int kPages = 3;
+// The first-generation keypad's codes of the digits 1..4, and the cursor keys.
+constexpr BYTE kDigitKeys[] = {0, 14, 9, 4, 13};
+constexpr BYTE kLeft = 18;
+constexpr BYTE kX = 17;
+
+// A question page: the question, four answers standing in reverse order of their roles, the option
+// count tile.
+void FillQuizPage(CWall& wall, int page) {
+    wall.DeleteAllTiles();
+    wall.SetType(7);
+    wall.m_columns = 4;
+    wall.m_rows = 3;
+    wall.m_colour.SetRGB(230, 240, 250);
+    tile* question = wall.AddTile(0, 0, 4, 1);
+    question->m_code = 30;
+    question->m_faceText = QStringLiteral("Question %1").arg(page + 1);
+    question->m_shape = 3;
+    question->m_faceFill.SetRGB(40, 60, 140);
+    question->m_faceTextColour.SetRGB(255, 255, 255);
+    question->UpdateShades();
+    for (int i = 0; i < 4; ++i) {
+        tile* t = wall.AddTile(3 - i, 1, 1, 1);
+        t->m_code = 10 + i;
+        t->m_faceText = QStringLiteral("Answer %1").arg(QChar(char16_t(u'A' + i)));
+        t->m_shape = 3;
+        t->m_faceFill.SetRGB(BYTE(60 + 40 * i), 150, BYTE(210 - 40 * i));
+        t->m_faceTextColour.SetRGB(255, 255, 255);
+        t->UpdateShades();
+    }
+    wall.AddTile(0, 2, 1, 1)->m_code = 23;
+    wall.UpdateAllShades();
+}
+
+struct QuizGames : SessionFixture<CInterface_KV1_HID> {
+    SimulatedFirstGenReceiver sim;
+
+    QuizGames() {
+        // The receiver is there now: the driver starts again on it and runs its set-up.
+        app.session.SetCurrentReceiver(nullptr);
+        EXPECT_EQ(driver.Initialise(&app.session), 1);
+        app.session.SetCurrentReceiver(&driver);
+        for (int i = 0; i < 400 && driver.IsSetupPending(); ++i)
+            Tick();
+        EXPECT_FALSE(driver.IsSetupPending());
+        // The pages are added first: a page added to a quiz comes from the wizard.
+        for (int page = 1; page < kPages; ++page)
+            doc->OnPageAdd();
+        for (int page = 0; page < kPages; ++page)
+            FillQuizPage(*doc->m_pages[size_t(page)], page);
+        doc->OnPageFirst();
+        for (int id = 1; id <= kPupils; ++id)
+            app.session.ConnectHandset(id, -1, true, 0);
+    }
+
+    // The answer each pupil gives on a page: 1..4 in turn, shifted from page to page.
+    static int AnswerOn(int page, int handset) { return 1 + (handset + page) % 4; }
+
+    // One key of a pupil's keypad, read on the session's next tick.
+    void Press(int handset, BYTE key) {
+        sim.InjectKey(handset, key);
+        Tick();
+    }
+    void Tick() {
+        clock.ticks += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    // Every pupil answers the page: even handsets with the digit, odd ones with the cursor
+    // (left from no highlight reaches option 4, each further left one less) and X.
+    void AnswerAll(int page) {
+        for (int id = 1; id <= kPupils; ++id) {
+            const int answer = AnswerOn(page, id);
+            if (id % 2 == 0) {
+                Press(id, kDigitKeys[answer]);
+            } else {
+                for (int n = 0; n < 5 - answer; ++n)
+                    Press(id, kLeft);
+                Press(id, kX);
+            }
+        }
+        lastAnswerTick = clock.ticks;
+        Tick();
+    }
+    uint32_t lastAnswerTick = 0;
+    // The number of the answer the pupil chose on the current page, 0 for none.
+    int Answer(int handset) const {
+        const CChip* chip = app.session.FindChip(handset);
+        const CWall* wall = doc->m_pWall;
+        if (!chip || !chip->HasChoice() || chip->GetChoice() >= wall->m_tiles.size())
+            return 0;
+        return wall->m_tiles[chip->GetChoice()]->m_code - 9;
+    }
+    // The answers the question set holds for a page, by handset, as answer numbers.
+    QMap<int, int> Recorded(int page) const {
+        QMap<int, int> answers;
+        const auto* set = dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet);
+        const CWall* wall = doc->GetPage(page);
+        if (!set || !wall || page >= set->m_records.size())
+            return answers;
+        for (const auto& [pupil, choice] : set->m_records[page])
+            for (int i = 0; i < app.session.GetChipCount(); ++i)
+                if (const CChip* chip = app.session.GetChip(i);
+                    chip->GetStudent() && chip->GetStudent()->m_id == pupil && choice < wall->m_tiles.size())
+                    answers[chip->m_handset] = wall->m_tiles[choice]->m_code - 9;
+        return answers;
+    }
+    QMap<int, int> Expected(int page) const {
+        QMap<int, int> answers;
+        for (int id = 1; id <= kPupils; ++id)
+            answers[id] = AnswerOn(page, id);
+        return answers;
+    }
+    void Shoot(const QString& name) {
+        QDir().mkpath(QStringLiteral("test-output/games"));
+        for (int i = 0; i < 40; ++i)
+            Tick();
+        QCoreApplication::processEvents();
+        const QPixmap page = ViewOf(doc)->grab();
+        EXPECT_FALSE(page.isNull());
+        EXPECT_TRUE(page.save(QStringLiteral("test-output/games/") + name));
+    }
+};
+
+} // namespace
+
+TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
+    QuizGames f;
+    ASSERT_TRUE(f.StartFromRibbon(12));
+    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    // Every quiz page went into the question set before the game started.
+    EXPECT_EQ(f.results().calls.filter("AddRecordFromWall").mid(0, kPages),
+              QStringList({"AddRecordFromWall 0", "AddRecordFromWall 1", "AddRecordFromWall 2"}));
+    // The answers are numbered by role.
+    for (const tile* t : f.doc->m_pWall->m_tiles)
+        EXPECT_EQ(t->m_number, t->IsQuizAnswerTile() ? t->m_code - 9 : 0);
+
+    // Page 1: everybody answers; the chips go to the side stack.
+    f.AnswerAll(0);
+    for (int id = 1; id <= kPupils; ++id) {
+        EXPECT_EQ(f.Answer(id), QuizGames::AnswerOn(0, id)) << id;
+        EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked()) << id;
+    }
+
+    // The totals: the page is recorded, and the answers are locked.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
+    EXPECT_EQ(f.app.session.GetGameMode(), 1);
+    EXPECT_EQ(f.Recorded(0), f.Expected(0));
+    f.Shoot(QStringLiteral("quiz_private_totals.png"));
+    const int highlighted = f.app.session.FindChip(3)->m_selection;
+    f.Press(2, kDigitKeys[1]);
+    f.Press(3, kLeft);
+    f.Tick();
+    EXPECT_EQ(f.Answer(2), QuizGames::AnswerOn(0, 2));
+    EXPECT_EQ(f.app.session.FindChip(3)->m_selection, highlighted);
+
+    // The chips stand on the answers they chose.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_CHIPS));
+    EXPECT_EQ(f.app.session.GetGameMode(), 2);
+    for (int id = 1; id <= kPupils; ++id) {
+        const CChip* chip = f.app.session.FindChip(id);
+        EXPECT_TRUE(chip->IsOnWall()) << id;
+        const tile* chosen = f.doc->m_pWall->m_tiles[chip->GetChoice()];
+        EXPECT_TRUE(chosen->m_chips.contains(const_cast<CChip*>(chip))) << id;
+    }
+    f.Shoot(QStringLiteral("quiz_private_chips.png"));
+
+    // Change View goes round to hidden: the chips go back to the side stack and the answers open
+    // again; a pupil changes his mind.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked()) << id;
+    const int changed = QuizGames::AnswerOn(0, 2) % 4 + 1;
+    f.Press(2, kDigitKeys[changed]);
+    EXPECT_EQ(f.Answer(2), changed);
+
+    // The next page: the quiz starts again there, hidden, with nobody answered.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
+    ASSERT_EQ(f.doc->m_nPage, 1);
+    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    QMap<int, int> firstPage = f.Expected(0);
+    firstPage[2] = changed;
+    EXPECT_EQ(f.Recorded(0), firstPage);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_EQ(f.Answer(id), 0) << id;
+
+    // With the quiz option the page turns by itself 4 s after the last pupil answered.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_QUIZ_OPTION));
+    ASSERT_TRUE(f.app.session.GetQuizOption());
+    f.AnswerAll(1);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_EQ(f.Answer(id), QuizGames::AnswerOn(1, id)) << id;
+    const uint32_t allAnswered = f.lastAnswerTick;
+    while (f.doc->m_nPage == 1 && f.clock.ticks - allAnswered < 10000)
+        f.Tick();
+    ASSERT_EQ(f.doc->m_nPage, 2);
+    EXPECT_GE(f.clock.ticks - allAnswered, 4000u);
+    EXPECT_LE(f.clock.ticks - allAnswered, 4000u + 2 * 300u);
+    EXPECT_EQ(f.Recorded(1), f.Expected(1));
+
+    // The last page, then Stop: every page's answers are in the set.
+    f.AnswerAll(2);
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    EXPECT_EQ(f.app.session.GetMode(), 0);
+    EXPECT_EQ(f.Recorded(0), firstPage);
+    for (int page = 1; page < kPages; ++page)
+        EXPECT_EQ(f.Recorded(page), f.Expected(page)) << page;
+}
+
+TEST(QuizGames, APublicQuizShowsItsCountsAndTakesChangedAnswers) {
+    QuizGames f;
+    ASSERT_TRUE(f.StartFromRibbon(11));
+    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    f.AnswerAll(0);
+    f.Shoot(QStringLiteral("quiz_public_counts.png"));
+    // A digit changes an answer while the counts show.
+    f.Press(4, kDigitKeys[4]);
+    f.Tick();
+    EXPECT_EQ(f.Answer(4), 4);
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    QMap<int, int> expected = f.Expected(0);
+    expected[4] = 4;
+    EXPECT_EQ(f.Recorded(0), expected);
+}
