@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+#include <algorithm>
+
 CStudent* CRecordingResults::BindHandset(CChip* chip) {
     CClass* pupils = GetCurrentClass();
     CStudent* pupil = pupils && chip ? pupils->BindHandset(chip) : nullptr;
@@ -316,6 +318,95 @@ void CRecordingResults::RecordTextAnswer(CResultSet*, CChip* chip, const QString
         return;
     textAnswers.append({chip->GetStudentId(), text});
     calls.append(QStringLiteral("RecordTextAnswer %1").arg(chip->m_handset));
+}
+
+// ===== review queries
+
+QString CResultsSeam::GetReviewRankText(const CResultSet*, const CStudent* pupil) const {
+    return pupil ? pupil->m_rankText : QString();
+}
+
+namespace {
+
+const CRecordedGameSet::ReviewQuestion* ReviewQuestionOf(const CResultSet* set, int question) {
+    const CRecordedGameSet* game = GameSet(set);
+    if (!game || question < 0 || question >= game->m_reviewQuestions.size())
+        return nullptr;
+    return &game->m_reviewQuestions[question];
+}
+
+} // namespace
+
+int CRecordingResults::GetReviewQuestionCount(const CResultSet* set) const {
+    const CRecordedGameSet* game = GameSet(set);
+    return game ? int(std::max(game->m_records.size(), game->m_reviewQuestions.size())) : 0;
+}
+
+QString CRecordingResults::GetReviewQuestionText(const CResultSet* set, int question) const {
+    const auto* q = ReviewQuestionOf(set, question);
+    return q ? q->text : QString();
+}
+
+int CRecordingResults::GetReviewOptionCount(const CResultSet* set, int question) const {
+    const auto* q = ReviewQuestionOf(set, question);
+    return q ? int(q->options.size()) : 0;
+}
+
+QString CRecordingResults::GetReviewOptionText(const CResultSet* set, int question, int option) const {
+    const auto* q = ReviewQuestionOf(set, question);
+    return q && option >= 0 && option < q->options.size() ? q->options[option] : QString();
+}
+
+int CRecordingResults::GetReviewCorrectOption(const CResultSet* set, int question) const {
+    const auto* q = ReviewQuestionOf(set, question);
+    return q && q->correct >= 0 && q->correct < q->options.size() ? q->correct : -1;
+}
+
+QString CRecordingResults::GetReviewCorrectText(const CResultSet* set, int question) const {
+    return GetReviewOptionText(set, question, GetReviewCorrectOption(set, question));
+}
+
+int CRecordingResults::GetReviewAnswer(const CResultSet* set, int question, const CStudent* pupil) const {
+    const CRecordedGameSet* game = GameSet(set);
+    if (!game || !pupil || question < 0 || question >= game->m_records.size())
+        return -1;
+    for (const auto& [id, choice] : game->m_records[question])
+        if (id == pupil->m_id)
+            return choice;
+    return -1;
+}
+
+int CRecordingResults::GetReviewItemCount(const CResultSet* set) const {
+    const CRecordedGameSet* game = GameSet(set);
+    if (!game)
+        return 0;
+    return game->m_reviewItems >= 0 ? game->m_reviewItems : GetReviewQuestionCount(set);
+}
+
+CResultsSeam::ReviewCounters CRecordingResults::GetReviewCounters(CResultSet* set, CStudent* pupil) {
+    ReviewCounters counters;
+    const CRecordedGameSet* game = GameSet(set);
+    if (!game || !pupil)
+        return counters;
+    if (game->GetCategory() == 2) {
+        counters.correct = game->CountMedals(pupil->m_id, -1, 0);
+        counters.wrong = game->CountMedals(pupil->m_id, -1, 1);
+        counters.unanswered = game->m_unanswered.value(pupil->m_id);
+        return counters;
+    }
+    if (game->GetCategory() != 3)
+        return counters;
+    const int questions = GetReviewQuestionCount(set);
+    for (int q = 0; q < questions; ++q) {
+        const int answer = GetReviewAnswer(set, q, pupil);
+        if (answer < 0)
+            ++counters.unanswered;
+        else if (answer == GetReviewCorrectOption(set, q))
+            ++counters.correct;
+        else
+            ++counters.wrong;
+    }
+    return counters;
 }
 
 // ===== The self-paced quiz's answers and the pupils' counters

@@ -59,6 +59,37 @@ public:
     virtual void TouchMedalEntry(CResultSet* set, CStudent* pupil) {}
     // ===== end of medals
 
+    // ===== review queries
+    // What the pupils' review of a set on their handsets reads of it, and nothing else: no query
+    // changes the set. Questions and options count from 0; an index out of range gives -1, 0 or
+    // an empty text.
+    // The set's kind: 1 poll or link set, 2 medal table, 3 question set; others have no review.
+    virtual int GetReviewKind(const CResultSet* set) const { return set ? set->GetSetType() : 0; }
+    // The questions (records) of a poll, link or question set.
+    virtual int GetReviewQuestionCount(const CResultSet* set) const { return 0; }
+    virtual QString GetReviewQuestionText(const CResultSet* set, int question) const { return {}; }
+    virtual int GetReviewOptionCount(const CResultSet* set, int question) const { return 0; }
+    virtual QString GetReviewOptionText(const CResultSet* set, int question, int option) const { return {}; }
+    // The right option of a question (-1 none) and the right answer as its record words it.
+    virtual int GetReviewCorrectOption(const CResultSet* set, int question) const { return -1; }
+    virtual QString GetReviewCorrectText(const CResultSet* set, int question) const { return {}; }
+    // The option the pupil chose for the question, -1 none.
+    virtual int GetReviewAnswer(const CResultSet* set, int question, const CStudent* pupil) const {
+        return -1;
+    }
+    // The items the set counts: its questions, or the items of a medal table.
+    virtual int GetReviewItemCount(const CResultSet* set) const { return 0; }
+    // The pupil's counters as the set computes them for him: right, wrong, not answered.
+    struct ReviewCounters {
+        int correct = 0;
+        int wrong = 0;
+        int unanswered = 0;
+    };
+    virtual ReviewCounters GetReviewCounters(CResultSet* set, CStudent* pupil) { return {}; }
+    // The pupil's place in the class ("3rd", "=2nd"), empty when he has none.
+    virtual QString GetReviewRankText(const CResultSet* set, const CStudent* pupil) const;
+    // ===== end of review queries
+
     // ===== The game's set: what the activity document makes and asks of it
     // A new set of the game's result category (1 poll, 2 medal table, 3 question, 4 text, 6 link);
     // null for 0 and unknown categories. The caller hands it to the session, which owns it.
@@ -105,6 +136,19 @@ public:
     bool IsScoredSet() const override { return m_category == 2 || m_category == 3; }
     bool IsChoiceSet() const override { return m_category == 1 || m_category == 3 || m_category == 6; }
     int GetCategory() const { return m_category; }
+
+    // ===== review queries
+    // What a question or poll set keeps of its questions besides the pupils' choices: the text,
+    // the options and the right option (-1 none) of each, in record order.
+    struct ReviewQuestion {
+        QString text;
+        QStringList options;
+        int correct = -1;
+    };
+    QList<ReviewQuestion> m_reviewQuestions;
+    // The items a medal table counts; -1 counts the records.
+    int m_reviewItems = -1;
+    // ===== end of review queries
 
     // Pupil id -> chosen option, one map per record.
     QList<QList<QPair<int, int>>> m_records;
@@ -179,6 +223,19 @@ public:
     int AwardMedal(CResultSet* set, CStudent* pupil, int item, int unanswered) override;
     void RecordSecondMedal(CResultSet* set, CStudent* pupil, int item, int unanswered) override;
     void TouchMedalEntry(CResultSet* set, CStudent* pupil) override;
+    // ===== review queries
+    // Answered from the set's records and its review questions: a question set judges each answer
+    // by the right option, a medal table counts its medals and each pupil's unanswered items.
+    int GetReviewQuestionCount(const CResultSet* set) const override;
+    QString GetReviewQuestionText(const CResultSet* set, int question) const override;
+    int GetReviewOptionCount(const CResultSet* set, int question) const override;
+    QString GetReviewOptionText(const CResultSet* set, int question, int option) const override;
+    int GetReviewCorrectOption(const CResultSet* set, int question) const override;
+    QString GetReviewCorrectText(const CResultSet* set, int question) const override;
+    int GetReviewAnswer(const CResultSet* set, int question, const CStudent* pupil) const override;
+    int GetReviewItemCount(const CResultSet* set) const override;
+    ReviewCounters GetReviewCounters(CResultSet* set, CStudent* pupil) override;
+    // ===== end of review queries
     // Where a game's set finds the pupils' choices when a page is recorded, and gives them back
     // (not owned; null records empty pages and restores nothing).
     void SetChipSource(CInteractive* session) { m_chipSource = session; }

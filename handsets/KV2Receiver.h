@@ -52,6 +52,7 @@ struct CInString {
 };
 
 class HandsetImageEncoder;
+class CResultsSeam;
 class CStudent;
 
 class CInterface_KV2_HID : public CInterface_HID {
@@ -600,6 +601,59 @@ public:
     // The character of a glyph of the glyph list; -1 when the list has no such glyph.
     int LookupGlyph(int glyph) const;
     // ---- end of the text games ----
+    // ---- the results review (handsets/KV2ReviewScreens.cpp, handsets/ReviewKeys.cpp) ----
+    // The review is stored as pages of blocks: the poll review one page per possible answer to a
+    // question, the question review a summary page and one page per question (with a block run
+    // per possible answer), the medal review its summary. Each pupil's current page is his chip's
+    // screen state (-1: the first page as a fresh screen).
+    void SendReview(CChip* chip, CResultSet* set, int grouping, int item, int detail) override;
+    void DispatchReviewKeys(CResultSet* set, int grouping, int item, int detail) override;
+    void SendPollReviewScreens();
+    void SendPollReviewPage(CChip* chip);
+    void SendMedalReviewScreens();
+    void SendMedalReviewScreen(CChip* chip);
+    void SendQuestionReviewScreens() override;
+    void SendScoreReviewScreen(CChip* chip) override;
+    // Right (3, 35) and left (19, 32) page; the medal review has one page.
+    void OnPollReviewKey(const CKeyCom& key, CChip* chip);
+    void OnQuestionReviewKey(const CKeyCom& key, CChip* chip);
+    void OnMedalReviewKey(const CKeyCom& key, CChip* chip) {}
+    // The set under review; null when there is none or the session no longer holds it.
+    CResultSet* GetReviewSet() const;
+    // The stored pages: first block and block count of each.
+    const std::vector<int>& GetReviewPageFirst() const { return m_reviewPageFirst; }
+    const std::vector<int>& GetReviewPageCount() const { return m_reviewPageCount; }
+    // The bar charts' axis: the step between labels for a number of items, with the number of
+    // divisions (0 for no items); the maximum is step x divisions.
+    static int GetReviewAxisStep(int total, int* divisions);
+    int GetReviewAxisMaximum() const { return m_reviewAxisMaximum; }
+
+private:
+    // The stored blocks of the axis (three from first) and of the three counter icons.
+    void StoreReviewAxis(int first, int total);
+    void StoreReviewIcons(int first);
+    // The pupil's counters as bars in a chip command (none without items).
+    void EmitReviewBars(int correct, int wrong, int unanswered);
+    // One stored block per text line; answers the next free block.
+    int StoreReviewLines(int block, const QStringList& lines, int x, int y, int pitch, int font,
+                         bool centred);
+    void StartReviewSession();
+    CResultsSeam& ReviewQueries() const;
+
+    CResultSet* m_reviewSet = nullptr;
+    int m_reviewGrouping = 0;
+    int m_reviewItem = 0;
+    int m_reviewDetail = 0;
+    std::vector<int> m_reviewPageFirst;
+    std::vector<int> m_reviewPageCount;
+    // Per question page of the question review: the blocks of each possible answer, no answer
+    // first (first block, count).
+    std::vector<std::vector<std::pair<int, int>>> m_reviewAnswerBlocks;
+    int m_reviewAxisMaximum = 0;
+
+public:
+    // ---- end of the results review ----
+
     // ---- the quiz games (handsets/QuizKeys.cpp, handsets/KV2QuizScreens.cpp) ----
     // The keys that carry the digits 1..6 choose answers 1..6; the first key of a handset only
     // leaves the introduction.

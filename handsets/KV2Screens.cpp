@@ -754,21 +754,6 @@ void CInterface_KV2_HID::RefreshAllHandsets(CDocument* document) {
     }
 }
 
-void CInterface_KV2_HID::ShowResultReview(CChip* chip, CRecordSet* set, int grouping, int question,
-                                          CDocument* document) {
-    // The review screens come with the result sets; a set without them leaves every handset on
-    // the idle screen.
-    if (chip || set)
-        return;
-    if (!m_sessionScreenShown) {
-        StartNewSession();
-        if (!IsDeviceOpen())
-            return;
-        SendPleaseWaitScreen();
-        m_sessionScreenShown = true;
-    }
-}
-
 void CInterface_KV2_HID::TextScreenOne(CChip* chip) {
     TextGameScreenOne(chip);
 }

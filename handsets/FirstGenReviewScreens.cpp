@@ -1,0 +1,90 @@
+// The results review on the keypad handsets: one screen per pupil with his answer to the question
+// the analysis window shows, his counters, or his choice in a poll. These handsets do not page;
+// without anything to show they get the waiting pattern.
+
+#include "handsets/FirstGenReceiver.h"
+
+#include "games/Chip.h"
+#include "games/Interactive.h"
+#include "games/ResultsSeam.h"
+#include "results/Class.h"
+#include "results/Student.h"
+#include "services/TextHelpers.h"
+
+namespace {
+
+// Every pupil of the class who has a handset, in class order.
+template <typename Each> void ForEachBoundPupil(Each each) {
+    const CClass* pupils = GetCurrentClass();
+    if (!pupils)
+        return;
+    for (int i = 0; i < pupils->GetStudentCount(); ++i) {
+        CStudent* pupil = pupils->GetStudent(i);
+        if (pupil && pupil->m_chip)
+            each(*pupil);
+    }
+}
+
+} // namespace
+
+bool CInterface_KV1::BuildQuestionSetReview(CInterface* receiver, CResultSet* set, int grouping, int item,
+                                            int detail) {
+    if (!receiver || !set || !receiver->GetSession())
+        return false;
+    CResultsSeam& queries = receiver->GetSession()->GetResults();
+    if (grouping != 0) {
+        ForEachBoundPupil([&](CStudent& pupil) {
+            const CResultsSeam::ReviewCounters counters = queries.GetReviewCounters(set, &pupil);
+            receiver->ShowReviewScore(pupil.m_chip, counters.correct, counters.wrong, counters.unanswered);
+        });
+        return true;
+    }
+    const int correct = queries.GetReviewCorrectOption(set, item);
+    const QString correctText = queries.GetReviewCorrectText(set, item);
+    ForEachBoundPupil([&](CStudent& pupil) {
+        const int answer = queries.GetReviewAnswer(set, item, &pupil);
+        const QString answerText = answer < 0 ? GetText(159) : queries.GetReviewOptionText(set, item, answer);
+        const int mark = answer < 0 ? 0 : (answer == correct ? 1 : 2);
+        if (detail)
+            receiver->ShowReviewAnswer(pupil.m_chip, item + 1, answerText,
+                                       mark == 1 ? QString() : correctText, mark);
+        else
+            receiver->ShowReviewAnswer(pupil.m_chip, item + 1, answerText, QString(), 0);
+    });
+    return true;
+}
+
+bool CInterface_KV1::BuildPollSetReview(CInterface* receiver, CResultSet* set, int grouping, int item, int) {
+    if (!receiver || !set || !receiver->GetSession())
+        return false;
+    CResultsSeam& queries = receiver->GetSession()->GetResults();
+    const int question = grouping != 0 ? 0 : item;
+    if (question < 0 || question >= queries.GetReviewQuestionCount(set))
+        return false;
+    const QString title = GetText(1025) + ' ' + QString::number(item + 1);
+    ForEachBoundPupil([&](CStudent& pupil) {
+        const int answer = queries.GetReviewAnswer(set, question, &pupil);
+        receiver->ShowReviewChoice(pupil.m_chip, title, queries.GetReviewOptionText(set, question, answer));
+    });
+    return true;
+}
+
+void CInterface_KV1::SendReview(CChip* chip, CResultSet* set, int grouping, int item, int detail) {
+    if (chip || !m_session)
+        return;
+    bool shown = false;
+    if (set) {
+        switch (m_session->GetResults().GetReviewKind(set)) {
+        case 1:
+            shown = BuildPollSetReview(this, set, grouping, item, detail);
+            break;
+        case 3:
+            shown = BuildQuestionSetReview(this, set, grouping, item, detail);
+            break;
+        default:
+            break;
+        }
+    }
+    if (!shown)
+        PlaySignalPattern();
+}

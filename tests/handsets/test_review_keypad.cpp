@@ -1,0 +1,163 @@
+// The results review on the keypad handsets: the screens each pupil is sent for a question set
+// (his answer to the window's question, or his counters) and for a poll or link set (his choice),
+// the waiting pattern when there is nothing to show, and the keys that join handsets. The
+// receiver records the review screens it is asked for; everything before them is the real code.
+
+#include "games/Chip.h"
+#include "games/Interactive.h"
+#include "games/ResultsSeam.h"
+#include "handsets/FirstGenReceiver.h"
+#include "results/Class.h"
+#include "results/Student.h"
+#include "support/SessionServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RecordingKeypadReceiver : public CInterface_KV1 {
+public:
+    explicit RecordingKeypadReceiver(CInteractive* session) { InitialiseBase(session); }
+    void ShowReviewAnswer(CChip* chip, int number, QString answer, QString correct, int mark) override {
+        calls << QStringLiteral("answer %1 %2 '%3' '%4' %5")
+                     .arg(chip->m_handset)
+                     .arg(number)
+                     .arg(answer, correct)
+                     .arg(mark);
+    }
+    void ShowReviewScore(CChip* chip, int correct, int wrong, int unanswered) override {
+        calls << QStringLiteral("score %1 %2 %3 %4")
+                     .arg(chip->m_handset)
+                     .arg(correct)
+                     .arg(wrong)
+                     .arg(unanswered);
+    }
+    void ShowReviewChoice(CChip* chip, QString first, QString second) override {
+        calls << QStringLiteral("choice %1 '%2' '%3'").arg(chip->m_handset).arg(first, second);
+    }
+    void PlaySignalPattern() override { calls << QStringLiteral("waiting"); }
+    void ServiceOutput() override { ++serviced; }
+    QStringList calls;
+    int serviced = 0;
+};
+
+class KeypadReview : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetCurrentClass(&pupils);
+        // Pupils 0, 1, 2 on handsets 3, 4, 5; pupil 3 has no handset and is skipped.
+        for (int i = 0; i < 3; ++i) {
+            CChip* chip = session.ConnectHandset(3 + i, -1, false, 0);
+            pupils.GetStudent(i)->SetHandset(chip);
+        }
+        pupils.GetStudent(3)->SetForename(QStringLiteral("Ann"));
+    }
+    void TearDown() override {
+        session.RemoveAllResultSets();
+        session.RemoveAllChips();
+        SetCurrentClass(nullptr);
+    }
+    CRecordedGameSet* MakeSet(int category) {
+        auto* set = new CRecordedGameSet(category);
+        session.AddResultSet(set);
+        return set;
+    }
+
+    SessionServices services{{{159, QStringLiteral("No answer")}, {1025, QStringLiteral("Snapshot")}}};
+    CClass pupils;
+    CInteractive session;
+    RecordingKeypadReceiver receiver{&session};
+};
+
+TEST_F(KeypadReview, QuestionSetReviewArguments) {
+    CRecordedGameSet* set = MakeSet(3);
+    set->m_reviewQuestions = {{"Two and two?", {"three", "four"}, 1}, {"Red?", {"yes", "no"}, 0}};
+    // Pupil 0 right then wrong, pupil 1 wrong then nothing, pupil 2 nothing; pupil 3 answered
+    // without a handset.
+    set->m_records = {{{0, 1}, {1, 0}, {3, 1}}, {{0, 1}}};
+    const struct {
+        int grouping, item, detail;
+        QStringList expected;
+    } cases[] = {
+        {0,
+         0,
+         1,
+         {"answer 3 1 'four' '' 1", "answer 4 1 'three' 'four' 2", "answer 5 1 'No answer' 'four' 0"}},
+        {0, 0, 0, {"answer 3 1 'four' '' 0", "answer 4 1 'three' '' 0", "answer 5 1 'No answer' '' 0"}},
+        {0,
+         1,
+         1,
+         {"answer 3 2 'no' 'yes' 2", "answer 4 2 'No answer' 'yes' 0", "answer 5 2 'No answer' 'yes' 0"}},
+        {1, 0, 0, {"score 3 1 1 0", "score 4 0 1 1", "score 5 0 0 2"}},
+        {2, 1, 1, {"score 3 1 1 0", "score 4 0 1 1", "score 5 0 0 2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.join(", ").toStdString());
+        receiver.calls.clear();
+        receiver.SendReview(nullptr, set, c.grouping, c.item, c.detail);
+        EXPECT_EQ(receiver.calls, c.expected);
+    }
+    // One pupil's call shows nothing on these handsets.
+    receiver.calls.clear();
+    receiver.SendReview(session.FindChip(3), set, 0, 0, 1);
+    EXPECT_TRUE(receiver.calls.isEmpty());
+}
+
+TEST_F(KeypadReview, PollAndLinkSetReviewArguments) {
+    for (int category : {1, 6}) {
+        SCOPED_TRACE(category);
+        CRecordedGameSet* set = MakeSet(category);
+        set->m_reviewQuestions = {{"Colour?", {"red", "green"}, -1}, {"Size?", {"small", "big"}, -1}};
+        set->m_records = {{{0, 1}, {2, 7}}, {{0, 0}, {1, 1}}};
+        const struct {
+            int grouping, item;
+            QStringList expected;
+        } cases[] = {
+            {0,
+             1,
+             {"choice 3 'Snapshot 2' 'small'", "choice 4 'Snapshot 2' 'big'", "choice 5 'Snapshot 2' ''"}},
+            // Other groupings show the first question under the window's item number.
+            {1, 1, {"choice 3 'Snapshot 2' 'green'", "choice 4 'Snapshot 2' ''", "choice 5 'Snapshot 2' ''"}},
+            // No such question: the waiting pattern.
+            {0, 5, {"waiting"}},
+        };
+        for (const auto& c : cases) {
+            receiver.calls.clear();
+            receiver.SendReview(nullptr, set, c.grouping, c.item, 0);
+            EXPECT_EQ(receiver.calls, c.expected);
+        }
+        session.RemoveResultSet(set);
+    }
+}
+
+TEST_F(KeypadReview, NothingToReviewShowsTheWaitingPattern) {
+    receiver.SendReview(nullptr, nullptr, 0, 0, 0);
+    EXPECT_EQ(receiver.calls, QStringList{"waiting"});
+    for (int category : {2, 4}) {
+        receiver.calls.clear();
+        receiver.SendReview(nullptr, MakeSet(category), 1, 0, 0);
+        EXPECT_EQ(receiver.calls, QStringList{"waiting"}) << category;
+    }
+}
+
+TEST_F(KeypadReview, KeysJoinHandsetsAndTheOutputGoesOut) {
+    session.SetCurrentReceiver(&receiver);
+    session.SetMode(2);
+    receiver.QueueKey(CKeyCom{0, 19, 30, 0, 0});
+    receiver.QueueKey(CKeyCom{0, 19, 3, 0, 0});
+    receiver.DispatchReviewKeys(nullptr, 0, 0, 0);
+    EXPECT_NE(session.FindChip(30), nullptr);
+    EXPECT_EQ(session.GetChipCount(), 4);
+    EXPECT_EQ(receiver.serviced, 1);
+
+    // A running game's keys are its own.
+    session.SetMode(4);
+    receiver.ClearKeyQueue();
+    receiver.QueueKey(CKeyCom{0, 19, 31, 0, 0});
+    receiver.DispatchReviewKeys(nullptr, 0, 0, 0);
+    EXPECT_EQ(session.FindChip(31), nullptr);
+    session.SetMode(2);
+    session.SetCurrentReceiver(nullptr);
+}
+
+} // namespace
