@@ -53,16 +53,19 @@ TEST(QuizRecords, TheRecordingResultsPassAPupilsAnswerThroughThePage) {
     CWall page;
     CStudent pupil;
     pupil.m_id = 12;
-    results.SetRecordEntryAnswer(&page, &pupil, 1, QStringLiteral("B"), 300);
-    EXPECT_EQ(results.GetRecordEntryAnswer(&page, &pupil), -1);
-
-    CRecord record;
-    page.m_record = &record;
+    // A page without a question record: the answer is kept by the recording results alone.
     results.SetRecordEntryAnswer(&page, &pupil, 1, QStringLiteral("B"), 300);
     EXPECT_EQ(results.GetRecordEntryAnswer(&page, &pupil), 1);
-    EXPECT_EQ(record.GetEntry(12).m_answerText, "B");
+
+    // With a record the page's record answers, and holds the answer written since.
+    CRecord record;
+    page.m_record = &record;
+    EXPECT_EQ(results.GetRecordEntryAnswer(&page, &pupil), -1);
+    results.SetRecordEntryAnswer(&page, &pupil, 2, QStringLiteral("C"), 300);
+    EXPECT_EQ(results.GetRecordEntryAnswer(&page, &pupil), 2);
+    EXPECT_EQ(record.GetEntry(12).m_answerText, "C");
     EXPECT_EQ(results.calls.filter("SetRecordEntryAnswer"),
-              QStringList({"SetRecordEntryAnswer 12 1", "SetRecordEntryAnswer 12 1"}));
+              QStringList({"SetRecordEntryAnswer 12 1", "SetRecordEntryAnswer 12 2"}));
     // No page or no pupil: nothing is written, no answer is read.
     results.SetRecordEntryAnswer(nullptr, &pupil, 2, QString(), 0);
     results.SetRecordEntryAnswer(&page, nullptr, 2, QString(), 0);
