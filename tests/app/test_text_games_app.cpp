@@ -193,9 +193,9 @@ TEST_F(TextGamesApp, AClickOnATileListsItsJoypadTextsInThePane) {
     auto* view = dynamic_cast<CZephkoraView*>(doc->GetFirstView());
     ASSERT_NE(view, nullptr);
     view->RedrawNow();
-    for (int i = 0; i < 200 && (doc->m_rcWall.IsRectEmpty() || doc->m_bRelaid != 0); ++i)
-        QCoreApplication::processEvents();
-    ASSERT_FALSE(doc->m_rcWall.IsRectEmpty());
+    // Clicks reach the wall only once the view is active and laid out.
+    ASSERT_TRUE(PumpUntil(
+        [&] { return view->m_bActive == 1 && doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000));
     clock.ticks += 2000; // past the input guard of a new document
     const CRect& area = doc->m_rcWall;
     auto centre = [&](const tile* t) {
