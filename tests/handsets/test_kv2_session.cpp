@@ -198,7 +198,7 @@ TEST_F(SessionTest, PendingChannelChangeWaitsForTheNextGame) {
     const size_t before = sim.Written().size();
     driver.ServiceOutput();
     EXPECT_TRUE(driver.IsChannelQueryRunning());
-    ASSERT_TRUE(sim.WaitForWrites(before + 1));
+    ASSERT_TRUE(WaitUntil([&] { return !WrittenCommands(0xCA, before).empty(); }));
     EXPECT_EQ(WrittenCommands(0xCA, before).size(), 1u);
 }
 
@@ -239,7 +239,8 @@ TEST_F(SessionTest, GlyphRequestsSendGlyphRecords) {
     sim.Inject({0xE4, 1, 0, 0, 0, 7, 0});
     Tick(1);
     EXPECT_EQ(Logged("INVALID FONT REQUEST 7"), 1);
-    ASSERT_TRUE(sim.WaitForWrites(before + 2));
+    // The writer may send other reports first: wait for the glyph records themselves.
+    ASSERT_TRUE(WaitUntil([&] { return WrittenCommands(0xC3, before).size() >= 2; }));
     const std::vector<QByteArray> glyphs = WrittenCommands(0xC3, before);
     ASSERT_EQ(glyphs.size(), 2u);
     EXPECT_EQ(glyphs[0], SimulatedColourReceiver::Report({0xC3, 4, 1, 0, 2, 0x00, 0x01, 0x02, 0x03}));
