@@ -103,28 +103,8 @@ constexpr const char* kCrossPicture[32] = {
 // White, grey, green, red (indexes 1..4), low byte first.
 constexpr BYTE kFeedbackColours[8] = {0xFF, 0xFF, 0x10, 0x84, 0xE0, 0x07, 0x1F, 0x00};
 
-// Column-wise runs of palette indexes, as the handsets fill a picture: (run length - 1) << depth |
-// index.
 std::vector<BYTE> EncodeRuns(const char* const* rows, int width, int height) {
-    std::vector<BYTE> runs;
-    const int longest = 1 << (8 - kPictureDepth);
-    int index = -1;
-    int length = 0;
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const char c = rows[y][x];
-            const int pixel = c >= '1' && c <= '7' ? c - '0' : 0;
-            if (length > 0 && (pixel != index || length == longest)) {
-                runs.push_back(BYTE((length - 1) << kPictureDepth | index));
-                length = 0;
-            }
-            index = pixel;
-            ++length;
-        }
-    }
-    if (length > 0)
-        runs.push_back(BYTE((length - 1) << kPictureDepth | index));
-    return runs;
+    return CInterface_KV2_HID::EncodePictureRuns(rows, width, height, kPictureDepth);
 }
 
 // The entry's letters as the handset lays them into the boxes: one per box, tab-separated.

@@ -85,27 +85,8 @@ constexpr BYTE kArrowPalette[14] = {0x00, 0x00, 0xFF, 0xFF, 0x1F, 0x00, 0xE0,
 constexpr BYTE kPicturePalette[14] = {0x00, 0x00, 0xFF, 0xFF, 0x00, 0xF8, 0x1F,
                                       0x00, 0x10, 0x84, 0xE0, 0x07, 0x1F, 0xF8};
 
-// Run bytes of a picture, column by column: (run length - 1) << depth | index.
 std::vector<BYTE> EncodeRuns(const char* const* rows, int width, int height) {
-    std::vector<BYTE> runs;
-    const int longest = 1 << (8 - kDepth);
-    int index = -1;
-    int length = 0;
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const char c = rows[y][x];
-            const int pixel = c >= '1' && c <= '7' ? c - '0' : 0;
-            if (length > 0 && (pixel != index || length == longest)) {
-                runs.push_back(BYTE((length - 1) << kDepth | index));
-                length = 0;
-            }
-            index = pixel;
-            ++length;
-        }
-    }
-    if (length > 0)
-        runs.push_back(BYTE((length - 1) << kDepth | index));
-    return runs;
+    return CInterface_KV2_HID::EncodePictureRuns(rows, width, height, kDepth);
 }
 
 // Up to three lines of a text wrapped to the width; a fourth line turns into "..." after the third.

@@ -67,28 +67,8 @@ constexpr BYTE kIconPalette[14] = {0xFF, 0xFF, 0x10, 0x84, 0x00, 0x00, 0x1F,
 constexpr BYTE kPicturePalette[14] = {0xFF, 0xFF, 0x10, 0x84, 0x00, 0x00, 0xE0,
                                       0x07, 0x1F, 0xF8, 0xE0, 0xFF, 0xFF, 0x07};
 
-// Run bytes of a picture, column by column as the handset fills it: (run length - 1) << depth |
-// index, runs going on from one column into the next.
 std::vector<BYTE> EncodeRuns(const char* const* rows, int width, int height) {
-    std::vector<BYTE> runs;
-    const int longest = 1 << (8 - kIconDepth);
-    int index = -1;
-    int length = 0;
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const char c = rows[y][x];
-            const int pixel = c >= '1' && c <= '7' ? c - '0' : 0;
-            if (length > 0 && (pixel != index || length == longest)) {
-                runs.push_back(BYTE((length - 1) << kIconDepth | index));
-                length = 0;
-            }
-            index = pixel;
-            ++length;
-        }
-    }
-    if (length > 0)
-        runs.push_back(BYTE((length - 1) << kIconDepth | index));
-    return runs;
+    return CInterface_KV2_HID::EncodePictureRuns(rows, width, height, kIconDepth);
 }
 
 // Where a tile's top-left cell lies on the wall: 1 top-left corner, 2 top edge, 3 top-right

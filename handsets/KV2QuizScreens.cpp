@@ -50,30 +50,6 @@ constexpr int kPictureDepth = 2;
 // Three 16-bit colours, low byte first: white, blue, grey.
 constexpr BYTE kPicturePalette[6] = {0xFF, 0xFF, 0x1F, 0x00, 0x10, 0x84};
 
-// Run bytes of a picture, column by column as the handset fills it: (run length - 1) << depth |
-// index.
-std::vector<BYTE> EncodePictureRuns(const char* const* rows, int width, int height, int depth) {
-    std::vector<BYTE> runs;
-    const int longest = 1 << (8 - depth);
-    int index = -1;
-    int length = 0;
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const char c = rows[y][x];
-            const int pixel = c >= '1' && c <= '3' ? c - '0' : 0;
-            if (length > 0 && (pixel != index || length == longest)) {
-                runs.push_back(BYTE((length - 1) << depth | index));
-                length = 0;
-            }
-            index = pixel;
-            ++length;
-        }
-    }
-    if (length > 0)
-        runs.push_back(BYTE((length - 1) << depth | index));
-    return runs;
-}
-
 // The option texts of a page: the answer tiles with roles 10, 11, ... up to the first role the
 // page lacks.
 QStringList OptionTexts(const CWall* wall) {

@@ -429,6 +429,10 @@ public:
     static int GetKeyLetter(const CKeyCom& key);
     static int GetKeyChar(const CKeyCom& key, bool symbol);
     static int GetKeyValue(const CKeyCom& key);
+    // The run bytes of a picture drawn as rows of characters ('1'..'7' a palette index, anything
+    // else 0), column by column as the handset fills it: (run length - 1) << depth | index, runs
+    // going on from one column into the next.
+    static std::vector<BYTE> EncodePictureRuns(const char* const* rows, int width, int height, int depth);
     // CRC-16 with polynomial 0x8005, start 0xFFFF, most significant bit first, no final XOR.
     static uint16_t Crc16(const BYTE* data, int length);
 
@@ -794,7 +798,9 @@ public:
         QString text;
     };
     // Per page of the list, as sent: its options and the number of its text lines.
-    const std::vector<std::vector<SelfPacedOption>>& GetSelfPacedOptions() const { return m_selfPacedOptions; }
+    const std::vector<std::vector<SelfPacedOption>>& GetSelfPacedOptions() const {
+        return m_selfPacedOptions;
+    }
     const std::vector<int>& GetSelfPacedLineCounts() const { return m_selfPacedLineCounts; }
     // The received text or selection record the current game is handed while keys are dispatched;
     // null outside the dispatch.

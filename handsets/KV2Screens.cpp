@@ -210,6 +210,29 @@ int CInterface_KV2_HID::GetKeyValue(const CKeyCom& key) {
     return entry ? entry->value : -1;
 }
 
+std::vector<BYTE> CInterface_KV2_HID::EncodePictureRuns(const char* const* rows, int width, int height,
+                                                        int depth) {
+    std::vector<BYTE> runs;
+    const int longest = 1 << (8 - depth);
+    int index = -1;
+    int length = 0;
+    for (int x = 0; x < width; ++x) {
+        for (int y = 0; y < height; ++y) {
+            const char c = rows[y][x];
+            const int pixel = c >= '1' && c <= '7' ? c - '0' : 0;
+            if (length > 0 && (pixel != index || length == longest)) {
+                runs.push_back(BYTE((length - 1) << depth | index));
+                length = 0;
+            }
+            index = pixel;
+            ++length;
+        }
+    }
+    if (length > 0)
+        runs.push_back(BYTE((length - 1) << depth | index));
+    return runs;
+}
+
 uint16_t CInterface_KV2_HID::Crc16(const BYTE* data, int length) {
     uint16_t value = 0xFFFF;
     for (int i = 0; i < length; ++i) {
