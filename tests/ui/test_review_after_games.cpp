@@ -218,6 +218,33 @@ struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
                 return r.value;
         return -1;
     }
+    // Every pupil's screen shows the question's number and, on the page it selects, the text of
+    // the answer the set's page record keeps for him.
+    void ExpectOwnAnswers(const CRecordedGameSet& set, int page, int question, int questions) {
+        SCOPED_TRACE(question);
+        const CRecordedGameSet::LinkRecord& record = set.m_linkPages.value(page).at(question);
+        for (int id = 1; id <= kPupils; ++id) {
+            const ColourScreenDecoder::Command* screen = screens.LastScreen(id);
+            ASSERT_NE(screen, nullptr) << id;
+            EXPECT_EQ(screen->TextOf(0, 0x50), QStringLiteral("%1/%2").arg(question + 1).arg(questions))
+                << id;
+            const ColourScreenDecoder::Command* shown = screens.Block(PageBlock(screen));
+            ASSERT_NE(shown, nullptr) << id;
+            const int answer = record.AnswerOf(app.session.FindChip(id)->GetStudentId());
+            EXPECT_EQ(shown->TextOf(21),
+                      answer < 0 ? QStringLiteral("no answer") : record.options.value(answer))
+                << id;
+        }
+    }
+    // The analysis window shows the set: the stored pages and every pupil's first page.
+    void Review(AnalysisDocument& analysis, CResultSet* set) {
+        analysis.receiver = &Driver();
+        analysis.set = set;
+        Driver().SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
+        stepClock.step = 5;
+        analysis.UpdateReceiver();
+        stepClock.step = 0;
+    }
 };
 
 } // namespace
@@ -326,12 +353,7 @@ TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirPairsOfAPublicMatch) {
     ASSERT_EQ(set->m_linkPages.value(0).size(), kPairs);
 
     AnalysisDocument analysis;
-    analysis.receiver = &f.Driver();
-    analysis.set = set;
-    f.Driver().SetCommitObserver([&f](const COutCom& c) { f.screens.Add(c); });
-    f.stepClock.step = 5;
-    analysis.UpdateReceiver();
-    f.stepClock.step = 0;
+    f.Review(analysis, set);
 
     // One stored page per answer: none, then the matches in the page's order, each in large type.
     const std::vector<int> firsts = f.Driver().GetReviewPageFirst();
@@ -360,4 +382,56 @@ TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirPairsOfAPublicMatch) {
     f.EveryPupil([](int) { return kLeftKey; }, &analysis);
     f.EveryPupil([](int) { return kLeftKey; }, &analysis);
     expectKeyword(kPairs - 1);
+    f.ExpectOwnAnswers(*set, 0, kPairs - 1, kPairs);
+}
+
+TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirRankingOfAPublicRank) {
+    constexpr int kDown = 11, kUp = 13, kSubmit = 32, kMode = 35, kTiles = 6;
+    ColourMatchReview f;
+    // Six tiles to rank, three by two.
+    CWall& wall = *f.doc->m_pWall;
+    wall.DeleteAllTiles();
+    wall.m_columns = 3;
+    wall.m_rows = 2;
+    const QStringList names = {"apples", "pears", "plums", "cherries", "grapes", "figs"};
+    for (int i = 0; i < kTiles; ++i)
+        wall.AddTile(i % 3, i / 3, 1, 1)->m_faceText = names[i];
+    wall.UpdateAllShades();
+    wall.SetType(0);
+    f.stepClock.step = 5;
+    ASSERT_TRUE(f.StartFromRibbon(17));
+    f.stepClock.step = 0;
+    ASSERT_EQ(f.app.session.GetRunningGameType(), 17);
+
+    // Pupils 1..20 carry "figs" to the top, the others keep the list's order; all submit.
+    // The others send key 0, which the game takes no notice of.
+    auto firstTwenty = [](int key) { return [key](int id) { return id <= 20 ? key : 0; }; };
+    f.EveryPupil([=](int) { return kDown; });
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryPupil(firstTwenty(kDown));
+    f.EveryPupil(firstTwenty(kMode));
+    for (int step = 0; step < kTiles - 1; ++step)
+        f.EveryPupil(firstTwenty(kUp));
+    f.EveryPupil([=](int) { return kSubmit; });
+    f.stepClock.step = 5;
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    f.stepClock.step = 0;
+    auto* set = dynamic_cast<CRecordedGameSet*>(f.doc->m_pVotedSet);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->m_linkPages.value(0).size(), kTiles);
+    // The two groups' rankings differ on the first item.
+    const auto& first = set->m_linkPages[0][0];
+    ASSERT_NE(first.AnswerOf(f.app.session.FindChip(1)->GetStudentId()),
+              first.AnswerOf(f.app.session.FindChip(30)->GetStudentId()));
+
+    AnalysisDocument analysis;
+    f.Review(analysis, set);
+    f.ExpectOwnAnswers(*set, 0, 0, kTiles);
+    for (int item = 1; item < kTiles; ++item) {
+        f.EveryPupil([=](int) { return kRightKey; }, &analysis);
+        f.ExpectOwnAnswers(*set, 0, item, kTiles);
+    }
+    // Past the last item, round to the first.
+    f.EveryPupil([=](int) { return kRightKey; }, &analysis);
+    f.ExpectOwnAnswers(*set, 0, 0, kTiles);
 }
