@@ -326,38 +326,77 @@ QString CResultsSeam::GetReviewRankText(const CResultSet*, const CStudent* pupil
     return pupil ? pupil->m_rankText : QString();
 }
 
+CResultsSeam::ReviewCounters CResultsSeam::GetReviewCounters(CResultSet* set, CStudent* pupil) {
+    // One way of counting: the set's own computation, read back from the pupil.
+    if (!set || !pupil)
+        return {};
+    ComputePupilStats(set, pupil);
+    return {pupil->m_correct, pupil->m_wrong, pupil->m_unanswered};
+}
+
 namespace {
 
 const CRecordedGameSet::ReviewQuestion* ReviewQuestionOf(const CResultSet* set, int question) {
     const CRecordedGameSet* game = GameSet(set);
-    if (!game || question < 0 || question >= game->m_reviewQuestions.size())
+    if (!game || game->IsLinkSet() || question < 0 || question >= game->m_reviewQuestions.size())
         return nullptr;
     return &game->m_reviewQuestions[question];
+}
+
+// A link set's questions are its pages' item records, page by page.
+const CRecordedGameSet::LinkRecord* LinkRecordOf(const CResultSet* set, int question) {
+    const CRecordedGameSet* game = GameSet(set);
+    if (!game || !game->IsLinkSet() || question < 0)
+        return nullptr;
+    for (const auto& records : game->m_linkPages) {
+        if (question < records.size())
+            return &records[question];
+        question -= int(records.size());
+    }
+    return nullptr;
+}
+
+int LinkRecordCount(const CRecordedGameSet& game) {
+    int count = 0;
+    for (const auto& records : game.m_linkPages)
+        count += int(records.size());
+    return count;
 }
 
 } // namespace
 
 int CRecordingResults::GetReviewQuestionCount(const CResultSet* set) const {
     const CRecordedGameSet* game = GameSet(set);
-    return game ? int(std::max(game->m_records.size(), game->m_reviewQuestions.size())) : 0;
+    if (!game)
+        return 0;
+    if (game->IsLinkSet())
+        return LinkRecordCount(*game);
+    return int(std::max(game->m_records.size(), game->m_reviewQuestions.size()));
 }
 
 QString CRecordingResults::GetReviewQuestionText(const CResultSet* set, int question) const {
+    if (const auto* link = LinkRecordOf(set, question))
+        return link->question;
     const auto* q = ReviewQuestionOf(set, question);
     return q ? q->text : QString();
 }
 
 int CRecordingResults::GetReviewOptionCount(const CResultSet* set, int question) const {
+    if (const auto* link = LinkRecordOf(set, question))
+        return int(link->options.size());
     const auto* q = ReviewQuestionOf(set, question);
     return q ? int(q->options.size()) : 0;
 }
 
 QString CRecordingResults::GetReviewOptionText(const CResultSet* set, int question, int option) const {
+    if (const auto* link = LinkRecordOf(set, question))
+        return option >= 0 && option < link->options.size() ? link->options[option] : QString();
     const auto* q = ReviewQuestionOf(set, question);
     return q && option >= 0 && option < q->options.size() ? q->options[option] : QString();
 }
 
 int CRecordingResults::GetReviewCorrectOption(const CResultSet* set, int question) const {
+    // Link sets have no right option: ReviewQuestionOf gives them nothing.
     const auto* q = ReviewQuestionOf(set, question);
     return q && q->correct >= 0 && q->correct < q->options.size() ? q->correct : -1;
 }
@@ -367,8 +406,15 @@ QString CRecordingResults::GetReviewCorrectText(const CResultSet* set, int quest
 }
 
 int CRecordingResults::GetReviewAnswer(const CResultSet* set, int question, const CStudent* pupil) const {
+    if (!pupil)
+        return -1;
+    if (const auto* link = LinkRecordOf(set, question)) {
+        // A recorded option outside the record's options counts as none.
+        const int answer = link->AnswerOf(pupil->m_id);
+        return answer >= 0 && answer < link->options.size() ? answer : -1;
+    }
     const CRecordedGameSet* game = GameSet(set);
-    if (!game || !pupil || question < 0 || question >= game->m_records.size())
+    if (!game || game->IsLinkSet() || question < 0 || question >= game->m_records.size())
         return -1;
     for (const auto& [id, choice] : game->m_records[question])
         if (id == pupil->m_id)
@@ -383,31 +429,7 @@ int CRecordingResults::GetReviewItemCount(const CResultSet* set) const {
     return game->m_reviewItems >= 0 ? game->m_reviewItems : GetReviewQuestionCount(set);
 }
 
-CResultsSeam::ReviewCounters CRecordingResults::GetReviewCounters(CResultSet* set, CStudent* pupil) {
-    ReviewCounters counters;
-    const CRecordedGameSet* game = GameSet(set);
-    if (!game || !pupil)
-        return counters;
-    if (game->GetCategory() == 2) {
-        counters.correct = game->CountMedals(pupil->m_id, -1, 0);
-        counters.wrong = game->CountMedals(pupil->m_id, -1, 1);
-        counters.unanswered = game->m_unanswered.value(pupil->m_id);
-        return counters;
-    }
-    if (game->GetCategory() != 3)
-        return counters;
-    const int questions = GetReviewQuestionCount(set);
-    for (int q = 0; q < questions; ++q) {
-        const int answer = GetReviewAnswer(set, q, pupil);
-        if (answer < 0)
-            ++counters.unanswered;
-        else if (answer == GetReviewCorrectOption(set, q))
-            ++counters.correct;
-        else
-            ++counters.wrong;
-    }
-    return counters;
-}
+// ===== end of review queries
 
 // ===== The self-paced quiz's answers and the pupils' counters
 
@@ -455,9 +477,18 @@ void CRecordingResults::ComputePupilStats(CResultSet* set, CStudent* pupil) {
     pupil->m_correct = pupil->m_wrong = pupil->m_unanswered = 0;
     pupil->m_totalTime = pupil->m_timedCount = pupil->m_valueSum = pupil->m_valueCount = 0;
     const CRecordedGameSet* game = GameSet(set);
-    if (!game || game->GetCategory() != 3)
+    if (!game)
+        return;
+    if (game->GetCategory() == 2) {
+        pupil->m_correct = game->CountMedals(pupil->m_id, -1, 0);
+        pupil->m_wrong = game->CountMedals(pupil->m_id, -1, 1);
+        pupil->m_unanswered = game->m_unanswered.value(pupil->m_id);
+        return;
+    }
+    if (game->GetCategory() != 3)
         return;
     int answered = 0;
+    // The answers given at the pupil's own pace, judged when given.
     for (const auto& page : pageAnswers) {
         const auto entry = page.constFind(pupil->m_id);
         if (entry == page.constEnd() || entry->answer < 0)
@@ -469,5 +500,14 @@ void CRecordingResults::ComputePupilStats(CResultSet* set, CStudent* pupil) {
             ++pupil->m_timedCount;
         }
     }
-    pupil->m_unanswered = std::max(0, int(game->m_records.size()) - answered);
+    // The choices the pages' records took from the chips.
+    const int questions = GetReviewQuestionCount(set);
+    for (int q = 0; q < questions; ++q) {
+        const int answer = GetReviewAnswer(set, q, pupil);
+        if (answer < 0)
+            continue;
+        ++answered;
+        ++(answer == GetReviewCorrectOption(set, q) ? pupil->m_correct : pupil->m_wrong);
+    }
+    pupil->m_unanswered = std::max(0, questions - answered);
 }

@@ -79,13 +79,14 @@ public:
     }
     // The items the set counts: its questions, or the items of a medal table.
     virtual int GetReviewItemCount(const CResultSet* set) const { return 0; }
-    // The pupil's counters as the set computes them for him: right, wrong, not answered.
+    // The pupil's counters as the set computes them for him (its ComputePupilStats, which writes
+    // them on the pupil): right, wrong, not answered.
     struct ReviewCounters {
         int correct = 0;
         int wrong = 0;
         int unanswered = 0;
     };
-    virtual ReviewCounters GetReviewCounters(CResultSet* set, CStudent* pupil) { return {}; }
+    ReviewCounters GetReviewCounters(CResultSet* set, CStudent* pupil);
     // The pupil's place in the class ("3rd", "=2nd"), empty when he has none.
     virtual QString GetReviewRankText(const CResultSet* set, const CStudent* pupil) const;
     // ===== end of review queries
@@ -224,8 +225,8 @@ public:
     void RecordSecondMedal(CResultSet* set, CStudent* pupil, int item, int unanswered) override;
     void TouchMedalEntry(CResultSet* set, CStudent* pupil) override;
     // ===== review queries
-    // Answered from the set's records and its review questions: a question set judges each answer
-    // by the right option, a medal table counts its medals and each pupil's unanswered items.
+    // Answered from the set's records and its review questions; a link set answers from its page
+    // records, every page's items in page order, without a right option.
     int GetReviewQuestionCount(const CResultSet* set) const override;
     QString GetReviewQuestionText(const CResultSet* set, int question) const override;
     int GetReviewOptionCount(const CResultSet* set, int question) const override;
@@ -234,7 +235,6 @@ public:
     QString GetReviewCorrectText(const CResultSet* set, int question) const override;
     int GetReviewAnswer(const CResultSet* set, int question, const CStudent* pupil) const override;
     int GetReviewItemCount(const CResultSet* set) const override;
-    ReviewCounters GetReviewCounters(CResultSet* set, CStudent* pupil) override;
     // ===== end of review queries
     // Where a game's set finds the pupils' choices when a page is recorded, and gives them back
     // (not owned; null records empty pages and restores nothing).
@@ -260,7 +260,9 @@ public:
     };
     void SetRecordEntryAnswer(CWall* wall, CStudent* pupil, int answer, const QString& text,
                               uint32_t milliseconds) override;
-    // Over the answers kept: right and wrong ones, the set's pages without an answer, the times.
+    // A question set counts the answers kept here (right and wrong ones, the times) and the
+    // choices in its records judged by their question's right option; the questions left are
+    // unanswered. A medal table counts the pupil's medals and his unanswered items.
     void ComputePupilStats(CResultSet* set, CStudent* pupil) override;
     QHash<const CWall*, QHash<int, PageAnswer>> pageAnswers;
     // ===== end of the self-paced quiz's answers

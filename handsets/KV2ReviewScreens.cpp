@@ -17,6 +17,7 @@
 #include "results/ResultSet.h"
 #include "results/Student.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -89,6 +90,23 @@ struct Picture {
     int width;
     int height;
 };
+
+// The answer texts the poll review stores a page for, each once: the first question's options in
+// their order, then those of later questions not seen before. A link set's pages each have their
+// own options, so a later question's answer finds its own text, not the first question's option
+// of the same number.
+QStringList PollReviewTexts(const CResultsSeam& queries, const CResultSet* set) {
+    QStringList texts;
+    QSet<QString> seen;
+    const int questions = queries.GetReviewQuestionCount(set);
+    for (int q = 0; q < questions; ++q)
+        for (int option = 0; option < queries.GetReviewOptionCount(set, q); ++option)
+            if (QString text = queries.GetReviewOptionText(set, q, option); !seen.contains(text)) {
+                seen.insert(text);
+                texts << text;
+            }
+    return texts;
+}
 
 } // namespace
 
@@ -335,13 +353,13 @@ void CInterface_KV2_HID::SendPollReviewScreens() {
     EmitCommand61(kRightArrowObject, 3);
     CommitCommand();
 
-    // One page per answer value, no answer first.
+    // One page per answer text, no answer first.
     int block = kFirstPollPage;
-    const int options = queries.GetReviewOptionCount(set, 0);
+    const QStringList answers = PollReviewTexts(queries, set);
+    const int options = int(answers.size());
     // Each page takes at most five blocks; one stays for the loading bar.
     for (int answer = -1; answer < options && block + 5 < kBroadcastSlots; ++answer) {
-        const QString text =
-            answer < 0 ? QStringLiteral("no answer") : queries.GetReviewOptionText(set, 0, answer);
+        const QString text = answer < 0 ? QStringLiteral("no answer") : answers[answer];
         QStringList lines;
         WrapText(text, lines, 150, kFont12, 0);
         const int first = block;
@@ -380,7 +398,11 @@ void CInterface_KV2_HID::SendPollReviewPage(CChip* chip) {
         chip->m_screenState = 0;
     const int page = chip->m_screenState;
     const int answer = queries.GetReviewAnswer(set, page, chip->GetStudent());
-    const int answerPage = answer + 1;
+    // The page of the answer's text; an answer without a stored page shows none.
+    const int answerPage =
+        answer < 0
+            ? 0
+            : 1 + int(PollReviewTexts(queries, set).indexOf(queries.GetReviewOptionText(set, page, answer)));
     BeginChipScreen(chip, fresh ? 0 : 1, true);
     if (answerPage >= 0 && answerPage < int(m_reviewPageFirst.size()))
         EmitRegister(0, m_reviewPageFirst[size_t(answerPage)], m_reviewPageCount[size_t(answerPage)]);

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -238,9 +239,12 @@ TEST_F(ColourReview, PollReviewPagesThroughTheQuestionsRoundTheEnds) {
     set->m_records = {{{pupil, 1}}, {}, {{pupil, 0}}};
     Show();
 
-    // One page per answer of the first question, no answer first.
+    // One page per answer text, no answer first: the first question's options, then the later
+    // questions' own ("small", "big", "round", "square"), so that each answer shows its own text.
     const auto& firsts = driver.GetReviewPageFirst();
-    ASSERT_EQ(firsts.size(), 3u);
+    ASSERT_EQ(firsts.size(), 7u);
+    ASSERT_NE(screens.Block(firsts[5]), nullptr);
+    EXPECT_EQ(screens.Block(firsts[5])->TextOf(21), "round");
     const Decoded* none = screens.Block(firsts[0]);
     ASSERT_NE(none, nullptr);
     ASSERT_NE(none->FindText(21), nullptr) << Describe(none);
@@ -269,8 +273,8 @@ TEST_F(ColourReview, PollReviewPagesThroughTheQuestionsRoundTheEnds) {
         int key;
         const char* title;
         int answerPage;
-    } steps[] = {{-1, "1/3", 2},     {kRight, "2/3", 0}, {kExit, "3/3", 1},
-                 {kRight, "1/3", 2}, {kLeft, "3/3", 1},  {kAction, "2/3", 0}};
+    } steps[] = {{-1, "1/3", 2},     {kRight, "2/3", 0}, {kExit, "3/3", 5},
+                 {kRight, "1/3", 2}, {kLeft, "3/3", 5},  {kAction, "2/3", 0}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.title);
         if (s.key >= 0)
@@ -281,6 +285,37 @@ TEST_F(ColourReview, PollReviewPagesThroughTheQuestionsRoundTheEnds) {
         EXPECT_EQ(PageBlock(screen), firsts[size_t(s.answerPage)]) << Describe(screen);
         EXPECT_TRUE(screen->HasRegister(1, 1, 3));
         EXPECT_EQ(screen->flags & 0x0F, s.key < 0 ? 0 : 1);
+    }
+}
+
+TEST_F(ColourReview, LinkSetReviewPagesThroughEveryPagesItemsWithTheirOwnOptions) {
+    CChip* chip = Join(9);
+    const int pupil = PupilOf(chip);
+    CRecordedGameSet* set = Review(6);
+    // Two pages of an opinion game, recorded second page first; their choices differ.
+    set->m_linkPages[3] = {{"Trips", {"no", "yes"}, 1, {{pupil, 1, "yes", 0}}}};
+    set->m_linkPages[0] = {{"Homework", {"never", "always"}, 1, {{pupil, 0, "never", 0}}},
+                           {"Sport", {"never", "always"}, 1, {}}};
+    Show();
+    const auto& firsts = driver.GetReviewPageFirst();
+    ASSERT_EQ(firsts.size(), 5u);
+    const char* const texts[] = {"no answer", "never", "always", "no", "yes"};
+    for (size_t k = 0; k < 5; ++k) {
+        ASSERT_NE(screens.Block(firsts[k]), nullptr) << k;
+        EXPECT_EQ(screens.Block(firsts[k])->TextOf(21), texts[k]) << k;
+    }
+    const struct {
+        const char* title;
+        int answerPage;
+    } pages[] = {{"1/3", 1}, {"2/3", 0}, {"3/3", 4}, {"1/3", 1}};
+    for (size_t i = 0; i < std::size(pages); ++i) {
+        SCOPED_TRACE(pages[i].title);
+        if (i > 0)
+            Press(9, kRight);
+        const Decoded* screen = Last(9);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->TextOf(0, 0x50), pages[i].title);
+        EXPECT_EQ(PageBlock(screen), firsts[size_t(pages[i].answerPage)]) << Describe(screen);
     }
 }
 

@@ -107,8 +107,15 @@ TEST_F(KeypadReview, PollAndLinkSetReviewArguments) {
     for (int category : {1, 6}) {
         SCOPED_TRACE(category);
         CRecordedGameSet* set = MakeSet(category);
-        set->m_reviewQuestions = {{"Colour?", {"red", "green"}, -1}, {"Size?", {"small", "big"}, -1}};
-        set->m_records = {{{0, 1}, {2, 7}}, {{0, 0}, {1, 1}}};
+        if (category == 1) {
+            set->m_reviewQuestions = {{"Colour?", {"red", "green"}, -1}, {"Size?", {"small", "big"}, -1}};
+            set->m_records = {{{0, 1}, {2, 7}}, {{0, 0}, {1, 1}}};
+        } else {
+            // A link set keeps its items as page records: the questions follow the pages' order,
+            // whatever order the pages were recorded in. Pupil 2's option 7 is out of range.
+            set->m_linkPages[4] = {{"Size?", {"small", "big"}, 3, {{0, 0, "small", 0}, {1, 1, "big", 1}}}};
+            set->m_linkPages[1] = {{"Colour?", {"red", "green"}, 3, {{0, 1, "green", 0}, {2, 7, "", -1}}}};
+        }
         const struct {
             int grouping, item;
             QStringList expected;
