@@ -41,6 +41,19 @@ void CGame::ShowStatus(CInteractive* session, CWall*) {
         host->SetProgress(QString(), -1, 100);
 }
 
+void CGame::ShowAnsweredStatus(CInteractive* session) {
+    CSessionHost* host = session ? session->GetHost() : nullptr;
+    if (!host)
+        return;
+    const int total = session->GetChipCount();
+    int waiting = 0;
+    for (int i = 0; i < total; ++i)
+        if (const CChip* chip = session->GetChip(i); chip && chip->IsWaiting())
+            ++waiting;
+    const int answered = total - waiting;
+    host->SetProgress(QStringLiteral("%1/%2").arg(answered).arg(total), answered, std::max(total, 1));
+}
+
 void CGame::Attach(CInteractive* session) {
     m_session = session;
     m_receiver = session ? session->GetCurrentReceiver() : nullptr;

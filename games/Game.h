@@ -110,6 +110,9 @@ public:
     void DoStart(CInteractive* session, CWall* wall);
     // The medal totals and the tiles still to answer (the joypad answer game's status).
     void ShowMedalStatus(CInteractive* session, CWall* wall);
+    // The status of the games where a pupil has answered once his chip left the waiting column:
+    // "answered/total".
+    static void ShowAnsweredStatus(CInteractive* session);
 
     CInteractive* GetSession() const { return m_session; }
     CInterface* GetReceiver() const { return m_receiver; }

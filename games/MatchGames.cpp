@@ -143,16 +143,7 @@ void CGame_Match::UpdatePupilScreen(CChip* chip) {
 }
 
 void CGame_Match::ShowStatus(CInteractive* session, CWall*) {
-    CSessionHost* host = session ? session->GetHost() : nullptr;
-    if (!host)
-        return;
-    const int total = session->GetChipCount();
-    int waiting = 0;
-    for (int i = 0; i < total; ++i)
-        if (const CChip* chip = session->GetChip(i); chip && chip->IsWaiting())
-            ++waiting;
-    const int answered = total - waiting;
-    host->SetProgress(QStringLiteral("%1/%2").arg(answered).arg(total), answered, std::max(total, 1));
+    ShowAnsweredStatus(session);
 }
 
 void CGame_Match::Draw(QPainter& dc, const CRect& rect, CWall* wall) {

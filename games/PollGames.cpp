@@ -77,16 +77,7 @@ void CGame_Poll::UpdatePupilScreen(CChip* chip) {
 }
 
 void CGame_Poll::ShowStatus(CInteractive* session, CWall*) {
-    CSessionHost* host = session ? session->GetHost() : nullptr;
-    if (!host)
-        return;
-    const int total = session->GetChipCount();
-    int waiting = 0;
-    for (int i = 0; i < total; ++i)
-        if (const CChip* chip = session->GetChip(i); chip && chip->IsWaiting())
-            ++waiting;
-    const int answered = total - waiting;
-    host->SetProgress(QStringLiteral("%1/%2").arg(answered).arg(total), answered, std::max(total, 1));
+    ShowAnsweredStatus(session);
 }
 
 int CGame_Poll::GetSuitability(CWall* wall, bool) const {

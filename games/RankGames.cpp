@@ -101,17 +101,7 @@ void CGame_Rank::UpdatePupilScreen(CChip* chip) {
 }
 
 void CGame_Rank::ShowStatus(CInteractive* session, CWall*) {
-    CSessionHost* host = session ? session->GetHost() : nullptr;
-    if (!host)
-        return;
-    // A pupil counts as answered once his chip left the waiting column.
-    const int total = session->GetChipCount();
-    int waiting = 0;
-    for (int i = 0; i < total; ++i)
-        if (const CChip* chip = session->GetChip(i); chip && chip->IsWaiting())
-            ++waiting;
-    const int answered = total - waiting;
-    host->SetProgress(QStringLiteral("%1/%2").arg(answered).arg(total), answered, std::max(total, 1));
+    ShowAnsweredStatus(session);
 }
 
 void CInteractive::ArrangeRanks(CWall* wall) {

@@ -635,6 +635,7 @@ public:
 private:
     // The stored blocks of the axis (three from first) and of the three counter icons.
     void StoreReviewAxis(int first, int total);
+    void StoreReviewArrows();
     void StoreReviewIcons(int first);
     // The pupil's counters as bars in a chip command (none without items).
     void EmitReviewBars(int correct, int wrong, int unanswered);

@@ -239,6 +239,29 @@ int CInterface_KV2_HID::StoreReviewLines(int block, const QStringList& lines, in
     return block;
 }
 
+// The paging arrows of the review pages in the top bar, and the keys that page: cancel and left
+// back, the exit key and right on.
+void CInterface_KV2_HID::StoreReviewArrows() {
+    const Picture arrows[2] = {{kLeftArrow, 9, 9}, {kRightArrow, 9, 9}};
+    const int arrowX[2] = {35, 116};
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<BYTE> runs = EncodeRuns(arrows[i].rows, arrows[i].width, arrows[i].height);
+        BeginHandsetCommand(kArrowBlock + i);
+        EmitBitmap(kLeftArrowObject + i, kIconDepth, arrowX[i], 2, arrows[i].width, arrows[i].height,
+                   runs.data(), int(runs.size()));
+        CommitCommand();
+    }
+    BeginHandsetCommand(kArrowBlock + 2);
+    EmitPaletteAt(0, kIconPalette, int(sizeof kIconPalette));
+    EmitObjectStyle(kLeftArrowObject, 0);
+    EmitObjectStyle(kRightArrowObject, 0);
+    EmitCommand61(kLeftArrowObject, 32);
+    EmitCommand61(kLeftArrowObject, 19);
+    EmitCommand61(kRightArrowObject, 35);
+    EmitCommand61(kRightArrowObject, 3);
+    CommitCommand();
+}
+
 void CInterface_KV2_HID::StoreReviewIcons(int first) {
     const Picture icons[3] = {{kRightIcon, 8, 8}, {kWrongIcon, 8, 8}, {kUnansweredIcon, 8, 8}};
     const int x[3] = {34, 80, 125};
@@ -334,24 +357,7 @@ void CInterface_KV2_HID::SendPollReviewScreens() {
     CResultsSeam& queries = ReviewQueries();
 
     // The arrows and the keys that page.
-    const Picture arrows[2] = {{kLeftArrow, 9, 9}, {kRightArrow, 9, 9}};
-    const int arrowX[2] = {35, 116};
-    for (int i = 0; i < 2; ++i) {
-        const std::vector<BYTE> runs = EncodeRuns(arrows[i].rows, arrows[i].width, arrows[i].height);
-        BeginHandsetCommand(kArrowBlock + i);
-        EmitBitmap(kLeftArrowObject + i, kIconDepth, arrowX[i], 2, arrows[i].width, arrows[i].height,
-                   runs.data(), int(runs.size()));
-        CommitCommand();
-    }
-    BeginHandsetCommand(kArrowBlock + 2);
-    EmitPaletteAt(0, kIconPalette, int(sizeof kIconPalette));
-    EmitObjectStyle(kLeftArrowObject, 0);
-    EmitObjectStyle(kRightArrowObject, 0);
-    EmitCommand61(kLeftArrowObject, 32);
-    EmitCommand61(kLeftArrowObject, 19);
-    EmitCommand61(kRightArrowObject, 35);
-    EmitCommand61(kRightArrowObject, 3);
-    CommitCommand();
+    StoreReviewArrows();
 
     // One page per answer text, no answer first.
     int block = kFirstPollPage;
@@ -484,24 +490,7 @@ void CInterface_KV2_HID::SendQuestionReviewScreens() {
     EmitClearScreen();
     EmitFillRect(1, 0, 0, 160, 14, 5, false);
     CommitCommand();
-    const Picture arrows[2] = {{kLeftArrow, 9, 9}, {kRightArrow, 9, 9}};
-    const int arrowX[2] = {35, 116};
-    for (int i = 0; i < 2; ++i) {
-        const std::vector<BYTE> runs = EncodeRuns(arrows[i].rows, arrows[i].width, arrows[i].height);
-        BeginHandsetCommand(kArrowBlock + i);
-        EmitBitmap(kLeftArrowObject + i, kIconDepth, arrowX[i], 2, arrows[i].width, arrows[i].height,
-                   runs.data(), int(runs.size()));
-        CommitCommand();
-    }
-    BeginHandsetCommand(kArrowBlock + 2);
-    EmitPaletteAt(0, kIconPalette, int(sizeof kIconPalette));
-    EmitObjectStyle(kLeftArrowObject, 0);
-    EmitObjectStyle(kRightArrowObject, 0);
-    EmitCommand61(kLeftArrowObject, 32);
-    EmitCommand61(kLeftArrowObject, 19);
-    EmitCommand61(kRightArrowObject, 35);
-    EmitCommand61(kRightArrowObject, 3);
-    CommitCommand();
+    StoreReviewArrows();
     StoreReviewIcons(kQuestionIconBlock);
     StoreReviewAxis(kQuestionAxisBlock, queries.GetReviewItemCount(set));
     BeginHandsetCommand(kQuestionLabelBlock);
