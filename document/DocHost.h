@@ -14,7 +14,7 @@
 
 class CDocument;
 class CGame;
-class CResultSet;
+class CRecordSet;
 class CScheme;
 class CSession;
 class CVoteDoc;
@@ -99,7 +99,7 @@ public:
     virtual void SetPage(CWall* wall, int page) {}
     virtual void StartSessionGame(CWall* wall) {}
     // An open analysis window of the set follows to the page.
-    virtual void FollowPage(CResultSet* set, int page) {}
+    virtual void FollowPage(CRecordSet* set, int page) {}
     // One tick of the chips on the wall: each chip's update, the receiver's chip events, and the
     // squares and labels that changed, as present and restore rectangles.
     virtual void StepChips(CWall* wall, const CRect& wallRect, QList<CRect>& present, QList<CRect>& restore) {
@@ -150,7 +150,7 @@ public:
     virtual void BuildItemLists(CWall* wall) {}
     // A new result set of the running game's category, taken by the session as its current set;
     // mayContinue lets the teacher carry on with an existing one. Null when the game records none.
-    virtual CResultSet* MakeGameResultSet(bool mayContinue) { return nullptr; }
+    virtual CRecordSet* MakeGameResultSet(bool mayContinue) { return nullptr; }
     // The connected receiver brings every handset up to date for the document.
     virtual void RefreshHandsets(CVoteDoc& document) {}
     // The chips leave the wall's cells and line up in the waiting column.
@@ -200,14 +200,14 @@ public:
     virtual void RunPollButtonDialog(CZephkoraDoc& document, CWall* wall) {}
     // The running game with a poll set: the set moves to a new question and the pupils answer
     // afresh. GetPollSet is null unless a game runs and its set is a poll set.
-    virtual CResultSet* GetPollSet() const { return nullptr; }
-    virtual void StartNextPollQuestion(CResultSet* set, CWall* wall, int page) {}
+    virtual CRecordSet* GetPollSet() const { return nullptr; }
+    virtual void StartNextPollQuestion(CRecordSet* set, CWall* wall, int page) {}
     // What the document asks of a result set (not owned).
-    virtual int GetItemCount(const CResultSet* set) const { return 0; }
-    virtual bool HasAnswers(const CResultSet* set) const { return false; }
-    virtual bool CanAnalyse(const CResultSet* set) const { return false; }
+    virtual int GetItemCount(const CRecordSet* set) const { return 0; }
+    virtual bool HasAnswers(const CRecordSet* set) const { return false; }
+    virtual bool CanAnalyse(const CRecordSet* set) const { return false; }
     // The analysis window of the set in a view (0 per question: at the page's question).
-    virtual void ShowAnalysis(CResultSet* set, int view, int page) {}
+    virtual void ShowAnalysis(CRecordSet* set, int view, int page) {}
 
     static CDocumentHost& Instance();
     // Installs a replacement (not owned); null restores the plain host.

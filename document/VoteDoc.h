@@ -6,7 +6,7 @@
 #include "platform/framework/Document.h"
 
 class CSession;
-class CResultSet;
+class CRecordSet;
 
 class CVoteDoc : public CDocument {
 public:
@@ -16,7 +16,7 @@ public:
     // Logs the kind of document, lets the main window forget its view, and closes.
     void OnCloseDocument() override;
 
-    virtual void OnRecordSetDeleted(CResultSet* set) {}
+    virtual void OnRecordSetDeleted(CRecordSet* set) {}
     virtual bool IsResultsDocument() const { return true; }
     // True when the session engine has no owning document or this document owns it.
     virtual bool IsVoting() const;

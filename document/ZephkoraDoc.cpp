@@ -326,7 +326,7 @@ bool CZephkoraDoc::SaveModified() {
     }
 }
 
-void CZephkoraDoc::OnRecordSetDeleted(CResultSet* set) {
+void CZephkoraDoc::OnRecordSetDeleted(CRecordSet* set) {
     if (set == m_pVotedSet) {
         if (IsVoting())
             StopGame(1);

@@ -25,7 +25,7 @@
 #include <vector>
 
 class CAnimation;
-class CResultSet;
+class CRecordSet;
 class CSketchArea;
 class CSketchGroup;
 class CSketchObject;
@@ -63,7 +63,7 @@ public:
     ~CZephkoraDoc() override;
 
     // --- CVoteDoc ---
-    void OnRecordSetDeleted(CResultSet* set) override;
+    void OnRecordSetDeleted(CRecordSet* set) override;
     bool IsResultsDocument() const override { return false; }
     bool IsVoting() const override;
     bool IsActivityDoc() const override { return true; }
@@ -804,7 +804,7 @@ public:
     CRect m_rcWall;
     CRect m_rcView;
     std::array<QCursor, 21> m_cursors;
-    CResultSet* m_pVotedSet = nullptr;
+    CRecordSet* m_pVotedSet = nullptr;
     CWall* m_pWall = nullptr;
     std::vector<std::unique_ptr<CWall>> m_pages;
     int32_t m_nPage = 0;

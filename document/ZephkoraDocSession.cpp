@@ -249,7 +249,7 @@ bool CZephkoraDoc::PrepareGameResultSet(bool ask) {
             m_pWall->m_recordSet = m_pVotedSet;
         return true;
     }
-    CResultSet* set = CDocumentHost::Instance().MakeGameResultSet(ask);
+    CRecordSet* set = CDocumentHost::Instance().MakeGameResultSet(ask);
     if (!set)
         return false;
     m_pVotedSet = set;
@@ -380,7 +380,7 @@ void CZephkoraDoc::OnSetPollButtons() {
 
 void CZephkoraDoc::PollSnapshot() {
     CDocumentHost& host = CDocumentHost::Instance();
-    CResultSet* set = host.GetPollSet();
+    CRecordSet* set = host.GetPollSet();
     if (!set || !m_pWall)
         return;
     Log(QStringLiteral("Poll Snapshot ") + QString::number(host.GetItemCount(set) + 1));

@@ -79,7 +79,7 @@ void CGame::DoStart(CInteractive* session, CWall* wall) {
 
 void CGame::ShowMedalStatus(CInteractive* session, CWall* wall) {
     CSessionHost* host = session ? session->GetHost() : nullptr;
-    CResultSet* set = session ? session->GetResultSet() : nullptr;
+    CRecordSet* set = session ? session->GetResultSet() : nullptr;
     if (!host || !set || !session->GetResults().IsMedalSet(set))
         return;
     CResultsSeam& results = session->GetResults();

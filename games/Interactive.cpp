@@ -14,7 +14,7 @@
 #include "platform/Clock.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
-#include "results/ResultSet.h"
+#include "results/RecordSet.h"
 #include "results/Student.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
@@ -252,9 +252,9 @@ void CInteractive::RemoveAllChips() {
 
 // --- result sets ---
 
-void CInteractive::TakeResultSet(CResultSet* set) {
+void CInteractive::TakeResultSet(CRecordSet* set) {
     const bool known = std::any_of(m_resultSets.begin(), m_resultSets.end(),
-                                   [set](const std::unique_ptr<CResultSet>& s) { return s.get() == set; });
+                                   [set](const std::unique_ptr<CRecordSet>& s) { return s.get() == set; });
     if (!known) {
         m_resultSets.emplace_back(set);
         m_setsChanged = true;
@@ -267,7 +267,7 @@ void CInteractive::TakeResultSet(CResultSet* set) {
     }
 }
 
-bool CInteractive::AddResultSet(CResultSet* set) {
+bool CInteractive::AddResultSet(CRecordSet* set) {
     if (!set)
         return false;
     TakeResultSet(set);
@@ -279,13 +279,13 @@ bool CInteractive::AddResultSet(CResultSet* set) {
     return scored;
 }
 
-int CInteractive::RemoveResultSet(CResultSet* set) {
+int CInteractive::RemoveResultSet(CRecordSet* set) {
     const auto it = std::find_if(m_resultSets.begin(), m_resultSets.end(),
-                                 [set](const std::unique_ptr<CResultSet>& s) { return s.get() == set; });
+                                 [set](const std::unique_ptr<CRecordSet>& s) { return s.get() == set; });
     // Only a set of this session is deleted here.
     if (!set || it == m_resultSets.end())
         return 0;
-    std::unique_ptr<CResultSet> owned = std::move(*it);
+    std::unique_ptr<CRecordSet> owned = std::move(*it);
     m_resultSets.erase(it);
     m_savedSets.erase(std::remove(m_savedSets.begin(), m_savedSets.end(), set), m_savedSets.end());
     if (m_currentSet == set) {
@@ -308,7 +308,7 @@ int CInteractive::RemoveResultSet(CResultSet* set) {
 }
 
 int CInteractive::RemoveResultSetAt(int index) {
-    CResultSet* set = GetResultSetAt(index);
+    CRecordSet* set = GetResultSetAt(index);
     return set ? RemoveResultSet(set) : 0;
 }
 
@@ -317,7 +317,7 @@ void CInteractive::RemoveAllResultSets() {
         RemoveResultSet(m_resultSets.front().get());
 }
 
-CResultSet* CInteractive::GetResultSetAt(int index) const {
+CRecordSet* CInteractive::GetResultSetAt(int index) const {
     if (index < 0 || index >= int(m_resultSets.size()))
         return nullptr;
     return m_resultSets[size_t(index)].get();
@@ -343,19 +343,19 @@ void CInteractive::MoveSavedResultSetUp(int index) {
 void CInteractive::MoveSavedResultSetDown(int index) {
     if (index < 0 || index > int(m_savedSets.size()) - 2)
         return;
-    CResultSet* first = m_savedSets[size_t(index)];
-    CResultSet* second = m_savedSets[size_t(index) + 1];
+    CRecordSet* first = m_savedSets[size_t(index)];
+    CRecordSet* second = m_savedSets[size_t(index) + 1];
     std::swap(m_savedSets[size_t(index)], m_savedSets[size_t(index) + 1]);
     auto a = std::find_if(m_resultSets.begin(), m_resultSets.end(),
-                          [first](const std::unique_ptr<CResultSet>& s) { return s.get() == first; });
+                          [first](const std::unique_ptr<CRecordSet>& s) { return s.get() == first; });
     auto b = std::find_if(m_resultSets.begin(), m_resultSets.end(),
-                          [second](const std::unique_ptr<CResultSet>& s) { return s.get() == second; });
+                          [second](const std::unique_ptr<CRecordSet>& s) { return s.get() == second; });
     if (a != m_resultSets.end() && b != m_resultSets.end())
         std::iter_swap(a, b);
 }
 
 bool CInteractive::IsActiveResultSet(int index) const {
-    const CResultSet* set = GetResultSetAt(index);
+    const CRecordSet* set = GetResultSetAt(index);
     return m_mode != 0 && set && set == m_currentSet;
 }
 

@@ -18,7 +18,7 @@ class CDataSet;
 class CDocument;
 class CGame;
 class CInterface;
-class CResultSet;
+class CRecordSet;
 class CResultsSeam;
 class CInterface_KV2_HID;
 class CInterface_KV1_HID;
@@ -151,23 +151,26 @@ public:
     virtual void StoreWallAnswers(CWall* wall, int page);
     virtual void RestoreWallAnswers(CWall* wall, int page);
     void RecordWallQuestion(CWall* wall, int page) { StoreWallAnswers(wall, page); }
+    // A text set as the current set keeps the chip's entered text for its pupil (an empty one is
+    // not kept); the pupil is marked changed.
+    void RecordTextAnswer(CChip* chip);
     void SetPage(CWall* wall, int page) { RestoreWallAnswers(wall, page); }
 
     // --- result sets: the session owns every set it was given ---
     // Takes the set (once), makes it current, keeps a data-collection set in the saved-set list
     // and a scored set as the game result set; answers whether it is scored.
-    bool AddResultSet(CResultSet* set);
+    bool AddResultSet(CRecordSet* set);
     // Takes the set out of both lists, clears it as current, tells the documents, picks the last
     // scored set left as the game result set when it was that one, and deletes it; 1.
-    int RemoveResultSet(CResultSet* set);
+    int RemoveResultSet(CRecordSet* set);
     // The same by index of the result-set list; 0 out of range.
     int RemoveResultSetAt(int index);
     void RemoveAllResultSets();
     int GetResultSetCount() const { return int(m_resultSets.size()); }
     // Null out of range.
-    CResultSet* GetResultSetAt(int index) const;
-    CResultSet* GetResultSet() const { return m_currentSet; }
-    CResultSet* GetGameResultSet() const { return m_gameResultSet; }
+    CRecordSet* GetResultSetAt(int index) const;
+    CRecordSet* GetResultSet() const { return m_currentSet; }
+    CRecordSet* GetGameResultSet() const { return m_gameResultSet; }
     // Whether a set was added since the flag was last taken.
     bool TakeSetsChanged() {
         const bool changed = m_setsChanged;
@@ -359,6 +362,8 @@ public:
     // Joining handsets get the pupil that last used their address.
     bool GetSecondRegisterOption() const { return m_secondRegisterOption; }
     void SetSecondRegisterOption(bool on) { m_secondRegisterOption = on; }
+    // Flips binding by stored address; switched on, duplicate handsets are resolved in the class.
+    void ToggleSecondRegisterOption();
     // The game dialog's text-entry choice: 0 the first (typing on the handset only), 1 the second.
     int GetTextEntryChoice() const { return m_textEntryChoice; }
     void SetTextEntryChoice(int choice) { m_textEntryChoice = choice; }
@@ -515,7 +520,7 @@ private:
     void Connect();
     bool PollReceiver(CDocument* activeDocument, uint32_t now);
     void WatchConnection(uint32_t now);
-    void TakeResultSet(CResultSet* set);
+    void TakeResultSet(CRecordSet* set);
     static int ValueAt(const std::vector<int>& values, int index, int otherwise) {
         return index >= 0 && index < int(values.size()) ? values[size_t(index)] : otherwise;
     }
@@ -555,10 +560,10 @@ private:
     // ===== end of chip layout state
     // Every set of the session (owned), the data-collection sets among them, the set the game
     // records in and the last scored set.
-    std::vector<std::unique_ptr<CResultSet>> m_resultSets;
+    std::vector<std::unique_ptr<CRecordSet>> m_resultSets;
     std::vector<CDataSet*> m_savedSets;
-    CResultSet* m_currentSet = nullptr;
-    CResultSet* m_gameResultSet = nullptr;
+    CRecordSet* m_currentSet = nullptr;
+    CRecordSet* m_gameResultSet = nullptr;
     bool m_setsChanged = false;
     std::unique_ptr<CResultsSeam> m_recordingResults;
     CResultsSeam* m_results = nullptr;

@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "results/Class.h"
 #include "results/Record.h"
-#include "results/ResultSet.h"
+#include "results/RecordSet.h"
 #include "results/Student.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -46,15 +46,15 @@ void CRecordingResults::RebuildListed() {
     calls << QStringLiteral("RebuildListed %1").arg(listed);
 }
 
-void CRecordingResults::AddResultSet(CResultSet* set) {
+void CRecordingResults::AddResultSet(CRecordSet* set) {
     calls << QStringLiteral("AddResultSet %1").arg(set ? set->GetSetType() : -1);
 }
 
-void CRecordingResults::RemoveResultSet(CResultSet* set) {
+void CRecordingResults::RemoveResultSet(CRecordSet* set) {
     calls << QStringLiteral("RemoveResultSet %1").arg(set ? set->GetSetType() : -1);
 }
 
-void CRecordingResults::AddRecordFromWall(CResultSet* set, CWall*, int page) {
+void CRecordingResults::AddRecordFromWall(CRecordSet* set, CWall*, int page) {
     calls << QStringLiteral("AddRecordFromWall %1").arg(page);
     // ===== the link set's page records
     if (auto* link = dynamic_cast<CRecordedGameSet*>(set); link && link->IsLinkSet()) {
@@ -65,7 +65,7 @@ void CRecordingResults::AddRecordFromWall(CResultSet* set, CWall*, int page) {
     RecordGameChoices(set, page);
 }
 
-void CRecordingResults::RestoreChoices(CResultSet* set, CWall*, int page) {
+void CRecordingResults::RestoreChoices(CRecordSet* set, CWall*, int page) {
     calls << QStringLiteral("RestoreChoices %1").arg(page);
     // A link set gives nothing back: the games start each page without pairs.
     if (auto* link = dynamic_cast<CRecordedGameSet*>(set); link && link->IsLinkSet())
@@ -130,17 +130,17 @@ void CRecordingResults::RecordLinkPage(CRecordedGameSet& set, int page) {
 
 namespace {
 
-CRecordedGameSet* GameSet(CResultSet* set) {
+CRecordedGameSet* GameSet(CRecordSet* set) {
     return dynamic_cast<CRecordedGameSet*>(set);
 }
 
-const CRecordedGameSet* GameSet(const CResultSet* set) {
+const CRecordedGameSet* GameSet(const CRecordSet* set) {
     return dynamic_cast<const CRecordedGameSet*>(set);
 }
 
 } // namespace
 
-void CRecordingResults::RecordGameChoices(CResultSet* set, int page) {
+void CRecordingResults::RecordGameChoices(CRecordSet* set, int page) {
     CRecordedGameSet* game = GameSet(set);
     if (!game)
         return;
@@ -161,7 +161,7 @@ void CRecordingResults::RecordGameChoices(CResultSet* set, int page) {
     }
 }
 
-CResultSet* CRecordingResults::PrepareGameResultSet(int category) {
+CRecordSet* CRecordingResults::PrepareGameResultSet(int category) {
     calls << QStringLiteral("PrepareGameResultSet %1").arg(category);
     switch (category) {
     case 1:
@@ -175,19 +175,19 @@ CResultSet* CRecordingResults::PrepareGameResultSet(int category) {
     }
 }
 
-bool CRecordingResults::IsPollSet(const CResultSet* set) const {
+bool CRecordingResults::IsPollSet(const CRecordSet* set) const {
     const CRecordedGameSet* game = GameSet(set);
     return game && game->GetCategory() == 1;
 }
 
-void CRecordingResults::NextQuestion(CResultSet* set) {
+void CRecordingResults::NextQuestion(CRecordSet* set) {
     if (CRecordedGameSet* game = GameSet(set)) {
         ++game->m_question;
         calls << QStringLiteral("NextQuestion %1").arg(game->m_question);
     }
 }
 
-int CRecordingResults::GetItemCount(const CResultSet* set) const {
+int CRecordingResults::GetItemCount(const CRecordSet* set) const {
     const CRecordedGameSet* game = GameSet(set);
     if (game && game->IsLinkSet()) {
         // The link set's questions: every page's items.
@@ -199,7 +199,7 @@ int CRecordingResults::GetItemCount(const CResultSet* set) const {
     return game ? int(game->m_records.size()) : 0;
 }
 
-bool CRecordingResults::HasAnswers(const CResultSet* set) const {
+bool CRecordingResults::HasAnswers(const CRecordSet* set) const {
     const CRecordedGameSet* game = GameSet(set);
     if (!game)
         return false;
@@ -216,17 +216,17 @@ bool CRecordingResults::HasAnswers(const CResultSet* set) const {
     return false;
 }
 
-bool CRecordingResults::CanAnalyse(const CResultSet* set) const {
+bool CRecordingResults::CanAnalyse(const CRecordSet* set) const {
     // Every kind of game set has an analysis; the data-collection questions belong to the register.
     return GameSet(set) != nullptr;
 }
 
-void CRecordingResults::ShowAnalysis(CResultSet* set, int view, int page) {
+void CRecordingResults::ShowAnalysis(CRecordSet* set, int view, int page) {
     if (set)
         calls << QStringLiteral("ShowAnalysis %1 %2").arg(view).arg(page);
 }
 
-void CRecordingResults::RestoreGameChoices(CResultSet* set, int page) {
+void CRecordingResults::RestoreGameChoices(CRecordSet* set, int page) {
     const CRecordedGameSet* game = GameSet(set);
     if (!game || !m_chipSource)
         return;
@@ -249,7 +249,7 @@ void CRecordingResults::RestoreGameChoices(CResultSet* set, int page) {
 
 namespace {
 
-CRecordedGameSet* MedalTable(CResultSet* set) {
+CRecordedGameSet* MedalTable(CRecordSet* set) {
     CRecordedGameSet* game = dynamic_cast<CRecordedGameSet*>(set);
     return game && game->GetCategory() == 2 ? game : nullptr;
 }
@@ -273,11 +273,11 @@ int CRecordedGameSet::CountMedals(int pupil, int item, int list) const {
     return count;
 }
 
-bool CRecordingResults::IsMedalSet(CResultSet* set) {
+bool CRecordingResults::IsMedalSet(CRecordSet* set) {
     return MedalTable(set) != nullptr;
 }
 
-int CRecordingResults::GetMedalTotal(CResultSet* set, int list) {
+int CRecordingResults::GetMedalTotal(CRecordSet* set, int list) {
     const CRecordedGameSet* table = MedalTable(set);
     if (!table)
         return 0;
@@ -287,7 +287,7 @@ int CRecordingResults::GetMedalTotal(CResultSet* set, int list) {
     return total;
 }
 
-int CRecordingResults::AwardMedal(CResultSet* set, CStudent* pupil, int item, int unanswered) {
+int CRecordingResults::AwardMedal(CRecordSet* set, CStudent* pupil, int item, int unanswered) {
     CRecordedGameSet* table = MedalTable(set);
     if (!table || !pupil)
         return 0;
@@ -297,7 +297,7 @@ int CRecordingResults::AwardMedal(CResultSet* set, CStudent* pupil, int item, in
     return table->CountMedals(pupil->m_id, -1, 0);
 }
 
-void CRecordingResults::RecordSecondMedal(CResultSet* set, CStudent* pupil, int item, int unanswered) {
+void CRecordingResults::RecordSecondMedal(CRecordSet* set, CStudent* pupil, int item, int unanswered) {
     CRecordedGameSet* table = MedalTable(set);
     if (!table || !pupil)
         return;
@@ -306,14 +306,14 @@ void CRecordingResults::RecordSecondMedal(CResultSet* set, CStudent* pupil, int 
     table->m_unanswered[pupil->m_id] = unanswered;
 }
 
-void CRecordingResults::TouchMedalEntry(CResultSet* set, CStudent* pupil) {
+void CRecordingResults::TouchMedalEntry(CRecordSet* set, CStudent* pupil) {
     if (CRecordedGameSet* table = MedalTable(set); table && pupil)
         table->m_medalStamps[pupil->m_id] = GetTickCount();
 }
 
 // ---- the text games' answers ----
 
-void CRecordingResults::RecordTextAnswer(CResultSet*, CChip* chip, const QString& text) {
+void CRecordingResults::RecordTextAnswer(CRecordSet*, CChip* chip, const QString& text) {
     if (!chip || text.isEmpty())
         return;
     textAnswers.append({chip->GetStudentId(), text});
@@ -322,11 +322,11 @@ void CRecordingResults::RecordTextAnswer(CResultSet*, CChip* chip, const QString
 
 // ===== review queries
 
-QString CResultsSeam::GetReviewRankText(const CResultSet*, const CStudent* pupil) const {
+QString CResultsSeam::GetReviewRankText(const CRecordSet*, const CStudent* pupil) const {
     return pupil ? pupil->m_rankText : QString();
 }
 
-CResultsSeam::ReviewCounters CResultsSeam::GetReviewCounters(CResultSet* set, CStudent* pupil) {
+CResultsSeam::ReviewCounters CResultsSeam::GetReviewCounters(CRecordSet* set, CStudent* pupil) {
     // One way of counting: the set's own computation, read back from the pupil.
     if (!set || !pupil)
         return {};
@@ -336,7 +336,7 @@ CResultsSeam::ReviewCounters CResultsSeam::GetReviewCounters(CResultSet* set, CS
 
 namespace {
 
-const CRecordedGameSet::ReviewQuestion* ReviewQuestionOf(const CResultSet* set, int question) {
+const CRecordedGameSet::ReviewQuestion* ReviewQuestionOf(const CRecordSet* set, int question) {
     const CRecordedGameSet* game = GameSet(set);
     if (!game || game->IsLinkSet() || question < 0 || question >= game->m_reviewQuestions.size())
         return nullptr;
@@ -344,7 +344,7 @@ const CRecordedGameSet::ReviewQuestion* ReviewQuestionOf(const CResultSet* set, 
 }
 
 // A link set's questions are its pages' item records, page by page.
-const CRecordedGameSet::LinkRecord* LinkRecordOf(const CResultSet* set, int question) {
+const CRecordedGameSet::LinkRecord* LinkRecordOf(const CRecordSet* set, int question) {
     const CRecordedGameSet* game = GameSet(set);
     if (!game || !game->IsLinkSet() || question < 0)
         return nullptr;
@@ -365,7 +365,7 @@ int LinkRecordCount(const CRecordedGameSet& game) {
 
 } // namespace
 
-int CRecordingResults::GetReviewQuestionCount(const CResultSet* set) const {
+int CRecordingResults::GetReviewQuestionCount(const CRecordSet* set) const {
     const CRecordedGameSet* game = GameSet(set);
     if (!game)
         return 0;
@@ -374,38 +374,38 @@ int CRecordingResults::GetReviewQuestionCount(const CResultSet* set) const {
     return int(std::max(game->m_records.size(), game->m_reviewQuestions.size()));
 }
 
-QString CRecordingResults::GetReviewQuestionText(const CResultSet* set, int question) const {
+QString CRecordingResults::GetReviewQuestionText(const CRecordSet* set, int question) const {
     if (const auto* link = LinkRecordOf(set, question))
         return link->question;
     const auto* q = ReviewQuestionOf(set, question);
     return q ? q->text : QString();
 }
 
-int CRecordingResults::GetReviewOptionCount(const CResultSet* set, int question) const {
+int CRecordingResults::GetReviewOptionCount(const CRecordSet* set, int question) const {
     if (const auto* link = LinkRecordOf(set, question))
         return int(link->options.size());
     const auto* q = ReviewQuestionOf(set, question);
     return q ? int(q->options.size()) : 0;
 }
 
-QString CRecordingResults::GetReviewOptionText(const CResultSet* set, int question, int option) const {
+QString CRecordingResults::GetReviewOptionText(const CRecordSet* set, int question, int option) const {
     if (const auto* link = LinkRecordOf(set, question))
         return option >= 0 && option < link->options.size() ? link->options[option] : QString();
     const auto* q = ReviewQuestionOf(set, question);
     return q && option >= 0 && option < q->options.size() ? q->options[option] : QString();
 }
 
-int CRecordingResults::GetReviewCorrectOption(const CResultSet* set, int question) const {
+int CRecordingResults::GetReviewCorrectOption(const CRecordSet* set, int question) const {
     // Link sets have no right option: ReviewQuestionOf gives them nothing.
     const auto* q = ReviewQuestionOf(set, question);
     return q && q->correct >= 0 && q->correct < q->options.size() ? q->correct : -1;
 }
 
-QString CRecordingResults::GetReviewCorrectText(const CResultSet* set, int question) const {
+QString CRecordingResults::GetReviewCorrectText(const CRecordSet* set, int question) const {
     return GetReviewOptionText(set, question, GetReviewCorrectOption(set, question));
 }
 
-int CRecordingResults::GetReviewAnswer(const CResultSet* set, int question, const CStudent* pupil) const {
+int CRecordingResults::GetReviewAnswer(const CRecordSet* set, int question, const CStudent* pupil) const {
     if (!pupil)
         return -1;
     if (const auto* link = LinkRecordOf(set, question)) {
@@ -422,7 +422,7 @@ int CRecordingResults::GetReviewAnswer(const CResultSet* set, int question, cons
     return -1;
 }
 
-int CRecordingResults::GetReviewItemCount(const CResultSet* set) const {
+int CRecordingResults::GetReviewItemCount(const CRecordSet* set) const {
     const CRecordedGameSet* game = GameSet(set);
     if (!game)
         return 0;
@@ -471,7 +471,7 @@ int CRecordingResults::GetRecordEntryAnswer(CWall* wall, CStudent* pupil) {
     return entry == page->constEnd() ? -1 : entry->answer;
 }
 
-void CRecordingResults::ComputePupilStats(CResultSet* set, CStudent* pupil) {
+void CRecordingResults::ComputePupilStats(CRecordSet* set, CStudent* pupil) {
     if (!pupil)
         return;
     pupil->m_correct = pupil->m_wrong = pupil->m_unanswered = 0;

@@ -70,7 +70,7 @@ void CGame_SelfPaced::UpdatePupilScreen(CChip* chip) {
 
 void CGame_SelfPaced::ShowStatus(CInteractive* session, CWall*) {
     CSessionHost* host = session ? session->GetHost() : nullptr;
-    CResultSet* set = session ? session->GetResultSet() : nullptr;
+    CRecordSet* set = session ? session->GetResultSet() : nullptr;
     const QList<CWall*>* pages = session ? session->GetPageList() : nullptr;
     const int chips = session ? session->GetChipCount() : 0;
     if (!host || !set || !pages || pages->isEmpty() || chips == 0)

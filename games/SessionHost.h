@@ -8,7 +8,7 @@
 #include <QString>
 
 class CDocument;
-class CResultSet;
+class CRecordSet;
 class CTextResource;
 class tile;
 
@@ -48,5 +48,5 @@ public:
     // The desktop mouse hook follows a game start that left a drawing mode.
     virtual void UpdateMouseHook() {}
     // A result set is about to be deleted: open documents let go of it.
-    virtual void NotifyResultSetDeleted(CResultSet* set) {}
+    virtual void NotifyResultSetDeleted(CRecordSet* set) {}
 };

@@ -27,7 +27,7 @@ template <typename Each> void ForEachBoundPupil(Each each) {
 
 } // namespace
 
-bool CInterface_KV1::BuildQuestionSetReview(CInterface* receiver, CResultSet* set, int grouping, int item,
+bool CInterface_KV1::BuildQuestionSetReview(CInterface* receiver, CRecordSet* set, int grouping, int item,
                                             int detail) {
     if (!receiver || !set || !receiver->GetSession())
         return false;
@@ -54,7 +54,7 @@ bool CInterface_KV1::BuildQuestionSetReview(CInterface* receiver, CResultSet* se
     return true;
 }
 
-bool CInterface_KV1::BuildPollSetReview(CInterface* receiver, CResultSet* set, int grouping, int item, int) {
+bool CInterface_KV1::BuildPollSetReview(CInterface* receiver, CRecordSet* set, int grouping, int item, int) {
     if (!receiver || !set || !receiver->GetSession())
         return false;
     CResultsSeam& queries = receiver->GetSession()->GetResults();
@@ -69,7 +69,7 @@ bool CInterface_KV1::BuildPollSetReview(CInterface* receiver, CResultSet* set, i
     return true;
 }
 
-void CInterface_KV1::SendReview(CChip* chip, CResultSet* set, int grouping, int item, int detail) {
+void CInterface_KV1::SendReview(CChip* chip, CRecordSet* set, int grouping, int item, int detail) {
     if (chip || !m_session)
         return;
     bool shown = false;

@@ -26,7 +26,7 @@ class CInteractive;
 class CWall;
 class CDocument;
 class CRecordSet;
-class CResultSet;
+class CRecordSet;
 
 // One key press read from the radio.
 struct CKeyCom {
@@ -162,10 +162,10 @@ public:
     // it. With no chip every handset is prepared for the review of the set, with a chip that
     // pupil's review is shown. grouping: 0 by question, 1 by pupil, 2 the class; item: the
     // question the window shows; detail: its detail toggle.
-    virtual void SendReview(CChip* chip, CResultSet* set, int grouping, int item, int detail) {}
+    virtual void SendReview(CChip* chip, CRecordSet* set, int grouping, int item, int detail) {}
     // The analysis window's tick: the queued keys go to the review (a handset not known yet joins
     // first), then the queued output is sent. Nothing is taken while a game runs.
-    virtual void DispatchReviewKeys(CResultSet* set, int grouping, int item, int detail);
+    virtual void DispatchReviewKeys(CRecordSet* set, int grouping, int item, int detail);
     // The question set's review on the colour handsets: every handset's stored pages, one pupil's
     // page.
     virtual void SendQuestionReviewScreens() {}

@@ -610,8 +610,8 @@ public:
     // question, the question review a summary page and one page per question (with a block run
     // per possible answer), the medal review its summary. Each pupil's current page is his chip's
     // screen state (-1: the first page as a fresh screen).
-    void SendReview(CChip* chip, CResultSet* set, int grouping, int item, int detail) override;
-    void DispatchReviewKeys(CResultSet* set, int grouping, int item, int detail) override;
+    void SendReview(CChip* chip, CRecordSet* set, int grouping, int item, int detail) override;
+    void DispatchReviewKeys(CRecordSet* set, int grouping, int item, int detail) override;
     void SendPollReviewScreens();
     void SendPollReviewPage(CChip* chip);
     void SendMedalReviewScreens();
@@ -623,7 +623,7 @@ public:
     void OnQuestionReviewKey(const CKeyCom& key, CChip* chip);
     void OnMedalReviewKey(const CKeyCom& key, CChip* chip) {}
     // The set under review; null when there is none or the session no longer holds it.
-    CResultSet* GetReviewSet() const;
+    CRecordSet* GetReviewSet() const;
     // The stored pages: first block and block count of each.
     const std::vector<int>& GetReviewPageFirst() const { return m_reviewPageFirst; }
     const std::vector<int>& GetReviewPageCount() const { return m_reviewPageCount; }
@@ -645,7 +645,7 @@ private:
     void StartReviewSession();
     CResultsSeam& ReviewQueries() const;
 
-    CResultSet* m_reviewSet = nullptr;
+    CRecordSet* m_reviewSet = nullptr;
     int m_reviewGrouping = 0;
     int m_reviewItem = 0;
     int m_reviewDetail = 0;

@@ -14,7 +14,7 @@
 #include "games/ResultsSeam.h"
 #include "handsets/KV2Receiver.h"
 #include "results/Class.h"
-#include "results/ResultSet.h"
+#include "results/RecordSet.h"
 #include "results/Student.h"
 
 #include <QSet>
@@ -95,7 +95,7 @@ struct Picture {
 // their order, then those of later questions not seen before. A link set's pages each have their
 // own options, so a later question's answer finds its own text, not the first question's option
 // of the same number.
-QStringList PollReviewTexts(const CResultsSeam& queries, const CResultSet* set) {
+QStringList PollReviewTexts(const CResultsSeam& queries, const CRecordSet* set) {
     QStringList texts;
     QSet<QString> seen;
     const int questions = queries.GetReviewQuestionCount(set);
@@ -116,7 +116,7 @@ CResultsSeam& CInterface_KV2_HID::ReviewQueries() const {
     return m_session->GetResults();
 }
 
-CResultSet* CInterface_KV2_HID::GetReviewSet() const {
+CRecordSet* CInterface_KV2_HID::GetReviewSet() const {
     // The set belongs to the session, which may have deleted it since the review began.
     if (!m_reviewSet || !m_session)
         return nullptr;
@@ -144,7 +144,7 @@ int CInterface_KV2_HID::GetReviewAxisStep(int total, int* divisions) {
 
 // ---- entry points ----
 
-void CInterface_KV2_HID::SendReview(CChip* chip, CResultSet* set, int grouping, int item, int detail) {
+void CInterface_KV2_HID::SendReview(CChip* chip, CRecordSet* set, int grouping, int item, int detail) {
     if (!set || !m_session)
         return;
     m_reviewSet = set;
@@ -203,7 +203,7 @@ void CInterface_KV2_HID::SendReview(CChip* chip, CResultSet* set, int grouping, 
 void CInterface_KV2_HID::ShowResultReview(CChip* chip, CRecordSet*, int, int, CDocument*) {
     // A handset joins, or every handset is refreshed, while the analysis window is active: the
     // review goes on with the set it was last given.
-    if (CResultSet* set = GetReviewSet()) {
+    if (CRecordSet* set = GetReviewSet()) {
         if (chip)
             chip->m_screenState = -1;
         SendReview(chip, set, m_reviewGrouping, m_reviewItem, m_reviewDetail);
@@ -348,7 +348,7 @@ void CInterface_KV2_HID::EmitReviewBars(int correct, int wrong, int unanswered) 
 // ---- the poll review ----
 
 void CInterface_KV2_HID::SendPollReviewScreens() {
-    CResultSet* set = GetReviewSet();
+    CRecordSet* set = GetReviewSet();
     if (!set)
         return;
     StartReviewSession();
@@ -394,7 +394,7 @@ void CInterface_KV2_HID::SendPollReviewScreens() {
 }
 
 void CInterface_KV2_HID::SendPollReviewPage(CChip* chip) {
-    CResultSet* set = GetReviewSet();
+    CRecordSet* set = GetReviewSet();
     if (!chip || !set)
         return;
     CResultsSeam& queries = ReviewQueries();
@@ -421,7 +421,7 @@ void CInterface_KV2_HID::SendPollReviewPage(CChip* chip) {
 // ---- the medal review ----
 
 void CInterface_KV2_HID::SendMedalReviewScreens() {
-    CResultSet* set = GetReviewSet();
+    CRecordSet* set = GetReviewSet();
     if (!set)
         return;
     StartReviewSession();
@@ -452,7 +452,7 @@ void CInterface_KV2_HID::SendMedalReviewScreens() {
 }
 
 void CInterface_KV2_HID::SendMedalReviewScreen(CChip* chip) {
-    CResultSet* set = GetReviewSet();
+    CRecordSet* set = GetReviewSet();
     if (!chip || !set)
         return;
     CResultsSeam& queries = ReviewQueries();
@@ -477,7 +477,7 @@ void CInterface_KV2_HID::SendMedalReviewScreen(CChip* chip) {
 // ---- the question review ----
 
 void CInterface_KV2_HID::SendQuestionReviewScreens() {
-    CResultSet* set = GetReviewSet();
+    CRecordSet* set = GetReviewSet();
     if (!set)
         return;
     StartReviewSession();
@@ -566,7 +566,7 @@ void CInterface_KV2_HID::SendQuestionReviewScreens() {
 }
 
 void CInterface_KV2_HID::SendScoreReviewScreen(CChip* chip) {
-    CResultSet* set = GetReviewSet();
+    CRecordSet* set = GetReviewSet();
     if (!chip || !set || m_reviewPageFirst.empty())
         return;
     CResultsSeam& queries = ReviewQueries();

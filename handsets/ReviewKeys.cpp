@@ -37,7 +37,7 @@ int StepPage(int page, int count, const CKeyCom& key) {
 
 } // namespace
 
-void CInterface::DispatchReviewKeys(CResultSet*, int, int, int) {
+void CInterface::DispatchReviewKeys(CRecordSet*, int, int, int) {
     if (!m_session || m_session->IsMode(kGameMode))
         return;
     const std::vector<CKeyCom> keys = m_keys;
@@ -47,10 +47,10 @@ void CInterface::DispatchReviewKeys(CResultSet*, int, int, int) {
     ServiceOutput();
 }
 
-void CInterface_KV2_HID::DispatchReviewKeys(CResultSet*, int, int, int) {
+void CInterface_KV2_HID::DispatchReviewKeys(CRecordSet*, int, int, int) {
     if (!m_session || m_session->IsMode(kGameMode))
         return;
-    CResultSet* set = GetReviewSet();
+    CRecordSet* set = GetReviewSet();
     const int kind = set ? ReviewQueries().GetReviewKind(set) : 0;
     // A handler may send screens that read the queue: the keys are those of this tick.
     const std::vector<CKeyCom> keys = m_keys;
@@ -80,7 +80,7 @@ void CInterface_KV2_HID::DispatchReviewKeys(CResultSet*, int, int, int) {
 }
 
 void CInterface_KV2_HID::OnPollReviewKey(const CKeyCom& key, CChip* chip) {
-    CResultSet* set = GetReviewSet();
+    CRecordSet* set = GetReviewSet();
     if (!chip || !set)
         return;
     const int questions = ReviewQueries().GetReviewQuestionCount(set);

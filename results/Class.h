@@ -5,6 +5,9 @@
 
 #include "results/Student.h"
 
+#include <QList>
+#include <QString>
+
 #include <memory>
 #include <vector>
 
@@ -34,6 +37,37 @@ public:
     // Unbinds every pupil's chip.
     void UnbindAll();
     void UpdateAllKeypadKeys();
+    // ===== the class register's operations on the pupils (results/Class.cpp)
+    // The pupils in use (a name, a code, a bound handset or an answer in a set), in register
+    // order; rebuilt by RebuildListed, which also tells the main window.
+    CStudent* GetListedStudent(int index) const;
+    int GetListedCount() const { return int(m_listed.size()); }
+    void RebuildListed();
+    // Frees every pupil and makes 500 new ones (ids 0..499), pupil i bound to the session's chip
+    // i; then the session's result sets are removed.
+    void RecreatePupils();
+    // Named pupils first, then empty pupils with a handset, then vacant slots, each group in its
+    // previous order.
+    void SortPupils();
+    // Removes the pupil at index; a new pupil with an id above every id of the class and of any
+    // set's answers is appended, and the first vacant pupil takes over the removed one's handset.
+    void DeletePupil(int index);
+    // An empty pupil holding a handset gives it to the pupil who last had that handset's address,
+    // when that pupil holds none.
+    void ResolveDuplicateHandsets();
+    // With a name style other than 0, every display name is made again.
+    void UpdateAllDisplayNames();
+    // What a name list import did: the lines (0-based, of the whole text) that filled a pupil, and
+    // those that could not be placed (no vacant pupil left, or nothing in the chosen columns).
+    struct ImportReport {
+        QList<int> filled;
+        QList<int> unplaced;
+    };
+    // Fills vacant pupils from a tab-separated name list, one pupil per line; a column index
+    // below 0 is not read. False when the text has no line or its first line no column.
+    bool ImportNameList(const QString& text, int forenameColumn, int surnameColumn, int codeColumn,
+                        bool skipFirstLine, ImportReport* report = nullptr);
+    // ===== end of the class register's operations
 
     // Whether the register switches a sign-in name field off: 0 display name (off while the
     // name style makes it from the names), 1 forename, 2 surname, 3 code (the register's locks).
@@ -59,6 +93,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<CStudent>> m_students;
+    std::vector<CStudent*> m_listed;
     CInteractive* m_session = nullptr;
 };
 

@@ -2,8 +2,28 @@
 
 #include "wall/WordList.h"
 
-CDataSet::CDataSet(const QString& name, bool confidential, int kind, int maximum, const QString& listText)
-    : m_name(name), m_confidential(confidential ? 1 : 0), m_kind(kind), m_maximum(maximum) {
+CDataSet::CDataSet() {
+    CDataSet::Reset(QString());
+}
+
+CDataSet::CDataSet(const QString& name) {
+    CDataSet::Reset(name);
+}
+
+void CDataSet::Reset(const QString& name) {
+    m_lock = 0;
+    m_maximum = 0;
+    m_kind = 0;
+    m_options.clear();
+    m_answers.clear();
+    CRecordSet::Reset(name);
+}
+
+CDataSet::CDataSet(const QString& name, bool confidential, int kind, int maximum, const QString& listText) {
+    CDataSet::Reset(name);
+    m_kind = kind;
+    m_maximum = maximum;
+    m_confidential = confidential ? 1 : 0;
     switch (kind) {
     case Score:
         for (int v = 0; v <= maximum; ++v)
@@ -65,3 +85,23 @@ void CDataSet::SelectOption(int pupilId, int index) {
     if (index >= 0 && index < m_options.size())
         SetAnswer(pupilId, m_options.at(index));
 }
+
+// ===== the data set's own answers to the set operations
+bool CDataSet::SupportsDisplay(int mode) const {
+    return mode == 0;
+}
+
+bool CDataSet::HasThumbnail() const {
+    return false;
+}
+
+void CDataSet::DrawThumbnail(QPainter& dc) {
+    CRecordSet::DrawThumbnail(dc);
+}
+
+void CDataSet::ComputePupilStats(CStudent&) {}
+
+QString CDataSet::FormatPupilAnswers(CStudent&) {
+    return {};
+}
+// ===== end of the data set's own answers

@@ -1,35 +1,43 @@
 #pragma once
-// A data-collection question: one answer per pupil (keyed by the pupil's id) to a question the
-// teacher defined for the class register, answered from the handsets or typed in the register.
+// A data-collection set: one answer per pupil (keyed by the pupil's id) to a question the teacher
+// defined in the "Collect Data" dialog, answered from the handsets (which step through its options)
+// or typed in the class register.
 
-#include "results/ResultSet.h"
+#include "results/RecordSet.h"
 
-#include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
-class CDataSet : public CResultSet {
+class CDataSet : public CRecordSet {
 public:
     enum Kind { Text = 0, Number = 1, Score = 2, Date = 3, YesNo = 4, TrueFalse = 5, FromList = 6 };
 
-    CDataSet() = default;
+    CDataSet();
+    explicit CDataSet(const QString& name);
     // The set as the "Collect Data" dialog describes it; the options follow from the kind: scores
     // "0".."maximum", "yes"/"no", "true"/"false", or the words of the list text.
     CDataSet(const QString& name, bool confidential, int kind, int maximum, const QString& listText);
 
-    int GetSetType() const override { return 5; }
+    void Reset(const QString& name) override;
+    bool SupportsDisplay(int mode) const override;
+    bool HasThumbnail() const override;
+    void DrawThumbnail(QPainter& dc) override;
     bool IsDataCollection() const override { return true; }
+    // A data set has no picture.
+    void SetPictureFromView(CWall*) override {}
+    bool SupportsSpreadsheetExport() const override { return true; }
+    int GetSetType() const override { return DataType; }
+    void ComputePupilStats(CStudent& pupil) override;
+    QString FormatPupilAnswers(CStudent& pupil) override;
 
-    QString m_name;
-    int32_t m_confidential = 0;
     int32_t m_lock = 0;
     int32_t m_kind = 0;
     int32_t m_maximum = 0;
     QStringList m_options;
 
-    const QString& GetName() const { return m_name; }
     int GetKind() const { return m_kind; }
     bool IsType(int kind) const { return m_kind == kind; }
     // The handset screen of the kind: number shares the text screen, true/false the yes/no one.
@@ -40,12 +48,19 @@ public:
     int GetOptionCount() const { return int(m_options.size()); }
     // Empty out of range.
     QString GetOption(int index) const { return m_options.value(index); }
+    // The kind's name in the program's language; empty for an unknown kind.
+    static QString GetKindName(int kind);
+    // What the dialog lists: the list's words joined by "/", a score's "name (maximum)", else the
+    // kind's name.
+    QString GetDescription() const;
 
     // The pupil's answer; an empty one is created when the pupil has none.
     QString GetAnswer(int pupilId);
     bool HasAnswer(int pupilId) const { return m_answers.contains(pupilId); }
     void SetAnswer(int pupilId, const QString& text) { m_answers.insert(pupilId, text); }
     void DeleteAllAnswers() { m_answers.clear(); }
+    const QMap<int, QString>& Answers() const { return m_answers; }
+    QMap<int, QString>& Answers() { return m_answers; }
     // Step the answer through the options, wrapping; nothing without options.
     void NextOption(int pupilId);
     void PreviousOption(int pupilId);
@@ -53,5 +68,5 @@ public:
     void SelectOption(int pupilId, int index);
 
 private:
-    QHash<int, QString> m_answers;
+    QMap<int, QString> m_answers;
 };

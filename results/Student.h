@@ -87,5 +87,30 @@ public:
     void UpdateKeypadKey();
     // Empties the bound chip's typed search digits, then rebuilds the key.
     void ResetKeypadKey();
+    // ===== the register's pupil operations (results/Student.cpp)
+    // Vacant: no handset and the empty flag set.
+    bool IsVacant() const { return m_chip == nullptr && m_empty != 0; }
+    // Reads "aa.bb.cc.dd" (hexadecimal parts of at most two digits) as the handset address;
+    // empty gives 0. Refused (false, the address kept) while a handset is bound.
+    bool SetAddressFromText(const QString& text);
+    // Makes the display name by the name style (1..5; 0 leaves it); a new one rebuilds the keypad
+    // key and marks the pupil changed.
+    void UpdateDisplayName(int style);
+    void ClearNames();
+    void ClearDisplayName();
+    void ClearForename();
+    void ClearSurname();
+    // Zeroes the correct, unanswered and wrong counters and the total time.
+    void ClearCounters();
+    // The mean response time, "m:ss.t"; empty without timed answers.
+    QString GetAverageTimeText() const;
+    // The mean value with two decimals; empty without valued answers.
+    QString GetAverageValueText() const;
+    void SetRankText(const QString& text) { m_rankText = text; }
+    QString GetRankText() const { return m_rankText; }
+    bool HasRankText() const { return !m_rankText.isEmpty(); }
+    int GetWrongCount() const { return m_wrong; }
+    int GetUnansweredCount() const { return m_unanswered; }
+    // ===== end of the register's pupil operations
     bool KeypadKeyStartsWith(const QString& digits) const { return m_keypadKey.startsWith(digits); }
 };

@@ -1,30 +1,50 @@
 #pragma once
-// The result set of a question answered with free text: for each handset, the list of answer
-// strings it sent, and the longest list's length. The analysis windows and the word-frequency
-// dialog walk the map in its order (by handset id).
+// The result set of the text games: for each pupil (by id), the list of texts he sent, and the
+// length of the longest list. The word-frequency dialog reads every answer through Answers().
+
+#include "results/RecordSet.h"
 
 #include <QMap>
 #include <QStringList>
-#include <cstdint>
 
-class CTextSet {
+class CTextSet : public CRecordSet {
 public:
-    using AnswerMap = QMap<uint32_t, QStringList>;
+    using AnswerMap = QMap<int, QStringList>;
 
-    // Appends an answer to the handset's list (made on its first answer).
-    void AddAnswer(uint32_t handset, const QString& answer) {
-        QStringList& list = m_answers[handset];
-        list.append(answer);
-        m_longest = std::max(m_longest, int(list.size()));
-    }
-    void DeleteAllAnswers() {
-        m_answers.clear();
-        m_longest = 0;
-    }
+    CTextSet();
+    explicit CTextSet(const QString& name);
+
+    void Reset(const QString& name) override;
+    bool ShowsItemText() const override { return false; }
+    bool ShowsAnswerNumber() const override { return false; }
+    bool ShowsScore() const override { return false; }
+    bool SupportsDisplay(int mode) const override { return mode == 0; }
+    bool SupportsTextFrequency() const override { return true; }
+    bool SupportsAnalysis() const override { return true; }
+    bool CanShow(int grouping, int display) const override { return display == 3; }
+    bool SupportsSpreadsheetExport() const override { return true; }
+    int GetSetType() const override { return TextType; }
+    // Each of the pupil's texts in double quotes, joined by ",".
+    QString FormatPupilAnswers(CStudent& pupil) override;
+    bool HasAnswerFrom(int pupil) override;
+    bool HasAnyAnswers() const override;
+    // The longest list.
+    int GetItemCount() const override { return m_longest; }
+    // The pupil's text number item, empty when he has none there.
+    QString GetAnswerText(int item, int pupil) override;
+
+    // Appends the text to the pupil's list (made when absent).
+    void AddText(int pupil, const QString& text);
+    void AddAnswer(int pupil, const QString& text) { AddText(pupil, text); }
+    // The pupil's list, made empty when absent.
+    QStringList& GetTexts(int pupil) { return m_answers[pupil]; }
+    void DeleteAllAnswers();
     const AnswerMap& Answers() const { return m_answers; }
+    AnswerMap& Answers() { return m_answers; }
     int GetLongestCount() const { return m_longest; }
+
+    int32_t m_longest = 0;
 
 private:
     AnswerMap m_answers;
-    int m_longest = 0;
 };

@@ -293,7 +293,7 @@ void CFrameSessionHost::UpdateMouseHook() {
         m_frame->UpdateMouseHook();
 }
 
-void CFrameSessionHost::NotifyResultSetDeleted(CResultSet* set) {
+void CFrameSessionHost::NotifyResultSetDeleted(CRecordSet* set) {
     // A document letting go may stop its game: walk a copy of the list.
     const QList<CZephkoraDoc*> documents = CZephkoraDoc::LiveDocuments();
     for (CZephkoraDoc* document : documents)
@@ -426,12 +426,12 @@ void CFrameDocumentHost::BuildItemLists(CWall* wall) {
         session->BuildItemLists(wall, game->GetType());
 }
 
-CResultSet* CFrameDocumentHost::MakeGameResultSet(bool mayContinue) {
+CRecordSet* CFrameDocumentHost::MakeGameResultSet(bool mayContinue) {
     CInteractive* session = FrameSession();
     const CGame* game = CurrentGame();
     if (!session || !game)
         return nullptr;
-    CResultSet* set = session->GetResults().PrepareGameResultSet(game->GetCategory());
+    CRecordSet* set = session->GetResults().PrepareGameResultSet(game->GetCategory());
     if (!set)
         return nullptr;
     if (auto* recording = dynamic_cast<CRecordingResults*>(&session->GetResults()))
@@ -625,15 +625,15 @@ void CFrameDocumentHost::RunPollButtonDialog(CZephkoraDoc& document, CWall* wall
     dialog.DoModal();
 }
 
-CResultSet* CFrameDocumentHost::GetPollSet() const {
+CRecordSet* CFrameDocumentHost::GetPollSet() const {
     const CInteractive* session = FrameSession();
     if (!session || !session->GetCurrentGame())
         return nullptr;
-    CResultSet* set = session->GetResultSet();
+    CRecordSet* set = session->GetResultSet();
     return set && session->GetResults().IsPollSet(set) ? set : nullptr;
 }
 
-void CFrameDocumentHost::StartNextPollQuestion(CResultSet* set, CWall* wall, int page) {
+void CFrameDocumentHost::StartNextPollQuestion(CRecordSet* set, CWall* wall, int page) {
     CInteractive* session = FrameSession();
     CGame* game = CurrentGame();
     if (!session || !game || !set)
@@ -646,22 +646,22 @@ void CFrameDocumentHost::StartNextPollQuestion(CResultSet* set, CWall* wall, int
     game->SendToHandsets();
 }
 
-int CFrameDocumentHost::GetItemCount(const CResultSet* set) const {
+int CFrameDocumentHost::GetItemCount(const CRecordSet* set) const {
     const CInteractive* session = FrameSession();
     return session && set ? session->GetResults().GetItemCount(set) : 0;
 }
 
-bool CFrameDocumentHost::HasAnswers(const CResultSet* set) const {
+bool CFrameDocumentHost::HasAnswers(const CRecordSet* set) const {
     const CInteractive* session = FrameSession();
     return session && set && session->GetResults().HasAnswers(set);
 }
 
-bool CFrameDocumentHost::CanAnalyse(const CResultSet* set) const {
+bool CFrameDocumentHost::CanAnalyse(const CRecordSet* set) const {
     const CInteractive* session = FrameSession();
     return session && set && session->GetResults().CanAnalyse(set);
 }
 
-void CFrameDocumentHost::ShowAnalysis(CResultSet* set, int view, int page) {
+void CFrameDocumentHost::ShowAnalysis(CRecordSet* set, int view, int page) {
     if (CInteractive* session = FrameSession(); session && set)
         session->GetResults().ShowAnalysis(set, view, page);
 }

@@ -119,7 +119,7 @@ public:
     void EncodeQuizPage(CWall* wall) override;
     void ResendQuizData() override;
     void BuildItemLists(CWall* wall) override;
-    CResultSet* MakeGameResultSet(bool mayContinue) override;
+    CRecordSet* MakeGameResultSet(bool mayContinue) override;
     bool StopSessionGame(CVoteDoc& document, int flag) override;
     void StartSessionGame(CWall* wall) override;
     void RefreshHandsets(CVoteDoc& document) override;
@@ -152,12 +152,12 @@ public:
     void ShowPaused(bool paused) override;
     void PrepareGameWall(CWall* wall) override;
     void RunPollButtonDialog(CZephkoraDoc& document, CWall* wall) override;
-    CResultSet* GetPollSet() const override;
-    void StartNextPollQuestion(CResultSet* set, CWall* wall, int page) override;
-    int GetItemCount(const CResultSet* set) const override;
-    bool HasAnswers(const CResultSet* set) const override;
-    bool CanAnalyse(const CResultSet* set) const override;
-    void ShowAnalysis(CResultSet* set, int view, int page) override;
+    CRecordSet* GetPollSet() const override;
+    void StartNextPollQuestion(CRecordSet* set, CWall* wall, int page) override;
+    int GetItemCount(const CRecordSet* set) const override;
+    bool HasAnswers(const CRecordSet* set) const override;
+    bool CanAnalyse(const CRecordSet* set) const override;
+    void ShowAnalysis(CRecordSet* set, int view, int page) override;
 
 private:
     QPointer<CMainFrame> m_frame;
@@ -186,7 +186,7 @@ public:
     void RefillTextBankPane(const tile* t) override;
     void UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) override;
     void UpdateMouseHook() override;
-    void NotifyResultSetDeleted(CResultSet* set) override;
+    void NotifyResultSetDeleted(CRecordSet* set) override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -29,7 +29,7 @@
 
 class CWallChip;
 class CRecord;
-class CResultSet;
+class CRecordSet;
 class CSketchArea;
 class CSketchObject;
 class CWizardSettings;
@@ -371,7 +371,7 @@ public:
     QStringList m_questionCodes;
     QByteArray m_questionCodeLengths;
     CRecord* m_record = nullptr;       // not owned
-    CResultSet* m_recordSet = nullptr; // not owned
+    CRecordSet* m_recordSet = nullptr; // not owned
     int32_t m_repaintPending = 0;
     int32_t m_animationCounter = 0;
 

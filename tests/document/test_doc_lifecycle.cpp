@@ -168,9 +168,9 @@ TEST_F(DocLifecycle, SaveModifiedAsksWithTheTitleAndSavesOnYes) {
 TEST_F(DocLifecycle, DeletingTheVotedResultSetClearsEveryLinkToIt) {
     CZephkoraDoc doc;
     int token = 0;
-    auto* set = reinterpret_cast<CResultSet*>(&token);
+    auto* set = reinterpret_cast<CRecordSet*>(&token);
     int other = 0;
-    auto* kept = reinterpret_cast<CResultSet*>(&other);
+    auto* kept = reinterpret_cast<CRecordSet*>(&other);
     doc.m_pages.push_back(std::make_unique<CWall>(doc.m_strTempFolder));
     doc.m_pages.push_back(std::make_unique<CWall>(doc.m_strTempFolder));
     doc.GetPage(0)->m_recordSet = set;

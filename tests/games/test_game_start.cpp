@@ -11,7 +11,7 @@
 #include "games/SessionHost.h"
 #include "handsets/KV2Receiver.h"
 #include "results/Class.h"
-#include "results/ResultSet.h"
+#include "results/RecordSet.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
@@ -159,9 +159,9 @@ TEST_F(StartTest, ThePollStatusCountsThePupilsWhoAnswered) {
 
 class MedalResults : public CRecordingResults {
 public:
-    bool IsMedalSet(CResultSet* set) override { return set == medals; }
-    int GetMedalTotal(CResultSet*, int list) override { return list == 0 ? 5 : 2; }
-    CResultSet* medals = nullptr;
+    bool IsMedalSet(CRecordSet* set) override { return set == medals; }
+    int GetMedalTotal(CRecordSet*, int list) override { return list == 0 ? 5 : 2; }
+    CRecordSet* medals = nullptr;
 };
 
 TEST_F(StartTest, TheJoypadAnswerStatusCountsMedalsAndTheTilesStillOpen) {
@@ -169,7 +169,7 @@ TEST_F(StartTest, TheJoypadAnswerStatusCountsMedalsAndTheTilesStillOpen) {
     session.SetResults(&results);
     CGame* game = session.GetGameOfType(6);
     game->ShowStatus(&session, &wall); // no set: nothing
-    auto* set = new CResultSet;
+    auto* set = new CRecordSet;
     session.AddResultSet(set);
     game->ShowStatus(&session, &wall); // not a medal table: nothing
     results.medals = set;

@@ -52,8 +52,8 @@ protected:
         session.StartGame(&wall);
         return game;
     }
-    CResultSet* UseSet(int category) {
-        CResultSet* set = session.GetResults().PrepareGameResultSet(category);
+    CRecordSet* UseSet(int category) {
+        CRecordSet* set = session.GetResults().PrepareGameResultSet(category);
         session.AddResultSet(set);
         return set;
     }
@@ -121,7 +121,7 @@ TEST_F(JoypadAnswerGame, MedalsGoToTheMedalTableTimedAndWithTheUnansweredCount) 
     CGame* game = Start();
 
     // Without a medal table nothing is kept and the pupil is left alone.
-    CResultSet* poll = UseSet(1);
+    CRecordSet* poll = UseSet(1);
     session.AwardMedal(chip, 0, 9);
     EXPECT_EQ(chip->m_highlight, 0);
     EXPECT_EQ(Results().GetMedalTotal(poll, 0), 0);

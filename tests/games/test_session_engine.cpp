@@ -13,7 +13,7 @@
 #include "handsets/TindrelReceiver.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
-#include "results/ResultSet.h"
+#include "results/RecordSet.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingGame.h"
@@ -53,9 +53,9 @@ public:
     void SetStatusMessage(const QString& text, int state) override {
         messages << QStringLiteral("%1|%2").arg(state).arg(text);
     }
-    void NotifyResultSetDeleted(CResultSet* set) override { deleted << set; }
+    void NotifyResultSetDeleted(CRecordSet* set) override { deleted << set; }
     QStringList messages;
-    QList<CResultSet*> deleted;
+    QList<CRecordSet*> deleted;
 };
 
 class RefreshingDoc : public CVoteDoc {
@@ -66,7 +66,7 @@ public:
 };
 
 // A result set of a chosen kind that counts its deletion.
-class TestSet : public CResultSet {
+class TestSet : public CRecordSet {
 public:
     TestSet(int type, bool scored, bool choice, int* deletions)
         : m_type(type), m_scored(scored), m_choice(choice), m_deletions(deletions) {}
@@ -315,7 +315,7 @@ TEST_F(SessionEngine, ResultSetListsKeepTheCurrentAndTheGameSet) {
     EXPECT_EQ(session.RemoveResultSet(poll), 1);
     EXPECT_EQ(session.GetResultSet(), nullptr);
     EXPECT_FALSE(session.hasResultSet);
-    EXPECT_EQ(host.deleted, QList<CResultSet*>({poll}));
+    EXPECT_EQ(host.deleted, QList<CRecordSet*>({poll}));
     EXPECT_EQ(deletions, 1);
 
     // Removing the game result set picks the last scored set left.

@@ -132,7 +132,7 @@ protected:
     CInterface_KV1_HID driver;
     CWall wall;
     CGame* game = nullptr;
-    CResultSet* set = nullptr;
+    CRecordSet* set = nullptr;
 };
 
 TEST_F(AnswerKeys, WithThresholdThreeTheThirdFinderTurnsTheTileAndLaterOnesOnlyEarnMedals) {

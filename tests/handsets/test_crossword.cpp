@@ -141,7 +141,7 @@ protected:
     CClass pupils;
     CWall wall;
     CGame* game = nullptr;
-    CResultSet* set = nullptr;
+    CRecordSet* set = nullptr;
     ColourScreenDecoder screens;
     StepClock* stepClock = nullptr;
 };

@@ -98,7 +98,7 @@ protected:
     CClass pupils;
     CWall wall;
     CGame* answerGame = nullptr;
-    CResultSet* set = nullptr;
+    CRecordSet* set = nullptr;
     CChip* chip = nullptr;
     ColourScreenDecoder screens;
     StepClock* stepClock = nullptr;

@@ -114,7 +114,7 @@ protected:
     CInterface_KV1_HID driver;
     CWall wall;
     CGame* game = nullptr;
-    CResultSet* set = nullptr;
+    CRecordSet* set = nullptr;
 };
 
 TEST_F(JoypadAnswerKeys, TypedDigitsAdvanceTheProgressAndTheLastOneEarnsAMedalAndRevealsTheTile) {

@@ -126,7 +126,7 @@ protected:
     StepClock* stepClock = nullptr;
     CWall first, second;
     QList<CWall*> pages;
-    CResultSet* set = nullptr;
+    CRecordSet* set = nullptr;
     ColourScreenDecoder screens;
 };
 

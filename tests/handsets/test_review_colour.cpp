@@ -46,7 +46,7 @@ public:
             receiver->SendReview(nullptr, set, grouping, item, detail);
     }
     CInterface* receiver = nullptr;
-    CResultSet* set = nullptr;
+    CRecordSet* set = nullptr;
     int grouping = 0;
     int item = 0;
     int detail = 0;

@@ -142,7 +142,7 @@ protected:
     std::vector<std::unique_ptr<CWall>> pages;
     QList<CWall*> pageList;
     CGame* game = nullptr;
-    CResultSet* set = nullptr;
+    CRecordSet* set = nullptr;
     CChip* chip = nullptr;
     ColourScreenDecoder screens;
     StepClock* stepClock = nullptr;

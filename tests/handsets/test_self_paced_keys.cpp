@@ -124,7 +124,7 @@ protected:
     std::unique_ptr<CWall> pages[3];
     QList<CWall*> pageList;
     CGame* game = nullptr;
-    CResultSet* set = nullptr;
+    CRecordSet* set = nullptr;
     CChip* chip = nullptr;
 };
 

@@ -68,7 +68,7 @@ struct StatusQuiz {
         session.SetMode(4);
         CWall* first = pageList.isEmpty() ? nullptr : pageList[0];
         driver.BindGame(first, game, CRect(20, 2, 620, 402), &pageList);
-        CResultSet* set = session.GetResults().PrepareGameResultSet(3);
+        CRecordSet* set = session.GetResults().PrepareGameResultSet(3);
         session.AddResultSet(set);
         for (int k = 0; k < pageCount; ++k)
             session.GetResults().AddRecordFromWall(set, pageList[k], k);

@@ -43,7 +43,7 @@ public:
             receiver->SendReview(nullptr, set, grouping, item, 0);
     }
     CInterface* receiver = nullptr;
-    CResultSet* set = nullptr;
+    CRecordSet* set = nullptr;
     int grouping = 0;
     int item = 0;
 };
@@ -237,7 +237,7 @@ struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
         }
     }
     // The analysis window shows the set: the stored pages and every pupil's first page.
-    void Review(AnalysisDocument& analysis, CResultSet* set) {
+    void Review(AnalysisDocument& analysis, CRecordSet* set) {
         analysis.receiver = &Driver();
         analysis.set = set;
         Driver().SetCommitObserver([this](const COutCom& c) { screens.Add(c); });

@@ -46,7 +46,7 @@ public:
             receiver->SendReview(nullptr, set, 0, 0, 0);
     }
     CInterface* receiver = nullptr;
-    CResultSet* set = nullptr;
+    CRecordSet* set = nullptr;
 };
 
 struct ReceiverHolder {

@@ -456,7 +456,7 @@ TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
     f.doc->m_pWall->SetType(1);
     f.doc->OnPageFirst();
     ASSERT_TRUE(f.StartFromRibbon(0));
-    CResultSet* set = f.doc->m_pVotedSet;
+    CRecordSet* set = f.doc->m_pVotedSet;
     f.app.session.FindChip(3)->m_choice = 2;
     f.results().calls.clear();
 

@@ -8,7 +8,7 @@
 #include "document/ZephkoraDoc.h"
 #include "games/Interactive.h"
 #include "games/SessionHost.h"
-#include "results/ResultSet.h"
+#include "results/RecordSet.h"
 #include "services/TextHelpers.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
@@ -159,7 +159,7 @@ TEST(SessionFrame, ADeletedResultSetLeavesTheOpenDocumentsAndTheProgressShows) {
     auto* document = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
     ASSERT_NE(document, nullptr);
     ASSERT_NE(document->GetWall(), nullptr);
-    auto* set = new CResultSet;
+    auto* set = new CRecordSet;
     f.app.session.AddResultSet(set);
     document->GetWall()->m_recordSet = set;
     EXPECT_EQ(f.app.session.RemoveResultSet(set), 1);

@@ -9,6 +9,7 @@
 #include "ui/PollButtonDlg.h"
 #include "ui/WordFrequencyDlg.h"
 
+#include <memory>
 #include <QDir>
 #include <QHeaderView>
 #include <QTimer>
@@ -116,11 +117,11 @@ TEST_F(PollDialog, AClickHitsTheTileDrawnUnderItAtEverySize) {
 
 // --- word frequencies ---
 
-CTextSet Answers(const QList<QStringList>& handsets) {
-    CTextSet set;
-    for (int i = 0; i < handsets.size(); ++i)
-        for (const QString& answer : handsets[i])
-            set.AddAnswer(uint32_t(i + 1), answer);
+std::unique_ptr<CTextSet> Answers(const QList<QStringList>& pupils) {
+    auto set = std::make_unique<CTextSet>();
+    for (int i = 0; i < pupils.size(); ++i)
+        for (const QString& answer : pupils[i])
+            set->AddAnswer(i, answer);
     return set;
 }
 
@@ -151,9 +152,9 @@ TEST(WordFrequency, EntriesCountsAndOrder) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected.join(", ").toStdString());
-        const CTextSet set = Answers(c.answers);
+        const auto set = Answers(c.answers);
         QList<CTextFreq> list{{"stale", 0, 9}};
-        CTextFreqDlg::BuildFrequencies(&set, list);
+        CTextFreqDlg::BuildFrequencies(set.get(), list);
         EXPECT_EQ(Listed(list), c.expected);
     }
     QList<CTextFreq> list{{"stale", 0, 9}};
@@ -166,8 +167,8 @@ struct WordFrequencyDialog : ::testing::Test {
 };
 
 TEST_F(WordFrequencyDialog, ShowsTheEntriesInTwoColumnsAndNothingWithoutASet) {
-    const CTextSet set = Answers({{"Big dog"}, {"big cat"}, {"Big  dog"}, {"a cat"}});
-    CTextFreqDlg dialog(&set, f.frame);
+    const auto set = Answers({{"Big dog"}, {"big cat"}, {"Big  dog"}, {"a cat"}});
+    CTextFreqDlg dialog(set.get(), f.frame);
     QStringList rows;
     int firstWidth = 0, secondWidth = 0;
     QStringList headers;

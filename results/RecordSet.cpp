@@ -1,0 +1,101 @@
+#include "results/RecordSet.h"
+
+#include "results/Class.h"
+#include "wall/Wall.h"
+
+#include <QBuffer>
+#include <QPainter>
+
+CRecordSet::CRecordSet() {
+    CRecordSet::Reset(QString());
+}
+
+CRecordSet::CRecordSet(const QString& name) {
+    CRecordSet::Reset(name);
+}
+
+CRecordSet::~CRecordSet() = default;
+
+int CRecordSet::ChooseDefaultDisplay() {
+    m_displayMode = SupportsDisplay(0) ? 0 : SupportsDisplay(2) ? 2 : 1;
+    return m_displayMode;
+}
+
+void CRecordSet::Reset(const QString& name) {
+    ChooseDefaultDisplay();
+    m_confidential = 0;
+    m_name = name;
+    m_wallKind = -1;
+    m_created = QDateTime::currentDateTime();
+    m_gameType = -1;
+    // The picture itself is kept: only its presence is forgotten.
+    m_picturePresent = 0;
+    m_changed = 0;
+    m_pupilCount = 0;
+}
+
+void CRecordSet::Clear() {
+    m_picturePresent = 0;
+    m_picture = QImage();
+    m_pictureJpeg.clear();
+}
+
+void CRecordSet::SetSource(CWall* wall, int gameType, const CInteractive*) {
+    m_wallKind = wall ? wall->GetType() : -1;
+    m_gameType = gameType;
+}
+
+const QImage& CRecordSet::GetPicture() {
+    if (m_picture.isNull() && !m_pictureJpeg.isEmpty() && !m_picture.loadFromData(m_pictureJpeg, "JPEG"))
+        m_pictureJpeg.clear(); // bytes that do not decode leave the set without a thumbnail
+    return m_picture;
+}
+
+void CRecordSet::DrawThumbnail(QPainter& dc) {
+    if (!HasPicture())
+        return;
+    const QImage& picture = GetPicture();
+    if (!picture.isNull())
+        dc.drawImage(QRect(0, 0, kThumbnailWidth, kThumbnailHeight), picture);
+}
+
+void CRecordSet::SetPictureFromView(CWall* page) {
+    if (!page) {
+        m_picturePresent = 0;
+        return;
+    }
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter dc(&scratch);
+    page->RenderThumbnail(dc, kThumbnailWidth, kThumbnailHeight, 0);
+    const QImage picture = page->GetThumbnailBitmap().convertToFormat(QImage::Format_RGB32);
+    m_picture = picture;
+    // Kept as the JPEG the class record stores, at the activity's picture quality.
+    m_pictureJpeg.clear();
+    QBuffer buffer(&m_pictureJpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", 80);
+    m_picturePresent = 1;
+}
+
+void CRecordSet::SetChanged(bool changed) {
+    m_changed = changed ? 1 : 0;
+    if (changed)
+        if (CClass* pupils = GetCurrentClass())
+            pupils->SetChanged();
+}
+
+int GetChartGridStep(int largestCount) {
+    if (largestCount < 1)
+        return 100;
+    if (largestCount == 1)
+        return 50;
+    if (largestCount <= 4)
+        return 20;
+    if (largestCount <= 9)
+        return 10;
+    if (largestCount <= 24)
+        return 5;
+    if (largestCount <= 49)
+        return 2;
+    return 1;
+}

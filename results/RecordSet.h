@@ -1,0 +1,173 @@
+#pragma once
+// The common base of the session's result sets: poll, link and question sets (the choice family),
+// the text set, the medal table and the data-collection sets. Everything that shows, exports or
+// reviews results talks to a set only through the virtual operations below, so each kind answers
+// for itself which displays, charts and exports it supports. Per-item and per-pupil queries never
+// fail: an item or option out of range gives false, 0, -1 or an empty text. Pupils are named by
+// their id (CStudent::m_id), never by a handset; a lookup may create an empty answer for the pupil.
+
+#include "wall/Image.h"
+#include "wall/WallDialogs.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+
+class CInteractive;
+class CStudent;
+class CWall;
+class QPainter;
+
+class CRecordSet : public CHeaderContentSource {
+public:
+    // The kinds GetSetType reports and the class record stores before each set.
+    enum SetType : int { NoType = -1, PollType = 1, MedalType = 2, QuestionType = 3, TextType = 4, DataType = 5 };
+    // Thumbnail size.
+    static constexpr int kThumbnailWidth = 120;
+    static constexpr int kThumbnailHeight = 90;
+
+    CRecordSet();
+    explicit CRecordSet(const QString& name);
+    ~CRecordSet() override;
+    CRecordSet(const CRecordSet&) = delete;
+    CRecordSet& operator=(const CRecordSet&) = delete;
+
+    // --- display and kind ---
+    // Display 0 when SupportsDisplay(0), else 2 when SupportsDisplay(2), else 1; stored as the
+    // display mode and returned.
+    virtual int ChooseDefaultDisplay();
+    // Empties the set's own answers and gives it the name, a new creation time and the defaults.
+    virtual void Reset(const QString& name);
+    virtual bool IsLinkSet() const { return false; }
+    virtual int CountItems() { return GetItemCount(); }
+    virtual bool IsScoredSet() const { return false; }
+    // The analysis table's column switches.
+    virtual bool ListsAnswerTextsOnly() const { return false; }
+    virtual bool ShowsItemNumber() const { return true; }
+    virtual bool ShowsItemText() const { return true; }
+    virtual bool ShowsAnswerNumber() const { return true; }
+    virtual bool ShowsAnswerText() const { return true; }
+    virtual bool ShowsScore() const { return true; }
+    virtual bool ShowsAnswerTime() const { return true; }
+    // Display modes 0 answer texts, 1 numbers, 2 option numbers, 3 percentages.
+    virtual bool SupportsDisplay(int mode) const { return true; }
+    virtual bool HasAnswerModeAboveOne() const { return false; }
+    virtual bool IsMedalTable() const { return false; }
+    // The item's footnote: the fastest correct answer.
+    virtual QString GetFastestAnswerText(int item) { return {}; }
+    // Poll and link sets move on to their next question.
+    virtual void NextItem() {}
+    virtual bool IsChoiceSet() const { return false; }
+    virtual bool SupportsTextFrequency() const { return false; }
+    virtual bool SupportsAnalysis() const { return false; }
+    // Whether the analysis can show the set grouped (0 by item, 1 by pupil, 2 the class) in a
+    // display (0 bars, 1 pie, 2 score distribution, 3 table).
+    virtual bool CanShow(int grouping, int display) const { return false; }
+    // The 120 x 90 thumbnail at (0, 0): the picture, or a data set's own chart.
+    virtual void DrawThumbnail(QPainter& dc);
+    virtual bool HasPicture() const { return m_picturePresent != 0; }
+    virtual bool HasThumbnail() const { return HasPicture(); }
+    virtual int GetAnswerMode(int item) const { return 0; }
+    virtual bool IsDataCollection() const { return false; }
+    virtual bool IsPollSet() const { return false; }
+    // Takes the page (drawn through its wall) as the thumbnail; without one, no picture.
+    virtual void SetPictureFromView(CWall* page);
+    virtual bool SupportsSpreadsheetExport() const { return false; }
+    virtual bool SupportsPresentationExport() const { return false; }
+    // The wall kind and the game type that filled the set; the medal table also names its items
+    // from the wall and from the session's item lists.
+    virtual void SetSource(CWall* wall, int gameType, const CInteractive* session);
+
+    // --- per item ---
+    virtual int GetCorrectCount(int item) const { return 0; }
+    virtual int GetWrongCount(int item) const { return 0; }
+    virtual int GetUnansweredCount(int item) const { return 0; }
+    virtual int GetTotalTime(int item) const { return 0; }
+    virtual int GetTimedCount(int item) const { return 0; }
+    virtual int GetValueSum(int item) const { return 0; }
+    virtual int GetValueCount(int item) const { return 0; }
+    virtual void ComputeItemStats(int item) {}
+    // Writes the pupil's seven result counters.
+    virtual void ComputePupilStats(CStudent& pupil) {}
+    // The pupil's answers as one text, by the display mode.
+    virtual QString FormatPupilAnswers(CStudent& pupil) { return {}; }
+    // Frees what the set holds and releases the picture.
+    virtual void Clear();
+    virtual int GetSetType() const { return NoType; }
+    virtual bool HasAnswerFrom(int pupil) { return false; }
+    virtual bool HasAnyAnswers() const { return false; }
+    virtual int GetItemCount() const { return 0; }
+    virtual bool IsCorrect(int item, int pupil) { return false; }
+    virtual bool IsWrong(int item, int pupil) { return false; }
+    virtual bool IsUnanswered(int item, int pupil) { return false; }
+    virtual QString GetItemText(int item) const { return {}; }
+    virtual QString GetAnswerText(int item, int pupil) { return {}; }
+    virtual int GetAnswerIndex(int item, int pupil) { return -1; }
+    virtual QString GetAnswerTimeText(int item, int pupil) { return {}; }
+    virtual QString GetAverageTimeText(int item) const { return {}; }
+    virtual QString GetAnswerValueText(int item, int pupil) { return {}; }
+    virtual int GetAnswerValue(int item, int pupil) { return 0; }
+    virtual QString GetCorrectAnswerText(int item) const { return {}; }
+    // How many listed pupils chose the option of the item (the charts' tally).
+    virtual int CountPupilsWithOption(int item, int option) { return 0; }
+    virtual QString GetOptionText(int item, int option) const { return {}; }
+    virtual int GetOptionCount(int item) const { return 0; }
+    virtual int GetCorrectIndex(int item) const { return -1; }
+    virtual int GetCurrentItem() const { return 0; }
+    // Gives the chips back the choices recorded for the page (choice sets only).
+    virtual void RestoreChoices(CWall* wall, int item, CInteractive& session) {}
+
+    // --- the header popup: the set's thumbnail, or one question's chart ---
+    void DrawContent(QPainter& dc) override { DrawThumbnail(dc); }
+    void DrawColumnHeader(QPainter& dc, const CRect& rect, int column) override {}
+
+    // --- class statistics (results/Statistics.cpp) ---
+    // Brings the pupils' counters and ranks, the class figures and the two statistics lines up
+    // to date for the application's class list, and clears the changed flag.
+    void ComputeStatistics();
+
+    // Sets the changed flag; a set change also marks the application's class list changed.
+    void SetChanged(bool changed);
+    bool IsChanged() const { return m_changed != 0; }
+
+    const QString& GetName() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
+    bool IsConfidential() const { return m_confidential != 0; }
+    int GetDisplayMode() const { return m_displayMode; }
+    void SetDisplayMode(int mode) { m_displayMode = mode; }
+    int GetPupilCount() const { return m_pupilCount; }
+    void SetPupilCount(int count) { m_pupilCount = count; }
+    const QString& GetCountStatistics() const { return m_countLine; }
+    const QString& GetPercentStatistics() const { return m_percentLine; }
+
+    // --- fields, in their stored order ---
+    int32_t m_picturePresent = 0;
+    // The thumbnail as its stored JPEG bytes (kept unchanged) and decoded when first drawn.
+    QByteArray m_pictureJpeg;
+    QImage m_picture;
+    int32_t m_confidential = 0;
+    QDateTime m_created;
+    QString m_name;
+    int32_t m_wallKind = -1;
+    int32_t m_gameType = -1;
+    int32_t m_pupilCount = 0;
+    int32_t m_displayMode = 0;
+    int32_t m_changed = 0;
+
+    // ===== class statistics: the figures ComputeStatistics writes (not stored)
+    int m_totalCorrect = 0;
+    double m_mean = 0;
+    double m_deviation = 0;
+    double m_median = 0;
+    QString m_countLine;
+    QString m_percentLine;
+    // ===== end of class statistics
+
+protected:
+    // The decoded thumbnail (from the JPEG bytes when only those are held); null when none.
+    const QImage& GetPicture();
+};
+
+// The step between a chart's scale lines for its largest count.
+int GetChartGridStep(int largestCount);

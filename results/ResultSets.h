@@ -1,0 +1,14 @@
+#pragma once
+// The whole family of result sets, and the set a game's start makes for its result category.
+
+#include "results/ChoiceSet.h"
+#include "results/DataSet.h"
+#include "results/MedalSet.h"
+#include "results/RecordSet.h"
+#include "results/TextSet.h"
+
+#include <memory>
+
+// A new set of the game's result category (1 poll, 2 medal table, 3 question, 4 text, 6 link);
+// null for 0 and unknown categories.
+std::unique_ptr<CRecordSet> CreateGameResultSet(int category);
