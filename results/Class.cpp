@@ -22,6 +22,7 @@ CClass::CClass() {
 }
 
 CClass::~CClass() {
+    m_listed.clear();
     // Chips outlive a class that is replaced: they must not point at freed pupils.
     for (auto& student : m_students)
         if (student->m_chip && student->m_chip->m_student == student.get())
@@ -81,6 +82,19 @@ void CClass::UnbindAll() {
     for (auto& student : m_students)
         if (student->m_chip)
             student->SetHandset(nullptr);
+}
+
+CStudent* CClass::GetListedStudent(int index) const {
+    return index >= 0 && index < int(m_listed.size()) ? m_listed[size_t(index)] : nullptr;
+}
+
+void CClass::RebuildListed() {
+    m_listed.clear();
+    for (auto& student : m_students) {
+        student->UpdateEmptyFlag();
+        if (!student->IsVacant())
+            m_listed.push_back(student.get());
+    }
 }
 
 void CClass::UpdateAllKeypadKeys() {
