@@ -5,6 +5,7 @@
 #include "games/Chip.h"
 #include "games/Interactive.h"
 #include "games/SessionHost.h"
+#include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
 #include "results/RecordSet.h"
@@ -205,14 +206,25 @@ TEST_F(ClassList, DeletingAPupilAppendsOneWithAnIdNoSetHasSeen) {
     EXPECT_EQ(FirstIds(5), (QList<int>{0, 1, 2, 4, 5}));
     EXPECT_EQ(pupils.GetStudent(499)->m_id, 500);
 
-    // Pupil 500 answers in a text set, then is deleted: the class's ids end at 499 again, but
+    // Pupil 500 answers a quiz question, then is deleted: the class's ids end at 499 again, but
     // the new pupil must not take over 500's answers.
-    auto* texts = new CTextSet(QStringLiteral("Words"));
-    texts->AddText(500, QStringLiteral("apple"));
-    session.AddResultSet(texts);
+    auto* quiz = new CQuestionSet(QStringLiteral("Quiz"));
+    auto record = std::make_unique<CRecord>();
+    record->GetEntry(500).m_answerIndex = 2;
+    record->GetEntry(12).m_answerIndex = 1;
+    quiz->AppendRecord(std::move(record));
+    session.AddResultSet(quiz);
     pupils.DeletePupil(499);
     EXPECT_EQ(pupils.GetStudent(499)->m_id, 501);
-    EXPECT_FALSE(texts->HasAnswerFrom(501));
+    EXPECT_FALSE(quiz->HasAnswerFrom(501));
+
+    // So do the ids of a text set's answers, even where no answer is left at the highest.
+    auto* texts = new CTextSet(QStringLiteral("Words"));
+    texts->AddText(520, QStringLiteral("apple"));
+    texts->GetTexts(530);
+    session.AddResultSet(texts);
+    pupils.DeletePupil(5);
+    EXPECT_EQ(pupils.GetStudent(499)->m_id, 531);
 
     // A data set's answers and a set that is only asked pupil by pupil count too.
     auto* data = new CDataSet(QStringLiteral("Heights"));
@@ -223,6 +235,7 @@ TEST_F(ClassList, DeletingAPupilAppendsOneWithAnIdNoSetHasSeen) {
     session.AddResultSet(asked);
     pupils.DeletePupil(0);
     EXPECT_EQ(pupils.GetStudent(499)->m_id, 643);
+    EXPECT_EQ(FirstIds(5), (QList<int>{1, 2, 4, 5, 7}));
     EXPECT_EQ(pupils.GetStudentCount(), CClass::kPupilSlots);
 }
 
