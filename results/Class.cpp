@@ -164,13 +164,15 @@ void CClass::RecreatePupils() {
     m_students.clear();
     for (int id = 0; id < kPupilSlots; ++id)
         m_students.push_back(std::make_unique<CStudent>(id, this));
-    if (!m_session)
-        return;
-    const int bound = std::min(m_session->GetChipCount(), kPupilSlots);
-    for (int i = 0; i < bound; ++i)
-        if (CChip* chip = m_session->GetChip(i))
-            m_students[size_t(i)]->SetHandset(chip);
-    m_session->RemoveAllResultSets();
+    if (m_session) {
+        const int bound = std::min(m_session->GetChipCount(), kPupilSlots);
+        for (int i = 0; i < bound; ++i)
+            if (CChip* chip = m_session->GetChip(i))
+                m_students[size_t(i)]->SetHandset(chip);
+        m_session->RemoveAllResultSets();
+    }
+    // The listed pupils pointed at the freed ones.
+    RebuildListed();
 }
 
 void CClass::SortPupils() {

@@ -345,6 +345,7 @@ TEST_F(ClassList, RecreatingBindsTheSessionsHandsetsInOrderAndDropsTheSets) {
     pupils.GetStudent(5)->SetForename(QStringLiteral("Gus"));
     pupils.DeletePupil(1);
     session.AddResultSet(new CTextSet(QStringLiteral("Words")));
+    pupils.RebuildListed();
     pupils.RecreatePupils();
     EXPECT_EQ(pupils.GetStudentCount(), CClass::kPupilSlots);
     EXPECT_EQ(FirstIds(3), (QList<int>{0, 1, 2}));
@@ -356,6 +357,9 @@ TEST_F(ClassList, RecreatingBindsTheSessionsHandsetsInOrderAndDropsTheSets) {
     }
     EXPECT_TRUE(pupils.GetStudent(5)->GetForename().isEmpty());
     EXPECT_TRUE(pupils.GetStudent(2)->IsVacant());
+    // Only the pupils holding handsets are listed now.
+    ASSERT_EQ(pupils.GetListedCount(), 2);
+    EXPECT_EQ(pupils.GetListedStudent(1), pupils.GetStudent(1));
 }
 
 TEST_F(ClassList, ListedPupilsIncludeAnyoneWithAnAnswerAndTheMainWindowHears) {
