@@ -8,6 +8,7 @@
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
+#include "results/MedalSet.h"
 #include "results/RecordSet.h"
 #include "results/ResultsHost.h"
 #include "results/Student.h"
@@ -226,15 +227,19 @@ TEST_F(ClassList, DeletingAPupilAppendsOneWithAnIdNoSetHasSeen) {
     pupils.DeletePupil(5);
     EXPECT_EQ(pupils.GetStudent(499)->m_id, 531);
 
-    // A data set's answers and a set that is only asked pupil by pupil count too.
+    // A data set's answers, a medal table's entries and a set that is only asked pupil by pupil
+    // count too.
     auto* data = new CDataSet(QStringLiteral("Heights"));
     data->Answers()[640] = QStringLiteral("1.52");
     session.AddResultSet(data);
+    auto* medals = new CMedalSet(QStringLiteral("Medals"));
+    medals->GetEntry(650);
+    session.AddResultSet(medals);
     auto* asked = new AnsweringSet;
-    asked->pupils = {641, 642};
+    asked->pupils = {651, 652};
     session.AddResultSet(asked);
     pupils.DeletePupil(0);
-    EXPECT_EQ(pupils.GetStudent(499)->m_id, 643);
+    EXPECT_EQ(pupils.GetStudent(499)->m_id, 653);
     EXPECT_EQ(FirstIds(5), (QList<int>{1, 2, 4, 5, 7}));
     EXPECT_EQ(pupils.GetStudentCount(), CClass::kPupilSlots);
 }
