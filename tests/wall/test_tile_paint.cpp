@@ -505,12 +505,13 @@ TEST(TilePaint, SampleWallRendersToAPicture) {
     EXPECT_EQ(page.pixel(linked->m_linkRect.left, linked->m_linkRect.top), CWall::LinkSymbol().pixel(0, 0));
     // Position numbers are drawn on every numbered tile.
     for (const tile* t : wall.m_tiles)
-        if (t->m_number > 0)
+        if (t->m_number > 0) {
             EXPECT_GT(CountPixels(page,
                                   QRect(t->m_rect.left, t->m_rect.top, t->m_rect.Width(), t->m_rect.Height()),
                                   IsTagBlue),
                       10)
                 << t->m_number;
+        }
     // The wall's drawing layer is painted on the background.
     EXPECT_LT(page.pixelColor(20, 575).red(), 100);
     EXPECT_LT(page.pixelColor(100, 590).red(), 100);
