@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -513,6 +516,88 @@ TEST_F(ChoiceSetTest, AQuestionSetGivesBackTheQuizAnswersOfEachPage) {
     set.RestoreChoices(&pages[1], 1, session);
     EXPECT_EQ(Chip(2)->GetChoice(), pages[1].m_tiles.indexOf(pages[1].FindTileByCode(11)));
     EXPECT_FALSE(Chip(5)->HasChoice());
+}
+
+TEST(ResultSetBase, ResetGivesTheDefaultsAndTheClocksTime) {
+    FakeClock clock;
+    CQuestionSet set(QStringLiteral("Quiz"));
+    EXPECT_EQ(set.GetName(), "Quiz");
+    EXPECT_EQ(set.m_created, clock.localTime);
+    EXPECT_EQ(set.m_wallKind, -1);
+    EXPECT_EQ(set.m_gameType, -1);
+    EXPECT_EQ(set.GetPupilCount(), 0);
+    EXPECT_FALSE(set.IsChanged());
+    EXPECT_FALSE(set.IsConfidential());
+    CWall wall;
+    wall.SetType(7);
+    set.SetSource(&wall, 12, nullptr);
+    EXPECT_EQ(set.m_wallKind, 7);
+    EXPECT_EQ(set.m_gameType, 12);
+    // A set changing marks the application's class list changed.
+    CClass pupils;
+    SetCurrentClass(&pupils);
+    set.SetChanged(true);
+    EXPECT_TRUE(pupils.IsChanged());
+    pupils.ClearChanged();
+    set.SetChanged(false);
+    EXPECT_FALSE(pupils.IsChanged());
+    SetCurrentClass(nullptr);
+}
+
+int Distance(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+TEST(ResultSetBase, TheThumbnailIsThePageAloneAndLeavesTheOverviewAlone) {
+    CWall wall;
+    wall.m_columns = 2;
+    wall.m_rows = 2;
+    // The page overview drew its numbered thumbnail before.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    QPainter overview(&scratch);
+    wall.RenderThumbnail(overview, 160, 120, 7);
+    const QImage numbered = wall.GetThumbnailBitmap().copy();
+    // What the overview's number and frame would leave in the corner.
+    EXPECT_GT(Distance(numbered.pixel(3, 5), numbered.pixel(80, 60)) +
+                  Distance(numbered.pixel(0, 0), numbered.pixel(80, 60)),
+              60);
+
+    CPollSet set;
+    set.SetPictureFromView(&wall);
+    ASSERT_TRUE(set.HasPicture());
+    EXPECT_TRUE(set.HasThumbnail());
+    EXPECT_FALSE(set.m_pictureJpeg.isEmpty());
+    ASSERT_EQ(set.m_picture.size(), QSize(120, 90));
+    // An empty page is one colour edge to edge: no frame, no number.
+    const QRgb middle = set.m_picture.pixel(60, 45);
+    for (const QPoint& p : {QPoint(0, 0), QPoint(2, 3), QPoint(4, 6), QPoint(6, 4), QPoint(119, 89)})
+        EXPECT_LE(Distance(set.m_picture.pixel(p), middle), 12) << p.x() << "," << p.y();
+    EXPECT_EQ(wall.GetThumbnailNumber(), 7);
+    EXPECT_EQ(wall.GetThumbnailBitmap(), numbered);
+
+    // Drawn at (0, 0) in 120 x 90, nothing beyond.
+    QImage target(200, 150, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    {
+        QPainter dc(&target);
+        set.DrawThumbnail(dc);
+    }
+    EXPECT_EQ(target.pixel(60, 45), set.m_picture.pixel(60, 45));
+    EXPECT_EQ(target.pixel(121, 45), QColor(Qt::white).rgb());
+    EXPECT_EQ(target.pixel(60, 91), QColor(Qt::white).rgb());
+
+    // Without a page there is no picture; a reset forgets it too.
+    set.SetPictureFromView(nullptr);
+    EXPECT_FALSE(set.HasPicture());
+    set.SetPictureFromView(&wall);
+    set.Reset(QStringLiteral("again"));
+    EXPECT_FALSE(set.HasPicture());
+    target.fill(Qt::white);
+    {
+        QPainter dc(&target);
+        set.DrawThumbnail(dc);
+    }
+    EXPECT_EQ(target.pixel(60, 45), QColor(Qt::white).rgb());
 }
 
 } // namespace
