@@ -6,11 +6,13 @@
 #include "games/Chip.h"
 #include "games/Interactive.h"
 #include "games/SessionHost.h"
+#include "handsets/ColourReceiverFixture.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/Student.h"
 #include "results/TextSet.h"
+#include "support/ColourScreenDecoder.h"
 #include "support/FakeClock.h"
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
@@ -516,6 +518,68 @@ TEST_F(ChoiceSetTest, AQuestionSetGivesBackTheQuizAnswersOfEachPage) {
     set.RestoreChoices(&pages[1], 1, session);
     EXPECT_EQ(Chip(2)->GetChoice(), pages[1].m_tiles.indexOf(pages[1].FindTileByCode(11)));
     EXPECT_FALSE(Chip(5)->HasChoice());
+}
+
+// The colour receiver behind the real driver: a quiz page's given-back answer is highlighted on
+// the pupil's handset.
+class ColourRestoreTest : public ColourReceiverTest {
+protected:
+    void SetUp() override {
+        ColourReceiverTest::SetUp();
+        SetCurrentClass(&pupils);
+        pupils.SetSession(&session);
+        ConnectAndPlay();
+        for (int id : {3, 4})
+            ASSERT_NE(session.ConnectHandset(id, -1, true, 0), nullptr);
+        BuildQuizPage(page, QStringLiteral("Q"), 4, 10);
+        pages = {&page};
+        driver.BindGame(&page, &game, CRect(0, 0, 800, 600), &pages);
+        driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
+    }
+    void TearDown() override {
+        driver.SetCommitObserver(nullptr);
+        session.SetCurrentGame(nullptr);
+        session.RemoveAllChips();
+        SetCurrentClass(nullptr);
+    }
+    void Choose(int handset, int role) {
+        session.FindChip(handset)->SetChoice(int(page.m_tiles.indexOf(page.FindTileByCode(role))));
+    }
+
+    CClass pupils;
+    CWall page;
+    QList<CWall*> pages;
+    ColourScreenDecoder screens;
+};
+
+TEST_F(ColourRestoreTest, TheQuizHighlightsTheGivenBackAnswerOnEachHandset) {
+    constexpr int kSetColours = 0x22;
+    CQuestionSet set;
+    Choose(3, 12);
+    Choose(4, 10);
+    set.AddRecordFromWall(&page, 0, session);
+    session.ReturnAllChipsToColumn();
+
+    // Another game: the handsets are left alone.
+    session.SetCurrentGame(&game, 5);
+    session.SetMode(4);
+    set.RestoreChoices(&page, 0, session);
+    EXPECT_EQ(screens.LastScreen(3), nullptr);
+
+    session.SetCurrentGame(&game, 12);
+    set.RestoreChoices(&page, 0, session);
+    const struct {
+        int handset;
+        int object;
+    } cases[] = {{3, 20}, {4, 18}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handset);
+        const auto* last = screens.LastScreen(c.handset);
+        ASSERT_NE(last, nullptr);
+        ASSERT_EQ(last->All(kSetColours).size(), 1u);
+        EXPECT_EQ(last->All(kSetColours)[0].operands.at(0), c.object);
+    }
+    session.SetMode(0);
 }
 
 TEST(ResultSetBase, ResetGivesTheDefaultsAndTheClocksTime) {
