@@ -10,6 +10,7 @@
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
+#include "results/ResultSets.h"
 #include "results/Student.h"
 #include "results/TextSet.h"
 #include "support/ColourScreenDecoder.h"
@@ -136,6 +137,27 @@ TEST(ChoiceSets, EachKindChoosesItsDefaultDisplay) {
         EXPECT_EQ(c.set->ChooseDefaultDisplay(), c.display) << c.set->GetSetType();
         EXPECT_EQ(c.set->GetDisplayMode(), c.display);
     }
+}
+
+TEST(ChoiceSets, AGamesResultCategoryMakesItsKindOfSet) {
+    const struct {
+        int category;
+        int type;
+        bool link;
+        int display;
+    } cases[] = {{1, 1, false, 0}, {2, 2, false, 1}, {3, 3, false, 3}, {4, 4, false, 0}, {6, 1, true, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.category);
+        const std::unique_ptr<CRecordSet> set = CreateGameResultSet(c.category);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->GetSetType(), c.type);
+        EXPECT_EQ(set->IsLinkSet(), c.link);
+        EXPECT_EQ(set->IsPollSet(), c.category == 1);
+        EXPECT_EQ(set->GetDisplayMode(), c.display);
+        EXPECT_EQ(set->GetItemCount(), 0);
+    }
+    for (int category : {0, 5, 7, -1})
+        EXPECT_EQ(CreateGameResultSet(category), nullptr) << category;
 }
 
 TEST(ChoiceSets, EachKindAnswersForItself) {
