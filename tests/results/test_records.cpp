@@ -210,7 +210,9 @@ TEST_F(RecordTest, AChipWithoutAPupilLeavesNoAnswer) {
     Choose(9, wall, wall.FindTileByCode(11), 10);
     CRecord record(&wall, session);
     EXPECT_EQ(record.GetEntryCount(), 2);
-    EXPECT_FALSE(record.HasEntry(0) && record.GetEntries().at(0).m_answerIndex == 1);
+    // Pupil 0 (another handset's pupil) is not given the unbound handset's answer.
+    for (const auto& [pupil, entry] : record.GetEntries())
+        EXPECT_EQ(entry.m_answerIndex, -1) << pupil;
 }
 
 TEST(Records, ComputeStatsCountsAgainstThePupilTotal) {
