@@ -8,6 +8,7 @@
 #include "games/SessionHost.h"
 #include "handsets/ColourReceiverFixture.h"
 #include "handsets/FirstGenHidReceiver.h"
+#include "handsets/PollTestGame.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/ResultSets.h"
@@ -609,6 +610,96 @@ TEST_F(ColourRestoreTest, TheQuizHighlightsTheGivenBackAnswerOnEachHandset) {
         EXPECT_EQ(last->All(kSetColours)[0].operands.at(0), c.object);
     }
     session.SetMode(0);
+}
+
+// A poll answered with the digit keys of first-generation handsets through the real driver: the
+// set records what each pupil pressed, and gives it back when the page is shown again.
+class KeypadPollTest : public ::testing::Test {
+protected:
+    static constexpr int kDigitKey[10] = {6, 14, 9, 4, 13, 8, 3, 12, 7, 2};
+    void SetUp() override {
+        SetCurrentClass(&pupils);
+        pupils.SetSession(&session);
+        ASSERT_EQ(driver.Initialise(&session), 1);
+        session.SetCurrentReceiver(&driver);
+        game.session = &session;
+        session.SetCurrentGame(&game, 0);
+        BuildPollWall(wall, 3, 3, 9, {0});
+        driver.SetCurrentWall(&wall);
+        session.SetMode(4);
+        session.SetWallArea(CRect(100, 0, 900, 600));
+        session.StampGameStart();
+        for (int id : {4, 6, 8})
+            ASSERT_NE(session.ConnectHandset(id, -1, true, 0), nullptr);
+    }
+    void TearDown() override {
+        session.SetMode(0);
+        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentReceiver(nullptr);
+        session.RemoveAllChips();
+        SetCurrentClass(nullptr);
+    }
+    void Press(int handset, int digit) {
+        clock.ticks += 1000;
+        sim.InjectKey(handset, kDigitKey[digit]);
+        ASSERT_EQ(driver.PollInput(), 1);
+        driver.DispatchKeys();
+        driver.ClearKeyQueue();
+    }
+    int Sent() {
+        for (int i = 0; i < 20; ++i)
+            driver.ServiceOutput();
+        const int count = int(sim.WrittenHex().size());
+        sim.ClearWritten();
+        return count;
+    }
+    int Id(int handset) { return session.FindChip(handset)->GetStudentId(); }
+
+    FakeClock clock;
+    SessionServices services{{1911, QStringLiteral("N%")}, {1912, QStringLiteral("P%")}};
+    SimulatedFirstGenReceiver sim;
+    CClass pupils;
+    CInteractive session;
+    CInterface_KV1_HID driver;
+    CPollTestGame game;
+    CWall wall;
+};
+
+TEST_F(KeypadPollTest, ThePagesAnswersAreRecordedAndGivenBackAfterTheClassLeftIt) {
+    // Tile 0 is the poll's unnumbered title, so option n is tile n.
+    Press(4, 3);
+    Press(8, 7);
+    Press(8, 2);
+    CPollSet set;
+    set.AddRecordFromWall(&wall, 0, session);
+    ASSERT_EQ(set.GetItemCount(), 1);
+    EXPECT_EQ(set.GetOptionCount(0), 8);
+    const struct {
+        int handset;
+        int answer;
+        const char* text;
+        const char* time;
+    } expected[] = {{4, 2, "T3", "0:01.0"}, {8, 1, "T2", "0:03.0"}, {6, -1, "", ""}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.handset);
+        EXPECT_EQ(set.GetAnswerIndex(0, Id(e.handset)), e.answer);
+        EXPECT_EQ(set.GetAnswerText(0, Id(e.handset)), e.text);
+        EXPECT_EQ(set.GetAnswerTimeText(0, Id(e.handset)), e.time);
+    }
+    const int stackedAt = session.FindChip(8)->m_y;
+
+    // The class moves on to another page and comes back.
+    session.ReturnAllChipsToColumn();
+    Sent();
+    set.RestoreChoices(&wall, 0, session);
+    EXPECT_EQ(session.FindChip(4)->GetChoice(), 3);
+    EXPECT_EQ(session.FindChip(8)->GetChoice(), 2);
+    EXPECT_FALSE(session.FindChip(6)->HasChoice());
+    EXPECT_TRUE(session.FindChip(8)->IsStacked());
+    EXPECT_EQ(session.FindChip(8)->m_targetY, stackedAt);
+    EXPECT_TRUE(session.FindChip(6)->IsWaiting());
+    // The two pupils with an answer see it on their handsets again.
+    EXPECT_EQ(Sent(), 2);
 }
 
 TEST(ResultSetBase, ResetGivesTheDefaultsAndTheClocksTime) {
