@@ -95,10 +95,6 @@ bool CDataSet::HasThumbnail() const {
     return false;
 }
 
-void CDataSet::DrawThumbnail(QPainter& dc) {
-    CRecordSet::DrawThumbnail(dc);
-}
-
 void CDataSet::ComputePupilStats(CStudent&) {}
 
 QString CDataSet::FormatPupilAnswers(CStudent&) {
