@@ -95,6 +95,10 @@ bool CDataSet::HasThumbnail() const {
     return false;
 }
 
+void CDataSet::DrawThumbnail(QPainter& dc) {
+    CRecordSet::DrawThumbnail(dc);
+}
+
 void CDataSet::ComputePupilStats(CStudent&) {}
 
 QString CDataSet::FormatPupilAnswers(CStudent&) {
