@@ -28,12 +28,11 @@ void DrawYesNo(QPainter& g, const CDataSet& set) {
     const QString noText = GetText(yesNo ? 1624 : 122);
     int yes = 0;
     int no = 0;
-    // Only answers spelled exactly as the texts count.
+    // The handsets' fixed words and the language's words both count, as in the set's display.
     for (const QString& answer : set.Answers()) {
-        if (answer == yesText)
-            ++yes;
-        else if (answer == noText)
-            ++no;
+        const int choice = set.GetYesNoChoice(answer);
+        yes += choice == 1 ? 1 : 0;
+        no += choice == 2 ? 1 : 0;
     }
     const CClass* list = GetCurrentClass();
     const int total = std::max(list ? list->GetListedCount() : 0, yes + no);
