@@ -471,30 +471,34 @@ TEST_F(ChartTest, MedalTableColoursItsFirstTwoOptionsGreenAndRed) {
 TEST_F(ChartTest, ARectangleTooSmallForTheLayoutIsOnlyWhite) {
     FourOptions();
     ListPupils({{1, 2, 3}, {2, 2, 2}});
-    const CRect small(10, 10, 40, 30);
     const int half = 50;
-    using Draw = std::function<void(QPainter&)>;
+    using Draw = std::function<void(QPainter&, const CRect&)>;
     const std::vector<Draw> charts = {
-        [&](QPainter& dc) { set.DrawItemBars(dc, small, true, true, 0, nullptr); },
-        [&](QPainter& dc) { set.DrawItemPie(dc, small, true, true, 0, &half); },
-        [&](QPainter& dc) { set.DrawPupilBars(dc, small, 0, nullptr); },
-        [&](QPainter& dc) { set.DrawPupilBars(dc, small, -1, &half); },
-        [&](QPainter& dc) { set.DrawPupilPie(dc, small, -1, &half); },
-        [&](QPainter& dc) { set.DrawScoreDistribution(dc, small, nullptr); },
-        // Wide and flat: room for bars but not for the pie's circle.
-        [&](QPainter& dc) { set.DrawItemPie(dc, CRect(10, 10, 410, 60), false, false, 0, nullptr); },
+        [&](QPainter& dc, const CRect& r) { set.DrawItemBars(dc, r, true, true, 0, nullptr); },
+        [&](QPainter& dc, const CRect& r) { set.DrawItemPie(dc, r, true, true, 0, &half); },
+        [&](QPainter& dc, const CRect& r) { set.DrawPupilBars(dc, r, 0, nullptr); },
+        [&](QPainter& dc, const CRect& r) { set.DrawPupilBars(dc, r, -1, &half); },
+        [&](QPainter& dc, const CRect& r) { set.DrawPupilPie(dc, r, -1, &half); },
+        [&](QPainter& dc, const CRect& r) { set.DrawScoreDistribution(dc, r, nullptr); },
     };
-    for (size_t i = 0; i < charts.size(); ++i) {
-        QImage image = Canvas(420, 80, QColor(90, 90, 90));
-        QPainter dc(&image);
-        charts[i](dc);
-        dc.end();
-        const QRect drawn = i + 1 == charts.size() ? QRect(10, 10, 400, 50) : QRect(10, 10, 30, 20);
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 420; ++x)
-                ASSERT_EQ(image.pixel(x, y), drawn.contains(x, y) ? qRgb(255, 255, 255) : qRgb(90, 90, 90))
-                    << "chart " << i << " at " << x << "," << y;
-    }
+    // Wide and flat: the margins alone are taller than the rectangle. Small: no room for the
+    // fixed axes of the pupil bars and the distribution.
+    const CRect flat(10, 10, 410, 50);
+    const CRect small(10, 10, 40, 30);
+    for (size_t i = 0; i < charts.size(); ++i)
+        for (const CRect& r : {flat, small}) {
+            if ((i <= 1 || i == 4) && r == small)
+                continue; // the item bars' band and the pies' circles shrink with the rectangle
+            QImage image = Canvas(420, 80, QColor(90, 90, 90));
+            QPainter dc(&image);
+            charts[i](dc, r);
+            dc.end();
+            const QRect drawn(r.left, r.top, r.Width(), r.Height());
+            for (int y = 0; y < 80; ++y)
+                for (int x = 0; x < 420; ++x)
+                    ASSERT_EQ(image.pixel(x, y), drawn.contains(x, y) ? qRgb(255, 255, 255) : qRgb(90, 90, 90))
+                        << "chart " << i << " in " << r.Width() << " x " << r.Height() << " at " << x << "," << y;
+        }
 }
 
 TEST_F(ChartTest, FitFontSizeStepsDownThroughItsSizes) {
