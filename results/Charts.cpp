@@ -56,6 +56,34 @@ private:
     QPainter& m_dc;
 };
 
+// DrawLabel with extra string format flags.
+void DrawText(QPainter& dc, const QString& text, int size, const CRect& rect, const QColor& colour,
+              int alignment, bool vertical, int flags) {
+    if (rect.Width() <= 0 || rect.Height() <= 0 || size <= 0)
+        return;
+    dc.save();
+    CRect box = rect;
+    if (vertical) {
+        // Turned a quarter to the left about the box's bottom-left corner: the text reads upwards.
+        QTransform turn;
+        turn.translate(rect.left, rect.bottom);
+        turn.rotate(-90.0);
+        dc.setWorldTransform(turn, true);
+        box = CRect(0, 0, rect.Height(), rect.Width());
+    }
+    StringFormat format;
+    format.flags = flags;
+    format.alignment = alignment == 0   ? StringAlignment::Near
+                       : alignment == 2 ? StringAlignment::Far
+                                        : StringAlignment::Center;
+    format.lineAlignment = StringAlignment::Center;
+    format.trimming = StringTrimming::EllipsisCharacter;
+    dc.setRenderHint(QPainter::TextAntialiasing, true);
+    DrawString(dc, text.trimmed(), MakePixelFont(QStringLiteral("Tahoma"), float(size)), ToRectF(box), format,
+               QBrush(colour));
+    dc.restore();
+}
+
 void FillWhite(QPainter& dc, const CRect& rect) {
     if (rect.Width() > 0 && rect.Height() > 0)
         dc.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), Qt::white);
@@ -131,10 +159,12 @@ void DrawScale(QPainter& dc, const CappedPen& pen, int largest, const ScaleLayou
         const bool numbered = value % coarse == 0;
         if (value % fine == 0)
             pen.DrawLine(dc, QPointF(s.tickFrom[numbered ? 0 : 1], y), QPointF(s.tickTo, y));
+        // Without the padding at the line's ends: the substitute of the chart font has wider
+        // digits, and two-digit numbers would otherwise lose to an ellipsis.
         if (numbered)
-            CRecordSet::DrawLabel(dc, IntToString(value), s.numberSize,
-                                  CRect(s.left, y - s.numberHalf, s.numberRight, y + s.numberHalf),
-                                  kTextColour, 2, false);
+            DrawText(dc, IntToString(value), s.numberSize,
+                     CRect(s.left, y - s.numberHalf, s.numberRight, y + s.numberHalf), kTextColour, 2, false,
+                     StringFormat::Typographic);
     }
 }
 
@@ -349,28 +379,7 @@ int CRecordSet::FitFontSize(const QString& text, const CRect& rect, bool vertica
 
 void CRecordSet::DrawLabel(QPainter& dc, const QString& text, int size, const CRect& rect,
                            const QColor& colour, int alignment, bool vertical) {
-    if (rect.Width() <= 0 || rect.Height() <= 0 || size <= 0)
-        return;
-    dc.save();
-    CRect box = rect;
-    if (vertical) {
-        // Turned a quarter to the left about the box's bottom-left corner: the text reads upwards.
-        QTransform turn;
-        turn.translate(rect.left, rect.bottom);
-        turn.rotate(-90.0);
-        dc.setWorldTransform(turn, true);
-        box = CRect(0, 0, rect.Height(), rect.Width());
-    }
-    StringFormat format;
-    format.alignment = alignment == 0   ? StringAlignment::Near
-                       : alignment == 2 ? StringAlignment::Far
-                                        : StringAlignment::Center;
-    format.lineAlignment = StringAlignment::Center;
-    format.trimming = StringTrimming::EllipsisCharacter;
-    dc.setRenderHint(QPainter::TextAntialiasing, true);
-    DrawString(dc, text.trimmed(), MakePixelFont(QStringLiteral("Tahoma"), float(size)), ToRectF(box), format,
-               QBrush(colour));
-    dc.restore();
+    DrawText(dc, text, size, rect, colour, alignment, vertical, 0);
 }
 
 CColour CRecordSet::GetOptionColour(int option, int count) const {

@@ -4,11 +4,13 @@
 // sizes, the header popup's question chart, rectangles too small for a chart, and the data set's
 // thumbnails. Every chart kind and both thumbnails are written to test-output/results.
 
+#include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
 #include "results/RecordSet.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
+#include "support/SessionServices.h"
 #include "wall/Colour.h"
 #include "wall/WallDialogs.h"
 
@@ -21,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -46,7 +49,9 @@ public:
     int GetItemCount() const override { return int(items.size()); }
     QString GetItemText(int item) const override { return items.at(item).text; }
     int GetOptionCount(int item) const override { return int(items.at(item).options.size()); }
-    QString GetOptionText(int item, int option) const override { return items.at(item).options.value(option); }
+    QString GetOptionText(int item, int option) const override {
+        return items.at(item).options.value(option);
+    }
     int CountPupilsWithOption(int item, int option) override { return items.at(item).counts.at(option); }
     int GetCorrectIndex(int item) const override { return items.at(item).correct; }
     QString GetFastestAnswerText(int item) override { return items.at(item).fastest; }
@@ -145,6 +150,21 @@ protected:
                              QStringLiteral("Fastest:   Anna   1.25s")});
     }
 
+    SessionServices services{{{123, QStringLiteral("Handset")},
+                              {130, QStringLiteral("Total")},
+                              {157, QStringLiteral("Right")},
+                              {158, QStringLiteral("Wrong")},
+                              {159, QStringLiteral("No answer")},
+                              {1114, QStringLiteral("Answers")},
+                              {1119, QStringLiteral("Fastest right answer")},
+                              {1120, QStringLiteral("Whole class")},
+                              {1122, QStringLiteral("Pupils")},
+                              {1123, QStringLiteral("Score (right answers)")},
+                              {1124, QStringLiteral("Score distribution")},
+                              {1623, QStringLiteral("Yes")},
+                              {1624, QStringLiteral("No")},
+                              {1638, QStringLiteral("mean")},
+                              {1639, QStringLiteral("standard deviation")}}};
     CClass pupils;
     ChartSet set;
     CClass* m_previous = nullptr;
@@ -257,11 +277,12 @@ TEST_F(ChartTest, LabelsTurnUprightInSlotsNarrowerThanTheBand) {
 
 TEST_F(ChartTest, ItemPieSweepsClockwiseFromTwelve) {
     // A quarter for the first option, three quarters for the second.
-    set.items.push_back({QStringLiteral("Pie"),
-                         {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")},
-                         {1, 3, 0, 0},
-                         0,
-                         {}});
+    set.items.push_back(
+        {QStringLiteral("Pie"),
+         {QStringLiteral("One"), QStringLiteral("Two"), QStringLiteral("Three"), QStringLiteral("Four")},
+         {1, 3, 0, 0},
+         0,
+         {}});
     QImage done = Canvas();
     QPainter dc(&done);
     set.DrawItemPie(dc, kChart, true, true, 0, nullptr);
@@ -331,7 +352,8 @@ TEST_F(ChartTest, OneOptionWithEveryAnswerIsAFullDisc) {
 }
 
 TEST_F(ChartTest, AnItemWithoutAnswersHasNoBarsAndNoSlices) {
-    set.items.push_back({QStringLiteral("Nobody"), {QStringLiteral("A"), QStringLiteral("B")}, {0, 0}, -1, {}});
+    set.items.push_back(
+        {QStringLiteral("Nobody"), {QStringLiteral("A"), QStringLiteral("B")}, {0, 0}, -1, {}});
     QImage bars = Canvas();
     QPainter b(&bars);
     set.DrawItemBars(b, kChart, false, false, 0, nullptr);
@@ -453,12 +475,12 @@ TEST_F(ChartTest, ScoreDistributionHasABarPerScore) {
 
 TEST_F(ChartTest, MedalTableColoursItsFirstTwoOptionsGreenAndRed) {
     set.medals = true;
-    set.items.push_back({QStringLiteral("Medals"),
-                         {QStringLiteral("Gold"), QStringLiteral("Silver"), QStringLiteral("Bronze"),
-                          QStringLiteral("Tin")},
-                         {4, 4, 4, 4},
-                         -1,
-                         {}});
+    set.items.push_back(
+        {QStringLiteral("Medals"),
+         {QStringLiteral("Gold"), QStringLiteral("Silver"), QStringLiteral("Bronze"), QStringLiteral("Tin")},
+         {4, 4, 4, 4},
+         -1,
+         {}});
     QImage image = Canvas();
     QPainter dc(&image);
     set.DrawItemBars(dc, kChart, false, false, 0, nullptr);
@@ -496,8 +518,10 @@ TEST_F(ChartTest, ARectangleTooSmallForTheLayoutIsOnlyWhite) {
             const QRect drawn(r.left, r.top, r.Width(), r.Height());
             for (int y = 0; y < 80; ++y)
                 for (int x = 0; x < 420; ++x)
-                    ASSERT_EQ(image.pixel(x, y), drawn.contains(x, y) ? qRgb(255, 255, 255) : qRgb(90, 90, 90))
-                        << "chart " << i << " in " << r.Width() << " x " << r.Height() << " at " << x << "," << y;
+                    ASSERT_EQ(image.pixel(x, y),
+                              drawn.contains(x, y) ? qRgb(255, 255, 255) : qRgb(90, 90, 90))
+                        << "chart " << i << " in " << r.Width() << " x " << r.Height() << " at " << x << ","
+                        << y;
         }
 }
 
@@ -541,6 +565,175 @@ TEST_F(ChartTest, HeaderPopupShowsTheQuestionsBars) {
         }
     EXPECT_GT(third, 100);
     EXPECT_EQ(other, 0);
+}
+
+// A quiz item whose right option is the third; answers by pupil id and time.
+std::unique_ptr<CRecord> QuizRecord() {
+    auto record = std::make_unique<CRecord>();
+    record->m_question = QStringLiteral("Which ocean is the largest?");
+    record->m_options = {QStringLiteral("Atlantic"), QStringLiteral("Indian"), QStringLiteral("Pacific"),
+                         QStringLiteral("Arctic")};
+    record->m_optionCount = 4;
+    record->m_correctIndex = 2;
+    return record;
+}
+
+void Answer(CRecord& record, int pupil, int option, uint32_t ms) {
+    CRecordEntry& entry = record.GetEntry(pupil);
+    entry.m_answerIndex = option;
+    entry.m_responseTime = ms;
+}
+
+TEST_F(ChartTest, FootnoteNamesTheFastestRightAnswerTheEarlierPupilOnATie) {
+    ListPupils({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    pupils.GetStudent(0)->GetDisplayNameBuffer() = QStringLiteral("Al");
+    pupils.GetStudent(1)->GetDisplayNameBuffer() = QStringLiteral("Bo");
+    pupils.GetStudent(2)->GetDisplayNameBuffer() = QStringLiteral("Cy");
+    CQuestionSet quiz;
+    quiz.AppendRecord(QuizRecord());
+    CRecord& record = *quiz.GetRecord(0);
+    Answer(record, 0, 1, 400);  // fastest, but wrong
+    Answer(record, 1, 2, 1250); // right
+    Answer(record, 2, 2, 1250); // as fast, later in the list
+    Answer(record, 3, 2, 1900);
+    EXPECT_EQ(quiz.GetFastestAnswerText(0), QStringLiteral("Fastest right answer:   Bo   1.25s"));
+
+    // Pupils not listed count too; one without a display name is named by its handset.
+    pupils.GetStudent(7)->GetDisplayNameBuffer().clear();
+    Answer(record, 7, 2, 1000);
+    EXPECT_EQ(quiz.GetFastestAnswerText(0), QStringLiteral("Fastest right answer:   Handset 0   1.00s"));
+    // A time of 1000 s or more, and no time at all, are never the fastest.
+    Answer(record, 7, 2, 1000000);
+    Answer(record, 1, 2, CRecordEntry::kNoTime);
+    EXPECT_EQ(quiz.GetFastestAnswerText(0), QStringLiteral("Fastest right answer:   Cy   1.25s"));
+    // Nobody right: no footnote, and the chart's bottom band stays empty.
+    for (int pupil = 0; pupil < 8; ++pupil)
+        record.GetEntry(pupil).m_answerIndex = 0;
+    EXPECT_TRUE(quiz.GetFastestAnswerText(0).isEmpty());
+    QImage image = Canvas();
+    QPainter dc(&image);
+    quiz.DrawItemBars(dc, kChart, true, true, 0, nullptr);
+    dc.end();
+    EXPECT_TRUE(InkBox(image, QRect(51, 720, 922, 47)).isEmpty());
+}
+
+TEST_F(ChartTest, QuizSetChartsCountTheListedPupilsAnswers) {
+    ListPupils({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    pupils.GetStudent(0)->GetDisplayNameBuffer() = QStringLiteral("Al");
+    CQuestionSet quiz;
+    quiz.AppendRecord(QuizRecord());
+    CRecord& record = *quiz.GetRecord(0);
+    Answer(record, 0, 2, 900);
+    Answer(record, 1, 2, 1200);
+    Answer(record, 2, 0, 1300);
+    Answer(record, 3, 2, 1500);
+    // An answer of a pupil who is not listed is not counted.
+    Answer(record, 9, 0, 1000);
+    QImage bars = Canvas();
+    QPainter b(&bars);
+    quiz.DrawItemBars(b, kChart, true, true, 0, nullptr);
+    b.end();
+    Save(bars, QStringLiteral("quiz_item_bars"));
+    // Pacific 3 (full height), Atlantic 1 (a third).
+    EXPECT_TRUE(HasHue(bars.pixel(131 + 2 * 205 + 100, 637 - 515 + 6), 180));
+    EXPECT_TRUE(HasHue(bars.pixel(131 + 100, 637 - 515 / 3 + 6), 0));
+    EXPECT_TRUE(IsWhite(bars.pixel(131 + 100, 637 - 515 / 3 - 6)));
+    QImage pie = Canvas();
+    QPainter p(&pie);
+    const int done = 100;
+    quiz.DrawItemPie(p, kChart, true, true, 0, &done);
+    p.end();
+    Save(pie, QStringLiteral("quiz_item_pie"));
+    EXPECT_TRUE(HasHue(PieAt(pie, 45), 0));
+    EXPECT_TRUE(HasHue(PieAt(pie, 200), 180));
+}
+
+// The data set's thumbnail as the register's header popup shows it.
+QImage Thumbnail(CDataSet& data) {
+    QImage image = Canvas(120, 90, QColor(90, 90, 90));
+    QPainter dc(&image);
+    data.DrawThumbnail(dc);
+    dc.end();
+    return image;
+}
+
+TEST_F(ChartTest, YesNoThumbnailIsAPieOfTheAnswers) {
+    ListPupils({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    CDataSet data(QStringLiteral("Homework done"), false, CDataSet::YesNo, 0, QString());
+    data.SetAnswer(0, QStringLiteral("yes"));
+    data.SetAnswer(1, QStringLiteral("Yes"));
+    data.SetAnswer(2, QStringLiteral("yes"));
+    data.SetAnswer(3, QStringLiteral("no"));
+    CHeaderDlg popup;
+    popup.resize(120, 90);
+    popup.SetContent(&data, -1);
+    const QImage& image = popup.m_canvas;
+    Save(image, QStringLiteral("thumbnail_yes_no"));
+    // Of six listed pupils: one no (0..60 degrees), two unanswered (60..180), three yes.
+    auto at = [&](double degrees) {
+        const double a = degrees * M_PI / 180.0;
+        return image.pixel(int(60 + 25 * std::sin(a)), int(45 - 25 * std::cos(a)));
+    };
+    EXPECT_TRUE(HasHue(at(30), 0));
+    EXPECT_TRUE(HasHue(at(120), 240));
+    EXPECT_TRUE(HasHue(at(270), 120));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(image.pixel(119, 89), qRgb(0, 0, 0));
+    // The word and the count of each side: yes at the left, no at the right.
+    for (const QRect& box :
+         {QRect(4, 5, 30, 15), QRect(86, 5, 30, 15), QRect(4, 20, 20, 20), QRect(96, 20, 20, 20)})
+        EXPECT_FALSE(InkBox(image, box.adjusted(0, 0, -1, -1)).isEmpty()) << box.x() << "," << box.y();
+
+    // Nobody listed and no answers: a light grey circle.
+    CClass empty;
+    SetCurrentClass(&empty);
+    CDataSet blank(QStringLiteral("Blank"), false, CDataSet::TrueFalse, 0, QString());
+    const QImage grey = Thumbnail(blank);
+    EXPECT_EQ(grey.pixel(60, 45), qRgb(200, 200, 200));
+    EXPECT_EQ(grey.pixel(119, 0), qRgb(0, 0, 0));
+}
+
+TEST_F(ChartTest, NumberThumbnailShowsMeanCountAndDeviation) {
+    CDataSet data(QStringLiteral("Height"), false, CDataSet::Number, 0, QString());
+    data.SetAnswer(0, QStringLiteral("2"));
+    data.SetAnswer(1, QStringLiteral("4"));
+    data.SetAnswer(2, QString());
+    data.SetAnswer(3, QStringLiteral("6"));
+    const QImage image = Thumbnail(data);
+    Save(image, QStringLiteral("thumbnail_number"));
+
+    // What the value rows must show: mean 4 of 3 answers, standard deviation 2.
+    auto expected = [](const QString& mean, const QString& count, const QString& deviation) {
+        QImage rows = Canvas(120, 90);
+        QPainter dc(&rows);
+        const QColor red(192, 0, 0);
+        CRecordSet::DrawLabel(dc, mean, 10, CRect(5, 25, 115, 45), red, 0, false);
+        CRecordSet::DrawLabel(dc, count, 10, CRect(5, 25, 115, 45), red, 2, false);
+        CRecordSet::DrawLabel(dc, deviation, 10, CRect(5, 60, 115, 80), red, 0, false);
+        dc.end();
+        return rows;
+    };
+    auto sameRows = [](const QImage& a, const QImage& b) {
+        for (int y : {25, 60})
+            for (int dy = 0; dy < 20; ++dy)
+                for (int x = 5; x < 115; ++x)
+                    if (a.pixel(x, y + dy) != b.pixel(x, y + dy))
+                        return false;
+        return true;
+    };
+    EXPECT_TRUE(sameRows(image, expected(QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("2"))));
+    EXPECT_FALSE(sameRows(image, expected(QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("2"))));
+
+    CDataSet one(QStringLiteral("Height"), false, CDataSet::Number, 0, QString());
+    one.SetAnswer(5, QStringLiteral("1.5"));
+    EXPECT_TRUE(
+        sameRows(Thumbnail(one), expected(QStringLiteral("1.5"), QStringLiteral("1"), QStringLiteral("-"))));
+    CDataSet none(QStringLiteral("Height"), false, CDataSet::Number, 0, QString());
+    EXPECT_TRUE(
+        sameRows(Thumbnail(none), expected(QStringLiteral("-"), QStringLiteral("0"), QStringLiteral("-"))));
+    // The labels in grey above the values.
+    EXPECT_FALSE(InkBox(image, QRect(5, 10, 110, 15)).isEmpty());
+    EXPECT_FALSE(InkBox(image, QRect(5, 45, 110, 15)).isEmpty());
 }
 
 } // namespace
