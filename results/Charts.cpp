@@ -536,11 +536,11 @@ void CRecordSet::DrawPupilBars(QPainter& dc, const CRect& rect, int pupil, const
     // Class averages all below one would truncate to a scale of nothing: the scale runs to 1.
     if (!one && largest == 0 && largestValue > 0)
         largest = 1;
-    const int textIds[3] = {157, 158, 159};
+    const QString names[3] = {GetText(157), GetText(158), GetText(159)};
     const int hues[3] = {kHueCorrect, kHueWrong, kHueUnanswered};
     QStringList labels;
     for (int i = 0; i < 3; ++i)
-        labels << GetText(textIds[i]) + QStringLiteral(" (") + shown[i] + QLatin1Char(')');
+        labels << names[i] + QStringLiteral(" (") + shown[i] + QLatin1Char(')');
 
     FillWhite(dc, rect);
     const ChartAreas a(rect, false);
@@ -629,11 +629,11 @@ void CRecordSet::DrawPupilPie(QPainter& dc, const CRect& rect, int pupil, const 
     if (!PieFits(a))
         return;
     PieInput in;
-    const int textIds[3] = {157, 158, 159};
+    const QString names[3] = {GetText(157), GetText(158), GetText(159)};
     const int hues[3] = {kHueCorrect, kHueWrong, kHueUnanswered};
     for (int k = 0; k < 3; ++k) {
         in.counts.push_back(counts[k]);
-        in.labels << GetText(textIds[k]);
+        in.labels << names[k];
         in.colours.push_back(HueColour(hues[k]));
     }
     in.strictStart = true;
