@@ -282,7 +282,7 @@ bool PieFits(const ChartAreas& a) {
 
 } // namespace
 
-// ===== the drawing pieces
+// ===== the drawing helpers
 
 void CRecordSet::DrawShadedBar(QPainter& dc, const CRect& rect, const CColour& colour) {
     const int w = rect.Width();

@@ -4,6 +4,7 @@
 // sizes, the header popup's question chart, rectangles too small for a chart, and the data set's
 // thumbnails. Every chart kind and both thumbnails are written to test-output/results.
 
+#include "games/Chip.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
@@ -734,6 +735,37 @@ TEST_F(ChartTest, NumberThumbnailShowsMeanCountAndDeviation) {
     // The labels in grey above the values.
     EXPECT_FALSE(InkBox(image, QRect(5, 10, 110, 15)).isEmpty());
     EXPECT_FALSE(InkBox(image, QRect(5, 45, 110, 15)).isEmpty());
+}
+
+TEST_F(ChartTest, PupilsAreNamedByDisplayNameElseByHandset) {
+    CChip chip(7, 0);
+    struct Case {
+        const char* display;
+        const char* forename;
+        const char* surname;
+        bool handset;
+        const char* shortName;
+        const char* chartName;
+    };
+    const Case cases[] = {
+        {"Jo", "Joanna", "Smith", true, "Jo", "Joanna Smith"},
+        {"", "Joanna", "Smith", true, "Handset7", "Joanna Smith"},
+        {"Jo", "Joanna", "", true, "Jo", "Jo"},
+        {"", "Joanna", "", true, "Handset7", "Handset7"},
+        {"", "Joanna", "", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        CStudent pupil(3, &pupils);
+        pupil.GetDisplayNameBuffer() = QString::fromLatin1(c.display);
+        pupil.GetForenameBuffer() = QString::fromLatin1(c.forename);
+        pupil.GetSurnameBuffer() = QString::fromLatin1(c.surname);
+        pupil.m_chip = c.handset ? &chip : nullptr;
+        EXPECT_EQ(CRecordSet::GetShortName(pupil), QString::fromLatin1(c.shortName))
+            << c.display << c.handset;
+        EXPECT_EQ(CRecordSet::GetChartName(pupil), QString::fromLatin1(c.chartName))
+            << c.display << c.handset;
+        pupil.m_chip = nullptr;
+    }
 }
 
 } // namespace
