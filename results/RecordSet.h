@@ -141,7 +141,7 @@ public:
     virtual void DrawPupilPie(QPainter& dc, const CRect& rect, int pupil, const int* progress);
     virtual void DrawScoreDistribution(QPainter& dc, const CRect& rect, const int* progress);
 
-    // The drawing pieces the charts share, also used by the data sets' thumbnails.
+    // The drawing helpers the charts share, also used by the data sets' thumbnails.
     // A bar with its shadow, a 70-degree gradient and an outline, over rect (right and bottom
     // outside).
     static void DrawShadedBar(QPainter& dc, const CRect& rect, const CColour& colour);
