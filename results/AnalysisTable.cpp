@@ -250,8 +250,8 @@ private:
     const bool m_value;
 };
 
-QString Headed(int first, int second) {
-    return GetText(first) + QStringLiteral(" (") + GetText(second) + QLatin1Char(')');
+QString Headed(const QString& first, const QString& second) {
+    return first + QStringLiteral(" (") + second + QLatin1Char(')');
 }
 
 } // namespace
@@ -277,10 +277,10 @@ void CRecordSet::InsertTableColumns(CAnalysisListCtrl& list, int grouping) {
         list.AddColumn(percent, 80);
         return;
     }
-    list.AddColumn(Headed(1617, 1703), 120);
-    list.AddColumn(Headed(1617, 1702), 120);
-    list.AddColumn(Headed(1704, 1703), 120);
-    list.AddColumn(Headed(1704, 1702), 120);
+    list.AddColumn(Headed(GetText(1617), GetText(1703)), 120);
+    list.AddColumn(Headed(GetText(1617), GetText(1702)), 120);
+    list.AddColumn(Headed(GetText(1704), GetText(1703)), 120);
+    list.AddColumn(Headed(GetText(1704), GetText(1702)), 120);
     list.AddColumn(score, 80);
     list.AddColumn(percent, 80);
     list.AddColumn(GetText(160), 80);
