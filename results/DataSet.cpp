@@ -105,10 +105,6 @@ bool CDataSet::HasThumbnail() const {
     return m_kind == Number || m_kind == YesNo || m_kind == TrueFalse;
 }
 
-void CDataSet::DrawThumbnail(QPainter& dc) {
-    CRecordSet::DrawThumbnail(dc);
-}
-
 int CDataSet::GetYesNoChoice(const QString& answer) const {
     // The handsets store the fixed option words, the register may hold the words of the language
     // the teacher typed them in: both count, in any letter case.
