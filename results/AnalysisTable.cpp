@@ -39,14 +39,6 @@ QString Percent(int correct, int base) {
     return FormatFixedPoint(correct * 100.0 / base, 1);
 }
 
-// The name the table shows first: the display name, else the bound handset's number.
-QString ShortName(const CStudent& pupil) {
-    if (!pupil.m_displayName.isEmpty())
-        return pupil.m_displayName;
-    const int handset = pupil.GetHandsetId();
-    return handset != 0 ? GetText(123) + IntToString(handset) : QString();
-}
-
 std::vector<CStudent*> ListedPupils() {
     std::vector<CStudent*> pupils;
     if (const CClass* list = GetCurrentClass()) {
@@ -87,7 +79,7 @@ public:
             m_list.DeleteItem(row);
     }
     void Names(const CStudent& pupil) {
-        Set(NameColumn, ShortName(pupil));
+        Set(NameColumn, CRecordSet::GetShortName(pupil));
         Set(ForenameColumn, pupil.m_forename);
         Set(SurnameColumn, pupil.m_surname);
         Set(CodeColumn, pupil.m_code);

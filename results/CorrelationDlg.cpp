@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFont>
 #include <QIcon>
 #include <QMetaObject>
 #include <QPainter>
@@ -47,32 +46,6 @@ DlgTemplate CorrelationTemplate() {
         DlgItem::Make(IDC_STATIC, K::GroupBox, 7, 122, 117, 52),
     };
     return t;
-}
-
-// A text in a rectangle: alignment 0 near, 1 centre, 2 far; vertical text runs top to bottom.
-void DrawLabel(QPainter& dc, const QString& text, int size, const CRect& rect, const QColor& colour,
-               int alignment, bool vertical) {
-    if (text.isEmpty() || rect.Width() <= 0 || rect.Height() <= 0)
-        return;
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(std::max(size, 1));
-    dc.save();
-    dc.setFont(font);
-    dc.setPen(colour);
-    dc.setRenderHint(QPainter::TextAntialiasing, true);
-    const Qt::Alignment along = alignment == 1   ? Qt::AlignHCenter
-                                : alignment == 2 ? Qt::AlignRight
-                                                 : Qt::AlignLeft;
-    if (vertical) {
-        // Turned a quarter clockwise: the text's line runs down the rectangle.
-        dc.translate(rect.right, rect.top);
-        dc.rotate(90);
-        dc.drawText(QRect(0, 0, rect.Height(), rect.Width()), along | Qt::AlignVCenter | Qt::TextSingleLine,
-                    text);
-    } else {
-        dc.drawText(rect.ToQRect(), along | Qt::AlignVCenter | Qt::TextSingleLine, text);
-    }
-    dc.restore();
 }
 
 // The comparison of a share b with an expected share a; nothing where it would divide by zero.
@@ -350,21 +323,21 @@ void CCorrelationDlg::DrawGrid(QPainter& dc) {
     for (int k = 0; k < n; ++k) {
         for (int l = 0; l < m; ++l) {
             if (l == 0)
-                DrawLabel(dc, column->GetOptionText(k), 14,
-                          CRect(g.left + gw * k / n, r.top, g.left + gw * (k + 1) / n, g.top),
-                          k == columnCorrect ? kDarkRed : QColor(Qt::black), 0, true);
+                CRecordSet::DrawLabel(dc, column->GetOptionText(k), 14,
+                                      CRect(g.left + gw * k / n, r.top, g.left + gw * (k + 1) / n, g.top),
+                                      k == columnCorrect ? kDarkRed : QColor(Qt::black), 0, true);
             if (k == 0)
-                DrawLabel(dc, row->GetOptionText(l), 14,
-                          CRect(r.left, g.top + gh * l / m, g.left, g.top + gh * (l + 1) / m),
-                          l == rowCorrect ? kDarkRed : QColor(Qt::black), 2, false);
+                CRecordSet::DrawLabel(dc, row->GetOptionText(l), 14,
+                                      CRect(r.left, g.top + gh * l / m, g.left, g.top + gh * (l + 1) / m),
+                                      l == rowCorrect ? kDarkRed : QColor(Qt::black), 2, false);
             const CRect cellRect(g.left + gw * k / n, g.top + gh * l / m, g.left + gw * (k + 1) / n,
                                  g.top + gh * (l + 1) / m);
             const Cell cell =
                 MakeCell(m_mode, counts[size_t(k) * size_t(m) + size_t(l)], rowTotals[size_t(l)],
                          columnTotals[size_t(k)], grandTotal, k, l, columnCorrect, rowCorrect);
             dc.fillRect(cellRect.ToQRect(), cell.fill);
-            DrawLabel(dc, cell.text, std::min(cellRect.Width(), cellRect.Height()) * 2 / 5, cellRect,
-                      Qt::black, 1, false);
+            CRecordSet::DrawLabel(dc, cell.text, std::min(cellRect.Width(), cellRect.Height()) * 2 / 5,
+                                  cellRect, Qt::black, 1, false);
             dc.save();
             dc.setPen(outline);
             dc.setBrush(Qt::NoBrush);

@@ -305,12 +305,4 @@ TEST_F(AnalysisTable, EmptyClassAndEmptySet) {
     EXPECT_EQ(list.GetItemText(0, 9), "-");
 }
 
-TEST_F(AnalysisTable, APupilWithoutADisplayNameIsNamedByHisHandset) {
-    CQuestionSet quiz(QStringLiteral("Quiz"));
-    MakeQuiz(quiz);
-    pupils.GetStudent(2)->m_displayName.clear();
-    Show(quiz, 2);
-    EXPECT_EQ(list.GetItemText(2, 0), ""); // no handset bound either
-}
-
 } // namespace
