@@ -151,9 +151,8 @@ TEST_F(AnalysisHeader, PopupShowsBelowWhenAboveWouldLeaveTheScreen) {
     CRect rect;
     header().GetItemRect(4, &rect);
     const QPoint bottom = header().viewport()->mapToGlobal(QPoint(rect.left, rect.bottom));
-    if (bottom.y() - rect.Height() - 98 < 0) {
-        EXPECT_EQ(popup->geometry().top(), bottom.y() + 4);
-    }
+    ASSERT_LT(bottom.y() - rect.Height() - 98, 0);
+    EXPECT_EQ(popup->geometry().top(), bottom.y() + 4);
 }
 
 TEST_F(AnalysisHeader, NoPopupOutsideTheClassTableOrForSetsWithoutQuestionCharts) {
