@@ -100,7 +100,6 @@ bool CCorrelationDlg::OnInitDialog() {
     m_copy->setGeometry(CRect(60, 310, 100, 350).ToQRect());
     m_copy->setIcon(QIcon(QStringLiteral(":/icons/table.svg")));
     m_copy->setIconSize(QSize(32, 32));
-    m_copy->setToolTip(GetText(1138));
     m_copy->show();
     connect(m_copy, &QPushButton::clicked, this, [this] { ExecuteCommand(IDC_COPY); });
     setWindowTitle(GetText(1138));

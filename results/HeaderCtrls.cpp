@@ -50,8 +50,8 @@ CZephkoraHeaderCtrl::~CZephkoraHeaderCtrl() {
 void CZephkoraHeaderCtrl::HidePopup() {
     if (!m_popup)
         return;
-    CHeaderDlg* popup = m_popup;
-    m_popup = nullptr;
+    CHeaderDlg* popup = m_popup.data();
+    m_popup.clear();
     popup->hide();
     delete popup;
 }

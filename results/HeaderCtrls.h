@@ -8,13 +8,14 @@
 
 #include "platform/Types.h"
 #include "platform/framework/ListCtrl.h"
+#include "wall/WallDialogs.h"
 
 #include <QColor>
+#include <QPointer>
 #include <functional>
 
 class CAnalysisDoc;
 class CHeaderContentSource;
-class CHeaderDlg;
 class CRecordSet;
 
 // One of the header's colour schemes (0..7).
@@ -48,7 +49,7 @@ public:
     // The section's title, at most 255 characters; empty outside the sections.
     QString GetColumnTitle(int index) const;
     // The hover popup (null while none is shown).
-    CHeaderDlg* GetPopup() const { return m_popup; }
+    CHeaderDlg* GetPopup() const { return m_popup.data(); }
 
     // For the register header the column layout 0..2; for the analysis header the grouping the
     // table shows (0 by question, 1 by pupil, 2 the whole class).
@@ -68,7 +69,8 @@ protected:
     void DrawSection(QPainter& dc, int item, const CRect& rect, bool pressed, bool hovered, int scheme,
                      bool split, int textOffset, int rightReserve);
 
-    CHeaderDlg* m_popup = nullptr; // owned; null when none
+    // Owned; null when none. Made on the main window, which may take it down first.
+    QPointer<CHeaderDlg> m_popup;
     BYTE m_mode = 0;
     // Mouse moves to the point already seen are ignored.
     CPoint m_lastPoint{-1, -1};
