@@ -291,6 +291,13 @@ TEST_F(ChoiceSetTest, PagesBecomeItemsInOrderAndOnlyTheNextItemIsAppended) {
     set.AddRecordFromWall(&pages[3], 3, session);
     EXPECT_TRUE(set.IsChanged());
     EXPECT_TRUE(set.IsCorrect(3, Id(5)));
+
+    // The pages point at records the set owns; a set without them owns none of theirs.
+    CQuestionSet other;
+    for (const CWall& page : pages) {
+        EXPECT_EQ(set.OwnsRecord(page.m_record), page.m_record != nullptr);
+        EXPECT_FALSE(other.OwnsRecord(page.m_record));
+    }
 }
 
 TEST_F(ChoiceSetTest, AQuestionSetCountsAndFormatsEachPupilsAnswers) {
