@@ -114,6 +114,9 @@ CStudent* CClass::FindVacant() const {
 CStudent* CClass::BindHandset(CChip* chip) {
     if (!chip)
         return nullptr;
+    // Handsets join through the session's receiver: without one, nothing is bound.
+    if (m_session && !m_session->GetCurrentReceiver())
+        return nullptr;
     CStudent* pupil = nullptr;
     if (m_session && m_session->GetSecondRegisterOption() && chip->m_radioAddress != 0) {
         for (const auto& student : m_students)

@@ -342,6 +342,11 @@ TEST_F(ClassList, UnbindingFreesEveryPupilAndTheHandsetsJoinAfresh) {
         << host.status.last().toStdString();
     // The handsets join again into the first vacant pupils.
     EXPECT_EQ(Join(8, 0x0202)->m_student, pupils.GetStudent(0));
+    // Not without a receiver.
+    CChip stray(20, 0);
+    session.SetCurrentReceiver(nullptr);
+    EXPECT_EQ(pupils.BindHandset(&stray), nullptr);
+    EXPECT_EQ(stray.m_student, nullptr);
 }
 
 TEST_F(ClassList, RecreatingBindsTheSessionsHandsetsInOrderAndDropsTheSets) {
