@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -159,6 +160,8 @@ TEST_F(Correlation, EachModeDrawsTheHandCountedCells) {
     EXPECT_EQ(FillAt(shot, CellRect(*dlg, 1, 0, 2, 3)), CCorrelationDlg::kGrey);
     EXPECT_EQ(FillAt(shot, CellRect(*dlg, 0, 2, 2, 3)), CCorrelationDlg::kGrey);
     EXPECT_EQ(FillAt(shot, CellRect(*dlg, 0, 1, 2, 3)), white);
+    QDir().mkpath(QStringLiteral("test-output/results"));
+    EXPECT_TRUE(dlg->grab().toImage().save(QStringLiteral("test-output/results/correlation_measure.png")));
 }
 
 TEST_F(Correlation, CellTextsAndColoursByMode) {
