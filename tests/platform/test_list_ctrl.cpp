@@ -110,7 +110,7 @@ TEST_F(ListCtrl, RowsKeepTheirDataAndImagesAndRemoveFromTheEnd) {
     bool redShown = false;
     for (int x = cell.left(); x < cell.left() + 30 && !redShown; ++x)
         redShown = QColor(shot.pixel(x, cell.center().y())) == QColor(Qt::red);
-    EXPECT_TRUE(redShown) << qPrintable(QColor(shot.pixel(cell.left() + 10, cell.center().y())).name()) << list.GetItemState(0, LVIS_SELECTED | LVIS_FOCUSED);
+    EXPECT_TRUE(redShown);
 
     EXPECT_TRUE(list.DeleteAllItems());
     EXPECT_EQ(list.GetItemCount(), 0);

@@ -41,7 +41,8 @@ protected:
         }
         window.resize(1200, 400);
         window.move(50, 300);
-        list.Create(WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL, CRect(0, 0, 1200, 400), &window, 101);
+        list.Create(WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL, CRect(0, 0, 1200, 400), &window,
+                    101);
         list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
         header().SetDocument(nullptr, [this] { return shown; });
         window.show();
