@@ -706,6 +706,13 @@ void CMFCListCtrl::drawRow(QPainter* painter, const QStyleOptionViewItem& option
     painter->restore();
 }
 
+QItemSelectionModel::SelectionFlags CMFCListCtrl::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+    if (!event)
+        return QItemSelectionModel::NoUpdate;
+    return QTreeView::selectionCommand(index, event);
+}
+
 void CMFCListCtrl::Default() {
     if (!m_event || m_defaultDone)
         return;

@@ -103,13 +103,14 @@ TEST_F(ListCtrl, RowsKeepTheirDataAndImagesAndRemoveFromTheEnd) {
     EXPECT_TRUE(list.SetItemImage(0, 1));
     EXPECT_EQ(list.GetItemImage(0), 1);
     EXPECT_EQ(list.GetItemImage(1), -1);
-    list.selectionModel()->clear();
     QApplication::processEvents();
     const QImage shot = list.viewport()->grab().toImage();
     const QRect cell = list.visualRect(list.GetModel().index(0, 0));
     bool redShown = false;
     for (int x = cell.left(); x < cell.left() + 30 && !redShown; ++x)
-        redShown = QColor(shot.pixel(x, cell.center().y())) == QColor(Qt::red);
+        // Red, give or take the tint of the focused row.
+        redShown = QColor(shot.pixel(x, cell.center().y())).red() > 200 &&
+                   QColor(shot.pixel(x, cell.center().y())).green() < 60;
     EXPECT_TRUE(redShown);
 
     EXPECT_TRUE(list.DeleteAllItems());
@@ -138,6 +139,10 @@ TEST_F(ListCtrl, GridLinesAreDrawnOnlyWithTheirStyle) {
 }
 
 TEST_F(ListCtrl, FullRowSelectionSelectsFromAnyCell) {
+    // Taking the focus selects nothing.
+    list.setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1);
     // Without full-row selection only a press on the first cell selects the row.
     Click(list.viewport(), CellCentre(1, 2));
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1);
