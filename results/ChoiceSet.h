@@ -59,6 +59,10 @@ public:
     // Appends a record (taken over) and answers its item.
     int AppendRecord(std::unique_ptr<CRecord> record);
 
+    // --- stored with the class record (results/ResultsSerialize.cpp)
+    // The common fields, then the question records; reading replaces the records.
+    void Serialize(CArchive& ar) override;
+
 protected:
     std::vector<std::unique_ptr<CRecord>> m_records;
 };
