@@ -116,7 +116,8 @@ inline void MakeClassRecordFixture(CClass& list, CInteractive& session,
             Base(*set, s, jpeg, options.pupils);
             for (int p = 0; p < options.pupils; ++p)
                 set->Answers()[list.GetStudent(p)->m_id] =
-                    QStringList{QStringLiteral("word%1").arg(random() % 500), QStringLiteral("word%1").arg(random() % 500)};
+                    QStringList{QStringLiteral("word%1").arg(random() % 500),
+                                QStringLiteral("word%1").arg(random() % 500)};
             set->m_longest = 2;
             session.AddResultSet(set.release());
             break;

@@ -135,8 +135,8 @@ struct BusyYear {
         MyCompress().DecompressToMemory(file, stream);
         packed.resize(compressBound(uLong(stream.size())));
         uLongf length = uLongf(packed.size());
-        compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(stream.constData()), uLong(stream.size()),
-                  Z_DEFAULT_COMPRESSION);
+        compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(stream.constData()),
+                  uLong(stream.size()), Z_DEFAULT_COMPRESSION);
         packed.resize(length);
     }
     ~BusyYear() {
@@ -157,8 +157,8 @@ struct BusyYear {
         std::vector<Bytef> out(compressBound(uLong(stream.size())));
         const auto start = Clock::now();
         uLongf length = uLongf(out.size());
-        compress2(out.data(), &length, reinterpret_cast<const Bytef*>(stream.constData()), uLong(stream.size()),
-                  Z_DEFAULT_COMPRESSION);
+        compress2(out.data(), &length, reinterpret_cast<const Bytef*>(stream.constData()),
+                  uLong(stream.size()), Z_DEFAULT_COMPRESSION);
         benchmark::DoNotOptimize(out.data());
         return Seconds(start);
     }

@@ -78,7 +78,8 @@ void CollectAnswerIds(const std::vector<std::unique_ptr<CRecordSet>>& sets, std:
 }
 
 QString DamageText(const CArchive& ar) {
-    QString message = GetText(139) + QStringLiteral("\r\n") + ar.ErrorName() + QString::number(ar.ErrorCause());
+    QString message =
+        GetText(139) + QStringLiteral("\r\n") + ar.ErrorName() + QString::number(ar.ErrorCause());
     if (!ar.FailureReason().isEmpty())
         message += QStringLiteral("\r\n") + ar.FailureReason();
     return message;
@@ -124,7 +125,8 @@ ClassRecordLoadResult ReadClassRecord(CArchive& ar, ClassRecordContent& content)
 
     const int32_t count = ar.ReadInt();
     const qint64 left = ar.BytesLeft();
-    if (ar.Failed() || count < 0 || count > CClass::kPupilSlots || (left >= 0 && count * kPupilBytes > left)) {
+    if (ar.Failed() || count < 0 || count > CClass::kPupilSlots ||
+        (left >= 0 && count * kPupilBytes > left)) {
         ar.Fail(kArchiveGeneric);
         return ClassRecordLoadResult::Damaged;
     }
@@ -190,6 +192,30 @@ void ApplyClassRecord(ClassRecordContent& content, CClass& list, CInteractive* s
 
 // --- the file ---
 
+bool OpenClassRecordStream(const QByteArray& stream, CClass& list) {
+    ClassRecordContent content;
+    {
+        CArchive ar{QByteArrayView(stream)};
+        switch (ReadClassRecord(ar, content)) {
+        case ClassRecordLoadResult::Read:
+            break;
+        case ClassRecordLoadResult::UnknownTag:
+            AfxMessageBox(GetText(138), MB_OK | MB_ICONERROR);
+            return false;
+        case ClassRecordLoadResult::Damaged:
+            Log(QStringLiteral("Class record damaged"));
+            AfxMessageBox(DamageText(ar), MB_OK | MB_ICONEXCLAMATION);
+            return false;
+        }
+    }
+    ApplyClassRecord(content, list, list.GetSession());
+    // The register shows the names as its name style makes them.
+    list.UpdateAllDisplayNames();
+    list.UpdateAllKeypadKeys();
+    list.ClearChanged();
+    return true;
+}
+
 bool OpenClassRecordFile(const QString& path, CClass& list) {
     Log(QStringLiteral("Open ZCR"));
     QByteArray stream;
@@ -208,30 +234,13 @@ bool OpenClassRecordFile(const QString& path, CClass& list) {
         }
         stream = file.readAll();
         if (file.error() != QFileDevice::NoError) {
-            AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + file.errorString(), MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + file.errorString(),
+                          MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
     }
-    ClassRecordContent content;
-    {
-        CArchive ar{QByteArrayView(stream)};
-        switch (ReadClassRecord(ar, content)) {
-        case ClassRecordLoadResult::Read:
-            break;
-        case ClassRecordLoadResult::UnknownTag:
-            AfxMessageBox(GetText(138), MB_OK | MB_ICONERROR);
-            return false;
-        case ClassRecordLoadResult::Damaged:
-            Log(QStringLiteral("Class record damaged: ") + path);
-            AfxMessageBox(DamageText(ar), MB_OK | MB_ICONEXCLAMATION);
-            return false;
-        }
-    }
-    stream = QByteArray();
-    ApplyClassRecord(content, list, list.GetSession());
-    // The register shows the names as its name style makes them.
-    list.UpdateAllDisplayNames();
-    list.UpdateAllKeypadKeys();
+    if (!OpenClassRecordStream(stream, list))
+        return false;
     list.m_path = path;
     list.m_name = TitleOf(path);
     list.ClearChanged();

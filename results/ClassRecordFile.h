@@ -57,6 +57,9 @@ void WriteResultSets(CArchive& ar, const CInteractive* session);
 bool ReadResultSets(CArchive& ar, std::vector<std::unique_ptr<CRecordSet>>& sets);
 
 // --- the file ---
+// Reads an unpacked record into the class and its session, as opening a file does after unpacking
+// it: text 138 for an unknown tag, text 139 with the cause for damage, and then nothing changes.
+bool OpenClassRecordStream(const QByteArray& stream, CClass& list);
 // Opens a ".zcr" into the class and its session. An unknown tag shows text 138, damage text 139
 // with the cause; either way nothing changes and false is returned.
 bool OpenClassRecordFile(const QString& path, CClass& list);

@@ -6,6 +6,7 @@
 #include "document/Archive.h"
 #include "games/Chip.h"
 #include "games/Interactive.h"
+#include "platform/framework/MessageBox.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
@@ -16,7 +17,6 @@
 #include "results/Student.h"
 #include "results/TextSet.h"
 #include "services/TextHelpers.h"
-#include "platform/framework/MessageBox.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -28,13 +28,13 @@
 namespace {
 
 // The fewest bytes each stored element takes: what a count must leave room for.
-constexpr qint64 kStringBytes = 1;                                  // an empty 8-bit string
-constexpr qint64 kSetBytes = 4 + kStringBytes + 4 + 4 + 4 * 4;      // type, base of an empty set
+constexpr qint64 kStringBytes = 1;                             // an empty 8-bit string
+constexpr qint64 kSetBytes = 4 + kStringBytes + 4 + 4 + 4 * 4; // type, base of an empty set
 constexpr qint64 kRecordBytes = 4 + 4 + 2 * kStringBytes + 4 + 4 + 4 + 4;
-constexpr qint64 kAnswerEntryBytes = 4 + 4 + kStringBytes + 4 + 4;  // id and entry
-constexpr qint64 kTextListBytes = 4 + 4;                            // id and count
-constexpr qint64 kDataAnswerBytes = 4 + kStringBytes;               // id and text
-constexpr qint64 kMedalEntryBytes = 4 + 4 + 4 + 4;                  // id, counter, two counts
+constexpr qint64 kAnswerEntryBytes = 4 + 4 + kStringBytes + 4 + 4; // id and entry
+constexpr qint64 kTextListBytes = 4 + 4;                           // id and count
+constexpr qint64 kDataAnswerBytes = 4 + kStringBytes;              // id and text
+constexpr qint64 kMedalEntryBytes = 4 + 4 + 4 + 4;                 // id, counter, two counts
 constexpr qint64 kMedalBytes = 4 + 4 + kStringBytes;
 // What a map node costs besides its value.
 constexpr qint64 kNodeBytes = 48;

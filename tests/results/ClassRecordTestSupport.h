@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -111,7 +112,8 @@ inline void AddEverySetKind(CInteractive& session) {
     quiz->m_confidential = 1;
     GiveThumbnail(*quiz, Qt::blue);
     for (int q = 0; q < 3; ++q)
-        quiz->AppendRecord(Question(QStringLiteral("%1 x 7").arg(q + 2), 4, q, {{0, q}, {1, 0}, {2, 3}, {3, -1}}));
+        quiz->AppendRecord(
+            Question(QStringLiteral("%1 x 7").arg(q + 2), 4, q, {{0, q}, {1, 0}, {2, 3}, {3, -1}}));
     session.AddResultSet(quiz.release());
 
     auto texts = std::make_unique<CTextSet>();
@@ -153,8 +155,8 @@ inline void AddEverySetKind(CInteractive& session) {
 
 // Pupils with names, codes and addresses, and the register's settings and options.
 inline void NamePupils(CClass& list, CInteractive& session) {
-    const char* const names[][3] = {{"Anna", "Berg", "A1"}, {"Ben", "Cole", "B2"}, {"Cara", "Dunn", ""},
-                                    {"", "", "D4"}};
+    const char* const names[][3] = {
+        {"Anna", "Berg", "A1"}, {"Ben", "Cole", "B2"}, {"Cara", "Dunn", ""}, {"", "", "D4"}};
     for (int i = 0; i < 4; ++i) {
         CStudent* pupil = list.GetStudent(i);
         pupil->m_forename = QString::fromUtf8(names[i][0]);

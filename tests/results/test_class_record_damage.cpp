@@ -49,11 +49,17 @@ protected:
     void TakeSnapshot() { before = Take(); }
     // Opens the bytes as a file and expects the message that starts with the text, and nothing
     // of the class, its handsets or the sets changed.
-    void ExpectRefused(const QByteArray& bytes, const QString& text, const std::string& what) {
-        const QString path = Path("damaged.zcr");
-        WriteFileBytes(path, bytes);
+    // The bytes go in as a file, or (for the many cases of the cuts) as the stream a file unpacks to.
+    void ExpectRefused(const QByteArray& bytes, const QString& text, const std::string& what,
+                       bool asFile = true) {
         messages.clear();
-        EXPECT_FALSE(OpenClassRecordFile(path, pupils)) << what;
+        if (asFile) {
+            const QString path = Path("damaged.zcr");
+            WriteFileBytes(path, bytes);
+            EXPECT_FALSE(OpenClassRecordFile(path, pupils)) << what;
+        } else {
+            EXPECT_FALSE(OpenClassRecordStream(bytes, pupils)) << what;
+        }
         ASSERT_EQ(messages.size(), 1) << what;
         EXPECT_TRUE(messages[0].startsWith(text)) << what << ": " << messages[0].toStdString();
         const Snapshot after = Take();
@@ -81,6 +87,12 @@ TEST_F(ClassRecordDamage, ARecordCutAnywhereChangesNothing) {
     CInteractive smallSession;
     small.SetSession(&smallSession);
     AddEverySetKind(smallSession);
+    // One thumbnail is enough to cut through; the others would only lengthen the stream.
+    for (int i = 1; i < smallSession.GetResultSetCount(); ++i) {
+        CRecordSet* set = smallSession.GetResultSetAt(i);
+        set->m_picturePresent = 0;
+        set->m_picture = QImage();
+    }
     QByteArray full;
     {
         CArchive ar(&full);
@@ -95,7 +107,9 @@ TEST_F(ClassRecordDamage, ARecordCutAnywhereChangesNothing) {
     }
     smallSession.RemoveAllResultSets();
     for (qsizetype cut = 0; cut < full.size(); ++cut) {
-        ExpectRefused(full.left(cut), QStringLiteral("Cannot read"), "cut at " + std::to_string(cut));
+        // Every cut through the reader; some of them also through a file on disk.
+        ExpectRefused(full.left(cut), QStringLiteral("Cannot read"), "cut at " + std::to_string(cut),
+                      cut % 61 == 0);
         if (HasFatalFailure() || HasFailure())
             return;
     }
@@ -111,7 +125,8 @@ TEST_F(ClassRecordDamage, DamagedRecordsAreRefusedAndChangeNothing) {
     // An empty set base of the text kind, then its (empty) answers.
     const QByteArray base = StoredText("s") + LeInt(0) + LeInt(5) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0);
     const auto pupil = [](int id) {
-        return LeInt(id) + QByteArray(3, '\0') + StoredText("") + StoredText("") + StoredText("") + StoredText("");
+        return LeInt(id) + QByteArray(3, '\0') + StoredText("") + StoredText("") + StoredText("") +
+               StoredText("");
     };
     const auto pupilList = [&](int count, int duplicate) {
         QByteArray bytes = LeInt(count);
@@ -120,7 +135,8 @@ TEST_F(ClassRecordDamage, DamagedRecordsAreRefusedAndChangeNothing) {
         return bytes;
     };
     // A poll set whose only record has the given answer count and no answers.
-    const QByteArray record = LeInt(4) + LeInt(2) + StoredText("q") + StoredText("") + LeInt(0) + LeInt(-1) + LeInt(-1);
+    const QByteArray record =
+        LeInt(4) + LeInt(2) + StoredText("q") + StoredText("") + LeInt(0) + LeInt(-1) + LeInt(-1);
     struct Case {
         std::string what;
         QByteArray bytes;
@@ -136,31 +152,39 @@ TEST_F(ClassRecordDamage, DamagedRecordsAreRefusedAndChangeNothing) {
         {"negative pupil count", tag + LeInt(0) + LeInt(-3) + tail, "Cannot read"},
         {"501 pupils", tag + LeInt(0) + pupilList(501, -1) + tail, "Cannot read"},
         {"duplicate pupil ids", tag + LeInt(0) + pupilList(3, 2) + tail, "Cannot read"},
-        {"negative text list count", tag + LeInt(1) + LeInt(4) + base + LeInt(-1) + LeInt(0) + tail, "Cannot read"},
-        {"huge text count", tag + LeInt(1) + LeInt(4) + base + LeInt(1) + LeInt(0) + LeInt(0x10000000) + LeInt(0) + tail,
+        {"negative text list count", tag + LeInt(1) + LeInt(4) + base + LeInt(-1) + LeInt(0) + tail,
          "Cannot read"},
-        {"negative record count", tag + LeInt(1) + LeInt(1) + base + LeInt(-2) + LeInt(0) + tail, "Cannot read"},
-        {"huge record count", tag + LeInt(1) + LeInt(3) + base + LeInt(50000000) + LeInt(0) + tail, "Cannot read"},
-        {"huge answer count", tag + LeInt(1) + LeInt(1) + base + LeInt(1) + record + LeInt(0x7FFFFFF0) + LeInt(0) + tail,
+        {"huge text count",
+         tag + LeInt(1) + LeInt(4) + base + LeInt(1) + LeInt(0) + LeInt(0x10000000) + LeInt(0) + tail,
+         "Cannot read"},
+        {"negative record count", tag + LeInt(1) + LeInt(1) + base + LeInt(-2) + LeInt(0) + tail,
+         "Cannot read"},
+        {"huge record count", tag + LeInt(1) + LeInt(3) + base + LeInt(50000000) + LeInt(0) + tail,
+         "Cannot read"},
+        {"huge answer count",
+         tag + LeInt(1) + LeInt(1) + base + LeInt(1) + record + LeInt(0x7FFFFFF0) + LeInt(0) + tail,
          "Cannot read"},
         {"negative option text count",
-         tag + LeInt(1) + LeInt(1) + base + LeInt(1) + LeInt(4) + LeInt(2) + StoredText("q") + StoredText("") +
-             LeInt(-5) + LeInt(0) + tail,
+         tag + LeInt(1) + LeInt(1) + base + LeInt(1) + LeInt(4) + LeInt(2) + StoredText("q") +
+             StoredText("") + LeInt(-5) + LeInt(0) + tail,
          "Cannot read"},
         {"huge medal count",
-         tag + LeInt(1) + LeInt(2) + base + LeInt(1) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(1) + LeInt(0) +
-             LeInt(0) + LeInt(0x40000000) + LeInt(0) + tail,
+         tag + LeInt(1) + LeInt(2) + base + LeInt(1) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(1) +
+             LeInt(0) + LeInt(0) + LeInt(0x40000000) + LeInt(0) + tail,
          "Cannot read"},
         {"huge data answer count",
-         tag + LeInt(1) + LeInt(5) + base + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0x7FFFFFFF) + LeInt(0) + tail,
+         tag + LeInt(1) + LeInt(5) + base + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0x7FFFFFFF) +
+             LeInt(0) + tail,
          "Cannot read"},
         {"thumbnail length past the end",
-         tag + LeInt(1) + LeInt(4) + StoredText("s") + LeInt(1) + LeInt(5000) + QByteArray("\xFF\xD8\xFF", 3), "Cannot read"},
-        {"thumbnail above 1 MiB", tag + LeInt(1) + LeInt(4) + StoredText("s") + LeInt(1) + LeInt((1 << 20) + 1) +
-                                      QByteArray((1 << 20) + 100, '\0'),
+         tag + LeInt(1) + LeInt(4) + StoredText("s") + LeInt(1) + LeInt(5000) + QByteArray("\xFF\xD8\xFF", 3),
          "Cannot read"},
-        {"negative thumbnail length", tag + LeInt(1) + LeInt(4) + StoredText("s") + LeInt(1) + LeInt(-4) + tail,
+        {"thumbnail above 1 MiB",
+         tag + LeInt(1) + LeInt(4) + StoredText("s") + LeInt(1) + LeInt((1 << 20) + 1) +
+             QByteArray((1 << 20) + 100, '\0'),
          "Cannot read"},
+        {"negative thumbnail length",
+         tag + LeInt(1) + LeInt(4) + StoredText("s") + LeInt(1) + LeInt(-4) + tail, "Cannot read"},
         {"zip that does not unpack", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x'), "Cannot read"},
     };
     for (const Case& c : cases) {
@@ -172,9 +196,10 @@ TEST_F(ClassRecordDamage, DamagedRecordsAreRefusedAndChangeNothing) {
 
 TEST_F(ClassRecordDamage, AThumbnailThatIsNoPictureLeavesTheSetWithoutOne) {
     const QByteArray tag = StoredText(QString::fromLatin1(kClassRecordTag));
-    const QByteArray bytes = tag + LeInt(1) + LeInt(4) + StoredText("s") + LeInt(1) + LeInt(6) + QByteArray("abcdef") +
-                             LeInt(5) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) +
-                             LeInt(0) + LeInt(0) + LeInt(0) + LeInt(1) + LeInt(2);
+    const QByteArray bytes = tag + LeInt(1) + LeInt(4) + StoredText("s") + LeInt(1) + LeInt(6) +
+                             QByteArray("abcdef") + LeInt(5) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) +
+                             LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(1) +
+                             LeInt(2);
     WriteFileBytes(Path("odd.zcr"), bytes);
     ASSERT_TRUE(OpenClassRecordFile(Path("odd.zcr"), pupils)) << messages.join('|').toStdString();
     ASSERT_EQ(session.GetResultSetCount(), 1);
@@ -243,7 +268,8 @@ TEST_F(ClassRecordDamage, ASaveCutShortByAFileSizeLimitKeepsTheEarlierFile) {
     EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Cannot create"))) << messages[0].toStdString();
     EXPECT_TRUE(pupils.IsChanged());
     EXPECT_EQ(ReadFileBytes(path), earlier);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Class.zcr"}) << "nothing is left beside it";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"Class.zcr"})
+        << "nothing is left beside it";
     // Without the limit the same save goes through.
     messages.clear();
     EXPECT_TRUE(SaveClassRecordFile(path, pupils));

@@ -3,9 +3,9 @@
 // question before a changed class is given up.
 
 #include "document/Compress.h"
+#include "document/RecordTestSupport.h"
 #include "results/ClassRecordTestSupport.h"
 #include "support/TestSupport.h"
-#include "document/RecordTestSupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -37,7 +37,7 @@ TEST_F(ClassRecordBytes, ANewClassWithoutSetsWritesTheTagFiveHundredPupilsAndThe
     QByteArray expected = Tag() + LeInt(0) + LeInt(500);
     for (int id = 0; id < 500; ++id)
         expected += EmptyPupil(id);
-    expected += LeInt(0) + LeInt(0);                         // the two session options
+    expected += LeInt(0) + LeInt(0);                       // the two session options
     expected += LeInt(0) + LeInt(0) + LeInt(1) + LeInt(2); // locks and name style
     EXPECT_EQ(written, expected);
 }
@@ -87,10 +87,10 @@ TEST_F(ClassRecordBytes, CreationTimesAreWrittenIn64BitsAndA32BitOneReadsAsSecon
     EXPECT_NE(written.indexOf(time64), -1);
 
     // A text set stored with the older 32-bit time: the int is the time itself.
-    const QByteArray body = StoredText("Words") + LeInt(0) + LeInt(1000000) + LeInt(0) + LeInt(-1) + LeInt(-1) +
-                            LeInt(0) + LeInt(0);
-    ASSERT_TRUE(LoadInto(pupils, Tag() + LeInt(1) + LeInt(4) + body + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) +
-                                     LeInt(0) + LeInt(1) + LeInt(2)));
+    const QByteArray body = StoredText("Words") + LeInt(0) + LeInt(1000000) + LeInt(0) + LeInt(-1) +
+                            LeInt(-1) + LeInt(0) + LeInt(0);
+    ASSERT_TRUE(LoadInto(pupils, Tag() + LeInt(1) + LeInt(4) + body + LeInt(0) + LeInt(0) + LeInt(0) +
+                                     LeInt(0) + LeInt(0) + LeInt(1) + LeInt(2)));
     ASSERT_EQ(session.GetResultSetCount(), 1);
     EXPECT_EQ(session.GetResultSetAt(0)->m_created.toSecsSinceEpoch(), 1000000);
     EXPECT_EQ(session.GetResultSetAt(0)->GetName(), QStringLiteral("Words"));

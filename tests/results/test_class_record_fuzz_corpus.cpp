@@ -10,7 +10,8 @@ TEST(ClassRecordFuzzCorpus, EveryFileRunsCleanly) {
     ASSERT_FALSE(names.isEmpty()) << corpus.path().toStdString();
     for (const QString& name : names) {
         const QByteArray bytes = ReadFileBytes(corpus.filePath(name));
-        EXPECT_TRUE(RunClassRecordFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())))
+        EXPECT_TRUE(
+            RunClassRecordFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())))
             << name.toStdString();
     }
 }
