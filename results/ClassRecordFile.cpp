@@ -54,29 +54,6 @@ private:
     bool m_set = false;
 };
 
-// Every pupil id an answer of the sets is kept under.
-void CollectAnswerIds(const std::vector<std::unique_ptr<CRecordSet>>& sets, std::set<int>& ids) {
-    for (const std::unique_ptr<CRecordSet>& set : sets) {
-        if (set->IsChoiceSet()) {
-            const auto& choice = static_cast<const CChoiceSet&>(*set);
-            for (int i = 0; i < choice.GetItemCount(); ++i)
-                for (const auto& entry : choice.GetRecord(i)->GetEntries())
-                    ids.insert(entry.first);
-        } else if (set->GetSetType() == CRecordSet::TextType) {
-            for (auto it = static_cast<const CTextSet&>(*set).Answers().keyBegin();
-                 it != static_cast<const CTextSet&>(*set).Answers().keyEnd(); ++it)
-                ids.insert(*it);
-        } else if (set->GetSetType() == CRecordSet::DataType) {
-            const auto& answers = static_cast<const CDataSet&>(*set).Answers();
-            for (auto it = answers.keyBegin(); it != answers.keyEnd(); ++it)
-                ids.insert(*it);
-        } else if (set->GetSetType() == CRecordSet::MedalType) {
-            for (const auto& entry : static_cast<const CMedalSet&>(*set).GetEntries())
-                ids.insert(entry.first);
-        }
-    }
-}
-
 QString DamageText(const CArchive& ar) {
     QString message =
         GetText(139) + QStringLiteral("\r\n") + ar.ErrorName() + QString::number(ar.ErrorCause());
@@ -159,7 +136,10 @@ ClassRecordLoadResult ReadClassRecord(CArchive& ar, ClassRecordContent& content)
 
     // The class always has all its slots: the missing ones are vacant, with ids that neither a
     // pupil nor an answer of the sets uses (a new slot must not inherit someone's answers).
-    CollectAnswerIds(content.sets, ids);
+    std::vector<CRecordSet*> sets;
+    for (const std::unique_ptr<CRecordSet>& set : content.sets)
+        sets.push_back(set.get());
+    CollectAnswerIds(sets, ids);
     int next = 0;
     while (int(content.pupils.size()) < CClass::kPupilSlots) {
         while (ids.count(next))

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CArchive;
@@ -55,6 +56,8 @@ std::unique_ptr<CRecordSet> MakeResultSet(int typeCode);
 void WriteResultSets(CArchive& ar, const CInteractive* session);
 // False (the archive failed) on damage; the sets read so far are left in `sets`.
 bool ReadResultSets(CArchive& ar, std::vector<std::unique_ptr<CRecordSet>>& sets);
+// Adds every pupil id the sets keep an answer or an entry under.
+void CollectAnswerIds(const std::vector<CRecordSet*>& sets, std::set<int>& ids);
 
 // --- the file ---
 // Reads an unpacked record into the class and its session, as opening a file does after unpacking

@@ -14,6 +14,7 @@
 #include "results/MedalSet.h"
 #include "results/Record.h"
 #include "results/RecordSet.h"
+#include "results/ResultsHost.h"
 #include "results/Student.h"
 #include "results/TextSet.h"
 #include "services/TextHelpers.h"
@@ -24,6 +25,7 @@
 #include <QTimeZone>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -368,6 +370,29 @@ void CMedalSet::Serialize(CArchive& ar) {
     }
 }
 
+// Every pupil id the sets keep something under (an answer or an empty entry).
+void CollectAnswerIds(const std::vector<CRecordSet*>& sets, std::set<int>& ids) {
+    for (const CRecordSet* set : sets) {
+        if (set->IsChoiceSet()) {
+            const auto& choice = static_cast<const CChoiceSet&>(*set);
+            for (int i = 0; i < choice.GetItemCount(); ++i)
+                for (const auto& entry : choice.GetRecord(i)->GetEntries())
+                    ids.insert(entry.first);
+        } else if (set->GetSetType() == CRecordSet::TextType) {
+            for (auto it = static_cast<const CTextSet&>(*set).Answers().keyBegin();
+                 it != static_cast<const CTextSet&>(*set).Answers().keyEnd(); ++it)
+                ids.insert(*it);
+        } else if (set->GetSetType() == CRecordSet::DataType) {
+            const auto& answers = static_cast<const CDataSet&>(*set).Answers();
+            for (auto it = answers.keyBegin(); it != answers.keyEnd(); ++it)
+                ids.insert(*it);
+        } else if (set->GetSetType() == CRecordSet::MedalType) {
+            for (const auto& entry : static_cast<const CMedalSet&>(*set).GetEntries())
+                ids.insert(entry.first);
+        }
+    }
+}
+
 // --- the session's set list ---
 
 std::unique_ptr<CRecordSet> MakeResultSet(int typeCode) {
@@ -497,7 +522,24 @@ void CClass::TakePupils(std::vector<std::unique_ptr<CStudent>> pupils) {
         if (student->m_chip && student->m_chip->m_student == student.get())
             student->m_chip->m_student = nullptr;
     m_students = std::move(pupils);
-    for (auto& student : m_students)
+    // As RebuildListed, but a pupil without names is only asked about (every set, for answers)
+    // when some set keeps anything under the pupil's id: with a thousand sets, asking for all 500
+    // slots costs more than reading the file.
+    std::set<int> answered;
+    if (m_session) {
+        std::vector<CRecordSet*> sets;
+        for (int i = 0; i < m_session->GetResultSetCount(); ++i)
+            sets.push_back(m_session->GetResultSetAt(i));
+        CollectAnswerIds(sets, answered);
+    }
+    for (auto& student : m_students) {
         student->m_class = this;
-    RebuildListed();
+        student->m_empty = student->m_code.isEmpty() && student->m_displayName.isEmpty() &&
+                           student->m_forename.isEmpty() && student->m_surname.isEmpty();
+        if (student->m_empty && answered.count(student->m_id))
+            student->UpdateEmptyFlag();
+        if (!student->IsVacant())
+            m_listed.push_back(student.get());
+    }
+    GetResultsHost().OnRegisterListChanged();
 }
