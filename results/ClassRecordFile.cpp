@@ -166,7 +166,14 @@ void ApplyClassRecord(ClassRecordContent& content, CClass& list, CInteractive* s
     list.m_codeLock = content.codeLock;
     if (!content.oldTag)
         list.m_nameStyle = content.nameStyle;
-    list.UpdateAllKeypadKeys();
+    // Every pupil's keypad key made again; a slot without names or code keeps the empty key it was
+    // made with (rebuilding it would only ask every set about the slot once more).
+    for (int i = 0; i < list.GetStudentCount(); ++i) {
+        CStudent* pupil = list.GetStudent(i);
+        if (!pupil->m_code.isEmpty() || !pupil->m_surname.isEmpty() || !pupil->m_forename.isEmpty() ||
+            !pupil->m_displayName.isEmpty())
+            pupil->UpdateKeypadKey();
+    }
     list.ClearChanged();
 }
 
@@ -191,7 +198,6 @@ bool OpenClassRecordStream(const QByteArray& stream, CClass& list) {
     ApplyClassRecord(content, list, list.GetSession());
     // The register shows the names as its name style makes them.
     list.UpdateAllDisplayNames();
-    list.UpdateAllKeypadKeys();
     list.ClearChanged();
     return true;
 }
