@@ -2,6 +2,7 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
+#include "results/ChoiceSet.h"
 #include "results/DataSet.h"
 #include "results/MedalSet.h"
 #include "results/ResultsHost.h"
@@ -13,11 +14,19 @@
 namespace {
 CClass* g_currentClass = nullptr;
 
-// The highest pupil id that holds an entry in the set's own map of answers by pupil, -1 when none
-// does or the set keeps its answers per item (the choice sets are asked pupil by pupil instead).
+// The highest pupil id that holds an entry of the set, -1 when none does.
 int HighestPupilIdIn(const CRecordSet& set) {
     int highest = -1;
     switch (set.GetSetType()) {
+    case CRecordSet::PollType:
+    case CRecordSet::QuestionType: {
+        // Poll, link and question sets: the choice family, one record per item.
+        const auto& choices = static_cast<const CChoiceSet&>(set);
+        for (int item = 0; item < choices.GetItemCount(); ++item)
+            if (const CRecord* record = choices.GetRecord(item); record && !record->GetEntries().empty())
+                highest = std::max(highest, record->GetEntries().rbegin()->first);
+        break;
+    }
     case CRecordSet::MedalType: {
         const auto& entries = static_cast<const CMedalSet&>(set).GetEntries();
         if (!entries.empty())
@@ -105,6 +114,9 @@ CStudent* CClass::FindVacant() const {
 CStudent* CClass::BindHandset(CChip* chip) {
     if (!chip)
         return nullptr;
+    // Handsets join through the session's receiver: without one, nothing is bound.
+    if (m_session && !m_session->GetCurrentReceiver())
+        return nullptr;
     CStudent* pupil = nullptr;
     if (m_session && m_session->GetSecondRegisterOption() && chip->m_radioAddress != 0) {
         for (const auto& student : m_students)
@@ -155,13 +167,15 @@ void CClass::RecreatePupils() {
     m_students.clear();
     for (int id = 0; id < kPupilSlots; ++id)
         m_students.push_back(std::make_unique<CStudent>(id, this));
-    if (!m_session)
-        return;
-    const int bound = std::min(m_session->GetChipCount(), kPupilSlots);
-    for (int i = 0; i < bound; ++i)
-        if (CChip* chip = m_session->GetChip(i))
-            m_students[size_t(i)]->SetHandset(chip);
-    m_session->RemoveAllResultSets();
+    if (m_session) {
+        const int bound = std::min(m_session->GetChipCount(), kPupilSlots);
+        for (int i = 0; i < bound; ++i)
+            if (CChip* chip = m_session->GetChip(i))
+                m_students[size_t(i)]->SetHandset(chip);
+        m_session->RemoveAllResultSets();
+    }
+    // The listed pupils pointed at the freed ones.
+    RebuildListed();
 }
 
 void CClass::SortPupils() {
@@ -198,7 +212,7 @@ int CClass::NextFreePupilId() const {
             if (const CRecordSet* set = m_session->GetResultSetAt(i))
                 highest = std::max(highest, HighestPupilIdIn(*set));
     int id = highest + 1;
-    // The choice sets keep their answers in their records: each is asked for the id itself.
+    // A set of another kind is asked for the id itself.
     if (m_session)
         for (bool taken = true; taken;) {
             taken = false;

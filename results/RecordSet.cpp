@@ -1,5 +1,6 @@
 #include "results/RecordSet.h"
 
+#include "platform/Clock.h"
 #include "results/Class.h"
 #include "wall/Wall.h"
 
@@ -26,7 +27,7 @@ void CRecordSet::Reset(const QString& name) {
     m_confidential = 0;
     m_name = name;
     m_wallKind = -1;
-    m_created = QDateTime::currentDateTime();
+    m_created = Clock::Instance().LocalTime();
     m_gameType = -1;
     // The picture itself is kept: only its presence is forgotten.
     m_picturePresent = 0;

@@ -5,8 +5,10 @@
 #include "games/Chip.h"
 #include "games/Interactive.h"
 #include "games/SessionHost.h"
+#include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
+#include "results/MedalSet.h"
 #include "results/RecordSet.h"
 #include "results/ResultsHost.h"
 #include "results/Student.h"
@@ -205,24 +207,40 @@ TEST_F(ClassList, DeletingAPupilAppendsOneWithAnIdNoSetHasSeen) {
     EXPECT_EQ(FirstIds(5), (QList<int>{0, 1, 2, 4, 5}));
     EXPECT_EQ(pupils.GetStudent(499)->m_id, 500);
 
-    // Pupil 500 answers in a text set, then is deleted: the class's ids end at 499 again, but
+    // Pupil 500 answers a quiz question, then is deleted: the class's ids end at 499 again, but
     // the new pupil must not take over 500's answers.
-    auto* texts = new CTextSet(QStringLiteral("Words"));
-    texts->AddText(500, QStringLiteral("apple"));
-    session.AddResultSet(texts);
+    auto* quiz = new CQuestionSet(QStringLiteral("Quiz"));
+    auto record = std::make_unique<CRecord>();
+    record->GetEntry(500).m_answerIndex = 2;
+    record->GetEntry(12).m_answerIndex = 1;
+    quiz->AppendRecord(std::move(record));
+    session.AddResultSet(quiz);
     pupils.DeletePupil(499);
     EXPECT_EQ(pupils.GetStudent(499)->m_id, 501);
-    EXPECT_FALSE(texts->HasAnswerFrom(501));
+    EXPECT_FALSE(quiz->HasAnswerFrom(501));
 
-    // A data set's answers and a set that is only asked pupil by pupil count too.
+    // So do the ids of a text set's answers, even where no answer is left at the highest.
+    auto* texts = new CTextSet(QStringLiteral("Words"));
+    texts->AddText(520, QStringLiteral("apple"));
+    texts->GetTexts(530);
+    session.AddResultSet(texts);
+    pupils.DeletePupil(5);
+    EXPECT_EQ(pupils.GetStudent(499)->m_id, 531);
+
+    // A data set's answers, a medal table's entries and a set that is only asked pupil by pupil
+    // count too.
     auto* data = new CDataSet(QStringLiteral("Heights"));
     data->Answers()[640] = QStringLiteral("1.52");
     session.AddResultSet(data);
+    auto* medals = new CMedalSet(QStringLiteral("Medals"));
+    medals->GetEntry(650);
+    session.AddResultSet(medals);
     auto* asked = new AnsweringSet;
-    asked->pupils = {641, 642};
+    asked->pupils = {651, 652};
     session.AddResultSet(asked);
     pupils.DeletePupil(0);
-    EXPECT_EQ(pupils.GetStudent(499)->m_id, 643);
+    EXPECT_EQ(pupils.GetStudent(499)->m_id, 653);
+    EXPECT_EQ(FirstIds(5), (QList<int>{1, 2, 4, 5, 7}));
     EXPECT_EQ(pupils.GetStudentCount(), CClass::kPupilSlots);
 }
 
@@ -324,6 +342,11 @@ TEST_F(ClassList, UnbindingFreesEveryPupilAndTheHandsetsJoinAfresh) {
         << host.status.last().toStdString();
     // The handsets join again into the first vacant pupils.
     EXPECT_EQ(Join(8, 0x0202)->m_student, pupils.GetStudent(0));
+    // Not without a receiver.
+    CChip stray(20, 0);
+    session.SetCurrentReceiver(nullptr);
+    EXPECT_EQ(pupils.BindHandset(&stray), nullptr);
+    EXPECT_EQ(stray.m_student, nullptr);
 }
 
 TEST_F(ClassList, RecreatingBindsTheSessionsHandsetsInOrderAndDropsTheSets) {
@@ -332,6 +355,7 @@ TEST_F(ClassList, RecreatingBindsTheSessionsHandsetsInOrderAndDropsTheSets) {
     pupils.GetStudent(5)->SetForename(QStringLiteral("Gus"));
     pupils.DeletePupil(1);
     session.AddResultSet(new CTextSet(QStringLiteral("Words")));
+    pupils.RebuildListed();
     pupils.RecreatePupils();
     EXPECT_EQ(pupils.GetStudentCount(), CClass::kPupilSlots);
     EXPECT_EQ(FirstIds(3), (QList<int>{0, 1, 2}));
@@ -343,6 +367,9 @@ TEST_F(ClassList, RecreatingBindsTheSessionsHandsetsInOrderAndDropsTheSets) {
     }
     EXPECT_TRUE(pupils.GetStudent(5)->GetForename().isEmpty());
     EXPECT_TRUE(pupils.GetStudent(2)->IsVacant());
+    // Only the pupils holding handsets are listed now.
+    ASSERT_EQ(pupils.GetListedCount(), 2);
+    EXPECT_EQ(pupils.GetListedStudent(1), pupils.GetStudent(1));
 }
 
 TEST_F(ClassList, ListedPupilsIncludeAnyoneWithAnAnswerAndTheMainWindowHears) {

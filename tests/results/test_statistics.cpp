@@ -2,6 +2,7 @@
 // answers, and the two lines under the charts' titles, for classes of one pupil up to 500.
 
 #include "games/Interactive.h"
+#include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/RecordSet.h"
 #include "results/Student.h"
@@ -172,6 +173,35 @@ TEST_F(ClassStatistics, AnEmptyClassKeepsTheCountLineAndTheChangedFlag) {
     SetCurrentClass(nullptr);
     set.ComputeStatistics();
     EXPECT_EQ(set.GetCountStatistics(), countLine);
+}
+
+TEST_F(ClassStatistics, AQuizRanksItsPupilsByTheirCorrectAnswers) {
+    // Ten questions, option 1 correct. Pupils 0..3 answer 10, 8, 8 and 5 of them correctly;
+    // pupil 1 answers the others wrongly, pupil 2 leaves them, pupil 3 gets half wrong.
+    CQuestionSet quiz(QStringLiteral("Quiz"));
+    const int answers[4][10] = {
+        {1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+        {1, 1, 1, 1, 1, 1, 1, 1, 2, 3},
+        {1, 1, 1, 1, 1, 1, 1, 1, -1, -1},
+        {2, 1, 2, 1, 2, 1, 2, 1, 2, 1},
+    };
+    for (int item = 0; item < 10; ++item) {
+        auto record = std::make_unique<CRecord>();
+        record->m_correctIndex = 1;
+        for (int pupil = 0; pupil < 4; ++pupil)
+            if (answers[pupil][item] != -1)
+                record->GetEntry(pupil).m_answerIndex = answers[pupil][item];
+        quiz.AppendRecord(std::move(record));
+    }
+    for (int pupil = 0; pupil < 4; ++pupil)
+        pupils.GetStudent(pupil)->SetForename(QStringLiteral("P%1").arg(pupil));
+    quiz.ComputeStatistics();
+    EXPECT_EQ(Ranks(), (QStringList{"1st", "=2nd", "=2nd", "4th"}));
+    EXPECT_EQ(quiz.m_totalCorrect, 31);
+    EXPECT_EQ(pupils.GetStudent(2)->GetUnansweredCount(), 2);
+    EXPECT_EQ(pupils.GetStudent(3)->GetWrongCount(), 5);
+    EXPECT_EQ(quiz.GetCountStatistics(), "(mean = 7.75 - standard deviation = 2.06 - median = 8.0)");
+    EXPECT_EQ(quiz.GetPercentStatistics(), "(mean = 77.5% - standard deviation = 20.6% - median = 80.0%)");
 }
 
 TEST_F(ClassStatistics, FiveHundredListedPupilsAreRankedAndTheMedianTaken) {
