@@ -174,6 +174,43 @@ TEST_F(ClassRecordBytes, EverySetKindIsWrittenReadAndWrittenAgainUnchanged) {
     otherSession.RemoveAllResultSets();
 }
 
+TEST_F(ClassRecordBytes, TheSessionsSetsAloneAreReadWholeOrNotAtAll) {
+    AddEverySetKind(session);
+    const QByteArray sets = StoredBytes([&](CArchive& ar) { session.Serialize(ar); });
+    EXPECT_TRUE(RecordBytes(pupils, &session).mid(Tag().size()).startsWith(sets));
+
+    CInteractive other;
+    other.AddResultSet(new CTextSet(QStringLiteral("kept")));
+    CRecordSet* kept = other.GetResultSetAt(0);
+    // Cut inside the last set: the session keeps what it had.
+    {
+        LoadingArchive loading(sets.left(sets.size() - 3));
+        other.Serialize(loading.ar);
+        EXPECT_TRUE(loading.ar.Failed());
+    }
+    ASSERT_EQ(other.GetResultSetCount(), 1);
+    EXPECT_EQ(other.GetResultSetAt(0), kept);
+    {
+        LoadingArchive loading(sets);
+        other.Serialize(loading.ar);
+        EXPECT_FALSE(loading.ar.Failed());
+    }
+    ASSERT_EQ(other.GetResultSetCount(), 6);
+    EXPECT_EQ(StoredBytes([&](CArchive& ar) { other.Serialize(ar); }), sets);
+    other.RemoveAllResultSets();
+}
+
+TEST_F(ClassRecordBytes, AnUnknownTagIsToldAndReadsNothing) {
+    AddEverySetKind(session);
+    NamePupils(pupils, session);
+    const QByteArray before = RecordBytes(pupils, &session);
+    LoadingArchive loading(StoredText("ZEPHKORACR003") + LeInt(0) + LeInt(0));
+    pupils.Serialize(loading.ar);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], QStringLiteral("Unknown version"));
+    EXPECT_EQ(RecordBytes(pupils, &session), before);
+}
+
 // --- the file ---
 
 TEST_F(ClassRecordTest, ASavedRecordOpensIntoTheClassAndTheSessionAndSavesToTheSameBytes) {
