@@ -310,10 +310,10 @@ void CMedal::Serialize(CArchive& ar) {
 void CMedalEntry::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteInt(m_unanswered);
-        for (const QList<CMedal>* list : {&m_first, &m_second}) {
+        for (QList<CMedal>* list : {&m_first, &m_second}) {
             ar.WriteInt(int32_t(list->size()));
-            for (const CMedal& medal : *list)
-                const_cast<CMedal&>(medal).Serialize(ar);
+            for (CMedal& medal : *list)
+                medal.Serialize(ar);
         }
         return;
     }
