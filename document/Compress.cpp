@@ -345,3 +345,12 @@ bool MyCompress::Decompress(const QString& targetPath, const QString& zipPath, Q
                        QStringLiteral("%1 cannot be written: %2").arg(targetPath, target.errorString()));
     return true;
 }
+
+bool LooksLikeZip(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4) ||
+           head == QByteArray("PK\x07\x08", 4);
+}

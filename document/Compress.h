@@ -50,3 +50,8 @@ private:
     // Unpacks into the target device, or into memory when target is null.
     bool Unpack(QIODevice& zip, QIODevice* target, QByteArray* memory, QString* reason);
 };
+
+// Whether the file starts as a zip archive does (a local file header, an empty archive's end
+// record, or a spanned archive's marker). A file that does but cannot be unpacked is a damaged
+// container, not a plain stream.
+bool LooksLikeZip(const QString& path);

@@ -54,17 +54,6 @@ constexpr int kMaxStoredSide = 1024;
 constexpr qint64 kMaxKeptFileBytes = 1000000;
 constexpr int kStoredJpegQuality = 80;
 
-// The start of a zip archive: a local file header, an empty archive's end record, or a spanned
-// archive's marker.
-bool LooksLikeZip(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(4);
-    return head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4) ||
-           head == QByteArray("PK\x07\x08", 4);
-}
-
 // Copies a picture file into the temporary folder. The copy lives only until the next save, so
 // it is written plainly, without the flush to disk that a general file copy makes.
 bool CopyMediaFile(const QString& source, const QString& copy) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CArchive;
 class CChip;
 class CDataSet;
 class CDocument;
@@ -313,6 +314,14 @@ public:
     // Takes the question into the session's sets without making it the current set.
     void AddDataQuestion(std::unique_ptr<CDataSet> question);
     void RemoveAllDataQuestions();
+
+    // --- stored with the class record (results/ResultsSerialize.cpp)
+    // The result sets: their count, then each set's type and body. Reading takes every set
+    // first and replaces the session's sets only when all of them were read.
+    void Serialize(CArchive& ar);
+    // Removes every set (the documents told) and takes these in their place, in this order; data
+    // sets also join the saved-set list. None becomes current.
+    void ReplaceResultSets(std::vector<std::unique_ptr<CRecordSet>> sets);
 
     // --- the tally of the current question: items and options taken from the wall ---
     static constexpr int kMaxLinkItems = 40;

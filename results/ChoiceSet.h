@@ -62,6 +62,10 @@ public:
     // set is cleared or deleted.
     bool OwnsRecord(const CRecord* record) const;
 
+    // --- stored with the class record (results/ResultsSerialize.cpp)
+    // The common fields, then the question records; reading replaces the records.
+    void Serialize(CArchive& ar) override;
+
 protected:
     std::vector<std::unique_ptr<CRecord>> m_records;
 };

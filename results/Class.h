@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class CArchive;
 class CChip;
 class CInteractive;
 
@@ -81,6 +82,19 @@ public:
     // while none is attached.
     CInteractive* GetSession() const { return m_session; }
     void SetSession(CInteractive* session) { m_session = session; }
+
+    // --- stored with the class record (results/ResultsSerialize.cpp)
+    // The whole class record with the session's result sets. Reading is all or nothing: the
+    // record is read completely first and only then replaces the pupils and the sets; an unknown
+    // tag shows its message, damage fails the archive and changes nothing.
+    void Serialize(CArchive& ar);
+    // Puts the pupils (read from a class record) in the place of the class's own, which must be
+    // unbound; the listed pupils are rebuilt.
+    void TakePupils(std::vector<std::unique_ptr<CStudent>> pupils);
+    // Asks (text 149) whether a changed class is saved, Yes/No and Cancel when mayCancel, and saves
+    // it to the file chosen in the save dialog (results/ClassRecordFile.cpp). False when the
+    // teacher cancelled or the save failed; true when unchanged, answered No, or saved.
+    bool SaveModified(bool mayCancel);
 
     QString m_name;
     QString m_path;

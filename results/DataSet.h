@@ -70,6 +70,11 @@ public:
     // Sets option index when it is within the options, else nothing.
     void SelectOption(int pupilId, int index);
 
+    // --- stored with the class record (results/ResultsSerialize.cpp)
+    // The common fields, lock, kind, maximum, options and answers; reading replaces the options
+    // and the answers.
+    void Serialize(CArchive& ar) override;
+
 private:
     QMap<int, QString> m_answers;
 };

@@ -6,6 +6,8 @@
 
 #include "results/RecordSet.h"
 
+class CArchive;
+
 #include <QList>
 #include <QStringList>
 
@@ -18,6 +20,9 @@ struct CMedal {
     // The item the medal belongs to.
     int32_t m_kind = 0;
     QString m_text;
+
+    // --- stored with the class record (results/ResultsSerialize.cpp)
+    void Serialize(CArchive& ar);
 };
 
 struct CMedalEntry {
@@ -28,6 +33,10 @@ struct CMedalEntry {
     uint32_t m_timeStamp = 0;
     QList<CMedal> m_first;  // right answers
     QList<CMedal> m_second; // wrong answers
+
+    // --- stored with the class record (results/ResultsSerialize.cpp)
+    // The time stamp is not stored: a read entry keeps the moment it was made.
+    void Serialize(CArchive& ar);
 };
 
 // One item's counts.
@@ -100,6 +109,10 @@ public:
     void DeleteAllEntries() { m_entries.clear(); }
     const std::map<int, CMedalEntry>& GetEntries() const { return m_entries; }
     std::map<int, CMedalEntry>& GetEntries() { return m_entries; }
+
+    // --- stored with the class record (results/ResultsSerialize.cpp)
+    // The common fields, the counts, both name lists and the entries; reading replaces them.
+    void Serialize(CArchive& ar) override;
 
     // --- fields, in their stored order after the common ones ---
     QStringList m_itemNames;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 
+class CArchive;
 class CInteractive;
 class CWall;
 
@@ -25,6 +26,10 @@ struct CRecordEntry {
     QString m_answerText;
     // Milliseconds from the game's start to the answer; kNoTime none.
     uint32_t m_responseTime = kNoTime;
+
+    // --- stored with the class record (results/ResultsSerialize.cpp)
+    // The answer value is not stored (it reads as 0).
+    void Serialize(CArchive& ar);
 };
 
 class CRecord {
@@ -85,6 +90,11 @@ public:
     QString GetAverageTimeText() const;
     // The chart footnote naming the fastest correct pupil (drawn by the charts).
     QString GetFastestAnswerText();
+
+    // --- stored with the class record (results/ResultsSerialize.cpp)
+    // The question, its options and every entry (in ascending pupil id); reading replaces the
+    // entries.
+    void Serialize(CArchive& ar);
 
     // --- fields, in their stored order ---
     int32_t m_handsetCount = 0;

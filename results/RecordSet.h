@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class CAnalysisListCtrl;
+class CArchive;
 class CColour;
 class CInteractive;
 class CMFCListCtrl;
@@ -129,6 +130,11 @@ public:
     virtual int GetCurrentItem() const { return 0; }
     // Gives the chips back the choices recorded for the page (choice sets only).
     virtual void RestoreChoices(CWall* wall, int item, CInteractive& session) {}
+
+    // --- stored with the class record (results/ResultsSerialize.cpp)
+    // The set's name, thumbnail, creation time and kind fields; the kinds add their own body.
+    // Reading marks the set changed; damage fails the archive.
+    virtual void Serialize(CArchive& ar);
 
     // --- the header popup: the set's thumbnail, or one question's chart ---
     void DrawContent(QPainter& dc) override { DrawThumbnail(dc); }

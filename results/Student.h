@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+class CArchive;
 class CChip;
 class CClass;
 
@@ -113,4 +114,9 @@ public:
     int GetUnansweredCount() const { return m_unanswered; }
     // ===== end of the register's pupil operations
     bool KeypadKeyStartsWith(const QString& digits) const { return m_keypadKey.startsWith(digits); }
+
+    // --- stored with the class record (results/ResultsSerialize.cpp)
+    // Id, the address's three low bytes (high first), display name, forename, surname, code;
+    // a read pupil is changed.
+    void Serialize(CArchive& ar);
 };

@@ -43,6 +43,11 @@ public:
     AnswerMap& Answers() { return m_answers; }
     int GetLongestCount() const { return m_longest; }
 
+    // --- stored with the class record (results/ResultsSerialize.cpp)
+    // The common fields, then each pupil's texts; reading replaces them and recounts the longest
+    // list.
+    void Serialize(CArchive& ar) override;
+
     int32_t m_longest = 0;
 
 private:

@@ -6,43 +6,18 @@
 #include "platform/SingleInstance.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MessageBox.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
 #include "ui/ChildFrame.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 class TestApp : public CZephkoraApp {
 public:
     CDocTemplate* MakeActivityTemplate() override {
         return CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf");
     }
-};
-
-// While it lives, files of this process cannot grow beyond the given size: a write past it fails
-// (the signal that would end the process is ignored), as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_saved;
-        limited.rlim_cur = bytes;
-        m_active = setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        signal(SIGXFSZ, m_handler);
-    }
-    bool IsActive() const { return m_active; }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-    bool m_active = false;
 };
 
 // The texts of the log's lines, without their times.

@@ -1,0 +1,248 @@
+// Opening and saving a class record of a busy year: 40 pupils and 1,000 result sets (polls and
+// quizzes of 5 questions with 4 options, text, data and medal sets, every pupil answering, each set
+// with a thumbnail), through the file's own open (unpack and read) and save (build, pack, rename)
+// on a file on disk. Targets: the open under 100 ms, the save under 400 ms. Each iteration also
+// runs zlib's own inflate (for the open) or deflate (for the save) of the same stream, and the
+// benchmark reports the file's size and the most heap the open held above what was in use before
+// it (peak_MB), counted by the allocator below.
+
+#include "ClassRecordFixture.h"
+#include "document/Archive.h"
+#include "document/Compress.h"
+#include "games/Interactive.h"
+#include "platform/framework/MessageBox.h"
+#include "results/Class.h"
+#include "results/ClassRecordFile.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <malloc.h>
+#include <zlib.h>
+
+// --- a counting allocator: every malloc of the process passes here ---
+// Left out under AddressSanitizer, which has its own allocator; peak_MB is then 0.
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZK_COUNTING_ALLOCATOR 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZK_COUNTING_ALLOCATOR 0
+#endif
+#endif
+#ifndef ZK_COUNTING_ALLOCATOR
+#define ZK_COUNTING_ALLOCATOR 1
+#endif
+
+namespace {
+std::atomic<int64_t> g_live{0};
+std::atomic<int64_t> g_peak{0};
+} // namespace
+
+#if ZK_COUNTING_ALLOCATOR
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void __libc_free(void*);
+void* __libc_memalign(size_t, size_t);
+}
+
+namespace {
+inline void Count(void* p) {
+    if (!p)
+        return;
+    const int64_t now = g_live.fetch_add(int64_t(malloc_usable_size(p)), std::memory_order_relaxed) +
+                        int64_t(malloc_usable_size(p));
+    int64_t peak = g_peak.load(std::memory_order_relaxed);
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+inline void Uncount(void* p) {
+    if (p)
+        g_live.fetch_sub(int64_t(malloc_usable_size(p)), std::memory_order_relaxed);
+}
+} // namespace
+
+extern "C" {
+void* malloc(size_t n) {
+    void* p = __libc_malloc(n);
+    Count(p);
+    return p;
+}
+void* calloc(size_t n, size_t size) {
+    void* p = __libc_calloc(n, size);
+    Count(p);
+    return p;
+}
+void* realloc(void* old, size_t n) {
+    const int64_t before = old ? int64_t(malloc_usable_size(old)) : 0;
+    void* p = __libc_realloc(old, n);
+    if (p || n == 0)
+        g_live.fetch_sub(before, std::memory_order_relaxed);
+    else
+        return p; // the old block stays
+    Count(p);
+    return p;
+}
+void free(void* p) {
+    Uncount(p);
+    __libc_free(p);
+}
+void* memalign(size_t alignment, size_t n) {
+    void* p = __libc_memalign(alignment, n);
+    Count(p);
+    return p;
+}
+void* aligned_alloc(size_t alignment, size_t n) {
+    return memalign(alignment, n);
+}
+int posix_memalign(void** out, size_t alignment, size_t n) {
+    void* p = memalign(alignment, n);
+    if (!p)
+        return ENOMEM;
+    *out = p;
+    return 0;
+}
+void* valloc(size_t n) {
+    return memalign(4096, n);
+}
+}
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kOpenTargetMs = 100.0;
+constexpr double kSaveTargetMs = 400.0;
+
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+struct BusyYear {
+    BusyYear() {
+        list.SetSession(&session);
+        readList.SetSession(&readSession);
+        MakeClassRecordFixture(list, session);
+        file = dir.path() + "/year.zcr";
+        SaveClassRecordFile(file, list);
+        MyCompress().DecompressToMemory(file, stream);
+        packed.resize(compressBound(uLong(stream.size())));
+        uLongf length = uLongf(packed.size());
+        compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(stream.constData()),
+                  uLong(stream.size()), Z_DEFAULT_COMPRESSION);
+        packed.resize(length);
+    }
+    ~BusyYear() {
+        session.RemoveAllResultSets();
+        readSession.RemoveAllResultSets();
+    }
+
+    double Inflate() const {
+        std::vector<Bytef> out(size_t(stream.size()));
+        const auto start = Clock::now();
+        uLongf length = uLongf(out.size());
+        uncompress(out.data(), &length, packed.data(), uLong(packed.size()));
+        benchmark::DoNotOptimize(out.data());
+        return Seconds(start);
+    }
+
+    double Deflate() const {
+        std::vector<Bytef> out(compressBound(uLong(stream.size())));
+        const auto start = Clock::now();
+        uLongf length = uLongf(out.size());
+        compress2(out.data(), &length, reinterpret_cast<const Bytef*>(stream.constData()),
+                  uLong(stream.size()), Z_DEFAULT_COMPRESSION);
+        benchmark::DoNotOptimize(out.data());
+        return Seconds(start);
+    }
+
+    QTemporaryDir dir;
+    CInteractive session;
+    CClass list;
+    CInteractive readSession;
+    CClass readList;
+    QString file;
+    QByteArray stream;
+    std::vector<Bytef> packed;
+};
+
+BusyYear& Year() {
+    static BusyYear year;
+    return year;
+}
+
+void Report(benchmark::State& state, const char* baseline, double target, const std::vector<double>& ours,
+            const std::vector<double>& base) {
+    const double fastest = *std::min_element(ours.begin(), ours.end());
+    const double fastestBase = *std::min_element(base.begin(), base.end());
+    state.counters["ms"] = fastest * 1000.0;
+    state.counters["target_ms"] = target;
+    state.counters[baseline] = fastestBase * 1000.0;
+    state.counters["ratio"] = fastest / fastestBase;
+    state.counters["file_KB"] = double(QFileInfo(Year().file).size()) / 1024.0;
+    state.counters["stream_KB"] = double(Year().stream.size()) / 1024.0;
+}
+
+// Open (unpack and read into the class and its session), beside zlib's inflate of the stream.
+void BM_OpenClassRecord(benchmark::State& state) {
+    BusyYear& y = Year();
+    std::vector<double> opens;
+    std::vector<double> inflates;
+    double peak = 0.0;
+    for (auto _ : state) {
+        inflates.push_back(y.Inflate());
+        // The sets of the last open are freed outside the measured time.
+        y.readSession.RemoveAllResultSets();
+        const int64_t before = g_live.load();
+        g_peak.store(before);
+        const auto start = Clock::now();
+        if (!OpenClassRecordFile(y.file, y.readList) || y.readSession.GetResultSetCount() != 1000)
+            state.SkipWithError("the class record did not open");
+        const double took = Seconds(start);
+        peak = std::max(peak, double(g_peak.load() - before));
+        state.SetIterationTime(took);
+        opens.push_back(took);
+    }
+    Report(state, "inflate_ms", kOpenTargetMs, opens, inflates);
+    state.counters["peak_MB"] = peak / (1 << 20);
+}
+
+// Save (build the stream, pack it beside the file and rename it over), beside zlib's deflate.
+void BM_SaveClassRecord(benchmark::State& state) {
+    BusyYear& y = Year();
+    std::vector<double> saves;
+    std::vector<double> deflates;
+    for (auto _ : state) {
+        deflates.push_back(y.Deflate());
+        y.list.SetChanged();
+        const auto start = Clock::now();
+        if (!SaveClassRecordFile(y.file, y.list) || y.list.IsChanged())
+            state.SkipWithError("the class record was not saved");
+        const double took = Seconds(start);
+        state.SetIterationTime(took);
+        saves.push_back(took);
+    }
+    Report(state, "deflate_ms", kSaveTargetMs, saves, deflates);
+}
+
+BENCHMARK(BM_OpenClassRecord)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_SaveClassRecord)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SetMessageBoxHandler([](const QString&, UINT) { return IDOK; });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
