@@ -18,7 +18,7 @@ protected:
                               {122, QStringLiteral("Falsch")},
                               {1702, QStringLiteral("Text")},
                               {1636, QStringLiteral("Dezimalzahlen")},
-                              {161, QStringLiteral("Punktzahl von")},
+                              {161, QStringLiteral("Punktzahl")},
                               {322, QStringLiteral("Datum")},
                               {1635, QStringLiteral("Einträge aus dieser Liste:")}}};
 };
@@ -201,7 +201,7 @@ TEST_F(DataSet, DisplaysAndThumbnailsByKind) {
 TEST_F(DataSet, KindNamesAndDescriptions) {
     const QStringList names = {"Text",
                                "Dezimalzahlen",
-                               "Punktzahl von",
+                               "Punktzahl",
                                "Datum",
                                "Ja/Nein",
                                "Wahr/Falsch",
@@ -215,7 +215,7 @@ TEST_F(DataSet, KindNamesAndDescriptions) {
                   .GetDescription(),
               "red/green/blue");
     EXPECT_EQ(CDataSet(QStringLiteral("b"), false, CDataSet::Score, 10, QString()).GetDescription(),
-              "Punktzahl von (10)");
+              "Punktzahl (10)");
     EXPECT_EQ(CDataSet(QStringLiteral("c"), false, CDataSet::YesNo, 0, QString()).GetDescription(),
               "Ja/Nein");
     EXPECT_EQ(CDataSet(QStringLiteral("d"), false, CDataSet::Date, 0, QString()).GetDescription(), "Datum");
