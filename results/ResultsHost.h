@@ -11,6 +11,8 @@ public:
     // Opens (or brings forward) the analysis of the set in a grouping (0 per question, 1 per
     // pupil, 2 the class); grouping 0 goes to the page's question.
     virtual void ShowAnalysis(CRecordSet* set, int grouping, int page) {}
+    // The class list's pupils in use were listed again (after an import or an edit).
+    virtual void OnRegisterListChanged() {}
 };
 
 // The installed host; a plain one that shows nothing while none is installed.
