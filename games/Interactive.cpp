@@ -363,8 +363,10 @@ void CInteractive::RemoveAllDataQuestions() {
 }
 
 void CInteractive::StoreWallAnswers(CWall* wall, int page) {
-    if (m_currentSet && m_currentSet->IsChoiceSet())
-        static_cast<CChoiceSet*>(m_currentSet)->AddRecordFromWall(wall, page, *this);
+    if (!m_currentSet || !m_currentSet->IsChoiceSet())
+        return;
+    if (auto* choices = dynamic_cast<CChoiceSet*>(m_currentSet))
+        choices->AddRecordFromWall(wall, page, *this);
 }
 
 void CInteractive::RestoreWallAnswers(CWall* wall, int page) {
