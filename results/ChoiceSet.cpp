@@ -9,6 +9,8 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
+#include <algorithm>
+
 namespace {
 
 // The poll and quiz games (public and private) show a given-back choice on the handsets.
@@ -47,6 +49,12 @@ CRecord* CChoiceSet::GetRecord(int item) const {
 int CChoiceSet::AppendRecord(std::unique_ptr<CRecord> record) {
     m_records.push_back(std::move(record));
     return int(m_records.size()) - 1;
+}
+
+bool CChoiceSet::OwnsRecord(const CRecord* record) const {
+    return record &&
+           std::any_of(m_records.begin(), m_records.end(),
+                       [record](const std::unique_ptr<CRecord>& own) { return own.get() == record; });
 }
 
 bool CChoiceSet::HasAnswerModeAboveOne() const {

@@ -58,6 +58,9 @@ public:
     CRecord* GetRecord(int item) const;
     // Appends a record (taken over) and answers its item.
     int AppendRecord(std::unique_ptr<CRecord> record);
+    // Whether the record is one of this set's: a page pointing at it must let go of it before the
+    // set is cleared or deleted.
+    bool OwnsRecord(const CRecord* record) const;
 
 protected:
     std::vector<std::unique_ptr<CRecord>> m_records;

@@ -14,12 +14,13 @@
 namespace {
 CClass* g_currentClass = nullptr;
 
-// The highest pupil id that holds an entry in the set, -1 when none does.
+// The highest pupil id that holds an entry of the set, -1 when none does.
 int HighestPupilIdIn(const CRecordSet& set) {
     int highest = -1;
     switch (set.GetSetType()) {
     case CRecordSet::PollType:
     case CRecordSet::QuestionType: {
+        // Poll, link and question sets: the choice family, one record per item.
         const auto& choices = static_cast<const CChoiceSet&>(set);
         for (int item = 0; item < choices.GetItemCount(); ++item)
             if (const CRecord* record = choices.GetRecord(item); record && !record->GetEntries().empty())
@@ -113,6 +114,9 @@ CStudent* CClass::FindVacant() const {
 CStudent* CClass::BindHandset(CChip* chip) {
     if (!chip)
         return nullptr;
+    // Handsets join through the session's receiver: without one, nothing is bound.
+    if (m_session && !m_session->GetCurrentReceiver())
+        return nullptr;
     CStudent* pupil = nullptr;
     if (m_session && m_session->GetSecondRegisterOption() && chip->m_radioAddress != 0) {
         for (const auto& student : m_students)
@@ -163,13 +167,15 @@ void CClass::RecreatePupils() {
     m_students.clear();
     for (int id = 0; id < kPupilSlots; ++id)
         m_students.push_back(std::make_unique<CStudent>(id, this));
-    if (!m_session)
-        return;
-    const int bound = std::min(m_session->GetChipCount(), kPupilSlots);
-    for (int i = 0; i < bound; ++i)
-        if (CChip* chip = m_session->GetChip(i))
-            m_students[size_t(i)]->SetHandset(chip);
-    m_session->RemoveAllResultSets();
+    if (m_session) {
+        const int bound = std::min(m_session->GetChipCount(), kPupilSlots);
+        for (int i = 0; i < bound; ++i)
+            if (CChip* chip = m_session->GetChip(i))
+                m_students[size_t(i)]->SetHandset(chip);
+        m_session->RemoveAllResultSets();
+    }
+    // The listed pupils pointed at the freed ones.
+    RebuildListed();
 }
 
 void CClass::SortPupils() {
@@ -206,7 +212,7 @@ int CClass::NextFreePupilId() const {
             if (const CRecordSet* set = m_session->GetResultSetAt(i))
                 highest = std::max(highest, HighestPupilIdIn(*set));
     int id = highest + 1;
-    // A set kind that keeps its answers elsewhere still answers for each id.
+    // A set of another kind is asked for the id itself.
     if (m_session)
         for (bool taken = true; taken;) {
             taken = false;

@@ -1,5 +1,6 @@
 #include "results/RecordSet.h"
 
+#include "platform/Clock.h"
 #include "results/Class.h"
 #include "wall/Wall.h"
 
@@ -26,7 +27,7 @@ void CRecordSet::Reset(const QString& name) {
     m_confidential = 0;
     m_name = name;
     m_wallKind = -1;
-    m_created = QDateTime::currentDateTime();
+    m_created = Clock::Instance().LocalTime();
     m_gameType = -1;
     // The picture itself is kept: only its presence is forgotten.
     m_picturePresent = 0;
@@ -64,16 +65,13 @@ void CRecordSet::SetPictureFromView(CWall* page) {
         m_picturePresent = 0;
         return;
     }
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    QPainter dc(&scratch);
-    page->RenderThumbnail(dc, kThumbnailWidth, kThumbnailHeight, 0);
-    const QImage picture = page->GetThumbnailBitmap().convertToFormat(QImage::Format_RGB32);
-    m_picture = picture;
-    // Kept as the JPEG the class record stores, at the activity's picture quality.
+    // The page as it stands, without the overview's frame and number.
+    m_picture = page->RenderPicture(kThumbnailWidth, kThumbnailHeight).convertToFormat(QImage::Format_RGB32);
+    // Kept as the JPEG the class record stores.
     m_pictureJpeg.clear();
     QBuffer buffer(&m_pictureJpeg);
     buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", 80);
+    m_picture.save(&buffer, "JPEG", 80);
     m_picturePresent = 1;
 }
 

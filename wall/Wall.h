@@ -300,6 +300,11 @@ public:
     // again afterwards.
     void RenderThumbnail(QPainter& dc, int width, int height, int number);
     const QImage& GetThumbnailBitmap() const { return m_thumbnail; }
+    // The wall alone, drawn the same way, scaled to width x height: no frame, no number, and the
+    // overview's thumbnail is left as it was.
+    QImage RenderPicture(int width, int height);
+    // Draws the wall at the thumbnails' rendering size into m_thumbnailWork.
+    void RenderWorkImage();
     bool IsThumbnailSize(int width, int height) const;
     // The page number the thumbnail shows.
     int GetThumbnailNumber() const { return m_thumbnailNumber; }

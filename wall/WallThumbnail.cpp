@@ -18,15 +18,8 @@ bool CWall::IsThumbnailSize(int width, int height) const {
     return !m_thumbnail.isNull() && m_thumbnailWidth == width && m_thumbnailHeight == height;
 }
 
-void CWall::RenderThumbnail(QPainter& dc, int width, int height, int number) {
-    Q_UNUSED(dc);
-    width = std::max(1, width);
-    height = std::max(1, height);
-    m_thumbnailWidth = width;
-    m_thumbnailHeight = height;
-    m_thumbnailNumber = number;
+void CWall::RenderWorkImage() {
     m_thumbnailWork = MakeDrawingImage(kRenderWidth, kRenderHeight);
-    m_thumbnail = MakeDrawingImage(width, height);
     InvalidateTiles();
 
     // The background goes through the wall's own buffer at the rendering size, so that tiles
@@ -44,6 +37,29 @@ void CWall::RenderThumbnail(QPainter& dc, int width, int height, int number) {
     }
     InvalidateTiles();
     m_buffersStale = 1;
+}
+
+QImage CWall::RenderPicture(int width, int height) {
+    width = std::max(1, width);
+    height = std::max(1, height);
+    RenderWorkImage();
+    QImage picture = MakeDrawingImage(width, height);
+    QPainter g(&picture);
+    g.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    g.setCompositionMode(QPainter::CompositionMode_Source);
+    g.drawImage(QRectF(0, 0, width, height), m_thumbnailWork);
+    return picture;
+}
+
+void CWall::RenderThumbnail(QPainter& dc, int width, int height, int number) {
+    Q_UNUSED(dc);
+    width = std::max(1, width);
+    height = std::max(1, height);
+    m_thumbnailWidth = width;
+    m_thumbnailHeight = height;
+    m_thumbnailNumber = number;
+    RenderWorkImage();
+    m_thumbnail = MakeDrawingImage(width, height);
 
     QPainter g(&m_thumbnail);
     g.setRenderHint(QPainter::SmoothPixmapTransform, true);
