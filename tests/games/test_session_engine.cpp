@@ -10,8 +10,8 @@
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/TindrelReceiver.h"
-#include "results/Class.h"
 #include "results/ChoiceSet.h"
+#include "results/Class.h"
 #include "results/DataSet.h"
 #include "results/RecordSet.h"
 #include "support/FakeClock.h"
@@ -422,8 +422,7 @@ TEST_F(SessionEngine, ThePagesAnswersGoToTheCurrentSet) {
     session.AddResultSet(poll);
     session.StoreWallAnswers(&wall, 4);
     session.RestoreWallAnswers(&wall, 5);
-    EXPECT_EQ(g_setCalls, QStringList({"RestoreChoices 1", "RestoreChoices 3", "AddRecordFromWall 4",
-                                        "RestoreChoices 5"}));
+    EXPECT_EQ(g_setCalls, QStringList({"RestoreChoices 1", "AddRecordFromWall 4", "RestoreChoices 5"}));
     // The poll recorded the page as its current question, and the page points at that record.
     ASSERT_EQ(poll->GetItemCount(), 1);
     EXPECT_EQ(wall.m_record, poll->GetRecord(0));

@@ -4,11 +4,11 @@
 
 #include "ColourReceiverFixture.h"
 #include "games/Game.h"
+#include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/ResultSets.h"
-#include "support/MedalLog.h"
-#include "results/Class.h"
 #include "support/ColourScreenDecoder.h"
+#include "support/MedalLog.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -469,13 +469,12 @@ TEST(MatchLinkPages, TheLinkSetRecordsTheItemsOfThePageAndNothingComesBack) {
     EXPECT_EQ(set.GetOptionCount(0), 2);
     EXPECT_EQ(set.GetOptionText(0, 1), "match 1");
     EXPECT_EQ(set.GetRecord(0)->GetHandsetCount(), 2);
-    const struct {
-        int item, pupil, answer;
-    } page0Cases[] = {{0, 4, 1}, {0, 9, 1}, {1, 4, 0}, {1, 9, -1}};
+    const struct { int item, pupil, answer; } page0Cases[] = {{0, 4, 1}, {0, 9, 1}, {1, 4, 0}, {1, 9, -1}};
     for (const auto& c : page0Cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item << " pupil " << c.pupil);
         EXPECT_EQ(set.GetAnswerIndex(c.item, c.pupil), c.answer);
-        EXPECT_EQ(set.GetAnswerText(c.item, c.pupil), c.answer < 0 ? QString() : set.GetOptionText(c.item, c.answer));
+        EXPECT_EQ(set.GetAnswerText(c.item, c.pupil),
+                  c.answer < 0 ? QString() : set.GetOptionText(c.item, c.answer));
     }
 
     // The next page has three keywords; the pupils start it without pairs. Its items take the

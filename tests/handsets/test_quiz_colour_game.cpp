@@ -7,8 +7,8 @@
 #include "ColourReceiverFixture.h"
 #include "games/Games.h"
 #include "results/ChoiceSet.h"
-#include "results/ResultSets.h"
 #include "results/Class.h"
+#include "results/ResultSets.h"
 #include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
@@ -110,7 +110,8 @@ protected:
             return answers;
         for (const auto& [pupil, entry] : record->GetEntries())
             for (int i = 0; i < session.GetChipCount(); ++i)
-                if (const CChip* chip = session.GetChip(i); chip->GetStudentId() == pupil && entry.m_answerIndex >= 0)
+                if (const CChip* chip = session.GetChip(i);
+                    chip->GetStudentId() == pupil && entry.m_answerIndex >= 0)
                     answers[chip->m_handset] = entry.m_answerIndex + 1;
         return answers;
     }

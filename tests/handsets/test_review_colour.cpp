@@ -5,9 +5,9 @@
 
 #include "ColourReceiverFixture.h"
 #include "results/ChoiceSet.h"
+#include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/ResultSets.h"
-#include "results/Class.h"
 #include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
 

@@ -5,10 +5,10 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "results/ChoiceSet.h"
-#include "results/ResultSets.h"
 #include "handsets/FirstGenReceiver.h"
+#include "results/ChoiceSet.h"
 #include "results/Class.h"
+#include "results/ResultSets.h"
 #include "results/Student.h"
 #include "support/SessionServices.h"
 

@@ -5,9 +5,9 @@
 
 #include "ColourReceiverFixture.h"
 #include "games/Game.h"
+#include "results/Class.h"
 #include "results/Record.h"
 #include "results/ResultSets.h"
-#include "results/Class.h"
 #include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"

@@ -7,9 +7,9 @@
 #include "PollTestGame.h"
 #include "TextBankHost.h"
 #include "games/Games.h"
+#include "handsets/TextGameSupport.h"
 #include "results/Class.h"
 #include "results/TextSet.h"
-#include "handsets/TextGameSupport.h"
 #include "support/ColourScreenDecoder.h"
 
 #include <QImage>

@@ -157,7 +157,8 @@ TEST(AnswerGames, ThirtyColourHandsetsSolveTheCrosswordUntilEveryClueIsMarked) {
     ASSERT_TRUE(f.StartFromRibbon(4));
     f.stepClock.step = 0;
     ASSERT_EQ(f.app.session.GetRunningGameType(), 4);
-    ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() && f.MedalTable() == f.doc->m_pVotedSet);
+    ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() &&
+                f.MedalTable() == f.doc->m_pVotedSet);
     ASSERT_EQ(f.driver.GetCrossword().clueCount, kClues);
     for (int clue = 0; clue < kClues; ++clue)
         EXPECT_FALSE(f.ClueMarked(clue)) << clue;
@@ -278,7 +279,8 @@ TEST(AnswerGames, ThirtyKeypadsSendTypedAnswersAndEveryTileTurnsAtItsThirdFinder
     KeypadAnswerGames f;
     ASSERT_TRUE(f.StartFromRibbon(4));
     ASSERT_EQ(f.app.session.GetRunningGameType(), 4);
-    ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() && f.MedalTable() == f.doc->m_pVotedSet);
+    ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() &&
+                f.MedalTable() == f.doc->m_pVotedSet);
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
     ASSERT_FALSE(f.driver.IsSetupPending());
@@ -302,8 +304,8 @@ TEST(AnswerGames, ThirtyKeypadsSendTypedAnswersAndEveryTileTurnsAtItsThirdFinder
     for (int id = 1; id <= kPupils; ++id) {
         EXPECT_EQ(f.Chip(id)->m_answerState, 1) << id;
         EXPECT_TRUE(f.MedalCalls().contains(QStringLiteral("AwardMedal %1 %2")
-                                                   .arg(f.Chip(id)->GetStudent()->m_id)
-                                                   .arg(KeypadAnswerGames::TileOf(id))))
+                                                .arg(f.Chip(id)->GetStudent()->m_id)
+                                                .arg(KeypadAnswerGames::TileOf(id))))
             << id;
     }
     for (const tile* t : f.doc->m_pWall->m_tiles) {

@@ -59,7 +59,8 @@ TEST(JoypadAnswerGames, ThirtyKeypadsAnswerAndAJoiningHandsetSolvesTheWallToTheC
     JoypadAnswerGames f;
     ASSERT_TRUE(f.StartFromRibbon(6));
     ASSERT_EQ(f.app.session.GetRunningGameType(), 6);
-    ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() && f.MedalTable() == f.doc->m_pVotedSet);
+    ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() &&
+                f.MedalTable() == f.doc->m_pVotedSet);
     // The receiver's set-up steps run on the session's ticks first.
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
@@ -126,8 +127,7 @@ TEST(JoypadAnswerGames, ThirtyKeypadsAnswerAndAJoiningHandsetSolvesTheWallToTheC
     // Every medal is the pupil's own, for the tile he answered.
     const int pupil31 = f.Chip(31)->GetStudent()->m_id;
     for (int row = 0; row < kRows; ++row)
-        EXPECT_TRUE(f.MedalCalls().contains(QStringLiteral("AwardMedal %1 %2").arg(pupil31).arg(row)))
-            << row;
+        EXPECT_TRUE(f.MedalCalls().contains(QStringLiteral("AwardMedal %1 %2").arg(pupil31).arg(row))) << row;
     EXPECT_TRUE(f.MedalCalls().contains(
         QStringLiteral("RecordSecondMedal %1 %2").arg(f.Chip(2)->GetStudent()->m_id).arg(f.Chip(2)->m_row)));
 }

@@ -288,7 +288,8 @@ TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfAPrivateOpinionGame) {
         EXPECT_EQ(f.driver.title, GetText(1025) + QLatin1Char(' ') + QString::number(item + 1));
         ASSERT_EQ(f.driver.choices.size(), kPupils);
         for (int id = 1; id <= kPupils; ++id)
-            EXPECT_EQ(f.driver.choices[id], kFirstChoices[KeypadOpinionReview::FirstPageOpinion(id, item)]) << id;
+            EXPECT_EQ(f.driver.choices[id], kFirstChoices[KeypadOpinionReview::FirstPageOpinion(id, item)])
+                << id;
     }
     // Grouped by pupil, the first question under the window's item number.
     f.driver.choices.clear();

@@ -408,7 +408,8 @@ TEST(SessionCommands, ShowAnalysisNeedsAnswersAndOpensTheAnalysisAtThePage) {
     // The pupil's choice changes behind the totals: the analysis records the page again first.
     five->m_choice = 1;
     f.doc->ExecuteCommand(CZephkoraDoc::ID_ANALYSIS_BY_QUESTION);
-    EXPECT_EQ(f.Choices()->GetRecord(0)->GetEntry(five->GetStudentId()).m_answerIndex, 1) << "recorded again first";
+    EXPECT_EQ(f.Choices()->GetRecord(0)->GetEntry(five->GetStudentId()).m_answerIndex, 1)
+        << "recorded again first";
     EXPECT_TRUE(f.spy.log.contains("Show Analysis (from ZKF)"));
     EXPECT_EQ(f.spy.sounds, QStringList{"11 -1500 0 22050"});
     EXPECT_EQ(f.analysis.calls, QStringList{"ShowAnalysis 0 0"});
@@ -489,7 +490,8 @@ TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
     // The first page's answers were kept as the poll's question; the new page gives the pupil his
     // choice back on its tile of the same number.
     ASSERT_EQ(set->GetItemCount(), 1);
-    EXPECT_EQ(set->GetAnswerIndex(0, f.app.session.FindChip(3)->GetStudentId()), 2) << "the first page's answers kept";
+    EXPECT_EQ(set->GetAnswerIndex(0, f.app.session.FindChip(3)->GetStudentId()), 2)
+        << "the first page's answers kept";
     ASSERT_TRUE(f.app.session.FindChip(3)->HasChoice());
     EXPECT_EQ(f.doc->m_pWall->GetTile(f.app.session.FindChip(3)->GetChoice())->m_number, 3);
     EXPECT_EQ(f.driver.GetCurrentWall(), f.doc->m_pWall);
