@@ -71,7 +71,7 @@ protected:
         session.AddResultSet(set);
         session.StartGame(&wall);
         services.sounds.clear();
-        medalLog.calls.clear();
+        medalLog = CMedalLog(); // a new table: its medals start a new log
     }
     void Press(int handset, int key, uint32_t after = 1500) {
         clock.ticks += after;

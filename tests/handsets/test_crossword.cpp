@@ -112,7 +112,7 @@ protected:
         session.StartGame(&wall);
         stepClock->step = 0;
         ASSERT_EQ(session.GetCurrentReceiver(), &driver);
-        medalLog.calls.clear();
+        medalLog = CMedalLog(); // a new table: its medals start a new log
     }
     void Press(int handset, int key) {
         sim.InjectKeys({{handset, key}});

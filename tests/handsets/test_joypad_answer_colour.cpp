@@ -75,7 +75,7 @@ protected:
         chip = session.ConnectHandset(kHandset, -1, true, 0);
         ASSERT_NE(chip, nullptr);
         chip->m_wall = &wall;
-        medalLog.calls.clear();
+        medalLog = CMedalLog(); // a new table: its medals start a new log
         driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
     }
     void Press(int key) {

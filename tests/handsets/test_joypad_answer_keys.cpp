@@ -70,7 +70,7 @@ protected:
         session.AddResultSet(set);
         session.StartGame(&wall);
         services.sounds.clear();
-        medalLog.calls.clear();
+        medalLog = CMedalLog(); // a new table: its medals start a new log
     }
     void Press(int handset, int key) {
         clock.ticks += 1000;

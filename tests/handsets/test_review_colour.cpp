@@ -237,12 +237,12 @@ TEST_F(ColourReview, MedalSummaryShowsMarksRankAndBarsUpToTheMaximum) {
     EXPECT_EQ(bars[1].operands, (std::vector<int>{11, 64, (111 - 61) | 0x80, 103, 111, 12}));
     EXPECT_EQ(bars[2].operands, (std::vector<int>{12, 109, 111 - 12, 149, 111, 9}));
 
-    // Nothing counted: no bars at all.
+    // No medal at all: the medal table counts every item unanswered, which is the only bar.
     const Decoded* other = Last(6);
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->TextOf(9, 0x50), "0/10");
     EXPECT_EQ(other->TextOf(7, 0x50), "10th of 30");
-    EXPECT_FALSE(other->Has(0x11));
+    EXPECT_TRUE(other->Has(0x11));
 
     // The medal review has one page: its keys send nothing.
     const size_t before = SentTo(5);

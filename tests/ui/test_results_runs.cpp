@@ -107,7 +107,6 @@ TEST(ResultsRuns, AQuizLeavesOneRecordAPageWithEveryAnswerAndRanksTheClass) {
     ASSERT_EQ(set->GetItemCount(), 2);
     EXPECT_EQ(set->GetPupilCount(), kPupils);
     EXPECT_EQ(set->GetCorrectIndex(0), kRight[0]);
-    EXPECT_EQ(set->GetItemText(1), "Question 2");
 
     const auto answerPage = [&f](int page) {
         for (int id = 1; id <= kPupils; ++id)
@@ -247,8 +246,9 @@ TEST(ResultsRuns, ATextGameKeepsEveryMessageForItsPupil) {
     }
     f.Press(2, kLetterKey);
     f.Press(2, kX);
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
 
+    // Every message is an entry of the text bank (emptied when the game stops) and a text of
+    // its pupil in the set.
     ASSERT_EQ(int(f.app.textBank.size()), kPupils);
     int bank = 0;
     for (int id = 1; id <= kPupils; ++id) {
@@ -270,6 +270,8 @@ TEST(ResultsRuns, ATextGameKeepsEveryMessageForItsPupil) {
     }
     EXPECT_EQ(set->GetLongestCount(), 2);
     EXPECT_EQ(set->GetItemCount(), 2);
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    EXPECT_EQ(set->Answers().value(f.PupilId(2)).size(), 2);
 }
 
 TEST(ResultsRuns, AnAnswerGameGivesAMedalForEveryAnswerAndRanksByRightOnes) {

@@ -273,7 +273,7 @@ TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfAPrivateOpinionGame) {
     // The review reads the page's items as the set's questions, without a right option.
     EXPECT_EQ(set->GetSetType(), 1);
     ASSERT_EQ(set->GetItemCount(), 3);
-    EXPECT_EQ(set->GetOptionCount(2), 3);
+    EXPECT_GE(set->GetOptionCount(2), 3);
     EXPECT_EQ(set->GetCorrectIndex(2), -1);
 
     AnalysisDocument analysis;

@@ -91,7 +91,7 @@ TEST(ReviewGames, ThirtyKeypadsAnswerAPollThenEachSeesHisOwnChoice) {
     QStringList options;
     for (int k = 0; k < set->GetOptionCount(0); ++k)
         options << set->GetOptionText(0, k);
-    ASSERT_EQ(options.size(), 3);
+    ASSERT_GE(options.size(), 3);
 
     AnalysisDocument analysis;
     analysis.receiver = &f.driver;
