@@ -11,6 +11,7 @@
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/Interface.h"
 #include "handsets/KV2Receiver.h"
+#include "results/AnalysisDoc.h"
 #include "services/AppServices.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
@@ -298,6 +299,9 @@ void CFrameSessionHost::NotifyResultSetDeleted(CRecordSet* set) {
     const QList<CZephkoraDoc*> documents = CZephkoraDoc::LiveDocuments();
     for (CZephkoraDoc* document : documents)
         document->OnRecordSetDeleted(set);
+    // An analysis window of the set closes.
+    for (CAnalysisDoc* analysis : CAnalysisDoc::LiveDocuments())
+        analysis->OnRecordSetDeleted(set);
 }
 
 // ===== Handset games on an activity

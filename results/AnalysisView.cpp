@@ -1,0 +1,93 @@
+#include "results/AnalysisView.h"
+
+#include "results/AnalysisDoc.h"
+#include "results/RecordSet.h"
+#include "results/ResultsHost.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+CAnalysisView::CAnalysisView(QWidget* parent) : CView(parent) {
+    // The chart covers the whole client area: nothing needs erasing under it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CAnalysisView::~CAnalysisView() = default;
+
+CAnalysisDoc* CAnalysisView::GetDocument() const {
+    return dynamic_cast<CAnalysisDoc*>(CView::GetDocument());
+}
+
+void CAnalysisView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    SetTimer(CAnalysisDoc::kAnimationTimer, CAnalysisDoc::kAnimationMs);
+    CreateList();
+}
+
+void CAnalysisView::OnDraw(QPainter& dc) {
+    CAnalysisDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    // Under the table (or when nothing can be drawn) the area stays white.
+    if (doc->GetDisplay() > 2 || doc->IsClosing())
+        dc.fillRect(rect(), Qt::white);
+    doc->DrawChart(dc, GetClientRect());
+}
+
+void CAnalysisView::OnTimer(UINT id) {
+    CAnalysisDoc* doc = GetDocument();
+    if (id != CAnalysisDoc::kAnimationTimer || !doc)
+        return;
+    doc->AnimateStep();
+    if (!m_pTableSet && doc->GetDisplay() == 3 && !doc->IsClosing())
+        RefreshTable();
+}
+
+void CAnalysisView::OnActivateView(bool activate, CView* activated, CView* deactivated) {
+    // Leaving the analysis changes nothing in it.
+    if (!activate)
+        return;
+    if (activated) {
+        GetResultsHost().OnViewActivated();
+        if (CAnalysisDoc* doc = GetDocument()) {
+            doc->UpdateStatus();
+            RefreshTable();
+        }
+    }
+    CView::OnActivateView(activate, activated, deactivated);
+}
+
+void CAnalysisView::Redraw() {
+    repaint();
+    CAnalysisDoc* doc = GetDocument();
+    if (doc && GetResultsHost().GetActiveDocument() == doc)
+        doc->UpdateStatus();
+}
+
+void CAnalysisView::resizeEvent(QResizeEvent* event) {
+    CView::resizeEvent(event);
+    SizeList();
+}
+
+// ===== the table
+
+void CAnalysisView::CreateList() {
+    // STUB until the list control lands.
+}
+
+void CAnalysisView::SizeList() {
+}
+
+void CAnalysisView::ShowList(bool show) {
+}
+
+void CAnalysisView::RefreshTable() {
+    CAnalysisDoc* doc = GetDocument();
+    if (!doc || doc->GetDisplay() != 3 || !doc->GetResultSet())
+        return;
+    m_pTableSet = doc->GetResultSet();
+    m_nTableGrouping = uint8_t(doc->GetGrouping());
+}
+
+void CAnalysisDoc::ShowCorrelation() {
+}
