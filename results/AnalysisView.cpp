@@ -4,8 +4,11 @@
 #include "results/RecordSet.h"
 #include "results/ResultsHost.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 CAnalysisView::CAnalysisView(QWidget* parent) : CView(parent) {
     // The chart covers the whole client area: nothing needs erasing under it.
@@ -58,7 +61,14 @@ void CAnalysisView::OnActivateView(bool activate, CView* activated, CView* deact
 }
 
 void CAnalysisView::Redraw() {
-    repaint();
+    if (isVisible()) {
+        repaint();
+    } else {
+        // A hidden view draws all the same, as into a client DC: the document checks its set.
+        QImage scratch(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
+        QPainter dc(&scratch);
+        OnDraw(dc);
+    }
     CAnalysisDoc* doc = GetDocument();
     if (doc && GetResultsHost().GetActiveDocument() == doc)
         doc->UpdateStatus();
