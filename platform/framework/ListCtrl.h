@@ -1,0 +1,288 @@
+#pragma once
+// The framework's list control and its header: a grid of text cells in rows and columns (the report
+// view), each row with a number of item data and an image index into the list's image lists, columns
+// with a heading, an alignment and a width. The header's sections can be drawn by a subclass
+// (owner drawing: item, rectangle, pressed, hovered), and the header and the list pass their mouse
+// messages to overridable handlers that call Default() for the framework's own handling, so a
+// subclass may swallow them. Grid lines and full-row selection are extended styles.
+//
+// Rows and cells live in a table model of our own (CListModel), so other views of the same rows
+// (small icons) and in-place editors can be added over it later.
+
+#include "platform/Geometry.h"
+#include "platform/Types.h"
+#include "platform/framework/CommandIds.h"
+#include "platform/framework/Wnd.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QTreeView>
+#include <vector>
+
+class QMouseEvent;
+
+// --- window styles the list control takes (its Create and ModifyStyle) ---
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD LVS_ICON = 0x0000;
+constexpr DWORD LVS_REPORT = 0x0001;
+constexpr DWORD LVS_SMALLICON = 0x0002;
+constexpr DWORD LVS_LIST = 0x0003;
+constexpr DWORD LVS_TYPEMASK = 0x0003;
+constexpr DWORD LVS_SINGLESEL = 0x0004;
+constexpr DWORD LVS_SHAREIMAGELISTS = 0x0040;
+constexpr DWORD LVS_AUTOARRANGE = 0x0100;
+// Extended styles.
+constexpr DWORD LVS_EX_GRIDLINES = 0x0001;
+constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
+// Column formats.
+constexpr int LVCFMT_LEFT = 0;
+constexpr int LVCFMT_RIGHT = 1;
+constexpr int LVCFMT_CENTER = 2;
+// Image lists of a list.
+constexpr int LVSIL_NORMAL = 0;
+constexpr int LVSIL_SMALL = 1;
+// Item states.
+constexpr UINT LVIS_FOCUSED = 0x0001;
+constexpr UINT LVIS_SELECTED = 0x0002;
+// GetNextItem flags.
+constexpr UINT LVNI_ALL = 0x0000;
+constexpr UINT LVNI_SELECTED = 0x0002;
+// GetItemRect parts.
+constexpr int LVIR_BOUNDS = 0;
+constexpr int LVIR_ICON = 1;
+constexpr int LVIR_LABEL = 2;
+// Image list colour depth flag.
+constexpr UINT ILC_COLOR24 = 0x0018;
+constexpr UINT ILC_MASK = 0x0001;
+// The colour of grid lines.
+constexpr COLORREF kListGridColour = RGB(0xF0, 0xF0, 0xF0);
+
+// A list of equally sized images, addressed by index; a strip of several images is added at once.
+class CImageList {
+public:
+    CImageList() = default;
+    bool Create(int cx, int cy, UINT flags, int initial, int grow);
+    // Cuts the strip into images of the list's width (left to right) and appends them; answers
+    // the index of the first, -1 when the list was not created or the strip is empty.
+    int Add(const QImage& strip);
+    int GetImageCount() const { return int(m_images.size()); }
+    CSize GetImageSize() const { return CSize(m_cx, m_cy); }
+    // Null out of range.
+    QImage GetImage(int index) const;
+    QPixmap GetPixmap(int index) const;
+    void Draw(QPainter& dc, int index, CPoint at) const;
+    void DeleteImageList();
+
+private:
+    int m_cx = 0;
+    int m_cy = 0;
+    std::vector<QImage> m_images;
+    mutable std::vector<QPixmap> m_pixmaps;
+};
+
+// The rows, cells, item data, images and columns of a list.
+class CListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    struct Column {
+        QString heading;
+        int format = LVCFMT_LEFT;
+    };
+    struct Row {
+        QStringList cells; // one per column (the first cell is the item's label)
+        LPARAM data = 0;
+        int image = -1;
+    };
+
+    explicit CListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Answers the column's index, -1 when it is out of range.
+    int InsertColumn(int column, const QString& heading, int format);
+    bool DeleteColumn(int column);
+    int InsertRow(int row, const QString& text, int image);
+    bool DeleteRow(int row);
+    void DeleteAllRows();
+    bool SetCell(int row, int column, const QString& text);
+    QString GetCell(int row, int column) const;
+    bool SetHeading(int column, const QString& heading);
+    Row* GetRow(int row);
+    const Row* GetRow(int row) const;
+    const Column* GetColumn(int column) const;
+    int GetColumnCount() const { return int(m_columns.size()); }
+    int GetRowCount() const { return int(m_rows.size()); }
+    void SetSmallImages(const CImageList* images) { m_smallImages = images; }
+    // Without full-row selection only the first cell of a row can be selected.
+    void SetSubItemsSelectable(bool selectable) { m_subItemsSelectable = selectable; }
+    void RowChanged(int row);
+
+private:
+    std::vector<Column> m_columns;
+    std::vector<Row> m_rows;
+    const CImageList* m_smallImages = nullptr; // not owned
+    bool m_subItemsSelectable = false;
+};
+
+// The list's header. Sections are the list's columns; OnDrawItem draws one (item -1: the area
+// right of the last section); the mouse handlers' defaults run the framework's handling
+// (resizing columns).
+class CMFCHeaderCtrl : public QHeaderView, public CWnd {
+    Q_OBJECT
+public:
+    explicit CMFCHeaderCtrl(QWidget* parent = nullptr);
+    ~CMFCHeaderCtrl() override;
+
+    int GetItemCount() const;
+    // The section's heading; empty out of range.
+    QString GetItemText(int item) const;
+    // The section's rectangle in the header's client coordinates; false out of range.
+    bool GetItemRect(int item, CRect* rect) const;
+    // The section under a point of the client area, -1 when none.
+    int HitTest(CPoint point) const;
+    // The section under the mouse (-1 none) and the section held down by the left button.
+    int GetHotItem() const { return m_hotItem; }
+    int GetPressedItem() const { return m_pressedItem; }
+
+    // Draws a section. The default draws the plain framework look (nothing for item -1).
+    virtual void OnDrawItem(QPainter& dc, int item, const CRect& rect, bool pressed, bool highlighted);
+    // The mouse has left the header. The default does nothing.
+    virtual void OnMouseLeave() {}
+
+    // CWnd's mouse handlers: each default runs the framework's handling.
+    void OnMouseMove(UINT flags, CPoint point) override { Default(); }
+    void OnLButtonDown(UINT flags, CPoint point) override { Default(); }
+    void OnLButtonUp(UINT flags, CPoint point) override { Default(); }
+    void OnLButtonDblClk(UINT flags, CPoint point) override { Default(); }
+
+protected:
+    // The framework's handling of the mouse event being dispatched.
+    void Default();
+
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    QMouseEvent* m_event = nullptr;
+    bool m_defaultDone = false;
+    int m_hotItem = -1;
+    int m_pressedItem = -1;
+};
+
+// The list control in report view.
+class CMFCListCtrl : public QTreeView, public CWnd {
+    Q_OBJECT
+public:
+    explicit CMFCListCtrl(QWidget* parent = nullptr);
+    ~CMFCListCtrl() override;
+
+    // Styles (WS_VISIBLE, WS_BORDER, LVS_...), the rectangle in the parent's client coordinates
+    // and the control id; the header is then made (InitHeader).
+    virtual bool Create(DWORD style, const CRect& rect, QWidget* parent, UINT id);
+    // Lets a subclass put its own header in place (SetHeaderCtrl); the default keeps the plain one.
+    virtual void InitHeader() {}
+    UINT GetDlgCtrlID() const { return m_id; }
+    DWORD GetStyle() const { return m_style; }
+    void ModifyStyle(DWORD remove, DWORD add);
+    DWORD GetExtendedStyle() const { return m_exStyle; }
+    // Answers the previous extended styles.
+    DWORD SetExtendedStyle(DWORD exStyle);
+    void MoveWindow(const CRect& rect);
+    void ShowWindow(bool show);
+    bool IsWindowVisible() const { return isVisible(); }
+
+    CMFCHeaderCtrl& GetHeaderCtrl() const { return *m_header; }
+
+    // --- columns ---
+    // Answers the new column's index, -1 on failure; width -1 keeps the framework's width.
+    int InsertColumn(int column, const QString& heading, int format = LVCFMT_LEFT, int width = -1);
+    bool DeleteColumn(int column);
+    int GetColumnCount() const { return m_model->GetColumnCount(); }
+    int GetColumnWidth(int column) const;
+    bool SetColumnWidth(int column, int width);
+    int GetColumnFormat(int column) const;
+
+    // --- rows ---
+    int GetItemCount() const { return m_model->GetRowCount(); }
+    // Answers the new row's index (at most the row count), -1 on failure.
+    int InsertItem(int row, const QString& text, int image = -1);
+    bool DeleteItem(int row);
+    bool DeleteAllItems();
+    bool SetItemText(int row, int column, const QString& text);
+    QString GetItemText(int row, int column) const;
+    bool SetItemData(int row, LPARAM data);
+    LPARAM GetItemData(int row) const;
+    bool SetItemImage(int row, int image);
+    int GetItemImage(int row) const;
+    // The first row after start (-1: from the top) with the flags (LVNI_SELECTED), -1 when none.
+    int GetNextItem(int start, UINT flags) const;
+    bool SetItemState(int row, UINT state, UINT mask);
+    UINT GetItemState(int row, UINT mask) const;
+
+    // --- images ---
+    // Not owned; answers the previous list of that kind.
+    CImageList* SetImageList(CImageList* images, int which);
+    CImageList* GetImageList(int which) const;
+
+    // --- geometry, in the list's client coordinates (below the header) ---
+    bool GetItemRect(int row, CRect* rect, int part) const;
+    bool GetSubItemRect(int row, int column, int part, CRect* rect) const;
+    // The row under a point, -1 when none.
+    int HitTest(CPoint point) const;
+    int GetTopIndex() const;
+    int GetCountPerPage() const;
+    bool EnsureVisible(int row, bool partialOk);
+    // Scrolls by the pixels given.
+    bool Scroll(CSize by);
+
+    CListModel& GetModel() const { return *m_model; }
+
+    // CWnd's mouse handlers: each default runs the framework's handling (selection).
+    void OnMouseMove(UINT flags, CPoint point) override { Default(); }
+    void OnLButtonDown(UINT flags, CPoint point) override { Default(); }
+    void OnLButtonUp(UINT flags, CPoint point) override { Default(); }
+    void OnLButtonDblClk(UINT flags, CPoint point) override { Default(); }
+    void OnRButtonDown(UINT flags, CPoint point) override { Default(); }
+
+protected:
+    // Puts a header of the subclass's in place of the current one (taken over).
+    void SetHeaderCtrl(CMFCHeaderCtrl* header);
+    // The framework's handling of the mouse event being dispatched.
+    void Default();
+
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void ApplyStyle();
+    void Dispatch(QMouseEvent* event);
+
+    CListModel* m_model = nullptr;
+    CMFCHeaderCtrl* m_header = nullptr;
+    CImageList* m_normalImages = nullptr;
+    CImageList* m_smallImages = nullptr;
+    DWORD m_style = LVS_REPORT;
+    DWORD m_exStyle = 0;
+    UINT m_id = 0;
+    QMouseEvent* m_event = nullptr;
+    bool m_defaultDone = false;
+};

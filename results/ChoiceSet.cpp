@@ -1,0 +1,416 @@
+#include "results/ChoiceSet.h"
+
+#include "games/Chip.h"
+#include "games/Interactive.h"
+#include "handsets/KV2Receiver.h"
+#include "results/Class.h"
+#include "results/Student.h"
+#include "services/TextHelpers.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+namespace {
+
+// The poll and quiz games (public and private) show a given-back choice on the handsets.
+bool ShowsChoiceOnHandsets(int gameType) {
+    return gameType == 0 || gameType == 1 || gameType == 11 || gameType == 12;
+}
+
+// The index of the first tile of the wall numbered n, -1 when none is.
+int FindTileNumbered(const CWall& wall, int number) {
+    for (int i = 0; i < wall.GetTileCount(); ++i) {
+        const tile* t = wall.GetTile(i);
+        if (t && t->m_number == number)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+// ===== CChoiceSet
+
+CChoiceSet::CChoiceSet() {
+    CChoiceSet::Reset(QString());
+}
+
+CChoiceSet::CChoiceSet(const QString& name) {
+    CChoiceSet::Reset(name);
+}
+
+CChoiceSet::~CChoiceSet() = default;
+
+CRecord* CChoiceSet::GetRecord(int item) const {
+    return item >= 0 && item < int(m_records.size()) ? m_records[size_t(item)].get() : nullptr;
+}
+
+int CChoiceSet::AppendRecord(std::unique_ptr<CRecord> record) {
+    m_records.push_back(std::move(record));
+    return int(m_records.size()) - 1;
+}
+
+bool CChoiceSet::HasAnswerModeAboveOne() const {
+    for (const auto& record : m_records)
+        if (record->GetAnswerMode() > 1)
+            return true;
+    return false;
+}
+
+QString CChoiceSet::GetFastestAnswerText(int item) {
+    CRecord* record = GetRecord(item);
+    return record ? record->GetFastestAnswerText() : QString();
+}
+
+int CChoiceSet::GetAnswerMode(int item) const {
+    const CRecord* record = GetRecord(item);
+    return record ? record->GetAnswerMode() : 0;
+}
+
+int CChoiceSet::GetCorrectCount(int item) const {
+    const CRecord* record = GetRecord(item);
+    return record ? record->GetCorrectCount() : 0;
+}
+
+int CChoiceSet::GetWrongCount(int item) const {
+    const CRecord* record = GetRecord(item);
+    return record ? record->GetWrongCount() : 0;
+}
+
+int CChoiceSet::GetUnansweredCount(int item) const {
+    const CRecord* record = GetRecord(item);
+    return record ? record->GetUnansweredCount() : 0;
+}
+
+int CChoiceSet::GetTotalTime(int item) const {
+    const CRecord* record = GetRecord(item);
+    return record ? int(record->GetTotalTime()) : 0;
+}
+
+int CChoiceSet::GetTimedCount(int item) const {
+    const CRecord* record = GetRecord(item);
+    return record ? record->GetTimedCount() : 0;
+}
+
+int CChoiceSet::GetValueSum(int item) const {
+    const CRecord* record = GetRecord(item);
+    return record ? record->GetValueSum() : 0;
+}
+
+int CChoiceSet::GetValueCount(int item) const {
+    const CRecord* record = GetRecord(item);
+    return record ? record->GetValueCount() : 0;
+}
+
+QString CChoiceSet::FormatPupilAnswers(CStudent& pupil) {
+    switch (m_displayMode) {
+    case 3: {
+        const int items = GetItemCount();
+        if (items <= 0)
+            return QStringLiteral("-");
+        return FormatFixedPoint(double(pupil.m_correct) * 100.0 / items, 1) + QLatin1Char('%');
+    }
+    case 1:
+        return QString::number(pupil.m_correct);
+    case 2: {
+        QStringList numbers;
+        for (const auto& record : m_records) {
+            const int index = record->GetAnswerIndex(pupil.m_id);
+            numbers << QString::number(index < 0 ? 0 : index + 1);
+        }
+        return numbers.join(QLatin1Char(','));
+    }
+    default: {
+        QStringList texts;
+        for (const auto& record : m_records)
+            texts << QLatin1Char('"') + record->GetEntry(pupil.m_id).m_answerText + QLatin1Char('"');
+        return texts.join(QLatin1Char(','));
+    }
+    }
+}
+
+void CChoiceSet::Clear() {
+    m_records.clear();
+    m_changed = 0;
+    CRecordSet::Clear();
+}
+
+bool CChoiceSet::HasAnswerFrom(int pupil) {
+    // Asked of every set for every pupil: it looks without making entries.
+    for (const auto& record : m_records)
+        if (record->HasEntry(pupil) && record->GetEntries().at(pupil).m_answerIndex >= 0)
+            return true;
+    return false;
+}
+
+bool CChoiceSet::HasAnyAnswers() const {
+    for (const auto& record : m_records)
+        if (record->GetEntryCount() > 0)
+            return true;
+    return false;
+}
+
+bool CChoiceSet::IsCorrect(int item, int pupil) {
+    CRecord* record = GetRecord(item);
+    return record && record->IsCorrect(pupil);
+}
+
+bool CChoiceSet::IsWrong(int item, int pupil) {
+    CRecord* record = GetRecord(item);
+    return record && record->IsWrong(pupil);
+}
+
+bool CChoiceSet::IsUnanswered(int item, int pupil) {
+    CRecord* record = GetRecord(item);
+    return record && record->IsUnanswered(pupil);
+}
+
+QString CChoiceSet::GetItemText(int item) const {
+    const CRecord* record = GetRecord(item);
+    return record ? record->GetQuestion() : QString();
+}
+
+QString CChoiceSet::GetAnswerText(int item, int pupil) {
+    CRecord* record = GetRecord(item);
+    return record ? record->GetAnswerText(pupil) : QString();
+}
+
+int CChoiceSet::GetAnswerIndex(int item, int pupil) {
+    CRecord* record = GetRecord(item);
+    return record ? record->GetAnswerIndex(pupil) : -1;
+}
+
+QString CChoiceSet::GetAnswerTimeText(int item, int pupil) {
+    CRecord* record = GetRecord(item);
+    return record ? record->GetAnswerTimeText(pupil) : QString();
+}
+
+QString CChoiceSet::GetAverageTimeText(int item) const {
+    const CRecord* record = GetRecord(item);
+    return record ? record->GetAverageTimeText() : QString();
+}
+
+QString CChoiceSet::GetAnswerValueText(int item, int pupil) {
+    CRecord* record = GetRecord(item);
+    return record ? record->GetAnswerValueText(pupil) : QString();
+}
+
+int CChoiceSet::GetAnswerValue(int item, int pupil) {
+    CRecord* record = GetRecord(item);
+    return record ? record->GetAnswerValue(pupil) : 0;
+}
+
+QString CChoiceSet::GetCorrectAnswerText(int item) const {
+    const CRecord* record = GetRecord(item);
+    return record ? record->GetCorrectAnswerText() : QString();
+}
+
+int CChoiceSet::CountPupilsWithOption(int item, int option) {
+    CRecord* record = GetRecord(item);
+    const CClass* pupils = GetCurrentClass();
+    if (!record || !pupils)
+        return 0;
+    int count = 0;
+    for (int i = 0; i < pupils->GetListedCount(); ++i) {
+        const CStudent* pupil = pupils->GetListedStudent(i);
+        if (pupil && record->GetAnswerIndex(pupil->m_id) == option)
+            ++count;
+    }
+    return count;
+}
+
+QString CChoiceSet::GetOptionText(int item, int option) const {
+    const CRecord* record = GetRecord(item);
+    return record ? record->GetOptionText(option) : QString();
+}
+
+int CChoiceSet::GetOptionCount(int item) const {
+    const CRecord* record = GetRecord(item);
+    return record ? record->GetOptionCount() : 0;
+}
+
+void CChoiceSet::RestoreChoices(CWall* wall, int item, CInteractive& session) {
+    CRecord* record = GetRecord(item);
+    if (!wall || !record)
+        return;
+    const bool showOnHandsets = ShowsChoiceOnHandsets(session.GetCurrentGameType()) && session.IsMode(4);
+    for (int c = 0; c < session.GetChipCount(); ++c) {
+        CChip* chip = session.GetChip(c);
+        if (!chip || !chip->GetStudent())
+            continue;
+        const CRecordEntry& entry = record->GetEntry(chip->GetStudentId());
+        if (entry.m_answerIndex == -1) {
+            chip->SetChoice(-1);
+            chip->MoveTo(session, wall, 1, -1, false);
+        } else {
+            const int chosen = FindTileNumbered(*wall, entry.m_answerIndex + 1);
+            if (chosen >= 0) {
+                chip->SetChoice(chosen);
+                if (showOnHandsets) {
+                    const int model = session.GetReceiverModel();
+                    if (model == CInteractive::kModelFirstGeneration)
+                        session.UpdateHandsetScreen(chip);
+                    else if (model == CInteractive::kModelColour)
+                        session.GetColourReceiver().ShowQuizChoice(chip);
+                }
+            }
+        }
+        if (entry.m_chipPosition >= 0) {
+            chip->MoveTo(session, wall, 2, -1, false);
+            // Back to the height it stood at, not the next place down the stack.
+            chip->m_stackY = chip->m_targetY = entry.m_chipPosition;
+        }
+    }
+    session.LayoutChipColumn();
+}
+
+void CChoiceSet::AddRecordFromWall(CWall* wall, int item, CInteractive& session) {
+    if (!wall || item < 0)
+        return;
+    const int count = int(m_records.size());
+    if (item < count) {
+        CRecord* record = m_records[size_t(item)].get();
+        if (record->BuildFromWall(wall, session))
+            SetChanged(true);
+        wall->m_record = record;
+    } else if (item == count) {
+        wall->m_record = m_records[size_t(AppendRecord(std::make_unique<CRecord>(wall, session)))].get();
+        SetChanged(true);
+    }
+}
+
+// ===== CPollSet
+
+CPollSet::CPollSet() {
+    CPollSet::Reset(QString());
+    m_currentQuestion = 0;
+}
+
+CPollSet::CPollSet(const QString& name) {
+    CPollSet::Reset(name);
+    m_currentQuestion = 0;
+}
+
+bool CPollSet::CanShow(int grouping, int display) const {
+    if (grouping < 0 || grouping > 2)
+        return false;
+    return display == 3 || ((display == 0 || display == 1) && grouping == 0);
+}
+
+QString CPollSet::GetItemText(int item) const {
+    if (!GetRecord(item))
+        return {};
+    return GetText(1025) + QLatin1Char(' ') + QString::number(item + 1);
+}
+
+void CPollSet::AddRecordFromWall(CWall* wall, int, CInteractive& session) {
+    CChoiceSet::AddRecordFromWall(wall, m_currentQuestion, session);
+}
+
+void CPollSet::RestoreChoices(CWall* wall, int, CInteractive& session) {
+    CChoiceSet::RestoreChoices(wall, m_currentQuestion, session);
+}
+
+// ===== CLinkSet
+
+CLinkSet::CLinkSet() {
+    CLinkSet::Reset(QString());
+    m_currentQuestion = 0;
+}
+
+CLinkSet::CLinkSet(const QString& name) {
+    CLinkSet::Reset(name);
+    m_currentQuestion = 0;
+}
+
+QString CLinkSet::GetItemText(int item) const {
+    return CChoiceSet::GetItemText(item);
+}
+
+void CLinkSet::AddRecordFromWall(CWall*, int, CInteractive& session) {
+    QStringList options;
+    for (int k = 0; k < session.GetOptionCount(); ++k)
+        options << session.GetOptionText(k);
+    bool changed = false;
+    for (int i = 0; i < session.GetItemCount(); ++i) {
+        if (i >= int(m_records.size())) {
+            AppendRecord(std::make_unique<CRecord>());
+            changed = true;
+        }
+        CRecord& record = *m_records[size_t(i)];
+        record.m_question = session.GetItemText(i);
+        record.m_options = options;
+        record.m_optionCount = int(options.size());
+        record.m_handsetCount = session.GetChipCount();
+        for (int c = 0; c < session.GetChipCount(); ++c) {
+            const CChip* chip = session.GetChip(c);
+            if (!chip || !chip->GetStudent())
+                continue;
+            CRecordEntry& entry = record.GetEntry(chip->GetStudentId());
+            entry.m_chipPosition = chip->IsStacked() ? chip->m_y : -1;
+            const int answer = chip->GetItemChoice(i);
+            const QString text = answer >= 0 ? options.value(answer) : QString();
+            if (entry.m_answerIndex != answer || entry.m_answerText != text)
+                changed = true;
+            entry.m_answerIndex = answer;
+            entry.m_answerText = text;
+            entry.m_responseTime = 0;
+        }
+    }
+    if (changed)
+        SetChanged(true);
+}
+
+// ===== CQuestionSet
+
+CQuestionSet::CQuestionSet() {
+    CQuestionSet::Reset(QString());
+}
+
+CQuestionSet::CQuestionSet(const QString& name) {
+    CQuestionSet::Reset(name);
+}
+
+int CQuestionSet::ChooseDefaultDisplay() {
+    m_displayMode = 3;
+    return m_displayMode;
+}
+
+bool CQuestionSet::CanShow(int grouping, int display) const {
+    if (grouping < 0 || grouping > 2 || display < 0 || display > 3)
+        return false;
+    return !(display == 2 && grouping != 2);
+}
+
+int CQuestionSet::GetCorrectIndex(int item) const {
+    const CRecord* record = GetRecord(item);
+    return record ? record->GetCorrectIndex() : -1;
+}
+
+void CQuestionSet::ComputeItemStats(int item) {
+    if (CRecord* record = GetRecord(item))
+        record->ComputeStats(m_pupilCount);
+}
+
+void CQuestionSet::ComputePupilStats(CStudent& pupil) {
+    pupil.m_correct = pupil.m_wrong = pupil.m_unanswered = 0;
+    pupil.m_totalTime = pupil.m_timedCount = pupil.m_valueSum = pupil.m_valueCount = 0;
+    for (const auto& record : m_records) {
+        const CRecordEntry& entry = record->GetEntry(pupil.m_id);
+        if (entry.m_answerIndex == -1)
+            ++pupil.m_unanswered;
+        else if (entry.m_answerIndex == record->GetCorrectIndex())
+            ++pupil.m_correct;
+        else
+            ++pupil.m_wrong;
+        // An entry made by a lookup holds no time at all (all bits set), not a long one.
+        if (entry.m_answerIndex != -1 && entry.m_responseTime > 0 &&
+            entry.m_responseTime != CRecordEntry::kNoTime) {
+            pupil.m_totalTime += int32_t(entry.m_responseTime);
+            ++pupil.m_timedCount;
+        }
+        if (entry.m_answerValue > 0) {
+            pupil.m_valueSum += entry.m_answerValue;
+            ++pupil.m_valueCount;
+        }
+    }
+}
