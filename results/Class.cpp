@@ -2,10 +2,62 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
+#include "results/ChoiceSet.h"
+#include "results/DataSet.h"
+#include "results/MedalSet.h"
+#include "results/ResultsHost.h"
+#include "results/TextSet.h"
+#include "wall/WordList.h"
+
+#include <algorithm>
 
 namespace {
 CClass* g_currentClass = nullptr;
+
+// The highest pupil id that holds an entry in the set, -1 when none does.
+int HighestPupilIdIn(const CRecordSet& set) {
+    int highest = -1;
+    switch (set.GetSetType()) {
+    case CRecordSet::PollType:
+    case CRecordSet::QuestionType: {
+        const auto& choices = static_cast<const CChoiceSet&>(set);
+        for (int item = 0; item < choices.GetItemCount(); ++item)
+            if (const CRecord* record = choices.GetRecord(item); record && !record->GetEntries().empty())
+                highest = std::max(highest, record->GetEntries().rbegin()->first);
+        break;
+    }
+    case CRecordSet::MedalType: {
+        const auto& entries = static_cast<const CMedalSet&>(set).GetEntries();
+        if (!entries.empty())
+            highest = std::max(highest, entries.rbegin()->first);
+        break;
+    }
+    case CRecordSet::TextType: {
+        const auto& answers = static_cast<const CTextSet&>(set).Answers();
+        if (!answers.isEmpty())
+            highest = std::max(highest, answers.lastKey());
+        break;
+    }
+    case CRecordSet::DataType: {
+        const auto& answers = static_cast<const CDataSet&>(set).Answers();
+        if (!answers.isEmpty())
+            highest = std::max(highest, answers.lastKey());
+        break;
+    }
+    default:
+        break;
+    }
+    return highest;
 }
+
+// Unbinds the chip from a pupil that is about to be freed.
+void ReleaseChip(CStudent& student) {
+    if (student.m_chip && student.m_chip->m_student == &student)
+        student.m_chip->m_student = nullptr;
+    student.m_chip = nullptr;
+}
+
+} // namespace
 
 CClass* GetCurrentClass() {
     return g_currentClass;
@@ -82,6 +134,12 @@ void CClass::UnbindAll() {
     for (auto& student : m_students)
         if (student->m_chip)
             student->SetHandset(nullptr);
+    if (!m_session)
+        return;
+    // The handsets join afresh, each to the pupil the class then gives it.
+    m_session->RemoveAllChips();
+    m_session->ReactivateReceivers();
+    m_session->ShowConnectionStatus();
 }
 
 CStudent* CClass::GetListedStudent(int index) const {
@@ -95,6 +153,161 @@ void CClass::RebuildListed() {
         if (!student->IsVacant())
             m_listed.push_back(student.get());
     }
+    GetResultsHost().OnRegisterListChanged();
+}
+
+void CClass::RecreatePupils() {
+    m_listed.clear();
+    for (auto& student : m_students)
+        ReleaseChip(*student);
+    m_students.clear();
+    for (int id = 0; id < kPupilSlots; ++id)
+        m_students.push_back(std::make_unique<CStudent>(id, this));
+    if (!m_session)
+        return;
+    const int bound = std::min(m_session->GetChipCount(), kPupilSlots);
+    for (int i = 0; i < bound; ++i)
+        if (CChip* chip = m_session->GetChip(i))
+            m_students[size_t(i)]->SetHandset(chip);
+    m_session->RemoveAllResultSets();
+}
+
+void CClass::SortPupils() {
+    // Whether the pupil at i belongs after the one at i + 1: named pupils lead, then empty ones
+    // holding a handset, then vacant slots.
+    const auto belongsAfter = [this](size_t i) {
+        const CStudent& first = *m_students[i];
+        const CStudent& second = *m_students[i + 1];
+        if (!first.m_empty)
+            return false;
+        if (!second.m_empty)
+            return true;
+        return first.IsVacant() && !second.IsVacant();
+    };
+    for (bool swapped = true; swapped;) {
+        swapped = false;
+        for (size_t i = 0; i + 1 < m_students.size(); ++i) {
+            if (!belongsAfter(i))
+                continue;
+            std::swap(m_students[i], m_students[i + 1]);
+            m_students[i]->SetModified();
+            m_students[i + 1]->SetModified();
+            swapped = true;
+        }
+    }
+}
+
+int CClass::NextFreePupilId() const {
+    int highest = -1;
+    for (const auto& student : m_students)
+        highest = std::max(highest, int(student->m_id));
+    if (m_session)
+        for (int i = 0; i < m_session->GetResultSetCount(); ++i)
+            if (const CRecordSet* set = m_session->GetResultSetAt(i))
+                highest = std::max(highest, HighestPupilIdIn(*set));
+    int id = highest + 1;
+    // A set kind that keeps its answers elsewhere still answers for each id.
+    if (m_session)
+        for (bool taken = true; taken;) {
+            taken = false;
+            for (int i = 0; i < m_session->GetResultSetCount() && !taken; ++i)
+                if (CRecordSet* set = m_session->GetResultSetAt(i); set && set->HasAnswerFrom(id))
+                    taken = true;
+            if (taken)
+                ++id;
+        }
+    return id;
+}
+
+void CClass::DeletePupil(int index) {
+    if (index < 0 || index >= int(m_students.size()))
+        return;
+    CStudent* removed = m_students[size_t(index)].get();
+    CChip* chip = removed->m_chip;
+    ReleaseChip(*removed);
+    std::erase(m_listed, removed);
+    m_students.erase(m_students.begin() + index);
+    // Above every id the class or any set still holds, so the removed pupil's answers stay his.
+    m_students.push_back(std::make_unique<CStudent>(NextFreePupilId(), this));
+    if (chip)
+        if (CStudent* vacant = FindVacant())
+            vacant->SetHandset(chip);
+    for (size_t i = size_t(index); i < m_students.size(); ++i)
+        m_students[i]->SetModified();
+}
+
+void CClass::ResolveDuplicateHandsets() {
+    for (auto& student : m_students) {
+        CChip* chip = student->m_chip;
+        // Address 0 is no address: it would match every pupil never given one.
+        if (!chip || !student->m_empty || chip->m_radioAddress == 0)
+            continue;
+        for (auto& other : m_students) {
+            // A pupil holding a handset already keeps it: one pupil, one handset.
+            if (other == student || other->m_chip || other->m_handsetAddress != chip->m_radioAddress)
+                continue;
+            student->SetHandset(nullptr);
+            other->SetHandset(chip);
+            break;
+        }
+    }
+    SetChanged();
+}
+
+void CClass::UpdateAllDisplayNames() {
+    if (m_nameStyle == 0)
+        return;
+    for (auto& student : m_students)
+        student->UpdateDisplayName(m_nameStyle);
+    SetChanged();
+}
+
+bool CClass::ImportNameList(const QString& text, int forenameColumn, int surnameColumn, int codeColumn,
+                            bool skipFirstLine, ImportReport* report) {
+    if (report)
+        *report = {};
+    QStringList lines;
+    if (SplitLines(text, lines) == 0)
+        return false;
+    QStringList fields;
+    if (SplitAtControlChars(lines.first(), fields) == 0)
+        return false;
+    for (int line = skipFirstLine ? 1 : 0; line < lines.size(); ++line) {
+        CStudent* pupil = FindVacant();
+        if (!pupil) {
+            if (report)
+                for (int rest = line; rest < lines.size(); ++rest)
+                    report->unplaced << rest;
+            break;
+        }
+        SplitAtControlChars(lines.at(line), fields);
+        StripSurroundingQuotes(fields);
+        const auto field = [&fields](int column) {
+            return column >= 0 && column < fields.size() ? fields.at(column).trimmed() : QString();
+        };
+        const QString forename = field(forenameColumn);
+        const QString surname = field(surnameColumn);
+        const QString code = field(codeColumn);
+        if (forenameColumn >= 0 && forenameColumn < fields.size())
+            pupil->SetForename(forename);
+        if (surnameColumn >= 0 && surnameColumn < fields.size())
+            pupil->SetSurname(surname);
+        if (codeColumn >= 0 && codeColumn < fields.size())
+            pupil->SetCode(code);
+        if (report)
+            (forename.isEmpty() && surname.isEmpty() && code.isEmpty() ? report->unplaced : report->filled)
+                << line;
+    }
+    UpdateAllDisplayNames();
+    return true;
+}
+
+// The session's option lives with the class whose pupils it binds.
+void CInteractive::ToggleSecondRegisterOption() {
+    SetSecondRegisterOption(!GetSecondRegisterOption());
+    if (GetSecondRegisterOption())
+        if (CClass* pupils = GetCurrentClass())
+            pupils->ResolveDuplicateHandsets();
 }
 
 void CClass::UpdateAllKeypadKeys() {

@@ -92,6 +92,9 @@ public:
     int32_t m_codeLock = 1;
 
 private:
+    // One above every pupil id the class and the session's sets hold.
+    int NextFreePupilId() const;
+
     std::vector<std::unique_ptr<CStudent>> m_students;
     std::vector<CStudent*> m_listed;
     CInteractive* m_session = nullptr;

@@ -24,6 +24,8 @@ public:
     virtual CDocument* GetActiveDocument() const { return nullptr; }
     // The word-frequency dialog on a set of typed answers, modal over the main window.
     virtual void ShowTextFrequency(CRecordSet* set) {}
+    // The class list's pupils in use were listed again (after an import or an edit).
+    virtual void OnRegisterListChanged() {}
 };
 
 // The installed host; a plain one that shows nothing while none is installed.

@@ -4,6 +4,29 @@
 #include "games/Interactive.h"
 #include "handsets/Dictionary.h"
 #include "results/Class.h"
+#include "results/RecordSet.h"
+#include "services/TextHelpers.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+// The first letter of each word of the text.
+QString Initials(const QString& text) {
+    QString initials;
+    for (int i = 0; i < text.size(); ++i)
+        if (text.at(i) != QLatin1Char(' ') && (i == 0 || text.at(i - 1) == QLatin1Char(' ')))
+            initials += text.at(i);
+    return initials;
+}
+
+bool IsAddressChar(QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('F')) || c == QLatin1Char('.');
+}
+} // namespace
 
 CStudent::CStudent(int id, CClass* owner) : m_id(id), m_class(owner) {}
 
@@ -40,6 +63,17 @@ void CStudent::SetModified() {
 void CStudent::UpdateEmptyFlag() {
     m_empty =
         (m_code.isEmpty() && m_displayName.isEmpty() && m_forename.isEmpty() && m_surname.isEmpty()) ? 1 : 0;
+    if (!m_empty || !m_class)
+        return;
+    // A pupil with answers in a set is in use even without a name.
+    const CInteractive* session = m_class->GetSession();
+    if (!session)
+        return;
+    for (int i = 0; i < session->GetResultSetCount(); ++i)
+        if (CRecordSet* set = session->GetResultSetAt(i); set && set->HasAnswerFrom(m_id)) {
+            m_empty = 0;
+            return;
+        }
 }
 
 void CStudent::SetHandset(CChip* chip) {
@@ -103,4 +137,111 @@ void CStudent::ResetKeypadKey() {
     if (m_chip)
         m_chip->m_searchDigits.clear();
     UpdateKeypadKey();
+}
+
+bool CStudent::SetAddressFromText(const QString& text) {
+    if (m_chip)
+        return false;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        m_handsetAddress = 0;
+        return true;
+    }
+    for (const QChar c : trimmed)
+        if (!IsAddressChar(c))
+            return false;
+    const QStringList parts = trimmed.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    uint32_t address = 0;
+    for (const QString& part : parts) {
+        const QString digits = part.trimmed();
+        if (digits.size() > 2)
+            return false;
+        address = (address << 8) | (uint32_t(HexStringToInt(digits)) & 0xFFu);
+    }
+    m_handsetAddress = address;
+    return true;
+}
+
+void CStudent::UpdateDisplayName(int style) {
+    QString name;
+    switch (style) {
+    case 1:
+        name = m_forename.isEmpty() ? m_surname : Initials(m_forename) + QLatin1Char(' ') + m_surname;
+        break;
+    case 2:
+        if (m_forename.isEmpty())
+            break;
+        name = m_forename;
+        if (!m_surname.isEmpty() && m_class) {
+            // Pupils sharing a forename are told apart by their surname's initials.
+            for (int i = 0; i < m_class->GetStudentCount(); ++i) {
+                const CStudent* other = m_class->GetStudent(i);
+                if (other != this && other->m_forename == m_forename) {
+                    name += QLatin1Char(' ') + Initials(m_surname);
+                    break;
+                }
+            }
+        }
+        break;
+    case 3:
+        name = m_forename.isEmpty() ? m_surname : m_forename + QLatin1Char(' ') + m_surname;
+        break;
+    case 4:
+        name = m_forename;
+        break;
+    case 5:
+        name = m_surname;
+        break;
+    default:
+        return;
+    }
+    if (name == m_displayName)
+        return;
+    m_displayName = name;
+    UpdateKeypadKey();
+    SetModified();
+}
+
+void CStudent::ClearNames() {
+    m_displayName.clear();
+    m_forename.clear();
+    m_surname.clear();
+    SetModified();
+}
+
+void CStudent::ClearDisplayName() {
+    m_displayName.clear();
+    SetModified();
+}
+
+void CStudent::ClearForename() {
+    m_forename.clear();
+    SetModified();
+}
+
+void CStudent::ClearSurname() {
+    m_surname.clear();
+    SetModified();
+}
+
+void CStudent::ClearCounters() {
+    m_correct = 0;
+    m_unanswered = 0;
+    m_wrong = 0;
+    m_totalTime = 0;
+    SetModified();
+}
+
+QString CStudent::GetAverageTimeText() const {
+    if (m_timedCount <= 0)
+        return {};
+    return FormatMinutesSecondsTenths(uint32_t(std::max(0, m_totalTime / m_timedCount)));
+}
+
+QString CStudent::GetAverageValueText() const {
+    if (m_valueCount < 1)
+        return {};
+    return FormatFixedPoint(double(m_valueSum) / m_valueCount, 2);
 }
