@@ -61,21 +61,35 @@ void CAnalysisView::OnActivateView(bool activate, CView* activated, CView* deact
 }
 
 void CAnalysisView::Redraw() {
-    if (isVisible()) {
-        repaint();
-    } else {
-        // A hidden view draws all the same, as into a client DC: the document checks its set.
-        QImage scratch(std::max(1, width()), std::max(1, height()), QImage::Format_ARGB32_Premultiplied);
-        QPainter dc(&scratch);
-        OnDraw(dc);
-    }
+    // Drawn now, as into a client DC, whether or not the window is on screen; the screen takes
+    // the picture at its next paint.
+    RenderFrame();
+    update();
     CAnalysisDoc* doc = GetDocument();
     if (doc && GetResultsHost().GetActiveDocument() == doc)
         doc->UpdateStatus();
 }
 
+void CAnalysisView::RenderFrame() {
+    const QSize size(std::max(1, width()), std::max(1, height()));
+    if (m_frame.size() != size)
+        m_frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_frame.fill(Qt::white);
+    QPainter dc(&m_frame);
+    OnDraw(dc);
+    m_frameValid = true;
+}
+
+void CAnalysisView::paintEvent(QPaintEvent*) {
+    if (!m_frameValid || m_frame.size() != size())
+        RenderFrame();
+    QPainter dc(this);
+    dc.drawImage(QPoint(0, 0), m_frame);
+}
+
 void CAnalysisView::resizeEvent(QResizeEvent* event) {
     CView::resizeEvent(event);
+    m_frameValid = false;
     SizeList();
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/framework/View.h"
 
+#include <QImage>
+
 class CAnalysisDoc;
 class CAnalysisListCtrl;
 class CRecordSet;
@@ -34,9 +36,13 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The client area from the picture Redraw made (made first when there is none).
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void CreateList();
+    // The chart (or the white under the table) drawn into the view's picture.
+    void RenderFrame();
     // The list covers the client area.
     void SizeList();
 
@@ -44,4 +50,7 @@ private:
     // What the table was last built for.
     CRecordSet* m_pTableSet = nullptr;
     uint8_t m_nTableGrouping = 0;
+    // What the client area shows, as Redraw last drew it.
+    QImage m_frame;
+    bool m_frameValid = false;
 };

@@ -7,7 +7,7 @@
 #include "games/Interactive.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
-#include "platform/framework/WindowMessages.h"
+#include "platform/framework/CommandIds.h"
 #include "results/AnalysisDoc.h"
 #include "results/AnalysisView.h"
 #include "results/ChoiceSet.h"
