@@ -223,8 +223,9 @@ TEST(AnalysisWindow, ScreenshotsOfAQuizInEachDisplay) {
     };
     for (const auto& s : shots) {
         EXPECT_TRUE(f.Ribbon(s.grouping)) << s.name;
-        if (s.display)
+        if (s.display) {
             EXPECT_TRUE(f.Ribbon(s.display)) << s.name;
+        }
         EXPECT_EQ(doc->GetDisplay(), s.display_) << s.name;
         f.Animate(doc);
         const QImage shot = f.frame->grab().toImage();
