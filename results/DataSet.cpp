@@ -1,5 +1,7 @@
 #include "results/DataSet.h"
 
+#include "results/Student.h"
+#include "services/TextHelpers.h"
 #include "wall/WordList.h"
 
 CDataSet::CDataSet() {
@@ -86,22 +88,106 @@ void CDataSet::SelectOption(int pupilId, int index) {
         SetAnswer(pupilId, m_options.at(index));
 }
 
-// ===== the data set's own answers to the set operations
 bool CDataSet::SupportsDisplay(int mode) const {
-    return mode == 0;
+    switch (m_kind) {
+    case YesNo:
+    case TrueFalse:
+    case FromList:
+        return mode == 0 || mode == 2;
+    case Score:
+        return mode == 1 || mode == 3;
+    default:
+        return mode == 0;
+    }
 }
 
 bool CDataSet::HasThumbnail() const {
-    return false;
+    return m_kind == Number || m_kind == YesNo || m_kind == TrueFalse;
 }
 
-void CDataSet::DrawThumbnail(QPainter& dc) {
-    CRecordSet::DrawThumbnail(dc);
+int CDataSet::GetYesNoChoice(const QString& answer) const {
+    // The handsets store the fixed option words, the register may hold the words of the language
+    // the teacher typed them in: both count, in any letter case.
+    const auto is = [&answer](const QString& word) {
+        return !word.isEmpty() && answer.compare(word, Qt::CaseInsensitive) == 0;
+    };
+    if (m_kind == YesNo) {
+        if (is(QStringLiteral("yes")) || is(GetText(1623)))
+            return 1;
+        if (is(QStringLiteral("no")) || is(GetText(1624)))
+            return 2;
+    } else if (m_kind == TrueFalse) {
+        if (is(QStringLiteral("true")) || is(GetText(121)))
+            return 1;
+        if (is(QStringLiteral("false")) || is(GetText(122)))
+            return 2;
+    }
+    return 0;
 }
 
-void CDataSet::ComputePupilStats(CStudent&) {}
-
-QString CDataSet::FormatPupilAnswers(CStudent&) {
-    return {};
+void CDataSet::ComputePupilStats(CStudent& pupil) {
+    pupil.m_correct = 0;
+    pupil.m_wrong = 0;
+    pupil.m_unanswered = 0;
+    pupil.m_totalTime = 0;
+    pupil.m_timedCount = 0;
+    pupil.m_valueSum = 0;
+    pupil.m_valueCount = 0;
+    if (m_kind == Score) {
+        pupil.m_correct = StringToInt(m_answers.value(pupil.m_id));
+        pupil.m_wrong = m_maximum - pupil.m_correct;
+    }
 }
-// ===== end of the data set's own answers
+
+QString CDataSet::FormatPupilAnswers(CStudent& pupil) {
+    const QString answer = m_answers.value(pupil.m_id);
+    if (IsConfidential())
+        return answer.isEmpty() ? QString() : QStringLiteral("?");
+    switch (m_displayMode) {
+    case 2:
+        if (m_kind == YesNo || m_kind == TrueFalse) {
+            const int choice = GetYesNoChoice(answer);
+            return choice ? QString::number(choice) : QString();
+        }
+        if (m_kind == FromList) {
+            const int index = int(m_options.indexOf(answer));
+            return index < 0 ? QString() : QString::number(index + 1);
+        }
+        return answer;
+    case 3:
+        if (m_maximum < 1)
+            return QStringLiteral("-");
+        return FormatFixedPoint(StringToInt(answer) * 100.0 / m_maximum, 1) + QLatin1Char('%');
+    default:
+        return answer;
+    }
+}
+
+QString CDataSet::GetKindName(int kind) {
+    switch (kind) {
+    case Text:
+        return GetText(1702);
+    case Number:
+        return GetText(1636);
+    case Score:
+        return GetText(161);
+    case Date:
+        return GetText(322);
+    case YesNo:
+        return GetText(1623) + QLatin1Char('/') + GetText(1624);
+    case TrueFalse:
+        return GetText(121) + QLatin1Char('/') + GetText(122);
+    case FromList:
+        return GetText(1635);
+    default:
+        return {};
+    }
+}
+
+QString CDataSet::GetDescription() const {
+    if (m_kind == FromList)
+        return m_options.join(QLatin1Char('/'));
+    if (m_kind == Score)
+        return GetKindName(m_kind) + QStringLiteral(" (") + QString::number(m_maximum) + QLatin1Char(')');
+    return GetKindName(m_kind);
+}

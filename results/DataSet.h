@@ -53,6 +53,9 @@ public:
     // What the dialog lists: the list's words joined by "/", a score's "name (maximum)", else the
     // kind's name.
     QString GetDescription() const;
+    // For a yes/no or true/false set: 1 when the answer is the first choice ("yes", "true" or its
+    // word in the program's language, in any letter case), 2 the second, else 0.
+    int GetYesNoChoice(const QString& answer) const;
 
     // The pupil's answer; an empty one is created when the pupil has none.
     QString GetAnswer(int pupilId);

@@ -224,8 +224,3 @@ int GetRecordEntryAnswer(const CWall& wall, int pupil) {
     return wall.m_record ? wall.m_record->GetAnswerIndex(pupil) : -1;
 }
 
-// ===== fastest answer stand-in
-QString CRecord::GetFastestAnswerText() {
-    return {};
-}
-// ===== end of fastest answer stand-in

@@ -9,11 +9,14 @@
 #include "wall/Image.h"
 #include "wall/WallDialogs.h"
 
+#include <QColor>
 #include <QDateTime>
+#include <QRectF>
 #include <QString>
 
 #include <cstdint>
 
+class CColour;
 class CInteractive;
 class CStudent;
 class CWall;
@@ -120,7 +123,49 @@ public:
 
     // --- the header popup: the set's thumbnail, or one question's chart ---
     void DrawContent(QPainter& dc) override { DrawThumbnail(dc); }
-    void DrawColumnHeader(QPainter& dc, const CRect& rect, int column) override {}
+    // One question's bar chart, complete (results/Charts.cpp).
+    void DrawColumnHeader(QPainter& dc, const CRect& rect, int column) override;
+
+    // ===== charts (results/Charts.cpp)
+    // Each chart is drawn into dc over rect, read only through the getters above, the class
+    // list's listed pupils and the statistics lines. Progress is the caller's animation
+    // percentage (0..100); null or 100 and above draws the chart complete. Item and pupil indices
+    // out of range, items without options and classes without listed pupils draw nothing, or the
+    // white background only; so does a rectangle too small for the chart's layout.
+    virtual void DrawItemBars(QPainter& dc, const CRect& rect, bool showFootnote, bool markCorrect, int item,
+                              const int* progress);
+    // pupil: an index into the listed pupils, -1 the whole class.
+    virtual void DrawPupilBars(QPainter& dc, const CRect& rect, int pupil, const int* progress);
+    virtual void DrawItemPie(QPainter& dc, const CRect& rect, bool showFootnote, bool markCorrect, int item,
+                             const int* progress);
+    virtual void DrawPupilPie(QPainter& dc, const CRect& rect, int pupil, const int* progress);
+    virtual void DrawScoreDistribution(QPainter& dc, const CRect& rect, const int* progress);
+
+    // The drawing pieces the charts share, also used by the data sets' thumbnails.
+    // A bar with its shadow, a 70-degree gradient and an outline, over rect (right and bottom
+    // outside).
+    static void DrawShadedBar(QPainter& dc, const CRect& rect, const CColour& colour);
+    // A legend square: shadow, gradient and outline; nothing when rect has no height.
+    static void DrawLegendBox(QPainter& dc, const CRect& rect, const CColour& colour);
+    // The slice of the circle in square from angle a to b (degrees, 0 at twelve o'clock,
+    // clockwise); a sweep of a whole turn is the full disc.
+    static void DrawPieSlice(QPainter& dc, const QRectF& square, double a, double b, const CColour& colour);
+    // The largest Tahoma pixel size (40, 35, 31, 28, 25, 22, 20, 18, 16, 14, 13, ..., 9) at which the
+    // text fits the rectangle whole, on no more lines than it has words; 8 when none does.
+    // Vertical: the rectangle is read turned on its side.
+    static int FitFontSize(const QString& text, const CRect& rect, bool vertical);
+    // The text in Tahoma at size pixels, cut with an ellipsis, centred vertically; alignment 0
+    // left, 1 centre, 2 right. Vertical text reads upwards.
+    static void DrawLabel(QPainter& dc, const QString& text, int size, const CRect& rect, const QColor& colour,
+                          int alignment, bool vertical);
+    // The fill colour of option k of n (the medal table's first two are green and red).
+    CColour GetOptionColour(int option, int count) const;
+    // The pupil's name in tables and charts: the display name, else text 123 and the handset's
+    // number, empty without a handset.
+    static QString GetShortName(const CStudent& pupil);
+    // Forename and surname; the short name when the surname is empty.
+    static QString GetChartName(const CStudent& pupil);
+    // ===== end of charts
 
     // --- class statistics (results/Statistics.cpp) ---
     // Brings the pupils' counters and ranks, the class figures and the two statistics lines up
