@@ -2,7 +2,6 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "results/ChoiceSet.h"
 #include "results/DataSet.h"
 #include "results/MedalSet.h"
 #include "results/ResultsHost.h"
@@ -14,18 +13,11 @@
 namespace {
 CClass* g_currentClass = nullptr;
 
-// The highest pupil id that holds an entry in the set, -1 when none does.
+// The highest pupil id that holds an entry in the set's own map of answers by pupil, -1 when none
+// does or the set keeps its answers per item (the choice sets are asked pupil by pupil instead).
 int HighestPupilIdIn(const CRecordSet& set) {
     int highest = -1;
     switch (set.GetSetType()) {
-    case CRecordSet::PollType:
-    case CRecordSet::QuestionType: {
-        const auto& choices = static_cast<const CChoiceSet&>(set);
-        for (int item = 0; item < choices.GetItemCount(); ++item)
-            if (const CRecord* record = choices.GetRecord(item); record && !record->GetEntries().empty())
-                highest = std::max(highest, record->GetEntries().rbegin()->first);
-        break;
-    }
     case CRecordSet::MedalType: {
         const auto& entries = static_cast<const CMedalSet&>(set).GetEntries();
         if (!entries.empty())
@@ -206,7 +198,7 @@ int CClass::NextFreePupilId() const {
             if (const CRecordSet* set = m_session->GetResultSetAt(i))
                 highest = std::max(highest, HighestPupilIdIn(*set));
     int id = highest + 1;
-    // A set kind that keeps its answers elsewhere still answers for each id.
+    // The choice sets keep their answers in their records: each is asked for the id itself.
     if (m_session)
         for (bool taken = true; taken;) {
             taken = false;

@@ -17,7 +17,9 @@
 #include <cstdint>
 
 class CColour;
+class CAnalysisListCtrl;
 class CInteractive;
+class CMFCListCtrl;
 class CStudent;
 class CWall;
 class QPainter;
@@ -25,7 +27,14 @@ class QPainter;
 class CRecordSet : public CHeaderContentSource {
 public:
     // The kinds GetSetType reports and the class record stores before each set.
-    enum SetType : int { NoType = -1, PollType = 1, MedalType = 2, QuestionType = 3, TextType = 4, DataType = 5 };
+    enum SetType : int {
+        NoType = -1,
+        PollType = 1,
+        MedalType = 2,
+        QuestionType = 3,
+        TextType = 4,
+        DataType = 5
+    };
     // Thumbnail size.
     static constexpr int kThumbnailWidth = 120;
     static constexpr int kThumbnailHeight = 90;
@@ -171,6 +180,18 @@ public:
     // Brings the pupils' counters and ranks, the class figures and the two statistics lines up
     // to date for the application's class list, and clears the changed flag.
     void ComputeStatistics();
+
+    // ===== analysis table (results/AnalysisTable.cpp)
+    // Inserts the columns of a table layout (grouping 0 by item, 1 by pupil, 2 the whole class)
+    // into a list whose columns were all removed; its rows stay for the next fill.
+    virtual void InsertTableColumns(CAnalysisListCtrl& list, int grouping);
+    // Writes the rows of the layout from the pupils' counters of the last class statistics and
+    // removes the rows beyond them. Item, pupil and option are the view's and not used.
+    virtual void FillAnalysisTable(CAnalysisListCtrl& list, int grouping, int item, int pupil, int option);
+    // Inserts an empty row at row when the list has no more rows than that; rows that exist are
+    // reused.
+    static void EnsureTableRow(CMFCListCtrl& list, int row);
+    // ===== end of analysis table
 
     // Sets the changed flag; a set change also marks the application's class list changed.
     void SetChanged(bool changed);

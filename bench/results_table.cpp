@@ -1,0 +1,162 @@
+// Filling the analysis table of a quiz, for a class of 40 pupils and a quiz of 20 questions of
+// four options, in each layout (by question, by pupil, the whole class), in a list shown at
+// 1024 x 768. Two cases per layout: laid out afresh (every column removed and inserted again and
+// the rows filled, as on a change of set or grouping) and refilled over the rows already there (as
+// on every refresh). Each has to fit in 10 ms (half an animation step of 20 ms); each figure is
+// also given as a ratio to one copy of a 1024 x 768 frame measured in the same run.
+
+#include "BenchSupport.h"
+#include "results/AnalysisListCtrl.h"
+#include "results/ChoiceSet.h"
+#include "results/Class.h"
+#include "results/Record.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kPupils = 40;
+constexpr int kQuestions = 20;
+constexpr int kOptions = 4;
+constexpr double kBudgetMs = 10.0;
+double g_baselineNs = 0;
+
+struct Table {
+    CClass pupils;
+    CQuestionSet quiz{QStringLiteral("Quiz")};
+    QWidget window;
+    CAnalysisListCtrl list;
+
+    Table() {
+        SetCurrentClass(&pupils);
+        for (int i = 0; i < kPupils; ++i) {
+            pupils.GetStudent(i)->SetForename(QStringLiteral("Pupil%1").arg(i + 1));
+            pupils.GetStudent(i)->SetSurname(QStringLiteral("Family%1").arg(i % 7));
+            pupils.GetStudent(i)->SetCode(QString::number(1000 + i));
+        }
+        pupils.UpdateAllDisplayNames();
+        pupils.RebuildListed();
+        for (int q = 0; q < kQuestions; ++q) {
+            auto record = std::make_unique<CRecord>();
+            record->m_question = QStringLiteral("Question number %1 of the quiz").arg(q + 1);
+            record->m_optionCount = kOptions;
+            for (int o = 0; o < kOptions; ++o)
+                record->m_options << QStringLiteral("Answer %1").arg(o + 1);
+            record->m_correctIndex = q % kOptions;
+            for (int p = 0; p < kPupils; ++p) {
+                CRecordEntry& entry = record->GetEntry(p);
+                entry.m_answerIndex = (p * 3 + q * 5) % (kOptions + 1) - 1;
+                entry.m_responseTime =
+                    entry.m_answerIndex >= 0 ? uint32_t(900 + 37 * p + 11 * q) : CRecordEntry::kNoTime;
+            }
+            quiz.AppendRecord(std::move(record));
+        }
+        quiz.SetPupilCount(kPupils);
+        quiz.ComputeStatistics();
+        window.resize(1024, 768);
+        list.Create(WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHAREIMAGELISTS,
+                    CRect(0, 0, 1024, 768), &window, 101);
+        list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+        window.show();
+        QApplication::processEvents();
+    }
+    ~Table() { SetCurrentClass(nullptr); }
+
+    void Layout(int grouping) {
+        list.GetAnalysisHeader().SetMode(BYTE(grouping));
+        list.ResetColumns();
+        quiz.InsertTableColumns(list, grouping);
+        quiz.FillAnalysisTable(list, grouping, 0, 0, 1);
+    }
+};
+
+Table* g_table = nullptr;
+
+void FrameCopyBaseline(benchmark::State& state) {
+    QImage screen(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    const QImage frame(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        CopyFrame(screen, frame);
+}
+
+// Every column again and every row written; the rows of another layout are overwritten or removed.
+void LayOutTable(benchmark::State& state) {
+    Table& t = *g_table;
+    const int grouping = int(state.range(0));
+    const int other = (grouping + 1) % 3;
+    QElapsedTimer clock;
+    qint64 total = 0;
+    for (auto _ : state) {
+        // Each round starts from the other layout, as a change of grouping does.
+        state.PauseTiming();
+        t.Layout(other);
+        state.ResumeTiming();
+        clock.start();
+        t.Layout(grouping);
+        total += clock.nsecsElapsed();
+    }
+    if (state.iterations() > 0 && g_baselineNs > 0)
+        state.counters["x_frame_copy"] = double(total) / double(state.iterations()) / g_baselineNs;
+    state.counters["rows"] = t.list.GetItemCount();
+}
+
+// The refresh: the same layout filled again over its own rows.
+void RefillTable(benchmark::State& state) {
+    Table& t = *g_table;
+    const int grouping = int(state.range(0));
+    t.Layout(grouping);
+    TimedAgainstFrameCopy(state, g_baselineNs, [&] { t.quiz.FillAnalysisTable(t.list, grouping, 0, 0, 1); });
+    state.counters["rows"] = t.list.GetItemCount();
+    state.counters["cells"] = double(t.list.GetItemCount()) * t.list.GetColumnCount();
+}
+
+void MeasureBaseline() {
+    QImage screen(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    const QImage frame(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < 20; ++i)
+        CopyFrame(screen, frame);
+    QElapsedTimer clock;
+    constexpr int kRounds = 200;
+    clock.start();
+    for (int i = 0; i < kRounds; ++i)
+        CopyFrame(screen, frame);
+    g_baselineNs = double(clock.nsecsElapsed()) / kRounds;
+}
+
+} // namespace
+
+BENCHMARK(FrameCopyBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(LayOutTable)->Arg(0)->Arg(1)->Arg(2)->ArgName("grouping")->Unit(benchmark::kMillisecond);
+BENCHMARK(RefillTable)->Arg(0)->Arg(1)->Arg(2)->ArgName("grouping")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir sandbox;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandbox.path() + "/config"));
+    qputenv("TMPDIR", QFile::encodeName(sandbox.path() + "/tmp"));
+    QApplication app(argc, argv);
+    MeasureBaseline();
+    Table table;
+    g_table = &table;
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    g_table = nullptr;
+
+    const double baselineMs = g_baselineNs / 1e6;
+    std::printf("\nbaseline (one 1024 x 768 image copy): %.3f ms\n", baselineMs);
+    for (const auto& [name, ms] : collector.ms) {
+        if (name.rfind("LayOut", 0) != 0 && name.rfind("Refill", 0) != 0)
+            continue;
+        std::printf("%-34s %8.3f ms  %6.2f x baseline  %s\n", name.c_str(), ms,
+                    baselineMs > 0 ? ms / baselineMs : 0.0, ms < kBudgetMs ? "within 10 ms" : "OVER 10 ms");
+    }
+    return 0;
+}

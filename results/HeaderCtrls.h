@@ -1,0 +1,97 @@
+#pragma once
+// The headers of the results grids. CZephkoraHeaderCtrl is the family's base: it draws a section in
+// one of eight colour schemes, gives a column's title, and shows a hover popup (the header dialog
+// of the wall, 120 x 90 pixels above the section) with a set's thumbnail or one question's chart;
+// the popup goes when the mouse leaves the header. CAnalysisHeaderCtrl heads the analysis table:
+// its sections are coloured by the column's meaning, and over the whole-class table's question
+// columns the popup shows that question.
+
+#include "platform/Types.h"
+#include "platform/framework/ListCtrl.h"
+
+#include <QColor>
+#include <functional>
+
+class CAnalysisDoc;
+class CHeaderContentSource;
+class CHeaderDlg;
+class CRecordSet;
+
+// One of the header's colour schemes (0..7).
+struct HeaderScheme {
+    QColor lightEdge;
+    QColor hoveredFill;
+    QColor darkEdge;
+    QColor marks;
+    QColor fill;
+};
+// Out-of-range schemes give scheme 0.
+const HeaderScheme& GetHeaderScheme(int scheme);
+
+class CZephkoraHeaderCtrl : public CMFCHeaderCtrl {
+    Q_OBJECT
+public:
+    // Popup size and distance above the section it belongs to.
+    static constexpr int kPopupWidth = 120;
+    static constexpr int kPopupHeight = 90;
+    static constexpr int kPopupGap = 98;
+    static constexpr int kPopupGapBelow = 4;
+    // The area right of the last section.
+    static constexpr COLORREF kEmptyFill = RGB(239, 239, 238);
+    static constexpr COLORREF kEmptyLine = RGB(180, 180, 180);
+
+    explicit CZephkoraHeaderCtrl(QWidget* parent = nullptr);
+    ~CZephkoraHeaderCtrl() override;
+
+    // Destroys the hover popup, if any.
+    void HidePopup();
+    // The section's title, at most 255 characters; empty outside the sections.
+    QString GetColumnTitle(int index) const;
+    // The hover popup (null while none is shown).
+    CHeaderDlg* GetPopup() const { return m_popup; }
+
+    // For the register header the column layout 0..2; for the analysis header the grouping the
+    // table shows (0 by question, 1 by pupil, 2 the whole class).
+    BYTE GetMode() const { return m_mode; }
+    void SetMode(BYTE mode) { m_mode = mode; }
+
+    void OnMouseLeave() override { HidePopup(); }
+
+protected:
+    // Shows the popup (made once, on the main window) with the source's content (-1: the whole
+    // thumbnail; else the column's) at 120 x 90 pixels centred over the item and 98 pixels above
+    // its top, or 4 pixels below its bottom when that would leave the screen's top.
+    void ShowPopup(CHeaderContentSource* source, int column, int item);
+    // The shared look of a section: item -1 is the strip right of the last section; otherwise the
+    // fill and edges in the scheme (split 30 pixels from the right when split is set), then the
+    // title from left + textOffset, leaving rightReserve pixels free.
+    void DrawSection(QPainter& dc, int item, const CRect& rect, bool pressed, bool hovered, int scheme,
+                     bool split, int textOffset, int rightReserve);
+
+    CHeaderDlg* m_popup = nullptr; // owned; null when none
+    BYTE m_mode = 0;
+    // Mouse moves to the point already seen are ignored.
+    CPoint m_lastPoint{-1, -1};
+};
+
+// The analysis table's header.
+class CAnalysisHeaderCtrl : public CZephkoraHeaderCtrl {
+    Q_OBJECT
+public:
+    explicit CAnalysisHeaderCtrl(QWidget* parent = nullptr);
+
+    // The document whose set the table shows; the view sets it after creation, with the way to
+    // reach the document's current set (the popup asks it on every move).
+    void SetDocument(CAnalysisDoc* document, std::function<CRecordSet*()> resultSet);
+    CAnalysisDoc* GetDocument() const { return m_document; }
+
+    // The colour scheme of a section in the current mode.
+    int GetScheme(int item) const;
+
+    void OnDrawItem(QPainter& dc, int item, const CRect& rect, bool pressed, bool highlighted) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+
+private:
+    CAnalysisDoc* m_document = nullptr; // not owned
+    std::function<CRecordSet*()> m_resultSet;
+};
