@@ -1,8 +1,8 @@
 #include "games/Chip.h"
 
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "platform/Clock.h"
+#include "results/Record.h"
 #include "results/Student.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
@@ -353,7 +353,7 @@ void CChip::GoToFirstOpenPage(CInteractive& session) {
         return;
     CWall* open = pages->last();
     for (CWall* page : *pages)
-        if (session.GetResults().GetRecordEntryAnswer(page, m_student) == -1) {
+        if (!page || !m_student || GetRecordEntryAnswer(*page, m_student->m_id) == -1) {
             open = page;
             break;
         }

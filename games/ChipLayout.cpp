@@ -4,10 +4,10 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "handsets/Interface.h"
 #include "platform/Random.h"
 #include "results/Class.h"
+#include "results/RecordSet.h"
 #include "results/Student.h"
 #include "services/AppServices.h"
 #include "wall/Tile.h"
@@ -94,17 +94,21 @@ constexpr int kJoypadGrabGame = 7;
 
 bool CInteractive::BindPupil(CChip* chip) {
     // Without a class list there is no pupil to bind, and nothing refuses the handset.
-    if (!GetCurrentClass())
+    CClass* pupils = GetCurrentClass();
+    if (!pupils)
         return true;
-    if (!GetResults().BindHandset(chip))
+    if (!pupils->BindHandset(chip))
         return false;
-    GetResults().RebuildListed();
+    pupils->RebuildListed();
+    // The statistics of the set being filled count every pupil now in use.
+    if (m_currentSet)
+        m_currentSet->SetPupilCount(pupils->GetListedCount());
     return true;
 }
 
 void CInteractive::UnbindPupil(CChip* chip) {
     if (CStudent* pupil = chip->m_student)
-        GetResults().SetHandset(pupil, nullptr);
+        pupil->SetHandset(nullptr);
     chip->m_student = nullptr;
 }
 

@@ -2,10 +2,10 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "games/SessionHost.h"
 #include "handsets/Interface.h"
 #include "platform/Clock.h"
+#include "results/MedalSet.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
@@ -80,12 +80,12 @@ void CGame::DoStart(CInteractive* session, CWall* wall) {
 void CGame::ShowMedalStatus(CInteractive* session, CWall* wall) {
     CSessionHost* host = session ? session->GetHost() : nullptr;
     CRecordSet* set = session ? session->GetResultSet() : nullptr;
-    if (!host || !set || !session->GetResults().IsMedalSet(set))
+    const CMedalSet* table = set && set->IsMedalTable() ? dynamic_cast<const CMedalSet*>(set) : nullptr;
+    if (!host || !table)
         return;
-    CResultsSeam& results = session->GetResults();
-    const QString text = GetText(157) + QLatin1Char(' ') + QString::number(results.GetMedalTotal(set, 0)) +
+    const QString text = GetText(157) + QLatin1Char(' ') + QString::number(table->m_firstTotal) +
                          QStringLiteral(", ") + GetText(158) + QLatin1Char(' ') +
-                         QString::number(results.GetMedalTotal(set, 1));
+                         QString::number(table->m_secondTotal);
     // The tiles still open: those whose answer has no keypad-digit form.
     int open = 0;
     const int tiles = wall ? wall->GetTileCount() : 0;

@@ -5,17 +5,18 @@
 #include "games/Chip.h"
 #include "games/FirmwareDlg.h"
 #include "games/Game.h"
-#include "games/ResultsSeam.h"
 #include "games/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/TindrelReceiver.h"
 #include "platform/Clock.h"
+#include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
 #include "results/RecordSet.h"
 #include "results/Student.h"
+#include "results/TextSet.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
@@ -54,12 +55,10 @@ constexpr uint32_t kRemovalBlockMs = 1000;
 } // namespace
 
 CInteractive::CInteractive()
-    : m_recordingResults(std::make_unique<CRecordingResults>()),
-      m_colourReceiver(std::make_unique<CInterface_KV2_HID>()),
+    : m_colourReceiver(std::make_unique<CInterface_KV2_HID>()),
       m_serialReceiver(std::make_unique<CInterface_KV1_VCOM>()),
       m_firstGenHidReceiver(std::make_unique<CInterface_KV1_HID>()),
       m_tindrelReceiver(std::make_unique<CInterface_TD>()) {
-    m_results = m_recordingResults.get();
     Initialise();
     BuildGameList();
 }
@@ -93,10 +92,6 @@ void CInteractive::Initialise() {
             m_revealThreshold = threshold;
     }
     RemoveAllChips();
-}
-
-void CInteractive::SetResults(CResultsSeam* results) {
-    m_results = results ? results : m_recordingResults.get();
 }
 
 CInterface_KV1_VCOM& CInteractive::GetFirstGenSerialReceiver() {
@@ -258,7 +253,6 @@ void CInteractive::TakeResultSet(CRecordSet* set) {
     if (!known) {
         m_resultSets.emplace_back(set);
         m_setsChanged = true;
-        m_results->AddResultSet(set);
     }
     if (set->IsDataCollection()) {
         auto* data = static_cast<CDataSet*>(set);
@@ -295,7 +289,6 @@ int CInteractive::RemoveResultSet(CRecordSet* set) {
     // Open windows on the set let go of it before it is deleted.
     if (m_host)
         m_host->NotifyResultSetDeleted(set);
-    m_results->RemoveResultSet(set);
     if (m_gameResultSet == set) {
         m_gameResultSet = nullptr;
         for (auto s = m_resultSets.rbegin(); s != m_resultSets.rend(); ++s)
@@ -370,13 +363,28 @@ void CInteractive::RemoveAllDataQuestions() {
 }
 
 void CInteractive::StoreWallAnswers(CWall* wall, int page) {
-    if (m_currentSet && m_currentSet->IsChoiceSet())
-        m_results->AddRecordFromWall(m_currentSet, wall, page);
+    if (!m_currentSet || !m_currentSet->IsChoiceSet())
+        return;
+    if (auto* choices = dynamic_cast<CChoiceSet*>(m_currentSet))
+        choices->AddRecordFromWall(wall, page, *this);
 }
 
 void CInteractive::RestoreWallAnswers(CWall* wall, int page) {
     if (m_currentSet)
-        m_results->RestoreChoices(m_currentSet, wall, page);
+        m_currentSet->RestoreChoices(wall, page, *this);
+}
+
+void CInteractive::RecordTextAnswer(CChip* chip) {
+    if (!chip || !m_currentSet || m_currentSet->GetSetType() != CRecordSet::TextType ||
+        chip->m_text.isEmpty())
+        return;
+    CStudent* pupil = chip->GetStudent();
+    if (!pupil)
+        return;
+    if (auto* texts = dynamic_cast<CTextSet*>(m_currentSet))
+        texts->AddText(pupil->m_id, chip->m_text);
+    m_currentSet->SetChanged(true);
+    pupil->SetModified();
 }
 
 // --- what the handset screens read ---

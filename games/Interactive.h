@@ -19,7 +19,6 @@ class CDocument;
 class CGame;
 class CInterface;
 class CRecordSet;
-class CResultsSeam;
 class CInterface_KV2_HID;
 class CInterface_KV1_HID;
 class CInterface_KV1_VCOM;
@@ -186,10 +185,6 @@ public:
     int GetSavedResultSetCount() const { return int(m_savedSets.size()); }
     // A game runs and the set at that index of the result-set list is the current one.
     bool IsActiveResultSet(int index) const;
-    // Where the session's calls into the results go; the recording results until another is set
-    // (not owned; null puts the recording results back).
-    CResultsSeam& GetResults() const { return *m_results; }
-    void SetResults(CResultsSeam* results);
     // The Joypad Text game is the current game.
     bool joypadTextGame = false;
     bool IsJoypadTextGameCurrent() const { return joypadTextGame; }
@@ -565,8 +560,6 @@ private:
     CRecordSet* m_currentSet = nullptr;
     CRecordSet* m_gameResultSet = nullptr;
     bool m_setsChanged = false;
-    std::unique_ptr<CResultsSeam> m_recordingResults;
-    CResultsSeam* m_results = nullptr;
     // The current question's items and options, and what the tally made of them.
     QList<CLinkItem> m_items;
     QList<CLinkItem> m_options;

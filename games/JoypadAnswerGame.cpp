@@ -8,9 +8,10 @@
 #include "games/Chip.h"
 #include "games/Games.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "handsets/Dictionary.h"
 #include "handsets/Interface.h"
+#include "results/MedalSet.h"
+#include "results/Student.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"
@@ -185,11 +186,25 @@ int CountUnanswered(const CChip& chip, int cells) {
 
 } // namespace
 
+namespace {
+
+// The current set when it is a medal table.
+CMedalSet* MedalTable(CRecordSet* set) {
+    return set && set->IsMedalTable() ? dynamic_cast<CMedalSet*>(set) : nullptr;
+}
+
+} // namespace
+
 void CInteractive::AwardMedal(CChip* chip, int item, int cells) {
-    if (!chip || !m_results->IsMedalSet(m_currentSet))
+    CMedalSet* table = MedalTable(m_currentSet);
+    if (!chip || !table)
         return;
-    const int held =
-        m_results->AwardMedal(m_currentSet, chip->GetStudent(), item, CountUnanswered(*chip, cells));
+    int held = 0;
+    if (const CStudent* pupil = chip->GetStudent()) {
+        table->AddMedal(pupil->m_id, item);
+        table->SetCounter(pupil->m_id, CountUnanswered(*chip, cells));
+        held = int(table->GetEntry(pupil->m_id).m_first.size());
+    }
     chip->Hop(true);
     m_medalMaximum = std::max(m_medalMaximum, held);
     chip->SetPupilChanged();
@@ -198,14 +213,19 @@ void CInteractive::AwardMedal(CChip* chip, int item, int cells) {
 }
 
 void CInteractive::RecordSecondMedal(CChip* chip, int item, int cells) {
-    if (!chip || !m_results->IsMedalSet(m_currentSet))
+    CMedalSet* table = MedalTable(m_currentSet);
+    if (!chip || !table)
         return;
-    m_results->RecordSecondMedal(m_currentSet, chip->GetStudent(), item, CountUnanswered(*chip, cells));
+    if (const CStudent* pupil = chip->GetStudent()) {
+        table->AddSecondMedal(pupil->m_id, item);
+        table->SetCounter(pupil->m_id, CountUnanswered(*chip, cells));
+    }
     chip->SetPupilChanged();
     SetResultsChanged();
 }
 
 void CInteractive::TouchMedalEntry(CChip* chip) {
-    if (chip && m_results->IsMedalSet(m_currentSet))
-        m_results->TouchMedalEntry(m_currentSet, chip->GetStudent());
+    CMedalSet* table = MedalTable(m_currentSet);
+    if (chip && table && chip->GetStudent())
+        table->TouchEntry(chip->GetStudent()->m_id);
 }

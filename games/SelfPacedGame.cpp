@@ -6,10 +6,10 @@
 #include "games/Chip.h"
 #include "games/Games.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "games/SessionHost.h"
 #include "handsets/Interface.h"
 #include "handsets/SelfPacedState.h"
+#include "results/RecordSet.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
 #include "wall/Wall.h"
@@ -77,7 +77,6 @@ void CGame_SelfPaced::ShowStatus(CInteractive* session, CWall*) {
         return;
     const int pageCount = int(pages->size());
     const int total = chips * pageCount;
-    CResultsSeam& results = session->GetResults();
     int sum = 0;
     int fewest = pageCount;
     int most = 0;
@@ -87,7 +86,7 @@ void CGame_SelfPaced::ShowStatus(CInteractive* session, CWall*) {
         CStudent* pupil = chip ? chip->GetStudent() : nullptr;
         if (!pupil)
             continue;
-        results.ComputePupilStats(set, pupil);
+        set->ComputePupilStats(*pupil);
         const int answered = pupil->m_correct + pupil->m_wrong;
         sum += answered;
         fewest = std::min(fewest, answered);

@@ -6,7 +6,7 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
+#include "handsets/ReviewQueries.h"
 #include "results/Class.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
@@ -31,19 +31,18 @@ bool CInterface_KV1::BuildQuestionSetReview(CInterface* receiver, CRecordSet* se
                                             int detail) {
     if (!receiver || !set || !receiver->GetSession())
         return false;
-    CResultsSeam& queries = receiver->GetSession()->GetResults();
     if (grouping != 0) {
         ForEachBoundPupil([&](CStudent& pupil) {
-            const CResultsSeam::ReviewCounters counters = queries.GetReviewCounters(set, &pupil);
+            const CReviewCounters counters = ReviewCounters(*set, &pupil);
             receiver->ShowReviewScore(pupil.m_chip, counters.correct, counters.wrong, counters.unanswered);
         });
         return true;
     }
-    const int correct = queries.GetReviewCorrectOption(set, item);
-    const QString correctText = queries.GetReviewCorrectText(set, item);
+    const int correct = ReviewCorrectOption(*set, item);
+    const QString correctText = ReviewCorrectText(*set, item);
     ForEachBoundPupil([&](CStudent& pupil) {
-        const int answer = queries.GetReviewAnswer(set, item, &pupil);
-        const QString answerText = answer < 0 ? GetText(159) : queries.GetReviewOptionText(set, item, answer);
+        const int answer = ReviewAnswer(*set, item, &pupil);
+        const QString answerText = answer < 0 ? GetText(159) : set->GetOptionText(item, answer);
         const int mark = answer < 0 ? 0 : (answer == correct ? 1 : 2);
         if (detail)
             receiver->ShowReviewAnswer(pupil.m_chip, item + 1, answerText,
@@ -57,14 +56,13 @@ bool CInterface_KV1::BuildQuestionSetReview(CInterface* receiver, CRecordSet* se
 bool CInterface_KV1::BuildPollSetReview(CInterface* receiver, CRecordSet* set, int grouping, int item, int) {
     if (!receiver || !set || !receiver->GetSession())
         return false;
-    CResultsSeam& queries = receiver->GetSession()->GetResults();
     const int question = grouping != 0 ? 0 : item;
-    if (question < 0 || question >= queries.GetReviewQuestionCount(set))
+    if (question < 0 || question >= set->GetItemCount())
         return false;
     const QString title = GetText(1025) + ' ' + QString::number(item + 1);
     ForEachBoundPupil([&](CStudent& pupil) {
-        const int answer = queries.GetReviewAnswer(set, question, &pupil);
-        receiver->ShowReviewChoice(pupil.m_chip, title, queries.GetReviewOptionText(set, question, answer));
+        const int answer = ReviewAnswer(*set, question, &pupil);
+        receiver->ShowReviewChoice(pupil.m_chip, title, set->GetOptionText(question, answer));
     });
     return true;
 }
@@ -74,7 +72,7 @@ void CInterface_KV1::SendReview(CChip* chip, CRecordSet* set, int grouping, int 
         return;
     bool shown = false;
     if (set) {
-        switch (m_session->GetResults().GetReviewKind(set)) {
+        switch (set->GetSetType()) {
         case 1:
             shown = BuildPollSetReview(this, set, grouping, item, detail);
             break;

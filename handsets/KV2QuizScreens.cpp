@@ -10,7 +10,7 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
+#include "results/RecordSet.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -286,7 +286,7 @@ void CInterface_KV2_HID::QuizScreenOne(CChip* chip, int) {
     EmitRegister(23, kMessageBlock, 1);
     EmitRegister(0, kFrameBlock, 1);
     EmitRegister(9, m_quizFirstBlocks[size_t(index)], m_quizBlockCounts[size_t(index)]);
-    if (CRecordSet* set = m_session->GetResultSet(); set && m_session->GetResults().CanAnalyse(set))
+    if (CRecordSet* set = m_session->GetResultSet(); set && set->SupportsAnalysis())
         EmitRegister(6, kPictureBlock, 2);
     EmitBeginObject(3);
     EmitFieldText(kHeaderObject, QStringLiteral("%1 of %2").arg(index + 1).arg(pages), kFont8);

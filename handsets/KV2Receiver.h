@@ -52,7 +52,6 @@ struct CInString {
 };
 
 class HandsetImageEncoder;
-class CResultsSeam;
 class CStudent;
 
 class CInterface_KV2_HID : public CInterface_HID {
@@ -643,7 +642,6 @@ private:
     int StoreReviewLines(int block, const QStringList& lines, int x, int y, int pitch, int font,
                          bool centred);
     void StartReviewSession();
-    CResultsSeam& ReviewQueries() const;
 
     CRecordSet* m_reviewSet = nullptr;
     int m_reviewGrouping = 0;

@@ -11,8 +11,8 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/ReviewQueries.h"
 #include "results/Class.h"
 #include "results/RecordSet.h"
 #include "results/Student.h"
@@ -95,13 +95,13 @@ struct Picture {
 // their order, then those of later questions not seen before. A link set's pages each have their
 // own options, so a later question's answer finds its own text, not the first question's option
 // of the same number.
-QStringList PollReviewTexts(const CResultsSeam& queries, const CRecordSet* set) {
+QStringList PollReviewTexts(const CRecordSet* set) {
     QStringList texts;
     QSet<QString> seen;
-    const int questions = queries.GetReviewQuestionCount(set);
+    const int questions = set->GetItemCount();
     for (int q = 0; q < questions; ++q)
-        for (int option = 0; option < queries.GetReviewOptionCount(set, q); ++option)
-            if (QString text = queries.GetReviewOptionText(set, q, option); !seen.contains(text)) {
+        for (int option = 0; option < set->GetOptionCount(q); ++option)
+            if (QString text = set->GetOptionText(q, option); !seen.contains(text)) {
                 seen.insert(text);
                 texts << text;
             }
@@ -111,10 +111,6 @@ QStringList PollReviewTexts(const CResultsSeam& queries, const CRecordSet* set) 
 } // namespace
 
 // ---- the review set and its queries ----
-
-CResultsSeam& CInterface_KV2_HID::ReviewQueries() const {
-    return m_session->GetResults();
-}
 
 CRecordSet* CInterface_KV2_HID::GetReviewSet() const {
     // The set belongs to the session, which may have deleted it since the review began.
@@ -151,7 +147,7 @@ void CInterface_KV2_HID::SendReview(CChip* chip, CRecordSet* set, int grouping, 
     m_reviewGrouping = grouping;
     m_reviewItem = item;
     m_reviewDetail = detail;
-    const int kind = ReviewQueries().GetReviewKind(set);
+    const int kind = set->GetSetType();
     if (chip) {
         switch (kind) {
         case 1:
@@ -354,14 +350,13 @@ void CInterface_KV2_HID::SendPollReviewScreens() {
     StartReviewSession();
     if (!IsDeviceOpen())
         return;
-    CResultsSeam& queries = ReviewQueries();
 
     // The arrows and the keys that page.
     StoreReviewArrows();
 
     // One page per answer text, no answer first.
     int block = kFirstPollPage;
-    const QStringList answers = PollReviewTexts(queries, set);
+    const QStringList answers = PollReviewTexts(set);
     const int options = int(answers.size());
     // Each page takes at most five blocks; one stays for the loading bar.
     for (int answer = -1; answer < options && block + 5 < kBroadcastSlots; ++answer) {
@@ -397,18 +392,15 @@ void CInterface_KV2_HID::SendPollReviewPage(CChip* chip) {
     CRecordSet* set = GetReviewSet();
     if (!chip || !set)
         return;
-    CResultsSeam& queries = ReviewQueries();
-    const int questions = queries.GetReviewQuestionCount(set);
+    const int questions = set->GetItemCount();
     const bool fresh = chip->m_screenState < 0;
     if (fresh || chip->m_screenState >= questions)
         chip->m_screenState = 0;
     const int page = chip->m_screenState;
-    const int answer = queries.GetReviewAnswer(set, page, chip->GetStudent());
+    const int answer = ReviewAnswer(*set, page, chip->GetStudent());
     // The page of the answer's text; an answer without a stored page shows none.
     const int answerPage =
-        answer < 0
-            ? 0
-            : 1 + int(PollReviewTexts(queries, set).indexOf(queries.GetReviewOptionText(set, page, answer)));
+        answer < 0 ? 0 : 1 + int(PollReviewTexts(set).indexOf(set->GetOptionText(page, answer)));
     BeginChipScreen(chip, fresh ? 0 : 1, true);
     if (answerPage >= 0 && answerPage < int(m_reviewPageFirst.size()))
         EmitRegister(0, m_reviewPageFirst[size_t(answerPage)], m_reviewPageCount[size_t(answerPage)]);
@@ -432,7 +424,7 @@ void CInterface_KV2_HID::SendMedalReviewScreens() {
     EmitFillRect(1, 0, 0, 160, 14, 5, false);
     CommitCommand();
     StoreReviewIcons(kMedalIconBlock);
-    StoreReviewAxis(kMedalAxisBlock, ReviewQueries().GetReviewItemCount(set));
+    StoreReviewAxis(kMedalAxisBlock, set->GetItemCount());
     BeginHandsetCommand(kMedalLabelBlock);
     const QString summary = QStringLiteral("summary");
     EmitText(kTitleObject, kFont12, 80 - MeasureText(summary, kFont12) / 2, 1, summary, kDefaultColour,
@@ -455,18 +447,15 @@ void CInterface_KV2_HID::SendMedalReviewScreen(CChip* chip) {
     CRecordSet* set = GetReviewSet();
     if (!chip || !set)
         return;
-    CResultsSeam& queries = ReviewQueries();
     const bool fresh = chip->m_screenState < 0;
     chip->m_screenState = 0;
     CStudent* pupil = chip->GetStudent();
-    const CResultsSeam::ReviewCounters counters =
-        pupil ? queries.GetReviewCounters(set, pupil) : CResultsSeam::ReviewCounters{};
-    const QString rank = queries.GetReviewRankText(set, pupil);
+    const CReviewCounters counters = ReviewCounters(*set, pupil);
+    const QString rank = ReviewRankText(pupil);
     BeginChipScreen(chip, fresh ? 0 : 1, true);
     EmitRegister(0, kFrameBlock, kMedalLabelBlock + 1);
     const int marksFont = MeasureText(rank, kFont16) <= kLargeRankWidth ? kFont16 : kFont12;
-    EmitFieldText(kMarksValueObject,
-                  QStringLiteral("%1/%2").arg(counters.correct).arg(queries.GetReviewItemCount(set)),
+    EmitFieldText(kMarksValueObject, QStringLiteral("%1/%2").arg(counters.correct).arg(set->GetItemCount()),
                   marksFont);
     EmitFieldText(kLeftValueObject, rank, kFont16);
     EmitReviewBars(counters.correct, counters.wrong, counters.unanswered);
@@ -483,7 +472,6 @@ void CInterface_KV2_HID::SendQuestionReviewScreens() {
     StartReviewSession();
     if (!IsDeviceOpen())
         return;
-    CResultsSeam& queries = ReviewQueries();
 
     // The summary page.
     BeginHandsetCommand(kFrameBlock);
@@ -492,7 +480,7 @@ void CInterface_KV2_HID::SendQuestionReviewScreens() {
     CommitCommand();
     StoreReviewArrows();
     StoreReviewIcons(kQuestionIconBlock);
-    StoreReviewAxis(kQuestionAxisBlock, queries.GetReviewItemCount(set));
+    StoreReviewAxis(kQuestionAxisBlock, set->GetItemCount());
     BeginHandsetCommand(kQuestionLabelBlock);
     const QString summary = QStringLiteral("summary");
     EmitText(kTitleObject, kFont12, 80 - MeasureText(summary, kFont12) / 2, 1, summary, kDefaultColour,
@@ -508,11 +496,11 @@ void CInterface_KV2_HID::SendQuestionReviewScreens() {
 
     // One page per question, and the blocks of each possible answer to it.
     int block = kFirstQuestionPage;
-    const int questions = queries.GetReviewQuestionCount(set);
+    const int questions = set->GetItemCount();
     for (int q = 0; q < questions; ++q) {
-        const int options = queries.GetReviewOptionCount(set, q);
+        const int options = set->GetOptionCount(q);
         QStringList lines;
-        WrapText(queries.GetReviewQuestionText(set, q), lines, 150, kFont12, 4);
+        WrapText(set->GetItemText(q), lines, 150, kFont12, 4);
         // A page is stored whole or not at all, and the loading bar keeps the block after the
         // last page below the last stored number.
         const int needed = 1 + int(lines.size()) + 2 * (options + 1);
@@ -530,8 +518,8 @@ void CInterface_KV2_HID::SendQuestionReviewScreens() {
         m_reviewPageFirst.push_back(first);
         m_reviewPageCount.push_back(block - first);
 
-        const int correct = queries.GetReviewCorrectOption(set, q);
-        QString correctText = queries.GetReviewCorrectText(set, q);
+        const int correct = ReviewCorrectOption(*set, q);
+        QString correctText = ReviewCorrectText(*set, q);
         FitText(correctText, 135, kFont12);
         std::vector<std::pair<int, int>> answers;
         for (int answer = -1; answer < options; ++answer) {
@@ -542,8 +530,7 @@ void CInterface_KV2_HID::SendQuestionReviewScreens() {
                 EmitText(kAnswerTextObject, kFont12, 20, 82, correctText, kDefaultColour, false);
                 CommitCommand();
             } else {
-                QString text =
-                    answer < 0 ? QStringLiteral("no answer") : queries.GetReviewOptionText(set, q, answer);
+                QString text = answer < 0 ? QStringLiteral("no answer") : set->GetOptionText(q, answer);
                 FitText(text, 135, kFont12);
                 BeginHandsetCommand(block++);
                 EmitMoveObject(kWrongIconObject, 5, 84, false);
@@ -569,7 +556,6 @@ void CInterface_KV2_HID::SendScoreReviewScreen(CChip* chip) {
     CRecordSet* set = GetReviewSet();
     if (!chip || !set || m_reviewPageFirst.empty())
         return;
-    CResultsSeam& queries = ReviewQueries();
     const bool fresh = chip->m_screenState < 0;
     if (fresh || chip->m_screenState >= int(m_reviewPageFirst.size()))
         chip->m_screenState = 0;
@@ -577,14 +563,12 @@ void CInterface_KV2_HID::SendScoreReviewScreen(CChip* chip) {
     CStudent* pupil = chip->GetStudent();
     BeginChipScreen(chip, fresh ? 0 : 1, true);
     if (page == 0) {
-        const CResultsSeam::ReviewCounters counters =
-            pupil ? queries.GetReviewCounters(set, pupil) : CResultsSeam::ReviewCounters{};
+        const CReviewCounters counters = ReviewCounters(*set, pupil);
         EmitRegister(0, kFrameBlock, kQuestionLabelBlock + 1);
-        const QString rank = queries.GetReviewRankText(set, pupil);
+        const QString rank = ReviewRankText(pupil);
         const int marksFont = MeasureText(rank, kFont16) <= kLargeRankWidth ? kFont16 : kFont12;
         EmitFieldText(kMarksValueObject,
-                      QStringLiteral("%1/%2").arg(counters.correct).arg(queries.GetReviewQuestionCount(set)),
-                      marksFont);
+                      QStringLiteral("%1/%2").arg(counters.correct).arg(set->GetItemCount()), marksFont);
         // A pupil with nothing counted has no percentage.
         const int counted = counters.correct + counters.wrong + counters.unanswered;
         EmitFieldText(kLeftValueObject,
@@ -596,8 +580,8 @@ void CInterface_KV2_HID::SendScoreReviewScreen(CChip* chip) {
         const int question = page - 1;
         EmitRegister(0, m_reviewPageFirst[size_t(page)], m_reviewPageCount[size_t(page)]);
         EmitRegister(1, kArrowBlock, 3);
-        const int answer = queries.GetReviewAnswer(set, question, pupil);
-        const int correct = queries.GetReviewCorrectOption(set, question);
+        const int answer = ReviewAnswer(*set, question, pupil);
+        const int correct = ReviewCorrectOption(*set, question);
         // The right answer shows its icon alone, any other both icons.
         EmitRegister(2, kQuestionIconBlock, answer >= 0 && answer == correct ? 1 : 2);
         const auto& answers = m_reviewAnswerBlocks[size_t(page)];

@@ -10,7 +10,6 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "handsets/SelfPacedState.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -267,7 +266,7 @@ void CInterface_KV2_HID::SelfPacedScreenOne(CChip* chip) {
         EmitText(kNumberObject, kFont8, 80 - MeasureText(number, kFont8) / 2, 115, number,
                  chip->m_colour == 6 ? 2 : 15, false);
         EmitEndObject();
-        const int answer = m_session->GetResults().GetRecordEntryAnswer(chip->m_wall, chip->GetStudent());
+        const int answer = SelfPaced::PageAnswer(chip->m_wall, chip->GetStudent());
         const std::vector<SelfPacedOption>* options =
             page < int(m_selfPacedOptions.size()) ? &m_selfPacedOptions[size_t(page)] : nullptr;
         if (answer >= 0 && answer <= kMaxOptions && options && answer < int(options->size()) &&

@@ -4,8 +4,8 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "handsets/KV2Receiver.h"
+#include "handsets/ReviewQueries.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ void CInterface_KV2_HID::DispatchReviewKeys(CRecordSet*, int, int, int) {
     if (!m_session || m_session->IsMode(kGameMode))
         return;
     CRecordSet* set = GetReviewSet();
-    const int kind = set ? ReviewQueries().GetReviewKind(set) : 0;
+    const int kind = set ? set->GetSetType() : 0;
     // A handler may send screens that read the queue: the keys are those of this tick.
     const std::vector<CKeyCom> keys = m_keys;
     for (const CKeyCom& key : keys) {
@@ -83,7 +83,7 @@ void CInterface_KV2_HID::OnPollReviewKey(const CKeyCom& key, CChip* chip) {
     CRecordSet* set = GetReviewSet();
     if (!chip || !set)
         return;
-    const int questions = ReviewQueries().GetReviewQuestionCount(set);
+    const int questions = set->GetItemCount();
     if (questions <= 1 || (!IsNextKey(key) && !IsPreviousKey(key)))
         return;
     chip->m_screenState = StepPage(chip->m_screenState, questions, key);

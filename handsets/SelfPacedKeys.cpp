@@ -12,7 +12,6 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "handsets/SelfPacedState.h"
 #include "platform/Clock.h"
 #include "wall/Tile.h"
@@ -65,7 +64,8 @@ void StoreAnswer(CInteractive& session, CChip& chip, CWall* shownWall, int answe
     const uint32_t now = GetTickCount();
     const uint32_t milliseconds = now - SelfPaced::LastAnswerTick(chip);
     SelfPaced::LastAnswerTick(chip) = now;
-    session.GetResults().SetRecordEntryAnswer(chip.m_wall, chip.GetStudent(), answer, text, milliseconds);
+    if (chip.m_wall && chip.GetStudent())
+        SetRecordEntryAnswer(*chip.m_wall, chip.GetStudent()->m_id, answer, text, milliseconds);
     if (chip.IsWaiting() && chip.m_wall && chip.m_wall == shownWall)
         chip.JumpToStack();
     session.SetResultsChanged();
@@ -141,11 +141,10 @@ int CInterface_KV2_HID::FindNextOpenPage(CChip* chip, int page) {
     if (!chip || !m_session || !m_pageList || m_pageList->isEmpty())
         return -1;
     const int count = int(m_pageList->size());
-    CResultsSeam& results = m_session->GetResults();
     const int from = page >= 0 && page < count ? page : count - 1;
     for (int step = 1; step <= count; ++step) {
         const int candidate = (from + step) % count;
-        if (results.GetRecordEntryAnswer(m_pageList->at(candidate), chip->GetStudent()) == -1)
+        if (SelfPaced::PageAnswer(m_pageList->at(candidate), chip->GetStudent()) == -1)
             return candidate;
     }
     return -1;
@@ -168,7 +167,7 @@ void CInterface_KV2_HID::OnSelfPacedKey(CChip* chip, const CKeyCom& key) {
     const int current = int(m_pageList->indexOf(chip->m_wall));
     switch (key.m_key) {
     case kNextOpenPageKey: {
-        if (m_session->GetResults().GetRecordEntryAnswer(chip->m_wall, chip->GetStudent()) == -1)
+        if (SelfPaced::PageAnswer(chip->m_wall, chip->GetStudent()) == -1)
             return;
         const int next = FindNextOpenPage(chip, current);
         if (next < 0) {
@@ -200,7 +199,6 @@ void CInterface_KV2_HID::OnSelfPacedText(CChip* chip, const QString&) {
         return;
     const int lines = m_selfPacedLineCounts[size_t(page)];
     const std::vector<SelfPacedOption>& options = m_selfPacedOptions[size_t(page)];
-    CResultsSeam& results = m_session->GetResults();
     for (int i = 0; i < int(options.size()) && i < kMaxOptions; ++i) {
         const int bit = options[size_t(i)].line;
         // A bit beyond the record or beyond the page's lines selects nothing.
@@ -209,8 +207,8 @@ void CInterface_KV2_HID::OnSelfPacedText(CChip* chip, const QString&) {
             continue;
         if (!(record->m_selectionMask[size_t(bit / 8)] & (1 << (bit % 8))))
             continue;
-        const bool first = results.GetRecordEntryAnswer(chip->m_wall, chip->GetStudent()) == -1 &&
-                           !SelfPaced::Finished(*chip);
+        const bool first =
+            SelfPaced::PageAnswer(chip->m_wall, chip->GetStudent()) == -1 && !SelfPaced::Finished(*chip);
         StoreAnswer(*m_session, *chip, m_currentWall, i, options[size_t(i)].text);
         if (first) {
             const int next = FindNextOpenPage(chip, page);

@@ -5,10 +5,19 @@
 // key handlers and their screens all read the chip through these names.
 
 #include "games/Chip.h"
+#include "results/Record.h"
+#include "results/Student.h"
+#include "wall/Wall.h"
 
 #include <cstdint>
 
 namespace SelfPaced {
+
+// The answer the pupil gave on the page, from the question record the page points to; -1 when he
+// gave none (or the page or pupil is missing).
+inline int PageAnswer(const CWall* page, const CStudent* pupil) {
+    return page && pupil ? GetRecordEntryAnswer(*page, pupil->m_id) : -1;
+}
 
 // The colour screen: the introduction, a page being worked on, the quiz completed.
 enum ScreenState : int32_t { kIntroduction = 0, kWorking = 1, kCompleted = 2 };

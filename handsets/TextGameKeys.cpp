@@ -9,7 +9,6 @@
 #include "games/Chip.h"
 #include "games/Games.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "games/SessionHost.h"
 #include "games/TextResource.h"
 #include "handsets/FirstGenReceiver.h"
@@ -134,7 +133,7 @@ QString ConvertRecord(const QString& record, bool keepTilde, const GlyphLookup& 
 void RecordMessage(CInteractive& session, CChip& chip) {
     if (chip.m_text.isEmpty())
         return;
-    session.GetResults().RecordTextAnswer(session.GetResultSet(), &chip, chip.m_text);
+    session.RecordTextAnswer(&chip);
     session.SetResultsChanged();
 }
 

@@ -6,12 +6,14 @@
 #include "games/Game.h"
 #include "games/GameDlg.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "games/TextResource.h"
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/Interface.h"
 #include "handsets/KV2Receiver.h"
 #include "results/AnalysisDoc.h"
+#include "results/Class.h"
+#include "results/ResultSets.h"
+#include "results/ResultsHost.h"
 #include "services/AppServices.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
@@ -435,11 +437,19 @@ CRecordSet* CFrameDocumentHost::MakeGameResultSet(bool mayContinue) {
     const CGame* game = CurrentGame();
     if (!session || !game)
         return nullptr;
-    CRecordSet* set = session->GetResults().PrepareGameResultSet(game->GetCategory());
-    if (!set)
+    std::unique_ptr<CRecordSet> made = CreateGameResultSet(game->GetCategory());
+    if (!made)
         return nullptr;
-    if (auto* recording = dynamic_cast<CRecordingResults*>(&session->GetResults()))
-        recording->SetChipSource(session);
+    // The set learns the wall and the game it records (a medal table names its items from them),
+    // and counts its statistics against every pupil in use.
+    auto* document = dynamic_cast<CZephkoraDoc*>(session->GetGameDocument());
+    if (CWall* wall = document ? document->GetWall() : nullptr)
+        made->SetSource(wall, game->GetType(), session);
+    else
+        made->m_gameType = game->GetType();
+    if (const CClass* pupils = GetCurrentClass())
+        made->SetPupilCount(pupils->GetListedCount());
+    CRecordSet* set = made.release();
     session->AddResultSet(set);
     return set;
 }
@@ -634,7 +644,7 @@ CRecordSet* CFrameDocumentHost::GetPollSet() const {
     if (!session || !session->GetCurrentGame())
         return nullptr;
     CRecordSet* set = session->GetResultSet();
-    return set && session->GetResults().IsPollSet(set) ? set : nullptr;
+    return set && set->IsPollSet() ? set : nullptr;
 }
 
 void CFrameDocumentHost::StartNextPollQuestion(CRecordSet* set, CWall* wall, int page) {
@@ -642,7 +652,7 @@ void CFrameDocumentHost::StartNextPollQuestion(CRecordSet* set, CWall* wall, int
     CGame* game = CurrentGame();
     if (!session || !game || !set)
         return;
-    session->GetResults().NextQuestion(set);
+    set->NextItem();
     session->SetPage(wall, page);
     session->ReturnAllChipsToColumn();
     game->ResetAllPupils(session);
@@ -652,22 +662,22 @@ void CFrameDocumentHost::StartNextPollQuestion(CRecordSet* set, CWall* wall, int
 
 int CFrameDocumentHost::GetItemCount(const CRecordSet* set) const {
     const CInteractive* session = FrameSession();
-    return session && set ? session->GetResults().GetItemCount(set) : 0;
+    return session && set ? set->GetItemCount() : 0;
 }
 
 bool CFrameDocumentHost::HasAnswers(const CRecordSet* set) const {
     const CInteractive* session = FrameSession();
-    return session && set && session->GetResults().HasAnswers(set);
+    return session && set && set->HasAnyAnswers();
 }
 
 bool CFrameDocumentHost::CanAnalyse(const CRecordSet* set) const {
     const CInteractive* session = FrameSession();
-    return session && set && session->GetResults().CanAnalyse(set);
+    return session && set && set->SupportsAnalysis();
 }
 
 void CFrameDocumentHost::ShowAnalysis(CRecordSet* set, int view, int page) {
     if (CInteractive* session = FrameSession(); session && set)
-        session->GetResults().ShowAnalysis(set, view, page);
+        GetResultsHost().ShowAnalysis(set, view, page);
 }
 
 bool CFrameDocumentHost::RunGameDialog(CWall* wall, CGame*& choice) {

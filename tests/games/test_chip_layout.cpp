@@ -4,11 +4,11 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "games/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "platform/Random.h"
 #include "results/Class.h"
+#include "results/Record.h"
 #include "results/Student.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
@@ -692,26 +692,32 @@ TEST_F(LayoutTest, ChipsPageThroughTheGamesWallsThemselves) {
     chip->GoToPreviousPage(session);
     EXPECT_EQ(chip->GetPage(), &b);
 
-    // The first page the pupil has not answered, else the last one.
-    struct AnsweredPages : CRecordingResults {
-        QList<CWall*> answered;
-        int GetRecordEntryAnswer(CWall* wall, CStudent*) override { return answered.contains(wall) ? 2 : -1; }
-    } results;
-    session.SetResults(&results);
-    results.answered = {&a};
+    // The first page the pupil has not answered in its question record, else the last one.
+    CStudent pupil(4);
+    chip->m_student = &pupil;
+    CRecord ra, rb, rc;
+    a.m_record = &ra;
+    b.m_record = &rb;
+    c.m_record = &rc;
+    SetRecordEntryAnswer(a, 4, 2, QStringLiteral("B"), 100);
+    SetRecordEntryAnswer(b, 5, 1, QStringLiteral("A"), 100); // another pupil's answer
     chip->m_selectedAnswer = 4;
     chip->GoToFirstOpenPage(session);
     EXPECT_EQ(chip->GetPage(), &b);
     EXPECT_EQ(chip->m_selectedAnswer, 0);
-    results.answered = {&a, &b, &c};
+    SetRecordEntryAnswer(b, 4, 0, QStringLiteral("A"), 100);
+    SetRecordEntryAnswer(c, 4, 1, QStringLiteral("B"), 100);
     chip->GoToFirstOpenPage(session);
     EXPECT_EQ(chip->GetPage(), &c);
-    results.answered.clear();
+    ra.DeleteAllEntries();
+    rb.DeleteAllEntries();
+    rc.DeleteAllEntries();
     chip->GoToFirstOpenPage(session);
     EXPECT_EQ(chip->GetPage(), &a);
 
+    chip->m_student = nullptr;
+    a.m_record = b.m_record = c.m_record = nullptr;
     session.RemoveAllChips();
-    session.SetResults(nullptr);
     session.SetWallList(nullptr);
 }
 

@@ -7,7 +7,7 @@
 #include "games/Game.h"
 #include "games/Games.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
+#include "results/MedalSet.h"
 #include "games/SessionHost.h"
 #include "handsets/KV2Receiver.h"
 #include "results/Class.h"
@@ -157,28 +157,22 @@ TEST_F(StartTest, ThePollStatusCountsThePupilsWhoAnswered) {
     EXPECT_EQ(host.progress, (QStringList{"0/0|0|1", "2/4|2|4", "|-1|100"}));
 }
 
-class MedalResults : public CRecordingResults {
-public:
-    bool IsMedalSet(CRecordSet* set) override { return set == medals; }
-    int GetMedalTotal(CRecordSet*, int list) override { return list == 0 ? 5 : 2; }
-    CRecordSet* medals = nullptr;
-};
-
 TEST_F(StartTest, TheJoypadAnswerStatusCountsMedalsAndTheTilesStillOpen) {
-    MedalResults results;
-    session.SetResults(&results);
     CGame* game = session.GetGameOfType(6);
     game->ShowStatus(&session, &wall); // no set: nothing
-    auto* set = new CRecordSet;
-    session.AddResultSet(set);
+    session.AddResultSet(new CRecordSet);
     game->ShowStatus(&session, &wall); // not a medal table: nothing
-    results.medals = set;
+    auto* medals = new CMedalSet;
+    for (int i = 0; i < 5; ++i)
+        medals->AddMedal(i % 2, i);
+    medals->AddSecondMedal(0, 1);
+    medals->AddSecondMedal(3, 2);
+    session.AddResultSet(medals);
     wall.GetTile(0)->m_answerKeys = QStringLiteral("228");
     wall.GetTile(4)->m_answerKeys = QStringLiteral("3");
     game->ShowStatus(&session, &wall);
     EXPECT_EQ(host.progress, QStringList{QStringLiteral("Right 5, Wrong 2|7|9")});
     session.RemoveAllResultSets();
-    session.SetResults(nullptr);
 }
 
 TEST_F(StartTest, TheGrabAllowedFlagStartsAsTheGameSaysAndToggles) {

@@ -4,7 +4,7 @@
 #include "games/Chip.h"
 #include "games/Game.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
+#include "results/ResultSets.h"
 #include "games/SessionHost.h"
 #include "results/Class.h"
 #include "support/FakeClock.h"
@@ -53,11 +53,10 @@ protected:
         return game;
     }
     CRecordSet* UseSet(int category) {
-        CRecordSet* set = session.GetResults().PrepareGameResultSet(category);
+        CRecordSet* set = CreateGameResultSet(category).release();
         session.AddResultSet(set);
         return set;
     }
-    CRecordingResults& Results() { return static_cast<CRecordingResults&>(session.GetResults()); }
 
     FakeClock clock;
     SessionServices services;
@@ -124,10 +123,11 @@ TEST_F(JoypadAnswerGame, MedalsGoToTheMedalTableTimedAndWithTheUnansweredCount) 
     CRecordSet* poll = UseSet(1);
     session.AwardMedal(chip, 0, 9);
     EXPECT_EQ(chip->m_highlight, 0);
-    EXPECT_EQ(Results().GetMedalTotal(poll, 0), 0);
+    EXPECT_FALSE(poll->HasAnyAnswers());
     session.RemoveAllResultSets();
 
-    auto* table = static_cast<CRecordedGameSet*>(UseSet(2));
+    auto* table = dynamic_cast<CMedalSet*>(UseSet(2));
+    ASSERT_NE(table, nullptr);
     session.TouchMedalEntry(chip);
     clock.ticks += 1500;
     chip->SetTileAnswered(0, true);
@@ -139,16 +139,19 @@ TEST_F(JoypadAnswerGame, MedalsGoToTheMedalTableTimedAndWithTheUnansweredCount) 
     EXPECT_EQ(session.GetMedalMaximum(), 1);
     clock.ticks += 700;
     session.RecordSecondMedal(chip, 1, 3);
-    ASSERT_EQ(table->m_medals.size(), 2);
-    EXPECT_EQ(table->m_medals[0].pupil, pupil);
-    EXPECT_EQ(table->m_medals[0].item, 2);
-    EXPECT_EQ(table->m_medals[0].list, 0);
-    EXPECT_EQ(table->m_medals[0].elapsed, 1500u);
-    EXPECT_EQ(table->m_medals[1].list, 1);
-    EXPECT_EQ(table->m_medals[1].elapsed, 700u);
+    ASSERT_EQ(table->GetEntries().size(), 1u);
+    const CMedalEntry& entry = table->GetEntries().at(pupil);
+    ASSERT_EQ(entry.m_first.size(), 1);
+    EXPECT_EQ(entry.m_first[0].m_kind, 2);
+    EXPECT_EQ(entry.m_first[0].m_elapsed, 1500);
+    ASSERT_EQ(entry.m_second.size(), 1);
+    EXPECT_EQ(entry.m_second[0].m_kind, 1);
+    EXPECT_EQ(entry.m_second[0].m_elapsed, 700);
+    EXPECT_EQ(table->m_firstTotal, 1);
+    EXPECT_EQ(table->m_secondTotal, 1);
     // Tile 1 of the three is still unanswered.
-    EXPECT_EQ(table->m_unanswered.value(pupil), 1);
-    EXPECT_TRUE(Results().HasAnswers(table));
+    EXPECT_EQ(entry.m_unanswered, 1);
+    EXPECT_TRUE(table->HasAnyAnswers());
 
     host.progress.clear();
     game->ShowStatus(&session, &wall);

@@ -1,17 +1,17 @@
 // The session engine over simulated receivers and the test clock: its start values, which receiver
-// it connects, how it watches the connection, the result-set lists it owns, and the calls it makes
-// into the results through the results seam.
+// it connects, how it watches the connection, the result-set lists it owns, and what it asks of
+// the current set and the class list.
 
 #include "document/DocHost.h"
 #include "document/VoteDoc.h"
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "games/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/TindrelReceiver.h"
 #include "results/Class.h"
+#include "results/ChoiceSet.h"
 #include "results/DataSet.h"
 #include "results/RecordSet.h"
 #include "support/FakeClock.h"
@@ -65,6 +65,22 @@ public:
     int refreshes = 0;
 };
 
+// What the sets below were asked to record and give back, in order.
+QStringList g_setCalls;
+
+// A poll set that also writes down what the session asks of it.
+class LoggingPollSet : public CPollSet {
+public:
+    void AddRecordFromWall(CWall* wall, int item, CInteractive& session) override {
+        g_setCalls << QStringLiteral("AddRecordFromWall %1").arg(item);
+        CPollSet::AddRecordFromWall(wall, item, session);
+    }
+    void RestoreChoices(CWall* wall, int item, CInteractive& session) override {
+        g_setCalls << QStringLiteral("RestoreChoices %1").arg(item);
+        CPollSet::RestoreChoices(wall, item, session);
+    }
+};
+
 // A result set of a chosen kind that counts its deletion.
 class TestSet : public CRecordSet {
 public:
@@ -75,6 +91,9 @@ public:
             ++*m_deletions;
     }
     int GetSetType() const override { return m_type; }
+    void RestoreChoices(CWall*, int item, CInteractive&) override {
+        g_setCalls << QStringLiteral("RestoreChoices %1").arg(item);
+    }
     bool IsScoredSet() const override { return m_scored; }
     bool IsChoiceSet() const override { return m_choice; }
 
@@ -87,7 +106,10 @@ private:
 
 class SessionEngine : public ::testing::Test {
 protected:
-    void SetUp() override { session.SetHost(&host); }
+    void SetUp() override {
+        g_setCalls.clear();
+        session.SetHost(&host);
+    }
     void TearDown() override { session.SetHost(nullptr); }
     int Count(const QString& line) const { return int(services.log.count(line)); }
     // Ticks every 10 ms, as the main window's timer does, for that long.
@@ -97,7 +119,6 @@ protected:
             session.PollTick(document);
         }
     }
-    CRecordingResults& results() { return static_cast<CRecordingResults&>(session.GetResults()); }
 
     EngineServices services;
     FakeClock clock;
@@ -336,7 +357,6 @@ TEST_F(SessionEngine, ResultSetListsKeepTheCurrentAndTheGameSet) {
     session.RemoveAllResultSets();
     EXPECT_EQ(session.GetResultSetCount(), 0);
     EXPECT_EQ(deletions, 4);
-    EXPECT_EQ(results().calls.filter("RemoveResultSet").size(), 4);
 }
 
 TEST_F(SessionEngine, TheDataQuestionsAreTheSavedSetsInTheirOrder) {
@@ -386,21 +406,27 @@ TEST_F(SessionEngine, TheDataQuestionsAreTheSavedSetsInTheirOrder) {
     EXPECT_EQ(session.GetResultSetCount(), 1); // the quiz stays
 }
 
-TEST_F(SessionEngine, ThePagesAnswersGoThroughTheSeamToTheCurrentSet) {
+TEST_F(SessionEngine, ThePagesAnswersGoToTheCurrentSet) {
     CWall wall;
     session.StoreWallAnswers(&wall, 2); // no current set: nothing
     session.RestoreWallAnswers(&wall, 2);
-    EXPECT_TRUE(results().calls.filter("Record").isEmpty());
-    EXPECT_TRUE(results().calls.filter("Restore").isEmpty());
+    EXPECT_TRUE(g_setCalls.isEmpty());
 
     session.AddResultSet(new TestSet(2, true, false, nullptr)); // a medal table keeps no pages
     session.RecordWallQuestion(&wall, 1);
     session.SetPage(&wall, 1);
+    // A set that calls itself a choice set without being one records nothing.
     session.AddResultSet(new TestSet(3, true, true, nullptr));
+    session.StoreWallAnswers(&wall, 3);
+    auto* poll = new LoggingPollSet;
+    session.AddResultSet(poll);
     session.StoreWallAnswers(&wall, 4);
     session.RestoreWallAnswers(&wall, 5);
-    EXPECT_EQ(results().calls.filter(QRegularExpression("Record|Restore")),
-              QStringList({"RestoreChoices 1", "AddRecordFromWall 4", "RestoreChoices 5"}));
+    EXPECT_EQ(g_setCalls, QStringList({"RestoreChoices 1", "RestoreChoices 3", "AddRecordFromWall 4",
+                                        "RestoreChoices 5"}));
+    // The poll recorded the page as its current question, and the page points at that record.
+    ASSERT_EQ(poll->GetItemCount(), 1);
+    EXPECT_EQ(wall.m_record, poll->GetRecord(0));
 }
 
 // Chips that leave during a game take their answers with them unless the page is stored first.
@@ -410,21 +436,24 @@ TEST_F(SessionEngine, ChipsLeavingDuringAGameStoreThePagesAnswersFirst) {
     session.SetWallList(&pages);
     session.SetCurrentReceiver(&session.serial);
     session.serial.SetCurrentWall(&second);
-    session.AddResultSet(new TestSet(1, false, true, nullptr));
+    auto* poll = new LoggingPollSet;
+    session.AddResultSet(poll);
     for (int id : {1, 2, 3})
         ASSERT_NE(session.ConnectHandset(id, -1, true, 0), nullptr);
 
     // Without a game nothing is stored.
     session.RemoveChipsAbove(2);
-    EXPECT_TRUE(results().calls.filter("AddRecordFromWall").isEmpty());
+    EXPECT_TRUE(g_setCalls.filter("AddRecordFromWall").isEmpty());
 
     CRecordingGame game;
     session.SetCurrentGame(&game, 0);
     session.SetMode(4);
     session.RemoveChipsAbove(1);
     session.RemoveAllChips();
-    EXPECT_EQ(results().calls.filter("AddRecordFromWall"),
+    EXPECT_EQ(g_setCalls.filter("AddRecordFromWall"),
               QStringList({"AddRecordFromWall 1", "AddRecordFromWall 1"}));
+    // The second page was recorded while its chips were still there.
+    EXPECT_EQ(second.m_record, poll->GetRecord(0));
     EXPECT_EQ(session.GetChipCount(), 0);
 
     session.SetCurrentGame(nullptr, 0);
@@ -433,30 +462,37 @@ TEST_F(SessionEngine, ChipsLeavingDuringAGameStoreThePagesAnswersFirst) {
     session.SetWallList(nullptr);
 }
 
-TEST_F(SessionEngine, TheRecordingResultsBindPupilsOnTheClassList) {
+TEST_F(SessionEngine, JoiningHandsetsBindPupilsOnTheClassList) {
     CClass pupils;
     SetCurrentClass(&pupils);
     pupils.GetStudent(0)->SetForename(QStringLiteral("Ada"));
-    CChip one, two;
-    one.m_handset = 7;
-    two.m_handset = 3;
-    CRecordingResults seam;
+    session.SetCurrentReceiver(&session.serial);
+    auto* poll = new CPollSet;
+    session.AddResultSet(poll);
     // The first vacant slot for each joining handset: slot 0 has a pupil already.
-    CStudent* first = seam.BindHandset(&one);
-    CStudent* second = seam.BindHandset(&two);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(first->m_id, 1);
-    EXPECT_EQ(second->m_id, 2);
-    EXPECT_EQ(one.m_student, first);
-    seam.RebuildListed();
-    EXPECT_EQ(seam.GetListedCount(), 3);
-    seam.SetHandset(first, nullptr);
-    EXPECT_EQ(one.m_student, nullptr);
-    seam.RebuildListed();
-    EXPECT_EQ(seam.GetListedCount(), 2);
-    EXPECT_EQ(seam.calls.first(), "BindHandset 7 -> 1");
+    CChip* one = session.ConnectHandset(7, -1, true, 0);
+    CChip* two = session.ConnectHandset(3, -1, true, 0);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    ASSERT_NE(one->m_student, nullptr);
+    ASSERT_NE(two->m_student, nullptr);
+    EXPECT_EQ(one->m_student->m_id, 1);
+    EXPECT_EQ(two->m_student->m_id, 2);
+    EXPECT_EQ(pupils.GetStudent(1)->m_chip, one);
+    // The current set counts its statistics against every pupil in use.
+    EXPECT_EQ(pupils.GetListedCount(), 3);
+    EXPECT_EQ(poll->GetPupilCount(), 3);
+    // A chip that leaves unbinds its pupil.
+    session.RemoveChipsAbove(3);
+    EXPECT_EQ(pupils.GetStudent(1)->m_chip, nullptr);
+    pupils.RebuildListed();
+    EXPECT_EQ(pupils.GetListedCount(), 2);
+    session.RemoveAllChips();
     SetCurrentClass(nullptr);
-    EXPECT_EQ(seam.BindHandset(&one), nullptr);
-    seam.SetHandset(second, nullptr);
+    // Without a class list a handset still joins, with no pupil.
+    CChip* alone = session.ConnectHandset(9, -1, true, 0);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(alone->m_student, nullptr);
+    session.RemoveAllChips();
+    session.SetCurrentReceiver(nullptr);
 }

@@ -6,7 +6,9 @@
 #include "games/Game.h"
 #include "games/Games.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
+#include "results/MedalSet.h"
+#include "results/ResultSets.h"
+#include "support/MedalLog.h"
 #include "handsets/Dictionary.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
@@ -65,11 +67,11 @@ protected:
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
         session.SetCurrentGame(game);
-        set = session.GetResults().PrepareGameResultSet(2);
+        set = CreateGameResultSet(2).release();
         session.AddResultSet(set);
         session.StartGame(&wall);
         services.sounds.clear();
-        Results().calls.clear();
+        medalLog.calls.clear();
     }
     void Press(int handset, int key, uint32_t after = 1500) {
         clock.ticks += after;
@@ -77,6 +79,7 @@ protected:
         ASSERT_EQ(driver.PollInput(), 1);
         driver.DispatchKeys();
         driver.ClearKeyQueue();
+        medalLog.Observe(session.GetResultSet());
     }
     // A word in multi-tap: a letter's key pressed once per step, quickly; a pause between letters.
     void TypeWord(int handset, const char* word) {
@@ -108,15 +111,12 @@ protected:
     }
     CChip* Chip(int handset) const { return session.FindChip(handset); }
     int Pupil(int handset) const { return Chip(handset)->GetStudent()->m_id; }
-    CRecordingResults& Results() { return static_cast<CRecordingResults&>(session.GetResults()); }
+    // The medals the table gained, in the order the pupils earned them (since the last call).
     QStringList MedalCalls() {
-        QStringList medals;
-        for (const QString& call : Results().calls)
-            if (call.contains(QStringLiteral("Medal")))
-                medals << call;
-        Results().calls.clear();
-        return medals;
+        medalLog.Observe(session.GetResultSet());
+        return medalLog.Take();
     }
+    CMedalLog medalLog;
     int Sounds(int sound) {
         int count = 0;
         for (const QString& s : services.sounds)

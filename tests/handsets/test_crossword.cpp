@@ -4,7 +4,9 @@
 
 #include "ColourReceiverFixture.h"
 #include "games/Game.h"
-#include "games/ResultsSeam.h"
+#include "results/MedalSet.h"
+#include "results/ResultSets.h"
+#include "support/MedalLog.h"
 #include "results/Class.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
@@ -103,18 +105,19 @@ protected:
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
         session.SetCurrentGame(game);
-        set = session.GetResults().PrepareGameResultSet(2);
+        set = CreateGameResultSet(2).release();
         session.AddResultSet(set);
         driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
         stepClock->step = 5;
         session.StartGame(&wall);
         stepClock->step = 0;
         ASSERT_EQ(session.GetCurrentReceiver(), &driver);
-        Results().calls.clear();
+        medalLog.calls.clear();
     }
     void Press(int handset, int key) {
         sim.InjectKeys({{handset, key}});
         Tick(1);
+        medalLog.Observe(session.GetResultSet());
     }
     void Type(int handset, const char* letters) {
         for (const char* l = letters; *l; ++l)
@@ -128,15 +131,12 @@ protected:
         return driver.GetCrossword().entries[size_t(row)][size_t(clue)];
     }
     QString Current(int handset) const { return driver.GetCrossword().current[size_t(handset)]; }
-    CRecordingResults& Results() { return static_cast<CRecordingResults&>(session.GetResults()); }
+    // The medals the table gained, in the order the pupils earned them (since the last call).
     QStringList MedalCalls() {
-        QStringList medals;
-        for (const QString& call : Results().calls)
-            if (call.contains(QStringLiteral("Medal")))
-                medals << call;
-        Results().calls.clear();
-        return medals;
+        medalLog.Observe(session.GetResultSet());
+        return medalLog.Take();
     }
+    CMedalLog medalLog;
 
     CClass pupils;
     CWall wall;

@@ -5,7 +5,9 @@
 #include "ColourReceiverFixture.h"
 #include "games/Game.h"
 #include "games/JoypadAnswer.h"
-#include "games/ResultsSeam.h"
+#include "results/MedalSet.h"
+#include "results/ResultSets.h"
+#include "support/MedalLog.h"
 #include "results/Class.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
@@ -68,30 +70,30 @@ protected:
         session.SetCurrentGame(answerGame);
         session.SetMode(4);
         driver.SetCurrentWall(&wall);
-        set = session.GetResults().PrepareGameResultSet(2);
+        set = CreateGameResultSet(2).release();
         session.AddResultSet(set);
         chip = session.ConnectHandset(kHandset, -1, true, 0);
         ASSERT_NE(chip, nullptr);
         chip->m_wall = &wall;
-        Results().calls.clear();
+        medalLog.calls.clear();
         driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
     }
     void Press(int key) {
         sim.InjectKeys({{kHandset, key}});
         Tick(1);
+        medalLog.Observe(session.GetResultSet());
     }
     void Send(const QByteArray& text) {
         sim.InjectText(kHandset, 1, 1, 1, text);
         Tick(1);
+        medalLog.Observe(session.GetResultSet());
     }
-    CRecordingResults& Results() { return static_cast<CRecordingResults&>(session.GetResults()); }
+    // The medals the table gained, in the order the pupils earned them.
     QStringList MedalCalls() {
-        QStringList medals;
-        for (const QString& call : Results().calls)
-            if (call.contains(QStringLiteral("Medal")))
-                medals << call;
-        return medals;
+        medalLog.Observe(session.GetResultSet());
+        return medalLog.calls;
     }
+    CMedalLog medalLog;
     int Pupil() const { return chip && chip->GetStudent() ? chip->GetStudent()->m_id : -1; }
 
     static constexpr int kHandset = 21;
@@ -484,7 +486,7 @@ TEST_F(JoypadAnswerColour, ThirtyHandsetsJoinMidGameAndEveryAnswerTheyGaveIsInTh
     // Any key takes a waiting pupil onto the wall.
     pressAll(kAction, everyone);
     pressAll(kRight, everyone);
-    Results().calls.clear();
+    medalLog.calls.clear();
     // Everyone answers the tile of his row; pupil 2 slips.
     for (int id : everyone) {
         const CChip* pupil = session.FindChip(id);
@@ -671,7 +673,7 @@ TEST_F(JoypadAnswerColour, WithoutTheAnswerCheckAWrongAnswerLeavesTheTileOpen) {
         EXPECT_EQ(chip->GetTileAnswerState(0), c.stateAfterWrong);
         Press(kUp); // leaves the result
         EXPECT_EQ(chip->m_screenState, c.screenAfterWrong);
-        Results().calls.clear();
+        medalLog.calls.clear();
         Send("paris");
         EXPECT_EQ(MedalCalls().size(), c.check ? 0 : 1);
     }

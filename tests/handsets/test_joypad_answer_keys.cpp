@@ -5,7 +5,9 @@
 #include "games/Chip.h"
 #include "games/Game.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
+#include "results/MedalSet.h"
+#include "results/ResultSets.h"
+#include "support/MedalLog.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "support/FakeClock.h"
@@ -64,11 +66,11 @@ protected:
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
         session.SetCurrentGame(game);
-        set = session.GetResults().PrepareGameResultSet(2);
+        set = CreateGameResultSet(2).release();
         session.AddResultSet(set);
         session.StartGame(&wall);
         services.sounds.clear();
-        Results().calls.clear();
+        medalLog.calls.clear();
     }
     void Press(int handset, int key) {
         clock.ticks += 1000;
@@ -76,6 +78,7 @@ protected:
         ASSERT_EQ(driver.PollInput(), 1);
         driver.DispatchKeys();
         driver.ClearKeyQueue();
+        medalLog.Observe(session.GetResultSet());
     }
     void Type(int handset, std::initializer_list<int> digits) {
         for (int d : digits)
@@ -91,14 +94,12 @@ protected:
     }
     CChip* Chip(int handset) const { return session.FindChip(handset); }
     int Pupil(int handset) const { return Chip(handset)->GetStudent()->m_id; }
-    CRecordingResults& Results() { return static_cast<CRecordingResults&>(session.GetResults()); }
+    // The medals the table gained, in the order the pupils earned them.
     QStringList MedalCalls() {
-        QStringList medals;
-        for (const QString& call : Results().calls)
-            if (call.contains(QStringLiteral("Medal")))
-                medals << call;
-        return medals;
+        medalLog.Observe(session.GetResultSet());
+        return medalLog.calls;
     }
+    CMedalLog medalLog;
     bool Sounded(int sound) const {
         for (const QString& s : services.sounds)
             if (s.startsWith(QString::number(sound) + ' '))
@@ -149,8 +150,8 @@ TEST_F(JoypadAnswerKeys, TypedDigitsAdvanceTheProgressAndTheLastOneEarnsAMedalAn
     // Threshold 1: the first right answer reveals the tile and closes it.
     EXPECT_TRUE(cat->m_shown);
     EXPECT_TRUE(cat->m_answerKeys.isEmpty());
-    EXPECT_EQ(session.GetResults().GetMedalTotal(set, 0), 1);
-    EXPECT_EQ(session.GetResults().GetMedalTotal(set, 1), 0);
+    EXPECT_EQ(dynamic_cast<CMedalSet*>(set)->m_firstTotal, 1);
+    EXPECT_EQ(dynamic_cast<CMedalSet*>(set)->m_secondTotal, 0);
     // A closed tile takes no more answers.
     Type(3, {2});
     EXPECT_EQ(MedalCalls().size(), 1);
@@ -243,7 +244,7 @@ TEST_F(JoypadAnswerKeys, TheClassCelebratesWhenEveryTileIsSolved) {
     Press(8, kRight);
     Type(8, {2});
     EXPECT_EQ(session.GetCelebration(), 200);
-    EXPECT_EQ(session.GetResults().GetMedalTotal(set, 0), 2);
+    EXPECT_EQ(dynamic_cast<CMedalSet*>(set)->m_firstTotal, 2);
 }
 
 TEST_F(JoypadAnswerKeys, AKindFourWallOffersNumberedAnswersChosenWithDAndR) {
@@ -419,7 +420,7 @@ TEST_F(JoypadAnswerKeys, OnAWordSearchAWordEarnsOneMedalAndOtherLettersTakeNoAns
     Type(1, {6, 6});
     EXPECT_EQ(MedalCalls(), QStringList{QStringLiteral("AwardMedal %1 0").arg(Pupil(1))});
     // The medal table counts the words left: none.
-    EXPECT_EQ(static_cast<CRecordedGameSet*>(set)->m_unanswered.value(Pupil(1)), 0);
+    EXPECT_EQ(dynamic_cast<CMedalSet*>(set)->GetEntry(Pupil(1)).m_unanswered, 0);
     // Every letter of the word is typed in full for him: typing it again elsewhere earns nothing.
     Press(1, kRight);
     ASSERT_EQ(Chip(1)->m_column, 2);

@@ -4,7 +4,7 @@
 
 #include "ColourReceiverFixture.h"
 #include "games/Games.h"
-#include "games/ResultsSeam.h"
+#include "results/ChoiceSet.h"
 #include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
@@ -443,14 +443,13 @@ TEST_F(MatchArrangement, MovesTrimsAndNeverLeavesTheFortyByFortyGrid) {
 
 // ---- the link set's page records ----
 
-TEST(MatchLinkPages, EachPageKeepsItsOwnRecordsAndNothingComesBack) {
+TEST(MatchLinkPages, TheLinkSetRecordsTheItemsOfThePageAndNothingComesBack) {
     ReceiverTestServices services;
     CStudent anna(4);
     CStudent ben(9);
     CInteractive session;
-    CRecordingResults results;
-    results.SetChipSource(&session);
-    CRecordedGameSet set(6);
+    // The session owns the set it records in.
+    CLinkSet& set = *new CLinkSet;
     CChip* first = session.ConnectHandset(1, -1, false, 0);
     CChip* second = session.ConnectHandset(2, -1, false, 0);
     ASSERT_TRUE(first && second);
@@ -463,9 +462,24 @@ TEST(MatchLinkPages, EachPageKeepsItsOwnRecordsAndNothingComesBack) {
     first->SetItemChoice(0, 1);
     first->SetItemChoice(1, 0);
     second->SetItemChoice(0, 1);
-    results.AddRecordFromWall(&set, &page0, 0);
+    session.AddResultSet(&set);
+    session.StoreWallAnswers(&page0, 0);
+    ASSERT_EQ(set.GetItemCount(), 2);
+    EXPECT_EQ(set.GetItemText(0), "keyword 0");
+    EXPECT_EQ(set.GetOptionCount(0), 2);
+    EXPECT_EQ(set.GetOptionText(0, 1), "match 1");
+    EXPECT_EQ(set.GetRecord(0)->GetHandsetCount(), 2);
+    const struct {
+        int item, pupil, answer;
+    } page0Cases[] = {{0, 4, 1}, {0, 9, 1}, {1, 4, 0}, {1, 9, -1}};
+    for (const auto& c : page0Cases) {
+        SCOPED_TRACE(testing::Message() << "item " << c.item << " pupil " << c.pupil);
+        EXPECT_EQ(set.GetAnswerIndex(c.item, c.pupil), c.answer);
+        EXPECT_EQ(set.GetAnswerText(c.item, c.pupil), c.answer < 0 ? QString() : set.GetOptionText(c.item, c.answer));
+    }
 
-    // The next page has three keywords; the pupils start it without pairs.
+    // The next page has three keywords; the pupils start it without pairs. Its items take the
+    // set's records in their order.
     CWall page1;
     BuildMatchWall(page1, 3, 2);
     page1.GetTile(0)->m_faceText = QStringLiteral("first of page 1");
@@ -473,40 +487,22 @@ TEST(MatchLinkPages, EachPageKeepsItsOwnRecordsAndNothingComesBack) {
     ResetMatchPairs(*first);
     ResetMatchPairs(*second);
     first->SetItemChoice(2, 1);
-    results.AddRecordFromWall(&set, &page1, 1);
-
-    ASSERT_EQ(set.m_linkPages.value(0).size(), 2);
-    ASSERT_EQ(set.m_linkPages.value(1).size(), 3);
-    const auto& kept = set.m_linkPages[0];
-    EXPECT_EQ(kept[0].question, "keyword 0");
-    EXPECT_EQ(kept[0].options, QStringList({"match 0", "match 1"}));
-    EXPECT_EQ(kept[0].handsets, 2);
-    const struct {
-        int page, item, pupil, answer;
-    } cases[] = {{0, 0, 4, 1},  {0, 0, 9, 1}, {0, 1, 4, 0}, {0, 1, 9, -1},
-                 {1, 0, 4, -1}, {1, 2, 4, 1}, {1, 2, 9, -1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "page " << c.page << " item " << c.item << " pupil " << c.pupil);
-        const auto& record = set.m_linkPages[c.page][c.item];
-        EXPECT_EQ(record.AnswerOf(c.pupil), c.answer);
-        for (const auto& a : record.answers) {
-            if (a.pupil == c.pupil) {
-                EXPECT_EQ(a.text, c.answer < 0 ? QString() : record.options[c.answer]);
-            }
-        }
-    }
-    EXPECT_EQ(set.m_linkPages[1][0].question, "first of page 1");
-    EXPECT_EQ(results.GetItemCount(&set), 5);
-    EXPECT_TRUE(results.HasAnswers(&set));
-    EXPECT_FALSE(set.m_linkChanged);
+    session.StoreWallAnswers(&page1, 1);
+    ASSERT_EQ(set.GetItemCount(), 3);
+    EXPECT_EQ(set.GetItemText(0), "first of page 1");
+    EXPECT_EQ(set.GetAnswerIndex(0, 4), -1);
+    EXPECT_EQ(set.GetAnswerIndex(2, 4), 1);
+    EXPECT_EQ(set.GetAnswerIndex(2, 9), -1);
+    EXPECT_TRUE(set.HasAnyAnswers());
 
     // Recording the page again notes a changed answer; restoring gives nothing back.
+    set.SetChanged(false);
     first->SetItemChoice(2, 0);
-    results.AddRecordFromWall(&set, &page1, 1);
-    EXPECT_TRUE(set.m_linkChanged);
-    EXPECT_EQ(set.m_linkPages[1][2].AnswerOf(4), 0);
+    session.StoreWallAnswers(&page1, 1);
+    EXPECT_TRUE(set.IsChanged());
+    EXPECT_EQ(set.GetAnswerIndex(2, 4), 0);
     ResetMatchPairs(*first);
-    results.RestoreChoices(&set, &page0, 0);
+    session.RestoreWallAnswers(&page0, 0);
     EXPECT_EQ(first->GetItemChoice(0), -1);
     EXPECT_EQ(first->GetChoice(), -1);
 

@@ -6,7 +6,8 @@
 
 #include "ColourReceiverFixture.h"
 #include "games/Games.h"
-#include "games/ResultsSeam.h"
+#include "results/ChoiceSet.h"
+#include "results/ResultSets.h"
 #include "results/Class.h"
 #include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
@@ -62,8 +63,7 @@ protected:
         BuildQuizPage(first, 4);
         BuildQuizPage(second, 6);
         pages = {&first, &second};
-        results().SetChipSource(&session);
-        set = results().PrepareGameResultSet(3);
+        set = CreateGameResultSet(3).release();
         session.AddResultSet(set);
         for (int id = 1; id <= kPupils; ++id)
             ASSERT_NE(session.ConnectHandset(id, -1, true, 0), nullptr);
@@ -72,11 +72,9 @@ protected:
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
         session.SetCurrentGame(nullptr);
-        results().SetChipSource(nullptr);
         session.RemoveAllChips();
         SetCurrentClass(nullptr);
     }
-    CRecordingResults& results() { return static_cast<CRecordingResults&>(session.GetResults()); }
     // The private quiz starts on the page as the document starts it: the data sent again.
     void Play(CWall* page) {
         CGame* game = session.GetGameOfType(12);
@@ -104,15 +102,16 @@ protected:
         }
     }
     // The answers the set keeps for a page, by handset, as answer numbers.
-    QMap<int, int> Recorded(int page, const CWall& wall) const {
+    QMap<int, int> Recorded(int page, const CWall&) const {
         QMap<int, int> answers;
-        const auto* game = dynamic_cast<const CRecordedGameSet*>(set);
-        if (!game || page >= game->m_records.size())
+        const auto* choices = dynamic_cast<const CChoiceSet*>(set);
+        const CRecord* record = choices ? choices->GetRecord(page) : nullptr;
+        if (!record)
             return answers;
-        for (const auto& [pupil, choice] : game->m_records[page])
+        for (const auto& [pupil, entry] : record->GetEntries())
             for (int i = 0; i < session.GetChipCount(); ++i)
-                if (const CChip* chip = session.GetChip(i); chip->GetStudentId() == pupil)
-                    answers[chip->m_handset] = wall.GetTile(choice)->m_code - 9;
+                if (const CChip* chip = session.GetChip(i); chip->GetStudentId() == pupil && entry.m_answerIndex >= 0)
+                    answers[chip->m_handset] = entry.m_answerIndex + 1;
         return answers;
     }
     QMap<int, int> Expected(int page) const {

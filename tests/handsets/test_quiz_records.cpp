@@ -1,9 +1,9 @@
 // The question record's single answers as the answer games write them: the wall-side helpers act
-// on the record the page points to and nothing else, and the results seam passes a pupil's answer
-// to them and reads it back for the games.
+// on the record the page points to and nothing else, and the self-paced quiz reads a pupil's answer
+// back through them.
 
 #include "games/Chip.h"
-#include "games/ResultsSeam.h"
+#include "handsets/SelfPacedState.h"
 #include "results/Record.h"
 #include "results/Student.h"
 #include "wall/Wall.h"
@@ -48,29 +48,23 @@ TEST(QuizRecords, TheWallSideHelpersWriteTheRecordThePagePointsTo) {
     page.m_record = nullptr;
 }
 
-TEST(QuizRecords, TheRecordingResultsPassAPupilsAnswerThroughThePage) {
-    CRecordingResults results;
+TEST(QuizRecords, TheSelfPacedQuizReadsAPupilsAnswerThroughThePage) {
     CWall page;
     CStudent pupil;
     pupil.m_id = 12;
-    // A page without a question record: the answer is kept by the recording results alone.
-    results.SetRecordEntryAnswer(&page, &pupil, 1, QStringLiteral("B"), 300);
-    EXPECT_EQ(results.GetRecordEntryAnswer(&page, &pupil), 1);
+    // A page without a question record has no answer.
+    SetRecordEntryAnswer(page, pupil.m_id, 1, QStringLiteral("B"), 300);
+    EXPECT_EQ(SelfPaced::PageAnswer(&page, &pupil), -1);
 
-    // With a record the page's record answers, and holds the answer written since.
     CRecord record;
     page.m_record = &record;
-    EXPECT_EQ(results.GetRecordEntryAnswer(&page, &pupil), -1);
-    results.SetRecordEntryAnswer(&page, &pupil, 2, QStringLiteral("C"), 300);
-    EXPECT_EQ(results.GetRecordEntryAnswer(&page, &pupil), 2);
+    EXPECT_EQ(SelfPaced::PageAnswer(&page, &pupil), -1);
+    SetRecordEntryAnswer(page, pupil.m_id, 2, QStringLiteral("C"), 300);
+    EXPECT_EQ(SelfPaced::PageAnswer(&page, &pupil), 2);
     EXPECT_EQ(record.GetEntry(12).m_answerText, "C");
-    EXPECT_EQ(results.calls.filter("SetRecordEntryAnswer"),
-              QStringList({"SetRecordEntryAnswer 12 1", "SetRecordEntryAnswer 12 2"}));
-    // No page or no pupil: nothing is written, no answer is read.
-    results.SetRecordEntryAnswer(nullptr, &pupil, 2, QString(), 0);
-    results.SetRecordEntryAnswer(&page, nullptr, 2, QString(), 0);
-    EXPECT_EQ(results.GetRecordEntryAnswer(nullptr, &pupil), -1);
-    EXPECT_EQ(results.GetRecordEntryAnswer(&page, nullptr), -1);
+    // No page or no pupil: no answer is read, and nothing is made.
+    EXPECT_EQ(SelfPaced::PageAnswer(nullptr, &pupil), -1);
+    EXPECT_EQ(SelfPaced::PageAnswer(&page, nullptr), -1);
     EXPECT_EQ(record.GetEntryCount(), 1);
     page.m_record = nullptr;
 }

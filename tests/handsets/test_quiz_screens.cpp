@@ -4,7 +4,7 @@
 
 #include "ColourReceiverFixture.h"
 #include "games/Games.h"
-#include "games/ResultsSeam.h"
+#include "results/ResultSets.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -244,7 +244,7 @@ TEST_F(ColourQuizScreens, AnOptionWiderThan140PixelsIsCutWithDots) {
 }
 
 TEST_F(ColourQuizScreens, EachPupilsScreenIsMadeOfTheStoredBlocksOfItsPage) {
-    session.AddResultSet(session.GetResults().PrepareGameResultSet(3));
+    session.AddResultSet(CreateGameResultSet(3).release());
     CChip* red = Join(3, 0);
     CChip* grey = Join(4, 6);
     Play(11, &six);

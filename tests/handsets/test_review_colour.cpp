@@ -4,7 +4,9 @@
 // gives the review a small set of its own.
 
 #include "ColourReceiverFixture.h"
-#include "games/ResultsSeam.h"
+#include "results/ChoiceSet.h"
+#include "results/MedalSet.h"
+#include "results/ResultSets.h"
 #include "results/Class.h"
 #include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
@@ -95,11 +97,30 @@ protected:
     }
     int PupilOf(const CChip* chip) const { return chip->GetStudent()->m_id; }
     // A set the session owns, under review in the analysis window.
-    CRecordedGameSet* Review(int category) {
-        auto* set = new CRecordedGameSet(category);
+    CRecordSet* Review(int category) {
+        CRecordSet* set = CreateGameResultSet(category).release();
         session.AddResultSet(set);
         review.set = set;
         return set;
+    }
+    static CMedalSet* Medals(CRecordSet* set) { return dynamic_cast<CMedalSet*>(set); }
+    // A question record of a choice set: its text, options, right option and the pupils' choices
+    // (pupil id, option).
+    static CRecord* Ask(CRecordSet* set, const QString& text, const QStringList& options, int correct,
+                        std::initializer_list<std::pair<int, int>> answers = {}) {
+        auto record = std::make_unique<CRecord>();
+        record->m_question = text;
+        record->m_options = options;
+        record->m_optionCount = int(options.size());
+        record->m_correctIndex = correct;
+        for (const auto& [pupil, answer] : answers) {
+            CRecordEntry& entry = record->GetEntry(pupil);
+            entry.m_answerIndex = answer;
+            entry.m_answerText = options.value(answer);
+        }
+        CRecord* kept = record.get();
+        dynamic_cast<CChoiceSet*>(set)->AppendRecord(std::move(record));
+        return kept;
     }
     // The analysis window shows its set: every handset gets the stored pages (a new handset
     // session first) and then its first page.
@@ -138,8 +159,8 @@ TEST_F(ColourReview, AxisStepAndMaximumFollowTheItemCount) {
     Join(5);
     for (const auto& c : cases) {
         SCOPED_TRACE("items " + std::to_string(c.total));
-        CRecordedGameSet* set = Review(2);
-        set->m_reviewItems = c.total;
+        CRecordSet* set = Review(2);
+        Medals(set)->m_itemCount = c.total;
         screens.Clear();
         Show();
         EXPECT_EQ(driver.GetReviewAxisMaximum(), c.maximum);
@@ -176,14 +197,14 @@ TEST_F(ColourReview, AxisStepAndMaximumFollowTheItemCount) {
 TEST_F(ColourReview, MedalSummaryShowsMarksRankAndBarsUpToTheMaximum) {
     CChip* first = Join(5);
     CChip* second = Join(6);
-    CRecordedGameSet* set = Review(2);
-    set->m_reviewItems = 10;
+    CRecordSet* set = Review(2);
+    Medals(set)->m_itemCount = 10;
     // Three right and twelve wrong for the first pupil (more than the axis holds), two unanswered.
     for (int i = 0; i < 3; ++i)
-        set->m_medals.append({PupilOf(first), i, 0, 0});
+        Medals(set)->AddMedal(PupilOf(first), i);
     for (int i = 0; i < 12; ++i)
-        set->m_medals.append({PupilOf(first), i, 1, 0});
-    set->m_unanswered[PupilOf(first)] = 2;
+        Medals(set)->AddSecondMedal(PupilOf(first), i);
+    Medals(set)->SetCounter(PupilOf(first), 2);
     first->GetStudent()->m_rankText = QStringLiteral("=2nd");
     second->GetStudent()->m_rankText = QStringLiteral("10th of 30");
     Show();
@@ -231,12 +252,11 @@ TEST_F(ColourReview, MedalSummaryShowsMarksRankAndBarsUpToTheMaximum) {
 
 TEST_F(ColourReview, PollReviewPagesThroughTheQuestionsRoundTheEnds) {
     CChip* chip = Join(7);
-    CRecordedGameSet* set = Review(1);
-    set->m_reviewQuestions = {{"Colour?", {"red", "a much longer answer that needs a few lines of text"}, -1},
-                              {"Size?", {"small", "big"}, -1},
-                              {"Shape?", {"round", "square"}, -1}};
+    CRecordSet* set = Review(1);
     const int pupil = PupilOf(chip);
-    set->m_records = {{{pupil, 1}}, {}, {{pupil, 0}}};
+    Ask(set, "Colour?", {"red", "a much longer answer that needs a few lines of text"}, -1, {{pupil, 1}});
+    Ask(set, "Size?", {"small", "big"}, -1);
+    Ask(set, "Shape?", {"round", "square"}, -1, {{pupil, 0}});
     Show();
 
     // One page per answer text, no answer first: the first question's options, then the later
@@ -291,11 +311,11 @@ TEST_F(ColourReview, PollReviewPagesThroughTheQuestionsRoundTheEnds) {
 TEST_F(ColourReview, LinkSetReviewPagesThroughEveryPagesItemsWithTheirOwnOptions) {
     CChip* chip = Join(9);
     const int pupil = PupilOf(chip);
-    CRecordedGameSet* set = Review(6);
-    // Two pages of an opinion game, recorded second page first; their choices differ.
-    set->m_linkPages[3] = {{"Trips", {"no", "yes"}, 1, {{pupil, 1, "yes", 0}}}};
-    set->m_linkPages[0] = {{"Homework", {"never", "always"}, 1, {{pupil, 0, "never", 0}}},
-                           {"Sport", {"never", "always"}, 1, {}}};
+    CRecordSet* set = Review(6);
+    // Items of an opinion game with options of their own; the pupil's choices differ.
+    Ask(set, "Homework", {"never", "always"}, -1, {{pupil, 0}});
+    Ask(set, "Sport", {"never", "always"}, -1);
+    Ask(set, "Trips", {"no", "yes"}, -1, {{pupil, 1}});
     Show();
     const auto& firsts = driver.GetReviewPageFirst();
     ASSERT_EQ(firsts.size(), 5u);
@@ -321,9 +341,8 @@ TEST_F(ColourReview, LinkSetReviewPagesThroughEveryPagesItemsWithTheirOwnOptions
 
 TEST_F(ColourReview, OneQuestionPollIgnoresThePagingKeys) {
     Join(8);
-    CRecordedGameSet* set = Review(1);
-    set->m_reviewQuestions = {{"Only?", {"yes", "no"}, -1}};
-    set->m_records = {{}};
+    CRecordSet* set = Review(1);
+    Ask(set, "Only?", {"yes", "no"}, -1);
     Show();
     const size_t before = SentTo(8);
     ASSERT_GT(before, 0u);
@@ -336,9 +355,8 @@ TEST_F(ColourReview, OneQuestionQuizPagesBetweenSummaryAndQuestion) {
     CChip* right = Join(9);
     CChip* wrong = Join(10);
     CChip* silent = Join(11);
-    CRecordedGameSet* set = Review(3);
-    set->m_reviewQuestions = {{"Two and two?", {"three", "four", "five"}, 1}};
-    set->m_records = {{{PupilOf(right), 1}, {PupilOf(wrong), 2}}};
+    CRecordSet* set = Review(3);
+    Ask(set, "Two and two?", {"three", "four", "five"}, 1, {{PupilOf(right), 1}, {PupilOf(wrong), 2}});
     Show();
 
     ASSERT_EQ(driver.GetReviewPageFirst().size(), 2u);
@@ -435,8 +453,8 @@ TEST_F(ColourReview, ASetOfAnotherKindGetsThePleaseWaitScreenOnce) {
     EXPECT_TRUE(screen->HasRegister(0, 5, 1)) << Describe(screen);
 
     // A review that starts again clears the mark.
-    CRecordedGameSet* poll = Review(1);
-    poll->m_reviewQuestions = {{"Q", {"a"}, -1}};
+    CRecordSet* poll = Review(1);
+    Ask(poll, "Q", {"a"}, -1);
     Show();
     Review(4);
     screens.Clear();
@@ -446,9 +464,9 @@ TEST_F(ColourReview, ASetOfAnotherKindGetsThePleaseWaitScreenOnce) {
 
 TEST_F(ColourReview, KeysJoinNewHandsetsAndLeaveARunningGameAlone) {
     CChip* chip = Join(14);
-    CRecordedGameSet* set = Review(1);
-    set->m_reviewQuestions = {{"A", {"x"}, -1}, {"B", {"y"}, -1}};
-    set->m_records = {{}, {}};
+    CRecordSet* set = Review(1);
+    Ask(set, "A", {"x"}, -1);
+    Ask(set, "B", {"y"}, -1);
     Show();
     ASSERT_EQ(Last(14)->TextOf(0, 0x50), "1/2");
 
@@ -476,16 +494,17 @@ TEST_F(ColourReview, KeysJoinNewHandsetsAndLeaveARunningGameAlone) {
 }
 
 TEST_F(ColourReview, ThirtyPupilsPageThroughTheirOwnAnswersAndAJoiningHandsetStartsAfresh) {
-    CRecordedGameSet* set = Review(3);
-    set->m_reviewQuestions = {{"One", {"a", "b", "c"}, 0}, {"Two", {"a", "b"}, 1}, {"Three", {"x", "y"}, 0}};
-    set->m_records = {{}, {}, {}};
+    CRecordSet* set = Review(3);
+    CRecord* one = Ask(set, "One", {"a", "b", "c"}, 0);
+    Ask(set, "Two", {"a", "b"}, 1);
+    Ask(set, "Three", {"x", "y"}, 0);
     std::vector<CChip*> chips;
     for (int handset = 1; handset <= 30; ++handset) {
         CChip* chip = Join(handset);
         chips.push_back(chip);
         // Pupil k answers the first question with option k mod 4 (3 is none).
         if (handset % 4 != 3)
-            set->m_records[0].append({PupilOf(chip), handset % 4});
+            one->GetEntry(PupilOf(chip)).m_answerIndex = handset % 4;
     }
     Show();
     for (CChip* chip : chips) {
@@ -519,12 +538,10 @@ TEST_F(ColourReview, ThirtyPupilsPageThroughTheirOwnAnswersAndAJoiningHandsetSta
 
 TEST_F(ColourReview, AQuizTooLongForTheStoredBlocksKeepsWholePagesWithinThem) {
     CChip* chip = Join(15);
-    CRecordedGameSet* set = Review(3);
+    CRecordSet* set = Review(3);
     for (int q = 0; q < 60; ++q)
-        set->m_reviewQuestions.append(
-            {QStringLiteral("Question number %1 is long enough for two lines of text").arg(q + 1),
-             {"one", "two", "three", "four"},
-             q % 4});
+        Ask(set, QStringLiteral("Question number %1 is long enough for two lines of text").arg(q + 1),
+            {"one", "two", "three", "four"}, q % 4);
     Show();
     const auto& firsts = driver.GetReviewPageFirst();
     const auto& counts = driver.GetReviewPageCount();

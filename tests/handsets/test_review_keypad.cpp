@@ -5,7 +5,8 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
+#include "results/ChoiceSet.h"
+#include "results/ResultSets.h"
 #include "handsets/FirstGenReceiver.h"
 #include "results/Class.h"
 #include "results/Student.h"
@@ -57,10 +58,26 @@ protected:
         session.RemoveAllChips();
         SetCurrentClass(nullptr);
     }
-    CRecordedGameSet* MakeSet(int category) {
-        auto* set = new CRecordedGameSet(category);
+    CRecordSet* MakeSet(int category) {
+        CRecordSet* set = CreateGameResultSet(category).release();
         session.AddResultSet(set);
         return set;
+    }
+    // A question record of a choice set: its text, options, right option and the pupils' choices
+    // (pupil id, option).
+    static void Ask(CRecordSet* set, const QString& text, const QStringList& options, int correct,
+                    std::initializer_list<std::pair<int, int>> answers) {
+        auto record = std::make_unique<CRecord>();
+        record->m_question = text;
+        record->m_options = options;
+        record->m_optionCount = int(options.size());
+        record->m_correctIndex = correct;
+        for (const auto& [pupil, answer] : answers) {
+            CRecordEntry& entry = record->GetEntry(pupil);
+            entry.m_answerIndex = answer;
+            entry.m_answerText = options.value(answer);
+        }
+        dynamic_cast<CChoiceSet*>(set)->AppendRecord(std::move(record));
     }
 
     SessionServices services{{{159, QStringLiteral("No answer")}, {1025, QStringLiteral("Snapshot")}}};
@@ -70,11 +87,11 @@ protected:
 };
 
 TEST_F(KeypadReview, QuestionSetReviewArguments) {
-    CRecordedGameSet* set = MakeSet(3);
-    set->m_reviewQuestions = {{"Two and two?", {"three", "four"}, 1}, {"Red?", {"yes", "no"}, 0}};
+    CRecordSet* set = MakeSet(3);
     // Pupil 0 right then wrong, pupil 1 wrong then nothing, pupil 2 nothing; pupil 3 answered
     // without a handset.
-    set->m_records = {{{0, 1}, {1, 0}, {3, 1}}, {{0, 1}}};
+    Ask(set, "Two and two?", {"three", "four"}, 1, {{0, 1}, {1, 0}, {3, 1}});
+    Ask(set, "Red?", {"yes", "no"}, 0, {{0, 1}});
     const struct {
         int grouping, item, detail;
         QStringList expected;
@@ -106,16 +123,10 @@ TEST_F(KeypadReview, QuestionSetReviewArguments) {
 TEST_F(KeypadReview, PollAndLinkSetReviewArguments) {
     for (int category : {1, 6}) {
         SCOPED_TRACE(category);
-        CRecordedGameSet* set = MakeSet(category);
-        if (category == 1) {
-            set->m_reviewQuestions = {{"Colour?", {"red", "green"}, -1}, {"Size?", {"small", "big"}, -1}};
-            set->m_records = {{{0, 1}, {2, 7}}, {{0, 0}, {1, 1}}};
-        } else {
-            // A link set keeps its items as page records: the questions follow the pages' order,
-            // whatever order the pages were recorded in. Pupil 2's option 7 is out of range.
-            set->m_linkPages[4] = {{"Size?", {"small", "big"}, 3, {{0, 0, "small", 0}, {1, 1, "big", 1}}}};
-            set->m_linkPages[1] = {{"Colour?", {"red", "green"}, 3, {{0, 1, "green", 0}, {2, 7, "", -1}}}};
-        }
+        CRecordSet* set = MakeSet(category);
+        // Pupil 2's option 7 is out of range: no answer text (a link set counts it as none).
+        Ask(set, "Colour?", {"red", "green"}, -1, {{0, 1}, {2, 7}});
+        Ask(set, "Size?", {"small", "big"}, -1, {{0, 0}, {1, 1}});
         const struct {
             int grouping, item;
             QStringList expected;

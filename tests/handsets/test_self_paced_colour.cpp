@@ -5,7 +5,8 @@
 
 #include "ColourReceiverFixture.h"
 #include "games/Game.h"
-#include "games/ResultsSeam.h"
+#include "results/Record.h"
+#include "results/ResultSets.h"
 #include "results/Class.h"
 #include "results/Student.h"
 #include "support/ColourScreenDecoder.h"
@@ -85,10 +86,10 @@ protected:
         session.SetWallList(&pageList);
         driver.BindGame(pageList[0], game, CRect(20, 2, 620, 402), &pageList);
         driver.SetQuizDataSent(false);
-        set = session.GetResults().PrepareGameResultSet(3);
+        set = CreateGameResultSet(3).release();
         session.AddResultSet(set);
         for (int k = 0; k < count; ++k)
-            session.GetResults().AddRecordFromWall(set, pageList[k], k);
+            session.StoreWallAnswers(pageList[k], k);
         driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
         stepClock->step = 5;
         game->Start(&session, pageList[0]);
@@ -99,7 +100,6 @@ protected:
         ASSERT_NE(chip->GetStudent(), nullptr);
         // The handset joined the running game.
         game->OnChipJoined(chip, &session);
-        Results().calls.clear();
     }
     void Press(int key) {
         sim.InjectKeys({{kHandset, key}});
@@ -123,14 +123,19 @@ protected:
         sim.InjectRaw(packet);
         Tick(1);
     }
-    CRecordingResults& Results() { return static_cast<CRecordingResults&>(session.GetResults()); }
     int Page() const { return int(pageList.indexOf(chip->m_wall)); }
-    // The log line of an answer stored, and the response time kept with the page's answer.
-    QString Call(int answer) const {
-        return QStringLiteral("SetRecordEntryAnswer %1 %2").arg(chip->GetStudent()->m_id).arg(answer);
+    // The pupil's answer in the page's question record, -1 none.
+    int Answer(int page) { return GetRecordEntryAnswer(*pageList[page], chip->GetStudent()->m_id); }
+    // "page answer" for every page the pupil answered, and the response time kept with an answer.
+    QStringList Stored() {
+        QStringList stored;
+        for (int k = 0; k < int(pageList.size()); ++k)
+            if (Answer(k) >= 0)
+                stored << QStringLiteral("%1 %2").arg(k).arg(Answer(k));
+        return stored;
     }
     uint32_t Time(int page) {
-        return Results().pageAnswers.value(pageList[page]).value(chip->GetStudent()->m_id).milliseconds;
+        return pageList[page]->m_record->GetEntry(chip->GetStudent()->m_id).m_responseTime;
     }
     const ColourScreenDecoder::Command* Last() const { return screens.LastScreen(kHandset); }
     size_t ScreenCount() const { return screens.Screens(kHandset).size(); }
@@ -242,9 +247,9 @@ TEST_F(SelfPacedColour, AnswersAreTimedAndTheHintLeadsThroughTheOpenPagesToCompl
     ASSERT_EQ(Page(), 2);
     stepClock->now += 4000;
     Select({2});
-    EXPECT_EQ(Results().calls, QStringList{Call(1)});
+    EXPECT_EQ(Stored(), QStringList{"2 1"});
     EXPECT_EQ(Time(2), 4000u);
-    EXPECT_EQ(Results().GetRecordEntryAnswer(pageList[2], chip->GetStudent()), 1);
+    EXPECT_EQ(Answer(2), 1);
     EXPECT_EQ(Hint(), QStringLiteral("go to 4"));
     // The chip waits for the wall's page, not this one.
     EXPECT_TRUE(chip->IsWaiting());
@@ -252,7 +257,7 @@ TEST_F(SelfPacedColour, AnswersAreTimedAndTheHintLeadsThroughTheOpenPagesToCompl
     const size_t sent = ScreenCount();
     stepClock->now += 1500;
     Select({3});
-    EXPECT_EQ(Results().calls.last(), Call(2));
+    EXPECT_EQ(Stored(), QStringList{"2 2"});
     EXPECT_EQ(Time(2), 1500u);
     EXPECT_EQ(ScreenCount(), sent);
     // The page's screen marks the chosen line and shows the hint.
@@ -276,7 +281,7 @@ TEST_F(SelfPacedColour, AnswersAreTimedAndTheHintLeadsThroughTheOpenPagesToCompl
     }
     // On the wall's page the answer sends the chip to the side stack.
     EXPECT_TRUE(chip->IsStacked());
-    EXPECT_EQ(Results().calls.size(), 6);
+    EXPECT_EQ(Stored(), (QStringList{"0 0", "1 0", "2 2", "3 0", "4 0"}));
 
     // Nothing open: key 35 completes the quiz.
     Press(kNextOpen);
@@ -319,16 +324,16 @@ TEST_F(SelfPacedColour, SelectionBitsOutsideTheRecordOrThePageSelectNothing) {
         packet.prepend(char(packet.size()));
         sim.InjectRaw(packet);
         Tick(1);
-        EXPECT_TRUE(Results().calls.isEmpty());
+        EXPECT_TRUE(Stored().isEmpty());
     }
     // A page of no list: ignored.
     CWall stranger;
     chip->SetPage(&stranger);
     Select({1});
-    EXPECT_TRUE(Results().calls.isEmpty());
+    EXPECT_TRUE(Stored().isEmpty());
     chip->SetPage(pageList[1]);
     Select({1});
-    EXPECT_EQ(Results().calls.size(), 1);
+    EXPECT_EQ(Stored(), QStringList{"1 0"});
 }
 
 TEST_F(SelfPacedColour, AQuizOfMorePagesThanTheTablesOnceHeldKeepsEveryPage) {
@@ -348,7 +353,7 @@ TEST_F(SelfPacedColour, AQuizOfMorePagesThanTheTablesOnceHeldKeepsEveryPage) {
     Press(kPrevious);
     ASSERT_EQ(Page(), 209);
     Select({3});
-    EXPECT_EQ(Results().GetRecordEntryAnswer(pageList[209], chip->GetStudent()), 2);
+    EXPECT_EQ(Answer(209), 2);
     EXPECT_EQ(Hint(), QStringLiteral("go to 1"));
 }
 

@@ -6,7 +6,8 @@
 #include "games/Chip.h"
 #include "games/Game.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
+#include "results/Record.h"
+#include "results/ResultSets.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/Student.h"
@@ -73,10 +74,13 @@ protected:
         session.SetCurrentGame(game);
         session.SetMode(4);
         driver.BindGame(pageList[0], game, CRect(20, 2, 620, 402), &pageList);
-        set = session.GetResults().PrepareGameResultSet(3);
+        set = CreateGameResultSet(3).release();
         session.AddResultSet(set);
+        // The document records every page of a quiz into the new set: each page points at its
+        // question record.
+        for (int k = 0; k < int(pageList.size()); ++k)
+            session.StoreWallAnswers(pageList[k], k);
         game->Start(&session, pageList[0]);
-        Results().calls.clear();
         session.TakeResultsChanged();
         Sent();
     }
@@ -104,15 +108,19 @@ protected:
         sim.ClearWritten();
         return count;
     }
-    CRecordingResults& Results() { return static_cast<CRecordingResults&>(session.GetResults()); }
     int Page() const { return int(pageList.indexOf(chip->m_wall)); }
-    // The log line of an answer stored, and the response time kept with the page's answer.
-    QString Call(int answer) const {
-        return QStringLiteral("SetRecordEntryAnswer %1 %2").arg(chip->GetStudent()->m_id).arg(answer);
+    // The pupil's entry in the page's question record.
+    CRecordEntry& Entry(int page) { return pageList[page]->m_record->GetEntry(chip->GetStudent()->m_id); }
+    int Answer(int page) { return GetRecordEntryAnswer(*pageList[page], chip->GetStudent()->m_id); }
+    // "page answer" for every page the pupil answered, and the response time kept with an answer.
+    QStringList Stored() {
+        QStringList stored;
+        for (int k = 0; k < int(pageList.size()); ++k)
+            if (Answer(k) >= 0)
+                stored << QStringLiteral("%1 %2").arg(k).arg(Answer(k));
+        return stored;
     }
-    uint32_t Time(int page) {
-        return Results().pageAnswers.value(pageList[page]).value(chip->GetStudent()->m_id).milliseconds;
-    }
+    uint32_t Time(int page) { return Entry(page).m_responseTime; }
 
     static constexpr int kHandset = 7;
     FakeClock clock;
@@ -166,44 +174,44 @@ TEST_F(SelfPacedKeypads, UpAndDownScrollTheLinesAndMoveTheHighlightOverTheOption
         // Every key redraws the pupil's screen.
         EXPECT_EQ(Sent(), 1);
     }
-    EXPECT_TRUE(Results().calls.isEmpty());
+    EXPECT_TRUE(Stored().isEmpty());
 }
 
 TEST_F(SelfPacedKeypads, XAnswersWithTheHighlightTimedFromThePreviousAnswer) {
     // X without a highlighted option does nothing but redraw.
     Press(kKeyX);
-    EXPECT_TRUE(Results().calls.isEmpty());
+    EXPECT_TRUE(Stored().isEmpty());
     EXPECT_TRUE(chip->IsWaiting());
     EXPECT_FALSE(session.TakeResultsChanged());
 
     // Game start at 1000; down at 3000 highlights option 1, X at 4000 answers it after 3000 ms.
     Press(kDown);
     Press(kKeyX);
-    EXPECT_EQ(Results().calls, QStringList{Call(0)});
+    EXPECT_EQ(Stored(), QStringList{"0 0"});
     EXPECT_EQ(Time(0), 3000u);
     EXPECT_TRUE(session.TakeResultsChanged());
     EXPECT_EQ(chip->m_gameCounters[3], 1);
     // The answer was on the page the wall shows: the chip goes to the side stack.
     EXPECT_TRUE(chip->IsStacked());
-    EXPECT_EQ(Results().GetRecordEntryAnswer(pageList[0], chip->GetStudent()), 0);
+    EXPECT_EQ(Answer(0), 0);
 
     // A changed answer replaces it, timed from the first answer.
     Press(kDown);
     Press(kDown);
     Press(kKeyX);
-    EXPECT_EQ(Results().calls.last(), Call(1));
+    EXPECT_EQ(Stored(), QStringList{"0 1"});
     EXPECT_EQ(Time(0), 3000u);
-    EXPECT_EQ(Results().GetRecordEntryAnswer(pageList[0], chip->GetStudent()), 1);
-    EXPECT_EQ(Results().pageAnswers[pageList[0]][chip->GetStudent()->m_id].text, QStringLiteral("p1o2"));
+    EXPECT_EQ(Answer(0), 1);
+    EXPECT_EQ(Entry(0).m_answerText, QStringLiteral("p1o2"));
 
     // On another page the chip stays where it is.
     Press(kRight);
     ASSERT_EQ(Page(), 1);
     Press(kDown);
     Press(kKeyX);
-    EXPECT_EQ(Results().calls.last(), Call(0));
+    EXPECT_EQ(Stored(), (QStringList{"0 1", "1 0"}));
     EXPECT_EQ(Time(1), 3000u);
-    EXPECT_EQ(Results().GetRecordEntryAnswer(pageList[1], chip->GetStudent()), 0);
+    EXPECT_EQ(Answer(1), 0);
     EXPECT_TRUE(chip->IsStacked());
 }
 

@@ -5,7 +5,7 @@
 #include "games/Chip.h"
 #include "games/Game.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
+#include "results/ResultSets.h"
 #include "games/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
@@ -68,10 +68,9 @@ struct StatusQuiz {
         session.SetMode(4);
         CWall* first = pageList.isEmpty() ? nullptr : pageList[0];
         driver.BindGame(first, game, CRect(20, 2, 620, 402), &pageList);
-        CRecordSet* set = session.GetResults().PrepareGameResultSet(3);
-        session.AddResultSet(set);
+        session.AddResultSet(CreateGameResultSet(3).release());
         for (int k = 0; k < pageCount; ++k)
-            session.GetResults().AddRecordFromWall(set, pageList[k], k);
+            session.StoreWallAnswers(pageList[k], k);
         if (first)
             game->Start(&session, first);
     }

@@ -7,7 +7,8 @@
 #include "PollTestGame.h"
 #include "TextBankHost.h"
 #include "games/Games.h"
-#include "games/ResultsSeam.h"
+#include "results/Class.h"
+#include "results/TextSet.h"
 #include "handsets/TextGameSupport.h"
 #include "support/ColourScreenDecoder.h"
 
@@ -57,11 +58,17 @@ protected:
         driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
         chip = session.ConnectHandset(kHandset, -1, false, 0);
         ASSERT_NE(chip, nullptr);
+        // The pupil the texts are kept for, in the text set the game fills.
+        SetCurrentClass(&pupils);
+        ASSERT_NE(pupils.BindHandset(chip), nullptr);
+        session.AddResultSet(new CTextSet);
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
         session.SetCurrentGame(nullptr, 0);
         session.SetHost(&host);
+        session.RemoveAllResultSets();
+        SetCurrentClass(nullptr);
     }
     // The game of that type runs on the wall; its stored blocks are not looked at here.
     void Play(int type) {
@@ -92,13 +99,15 @@ protected:
         screens.Clear();
         return texts;
     }
-    CRecordingResults& Results() { return dynamic_cast<CRecordingResults&>(session.GetResults()); }
+    // The texts the session kept in the current text set, pupil by pupil.
     QStringList Recorded() {
         QStringList texts;
-        for (const auto& [pupil, text] : Results().textAnswers)
-            texts << text;
+        if (const auto* set = dynamic_cast<const CTextSet*>(session.GetResultSet()))
+            for (const QStringList& answers : set->Answers())
+                texts << answers;
         return texts;
     }
+    CClass pupils;
 
     // The game sends every handset its stored blocks: a new handset session first.
     void SendAll() {

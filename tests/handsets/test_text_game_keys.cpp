@@ -7,7 +7,8 @@
 #include "games/Chip.h"
 #include "games/Game.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
+#include "results/Class.h"
+#include "results/TextSet.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/TextGameSupport.h"
 #include "support/FakeClock.h"
@@ -34,6 +35,8 @@ protected:
         wall.m_rows = 1;
         for (int i = 0; i < 2; ++i)
             wall.AddTile(i, 0, 1, 1)->m_faceText = QStringLiteral("T%1").arg(i);
+        SetCurrentClass(&pupils);
+        session.AddResultSet(new CTextSet);
         for (int id : {3, 5, 7})
             chips.push_back(session.ConnectHandset(id, -1, true, 0));
         for (CChip* chip : chips)
@@ -43,6 +46,8 @@ protected:
         session.SetCurrentGame(nullptr, 0);
         session.SetCurrentReceiver(nullptr);
         session.SetHost(nullptr);
+        session.RemoveAllResultSets();
+        SetCurrentClass(nullptr);
     }
     void Start(int type, int choice) {
         session.SetTextEntryChoice(choice);
@@ -71,13 +76,15 @@ protected:
         sim.ClearWritten();
         return n;
     }
-    CRecordingResults& Results() { return dynamic_cast<CRecordingResults&>(session.GetResults()); }
+    // The texts the session kept in the current text set, pupil by pupil.
     QStringList Recorded() {
         QStringList texts;
-        for (const auto& [pupil, text] : Results().textAnswers)
-            texts << text;
+        if (const auto* set = dynamic_cast<const CTextSet*>(session.GetResultSet()))
+            for (const QStringList& answers : set->Answers())
+                texts << answers;
         return texts;
     }
+    CClass pupils;
 
     FakeClock clock;
     SessionServices services;

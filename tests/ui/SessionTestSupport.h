@@ -10,9 +10,13 @@
 #include "games/Game.h"
 #include "games/GameDlg.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
+#include "results/ChoiceSet.h"
+#include "results/MedalSet.h"
+#include "results/ResultsHost.h"
+#include "results/TextSet.h"
 #include "platform/framework/CommandRouter.h"
 #include "support/FakeClock.h"
+#include "support/MedalLog.h"
 #include "support/RecordingDriver.h"
 
 #include <QApplication>
@@ -57,6 +61,16 @@ private:
     CZephkoraApp& m_app;
 };
 
+// What the results side asked the main window to show: "ShowAnalysis <grouping> <page>".
+class AnalysisRecorder : public CResultsHost {
+public:
+    void ShowAnalysis(CRecordSet* set, int grouping, int page) override {
+        if (set)
+            calls << QStringLiteral("ShowAnalysis %1 %2").arg(grouping).arg(page);
+    }
+    QStringList calls;
+};
+
 template <class Driver> struct SessionFixture : ViewFixture {
     FakeClock clock;
     Driver driver;
@@ -64,6 +78,7 @@ template <class Driver> struct SessionFixture : ViewFixture {
     CZephkoraDoc* doc = nullptr;
 
     SessionFixture() : ViewFixture(true) {
+        SetResultsHost(&analysis);
         frame->AttachSession(&app.session);
         driver.Initialise(&app.session);
         app.session.SetCurrentReceiver(&driver);
@@ -79,6 +94,7 @@ template <class Driver> struct SessionFixture : ViewFixture {
                 d->StopGame(0);
         app.session.SetCurrentReceiver(nullptr);
         frame->AttachSession(nullptr);
+        SetResultsHost(nullptr);
     }
 
     // A new activity, active, whose page is a wall of the kind with three tiles.
@@ -94,7 +110,40 @@ template <class Driver> struct SessionFixture : ViewFixture {
         return made;
     }
 
-    CRecordingResults& results() { return static_cast<CRecordingResults&>(app.session.GetResults()); }
+    // ===== the sets the games record in
+    // The set the game records in, as the document and the session hold it.
+    CRecordSet* Set() const { return app.session.GetResultSet(); }
+    CChoiceSet* Choices() const { return dynamic_cast<CChoiceSet*>(Set()); }
+    CMedalSet* MedalTable() const { return dynamic_cast<CMedalSet*>(Set()); }
+    CTextSet* Texts() const { return dynamic_cast<CTextSet*>(Set()); }
+    // The medals the current table gained since the log was last emptied, in the order the
+    // pupils earned them ("AwardMedal <pupil> <item>", "RecordSecondMedal <pupil> <item>").
+    QStringList MedalCalls() {
+        medalLog.Observe(Set());
+        return medalLog.calls;
+    }
+    void ClearMedalCalls() {
+        medalLog.Observe(Set());
+        medalLog.calls.clear();
+    }
+    // How many medals of the first (right) or second (wrong) list the table awarded.
+    int MedalTotal(int list) const {
+        const CMedalSet* table = MedalTable();
+        return !table ? 0 : list == 0 ? table->m_firstTotal : table->m_secondTotal;
+    }
+    // The pupil's choice in the choice set's record of the item, -1 none.
+    int RecordedChoice(int item, const CChip* chip) const {
+        CChoiceSet* set = Choices();
+        const CRecord* record = set ? set->GetRecord(item) : nullptr;
+        if (!record || !chip || !chip->GetStudent())
+            return -1;
+        const auto& entries = record->GetEntries();
+        const auto found = entries.find(chip->GetStudent()->m_id);
+        return found == entries.end() ? -1 : found->second.m_answerIndex;
+    }
+    CMedalLog medalLog;
+    AnalysisRecorder analysis;
+    // ===== end of the sets the games record in
 
     // The command as a ribbon control sends it: only when its update enables it.
     bool Ribbon(UINT id) { return CCommandRouter::Instance().ExecuteIfEnabled(id); }

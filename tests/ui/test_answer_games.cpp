@@ -121,7 +121,7 @@ struct AnswerGames : ReceiverHolder, SessionFixture<SteppedColourDriver> {
     }
     CChip* Chip(int handset) const { return app.session.FindChip(handset); }
     int Pupil(int handset) const { return Chip(handset)->GetStudent()->m_id; }
-    int Medals(int list) { return results().GetMedalTotal(doc->m_pVotedSet, list); }
+    int Medals(int list) { return MedalTotal(list); }
     static int ClueOf(int handset) { return (handset - 1) % kClues; }
     // Every pupil types his word (or the given one), a letter a tick.
     void TypeWords(const std::vector<std::pair<int, QString>>& words) {
@@ -157,13 +157,13 @@ TEST(AnswerGames, ThirtyColourHandsetsSolveTheCrosswordUntilEveryClueIsMarked) {
     ASSERT_TRUE(f.StartFromRibbon(4));
     f.stepClock.step = 0;
     ASSERT_EQ(f.app.session.GetRunningGameType(), 4);
-    ASSERT_TRUE(f.results().IsMedalSet(f.doc->m_pVotedSet));
+    ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() && f.MedalTable() == f.doc->m_pVotedSet);
     ASSERT_EQ(f.driver.GetCrossword().clueCount, kClues);
     for (int clue = 0; clue < kClues; ++clue)
         EXPECT_FALSE(f.ClueMarked(clue)) << clue;
     // Three pupils must solve a clue before the wall shows it.
     f.app.session.SetRevealThreshold(3);
-    f.results().calls.clear();
+    f.ClearMedalCalls();
     f.spy.sounds.clear();
 
     // The first key leaves the introduction; then each pupil steps down to his clue.
@@ -186,7 +186,7 @@ TEST(AnswerGames, ThirtyColourHandsetsSolveTheCrosswordUntilEveryClueIsMarked) {
     // Pupil 7 slips on his clue first, then leaves the cross with a key.
     f.TypeWords({{7, QStringLiteral("RUT")}});
     EXPECT_EQ(f.Chip(7)->m_gameCounters[2], -2);
-    EXPECT_EQ(f.results().calls, QStringList{QStringLiteral("RecordSecondMedal %1 0").arg(f.Pupil(7))});
+    EXPECT_EQ(f.MedalCalls(), QStringList{QStringLiteral("RecordSecondMedal %1 0").arg(f.Pupil(7))});
     EXPECT_EQ(f.SoundCount(QStringLiteral("6 -1500 0 22050")), 1);
     f.PressAll({{7, kAction}});
     EXPECT_EQ(f.Chip(7)->m_gameCounters[2], 0);
@@ -208,7 +208,7 @@ TEST(AnswerGames, ThirtyColourHandsetsSolveTheCrosswordUntilEveryClueIsMarked) {
     }
     for (int id = 1; id <= kPupils; ++id) {
         EXPECT_EQ(f.Chip(id)->m_gameCounters[2], -3) << id;
-        EXPECT_TRUE(f.results().calls.contains(
+        EXPECT_TRUE(f.MedalCalls().contains(
             QStringLiteral("AwardMedal %1 %2").arg(f.Pupil(id)).arg(AnswerGames::ClueOf(id))))
             << id;
     }
@@ -269,7 +269,7 @@ struct KeypadAnswerGames : KeypadHolder, SessionFixture<CInterface_KV1_HID> {
         Tick();
     }
     CChip* Chip(int handset) const { return app.session.FindChip(handset); }
-    int Medals(int list) { return results().GetMedalTotal(doc->m_pVotedSet, list); }
+    int Medals(int list) { return MedalTotal(list); }
 };
 
 } // namespace
@@ -278,14 +278,14 @@ TEST(AnswerGames, ThirtyKeypadsSendTypedAnswersAndEveryTileTurnsAtItsThirdFinder
     KeypadAnswerGames f;
     ASSERT_TRUE(f.StartFromRibbon(4));
     ASSERT_EQ(f.app.session.GetRunningGameType(), 4);
-    ASSERT_TRUE(f.results().IsMedalSet(f.doc->m_pVotedSet));
+    ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() && f.MedalTable() == f.doc->m_pVotedSet);
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
     ASSERT_FALSE(f.driver.IsSetupPending());
     f.app.session.SetRevealThreshold(3);
     for (int id = 1; id <= kPupils; ++id)
         ASSERT_EQ(f.Chip(id)->m_textMode, 3) << id;
-    f.results().calls.clear();
+    f.ClearMedalCalls();
     f.spy.sounds.clear();
 
     // First every pupil sends a number no tile has: thirty wrong answers, nothing turns.
@@ -301,7 +301,7 @@ TEST(AnswerGames, ThirtyKeypadsSendTypedAnswersAndEveryTileTurnsAtItsThirdFinder
     EXPECT_EQ(f.Medals(0), kPupils);
     for (int id = 1; id <= kPupils; ++id) {
         EXPECT_EQ(f.Chip(id)->m_answerState, 1) << id;
-        EXPECT_TRUE(f.results().calls.contains(QStringLiteral("AwardMedal %1 %2")
+        EXPECT_TRUE(f.MedalCalls().contains(QStringLiteral("AwardMedal %1 %2")
                                                    .arg(f.Chip(id)->GetStudent()->m_id)
                                                    .arg(KeypadAnswerGames::TileOf(id))))
             << id;

@@ -50,7 +50,7 @@ struct JoypadAnswerGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
     CChip* Chip(int handset) const { return app.session.FindChip(handset); }
     // The answer of the tile in the chip's row.
     int RowAnswer(int handset) const { return Chip(handset)->m_row + 1; }
-    int Medals(int list) { return results().GetMedalTotal(doc->m_pVotedSet, list); }
+    int Medals(int list) { return MedalTotal(list); }
 };
 
 } // namespace
@@ -59,7 +59,7 @@ TEST(JoypadAnswerGames, ThirtyKeypadsAnswerAndAJoiningHandsetSolvesTheWallToTheC
     JoypadAnswerGames f;
     ASSERT_TRUE(f.StartFromRibbon(6));
     ASSERT_EQ(f.app.session.GetRunningGameType(), 6);
-    ASSERT_TRUE(f.results().IsMedalSet(f.doc->m_pVotedSet));
+    ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() && f.MedalTable() == f.doc->m_pVotedSet);
     // The receiver's set-up steps run on the session's ticks first.
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
@@ -126,8 +126,8 @@ TEST(JoypadAnswerGames, ThirtyKeypadsAnswerAndAJoiningHandsetSolvesTheWallToTheC
     // Every medal is the pupil's own, for the tile he answered.
     const int pupil31 = f.Chip(31)->GetStudent()->m_id;
     for (int row = 0; row < kRows; ++row)
-        EXPECT_TRUE(f.results().calls.contains(QStringLiteral("AwardMedal %1 %2").arg(pupil31).arg(row)))
+        EXPECT_TRUE(f.MedalCalls().contains(QStringLiteral("AwardMedal %1 %2").arg(pupil31).arg(row)))
             << row;
-    EXPECT_TRUE(f.results().calls.contains(
+    EXPECT_TRUE(f.MedalCalls().contains(
         QStringLiteral("RecordSecondMedal %1 %2").arg(f.Chip(2)->GetStudent()->m_id).arg(f.Chip(2)->m_row)));
 }

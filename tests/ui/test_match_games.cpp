@@ -112,7 +112,7 @@ struct MatchGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
     // (i + 1) mod 5, the ten others with match i.
     static int PairOf(int handset, int keyword) { return handset <= 20 ? (keyword + 1) % kPairs : keyword; }
 
-    const CRecordedGameSet* Set() const { return dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet); }
+    const CLinkSet* LinkSet() const { return dynamic_cast<const CLinkSet*>(doc->m_pVotedSet); }
     int PupilOf(int handset) const {
         const CChip* chip = app.session.FindChip(handset);
         return chip && chip->GetStudent() ? chip->GetStudent()->m_id : -1;
@@ -135,7 +135,9 @@ TEST(MatchGames, ThirtyPupilsPairTheWallIntoPlaceAndTheLinkSetKeepsThePagesPairs
     ASSERT_EQ(f.app.session.GetRunningGameType(), 15);
     ASSERT_EQ(f.app.session.GetGameMode(), 1);
     ASSERT_TRUE(f.app.session.IsColourReceiver());
-    EXPECT_TRUE(f.results().calls.contains("PrepareGameResultSet 6"));
+    // The game records in a link set of its own.
+    ASSERT_NE(f.LinkSet(), nullptr);
+    EXPECT_EQ(f.LinkSet(), f.app.session.GetResultSet());
 
     // Past the introduction, then every keyword paired by its letter and a number.
     f.EveryPupil([](int) { return kExitKey; });
@@ -179,28 +181,32 @@ TEST(MatchGames, ThirtyPupilsPairTheWallIntoPlaceAndTheLinkSetKeepsThePagesPairs
     EXPECT_TRUE(shot.save(ShotPath(QStringLiteral("match_public_arranged.png"))));
 
     // Stopping records the page: one question per keyword with every pupil's match.
-    f.results().calls.clear();
+    const CLinkSet* set = f.LinkSet();
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->GetItemCount(), 0);
     f.stepClock.step = 5;
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
     f.stepClock.step = 0;
-    EXPECT_TRUE(f.results().calls.contains("AddRecordFromWall 0"));
-    const CRecordedGameSet* set = f.Set();
-    ASSERT_NE(set, nullptr);
-    ASSERT_TRUE(set->IsLinkSet());
-    ASSERT_TRUE(set->m_linkPages.contains(0));
-    const auto& records = set->m_linkPages[0];
-    ASSERT_EQ(records.size(), kPairs);
-    EXPECT_EQ(records[0].question, "dog");
-    EXPECT_EQ(records[0].options, QStringList({"miaow", "woof", "moo", "hoot", "buzz"}));
+    ASSERT_EQ(f.LinkSet(), set);
+    ASSERT_EQ(set->GetItemCount(), kPairs);
+    EXPECT_EQ(set->GetItemText(0), "dog");
+    QStringList options;
+    for (int k = 0; k < set->GetOptionCount(0); ++k)
+        options << set->GetOptionText(0, k);
+    EXPECT_EQ(options, QStringList({"miaow", "woof", "moo", "hoot", "buzz"}));
     for (int i = 0; i < kPairs; ++i) {
-        EXPECT_EQ(records[i].handsets, kPupils);
-        EXPECT_EQ(records[i].answers.size(), kPupils);
-        for (int id = 1; id <= kPupils; ++id)
-            EXPECT_EQ(records[i].AnswerOf(f.PupilOf(id)), MatchGames::PairOf(id, i)) << id << " " << i;
+        const CRecord* record = set->GetRecord(i);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->GetHandsetCount(), kPupils);
+        EXPECT_EQ(record->GetEntryCount(), kPupils);
+        for (int id = 1; id <= kPupils; ++id) {
+            const CRecordEntry& entry = record->GetEntries().at(f.PupilOf(id));
+            EXPECT_EQ(entry.m_answerIndex, MatchGames::PairOf(id, i)) << id << " " << i;
+            // The answer texts are the options' texts.
+            EXPECT_EQ(entry.m_answerText, set->GetOptionText(i, entry.m_answerIndex)) << id << " " << i;
+        }
     }
-    // The answer texts are the options' texts.
-    EXPECT_EQ(records[1].answers.value(0).text, records[1].options.value(records[1].answers.value(0).answer));
-    EXPECT_TRUE(f.results().HasAnswers(set));
+    EXPECT_TRUE(set->HasAnyAnswers());
 }
 
 TEST(MatchGames, APrivateMatchTakesPairsOnlyWhileHiddenAndArrangesWhenTheViewChanges) {

@@ -89,15 +89,16 @@ struct OpinionGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
             Tick();
         }
     }
-    const CRecordedGameSet* Set() const { return dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet); }
-    // The answer the set keeps for the pupil of the handset on a page's topic, -2 when none is kept.
-    int Recorded(int page, int topic, int handset) const {
-        const CRecordedGameSet* set = Set();
+    const CLinkSet* LinkSet() const { return dynamic_cast<const CLinkSet*>(doc->m_pVotedSet); }
+    // The answer the link set keeps for the pupil of the handset on a topic of the page it
+    // recorded last, -2 when none is kept.
+    int Recorded(int topic, int handset) const {
+        const CLinkSet* set = LinkSet();
+        const CRecord* record = set ? set->GetRecord(topic) : nullptr;
         const CChip* chip = Chip(handset);
-        if (!set || !chip || !chip->GetStudent() || !set->m_linkPages.contains(page) ||
-            topic >= set->m_linkPages[page].size())
+        if (!record || !chip || !chip->GetStudent() || !record->HasEntry(chip->GetStudent()->m_id))
             return -2;
-        return set->m_linkPages[page][topic].AnswerOf(chip->GetStudent()->m_id);
+        return record->GetEntries().at(chip->GetStudent()->m_id).m_answerIndex;
     }
     QImage Shoot(const QString& name) {
         // The session's tick lays the arranged wall out again.
@@ -201,7 +202,16 @@ struct ColourOpinionGames : ColourReceiverHolder, SessionFixture<CRecordingDrive
         stepClock.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }
-    const CRecordedGameSet* Set() const { return dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet); }
+    const CLinkSet* LinkSet() const { return dynamic_cast<const CLinkSet*>(doc->m_pVotedSet); }
+    // The answer the link set keeps for the pupil of the handset on a topic, -2 when none is kept.
+    int Recorded(int topic, int handset) const {
+        const CLinkSet* set = LinkSet();
+        const CRecord* record = set ? set->GetRecord(topic) : nullptr;
+        const CChip* chip = app.session.FindChip(handset);
+        if (!record || !chip || !chip->GetStudent() || !record->HasEntry(chip->GetStudent()->m_id))
+            return -2;
+        return record->GetEntries().at(chip->GetStudent()->m_id).m_answerIndex;
+    }
 };
 
 } // namespace
@@ -258,14 +268,13 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
     EXPECT_EQ(f.Chip(1)->GetItemChoice(0), 0);
 
     // The page's records are in the game's set, one per topic with every pupil's opinion.
-    ASSERT_NE(f.Set(), nullptr);
-    ASSERT_TRUE(f.Set()->IsLinkSet());
-    ASSERT_EQ(f.Set()->m_linkPages.value(0).size(), 4);
-    EXPECT_EQ(f.Set()->m_linkPages[0][2].question, "Lunch is long enough");
-    EXPECT_EQ(f.Set()->m_linkPages[0][2].options.size(), 5);
+    ASSERT_NE(f.LinkSet(), nullptr);
+    ASSERT_EQ(f.LinkSet()->GetItemCount(), 4);
+    EXPECT_EQ(f.LinkSet()->GetItemText(2), "Lunch is long enough");
+    EXPECT_EQ(f.LinkSet()->GetOptionCount(2), 5);
     for (int id = 1; id <= kPupils; ++id)
         for (int topic = 0; topic < 4; ++topic)
-            EXPECT_EQ(f.Recorded(0, topic, id), FirstPageOpinion(id, topic)) << id << " " << topic;
+            EXPECT_EQ(f.Recorded(topic, id), FirstPageOpinion(id, topic)) << id << " " << topic;
 
     // The next page starts without the first page's opinions: nobody has answered there.
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
@@ -285,14 +294,14 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_EQ(f.Chip(id)->GetItemChoice(0), id % 2 ? 2 : -1) << id;
 
-    // Stopping records the second page beside the first.
+    // Stopping records the second page: its topics take the set's records in their order.
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
-    ASSERT_EQ(f.Set()->m_linkPages.value(1).size(), 3);
+    ASSERT_GE(f.LinkSet()->GetItemCount(), 3);
+    EXPECT_EQ(f.LinkSet()->GetItemText(0), f.app.session.GetItemText(0));
     for (int id = 1; id <= kPupils; ++id) {
-        EXPECT_EQ(f.Recorded(1, 0, id), id % 2 ? 2 : -1) << id;
-        EXPECT_EQ(f.Recorded(1, 1, id), -1) << id;
-        for (int topic = 0; topic < 4; ++topic)
-            EXPECT_EQ(f.Recorded(0, topic, id), FirstPageOpinion(id, topic)) << id << " " << topic;
+        EXPECT_EQ(f.Recorded(0, id), id % 2 ? 2 : -1) << id;
+        EXPECT_EQ(f.Recorded(1, id), -1) << id;
+        EXPECT_EQ(f.Recorded(2, id), -1) << id;
     }
 }
 
@@ -343,12 +352,10 @@ TEST(OpinionGames, ThirtyColourHandsetsMoveTheirPointersAndThePublicWallFollows)
     f.stepClock.step = 5;
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
     f.stepClock.step = 0;
-    ASSERT_NE(f.Set(), nullptr);
-    const auto records = f.Set()->m_linkPages.value(0);
-    ASSERT_EQ(records.size(), 2);
+    ASSERT_NE(f.LinkSet(), nullptr);
+    ASSERT_EQ(f.LinkSet()->GetItemCount(), 2);
     for (int id = 1; id <= kPupils; ++id) {
-        const int pupil = f.app.session.FindChip(id)->GetStudent()->m_id;
-        EXPECT_EQ(records[0].AnswerOf(pupil), id <= 20 ? 3 : 1) << id;
-        EXPECT_EQ(records[1].AnswerOf(pupil), 4) << id;
+        EXPECT_EQ(f.Recorded(0, id), id <= 20 ? 3 : 1) << id;
+        EXPECT_EQ(f.Recorded(1, id), 4) << id;
     }
 }

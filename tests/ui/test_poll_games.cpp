@@ -56,33 +56,39 @@ struct PollGames : SessionFixture<PollDriver> {
         return doc->m_pWall->m_tiles[chip->GetChoice()]->m_number;
     }
     QString Status() const { return frame->GetStatusBar()->m_pStatusLabel->text(); }
-    // The pupils' answers the game's set holds for the poll's question, by handset.
+    // The pupils' answers the game's set holds for the poll's question, by handset: the option
+    // numbers (the tiles' numbers) they chose.
     QMap<int, int> Recorded(int question = 0) const {
         QMap<int, int> answers;
-        const auto* set = dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet);
-        if (!set || question >= set->m_records.size())
+        const auto* set = dynamic_cast<const CPollSet*>(doc->m_pVotedSet);
+        const CRecord* record = set ? set->GetRecord(question) : nullptr;
+        if (!record)
             return answers;
-        for (const auto& [pupil, choice] : set->m_records[question])
+        for (const auto& [pupil, entry] : record->GetEntries())
             for (int i = 0; i < app.session.GetChipCount(); ++i)
                 if (const CChip* chip = app.session.GetChip(i);
-                    chip->GetStudent() && chip->GetStudent()->m_id == pupil)
-                    answers[chip->m_handset] = doc->m_pWall->m_tiles[choice]->m_number;
+                    chip->GetStudent() && chip->GetStudent()->m_id == pupil && entry.m_answerIndex >= 0)
+                    answers[chip->m_handset] = entry.m_answerIndex + 1;
         return answers;
     }
-    // The tile index the set holds for the pupil of the handset, -1 for none.
-    int RecordedTile(int handset, int question = 0) const {
-        const auto* set = dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet);
+    // The answer text the set holds for the pupil of the handset, empty for none.
+    QString RecordedText(int handset, int question = 0) const {
+        const auto* set = dynamic_cast<const CPollSet*>(doc->m_pVotedSet);
+        const CRecord* record = set ? set->GetRecord(question) : nullptr;
         const CChip* chip = app.session.FindChip(handset);
-        if (!set || !chip || !chip->GetStudent() || question >= set->m_records.size())
-            return -1;
-        for (const auto& [pupil, choice] : set->m_records[question])
-            if (pupil == chip->GetStudent()->m_id)
-                return choice;
-        return -1;
+        if (!record || !chip || !chip->GetStudent() || !record->HasEntry(chip->GetStudent()->m_id))
+            return {};
+        return record->GetEntries().at(chip->GetStudent()->m_id).m_answerText;
     }
+    // How many pupils' answers the set holds for the question.
     int RecordedCount(int question = 0) const {
-        const auto* set = dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet);
-        return set && question < set->m_records.size() ? int(set->m_records[question].size()) : 0;
+        const auto* set = dynamic_cast<const CPollSet*>(doc->m_pVotedSet);
+        const CRecord* record = set ? set->GetRecord(question) : nullptr;
+        int count = 0;
+        if (record)
+            for (const auto& [pupil, entry] : record->GetEntries())
+                count += entry.m_answerIndex >= 0 ? 1 : 0;
+        return count;
     }
 };
 
@@ -167,10 +173,10 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     EXPECT_EQ(f.Status(), "30/30");
 
     // Totals record the question once, however often they are chosen.
-    f.results().calls.clear();
+    EXPECT_EQ(f.RecordedCount(), 0);
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
-    EXPECT_EQ(f.results().calls.filter("AddRecordFromWall").size(), 1);
+    EXPECT_EQ(f.doc->m_pVotedSet->GetItemCount(), 1);
     EXPECT_EQ(f.app.session.GetGameMode(), 1);
     EXPECT_EQ(f.Recorded().size(), kPupils);
 
@@ -203,5 +209,6 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     const int before = f.Recorded().value(2);
     EXPECT_EQ(before, PollGames::FirstAnswer(2));
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
-    EXPECT_EQ(f.RecordedTile(2), chosen);
+    EXPECT_EQ(f.Recorded().value(2), 1);
+    EXPECT_EQ(f.RecordedText(2), f.doc->m_pWall->m_tiles[chosen]->m_faceText);
 }

@@ -113,15 +113,16 @@ struct QuizGames : SessionFixture<CInterface_KV1_HID> {
     // The answers the question set holds for a page, by handset, as answer numbers.
     QMap<int, int> Recorded(int page) const {
         QMap<int, int> answers;
-        const auto* set = dynamic_cast<const CRecordedGameSet*>(doc->m_pVotedSet);
-        const CWall* wall = doc->GetPage(page);
-        if (!set || !wall || page >= set->m_records.size())
+        const auto* set = dynamic_cast<const CQuestionSet*>(doc->m_pVotedSet);
+        const CRecord* record = set ? set->GetRecord(page) : nullptr;
+        if (!record)
             return answers;
-        for (const auto& [pupil, choice] : set->m_records[page])
+        // The answer index is the answer tile's role - 10.
+        for (const auto& [pupil, entry] : record->GetEntries())
             for (int i = 0; i < app.session.GetChipCount(); ++i)
                 if (const CChip* chip = app.session.GetChip(i);
-                    chip->GetStudent() && chip->GetStudent()->m_id == pupil && choice < wall->m_tiles.size())
-                    answers[chip->m_handset] = wall->m_tiles[choice]->m_code - 9;
+                    chip->GetStudent() && chip->GetStudent()->m_id == pupil && entry.m_answerIndex >= 0)
+                    answers[chip->m_handset] = entry.m_answerIndex + 1;
         return answers;
     }
     QMap<int, int> Expected(int page) const {
@@ -147,9 +148,13 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     QuizGames f;
     ASSERT_TRUE(f.StartFromRibbon(12));
     ASSERT_EQ(f.app.session.GetGameMode(), 0);
-    // Every quiz page went into the question set before the game started.
-    EXPECT_EQ(f.results().calls.filter("AddRecordFromWall").mid(0, kPages),
-              QStringList({"AddRecordFromWall 0", "AddRecordFromWall 1", "AddRecordFromWall 2"}));
+    // Every quiz page went into the question set before the game started: each page points at
+    // its own record.
+    const auto* set = dynamic_cast<const CQuestionSet*>(f.doc->m_pVotedSet);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->GetItemCount(), kPages);
+    for (int k = 0; k < kPages; ++k)
+        EXPECT_EQ(f.doc->GetPage(k)->m_record, set->GetRecord(k)) << k;
     // The answers are numbered by role.
     for (const tile* t : f.doc->m_pWall->m_tiles)
         EXPECT_EQ(t->m_number, t->IsQuizAnswerTile() ? t->m_code - 9 : 0);

@@ -126,7 +126,7 @@ TEST(RankGames, ThirtyHandsetsRankThePageAndTheWallFollowsTheirAverageRanks) {
     ASSERT_EQ(f.app.session.GetRunningGameType(), 17);
     ASSERT_EQ(f.app.session.GetGameMode(), 1);
     ASSERT_EQ(f.app.session.GetItemCount(), kTiles);
-    auto* set = dynamic_cast<CRecordedGameSet*>(f.doc->m_pVotedSet);
+    auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
     ASSERT_TRUE(set->IsLinkSet());
 
@@ -189,21 +189,20 @@ TEST(RankGames, ThirtyHandsetsRankThePageAndTheWallFollowsTheirAverageRanks) {
 
     // Stop: the link set holds one question per tile with every pupil's ranking entry.
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
-    ASSERT_TRUE(set->m_linkPages.contains(0));
-    const QList<CRecordedGameSet::LinkRecord>& records = set->m_linkPages[0];
-    ASSERT_EQ(records.size(), kTiles);
+    ASSERT_EQ(set->GetItemCount(), kTiles);
     const QStringList names{"apples", "pears", "plums", "cherries", "grapes", "figs"};
     for (int i = 0; i < kTiles; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(records[i].question, names[i]);
-        EXPECT_EQ(records[i].options.value(i),
-                  QStringLiteral("%1%2").arg(i + 1).arg(GetOrdinalSuffix(i + 1)));
-        EXPECT_EQ(records[i].answers.size(), kPupils);
-        EXPECT_EQ(records[i].AnswerOf(f.PupilOf(1)), i == 0 ? 5 : i - 1);
-        EXPECT_EQ(records[i].AnswerOf(f.PupilOf(30)), i);
+        const CRecord* record = set->GetRecord(i);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(set->GetItemText(i), names[i]);
+        EXPECT_EQ(set->GetOptionText(i, i), QStringLiteral("%1%2").arg(i + 1).arg(GetOrdinalSuffix(i + 1)));
+        EXPECT_EQ(record->GetEntryCount(), kPupils);
+        EXPECT_EQ(set->GetAnswerIndex(i, f.PupilOf(1)), i == 0 ? 5 : i - 1);
+        EXPECT_EQ(set->GetAnswerIndex(i, f.PupilOf(30)), i);
     }
     // The rank given at a place is recorded with the label of that index.
-    EXPECT_EQ(records[0].answers.value(0).text, "6th");
+    EXPECT_EQ(set->GetAnswerText(0, f.PupilOf(1)), "6th");
 }
 
 TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {

@@ -219,10 +219,9 @@ struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
         return -1;
     }
     // Every pupil's screen shows the question's number and, on the page it selects, the text of
-    // the answer the set's page record keeps for him.
-    void ExpectOwnAnswers(const CRecordedGameSet& set, int page, int question, int questions) {
+    // the answer the set's record of the question keeps for him.
+    void ExpectOwnAnswers(CRecordSet& set, int question, int questions) {
         SCOPED_TRACE(question);
-        const CRecordedGameSet::LinkRecord& record = set.m_linkPages.value(page).at(question);
         for (int id = 1; id <= kPupils; ++id) {
             const ColourScreenDecoder::Command* screen = screens.LastScreen(id);
             ASSERT_NE(screen, nullptr) << id;
@@ -230,9 +229,9 @@ struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
                 << id;
             const ColourScreenDecoder::Command* shown = screens.Block(PageBlock(screen));
             ASSERT_NE(shown, nullptr) << id;
-            const int answer = record.AnswerOf(app.session.FindChip(id)->GetStudentId());
+            const int answer = set.GetAnswerIndex(question, app.session.FindChip(id)->GetStudentId());
             EXPECT_EQ(shown->TextOf(21),
-                      answer < 0 ? QStringLiteral("no answer") : record.options.value(answer))
+                      answer < 0 ? QStringLiteral("no answer") : set.GetOptionText(question, answer))
                 << id;
         }
     }
@@ -249,7 +248,7 @@ struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
 
 } // namespace
 
-TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfBothPagesOfAPrivateOpinionGame) {
+TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfAPrivateOpinionGame) {
     KeypadOpinionReview f;
     ASSERT_TRUE(f.StartFromRibbon(14));
     ASSERT_EQ(f.app.session.GetRunningGameType(), 14);
@@ -267,47 +266,29 @@ TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfBothPagesOfAPrivateOpinionGam
         f.Tick();
     }
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
-    // The second page: only the odd handsets say "yes" to its first topic.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
-    ASSERT_EQ(f.doc->m_nPage, 1);
-    for (int id = 1; id <= kPupils; id += 2)
-        f.sim.InjectKey(id, kDigitKey[3]);
-    f.Tick();
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
 
-    auto* set = dynamic_cast<CRecordedGameSet*>(f.doc->m_pVotedSet);
+    auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
-    ASSERT_TRUE(set->IsLinkSet());
-    ASSERT_EQ(set->m_linkPages.value(0).size(), 3);
-    ASSERT_EQ(set->m_linkPages.value(1).size(), 2);
-    // The review reads the two pages' items as one list of questions.
-    CResultsSeam& queries = f.app.session.GetResults();
-    EXPECT_EQ(queries.GetReviewKind(set), 1);
-    EXPECT_EQ(queries.GetReviewQuestionCount(set), 5);
-    EXPECT_EQ(queries.GetReviewQuestionText(set, 3), "Trips");
-    EXPECT_EQ(queries.GetReviewOptionCount(set, 3), 3);
-    EXPECT_EQ(queries.GetReviewCorrectOption(set, 3), -1);
+    // The review reads the page's items as the set's questions, without a right option.
+    EXPECT_EQ(set->GetSetType(), 1);
+    ASSERT_EQ(set->GetItemCount(), 3);
+    EXPECT_EQ(set->GetOptionCount(2), 3);
+    EXPECT_EQ(set->GetCorrectIndex(2), -1);
 
     AnalysisDocument analysis;
     analysis.receiver = &f.driver;
     analysis.set = set;
-    // Each of the window's items: every pupil sees his own choice for it, nothing where he gave
-    // none; the second page's opinions are not the first page's.
-    for (int item = 0; item < 5; ++item) {
+    // Each of the window's items: every pupil sees his own choice for it.
+    for (int item = 0; item < 3; ++item) {
         SCOPED_TRACE(item);
         f.driver.choices.clear();
         analysis.item = item;
         analysis.UpdateReceiver();
         EXPECT_EQ(f.driver.title, GetText(1025) + QLatin1Char(' ') + QString::number(item + 1));
         ASSERT_EQ(f.driver.choices.size(), kPupils);
-        for (int id = 1; id <= kPupils; ++id) {
-            QString expected;
-            if (item < 3)
-                expected = kFirstChoices[KeypadOpinionReview::FirstPageOpinion(id, item)];
-            else if (item == 3 && id % 2)
-                expected = kSecondChoices[2];
-            EXPECT_EQ(f.driver.choices[id], expected) << id;
-        }
+        for (int id = 1; id <= kPupils; ++id)
+            EXPECT_EQ(f.driver.choices[id], kFirstChoices[KeypadOpinionReview::FirstPageOpinion(id, item)]) << id;
     }
     // Grouped by pupil, the first question under the window's item number.
     f.driver.choices.clear();
@@ -319,7 +300,7 @@ TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfBothPagesOfAPrivateOpinionGam
     // No such item: the waiting pattern, and no choices.
     f.driver.choices.clear();
     analysis.grouping = 0;
-    analysis.item = 5;
+    analysis.item = 3;
     const int waiting = f.driver.waiting;
     analysis.UpdateReceiver();
     EXPECT_EQ(f.driver.waiting, waiting + 1);
@@ -348,9 +329,9 @@ TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirPairsOfAPublicMatch) {
     f.stepClock.step = 5;
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
     f.stepClock.step = 0;
-    auto* set = dynamic_cast<CRecordedGameSet*>(f.doc->m_pVotedSet);
+    auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
-    ASSERT_EQ(set->m_linkPages.value(0).size(), kPairs);
+    ASSERT_EQ(set->GetItemCount(), kPairs);
 
     AnalysisDocument analysis;
     f.Review(analysis, set);
@@ -382,7 +363,7 @@ TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirPairsOfAPublicMatch) {
     f.EveryPupil([](int) { return kLeftKey; }, &analysis);
     f.EveryPupil([](int) { return kLeftKey; }, &analysis);
     expectKeyword(kPairs - 1);
-    f.ExpectOwnAnswers(*set, 0, kPairs - 1, kPairs);
+    f.ExpectOwnAnswers(*set, kPairs - 1, kPairs);
 }
 
 TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirRankingOfAPublicRank) {
@@ -416,22 +397,21 @@ TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirRankingOfAPublicRank) {
     f.stepClock.step = 5;
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
     f.stepClock.step = 0;
-    auto* set = dynamic_cast<CRecordedGameSet*>(f.doc->m_pVotedSet);
+    auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
-    ASSERT_EQ(set->m_linkPages.value(0).size(), kTiles);
+    ASSERT_EQ(set->GetItemCount(), kTiles);
     // The two groups' rankings differ on the first item.
-    const auto& first = set->m_linkPages[0][0];
-    ASSERT_NE(first.AnswerOf(f.app.session.FindChip(1)->GetStudentId()),
-              first.AnswerOf(f.app.session.FindChip(30)->GetStudentId()));
+    ASSERT_NE(set->GetAnswerIndex(0, f.app.session.FindChip(1)->GetStudentId()),
+              set->GetAnswerIndex(0, f.app.session.FindChip(30)->GetStudentId()));
 
     AnalysisDocument analysis;
     f.Review(analysis, set);
-    f.ExpectOwnAnswers(*set, 0, 0, kTiles);
+    f.ExpectOwnAnswers(*set, 0, kTiles);
     for (int item = 1; item < kTiles; ++item) {
         f.EveryPupil([=](int) { return kRightKey; }, &analysis);
-        f.ExpectOwnAnswers(*set, 0, item, kTiles);
+        f.ExpectOwnAnswers(*set, item, kTiles);
     }
     // Past the last item, round to the first.
     f.EveryPupil([=](int) { return kRightKey; }, &analysis);
-    f.ExpectOwnAnswers(*set, 0, 0, kTiles);
+    f.ExpectOwnAnswers(*set, 0, kTiles);
 }

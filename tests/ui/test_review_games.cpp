@@ -83,15 +83,15 @@ TEST(ReviewGames, ThirtyKeypadsAnswerAPollThenEachSeesHisOwnChoice) {
     f.Tick();
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
 
-    // The poll's set as the game left it, with the texts of its options given by the test.
-    auto* set = dynamic_cast<CRecordedGameSet*>(f.doc->m_pVotedSet);
+    // The poll's set as the game left it: one question whose options are the numbered tiles.
+    auto* set = dynamic_cast<CPollSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
-    ASSERT_EQ(set->m_records.size(), 1);
-    ASSERT_EQ(set->m_records[0].size(), kPupils);
+    ASSERT_EQ(set->GetItemCount(), 1);
+    ASSERT_EQ(set->GetRecord(0)->GetEntryCount(), kPupils);
     QStringList options;
-    for (const tile* t : f.doc->m_pWall->m_tiles)
-        options << t->m_faceText;
-    set->m_reviewQuestions = {{QStringLiteral("Which tile?"), options, -1}};
+    for (int k = 0; k < set->GetOptionCount(0); ++k)
+        options << set->GetOptionText(0, k);
+    ASSERT_EQ(options.size(), 3);
 
     AnalysisDocument analysis;
     analysis.receiver = &f.driver;

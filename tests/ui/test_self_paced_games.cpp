@@ -80,18 +80,22 @@ struct SelfPacedQuiz : ReceiverHolder<Simulator>, SessionFixture<CInterface_KV1_
         return pages;
     }
     QString Status() const { return frame->GetStatusBar()->m_pStatusLabel->text(); }
-    // Every pupil's answer on every page as the results hold it: the option and a response time.
+    // Every pupil's answer on every page as the page's question record holds it: the option and a
+    // response time.
     void ExpectEveryAnswerStored(int option) {
         const QList<CWall*> pages = Pages();
         for (int k = 0; k < pages.size(); ++k) {
-            const auto answers = results().pageAnswers.value(pages[k]);
-            EXPECT_EQ(answers.size(), kPupils) << k;
+            const CRecord* record = pages[k]->m_record;
+            ASSERT_NE(record, nullptr) << k;
+            EXPECT_EQ(record, Choices() ? Choices()->GetRecord(k) : nullptr) << k;
             for (int id = 1; id <= kPupils; ++id) {
                 const CStudent* pupil = Chip(id)->GetStudent();
                 ASSERT_NE(pupil, nullptr);
-                ASSERT_TRUE(answers.contains(pupil->m_id)) << "page " << k << " handset " << id;
-                EXPECT_EQ(answers.value(pupil->m_id).answer, option);
-                EXPECT_GT(answers.value(pupil->m_id).milliseconds, 0u);
+                ASSERT_TRUE(record->HasEntry(pupil->m_id)) << "page " << k << " handset " << id;
+                const CRecordEntry& entry = record->GetEntries().at(pupil->m_id);
+                EXPECT_EQ(entry.m_answerIndex, option);
+                EXPECT_GT(entry.m_responseTime, 0u);
+                EXPECT_NE(entry.m_responseTime, CRecordEntry::kNoTime);
             }
         }
     }
@@ -251,7 +255,7 @@ TEST(SelfPacedGames, ThirtyColourHandsetsWorkThroughFivePagesToTheCompletedScree
         SCOPED_TRACE(k);
         f.SelectAll(line);
         for (int id = 1; id <= kPupils; ++id)
-            ASSERT_EQ(f.results().GetRecordEntryAnswer(pages[k], f.Chip(id)->GetStudent()), 0) << id;
+            ASSERT_EQ(GetRecordEntryAnswer(*pages[k], f.Chip(id)->GetStudentId()), 0) << id;
         f.PressAll(kNextOpen);
     }
     // Nothing open: every pupil sees the completed screen.

@@ -10,7 +10,6 @@
 #include "games/Game.h"
 #include "games/GameDlg.h"
 #include "games/Interactive.h"
-#include "games/ResultsSeam.h"
 #include "platform/framework/CommandRouter.h"
 #include "services/TextHelpers.h"
 #include "support/FakeClock.h"
@@ -65,7 +64,7 @@ TEST(SessionCommands, StartGameFromTheRibbonRunsTheChosenGameOnTheActivity) {
     EXPECT_EQ(f.doc->m_pVotedSet, f.app.session.GetResultSet());
     EXPECT_EQ(f.doc->m_pWall->m_recordSet, f.doc->m_pVotedSet);
     EXPECT_EQ(f.doc->m_pVotedSet->GetSetType(), 1);
-    EXPECT_TRUE(f.results().calls.contains("PrepareGameResultSet 1"));
+    EXPECT_TRUE(f.doc->m_pVotedSet->IsPollSet());
     // The dialog's sound, then the game's.
     EXPECT_EQ(f.spy.sounds.filter(QRegularExpression("^1[12] ")),
               QStringList({"11 0 0 22050", "12 0 0 22050"}));
@@ -189,43 +188,56 @@ TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTh
     ASSERT_EQ(f.app.session.GetGameMode(), 0);
     EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_ANSWERS_TOTALS));
     EXPECT_TRUE(f.Checked(CZephkoraDoc::ID_ANSWERS_HIDDEN));
-    const auto records = [&] { return f.results().calls.filter("AddRecordFromWall").size(); };
-    const qsizetype before = records();
+    // Pupil 3 changes his choice before each step: the question's record shows the choice he
+    // had when it was last recorded.
+    CChip* chip = f.app.session.FindChip(3);
+    const auto recorded = [&]() -> QString {
+        const CRecord* record = f.Choices() ? f.Choices()->GetRecord(0) : nullptr;
+        return record && record->HasEntry(chip->GetStudentId())
+                   ? record->GetEntries().at(chip->GetStudentId()).m_answerText
+                   : QStringLiteral("none");
+    };
+    const auto face = [&](int index) { return f.doc->m_pWall->GetTile(index)->m_faceText; };
+    EXPECT_EQ(recorded(), "none");
 
     struct Step {
         UINT id;
         int mode;
         int text;
-        qsizetype recorded;
+        int choice;
+        int recorded; // the tile whose text the record holds
     };
     const Step steps[] = {
-        {CZephkoraDoc::ID_ANSWERS_TOTALS, 1, 1772, 1}, // from hidden: the question is recorded
-        {CZephkoraDoc::ID_ANSWERS_TOTALS, 1, 1772, 1}, // again: nothing
-        {CZephkoraDoc::ID_ANSWERS_CHIPS, 2, 1773, 1},  // from totals: no new record
-        {CZephkoraDoc::ID_ANSWERS_HIDDEN, 0, 1771, 1},
-        {CZephkoraDoc::ID_ANSWERS_CHIPS, 2, 1773, 2}, // from hidden again
+        {CZephkoraDoc::ID_ANSWERS_TOTALS, 1, 1772, 0, 0}, // from hidden: the question is recorded
+        {CZephkoraDoc::ID_ANSWERS_TOTALS, 1, 1772, 1, 0}, // again: nothing
+        {CZephkoraDoc::ID_ANSWERS_CHIPS, 2, 1773, 2, 0},  // from totals: no new record
+        {CZephkoraDoc::ID_ANSWERS_HIDDEN, 0, 1771, 1, 0},
+        {CZephkoraDoc::ID_ANSWERS_CHIPS, 2, 1773, 2, 2}, // from hidden again
     };
     for (const Step& s : steps) {
         f.doc->m_strBanner.clear();
+        chip->m_choice = s.choice;
         EXPECT_TRUE(f.Ribbon(s.id));
         EXPECT_EQ(f.app.session.GetGameMode(), s.mode);
         EXPECT_TRUE(f.Checked(s.id));
-        EXPECT_EQ(records() - before, s.recorded);
+        EXPECT_EQ(recorded(), face(s.recorded)) << s.id;
         const bool changed = &s != &steps[1];
         EXPECT_EQ(f.doc->m_strBanner, changed ? GetText(s.text) : QString()) << s.id;
     }
 
     // Change View steps on, recording only from hidden, and logs its banner.
     ASSERT_TRUE(f.Enabled(CZephkoraDoc::ID_CHANGE_VIEW));
+    chip->m_choice = 0;
     EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW)); // 2 -> 0
     EXPECT_EQ(f.app.session.GetGameMode(), 0);
     EXPECT_EQ(f.doc->m_strBanner, GetText(1771));
     EXPECT_TRUE(f.spy.log.contains("Change View: " + GetText(1771)));
-    EXPECT_EQ(records() - before, 2);
+    EXPECT_EQ(recorded(), face(2));
+    chip->m_choice = 1;
     EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW)); // 0 -> 1, recorded
     EXPECT_EQ(f.app.session.GetGameMode(), 1);
     EXPECT_TRUE(f.spy.log.contains("Change View: " + GetText(1772)));
-    EXPECT_EQ(records() - before, 3);
+    EXPECT_EQ(recorded(), face(1));
 }
 
 TEST(SessionCommands, TheAnswerViewsAreOffForAPublicGameAndWithoutAReceiver) {
@@ -335,10 +347,11 @@ TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunning
 TEST(SessionCommands, PollSnapshotRecordsThePageAndOpensTheNextQuestion) {
     SessionCommands f;
     ASSERT_TRUE(f.StartFromRibbon(0));
-    auto* set = dynamic_cast<CRecordedGameSet*>(f.doc->m_pVotedSet);
+    auto* set = dynamic_cast<CPollSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
-    set->m_records = {{}, {}, {}};
-    set->m_question = 2;
+    for (int k = 0; k < 3; ++k)
+        set->AppendRecord(std::make_unique<CRecord>());
+    set->m_currentQuestion = 2;
     f.app.session.FindChip(3)->m_choice = 1;
     f.app.session.SetGameMode(2, f.doc->m_pWall);
     f.spy.sounds.clear();
@@ -347,9 +360,13 @@ TEST(SessionCommands, PollSnapshotRecordsThePageAndOpensTheNextQuestion) {
     EXPECT_TRUE(f.doc->ExecuteCommand(CZephkoraDoc::ID_POLL_SNAPSHOT));
 
     EXPECT_TRUE(f.spy.log.contains("Poll Snapshot 4"));
-    EXPECT_EQ(set->m_question, 3);
-    // The page was recorded as question 2, with the pupil's choice.
-    EXPECT_EQ(set->m_records.value(2).size(), 1);
+    EXPECT_EQ(set->GetCurrentItem(), 3);
+    // The page was recorded as question 2, with the pupil's choice alone.
+    int answered = 0;
+    for (const auto& [pupil, entry] : set->GetRecord(2)->GetEntries())
+        answered += entry.m_answerIndex >= 0 ? 1 : 0;
+    EXPECT_EQ(answered, 1);
+    EXPECT_EQ(set->GetAnswerIndex(2, f.app.session.FindChip(3)->GetStudentId()), 1);
     EXPECT_EQ(f.app.session.GetGameMode(), 0);
     EXPECT_EQ(f.doc->m_strBanner, GetText(1771));
     EXPECT_FALSE(f.app.session.FindChip(3)->HasChoice()) << "pupils answer afresh";
@@ -379,22 +396,25 @@ TEST(SessionCommands, ShowAnalysisNeedsAnswersAndOpensTheAnalysisAtThePage) {
         f.doc->ExecuteCommand(id);
     EXPECT_TRUE(f.spy.log.filter("Show Analysis").isEmpty());
     EXPECT_TRUE(f.spy.sounds.isEmpty());
-    EXPECT_TRUE(f.results().calls.filter("ShowAnalysis").isEmpty());
+    EXPECT_TRUE(f.analysis.calls.isEmpty());
 
     // A pupil answers, and the totals record the page with the answer.
     f.driver.incoming = {Key(5, 1)};
     f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
     f.spy.sounds.clear();
-    const qsizetype records = f.results().calls.filter("AddRecordFromWall").size();
+    CChip* five = f.app.session.FindChip(5);
+    ASSERT_EQ(f.Choices()->GetRecord(0)->GetEntry(five->GetStudentId()).m_answerIndex, 0);
+    // The pupil's choice changes behind the totals: the analysis records the page again first.
+    five->m_choice = 1;
     f.doc->ExecuteCommand(CZephkoraDoc::ID_ANALYSIS_BY_QUESTION);
-    EXPECT_EQ(f.results().calls.filter("AddRecordFromWall").size(), records + 1) << "recorded again first";
+    EXPECT_EQ(f.Choices()->GetRecord(0)->GetEntry(five->GetStudentId()).m_answerIndex, 1) << "recorded again first";
     EXPECT_TRUE(f.spy.log.contains("Show Analysis (from ZKF)"));
     EXPECT_EQ(f.spy.sounds, QStringList{"11 -1500 0 22050"});
-    EXPECT_EQ(f.results().calls.filter("ShowAnalysis"), QStringList{"ShowAnalysis 0 0"});
+    EXPECT_EQ(f.analysis.calls, QStringList{"ShowAnalysis 0 0"});
     EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_ANALYSIS));
     EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANALYSIS));
-    EXPECT_EQ(f.results().calls.filter("ShowAnalysis").last(), "ShowAnalysis 2 0");
+    EXPECT_EQ(f.analysis.calls.last(), "ShowAnalysis 2 0");
 }
 
 TEST(SessionCommands, TheSessionTickShowsTheStatusAtMostEvery250Ms) {
@@ -458,7 +478,7 @@ TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
     ASSERT_TRUE(f.StartFromRibbon(0));
     CRecordSet* set = f.doc->m_pVotedSet;
     f.app.session.FindChip(3)->m_choice = 2;
-    f.results().calls.clear();
+    EXPECT_EQ(set->GetItemCount(), 0);
 
     EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
     EXPECT_EQ(f.doc->m_nPage, 1);
@@ -466,9 +486,12 @@ TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
     EXPECT_EQ(f.doc->m_pVotedSet, set);
     EXPECT_EQ(f.doc->m_pWall->m_recordSet, set);
     EXPECT_EQ(f.app.session.GetResultSet(), set);
-    EXPECT_TRUE(f.results().calls.contains("AddRecordFromWall 0")) << "the first page's answers kept";
-    EXPECT_TRUE(f.results().calls.contains("RestoreChoices 1"));
-    EXPECT_FALSE(f.results().calls.filter("PrepareGameResultSet").size());
+    // The first page's answers were kept as the poll's question; the new page gives the pupil his
+    // choice back on its tile of the same number.
+    ASSERT_EQ(set->GetItemCount(), 1);
+    EXPECT_EQ(set->GetAnswerIndex(0, f.app.session.FindChip(3)->GetStudentId()), 2) << "the first page's answers kept";
+    ASSERT_TRUE(f.app.session.FindChip(3)->HasChoice());
+    EXPECT_EQ(f.doc->m_pWall->GetTile(f.app.session.FindChip(3)->GetChoice())->m_number, 3);
     EXPECT_EQ(f.driver.GetCurrentWall(), f.doc->m_pWall);
 }
 
@@ -508,16 +531,14 @@ TEST(SessionCommands, AQuizRecordsEveryPageAsItsQuestionBeforeItStarts) {
     f.doc->m_pages.push_back(std::make_unique<CWall>(f.doc->m_strTempFolder));
     FillSamplePage(*f.doc->m_pages.back());
     f.doc->m_pages.back()->SetType(7);
-    f.results().calls.clear();
     CGame* quiz = f.app.session.GetDefaultGame(7);
     ASSERT_NE(quiz, nullptr);
     ASSERT_TRUE(f.StartFromRibbon(quiz->GetType()));
-    const QStringList recorded = f.results().calls.filter("AddRecordFromWall");
-    EXPECT_GE(recorded.size(), 2);
-    EXPECT_EQ(recorded.mid(0, 2), QStringList({"AddRecordFromWall 0", "AddRecordFromWall 1"}));
-    // The set is made first, then the pages go into it.
-    const qsizetype made = f.results().calls.indexOf(QRegularExpression("PrepareGameResultSet \\d+"));
-    ASSERT_GE(made, 0);
-    EXPECT_LT(made, f.results().calls.indexOf("AddRecordFromWall 0"));
+    // The game's question set holds one record per page, and each page points at its own.
+    auto* set = dynamic_cast<CQuestionSet*>(f.doc->m_pVotedSet);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(set->GetItemCount(), 2);
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(f.doc->GetPage(k)->m_record, set->GetRecord(k)) << k;
     EXPECT_TRUE(f.spy.log.contains(QStringLiteral("Start Game %1 with Wizard 7").arg(quiz->GetType())));
 }

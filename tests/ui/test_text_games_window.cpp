@@ -56,11 +56,22 @@ struct TextGamesWindow : SessionFixture<CInterface_KV1_HID> {
         sim.InjectKey(handset, key);
         Tick();
     }
+    // Each pupil's last text in the game's text set.
     QMap<int, QString> Recorded() {
         QMap<int, QString> texts;
-        for (const auto& [pupil, text] : results().textAnswers)
-            texts[pupil] = text;
+        if (const CTextSet* set = Texts())
+            for (auto it = set->Answers().begin(); it != set->Answers().end(); ++it)
+                if (!it.value().isEmpty())
+                    texts[it.key()] = it.value().last();
         return texts;
+    }
+    // How many texts the set keeps over all pupils.
+    int RecordedCount() {
+        int count = 0;
+        if (const CTextSet* set = Texts())
+            for (const QStringList& texts : set->Answers())
+                count += int(texts.size());
+        return count;
     }
     int PupilOf(int handset) const {
         const CChip* chip = app.session.FindChip(handset);
@@ -109,7 +120,7 @@ TEST(TextGamesWindow, EveryMessageBecomesAnEntryOfTheBankAndItsPane) {
     ASSERT_EQ(f.app.textBank.size(), kPupils);
     const QMap<int, QString> recorded = f.Recorded();
     EXPECT_EQ(recorded.size(), kPupils);
-    EXPECT_EQ(f.results().textAnswers.size(), kPupils);
+    EXPECT_EQ(f.RecordedCount(), kPupils);
     for (int id = 1; id <= kPupils; ++id) {
         SCOPED_TRACE(id);
         EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked());
