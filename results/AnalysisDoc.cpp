@@ -7,6 +7,7 @@
 #include "platform/framework/MDIChildWnd.h"
 #include "results/AnalysisView.h"
 #include "results/Class.h"
+#include "results/CorrelationDlg.h"
 #include "results/RecordSet.h"
 #include "results/ResultsHost.h"
 #include "services/TextHelpers.h"
@@ -510,6 +511,15 @@ void CAnalysisDoc::CopyToClipboard() {
     picture.SetBitmap(RenderChart(kCopyWidth, kCopyHeight));
     picture.CopyToClipboard();
     QApplication::restoreOverrideCursor();
+}
+
+void CAnalysisDoc::ShowCorrelation() {
+    CInteractive* session = Session();
+    if (!session || !m_pSet || !m_pSet->IsChoiceSet())
+        return;
+    CCorrelationDlg dialog(*session, GetAnalysisView());
+    dialog.SetPresetSet(m_pSet);
+    dialog.DoModal();
 }
 
 // ===== commands

@@ -1,6 +1,7 @@
 #include "results/AnalysisView.h"
 
 #include "results/AnalysisDoc.h"
+#include "results/AnalysisListCtrl.h"
 #include "results/RecordSet.h"
 #include "results/ResultsHost.h"
 
@@ -96,22 +97,45 @@ void CAnalysisView::resizeEvent(QResizeEvent* event) {
 // ===== the table
 
 void CAnalysisView::CreateList() {
-    // STUB until the list control lands.
+    if (m_pList)
+        return;
+    m_pList = new CAnalysisListCtrl(this);
+    m_pList->Create(WS_VISIBLE | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHAREIMAGELISTS, CRect(), this,
+                    kListId);
+    m_pList->SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    CAnalysisDoc* doc = GetDocument();
+    m_pList->GetAnalysisHeader().SetDocument(doc, [this]() -> CRecordSet* {
+        CAnalysisDoc* shown = GetDocument();
+        return shown && !shown->IsClosing() ? shown->GetResultSet() : nullptr;
+    });
+    m_pList->ShowWindow(false);
 }
 
 void CAnalysisView::SizeList() {
+    if (m_pList)
+        m_pList->MoveWindow(CRect(0, 0, width(), height()));
 }
 
 void CAnalysisView::ShowList(bool show) {
+    if (m_pList)
+        m_pList->ShowWindow(show);
+    m_frameValid = false;
 }
 
 void CAnalysisView::RefreshTable() {
     CAnalysisDoc* doc = GetDocument();
-    if (!doc || doc->GetDisplay() != 3 || !doc->GetResultSet())
+    CRecordSet* set = doc && !doc->IsClosing() ? doc->GetResultSet() : nullptr;
+    if (!doc || !m_pList || !set || doc->GetDisplay() != 3)
         return;
-    m_pTableSet = doc->GetResultSet();
-    m_nTableGrouping = uint8_t(doc->GetGrouping());
-}
-
-void CAnalysisDoc::ShowCorrelation() {
+    const int grouping = doc->GetGrouping();
+    m_pList->GetAnalysisHeader().SetMode(BYTE(grouping));
+    if (set != m_pTableSet || grouping != m_nTableGrouping) {
+        m_pTableSet = set;
+        m_pList->ResetColumns();
+        set->InsertTableColumns(*m_pList, grouping);
+        SizeList();
+        m_pList->ShowWindow(true);
+    }
+    m_nTableGrouping = uint8_t(grouping);
+    set->FillAnalysisTable(*m_pList, grouping, doc->GetQuestionIndex(), doc->GetPupilIndex(), doc->GetTableOption());
 }
