@@ -55,7 +55,8 @@ struct Analysis {
             for (int p = 0; p < kPupils; ++p) {
                 CRecordEntry& entry = record->GetEntry(p);
                 entry.m_answerIndex = (p * 3 + q * 5) % (kOptions + 1) - 1;
-                entry.m_responseTime = entry.m_answerIndex >= 0 ? uint32_t(900 + 37 * p + 11 * q) : CRecordEntry::kNoTime;
+                entry.m_responseTime =
+                    entry.m_answerIndex >= 0 ? uint32_t(900 + 37 * p + 11 * q) : CRecordEntry::kNoTime;
             }
             quiz.AppendRecord(std::move(record));
         }
@@ -131,8 +132,8 @@ int main(int argc, char** argv) {
     for (const auto& [name, ms] : collector.ms) {
         if (name.rfind("Bind", 0) != 0)
             continue;
-        std::printf("%-34s %8.3f ms  %6.2f x baseline  %s\n", name.c_str(), ms, baselineMs > 0 ? ms / baselineMs : 0.0,
-                    ms < kBudgetMs ? "within 10 ms" : "OVER 10 ms");
+        std::printf("%-34s %8.3f ms  %6.2f x baseline  %s\n", name.c_str(), ms,
+                    baselineMs > 0 ? ms / baselineMs : 0.0, ms < kBudgetMs ? "within 10 ms" : "OVER 10 ms");
     }
     return 0;
 }

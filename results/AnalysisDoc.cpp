@@ -435,9 +435,11 @@ void CAnalysisDoc::DrawChart(QPainter& dc, const CRect& rect) {
         int* growth = CurrentGrowth();
         if (m_nGrouping == 0) {
             if (m_nDisplay == 0)
-                m_pSet->DrawItemBars(memory, area, m_bShowFootnote != 0, m_bMarkCorrect != 0, m_nQuestion, growth);
+                m_pSet->DrawItemBars(memory, area, m_bShowFootnote != 0, m_bMarkCorrect != 0, m_nQuestion,
+                                     growth);
             else if (m_nDisplay == 1)
-                m_pSet->DrawItemPie(memory, area, m_bShowFootnote != 0, m_bMarkCorrect != 0, m_nQuestion, growth);
+                m_pSet->DrawItemPie(memory, area, m_bShowFootnote != 0, m_bMarkCorrect != 0, m_nQuestion,
+                                    growth);
         } else if (m_nGrouping == 1) {
             if (m_nDisplay == 0)
                 m_pSet->DrawPupilBars(memory, area, m_nPupil, growth);

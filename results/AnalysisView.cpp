@@ -137,5 +137,6 @@ void CAnalysisView::RefreshTable() {
         m_pList->ShowWindow(true);
     }
     m_nTableGrouping = uint8_t(grouping);
-    set->FillAnalysisTable(*m_pList, grouping, doc->GetQuestionIndex(), doc->GetPupilIndex(), doc->GetTableOption());
+    set->FillAnalysisTable(*m_pList, grouping, doc->GetQuestionIndex(), doc->GetPupilIndex(),
+                           doc->GetTableOption());
 }

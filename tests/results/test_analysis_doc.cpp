@@ -5,9 +5,9 @@
 
 #include "document/DocHost.h"
 #include "games/Interactive.h"
+#include "platform/framework/CommandIds.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
-#include "platform/framework/CommandIds.h"
 #include "results/AnalysisDoc.h"
 #include "results/AnalysisView.h"
 #include "results/ChoiceSet.h"
@@ -33,10 +33,12 @@ constexpr UINT kTimer = CAnalysisDoc::kAnimationTimer;
 class RecordingQuizSet : public CQuestionSet {
 public:
     using CQuestionSet::CQuestionSet;
-    void DrawItemBars(QPainter&, const CRect&, bool footnote, bool mark, int item, const int* progress) override {
+    void DrawItemBars(QPainter&, const CRect&, bool footnote, bool mark, int item,
+                      const int* progress) override {
         Note(QStringLiteral("ItemBars %1 %2 %3").arg(item).arg(int(footnote)).arg(int(mark)), progress);
     }
-    void DrawItemPie(QPainter&, const CRect&, bool footnote, bool mark, int item, const int* progress) override {
+    void DrawItemPie(QPainter&, const CRect&, bool footnote, bool mark, int item,
+                     const int* progress) override {
         Note(QStringLiteral("ItemPie %1 %2 %3").arg(item).arg(int(footnote)).arg(int(mark)), progress);
     }
     void DrawPupilBars(QPainter&, const CRect&, int pupil, const int* progress) override {
@@ -60,10 +62,18 @@ public:
 class ReviewDriver : public CRecordingDriver {
 public:
     void DispatchReviewKeys(CRecordSet* set, int grouping, int item, int detail) override {
-        calls << QStringLiteral("DispatchReviewKeys %1 %2 %3 %4").arg(set ? set->GetName() : "-").arg(grouping).arg(item).arg(detail);
+        calls << QStringLiteral("DispatchReviewKeys %1 %2 %3 %4")
+                     .arg(set ? set->GetName() : "-")
+                     .arg(grouping)
+                     .arg(item)
+                     .arg(detail);
     }
     void SendReview(CChip* chip, CRecordSet* set, int grouping, int item, int detail) override {
-        calls << QStringLiteral("SendReview %1 %2 %3 %4").arg(set ? set->GetName() : "-").arg(grouping).arg(item).arg(detail);
+        calls << QStringLiteral("SendReview %1 %2 %3 %4")
+                     .arg(set ? set->GetName() : "-")
+                     .arg(grouping)
+                     .arg(item)
+                     .arg(detail);
     }
 };
 
@@ -78,8 +88,7 @@ public:
     CDocument* active = nullptr;
 };
 
-template <class Set>
-void AddQuestions(Set& set, int items, int pupils, int options = 4) {
+template <class Set> void AddQuestions(Set& set, int items, int pupils, int options = 4) {
     for (int i = 0; i < items; ++i) {
         auto record = std::make_unique<CRecord>();
         record->m_question = QStringLiteral("Question %1").arg(i + 1);

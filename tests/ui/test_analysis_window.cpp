@@ -27,8 +27,7 @@
 
 namespace {
 
-template <class Set>
-Set* MakeChoiceSet(const QString& name, int items, int pupils, int options = 4) {
+template <class Set> Set* MakeChoiceSet(const QString& name, int items, int pupils, int options = 4) {
     auto* set = new Set(name);
     for (int i = 0; i < items; ++i) {
         auto record = std::make_unique<CRecord>();
@@ -40,8 +39,10 @@ Set* MakeChoiceSet(const QString& name, int items, int pupils, int options = 4) 
         for (int p = 0; p < pupils; ++p) {
             CRecordEntry& entry = record->GetEntry(p);
             entry.m_answerIndex = (p * 7 + i * 3) % (options + 1) - 1;
-            entry.m_answerText = entry.m_answerIndex >= 0 ? record->m_options.at(entry.m_answerIndex) : QString();
-            entry.m_responseTime = entry.m_answerIndex >= 0 ? uint32_t(1500 + 300 * p) : CRecordEntry::kNoTime;
+            entry.m_answerText =
+                entry.m_answerIndex >= 0 ? record->m_options.at(entry.m_answerIndex) : QString();
+            entry.m_responseTime =
+                entry.m_answerIndex >= 0 ? uint32_t(1500 + 300 * p) : CRecordEntry::kNoTime;
         }
         set->AppendRecord(std::move(record));
     }
@@ -157,14 +158,19 @@ TEST(AnalysisWindow, EveryCommandOfTheAnalysisTabsEnablesAndChecksByItsRule) {
            {57634, true, -1}, {8452, true, -1}});
 
     EXPECT_TRUE(f.Ribbon(8269));
-    check("quiz by item", {{8000, false, -1}, {8003, true, -1}, {8001, true, -1}, {8269, true, 1}, {8270, true, 0}});
+    check("quiz by item",
+          {{8000, false, -1}, {8003, true, -1}, {8001, true, -1}, {8269, true, 1}, {8270, true, 0}});
     EXPECT_TRUE(f.Ribbon(8001));
     check("quiz last item", {{8000, true, -1}, {8002, true, -1}, {8001, false, -1}, {8003, false, -1}});
     // A disabled command from the ribbon does not run.
     EXPECT_FALSE(f.Ribbon(8003));
 
     EXPECT_TRUE(f.Ribbon(8583));
-    check("quiz class table", {{8583, true, 1}, {8272, true, 0}, {8573, true, 0}, {8572, true, 1}, {8574, true, 0},
+    check("quiz class table", {{8583, true, 1},
+                               {8272, true, 0},
+                               {8573, true, 0},
+                               {8572, true, 1},
+                               {8574, true, 0},
                                {57634, false, -1}});
     EXPECT_TRUE(f.Ribbon(8574));
     check("option 2", {{8574, true, 1}, {8572, true, 0}});
@@ -173,12 +179,27 @@ TEST(AnalysisWindow, EveryCommandOfTheAnalysisTabsEnablesAndChecksByItsRule) {
     check("toggles", {{8273, true, 0}, {8274, true, 1}});
 
     ASSERT_NE(f.Show(poll, 2), nullptr);
-    check("poll", {{8272, true, 0}, {8271, true, 0}, {8275, false, 0}, {8583, true, 1}, {8585, true, 0},
-                   {8268, true, 0}, {8270, true, 1}, {8586, true, -1}, {8588, false, -1}});
+    check("poll", {{8272, true, 0},
+                   {8271, true, 0},
+                   {8275, false, 0},
+                   {8583, true, 1},
+                   {8585, true, 0},
+                   {8268, true, 0},
+                   {8270, true, 1},
+                   {8586, true, -1},
+                   {8588, false, -1}});
 
     ASSERT_NE(f.Show(texts, 0), nullptr);
-    check("texts", {{8272, false, 0}, {8271, false, 0}, {8275, false, 0}, {8585, true, 1}, {8584, true, 0},
-                    {8583, true, 0}, {8269, true, 1}, {8268, true, 0}, {8586, false, -1}, {8588, true, -1},
+    check("texts", {{8272, false, 0},
+                    {8271, false, 0},
+                    {8275, false, 0},
+                    {8585, true, 1},
+                    {8584, true, 0},
+                    {8583, true, 0},
+                    {8269, true, 1},
+                    {8268, true, 0},
+                    {8586, false, -1},
+                    {8588, true, -1},
                     {57634, false, -1}});
 }
 
@@ -215,11 +236,11 @@ TEST(AnalysisWindow, ScreenshotsOfAQuizInEachDisplay) {
         const char* name;
         int display_;
     } shots[] = {
-        {8269, 8272, "analysis_item_bars", 0},   {8269, 8271, "analysis_item_pie", 1},
-        {8268, 8272, "analysis_pupil_bars", 0},  {8268, 8271, "analysis_pupil_pie", 1},
-        {8270, 8272, "analysis_class_bars", 0},  {8270, 8271, "analysis_class_pie", 1},
+        {8269, 8272, "analysis_item_bars", 0},    {8269, 8271, "analysis_item_pie", 1},
+        {8268, 8272, "analysis_pupil_bars", 0},   {8268, 8271, "analysis_pupil_pie", 1},
+        {8270, 8272, "analysis_class_bars", 0},   {8270, 8271, "analysis_class_pie", 1},
         {8270, 8275, "analysis_class_scores", 2}, {8585, 0, "analysis_table_by_item", 3},
-        {8584, 0, "analysis_table_by_pupil", 3}, {8583, 0, "analysis_table_class", 3},
+        {8584, 0, "analysis_table_by_pupil", 3},  {8583, 0, "analysis_table_class", 3},
     };
     for (const auto& s : shots) {
         EXPECT_TRUE(f.Ribbon(s.grouping)) << s.name;
