@@ -9,6 +9,7 @@
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "results/AnalysisDoc.h"
+#include "results/AnalysisListCtrl.h"
 #include "results/AnalysisView.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
@@ -200,6 +201,33 @@ TEST_F(AnalysisDocTest, EachSetKindEndsInADisplayItCanShow) {
     Command(q, 8585);
     EXPECT_EQ(q->GetDisplay(), 3);
     EXPECT_EQ(q->GetGrouping(), 0);
+}
+
+TEST_F(AnalysisDocTest, TheTableShowsForDisplayThreeInTheGroupingsLayout) {
+    Name(3);
+    CQuestionSet quiz(QStringLiteral("quiz"));
+    AddQuestions(quiz, 2, 3);
+    CAnalysisDoc* doc = Open(quiz, 2);
+    ASSERT_NE(doc, nullptr);
+    CAnalysisListCtrl* list = doc->GetAnalysisView()->GetListCtrl();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isHidden());
+    Command(doc, 8583);
+    EXPECT_FALSE(list->isHidden());
+    EXPECT_EQ(list->GetAnalysisHeader().GetMode(), 2);
+    // One row per listed pupil; the names, two answer columns and the two score columns.
+    EXPECT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetColumnCount(), 8);
+    EXPECT_EQ(list->GetItemText(1, 1), "Pupil1");
+    Command(doc, 8584);
+    EXPECT_EQ(list->GetAnalysisHeader().GetMode(), 1);
+    EXPECT_EQ(list->GetColumnCount(), 11);
+    // A pupil more is in the table at the next refresh.
+    Name(4);
+    Command(doc, 8583);
+    EXPECT_EQ(list->GetItemCount(), 4);
+    Command(doc, 8272);
+    EXPECT_TRUE(list->isHidden());
 }
 
 TEST_F(AnalysisDocTest, NextAndLastStopAtTheLastItemAndPupil) {
