@@ -103,6 +103,8 @@ bool CZephkoraApp::InitInstance() {
     webDocument = nullptr;
 
     registerTemplate = MakeRegisterTemplate();
+    m_analysisTemplate.reset(MakeAnalysisTemplate());
+    analysisTemplate = m_analysisTemplate.get();
 
     // Only activities and class records open as files; the other windows open through commands.
     if (activityTemplate)

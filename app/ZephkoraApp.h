@@ -22,10 +22,12 @@
 #include <functional>
 #include <memory>
 
+class CAnalysisDoc;
 class CCmdUI;
 class CDocTemplate;
 class CDocument;
 class CMainFrame;
+class CRecordSet;
 class CSingleInstance;
 class CSplashDlg;
 class CTileClipboard;
@@ -85,6 +87,14 @@ public:
     // The class-register, web and analysis templates, in that order of need; null while their
     // documents do not exist.
     virtual CDocTemplate* MakeRegisterTemplate();
+    // The analysis window's template (app/AppAnalysis.cpp; not registered for opening files).
+    virtual CDocTemplate* MakeAnalysisTemplate();
+    // The analysis of the set in a grouping (0 per question, 1 per pupil, 2 the class): the help
+    // page, the normal window mode, the set's open analysis bound again or a new one; null when
+    // none could be made or the window closed at once (no answers, no listed pupils).
+    CAnalysisDoc* ShowAnalysis(CRecordSet* set, int grouping);
+    // The first open analysis window, when it shows the set, goes to the page's question.
+    void ShowQuestionInAnalysis(CRecordSet* set, int page);
 
     // --- application commands ---
     void RegisterCommands();
@@ -354,6 +364,8 @@ private:
     std::atomic_bool m_uploadCancel{false};
     // The web window's template, made when the first web window opens.
     std::unique_ptr<CDocTemplate> m_webTemplate;
+    // The analysis window's template, made at start-up.
+    std::unique_ptr<CDocTemplate> m_analysisTemplate;
     // Answers the walls from the session engine while no main window does.
     std::unique_ptr<CWallHost> m_wallHost;
     CSplashDlg* m_splash = nullptr;

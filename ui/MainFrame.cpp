@@ -13,6 +13,7 @@
 #include "ui/FrameApp.h"
 #include "ui/MainFrameHosts.h"
 #include "ui/MainFrameInput.h"
+#include "ui/MainFrameResultsHost.h"
 #include "ui/MouseHook.h"
 #include "ui/OverlayWindow.h"
 #include "ui/SidePanes.h"
@@ -58,6 +59,7 @@ CMainFrame::~CMainFrame() {
     if (m_pMouseHook)
         m_pMouseHook->clearMyHook();
     UninstallFrameInputHost(this);
+    UninstallFrameResultsHost(this);
     UninstallFramePanes();
     UninstallFrameHosts(m_wallHost.get(), m_sketchHost.get(), m_sketchEditHost.get(), m_documentHost.get());
     AttachSession(nullptr);
@@ -113,6 +115,7 @@ int CMainFrame::OnCreate() {
     m_ribbon.ShowCategoriesFor(RibbonDocKind::None);
     InstallHosts();
     InstallFrameInputHost(this);
+    InstallFrameResultsHost(this);
     InitPenStyles();
 
     if (!CreatePanes())

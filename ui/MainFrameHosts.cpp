@@ -10,6 +10,7 @@
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/Interface.h"
 #include "handsets/KV2Receiver.h"
+#include "results/AnalysisDoc.h"
 #include "results/Class.h"
 #include "results/ResultSets.h"
 #include "results/ResultsHost.h"
@@ -300,6 +301,9 @@ void CFrameSessionHost::NotifyResultSetDeleted(CRecordSet* set) {
     const QList<CZephkoraDoc*> documents = CZephkoraDoc::LiveDocuments();
     for (CZephkoraDoc* document : documents)
         document->OnRecordSetDeleted(set);
+    // An analysis window of the set closes.
+    for (CAnalysisDoc* analysis : CAnalysisDoc::LiveDocuments())
+        analysis->OnRecordSetDeleted(set);
 }
 
 // ===== Handset games on an activity

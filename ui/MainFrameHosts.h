@@ -158,6 +158,9 @@ public:
     bool HasAnswers(const CRecordSet* set) const override;
     bool CanAnalyse(const CRecordSet* set) const override;
     void ShowAnalysis(CRecordSet* set, int view, int page) override;
+    // The first open analysis window, when it shows the set, goes to the page's question
+    // (ui/MainFrameResultsHost.cpp).
+    void FollowPage(CRecordSet* set, int page) override;
 
 private:
     QPointer<CMainFrame> m_frame;

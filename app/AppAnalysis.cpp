@@ -1,0 +1,27 @@
+// The analysis window: its template and how the application opens it on a result set.
+
+#include "app/ZephkoraApp.h"
+
+#include "platform/framework/DocTemplate.h"
+#include "results/AnalysisDoc.h"
+#include "results/AnalysisView.h"
+#include "results/ResultsHost.h"
+#include "ui/ChildFrame.h"
+
+CDocTemplate* CZephkoraApp::MakeAnalysisTemplate() {
+    return CMultiDocTemplate::Make<CAnalysisDoc, CChildFrame, CAnalysisView>(214, QString());
+}
+
+CAnalysisDoc* CZephkoraApp::ShowAnalysis(CRecordSet* set, int grouping) {
+    if (!set)
+        return nullptr;
+    GetResultsHost().ShowAnalysis(set, grouping, -1);
+    for (CAnalysisDoc* document : CAnalysisDoc::LiveDocuments())
+        if (!document->IsClosing() && document->GetResultSet() == set)
+            return document;
+    return nullptr;
+}
+
+void CZephkoraApp::ShowQuestionInAnalysis(CRecordSet* set, int page) {
+    CAnalysisDoc::FollowPage(set, page);
+}

@@ -1,0 +1,139 @@
+// Binding a quiz set to the analysis window, for a class of 40 pupils and a quiz of 20 questions
+// of four options: the class statistics, the choice of a showable display, and the first drawing
+// of the chart into a 1024 x 768 view (the whole-class bars, the item bars and the score
+// distribution), as the application does when the teacher opens the analysis. It has to fit in
+// 10 ms (half an animation step of 20 ms); each figure is also given as a ratio to one copy of a
+// 1024 x 768 frame measured in the same run.
+
+#include "BenchSupport.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "results/AnalysisDoc.h"
+#include "results/AnalysisView.h"
+#include "results/ChoiceSet.h"
+#include "results/Class.h"
+#include "results/Record.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kPupils = 40;
+constexpr int kQuestions = 20;
+constexpr int kOptions = 4;
+constexpr double kBudgetMs = 10.0;
+double g_baselineNs = 0;
+
+struct Analysis {
+    CClass pupils;
+    CQuestionSet quiz{QStringLiteral("Quiz")};
+    std::unique_ptr<CDocTemplate> made{
+        CMultiDocTemplate::Make<CAnalysisDoc, CMDIChildWnd, CAnalysisView>(214, QString())};
+    CAnalysisDoc* doc = nullptr;
+
+    Analysis() {
+        SetCurrentClass(&pupils);
+        for (int i = 0; i < kPupils; ++i) {
+            pupils.GetStudent(i)->SetForename(QStringLiteral("Pupil%1").arg(i + 1));
+            pupils.GetStudent(i)->SetSurname(QStringLiteral("Family%1").arg(i % 7));
+        }
+        pupils.UpdateAllDisplayNames();
+        pupils.RebuildListed();
+        for (int q = 0; q < kQuestions; ++q) {
+            auto record = std::make_unique<CRecord>();
+            record->m_question = QStringLiteral("Question number %1 of the quiz").arg(q + 1);
+            record->m_optionCount = kOptions;
+            for (int o = 0; o < kOptions; ++o)
+                record->m_options << QStringLiteral("Answer %1").arg(o + 1);
+            record->m_correctIndex = q % kOptions;
+            for (int p = 0; p < kPupils; ++p) {
+                CRecordEntry& entry = record->GetEntry(p);
+                entry.m_answerIndex = (p * 3 + q * 5) % (kOptions + 1) - 1;
+                entry.m_responseTime =
+                    entry.m_answerIndex >= 0 ? uint32_t(900 + 37 * p + 11 * q) : CRecordEntry::kNoTime;
+            }
+            quiz.AppendRecord(std::move(record));
+        }
+        doc = dynamic_cast<CAnalysisDoc*>(made->OpenDocumentFile(QString(), false, false));
+        if (doc)
+            doc->GetAnalysisView()->resize(1024, 768);
+    }
+    ~Analysis() {
+        made.reset();
+        SetCurrentClass(nullptr);
+    }
+};
+
+Analysis* g_analysis = nullptr;
+
+void FrameCopyBaseline(benchmark::State& state) {
+    QImage screen(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    const QImage frame(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state)
+        CopyFrame(screen, frame);
+}
+
+// grouping: 0 the first question's bars, 2 the class's bars.
+void BindQuizSet(benchmark::State& state) {
+    Analysis& a = *g_analysis;
+    if (!a.doc) {
+        state.SkipWithError("no analysis document");
+        return;
+    }
+    const int grouping = int(state.range(0));
+    TimedAgainstFrameCopy(state, g_baselineNs, [&] {
+        // Every bind finds the set changed, as after new answers.
+        a.quiz.SetChanged(true);
+        a.doc->SetResultSet(&a.quiz, grouping);
+    });
+}
+
+void MeasureBaseline() {
+    QImage screen(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    const QImage frame(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < 20; ++i)
+        CopyFrame(screen, frame);
+    QElapsedTimer clock;
+    constexpr int kRounds = 200;
+    clock.start();
+    for (int i = 0; i < kRounds; ++i)
+        CopyFrame(screen, frame);
+    g_baselineNs = double(clock.nsecsElapsed()) / kRounds;
+}
+
+} // namespace
+
+BENCHMARK(FrameCopyBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BindQuizSet)->Arg(2)->Arg(0)->ArgName("grouping")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir sandbox;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandbox.path() + "/config"));
+    qputenv("TMPDIR", QFile::encodeName(sandbox.path() + "/tmp"));
+    QApplication app(argc, argv);
+    MeasureBaseline();
+    Analysis analysis;
+    g_analysis = &analysis;
+    benchmark::Initialize(&argc, argv);
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+    g_analysis = nullptr;
+
+    const double baselineMs = g_baselineNs / 1e6;
+    std::printf("\nbaseline (one 1024 x 768 image copy): %.3f ms\n", baselineMs);
+    for (const auto& [name, ms] : collector.ms) {
+        if (name.rfind("Bind", 0) != 0)
+            continue;
+        std::printf("%-34s %8.3f ms  %6.2f x baseline  %s\n", name.c_str(), ms,
+                    baselineMs > 0 ? ms / baselineMs : 0.0, ms < kBudgetMs ? "within 10 ms" : "OVER 10 ms");
+    }
+    return 0;
+}

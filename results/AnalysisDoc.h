@@ -1,0 +1,170 @@
+#pragma once
+// The analysis window's document: one result set of the session (not owned) shown as an animated
+// chart or as a table, grouped by item (question), by pupil or for the whole class. It is never
+// stored; it closes itself when the session deletes its set, when the set has no answers left or
+// when the class has no listed pupils. While it is the active document and no game runs, the
+// pupils page through their own results of the set on their handsets.
+//
+// Displays: 0 bar chart, 1 pie chart, 2 score distribution, 3 table (4: nothing can be shown).
+// Groupings: 0 by item, 1 by pupil, 2 the whole class (3: nothing can be shown).
+
+#include "document/VoteDoc.h"
+#include "platform/Geometry.h"
+
+#include <QImage>
+#include <QList>
+
+#include <cstdint>
+#include <vector>
+
+class CAnalysisView;
+class CDocTemplate;
+class CInteractive;
+class CInterface;
+class CRecordSet;
+class QPainter;
+
+class CAnalysisDoc : public CVoteDoc {
+public:
+    // The view's animation timer.
+    static constexpr UINT kAnimationTimer = 123;
+    static constexpr UINT kAnimationMs = 20;
+    // How much a chart grows per animation step, in percent of its full size.
+    static constexpr int kGrowthStep = 3;
+
+    CAnalysisDoc();
+    ~CAnalysisDoc() override;
+
+    // The analysis documents alive now, oldest first.
+    static QList<CAnalysisDoc*> LiveDocuments();
+    // The set's open analysis bound again in the grouping and brought forward, or a new document
+    // of the template bound to it; null when none could be made.
+    static CAnalysisDoc* Show(CDocTemplate& made, CRecordSet* set, int grouping);
+    // The activity moved to a page: the first open analysis, when it shows the set, shows the
+    // page's item.
+    static void FollowPage(CRecordSet* set, int page);
+
+    bool OnNewDocument() override;
+    // Nothing is ever stored.
+    bool ReadDocument(QIODevice&) override { return false; }
+    bool WriteDocument(QIODevice&) override { return false; }
+    bool IsModified() const override { return false; }
+
+    // --- the session's calls ---
+    // The set is going: when it is the one shown, the window closes.
+    void OnRecordSetDeleted(CRecordSet* set) override;
+    bool IsResultsDocument() const override { return true; }
+    bool IsAnalysisDoc() const override { return true; }
+    bool StopGame(int flag) override { return false; }
+    // The session's tick while this document is active: the handsets' review keys go to the
+    // receiver for the set, the grouping, the item and the mark-correct flag.
+    void OnSessionTick() override;
+    // The connected receiver shows every handset its review of the set.
+    void UpdateReceiver() override;
+    void UpdateSession() { OnSessionTick(); }
+    void RefreshResults() { UpdateReceiver(); }
+
+    // --- binding and navigation ---
+    // Binds the set (statistics brought up to date) in a grouping; the window closes instead when
+    // the set has no answers or the class no listed pupils.
+    void SetResultSet(CRecordSet* set, int grouping);
+    // Brings the document's view to the front.
+    void ActivateView();
+    // Grouping 0 on the item, when the set can show items in the current display.
+    void ShowQuestion(int item);
+    // The item (0 the first) becomes the current one; an item out of range is passed over.
+    void GoToQuestion(int item);
+    // Draws the view again and, while it is active, updates the page status.
+    void RedrawView();
+    // The current chart into rect of dc (nothing for the table).
+    void DrawChart(QPainter& dc, const CRect& rect);
+    // The chart as a picture of the given size, drawn complete at the current growth.
+    QImage RenderChart(int width, int height);
+    // One 20 ms animation step.
+    void AnimateStep();
+    // The main window's page status: the item, the pupil or the class shown.
+    void UpdateStatus();
+    // True while a set with answers is bound and the class has listed pupils; otherwise the
+    // window closes (the animation stops at once, the close follows from the event loop) and
+    // false.
+    bool CheckSet();
+    // The same question without closing anything.
+    bool CanShowSet() const;
+
+    // --- getters for the view and the table's header ---
+    int GetDisplay() const { return m_nDisplay; }
+    int GetGrouping() const { return m_nGrouping; }
+    int GetQuestionIndex() const { return m_nQuestion; }
+    int GetPupilIndex() const { return m_nPupil; }
+    int GetTableOption() const { return m_nTableOption; }
+    CRecordSet* GetResultSet() const { return m_pSet; }
+    bool GetShowFootnote() const { return m_bShowFootnote != 0; }
+    bool GetMarkCorrect() const { return m_bMarkCorrect != 0; }
+    // The animation progress of an item, of a listed pupil and of the class charts.
+    int GetItemGrowth(int item) const;
+    int GetPupilGrowth(int pupil) const;
+    int GetClassGrowth() const { return m_nClassGrowth; }
+    // True once the window is closing (it shows and answers nothing more).
+    bool IsClosing() const { return m_bClosing; }
+
+    // The document's analysis view, or null.
+    CAnalysisView* GetAnalysisView() const;
+
+private:
+    void RegisterCommands();
+    // The session's engine and its current receiver, or null.
+    CInteractive* Session() const;
+    CInterface* Receiver() const;
+    bool IsFirstGenerationReceiver() const;
+    // After a change: the first-generation handsets shown again.
+    void RefreshFirstGeneration();
+    // The item or pupil count that the navigation walks (0 for the class).
+    int ItemCount() const;
+    int ListedCount() const;
+    // Enables the first/previous and last/next commands.
+    bool CanGoBack() const;
+    bool CanGoForward() const;
+    void GoFirst();
+    void GoLast();
+    void GoPrevious();
+    void GoNext();
+    // After a navigation, display or grouping change: the table refreshed when shown, the
+    // first-generation handsets refreshed, and the view drawn again.
+    void EndChange();
+    // The first combination the set can show: after a display change the groupings 0, 1, 2 with
+    // it; after a grouping change (or when binding) the displays 0..3 with it; then any pair.
+    void FindShowable(bool displayChanged);
+    // Shows or hides the table for the display, refreshes the handsets and redraws.
+    void ShowCombination();
+    void SetDisplay(int display);
+    void SetGrouping(int grouping);
+    void SetTable(int grouping);
+    bool CanShowWithAnyGrouping(int display) const;
+    bool CanShowWithAnyDisplay(int grouping) const;
+    void CopyToClipboard();
+    // The correlation dialog on the set, modal over the view.
+    void ShowCorrelation();
+    // The growth value of the chart shown now.
+    int* CurrentGrowth();
+    void RefreshTable();
+    void ShowList(bool show);
+    // Closes the window from the event loop (never under a caller that still uses it).
+    void CloseLater();
+
+    // --- fields ---
+    QImage m_chartBitmap;
+    CRect m_chartRect;
+    uint8_t m_nDisplay = 0;
+    uint8_t m_nGrouping = 2;
+    int32_t m_nQuestion = 0;
+    int32_t m_nPupil = 0;
+    // One growth value per item and per listed pupil, grown as the indexes are reached.
+    std::vector<int32_t> m_itemGrowth;
+    std::vector<int32_t> m_pupilGrowth;
+    int32_t m_nClassGrowth = 0;
+    int32_t m_nTableOption = 1;
+    int32_t m_bShowFootnote = 0;
+    int32_t m_bMarkCorrect = 1;
+    CRecordSet* m_pSet = nullptr;
+    bool m_bClosing = false;
+};

@@ -1,0 +1,266 @@
+// The analysis window in the main window: opened by the application on a set of the session,
+// reused for the same set, following the activity's page, closed when the session deletes its
+// set; the enable and check rule of every command of its ribbon tabs through the real command
+// routing; the chart copied as a 1024 x 768 picture; and a screenshot of each display of a quiz
+// under test-output/results.
+
+#include "ViewTestSupport.h"
+
+#include "games/Interactive.h"
+#include "platform/framework/CommandRouter.h"
+#include "results/AnalysisDoc.h"
+#include "results/AnalysisView.h"
+#include "results/ChoiceSet.h"
+#include "results/Class.h"
+#include "results/Record.h"
+#include "results/ResultsHost.h"
+#include "results/TextSet.h"
+#include "ui/MainFrameResultsHost.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QImage>
+#include <QMimeData>
+
+#include <memory>
+
+namespace {
+
+template <class Set> Set* MakeChoiceSet(const QString& name, int items, int pupils, int options = 4) {
+    auto* set = new Set(name);
+    for (int i = 0; i < items; ++i) {
+        auto record = std::make_unique<CRecord>();
+        record->m_question = QStringLiteral("Which planet is number %1?").arg(i + 3);
+        record->m_optionCount = options;
+        for (int o = 0; o < options; ++o)
+            record->m_options << QStringList{"Mercury", "Venus", "Earth", "Mars", "Jupiter"}.at(o % 5);
+        record->m_correctIndex = i % options;
+        for (int p = 0; p < pupils; ++p) {
+            CRecordEntry& entry = record->GetEntry(p);
+            entry.m_answerIndex = (p * 7 + i * 3) % (options + 1) - 1;
+            entry.m_answerText =
+                entry.m_answerIndex >= 0 ? record->m_options.at(entry.m_answerIndex) : QString();
+            entry.m_responseTime =
+                entry.m_answerIndex >= 0 ? uint32_t(1500 + 300 * p) : CRecordEntry::kNoTime;
+        }
+        set->AppendRecord(std::move(record));
+    }
+    return set;
+}
+
+struct AnalysisWindow : ViewFixture {
+    std::unique_ptr<CDocTemplate> analysis;
+
+    AnalysisWindow() : ViewFixture(true) {
+        frame->AttachSession(&app.session);
+        analysis.reset(app.MakeAnalysisTemplate());
+        app.analysisTemplate = analysis.get();
+        const QStringList names{"Ada", "Ben", "Cleo", "Dev", "Eli", "Fay", "Gus", "Hana"};
+        for (int i = 0; i < names.size(); ++i) {
+            app.classList.GetStudent(i)->SetForename(names.at(i));
+            app.classList.GetStudent(i)->SetSurname(QStringLiteral("Stone"));
+        }
+        app.classList.UpdateAllDisplayNames();
+        app.classList.RebuildListed();
+    }
+    ~AnalysisWindow() {
+        app.CloseAllDocuments(false);
+        analysis.reset();
+        FlushDeletes();
+        app.session.RemoveAllResultSets();
+        frame->AttachSession(nullptr);
+    }
+
+    // A set of the session, as a game leaves it.
+    template <class Set> Set* Add(Set* set) {
+        app.session.AddResultSet(set);
+        return set;
+    }
+    CAnalysisDoc* Show(CRecordSet* set, int grouping) {
+        CAnalysisDoc* doc = app.ShowAnalysis(set, grouping);
+        QCoreApplication::processEvents();
+        return doc;
+    }
+    bool Ribbon(UINT id) { return CCommandRouter::Instance().ExecuteIfEnabled(id); }
+    CCmdUI Update(UINT id) {
+        CCmdUI ui(id);
+        CCommandRouter::Instance().UpdateCommand(ui);
+        return ui;
+    }
+    void Animate(CAnalysisDoc* doc, int steps = 34) {
+        for (int i = 0; i < steps; ++i)
+            doc->GetAnalysisView()->OnTimer(CAnalysisDoc::kAnimationTimer);
+        QCoreApplication::processEvents();
+    }
+};
+
+TEST(AnalysisWindow, TheApplicationOpensOneWindowPerSetAndItFollowsThePage) {
+    AnalysisWindow f;
+    auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Planets", 4, 8));
+    CAnalysisDoc* doc = f.Show(quiz, 2);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(f.frame->GetActiveDocument(), doc);
+    EXPECT_EQ(CMainFrame::DocumentKind(doc), RibbonDocKind::Analysis);
+    EXPECT_EQ(doc->GetTitle(), "Planets");
+    // The same set again: the same window, bound again with the new grouping.
+    EXPECT_EQ(f.Show(quiz, 1), doc);
+    EXPECT_EQ(doc->GetGrouping(), 1);
+    EXPECT_EQ(CAnalysisDoc::LiveDocuments().size(), 1);
+
+    // The activity's page change shows that page's question; another set's page does not.
+    CDocumentHost::Instance().FollowPage(quiz, 2);
+    EXPECT_EQ(doc->GetGrouping(), 0);
+    EXPECT_EQ(doc->GetQuestionIndex(), 2);
+    auto* other = f.Add(MakeChoiceSet<CQuestionSet>("Other", 4, 8));
+    CDocumentHost::Instance().FollowPage(other, 3);
+    EXPECT_EQ(doc->GetQuestionIndex(), 2);
+
+    // Grouping 0 from a page goes to its question, the first one included.
+    GetResultsHost().ShowAnalysis(quiz, 0, 0);
+    EXPECT_EQ(doc->GetQuestionIndex(), 0);
+
+    // The session deletes the set: the window closes.
+    f.app.session.RemoveResultSet(quiz);
+    FlushDeletes();
+    EXPECT_FALSE(CAnalysisDoc::LiveDocuments().contains(doc));
+}
+
+TEST(AnalysisWindow, EveryCommandOfTheAnalysisTabsEnablesAndChecksByItsRule) {
+    AnalysisWindow f;
+    auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
+    auto* poll = f.Add(MakeChoiceSet<CPollSet>("Poll", 1, 8));
+    auto* texts = f.Add(new CTextSet(QStringLiteral("Texts")));
+    texts->AddText(0, QStringLiteral("a comet"));
+
+    struct Rule {
+        UINT id;
+        bool enabled;
+        int checked; // -1: the command has no check
+    };
+    const auto check = [&](const char* state, std::initializer_list<Rule> rules) {
+        for (const Rule& r : rules) {
+            const CCmdUI ui = f.Update(r.id);
+            EXPECT_EQ(ui.enabled, r.enabled) << state << " " << r.id;
+            if (r.checked >= 0) {
+                EXPECT_EQ(ui.checked, r.checked) << state << " " << r.id;
+            }
+        }
+    };
+
+    ASSERT_NE(f.Show(quiz, 2), nullptr);
+    check("quiz class bars",
+          {{8000, false, -1}, {8001, false, -1}, {8002, false, -1}, {8003, false, -1}, {8272, true, 1},
+           {8271, true, 0},   {8275, true, 0},   {8585, true, 0},   {8584, true, 0},   {8583, true, 0},
+           {8269, true, 0},   {8268, true, 0},   {8270, true, 1},   {8273, true, 1},   {8274, true, 0},
+           {8573, false, 0},  {8572, false, 1},  {8574, false, 0},  {8586, true, -1},  {8588, false, -1},
+           {8599, false, -1}, {8600, false, -1}, {8451, false, -1}, {8453, false, -1}, {57637, false, -1},
+           {57634, true, -1}, {8452, true, -1}});
+
+    EXPECT_TRUE(f.Ribbon(8269));
+    check("quiz by item",
+          {{8000, false, -1}, {8003, true, -1}, {8001, true, -1}, {8269, true, 1}, {8270, true, 0}});
+    EXPECT_TRUE(f.Ribbon(8001));
+    check("quiz last item", {{8000, true, -1}, {8002, true, -1}, {8001, false, -1}, {8003, false, -1}});
+    // A disabled command from the ribbon does not run.
+    EXPECT_FALSE(f.Ribbon(8003));
+
+    EXPECT_TRUE(f.Ribbon(8583));
+    check("quiz class table", {{8583, true, 1},
+                               {8272, true, 0},
+                               {8573, true, 0},
+                               {8572, true, 1},
+                               {8574, true, 0},
+                               {57634, false, -1}});
+    EXPECT_TRUE(f.Ribbon(8574));
+    check("option 2", {{8574, true, 1}, {8572, true, 0}});
+    EXPECT_TRUE(f.Ribbon(8273));
+    EXPECT_TRUE(f.Ribbon(8274));
+    check("toggles", {{8273, true, 0}, {8274, true, 1}});
+
+    ASSERT_NE(f.Show(poll, 2), nullptr);
+    check("poll", {{8272, true, 0},
+                   {8271, true, 0},
+                   {8275, false, 0},
+                   {8583, true, 1},
+                   {8585, true, 0},
+                   {8268, true, 0},
+                   {8270, true, 1},
+                   {8586, true, -1},
+                   {8588, false, -1}});
+
+    ASSERT_NE(f.Show(texts, 0), nullptr);
+    check("texts", {{8272, false, 0},
+                    {8271, false, 0},
+                    {8275, false, 0},
+                    {8585, true, 1},
+                    {8584, true, 0},
+                    {8583, true, 0},
+                    {8269, true, 1},
+                    {8268, true, 0},
+                    {8586, false, -1},
+                    {8588, true, -1},
+                    {57634, false, -1}});
+}
+
+TEST(AnalysisWindow, CopyPutsTheChartOnTheClipboardAt1024By768) {
+    AnalysisWindow f;
+    auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
+    CAnalysisDoc* doc = f.Show(quiz, 0);
+    ASSERT_NE(doc, nullptr);
+    f.Animate(doc);
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(f.Ribbon(57634));
+    const QImage copied = QApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), QSize(1024, 768));
+    // The chart is on it: more than the white background.
+    bool drawn = false;
+    for (int y = 0; y < copied.height() && !drawn; y += 7)
+        for (int x = 0; x < copied.width() && !drawn; x += 7)
+            drawn = copied.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_TRUE(drawn);
+}
+
+TEST(AnalysisWindow, ScreenshotsOfAQuizInEachDisplay) {
+    AnalysisWindow f;
+    f.frame->resize(1280, 860);
+    auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Planets", 4, 8));
+    CAnalysisDoc* doc = f.Show(quiz, 0);
+    ASSERT_NE(doc, nullptr);
+    const QString dir = QDir::currentPath() + "/test-output/results";
+    QDir().mkpath(dir);
+    const struct {
+        UINT grouping;
+        UINT display;
+        const char* name;
+        int display_;
+    } shots[] = {
+        {8269, 8272, "analysis_item_bars", 0},    {8269, 8271, "analysis_item_pie", 1},
+        {8268, 8272, "analysis_pupil_bars", 0},   {8268, 8271, "analysis_pupil_pie", 1},
+        {8270, 8272, "analysis_class_bars", 0},   {8270, 8271, "analysis_class_pie", 1},
+        {8270, 8275, "analysis_class_scores", 2}, {8585, 0, "analysis_table_by_item", 3},
+        {8584, 0, "analysis_table_by_pupil", 3},  {8583, 0, "analysis_table_class", 3},
+    };
+    for (const auto& s : shots) {
+        EXPECT_TRUE(f.Ribbon(s.grouping)) << s.name;
+        if (s.display) {
+            EXPECT_TRUE(f.Ribbon(s.display)) << s.name;
+        }
+        EXPECT_EQ(doc->GetDisplay(), s.display_) << s.name;
+        f.Animate(doc);
+        const QImage shot = f.frame->grab().toImage();
+        EXPECT_TRUE(shot.save(dir + "/" + s.name + ".png")) << s.name;
+        // The view's area is not blank.
+        const QWidget* view = doc->GetAnalysisView();
+        const QRect area(view->mapTo(f.frame, QPoint(0, 0)), view->size());
+        bool drawn = false;
+        const QRgb first = shot.pixel(area.center());
+        for (int y = area.top(); y < area.bottom() && !drawn; y += 5)
+            for (int x = area.left(); x < area.right() && !drawn; x += 5)
+                drawn = shot.pixel(x, y) != first;
+        EXPECT_TRUE(drawn) << s.name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,74 @@
+#include "ui/MainFrameResultsHost.h"
+
+#include "results/AnalysisDoc.h"
+#include "results/TextSet.h"
+#include "ui/FrameApp.h"
+#include "ui/MainFrame.h"
+#include "ui/MainFrameHosts.h"
+#include "ui/WordFrequencyDlg.h"
+
+CFrameResultsHost::CFrameResultsHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {
+    SetResultsHost(this);
+}
+
+CFrameResultsHost::~CFrameResultsHost() {
+    if (&GetResultsHost() == this)
+        SetResultsHost(nullptr);
+}
+
+void CFrameResultsHost::ShowAnalysis(CRecordSet* set, int grouping, int page) {
+    m_lastShown = nullptr;
+    const CFrameApp* app = CFrameApp::Instance();
+    if (!set || !app || !app->analysisTemplate)
+        return;
+    ShowHelpPage(QStringLiteral("ribbon_an_view.html"));
+    if (m_frame && m_frame->GetWindowMode() != 0)
+        m_frame->OnWindowNormal();
+    CAnalysisDoc* document = CAnalysisDoc::Show(*app->analysisTemplate, set, grouping);
+    if (document && grouping == 0 && page >= 0 && !document->IsClosing())
+        document->GoToQuestion(page);
+    m_lastShown = document;
+}
+
+void CFrameResultsHost::ShowHelpPage(const QString& page) {
+    if (m_frame)
+        m_frame->ShowHelpPage(page);
+}
+
+void CFrameResultsHost::SetPageStatus(const QString& label, int n, int m) {
+    if (m_frame)
+        m_frame->SetPageStatus(label, n, m);
+}
+
+void CFrameResultsHost::OnViewActivated() {
+    if (m_frame)
+        m_frame->OnViewActivated();
+}
+
+CDocument* CFrameResultsHost::GetActiveDocument() const {
+    return m_frame ? m_frame->GetActiveChildDocument() : nullptr;
+}
+
+void CFrameResultsHost::ShowTextFrequency(CRecordSet* set) {
+    const auto* texts = dynamic_cast<const CTextSet*>(set);
+    if (!texts || !m_frame)
+        return;
+    CTextFreqDlg dialog(texts, m_frame);
+    dialog.DoModal();
+}
+
+void InstallFrameResultsHost(CMainFrame* frame) {
+    if (frame && !frame->findChild<CFrameResultsHost*>(QString(), Qt::FindDirectChildrenOnly))
+        new CFrameResultsHost(frame);
+}
+
+void UninstallFrameResultsHost(CMainFrame* frame) {
+    if (frame)
+        delete frame->findChild<CFrameResultsHost*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// ===== the activity's page in open analysis windows
+
+void CFrameDocumentHost::FollowPage(CRecordSet* set, int page) {
+    CAnalysisDoc::FollowPage(set, page);
+}
