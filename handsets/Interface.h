@@ -195,6 +195,9 @@ public:
     virtual void ShowScoreReviewAll() {}
     virtual void OnHandsetJoined(CChip* chip, CDocument* document) {}
     virtual void RefreshAllHandsets(CDocument* document) {}
+    // Forgets the handsets registered with the receiver; the receivers here keep no such list
+    // beyond the session's chips.
+    virtual void ClearHandsets() {}
     // Called by the session every 3000 ms while a receiver is connected.
     virtual void CheckInterference() {}
     // A chip's frame step changed what its handset shows (the pinball run); the receivers that

@@ -334,17 +334,27 @@ QString CLinkSet::GetItemText(int item) const {
     return CChoiceSet::GetItemText(item);
 }
 
-void CLinkSet::AddRecordFromWall(CWall*, int, CInteractive& session) {
+void CLinkSet::AddRecordFromWall(CWall*, int page, CInteractive& session) {
     QStringList options;
     for (int k = 0; k < session.GetOptionCount(); ++k)
         options << session.GetOptionText(k);
+    // Each page's items keep records of their own, so that the next page of a game does not
+    // overwrite the answers given on this one. A page asked again with more items than its records
+    // hold, and other records after them, starts a new run at the end.
+    const int items = session.GetItemCount();
+    auto run = m_pageRecords.find(page);
+    if (run == m_pageRecords.end() ||
+        (run->second.count < items && run->second.first + run->second.count != int(m_records.size())))
+        run = m_pageRecords.insert_or_assign(page, PageRecords{int(m_records.size()), items}).first;
+    run->second.count = std::max(run->second.count, items);
+    const int first = run->second.first;
     bool changed = false;
-    for (int i = 0; i < session.GetItemCount(); ++i) {
-        if (i >= int(m_records.size())) {
+    for (int i = 0; i < items; ++i) {
+        while (first + i >= int(m_records.size())) {
             AppendRecord(std::make_unique<CRecord>());
             changed = true;
         }
-        CRecord& record = *m_records[size_t(i)];
+        CRecord& record = *m_records[size_t(first + i)];
         record.m_question = session.GetItemText(i);
         record.m_options = options;
         record.m_optionCount = int(options.size());

@@ -7,6 +7,7 @@
 #include "results/Record.h"
 #include "results/RecordSet.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -102,10 +103,23 @@ public:
     bool ShowsItemText() const override { return true; }
     bool ShowsAnswerTime() const override { return false; }
     QString GetItemText(int item) const override;
-    // Records the session's item list, one record per item, whatever the arguments.
-    void AddRecordFromWall(CWall* wall, int item, CInteractive& session) override;
+    // Records the session's item list, one record per item, in the page's own run of records.
+    void AddRecordFromWall(CWall* wall, int page, CInteractive& session) override;
     // The link games start each page without pairs: nothing is given back.
     void RestoreChoices(CWall* wall, int item, CInteractive& session) override {}
+    void Clear() override {
+        m_pageRecords.clear();
+        CPollSet::Clear();
+    }
+
+private:
+    // Where each page's records begin and how many it holds (not stored: a link set comes back
+    // from the class record as a poll set).
+    struct PageRecords {
+        int first = 0;
+        int count = 0;
+    };
+    std::map<int, PageRecords> m_pageRecords;
 };
 
 class CQuestionSet : public CChoiceSet {

@@ -2,6 +2,7 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
+#include "handsets/Interface.h"
 #include "results/ChoiceSet.h"
 #include "results/DataSet.h"
 #include "results/MedalSet.h"
@@ -142,6 +143,8 @@ void CClass::UnbindAll() {
         return;
     // The handsets join afresh, each to the pupil the class then gives it.
     m_session->RemoveAllChips();
+    if (CInterface* receiver = m_session->GetCurrentReceiver())
+        receiver->ClearHandsets();
     m_session->ReactivateReceivers();
     m_session->ShowConnectionStatus();
 }

@@ -299,6 +299,13 @@ void CFrameSessionHost::UpdateMouseHook() {
 void CFrameSessionHost::NotifyResultSetDeleted(CRecordSet* set) {
     // A document letting go may stop its game: walk a copy of the list.
     const QList<CZephkoraDoc*> documents = CZephkoraDoc::LiveDocuments();
+    // Pages point at their question records without owning them: none may keep pointing at a
+    // record that goes with its set.
+    if (const auto* choices = dynamic_cast<const CChoiceSet*>(set))
+        for (CZephkoraDoc* document : documents)
+            for (int i = 0; i < document->GetPageCount(); ++i)
+                if (CWall* page = document->GetPage(i); page && choices->OwnsRecord(page->m_record))
+                    page->m_record = nullptr;
     for (CZephkoraDoc* document : documents)
         document->OnRecordSetDeleted(set);
     // An analysis window of the set closes.

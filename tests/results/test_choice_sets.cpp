@@ -452,11 +452,32 @@ TEST_F(ChoiceSetTest, ALinkSetRecordsTheSessionsItemsWithEachPupilsChoices) {
 
     // The same choices again: unchanged; one changed choice: changed.
     set.SetChanged(false);
-    set.AddRecordFromWall(nullptr, 0, session);
+    set.AddRecordFromWall(nullptr, 12, session);
     EXPECT_FALSE(set.IsChanged());
     Chip(5)->SetItemChoice(1, 1);
-    set.AddRecordFromWall(nullptr, 0, session);
+    set.AddRecordFromWall(nullptr, 12, session);
     EXPECT_TRUE(set.IsChanged());
+    EXPECT_EQ(set.GetAnswerText(1, Id(5)), "Dislike");
+
+    // The next page's items get records of their own: the first page's answers stay.
+    session.BuildItemLists(nullptr, 0); // empties both lists
+    for (const char* item : {"Homework", "Trips"})
+        ASSERT_TRUE(session.AddItem(CLinkItem(QString::fromLatin1(item))));
+    for (const char* option : {"Like", "Dislike"})
+        ASSERT_TRUE(session.AddOption(CLinkItem(QString::fromLatin1(option))));
+    Chip(5)->SetItemChoice(1, -1);
+    Chip(5)->SetItemChoice(0, 0);
+    set.AddRecordFromWall(nullptr, 13, session);
+    ASSERT_EQ(set.GetItemCount(), 5);
+    EXPECT_EQ(set.GetItemText(1), "Pears");
+    EXPECT_EQ(set.GetAnswerText(1, Id(5)), "Dislike");
+    EXPECT_EQ(set.GetItemText(3), "Homework");
+    EXPECT_EQ(set.GetAnswerText(3, Id(5)), "Like");
+    // Recording that page again rewrites its own records only.
+    Chip(5)->SetItemChoice(1, 1);
+    set.AddRecordFromWall(nullptr, 13, session);
+    ASSERT_EQ(set.GetItemCount(), 5);
+    EXPECT_EQ(set.GetAnswerText(4, Id(5)), "Dislike");
     EXPECT_EQ(set.GetAnswerText(1, Id(5)), "Dislike");
 }
 

@@ -379,9 +379,10 @@ TEST_F(ClassList, ListedPupilsIncludeAnyoneWithAnAnswerAndTheMainWindowHears) {
     auto* texts = new CTextSet(QStringLiteral("Words"));
     texts->AddText(7, QStringLiteral("pear"));
     session.AddResultSet(texts);
-    Join(11, 0);
-    pupils.RebuildListed();
+    Join(11, 0); // a joining handset lists the class again, and the main window hears it
     EXPECT_EQ(notices.notices, 1);
+    pupils.RebuildListed();
+    EXPECT_EQ(notices.notices, 2);
     ASSERT_EQ(pupils.GetListedCount(), 3);
     EXPECT_EQ(pupils.GetListedStudent(0)->m_id, 0); // the handset
     EXPECT_EQ(pupils.GetListedStudent(1)->m_id, 2); // Ann

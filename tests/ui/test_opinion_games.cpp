@@ -90,8 +90,8 @@ struct OpinionGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
         }
     }
     const CLinkSet* LinkSet() const { return dynamic_cast<const CLinkSet*>(doc->m_pVotedSet); }
-    // The answer the link set keeps for the pupil of the handset on a topic of the page it
-    // recorded last, -2 when none is kept.
+    // The answer the link set keeps for the pupil of the handset on a topic (the pages' topics
+    // in the order recorded), -2 when none is kept.
     int Recorded(int topic, int handset) const {
         const CLinkSet* set = LinkSet();
         const CRecord* record = set ? set->GetRecord(topic) : nullptr;
@@ -294,14 +294,18 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_EQ(f.Chip(id)->GetItemChoice(0), id % 2 ? 2 : -1) << id;
 
-    // Stopping records the second page: its topics take the set's records in their order.
+    // Stopping records the second page beside the first: its three topics follow the first
+    // page's four, whose opinions stay.
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
-    ASSERT_GE(f.LinkSet()->GetItemCount(), 3);
-    EXPECT_EQ(f.LinkSet()->GetItemText(0), f.app.session.GetItemText(0));
+    ASSERT_EQ(f.LinkSet()->GetItemCount(), 7);
+    EXPECT_EQ(f.LinkSet()->GetItemText(4), f.app.session.GetItemText(0));
+    EXPECT_EQ(f.LinkSet()->GetItemText(2), "Lunch is long enough");
     for (int id = 1; id <= kPupils; ++id) {
-        EXPECT_EQ(f.Recorded(0, id), id % 2 ? 2 : -1) << id;
-        EXPECT_EQ(f.Recorded(1, id), -1) << id;
-        EXPECT_EQ(f.Recorded(2, id), -1) << id;
+        EXPECT_EQ(f.Recorded(4, id), id % 2 ? 2 : -1) << id;
+        EXPECT_EQ(f.Recorded(5, id), -1) << id;
+        EXPECT_EQ(f.Recorded(6, id), -1) << id;
+        for (int topic = 0; topic < 4; ++topic)
+            EXPECT_EQ(f.Recorded(topic, id), FirstPageOpinion(id, topic)) << id << " " << topic;
     }
 }
 

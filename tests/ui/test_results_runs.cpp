@@ -9,6 +9,7 @@
 #include "games/TextResource.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
+#include "results/Record.h"
 #include "results/Student.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
@@ -184,6 +185,11 @@ TEST(ResultsRuns, AQuizLeavesOneRecordAPageWithEveryAnswerAndRanksTheClass) {
     ASSERT_EQ(f.app.session.RemoveResultSet(set), 1);
     EXPECT_EQ(f.app.session.GetResultSetCount(), sets - 1);
     EXPECT_EQ(f.app.session.GetResultSet(), nullptr);
+    for (int page = 0; page < f.doc->GetPageCount(); ++page) {
+        EXPECT_EQ(f.doc->GetPage(page)->m_record, nullptr) << page;
+        // A single answer written on the page afterwards goes nowhere.
+        SetRecordEntryAnswer(*f.doc->GetPage(page), f.PupilId(1), 0, QStringLiteral("A"), 100);
+    }
 }
 
 TEST(ResultsRuns, APollKeepsEveryPupilsOptionAndTalliesThem) {

@@ -248,7 +248,7 @@ struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
 
 } // namespace
 
-TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfAPrivateOpinionGame) {
+TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfBothPagesOfAPrivateOpinionGame) {
     KeypadOpinionReview f;
     ASSERT_TRUE(f.StartFromRibbon(14));
     ASSERT_EQ(f.app.session.GetRunningGameType(), 14);
@@ -266,30 +266,43 @@ TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfAPrivateOpinionGame) {
         f.Tick();
     }
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    // The second page: only the odd handsets say "yes" to its first topic.
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
+    ASSERT_EQ(f.doc->m_nPage, 1);
+    for (int id = 1; id <= kPupils; id += 2)
+        f.sim.InjectKey(id, kDigitKey[3]);
+    f.Tick();
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
 
     auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
-    // The review reads the page's items as the set's questions, without a right option.
+    // The review reads the two pages' items as one list of questions, without a right option.
     EXPECT_EQ(set->GetSetType(), 1);
-    ASSERT_EQ(set->GetItemCount(), 3);
-    EXPECT_GE(set->GetOptionCount(2), 3);
-    EXPECT_EQ(set->GetCorrectIndex(2), -1);
+    ASSERT_EQ(set->GetItemCount(), 5);
+    EXPECT_EQ(set->GetItemText(3), "Trips");
+    EXPECT_EQ(set->GetOptionCount(3), 3);
+    EXPECT_EQ(set->GetCorrectIndex(3), -1);
 
     AnalysisDocument analysis;
     analysis.receiver = &f.driver;
     analysis.set = set;
-    // Each of the window's items: every pupil sees his own choice for it.
-    for (int item = 0; item < 3; ++item) {
+    // Each of the window's items: every pupil sees his own choice for it, nothing where he gave
+    // none; the second page's opinions are not the first page's.
+    for (int item = 0; item < 5; ++item) {
         SCOPED_TRACE(item);
         f.driver.choices.clear();
         analysis.item = item;
         analysis.UpdateReceiver();
         EXPECT_EQ(f.driver.title, GetText(1025) + QLatin1Char(' ') + QString::number(item + 1));
         ASSERT_EQ(f.driver.choices.size(), kPupils);
-        for (int id = 1; id <= kPupils; ++id)
-            EXPECT_EQ(f.driver.choices[id], kFirstChoices[KeypadOpinionReview::FirstPageOpinion(id, item)])
-                << id;
+        for (int id = 1; id <= kPupils; ++id) {
+            QString expected;
+            if (item < 3)
+                expected = kFirstChoices[KeypadOpinionReview::FirstPageOpinion(id, item)];
+            else if (item == 3 && id % 2)
+                expected = kSecondChoices[2];
+            EXPECT_EQ(f.driver.choices[id], expected) << id;
+        }
     }
     // Grouped by pupil, the first question under the window's item number.
     f.driver.choices.clear();
@@ -301,7 +314,7 @@ TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfAPrivateOpinionGame) {
     // No such item: the waiting pattern, and no choices.
     f.driver.choices.clear();
     analysis.grouping = 0;
-    analysis.item = 3;
+    analysis.item = 5;
     const int waiting = f.driver.waiting;
     analysis.UpdateReceiver();
     EXPECT_EQ(f.driver.waiting, waiting + 1);
