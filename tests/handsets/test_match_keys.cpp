@@ -477,8 +477,8 @@ TEST(MatchLinkPages, TheLinkSetRecordsTheItemsOfThePageAndNothingComesBack) {
                   c.answer < 0 ? QString() : set.GetOptionText(c.item, c.answer));
     }
 
-    // The next page has three keywords; the pupils start it without pairs. Its items take the
-    // set's records in their order.
+    // The next page has three keywords; the pupils start it without pairs. Its items take records
+    // of their own after the first page's, which keep their answers.
     CWall page1;
     BuildMatchWall(page1, 3, 2);
     page1.GetTile(0)->m_faceText = QStringLiteral("first of page 1");
@@ -487,11 +487,13 @@ TEST(MatchLinkPages, TheLinkSetRecordsTheItemsOfThePageAndNothingComesBack) {
     ResetMatchPairs(*second);
     first->SetItemChoice(2, 1);
     session.StoreWallAnswers(&page1, 1);
-    ASSERT_EQ(set.GetItemCount(), 3);
-    EXPECT_EQ(set.GetItemText(0), "first of page 1");
-    EXPECT_EQ(set.GetAnswerIndex(0, 4), -1);
-    EXPECT_EQ(set.GetAnswerIndex(2, 4), 1);
-    EXPECT_EQ(set.GetAnswerIndex(2, 9), -1);
+    ASSERT_EQ(set.GetItemCount(), 5);
+    EXPECT_EQ(set.GetItemText(2), "first of page 1");
+    EXPECT_EQ(set.GetAnswerIndex(2, 4), -1);
+    EXPECT_EQ(set.GetAnswerIndex(4, 4), 1);
+    EXPECT_EQ(set.GetAnswerIndex(4, 9), -1);
+    EXPECT_EQ(set.GetAnswerIndex(0, 4), 1);
+    EXPECT_EQ(set.GetAnswerIndex(1, 4), 0);
     EXPECT_TRUE(set.HasAnyAnswers());
 
     // Recording the page again notes a changed answer; restoring gives nothing back.
@@ -499,7 +501,8 @@ TEST(MatchLinkPages, TheLinkSetRecordsTheItemsOfThePageAndNothingComesBack) {
     first->SetItemChoice(2, 0);
     session.StoreWallAnswers(&page1, 1);
     EXPECT_TRUE(set.IsChanged());
-    EXPECT_EQ(set.GetAnswerIndex(2, 4), 0);
+    ASSERT_EQ(set.GetItemCount(), 5);
+    EXPECT_EQ(set.GetAnswerIndex(4, 4), 0);
     ResetMatchPairs(*first);
     session.RestoreWallAnswers(&page0, 0);
     EXPECT_EQ(first->GetItemChoice(0), -1);
