@@ -408,8 +408,9 @@ TEST(PictureReference, AnUnopenedNameOrAModeOutsideTheRangeLoadsNothing) {
             EXPECT_FALSE(copy.IsLoaded());
             EXPECT_EQ(copy.GetAspectMode(), c.mode);
             EXPECT_EQ(copy.IsUnopened(), picture.IsUnopened());
-            if (picture.IsUnopened())
+            if (picture.IsUnopened()) {
                 EXPECT_EQ(copy.GetFileName(), c.name);
+            }
         }
     }
 

@@ -126,10 +126,12 @@ TEST_F(SketchObjects, PenCapsFollowTheArrowFlags) {
         ASSERT_NE(obj.GetPen(), nullptr);
         EXPECT_EQ(obj.GetPen()->CustomStartCap().has_value(), c.customStart);
         EXPECT_EQ(obj.GetPen()->CustomEndCap().has_value(), c.customEnd);
-        if (!c.customStart)
+        if (!c.customStart) {
             EXPECT_EQ(obj.GetPen()->StartCap(), c.startCap);
-        if (!c.customEnd)
+        }
+        if (!c.customEnd) {
             EXPECT_EQ(obj.GetPen()->EndCap(), c.endCap);
+        }
         EXPECT_EQ(obj.GetPen()->MiterLimit(), 2.0f);
         if (c.customEnd) {
             EXPECT_EQ(obj.GetPen()->CustomEndCap()->height, 3.0f);
