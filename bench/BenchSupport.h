@@ -40,6 +40,19 @@ inline void CopyFrame(QImage& to, const QImage& from) {
     g.drawImage(0, 0, from);
 }
 
+// The nanoseconds one CopyFrame of frame onto screen takes, after a warm-up: the baseline most
+// benchmarks measure in their own run.
+inline double FrameCopyNs(QImage& screen, const QImage& frame) {
+    for (int i = 0; i < 20; ++i)
+        CopyFrame(screen, frame);
+    QElapsedTimer clock;
+    constexpr int kRounds = 200;
+    clock.start();
+    for (int i = 0; i < kRounds; ++i)
+        CopyFrame(screen, frame);
+    return double(clock.nsecsElapsed()) / kRounds;
+}
+
 // Times the body per iteration and, with a baseline (nanoseconds, measured in the same run),
 // reports the ratio to it as the counter "x_frame_copy".
 template <typename Body> void TimedAgainstFrameCopy(benchmark::State& state, double baselineNs, Body body) {

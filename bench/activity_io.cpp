@@ -29,6 +29,7 @@
 #include <zlib.h>
 
 #include "CountingAllocator.h"
+#include "ZlibBaseline.h"
 
 namespace {
 
@@ -105,11 +106,7 @@ struct LargeActivity {
         target.open(QIODevice::WriteOnly);
         MyCompress().DecompressStream(zip, target);
         fileStream = unpacked;
-        packed.resize(compressBound(uLong(fileStream.size())));
-        uLongf length = uLongf(packed.size());
-        compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(fileStream.constData()),
-                  uLong(fileStream.size()), Z_DEFAULT_COMPRESSION);
-        packed.resize(length);
+        packed = ZlibPack(fileStream);
     }
 
     QByteArray WriteStream() {
@@ -121,24 +118,8 @@ struct LargeActivity {
         return bytes;
     }
 
-    double Inflate() const {
-        std::vector<Bytef> out(size_t(fileStream.size()));
-        const auto start = Clock::now();
-        uLongf length = uLongf(out.size());
-        uncompress(out.data(), &length, packed.data(), uLong(packed.size()));
-        benchmark::DoNotOptimize(out.data());
-        return Seconds(start);
-    }
-
-    double Deflate() const {
-        std::vector<Bytef> out(compressBound(uLong(fileStream.size())));
-        const auto start = Clock::now();
-        uLongf length = uLongf(out.size());
-        compress2(out.data(), &length, reinterpret_cast<const Bytef*>(fileStream.constData()),
-                  uLong(fileStream.size()), Z_DEFAULT_COMPRESSION);
-        benchmark::DoNotOptimize(out.data());
-        return Seconds(start);
-    }
+    double Inflate() const { return ZlibInflateSeconds(packed, fileStream.size()); }
+    double Deflate() const { return ZlibDeflateSeconds(fileStream); }
 
     QTemporaryDir dir;
     ActivityStreamHost host;

@@ -25,6 +25,7 @@
 #include <zlib.h>
 
 #include "CountingAllocator.h"
+#include "ZlibBaseline.h"
 
 namespace {
 
@@ -45,35 +46,15 @@ struct BusyYear {
         file = dir.path() + "/year.zcr";
         SaveClassRecordFile(file, list);
         MyCompress().DecompressToMemory(file, stream);
-        packed.resize(compressBound(uLong(stream.size())));
-        uLongf length = uLongf(packed.size());
-        compress2(packed.data(), &length, reinterpret_cast<const Bytef*>(stream.constData()),
-                  uLong(stream.size()), Z_DEFAULT_COMPRESSION);
-        packed.resize(length);
+        packed = ZlibPack(stream);
     }
     ~BusyYear() {
         session.RemoveAllResultSets();
         readSession.RemoveAllResultSets();
     }
 
-    double Inflate() const {
-        std::vector<Bytef> out(size_t(stream.size()));
-        const auto start = Clock::now();
-        uLongf length = uLongf(out.size());
-        uncompress(out.data(), &length, packed.data(), uLong(packed.size()));
-        benchmark::DoNotOptimize(out.data());
-        return Seconds(start);
-    }
-
-    double Deflate() const {
-        std::vector<Bytef> out(compressBound(uLong(stream.size())));
-        const auto start = Clock::now();
-        uLongf length = uLongf(out.size());
-        compress2(out.data(), &length, reinterpret_cast<const Bytef*>(stream.constData()),
-                  uLong(stream.size()), Z_DEFAULT_COMPRESSION);
-        benchmark::DoNotOptimize(out.data());
-        return Seconds(start);
-    }
+    double Inflate() const { return ZlibInflateSeconds(packed, stream.size()); }
+    double Deflate() const { return ZlibDeflateSeconds(stream); }
 
     QTemporaryDir dir;
     CInteractive session;

@@ -127,14 +127,7 @@ void ColdOverviewRebuild(benchmark::State& state) {
 void MeasureBaseline() {
     QImage screen = MakeScreen();
     const QImage frame = MakeScreen();
-    for (int i = 0; i < 20; ++i)
-        CopyFrame(screen, frame);
-    QElapsedTimer clock;
-    constexpr int kRounds = 200;
-    clock.start();
-    for (int i = 0; i < kRounds; ++i)
-        CopyFrame(screen, frame);
-    g_baselineNs = double(clock.nsecsElapsed()) / kRounds;
+    g_baselineNs = FrameCopyNs(screen, frame);
 }
 
 } // namespace

@@ -97,14 +97,7 @@ void BindQuizSet(benchmark::State& state) {
 void MeasureBaseline() {
     QImage screen(1024, 768, QImage::Format_ARGB32_Premultiplied);
     const QImage frame(1024, 768, QImage::Format_ARGB32_Premultiplied);
-    for (int i = 0; i < 20; ++i)
-        CopyFrame(screen, frame);
-    QElapsedTimer clock;
-    constexpr int kRounds = 200;
-    clock.start();
-    for (int i = 0; i < kRounds; ++i)
-        CopyFrame(screen, frame);
-    g_baselineNs = double(clock.nsecsElapsed()) / kRounds;
+    g_baselineNs = FrameCopyNs(screen, frame);
 }
 
 } // namespace

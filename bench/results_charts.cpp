@@ -123,14 +123,7 @@ void ChartFrame(benchmark::State& state) {
 void MeasureBaseline() {
     QImage screen = MakeDrawingImage(kChart.Width(), kChart.Height());
     const QImage frame = MakeDrawingImage(kChart.Width(), kChart.Height());
-    for (int i = 0; i < 20; ++i)
-        CopyFrame(screen, frame);
-    QElapsedTimer clock;
-    constexpr int kRounds = 200;
-    clock.start();
-    for (int i = 0; i < kRounds; ++i)
-        CopyFrame(screen, frame);
-    g_baselineNs = double(clock.nsecsElapsed()) / kRounds;
+    g_baselineNs = FrameCopyNs(screen, frame);
 }
 
 } // namespace
