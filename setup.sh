@@ -19,6 +19,8 @@ packages=(
   adwaita-icon-theme
   unzip
   poppler-utils
+  # Reads the spreadsheet exports back in the tests.
+  python3-openpyxl
   locales
   desktop-file-utils shared-mime-info libxml2-utils
   # The word list that tools/dictgen turns into the predictive-text dictionary data/texting/English.dic.

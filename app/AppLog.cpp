@@ -6,7 +6,7 @@
 
 #include <QThread>
 
-#include "app/FileWriter.h"
+#include "services/FileWriter.h"
 #include "document/DocHost.h"
 #include "document/TileClipboard.h"
 #include "handsets/FirstGenReceiver.h"

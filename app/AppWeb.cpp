@@ -2,6 +2,7 @@
 // news offered at exit. No request ever holds up start-up, and the news waits only briefly.
 
 #include "app/ZephkoraApp.h"
+#include "services/TextFiles.h"
 
 #include "platform/Codepage.h"
 #include "platform/Http.h"

@@ -381,10 +381,6 @@ private:
     bool m_refused = false;
 };
 
-// Text files: UTF-8, and UTF-16 little-endian without a byte-order mark. Text 140 when the file
-// cannot be created; a write that fails or is cut short is reported too and answers false.
-bool SaveTextFileUtf8(const QString& path, const QString& text);
-bool SaveTextFileUnicode(const QString& path, const QString& text);
 
 // The registry keys of the program's settings and of the web account.
 extern const QString kAppRegistryKey;

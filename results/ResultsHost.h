@@ -26,6 +26,30 @@ public:
     virtual void ShowTextFrequency(CRecordSet* set) {}
     // The class list's pupils in use were listed again (after an import or an edit).
     virtual void OnRegisterListChanged() {}
+
+    // --- the ribbon's boxes ---
+    // The e-mail address boxes of the analysis and register categories (empty when none typed).
+    virtual QString GetAnalysisEmailText() const { return QString(); }
+    virtual QString GetRegisterEmailText() const { return QString(); }
+    // The team count box: 1..8, else the session's team count, written back into the box.
+    virtual int GetTeamCountBox() { return 0; }
+
+    // --- files ---
+    // Uploads a local file to a page of the web service (the application's upload); false when
+    // there is no service or the upload failed (already reported).
+    virtual bool PostFileToWeb(const QString& page, const QString& localFile, const QString& uploadName,
+                               bool showReply) {
+        return false;
+    }
+    // Opens a file the program wrote with the desktop's program for it; false when that failed.
+    virtual bool OpenFile(const QString& path) { return false; }
+    // The installation's number, used in names of uploaded exports.
+    virtual QString GetInstallationNumber() const { return QString(); }
+
+    // --- the main window's state ---
+    virtual bool IsSidePanelShown() const { return false; }
+    // The status bar's progress: a text and a position 0..100; -1 hides it.
+    virtual void SetProgress(const QString& text, int position) {}
 };
 
 // The installed host; a plain one that shows nothing while none is installed.

@@ -2,6 +2,7 @@
 #include "platform/framework/DocManager.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/FileDialog.h"
+#include "services/TextFiles.h"
 #include "services/TextHelpers.h"
 #include "services/ZKFileList.h"
 #include "ui/MainFrame.h"

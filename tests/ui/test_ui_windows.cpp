@@ -1,5 +1,6 @@
 #include "app/ZephkoraApp.h"
 #include "platform/FrameworkTestSupport.h"
+#include "services/TextFiles.h"
 #include "services/TextHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/AboutDlg.h"
@@ -76,8 +77,8 @@ TEST(MouseHook, TheHookedViewsMouseBecomesHookSignalsOnlyWhileHooked) {
     ASSERT_TRUE(hook.IsHooked());
 
     const QPoint local(30, 20);
-    QMouseEvent press(QEvent::MouseButtonPress, local, view.mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, view.mapToGlobal(local), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&view, &press);
     QMouseEvent move(QEvent::MouseMove, local + QPoint(5, 5), view.mapToGlobal(local + QPoint(5, 5)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);

@@ -1,4 +1,4 @@
-#include "app/FileWriter.h"
+#include "services/FileWriter.h"
 
 #include <QFileInfo>
 

@@ -1,0 +1,119 @@
+#pragma once
+// The class register: the document of class-record files (".zcr"). It shows and edits the
+// application's class list together with the session's result sets and the connected handsets,
+// and drives the handsets' sign-in screens. It holds none of that data itself: it keeps only its
+// view state (column layout, sort column and direction, sign-in mode, the column of the last
+// context menu) and writes the class list to and from its file.
+//
+// Column layouts: 0 chip icons, 1 the game result table, 2 names, data and results.
+// Columns (layout 2): 0 display name, 1 forename, 2 surname, 3 code, 4 handset address, 5 + n the
+// session's result set n.
+// Sign-in modes: 0 none (resting screen), 1 name entry, 2 name picking, 3 team choice, 4 own
+// chip, 5 handset status, 6 data entry.
+
+#include "document/VoteDoc.h"
+
+#include <QString>
+
+#include <memory>
+
+class CClass;
+class CDocTemplate;
+class CInteractive;
+class CRecordSet;
+class CRegistrationView;
+class CStudent;
+class QMenu;
+
+class CRegistrationDoc : public CVoteDoc {
+public:
+    CRegistrationDoc();
+    ~CRegistrationDoc() override;
+
+    // The register documents alive now, oldest first.
+    static QList<CRegistrationDoc*> LiveDocuments();
+
+    // --- the framework's steps ---
+    bool OnNewDocument() override;
+    // Refuses (false, no message) a path not ending in ".zcr" in any case; text 139 for a file
+    // that cannot be read.
+    bool OnOpenDocument(const QString& path) override;
+    bool ReadDocument(QIODevice& device) override;
+    bool WriteDocument(QIODevice& device) override;
+    bool SaveModified() override;
+    void OnCloseDocument() override;
+
+    // --- CVoteDoc ---
+    void OnRecordSetDeleted(CRecordSet*) override {}
+    bool IsResultsDocument() const override { return true; }
+    bool IsActivityDoc() const override { return false; }
+    bool IsRegistrationDoc() const override { return true; }
+    bool IsAnalysisDoc() const override { return false; }
+    bool StopGame(int) override { return false; }
+    void OnSessionTick() override { UpdateSession(); }
+    void UpdateReceiver() override { RefreshResults(); }
+
+    // A new register's title: text 1753 lower-cased without spaces, a running number, ".zcr";
+    // the class gets the same name without the extension.
+    void MakeDefaultTitle();
+    // Save (57603) and Save As (57604) of the class-record file.
+    void OnFileSave();
+    void OnFileSaveAs();
+    // Appends ".zcr" to the path when it does not end in exactly ".zcr".
+    void EnsureRegisterExtension();
+
+    // Activates the frame of the first view and hides its header popup.
+    void ActivateView();
+    void RebuildView();
+    void RebuildViewAs(int layout);
+    // The handsets' sign-in screens of a mode (see above); choosing the current mode again does
+    // nothing, except modes 2 and 6 on the colour receiver.
+    void SetSignInMode(int mode);
+    // One poll tick: the sign-in exchange advances and at most one changed row of the ten pupils
+    // looked at is refreshed.
+    void UpdateSession();
+    // The receiver shows the register's screens again; every row is refreshed.
+    void RefreshResults();
+    // Sorts the class's pupils by the sort column and direction (vacant pupils last).
+    void SortPupils();
+    // -1, 0 or 1 for two pupils in a layout's column; vacant pupils sort last in both directions.
+    static int ComparePupilRows(CStudent* a, CStudent* b, int layout, int column, bool ascending);
+
+    // The column's context menu at a screen point (layout 2 only).
+    void ShowColumnMenu(int column, int x, int y);
+    // Reads a pupil list text file (at most 500,000 bytes) into out; its length in bytes, or 0
+    // after text 139.
+    static qint64 ReadTextFile(const QString& path, QString& out);
+
+    // --- state for the view and the header ---
+    int GetColumnLayout() const { return m_nLayout; }
+    void SetColumnLayout(int layout) { m_nLayout = layout; }
+    int GetSortColumn() const { return m_nSortColumn; }
+    void SetSortColumn(int column) { m_nSortColumn = column; }
+    bool GetSortAscending() const { return m_bSortAscending != 0; }
+    void SetSortAscending(bool ascending) { m_bSortAscending = ascending ? 1 : 0; }
+    int GetSignInMode() const { return m_nSignInMode; }
+    int GetMenuColumn() const { return m_nMenuColumn; }
+    void SetMenuColumn(int column) { m_nMenuColumn = column; }
+    // The session's result set at menu column - 5, or null.
+    CRecordSet* GetMenuSet() const;
+
+    // The document's register view, or null.
+    CRegistrationView* GetRegistrationView() const;
+    // The application's session engine and class list (null without them).
+    CInteractive* Session() const;
+    CClass* Class() const;
+
+private:
+    // The commands of the document, registered with the router (RegistrationDocCommands.cpp).
+    void RegisterCommands();
+    // Writes the class-record file at path; false after a message.
+    bool SaveTo(const QString& path);
+
+    std::unique_ptr<QMenu> m_exportMenu;
+    int m_bSortAscending = 1;
+    int m_nSortColumn = -1;
+    int m_nSignInMode = 0;
+    int m_nMenuColumn = 0;
+    int m_nLayout = 2;
+};

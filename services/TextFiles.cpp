@@ -1,0 +1,38 @@
+#include "services/TextFiles.h"
+
+#include "platform/framework/MessageBox.h"
+#include "services/FileWriter.h"
+
+#include <QFileInfo>
+
+namespace {
+bool WriteTextFile(const QString& path, const QByteArray& bytes) {
+    CFileWriter file(path);
+    if (!file.Open()) {
+        AfxMessageBox(140, MB_RETRYCANCEL | MB_ICONEXCLAMATION);
+        return false;
+    }
+    // A full disk or a size limit cuts the write short: that is no saved file.
+    if (!file.Write(bytes) || !file.Commit()) {
+        AfxMessageBox(QStringLiteral("The file %1 could not be written completely. The disk may be full.")
+                          .arg(QFileInfo(path).fileName()),
+                      MB_ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool SaveTextFileUtf8(const QString& path, const QString& text) {
+    return WriteTextFile(path, text.toUtf8());
+}
+
+bool SaveTextFileUnicode(const QString& path, const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return WriteTextFile(path, bytes);
+}
