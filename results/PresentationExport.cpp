@@ -1,0 +1,3 @@
+#include "results/PresentationExport.h"
+
+void ExportSetToPresentation(CRecordSet*) {}

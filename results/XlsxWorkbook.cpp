@@ -1,0 +1,5 @@
+#include "results/Workbook.h"
+
+std::unique_ptr<CWorkbook> CreateXlsxWorkbook() {
+    return nullptr;
+}
