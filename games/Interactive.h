@@ -171,6 +171,8 @@ public:
     CRecordSet* GetResultSetAt(int index) const;
     CRecordSet* GetResultSet() const { return m_currentSet; }
     CRecordSet* GetGameResultSet() const { return m_gameResultSet; }
+    // The class register makes a scored set of this session the one its game results show.
+    void SetGameResultSet(CRecordSet* set) { m_gameResultSet = set; }
     // Whether a set was added since the flag was last taken.
     bool TakeSetsChanged() {
         const bool changed = m_setsChanged;

@@ -387,7 +387,7 @@ void CZephkoraRibbon::AddClassRegisterCategories() {
     edit.hidden << RibbonHidden(8567, 35, T(707)) << RibbonHidden(8601, 48, L("Excel"))
                 << RibbonHidden(8602, 49, L("PowerPoint"));
     edit.panels << Panel(T(507), {RibbonButton(57634, T(505), 40, 12), RibbonButton(57637, T(506), 39, 11)});
-    edit.panels << Panel(T(1755), {RibbonButton(8488, T(203), -1, 13), RibbonButton(8487, T(162), -1, 14)});
+    edit.panels << Panel(T(1755), {RibbonButton(8488, T(1871), -1, 13), RibbonButton(8487, T(162), -1, 14)});
     edit.panels << Panel(T(1107),
                          {RibbonLabel(T(348)), Held(RibbonEditBox(8454, 175, QString(""))),
                           RibbonButton(8455, T(100), -1, 18), RibbonSeparator(),
