@@ -5,6 +5,7 @@
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameHosts.h"
+#include "ui/SidePanes.h"
 #include "ui/WordFrequencyDlg.h"
 
 CFrameResultsHost::CFrameResultsHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {
@@ -55,6 +56,30 @@ void CFrameResultsHost::ShowTextFrequency(CRecordSet* set) {
         return;
     CTextFreqDlg dialog(texts, m_frame);
     dialog.DoModal();
+}
+
+QString CFrameResultsHost::GetRegisterEmailText() const {
+    return m_frame ? m_frame->GetRegisterEmailText() : QString();
+}
+
+int CFrameResultsHost::GetTeamCountBox() {
+    return m_frame ? m_frame->GetTeamCountBox() : 0;
+}
+
+bool CFrameResultsHost::IsSidePanelShown() const {
+    const QWidget* pane = m_frame ? m_frame->GetHelpPane() : nullptr;
+    return pane && pane->isVisibleTo(m_frame);
+}
+
+bool CFrameResultsHost::PostFileToWeb(const QString& page, const QString& localFile,
+                                      const QString& uploadName, bool showReply) {
+    CFrameApp* app = CFrameApp::Instance();
+    return app && app->PostFileToWeb(page, localFile, uploadName, showReply);
+}
+
+QString CFrameResultsHost::GetInstallationNumber() const {
+    const CFrameApp* app = CFrameApp::Instance();
+    return app ? app->GetInstallNumber() : QString();
 }
 
 void InstallFrameResultsHost(CMainFrame* frame) {

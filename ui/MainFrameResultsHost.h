@@ -26,6 +26,14 @@ public:
     void OnViewActivated() override;
     CDocument* GetActiveDocument() const override;
     void ShowTextFrequency(CRecordSet* set) override;
+    // The class register's ribbon boxes and what its commands ask of the window and the
+    // application.
+    QString GetRegisterEmailText() const override;
+    int GetTeamCountBox() override;
+    bool IsSidePanelShown() const override;
+    bool PostFileToWeb(const QString& page, const QString& localFile, const QString& uploadName,
+                       bool showReply) override;
+    QString GetInstallationNumber() const override;
 
     // The analysis document ShowAnalysis last showed, or null.
     CAnalysisDoc* LastShown() const { return m_lastShown; }
