@@ -448,6 +448,8 @@ CMFCListCtrl::CMFCListCtrl(QWidget* parent) : QTreeView(parent), CWnd(this) {
     // The small-icon view draws itself: it measures its labels again and repaints on changes.
     const auto changed = [this] {
         m_labelWidth = -1;
+        if (m_selectedRow >= GetItemCount())
+            m_selectedRow = -1;
         if (IsIconView()) {
             updateGeometries();
             viewport()->update();
@@ -618,7 +620,22 @@ int CMFCListCtrl::GetNextItem(int start, UINT flags) const {
 }
 
 bool CMFCListCtrl::SetItemState(int row, UINT state, UINT mask) {
-    if (row < 0 || row >= GetItemCount() || !selectionModel())
+    if (row < 0 || row >= GetItemCount())
+        return false;
+    if (GetColumnCount() == 0) {
+        // Without columns the model has no cells to select: the list keeps the row itself.
+        if (mask & LVIS_SELECTED) {
+            if (state & LVIS_SELECTED)
+                m_selectedRow = row;
+            else if (m_selectedRow == row)
+                m_selectedRow = -1;
+        }
+        if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+            m_focusedRow = row;
+        viewport()->update();
+        return true;
+    }
+    if (!selectionModel())
         return false;
     const QModelIndex at = m_model->index(row, 0);
     if (mask & LVIS_SELECTED) {
@@ -636,7 +653,11 @@ bool CMFCListCtrl::SetItemState(int row, UINT state, UINT mask) {
 }
 
 UINT CMFCListCtrl::GetItemState(int row, UINT mask) const {
-    if (row < 0 || row >= GetItemCount() || !selectionModel())
+    if (row < 0 || row >= GetItemCount())
+        return 0;
+    if (GetColumnCount() == 0)
+        return ((row == m_selectedRow ? LVIS_SELECTED : 0) | (row == m_focusedRow ? LVIS_FOCUSED : 0)) & mask;
+    if (!selectionModel())
         return 0;
     UINT state = 0;
     const QModelIndex at = m_model->index(row, 0);
@@ -870,8 +891,10 @@ void CMFCListCtrl::Default() {
             const int row = HitTest(PointOf(m_event));
             if (row >= 0) {
                 SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-            } else if (selectionModel()) {
-                selectionModel()->clearSelection();
+            } else {
+                m_selectedRow = -1;
+                if (selectionModel())
+                    selectionModel()->clearSelection();
             }
             setFocus(Qt::MouseFocusReason);
             viewport()->update();

@@ -335,5 +335,8 @@ private:
     QMouseEvent* m_event = nullptr;
     bool m_defaultDone = false;
     int m_pendingEditMove = 0;
+    // The selected and focused rows while the list has no columns.
+    int m_selectedRow = -1;
+    int m_focusedRow = -1;
     mutable int m_labelWidth = -1; // the small-icon view's widest label, -1 when to be measured
 };
