@@ -246,13 +246,13 @@ void CDataDlg::OnAdd() {
     Last().listText = GetDlgItemText(IDC_LIST_TEXT);
     Last().maximum = StringToInt(GetDlgItemText(IDC_MAXIMUM));
     if (Last().kind == CDataSet::Score && (Last().maximum < 1 || Last().maximum > 999)) {
-        AfxMessageBox(CDataSet::GetKindName(CDataSet::Score), MB_ICONERROR);
+        AfxMessageBox(GetText(161), MB_ICONERROR);
         return;
     }
     if (Last().kind == CDataSet::FromList) {
         QStringList words;
         if (SplitWordList(Last().listText, words) < 2) {
-            AfxMessageBox(CDataSet::GetKindName(CDataSet::FromList), MB_ICONERROR);
+            AfxMessageBox(GetText(1635), MB_ICONERROR);
             return;
         }
     }

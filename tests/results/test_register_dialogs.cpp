@@ -391,7 +391,10 @@ TEST_F(PupilImport, GuessesTheColumnsAndFindsAHeaderInAnyLetterCase) {
         QStringList titles;
     } cases[] = {
         {"FORENAME\tsurname\tCoDe\nAnn\tBerg\tA1\n", true, {1, 2, 3}, {"FORENAME", "surname", "CoDe"}},
-        {"code\tx\tSURNAME\tforename\nA1\t-\tBerg\tAnn\n", true, {4, 3, 1}, {"code", "x", "SURNAME", "forename"}},
+        {"code\tx\tSURNAME\tforename\nA1\t-\tBerg\tAnn\n",
+         true,
+         {4, 3, 1},
+         {"code", "x", "SURNAME", "forename"}},
         // One matching title is enough for a header; the others keep the guess by count.
         {"Pupil\tSurname\nAnn\tBerg\n", true, {1, 2, 0}, {"Pupil", "Surname"}},
         {" Code \nA1\n", true, {1, 0, 1}, {" Code "}},
