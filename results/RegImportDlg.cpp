@@ -5,7 +5,9 @@
 #include "wall/WordList.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QFont>
 #include <QHeaderView>
 #include <QStringList>
 #include <QTableWidget>
@@ -159,7 +161,13 @@ void CRegImportDlg::Refresh(bool guess) {
         QString title = m_headerRow ? header.at(l) : ::GetText(1972).arg(number);
         if (title.isEmpty())
             title = QStringLiteral("(") + ::GetText(1972).arg(number) + QStringLiteral(")");
-        m_grid->setItem(0, l, new QTableWidgetItem(title));
+        // The title row stands apart from the pupils' rows, as a fixed row of a grid does.
+        auto* cell = new QTableWidgetItem(title);
+        cell->setBackground(QColor(224, 224, 224));
+        QFont bold = m_grid->font();
+        bold.setBold(true);
+        cell->setFont(bold);
+        m_grid->setItem(0, l, cell);
         for (int id : ids)
             GetColumnList(id)->addItem(title);
     }
