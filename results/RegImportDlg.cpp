@@ -185,7 +185,7 @@ void CRegImportDlg::OnOK() {
     const int forename = GetChosenColumn(IDC_FORENAME);
     const int surname = GetChosenColumn(IDC_SURNAME);
     const int code = GetChosenColumn(IDC_CODE);
-    CClass::ImportReport report;
+    CClass::ImportReport& report = m_report;
     if (!pupils || !pupils->ImportNameList(text, forename, surname, code, m_headerRow, &report)) {
         EndDialog(IDCANCEL);
         return;

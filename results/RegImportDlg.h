@@ -4,6 +4,7 @@
 // vacant pupils and tells the teacher how many were filled and which lines were not taken.
 
 #include "platform/framework/Dialog.h"
+#include "results/Class.h"
 
 #include <QString>
 
@@ -41,6 +42,10 @@ public:
     // Fills the application's class list; ends with OK when the text had a usable first line.
     void OnOK() override;
 
+    // What OK's import did (the lines filled and those not taken); empty before OK. The dialog
+    // has told the teacher already: callers show no message of their own.
+    const CClass::ImportReport& GetReport() const { return m_report; }
+
     bool IsHeaderRow() const { return m_headerRow; }
     QTableWidget* GetGrid() const { return m_grid; }
     // The list of a column choice (forename, surname or code).
@@ -55,5 +60,6 @@ public:
 private:
     QString m_text;
     bool m_headerRow = false;
+    CClass::ImportReport m_report;
     QTableWidget* m_grid = nullptr;
 };

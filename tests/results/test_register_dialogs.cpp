@@ -487,6 +487,9 @@ TEST_F(PupilImport, FiveLinesIntoTwoVacantPupilsNameTheThreeLeftOut) {
                                       "\"Dee, Eck\": no vacant pupil\n"
                                       "\"Eva, Fox\": no vacant pupil");
     EXPECT_EQ(boxes.messages[0].type & MB_ICONEXCLAMATION, MB_ICONEXCLAMATION);
+    // The caller reads what was done from the dialog and shows nothing more.
+    EXPECT_EQ(dlg->GetReport().filled, (QList<int>{0, 1}));
+    EXPECT_EQ(dlg->GetReport().unplaced, (QList<int>{2, 3, 4}));
 }
 
 TEST_F(PupilImport, LinesWithNothingInTheChosenColumnsAreNamedAndTheGoodOnesKept) {
