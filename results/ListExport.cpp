@@ -1,9 +1,13 @@
 #include "results/ListExport.h"
 
 #include "platform/framework/ListCtrl.h"
+#include "results/ResultsHost.h"
+#include "services/AppServices.h"
 #include "services/TextFiles.h"
+#include "services/WebText.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -37,6 +41,31 @@ bool IsEmptyRow(const QStringList& cells) {
     return true;
 }
 
+// A double quote inside a field would end it: it becomes an apostrophe.
+QString CsvText(const QString& text) {
+    QString plain = text;
+    plain.replace(QLatin1Char('"'), QLatin1Char('\''));
+    return plain;
+}
+
+QString TabText(const CMFCListCtrl& list) {
+    const QStringList captions = Captions(list);
+    const int columns = int(captions.size());
+    QString text;
+    for (const QString& caption : captions)
+        text += caption + QLatin1Char('\t');
+    text += QLatin1String("\r\n");
+    const int rows = list.GetItemCount();
+    for (int r = 0; r < rows; ++r) {
+        for (const QString& cell : Row(list, r, columns))
+            text += cell + QLatin1Char('\t');
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+} // namespace
+
 // Pupils' names, answers and set names go into mark-up: none of them may open a tag or an entity.
 QString EscapeHtml(const QString& text) {
     QString escaped;
@@ -64,31 +93,6 @@ QString EscapeHtml(const QString& text) {
     }
     return escaped;
 }
-
-// A double quote inside a field would end it: it becomes an apostrophe.
-QString CsvText(const QString& text) {
-    QString plain = text;
-    plain.replace(QLatin1Char('"'), QLatin1Char('\''));
-    return plain;
-}
-
-QString TabText(const CMFCListCtrl& list) {
-    const QStringList captions = Captions(list);
-    const int columns = int(captions.size());
-    QString text;
-    for (const QString& caption : captions)
-        text += caption + QLatin1Char('\t');
-    text += QLatin1String("\r\n");
-    const int rows = list.GetItemCount();
-    for (int r = 0; r < rows; ++r) {
-        for (const QString& cell : Row(list, r, columns))
-            text += cell + QLatin1Char('\t');
-        text += QLatin1String("\r\n");
-    }
-    return text;
-}
-
-} // namespace
 
 void CopyListToClipboard(CMFCListCtrl& list) {
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -148,4 +152,27 @@ void AppendListAsHtmlTable(CMFCListCtrl& list, QString& html) {
         ++written;
     }
     html += QLatin1String("</table>");
+}
+
+int NextExportNumber() {
+    static int counter = 0;
+    return ++counter;
+}
+
+bool SendHtmlExport(const QString& html, const QString& address, const QString& filePrefix) {
+    QString email = address;
+    email.replace(QLatin1Char('.'), QLatin1Char('!'));
+    const int n = NextExportNumber();
+    const CAppServices* app = CAppServices::Instance();
+    const QString folder = app ? app->GetTempFolder() : QDir::tempPath() + QLatin1Char('/');
+    const QString file = folder + filePrefix + QString::number(n) + QLatin1String(".html");
+    if (!SaveTextFileUnicode(file, html))
+        return false;
+    // The address is one query value, encoded as such: whatever was typed cannot add another.
+    const QString page =
+        AppendQuery(QStringLiteral("commands/export.php"), {{QStringLiteral("email"), email}});
+    CResultsHost& host = GetResultsHost();
+    return host.PostFileToWeb(
+        page, file,
+        host.GetInstallationNumber() + QLatin1Char('_') + QString::number(n) + QLatin1String(".html"), true);
 }
