@@ -273,6 +273,8 @@ public:
     void OnUpdateLanguageCommand(CCmdUI* cmdUI) const;
 
     bool IsReceiverConnected() const override { return session.IsReceiverConnected(); }
+    bool BringUpClassRegister(int layout) override { return ShowClassRegister(layout) != nullptr; }
+    bool IsClassRegisterShown() const override { return IsClassRegisterActive(); }
 
     // --- settings ---
     void ReadSettings();

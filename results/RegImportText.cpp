@@ -1,7 +1,6 @@
 #include "results/RegImportText.h"
 
 #include "platform/Codepage.h"
-#include "services/TextHelpers.h"
 #include "services/WebText.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -143,22 +142,6 @@ QString DecodePupilListBytes(const QByteArray& bytes) {
     return IsValidUtf8(text) ? DecodeUtf8(text) : FromWindows1252(text);
 }
 
-QString TrimLeadingBlankLines(const QString& text) {
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lineStart = i + 1;
-        } else if (c != QLatin1Char(' ') && c.unicode() >= 0x20) {
-            return text.mid(lineStart);
-        } else if (c == QLatin1Char('\t')) {
-            // A tab begins a line of fields (its first one empty).
-            return text.mid(lineStart);
-        }
-    }
-    return QString();
-}
-
 QString WallWordListText(const CWall* wall) {
     if (!wall)
         return QString();
@@ -187,23 +170,4 @@ QString WallWordListText(const CWall* wall) {
         out += QLatin1String("\r\n");
     }
     return out;
-}
-
-QString FormatImportReport(const CClass::ImportReport& report, const QString& text, bool vacantLeft) {
-    QStringList lines;
-    SplitLines(text, lines);
-    // Filling only ever uses up vacant pupils: once none was left, every later line found none;
-    // a line not taken before that had nothing in the chosen columns.
-    const int lastFilled = report.filled.isEmpty() ? -1 : report.filled.last();
-    QString note = GetText(1872).replace(QStringLiteral("%1"), QString::number(report.filled.size()));
-    if (report.unplaced.isEmpty())
-        return note;
-    note += QStringLiteral("\r\n\r\n") + GetText(1873);
-    for (int line : report.unplaced) {
-        const bool noRoom = !vacantLeft && line > lastFilled;
-        note += QStringLiteral("\r\n") + QString::number(line + 1) + QStringLiteral(": ") +
-                lines.value(line).simplified() + QStringLiteral(" (") + GetText(noRoom ? 1874 : 1875) +
-                QStringLiteral(")");
-    }
-    return note;
 }

@@ -1,9 +1,6 @@
 #pragma once
 // The texts the class register hands to its pupil-list import: a CSV file's fields as tab-separated
-// lines, a pupil-list file's bytes decoded, the word lists of an activity's page as columns, and
-// the note that tells the teacher what an import did.
-
-#include "results/Class.h"
+// lines, a pupil-list file's bytes decoded, and the word lists of an activity's page as columns.
 
 #include <QByteArray>
 #include <QString>
@@ -21,17 +18,8 @@ QString CsvToTabText(const QString& csv);
 // UTF-8, else as Windows-1252. The text ends at its first NUL character.
 QString DecodePupilListBytes(const QByteArray& bytes);
 
-// Drops the line breaks and blank lines in front of the first line that holds something, so that
-// a text beginning with an empty line still has its first line of names.
-QString TrimLeadingBlankLines(const QString& text);
-
 // The word lists of a page: each tile with text whose word-list group is below 10 joins its
 // group's list in tile order; the groups from the lowest to the highest used are the columns (a
 // group without tiles in between gives an empty one) and the lists run down them. Each row is the
 // cells each followed by a tab, ended by CR LF. Empty for a page without such tiles.
 QString WallWordListText(const CWall* wall);
-
-// The teacher's note after an import: how many pupils were filled and every line that was not
-// taken, with why (no vacant pupil was left, or the chosen columns held nothing). vacantLeft
-// tells whether the class still had a vacant pupil after the import.
-QString FormatImportReport(const CClass::ImportReport& report, const QString& text, bool vacantLeft);

@@ -25,15 +25,11 @@
 #include "results/RegistrationView.h"
 #include "results/ResultsHost.h"
 #include "results/SpreadsheetExport.h"
-#include "services/AppServices.h"
-#include "services/TextFiles.h"
 #include "services/TextHelpers.h"
-#include "services/WebText.h"
 #include "wall/WordList.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMimeData>
@@ -94,13 +90,10 @@ constexpr int kTextCsvFile = 162;
 constexpr int kTextClearQuestion = 1131;
 constexpr int kTextDeleteSetQuestion = 1132;
 constexpr int kTextClassRegister = 1753;
-constexpr int kTextRunningSet = 1876;
+constexpr int kTextRunningSet = 1872;
 
 // A pupil-list file larger than this is refused.
 constexpr qint64 kMaxListFileBytes = 500000;
-
-// The HTML exports of every register this run, for the exported files' names.
-int s_exportCounter = 0;
 
 // Names can be typed on the handsets while the display name is typed itself, or while the
 // forename or the surname column is open.
@@ -118,10 +111,6 @@ bool HasPupils(const CClass* pupils) {
     return false;
 }
 
-bool HasVacantPupil(const CClass* pupils) {
-    return pupils && pupils->FindVacant() != nullptr;
-}
-
 // Every pupil's row is made again at the next refresh.
 void MarkAllChanged(CClass& pupils) {
     for (int i = 0; i < pupils.GetStudentCount(); ++i)
@@ -133,12 +122,6 @@ QString Quoted(const QString& text) {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-QString TempFolder() {
-    if (CAppServices* services = CAppServices::Instance())
-        return services->GetTempFolder();
-    return QDir::tempPath() + QLatin1Char('/');
-}
-
 // The wait cursor for as long as the object lives.
 struct WaitCursor {
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -146,16 +129,6 @@ struct WaitCursor {
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-// The import dialog keeps what its import did when it offers it.
-template <class Dialog> bool TakeImportReport(const Dialog& dialog, CClass::ImportReport& report) {
-    if constexpr (requires { dialog.GetReport(); }) {
-        report = dialog.GetReport();
-        return true;
-    } else {
-        return false;
-    }
-}
 
 } // namespace
 
@@ -267,21 +240,12 @@ void ExportByEmail(CRegistrationDoc& doc) {
     if (!view || !view->GetListCtrl())
         return;
     WaitCursor wait;
-    QString body = QStringLiteral("<html><body><b>Class Record Export for ") +
-                   doc.GetTitle().toHtmlEscaped() + QStringLiteral("</b>");
+    QString body = QStringLiteral("<html><body><b>Class Record Export for ") + EscapeHtml(doc.GetTitle()) +
+                   QStringLiteral("</b>");
     AppendListAsHtmlTable(*view->GetListCtrl(), body);
     body += QStringLiteral("</body></html>");
-    QString address = GetResultsHost().GetRegisterEmailText();
-    address.replace(QLatin1Char('.'), QLatin1Char('!'));
-    const int n = ++s_exportCounter;
-    const QString file =
-        TempFolder() + QStringLiteral("~zkexport") + QString::number(n) + QStringLiteral(".html");
-    if (!SaveTextFileUnicode(file, body))
-        return;
-    CResultsHost& host = GetResultsHost();
-    host.PostFileToWeb(
-        QStringLiteral("commands/export.php?") + EncodeQuery({{QStringLiteral("email"), address}}), file,
-        host.GetInstallationNumber() + QLatin1Char('_') + QString::number(n) + QStringLiteral(".html"), true);
+    // Saving and sending name their own failures.
+    SendHtmlExport(body, GetResultsHost().GetRegisterEmailText(), QStringLiteral("~zkexport"));
 }
 
 void ImportFromActivity(CRegistrationDoc& doc) {
@@ -309,25 +273,13 @@ bool RunImport(CRegistrationDoc& doc, const QString& text) {
     CClass* pupils = doc.Class();
     if (!pupils)
         return false;
-    const QString importText = TrimLeadingBlankLines(text);
-    int vacantBefore = 0;
-    for (int i = 0; i < pupils->GetStudentCount(); ++i)
-        vacantBefore += pupils->GetStudent(i)->IsVacant() ? 1 : 0;
-    CRegImportDlg dialog(importText, doc.GetRegistrationView());
+    // The dialog fills the pupils and tells the teacher what it took and what it left.
+    CRegImportDlg dialog(text, doc.GetRegistrationView());
     if (dialog.DoModal() != IDOK)
         return false;
     doc.RebuildViewAs(2);
+    // The pupils now in use are listed again, the main window told.
     pupils->RebuildListed();
-    CClass::ImportReport report;
-    if (!TakeImportReport(dialog, report)) {
-        // Without the dialog's own account, the pupils that stopped being vacant were filled.
-        int vacantAfter = 0;
-        for (int i = 0; i < pupils->GetStudentCount(); ++i)
-            vacantAfter += pupils->GetStudent(i)->IsVacant() ? 1 : 0;
-        for (int i = 0; i < vacantBefore - vacantAfter; ++i)
-            report.filled << i;
-    }
-    AfxMessageBox(FormatImportReport(report, importText, HasVacantPupil(pupils)), MB_OK | MB_ICONINFORMATION);
     return true;
 }
 

@@ -84,6 +84,13 @@ public:
 
     // --- handsets ---
     virtual bool IsReceiverConnected() const { return false; }
+
+    // --- the class register ---
+    // Brings up the class register (the open one, or a new one) in a column layout (0..2; 3
+    // keeps its layout); false when none could be shown.
+    virtual bool BringUpClassRegister(int layout) { return false; }
+    // The open class register is the active document.
+    virtual bool IsClassRegisterShown() const { return false; }
     // The language commands, English first; those with a menu label make the language menu.
     static const QList<LanguageCommand>& LanguageCommands();
 

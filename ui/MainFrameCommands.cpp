@@ -1,10 +1,12 @@
-// The window-level commands the main window handles itself: the window modes, the class register
-// (greyed out while there is no class register to show), the status bar and the side panes, and
+// The window-level commands the main window handles itself: the window modes, bringing up the
+// class register, the status bar and the side panes, and
 // the commands that only keep their controls usable.
 
 #include "document/ZephkoraDoc.h"
 #include "games/Interactive.h"
 #include "platform/framework/CommandRouter.h"
+#include "results/Class.h"
+#include "results/RegistrationDoc.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/WelcomePane.h"
@@ -22,12 +24,37 @@ void CMainFrame::RegisterFrameCommands() {
     for (const auto& m : modes)
         OnUpdate(m.id, [this, mode = m.mode](CCmdUI* cmdUI) { cmdUI->SetCheck(m_nWindowMode == mode); });
 
-    // The class register: each command leaves the window mode first. Until the register can be
-    // shown from here, its commands stay greyed out.
-    for (UINT id : {8468u, 8469u, 8470u, 8533u, 8362u, 33138u}) {
-        OnCommand(id, [this] { OnWindowNormal(); });
-        OnUpdate(id, [](CCmdUI* cmdUI) { cmdUI->Enable(false); });
-    }
+    // The class register: each command leaves the window mode first. While the register is the
+    // active document, its view and document take 8468 to 8470 before they reach the frame.
+    const struct {
+        UINT id;
+        int layout;
+    } registers[] = {{8468, 0}, {8469, 1}, {8470, 2}, {8533, 2}, {8362, 3}};
+    for (const auto& r : registers)
+        OnCommand(r.id, [this, layout = r.layout] {
+            OnWindowNormal();
+            if (CFrameApp* app = CFrameApp::Instance())
+                app->BringUpClassRegister(layout);
+        });
+    OnUpdate(8533, [](CCmdUI* cmdUI) {
+        const CFrameApp* app = CFrameApp::Instance();
+        cmdUI->Enable(!app || !app->IsClassRegisterShown());
+    });
+    // A new class register: the class's changes settled first, then blank pupils.
+    OnCommand(33138, [this] {
+        CClass* pupils = GetCurrentClass();
+        CFrameApp* app = CFrameApp::Instance();
+        if (!pupils || !app || !pupils->SaveModified(true))
+            return;
+        pupils->RecreatePupils();
+        OnWindowNormal();
+        if (!app->BringUpClassRegister(3))
+            return;
+        if (CRegistrationDoc* registration = CRegistrationDoc::LiveDocuments().value(0)) {
+            registration->MakeDefaultTitle();
+            registration->RebuildView();
+        }
+    });
 
     OnCommand(8370, [this] {
         CFrameApp* app = CFrameApp::Instance();

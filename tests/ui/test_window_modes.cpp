@@ -190,9 +190,9 @@ TEST_F(WindowModes, TheStatusBarAndPaneCommandsFollowTheirSettingsAndTheRegister
     EXPECT_TRUE(Enabled(8371));
     Trigger(8371);
 
-    // The class register cannot be shown from here yet.
+    // The class register can be brought up from here in any of its layouts.
     for (UINT id : {8468u, 8469u, 8470u, 8533u, 8362u, 33138u})
-        EXPECT_FALSE(Enabled(id)) << id;
+        EXPECT_TRUE(Enabled(id)) << id;
 }
 
 TEST_F(WindowModes, FullScreenAndTheOverlayHideThePanesAndGiveThemBackAtTheRightEdge) {
