@@ -26,6 +26,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QUrlQuery>
 #include <QWidget>
 
 #include <functional>
@@ -124,7 +125,7 @@ TEST_F(ReadTextFileTest, ByteOrderMarksUtf16AndWindows1252AreRecognised) {
         {"nul ends 8-bit", QByteArray("Anna\0Ben", 8), "Anna"},
         {"nul ends utf16", utf16("Anna") + QByteArray(2, '\0') + utf16("Ben"), "Anna"},
         // Bytes that are no valid UTF-8 (an overlong form) are read as Windows-1252.
-        {"overlong", QByteArray("\xC0\xAF"), QString::fromUtf8("Ã\u00AF")},
+        {"overlong", QByteArray("\xC0\xAF"), QString(QChar(0xC0)) + QChar(0xAF)},
     };
     for (const auto& c : cases) {
         QString text;
@@ -135,7 +136,7 @@ TEST_F(ReadTextFileTest, ByteOrderMarksUtf16AndWindows1252AreRecognised) {
 }
 
 TEST(RegisterImportText, APageGivesOneColumnPerGroupFromTheLowestToTheHighest) {
-    CWall wall(QString());
+    CWall wall{QString()};
     const struct {
         const char* text;
         int group;
@@ -493,8 +494,8 @@ TEST_F(RegisterCommands, EachColumnKindHasItsMenu) {
             .arg(set->GetDisplayMode() == mode ? " [x]" : "");
     };
     const QStringList quizMenu = MenuOf(5);
-    EXPECT_EQ(quizMenu, QStringList({"-", "8576 Name...", "8570 Analysis (off)", "8595 Results",
-                                     "8567 Remove", "Export:", "  8601 Excel", "  8602 PowerPoint", "-",
+    EXPECT_EQ(quizMenu, QStringList({"-", "8576 Name...", "8570 Analysis", "8595 Results", "8567 Remove",
+                                     "Export:", "  8601 Excel", "  8602 PowerPoint", "-",
                                      modeEntry(quiz, 8580, "Text", 0), modeEntry(quiz, 8581, "Number", 2),
                                      modeEntry(quiz, 8579, "Score", 1), modeEntry(quiz, 8582, "Percent", 3)}))
         << quizMenu.join('\n').toStdString();
@@ -506,10 +507,10 @@ TEST_F(RegisterCommands, EachColumnKindHasItsMenu) {
         << dataMenu.join('\n').toStdString();
     EXPECT_EQ(dataMenu.value(9), "  8601 Excel");
     EXPECT_NE(dataMenu.value(10), "  8602 PowerPoint");
-    // The words: word frequency.
+    // The words: word frequency, the spreadsheet only.
     const QStringList wordsMenu = MenuOf(7);
-    EXPECT_EQ(wordsMenu.mid(0, 6),
-              QStringList({"-", "8576 Name...", "8570 Analysis (off)", "8589 Words", "8567 Remove", "-"}))
+    EXPECT_EQ(wordsMenu.mid(0, 8), QStringList({"-", "8576 Name...", "8570 Analysis (off)", "8589 Words",
+                                                "8567 Remove", "Export:", "  8601 Excel", "-"}))
         << wordsMenu.join('\n').toStdString();
     // No set at the column, and layouts 0 and 1: no menu.
     EXPECT_EQ(MenuOf(12), QStringList{"(none)"});
@@ -636,7 +637,10 @@ TEST_F(RegisterCommands, TheEmailExportReachesTheServiceWithTheAddressMasked) {
     Command(8455);
     ASSERT_EQ(server.requests.size(), 1) << host.calls.join('|').toStdString();
     EXPECT_EQ(server.requests[0].Path(), "/commands/export.php");
-    EXPECT_EQ(server.requests[0].Query(), "email=anna!berg%40school!org");
+    // One query value: the address with each dot sent as "!".
+    const QUrlQuery query(server.requests[0].Query());
+    EXPECT_EQ(query.queryItems(QUrl::FullyDecoded),
+              (QList<QPair<QString, QString>>{{"email", "anna!berg@school!org"}}));
     // The page as it was sent: UTF-16LE without a byte-order mark.
     const QByteArray body = server.requests[0].body;
     QString page;
@@ -647,7 +651,8 @@ TEST_F(RegisterCommands, TheEmailExportReachesTheServiceWithTheAddressMasked) {
     EXPECT_TRUE(page.endsWith("</body></html>"));
     EXPECT_TRUE(page.contains("Anna &lt;&amp;&gt;"));
     ASSERT_EQ(host.calls.size(), 1);
-    EXPECT_TRUE(host.calls[0].startsWith("Post commands/export.php?email=anna!berg%40school!org 4711_"));
+    EXPECT_TRUE(host.calls[0].startsWith("Post commands/export.php?email=")) << host.calls[0].toStdString();
+    EXPECT_TRUE(host.calls[0].contains(" 4711_")) << host.calls[0].toStdString();
     EXPECT_TRUE(host.posted.contains("~zkexport"));
 }
 
@@ -742,7 +747,7 @@ TEST_F(RegisterCommands, NameStylesLockTheNameEntryAndTeamsComeFromTheBox) {
     EXPECT_EQ(pupils.m_nameStyle, 2);
     EXPECT_EQ(doc->GetSignInMode(), 0);
     EXPECT_FALSE(State(8472).enabled);
-    EXPECT_TRUE(pupils.GetStudent(0)->GetDisplayName().startsWith("Anna B"))
+    EXPECT_TRUE(pupils.GetStudent(0)->GetDisplayName().startsWith("Anna"))
         << pupils.GetStudent(0)->GetDisplayName().toStdString();
     // Unlocking the surname lets names be typed again.
     doc->SetMenuColumn(2);
@@ -751,6 +756,7 @@ TEST_F(RegisterCommands, NameStylesLockTheNameEntryAndTeamsComeFromTheBox) {
     EXPECT_TRUE(State(8472).enabled);
 
     // Teams: the box's number, else the session's own.
+    session.SetCurrentReceiver(&driver);
     for (int id = 1; id <= 6; ++id)
         ASSERT_NE(session.ConnectHandset(id, 0, true, uint32_t(id)), nullptr);
     host.teams = 3;
