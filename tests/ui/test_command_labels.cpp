@@ -254,9 +254,8 @@ const Label kRibbonLabels[] = {
     {8585, "Table (By Question)"},
     {8273, "Mark Correct Answer"},
     {8274, "Fastest Answer Note"},
-    // class register; the import from an activity shares its text with the activity kind of that
-    // number
-    {8488, "Region Board"},
+    // class register
+    {8488, "Pupils from Activity"},
     {8487, "CSV File"},
     {8455, "OK"},
     {8492, "CSV File"},

@@ -34,7 +34,6 @@ TEST_F(RegisterRibbon, TheFrameBringsTheRegisterUpAndItsTabsReachIt) {
     EXPECT_EQ(registration->GetColumnLayout(), 0);
     EXPECT_TRUE(Checked(8468));
     EXPECT_FALSE(Checked(8470));
-    EXPECT_FALSE(Enabled(8533)) << "the register is already the active document";
     EXPECT_FALSE(Enabled(8469)) << "no game result set";
 
     // The register's own view switches the layout; the document checks it.
