@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTest>
@@ -765,6 +766,56 @@ TEST_F(RegisterCommands, NameStylesLockTheNameEntryAndTeamsComeFromTheBox) {
     host.teams = 0;
     Command(8480);
     EXPECT_EQ(session.GetTeamCount(), 3);
+}
+
+TEST_F(RegisterCommands, SetsAreRenamedChosenForTheGameAndCollectedDataStartsItsMode) {
+    auto* first = new CQuestionSet(QStringLiteral("First quiz"));
+    auto* second = new CQuestionSet(QStringLiteral("Second quiz"));
+    session.AddResultSet(first);
+    session.AddResultSet(second);
+    view->Rebuild(2);
+    ASSERT_EQ(session.GetGameResultSet(), second);
+
+    // Rename: the edit dialog shows the name; Cancel keeps it, OK takes the typed one.
+    doc->SetMenuColumn(5);
+    QString shown;
+    WhenDialogShows([&](QWidget* modal) {
+        auto* edit = modal->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        shown = edit->text();
+        edit->setText("Tables");
+        static_cast<QDialog*>(modal)->reject();
+    });
+    Command(8576);
+    EXPECT_EQ(shown, "First quiz");
+    EXPECT_EQ(first->GetName(), "First quiz");
+    WhenDialogShows([&](QWidget* modal) {
+        modal->findChild<QLineEdit*>()->setText("Tables");
+        QTest::mouseClick(static_cast<CDialog*>(modal)->GetDlgItem(IDOK), Qt::LeftButton);
+    });
+    Command(8576);
+    EXPECT_EQ(first->GetName(), "Tables");
+    EXPECT_EQ(view->GetListCtrl()->GetModel().GetColumn(5)->heading, "Tables") << "the column is made again";
+
+    // The first quiz becomes the game's results, shown in layout 1.
+    Command(8595);
+    EXPECT_EQ(session.GetGameResultSet(), first);
+    EXPECT_EQ(doc->GetColumnLayout(), 1);
+
+    // Collect Data: without a question the handsets rest; with one they enter data.
+    session.SetCurrentReceiver(nullptr);
+    session.currentReceiver = CInteractive::Receiver::FirstGenerationSerial;
+    session.receiverConnected = true;
+    view->Rebuild(2);
+    WhenDialogShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    Command(8483);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(doc->GetSignInMode(), 0);
+    AddDataSet(QStringLiteral("Age"));
+    WhenDialogShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    Command(8483);
+    EXPECT_EQ(doc->GetSignInMode(), 6);
+    EXPECT_EQ(State(8483).checked, 1);
 }
 
 } // namespace
