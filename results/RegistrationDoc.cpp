@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kTextRegister = 1753;
 constexpr int kTextUntitled = 147;
-constexpr int kTextUnreadable = 139;
 constexpr int kLastSignInMode = 6;
 // How many pupils one tick looks at for a changed row.
 constexpr int kPupilsPerTick = 10;
