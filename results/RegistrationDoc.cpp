@@ -296,7 +296,6 @@ void CRegistrationDoc::OnCloseDocument() {
 // ===== saving
 
 void CRegistrationDoc::OnFileSave() {
-    WaitCursor wait;
     const QString title = TitleFromPath(GetPathName()).toLower();
     // An untitled register, or a file opened from a download, is never saved in place.
     if (GetPathName().isEmpty() || title.startsWith(GetText(kTextUntitled).toLower()) ||
@@ -304,8 +303,11 @@ void CRegistrationDoc::OnFileSave() {
         OnFileSaveAs();
         return;
     }
+    WaitCursor wait;
     EnsureRegisterExtension();
-    SaveTo(GetPathName());
+    if (SaveTo(GetPathName()))
+        if (CClass* list = Class())
+            list->m_name = title;
 }
 
 void CRegistrationDoc::OnFileSaveAs() {

@@ -104,6 +104,7 @@ TEST_F(RegisterDocTest, ACapitalExtensionOpensAndSaveAddsTheLowerCaseOne) {
     const QString saved = path + QStringLiteral(".zcr");
     EXPECT_EQ(doc->GetPathName(), QFileInfo(saved).absoluteFilePath());
     EXPECT_EQ(pupils.m_path, doc->GetPathName());
+    EXPECT_EQ(pupils.m_name, QStringLiteral("lesson"));
     ASSERT_TRUE(QFileInfo::exists(saved));
     EXPECT_FALSE(pupils.IsChanged());
 
@@ -576,6 +577,19 @@ TEST_F(ColourRegisterTest, PickingAndDataEntryAreSentAgainWhenChosenAgain) {
         else
             EXPECT_EQ(again, 0) << "nothing again";
     }
+}
+
+TEST_F(ColourRegisterTest, ARefreshShowsTheModeAgainAndEveryChangedRow) {
+    ASSERT_NE(session.ConnectHandset(5, -1, true, 0), nullptr);
+    doc.SetSignInMode(3);
+    pupils.GetStudent(2)->SetForename(QStringLiteral("Ola"));
+    commits = 0;
+    // As the session does when the register becomes the document it serves.
+    EXPECT_TRUE(session.IsReadyFor(&doc));
+    EXPECT_GT(commits, 0) << "the team screens are sent again";
+    EXPECT_EQ(doc.GetSignInMode(), 3);
+    EXPECT_FALSE(pupils.GetStudent(2)->IsChanged());
+    EXPECT_EQ(view->GetListCtrl()->GetItemText(2, 1), QStringLiteral("Ola"));
 }
 
 TEST_F(ColourRegisterTest, NamesTypedOnHandsetsBecomeDisplayNames) {
