@@ -4,6 +4,7 @@
 #include "results/RegistrationDoc.h"
 
 #include "document/Archive.h"
+#include "document/Compress.h"
 #include "document/DocHost.h"
 #include "games/Interactive.h"
 #include "handsets/Interface.h"
@@ -259,6 +260,9 @@ bool CRegistrationDoc::OnOpenDocument(const QString& path) {
 bool CRegistrationDoc::ReadDocument(QIODevice& device) {
     CClass* list = Class();
     if (!list)
+        return false;
+    // No record comes near the unpacking limit; a larger stream is refused before it is read.
+    if (device.size() > MyCompress::kMaxUnpackedSize)
         return false;
     const QByteArray stream = device.readAll();
     return OpenClassRecordStream(stream, *list);
