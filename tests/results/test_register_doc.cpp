@@ -242,6 +242,31 @@ TEST_F(RegisterDocTest, ClosingAChangedRegisterAsksAndLeavesAnEmptyClass) {
     EXPECT_EQ(session.GetSavedResultSetCount(), 0);
 }
 
+// The application while it closes down.
+class ClosingHost : public CDocumentHost {
+public:
+    bool IsClosing() const override { return true; }
+};
+
+TEST_F(RegisterDocTest, WhileTheProgramClosesTheQuestionOffersNoCancel) {
+    CRegistrationDoc* doc = NewRegister();
+    ASSERT_NE(doc, nullptr);
+    pupils.SetChanged();
+    QList<UINT> types;
+    SetMessageBoxHandler([&](const QString&, UINT type) {
+        types << type;
+        return IDNO;
+    });
+    EXPECT_TRUE(doc->SaveModified());
+    ClosingHost closing;
+    CDocumentHost::SetInstance(&closing);
+    EXPECT_TRUE(doc->SaveModified());
+    CDocumentHost::SetInstance(nullptr);
+    ASSERT_EQ(types.size(), 2);
+    EXPECT_EQ(types[0] & 0xF, MB_YESNOCANCEL);
+    EXPECT_EQ(types[1] & 0xF, MB_YESNO);
+}
+
 // ===== sorting
 
 class RegisterSortTest : public ClassRecordTest {
@@ -503,6 +528,25 @@ TEST_F(FirstGenRegisterTest, EveryModeReachesTheHandsetsAndTheSameModeAgainDoesN
     doc.SetSignInMode(7);
     EXPECT_EQ(doc.GetSignInMode(), 0);
     EXPECT_TRUE(Written().isEmpty());
+}
+
+TEST_F(FirstGenRegisterTest, TheSessionsTickLetsANewHandsetSignInToTheRegistersMode) {
+    doc.SetSignInMode(3);
+    Written();
+    // A key from a handset the session does not know yet, read at the session's poll tick while
+    // the register is the document it serves.
+    sim.InjectKey(12, 6);
+    session.PollTick(&doc);
+    CChip* chip = session.FindChip(12);
+    ASSERT_NE(chip, nullptr);
+    ASSERT_NE(chip->m_student, nullptr);
+    // The joined handset is shown the team choice, as one shown it directly.
+    const QStringList shown = Written();
+    driver.ShowSignInScreen(chip, 3);
+    const QStringList expected = Written();
+    ASSERT_FALSE(expected.isEmpty());
+    for (const QString& report : expected)
+        EXPECT_TRUE(shown.contains(report)) << report.toStdString();
 }
 
 // ===== sign-in modes on colour handsets
