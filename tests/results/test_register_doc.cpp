@@ -347,6 +347,15 @@ TEST_F(RegisterSortTest, PairsCompareByTheirColumn) {
         EXPECT_EQ(CRegistrationDoc::ComparePupilRows(b, a, c.layout, c.column, true), -c.want);
     }
     EXPECT_FALSE(words->HasAnswer(vacant->GetNumber())) << "comparing adds no answers";
+    // A quiz (the session's set 4, column 9) by the pupils' correct answers: a one, b two.
+    auto quiz = std::make_unique<CQuestionSet>();
+    quiz->AppendRecord(Question(QStringLiteral("Q1"), 4, 1, {{a->GetNumber(), 1}, {b->GetNumber(), 1}}));
+    quiz->AppendRecord(Question(QStringLiteral("Q2"), 4, 2, {{a->GetNumber(), 0}, {b->GetNumber(), 2}}));
+    session.AddResultSet(quiz.release());
+    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(a, b, 2, 9, true), -1);
+    EXPECT_EQ(a->m_correct, 1);
+    EXPECT_EQ(b->m_correct, 2);
+    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(b, a, 2, 9, false), 1);
     // Vacant pupils go last whichever the direction.
     EXPECT_EQ(CRegistrationDoc::ComparePupilRows(vacant, a, 2, 1, true), 1);
     EXPECT_EQ(CRegistrationDoc::ComparePupilRows(vacant, a, 2, 1, false), -1);
