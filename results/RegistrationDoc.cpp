@@ -4,6 +4,7 @@
 #include "results/RegistrationDoc.h"
 
 #include "document/Archive.h"
+#include "document/Compress.h"
 #include "document/DocHost.h"
 #include "games/Interactive.h"
 #include "handsets/Interface.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr int kTextRegister = 1753;
 constexpr int kTextUntitled = 147;
-constexpr int kTextUnreadable = 139;
 constexpr int kLastSignInMode = 6;
 // How many pupils one tick looks at for a changed row.
 constexpr int kPupilsPerTick = 10;
@@ -161,12 +161,14 @@ double LeadingDecimal(const QString& text) {
     return ok ? value : 0.0;
 }
 
-// A date written dd?mm?yy as one number; the parts a short text lacks count as 0.
+// A date written dd?mm?yy as one number; the parts a short text lacks count as 0. Each part gets
+// room for its largest value, so that a later date is always the larger number (31 December and
+// 1 January of the next year included).
 qint64 DateValue(const QString& text) {
     const qint64 day = LeadingInteger(text.mid(0, 2));
     const qint64 month = LeadingInteger(text.mid(3, 2));
     const qint64 year = LeadingInteger(text.mid(6, 2));
-    return day + 31 * month + 366 * year;
+    return (year * 100 + month) * 100 + day;
 }
 
 int CompareSetColumn(CRecordSet* set, CStudent& a, CStudent& b) {
@@ -219,6 +221,7 @@ bool CRegistrationDoc::OnNewDocument() {
     if (!CVoteDoc::OnNewDocument())
         return false;
     MakeDefaultTitle();
+    m_bInUse = true;
     return true;
 }
 
@@ -250,12 +253,16 @@ bool CRegistrationDoc::OnOpenDocument(const QString& path) {
     list->m_name = title;
     list->m_path = GetPathName();
     SetModifiedFlag(false);
+    m_bInUse = true;
     return true;
 }
 
 bool CRegistrationDoc::ReadDocument(QIODevice& device) {
     CClass* list = Class();
     if (!list)
+        return false;
+    // No record comes near the unpacking limit; a larger stream is refused before it is read.
+    if (device.size() > MyCompress::kMaxUnpackedSize)
         return false;
     const QByteArray stream = device.readAll();
     return OpenClassRecordStream(stream, *list);
@@ -285,7 +292,7 @@ bool CRegistrationDoc::SaveModified() {
 }
 
 void CRegistrationDoc::OnCloseDocument() {
-    if (CClass* list = Class())
+    if (CClass* list = Class(); list && m_bInUse)
         list->RecreatePupils();
     CVoteDoc::OnCloseDocument();
 }
@@ -293,7 +300,6 @@ void CRegistrationDoc::OnCloseDocument() {
 // ===== saving
 
 void CRegistrationDoc::OnFileSave() {
-    WaitCursor wait;
     const QString title = TitleFromPath(GetPathName()).toLower();
     // An untitled register, or a file opened from a download, is never saved in place.
     if (GetPathName().isEmpty() || title.startsWith(GetText(kTextUntitled).toLower()) ||
@@ -301,8 +307,11 @@ void CRegistrationDoc::OnFileSave() {
         OnFileSaveAs();
         return;
     }
+    WaitCursor wait;
     EnsureRegisterExtension();
-    SaveTo(GetPathName());
+    if (SaveTo(GetPathName()))
+        if (CClass* list = Class())
+            list->m_name = title;
 }
 
 void CRegistrationDoc::OnFileSaveAs() {
@@ -509,9 +518,3 @@ int CRegistrationDoc::ComparePupilRows(CStudent* a, CStudent* b, int layout, int
         session = dynamic_cast<CInteractive*>(CDocumentHost::GetSession());
     return session ? CompareSetColumn(session->GetResultSetAt(column - 5), *a, *b) : 0;
 }
-
-// Stand-ins while the register's view and list are written elsewhere: the view's own definitions
-// take their place when they are linked in.
-[[gnu::weak]] void CRegistrationView::Rebuild(int) {}
-[[gnu::weak]] void CRegistrationView::RefreshRows(int) {}
-[[gnu::weak]] void CRegListCtrl::EndEdit() {}
