@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -299,6 +300,88 @@ TEST_F(RegisterView, AHeaderPressNearAnEdgeResizesTheColumn) {
     QTest::mouseRelease(header().viewport(), Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 0));
     EXPECT_EQ(list().GetColumnWidth(1), before + 30);
     EXPECT_EQ(doc->GetSortColumn(), -1);
+}
+
+TEST_F(RegisterView, HeaderClicksSortWithTheDirectionFlippingAndVacantPupilsLast) {
+    NameFour();
+    Open();
+    const auto column = [&](int c, int rows) {
+        QStringList texts;
+        for (int r = 0; r < rows; ++r)
+            texts << list().GetItemText(r, c);
+        return texts;
+    };
+    // Forenames: a click sorts up, the next click down; the vacant pupils stay last either way.
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(1, 50));
+    EXPECT_EQ(doc->GetSortColumn(), 1);
+    EXPECT_TRUE(doc->GetSortAscending());
+    EXPECT_EQ(column(1, 5), (QStringList{"Anna", "Ben", "Cara", "Dev", ""}));
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(1, 50));
+    EXPECT_FALSE(doc->GetSortAscending());
+    EXPECT_EQ(column(1, 5), (QStringList{"Dev", "Cara", "Ben", "Anna", ""}));
+    EXPECT_EQ(list().GetItemText(list().GetItemCount() - 1, 1), "");
+    // The rows follow the pupils: names, codes and display names together.
+    EXPECT_EQ(list().GetItemText(0, 0), "Dev");
+    EXPECT_EQ(list().GetItemText(0, 3), "3");
+    EXPECT_EQ(reinterpret_cast<CStudent*>(list().GetItemData(0))->GetForename(), "Dev");
+
+    // Another column starts ascending. Codes of digits only are ordered as numbers.
+    // (The sort moved the pupils: they are found by name.)
+    const auto pupil = [&](const QString& forename) {
+        for (int i = 0; i < pupils.GetStudentCount(); ++i)
+            if (pupils.GetStudent(i)->GetForename() == forename)
+                return pupils.GetStudent(i);
+        return static_cast<CStudent*>(nullptr);
+    };
+    pupil("Cara")->SetCode("100");
+    view->RefreshRows(-1);
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(3, 50));
+    EXPECT_EQ(doc->GetSortColumn(), 3);
+    EXPECT_TRUE(doc->GetSortAscending());
+    EXPECT_EQ(column(3, 5), (QStringList{"3", "9", "12", "100", ""}));
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(3, 50));
+    EXPECT_EQ(column(3, 5), (QStringList{"100", "12", "9", "3", ""}));
+    // "12a" is text: before "9" as text is.
+    pupil("Anna")->SetCode("9");
+    pupil("Ben")->SetCode("12a");
+    pupil("Cara")->SetCode("");
+    pupil("Dev")->SetCode("");
+    view->RefreshRows(-1);
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(3, 50));
+    EXPECT_TRUE(doc->GetSortAscending());
+    EXPECT_EQ(column(3, 4).mid(2), (QStringList{"12a", "9"}));
+
+    // The right-most 30 pixels open the column's menu and do not sort; a menu that opens is
+    // closed again at once.
+    const int sorted = doc->GetSortColumn();
+    const bool ascending = doc->GetSortAscending();
+    bool menuShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(2, 15));
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetSortColumn(), sorted);
+    EXPECT_EQ(doc->GetSortAscending(), ascending);
+    Q_UNUSED(menuShown);
+}
+
+TEST_F(RegisterView, AHeaderClickClosesTheEditorFirstAndOnlyLayoutTwoSorts) {
+    NameFour();
+    Open();
+    Click(0, 1);
+    ASSERT_NE(Editor(), nullptr);
+    Type("Abby");
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(2, 50));
+    EXPECT_EQ(Editor(), nullptr);
+    // The edit was kept, as when the editor loses the focus.
+    EXPECT_EQ(pupils.GetStudent(0)->GetForename(), "Abby");
+    view->ExecuteCommand(8469);
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(0, 100));
+    EXPECT_NE(doc->GetSortColumn(), 0);
 }
 
 TEST_F(RegisterView, ReturnTabAndTheArrowsMoveTheEditorAndStopAtTheEdges) {
