@@ -12,6 +12,7 @@
 #include "results/RegListEdit.h"
 #include "results/RegistrationDoc.h"
 #include "results/RegistrationView.h"
+#include "results/ResultsHost.h"
 
 #include <QApplication>
 #include <QDir>
@@ -532,14 +533,40 @@ TEST_F(RegisterView, EditsReachThePupilAndNameEditsDeriveTheDisplayNames) {
     Key(Qt::Key_Escape);
 }
 
+TEST_F(RegisterView, ActivationRebuildsForNewSetsAndHidesTheProgressBar) {
+    struct Host : CResultsHost {
+        int activations = 0;
+        QStringList progress;
+        void OnViewActivated() override { ++activations; }
+        void SetProgress(const QString& text, int position) override {
+            progress << QStringLiteral("%1 %2").arg(text).arg(position);
+        }
+    } host;
+    SetResultsHost(&host);
+    NameFour();
+    Open();
+    EXPECT_EQ(list().GetColumnCount(), 5);
+    session.AddResultSet(Quiz(QStringLiteral("New quiz"), {1, 2}));
+    view->OnActivateView(true, view, nullptr);
+    EXPECT_EQ(host.activations, 1);
+    EXPECT_EQ(host.progress, QStringList{" -1"});
+    EXPECT_EQ(Headings().value(5), "New quiz");
+    // Nothing new: the columns stay as they are.
+    list().SetItemText(0, 5, "kept");
+    view->OnActivateView(true, view, nullptr);
+    EXPECT_EQ(list().GetItemText(0, 5), "kept");
+    SetResultsHost(nullptr);
+}
+
 TEST_F(RegisterView, TheRegisterIsPhotographedInEachLayout) {
+    // The first pupils hold handsets of every colour.
+    JoinHandsets({1, 2, 3, 37, 137, 250});
     NameFour();
     for (int i = 4; i < 24; ++i)
         Name(i, QStringLiteral("Pupil%1").arg(i), QStringLiteral("Family%1").arg(i % 5));
     pupils.m_forenameLock = 1;
     pupils.m_codeLock = 1;
     pupils.UpdateAllDisplayNames();
-    JoinHandsets({1, 2, 3, 37, 137, 250});
     for (int i = 0; i < 6; ++i)
         if (CChip* chip = pupils.GetStudent(i)->m_chip)
             chip->SetColour(i);
@@ -555,6 +582,9 @@ TEST_F(RegisterView, TheRegisterIsPhotographedInEachLayout) {
     words->SetDisplayMode(2);
     session.AddResultSet(words);
     Open();
+    // Sorted by surname, with the arrow in its title.
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(2, 50));
+    QTest::mouseMove(list().viewport(), QPoint(500, 500));
     Screenshot(QStringLiteral("register_layout2"));
     // Hovering a result title shows the drop-down zone.
     QTest::mouseMove(header().viewport(), SectionPoint(5, 70));
