@@ -164,6 +164,10 @@ void CRegistrationView::Rebuild(int layout) {
     m_pList->EndEdit();
     m_pList->GetRegHeader()->SetMode(BYTE(layout));
     m_pList->GetRegHeader()->HidePopup();
+    // The game results take the handsets off their sign-in screens (the rows it refreshes are
+    // made again below).
+    if (layout == 1 && doc)
+        doc->SetSignInMode(0);
     // Rows go first: columns are then taken from and added to an empty list, which is much
     // cheaper.
     m_pList->DeleteAllItems();
@@ -172,8 +176,6 @@ void CRegistrationView::Rebuild(int layout) {
         m_pList->ModifyStyle(LVS_TYPEMASK, LVS_AUTOARRANGE | LVS_SMALLICON);
         m_pList->setFont(m_largeFont);
     } else {
-        if (layout == 1 && doc)
-            doc->SetSignInMode(0);
         m_pList->ModifyStyle(LVS_AUTOARRANGE | LVS_TYPEMASK, LVS_REPORT);
         m_pList->setFont(layout == 1 ? m_largeFont : m_smallFont);
         // All columns are left-aligned; a wide list takes them in one change.

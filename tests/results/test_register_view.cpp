@@ -291,6 +291,30 @@ TEST_F(RegisterView, ResultColumnsAreColouredByTheirSetKindAndLockedColumnsShowA
     EXPECT_NE(QColor(shot.pixel(open.right - 7, open.top + 10)), QColor(64, 64, 64));
 }
 
+TEST_F(RegisterView, TheHeaderShowsASetsThumbnailWhileTheMouseRestsOnItsTitle) {
+    NameFour();
+    auto* quiz = Quiz(QStringLiteral("Tables"), {1, 2});
+    GiveThumbnail(*quiz, Qt::blue);
+    session.AddResultSet(quiz);
+    session.AddResultSet(new CTextSet(QStringLiteral("No picture")));
+    Open();
+    QTest::mouseMove(header().viewport(), SectionPoint(5, 60));
+    ASSERT_NE(header().GetPopup(), nullptr);
+    EXPECT_TRUE(header().GetPopup()->isVisible());
+    EXPECT_EQ(header().GetPopup()->size(), QSize(120, 90));
+    CRect section;
+    ASSERT_TRUE(header().GetItemRect(5, &section));
+    const QPoint centre = header().viewport()->mapToGlobal(QPoint((section.left + section.right) / 2, 0));
+    EXPECT_EQ(header().GetPopup()->geometry().center().x(), centre.x() - 1);
+    // Over a set without a thumbnail, or a name column, it goes.
+    QTest::mouseMove(header().viewport(), SectionPoint(6, 60));
+    EXPECT_EQ(header().GetPopup(), nullptr);
+    QTest::mouseMove(header().viewport(), SectionPoint(5, 60));
+    ASSERT_NE(header().GetPopup(), nullptr);
+    QTest::mouseMove(header().viewport(), SectionPoint(1, 40));
+    EXPECT_EQ(header().GetPopup(), nullptr);
+}
+
 TEST_F(RegisterView, AHeaderPressNearAnEdgeResizesTheColumn) {
     NameFour();
     Open();
@@ -506,6 +530,21 @@ TEST_F(RegisterView, EditsReachThePupilAndNameEditsDeriveTheDisplayNames) {
     EXPECT_EQ(pupils.GetStudent(1)->GetCode(), "50%x");
     EXPECT_EQ(list().GetItemText(1, 3), "50%x");
     Key(Qt::Key_Escape);
+
+    // Delete takes the selection, else the character after the caret; nothing more.
+    Click(3, 2);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Editor()->text(), "");
+    Type("Ekes");
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Editor()->text(), "Ees");
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Editor()->text(), "Es");
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(pupils.GetStudent(3)->GetSurname(), "Eke");
 
     // Escape keeps the pupil as it was.
     Click(2, 1);
