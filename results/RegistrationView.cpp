@@ -208,10 +208,9 @@ void CRegistrationView::Rebuild(int layout) {
     ApplyImageList();
     RefreshRows(-1);
 
+    // Layout 1 lists the highest correct count first; the other layouts keep the class's order.
     if (layout == 1)
         m_pList->SortItems([this](LPARAM a, LPARAM b) { return m_pList->OnCompareItems(a, b); });
-    else if (doc && layout != 2)
-        doc->SetSortColumn(-1);
     if (CInteractive* session = GetSession())
         session->TakeSetsChanged();
     m_pList->GetRegHeader()->viewport()->update();
