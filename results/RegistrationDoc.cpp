@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kTextRegister = 1753;
 constexpr int kTextUntitled = 147;
-constexpr int kTextUnreadable = 139;
 constexpr int kLastSignInMode = 6;
 // How many pupils one tick looks at for a changed row.
 constexpr int kPupilsPerTick = 10;
@@ -161,12 +160,14 @@ double LeadingDecimal(const QString& text) {
     return ok ? value : 0.0;
 }
 
-// A date written dd?mm?yy as one number; the parts a short text lacks count as 0.
+// A date written dd?mm?yy as one number; the parts a short text lacks count as 0. Each part gets
+// room for its largest value, so that a later date is always the larger number (31 December and
+// 1 January of the next year included).
 qint64 DateValue(const QString& text) {
     const qint64 day = LeadingInteger(text.mid(0, 2));
     const qint64 month = LeadingInteger(text.mid(3, 2));
     const qint64 year = LeadingInteger(text.mid(6, 2));
-    return day + 31 * month + 366 * year;
+    return (year * 100 + month) * 100 + day;
 }
 
 int CompareSetColumn(CRecordSet* set, CStudent& a, CStudent& b) {
@@ -219,6 +220,7 @@ bool CRegistrationDoc::OnNewDocument() {
     if (!CVoteDoc::OnNewDocument())
         return false;
     MakeDefaultTitle();
+    m_bInUse = true;
     return true;
 }
 
@@ -250,6 +252,7 @@ bool CRegistrationDoc::OnOpenDocument(const QString& path) {
     list->m_name = title;
     list->m_path = GetPathName();
     SetModifiedFlag(false);
+    m_bInUse = true;
     return true;
 }
 
@@ -285,7 +288,7 @@ bool CRegistrationDoc::SaveModified() {
 }
 
 void CRegistrationDoc::OnCloseDocument() {
-    if (CClass* list = Class())
+    if (CClass* list = Class(); list && m_bInUse)
         list->RecreatePupils();
     CVoteDoc::OnCloseDocument();
 }
@@ -509,9 +512,3 @@ int CRegistrationDoc::ComparePupilRows(CStudent* a, CStudent* b, int layout, int
         session = dynamic_cast<CInteractive*>(CDocumentHost::GetSession());
     return session ? CompareSetColumn(session->GetResultSetAt(column - 5), *a, *b) : 0;
 }
-
-// Stand-ins while the register's view and list are written elsewhere: the view's own definitions
-// take their place when they are linked in.
-[[gnu::weak]] void CRegistrationView::Rebuild(int) {}
-[[gnu::weak]] void CRegistrationView::RefreshRows(int) {}
-[[gnu::weak]] void CRegListCtrl::EndEdit() {}
