@@ -179,7 +179,7 @@ void CRegistrationView::Rebuild(int layout) {
         m_pList->ModifyStyle(LVS_AUTOARRANGE | LVS_TYPEMASK, LVS_REPORT);
         m_pList->setFont(layout == 1 ? m_largeFont : m_smallFont);
         // All columns are left-aligned; a wide list takes them in one change.
-        std::vector<CMFCListCtrl::ColumnSpec> columns;
+        std::vector<CMFCListCtrl::ColumnInfo> columns;
         if (layout == 1) {
             columns = {{GetText(126), LVCFMT_LEFT, 350},
                        {GetText(161), LVCFMT_LEFT, 80},

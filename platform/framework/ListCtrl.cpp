@@ -575,11 +575,11 @@ int CMFCListCtrl::InsertColumn(int column, const QString& heading, int format, i
     return at;
 }
 
-int CMFCListCtrl::InsertColumns(int column, const std::vector<ColumnSpec>& columns) {
+int CMFCListCtrl::InsertColumns(int column, const std::vector<ColumnInfo>& columns) {
     std::vector<CListModel::Column> added;
     added.reserve(columns.size());
-    for (const ColumnSpec& spec : columns)
-        added.push_back(CListModel::Column{spec.heading, spec.format});
+    for (const ColumnInfo& info : columns)
+        added.push_back(CListModel::Column{info.heading, info.format});
     const int at = m_model->InsertColumns(column, added);
     if (at < 0)
         return at;

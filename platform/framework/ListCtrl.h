@@ -232,12 +232,12 @@ public:
     bool DeleteColumn(int column);
     // Many columns in one change, far cheaper than one by one for a wide list: (heading, format,
     // width) each; answers the first's index, -1 on failure.
-    struct ColumnSpec {
+    struct ColumnInfo {
         QString heading;
         int format = LVCFMT_LEFT;
         int width = -1;
     };
-    int InsertColumns(int column, const std::vector<ColumnSpec>& columns);
+    int InsertColumns(int column, const std::vector<ColumnInfo>& columns);
     void DeleteAllColumns();
     int GetColumnCount() const { return m_model->GetColumnCount(); }
     int GetColumnWidth(int column) const;
