@@ -212,6 +212,15 @@ TEST_F(RegisterView, EachLayoutShowsItsColumnsAndEveryPupil) {
                       QPoint(cell.left + 60, cell.top + 5));
     EXPECT_EQ(list().GetSelectedRow(), 1);
     EXPECT_EQ(list().GetEditor(), nullptr);
+    // The lines of chips scroll: the last pupil can be brought into view.
+    QApplication::processEvents();
+    EXPECT_GT(list().verticalScrollBar()->maximum(), 0);
+    const int lastRow = list().GetItemCount() - 1;
+    EXPECT_TRUE(list().EnsureVisible(lastRow, false));
+    ASSERT_TRUE(list().GetItemRect(lastRow, &cell, LVIR_BOUNDS));
+    EXPECT_GE(cell.top, 0);
+    EXPECT_LE(cell.bottom, list().viewport()->height());
+    EXPECT_EQ(list().HitTest(CPoint(cell.left + 5, cell.top + 5)), lastRow);
 
     // The same layout again changes nothing; back to layout 2.
     list().SetItemText(0, 0, "kept");
