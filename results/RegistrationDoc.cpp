@@ -4,6 +4,7 @@
 #include "results/RegistrationDoc.h"
 
 #include "document/Archive.h"
+#include "document/Compress.h"
 #include "document/DocHost.h"
 #include "games/Interactive.h"
 #include "handsets/Interface.h"
@@ -260,6 +261,9 @@ bool CRegistrationDoc::ReadDocument(QIODevice& device) {
     CClass* list = Class();
     if (!list)
         return false;
+    // No record comes near the unpacking limit; a larger stream is refused before it is read.
+    if (device.size() > MyCompress::kMaxUnpackedSize)
+        return false;
     const QByteArray stream = device.readAll();
     return OpenClassRecordStream(stream, *list);
 }
@@ -296,7 +300,6 @@ void CRegistrationDoc::OnCloseDocument() {
 // ===== saving
 
 void CRegistrationDoc::OnFileSave() {
-    WaitCursor wait;
     const QString title = TitleFromPath(GetPathName()).toLower();
     // An untitled register, or a file opened from a download, is never saved in place.
     if (GetPathName().isEmpty() || title.startsWith(GetText(kTextUntitled).toLower()) ||
@@ -304,8 +307,11 @@ void CRegistrationDoc::OnFileSave() {
         OnFileSaveAs();
         return;
     }
+    WaitCursor wait;
     EnsureRegisterExtension();
-    SaveTo(GetPathName());
+    if (SaveTo(GetPathName()))
+        if (CClass* list = Class())
+            list->m_name = title;
 }
 
 void CRegistrationDoc::OnFileSaveAs() {

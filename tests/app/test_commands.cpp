@@ -267,6 +267,9 @@ TEST_F(AppCommands, AClassRecordOpensInTheOneRegisterWhicheverWayItComes) {
     EXPECT_TRUE(asked.isEmpty()) << asked.join("\n").toStdString();
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
     EXPECT_EQ(app.ShowClassRegister(3), registration);
+    EXPECT_EQ(registration->GetColumnLayout(), 2);
+    EXPECT_EQ(app.ShowClassRegister(0), registration);
+    EXPECT_EQ(registration->GetColumnLayout(), 0);
 
     // A damaged record is reported and changes nothing.
     app.OpenClassRecord(damaged);

@@ -104,6 +104,7 @@ TEST_F(RegisterDocTest, ACapitalExtensionOpensAndSaveAddsTheLowerCaseOne) {
     const QString saved = path + QStringLiteral(".zcr");
     EXPECT_EQ(doc->GetPathName(), QFileInfo(saved).absoluteFilePath());
     EXPECT_EQ(pupils.m_path, doc->GetPathName());
+    EXPECT_EQ(pupils.m_name, QStringLiteral("lesson"));
     ASSERT_TRUE(QFileInfo::exists(saved));
     EXPECT_FALSE(pupils.IsChanged());
 
@@ -241,6 +242,31 @@ TEST_F(RegisterDocTest, ClosingAChangedRegisterAsksAndLeavesAnEmptyClass) {
     EXPECT_EQ(session.GetSavedResultSetCount(), 0);
 }
 
+// The application while it closes down.
+class ClosingHost : public CDocumentHost {
+public:
+    bool IsClosing() const override { return true; }
+};
+
+TEST_F(RegisterDocTest, WhileTheProgramClosesTheQuestionOffersNoCancel) {
+    CRegistrationDoc* doc = NewRegister();
+    ASSERT_NE(doc, nullptr);
+    pupils.SetChanged();
+    QList<UINT> types;
+    SetMessageBoxHandler([&](const QString&, UINT type) {
+        types << type;
+        return IDNO;
+    });
+    EXPECT_TRUE(doc->SaveModified());
+    ClosingHost closing;
+    CDocumentHost::SetInstance(&closing);
+    EXPECT_TRUE(doc->SaveModified());
+    CDocumentHost::SetInstance(nullptr);
+    ASSERT_EQ(types.size(), 2);
+    EXPECT_EQ(types[0] & 0xF, MB_YESNOCANCEL);
+    EXPECT_EQ(types[1] & 0xF, MB_YESNO);
+}
+
 // ===== sorting
 
 class RegisterSortTest : public ClassRecordTest {
@@ -321,6 +347,15 @@ TEST_F(RegisterSortTest, PairsCompareByTheirColumn) {
         EXPECT_EQ(CRegistrationDoc::ComparePupilRows(b, a, c.layout, c.column, true), -c.want);
     }
     EXPECT_FALSE(words->HasAnswer(vacant->GetNumber())) << "comparing adds no answers";
+    // A quiz (the session's set 4, column 9) by the pupils' correct answers: a one, b two.
+    auto quiz = std::make_unique<CQuestionSet>();
+    quiz->AppendRecord(Question(QStringLiteral("Q1"), 4, 1, {{a->GetNumber(), 1}, {b->GetNumber(), 1}}));
+    quiz->AppendRecord(Question(QStringLiteral("Q2"), 4, 2, {{a->GetNumber(), 0}, {b->GetNumber(), 2}}));
+    session.AddResultSet(quiz.release());
+    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(a, b, 2, 9, true), -1);
+    EXPECT_EQ(a->m_correct, 1);
+    EXPECT_EQ(b->m_correct, 2);
+    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(b, a, 2, 9, false), 1);
     // Vacant pupils go last whichever the direction.
     EXPECT_EQ(CRegistrationDoc::ComparePupilRows(vacant, a, 2, 1, true), 1);
     EXPECT_EQ(CRegistrationDoc::ComparePupilRows(vacant, a, 2, 1, false), -1);
@@ -504,6 +539,25 @@ TEST_F(FirstGenRegisterTest, EveryModeReachesTheHandsetsAndTheSameModeAgainDoesN
     EXPECT_TRUE(Written().isEmpty());
 }
 
+TEST_F(FirstGenRegisterTest, TheSessionsTickLetsANewHandsetSignInToTheRegistersMode) {
+    doc.SetSignInMode(3);
+    Written();
+    // A key from a handset the session does not know yet, read at the session's poll tick while
+    // the register is the document it serves.
+    sim.InjectKey(12, 6);
+    session.PollTick(&doc);
+    CChip* chip = session.FindChip(12);
+    ASSERT_NE(chip, nullptr);
+    ASSERT_NE(chip->m_student, nullptr);
+    // The joined handset is shown the team choice, as one shown it directly.
+    const QStringList shown = Written();
+    driver.ShowSignInScreen(chip, 3);
+    const QStringList expected = Written();
+    ASSERT_FALSE(expected.isEmpty());
+    for (const QString& report : expected)
+        EXPECT_TRUE(shown.contains(report)) << report.toStdString();
+}
+
 // ===== sign-in modes on colour handsets
 
 class StepClock : public FakeClock {
@@ -576,6 +630,19 @@ TEST_F(ColourRegisterTest, PickingAndDataEntryAreSentAgainWhenChosenAgain) {
         else
             EXPECT_EQ(again, 0) << "nothing again";
     }
+}
+
+TEST_F(ColourRegisterTest, ARefreshShowsTheModeAgainAndEveryChangedRow) {
+    ASSERT_NE(session.ConnectHandset(5, -1, true, 0), nullptr);
+    doc.SetSignInMode(3);
+    pupils.GetStudent(2)->SetForename(QStringLiteral("Ola"));
+    commits = 0;
+    // As the session does when the register becomes the document it serves.
+    EXPECT_TRUE(session.IsReadyFor(&doc));
+    EXPECT_GT(commits, 0) << "the team screens are sent again";
+    EXPECT_EQ(doc.GetSignInMode(), 3);
+    EXPECT_FALSE(pupils.GetStudent(2)->IsChanged());
+    EXPECT_EQ(view->GetListCtrl()->GetItemText(2, 1), QStringLiteral("Ola"));
 }
 
 TEST_F(ColourRegisterTest, NamesTypedOnHandsetsBecomeDisplayNames) {
