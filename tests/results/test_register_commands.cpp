@@ -818,4 +818,45 @@ TEST_F(RegisterCommands, SetsAreRenamedChosenForTheGameAndCollectedDataStartsIts
     EXPECT_EQ(State(8483).checked, 1);
 }
 
+TEST_F(RegisterCommands, WhatTheCommandsChangeIsKeptBySaveAndReopen) {
+    pupils.GetStudent(0)->SetForename("Anna");
+    pupils.GetStudent(0)->SetSurname("Berg");
+    pupils.GetStudent(0)->SetCode("A1");
+    pupils.m_forenameLock = 0;
+    CDataSet* data = AddDataSet(QStringLiteral("Age"));
+    data->SetAnswer(pupils.GetStudent(0)->GetNumber(), "9");
+    view->Rebuild(2);
+    Command(8500); // display names from the surnames
+    doc->SetMenuColumn(1);
+    Command(8569); // the forename column locked
+    doc->SetMenuColumn(5);
+    Command(8568); // the data set kept private
+    Command(8569); // and locked
+    doc->SetMenuColumn(3);
+    Command(8503); // the codes cleared
+    ASSERT_TRUE(pupils.GetStudent(0)->IsCodeEmpty());
+
+    chosenPath = Path("kept.zcr");
+    doc->OnFileSaveAs();
+    ASSERT_TRUE(QFileInfo::exists(chosenPath)) << messages.join('|').toStdString();
+    pupils.RecreatePupils();
+    pupils.m_nameStyle = 0;
+    pupils.m_forenameLock = 0;
+    ASSERT_EQ(session.GetResultSetCount(), 0);
+
+    CRegistrationDoc reopened;
+    reopened.m_bAutoDelete = false;
+    ASSERT_TRUE(reopened.OnOpenDocument(chosenPath)) << messages.join('|').toStdString();
+    EXPECT_EQ(pupils.m_nameStyle, 5);
+    EXPECT_EQ(pupils.m_forenameLock, 1);
+    EXPECT_EQ(pupils.GetStudent(0)->GetForename(), "Anna");
+    EXPECT_TRUE(pupils.GetStudent(0)->IsCodeEmpty());
+    ASSERT_EQ(session.GetResultSetCount(), 1);
+    auto* back = dynamic_cast<CDataSet*>(session.GetResultSetAt(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsConfidential());
+    EXPECT_TRUE(back->IsLocked());
+    EXPECT_EQ(back->Answers().value(pupils.GetStudent(0)->GetNumber()), "9");
+}
+
 } // namespace
