@@ -76,7 +76,7 @@ constexpr UINT kDisplayScore = 8581;
 constexpr UINT kDisplayPercent = 8582;
 constexpr UINT kWordFrequency = 8589;
 constexpr UINT kNewClass = 8591;
-constexpr UINT kClosegaps = 8592;
+constexpr UINT kCloseGaps = 8592;
 constexpr UINT kClearHandsets = 8593;
 constexpr UINT kDeletePupil = 8594;
 constexpr UINT kGameResults = 8595;
@@ -254,17 +254,18 @@ void ImportFromActivity(CRegistrationDoc& doc) {
     if (dialog.DoModal() != IDOK)
         return;
     const QString path = dialog.GetPathName();
+    // The activity names its own failures to read a file it takes; other files are no activity.
+    if (!path.endsWith(QStringLiteral(".zkf"), Qt::CaseInsensitive)) {
+        AfxMessageBox(kTextCannotRead, MB_OK);
+        return;
+    }
     QString text;
     {
-        auto activity = std::make_unique<CZephkoraDoc>();
-        // The activity names its own failures to read a file it takes; others are not activities.
-        if (!path.endsWith(QStringLiteral(".zkf"), Qt::CaseInsensitive)) {
-            AfxMessageBox(kTextCannotRead, MB_OK);
+        // A document of its own, gone before the dialog opens: only the page's words are kept.
+        CZephkoraDoc activity;
+        if (!activity.OnOpenDocument(path))
             return;
-        }
-        if (!activity->OnOpenDocument(path))
-            return;
-        text = WallWordListText(activity->GetWall());
+        text = WallWordListText(activity.GetWall());
     }
     RunImport(doc, text);
 }
@@ -510,7 +511,7 @@ void CRegistrationDoc::RegisterCommands() {
         CRegistrationView* view = GetRegistrationView();
         ui->Enable(view && view->GetListCtrl() && view->GetListCtrl()->GetSelectedRow() >= 0);
     });
-    OnCommand(kClosegaps, [this, refreshRows] {
+    OnCommand(kCloseGaps, [this, refreshRows] {
         if (CClass* pupils = Class()) {
             pupils->SortPupils();
             MarkAllChanged(*pupils);
