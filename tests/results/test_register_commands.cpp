@@ -859,4 +859,28 @@ TEST_F(RegisterCommands, WhatTheCommandsChangeIsKeptBySaveAndReopen) {
     EXPECT_EQ(back->Answers().value(pupils.GetStudent(0)->GetNumber()), "9");
 }
 
+TEST_F(RegisterCommands, CopyAndCsvExportWriteTheNamesLayout) {
+    pupils.GetStudent(0)->SetForename("Anna");
+    pupils.GetStudent(0)->SetSurname("Berg, Jr");
+    view->Rebuild(0);
+    Command(57634);
+    EXPECT_EQ(doc->GetColumnLayout(), 2) << "the list is copied with its names and data";
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("Berg, Jr"));
+
+    view->Rebuild(1);
+    chosenPath = Path("list.csv");
+    Command(8492);
+    EXPECT_EQ(doc->GetColumnLayout(), 2);
+    QFile file(chosenPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), 2);
+    EXPECT_NE(bytes.left(2), QByteArray("\xFF\xFE")) << "no byte-order mark";
+    QString text;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        text += QChar(char16_t(uchar(bytes[i]) | uchar(bytes[i + 1]) << 8));
+    EXPECT_TRUE(text.contains("Anna")) << text.left(200).toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
 } // namespace
