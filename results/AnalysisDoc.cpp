@@ -4,12 +4,21 @@
 #include "handsets/Interface.h"
 #include "platform/framework/CommandIds.h"
 #include "platform/framework/DocTemplate.h"
+#include "platform/framework/FileDialog.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/MessageBox.h"
+#include "platform/framework/WinApp.h"
+#include "results/AnalysisListCtrl.h"
 #include "results/AnalysisView.h"
 #include "results/Class.h"
 #include "results/CorrelationDlg.h"
+#include "results/ListExport.h"
+#include "results/PresentationExport.h"
 #include "results/RecordSet.h"
+#include "results/RegistrationDoc.h"
 #include "results/ResultsHost.h"
+#include "results/SpreadsheetExport.h"
 #include "services/TextHelpers.h"
 #include "wall/Image.h"
 
@@ -47,7 +56,7 @@ constexpr UINT kTableByPupil = 8584;
 constexpr UINT kTableByItem = 8585;
 constexpr UINT kCorrelation = 8586;
 constexpr UINT kWordFrequency = 8588;
-// Exports that are not offered yet: their controls stay disabled.
+// The exports of the set and of its table.
 constexpr UINT kCsvExport = 8451;
 constexpr UINT kEmailBox = 8452;
 constexpr UINT kEmailExport = 8453;
@@ -60,6 +69,9 @@ constexpr int kNoGrouping = 3;
 // The size of the chart a copy puts on the clipboard.
 constexpr int kCopyWidth = 1024;
 constexpr int kCopyHeight = 768;
+
+// The text of the CSV files' entry in the save dialog's filter.
+constexpr int kTextCsvFile = 162;
 
 QList<CAnalysisDoc*>& Live() {
     static QList<CAnalysisDoc*> documents;
@@ -504,16 +516,66 @@ void CAnalysisDoc::RefreshFirstGeneration() {
         RefreshResults();
 }
 
+CMFCListCtrl* CAnalysisDoc::TableList() const {
+    const CAnalysisView* view = GetAnalysisView();
+    return view ? view->GetListCtrl() : nullptr;
+}
+
+bool CAnalysisDoc::ClassHasPupils() const {
+    return ListedCount() > 0;
+}
+
+bool CAnalysisDoc::CanExportTable() const {
+    return m_nDisplay == kTableDisplay && ClassHasPupils() && TableList();
+}
+
 void CAnalysisDoc::CopyToClipboard() {
-    // The table's text form comes with the exports; the chart goes as a picture.
-    if (m_nDisplay == kTableDisplay)
-        return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CwImage picture;
-    picture.SetBitmap(RenderChart(kCopyWidth, kCopyHeight));
-    picture.CopyToClipboard();
+    if (m_nDisplay == kTableDisplay) {
+        // The table as the list shows it: tab-separated text with an HTML form beside it.
+        if (CMFCListCtrl* list = TableList())
+            CopyListToClipboard(*list);
+    } else {
+        CwImage picture;
+        picture.SetBitmap(RenderChart(kCopyWidth, kCopyHeight));
+        picture.CopyToClipboard();
+    }
     QApplication::restoreOverrideCursor();
 }
+
+void CAnalysisDoc::ExportTableToCsv() {
+    CMFCListCtrl* list = TableList();
+    if (!list || !CanExportTable())
+        return;
+    CFileDialog dialog(false, QStringLiteral("*.csv"), QString(), OFN_OVERWRITEPROMPT,
+                       GetText(kTextCsvFile) + QStringLiteral("|*.csv||"), AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return;
+    // A failed write has said so itself (text 140) and kept any earlier file.
+    ExportListToCsv(*list, dialog.GetPathName());
+}
+
+void CAnalysisDoc::SendTableByEmail() {
+    CMFCListCtrl* list = TableList();
+    const QString address = GetResultsHost().GetAnalysisEmailText();
+    if (!list || !CanExportTable() || address.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString html = QStringLiteral("<html><body><b>Analysis Export for ") + EscapeHtml(GetTitle()) +
+                   QStringLiteral("</b>");
+    AppendListAsHtmlTable(*list, html);
+    html += QStringLiteral("</body></html>");
+    // Message boxes of a failure are shown without the wait cursor.
+    QApplication::restoreOverrideCursor();
+    SendHtmlExport(html, address, QStringLiteral("~zkanalysis"));
+}
+
+namespace {
+CRegistrationDoc* OpenRegister() {
+    const QList<CRegistrationDoc*> open = CRegistrationDoc::LiveDocuments();
+    return open.isEmpty() ? nullptr : open.first();
+}
+} // namespace
 
 void CAnalysisDoc::ShowCorrelation() {
     CInteractive* session = Session();
@@ -623,9 +685,45 @@ void CAnalysisDoc::RegisterCommands() {
     OnUpdate(kWordFrequency, [this](CCmdUI* ui) { ui->Enable(m_pSet && m_pSet->SupportsTextFrequency()); });
 
     OnCommand(ID_EDIT_COPY, [this] { CopyToClipboard(); });
-    OnUpdate(ID_EDIT_COPY, [this](CCmdUI* ui) { ui->Enable(m_nDisplay != kTableDisplay); });
-    // The analysis pastes nothing, and its exports are not offered yet.
-    for (UINT id : {ID_EDIT_PASTE, kCsvExport, kEmailExport, kSpreadsheetExport, kPresentationExport})
-        OnUpdate(id, [](CCmdUI* ui) { ui->Enable(false); });
+    OnUpdate(ID_EDIT_COPY, [](CCmdUI* ui) { ui->Enable(true); });
+    // The analysis pastes nothing.
+    OnUpdate(ID_EDIT_PASTE, [](CCmdUI* ui) { ui->Enable(false); });
+
+    OnCommand(kSpreadsheetExport, [this] {
+        if (!m_pSet || !m_pSet->SupportsSpreadsheetExport())
+            return;
+        const CClass* pupils = GetCurrentClass();
+        ExportSetToSpreadsheet(pupils ? pupils->m_name : QString(), m_pSet);
+    });
+    OnUpdate(kSpreadsheetExport, [this](CCmdUI* ui) {
+        ui->Enable(m_pSet && !m_bClosing && m_pSet->SupportsSpreadsheetExport());
+    });
+    OnCommand(kPresentationExport, [this] {
+        if (m_pSet && m_pSet->SupportsPresentationExport())
+            ExportSetToPresentation(m_pSet);
+    });
+    OnUpdate(kPresentationExport, [this](CCmdUI* ui) {
+        ui->Enable(m_pSet && !m_bClosing && m_pSet->SupportsPresentationExport());
+    });
+    OnCommand(kCsvExport, [this] { ExportTableToCsv(); });
+    OnUpdate(kCsvExport, [this](CCmdUI* ui) { ui->Enable(CanExportTable()); });
+    // The address box: typing in it runs nothing.
     OnCommand(kEmailBox, [] {});
+    OnUpdate(kEmailBox, [](CCmdUI* ui) { ui->Enable(true); });
+    OnCommand(kEmailExport, [this] { SendTableByEmail(); });
+    OnUpdate(kEmailExport, [this](CCmdUI* ui) {
+        ui->Enable(CanExportTable() && !GetResultsHost().GetAnalysisEmailText().isEmpty());
+    });
+
+    // The analysis itself is never stored: Save and Save As act on the open class register.
+    OnCommand(ID_FILE_SAVE, [] {
+        if (CRegistrationDoc* reg = OpenRegister())
+            reg->OnFileSave();
+    });
+    OnCommand(ID_FILE_SAVE_AS, [] {
+        if (CRegistrationDoc* reg = OpenRegister())
+            reg->OnFileSaveAs();
+    });
+    for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS})
+        OnUpdate(id, [](CCmdUI* ui) { ui->Enable(OpenRegister() != nullptr); });
 }

@@ -21,6 +21,7 @@ class CAnalysisView;
 class CDocTemplate;
 class CInteractive;
 class CInterface;
+class CMFCListCtrl;
 class CRecordSet;
 class QPainter;
 
@@ -141,7 +142,17 @@ private:
     void SetTable(int grouping);
     bool CanShowWithAnyGrouping(int display) const;
     bool CanShowWithAnyDisplay(int grouping) const;
+    // The chart as a 1024 x 768 picture, or the table as text, on the clipboard.
     void CopyToClipboard();
+    // The view's table list, or null.
+    CMFCListCtrl* TableList() const;
+    bool ClassHasPupils() const;
+    // The table is shown and the class has pupils.
+    bool CanExportTable() const;
+    // The table to a CSV file the teacher chooses.
+    void ExportTableToCsv();
+    // The table as an HTML page to the address of the ribbon's box, through the web service.
+    void SendTableByEmail();
     // The correlation dialog on the set, modal over the view.
     void ShowCorrelation();
     // The growth value of the chart shown now.

@@ -1,11 +1,19 @@
 #include "ui/MainFrameResultsHost.h"
 
+#include "document/DocInputHost.h"
+#include "platform/framework/MessageBox.h"
 #include "results/AnalysisDoc.h"
 #include "results/TextSet.h"
+#include "services/WebService.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameHosts.h"
+#include "ui/SidePanes.h"
 #include "ui/WordFrequencyDlg.h"
+
+#include <QUrl>
+
+#include <algorithm>
 
 CFrameResultsHost::CFrameResultsHost(CMainFrame* frame) : QObject(frame), m_frame(frame) {
     SetResultsHost(this);
@@ -55,6 +63,47 @@ void CFrameResultsHost::ShowTextFrequency(CRecordSet* set) {
         return;
     CTextFreqDlg dialog(texts, m_frame);
     dialog.DoModal();
+}
+
+QString CFrameResultsHost::GetAnalysisEmailText() const {
+    return m_frame ? m_frame->GetAnalysisEmailText() : QString();
+}
+
+QString CFrameResultsHost::GetRegisterEmailText() const {
+    return m_frame ? m_frame->GetRegisterEmailText() : QString();
+}
+
+int CFrameResultsHost::GetTeamCountBox() {
+    return m_frame ? m_frame->GetTeamCountBox() : 0;
+}
+
+bool CFrameResultsHost::PostFileToWeb(const QString& page, const QString& localFile,
+                                      const QString& uploadName, bool showReply) {
+    CFrameApp* app = CFrameApp::Instance();
+    if (!app) {
+        AfxMessageBox(kTextNoWebService, MB_ICONINFORMATION);
+        return false;
+    }
+    return app->PostFileToWeb(page, localFile, uploadName, showReply);
+}
+
+bool CFrameResultsHost::OpenFile(const QString& path) {
+    return CDocInputHost::Instance().OpenUrl(QUrl::fromLocalFile(path));
+}
+
+QString CFrameResultsHost::GetInstallationNumber() const {
+    const CFrameApp* app = CFrameApp::Instance();
+    return app ? app->GetInstallNumber() : QString();
+}
+
+bool CFrameResultsHost::IsSidePanelShown() const {
+    const QWidget* pane = m_frame ? m_frame->GetHelpPane() : nullptr;
+    return pane && pane->isVisibleTo(m_frame);
+}
+
+void CFrameResultsHost::SetProgress(const QString& text, int position) {
+    if (m_frame)
+        m_frame->SetProgress(text, position < 0 ? -1 : std::min(position, 100), 100);
 }
 
 void InstallFrameResultsHost(CMainFrame* frame) {

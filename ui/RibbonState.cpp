@@ -2,11 +2,13 @@
 // active tab, the link box, the accessors of galleries, colour buttons, boxes and slider, the
 // connection message and the mini toolbars.
 
+#include "games/Interactive.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/CommandUI.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
+#include "results/Class.h"
 #include "services/TextHelpers.h"
 #include "ui/Ribbon.h"
 
@@ -332,12 +334,27 @@ int CZephkoraRibbon::GetTransparency() const {
     return slider ? slider->GetPos() : 0;
 }
 
+namespace {
+
+// The session's number of teams: the frame's own answer once it attached the session, else the
+// session the class list works with; null when there is neither.
+const CInteractive* ClassSession() {
+    const CClass* pupils = GetCurrentClass();
+    return pupils ? pupils->GetSession() : nullptr;
+}
+
+} // namespace
+
 int CZephkoraRibbon::GetTeamCountBox() {
     auto* box = m_bar ? m_bar->Find<CRibbonEditBox>(8482) : nullptr;
     const int n = box ? StringToInt(box->GetEditText()) : 0;
     if (n >= 1 && n <= 8)
         return n;
-    const int t = m_services.teamCount ? m_services.teamCount() : 0;
+    int t = 0;
+    if (m_services.teamCount)
+        t = m_services.teamCount();
+    else if (const CInteractive* session = ClassSession())
+        t = session->GetTeamCount();
     if (box)
         box->SetEditText(IntToString(t));
     return t;
