@@ -719,8 +719,12 @@ TEST_F(PresentationExportTest, LibreOfficeShowsOnePagePerSlide) {
                  {QStringLiteral("poll.pptx"), AddSet<CPollSet>(QStringLiteral("Poll"), 3), 3},
                  {QStringLiteral("short.pptx"), AddSet<CQuestionSet>(QStringLiteral("Short"), 0), 2}};
     QStringList files;
+    QByteArray firstQuestion; // the quiz's second slide
     for (const auto& c : cases) {
-        ASSERT_EQ(Export(c.set, Path(c.file)).slides.size(), c.pages);
+        const Package p = Export(c.set, Path(c.file));
+        ASSERT_EQ(p.slides.size(), c.pages);
+        if (firstQuestion.isEmpty() && !p.slides.isEmpty())
+            firstQuestion = p.slides[1].value(0).png;
         files << Path(c.file);
     }
 
@@ -761,6 +765,38 @@ TEST_F(PresentationExportTest, LibreOfficeShowsOnePagePerSlide) {
         ASSERT_TRUE(match.hasMatch()) << text.toStdString();
         EXPECT_EQ(match.captured(1).toInt(), c.pages) << c.file.toStdString();
     }
+
+    // The pictures are shown, filling the page: the quiz's first question, rendered back.
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        return;
+    QProcess render;
+    render.start(pdftoppm, {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                            QStringLiteral("2"), QStringLiteral("-r"), QStringLiteral("40"),
+                            QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                            out + QStringLiteral("/quiz.pdf"), out + QStringLiteral("/page")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage page = QImage(out + QStringLiteral("/page.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    QDir().mkpath(QStringLiteral("test-output/results"));
+    page.save(QStringLiteral("test-output/results/presentation_page.png"));
+    EXPECT_NEAR(double(page.width()) / page.height(), 4.0 / 3.0, 0.02);
+    const QImage chart =
+        Decoded(firstQuestion).scaled(page.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Where the chart has ink (bars, axes, labels), the page shows the same colour.
+    int inked = 0, differing = 0;
+    for (int y = 2; y < page.height() - 2; y += 2)
+        for (int x = 2; x < page.width() - 2; x += 2) {
+            const QRgb a = page.pixel(x, y), b = chart.pixel(x, y);
+            if (qRed(b) + qGreen(b) + qBlue(b) > 600)
+                continue;
+            ++inked;
+            const int distance =
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            differing += distance > 120 ? 1 : 0;
+        }
+    EXPECT_GT(inked, 500);
+    EXPECT_LT(differing, inked / 5) << "differing " << differing << " of " << inked;
 }
 
 } // namespace
