@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -525,6 +526,10 @@ protected:
 
 TEST_F(PresentationExportTest, AQuizGivesItsClassChartEachQuestionAndTheDistribution) {
     CQuestionSet* quiz = AddSet<CQuestionSet>(QStringLiteral("Times tables: week 3/4"), 3);
+    // The pupils' counters were last counted for another set (as the register leaves them).
+    AddSet<CPollSet>(QStringLiteral("Poll"), 2)->ComputeStatistics();
+    const QImage countedForThePoll =
+        Expected([&](QPainter& dc, const CRect& r) { quiz->DrawPupilBars(dc, r, -1, nullptr); });
     const QString path = Path(QStringLiteral("quiz.pptx"));
     const Package p = Export(quiz, path);
 
@@ -533,6 +538,8 @@ TEST_F(PresentationExportTest, AQuizGivesItsClassChartEachQuestionAndTheDistribu
     EXPECT_EQ(dialogs[0], QStringLiteral("Times tables: week 3_4.pptx"));
     EXPECT_EQ(host.opened, QStringList{path});
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    // The wait cursor is gone again.
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     ASSERT_EQ(p.slides.size(), 5);
     for (int s = 0; s < 5; ++s) {
@@ -554,6 +561,7 @@ TEST_F(PresentationExportTest, AQuizGivesItsClassChartEachQuestionAndTheDistribu
     // footnote, the score distribution last.
     EXPECT_EQ(Decoded(p.slides[0][0].png),
               Expected([&](QPainter& dc, const CRect& r) { quiz->DrawPupilBars(dc, r, -1, nullptr); }));
+    EXPECT_NE(Decoded(p.slides[0][0].png), countedForThePoll);
     for (int q = 0; q < 3; ++q)
         EXPECT_EQ(Decoded(p.slides[q + 1][0].png), Expected([&](QPainter& dc, const CRect& r) {
                       quiz->DrawItemBars(dc, r, false, true, q, nullptr);
@@ -625,6 +633,76 @@ TEST_F(PresentationExportTest, AChartWithNothingToDrawNeverShowsTheChartBeforeIt
     EXPECT_TRUE(IsPlainWhite(Decoded(presentation.GetSlide(0)->GetPictures().at(0).png)));
     EXPECT_FALSE(IsPlainWhite(Decoded(presentation.GetSlide(1)->GetPictures().at(0).png)));
     EXPECT_TRUE(IsPlainWhite(Decoded(presentation.GetSlide(2)->GetPictures().at(0).png)));
+}
+
+// Slides that record each call, as a line, and refuse the slide numbered refuseAt.
+class RecordingSlides : public CPresentationSlides {
+public:
+    class Slide : public CPresentationSlide {
+    public:
+        explicit Slide(QStringList& calls) : m_calls(calls) {}
+        bool AddPicture(const QString& fileName, bool linkToFile, bool saveWithDocument, float left,
+                        float top, float width, float height, QString*) override {
+            m_calls << QStringLiteral("AddPicture %1 %2 %3 %4 %5 %6 %7")
+                           .arg(QFileInfo(fileName).fileName())
+                           .arg(int(linkToFile))
+                           .arg(int(saveWithDocument))
+                           .arg(double(left))
+                           .arg(double(top))
+                           .arg(double(width))
+                           .arg(double(height));
+            return QFile::exists(fileName);
+        }
+
+    private:
+        QStringList& m_calls;
+    };
+
+    CPresentationSlide* AddSlide(int index, QString* reason) override {
+        calls << QStringLiteral("AddSlide %1").arg(index);
+        if (index == refuseAt) {
+            *reason = QStringLiteral("refused");
+            return nullptr;
+        }
+        slides.push_back(std::make_unique<Slide>(calls));
+        return slides.back().get();
+    }
+
+    QStringList calls;
+    int refuseAt = -1;
+    std::vector<std::unique_ptr<Slide>> slides;
+};
+
+TEST_F(PresentationExportTest, EachChartIsAddedOnANewSlideInTurn) {
+    RecordingSlides slides;
+    QString reason;
+    ASSERT_TRUE(AddChartSlides(AddSet<CQuestionSet>(QStringLiteral("Quiz"), 2), slides, &reason));
+    EXPECT_EQ(slides.calls,
+              QStringList(
+                  {QStringLiteral("AddSlide 1"), QStringLiteral("AddPicture ~zkxpp0.png 0 1 0 0 720 540"),
+                   QStringLiteral("AddSlide 2"), QStringLiteral("AddPicture ~zkxpp1.png 0 1 0 0 720 540"),
+                   QStringLiteral("AddSlide 3"), QStringLiteral("AddPicture ~zkxpp2.png 0 1 0 0 720 540"),
+                   QStringLiteral("AddSlide 4"), QStringLiteral("AddPicture ~zkxpp3.png 0 1 0 0 720 540")}));
+
+    RecordingSlides poll;
+    ASSERT_TRUE(AddChartSlides(AddSet<CPollSet>(QStringLiteral("Poll"), 2), poll, &reason));
+    EXPECT_EQ(poll.calls,
+              QStringList(
+                  {QStringLiteral("AddSlide 1"), QStringLiteral("AddPicture ~zkxpp1.png 0 1 0 0 720 540"),
+                   QStringLiteral("AddSlide 2"), QStringLiteral("AddPicture ~zkxpp2.png 0 1 0 0 720 540")}));
+
+    // A refused slide ends the export with its reason; the slides before it stay.
+    for (int c = 0; c < 8; ++c)
+        QFile::remove(PresentationPicturePath(c));
+    RecordingSlides refusing;
+    refusing.refuseAt = 2;
+    reason.clear();
+    EXPECT_FALSE(AddChartSlides(AddSet<CQuestionSet>(QStringLiteral("Quiz"), 3), refusing, &reason));
+    EXPECT_EQ(reason, QStringLiteral("refused"));
+    EXPECT_EQ(refusing.slides.size(), 1u);
+    EXPECT_EQ(refusing.calls.last(), QStringLiteral("AddSlide 2"));
+    EXPECT_TRUE(QFile::exists(PresentationPicturePath(0)));
+    EXPECT_FALSE(QFile::exists(PresentationPicturePath(1)));
 }
 
 TEST_F(PresentationExportTest, OnlyChoiceSetsExport) {
