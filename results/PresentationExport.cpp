@@ -8,6 +8,7 @@
 #include "services/WebText.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -44,8 +45,9 @@ bool Failure(QString* reason, const QString& why) {
 } // namespace
 
 QString PresentationPicturePath(int chart) {
+    // Without an application (a single-folder test), the system's temporary folder.
     const CAppServices* services = CAppServices::Instance();
-    const QString folder = services ? services->GetTempFolder() : QString();
+    const QString folder = services ? services->GetTempFolder() : QDir::tempPath() + QLatin1Char('/');
     return folder + QStringLiteral("~zkxpp") + QString::number(chart) + QStringLiteral(".png");
 }
 
