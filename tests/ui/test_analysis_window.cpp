@@ -1,27 +1,40 @@
 // The analysis window in the main window: opened by the application on a set of the session,
 // reused for the same set, following the activity's page, closed when the session deletes its
 // set; the enable and check rule of every command of its ribbon tabs through the real command
-// routing; the chart copied as a 1024 x 768 picture; and a screenshot of each display of a quiz
-// under test-output/results.
+// routing; the chart copied as a 1024 x 768 picture; the table copied, saved as CSV and sent by
+// e-mail through the web service; and a screenshot of each display of a quiz under
+// test-output/results.
 
 #include "ViewTestSupport.h"
 
 #include "games/Interactive.h"
 #include "platform/framework/CommandRouter.h"
+#include "platform/framework/FileDialog.h"
 #include "results/AnalysisDoc.h"
+#include "results/AnalysisListCtrl.h"
 #include "results/AnalysisView.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/ResultsHost.h"
 #include "results/TextSet.h"
+#include "services/TextHelpers.h"
+#include "services/WebService.h"
+#include "support/RecordingHttpServer.h"
+#include "ui/MainFrameInput.h"
 #include "ui/MainFrameResultsHost.h"
+#include "ui/SidePanes.h"
+#include "ui/ZephkoraStatusBar.h"
+#include "ui/framework/RibbonControls.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QImage>
 #include <QMimeData>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QUrlQuery>
 
 #include <memory>
 
@@ -150,12 +163,12 @@ TEST(AnalysisWindow, EveryCommandOfTheAnalysisTabsEnablesAndChecksByItsRule) {
 
     ASSERT_NE(f.Show(quiz, 2), nullptr);
     check("quiz class bars",
-          {{8000, false, -1}, {8001, false, -1}, {8002, false, -1}, {8003, false, -1}, {8272, true, 1},
-           {8271, true, 0},   {8275, true, 0},   {8585, true, 0},   {8584, true, 0},   {8583, true, 0},
-           {8269, true, 0},   {8268, true, 0},   {8270, true, 1},   {8273, true, 1},   {8274, true, 0},
-           {8573, false, 0},  {8572, false, 1},  {8574, false, 0},  {8586, true, -1},  {8588, false, -1},
-           {8599, false, -1}, {8600, false, -1}, {8451, false, -1}, {8453, false, -1}, {57637, false, -1},
-           {57634, true, -1}, {8452, true, -1}});
+          {{8000, false, -1}, {8001, false, -1}, {8002, false, -1},  {8003, false, -1}, {8272, true, 1},
+           {8271, true, 0},   {8275, true, 0},   {8585, true, 0},    {8584, true, 0},   {8583, true, 0},
+           {8269, true, 0},   {8268, true, 0},   {8270, true, 1},    {8273, true, 1},   {8274, true, 0},
+           {8573, false, 0},  {8572, false, 1},  {8574, false, 0},   {8586, true, -1},  {8588, false, -1},
+           {8599, true, -1},  {8600, true, -1},  {8451, false, -1},  {8453, false, -1}, {57637, false, -1},
+           {57634, true, -1}, {8452, true, -1},  {57603, false, -1}, {57604, false, -1}});
 
     EXPECT_TRUE(f.Ribbon(8269));
     check("quiz by item",
@@ -171,7 +184,9 @@ TEST(AnalysisWindow, EveryCommandOfTheAnalysisTabsEnablesAndChecksByItsRule) {
                                {8573, true, 0},
                                {8572, true, 1},
                                {8574, true, 0},
-                               {57634, false, -1}});
+                               {8451, true, -1},
+                               {8453, false, -1},
+                               {57634, true, -1}});
     EXPECT_TRUE(f.Ribbon(8574));
     check("option 2", {{8574, true, 1}, {8572, true, 0}});
     EXPECT_TRUE(f.Ribbon(8273));
@@ -200,7 +215,10 @@ TEST(AnalysisWindow, EveryCommandOfTheAnalysisTabsEnablesAndChecksByItsRule) {
                     {8268, true, 0},
                     {8586, false, -1},
                     {8588, true, -1},
-                    {57634, false, -1}});
+                    {8599, true, -1},
+                    {8600, false, -1},
+                    {8451, true, -1},
+                    {57634, true, -1}});
 }
 
 TEST(AnalysisWindow, CopyPutsTheChartOnTheClipboardAt1024By768) {
@@ -220,6 +238,225 @@ TEST(AnalysisWindow, CopyPutsTheChartOnTheClipboardAt1024By768) {
         for (int x = 0; x < copied.width() && !drawn; x += 7)
             drawn = copied.pixel(x, y) != qRgb(255, 255, 255);
     EXPECT_TRUE(drawn);
+}
+
+// The UTF-16LE bytes of a file read back as text.
+QString ReadUtf16(const QByteArray& bytes) {
+    QString text;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        text += QChar(ushort(uchar(bytes[i]) | (uchar(bytes[i + 1]) << 8)));
+    return text;
+}
+
+// The table the window shows, as the list holds it: the captions and the cells of every row.
+QStringList TableLines(CAnalysisDoc* doc) {
+    const CMFCListCtrl* list = doc->GetAnalysisView()->GetListCtrl();
+    QStringList lines;
+    QString line;
+    for (int c = 0; c < list->GetHeaderCtrl().GetItemCount(); ++c)
+        line += list->GetHeaderCtrl().GetItemText(c) + '\t';
+    lines << line;
+    for (int r = 0; r < list->GetItemCount(); ++r) {
+        line.clear();
+        for (int c = 0; c < list->GetHeaderCtrl().GetItemCount(); ++c)
+            line += list->GetItemText(r, c) + '\t';
+        lines << line;
+    }
+    return lines;
+}
+
+TEST(AnalysisWindow, TheTableGoesToTheClipboardAndToACsvFile) {
+    AnalysisWindow f;
+    auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
+    CAnalysisDoc* doc = f.Show(quiz, 2);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(f.Ribbon(8584));
+    const QStringList lines = TableLines(doc);
+    ASSERT_GT(lines.size(), 8);
+    EXPECT_TRUE(lines.join(QString()).contains("Ada"));
+
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(f.Ribbon(57634));
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->text(), lines.join("\r\n") + "\r\n");
+    EXPECT_TRUE(copied->html().contains("<table><tr bgcolor='#d0d0d0'>"));
+    EXPECT_FALSE(copied->hasImage());
+
+    QStringList filters;
+    QString extension;
+    DWORD flags = 0;
+    QString chosen;
+    CFileDialog::SetHandler([&](CFileDialog& dialog) {
+        filters = dialog.GetNameFilters();
+        extension = dialog.GetDefaultExtension();
+        flags = dialog.GetFlags();
+        if (chosen.isEmpty())
+            return false;
+        dialog.SetChosenPath(chosen);
+        return true;
+    });
+    // Cancelled: no file.
+    EXPECT_TRUE(f.Ribbon(8451));
+    EXPECT_EQ(filters, QStringList{GetText(162) + " (*.csv)"});
+    EXPECT_EQ(extension, "csv");
+    EXPECT_TRUE(flags & OFN_OVERWRITEPROMPT);
+    EXPECT_TRUE(QDir(f.sandbox.Path()).entryList({"*.csv"}).isEmpty());
+
+    chosen = f.sandbox.Path() + "/quiz";
+    EXPECT_TRUE(f.Ribbon(8451));
+    CFileDialog::SetHandler({});
+    const QByteArray bytes = ReadFileBytes(chosen + ".csv");
+    ASSERT_FALSE(bytes.isEmpty());
+    // UTF-16LE without a byte-order mark: the first field's quote comes first.
+    EXPECT_EQ(bytes.left(2), QByteArray("\"\0", 2));
+    const QStringList written = ReadUtf16(bytes).split("\r\n");
+    ASSERT_EQ(written.size(), lines.size() + 1); // the last line's ending leaves an empty rest
+    for (int i = 0; i < lines.size(); ++i) {
+        QString expected;
+        for (const QString& cell : lines.at(i).split('\t').mid(0, lines.at(i).count('\t'))) {
+            if (i == 0 || !cell.isEmpty())
+                expected += '"' + QString(cell).replace('"', '\'') + '"';
+            expected += ',';
+        }
+        EXPECT_EQ(written.at(i), expected) << i;
+    }
+
+    // A chart is no table: CSV is not offered.
+    ASSERT_TRUE(f.Ribbon(8272));
+    EXPECT_FALSE(f.Update(8451).enabled);
+    EXPECT_FALSE(f.Ribbon(8451));
+}
+
+TEST(AnalysisWindow, TheTableIsSentByEmailThroughTheWebService) {
+    AnalysisWindow f;
+    RecordingHttpServer server;
+    server.Set("/commands/export.php", {200, "0"});
+    f.app.webServiceBase = server.Base();
+    QStringList messages;
+    SetMessageBoxHandler([&](const QString& text, UINT) {
+        messages << text;
+        return IDOK;
+    });
+    auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Planets <&> 'x'", 3, 8));
+    f.app.classList.GetStudent(0)->SetForename(QStringLiteral("<b>&"));
+    f.app.classList.UpdateAllDisplayNames();
+    CAnalysisDoc* doc = f.Show(quiz, 2);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(f.Ribbon(8583));
+    auto* box = f.frame->GetRibbonBar()->Find<CRibbonEditBox>(8452);
+    ASSERT_NE(box, nullptr);
+
+    // Without an address there is nowhere to send it.
+    box->SetEditText(QString());
+    EXPECT_FALSE(f.Update(8453).enabled);
+    EXPECT_FALSE(f.Ribbon(8453));
+
+    // Whatever is typed stays the one address value of the request.
+    const QString typed = QStringLiteral("ann.teacher@school.example&size=1");
+    box->SetEditText(typed);
+    EXPECT_EQ(GetResultsHost().GetAnalysisEmailText(), typed);
+    EXPECT_TRUE(f.Update(8453).enabled);
+    EXPECT_TRUE(f.Ribbon(8453));
+    ASSERT_EQ(server.requests.size(), 1);
+    const RecordingHttpServer::Request& request = server.requests[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.Path(), "/commands/export.php");
+    const QUrlQuery query(request.Query());
+    EXPECT_EQ(query.allQueryItemValues("email", QUrl::FullyDecoded),
+              QStringList{"ann!teacher@school!example&size=1"});
+    const QStringList names = query.allQueryItemValues("path", QUrl::FullyDecoded);
+    ASSERT_EQ(names.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(f.app.installNumber) + "_\\d+\\.html$")
+                    .match(names[0])
+                    .hasMatch())
+        << names[0].toStdString();
+    ASSERT_EQ(query.allQueryItemValues("size").size(), 1);
+    const int n = names[0].section('_', -1).section('.', 0, 0).toInt();
+    const QString file = f.app.GetTempFolder() + "~zkanalysis" + QString::number(n) + ".html";
+    const QByteArray page = ReadFileBytes(file);
+    ASSERT_FALSE(page.isEmpty());
+    EXPECT_EQ(query.queryItemValue("size"), QString::number(page.size()));
+    // The page went as it was written: UTF-16LE, the title and the cells escaped.
+    EXPECT_TRUE(request.body.contains(page));
+    const QString html = ReadUtf16(page);
+    EXPECT_TRUE(html.startsWith("<html><body><b>Analysis Export for Planets &lt;&amp;&gt; &#39;x&#39;</b>"
+                                "<table><tr bgcolor='#d0d0d0'>"))
+        << html.left(200).toStdString();
+    EXPECT_TRUE(html.endsWith("</table></body></html>"));
+    EXPECT_TRUE(html.contains("&lt;b&gt;&amp;"));
+    EXPECT_FALSE(html.contains("<b>&"));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The next export has the next number.
+    EXPECT_TRUE(f.Ribbon(8453));
+    ASSERT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(QUrlQuery(server.requests[1].Query()).queryItemValue("path"),
+              f.app.installNumber + "_" + QString::number(n + 1) + ".html");
+
+    // Without a web service the teacher is told and nothing is sent.
+    f.app.webServiceBase.clear();
+    EXPECT_TRUE(f.Ribbon(8453));
+    EXPECT_EQ(server.requests.size(), 2);
+    EXPECT_EQ(messages, QStringList{GetText(kTextNoWebService)});
+}
+
+TEST(AnalysisWindow, TheMainWindowAnswersTheResultsSide) {
+    AnalysisWindow f;
+    CResultsHost& host = GetResultsHost();
+    auto* bar = f.frame->GetRibbonBar();
+    ASSERT_NE(bar, nullptr);
+    bar->Find<CRibbonEditBox>(8454)->SetEditText("office@school.example");
+    EXPECT_EQ(host.GetRegisterEmailText(), "office@school.example");
+    EXPECT_EQ(host.GetInstallationNumber(), f.app.installNumber);
+    EXPECT_FALSE(host.GetInstallationNumber().isEmpty());
+
+    // The teams box: a number 1..8 as typed, else the session's teams written back.
+    auto* teams = bar->Find<CRibbonEditBox>(8482);
+    ASSERT_NE(teams, nullptr);
+    f.app.session.SetTeamCount(3);
+    teams->SetEditText("5");
+    EXPECT_EQ(host.GetTeamCountBox(), 5);
+    teams->SetEditText("9");
+    EXPECT_EQ(host.GetTeamCountBox(), 3);
+    EXPECT_EQ(teams->GetEditText(), "3");
+    // Also before the window attached the session: the class's session answers.
+    f.frame->AttachSession(nullptr);
+    f.app.session.SetTeamCount(4);
+    teams->SetEditText("");
+    EXPECT_EQ(host.GetTeamCountBox(), 4);
+    EXPECT_EQ(teams->GetEditText(), "4");
+    f.frame->AttachSession(&f.app.session);
+
+    // Files are opened through the window's opener of links.
+    auto* input = f.frame->findChild<CFrameDocInputHost*>();
+    ASSERT_NE(input, nullptr);
+    QList<QUrl> opened;
+    input->SetUrlOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    EXPECT_TRUE(host.OpenFile(f.sandbox.Path() + "/class 7b.xlsx"));
+    EXPECT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(f.sandbox.Path() + "/class 7b.xlsx")});
+    input->SetUrlOpener({});
+
+    // The status bar's progress.
+    QProgressBar* progress = f.frame->GetStatusBar()->m_pProgressBar;
+    ASSERT_NE(progress, nullptr);
+    host.SetProgress("Writing", 40);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(progress->value(), 40);
+    EXPECT_EQ(progress->maximum(), 100);
+    host.SetProgress(QString(), -1);
+    EXPECT_FALSE(progress->isVisible());
+
+    // The side panel.
+    QWidget* pane = f.frame->GetHelpPane();
+    ASSERT_NE(pane, nullptr);
+    pane->show();
+    EXPECT_TRUE(host.IsSidePanelShown());
+    pane->hide();
+    EXPECT_FALSE(host.IsSidePanelShown());
 }
 
 TEST(AnalysisWindow, ScreenshotsOfAQuizInEachDisplay) {
