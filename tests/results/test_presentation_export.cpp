@@ -795,14 +795,15 @@ TEST_F(PresentationExportTest, LibreOfficeShowsOnePagePerSlide) {
         int pages;
     } cases[] = {{QStringLiteral("quiz.pptx"), AddSet<CQuestionSet>(QStringLiteral("Quiz"), 3), 5},
                  {QStringLiteral("poll.pptx"), AddSet<CPollSet>(QStringLiteral("Poll"), 3), 3},
-                 {QStringLiteral("short.pptx"), AddSet<CQuestionSet>(QStringLiteral("Short"), 0), 2}};
+                 {QStringLiteral("short.pptx"), AddSet<CQuestionSet>(QStringLiteral("Short"), 0), 2},
+                 {QStringLiteral("empty.pptx"), AddSet<CPollSet>(QStringLiteral("Empty"), 0), 0}};
     QStringList files;
     QByteArray firstQuestion; // the quiz's second slide
     for (const auto& c : cases) {
         const Package p = Export(c.set, Path(c.file));
         ASSERT_EQ(p.slides.size(), c.pages);
         if (firstQuestion.isEmpty() && !p.slides.isEmpty())
-            firstQuestion = p.slides[1].value(0).png;
+            firstQuestion = p.slides.value(1).value(0).png;
         files << Path(c.file);
     }
 
@@ -841,7 +842,8 @@ TEST_F(PresentationExportTest, LibreOfficeShowsOnePagePerSlide) {
         const QString text = QString::fromLocal8Bit(info.readAllStandardOutput());
         const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(text);
         ASSERT_TRUE(match.hasMatch()) << text.toStdString();
-        EXPECT_EQ(match.captured(1).toInt(), c.pages) << c.file.toStdString();
+        // An empty presentation opens, showing one blank page.
+        EXPECT_EQ(match.captured(1).toInt(), std::max(c.pages, 1)) << c.file.toStdString();
     }
 
     // The pictures are shown, filling the page: the quiz's first question, rendered back.
