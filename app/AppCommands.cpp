@@ -15,6 +15,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
+#include "results/RegistrationDoc.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "services/WebText.h"
@@ -108,21 +109,14 @@ bool CZephkoraApp::IsClassRecordPath(const QString& path) {
     return path.right(4).compare(QLatin1String(".zcr"), Qt::CaseInsensitive) == 0;
 }
 
-void CZephkoraApp::OpenClassRecord(const QString& path) {
-    // Class records open in the class-register window, which this build does not have yet: the
-    // teacher is told so instead of seeing nothing happen.
-    AfxMessageBox(QStringLiteral("%1 is a class record. This version of Zephkora cannot open class "
-                                 "registers yet.")
-                      .arg(QFileInfo(path).fileName()),
-                  MB_ICONINFORMATION);
-}
-
 CDocument* CZephkoraApp::OpenDocumentFile(const QString& path, bool addToRecentFiles) {
-    // Without a class-register template the document manager would try a class record as an
-    // activity and call it damaged.
-    if (!registerTemplate && IsClassRecordPath(path)) {
+    // There is one class, so a class record always opens in the one register rather than in a
+    // second register window.
+    if (IsClassRecordPath(path)) {
         OpenClassRecord(path);
-        return nullptr;
+        CRegistrationDoc* registration = FindOpenClassRegister();
+        const QString opened = registration ? registration->GetPathName() : QString();
+        return !opened.isEmpty() && QFileInfo(opened) == QFileInfo(path) ? registration : nullptr;
     }
     return CWinApp::OpenDocumentFile(path, addToRecentFiles);
 }

@@ -263,10 +263,6 @@ CDocTemplate* CZephkoraApp::MakeActivityTemplate() {
                                                                              QStringLiteral("\n\n\n\n.zkf"));
 }
 
-CDocTemplate* CZephkoraApp::MakeRegisterTemplate() {
-    return nullptr;
-}
-
 QString CZephkoraApp::GetVersionLabel() const {
     return QStringLiteral("Zephkora %1 (release %2)").arg(QStringLiteral("1.0")).arg(releaseNumber);
 }

@@ -25,6 +25,7 @@
 class CAnalysisDoc;
 class CCmdUI;
 class CDocTemplate;
+class CRegistrationDoc;
 class CDocument;
 class CMainFrame;
 class CRecordSet;
@@ -84,8 +85,7 @@ public:
 
     // The activity template: activity documents in child frames with an activity view.
     virtual CDocTemplate* MakeActivityTemplate();
-    // The class-register, web and analysis templates, in that order of need; null while their
-    // documents do not exist.
+    // The class register's template (app/AppRegister.cpp): registers in child frames, ".zcr".
     virtual CDocTemplate* MakeRegisterTemplate();
     // The analysis window's template (app/AppAnalysis.cpp; not registered for opening files).
     virtual CDocTemplate* MakeAnalysisTemplate();
@@ -116,11 +116,19 @@ public:
     void OnToggleSound() { soundOn = !soundOn; }
     void OnToggleAutoJoin();
     CDocument* OpenActivity(const QString& path) override;
-    // Says that class registers cannot be opened yet (this build has no class-register window).
+    // --- the class register (app/AppRegister.cpp) ---
+    // Settles the class's unsaved changes (Cancel ends it), then the register opens the file.
     void OpenClassRecord(const QString& path) override;
+    // The open register, or null.
+    CRegistrationDoc* FindOpenClassRegister() const;
+    // The open register is the active document.
+    bool IsClassRegisterActive() const;
+    // Brings up the register (the open one, or a new one) and rebuilds it in a column layout
+    // (0 chips, 1 results, 2 names and data; 3 keeps the layout); null when none could be made.
+    CRegistrationDoc* ShowClassRegister(int layout);
     static bool IsClassRecordPath(const QString& path);
-    // Class records go to OpenClassRecord while there is no class-register template; everything
-    // else to the document manager.
+    // Class records open in the one register (OpenClassRecord); everything else goes to the
+    // document manager.
     CDocument* OpenDocumentFile(const QString& path, bool addToRecentFiles = true) override;
     // Downloads the address to "~zkdownload<n>.zkf" in the temporary folder and opens it.
     void OpenActivityFromUrl(const QString& address) override;

@@ -181,6 +181,13 @@ void CClass::RecreatePupils() {
     RebuildListed();
 }
 
+void CClass::SwapStudents(int first, int second) {
+    const int count = GetStudentCount();
+    if (first < 0 || second < 0 || first >= count || second >= count || first == second)
+        return;
+    std::swap(m_students[size_t(first)], m_students[size_t(second)]);
+}
+
 void CClass::SortPupils() {
     // Whether the pupil at i belongs after the one at i + 1: named pupils lead, then empty ones
     // holding a handset, then vacant slots.

@@ -50,6 +50,8 @@ public:
     // Named pupils first, then empty pupils with a handset, then vacant slots, each group in its
     // previous order.
     void SortPupils();
+    // Exchanges the pupils at two indexes (the register's column sort); nothing out of range.
+    void SwapStudents(int first, int second);
     // Removes the pupil at index; a new pupil with an id above every id of the class and of any
     // set's answers is appended, and the first vacant pupil takes over the removed one's handset.
     void DeletePupil(int index);

@@ -1,11 +1,18 @@
 #include "results/HeaderCtrls.h"
 
+#include "games/Interactive.h"
+#include "platform/drawing/Fonts.h"
+#include "results/Class.h"
 #include "results/RecordSet.h"
+#include "results/RegListCtrl.h"
+#include "results/RegistrationDoc.h"
+#include "results/RegistrationView.h"
 #include "wall/WallDialogs.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
 
 namespace {
@@ -199,4 +206,217 @@ void CAnalysisHeaderCtrl::OnMouseMove(UINT flags, CPoint point) {
         ShowPopup(set, question, item);
     else
         HidePopup();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CRegHeaderCtrl
+
+namespace {
+
+// The grip zone either side of a section's edge, where a press resizes the column.
+class ResizeZoneStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_HeaderGripMargin)
+            return CRegHeaderCtrl::kResizeZone;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+} // namespace
+
+CRegHeaderCtrl::CRegHeaderCtrl(CRegListCtrl* list) : CZephkoraHeaderCtrl(list), m_list(list) {
+    m_style = new ResizeZoneStyle();
+    setStyle(m_style);
+}
+
+CRegHeaderCtrl::~CRegHeaderCtrl() {
+    setStyle(nullptr);
+    delete m_style;
+}
+
+CInteractive* CRegHeaderCtrl::Session() const {
+    if (m_document && m_document->Session())
+        return m_document->Session();
+    const CClass* pupils = m_document && m_document->Class() ? m_document->Class() : GetCurrentClass();
+    return pupils ? pupils->GetSession() : nullptr;
+}
+
+CRecordSet* CRegHeaderCtrl::GetColumnSet(int item) const {
+    CInteractive* session = Session();
+    if (m_mode != 2 || item < kFirstSetColumn || !session)
+        return nullptr;
+    return session->GetResultSetAt(item - kFirstSetColumn);
+}
+
+bool CRegHeaderCtrl::IsColumnLocked(int item) const {
+    const CClass* pupils = m_document && m_document->Class() ? m_document->Class() : GetCurrentClass();
+    if (m_mode != 2 || !pupils)
+        return false;
+    switch (item) {
+    case 0:
+        return pupils->m_nameStyle != 0;
+    case 1:
+        return pupils->m_forenameLock != 0;
+    case 2:
+        return pupils->m_surnameLock != 0;
+    case 3:
+        return pupils->m_codeLock != 0;
+    default:
+        return false;
+    }
+}
+
+int CRegHeaderCtrl::GetScheme(int item) const {
+    if (item < 0)
+        return 0;
+    if (m_mode != 2)
+        return 2 * item;
+    if (item < kFirstSetColumn)
+        return 0;
+    const CRecordSet* set = GetColumnSet(item);
+    return set ? set->GetSetType() : 0;
+}
+
+void CRegHeaderCtrl::OnDrawItem(QPainter& dc, int item, const CRect& rect, bool pressed, bool highlighted) {
+    if (item < 0) {
+        DrawSection(dc, item, rect, false, false, 0, false, 0, 0);
+        return;
+    }
+    const int press = pressed ? 1 : 0;
+    const bool sorted = m_document && m_document->GetSortColumn() == item;
+    const CRecordSet* set = GetColumnSet(item);
+    const bool locked = IsColumnLocked(item);
+    const int reserve = highlighted ? kMenuZone : (set || locked) ? 10 : 0;
+    const int offset = sorted ? 14 + press : 2;
+    DrawSection(dc, item, rect, pressed, highlighted, GetScheme(item), true, offset, reserve);
+
+    const HeaderScheme& colours = GetHeaderScheme(GetScheme(item));
+    const int h = rect.Height();
+    dc.save();
+    if (sorted) {
+        // The arrow points up while sorting ascending.
+        const int x = rect.left + press + 8;
+        const int top = rect.top + h / 4 + press;
+        const int bottom = rect.bottom + press - h / 4;
+        dc.fillRect(QRect(x, top, 1, std::max(bottom - top, 1)), colours.marks);
+        const bool ascending = m_document->GetSortAscending();
+        for (int i = 1; i <= 4; ++i) {
+            const int y = ascending ? top + i : bottom - 1 - i;
+            dc.fillRect(QRect(x - i, y, 2 * i + 1, 1), colours.marks);
+        }
+    }
+    if (!highlighted && m_mode == 2) {
+        if (locked) {
+            const QColor padlock(64, 64, 64);
+            dc.setRenderHint(QPainter::Antialiasing, false);
+            dc.fillRect(QRect(rect.right - 9, rect.top + 8, 6, 5), padlock);
+            dc.setPen(padlock);
+            dc.setBrush(Qt::NoBrush);
+            dc.drawEllipse(QRect(rect.right - 9, rect.top + 5, 4, 4));
+        } else if (set) {
+            QString label;
+            switch (set->GetDisplayMode()) {
+            case 0:
+                label = QStringLiteral("abc");
+                break;
+            case 1:
+                label = QStringLiteral("- / ") + QString::number(set->GetItemCount());
+                break;
+            case 2:
+                label = QStringLiteral("123");
+                break;
+            case 3:
+                label = QStringLiteral("%");
+                break;
+            default:
+                break;
+            }
+            RegisterFontSubstitutes();
+            QFont font(QStringLiteral("Tahoma"));
+            font.setPixelSize(8);
+            dc.setFont(font);
+            dc.setPen(QColor(0, 0, 0, 128));
+            dc.setRenderHint(QPainter::TextAntialiasing, true);
+            // Turned to read upwards in the right-most 10 pixels, centred along the height.
+            const int left = rect.right + press - 10;
+            const int top = rect.top + press;
+            dc.translate(left, rect.bottom + press);
+            dc.rotate(-90);
+            dc.drawText(QRect(0, 0, rect.bottom - top, 10), Qt::AlignCenter | Qt::TextSingleLine, label);
+        }
+    }
+    dc.restore();
+    if (highlighted && m_mode == 2 && rect.Width() > 60) {
+        dc.save();
+        const int m = rect.top + h / 2;
+        const int r = rect.right;
+        dc.setRenderHint(QPainter::Antialiasing, false);
+        dc.setPen(Qt::NoPen);
+        dc.setBrush(colours.marks);
+        const QPoint corners[3] = {QPoint(r - 19, m - 2), QPoint(r - 15, m + 2), QPoint(r - 11, m - 2)};
+        dc.drawPolygon(corners, 3);
+        dc.fillRect(QRect(r - 30, rect.top + 1, 1, std::max(h - 3, 1)), colours.lightEdge);
+        if (!pressed)
+            dc.fillRect(QRect(r - 31, rect.top + 1, 1, std::max(h - 3, 1)), colours.darkEdge);
+        dc.restore();
+    }
+}
+
+void CRegHeaderCtrl::OnMouseMove(UINT flags, CPoint point) {
+    CZephkoraHeaderCtrl::OnMouseMove(flags, point);
+    if (point == m_lastPoint)
+        return;
+    m_lastPoint = point;
+    const int item = HitTest(point);
+    CRecordSet* set = item >= kFirstSetColumn ? GetColumnSet(item) : nullptr;
+    if (set && set->HasThumbnail())
+        ShowPopup(set, -1, item);
+    else
+        HidePopup();
+}
+
+void CRegHeaderCtrl::OnLButtonDown(UINT flags, CPoint point) {
+    Q_UNUSED(flags);
+    if (m_list)
+        m_list->EndEdit();
+    if (m_mode != 2)
+        return;
+    // Near an edge (of this section or the one before), the column is resized.
+    for (int i = 0; i < GetItemCount(); ++i) {
+        CRect edge;
+        if (GetItemRect(i, &edge) && std::abs(point.x - edge.right) <= kResizeZone) {
+            Default();
+            return;
+        }
+    }
+    const int item = HitTest(point);
+    CRect rect;
+    if (item < 0 || !GetItemRect(item, &rect)) {
+        Default();
+        return;
+    }
+    if (point.x - rect.left <= kResizeZone) {
+        Default();
+        return;
+    }
+    if (!m_document)
+        return;
+    if (rect.right - point.x <= kMenuZone) {
+        HidePopup();
+        const QPoint corner = viewport()->mapToGlobal(QPoint(rect.right, rect.bottom));
+        m_document->ShowColumnMenu(item, corner.x(), corner.y());
+        return;
+    }
+    if (m_document->GetSortColumn() == item) {
+        m_document->SetSortAscending(!m_document->GetSortAscending());
+    } else {
+        m_document->SetSortColumn(item);
+        m_document->SetSortAscending(true);
+    }
+    m_document->SortPupils();
+    if (m_list && m_list->GetView())
+        m_list->GetView()->RefreshRows(-1);
+    viewport()->repaint();
 }

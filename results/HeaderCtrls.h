@@ -4,7 +4,10 @@
 // of the wall, 120 x 90 pixels above the section) with a set's thumbnail or one question's chart;
 // the popup goes when the mouse leaves the header. CAnalysisHeaderCtrl heads the analysis table:
 // its sections are coloured by the column's meaning, and over the whole-class table's question
-// columns the popup shows that question.
+// columns the popup shows that question. CRegHeaderCtrl heads the class register: result columns
+// coloured by their set's kind, a click sorts the pupils (again: the other way), the right-most 30
+// pixels of a section open its column menu, 6 pixels either side of an edge resize, and the popup
+// over a result column shows its set's thumbnail.
 
 #include "platform/Types.h"
 #include "platform/framework/ListCtrl.h"
@@ -16,7 +19,11 @@
 
 class CAnalysisDoc;
 class CHeaderContentSource;
+class CInteractive;
 class CRecordSet;
+class CRegistrationDoc;
+class CRegListCtrl;
+class QProxyStyle;
 
 // One of the header's colour schemes (0..7).
 struct HeaderScheme {
@@ -96,4 +103,40 @@ public:
 private:
     CAnalysisDoc* m_document = nullptr; // not owned
     std::function<CRecordSet*()> m_resultSet;
+};
+
+// The class register's header. Its mode byte is the column layout (0..2).
+class CRegHeaderCtrl : public CZephkoraHeaderCtrl {
+    Q_OBJECT
+public:
+    // A press this near a section's edge resizes the column; this near its right edge (and not
+    // resizing) opens the column menu.
+    static constexpr int kResizeZone = 6;
+    static constexpr int kMenuZone = 30;
+    // The first result column (layout 2).
+    static constexpr int kFirstSetColumn = 5;
+
+    explicit CRegHeaderCtrl(CRegListCtrl* list);
+    ~CRegHeaderCtrl() override;
+
+    void SetDocument(CRegistrationDoc* document) { m_document = document; }
+    CRegistrationDoc* GetDocument() const { return m_document; }
+
+    // The colour scheme of a section in the current layout.
+    int GetScheme(int item) const;
+    // The result set a section heads (layout 2, section 5 on), or null.
+    CRecordSet* GetColumnSet(int item) const;
+    // Whether the class locks the column's field (layout 2).
+    bool IsColumnLocked(int item) const;
+
+    void OnDrawItem(QPainter& dc, int item, const CRect& rect, bool pressed, bool highlighted) override;
+    void OnMouseMove(UINT flags, CPoint point) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+
+private:
+    CInteractive* Session() const;
+
+    CRegListCtrl* m_list;                   // the owning list
+    CRegistrationDoc* m_document = nullptr; // not owned
+    QProxyStyle* m_style = nullptr;         // owned: the wider resize grip
 };

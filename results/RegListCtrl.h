@@ -4,9 +4,11 @@
 // set's thumbnail.
 
 #include "platform/framework/ListCtrl.h"
+#include "results/RegListEdit.h"
+
+#include <QPointer>
 
 class CRegHeaderCtrl;
-class CRegListEdit;
 class CRegistrationView;
 
 class CRegListCtrl : public CMFCListCtrl {
@@ -30,9 +32,13 @@ public:
     bool HitTestCell(CPoint point, int* row, int* column) const;
     // The selected row, -1 when none.
     int GetSelectedRow() const;
-    void SetPendingMove(int direction) { m_pendingMove = direction; }
+    void SetPendingMove(int direction) override { m_pendingMove = direction; }
+    int GetPendingMove() const { return m_pendingMove; }
+    // The layout 1 order of two pupils' item data: the higher correct count first (0 when equal
+    // or in other layouts).
+    int OnCompareItems(LPARAM a, LPARAM b) const;
     // The editor ended: the text goes to the pupil, then editing moves as pending.
-    void OnEndLabelEdit(int row, int column, const QString& text, bool cancelled);
+    void OnEndLabelEdit(int row, int column, const QString& text, bool cancelled) override;
     // The open editor, or null.
     CRegListEdit* GetEditor() const { return m_editor; }
     // The strip left of column 0 that belongs to the chip picture.
@@ -40,11 +46,12 @@ public:
     void SetIconWidth(int width) { m_iconWidth = width; }
 
     void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnRButtonDown(UINT flags, CPoint point) override { Default(); }
 
 private:
     CRegistrationView* m_view;
     CRegHeaderCtrl* m_header = nullptr;
-    CRegListEdit* m_editor = nullptr;
+    QPointer<CRegListEdit> m_editor;
     int m_iconWidth = 20;
     int m_pendingMove = MoveNone;
 };

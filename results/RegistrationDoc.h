@@ -116,4 +116,7 @@ private:
     int m_nSignInMode = 0;
     int m_nMenuColumn = 0;
     int m_nLayout = 2;
+    // Set once the register was made new or opened a file: a register given up before that (a
+    // file that could not be read) leaves the class alone when it closes.
+    bool m_bInUse = false;
 };

@@ -3,9 +3,13 @@
 // column layouts, with a chip picture for every pupil who holds a handset. The view draws nothing
 // itself.
 
+#include "platform/framework/ListCtrl.h"
 #include "platform/framework/View.h"
 
+#include <QFont>
+
 class CClass;
+class CInteractive;
 class CRegistrationDoc;
 class CRegListCtrl;
 class CStudent;
@@ -38,9 +42,32 @@ public:
     // The chip image list and font of the current layout on the list.
     void ApplyImageList();
 
+    // The chip picture index of a pupil (colour x 250 + handset number), 0 without a handset.
+    static int GetChipImage(const CStudent* pupil);
+    // A handset address as its four bytes from the highest, in lower-case hexadecimal without
+    // leading zeros, joined by "." ("a.1b.ff.3"); empty for 0.
+    static QString FormatAddress(uint32_t address);
+    // The class and the session the register shows (the document's, else the current class's).
+    CClass* GetClass() const;
+    CInteractive* GetSession() const;
+    // The column layout shown, -1 before the first.
+    int GetLayout() const;
+    const QFont& GetFont(bool large) const { return large ? m_largeFont : m_smallFont; }
+    CImageList& GetChipImages(bool large) { return large ? m_largeChips : m_smallChips; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The two chip image lists: pictures drawn on demand, index colour x 250 + number.
+    void BuildChipImages();
+    void SetRowImage(int row, int image);
+
     CRegListCtrl* m_pList = nullptr;
+    CImageList m_smallChips; // 20 x 20, layout 2
+    CImageList m_largeChips; // 50 x 50, layouts 0 and 1
+    QFont m_smallFont;       // 16 pixels, layout 2
+    QFont m_largeFont;       // 28 pixels, layouts 0 and 1
+    // The layout shown when no document is attached (tests of the list alone).
+    int m_layout = -1;
 };

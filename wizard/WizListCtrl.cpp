@@ -415,9 +415,7 @@ CWizListEdit* CWizListCtrl::BeginCellEdit(int row, int column) {
                                         : Qt::Alignment(Qt::AlignLeft);
     editor->setAlignment(alignment | Qt::AlignVCenter);
     editor->setGeometry(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
-    editor->show();
-    editor->setFocus(Qt::OtherFocusReason);
-    editor->selectAll();
+    editor->Start();
     m_editor = editor;
     return editor;
 }

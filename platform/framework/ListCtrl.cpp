@@ -23,7 +23,7 @@ bool CImageList::Create(int cx, int cy, UINT, int initial, int) {
 }
 
 int CImageList::Add(const QImage& strip) {
-    if (m_cx <= 0 || strip.isNull() || strip.width() < m_cx)
+    if (m_cx <= 0 || strip.isNull() || strip.width() < m_cx || m_source)
         return -1;
     const int first = int(m_images.size());
     for (int x = 0; x + m_cx <= strip.width(); x += m_cx)
@@ -31,10 +31,19 @@ int CImageList::Add(const QImage& strip) {
     return first;
 }
 
+void CImageList::SetSource(int count, std::function<QImage(int)> draw) {
+    m_images.assign(size_t(std::max(count, 0)), QImage());
+    m_pixmaps.clear();
+    m_source = std::move(draw);
+}
+
 QImage CImageList::GetImage(int index) const {
     if (index < 0 || index >= int(m_images.size()))
         return {};
-    return m_images[size_t(index)];
+    QImage& image = m_images[size_t(index)];
+    if (image.isNull() && m_source)
+        image = m_source(index);
+    return image;
 }
 
 QPixmap CImageList::GetPixmap(int index) const {
@@ -45,18 +54,19 @@ QPixmap CImageList::GetPixmap(int index) const {
         m_pixmaps.resize(m_images.size());
     QPixmap& pixmap = m_pixmaps[size_t(index)];
     if (pixmap.isNull())
-        pixmap = QPixmap::fromImage(m_images[size_t(index)]);
+        pixmap = QPixmap::fromImage(GetImage(index));
     return pixmap;
 }
 
 void CImageList::Draw(QPainter& dc, int index, CPoint at) const {
     if (index >= 0 && index < int(m_images.size()))
-        dc.drawImage(QPoint(at.x, at.y), m_images[size_t(index)]);
+        dc.drawImage(QPoint(at.x, at.y), GetImage(index));
 }
 
 void CImageList::DeleteImageList() {
     m_images.clear();
     m_pixmaps.clear();
+    m_source = nullptr;
     m_cx = m_cy = 0;
 }
 
@@ -178,7 +188,7 @@ void CListModel::DeleteAllRows() {
 }
 
 bool CListModel::SetCell(int row, int column, const QString& text) {
-    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= int(m_columns.size()))
+    if (row < 0 || row >= int(m_rows.size()) || column < 0 || column >= std::max(int(m_columns.size()), 1))
         return false;
     QStringList& cells = m_rows[size_t(row)].cells;
     // Cells past the last written one stay absent until written: rows are cheap to insert.
@@ -191,8 +201,39 @@ bool CListModel::SetCell(int row, int column, const QString& text) {
         return true;
     }
     cells[column] = text;
-    const QModelIndex at = index(row, column);
-    emit dataChanged(at, at, {Qt::DisplayRole});
+    if (column < int(m_columns.size())) {
+        const QModelIndex at = index(row, column);
+        emit dataChanged(at, at, {Qt::DisplayRole});
+    }
+    if (column == 0)
+        emit labelChanged(row);
+    return true;
+}
+
+bool CListModel::SetCells(int row, int first, const QStringList& texts) {
+    if (row < 0 || row >= int(m_rows.size()) || first < 0)
+        return false;
+    const int count = std::min(int(texts.size()), std::max(int(m_columns.size()), 1) - first);
+    if (count <= 0)
+        return count == 0 && texts.isEmpty();
+    QStringList& cells = m_rows[size_t(row)].cells;
+    while (cells.size() < first + count)
+        cells << QString();
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+        QString& cell = cells[first + i];
+        if (cell != texts[i]) {
+            cell = texts[i];
+            changed = true;
+        }
+    }
+    if (!changed)
+        return true;
+    const int last = std::min(first + count, int(m_columns.size())) - 1;
+    if (last >= first)
+        emit dataChanged(index(row, first), index(row, last), {Qt::DisplayRole});
+    if (first == 0)
+        emit labelChanged(row);
     return true;
 }
 
@@ -223,7 +264,10 @@ const CListModel::Column* CListModel::GetColumn(int column) const {
 }
 
 void CListModel::RowChanged(int row) {
-    if (row < 0 || row >= int(m_rows.size()) || m_columns.empty())
+    if (row < 0 || row >= int(m_rows.size()))
+        return;
+    emit labelChanged(row);
+    if (m_columns.empty())
         return;
     emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
 }
@@ -401,6 +445,20 @@ CMFCListCtrl::CMFCListCtrl(QWidget* parent) : QTreeView(parent), CWnd(this) {
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setTextElideMode(Qt::ElideRight);
     viewport()->setMouseTracking(true);
+    // The small-icon view draws itself: it measures its labels again and repaints on changes.
+    const auto changed = [this] {
+        m_labelWidth = -1;
+        if (m_selectedRow >= GetItemCount())
+            m_selectedRow = -1;
+        if (IsIconView()) {
+            updateGeometries();
+            viewport()->update();
+        }
+    };
+    connect(m_model, &CListModel::labelChanged, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(m_model, &QAbstractItemModel::modelReset, this, changed);
     ApplyStyle();
 }
 
@@ -437,7 +495,10 @@ DWORD CMFCListCtrl::SetExtendedStyle(DWORD exStyle) {
 
 void CMFCListCtrl::ApplyStyle() {
     setFrameShape((m_style & WS_BORDER) ? QFrame::StyledPanel : QFrame::NoFrame);
-    setHeaderHidden((m_style & LVS_TYPEMASK) != LVS_REPORT);
+    setHeaderHidden(IsIconView());
+    m_labelWidth = -1;
+    updateGeometries();
+    viewport()->update();
     setSelectionMode((m_style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection
                                                : QAbstractItemView::ExtendedSelection);
     const bool fullRow = (m_exStyle & LVS_EX_FULLROWSELECT) != 0;
@@ -514,6 +575,10 @@ bool CMFCListCtrl::SetItemText(int row, int column, const QString& text) {
     return m_model->SetCell(row, column, text);
 }
 
+bool CMFCListCtrl::SetItemTexts(int row, int first, const QStringList& texts) {
+    return m_model->SetCells(row, first, texts);
+}
+
 QString CMFCListCtrl::GetItemText(int row, int column) const {
     return m_model->GetCell(row, column);
 }
@@ -555,7 +620,22 @@ int CMFCListCtrl::GetNextItem(int start, UINT flags) const {
 }
 
 bool CMFCListCtrl::SetItemState(int row, UINT state, UINT mask) {
-    if (row < 0 || row >= GetItemCount() || !selectionModel())
+    if (row < 0 || row >= GetItemCount())
+        return false;
+    if (GetColumnCount() == 0) {
+        // Without columns the model has no cells to select: the list keeps the row itself.
+        if (mask & LVIS_SELECTED) {
+            if (state & LVIS_SELECTED)
+                m_selectedRow = row;
+            else if (m_selectedRow == row)
+                m_selectedRow = -1;
+        }
+        if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED))
+            m_focusedRow = row;
+        viewport()->update();
+        return true;
+    }
+    if (!selectionModel())
         return false;
     const QModelIndex at = m_model->index(row, 0);
     if (mask & LVIS_SELECTED) {
@@ -573,7 +653,11 @@ bool CMFCListCtrl::SetItemState(int row, UINT state, UINT mask) {
 }
 
 UINT CMFCListCtrl::GetItemState(int row, UINT mask) const {
-    if (row < 0 || row >= GetItemCount() || !selectionModel())
+    if (row < 0 || row >= GetItemCount())
+        return 0;
+    if (GetColumnCount() == 0)
+        return ((row == m_selectedRow ? LVIS_SELECTED : 0) | (row == m_focusedRow ? LVIS_FOCUSED : 0)) & mask;
+    if (!selectionModel())
         return 0;
     UINT state = 0;
     const QModelIndex at = m_model->index(row, 0);
@@ -607,6 +691,22 @@ CImageList* CMFCListCtrl::GetImageList(int which) const {
 bool CMFCListCtrl::GetItemRect(int row, CRect* rect, int part) const {
     if (!rect || row < 0 || row >= GetItemCount())
         return false;
+    if (IsIconView()) {
+        const IconLayout layout = GetIconLayout();
+        const CRect cell = IconCellRect(row, layout);
+        switch (part) {
+        case LVIR_ICON:
+            *rect = CRect(cell.left, cell.top, cell.left + layout.iconWidth + 2, cell.bottom);
+            break;
+        case LVIR_LABEL:
+            *rect = CRect(cell.left + layout.iconWidth + 2, cell.top, cell.right, cell.bottom);
+            break;
+        default:
+            *rect = cell;
+            break;
+        }
+        return true;
+    }
     const QRect first = visualRect(m_model->index(row, 0));
     int top = first.top();
     int height = first.height();
@@ -647,6 +747,14 @@ bool CMFCListCtrl::GetSubItemRect(int row, int column, int part, CRect* rect) co
 }
 
 int CMFCListCtrl::HitTest(CPoint point) const {
+    if (IsIconView()) {
+        const IconLayout layout = GetIconLayout();
+        const int y = point.y + verticalScrollBar()->value();
+        if (point.x < 0 || y < 0 || point.x >= layout.perLine * layout.cellWidth)
+            return -1;
+        const int row = (y / layout.cellHeight) * layout.perLine + point.x / layout.cellWidth;
+        return row < GetItemCount() ? row : -1;
+    }
     const QModelIndex at = indexAt(QPoint(point.x, point.y));
     if (at.isValid())
         return at.row();
@@ -655,7 +763,50 @@ int CMFCListCtrl::HitTest(CPoint point) const {
     return first.isValid() ? first.row() : -1;
 }
 
+int CMFCListCtrl::SubItemHitTest(CPoint point, int* column) const {
+    const int row = HitTest(point);
+    if (column)
+        *column = 0;
+    if (row < 0 || IsIconView())
+        return row;
+    const int x = point.x + horizontalScrollBar()->value();
+    int left = 0;
+    for (int c = 0; c < GetColumnCount(); ++c) {
+        const int right = left + m_header->sectionSize(c);
+        if (x >= left && x <= right) {
+            if (column)
+                *column = c;
+            return row;
+        }
+        left = right;
+    }
+    return -1;
+}
+
+void CMFCListCtrl::SortItems(const std::function<int(LPARAM, LPARAM)>& compare) {
+    std::vector<int> order(static_cast<size_t>(GetItemCount()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return compare(GetItemData(a), GetItemData(b)) < 0; });
+    std::vector<CListModel::Row> rows;
+    rows.reserve(order.size());
+    for (int i : order)
+        rows.push_back(*m_model->GetRow(i));
+    emit m_model->layoutAboutToBeChanged();
+    for (size_t i = 0; i < rows.size(); ++i)
+        *m_model->GetRow(int(i)) = std::move(rows[i]);
+    emit m_model->layoutChanged();
+    m_labelWidth = -1;
+    viewport()->update();
+}
+
 int CMFCListCtrl::GetTopIndex() const {
+    if (IsIconView()) {
+        const IconLayout layout = GetIconLayout();
+        return std::min(verticalScrollBar()->value() / layout.cellHeight * layout.perLine,
+                        std::max(GetItemCount() - 1, 0));
+    }
     const QModelIndex top = indexAt(QPoint(0, 0));
     return top.isValid() ? top.row() : 0;
 }
@@ -668,6 +819,19 @@ int CMFCListCtrl::GetCountPerPage() const {
 bool CMFCListCtrl::EnsureVisible(int row, bool partialOk) {
     if (row < 0 || row >= GetItemCount())
         return false;
+    if (IsIconView()) {
+        const IconLayout layout = GetIconLayout();
+        const int top = (row / layout.perLine) * layout.cellHeight;
+        const int shownTop = verticalScrollBar()->value();
+        const int height = viewport()->height();
+        if (partialOk && top + layout.cellHeight > shownTop && top < shownTop + height)
+            return true;
+        if (top < shownTop)
+            verticalScrollBar()->setValue(top);
+        else if (top + layout.cellHeight > shownTop + height)
+            verticalScrollBar()->setValue(top + layout.cellHeight - height);
+        return true;
+    }
     const QModelIndex at = m_model->index(row, 0);
     if (partialOk) {
         const QRect shown = visualRect(at);
@@ -722,13 +886,29 @@ void CMFCListCtrl::Default() {
         QTreeView::mouseMoveEvent(m_event);
         break;
     case QEvent::MouseButtonPress:
+        if (IsIconView()) {
+            // The small-icon view selects the row under the press itself.
+            const int row = HitTest(PointOf(m_event));
+            if (row >= 0) {
+                SetItemState(row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            } else {
+                m_selectedRow = -1;
+                if (selectionModel())
+                    selectionModel()->clearSelection();
+            }
+            setFocus(Qt::MouseFocusReason);
+            viewport()->update();
+            break;
+        }
         QTreeView::mousePressEvent(m_event);
         break;
     case QEvent::MouseButtonRelease:
-        QTreeView::mouseReleaseEvent(m_event);
+        if (!IsIconView())
+            QTreeView::mouseReleaseEvent(m_event);
         break;
     case QEvent::MouseButtonDblClick:
-        QTreeView::mouseDoubleClickEvent(m_event);
+        if (!IsIconView())
+            QTreeView::mouseDoubleClickEvent(m_event);
         break;
     default:
         break;
@@ -785,4 +965,92 @@ void CMFCListCtrl::mouseReleaseEvent(QMouseEvent* event) {
 
 void CMFCListCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     Dispatch(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The small-icon view
+
+CMFCListCtrl::IconLayout CMFCListCtrl::GetIconLayout() const {
+    IconLayout layout;
+    if (m_smallImages) {
+        layout.iconWidth = m_smallImages->GetImageSize().cx;
+        layout.iconHeight = m_smallImages->GetImageSize().cy;
+    } else {
+        layout.iconWidth = layout.iconHeight = 16;
+    }
+    const QFontMetrics metrics(font());
+    if (m_labelWidth < 0) {
+        int widest = 0;
+        for (int row = 0; row < GetItemCount(); ++row)
+            widest = std::max(widest, metrics.horizontalAdvance(m_model->GetCell(row, 0)));
+        // Lines of cells as wide as the widest label, within reason.
+        m_labelWidth = std::clamp(widest + 8, 48, 320);
+    }
+    layout.labelWidth = m_labelWidth;
+    layout.cellWidth = std::max(layout.iconWidth + 2 + layout.labelWidth, 1);
+    layout.cellHeight = std::max(std::max(layout.iconHeight, metrics.height()) + 4, 1);
+    layout.perLine = std::max(viewport()->width() / layout.cellWidth, 1);
+    return layout;
+}
+
+CRect CMFCListCtrl::IconCellRect(int row, const IconLayout& layout) const {
+    const int left = (row % layout.perLine) * layout.cellWidth;
+    const int top = (row / layout.perLine) * layout.cellHeight - verticalScrollBar()->value();
+    return CRect(left, top, left + layout.cellWidth, top + layout.cellHeight);
+}
+
+void CMFCListCtrl::paintEvent(QPaintEvent* event) {
+    if (!IsIconView()) {
+        QTreeView::paintEvent(event);
+        return;
+    }
+    QPainter dc(viewport());
+    dc.fillRect(viewport()->rect(), palette().base());
+    const IconLayout layout = GetIconLayout();
+    const int count = GetItemCount();
+    const int first = GetTopIndex();
+    const int lines = viewport()->height() / layout.cellHeight + 2;
+    const int last = std::min(count, first + lines * layout.perLine);
+    dc.setFont(font());
+    const QFontMetrics metrics(font());
+    for (int row = first; row < last; ++row) {
+        const CRect cell = IconCellRect(row, layout);
+        const int image = GetItemImage(row);
+        if (m_smallImages && image >= 0)
+            m_smallImages->Draw(dc, image,
+                                CPoint(cell.left + 1, cell.top + (cell.Height() - layout.iconHeight) / 2));
+        const QRect label(cell.left + layout.iconWidth + 2, cell.top, layout.labelWidth, cell.Height());
+        const bool selected = GetItemState(row, LVIS_SELECTED) != 0;
+        const QString text = metrics.elidedText(m_model->GetCell(row, 0), Qt::ElideRight, label.width() - 6);
+        if (selected) {
+            const QRect mark(label.left(), label.top() + 2, metrics.horizontalAdvance(text) + 6,
+                             label.height() - 4);
+            dc.fillRect(mark, palette().highlight());
+            dc.setPen(palette().highlightedText().color());
+        } else {
+            dc.setPen(palette().text().color());
+        }
+        dc.drawText(label.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    }
+}
+
+void CMFCListCtrl::updateGeometries() {
+    QTreeView::updateGeometries();
+    if (!IsIconView())
+        return;
+    const IconLayout layout = GetIconLayout();
+    const int lines = (GetItemCount() + layout.perLine - 1) / layout.perLine;
+    const int height = lines * layout.cellHeight;
+    verticalScrollBar()->setSingleStep(layout.cellHeight);
+    verticalScrollBar()->setPageStep(std::max(viewport()->height(), 1));
+    verticalScrollBar()->setRange(0, std::max(height - viewport()->height(), 0));
+    horizontalScrollBar()->setRange(0, 0);
+}
+
+void CMFCListCtrl::scrollContentsBy(int dx, int dy) {
+    if (IsIconView()) {
+        viewport()->update();
+        return;
+    }
+    QTreeView::scrollContentsBy(dx, dy);
 }

@@ -6,8 +6,10 @@
 // messages to overridable handlers that call Default() for the framework's own handling, so a
 // subclass may swallow them. Grid lines and full-row selection are extended styles.
 //
-// Rows and cells live in a table model of our own (CListModel), so other views of the same rows
-// (small icons) and in-place editors can be added over it later.
+// Rows and cells live in a table model of our own (CListModel). Besides the report view the list
+// has the small-icon view (LVS_SMALLICON and any style but LVS_REPORT): each row as its small
+// image with its label beside it, laid out in lines across the client area. An in-place editor
+// (CListEdit) opened over a cell reports its end to the list's OnEndLabelEdit.
 
 #include "platform/Geometry.h"
 #include "platform/Types.h"
@@ -22,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTreeView>
+#include <functional>
 #include <vector>
 
 class QMouseEvent;
@@ -71,6 +74,9 @@ public:
     // Cuts the strip into images of the list's width (left to right) and appends them; answers
     // the index of the first, -1 when the list was not created or the strip is empty.
     int Add(const QImage& strip);
+    // Images drawn on demand: image i (0..count - 1) is asked of draw when first needed and kept.
+    // Replaces the images added before.
+    void SetSource(int count, std::function<QImage(int)> draw);
     int GetImageCount() const { return int(m_images.size()); }
     CSize GetImageSize() const { return CSize(m_cx, m_cy); }
     // Null out of range.
@@ -82,8 +88,10 @@ public:
 private:
     int m_cx = 0;
     int m_cy = 0;
-    std::vector<QImage> m_images;
+    // With a source, a null image is one not drawn yet.
+    mutable std::vector<QImage> m_images;
     mutable std::vector<QPixmap> m_pixmaps;
+    std::function<QImage(int)> m_source;
 };
 
 // The rows, cells, item data, images and columns of a list.
@@ -114,7 +122,10 @@ public:
     int InsertRow(int row, const QString& text, int image);
     bool DeleteRow(int row);
     void DeleteAllRows();
+    // Column 0 (the label) can be set while the list has no columns.
     bool SetCell(int row, int column, const QString& text);
+    // Sets the cells from column first on, telling the view once.
+    bool SetCells(int row, int first, const QStringList& texts);
     QString GetCell(int row, int column) const;
     bool SetHeading(int column, const QString& heading);
     Row* GetRow(int row);
@@ -126,6 +137,10 @@ public:
     // Without full-row selection only the first cell of a row can be selected.
     void SetSubItemsSelectable(bool selectable) { m_subItemsSelectable = selectable; }
     void RowChanged(int row);
+
+signals:
+    // A row's label or image changed (the small-icon view repaints).
+    void labelChanged(int row);
 
 private:
     std::vector<Column> m_columns;
@@ -224,6 +239,8 @@ public:
     bool DeleteItem(int row);
     bool DeleteAllItems();
     bool SetItemText(int row, int column, const QString& text);
+    // The row's cells from column first on, in one change.
+    bool SetItemTexts(int row, int first, const QStringList& texts);
     QString GetItemText(int row, int column) const;
     bool SetItemData(int row, LPARAM data);
     LPARAM GetItemData(int row) const;
@@ -244,6 +261,13 @@ public:
     bool GetSubItemRect(int row, int column, int part, CRect* rect) const;
     // The row under a point, -1 when none.
     int HitTest(CPoint point) const;
+    // The row and column under a point of the report view (row -1 when none); in the small-icon
+    // view the row with column 0.
+    int SubItemHitTest(CPoint point, int* column) const;
+    // Whether the small-icon view is shown (any type but LVS_REPORT).
+    bool IsIconView() const { return (m_style & LVS_TYPEMASK) != LVS_REPORT; }
+    // Sorts the rows by a comparison of their item data (negative: a before b), stable.
+    void SortItems(const std::function<int(LPARAM, LPARAM)>& compare);
     int GetTopIndex() const;
     int GetCountPerPage() const;
     bool EnsureVisible(int row, bool partialOk);
@@ -251,6 +275,14 @@ public:
     bool Scroll(CSize by);
 
     CListModel& GetModel() const { return *m_model; }
+
+    // --- the in-place editor's hooks ---
+    // Where editing goes on after the open editor (CListEdit::Move).
+    virtual void SetPendingMove(int move) { m_pendingEditMove = move; }
+    int GetPendingMove() const { return m_pendingEditMove; }
+    // The editor over (row, column) ended with its text (empty and cancelled after Escape): the
+    // notification the list's parent reflects to it. The default keeps nothing.
+    virtual void OnEndLabelEdit(int row, int column, const QString& text, bool cancelled) {}
 
     // CWnd's mouse handlers: each default runs the framework's handling (selection).
     void OnMouseMove(UINT flags, CPoint point) override { Default(); }
@@ -274,10 +306,24 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void ApplyStyle();
     void Dispatch(QMouseEvent* event);
+    // The small-icon view's cell size and lines.
+    struct IconLayout {
+        int cellWidth = 1;
+        int cellHeight = 1;
+        int perLine = 1;
+        int iconWidth = 0;
+        int iconHeight = 0;
+        int labelWidth = 0;
+    };
+    IconLayout GetIconLayout() const;
+    CRect IconCellRect(int row, const IconLayout& layout) const;
 
     CListModel* m_model = nullptr;
     CMFCHeaderCtrl* m_header = nullptr;
@@ -288,4 +334,9 @@ private:
     UINT m_id = 0;
     QMouseEvent* m_event = nullptr;
     bool m_defaultDone = false;
+    int m_pendingEditMove = 0;
+    // The selected and focused rows while the list has no columns.
+    int m_selectedRow = -1;
+    int m_focusedRow = -1;
+    mutable int m_labelWidth = -1; // the small-icon view's widest label, -1 when to be measured
 };

@@ -4,6 +4,9 @@
 #include "platform/framework/DocManager.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/RecentFileList.h"
+#include "results/ClassRecordFile.h"
+#include "results/RegistrationDoc.h"
+#include "services/TextHelpers.h"
 #include "support/LocalHttpServer.h"
 #include "ui/MainFrame.h"
 #include "ui/ZephkoraStatusBar.h"
@@ -13,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QToolButton>
 #include <QUrl>
@@ -211,30 +215,38 @@ TEST_F(AppCommands, TheRecentFileListOutlivesARestartAndANewActivityAddsNothing)
     again.ExitInstance();
 }
 
-TEST_F(AppCommands, AClassRecordIsSaidToBeUnopenableWhicheverWayItComesAndEndsNoStart) {
+TEST_F(AppCommands, AClassRecordOpensInTheOneRegisterWhicheverWayItComes) {
     TestSandbox sandbox;
     const QString record = sandbox.Path() + "/Class 4b.zcr";
-    WriteFileBytes(record, "PK\x03\x04 a class record");
-    const auto toldAbout = [&](const QString& text) {
-        return text.contains("Class 4b.zcr") && text.contains("cannot open class registers");
-    };
+    const QString other = sandbox.Path() + "/Class 5a.ZCR";
+    const QString damaged = sandbox.Path() + "/Damaged.zcr";
+    for (const auto& [path, name] : {std::pair{record, "Anna"}, std::pair{other, "Ben"}}) {
+        CClass source;
+        source.GetStudent(0)->SetForename(QString::fromLatin1(name));
+        ASSERT_TRUE(SaveClassRecordFile(path, source));
+    }
+    WriteFileBytes(damaged, "PK\x03\x04 a class record");
 
-    // On the command line: said, and the program runs on.
+    // On the command line: the register opens it, and no activity is made.
     CZephkoraApp app;
     app.commandLine = {record};
     ASSERT_TRUE(app.InitInstance());
-    ASSERT_EQ(asked.size(), 1);
-    EXPECT_TRUE(toldAbout(asked[0])) << asked[0].toStdString();
-    EXPECT_EQ(types[0], MB_ICONINFORMATION);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join("\n").toStdString();
     EXPECT_TRUE(LogTexts(app.LogFilePath()).contains("Command Line Processed"));
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0);
+    CRegistrationDoc* registration = app.FindOpenClassRegister();
+    ASSERT_NE(registration, nullptr);
+    EXPECT_EQ(registration->GetDocTemplate(), app.registerTemplate);
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
+    EXPECT_EQ(QFileInfo(registration->GetPathName()), QFileInfo(record));
+    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
+    EXPECT_TRUE(app.IsClassRegisterActive());
 
-    // Handed over by a second start.
-    frame->OnCopyData(QFile::encodeName(record));
-    // Dropped on the main window.
+    // Handed over by a second start, dropped, named in a shell command and chosen in the open
+    // dialog: always the same register.
+    frame->OnCopyData(QFile::encodeName(other));
+    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Ben"));
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(record)});
     QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -242,19 +254,38 @@ TEST_F(AppCommands, AClassRecordIsSaidToBeUnopenableWhicheverWayItComesAndEndsNo
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(frame, &drop);
-    // Named in a shell command, and chosen in the open dialog.
-    EXPECT_TRUE(app.OnDDECommand(QStringLiteral("Open(\"%1\")").arg(record)));
+    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
+    EXPECT_TRUE(app.OnDDECommand(QStringLiteral("Open(\"%1\")").arg(other)));
+    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Ben"));
     CFileDialog::SetHandler([&](CFileDialog& dialog) {
         dialog.SetChosenPath(record);
         return true;
     });
     app.OnFileOpen();
     CFileDialog::SetHandler({});
+    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
+    EXPECT_TRUE(asked.isEmpty()) << asked.join("\n").toStdString();
+    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
+    EXPECT_EQ(app.ShowClassRegister(3), registration);
+    EXPECT_EQ(registration->GetColumnLayout(), 2);
+    EXPECT_EQ(app.ShowClassRegister(0), registration);
+    EXPECT_EQ(registration->GetColumnLayout(), 0);
 
-    ASSERT_EQ(asked.size(), 5) << asked.join("\n").toStdString();
-    for (const QString& text : asked)
-        EXPECT_TRUE(toldAbout(text)) << text.toStdString();
-    EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 0) << "nothing opens it as an activity";
+    // A damaged record is reported and changes nothing.
+    app.OpenClassRecord(damaged);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(GetText(139))) << asked[0].toStdString();
+    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
+    EXPECT_EQ(QFileInfo(registration->GetPathName()), QFileInfo(record));
+
+    // Unsaved changes are asked about first; Cancel keeps the class as it is.
+    app.classList.SetChanged();
+    answers = {IDCANCEL};
+    app.OpenClassRecord(other);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
+    app.classList.ClearChanged();
+
     EXPECT_TRUE(frame->close());
     app.ExitInstance();
 }

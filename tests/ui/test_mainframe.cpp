@@ -4,6 +4,7 @@
 #include "platform/framework/DocManager.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MessageBox.h"
+#include "results/RegistrationDoc.h"
 #include "services/TextHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/CaptionBar.h"
@@ -212,18 +213,25 @@ TEST(MainFrameMessages, HandedOverAndDroppedFilesOpenByTheirEndingOnly) {
     ASSERT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 1);
     EXPECT_EQ(f.frame->GetActiveDocument()->GetPathName(), dir + "/a.ZKF");
 
-    // A class record cannot be opened yet: the teacher is told so.
+    f.frame->OnDropFiles({dir + "/c.txt", dir + "/b.zkf"});
+    EXPECT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 2);
+    EXPECT_EQ(f.frame->GetActiveDocument()->GetPathName(), dir + "/b.zkf");
+
+    // A class record goes to the class register; this one cannot be read, and the teacher is told.
+    f.app.registerTemplate = f.app.MakeRegisterTemplate();
+    f.app.AddDocTemplate(f.app.registerTemplate);
     QStringList told;
     SetMessageBoxHandler([&](const QString& text, UINT) {
         told << text;
         return IDOK;
     });
-    f.frame->OnDropFiles({dir + "/c.txt", dir + "/b.zkf", dir + "/d.zcr"});
+    f.frame->OnDropFiles({dir + "/d.zcr"});
     SetMessageBoxHandler({});
-    EXPECT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 2);
-    EXPECT_EQ(f.frame->GetActiveDocument()->GetPathName(), dir + "/b.zkf");
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told.first().contains("d.zcr"));
+    CRegistrationDoc* registration = f.app.FindOpenClassRegister();
+    ASSERT_NE(registration, nullptr);
+    EXPECT_TRUE(registration->GetPathName().isEmpty());
+    EXPECT_EQ(f.app.GetDocManager()->GetOpenDocumentCount(), 3);
+    EXPECT_EQ(told.size(), 1);
 
     QStringList arrived;
     QObject::connect(f.frame, &CMainFrame::receiverArrived, [&](const QString& p) { arrived << p; });

@@ -1,0 +1,58 @@
+// The class register: its template and how the application brings it up and opens class records
+// in it. There is one class list, so there is at most one register window.
+
+#include "app/ZephkoraApp.h"
+
+#include "platform/framework/DocTemplate.h"
+#include "results/Class.h"
+#include "results/RegistrationDoc.h"
+#include "results/RegistrationView.h"
+#include "ui/ChildFrame.h"
+
+CDocTemplate* CZephkoraApp::MakeRegisterTemplate() {
+    return CMultiDocTemplate::Make<CRegistrationDoc, CChildFrame, CRegistrationView>(
+        9999, QStringLiteral("\n\n\n\n.zcr"));
+}
+
+CRegistrationDoc* CZephkoraApp::FindOpenClassRegister() const {
+    if (!registerTemplate)
+        return nullptr;
+    for (CDocument* document : registerTemplate->GetDocuments())
+        if (auto* registration = dynamic_cast<CRegistrationDoc*>(document))
+            return registration;
+    return nullptr;
+}
+
+bool CZephkoraApp::IsClassRegisterActive() const {
+    CRegistrationDoc* registration = FindOpenClassRegister();
+    return registration && GetActiveDocument() == registration;
+}
+
+CRegistrationDoc* CZephkoraApp::ShowClassRegister(int layout) {
+    CRegistrationDoc* registration = FindOpenClassRegister();
+    if (registration) {
+        registration->ActivateView();
+        if (CRegistrationView* view = registration->GetRegistrationView())
+            view->RefreshRows(-1);
+        // A running session may take the register into its exchange.
+        session.IsReadyFor(registration);
+    } else {
+        if (!registerTemplate)
+            return nullptr;
+        registration =
+            dynamic_cast<CRegistrationDoc*>(registerTemplate->OpenDocumentFile(QString(), false, true));
+        if (!registration)
+            return nullptr;
+    }
+    if (layout != 3)
+        registration->RebuildViewAs(layout);
+    return registration;
+}
+
+void CZephkoraApp::OpenClassRecord(const QString& path) {
+    // The file replaces the class: its unsaved changes are settled first.
+    if (!classList.SaveModified(true))
+        return;
+    if (CRegistrationDoc* registration = ShowClassRegister(3))
+        registration->OnOpenDocument(path);
+}
