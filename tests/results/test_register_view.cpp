@@ -298,6 +298,19 @@ TEST_F(RegisterView, ResultColumnsAreColouredByTheirSetKindAndLockedColumnsShowA
     CRect open;
     ASSERT_TRUE(header().GetItemRect(2, &open));
     EXPECT_NE(QColor(shot.pixel(open.right - 7, open.top + 10)), QColor(64, 64, 64));
+
+    // Hovered, a result title shows its drop-down zone: the triangle and the dividing lines.
+    QTest::mouseMove(header().viewport(), SectionPoint(5, 70));
+    QApplication::processEvents();
+    const QImage hovered = header().viewport()->grab().toImage();
+    CRect quizTitle;
+    ASSERT_TRUE(header().GetItemRect(5, &quizTitle));
+    const HeaderScheme& scheme = GetHeaderScheme(3);
+    const int middle = (quizTitle.top + quizTitle.bottom) / 2;
+    EXPECT_EQ(QColor(hovered.pixel(quizTitle.right - 15, middle)), scheme.marks);
+    EXPECT_EQ(QColor(hovered.pixel(quizTitle.right - 30, middle)), scheme.lightEdge);
+    EXPECT_EQ(QColor(hovered.pixel(quizTitle.right - 31, middle)), scheme.darkEdge);
+    EXPECT_EQ(QColor(hovered.pixel(quizTitle.left + 40, quizTitle.top + 3)), scheme.hoveredFill);
 }
 
 TEST_F(RegisterView, TheHeaderShowsASetsThumbnailWhileTheMouseRestsOnItsTitle) {
