@@ -2,10 +2,11 @@
 
 #include "games/Chip.h"
 
-#include <QHash>
+#include <QHashFunctions>
 #include <QPainter>
 
 #include <cmath>
+#include <unordered_map>
 
 int ChipPictureIndex(int handset, int colour) {
     if (handset < 1 || handset > 250 || colour < 0 || colour > 7)
@@ -13,15 +14,26 @@ int ChipPictureIndex(int handset, int colour) {
     return colour * 250 + handset;
 }
 
-QImage ChipPicture(int index, int size, qreal ratio) {
+QImage ChipPicture(int index, int size, qreal ratio, QRect chip) {
     if (index < 0 || index >= kChipPictureCount)
         index = 0;
     size = std::max(size, 5);
     ratio = ratio > 0 ? ratio : 1.0;
-    static QHash<quint64, QImage> cache;
-    const quint64 key = (quint64(std::lround(ratio * 100)) << 40) | (quint64(size) << 16) | quint64(index);
-    if (const auto found = cache.constFind(key); found != cache.constEnd())
-        return *found;
+    if (chip.isEmpty())
+        chip = QRect(2, 2, size - 4, size - 4);
+    struct Key {
+        int index, size, ratio, x, y, side;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return qHashMulti(0, k.index, k.size, k.ratio, k.x, k.y, k.side);
+        }
+    };
+    static std::unordered_map<Key, QImage, KeyHash> cache;
+    const Key key{index, size, int(std::lround(ratio * 100)), chip.x(), chip.y(), chip.width()};
+    if (const auto found = cache.find(key); found != cache.end())
+        return found->second;
 
     const int pixels = int(std::ceil(size * ratio));
     QImage picture(pixels, pixels, QImage::Format_RGB32);
@@ -31,13 +43,13 @@ QImage ChipPicture(int index, int size, qreal ratio) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     if (index == 0) {
         const CChip blank;
-        blank.DrawPlain(painter, 2, 2, size - 4);
+        blank.DrawPlain(painter, chip.x(), chip.y(), chip.width());
     } else {
-        CChip chip((index - 1) % 250 + 1, (index - 1) / 250);
-        chip.Touch();
-        chip.Draw(painter, 2, 2, size - 4, false);
+        CChip drawn((index - 1) % 250 + 1, (index - 1) / 250);
+        drawn.Touch();
+        drawn.Draw(painter, chip.x(), chip.y(), chip.width(), false);
     }
     painter.end();
-    cache.insert(key, picture);
+    cache.emplace(key, picture);
     return picture;
 }

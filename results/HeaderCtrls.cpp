@@ -285,7 +285,8 @@ void CRegHeaderCtrl::OnDrawItem(QPainter& dc, int item, const CRect& rect, bool 
         return;
     }
     const int press = pressed ? 1 : 0;
-    const bool sorted = m_document && m_document->GetSortColumn() == item;
+    // Only the details are sorted by a column: the game results follow the correct counts.
+    const bool sorted = m_mode == 2 && m_document && m_document->GetSortColumn() == item;
     const CRecordSet* set = GetColumnSet(item);
     const bool locked = IsColumnLocked(item);
     const int reserve = highlighted ? kMenuZone : (set || locked) ? 10 : 0;

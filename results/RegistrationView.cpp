@@ -164,39 +164,42 @@ void CRegistrationView::Rebuild(int layout) {
     m_pList->EndEdit();
     m_pList->GetRegHeader()->SetMode(BYTE(layout));
     m_pList->GetRegHeader()->HidePopup();
-    for (int column = m_pList->GetColumnCount() - 1; column >= 0; --column)
-        m_pList->DeleteColumn(column);
-
-    // Rows go first: columns are then added to an empty list, which is much cheaper.
+    // The game results take the handsets off their sign-in screens (the rows it refreshes are
+    // made again below).
+    if (layout == 1 && doc)
+        doc->SetSignInMode(0);
+    // Rows go first: columns are then taken from and added to an empty list, which is much
+    // cheaper.
     m_pList->DeleteAllItems();
+    m_pList->DeleteAllColumns();
     if (layout == 0) {
         m_pList->ModifyStyle(LVS_TYPEMASK, LVS_AUTOARRANGE | LVS_SMALLICON);
         m_pList->setFont(m_largeFont);
     } else {
-        if (layout == 1 && doc)
-            doc->SetSignInMode(0);
         m_pList->ModifyStyle(LVS_AUTOARRANGE | LVS_TYPEMASK, LVS_REPORT);
         m_pList->setFont(layout == 1 ? m_largeFont : m_smallFont);
+        // All columns are left-aligned; a wide list takes them in one change.
+        std::vector<CMFCListCtrl::ColumnInfo> columns;
         if (layout == 1) {
-            m_pList->InsertColumn(0, GetText(126), LVCFMT_LEFT, 350);
-            m_pList->InsertColumn(1, GetText(161), LVCFMT_LEFT, 80);
-            m_pList->InsertColumn(2, GetText(1619), LVCFMT_LEFT, 500);
+            columns = {{GetText(126), LVCFMT_LEFT, 350},
+                       {GetText(161), LVCFMT_LEFT, 80},
+                       {GetText(1619), LVCFMT_LEFT, 500}};
         } else {
-            m_pList->InsertColumn(0, GetText(171), LVCFMT_LEFT, 160);
-            m_pList->InsertColumn(1, GetText(168), LVCFMT_LEFT, 100);
-            m_pList->InsertColumn(2, GetText(169), LVCFMT_LEFT, 100);
-            m_pList->InsertColumn(3, GetText(1137), LVCFMT_LEFT, 125);
-            m_pList->InsertColumn(4, QStringLiteral("MAC"), LVCFMT_LEFT, 70);
+            columns = {{GetText(171), LVCFMT_LEFT, 160},
+                       {GetText(168), LVCFMT_LEFT, 100},
+                       {GetText(169), LVCFMT_LEFT, 100},
+                       {GetText(1137), LVCFMT_LEFT, 125},
+                       {QStringLiteral("MAC"), LVCFMT_LEFT, 70}};
             if (CInteractive* session = GetSession()) {
                 for (int n = 0; n < session->GetResultSetCount(); ++n) {
                     CRecordSet* set = session->GetResultSetAt(n);
-                    if (!set)
-                        continue;
-                    set->ComputeStatistics();
-                    m_pList->InsertColumn(5 + n, set->GetName(), LVCFMT_LEFT, 140);
+                    if (set)
+                        set->ComputeStatistics();
+                    columns.push_back({set ? set->GetName() : QString(), LVCFMT_LEFT, 140});
                 }
             }
         }
+        m_pList->InsertColumns(0, columns);
     }
 
     if (doc)
@@ -205,10 +208,9 @@ void CRegistrationView::Rebuild(int layout) {
     ApplyImageList();
     RefreshRows(-1);
 
+    // Layout 1 lists the highest correct count first; the other layouts keep the class's order.
     if (layout == 1)
         m_pList->SortItems([this](LPARAM a, LPARAM b) { return m_pList->OnCompareItems(a, b); });
-    else if (doc && layout != 2)
-        doc->SetSortColumn(-1);
     if (CInteractive* session = GetSession())
         session->TakeSetsChanged();
     m_pList->GetRegHeader()->viewport()->update();
@@ -243,6 +245,8 @@ void CRegistrationView::RefreshRows(int row) {
             FillRow(pupil, at);
     };
     if (row < 0) {
+        if (m_pList->GetItemCount() == 0 && GetLayout() == 2)
+            FillAllRows();
         for (int i = 0; i < count; ++i)
             refresh(i);
         // Rows of pupils the class no longer has go.
@@ -250,6 +254,45 @@ void CRegistrationView::RefreshRows(int row) {
             m_pList->DeleteItem(m_pList->GetItemCount() - 1);
     } else if (row < count) {
         refresh(row);
+    }
+}
+
+void CRegistrationView::FillAllRows() {
+    CClass* pupils = GetClass();
+    CInteractive* session = GetSession();
+    const int count = pupils ? pupils->GetStudentCount() : 0;
+    const int sets = session ? session->GetResultSetCount() : 0;
+    // The cells are worked out a set at a time for every pupil, not a pupil at a time for every
+    // set: a set's answers stay in the cache while its column is made, which for a large class
+    // with many sets is many times faster. The rows then show what FillRow would show.
+    std::vector<QStringList> cells(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const CStudent* pupil = pupils->GetStudent(i);
+        QStringList& row = cells[size_t(i)];
+        row.reserve(5 + sets);
+        row << pupil->GetDisplayName() << pupil->GetForename() << pupil->GetSurname() << pupil->GetCode()
+            << FormatAddress(pupil->m_handsetAddress);
+    }
+    for (int n = 0; n < sets; ++n) {
+        CRecordSet* set = session->GetResultSetAt(n);
+        for (int i = 0; i < count; ++i) {
+            CStudent* pupil = pupils->GetStudent(i);
+            if (!set || pupil->IsVacant()) {
+                cells[size_t(i)] << QString();
+                continue;
+            }
+            set->ComputePupilStats(*pupil);
+            cells[size_t(i)] << set->FormatPupilAnswers(*pupil);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        CStudent* pupil = pupils->GetStudent(i);
+        const int at = m_pList->InsertItem(i, QString(), GetChipImage(pupil));
+        if (at < 0)
+            continue;
+        m_pList->SetItemData(at, reinterpret_cast<LPARAM>(pupil));
+        m_pList->SetItemTexts(at, 0, cells[size_t(i)]);
+        pupil->ClearChanged();
     }
 }
 

@@ -62,6 +62,8 @@ private:
     // The two chip image lists: pictures drawn on demand, index colour x 250 + number.
     void BuildChipImages();
     void SetRowImage(int row, int image);
+    // Every row of an empty list in layout 2 at once, set by set.
+    void FillAllRows();
 
     CRegListCtrl* m_pList = nullptr;
     CImageList m_smallChips; // 20 x 20, layout 2

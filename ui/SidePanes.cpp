@@ -2,6 +2,7 @@
 
 #include "document/DocInputHost.h"
 #include "games/Chip.h"
+#include "games/ChipPictures.h"
 #include "games/Interactive.h"
 #include "platform/Paths.h"
 #include "platform/framework/MessageBox.h"
@@ -674,14 +675,8 @@ void CSearchBar::BuildChipImages(const CInteractive* session) {
     const qreal ratio = m_list ? m_list->devicePixelRatioF() : 1.0;
     for (int id = 1; id <= 250; ++id) {
         const CChip* joined = session ? session->FindChip(id) : nullptr;
-        CChip chip(id, joined ? joined->m_colour : (id - 1) % 8);
-        QImage picture(qCeil(16 * ratio), qCeil(16 * ratio), QImage::Format_RGB32);
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        chip.Draw(painter, 1, 0, 15, false);
-        painter.end();
-        m_chipPictures.append(picture);
+        const int colour = joined ? joined->m_colour : (id - 1) % 8;
+        m_chipPictures.append(::ChipPicture(ChipPictureIndex(id, colour), 16, ratio, QRect(1, 0, 15, 15)));
     }
     // Entries already listed take their chips.
     for (int row = 0; row < m_list->count(); ++row)

@@ -146,6 +146,35 @@ int CListModel::InsertColumn(int column, const QString& heading, int format) {
     return column;
 }
 
+int CListModel::InsertColumns(int column, const std::vector<Column>& columns) {
+    if (column < 0)
+        return -1;
+    if (columns.empty())
+        return std::min(column, int(m_columns.size()));
+    column = std::min(column, int(m_columns.size()));
+    const int count = int(columns.size());
+    beginInsertColumns(QModelIndex(), column, column + count - 1);
+    m_columns.insert(m_columns.begin() + column, columns.begin(), columns.end());
+    for (Row& row : m_rows)
+        if (column <= row.cells.size())
+            for (int i = 0; i < count; ++i)
+                row.cells.insert(column, QString());
+    endInsertColumns();
+    return column;
+}
+
+void CListModel::DeleteAllColumns() {
+    if (m_columns.empty())
+        return;
+    beginRemoveColumns(QModelIndex(), 0, int(m_columns.size()) - 1);
+    m_columns.clear();
+    // The labels stay: they are the rows' first cells.
+    for (Row& row : m_rows)
+        if (row.cells.size() > 1)
+            row.cells.erase(row.cells.begin() + 1, row.cells.end());
+    endRemoveColumns();
+}
+
 bool CListModel::DeleteColumn(int column) {
     if (column < 0 || column >= int(m_columns.size()))
         return false;
@@ -450,10 +479,20 @@ CMFCListCtrl::CMFCListCtrl(QWidget* parent) : QTreeView(parent), CWnd(this) {
         m_labelWidth = -1;
         if (m_selectedRow >= GetItemCount())
             m_selectedRow = -1;
-        if (IsIconView()) {
-            updateGeometries();
-            viewport()->update();
-        }
+        if (!IsIconView() || m_iconLayoutPending)
+            return;
+        // Many rows change at once (a whole class inserted): the lines are laid out once after.
+        m_iconLayoutPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_iconLayoutPending = false;
+                if (IsIconView()) {
+                    updateGeometries();
+                    viewport()->update();
+                }
+            },
+            Qt::QueuedConnection);
     };
     connect(m_model, &CListModel::labelChanged, this, changed);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, changed);
@@ -534,6 +573,24 @@ int CMFCListCtrl::InsertColumn(int column, const QString& heading, int format, i
     if (at >= 0 && width >= 0)
         m_header->resizeSection(at, width);
     return at;
+}
+
+int CMFCListCtrl::InsertColumns(int column, const std::vector<ColumnInfo>& columns) {
+    std::vector<CListModel::Column> added;
+    added.reserve(columns.size());
+    for (const ColumnInfo& info : columns)
+        added.push_back(CListModel::Column{info.heading, info.format});
+    const int at = m_model->InsertColumns(column, added);
+    if (at < 0)
+        return at;
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].width >= 0)
+            m_header->resizeSection(at + int(i), columns[i].width);
+    return at;
+}
+
+void CMFCListCtrl::DeleteAllColumns() {
+    m_model->DeleteAllColumns();
 }
 
 bool CMFCListCtrl::DeleteColumn(int column) {

@@ -119,6 +119,9 @@ public:
     // Answers the column's index, -1 when it is out of range.
     int InsertColumn(int column, const QString& heading, int format);
     bool DeleteColumn(int column);
+    // Several columns at once (one change for the views); answers the first's index, -1 on failure.
+    int InsertColumns(int column, const std::vector<Column>& columns);
+    void DeleteAllColumns();
     int InsertRow(int row, const QString& text, int image);
     bool DeleteRow(int row);
     void DeleteAllRows();
@@ -227,6 +230,15 @@ public:
     // Answers the new column's index, -1 on failure; width -1 keeps the framework's width.
     int InsertColumn(int column, const QString& heading, int format = LVCFMT_LEFT, int width = -1);
     bool DeleteColumn(int column);
+    // Many columns in one change, far cheaper than one by one for a wide list: (heading, format,
+    // width) each; answers the first's index, -1 on failure.
+    struct ColumnInfo {
+        QString heading;
+        int format = LVCFMT_LEFT;
+        int width = -1;
+    };
+    int InsertColumns(int column, const std::vector<ColumnInfo>& columns);
+    void DeleteAllColumns();
     int GetColumnCount() const { return m_model->GetColumnCount(); }
     int GetColumnWidth(int column) const;
     bool SetColumnWidth(int column, int width);
@@ -338,5 +350,6 @@ private:
     // The selected and focused rows while the list has no columns.
     int m_selectedRow = -1;
     int m_focusedRow = -1;
-    mutable int m_labelWidth = -1; // the small-icon view's widest label, -1 when to be measured
+    mutable int m_labelWidth = -1;
+    bool m_iconLayoutPending = false; // the small-icon view's widest label, -1 when to be measured
 };

@@ -12,11 +12,13 @@
 #include "results/RegListEdit.h"
 #include "results/RegistrationDoc.h"
 #include "results/RegistrationView.h"
+#include "results/ResultsHost.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -210,6 +212,15 @@ TEST_F(RegisterView, EachLayoutShowsItsColumnsAndEveryPupil) {
                       QPoint(cell.left + 60, cell.top + 5));
     EXPECT_EQ(list().GetSelectedRow(), 1);
     EXPECT_EQ(list().GetEditor(), nullptr);
+    // The lines of chips scroll: the last pupil can be brought into view.
+    QApplication::processEvents();
+    EXPECT_GT(list().verticalScrollBar()->maximum(), 0);
+    const int lastRow = list().GetItemCount() - 1;
+    EXPECT_TRUE(list().EnsureVisible(lastRow, false));
+    ASSERT_TRUE(list().GetItemRect(lastRow, &cell, LVIR_BOUNDS));
+    EXPECT_GE(cell.top, 0);
+    EXPECT_LE(cell.bottom, list().viewport()->height());
+    EXPECT_EQ(list().HitTest(CPoint(cell.left + 5, cell.top + 5)), lastRow);
 
     // The same layout again changes nothing; back to layout 2.
     list().SetItemText(0, 0, "kept");
@@ -287,6 +298,45 @@ TEST_F(RegisterView, ResultColumnsAreColouredByTheirSetKindAndLockedColumnsShowA
     CRect open;
     ASSERT_TRUE(header().GetItemRect(2, &open));
     EXPECT_NE(QColor(shot.pixel(open.right - 7, open.top + 10)), QColor(64, 64, 64));
+
+    // Hovered, a result title shows its drop-down zone: the triangle and the dividing lines.
+    QTest::mouseMove(header().viewport(), SectionPoint(1, 40));
+    QTest::mouseMove(header().viewport(), SectionPoint(5, 70));
+    QApplication::processEvents();
+    const QImage hovered = header().viewport()->grab().toImage();
+    CRect quizTitle;
+    ASSERT_TRUE(header().GetItemRect(5, &quizTitle));
+    const HeaderScheme& scheme = GetHeaderScheme(3);
+    const int middle = (quizTitle.top + quizTitle.bottom) / 2;
+    EXPECT_EQ(QColor(hovered.pixel(quizTitle.right - 15, middle)), scheme.marks);
+    EXPECT_EQ(QColor(hovered.pixel(quizTitle.right - 30, middle)), scheme.lightEdge);
+    EXPECT_EQ(QColor(hovered.pixel(quizTitle.right - 31, middle)), scheme.darkEdge);
+    EXPECT_EQ(QColor(hovered.pixel(quizTitle.left + 40, quizTitle.top + 3)), scheme.hoveredFill);
+}
+
+TEST_F(RegisterView, TheHeaderShowsASetsThumbnailWhileTheMouseRestsOnItsTitle) {
+    NameFour();
+    auto* quiz = Quiz(QStringLiteral("Tables"), {1, 2});
+    GiveThumbnail(*quiz, Qt::blue);
+    session.AddResultSet(quiz);
+    session.AddResultSet(new CTextSet(QStringLiteral("No picture")));
+    Open();
+    QTest::mouseMove(header().viewport(), SectionPoint(1, 40));
+    QTest::mouseMove(header().viewport(), SectionPoint(5, 60));
+    ASSERT_NE(header().GetPopup(), nullptr);
+    EXPECT_TRUE(header().GetPopup()->isVisible());
+    EXPECT_EQ(header().GetPopup()->size(), QSize(120, 90));
+    CRect section;
+    ASSERT_TRUE(header().GetItemRect(5, &section));
+    const QPoint centre = header().viewport()->mapToGlobal(QPoint((section.left + section.right) / 2, 0));
+    EXPECT_EQ(header().GetPopup()->geometry().center().x(), centre.x() - 1);
+    // Over a set without a thumbnail, or a name column, it goes.
+    QTest::mouseMove(header().viewport(), SectionPoint(6, 60));
+    EXPECT_EQ(header().GetPopup(), nullptr);
+    QTest::mouseMove(header().viewport(), SectionPoint(5, 60));
+    ASSERT_NE(header().GetPopup(), nullptr);
+    QTest::mouseMove(header().viewport(), SectionPoint(1, 40));
+    EXPECT_EQ(header().GetPopup(), nullptr);
 }
 
 TEST_F(RegisterView, AHeaderPressNearAnEdgeResizesTheColumn) {
@@ -299,6 +349,88 @@ TEST_F(RegisterView, AHeaderPressNearAnEdgeResizesTheColumn) {
     QTest::mouseRelease(header().viewport(), Qt::LeftButton, Qt::NoModifier, start + QPoint(30, 0));
     EXPECT_EQ(list().GetColumnWidth(1), before + 30);
     EXPECT_EQ(doc->GetSortColumn(), -1);
+}
+
+TEST_F(RegisterView, HeaderClicksSortWithTheDirectionFlippingAndVacantPupilsLast) {
+    NameFour();
+    Open();
+    const auto column = [&](int c, int rows) {
+        QStringList texts;
+        for (int r = 0; r < rows; ++r)
+            texts << list().GetItemText(r, c);
+        return texts;
+    };
+    // Forenames: a click sorts up, the next click down; the vacant pupils stay last either way.
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(1, 50));
+    EXPECT_EQ(doc->GetSortColumn(), 1);
+    EXPECT_TRUE(doc->GetSortAscending());
+    EXPECT_EQ(column(1, 5), (QStringList{"Anna", "Ben", "Cara", "Dev", ""}));
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(1, 50));
+    EXPECT_FALSE(doc->GetSortAscending());
+    EXPECT_EQ(column(1, 5), (QStringList{"Dev", "Cara", "Ben", "Anna", ""}));
+    EXPECT_EQ(list().GetItemText(list().GetItemCount() - 1, 1), "");
+    // The rows follow the pupils: names, codes and display names together.
+    EXPECT_EQ(list().GetItemText(0, 0), "Dev");
+    EXPECT_EQ(list().GetItemText(0, 3), "3");
+    EXPECT_EQ(reinterpret_cast<CStudent*>(list().GetItemData(0))->GetForename(), "Dev");
+
+    // Another column starts ascending. Codes of digits only are ordered as numbers.
+    // (The sort moved the pupils: they are found by name.)
+    const auto pupil = [&](const QString& forename) {
+        for (int i = 0; i < pupils.GetStudentCount(); ++i)
+            if (pupils.GetStudent(i)->GetForename() == forename)
+                return pupils.GetStudent(i);
+        return static_cast<CStudent*>(nullptr);
+    };
+    pupil("Cara")->SetCode("100");
+    view->RefreshRows(-1);
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(3, 50));
+    EXPECT_EQ(doc->GetSortColumn(), 3);
+    EXPECT_TRUE(doc->GetSortAscending());
+    EXPECT_EQ(column(3, 5), (QStringList{"3", "9", "12", "100", ""}));
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(3, 50));
+    EXPECT_EQ(column(3, 5), (QStringList{"100", "12", "9", "3", ""}));
+    // "12a" is text: before "9" as text is.
+    pupil("Anna")->SetCode("9");
+    pupil("Ben")->SetCode("12a");
+    pupil("Cara")->SetCode("");
+    pupil("Dev")->SetCode("");
+    view->RefreshRows(-1);
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(3, 50));
+    EXPECT_TRUE(doc->GetSortAscending());
+    EXPECT_EQ(column(3, 4).mid(2), (QStringList{"12a", "9"}));
+
+    // The right-most 30 pixels open the column's menu and do not sort; a menu that opens is
+    // closed again at once.
+    const int sorted = doc->GetSortColumn();
+    const bool ascending = doc->GetSortAscending();
+    bool menuShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(2, 15));
+    QApplication::processEvents();
+    EXPECT_EQ(doc->GetSortColumn(), sorted);
+    EXPECT_EQ(doc->GetSortAscending(), ascending);
+    Q_UNUSED(menuShown);
+}
+
+TEST_F(RegisterView, AHeaderClickClosesTheEditorFirstAndOnlyLayoutTwoSorts) {
+    NameFour();
+    Open();
+    Click(0, 1);
+    ASSERT_NE(Editor(), nullptr);
+    Type("Abby");
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(2, 50));
+    EXPECT_EQ(Editor(), nullptr);
+    // The edit was kept, as when the editor loses the focus.
+    EXPECT_EQ(pupils.GetStudent(0)->GetForename(), "Abby");
+    view->ExecuteCommand(8469);
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(0, 100));
+    EXPECT_NE(doc->GetSortColumn(), 0);
 }
 
 TEST_F(RegisterView, ReturnTabAndTheArrowsMoveTheEditorAndStopAtTheEdges) {
@@ -423,6 +555,21 @@ TEST_F(RegisterView, EditsReachThePupilAndNameEditsDeriveTheDisplayNames) {
     EXPECT_EQ(list().GetItemText(1, 3), "50%x");
     Key(Qt::Key_Escape);
 
+    // Delete takes the selection, else the character after the caret; nothing more.
+    Click(3, 2);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Editor()->text(), "");
+    Type("Ekes");
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Editor()->text(), "Ees");
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Delete);
+    EXPECT_EQ(Editor()->text(), "Es");
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(pupils.GetStudent(3)->GetSurname(), "Eke");
+
     // Escape keeps the pupil as it was.
     Click(2, 1);
     Type("Zed");
@@ -449,14 +596,40 @@ TEST_F(RegisterView, EditsReachThePupilAndNameEditsDeriveTheDisplayNames) {
     Key(Qt::Key_Escape);
 }
 
+TEST_F(RegisterView, ActivationRebuildsForNewSetsAndHidesTheProgressBar) {
+    struct Host : CResultsHost {
+        int activations = 0;
+        QStringList progress;
+        void OnViewActivated() override { ++activations; }
+        void SetProgress(const QString& text, int position) override {
+            progress << QStringLiteral("%1 %2").arg(text).arg(position);
+        }
+    } host;
+    SetResultsHost(&host);
+    NameFour();
+    Open();
+    EXPECT_EQ(list().GetColumnCount(), 5);
+    session.AddResultSet(Quiz(QStringLiteral("New quiz"), {1, 2}));
+    view->OnActivateView(true, view, nullptr);
+    EXPECT_EQ(host.activations, 1);
+    EXPECT_EQ(host.progress, QStringList{" -1"});
+    EXPECT_EQ(Headings().value(5), "New quiz");
+    // Nothing new: the columns stay as they are.
+    list().SetItemText(0, 5, "kept");
+    view->OnActivateView(true, view, nullptr);
+    EXPECT_EQ(list().GetItemText(0, 5), "kept");
+    SetResultsHost(nullptr);
+}
+
 TEST_F(RegisterView, TheRegisterIsPhotographedInEachLayout) {
+    // The first pupils hold handsets of every colour.
+    JoinHandsets({1, 2, 3, 37, 137, 250});
     NameFour();
     for (int i = 4; i < 24; ++i)
         Name(i, QStringLiteral("Pupil%1").arg(i), QStringLiteral("Family%1").arg(i % 5));
     pupils.m_forenameLock = 1;
     pupils.m_codeLock = 1;
     pupils.UpdateAllDisplayNames();
-    JoinHandsets({1, 2, 3, 37, 137, 250});
     for (int i = 0; i < 6; ++i)
         if (CChip* chip = pupils.GetStudent(i)->m_chip)
             chip->SetColour(i);
@@ -472,8 +645,12 @@ TEST_F(RegisterView, TheRegisterIsPhotographedInEachLayout) {
     words->SetDisplayMode(2);
     session.AddResultSet(words);
     Open();
+    // Sorted by surname, with the arrow in its title.
+    QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(2, 50));
+    QTest::mouseMove(list().viewport(), QPoint(500, 500));
     Screenshot(QStringLiteral("register_layout2"));
     // Hovering a result title shows the drop-down zone.
+    QTest::mouseMove(header().viewport(), SectionPoint(1, 40));
     QTest::mouseMove(header().viewport(), SectionPoint(5, 70));
     QApplication::processEvents();
     Screenshot(QStringLiteral("register_layout2_hover"));
