@@ -21,6 +21,8 @@ packages=(
   poppler-utils
   # Reads the spreadsheet exports back in the tests.
   python3-openpyxl
+  # Opens the spreadsheet and presentation exports in the tests, as an office suite on the desktop does.
+  libreoffice-calc-nogui libreoffice-impress-nogui
   locales
   desktop-file-utils shared-mime-info libxml2-utils
   # The word list that tools/dictgen turns into the predictive-text dictionary data/texting/English.dic.

@@ -298,6 +298,20 @@ TEST_F(RegisterView, ResultColumnsAreColouredByTheirSetKindAndLockedColumnsShowA
     CRect open;
     ASSERT_TRUE(header().GetItemRect(2, &open));
     EXPECT_NE(QColor(shot.pixel(open.right - 7, open.top + 10)), QColor(64, 64, 64));
+
+    // Hovered, a result title shows its drop-down zone: the triangle and the dividing lines.
+    QTest::mouseMove(header().viewport(), SectionPoint(1, 40));
+    QTest::mouseMove(header().viewport(), SectionPoint(5, 70));
+    QApplication::processEvents();
+    const QImage hovered = header().viewport()->grab().toImage();
+    CRect quizTitle;
+    ASSERT_TRUE(header().GetItemRect(5, &quizTitle));
+    const HeaderScheme& scheme = GetHeaderScheme(3);
+    const int middle = (quizTitle.top + quizTitle.bottom) / 2;
+    EXPECT_EQ(QColor(hovered.pixel(quizTitle.right - 15, middle)), scheme.marks);
+    EXPECT_EQ(QColor(hovered.pixel(quizTitle.right - 30, middle)), scheme.lightEdge);
+    EXPECT_EQ(QColor(hovered.pixel(quizTitle.right - 31, middle)), scheme.darkEdge);
+    EXPECT_EQ(QColor(hovered.pixel(quizTitle.left + 40, quizTitle.top + 3)), scheme.hoveredFill);
 }
 
 TEST_F(RegisterView, TheHeaderShowsASetsThumbnailWhileTheMouseRestsOnItsTitle) {
@@ -307,6 +321,7 @@ TEST_F(RegisterView, TheHeaderShowsASetsThumbnailWhileTheMouseRestsOnItsTitle) {
     session.AddResultSet(quiz);
     session.AddResultSet(new CTextSet(QStringLiteral("No picture")));
     Open();
+    QTest::mouseMove(header().viewport(), SectionPoint(1, 40));
     QTest::mouseMove(header().viewport(), SectionPoint(5, 60));
     ASSERT_NE(header().GetPopup(), nullptr);
     EXPECT_TRUE(header().GetPopup()->isVisible());
@@ -635,6 +650,7 @@ TEST_F(RegisterView, TheRegisterIsPhotographedInEachLayout) {
     QTest::mouseMove(list().viewport(), QPoint(500, 500));
     Screenshot(QStringLiteral("register_layout2"));
     // Hovering a result title shows the drop-down zone.
+    QTest::mouseMove(header().viewport(), SectionPoint(1, 40));
     QTest::mouseMove(header().viewport(), SectionPoint(5, 70));
     QApplication::processEvents();
     Screenshot(QStringLiteral("register_layout2_hover"));
