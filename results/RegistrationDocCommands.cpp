@@ -754,9 +754,9 @@ void CRegistrationDoc::ShowColumnMenu(int column, int x, int y) {
             m_exportMenu->clear();
             m_exportMenu->setTitle(GetText(1107));
             if (set->SupportsSpreadsheetExport())
-                add(m_exportMenu.get(), kSetToSpreadsheet, QStringLiteral("Excel"));
+                add(m_exportMenu.get(), kSetToSpreadsheet, GetText(1991));
             if (set->SupportsPresentationExport())
-                add(m_exportMenu.get(), kSetToPresentation, QStringLiteral("PowerPoint"));
+                add(m_exportMenu.get(), kSetToPresentation, GetText(1992));
             menu->addMenu(m_exportMenu.get());
         }
         menu->addSeparator();

@@ -354,8 +354,8 @@ void CZephkoraRibbon::AddAnalysisCategories() {
     edit.panels << Panel(T(507), {RibbonButton(57634, T(505), 40, 12), RibbonButton(57637, T(506), 39, 11)});
     edit.panels << Panel(T(1107), {RibbonLabel(T(348)), Held(RibbonEditBox(8452, 175, QString(""))),
                                    RibbonButton(8453, T(100), -1, 18), RibbonSeparator(),
-                                   RibbonButton(8451, T(162), -1, 17), RibbonButton(8599, L("Excel"), -1, 19),
-                                   RibbonButton(8600, L("PowerPoint"), -1, 20)});
+                                   RibbonButton(8451, T(162), -1, 17), RibbonButton(8599, T(1991), -1, 19),
+                                   RibbonButton(8600, T(1992), -1, 20)});
     m_model.categories << edit;
 
     CRibbonCategory view =
@@ -384,14 +384,13 @@ void CZephkoraRibbon::AddClassRegisterCategories() {
     CRibbonCategory edit =
         NewCategory(QStringLiteral("cr_edit"), 500, kStripHandsetsSmall, kStripHandsetsLarge,
                     RibbonContext::Register, QStringLiteral("ribbon_cr_edit.html"));
-    edit.hidden << RibbonHidden(8567, 35, T(707)) << RibbonHidden(8601, 48, L("Excel"))
-                << RibbonHidden(8602, 49, L("PowerPoint"));
+    edit.hidden << RibbonHidden(8567, 35, T(707)) << RibbonHidden(8601, 48, T(1991))
+                << RibbonHidden(8602, 49, T(1992));
     edit.panels << Panel(T(507), {RibbonButton(57634, T(505), 40, 12), RibbonButton(57637, T(506), 39, 11)});
     edit.panels << Panel(T(1755), {RibbonButton(8488, T(1871), -1, 13), RibbonButton(8487, T(162), -1, 14)});
-    edit.panels << Panel(T(1107),
-                         {RibbonLabel(T(348)), Held(RibbonEditBox(8454, 175, QString(""))),
-                          RibbonButton(8455, T(100), -1, 18), RibbonSeparator(),
-                          RibbonButton(8492, T(162), -1, 17), RibbonButton(8605, L("Excel"), -1, 19)});
+    edit.panels << Panel(T(1107), {RibbonLabel(T(348)), Held(RibbonEditBox(8454, 175, QString(""))),
+                                   RibbonButton(8455, T(100), -1, 18), RibbonSeparator(),
+                                   RibbonButton(8492, T(162), -1, 17), RibbonButton(8605, T(1991), -1, 19)});
     // The teams box starts with the session's number of teams.
     const int teams = m_services.teamCount ? m_services.teamCount() : 0;
     CRibbonElement teamsBox = Held(RibbonEditBox(8482, 40, QString::number(teams)));

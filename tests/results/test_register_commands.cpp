@@ -216,7 +216,9 @@ protected:
                                                                 {1703, "Number"},
                                                                 {1756, "Clear"},
                                                                 {1831, "Locked"},
-                                                                {1872, "Running game's set"}})
+                                                                {1872, "Running game's set"},
+                                                                {1991, "Spreadsheet"},
+                                                                {1992, "Presentation"}})
             services.SetText(id, QString::fromLatin1(text));
         CDocumentHost::SetSession(&session);
         SetResultsHost(&host);
@@ -496,7 +498,7 @@ TEST_F(RegisterCommands, EachColumnKindHasItsMenu) {
     };
     const QStringList quizMenu = MenuOf(5);
     EXPECT_EQ(quizMenu, QStringList({"-", "8576 Name...", "8570 Analysis", "8595 Results", "8567 Remove",
-                                     "Export:", "  8601 Excel", "  8602 PowerPoint", "-",
+                                     "Export:", "  8601 Spreadsheet", "  8602 Presentation", "-",
                                      modeEntry(quiz, 8580, "Text", 0), modeEntry(quiz, 8581, "Number", 2),
                                      modeEntry(quiz, 8579, "Score", 1), modeEntry(quiz, 8582, "Percent", 3)}))
         << quizMenu.join('\n').toStdString();
@@ -506,12 +508,12 @@ TEST_F(RegisterCommands, EachColumnKindHasItsMenu) {
     EXPECT_EQ(dataMenu.mid(0, 9), QStringList({"-", "8576 Name...", "8570 Analysis (off)", "8569 Locked [x]",
                                                "8568 Private", "-", "8567 Remove", "8503 Clear", "Export:"}))
         << dataMenu.join('\n').toStdString();
-    EXPECT_EQ(dataMenu.value(9), "  8601 Excel");
-    EXPECT_NE(dataMenu.value(10), "  8602 PowerPoint");
+    EXPECT_EQ(dataMenu.value(9), "  8601 Spreadsheet");
+    EXPECT_NE(dataMenu.value(10), "  8602 Presentation");
     // The words: word frequency, the spreadsheet only.
     const QStringList wordsMenu = MenuOf(7);
     EXPECT_EQ(wordsMenu.mid(0, 8), QStringList({"-", "8576 Name...", "8570 Analysis (off)", "8589 Words",
-                                                "8567 Remove", "Export:", "  8601 Excel", "-"}))
+                                                "8567 Remove", "Export:", "  8601 Spreadsheet", "-"}))
         << wordsMenu.join('\n').toStdString();
     // No set at the column, and layouts 0 and 1: no menu.
     EXPECT_EQ(MenuOf(12), QStringList{"(none)"});
