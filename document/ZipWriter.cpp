@@ -1,5 +1,7 @@
 #include "document/ZipWriter.h"
 
+#include "document/ZipDevice.h"
+
 #include <QIODevice>
 #include <QSaveFile>
 
@@ -15,71 +17,6 @@ constexpr uLong kFlagUtf8Name = 0x0800;
 constexpr qint64 kZip64Size = 0xFFFFFFFFLL;
 // Bytes handed to the deflater at a time.
 constexpr qint64 kChunk = qint64(1) << 20;
-
-// minizip reaches the archive through these callbacks; the "file name" it is given is the open
-// device itself.
-QIODevice* DeviceOf(voidpf stream) {
-    return static_cast<QIODevice*>(stream);
-}
-
-voidpf ZCALLBACK OpenDevice(voidpf, const void* device, int) {
-    return const_cast<void*>(device);
-}
-
-uLong ZCALLBACK ReadDevice(voidpf, voidpf stream, void* buf, uLong size) {
-    const qint64 n = DeviceOf(stream)->read(static_cast<char*>(buf), qint64(size));
-    return n < 0 ? 0 : uLong(n);
-}
-
-uLong ZCALLBACK WriteDevice(voidpf, voidpf stream, const void* buf, uLong size) {
-    const qint64 n = DeviceOf(stream)->write(static_cast<const char*>(buf), qint64(size));
-    return n < 0 ? 0 : uLong(n);
-}
-
-ZPOS64_T ZCALLBACK TellDevice(voidpf, voidpf stream) {
-    return ZPOS64_T(DeviceOf(stream)->pos());
-}
-
-long ZCALLBACK SeekDevice(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
-    QIODevice* device = DeviceOf(stream);
-    if (offset > ZPOS64_T(std::numeric_limits<qint64>::max() / 2))
-        return -1;
-    qint64 base = 0;
-    switch (origin) {
-    case ZLIB_FILEFUNC_SEEK_SET:
-        break;
-    case ZLIB_FILEFUNC_SEEK_CUR:
-        base = device->pos();
-        break;
-    case ZLIB_FILEFUNC_SEEK_END:
-        base = device->size();
-        break;
-    default:
-        return -1;
-    }
-    return device->seek(base + qint64(offset)) ? 0 : -1;
-}
-
-int ZCALLBACK CloseDevice(voidpf, voidpf) {
-    return 0;
-}
-
-int ZCALLBACK DeviceError(voidpf, voidpf) {
-    return 0;
-}
-
-zlib_filefunc64_def DeviceFunctions() {
-    zlib_filefunc64_def f{};
-    f.zopen64_file = OpenDevice;
-    f.zread_file = ReadDevice;
-    f.zwrite_file = WriteDevice;
-    f.ztell64_file = TellDevice;
-    f.zseek64_file = SeekDevice;
-    f.zclose_file = CloseDevice;
-    f.zerror_file = DeviceError;
-    f.opaque = nullptr;
-    return f;
-}
 
 bool Failure(QString* reason, const QString& why) {
     if (reason)
@@ -117,7 +54,7 @@ bool CZipWriter::Open(QIODevice& device, QString* reason) {
         return Failure(reason, QStringLiteral("the archive is already open"));
     if (!device.isWritable() || device.isSequential())
         return Failure(reason, QStringLiteral("the archive's file cannot be written"));
-    zlib_filefunc64_def functions = DeviceFunctions();
+    zlib_filefunc64_def functions = ZipDeviceFunctions();
     m_zip = zipOpen2_64(&device, APPEND_STATUS_CREATE, nullptr, &functions);
     m_failed = false;
     m_failure.clear();
