@@ -7,6 +7,7 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/View.h"
+#include "platform/framework/WaitCursor.h"
 #include "services/AppServices.h"
 #include "services/Clipboard.h"
 #include "services/TextHelpers.h"
@@ -27,20 +28,6 @@ int CZephkoraDoc::s_nextFloatingPicture = 0;
 int CZephkoraDoc::s_nextPastedPicture = 0;
 
 namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Free pictures are at most this wide and high, keeping their proportions.
 constexpr float kFloatingLimit = 640.0f;
@@ -272,7 +259,7 @@ CSketchObject* CZephkoraDoc::InsertFloatingPicture() {
         return nullptr;
     const QString chosen = dialog.GetPathName();
 
-    WaitCursor wait;
+    CWaitCursor wait;
     const int k = ++s_nextFloatingPicture;
     // A file of that name already there (an earlier picture of this activity) is kept: the copy
     // goes to the next free name, so no picture loses its file.

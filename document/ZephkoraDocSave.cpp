@@ -9,6 +9,7 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
+#include "platform/framework/WaitCursor.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
 #include "wall/Image.h"
@@ -29,24 +30,6 @@ void Log(const QString& text) {
     if (CAppServices* app = CAppServices::Instance())
         app->WriteLog(text, 1);
 }
-
-// The wait cursor for the rest of a save.
-class WaitCursor {
-public:
-    WaitCursor() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_set = true;
-        }
-    }
-    ~WaitCursor() {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool m_set = false;
-};
 
 // A picture larger than this on either side is stored scaled down to it.
 constexpr int kMaxStoredSide = 1024;
@@ -357,7 +340,7 @@ void CZephkoraDoc::OnFileSave() {
     QString path = GetPathName();
     if (!path.isEmpty())
         SetPathName(path, true);
-    WaitCursor wait;
+    CWaitCursor wait;
 
     const QString title = GetTitleFromPath(QStringLiteral(".zkf")).toLower();
     m_strTitle = title;
@@ -395,7 +378,7 @@ void CZephkoraDoc::OnFileSaveAs() {
     QString chosen = GetTitleFromPath(QStringLiteral(".zkf"));
     if (!ChooseSavePath(chosen))
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
 
     // What a failed save must give back: the file, its title and the recent list stay those of
     // the activity as it was.
@@ -438,7 +421,7 @@ bool CZephkoraDoc::DoSave(const QString& path, bool replace) {
         if (!ChooseSavePath(target))
             return false;
     }
-    WaitCursor wait;
+    CWaitCursor wait;
     // The plain archive stream, which Open reads directly: written to "raw.dat" first, then
     // written beside the target and renamed into place, so a failure leaves the previous file as
     // it was.

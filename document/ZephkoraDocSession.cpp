@@ -10,6 +10,7 @@
 #include "platform/framework/MDIChildWnd.h"
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/View.h"
+#include "platform/framework/WaitCursor.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
@@ -44,15 +45,6 @@ QString DisplayModeBanner(int mode) {
         return GetText(1773);
     }
 }
-
-// The wait cursor for the length of a game's start.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -184,7 +176,7 @@ bool CZephkoraDoc::StartGame(int ask) {
         return false;
     }
 
-    WaitCursor wait;
+    CWaitCursor wait;
     if (ask)
         host.SetCurrentGame(choice);
     m_gamePages = PageList();

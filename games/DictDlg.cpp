@@ -1,4 +1,5 @@
 #include "games/DictDlg.h"
+#include "platform/framework/WaitCursor.h"
 
 #include "handsets/Dictionary.h"
 #include "services/AppServices.h"
@@ -27,14 +28,6 @@ DlgTemplate DictTemplate() {
     };
     return t;
 }
-
-// The wait cursor while the options are stored and the word list is read.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -117,7 +110,7 @@ bool RunPredictiveTextOptions(QWidget* parent) {
         return false;
 
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         services->SetPredictiveTextOn(dialog.m_bEnable != 0);
         services->SetPredictiveTextDefault(dialog.m_bDefault != 0);
         services->SetDictionaryName(dialog.m_strName);

@@ -4,6 +4,7 @@
 // to save a changed class.
 
 #include "results/ClassRecordFile.h"
+#include "platform/framework/WaitCursor.h"
 
 #include "document/Archive.h"
 #include "document/Compress.h"
@@ -33,26 +34,6 @@ void Log(const QString& text) {
     if (CAppServices* app = CAppServices::Instance())
         app->WriteLog(text, 1);
 }
-
-// The wait cursor while a file is written.
-class WaitCursor {
-public:
-    WaitCursor() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_set = true;
-        }
-    }
-    ~WaitCursor() {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_set = false;
-};
 
 QString DamageText(const CArchive& ar) {
     QString message =
@@ -235,7 +216,7 @@ bool OpenClassRecordFile(const QString& path, CClass& list) {
 
 bool SaveClassRecordFile(const QString& path, CClass& list) {
     Log(QStringLiteral("Save ZCR"));
-    WaitCursor wait;
+    CWaitCursor wait;
     QByteArray stream;
     {
         CArchive ar(&stream);

@@ -1,4 +1,5 @@
 #include "results/PresentationExport.h"
+#include "platform/framework/WaitCursor.h"
 
 #include "results/ExportFile.h"
 #include "results/PptxWriter.h"
@@ -17,24 +18,6 @@ namespace {
 
 // The file type's name in the save dialog.
 constexpr int kTextPresentationFiles = 1995;
-
-// A wait cursor while the charts are drawn and the file written (none without a screen).
-class ExportWaitCursor {
-public:
-    ExportWaitCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (m_shown)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~ExportWaitCursor() {
-        if (m_shown)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    ExportWaitCursor(const ExportWaitCursor&) = delete;
-    ExportWaitCursor& operator=(const ExportWaitCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 bool Failure(QString* reason, const QString& why) {
     if (reason)
@@ -99,7 +82,7 @@ void ExportSetToPresentation(CRecordSet* set) {
         return;
     SaveAndOpenExport(SafeFileName(set->GetName()), QStringLiteral("pptx"), GetText(kTextPresentationFiles),
                       [set](const QString& path, QString* reason) {
-                          ExportWaitCursor wait;
+                          CWaitCursor wait;
                           CPptxPresentation presentation;
                           presentation.SetTitle(set->GetName());
                           return AddChartSlides(set, presentation, reason) && presentation.Save(path, reason);

@@ -2,6 +2,7 @@
 // sign-in modes, the per-tick row refresh and the pupils' sort.
 
 #include "results/RegistrationDoc.h"
+#include "platform/framework/WaitCursor.h"
 
 #include "document/Archive.h"
 #include "document/Compress.h"
@@ -45,20 +46,6 @@ QList<CRegistrationDoc*>& Live() {
 // Shared by every register of the run.
 int g_newRegisterCounter = 0;
 int g_refreshCursor = 0;
-
-class WaitCursor {
-public:
-    WaitCursor() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString TempFolder() {
     const CAppServices* app = CAppServices::Instance();
@@ -307,7 +294,7 @@ void CRegistrationDoc::OnFileSave() {
         OnFileSaveAs();
         return;
     }
-    WaitCursor wait;
+    CWaitCursor wait;
     EnsureRegisterExtension();
     if (SaveTo(GetPathName()))
         if (CClass* list = Class())
@@ -320,7 +307,7 @@ void CRegistrationDoc::OnFileSaveAs() {
                        GetText(kTextRegister) + QStringLiteral("|*.zcr||"));
     if (dialog.DoModal() != IDOK || dialog.GetPathName().isEmpty())
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     const QString chosen = dialog.GetPathName();
     SetPathName(chosen, true);
     SaveTo(chosen);

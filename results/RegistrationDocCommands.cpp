@@ -2,6 +2,7 @@
 // handsets' sign-in modes, teams, class-wide edits and the commands of a register column with its
 // context menu.
 
+#include "platform/framework/WaitCursor.h"
 #include "results/RegistrationDoc.h"
 
 #include "document/ZephkoraDoc.h"
@@ -122,14 +123,6 @@ QString Quoted(const QString& text) {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-// The wait cursor for as long as the object lives.
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 // ===== the commands' steps
@@ -239,7 +232,7 @@ void ExportByEmail(CRegistrationDoc& doc) {
     CRegistrationView* view = doc.GetRegistrationView();
     if (!view || !view->GetListCtrl())
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     QString body = QStringLiteral("<html><body><b>Class Record Export for ") + EscapeHtml(doc.GetTitle()) +
                    QStringLiteral("</b>");
     AppendListAsHtmlTable(*view->GetListCtrl(), body);

@@ -1,4 +1,5 @@
 #include "results/RegistrationView.h"
+#include "platform/framework/WaitCursor.h"
 
 #include "games/Chip.h"
 #include "games/ChipPictures.h"
@@ -32,14 +33,6 @@ QFont RegisterFont(int pixels) {
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
-
-// Restores the cursor however the rebuild ends.
-struct WaitCursor {
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -159,7 +152,7 @@ void CRegistrationView::ApplyImageList() {
 void CRegistrationView::Rebuild(int layout) {
     if (!m_pList)
         return;
-    WaitCursor wait;
+    CWaitCursor wait;
     CRegistrationDoc* doc = GetDocument();
     m_pList->EndEdit();
     m_pList->GetRegHeader()->SetMode(BYTE(layout));

@@ -3,6 +3,7 @@
 // kind 2.
 
 #include "wizard/CreateDlg.h"
+#include "platform/framework/WaitCursor.h"
 
 #include "platform/Paths.h"
 #include "services/AppServices.h"
@@ -81,11 +82,6 @@ CRect O(int left, int top, int right, int bottom) {
 }
 constexpr int W = 462; // the option area's width and height
 constexpr int H = 442;
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -231,7 +227,7 @@ CSpinButtons* CCreateDlg::GetSpin(int id) const {
 }
 
 bool CCreateDlg::OnInitDialog() {
-    WaitCursor wait;
+    CWaitCursor wait;
     // 1.
     setWindowTitle(GetText(109));
     SetDlgItemText(IDC_KIND_FRAME, GetText(108));

@@ -2,6 +2,7 @@
 // the hover sample, the live preview, the two timers, the new-layout button, and how OK and Cancel
 // end the dialog.
 
+#include "platform/framework/WaitCursor.h"
 #include "wizard/CreateDlg.h"
 
 #include "platform/Paths.h"
@@ -29,11 +30,6 @@
 #include <algorithm>
 
 namespace {
-
-struct WaitCursor {
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QString LanguageCode() {
     CAppServices* app = CAppServices::Instance();
@@ -149,7 +145,7 @@ void CCreateDlg::SetOkEnabled(bool on) {
 }
 
 void CCreateDlg::RegeneratePreview() {
-    WaitCursor wait;
+    CWaitCursor wait;
     if (ChosenKind == WizardKind::RegionBoard)
         DrawRegionPalette();
     if (ChosenKind == -1 || !NewWall) {
