@@ -335,10 +335,18 @@ private:
         if (cell.state == Cell::State::Done) {
             return cell.result;
         }
-        if (cell.state == Cell::State::Working || m_depth >= kMaxFormulaDepth) {
+        if (cell.state == Cell::State::Working) {
             // A formula that reads itself (directly or round others) has no result.
             return FormulaValue::Error(QStringLiteral("#REF!"));
         }
+        if (m_depth >= kMaxFormulaDepth) {
+            // Too deep for one go: this cell is worked out first in the next round, and whatever
+            // read it now is worked out again then.
+            m_pending.push_back({sheet, &cell});
+            ++m_cutOff;
+            return FormulaValue::Error(QStringLiteral("#REF!"));
+        }
+        const int cutOffBefore = m_cutOff;
         cell.state = Cell::State::Working;
         ++m_depth;
         if (!cell.formula) {
@@ -347,23 +355,57 @@ private:
         cell.result = cell.formula ? cell.formula->Evaluate(sheet, *this)
                                    : FormulaValue::Error(QStringLiteral("#NAME?"));
         --m_depth;
-        cell.state = Cell::State::Done;
+        cell.state = m_cutOff == cutOffBefore ? Cell::State::Done : Cell::State::NotDone;
         return cell.result;
     }
 
-    void ForgetResults() {
-        for (const auto& sheet : m_sheets) {
-            for (auto& [where, cell] : sheet->Cells()) {
+    // Works out every formula of the workbook. Long chains of formulas are worked out from their
+    // far end in rounds, each round no deeper than kMaxFormulaDepth.
+    void ComputeResults() {
+        std::vector<std::pair<int, Cell*>> formulas;
+        for (int index = 0; index < GetSheetCount(); ++index) {
+            for (auto& [where, cell] : m_sheets[index]->Cells()) {
                 cell.state = Cell::State::NotDone;
                 cell.formula.reset();
+                if (cell.kind == Cell::Kind::Formula) {
+                    formulas.push_back({index, &cell});
+                }
             }
         }
         m_depth = 0;
+        m_pending.clear();
+        bool progress = true;
+        while (progress) {
+            progress = false;
+            std::vector<std::pair<int, Cell*>> order(m_pending.rbegin(), m_pending.rend());
+            m_pending.clear();
+            order.insert(order.end(), formulas.begin(), formulas.end());
+            for (const auto& [sheet, cell] : order) {
+                if (cell->state != Cell::State::Done) {
+                    FormulaResult(sheet, *cell);
+                    progress = progress || cell->state == Cell::State::Done;
+                }
+            }
+            if (m_pending.empty()) {
+                break;
+            }
+        }
+        // Whatever is left over has no result the file could show.
+        for (const auto& [sheet, cell] : formulas) {
+            if (cell->state != Cell::State::Done) {
+                cell->result = FormulaValue::Error(QStringLiteral("#REF!"));
+                cell->state = Cell::State::Done;
+            }
+        }
+        m_pending.clear();
     }
 
     std::vector<std::unique_ptr<CXlsxWorksheet>> m_sheets;
     CXlsxWorksheet* m_active = nullptr;
     int m_depth = 0;
+    // Cells met too deep in a chain, and how many were met so far.
+    std::vector<std::pair<int, Cell*>> m_pending;
+    int m_cutOff = 0;
 };
 
 void CXlsxWorksheet::SetName(const QString& name) {
@@ -511,14 +553,7 @@ bool CXlsxWorkbook::Save(const QString& path, QString* reason) {
         return fail(QStringLiteral("it has no sheets."));
     }
     // Results are worked out afresh, over the cells as they stand now.
-    ForgetResults();
-    for (int index = 0; index < GetSheetCount(); ++index) {
-        for (auto& [where, cell] : m_sheets[index]->Cells()) {
-            if (cell.kind == Cell::Kind::Formula) {
-                FormulaResult(index, cell);
-            }
-        }
-    }
+    ComputeResults();
 
     const QByteArray fileName = QFile::encodeName(path);
     lxw_workbook* book = workbook_new(fileName.constData());
