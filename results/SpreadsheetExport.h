@@ -8,7 +8,7 @@
 // formulas name cells as the spreadsheet shows them (A1). Colours are 0x00BBGGRR; kNoFill keeps a
 // cell's fill.
 //
-// The formulas the writers produce use only SUM, COUNTA, COUNTIF, COUNT, AVERAGE, MAX and IF, the
+// The formulas the writers produce use only SUM, COUNTA, COUNTIF, AVERAGE, MAX and IF, the
 // operators + * / >, cells and ranges of their own sheet and single cells of another sheet named
 // in apostrophes ('Q1'!B6).
 

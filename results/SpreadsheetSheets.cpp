@@ -32,7 +32,8 @@ QString SheetReference(const QString& sheetName, const QString& cell) {
 // The average of the ratios in a row, empty while none of them is a number (no pupils, no
 // questions, no marks), where a plain average would show a division error.
 QString AverageOrEmpty(const QString& range) {
-    return QStringLiteral("=IF(COUNT(%1)>0,AVERAGE(%1),\"\")").arg(range);
+    // The ratios are never negative, so ">=0" counts exactly the cells that hold one.
+    return QStringLiteral("=IF(COUNTIF(%1,\">=0\")>0,AVERAGE(%1),\"\")").arg(range);
 }
 
 // A share of the listed pupils, written as a number; empty without pupils.

@@ -215,11 +215,11 @@ TEST_F(SpreadsheetSheetsTest, QuizWithQuestionSheetsGivesTheSummaryAndOneSheetPe
                              {"B6", "=SUM(E6:F6)", false, kNoFill},
                              {"E6", "='Q1'!B7", false, kNoFill},
                              {"A7", "% Right", true, kGrey},
-                             {"B7", "=IF(COUNT(E7:F7)>0,AVERAGE(E7:F7),\"\")", false, kNoFill},
+                             {"B7", "=IF(COUNTIF(E7:F7,\">=0\")>0,AVERAGE(E7:F7),\"\")", false, kNoFill},
                              {"D7", "% Right", true, kGrey},
                              {"E7", "='Q1'!B8", false, kNoFill},
                              {"A8", "% No answer", true, kGrey},
-                             {"B8", "=IF(COUNT(E8:F8)>0,AVERAGE(E8:F8),\"\")", false, kNoFill},
+                             {"B8", "=IF(COUNTIF(E8:F8,\">=0\")>0,AVERAGE(E8:F8),\"\")", false, kNoFill},
                              {"F8", "='Q2'!B9", false, kNoFill},
                              {"A10", "Forename", true, head},
                              {"B10", "Surname", true, head},
@@ -663,7 +663,7 @@ TEST_F(SpreadsheetSheetsTest, WideSheetsNameTheirColumnsPastZ) {
     const CRecordingWorksheet& summary = Book().Sheet(1);
     EXPECT_EQ(summary.Value(QStringLiteral("B6")), QStringLiteral("=SUM(E6:AA6)"));
     EXPECT_EQ(summary.Value(QStringLiteral("B7")),
-              QStringLiteral("=IF(COUNT(E7:AA7)>0,AVERAGE(E7:AA7),\"\")"));
+              QStringLiteral("=IF(COUNTIF(E7:AA7,\">=0\")>0,AVERAGE(E7:AA7),\"\")"));
     EXPECT_EQ(summary.Format(QStringLiteral("AA8")), QStringLiteral("0.0%"));
     EXPECT_EQ(summary.Width(27), 4);
     EXPECT_EQ(summary.Fill(QStringLiteral("AB10")), 0xD7B395u);
