@@ -98,8 +98,8 @@ int LastFormulaRow(int headerRow) {
     return headerRow + std::max(kMinimumFormulaPupils, ListedPupilCount());
 }
 
-QString FirstLetterOfText(int textId) {
-    return GetText(textId).left(1);
+QString FirstLetter(const QString& text) {
+    return text.left(1);
 }
 
 // ===== cell and sheet operations
@@ -273,7 +273,7 @@ void WriteDataSetsSheet(const QString& title, CWorkbook& workbook) {
     const int pupils = ListedPupilCount();
     constexpr int header = 6;
     const int lastRow = LastFormulaRow(header);
-    const QString q = FirstLetterOfText(1617);
+    const QString q = FirstLetter(GetText(1617));
 
     SetFrameWidths(s, 4, last, 10);
     s.SetName(GetText(1741));

@@ -70,8 +70,8 @@ CStudent* ListedPupil(int index);
 // The zero-based row the pupil-row formulas reach for a header row: every listed pupil's row, and
 // never less than kMinimumFormulaPupils rows below the header.
 int LastFormulaRow(int headerRow);
-// The first character of a language text (the short "Q" of a question, "A" of an answer).
-QString FirstLetterOfText(int textId);
+// The first character of a text (the short "Q" of "Question", "A" of "Answer").
+QString FirstLetter(const QString& text);
 // Widths: A 24, B 18, C 18, D 6, the data columns from the first up to the margin, the margin 4.
 void SetFrameWidths(CWorksheet& sheet, int firstDataColumn, int marginColumn, double dataWidth);
 

@@ -60,12 +60,12 @@ void WriteQuestionSheet(CChoiceSet& set, int index, CWorkbook& workbook) {
     constexpr int header = 10;
     const int lastRow = LastFormulaRow(header);
     const int firstPupilRow = header + 1;
-    const QString o = FirstLetterOfText(1619);
+    const QString o = FirstLetter(GetText(1619));
     // A correct index outside the options marks no choice: no mark for not answering either.
     const int correct = record->GetCorrectIndex();
     const int markColumn = correct >= 0 && correct < n ? noAnswer + 1 + correct : -1;
 
-    s.SetName(FirstLetterOfText(1617) + QString::number(index + 1));
+    s.SetName(FirstLetter(GetText(1617)) + QString::number(index + 1));
     SetFrameWidths(s, 4, last, 6);
 
     SetTextCell(s, 0, 0, set.GetName());
@@ -180,7 +180,7 @@ void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& work
     const int last = items + 4;
     const int pupils = ListedPupilCount();
     constexpr int header = 9;
-    const QString q = FirstLetterOfText(1617);
+    const QString q = FirstLetter(GetText(1617));
 
     // The names the question sheets were given, which the summary's formulas name.
     QStringList questionSheets;

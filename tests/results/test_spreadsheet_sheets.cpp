@@ -456,6 +456,22 @@ TEST_F(SpreadsheetSheetsTest, WithoutListedPupilsTheRatiosAreEmpty) {
                                   {"A12", "", false, kNoFill}});
 }
 
+TEST_F(SpreadsheetSheetsTest, AQuizWithoutQuestionsHasNoMarksToAddUp) {
+    NameClass({{"Anna", "", ""}});
+    auto quiz = std::make_unique<CQuestionSet>();
+    FillBase(*quiz, QStringLiteral("Not yet asked"), 1700000200);
+    CQuestionSet* added = quiz.get();
+    session.AddResultSet(quiz.release());
+    ExportSetToSpreadsheet(QStringLiteral("4b"), added);
+    ASSERT_EQ(Book().SheetNames(), QStringList{"Not yet asked"});
+    const CRecordingWorksheet& summary = Book().Sheet(0);
+    // No question columns: the margin is E, and the pupil's score stays empty.
+    ExpectCells(summary,
+                {{"A11", "Anna", true, kNoFill}, {"D11", "", false, kNoFill}, {"E10", "", false, 0xD7B395}});
+    EXPECT_EQ(summary.Width(4), 4);
+    EXPECT_EQ(summary.Fill(QStringLiteral("F10")), kNoFill);
+}
+
 // ===== the text-answer sheet
 
 TEST_F(SpreadsheetSheetsTest, TextSetSheetListsEachPupilsTexts) {
