@@ -98,6 +98,10 @@ int LastFormulaRow(int headerRow) {
     return headerRow + std::max(kMinimumFormulaPupils, ListedPupilCount());
 }
 
+int FitColumns(int count, int others) {
+    return std::clamp(count, 0, std::max(kSheetColumns - others, 0));
+}
+
 QString FirstLetter(const QString& text) {
     return text.left(1);
 }
@@ -196,7 +200,8 @@ void WriteTextSetSheet(const QString& title, CTextSet& set, CWorkbook& workbook)
     if (!sheet)
         return;
     CWorksheet& s = *sheet;
-    const int items = std::max(set.GetItemCount(), 0);
+    // A, B, C, D and the margin beside the items.
+    const int items = FitColumns(set.GetItemCount(), 5);
     const int last = items + 4;
     const int pupils = ListedPupilCount();
     constexpr int header = 8;
@@ -247,7 +252,7 @@ void WriteTextSetSheet(const QString& title, CTextSet& set, CWorkbook& workbook)
         const int r = header + 1 + p;
         const QStringList& texts = set.GetTexts(pupil->m_id);
         SetCell(s, 3, r, QString::number(texts.size()));
-        for (int i = 0; i < texts.size(); ++i)
+        for (int i = 0; i < std::min(int(texts.size()), items); ++i)
             SetTextCell(s, 4 + i, r, texts.at(i));
     }
     workbook.Activate(sheet);
@@ -268,6 +273,7 @@ void WriteDataSetsSheet(const QString& title, CWorkbook& workbook) {
     if (!sheet)
         return;
     CWorksheet& s = *sheet;
+    sets.resize(size_t(FitColumns(int(sets.size()), 5)));
     const int count = int(sets.size());
     const int last = count + 4;
     const int pupils = ListedPupilCount();

@@ -64,6 +64,10 @@ void WritePupilColumns(CWorksheet& sheet, int row);
 // The formula ranges of the pupil rows cover at least this many rows below the header, however
 // few pupils are listed, so a sheet extended by hand keeps counting.
 constexpr int kMinimumFormulaPupils = 251;
+// A sheet has this many columns (A to XFD); columns a damaged set would put beyond are left out.
+constexpr int kSheetColumns = 16384;
+// How many of count data columns fit when others take the given number of columns.
+int FitColumns(int count, int others);
 // The listed pupils of the current class; none without a class.
 int ListedPupilCount();
 CStudent* ListedPupil(int index);

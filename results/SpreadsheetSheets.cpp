@@ -51,7 +51,8 @@ void WriteQuestionSheet(CChoiceSet& set, int index, CWorkbook& workbook) {
     if (!sheet)
         return;
     CWorksheet& s = *sheet;
-    const int n = std::max(record->GetOptionCount(), 0);
+    // A to F and the margin beside the options.
+    const int n = FitColumns(record->GetOptionCount(), 7);
     // F stands for no answer, G onwards for the options; X is the last choice column.
     constexpr int noAnswer = 5;
     const int x = noAnswer + n;
@@ -176,7 +177,8 @@ void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& work
     if (!sheet)
         return;
     CWorksheet& s = *sheet;
-    const int items = std::max(set.GetItemCount(), 0);
+    // A, B, C, D and the margin beside the questions.
+    const int items = FitColumns(set.GetItemCount(), 5);
     const int last = items + 4;
     const int pupils = ListedPupilCount();
     constexpr int header = 9;

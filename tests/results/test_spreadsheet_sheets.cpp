@@ -746,6 +746,46 @@ TEST_F(SpreadsheetSheetsTest, FormulasReachTheLastOfFiveHundredPupils) {
     EXPECT_EQ(dataSheet.Value(QStringLiteral("E5")), QStringLiteral("=COUNTA(E8:E507)"));
 }
 
+TEST_F(SpreadsheetSheetsTest, ColumnsADamagedSetWouldPutPastTheSheetsEndAreLeftOut) {
+    NameClass({{"Anna", "", ""}});
+    // A record may hold far more options than a sheet has columns, a text list far more texts.
+    auto quiz = std::make_unique<CQuestionSet>();
+    FillBase(*quiz, QStringLiteral("Damaged"), 1700000200);
+    quiz->AppendRecord(Question(QStringLiteral("Many"), 20000, 19999, {{0, 16376}}));
+    CQuestionSet* added = quiz.get();
+    session.AddResultSet(quiz.release());
+    auto texts = std::make_unique<CTextSet>();
+    FillBase(*texts, QStringLiteral("Chatty"), 1700000300);
+    for (int i = 0; i < 17000; ++i)
+        texts->AddText(0, QStringLiteral("t"));
+    CTextSet* chatty = texts.get();
+    session.AddResultSet(texts.release());
+
+    const auto lastColumn = [](const CRecordingWorksheet& sheet) {
+        int last = -1;
+        for (const auto& [key, cell] : sheet.cells)
+            last = std::max(last, key.first);
+        for (const auto& [column, width] : sheet.widths)
+            last = std::max(last, column);
+        return last;
+    };
+    ExportSetToSpreadsheet(QStringLiteral("4b"), added);
+    ASSERT_EQ(Book().GetSheetCount(), 2);
+    const CRecordingWorksheet& question = Book().Sheet(1);
+    EXPECT_EQ(lastColumn(question), 16383);
+    EXPECT_EQ(question.Width(16383), 4);
+    EXPECT_EQ(question.Value(QStringLiteral("XFC3")), QStringLiteral("A16377"));
+    EXPECT_EQ(question.Value(QStringLiteral("XFC12")), QStringLiteral("1"));
+    // The correct option lies beyond the sheet: no choice shown earns a mark.
+    EXPECT_EQ(question.Value(QStringLiteral("XFC6")), QStringLiteral("0"));
+
+    ExportSetToSpreadsheet(QStringLiteral("4b"), chatty);
+    ASSERT_EQ(Book().GetSheetCount(), 1);
+    EXPECT_EQ(lastColumn(Book().Sheet(0)), 16383);
+    EXPECT_EQ(Book().Sheet(0).Value(QStringLiteral("XFC10")), QStringLiteral("t"));
+    EXPECT_EQ(Book().Sheet(0).Value(QStringLiteral("D10")), QStringLiteral("17000"));
+}
+
 // ===== the pupil-name block
 
 TEST_F(SpreadsheetSheetsTest, PupilBlockNamesUnnamedHandsetsByNumber) {
