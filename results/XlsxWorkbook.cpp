@@ -43,6 +43,15 @@ lxw_color_t ToFileColour(std::uint32_t colour) {
     return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
 }
 
+// A column's letters: A for 0, Z for 25, AA for 26.
+QString ColumnLetters(int column) {
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26) {
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    }
+    return letters;
+}
+
 bool IsPlainDecimalNumber(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
     return pattern.match(text).hasMatch();
@@ -120,7 +129,7 @@ public:
         } else if (value.startsWith(u'\'')) {
             cell.text = LimitText(value.mid(1));
             cell.kind = cell.text.isEmpty() ? Cell::Kind::Empty : Cell::Kind::Text;
-        } else if (IsPlainDecimalNumber(value)) {
+        } else if (IsPlainDecimalNumber(value) && std::isfinite(value.toDouble())) {
             cell.kind = Cell::Kind::Number;
             cell.number = value.toDouble();
         } else {
@@ -508,11 +517,24 @@ void WriteChart(CFileWriterSession& session, lxw_workbook* book, lxw_worksheet* 
     const int firstColumn = std::min(pie.firstColumn, pie.lastColumn);
     const int lastColumn = std::max(pie.firstColumn, pie.lastColumn);
     const int firstRow = std::min(pie.firstRow, pie.lastRow);
-    lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
-    chart_series_set_categories(series, name.constData(), lxw_row_t(firstRow), lxw_col_t(firstColumn),
-                                lxw_row_t(firstRow), lxw_col_t(lastColumn));
-    chart_series_set_values(series, name.constData(), lxw_row_t(firstRow + 1), lxw_col_t(firstColumn),
-                            lxw_row_t(firstRow + 1), lxw_col_t(lastColumn));
+    if (sheetName.contains(u'\'')) {
+        // libxlsxwriter puts such a name in apostrophes itself and finds the sheet by it.
+        lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+        chart_series_set_categories(series, name.constData(), lxw_row_t(firstRow), lxw_col_t(firstColumn),
+                                    lxw_row_t(firstRow), lxw_col_t(lastColumn));
+        chart_series_set_values(series, name.constData(), lxw_row_t(firstRow + 1), lxw_col_t(firstColumn),
+                                lxw_row_t(firstRow + 1), lxw_col_t(lastColumn));
+    } else {
+        // Other names in apostrophes too: libxlsxwriter leaves names like "Q1", which read as a
+        // cell, bare.
+        auto rowReference = [&](int row) {
+            return QStringLiteral("='%1'!$%2$%3:$%4$%3")
+                .arg(sheetName, ColumnLetters(firstColumn), QString::number(row + 1),
+                     ColumnLetters(lastColumn))
+                .toUtf8();
+        };
+        chart_add_series(chart, rowReference(firstRow).constData(), rowReference(firstRow + 1).constData());
+    }
     if (!pie.title.isEmpty()) {
         if (pie.title.startsWith(u'=')) {
             // libxlsxwriter takes a title starting with "=" as a reference: point at a cell holding

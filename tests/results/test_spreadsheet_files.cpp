@@ -141,7 +141,7 @@ TEST_F(SpreadsheetFiles, QuizAndAllSetsExportsGiveFilesWhoseStoredResultsLibreOf
         EXPECT_TRUE(files.contains(chart)) << chart;
     }
     EXPECT_TRUE(
-        read["xml"].toObject()["xl/charts/chart1.xml"].toString().contains("<c:f>Q1!$G$4:$J$4</c:f>"));
+        read["xml"].toObject()["xl/charts/chart1.xml"].toString().contains("<c:f>'Q1'!$G$4:$J$4</c:f>"));
 
     if (Soffice().isEmpty()) {
         GTEST_SKIP() << "LibreOffice is not installed";

@@ -310,6 +310,12 @@ protected:
     }                                                                                                        \
     ASSERT_FALSE((read).isEmpty())
 
+const char* const kHugeNumber =
+    "1000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000000000000000000000";
+
 TEST_F(XlsxWorkbookFile, ValuesKeepTheirTypes) {
     const auto book = CreateXlsxWorkbook();
     CWorksheet* sheet = book->AddWorksheet();
@@ -333,6 +339,8 @@ TEST_F(XlsxWorkbookFile, ValuesKeepTheirTypes) {
         {"1,5", CellInput::Typed, "s", "1,5"},
         {"1e3", CellInput::Typed, "s", "1e3"},
         {"12 ", CellInput::Typed, "s", "12 "},
+        // Too large for a number: kept as typed.
+        {kHugeNumber, CellInput::Typed, "s", kHugeNumber},
         {"Grüße <&> \"x\"", CellInput::Text, "s", "Grüße <&> \"x\""},
         {"=1+", CellInput::Typed, "s", "=1+"},
         {"", CellInput::Typed, "", QJsonValue()},
@@ -458,6 +466,13 @@ TEST_F(XlsxWorkbookFile, PieChartIsPlacedOverItsBlock) {
     pie.height = 300;
     pie.borderColour = 0xFFFFFF;
     sheet->AddPieChart(pie);
+    // A title that looks like a formula is shown as the text it is: from the cell holding it, or
+    // behind a blank.
+    sheet->SetValue(1, 3, "=2+2", CellInput::Text);
+    pie.title = "=2+2";
+    sheet->AddPieChart(pie);
+    pie.title = "=3+3";
+    sheet->AddPieChart(pie);
 
     const QJsonObject read = SaveAndRead(*book);
     READ_OR_SKIP(read);
@@ -468,6 +483,11 @@ TEST_F(XlsxWorkbookFile, PieChartIsPlacedOverItsBlock) {
     EXPECT_TRUE(chart.contains("<c:f>'Tom''s quiz'!$G$4:$I$4</c:f>")) << chart.toStdString();
     EXPECT_TRUE(chart.contains("<c:f>'Tom''s quiz'!$G$5:$I$5</c:f>")) << chart.toStdString();
     EXPECT_TRUE(chart.contains("Which colour?"));
+    // The option names go with the chart for readers that do not look them up.
+    EXPECT_TRUE(chart.contains("<c:v>Red</c:v>"));
+    EXPECT_TRUE(xml["xl/charts/chart2.xml"].toString().contains("<c:f>'Tom''s quiz'!$B$4</c:f>"));
+    EXPECT_TRUE(xml["xl/charts/chart3.xml"].toString().contains("<a:t> =3+3</a:t>"))
+        << xml["xl/charts/chart3.xml"].toString().toStdString();
     EXPECT_TRUE(chart.contains("<c:legend>"));
     EXPECT_TRUE(chart.contains("<a:srgbClr val=\"FFFFFF\"/>"));
     // 660 points from the left are 880 pixels: 13 columns of 64 pixels and 48 pixels (457200 EMU)
