@@ -237,6 +237,7 @@ public:
             const bool forbidden = QStringLiteral("[]:*?/\\").contains(c) || c.unicode() < 0x20;
             name += forbidden ? QChar(u'_') : c;
         }
+        name = Shorten(name, kMaxSheetNameLength);
         // An apostrophe may stand inside a name but not at either end.
         if (name.startsWith(u'\'')) {
             name[0] = u'_';
@@ -244,7 +245,6 @@ public:
         if (name.endsWith(u'\'')) {
             name[name.size() - 1] = u'_';
         }
-        name = Shorten(name, kMaxSheetNameLength);
         if (name.trimmed().isEmpty()) {
             return FreeDefaultName(self);
         }
@@ -577,6 +577,7 @@ bool CXlsxWorkbook::Save(const QString& path, QString* reason) {
     // Results are worked out afresh, over the cells as they stand now.
     ComputeResults();
 
+    const bool existedBefore = QFile::exists(path);
     const QByteArray fileName = QFile::encodeName(path);
     lxw_workbook* book = workbook_new(fileName.constData());
     if (!book) {
@@ -608,8 +609,8 @@ bool CXlsxWorkbook::Save(const QString& path, QString* reason) {
     const lxw_error closed = workbook_close(book);
     const lxw_error error = written != LXW_NO_ERROR ? written : closed;
     if (error != LXW_NO_ERROR) {
-        if (closed == LXW_NO_ERROR) {
-            // The file is there but incomplete: it must not pass for the export.
+        if (!existedBefore) {
+            // What was written is incomplete: it must not pass for the export.
             QFile::remove(path);
         }
         return fail(QString::fromUtf8(lxw_strerror(error)));

@@ -249,6 +249,8 @@ TEST(XlsxWorkbook, SheetNamesAreMadeValidAndUniqueIgnoringCase) {
         {"history", "history (2)"},
         {QString(40, 'x'), QString(31, 'x')},
         {"Line\nbreak", "Line_break"},
+        // Cut to 31 characters, the last of them an apostrophe.
+        {QString(30, 'z') + "'s quiz", QString(30, 'z') + "_"},
     };
     for (const auto& c : cases) {
         CWorksheet* sheet = book->AddWorksheet();
