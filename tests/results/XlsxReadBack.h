@@ -5,6 +5,7 @@
 // every formula and saves them again, so its results can be set beside the stored ones.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -16,6 +17,10 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
 
 namespace xlsx_read_back {
 
@@ -72,6 +77,44 @@ out["files"] = z.namelist()
 out["xml"] = {n: z.read(n).decode("utf-8") for n in z.namelist()
               if n.startswith("xl/charts/") or n.startswith("xl/drawings/") or n == "xl/styles.xml"}
 print(json.dumps(out))
+)PY";
+
+// Compares the results stored with the formulas of one file with those of another (LibreOffice's
+// recalculation); "only" lists the "Sheet!A1" addresses to compare, all formula cells when absent.
+inline const char* const kCompareScript = R"PY(
+import json, sys
+import openpyxl
+
+ours_path, theirs_path = sys.argv[1], sys.argv[2]
+only = set(json.loads(sys.argv[3])) if len(sys.argv) > 3 else None
+formulas = openpyxl.load_workbook(ours_path)
+ours = openpyxl.load_workbook(ours_path, data_only=True)
+theirs = openpyxl.load_workbook(theirs_path, data_only=True)
+
+def same(a, b):
+    # An empty text result may come back as no value at all.
+    if a == "" and b is None:
+        return True
+    if isinstance(a, bool) or isinstance(b, bool):
+        return a == b and type(a) == type(b)
+    if isinstance(a, (int, float)) and isinstance(b, (int, float)):
+        return abs(a - b) <= 1e-9 * max(1.0, abs(a))
+    return a == b and type(a) == type(b)
+
+count = 0
+mismatches = []
+for ws in formulas.worksheets:
+    for row in ws.iter_rows():
+        for c in row:
+            address = ws.title + "!" + c.coordinate
+            if c.data_type != "f" or (only is not None and address not in only):
+                continue
+            count += 1
+            a = ours[ws.title][c.coordinate].value
+            b = theirs[ws.title][c.coordinate].value if ws.title in theirs.sheetnames else "(no sheet)"
+            if not same(a, b):
+                mismatches.append([address, str(c.value), repr(a), repr(b)])
+print(json.dumps({"formulas": count, "mismatches": mismatches[:50], "mismatchCount": len(mismatches)}))
 )PY";
 
 // A python3 that has openpyxl (the system's first: version managers may put another in front), or
@@ -183,6 +226,41 @@ inline bool RecalculateWithLibreOffice(const QStringList& files, const QString& 
         }
     }
     return true;
+}
+
+// Recalculates the files in LibreOffice and expects every compared formula's stored result to be
+// LibreOffice's; gives the number of formulas compared.
+inline int ExpectLibreOfficeAgrees(const QStringList& files, const QString& outFolder,
+                                   const QStringList& only = {}) {
+    QString error;
+    QElapsedTimer timer;
+    timer.start();
+    const bool converted = RecalculateWithLibreOffice(files, outFolder, &error);
+    EXPECT_TRUE(converted) << error.toStdString();
+    if (!converted) {
+        return 0;
+    }
+    std::cout << "[ LibreOffice ] " << files.size() << " file(s) recalculated in " << timer.elapsed()
+              << " ms\n";
+    int formulas = 0;
+    for (const QString& file : files) {
+        QStringList arguments{QStringLiteral("-c"), QString::fromUtf8(kCompareScript), file,
+                              outFolder + '/' + QFileInfo(file).fileName()};
+        if (!only.isEmpty()) {
+            arguments << QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(only)).toJson());
+        }
+        QProcess python;
+        python.start(PythonWithOpenpyxl(), arguments);
+        const bool finished = python.waitForFinished(600000) && python.exitStatus() == QProcess::NormalExit &&
+                              python.exitCode() == 0;
+        EXPECT_TRUE(finished) << python.readAllStandardError().toStdString();
+        const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+        formulas += result["formulas"].toInt();
+        EXPECT_EQ(result["mismatchCount"].toInt(), 0)
+            << file.toStdString() << "\n"
+            << QJsonDocument(result["mismatches"].toArray()).toJson().toStdString();
+    }
+    return formulas;
 }
 
 } // namespace xlsx_read_back

@@ -148,40 +148,7 @@ TEST_F(SpreadsheetFiles, QuizAndAllSetsExportsGiveFilesWhoseStoredResultsLibreOf
     }
     const QString out = Path("recalculated");
     ASSERT_TRUE(QDir().mkpath(out));
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(RecalculateWithLibreOffice({quizFile, allFile}, out, &error)) << error.toStdString();
-    std::cout << "[ LibreOffice ] 2 exports recalculated in " << timer.elapsed() << " ms\n";
-    int formulas = 0;
-    for (const QString& file : {quizFile, allFile}) {
-        const QJsonObject ours = ReadXlsx(file, &error);
-        ASSERT_FALSE(ours.isEmpty()) << error.toStdString();
-        const QJsonObject theirs = ReadXlsx(out + '/' + QFileInfo(file).fileName(), &error);
-        ASSERT_FALSE(theirs.isEmpty()) << error.toStdString();
-        EXPECT_EQ(ours["sheets"], theirs["sheets"]);
-        const QJsonObject ourCells = ours["cells"].toObject();
-        const QJsonObject theirCells = theirs["cells"].toObject();
-        for (auto it = ourCells.begin(); it != ourCells.end(); ++it) {
-            const QJsonObject cell = it.value().toObject();
-            if (cell["type"].toString() != "f") {
-                continue;
-            }
-            ++formulas;
-            const QJsonValue stored = cell["cached"];
-            QJsonValue recalculated = theirCells[it.key()].toObject()["cached"];
-            if (stored == QJsonValue("") && recalculated.isNull()) {
-                recalculated = "";
-            }
-            if (stored.isDouble() && recalculated.isDouble()) {
-                EXPECT_NEAR(stored.toDouble(), recalculated.toDouble(), 1e-9)
-                    << it.key().toStdString() << " " << cell["value"].toString().toStdString();
-            } else {
-                EXPECT_EQ(stored, recalculated)
-                    << it.key().toStdString() << " " << cell["value"].toString().toStdString();
-            }
-        }
-    }
-    EXPECT_GT(formulas, 50);
+    EXPECT_GT(ExpectLibreOfficeAgrees({quizFile, allFile}, out), 50);
 }
 
 TEST_F(SpreadsheetFiles, AQuizOfThirtyQuestionsForFiveHundredPupilsIsWrittenWhole) {
@@ -258,6 +225,14 @@ TEST_F(SpreadsheetFiles, AQuizOfThirtyQuestionsForFiveHundredPupilsIsWrittenWhol
     EXPECT_EQ(CellOf(read, "Big quiz!B6")["cached"].toDouble(), totalMarks);
     EXPECT_EQ(CellOf(read, "Big quiz!D510")["cached"].toDouble(),
               30 / kOptions + (30 % kOptions > 3 ? 1 : 0));
+
+    if (Soffice().isEmpty()) {
+        GTEST_SKIP() << "LibreOffice is not installed";
+    }
+    const QString out = Path("recalculated");
+    ASSERT_TRUE(QDir().mkpath(out));
+    // Every formula of every sheet.
+    EXPECT_GT(ExpectLibreOfficeAgrees({file}, out), 15000);
 }
 
 } // namespace

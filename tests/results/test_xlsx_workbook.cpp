@@ -580,48 +580,6 @@ TEST_F(XlsxWorkbookFile, AFailedSaveSaysWhyAndLeavesNoFile) {
 
 // ---- LibreOffice ------------------------------------------------------------------------------
 
-// Compares the results stored in each file with LibreOffice's own, formula cell by formula cell.
-void ExpectLibreOfficeAgrees(const QStringList& files, const QString& outFolder,
-                             const std::function<bool(const QString& address)>& compared) {
-    QString error;
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(RecalculateWithLibreOffice(files, outFolder, &error)) << error.toStdString();
-    std::cout << "[ LibreOffice ] " << files.size() << " file(s) recalculated in " << timer.elapsed()
-              << " ms\n";
-    int formulas = 0;
-    for (const QString& file : files) {
-        const QJsonObject ours = ReadXlsx(file, &error);
-        ASSERT_FALSE(ours.isEmpty()) << error.toStdString();
-        const QJsonObject theirs = ReadXlsx(outFolder + '/' + QFileInfo(file).fileName(), &error);
-        ASSERT_FALSE(theirs.isEmpty()) << error.toStdString();
-        const QJsonObject ourCells = ours["cells"].toObject();
-        const QJsonObject theirCells = theirs["cells"].toObject();
-        for (auto it = ourCells.begin(); it != ourCells.end(); ++it) {
-            const QJsonObject cell = it.value().toObject();
-            if (cell["type"].toString() != "f" || !compared(it.key())) {
-                continue;
-            }
-            ++formulas;
-            const QJsonValue stored = cell["cached"];
-            QJsonValue recalculated = theirCells[it.key()].toObject()["cached"];
-            // An empty text result may come back as no value at all.
-            if (stored == QJsonValue("") && recalculated.isNull()) {
-                recalculated = "";
-            }
-            if (stored.isDouble() && recalculated.isDouble()) {
-                EXPECT_NEAR(stored.toDouble(), recalculated.toDouble(),
-                            1e-9 * std::max(1.0, std::abs(stored.toDouble())))
-                    << it.key().toStdString() << " " << cell["value"].toString().toStdString();
-            } else {
-                EXPECT_EQ(stored, recalculated)
-                    << it.key().toStdString() << " " << cell["value"].toString().toStdString();
-            }
-        }
-    }
-    EXPECT_GT(formulas, 0);
-}
-
 TEST_F(XlsxWorkbookFile, LibreOfficeRecalculatesToTheStoredResults) {
     if (Soffice().isEmpty()) {
         GTEST_SKIP() << "LibreOffice is not installed";
@@ -640,12 +598,12 @@ TEST_F(XlsxWorkbookFile, LibreOfficeRecalculatesToTheStoredResults) {
     }
     const auto book = CreateXlsxWorkbook();
     WriteFormulaTable(*book);
-    QSet<QString> compared;
+    QStringList compared;
     int row = 0;
     for (const FormulaCase& c : kFormulaCases) {
         ++row;
         if (c.sameEverywhere) {
-            compared.insert(QStringLiteral("Data!K%1").arg(row));
+            compared << QStringLiteral("Data!K%1").arg(row);
         }
     }
     const QString ours = PathOf("ours.xlsx");
@@ -655,8 +613,7 @@ TEST_F(XlsxWorkbookFile, LibreOfficeRecalculatesToTheStoredResults) {
     // Both files in one run of LibreOffice: starting it is most of the time taken.
     const QString out = PathOf("recalculated");
     ASSERT_TRUE(QDir().mkpath(out));
-    ExpectLibreOfficeAgrees({wrong, ours}, out,
-                            [&](const QString& address) { return compared.contains(address); });
+    EXPECT_EQ(ExpectLibreOfficeAgrees({wrong, ours}, out, compared), compared.size());
     QString error;
     const QJsonObject corrected = ReadXlsx(out + "/wrong.xlsx", &error);
     EXPECT_EQ(corrected["cells"].toObject()["Sheet1!A1"].toObject()["cached"], 2) << error.toStdString();
