@@ -742,7 +742,7 @@ private:
                     if (value.IsError() || value.kind == FormulaValue::Kind::Empty) {
                         return;
                     }
-                    // Only values of the operand's kind take part (a number never matches a text).
+                    // Only values of the operand's kind are compared (a number never matches a text).
                     if (value.kind != operand.kind) {
                         return;
                     }

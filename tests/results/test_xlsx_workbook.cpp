@@ -20,6 +20,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <random>
 #include <tuple>
 
 using namespace xlsx_read_back;
@@ -203,6 +204,38 @@ TEST(SheetFormula, TextThatIsNoFormulaIsRefusedWithoutHarm) {
     EXPECT_EQ(CSheetFormula::Parse(deep), nullptr);
     const QString negated = "=" + QString(100000, '-') + "1";
     EXPECT_EQ(CSheetFormula::Parse(negated), nullptr);
+}
+
+TEST(SheetFormula, AnyMixOfPiecesGivesAValueOrIsRefused) {
+    // Pieces of formulas thrown together at random: each text is refused or gives a value.
+    const char* const pieces[] = {"A1",       "$B$2",     "'Other sheet'!",
+                                  "Q1!",      "Missing!", ":",
+                                  "C5:C9",    "(",        ")",
+                                  ",",        "+",        "-",
+                                  "*",        "/",        ">",
+                                  "<=",       "&",        "\"",
+                                  "\"x\"",    "1",        "0",
+                                  "2.5e",     "SUM(",     "IF(",
+                                  "MAX(",     "AVERAGE(", "COUNTA(",
+                                  "COUNTIF(", "\"=0\"",   " ",
+                                  "'",        "$",        "XFD1048576"};
+    FakeCells cells;
+    std::mt19937 random(48);
+    int read = 0;
+    for (int i = 0; i < 20000; ++i) {
+        QString text = "=";
+        const int count = 1 + int(random() % 12);
+        for (int j = 0; j < count; ++j) {
+            text += QString::fromUtf8(pieces[random() % std::size(pieces)]);
+        }
+        const auto formula = CSheetFormula::Parse(text);
+        if (formula) {
+            ++read;
+            const FormulaValue value = formula->Evaluate(0, cells);
+            EXPECT_TRUE(value.kind != FormulaValue::Kind::Empty) << text.toStdString();
+        }
+    }
+    EXPECT_GT(read, 100);
 }
 
 // ---- Sheets in memory ------------------------------------------------------------------------
