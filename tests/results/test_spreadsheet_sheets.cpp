@@ -663,6 +663,16 @@ TEST_F(SpreadsheetSheetsTest, AnAllSetsExportWithoutASheetSavesNothingAndSaysSo)
     EXPECT_FALSE(QFile::exists(chosenPath));
 }
 
+TEST_F(SpreadsheetSheetsTest, ADataSetTheSessionDoesNotHoldSavesNothingAndSaysSo) {
+    NameClass({{"Anna", "", ""}});
+    CDataSet loose(QStringLiteral("Loose"), false, CDataSet::Text, 0, QString());
+    ExportSetToSpreadsheet(QStringLiteral("4b"), &loose);
+    EXPECT_EQ(workbooksMade, 1);
+    EXPECT_EQ(Book().GetSheetCount(), 0);
+    EXPECT_EQ(messages, QStringList{"Nothing to export"});
+    EXPECT_TRUE(dialogs.isEmpty());
+}
+
 TEST_F(SpreadsheetSheetsTest, ASetWithoutASpreadsheetFormDoesNothing) {
     auto medals = std::make_unique<CMedalSet>();
     FillBase(*medals, QStringLiteral("Medals"), 1700000500);
