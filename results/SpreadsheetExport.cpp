@@ -73,6 +73,18 @@ void SaveWorkbook(CWorkbook& workbook, const QString& proposedName) {
                       });
 }
 
+// Saves a workbook that has sheets, showing its first; an empty workbook would only puzzle the
+// teacher, who is told why nothing was saved. False when there was nothing to save.
+bool SaveIfWritten(CWorkbook& workbook, const QString& proposedName) {
+    if (workbook.GetSheetCount() == 0) {
+        AfxMessageBox(GetText(kTextNoSheets), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    ActivateFirstSheet(workbook);
+    SaveWorkbook(workbook, proposedName);
+    return true;
+}
+
 // The first usable file name of the candidates, empty when none is.
 QString ProposedName(const QString& name, const QString& fallback) {
     QString proposed = SafeFileName(name);
@@ -357,11 +369,9 @@ void ExportSetToSpreadsheet(const QString& title, CRecordSet* set) {
             WriteTextSetSheet(title, *static_cast<CTextSet*>(set), *workbook);
         else if (set->IsDataCollection())
             WriteDataSetsSheet(title, *workbook);
-        if (workbook->GetSheetCount() == 0)
-            return;
-        ActivateFirstSheet(*workbook);
     }
-    SaveWorkbook(*workbook, ProposedName(set->GetName(), title));
+    // A data set outside the session's list finds no data sheet to write: nothing is saved.
+    SaveIfWritten(*workbook, ProposedName(set->GetName(), title));
 }
 
 void ExportAllSetsToSpreadsheet(const QString& title) {
@@ -393,11 +403,5 @@ void ExportAllSetsToSpreadsheet(const QString& title) {
         if (hasDataSets)
             WriteDataSetsSheet(title, *workbook);
     }
-    if (workbook->GetSheetCount() == 0) {
-        // An empty workbook would only puzzle the teacher: say why nothing was saved.
-        AfxMessageBox(GetText(kTextNoSheets), MB_OK | MB_ICONINFORMATION);
-        return;
-    }
-    ActivateFirstSheet(*workbook);
-    SaveWorkbook(*workbook, ProposedName(className, title));
+    SaveIfWritten(*workbook, ProposedName(className, title));
 }

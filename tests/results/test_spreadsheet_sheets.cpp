@@ -382,13 +382,45 @@ TEST_F(SpreadsheetSheetsTest, PollMarksNoChoiceAndAnOptionThatLooksLikeAFormulaS
     ExportSetToSpreadsheet(QStringLiteral("4b"), added);
     ASSERT_EQ(Book().SheetNames(), (QStringList{"Fruit", "Q1"}));
     const CRecordingWorksheet& summary = Book().Sheet(0);
-    ExpectCells(summary, {{"E11", "=1+1", true, kNoFill}, {"E12", "12", true, kNoFill}});
+    EXPECT_EQ(Book().ActiveIndex(), 0);
+    ExpectCells(summary, {{"A1", "4b", true, 0x614025},
+                          {"F1", "", false, 0x614025},
+                          {"E3", "Q1", true, 0xD7B395},
+                          {"F3", "", false, kGrey},
+                          {"B4", "Fruit", true, kNoFill},
+                          {"E4", "Pick", true, kNoFill},
+                          {"B5", "2", false, kNoFill},
+                          {"E5", "='Q1'!B6", false, kNoFill},
+                          {"B6", "=SUM(E6:E6)", false, kNoFill},
+                          {"E8", "='Q1'!B9", false, kNoFill},
+                          {"D11", "='Q1'!D12", false, kNoFill},
+                          // The chosen options' texts, taken as they stand.
+                          {"E11", "=1+1", true, kNoFill},
+                          {"E12", "12", true, kNoFill}});
     // A poll has no right answer: no choice earns a mark, not answering neither.
-    ExpectCells(Book().Sheet(1), {{"F6", "0", false, 0xDDF1EA},
+    ExpectCells(Book().Sheet(1), {{"A1", "Fruit", true, 0x28624F},
+                                  {"I1", "", false, 0x28624F},
+                                  {"F3", "A0", true, 0x9AD6C2},
+                                  {"H3", "A2", true, 0x9AD6C2},
+                                  {"G4", "=1+1", true, kNoFill},
+                                  {"H4", "12", true, kNoFill},
+                                  {"B5", "2", false, kNoFill},
+                                  {"H5", "=SUM(H12:H262)", false, kNoFill},
+                                  {"B6", "=SUM(G5:H5)", false, kNoFill},
+                                  {"F6", "0", false, 0xDDF1EA},
                                   {"G6", "0", false, 0xDDF1EA},
                                   {"H6", "0", false, 0xDDF1EA},
-                                  {"G4", "=1+1", true, kNoFill},
-                                  {"H4", "12", true, kNoFill}});
+                                  {"I6", "", false, kGrey},
+                                  {"B8", "=IF((MAX(F6:H6)*B5)>0,B7/(MAX(F6:H6)*B5),\"\")", false, kNoFill},
+                                  {"D12", "=F12*F$6+G12*G$6+H12*H$6", false, kNoFill},
+                                  {"G12", "1", false, kNoFill},
+                                  {"H13", "1", false, kNoFill},
+                                  {"F13", "0", false, kNoFill}});
+    ASSERT_EQ(Book().Sheet(1).charts.size(), 1u);
+    const SheetPieChart& pie = Book().Sheet(1).charts.front();
+    EXPECT_EQ(CellName(pie.firstColumn, pie.firstRow) + ':' + CellName(pie.lastColumn, pie.lastRow),
+              QStringLiteral("G4:H5"));
+    EXPECT_EQ(pie.title, QStringLiteral("Pick"));
 }
 
 TEST_F(SpreadsheetSheetsTest, AQuestionWithoutACorrectOptionGivesNoMarkForNotAnswering) {
@@ -629,6 +661,16 @@ TEST_F(SpreadsheetSheetsTest, AnAllSetsExportWithoutASheetSavesNothingAndSaysSo)
     EXPECT_TRUE(dialogs.isEmpty());
     EXPECT_TRUE(Book().savedPaths.isEmpty());
     EXPECT_FALSE(QFile::exists(chosenPath));
+}
+
+TEST_F(SpreadsheetSheetsTest, ADataSetTheSessionDoesNotHoldSavesNothingAndSaysSo) {
+    NameClass({{"Anna", "", ""}});
+    CDataSet loose(QStringLiteral("Loose"), false, CDataSet::Text, 0, QString());
+    ExportSetToSpreadsheet(QStringLiteral("4b"), &loose);
+    EXPECT_EQ(workbooksMade, 1);
+    EXPECT_EQ(Book().GetSheetCount(), 0);
+    EXPECT_EQ(messages, QStringList{"Nothing to export"});
+    EXPECT_TRUE(dialogs.isEmpty());
 }
 
 TEST_F(SpreadsheetSheetsTest, ASetWithoutASpreadsheetFormDoesNothing) {
