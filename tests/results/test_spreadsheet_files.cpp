@@ -82,8 +82,9 @@ protected:
         return path;
     }
 
+    // The last quiz of the session.
     CQuestionSet* FindQuiz() {
-        for (int i = 0; i < session.GetResultSetCount(); ++i) {
+        for (int i = session.GetResultSetCount() - 1; i >= 0; --i) {
             if (auto* quiz = dynamic_cast<CQuestionSet*>(session.GetResultSetAt(i))) {
                 return quiz;
             }
@@ -98,18 +99,35 @@ QJsonObject CellOf(const QJsonObject& read, const QString& address) {
     return read["cells"].toObject()[address].toObject();
 }
 
-TEST_F(SpreadsheetFiles, QuizAndAllSetsExportsGiveFilesWhoseStoredResultsLibreOfficeConfirms) {
-    NamePupils(pupils, session);
-    pupils.RebuildListed();
+TEST_F(SpreadsheetFiles, QuizPollAndAllSetsExportsGiveFilesWhoseStoredResultsLibreOfficeConfirms) {
+    // First a quiz nobody answered, in a class without listed pupils: the formulas cover empty
+    // rows, the ratios stay empty.
+    auto unanswered = std::make_unique<CQuestionSet>();
+    FillBase(*unanswered, QStringLiteral("Nobody"), 1700000000);
+    unanswered->AppendRecord(Question(QStringLiteral("Open"), 3, 1, {}));
+    unanswered->AppendRecord(Question(QStringLiteral("Closed"), 2, 0, {}));
+    CQuestionSet* nobody = unanswered.get();
+    session.AddResultSet(unanswered.release());
+    ExportSetToSpreadsheet(QStringLiteral("Nobody"), nobody);
+    ASSERT_EQ(pupils.GetListedCount(), 0);
+    const QString emptyQuizFile = SaveLast("empty-quiz.xlsx");
+    ExportAllSetsToSpreadsheet(QStringLiteral("Nobody"));
+    const QString emptyAllFile = SaveLast("empty-all.xlsx");
+
     AddEverySetKind(session);
     CQuestionSet* quiz = FindQuiz();
-    ASSERT_NE(quiz, nullptr);
-
+    ASSERT_NE(quiz, nobody);
+    CRecordSet* poll = session.GetResultSetAt(1);
+    ASSERT_TRUE(poll->IsChoiceSet());
+    NamePupils(pupils, session);
+    pupils.RebuildListed();
+    ExportSetToSpreadsheet(QStringLiteral("Class 4b"), poll);
+    const QString pollFile = SaveLast("poll.xlsx");
     ExportSetToSpreadsheet(QStringLiteral("Class 4b"), quiz);
     const QString quizFile = SaveLast("quiz.xlsx");
     ExportAllSetsToSpreadsheet(QStringLiteral("Register"));
     const QString allFile = SaveLast("all.xlsx");
-    ASSERT_EQ(books.size(), 2u);
+    ASSERT_EQ(books.size(), 5u);
 
     if (PythonWithOpenpyxl().isEmpty()) {
         GTEST_SKIP() << "python3 with openpyxl is not installed";
@@ -131,6 +149,16 @@ TEST_F(SpreadsheetFiles, QuizAndAllSetsExportsGiveFilesWhoseStoredResultsLibreOf
     EXPECT_EQ(CellOf(read, "Q1!B7")["cached"].toDouble(), 2);
     EXPECT_DOUBLE_EQ(CellOf(read, "Q1!B8")["cached"].toDouble(), 0.5);
     EXPECT_DOUBLE_EQ(CellOf(read, "Q1!B9")["cached"].toDouble(), 0.25);
+    // Without pupils the ratios are empty texts, not errors.
+    const QJsonObject empty = ReadXlsx(emptyQuizFile, &error);
+    ASSERT_FALSE(empty.isEmpty()) << error.toStdString();
+    for (const char* cell : {"Q1!B8", "Q1!B9"}) {
+        EXPECT_EQ(CellOf(empty, cell)["type"].toString(), "f") << cell;
+        // openpyxl reads a stored empty text as no value.
+        const QJsonValue cached = CellOf(empty, cell)["cached"];
+        EXPECT_TRUE(cached.isNull() || cached == QJsonValue(""))
+            << cell << " " << cached.toVariant().toString().toStdString();
+    }
     EXPECT_EQ(CellOf(read, "Q1!B8")["format"].toString(), "0.0%");
     EXPECT_EQ(CellOf(read, "Q1!A1")["fill"].toString(), "FF4F6228");
     // Codes stay text; the chosen option's text is text.
@@ -148,7 +176,7 @@ TEST_F(SpreadsheetFiles, QuizAndAllSetsExportsGiveFilesWhoseStoredResultsLibreOf
     }
     const QString out = Path("recalculated");
     ASSERT_TRUE(QDir().mkpath(out));
-    EXPECT_GT(ExpectLibreOfficeAgrees({quizFile, allFile}, out), 50);
+    EXPECT_GT(ExpectLibreOfficeAgrees({emptyQuizFile, emptyAllFile, pollFile, quizFile, allFile}, out), 100);
 }
 
 TEST_F(SpreadsheetFiles, AQuizOfThirtyQuestionsForFiveHundredPupilsIsWrittenWhole) {
