@@ -1,0 +1,266 @@
+// Whole spreadsheet exports written by the program's workbook: the files other programs read
+// (openpyxl), with formula results that LibreOffice, recalculating, agrees with; a large class
+// and quiz included.
+
+#include "ClassRecordTestSupport.h"
+#include "XlsxReadBack.h"
+
+#include "results/SpreadsheetExport.h"
+#include "results/Workbook.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cmath>
+#include <iostream>
+
+using namespace xlsx_read_back;
+
+namespace {
+
+// The export owns its workbook; this one hands every call to the test's real workbook, which the
+// test then saves itself.
+class ForwardingWorkbook final : public CWorkbook {
+public:
+    explicit ForwardingWorkbook(CWorkbook* to) : m_to(to) {}
+    CWorksheet* AddWorksheet() override { return m_to->AddWorksheet(); }
+    void Activate(CWorksheet* sheet) override { m_to->Activate(sheet); }
+    CWorksheet* GetActiveSheet() const override { return m_to->GetActiveSheet(); }
+    int GetSheetCount() const override { return m_to->GetSheetCount(); }
+    CWorksheet* GetSheet(int index) const override { return m_to->GetSheet(index); }
+    bool Save(const QString& path, QString* reason) override { return m_to->Save(path, reason); }
+
+private:
+    CWorkbook* m_to;
+};
+
+class SpreadsheetFiles : public ClassRecordTest {
+protected:
+    void SetUp() override {
+        ClassRecordTest::SetUp();
+        const std::pair<int, const char*> texts[] = {{123, "#"},
+                                                     {130, "Total"},
+                                                     {131, "Pupil"},
+                                                     {157, "Right"},
+                                                     {159, "No answer"},
+                                                     {160, "Time"},
+                                                     {161, "Score"},
+                                                     {168, "Forename"},
+                                                     {169, "Surname"},
+                                                     {321, "Title"},
+                                                     {1006, "Totals"},
+                                                     {1137, "Code"},
+                                                     {1617, "Question"},
+                                                     {1619, "Answer"},
+                                                     {1702, "Text"},
+                                                     {1741, "Collect Data"},
+                                                     {1978, "Nothing to export"},
+                                                     {1979, "Spreadsheet workbook"}};
+        for (const auto& [id, text] : texts) {
+            services.SetText(id, QString::fromUtf8(text));
+        }
+        SetSpreadsheetWorkbookFactory([this] {
+            books.push_back(CreateXlsxWorkbook());
+            return std::make_unique<ForwardingWorkbook>(books.back().get());
+        });
+    }
+    void TearDown() override {
+        SetSpreadsheetWorkbookFactory({});
+        ClassRecordTest::TearDown();
+    }
+
+    // Saves the last export's workbook under the name.
+    QString SaveLast(const QString& name) {
+        const QString path = Path(name);
+        if (books.empty()) {
+            ADD_FAILURE() << "no workbook was made";
+            return path;
+        }
+        QString reason;
+        EXPECT_TRUE(books.back()->Save(path, &reason)) << reason.toStdString();
+        return path;
+    }
+
+    // The last quiz of the session.
+    CQuestionSet* FindQuiz() {
+        for (int i = session.GetResultSetCount() - 1; i >= 0; --i) {
+            if (auto* quiz = dynamic_cast<CQuestionSet*>(session.GetResultSetAt(i))) {
+                return quiz;
+            }
+        }
+        return nullptr;
+    }
+
+    std::vector<std::unique_ptr<CWorkbook>> books;
+};
+
+QJsonObject CellOf(const QJsonObject& read, const QString& address) {
+    return read["cells"].toObject()[address].toObject();
+}
+
+TEST_F(SpreadsheetFiles, QuizPollAndAllSetsExportsGiveFilesWhoseStoredResultsLibreOfficeConfirms) {
+    // First a quiz nobody answered, in a class without listed pupils: the formulas cover empty
+    // rows, the ratios stay empty.
+    auto unanswered = std::make_unique<CQuestionSet>();
+    FillBase(*unanswered, QStringLiteral("Nobody"), 1700000000);
+    unanswered->AppendRecord(Question(QStringLiteral("Open"), 3, 1, {}));
+    unanswered->AppendRecord(Question(QStringLiteral("Closed"), 2, 0, {}));
+    CQuestionSet* nobody = unanswered.get();
+    session.AddResultSet(unanswered.release());
+    ExportSetToSpreadsheet(QStringLiteral("Nobody"), nobody);
+    ASSERT_EQ(pupils.GetListedCount(), 0);
+    const QString emptyQuizFile = SaveLast("empty-quiz.xlsx");
+    ExportAllSetsToSpreadsheet(QStringLiteral("Nobody"));
+    const QString emptyAllFile = SaveLast("empty-all.xlsx");
+
+    AddEverySetKind(session);
+    CQuestionSet* quiz = FindQuiz();
+    ASSERT_NE(quiz, nobody);
+    CRecordSet* poll = session.GetResultSetAt(1);
+    ASSERT_TRUE(poll->IsChoiceSet());
+    NamePupils(pupils, session);
+    pupils.RebuildListed();
+    ExportSetToSpreadsheet(QStringLiteral("Class 4b"), poll);
+    const QString pollFile = SaveLast("poll.xlsx");
+    ExportSetToSpreadsheet(QStringLiteral("Class 4b"), quiz);
+    const QString quizFile = SaveLast("quiz.xlsx");
+    ExportAllSetsToSpreadsheet(QStringLiteral("Register"));
+    const QString allFile = SaveLast("all.xlsx");
+    ASSERT_EQ(books.size(), 5u);
+
+    if (PythonWithOpenpyxl().isEmpty()) {
+        GTEST_SKIP() << "python3 with openpyxl is not installed";
+    }
+    QString error;
+    const QJsonObject read = ReadXlsx(quizFile, &error);
+    ASSERT_FALSE(read.isEmpty()) << error.toStdString();
+    const QString name = QStringLiteral("Times tables \u00e4\u00df\u20ac");
+    EXPECT_EQ(read["sheets"].toArray(), (QJsonArray{name, "Q1", "Q2", "Q3"}));
+    EXPECT_EQ(read["active"].toString(), name);
+    // Anna chose the right option of every question: a mark from each question sheet.
+    const QJsonObject annaScore = CellOf(read, name + "!D11");
+    EXPECT_EQ(annaScore["value"].toString(), "='Q1'!D12+'Q2'!D12+'Q3'!D12");
+    EXPECT_EQ(annaScore["cached"].toDouble(), 3);
+    // Question 1: four pupils, three answered, one right (Anna), Ben chose the right one too
+    // (option 1 of question 1 is the right one).
+    EXPECT_EQ(CellOf(read, "Q1!B5")["cached"].toDouble(), 4);
+    EXPECT_EQ(CellOf(read, "Q1!B6")["cached"].toDouble(), 3);
+    EXPECT_EQ(CellOf(read, "Q1!B7")["cached"].toDouble(), 2);
+    EXPECT_DOUBLE_EQ(CellOf(read, "Q1!B8")["cached"].toDouble(), 0.5);
+    EXPECT_DOUBLE_EQ(CellOf(read, "Q1!B9")["cached"].toDouble(), 0.25);
+    // Without pupils the ratios are empty texts, not errors.
+    const QJsonObject empty = ReadXlsx(emptyQuizFile, &error);
+    ASSERT_FALSE(empty.isEmpty()) << error.toStdString();
+    for (const char* cell : {"Q1!B8", "Q1!B9"}) {
+        EXPECT_EQ(CellOf(empty, cell)["type"].toString(), "f") << cell;
+        // openpyxl reads a stored empty text as no value.
+        const QJsonValue cached = CellOf(empty, cell)["cached"];
+        EXPECT_TRUE(cached.isNull() || cached == QJsonValue(""))
+            << cell << " " << cached.toVariant().toString().toStdString();
+    }
+    EXPECT_EQ(CellOf(read, "Q1!B8")["format"].toString(), "0.0%");
+    EXPECT_EQ(CellOf(read, "Q1!A1")["fill"].toString(), "FF4F6228");
+    // Codes stay text; the chosen option's text is text.
+    EXPECT_EQ(CellOf(read, name + "!C11")["type"].toString(), "s");
+    EXPECT_EQ(CellOf(read, name + "!E11")["value"].toString(), "2 x 7 option 1");
+    const QJsonArray files = read["files"].toArray();
+    for (const char* chart : {"xl/charts/chart1.xml", "xl/charts/chart2.xml", "xl/charts/chart3.xml"}) {
+        EXPECT_TRUE(files.contains(chart)) << chart;
+    }
+    EXPECT_TRUE(
+        read["xml"].toObject()["xl/charts/chart1.xml"].toString().contains("<c:f>'Q1'!$G$4:$J$4</c:f>"));
+
+    if (Soffice().isEmpty()) {
+        GTEST_SKIP() << "LibreOffice is not installed";
+    }
+    const QString out = Path("recalculated");
+    ASSERT_TRUE(QDir().mkpath(out));
+    EXPECT_GT(ExpectLibreOfficeAgrees({emptyQuizFile, emptyAllFile, pollFile, quizFile, allFile}, out), 100);
+}
+
+TEST_F(SpreadsheetFiles, AQuizOfThirtyQuestionsForFiveHundredPupilsIsWrittenWhole) {
+    constexpr int kPupils = 500;
+    constexpr int kQuestions = 30;
+    constexpr int kOptions = 4;
+    for (int i = 0; i < kPupils; ++i) {
+        pupils.GetStudent(i)->m_forename = QStringLiteral("P%1").arg(i);
+    }
+    pupils.RebuildListed();
+    ASSERT_EQ(pupils.GetListedCount(), kPupils);
+    auto quiz = std::make_unique<CQuestionSet>();
+    FillBase(*quiz, QStringLiteral("Big quiz"), 1700000000);
+    for (int q = 0; q < kQuestions; ++q) {
+        auto record = Question(QStringLiteral("Question %1").arg(q + 1), kOptions, q % kOptions, {});
+        record->m_handsetCount = kPupils;
+        // Every pupil answers except every seventh; pupil p chooses option p mod 4.
+        for (int p = 0; p < kPupils; ++p) {
+            CRecordEntry& entry = record->GetEntry(p);
+            entry.m_answerIndex = p % 7 == 6 ? -1 : p % kOptions;
+            entry.m_answerText = record->m_options.value(entry.m_answerIndex);
+            entry.m_responseTime = entry.m_answerIndex < 0 ? CRecordEntry::kNoTime : uint32_t(1000 + p);
+        }
+        quiz->AppendRecord(std::move(record));
+    }
+    CQuestionSet* added = quiz.get();
+    session.AddResultSet(quiz.release());
+
+    QElapsedTimer timer;
+    timer.start();
+    ExportSetToSpreadsheet(QStringLiteral("Year 7"), added);
+    const QString file = SaveLast("big.xlsx");
+    std::cout << "[ workbook ] 30 questions x 500 pupils built and saved in " << timer.elapsed() << " ms\n";
+    ASSERT_EQ(books.size(), 1u);
+    EXPECT_EQ(books.back()->GetSheetCount(), 1 + kQuestions);
+
+    if (PythonWithOpenpyxl().isEmpty()) {
+        GTEST_SKIP() << "python3 with openpyxl is not installed";
+    }
+    // The last pupil is in row 510 of the summary and row 511 of the question sheets.
+    QList<QPair<QString, QString>> wanted{{"Big quiz", "B5"},
+                                          {"Big quiz", "B6"},
+                                          {"Big quiz", "D510"},
+                                          {"Big quiz", "D11"},
+                                          {"Big quiz", "A510"}};
+    for (int q = 1; q <= kQuestions; ++q) {
+        const QString sheet = QStringLiteral("Q%1").arg(q);
+        for (const char* cell : {"B5", "B6", "B7", "F5", "G5", "J5", "D511", "F511"}) {
+            wanted.append({sheet, QString::fromUtf8(cell)});
+        }
+    }
+    QString error;
+    const QJsonObject read = ReadXlsx(file, &error, wanted);
+    ASSERT_FALSE(read.isEmpty()) << error.toStdString();
+    ASSERT_EQ(read["sheets"].toArray().size(), 1 + kQuestions);
+    EXPECT_EQ(read["rows"].toObject()["Big quiz"].toInt(), 10 + kPupils);
+    EXPECT_EQ(CellOf(read, "Big quiz!A510")["value"].toString(), "P499");
+    EXPECT_EQ(CellOf(read, "Big quiz!B5")["cached"].toDouble(), kPupils);
+    // Pupils who answered: all but every seventh (p mod 7 == 6): 71 of 500 did not.
+    const int unanswered = kPupils / 7;
+    double totalMarks = 0;
+    for (int q = 1; q <= kQuestions; ++q) {
+        const QString sheet = QStringLiteral("Q%1!").arg(q);
+        const int correct = (q - 1) % kOptions;
+        EXPECT_EQ(CellOf(read, sheet + "F5")["value"].toString(), "=SUM(F12:F511)") << q;
+        EXPECT_EQ(CellOf(read, sheet + "F5")["cached"].toDouble(), unanswered) << q;
+        EXPECT_EQ(CellOf(read, sheet + "B6")["cached"].toDouble(), kPupils - unanswered) << q;
+        // The last pupil (499: 499 mod 7 = 2, chooses 499 mod 4 = 3) is counted.
+        EXPECT_EQ(CellOf(read, sheet + "J5")["cached"].toDouble() > 0, true) << q;
+        EXPECT_EQ(CellOf(read, sheet + "D511")["cached"].toDouble(), correct == 3 ? 1 : 0) << q;
+        EXPECT_EQ(CellOf(read, sheet + "B7")["value"].toString(), "=SUM(D12:D511)") << q;
+        totalMarks += CellOf(read, sheet + "B7")["cached"].toDouble();
+    }
+    EXPECT_EQ(CellOf(read, "Big quiz!B6")["cached"].toDouble(), totalMarks);
+    EXPECT_EQ(CellOf(read, "Big quiz!D510")["cached"].toDouble(),
+              30 / kOptions + (30 % kOptions > 3 ? 1 : 0));
+
+    if (Soffice().isEmpty()) {
+        GTEST_SKIP() << "LibreOffice is not installed";
+    }
+    const QString out = Path("recalculated");
+    ASSERT_TRUE(QDir().mkpath(out));
+    // Every formula of every sheet.
+    EXPECT_GT(ExpectLibreOfficeAgrees({file}, out), 15000);
+}
+
+} // namespace
