@@ -1,4 +1,5 @@
 #include "results/SpreadsheetExport.h"
+#include "platform/framework/WaitCursor.h"
 
 #include "games/Interactive.h"
 #include "platform/framework/MessageBox.h"
@@ -38,26 +39,6 @@ std::unique_ptr<CWorkbook> NewWorkbook() {
     return WorkbookFactory() ? WorkbookFactory()() : CreateXlsxWorkbook();
 }
 
-// The wait cursor while the workbook is built and written.
-class WaitCursor {
-public:
-    WaitCursor() {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_set = true;
-        }
-    }
-    ~WaitCursor() {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_set = false;
-};
-
 // The first written sheet is the one the teacher sees first.
 void ActivateFirstSheet(CWorkbook& workbook) {
     if (CWorksheet* first = workbook.GetSheet(0))
@@ -68,7 +49,7 @@ void ActivateFirstSheet(CWorkbook& workbook) {
 void SaveWorkbook(CWorkbook& workbook, const QString& proposedName) {
     SaveAndOpenExport(proposedName, QStringLiteral("xlsx"), GetText(kTextWorkbookFilter),
                       [&workbook](const QString& path, QString* reason) {
-                          WaitCursor wait;
+                          CWaitCursor wait;
                           return workbook.Save(path, reason);
                       });
 }
@@ -359,7 +340,7 @@ void ExportSetToSpreadsheet(const QString& title, CRecordSet* set) {
         return;
     std::unique_ptr<CWorkbook> workbook;
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         workbook = NewWorkbook();
         if (!workbook)
             return;
@@ -378,7 +359,7 @@ void ExportAllSetsToSpreadsheet(const QString& title) {
     std::unique_ptr<CWorkbook> workbook;
     QString className;
     {
-        WaitCursor wait;
+        CWaitCursor wait;
         workbook = NewWorkbook();
         if (!workbook)
             return;
