@@ -185,6 +185,22 @@ void SetFrameWidths(CWorksheet& sheet, int firstDataColumn, int marginColumn, do
     SetColumnWidth(sheet, marginColumn, 4);
 }
 
+void WriteTitleRows(CWorksheet& sheet, int marginColumn, std::uint32_t titleFill) {
+    FillRange(sheet, 0, 0, marginColumn, 0, titleFill);
+    SetRangeFontColour(sheet, 0, 0, marginColumn, 0, 0xFFFFFF);
+    FillRange(sheet, 0, 1, marginColumn, 1, kSheetGrey);
+}
+
+void WriteNumberedHeaderRow(CWorksheet& sheet, int count, int marginColumn, std::uint32_t headerFill,
+                            const QString& letter) {
+    SetTextCell(sheet, 0, 2, QString(), kSheetGrey);
+    SetTextCell(sheet, 1, 2, GetText(1006), headerFill);
+    FillRange(sheet, 2, 2, 3, 2, kSheetGrey);
+    for (int i = 0; i < count; ++i)
+        SetTextCell(sheet, 4 + i, 2, letter + QString::number(i + 1), headerFill);
+    FillRange(sheet, marginColumn, 2, marginColumn, 2, kSheetGrey);
+}
+
 // ===== the text-answer sheet
 
 void WriteTextSetSheet(const QString& title, CTextSet& set, CWorkbook& workbook) {
@@ -204,10 +220,7 @@ void WriteTextSetSheet(const QString& title, CTextSet& set, CWorkbook& workbook)
     s.SetName(set.GetName());
 
     SetTextCell(s, 0, 0, title);
-    FillRange(s, 0, 0, last, 0, kTextTitleFill);
-    SetRangeFontColour(s, 0, 0, last, 0, 0xFFFFFF);
-
-    FillRange(s, 0, 1, last, 1, kSheetGrey);
+    WriteTitleRows(s, last, kTextTitleFill);
 
     SetTextCell(s, 0, 2, QString(), kSheetGrey);
     SetTextCell(s, 1, 2, GetText(1006), kTextHeaderFill);
@@ -278,17 +291,8 @@ void WriteDataSetsSheet(const QString& title, CWorkbook& workbook) {
     s.SetName(GetText(1741));
 
     SetTextCell(s, 0, 0, title);
-    FillRange(s, 0, 0, last, 0, kDataTitleFill);
-    SetRangeFontColour(s, 0, 0, last, 0, 0xFFFFFF);
-
-    FillRange(s, 0, 1, last, 1, kSheetGrey);
-
-    SetTextCell(s, 0, 2, QString(), kSheetGrey);
-    SetTextCell(s, 1, 2, GetText(1006), kDataHeaderFill);
-    FillRange(s, 2, 2, 3, 2, kSheetGrey);
-    for (int i = 0; i < count; ++i)
-        SetTextCell(s, 4 + i, 2, q + QString::number(i + 1), kDataHeaderFill);
-    FillRange(s, last, 2, last, 2, kSheetGrey);
+    WriteTitleRows(s, last, kDataTitleFill);
+    WriteNumberedHeaderRow(s, count, last, kDataHeaderFill, q);
 
     SetTextCell(s, 0, 3, GetText(321), kSheetGrey);
     AlignRangeRight(s, 0, 3, 0, 5);

@@ -78,6 +78,13 @@ int LastFormulaRow(int headerRow);
 QString FirstLetter(const QString& text);
 // Widths: A 24, B 18, C 18, D 6, the data columns from the first up to the margin, the margin 4.
 void SetFrameWidths(CWorksheet& sheet, int firstDataColumn, int marginColumn, double dataWidth);
+// Row 1 a title bar in the sheet's colour with white text (A1 is written by the caller), row 2 a
+// grey band, both to the margin column.
+void WriteTitleRows(CWorksheet& sheet, int marginColumn, std::uint32_t titleFill);
+// Row 3 of the summary and data sheets: A3 grey, B3 text 1006 and each data column's letter and
+// number in the header colour, C3 and D3 and the margin grey.
+void WriteNumberedHeaderRow(CWorksheet& sheet, int count, int marginColumn, std::uint32_t headerFill,
+                            const QString& letter);
 
 // ===== sheet writers: each adds its own sheets after the active one and activates its main sheet
 // The sheet of a text-answer set.

@@ -18,7 +18,6 @@ constexpr std::uint32_t kQuestionTitleFill = 0x28624F;
 constexpr std::uint32_t kQuestionHeaderFill = 0x9AD6C2;
 constexpr std::uint32_t kMarkRowFill = 0xDDF1EA;
 constexpr std::uint32_t kChartBorder = 0xFFFFFF;
-constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 const QString kPercent = QStringLiteral("0.0%");
 
@@ -71,10 +70,7 @@ void WriteQuestionSheet(CChoiceSet& set, int index, CWorkbook& workbook) {
 
     SetTextCell(s, 0, 0, set.GetName());
     SetTextCell(s, 1, 0, s.GetName());
-    FillRange(s, 0, 0, last, 0, kQuestionTitleFill);
-    SetRangeFontColour(s, 0, 0, last, 0, kWhite);
-
-    FillRange(s, 0, 1, last, 1, kSheetGrey);
+    WriteTitleRows(s, last, kQuestionTitleFill);
 
     FillRange(s, 0, 2, 0, 2, kSheetGrey);
     SetTextCell(s, 1, 2, GetText(1006), kQuestionHeaderFill);
@@ -203,17 +199,8 @@ void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& work
     };
 
     SetTextCell(s, 0, 0, title);
-    FillRange(s, 0, 0, last, 0, kSummaryTitleFill);
-    SetRangeFontColour(s, 0, 0, last, 0, kWhite);
-
-    FillRange(s, 0, 1, last, 1, kSheetGrey);
-
-    SetTextCell(s, 0, 2, QString(), kSheetGrey);
-    SetTextCell(s, 1, 2, GetText(1006), kSummaryHeaderFill);
-    FillRange(s, 2, 2, 3, 2, kSheetGrey);
-    for (int i = 0; i < items; ++i)
-        SetTextCell(s, 4 + i, 2, q + QString::number(i + 1), kSummaryHeaderFill);
-    FillRange(s, last, 2, last, 2, kSheetGrey);
+    WriteTitleRows(s, last, kSummaryTitleFill);
+    WriteNumberedHeaderRow(s, items, last, kSummaryHeaderFill, q);
 
     SetTextCell(s, 0, 3, GetText(321), kSheetGrey);
     AlignRangeRight(s, 0, 3, 0, 8);
