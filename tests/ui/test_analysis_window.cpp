@@ -10,12 +10,15 @@
 #include "games/Interactive.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
+#include "platform/framework/MessageBox.h"
 #include "results/AnalysisDoc.h"
 #include "results/AnalysisListCtrl.h"
 #include "results/AnalysisView.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
+#include "results/ClassRecordFile.h"
 #include "results/Record.h"
+#include "results/RegistrationDoc.h"
 #include "results/ResultsHost.h"
 #include "results/TextSet.h"
 #include "services/TextHelpers.h"
@@ -34,6 +37,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <memory>
@@ -399,6 +403,44 @@ TEST(AnalysisWindow, TheTableIsSentByEmailThroughTheWebService) {
     EXPECT_TRUE(f.Ribbon(8453));
     EXPECT_EQ(server.requests.size(), 2);
     EXPECT_EQ(messages, QStringList{GetText(kTextNoWebService)});
+}
+
+TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
+    AnalysisWindow f;
+    SetMessageBoxHandler([](const QString&, UINT) { return IDNO; });
+    const QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/analysis-register-XXXXXX"));
+    const QString path = dir.path() + QStringLiteral("/lesson.zcr");
+    ASSERT_TRUE(SaveClassRecordFile(path, f.app.classList));
+    f.app.registerTemplate = f.app.MakeRegisterTemplate();
+    f.app.AddDocTemplate(f.app.registerTemplate);
+    f.app.OpenClassRecord(path);
+    CRegistrationDoc* reg = f.app.FindOpenClassRegister();
+    ASSERT_NE(reg, nullptr);
+
+    auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
+    ASSERT_NE(f.Show(quiz, 2), nullptr);
+    EXPECT_TRUE(f.Update(57603).enabled);
+    EXPECT_TRUE(f.Update(57604).enabled);
+
+    f.app.classList.GetStudent(0)->SetForename(QStringLiteral("Ada-Mae"));
+    f.app.classList.SetChanged();
+    EXPECT_TRUE(f.Ribbon(57603));
+    CClass saved;
+    ASSERT_TRUE(OpenClassRecordFile(path, saved));
+    EXPECT_EQ(saved.GetStudent(0)->GetForename(), QStringLiteral("Ada-Mae"));
+
+    const QString copy = dir.path() + QStringLiteral("/copy.zcr");
+    CFileDialog::SetHandler([&](CFileDialog& dialog) {
+        dialog.SetChosenPath(copy);
+        return true;
+    });
+    EXPECT_TRUE(f.Ribbon(57604));
+    CFileDialog::SetHandler({});
+    SetMessageBoxHandler({});
+    CClass copied;
+    ASSERT_TRUE(OpenClassRecordFile(copy, copied));
+    EXPECT_EQ(copied.GetStudent(0)->GetForename(), QStringLiteral("Ada-Mae"));
+    EXPECT_EQ(QFileInfo(reg->GetPathName()).absoluteFilePath(), QFileInfo(copy).absoluteFilePath());
 }
 
 TEST(AnalysisWindow, TheMainWindowAnswersTheResultsSide) {
