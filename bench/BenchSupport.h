@@ -2,13 +2,17 @@
 // Small timing helpers shared by the benchmarks: medians of repeated runs in milliseconds and the
 // full-frame copy most baselines are measured against.
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -88,3 +92,21 @@ public:
         return times;
     }
 };
+
+// For benchmarks that make windows, before the application object: the offscreen platform, and
+// settings and temporary files in a folder of their own for the run.
+struct OffscreenSandbox {
+    OffscreenSandbox() {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + "/config"));
+        qputenv("TMPDIR", QFile::encodeName(dir.path() + "/tmp"));
+    }
+    QTemporaryDir dir;
+};
+
+// One figure beside the frame-copy baseline and its budget.
+inline void PrintAgainstFrameBaseline(const std::string& name, double ms, double baselineMs,
+                                      double budgetMs) {
+    std::printf("%-34s %9.3f ms  %8.2f x baseline  %s %.0f ms\n", name.c_str(), ms,
+                baselineMs > 0 ? ms / baselineMs : 0.0, ms < budgetMs ? "within" : "OVER", budgetMs);
+}

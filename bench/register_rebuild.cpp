@@ -107,10 +107,7 @@ BENCHMARK(RebuildDetails)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(RefreshOneRow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir sandbox;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandbox.path() + "/config"));
-    qputenv("TMPDIR", QFile::encodeName(sandbox.path() + "/tmp"));
+    const OffscreenSandbox sandbox;
     QApplication app(argc, argv);
     MeasureBaseline();
     Register shown;
@@ -128,8 +125,7 @@ int main(int argc, char** argv) {
         if (!rebuild && name.rfind("Refresh", 0) != 0)
             continue;
         const double budget = rebuild ? kRebuildBudgetMs : kRowBudgetMs;
-        std::printf("%-24s %9.3f ms  %8.2f x baseline  %s %.0f ms\n", name.c_str(), ms,
-                    baselineMs > 0 ? ms / baselineMs : 0.0, ms < budget ? "within" : "OVER", budget);
+        PrintAgainstFrameBaseline(name, ms, baselineMs, budget);
     }
     return 0;
 }

@@ -129,10 +129,7 @@ BENCHMARK(LayOutTable)->Arg(0)->Arg(1)->Arg(2)->ArgName("grouping")->Unit(benchm
 BENCHMARK(RefillTable)->Arg(0)->Arg(1)->Arg(2)->ArgName("grouping")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir sandbox;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(sandbox.path() + "/config"));
-    qputenv("TMPDIR", QFile::encodeName(sandbox.path() + "/tmp"));
+    const OffscreenSandbox sandbox;
     QApplication app(argc, argv);
     MeasureBaseline();
     Table table;
@@ -148,8 +145,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, ms] : collector.ms) {
         if (name.rfind("LayOut", 0) != 0 && name.rfind("Refill", 0) != 0)
             continue;
-        std::printf("%-34s %8.3f ms  %6.2f x baseline  %s\n", name.c_str(), ms,
-                    baselineMs > 0 ? ms / baselineMs : 0.0, ms < kBudgetMs ? "within 10 ms" : "OVER 10 ms");
+        PrintAgainstFrameBaseline(name, ms, baselineMs, kBudgetMs);
     }
     return 0;
 }

@@ -392,58 +392,76 @@ static CPoint PointOf(const QMouseEvent* event) {
     return CPoint(p.x(), p.y());
 }
 
+// Hands a mouse event to the window's handler for it; false when the window has none (the caller
+// then runs the framework's own handling). Right-button presses reach OnRButtonDown only where
+// the window takes them.
+static bool DeliverMouse(CWnd& wnd, const QMouseEvent* event, bool takesRightButton) {
+    const UINT flags = MouseFlags(event->buttons(), event->modifiers());
+    const CPoint point = PointOf(event);
+    const bool left = event->button() == Qt::LeftButton;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        wnd.OnMouseMove(flags, point);
+        return true;
+    case QEvent::MouseButtonPress:
+        if (left)
+            wnd.OnLButtonDown(flags, point);
+        else if (takesRightButton && event->button() == Qt::RightButton)
+            wnd.OnRButtonDown(flags, point);
+        else
+            return false;
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!left)
+            return false;
+        wnd.OnLButtonUp(flags, point);
+        return true;
+    case QEvent::MouseButtonDblClick:
+        if (!left)
+            return false;
+        wnd.OnLButtonDblClk(flags, point);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void CMFCHeaderCtrl::Dispatch(QMouseEvent* event) {
+    QMouseEvent* outer = m_event;
+    m_event = event;
+    m_defaultDone = false;
+    if (!DeliverMouse(*this, event, false))
+        Default();
+    m_event = outer;
+}
+
 void CMFCHeaderCtrl::mouseMoveEvent(QMouseEvent* event) {
     const int hot = logicalIndexAt(event->position().toPoint());
     if (hot != m_hotItem) {
         m_hotItem = hot;
         viewport()->update();
     }
-    QMouseEvent* outer = m_event;
-    m_event = event;
-    m_defaultDone = false;
-    OnMouseMove(MouseFlags(event->buttons(), event->modifiers()), PointOf(event));
-    m_event = outer;
+    Dispatch(event);
 }
 
 void CMFCHeaderCtrl::mousePressEvent(QMouseEvent* event) {
-    QMouseEvent* outer = m_event;
-    m_event = event;
-    m_defaultDone = false;
     if (event->button() == Qt::LeftButton) {
         m_pressedItem = logicalIndexAt(event->position().toPoint());
         viewport()->update();
-        OnLButtonDown(MouseFlags(event->buttons(), event->modifiers()), PointOf(event));
-    } else {
-        Default();
     }
-    m_event = outer;
+    Dispatch(event);
 }
 
 void CMFCHeaderCtrl::mouseReleaseEvent(QMouseEvent* event) {
-    QMouseEvent* outer = m_event;
-    m_event = event;
-    m_defaultDone = false;
-    if (event->button() == Qt::LeftButton) {
-        if (m_pressedItem != -1) {
-            m_pressedItem = -1;
-            viewport()->update();
-        }
-        OnLButtonUp(MouseFlags(event->buttons(), event->modifiers()), PointOf(event));
-    } else {
-        Default();
+    if (event->button() == Qt::LeftButton && m_pressedItem != -1) {
+        m_pressedItem = -1;
+        viewport()->update();
     }
-    m_event = outer;
+    Dispatch(event);
 }
 
 void CMFCHeaderCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
-    QMouseEvent* outer = m_event;
-    m_event = event;
-    m_defaultDone = false;
-    if (event->button() == Qt::LeftButton)
-        OnLButtonDblClk(MouseFlags(event->buttons(), event->modifiers()), PointOf(event));
-    else
-        Default();
-    m_event = outer;
+    Dispatch(event);
 }
 
 bool CMFCHeaderCtrl::viewportEvent(QEvent* event) {
@@ -976,35 +994,8 @@ void CMFCListCtrl::Dispatch(QMouseEvent* event) {
     QMouseEvent* outer = m_event;
     m_event = event;
     m_defaultDone = false;
-    const UINT flags = MouseFlags(event->buttons(), event->modifiers());
-    const CPoint point = PointOf(event);
-    switch (event->type()) {
-    case QEvent::MouseMove:
-        OnMouseMove(flags, point);
-        break;
-    case QEvent::MouseButtonPress:
-        if (event->button() == Qt::LeftButton)
-            OnLButtonDown(flags, point);
-        else if (event->button() == Qt::RightButton)
-            OnRButtonDown(flags, point);
-        else
-            Default();
-        break;
-    case QEvent::MouseButtonRelease:
-        if (event->button() == Qt::LeftButton)
-            OnLButtonUp(flags, point);
-        else
-            Default();
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (event->button() == Qt::LeftButton)
-            OnLButtonDblClk(flags, point);
-        else
-            Default();
-        break;
-    default:
-        break;
-    }
+    if (!DeliverMouse(*this, event, true))
+        Default();
     m_event = outer;
 }
 

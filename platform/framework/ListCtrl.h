@@ -196,6 +196,9 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // Runs the handler of a mouse event, which is the current one meanwhile (for Default).
+    void Dispatch(QMouseEvent* event);
+
     QMouseEvent* m_event = nullptr;
     bool m_defaultDone = false;
     int m_hotItem = -1;

@@ -17,6 +17,26 @@
 #include <utility>
 #include <vector>
 
+// The texts the sheets read, in short test wording.
+inline constexpr std::pair<int, const char*> kSpreadsheetTestTexts[] = {{123, "#"},
+                                                                        {130, "Total"},
+                                                                        {131, "Pupil"},
+                                                                        {157, "Right"},
+                                                                        {159, "No answer"},
+                                                                        {160, "Time"},
+                                                                        {161, "Score"},
+                                                                        {168, "Forename"},
+                                                                        {169, "Surname"},
+                                                                        {321, "Title"},
+                                                                        {1006, "Totals"},
+                                                                        {1137, "Code"},
+                                                                        {1617, "Question"},
+                                                                        {1619, "Answer"},
+                                                                        {1702, "Text"},
+                                                                        {1741, "Collect Data"},
+                                                                        {1978, "Nothing to export"},
+                                                                        {1979, "Spreadsheet workbook"}};
+
 class CRecordingWorkbook;
 
 class CRecordingWorksheet : public CWorksheet {

@@ -67,25 +67,8 @@ class SpreadsheetSheetsTest : public ClassRecordTest {
 protected:
     void SetUp() override {
         ClassRecordTest::SetUp();
-        const std::pair<int, const char*> texts[] = {{123, "#"},
-                                                     {130, "Total"},
-                                                     {131, "Pupil"},
-                                                     {157, "Right"},
-                                                     {159, "No answer"},
-                                                     {160, "Time"},
-                                                     {161, "Score"},
-                                                     {168, "Forename"},
-                                                     {169, "Surname"},
-                                                     {321, "Title"},
-                                                     {1006, "Totals"},
-                                                     {1137, "Code"},
-                                                     {1617, "Question"},
-                                                     {1619, "Answer"},
-                                                     {1702, "Text"},
-                                                     {1741, "Collect Data"},
-                                                     {1978, "Nothing to export"},
-                                                     {1979, "Spreadsheet workbook"}};
-        for (const auto& [id, text] : texts)
+
+        for (const auto& [id, text] : kSpreadsheetTestTexts)
             services.SetText(id, QString::fromUtf8(text));
         // Each export gets a fresh recording, which the test reads afterwards.
         SetSpreadsheetWorkbookFactory([this] {
