@@ -97,6 +97,42 @@ QString NonFiniteText(double value) {
     return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
 }
 
+// The fixed form "I.F" of a non-negative finite value with n decimals. A double holds 15
+// significant decimal digits for sure; the digits beyond them are the noise of the arithmetic
+// that made the value. Rounding the 15-digit form, halves away from zero, gives one answer for
+// one figure: 1/8 shows as 0.13 whether it came out exactly or a hair below.
+QString FixedDigits(double value, int n) {
+    constexpr int kSureDigits = 15;
+    if (value == 0)
+        return QString::number(0.0, 'f', n);
+    // "d.dddddddddddddde+XX": the value is 0.ddd... x 10^point.
+    const QString scientific = QString::number(value, 'e', kSureDigits - 1);
+    const qsizetype e = scientific.indexOf(QLatin1Char('e'));
+    QString significant = scientific.left(e);
+    significant.remove(QLatin1Char('.'));
+    const int point = scientific.mid(e + 1).toInt() + 1;
+    const int keep = point + n;
+    // More digits asked for than the double holds for sure: its exact expansion is the answer.
+    if (keep > kSureDigits)
+        return QString::number(value, 'f', n);
+    // The kept digits as a whole number of units of the last decimal, rounded half up.
+    QString units = keep > 0 ? significant.left(keep) : QString();
+    if (keep >= 0 && keep < kSureDigits && significant[keep] >= QLatin1Char('5')) {
+        qsizetype i = units.size() - 1;
+        while (i >= 0 && units[i] == QLatin1Char('9'))
+            units[i--] = QLatin1Char('0');
+        if (i >= 0)
+            units[i] = QChar(units[i].unicode() + 1);
+        else
+            units.prepend(QLatin1Char('1'));
+    }
+    if (units.size() < n + 1)
+        units.prepend(QString(n + 1 - units.size(), QLatin1Char('0')));
+    if (n == 0)
+        return units;
+    return units.left(units.size() - n) + QLatin1Char('.') + units.right(n);
+}
+
 } // namespace
 
 QString FormatFixedPoint(double value, int decimals) {
@@ -105,9 +141,8 @@ QString FormatFixedPoint(double value, int decimals) {
     // More decimals than a double holds add only zeros; the bound keeps the text finite.
     const int n = std::clamp(decimals, 0, 340);
     const bool negative = std::signbit(value);
-    // QString::number always writes "." and plain digits, never the process locale's separators;
-    // its rounding is the same correctly rounded conversion as the C library's.
-    QString digits = QString::number(std::fabs(value), 'f', n);
+    // QString::number always writes "." and plain digits, never the process locale's separators.
+    QString digits = FixedDigits(std::fabs(value), n);
     // The fixed form "I.F" becomes the digit string without point and the position of the point.
     const qsizetype dot = digits.indexOf(QLatin1Char('.'));
     QString whole = dot < 0 ? digits : digits.left(dot);

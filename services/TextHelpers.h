@@ -17,9 +17,9 @@ int32_t HexStringToInt(const QString& text);
 QString FormatMinutesSecondsTenths(uint32_t ms);
 // A response time as whole seconds (not reduced to minutes) and tenths: 65432 ms gives "65.4".
 QString FormatSecondsTenths(uint32_t ms);
-// The value rounded to that many decimals, always with a point: "0." and leading zeros below 1,
-// "-" for negatives (0.5 with 2 decimals gives "0.50", 12 with 0 gives "12."). Not-a-number and
-// the infinities give "nan", "inf" and "-inf".
+// The value rounded to that many decimals, halves away from zero, always with a point: "0." and
+// leading zeros below 1, "-" for negatives (0.5 with 2 decimals gives "0.50", 12 with 0 "12.",
+// 1/8 with 2 "0.13"). Not-a-number and the infinities give "nan", "inf" and "-inf".
 QString FormatFixedPoint(double value, int decimals);
 // The value with up to 10 significant digits, an exponent form for very large or small values,
 // and no trailing point (10.0 gives "10", 0.1 gives "0.1", 1e15 gives "1e+15").

@@ -185,7 +185,10 @@ TEST_F(Correlation, CellTextsAndColoursByMode) {
         {2, 0, 3, 2, 5, 1, 1, "-", CCorrelationDlg::kGrey},
         // Strong enough to survive every move of the band: green above, red below.
         {2, 16, 16, 16, 32, 0, 1, "1.00", CCorrelationDlg::kLightGreen},
-        {2, 1, 16, 16, 32, 0, 1, FormatFixedPoint(-0.875, 2), CCorrelationDlg::kLightRed},
+        {2, 1, 16, 16, 32, 0, 1, "-0.88", CCorrelationDlg::kLightRed},
+        // A measure of 1/8 reads the same whether it comes out exactly or a hair below.
+        {2, 9, 16, 8, 16, 0, 1, "0.13", QColor(Qt::white)},
+        {2, 3, 4, 5, 7, 0, 1, "0.13", QColor(Qt::white)},
         // One column holds every answer: the measure would divide by zero.
         {2, 3, 3, 5, 5, 0, 1, "-", QColor(Qt::white)},
         // Its band reaches a share of 1 on one side: the number shows, uncoloured.

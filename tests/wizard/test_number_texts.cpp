@@ -38,7 +38,11 @@ void ExpectAllTexts() {
           FixedCase{3.14159, 2, "3.14"}, FixedCase{12, 0, "12."}, FixedCase{0, 3, "0.000"},
           FixedCase{0, 0, "0."}, FixedCase{2.25, 2, "2.25"}, FixedCase{1234.5678, 3, "1234.568"},
           FixedCase{-7, 1, "-7.0"}, FixedCase{0.001, 4, "0.0010"}, FixedCase{0.999, 2, "1.00"},
-          FixedCase{1e6, 2, "1000000.00"}, FixedCase{0.4, 0, "0."}}) {
+          FixedCase{1e6, 2, "1000000.00"}, FixedCase{0.4, 0, "0."},
+          // Halves round away from zero, also where the arithmetic left the value a hair off.
+          FixedCase{0.125, 2, "0.13"}, FixedCase{0.12499999999999994, 2, "0.13"},
+          FixedCase{-0.125, 2, "-0.13"}, FixedCase{0.145, 2, "0.15"}, FixedCase{2.5, 0, "3."},
+          FixedCase{99.95, 1, "100.0"}, FixedCase{0.1249999999, 2, "0.12"}}) {
         EXPECT_EQ(FormatFixedPoint(c.value, c.decimals), QString::fromLatin1(c.text))
             << c.value << " with " << c.decimals;
     }
