@@ -531,11 +531,9 @@ void CRecordSet::DrawPupilBars(QPainter& dc, const CRect& rect, int pupil, const
             shown[i] = FormatFixedPoint(values[i], 1);
         }
     }
-    const double largestValue = std::max({values[0], values[1], values[2]});
-    int largest = int(largestValue);
-    // Class averages all below one would truncate to a scale of nothing: the scale runs to 1.
-    if (!one && largest == 0 && largestValue > 0)
-        largest = 1;
+    // The scale reaches the largest value, rounded up to a whole number: a bar never stands
+    // above the scale's top, and 1.6 and 1.0 stand at their own heights.
+    const int largest = int(std::ceil(std::max({values[0], values[1], values[2]})));
     const QString names[3] = {GetText(157), GetText(158), GetText(159)};
     const int hues[3] = {kHueCorrect, kHueWrong, kHueUnanswered};
     QStringList labels;

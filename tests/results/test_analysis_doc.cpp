@@ -20,7 +20,10 @@
 #include "support/RecordingDriver.h"
 #include "support/TestSupport.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -376,6 +379,67 @@ TEST_F(AnalysisDocTest, EachGroupingAndDisplayDrawsItsChart) {
     quiz.calls.clear();
     doc->RedrawView();
     EXPECT_TRUE(quiz.calls.isEmpty());
+}
+
+// The pixel shows a chart fill of the hue (saturation 0.5, lighter and darker by the gradient).
+bool HasHue(QRgb p, int hue) {
+    const QColor c = QColor::fromRgb(p);
+    if (c.hsvSaturation() < 60)
+        return false;
+    const int d = std::abs(c.hsvHue() - hue) % 360;
+    return std::min(d, 360 - d) <= 6;
+}
+
+// The first row from the top where the column shows the hue: the top of the bar standing there.
+int BarTop(const QImage& image, int x, int hue) {
+    for (int y = 0; y < image.height(); ++y)
+        if (HasHue(image.pixel(x, y), hue))
+            return y;
+    return -1;
+}
+
+TEST_F(AnalysisDocTest, WholeClassBarsStandAtTheirAveragesOnAScaleThatReachesThem) {
+    // Five pupils answer three questions (option 0 right, -1 no answer): 8 right answers, 5 wrong
+    // and 2 unanswered, averages 1.6, 1.0 and 0.4 a pupil; then 9, 5 and 1: 1.8, 1.0 and 0.2.
+    const struct {
+        int answers[3][5];
+        double averages[3];
+    } classes[] = {
+        {{{0, 0, 0, 0, 0}, {0, 0, 1, 1, -1}, {0, 1, 1, -1, 1}}, {1.6, 1.0, 0.4}},
+        {{{0, 0, 0, 0, 0}, {0, 0, 0, 1, 1}, {0, 0, 1, 1, -1}}, {1.8, 1.0, 0.2}},
+    };
+    Name(5);
+    for (const auto& c : classes) {
+        CQuestionSet quiz(QStringLiteral("quiz"));
+        for (const auto& question : c.answers) {
+            auto record = std::make_unique<CRecord>();
+            record->m_optionCount = 2;
+            record->m_options << QStringLiteral("yes") << QStringLiteral("no");
+            record->m_correctIndex = 0;
+            for (int p = 0; p < 5; ++p)
+                record->GetEntry(p).m_answerIndex = question[p];
+            quiz.AppendRecord(std::move(record));
+        }
+        CAnalysisDoc* doc = Open(quiz, 2);
+        ASSERT_NE(doc, nullptr);
+        Command(doc, 8270);
+        Command(doc, 8272);
+        Tick(doc, 34);
+        QApplication::clipboard()->clear();
+        Command(doc, ID_EDIT_COPY);
+        const QImage chart = QApplication::clipboard()->image();
+        ASSERT_EQ(chart.size(), QSize(1024, 768));
+        // At 1024 x 768 the baseline lies at y 637 with 515 pixels up to the scale's top, the
+        // slots are 274 wide from x 131. The scale runs to 2, the largest average rounded up:
+        // every bar stands at its own average.
+        const int hues[3] = {120, 0, 240};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(BarTop(chart, 131 + 274 * i + 137, hues[i]), 637 - 515 * c.averages[i] / 2, 3)
+                << c.averages[i];
+        // The set goes: its window closes with it.
+        doc->OnRecordSetDeleted(&quiz);
+        EXPECT_FALSE(IsOpen(doc));
+    }
 }
 
 TEST_F(AnalysisDocTest, TheWindowClosesWhenItsSetGoesOrHasNothingToShow) {
