@@ -40,6 +40,60 @@ QString ShareOfPupils(int count, int pupils) {
     return pupils > 0 ? FormatDoubleCompact(double(count) / double(pupils)) : QString();
 }
 
+// The options a question sheet has columns for: F for no answer, G onwards up to the sheet's edge.
+int QuestionSheetOptions(const CRecord& record) {
+    return FitColumns(record.GetOptionCount(), 7);
+}
+
+// The column of the marked option among a question's options, -1 when it has none: a correct
+// index outside the options marks nothing, not even the pupils without an answer.
+int MarkedOption(const CRecord& record) {
+    const int correct = record.GetCorrectIndex();
+    return correct >= 0 && correct < QuestionSheetOptions(record) ? correct : -1;
+}
+
+// One question's figures over the listed pupils, counted from the set's own record as its
+// question sheet counts them. A summary without question sheets writes them as numbers: neither
+// a poll's own counts (it keeps none) nor the pupils' counters (they hold whichever set was
+// counted last) would be this set's.
+struct QuestionFigures {
+    int answered = 0;
+    int marked = 0;
+    int unanswered = 0;
+    bool hasMark = false;
+};
+
+QuestionFigures CountQuestion(CRecord& record) {
+    QuestionFigures figures;
+    const int options = QuestionSheetOptions(record);
+    const int mark = MarkedOption(record);
+    figures.hasMark = mark >= 0;
+    for (int p = 0; p < ListedPupilCount(); ++p) {
+        const CStudent* pupil = ListedPupil(p);
+        if (!pupil)
+            continue;
+        const int chosen = record.GetAnswerIndex(pupil->m_id);
+        if (chosen == -1) {
+            ++figures.unanswered;
+        } else if (chosen >= 0 && chosen < options) {
+            ++figures.answered;
+            figures.marked += chosen == mark ? 1 : 0;
+        }
+    }
+    return figures;
+}
+
+// A pupil's mark over the set: the questions where the pupil chose the marked option.
+int CountMarks(CChoiceSet& set, int items, const CStudent& pupil) {
+    int marks = 0;
+    for (int i = 0; i < items; ++i) {
+        CRecord* record = set.GetRecord(i);
+        const int mark = record ? MarkedOption(*record) : -1;
+        marks += mark >= 0 && record->GetAnswerIndex(pupil.m_id) == mark ? 1 : 0;
+    }
+    return marks;
+}
+
 } // namespace
 
 void WriteQuestionSheet(CChoiceSet& set, int index, CWorkbook& workbook) {
@@ -51,7 +105,7 @@ void WriteQuestionSheet(CChoiceSet& set, int index, CWorkbook& workbook) {
         return;
     CWorksheet& s = *sheet;
     // A to F and the margin beside the options.
-    const int n = FitColumns(record->GetOptionCount(), 7);
+    const int n = QuestionSheetOptions(*record);
     // F stands for no answer, G onwards for the options; X is the last choice column.
     constexpr int noAnswer = 5;
     const int x = noAnswer + n;
@@ -61,9 +115,8 @@ void WriteQuestionSheet(CChoiceSet& set, int index, CWorkbook& workbook) {
     const int lastRow = LastFormulaRow(header);
     const int firstPupilRow = header + 1;
     const QString o = FirstLetter(GetText(1619));
-    // A correct index outside the options marks no choice: no mark for not answering either.
-    const int correct = record->GetCorrectIndex();
-    const int markColumn = correct >= 0 && correct < n ? noAnswer + 1 + correct : -1;
+    const int mark = MarkedOption(*record);
+    const int markColumn = mark >= 0 ? noAnswer + 1 + mark : -1;
 
     s.SetName(FirstLetter(GetText(1617)) + QString::number(index + 1));
     SetFrameWidths(s, 4, last, 6);
@@ -218,15 +271,19 @@ void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& work
     const auto figure = [&](int i, const QString& cell, const QString& value) {
         return withQuestionSheets ? QLatin1Char('=') + SheetReference(questionSheets.value(i), cell) : value;
     };
+    std::vector<QuestionFigures> counted(static_cast<size_t>(items));
+    if (!withQuestionSheets) {
+        for (int i = 0; i < items; ++i)
+            if (CRecord* record = set.GetRecord(i))
+                counted[size_t(i)] = CountQuestion(*record);
+    }
 
     SetTextCell(s, 0, 4, GetText(131), kSheetGrey);
     SetCell(s, 1, 4, QString::number(pupils));
     FillRange(s, 2, 4, 2, 4, kSheetGrey);
     SetTextCell(s, 3, 4, GetText(130), kSheetGrey);
     for (int i = 0; i < items; ++i)
-        SetCell(
-            s, 4 + i, 4,
-            figure(i, QStringLiteral("B6"), QString::number(set.GetCorrectCount(i) + set.GetWrongCount(i))));
+        SetCell(s, 4 + i, 4, figure(i, QStringLiteral("B6"), QString::number(counted[size_t(i)].answered)));
     FillRange(s, last, 4, last, 4, kSheetGrey);
 
     SetTextCell(s, 0, 5, GetText(161), kSheetGrey);
@@ -234,7 +291,7 @@ void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& work
     FillRange(s, 2, 5, 2, 5, kSheetGrey);
     SetTextCell(s, 3, 5, GetText(161), kSheetGrey);
     for (int i = 0; i < items; ++i)
-        SetCell(s, 4 + i, 5, figure(i, QStringLiteral("B7"), QString::number(set.GetCorrectCount(i))));
+        SetCell(s, 4 + i, 5, figure(i, QStringLiteral("B7"), QString::number(counted[size_t(i)].marked)));
     FillRange(s, last, 5, last, 5, kSheetGrey);
 
     SetTextCell(s, 0, 6, QStringLiteral("% ") + GetText(157), kSheetGrey);
@@ -243,7 +300,10 @@ void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& work
     FillRange(s, 2, 6, 2, 6, kSheetGrey);
     SetTextCell(s, 3, 6, QStringLiteral("% ") + GetText(157), kSheetGrey);
     for (int i = 0; i < items; ++i) {
-        SetCell(s, 4 + i, 6, figure(i, QStringLiteral("B8"), ShareOfPupils(set.GetCorrectCount(i), pupils)));
+        // A question without a marked option has no share of right answers, as on its sheet.
+        const QuestionFigures& f = counted[size_t(i)];
+        SetCell(s, 4 + i, 6,
+                figure(i, QStringLiteral("B8"), f.hasMark ? ShareOfPupils(f.marked, pupils) : QString()));
         SetRangeNumberFormat(s, 4 + i, 6, 4 + i, 6, kPercent);
     }
     FillRange(s, last, 6, last, 6, kSheetGrey);
@@ -255,7 +315,7 @@ void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& work
     SetTextCell(s, 3, 7, QStringLiteral("% ") + GetText(159), kSheetGrey);
     for (int i = 0; i < items; ++i)
         SetCell(s, 4 + i, 7,
-                figure(i, QStringLiteral("B9"), ShareOfPupils(set.GetUnansweredCount(i), pupils)));
+                figure(i, QStringLiteral("B9"), ShareOfPupils(counted[size_t(i)].unanswered, pupils)));
     if (items > 0)
         SetRangeNumberFormat(s, 4, 7, 3 + items, 7, kPercent);
     FillRange(s, last, 7, last, 7, kSheetGrey);
@@ -286,7 +346,7 @@ void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& work
         if (withQuestionSheets)
             SetCell(s, 3, r, marks.isEmpty() ? QString() : QLatin1Char('=') + marks.join(QLatin1Char('+')));
         else
-            SetCell(s, 3, r, QString::number(pupil->m_correct));
+            SetCell(s, 3, r, QString::number(CountMarks(set, items, *pupil)));
     }
     workbook.Activate(sheet);
 }

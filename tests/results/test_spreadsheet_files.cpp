@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 using namespace xlsx_read_back;
 
@@ -75,6 +76,8 @@ protected:
         }
         return nullptr;
     }
+
+    QJsonObject ExportAllSetsAndRead(QString* file);
 
     std::vector<std::unique_ptr<CWorkbook>> books;
 };
@@ -161,6 +164,96 @@ TEST_F(SpreadsheetFiles, QuizPollAndAllSetsExportsGiveFilesWhoseStoredResultsLib
     const QString out = Path("recalculated");
     ASSERT_TRUE(QDir().mkpath(out));
     EXPECT_GT(ExpectLibreOfficeAgrees({emptyQuizFile, emptyAllFile, pollFile, quizFile, allFile}, out), 100);
+}
+
+// The exported workbook of every set kind: a quiz every pupil got right comes first, number and
+// text questions stand beside the score out of ten, and Ben's forename has two lines. Read back
+// by openpyxl; empty (the test skips) without it.
+QJsonObject SpreadsheetFiles::ExportAllSetsAndRead(QString* file) {
+    // A quiz every pupil got right comes first: the pupils' counters hold its 2 when the poll is
+    // written.
+    auto warmUp = std::make_unique<CQuestionSet>();
+    FillBase(*warmUp, QStringLiteral("Warm-up"), 1699999000);
+    for (int q = 0; q < 2; ++q)
+        warmUp->AppendRecord(
+            Question(QStringLiteral("Easy %1").arg(q + 1), 2, 0, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+    session.AddResultSet(warmUp.release());
+    AddEverySetKind(session);
+    // A number question and a text question beside the score out of ten.
+    auto heights = std::make_unique<CDataSet>();
+    FillBase(*heights, QStringLiteral("Height"), 1700000600);
+    heights->m_kind = CDataSet::Number;
+    heights->Answers().insert(0, QStringLiteral("1.5"));
+    heights->Answers().insert(1, QStringLiteral("-2"));
+    heights->Answers().insert(2, QStringLiteral("tall"));
+    session.AddDataQuestion(std::move(heights));
+    auto pets = std::make_unique<CDataSet>();
+    FillBase(*pets, QStringLiteral("Pet"), 1700000700);
+    pets->m_kind = CDataSet::Text;
+    pets->Answers().insert(0, QStringLiteral("12"));
+    session.AddDataQuestion(std::move(pets));
+    NamePupils(pupils, session);
+    // A forename of two lines raises its row.
+    pupils.GetStudent(1)->m_forename = QStringLiteral("Ben\nJo");
+    pupils.RebuildListed();
+    EXPECT_EQ(pupils.GetListedCount(), 4);
+    ExportAllSetsToSpreadsheet(QStringLiteral("Register"));
+    *file = SaveLast("all-sets.xlsx");
+
+    if (PythonWithOpenpyxl().isEmpty())
+        return {};
+    QString error;
+    const QJsonObject read = ReadXlsx(*file, &error);
+    EXPECT_FALSE(read.isEmpty()) << error.toStdString();
+    return read;
+}
+
+TEST_F(SpreadsheetFiles, EachSheetOfTheAllSetsWorkbookCountsItsOwnSet) {
+    QString allFile;
+    const QJsonObject read = ExportAllSetsAndRead(&allFile);
+    if (read.isEmpty()) {
+        GTEST_SKIP() << "python3 with openpyxl is not installed";
+    }
+    const QJsonValue none;
+    const QString quiz = QStringLiteral("Times tables \u00e4\u00df\u20ac");
+    // Counted by hand from the answers of AddEverySetKind, pupils Anna, Ben, Cara and D4. A
+    // question's column: pupils who answered, right answers, share right (none without a right
+    // option, as on a question sheet) and share without an answer.
+    const struct {
+        QString sheet;
+        const char* column;
+        QJsonValue answered, right, shareRight, shareNone;
+    } questions[] = {
+        {"Favourite fruit", "E", 3, 0, none, 0.25},   // Anna, Ben and D4 chose a fruit
+        {"Favourite fruit", "F", 1, 0, none, 0.75},   // Anna alone a colour
+        {"Match the capitals", "E", 2, 1, 0.25, 0.5}, // Anna linked Paris right, Ben wrong
+        {quiz, "E", 3, 2, 0.5, 0.25},
+        {quiz, "F", 3, 1, 0.25, 0.25},
+        {"Warm-up", "E", 4, 4, 1, 0},
+    };
+    for (const auto& q : questions) {
+        const QJsonValue expected[] = {q.answered, q.right, q.shareRight, q.shareNone};
+        for (int row = 5; row <= 8; ++row) {
+            const QString address = q.sheet + '!' + q.column + QString::number(row);
+            EXPECT_EQ(CellOf(read, address)["value"], expected[row - 5]) << address.toStdString();
+        }
+    }
+    // Each pupil's right answers in the set: none in a poll, whatever the quiz before it left.
+    const struct {
+        QString sheet;
+        int marks[4];
+    } pupilMarks[] = {
+        {"Favourite fruit", {0, 0, 0, 0}},
+        {"Match the capitals", {1, 0, 0, 0}},
+        {quiz, {3, 1, 0, 0}},
+        {"Warm-up", {2, 2, 2, 2}},
+    };
+    for (const auto& m : pupilMarks) {
+        for (int p = 0; p < 4; ++p) {
+            const QString address = m.sheet + "!D" + QString::number(11 + p);
+            EXPECT_EQ(CellOf(read, address)["value"], m.marks[p]) << address.toStdString();
+        }
+    }
 }
 
 TEST_F(SpreadsheetFiles, AQuizOfThirtyQuestionsForFiveHundredPupilsIsWrittenWhole) {
