@@ -326,8 +326,15 @@ void WriteDataSetsSheet(const QString& title, CWorkbook& workbook) {
         if (!pupil)
             continue;
         const int r = header + 1 + p;
-        for (int i = 0; i < count; ++i)
-            SetTextCell(s, 4 + i, r, sets[size_t(i)]->GetAnswer(pupil->m_id));
+        for (int i = 0; i < count; ++i) {
+            CDataSet* set = sets[size_t(i)];
+            // Numbers and scores are numbers, so sums over them count; whatever else was typed
+            // stays the text it is.
+            const bool numeric = set->IsType(CDataSet::Number) || set->IsType(CDataSet::Score);
+            const QString answer = set->GetAnswer(pupil->m_id);
+            if (!answer.isEmpty())
+                s.SetValue(4 + i, r, answer, numeric ? CellInput::Number : CellInput::Text);
+        }
         SetCell(s, 3, r, QStringLiteral("=COUNTA(%1:%2)").arg(CellName(4, r), CellName(3 + count, r)));
     }
     workbook.Activate(sheet);

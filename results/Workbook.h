@@ -20,6 +20,9 @@ enum class CellInput {
     Typed,
     // Always text as it stands (names, codes, pupils' answers, set and question texts).
     Text,
+    // A number or score a pupil gave: a plain decimal number a number, so sums over it count;
+    // anything else text as it stands, never a formula.
+    Number,
 };
 
 // A pie chart over a block of a sheet: the first row of the block holds the category names, the

@@ -123,10 +123,10 @@ public:
         if (input == CellInput::Text) {
             cell.kind = Cell::Kind::Text;
             cell.text = LimitText(value);
-        } else if (value.size() > 1 && value.startsWith(u'=')) {
+        } else if (input == CellInput::Typed && value.size() > 1 && value.startsWith(u'=')) {
             cell.kind = Cell::Kind::Formula;
             cell.text = value;
-        } else if (value.startsWith(u'\'')) {
+        } else if (input == CellInput::Typed && value.startsWith(u'\'')) {
             cell.text = LimitText(value.mid(1));
             cell.kind = cell.text.isEmpty() ? Cell::Kind::Empty : Cell::Kind::Text;
         } else if (IsPlainDecimalNumber(value) && std::isfinite(value.toDouble())) {

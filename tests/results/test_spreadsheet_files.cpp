@@ -256,6 +256,26 @@ TEST_F(SpreadsheetFiles, EachSheetOfTheAllSetsWorkbookCountsItsOwnSet) {
     }
 }
 
+TEST_F(SpreadsheetFiles, DataAnswersOfNumberAndScoreQuestionsAreNumbers) {
+    QString allFile;
+    const QJsonObject read = ExportAllSetsAndRead(&allFile);
+    if (read.isEmpty()) {
+        GTEST_SKIP() << "python3 with openpyxl is not installed";
+    }
+    // Numbers and scores are numbers; what else was typed stays text, a text question's too.
+    const struct {
+        const char* cell;
+        QJsonValue value;
+        const char* type;
+    } data[] = {{"E8", 7, "n"},  {"E11", 10, "n"},     {"F8", 1.5, "n"},
+                {"F9", -2, "n"}, {"F10", "tall", "s"}, {"G8", "12", "s"}};
+    for (const auto& d : data) {
+        const QJsonObject cell = CellOf(read, QStringLiteral("Collect Data!") + d.cell);
+        EXPECT_EQ(cell["value"], d.value) << d.cell;
+        EXPECT_EQ(cell["type"].toString(), d.type) << d.cell;
+    }
+}
+
 TEST_F(SpreadsheetFiles, AQuizOfThirtyQuestionsForFiveHundredPupilsIsWrittenWhole) {
     constexpr int kPupils = 500;
     constexpr int kQuestions = 30;

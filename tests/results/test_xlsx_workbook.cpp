@@ -378,6 +378,12 @@ TEST_F(XlsxWorkbookFile, ValuesKeepTheirTypes) {
         {kHugeNumber, CellInput::Typed, "s", kHugeNumber},
         {"Grüße <&> \"x\"", CellInput::Text, "s", "Grüße <&> \"x\""},
         {"=1+", CellInput::Typed, "s", "=1+"},
+        // A pupil's number: a number when it is one, else the text as typed, never a formula.
+        {"7", CellInput::Number, "n", 7},
+        {"-2.5", CellInput::Number, "n", -2.5},
+        {"=1+1", CellInput::Number, "s", "=1+1"},
+        {"'7", CellInput::Number, "s", "'7"},
+        {"1,5", CellInput::Number, "s", "1,5"},
         {"", CellInput::Typed, "", QJsonValue()},
         {"'", CellInput::Typed, "", QJsonValue()},
     };
