@@ -32,6 +32,10 @@ constexpr int kMaxFormulaDepth = 1000;
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 constexpr double kDefaultChartWidthPixels = 480;
 constexpr double kDefaultChartHeightPixels = 288;
+// The height of one line of the default font (Calibri 11), in points.
+constexpr double kLineHeightPoints = 15;
+// Rows are at most this high in the file format.
+constexpr double kMaxRowHeightPoints = 409;
 
 // The one place where the exports' colours (0x00BBGGRR) become the file's (0xRRGGBB). libxlsxwriter
 // reads 0 as "no colour", so black has its own value there.
@@ -55,6 +59,17 @@ QString ColumnLetters(int column) {
 bool IsPlainDecimalNumber(const QString& text) {
     static const QRegularExpression pattern(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
     return pattern.match(text).hasMatch();
+}
+
+// The lines a text shows in its cell: one more than its line breaks (CR LF, LF or CR alone).
+int LineCount(const QString& text) {
+    int lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n'))) {
+            ++lines;
+        }
+    }
+    return lines;
 }
 
 QString LimitText(const QString& text) {
@@ -91,11 +106,13 @@ struct CellLook {
     std::optional<std::uint32_t> fontColour;
     QString numberFormat;
     bool alignRight = false;
+    // A text of several lines shows them one under the other.
+    bool wrap = false;
 
-    bool IsPlain() const { return !fill && !fontColour && numberFormat.isEmpty() && !alignRight; }
+    bool IsPlain() const { return !fill && !fontColour && numberFormat.isEmpty() && !alignRight && !wrap; }
     bool operator<(const CellLook& other) const {
-        return std::tie(fill, fontColour, numberFormat, alignRight) <
-               std::tie(other.fill, other.fontColour, other.numberFormat, other.alignRight);
+        return std::tie(fill, fontColour, numberFormat, alignRight, wrap) <
+               std::tie(other.fill, other.fontColour, other.numberFormat, other.alignRight, other.wrap);
     }
 };
 
@@ -455,6 +472,9 @@ public:
         if (look.alignRight) {
             format_set_align(format, LXW_ALIGN_RIGHT);
         }
+        if (look.wrap) {
+            format_set_text_wrap(format);
+        }
         m_formats.emplace(look, format);
         return format;
     }
@@ -594,9 +614,20 @@ bool CXlsxWorkbook::Save(const QString& path, QString* reason) {
         for (const auto& [column, width] : sheetObject->Widths()) {
             session.Note(worksheet_set_column(sheet, lxw_col_t(column), lxw_col_t(column), width, nullptr));
         }
+        // A row keeps the default height unless a text in it has several lines: then it is as
+        // high as its longest text, which would otherwise spill over the row above.
+        std::map<int, int> rowLines;
         for (const auto& [where, cell] : sheetObject->Cells()) {
-            const CellLook look{cell.fill, cell.fontColour, cell.numberFormat, cell.alignRight};
+            const int lines = cell.kind == Cell::Kind::Text ? LineCount(cell.text) : 1;
+            const CellLook look{cell.fill, cell.fontColour, cell.numberFormat, cell.alignRight, lines > 1};
             WriteCell(session, sheet, where.first, where.second, cell, session.FormatFor(look));
+            if (lines > 1) {
+                rowLines[where.first] = std::max(rowLines[where.first], lines);
+            }
+        }
+        for (const auto& [row, lines] : rowLines) {
+            session.Note(worksheet_set_row(
+                sheet, lxw_row_t(row), std::min(kMaxRowHeightPoints, lines * kLineHeightPoints), nullptr));
         }
         for (const SheetPieChart& pie : sheetObject->Charts()) {
             WriteChart(session, book, sheet, sheetObject->GetName(), sheetObject->Cells(), pie);

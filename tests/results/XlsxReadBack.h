@@ -1,8 +1,9 @@
 #pragma once
 // Reading written .xlsx files back as other programs see them: python3-openpyxl dumps sheets,
-// cells (formula text and the result stored with it), looks, column widths and the package's
-// chart and drawing parts as JSON; LibreOffice, where installed, opens the files recalculating
-// every formula and saves them again, so its results can be set beside the stored ones.
+// cells (formula text and the result stored with it), looks, column widths, rows set to a height
+// of their own and the package's chart and drawing parts as JSON; LibreOffice, where installed,
+// opens the files recalculating every formula and saves them again, so its results can be set
+// beside the stored ones.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -50,16 +51,20 @@ def describe(ws, cws, c):
     value = cws[c.coordinate].value
     return {"type": c.data_type, "value": plain(c.value), "cached": plain(value),
             "cachedType": type(value).__name__, "fill": fill, "font": font,
-            "format": c.number_format, "align": c.alignment.horizontal}
+            "format": c.number_format, "align": c.alignment.horizontal,
+            "wrap": bool(c.alignment.wrap_text)}
 
 out = {"sheets": formulas.sheetnames, "active": formulas.active.title, "cells": {}, "widths": {},
-       "rows": {}, "columns": {}}
+       "heights": {}, "rows": {}, "columns": {}}
 for ws in formulas.worksheets:
     cws = cached[ws.title]
     out["rows"][ws.title] = ws.max_row
     out["columns"][ws.title] = ws.max_column
     for key, dim in ws.column_dimensions.items():
         out["widths"][ws.title + "!" + key] = dim.width
+    for key, dim in ws.row_dimensions.items():
+        if dim.height is not None:
+            out["heights"][ws.title + "!" + str(key)] = dim.height
     if wanted is not None:
         continue
     for row in ws.iter_rows():

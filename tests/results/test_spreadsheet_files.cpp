@@ -276,6 +276,35 @@ TEST_F(SpreadsheetFiles, DataAnswersOfNumberAndScoreQuestionsAreNumbers) {
     }
 }
 
+TEST_F(SpreadsheetFiles, ANameOfTwoLinesRaisesItsRow) {
+    QString allFile;
+    const QJsonObject read = ExportAllSetsAndRead(&allFile);
+    if (read.isEmpty()) {
+        GTEST_SKIP() << "python3 with openpyxl is not installed";
+    }
+    // Ben's row shows both lines of his name: it is two lines high and the name wraps there;
+    // Anna's row above keeps the default height.
+    const QJsonObject rowHeights = read["heights"].toObject();
+    for (const auto& [sheet, row] : {std::pair{"Favourite fruit", 12}, std::pair{"Collect Data", 9}}) {
+        const QString name = QString::fromUtf8(sheet);
+        EXPECT_EQ(rowHeights[name + '!' + QString::number(row)].toDouble(), 30) << sheet;
+        EXPECT_TRUE(CellOf(read, name + "!A" + QString::number(row))["wrap"].toBool()) << sheet;
+        EXPECT_FALSE(rowHeights.contains(name + '!' + QString::number(row - 1))) << sheet;
+        EXPECT_FALSE(CellOf(read, name + "!A" + QString::number(row - 1))["wrap"].toBool()) << sheet;
+    }
+
+    if (Soffice().isEmpty()) {
+        GTEST_SKIP() << "LibreOffice is not installed";
+    }
+    const QString out = Path("recalculated");
+    ASSERT_TRUE(QDir().mkpath(out));
+    EXPECT_GT(ExpectLibreOfficeAgrees({allFile}, out), 10);
+    // LibreOffice keeps the row as high as the name's two lines.
+    QString error;
+    const QJsonObject resaved = ReadXlsx(out + "/all-sets.xlsx", &error);
+    EXPECT_GE(resaved["heights"].toObject()["Favourite fruit!12"].toDouble(), 29);
+}
+
 TEST_F(SpreadsheetFiles, AQuizOfThirtyQuestionsForFiveHundredPupilsIsWrittenWhole) {
     constexpr int kPupils = 500;
     constexpr int kQuestions = 30;
