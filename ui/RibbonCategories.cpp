@@ -371,6 +371,8 @@ void CZephkoraRibbon::AddAnalysisCategories() {
          RibbonButton(8584, T(1140) + L(QStringLiteral(" (")) + T(1101) + L(QStringLiteral(")")), 150),
          RibbonButton(8585, T(1140) + L(QStringLiteral(" (")) + T(1102) + L(QStringLiteral(")")), 151)});
     view.panels << Panel(T(1111), {RibbonCheckBox(8273, T(1112)), RibbonCheckBox(8274, T(1113))});
+    // The analysis document's correlation command: two questions of the polls and quizzes crossed.
+    view.panels << Panel(T(1009), {RibbonButton(8586, T(1138), 152)});
     m_model.categories << view;
 
     CRibbonCategory handsets =

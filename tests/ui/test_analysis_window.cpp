@@ -17,6 +17,7 @@
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
+#include "results/CorrelationDlg.h"
 #include "results/Record.h"
 #include "results/RegistrationDoc.h"
 #include "results/ResultsHost.h"
@@ -38,6 +39,7 @@
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrlQuery>
 
 #include <memory>
@@ -330,6 +332,45 @@ TEST(AnalysisWindow, TheTableGoesToTheClipboardAndToACsvFile) {
     ASSERT_TRUE(f.Ribbon(8272));
     EXPECT_FALSE(f.Update(8451).enabled);
     EXPECT_FALSE(f.Ribbon(8451));
+}
+
+TEST(AnalysisWindow, TheViewTabsCorrelationButtonOpensTheDialogOnTheShownSet) {
+    AnalysisWindow f;
+    f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
+    auto* poll = f.Add(MakeChoiceSet<CPollSet>("Poll", 2, 8));
+    auto* texts = f.Add(new CTextSet(QStringLiteral("Texts")));
+    texts->AddText(0, QStringLiteral("a comet"));
+    ASSERT_NE(f.Show(poll, 2), nullptr);
+
+    const CRibbonBar* bar = f.frame->GetRibbonBar();
+    auto* button = qobject_cast<QAbstractButton*>(bar->FindElement(8586));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(bar->CategoryPage(bar->GetCategoryIndex("an_view"))->isAncestorOf(button));
+    EXPECT_EQ(button->text(), GetText(1138));
+    CCommandRouter::Instance().UpdateAction(8586);
+    EXPECT_TRUE(button->isEnabled());
+
+    QString title;
+    const CChoiceSet* columns = nullptr;
+    const CChoiceSet* rows = nullptr;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<CCorrelationDlg*>(QApplication::activeModalWidget())) {
+            title = dialog->windowTitle();
+            columns = dialog->GetColumnSet();
+            rows = dialog->GetRowSet();
+            dialog->EndDialog(IDCANCEL);
+        }
+    });
+    button->click();
+    EXPECT_EQ(title, GetText(1138));
+    EXPECT_EQ(columns, poll);
+    EXPECT_EQ(rows, poll);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // A set of texts has no questions to cross: the button is greyed.
+    ASSERT_NE(f.Show(texts, 2), nullptr);
+    CCommandRouter::Instance().UpdateAction(8586);
+    EXPECT_FALSE(button->isEnabled());
 }
 
 TEST(AnalysisWindow, TheTableIsSentByEmailThroughTheWebService) {

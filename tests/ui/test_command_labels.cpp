@@ -254,6 +254,7 @@ const Label kRibbonLabels[] = {
     {8585, "Table (By Question)"},
     {8273, "Mark Correct Answer"},
     {8274, "Fastest Answer Note"},
+    {8586, "Correlation"},
     // class register
     {8488, "Pupils from Activity"},
     {8487, "CSV File"},

@@ -134,6 +134,7 @@ const IconEntry kIcons[] = {
     {125, 149, nullptr, "page-duplicate"},
     {125, 150, nullptr, "table"},
     {125, 151, nullptr, "table"},
+    {125, 152, nullptr, "correlation"},
 
     // --- activity large strip ---
     {126, 0, nullptr, "tile-select"},
