@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -41,9 +42,23 @@ bool IsEmptyRow(const QStringList& cells) {
     return true;
 }
 
+// Pupils type their own names and answers on the handsets. A spreadsheet opening the CSV file or
+// pasting the text would take a field starting with one of these for a formula and run it
+// (=HYPERLINK(...), +..., -..., @...); a leading apostrophe, the usual safe form, keeps it text.
+// A plain number ("-2") and the tables' "-" for a column that does not apply run nothing and are
+// left as they are.
+QString SafeField(const QString& text) {
+    static const QString kFormulaStarts = QStringLiteral("=+-@\t\r");
+    static const QRegularExpression kPlainNumber(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    if (text.isEmpty() || !kFormulaStarts.contains(text.front()) || text == QLatin1String("-") ||
+        kPlainNumber.match(text).hasMatch())
+        return text;
+    return QLatin1Char('\'') + text;
+}
+
 // A double quote inside a field would end it: it becomes an apostrophe.
 QString CsvText(const QString& text) {
-    QString plain = text;
+    QString plain = SafeField(text);
     plain.replace(QLatin1Char('"'), QLatin1Char('\''));
     return plain;
 }
@@ -53,12 +68,12 @@ QString TabText(const CMFCListCtrl& list) {
     const int columns = int(captions.size());
     QString text;
     for (const QString& caption : captions)
-        text += caption + QLatin1Char('\t');
+        text += SafeField(caption) + QLatin1Char('\t');
     text += QLatin1String("\r\n");
     const int rows = list.GetItemCount();
     for (int r = 0; r < rows; ++r) {
         for (const QString& cell : Row(list, r, columns))
-            text += cell + QLatin1Char('\t');
+            text += SafeField(cell) + QLatin1Char('\t');
         text += QLatin1String("\r\n");
     }
     return text;

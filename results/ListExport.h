@@ -1,7 +1,8 @@
 #pragma once
 // The table a result list shows, as text: tab-separated on the clipboard (with an HTML form of the
 // same table), a CSV file, or an HTML table appended to a page. They read the header's captions and
-// the cells' texts as displayed.
+// the cells' texts as displayed; in the tab text and the CSV file a text a spreadsheet would take
+// for a formula (starting with =, +, -, @, a tab or a carriage return) gets a leading apostrophe.
 
 #include <QString>
 

@@ -119,6 +119,13 @@ TEST_F(ListExport, EachTableGivesItsClipboardTextCsvFileAndHtmlTable) {
          "\"A\",\r\n\"1\",\r\n,\r\n\"2\",\r\n,\r\n,\r\n\"3\",\r\n\"4\",\r\n",
          kHead + "<td><b>A</b></td></tr>" + kOdd + "<td>1</td></tr>" + kEven + "<td>2</td></tr>" + kOdd +
              "<td>3</td></tr>" + kEven + "<td>4</td></tr></table>"},
+        {"texts a spreadsheet would run as formulas",
+         {"=Sum", "B"},
+         {{"=1+1", "-"}, {"@x", "-3.5"}, {"+A1", "\rx"}},
+         "'=Sum\tB\t\r\n'=1+1\t-\t\r\n'@x\t-3.5\t\r\n'+A1\t'\rx\t\r\n",
+         "\"'=Sum\",\"B\",\r\n\"'=1+1\",\"-\",\r\n\"'@x\",\"-3.5\",\r\n\"'+A1\",\"'\rx\",\r\n",
+         kHead + "<td><b>=Sum</b></td><td><b>B</b></td></tr>" + kOdd + "<td>=1+1</td><td>-</td></tr>" +
+             kEven + "<td>@x</td><td>-3.5</td></tr>" + kOdd + "<td>+A1</td><td>\rx</td></tr></table>"},
         {"mark-up in texts",
          {"<i>Set</i> & 'Co'"},
          {{"<b>&"}},

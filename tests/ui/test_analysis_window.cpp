@@ -334,6 +334,59 @@ TEST(AnalysisWindow, TheTableGoesToTheClipboardAndToACsvFile) {
     EXPECT_FALSE(f.Ribbon(8451));
 }
 
+TEST(AnalysisWindow, FormulaLikeTextsOfPupilsStayTextInTheCsvFileAndTheCopiedText) {
+    AnalysisWindow f;
+    // A pupil's own name and answers typed on the handsets, as a spreadsheet would run them.
+    f.app.classList.GetStudent(0)->SetForename(QStringLiteral("@SUM(A1)"));
+    f.app.classList.UpdateAllDisplayNames();
+    auto* texts = f.Add(new CTextSet(QStringLiteral("Words")));
+    texts->AddText(0, QStringLiteral("=HYPERLINK(\"http://x.example\",\"Prize\")"));
+    texts->AddText(1, QStringLiteral("+1+1"));
+    texts->AddText(2, QStringLiteral("-2+3"));
+    texts->AddText(3, QStringLiteral("\tsum"));
+    texts->AddText(4, QStringLiteral("-2"));
+    texts->AddText(5, QStringLiteral("a=b"));
+    CAnalysisDoc* doc = f.Show(texts, 2);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(f.Ribbon(8583));
+
+    const QString path = f.sandbox.Path() + "/words.csv";
+    CFileDialog::SetHandler([&](CFileDialog& dialog) {
+        dialog.SetChosenPath(path);
+        return true;
+    });
+    EXPECT_TRUE(f.Ribbon(8451));
+    CFileDialog::SetHandler({});
+    const QStringList csv = ReadUtf16(ReadFileBytes(path)).split("\r\n");
+    QApplication::clipboard()->clear();
+    EXPECT_TRUE(f.Ribbon(57634));
+    const QStringList copied = QApplication::clipboard()->text().split("\r\n");
+    ASSERT_GT(csv.size(), 6);
+    ASSERT_GT(copied.size(), 6);
+    // A leading apostrophe keeps a formula a text; numbers and other texts are written as they are.
+    const struct {
+        int line;
+        const char* csv;
+        const char* copied;
+    } cases[] = {
+        {1, "\"'@SUM(A1)\"", "'@SUM(A1)"},
+        {1, "\"'=HYPERLINK('http://x.example','Prize')\"", "'=HYPERLINK(\"http://x.example\",\"Prize\")"},
+        {2, "\"'+1+1\"", "'+1+1"},
+        {3, "\"'-2+3\"", "'-2+3"},
+        {4, "\"'\tsum\"", "'\tsum"},
+        {5, "\"-2\"", "\t-2\t"},
+        {6, "\"a=b\"", "\ta=b\t"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(csv.at(c.line).contains(QString::fromUtf8(c.csv)))
+            << c.line << " " << csv.at(c.line).toStdString();
+        EXPECT_TRUE(copied.at(c.line).contains(QString::fromUtf8(c.copied)))
+            << c.line << " " << copied.at(c.line).toStdString();
+    }
+    // The table on screen keeps the texts as the pupils gave them.
+    EXPECT_TRUE(TableLines(doc).at(1).startsWith("@SUM(A1)\t"));
+}
+
 TEST(AnalysisWindow, TheViewTabsCorrelationButtonOpensTheDialogOnTheShownSet) {
     AnalysisWindow f;
     f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
