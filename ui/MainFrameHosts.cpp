@@ -251,6 +251,13 @@ void CFrameSessionHost::ShowCaptionBar(bool show) {
         m_frame->ShowCaptionBar(show);
 }
 
+void CFrameSessionHost::ShowClassRegister() {
+    if (!m_frame)
+        return;
+    if (CFrameApp* app = CFrameApp::Instance())
+        app->BringUpClassRegister(3);
+}
+
 bool CFrameSessionHost::IsSidePanelShown() const {
     const QWidget* pane = m_frame ? m_frame->GetHelpPane() : nullptr;
     return pane && pane->isVisibleTo(m_frame);
