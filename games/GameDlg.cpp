@@ -281,8 +281,11 @@ void CGameDlg::SetGame(CGame* game) {
     }
     OnTabChanged();
     // The poll numbers its tiles before the preview shows them.
-    if ((game->GetType() == 0 || game->GetType() == 1) && m_wall)
+    if ((game->GetType() == 0 || game->GetType() == 1) && m_wall) {
         game->PrepareWall(m_wall);
+        if (m_onWallChanged)
+            m_onWallChanged();
+    }
     RefreshPanels();
 }
 
@@ -529,6 +532,8 @@ void CGameDlg::mousePressEvent(QMouseEvent* event) {
         CWallGridOps(*m_wall).ToggleTileNumber(column, row);
         if (QWidget* preview = GetDlgItem(IDC_PREVIEW))
             preview->update();
+        if (m_onWallChanged)
+            m_onWallChanged();
         return;
     }
     CDialog::mousePressEvent(event);

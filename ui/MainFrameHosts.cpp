@@ -703,6 +703,16 @@ bool CFrameDocumentHost::RunGameDialog(CWall* wall, CGame*& choice) {
     dialog.SetSession(session);
     dialog.SetWall(wall);
     dialog.SetProposal(choice ? choice : session->GetDefaultGame(wall ? wall->GetType() : -1));
+    // The page behind the dialog follows the tile numbers the dialog changes.
+    dialog.SetWallChangedHandler([wall] {
+        for (CZephkoraDoc* document : CZephkoraDoc::LiveDocuments()) {
+            if (document->m_pWall != wall)
+                continue;
+            wall->InvalidateTiles();
+            document->m_rcWall.SetRectEmpty();
+            document->RedrawNow();
+        }
+    });
     if (dialog.DoModal() != IDOK || !dialog.GetSelectedGame())
         return false;
     choice = dialog.GetSelectedGame();
