@@ -227,9 +227,17 @@ bool CZephkoraDoc::StopGame(int ask) {
     host.RefreshHandsets(*this);
     SetTitle(GetTitle());
     host.ReturnChips(m_pWall);
-    for (const std::unique_ptr<CWall>& wall : m_pages)
+    for (const std::unique_ptr<CWall>& wall : m_pages) {
         ClearTileNumbers(*wall);
+        for (tile* t : wall->m_tiles)
+            t->ForgetBadge();
+    }
     host.SetProgress(QString(), -1, 100);
+    // The game's picture leaves the page with it: the banner ends, and the page is drawn afresh
+    // without the badges, tile letters and chips the last game frame showed.
+    m_dwBannerStart = 0;
+    m_rcWall.SetRectEmpty();
+    RedrawNow();
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "wall/Wall.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -276,12 +277,37 @@ void CInteractive::ReturnAllChipsToColumn() {
         ReturnChipToColumn(chip.get());
 }
 
+int CInteractive::CloseUpStack(const CChip* leaving) {
+    // The stack is counted from the chips in it now, not from a running row that a page's layout
+    // starts again: they close up from the area's top in the order they stand, so that no chip
+    // lies on another and no gap stays.
+    std::vector<CChip*> stacked;
+    for (auto& chip : m_chips)
+        if (chip.get() != leaving && chip->IsStacked())
+            stacked.push_back(chip.get());
+    std::stable_sort(stacked.begin(), stacked.end(),
+                     [](const CChip* a, const CChip* b) { return a->m_stackY < b->m_stackY; });
+    const int step = GetChipHeight() - 4;
+    int y = m_wallArea.top;
+    for (CChip* chip : stacked) {
+        if (chip->m_stackY != y || chip->m_targetY != y) {
+            chip->m_stackY = chip->m_targetY = y;
+            chip->m_targetX = chip->m_stackX;
+            chip->m_moving = 1;
+        }
+        y += step;
+    }
+    m_stackY = y;
+    return y;
+}
+
 void CInteractive::StackChipAside(CChip* chip) {
     if (!chip)
         return;
+    const int y = CloseUpStack(chip);
     chip->m_stackX = chip->m_targetX = m_chipColumnX;
-    chip->m_stackY = chip->m_targetY = m_stackY;
-    m_stackY += GetChipHeight() - 4;
+    chip->m_stackY = chip->m_targetY = y;
+    m_stackY = y + GetChipHeight() - 4;
 }
 
 void CInteractive::RefileChips(CWall* wall) {
@@ -304,6 +330,7 @@ void CInteractive::RefileChips(CWall* wall) {
 
 bool CChip::MoveTo(CInteractive& session, CWall* wall, int column, int row, bool pushTiles) {
     const bool wasWaiting = IsWaiting();
+    const bool wasStacked = IsStacked();
     if (row == -1) {
         const int state = column;
         if (state == 1 || state == 2) {
@@ -321,6 +348,8 @@ bool CChip::MoveTo(CInteractive& session, CWall* wall, int column, int row, bool
             m_inColumn = state;
             if (wasWaiting != (state == 1))
                 session.LayoutChipColumn();
+            if (wasStacked && state != 2)
+                session.CloseUpStack(nullptr);
             return true;
         }
         if (state != 0)
@@ -380,6 +409,8 @@ bool CChip::MoveTo(CInteractive& session, CWall* wall, int column, int row, bool
     ClearPlacement();
     if (wasWaiting)
         session.LayoutChipColumn();
+    if (wasStacked)
+        session.CloseUpStack(nullptr);
     return true;
 }
 

@@ -23,6 +23,8 @@
 #include <QTextBrowser>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // Places in the dialog's client pixels.
@@ -208,6 +210,14 @@ void CGameDlg::CreateOptionControls() {
         control->hide();
         if (!text.isNull())
             SetDlgItemText(id, text);
+        // A check box or radio button as wide as its label needs (a translation may be longer
+        // than the box the layout gives), within the page.
+        if (auto* button = qobject_cast<QAbstractButton*>(control); button && !text.isNull()) {
+            const int room = kPageRect.right() - 4 - rect.left();
+            const int wanted = std::min(button->sizeHint().width(), room);
+            if (wanted > rect.width())
+                button->resize(wanted, rect.height());
+        }
     };
     place(IDC_QUIZ_OPTION, Box(30, 60, 200, 80), GetText(1016));
     place(IDC_MOVE_OPTION, Box(30, 60, 200, 80), GetText(1017));
@@ -271,8 +281,11 @@ void CGameDlg::SetGame(CGame* game) {
     }
     OnTabChanged();
     // The poll numbers its tiles before the preview shows them.
-    if ((game->GetType() == 0 || game->GetType() == 1) && m_wall)
+    if ((game->GetType() == 0 || game->GetType() == 1) && m_wall) {
         game->PrepareWall(m_wall);
+        if (m_onWallChanged)
+            m_onWallChanged();
+    }
     RefreshPanels();
 }
 
@@ -519,6 +532,8 @@ void CGameDlg::mousePressEvent(QMouseEvent* event) {
         CWallGridOps(*m_wall).ToggleTileNumber(column, row);
         if (QWidget* preview = GetDlgItem(IDC_PREVIEW))
             preview->update();
+        if (m_onWallChanged)
+            m_onWallChanged();
         return;
     }
     CDialog::mousePressEvent(event);

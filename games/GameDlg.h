@@ -78,6 +78,9 @@ public:
 
     // --- set by the caller before the dialog runs ---
     void SetSession(CInteractive* session) { m_session = session; }
+    // Runs after the dialog changed the wall itself (a poll's tile numbers), so that the page
+    // behind the dialog shows them as they are.
+    void SetWallChangedHandler(std::function<void()> handler) { m_onWallChanged = std::move(handler); }
     void SetWall(CWall* wall) { m_wall = wall; }
     void SetProposal(CGame* game) { m_proposal = game; }
 
@@ -153,6 +156,7 @@ private:
     CGame* m_hoverGame = nullptr;
     QCursor m_handCursor{Qt::PointingHandCursor};
     CInteractive* m_session = nullptr;
+    std::function<void()> m_onWallChanged;
     CWall* m_wall = nullptr;
     CGame* m_proposal = nullptr;
     QColor m_panelColour{Qt::white};

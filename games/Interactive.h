@@ -265,8 +265,11 @@ public:
     int GetColumnPitch() const { return m_columnPitch; }
     void ReturnChipToColumn(CChip* chip);
     void ReturnAllChipsToColumn();
-    // The chip's place in the side stack right of the wall (the next one down).
+    // The chip's place in the side stack right of the wall, at its foot.
     void StackChipAside(CChip* chip);
+    // The chips in the side stack (all but the one leaving it) close up from the area's top in the
+    // order they stand; answers the row below the last of them.
+    int CloseUpStack(const CChip* leaving);
     // The wall's cell and tile lists made again from the chips' cells; chips off the grid wait.
     void RefileChips(CWall* wall);
     // The chips of a new game on the usable cells of the wall (only sent to the column when place

@@ -18,8 +18,8 @@ constexpr int kFirstWordRole = 500;
 // The text the tile's next reveal would show: the face text of a hidden unmarked tile, the marked
 // text of a hidden marked one; for a shown tile the other way round.
 QString HiddenText(const tile& t);
-// Gives every tile its answer for the game: its own answer text when it has one, else its hidden
-// text; the keypad form of the answer is what digit handsets type (empty closes the tile).
+// Gives every tile its answer for the game: its own answer (the cover text) when it has one, else
+// its hidden text; the keypad form of the answer is what digit handsets type (empty closes the tile).
 void PrepareTiles(CWall* wall);
 // The tile under the chip and its index on the wall; null (index -1) off the wall or on an empty
 // cell.

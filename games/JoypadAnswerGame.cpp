@@ -34,8 +34,9 @@ void PrepareTiles(CWall* wall) {
     for (tile* t : wall->m_tiles) {
         if (!t)
             continue;
-        if (t->m_answerText.isEmpty())
-            t->m_answerText = HiddenText(*t);
+        // A tile's own answer is its cover text (a sum's result, a word-search word); the answer
+        // left by an earlier game is not this game's.
+        t->m_answerText = t->m_coverText.isEmpty() ? HiddenText(*t) : t->m_coverText;
         t->m_answerKeys = WordToKeypadDigits(t->m_answerText);
     }
 }

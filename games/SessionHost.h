@@ -49,4 +49,7 @@ public:
     virtual void UpdateMouseHook() {}
     // A result set is about to be deleted: open documents let go of it.
     virtual void NotifyResultSetDeleted(CRecordSet* set) {}
+    // A receiver finished its set-up: the class register comes forward in the layout it has, so
+    // that the handsets get their new session and their first screens at once.
+    virtual void ShowClassRegister() {}
 };

@@ -36,10 +36,6 @@ void CInterface_KV1_HID::StepSetup() {
     RunSetupStep();
 }
 
-void CInterface_KV1_HID::ShowClassRegister() {
-    // The class register comes forward through the main window once it offers a way to ask.
-}
-
 // --- output ---
 
 void CInterface_KV1_HID::SendCommandRecord(const COutCom& record) {

@@ -38,9 +38,6 @@ public:
     // Takes one input report as read, report id first; sub-messages never reach past length.
     void ParseInputReport(const BYTE* report, int length);
 
-protected:
-    void ShowClassRegister() override;
-
 private:
     std::vector<BYTE> m_inputReport;
 };

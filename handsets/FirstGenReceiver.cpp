@@ -1,6 +1,7 @@
 #include "handsets/FirstGenReceiver.h"
 
 #include "games/Interactive.h"
+#include "games/SessionHost.h"
 #include "handsets/FirstGenEncoding.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
@@ -270,6 +271,11 @@ void CInterface_KV1::SetupFinish() {
     m_setupComplete = 1;
     m_setupPending = 0;
     ShowClassRegister();
+}
+
+void CInterface_KV1::ShowClassRegister() {
+    if (CSessionHost* host = m_session ? m_session->GetHost() : nullptr)
+        host->ShowClassRegister();
 }
 
 // --- radio level dialog ---

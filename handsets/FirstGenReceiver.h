@@ -243,7 +243,7 @@ protected:
     // The number of handsets that confirmed their restore; the HID receiver reports none.
     virtual int GetConfirmationCount() const { return m_confirmationCount; }
     // Brings the class register forward once the set-up is done.
-    virtual void ShowClassRegister() {}
+    virtual void ShowClassRegister();
     // The answer of the radio level dialog: whether the user asked not to be warned again.
     virtual void OnRadioDialogClosed(bool dontShow) {}
 

@@ -443,7 +443,8 @@ QString CInterface_KV2_HID::GetReceiverName() const {
 }
 
 void CInterface_KV2_HID::ShowClassRegister() {
-    // The class register comes forward through the main window once it offers a way to ask.
+    if (CSessionHost* host = m_session ? m_session->GetHost() : nullptr)
+        host->ShowClassRegister();
 }
 
 void CInterface_KV2_HID::BeepExclamation() {

@@ -251,6 +251,13 @@ void CFrameSessionHost::ShowCaptionBar(bool show) {
         m_frame->ShowCaptionBar(show);
 }
 
+void CFrameSessionHost::ShowClassRegister() {
+    if (!m_frame)
+        return;
+    if (CFrameApp* app = CFrameApp::Instance())
+        app->BringUpClassRegister(3);
+}
+
 bool CFrameSessionHost::IsSidePanelShown() const {
     const QWidget* pane = m_frame ? m_frame->GetHelpPane() : nullptr;
     return pane && pane->isVisibleTo(m_frame);
@@ -696,6 +703,16 @@ bool CFrameDocumentHost::RunGameDialog(CWall* wall, CGame*& choice) {
     dialog.SetSession(session);
     dialog.SetWall(wall);
     dialog.SetProposal(choice ? choice : session->GetDefaultGame(wall ? wall->GetType() : -1));
+    // The page behind the dialog follows the tile numbers the dialog changes.
+    dialog.SetWallChangedHandler([wall] {
+        for (CZephkoraDoc* document : CZephkoraDoc::LiveDocuments()) {
+            if (document->m_pWall != wall)
+                continue;
+            wall->InvalidateTiles();
+            document->m_rcWall.SetRectEmpty();
+            document->RedrawNow();
+        }
+    });
     if (dialog.DoModal() != IDOK || !dialog.GetSelectedGame())
         return false;
     choice = dialog.GetSelectedGame();

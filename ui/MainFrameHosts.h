@@ -178,6 +178,8 @@ public:
     void ShowConnectionStatus() override;
     void SetStatusMessage(const QString& text, int state) override;
     void ShowCaptionBar(bool show) override;
+    // The application's class register, brought up in the layout it has.
+    void ShowClassRegister() override;
     bool IsSidePanelShown() const override;
     bool HasMainWindow() const override { return !m_frame.isNull(); }
     CDocument* GetActiveDocument() const override;

@@ -78,6 +78,8 @@ public:
     // pixels are read back from dc into the badge cache.
     void DrawGameView(QPainter& g, QImage& dc, int value, int format);
     static QString BadgeText(int value, int format);
+    // The badge is gone for good (a game ended): no value, no cached pixels, nothing to redraw.
+    void ForgetBadge();
 
     // --- queries ---
     bool ContainsPoint(int x, int y) const {

@@ -22,6 +22,14 @@ QString tile::BadgeText(int value, int format) {
     }
 }
 
+void tile::ForgetBadge() {
+    m_badgeValue = 0;
+    m_badgeFade = 0;
+    m_badgeRedraw = 0;
+    m_badgeHeight = 0;
+    m_badgeCache = QImage();
+}
+
 void tile::DrawGameView(QPainter& g, QImage& dc, int value, int format) {
     if (value == 0) {
         m_badgeRedraw = m_badgeValue > 0 ? 1 : 0;

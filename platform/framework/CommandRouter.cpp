@@ -112,12 +112,15 @@ void CCommandRouter::UpdateAction(UINT id) {
     if (!action)
         return;
     CCmdUI cmdUI(id);
-    UpdateCommand(cmdUI);
-    // A check state or text the handler left alone keeps the action's present one.
+    const bool answered = UpdateCommand(cmdUI);
+    // A check state or text the handler left alone keeps the action's present one. A command
+    // nothing along the chain answers any more (its document closed) shows no check either.
     action->setEnabled(cmdUI.enabled);
     if (cmdUI.checkChanged) {
         action->setCheckable(true);
         action->setChecked(cmdUI.checked != 0);
+    } else if (!answered && action->isChecked()) {
+        action->setChecked(false);
     }
     if (cmdUI.text)
         action->setText(*cmdUI.text);

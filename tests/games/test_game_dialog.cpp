@@ -17,6 +17,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
@@ -577,3 +578,37 @@ TEST(GameIcons, EveryTypeHasItsOwnPictureOfTheStatedSize) {
 }
 
 } // namespace
+
+TEST_F(GameDialog, EveryOptionsLabelIsShownWhole) {
+    auto wall = MakeWall(-1, 3, 2, true);
+    CRecordingDriver driver;
+    session.SetCurrentReceiver(&driver);
+    session.SetTextEntryChoice(0);
+    TestGame answer(4, QStringLiteral("Answer"), 1);
+    answer.threshold = true;
+    TestGame quiz(11, QStringLiteral("Public Quiz"), 3);
+    TestGame grab(7, QStringLiteral("Joypad Grab"), 3);
+    grab.move = true;
+    TestGame text(2, QStringLiteral("Text"), 3);
+    const struct {
+        TestGame* game;
+        int id;
+    } cases[] = {
+        {&answer, CGameDlg::IDC_ANSWER_CHECK}, {&quiz, CGameDlg::IDC_QUIZ_OPTION},
+        {&grab, CGameDlg::IDC_MOVE_OPTION},    {&text, CGameDlg::IDC_TEXT_ON_TILES},
+        {&text, CGameDlg::IDC_TEXT_BANK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        auto dialog = Dialog(wall.get(), c.game);
+        RunModal(*dialog, [&] {
+            ClickTab(*dialog, 1);
+            ASSERT_TRUE(Shown(*dialog, c.id));
+            auto* box = dialog->GetDlgItem<QAbstractButton>(c.id);
+            ASSERT_NE(box, nullptr);
+            // The box is as wide as its label needs ("Go on when all have answered" whole).
+            EXPECT_GE(box->width(), box->sizeHint().width()) << box->text().toStdString();
+            EXPECT_LE(box->geometry().right(), dialog->width());
+        });
+    }
+}

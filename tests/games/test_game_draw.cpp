@@ -265,3 +265,30 @@ TEST_F(GameDraw, NothingIsDrawnWithoutTheMainWindowOrOutsideTheGameDisplay) {
 }
 
 } // namespace
+
+TEST_F(GameDraw, ThePollsChipsViewDrawsTheTotalsOverTheChipsOnTheTiles) {
+    CGame* poll = session.GetGameOfType(1);
+    ASSERT_NE(poll, nullptr);
+    poll->Attach(&session);
+    session.SetCurrentGame(poll, 1);
+    const CRect badge = wall.m_tiles[0]->GetBadgeRect();
+    ASSERT_FALSE(badge.IsRectEmpty());
+    // Two pupils chose the first tile; one chip stands right over its badge's corner.
+    CChip* over = AddChip(1, 0, badge.left, badge.top, &wall);
+    over->SetChoice(0);
+    AddChip(2, 0, 0, 40, &wall)->SetChoice(0);
+    const QPoint probe(badge.left + 4, badge.top + 4);
+
+    // Without totals the chip's own colour shows there.
+    poll->SetMode(0);
+    Draw();
+    const QColor chipOnly = image.pixelColor(probe);
+    EXPECT_NE(chipOnly, kWhite);
+
+    // The chips view: the count badge of the tile is drawn after the chips, so it is in front.
+    image.fill(kWhite);
+    poll->SetMode(2);
+    Draw();
+    EXPECT_EQ(wall.m_tiles[0]->m_badgeValue, 2);
+    EXPECT_NE(image.pixelColor(probe), chipOnly) << "the chip hides the badge";
+}

@@ -77,7 +77,9 @@ public:
     void HideSetupProgress(const QString&) override { ++progressHidden; }
     void SetStatusMessage(const QString&, int) override { ++statusMessages; }
     void ShowCaptionBar(bool show) override { captionBar << show; }
+    void ShowClassRegister() override { ++registers; }
     QList<bool> captionBar;
+    int registers = 0;
     int statusMessages = 0;
     int progressHidden = 0;
 };

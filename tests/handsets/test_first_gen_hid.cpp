@@ -32,8 +32,10 @@ public:
         shown.push_back({position, total, label});
     }
     void HideSetupProgress(const QString&) override { ++hidden; }
+    void ShowClassRegister() override { ++registers; }
     std::vector<Progress> shown;
     int hidden = 0;
+    int registers = 0;
 };
 
 class FirstGenHidTest : public ::testing::Test {
@@ -187,6 +189,19 @@ TEST_F(FirstGenHidTest, WithoutHandsetsTheSetUpWalksStepsFiveToNine) {
     EXPECT_TRUE(written.contains(QStringLiteral("00 02 2C 05")));
     EXPECT_TRUE(written.contains(QStringLiteral("00 01 25")));
     EXPECT_EQ(written.last(), QStringLiteral("00 03 23 01 C8"));
+}
+
+TEST_F(FirstGenHidTest, TheFinishedSetUpBringsTheClassRegisterForwardOnce) {
+    services.manualChannel = 3;
+    Start();
+    driver.StepSetup();
+    EXPECT_EQ(host.registers, 0);
+    FinishSetup();
+    EXPECT_EQ(driver.IsSetupComplete(), 1);
+    EXPECT_EQ(host.registers, 1);
+    // Further ticks of a finished set-up ask for nothing more.
+    driver.StepSetup();
+    EXPECT_EQ(host.registers, 1);
 }
 
 TEST_F(FirstGenHidTest, AnnouncedHandsetIsAdmittedOnlyAfterTheSetUpAndOnce) {

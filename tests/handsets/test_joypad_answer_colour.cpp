@@ -115,7 +115,7 @@ TEST_F(JoypadAnswerColour, TypedAnswersIgnoreLetterCaseAndSpacesAtTheEnds) {
     tile* capital = AddTile(0, 0, QStringLiteral("Paris"));
     capital->m_shown = 0;
     tile* own = AddTile(1, 0, QStringLiteral("2 + 2"));
-    own->m_answerText = QStringLiteral("Four");
+    own->m_coverText = QStringLiteral("Four");
     tile* marked = AddTile(2, 0, QStringLiteral("Hund"));
     marked->m_markedText = QStringLiteral("dog");
     AddTile(3, 0, QString());
@@ -181,11 +181,11 @@ TEST_F(JoypadAnswerColour, AWordIsFoundAtItsEndLetterButNotAtABend) {
     const QString dogs = QStringLiteral("DOGS");
     int column = 0;
     for (const char* letter : {"C", "A", "T"})
-        AddTile(column++, 0, QString::fromLatin1(letter), 500)->m_answerText = cat;
-    AddTile(0, 2, QStringLiteral("D"), 501)->m_answerText = dogs;
-    AddTile(1, 2, QStringLiteral("O"), 501)->m_answerText = dogs;
-    AddTile(2, 2, QStringLiteral("G"), 501)->m_answerText = dogs;
-    AddTile(2, 1, QStringLiteral("S"), 501)->m_answerText = dogs;
+        AddTile(column++, 0, QString::fromLatin1(letter), 500)->m_coverText = cat;
+    AddTile(0, 2, QStringLiteral("D"), 501)->m_coverText = dogs;
+    AddTile(1, 2, QStringLiteral("O"), 501)->m_coverText = dogs;
+    AddTile(2, 2, QStringLiteral("G"), 501)->m_coverText = dogs;
+    AddTile(2, 1, QStringLiteral("S"), 501)->m_coverText = dogs;
     AddTile(3, 1, QStringLiteral("X"));
     Play();
     ASSERT_EQ(session.GetItemCount(), 2);

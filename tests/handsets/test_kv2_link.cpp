@@ -41,11 +41,16 @@ TEST_F(ColourReceiverTest, StartUpWritesModeRequestControlChannelC8AndName) {
     EXPECT_EQ(driver.IsDeviceOpen(), 1);
     EXPECT_TRUE(session.IsColourReceiver());
 
-    // The set-up step runs at the first tick and lets handsets register.
+    // The set-up step runs at the first tick and lets handsets register; the class register
+    // comes forward then, once.
     EXPECT_TRUE(driver.IsSetupPending());
+    EXPECT_EQ(host.registers, 0);
     session.PollTick(nullptr);
     EXPECT_FALSE(driver.IsSetupPending());
     EXPECT_GE(host.progressHidden, 1);
+    EXPECT_EQ(host.registers, 1);
+    session.PollTick(nullptr);
+    EXPECT_EQ(host.registers, 1);
 }
 
 TEST_F(ColourReceiverTest, ALongReceiverNameIsCutToEightCharacters) {

@@ -4,6 +4,9 @@
 
 #include "RankFixture.h"
 
+#include <map>
+#include <vector>
+
 TEST_F(RankKeys, TheThirdOfThreeMovedToTheTopRanksFirstAndThePublicWallFollowsOnSubmitting) {
     Row(3);
     Play(17, {7});
@@ -229,4 +232,48 @@ TEST_F(RankKeys, AHandsetThatCameAfterTheStartRanksTheListOrder) {
     Press(40, kSubmit);
     EXPECT_TRUE(late->IsStacked());
     EXPECT_EQ(RankSums(), (std::vector<int>{3, 3, 6}));
+}
+
+TEST_F(RankKeys, TheSideStackKeepsOneRowPerSubmittedChipWithoutGaps) {
+    Row(4);
+    Play(17, {1, 2, 3});
+    for (int id : {1, 2, 3})
+        Press(id, kDown);
+    const int top = session.GetWallArea().top;
+    const int step = session.GetChipHeight() - 4;
+    // The stack's rows from the top, as handset numbers; a chip between rows or on another's row
+    // shows as a mismatch.
+    auto stack = [&] {
+        std::map<int, int> rows;
+        for (int id : {1, 2, 3}) {
+            const CChip* chip = Chip(id);
+            if (!chip->IsStacked())
+                continue;
+            EXPECT_EQ(chip->m_stackY, chip->m_targetY) << id;
+            EXPECT_EQ((chip->m_stackY - top) % step, 0) << id;
+            EXPECT_TRUE(rows.emplace((chip->m_stackY - top) / step, id).second)
+                << "two chips on a row: " << id;
+        }
+        std::vector<int> order;
+        for (const auto& [row, id] : rows) {
+            EXPECT_EQ(row, int(order.size())) << "a gap above handset " << id;
+            order.push_back(id);
+        }
+        return order;
+    };
+
+    Press(3, kSubmit);
+    EXPECT_EQ(stack(), std::vector<int>{3});
+    // The page is laid out again (the view drew it), then two pupils submit in one packet.
+    session.SetWallArea(session.GetWallArea());
+    sim.InjectKeys({{1, kSubmit}, {2, kSubmit}});
+    Tick(1);
+    EXPECT_EQ(stack(), (std::vector<int>{3, 1, 2}));
+    // Pupil 1 takes his ranking back: the stack closes up behind him; submitted again, he stands
+    // at its foot.
+    Press(1, kSubmit);
+    ASSERT_TRUE(Chip(1)->IsWaiting());
+    EXPECT_EQ(stack(), (std::vector<int>{3, 2}));
+    Press(1, kSubmit);
+    EXPECT_EQ(stack(), (std::vector<int>{3, 2, 1}));
 }

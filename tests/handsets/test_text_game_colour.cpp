@@ -474,3 +474,69 @@ TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
 }
 
 } // namespace
+
+TEST_F(ColourTextGames, JoypadTextOffersTheSymbolChartOverItsOpenTextField) {
+    for (int i = 0; i < wall.GetTileCount(); ++i)
+        wall.GetTile(i)->m_shown = 1;
+    session.SetWallArea(CRect(0, 0, 300, 200));
+    Play(19);
+    SendAll();
+
+    // Stored beside the text field: the chart's frame, each page as its chart object (13 + page)
+    // of four rows of six symbols, and the notice.
+    const Decoded* frame = screens.Block(47);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->TextList().contains(QStringLiteral("insert character")));
+    EXPECT_TRUE(frame->TextList().contains(QStringLiteral("cancel")));
+    for (int page = 0; page < textgame::kChartPages; ++page) {
+        SCOPED_TRACE(page);
+        const Decoded* block = screens.Block(48 + page);
+        ASSERT_NE(block, nullptr);
+        ASSERT_EQ(block->texts.size(), size_t(textgame::kChartRows)) << block->Describe().toStdString();
+        for (int row = 0; row < textgame::kChartRows; ++row) {
+            const auto& text = block->texts[size_t(row)];
+            EXPECT_EQ(text.object, 13 + page);
+            QStringList symbols;
+            for (int column = 0; column < textgame::kChartColumns; ++column)
+                symbols << textgame::ChartSymbol(page, column, row);
+            EXPECT_EQ(text.text, symbols.join('\t')) << row;
+        }
+    }
+    ASSERT_NE(screens.Block(51), nullptr);
+    EXPECT_TRUE(screens.Block(51)->TextList().contains(QStringLiteral("MESSAGE SENT")));
+
+    // On a tile with the field open, the screen brings the chart's blocks along.
+    Press(kRight);
+    ASSERT_TRUE(chip->IsOnWall());
+    Press(kText);
+    const Decoded* shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->HasRegister(5, 47, 5)) << shown->Describe().toStdString();
+    Inserted();
+
+    // "," shows the first page; ")" turns to the second; a column and a row key put that
+    // symbol into the open field (object 8), which stays open.
+    Press(kChart);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->SelectedObjects(), std::vector<int>{13});
+    Press(kPageDown);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->SelectedObjects(), (std::vector<int>{14, 7}));
+    Inserted();
+    Press(Column(2));
+    Press(Row(1));
+    QStringList inserted;
+    for (const Decoded& c : screens.Screens(kHandset))
+        for (const auto& t : c.texts)
+            if (t.op == 0x30 && t.id == 8)
+                inserted << t.text;
+    EXPECT_EQ(inserted, QStringList{textgame::ChartSymbol(1, 2, 1)});
+    EXPECT_EQ(chip->m_gameCounters[2], 1);
+    // Any other key leaves the chart for the typing screen; the exit key closes the field.
+    Press(kDown);
+    EXPECT_EQ(screens.LastScreen(kHandset)->SelectedObjects(), std::vector<int>{8});
+    Press(kExit);
+    EXPECT_EQ(chip->m_gameCounters[2], 0);
+}

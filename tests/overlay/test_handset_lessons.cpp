@@ -1,0 +1,326 @@
+// Lessons with colour handsets in the main window on a teacher's desktop: the simulated colour
+// receiver is there before the program looks for it, the session's own poll ticks find it and set
+// it up, and the class register comes forward by itself with the handsets' new session and their
+// first screen, again after the receiver is pulled out and plugged back. Then the pupils' handsets
+// register and join, and a public poll, a rank game and the joypad answer game on a page of sums
+// made by the creation wizard run from the ribbon to Stop; after Stop the view shows exactly the
+// page drawn afresh. Skipped without a display (run under xvfb-run).
+
+#include "ui/ViewTestSupport.h"
+
+#include "DesktopSupport.h"
+
+#include "games/Chip.h"
+#include "games/Game.h"
+#include "games/GameDlg.h"
+#include "games/Interactive.h"
+#include "handsets/KV2Receiver.h"
+#include "platform/framework/CommandRouter.h"
+#include "results/RegistrationDoc.h"
+#include "support/ColourScreenDecoder.h"
+#include "support/SimulatedColourReceiver.h"
+#include "wall/Tile.h"
+#include "wizard/CreateDlg.h"
+#include "wizard/WizardSettings.h"
+
+#include <QPushButton>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// A clock that moves on by itself at every look, so that the driver's bounded waits end.
+class StepClock : public FakeClock {
+public:
+    uint32_t TickCount() const override { return now.fetch_add(5) + 5; }
+    mutable std::atomic<uint32_t> now{1000};
+};
+
+// The receiver on the other side of the transport, there before the program looks for it.
+struct ReceiverFirst {
+    SimulatedColourReceiver sim;
+};
+
+// The colour handsets' key codes of the letters.
+int LetterKey(char letter) {
+    // By key code 0..39, 0 where a key has no letter.
+    static const char kLetters[40] = {0,   'Q', 'A', 0,   0,   0,   0,   'P', 0,   'W', 'S', 0,   'Z', 0,
+                                      'L', 'O', 0,   'E', 'D', 0,   'X', 'M', 'K', 'I', 0,   'R', 'F', 0,
+                                      'C', 'N', 'J', 'U', 0,   'T', 'G', 0,   'V', 'B', 'H', 'Y'};
+    for (int code = 0; code < 40; ++code)
+        if (kLetters[code] == letter)
+            return code;
+    return -1;
+}
+
+constexpr int kRight = 3;
+constexpr int kDown = 11;
+constexpr int kSubmit = 32;
+constexpr int kPupils = 6;
+
+struct HandsetLesson : ReceiverFirst, ::testing::Test {
+    StepClock clock;
+    ViewFixture f{true};
+    CZephkoraDoc* doc = nullptr;
+
+    void SetUp() override {
+        if (!X11Overlay::IsAvailable())
+            GTEST_SKIP() << "no X display (run under xvfb-run)";
+        ASSERT_TRUE(X11Overlay::HasWindowManager());
+        f.app.registerTemplate = f.app.MakeRegisterTemplate();
+        f.app.AddDocTemplate(f.app.registerTemplate);
+        f.frame->AttachSession(&f.app.session);
+        f.app.OnFileNew();
+        doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        ASSERT_EQ(f.app.FindOpenClassRegister(), nullptr);
+    }
+    void TearDown() override {
+        SetMessageBoxHandler({});
+        if (doc && f.app.session.GetGameDocument() == doc)
+            doc->StopGame(0);
+        f.app.session.ShutdownReceiver();
+        f.frame->AttachSession(nullptr);
+    }
+
+    CInteractive& Session() { return f.app.session; }
+    CInterface_KV2_HID& Colour() { return f.app.session.GetColourReceiver(); }
+    // One tick of the main window's session timer.
+    void Tick() {
+        clock.now += 300;
+        f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    // Waits for what the driver's threads bring about, bounded by a generous time.
+    template <typename Condition> static bool WaitUntil(Condition condition) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    // Ticks until the colour receiver is current and its set-up has run.
+    bool StartUp() {
+        for (int i = 0; i < 400; ++i) {
+            if (Session().GetCurrentReceiver() == &Colour() && !Colour().IsSetupPending() &&
+                Colour().IsDeviceOpen())
+                return true;
+            Tick();
+        }
+        return false;
+    }
+    // What the receiver was given since the count of reports, decoded.
+    ColourScreenDecoder WrittenSince(size_t from) {
+        ColourScreenDecoder screens;
+        const std::vector<QByteArray> all = sim.Written();
+        for (size_t i = from; i < all.size(); ++i)
+            screens.AddReport(all[i]);
+        return screens;
+    }
+    int NewSessions(size_t from) {
+        int count = 0;
+        const std::vector<QByteArray> all = sim.Written();
+        for (size_t i = from; i < all.size(); ++i)
+            count += all[i] == SimulatedColourReceiver::Report({0xC5}) ? 1 : 0;
+        return count;
+    }
+    // The register's session and its waiting screen reached the receiver.
+    bool PleaseWaitSince(size_t from) {
+        return WaitUntil([&] {
+            const ColourScreenDecoder screens = WrittenSince(from);
+            const ColourScreenDecoder::Command* block = screens.Block(5);
+            return NewSessions(from) >= 1 && block &&
+                   block->TextList().contains(QStringLiteral("PLEASE WAIT"));
+        });
+    }
+    // Packets from the receiver, handled at the next tick once its reader has them.
+    void Deliver(const std::function<void()>& inject, size_t packets = 1) {
+        const size_t before = Colour().GetIncomingCount();
+        inject();
+        ASSERT_TRUE(WaitUntil([&] { return Colour().GetIncomingCount() >= before + packets; }));
+        Tick();
+    }
+    // kPupils handsets register with the receiver and join its session.
+    void JoinPupils() {
+        QByteArray joins(1, char(kPupils + 1));
+        joins.append(char(0xE8));
+        for (int id = 1; id <= kPupils; ++id) {
+            Deliver([&] { sim.InjectRegistration(0x20500, 0x0A000000u + uint32_t(id), 300); });
+            joins.append(char(id));
+        }
+        Deliver([&] { sim.InjectRaw(joins); });
+        for (int id = 1; id <= kPupils; ++id)
+            ASSERT_NE(Session().FindChip(id), nullptr) << id;
+    }
+    void Press(int handset, int key) {
+        Deliver([&] { sim.InjectKeys({{handset, key}}); });
+    }
+    void BackToActivity() {
+        f.frame->MDIActivate(doc->GetFirstView()->GetParentFrame());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(f.frame->GetActiveDocument(), doc);
+    }
+    bool Ribbon(UINT id) { return CCommandRouter::Instance().ExecuteIfEnabled(id); }
+    // Start Game from the ribbon, the dialog's proposal kept (type -1) or that game chosen.
+    bool StartFromRibbon(int type) {
+        auto done = std::make_shared<bool>(false);
+        auto answer = std::make_shared<std::function<void()>>();
+        std::weak_ptr<std::function<void()>> again = answer;
+        *answer = [this, done, again, type] {
+            if (*done)
+                return;
+            auto* dialog = dynamic_cast<CGameDlg*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (auto next = again.lock())
+                    QTimer::singleShot(5, *next);
+                return;
+            }
+            if (type >= 0)
+                dialog->SetGame(Session().GetGameOfType(type));
+            if (auto* start = dialog->GetDlgItem<QPushButton>(IDOK))
+                start->click();
+        };
+        QTimer::singleShot(0, *answer);
+        const bool ran = Ribbon(CZephkoraDoc::ID_GAME_START);
+        *done = true;
+        return ran && Session().GetGameDocument() == doc;
+    }
+    // Ticks for the composed game frames to reach the view.
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i)
+            Tick();
+    }
+    // Stop from the ribbon; the view then shows what a fresh drawing of the page shows.
+    void StopAndCompare(const char* name) {
+        CZephkoraView* view = f.ViewOf(doc);
+        ASSERT_NE(view, nullptr);
+        const QImage during = view->Surface().copy();
+        ASSERT_TRUE(Ribbon(CZephkoraDoc::ID_GAME_STOP));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Session().GetGameDocument(), nullptr);
+        const QImage shown = view->Surface().copy();
+        view->repaint();
+        const QImage fresh = view->Surface().copy();
+        ASSERT_EQ(shown.size(), fresh.size());
+        EXPECT_NE(during, fresh) << "the game left nothing of its own on the page";
+        int differing = 0;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                differing += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
+        if (differing != 0) {
+            QDir().mkpath(QStringLiteral("test-output/lessons"));
+            shown.save(QStringLiteral("test-output/lessons/%1_after_stop.png").arg(QLatin1String(name)));
+            fresh.save(QStringLiteral("test-output/lessons/%1_fresh.png").arg(QLatin1String(name)));
+        }
+        EXPECT_EQ(differing, 0) << name;
+    }
+    // Receiver start-up, pupils joining, the activity in front again.
+    void ReadyClass() {
+        ASSERT_TRUE(StartUp());
+        ASSERT_NE(f.app.FindOpenClassRegister(), nullptr);
+        JoinPupils();
+        BackToActivity();
+    }
+    void FillSample() {
+        doc->m_pWall->DeleteAllTiles();
+        FillSamplePage(*doc->m_pWall);
+        doc->m_pWall->SetType(1);
+        doc->m_rcWall.SetRectEmpty();
+        doc->RedrawNow();
+    }
+};
+
+} // namespace
+
+TEST_F(HandsetLesson, TheRegisterComesForwardWithTheHandsetsSessionAtStartAndAfterAReplug) {
+    // Only the session's ticks: nobody opens the register.
+    ASSERT_TRUE(StartUp());
+    CRegistrationDoc* registration = f.app.FindOpenClassRegister();
+    ASSERT_NE(registration, nullptr);
+    EXPECT_EQ(f.frame->GetActiveDocument(), registration);
+    EXPECT_TRUE(PleaseWaitSince(0));
+
+    // Pulled out: the session loses the receiver; plugged back, it is set up again and the
+    // handsets get a new session and the waiting screen once more.
+    BackToActivity();
+    const size_t before = sim.Written().size();
+    const int opens = sim.Opens();
+    sim.Lose();
+    for (int i = 0; i < 100 && Colour().IsDeviceOpen(); ++i)
+        Tick();
+    ASSERT_FALSE(Colour().IsDeviceOpen());
+    sim.Replug();
+    for (int i = 0; i < 400 && sim.Opens() == opens; ++i)
+        Tick();
+    ASSERT_GT(sim.Opens(), opens);
+    ASSERT_TRUE(StartUp());
+    EXPECT_EQ(f.app.FindOpenClassRegister(), registration);
+    EXPECT_EQ(f.frame->GetActiveDocument(), registration);
+    EXPECT_TRUE(PleaseWaitSince(before));
+}
+
+TEST_F(HandsetLesson, APublicPollFromStartUpToStop) {
+    FillSample();
+    ReadyClass();
+    ASSERT_TRUE(StartFromRibbon(0));
+    ASSERT_EQ(Session().GetRunningGameType(), 0);
+    // Pupils choose by the tiles' letters A, B, C.
+    const char letters[kPupils] = {'A', 'B', 'C', 'A', 'A', 'C'};
+    for (int id = 1; id <= kPupils; ++id)
+        Press(id, LetterKey(letters[id - 1]));
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_EQ(Session().FindChip(id)->GetChoice(), letters[id - 1] - 'A') << id;
+    Frames(30);
+    StopAndCompare("poll");
+}
+
+TEST_F(HandsetLesson, ARankGameFromStartUpToStop) {
+    FillSample();
+    ReadyClass();
+    ASSERT_TRUE(StartFromRibbon(17));
+    ASSERT_EQ(Session().GetRunningGameType(), 17);
+    for (int id = 1; id <= kPupils; ++id)
+        Press(id, kDown);
+    // Two pupils submit at once, then the others.
+    Deliver([&] { sim.InjectKeys({{1, kSubmit}, {2, kSubmit}}); });
+    for (int id = 3; id <= kPupils; ++id)
+        Press(id, kSubmit);
+    for (int id = 1; id <= kPupils; ++id)
+        ASSERT_TRUE(Session().FindChip(id)->IsStacked()) << id;
+    Frames(30);
+    StopAndCompare("rank");
+}
+
+TEST_F(HandsetLesson, JoypadAnswerOnAPageOfSumsFromStartUpToStop) {
+    CWizardSettings sums;
+    CCreateDlg::FillSampleRecord(sums, WizardKind::Sums);
+    sums.kind = WizardKind::Sums;
+    ASSERT_TRUE(doc->m_pWall->GenerateFromWizard(sums));
+    ASSERT_EQ(doc->m_pWall->GetType(), int(WizardKind::Sums));
+    doc->m_rcWall.SetRectEmpty();
+    doc->RedrawNow();
+    ReadyClass();
+    // The dialog proposes the joypad answer game for sums.
+    ASSERT_TRUE(StartFromRibbon(-1));
+    ASSERT_EQ(Session().GetRunningGameType(), 6);
+
+    // Pupil 1 comes onto the wall and answers the tile he stands on with its sum's result.
+    Press(1, kRight);
+    CChip* chip = Session().FindChip(1);
+    ASSERT_TRUE(chip->IsOnWall());
+    const tile* t = doc->m_pWall->GetTileAt(chip->m_column, chip->m_row);
+    ASSERT_NE(t, nullptr);
+    ASSERT_FALSE(t->m_coverText.isEmpty());
+    Deliver([&] { sim.InjectText(1, 1, 1, 1, t->m_coverText.toLatin1()); });
+    EXPECT_EQ(chip->m_gameCounters[0], 1)
+        << t->m_faceText.toStdString() << " = " << t->m_coverText.toStdString();
+    EXPECT_EQ(chip->m_gameCounters[1], 0);
+    Frames(30);
+    StopAndCompare("sums");
+}
