@@ -3,7 +3,8 @@
 // (for the open) or deflate (for the save) of the same stream bytes, and the benchmark reports the
 // ratio of the fastest runs: the open has to stay within 4 times inflate, the save within 1.3
 // times deflate. The open also reports the most heap it held above what was in use before it
-// (peak_MB), counted by the allocator below.
+// (peak_MB), counted by the allocator below, and its ratio to the stream's size (peak_ratio: at
+// most 2).
 //
 // The stream alone (written to and read from memory) is measured too, to show where time goes.
 
@@ -169,6 +170,8 @@ void BM_OpenActivity(benchmark::State& state) {
     Report(state, "inflate_ms", opens, inflates);
     state.counters["peak_MB"] = peak / (1 << 20);
     state.counters["stream_MB"] = double(a.fileStream.size()) / (1 << 20);
+    // The goal: the open holds at most twice the stream's size.
+    state.counters["peak_ratio"] = a.fileStream.isEmpty() ? 0 : peak / double(a.fileStream.size());
 }
 
 // The Save command on the open document, beside zlib's deflate of the same stream.

@@ -196,9 +196,10 @@ void ForEachWallPicture(CWall& wall, const std::function<void(CwImage&)>& visit)
         visit(t->m_coverPicture);
         visit(t->m_facePicture);
         visit(t->m_markedPicture);
-        ForEachLayerPicture(*t->m_faceLayer, visit);
-        ForEachLayerPicture(*t->m_markedLayer, visit);
-        ForEachLayerPicture(*t->m_coverLayer, visit);
+        // Layers never made hold no pictures.
+        for (const auto* layer : {&t->m_faceLayer, &t->m_markedLayer, &t->m_coverLayer})
+            if (*layer)
+                ForEachLayerPicture(**layer, visit);
     }
 }
 

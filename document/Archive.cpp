@@ -23,6 +23,14 @@ constexpr qint64 kLongest16 = 0xFFFD;
 CArchive::CArchive(QIODevice* device, Mode mode) : m_device(device), m_mode(mode) {
     if (mode != load || !device || !device->isReadable())
         return;
+    // A device that gives its bytes piece by piece is read through a window.
+    if (auto* source = dynamic_cast<CArchiveSource*>(device)) {
+        m_source = source;
+        m_windowRoom = kWindowBytes;
+        m_window = std::make_unique<char[]>(size_t(m_windowRoom));
+        m_data = m_window.get();
+        return;
+    }
     if (auto* buffer = qobject_cast<QBuffer*>(device)) {
         const QByteArray& bytes = buffer->data();
         m_devicePos = buffer->pos();
@@ -34,6 +42,47 @@ CArchive::CArchive(QIODevice* device, Mode mode) : m_device(device), m_mode(mode
 
 CArchive::CArchive(QByteArrayView bytes)
     : m_mode(load), m_data(bytes.data() ? bytes.data() : ""), m_size(bytes.size()) {}
+
+CArchive::CArchive(CArchiveSource& source) : m_mode(load), m_source(&source) {
+    m_windowRoom = kWindowBytes;
+    m_window = std::make_unique<char[]>(size_t(m_windowRoom));
+    m_data = m_window.get();
+}
+
+bool CArchive::Window(qint64 n) {
+    if (m_size - m_pos >= n)
+        return true;
+    if (!m_source)
+        return false;
+    // The unread bytes go to the front, then the window is filled from the source.
+    const qint64 kept = m_size - m_pos;
+    if (n > m_windowRoom) {
+        // One block longer than the window (a media file, a long text): room for it alone.
+        auto larger = std::make_unique<char[]>(size_t(n));
+        std::memcpy(larger.get(), m_window.get() + m_pos, size_t(kept));
+        m_window = std::move(larger);
+        m_windowRoom = n;
+    } else if (kept > 0 && m_pos > 0) {
+        std::memmove(m_window.get(), m_window.get() + m_pos, size_t(kept));
+    }
+    m_windowStart += m_pos;
+    m_pos = 0;
+    m_size = kept;
+    m_data = m_window.get();
+    while (m_size < n) {
+        const qint64 got = m_source->Pull(m_window.get() + m_size, m_windowRoom - m_size);
+        if (got < 0) {
+            FailDevice();
+            return false;
+        }
+        if (got == 0) {
+            Fail(kArchiveEndOfFile);
+            return false;
+        }
+        m_size += got;
+    }
+    return true;
+}
 
 CArchive::CArchive(QByteArray* out) : m_mode(store), m_out(out), m_outSize(out ? out->size() : 0) {}
 
@@ -50,7 +99,7 @@ void CArchive::Grow(qint64 n) {
 
 CArchive::~CArchive() {
     Flush();
-    if (m_device && m_data && m_pos != m_devicePos)
+    if (m_device && m_data && !m_source && m_pos != m_devicePos)
         m_device->seek(m_pos);
 }
 
@@ -137,6 +186,8 @@ bool CArchive::CanWrite() {
 }
 
 qint64 CArchive::BytesLeft() const {
+    if (m_source)
+        return std::max<qint64>(0, m_source->Size() - Consumed());
     if (m_data)
         return m_size - m_pos;
     if (!m_device || m_device->isSequential())
@@ -145,6 +196,8 @@ qint64 CArchive::BytesLeft() const {
 }
 
 bool CArchive::AtEnd() const {
+    if (m_source)
+        return Failed() || Consumed() >= m_source->Size();
     if (m_data)
         return Failed() || m_pos >= m_size;
     return Failed() || !m_device || m_device->atEnd();
@@ -170,6 +223,10 @@ bool CArchive::Read(void* dst, qint64 n) {
         return false;
     }
     if (m_data) {
+        if (!Window(n)) {
+            std::memset(out, 0, size_t(n));
+            return false;
+        }
         std::memcpy(out, m_data + m_pos, size_t(n));
         m_pos += n;
         return true;
@@ -216,6 +273,17 @@ bool CArchive::Skip(qint64 n) {
     }
     if (!CanRead() || !Need(n))
         return false;
+    if (m_source) {
+        // Through the window a piece at a time: a skipped block is never held whole.
+        while (n > 0) {
+            const qint64 step = std::min(n, m_windowRoom);
+            if (!Window(step))
+                return false;
+            m_pos += step;
+            n -= step;
+        }
+        return true;
+    }
     if (m_data) {
         m_pos += n;
         return true;
@@ -243,7 +311,7 @@ const char* CArchive::ReadInPlace(qint64 n) {
         Fail(kArchiveGeneric);
         return nullptr;
     }
-    if (!CanRead() || !Need(n))
+    if (!CanRead() || !Need(n) || !Window(n))
         return nullptr;
     const char* at = m_data + m_pos;
     m_pos += n;
@@ -252,7 +320,8 @@ const char* CArchive::ReadInPlace(qint64 n) {
 
 template <typename T> T CArchive::ReadLittleEndian() {
     // The common case: bytes in memory, enough of them, nothing failed yet.
-    if (m_data && m_errorKind == ArchiveErrorKind::None && m_size - m_pos >= qint64(sizeof(T))) {
+    if (m_data && m_errorKind == ArchiveErrorKind::None &&
+        (m_size - m_pos >= qint64(sizeof(T)) || Window(qint64(sizeof(T))))) {
         const T value = qFromLittleEndian<T>(m_data + m_pos);
         m_pos += qint64(sizeof(T));
         return value;

@@ -18,6 +18,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <array>
+#include <memory>
 
 class QIODevice;
 
@@ -38,6 +39,17 @@ enum FileCause : int {
 };
 
 enum class ArchiveErrorKind { None, Archive, File };
+
+// Bytes that arrive piece by piece (a stream being unpacked), for an archive that reads them as
+// it reads bytes in memory without holding them all at once.
+class CArchiveSource {
+public:
+    virtual ~CArchiveSource() = default;
+    // Up to max bytes into to: the count given, 0 at the end, -1 when the bytes cannot be had.
+    virtual qint64 Pull(char* to, qint64 max) = 0;
+    // How many bytes the source gives in all, from its start.
+    virtual qint64 Size() const = 0;
+};
 
 // A stored colour: red, green, blue and alpha bytes, in that order.
 struct ArchiveRgba {
@@ -62,6 +74,9 @@ public:
     CArchive(QIODevice* device, Mode mode);
     // Loads from bytes that outlive the archive.
     explicit CArchive(QByteArrayView bytes);
+    // Loads from a source, read ahead into a window of memory that moves along the stream: as
+    // fast as bytes in memory, while only the window (and the longest single block) is held.
+    explicit CArchive(CArchiveSource& source);
     // Stores by appending to *out, which holds the bytes written once Flush() was called or the
     // archive has ended.
     explicit CArchive(QByteArray* out);
@@ -144,6 +159,11 @@ private:
     // Fails with kArchiveEndOfFile unless n bytes are known to remain (or the device cannot tell).
     bool Need(qint64 n);
     void FailDevice();
+    // For an archive over a source: at least n bytes in the window from m_pos, pulled from the
+    // source as needed; false (the archive failed) when the source cannot give them.
+    bool Window(qint64 n);
+    // Bytes of the stream before the window's first byte.
+    qint64 Consumed() const { return m_windowStart + m_pos; }
     template <typename T> T ReadLittleEndian();
     template <typename T> void WriteLittleEndian(T value);
     // A short UTF-16 text read from memory: the same text read a moment ago is shared, not copied
@@ -157,6 +177,12 @@ private:
     qint64 m_size = 0;
     qint64 m_pos = 0;
     qint64 m_devicePos = 0; // where the QBuffer's own position was
+    // Loading from a source: the window held (m_data points into it), its room, and the stream
+    // position of its first byte.
+    CArchiveSource* m_source = nullptr;
+    std::unique_ptr<char[]> m_window;
+    qint64 m_windowRoom = 0;
+    qint64 m_windowStart = 0;
     // Storing into memory.
     QByteArray* m_out = nullptr;
     qint64 m_outSize = 0; // bytes written to *m_out; the rest of it is room for more
@@ -169,6 +195,7 @@ private:
         return at;
     }
     void Grow(qint64 n);
+    static constexpr qint64 kWindowBytes = qint64(1) << 20;
     static constexpr int kSharedTexts = 64;
     static constexpr qint64 kLongestSharedText = 32;
     std::array<QString, kSharedTexts> m_shared;

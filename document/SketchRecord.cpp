@@ -284,10 +284,9 @@ bool ReadBody(CArchive& ar, CSketchObject& obj, CSketchArea* owner, const QStrin
     return false;
 }
 
-// One list of a layer: its count, then each object.
+// One list of a layer: its count (read by the caller), then each object.
 template <typename Append>
-void ReadList(CArchive& ar, CSketchArea& layer, const QString& folder, Append append) {
-    const int32_t n = ar.ReadInt();
+void ReadList(CArchive& ar, int32_t n, CSketchArea& layer, const QString& folder, Append append) {
     if (!CheckStreamCount(ar, n, kMaxSketchObjects, kSmallestObjectBytes))
         return;
     for (int32_t i = 0; i < n; ++i) {
@@ -379,9 +378,37 @@ void ReadSketchLayer(CArchive& ar, CSketchArea& layer, const QString& folder) {
     if (ar.Failed())
         return;
     layer.SetRect(rect);
-    ReadList(ar, layer, folder, [&](std::unique_ptr<CSketchObject> obj) { layer.AddObject(std::move(obj)); });
+    ReadList(ar, ar.ReadInt(), layer, folder,
+             [&](std::unique_ptr<CSketchObject> obj) { layer.AddObject(std::move(obj)); });
     if (ar.Failed())
         return;
-    ReadList(ar, layer, folder,
+    ReadList(ar, ar.ReadInt(), layer, folder,
              [&](std::unique_ptr<CSketchObject> obj) { layer.AddHighlight(std::move(obj)); });
+}
+
+void ReadSketchLayerIfAny(CArchive& ar, std::unique_ptr<CSketchArea>& layer, const QString& folder) {
+    const CRect rect = ar.ReadRect();
+    const int32_t objects = ar.ReadInt();
+    if (ar.Failed())
+        return;
+    const bool noRect = rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0;
+    int32_t highlights = -1; // not read yet
+    if (objects == 0 && noRect) {
+        highlights = ar.ReadInt();
+        if (ar.Failed() || (highlights == 0 && !layer))
+            return; // an empty layer: as one that was never made
+    }
+    if (!layer)
+        layer = std::make_unique<CSketchArea>();
+    layer->DetachAll();
+    layer->SetRect(rect);
+    if (highlights < 0) {
+        ReadList(ar, objects, *layer, folder,
+                 [&](std::unique_ptr<CSketchObject> obj) { layer->AddObject(std::move(obj)); });
+        if (ar.Failed())
+            return;
+        highlights = ar.ReadInt();
+    }
+    ReadList(ar, highlights, *layer, folder,
+             [&](std::unique_ptr<CSketchObject> obj) { layer->AddHighlight(std::move(obj)); });
 }

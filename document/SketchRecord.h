@@ -25,6 +25,9 @@ void WriteSketchLayer(CArchive& ar, const CSketchArea& layer);
 // a kind, or a count that does not fit, fails the archive (the rest of the stream cannot be
 // found); the objects read before stay in the layer.
 void ReadSketchLayer(CArchive& ar, CSketchArea& layer, const QString& folder);
+// The same into a layer that may not be made yet: an empty record (no objects, no rectangle)
+// leaves an unmade layer unmade, as a tile's layers are made only when drawn on.
+void ReadSketchLayerIfAny(CArchive& ar, std::unique_ptr<CSketchArea>& layer, const QString& folder);
 
 // One object's body, without its type code (the layer or the group writes that).
 void WriteSketchObjectBody(CArchive& ar, const CSketchObject& obj);

@@ -130,6 +130,14 @@ void AppendNumber(QString& text, int32_t n) {
 }
 } // namespace
 
+namespace {
+// A layer that was never made is stored as the empty layer it stands for.
+const CSketchArea& LayerOrEmpty(const std::unique_ptr<CSketchArea>& layer) {
+    static const CSketchArea empty;
+    return layer ? *layer : empty;
+}
+} // namespace
+
 void WriteTile(CArchive& ar, const tile& t) {
     // The cover text with its markup, made in one piece: the same text as AppendTag gives.
     QString cover;
@@ -162,9 +170,9 @@ void WriteTile(CArchive& ar, const tile& t) {
     WritePictureRef(ar, t.m_coverPicture);
     WritePictureRef(ar, t.m_facePicture);
     WritePictureRef(ar, t.m_markedPicture);
-    WriteSketchLayer(ar, *t.m_faceLayer);
-    WriteSketchLayer(ar, *t.m_markedLayer);
-    WriteSketchLayer(ar, *t.m_coverLayer);
+    WriteSketchLayer(ar, LayerOrEmpty(t.m_faceLayer));
+    WriteSketchLayer(ar, LayerOrEmpty(t.m_markedLayer));
+    WriteSketchLayer(ar, LayerOrEmpty(t.m_coverLayer));
     ar.WriteByte(t.m_faceAlign);
     ar.WriteByte(t.m_markedAlign);
     ar.WriteInt(t.m_faceBold);
@@ -232,13 +240,13 @@ void ReadTile(CArchive& ar, tile& t, const QString& folder, const tile* previous
     ReadNewPictureRef(ar, t.m_coverPicture, folder);
     ReadNewPictureRef(ar, t.m_facePicture, folder);
     ReadNewPictureRef(ar, t.m_markedPicture, folder);
-    ReadSketchLayer(ar, *t.m_faceLayer, folder);
+    ReadSketchLayerIfAny(ar, t.m_faceLayer, folder);
     if (ar.Failed())
         return;
-    ReadSketchLayer(ar, *t.m_markedLayer, folder);
+    ReadSketchLayerIfAny(ar, t.m_markedLayer, folder);
     if (ar.Failed())
         return;
-    ReadSketchLayer(ar, *t.m_coverLayer, folder);
+    ReadSketchLayerIfAny(ar, t.m_coverLayer, folder);
     if (ar.Failed())
         return;
     t.m_faceAlign = ar.ReadByte();

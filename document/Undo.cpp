@@ -17,7 +17,7 @@ void AppendWithMembers(std::vector<CSketchObject*>& list, CSketchObject* obj) {
 }
 
 bool TileOwnsLayer(const tile* t, const CSketchArea* layer) {
-    return t->GetFaceLayer() == layer || t->GetMarkedLayer() == layer || t->GetCoverLayer() == layer;
+    return t->OwnsLayer(layer);
 }
 
 } // namespace
@@ -56,9 +56,10 @@ template <typename Visit> void ForEachLayer(const CWall* wall, Visit visit) {
     visit(wall->m_sketch.get());
     for (const QList<tile*>* list : {&wall->m_tiles, &wall->m_spareTiles}) {
         for (const tile* t : *list) {
-            visit(t->GetFaceLayer());
-            visit(t->GetMarkedLayer());
-            visit(t->GetCoverLayer());
+            // Layers never made hold nothing to visit.
+            for (const auto* layer : {&t->m_faceLayer, &t->m_markedLayer, &t->m_coverLayer})
+                if (*layer)
+                    visit(layer->get());
         }
     }
 }

@@ -58,7 +58,7 @@ tile* CZephkoraDoc::OwnerOfLayer(const CSketchArea* layer) const {
     if (!m_pWall || !layer)
         return nullptr;
     for (tile* t : m_pWall->m_tiles)
-        if (t->GetFaceLayer() == layer || t->GetMarkedLayer() == layer || t->GetCoverLayer() == layer)
+        if (t->OwnsLayer(layer))
             return t;
     return nullptr;
 }

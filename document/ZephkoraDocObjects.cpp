@@ -43,9 +43,10 @@ void ForEachLayer(const CWall& wall, const std::function<void(CSketchArea*)>& vi
     if (wall.m_sketch)
         visit(wall.m_sketch.get());
     for (tile* t : wall.m_tiles) {
-        for (CSketchArea* layer : {t->GetFaceLayer(), t->GetMarkedLayer(), t->GetCoverLayer()})
-            if (layer)
-                visit(layer);
+        // Layers never made hold nothing.
+        for (const auto* layer : {&t->m_faceLayer, &t->m_markedLayer, &t->m_coverLayer})
+            if (*layer)
+                visit(layer->get());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "document/Compress.h"
 #include "document/DocHost.h"
 #include "document/DocStreamHost.h"
+#include "document/UnpackingSource.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
@@ -95,17 +96,39 @@ int CDocStreamHost::CollectMedia(ActivityContent& content) {
 
 // --- open ---
 
+namespace {
+// As CZephkoraDoc::OpenStream, reading a stream that is unpacked as it is read.
+bool OpenUnpacking(CZephkoraDoc& document, QIODevice& stream) {
+    document.DeleteContents();
+    document.SetModifiedFlag(true);
+    if (!document.ReadDocument(stream)) {
+        document.DeleteContents();
+        return false;
+    }
+    document.SetModifiedFlag(false);
+    return true;
+}
+} // namespace
+
 bool CZephkoraDoc::OnOpenDocument(const QString& path) {
     if (path.right(4).toLower() != QStringLiteral(".zkf"))
         return false;
     Log(QStringLiteral("Open ZKF"));
-    // The stream is unpacked into memory and read from there: no "raw.dat" is written and read
-    // back.
+    // The stream is read while it is unpacked: no "raw.dat" is written and read back, and the
+    // whole stream is never held at once (it can be as large as the activity's pictures).
     QString reason;
     bool opened;
     QByteArray stream;
-    if (MyCompress().DecompressToMemory(path, stream, &reason)) {
-        opened = OpenStream(stream);
+    UnpackingSource unpacking;
+    if (unpacking.Open(path, &reason)) {
+        opened = OpenUnpacking(*this, unpacking);
+        // A damaged entry is a damaged activity file, as when it could not be unpacked at all:
+        // what was read from it is not kept.
+        if (!unpacking.Finish(&reason)) {
+            DeleteContents();
+            AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + reason, MB_OK);
+            return false;
+        }
     } else if (LooksLikeZip(path)) {
         // A zip that cannot be unpacked is a damaged activity file, not a plain stream.
         AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + reason, MB_OK);

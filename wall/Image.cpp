@@ -60,17 +60,34 @@ void CwImage::ResetClipNumber() {
     g_clipNumber = 0;
 }
 
+const CwImage::LoadedPart& CwImage::Part() const {
+    static const LoadedPart none;
+    return m_part ? *m_part : none;
+}
+
+CwImage::LoadedPart& CwImage::MadePart() {
+    if (!m_part)
+        m_part = std::make_unique<LoadedPart>();
+    return *m_part;
+}
+
 void CwImage::Clear() {
-    m_bitmap.reset();
-    m_cache = QImage();
-    MarkStale();
     m_aspect = AspectNone;
     m_path.clear();
-    m_unopened.clear();
+    if (!m_part)
+        return;
+    m_part->bitmap.reset();
+    m_part->cache = QImage();
+    m_part->unopened.clear();
+    MarkStale();
+    // Nothing of it is left that a default part would not give.
+    if (m_part->savedPath.isEmpty() && m_part->background == LoadedPart().background)
+        m_part.reset();
 }
 
 void CwImage::Unload() {
-    m_bitmap.reset();
+    if (m_part)
+        m_part->bitmap.reset();
     MarkStale();
 }
 
@@ -83,7 +100,7 @@ void CwImage::SetUnopenedFile(int mode, const QString& name) {
     Clear();
     m_aspect = mode;
     m_path = name;
-    m_unopened = name;
+    MadePart().unopened = name;
 }
 
 bool CwImage::Load(const QString& path, int aspect) {
@@ -102,7 +119,8 @@ bool CwImage::LoadFile(const QString& path) {
 }
 
 bool CwImage::LoadPicture() {
-    m_bitmap.reset();
+    if (m_part)
+        m_part->bitmap.reset();
     // A name from a file that may not be opened, or a mode that shows nothing: the reference is
     // kept for the next save, and nothing is read.
     if (IsUnopened() || (!m_path.isEmpty() && (m_aspect < AspectNone || m_aspect > AspectFill))) {
@@ -117,7 +135,7 @@ bool CwImage::LoadPicture() {
         if (!image.isNull() && image.width() > 0) {
             // Pixels as stored: no colour-profile conversion.
             image.setColorSpace(QColorSpace());
-            m_bitmap = std::make_unique<QImage>(image.convertToFormat(kPictureFormat));
+            MadePart().bitmap = std::make_unique<QImage>(image.convertToFormat(kPictureFormat));
             return true;
         }
         // A missing file (a folder not yet unpacked, a moved medium) or one that does not decode
@@ -130,9 +148,9 @@ bool CwImage::LoadPicture() {
 }
 
 bool CwImage::CanDraw() {
-    if (!m_bitmap && !m_path.isEmpty())
+    if (!Part().bitmap && !m_path.isEmpty())
         LoadPicture();
-    return m_bitmap != nullptr && m_aspect != AspectNone;
+    return Part().bitmap != nullptr && m_aspect != AspectNone;
 }
 
 void CwImage::ResolvePath() {
@@ -149,7 +167,7 @@ void CwImage::SetBitmap(const QImage& bitmap) {
     Clear();
     if (bitmap.isNull())
         return;
-    m_bitmap = std::make_unique<QImage>(bitmap.convertToFormat(kPictureFormat));
+    MadePart().bitmap = std::make_unique<QImage>(bitmap.convertToFormat(kPictureFormat));
     if (m_aspect == AspectNone)
         m_aspect = AspectStretch;
 }
@@ -170,26 +188,28 @@ bool CwImage::CopyFrom(CwImage& source) {
 }
 
 int CwImage::GetWidth() const {
-    return m_bitmap ? m_bitmap->width() : 0;
+    return Part().bitmap ? Part().bitmap->width() : 0;
 }
 
 int CwImage::GetHeight() const {
-    return m_bitmap ? m_bitmap->height() : 0;
+    return Part().bitmap ? Part().bitmap->height() : 0;
 }
 
 QImage CwImage::GetHBITMAP() const {
-    if (!m_bitmap)
+    const QImage* bitmap = GetBitmap();
+    if (!bitmap)
         return QImage();
-    QImage out(m_bitmap->size(), QImage::Format_RGB32);
+    QImage out(bitmap->size(), QImage::Format_RGB32);
     out.fill(Qt::black);
     QPainter p(&out);
-    p.drawImage(0, 0, *m_bitmap);
+    p.drawImage(0, 0, *bitmap);
     return out;
 }
 
 void CwImage::Resize(int width, int height) {
-    if (!m_bitmap || width <= 0 || height <= 0)
+    if (!Part().bitmap || width <= 0 || height <= 0)
         return;
+    QImage& bitmap = *m_part->bitmap;
     QImage scaled(width, height, kPictureFormat);
     if (scaled.isNull())
         return;
@@ -197,14 +217,15 @@ void CwImage::Resize(int width, int height) {
     {
         QPainter p(&scaled);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        DrawImageClamped(p, QRectF(0, 0, width, height), *m_bitmap, QRectF(m_bitmap->rect()));
+        DrawImageClamped(p, QRectF(0, 0, width, height), bitmap, QRectF(bitmap.rect()));
     }
-    *m_bitmap = std::move(scaled);
+    bitmap = std::move(scaled);
 }
 
 void CwImage::Crop(int x, int y, int width, int height) {
-    if (!m_bitmap || width <= 0 || height <= 0)
+    if (!Part().bitmap || width <= 0 || height <= 0)
         return;
+    QImage& bitmap = *m_part->bitmap;
     QImage cropped(width, height, kPictureFormat);
     if (cropped.isNull())
         return;
@@ -212,13 +233,13 @@ void CwImage::Crop(int x, int y, int width, int height) {
     {
         QPainter p(&cropped);
         p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(QPoint(0, 0), *m_bitmap, QRect(x, y, width, height));
+        p.drawImage(QPoint(0, 0), bitmap, QRect(x, y, width, height));
     }
-    *m_bitmap = std::move(cropped);
+    bitmap = std::move(cropped);
 }
 
 void CwImage::ShrinkToFit(const CRect& limit) {
-    if (!m_bitmap)
+    if (!Part().bitmap)
         return;
     const int64_t w = limit.Width(), h = limit.Height();
     bool resized = false;
@@ -239,15 +260,15 @@ void CwImage::ShrinkToFit(const CRect& limit) {
 }
 
 bool CwImage::SaveJpeg(int quality) {
-    if (!m_bitmap && !m_path.isEmpty())
+    if (!Part().bitmap && !m_path.isEmpty())
         LoadPicture();
-    if (!m_bitmap || m_path.isEmpty())
+    if (!Part().bitmap || m_path.isEmpty())
         return false;
     // Written beside the target and renamed over it, so a failed write keeps the old file.
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!WriteJpeg(file, *m_bitmap, quality)) {
+    if (!WriteJpeg(file, *m_part->bitmap, quality)) {
         file.cancelWriting();
         return false;
     }
@@ -262,7 +283,7 @@ bool CwImage::SaveJpegAs(const QString& path, int quality) {
 // Picks prefix + n + ".jpg" for the first n from *counter whose file does not exist yet, creates it
 // exclusively and writes the picture into it; m_path then names it and *counter moves past it.
 bool CwImage::WriteJpegToNewFile(const QString& folder, const QString& prefix, int* counter, int quality) {
-    if (!m_bitmap)
+    if (!Part().bitmap)
         return false;
     for (int attempt = 0; attempt < kMaxNameAttempts; ++attempt) {
         const int n = *counter + attempt;
@@ -273,7 +294,7 @@ bool CwImage::WriteJpegToNewFile(const QString& folder, const QString& prefix, i
                 continue;
             return false;
         }
-        if (!WriteJpeg(file, *m_bitmap, quality)) {
+        if (!WriteJpeg(file, *m_part->bitmap, quality)) {
             file.close();
             file.remove();
             return false;
@@ -287,7 +308,7 @@ bool CwImage::WriteJpegToNewFile(const QString& folder, const QString& prefix, i
 }
 
 void CwImage::CopyToClipboard() const {
-    if (m_aspect == AspectNone || !m_bitmap)
+    if (m_aspect == AspectNone || !Part().bitmap)
         return;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
@@ -315,11 +336,11 @@ bool CwImage::PasteFromClipboard() {
 
     // The picture changes only once its file is safely written.
     CwImage pasted;
-    pasted.m_bitmap = std::make_unique<QImage>(image.convertToFormat(kPictureFormat));
+    pasted.MadePart().bitmap = std::make_unique<QImage>(image.convertToFormat(kPictureFormat));
     if (!pasted.WriteJpegToNewFile(m_folder, QStringLiteral("~zkclip"), &g_clipNumber, 80))
         return false;
     Clear();
-    m_bitmap = std::move(pasted.m_bitmap);
+    MadePart().bitmap = std::move(pasted.m_part->bitmap);
     m_path = pasted.m_path;
     m_aspect = AspectStretch;
     return true;
@@ -351,22 +372,23 @@ CwImage::Placement CwImage::PlaceFill(int pictureWidth, int pictureHeight, int w
 
 void CwImage::RenderCache(const CRect& rect, bool frame, const CPictureOwner* owner, qreal ratio) {
     const int w = rect.Width(), h = rect.Height();
+    LoadedPart& part = MadePart();
     if (!owner || !owner->shown)
-        m_background = 0xFFFFFF;
+        part.background = 0xFFFFFF;
     else
-        m_background = owner->marked ? owner->markedFill : owner->faceFill;
+        part.background = owner->marked ? owner->markedFill : owner->faceFill;
 
     // At the pixel ratio of the surface it is drawn on, so a scaled screen shows it sharp.
-    m_cache = QImage(qCeil(w * ratio), qCeil(h * ratio), kPictureFormat);
-    m_cacheRect = rect;
-    if (m_cache.isNull())
+    part.cache = QImage(qCeil(w * ratio), qCeil(h * ratio), kPictureFormat);
+    part.cacheRect = rect;
+    if (part.cache.isNull())
         return;
-    m_cache.setDevicePixelRatio(ratio);
-    m_cache.fill(ToQColor(m_background));
+    part.cache.setDevicePixelRatio(ratio);
+    part.cache.fill(ToQColor(part.background));
 
-    QPainter g(&m_cache);
+    QPainter g(&part.cache);
     g.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QImage& picture = *m_bitmap;
+    const QImage& picture = *part.bitmap;
     QRect frameRect(0, 0, w, h);
     switch (m_aspect) {
     case AspectStretch:
@@ -401,37 +423,44 @@ void CwImage::Draw(QPainter& dc, const CRect& rect, bool frame, const CPictureOw
     if (rect.Width() <= 0 || rect.Height() <= 0)
         return;
     const qreal ratio = PainterPixelRatio(dc);
-    if (rect != m_cacheRect || m_cache.devicePixelRatio() != ratio)
+    // A picture that can draw has its part: its bitmap lives there.
+    LoadedPart& part = MadePart();
+    if (rect != part.cacheRect || part.cache.devicePixelRatio() != ratio)
         RenderCache(rect, frame, owner, ratio);
-    if (m_cache.isNull())
+    if (part.cache.isNull())
         return;
 
     // A block copy, as the render is opaque.
     dc.save();
     dc.setCompositionMode(QPainter::CompositionMode_Source);
     if (m_aspect == AspectFit) {
-        const Placement p = PlaceFit(m_bitmap->width(), m_bitmap->height(), rect.Width(), rect.Height());
-        DrawImagePart(dc, QPointF(rect.left + p.x, rect.top + p.y), m_cache,
+        const Placement p =
+            PlaceFit(part.bitmap->width(), part.bitmap->height(), rect.Width(), rect.Height());
+        DrawImagePart(dc, QPointF(rect.left + p.x, rect.top + p.y), part.cache,
                       QRectF(p.x, p.y, p.width, p.height));
     } else {
-        dc.drawImage(QPoint(rect.left, rect.top), m_cache);
+        dc.drawImage(QPoint(rect.left, rect.top), part.cache);
     }
     dc.restore();
 }
 
 void CwImage::SavePathAndRelease() {
-    m_savedPath = m_path;
+    // A picture without a part and without a name has nothing to remember: its saved path is
+    // already the empty one.
+    if (m_part || !m_path.isEmpty())
+        MadePart().savedPath = m_path;
     Unload();
 }
 
 void CwImage::ReloadSavedFile() {
     // A reference that shows nothing (mode 0) keeps its name and mode: there is nothing to load.
     if (m_aspect == AspectNone) {
-        m_path = m_savedPath;
+        m_path = Part().savedPath;
         MarkStale();
         return;
     }
-    LoadFile(m_savedPath);
+    const QString saved = Part().savedPath;
+    LoadFile(saved);
 }
 
 int GetEncoderClsid(const QString& mimeType, QByteArray& format) {

@@ -43,7 +43,7 @@ public:
     // Releases the decoded picture (and its file); path, mode and render bitmap stay.
     void Unload();
     bool HasImage() const { return m_aspect != AspectNone; }
-    bool IsLoaded() const { return m_bitmap != nullptr; }
+    bool IsLoaded() const { return Part().bitmap != nullptr; }
     // Whether drawing shows a picture: one is assigned and its file decodes (loaded now when
     // needed). A picture whose file is missing or damaged keeps its name but paints as none.
     bool CanDraw();
@@ -55,7 +55,7 @@ public:
     // save, but the picture never loads that name; it shows empty.
     void SetUnopenedFile(int mode, const QString& name);
     // True while the picture names such a file.
-    bool IsUnopened() const { return !m_unopened.isEmpty() && m_path == m_unopened; }
+    bool IsUnopened() const { return !Part().unopened.isEmpty() && m_path == Part().unopened; }
     // Sets mode and path, then loads; false when nothing could be loaded.
     bool Load(const QString& path, int aspect);
     // Sets the path (mode 1 when none was set) and loads.
@@ -79,7 +79,7 @@ public:
     // The picture composed on opaque black; a null image when nothing is loaded.
     QImage GetHBITMAP() const;
     // The decoded picture (ARGB32 premultiplied) or null.
-    const QImage* GetBitmap() const { return m_bitmap.get(); }
+    const QImage* GetBitmap() const { return Part().bitmap.get(); }
 
     // Scales the picture to width x height (smooth); path and render stay as they are.
     void Resize(int width, int height);
@@ -108,14 +108,14 @@ public:
     void ReloadSavedFile();
 
     const QString& GetFileName() const { return m_path; }
-    const QString& GetSavedPath() const { return m_savedPath; }
-    void SetSavedPath(const QString& path) { m_savedPath = path; }
+    const QString& GetSavedPath() const { return Part().savedPath; }
+    void SetSavedPath(const QString& path) { MadePart().savedPath = path; }
     const QString& GetFolder() const { return m_folder; }
     void SetFolder(const QString& folder) { m_folder = folder; }
-    COLORREF GetBackgroundColour() const { return m_background; }
-    void SetBackgroundColour(COLORREF colour) { m_background = colour; }
+    COLORREF GetBackgroundColour() const { return Part().background; }
+    void SetBackgroundColour(COLORREF colour) { MadePart().background = colour; }
     // The rectangle of the last render; empty when the next Draw renders again.
-    const CRect& GetCacheRect() const { return m_cacheRect; }
+    const CRect& GetCacheRect() const { return Part().cacheRect; }
 
     // Where the picture lands inside a w x h rectangle for the fit and fill modes (drawn size and
     // offset, in integers as the render uses them), and the scale they use.
@@ -133,20 +133,31 @@ public:
     static void ResetClipNumber();
 
 private:
-    void MarkStale() { m_cacheRect.SetRectEmpty(); }
+    void MarkStale() {
+        if (m_part)
+            m_part->cacheRect.SetRectEmpty();
+    }
     void RenderCache(const CRect& rect, bool frame, const CPictureOwner* owner, qreal ratio);
     bool WriteJpegToNewFile(const QString& folder, const QString& prefix, int* counter, int quality);
 
     int32_t m_aspect = AspectNone;
     QString m_path;
-    QString m_savedPath;
     QString m_folder;
-    // The name that must not be opened (see SetUnopenedFile); empty when there is none.
-    QString m_unopened;
-    std::unique_ptr<QImage> m_bitmap;
-    COLORREF m_background = 0xFFFFFF;
-    CRect m_cacheRect;
-    QImage m_cache;
+    // What only a picture that was loaded, drawn, saved or named by an unopened file has. Every
+    // tile holds three pictures and most show none, so this part is made when first written.
+    struct LoadedPart {
+        QString savedPath;
+        // The name that must not be opened (see SetUnopenedFile); empty when there is none.
+        QString unopened;
+        std::unique_ptr<QImage> bitmap;
+        COLORREF background = 0xFFFFFF;
+        CRect cacheRect;
+        QImage cache;
+    };
+    // Read: the made part, or an empty one. Write: the part, made when needed.
+    const LoadedPart& Part() const;
+    LoadedPart& MadePart();
+    std::unique_ptr<LoadedPart> m_part;
 };
 
 // The position of the image writer for a MIME type among the installed writers and its format

@@ -74,9 +74,10 @@ void tile::Init() {
     m_faceFlag3 = m_markedFlag3 = 0;
     m_markSound = m_showSound = m_clickSound = 0;
     m_rect = CRect();
-    m_faceLayer = std::make_unique<CSketchArea>();
-    m_markedLayer = std::make_unique<CSketchArea>();
-    m_coverLayer = std::make_unique<CSketchArea>();
+    // New empty layers: none is made until someone draws on it.
+    m_faceLayer.reset();
+    m_markedLayer.reset();
+    m_coverLayer.reset();
     m_badgeValue = 0;
     m_badgeRedraw = 0;
     m_chips.clear();
@@ -99,6 +100,20 @@ void tile::ClearPictures() {
     m_facePicture.Clear();
     m_markedPicture.Clear();
 }
+
+namespace {
+// A layer that was never made is an empty one: copying it empties the target as an empty layer
+// would (its objects stay owned, as undo records may show them) or leaves the target unmade.
+void CopyLayer(const std::unique_ptr<CSketchArea>& from, std::unique_ptr<CSketchArea>& to) {
+    if (from) {
+        if (!to)
+            to = std::make_unique<CSketchArea>();
+        to->CopyFrom(*from);
+    } else if (to) {
+        to->CopyFrom(CSketchArea());
+    }
+}
+} // namespace
 
 void tile::CopyFrom(const tile& source) {
     m_faceTextBand = source.m_faceTextBand;
@@ -152,12 +167,9 @@ void tile::CopyFrom(const tile& source) {
     m_coverPicture.CopyFrom(from.m_coverPicture);
     m_facePicture.CopyFrom(from.m_facePicture);
     m_markedPicture.CopyFrom(from.m_markedPicture);
-    if (source.m_faceLayer)
-        m_faceLayer->CopyFrom(*source.m_faceLayer);
-    if (source.m_markedLayer)
-        m_markedLayer->CopyFrom(*source.m_markedLayer);
-    if (source.m_coverLayer)
-        m_coverLayer->CopyFrom(*source.m_coverLayer);
+    CopyLayer(source.m_faceLayer, m_faceLayer);
+    CopyLayer(source.m_markedLayer, m_markedLayer);
+    CopyLayer(source.m_coverLayer, m_coverLayer);
     m_column = source.m_column;
     m_row = source.m_row;
     m_columnSpan = source.m_columnSpan;
@@ -314,12 +326,37 @@ bool tile::ShownSideHasImage() const {
     return const_cast<tile*>(this)->GetFaceImage()->CanDraw();
 }
 
+CSketchArea* tile::LayerMade(std::unique_ptr<CSketchArea>& layer) {
+    if (!layer)
+        layer = std::make_unique<CSketchArea>();
+    return layer.get();
+}
+
 CSketchArea* tile::GetCurrentLayer() const {
+    if (!m_shown)
+        return GetCoverLayer();
+    if (!m_marked)
+        return GetFaceLayer();
+    return m_sharedDrawing ? GetFaceLayer() : GetMarkedLayer();
+}
+
+CSketchArea* tile::GetCurrentLayerIfMade() const {
     if (!m_shown)
         return m_coverLayer.get();
     if (!m_marked)
         return m_faceLayer.get();
     return m_sharedDrawing ? m_faceLayer.get() : m_markedLayer.get();
+}
+
+BYTE* HandsetCodeLists::operator[](int list) {
+    if (!m_bytes)
+        m_bytes = std::make_unique<BYTE[]>(size_t(kLists) * kListSize); // zeroed
+    return m_bytes.get() + size_t(list) * kListSize;
+}
+
+const BYTE* HandsetCodeLists::operator[](int list) const {
+    static const BYTE kNone[kLists * kListSize] = {};
+    return (m_bytes ? m_bytes.get() : kNone) + size_t(list) * kListSize;
 }
 
 CPictureOwner tile::GetPictureOwner() const {

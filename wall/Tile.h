@@ -32,6 +32,20 @@ class QPainter;
 void KeepTileRender(QImage&& image);
 QImage TakeTileRender(int w, int h, qreal ratio, bool clear = true);
 
+// The three display lists of 64 bytes that first-generation handsets show for a tile. They are
+// made by the handset code only when such a receiver runs a game: until a list is written, the
+// lists take no memory and read as zeros.
+class HandsetCodeLists {
+public:
+    static constexpr int kLists = 3;
+    static constexpr int kListSize = 64;
+    BYTE* operator[](int list);
+    const BYTE* operator[](int list) const;
+
+private:
+    std::unique_ptr<BYTE[]> m_bytes;
+};
+
 class tile {
 public:
     // Gap that a border style leaves inside the tile's cells, per side.
@@ -89,11 +103,21 @@ public:
     bool HasLink() const { return !m_link.isEmpty(); }
     bool ShownSideHasImage() const;
     BYTE GetShownEdge() const { return m_marked ? m_markedEdge : m_faceEdge; }
-    CSketchArea* GetFaceLayer() const { return m_faceLayer.get(); }
-    CSketchArea* GetMarkedLayer() const { return m_markedLayer.get(); }
-    CSketchArea* GetCoverLayer() const { return m_coverLayer.get(); }
+    // A side's drawing layer is made the first time someone asks for it: most tiles never have
+    // ink, and a wall holds up to 1,600 tiles. These never return null.
+    CSketchArea* GetFaceLayer() const { return LayerMade(m_faceLayer); }
+    CSketchArea* GetMarkedLayer() const { return LayerMade(m_markedLayer); }
+    CSketchArea* GetCoverLayer() const { return LayerMade(m_coverLayer); }
     // The layer and picture of the side in use (the marked face may share the face's).
     CSketchArea* GetCurrentLayer() const;
+    // The layer of the side in use when it was made, else null: for painting and reading, which
+    // have nothing to do with a layer that was never drawn on.
+    CSketchArea* GetCurrentLayerIfMade() const;
+    // Whether the layer is one of the tile's three (asking makes none).
+    bool OwnsLayer(const CSketchArea* layer) const {
+        return layer &&
+               (m_faceLayer.get() == layer || m_markedLayer.get() == layer || m_coverLayer.get() == layer);
+    }
     CwImage* GetFaceImage();
     CwImage* GetImage() { return &m_coverPicture; }
     CwImage* GetUnmarkedImage() { return &m_facePicture; }
@@ -198,9 +222,10 @@ public:
     CRect m_pictureRect;
     CRect m_linkRect;
     int32_t m_moved = 0;
-    std::unique_ptr<CSketchArea> m_faceLayer;
-    std::unique_ptr<CSketchArea> m_markedLayer;
-    std::unique_ptr<CSketchArea> m_coverLayer;
+    // Null until made (see GetFaceLayer); a layer that is not made draws and stores as an empty one.
+    mutable std::unique_ptr<CSketchArea> m_faceLayer;
+    mutable std::unique_ptr<CSketchArea> m_markedLayer;
+    mutable std::unique_ptr<CSketchArea> m_coverLayer;
     QImage m_badgeCache;
     int32_t m_badgeFade = 0;
     int32_t m_badgeHeight = 0;
@@ -216,7 +241,7 @@ public:
     char16_t m_columnLetter = 0;
     char16_t m_rowLetter = 0;
     BYTE m_chipLayoutFlag = 0;
-    BYTE m_handsetCodes[3][64] = {};
+    HandsetCodeLists m_handsetCodes;
     BYTE m_handsetCodeLengths[3] = {255, 0, 0};
     QString m_answerKeys;
     QString m_answerText;
@@ -236,4 +261,7 @@ public:
     CColour m_markedDark;
     int32_t m_receiverSlot = 0;
     int32_t m_receiverSlotCount = 0;
+
+private:
+    static CSketchArea* LayerMade(std::unique_ptr<CSketchArea>& layer);
 };

@@ -70,8 +70,11 @@ float FitSize(const QString& text, const QString& family, bool bold, bool italic
             continue;
         }
         const TextMeasure m = MeasureString(text, font, layout, format);
+        // The bounds are cut to the layout, so lines taller than it can measure just inside it;
+        // the lines' own height keeps every line whole, ascent and descent, inside the tile.
         const bool fits = m.charactersFitted >= int(text.size()) && m.bounds.width() < layout.width() &&
-                          m.bounds.height() < layout.height() && m.linesFilled <= words;
+                          m.bounds.height() < layout.height() && m.linesHeight < layout.height() &&
+                          m.linesFilled <= words;
         if (fits || s == 8) {
             // A text of one word is its own longest word: its measure is the one just taken.
             const int longestLines =

@@ -196,7 +196,7 @@ void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int
         if (mode == 0 && IsTileSelected(t))
             CWallSelectionOps(*this).DrawSelectedTileMark(g, t, true);
         else if (mode == 4)
-            CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, t->GetCurrentLayer());
+            CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, t->GetCurrentLayerIfMade());
         // The link symbol lies over the marks, so a selected tile's link stays visible.
         PaintLinkSymbol(g, t);
         if (!large)
@@ -223,7 +223,7 @@ bool CWall::RedrawTilePart(QPainter& dc, tile* t, const QRect& box, int mode, QR
     const int w = r.Width(), h = r.Height();
     if (cache.size() != QSize(w, h) || cache.devicePixelRatio() != 1.0)
         return false;
-    CSketchArea* layer = t->GetCurrentLayer();
+    CSketchArea* layer = t->GetCurrentLayerIfMade();
     if (layer && (layer->GetRect()->Width() != w || layer->GetRect()->Height() != h))
         return false; // the layer would be scaled first
     // Whole rows of the tile, drawn from the same left edge as the whole render: gradients and
@@ -382,8 +382,8 @@ void CWall::PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* sour
         break;
     }
 
-    // Highlighter ink lies under the text, pen ink over it.
-    CSketchArea* layer = t->GetCurrentLayer();
+    // Highlighter ink lies under the text, pen ink over it. A layer never drawn on has none.
+    CSketchArea* layer = t->GetCurrentLayerIfMade();
     const CRect local(0, 0, w, h);
     if (layer) {
         g.save();

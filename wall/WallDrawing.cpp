@@ -123,7 +123,7 @@ void CWallDrawingOps::InvalidateTilesShowing(const CSketchArea* layer) {
     if (!layer)
         return;
     for (tile* t : m_wall.m_tiles)
-        if (t->GetFaceLayer() == layer || t->GetMarkedLayer() == layer || t->GetCurrentLayer() == layer)
+        if (t->OwnsLayer(layer))
             t->Invalidate();
 }
 
@@ -164,7 +164,7 @@ void CWallDrawingOps::SelectInRect(const CRect& rect) {
     if (m_wall.m_sketch)
         layers.push_back(m_wall.m_sketch.get());
     for (tile* t : m_wall.m_tiles)
-        if (CSketchArea* shown = t->GetCurrentLayer())
+        if (CSketchArea* shown = t->GetCurrentLayerIfMade())
             layers.push_back(shown);
     for (CSketchArea* layer : layers) {
         CRect r = rect;

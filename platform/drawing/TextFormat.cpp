@@ -541,6 +541,7 @@ Laid LayOutAnew(const QString& text, const QFont& pixelFont, const QRectF& pixel
         QRectF(bounds.x() * scale, bounds.y() * scale, bounds.width() * scale, bounds.height() * scale);
     result.measure.charactersFitted = fitted;
     result.measure.linesFilled = visible;
+    result.measure.linesHeight = blockHeight * scale;
     return result;
 }
 

@@ -40,6 +40,9 @@ struct TextMeasure {
     QRectF bounds;            // the laid-out text, within the layout rectangle
     int charactersFitted = 0; // characters of the text that were laid out (line breaks included)
     int linesFilled = 0;      // lines laid out
+    // The height of the lines laid out, each whole with its ascent and descent: bounds is cut to
+    // the layout rectangle, this is not, so it tells whether every line shown fits.
+    double linesHeight = 0;
 };
 
 // The distance between two lines and the advance of a text, in pixels.

@@ -1,4 +1,6 @@
+#include "document/Archive.h"
 #include "document/Compress.h"
+#include "document/UnpackingSource.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -194,15 +196,17 @@ TEST_F(CompressTest, TakesTheFirstEntryWhateverItsName) {
     }
 }
 
-TEST_F(CompressTest, DamagedArchivesAreReportedAndLeaveNoFile) {
-    const QByteArray good = ReadFileBytes(Pack(SampleBytes()));
+namespace {
+struct DamagedArchive {
+    const char* label;
+    QByteArray bytes;
+    const char* reason; // a word the reason holds
+};
+
+std::vector<DamagedArchive> DamagedArchives(const QByteArray& good) {
     QByteArray flipped = good;
     flipped[40] = char(flipped[40] ^ 0x01);
-    const struct {
-        const char* label;
-        QByteArray bytes;
-        const char* reason;
-    } cases[] = {
+    return {
         {"bad checksum", BuildZip({{"raw.dat", "hello", 0, 0x12345678}}), "checksum"},
         {"wrong method", BuildZip({{"raw.dat", "hello", 12}}), "method"},
         {"data shorter than announced", BuildZip({{"raw.dat", "hello", 0, -1, 10}}), ""},
@@ -214,13 +218,53 @@ TEST_F(CompressTest, DamagedArchivesAreReportedAndLeaveNoFile) {
         {"directory cut off", good.left(good.size() - 30), ""},
         {"damaged deflate data", flipped, ""},
     };
-    for (const auto& c : cases) {
+}
+} // namespace
+
+TEST_F(CompressTest, DamagedArchivesAreReportedAndLeaveNoFile) {
+    for (const auto& c : DamagedArchives(ReadFileBytes(Pack(SampleBytes())))) {
         WriteFileBytes(Path("in.zip"), c.bytes);
         QString reason;
         EXPECT_FALSE(MyCompress().Decompress(Path("back.dat"), Path("in.zip"), &reason)) << c.label;
         EXPECT_FALSE(reason.isEmpty()) << c.label;
         EXPECT_TRUE(reason.contains(c.reason)) << c.label << ": " << reason.toStdString();
         EXPECT_FALSE(QFile::exists(Path("back.dat"))) << c.label;
+    }
+}
+
+// An archive reading the entry while it is unpacked gets the same bytes, and the same damage is
+// found: before the first byte, while reading, or when the rest is checked after a reader that
+// stopped early.
+TEST_F(CompressTest, UnpackingWhileReadingChecksAsUnpackingWhole) {
+    const QByteArray sample = SampleBytes();
+    const QString packed = Pack(sample);
+    {
+        UnpackingSource source;
+        ASSERT_TRUE(source.Open(packed));
+        EXPECT_EQ(source.Size(), sample.size());
+        CArchive ar(&source, CArchive::load);
+        QByteArray back(sample.size(), Qt::Uninitialized);
+        EXPECT_TRUE(ar.Read(back.data(), back.size()));
+        EXPECT_EQ(back, sample);
+        EXPECT_TRUE(ar.AtEnd());
+        EXPECT_TRUE(source.Finish());
+    }
+    for (const bool readAll : {true, false}) {
+        for (const auto& c : DamagedArchives(ReadFileBytes(packed))) {
+            WriteFileBytes(Path("in.zip"), c.bytes);
+            QString reason;
+            UnpackingSource source;
+            bool whole = source.Open(Path("in.zip"), &reason);
+            if (whole) {
+                CArchive ar(&source, CArchive::load);
+                const qint64 wanted = readAll ? source.Size() : std::min<qint64>(source.Size(), 3);
+                QByteArray back(wanted, Qt::Uninitialized);
+                ar.Read(back.data(), wanted);
+                whole = source.Finish(&reason);
+            }
+            EXPECT_FALSE(whole) << c.label;
+            EXPECT_TRUE(reason.contains(c.reason)) << c.label << ": " << reason.toStdString();
+        }
     }
 }
 

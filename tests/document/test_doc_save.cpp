@@ -172,6 +172,51 @@ TEST_F(DocSave, AFilledActivityComesBackAfterSaveCloseAndOpen) {
     EXPECT_EQ(ReadFileBytes(back->m_soundFiles[0]), ReadFileBytes(media + "/b.wav"));
 }
 
+// A tile's drawing layers are made when something is drawn on them: an activity opens with the
+// layers that hold ink and no others, its pages draw without making any, and saving it again
+// writes the same stream.
+TEST_F(DocSave, OnlyLayersWithInkAreMadeWhenAnActivityOpens) {
+    auto doc = std::make_unique<CZephkoraDoc>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    tile* inked = doc->m_pWall->AddTile(0, 0, 4, 3);
+    inked->m_faceText = QStringLiteral("ink");
+    AddBox(*inked->GetFaceLayer(), 2, 2, 30, 20, 0x00FF00);
+    AddBox(*inked->GetCoverLayer(), 4, 4, 10, 10, 0xFF0000);
+    doc->m_pWall->AddTile(4, 0, 4, 3)->m_faceText = QStringLiteral("plain");
+    doc->SetModifiedFlag(true);
+    chosenPath = Folder("out") + "/Layers.zkf";
+    doc->OnFileSaveAs();
+    ASSERT_TRUE(QFileInfo::exists(chosenPath)) << messages.join('|').toStdString();
+    doc.reset();
+
+    auto back = std::make_unique<CZephkoraDoc>();
+    ASSERT_TRUE(back->OnOpenDocument(chosenPath));
+    back->SetPathName(chosenPath);
+    ASSERT_EQ(back->m_pWall->GetTileCount(), 2);
+    const tile* a = back->m_pWall->GetTile(0);
+    const tile* b = back->m_pWall->GetTile(1);
+    QImage screen(640, 480, QImage::Format_ARGB32_Premultiplied);
+    back->DrawPage(*std::make_unique<QPainter>(&screen), CRect(0, 0, 640, 480));
+    ASSERT_TRUE(a->m_faceLayer && a->m_coverLayer);
+    EXPECT_EQ(a->m_faceLayer->GetObjectCount(), 1);
+    EXPECT_EQ(a->m_coverLayer->GetObjectCount(), 1);
+    EXPECT_EQ(a->m_markedLayer, nullptr);
+    EXPECT_EQ(b->m_faceLayer, nullptr);
+    EXPECT_EQ(b->m_markedLayer, nullptr);
+    EXPECT_EQ(b->m_coverLayer, nullptr);
+    // Asking for a layer makes an empty one.
+    EXPECT_EQ(b->GetMarkedLayer()->GetObjectCount(), 0);
+
+    QByteArray first;
+    ASSERT_TRUE(MyCompress().DecompressToMemory(chosenPath, first));
+    back->SetModifiedFlag(true);
+    back->OnFileSave();
+    QByteArray second;
+    ASSERT_TRUE(MyCompress().DecompressToMemory(chosenPath, second));
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
 TEST_F(DocSave, SaveOfAnUntitledActivityAsksWhereAndCancelChangesNothing) {
     auto doc = std::make_unique<CZephkoraDoc>();
     ASSERT_TRUE(doc->OnNewDocument());

@@ -53,7 +53,8 @@ float PlainFit(const QString& text, bool bold, bool italic, const QRectF& layout
         const QFont font = MakePixelFont(ShippedFontFamily(), s, bold, italic);
         const TextMeasure m = MeasureString(text, font, layout, format);
         const bool fits = m.charactersFitted >= int(text.size()) && m.bounds.width() < layout.width() &&
-                          m.bounds.height() < layout.height() && m.linesFilled <= words;
+                          m.bounds.height() < layout.height() && m.linesHeight < layout.height() &&
+                          m.linesFilled <= words;
         if ((fits || s == 8) && MeasureString(longest, font, layout, format).linesFilled <= 1)
             break;
         s -= std::max(1.0f, s / 12);

@@ -9,6 +9,7 @@
 #include "test_tile_support.h"
 
 #include <QFontDatabase>
+#include <QPainterPath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -38,7 +39,7 @@ bool FitsAt(const QString& text, float s, const QRectF& layout) {
     const TextMeasure m = MeasureString(text, font, layout, format);
     const int words = 1 + int(text.count(' ') + text.count('\n'));
     return m.charactersFitted >= text.size() && m.bounds.width() < layout.width() &&
-           m.bounds.height() < layout.height() && m.linesFilled <= words;
+           m.bounds.height() < layout.height() && m.linesHeight < layout.height() && m.linesFilled <= words;
 }
 
 std::vector<CChip> MakeChips(int n) {
@@ -200,6 +201,52 @@ TEST(TileFonts, FitterRunsOncePerLayoutAndSharesTheFaceStyle) {
     t.Layout(CRect(0, 0, 200, 100), 1, 1);
     t.FitText();
     EXPECT_LT(t.m_faceFitSize, fit);
+}
+
+// Small tiles of a 12 x 16 page (the size a wizard activity of clues and answers makes) at the
+// sizes a window gives them: the fitted size keeps every line whole inside its tile, so the
+// drawn text is never cut at its top or bottom. The ink is taken from the glyph outlines of the
+// text laid out at that size, which the drawing clips but the outlines do not.
+TEST(TileFonts, FittedTextKeepsItsInkInsideSmallTiles) {
+    const QString texts[] = {"clue two", "clue one", "answer", "two words", "a b", "Quiz night", "clue\ntwo"};
+    const QSize walls[] = {{700, 450}, {820, 520}, {960, 600}, {1100, 680}, {1280, 720}, {1366, 700}};
+    int checked = 0;
+    for (const QSize& size : walls) {
+        for (const int setting : {0, 1}) {
+            CWall wall;
+            wall.m_columns = 12;
+            wall.m_rows = 16;
+            std::vector<tile*> tiles;
+            for (int i = 0; i < int(std::size(texts)); ++i) {
+                tiles.push_back(TextTile(wall, i, i, texts[i]));
+                tiles.back()->m_fontSize = setting;
+            }
+            const CRect page(0, 0, size.width(), size.height());
+            wall.LayoutTiles(page);
+            wall.ScaleTileFonts(page);
+            for (tile* t : tiles) {
+                SCOPED_TRACE(QStringLiteral("%1 on %2 x %3, setting %4")
+                                 .arg(t->m_faceText)
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .arg(setting)
+                                 .toStdString());
+                if (t->m_faceFontSize < 8)
+                    continue; // fits at no size: drawn at the smallest, cut as it must be
+                const QFont font = MakePixelFont(TestFontFamily(), t->m_faceFontSize);
+                const QRectF layout(t->m_textRect.left, t->m_textRect.top, t->m_textRect.Width(),
+                                    t->m_textRect.Height());
+                QPainterPath ink;
+                AddStringToPath(ink, t->m_faceText, font, layout, StringFormat::CentredEllipsis());
+                const QRectF tileArea(0, 0, t->m_rect.Width(), t->m_rect.Height());
+                EXPECT_TRUE(tileArea.contains(ink.boundingRect()))
+                    << "ink " << ink.boundingRect().top() << " to " << ink.boundingRect().bottom()
+                    << " in a tile " << t->m_rect.Height() << " high";
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 40);
 }
 
 TEST(TileRedraw, PrintColoursLeaveTheTileAsItWas) {
