@@ -406,7 +406,7 @@ TEST_F(AnalysisDocTest, WholeClassBarsStandAtTheirAveragesOnAScaleThatReachesThe
         double averages[3];
     } classes[] = {
         {{{0, 0, 0, 0, 0}, {0, 0, 1, 1, -1}, {0, 1, 1, -1, 1}}, {1.6, 1.0, 0.4}},
-        {{{0, 0, 0, 0, 0}, {0, 0, 0, 1, 1}, {0, 0, 1, 1, -1}}, {1.8, 1.0, 0.2}},
+        {{{0, 0, 0, 0, 0}, {0, 0, 0, 1, 1}, {0, 1, 1, 1, -1}}, {1.8, 1.0, 0.2}},
     };
     Name(5);
     for (const auto& c : classes) {
