@@ -317,10 +317,9 @@ bool CZephkoraDoc::SaveModified() {
     case IDCANCEL:
         return false;
     case IDYES:
-        if (!DoFileSave())
-            return false;
-        CDocumentHost::Instance().PrepareUpload(*this);
-        return true;
+        // Exactly what Save writes (the zip container), asking where first when the activity has
+        // no file of its own yet; the framework's plain save would write the bare stream.
+        return OnFileSave();
     default:
         return true;
     }
