@@ -183,6 +183,9 @@ bool CZephkoraDoc::OnNewDocument() {
     if (!CVoteDoc::OnNewDocument())
         return false;
 
+    // The title the template gave this document for now names no other open activity: it must
+    // not make the first new activity skip its number.
+    SetTitle(QString());
     QString name;
     do {
         name = GetText(147) + QString::number(s_nextUntitled);
