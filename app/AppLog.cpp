@@ -77,8 +77,11 @@ CZephkoraApp::~CZephkoraApp() {
     delete m_splash;
     delete mainFrame.data();
     // The last line of a normal run; the next start looks for its '#'.
-    if (m_ownsLog)
+    if (m_ownsLog) {
         WriteLog(QStringLiteral("Zephkora Exit#"), 1);
+        // A temporary root made for this run alone is found by no later one: it goes now.
+        RemoveRunOwnTempRoot();
+    }
     if (theApp == this) {
         theApp = nullptr;
         CAppServices::SetInstance(nullptr);

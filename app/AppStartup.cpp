@@ -26,6 +26,7 @@
 #include "wizard/SymbolEdit.h"
 #include "wizard/WizardSettings.h"
 
+#include <QApplication>
 #include <QFileInfo>
 
 CCommandLineInfo CZephkoraApp::ParseCommandLine(const QStringList& arguments) {
@@ -53,11 +54,25 @@ bool CZephkoraApp::IsSecondInstance() {
     LoadLanguage();
     if (info.m_nShellCommand == CCommandLineInfo::FileOpen) {
         // The running copy may have been started from another folder: it gets the whole path.
-        CSingleInstance::SendPath(QFileInfo(info.m_strFileName).absoluteFilePath());
+        m_handedOver = CSingleInstance::SendPath(QFileInfo(info.m_strFileName).absoluteFilePath());
     } else {
         AfxMessageBox(141, MB_ICONERROR);
+        m_handedOver = true;
     }
     return true;
+}
+
+int CZephkoraApp::Run(const std::function<void()>& afterStart) {
+    int code = 1;
+    if (InitInstance()) {
+        if (afterStart)
+            afterStart();
+        code = QApplication::exec();
+    } else if (m_refused && m_handedOver) {
+        code = 0;
+    }
+    const int exitCode = ExitInstance();
+    return code == 0 ? exitCode : code;
 }
 
 bool CZephkoraApp::InitInstance() {

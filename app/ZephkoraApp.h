@@ -65,6 +65,11 @@ public:
     // Saves the settings and the recent-file list, removes this run's temporary files, may show
     // the news; the exit code.
     int ExitInstance() override;
+    // The program from start to end: InitInstance, the event loop while the window is open,
+    // ExitInstance. afterStart runs once the start succeeded. The process's exit status: 0 also
+    // for a copy that handed its file to the running one (its work is done there), 1 for a start
+    // that failed.
+    int Run(const std::function<void()>& afterStart = {});
     static CCommandLineInfo ParseCommandLine(const QStringList& arguments);
     // Runs what the command line asks for; false when a file to open did not open.
     bool ProcessShellCommand(const CCommandLineInfo& info);
@@ -389,6 +394,8 @@ private:
     bool m_ownsLog = false;
     // A copy that found another one running writes nothing to the shared log.
     bool m_refused = false;
+    // Such a copy ended as it should: its file reached the running copy, or it had none to give.
+    bool m_handedOver = false;
 };
 
 

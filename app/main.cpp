@@ -19,12 +19,8 @@ int main(int argc, char* argv[]) {
     app.commandLine = QApplication::arguments().mid(1);
     // A previous run that did not end normally offers its log as an error report.
     app.showErrorReport = ShowErrorReport;
-    int code = 1;
-    if (app.InitInstance()) {
+    return app.Run([&app, webSandboxOff] {
         if (webSandboxOff)
             app.WriteLog(QStringLiteral("Web engine sandbox off (running as root)"), 1);
-        code = QApplication::exec();
-    }
-    const int exitCode = app.ExitInstance();
-    return code == 0 ? exitCode : code;
+    });
 }

@@ -183,6 +183,9 @@ bool CZephkoraDoc::OnNewDocument() {
     if (!CVoteDoc::OnNewDocument())
         return false;
 
+    // The title the template gave this document for now names no other open activity: it must
+    // not make the first new activity skip its number.
+    SetTitle(QString());
     QString name;
     do {
         name = GetText(147) + QString::number(s_nextUntitled);
@@ -317,10 +320,9 @@ bool CZephkoraDoc::SaveModified() {
     case IDCANCEL:
         return false;
     case IDYES:
-        if (!DoFileSave())
-            return false;
-        CDocumentHost::Instance().PrepareUpload(*this);
-        return true;
+        // Exactly what Save writes (the zip container), asking where first when the activity has
+        // no file of its own yet; the framework's plain save would write the bare stream.
+        return OnFileSave();
     default:
         return true;
     }

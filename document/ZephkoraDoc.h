@@ -99,8 +99,9 @@ public:
 
     // --- opening and saving (ZephkoraDocSave.cpp) ---
     bool OnOpenDocument(const QString& path) override;
-    void OnFileSave();
-    void OnFileSaveAs();
+    // Save and Save As; true when the activity was written (the zip container of its stream).
+    bool OnFileSave();
+    bool OnFileSaveAs();
     bool DoSave(const QString& path, bool replace = true) override;
     bool ReadDocument(QIODevice& file) override;
     bool WriteDocument(QIODevice& file) override;

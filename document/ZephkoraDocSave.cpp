@@ -357,7 +357,7 @@ bool CZephkoraDoc::SaveAndPack(const QString& target) {
     return true;
 }
 
-void CZephkoraDoc::OnFileSave() {
+bool CZephkoraDoc::OnFileSave() {
     Log(QStringLiteral("Save ZKF"));
     ResetSequences();
     QString path = GetPathName();
@@ -372,15 +372,15 @@ void CZephkoraDoc::OnFileSave() {
     path = GetPathName();
     if (path.isEmpty() || (!untitled.isEmpty() && title.startsWith(untitled)) ||
         path.startsWith(m_strTempFolder)) {
-        OnFileSaveAs();
-        return;
+        return OnFileSaveAs();
     }
 
     EnsureExtension();
     if (!SaveAndPack(GetPathName()))
-        return;
+        return false;
     CDocumentHost::Instance().PrepareUpload(*this);
     ClearUndoRedo();
+    return true;
 }
 
 bool CZephkoraDoc::ChooseSavePath(QString& path) {
@@ -392,7 +392,7 @@ bool CZephkoraDoc::ChooseSavePath(QString& path) {
     return !path.isEmpty();
 }
 
-void CZephkoraDoc::OnFileSaveAs() {
+bool CZephkoraDoc::OnFileSaveAs() {
     Log(QStringLiteral("Save As ZKF"));
     ResetSequences();
     if (!GetPathName().isEmpty())
@@ -400,7 +400,7 @@ void CZephkoraDoc::OnFileSaveAs() {
 
     QString chosen = GetTitleFromPath(QStringLiteral(".zkf"));
     if (!ChooseSavePath(chosen))
-        return;
+        return false;
     CWaitCursor wait;
 
     // What a failed save must give back: the file, its title and the recent list stay those of
@@ -422,12 +422,13 @@ void CZephkoraDoc::OnFileSaveAs() {
     if (!SaveAndPack(target)) {
         m_bShareDenied = shareDenied;
         m_strTitle = storedTitle;
-        return;
+        return false;
     }
     SetPathName(target, true);
     CDocumentHost::Instance().PrepareUpload(*this);
     SuspendInput();
     ClearUndoRedo();
+    return true;
 }
 
 bool CZephkoraDoc::DoSave(const QString& path, bool replace) {

@@ -13,6 +13,8 @@
 namespace {
 QMutex rootMutex;
 QString cachedRoot;
+// The cached root was made for this run alone (the shared name could not be used).
+bool cachedRootIsOwn = false;
 
 bool HasLanguageFolder(const QString& dir) {
     return QFileInfo(dir + "/language").isDir();
@@ -36,14 +38,17 @@ QString CheckedPrivateFolder(const QByteArray& path) {
     return IsPrivateFolder(path) ? QFile::decodeName(path) + '/' : QString();
 }
 
-QString MakeTempRoot() {
+QString MakeTempRoot(bool& ownFolder) {
+    ownFolder = false;
     const QString base = QDir::tempPath();
     const QString preferred = CheckedPrivateFolder(PreferredTempRoot());
     if (!preferred.isEmpty())
         return preferred;
     QByteArray pattern = QFile::encodeName(base + "/zephkora-XXXXXX");
-    if (mkdtemp(pattern.data()))
+    if (mkdtemp(pattern.data())) {
+        ownFolder = true;
         return QFile::decodeName(pattern) + '/';
+    }
     return base + '/';
 }
 } // namespace
@@ -66,13 +71,25 @@ QString GetAppFolder() {
 QString PrivateTempRoot() {
     QMutexLocker lock(&rootMutex);
     if (cachedRoot.isEmpty())
-        cachedRoot = MakeTempRoot();
+        cachedRoot = MakeTempRoot(cachedRootIsOwn);
     return cachedRoot;
 }
 
 void ResetPrivateTempRoot() {
     QMutexLocker lock(&rootMutex);
     cachedRoot.clear();
+    cachedRootIsOwn = false;
+}
+
+void RemoveRunOwnTempRoot() {
+    QMutexLocker lock(&rootMutex);
+    if (cachedRoot.isEmpty() || !cachedRootIsOwn)
+        return;
+    // No later run finds this folder again: left behind, one would pile up per start. Links
+    // inside are removed as links, never followed.
+    QDir(cachedRoot).removeRecursively();
+    cachedRoot.clear();
+    cachedRootIsOwn = false;
 }
 
 QString UserRuntimeFolder() {

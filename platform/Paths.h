@@ -14,6 +14,9 @@ QString GetAppFolder();
 QString PrivateTempRoot();
 // Forgets the cached root, so a test can point TMPDIR elsewhere.
 void ResetPrivateTempRoot();
+// At the end of a run: removes the root with everything in it when it was made fresh for this
+// run (the shared "zephkora-<uid>" was unusable), and forgets it; the shared root stays.
+void RemoveRunOwnTempRoot();
 
 // The per-user folder for sockets and lock files that no other account may reach and that every
 // copy of the program finds again: "$XDG_RUNTIME_DIR/zephkora/" when the runtime folder is the

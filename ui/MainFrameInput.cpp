@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDockWidget>
 #include <QMenu>
 
 namespace {
@@ -230,8 +231,44 @@ void CFrameDocInputHost::ShowTileMiniToolBar(CZephkoraDoc& document) {
     // At three quarters of the tile's width, near its top.
     const CRect& r = t->m_rect;
     const QPoint local((r.left + 3 * r.right) / 4 - 10, r.top + 30);
-    if (CRibbonMiniToolBar* bar = MakeMiniToolBar({ContextMenus::kTileMenuButton}, true))
+    if (CRibbonMiniToolBar* bar = MakeMiniToolBar({ContextMenus::kTileMenuButton}, true)) {
         bar->ShowAt(view->mapToGlobal(local));
+        WatchSidePanes();
+        // A pane already out over the tile covers the button's place too.
+        if (m_frame)
+            for (const QDockWidget* pane : m_frame->findChildren<QDockWidget*>())
+                CloseMiniToolBarUnderPane(pane);
+    }
+}
+
+void CFrameDocInputHost::WatchSidePanes() {
+    if (!m_frame)
+        return;
+    // Installing again only moves the filter to the front: each pane is watched once.
+    for (QDockWidget* pane : m_frame->findChildren<QDockWidget*>())
+        pane->installEventFilter(this);
+}
+
+void CFrameDocInputHost::CloseMiniToolBarUnderPane(const QWidget* pane) {
+    if (!m_miniToolBar || !m_miniToolBar->isVisible() || !pane->isVisible())
+        return;
+    const QRect paneOnScreen(pane->mapToGlobal(QPoint(0, 0)), pane->size());
+    if (paneOnScreen.intersects(m_miniToolBar->frameGeometry()))
+        CloseMiniToolBar();
+}
+
+bool CFrameDocInputHost::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        if (auto* pane = qobject_cast<QDockWidget*>(watched))
+            CloseMiniToolBarUnderPane(pane);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void CFrameDocInputHost::ShowObjectMiniToolBar(CZephkoraDoc& document, const CPoint& screen) {

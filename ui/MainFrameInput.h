@@ -68,6 +68,9 @@ public:
     QMenu* OpenMenu() const { return m_menu; }
     CRibbonMiniToolBar* OpenMiniToolBar() const { return m_miniToolBar; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowMenu(CZephkoraDoc& document, const CContextMenuDescription& description,
                   const QList<UINT>& toolBar, const CPoint& screen);
@@ -76,6 +79,10 @@ private:
     CRibbonMiniToolBar* MakeMiniToolBar(const QList<UINT>& ids, bool passing);
     void CloseMiniToolBar();
     void RegisterFrameCommands();
+    // The tile's mini toolbar is a window of its own, above everything of the frame: a side pane
+    // that comes out over it closes it, as the pane would cover it.
+    void WatchSidePanes();
+    void CloseMiniToolBarUnderPane(const QWidget* pane);
 
     QPointer<CMainFrame> m_frame;
     QPointer<QMenu> m_menu;

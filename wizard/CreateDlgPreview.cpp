@@ -149,6 +149,7 @@ void CCreateDlg::RegeneratePreview() {
     if (ChosenKind == WizardKind::RegionBoard)
         DrawRegionPalette();
     if (ChosenKind == -1 || !NewWall) {
+        m_generationUsable = false;
         ShowGenerationFailure(false);
         QImage grey(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
         grey.fill(QColor(128, 128, 128));
@@ -167,6 +168,7 @@ void CCreateDlg::RegeneratePreview() {
     // A kind that could not be generated shows nothing but the reason, and OK waits for a
     // generation that works: a failed one would hand out a broken activity.
     const bool usable = made && wall;
+    m_generationUsable = usable;
     SetOkEnabled(usable);
     ShowGenerationFailure(!usable);
     if (!usable) {
@@ -301,6 +303,10 @@ void CCreateDlg::OnOK() {
         EntryList->CommitEdit();
     if (ReadControls())
         RegeneratePreview();
+    // An edit that came with the click may have made the words ungeneratable: the dialog stays
+    // open with the reason shown instead of handing out the failed wall.
+    if (!m_generationUsable)
+        return;
     if (DocumentSettings) {
         DocumentSettings->CopyFrom(Chosen());
         DropForeignPictures();

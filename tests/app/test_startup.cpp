@@ -1,4 +1,8 @@
 #include "app/StartupTestSupport.h"
+#include "document/ZephkoraDoc.h"
+#include "platform/Paths.h"
+#include "platform/framework/CommandIds.h"
+#include "platform/framework/CommandRouter.h"
 #include "platform/framework/DocManager.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/FileDialog.h"
@@ -12,6 +16,10 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QThread>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // True when the wanted lines appear in this order (other lines may lie between them).
@@ -338,5 +346,91 @@ TEST_F(AppTest, TextFileWritesThatFailOrAreCutShortAreReportedAndKeepTheEarlierF
         EXPECT_EQ(types.last(), MB_ICONEXCLAMATION);
         EXPECT_TRUE(write(path, longText));
         EXPECT_GE(ReadFileBytes(path).size(), longText.size());
+    }
+}
+
+TEST_F(AppTest, TheFirstNewActivityOfARunIsNumberOne) {
+    TestSandbox sandbox;
+    CZephkoraDoc::s_nextUntitled = 1; // the counter of a fresh run
+    CZephkoraApp app;
+    ASSERT_TRUE(app.InitInstance());
+    const QString untitled = GetText(147);
+    ASSERT_NE(app.GetActiveDocument(), nullptr);
+    EXPECT_EQ(app.GetActiveDocument()->GetTitle(), untitled + "1") << "the activity of the start";
+    CCommandRouter::Instance().Action(ID_FILE_NEW)->trigger();
+    EXPECT_EQ(app.GetActiveDocument()->GetTitle(), untitled + "2");
+    EXPECT_TRUE(app.GetMainFrame()->close());
+    app.ExitInstance();
+}
+
+TEST_F(AppTest, ASecondCopyEndsWithStatusZeroOnceTheRunningCopyHasItsFile) {
+    TestSandbox sandbox;
+    // The running copy listens on a thread of its own, as another process would.
+    QThread listener;
+    listener.start();
+    auto* first = new CSingleInstance;
+    first->moveToThread(&listener);
+    bool firstIsFirst = false;
+    QMetaObject::invokeMethod(
+        first, [&] { firstIsFirst = !first->IsSecondInstance(); }, Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(firstIsFirst);
+    QList<QByteArray> received;
+    QObject context;
+    QObject::connect(first, &CSingleInstance::dataReceived, &context,
+                     [&](const QByteArray& b) { received << b; });
+    const QString lesson = sandbox.Path() + "/lesson.zkf";
+    WriteFileBytes(lesson, "tiles");
+
+    const struct {
+        const char* what;
+        QStringList commandLine;
+    } cases[] = {
+        {"a file handed over", {lesson}},
+        {"no file: the running copy is named", {}},
+    };
+    for (const auto& c : cases) {
+        CZephkoraApp second;
+        second.commandLine = c.commandLine;
+        // Should the start go on into the event loop, it ends there at once, with another status.
+        QTimer stray;
+        stray.setSingleShot(true);
+        QObject::connect(&stray, &QTimer::timeout, [] { QApplication::exit(3); });
+        stray.start(0);
+        EXPECT_EQ(second.Run(), 0) << c.what;
+        stray.stop();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !received.isEmpty(); }, 5000));
+    EXPECT_EQ(received.first(), QFile::encodeName(lesson));
+
+    QMetaObject::invokeMethod(
+        first, [first] { delete first; }, Qt::BlockingQueuedConnection);
+    listener.quit();
+    listener.wait();
+}
+
+TEST_F(AppTest, AnUnusableSharedTemporaryFolderLeavesNoFolderOfTheProgramBehind) {
+    TestSandbox sandbox;
+    // The shared name is there but open to every account: each start makes a private one.
+    const QString shared = sandbox.TempFolder() + "/zephkora-" + QString::number(getuid());
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_EQ(chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    const auto leftBehind = [&] {
+        QStringList names = QDir(sandbox.TempFolder()).entryList({"zephkora-*"}, QDir::Dirs | QDir::Hidden);
+        names.removeAll(QFileInfo(shared).fileName());
+        return names;
+    };
+    for (int start = 1; start <= 2; ++start) {
+        ResetPrivateTempRoot(); // a new process finds no root yet
+        {
+            CZephkoraApp app;
+            ASSERT_TRUE(app.InitInstance());
+            const QString temp = app.GetTempFolder();
+            EXPECT_FALSE(temp.startsWith(shared)) << "the open folder was used";
+            EXPECT_TRUE(QFileInfo(temp).isDir());
+            EXPECT_EQ(leftBehind().size(), 1) << "the run has a folder of its own";
+            EXPECT_TRUE(app.GetMainFrame()->close());
+            app.ExitInstance();
+        }
+        EXPECT_EQ(leftBehind(), QStringList()) << "after start " << start;
     }
 }

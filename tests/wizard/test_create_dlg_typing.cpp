@@ -213,6 +213,43 @@ TEST_F(TeacherDlgTest, AFailedGenerationSaysWhyAndKeepsOkDisabledUntilOneWorks) 
     }
 }
 
+TEST_F(TeacherDlgTest, AnEditThatArrivesWithTheOkClickAndBreaksTheGenerationKeepsTheDialogOpen) {
+    const struct {
+        int mode;
+        QStringList words; // typed and taken in by a tick of the timer
+        QString last;      // typed, then OK clicked before the timer ticks
+        int text;
+    } cases[] = {
+        // The new word is longer than any square of letters.
+        {103, {QStringLiteral("apple")}, QString(30, u'q'), CCreateDlg::kTextGenerationFailed},
+        // The last word has no letter in common with the others.
+        {108, {QStringLiteral("cat"), QStringLiteral("tea")}, QStringLiteral("xyz"), 1651},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        CCreateDlg& d = Open(c.mode);
+        CWizListCtrl* list = d.GetEntryList();
+        for (const QString& word : c.words) {
+            Type(list, word);
+            Enter(list);
+        }
+        d.OnTimer(100);
+        ASSERT_TRUE(d.GetOkButton()->isEnabled());
+
+        // The last word and the click in one batch of events: no tick between them.
+        Type(list, c.last);
+        Enter(list);
+        ClickButton(d.GetOkButton());
+
+        EXPECT_TRUE(d.isVisible()) << "OK closed the wizard on a generation that failed";
+        EXPECT_EQ(d.result(), 0);
+        EXPECT_FALSE(d.GetFailureLabel()->isHidden());
+        EXPECT_EQ(d.GetFailureLabel()->text(), GetText(c.text));
+        EXPECT_FALSE(d.GetOkButton()->isEnabled());
+        EXPECT_TRUE(document.entries.empty()) << "the document's record took the failed words";
+    }
+}
+
 TEST_F(TeacherDlgTest, AQuizPictureThatCannotBeReadLeavesThePageWithoutPicture) {
     const QString gone = temp + QStringLiteral("gone.png");
     CFileDialog::SetHandler([gone](CFileDialog& dialog) {
