@@ -252,9 +252,8 @@ TEST_F(HandsetLesson, TheRegisterComesForwardWithTheHandsetsSessionAtStartAndAft
     const size_t before = sim.Written().size();
     const int opens = sim.Opens();
     sim.Lose();
-    for (int i = 0; i < 100 && Colour().IsDeviceOpen(); ++i)
-        Tick();
-    ASSERT_FALSE(Colour().IsDeviceOpen());
+    ASSERT_TRUE(WaitUntil([&] { return !Colour().IsDeviceOpen(); }));
+    Tick();
     sim.Replug();
     for (int i = 0; i < 400 && sim.Opens() == opens; ++i)
         Tick();

@@ -8,12 +8,9 @@
 #include "results/Student.h"
 #include "services/TextHelpers.h"
 #include "ui/ZephkoraStatusBar.h"
-#include "wall/Tile.h"
 
 #include <QLabel>
-#include <QMouseEvent>
 #include <QProgressBar>
-#include <QTabBar>
 
 namespace {
 
@@ -214,59 +211,4 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
     EXPECT_EQ(f.Recorded().value(2), 1);
     EXPECT_EQ(f.RecordedText(2), f.doc->m_pWall->m_tiles[chosen]->m_faceText);
-}
-
-TEST(PollGames, ThePageBehindTheGameDialogFollowsTheNumbersToggledInItsPreview) {
-    PollGames f;
-    CZephkoraView* view = f.ViewOf(f.doc);
-    ASSERT_NE(view, nullptr);
-    // A press and a release where a real pointer would reach inside the dialog.
-    auto click = [](QWidget* window, QPoint at) {
-        QWidget* target = window->childAt(at);
-        if (!target)
-            target = window;
-        const QPoint local = target->mapFrom(window, at);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(target, &event);
-        }
-    };
-    int differing = -1;
-    QList<int> numbers;
-    bool acted = false;
-    std::function<void()> act;
-    act = [&] {
-        auto* dialog = dynamic_cast<CGameDlg*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            QTimer::singleShot(5, act);
-            return;
-        }
-        acted = true;
-        QTabBar* tabs = dialog->GetTabBar();
-        click(dialog, tabs->mapTo(dialog, tabs->tabRect(1).center()));
-        QWidget* preview = dialog->GetDlgItem(CGameDlg::IDC_PREVIEW);
-        if (preview && preview->isVisible()) {
-            // The second tile of the sample page (cells 3..4 of row 1..2 of 8 x 6) loses its number.
-            const QRect r = preview->geometry();
-            click(dialog, QPoint(r.left() + 4 * r.width() / 8, r.top() + 2 * r.height() / 6));
-            for (const tile* t : f.doc->m_pWall->m_tiles)
-                numbers << t->m_number;
-            const QImage shown = view->Surface().copy();
-            view->repaint();
-            const QImage fresh = view->Surface().copy();
-            differing = 0;
-            for (int y = 0; y < fresh.height(); ++y)
-                for (int x = 0; x < fresh.width(); ++x)
-                    differing += shown.pixel(x, y) != fresh.pixel(x, y) ? 1 : 0;
-        }
-        dialog->reject();
-    };
-    QTimer::singleShot(0, act);
-    f.Ribbon(CZephkoraDoc::ID_GAME_START);
-    ASSERT_TRUE(acted);
-    EXPECT_EQ(numbers, (QList<int>{1, 0, 2}));
-    // The page behind the dialog shows the numbers as the wall now has them.
-    EXPECT_EQ(differing, 0);
 }

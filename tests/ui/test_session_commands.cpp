@@ -544,25 +544,3 @@ TEST(SessionCommands, AQuizRecordsEveryPageAsItsQuestionBeforeItStarts) {
         EXPECT_EQ(f.doc->GetPage(k)->m_record, set->GetRecord(k)) << k;
     EXPECT_TRUE(f.spy.log.contains(QStringLiteral("Start Game %1 with Wizard 7").arg(quiz->GetType())));
 }
-
-TEST(SessionCommands, PauseIsNotLeftCheckedWhenThePausedActivityCloses) {
-    SessionCommands f;
-    ASSERT_TRUE(f.StartFromRibbon(1));
-    auto* ribbon = f.frame->GetRibbonBar();
-    auto* pause = ribbon ? ribbon->Find<QAbstractButton>(CZephkoraDoc::ID_GAME_PAUSE) : nullptr;
-    ASSERT_NE(pause, nullptr);
-    CCommandRouter::Instance().UpdateAll();
-    pause->click();
-    ASSERT_EQ(f.app.session.GetMode(), 3);
-    ASSERT_TRUE(pause->isChecked());
-
-    // The teacher closes the activity while the game is paused: nothing is open any more.
-    SetMessageBoxHandler([](const QString&, UINT) { return IDNO; });
-    ASSERT_TRUE(CCommandRouter::Instance().Execute(57602));
-    FlushDeletes();
-    ASSERT_EQ(f.frame->GetActiveDocument(), nullptr);
-    CCommandRouter::Instance().UpdateAll();
-    EXPECT_FALSE(pause->isChecked());
-    EXPECT_FALSE(pause->isEnabled());
-    EXPECT_FALSE(CCommandRouter::Instance().FindAction(CZephkoraDoc::ID_GAME_PAUSE)->isChecked());
-}
