@@ -18,6 +18,10 @@ class CInteractive;
 class CClass {
 public:
     static constexpr int kPupilSlots = 500;
+    // Pupil ids start at 0 and grow by one with each deleted pupil; answers are kept under them.
+    // The bound leaves room for a billion deletions and keeps "one above the highest" in range.
+    static constexpr int32_t kMaxPupilId = 999999999;
+    static constexpr bool IsPupilIdInRange(int32_t id) { return id >= 0 && id <= kMaxPupilId; }
 
     CClass();
     ~CClass();

@@ -31,12 +31,14 @@ void CRecordSet::Reset(const QString& name) {
     m_gameType = -1;
     // The picture itself is kept: only its presence is forgotten.
     m_picturePresent = 0;
+    m_storedPictureFlag = 0;
     m_changed = 0;
     m_pupilCount = 0;
 }
 
 void CRecordSet::Clear() {
     m_picturePresent = 0;
+    m_storedPictureFlag = 0;
     m_picture = QImage();
     m_pictureJpeg.clear();
 }
@@ -63,6 +65,7 @@ void CRecordSet::DrawThumbnail(QPainter& dc) {
 void CRecordSet::SetPictureFromView(CWall* page) {
     if (!page) {
         m_picturePresent = 0;
+        m_storedPictureFlag = 0;
         return;
     }
     // The page as it stands, without the overview's frame and number.

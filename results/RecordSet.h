@@ -218,6 +218,9 @@ public:
     // The thumbnail as its stored JPEG bytes (kept unchanged) and decoded when first drawn.
     QByteArray m_pictureJpeg;
     QImage m_picture;
+    // The picture flag as the file gave it, for a set whose stored picture was empty or no
+    // picture: saved back with an empty picture, so that the file keeps what it said.
+    int32_t m_storedPictureFlag = 0;
     int32_t m_confidential = 0;
     QDateTime m_created;
     QString m_name;

@@ -60,16 +60,35 @@ bool IsValidUtf8(const QByteArray& bytes) {
     return true;
 }
 
-QString Utf16LeText(const QByteArray& bytes, qsizetype start) {
+QString Utf16Text(const QByteArray& bytes, qsizetype start, bool bigEndian) {
     QString text;
     text.reserve((bytes.size() - start) / 2);
     for (qsizetype i = start; i + 1 < bytes.size(); i += 2) {
-        const char16_t unit = char16_t(uchar(bytes[i]) | (uchar(bytes[i + 1]) << 8));
+        const uchar first = uchar(bytes[i]);
+        const uchar second = uchar(bytes[i + 1]);
+        const char16_t unit = bigEndian ? char16_t((first << 8) | second) : char16_t(first | (second << 8));
         if (unit == 0)
             break;
         text.append(QChar(unit));
     }
     return text;
+}
+
+// Whether the quoted field opened by the quote at index open ends with a closing quote before the
+// end of its line (a doubled quote inside it is one quote, not the end).
+bool ClosesOnItsLine(const QString& csv, qsizetype open) {
+    for (qsizetype j = open + 1; j < csv.size(); ++j) {
+        const QChar c = csv.at(j);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return false;
+        if (c != QLatin1Char('"'))
+            continue;
+        if (j + 1 < csv.size() && csv.at(j + 1) == QLatin1Char('"'))
+            ++j;
+        else
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -107,7 +126,12 @@ QString CsvToTabText(const QString& csv) {
             continue;
         }
         if (c == QLatin1Char('"') && !fieldBegun) {
-            quoted = fieldBegun = recordBegun = true;
+            // Quotes enclose a field only when they close on its line: a stray quote taken as an
+            // opening one would run on through the following lines and make them all one pupil.
+            quoted = ClosesOnItsLine(csv, i);
+            if (!quoted)
+                field += c;
+            fieldBegun = recordBegun = true;
         } else if (c == QLatin1Char(',')) {
             endField();
             recordBegun = true;
@@ -134,9 +158,11 @@ QString DecodePupilListBytes(const QByteArray& bytes) {
         return IsValidUtf8(text) ? DecodeUtf8(text) : FromWindows1252(text);
     }
     if (bytes.startsWith("\xFF\xFE"))
-        return Utf16LeText(bytes, 2);
+        return Utf16Text(bytes, 2, false);
+    if (bytes.startsWith("\xFE\xFF"))
+        return Utf16Text(bytes, 2, true);
     if (bytes.size() >= 2 && bytes.at(1) == '\0')
-        return Utf16LeText(bytes, 0);
+        return Utf16Text(bytes, 0, false);
     const qsizetype nul = bytes.indexOf('\0');
     const QByteArray text = nul < 0 ? bytes : bytes.left(nul);
     return IsValidUtf8(text) ? DecodeUtf8(text) : FromWindows1252(text);

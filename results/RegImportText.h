@@ -7,13 +7,15 @@
 
 class CWall;
 
-// Splits CSV text into records and fields as RFC 4180 reads them (a quoted field keeps its commas
-// and line breaks, a doubled quote inside one is one quote) and writes each record as one line of
-// tab-separated fields ended by CR LF. A tab or line break inside a field becomes a space, so each
-// field stays one cell of the import.
+// Splits CSV text into records and fields, one record per line (a quoted field keeps its commas,
+// a doubled quote inside one is one quote; a quote that does not close on its line is an ordinary
+// character, so no field runs on into the next lines) and writes each record as one line of
+// tab-separated fields ended by CR LF. A tab inside a field becomes a space, so each field stays
+// one cell of the import.
 QString CsvToTabText(const QString& csv);
 
-// A pupil-list file's bytes as text: a UTF-8 or UTF-16LE byte-order mark decides and is dropped;
+// A pupil-list file's bytes as text: a UTF-8, UTF-16LE or UTF-16BE byte-order mark decides and is
+// dropped;
 // without one, a second byte of 0 means UTF-16LE; other bytes are read as UTF-8 when they are valid
 // UTF-8, else as Windows-1252. The text ends at its first NUL character.
 QString DecodePupilListBytes(const QByteArray& bytes);

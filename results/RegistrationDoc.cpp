@@ -309,8 +309,10 @@ void CRegistrationDoc::OnFileSaveAs() {
         return;
     CWaitCursor wait;
     const QString chosen = dialog.GetPathName();
-    SetPathName(chosen, true);
-    SaveTo(chosen);
+    // The register names the chosen file only once it was written: after a failed save it keeps
+    // the file it had, which still holds the class.
+    if (SaveTo(chosen))
+        SetPathName(chosen, true);
 }
 
 void CRegistrationDoc::EnsureRegisterExtension() {

@@ -299,6 +299,12 @@ void CRegistrationDoc::RegisterCommands() {
             }
     };
 
+    // --- the class-record file: both stay offered, an untitled register saves through Save As
+    OnCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
+    OnCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+    for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS})
+        OnUpdate(id, [](CCmdUI* ui) { ui->Enable(true); });
+
     // --- clipboard and files
     OnCommand(ID_EDIT_COPY, [this] {
         CRegistrationView* view = GetRegistrationView();

@@ -66,6 +66,15 @@ bool CountFits(CArchive& ar, int32_t count, qint64 minBytes, qint64 memoryEach, 
     return ar.Charge(count, memoryEach, what);
 }
 
+// Reads the pupil id an answer or a pupil is kept under. An id the class could never give is
+// damage: a later pupil's id (one above the highest) would not fit.
+int32_t ReadPupilId(CArchive& ar) {
+    const int32_t id = ar.ReadInt();
+    if (!ar.Failed() && !CClass::IsPupilIdInRange(id))
+        ar.Fail(kArchiveGeneric);
+    return id;
+}
+
 void WriteStrings(CArchive& ar, const QStringList& list) {
     ar.WriteInt(int32_t(list.size()));
     for (const QString& text : list)
@@ -148,7 +157,7 @@ void CRecord::Serialize(CArchive& ar) {
     if (!CountFits(ar, count, kAnswerEntryBytes, qint64(sizeof(CRecordEntry)) + kNodeBytes, "answers"))
         return;
     for (int32_t i = 0; i < count && !ar.Failed(); ++i) {
-        const int32_t pupil = ar.ReadInt();
+        const int32_t pupil = ReadPupilId(ar);
         CRecordEntry entry;
         entry.Serialize(ar);
         m_entries[pupil] = std::move(entry);
@@ -170,6 +179,10 @@ void CRecordSet::Serialize(CArchive& ar) {
             ar.WriteInt(1);
             ar.WriteInt(int32_t(m_pictureJpeg.size()));
             ar.WriteBytes(m_pictureJpeg);
+        } else if (m_storedPictureFlag != 0) {
+            // The file said a picture was taken but held none that could be kept: it says so again.
+            ar.WriteInt(m_storedPictureFlag);
+            ar.WriteInt(0);
         } else {
             ar.WriteInt(0);
         }
@@ -185,7 +198,8 @@ void CRecordSet::Serialize(CArchive& ar) {
     m_picture = QImage();
     m_pictureJpeg.clear();
     m_picturePresent = 0;
-    if (ar.ReadInt() != 0) {
+    m_storedPictureFlag = ar.ReadInt();
+    if (m_storedPictureFlag != 0) {
         const int32_t length = ar.ReadInt();
         const qint64 left = ar.BytesLeft();
         if (ar.Failed() || length < 0 || length > kMaxThumbnailBytes || (left >= 0 && length > left)) {
@@ -254,7 +268,7 @@ void CTextSet::Serialize(CArchive& ar) {
     if (!CountFits(ar, count, kTextListBytes, qint64(sizeof(QStringList)) + kNodeBytes, "text lists"))
         return;
     for (int32_t i = 0; i < count && !ar.Failed(); ++i) {
-        const int32_t pupil = ar.ReadInt();
+        const int32_t pupil = ReadPupilId(ar);
         QStringList texts;
         if (!ReadStrings(ar, texts, "texts"))
             return;
@@ -289,7 +303,7 @@ void CDataSet::Serialize(CArchive& ar) {
     if (!CountFits(ar, count, kDataAnswerBytes, qint64(sizeof(QString)) + kNodeBytes, "answers"))
         return;
     for (int32_t i = 0; i < count && !ar.Failed(); ++i) {
-        const int32_t pupil = ar.ReadInt();
+        const int32_t pupil = ReadPupilId(ar);
         const QString answer = ar.ReadString();
         m_answers.insert(pupil, answer);
     }
@@ -363,7 +377,7 @@ void CMedalSet::Serialize(CArchive& ar) {
     if (!CountFits(ar, count, kMedalEntryBytes, qint64(sizeof(CMedalEntry)) + kNodeBytes, "medal entries"))
         return;
     for (int32_t i = 0; i < count && !ar.Failed(); ++i) {
-        const int32_t pupil = ar.ReadInt();
+        const int32_t pupil = ReadPupilId(ar);
         CMedalEntry entry;
         entry.Serialize(ar);
         m_entries[pupil] = std::move(entry);
@@ -483,7 +497,7 @@ void CStudent::Serialize(CArchive& ar) {
         ar.WriteString(m_code);
         return;
     }
-    m_id = ar.ReadInt();
+    m_id = ReadPupilId(ar);
     const uint32_t high = ar.ReadByte();
     const uint32_t middle = ar.ReadByte();
     const uint32_t low = ar.ReadByte();

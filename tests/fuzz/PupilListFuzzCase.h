@@ -3,10 +3,10 @@
 // register reads a list file, read as CSV when the first byte says so, and imported into a class
 // of vacant pupils. The libFuzzer target and the corpus replay of the results tests both run it.
 //
-// Checks: the decoded text holds no NUL; the tab text of a CSV ends every record with CR LF and
-// keeps no other line break; the import reports every line at most once, fills no more pupils
-// than the class has and puts no line break into a name or code. Returns false when a check
-// fails; a crash, an overrun or a hang is the fuzzer's to find.
+// Checks: the decoded text holds no NUL; the tab text of a CSV has one record for each line of the
+// CSV, ends every record with CR LF and keeps no other line break; the import reports every line
+// at most once, fills no more pupils than the class has and puts no line break into a name or
+// code. Returns false when a check fails; a crash, an overrun or a hang is the fuzzer's to find.
 
 #include "results/Class.h"
 #include "results/RegImportText.h"
@@ -26,7 +26,17 @@ inline bool RunPupilListFuzzCase(const uint8_t* data, size_t size) {
     if (text.contains(QChar(0)))
         return false;
     if (choice & 1) {
+        // One record for each line of the CSV: no quote joins lines.
+        qsizetype lines = 0;
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i] == QLatin1Char('\n') ||
+                (text[i] == QLatin1Char('\r') && (i + 1 >= text.size() || text[i + 1] != QLatin1Char('\n'))))
+                ++lines;
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')) && !text.endsWith(QLatin1Char('\r')))
+            ++lines;
         text = CsvToTabText(text);
+        if (text.count(QLatin1String("\r\n")) != lines)
+            return false;
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (text[i] == QLatin1Char('\n') && (i == 0 || text[i - 1] != QLatin1Char('\r')))
                 return false;

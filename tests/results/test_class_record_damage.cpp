@@ -186,6 +186,21 @@ TEST_F(ClassRecordDamage, DamagedRecordsAreRefusedAndChangeNothing) {
         {"negative thumbnail length",
          tag + LeInt(1) + LeInt(4) + StoredText("s") + LeInt(1) + LeInt(-4) + tail, "Cannot read"},
         {"zip that does not unpack", QByteArray("PK\x03\x04", 4) + QByteArray(200, 'x'), "Cannot read"},
+        // Ids the class could never give: the next pupil's id, one above the highest, would not fit.
+        {"pupil id 2147483647", tag + LeInt(0) + LeInt(1) + pupil(0x7FFFFFFF) + tail, "Cannot read"},
+        {"pupil id 1000000000", tag + LeInt(0) + LeInt(1) + pupil(1000000000) + tail, "Cannot read"},
+        {"negative pupil id", tag + LeInt(0) + LeInt(1) + pupil(-1) + tail, "Cannot read"},
+        {"answer id 2147483647",
+         tag + LeInt(1) + LeInt(1) + base + LeInt(1) + record + LeInt(1) + LeInt(0x7FFFFFFF) + LeInt(0) +
+             StoredText("") + LeInt(0) + LeInt(0) + LeInt(0) + tail,
+         "Cannot read"},
+        {"text list id 2147483647",
+         tag + LeInt(1) + LeInt(4) + base + LeInt(1) + LeInt(0x7FFFFFFF) + LeInt(0) + LeInt(0) + tail,
+         "Cannot read"},
+        {"data answer id 2147483647",
+         tag + LeInt(1) + LeInt(5) + base + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(1) +
+             LeInt(0x7FFFFFFF) + StoredText("7") + LeInt(0) + tail,
+         "Cannot read"},
     };
     for (const Case& c : cases) {
         ExpectRefused(c.bytes, c.text, c.what);
@@ -205,6 +220,37 @@ TEST_F(ClassRecordDamage, AThumbnailThatIsNoPictureLeavesTheSetWithoutOne) {
     ASSERT_EQ(session.GetResultSetCount(), 1);
     EXPECT_FALSE(session.GetResultSetAt(0)->HasPicture());
     EXPECT_TRUE(session.GetResultSetAt(0)->m_pictureJpeg.isEmpty());
+}
+
+TEST_F(ClassRecordDamage, ASetWithAnEmptyThumbnailIsSavedWithItsPictureFlag) {
+    const QByteArray tag = StoredText(QString::fromLatin1(kClassRecordTag));
+    const QByteArray head = tag + LeInt(1) + LeInt(4) + StoredText("s");
+    const QByteArray bytes = head + LeInt(1) + LeInt(0) + LeInt(5) + LeInt(0) + LeInt(0) + LeInt(0) +
+                             LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) + LeInt(0) +
+                             LeInt(1) + LeInt(2);
+    WriteFileBytes(Path("empty picture.zcr"), bytes);
+    ASSERT_TRUE(OpenClassRecordFile(Path("empty picture.zcr"), pupils)) << messages.join('|').toStdString();
+    ASSERT_EQ(session.GetResultSetCount(), 1);
+    EXPECT_FALSE(session.GetResultSetAt(0)->HasPicture());
+    for (const QString& name : {QStringLiteral("saved.zcr"), QStringLiteral("saved again.zcr")}) {
+        ASSERT_TRUE(SaveClassRecordFile(Path(name), pupils)) << messages.join('|').toStdString();
+        QByteArray saved;
+        ASSERT_TRUE(MyCompress().DecompressToMemory(Path(name), saved));
+        EXPECT_EQ(saved.mid(head.size(), 8), LeInt(1) + LeInt(0)) << name.toStdString();
+        ASSERT_TRUE(OpenClassRecordFile(Path(name), pupils)) << messages.join('|').toStdString();
+    }
+}
+
+TEST_F(ClassRecordDamage, TheLargestPupilIdOpensAndLeavesRoomForTheNext) {
+    const QByteArray tag = StoredText(QString::fromLatin1(kClassRecordTag));
+    const QByteArray bytes = tag + LeInt(0) + LeInt(1) + LeInt(CClass::kMaxPupilId) + QByteArray(3, '\0') +
+                             StoredText("") + StoredText("Ada") + StoredText("") + StoredText("") + LeInt(0) +
+                             LeInt(0) + LeInt(0) + LeInt(0) + LeInt(1) + LeInt(2);
+    WriteFileBytes(Path("largest.zcr"), bytes);
+    ASSERT_TRUE(OpenClassRecordFile(Path("largest.zcr"), pupils)) << messages.join('|').toStdString();
+    ASSERT_EQ(pupils.GetStudent(0)->m_id, CClass::kMaxPupilId);
+    pupils.DeletePupil(1);
+    EXPECT_GT(pupils.GetStudent(CClass::kPupilSlots - 1)->m_id, CClass::kMaxPupilId);
 }
 
 // --- failed saves ---

@@ -36,7 +36,7 @@ namespace {
 
 // ===== texts for the import: CSV fields and file bytes
 
-TEST(RegisterImportText, CsvFieldsAreSplitAsRfc4180ReadsThem) {
+TEST(RegisterImportText, CsvFieldsAreSplitIntoOneRecordPerLine) {
     const struct {
         const char* csv;
         const char* tabs;
@@ -48,8 +48,11 @@ TEST(RegisterImportText, CsvFieldsAreSplitAsRfc4180ReadsThem) {
         {"\"Anna \"\"Nan\"\" Berg\",x", "Anna \"Nan\" Berg\tx\r\n"},
         // Empty fields stay where they are.
         {"a,,c\r\n,b,", "a\t\tc\r\n\tb\t\r\n"},
-        // A line break inside quotes stays in its field, as one cell.
-        {"\"two\r\nlines\",z\nnext", "two  lines\tz\r\nnext\r\n"},
+        // Quotes enclose a field only on its own line: one that does not close there is a
+        // character of the field, and no field runs on into the following lines.
+        {"\"two\r\nlines\",z\nnext", "\"two\r\nlines\"\tz\r\nnext\r\n"},
+        {"Anna,\"Berg\r\nBen,Cole\r\n\"Cara\",\"Dunn", "Anna\t\"Berg\r\nBen\tCole\r\nCara\t\"Dunn\r\n"},
+        {"\"a\"\"\r\nb\"", "\"a\"\"\r\nb\"\r\n"},
         // A tab inside a field would split it in the import: it becomes a space.
         {"a\tb,c", "a b\tc\r\n"},
         // A quote after the field began is taken as it stands.
@@ -104,11 +107,17 @@ TEST_F(ReadTextFileTest, FilesUpTo500000BytesAreReadAndLargerOnesRefused) {
     EXPECT_EQ(messages, QStringList{"Cannot read"});
 }
 
-TEST_F(ReadTextFileTest, ByteOrderMarksUtf16AndWindows1252AreRecognised) {
+TEST_F(ReadTextFileTest, ByteOrderMarksBothUtf16OrdersAndWindows1252AreRecognised) {
     const auto utf16 = [](const QString& s) {
         QByteArray bytes;
         for (QChar c : s)
             bytes += char(c.unicode() & 0xFF), bytes += char(c.unicode() >> 8);
+        return bytes;
+    };
+    const auto utf16be = [](const QString& s) {
+        QByteArray bytes;
+        for (QChar c : s)
+            bytes += char(c.unicode() >> 8), bytes += char(c.unicode() & 0xFF);
         return bytes;
     };
     const QString names = QString::fromUtf8("Jörg,Zoë\r\n");
@@ -121,6 +130,7 @@ TEST_F(ReadTextFileTest, ByteOrderMarksUtf16AndWindows1252AreRecognised) {
         {"utf8 without mark", names.toUtf8(), names},
         {"utf16 with mark", "\xFF\xFE" + utf16(names), names},
         {"utf16 without mark", utf16(names), names},
+        {"utf16 big-endian with mark", "\xFE\xFF" + utf16be(names + QChar(0x20AC)), names + QChar(0x20AC)},
         {"windows-1252", QByteArray("J\xF6rg,Zo\xEB\r\n\x80"), names + QChar(0x20AC)},
         // A NUL ends the text in either width.
         {"nul ends 8-bit", QByteArray("Anna\0Ben", 8), "Anna"},
@@ -549,6 +559,30 @@ TEST_F(RegisterCommands, ACsvFileIsImportedWithItsQuotedFieldsWhole) {
     EXPECT_EQ(pupils.GetStudent(1)->GetForename(), "Dunn \"Cara\"");
     EXPECT_EQ(pupils.GetListedCount(), 2) << "the listed pupils are made again";
     EXPECT_EQ(doc->GetColumnLayout(), 2);
+}
+
+TEST_F(RegisterCommands, AStrayQuoteInACsvFileTakesNoOtherLineWithIt) {
+    for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{
+             {1973, "Filled: %1"}, {1974, "Not taken:"}, {1975, "no place"}, {1976, "nothing chosen"}})
+        services.SetText(id, QString::fromLatin1(text));
+    QFile file(Path("stray.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Anna,Berg\r\nBen,\"Cole\r\nCara,Dunn\r\n,,x\r\nDev,Eke\r\n");
+    file.close();
+    chosenPath = Path("stray.csv");
+    AcceptImport();
+    Command(8487);
+    EXPECT_TRUE(dialogSeen);
+    const QStringList forenames{"Anna", "Ben", "Cara", "Dev"};
+    const QStringList surnames{"Berg", "\"Cole", "Dunn", "Eke"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(pupils.GetStudent(i)->GetForename(), forenames[i]) << i;
+        EXPECT_EQ(pupils.GetStudent(i)->GetSurname(), surnames[i]) << i;
+    }
+    EXPECT_TRUE(pupils.GetStudent(4)->IsVacant());
+    // The message counts the pupils filled and names the line that was not taken.
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.last(), "Filled: 4\n\nNot taken:\n\"x\": nothing chosen");
 }
 
 TEST_F(RegisterCommands, AListFileOver500000BytesIsRefusedBeforeTheDialog) {
