@@ -83,7 +83,7 @@ bool CZephkoraApp::InitInstance() {
     }
     ReadSettings();
     // The handsets' predictive text reads its word list once the settings name it.
-    dictionary.Initialise();
+    dictionary.InitialiseInBackground();
     newsEnabled = true;
     m_splash->SetText(GetVersionLabel(), QString());
 
