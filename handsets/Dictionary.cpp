@@ -6,9 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QObject>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -177,41 +177,27 @@ void CDictionary::Clear() {
     m_wordLists.clear();
 }
 
-CDictionary::~CDictionary() {
-    CancelLoad();
-}
+CDictionary::~CDictionary() = default;
 
 void CDictionary::Initialise() {
     QString path;
     if (Begin(path))
-        TakeIndex(ReadIndex(path, m_cancel));
+        TakeIndex(ReadIndex(path));
 }
 
-void CDictionary::InitialiseInBackground() {
+void CDictionary::InitialiseWhenNeeded() {
     QString path;
-    if (!Begin(path))
-        return;
-    const int number = ++m_loadNumber;
-    if (!m_receiver)
-        m_receiver = std::make_unique<QObject>();
-    QObject* receiver = m_receiver.get();
-    m_loading = true;
-    m_loader = std::thread([this, path, number, receiver] {
-        m_finished = ReadIndex(path, m_cancel);
-        // The words go in place on the thread that asked for them; a later load, or the
-        // dictionary's end, makes this one stale.
-        QMetaObject::invokeMethod(
-            receiver,
-            [this, number] {
-                if (number == m_loadNumber)
-                    FinishLoad();
-            },
-            Qt::QueuedConnection);
-    });
+    if (Begin(path)) {
+        std::lock_guard lock(m_loadMutex);
+        m_pendingPath = path;
+    }
 }
 
 bool CDictionary::Begin(QString& path) {
-    CancelLoad();
+    {
+        std::lock_guard lock(m_loadMutex);
+        m_pendingPath.clear();
+    }
     Keys();
     CAppServices* services = CAppServices::Instance();
     m_name = services ? services->GetDictionaryName() : QString();
@@ -236,16 +222,13 @@ bool CDictionary::Begin(QString& path) {
     return true;
 }
 
-std::unique_ptr<CDictionary::Index> CDictionary::ReadIndex(const QString& path,
-                                                           const std::atomic<bool>& cancel) {
+std::unique_ptr<CDictionary::Index> CDictionary::ReadIndex(const QString& path) {
     auto index = std::make_unique<Index>();
     if (!ReadWordFile(path, index->words) || index->words.isEmpty())
         return index;
     index->map.reserve(index->words.size() + 1);
     index->keySequences.reserve(index->words.size());
     for (const QString& word : std::as_const(index->words)) {
-        if (cancel)
-            return std::make_unique<Index>();
         const QString keys = WordToKeypadDigits(word);
         index->keySequences.append(keys);
         if (QStringList* list = index->map.value(keys)) {
@@ -276,27 +259,16 @@ void CDictionary::TakeIndex(std::unique_ptr<Index> index) {
 
 void CDictionary::FinishLoad() const {
     std::lock_guard lock(m_loadMutex);
-    if (!m_loader.joinable())
+    if (m_pendingPath.isEmpty())
         return;
-    m_loader.join();
-    m_loading = false;
-    // Taking the words in completes the dictionary the caller asks; it changes no answer given.
-    const_cast<CDictionary*>(this)->TakeIndex(std::move(m_finished));
+    auto* self = const_cast<CDictionary*>(this);
+    // Reading the words completes the dictionary the caller asks; it changes no answer given.
+    self->TakeIndex(ReadIndex(std::exchange(self->m_pendingPath, QString())));
 }
 
-void CDictionary::CancelLoad() {
+bool CDictionary::IsPending() const {
     std::lock_guard lock(m_loadMutex);
-    if (!m_loader.joinable())
-        return;
-    m_cancel = true;
-    m_loader.join();
-    m_cancel = false;
-    m_finished.reset();
-    m_loading = false;
-}
-
-bool CDictionary::IsLoading() const {
-    return m_loading;
+    return !m_pendingPath.isEmpty();
 }
 
 int CDictionary::GetWordCount() const {

@@ -14,14 +14,10 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
-
-class QObject;
 
 class CDictionary {
 public:
@@ -47,11 +43,10 @@ public:
     // settings when it is off already, the name is unusable or the file gives no word. Logs
     // "Dictionary disabled", "Dictionary empty" or "Dictionary loaded" / "Dictionary initialised".
     void Initialise();
-    // As Initialise, but the word list is read and indexed on a thread of its own, so that the
-    // program's start does not wait for it; the first question (Lookup, the word count, the
-    // words, IsLoaded) waits for the load to end. Its log lines and the switch of predictive text
-    // follow on the calling thread when the load ends, or at that first question.
-    void InitialiseInBackground();
+    // As Initialise, but the word list is read when it is first needed: the first question (Lookup,
+    // the word count, the words, IsLoaded) reads it, and its log lines and the switch of predictive
+    // text follow then. Most lessons use no handset text entry; they never pay for the words.
+    void InitialiseWhenNeeded();
     // Reads the words of one file into the word list (no key sequences). False when the file
     // cannot be opened or is larger than kMaxFileBytes; the word list is then left as it was.
     bool LoadWordFile(const QString& path);
@@ -70,8 +65,8 @@ public:
     // The dictionary name of the last Initialise.
     const QString& GetName() const { return m_name; }
     const QStringList& GetWords() const;
-    // True while a load started by InitialiseInBackground has not been taken in yet.
-    bool IsLoading() const;
+    // True while the word list named by InitialiseWhenNeeded waits to be read.
+    bool IsPending() const;
 
     // A dictionary name is used only when it is a plain file title: not empty, no path separator,
     // no "..", no control character.
@@ -85,13 +80,10 @@ private:
     bool Begin(QString& path);
     // Puts a finished load in place and writes what it gave to the log.
     void TakeIndex(std::unique_ptr<Index> index);
-    // Reads a word file and works out every word's key sequence; empty when the file gives no
-    // word or cancel is set meanwhile.
-    static std::unique_ptr<Index> ReadIndex(const QString& path, const std::atomic<bool>& cancel);
-    // Waits for a load that runs and takes it in (a question of the dictionary needs its words).
+    // Reads a word file and works out every word's key sequence; empty when the file gives no word.
+    static std::unique_ptr<Index> ReadIndex(const QString& path);
+    // Reads the word list that waits (a question of the dictionary needs its words).
     void FinishLoad() const;
-    // Stops a load that runs and drops what it read.
-    void CancelLoad();
     // Clears the words, the key sequences and the map, freeing the word lists.
     void Clear();
     // Steps candidate through a list of exact words as Lookup does.
@@ -107,15 +99,9 @@ private:
     QHash<QString, QStringList*> m_map;
     QString m_name;
 
-    // The load that runs on its own thread: it hands its index over when the thread is joined.
+    // The word list that waits to be read, empty when none waits.
     mutable std::mutex m_loadMutex;
-    mutable std::thread m_loader;
-    mutable std::unique_ptr<Index> m_finished;
-    std::atomic<bool> m_cancel{false};
-    mutable std::atomic<bool> m_loading{false};
-    // Receives the load's end on the thread that started it; a load's number tells a stale end.
-    std::unique_ptr<QObject> m_receiver;
-    int m_loadNumber = 0;
+    QString m_pendingPath;
 };
 
 // The keypad digit ('0'..'9') of a character, '.' for a character with no key (control

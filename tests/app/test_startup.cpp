@@ -53,8 +53,9 @@ TEST_F(AppTest, StartAndShutDownWriteTheirLinesInOrderAndEndWithTheExitMark) {
         EXPECT_NE(dynamic_cast<CZKFileList*>(app.GetRecentFileList()), nullptr);
         EXPECT_TRUE(app.newsEnabled);
         EXPECT_TRUE(app.settingsRead);
-        // The settings name the shipped word list, which is read once at start, beside it: the
-        // first question waits for it.
+        // The settings name the shipped word list; the start leaves it on disk and the first
+        // question reads it.
+        EXPECT_TRUE(app.dictionary.IsPending());
         EXPECT_GT(app.dictionary.GetWordCount(), 0);
         EXPECT_EQ(app.dictionary.GetName(), "English");
         EXPECT_TRUE(app.enablePredictive);

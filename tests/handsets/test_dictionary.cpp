@@ -304,42 +304,42 @@ TEST_F(DictionaryTest, ShippedEnglishWordList) {
 
 } // namespace
 
-// The program's start reads the word list on a thread of its own: the start goes on at once, and
-// the first question waits for the words.
-TEST_F(DictionaryTest, ABackgroundLoadIsWaitedForByTheFirstQuestion) {
+// The program's start names the word list and leaves it on disk until text entry first asks for a
+// word.
+TEST_F(DictionaryTest, AWordListLeftForLaterIsReadByTheFirstQuestion) {
     WriteDic(QStringLiteral("English.dic"), "home good gone hood");
     services.name = QStringLiteral("English");
-    dictionary.InitialiseInBackground();
-    // Nothing is taken in behind the caller's back: only the event loop or a question does that.
+    dictionary.InitialiseWhenNeeded();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dictionary.IsPending());
     EXPECT_EQ(services.log, QStringList({"Starting dictionary"}));
 
     EXPECT_EQ(Ask("4663", 0, 0).word, "home");
-    EXPECT_FALSE(dictionary.IsLoading());
+    EXPECT_FALSE(dictionary.IsPending());
     EXPECT_EQ(dictionary.GetWordCount(), 4);
     EXPECT_EQ(services.log,
               QStringList({"Starting dictionary", "Dictionary loaded", "Dictionary initialised"}));
     EXPECT_TRUE(services.on);
 }
 
-TEST_F(DictionaryTest, ABackgroundLoadThatGivesNoWordSwitchesPredictiveTextOffWhenItEnds) {
+TEST_F(DictionaryTest, AWordListLeftForLaterThatGivesNoWordSwitchesPredictiveTextOffWhenRead) {
     WriteDic(QStringLiteral("English.dic"), "   \n\t ");
     services.name = QStringLiteral("English");
-    dictionary.InitialiseInBackground();
-    // The end of the load reaches the settings through the event loop, with no question asked.
-    ASSERT_TRUE(PumpUntil([&] { return !dictionary.IsLoading(); }, 10000));
+    dictionary.InitialiseWhenNeeded();
+    EXPECT_TRUE(services.on);
+    EXPECT_FALSE(dictionary.IsLoaded());
     EXPECT_FALSE(services.on);
     EXPECT_EQ(services.log, QStringList({"Starting dictionary", "Dictionary empty"}));
 }
 
-TEST_F(DictionaryTest, ANewInitialiseDropsALoadThatStillRuns) {
+TEST_F(DictionaryTest, ANewInitialiseReplacesAWordListLeftForLater) {
     WriteDic(QStringLiteral("first.dic"), "home good");
     WriteDic(QStringLiteral("second.dic"), "cat");
     services.name = QStringLiteral("first");
-    dictionary.InitialiseInBackground();
+    dictionary.InitialiseWhenNeeded();
     services.name = QStringLiteral("second");
     dictionary.Initialise();
-    // The first load's end, still queued, changes nothing.
-    QCoreApplication::processEvents();
+    EXPECT_FALSE(dictionary.IsPending());
     EXPECT_EQ(dictionary.GetWords(), QStringList{"cat"});
     EXPECT_EQ(services.log, QStringList({"Starting dictionary", "Starting dictionary", "Dictionary loaded",
                                          "Dictionary initialised"}));
