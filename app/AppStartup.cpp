@@ -97,8 +97,8 @@ bool CZephkoraApp::InitInstance() {
         return false;
     }
     ReadSettings();
-    // The handsets' predictive text reads its word list once the settings name it.
-    dictionary.Initialise();
+    // The handsets' predictive text reads its word list when text entry first asks for a word.
+    dictionary.InitialiseWhenNeeded();
     newsEnabled = true;
     m_splash->SetText(GetVersionLabel(), QString());
 

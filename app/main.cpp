@@ -1,5 +1,5 @@
 #include "app/ZephkoraApp.h"
-#include "app/webengine/WebEngineExplorer.h"
+#include "app/WebEngineLoader.h"
 #include "ui/ErrorDlg.h"
 
 #include <QApplication>

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -85,6 +86,47 @@ void Log(const QString& text) {
         services->WriteLog(text, 1);
 }
 
+bool ReadWordFile(const QString& path, QStringList& words) {
+    // A named pipe or a device would never end; only a regular file is a word list.
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() > CDictionary::kMaxFileBytes)
+        return false;
+
+    words.clear();
+    QString word;
+    qsizetype length = 0; // of the current word, counted on past the longest kept
+    const auto endWord = [&] {
+        if (length >= 1 && length <= CDictionary::kMaxWordLength)
+            words.append(word);
+        word.clear();
+        length = 0;
+    };
+    // The size was checked before reading; a file that grows meanwhile is still read only up to
+    // the limit.
+    qint64 left = CDictionary::kMaxFileBytes;
+    while (left > 0) {
+        const QByteArray block = file.read(qMin<qint64>(kBlockBytes, left));
+        if (block.isEmpty())
+            break;
+        left -= block.size();
+        for (const char byte : block) {
+            const auto value = static_cast<unsigned char>(byte);
+            if (value <= 0x20) {
+                endWord();
+            } else {
+                if (++length <= CDictionary::kMaxWordLength)
+                    word += QChar(char16_t(value));
+            }
+        }
+    }
+    endWord();
+    return true;
+}
+
 void SwitchPredictiveOff() {
     if (CAppServices* services = CAppServices::Instance())
         services->SetPredictiveTextOn(false);
@@ -105,8 +147,14 @@ QString WordToKeypadDigits(const QString& text) {
     return digits;
 }
 
+struct CDictionary::Index {
+    QStringList words;
+    QStringList keySequences;
+    std::vector<std::unique_ptr<QStringList>> lists;
+    QHash<QString, QStringList*> map;
+};
+
 CDictionary::CDictionary() = default;
-CDictionary::~CDictionary() = default;
 
 bool CDictionary::IsSafeName(const QString& name) {
     if (name.isEmpty() || name.contains(QStringLiteral("..")))
@@ -129,14 +177,33 @@ void CDictionary::Clear() {
     m_wordLists.clear();
 }
 
+CDictionary::~CDictionary() = default;
+
 void CDictionary::Initialise() {
+    QString path;
+    if (Begin(path))
+        TakeIndex(ReadIndex(path));
+}
+
+void CDictionary::InitialiseWhenNeeded() {
+    QString path;
+    if (Begin(path)) {
+        std::lock_guard lock(m_loadMutex);
+        m_pendingPath = path;
+    }
+}
+
+bool CDictionary::Begin(QString& path) {
+    {
+        std::lock_guard lock(m_loadMutex);
+        m_pendingPath.clear();
+    }
     Keys();
     CAppServices* services = CAppServices::Instance();
     m_name = services ? services->GetDictionaryName() : QString();
     // Whatever was loaded belongs to the previous settings.
     Clear();
 
-    QString path;
     if (IsSafeName(m_name)) {
         path = TextingFolder() + u'/' + m_name;
         if (!path.endsWith(QStringLiteral(".dic")))
@@ -147,74 +214,83 @@ void CDictionary::Initialise() {
     if (!services || !services->IsPredictiveTextOn() || path.isEmpty() || !QFileInfo(path).isFile()) {
         SwitchPredictiveOff();
         Log(QStringLiteral("Dictionary disabled"));
-        return;
+        return false;
     }
 
     Log(QStringLiteral("Starting dictionary"));
     m_english = m_name.startsWith(QStringLiteral("eng"));
-    LoadWordFile(path);
-    if (m_words.isEmpty()) {
+    return true;
+}
+
+std::unique_ptr<CDictionary::Index> CDictionary::ReadIndex(const QString& path) {
+    auto index = std::make_unique<Index>();
+    if (!ReadWordFile(path, index->words) || index->words.isEmpty())
+        return index;
+    index->map.reserve(index->words.size() + 1);
+    index->keySequences.reserve(index->words.size());
+    for (const QString& word : std::as_const(index->words)) {
+        const QString keys = WordToKeypadDigits(word);
+        index->keySequences.append(keys);
+        if (QStringList* list = index->map.value(keys)) {
+            list->append(word);
+        } else {
+            index->lists.push_back(std::make_unique<QStringList>(QStringList{word}));
+            index->map.insert(keys, index->lists.back().get());
+        }
+    }
+    return index;
+}
+
+void CDictionary::TakeIndex(std::unique_ptr<Index> index) {
+    if (!index || index->words.isEmpty()) {
         SwitchPredictiveOff();
         Log(QStringLiteral("Dictionary empty"));
         return;
     }
-
     Log(QStringLiteral("Dictionary loaded"));
-    m_map.reserve(m_words.size() + 1);
-    m_keySequences.reserve(m_words.size());
-    for (const QString& word : std::as_const(m_words)) {
-        const QString keys = WordToKeypadDigits(word);
-        m_keySequences.append(keys);
-        if (QStringList* list = m_map.value(keys)) {
-            list->append(word);
-        } else {
-            m_wordLists.push_back(std::make_unique<QStringList>(QStringList{word}));
-            m_map.insert(keys, m_wordLists.back().get());
-        }
-    }
+    m_words = std::move(index->words);
+    m_keySequences = std::move(index->keySequences);
+    m_wordLists = std::move(index->lists);
+    m_map = std::move(index->map);
     Log(QStringLiteral("Dictionary initialised"));
     m_wordCount = int32_t(m_words.size());
     m_loaded = true;
 }
 
-bool CDictionary::LoadWordFile(const QString& path) {
-    // A named pipe or a device would never end; only a regular file is a word list.
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    if (file.size() > kMaxFileBytes)
-        return false;
+void CDictionary::FinishLoad() const {
+    std::lock_guard lock(m_loadMutex);
+    if (m_pendingPath.isEmpty())
+        return;
+    auto* self = const_cast<CDictionary*>(this);
+    // Reading the words completes the dictionary the caller asks; it changes no answer given.
+    self->TakeIndex(ReadIndex(std::exchange(self->m_pendingPath, QString())));
+}
 
-    m_words.clear();
-    QString word;
-    qsizetype length = 0; // of the current word, counted on past the longest kept
-    const auto endWord = [&] {
-        if (length >= 1 && length <= kMaxWordLength)
-            m_words.append(word);
-        word.clear();
-        length = 0;
-    };
-    // The size was checked before reading; a file that grows meanwhile is still read only up to
-    // the limit.
-    qint64 left = kMaxFileBytes;
-    while (left > 0) {
-        const QByteArray block = file.read(qMin<qint64>(kBlockBytes, left));
-        if (block.isEmpty())
-            break;
-        left -= block.size();
-        for (const char byte : block) {
-            const auto value = static_cast<unsigned char>(byte);
-            if (value <= 0x20) {
-                endWord();
-            } else {
-                if (++length <= kMaxWordLength)
-                    word += QChar(char16_t(value));
-            }
-        }
-    }
-    endWord();
+bool CDictionary::IsPending() const {
+    std::lock_guard lock(m_loadMutex);
+    return !m_pendingPath.isEmpty();
+}
+
+int CDictionary::GetWordCount() const {
+    FinishLoad();
+    return m_wordCount;
+}
+
+bool CDictionary::IsLoaded() const {
+    FinishLoad();
+    return m_loaded;
+}
+
+const QStringList& CDictionary::GetWords() const {
+    FinishLoad();
+    return m_words;
+}
+
+bool CDictionary::LoadWordFile(const QString& path) {
+    QStringList words;
+    if (!ReadWordFile(path, words))
+        return false;
+    m_words = std::move(words);
     return true;
 }
 
@@ -232,6 +308,7 @@ int CDictionary::PickCandidate(const QStringList& list, int& candidate, int dire
 }
 
 int CDictionary::Lookup(const QString& sequence, QString& word, int& candidate, int direction) const {
+    FinishLoad();
     const qsizetype count = m_keySequences.size();
     const qsizetype length = sequence.size();
     if (count == 0 || length == 0)

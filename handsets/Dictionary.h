@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CDictionary {
@@ -42,6 +43,10 @@ public:
     // settings when it is off already, the name is unusable or the file gives no word. Logs
     // "Dictionary disabled", "Dictionary empty" or "Dictionary loaded" / "Dictionary initialised".
     void Initialise();
+    // As Initialise, but the word list is read when it is first needed: the first question (Lookup,
+    // the word count, the words, IsLoaded) reads it, and its log lines and the switch of predictive
+    // text follow then. Most lessons use no handset text entry; they never pay for the words.
+    void InitialiseWhenNeeded();
     // Reads the words of one file into the word list (no key sequences). False when the file
     // cannot be opened or is larger than kMaxFileBytes; the word list is then left as it was.
     bool LoadWordFile(const QString& path);
@@ -53,13 +58,15 @@ public:
     // kWrapped.
     int Lookup(const QString& sequence, QString& word, int& candidate, int direction) const;
 
-    int GetWordCount() const { return m_wordCount; }
+    int GetWordCount() const;
     bool IsEnglish() const { return m_english; }
     // True once a load succeeded (it stays true).
-    bool IsLoaded() const { return m_loaded; }
+    bool IsLoaded() const;
     // The dictionary name of the last Initialise.
     const QString& GetName() const { return m_name; }
-    const QStringList& GetWords() const { return m_words; }
+    const QStringList& GetWords() const;
+    // True while the word list named by InitialiseWhenNeeded waits to be read.
+    bool IsPending() const;
 
     // A dictionary name is used only when it is a plain file title: not empty, no path separator,
     // no "..", no control character.
@@ -68,6 +75,15 @@ public:
     static QString TextingFolder();
 
 private:
+    struct Index;
+    // Checks the settings and the name and starts reading; false when predictive text ends up off.
+    bool Begin(QString& path);
+    // Puts a finished load in place and writes what it gave to the log.
+    void TakeIndex(std::unique_ptr<Index> index);
+    // Reads a word file and works out every word's key sequence; empty when the file gives no word.
+    static std::unique_ptr<Index> ReadIndex(const QString& path);
+    // Reads the word list that waits (a question of the dictionary needs its words).
+    void FinishLoad() const;
     // Clears the words, the key sequences and the map, freeing the word lists.
     void Clear();
     // Steps candidate through a list of exact words as Lookup does.
@@ -82,6 +98,10 @@ private:
     std::vector<std::unique_ptr<QStringList>> m_wordLists;
     QHash<QString, QStringList*> m_map;
     QString m_name;
+
+    // The word list that waits to be read, empty when none waits.
+    mutable std::mutex m_loadMutex;
+    QString m_pendingPath;
 };
 
 // The keypad digit ('0'..'9') of a character, '.' for a character with no key (control

@@ -71,6 +71,7 @@ public:
     }
     QString CurrentUrl() const override { return m_current; }
     bool IsLoading() const override { return m_task != nullptr; }
+    bool CanGoBack() const override { return m_index > 0; }
 
 private:
     void Load(const QString& url) {

@@ -24,6 +24,8 @@ public:
     virtual void ShowText(const QString& html) = 0;
     virtual QString CurrentUrl() const = 0;
     virtual bool IsLoading() const = 0;
+    // True when GoBack has a page to return to.
+    virtual bool CanGoBack() const { return false; }
 
     // Asked before any navigation, a link's or the program's own; false cancels it.
     std::function<bool(const QString& url)> beforeNavigate;

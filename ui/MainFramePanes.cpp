@@ -8,6 +8,7 @@
 #include "ui/BankPanes.h"
 #include "ui/Explorer.h"
 #include "ui/FrameApp.h"
+#include "ui/PaneBrowser.h"
 #include "ui/SidePanes.h"
 #include "ui/WelcomePane.h"
 

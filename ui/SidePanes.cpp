@@ -9,8 +9,8 @@
 #include "services/TextHelpers.h"
 #include "services/WebText.h"
 #include "ui/BankPanes.h"
-#include "ui/Explorer.h"
 #include "ui/FrameApp.h"
+#include "ui/PaneBrowser.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -37,6 +37,9 @@
 #include <QtMath>
 
 namespace {
+// The activity bank's back button's tooltip.
+constexpr int kTextBackToPreviousPage = 1994;
+
 // "http:" and "https:" as written: the prefix in capitals names a local page.
 bool IsWebAddress(const QString& address) {
     return address.startsWith(QLatin1String("http:")) || address.startsWith(QLatin1String("https:"));
@@ -140,11 +143,34 @@ CWebBar::CWebBar(int paneId, bool help, QWidget* parent) : QDockWidget(parent) {
         connect(m_help, &QTextBrowser::anchorClicked, this, &CWebBar::OnHelpLink);
         setWidget(m_help);
     } else {
-        m_browser = CExplorer1::Create(this);
+        auto* body = new QWidget(this);
+        auto* layout = new QVBoxLayout(body);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        // A link followed inside the pane leaves the service's page: this button goes back to it.
+        m_back = new QToolButton(body);
+        m_back->setObjectName(QStringLiteral("back"));
+        m_back->setAutoRaise(true);
+        m_back->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+        m_back->setToolTip(GetText(kTextBackToPreviousPage));
+        m_back->setEnabled(false);
+        auto* bar = new QHBoxLayout;
+        bar->setContentsMargins(2, 2, 2, 2);
+        bar->addWidget(m_back);
+        bar->addStretch();
+        layout->addLayout(bar);
+        m_browser = new CPaneBrowser(body);
         m_browser->Widget()->setObjectName(QString::number(IDC_BROWSER));
         m_browser->beforeNavigate = [this](const QString& url) { return OnBeforeNavigate(url); };
-        setWidget(m_browser->Widget());
+        m_browser->loadFinished = [this](bool) { UpdateBackButton(); };
+        layout->addWidget(m_browser->Widget(), 1);
+        connect(m_back, &QToolButton::clicked, this, [this] { m_browser->GoBack(); });
+        setWidget(body);
     }
+}
+
+void CWebBar::UpdateBackButton() {
+    m_back->setEnabled(m_browser->CanGoBack());
 }
 
 CWebBar::~CWebBar() {
@@ -581,7 +607,7 @@ CSearchBar::CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent
             app->ExecuteCommand(UINT(buttonId));
     });
     ShowButtonPicture(kButtonPicture);
-    m_browser = CExplorer1::Create(m_body);
+    m_browser = new CPaneBrowser(m_body);
     m_browser->Widget()->setObjectName(QString::number(IDC_BROWSER));
     m_browser->beforeNavigate = [this](const QString& url) { return OnBeforeNavigate(url); };
     m_browser->loadFinished = [this](bool) { OnNavigateComplete(); };

@@ -15,7 +15,7 @@
 #include <QString>
 
 class CInteractive;
-class CExplorer1;
+class CPaneBrowser;
 class CTextResource;
 class QTextBrowser;
 class QToolButton;
@@ -58,7 +58,10 @@ public:
 
     bool IsHelp() const { return m_help != nullptr; }
     QTextBrowser* HelpBrowser() const { return m_help; }
-    CExplorer1* Browser() const { return m_browser; }
+    // The activity bank's browser (made when the pane first shows a page), null in the help pane.
+    CPaneBrowser* Browser() const { return m_browser; }
+    // The activity bank's button that returns to the page before a followed link.
+    QToolButton* BackButton() const { return m_back; }
     // How often a local page was loaded, and the one loaded last (tests and the log).
     int LocalLoads() const { return m_localLoads; }
     QString RememberedPage() const { return m_remembered; }
@@ -72,9 +75,11 @@ public:
 private:
     // Offered each navigation of the browser: activities open instead of loading.
     bool OnBeforeNavigate(const QString& url);
+    void UpdateBackButton();
 
     QTextBrowser* m_help = nullptr;
-    CExplorer1* m_browser = nullptr;
+    CPaneBrowser* m_browser = nullptr;
+    QToolButton* m_back = nullptr;
     QString m_remembered;
     int m_localLoads = 0;
 };
@@ -197,7 +202,8 @@ public:
     CEdit2* SearchBox() const { return m_edit; }
     QToolButton* SearchButton() const { return m_button; }
     CListCtrl2* List() const { return m_list; }
-    CExplorer1* Browser() const { return m_browser; }
+    // The pane's browser, made when the pane first shows a page.
+    CPaneBrowser* Browser() const { return m_browser; }
     QWidget* Body() const { return m_body; }
     // The picture the search button shows: 180 at rest, 282..289 while a page loads.
     int ButtonPicture() const { return m_buttonPicture; }
@@ -215,7 +221,7 @@ private:
     CEdit2* m_edit = nullptr;
     QToolButton* m_button = nullptr;
     CListCtrl2* m_list = nullptr;
-    CExplorer1* m_browser = nullptr;
+    CPaneBrowser* m_browser = nullptr;
     QList<QImage> m_chipPictures;
     int m_listMode = 0;
     int m_spinStep = 0;

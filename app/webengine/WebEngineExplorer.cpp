@@ -2,14 +2,13 @@
 
 #include "ui/Explorer.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
-#include <unistd.h>
 
 namespace {
 class CWebEngineExplorer;
@@ -83,6 +82,7 @@ public:
     }
     QString CurrentUrl() const override { return m_page->url().toString(); }
     bool IsLoading() const override { return m_loading; }
+    bool CanGoBack() const override { return m_page->history()->canGoBack(); }
 
     QWebEngineView* m_view;
     QWebEngineProfile* m_profile;
@@ -108,15 +108,6 @@ CExplorer1* CreateWebEngineExplorer(QWidget* parent) {
     return new CWebEngineExplorer(parent);
 }
 
-bool PrepareWebEngine() {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        return true;
-    }
-    return false;
-}
-
-void InstallWebEngineExplorer() {
-    CExplorer1::SetFactory(CreateWebEngineExplorer);
+extern "C" Q_DECL_EXPORT CExplorer1* zk_create_web_engine_explorer(QWidget* parent) {
+    return CreateWebEngineExplorer(parent);
 }

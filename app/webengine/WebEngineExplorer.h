@@ -1,18 +1,15 @@
 #pragma once
-// The program's browser on Qt WebEngine, linked only into the program itself (the core library and
-// the tests of the other folders keep the plain browser). Pages run in an off-the-record profile;
-// permission requests, new windows, the engine's own downloads and every navigation that is not
-// http or https are refused, and each navigation is offered to the explorer's beforeNavigate first
-// (so ".zkf" links go to the program's own download).
+// The program's browser on Qt WebEngine. It is built as a module of its own that the program loads
+// the first time a window shows a web page (app/WebEngineLoader.h), so that a start links and runs
+// nothing of the engine; only this module and its own test link it. Pages run in an
+// off-the-record profile; permission requests, new windows, the engine's own downloads and every
+// navigation that is not http or https are refused, and each navigation is offered to the
+// explorer's beforeNavigate first (so ".zkf" links go to the program's own download).
 
 class QWidget;
 class CExplorer1;
 
 // A web engine browser inside the parent.
 CExplorer1* CreateWebEngineExplorer(QWidget* parent);
-// Makes every browser the program opens from now on a web engine one. Call before the
-// QApplication exists: it also sets what the engine needs then (shared GL contexts; without a
-// sandbox only when running as root, as the engine's sandbox cannot start there). True when the
-// sandbox was switched off, which the caller logs.
-bool PrepareWebEngine();
-void InstallWebEngineExplorer();
+// The module's entry, looked up by name when the module is loaded: the same, under the C name
+// "zk_create_web_engine_explorer".

@@ -2,6 +2,7 @@
 #include "services/Registry.h"
 #include "ui/Explorer.h"
 #include "ui/MainFrame.h"
+#include "ui/PaneBrowser.h"
 #include "ui/SidePanes.h"
 
 #include <QTest>
@@ -43,7 +44,11 @@ TEST_F(AppTest, EnterReleasedInASearchBoxSearchesThatPanesBank) {
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     for (CSearchBar* bank : {frame->GetImageBank(), frame->GetTextBank()}) {
-        auto* browser = static_cast<RecordingExplorer*>(bank->Browser());
+        // The pane opens from its tab and makes its browser for the search page that waited.
+        QTest::mouseClick(frame->GetAutoHideStrip()->TabOf(bank), Qt::LeftButton);
+        ASSERT_TRUE(bank->isVisible());
+        ASSERT_NE(bank->Browser()->Explorer(), nullptr);
+        auto* browser = static_cast<RecordingExplorer*>(bank->Browser()->Explorer());
         const qsizetype before = browser->navigated.size();
         QTest::keyClicks(bank->SearchBox(), "volcano");
         EXPECT_EQ(browser->navigated.size(), before); // typing searches nothing

@@ -61,7 +61,9 @@ TEST_F(AppTest, StartAndShutDownWriteTheirLinesInOrderAndEndWithTheExitMark) {
         EXPECT_NE(dynamic_cast<CZKFileList*>(app.GetRecentFileList()), nullptr);
         EXPECT_TRUE(app.newsEnabled);
         EXPECT_TRUE(app.settingsRead);
-        // The settings name the shipped word list, which is read once at start.
+        // The settings name the shipped word list; the start leaves it on disk and the first
+        // question reads it.
+        EXPECT_TRUE(app.dictionary.IsPending());
         EXPECT_GT(app.dictionary.GetWordCount(), 0);
         EXPECT_EQ(app.dictionary.GetName(), "English");
         EXPECT_TRUE(app.enablePredictive);
@@ -76,9 +78,10 @@ TEST_F(AppTest, StartAndShutDownWriteTheirLinesInOrderAndEndWithTheExitMark) {
               "mainframe maximised", "wizard bank initialised", "mainframe welcome initialised",
               "mainframe welcome initialised", "mainframe intialisation complete", "Command Line Processed",
               "all documents closed", "ExitInstance", "Zephkora Exit#"}));
+    EXPECT_TRUE(InOrder(log, {"Read Settings from Registry", "Select Dictionary 'English'",
+                              "Starting dictionary", "Documents Intialised"}));
     EXPECT_TRUE(
-        InOrder(log, {"Read Settings from Registry", "Select Dictionary 'English'", "Starting dictionary",
-                      "Dictionary loaded", "Dictionary initialised", "Documents Intialised"}));
+        InOrder(log, {"Starting dictionary", "Dictionary loaded", "Dictionary initialised", "ExitInstance"}));
     EXPECT_EQ(log.first(), "Zephkora Start");
     ASSERT_GE(log.size(), 2);
     EXPECT_EQ(log[log.size() - 2], "ExitInstance");

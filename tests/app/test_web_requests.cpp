@@ -162,12 +162,16 @@ protected:
 
 TEST_F(WebRequests, SearchesAndTheActivityBankSendEachValueEncodedOnce) {
     StartWith(server.Base());
-    // The activity bank signs in at start with the e-mail (an http service gets no password).
+    // The activity bank signs in with the e-mail (an http service gets no password) when it first
+    // opens, not while it waits at the edge.
+    CMainFrame* frame = app.GetMainFrame();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(RequestsFor(server, "/commands/search3.php").isEmpty());
+    QTest::mouseClick(frame->GetAutoHideStrip()->TabOf(frame->GetActivityBank()), Qt::LeftButton);
     ASSERT_TRUE(PumpUntil([&] { return !RequestsFor(server, "/commands/search3.php").isEmpty(); }, 5000));
     EXPECT_EQ(RequestsFor(server, "/commands/search3.php")[0].Query(),
               "q=&user=a.b%40c.d&install=" + app.installNumber + "&rid=99&loc=" + app.GetLanguageCode());
 
-    CMainFrame* frame = app.GetMainFrame();
     const struct {
         CSearchBar* bank;
         const char* typed;
@@ -180,6 +184,12 @@ TEST_F(WebRequests, SearchesAndTheActivityBankSendEachValueEncodedOnce) {
         {frame->GetTextBank(), "\xC3\xA9t\xC3\xA9", "/commands/textbank.php", "q=%C3%A9t%C3%A9"},
     };
     for (const auto& c : cases) {
+        // The pane opens from its tab (its start page loads then), and the teacher searches in it.
+        if (!c.bank->isVisible()) {
+            QTest::mouseClick(frame->GetAutoHideStrip()->TabOf(c.bank), Qt::LeftButton);
+            ASSERT_TRUE(PumpUntil([&] { return !RequestsFor(server, c.page).isEmpty(); }, 5000)) << c.page;
+        }
+        ASSERT_TRUE(c.bank->isVisible());
         const int before = int(RequestsFor(server, c.page).size());
         c.bank->SearchBox()->clear();
         const QString typed = QString::fromUtf8(c.typed);
@@ -201,6 +211,8 @@ TEST_F(WebRequests, OverHttpsTheActivityBankSignsInWithThePasswordAsTyped) {
     ASSERT_TRUE(tls.IsReady());
     SetHttpTrustedCertificatesForTests(FixturePath("tls/loopback.crt"));
     StartWith(tls.Base());
+    CMainFrame* frame = app.GetMainFrame();
+    QTest::mouseClick(frame->GetAutoHideStrip()->TabOf(frame->GetActivityBank()), Qt::LeftButton);
     const bool signedIn = PumpUntil([&] { return !tls.QueryOf("/commands/search3.php").isEmpty(); }, 10000);
     SetHttpTrustedCertificatesForTests(QString());
     ASSERT_TRUE(signedIn);

@@ -3,6 +3,7 @@
 // it answers for typed key sequences.
 
 #include "handsets/Dictionary.h"
+#include "platform/FrameworkTestSupport.h"
 #include "services/AppServices.h"
 #include "services/Translation.h"
 #include "support/TestSupport.h"
@@ -302,3 +303,44 @@ TEST_F(DictionaryTest, ShippedEnglishWordList) {
 }
 
 } // namespace
+
+// The program's start names the word list and leaves it on disk until text entry first asks for a
+// word.
+TEST_F(DictionaryTest, AWordListLeftForLaterIsReadByTheFirstQuestion) {
+    WriteDic(QStringLiteral("English.dic"), "home good gone hood");
+    services.name = QStringLiteral("English");
+    dictionary.InitialiseWhenNeeded();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dictionary.IsPending());
+    EXPECT_EQ(services.log, QStringList({"Starting dictionary"}));
+
+    EXPECT_EQ(Ask("4663", 0, 0).word, "home");
+    EXPECT_FALSE(dictionary.IsPending());
+    EXPECT_EQ(dictionary.GetWordCount(), 4);
+    EXPECT_EQ(services.log,
+              QStringList({"Starting dictionary", "Dictionary loaded", "Dictionary initialised"}));
+    EXPECT_TRUE(services.on);
+}
+
+TEST_F(DictionaryTest, AWordListLeftForLaterThatGivesNoWordSwitchesPredictiveTextOffWhenRead) {
+    WriteDic(QStringLiteral("English.dic"), "   \n\t ");
+    services.name = QStringLiteral("English");
+    dictionary.InitialiseWhenNeeded();
+    EXPECT_TRUE(services.on);
+    EXPECT_FALSE(dictionary.IsLoaded());
+    EXPECT_FALSE(services.on);
+    EXPECT_EQ(services.log, QStringList({"Starting dictionary", "Dictionary empty"}));
+}
+
+TEST_F(DictionaryTest, ANewInitialiseReplacesAWordListLeftForLater) {
+    WriteDic(QStringLiteral("first.dic"), "home good");
+    WriteDic(QStringLiteral("second.dic"), "cat");
+    services.name = QStringLiteral("first");
+    dictionary.InitialiseWhenNeeded();
+    services.name = QStringLiteral("second");
+    dictionary.Initialise();
+    EXPECT_FALSE(dictionary.IsPending());
+    EXPECT_EQ(dictionary.GetWords(), QStringList{"cat"});
+    EXPECT_EQ(services.log, QStringList({"Starting dictionary", "Starting dictionary", "Dictionary loaded",
+                                         "Dictionary initialised"}));
+}

@@ -29,6 +29,8 @@ env -u DESTDIR cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2
 
 # The program, and its data folder where it looks: ../share/zephkora beside it.
 [ -x "$prefix/bin/zephkora" ] || fail "bin/zephkora is missing or not executable"
+# The web engine's browser, loaded by the program the first time it shows a web page.
+[ -f "$prefix/lib/zephkora/libzephkora_webengine.so" ] || fail "lib/zephkora/libzephkora_webengine.so is missing"
 data=$prefix/bin/../share/zephkora
 [ -d "$data/language" ] || fail "share/zephkora/language is missing"
 count=0

@@ -5,9 +5,11 @@
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "support/FakeClock.h"
+#include "support/RecordingHttpServer.h"
 #include "ui/BankPanes.h"
 #include "ui/Explorer.h"
 #include "ui/MainFrameInput.h"
+#include "ui/PaneBrowser.h"
 #include "ui/SidePanes.h"
 #include "ui/WelcomePane.h"
 #include "ui/ZephkoraStatusBar.h"
@@ -429,8 +431,6 @@ TEST(SidePanes, SearchPaneLayoutListModeSpinnerAndChipPictures) {
     CSearchBar* bank = f.frame->GetTextBank();
     bank->Body()->resize(250, 400);
     bank->AdjustLayout();
-    FakeExplorer* browser = FakeExplorer::Of(bank->Browser()->Widget());
-    ASSERT_NE(browser, nullptr);
     EXPECT_EQ(bank->Browser()->Widget()->geometry(), QRect(0, 30, 250, 370));
     EXPECT_EQ(bank->SearchBox()->geometry(), QRect(4, 6, 218, 20));
     EXPECT_EQ(bank->SearchButton()->geometry(), QRect(224, 4, 24, 24));
@@ -449,7 +449,12 @@ TEST(SidePanes, SearchPaneLayoutListModeSpinnerAndChipPictures) {
     // The spinner turns from the start of a navigation to its end.
     EXPECT_EQ(bank->ButtonPicture(), 180);
     // The address comes built, each value encoded once: it goes as it is, never escaped again.
+    f.frame->show();
+    bank->show();
     bank->ShowUrl("https://svc.example/commands/textbank.php?q=a%20b%2540");
+    ASSERT_NE(bank->Browser()->Explorer(), nullptr);
+    FakeExplorer* browser = FakeExplorer::Of(bank->Browser()->Explorer()->Widget());
+    ASSERT_NE(browser, nullptr);
     ASSERT_FALSE(browser->navigated.isEmpty());
     EXPECT_EQ(browser->navigated.last(), "https://svc.example/commands/textbank.php?q=a%20b%2540");
     EXPECT_TRUE(bank->HasTimer(CSearchBar::TIMER_SPINNER));
@@ -474,6 +479,80 @@ TEST(SidePanes, SearchPaneLayoutListModeSpinnerAndChipPictures) {
     EXPECT_EQ(bank->ChipPictureCount(), 274);
     EXPECT_NE(bank->ChipPicture(24), bank->ChipPicture(25)); // handsets 1 and 2 differ in colour
     EXPECT_EQ(bank->ChipPicture(24).size(), QSize(16, 16));
+}
+
+TEST(SidePanes, APaneMakesItsBrowserTheFirstTimeItShowsAPage) {
+    PaneFixture f(true, true);
+    f.frame->show();
+    QCoreApplication::processEvents();
+    // Without a web service the search panes and the activity bank hold the program's own text:
+    // no browser is made for it.
+    EXPECT_TRUE(FakeExplorer::all().isEmpty());
+    CWebBar* bank = f.frame->GetActivityBank();
+    const QString search = "https://svc.example/commands/search3.php?q=";
+    bank->ShowPage(search);
+    EXPECT_TRUE(FakeExplorer::all().isEmpty()); // the pane waits at the edge: its page waits too
+    EXPECT_EQ(bank->Browser()->PendingUrl(), search);
+
+    CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
+    QTest::mouseClick(strip->TabOf(bank), Qt::LeftButton);
+    ASSERT_TRUE(bank->isVisible());
+    ASSERT_EQ(FakeExplorer::all().size(), 1);
+    ASSERT_NE(bank->Browser()->Explorer(), nullptr);
+    FakeExplorer* browser = FakeExplorer::Of(bank->Browser()->Explorer()->Widget());
+    ASSERT_NE(browser, nullptr);
+    EXPECT_EQ(browser->navigated, QStringList{search});
+    EXPECT_TRUE(bank->Browser()->PendingUrl().isEmpty());
+    // Once made, it takes every page at once.
+    bank->ShowPage(search + "volcano");
+    EXPECT_EQ(browser->navigated.last(), search + "volcano");
+
+    // A pane that opens with no page to show makes no browser.
+    CSearchBar* images = f.frame->GetImageBank();
+    QTest::mouseClick(strip->TabOf(images), Qt::LeftButton);
+    ASSERT_TRUE(images->isVisible());
+    EXPECT_EQ(images->Browser()->Explorer(), nullptr);
+    EXPECT_EQ(FakeExplorer::all().size(), 1);
+}
+
+TEST(SidePanes, TheActivityBanksBackButtonReturnsFromAFollowedLinkToTheServicesPage) {
+    PaneFixture f(true, true);
+    // The plain browser, fetching from a local server.
+    CExplorer1::SetFactory({});
+    RecordingHttpServer server;
+    server.Set("/search.html",
+               {200, Page("Search", "<p>results</p><a href='shared.html'>a shared activity</a>").toUtf8(),
+                false, "text/html"});
+    server.Set("/shared.html",
+               {200, Page("Shared", "<p>about the activity</p>").toUtf8(), false, "text/html"});
+    f.frame->show();
+    CWebBar* bank = f.frame->GetActivityBank();
+    QTest::mouseClick(f.frame->GetAutoHideStrip()->TabOf(bank), Qt::LeftButton);
+    ASSERT_TRUE(bank->isVisible());
+    bank->ShowPage(server.Base() + "search.html");
+    CExplorer1* browser = bank->Browser()->Explorer();
+    ASSERT_NE(browser, nullptr);
+    auto* view = qobject_cast<QTextBrowser*>(browser->Widget());
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("results"); }, 10000));
+    QToolButton* back = bank->BackButton();
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_FALSE(back->isEnabled()); // nothing to go back to yet
+    EXPECT_EQ(back->toolTip(), GetText(1994));
+
+    // The teacher follows the link with the keyboard.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("about the activity"); }, 10000));
+    EXPECT_EQ(browser->CurrentUrl(), server.Base() + "shared.html");
+    ASSERT_TRUE(back->isEnabled());
+
+    QTest::mouseClick(back, Qt::LeftButton);
+    ASSERT_TRUE(PumpUntil([&] { return view->toPlainText().contains("results"); }, 10000));
+    EXPECT_EQ(browser->CurrentUrl(), server.Base() + "search.html");
+    EXPECT_FALSE(back->isEnabled());
 }
 
 TEST(SidePanes, EntriesShowShortTextsNewestFirstWithTheirChipsAndTimes) {

@@ -1,29 +1,36 @@
 // The web engine browser on a real (virtual) display: it shows a local page, offers its links to
-// the window first so that an activity link never loads, and refuses what is not the web. Without
-// a display every test is skipped.
+// the window first so that an activity link never loads, and refuses what is not the web; the
+// program starts without it and makes it when a side pane first shows a page. Without a display
+// every test is skipped.
 
-#include "app/webengine/WebEngineExplorer.h"
+#include "app/WebEngineLoader.h"
+#include "app/ZephkoraApp.h"
+#include "overlay/DesktopSupport.h"
+#include "platform/Keyring.h"
+#include "platform/Paths.h"
+#include "platform/SingleInstance.h"
+#include "platform/framework/CommandRouter.h"
+#include "platform/framework/MessageBox.h"
+#include "services/Registry.h"
 #include "support/RecordingHttpServer.h"
 #include "ui/Explorer.h"
+#include "ui/MainFrame.h"
+#include "ui/PaneBrowser.h"
+#include "ui/SidePanes.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 bool g_haveDisplay = false;
-
-bool PumpUntil(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 QString PageText(QWebEnginePage* page) {
     QString text;
@@ -35,7 +42,91 @@ QString PageText(QWebEnginePage* page) {
     PumpUntil([&] { return done; }, 10000);
     return text;
 }
+
+// The web engine's helper processes this test process started.
+int WebEngineProcesses() {
+    QMap<qint64, qint64> parents;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        parents.insert(pid, text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toLongLong());
+    }
+    int count = 0;
+    for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+        qint64 up = it.value();
+        while (up > 1 && up != QCoreApplication::applicationPid())
+            up = parents.value(up, 0);
+        QFile commandLine(QStringLiteral("/proc/%1/cmdline").arg(it.key()));
+        if (up == QCoreApplication::applicationPid() && commandLine.open(QIODevice::ReadOnly) &&
+            commandLine.readAll().contains("QtWebEngineProcess"))
+            ++count;
+    }
+    return count;
+}
+
+int WebViews() {
+    int count = 0;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (qobject_cast<QWebEngineView*>(widget))
+            ++count;
+    return count;
+}
+
+// No desktop keyring in tests.
+class NoKeyring : public CKeyring {
+public:
+    Result Read(const QString&, QString&, QString*) override { return Unavailable; }
+    Result Write(const QString&, const QString&, QString*) override { return Unavailable; }
+};
 } // namespace
+
+// First in this program: the other tests start the engine, which then runs until the end.
+TEST(WebEngineStart, NothingOfTheEngineRunsAfterStartUntilAPaneShowsAPage) {
+    if (!g_haveDisplay)
+        GTEST_SKIP() << "no display (run under xvfb-run)";
+    RecordingHttpServer server;
+    server.Set("/commands/images.php",
+               {200, "<html><body><p>Pictures of volcanoes</p></body></html>", false, "text/html"});
+    CRegistry(HKEY_CURRENT_USER).WriteString("Software\\Zephkora\\", "WebService", server.Base());
+    SetMessageBoxHandler([](const QString&, UINT) { return IDOK; });
+    {
+        CZephkoraApp app;
+        ASSERT_TRUE(app.InitInstance());
+        CMainFrame* frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        QCoreApplication::processEvents();
+        // The panes hold their search pages, waiting at the edge: no view, no helper process.
+        EXPECT_FALSE(IsWebEngineLoaded());
+        EXPECT_EQ(WebViews(), 0);
+        EXPECT_EQ(WebEngineProcesses(), 0);
+        EXPECT_FALSE(frame->GetImageBank()->Browser()->PendingUrl().isEmpty());
+
+        // The ribbon's image bank button opens the pane, which shows its search page.
+        CCommandRouter::Instance().UpdateAll();
+        CCommandRouter::Instance().Action(8346)->trigger();
+        ASSERT_TRUE(frame->GetImageBank()->isVisible());
+        EXPECT_TRUE(IsWebEngineLoaded());
+        EXPECT_EQ(WebViews(), 1);
+        ASSERT_NE(frame->GetImageBank()->Browser()->Explorer(), nullptr);
+        auto* view = qobject_cast<QWebEngineView*>(frame->GetImageBank()->Browser()->Explorer()->Widget());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return WebEngineProcesses() > 0; }, 60000));
+        ASSERT_TRUE(
+            PumpUntil([&] { return PageText(view->page()).contains("Pictures of volcanoes"); }, 60000));
+        // Only the pane that shows a page has a view.
+        EXPECT_EQ(WebViews(), 1);
+        app.newsEnabled = false;
+        frame->close();
+        app.ExitInstance();
+    }
+    SetMessageBoxHandler({});
+}
 
 TEST(WebEngineExplorer, ShowsALocalPageAndHandsItsActivityLinkToTheWindow) {
     if (!g_haveDisplay)
@@ -51,7 +142,8 @@ TEST(WebEngineExplorer, ShowsALocalPageAndHandsItsActivityLinkToTheWindow) {
     QWidget window;
     window.resize(640, 400);
     auto* layout = new QVBoxLayout(&window);
-    std::unique_ptr<CExplorer1> explorer(CreateWebEngineExplorer(&window));
+    // The browser the program makes: the web engine module's.
+    std::unique_ptr<CExplorer1> explorer(CExplorer1::Create(&window));
     layout->addWidget(explorer->Widget());
     QStringList offered;
     explorer->beforeNavigate = [&](const QString& url) {
@@ -102,8 +194,26 @@ int main(int argc, char** argv) {
     g_haveDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (!g_haveDisplay)
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Nothing a test does may reach the user's settings, temporary files or keyring.
+    static QTemporaryDir root;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.path() + "/config"));
+    qputenv("TMPDIR", QFile::encodeName(root.path() + "/tmp"));
+    qputenv("ZEPHKORA_MACHINE_HIVE", QFile::encodeName(root.path() + "/etc/machine.reg"));
+    QDir().mkpath(root.path() + "/tmp");
+    QDir().mkpath(root.path() + "/run");
+    QFile::setPermissions(root.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root.path() + "/run"));
+    ResetPrivateTempRoot();
+    CSingleInstance::SetServerNameOverride(QStringLiteral("zkwebtest-%1").arg(getpid()));
+    static NoKeyring noKeyring;
+    CKeyring::SetInstance(&noKeyring);
     PrepareWebEngine();
     QApplication app(argc, argv);
+    // The program installs the web engine browser before its start, as main does.
+    InstallWebEngineExplorer();
     ::testing::InitGoogleTest(&argc, argv);
+    // Windows are tried under a window manager, as on a desktop.
+    if (g_haveDisplay)
+        ::testing::AddGlobalTestEnvironment(new Desktop);
     return RUN_ALL_TESTS();
 }
