@@ -273,6 +273,10 @@ void CMainFrame::ClearSketchContext() {
     m_ribbon.ClearSketchContext();
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
+    if (CZephkoraRibbonBar* bar = m_ribbon.Bar())
+        for (CRibbonMiniToolBar* strokeBar :
+             bar->findChildren<CRibbonMiniToolBar*>(QStringLiteral("strokeMiniToolBar")))
+            strokeBar->close();
 }
 
 COLORREF CMainFrame::GetBackgroundColour() const {

@@ -423,6 +423,22 @@ void CZephkoraRibbon::SetStatusMessage(QString text, bool flag) {
 
 // ---- mini toolbars and recent colours ----
 
+namespace {
+// The mini toolbar offered when a stroke or a shape ends. It never takes the keyboard: Escape and
+// Ctrl+Z right after a stroke belong to the page (a popup would swallow the first key and hold
+// the keyboard until it closed). The next stroke, or one of its buttons, takes it away.
+CRibbonMiniToolBar* MakeStrokeMiniToolBar(CZephkoraRibbonBar* ribbon, const QList<UINT>& commands) {
+    for (CRibbonMiniToolBar* old :
+         ribbon->findChildren<CRibbonMiniToolBar*>(QStringLiteral("strokeMiniToolBar")))
+        old->close();
+    auto* bar = new CRibbonMiniToolBar(ribbon, commands, ribbon);
+    bar->setObjectName(QStringLiteral("strokeMiniToolBar"));
+    bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    bar->setAttribute(Qt::WA_ShowWithoutActivating);
+    return bar;
+}
+} // namespace
+
 QPoint CZephkoraRibbon::ObjectMiniToolBarPosition(QPoint cursor, int commandCount) {
     return QPoint(cursor.x() - ((commandCount - 1) / 2) * 20 - 45, cursor.y() + 70);
 }
@@ -435,7 +451,7 @@ CRibbonMiniToolBar* CZephkoraRibbon::ShowObjectMiniToolBar(CSketchObject* object
     m_pSketchContextLayer = layer;
     if (!m_bar)
         return nullptr;
-    auto* bar = new CRibbonMiniToolBar(m_bar, commands, m_bar);
+    auto* bar = MakeStrokeMiniToolBar(m_bar, commands);
     bar->ShowAt(ObjectMiniToolBarPosition(cursor, int(commands.size())));
     return bar;
 }
@@ -450,7 +466,7 @@ CRibbonMiniToolBar* CZephkoraRibbon::ShowColourMiniToolBar(CSketchObject* object
         commands << 11100 + UINT(i);
     if (!m_bar)
         return nullptr;
-    auto* bar = new CRibbonMiniToolBar(m_bar, commands, m_bar);
+    auto* bar = MakeStrokeMiniToolBar(m_bar, commands);
     bar->ShowAt(cursor);
     return bar;
 }

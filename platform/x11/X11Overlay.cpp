@@ -145,18 +145,16 @@ unsigned WindowUnderPointerAt(const QPoint& global) {
     }
 }
 
-bool PressKey(unsigned keysym) {
-    xcb_connection_t* c = Connection();
-    if (!c)
-        return false;
-    // The key that carries the keysym in the server's present keyboard mapping.
+namespace {
+// The key that carries the keysym in the server's present keyboard mapping; 0 when none does.
+int KeycodeOf(xcb_connection_t* c, unsigned keysym) {
     const xcb_setup_t* setup = xcb_get_setup(c);
     const int first = setup->min_keycode;
     const int count = setup->max_keycode - setup->min_keycode + 1;
     xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
         c, xcb_get_keyboard_mapping(c, xcb_keycode_t(first), uint8_t(count)), nullptr);
     if (!mapping)
-        return false;
+        return 0;
     const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping);
     const int perKey = mapping->keysyms_per_keycode;
     const int length = xcb_get_keyboard_mapping_keysyms_length(mapping);
@@ -168,10 +166,42 @@ bool PressKey(unsigned keysym) {
         }
     }
     std::free(mapping);
-    if (keycode == 0)
+    return keycode;
+}
+} // namespace
+
+bool PressKey(unsigned keysym, unsigned modifierKeysym) {
+    xcb_connection_t* c = Connection();
+    if (!c)
         return false;
+    const int keycode = KeycodeOf(c, keysym);
+    const int modifier = modifierKeysym ? KeycodeOf(c, modifierKeysym) : 0;
+    if (keycode == 0 || (modifierKeysym && modifier == 0))
+        return false;
+    if (modifier)
+        xcb_test_fake_input(c, XCB_KEY_PRESS, uint8_t(modifier), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(c, XCB_KEY_PRESS, uint8_t(keycode), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     xcb_test_fake_input(c, XCB_KEY_RELEASE, uint8_t(keycode), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    if (modifier)
+        xcb_test_fake_input(c, XCB_KEY_RELEASE, uint8_t(modifier), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    Sync();
+    return true;
+}
+
+bool DragAlong(const QVector<QPoint>& points, int button) {
+    xcb_connection_t* c = Connection();
+    if (!c || points.isEmpty() || button < 1 || button > 3)
+        return false;
+    const xcb_window_t root = RootWindow(c);
+    const auto moveTo = [&](const QPoint& p) {
+        xcb_test_fake_input(c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(p.x()), int16_t(p.y()),
+                            0);
+    };
+    moveTo(points.first());
+    xcb_test_fake_input(c, XCB_BUTTON_PRESS, uint8_t(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    for (const QPoint& p : points.mid(1))
+        moveTo(p);
+    xcb_test_fake_input(c, XCB_BUTTON_RELEASE, uint8_t(button), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     Sync();
     return true;
 }

@@ -33,8 +33,12 @@ bool ClickAt(const QPoint& global, int button = 1);
 // window that the pointer is over there, as the server picks it for a click; 0 when unavailable.
 unsigned WindowUnderPointerAt(const QPoint& global);
 // A real press and release of the key that carries the keysym (an X keysym, 0xFF1B for Escape),
-// sent to whatever window has the keyboard; false when no key carries it.
-bool PressKey(unsigned keysym);
+// sent to whatever window has the keyboard, with the modifier key (0xFFE3 for Control) held when
+// one is given; false when no key carries one of them.
+bool PressKey(unsigned keysym, unsigned modifierKeysym = 0);
+// A real press at the first point, moves through the others and a release at the last one, of a
+// mouse button (1 left, 2 middle, 3 right); false without the test extension.
+bool DragAlong(const QVector<QPoint>& points, int button = 1);
 // The window's pixels as the server holds them, alpha included for a 32-bit window; the whole
 // screen as shown when window is null; null when unavailable.
 QImage WindowImage(QWindow* window);
