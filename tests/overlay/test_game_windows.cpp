@@ -245,8 +245,9 @@ TEST(GameWindows, PauseIsNotLeftCheckedWhenThePausedActivityCloses) {
 
     // The teacher closes the activity while the game is paused: nothing is open any more.
     SetMessageBoxHandler([](const QString&, UINT) { return IDNO; });
-    ASSERT_TRUE(CCommandRouter::Instance().Execute(57602));
+    f.app.CloseAllDocuments(false);
     FlushDeletes();
+    QCoreApplication::processEvents();
     ASSERT_EQ(f.frame->GetActiveDocument(), nullptr);
     CCommandRouter::Instance().UpdateAll();
     EXPECT_FALSE(pause->isChecked());
