@@ -599,19 +599,8 @@ public:
     void JoypadTextScreenAll() override;
     void JoypadTextScreenOne(CChip* chip) override;
     // The joypad text game's blocks beside the joypad pieces: the text field's soft keys (41..44),
-    // the text field (45) and the sent counter (46); the symbol chart's frame (47), its three pages
-    // as the chart objects 13..15 (48..50) and "MESSAGE SENT" (51).
+    // the text field (45) and the sent counter (46).
     void SendJoypadTextFieldBlocks();
-    // Where a pupil's symbol chart stands: its page (-1 none chosen yet), column and row.
-    struct SymbolChartState {
-        int& page;
-        int& column;
-        int& row;
-    };
-    // A key of the symbol chart: "," shows the page's chart object, "(" and ")" turn the page, a
-    // column key (bit 0x40) and then a row key (bit 0x80) insert the symbol into the text field
-    // object. False for a key that is not the chart's.
-    bool DriveSymbolChart(CChip* chip, int code, SymbolChartState chart, int fieldObject);
     // The character of a glyph of the glyph list; -1 when the list has no such glyph.
     int LookupGlyph(int glyph) const;
     // ---- end of the text games ----

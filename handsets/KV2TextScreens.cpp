@@ -8,8 +8,7 @@
 // sent counter, 23 the chart's frame, 24 "MESSAGE SENT", 25.. the soft keys, 39..44 the chart (two
 // blocks a page).
 // The joypad text game has the joypad games' blocks (handsets/KV2JoypadScreens.cpp) and beside
-// them 41..44 the text field's soft keys, 45 the text field, 46 the sent counter, 47 the symbol
-// chart's frame, 48..50 its pages (the chart objects 13..15) and 51 "MESSAGE SENT".
+// them 41..44 the text field's soft keys, 45 the text field and 46 the sent counter.
 
 #include "handsets/KV2Receiver.h"
 
@@ -45,10 +44,6 @@ constexpr int kJoypadArrowBlock = 17;
 constexpr int kJoypadFieldKeysBlock = 41;
 constexpr int kJoypadFieldBlock = 45;
 constexpr int kJoypadCounterBlock = 46;
-constexpr int kJoypadChartFrameBlock = 47;
-constexpr int kJoypadFirstChartBlock = 48;
-constexpr int kJoypadSentNoticeBlock = 51;
-constexpr int kJoypadChartBlocks = 5;
 constexpr int kJoypadPausedBlock = 89;
 
 constexpr int kTextFieldObject = 6;
@@ -187,31 +182,6 @@ void CInterface_KV2_HID::SendJoypadTextFieldBlocks() {
     BeginHandsetCommand(kJoypadCounterBlock);
     EmitText(kSentCountObject, kFont12, 50, 0, QStringLiteral("0"), kNoColour, false);
     CommitCommand();
-
-    // The symbol chart over the text field: its frame with the title, the soft key and the keys
-    // that turn its pages beside the scroll bar; each page is a chart object of its own (13 + page)
-    // that the "," key selects, four rows of six symbols with the scroll bar and the page's thumb.
-    BeginHandsetCommand(kJoypadChartFrameBlock);
-    EmitText(kChartPageObject - 1, kFont12, 4, 2, QStringLiteral("insert character"), kNoColour, false);
-    EmitText(kChartPageObject - 2, kFont12, 12, 115, QStringLiteral("cancel"), kNoColour, false);
-    EmitText(kChartPageObject - 3, kFont12, 152, 2, QStringLiteral("("), kNoColour, false);
-    EmitText(kChartPageObject - 4, kFont12, 152, 105, QStringLiteral(")"), kNoColour, false);
-    CommitCommand();
-    for (int page = 0; page < textgame::kChartPages; ++page) {
-        BeginHandsetCommand(kJoypadFirstChartBlock + page);
-        EmitBeginObject(kChartPageObject + page);
-        for (int row = 0; row < textgame::kChartRows; ++row) {
-            QStringList symbols;
-            for (int column = 0; column < textgame::kChartColumns; ++column)
-                symbols << textgame::ChartSymbol(page, column, row);
-            EmitText(20 + row, kFont16, 6, 19 + 21 * row, symbols.join('\t'), kNoColour, false);
-        }
-        EmitFillRect(18, 153, 19, 5, 84, 15, false);
-        EmitFillRect(19, 153, 19 + 26 * page, 5, 26, 5, false);
-        EmitEndObject();
-        CommitCommand();
-    }
-    SendNoticeScreen(kJoypadSentNoticeBlock, QStringLiteral("MESSAGE SENT"), false);
 }
 
 void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
@@ -241,7 +211,6 @@ void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
         BeginChipScreen(chip, 0, true);
         EmitRegister(1, kJoypadFieldBlock, 2);
         EmitRegister(2, kJoypadFieldKeysBlock, 4);
-        EmitRegister(5, kJoypadChartFrameBlock, kJoypadChartBlocks);
         EmitBeginObject(4);
         EmitText(kSentCountObject, kFont12, 50, 0, QString::number(SentCountOf(*chip)) + ' ', kNoColour,
                  false);

@@ -41,7 +41,6 @@ constexpr int kPausedMode = 3;
 
 // Objects of the colour text screens.
 constexpr int kTextFieldObject = 6;
-constexpr int kJoypadFieldObject = 8;
 constexpr int kChartPageObject = 13;
 constexpr int kChartFrameObject = 7;
 constexpr int kSentCountObject = 15;
@@ -65,11 +64,6 @@ int& InJoypadGame(CChip& chip) {
 }
 int& FieldOpen(CChip& chip) {
     return chip.m_gameCounters[2];
-}
-// The joypad text game's symbol chart: its page (the first one until the pupil turns it), column
-// and row are the chip's values D, E and F.
-int& JoypadChartPage(CChip& chip) {
-    return chip.m_valueD;
 }
 
 CWall* WallOf(const CChip& chip, CWall* current) {
@@ -222,17 +216,25 @@ int CInterface_KV2_HID::LookupGlyph(int glyph) const {
     return font ? int(font->m_code) : -1;
 }
 
-bool CInterface_KV2_HID::DriveSymbolChart(CChip* chip, int code, SymbolChartState chart, int fieldObject) {
-    int& page = chart.page;
+void CInterface_KV2_HID::OnTextKey(CChip* chip, const CKeyCom& key, int) {
+    if (!chip || !m_session)
+        return;
+    if (chip->m_screenState == 0) {
+        chip->m_screenState = 1;
+        SendTextEntryScreen(chip);
+        return;
+    }
+    const int code = key.m_key;
+    int& page = ChartPage(*chip);
     if (code == kChartKey) {
         if (page < 0)
             page = 0;
         BeginChipFrameDefault(chip);
         EmitSelectObject(kChartPageObject + page);
-        EmitCommand61(chart.column, chart.row);
+        EmitCommand61(ChartColumn(*chip), ChartRow(*chip));
         EmitShowScreen();
         CommitCommand();
-        return true;
+        return;
     }
     if ((code == kPageUpKey && page > 0) || (code == kPageDownKey && page < textgame::kChartPages - 1)) {
         page += code == kPageUpKey ? -1 : 1;
@@ -242,36 +244,19 @@ bool CInterface_KV2_HID::DriveSymbolChart(CChip* chip, int code, SymbolChartStat
         EmitCommand61(255, code == kPageUpKey ? textgame::kChartRows - 1 : 0);
         EmitSelectObject(kChartFrameObject);
         CommitCommand();
-        return true;
+        return;
     }
-    if (code == kPageUpKey || code == kPageDownKey)
-        return true; // no page further that way
-    if (!(code & (kColumnBit | kRowBit)))
-        return false;
     if (code & kColumnBit)
-        chart.column = code & kCodeMask;
+        ChartColumn(*chip) = code & kCodeMask;
     if (code & kRowBit) {
-        chart.row = code & kCodeMask;
-        const QString symbol = textgame::ChartSymbol(page, chart.column, chart.row);
-        if (!symbol.isEmpty()) {
-            BeginChipFrameDefault(chip);
-            EmitObjectText(fieldObject, symbol, true, kFont16);
-            CommitCommand();
-        }
+        ChartRow(*chip) = code & kCodeMask;
+        const QString symbol = textgame::ChartSymbol(page, ChartColumn(*chip), ChartRow(*chip));
+        if (symbol.isEmpty())
+            return;
+        BeginChipFrameDefault(chip);
+        EmitObjectText(kTextFieldObject, symbol, true, kFont16);
+        CommitCommand();
     }
-    return true;
-}
-
-void CInterface_KV2_HID::OnTextKey(CChip* chip, const CKeyCom& key, int) {
-    if (!chip || !m_session)
-        return;
-    if (chip->m_screenState == 0) {
-        chip->m_screenState = 1;
-        SendTextEntryScreen(chip);
-        return;
-    }
-    DriveSymbolChart(chip, key.m_key, {ChartPage(*chip), ChartColumn(*chip), ChartRow(*chip)},
-                     kTextFieldObject);
 }
 
 void CInterface_KV2_HID::OnTextEntryText(CChip* chip, const QString& text) {
@@ -300,13 +285,8 @@ void CInterface_KV2_HID::OnJoypadTextKey(CChip* chip, const CKeyCom& key) {
     const int code = key.m_key;
     if (InJoypadGame(*chip) && chip->IsOnWall()) {
         if (FieldOpen(*chip)) {
-            if (code == kExitKey) {
+            if (code == kExitKey)
                 FieldOpen(*chip) = 0;
-            } else if (DriveSymbolChart(chip, code, {JoypadChartPage(*chip), chip->m_valueE, chip->m_valueF},
-                                        kJoypadFieldObject)) {
-                // The symbol chart over the open field: its keys leave the screen to the chart.
-                return;
-            }
             JoypadTextScreenOne(chip);
             return;
         }

@@ -80,7 +80,7 @@ TEST_F(JoypadAnswerGame, EveryTileAnswersWithItsOwnTextElseWhatItsNextRevealShow
         {false, true, "", "Dog"},        // hidden and marked: the marked face
         {true, false, "", "Dog"},        // shown: the mark would show the marked face
         {true, true, "", "Cat"},         // shown and marked: unmarking shows the face
-        {true, false, "Mouse", "Mouse"}, // an answer text of its own wins
+        {true, false, "Mouse", "Mouse"}, // an answer of its own (the cover text) wins
     };
     for (int i = 0; i < int(std::size(cases)); ++i) {
         tile* t = wall.GetTile(i);
@@ -88,7 +88,9 @@ TEST_F(JoypadAnswerGame, EveryTileAnswersWithItsOwnTextElseWhatItsNextRevealShow
         t->m_markedText = QStringLiteral("Dog");
         t->m_shown = cases[i].shown;
         t->m_marked = cases[i].marked;
-        t->m_answerText = QString::fromLatin1(cases[i].own);
+        t->m_coverText = QString::fromLatin1(cases[i].own);
+        // What an earlier game prepared is not this game's answer.
+        t->m_answerText = QStringLiteral("Horse");
     }
     wall.GetTile(0)->m_number = 4;
     CChip* chip = session.ConnectHandset(2, -1, true, 0);

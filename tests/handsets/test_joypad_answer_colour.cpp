@@ -359,8 +359,8 @@ TEST_F(JoypadAnswerColour, AWordSearchStoresItsCountsAndShowsTheLettersAroundThe
     wall.m_columns = 3;
     wall.m_rows = 2;
     wall.SetType(3);
-    AddTile(0, 0, QStringLiteral("O"), 500)->m_answerText = QStringLiteral("ON");
-    AddTile(1, 0, QStringLiteral("N"), 500)->m_answerText = QStringLiteral("ON");
+    AddTile(0, 0, QStringLiteral("O"), 500)->m_coverText = QStringLiteral("ON");
+    AddTile(1, 0, QStringLiteral("N"), 500)->m_coverText = QStringLiteral("ON");
     AddTile(2, 1, QStringLiteral("Q"));
     Play();
     stepClock->step = 5;

@@ -400,7 +400,7 @@ TEST_F(JoypadAnswerKeys, OnAWordSearchAWordEarnsOneMedalAndOtherLettersTakeNoAns
         tile* letter = AddTile(column, 0, column == 1 ? QStringLiteral("O") : QStringLiteral("N"));
         letter->m_shown = 1;
         letter->m_code = 500;
-        letter->m_answerText = on;
+        letter->m_coverText = on;
     }
     session.SetRevealThreshold(2);
     Start({1, 2});

@@ -244,9 +244,11 @@ TEST(GameWindows, PauseIsNotLeftCheckedWhenThePausedActivityCloses) {
     ASSERT_TRUE(pause->isChecked());
 
     // The teacher closes the activity while the game is paused: nothing is open any more.
-    SetMessageBoxHandler([](const QString&, UINT) { return IDNO; });
-    ASSERT_TRUE(CCommandRouter::Instance().Execute(57602));
+    // Stopping the game is agreed to; the activity is not saved.
+    SetMessageBoxHandler([](const QString&, UINT type) { return (type & 0xF) == MB_YESNOCANCEL ? IDNO : IDYES; });
+    f.app.CloseAllDocuments(false);
     FlushDeletes();
+    QCoreApplication::processEvents();
     ASSERT_EQ(f.frame->GetActiveDocument(), nullptr);
     CCommandRouter::Instance().UpdateAll();
     EXPECT_FALSE(pause->isChecked());
