@@ -494,7 +494,7 @@ void CInterface_KV1_VCOM::OnRegistered(int port, int local, BYTE a, BYTE b, BYTE
     if (!chip)
         chip = m_session->FindChip(id);
     if (chip)
-        chip->m_radioAddress = address;
+        chip->SetRadioAddress(address);
 }
 
 void CInterface_KV1_VCOM::KeepPending(int port, const COutCom& record) {
