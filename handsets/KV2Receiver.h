@@ -822,6 +822,8 @@ public:
     // poll tick measured on the clock. Nothing goes to the device unless every check passed
     // (GetFirmwareCheck); an update that cannot finish ends failed, with a log line.
     static constexpr uint32_t kHandsetTargetVersion = 0x20500;
+    // The receiver version that needs no programming when no manifest names the image's version.
+    static constexpr uint32_t kReceiverTargetVersion = 0x20A00;
     static constexpr int kReceiverFirmwareBase = 0x1400;
     static constexpr int kHandsetFirmwareBase = 0x0C00;
     static constexpr uint32_t kReceiverAckWaitMs = 100;
