@@ -116,7 +116,9 @@ void CZephkoraApp::RegisterMaintenanceCommands() {
     });
     OnCommand(8089, [this] { OnHardwareReset(); });
     OnUpdate(8089, [this](CCmdUI* ui) {
-        ui->Enable(session.IsReceiverConnected() && session.IsFirstGenerationReceiver());
+        // A colour receiver given up for never confirming its mode is tried again from here.
+        ui->Enable((session.IsReceiverConnected() && session.IsFirstGenerationReceiver()) ||
+                   session.HasGivenUpReceiver());
     });
     OnCommand(8596, [this] { OnManualChannel(); });
     OnUpdate(8596, [this](CCmdUI* ui) {

@@ -148,6 +148,14 @@ void CChip::SetColour(int team) {
     m_lightBrush = QBrush(m_lightColour);
 }
 
+void CChip::SetRadioAddress(uint32_t address) {
+    m_radioAddress = address;
+    if (m_student && m_student->m_handsetAddress != address) {
+        m_student->m_handsetAddress = address;
+        m_student->SetModified();
+    }
+}
+
 int CChip::GetStudentId() const {
     return m_student ? m_student->m_id : 0;
 }

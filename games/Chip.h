@@ -52,6 +52,10 @@ public:
     QString GetNumberText() const;
     // 24-bit on first-generation handsets, 32-bit on colour handsets.
     uint32_t m_radioAddress = 0;
+    // Keeps the radio address a receiver reported, in the chip and as the bound pupil's handset
+    // address: the pupil may have been bound before the address came (a key pressed before the
+    // handset registered), and the class record remembers handsets by it.
+    void SetRadioAddress(uint32_t address);
     // 0x00MMmmpp.
     uint32_t m_firmwareVersion = 0;
     // 0, 8, 9 or 16 while the firmware update runs.

@@ -70,6 +70,8 @@ void CInteractive::Initialise() {
     m_currentReceiver = nullptr;
     m_connectNow = true;
     m_deferCheck = false;
+    // A new session looks for every kind of receiver once.
+    m_lookForSerial = true;
     m_mode = 0;
     m_previousMode = 0;
     m_playMode = 0;
@@ -493,6 +495,10 @@ void CInteractive::SetCurrentReceiver(CInterface* receiver) {
 
 void CInteractive::ConnectReceiver() {
     receiverCalls << QStringLiteral("ConnectReceiver");
+    // The teacher's reset tries every receiver again, one given up included, and says how it went.
+    m_colourReceiver->ForgetGivenUpDevices();
+    m_lookForSerial = true;
+    m_retryLogged = false;
     Connect();
 }
 
@@ -506,8 +512,16 @@ void CInteractive::ShutdownReceiver() {
     SetCurrentReceiver(nullptr);
 }
 
+bool CInteractive::HasGivenUpReceiver() const {
+    return m_colourReceiver->HasGivenUpDevice();
+}
+
 void CInteractive::Connect() {
     const int modelBefore = GetReceiverModel();
+    CInterface* serial = GetSerialReceiver();
+    // A serial receiver that was in use and is lost is looked for again once.
+    if (serial && m_currentReceiver == serial)
+        m_lookForSerial = true;
     if (CInterface* receiver = m_currentReceiver) {
         Log(QStringLiteral("shutting down receiver..."));
         receiver->ResetHandsetLink();
@@ -522,8 +536,13 @@ void CInteractive::Connect() {
     if (m_colourReceiver->Initialise(this)) {
         started = m_colourReceiver.get();
         IgnoreRemovalsFor(kRemovalBlockMs);
-    } else if (CInterface* serial = GetSerialReceiver(); serial && serial->Initialise(this)) {
-        started = serial;
+    } else if (serial && (!m_deviceNotices || m_lookForSerial)) {
+        // Looking for serial ports costs a search of the system's devices: with device notices it
+        // is done only when one may have come.
+        m_lookForSerial = false;
+        if (serial->Initialise(this))
+            started = serial;
+        m_serialOpenFailure = started ? DeviceOpenFailure{} : serial->GetOpenFailure();
     }
     if (started) {
         SetCurrentReceiver(started);
@@ -531,14 +550,47 @@ void CInteractive::Connect() {
         // A receiver that started is there, whatever an earlier removal notice said (a machine
         // without device notices never sends the arrival that would clear it).
         m_unplugged = false;
+        m_retryLogged = false;
+        m_serialOpenFailure = {};
+        m_openFailureShown.clear();
     } else {
-        Log(QStringLiteral("failed to connect to any handset model"));
+        if (!m_retryLogged)
+            Log(QStringLiteral("failed to connect to any handset model"));
+        m_retryLogged = true;
     }
     if (m_firstConnection || GetReceiverModel() != modelBefore) {
         m_firstConnection = false;
         if (m_host)
             m_host->SetStatusMessage(QString(), 0);
     }
+    if (!started) {
+        const DeviceOpenFailure colour = m_colourReceiver->GetOpenFailure();
+        ShowOpenFailure(colour.IsEmpty() ? m_serialOpenFailure : colour);
+    }
+}
+
+void CInteractive::ShowOpenFailure(const DeviceOpenFailure& failure) {
+    QString text;
+    if (!failure.IsEmpty()) {
+        if (CAppServices* app = CAppServices::Instance())
+            app->WriteLogOnce(
+                QStringLiteral("receiver %1 found but not opened: %2").arg(failure.node, failure.reason));
+        const QString line = GetText(1989);
+        text = line.contains(QLatin1String("%2")) ? line.arg(failure.node, failure.reason)
+                                                  : failure.node + QStringLiteral(": ") + failure.reason;
+    }
+    if (text == m_openFailureShown)
+        return;
+    m_openFailureShown = text;
+    if (m_host)
+        m_host->SetStatusMessage(text, 0);
+}
+
+void CInteractive::OnSerialPortArrived() {
+    Log(QStringLiteral("serial receiver port inserted"));
+    m_lookForSerial = true;
+    m_connectNow = true;
+    m_deferCheck = false;
 }
 
 void CInteractive::PollTick(CDocument* activeDocument) {
@@ -609,12 +661,13 @@ void CInteractive::WatchConnection(uint32_t now) {
     const int mode = m_mode;
     const int previousMode = m_previousMode;
     m_mode = 1;
-    Log(QStringLiteral("hardware disconnected"));
+    if (!m_retryLogged)
+        Log(QStringLiteral("hardware disconnected"));
     Connect();
     m_mode = mode;
     m_previousMode = previousMode;
     if (!m_currentReceiver) {
-        if (m_wasConnected && m_host)
+        if (m_wasConnected && m_host && m_openFailureShown.isEmpty())
             m_host->SetStatusMessage(QString(), 0);
         if (m_mode != 0) {
             if (gameDocument)
@@ -628,6 +681,8 @@ void CInteractive::WatchConnection(uint32_t now) {
 
 void CInteractive::OnReceiverArrived() {
     Log(QStringLiteral("KV2 device inserted"));
+    // A device plugged in again gets a fresh start, even one given up before.
+    m_colourReceiver->ForgetGivenUpDevices();
     m_unplugged = false;
     m_connectNow = true;
     m_deferCheck = false;

@@ -5,6 +5,7 @@
 
 #include "document/Session.h"
 #include "platform/Geometry.h"
+#include "platform/HidTransport.h"
 
 #include <QList>
 #include <QStringList>
@@ -400,6 +401,16 @@ public:
     // Device notices of the main window.
     void OnReceiverArrived();
     void OnReceiverRemoved();
+    // Whether the main window receives device notices. With them, first-generation serial
+    // receivers are looked for only at the first connection, when a serial port appears on one of
+    // their bridges (OnSerialPortArrived), after the serial receiver in use was lost and on Reset
+    // Receiver; without them at every retry.
+    void SetDeviceNotices(bool available) { m_deviceNotices = available; }
+    bool HasDeviceNotices() const { return m_deviceNotices; }
+    void OnSerialPortArrived();
+    // A colour receiver was given up because it never confirmed its mode (Reset Receiver tries it
+    // again).
+    bool HasGivenUpReceiver() const;
     // Removal notices are ignored for that long (the colour receiver opening its device).
     void IgnoreRemovalsFor(uint32_t ms);
     void OnDeviceInserted() { OnReceiverArrived(); }
@@ -527,6 +538,9 @@ protected:
 
 private:
     void Connect();
+    // After a failed connection: logs once and shows on the status line a receiver that is plugged
+    // in but could not be opened, or restores the plain line when there is none any more.
+    void ShowOpenFailure(const DeviceOpenFailure& failure);
     bool PollReceiver(CDocument* activeDocument, uint32_t now);
     void WatchConnection(uint32_t now);
     void TakeResultSet(CRecordSet* set);
@@ -612,6 +626,12 @@ private:
     bool m_wasConnected = false;
     bool m_unplugged = false;
     bool m_firstConnection = true;
+    bool m_deviceNotices = false;
+    bool m_lookForSerial = true;
+    // The failure of the retries is logged once, until a receiver starts.
+    bool m_retryLogged = false;
+    DeviceOpenFailure m_serialOpenFailure;
+    QString m_openFailureShown;
     bool m_polling = false;
     uint32_t m_nextSetupStep = 0;
     uint32_t m_nextCheck = 0;

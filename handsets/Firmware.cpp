@@ -14,6 +14,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
@@ -169,13 +170,22 @@ CFirmwareFiles ReadFirmwareFiles() {
         files.receiverHex.clear();
         return files;
     };
-    QByteArray manifestBytes;
     if (!ReadSmallFile(folder + QStringLiteral("handset.hex"), files.handsetHex))
         return fail(FirmwareCheck::FilesMissing, QStringLiteral("handset.hex"));
     if (!ReadSmallFile(folder + QStringLiteral("receiver.hex"), files.receiverHex))
         return fail(FirmwareCheck::FilesMissing, QStringLiteral("receiver.hex"));
-    if (!ReadSmallFile(folder + QStringLiteral("manifest.json"), manifestBytes))
-        return fail(FirmwareCheck::FilesMissing, QStringLiteral("manifest.json"));
+    // The hardware's makers ship the images alone: without a manifest the images' own checks
+    // decide. A manifest that is there must be readable and match.
+    const QString manifestPath = folder + QStringLiteral("manifest.json");
+    if (!QFileInfo::exists(manifestPath)) {
+        files.hasManifest = false;
+        files.check = FirmwareCheck::Passed;
+        return files;
+    }
+    QByteArray manifestBytes;
+    if (!ReadSmallFile(manifestPath, manifestBytes))
+        return fail(FirmwareCheck::ManifestInvalid, QStringLiteral("manifest.json"));
+    files.hasManifest = true;
 
     QJsonParseError error;
     const QJsonDocument manifest = QJsonDocument::fromJson(manifestBytes, &error);
@@ -348,8 +358,14 @@ QString CInterface_KV2_HID::GetFirmwareCheckText() const {
 }
 
 bool CInterface_KV2_HID::IsReceiverUpToDate() const {
-    return m_imagesLoaded && m_receiverVersionReported &&
-           (m_receiverFirmware & 0xFFFF00) >= m_receiverImageVersion;
+    if (!m_imagesLoaded || !m_receiverVersionReported)
+        return false;
+    const uint32_t running = m_receiverFirmware & 0xFFFF00;
+    // A manifest names the image's version: that one or a newer is kept. Without it only the
+    // version the program's images are made for (2.10) counts as up to date.
+    if (m_receiverImageVersion != 0)
+        return running >= m_receiverImageVersion;
+    return running == kReceiverTargetVersion;
 }
 
 bool CInterface_KV2_HID::SetUpdateMode(int mode) {

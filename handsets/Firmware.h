@@ -1,15 +1,15 @@
 #pragma once
 // The firmware images of the colour receiver and its handsets. They come with the hardware, not
 // with the program: two Intel HEX files, "handset.hex" and "receiver.hex", in the data folder's
-// "firmware" folder, with a manifest beside them ("manifest.json") that gives each file's SHA-256
-// and the receiver image's version:
+// "firmware" folder. A manifest may be put beside them ("manifest.json") that gives each file's
+// SHA-256 and the receiver image's version:
 //
 //   { "handset.hex":  { "sha256": "<64 hex digits>" },
 //     "receiver.hex": { "sha256": "<64 hex digits>", "version": "2.10" } }
 //
-// An image is trusted only when its file matches the manifest, every record of it is well formed
-// with a right checksum, its end-of-file record is there and it holds data inside its window.
-// Nothing is written to a device on any other image.
+// An image is trusted only when every record of it is well formed with a right checksum, its
+// end-of-file record is there and it holds data inside its window, and, when the manifest is
+// there, its file matches the manifest. Nothing is written to a device on any other image.
 
 #include "platform/Types.h"
 
@@ -26,14 +26,14 @@ using CFirmwareImage = std::array<BYTE, kFirmwareImageSize>;
 // Why an update may not go ahead, or Passed. The text of each is DescribeFirmwareCheck's.
 enum class FirmwareCheck {
     Passed,
-    FilesMissing,           // a HEX file or the manifest is not there (or cannot be read)
-    ManifestInvalid,        // the manifest is not the expected JSON, or lacks a hash or the version
-    HashMismatch,           // a file's SHA-256 differs from its manifest's
-    BadRecord,              // a HEX record is malformed (digits, length, an address beyond 64 KB)
-    RecordChecksum,         // a HEX record's checksum is wrong
-    EndRecordMissing,       // the end-of-file record never came
-    EmptyImage,             // no data inside the image's window
-    ReceiverNotConfirmed,   // the current receiver is not the colour receiver that confirmed its mode
+    FilesMissing,         // a HEX file is not there (or cannot be read)
+    ManifestInvalid,      // a manifest that is there is unreadable, not the JSON, or lacks a hash or version
+    HashMismatch,         // a file's SHA-256 differs from its manifest's
+    BadRecord,            // a HEX record is malformed (digits, length, an address beyond 64 KB)
+    RecordChecksum,       // a HEX record's checksum is wrong
+    EndRecordMissing,     // the end-of-file record never came
+    EmptyImage,           // no data inside the image's window
+    ReceiverNotConfirmed, // the current receiver is not the colour receiver that confirmed its mode
     ReceiverVersionUnknown, // the receiver has not reported its firmware version
 };
 
@@ -58,12 +58,14 @@ QString GetFirmwareFolder();
 struct CFirmwareFiles {
     QByteArray handsetHex;
     QByteArray receiverHex;
-    uint32_t receiverVersion = 0; // 0x00MMmm00, from the manifest
+    uint32_t receiverVersion = 0; // 0x00MMmm00, from the manifest; 0 without one
+    bool hasManifest = false;
     FirmwareCheck check = FirmwareCheck::FilesMissing;
     QString detail; // which file or line
 };
 
-// Reads the files and the manifest and compares the hashes; check tells the outcome.
+// Reads the files and, when there is one, the manifest, and compares the hashes; check tells the
+// outcome.
 CFirmwareFiles ReadFirmwareFiles();
 
 // Every check of the images alone (files, manifest, hashes, records, end record, data in the

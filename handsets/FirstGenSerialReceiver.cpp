@@ -81,6 +81,7 @@ bool CInterface_KV1_VCOM::FindPorts() {
         port->Close();
     m_receiverState = 2;
     m_portCount = 0;
+    m_openFailure = {};
     const QStringList names = FindPortNames();
     if (names.isEmpty()) {
         LogLineOnce(QStringLiteral("Drivers Not Found"));
@@ -95,6 +96,8 @@ bool CInterface_KV1_VCOM::FindPorts() {
             break;
         if (!m_ports[size_t(m_portCount)]->Open(name)) {
             LogLineOnce(QStringLiteral("Port Open Failed (") + name + ')');
+            if (m_openFailure.IsEmpty())
+                m_openFailure = {name, m_ports[size_t(m_portCount)]->GetOpenError()};
             continue;
         }
         m_portNames[size_t(m_portCount)] = name;
@@ -103,6 +106,8 @@ bool CInterface_KV1_VCOM::FindPorts() {
         ++m_portCount;
         LogLineOnce('#' + QString::number(m_portCount) + QStringLiteral(" Port Opened (") + name + ')');
     }
+    if (m_portCount > 0)
+        m_openFailure = {};
     return m_portCount > 0;
 }
 
@@ -494,7 +499,7 @@ void CInterface_KV1_VCOM::OnRegistered(int port, int local, BYTE a, BYTE b, BYTE
     if (!chip)
         chip = m_session->FindChip(id);
     if (chip)
-        chip->m_radioAddress = address;
+        chip->SetRadioAddress(address);
 }
 
 void CInterface_KV1_VCOM::KeepPending(int port, const COutCom& record) {

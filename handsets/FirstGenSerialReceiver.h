@@ -45,6 +45,8 @@ public:
     // Answers 0 when a port failed (it is then closed).
     int PollInput() override;
     int IsDeviceOpen() override;
+    // The first candidate port of the last search that could not be opened, when none opened.
+    DeviceOpenFailure GetOpenFailure() const override { return m_openFailure; }
     void CheckInterference() override;
     int GetInterferenceRate() override;
     void SendCommandRecord(const COutCom& record) override;
@@ -102,6 +104,7 @@ private:
 
     std::array<std::unique_ptr<CSerialPort>, kMaxPorts> m_ports;
     std::array<QString, kMaxPorts> m_portNames;
+    DeviceOpenFailure m_openFailure;
     std::array<BYTE, kMaxPorts> m_channels{};
     uint32_t m_nextRateTime = 0;
     int32_t m_interferenceRate = 0;

@@ -22,7 +22,14 @@ void CInterface_HID::LogOnce(const QString& text) {
 
 int CInterface_HID::FindAndOpenDevice() {
     m_found = 0;
-    std::unique_ptr<CHidDevice> opened = CHidTransport::Instance().OpenFirst(kVendorId, kProductId);
+    CHidTransport& transport = CHidTransport::Instance();
+    std::unique_ptr<CHidDevice> opened = transport.OpenFirst(kVendorId, kProductId);
+    m_openFailure = opened ? DeviceOpenFailure{} : transport.LastOpenFailure();
+    m_receiverPresent = opened || !m_openFailure.IsEmpty();
+    if (opened && IsNodeGivenUp(opened->GetPath())) {
+        m_outputReport[0] = 0;
+        return 0;
+    }
     if (opened) {
         const int length = opened->GetOutputReportLength();
         m_outputReportLength = length > 1 ? length : 65;

@@ -39,8 +39,10 @@ public:
     // Asks the receiver for its mode: 0x01 0x02 (the argument is not used).
     virtual void SendModeRequest(int unused = 0);
 
-    // Answers 1 when a receiver was found and opened.
+    // Answers 1 when a receiver was found and opened. A receiver whose node the driver gave up
+    // (IsNodeGivenUp) is closed again at once and counts as not found.
     int FindAndOpenDevice();
+    DeviceOpenFailure GetOpenFailure() const override { return m_openFailure; }
     // Writes the output report buffer, waiting at most kReportWaitMs; a write that fails (other
     // than by its wait running out) closes the device.
     virtual void WriteReport();
@@ -54,6 +56,7 @@ public:
     std::array<BYTE, COutCom::kRecordSize - 1>& OutputReport() { return m_outputReport; }
 
 protected:
+    virtual bool IsNodeGivenUp(const QString&) const { return false; }
     // The open device, or null: a reference of its own for the caller's read or write.
     std::shared_ptr<CHidDevice> GetDevice() const;
     int GetOutputReportLength() const { return m_outputReportLength.load(); }
@@ -69,8 +72,11 @@ protected:
 
     std::array<BYTE, COutCom::kRecordSize - 1> m_outputReport{};
     std::atomic<int> m_found{0};
+    // Whether the last search found any receiver, openable or not.
+    bool m_receiverPresent = false;
 
 private:
+    DeviceOpenFailure m_openFailure;
     mutable std::mutex m_deviceMutex;
     std::shared_ptr<CHidDevice> m_device;
     QString m_devicePath;

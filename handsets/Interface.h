@@ -10,6 +10,7 @@
 // belongs to a game or a screen family does nothing here until that code overrides it.
 
 #include "platform/Geometry.h"
+#include "platform/HidTransport.h"
 #include "platform/Types.h"
 
 #include <QList>
@@ -107,6 +108,9 @@ public:
     virtual int PollInput() { return 0; }
     virtual void SignalAllHandsets(int on) {}
     virtual int IsDeviceOpen() { return 0; }
+    // After an Initialise that failed: the receiver device that is plugged in but could not be
+    // opened, empty when there was none.
+    virtual DeviceOpenFailure GetOpenFailure() const { return {}; }
 
     // --- slots 9..27: the games' key handlers (bodies with the games and their screens) ---
     // The private flag is the game's (the private variants); the text games' kind is -1 for any

@@ -329,6 +329,7 @@ void CInterface_KV2_HID::RegisterHandset(uint32_t version, uint32_t radioAddress
         if (CChip* chip = m_session ? m_session->FindChip(id) : nullptr) {
             chip->m_battery = battery;
             SetChipFirmware(chip, version);
+            chip->SetRadioAddress(radioAddress);
         }
         return;
     }
@@ -352,7 +353,7 @@ void CInterface_KV2_HID::RegisterHandset(uint32_t version, uint32_t radioAddress
     chip->m_confirmed = 0;
     SetChipFirmware(chip, version);
     chip->m_battery = battery;
-    chip->m_radioAddress = radioAddress;
+    chip->SetRadioAddress(radioAddress);
 }
 
 void CInterface_KV2_HID::SetChipFirmware(CChip* chip, uint32_t version) {

@@ -330,19 +330,30 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
     StopThreads();
     CloseDevice();
 
-    if (!FindAndOpenDevice())
+    if (!FindAndOpenDevice()) {
+        // No receiver at all: one plugged in from now on is a new device.
+        if (!m_receiverPresent)
+            ForgetGivenUpDevices();
         return 0;
+    }
 
     m_modeByte = 0;
     StartThreads();
     ClearIncoming();
     ClearOutgoingQueues();
 
+    const QString node = GetDevicePath();
     if (!ConfirmMode()) {
         ShutdownLink();
         Log(QStringLiteral("mode confirm failed"));
+        if (++m_modeFailures[node] == kModeFailuresBeforeGivingUp)
+            Log(QStringLiteral("%1 never confirmed its mode in %2 start-ups: not tried again until it is "
+                               "plugged in again or Reset Receiver is used")
+                    .arg(node)
+                    .arg(kModeFailuresBeforeGivingUp));
         return 0;
     }
+    m_modeFailures.erase(node);
 
     s_nearLimit = false;
     m_receiverState = 3;
@@ -364,6 +375,18 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
         m_session->IgnoreRemovalsFor(1000);
     }
     return 1;
+}
+
+bool CInterface_KV2_HID::IsNodeGivenUp(const QString& node) const {
+    const auto found = m_modeFailures.find(node);
+    return found != m_modeFailures.end() && found->second >= kModeFailuresBeforeGivingUp;
+}
+
+bool CInterface_KV2_HID::HasGivenUpDevice() const {
+    for (const auto& [node, failures] : m_modeFailures)
+        if (failures >= kModeFailuresBeforeGivingUp)
+            return true;
+    return false;
 }
 
 void CInterface_KV2_HID::StepSetup() {

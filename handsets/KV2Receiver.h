@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -62,6 +63,8 @@ public:
     static constexpr size_t kMaxIncoming = 4096;
     static constexpr size_t kMaxDirect = 4096;
     static constexpr int kModeAttempts = 3;
+    // Start-ups on one device node whose mode confirmation failed before the node is given up.
+    static constexpr int kModeFailuresBeforeGivingUp = 3;
     static constexpr int kModeRequestWaitMs = 50;
     static constexpr int kModePollWaitMs = 25;
     static constexpr int kModePolls = 5;
@@ -75,6 +78,12 @@ public:
 
     // --- the link ---
     int Initialise(CInteractive* session) override;
+    // A device that never confirms its mode would hold the teacher's input back at every retry:
+    // after kModeFailuresBeforeGivingUp failed start-ups its node is left alone until the device is
+    // plugged in again (a search that finds no receiver, or this call on an arrival notice) or
+    // the teacher resets the receiver (this call).
+    void ForgetGivenUpDevices() { m_modeFailures.clear(); }
+    bool HasGivenUpDevice() const;
     void StepSetup() override;
     int IsFirmwareUpdateRunning() override { return m_firmwareRunning ? 1 : 0; }
     // Writes one record as an output report; the writer thread's write (and the firmware
@@ -146,6 +155,7 @@ public:
     size_t GetBulkCount() const;
 
 protected:
+    bool IsNodeGivenUp(const QString& node) const override;
     // --- session, channel and firmware state shared with the screens ---
     uint16_t m_sessionNumber = 0xFFFF;
     int32_t m_channel = -1;
@@ -215,6 +225,8 @@ private:
     std::atomic<bool> m_writerRunning{false};
 
     BYTE m_modeByte = 0;
+    // Failed mode confirmations by device node.
+    std::map<QString, int> m_modeFailures;
     bool m_channelQueryRunning = false;
     uint32_t m_channelQueryStart = 0;
     uint32_t m_receiverFirmware = 0;
@@ -822,6 +834,8 @@ public:
     // poll tick measured on the clock. Nothing goes to the device unless every check passed
     // (GetFirmwareCheck); an update that cannot finish ends failed, with a log line.
     static constexpr uint32_t kHandsetTargetVersion = 0x20500;
+    // The receiver version that needs no programming when no manifest names the image's version.
+    static constexpr uint32_t kReceiverTargetVersion = 0x20A00;
     static constexpr int kReceiverFirmwareBase = 0x1400;
     static constexpr int kHandsetFirmwareBase = 0x0C00;
     static constexpr uint32_t kReceiverAckWaitMs = 100;

@@ -1,5 +1,7 @@
 #include "platform/DeviceMonitor.h"
 
+#include "platform/SerialPort.h"
+
 #include <QSocketNotifier>
 
 #include <libudev.h>
@@ -10,7 +12,7 @@ CDeviceMonitor::CDeviceMonitor(uint16_t vendorId, uint16_t productId, QObject* p
     : QObject(parent), m_vendorId(vendorId), m_productId(productId) {}
 
 bool CDeviceMonitor::Matches(const DeviceNotice& notice) const {
-    if (notice.node.isEmpty())
+    if (notice.node.isEmpty() || notice.serial)
         return false;
     if (notice.arrived)
         return notice.hasIds && notice.vendorId == m_vendorId && notice.productId == m_productId;
@@ -20,6 +22,12 @@ bool CDeviceMonitor::Matches(const DeviceNotice& notice) const {
 }
 
 void CDeviceMonitor::Notice(const DeviceNotice& notice) {
+    if (notice.serial) {
+        if (notice.arrived && notice.hasIds && !notice.node.isEmpty() &&
+            CSerialPort::IsReceiverBridge(notice.vendorId, notice.productId))
+            emit serialPortArrived(notice.node);
+        return;
+    }
     if (!Matches(notice))
         return;
     if (notice.arrived)
@@ -80,6 +88,7 @@ bool CUdevDeviceMonitor::Start() {
     if (running)
         m_monitor = udev_monitor_new_from_netlink(m_udev, "udev");
     if (!m_monitor || udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "hidraw", nullptr) < 0 ||
+        udev_monitor_filter_add_match_subsystem_devtype(m_monitor, "tty", nullptr) < 0 ||
         udev_monitor_enable_receiving(m_monitor) < 0) {
         Stop();
         return false;
@@ -104,9 +113,11 @@ void CUdevDeviceMonitor::ReadNotices() {
         DeviceNotice notice;
         const bool added = action && std::strcmp(action, "add") == 0;
         const bool removed = action && std::strcmp(action, "remove") == 0;
+        const char* subsystem = udev_device_get_subsystem(device);
         if ((added || removed) && node) {
             notice.arrived = added;
             notice.node = QString::fromLocal8Bit(node);
+            notice.serial = subsystem && std::strcmp(subsystem, "tty") == 0;
             if (added) {
                 // The parent belongs to the device: not released here.
                 udev_device* usb = udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");

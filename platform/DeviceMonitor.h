@@ -2,8 +2,10 @@
 // The device monitor: tells when the program's USB receiver is plugged in or pulled out. The system
 // reports every hidraw node that comes and goes; the monitor passes on an arrival only for a node whose
 // USB device has the receiver's vendor and product ids (a replugged receiver comes back under a new
-// node number), and a removal only for the node the program has open. CUdevDeviceMonitor listens to
-// udev; tests feed notices of their own through Notice.
+// node number), and a removal only for the node the program has open. It also reports serial ports
+// that appear on the first-generation receivers' USB-serial bridges, so that a session looks for
+// those receivers only when one is plugged in. CUdevDeviceMonitor listens to udev; tests feed
+// notices of their own through Notice.
 
 #include <QObject>
 #include <QString>
@@ -15,7 +17,7 @@ class QSocketNotifier;
 struct udev;
 struct udev_monitor;
 
-// One hidraw node coming or going, as the system reported it.
+// One hidraw node (or serial port) coming or going, as the system reported it.
 struct DeviceNotice {
     bool arrived = false;
     QString node; // "/dev/hidraw5"
@@ -23,6 +25,8 @@ struct DeviceNotice {
     bool hasIds = false;
     uint16_t vendorId = 0;
     uint16_t productId = 0;
+    // A serial port ("/dev/ttyUSB0") rather than a hidraw node.
+    bool serial = false;
 };
 
 class CDeviceMonitor : public QObject {
@@ -38,12 +42,14 @@ public:
 
     // Whether a notice concerns the watched receiver.
     bool Matches(const DeviceNotice& notice) const;
-    // Passes a matching notice on as deviceArrived or deviceRemoved.
+    // Passes a matching notice on as deviceArrived or deviceRemoved, and the arrival of a serial
+    // port on a receiver bridge as serialPortArrived.
     void Notice(const DeviceNotice& notice);
 
 signals:
     void deviceArrived(const QString& node);
     void deviceRemoved(const QString& node);
+    void serialPortArrived(const QString& node);
 
 private:
     uint16_t m_vendorId;

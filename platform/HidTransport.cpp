@@ -4,7 +4,11 @@
 
 #include <hidapi.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -42,16 +46,20 @@ class CHidrawTransport : public CHidTransport {
 public:
     std::unique_ptr<CHidDevice> OpenFirst(uint16_t vendorId, uint16_t productId) override {
         InitHidLibrary();
+        m_failure = {};
         hid_device_info* devices = hid_enumerate(vendorId, productId);
         std::unique_ptr<CHidDevice> opened;
         for (hid_device_info* info = devices; info && !opened; info = info->next) {
             if (!info->path)
                 continue;
             hid_device* reader = hid_open_path(info->path);
-            if (!reader)
+            if (!reader) {
+                NoteFailure(info->path);
                 continue;
+            }
             hid_device* writer = hid_open_path(info->path);
             if (!writer) {
+                NoteFailure(info->path);
                 hid_close(reader);
                 continue;
             }
@@ -60,8 +68,31 @@ public:
                                                         ReadHidrawLayout(path), path);
         }
         hid_free_enumeration(devices);
+        if (opened)
+            m_failure = {};
         return opened;
     }
+
+    DeviceOpenFailure LastOpenFailure() const override { return m_failure; }
+
+private:
+    // The library does not say why an open failed: the node is opened once more the same way
+    // (read-write) to learn the system's reason, and closed again at once.
+    void NoteFailure(const char* path) {
+        if (!m_failure.IsEmpty())
+            return;
+        QString reason;
+        const int fd = ::open(path, O_RDWR | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        } else {
+            ::close(fd);
+            reason = QStringLiteral("the device refused to be opened");
+        }
+        m_failure = {QString::fromLocal8Bit(path), reason};
+    }
+
+    DeviceOpenFailure m_failure;
 };
 
 CHidTransport* g_installed = nullptr;

@@ -30,6 +30,14 @@ public:
     virtual QString GetPath() const = 0;
 };
 
+// A device with the wanted ids that is there but could not be opened (no access to its node, or
+// another program holds it): which node and why, as the system said.
+struct DeviceOpenFailure {
+    QString node;
+    QString reason;
+    bool IsEmpty() const { return node.isEmpty(); }
+};
+
 class CHidTransport {
 public:
     virtual ~CHidTransport() = default;
@@ -42,4 +50,7 @@ public:
     // Opens the first present device with these ids; null when there is none or it cannot be
     // opened.
     virtual std::unique_ptr<CHidDevice> OpenFirst(uint16_t vendorId, uint16_t productId) = 0;
+    // After an OpenFirst that answered null: the device that was found but could not be opened,
+    // empty when none was there.
+    virtual DeviceOpenFailure LastOpenFailure() const { return {}; }
 };

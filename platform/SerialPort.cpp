@@ -1,9 +1,10 @@
 #include "platform/SerialPort.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSerialPort>
-#include <QSerialPortInfo>
 
 #include <algorithm>
 #include <cstring>
@@ -53,46 +54,89 @@ CSerialPort::~CSerialPort() {
     Close();
 }
 
+bool CSerialPort::IsReceiverBridge(uint16_t vendorId, uint16_t productId) {
+    return (vendorId == kSiliconBridgeVendor && productId == kSiliconBridgeProduct) ||
+           vendorId == kFtdiVendor;
+}
+
 QStringList CSerialPort::FindPortNames() {
     const QByteArray env = qgetenv("ZEPHKORA_SERIAL_PORTS");
+    if (env.isEmpty())
+        return FindPortNamesIn(QStringLiteral("/sys"));
     QStringList names;
-    auto addUnique = [&names](const QString& name) {
+    const QString list = QFile::decodeName(env);
+    for (const QString& part : list.split(QRegularExpression(QStringLiteral("[:,]")), Qt::SkipEmptyParts)) {
+        const QString name = part.trimmed();
         if (!name.isEmpty() && !names.contains(name))
             names.append(name);
-    };
-    if (!env.isEmpty()) {
-        const QString list = QFile::decodeName(env);
-        for (const QString& part : list.split(QRegularExpression(QStringLiteral("[:,]")), Qt::SkipEmptyParts))
-            addUnique(part.trimmed());
-        return names;
     }
+    return names;
+}
+
+namespace {
+
+// A USB id as sysfs writes it: four hex digits and a line end.
+bool ReadSysfsId(const QString& path, uint16_t& id) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    const uint value = QString::fromLatin1(file.read(16)).trimmed().toUInt(&ok, 16);
+    if (!ok || value > 0xFFFF)
+        return false;
+    id = uint16_t(value);
+    return true;
+}
+
+} // namespace
+
+QStringList CSerialPort::FindPortNamesIn(const QString& sysfsRoot) {
+    // Both bridges' drivers are USB-serial drivers: each port is listed there by its tty name,
+    // linked to its place under the USB interface, whose parent is the USB device with the ids.
+    const QDir ports(sysfsRoot + QStringLiteral("/bus/usb-serial/devices"));
     QStringList silicon;
     QStringList ftdi;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        if (!info.hasVendorIdentifier())
+    const QStringList entries = ports.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
+    for (const QString& tty : entries) {
+        const QString place = QFileInfo(ports.filePath(tty)).canonicalFilePath();
+        if (place.isEmpty())
             continue;
-        if (info.vendorIdentifier() == kSiliconBridgeVendor && info.hasProductIdentifier() &&
-            info.productIdentifier() == kSiliconBridgeProduct)
-            silicon.append(info.systemLocation());
-        else if (info.vendorIdentifier() == kFtdiVendor)
-            ftdi.append(info.systemLocation());
+        QDir device(place);
+        uint16_t vendor = 0;
+        uint16_t product = 0;
+        // The interface is one level up, the USB device two; a few more levels are tried for
+        // drivers that add one of their own.
+        bool found = false;
+        for (int up = 0; up < 4 && !found && device.cdUp(); ++up)
+            found = ReadSysfsId(device.filePath(QStringLiteral("idVendor")), vendor) &&
+                    ReadSysfsId(device.filePath(QStringLiteral("idProduct")), product);
+        if (!found || !IsReceiverBridge(vendor, product))
+            continue;
+        const QString node = QStringLiteral("/dev/") + tty;
+        if (vendor == kSiliconBridgeVendor)
+            silicon.append(node);
+        else
+            ftdi.append(node);
     }
     silicon.sort();
     ftdi.sort();
-    for (const QString& name : silicon)
-        addUnique(name);
-    for (const QString& name : ftdi)
-        addUnique(name);
+    QStringList names;
+    for (const QString& name : silicon + ftdi)
+        if (!names.contains(name))
+            names.append(name);
     return names;
 }
 
 bool CSerialPort::Open(const QString& path) {
     Close();
+    m_openError.clear();
     auto port = std::make_unique<QSerialPort>();
     port->setPortName(path);
     port->setReadBufferSize(kReadBufferSize);
-    if (!port->open(QIODevice::ReadWrite))
+    if (!port->open(QIODevice::ReadWrite)) {
+        m_openError = port->errorString();
         return false;
+    }
     struct termios2 saved {};
     m_haveSaved = GetLine(port->handle(), saved);
     if (m_haveSaved)

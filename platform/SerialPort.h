@@ -25,10 +25,17 @@ public:
     // then of vendor 0403, each group sorted, no name twice. ZEPHKORA_SERIAL_PORTS (device paths
     // separated by ':' or ',') replaces that list, for trials on pseudo-terminals.
     static QStringList FindPortNames();
+    // The same list read from a sysfs tree (normally "/sys"): only the USB-serial devices are
+    // looked at, so a machine without such a bridge costs one directory listing.
+    static QStringList FindPortNamesIn(const QString& sysfsRoot);
+    // Whether a USB device with these ids is one of the receivers' bridges.
+    static bool IsReceiverBridge(uint16_t vendorId, uint16_t productId);
 
     // Opens the port read-write (a name without '/' is looked up under /dev), discards what is
-    // queued both ways and remembers its settings. False when it cannot be opened.
+    // queued both ways and remembers its settings. False when it cannot be opened; GetOpenError
+    // then says why.
     bool Open(const QString& path);
+    QString GetOpenError() const { return m_openError; }
     // Line settings: rate, data bits 5..8, parity 'N', 'E' or 'O', stop bits 1 or 2; no flow
     // control. False when the port refuses them (or is closed).
     bool Setup(int baudRate, int dataBits, char parity, int stopBits);
@@ -59,6 +66,7 @@ private:
 
     std::unique_ptr<QSerialPort> m_port;
     QString m_path;
+    QString m_openError;
     bool m_haveSaved = false;
     unsigned char m_saved[64] = {}; // the kernel's line settings found at Open
 };

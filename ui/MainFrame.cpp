@@ -206,6 +206,7 @@ void CMainFrame::AttachSession(CInteractive* session) {
     m_session = session;
     if (!session)
         return;
+    session->SetDeviceNotices(m_deviceNotices);
     m_sessionHost = std::make_unique<CFrameSessionHost>(this);
     session->SetHost(m_sessionHost.get());
     // Only the removal of the receiver the session has open is passed on.
@@ -253,15 +254,26 @@ void CMainFrame::SetDeviceMonitor(CDeviceMonitor* monitor) {
         m_deviceMonitor->deleteLater();
     }
     m_deviceMonitor = monitor;
-    if (!monitor)
+    if (!monitor) {
+        m_deviceNotices = false;
+        if (m_session)
+            m_session->SetDeviceNotices(false);
         return;
+    }
     monitor->setParent(this);
     monitor->SetOpenNodeQuery([this] { return m_receiverPathQuery ? m_receiverPathQuery() : QString(); });
     connect(monitor, &CDeviceMonitor::deviceArrived, this,
             [this](const QString& node) { OnDeviceChange(true, node); });
     connect(monitor, &CDeviceMonitor::deviceRemoved, this,
             [this](const QString& node) { OnDeviceChange(false, node); });
-    if (!monitor->Start()) {
+    connect(monitor, &CDeviceMonitor::serialPortArrived, this, [this](const QString&) {
+        if (m_session)
+            m_session->OnSerialPortArrived();
+    });
+    m_deviceNotices = monitor->Start();
+    if (m_session)
+        m_session->SetDeviceNotices(m_deviceNotices);
+    if (!m_deviceNotices) {
         // The session's own retry still finds a receiver plugged in later.
         static bool logged = false;
         if (!logged)

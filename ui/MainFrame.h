@@ -395,5 +395,7 @@ private:
     int m_layoutCount = 0;
     // The receivers' plug and unplug notices; the session's open receiver path.
     CDeviceMonitor* m_deviceMonitor = nullptr;
+    // Whether the monitor receives the system's device notices.
+    bool m_deviceNotices = false;
     std::function<QString()> m_receiverPathQuery;
 };

@@ -215,14 +215,17 @@ TEST_F(SessionEngine, WithoutAReceiverItRetriesEvery3000MsAndClearsTheStatusOnce
     session.serial.initialiseAnswer = 0;
     session.PollTick(nullptr); // the first tick tries at once
     Run(9000);
-    // One try at start-up, then one every 3000 ms after the tick that restarted the wait.
-    EXPECT_EQ(Count("hardware disconnected"), 3);
-    EXPECT_EQ(Count("failed to connect to any handset model"), 3);
+    // One try at start-up, then one every 3000 ms after the tick that restarted the wait; the
+    // failure is logged once, not at every try.
+    EXPECT_EQ(session.serial.calls.count("Initialise"), 3);
+    EXPECT_EQ(Count("hardware disconnected"), 1);
+    EXPECT_EQ(Count("failed to connect to any handset model"), 1);
     EXPECT_EQ(host.messages, QStringList({"0|"}));
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr);
     EXPECT_EQ(session.GetMode(), 0);
     Run(3000);
-    EXPECT_EQ(Count("hardware disconnected"), 4);
+    EXPECT_EQ(session.serial.calls.count("Initialise"), 4);
+    EXPECT_EQ(Count("hardware disconnected"), 1);
     EXPECT_EQ(host.messages.size(), 1);
 }
 

@@ -201,8 +201,10 @@ TEST_F(SessionPoll, WithoutAReceiverTheSessionRetriesEvery3000Ms) {
     EXPECT_EQ(Count("hardware disconnected"), 1);
     clock.ticks = restarted + 3000;
     session.PollTick(nullptr);
-    EXPECT_EQ(Count("hardware disconnected"), 2);
-    EXPECT_EQ(Count("failed to connect to any handset model"), 2);
+    EXPECT_EQ(driver().calls.count("Initialise"), 2);
+    // The retries' failure is logged once, not every 3 s.
+    EXPECT_EQ(Count("hardware disconnected"), 1);
+    EXPECT_EQ(Count("failed to connect to any handset model"), 1);
     // The status message is cleared once, not at every try.
     EXPECT_EQ(host.messages.size(), 1);
     EXPECT_EQ(session.GetMode(), 0);
@@ -218,8 +220,49 @@ TEST_F(SessionPoll, WithoutAReceiverTheSessionRetriesEvery3000Ms) {
     EXPECT_EQ(driver().GetListener(), &game);
     EXPECT_TRUE(session.IsReceiverConnected());
     EXPECT_FALSE(session.IsColourReceiver());
-    EXPECT_EQ(Count("failed to connect to any handset model"), 2);
+    EXPECT_EQ(Count("failed to connect to any handset model"), 1);
     session.SetHost(nullptr);
+}
+
+// With device notices the serial receivers are looked for at the first try, when a port appears on
+// a receiver bridge, once after the serial receiver in use was lost, and on Reset Receiver (without
+// them at every retry, as above).
+TEST_F(SessionPoll, WithDeviceNoticesSerialReceiversAreLookedForOnlyWhenOneMayHaveCome) {
+    const auto searches = [&] { return int(driver().calls.count("Initialise")); };
+    const auto retries = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            clock.ticks += 10;
+            session.PollTick(nullptr); // restarts the wait
+            clock.ticks += 3000;
+            session.PollTick(nullptr); // the retry
+        }
+    };
+    session.SetDeviceNotices(true);
+    driver().initialiseAnswer = 0;
+    session.PollTick(nullptr);
+    retries(3);
+    EXPECT_EQ(searches(), 1);
+    // A port appears on a bridge: the next tick looks, at once.
+    session.OnSerialPortArrived();
+    clock.ticks += 10;
+    session.PollTick(nullptr);
+    EXPECT_EQ(searches(), 2);
+    retries(3);
+    EXPECT_EQ(searches(), 2);
+    // Reset Receiver looks too.
+    session.ConnectReceiver();
+    EXPECT_EQ(searches(), 3);
+    // A serial receiver in use that is lost is looked for once more, then left to the notices.
+    driver().initialiseAnswer = 1;
+    session.OnSerialPortArrived();
+    clock.ticks += 10;
+    session.PollTick(nullptr);
+    ASSERT_EQ(session.GetCurrentReceiver(), &driver());
+    driver().deviceOpen = 0;
+    driver().initialiseAnswer = 0;
+    const int beforeLoss = searches();
+    retries(4);
+    EXPECT_EQ(searches(), beforeLoss + 1);
 }
 
 TEST_F(SessionPoll, AConnectedReceiverIsCheckedForInterferenceEvery3000Ms) {

@@ -59,6 +59,7 @@ public:
         m_log.clear();
     }
     bool Logged(const QString& line) const { return Log().contains(line); }
+    void SetText(int id, const QString& text) { m_translation.SetText(id, text); }
 
     QString receiverName = QStringLiteral("ZK.123");
     int handsetChannel = 0;
@@ -75,12 +76,16 @@ class ReceiverTestHost : public CSessionHost {
 public:
     void ShowSetupProgress(int, int, const QString&) override {}
     void HideSetupProgress(const QString&) override { ++progressHidden; }
-    void SetStatusMessage(const QString&, int) override { ++statusMessages; }
+    void SetStatusMessage(const QString& text, int) override {
+        ++statusMessages;
+        statusText = text;
+    }
     void ShowCaptionBar(bool show) override { captionBar << show; }
     void ShowClassRegister() override { ++registers; }
     QList<bool> captionBar;
     int registers = 0;
     int statusMessages = 0;
+    QString statusText;
     int progressHidden = 0;
 };
 

@@ -256,6 +256,42 @@ TEST_F(FirmwareTest, MissingImagesOfferNoUpdate) {
     EXPECT_EQ(host.captionBar, QList<bool>({true}));
 }
 
+// The images as the hardware's makers ship them, without a manifest: their own checks decide, and
+// only a receiver at 2.10 is left as it is.
+TEST_F(FirmwareTest, ImagesWithoutAManifestAreOfferedAndCheckedByTheirRecords) {
+    folder.WriteFile(QStringLiteral("handset.hex"), HandsetHex());
+    folder.WriteFile(QStringLiteral("receiver.hex"), ReceiverHex());
+    Start(2, 8); // the receiver reports 2.8, a handset 2.4: both ask for the offer
+    EXPECT_FALSE(host.captionBar.isEmpty());
+    EXPECT_FALSE(host.captionBar.contains(false));
+    ASSERT_EQ(driver.LoadFirmwareImages(), FirmwareCheck::Passed);
+    EXPECT_EQ(driver.GetFirmwareCheck(), FirmwareCheck::Passed);
+    const struct {
+        int major, minor;
+        bool upToDate;
+    } cases[] = {{2, 10, true}, {2, 11, false}, {3, 0, false}, {2, 9, false}};
+    for (const auto& c : cases) {
+        sim.InjectReceiverFirmware(c.major, c.minor, 1);
+        ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; }));
+        driver.SetUpdateMode(0);
+        PollTick();
+        EXPECT_EQ(driver.IsReceiverUpToDate(), c.upToDate) << c.major << "." << c.minor;
+    }
+    // The update starts on the receiver, which reports 2.9 last.
+    ASSERT_TRUE(driver.SetUpdateMode(1));
+    EXPECT_EQ(driver.GetUpdateMode(), 1);
+
+    // A damaged record is refused without a manifest too; a manifest that is there must match.
+    QByteArray damaged = ReceiverHex();
+    damaged.replace(HexEndRecord(), HexRecord(kReceiverBase + 200, 0, {1, 2}, 3) + HexEndRecord());
+    folder.WriteFile(QStringLiteral("receiver.hex"), damaged);
+    EXPECT_EQ(CheckFirmwareImages(), FirmwareCheck::RecordChecksum);
+    folder.WriteFile(QStringLiteral("receiver.hex"), ReceiverHex());
+    EXPECT_EQ(CheckFirmwareImages(), FirmwareCheck::Passed);
+    folder.WriteFile(QStringLiteral("manifest.json"), "{ \"handset.hex\": {} }");
+    EXPECT_EQ(CheckFirmwareImages(), FirmwareCheck::ManifestInvalid);
+}
+
 // Programs the receiver from its reset to the new mode confirmation; the loader answers as told.
 class ReceiverProgramming : public FirmwareTest {
 protected:

@@ -3,6 +3,8 @@
 
 #include "ColourReceiverFixture.h"
 #include "handsets/FirstGenSerialReceiver.h"
+#include "results/Class.h"
+#include "results/Student.h"
 #include "support/PseudoTerminal.h"
 
 #include <QCoreApplication>
@@ -326,6 +328,41 @@ TEST_F(FirstGenSerialTest, ARegisteredHandsetJoinsUnderItsSessionIdWithItsAddres
     // A number that renumbers beyond 250 is dropped.
     Send(1, Bytes({0x7E, 5, 0x62, 200, 0x01, 0x02, 0x04, 0xCE}));
     EXPECT_EQ(driver.GetKeys().size(), 1u);
+}
+
+TEST_F(FirstGenSerialTest, EveryPupilKeepsItsHandsetAddressWhateverCameFirst) {
+    CClass pupils;
+    SetCurrentClass(&pupils);
+    Plug(6, 5);
+    ASSERT_TRUE(Start());
+    // One handset on each of the six receivers (local number 1 there is session id port + 1).
+    const struct {
+        bool keyFirst;
+        bool keyAfter;
+    } orders[] = {{true, false}, {false, false}, {false, true}, {true, true}, {true, false}, {false, true}};
+    for (int port = 0; port < 6; ++port) {
+        const auto key = [&] {
+            Send(port, Bytes({0x7E, 3, 0x61, 1, 9, 0xCE}));
+            driver.AutoConnectFromKeys(); // as the session's tick does with keys of unknown handsets
+            driver.ClearKeyQueue();
+        };
+        if (orders[port].keyFirst)
+            key();
+        Send(port, Bytes({0x7E, 5, 0x62, 1, 0x0A, 0x0B, BYTE(0x10 + port), 0xCE}));
+        driver.ClearKeyQueue();
+        if (orders[port].keyAfter)
+            key();
+    }
+    for (int port = 0; port < 6; ++port) {
+        const CChip* chip = session.FindChip(port + 1);
+        ASSERT_NE(chip, nullptr) << port;
+        const uint32_t address = 0x0A0B10u + uint32_t(port);
+        EXPECT_EQ(chip->m_radioAddress, address) << port;
+        ASSERT_NE(chip->m_student, nullptr) << port;
+        EXPECT_EQ(chip->m_student->m_handsetAddress, address) << "key first " << orders[port].keyFirst;
+    }
+    session.RemoveAllChips();
+    SetCurrentClass(nullptr);
 }
 
 TEST_F(FirstGenSerialTest, AnIdleMultiTapLetterIsAcceptedAfterASecond) {

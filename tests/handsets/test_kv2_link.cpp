@@ -4,6 +4,8 @@
 
 #include "ColourReceiverFixture.h"
 
+#include <functional>
+
 using Sim = SimulatedColourReceiver;
 
 namespace {
@@ -85,6 +87,64 @@ TEST_F(ColourReceiverTest, SilentReceiverIsRefusedToo) {
     EXPECT_FALSE(Connect());
     EXPECT_TRUE(services.Logged("mode confirm failed"));
     EXPECT_EQ(CountWritten(Sim::Report({0x01, 0x02})), 3);
+}
+
+TEST_F(ColourReceiverTest, ADeviceThatNeverConfirmsItsModeIsLeftAloneAfterThreeStartUps) {
+    UseClock(std::make_unique<SteppingClock>(5));
+    Clock::SetInstance(clock.get()); // the replaced clock's going uninstalled the new one
+    sim.modeAnswer = -1;
+    const auto modeRequests = [&] { return CountWritten(Sim::Report({0x01, 0x02})); };
+    // About 20 s of the session's ticks with nobody at the desk: a retry every 3 s.
+    const auto idle = [&] {
+        for (int i = 0; i < 4000; ++i)
+            session.PollTick(nullptr);
+    };
+    idle();
+    const int perStartUp = CInterface_KV2_HID::kModeAttempts;
+    EXPECT_EQ(modeRequests(), 3 * perStartUp);
+    EXPECT_TRUE(session.HasGivenUpReceiver());
+    EXPECT_EQ(services.Log().filter("never confirmed its mode").size(), 1);
+
+    // Plugged in again (a notice, or a new node found by the retry) or reset by the teacher, the
+    // device gets three start-ups again.
+    const struct {
+        const char* how;
+        std::function<void()> act;
+    } fresh[] = {
+        {"arrival notice", [&] { session.OnReceiverArrived(); }},
+        {"Reset Receiver", [&] { session.ConnectReceiver(); }},
+        {"replugged under a new node", [&] { sim.Replug(); }},
+    };
+    for (const auto& f : fresh) {
+        const int before = modeRequests();
+        f.act();
+        idle();
+        EXPECT_EQ(modeRequests() - before, 3 * perStartUp) << f.how;
+        EXPECT_TRUE(session.HasGivenUpReceiver()) << f.how;
+    }
+}
+
+TEST_F(ColourReceiverTest, AReceiverThatCannotBeOpenedIsNamedOnTheStatusLineAndLoggedOnce) {
+    services.SetText(1989, QStringLiteral("Receiver %1 cannot be opened (%2): see Handset receivers"));
+    sim.refusesOpen = true;
+    for (int i = 0; i < 3; ++i) {
+        clock->ticks += 3000;
+        session.PollTick(nullptr);
+    }
+    EXPECT_EQ(host.statusText,
+              "Receiver /dev/hidraw0 cannot be opened (Permission denied): see Handset receivers");
+    EXPECT_EQ(services.Log().filter("receiver /dev/hidraw0 found but not opened: Permission denied").size(),
+              1);
+    EXPECT_EQ(services.Log().count("failed to connect to any handset model"), 1);
+
+    // With the access given, the receiver starts and the line no longer names the failure.
+    sim.refusesOpen = false;
+    for (int i = 0; i < 2; ++i) { // the tick that restarts the wait, then the retry
+        clock->ticks += 3000;
+        session.PollTick(nullptr);
+    }
+    EXPECT_EQ(session.GetCurrentReceiver(), &driver);
+    EXPECT_FALSE(host.statusText.contains("cannot be opened"));
 }
 
 TEST_F(ColourReceiverTest, NoReceiverMeansNoStartAndNoLogLine) {

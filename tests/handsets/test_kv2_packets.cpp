@@ -3,6 +3,8 @@
 // channel noise rule and the firmware reports. The simulated receiver sends the packets.
 
 #include "ColourReceiverFixture.h"
+#include "results/Class.h"
+#include "results/Student.h"
 #include "support/FirmwareFiles.h"
 
 using Sim = SimulatedColourReceiver;
@@ -37,6 +39,37 @@ TEST_F(ColourReceiverTest, RegistrationGivesIdsInOrderAndKeepsThem) {
     EXPECT_EQ(third->m_battery, 200);
     EXPECT_EQ(third->m_confirmed, 1);
     EXPECT_TRUE(services.Logged("REG-CON ID3 MAC11223344"));
+}
+
+TEST_F(ColourReceiverTest, ThePupilGetsTheRadioAddressWhetherItsChipCameFirstOrNot) {
+    CClass pupils;
+    SetCurrentClass(&pupils);
+    ASSERT_TRUE(Connect());
+    session.PollTick(nullptr); // the set-up step: handsets may register from now on
+    ASSERT_FALSE(driver.IsSetupPending());
+    // Handset 1's chip is there before its registration (bound to a pupil with no address yet);
+    // handset 2's chip is made by its registration; handset 1 then registers again.
+    CChip* early = session.ConnectHandset(1, -1, true, 0);
+    ASSERT_NE(early, nullptr);
+    ASSERT_NE(early->m_student, nullptr);
+    sim.InjectRegistration(0x020A00, 0xA1B2C3D4, 300);
+    sim.InjectRegistration(0x020A00, 0x01020304, 300);
+    Tick(2);
+    sim.InjectRegistration(0x020A00, 0xA1B2C3D4, 290);
+    Tick(1);
+    const struct {
+        int id;
+        uint32_t address;
+    } cases[] = {{1, 0xA1B2C3D4}, {2, 0x01020304}};
+    for (const auto& c : cases) {
+        const CChip* chip = session.FindChip(c.id);
+        ASSERT_NE(chip, nullptr) << c.id;
+        EXPECT_EQ(chip->m_radioAddress, c.address) << c.id;
+        ASSERT_NE(chip->m_student, nullptr) << c.id;
+        EXPECT_EQ(chip->m_student->m_handsetAddress, c.address) << c.id;
+    }
+    session.RemoveAllChips();
+    SetCurrentClass(nullptr);
 }
 
 TEST_F(ColourReceiverTest, MalformedRegistrationsAreIgnored) {

@@ -1,7 +1,12 @@
 #include "platform/SerialPort.h"
 #include "support/PseudoTerminal.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include <vector>
 
@@ -122,4 +127,41 @@ TEST(SerialPort, AMissingDeviceDoesNotOpen) {
     CSerialPort port;
     EXPECT_FALSE(port.Open("/nonexistent/ttyZK0"));
     EXPECT_FALSE(port.IsOpen());
+    // Why, for the log and the status line.
+    EXPECT_FALSE(port.GetOpenError().isEmpty());
+}
+
+// The ports of the receivers' bridges as the system lists its USB-serial devices: a tree laid out
+// as sysfs lays it out, each port linked to its place under its USB interface and device.
+TEST(SerialPort, OnlyTheReceiverBridgesPortsAreListedSiliconLabsFirst) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString sysfs = root.path();
+    QDir(sysfs).mkpath(QStringLiteral("bus/usb-serial/devices"));
+    const struct {
+        const char* tty;
+        const char* vendor;
+        const char* product;
+    } devices[] = {
+        {"ttyUSB3", "10c4", "ea60"}, {"ttyUSB0", "0403", "6001"}, {"ttyUSB1", "067b", "2303"},
+        {"ttyUSB2", "10c4", "ea60"}, {"ttyUSB4", "10c4", "ea70"},
+    };
+    int bus = 1;
+    for (const auto& d : devices) {
+        const QString usb = sysfs + QStringLiteral("/devices/usb1/1-%1").arg(bus++);
+        const QString place = usb + QStringLiteral("/1-1:1.0/") + QLatin1String(d.tty);
+        ASSERT_TRUE(QDir().mkpath(place));
+        for (const auto& [name, value] :
+             {std::pair{"idVendor", d.vendor}, std::pair{"idProduct", d.product}}) {
+            QFile file(usb + '/' + QLatin1String(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(value) + '\n');
+        }
+        ASSERT_TRUE(
+            QFile::link(place, sysfs + QStringLiteral("/bus/usb-serial/devices/") + QLatin1String(d.tty)));
+    }
+    EXPECT_EQ(CSerialPort::FindPortNamesIn(sysfs),
+              QStringList({"/dev/ttyUSB2", "/dev/ttyUSB3", "/dev/ttyUSB0"}));
+    // No USB-serial device at all: nothing, from one empty listing.
+    EXPECT_TRUE(CSerialPort::FindPortNamesIn(sysfs + QStringLiteral("/none")).isEmpty());
 }

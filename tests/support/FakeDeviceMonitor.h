@@ -19,6 +19,10 @@ public:
     }
     // The node goes (its ids can no longer be read).
     void Unplug(const QString& node) { Notice({false, node, false, 0, 0}); }
+    // A serial port of a USB device with these ids appears under node.
+    void PlugSerial(const QString& node, uint16_t vendorId = 0x10C4, uint16_t productId = 0xEA60) {
+        Notice({true, node, true, vendorId, productId, true});
+    }
 
     int starts = 0;
 };

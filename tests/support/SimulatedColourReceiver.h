@@ -42,6 +42,8 @@ public:
     // A receiver that never answers the new-session request.
     std::atomic<bool> answersSession{true};
     std::atomic<bool> present{true};
+    // Plugged in, but its node cannot be opened (no udev rule for the user).
+    std::atomic<bool> refusesOpen{false};
     // The outcome of the next write of a report whose first payload byte is this command (then
     // back to written): a time-out still delivers the report; a failure loses the device.
     std::atomic<int> slowCommand{-1};
@@ -60,8 +62,17 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!present || vendorId != 0x0451 || productId != 0x8887 || m_lost)
             return nullptr;
+        if (refusesOpen)
+            return nullptr;
         ++m_opens;
         return std::make_unique<Device>(*this, m_plugGeneration);
+    }
+
+    DeviceOpenFailure LastOpenFailure() const override {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!present || m_lost || !refusesOpen)
+            return {};
+        return {QStringLiteral("/dev/hidraw%1").arg(m_plugGeneration), QStringLiteral("Permission denied")};
     }
 
     // --- what the driver wrote ---

@@ -114,3 +114,28 @@ TEST(MainFrameReceivers, TheSessionsOpenColourReceiverIsTheNodeWhoseRemovalCount
     monitor->Unplug(node);
     EXPECT_TRUE(f.seen.isEmpty());
 }
+
+TEST(MainFrameReceivers, SerialPortsOfTheReceiverBridgesAreNoticedAndTheSessionKnowsNoticesCome) {
+    ReceiverFrame f;
+    auto* monitor = new CFakeDeviceMonitor;
+    f.frame->SetDeviceMonitor(monitor);
+    f.frame->AttachSession(&f.app.session);
+    EXPECT_TRUE(f.app.session.HasDeviceNotices());
+    QStringList ports;
+    QObject::connect(monitor, &CDeviceMonitor::serialPortArrived, [&](const QString& p) { ports << p; });
+    const struct {
+        const char* node;
+        uint16_t vendor, product;
+    } plugged[] = {{"/dev/ttyUSB0", 0x10C4, 0xEA60}, {"/dev/ttyUSB1", 0x067B, 0x2303},
+                   {"/dev/ttyUSB2", 0x0403, 0x6015}, {"/dev/ttyUSB3", 0x10C4, 0xEA70}};
+    for (const auto& p : plugged)
+        monitor->PlugSerial(p.node, p.vendor, p.product);
+    EXPECT_EQ(ports, QStringList({"/dev/ttyUSB0", "/dev/ttyUSB2"}));
+    // Serial ports are never taken for the colour receiver's node.
+    EXPECT_TRUE(f.seen.isEmpty());
+
+    // A monitor whose notices do not come leaves the session to its retries.
+    f.frame->SetDeviceMonitor(nullptr);
+    EXPECT_FALSE(f.app.session.HasDeviceNotices());
+    f.frame->AttachSession(nullptr);
+}

@@ -1,0 +1,39 @@
+// Reset Receiver (8089) on a colour receiver the session gave up because it never confirmed its
+// mode: the command is offered, and it tries the device again.
+
+#include "app/StartupTestSupport.h"
+#include "games/Interactive.h"
+#include "handsets/KV2Receiver.h"
+#include "platform/framework/CommandUI.h"
+#include "support/SimulatedColourReceiver.h"
+
+TEST_F(AppTest, ResetReceiverTriesAGivenUpColourReceiverAgain) {
+    TestSandbox sandbox;
+    SteppingClock clock(5); // the driver's waits for an answer end by the clock
+    SimulatedColourReceiver receiver;
+    receiver.modeAnswer = -1; // never answers the mode request
+    TestApp app;
+    const auto offered = [&] {
+        CCmdUI ui(8089);
+        app.UpdateCommand(&ui);
+        return ui.enabled;
+    };
+    const auto modeRequests = [&] {
+        int count = 0;
+        for (const QByteArray& report : receiver.Written())
+            count += report == SimulatedColourReceiver::Report({0x01, 0x02}) ? 1 : 0;
+        return count;
+    };
+    // About 20 s of the session's ticks: a start-up every 3 s until the device is given up.
+    for (int i = 0; i < 4000; ++i)
+        app.session.PollTick(nullptr);
+    const int given = modeRequests();
+    ASSERT_EQ(given, CInterface_KV2_HID::kModeFailuresBeforeGivingUp * CInterface_KV2_HID::kModeAttempts);
+    ASSERT_TRUE(app.session.HasGivenUpReceiver());
+    EXPECT_TRUE(offered());
+
+    ASSERT_TRUE(app.ExecuteCommand(8089));
+    EXPECT_EQ(modeRequests(), given + CInterface_KV2_HID::kModeAttempts);
+    EXPECT_FALSE(app.session.HasGivenUpReceiver());
+    EXPECT_FALSE(offered()); // nothing connected, nothing given up
+}
