@@ -158,6 +158,9 @@ public:
     CZephkoraRibbonBar* GetRibbonBar() const { return m_ribbon.Bar(); }
     // The active view changed: the ribbon shows the tabs of its document's kind.
     void OnViewActivated();
+    // The window without a document in front: the toolbar's document buttons, the page and view
+    // groups of the status bar and the document's help page go.
+    void ShowNoDocument();
     // The kind of ribbon a document gets, told by the template that made it.
     static RibbonDocKind DocumentKind(const CDocument* document);
     // A closing document is no longer the remembered active one.

@@ -128,6 +128,16 @@ void CMainFrame::ForgetActiveDocument(const CDocument* document) {
     }
 }
 
+void CMainFrame::ShowNoDocument() {
+    const CFrameApp* app = CFrameApp::Instance();
+    UpdateFloatBarButtons(0, false, app && app->IsReceiverConnected());
+    if (m_wndStatusBar) {
+        m_wndStatusBar->m_pStatusViewGroup->hide();
+        m_wndStatusBar->m_pStatusPageGroup->hide();
+    }
+    ShowHelpPage(QStringLiteral("index.html"));
+}
+
 void CMainFrame::OnViewActivated() {
     SetProgress(QString(), -1, 100);
     CDocument* doc = GetActiveChildDocument();
@@ -150,7 +160,10 @@ void CMainFrame::OnViewActivated() {
                               app && app->IsReceiverConnected());
         break;
     }
-    default:
+    case RibbonDocKind::None:
+        // The last document closed: nothing of its toolbar, page count or help page stays.
+        if (!doc)
+            ShowNoDocument();
         break;
     }
     // The kind is compared too: a document made where a closed one lived is another document.

@@ -24,6 +24,7 @@
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "support/RecordingHttpServer.h"
+#include "ui/FloatToolBar.h"
 #include "ui/MainFrameInput.h"
 #include "ui/MainFrameResultsHost.h"
 #include "ui/SidePanes.h"
@@ -441,6 +442,46 @@ TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
     ASSERT_TRUE(OpenClassRecordFile(copy, copied));
     EXPECT_EQ(copied.GetStudent(0)->GetForename(), QStringLiteral("Ada-Mae"));
     EXPECT_EQ(QFileInfo(reg->GetPathName()).absoluteFilePath(), QFileInfo(copy).absoluteFilePath());
+}
+
+TEST(AnalysisWindow, WhenTheRegisterClosesTheWindowKeepsNothingOfTheAnalysis) {
+    AnalysisWindow f;
+    SetMessageBoxHandler([](const QString&, UINT) { return IDNO; });
+    f.app.registerTemplate = f.app.MakeRegisterTemplate();
+    f.app.AddDocTemplate(f.app.registerTemplate);
+    CRegistrationDoc* reg = f.app.ShowClassRegister(2);
+    ASSERT_NE(reg, nullptr);
+    auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
+    ASSERT_NE(f.Show(quiz, 2), nullptr);
+    CFloatBar* floatBar = f.frame->GetFloatBar();
+    QWidget* pages = f.frame->GetStatusBar()->m_pStatusPageGroup;
+    auto* help = f.frame->GetHelpPane();
+    ASSERT_NE(floatBar, nullptr);
+    ASSERT_NE(help, nullptr);
+    ASSERT_EQ(floatBar->GetDocumentKind(), 1);
+    ASSERT_FALSE(pages->isHidden());
+    ASSERT_TRUE(help->RememberedPage().startsWith(QStringLiteral("ribbon_an_")));
+
+    // The register's Close empties the class and its sets, and the analysis of the set goes too.
+    reg->ActivateView();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.frame->GetActiveChildDocument(), reg);
+    EXPECT_TRUE(f.Ribbon(57602));
+    FlushDeletes();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(CAnalysisDoc::LiveDocuments().isEmpty());
+    ASSERT_TRUE(CRegistrationDoc::LiveDocuments().isEmpty());
+    EXPECT_EQ(f.frame->GetActiveChildDocument(), nullptr);
+
+    // No document: neither window's toolbar buttons, no page count, the help's first page.
+    EXPECT_EQ(floatBar->GetDocumentKind(), 0);
+    for (UINT id : {8268u, 8270u, 8470u, 8471u}) {
+        auto* button = floatBar->findChild<QWidget*>(QStringLiteral("cmd_%1").arg(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(button->isHidden()) << id;
+    }
+    EXPECT_TRUE(pages->isHidden());
+    EXPECT_EQ(help->RememberedPage(), QStringLiteral("index.html"));
 }
 
 TEST(AnalysisWindow, TheMainWindowAnswersTheResultsSide) {
