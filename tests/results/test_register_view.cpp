@@ -1,8 +1,8 @@
 // The class register's view on a real register document in a shown window: the three column
 // layouts (chips, game results by correct count, names and results), the chip pictures of the
 // pupils' handsets, the header (colours by set kind, sorting on a click, the resize and menu zones),
-// in-place editing driven by real clicks and keys, and a screenshot of each layout under
-// test-output/results.
+// in-place editing driven by real clicks and keys, and what each layout must show, with a
+// screenshot of each under test-output/results.
 
 #include "ClassRecordTestSupport.h"
 
@@ -17,8 +17,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -111,6 +114,7 @@ protected:
         EXPECT_TRUE(header().GetItemRect(item, &rect));
         return QPoint(rect.right - fromRight, (rect.top + rect.bottom) / 2);
     }
+    // The view's picture, also kept under test-output/results for a look by eye.
     void Screenshot(const QString& name) {
         QApplication::processEvents();
         QDir().mkpath(QStringLiteral("test-output/results"));
@@ -621,7 +625,7 @@ TEST_F(RegisterView, ActivationRebuildsForNewSetsAndHidesTheProgressBar) {
     SetResultsHost(nullptr);
 }
 
-TEST_F(RegisterView, TheRegisterIsPhotographedInEachLayout) {
+TEST_F(RegisterView, EachLayoutShowsWhatItMustAndIsPhotographed) {
     // The first pupils hold handsets of every colour.
     JoinHandsets({1, 2, 3, 37, 137, 250});
     NameFour();
@@ -645,19 +649,80 @@ TEST_F(RegisterView, TheRegisterIsPhotographedInEachLayout) {
     words->SetDisplayMode(2);
     session.AddResultSet(words);
     Open();
-    // Sorted by surname, with the arrow in its title.
+    const auto pixelOf = [&](const QImage& shot, int item, int x, int y) {
+        CRect rect;
+        EXPECT_TRUE(header().GetItemRect(item, &rect));
+        return QColor(shot.pixel(x < 0 ? rect.right + x : rect.left + x, rect.top + y));
+    };
+    // Every row with a handset shows its chip; a row without one shows none.
+    const auto expectChipsShown = [&](const char* layout) {
+        for (int row = 0; row < 30; ++row) {
+            const auto* pupil = reinterpret_cast<CStudent*>(list().GetItemData(row));
+            ASSERT_NE(pupil, nullptr) << layout << " row " << row;
+            EXPECT_EQ(list().GetItemImage(row) != 0, pupil->m_chip != nullptr) << layout << " row " << row;
+        }
+    };
+
+    // Names and results, sorted by surname: the arrow in its title, the padlocks of the locked
+    // forename and code columns, the pupils in surname order and the empty slots after them.
     QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(2, 50));
     QTest::mouseMove(list().viewport(), QPoint(500, 500));
     Screenshot(QStringLiteral("register_layout2"));
-    // Hovering a result title shows the drop-down zone.
+    EXPECT_EQ(Headings(), (QStringList{"Name", "Forename", "Surname", "Code", "MAC", "Times tables",
+                                       "Favourite fruit", "Words"}));
+    const QImage titles = header().viewport()->grab().toImage();
+    const int middle = header().height() / 2;
+    const QColor marks = GetHeaderScheme(0).marks;
+    EXPECT_EQ(pixelOf(titles, 2, 8, middle), marks) << "the sort arrow";
+    EXPECT_NE(pixelOf(titles, 1, 8, middle), marks);
+    for (const auto& [item, locked] :
+         std::initializer_list<std::pair<int, bool>>{{1, true}, {2, false}, {3, true}})
+        EXPECT_EQ(pixelOf(titles, item, -7, 10) == QColor(64, 64, 64), locked) << "padlock of " << item;
+    QStringList surnames;
+    for (int row = 0; row < 24; ++row)
+        surnames << list().GetItemText(row, 2);
+    QStringList sorted = surnames;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(surnames, sorted);
+    EXPECT_EQ(surnames.first(), "Berg");
+    EXPECT_EQ(list().GetItemText(24, 2), "");
+    expectChipsShown("names");
+
+    // Hovering a result title shows its drop-down zone and the set's thumbnail.
     QTest::mouseMove(header().viewport(), SectionPoint(1, 40));
     QTest::mouseMove(header().viewport(), SectionPoint(5, 70));
     QApplication::processEvents();
     Screenshot(QStringLiteral("register_layout2_hover"));
+    const QImage hovered = header().viewport()->grab().toImage();
+    EXPECT_EQ(pixelOf(hovered, 5, -15, middle), GetHeaderScheme(3).marks) << "the drop-down triangle";
+    ASSERT_NE(header().GetPopup(), nullptr);
+    EXPECT_TRUE(header().GetPopup()->isVisible());
+    const QImage thumbnail = header().GetPopup()->grab().toImage();
+    const QColor centre(thumbnail.pixel(thumbnail.rect().center()));
+    EXPECT_TRUE(centre.blue() > 200 && centre.red() < 60 && centre.green() < 60)
+        << centre.name().toStdString();
+
+    // The game's results: the highest correct count first, with its score and answers.
     view->ExecuteCommand(8469);
     Screenshot(QStringLiteral("register_layout1"));
+    EXPECT_EQ(Headings(), (QStringList{"Pupil", "Score", "Answers"}));
+    EXPECT_EQ(list().GetItemText(0, 0), "Pupil4");
+    EXPECT_EQ(list().GetItemText(1, 0), "Ben");
+    EXPECT_EQ((QSet<QString>{list().GetItemText(2, 0), list().GetItemText(3, 0)}),
+              (QSet<QString>{"Dev", "Pupil6"}));
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_FALSE(list().GetItemText(row, 1).isEmpty()) << row;
+        EXPECT_FALSE(list().GetItemText(row, 2).isEmpty()) << row;
+    }
+
+    // The chips: one for every pupil, named, without columns.
     view->ExecuteCommand(8468);
     Screenshot(QStringLiteral("register_layout0"));
+    EXPECT_TRUE(list().IsIconView());
+    EXPECT_EQ(list().GetColumnCount(), 0);
+    EXPECT_EQ(list().GetItemCount(), pupils.GetStudentCount());
+    EXPECT_EQ(list().GetItemText(0, 0), "Anna");
+    expectChipsShown("chips");
 }
 
 } // namespace
