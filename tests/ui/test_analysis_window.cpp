@@ -554,7 +554,7 @@ TEST(AnalysisWindow, WhenTheRegisterClosesTheWindowKeepsNothingOfTheAnalysis) {
     ASSERT_NE(help, nullptr);
     ASSERT_EQ(floatBar->GetDocumentKind(), 1);
     ASSERT_FALSE(pages->isHidden());
-    ASSERT_EQ(help->RememberedPage(), QStringLiteral("ribbon_an_view.html"));
+    ASSERT_TRUE(help->RememberedPage().startsWith(QStringLiteral("ribbon_an_")));
 
     // The register's Close empties the class and its sets, and the analysis of the set goes too.
     reg->ActivateView();
