@@ -2,6 +2,7 @@
 
 #include "document/OldActivityReader.h"
 #include "document/StreamRecords.h"
+#include "document/UnpackingSource.h"
 #include "document/WallRecord.h"
 #include "document/WizardSettingsRecord.h"
 #include "platform/Clock.h"
@@ -305,6 +306,15 @@ bool ReadSoundBlocks(CArchive& ar, ActivityContent& content, ActivityStreamHost&
     return !ar.Failed();
 }
 
+namespace {
+// Data that could not be read from a packed entry that is itself damaged is reported by whoever
+// unpacks it, with the entry's own reason, as when it could not be unpacked at all.
+bool FromDamagedEntry(CArchive& ar) {
+    auto* unpacking = dynamic_cast<UnpackingSource*>(ar.GetDevice());
+    return unpacking && unpacking->Damaged();
+}
+} // namespace
+
 ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& host) {
     const QString tag = ar.ReadString();
     if (!ar.Failed()) {
@@ -317,10 +327,14 @@ ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, Activity
             if (!ar.Failed())
                 return ActivityLoadResult::Read;
         } else {
+            if (FromDamagedEntry(ar))
+                return ActivityLoadResult::Damaged;
             AfxMessageBox(GetText(138), MB_OK | MB_ICONERROR);
             return ActivityLoadResult::UnknownTag;
         }
     }
+    if (FromDamagedEntry(ar))
+        return ActivityLoadResult::Damaged;
     QString message =
         GetText(139) + QStringLiteral("\r\n") + ar.ErrorName() + QString::number(ar.ErrorCause());
     if (!ar.FailureReason().isEmpty())

@@ -27,6 +27,9 @@ public:
     // Unpacks whatever the reader left and checks the entry's length and checksum; false, with
     // *reason, when the entry is damaged. The archive is closed either way.
     bool Finish(QString* reason = nullptr);
+    // For a reader that stopped on data it could not read: whether the entry itself is damaged
+    // (checked as Finish checks it), in which case the unpacking's own reason is the one to give.
+    bool Damaged() { return !Finish(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override { return Pull(data, maxSize); }

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPainter>
 #include <QProcess>
 #include <csignal>
 #include <sys/resource.h>
@@ -173,8 +174,8 @@ TEST_F(DocSave, AFilledActivityComesBackAfterSaveCloseAndOpen) {
 }
 
 // A tile's drawing layers are made when something is drawn on them: an activity opens with the
-// layers that hold ink and no others, its pages draw without making any, and saving it again
-// writes the same stream.
+// layers that hold ink and no others, saving it again writes the same stream, and its pages draw
+// without making any.
 TEST_F(DocSave, OnlyLayersWithInkAreMadeWhenAnActivityOpens) {
     auto doc = std::make_unique<CZephkoraDoc>();
     ASSERT_TRUE(doc->OnNewDocument());
@@ -184,7 +185,7 @@ TEST_F(DocSave, OnlyLayersWithInkAreMadeWhenAnActivityOpens) {
     AddBox(*inked->GetCoverLayer(), 4, 4, 10, 10, 0xFF0000);
     doc->m_pWall->AddTile(4, 0, 4, 3)->m_faceText = QStringLiteral("plain");
     doc->SetModifiedFlag(true);
-    chosenPath = Folder("out") + "/Layers.zkf";
+    chosenPath = Folder("out") + "/layers.zkf";
     doc->OnFileSaveAs();
     ASSERT_TRUE(QFileInfo::exists(chosenPath)) << messages.join('|').toStdString();
     doc.reset();
@@ -195,8 +196,20 @@ TEST_F(DocSave, OnlyLayersWithInkAreMadeWhenAnActivityOpens) {
     ASSERT_EQ(back->m_pWall->GetTileCount(), 2);
     const tile* a = back->m_pWall->GetTile(0);
     const tile* b = back->m_pWall->GetTile(1);
+
+    QByteArray first;
+    ASSERT_TRUE(MyCompress().DecompressToMemory(chosenPath, first));
+    back->SetModifiedFlag(true);
+    back->OnFileSave();
+    QByteArray second;
+    ASSERT_TRUE(MyCompress().DecompressToMemory(chosenPath, second));
+    EXPECT_EQ(second, first);
+
     QImage screen(640, 480, QImage::Format_ARGB32_Premultiplied);
-    back->DrawPage(*std::make_unique<QPainter>(&screen), CRect(0, 0, 640, 480));
+    {
+        QPainter dc(&screen);
+        back->DrawPage(dc, CRect(0, 0, 640, 480));
+    }
     ASSERT_TRUE(a->m_faceLayer && a->m_coverLayer);
     EXPECT_EQ(a->m_faceLayer->GetObjectCount(), 1);
     EXPECT_EQ(a->m_coverLayer->GetObjectCount(), 1);
@@ -206,14 +219,6 @@ TEST_F(DocSave, OnlyLayersWithInkAreMadeWhenAnActivityOpens) {
     EXPECT_EQ(b->m_coverLayer, nullptr);
     // Asking for a layer makes an empty one.
     EXPECT_EQ(b->GetMarkedLayer()->GetObjectCount(), 0);
-
-    QByteArray first;
-    ASSERT_TRUE(MyCompress().DecompressToMemory(chosenPath, first));
-    back->SetModifiedFlag(true);
-    back->OnFileSave();
-    QByteArray second;
-    ASSERT_TRUE(MyCompress().DecompressToMemory(chosenPath, second));
-    EXPECT_EQ(second, first);
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
@@ -385,7 +390,7 @@ TEST_F(DocSave, DamagedFilesAreReportedAndOpenWithoutTheirPath) {
         messages.clear();
         CZephkoraDoc broken;
         EXPECT_FALSE(broken.OnOpenDocument(folder + "/Broken.zkf"));
-        ASSERT_EQ(messages.size(), 1);
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
         EXPECT_TRUE(messages[0].startsWith(GetText(139)));
         EXPECT_FALSE(messages[0].contains("EArchive"));
     }
