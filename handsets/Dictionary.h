@@ -76,7 +76,8 @@ public:
 
 private:
     struct Index;
-    // Checks the settings and the name and starts reading; false when predictive text ends up off.
+    // Checks the settings and the name: false when predictive text ends up off, else the path of
+    // the word list to read.
     bool Begin(QString& path);
     // Puts a finished load in place and writes what it gave to the log.
     void TakeIndex(std::unique_ptr<Index> index);
