@@ -14,7 +14,8 @@ packages=(
   qt6-webengine-dev xvfb xauth
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  clang
+  # The fuzz targets (tests/fuzz) build with clang and link its fuzzer runtime.
+  clang libclang-rt-14-dev
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   adwaita-icon-theme
   unzip

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -71,16 +72,37 @@ template <typename Body> void TimedAgainstFrameCopy(benchmark::State& state, dou
         state.counters["x_frame_copy"] = double(total) / double(state.iterations()) / baselineNs;
 }
 
-// Shows the runs as the console does and keeps each benchmark's mean time per iteration, in
-// milliseconds, for the summary a benchmark prints against its baseline.
+// Shows the runs as the console does and keeps each benchmark's time per iteration, in
+// milliseconds, for the summary a benchmark prints against its baseline: the mean over the
+// iterations of one run, or with --benchmark_repetitions the median of the repetitions (the other
+// aggregate rows, such as the standard deviation, are no figure). The end of the table says which.
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ms;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.iterations > 0 && !run.error_occurred)
-                ms[run.benchmark_name()] = run.real_accumulated_time * 1000.0 / double(run.iterations);
+        for (const Run& run : runs) {
+            if (run.iterations <= 0 || run.error_occurred)
+                continue;
+            const double perIteration = run.real_accumulated_time * 1000.0 / double(run.iterations);
+            if (run.run_type == Run::RT_Iteration) {
+                // Repetitions come first, their aggregates after: the median replaces them.
+                ms[run.run_name.str()] = perIteration;
+            } else if (run.aggregate_name == "median") {
+                ms[run.run_name.str()] = perIteration;
+                m_repetitions = std::max(m_repetitions, run.repetitions);
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::fflush(stdout);
+        if (m_repetitions > 1)
+            std::printf("Figures below: the median of %lld repetitions of each benchmark\n",
+                        static_cast<long long>(m_repetitions));
+        else
+            std::printf("Figures below: the mean time per iteration of one run of each benchmark\n");
+        std::fflush(stdout);
     }
     // The times of the runs whose names begin with prefix, sorted.
     std::vector<double> Times(const std::string& prefix) const {
@@ -91,6 +113,9 @@ public:
         std::sort(times.begin(), times.end());
         return times;
     }
+
+private:
+    int64_t m_repetitions = 0;
 };
 
 // For benchmarks that make windows, before the application object: the offscreen platform, and

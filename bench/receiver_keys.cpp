@@ -95,14 +95,18 @@ void Tick(Receiver& driver, const std::vector<CInCom>& packets) {
     driver.ClearKeyQueue();
 }
 
+// A session as a lesson has it: in a game, with the driver as its current receiver (handsets
+// join only through the current receiver) and the game listening to it.
 struct Class {
     CInteractive session;
     CountingGame game;
     Receiver driver{&session};
     Class() {
         session.SetMode(2);
+        session.SetCurrentReceiver(&driver);
         driver.SetListener(&game);
     }
+    ~Class() { session.SetCurrentReceiver(nullptr); }
 };
 
 void WholeClass(benchmark::State& state) {
@@ -204,8 +208,9 @@ void SerialKeysSixPorts(benchmark::State& state) {
         CountingGame game;
         session->SetMode(2);
         CInterface_KV1_VCOM& driver = session->GetFirstGenSerialReceiver();
-        driver.SetListener(&game);
         driver.PrepareForParsing(session.get(), kSerialPorts);
+        session->SetCurrentReceiver(&driver);
+        driver.SetListener(&game);
         for (int id = 1; id <= kHandsets; ++id)
             session->ConnectHandset(id, -1, true, 0);
         state.ResumeTiming();

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class CChip;
@@ -39,15 +40,18 @@ struct CCrossword {
 
     int clueCount = 0;
     std::array<Clue, kMaxClues> clues;
+    using Row = std::array<QString, kMaxClues>;
     // Per row and clue the stored entry (empty until first used); per row the entry being edited.
-    std::vector<std::array<QString, kMaxClues>> entries = std::vector<std::array<QString, kMaxClues>>(kRows);
+    // Each entry is constructed once, as an empty text: a value-initialised table would be zeroed
+    // first and then constructed.
+    std::unique_ptr<Row[]> entries = std::make_unique_for_overwrite<Row[]>(kRows);
     std::array<QString, kRows> current;
 
     void Clear() {
         clueCount = 0;
         clues = {};
-        for (auto& row : entries)
-            row = {};
+        for (int row = 0; row < kRows; ++row)
+            entries[size_t(row)] = {};
         current = {};
     }
     static bool IsRow(int row) { return row >= 0 && row < kRows; }

@@ -1,12 +1,13 @@
 #pragma once
-// One fuzz case for the class-record reader. The libFuzzer target and the corpus replay of the
+// One fuzz case for opening a class record. The libFuzzer target and the corpus replay of the
 // results tests both run it.
 //
-// The input is read as a class-record stream (tag, result sets of every kind, pupils, options and
-// settings). Whatever the reader accepts is put into a class and a session, written out, read back
-// into a second pair and written again: the two writes must be the same bytes. A refused input
-// must stop with one of the archive's own causes. Returns false when a check fails; a crash, an
-// overrun or a hang is the fuzzer's to find.
+// The input is opened as the program opens an unpacked class-record stream
+// (OpenClassRecordStream: tag, result sets of every kind, pupils, options and settings, then the
+// display names rebuilt). What it accepts is written out, opened again into a second class and
+// written again: the two writes must be the same bytes. A refused input must show one message,
+// stop with one of the archive's own causes and leave the class as it was. Returns false when a
+// check fails; a crash, an overrun or a hang is the fuzzer's to find.
 
 #include "document/Archive.h"
 #include "games/Interactive.h"
@@ -27,19 +28,21 @@ inline QByteArray Write(CClass& list, CInteractive& session) {
     return ar.Failed() ? QByteArray() : bytes;
 }
 
-// Reads the bytes and puts what was read in place; false when the record was refused.
-inline bool ReadInto(const QByteArray& bytes, CClass& list, CInteractive& session, bool* causeOk = nullptr) {
+// True when the reader refuses the bytes for an unknown tag, or for damage with one of the
+// archive's own causes.
+inline bool RefusedForItsCause(const QByteArray& bytes) {
     CArchive ar{QByteArrayView(bytes)};
     ClassRecordContent content;
-    const ClassRecordLoadResult result = ReadClassRecord(ar, content);
-    if (causeOk)
-        *causeOk = result != ClassRecordLoadResult::Damaged ||
-                   (ar.ErrorKind() == ArchiveErrorKind::Archive &&
-                    (ar.ErrorCause() == kArchiveGeneric || ar.ErrorCause() == kArchiveEndOfFile));
-    if (result != ClassRecordLoadResult::Read)
+    switch (ReadClassRecord(ar, content)) {
+    case ClassRecordLoadResult::Read:
         return false;
-    ApplyClassRecord(content, list, &session);
-    return true;
+    case ClassRecordLoadResult::UnknownTag:
+        return true;
+    case ClassRecordLoadResult::Damaged:
+        break;
+    }
+    return ar.ErrorKind() == ArchiveErrorKind::Archive &&
+           (ar.ErrorCause() == kArchiveGeneric || ar.ErrorCause() == kArchiveEndOfFile);
 }
 
 // A class with its session, made once: every accepted case replaces what they hold.
@@ -51,19 +54,36 @@ struct Pair {
 
 } // namespace class_record_fuzz
 
-inline bool RunClassRecordFuzzCase(const uint8_t* data, size_t size) {
+// How far a case went: the open accepted the record, or refused it with a message.
+struct ClassRecordFuzzReach {
+    int opened = 0;
+    int refused = 0;
+};
+
+inline bool RunClassRecordFuzzCase(const uint8_t* data, size_t size, ClassRecordFuzzReach* reach = nullptr) {
     using namespace class_record_fuzz;
-    SetMessageBoxHandler([](const QString&, UINT) { return IDOK; });
+    int messages = 0;
+    SetMessageBoxHandler([&messages](const QString&, UINT) {
+        ++messages;
+        return IDOK;
+    });
     static Pair first;
     static Pair second;
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray before = Write(first.list, first.session);
     bool ok = true;
-    if (ReadInto(input, first.list, first.session, &ok)) {
+    if (OpenClassRecordStream(input, first.list)) {
+        if (reach)
+            ++reach->opened;
         const QByteArray written = Write(first.list, first.session);
-        ok = !written.isEmpty() && ReadInto(written, second.list, second.session) &&
+        ok = messages == 0 && !written.isEmpty() && OpenClassRecordStream(written, second.list) &&
              Write(second.list, second.session) == written;
         first.session.RemoveAllResultSets();
         second.session.RemoveAllResultSets();
+    } else {
+        if (reach)
+            ++reach->refused;
+        ok = messages == 1 && RefusedForItsCause(input) && Write(first.list, first.session) == before;
     }
     SetMessageBoxHandler({});
     return ok;

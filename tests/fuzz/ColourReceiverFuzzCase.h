@@ -3,7 +3,8 @@
 // replay of the handset tests both run it.
 //
 // The input is cut into 64-byte packets as the reader thread queues them (the last one
-// zero-padded) and drained by PollInput on a driver whose handsets are active, with the session
+// zero-padded) and drained by PollInput on a driver whose handsets are active and which is the
+// session's current receiver (so handsets join and their keys reach the game), with the session
 // in a game and a listening game; every eighth packet, and at the end, the tick goes on with the
 // key dispatch and the end-of-tick clearing. Afterwards every limit must hold: at most 250
 // registered addresses, chips only for ids 1..250, no text longer than five parts. Returns false
@@ -15,8 +16,11 @@
 #include "support/FakeClock.h"
 #include "support/RecordingGame.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 
 namespace colour_receiver_fuzz {
 
@@ -31,13 +35,33 @@ public:
 
 } // namespace colour_receiver_fuzz
 
-inline bool RunColourReceiverFuzzCase(const uint8_t* data, size_t size) {
+// Input that reaches the game: handset 1 registers, joins and presses key 5.
+inline QByteArray ColourReceiverFuzzSeed() {
+    QByteArray seed;
+    for (std::initializer_list<uint8_t> packet :
+         {std::initializer_list<uint8_t>{0xE0, 2, 10, 0, 0x70, 1, 2, 3, 1, 0x2C},
+          std::initializer_list<uint8_t>{0xE8, 1}, std::initializer_list<uint8_t>{0xE2, 1, 5}}) {
+        QByteArray bytes(64, '\0');
+        bytes[0] = char(packet.size());
+        std::copy(packet.begin(), packet.end(), bytes.begin() + 1);
+        seed += bytes;
+    }
+    return seed;
+}
+
+// keysToGame, when given, gains the number of keys that reached the game.
+inline bool RunColourReceiverFuzzCase(const uint8_t* data, size_t size, int* keysToGame = nullptr) {
     FakeClock clock;
     CInteractive session;
     CRecordingGame game;
     session.SetMode(2);
     colour_receiver_fuzz::Receiver driver(&session);
+    session.SetCurrentReceiver(&driver);
     driver.SetListener(&game);
+    struct Detach {
+        CInteractive& session;
+        ~Detach() { session.SetCurrentReceiver(nullptr); }
+    } detach{session};
 
     size_t keyPairs = 0;
     auto tick = [&] {
@@ -56,6 +80,8 @@ inline bool RunColourReceiverFuzzCase(const uint8_t* data, size_t size) {
             tick();
     }
     tick();
+    if (keysToGame)
+        *keysToGame += game.keys;
 
     if (driver.GetRegistrations().size() > size_t(CInterface_KV2_HID::kMaxHandsetAddresses))
         return false;

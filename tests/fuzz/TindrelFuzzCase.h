@@ -3,17 +3,20 @@
 // replay of the handset tests both run it.
 //
 // The input goes, in reads of varying size (the first byte of each read gives the size of the
-// next), through the driver's byte parser as its poll hands them on, with the session in a game and
-// a listening game; every read ends a tick with the key dispatch and the end-of-tick clearing. The
-// same bytes also go through the reply reader of the start-up. Afterwards every limit must hold:
-// chips only for ids 1..250, key codes only the keypad's, no packet longer than its reader's
-// limit. Returns false when one does not; a crash, an overrun or a hang is the fuzzer's to find.
+// next), through the driver's byte parser as its poll hands them on, with the driver the session's
+// current receiver (so a key's handset joins and the key passes the repeat filter to the game), the
+// session in a game and a listening game; every read ends a tick with the key dispatch and the end-of-tick
+// clearing. The same bytes also go through the reply reader of the start-up. Afterwards every limit must
+// hold: chips only for ids 1..250, key codes only the keypad's, no packet longer than its reader's limit.
+// Returns false when one does not; a crash, an overrun or a hang is the fuzzer's to find.
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
 #include "handsets/TindrelReceiver.h"
 #include "support/FakeClock.h"
 #include "support/RecordingGame.h"
+
+#include <QByteArray>
 
 #include <algorithm>
 #include <cstdint>
@@ -32,14 +35,26 @@ inline bool IsKeypadCode(int key) {
 
 } // namespace tindrel_fuzz
 
-inline bool RunTindrelFuzzCase(const uint8_t* data, size_t size) {
+// Input that reaches the game: one read of handset 1's key packet.
+inline QByteArray TindrelFuzzSeed() {
+    return QByteArray::fromHex("0c"
+                               "b40a30000000"
+                               "0101"
+                               "21"
+                               "0001"
+                               "00");
+}
+
+// keysToGame, when given, gains the number of keys that reached the game.
+inline bool RunTindrelFuzzCase(const uint8_t* data, size_t size, int* keysToGame = nullptr) {
     FakeClock clock;
     CInteractive session;
     CRecordingGame game;
     session.SetMode(2);
     tindrel_fuzz::Receiver driver(&session);
-    driver.SetListener(&game);
     session.SetCurrentGame(&game, 1);
+    session.SetCurrentReceiver(&driver);
+    driver.SetListener(&game);
 
     bool keysValid = true;
     for (size_t at = 0; at < size;) {
@@ -54,7 +69,10 @@ inline bool RunTindrelFuzzCase(const uint8_t* data, size_t size) {
         clock.ticks += 20;
         at += read;
     }
+    session.SetCurrentReceiver(nullptr);
     session.SetCurrentGame(nullptr, 0);
+    if (keysToGame)
+        *keysToGame += game.keys;
     if (!keysValid || session.GetChipCount() > 250)
         return false;
     for (int i = 0; i < session.GetChipCount(); ++i) {

@@ -1,7 +1,8 @@
 // libFuzzer target for the activity reader: tag dispatch, wizard settings, walls, tiles, drawing
 // layers, media and sounds. Built like fuzz_archive (ZK_FUZZ=ON with clang):
 //   cmake --build build-fuzz --target fuzz_activity
-//   ./build-fuzz/fuzz_activity -max_total_time=60 tests/fuzz/corpus/activity
+//   cp -r tests/fuzz/corpus/activity build-fuzz/corpus-activity   # it adds what it finds to the folder
+//   ./build-fuzz/fuzz_activity -max_total_time=60 build-fuzz/corpus-activity
 // The document tests replay tests/fuzz/corpus/activity through the same case on every run.
 
 #include "fuzz/ActivityFuzzCase.h"

@@ -2,7 +2,8 @@
 // option in CMakeLists.txt:
 //   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DZK_FUZZ=ON
 //   cmake --build build-fuzz --target fuzz_hex_image
-//   ./build-fuzz/fuzz_hex_image -max_total_time=60 tests/fuzz/corpus/hex_image
+//   cp -r tests/fuzz/corpus/hex_image build-fuzz/corpus-hex_image   # it adds what it finds to the folder
+//   ./build-fuzz/fuzz_hex_image -max_total_time=60 build-fuzz/corpus-hex_image
 // The handset tests replay tests/fuzz/corpus/hex_image through the same case on every run.
 
 #include "fuzz/HexImageFuzzCase.h"

@@ -2,7 +2,9 @@
 // 008): their settings records, pages of cells, media and sounds, and the conversion of the pages
 // into walls of today. Built like fuzz_activity (ZK_FUZZ=ON with clang):
 //   cmake --build build-fuzz --target fuzz_old_activity
-//   ./build-fuzz/fuzz_old_activity -max_total_time=300 tests/fuzz/corpus/old_activity
+//   cp -r tests/fuzz/corpus/old_activity build-fuzz/corpus-old_activity   # it adds what it finds to the
+//   folder
+//   ./build-fuzz/fuzz_old_activity -max_total_time=300 build-fuzz/corpus-old_activity
 // The first byte of an input chooses the layout. The document tests replay
 // tests/fuzz/corpus/old_activity through the same case on every run.
 

@@ -17,18 +17,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-inline void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
-                      Qt::MouseButtons held) {
-    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
-inline void SendKey(QWidget* w, Qt::Key key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
+void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held);
+void SendKey(QWidget* w, Qt::Key key);
 
 struct ActivityCommands : ::testing::Test {
     FakeClock clock;
@@ -38,42 +28,12 @@ struct ActivityCommands : ::testing::Test {
     CZephkoraView* view = nullptr;
     CWall* wall = nullptr;
 
-    void SetUp() override {
-        CRibbonGallery::ForgetLastSelectedItems();
-        path = f.sandbox.Path() + "/sample.zkf";
-        {
-            CZephkoraDoc made;
-            FillSamplePage(*made.m_pWall);
-            CFileDialog::SetHandler([this](CFileDialog& dialog) {
-                dialog.SetChosenPath(path);
-                return true;
-            });
-            made.OnFileSaveAs();
-            CFileDialog::SetHandler({});
-            ASSERT_FALSE(made.IsModified());
-        }
-        Open();
-    }
-    void TearDown() override { FlushDeletes(); }
+    void SetUp() override;
+    void TearDown() override;
 
     // Opens the sample activity (again) through the application.
-    void Open() {
-        doc = dynamic_cast<CZephkoraDoc*>(f.app.OpenActivity(path));
-        ASSERT_NE(doc, nullptr);
-        view = f.ViewOf(doc);
-        ASSERT_NE(view, nullptr);
-        wall = doc->GetWall();
-        ASSERT_EQ(wall->GetTileCount(), 3);
-        ASSERT_TRUE(PumpUntil([&] { return view->m_bActive == 1 && doc->m_bRelaid == 0; }, 3000));
-        clock.ticks += 2000; // past the input guard of an opened activity
-    }
-    void Reopen() {
-        doc->OnFileSave();
-        ASSERT_FALSE(doc->IsModified());
-        f.app.CloseAllDocuments(false);
-        FlushDeletes();
-        Open();
-    }
+    void Open();
+    void Reopen();
 
     tile* Tile(int i) const { return wall->GetTile(i); }
     void Select(const QList<int>& indexes) {
@@ -102,20 +62,8 @@ struct ActivityCommands : ::testing::Test {
     static void Trigger(UINT id) { Updated(id)->trigger(); }
     // What the ribbon shows on the command's control: the shared action's text, or for galleries
     // and colour buttons, which name no action, the text on the control.
-    QString Label(UINT id) const {
-        if (const QString text = Action(id)->text(); !text.isEmpty())
-            return text;
-        for (const QAbstractButton* b :
-             Bar()->findChildren<QAbstractButton*>(QStringLiteral("cmd_%1").arg(id)))
-            if (!b->text().isEmpty())
-                return b->text().section(u'\n', 0, 0);
-        return QString();
-    }
+    QString Label(UINT id) const;
 
     CZephkoraRibbonBar* Bar() const { return f.frame->GetRibbonBar(); }
-    void ChooseGalleryItem(UINT id, int item) const {
-        auto* gallery = Bar()->Find<CRibbonGallery>(id);
-        ASSERT_NE(gallery, nullptr) << id;
-        gallery->SelectItem(item);
-    }
+    void ChooseGalleryItem(UINT id, int item) const;
 };

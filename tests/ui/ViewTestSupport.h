@@ -24,6 +24,8 @@
 // view's client area so that a test sees that the painter reached the screen.
 class InputDoc : public CZephkoraDoc {
 public:
+    // Out of line, so that the class's table of functions is made once (support/ViewTestSupport.cpp).
+    ~InputDoc() override;
     QStringList events;
     int sequenceSteps = 0;
     bool dragAsksRedraw = false;
@@ -64,33 +66,8 @@ struct ViewFixture {
     CMainFrame* frame = nullptr;
 
     // With input documents unless the real template is asked for.
-    explicit ViewFixture(bool realTemplate = false) {
-        app.WriteLog(QStringLiteral("test"), 0);
-        app.LoadLanguage();
-        app.ReadSettings();
-        // The panes wait as tabs: the page keeps the frame's width the tests measure with.
-        app.hideHelp = true;
-        app.RegisterCommands();
-        CDocTemplate* made = realTemplate ? app.MakeActivityTemplate()
-                                          : CMultiDocTemplate::Make<InputDoc, CChildFrame, CZephkoraView>(
-                                                187, QStringLiteral("\n\n\n\n.zkf"));
-        app.activityTemplate = made;
-        app.AddDocTemplate(made);
-        frame = new CMainFrame();
-        EXPECT_TRUE(frame->LoadFrame());
-        AfxSetMainWnd(frame);
-        frame->InitWelcomePanes();
-        frame->resize(1100, 800);
-        frame->show();
-        QCoreApplication::processEvents();
-    }
-    ~ViewFixture() {
-        SetMessageBoxHandler({});
-        app.CloseAllDocuments(false);
-        delete frame;
-        FlushDeletes();
-        CDocumentHost::SetInstance(nullptr);
-    }
+    explicit ViewFixture(bool realTemplate = false);
+    ~ViewFixture();
 
     CZephkoraView* ViewOf(CDocument* doc) const { return dynamic_cast<CZephkoraView*>(doc->GetFirstView()); }
 };
@@ -103,17 +80,4 @@ inline bool Near(const QColor& a, const QColor& b, int tolerance = 24) {
 
 // A page of 8 x 6 cells on a pale yellow background with three red-to-yellow 2 x 2 tiles in row 1
 // whose marked face is blue.
-inline void FillSamplePage(CWall& wall) {
-    wall.m_columns = 8;
-    wall.m_rows = 6;
-    wall.m_colour.SetRGB(240, 240, 200);
-    for (int i = 0; i < 3; ++i) {
-        tile* t = wall.AddTile(1 + 2 * i, 1, 2, 2);
-        t->m_faceFill.SetRGB(200, 40 + 80 * i, 40);
-        t->m_markedFill.SetRGB(30, 30, 200);
-        t->m_faceText = QStringLiteral("T%1").arg(i);
-        t->m_shape = 3; // a filled rounded tile whatever style the wall gave it
-        t->UpdateShades();
-    }
-    wall.UpdateAllShades();
-}
+void FillSamplePage(CWall& wall);
