@@ -388,7 +388,7 @@ private:
     QCheckBox* HeaderChecks[2] = {};
     CPreviewPane* m_previewPane = nullptr;
     QLabel* m_failureLabel = nullptr;
-    // Whether the last regeneration made a wall that OK may hand out.
-    bool m_generationUsable = false;
+    // The last regeneration made no wall that OK may hand out.
+    bool m_generationFailed = false;
     QHash<int, QWidget*> m_controls;
 };

@@ -149,7 +149,7 @@ void CCreateDlg::RegeneratePreview() {
     if (ChosenKind == WizardKind::RegionBoard)
         DrawRegionPalette();
     if (ChosenKind == -1 || !NewWall) {
-        m_generationUsable = false;
+        m_generationFailed = false;
         ShowGenerationFailure(false);
         QImage grey(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
         grey.fill(QColor(128, 128, 128));
@@ -168,7 +168,7 @@ void CCreateDlg::RegeneratePreview() {
     // A kind that could not be generated shows nothing but the reason, and OK waits for a
     // generation that works: a failed one would hand out a broken activity.
     const bool usable = made && wall;
-    m_generationUsable = usable;
+    m_generationFailed = !usable;
     SetOkEnabled(usable);
     ShowGenerationFailure(!usable);
     if (!usable) {
@@ -301,12 +301,14 @@ void CCreateDlg::OnOK() {
     // dialog its text is taken in too.
     if (ChosenKind == WizardKind::Quiz && EntryList)
         EntryList->CommitEdit();
-    if (ReadControls())
+    if (ReadControls()) {
+        const bool failedBefore = m_generationFailed;
         RegeneratePreview();
-    // An edit that came with the click may have made the words ungeneratable: the dialog stays
-    // open with the reason shown instead of handing out the failed wall.
-    if (!m_generationUsable)
-        return;
+        // The edit that came with the click made words that generated well ungeneratable: the
+        // dialog stays open with the reason shown instead of handing out the failed wall.
+        if (m_generationFailed && !failedBefore)
+            return;
+    }
     if (DocumentSettings) {
         DocumentSettings->CopyFrom(Chosen());
         DropForeignPictures();
