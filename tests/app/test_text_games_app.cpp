@@ -192,6 +192,9 @@ TEST_F(TextGamesApp, AClickOnATileListsItsJoypadTextsInThePane) {
 
     auto* view = dynamic_cast<CZephkoraView*>(doc->GetFirstView());
     ASSERT_NE(view, nullptr);
+    // The class register comes forward once the receiver is set up; the teacher goes back to the
+    // activity's tab.
+    view->GetParentFrame()->ActivateFrame();
     view->RedrawNow();
     // Clicks reach the wall only once the view is active and laid out.
     ASSERT_TRUE(PumpUntil(

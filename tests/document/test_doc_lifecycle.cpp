@@ -155,12 +155,14 @@ TEST_F(DocLifecycle, SaveModifiedAsksWithTheTitleAndSavesOnYes) {
     EXPECT_TRUE(doc.SaveModified());
     EXPECT_FALSE(QFileInfo::exists(doc.GetPathName()));
 
-    // Yes: the file does not exist yet, so the save dialog asks where.
+    // Yes saves as the Save command does: into the activity's own file, as the zip container.
     answer = IDYES;
-    chosenPath = sandbox.Path() + "/m/Chosen.zkf";
+    const QString ownPath = doc.GetPathName();
     EXPECT_TRUE(doc.SaveModified());
-    EXPECT_TRUE(QFileInfo::exists(chosenPath));
-    EXPECT_EQ(doc.GetPathName(), chosenPath);
+    QFile saved(ownPath);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.read(2), QByteArray("PK"));
+    EXPECT_EQ(doc.GetPathName(), ownPath);
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(host.uploads, 1);
 }

@@ -155,9 +155,30 @@ TEST(PollPageScreenshots, TheTotalsOnTheTilesAndThenTheChipsOnTheirAnswers) {
     const CRect tileRect = w.wall->GetTile(0)->m_rect;
     EXPECT_GE(first->m_x, tileRect.left);
     EXPECT_LT(first->m_x + first->m_size, tileRect.right);
-    const QColor chip = w.At(chips, first->m_x + first->m_size - 4, first->m_y + first->m_size - 4);
-    EXPECT_GT(chip.red(), 200);
-    EXPECT_LT(chip.blue(), 150);
+    // The tile's total stays in front of its chips: sample the chip where the badge leaves it bare.
+    const CRect badge = w.wall->GetTile(0)->GetBadgeRect();
+    const QColor badgeFill = w.At(chips, badge.left + 3, badge.top + 3);
+    EXPECT_GT(badgeFill.red(), 200);
+    EXPECT_GT(badgeFill.green(), 200);
+    // The first of the tile's chips the badge leaves bare shows its team's red.
+    bool sampled = false;
+    for (int i = 0; i < session.GetChipCount() && !sampled; ++i) {
+        const CChip* c = session.GetChip(i);
+        if (c->GetChoice() != answers[0] || c->m_size < 8)
+            continue;
+        for (const int dx : {4, c->m_size - 4}) {
+            for (const int dy : {c->m_size - 4, 4}) {
+                const int x = c->m_x + dx, y = c->m_y + dy;
+                if (sampled || (x >= badge.left && x < badge.right && y >= badge.top && y < badge.bottom))
+                    continue;
+                const QColor chip = w.At(chips, x, y);
+                EXPECT_GT(chip.red(), 200) << "chip " << i;
+                EXPECT_LT(chip.blue(), 150) << "chip " << i;
+                sampled = true;
+            }
+        }
+    }
+    EXPECT_TRUE(sampled) << "the badge covers the whole chip";
 }
 
 } // namespace
