@@ -152,12 +152,8 @@ bool MyCompress::Unpack(QIODevice& zip, QIODevice* target, QByteArray* memory, Q
             whole ? closed != UNZ_CRCERROR
                   : crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(memory->constData()),
                           uInt(total)) == info.crc;
-        if (why.isEmpty() && !crcOk)
-            why = QStringLiteral("the entry's checksum does not match");
-        else if (why.isEmpty() && !whole)
-            why = QStringLiteral("the entry's data ends early");
-        else if (why.isEmpty() && closed != UNZ_OK)
-            why = QStringLiteral("the entry cannot be closed");
+        if (why.isEmpty())
+            why = UnpackedEntryProblem(crcOk, whole, closed);
     } else if (opened) {
         char buffer[kBlockSize];
         qint64 total = 0;

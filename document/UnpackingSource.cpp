@@ -101,12 +101,9 @@ bool UnpackingSource::Finish(QString* reason) {
     }
     // minizip checks the checksum of an entry read to its announced end.
     const int closed = unzCloseCurrentFile(zip);
-    if (m_why.isEmpty() && m_unpacked == m_size && closed == UNZ_CRCERROR)
-        m_why = QStringLiteral("the entry's checksum does not match");
-    else if (m_why.isEmpty() && m_unpacked != m_size)
-        m_why = QStringLiteral("the entry's data ends early");
-    else if (m_why.isEmpty() && closed != UNZ_OK)
-        m_why = QStringLiteral("the entry cannot be closed");
+    const bool whole = m_unpacked == m_size;
+    if (m_why.isEmpty())
+        m_why = UnpackedEntryProblem(!whole || closed != UNZ_CRCERROR, whole, closed);
     Close();
     return m_why.isEmpty() || Failure(reason, QStringLiteral("%1: %2").arg(m_file.fileName(), m_why));
 }

@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <fcntl.h>
 #include <limits>
+#include <unzip.h>
 
 namespace {
 // minizip reaches its file through these callbacks; the "file name" it passes around is the
@@ -86,4 +87,14 @@ zlib_filefunc64_def ZipDeviceFunctions() {
     f.zerror_file = DeviceError;
     f.opaque = nullptr;
     return f;
+}
+
+QString UnpackedEntryProblem(bool checksumMatches, bool whole, int closed) {
+    if (!checksumMatches)
+        return QStringLiteral("the entry's checksum does not match");
+    if (!whole)
+        return QStringLiteral("the entry's data ends early");
+    if (closed != UNZ_OK)
+        return QStringLiteral("the entry cannot be closed");
+    return {};
 }
