@@ -15,6 +15,7 @@
 
 #include "games/Chip.h"
 #include "games/Interactive.h"
+#include "handsets/KV2JoypadBlocks.h"
 #include "handsets/TextGameSupport.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -29,7 +30,6 @@ constexpr int kPausedMode = 3;
 constexpr int kHandsetLimit = 250;
 
 constexpr int kProgressBlock = 0;
-constexpr int kFirstInstructionBlock = 1;
 constexpr int kTitleBlock = 3;
 constexpr int kTeamBlock = 6;
 constexpr int kSoftKeyBlock = 25;
@@ -71,19 +71,8 @@ namespace {
 void SendInstructionPages(CInterface_KV2_HID& rx, const QString& title, const QString& instructions) {
     QStringList lines;
     rx.WrapText(instructions, lines, 140, CInterface_KV2_HID::kFont12, 0);
-    const int firstHalf = (int(lines.size()) + 1) / 2;
-    rx.BeginHandsetCommand(kFirstInstructionBlock);
-    rx.EmitClearScreen();
-    for (int i = 0; i < int(lines.size()); ++i) {
-        if (i == firstHalf) {
-            rx.CommitCommand();
-            rx.BeginHandsetCommand(kFirstInstructionBlock + 1);
-        }
-        rx.EmitText(7 + i, CInterface_KV2_HID::kFont12,
-                    80 - rx.MeasureText(lines[i], CInterface_KV2_HID::kFont12) / 2, 65 + 13 * i, lines[i],
-                    kNoColour, false);
-    }
-    rx.CommitCommand();
+    // Centred.
+    kv2joypad::StoreInstructionLines(rx, lines, 65, [](int width) { return 80 - width / 2; });
     rx.BeginHandsetCommand(kTitleBlock);
     rx.EmitText(0, CInterface_KV2_HID::kFont16, 80 - rx.MeasureText(title, CInterface_KV2_HID::kFont16) / 2,
                 18, title, kNoColour, false);
