@@ -373,6 +373,37 @@ protected:
     QString picturePath;
 };
 
+// Tiles beyond what the handsets can store (block 511 is the last) are not sent as blocks the
+// receiver drops: they show an empty map.
+TEST_F(JoypadFramesByGame, TilesPastTheLastStoredBlockShowAnEmptyMap) {
+    wall.m_columns = 20;
+    wall.m_rows = 12;
+    // Long texts take two blocks each: 220 of them reach past block 511.
+    for (int i = 0; i < 220; ++i) {
+        tile* t = wall.AddTile(i % 20, i / 20, 1, 1);
+        t->m_faceText =
+            QStringLiteral("a long text %1 that needs three lines or more in the small font").arg(i);
+        t->m_shown = 1;
+    }
+    driver.SetCurrentWall(&wall);
+    CGame* game = session.GetGameOfType(5);
+    game->Attach(&session);
+    session.SetCurrentGame(game);
+    session.SetMode(4);
+    ColourScreenDecoder screens;
+    driver.SetCommitObserver([&](const COutCom& c) { screens.Add(c); });
+    stepClock->step = 5;
+    game->SendToHandsets();
+    stepClock->step = 0;
+    ASSERT_FALSE(screens.BlockNumbers().empty());
+    EXPECT_LT(screens.BlockNumbers().back(), 512);
+    const tile* last = wall.GetTile(219);
+    EXPECT_EQ(last->m_receiverSlotCount, 0);
+    const tile* first = wall.GetTile(0);
+    EXPECT_EQ(first->m_receiverSlot, 90);
+    EXPECT_EQ(first->m_receiverSlotCount, 2);
+}
+
 TEST_P(JoypadFramesByGame, SendsTheSameBytes) {
     const JoypadFrames& g = GetParam();
     const auto [count, digest] = Run(g.type, g.wordSearch);
