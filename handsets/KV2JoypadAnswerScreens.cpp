@@ -49,7 +49,6 @@ constexpr int kMapWidth = kMap.Width(), kMapHeight = kMap.Height();
 
 // Stored block numbers.
 constexpr int kProgressBlock = 0;
-constexpr int kFirstInstructionBlock = 1;
 constexpr int kPressKeyBlock = 5;
 constexpr int kTeamBlock = 6;
 constexpr int kExitBlock = 14;
@@ -231,6 +230,18 @@ void StorePicture(CInterface_KV2_HID& rx, int first, int limit, int object, int 
     }
 }
 
+// A chip off the wall: the instructions with the notice, the arrows, the team's colours and the
+// handset number beside the key pad.
+void EmitWaitingScreen(CInterface_KV2_HID& rx, CChip& chip, int noticeBlock) {
+    const QString number = chip.GetNumberText();
+    EmitWaitingBlocks(rx, noticeBlock);
+    rx.EmitRegister(6, kTeamBlock + std::clamp(int(chip.m_colour), 0, 7), 1);
+    rx.EmitText(kNumberObject, CInterface_KV2_HID::kFont8,
+                131 - rx.MeasureText(number, CInterface_KV2_HID::kFont8) / 2, 82, number,
+                chip.m_colour == 6 ? 2 : 15, false);
+    chip.m_screenState = kWaiting;
+}
+
 } // namespace
 
 void CInterface_KV2_HID::SendJoypadAnswerScreens() {
@@ -396,13 +407,7 @@ void CInterface_KV2_HID::SendJoypadAnswerScreen(CChip* chip) {
         EmitRegister(1, kBlockedBlock, 1);
         chip->m_screenState = kBlocked;
     } else if (!chip->IsOnWall() || !wall || chip->m_column < 0 || chip->m_row < 0) {
-        EmitRegister(1, kFirstInstructionBlock, 4);
-        EmitRegister(2, paused ? kPausedBlock : kPressKeyBlock, 1);
-        EmitRegister(3, kArrowBlock, 5);
-        EmitRegister(6, team, 1);
-        EmitText(kNumberObject, kFont8, 131 - MeasureText(number, kFont8) / 2, 82, number, numberColour,
-                 false);
-        chip->m_screenState = kWaiting;
+        EmitWaitingScreen(*this, *chip, paused ? kPausedBlock : kPressKeyBlock);
     } else {
         int index = -1;
         const tile* t = TileUnderChip(*chip, &index);
@@ -492,13 +497,8 @@ void CInterface_KV2_HID::SendWordSearchScreen(CChip* chip) {
         CommitCommand();
         return;
     } else {
-        EmitRegister(1, kFirstInstructionBlock, 4);
-        EmitRegister(2, m_session->IsMode(kPausedMode) ? kWordSearchPausedBlock : kPressKeyBlock, 1);
-        EmitRegister(3, kArrowBlock, 5);
-        EmitRegister(6, team, 1);
-        EmitText(kNumberObject, kFont8, 131 - MeasureText(number, kFont8) / 2, 82, number, numberColour,
-                 false);
-        chip->m_screenState = kWaiting;
+        EmitWaitingScreen(*this, *chip,
+                          m_session->IsMode(kPausedMode) ? kWordSearchPausedBlock : kPressKeyBlock);
     }
     chip->m_screenDirty = 0;
     if (CommitCommand())

@@ -350,6 +350,12 @@ int StoreTiles(CInterface_KV2_HID& rx, const MapGeometry& map, CWall* wall) {
 
 // ---- one pupil's frame ----
 
+void EmitWaitingBlocks(CInterface_KV2_HID& rx, int noticeBlock) {
+    rx.EmitRegister(1, kFirstInstructionBlock, 4);
+    rx.EmitRegister(2, noticeBlock, 1);
+    rx.EmitRegister(3, kArrowBlock, 5);
+}
+
 void EmitEmptyCell(CInterface_KV2_HID& rx, const MapGeometry& map, const CWall& wall, int column, int row) {
     const int place = CInterface_KV2_HID::GetCellPosition(wall, column, row);
     rx.EmitRegister(1, kMapFrameBlock, 1);

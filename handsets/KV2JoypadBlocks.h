@@ -75,6 +75,9 @@ void StoreCellPlaces(CInterface_KV2_HID& rx, const MapGeometry& map, int firstBl
 int StoreTiles(CInterface_KV2_HID& rx, const MapGeometry& map, CWall* wall);
 
 // ---- one pupil's frame ----
+// The instruction pages, a notice (PRESS ANY KEY or PAUSED) and the arrows, for a chip off the
+// wall.
+void EmitWaitingBlocks(CInterface_KV2_HID& rx, int noticeBlock);
 // The map with the chip's marker on an empty cell, the arrows of the cell's place and the
 // arrow bindings.
 void EmitEmptyCell(CInterface_KV2_HID& rx, const MapGeometry& map, const CWall& wall, int column, int row);

@@ -38,7 +38,6 @@ constexpr MapGeometry kMap{0, 159, 0, 111, 20, 140, 20, 90};
 
 // Stored block numbers.
 constexpr int kProgressBlock = 0;
-constexpr int kFirstInstructionBlock = 1;
 constexpr int kPressKeyBlock = 5;
 constexpr int kTeamBlock = 6;
 constexpr int kExitBlock = 14;
@@ -197,9 +196,7 @@ void CInterface_KV2_HID::SendJoypadScreen(CChip* chip) {
     }
     if (chip->IsInColumn() || !wall || chip->m_column < 0 || chip->m_row < 0) {
         BeginChipScreen(chip, 0, true);
-        EmitRegister(1, kFirstInstructionBlock, 4);
-        EmitRegister(2, paused ? kPausedBlock : kPressKeyBlock, 1);
-        EmitRegister(3, kArrowBlock, 5);
+        EmitWaitingBlocks(*this, paused ? kPausedBlock : kPressKeyBlock);
         EmitRegister(6, kTeamBlock + std::clamp(int(chip->m_colour), 0, 7), 1);
         EmitBeginObject(4);
         EmitText(kNumberObject, kFont8, 131 - MeasureText(number, kFont8) / 2, 82, number, numberColour,

@@ -39,7 +39,6 @@ constexpr int kChartFrameBlock = 23;
 constexpr int kSentNoticeBlock = 24;
 constexpr int kFirstChartBlock = 39;
 
-constexpr int kJoypadInstructionBlock = 1;
 constexpr int kJoypadPressKeyBlock = 5;
 constexpr int kJoypadArrowBlock = 17;
 constexpr int kJoypadFieldKeysBlock = 41;
@@ -207,9 +206,7 @@ void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
         // The instructions with "PAUSED" or "PRESS ANY KEY", the arrows and the handset's number.
         const bool paused = m_session->IsMode(kPausedMode);
         BeginChipScreen(chip, 0, true);
-        EmitRegister(1, kJoypadInstructionBlock, 4);
-        EmitRegister(2, paused ? kJoypadPausedBlock : kJoypadPressKeyBlock, 1);
-        EmitRegister(3, kJoypadArrowBlock, 5);
+        kv2joypad::EmitWaitingBlocks(*this, paused ? kJoypadPausedBlock : kJoypadPressKeyBlock);
         EmitBeginObject(4);
         EmitText(kNumberObject, kFont8, 131 - MeasureText(number, kFont8) / 2, 82, number, kNoColour, false);
         EmitEndObject();
