@@ -48,11 +48,6 @@ constexpr int kMapLeft = kMap.mapLeft, kMapTop = kMap.mapTop, kMapBottom = kMap.
 constexpr int kMapWidth = kMap.Width(), kMapHeight = kMap.Height();
 
 // Stored block numbers.
-constexpr int kProgressBlock = 0;
-constexpr int kPressKeyBlock = 5;
-constexpr int kTeamBlock = 6;
-constexpr int kExitBlock = 14;
-constexpr int kArrowBlock = 17;
 constexpr int kSubmitBlock = 26;
 constexpr int kWrongResultBlock = 27;
 constexpr int kRightPictureBlock = 28;
@@ -69,12 +64,6 @@ constexpr int kLetterEntryBlock = 50;
 constexpr int kNumberEntryBlock = 51;
 constexpr int kAnsweredBlock = 52;
 constexpr int kEmptyTextBlock = 53;
-constexpr int kBlockedBlock = 54;
-constexpr int kSoftKeyBlock = 56;
-constexpr int kStatusBlock = 60;
-constexpr int kPlaceBlock = 62;
-constexpr int kPausedBlock = 89;
-constexpr int kFirstTileBlock = 90;
 constexpr int kWordSearchSelectBlock = 62;
 constexpr int kWordSearchPlaceBlock = 63;
 constexpr int kWordSearchPausedBlock = 90;

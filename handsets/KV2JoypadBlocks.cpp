@@ -21,14 +21,6 @@ constexpr int kUpKey = 13;
 constexpr int kLeftKey = 19;
 
 // Stored block numbers.
-constexpr int kFirstInstructionBlock = 1;
-constexpr int kArrowBlock = 17;
-constexpr int kArrowStyleBlock = 21;
-constexpr int kBlockedBlock = 54;
-constexpr int kMapFrameBlock = 55;
-constexpr int kBindingBlock = 61;
-constexpr int kPlaceBlock = 62;
-constexpr int kFirstTileBlock = 90;
 
 // Screen objects.
 constexpr int kTitleObject = 0;

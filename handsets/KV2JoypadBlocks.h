@@ -19,6 +19,26 @@ class tile;
 
 namespace kv2joypad {
 
+// The stored blocks every joypad game numbers alike: 0 progress, 1..4 instructions, 5 "PRESS ANY
+// KEY", 6..13 team colours, 14.. the exit icon, 17..20 the arrows and 21 their styles, 54
+// "BLOCKED", 55 the map frame, 56.. soft keys, 60 status, 61 the arrow bindings, 62..88 the nine
+// cell places, 89 "PAUSED", 90.. the tiles.
+constexpr int kProgressBlock = 0;
+constexpr int kFirstInstructionBlock = 1;
+constexpr int kPressKeyBlock = 5;
+constexpr int kTeamBlock = 6;
+constexpr int kExitBlock = 14;
+constexpr int kArrowBlock = 17;
+constexpr int kArrowStyleBlock = 21;
+constexpr int kBlockedBlock = 54;
+constexpr int kMapFrameBlock = 55;
+constexpr int kSoftKeyBlock = 56;
+constexpr int kStatusBlock = 60;
+constexpr int kBindingBlock = 61;
+constexpr int kPlaceBlock = 62;
+constexpr int kPausedBlock = 89;
+constexpr int kFirstTileBlock = 90;
+
 // The screen area the bands and arrows use, the map of the wall inside it, and the room a game
 // keeps free below a tile's text or picture.
 struct MapGeometry {

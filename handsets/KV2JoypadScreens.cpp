@@ -37,18 +37,7 @@ constexpr int kLivelyChips = 40;
 constexpr MapGeometry kMap{0, 159, 0, 111, 20, 140, 20, 90};
 
 // Stored block numbers.
-constexpr int kProgressBlock = 0;
-constexpr int kPressKeyBlock = 5;
-constexpr int kTeamBlock = 6;
-constexpr int kExitBlock = 14;
-constexpr int kArrowBlock = 17;
 constexpr int kPauseIconBlock = 52;
-constexpr int kBlockedBlock = 54;
-constexpr int kSoftKeyBlock = 56;
-constexpr int kStatusBlock = 60;
-constexpr int kPlaceBlock = 62;
-constexpr int kPausedBlock = 89;
-constexpr int kFirstTileBlock = 90;
 // The first stored block the loading bar counts from, per game.
 constexpr int kLoadingFromJoypad = 52;
 constexpr int kLoadingFromText = 41;

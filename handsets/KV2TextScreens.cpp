@@ -39,13 +39,10 @@ constexpr int kChartFrameBlock = 23;
 constexpr int kSentNoticeBlock = 24;
 constexpr int kFirstChartBlock = 39;
 
-constexpr int kJoypadPressKeyBlock = 5;
-constexpr int kJoypadArrowBlock = 17;
 constexpr int kJoypadFieldKeysBlock = 41;
 constexpr int kJoypadFieldBlock = 45;
 constexpr int kJoypadFirstChartBlock = 46;
 constexpr int kChartBlocks = 2 * textgame::kChartPages;
-constexpr int kJoypadPausedBlock = 89;
 
 constexpr int kTextFieldObject = 6;
 constexpr int kJoypadFieldObject = 8;
@@ -206,7 +203,7 @@ void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
         // The instructions with "PAUSED" or "PRESS ANY KEY", the arrows and the handset's number.
         const bool paused = m_session->IsMode(kPausedMode);
         BeginChipScreen(chip, 0, true);
-        kv2joypad::EmitWaitingBlocks(*this, paused ? kJoypadPausedBlock : kJoypadPressKeyBlock);
+        kv2joypad::EmitWaitingBlocks(*this, paused ? kv2joypad::kPausedBlock : kv2joypad::kPressKeyBlock);
         EmitBeginObject(4);
         EmitText(kNumberObject, kFont8, 131 - MeasureText(number, kFont8) / 2, 82, number, kNoColour, false);
         EmitEndObject();
@@ -222,7 +219,7 @@ void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
         BeginChipScreen(chip, 0, true);
         EmitRegister(1, kJoypadFieldBlock, 1);
         EmitRegister(2, kJoypadFieldKeysBlock, 4);
-        EmitRegister(3, kJoypadArrowBlock, 5);
+        EmitRegister(3, kv2joypad::kArrowBlock, 5);
         EmitRegister(5, kJoypadFirstChartBlock, kChartBlocks);
         EmitBeginObject(4);
         EmitText(kSentCountObject, kFont12, 50, 0, QString::number(SentCountOf(*chip)) + ' ', kNoColour,
