@@ -610,9 +610,23 @@ public:
     void OnJoypadTextText(CChip* chip, const QString& text) override;
     void JoypadTextScreenAll() override;
     void JoypadTextScreenOne(CChip* chip) override;
-    // The joypad text game's blocks beside the joypad pieces: the text field's soft keys (41..44),
-    // the text field (45) and the sent counter (46).
+    // The joypad text game's blocks beside the joypad games' blocks: the text field's soft keys (41..44),
+    // the text field with the sent counter (45) and the symbol chart (46..51).
     void SendJoypadTextFieldBlocks();
+    // The symbol chart as six stored blocks from the first: page p in first + 2p and
+    // first + 2p + 1, each block one part of the page's chart object (13 + p). With page arrows
+    // the stored up and down arrow icons stand beside the chart's scroll bar.
+    void SendSymbolChartBlocks(int firstBlock, bool pageArrows);
+    // Where a pupil's symbol chart stands: its page (-1 none chosen yet), column and row.
+    struct SymbolChartPointer {
+        int& page;
+        int& column;
+        int& row;
+    };
+    // A key of the symbol chart: "," shows the page's chart object, "(" and ")" turn the page, a
+    // column key (bit 0x40) and then a row key (bit 0x80) insert the symbol into the text field
+    // object. False for a key that is not the chart's.
+    bool DriveSymbolChart(CChip* chip, int code, SymbolChartPointer chart, int fieldObject);
     // The character of a glyph of the glyph list; -1 when the list has no such glyph.
     int LookupGlyph(int glyph) const;
     // ---- end of the text games ----
