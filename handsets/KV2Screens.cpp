@@ -527,6 +527,16 @@ void CInterface_KV2_HID::SendPleaseWaitScreen() {
     CommitCommand(kRouteByKind);
 }
 
+void CInterface_KV2_HID::SendPleaseWaitOnce() {
+    if (m_sessionScreenShown)
+        return;
+    StartNewSession();
+    if (!IsDeviceOpen())
+        return;
+    SendPleaseWaitScreen();
+    m_sessionScreenShown = true;
+}
+
 void CInterface_KV2_HID::SendPupilIdentityScreen(CChip* chip) {
     const QString number = chip->GetNumberText();
     // Two digits fit the large font; three take the middle one.
@@ -768,12 +778,8 @@ void CInterface_KV2_HID::RefreshAllHandsets(CDocument* document) {
         ShowSignInScreen(nullptr, g_registerMode);
     } else if (vote && vote->IsAnalysisDoc()) {
         ShowResultReview(nullptr, nullptr, 0, 0, document);
-    } else if (!m_sessionScreenShown) {
-        StartNewSession();
-        if (!IsDeviceOpen())
-            return;
-        SendPleaseWaitScreen();
-        m_sessionScreenShown = true;
+    } else {
+        SendPleaseWaitOnce();
     }
 }
 
