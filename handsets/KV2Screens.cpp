@@ -431,31 +431,32 @@ void CInterface_KV2_HID::SendBuzzerScreens() {
     EmitSetTimer(8, 1);
     CommitCommand(kRouteByKind);
 
-    // The animation: each packet shows one frame and sets the timer that leads to the next.
+    // The animation: each packet shows one frame, the button standing (object 8) or lit (9), and
+    // sets the timer that leads to the next.
+    auto showButton = [this](bool lit) {
+        EmitShowObject(lit ? 9 : 8, 1, 1);
+        EmitShowObject(lit ? 8 : 9, 0, 0);
+    };
     BeginHandsetCommand(35);
     EmitCommand27();
     EmitSetTimer(2, 2);
-    EmitShowObject(8, 1, 1);
-    EmitShowObject(9, 0, 0);
+    showButton(false);
     CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(36);
     EmitSetTimer(15, 1);
-    EmitShowObject(9, 1, 1);
-    EmitShowObject(8, 0, 0);
+    showButton(true);
     EmitSetMode(9);
     CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(41);
     EmitSetTimer(2, 8);
-    EmitShowObject(8, 1, 1);
-    EmitShowObject(9, 0, 0);
+    showButton(false);
     CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(42);
     EmitSetTimer(2, 7);
-    EmitShowObject(9, 1, 1);
-    EmitShowObject(8, 0, 0);
+    showButton(true);
     EmitSetMode(9);
     CommitCommand(kRouteByKind);
 
@@ -473,15 +474,13 @@ void CInterface_KV2_HID::SendBuzzerScreens() {
 
     BeginHandsetCommand(40);
     EmitCommand27();
-    EmitShowObject(9, 1, 1);
-    EmitShowObject(8, 0, 0);
+    showButton(true);
     EmitSetMode(9);
     CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(39);
     EmitCommand27();
-    EmitShowObject(8, 1, 1);
-    EmitShowObject(9, 0, 0);
+    showButton(false);
     EmitSelectObject(8);
     CommitCommand(kRouteByKind);
 
