@@ -308,9 +308,7 @@ void CInterface_KV2_HID::OpinionScreenOne(CChip* chip, int) {
     int& lastShown = chip->m_valueC;
     if (!chip->m_screenShown) {
         BeginChipScreen(chip, 0, true);
-        EmitRegister(0, kProgressBlock, 1);
-        EmitRegister(1, 1, 4);
-        EmitRegister(2, kNoticeBlock, 1);
+        EmitIntroductionRegisters();
         EmitRegister(9, kFirstPictureBlock, kPictureBlocks);
         CommitCommand();
         chip->m_currentItem = 0;

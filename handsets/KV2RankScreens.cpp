@@ -273,9 +273,7 @@ void CInterface_KV2_HID::SendRankScreen(CChip* chip, int privateFlag) {
         return;
     if (chip->m_rankState == 0) {
         BeginChipScreen(chip, 0, true);
-        EmitRegister(0, 0, 1);
-        EmitRegister(1, 1, 4);
-        EmitRegister(2, 5, 1);
+        EmitIntroductionRegisters();
         EmitRegister(9, kUpArrowBlock, kPictureBlocks);
         chip->m_screenDirty = 1;
         CommitCommand();

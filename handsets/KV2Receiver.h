@@ -750,6 +750,9 @@ public:
     // title and the "PRESS ANY KEY" notice. The answer, match and rank games show it.
     void SendStandardIntro(int progress, int loading, const QString& title, const QString& instruction,
                            int highestBlock);
+    // A pupil's screen of the introduction in the chip command begun: blocks 0 (progress), 1..4
+    // (the instruction) and 5 (the notice) in registers 0..2. The game adds its own registers.
+    void EmitIntroductionRegisters();
     // ---- end of the standard introduction ----
     // ---- the match games (handsets/MatchKeys.cpp, handsets/KV2MatchScreens.cpp) ----
     // The cursor keys step through the keywords (up, down) and their matches (left, right); a
