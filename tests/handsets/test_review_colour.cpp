@@ -106,6 +106,17 @@ protected:
         return set;
     }
     static CMedalSet* Medals(CRecordSet* set) { return dynamic_cast<CMedalSet*>(set); }
+    // A medal set of ten items under review: three right and twelve wrong for the pupil (more
+    // than the axis holds), two unanswered.
+    void ReviewMedals(CChip* pupil) {
+        CRecordSet* set = Review(2);
+        Medals(set)->m_itemCount = 10;
+        for (int i = 0; i < 3; ++i)
+            Medals(set)->AddMedal(PupilOf(pupil), i);
+        for (int i = 0; i < 12; ++i)
+            Medals(set)->AddSecondMedal(PupilOf(pupil), i);
+        Medals(set)->SetCounter(PupilOf(pupil), 2);
+    }
     // A question record of a choice set: its text, options, right option and the pupils' choices
     // (pupil id, option).
     static CRecord* Ask(CRecordSet* set, const QString& text, const QStringList& options, int correct,
@@ -199,14 +210,7 @@ TEST_F(ColourReview, AxisStepAndMaximumFollowTheItemCount) {
 TEST_F(ColourReview, MedalSummaryShowsMarksRankAndBarsUpToTheMaximum) {
     CChip* first = Join(5);
     CChip* second = Join(6);
-    CRecordSet* set = Review(2);
-    Medals(set)->m_itemCount = 10;
-    // Three right and twelve wrong for the first pupil (more than the axis holds), two unanswered.
-    for (int i = 0; i < 3; ++i)
-        Medals(set)->AddMedal(PupilOf(first), i);
-    for (int i = 0; i < 12; ++i)
-        Medals(set)->AddSecondMedal(PupilOf(first), i);
-    Medals(set)->SetCounter(PupilOf(first), 2);
+    ReviewMedals(first);
     first->GetStudent()->m_rankText = QStringLiteral("=2nd");
     second->GetStudent()->m_rankText = QStringLiteral("10th of 30");
     Show();
@@ -581,13 +585,7 @@ TEST_F(ColourReview, EachKindOfReviewSendsTheCommandsItAlwaysSent) {
     } cases[] = {
         {"medals",
          [&] {
-             CRecordSet* set = Review(2);
-             Medals(set)->m_itemCount = 10;
-             for (int i = 0; i < 3; ++i)
-                 Medals(set)->AddMedal(PupilOf(first), i);
-             for (int i = 0; i < 12; ++i)
-                 Medals(set)->AddSecondMedal(PupilOf(first), i);
-             Medals(set)->SetCounter(PupilOf(first), 2);
+             ReviewMedals(first);
              Show();
              Press(5, kRight);
          },
