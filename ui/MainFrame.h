@@ -140,6 +140,8 @@ public:
     bool IsFullScreen() const { return m_nWindowMode == 2; }
     bool IsDesktopOverlay() const { return m_nWindowMode == 3; }
     CDocument* GetActiveChildDocument() const { return GetActiveDocument(); }
+    // The document whose view was last activated: the one the ribbon and the handsets follow.
+    CDocument* GetDocumentInFront() const { return m_pActiveDocument; }
     // Applies the size limits of the current window mode.
     void ApplySizeLimits();
     // The page overview of the active activity over its page view (window mode 1), and back

@@ -264,6 +264,28 @@ TEST_F(HandsetLesson, TheRegisterComesForwardWithTheHandsetsSessionAtStartAndAft
     EXPECT_TRUE(PleaseWaitSince(before));
 }
 
+TEST_F(HandsetLesson, BringingTheOpenRegisterForwardStartsOneHandsetSession) {
+    ASSERT_TRUE(StartUp());
+    CRegistrationDoc* registration = f.app.FindOpenClassRegister();
+    ASSERT_NE(registration, nullptr);
+    BackToActivity();
+    // The ribbon's Class Register command, with the activity in front and then with the register
+    // already in front.
+    for (const char* from : {"from the activity", "with the register in front"}) {
+        const size_t before = sim.Written().size();
+        ASSERT_TRUE(Ribbon(8362)) << from;
+        // The window manager may activate the register's window a little later.
+        ASSERT_TRUE(WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return NewSessions(before) >= 1;
+        })) << from;
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(f.frame->GetActiveDocument(), registration) << from;
+        EXPECT_EQ(NewSessions(before), 1) << from;
+    }
+}
+
 TEST_F(HandsetLesson, APublicPollFromStartUpToStop) {
     FillSample();
     ReadyClass();
