@@ -87,6 +87,9 @@ public:
     // The application's session engine: the window shows its progress and status, passes it the
     // receivers' arrivals and removals and runs its poll tick (timer 554). Null detaches it.
     void AttachSession(CInteractive* session);
+    // Runs the session's poll timer at the pace the session asks (CInteractive::GetPollDelay),
+    // never faster than kSessionPollMs.
+    void SchedulePoll();
     CInteractive* GetSession() const { return m_session; }
     // The ordered close; false keeps the window open.
     bool OnClose() override;
