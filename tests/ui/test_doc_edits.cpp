@@ -541,13 +541,17 @@ TEST_F(DocEdits, GeneratedTitlesCountOnAndSkipOpenOnes) {
         d->NameNewActivity();
         return d;
     };
+    // The counters last as long as the program, so an earlier test may have counted some grids.
     CZephkoraDoc* first = named();
-    EXPECT_EQ(first->GetTitle(), QStringLiteral("WordGrid1"));
+    ASSERT_TRUE(first->GetTitle().startsWith(QStringLiteral("WordGrid"))) << first->GetTitle().toStdString();
+    bool numbered = false;
+    const int n = first->GetTitle().mid(8).toInt(&numbered);
+    ASSERT_TRUE(numbered && n >= 1) << first->GetTitle().toStdString();
     CZephkoraDoc* second = named();
-    EXPECT_EQ(second->GetTitle(), QStringLiteral("WordGrid2"));
+    EXPECT_EQ(second->GetTitle(), QStringLiteral("WordGrid%1").arg(n + 1));
     first->OnCloseDocument();
     FlushDeletes();
-    EXPECT_EQ(named()->GetTitle(), QStringLiteral("WordGrid3"));
+    EXPECT_EQ(named()->GetTitle(), QStringLiteral("WordGrid%1").arg(n + 2));
     // A free page counts with kind 0, whose text loses its space too.
     CZephkoraDoc* free = NewDocument();
     free->m_pWall->m_type = -1;
