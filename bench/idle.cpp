@@ -10,7 +10,7 @@
 
 #include "StartSandbox.h"
 #include "app/ZephkoraApp.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/framework/DocManager.h"
 #include "ui/MainFrame.h"

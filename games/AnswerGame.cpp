@@ -3,11 +3,11 @@
 // turns, or the clue's cells are marked on the wall. The receivers judge the keys
 // (handsets/AnswerKeys.cpp); here the game starts and the pupils join.
 
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
-#include "handsets/Dictionary.h"
-#include "handsets/Interface.h"
+#include "session/Interactive.h"
+#include "session/Dictionary.h"
+#include "session/Interface.h"
 #include "handsets/KV2Receiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

@@ -1,7 +1,7 @@
 #include "handsets/FirstGenReceiver.h"
 
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "handsets/FirstGenEncoding.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"

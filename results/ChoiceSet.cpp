@@ -1,7 +1,7 @@
 #include "results/ChoiceSet.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "results/Class.h"
 #include "results/Student.h"

@@ -1,8 +1,8 @@
 #include "results/Class.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "handsets/Interface.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
 #include "results/ChoiceSet.h"
 #include "results/DataSet.h"
 #include "results/MedalSet.h"

@@ -8,7 +8,7 @@
 
 #include "document/Archive.h"
 #include "document/Compress.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
 #include "results/ChoiceSet.h"

@@ -1,6 +1,6 @@
 #include "results/MedalSet.h"
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/Clock.h"
 #include "results/Class.h"
 #include "results/Student.h"

@@ -1,7 +1,7 @@
 #include "results/Record.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"

@@ -4,8 +4,8 @@
 // over. Maps are written in ascending pupil id, so the same sets always give the same bytes.
 
 #include "document/Archive.h"
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "platform/framework/MessageBox.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"

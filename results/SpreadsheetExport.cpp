@@ -1,7 +1,7 @@
 #include "results/SpreadsheetExport.h"
 #include "platform/framework/WaitCursor.h"
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/framework/MessageBox.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"

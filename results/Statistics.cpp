@@ -2,7 +2,7 @@
 // and median of the correct answers, each pupil's place in the class, and the two lines the charts
 // print under their titles.
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "results/Class.h"
 #include "results/RecordSet.h"
 #include "services/TextHelpers.h"

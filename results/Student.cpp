@@ -1,8 +1,8 @@
 #include "results/Student.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "handsets/Dictionary.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/Dictionary.h"
 #include "results/Class.h"
 #include "results/RecordSet.h"
 #include "services/TextHelpers.h"

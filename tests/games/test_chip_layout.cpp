@@ -2,9 +2,9 @@
 // behind the real driver, the waiting column, teams, moves on the grid (carrying tiles), the start
 // layout of a game and the teacher's mouse.
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "platform/Random.h"
 #include "results/Class.h"

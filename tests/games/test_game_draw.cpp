@@ -3,10 +3,10 @@
 // frame-skip mark, the faded chips of the handset mode, the answer totals on the tiles and the
 // small layout of narrow walls. Drawn into an image and read back.
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "support/SessionServices.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

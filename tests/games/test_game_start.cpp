@@ -3,11 +3,11 @@
 // with its relay, turns and hand-overs, the quiz's automatic advance, and handsets joining by key
 // through a recording receiver behind the real driver base.
 
-#include "games/Chip.h"
-#include "games/Game.h"
+#include "session/Chip.h"
+#include "session/Game.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "handsets/KV2Receiver.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"

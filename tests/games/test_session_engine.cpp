@@ -4,9 +4,9 @@
 
 #include "document/DocHost.h"
 #include "document/VoteDoc.h"
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/TindrelReceiver.h"

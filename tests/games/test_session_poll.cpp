@@ -2,9 +2,9 @@
 // receiver in which state, how it retries a connection, and how it treats device notices.
 
 #include "document/VoteDoc.h"
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "handsets/KV2Receiver.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"

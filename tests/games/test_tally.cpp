@@ -2,8 +2,8 @@
 // wall, the count of the pupils' choices and the match of options to items, and the ordinal
 // suffixes of the rank game.
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
 #include "wall/Tile.h"

@@ -1,7 +1,7 @@
 // The command frame of the serial receivers in a command record: the frame length, the start byte,
 // the second length, the payload and the check byte, built whole and mended after a change in place.
 
-#include "handsets/Interface.h"
+#include "session/Interface.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // tick while a set-up is pending, then PollInput and ServiceOutput), with a simulated receiver
 // behind the HID transport.
 
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"

@@ -1,9 +1,9 @@
 // The receiver base shared by every driver: the key letter texts it loads, the screen slots with a
 // fixed private flag, the key tests, and the way a queued key reaches the listening game.
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingGame.h"

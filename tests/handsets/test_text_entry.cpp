@@ -2,9 +2,9 @@
 // queues, on a driver that loads its key letter texts from the language, with the test clock
 // standing in for the time between presses.
 
-#include "games/Chip.h"
-#include "handsets/Dictionary.h"
-#include "handsets/Interface.h"
+#include "session/Chip.h"
+#include "session/Dictionary.h"
+#include "session/Interface.h"
 #include "services/AppServices.h"
 #include "services/Translation.h"
 #include "support/FakeClock.h"

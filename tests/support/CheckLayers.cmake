@@ -10,8 +10,7 @@ set(ZK_LAYERS
   "wall"
   "wizard"
   "document"
-  "handsets,games,results"
-  "ui"
+  "handsets,games,session,results,ui"
   "app")
 
 if(NOT ZK_SOURCE_DIR)
