@@ -5,7 +5,7 @@
 #include "handsets/KV2Receiver.h"
 
 #include "document/VoteDoc.h"
-#include "ui/games/BuzzerDlg.h"
+#include "handsets/BuzzerWindow.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
@@ -610,7 +610,7 @@ void CInterface_KV2_HID::OpenBuzzerWindow(int handset) {
         return;
     // The handset may have left while the tick finished.
     if (CChip* chip = session->FindChip(handset))
-        CBuzzerDlg::Run(chip);
+        CBuzzerWindow::Run(chip);
     SignalEveryChip(1, 0);
     session->SetBuzzerHolder(0);
 }

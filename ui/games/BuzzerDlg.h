@@ -1,17 +1,15 @@
 #pragma once
 // The buzzer window: shown modally, with the chip of the pupil who pressed the buzzer first, large,
 // and the pupil's name under it, while the class register is in buzzer mode. The receivers reach
-// it through Run once the tick that read the buzz is over (they queue it), and do their own steps
-// after it closes; the main window installs the runner that opens the real window at start-up.
+// it through the hook of CBuzzerWindow (Run); the main window installs the runner that opens the
+// real window at start-up.
 
+#include "handsets/BuzzerWindow.h"
 #include "platform/framework/Dialog.h"
-
-#include <functional>
-#include <utility>
 
 class CChip;
 
-class CBuzzerDlg : public CDialog {
+class CBuzzerDlg : public CDialog, public CBuzzerWindow {
 public:
     enum { IDD = 260 };
     // The chip's side in pixels.
@@ -32,24 +30,9 @@ public:
     // The pupil's display name (empty without a pupil).
     QString GetName() const;
 
-    using Runner = std::function<void(CChip* chip)>;
-
-    // Shows the window for the chip and returns when it closes; nothing when none is installed.
-    static void Run(CChip* chip) {
-        if (Installed())
-            Installed()(chip);
-    }
-    // The window's code installs its runner (an empty one removes it).
-    static void Install(Runner runner) { Installed() = std::move(runner); }
     // Installs the runner that opens this window over the parent (the main window).
     static void InstallWindow(QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    static Runner& Installed() {
-        static Runner runner;
-        return runner;
-    }
 };
