@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class CChip;
@@ -122,3 +123,7 @@ protected:
     CInterface* m_receiver = nullptr;
     CInteractive* m_session = nullptr;
 };
+
+// The twenty games, one of each, in the game dialog's order. The games' rules live a floor above
+// the session, which makes its list through this (games/GameList.cpp).
+std::vector<std::unique_ptr<CGame>> MakeGameList();

@@ -3,7 +3,6 @@
 
 #include "session/Chip.h"
 #include "session/Game.h"
-#include "games/Games.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
 #include "handsets/KV2Receiver.h"
@@ -32,38 +31,14 @@ uint32_t g_lastRelaySecond = uint32_t(-1);
 bool g_advanceArmed = false;
 uint32_t g_advanceDue = 0;
 constexpr uint32_t kAdvanceDelayMs = 4000;
-
-template <class Game> void Add(std::vector<std::unique_ptr<CGame>>& games) {
-    games.push_back(std::make_unique<Game>());
-}
 } // namespace
 
 // --- the list and the current game ---
 
 void CInteractive::BuildGameList() {
     SetCurrentGame(nullptr);
-    if (m_games.empty()) {
-        Add<CGame_PublicPoll>(m_games);
-        Add<CGame_PrivatePoll>(m_games);
-        Add<CGame_Text>(m_games);
-        Add<CGame_Number>(m_games);
-        Add<CGame_Answer>(m_games);
-        Add<CGame_Joypad>(m_games);
-        Add<CGame_JoypadAnswer>(m_games);
-        Add<CGame_JoypadGrab>(m_games);
-        Add<CGame_Jump>(m_games);
-        Add<CGame_Pinball>(m_games);
-        Add<CGame_SelfPaced>(m_games);
-        Add<CGame_PublicOpinion>(m_games);
-        Add<CGame_PrivateOpinion>(m_games);
-        Add<CGame_PublicQuiz>(m_games);
-        Add<CGame_PrivateQuiz>(m_games);
-        Add<CGame_JoypadText>(m_games);
-        Add<CGame_PublicMatch>(m_games);
-        Add<CGame_PrivateMatch>(m_games);
-        Add<CGame_PublicRank>(m_games);
-        Add<CGame_PrivateRank>(m_games);
-    }
+    if (m_games.empty())
+        m_games = MakeGameList();
     m_gameList.clear();
     for (const auto& game : m_games) {
         m_gameList.push_back(game.get());
