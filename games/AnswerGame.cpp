@@ -8,7 +8,7 @@
 #include "session/Interactive.h"
 #include "session/Dictionary.h"
 #include "session/Interface.h"
-#include "handsets/KV2Receiver.h"
+#include "games/Crossword.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -50,8 +50,8 @@ void CGame_Answer::OnChipJoined(CChip* chip, CInteractive* session) {
     for (int clue = 0; clue < CCrossword::kMaxClues; ++clue)
         chip->SetTileAnswered(clue, false);
     // The crossword keeps the pupil's letters with the colour receiver.
-    if (auto* colour = dynamic_cast<CInterface_KV2_HID*>(m_receiver))
-        colour->ResetCrosswordPupil(chip);
+    if (m_receiver)
+        m_receiver->ResetCrosswordPupil(chip);
     if (session)
         session->ReturnChipToColumn(chip);
     UpdatePupilScreen(chip);

@@ -5,7 +5,6 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
-#include "handsets/KV2Receiver.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
@@ -234,7 +233,7 @@ void CInteractive::CycleGameDisplay(CWall* wall) {
             if (type == 1)
                 m_currentReceiver->PollScreenOne(chip.get(), game->IsPrivate());
             else
-                m_colourReceiver->SendLockSignal(chip.get(), mode != 0);
+                m_currentReceiver->SendLockSignal(chip.get(), mode != 0);
         }
     }
     if (wall)

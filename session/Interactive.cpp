@@ -3,13 +3,9 @@
 #include "document/DocHost.h"
 #include "document/VoteDoc.h"
 #include "session/Chip.h"
-#include "ui/games/FirmwareDlg.h"
 #include "session/Game.h"
 #include "session/SessionHost.h"
-#include "handsets/FirstGenHidReceiver.h"
-#include "handsets/FirstGenSerialReceiver.h"
-#include "handsets/KV2Receiver.h"
-#include "handsets/TindrelReceiver.h"
+#include "session/Interface.h"
 #include "platform/Clock.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
@@ -54,11 +50,8 @@ constexpr uint32_t kSetupStepMs = 20;
 constexpr uint32_t kRemovalBlockMs = 1000;
 } // namespace
 
-CInteractive::CInteractive()
-    : m_colourReceiver(std::make_unique<CInterface_KV2_HID>()),
-      m_serialReceiver(std::make_unique<CInterface_KV1_VCOM>()),
-      m_firstGenHidReceiver(std::make_unique<CInterface_KV1_HID>()),
-      m_tindrelReceiver(std::make_unique<CInterface_TD>()) {
+CInteractive::CInteractive() {
+    MakeReceivers();
     Initialise();
     BuildGameList();
 }
@@ -94,18 +87,6 @@ void CInteractive::Initialise() {
             m_revealThreshold = threshold;
     }
     RemoveAllChips();
-}
-
-CInterface_KV1_VCOM& CInteractive::GetFirstGenSerialReceiver() {
-    return *m_serialReceiver;
-}
-
-CInterface_KV1_HID& CInteractive::GetFirstGenHidReceiver() {
-    return *m_firstGenHidReceiver;
-}
-
-CInterface_TD& CInteractive::GetTindrelReceiver() {
-    return *m_tindrelReceiver;
 }
 
 CInterface* CInteractive::GetSerialReceiver() {
@@ -438,42 +419,6 @@ void CInteractive::UpdateHandsetScreen(CChip* chip) {
 
 // --- receivers ---
 
-CInterface_KV2_HID& CInteractive::GetColourReceiver() {
-    return *m_colourReceiver;
-}
-
-void CInteractive::StartFirmwareUpdate() {
-    receiverCalls << QStringLiteral("StartFirmwareUpdate");
-    CInterface_KV2_HID* receiver = m_colourReceiver.get();
-    if (!receiver || m_currentReceiver != receiver || receiver->IsFirmwareUpdateRunning())
-        return;
-    receiver->SetFirmwareUpdateRunning(true);
-    int flag = 0;
-    {
-        CFirmwareDlg dialog(*this, *receiver);
-        dialog.m_flag = m_host && !m_host->IsSidePanelShown() ? 1 : 0;
-        dialog.DoModal();
-        flag = dialog.m_flag;
-    }
-    CDocumentHost& host = CDocumentHost::Instance();
-    // The receiver may have gone while the window was open.
-    if (m_currentReceiver == receiver)
-        receiver->RefreshAllHandsets(host.GetActiveChildDocument());
-    receiver->SetFirmwareUpdateRunning(false);
-    host.ShowCaptionBar(flag == 0);
-}
-
-void CInteractive::QueryRadioChannel() {
-    receiverCalls << QStringLiteral("QueryRadioChannel");
-    if (m_currentReceiver == m_colourReceiver.get())
-        m_colourReceiver->QueryRadioChannel();
-}
-
-QString CInteractive::GetReceiverDevicePath() const {
-    const auto* usb = dynamic_cast<const CInterface_HID*>(m_currentReceiver);
-    return usb ? usb->GetDevicePath() : QString();
-}
-
 void CInteractive::SetCurrentReceiver(CInterface* receiver) {
     CInterface* previous = m_currentReceiver;
     m_currentReceiver = receiver;
@@ -496,7 +441,7 @@ void CInteractive::SetCurrentReceiver(CInterface* receiver) {
 void CInteractive::ConnectReceiver() {
     receiverCalls << QStringLiteral("ConnectReceiver");
     // The teacher's reset tries every receiver again, one given up included, and says how it went.
-    m_colourReceiver->ForgetGivenUpDevices();
+    ForgetGivenUpReceivers();
     m_lookForSerial = true;
     m_retryLogged = false;
     Connect();
@@ -510,10 +455,6 @@ void CInteractive::ShutdownReceiver() {
         Log(QStringLiteral("receiver shutdown"));
     }
     SetCurrentReceiver(nullptr);
-}
-
-bool CInteractive::HasGivenUpReceiver() const {
-    return m_colourReceiver->HasGivenUpDevice();
 }
 
 void CInteractive::Connect() {
@@ -682,7 +623,7 @@ void CInteractive::WatchConnection(uint32_t now) {
 void CInteractive::OnReceiverArrived() {
     Log(QStringLiteral("KV2 device inserted"));
     // A device plugged in again gets a fresh start, even one given up before.
-    m_colourReceiver->ForgetGivenUpDevices();
+    ForgetGivenUpReceivers();
     m_unplugged = false;
     m_connectNow = true;
     m_deferCheck = false;
@@ -723,8 +664,4 @@ void CInteractive::ShowConnectionStatus() {
     if (channel >= 0)
         text += QStringLiteral("  |  Channel ") + QString::number(channel + 1);
     m_host->SetStatusMessage(text, 1);
-}
-
-void CInteractive::LoadHandsetFonts() {
-    GetColourReceiver().LoadFonts();
 }

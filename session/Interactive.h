@@ -389,6 +389,10 @@ public:
 
     // --- receivers: the session owns one object of each driver and points at the current one ---
     CInterface* GetCurrentReceiver() const { return m_currentReceiver; }
+    // Whether the driver is the session's colour receiver, current or not.
+    bool IsColourReceiverDriver(const CInterface* receiver) const {
+        return receiver && receiver == m_colourReceiver.get();
+    }
     // The colour receiver's link clears it when it shuts down.
     void SetCurrentReceiver(CInterface* receiver);
     CInterface_KV2_HID& GetColourReceiver();
@@ -612,10 +616,14 @@ private:
     bool m_gameTickRequest = false;
     // ===== end of games state
 
-    std::unique_ptr<CInterface_KV2_HID> m_colourReceiver;
-    std::unique_ptr<CInterface_KV1_VCOM> m_serialReceiver;
-    std::unique_ptr<CInterface_KV1_HID> m_firstGenHidReceiver;
-    std::unique_ptr<CInterface_TD> m_tindrelReceiver;
+    // The drivers live a floor above the session: it holds them through their seam, and what
+    // only one kind of driver does is done where the drivers are (handsets/SessionReceivers.cpp).
+    void MakeReceivers();
+    void ForgetGivenUpReceivers();
+    std::unique_ptr<CInterface> m_colourReceiver;
+    std::unique_ptr<CInterface> m_serialReceiver;
+    std::unique_ptr<CInterface> m_firstGenHidReceiver;
+    std::unique_ptr<CInterface> m_tindrelReceiver;
     CInterface* m_currentReceiver = nullptr;
     CSessionHost* m_host = nullptr;
     int m_buzzerHolder = 0;

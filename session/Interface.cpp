@@ -4,7 +4,6 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
-#include "handsets/KV2Receiver.h"
 #include "platform/Clock.h"
 #include "services/TextHelpers.h"
 
@@ -78,7 +77,7 @@ void CInterface::HandleKey(const CKeyCom& key) {
         chip->m_wall = m_currentWall;
     // With the first-generation receivers the document's handset mode without a game keeps the
     // keys for itself.
-    const bool colourReceiver = this == static_cast<CInterface*>(&m_session->GetColourReceiver());
+    const bool colourReceiver = m_session->IsColourReceiverDriver(this);
     if (colourReceiver || !m_session->IsMode(3))
         if (m_listener)
             m_listener->OnHandsetKey(chip, key);

@@ -207,6 +207,13 @@ public:
     // A chip's frame step changed what its handset shows (the pinball run); the receivers that
     // draw that screen send it again.
     virtual void OnChipEvent(CChip* chip) {}
+    // A private game's answers locked while the wall shows results, and unlocked again; only the
+    // colour handsets are told.
+    virtual void SendLockSignal(CChip* chip, bool locked) {}
+    // A pupil who joins the answer game starts the colour handsets' crossword afresh.
+    virtual void ResetCrosswordPupil(CChip* chip) {}
+    // A recorded choice given back to the chip is shown on its colour handset's quiz screen.
+    virtual void ShowQuizChoice(CChip* chip) {}
 
     // --- slots 51..60: game screens, one handset and all handsets ---
     virtual void OpinionScreenOne(CChip* chip, int privateFlag) {}

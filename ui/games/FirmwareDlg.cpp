@@ -3,7 +3,9 @@
 #include "session/Chip.h"
 #include "ui/games/FirmwareBitmaps.h"
 #include "session/Interactive.h"
+#include "document/DocHost.h"
 #include "handsets/KV2Receiver.h"
+#include "session/SessionHost.h"
 #include "services/TextHelpers.h"
 
 #include <QCloseEvent>
@@ -357,4 +359,27 @@ void CFirmwareDlg::UpdateHandsetList() {
         m_lastTotal = total;
         SetDlgItemText(IDC_UP_TO_DATE, QStringLiteral("%1 of %2").arg(upToDate).arg(total));
     }
+}
+
+// The session's firmware command runs this window: it belongs to the main window's floor, so
+// the session reaches it through this member, which is defined with the window.
+void CInteractive::StartFirmwareUpdate() {
+    receiverCalls << QStringLiteral("StartFirmwareUpdate");
+    auto* receiver = static_cast<CInterface_KV2_HID*>(m_colourReceiver.get());
+    if (!receiver || m_currentReceiver != receiver || receiver->IsFirmwareUpdateRunning())
+        return;
+    receiver->SetFirmwareUpdateRunning(true);
+    int flag = 0;
+    {
+        CFirmwareDlg dialog(*this, *receiver);
+        dialog.m_flag = m_host && !m_host->IsSidePanelShown() ? 1 : 0;
+        dialog.DoModal();
+        flag = dialog.m_flag;
+    }
+    CDocumentHost& host = CDocumentHost::Instance();
+    // The receiver may have gone while the window was open.
+    if (m_currentReceiver == receiver)
+        receiver->RefreshAllHandsets(host.GetActiveChildDocument());
+    receiver->SetFirmwareUpdateRunning(false);
+    host.ShowCaptionBar(flag == 0);
 }
