@@ -103,10 +103,12 @@ CInteractive::~CInteractive() {
     m_colourReceiver.reset();
     m_serialReceiver.reset();
     // The sets go with the session, without telling documents that are gone by now.
-    m_savedSets.clear();
-    m_currentSet = nullptr;
-    m_gameResultSet = nullptr;
-    m_resultSets.clear();
+    DropAllResultSets();
+}
+
+void CInteractive::OnResultSetRemoving(CRecordSet* set) {
+    if (m_host)
+        m_host->NotifyResultSetDeleted(set);
 }
 
 void CInteractive::SetCurrentGame(CGame* game, int type) {
@@ -230,119 +232,9 @@ void CInteractive::RemoveAllChips() {
 
 // --- result sets ---
 
-void CInteractive::TakeResultSet(CRecordSet* set) {
-    const bool known = std::any_of(m_resultSets.begin(), m_resultSets.end(),
-                                   [set](const std::unique_ptr<CRecordSet>& s) { return s.get() == set; });
-    if (!known) {
-        m_resultSets.emplace_back(set);
-        m_setsChanged = true;
-    }
-    if (set->IsDataCollection()) {
-        auto* data = static_cast<CDataSet*>(set);
-        if (std::find(m_savedSets.begin(), m_savedSets.end(), data) == m_savedSets.end())
-            m_savedSets.push_back(data);
-    }
-}
-
-bool CInteractive::AddResultSet(CRecordSet* set) {
-    if (!set)
-        return false;
-    TakeResultSet(set);
-    m_currentSet = set;
-    hasResultSet = true;
-    const bool scored = set->IsScoredSet();
-    if (scored)
-        m_gameResultSet = set;
-    return scored;
-}
-
-int CInteractive::RemoveResultSet(CRecordSet* set) {
-    const auto it = std::find_if(m_resultSets.begin(), m_resultSets.end(),
-                                 [set](const std::unique_ptr<CRecordSet>& s) { return s.get() == set; });
-    // Only a set of this session is deleted here.
-    if (!set || it == m_resultSets.end())
-        return 0;
-    std::unique_ptr<CRecordSet> owned = std::move(*it);
-    m_resultSets.erase(it);
-    m_savedSets.erase(std::remove(m_savedSets.begin(), m_savedSets.end(), set), m_savedSets.end());
-    if (m_currentSet == set) {
-        m_currentSet = nullptr;
-        hasResultSet = false;
-    }
-    // Open windows on the set let go of it before it is deleted.
-    if (m_host)
-        m_host->NotifyResultSetDeleted(set);
-    if (m_gameResultSet == set) {
-        m_gameResultSet = nullptr;
-        for (auto s = m_resultSets.rbegin(); s != m_resultSets.rend(); ++s)
-            if ((*s)->IsScoredSet()) {
-                m_gameResultSet = s->get();
-                break;
-            }
-    }
-    return 1;
-}
-
-int CInteractive::RemoveResultSetAt(int index) {
-    CRecordSet* set = GetResultSetAt(index);
-    return set ? RemoveResultSet(set) : 0;
-}
-
-void CInteractive::RemoveAllResultSets() {
-    while (!m_resultSets.empty())
-        RemoveResultSet(m_resultSets.front().get());
-}
-
-CRecordSet* CInteractive::GetResultSetAt(int index) const {
-    if (index < 0 || index >= int(m_resultSets.size()))
-        return nullptr;
-    return m_resultSets[size_t(index)].get();
-}
-
-CDataSet* CInteractive::GetSavedResultSet(int index) const {
-    if (index < 0 || index >= int(m_savedSets.size()))
-        return nullptr;
-    return m_savedSets[size_t(index)];
-}
-
-int CInteractive::DeleteSavedResultSet(int index) {
-    CDataSet* set = GetSavedResultSet(index);
-    return set ? RemoveResultSet(set) : 0;
-}
-
-void CInteractive::MoveSavedResultSetUp(int index) {
-    if (index < 1 || index >= int(m_savedSets.size()))
-        return;
-    MoveSavedResultSetDown(index - 1);
-}
-
-void CInteractive::MoveSavedResultSetDown(int index) {
-    if (index < 0 || index > int(m_savedSets.size()) - 2)
-        return;
-    CRecordSet* first = m_savedSets[size_t(index)];
-    CRecordSet* second = m_savedSets[size_t(index) + 1];
-    std::swap(m_savedSets[size_t(index)], m_savedSets[size_t(index) + 1]);
-    auto a = std::find_if(m_resultSets.begin(), m_resultSets.end(),
-                          [first](const std::unique_ptr<CRecordSet>& s) { return s.get() == first; });
-    auto b = std::find_if(m_resultSets.begin(), m_resultSets.end(),
-                          [second](const std::unique_ptr<CRecordSet>& s) { return s.get() == second; });
-    if (a != m_resultSets.end() && b != m_resultSets.end())
-        std::iter_swap(a, b);
-}
-
 bool CInteractive::IsActiveResultSet(int index) const {
     const CRecordSet* set = GetResultSetAt(index);
     return m_mode != 0 && set && set == m_currentSet;
-}
-
-void CInteractive::AddDataQuestion(std::unique_ptr<CDataSet> question) {
-    if (question)
-        TakeResultSet(question.release());
-}
-
-void CInteractive::RemoveAllDataQuestions() {
-    while (!m_savedSets.empty())
-        RemoveResultSet(m_savedSets.front());
 }
 
 void CInteractive::StoreWallAnswers(CWall* wall, int page) {

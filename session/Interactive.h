@@ -6,6 +6,8 @@
 #include "document/Session.h"
 #include "platform/Geometry.h"
 #include "platform/HidTransport.h"
+#include "results/OrdinalSuffix.h"
+#include "results/ResultSetList.h"
 
 #include <QList>
 #include <QStringList>
@@ -47,15 +49,13 @@ struct CLinkItem {
     int m_blockCount = 0;
 };
 
-// The English ordinal suffix of n ("st", "nd", "rd", "th"): 1 "st", 11..13 "th", 112 "nd".
-QString GetOrdinalSuffix(int n);
 // The value of the decimal digits that start the text, 0 when it does not start with a digit.
 int LeadingNumber(const QString& text);
 // Sorts by a key of the entry's tile (0 column, 1 row, 2 the leading number of the tile's text,
 // 3 column * 64 + row, 4 row * 64 + column), ascending; equal keys keep their order.
 void SortLinkItems(QList<CLinkItem>& list, int key);
 
-class CInteractive : public CSession {
+class CInteractive : public CSession, public CResultSetList {
 public:
     CInteractive();
     ~CInteractive() override;
@@ -139,10 +139,9 @@ public:
     virtual void RunChannelDialog() { receiverCalls << QStringLiteral("ChannelDialog"); }
     QStringList receiverCalls;
 
-    // The document the running game plays on, and whether there is a current result set (kept
-    // by the set lists below; the application's text bank reads it).
+    // The document the running game plays on (the result sets' list and whether there is a
+    // current set come with CResultSetList).
     CVoteDoc* gameDocument = nullptr;
-    bool hasResultSet = false;
     CVoteDoc* GetGameDocument() const { return gameDocument; }
     virtual void RecordCurrentPage(CVoteDoc* document, int page) {
         receiverCalls << QStringLiteral("RecordCurrentPage %1").arg(page);
@@ -157,36 +156,7 @@ public:
     void RecordTextAnswer(CChip* chip);
     void SetPage(CWall* wall, int page) { RestoreWallAnswers(wall, page); }
 
-    // --- result sets: the session owns every set it was given ---
-    // Takes the set (once), makes it current, keeps a data-collection set in the saved-set list
-    // and a scored set as the game result set; answers whether it is scored.
-    bool AddResultSet(CRecordSet* set);
-    // Takes the set out of both lists, clears it as current, tells the documents, picks the last
-    // scored set left as the game result set when it was that one, and deletes it; 1.
-    int RemoveResultSet(CRecordSet* set);
-    // The same by index of the result-set list; 0 out of range.
-    int RemoveResultSetAt(int index);
-    void RemoveAllResultSets();
-    int GetResultSetCount() const { return int(m_resultSets.size()); }
-    // Null out of range.
-    CRecordSet* GetResultSetAt(int index) const;
-    CRecordSet* GetResultSet() const { return m_currentSet; }
-    CRecordSet* GetGameResultSet() const { return m_gameResultSet; }
-    // The class register makes a scored set of this session the one its game results show.
-    void SetGameResultSet(CRecordSet* set) { m_gameResultSet = set; }
-    // Whether a set was added since the flag was last taken.
-    bool TakeSetsChanged() {
-        const bool changed = m_setsChanged;
-        m_setsChanged = false;
-        return changed;
-    }
-    // The saved-set list (the data-collection questions): delete the entry, or swap it with its
-    // neighbour here and wherever the two stand in the result-set list. 0 for an index out of
-    // range.
-    int DeleteSavedResultSet(int index);
-    void MoveSavedResultSetUp(int index);
-    void MoveSavedResultSetDown(int index);
-    int GetSavedResultSetCount() const { return int(m_savedSets.size()); }
+    // --- result sets: the session owns every set it was given (CResultSetList) ---
     // A game runs and the set at that index of the result-set list is the current one.
     bool IsActiveResultSet(int index) const;
     // The Joypad Text game is the current game.
@@ -306,23 +276,6 @@ public:
     // The running game's type, -1 when none runs.
     int GetRunningGameType() const { return m_currentGame ? m_currentGameType : -1; }
     // ===== end of chip layout
-
-    // --- what the handset screens read of the running game and the class register ---
-    // The class register's data-collection questions: the saved-set list, in column order.
-    int GetDataQuestionCount() const { return GetSavedResultSetCount(); }
-    // Null out of range.
-    CDataSet* GetSavedResultSet(int index) const;
-    // Takes the question into the session's sets without making it the current set.
-    void AddDataQuestion(std::unique_ptr<CDataSet> question);
-    void RemoveAllDataQuestions();
-
-    // --- stored with the class record (results/ResultsSerialize.cpp)
-    // The result sets: their count, then each set's type and body. Reading takes every set
-    // first and replaces the session's sets only when all of them were read.
-    void Serialize(CArchive& ar);
-    // Removes every set (the documents told) and takes these in their place, in this order; data
-    // sets also join the saved-set list. None becomes current.
-    void ReplaceResultSets(std::vector<std::unique_ptr<CRecordSet>> sets);
 
     // --- the tally of the current question: items and options taken from the wall ---
     static constexpr int kMaxLinkItems = 40;
@@ -539,6 +492,8 @@ protected:
     // The first-generation USB-serial receiver, tried when the colour receiver does not start;
     // none until its driver comes.
     virtual CInterface* GetSerialReceiver();
+    // Open windows on a set let go of it before it is deleted.
+    void OnResultSetRemoving(CRecordSet* set) override;
 
 private:
     void Connect();
@@ -547,7 +502,6 @@ private:
     void ShowOpenFailure(const DeviceOpenFailure& failure);
     bool PollReceiver(CDocument* activeDocument, uint32_t now);
     void WatchConnection(uint32_t now);
-    void TakeResultSet(CRecordSet* set);
     static int ValueAt(const std::vector<int>& values, int index, int otherwise) {
         return index >= 0 && index < int(values.size()) ? values[size_t(index)] : otherwise;
     }
@@ -585,13 +539,6 @@ private:
     int m_gameDisplayMode = 0;
     int m_celebration = 0;
     // ===== end of chip layout state
-    // Every set of the session (owned), the data-collection sets among them, the set the game
-    // records in and the last scored set.
-    std::vector<std::unique_ptr<CRecordSet>> m_resultSets;
-    std::vector<CDataSet*> m_savedSets;
-    CRecordSet* m_currentSet = nullptr;
-    CRecordSet* m_gameResultSet = nullptr;
-    bool m_setsChanged = false;
     // The current question's items and options, and what the tally made of them.
     QList<CLinkItem> m_items;
     QList<CLinkItem> m_options;

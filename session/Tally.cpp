@@ -46,18 +46,6 @@ CLinkItem::CLinkItem(tile* t) : m_tile(t) {
     m_row = t->m_row;
 }
 
-QString GetOrdinalSuffix(int n) {
-    static const char* const kSuffixes[5] = {"th", "st", "nd", "rd", "th"};
-    // Made non-negative without overflowing at the smallest integer.
-    const long long value = n < 0 ? -static_cast<long long>(n) : n;
-    int index = 4;
-    if (value > 19)
-        index = value % 10 < 5 ? int(value % 10) : 4;
-    else if (value < 5)
-        index = int(value);
-    return QString::fromLatin1(kSuffixes[index]);
-}
-
 int LeadingNumber(const QString& text) {
     long long value = 0;
     for (const QChar c : text) {
