@@ -2,7 +2,7 @@
 // A pupil's chip: the marker of one handset on the wall during a game. The wall lays chips out on
 // the tiles and free cells they stand on (what it needs of them is its own CWallChip: position,
 // size, the cell it stands on and whether it holds its tile); the session engine owns the chips,
-// places and moves them (games/ChipLayout.cpp) and draws them. Besides its picture a chip carries
+// places and moves them (session/ChipLayout.cpp) and draws them. Besides its picture a chip carries
 // every per-pupil state the games keep while a game runs.
 
 #include "wall/WallChip.h"
@@ -292,7 +292,7 @@ public:
     // Into the side stack with a sound; the arc and glow only with at most 40 chips.
     void JumpToStack();
 
-    // --- a new game (games/Game.cpp) ---
+    // --- a new game (session/Game.cpp) ---
     // The pupil's per-game state for a new game: start tick now, answers and counters cleared,
     // the way of typing the application's default, no symbol or block; the picture redrawn.
     void ResetForGame(CInteractive* session);
@@ -301,7 +301,7 @@ public:
     // or another chip holds it.
     void ToggleGrab(CWall* wall, int state);
 
-    // --- moves on the wall (games/ChipLayout.cpp) ---
+    // --- moves on the wall (session/ChipLayout.cpp) ---
     // Row -1 asks for a placement state (the column value). pushTiles lets a carried tile push a
     // tile of the same spans out of its way. False when the move was refused.
     bool MoveTo(CInteractive& session, CWall* wall, int column, int row, bool pushTiles);

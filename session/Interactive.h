@@ -209,7 +209,7 @@ public:
     int GetTeamCount() const { return m_teamCount; }
     void SetTeamCount(int count) { m_teamCount = count; }
 
-    // ===== Chip layout: joining, teams, the chip column, moves and dragging (games/ChipLayout.cpp)
+    // ===== Chip layout: joining, teams, the chip column, moves and dragging (session/ChipLayout.cpp)
     // A chip leaving the session first leaves the cell and tile lists of the walls the session
     // knows (the game's pages, the receiver's current wall), the dragged-chip pointer and the
     // buzzer holder, and its pupil is unbound.
@@ -391,7 +391,7 @@ public:
     // The colour receiver loads its handset fonts; once, at start-up, after the main frame.
     void LoadHandsetFonts();
 
-    // ===== Games (games/GameSession.cpp): the twenty games, starting, display modes, team play
+    // ===== Games (session/GameSession.cpp): the twenty games, starting, display modes, team play
     // The twenty games in list order (owned by the session, made with it).
     const std::vector<CGame*>& GetGameList() const { return m_gameList; }
     // Null outside 0..19.
@@ -414,7 +414,7 @@ public:
     void CycleGameDisplay(CWall* wall);
     void CycleGameView(CWall* wall) { CycleGameDisplay(wall); }
     // In session modes 3 and 4: the wall area and the chip column follow the rectangle and the
-    // current game draws (games/GameDraw.cpp).
+    // current game draws (session/GameDraw.cpp).
     void DrawGame(QPainter& dc, const CRect& rect, CWall* wall);
     // Team play in play modes 1..4 with a game whose teams take turns.
     void InitTeamTurns();

@@ -10,7 +10,11 @@ set(ZK_LAYERS
   "wall"
   "wizard"
   "document"
-  "handsets,games,session,results,ui"
+  "results"
+  "session"
+  "games"
+  "handsets"
+  "ui"
   "app")
 
 if(NOT ZK_SOURCE_DIR)
