@@ -116,8 +116,8 @@ struct SourceFile {
 std::vector<SourceFile> ProgramSources() {
     std::vector<SourceFile> files;
     const QString root = SourceRoot();
-    for (const char* folder : {"platform", "services", "app", "wall", "document", "ui", "wizard", "handsets", "session",
-                               "games", "results"}) {
+    for (const char* folder : {"platform", "services", "app", "wall", "document", "ui", "wizard", "handsets",
+                               "session", "games", "results"}) {
         QDirIterator it(root + '/' + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
