@@ -8,6 +8,7 @@
 #include "ui/results/RegistrationDoc.h"
 #include "ui/results/RegistrationView.h"
 #include "ui/ChildFrame.h"
+#include "ui/MainFrame.h"
 
 CDocTemplate* CZephkoraApp::MakeRegisterTemplate() {
     return CMultiDocTemplate::Make<CRegistrationDoc, CChildFrame, CRegistrationView>(
@@ -31,11 +32,16 @@ bool CZephkoraApp::IsClassRegisterActive() const {
 CRegistrationDoc* CZephkoraApp::ShowClassRegister(int layout) {
     CRegistrationDoc* registration = FindOpenClassRegister();
     if (registration) {
+        // The main window takes the document that comes in front into the handsets' exchange (a
+        // new handset session); a register already in front is taken in here, so that each
+        // bring-up starts one session, not two.
+        const auto* frame = dynamic_cast<const CMainFrame*>(AfxGetMainWnd());
+        const bool alreadyInFront = frame && frame->GetDocumentInFront() == registration;
         registration->ActivateView();
         if (CRegistrationView* view = registration->GetRegistrationView())
             view->RefreshRows(-1);
-        // A running session may take the register into its exchange.
-        session.IsReadyFor(registration);
+        if (alreadyInFront || !frame)
+            session.IsReadyFor(registration);
     } else {
         if (!registerTemplate)
             return nullptr;

@@ -46,15 +46,13 @@ void CGame_Answer::OnChipJoined(CChip* chip, CInteractive* session) {
     if (!chip)
         return;
     chip->m_screenShown = 0;
-    std::fill(std::begin(chip->m_gameCounters), std::end(chip->m_gameCounters), 0);
+    chip->ClearGameCounters();
     for (int clue = 0; clue < CCrossword::kMaxClues; ++clue)
         chip->SetTileAnswered(clue, false);
     // The crossword keeps the pupil's letters with the colour receiver.
     if (m_receiver)
         m_receiver->ResetCrosswordPupil(chip);
-    if (session)
-        session->ReturnChipToColumn(chip);
-    UpdatePupilScreen(chip);
+    WaitInColumn(chip, session);
 }
 
 void CGame_Answer::SendToHandsets() {

@@ -62,11 +62,8 @@ QString CGame_PublicPoll::GetName() const {
 QString CGame_PrivatePoll::GetName() const {
     return GetText(1701);
 }
-QString CGame_Text::GetName() const {
-    return GetText(1702);
-}
-QString CGame_Number::GetName() const {
-    return GetText(1703);
+QString CGame_TextEntry::GetName() const {
+    return GetText(IsNumberEntry() ? 1703 : 1702);
 }
 QString CGame_Answer::GetName() const {
     return GetText(1704);
@@ -111,16 +108,13 @@ int CGame_Rank::GetSuitability(CWall* wall, bool colourReceiver) const {
     return Rate(wall->GetType(), {-1, 0, 1}, {4}, {});
 }
 
-int CGame_Text::GetSuitability(CWall* wall, bool) const {
+int CGame_TextEntry::GetSuitability(CWall* wall, bool) const {
     if (!HasTiles(wall, GetAnswerColumns()))
         return 0;
+    // Numbers suit fewer kinds of wall than free text does.
+    if (IsNumberEntry())
+        return Rate(wall->GetType(), {0, 16}, {-1, 1, 14}, {2, 6, 9, 10, 12, 13, 17});
     return Rate(wall->GetType(), {0, 16}, {-1, 1, 2, 9, 10}, {6, 13, 14, 17});
-}
-
-int CGame_Number::GetSuitability(CWall* wall, bool) const {
-    if (!HasTiles(wall, GetAnswerColumns()))
-        return 0;
-    return Rate(wall->GetType(), {0, 16}, {-1, 1, 14}, {2, 6, 9, 10, 12, 13, 17});
 }
 
 int CGame_Answer::GetSuitability(CWall* wall, bool colourReceiver) const {
@@ -201,22 +195,12 @@ void CGame_Rank::OnHandsetKey(CChip* chip, const CKeyCom& key) {
 }
 
 // The text game takes any text (-1: no limit); the number game the digit mode (3).
-void CGame_Text::OnHandsetKey(CChip* chip, const CKeyCom& key) {
+void CGame_TextEntry::OnHandsetKey(CChip* chip, const CKeyCom& key) {
     if (m_receiver)
-        m_receiver->OnTextKey(chip, key, -1);
+        m_receiver->OnTextKey(chip, key, IsNumberEntry() ? 3 : -1);
 }
 
-void CGame_Text::OnHandsetText(CChip* chip, const QString& text) {
-    if (m_receiver)
-        m_receiver->OnTextEntryText(chip, text);
-}
-
-void CGame_Number::OnHandsetKey(CChip* chip, const CKeyCom& key) {
-    if (m_receiver)
-        m_receiver->OnTextKey(chip, key, 3);
-}
-
-void CGame_Number::OnHandsetText(CChip* chip, const QString& text) {
+void CGame_TextEntry::OnHandsetText(CChip* chip, const QString& text) {
     if (m_receiver)
         m_receiver->OnTextEntryText(chip, text);
 }

@@ -27,7 +27,7 @@ public:
     void SendToHandsets() override;
     void UpdatePupilScreen(CChip* chip) override;
     // "answered/total" pupils on the status bar.
-    void ShowStatus(CInteractive* session, CWall* wall) override;
+    void ShowStatus(CInteractive* session, CWall*) override { ShowAnsweredStatus(session); }
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 1; }
     int GetAnswerColumns() const override { return 2; }
@@ -83,7 +83,7 @@ public:
     void SendToHandsets() override;
     void UpdatePupilScreen(CChip* chip) override;
     // "answered/total" pupils: those not waiting in the column.
-    void ShowStatus(CInteractive* session, CWall* wall) override;
+    void ShowStatus(CInteractive* session, CWall*) override { ShowAnsweredStatus(session); }
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 6; }
@@ -109,7 +109,7 @@ public:
     void SendToHandsets() override;
     void UpdatePupilScreen(CChip* chip) override;
     // "answered/total": the pupils whose chips left the waiting column.
-    void ShowStatus(CInteractive* session, CWall* wall) override;
+    void ShowStatus(CInteractive* session, CWall*) override { ShowAnsweredStatus(session); }
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 6; }
     int GetAnswerColumns() const override { return 2; }
@@ -144,9 +144,15 @@ public:
     bool IsPrivate() const override { return true; }
 };
 
-class CGame_Text : public CGame {
+// The text and number games are one game: the pupils type their answers onto the tiles or into
+// the text bank. What tells them apart is what pupils may type (any text, or digits), the symbol
+// page they start on, whether the first pupil on a tile holds it, the screens the receiver draws,
+// the game's type and name and which walls suit it.
+class CGame_TextEntry : public CGame {
 public:
-    CGame_Text() { m_mode = 2; }
+    enum class Entry { Text, Number };
+
+    explicit CGame_TextEntry(Entry entry) : m_entry(entry) { m_mode = 2; }
     // The text games' own parts (games/TextGames.cpp).
     void Start(CInteractive* session, CWall* wall) override;
     // The pupils' reset keeps the game's typing mode and symbol page.
@@ -164,36 +170,27 @@ public:
     int GetAnswerColumns() const override { return IsFirstTextEntryChoice(m_session) ? 1 : 0; }
     int GetCategory() const override { return 4; }
     int GetKeyWindow() const override { return 250; }
-    int GetType() const override { return 2; }
+    int GetType() const override { return IsNumberEntry() ? 3 : 2; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
+
+private:
+    bool IsNumberEntry() const { return m_entry == Entry::Number; }
+    // The symbol chart's page a pupil starts on: the first for numbers, none chosen for text.
+    int FirstSymbolPage() const { return IsNumberEntry() ? 0 : -1; }
+
+    const Entry m_entry;
 };
 
-class CGame_Number : public CGame {
+class CGame_Text : public CGame_TextEntry {
 public:
-    CGame_Number() { m_mode = 2; }
-    // The text games' own parts (games/TextGames.cpp).
-    void Start(CInteractive* session, CWall* wall) override;
-    // The pupils' reset keeps the game's typing mode and symbol page.
-    void ResetAllPupils(CInteractive* session) override;
-    void OnChipJoined(CChip* chip, CInteractive* session) override;
-    void SendToHandsets() override;
-    void UpdatePupilScreen(CChip* chip) override;
-    void OnHandsetText(CChip* chip, const QString& text) override;
-    bool ShowsAnswerPane() const override { return true; }
-    // With the first text-entry choice the answers go onto the tiles: the tile minimum holds, the
-    // play modes are offered and the chips may be dragged.
-    bool SupportsPlayModes() const override { return IsFirstTextEntryChoice(m_session); }
-    bool UsesTeamTurns() const override { return true; }
-    bool AllowsChipDragging() const override { return IsFirstTextEntryChoice(m_session); }
-    int GetAnswerColumns() const override { return IsFirstTextEntryChoice(m_session) ? 1 : 0; }
-    int GetCategory() const override { return 4; }
-    int GetKeyWindow() const override { return 250; }
-    int GetType() const override { return 3; }
-    QString GetName() const override;
-    void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
-    int GetSuitability(CWall* wall, bool colourReceiver) const override;
+    CGame_Text() : CGame_TextEntry(Entry::Text) {}
+};
+
+class CGame_Number : public CGame_TextEntry {
+public:
+    CGame_Number() : CGame_TextEntry(Entry::Number) {}
 };
 
 class CGame_Answer : public CGame {

@@ -156,7 +156,7 @@ void CGame_JoypadAnswer::OnChipJoined(CChip* chip, CInteractive*) {
     if (!chip)
         return;
     chip->m_screenState = 0;
-    std::fill(std::begin(chip->m_gameCounters), std::end(chip->m_gameCounters), 0);
+    chip->ClearGameCounters();
     UpdatePupilScreen(chip);
 }
 
@@ -166,11 +166,8 @@ void CGame_JoypadAnswer::SendToHandsets() {
 }
 
 void CGame_JoypadAnswer::UpdatePupilScreen(CChip* chip) {
-    if (!chip)
-        return;
-    chip->m_screenDirty = 1;
-    if (m_receiver)
-        m_receiver->JoypadAnswerScreenOne(chip);
+    if (CInterface* receiver = MarkScreenForResend(chip))
+        receiver->JoypadAnswerScreenOne(chip);
 }
 
 // ---- medals ----

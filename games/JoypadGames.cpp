@@ -42,7 +42,7 @@ void StartJoypadGame(CGame& game, CInteractive* session, CWall* wall, bool home,
 
 void ResetJoinedChip(CChip& chip) {
     chip.m_screenState = 0;
-    std::fill(std::begin(chip.m_gameCounters), std::end(chip.m_gameCounters), 0);
+    chip.ClearGameCounters();
 }
 
 void Play(int sound, int volume, int pan, int rate) {
@@ -76,11 +76,8 @@ void CGame_Joypad::SendToHandsets() {
 }
 
 void CGame_Joypad::UpdatePupilScreen(CChip* chip) {
-    if (!chip)
-        return;
-    chip->m_screenDirty = 1;
-    if (m_receiver)
-        m_receiver->JoypadScreenOne(chip);
+    if (CInterface* receiver = MarkScreenForResend(chip))
+        receiver->JoypadScreenOne(chip);
 }
 
 // ---- Joypad Grab ----
@@ -102,11 +99,8 @@ void CGame_JoypadGrab::SendToHandsets() {
 }
 
 void CGame_JoypadGrab::UpdatePupilScreen(CChip* chip) {
-    if (!chip)
-        return;
-    chip->m_screenDirty = 1;
-    if (m_receiver)
-        m_receiver->JoypadGrabScreenOne(chip);
+    if (CInterface* receiver = MarkScreenForResend(chip))
+        receiver->JoypadGrabScreenOne(chip);
 }
 
 // ---- Jump: the chips keep their places when it starts ----
@@ -129,11 +123,8 @@ void CGame_Jump::SendToHandsets() {
 }
 
 void CGame_Jump::UpdatePupilScreen(CChip* chip) {
-    if (!chip)
-        return;
-    chip->m_screenDirty = 1;
-    if (m_receiver)
-        m_receiver->JumpScreenOne(chip);
+    if (CInterface* receiver = MarkScreenForResend(chip))
+        receiver->JumpScreenOne(chip);
 }
 
 // ---- Pinball ----
@@ -156,11 +147,8 @@ void CGame_Pinball::SendToHandsets() {
 }
 
 void CGame_Pinball::UpdatePupilScreen(CChip* chip) {
-    if (!chip)
-        return;
-    chip->m_screenDirty = 1;
-    if (m_receiver)
-        m_receiver->PinballScreenOne(chip);
+    if (CInterface* receiver = MarkScreenForResend(chip))
+        receiver->PinballScreenOne(chip);
 }
 
 // ---- the chip's part ----

@@ -103,10 +103,7 @@ void CGame_Match::PrepareWall(CWall* wall) {
 void CGame_Match::Start(CInteractive* session, CWall* wall) {
     if (!session)
         return;
-    session->ForceGameMode(IsPrivate() ? 0 : 1);
-    session->ReturnAllChipsToColumn();
-    session->PlaceChips(wall, false);
-    session->SetPrivateGame(HasViewChoice());
+    GatherChipsForStart(*session, wall);
     session->BuildItemLists(wall, GetType());
     session->Tally();
     // A new game starts with no pairs; the handsets show the introduction first.
@@ -123,10 +120,8 @@ void CGame_Match::OnChipJoined(CChip* chip, CInteractive* session) {
     if (!chip)
         return;
     chip->m_screenShown = 0;
-    std::fill(std::begin(chip->m_gameCounters), std::end(chip->m_gameCounters), 0);
-    if (session)
-        session->ReturnChipToColumn(chip);
-    UpdatePupilScreen(chip);
+    chip->ClearGameCounters();
+    WaitInColumn(chip, session);
 }
 
 void CGame_Match::SendToHandsets() {
@@ -135,15 +130,8 @@ void CGame_Match::SendToHandsets() {
 }
 
 void CGame_Match::UpdatePupilScreen(CChip* chip) {
-    if (!chip)
-        return;
-    chip->m_screenDirty = 1;
-    if (m_receiver)
-        m_receiver->MatchScreenOne(chip);
-}
-
-void CGame_Match::ShowStatus(CInteractive* session, CWall*) {
-    ShowAnsweredStatus(session);
+    if (CInterface* receiver = MarkScreenForResend(chip))
+        receiver->MatchScreenOne(chip);
 }
 
 void CGame_Match::Draw(QPainter& dc, const CRect& rect, CWall* wall) {

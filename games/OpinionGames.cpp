@@ -77,10 +77,7 @@ void CGame_Opinion::PrepareWall(CWall* wall) {
 void CGame_Opinion::Start(CInteractive* session, CWall* wall) {
     if (!session)
         return;
-    session->ForceGameMode(IsPrivate() ? 0 : 1);
-    session->ReturnAllChipsToColumn();
-    session->PlaceChips(wall, false);
-    session->SetPrivateGame(HasViewChoice());
+    GatherChipsForStart(*session, wall);
     session->BuildItemLists(wall, GetType());
     // A new page starts without opinions: those of the page before would count as answers here.
     for (int i = 0; i < session->GetChipCount(); ++i)
@@ -97,9 +94,7 @@ void CGame_Opinion::OnChipJoined(CChip* chip, CInteractive* session) {
     chip->m_gameCounters[0] = 0; // complete
     chip->m_gameCounters[1] = 0;
     chip->m_gameCounters[2] = 0;
-    if (session)
-        session->ReturnChipToColumn(chip);
-    UpdatePupilScreen(chip);
+    WaitInColumn(chip, session);
     ResetOpinions(chip);
 }
 
@@ -109,11 +104,8 @@ void CGame_Opinion::SendToHandsets() {
 }
 
 void CGame_Opinion::UpdatePupilScreen(CChip* chip) {
-    if (!chip)
-        return;
-    chip->m_screenDirty = 1;
-    if (m_receiver)
-        m_receiver->OpinionScreenOne(chip, IsPrivate());
+    if (CInterface* receiver = MarkScreenForResend(chip))
+        receiver->OpinionScreenOne(chip, IsPrivate());
 }
 
 void CGame_Opinion::Draw(QPainter& dc, const CRect& rect, CWall* wall) {

@@ -50,10 +50,7 @@ void CGame_Poll::PrepareWall(CWall* wall) {
 void CGame_Poll::Start(CInteractive* session, CWall* wall) {
     if (!session)
         return;
-    session->ForceGameMode(IsPrivate() ? 0 : 1);
-    session->ReturnAllChipsToColumn();
-    session->PlaceChips(wall, false);
-    session->SetPrivateGame(HasViewChoice());
+    GatherChipsForStart(*session, wall);
     DoStart(session, wall);
 }
 
@@ -66,10 +63,8 @@ void CGame_Poll::OnChipJoined(CChip* chip, CInteractive* session) {
     if (!chip)
         return;
     chip->m_screenState = 0;
-    std::fill(std::begin(chip->m_gameCounters), std::end(chip->m_gameCounters), 0);
-    if (session)
-        session->ReturnChipToColumn(chip);
-    UpdatePupilScreen(chip);
+    chip->ClearGameCounters();
+    WaitInColumn(chip, session);
 }
 
 void CGame_Poll::SendToHandsets() {
@@ -78,15 +73,8 @@ void CGame_Poll::SendToHandsets() {
 }
 
 void CGame_Poll::UpdatePupilScreen(CChip* chip) {
-    if (!chip)
-        return;
-    chip->m_screenDirty = 1;
-    if (m_receiver)
-        m_receiver->PollScreenOne(chip, IsPrivate());
-}
-
-void CGame_Poll::ShowStatus(CInteractive* session, CWall*) {
-    ShowAnsweredStatus(session);
+    if (CInterface* receiver = MarkScreenForResend(chip))
+        receiver->PollScreenOne(chip, IsPrivate());
 }
 
 int CGame_Poll::GetSuitability(CWall* wall, bool) const {

@@ -36,10 +36,7 @@ void CGame_Quiz::PrepareWall(CWall* wall) {
 void CGame_Quiz::Start(CInteractive* session, CWall* wall) {
     if (!session)
         return;
-    session->ForceGameMode(IsPrivate() ? 0 : 1);
-    session->ReturnAllChipsToColumn();
-    session->PlaceChips(wall, false);
-    session->SetPrivateGame(HasViewChoice());
+    GatherChipsForStart(*session, wall);
     DoStart(session, wall);
 }
 
@@ -58,7 +55,7 @@ void CGame_Quiz::OnChipJoined(CChip* chip, CInteractive*) {
         return;
     // A handset that joins shows the introduction first.
     chip->m_screenShown = 0;
-    std::fill(std::begin(chip->m_gameCounters), std::end(chip->m_gameCounters), 0);
+    chip->ClearGameCounters();
     UpdatePupilScreen(chip);
 }
 
@@ -68,9 +65,6 @@ void CGame_Quiz::SendToHandsets() {
 }
 
 void CGame_Quiz::UpdatePupilScreen(CChip* chip) {
-    if (!chip)
-        return;
-    chip->m_screenDirty = 1;
-    if (m_receiver)
-        m_receiver->QuizScreenOne(chip, IsPrivate());
+    if (CInterface* receiver = MarkScreenForResend(chip))
+        receiver->QuizScreenOne(chip, IsPrivate());
 }

@@ -50,10 +50,7 @@ bool AllTilesOfOneSize(const CWall& wall) {
 void CGame_Rank::Start(CInteractive* session, CWall* wall) {
     if (!session)
         return;
-    session->ForceGameMode(IsPrivate() ? 0 : 1);
-    session->ReturnAllChipsToColumn();
-    session->PlaceChips(wall, false);
-    session->SetPrivateGame(HasViewChoice());
+    GatherChipsForStart(*session, wall);
     session->BuildItemLists(wall, GetType());
     session->Tally();
     for (int i = 0; i < session->GetChipCount(); ++i)
@@ -82,9 +79,7 @@ void CGame_Rank::OnChipJoined(CChip* chip, CInteractive* session) {
     if (!chip)
         return;
     ResetRanking(*chip);
-    if (session)
-        session->ReturnChipToColumn(chip);
-    UpdatePupilScreen(chip);
+    WaitInColumn(chip, session);
 }
 
 void CGame_Rank::SendToHandsets() {
@@ -93,15 +88,8 @@ void CGame_Rank::SendToHandsets() {
 }
 
 void CGame_Rank::UpdatePupilScreen(CChip* chip) {
-    if (!chip)
-        return;
-    chip->m_screenDirty = 1;
-    if (m_receiver)
-        m_receiver->RankScreenOne(chip);
-}
-
-void CGame_Rank::ShowStatus(CInteractive* session, CWall*) {
-    ShowAnsweredStatus(session);
+    if (CInterface* receiver = MarkScreenForResend(chip))
+        receiver->RankScreenOne(chip);
 }
 
 void CInteractive::ArrangeRanks(CWall* wall) {

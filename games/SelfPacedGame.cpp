@@ -48,10 +48,8 @@ void CGame_SelfPaced::OnChipJoined(CChip* chip, CInteractive* session) {
     if (!chip)
         return;
     chip->m_screenState = SelfPaced::kIntroduction;
-    std::fill(std::begin(chip->m_gameCounters), std::end(chip->m_gameCounters), 0);
-    if (session)
-        session->ReturnChipToColumn(chip);
-    UpdatePupilScreen(chip);
+    chip->ClearGameCounters();
+    WaitInColumn(chip, session);
 }
 
 void CGame_SelfPaced::SendToHandsets() {

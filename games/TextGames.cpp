@@ -26,107 +26,75 @@ constexpr int kDigitMode = 3;
 // Frames the typing mode's name stays on the chip after the start.
 constexpr int kModeLabelFrames = 75;
 
-// The common start of the text and number games; only the typing mode and the tile holders of
-// the number game differ.
-void StartTextEntry(CGame& game, CInteractive* session, CWall* wall, bool numbers) {
-    if (!session)
-        return;
-    game.SetMode(2);
-    session->SetPrivateGame(game.HasViewChoice());
-    session->ReturnAllChipsToColumn();
-    // The answers go onto the tiles (one per pupil) or into the text bank.
-    session->PlaceChips(wall, IsFirstTextEntryChoice(session));
-    if (wall)
-        CWallGridOps(*wall).ClearTileNumbers();
-    if (numbers)
-        session->MarkTileHolders(wall);
-    game.DoStart(session, wall);
-}
-
-// The common pupil reset, then the typing mode of the game (the digits, or the predictive mode
-// when it is switched on and the default), its name shown on the chip for a while, and the symbol
-// page (none chosen yet in the text game, the first in the number game).
-void ResetTextEntry(CGame& game, CInteractive* session, bool numbers) {
-    game.CGame::ResetAllPupils(session);
-    if (!session)
-        return;
-    session->SetAllChipsTextMode(numbers ? kDigitMode : -1);
-    for (int i = 0; i < session->GetChipCount(); ++i) {
-        if (CChip* chip = session->GetChip(i)) {
-            chip->m_modeLabelCountdown = kModeLabelFrames;
-            chip->m_screenState = 0;
-            chip->m_gameCounters[3] = numbers ? 0 : -1;
-        }
-    }
-}
-
 void ResetTextCounters(CChip* chip, int page) {
     chip->m_screenState = 0;
-    std::fill(std::begin(chip->m_gameCounters), std::end(chip->m_gameCounters), 0);
+    chip->ClearGameCounters();
     chip->m_gameCounters[3] = page;
 }
 
 } // namespace
 
-// ---- text ----
+// ---- text and number ----
 
-void CGame_Text::Start(CInteractive* session, CWall* wall) {
-    StartTextEntry(*this, session, wall, false);
+void CGame_TextEntry::Start(CInteractive* session, CWall* wall) {
+    if (!session)
+        return;
+    SetMode(2);
+    session->SetPrivateGame(HasViewChoice());
+    session->ReturnAllChipsToColumn();
+    // The answers go onto the tiles (one per pupil) or into the text bank.
+    session->PlaceChips(wall, IsFirstTextEntryChoice(session));
+    if (wall)
+        CWallGridOps(*wall).ClearTileNumbers();
+    // The first pupil on a tile holds it, so that one number stands for the tile.
+    if (IsNumberEntry())
+        session->MarkTileHolders(wall);
+    DoStart(session, wall);
 }
 
-void CGame_Text::ResetAllPupils(CInteractive* session) {
-    ResetTextEntry(*this, session, false);
+// The common pupil reset, then the typing mode of the game (the digits, or the predictive mode
+// when it is switched on and the default), its name shown on the chip for a while, and the symbol
+// page (none chosen yet in the text game, the first in the number game).
+void CGame_TextEntry::ResetAllPupils(CInteractive* session) {
+    CGame::ResetAllPupils(session);
+    if (!session)
+        return;
+    session->SetAllChipsTextMode(IsNumberEntry() ? kDigitMode : -1);
+    for (int i = 0; i < session->GetChipCount(); ++i) {
+        if (CChip* chip = session->GetChip(i)) {
+            chip->m_modeLabelCountdown = kModeLabelFrames;
+            chip->m_screenState = 0;
+            chip->m_gameCounters[3] = FirstSymbolPage();
+        }
+    }
 }
 
-void CGame_Text::OnChipJoined(CChip* chip, CInteractive*) {
+void CGame_TextEntry::OnChipJoined(CChip* chip, CInteractive*) {
     if (!chip)
         return;
-    // Messages sent, symbol column and row 0; no page of the symbol chart chosen yet.
-    ResetTextCounters(chip, -1);
+    // Messages sent, symbol column and row 0; the text game has no page of the symbol chart
+    // chosen yet, the number game its first.
+    ResetTextCounters(chip, FirstSymbolPage());
     UpdatePupilScreen(chip);
 }
 
-void CGame_Text::SendToHandsets() {
-    if (m_receiver)
+void CGame_TextEntry::SendToHandsets() {
+    if (!m_receiver)
+        return;
+    if (IsNumberEntry())
+        m_receiver->NumberScreenAll();
+    else
         m_receiver->TextScreenAll();
 }
 
-void CGame_Text::UpdatePupilScreen(CChip* chip) {
-    if (!chip)
+void CGame_TextEntry::UpdatePupilScreen(CChip* chip) {
+    CInterface* receiver = MarkScreenForResend(chip);
+    if (!receiver)
         return;
-    chip->m_screenDirty = 1;
-    if (m_receiver)
-        m_receiver->TextScreenOne(chip);
-}
-
-// ---- number ----
-
-void CGame_Number::Start(CInteractive* session, CWall* wall) {
-    StartTextEntry(*this, session, wall, true);
-}
-
-void CGame_Number::ResetAllPupils(CInteractive* session) {
-    ResetTextEntry(*this, session, true);
-}
-
-void CGame_Number::OnChipJoined(CChip* chip, CInteractive*) {
-    if (!chip)
-        return;
-    ResetTextCounters(chip, 0);
-    UpdatePupilScreen(chip);
-}
-
-void CGame_Number::SendToHandsets() {
-    if (m_receiver)
-        m_receiver->NumberScreenAll();
-}
-
-void CGame_Number::UpdatePupilScreen(CChip* chip) {
-    if (!chip)
-        return;
-    chip->m_screenDirty = 1;
-    if (m_receiver)
-        m_receiver->NumberScreenOne(chip);
+    if (IsNumberEntry())
+        receiver->NumberScreenOne(chip);
+    else
+        receiver->TextScreenOne(chip);
 }
 
 // ---- joypad text ----
@@ -145,9 +113,7 @@ void CGame_JoypadText::OnChipJoined(CChip* chip, CInteractive* session) {
         return;
     ResetTextCounters(chip, 0);
     chip->m_screenDirty = 1;
-    if (session)
-        session->ReturnChipToColumn(chip);
-    UpdatePupilScreen(chip);
+    WaitInColumn(chip, session);
 }
 
 void CGame_JoypadText::SendToHandsets() {
@@ -156,11 +122,8 @@ void CGame_JoypadText::SendToHandsets() {
 }
 
 void CGame_JoypadText::UpdatePupilScreen(CChip* chip) {
-    if (!chip)
-        return;
-    chip->m_screenDirty = 1;
-    if (m_receiver)
-        m_receiver->JoypadTextScreenOne(chip);
+    if (CInterface* receiver = MarkScreenForResend(chip))
+        receiver->JoypadTextScreenOne(chip);
 }
 
 void CGame_JoypadText::Draw(QPainter& dc, const CRect& rect, CWall* wall) {

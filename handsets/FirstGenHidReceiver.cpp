@@ -162,11 +162,13 @@ void CInterface_KV1_HID::ParseInputReport(const BYTE* report, int length) {
             if (at + 5 >= length)
                 break;
             const int handset = report[at + 2];
-            if (StoreHandsetAddress(handset, report[at + 3], report[at + 4], report[at + 5])) {
+            const BYTE a = report[at + 3], b = report[at + 4], c = report[at + 5];
+            if (StoreHandsetAddress(handset, a, b, c)) {
                 // A record of key 0 from a handset the session does not know is its join.
                 CKeyCom join;
                 join.m_handset = BYTE(handset);
                 QueueKey(join);
+                BindHandsetAddress(handset, a, b, c);
             }
             at += 6;
         } else {

@@ -8,6 +8,7 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "handsets/FirstGenEncoding.h"
+#include "handsets/FirstGenScreens.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -15,13 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-QString Codes(std::initializer_list<char16_t> units) {
-    QString text;
-    for (char16_t u : units)
-        text.append(QChar(u));
-    return text;
-}
 
 tile* TileUnderChip(const CChip& chip, CWall* current) {
     CWall* wall = chip.m_wall ? chip.m_wall : current;
@@ -41,23 +35,7 @@ constexpr int kPinballGame = 9;
 void CInterface_KV1::DrawChipTileScreen(CChip* chip) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
-    m.Clear();
-    if (chip->IsInColumn()) {
-        SendBlankScreen(chip->m_handset);
-        return;
-    }
-    tile* t = TileUnderChip(*chip, m_currentWall);
-    if (!t) {
-        AppendScreenHeader();
-        SendScreen(chip->m_handset);
-        return;
-    }
-    AppendTileHandsetCode(*t, 0);
-    m.Append(8);
-    if (chip->m_grab)
-        m.Append({5, 21, 2, 93, 29});
-    SendScreen(chip->m_handset);
+    kv1::SendJoypadTileScreen(*this, *chip, TileUnderChip(*chip, m_currentWall));
 }
 
 void CInterface_KV1::JoypadScreenAll() {
@@ -78,9 +56,9 @@ void CInterface_KV1::DrawJumpTileScreen() {
             g_jumpStep = -1;
         else if (g_jumpPointer <= 0)
             g_jumpStep = 1;
-        AppendText(Codes({3, 0x95}), g_jumpPointer, 2);
+        AppendText(kv1::Mark({3, 0x95}), g_jumpPointer, 2);
         if (m_session && !m_session->HasRoomOnWall())
-            AppendText(Codes({3, 0xAD}), 0, 16);
+            AppendText(kv1::Mark({3, 0xAD}), 0, 16);
         AppendTileHandsetCode(*target, 0);
     } else {
         AppendEncodedText(GetText(1917), 48, 72, 96, 99, false, -1);

@@ -1,5 +1,6 @@
 #include "handsets/FirstGenReceiver.h"
 
+#include "session/Chip.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "handsets/FirstGenEncoding.h"
@@ -108,6 +109,17 @@ bool CInterface_KV1::StoreHandsetAddress(int handset, BYTE a, BYTE b, BYTE c) {
     entry[1] = b;
     entry[2] = c;
     return true;
+}
+
+void CInterface_KV1::BindHandsetAddress(int handset, BYTE a, BYTE b, BYTE c) {
+    if (!m_session || !IsHandsetId(handset))
+        return;
+    const uint32_t address = uint32_t(a) * 65536u + uint32_t(b) * 256u + c;
+    CChip* chip = m_session->ConnectHandset(handset, -1, true, address);
+    if (!chip)
+        chip = m_session->FindChip(handset);
+    if (chip)
+        chip->SetRadioAddress(address);
 }
 
 bool CInterface_KV1::WasAddressSent(BYTE a, BYTE b, BYTE c) const {

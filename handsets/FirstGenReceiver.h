@@ -225,6 +225,10 @@ protected:
     void SendNow(std::initializer_list<BYTE> commandAndParameters);
     // Stores the three address bytes of a registered handset; ids out of 1..250 are refused.
     bool StoreHandsetAddress(int handset, BYTE a, BYTE b, BYTE c);
+    // A handset registered under the session id: its address goes to its chip and the chip's
+    // pupil, whether the chip is made now or already exists because the handset pressed a key
+    // before its registration came.
+    void BindHandsetAddress(int handset, BYTE a, BYTE b, BYTE c);
     // Adds a sent address command to the history, dropping the oldest beyond its bound.
     void RememberAddress(const COutCom& record);
     bool WasAddressSent(BYTE a, BYTE b, BYTE c) const;

@@ -6,6 +6,7 @@
 #include "session/Chip.h"
 #include "session/Interactive.h"
 #include "handsets/FirstGenEncoding.h"
+#include "handsets/FirstGenScreens.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
@@ -28,14 +29,6 @@ int ReadAnswerIndex(const CWall* wall, const CChip& chip) {
         return -1;
     const int index = AnswerIndexSource()(*wall, chip);
     return index < 0 ? -1 : index;
-}
-
-// A mark string given by its code units.
-QString Mark(std::initializer_list<char16_t> units) {
-    QString text;
-    for (char16_t u : units)
-        text.append(QChar(u));
-    return text;
 }
 
 // The chip's answer values are kept per wall cell, laid out as the wall lays out its cells.
@@ -92,6 +85,45 @@ void AppendScrolledText(CChip& chip, const QString& text, int x, int y, int visi
 constexpr int kSymbolColumns = 8;
 
 } // namespace
+
+namespace kv1 {
+
+QString Mark(std::initializer_list<char16_t> units) {
+    QString text;
+    for (char16_t u : units)
+        text.append(QChar(u));
+    return text;
+}
+
+bool SendJoypadScreenWithoutTile(CInterface_KV1& driver, const CChip& chip, const tile* under) {
+    KV1Message().Clear();
+    // Off the wall the handset rests.
+    if (chip.IsInColumn()) {
+        driver.SendBlankScreen(chip.m_handset);
+        return true;
+    }
+    if (!under) {
+        AppendScreenHeader();
+        driver.SendScreen(chip.m_handset);
+        return true;
+    }
+    return false;
+}
+
+void SendJoypadTileScreen(CInterface_KV1& driver, const CChip& chip, tile* under) {
+    if (SendJoypadScreenWithoutTile(driver, chip, under))
+        return;
+    CKV1Message& m = KV1Message();
+    AppendTileHandsetCode(*under, 0);
+    m.Append(8);
+    if (chip.m_grab)
+        m.Append({5, 21, 2, 93, 29});
+    driver.SendScreen(chip.m_handset);
+}
+
+} // namespace kv1
+
+using kv1::Mark;
 
 void CInterface_KV1::SetAnswerIndexReader(AnswerIndexReader reader) {
     AnswerIndexSource() = std::move(reader);
@@ -352,48 +384,23 @@ void CInterface_KV1::ShowSymbolGrid(CChip* chip) {
 void CInterface_KV1::ShowJoypadTile(CChip* chip) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
-    m.Clear();
-    // Off the wall the handset rests.
-    if (chip->IsInColumn()) {
-        SendBlankScreen(chip->m_handset);
-        return;
-    }
     int index = -1;
-    tile* t = TileAtCursor(*chip, index);
-    if (!t) {
-        AppendScreenHeader();
-        SendScreen(chip->m_handset);
-        return;
-    }
-    AppendTileHandsetCode(*t, 0);
-    m.Append(8);
-    if (chip->m_grab)
-        m.Append({5, 21, 2, 93, 29});
-    SendScreen(chip->m_handset);
+    kv1::SendJoypadTileScreen(*this, *chip, TileAtCursor(*chip, index));
 }
 
 void CInterface_KV1::ShowJoypadWord(CChip* chip) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
-    m.Clear();
-    // Off the wall the handset rests.
-    if (chip->IsInColumn()) {
-        SendBlankScreen(chip->m_handset);
-        return;
-    }
-    if (m_session && m_session->GetAnswerTextCount() > 0) {
+    // With answers to choose from the pupil picks one instead of spelling the word.
+    if (chip->IsOnWall() && m_session && m_session->GetAnswerTextCount() > 0) {
         ShowJoypadChoice(chip);
         return;
     }
     int index = -1;
     tile* t = TileAtCursor(*chip, index);
-    if (!t) {
-        AppendScreenHeader();
-        SendScreen(chip->m_handset);
+    if (kv1::SendJoypadScreenWithoutTile(*this, *chip, t))
         return;
-    }
+    CKV1Message& m = KV1Message();
     m.Append(8);
     const int value = chip->GetAnswerValue(CellIndex(chip->m_cursorColumn, chip->m_cursorRow));
     const QString& word = t->m_answerText;

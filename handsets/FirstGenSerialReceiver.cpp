@@ -492,14 +492,7 @@ void CInterface_KV1_VCOM::OnRegistered(int port, int local, BYTE a, BYTE b, BYTE
     join.m_handset = BYTE(id);
     QueueKey(join);
     m_confirmations[size_t(port)] = local;
-    const uint32_t address = uint32_t(a) * 65536u + uint32_t(b) * 256u + c;
-    if (!m_session)
-        return;
-    CChip* chip = m_session->ConnectHandset(id, -1, true, address);
-    if (!chip)
-        chip = m_session->FindChip(id);
-    if (chip)
-        chip->SetRadioAddress(address);
+    BindHandsetAddress(id, a, b, c);
 }
 
 void CInterface_KV1_VCOM::KeepPending(int port, const COutCom& record) {

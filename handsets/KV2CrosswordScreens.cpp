@@ -426,9 +426,7 @@ void CInterface_KV2_HID::SendAnswerScreen(CChip* chip) {
         return;
     if (!chip->m_screenShown) {
         BeginChipScreen(chip, 0, true);
-        EmitRegister(0, 0, 1);
-        EmitRegister(1, 1, 4);
-        EmitRegister(2, 5, 1);
+        EmitIntroductionRegisters();
         EmitRegister(7, kArrowBlock, 3);
         CommitCommand();
         chip->m_gameCounters[LastShown] = 0;

@@ -24,6 +24,12 @@ int TextBytes(const QString& line) {
 
 } // namespace
 
+void CInterface_KV2_HID::EmitIntroductionRegisters() {
+    EmitRegister(0, 0, 1);
+    EmitRegister(1, 1, 4);
+    EmitRegister(2, 5, 1);
+}
+
 void CInterface_KV2_HID::SendStandardIntro(int progress, int loading, const QString& title,
                                            const QString& instruction, int highestBlock) {
     // Block 0: what a handset shows while the stored blocks arrive.

@@ -22,46 +22,32 @@
 #include "session/Chip.h"
 #include "session/Interactive.h"
 #include "games/JoypadAnswer.h"
-#include "handsets/PictureEncoder.h"
-#include "wall/Image.h"
+#include "handsets/KV2JoypadBlocks.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
 #include <QStringList>
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 using namespace JoypadAnswer;
+using namespace kv2joypad;
 
 namespace {
 
 constexpr int kPausedMode = 3;
 
-// Keys of the colour handsets.
-constexpr int kRightKey = 3;
-constexpr int kDownKey = 11;
-constexpr int kUpKey = 13;
-constexpr int kLeftKey = 19;
+// The action key of the colour handsets.
 constexpr int kActionKey = 32;
 
-// The screen and the map on it: the top bar above, the soft keys below.
-constexpr int kOuterLeft = 0, kOuterRight = 159, kOuterTop = 11, kOuterBottom = 111;
-constexpr int kMapLeft = 20, kMapRight = 140, kMapTop = 28, kMapBottom = 94;
-constexpr int kMapWidth = kMapRight - kMapLeft + 1;  // 121
-constexpr int kMapHeight = kMapBottom - kMapTop + 1; // 67
-// Room kept free under a tile's text or picture for the answer field.
-constexpr int kSpaceBelowTile = 20;
+// The screen and the map on it (121 x 67): the top bar above, the soft keys below, and room kept
+// free under a tile's text or picture for the answer field.
+constexpr MapGeometry kMap{0, 159, 11, 111, 20, 140, 28, 94, 20};
+constexpr int kMapLeft = kMap.mapLeft, kMapTop = kMap.mapTop, kMapBottom = kMap.mapBottom;
+constexpr int kMapWidth = kMap.Width(), kMapHeight = kMap.Height();
 
 // Stored block numbers.
-constexpr int kProgressBlock = 0;
-constexpr int kFirstInstructionBlock = 1;
-constexpr int kPressKeyBlock = 5;
-constexpr int kTeamBlock = 6;
-constexpr int kExitBlock = 14;
-constexpr int kArrowBlock = 17;
-constexpr int kArrowStyleBlock = 21;
 constexpr int kSubmitBlock = 26;
 constexpr int kWrongResultBlock = 27;
 constexpr int kRightPictureBlock = 28;
@@ -78,14 +64,6 @@ constexpr int kLetterEntryBlock = 50;
 constexpr int kNumberEntryBlock = 51;
 constexpr int kAnsweredBlock = 52;
 constexpr int kEmptyTextBlock = 53;
-constexpr int kBlockedBlock = 54;
-constexpr int kMapFrameBlock = 55;
-constexpr int kSoftKeyBlock = 56;
-constexpr int kStatusBlock = 60;
-constexpr int kBindingBlock = 61;
-constexpr int kPlaceBlock = 62;
-constexpr int kPausedBlock = 89;
-constexpr int kFirstTileBlock = 90;
 constexpr int kWordSearchSelectBlock = 62;
 constexpr int kWordSearchPlaceBlock = 63;
 constexpr int kWordSearchPausedBlock = 90;
@@ -96,27 +74,20 @@ constexpr int kCountBlocks = 100;
 constexpr int kLoadingFrom = 26;
 
 // Screen objects. The instruction and result pages are screens of their own and reuse ids.
-constexpr int kTitleObject = 0;
 constexpr int kRightCountObject = 0;
 constexpr int kWrongCountObject = 3;
 constexpr int kTickIconObject = 4;
 constexpr int kCrossIconObject = 5;
 constexpr int kTeamObject = 6;
 constexpr int kPanelObject = 7;
-constexpr int kMapFillObject = 8;
-constexpr int kMarkerObject = 9;
-constexpr int kTileTextObject = 10; // 10..12
 constexpr int kResultWordObject = 10;
 constexpr int kResultPictureObject = 9;
 constexpr int kLetterRowObject = 10; // 10..12, the word search's three rows
 constexpr int kStatusWordObject = 13;
 constexpr int kTileFillObject = 14;
 constexpr int kNumberObject = 17;
-constexpr int kArrowObjects[4] = {18, 19, 20, 21}; // up, down, left, right
 constexpr int kAnswerTextObject = 22;
 constexpr int kAnswerFieldObject = 23;
-constexpr int kBandObjects[4] = {24, 25, 26, 27};   // left, right, top, bottom
-constexpr int kCornerObjects[4] = {28, 29, 30, 31}; // top left, top right, bottom left, bottom right
 constexpr int kFirstMarkObject = 24;                // 24..29 on the right result
 constexpr int kRunPictureObject = 30;
 constexpr int kRunMarks = 6;
@@ -132,7 +103,6 @@ constexpr int kSolvedTile = 8;
 
 // --- the game's own pictures: palette indexes 1..7 of one palette ---
 
-constexpr int kPictureDepth = 3;
 // White, green, red, yellow, grey, dark green, dark red as 16-bit colours, low byte first.
 constexpr uint16_t ColourKey(int r, int g, int b) {
     return uint16_t((b >> 3) << 11 | (g >> 2) << 5 | (r >> 3));
@@ -148,30 +118,6 @@ std::vector<BYTE> PaletteBytes() {
         bytes.push_back(BYTE(c >> 8));
     }
     return bytes;
-}
-
-using PixelFn = std::function<int(int x, int y)>;
-
-// Column by column, runs of one palette index: (run length - 1) << depth | index.
-std::vector<BYTE> EncodeRuns(int width, int height, const PixelFn& pixel) {
-    std::vector<BYTE> runs;
-    const int longest = 1 << (8 - kPictureDepth);
-    int index = -1;
-    int length = 0;
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const int value = std::clamp(pixel(x, y), 0, 7);
-            if (length > 0 && (value != index || length == longest)) {
-                runs.push_back(BYTE((length - 1) << kPictureDepth | index));
-                length = 0;
-            }
-            index = value;
-            ++length;
-        }
-    }
-    if (length > 0)
-        runs.push_back(BYTE((length - 1) << kPictureDepth | index));
-    return runs;
 }
 
 // The pictures, ours: one character per pixel, "." black, 1..7 the palette above.
@@ -231,25 +177,6 @@ constexpr const char* kWrongPicture[32] = {
     "...........7777777777...........", "................................",
 };
 
-int PatternPixel(const char* const* rows, int x, int y) {
-    const char c = rows[y][x];
-    return c >= '1' && c <= '7' ? c - '0' : 0;
-}
-
-// The up arrow turned to face direction d (0 up, 1 down, 2 left, 3 right), 9 x 9.
-int ArrowPixel(int d, int x, int y) {
-    switch (d) {
-    case 1:
-        return PatternPixel(kArrowUp, x, 8 - y);
-    case 2:
-        return PatternPixel(kArrowUp, y, x);
-    case 3:
-        return PatternPixel(kArrowUp, y, 8 - x);
-    default:
-        return PatternPixel(kArrowUp, x, y);
-    }
-}
-
 QString InstructionText(bool wordSearch) {
     return wordSearch
                ? QStringLiteral("use cursors to move your chip, press find at the 1st letter of a word")
@@ -262,14 +189,6 @@ bool ExpectsNumber(const tile& t) {
     return !hidden.isEmpty() && (hidden.at(0).isDigit() || hidden.at(0) == u'-' || hidden.at(0) == u'.');
 }
 
-// The text a tile shows: its marked face while shown and marked, its face while shown, nothing
-// while hidden; trimmed.
-QString DisplayedText(const tile& t) {
-    if (!t.m_shown)
-        return QString();
-    return (t.m_marked ? t.m_markedText : t.m_faceText).trimmed();
-}
-
 // The first letter the word-search screen shows for a tile.
 QString FirstLetter(const tile* t) {
     if (!t)
@@ -278,18 +197,6 @@ QString FirstLetter(const tile* t) {
     const bool marked = t->m_shown && t->m_marked && !t->m_markedText.trimmed().isEmpty();
     const QString text = (marked ? t->m_markedText : t->m_faceText).trimmed();
     return text.isEmpty() ? QStringLiteral(" ") : text.left(1);
-}
-
-int CellPosition(const CWall& wall, int column, int row) {
-    return CInterface_KV2_HID::GetCellPosition(wall, column, row);
-}
-
-// The top left corner of the chip's marker on this game's map.
-int MarkerX(const CWall& wall, int column) {
-    return kMapLeft + (kMapWidth * column - 2) / std::max(1, wall.GetColumnCount()) + 1;
-}
-int MarkerY(const CWall& wall, int row) {
-    return kMapTop + (kMapHeight * row - 2) / std::max(1, wall.GetRowCount()) + 1;
 }
 
 } // namespace
@@ -312,97 +219,16 @@ void StorePicture(CInterface_KV2_HID& rx, int first, int limit, int object, int 
     }
 }
 
-// Every tile of the wall as stored blocks from 90, in tile order; each tile keeps its first block
-// and count. Answers the next free block.
-int StoreTiles(CInterface_KV2_HID& rx, CWall* wall) {
-    const int tiles = wall ? wall->GetTileCount() : 0;
-    // The pictures share what is left of the stored blocks, each at most 26 of them.
-    int withPicture = 0;
-    for (int i = 0; i < tiles; ++i) {
-        tile* t = wall->GetTile(i);
-        if (t && DisplayedText(*t).isEmpty() && t->GetFaceImage() && t->GetFaceImage()->HasImage())
-            ++withPicture;
-    }
-    const int withoutPicture = tiles - withPicture;
-    const int budget = withPicture > 0
-                           ? std::min(26, (CInterface_KV2_HID::kBroadcastSlots - rx.GetGlyphLimit() -
-                                           kFirstTileBlock - 2 * withoutPicture) /
-                                              withPicture)
-                           : 0;
-    const int centre = (kMapTop + kMapBottom - kSpaceBelowTile) / 2;
-    int block = kFirstTileBlock;
-    for (int i = 0; i < tiles; ++i) {
-        tile* t = wall->GetTile(i);
-        if (!t)
-            continue;
-        const int first = block;
-        if (block >= CInterface_KV2_HID::kBroadcastSlots) {
-            // No stored block is left: the tile shows as an empty map.
-            t->m_receiverSlot = kFirstTileBlock;
-            t->m_receiverSlotCount = 0;
-            continue;
-        }
-        const QString text = DisplayedText(*t);
-        rx.BeginHandsetCommand(block++);
-        rx.EmitFillRect(kTileFillObject, kMapLeft, kMapTop, kMapWidth, kMapHeight, 8, false);
-        if (text.isEmpty()) {
-            CwImage* image = t->GetFaceImage();
-            HandsetImageEncoder picture;
-            // A budget below one packet sends the plain map block.
-            const bool encoded = budget >= 1 && image && image->HasImage() &&
-                                 picture.EncodeWithinBudget(*image, 48, 36, budget);
-            if (encoded) {
-                const int w = picture.GetWidth();
-                const int h = picture.GetHeight();
-                const int x = (kMapLeft + kMapRight - w) / 2;
-                const int y = (kMapTop + kMapBottom - h - kSpaceBelowTile) / 2;
-                rx.EmitFillRect(kMapFillObject, x - 1, y - 1, w + 2, h + 2, 0, false);
-                rx.CommitCommand();
-                block += rx.EmitImageObject(block, kMarkerObject, x, y, picture);
-            } else {
-                rx.CommitCommand();
-            }
-        } else if (rx.MeasureText(text, CInterface_KV2_HID::kFont16) <= 90) {
-            rx.EmitText(kTileTextObject, CInterface_KV2_HID::kFont16, 159, centre - 8, text, 2, false);
-            rx.CommitCommand();
-        } else if (rx.MeasureText(text, CInterface_KV2_HID::kFont12) <= 90) {
-            rx.EmitText(kTileTextObject, CInterface_KV2_HID::kFont12, 159, centre - 6, text, 2, false);
-            rx.CommitCommand();
-        } else {
-            QStringList wrapped;
-            rx.WrapText(text, wrapped, 80, CInterface_KV2_HID::kFont12, 0);
-            if (wrapped.size() <= 1) {
-                rx.EmitText(kTileTextObject, CInterface_KV2_HID::kFont12, 159, centre - 6, wrapped.value(0),
-                            2, false);
-            } else if (wrapped.size() == 2) {
-                rx.EmitText(kTileTextObject, CInterface_KV2_HID::kFont12, 159, centre - 13, wrapped[0], 2,
-                            false);
-                rx.EmitText(kTileTextObject + 1, CInterface_KV2_HID::kFont12, 159, centre + 1, wrapped[1], 2,
-                            false);
-            } else {
-                QStringList small;
-                rx.WrapText(text, small, 80, CInterface_KV2_HID::kFont8, 0);
-                const int n = std::min<int>(3, int(small.size()));
-                const int y = centre - (10 * n - 2) / 2;
-                rx.EmitText(kTileTextObject, CInterface_KV2_HID::kFont8, 159, y, small.value(0), 2, false);
-                if (n > 1 && block < CInterface_KV2_HID::kBroadcastSlots) {
-                    rx.CommitCommand();
-                    rx.BeginHandsetCommand(block++);
-                    for (int k = 1; k < n; ++k) {
-                        QString line = small[k];
-                        if (k == 2 && small.size() > 3)
-                            line += QStringLiteral("...");
-                        rx.EmitText(kTileTextObject + k, CInterface_KV2_HID::kFont8, 159, y + 10 * k, line, 2,
-                                    false);
-                    }
-                }
-            }
-            rx.CommitCommand();
-        }
-        t->m_receiverSlot = first;
-        t->m_receiverSlotCount = block - first;
-    }
-    return block;
+// A chip off the wall: the instructions with the notice, the arrows, the team's colours and the
+// handset number beside the key pad.
+void EmitWaitingScreen(CInterface_KV2_HID& rx, CChip& chip, int noticeBlock) {
+    const QString number = chip.GetNumberText();
+    EmitWaitingBlocks(rx, noticeBlock);
+    rx.EmitRegister(6, kTeamBlock + std::clamp(int(chip.m_colour), 0, 7), 1);
+    rx.EmitText(kNumberObject, CInterface_KV2_HID::kFont8,
+                131 - rx.MeasureText(number, CInterface_KV2_HID::kFont8) / 2, 82, number,
+                chip.m_colour == 6 ? 2 : 15, false);
+    chip.m_screenState = kWaiting;
 }
 
 } // namespace
@@ -424,20 +250,7 @@ void CInterface_KV2_HID::SendJoypadAnswerScreens() {
     DrawExitIcon(4, 74, 112);
 
     // Blocks 17..21: the four arrows at their resting places and their styles.
-    static constexpr int kArrowPlace[4][2] = {{126, 64}, {126, 98}, {109, 81}, {143, 81}};
-    const std::vector<BYTE> palette = PaletteBytes();
-    for (int d = 0; d < 4; ++d) {
-        const std::vector<BYTE> runs = EncodeRuns(9, 9, [d](int x, int y) { return ArrowPixel(d, x, y); });
-        BeginHandsetCommand(kArrowBlock + d);
-        EmitBitmap(kArrowObjects[d], kPictureDepth, kArrowPlace[d][0], kArrowPlace[d][1], 9, 9, runs.data(),
-                   int(runs.size()));
-        CommitCommand();
-    }
-    BeginHandsetCommand(kArrowStyleBlock);
-    EmitPaletteAt(0, palette.data(), int(palette.size()));
-    for (int object : kArrowObjects)
-        EmitObjectStyle(object, 0);
-    CommitCommand();
+    StoreArrowIcons(*this, kArrowUp, PaletteBytes());
 
     // Blocks 26 and 53: the action key sends the pupil's text; an empty text to start from.
     BeginHandsetCommand(kSubmitBlock);
@@ -489,24 +302,8 @@ void CInterface_KV2_HID::SendJoypadAnswerScreens() {
         CommitCommand();
     }
 
-    // Block 54: the blocked notice.
-    BeginHandsetCommand(kBlockedBlock);
-    EmitViewport(0, 80, 50, 0);
-    EmitText(3, kFont12, 159, 80, QStringLiteral("BLOCKED"), 2, false);
-    EmitSetColours(3, 15, 11, 1, 0, 255);
-    EmitShowScreen();
-    CommitCommand();
-
-    // Block 55: the map frame with the chip's marker, one cell large.
-    const int columns = wall ? std::max(1, wall->GetColumnCount()) : 1;
-    const int rows = wall ? std::max(1, wall->GetRowCount()) : 1;
-    BeginHandsetCommand(kMapFrameBlock);
-    for (int object : {23, 5, 6, 4, 2, 7, 1, 22, 3})
-        EmitSelectObject(object);
-    EmitFillRect(kMapFillObject, kMapLeft - 1, kMapTop - 1, kMapWidth + 2, kMapHeight + 2, 0, false);
-    EmitFillRect(kMarkerObject, 0, 0, std::max(1, kMapWidth / columns), std::max(1, kMapHeight / rows), 8,
-                 false);
-    CommitCommand();
+    StoreBlockedNotice(*this);
+    StoreMapFrame(*this, kMap, wall);
 
     SendMessageScreen(kSoftKeyBlock, 2, QString(), QStringLiteral("exit"),
                       wordSearch ? QStringLiteral("select") : QStringLiteral("submit"), 0);
@@ -543,57 +340,8 @@ void CInterface_KV2_HID::SendJoypadAnswerScreens() {
         }
     }
 
-    BeginHandsetCommand(kBindingBlock);
-    static constexpr int kArrowKeys[4] = {kUpKey, kDownKey, kLeftKey, kRightKey};
-    for (int d = 0; d < 4; ++d)
-        EmitCommand61(kArrowObjects[d], kArrowKeys[d]);
-    CommitCommand();
-
-    // The bands, corners and arrows of the nine places a cell can have on the map; a way the chip
-    // can go is open (colour 0), else closed (15) and its arrow hidden.
-    const int firstPlace = wordSearch ? kWordSearchPlaceBlock : kPlaceBlock;
-    for (int place = 1; place <= 9; ++place) {
-        const int across = (place - 1) % 3; // 0 left edge, 1 inside, 2 right edge
-        const int down = (place - 1) / 3;   // 0 top row, 1 inside, 2 bottom row
-        const bool open[4] = {down != 0, down != 2, across != 0, across != 2}; // up, down, left, right
-        const int first = firstPlace + 3 * (place - 1);
-        BeginHandsetCommand(first);
-        EmitFillRect(kBandObjects[0], kOuterLeft, kMapTop, kMapLeft - 2 - kOuterLeft, kMapHeight,
-                     open[2] ? 0 : 15, false);
-        EmitFillRect(kBandObjects[1], kMapRight + 3, kMapTop, kOuterRight - kMapRight - 2, kMapHeight,
-                     open[3] ? 0 : 15, false);
-        EmitFillRect(kBandObjects[2], kMapLeft, kOuterTop, kMapWidth, kMapTop - 2 - kOuterTop,
-                     open[0] ? 0 : 15, false);
-        EmitFillRect(kBandObjects[3], kMapLeft, kMapBottom + 3, kMapWidth, kOuterBottom - kMapBottom - 2,
-                     open[1] ? 0 : 15, false);
-        CommitCommand();
-        BeginHandsetCommand(first + 1);
-        const int sideWidth = kMapLeft - 2 - kOuterLeft;
-        const int topHeight = kMapTop - 2 - kOuterTop;
-        const int bottomHeight = kOuterBottom - kMapBottom - 2;
-        EmitFillRect(kCornerObjects[0], kOuterLeft, kOuterTop, sideWidth, topHeight,
-                     open[0] && open[2] ? 0 : 15, false);
-        EmitFillRect(kCornerObjects[1], kMapRight + 3, kOuterTop, kOuterRight - kMapRight - 2, topHeight,
-                     open[0] && open[3] ? 0 : 15, false);
-        EmitFillRect(kCornerObjects[2], kOuterLeft, kMapBottom + 3, sideWidth, bottomHeight,
-                     open[1] && open[2] ? 0 : 15, false);
-        EmitFillRect(kCornerObjects[3], kMapRight + 3, kMapBottom + 3, kOuterRight - kMapRight - 2,
-                     bottomHeight, open[1] && open[3] ? 0 : 15, false);
-        CommitCommand();
-        BeginHandsetCommand(first + 2);
-        const int midX = (kMapLeft + kMapRight) / 2 - 4;
-        const int midY = (kMapTop + kMapBottom) / 2 - 4;
-        const int places[4][2] = {{midX, (kOuterTop + kMapTop) / 2 - 5},
-                                  {midX, (kMapBottom + kOuterBottom) / 2 - 2},
-                                  {(kOuterLeft + kMapLeft) / 2 - 5, midY},
-                                  {(kMapRight + kOuterRight) / 2 - 2, midY}};
-        for (int d = 0; d < 4; ++d) {
-            EmitMoveObject(kArrowObjects[d], places[d][0], places[d][1], false);
-            if (!open[d])
-                EmitShowObject(kArrowObjects[d], false, false);
-        }
-        CommitCommand();
-    }
+    StoreArrowBindings(*this);
+    StoreCellPlaces(*this, kMap, wordSearch ? kWordSearchPlaceBlock : kPlaceBlock);
 
     int lastBlock = kFirstTileBlock - 1;
     if (wordSearch) {
@@ -613,48 +361,13 @@ void CInterface_KV2_HID::SendJoypadAnswerScreens() {
         lastBlock = kWrongCountBlock + kCountBlocks - 1;
     } else {
         SendNoticeScreen(kPausedBlock, QStringLiteral("PAUSED"), true);
-        lastBlock = StoreTiles(*this, wall) - 1;
+        lastBlock = StoreTiles(*this, kMap, wall) - 1;
     }
 
     // The instruction pages come last: their loading bar counts what was stored.
-    QStringList lines;
-    WrapText(InstructionText(wordSearch), lines, 99, kFont12, 0);
-    const int firstHalf = (int(lines.size()) + 1) / 2;
-    BeginHandsetCommand(kFirstInstructionBlock);
-    EmitClearScreen();
-    for (int i = 0; i < int(lines.size()); ++i) {
-        if (i == firstHalf) {
-            CommitCommand();
-            BeginHandsetCommand(kFirstInstructionBlock + 1);
-        }
-        EmitText(7 + (i % 6), kFont12, 100 - MeasureText(lines[i], kFont12), 55 + 13 * i, lines[i], kNoColour,
-                 false);
-    }
-    CommitCommand();
-    if (firstHalf >= int(lines.size())) {
-        BeginHandsetCommand(kFirstInstructionBlock + 1);
-        CommitCommand();
-    }
-    BeginHandsetCommand(kFirstInstructionBlock + 2);
-    EmitSetColour(12);
-    for (int k = 0; k <= 3; ++k) {
-        // The key pad: four lines each way make 3 x 3 cells of 17 pixels.
-        EmitRegisterShort(0);
-        EmitRawPair(105 + 17 * k, 60);
-        EmitRawPair(105 + 17 * k, (60 + 51) | 0x80);
-        EmitEndList();
-        EmitRegisterShort(0);
-        EmitRawPair(105, 60 + 17 * k);
-        EmitRawPair(105 + 51, (60 + 17 * k) | 0x80);
-        EmitEndList();
-    }
-    CommitCommand();
-    BeginHandsetCommand(kFirstInstructionBlock + 3);
-    EmitText(kTitleObject, kFont16, 159, 18, QStringLiteral("Joypad Answer"), kNoColour, false);
-    for (int d = 0; d < 4; ++d)
-        EmitCommand56(kArrowObjects[d], 15, 2, 6);
-    EmitGauge(2, 10, 40, 148, 42, 8, true, kLoadingFrom, std::max(kLoadingFrom, lastBlock), 0, 2);
-    CommitCommand();
+    StoreInstructionText(*this, InstructionText(wordSearch), 55);
+    StoreInstructionTitle(*this, QStringLiteral("Joypad Answer"), kLoadingFrom,
+                          std::max(kLoadingFrom, lastBlock));
 
     if (!wordSearch)
         SendPendingGlyphs(GetGlyphLimit());
@@ -683,28 +396,16 @@ void CInterface_KV2_HID::SendJoypadAnswerScreen(CChip* chip) {
         EmitRegister(1, kBlockedBlock, 1);
         chip->m_screenState = kBlocked;
     } else if (!chip->IsOnWall() || !wall || chip->m_column < 0 || chip->m_row < 0) {
-        EmitRegister(1, kFirstInstructionBlock, 4);
-        EmitRegister(2, paused ? kPausedBlock : kPressKeyBlock, 1);
-        EmitRegister(3, kArrowBlock, 5);
-        EmitRegister(6, team, 1);
-        EmitText(kNumberObject, kFont8, 131 - MeasureText(number, kFont8) / 2, 82, number, numberColour,
-                 false);
-        chip->m_screenState = kWaiting;
+        EmitWaitingScreen(*this, *chip, paused ? kPausedBlock : kPressKeyBlock);
     } else {
         int index = -1;
         const tile* t = TileUnderChip(*chip, &index);
         if (!t) {
-            const int place = CellPosition(*wall, chip->m_column, chip->m_row);
-            EmitRegister(1, kMapFrameBlock, 1);
-            EmitMoveObject(kMarkerObject, MarkerX(*wall, chip->m_column), MarkerY(*wall, chip->m_row), false);
-            EmitRegister(5, kPlaceBlock + 3 * (place - 1) + 2, 1);
-            EmitRegister(2, kBindingBlock, 1);
+            EmitEmptyCell(*this, kMap, *wall, chip->m_column, chip->m_row);
             chip->m_screenState = kEmptyCell;
         } else {
-            const int place = CellPosition(*wall, t->m_column, t->m_row);
-            // A register reaches blocks 0..511 with up to 127 of them.
-            EmitRegister(1, std::clamp(int(t->m_receiverSlot), 0, kBroadcastSlots - 1),
-                         std::clamp(int(t->m_receiverSlotCount), 0, 127));
+            const int place = GetCellPosition(*wall, t->m_column, t->m_row);
+            EmitTileBlocks(*this, *t);
             EmitRegister(5, kPlaceBlock + 3 * (place - 1), 3);
             const int state = index >= 0 && index < CChip::kTileSlots ? chip->GetTileAnswerState(index) : 0;
             if (state == 1 || state == 2 || state == 3) {
@@ -755,7 +456,7 @@ void CInterface_KV2_HID::SendWordSearchScreen(CChip* chip) {
         const tile* here = wall->GetTileAt(chip->m_column, chip->m_row);
         // The panel, the bindings and the action key, and the arrows of the cell's place.
         EmitRegister(1, kStatusBlock, 3);
-        const int place = CellPosition(*wall, chip->m_column, chip->m_row);
+        const int place = GetCellPosition(*wall, chip->m_column, chip->m_row);
         EmitRegister(5, kWordSearchPlaceBlock + 3 * (place - 1), 3);
         EmitRegister(3, kArrowBlock, 5);
         EmitRegister(4, kSoftKeyBlock, 2);
@@ -785,13 +486,8 @@ void CInterface_KV2_HID::SendWordSearchScreen(CChip* chip) {
         CommitCommand();
         return;
     } else {
-        EmitRegister(1, kFirstInstructionBlock, 4);
-        EmitRegister(2, m_session->IsMode(kPausedMode) ? kWordSearchPausedBlock : kPressKeyBlock, 1);
-        EmitRegister(3, kArrowBlock, 5);
-        EmitRegister(6, team, 1);
-        EmitText(kNumberObject, kFont8, 131 - MeasureText(number, kFont8) / 2, 82, number, numberColour,
-                 false);
-        chip->m_screenState = kWaiting;
+        EmitWaitingScreen(*this, *chip,
+                          m_session->IsMode(kPausedMode) ? kWordSearchPausedBlock : kPressKeyBlock);
     }
     chip->m_screenDirty = 0;
     if (CommitCommand())

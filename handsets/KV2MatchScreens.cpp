@@ -254,9 +254,7 @@ void CInterface_KV2_HID::SendMatchScreen(CChip* chip) {
     BeginChipScreen(chip, 0, true);
     if (!chip->m_screenShown) {
         // The introduction until the pupil's first key.
-        EmitRegister(0, 0, 1);
-        EmitRegister(1, 1, 4);
-        EmitRegister(2, 5, 1);
+        EmitIntroductionRegisters();
         EmitRegister(9, kFirstPictureBlock, kPictureBlocks);
         chip->m_screenDirty = 1;
         CommitCommand();

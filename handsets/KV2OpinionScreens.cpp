@@ -81,29 +81,6 @@ constexpr BYTE kArrowPalette[14] = {0x00, 0x00, 0xFF, 0xFF, 0xE0, 0x07, 0x10,
 constexpr BYTE kPointerPalette[14] = {0x00, 0x00, 0x00, 0x00, 0x1F, 0x00, 0x3F,
                                       0xFD, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
 
-// Run bytes of a picture, column by column: (run length - 1) << depth | index.
-std::vector<BYTE> Runs(const char* const* rows, int width, int height, int depth) {
-    std::vector<BYTE> runs;
-    const int longest = 1 << (8 - depth);
-    int index = -1;
-    int length = 0;
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const char c = rows[y][x];
-            const int pixel = c >= '1' && c <= '7' ? c - '0' : 0;
-            if (length > 0 && (pixel != index || length == longest)) {
-                runs.push_back(BYTE((length - 1) << depth | index));
-                length = 0;
-            }
-            index = pixel;
-            ++length;
-        }
-    }
-    if (length > 0)
-        runs.push_back(BYTE((length - 1) << depth | index));
-    return runs;
-}
-
 int TextColourOf(const CChip* chip) {
     return chip->m_colour == 6 ? 2 : 15;
 }
@@ -248,7 +225,8 @@ void CInterface_KV2_HID::OpinionScreenAll(int) {
                                  {kPointer, kPointerPicture, 9, 10, 76, 37, true}};
     for (int p = 0; p < 5; ++p) {
         const Picture& picture = pictures[p];
-        const std::vector<BYTE> runs = Runs(picture.rows, picture.width, picture.height, kPictureDepth);
+        const std::vector<BYTE> runs =
+            EncodePictureRuns(picture.rows, picture.width, picture.height, kPictureDepth);
         BeginHandsetCommand(kFirstPictureBlock + p);
         EmitBitmap(picture.object, kPictureDepth, picture.x, picture.y, picture.width, picture.height,
                    runs.data(), int(runs.size()));
@@ -305,7 +283,7 @@ void CInterface_KV2_HID::OpinionScreenAll(int) {
     EmitEndList();
     CommitCommand();
 
-    const std::vector<BYTE> sign = Runs(kSignPicture, 8, 8, kPictureDepth);
+    const std::vector<BYTE> sign = EncodePictureRuns(kSignPicture, 8, 8, kPictureDepth);
     BeginHandsetCommand(kSignBlock);
     EmitBitmap(kNumberObject + 1, kPictureDepth, 150, 0, 8, 8, sign.data(), int(sign.size()));
     CommitCommand();
@@ -330,9 +308,7 @@ void CInterface_KV2_HID::OpinionScreenOne(CChip* chip, int) {
     int& lastShown = chip->m_valueC;
     if (!chip->m_screenShown) {
         BeginChipScreen(chip, 0, true);
-        EmitRegister(0, kProgressBlock, 1);
-        EmitRegister(1, 1, 4);
-        EmitRegister(2, kNoticeBlock, 1);
+        EmitIntroductionRegisters();
         EmitRegister(9, kFirstPictureBlock, kPictureBlocks);
         CommitCommand();
         chip->m_currentItem = 0;

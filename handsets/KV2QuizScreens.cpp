@@ -264,9 +264,7 @@ void CInterface_KV2_HID::QuizScreenOne(CChip* chip, int) {
         return;
     if (!chip->m_screenShown) {
         BeginChipScreen(chip, 0, true);
-        EmitRegister(0, 0, 1);
-        EmitRegister(1, 1, 4);
-        EmitRegister(2, 5, 1);
+        EmitIntroductionRegisters();
         CommitCommand();
         chip->m_screenDirty = 1;
         return;

@@ -86,28 +86,9 @@ constexpr const char* kDownPointerPixels[10] = {".....", ".....", ".....", "..3.
 constexpr const char* kCornerPixels[8] = {"........", ".44.....", ".44.....", ".44.55..",
                                           ".44.55..", ".44.5566", ".44.5566", "........"};
 
-// Run bytes of a picture, column by column as the handset fills it: (run length - 1) << depth |
-// index, a run going on from one column into the next.
+// Run bytes of a picture in the rank games' depth.
 std::vector<BYTE> EncodePicture(const char* const* rows, int width, int height) {
-    std::vector<BYTE> runs;
-    const int longest = 1 << (8 - kPictureDepth);
-    int index = -1;
-    int length = 0;
-    for (int x = 0; x < width; ++x) {
-        for (int y = 0; y < height; ++y) {
-            const char c = rows[y][x];
-            const int pixel = c >= '1' && c <= '7' ? c - '0' : 0;
-            if (length > 0 && (pixel != index || length == longest)) {
-                runs.push_back(BYTE((length - 1) << kPictureDepth | index));
-                length = 0;
-            }
-            index = pixel;
-            ++length;
-        }
-    }
-    if (length > 0)
-        runs.push_back(BYTE((length - 1) << kPictureDepth | index));
-    return runs;
+    return CInterface_KV2_HID::EncodePictureRuns(rows, width, height, kPictureDepth);
 }
 
 int RowY(int row) {
@@ -292,9 +273,7 @@ void CInterface_KV2_HID::SendRankScreen(CChip* chip, int privateFlag) {
         return;
     if (chip->m_rankState == 0) {
         BeginChipScreen(chip, 0, true);
-        EmitRegister(0, 0, 1);
-        EmitRegister(1, 1, 4);
-        EmitRegister(2, 5, 1);
+        EmitIntroductionRegisters();
         EmitRegister(9, kUpArrowBlock, kPictureBlocks);
         chip->m_screenDirty = 1;
         CommitCommand();

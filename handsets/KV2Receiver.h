@@ -54,6 +54,7 @@ struct CInString {
 
 class HandsetImageEncoder;
 class CStudent;
+struct CReviewCounters;
 
 class CInterface_KV2_HID : public CInterface_HID {
 public:
@@ -431,6 +432,8 @@ public:
     void SendFirmwareVersionScreen(CChip* chip);
     void SendBatteryScreen();
     void SendPleaseWaitScreen();
+    // The waiting screen in a new handset session, sent once until a new session clears the mark.
+    void SendPleaseWaitOnce();
     void SendPupilIdentityScreen(CChip* chip);
     void DrawExitIcon(int paletteIndex, int x, int y);
     void ResetRowSlots(int object);
@@ -610,9 +613,23 @@ public:
     void OnJoypadTextText(CChip* chip, const QString& text) override;
     void JoypadTextScreenAll() override;
     void JoypadTextScreenOne(CChip* chip) override;
-    // The joypad text game's blocks beside the joypad pieces: the text field's soft keys (41..44),
-    // the text field (45) and the sent counter (46).
+    // The joypad text game's blocks beside the joypad games' blocks: the text field's soft keys (41..44),
+    // the text field with the sent counter (45) and the symbol chart (46..51).
     void SendJoypadTextFieldBlocks();
+    // The symbol chart as six stored blocks from the first: page p in first + 2p and
+    // first + 2p + 1, each block one part of the page's chart object (13 + p). With page arrows
+    // the stored up and down arrow icons stand beside the chart's scroll bar.
+    void SendSymbolChartBlocks(int firstBlock, bool pageArrows);
+    // Where a pupil's symbol chart stands: its page (-1 none chosen yet), column and row.
+    struct SymbolChartPointer {
+        int& page;
+        int& column;
+        int& row;
+    };
+    // A key of the symbol chart: "," shows the page's chart object, "(" and ")" turn the page, a
+    // column key (bit 0x40) and then a row key (bit 0x80) insert the symbol into the text field
+    // object. False for a key that is not the chart's.
+    bool DriveSymbolChart(CChip* chip, int code, SymbolChartPointer chart, int fieldObject);
     // The character of a glyph of the glyph list; -1 when the list has no such glyph.
     int LookupGlyph(int glyph) const;
     // ---- end of the text games ----
@@ -653,7 +670,19 @@ private:
     // One stored block per text line; answers the next free block.
     int StoreReviewLines(int block, const QStringList& lines, int x, int y, int pitch, int font,
                          bool centred);
-    void StartReviewSession();
+    // The summary page the medal and the question reviews begin with, with the paging arrows where
+    // more pages follow; answers the block after it.
+    int StoreReviewSummary(int items, bool paging, const QString& leftLabel, int leftValueX);
+    // A pupil's summary page in a chip command: the page, his marks, the value left of them and
+    // his bars.
+    void EmitReviewSummary(int labelBlock, const CReviewCounters& counters, int items, const QString& rank,
+                           const QString& leftValue);
+    // Forgets the stored pages and asks for a new handset session; false without a receiver to
+    // store the new pages on.
+    bool StartReviewSession();
+    // After the last stored block: the loading bar, the glyphs, and every pupil back on his first
+    // page.
+    void FinishReviewPages(int nextBlock);
 
     CRecordSet* m_reviewSet = nullptr;
     int m_reviewGrouping = 0;
@@ -735,6 +764,9 @@ public:
     // title and the "PRESS ANY KEY" notice. The answer, match and rank games show it.
     void SendStandardIntro(int progress, int loading, const QString& title, const QString& instruction,
                            int highestBlock);
+    // A pupil's screen of the introduction in the chip command begun: blocks 0 (progress), 1..4
+    // (the instruction) and 5 (the notice) in registers 0..2. The game adds its own registers.
+    void EmitIntroductionRegisters();
     // ---- end of the standard introduction ----
     // ---- the match games (handsets/MatchKeys.cpp, handsets/KV2MatchScreens.cpp) ----
     // The cursor keys step through the keywords (up, down) and their matches (left, right); a

@@ -55,7 +55,6 @@ constexpr int kQuestionIconBlock = 4;
 constexpr int kQuestionAxisBlock = 7;
 constexpr int kQuestionLabelBlock = 10;
 constexpr int kFirstPollPage = 4;
-constexpr int kFirstQuestionPage = 11;
 
 // The chart: the axis is 62 pixels high, a bar at most 61.
 constexpr int kAxisHeight = 62;
@@ -106,6 +105,20 @@ QStringList PollReviewTexts(const CRecordSet* set) {
                 texts << text;
             }
     return texts;
+}
+
+// A stored page's first block: the cleared screen and its top bar.
+void BeginReviewPage(CInterface_KV2_HID& driver, int block) {
+    driver.BeginHandsetCommand(block);
+    driver.EmitClearScreen();
+    driver.EmitFillRect(1, 0, 0, 160, 14, 5, false);
+}
+
+// A page's title, centred in the top bar.
+void EmitReviewTitle(CInterface_KV2_HID& driver, const QString& title) {
+    driver.EmitText(kTitleObject, CInterface_KV2_HID::kFont12,
+                    80 - driver.MeasureText(title, CInterface_KV2_HID::kFont12) / 2, 1, title, kDefaultColour,
+                    false);
 }
 
 } // namespace
@@ -177,13 +190,7 @@ void CInterface_KV2_HID::SendReview(CChip* chip, CRecordSet* set, int grouping, 
         break;
     default:
         // Sent once; a review that starts again clears the mark with its new handset session.
-        if (m_sessionScreenShown)
-            return;
-        StartNewSession();
-        if (!IsDeviceOpen())
-            return;
-        SendPleaseWaitScreen();
-        m_sessionScreenShown = true;
+        SendPleaseWaitOnce();
         return;
     }
     // Every pupil starts again on his first page.
@@ -205,22 +212,56 @@ void CInterface_KV2_HID::ShowResultReview(CChip* chip, CRecordSet*, int, int, CD
         SendReview(chip, set, m_reviewGrouping, m_reviewItem, m_reviewDetail);
         return;
     }
-    if (chip || m_sessionScreenShown)
-        return;
-    StartNewSession();
-    if (!IsDeviceOpen())
-        return;
-    SendPleaseWaitScreen();
-    m_sessionScreenShown = true;
+    if (!chip)
+        SendPleaseWaitOnce();
 }
 
 // ---- shared blocks ----
 
-void CInterface_KV2_HID::StartReviewSession() {
+bool CInterface_KV2_HID::StartReviewSession() {
     m_reviewPageFirst.clear();
     m_reviewPageCount.clear();
     m_reviewAnswerBlocks.clear();
     StartNewSession();
+    return IsDeviceOpen();
+}
+
+void CInterface_KV2_HID::FinishReviewPages(int nextBlock) {
+    SendProgressScreen(nextBlock, nextBlock, nextBlock);
+    SendPendingGlyphs(GetGlyphLimit());
+    for (int i = 0; i < m_session->GetChipCount(); ++i)
+        if (CChip* chip = m_session->GetChip(i))
+            chip->m_screenState = -1;
+}
+
+int CInterface_KV2_HID::StoreReviewSummary(int items, bool paging, const QString& leftLabel, int leftValueX) {
+    BeginReviewPage(*this, kFrameBlock);
+    CommitCommand();
+    if (paging)
+        StoreReviewArrows();
+    StoreReviewIcons(paging ? kQuestionIconBlock : kMedalIconBlock);
+    StoreReviewAxis(paging ? kQuestionAxisBlock : kMedalAxisBlock, items);
+    const int labels = paging ? kQuestionLabelBlock : kMedalLabelBlock;
+    BeginHandsetCommand(labels);
+    EmitReviewTitle(*this, QStringLiteral("summary"));
+    EmitText(kLabelObject, kFont12, 3, 21, leftLabel, 1, false);
+    EmitText(kLeftValueObject, kFont16, leftValueX, 19, QString(), kDefaultColour, false);
+    EmitText(kMarksLabelObject, kFont12, 79, 21, QStringLiteral("Marks"), 1, false);
+    EmitText(kMarksValueObject, kFont16, 116, 19, QString(), kDefaultColour, false);
+    CommitCommand();
+    m_reviewPageFirst.push_back(kFrameBlock);
+    m_reviewPageCount.push_back(labels + 1);
+    return labels + 1;
+}
+
+void CInterface_KV2_HID::EmitReviewSummary(int labelBlock, const CReviewCounters& counters, int items,
+                                           const QString& rank, const QString& leftValue) {
+    EmitRegister(0, kFrameBlock, labelBlock + 1);
+    // A rank too wide for the large font takes the marks beside it down to the middle one.
+    const int marksFont = MeasureText(rank, kFont16) <= kLargeRankWidth ? kFont16 : kFont12;
+    EmitFieldText(kMarksValueObject, QStringLiteral("%1/%2").arg(counters.correct).arg(items), marksFont);
+    EmitFieldText(kLeftValueObject, leftValue, kFont16);
+    EmitReviewBars(counters.correct, counters.wrong, counters.unanswered);
 }
 
 int CInterface_KV2_HID::StoreReviewLines(int block, const QStringList& lines, int x, int y, int pitch,
@@ -345,10 +386,7 @@ void CInterface_KV2_HID::EmitReviewBars(int correct, int wrong, int unanswered) 
 
 void CInterface_KV2_HID::SendPollReviewScreens() {
     CRecordSet* set = GetReviewSet();
-    if (!set)
-        return;
-    StartReviewSession();
-    if (!IsDeviceOpen())
+    if (!set || !StartReviewSession())
         return;
 
     // The arrows and the keys that page.
@@ -364,9 +402,7 @@ void CInterface_KV2_HID::SendPollReviewScreens() {
         QStringList lines;
         WrapText(text, lines, 150, kFont12, 0);
         const int first = block;
-        BeginHandsetCommand(block++);
-        EmitClearScreen();
-        EmitFillRect(1, 0, 0, 160, 14, 5, false);
+        BeginReviewPage(*this, block++);
         EmitText(kTitleObject, kFont12, 60, 1, QString(), kDefaultColour, false);
         const bool large = lines.size() <= 1 && MeasureText(text, kFont16) <= 159;
         if (large && !text.isEmpty())
@@ -381,11 +417,7 @@ void CInterface_KV2_HID::SendPollReviewScreens() {
         m_reviewPageFirst.push_back(first);
         m_reviewPageCount.push_back(block - first);
     }
-    SendProgressScreen(block, block, block);
-    SendPendingGlyphs(GetGlyphLimit());
-    for (int i = 0; i < m_session->GetChipCount(); ++i)
-        if (CChip* chip = m_session->GetChip(i))
-            chip->m_screenState = -1;
+    FinishReviewPages(block);
 }
 
 void CInterface_KV2_HID::SendPollReviewPage(CChip* chip) {
@@ -414,33 +446,10 @@ void CInterface_KV2_HID::SendPollReviewPage(CChip* chip) {
 
 void CInterface_KV2_HID::SendMedalReviewScreens() {
     CRecordSet* set = GetReviewSet();
-    if (!set)
+    if (!set || !StartReviewSession())
         return;
-    StartReviewSession();
-    if (!IsDeviceOpen())
-        return;
-    BeginHandsetCommand(kFrameBlock);
-    EmitClearScreen();
-    EmitFillRect(1, 0, 0, 160, 14, 5, false);
-    CommitCommand();
-    StoreReviewIcons(kMedalIconBlock);
-    StoreReviewAxis(kMedalAxisBlock, set->GetItemCount());
-    BeginHandsetCommand(kMedalLabelBlock);
-    const QString summary = QStringLiteral("summary");
-    EmitText(kTitleObject, kFont12, 80 - MeasureText(summary, kFont12) / 2, 1, summary, kDefaultColour,
-             false);
-    EmitText(kLabelObject, kFont12, 3, 21, QStringLiteral("Rank"), 1, false);
-    EmitText(kLeftValueObject, kFont16, 36, 19, QString(), kDefaultColour, false);
-    EmitText(kMarksLabelObject, kFont12, 79, 21, QStringLiteral("Marks"), 1, false);
-    EmitText(kMarksValueObject, kFont16, 116, 19, QString(), kDefaultColour, false);
-    CommitCommand();
-    m_reviewPageFirst.push_back(kFrameBlock);
-    m_reviewPageCount.push_back(kMedalLabelBlock + 1);
-    SendProgressScreen(kMedalLabelBlock + 1, kMedalLabelBlock + 1, kMedalLabelBlock + 1);
-    SendPendingGlyphs(GetGlyphLimit());
-    for (int i = 0; i < m_session->GetChipCount(); ++i)
-        if (CChip* chip = m_session->GetChip(i))
-            chip->m_screenState = -1;
+    // One page without paging: the summary.
+    FinishReviewPages(StoreReviewSummary(set->GetItemCount(), false, QStringLiteral("Rank"), 36));
 }
 
 void CInterface_KV2_HID::SendMedalReviewScreen(CChip* chip) {
@@ -453,12 +462,7 @@ void CInterface_KV2_HID::SendMedalReviewScreen(CChip* chip) {
     const CReviewCounters counters = ReviewCounters(*set, pupil);
     const QString rank = ReviewRankText(pupil);
     BeginChipScreen(chip, fresh ? 0 : 1, true);
-    EmitRegister(0, kFrameBlock, kMedalLabelBlock + 1);
-    const int marksFont = MeasureText(rank, kFont16) <= kLargeRankWidth ? kFont16 : kFont12;
-    EmitFieldText(kMarksValueObject, QStringLiteral("%1/%2").arg(counters.correct).arg(set->GetItemCount()),
-                  marksFont);
-    EmitFieldText(kLeftValueObject, rank, kFont16);
-    EmitReviewBars(counters.correct, counters.wrong, counters.unanswered);
+    EmitReviewSummary(kMedalLabelBlock, counters, set->GetItemCount(), rank, rank);
     EmitShowScreen();
     CommitCommand();
 }
@@ -467,35 +471,14 @@ void CInterface_KV2_HID::SendMedalReviewScreen(CChip* chip) {
 
 void CInterface_KV2_HID::SendQuestionReviewScreens() {
     CRecordSet* set = GetReviewSet();
-    if (!set)
-        return;
-    StartReviewSession();
-    if (!IsDeviceOpen())
+    if (!set || !StartReviewSession())
         return;
 
-    // The summary page.
-    BeginHandsetCommand(kFrameBlock);
-    EmitClearScreen();
-    EmitFillRect(1, 0, 0, 160, 14, 5, false);
-    CommitCommand();
-    StoreReviewArrows();
-    StoreReviewIcons(kQuestionIconBlock);
-    StoreReviewAxis(kQuestionAxisBlock, set->GetItemCount());
-    BeginHandsetCommand(kQuestionLabelBlock);
-    const QString summary = QStringLiteral("summary");
-    EmitText(kTitleObject, kFont12, 80 - MeasureText(summary, kFont12) / 2, 1, summary, kDefaultColour,
-             false);
-    EmitText(kLabelObject, kFont12, 3, 21, QStringLiteral("Score"), 1, false);
-    EmitText(kLeftValueObject, kFont16, 40, 19, QString(), kDefaultColour, false);
-    EmitText(kMarksLabelObject, kFont12, 79, 21, QStringLiteral("Marks"), 1, false);
-    EmitText(kMarksValueObject, kFont16, 116, 19, QString(), kDefaultColour, false);
-    CommitCommand();
-    m_reviewPageFirst.push_back(kFrameBlock);
-    m_reviewPageCount.push_back(kQuestionLabelBlock + 1);
+    // The summary page, which pages on to the questions.
+    int block = StoreReviewSummary(set->GetItemCount(), true, QStringLiteral("Score"), 40);
     m_reviewAnswerBlocks.emplace_back();
 
     // One page per question, and the blocks of each possible answer to it.
-    int block = kFirstQuestionPage;
     const int questions = set->GetItemCount();
     for (int q = 0; q < questions; ++q) {
         const int options = set->GetOptionCount(q);
@@ -507,12 +490,8 @@ void CInterface_KV2_HID::SendQuestionReviewScreens() {
         if (block + needed >= kBroadcastSlots)
             break;
         const int first = block;
-        BeginHandsetCommand(block++);
-        EmitClearScreen();
-        EmitFillRect(1, 0, 0, 160, 14, 5, false);
-        const QString header = QStringLiteral("Q %1/%2").arg(q + 1).arg(questions);
-        EmitText(kTitleObject, kFont12, 80 - MeasureText(header, kFont12) / 2, 1, header, kDefaultColour,
-                 false);
+        BeginReviewPage(*this, block++);
+        EmitReviewTitle(*this, QStringLiteral("Q %1/%2").arg(q + 1).arg(questions));
         CommitCommand();
         block = StoreReviewLines(block, lines, 5, 24, 13, kFont12, false);
         m_reviewPageFirst.push_back(first);
@@ -521,35 +500,29 @@ void CInterface_KV2_HID::SendQuestionReviewScreens() {
         const int correct = ReviewCorrectOption(*set, q);
         QString correctText = ReviewCorrectText(*set, q);
         FitText(correctText, 135, kFont12);
+        // One line of an answer's blocks: its icon and its text, in a block of its own.
+        auto storeAnswerLine = [&](int icon, int object, int y, const QString& text) {
+            BeginHandsetCommand(block++);
+            EmitMoveObject(icon, 5, y + 2, false);
+            EmitText(object, kFont12, 20, y, text, kDefaultColour, false);
+            CommitCommand();
+        };
         std::vector<std::pair<int, int>> answers;
         for (int answer = -1; answer < options; ++answer) {
             const int answerFirst = block;
             if (answer >= 0 && answer == correct) {
-                BeginHandsetCommand(block++);
-                EmitMoveObject(kRightIconObject, 5, 84, false);
-                EmitText(kAnswerTextObject, kFont12, 20, 82, correctText, kDefaultColour, false);
-                CommitCommand();
+                storeAnswerLine(kRightIconObject, kAnswerTextObject, 82, correctText);
             } else {
                 QString text = answer < 0 ? QStringLiteral("no answer") : set->GetOptionText(q, answer);
                 FitText(text, 135, kFont12);
-                BeginHandsetCommand(block++);
-                EmitMoveObject(kWrongIconObject, 5, 84, false);
-                EmitText(kAnswerTextObject, kFont12, 20, 82, text, kDefaultColour, false);
-                CommitCommand();
-                BeginHandsetCommand(block++);
-                EmitMoveObject(kRightIconObject, 5, 100, false);
-                EmitText(kCorrectTextObject, kFont12, 20, 98, correctText, kDefaultColour, false);
-                CommitCommand();
+                storeAnswerLine(kWrongIconObject, kAnswerTextObject, 82, text);
+                storeAnswerLine(kRightIconObject, kCorrectTextObject, 98, correctText);
             }
             answers.emplace_back(answerFirst, block - answerFirst);
         }
         m_reviewAnswerBlocks.push_back(std::move(answers));
     }
-    SendProgressScreen(block, block, block);
-    SendPendingGlyphs(GetGlyphLimit());
-    for (int i = 0; i < m_session->GetChipCount(); ++i)
-        if (CChip* chip = m_session->GetChip(i))
-            chip->m_screenState = -1;
+    FinishReviewPages(block);
 }
 
 void CInterface_KV2_HID::SendScoreReviewScreen(CChip* chip) {
@@ -564,18 +537,11 @@ void CInterface_KV2_HID::SendScoreReviewScreen(CChip* chip) {
     BeginChipScreen(chip, fresh ? 0 : 1, true);
     if (page == 0) {
         const CReviewCounters counters = ReviewCounters(*set, pupil);
-        EmitRegister(0, kFrameBlock, kQuestionLabelBlock + 1);
-        const QString rank = ReviewRankText(pupil);
-        const int marksFont = MeasureText(rank, kFont16) <= kLargeRankWidth ? kFont16 : kFont12;
-        EmitFieldText(kMarksValueObject,
-                      QStringLiteral("%1/%2").arg(counters.correct).arg(set->GetItemCount()), marksFont);
         // A pupil with nothing counted has no percentage.
         const int counted = counters.correct + counters.wrong + counters.unanswered;
-        EmitFieldText(kLeftValueObject,
-                      counted > 0 ? QStringLiteral("%1%").arg(counters.correct * 100 / counted)
-                                  : QStringLiteral("-"),
-                      kFont16);
-        EmitReviewBars(counters.correct, counters.wrong, counters.unanswered);
+        const QString score =
+            counted > 0 ? QStringLiteral("%1%").arg(counters.correct * 100 / counted) : QStringLiteral("-");
+        EmitReviewSummary(kQuestionLabelBlock, counters, set->GetItemCount(), ReviewRankText(pupil), score);
     } else {
         const int question = page - 1;
         EmitRegister(0, m_reviewPageFirst[size_t(page)], m_reviewPageCount[size_t(page)]);

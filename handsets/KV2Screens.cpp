@@ -431,31 +431,32 @@ void CInterface_KV2_HID::SendBuzzerScreens() {
     EmitSetTimer(8, 1);
     CommitCommand(kRouteByKind);
 
-    // The animation: each packet shows one frame and sets the timer that leads to the next.
+    // The animation: each packet shows one frame, the button standing (object 8) or lit (9), and
+    // sets the timer that leads to the next.
+    auto showButton = [this](bool lit) {
+        EmitShowObject(lit ? 9 : 8, 1, 1);
+        EmitShowObject(lit ? 8 : 9, 0, 0);
+    };
     BeginHandsetCommand(35);
     EmitCommand27();
     EmitSetTimer(2, 2);
-    EmitShowObject(8, 1, 1);
-    EmitShowObject(9, 0, 0);
+    showButton(false);
     CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(36);
     EmitSetTimer(15, 1);
-    EmitShowObject(9, 1, 1);
-    EmitShowObject(8, 0, 0);
+    showButton(true);
     EmitSetMode(9);
     CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(41);
     EmitSetTimer(2, 8);
-    EmitShowObject(8, 1, 1);
-    EmitShowObject(9, 0, 0);
+    showButton(false);
     CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(42);
     EmitSetTimer(2, 7);
-    EmitShowObject(9, 1, 1);
-    EmitShowObject(8, 0, 0);
+    showButton(true);
     EmitSetMode(9);
     CommitCommand(kRouteByKind);
 
@@ -473,15 +474,13 @@ void CInterface_KV2_HID::SendBuzzerScreens() {
 
     BeginHandsetCommand(40);
     EmitCommand27();
-    EmitShowObject(9, 1, 1);
-    EmitShowObject(8, 0, 0);
+    showButton(true);
     EmitSetMode(9);
     CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(39);
     EmitCommand27();
-    EmitShowObject(8, 1, 1);
-    EmitShowObject(9, 0, 0);
+    showButton(false);
     EmitSelectObject(8);
     CommitCommand(kRouteByKind);
 
@@ -525,6 +524,16 @@ void CInterface_KV2_HID::SendPleaseWaitScreen() {
     EmitSetColours(0, 1, 15, 1, 0, 255);
     EmitShowScreen();
     CommitCommand(kRouteByKind);
+}
+
+void CInterface_KV2_HID::SendPleaseWaitOnce() {
+    if (m_sessionScreenShown)
+        return;
+    StartNewSession();
+    if (!IsDeviceOpen())
+        return;
+    SendPleaseWaitScreen();
+    m_sessionScreenShown = true;
 }
 
 void CInterface_KV2_HID::SendPupilIdentityScreen(CChip* chip) {
@@ -768,12 +777,8 @@ void CInterface_KV2_HID::RefreshAllHandsets(CDocument* document) {
         ShowSignInScreen(nullptr, g_registerMode);
     } else if (vote && vote->IsAnalysisDoc()) {
         ShowResultReview(nullptr, nullptr, 0, 0, document);
-    } else if (!m_sessionScreenShown) {
-        StartNewSession();
-        if (!IsDeviceOpen())
-            return;
-        SendPleaseWaitScreen();
-        m_sessionScreenShown = true;
+    } else {
+        SendPleaseWaitOnce();
     }
 }
 

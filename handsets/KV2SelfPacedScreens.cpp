@@ -241,9 +241,7 @@ void CInterface_KV2_HID::SelfPacedScreenOne(CChip* chip) {
     switch (chip->m_screenState) {
     case SelfPaced::kIntroduction:
         BeginChipScreen(chip, 0, true);
-        EmitRegister(0, 0, 1);
-        EmitRegister(1, 1, 4);
-        EmitRegister(2, kNoticeBlock, 1);
+        EmitIntroductionRegisters();
         CommitCommand();
         SelfPaced::ScreenRequested(*chip) = 1;
         break;

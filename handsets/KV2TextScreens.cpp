@@ -8,12 +8,14 @@
 // sent counter, 23 the chart's frame, 24 "MESSAGE SENT", 25.. the soft keys, 39..44 the chart (two
 // blocks a page).
 // The joypad text game has the joypad games' blocks (handsets/KV2JoypadScreens.cpp) and beside
-// them 41..44 the text field's soft keys, 45 the text field and 46 the sent counter.
+// them 41..44 the text field's soft keys, 45 the text field with the sent counter and 46..51 the
+// chart (two blocks a page, with the arrows that turn its pages).
 
 #include "handsets/KV2Receiver.h"
 
 #include "session/Chip.h"
 #include "session/Interactive.h"
+#include "handsets/KV2JoypadBlocks.h"
 #include "handsets/TextGameSupport.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -28,7 +30,6 @@ constexpr int kPausedMode = 3;
 constexpr int kHandsetLimit = 250;
 
 constexpr int kProgressBlock = 0;
-constexpr int kFirstInstructionBlock = 1;
 constexpr int kTitleBlock = 3;
 constexpr int kTeamBlock = 6;
 constexpr int kSoftKeyBlock = 25;
@@ -38,19 +39,21 @@ constexpr int kChartFrameBlock = 23;
 constexpr int kSentNoticeBlock = 24;
 constexpr int kFirstChartBlock = 39;
 
-constexpr int kJoypadInstructionBlock = 1;
-constexpr int kJoypadPressKeyBlock = 5;
-constexpr int kJoypadArrowBlock = 17;
 constexpr int kJoypadFieldKeysBlock = 41;
 constexpr int kJoypadFieldBlock = 45;
-constexpr int kJoypadCounterBlock = 46;
-constexpr int kJoypadPausedBlock = 89;
+constexpr int kJoypadFirstChartBlock = 46;
+constexpr int kChartBlocks = 2 * textgame::kChartPages;
 
 constexpr int kTextFieldObject = 6;
 constexpr int kJoypadFieldObject = 8;
 constexpr int kChartPageObject = 13;
 constexpr int kSentCountObject = 15;
 constexpr int kNumberObject = 17;
+// The joypad games' stored arrow icons; up and down turn the chart's pages.
+constexpr int kUpArrowObject = 18;
+constexpr int kDownArrowObject = 19;
+// Two moves and a hide.
+constexpr int kPageArrowBytes = 10;
 
 int SentCountOf(const CChip& chip) {
     return chip.m_gameCounters[0];
@@ -64,19 +67,8 @@ namespace {
 void SendInstructionPages(CInterface_KV2_HID& rx, const QString& title, const QString& instructions) {
     QStringList lines;
     rx.WrapText(instructions, lines, 140, CInterface_KV2_HID::kFont12, 0);
-    const int firstHalf = (int(lines.size()) + 1) / 2;
-    rx.BeginHandsetCommand(kFirstInstructionBlock);
-    rx.EmitClearScreen();
-    for (int i = 0; i < int(lines.size()); ++i) {
-        if (i == firstHalf) {
-            rx.CommitCommand();
-            rx.BeginHandsetCommand(kFirstInstructionBlock + 1);
-        }
-        rx.EmitText(7 + i, CInterface_KV2_HID::kFont12,
-                    80 - rx.MeasureText(lines[i], CInterface_KV2_HID::kFont12) / 2, 65 + 13 * i, lines[i],
-                    kNoColour, false);
-    }
-    rx.CommitCommand();
+    // Centred.
+    kv2joypad::StoreInstructionLines(rx, lines, 65, [](int width) { return 80 - width / 2; });
     rx.BeginHandsetCommand(kTitleBlock);
     rx.EmitText(0, CInterface_KV2_HID::kFont16, 80 - rx.MeasureText(title, CInterface_KV2_HID::kFont16) / 2,
                 18, title, kNoColour, false);
@@ -90,16 +82,14 @@ void SendInstructionPages(CInterface_KV2_HID& rx, const QString& title, const QS
 
 // ---- the text and number games ----
 
-void CInterface_KV2_HID::SendTextEntryScreens(int numbers) {
-    StartNewSession();
-    if (!IsDeviceOpen())
-        return;
-
-    // The symbol chart: two rows of six symbols in each block, a page's rows 0 and 1 with the
-    // scroll bar, rows 2 and 3 with the page's thumb.
+// A page of four rows in the large font does not fit in one 60-byte block, so each of its two
+// blocks holds one part of the page's chart object: rows 0 and 1 with the scroll bar, rows 2 and
+// 3 with the page's thumb.
+void CInterface_KV2_HID::SendSymbolChartBlocks(int firstBlock, bool pageArrows) {
     for (int page = 0; page < textgame::kChartPages; ++page) {
         for (int half = 0; half < 2; ++half) {
-            BeginHandsetCommand(kFirstChartBlock + 2 * page + half);
+            BeginHandsetCommand(firstBlock + 2 * page + half);
+            EmitBeginObject(kChartPageObject + page);
             for (int r = 0; r < 2; ++r) {
                 const int row = 2 * half + r;
                 QStringList symbols;
@@ -111,9 +101,29 @@ void CInterface_KV2_HID::SendTextEntryScreens(int numbers) {
                 EmitFillRect(18, 153, 19, 5, 84, 15, false);
             else
                 EmitFillRect(19, 153, 19 + 26 * page, 5, 26, 5, false);
+            // "(" and ")" turn the page: the arrows above and below the scroll bar, without the
+            // one that would lead off the chart. Symbols with long glyph numbers can leave too
+            // little room for them; the chart itself matters more.
+            if (pageArrows && half == 1 && GetCommandSpace() >= kPageArrowBytes) {
+                EmitMoveObject(kUpArrowObject, 151, 9, false);
+                EmitMoveObject(kDownArrowObject, 151, 104, false);
+                if (page == 0)
+                    EmitShowObject(kUpArrowObject, false, false);
+                if (page == textgame::kChartPages - 1)
+                    EmitShowObject(kDownArrowObject, false, false);
+            }
+            EmitEndObject();
             CommitCommand();
         }
     }
+}
+
+void CInterface_KV2_HID::SendTextEntryScreens(int numbers) {
+    StartNewSession();
+    if (!IsDeviceOpen())
+        return;
+
+    SendSymbolChartBlocks(kFirstChartBlock, false);
 
     const int glyphs = std::min(GetFonts().GetGlyphCount(), kHandsetLimit);
     SendProgressScreen(kProgressBlock, 42, glyphs);
@@ -167,8 +177,8 @@ void CInterface_KV2_HID::SendTextEntryScreen(CChip* chip) {
 
 // ---- the joypad text game ----
 
-// The joypad games' pieces (the instructions, the map, the bands and arrows, the tiles from
-// block 90, "PAUSED"), with the text field and its counter beside them.
+// The joypad games' blocks (the instructions, the map, the bands and arrows, the tiles from
+// block 90, "PAUSED"), with the text field, its counter and the symbol chart beside them.
 void CInterface_KV2_HID::JoypadTextScreenAll() {
     SendJoypadBlocks(19);
 }
@@ -178,10 +188,9 @@ void CInterface_KV2_HID::SendJoypadTextFieldBlocks() {
                       0);
     BeginHandsetCommand(kJoypadFieldBlock);
     EmitFrame(kJoypadFieldObject, kFont16, 3, 14, 147, 6, 240, 11, 153, 19, 157, 104, 0, false);
-    CommitCommand();
-    BeginHandsetCommand(kJoypadCounterBlock);
     EmitText(kSentCountObject, kFont12, 50, 0, QStringLiteral("0"), kNoColour, false);
     CommitCommand();
+    SendSymbolChartBlocks(kJoypadFirstChartBlock, true);
 }
 
 void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
@@ -194,9 +203,7 @@ void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
         // The instructions with "PAUSED" or "PRESS ANY KEY", the arrows and the handset's number.
         const bool paused = m_session->IsMode(kPausedMode);
         BeginChipScreen(chip, 0, true);
-        EmitRegister(1, kJoypadInstructionBlock, 4);
-        EmitRegister(2, paused ? kJoypadPausedBlock : kJoypadPressKeyBlock, 1);
-        EmitRegister(3, kJoypadArrowBlock, 5);
+        kv2joypad::EmitWaitingBlocks(*this, paused ? kv2joypad::kPausedBlock : kv2joypad::kPressKeyBlock);
         EmitBeginObject(4);
         EmitText(kNumberObject, kFont8, 131 - MeasureText(number, kFont8) / 2, 82, number, kNoColour, false);
         EmitEndObject();
@@ -207,10 +214,13 @@ void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
         return;
     }
     if (chip->m_gameCounters[2]) {
-        // The text field open, with the pupil's count of texts sent.
+        // The text field open, with the pupil's count of texts sent and the symbol chart that
+        // "," shows, with the arrows that turn its pages.
         BeginChipScreen(chip, 0, true);
-        EmitRegister(1, kJoypadFieldBlock, 2);
+        EmitRegister(1, kJoypadFieldBlock, 1);
         EmitRegister(2, kJoypadFieldKeysBlock, 4);
+        EmitRegister(3, kv2joypad::kArrowBlock, 5);
+        EmitRegister(5, kJoypadFirstChartBlock, kChartBlocks);
         EmitBeginObject(4);
         EmitText(kSentCountObject, kFont12, 50, 0, QString::number(SentCountOf(*chip)) + ' ', kNoColour,
                  false);

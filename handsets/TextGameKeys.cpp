@@ -41,6 +41,7 @@ constexpr int kPausedMode = 3;
 
 // Objects of the colour text screens.
 constexpr int kTextFieldObject = 6;
+constexpr int kJoypadFieldObject = 8;
 constexpr int kChartPageObject = 13;
 constexpr int kChartFrameObject = 7;
 constexpr int kSentCountObject = 15;
@@ -64,6 +65,11 @@ int& InJoypadGame(CChip& chip) {
 }
 int& FieldOpen(CChip& chip) {
     return chip.m_gameCounters[2];
+}
+// The joypad text game's symbol chart: its page in the last counter (the first page until the
+// pupil turns it), its column and row in the chip's values E and F.
+CInterface_KV2_HID::SymbolChartPointer JoypadChart(CChip& chip) {
+    return {chip.m_gameCounters[3], chip.m_valueE, chip.m_valueF};
 }
 
 CWall* WallOf(const CChip& chip, CWall* current) {
@@ -216,6 +222,46 @@ int CInterface_KV2_HID::LookupGlyph(int glyph) const {
     return font ? int(font->m_code) : -1;
 }
 
+bool CInterface_KV2_HID::DriveSymbolChart(CChip* chip, int code, SymbolChartPointer chart, int fieldObject) {
+    int& page = chart.page;
+    if (code == kChartKey) {
+        if (page < 0)
+            page = 0;
+        BeginChipFrameDefault(chip);
+        EmitSelectObject(kChartPageObject + page);
+        EmitCommand61(chart.column, chart.row);
+        EmitShowScreen();
+        CommitCommand();
+        return true;
+    }
+    if (code == kPageUpKey || code == kPageDownKey) {
+        if ((code == kPageUpKey && page <= 0) || (code == kPageDownKey && page >= textgame::kChartPages - 1))
+            return true; // no page further that way
+        page += code == kPageUpKey ? -1 : 1;
+        BeginChipFrameDefault(chip);
+        EmitSelectObject(kChartPageObject + page);
+        // Up a page the pointer stands on its last row, down a page on its first.
+        EmitCommand61(255, code == kPageUpKey ? textgame::kChartRows - 1 : 0);
+        EmitSelectObject(kChartFrameObject);
+        CommitCommand();
+        return true;
+    }
+    if (!(code & (kColumnBit | kRowBit)))
+        return false;
+    if (code & kColumnBit)
+        chart.column = code & kCodeMask;
+    if (code & kRowBit) {
+        chart.row = code & kCodeMask;
+        const QString symbol = textgame::ChartSymbol(page, chart.column, chart.row);
+        if (!symbol.isEmpty()) {
+            BeginChipFrameDefault(chip);
+            EmitObjectText(fieldObject, symbol, true, kFont16);
+            CommitCommand();
+        }
+    }
+    return true;
+}
+
 void CInterface_KV2_HID::OnTextKey(CChip* chip, const CKeyCom& key, int) {
     if (!chip || !m_session)
         return;
@@ -224,39 +270,8 @@ void CInterface_KV2_HID::OnTextKey(CChip* chip, const CKeyCom& key, int) {
         SendTextEntryScreen(chip);
         return;
     }
-    const int code = key.m_key;
-    int& page = ChartPage(*chip);
-    if (code == kChartKey) {
-        if (page < 0)
-            page = 0;
-        BeginChipFrameDefault(chip);
-        EmitSelectObject(kChartPageObject + page);
-        EmitCommand61(ChartColumn(*chip), ChartRow(*chip));
-        EmitShowScreen();
-        CommitCommand();
-        return;
-    }
-    if ((code == kPageUpKey && page > 0) || (code == kPageDownKey && page < textgame::kChartPages - 1)) {
-        page += code == kPageUpKey ? -1 : 1;
-        BeginChipFrameDefault(chip);
-        EmitSelectObject(kChartPageObject + page);
-        // Up a page the pointer stands on its last row, down a page on its first.
-        EmitCommand61(255, code == kPageUpKey ? textgame::kChartRows - 1 : 0);
-        EmitSelectObject(kChartFrameObject);
-        CommitCommand();
-        return;
-    }
-    if (code & kColumnBit)
-        ChartColumn(*chip) = code & kCodeMask;
-    if (code & kRowBit) {
-        ChartRow(*chip) = code & kCodeMask;
-        const QString symbol = textgame::ChartSymbol(page, ChartColumn(*chip), ChartRow(*chip));
-        if (symbol.isEmpty())
-            return;
-        BeginChipFrameDefault(chip);
-        EmitObjectText(kTextFieldObject, symbol, true, kFont16);
-        CommitCommand();
-    }
+    DriveSymbolChart(chip, key.m_key, {ChartPage(*chip), ChartColumn(*chip), ChartRow(*chip)},
+                     kTextFieldObject);
 }
 
 void CInterface_KV2_HID::OnTextEntryText(CChip* chip, const QString& text) {
@@ -285,6 +300,10 @@ void CInterface_KV2_HID::OnJoypadTextKey(CChip* chip, const CKeyCom& key) {
     const int code = key.m_key;
     if (InJoypadGame(*chip) && chip->IsOnWall()) {
         if (FieldOpen(*chip)) {
+            // The symbol chart over the open field keeps the screen: its keys only move within
+            // the chart and insert into the field.
+            if (code != kExitKey && DriveSymbolChart(chip, code, JoypadChart(*chip), kJoypadFieldObject))
+                return;
             if (code == kExitKey)
                 FieldOpen(*chip) = 0;
             JoypadTextScreenOne(chip);

@@ -20,7 +20,9 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -478,19 +480,45 @@ void CRecordSet::DrawItemBars(QPainter& dc, const CRect& rect, bool showFootnote
 
 namespace {
 
-// The listed pupil the pupil charts show, or the whole class (-1); false when there is nothing
-// to show.
-bool FindChartPupils(int pupil, CClass*& list, CStudent*& one) {
-    list = GetCurrentClass();
-    one = nullptr;
-    const int listed = list ? list->GetListedCount() : 0;
-    if (pupil == -1)
-        return listed > 0;
-    if (pupil < 0 || pupil >= listed)
-        return false;
-    one = list->GetListedStudent(pupil);
-    return one != nullptr;
+// What the pupil charts show: the listed pupil (null for the whole class, pupil -1), how many
+// pupils are listed, and the right, wrong and unanswered counts of the pupil or their sums over
+// the listed pupils.
+struct PupilOutcomes {
+    const CStudent* one = nullptr;
+    int listed = 0;
+    std::array<int, 3> counts = {0, 0, 0};
+};
+
+// Nothing when there is nothing to show.
+std::optional<PupilOutcomes> FindPupilOutcomes(int pupil) {
+    const CClass* list = GetCurrentClass();
+    PupilOutcomes found;
+    found.listed = list ? list->GetListedCount() : 0;
+    if (pupil == -1) {
+        if (found.listed <= 0)
+            return std::nullopt;
+        for (int p = 0; p < found.listed; ++p)
+            if (const CStudent* s = list->GetListedStudent(p)) {
+                found.counts[0] += s->m_correct;
+                found.counts[1] += s->m_wrong;
+                found.counts[2] += s->m_unanswered;
+            }
+        return found;
+    }
+    if (pupil < 0 || pupil >= found.listed)
+        return std::nullopt;
+    found.one = list->GetListedStudent(pupil);
+    if (!found.one)
+        return std::nullopt;
+    found.counts = {found.one->m_correct, found.one->m_wrong, found.one->m_unanswered};
+    return found;
 }
+
+// The three outcomes' names and hues, in the order of their counts.
+QString OutcomeName(int outcome) {
+    return GetText(157 + outcome);
+}
+constexpr int kOutcomeHues[3] = {kHueCorrect, kHueWrong, kHueUnanswered};
 
 QString PupilTitle(const CStudent& pupil) {
     QString title = CRecordSet::GetChartName(pupil);
@@ -502,43 +530,27 @@ QString PupilTitle(const CStudent& pupil) {
 } // namespace
 
 void CRecordSet::DrawPupilBars(QPainter& dc, const CRect& rect, int pupil, const int* progress) {
-    CClass* list = nullptr;
-    CStudent* one = nullptr;
-    if (!FindChartPupils(pupil, list, one))
+    const std::optional<PupilOutcomes> outcomes = FindPupilOutcomes(pupil);
+    if (!outcomes)
         return;
+    const CStudent* one = outcomes->one;
     PainterState state(dc);
     dc.setRenderHint(QPainter::Antialiasing, false);
 
+    // One pupil's counts as they are, the class's as averages per listed pupil.
     double values[3] = {0, 0, 0};
     QString shown[3];
-    if (one) {
-        const int counters[3] = {one->m_correct, one->m_wrong, one->m_unanswered};
-        for (int i = 0; i < 3; ++i) {
-            values[i] = counters[i];
-            shown[i] = IntToString(counters[i]);
-        }
-    } else {
-        const int listed = list->GetListedCount();
-        double sums[3] = {0, 0, 0};
-        for (int p = 0; p < listed; ++p)
-            if (const CStudent* s = list->GetListedStudent(p)) {
-                sums[0] += s->m_correct;
-                sums[1] += s->m_wrong;
-                sums[2] += s->m_unanswered;
-            }
-        for (int i = 0; i < 3; ++i) {
-            values[i] = sums[i] / listed;
-            shown[i] = FormatFixedPoint(values[i], 1);
-        }
+    for (int i = 0; i < 3; ++i) {
+        const int count = outcomes->counts[size_t(i)];
+        values[i] = one ? count : double(count) / outcomes->listed;
+        shown[i] = one ? IntToString(count) : FormatFixedPoint(values[i], 1);
     }
     // The scale reaches the largest value, rounded up to a whole number: a bar never stands
     // above the scale's top, and 1.6 and 1.0 stand at their own heights.
     const int largest = int(std::ceil(std::max({values[0], values[1], values[2]})));
-    const QString names[3] = {GetText(157), GetText(158), GetText(159)};
-    const int hues[3] = {kHueCorrect, kHueWrong, kHueUnanswered};
     QStringList labels;
     for (int i = 0; i < 3; ++i)
-        labels << names[i] + QStringLiteral(" (") + shown[i] + QLatin1Char(')');
+        labels << OutcomeName(i) + QStringLiteral(" (") + shown[i] + QLatin1Char(')');
 
     FillWhite(dc, rect);
     const ChartAreas a(rect, false);
@@ -557,7 +569,8 @@ void CRecordSet::DrawPupilBars(QPainter& dc, const CRect& rect, int pupil, const
         if (largest > 0) {
             const double h = std::min(double(limit), l.D * values[i] / largest);
             const int top = int(l.E - h);
-            DrawShadedBar(dc, CRect(x + l.w / 8, top, x + l.w - l.w / 8 + 1, l.E + 1), HueColour(hues[i]));
+            DrawShadedBar(dc, CRect(x + l.w / 8, top, x + l.w - l.w / 8 + 1, l.E + 1),
+                          HueColour(kOutcomeHues[i]));
         }
         DrawLabel(dc, labels[i], std::min(sizes[i], common), CRect(x, l.E, x + l.w, P.bottom), kTextColour, 1,
                   false);
@@ -603,40 +616,25 @@ void CRecordSet::DrawItemPie(QPainter& dc, const CRect& rect, bool showFootnote,
 }
 
 void CRecordSet::DrawPupilPie(QPainter& dc, const CRect& rect, int pupil, const int* progress) {
-    CClass* list = nullptr;
-    CStudent* one = nullptr;
-    if (!FindChartPupils(pupil, list, one))
+    const std::optional<PupilOutcomes> outcomes = FindPupilOutcomes(pupil);
+    if (!outcomes)
         return;
     PainterState state(dc);
     dc.setRenderHint(QPainter::Antialiasing, false);
-    int counts[3] = {0, 0, 0};
-    if (one) {
-        counts[0] = one->m_correct;
-        counts[1] = one->m_wrong;
-        counts[2] = one->m_unanswered;
-    } else {
-        for (int p = 0; p < list->GetListedCount(); ++p)
-            if (const CStudent* s = list->GetListedStudent(p)) {
-                counts[0] += s->m_correct;
-                counts[1] += s->m_wrong;
-                counts[2] += s->m_unanswered;
-            }
-    }
     FillWhite(dc, rect);
     const ChartAreas a(rect, false);
     if (!PieFits(a))
         return;
     PieInput in;
-    const QString names[3] = {GetText(157), GetText(158), GetText(159)};
-    const int hues[3] = {kHueCorrect, kHueWrong, kHueUnanswered};
     for (int k = 0; k < 3; ++k) {
-        in.counts.push_back(counts[k]);
-        in.labels << names[k];
-        in.colours.push_back(HueColour(hues[k]));
+        in.counts.push_back(outcomes->counts[size_t(k)]);
+        in.labels << OutcomeName(k);
+        in.colours.push_back(HueColour(kOutcomeHues[k]));
     }
     in.strictStart = true;
     DrawPie(dc, a, in, ClampedProgress(progress));
-    const QString title = one ? PupilTitle(*one) : GetText(1120) + QLatin1Char('\n') + GetPercentStatistics();
+    const QString title = outcomes->one ? PupilTitle(*outcomes->one)
+                                        : GetText(1120) + QLatin1Char('\n') + GetPercentStatistics();
     DrawFitted(dc, title, a.title, kTextColour);
 }
 

@@ -197,26 +197,22 @@ CMedalEntry& CMedalSet::TouchEntry(int pupil) {
 }
 
 void CMedalSet::AddMedal(int pupil, int kind) {
+    AppendMedal(pupil, kind, &CMedalEntry::m_first, m_firstTotal);
+}
+
+void CMedalSet::AddSecondMedal(int pupil, int kind) {
+    AppendMedal(pupil, kind, &CMedalEntry::m_second, m_secondTotal);
+}
+
+void CMedalSet::AppendMedal(int pupil, int kind, QList<CMedal> CMedalEntry::*list, int32_t& total) {
     const uint32_t now = GetTickCount();
-    ++m_firstTotal;
+    ++total;
     CMedalEntry& entry = GetEntry(pupil);
     CMedal medal;
     // Unsigned difference: right across the tick count's wrap.
     medal.m_elapsed = int32_t(now - entry.m_timeStamp);
     medal.m_kind = kind;
-    entry.m_first.append(medal);
-    entry.m_timeStamp = now;
-    SetChanged(true);
-}
-
-void CMedalSet::AddSecondMedal(int pupil, int kind) {
-    const uint32_t now = GetTickCount();
-    ++m_secondTotal;
-    CMedalEntry& entry = GetEntry(pupil);
-    CMedal medal;
-    medal.m_elapsed = int32_t(now - entry.m_timeStamp);
-    medal.m_kind = kind;
-    entry.m_second.append(medal);
+    (entry.*list).append(medal);
     entry.m_timeStamp = now;
     SetChanged(true);
 }

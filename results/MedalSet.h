@@ -123,5 +123,8 @@ public:
     QList<CScore> m_scores;
 
 private:
+    // The medal appended to the entry's list and counted in the list's total.
+    void AppendMedal(int pupil, int kind, QList<CMedal> CMedalEntry::*list, int32_t& total);
+
     std::map<int, CMedalEntry> m_entries;
 };

@@ -1,18 +1,11 @@
 #include "results/ResultSets.h"
 
+#include "results/ClassRecordFile.h"
+
 std::unique_ptr<CRecordSet> CreateGameResultSet(int category) {
-    switch (category) {
-    case 1:
-        return std::make_unique<CPollSet>();
-    case 2:
-        return std::make_unique<CMedalSet>();
-    case 3:
-        return std::make_unique<CQuestionSet>();
-    case 4:
-        return std::make_unique<CTextSet>();
-    case 6:
-        return std::make_unique<CLinkSet>();
-    default:
+    // The categories number the kinds as the class-record file does; data sets hold the answers
+    // to the register's questions, which no game collects.
+    if (category == CRecordSet::DataType)
         return nullptr;
-    }
+    return MakeResultSet(category);
 }

@@ -385,6 +385,10 @@ void CMedalSet::Serialize(CArchive& ar) {
 
 // Every pupil id the sets keep something under (an answer or an empty entry).
 void CollectAnswerIds(const std::vector<CRecordSet*>& sets, std::set<int>& ids) {
+    const auto insertKeys = [&ids](const auto& answers) {
+        for (auto it = answers.keyBegin(); it != answers.keyEnd(); ++it)
+            ids.insert(*it);
+    };
     for (const CRecordSet* set : sets) {
         if (set->IsChoiceSet()) {
             const auto& choice = static_cast<const CChoiceSet&>(*set);
@@ -392,13 +396,9 @@ void CollectAnswerIds(const std::vector<CRecordSet*>& sets, std::set<int>& ids) 
                 for (const auto& entry : choice.GetRecord(i)->GetEntries())
                     ids.insert(entry.first);
         } else if (set->GetSetType() == CRecordSet::TextType) {
-            for (auto it = static_cast<const CTextSet&>(*set).Answers().keyBegin();
-                 it != static_cast<const CTextSet&>(*set).Answers().keyEnd(); ++it)
-                ids.insert(*it);
+            insertKeys(static_cast<const CTextSet&>(*set).Answers());
         } else if (set->GetSetType() == CRecordSet::DataType) {
-            const auto& answers = static_cast<const CDataSet&>(*set).Answers();
-            for (auto it = answers.keyBegin(); it != answers.keyEnd(); ++it)
-                ids.insert(*it);
+            insertKeys(static_cast<const CDataSet&>(*set).Answers());
         } else if (set->GetSetType() == CRecordSet::MedalType) {
             for (const auto& entry : static_cast<const CMedalSet&>(*set).GetEntries())
                 ids.insert(entry.first);

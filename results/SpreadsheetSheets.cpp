@@ -294,11 +294,18 @@ void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& work
         SetCell(s, 4 + i, 5, figure(i, QStringLiteral("B7"), QString::number(counted[size_t(i)].marked)));
     FillRange(s, last, 5, last, 5, kSheetGrey);
 
-    SetTextCell(s, 0, 6, QStringLiteral("% ") + GetText(157), kSheetGrey);
-    SetCell(s, 1, 6, AverageOrEmpty(questionRange(6)));
-    SetRangeNumberFormat(s, 1, 6, 1, 6, kPercent);
-    FillRange(s, 2, 6, 2, 6, kSheetGrey);
-    SetTextCell(s, 3, 6, QStringLiteral("% ") + GetText(157), kSheetGrey);
+    // The heads of a share row: its label in A and D, and in B the average share over the
+    // question columns.
+    const auto shareRowHeads = [&](int row, int labelText) {
+        const QString label = QStringLiteral("% ") + GetText(labelText);
+        SetTextCell(s, 0, row, label, kSheetGrey);
+        SetCell(s, 1, row, AverageOrEmpty(questionRange(row)));
+        SetRangeNumberFormat(s, 1, row, 1, row, kPercent);
+        FillRange(s, 2, row, 2, row, kSheetGrey);
+        SetTextCell(s, 3, row, label, kSheetGrey);
+    };
+
+    shareRowHeads(6, 157);
     for (int i = 0; i < items; ++i) {
         // A question without a marked option has no share of right answers, as on its sheet.
         const QuestionFigures& f = counted[size_t(i)];
@@ -308,11 +315,7 @@ void WriteChoiceSetSheets(const QString& title, CChoiceSet& set, CWorkbook& work
     }
     FillRange(s, last, 6, last, 6, kSheetGrey);
 
-    SetTextCell(s, 0, 7, QStringLiteral("% ") + GetText(159), kSheetGrey);
-    SetCell(s, 1, 7, AverageOrEmpty(questionRange(7)));
-    SetRangeNumberFormat(s, 1, 7, 1, 7, kPercent);
-    FillRange(s, 2, 7, 2, 7, kSheetGrey);
-    SetTextCell(s, 3, 7, QStringLiteral("% ") + GetText(159), kSheetGrey);
+    shareRowHeads(7, 159);
     for (int i = 0; i < items; ++i)
         SetCell(s, 4 + i, 7,
                 figure(i, QStringLiteral("B9"), ShareOfPupils(counted[size_t(i)].unanswered, pupils)));

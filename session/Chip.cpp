@@ -69,7 +69,7 @@ void CChip::Reset() {
     m_textB.clear();
     m_screenState = 0;
     m_screenDirty = 1;
-    std::fill(std::begin(m_gameCounters), std::end(m_gameCounters), 0);
+    ClearGameCounters();
     ClearTileArrays();
     m_pinballCounter = 0;
     m_pinballState = 0;

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -296,6 +297,8 @@ public:
     // The pupil's per-game state for a new game: start tick now, answers and counters cleared,
     // the way of typing the application's default, no symbol or block; the picture redrawn.
     void ResetForGame(CInteractive* session);
+    // Every game counter back to 0, as a pupil who joins a running game starts.
+    void ClearGameCounters() { std::fill(std::begin(m_gameCounters), std::end(m_gameCounters), 0); }
     // On a cell of the wall grid: lets go of a grabbed tile, else takes the tile it stands on
     // (state 2 holds it and puts the chip first on the tile) unless there is none, it is locked
     // or another chip holds it.

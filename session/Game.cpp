@@ -77,6 +77,26 @@ void CGame::DoStart(CInteractive* session, CWall* wall) {
         session->SetResultsChanged();
 }
 
+void CGame::GatherChipsForStart(CInteractive& session, CWall* wall) {
+    session.ForceGameMode(IsPrivate() ? 0 : 1);
+    session.ReturnAllChipsToColumn();
+    session.PlaceChips(wall, false);
+    session.SetPrivateGame(HasViewChoice());
+}
+
+CInterface* CGame::MarkScreenForResend(CChip* chip) {
+    if (!chip)
+        return nullptr;
+    chip->m_screenDirty = 1;
+    return m_receiver;
+}
+
+void CGame::WaitInColumn(CChip* chip, CInteractive* session) {
+    if (session)
+        session->ReturnChipToColumn(chip);
+    UpdatePupilScreen(chip);
+}
+
 void CGame::ShowMedalStatus(CInteractive* session, CWall* wall) {
     CSessionHost* host = session ? session->GetHost() : nullptr;
     CRecordSet* set = session ? session->GetResultSet() : nullptr;
@@ -101,7 +121,7 @@ void CChip::ResetForGame(CInteractive*) {
     m_startTick = GetTickCount();
     m_selectedAnswer = 0;
     std::fill(std::begin(m_quizExtra), std::end(m_quizExtra), 0);
-    std::fill(std::begin(m_gameCounters), std::end(m_gameCounters), 0);
+    ClearGameCounters();
     ClearTileArrays();
     const CAppServices* app = CAppServices::Instance();
     const bool predictive = app && app->IsPredictiveTextOn() && app->IsPredictiveTextDefault();

@@ -119,6 +119,16 @@ public:
     CInterface* GetReceiver() const { return m_receiver; }
 
 protected:
+    // The opening of the starts of the games that tally the pupils' answers (poll, opinion, quiz,
+    // match and rank): the answers hidden in the private variant and totalled in the public one,
+    // every chip back in the waiting column and laid out for the wall, the privacy passed on.
+    void GatherChipsForStart(CInteractive& session, CWall* wall);
+    // Marks the pupil's screen to be sent again; the receiver to send it through, null without
+    // a chip or a receiver.
+    CInterface* MarkScreenForResend(CChip* chip);
+    // A pupil who joins a game answered from the waiting column waits there; his screen is sent.
+    void WaitInColumn(CChip* chip, CInteractive* session);
+
     int m_mode = 0;
     CInterface* m_receiver = nullptr;
     CInteractive* m_session = nullptr;

@@ -45,7 +45,7 @@ private:
     bool& m_flag;
 };
 
-constexpr uint32_t kConnectionCheckMs = 3000;
+constexpr uint32_t kConnectionCheckMs = CInteractive::kConnectionCheckMs;
 constexpr uint32_t kSetupStepMs = 20;
 constexpr uint32_t kRemovalBlockMs = 1000;
 } // namespace
@@ -328,6 +328,8 @@ void CInteractive::SetCurrentReceiver(CInterface* receiver) {
     }
     if (receiver)
         receiver->SetListener(m_currentGame);
+    if (receiver != previous)
+        PollPaceChanged();
 }
 
 void CInteractive::ConnectReceiver() {
@@ -337,6 +339,7 @@ void CInteractive::ConnectReceiver() {
     m_lookForSerial = true;
     m_retryLogged = false;
     Connect();
+    PollPaceChanged();
 }
 
 void CInteractive::ShutdownReceiver() {
@@ -424,6 +427,7 @@ void CInteractive::OnSerialPortArrived() {
     m_lookForSerial = true;
     m_connectNow = true;
     m_deferCheck = false;
+    PollPaceChanged();
 }
 
 void CInteractive::PollTick(CDocument* activeDocument) {
@@ -475,6 +479,22 @@ bool CInteractive::PollReceiver(CDocument* activeDocument, uint32_t now) {
     return true;
 }
 
+uint32_t CInteractive::GetPollDelay() const {
+    if (m_currentReceiver && m_currentReceiver->IsDeviceOpen() && !m_unplugged)
+        return kShortPollMs;
+    if (m_connectNow || m_deferCheck)
+        return 0;
+    const uint32_t now = GetTickCount();
+    if (Reached(now, m_nextCheck))
+        return 0;
+    return std::min(m_nextCheck - now, kConnectionCheckMs);
+}
+
+void CInteractive::PollPaceChanged() {
+    if (m_host)
+        m_host->PollPaceChanged();
+}
+
 void CInteractive::WatchConnection(uint32_t now) {
     if (m_deferCheck) {
         m_deferCheck = false;
@@ -519,6 +539,7 @@ void CInteractive::OnReceiverArrived() {
     m_unplugged = false;
     m_connectNow = true;
     m_deferCheck = false;
+    PollPaceChanged();
 }
 
 void CInteractive::OnReceiverRemoved() {
@@ -530,6 +551,7 @@ void CInteractive::OnReceiverRemoved() {
     Log(QStringLiteral("KV2 device removed"));
     m_unplugged = true;
     m_connectNow = true;
+    PollPaceChanged();
 }
 
 void CInteractive::IgnoreRemovalsFor(uint32_t ms) {

@@ -355,6 +355,14 @@ public:
     // The poll tick of the main window's timer; a tick that comes while one runs is skipped.
     void PollTick(CDocument* activeDocument);
     void Poll(CDocument* activeDocument) { PollTick(activeDocument); }
+    // How long the poll timer may wait before its next tick has work: kShortPollMs while a
+    // receiver is open (its keys, set-up steps and output are due at every tick), otherwise the
+    // time until the next connection check, at most kConnectionCheckMs. A session without a
+    // receiver thus wakes the program once every few seconds, not a hundred times a second. The
+    // host hears PollPaceChanged whenever the answer may have become shorter outside a tick.
+    uint32_t GetPollDelay() const;
+    static constexpr uint32_t kShortPollMs = 10;
+    static constexpr uint32_t kConnectionCheckMs = 3000;
     // Device notices of the main window.
     void OnReceiverArrived();
     void OnReceiverRemoved();
@@ -592,4 +600,8 @@ private:
     uint32_t m_nextCheck = 0;
     uint32_t m_removalBlockEnd = 0;
     bool m_removalBlocked = false;
+
+    // Tells the host that the poll may be due sooner than it planned: a receiver came or went, or
+    // a device notice asks for a check at once.
+    void PollPaceChanged();
 };

@@ -52,4 +52,7 @@ public:
     // A receiver finished its set-up: the class register comes forward in the layout it has, so
     // that the handsets get their new session and their first screens at once.
     virtual void ShowClassRegister() {}
+    // The session's poll may be due sooner than the host's timer waits: it asks
+    // CInteractive::GetPollDelay again.
+    virtual void PollPaceChanged() {}
 };

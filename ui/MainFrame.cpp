@@ -34,6 +34,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 void Log(const QString& text) {
     if (CFrameApp* app = CFrameApp::Instance())
@@ -236,8 +238,18 @@ void CMainFrame::AttachSession(CInteractive* session) {
         m_session->OnReceiverRemoved();
     });
     // The poll tick paces its own steps by the tick count; 10 ms keeps the handsets' keys prompt
-    // without spinning the event loop.
-    SetTimer(TIMER_SESSION_POLL, kSessionPollMs);
+    // while a receiver is open, and without one the timer waits for the next connection check.
+    SchedulePoll();
+}
+
+void CMainFrame::SchedulePoll() {
+    if (!m_session) {
+        KillTimer(TIMER_SESSION_POLL);
+        return;
+    }
+    const int interval = int(std::max<uint32_t>(m_session->GetPollDelay(), kSessionPollMs));
+    if (GetTimerInterval(TIMER_SESSION_POLL) != interval)
+        SetTimer(TIMER_SESSION_POLL, UINT(interval));
 }
 
 void CMainFrame::OnDeviceChange(bool arrived, const QString& devicePath) {
@@ -341,8 +353,7 @@ void CMainFrame::OnTimer(UINT id) {
     case TIMER_SESSION_POLL:
         if (m_session)
             m_session->PollTick(m_pActiveDocument);
-        else
-            KillTimer(TIMER_SESSION_POLL);
+        SchedulePoll();
         break;
     default:
         break;

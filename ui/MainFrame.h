@@ -87,6 +87,9 @@ public:
     // The application's session engine: the window shows its progress and status, passes it the
     // receivers' arrivals and removals and runs its poll tick (timer 554). Null detaches it.
     void AttachSession(CInteractive* session);
+    // Runs the session's poll timer at the pace the session asks (CInteractive::GetPollDelay),
+    // never faster than kSessionPollMs.
+    void SchedulePoll();
     CInteractive* GetSession() const { return m_session; }
     // The ordered close; false keeps the window open.
     bool OnClose() override;
@@ -140,6 +143,8 @@ public:
     bool IsFullScreen() const { return m_nWindowMode == 2; }
     bool IsDesktopOverlay() const { return m_nWindowMode == 3; }
     CDocument* GetActiveChildDocument() const { return GetActiveDocument(); }
+    // The document whose view was last activated: the one the ribbon and the handsets follow.
+    CDocument* GetDocumentInFront() const { return m_pActiveDocument; }
     // Applies the size limits of the current window mode.
     void ApplySizeLimits();
     // The page overview of the active activity over its page view (window mode 1), and back

@@ -258,6 +258,11 @@ void CFrameSessionHost::ShowClassRegister() {
         app->BringUpClassRegister(3);
 }
 
+void CFrameSessionHost::PollPaceChanged() {
+    if (m_frame)
+        m_frame->SchedulePoll();
+}
+
 bool CFrameSessionHost::IsSidePanelShown() const {
     const QWidget* pane = m_frame ? m_frame->GetHelpPane() : nullptr;
     return pane && pane->isVisibleTo(m_frame);

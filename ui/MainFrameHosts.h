@@ -192,6 +192,8 @@ public:
     void UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) override;
     void UpdateMouseHook() override;
     void NotifyResultSetDeleted(CRecordSet* set) override;
+    // The poll timer follows the session's pace.
+    void PollPaceChanged() override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -134,7 +134,89 @@ struct LayoutFontEntry {
     // again while ink is added to its tile.
     QHash<LaidKey, Laid> laid;
     double lineSpacing = -1; // once asked (each question takes a lock)
+    unsigned generation = 0; // of the measures it belongs with
+    QString sharedKey;       // the font's name among every thread's measures (SharedShapes)
+    std::optional<QRawFont> primary; // the font's own face, as this thread draws it
 };
+
+const QRawFont& PrimaryFace(LayoutFontEntry& entry) {
+    if (!entry.primary)
+        entry.primary = QRawFont::fromFont(entry.font);
+    return *entry.primary;
+}
+
+// What one thread learnt of shaping a plain text of one run in the font's own face, for the other
+// render threads: the text's measures and its glyphs. A tile's text is fitted on one thread and
+// often drawn on another; with these the other thread neither shapes it again nor lays it out.
+struct SharedShape {
+    double advance = 0;
+    double natural = 0;
+    std::optional<double> reach;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    QRectF bounds;
+};
+
+// The texts shaped on every thread, per font, bounded like each thread's own, and forgotten with
+// them (ClearTextMeasureCache). One lock guards it; a text is looked up once per thread.
+class SharedShapes {
+public:
+    std::optional<SharedShape> Find(const QString& font, const QString& text, unsigned generation) {
+        std::lock_guard lock(m_mutex);
+        if (!Current(generation))
+            return std::nullopt;
+        const auto f = m_fonts.constFind(font);
+        if (f == m_fonts.constEnd())
+            return std::nullopt;
+        const auto found = f->constFind(text);
+        if (found == f->constEnd())
+            return std::nullopt;
+        return *found;
+    }
+    void Publish(const QString& font, const QString& text, const SharedShape& shape, unsigned generation) {
+        std::lock_guard lock(m_mutex);
+        if (!Current(generation))
+            return;
+        if (m_fonts.size() >= kMostFonts && !m_fonts.contains(font))
+            m_fonts.clear();
+        QHash<QString, SharedShape>& texts = m_fonts[font];
+        if (texts.size() >= kMostTexts && !texts.contains(text))
+            texts.clear();
+        texts.insert(text, shape);
+    }
+    void SetReach(const QString& font, const QString& text, double reach, unsigned generation) {
+        std::lock_guard lock(m_mutex);
+        if (!Current(generation))
+            return;
+        const auto f = m_fonts.find(font);
+        if (f == m_fonts.end())
+            return;
+        const auto found = f->find(text);
+        if (found != f->end())
+            found->reach = reach;
+    }
+
+private:
+    static constexpr qsizetype kMostFonts = 32;
+    static constexpr qsizetype kMostTexts = 20000;
+    // A newer generation forgets what is kept; a thread still on an older one neither finds nor
+    // adds anything until it catches up.
+    bool Current(unsigned generation) {
+        if (generation > m_generation) {
+            m_fonts.clear();
+            m_generation = generation;
+        }
+        return generation == m_generation;
+    }
+    std::mutex m_mutex;
+    unsigned m_generation = 0;
+    QHash<QString, QHash<QString, SharedShape>> m_fonts;
+};
+
+SharedShapes& Shared() {
+    static SharedShapes shared;
+    return shared;
+}
 
 double LineSpacing(LayoutFontEntry& entry) {
     if (entry.lineSpacing < 0)
@@ -212,6 +294,8 @@ LayoutFontEntry& LayoutFontFor(const QFont& font) {
     const ResolvedFontEntry& resolved = ResolvedFont(f);
     auto entry = std::make_unique<LayoutFontEntry>();
     entry->request = f;
+    entry->sharedKey = f.key() + (f.kerning() ? QLatin1String("/k") : QLatin1String("/-"));
+    entry->generation = current;
     entry->font = resolved.font;
     entry->glyphs = resolved.glyphs.get();
     fonts.push_back(std::move(entry));
@@ -243,6 +327,22 @@ ShapedText& Shaped(LayoutFontEntry& entry, const QString& text) {
         for (ShapedText& s : entry.shaped)
             s.layout.reset();
         entry.heldLayouts = 0;
+    }
+    // Shaped on another thread already: its glyphs in this thread's face of the font.
+    if (!HasLineBreakingCharacter(text)) {
+        if (const std::optional<SharedShape> known = Shared().Find(entry.sharedKey, text, entry.generation)) {
+            QGlyphRun run;
+            run.setRawFont(PrimaryFace(entry));
+            run.setGlyphIndexes(known->glyphs);
+            run.setPositions(known->positions);
+            run.setBoundingRect(known->bounds);
+            ShapedText shaped;
+            shaped.advance = known->advance;
+            shaped.natural = known->natural;
+            shaped.runs = QList<QGlyphRun>{run};
+            shaped.reach = known->reach;
+            return *entry.shaped.insert(text, std::move(shaped));
+        }
     }
     // Wrapped at word boundaries, as paragraphs are measured: on an unlimited line this only
     // matters to a text with a line separator, whose first line it gives.
@@ -283,6 +383,15 @@ const QList<QGlyphRun>& LineRuns(LayoutFontEntry& entry, const QString& text) {
     if (!shaped.runs) {
         if (shaped.layout && !HasLineBreakingCharacter(text)) {
             shaped.runs = shaped.layout->glyphRuns();
+            // One plain run in the font's own face: the other threads may take it as it is.
+            const QList<QGlyphRun>& runs = *shaped.runs;
+            if (runs.size() == 1 && runs[0].flags() == QGlyphRun::GlyphRunFlags() &&
+                runs[0].rawFont() == PrimaryFace(entry)) {
+                Shared().Publish(entry.sharedKey, text,
+                                 {shaped.advance, shaped.natural, shaped.reach, runs[0].glyphIndexes(),
+                                  runs[0].positions(), runs[0].boundingRect()},
+                                 entry.generation);
+            }
         } else {
             shaped.runs = OneLine(text, entry.font)->glyphRuns();
         }
@@ -361,6 +470,8 @@ double GlyphReach(LayoutFontEntry& entry, const QString& text) {
         }
     }
     Shaped(entry, text).reach = reach;
+    if (!HasLineBreakingCharacter(text))
+        Shared().SetReach(entry.sharedKey, text, reach, entry.generation);
     return reach;
 }
 

@@ -8,6 +8,7 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "session/TextResource.h"
+#include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -130,6 +131,52 @@ TEST_F(TextGameStarts, APupilJoiningMidGameStartsAfresh) {
     EXPECT_TRUE(chip->IsWaiting());
     EXPECT_EQ(chip->m_gameCounters[1], 0);
     EXPECT_EQ(chip->m_screenDirty, 1);
+}
+
+// Writes down which typing screens a game asks the receiver for.
+class TypingScreensDriver : public CRecordingDriver {
+public:
+    void TextScreenAll() override { calls << QStringLiteral("TextScreenAll"); }
+    void TextScreenOne(CChip* chip) override { One("TextScreenOne", chip); }
+    void NumberScreenAll() override { calls << QStringLiteral("NumberScreenAll"); }
+    void NumberScreenOne(CChip* chip) override { One("NumberScreenOne", chip); }
+
+private:
+    void One(const char* name, CChip* chip) {
+        calls << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(chip->m_handset);
+    }
+};
+
+TEST_F(TextGameStarts, TheTextAndNumberGamesAskForTheirOwnScreensAndPages) {
+    TypingScreensDriver driver;
+    driver.Initialise(&session);
+    session.SetCurrentReceiver(&driver);
+    struct Case {
+        int type;
+        const char* all; // the screen the start sends every handset
+        const char* one; // the screen a joining pupil gets
+        int page;        // the joining pupil's symbol page
+    };
+    for (const Case& c :
+         {Case{2, "TextScreenAll", "TextScreenOne", -1}, Case{3, "NumberScreenAll", "NumberScreenOne", 0}}) {
+        SCOPED_TRACE(c.type);
+        driver.calls.clear();
+        CGame* game = Start(c.type, 1);
+        EXPECT_TRUE(driver.calls.contains(QLatin1String(c.all))) << driver.calls.join(u',').toStdString();
+        CChip* chip = session.GetChip(2);
+        chip->m_screenDirty = 0;
+        chip->m_gameCounters[3] = 5;
+        driver.calls.clear();
+        game->OnChipJoined(chip, &session);
+        EXPECT_EQ(driver.calls,
+                  QStringList{QStringLiteral("%1 %2").arg(QLatin1String(c.one)).arg(chip->m_handset)});
+        EXPECT_EQ(chip->m_gameCounters[3], c.page);
+        EXPECT_EQ(chip->m_screenDirty, 1);
+        game->SendToHandsets();
+        EXPECT_EQ(driver.calls.last(), QLatin1String(c.all));
+        session.SetCurrentGame(nullptr, 0);
+    }
+    session.SetCurrentReceiver(nullptr);
 }
 
 TEST_F(TextGameStarts, JoypadTextShowsHowManyTextsEveryTileHas) {

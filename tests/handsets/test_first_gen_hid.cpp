@@ -2,11 +2,14 @@
 // tick while a set-up is pending, then PollInput and ServiceOutput), with a simulated receiver
 // behind the HID transport.
 
+#include "session/Chip.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
+#include "results/Class.h"
+#include "results/Student.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
@@ -297,6 +300,45 @@ TEST_F(FirstGenHidTest, InputReportsBecomeKeysOnlyWithinTheirBytesAndIds) {
     }
     const std::array<BYTE, 3> none{0, 0, 0};
     EXPECT_EQ(driver.GetHandsetAddress(9), none);
+}
+
+TEST_F(FirstGenHidTest, EveryPupilKeepsItsHandsetAddressWhateverCameFirst) {
+    CClass pupils;
+    SetCurrentClass(&pupils);
+    services.manualChannel = 0;
+    Start();
+    FinishSetup();
+    // A key before the registration (the chip exists already), after it, both or neither.
+    const struct {
+        bool keyFirst;
+        bool keyAfter;
+    } orders[] = {{true, false}, {false, false}, {false, true}, {true, true}};
+    for (int id = 1; id <= 4; ++id) {
+        const auto key = [&] {
+            sim.InjectKey(id, 9);
+            driver.PollInput();
+            driver.AutoConnectFromKeys(); // as the session's tick does with keys of unknown handsets
+            driver.ClearKeyQueue();
+        };
+        if (orders[id - 1].keyFirst)
+            key();
+        sim.InjectRegistration(id, 0x0A, 0x0B, uint8_t(0x10 + id));
+        driver.PollInput();
+        driver.AutoConnectFromKeys();
+        driver.ClearKeyQueue();
+        if (orders[id - 1].keyAfter)
+            key();
+    }
+    for (int id = 1; id <= 4; ++id) {
+        const CChip* chip = session.FindChip(id);
+        ASSERT_NE(chip, nullptr) << id;
+        const uint32_t address = 0x0A0B10u + uint32_t(id);
+        EXPECT_EQ(chip->m_radioAddress, address) << id;
+        ASSERT_NE(chip->m_student, nullptr) << id;
+        EXPECT_EQ(chip->m_student->m_handsetAddress, address) << "key first " << orders[id - 1].keyFirst;
+    }
+    session.RemoveAllChips();
+    SetCurrentClass(nullptr);
 }
 
 TEST_F(FirstGenHidTest, ALostReceiverEndsThePoll) {

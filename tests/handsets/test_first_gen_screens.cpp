@@ -488,6 +488,53 @@ TEST_F(FirstGenScreensTest, JoypadPromptIsTwoFramesForEveryHandset) {
                      "00 04 32 02 03 01"}));
 }
 
+// The joypad games' tile screens, whether the chip's cursor (the word game) or its place (the
+// joypad and grab games) finds the tile: at rest off the wall, the bare header over an empty
+// cell, the tile, framed while the chip holds it; the word game's word under the tile, or its
+// choices when the page has answers to choose from.
+TEST_F(FirstGenScreensTest, JoypadTileScreensByWhereTheChipIs) {
+    tile* t = AddTile(1, 1, QStringLiteral("Tree"));
+    chip->SetAnswerValue(CWall::kCellStride + 1, 2);
+    // Over an empty cell the word game's choice screen has no tile to show.
+    const Lines wordOverEmptyCell{"00 05 21 05 09 23 03", "00 03 21 05 08"};
+    // Two of the word's four letters found; with the page's answers, the pupil's right choice.
+    const Lines wordOnTile{"00 0D 21 05 08 10 01 39 42 05 04 54 72 65 65",
+                           "00 16 21 05 10 01 39 42 05 04 54 72 65 65 08 01 14 11 05 04 3D 20 03 AE"};
+    const struct {
+        const char* where;
+        int inColumn;
+        int column;
+        int row;
+        int grab;
+        Lines tile;
+        Lines word;
+    } cases[] = {
+        {"off the wall", 1, 1, 1, 0, Lines(3, "00 02 20 05"), Lines(2, "00 02 20 05")},
+        {"over an empty cell", 0, 3, 2, 0, Lines(3, "00 05 21 05 09 23 03"), wordOverEmptyCell},
+        {"on the tile", 0, 1, 1, 0, Lines(3, "00 0C 21 05 0E 01 39 48 04 54 72 65 65 08"), wordOnTile},
+        {"holding the tile", 0, 1, 1, 1, Lines(3, "00 11 21 05 0E 01 39 48 04 54 72 65 65 08 05 15 02 5D 1D"),
+         wordOnTile},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        chip->m_inColumn = c.inColumn;
+        chip->m_cursorColumn = chip->m_column = c.column;
+        chip->m_cursorRow = chip->m_row = c.row;
+        chip->m_grab = c.grab;
+        t->m_answerText = QStringLiteral("TREE");
+        t->m_answerKeys.clear();
+        driver.ShowJoypadTile(chip);
+        driver.JoypadScreenOne(chip);
+        driver.JoypadGrabScreenOne(chip);
+        EXPECT_EQ(Sent(), c.tile);
+        driver.ShowJoypadWord(chip);
+        session.CollectDistinctTileTexts(&wall);
+        driver.ShowJoypadWord(chip);
+        session.CollectDistinctTileTexts(nullptr);
+        EXPECT_EQ(Sent(), c.word);
+    }
+}
+
 // --- the USB-serial receiver ---
 
 namespace {

@@ -4,13 +4,18 @@
 
 #include "ColourReceiverFixture.h"
 #include "session/Game.h"
+#include "games/JoypadAnswer.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
+#include <QCryptographicHash>
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <unistd.h>
 
 namespace {
 
@@ -235,5 +240,182 @@ TEST_F(ColourJoypadScreens, AHandsetJoiningTheRunningGameGetsTheInstructions) {
     session.SetMode(4);
     session.SetHost(&host);
 }
+
+// Every command the four joypad games send, byte for byte, over the simulated receiver: the
+// stored blocks at the start and the frames of one pupil who enters the wall, moves over empty
+// cells and tiles (text, long text, picture), opens what the game offers there and goes home.
+// The table holds a digest of them, so that a change to how the screens are built that alters
+// a single byte shows here.
+struct JoypadFrames {
+    int type;
+    bool wordSearch;
+    int count;
+    const char* digest;
+};
+
+class JoypadFramesByGame : public ColourReceiverTest, public ::testing::WithParamInterface<JoypadFrames> {
+protected:
+    void SetUp() override {
+        ColourReceiverTest::SetUp();
+        auto owned = std::make_unique<SteppedClock>();
+        stepClock = owned.get();
+        UseClock(std::move(owned));
+        ConnectAndPlay();
+        session.SetWallArea(CRect(100, 100, 400, 300));
+        picturePath = QDir::tempPath() + QStringLiteral("/joypad_frames_%1.png").arg(getpid());
+    }
+    void TearDown() override {
+        driver.SetCommitObserver(nullptr);
+        session.SetCurrentGame(nullptr, 0);
+        QFile::remove(picturePath);
+    }
+    class SteppedClock : public FakeClock {
+    public:
+        uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
+        std::atomic<uint32_t> step{0};
+        mutable std::atomic<uint32_t> now{1000};
+    };
+    void BuildWall(bool wordSearch) {
+        wall.m_columns = 4;
+        wall.m_rows = 3;
+        if (wordSearch) {
+            wall.SetType(3);
+            int column = 0;
+            for (const char* letter : {"C", "A", "T"}) {
+                tile* t = wall.AddTile(column++, 1, 1, 1);
+                t->m_faceText = QString::fromLatin1(letter);
+                t->m_coverText = QStringLiteral("CAT");
+                t->m_code = 500;
+                t->m_shown = 1;
+            }
+            return;
+        }
+        tile* cat = wall.AddTile(1, 0, 1, 1);
+        cat->m_faceText = QStringLiteral("Cat");
+        cat->m_markedText = QStringLiteral("12");
+        cat->m_shown = 1;
+        tile* longText = wall.AddTile(2, 1, 1, 1);
+        longText->m_faceText =
+            QStringLiteral("the capital city of a country that lies to the south of the sea");
+        longText->m_markedText = QStringLiteral("answer");
+        longText->m_shown = 1;
+        tile* middle = wall.AddTile(3, 1, 1, 1);
+        middle->m_faceText = QStringLiteral("a middle sized text");
+        middle->m_shown = 1;
+        QImage cover(40, 30, QImage::Format_RGB32);
+        cover.fill(Qt::blue);
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 40; ++x)
+                cover.setPixel(x, y, qRgb(250, 200, 0));
+        ASSERT_TRUE(cover.save(picturePath));
+        tile* pictured = wall.AddTile(1, 1, 1, 1);
+        pictured->m_faceText = QStringLiteral("Paris");
+        pictured->m_shown = 0;
+        ASSERT_TRUE(pictured->m_coverPicture.Load(picturePath, CwImage::AspectStretch));
+    }
+    // Runs the game of that type and answers the digest of everything it sent, with the count.
+    std::pair<int, QByteArray> Run(int type, bool wordSearch) {
+        BuildWall(wordSearch);
+        driver.SetCurrentWall(&wall);
+        if (type == 6) {
+            JoypadAnswer::PrepareTiles(&wall);
+            JoypadAnswer::BuildItems(session, &wall);
+        }
+        CGame* game = session.GetGameOfType(type);
+        game->Attach(&session);
+        session.SetCurrentGame(game);
+        driver.SetListener(game);
+        session.SetMode(4);
+        CChip* chip = session.ConnectHandset(kHandset, -1, false, 0);
+        chip->m_wall = &wall;
+        session.ReturnChipToColumn(chip);
+        QByteArray sent;
+        int count = 0;
+        driver.SetCommitObserver([&](const COutCom& c) {
+            sent.append(char(c.Length()));
+            sent.append(reinterpret_cast<const char*>(c.Payload()), c.Length());
+            ++count;
+        });
+        stepClock->step = 5;
+        game->SendToHandsets();
+        stepClock->step = 0;
+        game->UpdatePupilScreen(chip);
+        auto press = [&](int key) {
+            sim.InjectKeys({{kHandset, key}});
+            Tick(1);
+        };
+        auto send = [&](const QByteArray& text) {
+            sim.InjectText(kHandset, 1, 1, 1, text);
+            Tick(1);
+        };
+        // In at the left edge, over the map and the tiles, the game's own key on each.
+        for (int key : {kRight, kRight, kAction, kDown, kRight, kAction, kRight, kAction, kDown, kLeft})
+            press(key);
+        if (type == 6)
+            send(QByteArray("answer"));
+        if (type == 19)
+            send(QByteArray("an idea"));
+        for (int key : {kAction, kLeft, kLeft, kExit, kRight})
+            press(key);
+        chip->m_blocked = 1;
+        game->UpdatePupilScreen(chip);
+        chip->m_blocked = 0;
+        session.SetMode(3);
+        game->UpdatePupilScreen(chip);
+        session.SetMode(4);
+        driver.SetCommitObserver(nullptr);
+        return {count, QCryptographicHash::hash(sent, QCryptographicHash::Sha1).toHex().left(16)};
+    }
+
+    static constexpr int kHandset = 9;
+    SteppedClock* stepClock = nullptr;
+    CWall wall;
+    QString picturePath;
+};
+
+// Tiles beyond what the handsets can store (block 511 is the last) are not sent as blocks the
+// receiver drops: they show an empty map.
+TEST_F(JoypadFramesByGame, TilesPastTheLastStoredBlockShowAnEmptyMap) {
+    wall.m_columns = 20;
+    wall.m_rows = 12;
+    // Long texts take two blocks each: 220 of them reach past block 511.
+    for (int i = 0; i < 220; ++i) {
+        tile* t = wall.AddTile(i % 20, i / 20, 1, 1);
+        t->m_faceText =
+            QStringLiteral("a long text %1 that needs three lines or more in the small font").arg(i);
+        t->m_shown = 1;
+    }
+    driver.SetCurrentWall(&wall);
+    CGame* game = session.GetGameOfType(5);
+    game->Attach(&session);
+    session.SetCurrentGame(game);
+    session.SetMode(4);
+    ColourScreenDecoder screens;
+    driver.SetCommitObserver([&](const COutCom& c) { screens.Add(c); });
+    stepClock->step = 5;
+    game->SendToHandsets();
+    stepClock->step = 0;
+    ASSERT_FALSE(screens.BlockNumbers().empty());
+    EXPECT_LT(screens.BlockNumbers().back(), 512);
+    const tile* last = wall.GetTile(219);
+    EXPECT_EQ(last->m_receiverSlotCount, 0);
+    const tile* first = wall.GetTile(0);
+    EXPECT_EQ(first->m_receiverSlot, 90);
+    EXPECT_EQ(first->m_receiverSlotCount, 2);
+}
+
+TEST_P(JoypadFramesByGame, SendsTheSameBytes) {
+    const JoypadFrames& g = GetParam();
+    const auto [count, digest] = Run(g.type, g.wordSearch);
+    EXPECT_EQ(count, g.count);
+    EXPECT_EQ(digest.toStdString(), std::string(g.digest));
+}
+
+INSTANTIATE_TEST_SUITE_P(JoypadGames, JoypadFramesByGame,
+                         ::testing::Values(JoypadFrames{5, false, 82, "2b36db9dba65692a"},
+                                           JoypadFrames{7, false, 86, "6e4a72c1c52f5cdd"},
+                                           JoypadFrames{6, false, 108, "63eea8d0e063ecb1"},
+                                           JoypadFrames{6, true, 312, "edd97f8076e1d1ea"},
+                                           JoypadFrames{19, false, 98, "61f8b61b4b38691b"}));
 
 } // namespace

@@ -406,6 +406,34 @@ TEST_F(ScreenTest, BuzzerAnimationPacketsInOrder) {
                                   0,    0x55, 3, 64,   0, 0,  64, 0, 0,  64, 0, 0}));
 }
 
+// Every packet of the button's animation, byte for byte: the frames with their timers, the bounce
+// and the eight colour rows.
+TEST_F(ScreenTest, BuzzerAnimationPacketsAreTheRecordedBytes) {
+    receiver.SendBuzzerScreens();
+    ASSERT_GE(sent.size(), 16u);
+    std::vector<std::string> animation;
+    for (auto packet = sent.end() - 16; packet != sent.end(); ++packet)
+        animation.push_back(Hex(*packet));
+    EXPECT_EQ(animation, (std::vector<std::string>{
+                             "C2 23 00 27 24 02 02 00 53 C8 53 09 ",
+                             "C2 24 00 24 01 0F 00 53 C9 53 08 0E 09 ",
+                             "C2 29 00 24 08 02 00 53 C8 53 09 ",
+                             "C2 2A 00 24 07 02 00 53 C9 53 08 0E 09 ",
+                             "C2 25 00 51 88 38 2B 51 89 38 2B 08 64 ",
+                             "C2 26 00 51 88 38 26 51 89 38 26 0E 0A ",
+                             "C2 28 00 27 53 C9 53 08 0E 09 ",
+                             "C2 27 00 27 53 C8 53 09 03 08 ",
+                             "C2 2B 00 55 02 40 00 00 00 40 00 00 00 40 55 03 40 00 00 00 40 00 00 00 40 ",
+                             "C2 2C 00 55 02 40 00 00 40 00 00 00 00 40 55 03 40 00 00 40 00 00 00 00 40 ",
+                             "C2 2D 00 55 02 00 40 00 40 00 00 00 00 40 55 03 00 40 00 40 00 00 00 00 40 ",
+                             "C2 2E 00 55 02 00 00 40 40 00 00 40 00 00 55 03 00 00 40 40 00 00 40 00 00 ",
+                             "C2 2F 00 55 02 00 40 00 00 00 40 40 00 00 55 03 00 40 00 00 00 40 40 00 00 ",
+                             "C2 30 00 55 02 40 00 00 00 40 00 40 00 00 55 03 40 00 00 00 40 00 40 00 00 ",
+                             "C2 31 00 55 02 14 00 00 14 00 00 14 00 00 55 03 14 00 00 14 00 00 14 00 00 ",
+                             "C2 32 00 55 02 40 00 00 40 00 00 40 00 00 55 03 40 00 00 40 00 00 40 00 00 ",
+                         }));
+}
+
 // --- joins and refreshes without a new session ---
 
 TEST_F(ScreenTest, JoinedHandsetGetsTheScreenOfWhatIsActive) {

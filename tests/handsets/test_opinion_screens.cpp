@@ -3,6 +3,7 @@
 // back with the colour screen decoder.
 
 #include "ColourReceiverFixture.h"
+#include "CommittedCommands.h"
 #include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
@@ -314,6 +315,36 @@ TEST_F(ColourOpinionScreens, APupilsScreenTheIntroductionFirstThenHisTopicAndPoi
     for (const auto& i : screen->instructions)
         selected |= i.op == 0x03 && !i.operands.empty() && i.operands[0] == 16;
     EXPECT_TRUE(selected) << screen->Describe().toStdString();
+}
+
+// Both opinion games store exactly the recorded blocks, pictures included, and a pupil's
+// introduction and topic screens are the recorded commands.
+TEST_F(ColourOpinionScreens, StoredBlocksAndAPupilsScreensAreTheRecordedCommands) {
+    CChip* chip = session.ConnectHandset(9, -1, false, 0);
+    const struct {
+        int type;
+        int choices;
+        int topics;
+        std::string stored;
+        std::string pupil;
+    } cases[] = {{13, 4, 3, "43:362b262ee09718c4", "2:2eacae7601930d4d"},
+                 {14, 2, 5, "47:c17bf350cfc2cfd3", "2:36c368b3e9370283"},
+                 {13, 1, 1, "34:d7bc74e6e5a4d7f3", "2:8e2dc55851996108"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type * 100 + c.choices * 10 + c.topics);
+        CommittedCommands sent;
+        driver.SetCommitObserver([&](const COutCom& command) { sent.Add(command); });
+        Start(c.type, c.choices, c.topics);
+        EXPECT_EQ(sent.Record(), c.stored);
+        sent.Clear();
+        chip->m_screenShown = 0;
+        session.GetCurrentGame()->UpdatePupilScreen(chip);
+        chip->m_screenShown = 1;
+        chip->m_currentItem = c.topics - 1;
+        chip->SetItemChoice(c.topics - 1, c.choices - 1);
+        session.GetCurrentGame()->UpdatePupilScreen(chip);
+        EXPECT_EQ(sent.Record(), c.pupil);
+    }
 }
 
 } // namespace

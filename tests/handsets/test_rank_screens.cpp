@@ -2,6 +2,7 @@
 // command that makes each pupil's screen out of them, read back from what the simulated receiver
 // was sent.
 
+#include "CommittedCommands.h"
 #include "RankFixture.h"
 
 #include <QByteArray>
@@ -179,4 +180,18 @@ TEST_F(RankKeys, RowsBeyondAShortListShowTheBlank) {
     EXPECT_EQ(BlockList(*screen, 22), (std::vector<int>{47, 48, 49, 32, 32}));
     EXPECT_TRUE(screen->HasRegister(11, 33 + 2, 1));
     EXPECT_TRUE(HasBytes(*screen, {0x52, 22 + 2, 2}));
+}
+
+// Both rank games store exactly the recorded blocks, pictures included, and a pupil's screens
+// as he selects, moves and submits are the recorded commands.
+TEST_F(RankKeys, StoredBlocksAndAPupilsScreensAreTheRecordedCommands) {
+    Row(6);
+    CommittedCommands sent;
+    Play(17, {4});
+    driver.SetCommitObserver([&](const COutCom& command) { sent.Add(command); });
+    session.StartGame(&wall);
+    EXPECT_EQ(sent.Record(), "56:aa73bdcd7f928b30");
+    sent.Clear();
+    Keys(4, {kDown, kDown, kDown, kMode, kUp, kMode, kSubmit});
+    EXPECT_EQ(sent.Record(), "7:985d20b6449ae287");
 }

@@ -4,6 +4,7 @@
 // gives the review a small set of its own.
 
 #include "ColourReceiverFixture.h"
+#include "CommittedCommands.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -104,6 +106,17 @@ protected:
         return set;
     }
     static CMedalSet* Medals(CRecordSet* set) { return dynamic_cast<CMedalSet*>(set); }
+    // A medal set of ten items under review: three right and twelve wrong for the pupil (more
+    // than the axis holds), two unanswered.
+    void ReviewMedals(CChip* pupil) {
+        CRecordSet* set = Review(2);
+        Medals(set)->m_itemCount = 10;
+        for (int i = 0; i < 3; ++i)
+            Medals(set)->AddMedal(PupilOf(pupil), i);
+        for (int i = 0; i < 12; ++i)
+            Medals(set)->AddSecondMedal(PupilOf(pupil), i);
+        Medals(set)->SetCounter(PupilOf(pupil), 2);
+    }
     // A question record of a choice set: its text, options, right option and the pupils' choices
     // (pupil id, option).
     static CRecord* Ask(CRecordSet* set, const QString& text, const QStringList& options, int correct,
@@ -197,14 +210,7 @@ TEST_F(ColourReview, AxisStepAndMaximumFollowTheItemCount) {
 TEST_F(ColourReview, MedalSummaryShowsMarksRankAndBarsUpToTheMaximum) {
     CChip* first = Join(5);
     CChip* second = Join(6);
-    CRecordSet* set = Review(2);
-    Medals(set)->m_itemCount = 10;
-    // Three right and twelve wrong for the first pupil (more than the axis holds), two unanswered.
-    for (int i = 0; i < 3; ++i)
-        Medals(set)->AddMedal(PupilOf(first), i);
-    for (int i = 0; i < 12; ++i)
-        Medals(set)->AddSecondMedal(PupilOf(first), i);
-    Medals(set)->SetCounter(PupilOf(first), 2);
+    ReviewMedals(first);
     first->GetStudent()->m_rankText = QStringLiteral("=2nd");
     second->GetStudent()->m_rankText = QStringLiteral("10th of 30");
     Show();
@@ -557,6 +563,72 @@ TEST_F(ColourReview, AQuizTooLongForTheStoredBlocksKeepsWholePagesWithinThem) {
     Press(15, kLeft);
     EXPECT_EQ(PageBlock(Last(15)), firsts.back());
     EXPECT_EQ(chip->m_screenState, int(firsts.size()) - 1);
+}
+
+// Every kind of review, stored pages and each pupil's pages as he turns them, sends exactly the
+// commands recorded here.
+TEST_F(ColourReview, EachKindOfReviewSendsTheCommandsItAlwaysSent) {
+    CommittedCommands sent;
+    driver.SetCommitObserver([&](const COutCom& c) {
+        screens.Add(c);
+        sent.Add(c);
+    });
+    CChip* first = Join(5);
+    CChip* second = Join(6);
+    CChip* third = Join(7);
+    first->GetStudent()->m_rankText = QStringLiteral("=2nd");
+    second->GetStudent()->m_rankText = QStringLiteral("10th of 30");
+    const struct Case {
+        const char* kind;
+        std::function<void()> play;
+        std::string record;
+    } cases[] = {
+        {"medals",
+         [&] {
+             ReviewMedals(first);
+             Show();
+             Press(5, kRight);
+         },
+         "12:773ff72b150684eb"},
+        {"questions",
+         [&] {
+             CRecordSet* set = Review(3);
+             Ask(set, "Two and two?", {"three", "four", "five"}, 1,
+                 {{PupilOf(first), 1}, {PupilOf(second), 2}});
+             Ask(set, "A question long enough to wrap onto a second line of the page", {"yes", "no"}, 0,
+                 {{PupilOf(third), 1}});
+             Show();
+             for (int handset : {5, 6, 7, 5, 7})
+                 Press(handset, kRight);
+             Press(6, kLeft);
+         },
+         "39:1ec99e2349eea47e"},
+        {"poll",
+         [&] {
+             CRecordSet* set = Review(1);
+             Ask(set, "Colour?", {"red", "a much longer answer that needs a few lines of text"}, -1,
+                 {{PupilOf(first), 1}});
+             Ask(set, "Shape?", {"round", "square"}, -1, {{PupilOf(second), 0}});
+             Show();
+             Press(5, kRight);
+             Press(6, kLeft);
+         },
+         "17:ef13af925b4dd00f"},
+        {"another kind",
+         [&] {
+             Review(4);
+             Show();
+             Show();
+             driver.SendReview(third, review.set, 0, 0, 0);
+         },
+         "15:2b9b784b15eb9d1a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        sent.Clear();
+        c.play();
+        EXPECT_EQ(sent.Record(), c.record);
+    }
 }
 
 } // namespace

@@ -373,14 +373,14 @@ TEST_F(ColourTextGames, JoypadTextStoresTheJoypadPiecesWithItsTextField) {
     ASSERT_GE(gauges[0].operands.size(), 8u);
     EXPECT_EQ(gauges[0].operands[6], 41);
     EXPECT_EQ(gauges[0].operands[7], last);
-    // The text field beside them: its soft keys from 41, the field (object 8) in 45, the counter
-    // in 46.
+    // The text field beside them: its soft keys from 41, the field (object 8) with the counter in
+    // 45.
     ASSERT_NE(screens.Block(41), nullptr);
     EXPECT_EQ(screens.Block(41)->TextList(),
               (QStringList{QStringLiteral("cancel"), QStringLiteral("submit")}));
     ASSERT_NE(screens.Block(45), nullptr);
-    ASSERT_NE(screens.Block(46), nullptr);
-    EXPECT_EQ(screens.Block(46)->TextOf(15), QStringLiteral("0"));
+    EXPECT_TRUE(screens.Block(45)->Has(0x17)) << screens.Block(45)->Describe().toStdString();
+    EXPECT_EQ(screens.Block(45)->TextOf(15), QStringLiteral("0"));
 }
 
 TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
@@ -437,7 +437,7 @@ TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
     Press(kText);
     shown = screens.LastScreen(kHandset);
     ASSERT_NE(shown, nullptr);
-    EXPECT_TRUE(shown->HasRegister(1, 45, 2)) << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(1, 45, 1)) << shown->Describe().toStdString();
     EXPECT_TRUE(shown->HasRegister(2, 41, 4)) << shown->Describe().toStdString();
     EXPECT_EQ(shown->TextOf(15), QStringLiteral("0 "));
     EXPECT_EQ(shown->SelectedObjects(), std::vector<int>{8});
@@ -471,6 +471,149 @@ TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
     chip->m_blocked = 1;
     Press(kRight);
     EXPECT_FALSE(chip->IsOnWall());
+}
+
+TEST_F(ColourTextGames, EveryTextGameStoresTheChartAsTwoPartsOfEachPagesObject) {
+    for (int i = 0; i < wall.GetTileCount(); ++i)
+        wall.GetTile(i)->m_shown = 1;
+    // The text and number games from block 39, the joypad text game from 46 (after its text
+    // field), with the arrows that turn the pages.
+    const struct {
+        int type;
+        int first;
+    } games[] = {{2, 39}, {3, 39}, {19, 46}};
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.type);
+        Play(g.type);
+        SendAll();
+        for (int page = 0; page < textgame::kChartPages; ++page) {
+            QStringList rows;
+            for (int half = 0; half < 2; ++half) {
+                SCOPED_TRACE(page * 10 + half);
+                const Decoded* block = screens.Block(g.first + 2 * page + half);
+                ASSERT_NE(block, nullptr);
+                EXPECT_TRUE(block->valid) << block->Describe().toStdString();
+                ASSERT_EQ(block->texts.size(), 2u) << block->Describe().toStdString();
+                for (const auto& text : block->texts) {
+                    EXPECT_EQ(text.object, 13 + page);
+                    rows << text.text;
+                }
+                // The arrows above and below the scroll bar, without the one off the chart.
+                const std::vector<ColourScreenDecoder::Instruction> hidden = block->All(0x53);
+                if (g.type == 19 && half == 1) {
+                    EXPECT_EQ(block->All(0x51).size(), 2u) << block->Describe().toStdString();
+                    std::vector<int> hiddenArrows;
+                    for (const auto& h : hidden)
+                        hiddenArrows.push_back(h.operands.at(0));
+                    EXPECT_EQ(hiddenArrows, page == 0   ? std::vector<int>{18}
+                                            : page == 2 ? std::vector<int>{19}
+                                                        : std::vector<int>{});
+                } else {
+                    EXPECT_FALSE(block->Has(0x51));
+                    EXPECT_TRUE(hidden.empty());
+                }
+            }
+            ASSERT_EQ(rows.size(), textgame::kChartRows);
+            for (int row = 0; row < textgame::kChartRows; ++row) {
+                const QStringList symbols = rows[row].split('\t');
+                ASSERT_EQ(symbols.size(), textgame::kChartColumns) << page << ' ' << row;
+                // Plain characters read back as themselves, glyphs as stand-ins.
+                for (int column = 0; column < textgame::kChartColumns; ++column) {
+                    const QString symbol = textgame::ChartSymbol(page, column, row);
+                    if (symbol[0].unicode() < 0x85) {
+                        EXPECT_EQ(symbols[column], symbol) << page << ' ' << row << ' ' << column;
+                    }
+                }
+            }
+        }
+        session.SetCurrentGame(nullptr, 0);
+    }
+}
+
+TEST_F(ColourTextGames, JoypadTextOffersTheSymbolChartOverItsOpenTextField) {
+    for (int i = 0; i < wall.GetTileCount(); ++i)
+        wall.GetTile(i)->m_shown = 1;
+    session.SetWallArea(CRect(0, 0, 300, 200));
+    Play(19);
+    SendAll();
+    Press(kRight);
+    ASSERT_TRUE(chip->IsOnWall());
+    tile* under = wall.GetTileAt(chip->m_column, chip->m_row);
+    ASSERT_NE(under, nullptr);
+
+    // The field open brings the chart's blocks and the arrow icons along.
+    Press(kText);
+    const Decoded* shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->HasRegister(5, 46, 6)) << shown->Describe().toStdString();
+    EXPECT_TRUE(shown->HasRegister(3, 17, 5)) << shown->Describe().toStdString();
+    screens.Clear();
+
+    auto pointer = [](const Decoded* frame) {
+        const std::vector<ColourScreenDecoder::Instruction> moves = frame->All(0x61);
+        return moves.size() == 1 ? moves[0].operands : std::vector<int>();
+    };
+    // "," shows the first page's chart object at the pointer's column and row.
+    Press(kChart);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->SelectedObjects(), std::vector<int>{13});
+    EXPECT_EQ(pointer(shown), (std::vector<int>{0, 0}));
+    EXPECT_TRUE(shown->Has(0x0D));
+    // ")" turns to the next page, its pointer on the first row; "(" back, on the last row; no
+    // page before the first.
+    Press(kPageDown);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->SelectedObjects(), (std::vector<int>{14, 7}));
+    EXPECT_EQ(pointer(shown), (std::vector<int>{255, 0}));
+    Press(kPageDown);
+    Press(kPageUp);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->SelectedObjects(), (std::vector<int>{14, 7}));
+    EXPECT_EQ(pointer(shown), (std::vector<int>{255, 3}));
+    EXPECT_EQ(chip->m_gameCounters[3], 1);
+    Press(kPageUp);
+    const size_t frames = screens.Screens(kHandset).size();
+    Press(kPageUp);
+    EXPECT_EQ(screens.Screens(kHandset).size(), frames);
+    EXPECT_EQ(chip->m_gameCounters[3], 0);
+
+    // A column and a row put that symbol into the open field (object 8); "," then shows the
+    // chart where the pointer stands, and the field stays open.
+    Press(kPageDown);
+    screens.Clear();
+    Press(Column(2));
+    Press(Row(1));
+    QStringList inserted;
+    for (const Decoded& c : screens.Screens(kHandset))
+        for (const auto& t : c.texts)
+            if (t.op == 0x30 && t.id == 8)
+                inserted << t.text;
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(chip->m_gameCounters[2], 1);
+    Press(kChart);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->SelectedObjects(), std::vector<int>{14});
+    EXPECT_EQ(pointer(shown), (std::vector<int>{2, 1}));
+
+    // The text the handset then sends reaches the game: into the bank, bound to the tile.
+    Send(QByteArray("x") + textgame::ChartSymbol(0, 0, 0).toLatin1());
+    ASSERT_EQ(bank.entries.size(), 1u);
+    EXPECT_EQ(bank.entries[0]->m_text, QStringLiteral("x@"));
+    EXPECT_EQ(bank.entries[0]->m_tile, under);
+    EXPECT_EQ(Recorded(), QStringList{"[" + under->m_faceText + "] x@"});
+    EXPECT_EQ(chip->m_gameCounters[2], 0);
+
+    // Any other key with the field open leaves the chart for the typing screen.
+    Press(kText);
+    Press(kChart);
+    Press(kDown);
+    shown = screens.LastScreen(kHandset);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->SelectedObjects(), std::vector<int>{8});
 }
 
 } // namespace

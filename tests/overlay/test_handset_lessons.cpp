@@ -18,6 +18,7 @@
 #include "platform/framework/CommandRouter.h"
 #include "ui/results/RegistrationDoc.h"
 #include "support/ColourScreenDecoder.h"
+#include "support/FakeDeviceMonitor.h"
 #include "support/SimulatedColourReceiver.h"
 #include "wall/Tile.h"
 #include "wizard/CreateDlg.h"
@@ -262,6 +263,102 @@ TEST_F(HandsetLesson, TheRegisterComesForwardWithTheHandsetsSessionAtStartAndAft
     EXPECT_EQ(f.app.FindOpenClassRegister(), registration);
     EXPECT_EQ(f.frame->GetActiveDocument(), registration);
     EXPECT_TRUE(PleaseWaitSince(before));
+}
+
+TEST_F(HandsetLesson, BringingTheOpenRegisterForwardStartsOneHandsetSession) {
+    ASSERT_TRUE(StartUp());
+    CRegistrationDoc* registration = f.app.FindOpenClassRegister();
+    ASSERT_NE(registration, nullptr);
+    BackToActivity();
+    // The ribbon's Class Register command, with the activity in front and then with the register
+    // already in front.
+    for (const char* from : {"from the activity", "with the register in front"}) {
+        const size_t before = sim.Written().size();
+        ASSERT_TRUE(Ribbon(8362)) << from;
+        // The window manager may activate the register's window a little later.
+        ASSERT_TRUE(WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return NewSessions(before) >= 1;
+        })) << from;
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(f.frame->GetActiveDocument(), registration) << from;
+        EXPECT_EQ(NewSessions(before), 1) << from;
+    }
+}
+
+// The session's poll ticks every 10 ms only while a receiver is open: without one the main
+// window's timer waits for the next connection check (every 3 s), a receiver that starts brings
+// the short tick back at once, and one pulled out gives the long wait again after its check.
+TEST(HandsetPollPace, ThePollWaitsForTheNextCheckWithoutAReceiverAndTicksShortWithOne) {
+    if (!X11Overlay::IsAvailable())
+        GTEST_SKIP() << "no X display (run under xvfb-run)";
+    for (const bool notices : {false, true}) {
+        SCOPED_TRACE(notices ? "with device notices" : "without device notices");
+        FakeClock clock;
+        SimulatedColourReceiver sim;
+        sim.present = false;
+        ViewFixture f{true};
+        auto* monitor = notices ? new CFakeDeviceMonitor : nullptr;
+        f.frame->SetDeviceMonitor(monitor);
+        f.frame->AttachSession(&f.app.session);
+        f.app.OnFileNew();
+        ASSERT_EQ(f.app.session.HasDeviceNotices(), notices);
+        const auto interval = [&] { return f.frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL); };
+        const auto tick = [&](uint32_t ms) {
+            clock.ticks += ms;
+            f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+        };
+
+        // The first ticks look for a receiver, find none and start the wait for the next check.
+        tick(0);
+        tick(10);
+        ASSERT_EQ(f.app.session.GetCurrentReceiver(), nullptr);
+        EXPECT_EQ(interval(), 3000);
+        tick(1000);
+        EXPECT_EQ(interval(), 2000) << "the wait ends at the check, not later";
+        // The check finds nothing; the tick after it (a try may take a while) starts the wait.
+        tick(2000);
+        EXPECT_EQ(interval(), 10);
+        tick(10);
+        EXPECT_EQ(interval(), 3000);
+
+        // Plugged in: a device notice asks for a check at once; without notices the next check
+        // finds the receiver.
+        sim.present = true;
+        if (monitor) {
+            monitor->Plug(QStringLiteral("/dev/hidraw0"));
+            EXPECT_EQ(interval(), 10);
+            tick(10);
+        } else {
+            tick(3000);
+        }
+        ASSERT_TRUE(f.app.session.IsColourReceiver());
+        EXPECT_EQ(interval(), 10) << "keys, set-up and output are due at every tick";
+        tick(10);
+        EXPECT_EQ(interval(), 10);
+
+        // Pulled out (past the moment after the start when removals are not believed).
+        clock.ticks += 2000;
+        const QString node = f.app.session.GetColourReceiver().GetDevicePath();
+        sim.Lose();
+        if (monitor) {
+            monitor->Unplug(node);
+        } else {
+            // Without notices the driver's reader finds the device gone.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (f.app.session.GetColourReceiver().IsDeviceOpen() && std::chrono::steady_clock::now() < end)
+                std::this_thread::yield();
+        }
+        for (int i = 0; i < 3 && f.app.session.GetCurrentReceiver(); ++i)
+            tick(3000);
+        EXPECT_EQ(f.app.session.GetCurrentReceiver(), nullptr);
+        tick(10);
+        EXPECT_EQ(interval(), 3000);
+
+        f.frame->AttachSession(nullptr);
+        EXPECT_FALSE(f.frame->HasTimer(CMainFrame::TIMER_SESSION_POLL));
+    }
 }
 
 TEST_F(HandsetLesson, APublicPollFromStartUpToStop) {

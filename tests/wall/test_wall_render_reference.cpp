@@ -4,6 +4,7 @@
 // brush by a rounding (at most 2 of 255 a channel); everything else must be the same, pixel for
 // pixel (the same page with the gradient brush on every thread must equal the plain one exactly).
 
+#include "platform/drawing/Fonts.h"
 #include "platform/drawing/LinearFill.h"
 #include "platform/drawing/TextFormat.h"
 #include "support/TestSupport.h"
@@ -268,4 +269,76 @@ TEST(WallRenderReference, BuffersLeftUnfilledShowNothingOfThePageBefore) {
         const QImage painted = DrawPainted(*page, r, true);
         EXPECT_EQ(DifferingPixels(painted, DrawPainted(*page, r, false)), QRect());
     }
+}
+
+namespace {
+
+// One word in several fonts, styles and sizes, a tile each: measured texts are kept per font and
+// size and shared between the render threads, so a tile must never take another's glyphs or
+// measures. The cells that are not asked for stay empty.
+std::unique_ptr<CWall> MakeSameWordWall(const QList<int>& cells) {
+    auto wall = std::make_unique<CWall>();
+    wall->m_columns = 3;
+    wall->m_rows = 2;
+    wall->m_colour.SetRGB(40, 90, 160);
+    wall->SetGradient(0);
+    for (int cell : cells) {
+        tile* t = wall->AddTile(cell % 3, cell / 3, 1, 1);
+        t->m_fontName = cell % 2 ? QStringLiteral("DejaVu Serif") : ShippedFontFamily();
+        t->m_faceBold = cell == 2;
+        t->m_fontSize = cell >= 3 ? 30 + 20 * (cell - 3) : 1;
+        t->m_shape = 3;
+        t->m_faceFill.SetRGB(230, 200, 120);
+        t->m_faceText = QStringLiteral("Wavy");
+        t->UpdateShades();
+    }
+    return wall;
+}
+
+// The pixels of one cell of the page.
+QImage CellOf(const CWall& wall, int cell, const CRect& r) {
+    const CRect c = wall.CellRect(r, cell % 3, cell / 3);
+    return wall.m_wallBuffer.copy(c.ToQRect());
+}
+
+} // namespace
+
+TEST(WallRenderReference, OneWordInSeveralFontsAndSizesKeepsEachTilesOwnGlyphs) {
+    const CRect r(0, 0, 900, 400);
+    const QList<int> cells = {0, 1, 2, 3, 4, 5};
+    for (int threads : {1, 2, 8}) {
+        auto mixed = MakeSameWordWall(cells);
+        DrawColdOn(*mixed, threads, false, r);
+        for (int cell : cells) {
+            // The same tile alone, its word measured from nothing.
+            auto alone = MakeSameWordWall({cell});
+            DrawColdOn(*alone, 1, false, r);
+            EXPECT_EQ(DifferingPixels(CellOf(*mixed, cell, r), CellOf(*alone, cell, r)), QRect())
+                << "cell " << cell << ", " << threads << " threads";
+        }
+    }
+}
+
+// A tile's text changed after the page was drawn (its measures and glyphs kept on the render
+// threads): the edited tile is drawn again as the editor does it, and shows the new text as a page
+// drawn from nothing with that text does.
+TEST(WallRenderReference, AnEditedTextIsDrawnAnewNotFromWhatWasKept) {
+    auto wall = MakeFullWall(ShippedFontFamily());
+    DrawColdOn(*wall, 2);
+    tile* edited = wall->m_tiles[42]; // "43", shown and not marked
+    ASSERT_TRUE(edited->m_shown && !edited->m_marked);
+    edited->m_faceText = QStringLiteral("417");
+    edited->Invalidate();
+    QImage screen = MakeDrawingImage(1920, 1080);
+    {
+        RenderThreads::SetCount(2);
+        QPainter g(&screen);
+        wall->RedrawTiles(g, kScreen, edited, 0, 1);
+        RenderThreads::SetCount(0);
+    }
+    auto fresh = MakeFullWall(ShippedFontFamily());
+    fresh->m_tiles[42]->m_faceText = QStringLiteral("417");
+    const QImage expected = DrawColdOn(*fresh, 1);
+    EXPECT_EQ(DifferingPixels(wall->m_wallBuffer, expected), QRect());
+    EXPECT_NE(DifferingPixels(expected, DrawColdOn(*MakeFullWall(ShippedFontFamily()), 1)), QRect());
 }
