@@ -3,12 +3,12 @@
 // turns, or the clue's cells are marked on the wall. The receivers judge the keys
 // (handsets/AnswerKeys.cpp); here the game starts and the pupils join.
 
-#include "session/Chip.h"
-#include "games/Games.h"
-#include "session/Interactive.h"
-#include "session/Dictionary.h"
-#include "session/Interface.h"
 #include "games/Crossword.h"
+#include "games/Games.h"
+#include "session/Chip.h"
+#include "session/Dictionary.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

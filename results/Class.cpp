@@ -1,9 +1,9 @@
 #include "results/Class.h"
 
-#include "results/ResultSetList.h"
 #include "results/ChoiceSet.h"
 #include "results/DataSet.h"
 #include "results/MedalSet.h"
+#include "results/ResultSetList.h"
 #include "results/ResultsHost.h"
 #include "results/TextSet.h"
 #include "wall/WordList.h"

@@ -126,4 +126,3 @@ void CResultSetList::RemoveAllDataQuestions() {
     while (!m_savedSets.empty())
         RemoveResultSet(m_savedSets.front());
 }
-

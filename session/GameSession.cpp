@@ -1,13 +1,13 @@
 // The session's games: the list of the twenty, the current one, starting a game on a wall, the
 // game display modes and team play.
 
+#include "platform/Clock.h"
+#include "services/AppServices.h"
+#include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
-#include "platform/Clock.h"
-#include "services/AppServices.h"
-#include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -2,10 +2,6 @@
 
 #include "document/DocHost.h"
 #include "document/VoteDoc.h"
-#include "session/Chip.h"
-#include "session/Game.h"
-#include "session/SessionHost.h"
-#include "session/Interface.h"
 #include "platform/Clock.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
@@ -15,6 +11,10 @@
 #include "results/TextSet.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interface.h"
+#include "session/SessionHost.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -1,11 +1,11 @@
 #include "session/Interface.h"
 
+#include "platform/Clock.h"
+#include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
-#include "platform/Clock.h"
-#include "services/TextHelpers.h"
 
 namespace {
 // The chip's response clock: the time since its previous key and the tick of this one.

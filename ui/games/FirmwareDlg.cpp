@@ -1,12 +1,12 @@
 #include "ui/games/FirmwareDlg.h"
 
-#include "session/Chip.h"
-#include "ui/games/FirmwareBitmaps.h"
-#include "session/Interactive.h"
 #include "document/DocHost.h"
 #include "handsets/KV2Receiver.h"
-#include "session/SessionHost.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
+#include "ui/games/FirmwareBitmaps.h"
 
 #include <QCloseEvent>
 #include <QListWidget>
