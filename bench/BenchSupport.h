@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -17,6 +18,28 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// The tests run every benchmark once for its own checks (that its input reached what it names),
+// not for its figures: they set ZK_BENCH_CHECKS_ONLY, under which each benchmark runs one
+// iteration, no longer than it must, on a small fixture. A run without it is the measurement.
+inline bool ChecksOnly() {
+    static const bool set = !qEnvironmentVariableIsEmpty("ZK_BENCH_CHECKS_ONLY");
+    return set;
+}
+
+// `measured` in a normal run, `checked` in a checks-only one (sizes, counts, iterations).
+inline int MeasuredOrChecked(int measured, int checked) {
+    return ChecksOnly() ? checked : measured;
+}
+
+// For a registration's Apply(): a minimum time of `milliseconds` in a normal run, one iteration
+// in a checks-only run (a registration takes one or the other, not both).
+template <int milliseconds> void MinTimeOrOnce(benchmark::internal::Benchmark* b) {
+    if (ChecksOnly())
+        b->Iterations(1);
+    else
+        b->MinTime(milliseconds / 1000.0);
+}
 
 inline double Median(std::vector<double> values) {
     if (values.empty())
@@ -38,6 +61,20 @@ template <typename F> double MedianMs(F&& f, int runs) {
     return Median(times);
 }
 
+// Whether every pixel of image has one colour: nothing was drawn on it, or it is missing.
+inline bool Blank(const QImage& image) {
+    if (image.isNull())
+        return true;
+    const QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRgb first = pixels.pixel(0, 0);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        if (!std::all_of(line, line + pixels.width(), [first](QRgb p) { return p == first; }))
+            return false;
+    }
+    return true;
+}
+
 // One full-frame copy, as the view copies its buffer to the screen.
 inline void CopyFrame(QImage& to, const QImage& from) {
     QPainter g(&to);
@@ -48,10 +85,10 @@ inline void CopyFrame(QImage& to, const QImage& from) {
 // The nanoseconds one CopyFrame of frame onto screen takes, after a warm-up: the baseline most
 // benchmarks measure in their own run.
 inline double FrameCopyNs(QImage& screen, const QImage& frame) {
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < MeasuredOrChecked(20, 1); ++i)
         CopyFrame(screen, frame);
     QElapsedTimer clock;
-    constexpr int kRounds = 200;
+    const int kRounds = MeasuredOrChecked(200, 1);
     clock.start();
     for (int i = 0; i < kRounds; ++i)
         CopyFrame(screen, frame);

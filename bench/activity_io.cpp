@@ -29,12 +29,14 @@
 #include <random>
 #include <zlib.h>
 
+#include "BenchSupport.h"
 #include "CountingAllocator.h"
 #include "ZlibBaseline.h"
 
 namespace {
 
-constexpr int kWalls = 100;
+// Two walls are enough for the tests' checks (that the activity opens, saves and reads back).
+const int kWalls = MeasuredOrChecked(100, 2);
 constexpr int kGrid = 40;
 
 using Clock = std::chrono::steady_clock;
@@ -216,10 +218,16 @@ void BM_ReadStream(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * a.stream.size());
 }
 
-BENCHMARK(BM_OpenActivity)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_SaveActivity)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(BM_WriteStream)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ReadStream)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenActivity)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(MeasuredOrChecked(5, 1));
+BENCHMARK(BM_SaveActivity)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(MeasuredOrChecked(5, 1));
+BENCHMARK(BM_WriteStream)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrChecked(3, 1));
+BENCHMARK(BM_ReadStream)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrChecked(3, 1));
 
 } // namespace
 

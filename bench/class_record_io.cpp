@@ -6,6 +6,7 @@
 // benchmark reports the file's size and the most heap the open held above what was in use before
 // it (peak_MB), counted by the allocator below.
 
+#include "BenchSupport.h"
 #include "ClassRecordFixture.h"
 #include "document/Archive.h"
 #include "document/Compress.h"
@@ -125,8 +126,14 @@ void BM_SaveClassRecord(benchmark::State& state) {
     Report(state, "deflate_ms", kSaveTargetMs, saves, deflates);
 }
 
-BENCHMARK(BM_OpenClassRecord)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
-BENCHMARK(BM_SaveClassRecord)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_OpenClassRecord)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(MeasuredOrChecked(10, 1));
+BENCHMARK(BM_SaveClassRecord)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(MeasuredOrChecked(10, 1));
 
 } // namespace
 

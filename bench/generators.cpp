@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Crossword30OneWordApart", Crossword30OneWordApart)
         ->DenseRange(1, kFailingSeeds)
-        ->Iterations(2)
+        ->Iterations(MeasuredOrChecked(2, 1))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Sums40x40", Sums40x40)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("RandomNumbers40x40", RandomNumbers40x40)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,7 @@
 // Baseline measured in the same run: an empty main window shown, its event loop idling for the
 // same time.
 
+#include "BenchSupport.h"
 #include "StartSandbox.h"
 #include "app/ZephkoraApp.h"
 #include "session/Interactive.h"
@@ -31,7 +32,8 @@
 
 namespace {
 
-constexpr int kIdleMs = 10000;
+// A checks-only run (the tests) idles only long enough to see the program start and rest.
+const int kIdleMs = MeasuredOrChecked(10000, 200);
 
 std::map<std::string, double>& Figures() {
     static std::map<std::string, double> figures;
@@ -85,7 +87,7 @@ void IdleWithAnActivity(benchmark::State& state) {
         }
         app.newsEnabled = false;
         QEventLoop settle;
-        QTimer::singleShot(500, &settle, &QEventLoop::quit);
+        QTimer::singleShot(MeasuredOrChecked(500, 50), &settle, &QEventLoop::quit);
         settle.exec();
 
         const double share = IdleCoreShare();

@@ -77,6 +77,9 @@ void KeyToAlphaPresentation(benchmark::State& state) {
         g.end();
         benchmark::DoNotOptimize(screen.constBits());
     });
+    // The first tile shows, the key colour around it does not.
+    if (qAlpha(screen.pixel(140, 140)) == 0 || qAlpha(screen.pixel(10, 10)) != 0)
+        state.SkipWithError("the key colour did not become see-through");
 }
 
 void InputShape(benchmark::State& state) {
@@ -88,6 +91,8 @@ void InputShape(benchmark::State& state) {
         benchmark::DoNotOptimize(shape.constData());
     });
     state.counters["rects"] = double(rects);
+    if (rects == 0)
+        state.SkipWithError("the painted page gave no input shape");
 }
 
 void MeasureBaseline() {

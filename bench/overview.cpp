@@ -17,7 +17,7 @@
 namespace {
 
 const CRect kScreen(0, 0, 1920, 1080);
-constexpr int kPages = 30;
+const int kPages = MeasuredOrChecked(30, 2);
 double g_baselineNs = 0;
 
 std::unique_ptr<CWall> MakeWall(const QString& folder, int page) {
@@ -76,6 +76,10 @@ void WarmOverviewRedraw(benchmark::State& state) {
         QPainter dc(&screen);
         doc->DrawThumbnails(dc, kScreen, true);
     }
+    if (doc->m_thumbRects.size() != kPages || Blank(screen)) {
+        state.SkipWithError("the overview did not draw every page");
+        return;
+    }
     Timed(state, [&] {
         QPainter dc(&screen);
         doc->DrawThumbnails(dc, kScreen, false);
@@ -119,6 +123,8 @@ void ColdOverviewRebuild(benchmark::State& state) {
         total += clock.nsecsElapsed();
         benchmark::DoNotOptimize(screen.constBits());
     });
+    if (doc->m_thumbRects.size() != kPages)
+        state.SkipWithError("the rebuild did not draw every page");
     if (state.iterations() > 0)
         state.counters["ms_per_page"] = double(total) / double(state.iterations()) / kPages / 1e6;
 }
@@ -135,7 +141,7 @@ void MeasureBaseline() {
 BENCHMARK(FrameCopyBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(WarmOverviewRedraw)->Unit(benchmark::kMillisecond);
 BENCHMARK(OverviewDragStep)->Unit(benchmark::kMillisecond);
-BENCHMARK(ColdOverviewRebuild)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(ColdOverviewRebuild)->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<2000>);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -8,6 +8,7 @@
 // segment drawn with an anti-aliased pen on a 1920 x 1080 image (painter begun and ended each time,
 // as a move handler would).
 
+#include "BenchSupport.h"
 #include "app/ZephkoraApp.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Paths.h"
@@ -33,7 +34,8 @@
 
 namespace {
 
-constexpr int kMoves = 1000;
+// A short stroke is enough for the tests' checks (that every move reached the stroke).
+const int kMoves = MeasuredOrChecked(1000, 50);
 
 // Per-move figures of the last run of each benchmark, in microseconds.
 std::map<std::string, double>& Figures() {
@@ -265,9 +267,18 @@ void LineSegment(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(PenStrokeOnPage)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
-BENCHMARK(PenStrokeOnTile)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
-BENCHMARK(HighlighterOnTile)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5);
+BENCHMARK(PenStrokeOnPage)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(MeasuredOrChecked(5, 1));
+BENCHMARK(PenStrokeOnTile)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(MeasuredOrChecked(5, 1));
+BENCHMARK(HighlighterOnTile)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(MeasuredOrChecked(5, 1));
 BENCHMARK(FullFrameCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(LineSegment)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,8 @@
 // looked for beside this one, or given with --program=PATH. A start that never shows its window
 // is an error, and the run then ends with status 1.
 
+#include "BenchSupport.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -257,8 +259,14 @@ int RunEmptyWindow(int argc, char** argv, const QString& marker) {
 
 } // namespace
 
-BENCHMARK(ProgramToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(EmptyWindowWithSharedContext)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ProgramToMainWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(MeasuredOrChecked(5, 1));
+BENCHMARK(EmptyWindowWithSharedContext)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(MeasuredOrChecked(5, 1));
 
 int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i)

@@ -17,8 +17,9 @@
 
 namespace {
 
-constexpr int kPupils = 500;
-constexpr int kSets = 1000;
+// A small class for the tests' checks.
+const int kPupils = MeasuredOrChecked(500, 20);
+const int kSets = MeasuredOrChecked(1000, 20);
 constexpr double kRebuildBudgetMs = 1000.0;
 constexpr double kRowBudgetMs = 5.0;
 double g_baselineNs = 0;
@@ -77,6 +78,8 @@ void RebuildDetails(benchmark::State& state) {
     if (state.iterations() > 0 && g_baselineNs > 0)
         state.counters["x_frame_copy"] = double(total) / double(state.iterations()) / g_baselineNs;
     state.counters["rows"] = r.view->GetListCtrl()->GetItemCount();
+    if (r.view->GetListCtrl()->GetItemCount() < kPupils)
+        state.SkipWithError("the register does not list every pupil");
     state.counters["columns"] = r.view->GetListCtrl()->GetColumnCount();
 }
 
@@ -103,7 +106,7 @@ void MeasureBaseline() {
 } // namespace
 
 BENCHMARK(FrameCopyBaseline)->Unit(benchmark::kMillisecond);
-BENCHMARK(RebuildDetails)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RebuildDetails)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrChecked(3, 1));
 BENCHMARK(RefreshOneRow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

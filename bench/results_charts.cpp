@@ -87,6 +87,7 @@ void ChartFrame(benchmark::State& state) {
     const int chart = int(state.range(0));
     const int progress = 50;
     int step = 0;
+    quiz.picture.fill(Qt::magenta);
     TimedAgainstFrameCopy(state, g_baselineNs, [&] {
         QPainter dc(&quiz.picture);
         const int item = step % kQuestions;
@@ -118,6 +119,8 @@ void ChartFrame(benchmark::State& state) {
         dc.end();
         benchmark::DoNotOptimize(quiz.picture.constBits());
     });
+    if (Blank(quiz.picture))
+        state.SkipWithError("the chart drew nothing");
 }
 
 void MeasureBaseline() {

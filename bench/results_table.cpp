@@ -104,6 +104,8 @@ void LayOutTable(benchmark::State& state) {
     if (state.iterations() > 0 && g_baselineNs > 0)
         state.counters["x_frame_copy"] = double(total) / double(state.iterations()) / g_baselineNs;
     state.counters["rows"] = t.list.GetItemCount();
+    if (t.list.GetItemCount() == 0 || t.list.GetColumnCount() == 0)
+        state.SkipWithError("the quiz did not reach the table");
 }
 
 // The refresh: the same layout filled again over its own rows.
@@ -114,6 +116,8 @@ void RefillTable(benchmark::State& state) {
     TimedAgainstFrameCopy(state, g_baselineNs, [&] { t.quiz.FillAnalysisTable(t.list, grouping, 0, 0, 1); });
     state.counters["rows"] = t.list.GetItemCount();
     state.counters["cells"] = double(t.list.GetItemCount()) * t.list.GetColumnCount();
+    if (t.list.GetItemCount() == 0 || t.list.GetColumnCount() == 0)
+        state.SkipWithError("the quiz did not reach the table");
 }
 
 void MeasureBaseline() {

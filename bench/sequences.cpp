@@ -101,6 +101,8 @@ void ShuffleStep(benchmark::State& state) {
         page.doc.StepSequences(dc);
         benchmark::DoNotOptimize(page.screen.constBits());
     }
+    if (page.doc.m_nSwapsLeft == 1000)
+        state.SkipWithError("the shuffle made no swap");
     page.doc.m_nSwapsLeft = 0;
 }
 
@@ -108,9 +110,13 @@ void SweepRow(benchmark::State& state) {
     Page page;
     QPainter dc(&page.screen);
     int row = 0;
+    bool wasMarked = page.doc.m_pWall->GetTileAt(0, row)->m_marked;
     for (auto _ : state) {
         page.SweepRow(dc, row);
         state.PauseTiming();
+        if (page.doc.m_pWall->GetTileAt(0, row)->m_marked == wasMarked)
+            state.SkipWithError("the sweep did not turn its row");
+        wasMarked = page.doc.m_pWall->GetTileAt(0, (row + 1) % 40)->m_marked;
         page.doc.m_anims.clear();
         row = (row + 1) % 40;
         state.ResumeTiming();

@@ -4,6 +4,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/Mixer.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
 
@@ -25,13 +26,16 @@ void BM_PlaySound(benchmark::State& state) {
     CSoundEngine engine;
     engine.Init(std::make_unique<COfflineAudioOutput>());
     const CSound& click = *engine.m_sounds[0];
+    int played = 0;
     for (auto _ : state) {
         for (int i = 0; i < 5; ++i)
-            benchmark::DoNotOptimize(engine.Play(1, -600, 1200, 22050));
+            played += engine.Play(1, -600, 1200, 22050) ? 1 : 0;
         for (int i = 0; i < 5; ++i)
             engine.Mixer().Stop(click.m_voices[i]);
     }
     state.SetItemsProcessed(state.iterations() * 5);
+    if (played != state.iterations() * 5)
+        state.SkipWithError("a play request found no voice");
 }
 BENCHMARK(BM_PlaySound);
 
@@ -58,6 +62,8 @@ void BM_MixOneSecondOfEightVoices(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * 44100);
+    if (std::all_of(out.begin(), out.end(), [](int16_t s) { return s == 0; }))
+        state.SkipWithError("the voices were not mixed into the output");
 }
 BENCHMARK(BM_MixOneSecondOfEightVoices)->Unit(benchmark::kMicrosecond);
 

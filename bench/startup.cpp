@@ -7,6 +7,7 @@
 //
 // Baseline measured in the same run: creating and showing an empty main window.
 
+#include "BenchSupport.h"
 #include "StartSandbox.h"
 #include "app/ZephkoraApp.h"
 #include "platform/framework/DocManager.h"
@@ -91,8 +92,14 @@ void EmptyMainWindow(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(StartToNewActivity)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(EmptyMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StartToNewActivity)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(MeasuredOrChecked(10, 1));
+BENCHMARK(EmptyMainWindow)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(MeasuredOrChecked(10, 1));
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

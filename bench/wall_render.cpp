@@ -156,7 +156,12 @@ void TypicalPageCold(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(ColdRender)->Arg(0)->Arg(1)->ArgName("threads")->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(ColdRender)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("threads")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(MinTimeOrOnce<1000>);
 BENCHMARK(WarmRepaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypicalPageCold)->Unit(benchmark::kMillisecond);
 

@@ -61,6 +61,7 @@ void OpenKindList(benchmark::State& state) {
     for (auto _ : state) {
         CWall wall;
         CWizardSettings document;
+        bool icons = false;
         times.push_back(TimeMs([&] {
             CCreateDlg dialog;
             dialog.OpenMode = 0;
@@ -68,7 +69,10 @@ void OpenKindList(benchmark::State& state) {
             dialog.NewWall = &wall;
             dialog.OnInitDialog();
             benchmark::DoNotOptimize(dialog.GetIcon(18).constBits());
+            icons = !dialog.GetIcon(18).isNull();
         }));
+        if (!icons)
+            state.SkipWithError("the kind list has no sample icons");
     }
     ReportAgainst(state, times, baseline);
 }
@@ -82,22 +86,29 @@ void SamplePreview(benchmark::State& state) {
         CWizardSettings record;
         record.kind = kind;
         CCreateDlg::FillSampleRecord(record, kind);
+        QImage preview;
+        CWall* shown = &wall;
         times.push_back(TimeMs([&] {
             wall.GenerateFromWizard(record);
             // The quiz previews its question page.
-            CWall* shown =
-                record.quizWalls && !record.quizWalls->isEmpty() ? record.quizWalls->first() : &wall;
-            const QImage preview = CCreateDlg::RenderWall(*shown);
+            shown = record.quizWalls && !record.quizWalls->isEmpty() ? record.quizWalls->first() : &wall;
+            preview = CCreateDlg::RenderWall(*shown);
             benchmark::DoNotOptimize(preview.constBits());
         }));
+        if (preview.isNull())
+            state.SkipWithError("the sample was not previewed");
     }
     ReportAgainst(state, times, baseline);
 }
 
 } // namespace
 
-BENCHMARK(OpenKindList)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(SamplePreview)->DenseRange(0, 18)->ArgName("kind")->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OpenKindList)->Unit(benchmark::kMillisecond)->Iterations(MeasuredOrChecked(5, 1));
+BENCHMARK(SamplePreview)
+    ->DenseRange(0, 18)
+    ->ArgName("kind")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(MeasuredOrChecked(10, 1));
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

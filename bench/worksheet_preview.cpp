@@ -4,6 +4,7 @@
 // the same run is one render of the page at 800 x 600 the way the sheet makes it (a copy of the
 // page laid out and drawn in print colours): the repaint costs about six of those.
 
+#include "BenchSupport.h"
 #include "ui/WorksheetPrint.h"
 #include "wall/Wall.h"
 #include "wizard/WizardSettings.h"
@@ -81,10 +82,13 @@ void SinglePageBaseline(benchmark::State& state) {
     WorksheetOptions::DateFlag(options) = 0;
     // Width w gives a margin w / 20 and a picture w * 0.9 wide: 889 gives 800 x 600.
     QImage sheet(889, 1200, QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::white);
     Timed(state, [&] {
         OnePageRender(sheet, wall, options);
         benchmark::DoNotOptimize(sheet.constBits());
     });
+    if (Blank(sheet))
+        state.SkipWithError("the page was not drawn on the sheet");
 }
 
 void SixCopyPreviewRepaint(benchmark::State& state) {
@@ -97,6 +101,9 @@ void SixCopyPreviewRepaint(benchmark::State& state) {
         Repaint(preview, wall, options);
         benchmark::DoNotOptimize(preview.constBits());
     });
+    // Inside the frame: the sheets, not the white page alone.
+    if (Blank(preview.copy(preview.rect().adjusted(1, 1, -1, -1))))
+        state.SkipWithError("the preview shows no sheet");
 }
 
 void MeasureBaseline() {
