@@ -3,8 +3,8 @@
 #include "app/ZephkoraApp.h"
 
 #include "platform/framework/DocTemplate.h"
-#include "results/AnalysisDoc.h"
-#include "results/AnalysisView.h"
+#include "ui/results/AnalysisDoc.h"
+#include "ui/results/AnalysisView.h"
 #include "results/ResultsHost.h"
 #include "ui/ChildFrame.h"
 

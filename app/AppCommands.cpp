@@ -15,7 +15,7 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
-#include "results/RegistrationDoc.h"
+#include "ui/results/RegistrationDoc.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "services/WebText.h"

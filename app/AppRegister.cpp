@@ -5,8 +5,8 @@
 
 #include "platform/framework/DocTemplate.h"
 #include "results/Class.h"
-#include "results/RegistrationDoc.h"
-#include "results/RegistrationView.h"
+#include "ui/results/RegistrationDoc.h"
+#include "ui/results/RegistrationView.h"
 #include "ui/ChildFrame.h"
 #include "ui/MainFrame.h"
 

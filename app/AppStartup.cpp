@@ -3,9 +3,9 @@
 #include "app/ZephkoraApp.h"
 
 #include "document/ZephkoraDoc.h"
-#include "games/BuzzerDlg.h"
+#include "ui/games/BuzzerDlg.h"
 #include "handsets/FirstGenReceiver.h"
-#include "handsets/RadioDlg.h"
+#include "ui/games/RadioDlg.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"

@@ -2,8 +2,8 @@
 // The program's one application object: its services (log, texts, settings) and the session engine.
 
 #include "app/SoundEngine.h"
-#include "games/Interactive.h"
-#include "handsets/Dictionary.h"
+#include "session/Interactive.h"
+#include "session/Dictionary.h"
 #include "results/Class.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"

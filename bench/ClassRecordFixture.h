@@ -3,7 +3,7 @@
 // with names and handset addresses, and result sets of every kind (polls and quizzes of several
 // questions, text, data and medal sets) that every pupil answered, each with a thumbnail.
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"

@@ -10,7 +10,7 @@
 #include "ClassRecordFixture.h"
 #include "document/Archive.h"
 #include "document/Compress.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/framework/MessageBox.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"

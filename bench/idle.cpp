@@ -11,7 +11,7 @@
 #include "BenchSupport.h"
 #include "StartSandbox.h"
 #include "app/ZephkoraApp.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/framework/DocManager.h"
 #include "ui/MainFrame.h"

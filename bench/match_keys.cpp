@@ -10,10 +10,10 @@
 // pupil's pair changed and nothing else.
 
 #include "BenchSupport.h"
-#include "games/Chip.h"
-#include "games/Game.h"
+#include "session/Chip.h"
+#include "session/Game.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

@@ -10,9 +10,9 @@
 // without an application object (no log file): what is measured is the main thread's own work.
 
 #include "BenchSupport.h"
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

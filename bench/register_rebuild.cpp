@@ -6,8 +6,8 @@
 
 #include "BenchSupport.h"
 #include "ClassRecordFixture.h"
-#include "results/RegListCtrl.h"
-#include "results/RegistrationView.h"
+#include "ui/results/RegListCtrl.h"
+#include "ui/results/RegistrationView.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -6,7 +6,7 @@
 // also given as a ratio to one copy of a 1024 x 768 frame measured in the same run.
 
 #include "BenchSupport.h"
-#include "results/AnalysisListCtrl.h"
+#include "ui/results/AnalysisListCtrl.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/Record.h"

@@ -3,12 +3,12 @@
 // turns, or the clue's cells are marked on the wall. The receivers judge the keys
 // (handsets/AnswerKeys.cpp); here the game starts and the pupils join.
 
-#include "games/Chip.h"
+#include "games/Crossword.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
-#include "handsets/Dictionary.h"
-#include "handsets/Interface.h"
-#include "handsets/KV2Receiver.h"
+#include "session/Chip.h"
+#include "session/Dictionary.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -50,8 +50,8 @@ void CGame_Answer::OnChipJoined(CChip* chip, CInteractive* session) {
     for (int clue = 0; clue < CCrossword::kMaxClues; ++clue)
         chip->SetTileAnswered(clue, false);
     // The crossword keeps the pupil's letters with the colour receiver.
-    if (auto* colour = dynamic_cast<CInterface_KV2_HID*>(m_receiver))
-        colour->ResetCrosswordPupil(chip);
+    if (m_receiver)
+        m_receiver->ResetCrosswordPupil(chip);
     WaitInColumn(chip, session);
 }
 

@@ -4,8 +4,8 @@
 
 #include "games/Games.h"
 
-#include "games/Interactive.h"
-#include "handsets/Interface.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

@@ -5,11 +5,11 @@
 
 #include "games/JoypadAnswer.h"
 
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
-#include "handsets/Dictionary.h"
-#include "handsets/Interface.h"
+#include "session/Interactive.h"
+#include "session/Dictionary.h"
+#include "session/Interface.h"
 #include "results/MedalSet.h"
 #include "results/Student.h"
 #include "wall/Tile.h"

@@ -3,10 +3,10 @@
 // screens. Here are the games' starts, what a pupil who joins gets, and the pinball run, which
 // the frame composition steps for every chip.
 
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
-#include "handsets/Interface.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
 #include "wall/Tile.h"

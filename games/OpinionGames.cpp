@@ -2,10 +2,10 @@
 // the page. The wall shows each topic below the scale at the average of the class's opinions; the
 // public game follows every key, the private one only the teacher's change of view.
 
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
-#include "handsets/Interface.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"

@@ -2,10 +2,10 @@
 // numbered 1..6 by their role on the page, not by where they stand; the receivers' quiz handlers
 // and screens do the rest, and the question set judges the answers when the page is recorded.
 
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
-#include "handsets/Interface.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"

@@ -3,12 +3,12 @@
 // move the pupils through the pages and store their answers (handsets/SelfPacedKeys.cpp); the
 // game starts them, keeps their screens and reports the class's progress on the status bar.
 
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
-#include "handsets/Interface.h"
-#include "handsets/SelfPacedState.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
+#include "session/Interface.h"
+#include "games/SelfPacedState.h"
 #include "results/RecordSet.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"

@@ -1,6 +1,6 @@
 #include "handsets/EventWait.h"
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/Clock.h"
 
 #include <QCoreApplication>

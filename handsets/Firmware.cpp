@@ -6,8 +6,8 @@
 
 #include "handsets/Firmware.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"

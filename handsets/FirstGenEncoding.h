@@ -13,7 +13,7 @@
 // The drivers (HID and USB-serial) queue their screens with the Kv1Send* functions below into
 // their command array; the transport drains it.
 
-#include "handsets/Interface.h"
+#include "session/Interface.h"
 #include "platform/Types.h"
 
 #include <QString>

@@ -4,8 +4,8 @@
 
 #include "handsets/FirstGenReceiver.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "games/JoypadAnswer.h"
 #include "wall/Wall.h"
 

@@ -4,9 +4,9 @@
 
 #include "handsets/FirstGenReceiver.h"
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/FirstGenScreens.h"
 #include "services/TextHelpers.h"

@@ -3,9 +3,9 @@
 
 #include "handsets/FirstGenReceiver.h"
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 
 void CInterface_KV1::OpinionScreenOne(CChip* chip, int) {
     if (chip)

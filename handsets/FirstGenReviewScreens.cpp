@@ -4,8 +4,8 @@
 
 #include "handsets/FirstGenReceiver.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/ReviewQueries.h"
 #include "results/Class.h"
 #include "results/Student.h"

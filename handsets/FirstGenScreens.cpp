@@ -3,8 +3,8 @@
 
 #include "handsets/FirstGenReceiver.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/FirstGenScreens.h"
 #include "results/Student.h"

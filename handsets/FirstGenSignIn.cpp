@@ -8,10 +8,10 @@
 #include "handsets/FirstGenReceiver.h"
 
 #include "document/VoteDoc.h"
-#include "games/BuzzerDlg.h"
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
+#include "handsets/BuzzerWindow.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "handsets/FirstGenEncoding.h"
 #include "platform/Clock.h"
 #include "results/Class.h"
@@ -532,7 +532,7 @@ void CInterface_KV1::OnBuzzerKey(const CKeyCom& key, CChip* chip, uint32_t tick)
             return;
         // The handset may have left while the tick finished.
         if (CChip* holder = session->FindChip(handset))
-            CBuzzerDlg::Run(holder);
+            CBuzzerWindow::Run(holder);
         // The window ran its own loop: the receiver may be gone.
         receiver = self.lock();
         if (!receiver)

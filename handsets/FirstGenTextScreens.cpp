@@ -4,9 +4,9 @@
 
 #include "handsets/FirstGenReceiver.h"
 
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "handsets/FirstGenEncoding.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

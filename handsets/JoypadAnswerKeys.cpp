@@ -6,8 +6,8 @@
 #include "handsets/FirstGenReceiver.h"
 #include "handsets/KV2Receiver.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "games/JoypadAnswer.h"
 #include "services/AppServices.h"
 #include "wall/Tile.h"

@@ -2,10 +2,10 @@
 // and X in Joypad and Joypad Grab, and the one body of Jump and Pinball that every family uses.
 // The colour receiver has its own Joypad and Joypad Grab keys (handsets/KV2JoypadScreens.cpp).
 
-#include "handsets/Interface.h"
+#include "session/Interface.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
 #include "wall/Tile.h"

@@ -19,8 +19,8 @@
 
 #include "handsets/KV2Receiver.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "games/JoypadAnswer.h"
 #include "handsets/KV2JoypadBlocks.h"
 #include "wall/Tile.h"

@@ -10,8 +10,8 @@
 
 #include "handsets/KV2Receiver.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/KV2JoypadBlocks.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

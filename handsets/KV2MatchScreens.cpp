@@ -9,9 +9,9 @@
 
 #include "handsets/KV2Receiver.h"
 
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 
 #include <QStringList>
 

@@ -5,10 +5,10 @@
 
 #include "handsets/KV2Receiver.h"
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
 

@@ -1,7 +1,7 @@
 #include "handsets/KV2Receiver.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/EventWait.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"

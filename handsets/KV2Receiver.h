@@ -9,7 +9,7 @@
 // resend rate). The main thread only appends to the queues and drains the incoming list in
 // PollInput, so it never waits on the device.
 
-#include "handsets/Crossword.h"
+#include "games/Crossword.h"
 #include "handsets/Firmware.h"
 #include "handsets/HandsetFonts.h"
 #include "handsets/HidReceiver.h"
@@ -255,7 +255,7 @@ public:
     void BeginChipScreen(CChip* chip, int lowFlags, bool flag40);
     void SendHandsetSignal(CChip* chip, int code);
     // A private game's answers locked (signal 7) while the wall shows results, unlocked (8) again.
-    void SendLockSignal(CChip* chip, bool locked) { SendHandsetSignal(chip, locked ? 7 : 8); }
+    void SendLockSignal(CChip* chip, bool locked) override { SendHandsetSignal(chip, locked ? 7 : 8); }
     void BeginHandsetCommand(int number);
 
     // Display instructions.
@@ -711,7 +711,7 @@ public:
     // example list and its animation, the "PRESS ANY KEY" notice.
     void SendQuizIntro(int gameType);
     // The chosen answer's row stands out, the page's other rows are dimmed.
-    void ShowQuizChoice(CChip* chip);
+    void ShowQuizChoice(CChip* chip) override;
     // The next game on a quiz page sends the question data again.
     void ClearQuizSentFlag() { m_quizDataSent = false; }
     // The page's index in the page list the game was bound with, -1 when it is not there.
@@ -791,7 +791,7 @@ public:
     // One pupil's screen: the introduction until his first key, then his clue and entry.
     void SendAnswerScreen(CChip* chip);
     // A pupil who joins: his entries from the class's row, no clue tried, the first clue.
-    void ResetCrosswordPupil(CChip* chip);
+    void ResetCrosswordPupil(CChip* chip) override;
     // The letter boxes of a clue: stored, the underlines, cursor box, box grid and letters as
     // stored blocks from the next free block on; else only the letters of the row's entry into
     // the command being built. Rows outside 0..250 and clues outside the crossword are ignored.

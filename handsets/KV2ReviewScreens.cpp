@@ -9,8 +9,8 @@
 // summary's labels; then per question its page (header, frame, question lines) and, per possible
 // answer, its blocks. After the last block, the loading bar for all of them.
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/ReviewQueries.h"
 #include "results/Class.h"

@@ -5,10 +5,10 @@
 #include "handsets/KV2Receiver.h"
 
 #include "document/VoteDoc.h"
-#include "games/BuzzerDlg.h"
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
+#include "handsets/BuzzerWindow.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "handsets/PictureEncoder.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
@@ -619,7 +619,7 @@ void CInterface_KV2_HID::OpenBuzzerWindow(int handset) {
         return;
     // The handset may have left while the tick finished.
     if (CChip* chip = session->FindChip(handset))
-        CBuzzerDlg::Run(chip);
+        CBuzzerWindow::Run(chip);
     SignalEveryChip(1, 0);
     session->SetBuzzerHolder(0);
 }

@@ -6,8 +6,8 @@
 
 #include "handsets/KV2Receiver.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/PictureEncoder.h"
 #include "results/Class.h"
 #include "results/DataSet.h"

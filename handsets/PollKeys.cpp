@@ -2,10 +2,10 @@
 // to nine numbered tiles one digit answers at once; with more the pupil types the number and sends
 // it with key 17. Key 5 clears what was typed.
 
-#include "handsets/Interface.h"
+#include "session/Interface.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "services/AppServices.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

@@ -6,9 +6,9 @@
 
 #include "handsets/KV2Receiver.h"
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 
 #include <algorithm>
 #include <vector>

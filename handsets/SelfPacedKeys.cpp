@@ -10,9 +10,9 @@
 #include "handsets/FirstGenReceiver.h"
 #include "handsets/KV2Receiver.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "handsets/SelfPacedState.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "games/SelfPacedState.h"
 #include "platform/Clock.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

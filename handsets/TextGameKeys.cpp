@@ -6,11 +6,11 @@
 
 #include "handsets/TextGameSupport.h"
 
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
-#include "games/TextResource.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
+#include "session/TextResource.h"
 #include "handsets/FirstGenReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "wall/Tile.h"

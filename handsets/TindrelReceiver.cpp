@@ -1,8 +1,8 @@
 #include "handsets/TindrelReceiver.h"
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "handsets/EventWait.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "platform/Clock.h"

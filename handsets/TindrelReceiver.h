@@ -13,7 +13,7 @@
 // The session owns no such driver and never selects it; it is complete for a build that adds the
 // family to the connection sequence.
 
-#include "handsets/Interface.h"
+#include "session/Interface.h"
 
 #include <array>
 #include <cstdint>

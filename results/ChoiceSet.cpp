@@ -1,8 +1,5 @@
 #include "results/ChoiceSet.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "handsets/KV2Receiver.h"
 #include "results/Class.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
@@ -10,25 +7,6 @@
 #include "wall/Wall.h"
 
 #include <algorithm>
-
-namespace {
-
-// The poll and quiz games (public and private) show a given-back choice on the handsets.
-bool ShowsChoiceOnHandsets(int gameType) {
-    return gameType == 0 || gameType == 1 || gameType == 11 || gameType == 12;
-}
-
-// The index of the first tile of the wall numbered n, -1 when none is.
-int FindTileNumbered(const CWall& wall, int number) {
-    for (int i = 0; i < wall.GetTileCount(); ++i) {
-        const tile* t = wall.GetTile(i);
-        if (t && t->m_number == number)
-            return i;
-    }
-    return -1;
-}
-
-} // namespace
 
 // ===== CChoiceSet
 
@@ -236,41 +214,6 @@ int CChoiceSet::GetOptionCount(int item) const {
     return record ? record->GetOptionCount() : 0;
 }
 
-void CChoiceSet::RestoreChoices(CWall* wall, int item, CInteractive& session) {
-    CRecord* record = GetRecord(item);
-    if (!wall || !record)
-        return;
-    const bool showOnHandsets = ShowsChoiceOnHandsets(session.GetCurrentGameType()) && session.IsMode(4);
-    for (int c = 0; c < session.GetChipCount(); ++c) {
-        CChip* chip = session.GetChip(c);
-        if (!chip || !chip->GetStudent())
-            continue;
-        const CRecordEntry& entry = record->GetEntry(chip->GetStudentId());
-        if (entry.m_answerIndex == -1) {
-            chip->SetChoice(-1);
-            chip->MoveTo(session, wall, 1, -1, false);
-        } else {
-            const int chosen = FindTileNumbered(*wall, entry.m_answerIndex + 1);
-            if (chosen >= 0) {
-                chip->SetChoice(chosen);
-                if (showOnHandsets) {
-                    const int model = session.GetReceiverModel();
-                    if (model == CInteractive::kModelFirstGeneration)
-                        session.UpdateHandsetScreen(chip);
-                    else if (model == CInteractive::kModelColour)
-                        session.GetColourReceiver().ShowQuizChoice(chip);
-                }
-            }
-        }
-        if (entry.m_chipPosition >= 0) {
-            chip->MoveTo(session, wall, 2, -1, false);
-            // Back to the height it stood at, not the next place down the stack.
-            chip->m_stackY = chip->m_targetY = entry.m_chipPosition;
-        }
-    }
-    session.LayoutChipColumn();
-}
-
 void CChoiceSet::AddRecordFromWall(CWall* wall, int item, CInteractive& session) {
     if (!wall || item < 0)
         return;
@@ -332,50 +275,6 @@ CLinkSet::CLinkSet(const QString& name) {
 
 QString CLinkSet::GetItemText(int item) const {
     return CChoiceSet::GetItemText(item);
-}
-
-void CLinkSet::AddRecordFromWall(CWall*, int page, CInteractive& session) {
-    QStringList options;
-    for (int k = 0; k < session.GetOptionCount(); ++k)
-        options << session.GetOptionText(k);
-    // Each page's items keep records of their own, so that the next page of a game does not
-    // overwrite the answers given on this one. A page asked again with more items than its records
-    // hold, and other records after them, starts a new run at the end.
-    const int items = session.GetItemCount();
-    auto run = m_pageRecords.find(page);
-    if (run == m_pageRecords.end() ||
-        (run->second.count < items && run->second.first + run->second.count != int(m_records.size())))
-        run = m_pageRecords.insert_or_assign(page, PageRecords{int(m_records.size()), items}).first;
-    run->second.count = std::max(run->second.count, items);
-    const int first = run->second.first;
-    bool changed = false;
-    for (int i = 0; i < items; ++i) {
-        while (first + i >= int(m_records.size())) {
-            AppendRecord(std::make_unique<CRecord>());
-            changed = true;
-        }
-        CRecord& record = *m_records[size_t(first + i)];
-        record.m_question = session.GetItemText(i);
-        record.m_options = options;
-        record.m_optionCount = int(options.size());
-        record.m_handsetCount = session.GetChipCount();
-        for (int c = 0; c < session.GetChipCount(); ++c) {
-            const CChip* chip = session.GetChip(c);
-            if (!chip || !chip->GetStudent())
-                continue;
-            CRecordEntry& entry = record.GetEntry(chip->GetStudentId());
-            entry.m_chipPosition = chip->IsStacked() ? chip->m_y : -1;
-            const int answer = chip->GetItemChoice(i);
-            const QString text = answer >= 0 ? options.value(answer) : QString();
-            if (entry.m_answerIndex != answer || entry.m_answerText != text)
-                changed = true;
-            entry.m_answerIndex = answer;
-            entry.m_answerText = text;
-            entry.m_responseTime = 0;
-        }
-    }
-    if (changed)
-        SetChanged(true);
 }
 
 // ===== CQuestionSet

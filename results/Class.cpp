@@ -1,11 +1,9 @@
 #include "results/Class.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "handsets/Interface.h"
 #include "results/ChoiceSet.h"
 #include "results/DataSet.h"
 #include "results/MedalSet.h"
+#include "results/ResultSetList.h"
 #include "results/ResultsHost.h"
 #include "results/TextSet.h"
 #include "wall/WordList.h"
@@ -52,13 +50,6 @@ int HighestPupilIdIn(const CRecordSet& set) {
     return highest;
 }
 
-// Unbinds the chip from a pupil that is about to be freed.
-void ReleaseChip(CStudent& student) {
-    if (student.m_chip && student.m_chip->m_student == &student)
-        student.m_chip->m_student = nullptr;
-    student.m_chip = nullptr;
-}
-
 } // namespace
 
 CClass* GetCurrentClass() {
@@ -79,8 +70,7 @@ CClass::~CClass() {
     m_listed.clear();
     // Chips outlive a class that is replaced: they must not point at freed pupils.
     for (auto& student : m_students)
-        if (student->m_chip && student->m_chip->m_student == student.get())
-            student->m_chip->m_student = nullptr;
+        student->ReleaseChip();
     if (g_currentClass == this)
         g_currentClass = nullptr;
 }
@@ -112,43 +102,6 @@ CStudent* CClass::FindVacant() const {
     return nullptr;
 }
 
-CStudent* CClass::BindHandset(CChip* chip) {
-    if (!chip)
-        return nullptr;
-    // Handsets join through the session's receiver: without one, nothing is bound.
-    if (m_session && !m_session->GetCurrentReceiver())
-        return nullptr;
-    CStudent* pupil = nullptr;
-    if (m_session && m_session->GetSecondRegisterOption() && chip->m_radioAddress != 0) {
-        for (const auto& student : m_students)
-            if (!student->m_chip && student->m_handsetAddress == chip->m_radioAddress) {
-                pupil = student.get();
-                break;
-            }
-    }
-    if (!pupil)
-        pupil = FindVacant();
-    if (!pupil)
-        return nullptr;
-    pupil->SetHandset(chip);
-    SetChanged();
-    return pupil;
-}
-
-void CClass::UnbindAll() {
-    for (auto& student : m_students)
-        if (student->m_chip)
-            student->SetHandset(nullptr);
-    if (!m_session)
-        return;
-    // The handsets join afresh, each to the pupil the class then gives it.
-    m_session->RemoveAllChips();
-    if (CInterface* receiver = m_session->GetCurrentReceiver())
-        receiver->ClearHandsets();
-    m_session->ReactivateReceivers();
-    m_session->ShowConnectionStatus();
-}
-
 CStudent* CClass::GetListedStudent(int index) const {
     return index >= 0 && index < int(m_listed.size()) ? m_listed[size_t(index)] : nullptr;
 }
@@ -161,24 +114,6 @@ void CClass::RebuildListed() {
             m_listed.push_back(student.get());
     }
     GetResultsHost().OnRegisterListChanged();
-}
-
-void CClass::RecreatePupils() {
-    m_listed.clear();
-    for (auto& student : m_students)
-        ReleaseChip(*student);
-    m_students.clear();
-    for (int id = 0; id < kPupilSlots; ++id)
-        m_students.push_back(std::make_unique<CStudent>(id, this));
-    if (m_session) {
-        const int bound = std::min(m_session->GetChipCount(), kPupilSlots);
-        for (int i = 0; i < bound; ++i)
-            if (CChip* chip = m_session->GetChip(i))
-                m_students[size_t(i)]->SetHandset(chip);
-        m_session->RemoveAllResultSets();
-    }
-    // The listed pupils pointed at the freed ones.
-    RebuildListed();
 }
 
 void CClass::SwapStudents(int first, int second) {
@@ -217,17 +152,17 @@ int CClass::NextFreePupilId() const {
     int highest = -1;
     for (const auto& student : m_students)
         highest = std::max(highest, int(student->m_id));
-    if (m_session)
-        for (int i = 0; i < m_session->GetResultSetCount(); ++i)
-            if (const CRecordSet* set = m_session->GetResultSetAt(i))
+    if (m_resultSets)
+        for (int i = 0; i < m_resultSets->GetResultSetCount(); ++i)
+            if (const CRecordSet* set = m_resultSets->GetResultSetAt(i))
                 highest = std::max(highest, HighestPupilIdIn(*set));
     int id = highest + 1;
     // A set of another kind is asked for the id itself.
-    if (m_session)
+    if (m_resultSets)
         for (bool taken = true; taken;) {
             taken = false;
-            for (int i = 0; i < m_session->GetResultSetCount() && !taken; ++i)
-                if (CRecordSet* set = m_session->GetResultSetAt(i); set && set->HasAnswerFrom(id))
+            for (int i = 0; i < m_resultSets->GetResultSetCount() && !taken; ++i)
+                if (CRecordSet* set = m_resultSets->GetResultSetAt(i); set && set->HasAnswerFrom(id))
                     taken = true;
             if (taken)
                 ++id;
@@ -240,7 +175,7 @@ void CClass::DeletePupil(int index) {
         return;
     CStudent* removed = m_students[size_t(index)].get();
     CChip* chip = removed->m_chip;
-    ReleaseChip(*removed);
+    removed->ReleaseChip();
     std::erase(m_listed, removed);
     m_students.erase(m_students.begin() + index);
     // Above every id the class or any set still holds, so the removed pupil's answers stay his.
@@ -250,24 +185,6 @@ void CClass::DeletePupil(int index) {
             vacant->SetHandset(chip);
     for (size_t i = size_t(index); i < m_students.size(); ++i)
         m_students[i]->SetModified();
-}
-
-void CClass::ResolveDuplicateHandsets() {
-    for (auto& student : m_students) {
-        CChip* chip = student->m_chip;
-        // Address 0 is no address: it would match every pupil never given one.
-        if (!chip || !student->m_empty || chip->m_radioAddress == 0)
-            continue;
-        for (auto& other : m_students) {
-            // A pupil holding a handset already keeps it: one pupil, one handset.
-            if (other == student || other->m_chip || other->m_handsetAddress != chip->m_radioAddress)
-                continue;
-            student->SetHandset(nullptr);
-            other->SetHandset(chip);
-            break;
-        }
-    }
-    SetChanged();
 }
 
 void CClass::UpdateAllDisplayNames() {
@@ -316,14 +233,6 @@ bool CClass::ImportNameList(const QString& text, int forenameColumn, int surname
     }
     UpdateAllDisplayNames();
     return true;
-}
-
-// The session's option lives with the class whose pupils it binds.
-void CInteractive::ToggleSecondRegisterOption() {
-    SetSecondRegisterOption(!GetSecondRegisterOption());
-    if (GetSecondRegisterOption())
-        if (CClass* pupils = GetCurrentClass())
-            pupils->ResolveDuplicateHandsets();
 }
 
 void CClass::UpdateAllKeypadKeys() {

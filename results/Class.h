@@ -14,6 +14,7 @@
 class CArchive;
 class CChip;
 class CInteractive;
+class CResultSetList;
 
 class CClass {
 public:
@@ -87,7 +88,9 @@ public:
     // The session whose options (identify pupils by code, bind by address) the class reads; null
     // while none is attached.
     CInteractive* GetSession() const { return m_session; }
-    void SetSession(CInteractive* session) { m_session = session; }
+    void SetSession(CInteractive* session);
+    // The result sets of the attached session; null while none is attached.
+    CResultSetList* GetResultSets() const { return m_resultSets; }
 
     // --- stored with the class record (results/ResultsSerialize.cpp)
     // The whole class record with the session's result sets. Reading is all or nothing: the
@@ -118,6 +121,7 @@ private:
     std::vector<std::unique_ptr<CStudent>> m_students;
     std::vector<CStudent*> m_listed;
     CInteractive* m_session = nullptr;
+    CResultSetList* m_resultSets = nullptr;
 };
 
 // The application's current class list (null before the application made one).

@@ -17,6 +17,7 @@
 class CArchive;
 class CClass;
 class CInteractive;
+class CResultSetList;
 
 // The tag written, and the older one still read (it ends before the name style).
 inline constexpr char kClassRecordTag[] = "ZEPHKORACR002";
@@ -41,7 +42,8 @@ struct ClassRecordContent {
 
 enum class ClassRecordLoadResult { Read, UnknownTag, Damaged };
 
-// --- the stream (results/ClassRecordFile.cpp) ---
+// --- the stream (results/ClassRecordFile.cpp; writing and applying a record, which read and set
+// the session's register options, in session/ClassRecordSession.cpp) ---
 // Writes the class and the session's sets (none and both options off without a session).
 void WriteClassRecord(CArchive& ar, CClass& list, const CInteractive* session);
 // Reads a whole record; Damaged leaves the archive failed with its cause.
@@ -53,7 +55,7 @@ void ApplyClassRecord(ClassRecordContent& content, CClass& list, CInteractive* s
 // --- the result-set list (results/ResultsSerialize.cpp) ---
 // An empty set of the stored type code (1..6), null for any other.
 std::unique_ptr<CRecordSet> MakeResultSet(int typeCode);
-void WriteResultSets(CArchive& ar, const CInteractive* session);
+void WriteResultSets(CArchive& ar, const CResultSetList* list);
 // False (the archive failed) on damage; the sets read so far are left in `sets`.
 bool ReadResultSets(CArchive& ar, std::vector<std::unique_ptr<CRecordSet>>& sets);
 // Adds every pupil id the sets keep an answer or an entry under.

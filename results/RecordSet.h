@@ -187,7 +187,7 @@ public:
     // to date for the application's class list, and clears the changed flag.
     void ComputeStatistics();
 
-    // ===== analysis table (results/AnalysisTable.cpp)
+    // ===== analysis table (ui/results/AnalysisTable.cpp)
     // Inserts the columns of a table layout (grouping 0 by item, 1 by pupil, 2 the whole class)
     // into a list whose columns were all removed; its rows stay for the next fill.
     virtual void InsertTableColumns(CAnalysisListCtrl& list, int grouping);

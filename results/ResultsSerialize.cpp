@@ -4,8 +4,6 @@
 // over. Maps are written in ascending pupil id, so the same sets always give the same bytes.
 
 #include "document/Archive.h"
-#include "games/Chip.h"
-#include "games/Interactive.h"
 #include "platform/framework/MessageBox.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
@@ -14,6 +12,7 @@
 #include "results/MedalSet.h"
 #include "results/Record.h"
 #include "results/RecordSet.h"
+#include "results/ResultSetList.h"
 #include "results/ResultsHost.h"
 #include "results/Student.h"
 #include "results/TextSet.h"
@@ -428,10 +427,10 @@ std::unique_ptr<CRecordSet> MakeResultSet(int typeCode) {
     }
 }
 
-void WriteResultSets(CArchive& ar, const CInteractive* session) {
+void WriteResultSets(CArchive& ar, const CResultSetList* list) {
     std::vector<CRecordSet*> sets;
-    for (int i = 0; session && i < session->GetResultSetCount(); ++i) {
-        CRecordSet* set = session->GetResultSetAt(i);
+    for (int i = 0; list && i < list->GetResultSetCount(); ++i) {
+        CRecordSet* set = list->GetResultSetAt(i);
         // A link set writes the poll type: it comes back as a poll set.
         if (set && set->GetSetType() >= CRecordSet::PollType && set->GetSetType() <= CRecordSet::DataType)
             sets.push_back(set);
@@ -467,7 +466,7 @@ bool ReadResultSets(CArchive& ar, std::vector<std::unique_ptr<CRecordSet>>& sets
     return true;
 }
 
-void CInteractive::Serialize(CArchive& ar) {
+void CResultSetList::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         WriteResultSets(ar, this);
         return;
@@ -477,7 +476,7 @@ void CInteractive::Serialize(CArchive& ar) {
         ReplaceResultSets(std::move(sets));
 }
 
-void CInteractive::ReplaceResultSets(std::vector<std::unique_ptr<CRecordSet>> sets) {
+void CResultSetList::ReplaceResultSets(std::vector<std::unique_ptr<CRecordSet>> sets) {
     RemoveAllResultSets();
     for (std::unique_ptr<CRecordSet>& set : sets)
         TakeResultSet(set.release());
@@ -533,17 +532,16 @@ void CClass::Serialize(CArchive& ar) {
 void CClass::TakePupils(std::vector<std::unique_ptr<CStudent>> pupils) {
     m_listed.clear();
     for (auto& student : m_students)
-        if (student->m_chip && student->m_chip->m_student == student.get())
-            student->m_chip->m_student = nullptr;
+        student->ReleaseChip();
     m_students = std::move(pupils);
     // As RebuildListed, but a pupil without names is only asked about (every set, for answers)
     // when some set keeps anything under the pupil's id: with a thousand sets, asking for all 500
     // slots costs more than reading the file.
     std::set<int> answered;
-    if (m_session) {
+    if (m_resultSets) {
         std::vector<CRecordSet*> sets;
-        for (int i = 0; i < m_session->GetResultSetCount(); ++i)
-            sets.push_back(m_session->GetResultSetAt(i));
+        for (int i = 0; i < m_resultSets->GetResultSetCount(); ++i)
+            sets.push_back(m_resultSets->GetResultSetAt(i));
         CollectAnswerIds(sets, answered);
     }
     for (auto& student : m_students) {

@@ -1,12 +1,12 @@
 #include "results/SpreadsheetExport.h"
 #include "platform/framework/WaitCursor.h"
 
-#include "games/Interactive.h"
 #include "platform/framework/MessageBox.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
 #include "results/ExportFile.h"
+#include "results/ResultSetList.h"
 #include "results/Student.h"
 #include "results/TextSet.h"
 #include "services/TextHelpers.h"
@@ -269,9 +269,9 @@ void WriteTextSetSheet(const QString& title, CTextSet& set, CWorkbook& workbook)
 void WriteDataSetsSheet(const QString& title, CWorkbook& workbook) {
     std::vector<CDataSet*> sets;
     const CClass* list = GetCurrentClass();
-    if (const CInteractive* session = list ? list->GetSession() : nullptr)
-        for (int i = 0; i < session->GetResultSetCount(); ++i)
-            if (CRecordSet* set = session->GetResultSetAt(i); set && set->IsDataCollection())
+    if (const CResultSetList* resultSets = list ? list->GetResultSets() : nullptr)
+        for (int i = 0; i < resultSets->GetResultSetCount(); ++i)
+            if (CRecordSet* set = resultSets->GetResultSetAt(i); set && set->IsDataCollection())
                 sets.push_back(static_cast<CDataSet*>(set));
     if (sets.empty())
         return;
@@ -378,9 +378,9 @@ void ExportAllSetsToSpreadsheet(const QString& title) {
         if (list)
             className = list->m_name;
         bool hasDataSets = false;
-        if (const CInteractive* session = list ? list->GetSession() : nullptr) {
-            for (int i = 0; i < session->GetResultSetCount(); ++i) {
-                CRecordSet* set = session->GetResultSetAt(i);
+        if (const CResultSetList* sets = list ? list->GetResultSets() : nullptr) {
+            for (int i = 0; i < sets->GetResultSetCount(); ++i) {
+                CRecordSet* set = sets->GetResultSetAt(i);
                 if (!set)
                     continue;
                 if (set->IsChoiceSet())

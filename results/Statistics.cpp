@@ -2,8 +2,8 @@
 // and median of the correct answers, each pupil's place in the class, and the two lines the charts
 // print under their titles.
 
-#include "games/Interactive.h"
 #include "results/Class.h"
+#include "results/OrdinalSuffix.h"
 #include "results/RecordSet.h"
 #include "services/TextHelpers.h"
 
@@ -94,4 +94,16 @@ void CRecordSet::ComputeStatistics() {
         m_percentLine.clear();
     }
     SetChanged(false);
+}
+
+QString GetOrdinalSuffix(int n) {
+    static const char* const kSuffixes[5] = {"th", "st", "nd", "rd", "th"};
+    // Made non-negative without overflowing at the smallest integer.
+    const long long value = n < 0 ? -static_cast<long long>(n) : n;
+    int index = 4;
+    if (value > 19)
+        index = value % 10 < 5 ? int(value % 10) : 4;
+    else if (value < 5)
+        index = int(value);
+    return QString::fromLatin1(kSuffixes[index]);
 }

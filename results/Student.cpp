@@ -1,10 +1,8 @@
 #include "results/Student.h"
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "handsets/Dictionary.h"
 #include "results/Class.h"
 #include "results/RecordSet.h"
+#include "results/ResultSetList.h"
 #include "services/TextHelpers.h"
 
 #include <QStringList>
@@ -66,32 +64,14 @@ void CStudent::UpdateEmptyFlag() {
     if (!m_empty || !m_class)
         return;
     // A pupil with answers in a set is in use even without a name.
-    const CInteractive* session = m_class->GetSession();
-    if (!session)
+    const CResultSetList* sets = m_class->GetResultSets();
+    if (!sets)
         return;
-    for (int i = 0; i < session->GetResultSetCount(); ++i)
-        if (CRecordSet* set = session->GetResultSetAt(i); set && set->HasAnswerFrom(m_id)) {
+    for (int i = 0; i < sets->GetResultSetCount(); ++i)
+        if (CRecordSet* set = sets->GetResultSetAt(i); set && set->HasAnswerFrom(m_id)) {
             m_empty = 0;
             return;
         }
-}
-
-void CStudent::SetHandset(CChip* chip) {
-    if (m_chip && m_chip != chip && m_chip->m_student == this)
-        m_chip->m_student = nullptr;
-    m_chip = chip;
-    if (chip) {
-        chip->m_student = this;
-        m_handsetAddress = chip->m_radioAddress;
-    } else {
-        m_handsetAddress = 0;
-    }
-    m_changed = 1;
-    UpdateEmptyFlag();
-}
-
-int CStudent::GetHandsetId() const {
-    return m_chip ? m_chip->m_handset : 0;
 }
 
 void CStudent::CapitaliseAltName() {
@@ -106,37 +86,6 @@ void CStudent::CapitaliseAltName() {
 void CStudent::TruncateAltName(int length) {
     if (length >= 0 && m_displayName.size() > length)
         m_displayName.truncate(length);
-}
-
-bool CStudent::IsChanged() const {
-    return m_changed != 0 || (m_chip && m_chip->m_changed != 0);
-}
-
-void CStudent::ClearChanged() {
-    m_changed = 0;
-    if (m_chip)
-        m_chip->m_changed = 0;
-}
-
-void CStudent::UpdateKeypadKey() {
-    const CInteractive* session = m_class ? m_class->GetSession() : nullptr;
-    QString source;
-    if (session && session->IsIdentifyByCode())
-        source = m_code;
-    else if (!m_surname.isEmpty())
-        source = m_surname;
-    else if (!m_forename.isEmpty())
-        source = m_forename;
-    else
-        source = m_displayName;
-    m_keypadKey = WordToKeypadDigits(source);
-    SetModified();
-}
-
-void CStudent::ResetKeypadKey() {
-    if (m_chip)
-        m_chip->m_searchDigits.clear();
-    UpdateKeypadKey();
 }
 
 bool CStudent::SetAddressFromText(const QString& text) {

@@ -73,6 +73,8 @@ public:
     // it) or, with none, unbinds it; the pupil is marked changed.
     void SetHandset(CChip* chip);
     int GetHandsetId() const;
+    // Unbinds the chip from a pupil that is about to be freed (the pupil is not marked changed).
+    void ReleaseChip();
     // Upper-cases each letter a..z that starts the display name or follows a space.
     void CapitaliseAltName();
     void CapitaliseDisplayName() { CapitaliseAltName(); }

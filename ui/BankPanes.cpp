@@ -1,6 +1,6 @@
 #include "ui/BankPanes.h"
 
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "platform/Clock.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"

@@ -9,7 +9,7 @@
 #include <QStringList>
 
 // The entries themselves (CChipAnswer, CTextResource) belong to the games.
-#include "games/TextResource.h"
+#include "session/TextResource.h"
 
 class CBankPanes {
 public:

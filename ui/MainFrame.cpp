@@ -1,8 +1,8 @@
 #include "ui/MainFrame.h"
 
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
-#include "handsets/Interface.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
+#include "session/Interface.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/SingleInstance.h"
 #include "platform/framework/Document.h"

@@ -9,11 +9,11 @@
 
 #include "ui/MainFrameHosts.h"
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
-#include "handsets/Interface.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
+#include "session/Interface.h"
 #include "ui/MainFrame.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

@@ -3,10 +3,10 @@
 // the commands that only keep their controls usable.
 
 #include "document/ZephkoraDoc.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/framework/CommandRouter.h"
 #include "results/Class.h"
-#include "results/RegistrationDoc.h"
+#include "ui/results/RegistrationDoc.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/WelcomePane.h"

@@ -5,7 +5,7 @@
 // the active document, and the application's colour schemes.
 
 #include "document/DocHost.h"
-#include "games/SessionHost.h"
+#include "session/SessionHost.h"
 #include "wall/SketchEdit.h"
 #include "wall/SketchHost.h"
 #include "wall/Wall.h"

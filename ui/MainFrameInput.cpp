@@ -1,8 +1,8 @@
 #include "ui/MainFrameInput.h"
 
 #include "document/ZephkoraDoc.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "platform/Http.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/CommandIds.h"

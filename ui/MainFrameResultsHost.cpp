@@ -2,7 +2,7 @@
 
 #include "document/DocInputHost.h"
 #include "platform/framework/MessageBox.h"
-#include "results/AnalysisDoc.h"
+#include "ui/results/AnalysisDoc.h"
 #include "results/TextSet.h"
 #include "services/WebService.h"
 #include "ui/FrameApp.h"

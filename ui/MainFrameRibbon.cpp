@@ -4,7 +4,7 @@
 #include "document/DocInputHost.h"
 #include "document/VoteDoc.h"
 #include "document/ZephkoraDoc.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "ui/CustomToolButtons.h"

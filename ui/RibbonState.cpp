@@ -2,7 +2,7 @@
 // active tab, the link box, the accessors of galleries, colour buttons, boxes and slider, the
 // connection message and the mini toolbars.
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/CommandUI.h"

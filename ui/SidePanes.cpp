@@ -1,9 +1,9 @@
 #include "ui/SidePanes.h"
 
 #include "document/DocInputHost.h"
-#include "games/Chip.h"
-#include "games/ChipPictures.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/ChipPictures.h"
+#include "session/Interactive.h"
 #include "platform/Paths.h"
 #include "platform/framework/MessageBox.h"
 #include "services/TextHelpers.h"

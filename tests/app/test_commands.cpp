@@ -5,7 +5,7 @@
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/RecentFileList.h"
 #include "results/ClassRecordFile.h"
-#include "results/RegistrationDoc.h"
+#include "ui/results/RegistrationDoc.h"
 #include "services/TextHelpers.h"
 #include "support/LocalHttpServer.h"
 #include "ui/MainFrame.h"

@@ -2,7 +2,7 @@
 // option, and passes the changed setting on to it.
 
 #include "app/StartupTestSupport.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/framework/CommandUI.h"
 #include "support/RecordingDriver.h"

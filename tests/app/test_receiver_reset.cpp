@@ -2,7 +2,7 @@
 // mode: the command is offered, and it tries the device again.
 
 #include "app/StartupTestSupport.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/framework/CommandUI.h"
 #include "support/SimulatedColourReceiver.h"

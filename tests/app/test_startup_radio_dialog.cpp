@@ -3,7 +3,7 @@
 
 #include "app/StartupTestSupport.h"
 #include "handsets/FirstGenSerialReceiver.h"
-#include "handsets/RadioDlg.h"
+#include "ui/games/RadioDlg.h"
 #include "ui/MainFrame.h"
 
 #include <QApplication>

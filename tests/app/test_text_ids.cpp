@@ -117,7 +117,7 @@ std::vector<SourceFile> ProgramSources() {
     std::vector<SourceFile> files;
     const QString root = SourceRoot();
     for (const char* folder : {"platform", "services", "app", "wall", "document", "ui", "wizard", "handsets",
-                               "games", "results"}) {
+                               "session", "games", "results"}) {
         QDirIterator it(root + '/' + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -268,14 +268,14 @@ const std::vector<Computed>& ComputedLookups() {
          [](auto& f) { return TableColumn(f, "ui/FloatToolBar.cpp", "kConfigurable", 1); }},
         {"ui/FloatToolBar.cpp", "1733 + i", [](auto&) { return Range(1733, 1737); }},
         // The captions of the firmware update's pictures.
-        {"games/FirmwareBitmaps.cpp", "kWakeText", [](auto&) { return Range(1960, 1966); }},
-        {"games/FirmwareBitmaps.cpp", "meaning", [](auto&) { return Range(1960, 1966); }},
-        {"games/FirmwareBitmaps.cpp", "kResetText", [](auto&) { return Range(1960, 1966); }},
-        {"games/FirmwareBitmaps.cpp", "kInsertText", [](auto&) { return Range(1960, 1966); }},
-        {"games/FirmwareBitmaps.cpp", "kUpdatingText", [](auto&) { return Range(1960, 1966); }},
+        {"ui/games/FirmwareBitmaps.cpp", "kWakeText", [](auto&) { return Range(1960, 1966); }},
+        {"ui/games/FirmwareBitmaps.cpp", "meaning", [](auto&) { return Range(1960, 1966); }},
+        {"ui/games/FirmwareBitmaps.cpp", "kResetText", [](auto&) { return Range(1960, 1966); }},
+        {"ui/games/FirmwareBitmaps.cpp", "kInsertText", [](auto&) { return Range(1960, 1966); }},
+        {"ui/games/FirmwareBitmaps.cpp", "kUpdatingText", [](auto&) { return Range(1960, 1966); }},
         // The handsets' key letter texts, by key code.
-        {"handsets/Interface.cpp", "entry.textId",
-         [](auto& f) { return TableColumn(f, "handsets/Interface.cpp", "kLetterTexts", 1); }},
+        {"session/Interface.cpp", "entry.textId",
+         [](auto& f) { return TableColumn(f, "session/Interface.cpp", "kLetterTexts", 1); }},
         // The first-generation handsets' sign-in labels and game descriptions.
         {"handsets/FirstGenSignIn.cpp", "kLabels[field]",
          [](auto& f) { return TableColumn(f, "handsets/FirstGenSignIn.cpp", "kLabels", -1); }},

@@ -1,6 +1,6 @@
 #include "DocTestSupport.h"
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 
 #include <QFileInfo>
 

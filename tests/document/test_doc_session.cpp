@@ -3,7 +3,7 @@
 
 #include "DocTestSupport.h"
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "wall/Tile.h"
 
 namespace {

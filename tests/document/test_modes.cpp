@@ -1,6 +1,6 @@
 #include "InputTestSupport.h"
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 
 namespace {
 

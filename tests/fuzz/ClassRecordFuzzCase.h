@@ -10,7 +10,7 @@
 // check fails; a crash, an overrun or a hang is the fuzzer's to find.
 
 #include "document/Archive.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/framework/MessageBox.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"

@@ -10,8 +10,8 @@
 // registered addresses, chips only for ids 1..250, no text longer than five parts. Returns false
 // when one does not; a crash, an overrun or a hang is the fuzzer's to find.
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "support/FakeClock.h"
 #include "support/RecordingGame.h"

@@ -11,7 +11,7 @@
 // address sent once. Returns false when one does not; a crash, an overrun or a hang is the fuzzer's
 // to find.
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "support/FakeClock.h"
 #include "support/RecordingGame.h"

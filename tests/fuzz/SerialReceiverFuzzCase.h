@@ -10,8 +10,8 @@
 // every limit must hold: keys only for handset ids 1..250, chips only for ids 1..250, at most 250 addresses
 // in the history. Returns false when one does not; a crash, an overrun or a hang is the fuzzer's to find.
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "support/FakeClock.h"
 #include "support/RecordingGame.h"

@@ -10,8 +10,8 @@
 // hold: chips only for ids 1..250, key codes only the keypad's, no packet longer than its reader's limit.
 // Returns false when one does not; a crash, an overrun or a hang is the fuzzer's to find.
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/TindrelReceiver.h"
 #include "support/FakeClock.h"
 #include "support/RecordingGame.h"

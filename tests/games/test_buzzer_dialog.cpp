@@ -5,9 +5,9 @@
 
 #include "GameDialogSupport.h"
 
-#include "games/BuzzerDlg.h"
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "ui/games/BuzzerDlg.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"

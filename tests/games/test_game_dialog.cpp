@@ -5,11 +5,11 @@
 
 #include "GameDialogSupport.h"
 
-#include "games/DictDlg.h"
-#include "games/Game.h"
-#include "games/GameDlg.h"
-#include "games/GameIcons.h"
-#include "games/Interactive.h"
+#include "ui/games/DictDlg.h"
+#include "session/Game.h"
+#include "ui/games/GameDlg.h"
+#include "ui/games/GameIcons.h"
+#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "services/TextHelpers.h"
 #include "support/RecordingDriver.h"

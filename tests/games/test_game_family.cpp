@@ -2,12 +2,12 @@
 // each wall kind, the keypad digits, and where a pupil's key or text goes for each game (a key
 // queued in a recording receiver, dispatched by the real driver base).
 
-#include "games/Chip.h"
-#include "games/Game.h"
+#include "session/Chip.h"
+#include "session/Game.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "handsets/FirstGenHidReceiver.h"
-#include "handsets/Interface.h"
+#include "session/Interface.h"
 #include "handsets/KV2Receiver.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"

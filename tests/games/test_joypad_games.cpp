@@ -1,10 +1,10 @@
 // The joypad games' starts and joins through the session: where the chips go, the display mode,
 // the tile numbers, the text-entry reset of Joypad Grab and what a joining pupil is sent.
 
-#include "games/Chip.h"
-#include "games/Game.h"
+#include "session/Chip.h"
+#include "session/Game.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"

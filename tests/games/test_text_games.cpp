@@ -3,11 +3,11 @@
 // going into the text bank, the number game's tile holders and digit mode), a pupil joining while
 // they run, and the joypad text game's count of texts on every tile, drawn into an image.
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
-#include "games/TextResource.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
+#include "session/TextResource.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
 #include "wall/Tile.h"

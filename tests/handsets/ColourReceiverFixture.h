@@ -4,9 +4,9 @@
 // window that records what it is asked to show, and a listening game.
 
 #include "document/VoteDoc.h"
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "handsets/KV2Receiver.h"
 #include "services/AppServices.h"
 #include "services/Translation.h"

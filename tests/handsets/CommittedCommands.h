@@ -3,7 +3,7 @@
 // screens to what they were: the number of commands and a digest of all their bytes. A change of
 // a single byte, of the order or of the route changes the digest.
 
-#include "handsets/Interface.h"
+#include "session/Interface.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -2,10 +2,10 @@
 // A poll as the receivers see it: the game hands every key and screen to the current receiver's
 // poll operations with its private flag; the test sets that flag and the display mode.
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
-#include "handsets/Interface.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -4,7 +4,7 @@
 // decoded.
 
 #include "ColourReceiverFixture.h"
-#include "games/Game.h"
+#include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

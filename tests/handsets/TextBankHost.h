@@ -2,8 +2,8 @@
 // The main window as the text games see it: it keeps the text-bank entries handed to it, as the
 // application's bank does, and counts those of a tile.
 
-#include "games/SessionHost.h"
-#include "games/TextResource.h"
+#include "session/SessionHost.h"
+#include "session/TextResource.h"
 
 #include <memory>
 #include <vector>

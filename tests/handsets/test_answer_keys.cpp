@@ -2,11 +2,11 @@
 // keypad's letters and send it with X. What they found is read from their chips, the wall and the
 // medals the recording results kept.
 
-#include "games/Chip.h"
-#include "games/Game.h"
+#include "session/Chip.h"
+#include "session/Game.h"
 #include "games/Games.h"
-#include "games/Interactive.h"
-#include "handsets/Dictionary.h"
+#include "session/Interactive.h"
+#include "session/Dictionary.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"

@@ -3,7 +3,7 @@
 // entries until the answers are judged, earn medals and spread into the crossing clues.
 
 #include "ColourReceiverFixture.h"
-#include "games/Game.h"
+#include "session/Game.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/ResultSets.h"

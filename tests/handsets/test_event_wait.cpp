@@ -2,7 +2,7 @@
 // input waits until the wait ends, the session is busy (mode 1) meanwhile and gets its modes back,
 // and a wait asked for inside a wait answers at once.
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "handsets/EventWait.h"
 #include "support/FakeClock.h"
 #include "support/SimulatedColourReceiver.h"

@@ -2,9 +2,9 @@
 // tick while a set-up is pending, then PollInput and ServiceOutput), with a simulated receiver
 // behind the HID transport.
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"

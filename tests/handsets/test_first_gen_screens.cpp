@@ -2,8 +2,8 @@
 // screens compose, a simulated receiver behind each transport keeps what was written.
 
 #include "ColourReceiverFixture.h"
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/FirstGenSerialReceiver.h"

@@ -3,10 +3,10 @@
 // timer runs it, and the screens written to the receiver are checked byte by byte.
 
 #include "document/VoteDoc.h"
-#include "games/BuzzerDlg.h"
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
+#include "ui/games/BuzzerDlg.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/DataSet.h"

@@ -3,7 +3,7 @@
 // action key claims the word whose end letter the chip stands on.
 
 #include "ColourReceiverFixture.h"
-#include "games/Game.h"
+#include "session/Game.h"
 #include "games/JoypadAnswer.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"

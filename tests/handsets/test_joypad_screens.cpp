@@ -3,7 +3,7 @@
 // the driver committed.
 
 #include "ColourReceiverFixture.h"
-#include "games/Game.h"
+#include "session/Game.h"
 #include "games/JoypadAnswer.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"

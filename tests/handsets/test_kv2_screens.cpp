@@ -4,9 +4,9 @@
 
 #include "HandsetBytes.h"
 #include "document/VoteDoc.h"
-#include "games/BuzzerDlg.h"
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "ui/games/BuzzerDlg.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/HandsetTestLog.h"
 #include "handsets/KV2Receiver.h"
 #include "support/RecordingGame.h"

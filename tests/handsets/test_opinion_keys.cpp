@@ -4,7 +4,7 @@
 // from the bytes the receiver got.
 
 #include "ColourReceiverFixture.h"
-#include "games/Game.h"
+#include "session/Game.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "support/ColourScreenDecoder.h"
 #include "support/SessionServices.h"

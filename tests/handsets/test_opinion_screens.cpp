@@ -4,7 +4,7 @@
 
 #include "ColourReceiverFixture.h"
 #include "CommittedCommands.h"
-#include "games/Game.h"
+#include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

@@ -2,8 +2,8 @@
 // on the record the page points to and nothing else, and the self-paced quiz reads a pupil's answer
 // back through them.
 
-#include "games/Chip.h"
-#include "handsets/SelfPacedState.h"
+#include "session/Chip.h"
+#include "games/SelfPacedState.h"
 #include "results/Record.h"
 #include "results/Student.h"
 #include "wall/Wall.h"

@@ -3,9 +3,9 @@
 // openings.
 
 #include "HandsetTestLog.h"
-#include "games/Interactive.h"
-#include "handsets/Interface.h"
-#include "handsets/RadioDlg.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
+#include "ui/games/RadioDlg.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
 #include "services/TextHelpers.h"

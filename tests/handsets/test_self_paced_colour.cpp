@@ -4,7 +4,7 @@
 // the results with their response times, and the page hint tells the pupil where to go next.
 
 #include "ColourReceiverFixture.h"
-#include "games/Game.h"
+#include "session/Game.h"
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/ResultSets.h"

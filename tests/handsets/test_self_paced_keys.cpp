@@ -3,9 +3,9 @@
 // Each pupil pages through the quiz himself, scrolls the question lines with the highlight and
 // answers with X; the answers reach the results with their response times.
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/Record.h"

@@ -2,10 +2,10 @@
 // driver, and the game reports the class's share of pages answered, the slowest and the fastest
 // pupil's share, and how many pupils answered every page.
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/ResultSets.h"

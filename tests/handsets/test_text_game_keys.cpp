@@ -4,9 +4,9 @@
 // conversion of the colour handsets' text records.
 
 #include "TextBankHost.h"
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/TextGameSupport.h"
 #include "results/Class.h"

@@ -2,8 +2,8 @@
 // receiver on the master side answers the start-up exchange byte for byte and sends key packets.
 
 #include "HandsetTestLog.h"
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "handsets/TindrelReceiver.h"
 #include "support/FakeClock.h"
 #include "support/PseudoTerminal.h"

@@ -10,13 +10,13 @@
 
 #include "DesktopSupport.h"
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/GameDlg.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "ui/games/GameDlg.h"
+#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/framework/CommandRouter.h"
-#include "results/RegistrationDoc.h"
+#include "ui/results/RegistrationDoc.h"
 #include "support/ColourScreenDecoder.h"
 #include "support/FakeDeviceMonitor.h"
 #include "support/SimulatedColourReceiver.h"

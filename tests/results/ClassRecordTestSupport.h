@@ -4,8 +4,8 @@
 // strings built by hand.
 
 #include "document/Archive.h"
-#include "games/Chip.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
 #include "results/ChoiceSet.h"

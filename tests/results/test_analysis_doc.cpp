@@ -4,13 +4,13 @@
 // handsets' review keys handed to the receiver.
 
 #include "document/DocHost.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/framework/CommandIds.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
-#include "results/AnalysisDoc.h"
-#include "results/AnalysisListCtrl.h"
-#include "results/AnalysisView.h"
+#include "ui/results/AnalysisDoc.h"
+#include "ui/results/AnalysisListCtrl.h"
+#include "ui/results/AnalysisView.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/Record.h"

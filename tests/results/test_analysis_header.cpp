@@ -2,8 +2,8 @@
 // popup over the whole-class table's question columns (shown by real mouse moves, gone when the
 // mouse leaves), and a table that takes no clicks.
 
-#include "games/Interactive.h"
-#include "results/AnalysisListCtrl.h"
+#include "session/Interactive.h"
+#include "ui/results/AnalysisListCtrl.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"

@@ -1,8 +1,8 @@
 // The analysis table of each set kind in each layout: its columns, its summary, detail and
 // separator rows, the answer lists, and the rows it leaves when the class shrinks.
 
-#include "games/Interactive.h"
-#include "results/AnalysisListCtrl.h"
+#include "session/Interactive.h"
+#include "ui/results/AnalysisListCtrl.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"

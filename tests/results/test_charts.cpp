@@ -4,7 +4,7 @@
 // sizes, the header popup's question chart, rectangles too small for a chart, and the data set's
 // thumbnails. Every chart kind and both thumbnails are written to test-output/results.
 
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"

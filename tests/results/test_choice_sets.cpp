@@ -3,9 +3,9 @@
 // what each kind answers, the pupils' answers as the class register shows them, and the chips'
 // choices given back when a page is shown again.
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "handsets/ColourReceiverFixture.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/PollTestGame.h"

@@ -2,9 +2,9 @@
 // the class; the register's operations (addresses, display names, sorting, deleting, importing,
 // unbinding, starting afresh) then work on those pupils and the session's result sets.
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"

@@ -2,10 +2,10 @@
 // each cell with their colours as drawn, the copied text, the lists it starts on, and closing at
 // once when the session has no choice set. The dialog is driven by mouse clicks and keys.
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
-#include "results/CorrelationDlg.h"
+#include "ui/results/CorrelationDlg.h"
 #include "results/Student.h"
 #include "results/TextSet.h"
 #include "services/TextHelpers.h"

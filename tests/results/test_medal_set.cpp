@@ -1,7 +1,7 @@
 // The medal table of the answer games: item and answer names taken from the wall or the session's
 // lists, medals timed by the clock, and what the table reports per item and per pupil.
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/Student.h"

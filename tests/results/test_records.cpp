@@ -2,9 +2,9 @@
 // first-generation receiver behind the real driver, no window), and what the records count and
 // answer afterwards.
 
-#include "games/Chip.h"
-#include "games/Interactive.h"
-#include "games/SessionHost.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/Record.h"

@@ -11,9 +11,9 @@
 #include "handsets/FirstGenHidReceiver.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
-#include "results/RegListCtrl.h"
-#include "results/RegistrationDoc.h"
-#include "results/RegistrationView.h"
+#include "ui/results/RegListCtrl.h"
+#include "ui/results/RegistrationDoc.h"
+#include "ui/results/RegistrationView.h"
 #include "support/SimulatedFirstGenReceiver.h"
 
 #include <QApplication>

@@ -6,12 +6,12 @@
 
 #include "ClassRecordTestSupport.h"
 
-#include "games/ChipPictures.h"
-#include "results/HeaderCtrls.h"
-#include "results/RegListCtrl.h"
-#include "results/RegListEdit.h"
-#include "results/RegistrationDoc.h"
-#include "results/RegistrationView.h"
+#include "session/ChipPictures.h"
+#include "ui/results/HeaderCtrls.h"
+#include "ui/results/RegListCtrl.h"
+#include "ui/results/RegListEdit.h"
+#include "ui/results/RegistrationDoc.h"
+#include "ui/results/RegistrationView.h"
 #include "results/ResultsHost.h"
 
 #include <QApplication>

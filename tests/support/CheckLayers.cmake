@@ -10,7 +10,10 @@ set(ZK_LAYERS
   "wall"
   "wizard"
   "document"
-  "handsets,games,results"
+  "results"
+  "session"
+  "games"
+  "handsets"
   "ui"
   "app")
 

@@ -15,7 +15,7 @@
 // count 0 reads as count 8 (both are written 0xE0 + r), and 0x80 + r is read as the long register
 // form (the pair form is never followed by a third byte).
 
-#include "handsets/Interface.h"
+#include "session/Interface.h"
 
 #include <QByteArray>
 #include <QString>

@@ -5,7 +5,7 @@
 // are answered but not written down. Keys put in `incoming` reach the key queue when PollInput runs,
 // as a radio would deliver them.
 
-#include "handsets/Interface.h"
+#include "session/Interface.h"
 
 #include <QStringList>
 

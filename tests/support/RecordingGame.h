@@ -7,9 +7,9 @@
 // and counts the keys. A test may hook the key handler to act as a game would (open a window,
 // change the receiver's queue) after the call is written down.
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "handsets/Interface.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interface.h"
 
 #include <QStringList>
 

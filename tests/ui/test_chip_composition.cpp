@@ -5,9 +5,9 @@
 
 #include "ViewTestSupport.h"
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "results/Student.h"
 #include "wall/Animation.h"
 

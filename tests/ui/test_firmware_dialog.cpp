@@ -5,7 +5,7 @@
 #include "../handsets/ColourReceiverFixture.h"
 
 #include "document/DocHost.h"
-#include "games/FirmwareDlg.h"
+#include "ui/games/FirmwareDlg.h"
 #include "platform/framework/CommandIds.h"
 #include "support/FirmwareFiles.h"
 

@@ -5,7 +5,7 @@
 #include "ViewTestSupport.h"
 
 #include "document/DocInputHost.h"
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "support/LocalHttpServer.h"
 #include "ui/MainFrameHosts.h"
 #include "ui/MainFrameInput.h"

@@ -1,5 +1,5 @@
 #include "app/ZephkoraApp.h"
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/FrameworkTestSupport.h"

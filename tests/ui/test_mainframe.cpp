@@ -4,7 +4,7 @@
 #include "platform/framework/DocManager.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MessageBox.h"
-#include "results/RegistrationDoc.h"
+#include "ui/results/RegistrationDoc.h"
 #include "services/TextHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/CaptionBar.h"

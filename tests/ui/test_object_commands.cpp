@@ -7,7 +7,7 @@
 #include "ui/MainFrameInput.h"
 #include "ui/framework/RibbonControls.h"
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/framework/CommandRouter.h"
 #include "support/FakeClock.h"
 #include "ui/Ribbon.h"

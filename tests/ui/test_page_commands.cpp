@@ -3,7 +3,7 @@
 
 #include "ActivityCommandSupport.h"
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"
 

@@ -5,8 +5,8 @@
 #include "ViewTestSupport.h"
 
 #include "app/ZephkoraApp.h"
-#include "games/DictDlg.h"
-#include "handsets/Dictionary.h"
+#include "ui/games/DictDlg.h"
+#include "session/Dictionary.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/MessageBox.h"
 #include "services/Registry.h"

@@ -5,14 +5,14 @@
 
 #include "ActivityCommandSupport.h"
 
-#include "games/Interactive.h"
+#include "session/Interactive.h"
 #include "platform/framework/MessageBox.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
-#include "results/RegListCtrl.h"
-#include "results/RegListEdit.h"
-#include "results/RegistrationDoc.h"
-#include "results/RegistrationView.h"
+#include "ui/results/RegListCtrl.h"
+#include "ui/results/RegListEdit.h"
+#include "ui/results/RegistrationDoc.h"
+#include "ui/results/RegistrationView.h"
 #include "services/TextHelpers.h"
 
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 
 #include "SessionTestSupport.h"
 
-#include "games/TextResource.h"
+#include "session/TextResource.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/Record.h"

@@ -6,10 +6,10 @@
 
 #include "SessionTestSupport.h"
 
-#include "games/Chip.h"
-#include "games/Game.h"
-#include "games/GameDlg.h"
-#include "games/Interactive.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "ui/games/GameDlg.h"
+#include "session/Interactive.h"
 #include "platform/framework/CommandRouter.h"
 #include "services/TextHelpers.h"
 #include "support/FakeClock.h"

@@ -1,6 +1,6 @@
 #include "ActivityCommandSupport.h"
 
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "platform/framework/MessageBox.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"

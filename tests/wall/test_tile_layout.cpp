@@ -2,7 +2,7 @@
 // small overlays.
 
 #include "app/ZephkoraApp.h"
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/TextFormat.h"
 #include "support/TestSupport.h"

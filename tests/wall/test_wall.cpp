@@ -1,6 +1,6 @@
 // The wall: life cycle, tile lookup, orderings, coordinate letters, schemes and text exports.
 
-#include "games/Chip.h"
+#include "session/Chip.h"
 #include "platform/Random.h"
 #include "wall/Scheme.h"
 #include "wall/SketchArea.h"

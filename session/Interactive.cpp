@@ -1,0 +1,581 @@
+#include "session/Interactive.h"
+
+#include "document/DocHost.h"
+#include "document/VoteDoc.h"
+#include "platform/Clock.h"
+#include "results/ChoiceSet.h"
+#include "results/Class.h"
+#include "results/DataSet.h"
+#include "results/RecordSet.h"
+#include "results/Student.h"
+#include "results/TextSet.h"
+#include "services/AppServices.h"
+#include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interface.h"
+#include "session/SessionHost.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <algorithm>
+
+namespace {
+void Log(const QString& text) {
+    if (CAppServices* app = CAppServices::Instance())
+        app->WriteLog(text, 1);
+}
+
+// The tick count wraps at 2^32: a deadline is reached when the signed distance to it is not
+// negative.
+bool Reached(uint32_t now, uint32_t deadline) {
+    return int32_t(now - deadline) >= 0;
+}
+
+// The poll tick runs again only after the running one returned, even when a key handler opens a
+// window whose event loop would deliver the next timer tick.
+class PollGuard {
+public:
+    explicit PollGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~PollGuard() { m_flag = false; }
+    PollGuard(const PollGuard&) = delete;
+    PollGuard& operator=(const PollGuard&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+constexpr uint32_t kConnectionCheckMs = CInteractive::kConnectionCheckMs;
+constexpr uint32_t kSetupStepMs = 20;
+constexpr uint32_t kRemovalBlockMs = 1000;
+} // namespace
+
+CInteractive::CInteractive() {
+    MakeReceivers();
+    Initialise();
+    BuildGameList();
+}
+
+void CInteractive::Initialise() {
+    // A receiver still open is shut down rather than forgotten with its device open.
+    if (m_currentReceiver)
+        ShutdownReceiver();
+    m_currentReceiver = nullptr;
+    m_connectNow = true;
+    m_deferCheck = false;
+    // A new session looks for every kind of receiver once.
+    m_lookForSerial = true;
+    m_mode = 0;
+    m_previousMode = 0;
+    m_playMode = 0;
+    m_teamCount = 8;
+    m_revealThreshold = 1;
+    m_answerLockOut = true;
+    m_moveOption = true;
+    m_quizOption = false;
+    m_currentSet = nullptr;
+    hasResultSet = false;
+    gameDocument = nullptr;
+    m_wallRedraw = false;
+    m_secondRedraw = false;
+    m_privateGame = true;
+    // The teacher's saved choices win over the defaults.
+    if (const CAppServices* app = CAppServices::Instance()) {
+        if (const int lockOut = app->GetAnswerLockOutSetting(); lockOut >= 0)
+            m_answerLockOut = lockOut != 0;
+        if (const int threshold = app->GetAnswerFlipSetting(); threshold >= 0)
+            m_revealThreshold = threshold;
+    }
+    RemoveAllChips();
+}
+
+CInterface* CInteractive::GetSerialReceiver() {
+    return m_serialReceiver.get();
+}
+
+CInteractive::~CInteractive() {
+    // The drivers close their devices themselves; the session forgets them first so that a
+    // driver shutting down finds nothing current to clear.
+    m_currentReceiver = nullptr;
+    RemoveAllChips();
+    m_tindrelReceiver.reset();
+    m_firstGenHidReceiver.reset();
+    m_colourReceiver.reset();
+    m_serialReceiver.reset();
+    // The sets go with the session, without telling documents that are gone by now.
+    DropAllResultSets();
+}
+
+void CInteractive::OnResultSetRemoving(CRecordSet* set) {
+    if (m_host)
+        m_host->NotifyResultSetDeleted(set);
+}
+
+void CInteractive::SetCurrentGame(CGame* game, int type) {
+    m_currentGame = game;
+    m_currentGameType = game ? type : 0;
+    // What the receivers and commands ask about the current game follows its type.
+    joypadTextGame = game && type == 19;
+    textGame = game && (type == 2 || type == 3);
+    answerGame = game && type == 4;
+    jumpGame = game && type == 8;
+    if (m_currentReceiver)
+        m_currentReceiver->SetListener(game);
+}
+
+bool CInteractive::IsReceiverConnected() const {
+    if (m_currentReceiver)
+        return m_currentReceiver->IsDeviceOpen() != 0 && !m_unplugged;
+    return receiverConnected;
+}
+
+bool CInteractive::IsColourReceiver() const {
+    if (m_currentReceiver)
+        return m_currentReceiver == m_colourReceiver.get();
+    return currentReceiver == Receiver::SecondGeneration;
+}
+
+int CInteractive::GetReceiverModel() const {
+    if (!m_currentReceiver)
+        return kModelNone;
+    return m_currentReceiver == m_colourReceiver.get() ? kModelColour : kModelFirstGeneration;
+}
+
+int CInteractive::GetReceiverState() const {
+    return m_currentReceiver ? m_currentReceiver->GetReceiverState() : 2;
+}
+
+bool CInteractive::IsReadyFor(CVoteDoc* document) {
+    if (CDocumentHost::Instance().IsClosing())
+        return true;
+    if (!document || !IsReceiverConnected())
+        return false;
+    document->UpdateReceiver();
+    return true;
+}
+
+// --- chips ---
+
+CChip* CInteractive::FindChip(int handset) const {
+    const auto it =
+        std::lower_bound(m_chips.begin(), m_chips.end(), handset,
+                         [](const std::unique_ptr<CChip>& chip, int id) { return chip->m_handset < id; });
+    if (it == m_chips.end() || (*it)->m_handset != handset)
+        return nullptr;
+    return it->get();
+}
+
+CChip* CInteractive::GetChip(int index) const {
+    if (index < 0 || index >= int(m_chips.size()))
+        return nullptr;
+    return m_chips[size_t(index)].get();
+}
+
+CChip* CInteractive::ConnectHandset(int handset, int channel, bool connect, uint32_t address) {
+    if (handset < 1 || handset > 250)
+        return nullptr;
+    // A handset joins through a receiver: none current, none joins.
+    if (connect && !m_currentReceiver)
+        return nullptr;
+    int team = channel;
+    if (team == -1)
+        team = (handset - 1) % std::max(1, m_teamCount);
+    else if (team < 0 || team > 7)
+        return nullptr;
+    // The receivers look a handset's chip up through here: a known handset keeps its one chip.
+    if (CChip* existing = FindChip(handset))
+        return existing;
+    auto made = std::make_unique<CChip>(handset, team);
+    made->m_session = this;
+    const auto at =
+        std::lower_bound(m_chips.begin(), m_chips.end(), handset,
+                         [](const std::unique_ptr<CChip>& c, int id) { return c->m_handset < id; });
+    CChip* chip = m_chips.insert(at, std::move(made))->get();
+    if (connect) {
+        if (CAppServices* app = CAppServices::Instance())
+            app->PlaySound(19, -2000, 0, 22050);
+        if (address != 0)
+            chip->m_radioAddress = address;
+        if (!BindPupil(chip)) {
+            m_chips.erase(std::find_if(m_chips.begin(), m_chips.end(),
+                                       [chip](const std::unique_ptr<CChip>& c) { return c.get() == chip; }));
+            Log(QStringLiteral("Handset Connect Failed"));
+            return nullptr;
+        }
+        if (CStudent* pupil = chip->m_student)
+            pupil->SetModified();
+        chip->ResetForGame(this);
+        Log(QStringLiteral("Handset Connect ID %1, MAC %2.%3.%4.%5")
+                .arg(handset)
+                .arg((address >> 24) & 0xFF)
+                .arg((address >> 16) & 0xFF)
+                .arg((address >> 8) & 0xFF)
+                .arg(address & 0xFF));
+        // The log goes out with error reports: the pupil's slot, never names or codes.
+        if (const CStudent* pupil = chip->m_student; pupil && pupil->GetStatusFlag() == 0)
+            Log(QStringLiteral("Student: %1").arg(pupil->GetNumber()));
+        ShowConnectionStatus();
+    }
+    ReturnChipToColumn(chip);
+    return chip;
+}
+
+void CInteractive::RemoveAllChips() {
+    if (!m_chips.empty())
+        StoreAnswersBeforeChipsLeave();
+    for (auto& chip : m_chips)
+        ForgetChip(chip.get());
+    m_chips.clear();
+    m_columnCount = 0;
+    m_columnPitch = 0;
+}
+
+// --- result sets ---
+
+bool CInteractive::IsActiveResultSet(int index) const {
+    const CRecordSet* set = GetResultSetAt(index);
+    return m_mode != 0 && set && set == m_currentSet;
+}
+
+void CInteractive::StoreWallAnswers(CWall* wall, int page) {
+    if (!m_currentSet || !m_currentSet->IsChoiceSet())
+        return;
+    if (auto* choices = dynamic_cast<CChoiceSet*>(m_currentSet))
+        choices->AddRecordFromWall(wall, page, *this);
+}
+
+void CInteractive::RestoreWallAnswers(CWall* wall, int page) {
+    if (m_currentSet)
+        m_currentSet->RestoreChoices(wall, page, *this);
+}
+
+void CInteractive::RecordTextAnswer(CChip* chip) {
+    if (!chip || !m_currentSet || m_currentSet->GetSetType() != CRecordSet::TextType ||
+        chip->m_text.isEmpty())
+        return;
+    CStudent* pupil = chip->GetStudent();
+    if (!pupil)
+        return;
+    if (auto* texts = dynamic_cast<CTextSet*>(m_currentSet))
+        texts->AddText(pupil->m_id, chip->m_text);
+    m_currentSet->SetChanged(true);
+    pupil->SetModified();
+}
+
+// --- what the handset screens read ---
+
+void CInteractive::CollectDistinctTileTexts(CWall* wall) {
+    m_answerTexts.clear();
+    if (!wall)
+        return;
+    constexpr int kMaxAnswerTexts = 9;
+    for (const tile* t : wall->m_tiles) {
+        // A tile without text offers nothing to answer.
+        if (!t || t->m_faceText.isEmpty() || m_answerTexts.contains(t->m_faceText))
+            continue;
+        m_answerTexts << t->m_faceText;
+        if (m_answerTexts.size() > kMaxAnswerTexts) {
+            m_answerTexts.clear();
+            return;
+        }
+    }
+    for (tile* t : wall->m_tiles) {
+        const int position = t ? int(m_answerTexts.indexOf(t->m_faceText)) : -1;
+        if (position < 0)
+            continue;
+        t->m_answerKeys = QString::number(position + 1);
+        t->m_answerText = t->m_faceText;
+    }
+}
+
+// --- the class register's sign-in modes ---
+
+void CInteractive::ReactivateReceivers() {
+    if (m_currentReceiver && IsReceiverConnected())
+        m_currentReceiver->ActivateReceiversWithTimeout();
+}
+
+void CInteractive::SetReceiverSignInMode(CChip* chip, int mode) {
+    if (m_currentReceiver)
+        m_currentReceiver->ShowSignInScreen(chip, mode);
+}
+
+int CInteractive::ProcessReceiverSignInInput(int mode) {
+    return m_currentReceiver ? m_currentReceiver->ProcessSignInInput(mode) : 0;
+}
+
+void CInteractive::UpdateHandsetScreen(CChip* chip) {
+    if (m_currentGame && chip)
+        m_currentGame->UpdatePupilScreen(chip);
+}
+
+// --- receivers ---
+
+void CInteractive::SetCurrentReceiver(CInterface* receiver) {
+    CInterface* previous = m_currentReceiver;
+    m_currentReceiver = receiver;
+    // The application's commands still read the kind of receiver from the plain state, which
+    // follows the drivers (and is left alone while no driver was ever current).
+    if (!receiver) {
+        if (previous) {
+            currentReceiver = Receiver::None;
+            receiverConnected = false;
+        }
+    } else if (receiver == m_colourReceiver.get()) {
+        currentReceiver = Receiver::SecondGeneration;
+    } else {
+        currentReceiver = Receiver::FirstGenerationSerial;
+    }
+    if (receiver)
+        receiver->SetListener(m_currentGame);
+    if (receiver != previous)
+        PollPaceChanged();
+}
+
+void CInteractive::ConnectReceiver() {
+    receiverCalls << QStringLiteral("ConnectReceiver");
+    // The teacher's reset tries every receiver again, one given up included, and says how it went.
+    ForgetGivenUpReceivers();
+    m_lookForSerial = true;
+    m_retryLogged = false;
+    Connect();
+    PollPaceChanged();
+}
+
+void CInteractive::ShutdownReceiver() {
+    receiverCalls << QStringLiteral("ShutdownReceiver");
+    if (CInterface* receiver = m_currentReceiver) {
+        Log(QStringLiteral("shutting down receiver..."));
+        receiver->ResetHandsetLink();
+        Log(QStringLiteral("receiver shutdown"));
+    }
+    SetCurrentReceiver(nullptr);
+}
+
+void CInteractive::Connect() {
+    const int modelBefore = GetReceiverModel();
+    CInterface* serial = GetSerialReceiver();
+    // A serial receiver that was in use and is lost is looked for again once.
+    if (serial && m_currentReceiver == serial)
+        m_lookForSerial = true;
+    if (CInterface* receiver = m_currentReceiver) {
+        Log(QStringLiteral("shutting down receiver..."));
+        receiver->ResetHandsetLink();
+        Log(QStringLiteral("receiver shutdown"));
+    }
+    SetCurrentReceiver(nullptr);
+    // The tick after a try only restarts the wait: the next check comes 3000 ms after it.
+    m_deferCheck = true;
+    m_connectNow = false;
+
+    CInterface* started = nullptr;
+    if (m_colourReceiver->Initialise(this)) {
+        started = m_colourReceiver.get();
+        IgnoreRemovalsFor(kRemovalBlockMs);
+    } else if (serial && (!m_deviceNotices || m_lookForSerial)) {
+        // Looking for serial ports costs a search of the system's devices: with device notices it
+        // is done only when one may have come.
+        m_lookForSerial = false;
+        if (serial->Initialise(this))
+            started = serial;
+        m_serialOpenFailure = started ? DeviceOpenFailure{} : serial->GetOpenFailure();
+    }
+    if (started) {
+        SetCurrentReceiver(started);
+        m_textEntryChoice = 1;
+        // A receiver that started is there, whatever an earlier removal notice said (a machine
+        // without device notices never sends the arrival that would clear it).
+        m_unplugged = false;
+        m_retryLogged = false;
+        m_serialOpenFailure = {};
+        m_openFailureShown.clear();
+    } else {
+        if (!m_retryLogged)
+            Log(QStringLiteral("failed to connect to any handset model"));
+        m_retryLogged = true;
+    }
+    if (m_firstConnection || GetReceiverModel() != modelBefore) {
+        m_firstConnection = false;
+        if (m_host)
+            m_host->SetStatusMessage(QString(), 0);
+    }
+    if (!started) {
+        const DeviceOpenFailure colour = m_colourReceiver->GetOpenFailure();
+        ShowOpenFailure(colour.IsEmpty() ? m_serialOpenFailure : colour);
+    }
+}
+
+void CInteractive::ShowOpenFailure(const DeviceOpenFailure& failure) {
+    QString text;
+    if (!failure.IsEmpty()) {
+        if (CAppServices* app = CAppServices::Instance())
+            app->WriteLogOnce(
+                QStringLiteral("receiver %1 found but not opened: %2").arg(failure.node, failure.reason));
+        const QString line = GetText(1989);
+        text = line.contains(QLatin1String("%2")) ? line.arg(failure.node, failure.reason)
+                                                  : failure.node + QStringLiteral(": ") + failure.reason;
+    }
+    if (text == m_openFailureShown)
+        return;
+    m_openFailureShown = text;
+    if (m_host)
+        m_host->SetStatusMessage(text, 0);
+}
+
+void CInteractive::OnSerialPortArrived() {
+    Log(QStringLiteral("serial receiver port inserted"));
+    m_lookForSerial = true;
+    m_connectNow = true;
+    m_deferCheck = false;
+    PollPaceChanged();
+}
+
+void CInteractive::PollTick(CDocument* activeDocument) {
+    if (m_polling)
+        return;
+    PollGuard guard(m_polling);
+    // A blocking receiver operation or a reconnection is under way.
+    if (IsMode(1))
+        return;
+    const uint32_t now = GetTickCount();
+    if (m_currentReceiver && m_currentReceiver->IsDeviceOpen() && !m_unplugged) {
+        if (!PollReceiver(activeDocument, now))
+            return;
+    }
+    WatchConnection(now);
+}
+
+bool CInteractive::PollReceiver(CDocument* activeDocument, uint32_t now) {
+    CInterface* receiver = m_currentReceiver;
+    if (receiver->IsFirmwareUpdateRunning()) {
+        receiver->ServiceFirmwareUpdate();
+        return true;
+    }
+    if (receiver->IsSetupPending()) {
+        if (Reached(now, m_nextSetupStep)) {
+            m_nextSetupStep = now + kSetupStepMs;
+            receiver->StepSetup();
+        }
+        return true;
+    }
+    if (!receiver->PollInput())
+        return false;
+    auto* document = dynamic_cast<CVoteDoc*>(activeDocument);
+    if (CVoteDoc* game = gameDocument) {
+        // While a game runs its document takes every tick, whichever view is active: its keys go
+        // to the game, then what the game queued goes out.
+        receiver->DispatchKeys();
+        receiver->ServiceOutput();
+        game->OnSessionTick();
+    } else if (document && document->IsResultsDocument()) {
+        // The class register and the analysis take the tick themselves.
+        document->OnSessionTick();
+    } else {
+        receiver->AutoConnectFromKeys();
+        receiver->ServiceOutput();
+    }
+    // Every key read in this tick was dispatched or joined its handset above.
+    receiver->ClearKeyQueue();
+    return true;
+}
+
+uint32_t CInteractive::GetPollDelay() const {
+    if (m_currentReceiver && m_currentReceiver->IsDeviceOpen() && !m_unplugged)
+        return kShortPollMs;
+    if (m_connectNow || m_deferCheck)
+        return 0;
+    const uint32_t now = GetTickCount();
+    if (Reached(now, m_nextCheck))
+        return 0;
+    return std::min(m_nextCheck - now, kConnectionCheckMs);
+}
+
+void CInteractive::PollPaceChanged() {
+    if (m_host)
+        m_host->PollPaceChanged();
+}
+
+void CInteractive::WatchConnection(uint32_t now) {
+    if (m_deferCheck) {
+        m_deferCheck = false;
+        m_nextCheck = now + kConnectionCheckMs;
+        return;
+    }
+    if (!m_connectNow && !Reached(now, m_nextCheck))
+        return;
+    m_connectNow = false;
+    m_nextCheck = now + kConnectionCheckMs;
+    if (m_currentReceiver && m_currentReceiver->IsDeviceOpen() && !m_unplugged) {
+        m_currentReceiver->CheckInterference();
+        m_wasConnected = true;
+        return;
+    }
+    // Retrying: the session is busy meanwhile, so no tick re-enters the receiver.
+    const int mode = m_mode;
+    const int previousMode = m_previousMode;
+    m_mode = 1;
+    if (!m_retryLogged)
+        Log(QStringLiteral("hardware disconnected"));
+    Connect();
+    m_mode = mode;
+    m_previousMode = previousMode;
+    if (!m_currentReceiver) {
+        if (m_wasConnected && m_host && m_openFailureShown.isEmpty())
+            m_host->SetStatusMessage(QString(), 0);
+        if (m_mode != 0) {
+            if (gameDocument)
+                gameDocument->StopGame(0);
+            else
+                SetMode(0);
+        }
+    }
+    m_wasConnected = false;
+}
+
+void CInteractive::OnReceiverArrived() {
+    Log(QStringLiteral("KV2 device inserted"));
+    // A device plugged in again gets a fresh start, even one given up before.
+    ForgetGivenUpReceivers();
+    m_unplugged = false;
+    m_connectNow = true;
+    m_deferCheck = false;
+    PollPaceChanged();
+}
+
+void CInteractive::OnReceiverRemoved() {
+    if (m_removalBlocked && !Reached(GetTickCount(), m_removalBlockEnd)) {
+        Log(QStringLiteral("KV2 device removed [BLOCK]"));
+        return;
+    }
+    m_removalBlocked = false;
+    Log(QStringLiteral("KV2 device removed"));
+    m_unplugged = true;
+    m_connectNow = true;
+    PollPaceChanged();
+}
+
+void CInteractive::IgnoreRemovalsFor(uint32_t ms) {
+    m_removalBlockEnd = GetTickCount() + ms;
+    m_removalBlocked = true;
+}
+
+int CInteractive::SupportsHandsetOption() const {
+    return m_currentReceiver ? m_currentReceiver->SupportsHandsetOption() : 0;
+}
+
+void CInteractive::ApplyHandsetOption() {
+    if (m_currentReceiver)
+        m_currentReceiver->SendAutoJoinOption();
+}
+
+void CInteractive::ShowConnectionStatus() {
+    if (!m_host)
+        return;
+    const CAppServices* app = CAppServices::Instance();
+    QString text = (app ? app->GetReceiverName() : QString()) + QStringLiteral("  |  ") +
+                   QString::number(GetChipCount()) + QChar(0x00D7) + GetText(1018);
+    const int channel = app ? app->GetHandsetChannel() : -1;
+    if (channel >= 0)
+        text += QStringLiteral("  |  Channel ") + QString::number(channel + 1);
+    m_host->SetStatusMessage(text, 1);
+}

@@ -1,0 +1,239 @@
+// The tally of the current question: the items and options the pairing games take from the wall,
+// and the count of the pupils' choices from which the games read totals and a one-to-one match of
+// options to items.
+
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "services/AppServices.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+void Log(const QString& text) {
+    if (CAppServices* app = CAppServices::Instance())
+        app->WriteLog(text, 1);
+}
+
+int SortKey(const CLinkItem& entry, int key) {
+    const tile* t = entry.m_tile;
+    if (!t)
+        return 0;
+    switch (key) {
+    case 0:
+        return t->m_column;
+    case 1:
+        return t->m_row;
+    case 2:
+        return LeadingNumber(t->m_faceText);
+    case 3:
+        return t->m_column * 64 + t->m_row;
+    case 4:
+        return t->m_row * 64 + t->m_column;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+CLinkItem::CLinkItem(tile* t) : m_tile(t) {
+    if (!t)
+        return;
+    m_text = t->m_faceText.isEmpty() ? t->m_markedText : t->m_faceText;
+    m_column = t->m_column;
+    m_row = t->m_row;
+}
+
+int LeadingNumber(const QString& text) {
+    long long value = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        // A long run of digits stays the largest number rather than wrapping.
+        value = std::min<long long>(value * 10 + (c.unicode() - '0'), INT_MAX);
+    }
+    return int(value);
+}
+
+void SortLinkItems(QList<CLinkItem>& list, int key) {
+    bool swapped = true;
+    while (swapped) {
+        swapped = false;
+        for (qsizetype i = 0; i + 1 < list.size(); ++i) {
+            if (SortKey(list[i + 1], key) < SortKey(list[i], key)) {
+                list.swapItemsAt(i, i + 1);
+                swapped = true;
+            }
+        }
+    }
+}
+
+bool CInteractive::AddItem(const CLinkItem& item) {
+    if (m_items.size() >= kMaxLinkItems)
+        return false;
+    m_items.append(item);
+    return true;
+}
+
+bool CInteractive::AddOption(const CLinkItem& option) {
+    if (m_options.size() >= kMaxLinkItems)
+        return false;
+    m_options.append(option);
+    return true;
+}
+
+void CInteractive::SetItemBlocks(int index, int first, int count) {
+    if (index < 0 || index >= m_items.size())
+        return;
+    m_items[index].m_firstBlock = first;
+    m_items[index].m_blockCount = count;
+}
+
+void CInteractive::SetOptionBlocks(int index, int first, int count) {
+    if (index < 0 || index >= m_options.size())
+        return;
+    m_options[index].m_firstBlock = first;
+    m_options[index].m_blockCount = count;
+}
+
+int CInteractive::GetTallyCount(int item, int option) const {
+    if (item < 0 || item >= GetItemCount() || option < 0 || option >= GetOptionCount())
+        return 0;
+    return m_tallyMatrix[item][option];
+}
+
+void CInteractive::BuildItemLists(CWall* wall, int gameType) {
+    m_tallied = false;
+    m_items.clear();
+    m_options.clear();
+    if (!wall)
+        return;
+    bool itemsCut = false;
+    bool optionsCut = false;
+    auto item = [&](const CLinkItem& entry) { itemsCut |= !AddItem(entry); };
+    auto option = [&](const CLinkItem& entry) { optionsCut |= !AddOption(entry); };
+
+    if (wall->IsType(3)) {
+        // A letter grid: its distinct words are the items; there is nothing to choose from.
+        for (tile* t : wall->m_tiles) {
+            if (!t || t->m_faceText.isEmpty())
+                continue;
+            const bool known = std::any_of(m_items.begin(), m_items.end(),
+                                           [t](const CLinkItem& e) { return e.m_text == t->m_faceText; });
+            if (!known)
+                item(CLinkItem(t->m_faceText));
+        }
+    } else {
+        // The private variants build their lists as their public games do.
+        if (gameType == 14 || gameType == 16 || gameType == 18)
+            --gameType;
+        for (tile* t : wall->m_tiles) {
+            if (!t)
+                continue;
+            switch (gameType) {
+            case 4:
+                if (t->IsFlaggedUncodedTile())
+                    item(CLinkItem(t));
+                else if (t->IsTargetCodeTile())
+                    option(CLinkItem(t));
+                break;
+            case 13:
+                if (t->IsOpinionItemTile())
+                    item(CLinkItem(t));
+                else if (t->IsOpinionChoiceTile())
+                    option(CLinkItem(t));
+                break;
+            case 15:
+                if (t->IsMatchRightTile())
+                    item(CLinkItem(t));
+                else if (t->IsMatchLeftTile())
+                    option(CLinkItem(t));
+                break;
+            case 17: {
+                item(CLinkItem(t));
+                const int n = int(m_options.size()) + 1;
+                option(CLinkItem(QString::number(n) + GetOrdinalSuffix(n)));
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        switch (gameType) {
+        case 4:
+            SortLinkItems(m_items, 2);
+            SortLinkItems(m_options, 2);
+            break;
+        case 13:
+            SortLinkItems(m_items, 1);
+            SortLinkItems(m_options, 0);
+            break;
+        case 15:
+            SortLinkItems(m_items, 1);
+            SortLinkItems(m_options, 1);
+            break;
+        case 17:
+            SortLinkItems(m_items, 4);
+            break;
+        default:
+            break;
+        }
+    }
+    // The tally and the chips' choices hold 40 of each: a larger wall is played with the first 40.
+    if (itemsCut)
+        Log(QStringLiteral("Tally: more than %1 items on the page, the rest left out").arg(kMaxLinkItems));
+    if (optionsCut)
+        Log(QStringLiteral("Tally: more than %1 options on the page, the rest left out").arg(kMaxLinkItems));
+}
+
+void CInteractive::Tally() {
+    m_tallied = true;
+    const int items = GetItemCount();
+    const int options = GetOptionCount();
+    m_itemMatch.assign(size_t(items), -1);
+    m_itemMatchCount.assign(size_t(items), 0);
+    m_itemAnswers.assign(size_t(items), 0);
+    m_optionMatch.assign(size_t(options), -1);
+    m_optionMatchCount.assign(size_t(options), 0);
+    m_optionAnswers.assign(size_t(options), 0);
+    m_rankSums.assign(size_t(std::max(items, options)), 0);
+
+    for (int i = 0; i < items; ++i) {
+        std::fill(m_tallyMatrix[i], m_tallyMatrix[i] + kMaxLinkItems, 0);
+        for (int c = 0; c < GetChipCount(); ++c) {
+            const CChip* chip = GetChip(c);
+            if (!chip->m_active)
+                continue;
+            const int choice = chip->GetItemChoice(i);
+            if (choice < 0 || choice >= options)
+                continue;
+            ++m_tallyMatrix[i][choice];
+            ++m_itemAnswers[size_t(i)];
+            ++m_optionAnswers[size_t(choice)];
+            m_rankSums[size_t(choice)] += i + 1;
+        }
+    }
+
+    // Items in order each take the free option chosen most for them; the lowest option wins a tie,
+    // and an option nobody chose can still be matched.
+    for (int i = 0; i < items; ++i) {
+        int best = -1;
+        int bestCount = -1;
+        for (int o = 0; o < options; ++o) {
+            if (m_optionMatch[size_t(o)] != -1)
+                continue;
+            if (m_tallyMatrix[i][o] > bestCount) {
+                best = o;
+                bestCount = m_tallyMatrix[i][o];
+            }
+        }
+        if (best < 0)
+            continue;
+        m_itemMatch[size_t(i)] = best;
+        m_itemMatchCount[size_t(i)] = bestCount;
+        m_optionMatch[size_t(best)] = i;
+        m_optionMatchCount[size_t(best)] = bestCount;
+    }
+}

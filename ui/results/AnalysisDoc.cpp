@@ -1,0 +1,729 @@
+#include "ui/results/AnalysisDoc.h"
+
+#include "session/Interactive.h"
+#include "session/Interface.h"
+#include "platform/framework/CommandIds.h"
+#include "platform/framework/DocTemplate.h"
+#include "platform/framework/FileDialog.h"
+#include "platform/framework/MDIChildWnd.h"
+#include "platform/framework/MDIFrameWnd.h"
+#include "platform/framework/MessageBox.h"
+#include "platform/framework/WinApp.h"
+#include "ui/results/AnalysisListCtrl.h"
+#include "ui/results/AnalysisView.h"
+#include "results/Class.h"
+#include "ui/results/CorrelationDlg.h"
+#include "results/ListExport.h"
+#include "results/PresentationExport.h"
+#include "results/RecordSet.h"
+#include "ui/results/RegistrationDoc.h"
+#include "results/ResultsHost.h"
+#include "results/SpreadsheetExport.h"
+#include "services/TextHelpers.h"
+#include "wall/Image.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// Navigation of the activity's pages, reused for items and pupils.
+constexpr UINT kFirst = 8000;
+constexpr UINT kLast = 8001;
+constexpr UINT kPrevious = 8002;
+constexpr UINT kNext = 8003;
+// Groupings and displays.
+constexpr UINT kGroupByPupil = 8268;
+constexpr UINT kGroupByItem = 8269;
+constexpr UINT kGroupClass = 8270;
+constexpr UINT kDisplayPie = 8271;
+constexpr UINT kDisplayBars = 8272;
+constexpr UINT kMarkCorrect = 8273;
+constexpr UINT kFootnote = 8274;
+constexpr UINT kDisplayScores = 8275;
+// The whole-class table's column choice.
+constexpr UINT kTableOption1 = 8572;
+constexpr UINT kTableOption0 = 8573;
+constexpr UINT kTableOption2 = 8574;
+// The tables.
+constexpr UINT kTableClass = 8583;
+constexpr UINT kTableByPupil = 8584;
+constexpr UINT kTableByItem = 8585;
+constexpr UINT kCorrelation = 8586;
+constexpr UINT kWordFrequency = 8588;
+// The exports of the set and of its table.
+constexpr UINT kCsvExport = 8451;
+constexpr UINT kEmailBox = 8452;
+constexpr UINT kEmailExport = 8453;
+constexpr UINT kSpreadsheetExport = 8599;
+constexpr UINT kPresentationExport = 8600;
+
+constexpr int kTableDisplay = 3;
+constexpr int kNoDisplay = 4;
+constexpr int kNoGrouping = 3;
+// The size of the chart a copy puts on the clipboard.
+constexpr int kCopyWidth = 1024;
+constexpr int kCopyHeight = 768;
+
+// The text of the CSV files' entry in the save dialog's filter.
+constexpr int kTextCsvFile = 162;
+
+QList<CAnalysisDoc*>& Live() {
+    static QList<CAnalysisDoc*> documents;
+    return documents;
+}
+
+int GrowthAt(const std::vector<int32_t>& values, int index) {
+    return index >= 0 && index < int(values.size()) ? values[size_t(index)] : 0;
+}
+
+int32_t* GrowthSlot(std::vector<int32_t>& values, int index) {
+    if (index < 0)
+        return nullptr;
+    if (index >= int(values.size()))
+        values.resize(size_t(index) + 1, 0);
+    return &values[size_t(index)];
+}
+
+} // namespace
+
+CAnalysisDoc::CAnalysisDoc() {
+    Live().append(this);
+    RegisterCommands();
+}
+
+CAnalysisDoc::~CAnalysisDoc() {
+    Live().removeAll(this);
+}
+
+QList<CAnalysisDoc*> CAnalysisDoc::LiveDocuments() {
+    return Live();
+}
+
+CAnalysisDoc* CAnalysisDoc::Show(CDocTemplate& made, CRecordSet* set, int grouping) {
+    if (!set)
+        return nullptr;
+    for (CAnalysisDoc* open : LiveDocuments())
+        if (!open->m_bClosing && open->m_pSet == set) {
+            open->SetResultSet(set, grouping);
+            if (!open->m_bClosing)
+                open->ActivateView();
+            return open;
+        }
+    auto* document = dynamic_cast<CAnalysisDoc*>(made.OpenDocumentFile(QString(), false, true));
+    if (document)
+        document->SetResultSet(set, grouping);
+    return document;
+}
+
+void CAnalysisDoc::FollowPage(CRecordSet* set, int page) {
+    const QList<CAnalysisDoc*>& open = Live();
+    if (set && !open.isEmpty() && open.first()->m_pSet == set)
+        open.first()->ShowQuestion(page);
+}
+
+bool CAnalysisDoc::OnNewDocument() {
+    return CVoteDoc::OnNewDocument();
+}
+
+CAnalysisView* CAnalysisDoc::GetAnalysisView() const {
+    for (CView* view : GetViews())
+        if (auto* analysis = dynamic_cast<CAnalysisView*>(view))
+            return analysis;
+    return nullptr;
+}
+
+CInteractive* CAnalysisDoc::Session() const {
+    return dynamic_cast<CInteractive*>(m_pSession);
+}
+
+CInterface* CAnalysisDoc::Receiver() const {
+    const CInteractive* session = Session();
+    return session ? session->GetCurrentReceiver() : nullptr;
+}
+
+bool CAnalysisDoc::IsFirstGenerationReceiver() const {
+    const CInteractive* session = Session();
+    return session && session->GetCurrentReceiver() &&
+           session->GetReceiverModel() == CInteractive::kModelFirstGeneration;
+}
+
+// ===== the session's calls
+
+void CAnalysisDoc::OnRecordSetDeleted(CRecordSet* set) {
+    if (!set || set != m_pSet)
+        return;
+    // Nothing may reach the set from here on.
+    m_pSet = nullptr;
+    CloseLater();
+}
+
+void CAnalysisDoc::OnSessionTick() {
+    if (CInterface* receiver = Receiver())
+        receiver->DispatchReviewKeys(m_pSet, m_nGrouping, m_nQuestion, m_bMarkCorrect);
+}
+
+void CAnalysisDoc::UpdateReceiver() {
+    CInteractive* session = Session();
+    CInterface* receiver = Receiver();
+    if (!session || !receiver || !session->IsReceiverConnected() || m_bClosing)
+        return;
+    // Every handset is given its review of this document's set as the window now shows it.
+    receiver->SendReview(nullptr, m_pSet, m_nGrouping, m_nQuestion, m_bMarkCorrect);
+}
+
+// ===== binding
+
+bool CAnalysisDoc::CanShowSet() const {
+    const CClass* pupils = GetCurrentClass();
+    return m_pSet && !m_bClosing && m_pSet->HasAnyAnswers() && pupils && pupils->GetListedCount() > 0;
+}
+
+bool CAnalysisDoc::CheckSet() {
+    if (!m_pSet || m_bClosing)
+        return false;
+    if (CanShowSet())
+        return true;
+    CloseLater();
+    return false;
+}
+
+void CAnalysisDoc::CloseLater() {
+    if (m_bClosing)
+        return;
+    m_bClosing = true;
+    if (CAnalysisView* view = GetAnalysisView())
+        view->KillTimer(kAnimationTimer);
+    // The caller may be this document's own view (its timer or paint): the window goes once the
+    // event loop is back, and only while the document still lives.
+    QTimer::singleShot(0, qApp, [this] {
+        if (Live().contains(this))
+            OnCloseDocument();
+    });
+}
+
+void CAnalysisDoc::SetResultSet(CRecordSet* set, int grouping) {
+    m_nGrouping = uint8_t(std::clamp(grouping, 0, 2));
+    m_pSet = set;
+    if (m_pSet)
+        m_pSet->ComputeStatistics();
+    if (!CheckSet())
+        return;
+    SetTitle(m_pSet->GetName());
+    m_nQuestion = 0;
+    m_nPupil = 0;
+    m_itemGrowth.clear();
+    m_pupilGrowth.clear();
+    m_nClassGrowth = 0;
+    FindShowable(false);
+    if (m_nDisplay == kTableDisplay) {
+        ShowList(true);
+        RefreshTable();
+    } else {
+        ShowList(false);
+    }
+    RefreshResults();
+    RedrawView();
+}
+
+void CAnalysisDoc::FindShowable(bool displayChanged) {
+    if (!m_pSet || m_pSet->CanShow(m_nGrouping, m_nDisplay))
+        return;
+    if (displayChanged) {
+        for (int g = 0; g <= 2; ++g)
+            if (m_pSet->CanShow(g, m_nDisplay)) {
+                m_nGrouping = uint8_t(g);
+                return;
+            }
+    } else {
+        for (int d = 0; d <= kTableDisplay; ++d)
+            if (m_pSet->CanShow(m_nGrouping, d)) {
+                m_nDisplay = uint8_t(d);
+                return;
+            }
+    }
+    for (int d = 0; d <= kTableDisplay; ++d)
+        for (int g = 0; g <= 2; ++g)
+            if (m_pSet->CanShow(g, d)) {
+                m_nDisplay = uint8_t(d);
+                m_nGrouping = uint8_t(g);
+                return;
+            }
+    m_nDisplay = kNoDisplay;
+    m_nGrouping = kNoGrouping;
+}
+
+void CAnalysisDoc::ShowCombination() {
+    if (m_nDisplay == kTableDisplay) {
+        RefreshTable();
+        ShowList(true);
+    } else {
+        ShowList(false);
+    }
+    RefreshFirstGeneration();
+    RedrawView();
+}
+
+void CAnalysisDoc::ActivateView() {
+    CAnalysisView* view = GetAnalysisView();
+    if (!view)
+        return;
+    if (CMDIChildWnd* frame = view->GetParentFrame())
+        frame->ActivateFrame();
+}
+
+// ===== navigation
+
+int CAnalysisDoc::ItemCount() const {
+    return m_pSet ? m_pSet->GetItemCount() : 0;
+}
+
+int CAnalysisDoc::ListedCount() const {
+    const CClass* pupils = GetCurrentClass();
+    return pupils ? pupils->GetListedCount() : 0;
+}
+
+bool CAnalysisDoc::CanGoBack() const {
+    return (m_nGrouping == 0 && m_nQuestion > 0) || (m_nGrouping == 1 && m_nPupil > 0);
+}
+
+bool CAnalysisDoc::CanGoForward() const {
+    if (!CanShowSet())
+        return false;
+    return (m_nGrouping == 0 && m_nQuestion < ItemCount() - 1) ||
+           (m_nGrouping == 1 && m_nPupil < ListedCount() - 1);
+}
+
+void CAnalysisDoc::GoFirst() {
+    if (m_nGrouping == 0)
+        m_nQuestion = 0;
+    else if (m_nGrouping == 1)
+        m_nPupil = 0;
+    EndChange();
+}
+
+void CAnalysisDoc::GoLast() {
+    if (!CheckSet())
+        return;
+    if (m_nGrouping == 0)
+        m_nQuestion = std::max(0, ItemCount() - 1);
+    else if (m_nGrouping == 1)
+        m_nPupil = std::max(0, ListedCount() - 1);
+    EndChange();
+}
+
+void CAnalysisDoc::GoPrevious() {
+    if (m_nGrouping == 0 && m_nQuestion > 0)
+        --m_nQuestion;
+    else if (m_nGrouping == 1 && m_nPupil > 0)
+        --m_nPupil;
+    EndChange();
+}
+
+void CAnalysisDoc::GoNext() {
+    if (!CheckSet())
+        return;
+    if (m_nGrouping == 0 && m_nQuestion < ItemCount() - 1)
+        ++m_nQuestion;
+    else if (m_nGrouping == 1 && m_nPupil < ListedCount() - 1)
+        ++m_nPupil;
+    EndChange();
+}
+
+void CAnalysisDoc::EndChange() {
+    if (m_nDisplay == kTableDisplay)
+        RefreshTable();
+    RefreshFirstGeneration();
+    RedrawView();
+}
+
+void CAnalysisDoc::ShowQuestion(int item) {
+    if (!m_pSet || m_bClosing || !m_pSet->CanShow(0, m_nDisplay))
+        return;
+    m_nGrouping = 0;
+    m_nQuestion = item;
+    RedrawView();
+}
+
+void CAnalysisDoc::GoToQuestion(int item) {
+    if (!CheckSet())
+        return;
+    // Item 0 is a question like any other: the first.
+    if (item >= 0 && item < ItemCount())
+        m_nQuestion = item;
+    RefreshTable();
+}
+
+// ===== displays and groupings
+
+void CAnalysisDoc::SetDisplay(int display) {
+    m_nDisplay = uint8_t(display);
+    FindShowable(true);
+    ShowCombination();
+}
+
+void CAnalysisDoc::SetGrouping(int grouping) {
+    m_nGrouping = uint8_t(grouping);
+    FindShowable(false);
+    ShowCombination();
+}
+
+void CAnalysisDoc::SetTable(int grouping) {
+    m_nDisplay = kTableDisplay;
+    m_nGrouping = uint8_t(grouping);
+    ShowCombination();
+}
+
+bool CAnalysisDoc::CanShowWithAnyGrouping(int display) const {
+    if (!m_pSet)
+        return false;
+    return m_pSet->CanShow(1, display) || m_pSet->CanShow(0, display) || m_pSet->CanShow(2, display);
+}
+
+bool CAnalysisDoc::CanShowWithAnyDisplay(int grouping) const {
+    if (!m_pSet)
+        return false;
+    return m_pSet->CanShow(grouping, kTableDisplay) || m_pSet->CanShow(grouping, 0) ||
+           m_pSet->CanShow(grouping, 2);
+}
+
+// ===== drawing and animation
+
+void CAnalysisDoc::RedrawView() {
+    if (CAnalysisView* view = GetAnalysisView())
+        view->Redraw();
+}
+
+void CAnalysisDoc::RefreshTable() {
+    if (CAnalysisView* view = GetAnalysisView())
+        view->RefreshTable();
+}
+
+void CAnalysisDoc::ShowList(bool show) {
+    if (CAnalysisView* view = GetAnalysisView())
+        view->ShowList(show);
+}
+
+int CAnalysisDoc::GetItemGrowth(int item) const {
+    return GrowthAt(m_itemGrowth, item);
+}
+
+int CAnalysisDoc::GetPupilGrowth(int pupil) const {
+    return GrowthAt(m_pupilGrowth, pupil);
+}
+
+int* CAnalysisDoc::CurrentGrowth() {
+    switch (m_nGrouping) {
+    case 0:
+        return GrowthSlot(m_itemGrowth, m_nQuestion);
+    case 1:
+        return GrowthSlot(m_pupilGrowth, m_nPupil);
+    case 2:
+        return &m_nClassGrowth;
+    default:
+        return nullptr;
+    }
+}
+
+void CAnalysisDoc::DrawChart(QPainter& dc, const CRect& rect) {
+    if (m_nDisplay == kTableDisplay || !CheckSet())
+        return;
+    if (rect.IsRectEmpty())
+        return;
+    if (rect != m_chartRect || m_chartBitmap.isNull()) {
+        m_chartRect = rect;
+        m_chartBitmap = QImage(rect.Width(), rect.Height(), QImage::Format_ARGB32_Premultiplied);
+    }
+    // A chart that cannot be drawn leaves white, not what the memory held.
+    m_chartBitmap.fill(Qt::white);
+    {
+        QPainter memory(&m_chartBitmap);
+        const CRect area(0, 0, rect.Width(), rect.Height());
+        int* growth = CurrentGrowth();
+        if (m_nGrouping == 0) {
+            if (m_nDisplay == 0)
+                m_pSet->DrawItemBars(memory, area, m_bShowFootnote != 0, m_bMarkCorrect != 0, m_nQuestion,
+                                     growth);
+            else if (m_nDisplay == 1)
+                m_pSet->DrawItemPie(memory, area, m_bShowFootnote != 0, m_bMarkCorrect != 0, m_nQuestion,
+                                    growth);
+        } else if (m_nGrouping == 1) {
+            if (m_nDisplay == 0)
+                m_pSet->DrawPupilBars(memory, area, m_nPupil, growth);
+            else if (m_nDisplay == 1)
+                m_pSet->DrawPupilPie(memory, area, m_nPupil, growth);
+        } else if (m_nGrouping == 2) {
+            if (m_nDisplay == 0)
+                m_pSet->DrawPupilBars(memory, area, -1, growth);
+            else if (m_nDisplay == 1)
+                m_pSet->DrawPupilPie(memory, area, -1, growth);
+            else if (m_nDisplay == 2)
+                m_pSet->DrawScoreDistribution(memory, area, growth);
+        }
+    }
+    dc.drawImage(QPoint(0, 0), m_chartBitmap);
+}
+
+QImage CAnalysisDoc::RenderChart(int width, int height) {
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter dc(&picture);
+    // The picture has its own bitmap: the view's cached one stays as it was.
+    const QImage kept = m_chartBitmap;
+    const CRect keptRect = m_chartRect;
+    DrawChart(dc, CRect(0, 0, width, height));
+    m_chartBitmap = kept;
+    m_chartRect = keptRect;
+    return picture;
+}
+
+void CAnalysisDoc::AnimateStep() {
+    if (!m_pSet || m_bClosing)
+        return;
+    if (m_pSet->IsChanged()) {
+        m_pSet->ComputeStatistics();
+        RedrawView();
+        return;
+    }
+    if (m_nDisplay == kTableDisplay)
+        return;
+    int* growth = CurrentGrowth();
+    if (!growth || *growth >= 100)
+        return;
+    *growth = std::min(100, *growth + kGrowthStep);
+    RedrawView();
+}
+
+void CAnalysisDoc::UpdateStatus() {
+    if (!CheckSet())
+        return;
+    CResultsHost& host = GetResultsHost();
+    if (m_nGrouping == 0)
+        host.SetPageStatus(GetText(1617), m_nQuestion + 1, ItemCount());
+    else if (m_nGrouping == 1)
+        host.SetPageStatus(GetText(131), m_nPupil + 1, ListedCount());
+    else if (m_nGrouping == 2)
+        host.SetPageStatus(GetText(705), 1, 1);
+}
+
+void CAnalysisDoc::RefreshFirstGeneration() {
+    if (IsFirstGenerationReceiver())
+        RefreshResults();
+}
+
+CMFCListCtrl* CAnalysisDoc::TableList() const {
+    const CAnalysisView* view = GetAnalysisView();
+    return view ? view->GetListCtrl() : nullptr;
+}
+
+bool CAnalysisDoc::ClassHasPupils() const {
+    return ListedCount() > 0;
+}
+
+bool CAnalysisDoc::CanExportTable() const {
+    return m_nDisplay == kTableDisplay && ClassHasPupils() && TableList();
+}
+
+void CAnalysisDoc::CopyToClipboard() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_nDisplay == kTableDisplay) {
+        // The table as the list shows it: tab-separated text with an HTML form beside it.
+        if (CMFCListCtrl* list = TableList())
+            CopyListToClipboard(*list);
+    } else {
+        CwImage picture;
+        picture.SetBitmap(RenderChart(kCopyWidth, kCopyHeight));
+        picture.CopyToClipboard();
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void CAnalysisDoc::ExportTableToCsv() {
+    CMFCListCtrl* list = TableList();
+    if (!list || !CanExportTable())
+        return;
+    CFileDialog dialog(false, QStringLiteral("*.csv"), QString(), OFN_OVERWRITEPROMPT,
+                       GetText(kTextCsvFile) + QStringLiteral("|*.csv||"), AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK)
+        return;
+    // A failed write has said so itself (text 140) and kept any earlier file.
+    ExportListToCsv(*list, dialog.GetPathName());
+}
+
+void CAnalysisDoc::SendTableByEmail() {
+    CMFCListCtrl* list = TableList();
+    const QString address = GetResultsHost().GetAnalysisEmailText();
+    if (!list || !CanExportTable() || address.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString html = QStringLiteral("<html><body><b>Analysis Export for ") + EscapeHtml(GetTitle()) +
+                   QStringLiteral("</b>");
+    AppendListAsHtmlTable(*list, html);
+    html += QStringLiteral("</body></html>");
+    // Message boxes of a failure are shown without the wait cursor.
+    QApplication::restoreOverrideCursor();
+    SendHtmlExport(html, address, QStringLiteral("~zkanalysis"));
+}
+
+namespace {
+CRegistrationDoc* OpenRegister() {
+    const QList<CRegistrationDoc*> open = CRegistrationDoc::LiveDocuments();
+    return open.isEmpty() ? nullptr : open.first();
+}
+} // namespace
+
+void CAnalysisDoc::ShowCorrelation() {
+    CInteractive* session = Session();
+    if (!session || !m_pSet || !m_pSet->IsChoiceSet())
+        return;
+    CCorrelationDlg dialog(*session, GetAnalysisView());
+    dialog.SetPresetSet(m_pSet);
+    dialog.DoModal();
+}
+
+// ===== commands
+
+void CAnalysisDoc::RegisterCommands() {
+    OnCommand(kFirst, [this] { GoFirst(); });
+    OnCommand(kPrevious, [this] { GoPrevious(); });
+    OnCommand(kLast, [this] { GoLast(); });
+    OnCommand(kNext, [this] { GoNext(); });
+    for (UINT id : {kFirst, kPrevious})
+        OnUpdate(id, [this](CCmdUI* ui) { ui->Enable(CanGoBack()); });
+    for (UINT id : {kLast, kNext})
+        OnUpdate(id, [this](CCmdUI* ui) { ui->Enable(CanGoForward()); });
+
+    const struct {
+        UINT id;
+        int display;
+    } displays[] = {{kDisplayBars, 0}, {kDisplayPie, 1}, {kDisplayScores, 2}};
+    for (const auto& d : displays) {
+        const int display = d.display;
+        OnCommand(d.id, [this, display] { SetDisplay(display); });
+        OnUpdate(d.id, [this, display](CCmdUI* ui) {
+            ui->Enable(CanShowWithAnyGrouping(display));
+            ui->SetCheck(m_nDisplay == display ? 1 : 0);
+        });
+    }
+
+    const struct {
+        UINT id;
+        int grouping;
+    } tables[] = {{kTableByItem, 0}, {kTableByPupil, 1}, {kTableClass, 2}};
+    for (const auto& t : tables) {
+        const int grouping = t.grouping;
+        OnCommand(t.id, [this, grouping] { SetTable(grouping); });
+        OnUpdate(t.id, [this, grouping](CCmdUI* ui) {
+            ui->Enable(m_pSet && m_pSet->CanShow(grouping, kTableDisplay));
+            ui->SetCheck(m_nDisplay == kTableDisplay && m_nGrouping == grouping ? 1 : 0);
+        });
+    }
+
+    const struct {
+        UINT id;
+        int grouping;
+    } groupings[] = {{kGroupByItem, 0}, {kGroupByPupil, 1}, {kGroupClass, 2}};
+    for (const auto& g : groupings) {
+        const int grouping = g.grouping;
+        OnCommand(g.id, [this, grouping] { SetGrouping(grouping); });
+        OnUpdate(g.id, [this, grouping](CCmdUI* ui) {
+            ui->Enable(CanShowWithAnyDisplay(grouping));
+            ui->SetCheck(m_nGrouping == grouping ? 1 : 0);
+        });
+    }
+
+    OnCommand(kMarkCorrect, [this] {
+        m_bMarkCorrect = m_bMarkCorrect ? 0 : 1;
+        RefreshFirstGeneration();
+        RedrawView();
+    });
+    OnUpdate(kMarkCorrect, [this](CCmdUI* ui) {
+        ui->Enable(true);
+        ui->SetCheck(m_bMarkCorrect ? 1 : 0);
+    });
+    OnCommand(kFootnote, [this] {
+        m_bShowFootnote = m_bShowFootnote ? 0 : 1;
+        RedrawView();
+    });
+    OnUpdate(kFootnote, [this](CCmdUI* ui) {
+        ui->Enable(true);
+        ui->SetCheck(m_bShowFootnote ? 1 : 0);
+    });
+
+    const struct {
+        UINT id;
+        int option;
+    } options[] = {{kTableOption0, 0}, {kTableOption1, 1}, {kTableOption2, 2}};
+    for (const auto& o : options) {
+        const int option = o.option;
+        OnCommand(o.id, [this, option] {
+            m_nTableOption = option;
+            if (m_nDisplay == kTableDisplay && m_nGrouping == 2)
+                RefreshTable();
+        });
+        OnUpdate(o.id, [this, option](CCmdUI* ui) {
+            ui->Enable(m_nDisplay == kTableDisplay && m_nGrouping == 2);
+            ui->SetCheck(m_nTableOption == option ? 1 : 0);
+        });
+    }
+
+    OnCommand(kCorrelation, [this] {
+        if (!m_pSet || !m_pSet->IsChoiceSet())
+            return;
+        ShowCorrelation();
+    });
+    OnUpdate(kCorrelation, [this](CCmdUI* ui) { ui->Enable(m_pSet && m_pSet->IsChoiceSet()); });
+    OnCommand(kWordFrequency, [this] {
+        if (m_pSet && m_pSet->SupportsTextFrequency())
+            GetResultsHost().ShowTextFrequency(m_pSet);
+    });
+    OnUpdate(kWordFrequency, [this](CCmdUI* ui) { ui->Enable(m_pSet && m_pSet->SupportsTextFrequency()); });
+
+    OnCommand(ID_EDIT_COPY, [this] { CopyToClipboard(); });
+    OnUpdate(ID_EDIT_COPY, [](CCmdUI* ui) { ui->Enable(true); });
+    // The analysis pastes nothing.
+    OnUpdate(ID_EDIT_PASTE, [](CCmdUI* ui) { ui->Enable(false); });
+
+    OnCommand(kSpreadsheetExport, [this] {
+        if (!m_pSet || !m_pSet->SupportsSpreadsheetExport())
+            return;
+        const CClass* pupils = GetCurrentClass();
+        ExportSetToSpreadsheet(pupils ? pupils->m_name : QString(), m_pSet);
+    });
+    OnUpdate(kSpreadsheetExport, [this](CCmdUI* ui) {
+        ui->Enable(m_pSet && !m_bClosing && m_pSet->SupportsSpreadsheetExport());
+    });
+    OnCommand(kPresentationExport, [this] {
+        if (m_pSet && m_pSet->SupportsPresentationExport())
+            ExportSetToPresentation(m_pSet);
+    });
+    OnUpdate(kPresentationExport, [this](CCmdUI* ui) {
+        ui->Enable(m_pSet && !m_bClosing && m_pSet->SupportsPresentationExport());
+    });
+    OnCommand(kCsvExport, [this] { ExportTableToCsv(); });
+    OnUpdate(kCsvExport, [this](CCmdUI* ui) { ui->Enable(CanExportTable()); });
+    // The address box: typing in it runs nothing.
+    OnCommand(kEmailBox, [] {});
+    OnUpdate(kEmailBox, [](CCmdUI* ui) { ui->Enable(true); });
+    OnCommand(kEmailExport, [this] { SendTableByEmail(); });
+    OnUpdate(kEmailExport, [this](CCmdUI* ui) {
+        ui->Enable(CanExportTable() && !GetResultsHost().GetAnalysisEmailText().isEmpty());
+    });
+
+    // The analysis itself is never stored: Save and Save As act on the open class register.
+    OnCommand(ID_FILE_SAVE, [] {
+        if (CRegistrationDoc* reg = OpenRegister())
+            reg->OnFileSave();
+    });
+    OnCommand(ID_FILE_SAVE_AS, [] {
+        if (CRegistrationDoc* reg = OpenRegister())
+            reg->OnFileSaveAs();
+    });
+    for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS})
+        OnUpdate(id, [](CCmdUI* ui) { ui->Enable(OpenRegister() != nullptr); });
+}

@@ -1,0 +1,285 @@
+// The analysis window's table of a result set. One body serves every set kind: what a cell shows
+// depends on the kind only through the set's getters and its seven column switches, and a column
+// whose switch is off shows "-". Three layouts, one per grouping: by item (0), by pupil (1) and
+// the whole-class grid (2). Pupils are the class's listed pupils in list order, with the counters
+// the last class statistics wrote.
+
+#include "ui/results/AnalysisListCtrl.h"
+#include "results/Class.h"
+#include "results/RecordSet.h"
+#include "results/Student.h"
+#include "services/TextHelpers.h"
+
+#include <QStringList>
+
+namespace {
+
+const QString kDash = QStringLiteral("-");
+
+enum Column : int {
+    NameColumn = 0,
+    ForenameColumn = 1,
+    SurnameColumn = 2,
+    CodeColumn = 3,
+    ItemNumberColumn = 4,
+    ItemTextColumn = 5,
+    AnswerNumberColumn = 6,
+    AnswerTextColumn = 7,
+    ScoreColumn = 8,
+    PercentColumn = 9,
+    TimeColumn = 10,
+    ValueColumn = 11,
+};
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+QString Percent(int correct, int base) {
+    return FormatFixedPoint(correct * 100.0 / base, 1);
+}
+
+std::vector<CStudent*> ListedPupils() {
+    std::vector<CStudent*> pupils;
+    if (const CClass* list = GetCurrentClass()) {
+        pupils.reserve(size_t(list->GetListedCount()));
+        for (int i = 0; i < list->GetListedCount(); ++i)
+            if (CStudent* pupil = list->GetListedStudent(i))
+                pupils.push_back(pupil);
+    }
+    return pupils;
+}
+
+// The numbers and texts lists of answers, one entry per answer given to them.
+struct AnswerLists {
+    QStringList numbers;
+    QStringList texts;
+};
+
+// Writes one filled row after another; rows are reserved as they are reached.
+class TableWriter {
+public:
+    explicit TableWriter(CAnalysisListCtrl& list) : m_list(list) {}
+
+    int Row() const { return m_row; }
+    void Begin() { CRecordSet::EnsureTableRow(m_list, m_row); }
+    void Set(int column, const QString& text) { m_list.SetItemText(m_row, column, text); }
+    void End() { ++m_row; }
+    // A separator row: reserved and left blank. A reused row is blanked, so that nothing of an
+    // earlier fill shows between the groups.
+    void Separator() {
+        Begin();
+        for (int column = 0; column < m_list.GetColumnCount(); ++column)
+            m_list.SetItemText(m_row, column, QString());
+        End();
+    }
+    // Removes every row from the current one on, the last first.
+    void Finish() {
+        for (int row = m_list.GetItemCount() - 1; row >= m_row; --row)
+            m_list.DeleteItem(row);
+    }
+    void Names(const CStudent& pupil) {
+        Set(NameColumn, CRecordSet::GetShortName(pupil));
+        Set(ForenameColumn, pupil.m_forename);
+        Set(SurnameColumn, pupil.m_surname);
+        Set(CodeColumn, pupil.m_code);
+    }
+
+private:
+    CAnalysisListCtrl& m_list;
+    int m_row = 0;
+};
+
+class TableFiller {
+public:
+    explicit TableFiller(CRecordSet& set, CAnalysisListCtrl& list)
+        : m_set(set), m_out(list), m_pupils(ListedPupils()), m_items(set.GetItemCount()),
+          m_textsOnly(set.ListsAnswerTextsOnly()), m_itemNumber(set.ShowsItemNumber()),
+          m_itemText(set.ShowsItemText()), m_answerNumber(set.ShowsAnswerNumber()),
+          m_answerText(set.ShowsAnswerText()), m_score(set.ShowsScore()), m_time(set.ShowsAnswerTime()),
+          m_value(set.HasAnswerModeAboveOne()) {}
+
+    void Fill(int grouping) {
+        switch (grouping) {
+        case 0:
+            ByItem();
+            break;
+        case 1:
+            ByPupil();
+            break;
+        case 2:
+            WholeClass();
+            break;
+        default:
+            break;
+        }
+        m_out.Finish();
+    }
+
+private:
+    void Add(AnswerLists& lists, int item, int pupil) {
+        const QString text = m_set.GetAnswerText(item, pupil);
+        if (m_textsOnly) {
+            if (!text.isEmpty())
+                lists.texts << text;
+            return;
+        }
+        lists.numbers << IntToString(m_set.GetAnswerIndex(item, pupil) + 1);
+        lists.texts << Quoted(text);
+    }
+
+    void Detail(const CStudent& pupil, int item) {
+        const int id = pupil.m_id;
+        m_out.Begin();
+        m_out.Names(pupil);
+        m_out.Set(ItemNumberColumn, m_itemNumber ? IntToString(item + 1) : kDash);
+        m_out.Set(ItemTextColumn, m_itemText ? m_set.GetItemText(item) : kDash);
+        m_out.Set(AnswerNumberColumn,
+                  m_answerNumber ? IntToString(m_set.GetAnswerIndex(item, id) + 1) : kDash);
+        m_out.Set(AnswerTextColumn, m_answerText ? m_set.GetAnswerText(item, id) : kDash);
+        m_out.Set(ScoreColumn,
+                  m_score ? QString(m_set.IsCorrect(item, id) ? QStringLiteral("1") : QStringLiteral("0"))
+                          : kDash);
+        m_out.Set(PercentColumn, kDash);
+        m_out.Set(TimeColumn, m_time ? m_set.GetAnswerTimeText(item, id) : kDash);
+        if (m_value)
+            m_out.Set(ValueColumn, m_set.GetAnswerValueText(item, id));
+        m_out.End();
+    }
+
+    void ByPupil() {
+        for (const CStudent* pupil : m_pupils) {
+            AnswerLists lists;
+            for (int item = 0; item < m_items; ++item)
+                Add(lists, item, pupil->m_id);
+            m_out.Begin();
+            m_out.Names(*pupil);
+            m_out.Set(ItemNumberColumn, m_itemNumber ? GetText(1006) : kDash);
+            m_out.Set(ItemTextColumn, kDash);
+            m_out.Set(AnswerNumberColumn, m_answerNumber ? lists.numbers.join(QLatin1Char(',')) : kDash);
+            m_out.Set(AnswerTextColumn, m_answerText ? lists.texts.join(QLatin1Char(',')) : kDash);
+            m_out.Set(ScoreColumn, m_score ? IntToString(pupil->m_correct) : kDash);
+            m_out.Set(PercentColumn, m_score && m_items > 0 ? Percent(pupil->m_correct, m_items) : kDash);
+            m_out.Set(TimeColumn, m_time ? pupil->GetAverageTimeText() : kDash);
+            if (m_value)
+                m_out.Set(ValueColumn, pupil->GetAverageValueText());
+            m_out.End();
+        }
+        m_out.Separator();
+        for (const CStudent* pupil : m_pupils) {
+            for (int item = 0; item < m_items; ++item)
+                Detail(*pupil, item);
+            m_out.Separator();
+        }
+    }
+
+    void ByItem() {
+        const int listed = int(m_pupils.size());
+        for (int item = 0; item < m_items; ++item) {
+            AnswerLists lists;
+            for (const CStudent* pupil : m_pupils)
+                Add(lists, item, pupil->m_id);
+            const int correct = m_set.GetCorrectCount(item);
+            m_out.Begin();
+            m_out.Set(NameColumn, GetText(1006));
+            m_out.Set(ForenameColumn, kDash);
+            m_out.Set(SurnameColumn, kDash);
+            m_out.Set(CodeColumn, kDash);
+            m_out.Set(ItemNumberColumn, m_itemNumber ? IntToString(item + 1) : kDash);
+            m_out.Set(ItemTextColumn, m_itemText ? m_set.GetItemText(item) : kDash);
+            m_out.Set(AnswerNumberColumn, m_answerNumber ? lists.numbers.join(QLatin1Char(',')) : kDash);
+            m_out.Set(AnswerTextColumn, m_answerText ? lists.texts.join(QLatin1Char(',')) : kDash);
+            m_out.Set(ScoreColumn, m_score ? IntToString(correct) : kDash);
+            m_out.Set(PercentColumn, m_score && listed > 0 ? Percent(correct, listed) : kDash);
+            m_out.Set(TimeColumn, m_time ? m_set.GetAverageTimeText(item) : kDash);
+            if (m_value)
+                m_out.Set(ValueColumn, kDash);
+            m_out.End();
+        }
+        m_out.Separator();
+        for (int item = 0; item < m_items; ++item) {
+            for (const CStudent* pupil : m_pupils)
+                Detail(*pupil, item);
+            m_out.Separator();
+        }
+    }
+
+    void WholeClass() {
+        const int itemColumns = m_textsOnly ? 0 : m_items;
+        for (const CStudent* pupil : m_pupils) {
+            const int id = pupil->m_id;
+            m_out.Begin();
+            m_out.Names(*pupil);
+            for (int item = 0; item < itemColumns; ++item) {
+                QString cell;
+                if (m_answerNumber)
+                    cell = IntToString(m_set.GetAnswerIndex(item, id) + 1);
+                if (m_answerNumber && m_answerText)
+                    cell += QStringLiteral(" \"");
+                if (m_answerText)
+                    cell += m_set.GetAnswerText(item, id);
+                if (m_answerNumber && m_answerText)
+                    cell += QLatin1Char('"');
+                m_out.Set(ItemNumberColumn + item, cell);
+            }
+            m_out.Set(itemColumns + 4, m_score ? IntToString(pupil->m_correct) : kDash);
+            m_out.Set(itemColumns + 5, m_score && m_items > 0 ? Percent(pupil->m_correct, m_items) : kDash);
+            m_out.End();
+        }
+    }
+
+    CRecordSet& m_set;
+    TableWriter m_out;
+    const std::vector<CStudent*> m_pupils;
+    const int m_items;
+    const bool m_textsOnly;
+    const bool m_itemNumber;
+    const bool m_itemText;
+    const bool m_answerNumber;
+    const bool m_answerText;
+    const bool m_score;
+    const bool m_time;
+    const bool m_value;
+};
+
+QString Headed(const QString& first, const QString& second) {
+    return first + QStringLiteral(" (") + second + QLatin1Char(')');
+}
+
+} // namespace
+
+void CRecordSet::EnsureTableRow(CMFCListCtrl& list, int row) {
+    if (list.GetItemCount() <= row)
+        list.InsertItem(row, QString());
+}
+
+void CRecordSet::InsertTableColumns(CAnalysisListCtrl& list, int grouping) {
+    const int items = GetItemCount();
+    list.AddColumn(GetText(171), 100);
+    list.AddColumn(GetText(168), 80);
+    list.AddColumn(GetText(169), 80);
+    list.AddColumn(GetText(1137), 80);
+    const QString score = GetText(161) + QStringLiteral(" / ") + IntToString(items);
+    const QString percent = QStringLiteral("% ") + GetText(161);
+    if (grouping == 2) {
+        if (!ListsAnswerTextsOnly())
+            for (int item = 0; item < items; ++item)
+                list.AddColumn(IntToString(item + 1) + QStringLiteral(") ") + GetItemText(item), 120);
+        list.AddColumn(score, 80);
+        list.AddColumn(percent, 80);
+        return;
+    }
+    list.AddColumn(Headed(GetText(1617), GetText(1703)), 120);
+    list.AddColumn(Headed(GetText(1617), GetText(1702)), 120);
+    list.AddColumn(Headed(GetText(1704), GetText(1703)), 120);
+    list.AddColumn(Headed(GetText(1704), GetText(1702)), 120);
+    list.AddColumn(score, 80);
+    list.AddColumn(percent, 80);
+    list.AddColumn(GetText(160), 80);
+    if (HasAnswerModeAboveOne())
+        list.AddColumn(GetText(170), 70);
+}
+
+void CRecordSet::FillAnalysisTable(CAnalysisListCtrl& list, int grouping, int, int, int) {
+    TableFiller(*this, list).Fill(grouping);
+}

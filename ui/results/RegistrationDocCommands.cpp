@@ -1,0 +1,796 @@
+// The class register's commands: imports and exports of the pupil list, the clipboard, the
+// handsets' sign-in modes, teams, class-wide edits and the commands of a register column with its
+// context menu.
+
+#include "platform/framework/WaitCursor.h"
+#include "ui/results/RegistrationDoc.h"
+
+#include "document/ZephkoraDoc.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "platform/framework/CommandIds.h"
+#include "platform/framework/CommandRouter.h"
+#include "platform/framework/FileDialog.h"
+#include "platform/framework/MessageBox.h"
+#include "results/Class.h"
+#include "ui/results/DataDlg.h"
+#include "results/DataSet.h"
+#include "ui/results/EditDlg.h"
+#include "ui/results/HeaderCtrls.h"
+#include "results/ListExport.h"
+#include "results/PresentationExport.h"
+#include "results/RecordSet.h"
+#include "ui/results/RegImportDlg.h"
+#include "results/RegImportText.h"
+#include "ui/results/RegListCtrl.h"
+#include "ui/results/RegistrationView.h"
+#include "results/ResultsHost.h"
+#include "results/SpreadsheetExport.h"
+#include "services/TextHelpers.h"
+#include "wall/WordList.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QMenu>
+#include <QMimeData>
+
+namespace {
+
+// ----- command ids of the register
+constexpr UINT kLayoutChips = 8468;
+constexpr UINT kLayoutGame = 8469;
+constexpr UINT kLayoutNames = 8470;
+constexpr UINT kSignIn0 = 8471;
+constexpr UINT kSignIn1 = 8472;
+constexpr UINT kSignIn2 = 8473;
+constexpr UINT kSignIn3 = 8474;
+constexpr UINT kSignIn4 = 8475;
+constexpr UINT kSignIn5 = 8478;
+constexpr UINT kCollectData = 8483;
+constexpr UINT kTeamsInIdOrder = 8479;
+constexpr UINT kTeamsById = 8480;
+constexpr UINT kTeamsAtRandom = 8481;
+constexpr UINT kTeamsBox = 8482;
+constexpr UINT kImportCsv = 8487;
+constexpr UINT kImportActivity = 8488;
+constexpr UINT kExportCsv = 8492;
+constexpr UINT kEmailBox = 8454;
+constexpr UINT kExportEmail = 8455;
+constexpr UINT kNameStyle0 = 8505;
+constexpr UINT kNameStyle1 = 8501;
+constexpr UINT kNameStyle2 = 8502;
+constexpr UINT kNameStyle4 = 8499;
+constexpr UINT kNameStyle5 = 8500;
+constexpr UINT kClearColumn = 8503;
+constexpr UINT kMenuPaste = 8562;
+constexpr UINT kIdentifyByCode = 8564;
+constexpr UINT kRememberHandsets = 8566;
+constexpr UINT kDeleteSet = 8567;
+constexpr UINT kConfidential = 8568;
+constexpr UINT kLock = 8569;
+constexpr UINT kShowAnalysis = 8570;
+constexpr UINT kRenameSet = 8576;
+constexpr UINT kDisplayNumber = 8579;
+constexpr UINT kDisplayText = 8580;
+constexpr UINT kDisplayScore = 8581;
+constexpr UINT kDisplayPercent = 8582;
+constexpr UINT kWordFrequency = 8589;
+constexpr UINT kNewClass = 8591;
+constexpr UINT kCloseGaps = 8592;
+constexpr UINT kClearHandsets = 8593;
+constexpr UINT kDeletePupil = 8594;
+constexpr UINT kGameResults = 8595;
+constexpr UINT kSetToSpreadsheet = 8601;
+constexpr UINT kSetToPresentation = 8602;
+constexpr UINT kAllToSpreadsheet = 8605;
+
+// ----- texts
+constexpr int kTextCannotRead = 139;
+constexpr int kTextCsvFile = 162;
+constexpr int kTextClearQuestion = 1131;
+constexpr int kTextDeleteSetQuestion = 1132;
+constexpr int kTextClassRegister = 1753;
+constexpr int kTextRunningSet = 1872;
+
+// A pupil-list file larger than this is refused.
+constexpr qint64 kMaxListFileBytes = 500000;
+
+// Names can be typed on the handsets while the display name is typed itself, or while the
+// forename or the surname column is open.
+bool NamesCanBeEntered(const CClass& pupils) {
+    return pupils.m_nameStyle == 0 || pupils.m_forenameLock == 0 || pupils.m_surnameLock == 0;
+}
+
+// Some pupil slot holds a name, a code or a handset.
+bool HasPupils(const CClass* pupils) {
+    if (!pupils)
+        return false;
+    for (int i = 0; i < pupils->GetStudentCount(); ++i)
+        if (CStudent* pupil = pupils->GetStudent(i); pupil && !pupil->IsVacant())
+            return true;
+    return false;
+}
+
+// Every pupil's row is made again at the next refresh.
+void MarkAllChanged(CClass& pupils) {
+    for (int i = 0; i < pupils.GetStudentCount(); ++i)
+        if (CStudent* pupil = pupils.GetStudent(i))
+            pupil->m_changed = 1;
+}
+
+QString Quoted(const QString& text) {
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+} // namespace
+
+// ===== the commands' steps
+
+namespace {
+
+QString ColumnTitle(const CRegistrationDoc& doc, int column);
+bool RunImport(CRegistrationDoc& doc, const QString& text);
+
+void SetNameStyle(CRegistrationDoc& doc, int style) {
+    CClass* pupils = doc.Class();
+    if (!pupils)
+        return;
+    if (pupils->m_nameStyle != style) {
+        pupils->m_nameStyle = style;
+        pupils->SetChanged();
+        pupils->UpdateAllDisplayNames();
+    }
+    if (!NamesCanBeEntered(*pupils) && doc.GetSignInMode() == 1)
+        doc.SetSignInMode(0);
+    if (CRegistrationView* view = doc.GetRegistrationView()) {
+        MarkAllChanged(*pupils);
+        view->RefreshRows(-1);
+        if (CRegListCtrl* list = view->GetListCtrl()) {
+            list->GetHeaderCtrl().update();
+            list->repaint();
+        }
+    }
+}
+
+void ClearMenuColumn(CRegistrationDoc& doc) {
+    CClass* pupils = doc.Class();
+    if (!pupils)
+        return;
+    const int column = doc.GetMenuColumn();
+    CRecordSet* set = doc.GetMenuSet();
+    CDataSet* data = set && set->IsDataCollection() ? static_cast<CDataSet*>(set) : nullptr;
+    // Only columns with something to clear ask.
+    if (column < 0 || column == 4 || (column >= 5 && !data))
+        return;
+    if (AfxMessageBox(
+            GetText(kTextClearQuestion).replace(QStringLiteral("%1"), Quoted(ColumnTitle(doc, column))),
+            MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
+        return;
+    const int count = pupils->GetStudentCount();
+    switch (column) {
+    case 0:
+        SetNameStyle(doc, 0);
+        for (int i = 0; i < count; ++i)
+            pupils->GetStudent(i)->ClearDisplayName();
+        break;
+    case 1:
+        for (int i = 0; i < count; ++i)
+            pupils->GetStudent(i)->ClearForename();
+        break;
+    case 2:
+        for (int i = 0; i < count; ++i)
+            pupils->GetStudent(i)->ClearSurname();
+        break;
+    case 3:
+        for (int i = 0; i < count; ++i)
+            if (!pupils->GetStudent(i)->IsCodeEmpty())
+                pupils->GetStudent(i)->SetCode(QString());
+        break;
+    default:
+        data->DeleteAllAnswers();
+        data->SetChanged(true);
+        pupils->SetChanged();
+        MarkAllChanged(*pupils);
+        break;
+    }
+    if (CRegistrationView* view = doc.GetRegistrationView())
+        view->RefreshRows(-1);
+}
+
+void DeleteMenuSet(CRegistrationDoc& doc) {
+    CInteractive* s = doc.Session();
+    CRecordSet* set = doc.GetMenuSet();
+    if (!s || !set)
+        return;
+    const int index = doc.GetMenuColumn() - 5;
+    if (s->IsActiveResultSet(index)) {
+        AfxMessageBox(GetText(kTextRunningSet), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (AfxMessageBox(GetText(kTextDeleteSetQuestion)
+                          .replace(QStringLiteral("%1"), Quoted(ColumnTitle(doc, doc.GetMenuColumn()))),
+                      MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
+        return;
+    if (CRegistrationView* view = doc.GetRegistrationView())
+        if (CRegListCtrl* list = view->GetListCtrl())
+            if (auto* header = dynamic_cast<CZephkoraHeaderCtrl*>(&list->GetHeaderCtrl()))
+                header->HidePopup();
+    if (s->RemoveResultSetAt(index))
+        doc.RebuildView();
+}
+
+QString ColumnTitle(const CRegistrationDoc& doc, int column) {
+    CRegistrationView* view = doc.GetRegistrationView();
+    if (!view || !view->GetListCtrl())
+        return QString();
+    const CListModel::Column* c = view->GetListCtrl()->GetModel().GetColumn(column);
+    return c ? c->heading.left(255) : QString();
+}
+
+void ExportByEmail(CRegistrationDoc& doc) {
+    CRegistrationView* view = doc.GetRegistrationView();
+    if (!view || !view->GetListCtrl())
+        return;
+    CWaitCursor wait;
+    QString body = QStringLiteral("<html><body><b>Class Record Export for ") + EscapeHtml(doc.GetTitle()) +
+                   QStringLiteral("</b>");
+    AppendListAsHtmlTable(*view->GetListCtrl(), body);
+    body += QStringLiteral("</body></html>");
+    // Saving and sending name their own failures.
+    SendHtmlExport(body, GetResultsHost().GetRegisterEmailText(), QStringLiteral("~zkexport"));
+}
+
+void ImportFromActivity(CRegistrationDoc& doc) {
+    CFileDialog dialog(true, QStringLiteral("zkf"), QString(), 0,
+                       GetText(kTextCsvFile) + QStringLiteral("|*.zkf||"), doc.GetRegistrationView());
+    if (dialog.DoModal() != IDOK)
+        return;
+    const QString path = dialog.GetPathName();
+    // The activity names its own failures to read a file it takes; other files are no activity.
+    if (!path.endsWith(QStringLiteral(".zkf"), Qt::CaseInsensitive)) {
+        AfxMessageBox(kTextCannotRead, MB_OK);
+        return;
+    }
+    QString text;
+    {
+        // A document of its own, gone before the dialog opens: only the page's words are kept.
+        CZephkoraDoc activity;
+        if (!activity.OnOpenDocument(path))
+            return;
+        text = WallWordListText(activity.GetWall());
+    }
+    RunImport(doc, text);
+}
+
+bool RunImport(CRegistrationDoc& doc, const QString& text) {
+    CClass* pupils = doc.Class();
+    if (!pupils)
+        return false;
+    // The dialog fills the pupils and tells the teacher what it took and what it left.
+    CRegImportDlg dialog(text, doc.GetRegistrationView());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    doc.RebuildViewAs(2);
+    // The pupils now in use are listed again, the main window told.
+    pupils->RebuildListed();
+    return true;
+}
+
+} // namespace
+
+// ===== the commands
+
+void CRegistrationDoc::RegisterCommands() {
+    const auto session = [this] { return Session(); };
+    const auto connected = [this] { return Session() && Session()->IsReceiverConnected(); };
+    const auto firstGeneration = [this] { return Session() && Session()->IsFirstGenerationReceiver(); };
+    const auto secondGeneration = [this] { return Session() && Session()->IsColourReceiver(); };
+    const auto sidePanel = [] { return GetResultsHost().IsSidePanelShown(); };
+    const auto refreshRows = [this] {
+        if (CRegistrationView* view = GetRegistrationView())
+            view->RefreshRows(-1);
+    };
+    const auto redrawList = [this] {
+        if (CRegistrationView* view = GetRegistrationView())
+            if (CRegListCtrl* list = view->GetListCtrl()) {
+                list->GetHeaderCtrl().update();
+                list->update();
+            }
+    };
+
+    // --- the class-record file: both stay offered, an untitled register saves through Save As
+    OnCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
+    OnCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
+    for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS})
+        OnUpdate(id, [](CCmdUI* ui) { ui->Enable(true); });
+
+    // --- clipboard and files
+    OnCommand(ID_EDIT_COPY, [this] {
+        CRegistrationView* view = GetRegistrationView();
+        if (!view || !view->GetListCtrl())
+            return;
+        if (GetColumnLayout() != 2)
+            view->Rebuild(2);
+        CopyListToClipboard(*view->GetListCtrl());
+    });
+    OnUpdate(ID_EDIT_COPY, [this](CCmdUI* ui) { ui->Enable(HasPupils(Class())); });
+
+    OnCommand(ID_EDIT_PASTE, [this] {
+        QString text;
+        if (!GetClipboardText(text))
+            return;
+        RunImport(*this, text);
+    });
+    OnUpdate(ID_EDIT_PASTE, [](CCmdUI* ui) {
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ui->Enable(data && data->hasText());
+    });
+
+    OnCommand(kImportCsv, [this] {
+        CFileDialog dialog(true, QStringLiteral("csv"), QString(), 0,
+                           GetText(kTextCsvFile) + QStringLiteral("|*.csv||"), GetRegistrationView());
+        if (dialog.DoModal() != IDOK)
+            return;
+        QString text;
+        if (ReadTextFile(dialog.GetPathName(), text) == 0)
+            return;
+        RunImport(*this, CsvToTabText(text));
+    });
+
+    OnCommand(kImportActivity, [this] { ImportFromActivity(*this); });
+
+    OnCommand(kExportCsv, [this] {
+        CRegistrationView* view = GetRegistrationView();
+        if (!view || !view->GetListCtrl())
+            return;
+        if (GetColumnLayout() != 2)
+            view->Rebuild(2);
+        CFileDialog dialog(false, QStringLiteral("csv"), QString(), OFN_OVERWRITEPROMPT,
+                           GetText(kTextCsvFile) + QStringLiteral("|*.csv||"), view);
+        if (dialog.DoModal() != IDOK)
+            return;
+        // The export names its own failure (text 140).
+        ExportListToCsv(*view->GetListCtrl(), dialog.GetPathName());
+    });
+    OnUpdate(kExportCsv, [this](CCmdUI* ui) { ui->Enable(HasPupils(Class())); });
+
+    OnCommand(kExportEmail, [this] { ExportByEmail(*this); });
+    OnUpdate(kExportEmail, [this](CCmdUI* ui) {
+        ui->Enable(HasPupils(Class()) && !GetResultsHost().GetRegisterEmailText().isEmpty());
+    });
+
+    OnCommand(kAllToSpreadsheet, [this] { ExportAllSetsToSpreadsheet(GetTitle()); });
+    OnUpdate(kAllToSpreadsheet, [session](CCmdUI* ui) {
+        bool any = false;
+        if (CInteractive* s = session())
+            for (int i = 0; i < s->GetResultSetCount() && !any; ++i)
+                any = s->GetResultSetAt(i)->SupportsSpreadsheetExport();
+        ui->Enable(any);
+    });
+
+    // The ribbon's boxes are read by the commands; handled so that they stay usable.
+    OnCommand(kEmailBox, [] {});
+    OnCommand(kTeamsBox, [] {});
+
+    // --- column layouts: the view switches them, the document gives their check marks
+    OnUpdate(kLayoutChips, [this](CCmdUI* ui) { ui->SetCheck(GetColumnLayout() == 0); });
+    OnUpdate(kLayoutGame, [this, session](CCmdUI* ui) {
+        ui->Enable(session() && session()->GetGameResultSet() != nullptr);
+        ui->SetCheck(GetColumnLayout() == 1);
+    });
+    OnUpdate(kLayoutNames, [this](CCmdUI* ui) { ui->SetCheck(GetColumnLayout() == 2); });
+
+    // --- sign-in modes
+    const struct {
+        UINT id;
+        int mode;
+    } modes[] = {{kSignIn0, 0}, {kSignIn1, 1}, {kSignIn2, 2}, {kSignIn3, 3}, {kSignIn4, 4}, {kSignIn5, 5}};
+    for (const auto& m : modes)
+        OnCommand(m.id, [this, mode = m.mode] { SetSignInMode(mode); });
+    OnUpdate(kSignIn0, [=, this](CCmdUI* ui) {
+        ui->Enable(true);
+        ui->SetCheck(GetSignInMode() == 0 && connected() && !sidePanel());
+    });
+    OnUpdate(kSignIn1, [=, this](CCmdUI* ui) {
+        ui->Enable(GetColumnLayout() != 1 && Class() && NamesCanBeEntered(*Class()) && connected() &&
+                   !sidePanel());
+        ui->SetCheck(GetSignInMode() == 1);
+    });
+    OnUpdate(kSignIn2, [=, this](CCmdUI* ui) {
+        ui->Enable(GetColumnLayout() != 1 && (firstGeneration() || secondGeneration()));
+        ui->SetCheck(GetSignInMode() == 2 && connected());
+    });
+    for (const auto& m : {modes[3], modes[4]})
+        OnUpdate(m.id, [=, this, mode = m.mode](CCmdUI* ui) {
+            ui->Enable(GetColumnLayout() != 1 && connected() && !sidePanel());
+            ui->SetCheck(GetSignInMode() == mode);
+        });
+    OnUpdate(kSignIn5, [=, this](CCmdUI* ui) {
+        ui->Enable(GetColumnLayout() != 1 && firstGeneration() && connected() && !sidePanel());
+        ui->SetCheck(GetSignInMode() == 5);
+    });
+    OnCommand(kCollectData, [this] {
+        CInteractive* s = Session();
+        if (!s)
+            return;
+        CDataDlg dialog(*s, GetRegistrationView());
+        dialog.DoModal();
+        if (dialog.IsChanged())
+            RebuildViewAs(2);
+        SetSignInMode(s->GetDataQuestionCount() > 0 ? 6 : 0);
+    });
+    OnUpdate(kCollectData, [=, this](CCmdUI* ui) {
+        ui->Enable(GetColumnLayout() != 1 && (firstGeneration() || secondGeneration()) && connected() &&
+                   !sidePanel());
+        ui->SetCheck(GetSignInMode() == 6);
+    });
+
+    OnCommand(kIdentifyByCode, [this] {
+        CInteractive* s = Session();
+        if (!s)
+            return;
+        s->SetIdentifyByCode(!s->IsIdentifyByCode());
+        if (CClass* pupils = Class())
+            for (int i = 0; i < pupils->GetStudentCount(); ++i)
+                pupils->GetStudent(i)->ResetKeypadKey();
+        s->SetReceiverSignInMode(nullptr, GetSignInMode());
+    });
+    OnUpdate(kIdentifyByCode, [=](CCmdUI* ui) {
+        ui->Enable(firstGeneration());
+        ui->SetCheck(session() && session()->IsIdentifyByCode());
+    });
+    OnCommand(kRememberHandsets, [this] {
+        CInteractive* s = Session();
+        if (!s)
+            return;
+        s->ToggleSecondRegisterOption();
+        s->SetReceiverSignInMode(nullptr, GetSignInMode());
+    });
+    OnUpdate(kRememberHandsets, [=](CCmdUI* ui) {
+        ui->Enable(firstGeneration());
+        ui->SetCheck(session() && session()->GetSecondRegisterOption());
+    });
+
+    // --- teams
+    const struct {
+        UINT id;
+        void (CInteractive::*assign)();
+    } teams[] = {{kTeamsInIdOrder, &CInteractive::AssignTeamsInIdOrder},
+                 {kTeamsById, &CInteractive::AssignTeamsById},
+                 {kTeamsAtRandom, &CInteractive::AssignTeamsAtRandom}};
+    for (const auto& t : teams)
+        OnCommand(t.id, [this, refreshRows, assign = t.assign] {
+            CInteractive* s = Session();
+            if (!s)
+                return;
+            const int count = GetResultsHost().GetTeamCountBox();
+            if (count >= 1 && count <= 8)
+                s->SetTeamCount(count);
+            (s->*assign)();
+            // Every handset's details go out again.
+            for (int i = 0; i < s->GetChipCount(); ++i)
+                s->GetChip(i)->SetPupilChanged();
+            refreshRows();
+        });
+
+    // --- class-wide edits
+    OnCommand(kNewClass, [this] {
+        CClass* pupils = Class();
+        if (!pupils)
+            return;
+        const QString question =
+            GetText(kTextClearQuestion).replace(QStringLiteral("%1"), Quoted(GetText(kTextClassRegister)));
+        if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
+            return;
+        pupils->RecreatePupils();
+        SetSignInMode(0);
+        RebuildView();
+        GetResultsHost().OnRegisterListChanged();
+    });
+    OnUpdate(kNewClass, [this, session](CCmdUI* ui) {
+        bool anything = session() && session()->GetResultSetCount() > 0;
+        if (const CClass* pupils = Class())
+            for (int i = 0; i < pupils->GetStudentCount() && !anything; ++i)
+                anything = pupils->GetStudent(i)->GetStatusFlag() == 0;
+        ui->Enable(anything);
+    });
+    OnCommand(kDeletePupil, [this, refreshRows] {
+        CRegistrationView* view = GetRegistrationView();
+        CClass* pupils = Class();
+        if (!view || !view->GetListCtrl() || !pupils)
+            return;
+        const int row = view->GetListCtrl()->GetSelectedRow();
+        if (row < 0 || row >= pupils->GetStudentCount())
+            return;
+        pupils->DeletePupil(row);
+        refreshRows();
+    });
+    OnUpdate(kDeletePupil, [this](CCmdUI* ui) {
+        CRegistrationView* view = GetRegistrationView();
+        ui->Enable(view && view->GetListCtrl() && view->GetListCtrl()->GetSelectedRow() >= 0);
+    });
+    OnCommand(kCloseGaps, [this, refreshRows] {
+        if (CClass* pupils = Class()) {
+            pupils->SortPupils();
+            MarkAllChanged(*pupils);
+            refreshRows();
+        }
+    });
+    OnCommand(kClearHandsets, [this, refreshRows] {
+        if (CClass* pupils = Class()) {
+            pupils->UnbindAll();
+            refreshRows();
+        }
+    });
+    OnUpdate(kClearHandsets, [=](CCmdUI* ui) { ui->Enable(!secondGeneration()); });
+
+    // --- name styles
+    const struct {
+        UINT id;
+        int style;
+    } styles[] = {{kNameStyle0, 0}, {kNameStyle1, 1}, {kNameStyle2, 2}, {kNameStyle4, 4}, {kNameStyle5, 5}};
+    for (const auto& s : styles) {
+        OnCommand(s.id, [this, style = s.style] { SetNameStyle(*this, style); });
+        OnUpdate(s.id, [this, style = s.style](CCmdUI* ui) {
+            ui->Enable(Class() != nullptr);
+            ui->SetCheck(Class() && Class()->m_nameStyle == style);
+        });
+    }
+
+    // --- the column commands act on the column of the last context menu
+    OnCommand(kClearColumn, [this] { ClearMenuColumn(*this); });
+    OnCommand(kLock, [this, redrawList] {
+        CClass* pupils = Class();
+        if (!pupils)
+            return;
+        switch (GetMenuColumn()) {
+        case 1:
+            pupils->m_forenameLock = pupils->m_forenameLock ? 0 : 1;
+            break;
+        case 2:
+            pupils->m_surnameLock = pupils->m_surnameLock ? 0 : 1;
+            break;
+        case 3:
+            pupils->m_codeLock = pupils->m_codeLock ? 0 : 1;
+            break;
+        default:
+            if (CRecordSet* set = GetMenuSet(); set && set->IsDataCollection())
+                static_cast<CDataSet*>(set)->ToggleLock();
+            else
+                return;
+        }
+        pupils->SetChanged();
+        redrawList();
+    });
+    OnUpdate(kLock, [this](CCmdUI* ui) {
+        const CClass* pupils = Class();
+        int locked = 0;
+        if (pupils && GetMenuColumn() == 1)
+            locked = pupils->m_forenameLock;
+        else if (pupils && GetMenuColumn() == 2)
+            locked = pupils->m_surnameLock;
+        else if (pupils && GetMenuColumn() == 3)
+            locked = pupils->m_codeLock;
+        else if (CRecordSet* set = GetMenuSet(); set && set->IsDataCollection())
+            locked = static_cast<CDataSet*>(set)->IsLocked();
+        ui->Enable(true);
+        ui->SetCheck(locked != 0);
+    });
+    OnCommand(kConfidential, [this, refreshRows] {
+        CRecordSet* set = GetMenuSet();
+        if (!set || !set->IsDataCollection())
+            return;
+        set->m_confidential = set->m_confidential ? 0 : 1;
+        set->SetChanged(true);
+        if (CClass* pupils = Class())
+            MarkAllChanged(*pupils);
+        refreshRows();
+    });
+    OnUpdate(kConfidential, [this](CCmdUI* ui) {
+        CRecordSet* set = GetMenuSet();
+        ui->Enable(true);
+        ui->SetCheck(set && set->IsConfidential());
+    });
+    OnCommand(kDeleteSet, [this] { DeleteMenuSet(*this); });
+    // Left enabled for the running game's set, which the command refuses with a word of why.
+    OnUpdate(kDeleteSet, [this](CCmdUI* ui) { ui->Enable(GetMenuSet() != nullptr); });
+    OnCommand(kRenameSet, [this] {
+        CRecordSet* set = GetMenuSet();
+        if (!set)
+            return;
+        CEditDlg dialog(GetRegistrationView());
+        dialog.m_strCaption = GetText(126);
+        dialog.m_strText = set->GetName();
+        if (dialog.DoModal() != IDOK)
+            return;
+        set->SetName(dialog.m_strText);
+        set->SetChanged(true);
+        RebuildView();
+    });
+    OnUpdate(kRenameSet, [this](CCmdUI* ui) { ui->Enable(GetMenuSet() != nullptr); });
+    OnCommand(kShowAnalysis, [this] {
+        if (CRecordSet* set = GetMenuSet())
+            GetResultsHost().ShowAnalysis(set, 2, -1);
+    });
+    OnUpdate(kShowAnalysis, [this](CCmdUI* ui) {
+        CRecordSet* set = GetMenuSet();
+        ui->Enable(set && set->SupportsAnalysis() && set->HasAnyAnswers() && Class() &&
+                   Class()->GetListedCount() > 0);
+    });
+    OnCommand(kGameResults, [this] {
+        CRecordSet* set = GetMenuSet();
+        CInteractive* s = Session();
+        if (!set || !s || !set->IsScoredSet())
+            return;
+        s->SetGameResultSet(set);
+        RebuildViewAs(1);
+    });
+    OnUpdate(kGameResults, [](CCmdUI* ui) { ui->Enable(true); });
+    OnCommand(kWordFrequency, [this] {
+        if (CRecordSet* set = GetMenuSet(); set && set->SupportsTextFrequency())
+            GetResultsHost().ShowTextFrequency(set);
+    });
+    OnUpdate(kWordFrequency, [this](CCmdUI* ui) {
+        CRecordSet* set = GetMenuSet();
+        ui->Enable(set && set->SupportsTextFrequency());
+    });
+    OnCommand(kSetToSpreadsheet, [this] {
+        if (CRecordSet* set = GetMenuSet(); set && set->SupportsSpreadsheetExport())
+            ExportSetToSpreadsheet(GetTitle(), set);
+    });
+    OnCommand(kSetToPresentation, [this] {
+        if (CRecordSet* set = GetMenuSet(); set && set->IsChoiceSet())
+            ExportSetToPresentation(set);
+    });
+    const struct {
+        UINT id;
+        int mode;
+    } displays[] = {{kDisplayText, 0}, {kDisplayNumber, 1}, {kDisplayScore, 2}, {kDisplayPercent, 3}};
+    for (const auto& d : displays) {
+        OnCommand(d.id, [this, refreshRows, redrawList, mode = d.mode] {
+            CRecordSet* set = GetMenuSet();
+            if (!set || !set->SupportsDisplay(mode))
+                return;
+            set->SetDisplayMode(mode);
+            if (CClass* pupils = Class())
+                MarkAllChanged(*pupils);
+            refreshRows();
+            redrawList();
+        });
+        OnUpdate(d.id, [this, mode = d.mode](CCmdUI* ui) {
+            CRecordSet* set = GetMenuSet();
+            ui->Enable(set && set->SupportsDisplay(mode));
+            ui->SetCheck(set && set->GetDisplayMode() == mode);
+        });
+    }
+}
+
+// ===== the column menu
+
+void CRegistrationDoc::ShowColumnMenu(int column, int x, int y) {
+    if (GetColumnLayout() != 2)
+        return;
+    SetMenuColumn(column);
+    auto menu = std::make_unique<QMenu>(GetRegistrationView());
+    menu->setObjectName(QStringLiteral("registerColumnMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+
+    const auto add = [this](QMenu* to, UINT id, const QString& text) {
+        auto* entry = new QAction(text, to);
+        entry->setData(id);
+        CCmdUI state(id);
+        if (!UpdateCommand(&state) || !state.enableChanged)
+            state.Enable(HasCommandHandler(id));
+        entry->setEnabled(state.enabled);
+        if (state.checkChanged) {
+            entry->setCheckable(true);
+            entry->setChecked(state.checked == 1);
+        }
+        QObject::connect(entry, &QAction::triggered, entry, [this, id] {
+            QList<CCmdTarget*> chain{this};
+            chain << CCommandRouter::Instance().Chain();
+            CCommandRouter::Instance().ExecuteAlong(chain, id);
+        });
+        to->addAction(entry);
+        return entry;
+    };
+    const auto addChecked = [&](QMenu* to, UINT id, const QString& text, bool checked) {
+        QAction* entry = add(to, id, text);
+        entry->setCheckable(true);
+        entry->setChecked(checked);
+    };
+
+    CClass* pupils = Class();
+    if (column == 0) {
+        add(menu.get(), kMenuPaste, GetText(506));
+        menu->addSeparator();
+        const QString forename = GetText(168);
+        const QString surname = GetText(169);
+        add(menu.get(), kNameStyle0, GetText(500));
+        add(menu.get(), kNameStyle4, QStringLiteral("[") + forename + QStringLiteral("]"));
+        add(menu.get(), kNameStyle5, QStringLiteral("[") + surname + QStringLiteral("]"));
+        add(menu.get(), kNameStyle1,
+            QStringLiteral("[") + forename.left(1) + QStringLiteral("] [") + surname + QStringLiteral("]"));
+        add(menu.get(), kNameStyle2,
+            QStringLiteral("[") + forename + QStringLiteral("] [") + surname.left(1) + QStringLiteral("]"));
+        menu->addSeparator();
+        add(menu.get(), kClearColumn, GetText(1756));
+    } else if (column >= 1 && column <= 3) {
+        add(menu.get(), kMenuPaste, GetText(506));
+        menu->addSeparator();
+        const int lock = !pupils       ? 0
+                         : column == 1 ? pupils->m_forenameLock
+                         : column == 2 ? pupils->m_surnameLock
+                                       : pupils->m_codeLock;
+        addChecked(menu.get(), kLock, GetText(1831), lock != 0);
+        menu->addSeparator();
+        add(menu.get(), kClearColumn, GetText(1756));
+    } else if (column >= 5) {
+        CRecordSet* set = GetMenuSet();
+        if (!set)
+            return;
+        menu->addSeparator();
+        add(menu.get(), kRenameSet, GetText(126) + QStringLiteral("..."));
+        add(menu.get(), kShowAnalysis, GetText(1009));
+        if (set->IsScoredSet())
+            add(menu.get(), kGameResults, GetText(1008));
+        if (set->SupportsTextFrequency())
+            add(menu.get(), kWordFrequency, GetText(1141));
+        if (set->IsDataCollection()) {
+            auto* data = static_cast<CDataSet*>(set);
+            addChecked(menu.get(), kLock, GetText(1831), data->IsLocked());
+            addChecked(menu.get(), kConfidential, GetText(1130), data->IsConfidential());
+            menu->addSeparator();
+            add(menu.get(), kDeleteSet, GetText(707));
+            add(menu.get(), kClearColumn, GetText(1756));
+        } else {
+            add(menu.get(), kDeleteSet, GetText(707));
+        }
+        if (set->SupportsSpreadsheetExport() || set->SupportsPresentationExport()) {
+            if (!m_exportMenu)
+                m_exportMenu = std::make_unique<QMenu>();
+            m_exportMenu->clear();
+            m_exportMenu->setTitle(GetText(1107));
+            if (set->SupportsSpreadsheetExport())
+                add(m_exportMenu.get(), kSetToSpreadsheet, GetText(1991));
+            if (set->SupportsPresentationExport())
+                add(m_exportMenu.get(), kSetToPresentation, GetText(1992));
+            menu->addMenu(m_exportMenu.get());
+        }
+        menu->addSeparator();
+        add(menu.get(), kDisplayText, GetText(1702));
+        add(menu.get(), kDisplayScore, GetText(1703));
+        add(menu.get(), kDisplayNumber, GetText(161));
+        add(menu.get(), kDisplayPercent, GetText(1027));
+    }
+    if (menu->actions().isEmpty())
+        return;
+    // Right-aligned at the point: its right edge there.
+    QMenu* shown = menu.release();
+    shown->popup(QPoint(x - shown->sizeHint().width(), y));
+}
+
+// ===== reading a pupil list
+
+qint64 CRegistrationDoc::ReadTextFile(const QString& path, QString& out) {
+    out.clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        AfxMessageBox(kTextCannotRead, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    const qint64 length = file.size();
+    if (length > kMaxListFileBytes) {
+        AfxMessageBox(kTextCannotRead, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    // Read at most one byte beyond the limit, in case the file grew since it was measured.
+    const QByteArray bytes = file.read(kMaxListFileBytes + 1);
+    if (bytes.size() > kMaxListFileBytes || file.error() != QFileDevice::NoError) {
+        AfxMessageBox(kTextCannotRead, MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    }
+    out = DecodePupilListBytes(bytes);
+    return bytes.size();
+}

@@ -1,0 +1,369 @@
+#include "ui/results/RegistrationView.h"
+#include "platform/framework/WaitCursor.h"
+
+#include "session/Chip.h"
+#include "session/ChipPictures.h"
+#include "session/Interactive.h"
+#include "platform/drawing/Fonts.h"
+#include "results/Class.h"
+#include "ui/results/HeaderCtrls.h"
+#include "results/RecordSet.h"
+#include "ui/results/RegListCtrl.h"
+#include "ui/results/RegistrationDoc.h"
+#include "results/ResultsHost.h"
+#include "results/Student.h"
+#include "services/TextHelpers.h"
+
+#include <QGuiApplication>
+#include <QResizeEvent>
+
+namespace {
+
+// Commands that switch the column layout.
+constexpr UINT kShowChips = 8468;
+constexpr UINT kShowGameResults = 8469;
+constexpr UINT kShowDetails = 8470;
+
+// The register's font: "Tahoma" (or its stand-in) at a pixel height, normal weight.
+QFont RegisterFont(int pixels) {
+    RegisterFontSubstitutes();
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixels);
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+} // namespace
+
+CRegistrationView::CRegistrationView(QWidget* parent) : CView(parent) {
+    BuildChipImages();
+    m_smallFont = RegisterFont(16);
+    m_largeFont = RegisterFont(28);
+    OnCommand(kShowChips, [this] {
+        if (GetLayout() != 0)
+            Rebuild(0);
+    });
+    OnCommand(kShowGameResults, [this] {
+        if (GetLayout() != 1)
+            Rebuild(1);
+    });
+    OnCommand(kShowDetails, [this] {
+        if (GetLayout() != 2)
+            Rebuild(2);
+    });
+}
+
+CRegistrationView::~CRegistrationView() = default;
+
+CRegistrationDoc* CRegistrationView::GetDocument() const {
+    return dynamic_cast<CRegistrationDoc*>(CView::GetDocument());
+}
+
+CClass* CRegistrationView::GetClass() const {
+    if (CRegistrationDoc* doc = GetDocument(); doc && doc->Class())
+        return doc->Class();
+    return GetCurrentClass();
+}
+
+CInteractive* CRegistrationView::GetSession() const {
+    if (CRegistrationDoc* doc = GetDocument(); doc && doc->Session())
+        return doc->Session();
+    const CClass* pupils = GetClass();
+    return pupils ? pupils->GetSession() : nullptr;
+}
+
+int CRegistrationView::GetLayout() const {
+    const CRegistrationDoc* doc = GetDocument();
+    return doc ? doc->GetColumnLayout() : m_layout;
+}
+
+void CRegistrationView::BuildChipImages() {
+    // Pictures are drawn by the chip when a row first shows them, not as one strip up front.
+    for (CImageList* images : {&m_smallChips, &m_largeChips}) {
+        const int size = images == &m_smallChips ? 20 : 50;
+        images->Create(size, size, ILC_COLOR24, kChipPictureCount, 0);
+        images->SetSource(kChipPictureCount, [size](int index) { return ChipPicture(index, size); });
+    }
+}
+
+int CRegistrationView::GetChipImage(const CStudent* pupil) {
+    if (!pupil || !pupil->m_chip)
+        return 0;
+    return ChipPictureIndex(pupil->m_chip->m_handset, pupil->m_chip->m_colour);
+}
+
+QString CRegistrationView::FormatAddress(uint32_t address) {
+    if (address == 0)
+        return {};
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg((address >> 24) & 0xFF, 0, 16)
+        .arg((address >> 16) & 0xFF, 0, 16)
+        .arg((address >> 8) & 0xFF, 0, 16)
+        .arg(address & 0xFF, 0, 16);
+}
+
+void CRegistrationView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    if (CRegistrationDoc* doc = GetDocument())
+        doc->SetColumnLayout(-1);
+    m_layout = -1;
+    if (!m_pList) {
+        m_pList = new CRegListCtrl(this, this);
+        m_pList->Create(WS_VISIBLE | WS_BORDER | LVS_SMALLICON | LVS_SINGLESEL | LVS_SHAREIMAGELISTS,
+                        CRect(0, 0, width(), height()), this, kListId);
+        m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+        m_pList->GetRegHeader()->SetDocument(GetDocument());
+    }
+    Rebuild(2);
+    if (CRegistrationDoc* doc = GetDocument())
+        doc->SetSignInMode(0);
+}
+
+void CRegistrationView::resizeEvent(QResizeEvent* event) {
+    CView::resizeEvent(event);
+    if (m_pList && width() > 0 && height() > 0)
+        m_pList->MoveWindow(CRect(0, 0, width(), height()));
+}
+
+void CRegistrationView::OnActivateView(bool activate, CView* activated, CView* deactivated) {
+    if (activated) {
+        GetResultsHost().OnViewActivated();
+        CInteractive* session = GetSession();
+        if (session && session->TakeSetsChanged()) {
+            if (CRegistrationDoc* doc = GetDocument())
+                doc->RebuildView();
+            else
+                Rebuild(GetLayout() < 0 ? 2 : GetLayout());
+        }
+        GetResultsHost().SetProgress(QString(), -1);
+    }
+    CView::OnActivateView(activate, activated, deactivated);
+}
+
+void CRegistrationView::ApplyImageList() {
+    if (!m_pList)
+        return;
+    const bool large = GetLayout() != 2;
+    m_pList->SetImageList(large ? &m_largeChips : &m_smallChips, LVSIL_SMALL);
+    m_pList->SetIconWidth(large ? 50 : 20);
+}
+
+void CRegistrationView::Rebuild(int layout) {
+    if (!m_pList)
+        return;
+    CWaitCursor wait;
+    CRegistrationDoc* doc = GetDocument();
+    m_pList->EndEdit();
+    m_pList->GetRegHeader()->SetMode(BYTE(layout));
+    m_pList->GetRegHeader()->HidePopup();
+    // The game results take the handsets off their sign-in screens (the rows it refreshes are
+    // made again below).
+    if (layout == 1 && doc)
+        doc->SetSignInMode(0);
+    // Rows go first: columns are then taken from and added to an empty list, which is much
+    // cheaper.
+    m_pList->DeleteAllItems();
+    m_pList->DeleteAllColumns();
+    if (layout == 0) {
+        m_pList->ModifyStyle(LVS_TYPEMASK, LVS_AUTOARRANGE | LVS_SMALLICON);
+        m_pList->setFont(m_largeFont);
+    } else {
+        m_pList->ModifyStyle(LVS_AUTOARRANGE | LVS_TYPEMASK, LVS_REPORT);
+        m_pList->setFont(layout == 1 ? m_largeFont : m_smallFont);
+        // All columns are left-aligned; a wide list takes them in one change.
+        std::vector<CMFCListCtrl::ColumnInfo> columns;
+        if (layout == 1) {
+            columns = {{GetText(126), LVCFMT_LEFT, 350},
+                       {GetText(161), LVCFMT_LEFT, 80},
+                       {GetText(1619), LVCFMT_LEFT, 500}};
+        } else {
+            columns = {{GetText(171), LVCFMT_LEFT, 160},
+                       {GetText(168), LVCFMT_LEFT, 100},
+                       {GetText(169), LVCFMT_LEFT, 100},
+                       {GetText(1137), LVCFMT_LEFT, 125},
+                       {QStringLiteral("MAC"), LVCFMT_LEFT, 70}};
+            if (CInteractive* session = GetSession()) {
+                for (int n = 0; n < session->GetResultSetCount(); ++n) {
+                    CRecordSet* set = session->GetResultSetAt(n);
+                    if (set)
+                        set->ComputeStatistics();
+                    columns.push_back({set ? set->GetName() : QString(), LVCFMT_LEFT, 140});
+                }
+            }
+        }
+        m_pList->InsertColumns(0, columns);
+    }
+
+    if (doc)
+        doc->SetColumnLayout(layout);
+    m_layout = layout;
+    ApplyImageList();
+    RefreshRows(-1);
+
+    // Layout 1 lists the highest correct count first; the other layouts keep the class's order.
+    if (layout == 1)
+        m_pList->SortItems([this](LPARAM a, LPARAM b) { return m_pList->OnCompareItems(a, b); });
+    if (CInteractive* session = GetSession())
+        session->TakeSetsChanged();
+    m_pList->GetRegHeader()->viewport()->update();
+}
+
+void CRegistrationView::RefreshRows(int row) {
+    CClass* pupils = GetClass();
+    if (!m_pList || !pupils)
+        return;
+    const int count = pupils->GetStudentCount();
+    // Sorted by score (layout 1) a pupil's row is found by its item data; otherwise row i shows
+    // pupil i, and a row showing another pupil (the class was sorted) is filled again.
+    const bool byScore = GetLayout() == 1;
+    const auto refresh = [&](int i) {
+        CStudent* pupil = pupils->GetStudent(i);
+        if (!pupil)
+            return;
+        if (i >= m_pList->GetItemCount()) {
+            InsertRow(pupil, i);
+            return;
+        }
+        const LPARAM data = reinterpret_cast<LPARAM>(pupil);
+        int at = i;
+        if (byScore && m_pList->GetItemData(i) != data) {
+            for (int r = 0; r < m_pList->GetItemCount(); ++r)
+                if (m_pList->GetItemData(r) == data) {
+                    at = r;
+                    break;
+                }
+        }
+        if (pupil->IsChanged() || m_pList->GetItemData(at) != data)
+            FillRow(pupil, at);
+    };
+    if (row < 0) {
+        if (m_pList->GetItemCount() == 0 && GetLayout() == 2)
+            FillAllRows();
+        for (int i = 0; i < count; ++i)
+            refresh(i);
+        // Rows of pupils the class no longer has go.
+        while (m_pList->GetItemCount() > count)
+            m_pList->DeleteItem(m_pList->GetItemCount() - 1);
+    } else if (row < count) {
+        refresh(row);
+    }
+}
+
+void CRegistrationView::FillAllRows() {
+    CClass* pupils = GetClass();
+    CInteractive* session = GetSession();
+    const int count = pupils ? pupils->GetStudentCount() : 0;
+    const int sets = session ? session->GetResultSetCount() : 0;
+    // The cells are worked out a set at a time for every pupil, not a pupil at a time for every
+    // set: a set's answers stay in the cache while its column is made, which for a large class
+    // with many sets is many times faster. The rows then show what FillRow would show.
+    std::vector<QStringList> cells(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const CStudent* pupil = pupils->GetStudent(i);
+        QStringList& row = cells[size_t(i)];
+        row.reserve(5 + sets);
+        row << pupil->GetDisplayName() << pupil->GetForename() << pupil->GetSurname() << pupil->GetCode()
+            << FormatAddress(pupil->m_handsetAddress);
+    }
+    for (int n = 0; n < sets; ++n) {
+        CRecordSet* set = session->GetResultSetAt(n);
+        for (int i = 0; i < count; ++i) {
+            CStudent* pupil = pupils->GetStudent(i);
+            if (!set || pupil->IsVacant()) {
+                cells[size_t(i)] << QString();
+                continue;
+            }
+            set->ComputePupilStats(*pupil);
+            cells[size_t(i)] << set->FormatPupilAnswers(*pupil);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        CStudent* pupil = pupils->GetStudent(i);
+        const int at = m_pList->InsertItem(i, QString(), GetChipImage(pupil));
+        if (at < 0)
+            continue;
+        m_pList->SetItemData(at, reinterpret_cast<LPARAM>(pupil));
+        m_pList->SetItemTexts(at, 0, cells[size_t(i)]);
+        pupil->ClearChanged();
+    }
+}
+
+void CRegistrationView::InsertRow(CStudent* pupil, int row) {
+    if (!m_pList || !pupil)
+        return;
+    const int at = m_pList->InsertItem(row, QString(), GetChipImage(pupil));
+    if (at < 0)
+        return;
+    m_pList->SetItemData(at, reinterpret_cast<LPARAM>(pupil));
+    FillRow(pupil, at);
+}
+
+void CRegistrationView::FillRow(CStudent* pupil, int row) {
+    if (!m_pList || !pupil || row < 0 || row >= m_pList->GetItemCount())
+        return;
+    m_pList->SetItemData(row, reinterpret_cast<LPARAM>(pupil));
+    QStringList cells;
+    cells << pupil->GetDisplayName();
+    const int layout = GetLayout();
+    CInteractive* session = GetSession();
+    if (layout == 2) {
+        cells << pupil->GetForename() << pupil->GetSurname() << pupil->GetCode()
+              << FormatAddress(pupil->m_handsetAddress);
+        const int sets = session ? session->GetResultSetCount() : 0;
+        const bool vacant = pupil->IsVacant();
+        for (int n = 0; n < sets; ++n) {
+            CRecordSet* set = session->GetResultSetAt(n);
+            if (vacant || !set) {
+                cells << QString();
+                continue;
+            }
+            set->ComputePupilStats(*pupil);
+            cells << set->FormatPupilAnswers(*pupil);
+        }
+    } else if (layout == 1) {
+        CRecordSet* game = session ? session->GetGameResultSet() : nullptr;
+        QString score;
+        QString answers;
+        if (game) {
+            game->ComputePupilStats(*pupil);
+            if (!pupil->IsVacant() || pupil->m_correct > 0) {
+                const int mode = game->GetDisplayMode();
+                game->SetDisplayMode(1);
+                score = game->FormatPupilAnswers(*pupil);
+                game->SetDisplayMode(0);
+                answers = game->FormatPupilAnswers(*pupil);
+                game->SetDisplayMode(mode);
+            }
+        }
+        cells << score << answers;
+    }
+    m_pList->SetItemTexts(row, 0, cells);
+    SetRowImage(row, GetChipImage(pupil));
+    pupil->ClearChanged();
+}
+
+void CRegistrationView::SetRowImage(int row, int image) {
+    if (m_pList->GetItemImage(row) != image)
+        m_pList->SetItemImage(row, image);
+}
+
+bool CRegistrationView::CanEditCell(int row, int column) const {
+    if (GetLayout() != 2 || !m_pList || row < 0 || row >= m_pList->GetItemCount())
+        return false;
+    const CClass* pupils = GetClass();
+    switch (column) {
+    case 0:
+        return pupils && pupils->m_nameStyle == 0;
+    case 1:
+    case 2:
+    case 3:
+        return true;
+    case 4: {
+        const auto* pupil = reinterpret_cast<const CStudent*>(m_pList->GetItemData(row));
+        return pupil && !pupil->m_chip;
+    }
+    default:
+        return false;
+    }
+}
