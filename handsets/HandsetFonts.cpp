@@ -7,7 +7,7 @@
 
 namespace {
 
-void WriteLogLine(const QString& text) {
+void WriteFontLogLine(const QString& text) {
     if (CAppServices* services = CAppServices::Instance())
         services->WriteLog(text, 1);
 }
@@ -53,11 +53,11 @@ bool CHandsetFonts::LoadFontFile(int font, const QString& path, QString* error) 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false; // an absent font is no error: its characters are left out of texts
-    WriteLogLine(QStringLiteral("opening font file #") + QString::number(font) + QStringLiteral(" '") + path +
+    WriteFontLogLine(QStringLiteral("opening font file #") + QString::number(font) + QStringLiteral(" '") + path +
                  QLatin1Char('\''));
     if (file.size() > kMaxFontFileSize) {
         const QString why = QStringLiteral("the file is larger than any handset font");
-        WriteLogLine(QStringLiteral("font file #") + QString::number(font) + QStringLiteral(" '") + path +
+        WriteFontLogLine(QStringLiteral("font file #") + QString::number(font) + QStringLiteral(" '") + path +
                      QStringLiteral("' refused: ") + why);
         if (error)
             *error = why;
@@ -72,7 +72,7 @@ bool CHandsetFonts::LoadFontBytes(int font, const QByteArray& data, const QStrin
     auto refuse = [&](const QString& why) {
         const QString line = QStringLiteral("font file #") + QString::number(font) + QStringLiteral(" '") +
                              path + QStringLiteral("' refused: ") + why;
-        WriteLogLine(line);
+        WriteFontLogLine(line);
         if (error)
             *error = why;
         return false;
@@ -127,7 +127,7 @@ bool CHandsetFonts::LoadFontBytes(int font, const QByteArray& data, const QStrin
     for (size_t i = 0; i < m_glyphs.size(); ++i)
         m_glyphs[i]->m_number = int32_t(i);
     m_tables[size_t(font)] = std::move(table);
-    WriteLogLine(QStringLiteral("loaded ") + QString::number(GetLoadedCount(font)) +
+    WriteFontLogLine(QStringLiteral("loaded ") + QString::number(GetLoadedCount(font)) +
                  QStringLiteral(" characters"));
     return true;
 }

@@ -14,7 +14,7 @@
 #include <algorithm>
 
 namespace {
-void Log(const QString& text) {
+void LogSessionEvent(const QString& text) {
     if (CAppServices* app = CAppServices::Instance())
         app->WriteLog(text, 1);
 }
@@ -133,7 +133,7 @@ void CInteractive::StartGame(CWall* wall) {
     // The chip dragging and the display mode the engine reads follow the game as it started.
     m_chipDragAllowed = game->AllowsChipDragging();
     m_gameDisplayMode = game->GetMode();
-    Log(QStringLiteral("Start Game %1 with Wizard %2").arg(game->GetType()).arg(wall ? wall->GetType() : -1));
+    LogSessionEvent(QStringLiteral("Start Game %1 with Wizard %2").arg(game->GetType()).arg(wall ? wall->GetType() : -1));
     if (m_currentReceiver)
         m_currentReceiver->ApplyPendingChannelChange();
 }

@@ -119,7 +119,7 @@ void MarkAllChanged(CClass& pupils) {
             pupil->m_changed = 1;
 }
 
-QString Quoted(const QString& text) {
+QString SingleQuoted(const QString& text) {
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
@@ -164,7 +164,7 @@ void ClearMenuColumn(CRegistrationDoc& doc) {
     if (column < 0 || column == 4 || (column >= 5 && !data))
         return;
     if (AfxMessageBox(
-            GetText(kTextClearQuestion).replace(QStringLiteral("%1"), Quoted(ColumnTitle(doc, column))),
+            GetText(kTextClearQuestion).replace(QStringLiteral("%1"), SingleQuoted(ColumnTitle(doc, column))),
             MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
         return;
     const int count = pupils->GetStudentCount();
@@ -209,7 +209,7 @@ void DeleteMenuSet(CRegistrationDoc& doc) {
         return;
     }
     if (AfxMessageBox(GetText(kTextDeleteSetQuestion)
-                          .replace(QStringLiteral("%1"), Quoted(ColumnTitle(doc, doc.GetMenuColumn()))),
+                          .replace(QStringLiteral("%1"), SingleQuoted(ColumnTitle(doc, doc.GetMenuColumn()))),
                       MB_OKCANCEL | MB_ICONEXCLAMATION) == IDCANCEL)
         return;
     if (CRegistrationView* view = doc.GetRegistrationView())
@@ -480,7 +480,7 @@ void CRegistrationDoc::RegisterCommands() {
         if (!pupils)
             return;
         const QString question =
-            GetText(kTextClearQuestion).replace(QStringLiteral("%1"), Quoted(GetText(kTextClassRegister)));
+            GetText(kTextClearQuestion).replace(QStringLiteral("%1"), SingleQuoted(GetText(kTextClassRegister)));
         if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
             return;
         pupils->RecreatePupils();
