@@ -90,6 +90,19 @@ void DrawPage(CWall& wall, QImage& screen) {
     s.drawImage(0, 0, wall.m_wallBuffer);
 }
 
+// What a drawn page leaves on the screen: laid out, and more than one colour (a page that never
+// reached the drawing leaves the blank screen it started with).
+bool ShowsThePage(const CWall& wall, const QImage& screen) {
+    if (wall.m_buffersStale || wall.m_tiles.empty())
+        return false;
+    const QRgb first = screen.pixel(0, 0);
+    for (int y = 0; y < screen.height(); y += 4)
+        for (int x = 0; x < screen.width(); x += 4)
+            if (screen.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
 void ReportAgainst(benchmark::State& state, const std::vector<double>& times, double baseline,
                    const char* ratioName = "ratio") {
     const double ms = Median(times);
@@ -114,6 +127,8 @@ void ColdRender(benchmark::State& state) {
         }));
         benchmark::DoNotOptimize(screen.constBits());
     }
+    if (!ShowsThePage(*wall, screen))
+        state.SkipWithError("the page was not drawn");
     ReportAgainst(state, times, baseline);
     RenderThreads::SetCount(0);
 }
@@ -129,6 +144,8 @@ void WarmRepaint(benchmark::State& state) {
         times.push_back(TimeMs([&] { DrawPage(*wall, screen); }));
         benchmark::DoNotOptimize(screen.constBits());
     }
+    if (!ShowsThePage(*wall, screen))
+        state.SkipWithError("the page was not drawn");
     ReportAgainst(state, times, baseline);
     state.counters["copy_ms"] = copy;
     state.counters["copy_ratio"] = copy > 0 ? Median(times) / copy : 0;
@@ -151,6 +168,8 @@ void TypicalPageCold(benchmark::State& state) {
         }));
         benchmark::DoNotOptimize(screen.constBits());
     }
+    if (!ShowsThePage(*wall, screen))
+        state.SkipWithError("the page was not drawn");
     ReportAgainst(state, times, baseline);
 }
 
