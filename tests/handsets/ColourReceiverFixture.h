@@ -125,16 +125,6 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= packets; }));
         session.PollTick(&document);
     }
-    // Waits for a condition that the driver's threads bring about, bounded by a generous time.
-    template <typename Condition> static bool WaitUntil(Condition condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
     // Replaces the test clock (a stepping one ends the driver's bounded waits by itself).
     void UseClock(std::unique_ptr<FakeClock> replacement) {
         clock.reset();

@@ -96,16 +96,6 @@ struct HandsetLesson : ReceiverFirst, ::testing::Test {
         clock.now += 300;
         f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }
-    // Waits for what the driver's threads bring about, bounded by a generous time.
-    template <typename Condition> static bool WaitUntil(Condition condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
     // Ticks until the colour receiver is current and its set-up has run.
     bool StartUp() {
         for (int i = 0; i < 400; ++i) {

@@ -26,6 +26,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 class SimulatedColourReceiver : public CHidTransport {
@@ -348,6 +349,18 @@ private:
 
 // The test clock moving on by itself at every look, so that the driver's bounded waits end
 // without waiting on wall-clock time.
+// Waits for a condition that a driver's reader or writer thread brings about, bounded by a
+// generous time so that a fault fails the test instead of hanging it.
+template <typename Condition> bool WaitUntil(Condition condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 class SteppingClock : public FakeClock {
 public:
     explicit SteppingClock(uint32_t stepMs) : m_step(stepMs) {}

@@ -82,15 +82,6 @@ struct RankGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
     }
 
     CInterface_KV2_HID& colour() { return app.session.GetColourReceiver(); }
-    template <typename Condition> static bool WaitUntil(Condition condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
     void Tick() {
         steps.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
