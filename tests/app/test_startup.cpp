@@ -428,7 +428,8 @@ TEST_F(AppTest, AnUnusableSharedTemporaryFolderLeavesNoFolderOfTheProgramBehind)
             CZephkoraApp app;
             ASSERT_TRUE(app.InitInstance());
             const QString temp = app.GetTempFolder();
-            EXPECT_FALSE(temp.startsWith(shared)) << "the open folder was used";
+            // A private name may begin with the same characters ("zephkora-0..." for account 0).
+            EXPECT_FALSE(temp == shared || temp.startsWith(shared + '/')) << "the open folder was used";
             EXPECT_TRUE(QFileInfo(temp).isDir());
             EXPECT_EQ(leftBehind().size(), 1) << "the run has a folder of its own";
             EXPECT_TRUE(app.GetMainFrame()->close());
