@@ -51,24 +51,26 @@ float FitSize(const QString& text, const QString& family, bool bold, bool italic
     std::optional<WordLineTest> wordTest;
     std::optional<TextRoomTest> roomTest;
     while (s >= 8) {
-        const QFont font = MakePixelFont(family, s, bold, italic);
+        // The two tests measure once, with the family and style at any size.
+        if (!wordTest) {
+            const QFont first = MakePixelFont(family, s, bold, italic);
+            wordTest.emplace(longest, first, format);
+            roomTest.emplace(text, first, format);
+        }
         // A size at which the longest word cannot stay on one line is passed over without laying
-        // the whole text out: the word test below would refuse it whatever the text's measure.
-        // A text of one word that needs two lines fails whatever the rectangle shows: two lines or
-        // more fail the word test, one line leaves the text cut. The smallest size is measured all
-        // the same, as it is taken even when cut.
-        if (!wordTest)
-            wordTest.emplace(longest, font, format);
-        // Likewise a size at which the whole text cannot find room in the lines shown (the smallest
-        // size is measured all the same).
-        if (!roomTest)
-            roomTest.emplace(text, font, format);
-        if (wordTest->BreaksOverLines(font, layout) ||
-            (oneWord && s > 8 && wordTest->WrapsPastOneLine(font, layout)) ||
-            (s > 8 && roomTest->TooLittleRoom(font, layout))) {
+        // the whole text out (or making its font): the word test below would refuse it whatever
+        // the text's measure. A text of one word that needs two lines fails whatever the rectangle
+        // shows: two lines or more fail the word test, one line leaves the text cut. The smallest
+        // size is measured all the same, as it is taken even when cut. Likewise a size at which the
+        // whole text cannot find room in the lines shown.
+        const double pixels = PixelFontSize(s);
+        if (wordTest->BreaksOverLines(pixels, layout) ||
+            (oneWord && s > 8 && wordTest->WrapsPastOneLine(pixels, layout)) ||
+            (s > 8 && roomTest->TooLittleRoom(pixels, layout))) {
             s -= std::max(1.0f, s / 12);
             continue;
         }
+        const QFont font = MakePixelFont(family, s, bold, italic);
         const TextMeasure m = MeasureString(text, font, layout, format);
         // The bounds are cut to the layout, so lines taller than it can measure just inside it;
         // the lines' own height keeps every line whole, ascent and descent, inside the tile.

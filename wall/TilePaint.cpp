@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -398,17 +399,46 @@ void CWall::PaintTileSide(QPainter& g, tile* t, int w, int h, const QImage* sour
     }
 }
 
+namespace {
+
+// The one-pixel outline a one-pixel pen gives the rectangle (its right and bottom lines one pixel
+// beyond the rectangle's last column and row), each pixel filled once.
+void FillOutline(QPainter& g, const QRect& r, const QColor& colour) {
+    const int right = r.x() + r.width();
+    const int bottom = r.y() + r.height();
+    g.fillRect(QRect(r.x(), r.y(), r.width() + 1, 1), colour);
+    if (r.height() > 0)
+        g.fillRect(QRect(r.x(), bottom, r.width() + 1, 1), colour);
+    if (r.height() > 1) {
+        g.fillRect(QRect(r.x(), r.y() + 1, 1, r.height() - 1), colour);
+        if (r.width() > 0)
+            g.fillRect(QRect(right, r.y() + 1, 1, r.height() - 1), colour);
+    }
+}
+
+} // namespace
+
 void CWall::DrawTileCover(QPainter& g, tile* t) {
     const int w = t->m_rect.Width();
     const int h = t->m_rect.Height();
-    g.save();
-    g.setRenderHint(QPainter::Antialiasing, false);
-    g.setBrush(Qt::NoBrush);
-    g.setPen(QPen(QColor(255, 255, 255, 50), 1));
-    g.drawRect(QRect(1, 1, w - 2, h - 2));
-    g.setPen(QPen(QColor(0, 0, 0, 50), 1));
-    g.drawRect(QRect(0, 0, w - 2, h - 2));
-    g.restore();
+    const QTransform toDevice = g.combinedTransform();
+    const bool wholePixels =
+        toDevice.type() <= QTransform::TxTranslate && g.device() && g.device()->devicePixelRatio() == 1.0 &&
+        toDevice.dx() == std::floor(toDevice.dx()) && toDevice.dy() == std::floor(toDevice.dy());
+    if (w < 3 || h < 3 || !wholePixels) {
+        // Too small for an inner outline, or drawn scaled: the pens' own drawing of the rectangles.
+        g.save();
+        g.setRenderHint(QPainter::Antialiasing, false);
+        g.setBrush(Qt::NoBrush);
+        g.setPen(QPen(QColor(255, 255, 255, 50), 1));
+        g.drawRect(QRect(1, 1, w - 2, h - 2));
+        g.setPen(QPen(QColor(0, 0, 0, 50), 1));
+        g.drawRect(QRect(0, 0, w - 2, h - 2));
+        g.restore();
+        return;
+    }
+    FillOutline(g, QRect(1, 1, w - 2, h - 2), QColor(255, 255, 255, 50));
+    FillOutline(g, QRect(0, 0, w - 2, h - 2), QColor(0, 0, 0, 50));
 }
 
 void CWall::DrawTileText(QPainter& g, tile* t, const QRect& kept) {

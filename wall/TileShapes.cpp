@@ -30,6 +30,13 @@ void DrawDiamond(QPainter& g, const QPen& pen, int top, int right, int bottom, i
     g.drawPolygon(Diamond(top, right, bottom, left, midX, midY));
 }
 
+// The bell blend with focus 1 that every soft bevel piece uses, made once: it takes 32 error
+// function values and two lists.
+const GradientBlend& SoftBevelBlend() {
+    static const GradientBlend blend = BellShapeBlend(1, 1);
+    return blend;
+}
+
 void DrawEllipseOutline(QPainter& g, const QRectF& r) {
     g.drawEllipse(r.normalized());
 }
@@ -39,7 +46,7 @@ void DrawEllipseOutline(QPainter& g, const QRectF& r) {
 void FillBellSide(QPainter& g, const QRectF& area, const QColor& from, const QColor& to, float angle) {
     if (area.width() <= 0 || area.height() <= 0)
         return;
-    FillRectWithGradient(g, area, MakeLinearGradient(area, from, to, angle, BellShapeBlend(1, 1)));
+    FillRectWithGradient(g, area, MakeLinearGradient(area, from, to, angle, SoftBevelBlend()));
 }
 
 // One corner square of a soft bevel: a path gradient from the corner colours to the centre colour,
@@ -51,7 +58,7 @@ void FillCornerGradient(QPainter& g, const QPointF (&corner)[4], const QColor (&
     gradient.surroundColours = {colour[0], colour[1], colour[2], colour[3]};
     gradient.centre = PathCentre(gradient.boundary);
     gradient.centreColour = centre;
-    gradient.blend = BellShapeBlend(1, 1);
+    gradient.blend = SoftBevelBlend();
     FillPathGradient(g, gradient);
 }
 

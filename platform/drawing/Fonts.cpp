@@ -34,10 +34,20 @@ void RegisterFontSubstitutes() {
     });
 }
 
+// Fonts are sized in points at the drawing resolution, which keeps fractions of a pixel.
+static double PointSizeFor(float pixelSize) {
+    return qMax(0.01, double(pixelSize) * 72.0 / kDrawingDpi);
+}
+
+double PixelFontSize(float pixelSize) {
+    // As the measuring code reads a font's size back: its point size at the drawing resolution.
+    return PointSizeFor(pixelSize) * kDrawingDpi / 72.0;
+}
+
 QFont MakePixelFont(const QString& family, float pixelSize, bool bold, bool italic) {
     RegisterFontSubstitutes();
     QFont font(family);
-    font.setPointSizeF(qMax(0.01, double(pixelSize) * 72.0 / kDrawingDpi));
+    font.setPointSizeF(PointSizeFor(pixelSize));
     font.setBold(bold);
     font.setItalic(italic);
     font.setHintingPreference(QFont::PreferNoHinting);

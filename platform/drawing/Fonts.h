@@ -12,6 +12,8 @@ void RegisterFontSubstitutes();
 // A font whose em size is pixelSize pixels (fractions kept), unhinted so that measures scale
 // evenly with the size, on any of the program's drawing images.
 QFont MakePixelFont(const QString& family, float pixelSize, bool bold = false, bool italic = false);
+// The size in pixels that a font MakePixelFont makes is measured at, without making the font.
+double PixelFontSize(float pixelSize);
 
 // Every drawing image of the program uses this resolution, so that point sizes and pixel sizes
 // agree (a pixel font is set in points at this resolution).

@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 float GradientBlend::FactorAt(float position) const {
     if (positions.isEmpty() || factors.size() != positions.size())
@@ -138,11 +139,98 @@ Straight Lerp(const Straight& x, const Straight& y, float t) {
 
 } // namespace
 
-// The polygon is cut into a fan of triangles around the centre. A pixel in the cone of the edge
-// (v1, v2) gets the edge colour where the ray from the centre leaves the polygon, mixed toward the
-// centre colour by its distance from the edge (barycentric weight of the centre, through the
-// blend). The colours are computed into a picture over the visible part of the polygon, which then
-// fills the polygon, so the painter's anti-aliasing and clipping apply as to any fill.
+namespace {
+
+// Where each pixel of a path gradient's picture takes its colour from: the polygon edge (-1 for a
+// pixel outside every triangle), the position along that edge and the centre colour's factor.
+// These depend on the shape alone, so tiles of one shape and size with different colours share
+// them.
+struct ShadeTexel {
+    int edge = -1;
+    float along = 0;
+    float factor = 0;
+};
+
+struct ShadeGeometry {
+    QPolygonF boundary; // relative to the picture's top left corner
+    QPointF centre;
+    QSize size;
+    QVector<float> factors;
+    QVector<float> positions;
+    std::vector<ShadeTexel> texels;
+};
+
+// The fan of triangles around the centre. A pixel in the cone of the edge (v1, v2) gets the edge
+// colour where the ray from the centre leaves the polygon, mixed toward the centre colour by its
+// distance from the edge (barycentric weight of the centre, through the blend); a later edge's
+// cone wins on the lines two cones share.
+void MeasureShades(ShadeGeometry& geometry, const QPolygonF& poly, const QPointF& c, const QRect& pixels,
+                   const GradientBlend& blend) {
+    const int n = int(poly.size());
+    geometry.texels.assign(size_t(pixels.width()) * size_t(pixels.height()), ShadeTexel());
+    for (int i = 0; i < n; ++i) {
+        const QPointF v1 = poly[i];
+        const QPointF v2 = poly[(i + 1) % n];
+        const double det = (v1.x() - c.x()) * (v2.y() - c.y()) - (v2.x() - c.x()) * (v1.y() - c.y());
+        if (std::abs(det) < 1e-9)
+            continue;
+        QRectF tri = QPolygonF({c, v1, v2}).boundingRect().adjusted(-1.5, -1.5, 1.5, 1.5);
+        const QRect scan = tri.toAlignedRect().intersected(pixels);
+        for (int y = scan.top(); y <= scan.bottom(); ++y) {
+            ShadeTexel* line = geometry.texels.data() + size_t(y - pixels.top()) * size_t(pixels.width());
+            const double py = y + 0.5 - c.y();
+            for (int x = scan.left(); x <= scan.right(); ++x) {
+                const double px = x + 0.5 - c.x();
+                // P - C = a (V1 - C) + b (V2 - C); the centre's weight is 1 - a - b.
+                const double a = (px * (v2.y() - c.y()) - (v2.x() - c.x()) * py) / det;
+                const double b = ((v1.x() - c.x()) * py - px * (v1.y() - c.y())) / det;
+                if (a < -1e-9 || b < -1e-9)
+                    continue;
+                const double edge = a + b;
+                const float fromEdge = float(std::clamp(1.0 - edge, 0.0, 1.0));
+                ShadeTexel& texel = line[x - pixels.left()];
+                texel.edge = i;
+                texel.along = edge > 0 ? float(b / edge) : 0.5f;
+                texel.factor = blend.IsEmpty() ? fromEdge : blend.FactorAt(fromEdge);
+            }
+        }
+    }
+}
+
+bool IsWhole(double v) {
+    return v == std::floor(v) && std::abs(v) < 1e9;
+}
+
+// The shapes of the pictures lately made on this thread, when they can be taken again: a polygon
+// of whole pixel corners with a centre on a quarter pixel, moved by whole pixels, has exactly the
+// same arithmetic at every pixel, so the same shades.
+const ShadeGeometry& ShadesFor(const QPolygonF& poly, const QPointF& c, const QRect& pixels,
+                               const GradientBlend& blend, bool reusable) {
+    constexpr size_t kKeptShapes = 16;
+    thread_local std::vector<ShadeGeometry> kept;
+    thread_local ShadeGeometry once;
+    const QPointF origin = pixels.topLeft();
+    if (reusable) {
+        const QPolygonF relative = poly.translated(-origin);
+        const QPointF centre = c - origin;
+        for (const ShadeGeometry& g : kept)
+            if (g.size == pixels.size() && g.centre == centre && g.boundary == relative &&
+                g.factors == blend.factors && g.positions == blend.positions)
+                return g;
+        if (kept.size() >= kKeptShapes)
+            kept.erase(kept.begin());
+        kept.push_back({relative, centre, pixels.size(), blend.factors, blend.positions, {}});
+        MeasureShades(kept.back(), poly, c, pixels, blend);
+        return kept.back();
+    }
+    MeasureShades(once, poly, c, pixels, blend);
+    return once;
+}
+
+} // namespace
+
+// The colours are computed into a picture over the visible part of the polygon, which then fills
+// the polygon, so the painter's anti-aliasing and clipping apply as to any fill.
 void FillPathGradient(QPainter& painter, const PathGradient& gradient) {
     const QPolygonF& poly = gradient.boundary;
     const int n = int(poly.size());
@@ -150,7 +238,8 @@ void FillPathGradient(QPainter& painter, const PathGradient& gradient) {
         return;
 
     // Only the part that can be seen is computed (a wall's radial gradient is far larger than it).
-    QRectF area = poly.boundingRect();
+    const QRectF whole = poly.boundingRect();
+    QRectF area = whole;
     if (painter.device()) {
         const QRectF device(0, 0, painter.device()->width(), painter.device()->height());
         bool invertible = false;
@@ -174,31 +263,20 @@ void FillPathGradient(QPainter& painter, const PathGradient& gradient) {
         colours[i] = ToStraight(gradient.surroundColours.value(i, gradient.surroundColours.back()));
 
     const QPointF c = gradient.centre;
-    for (int i = 0; i < n; ++i) {
-        const QPointF v1 = poly[i];
-        const QPointF v2 = poly[(i + 1) % n];
-        const double det = (v1.x() - c.x()) * (v2.y() - c.y()) - (v2.x() - c.x()) * (v1.y() - c.y());
-        if (std::abs(det) < 1e-9)
-            continue;
-        QRectF tri = QPolygonF({c, v1, v2}).boundingRect().adjusted(-1.5, -1.5, 1.5, 1.5);
-        const QRect scan = tri.toAlignedRect().intersected(pixels);
-        for (int y = scan.top(); y <= scan.bottom(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(buffer.scanLine(y - pixels.top()));
-            const double py = y + 0.5 - c.y();
-            for (int x = scan.left(); x <= scan.right(); ++x) {
-                const double px = x + 0.5 - c.x();
-                // P - C = a (V1 - C) + b (V2 - C); the centre's weight is 1 - a - b.
-                const double a = (px * (v2.y() - c.y()) - (v2.x() - c.x()) * py) / det;
-                const double b = ((v1.x() - c.x()) * py - px * (v1.y() - c.y())) / det;
-                if (a < -1e-9 || b < -1e-9)
-                    continue;
-                const double edge = a + b;
-                const float along = edge > 0 ? float(b / edge) : 0.5f;
-                const float fromEdge = float(std::clamp(1.0 - edge, 0.0, 1.0));
-                const Straight boundary = Lerp(colours[i], colours[(i + 1) % n], along);
-                const float factor = gradient.blend.IsEmpty() ? fromEdge : gradient.blend.FactorAt(fromEdge);
-                line[x - pixels.left()] = ToPremultiplied(Lerp(boundary, centreColour, factor));
-            }
+    const bool reusable = pixels == whole.toAlignedRect().adjusted(-1, -1, 1, 1) && IsWhole(c.x() * 4) &&
+                          IsWhole(c.y() * 4) && std::all_of(poly.begin(), poly.end(), [](const QPointF& p) {
+                              return IsWhole(p.x()) && IsWhole(p.y());
+                          });
+    const ShadeGeometry& shades = ShadesFor(poly, c, pixels, gradient.blend, reusable);
+    const ShadeTexel* texel = shades.texels.data();
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(buffer.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x, ++texel) {
+            if (texel->edge < 0)
+                continue;
+            const Straight boundary =
+                Lerp(colours[texel->edge], colours[(texel->edge + 1) % n], texel->along);
+            line[x] = ToPremultiplied(Lerp(boundary, centreColour, texel->factor));
         }
     }
 

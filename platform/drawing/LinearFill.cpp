@@ -46,8 +46,30 @@ const QImage& RampFor(const QGradientStops& stops, int texels, int margin) {
     std::vector<QRgb> colours(size_t(stops.size()));
     for (qsizetype k = 0; k < stops.size(); ++k)
         colours[size_t(k)] = qPremultiply(stops[k].second.rgba());
+    // The channels of the two stops around t, as each texel between them mixes them: the first
+    // stop's channel, the difference to the second's and the half that rounds toward the second.
+    struct Channels {
+        double base[4] = {};
+        double step[4] = {};
+        double half[4] = {};
+    };
+    const auto between = [&](qsizetype k) {
+        const QRgb a = colours[size_t(k - 1)], b = colours[size_t(k)];
+        const int x[4] = {qRed(a), qGreen(a), qBlue(a), qAlpha(a)};
+        const int y[4] = {qRed(b), qGreen(b), qBlue(b), qAlpha(b)};
+        Channels c;
+        for (int n = 0; n < 4; ++n) {
+            c.base[n] = x[n];
+            c.step[n] = y[n] - x[n];
+            c.half[n] = y[n] >= x[n] ? 0.5 : -0.5;
+        }
+        return c;
+    };
+    const int width = picture.width();
     qsizetype k = 0; // the stop at or after t; t only grows
-    for (int i = 0; i < picture.width(); ++i) {
+    qsizetype mixed = -1;
+    Channels c;
+    for (int i = 0; i < width; ++i) {
         const double t = std::clamp((i - margin + 0.5) / texels, 0.0, 1.0);
         while (k < stops.size() && stops[k].first < t)
             ++k;
@@ -55,12 +77,15 @@ const QImage& RampFor(const QGradientStops& stops, int texels, int margin) {
             row[i] = colours[k == 0 ? 0 : size_t(k - 1)];
             continue;
         }
+        if (mixed != k) {
+            c = between(k);
+            mixed = k;
+        }
         const double from = stops[k - 1].first, to = stops[k].first;
         const double f = to > from ? (t - from) / (to - from) : 1.0;
-        const QRgb a = colours[size_t(k - 1)], b = colours[size_t(k)];
-        const auto mix = [f](int x, int y) { return int(x + (y - x) * f + (y >= x ? 0.5 : -0.5)); };
-        row[i] = qRgba(mix(qRed(a), qRed(b)), mix(qGreen(a), qGreen(b)), mix(qBlue(a), qBlue(b)),
-                       mix(qAlpha(a), qAlpha(b)));
+        row[i] =
+            qRgba(int(c.base[0] + c.step[0] * f + c.half[0]), int(c.base[1] + c.step[1] * f + c.half[1]),
+                  int(c.base[2] + c.step[2] * f + c.half[2]), int(c.base[3] + c.step[3] * f + c.half[3]));
     }
     kept.push_back({stops, texels, std::move(picture)});
     return kept.back().picture;

@@ -713,8 +713,15 @@ WordLineTest::WordLineTest(const QString& word, const QFont& font, const StringF
     m_possible = true;
 }
 
-bool WordLineTest::Test(const QFont& font, const QRectF& pixelLayout, bool twoRowsShown) const {
-    const double pixels = PixelSizeOf(font);
+bool WordLineTest::BreaksOverLines(const QFont& font, const QRectF& layout) const {
+    return Test(PixelSizeOf(font), layout, true);
+}
+
+bool WordLineTest::WrapsPastOneLine(const QFont& font, const QRectF& layout) const {
+    return Test(PixelSizeOf(font), layout, false);
+}
+
+bool WordLineTest::Test(double pixels, const QRectF& pixelLayout, bool twoRowsShown) const {
     if (!m_possible || !(pixels > 0) || !(pixelLayout.width() > 0))
         return false;
     // The same layout units as LayOut's.
@@ -746,8 +753,11 @@ TextRoomTest::TextRoomTest(const QString& text, const QFont& font, const StringF
     m_possible = m_lineSpacing > 0;
 }
 
-bool TextRoomTest::TooLittleRoom(const QFont& font, const QRectF& pixelLayout) const {
-    const double pixels = PixelSizeOf(font);
+bool TextRoomTest::TooLittleRoom(const QFont& font, const QRectF& layout) const {
+    return TooLittleRoom(PixelSizeOf(font), layout);
+}
+
+bool TextRoomTest::TooLittleRoom(double pixels, const QRectF& pixelLayout) const {
     if (!m_possible || !(pixels > 0) || !(pixelLayout.width() > 0) || !(pixelLayout.height() > 0))
         return false;
     // The arithmetic of LayOutAnew: the lines it shows, each at most the available width wide when

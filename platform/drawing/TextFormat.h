@@ -73,11 +73,15 @@ bool WrapsPastOneLine(const QString& word, const QFont& font, const QRectF& layo
 class WordLineTest {
 public:
     WordLineTest(const QString& word, const QFont& font, const StringFormat& format);
-    bool BreaksOverLines(const QFont& font, const QRectF& layout) const { return Test(font, layout, true); }
-    bool WrapsPastOneLine(const QFont& font, const QRectF& layout) const { return Test(font, layout, false); }
+    bool BreaksOverLines(const QFont& font, const QRectF& layout) const;
+    bool WrapsPastOneLine(const QFont& font, const QRectF& layout) const;
+    // The same for the font of the same family and style at that size in pixels (the fitter asks
+    // size after size, most of which it passes over without making their fonts).
+    bool BreaksOverLines(double pixels, const QRectF& layout) const { return Test(pixels, layout, true); }
+    bool WrapsPastOneLine(double pixels, const QRectF& layout) const { return Test(pixels, layout, false); }
 
 private:
-    bool Test(const QFont& font, const QRectF& layout, bool twoRowsShown) const;
+    bool Test(double pixels, const QRectF& layout, bool twoRowsShown) const;
     StringFormat m_format;
     bool m_possible = false;
     double m_width = 0;       // in layout units
@@ -91,6 +95,7 @@ class TextRoomTest {
 public:
     TextRoomTest(const QString& text, const QFont& font, const StringFormat& format);
     bool TooLittleRoom(const QFont& font, const QRectF& layout) const;
+    bool TooLittleRoom(double pixels, const QRectF& layout) const;
 
 private:
     StringFormat m_format;

@@ -9,6 +9,8 @@
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -134,6 +136,62 @@ TEST(TileShapes, SoftBevelRaisedAndSunken) {
     EXPECT_EQ(image.pixelColor(50, 30), kFill);
 }
 
+// Soft bevels share the shading of their corners between tiles of one shape: bevels of one size
+// in other colours and places, of other sizes and edges, drawn one after the other on several
+// threads, must each come out as the same bevel drawn alone on a thread that drew nothing before.
+TEST(TileShapes, SoftBevelsDrawnInTurnEqualEachDrawnAlone) {
+    struct Bevel {
+        QRect place;
+        QColor fill, light, dark;
+        int edge;
+    };
+    const std::vector<Bevel> bevels = {
+        {QRect(0, 0, 48, 27), kFill, kLight, kDark, 1},
+        {QRect(50, 3, 48, 27), QColor(200, 120, 60), QColor(240, 200, 150), QColor(90, 40, 10), 1},
+        {QRect(101, 31, 48, 27), QColor(10, 200, 90), kLight, kDark, 3},
+        {QRect(7, 40, 60, 33), QColor(200, 121, 61), QColor(250, 250, 250), QColor(0, 0, 0), 2},
+        {QRect(70, 62, 48, 27), QColor(200, 120, 60, 128), QColor(240, 200, 150), QColor(90, 40, 10), 3},
+    };
+    const auto drawAlone = [](const Bevel& b) {
+        QImage image = Canvas(160, 100);
+        std::thread([&] {
+            QPainter g(&image);
+            FillSoftBevel(g, b.place.x(), b.place.y(), b.place.width(), b.place.height(), b.fill, b.light,
+                          b.dark, b.edge);
+        }).join();
+        return image.copy(b.place);
+    };
+    std::vector<QImage> alone;
+    for (const Bevel& b : bevels)
+        alone.push_back(drawAlone(b));
+
+    for (int round = 0; round < 3; ++round) {
+        std::vector<QImage> inTurn(bevels.size());
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 3; ++t) {
+            threads.emplace_back([&, t] {
+                // Each thread starts at another bevel, so each sees the others' shapes first.
+                for (size_t k = 0; k < bevels.size(); ++k) {
+                    const size_t i = (k + size_t(t + round)) % bevels.size();
+                    const Bevel& b = bevels[i];
+                    QImage image = Canvas(160, 100);
+                    {
+                        QPainter g(&image);
+                        FillSoftBevel(g, b.place.x(), b.place.y(), b.place.width(), b.place.height(), b.fill,
+                                      b.light, b.dark, b.edge);
+                    }
+                    if (t == 0)
+                        inTurn[i] = image.copy(b.place);
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        for (size_t i = 0; i < bevels.size(); ++i)
+            EXPECT_EQ(inTurn[i], alone[i]) << "bevel " << i << ", round " << round;
+    }
+}
+
 TEST(TileShapes, EdgeRectInsetsAndWidths) {
     QImage image = Canvas(60, 60);
     {
@@ -169,6 +227,17 @@ TEST(TilePaint, HiddenTileShowsBackgroundAndFaintFrameOnly) {
     // The two one-pixel frames: white (alpha 50) from (1, 1), black (alpha 50) from (0, 0).
     EXPECT_GT(page.pixelColor(1, 50).green(), 128);
     EXPECT_LT(page.pixelColor(0, 50).green(), 128);
+    // Pixel for pixel the frames that one-pixel pens draw round those rectangles.
+    const QRect r(t->m_rect.left, t->m_rect.top, t->m_rect.Width(), t->m_rect.Height());
+    QImage pens = Canvas(r.width(), r.height(), QColor(0, 128, 0));
+    {
+        QPainter g(&pens);
+        g.setPen(QPen(QColor(255, 255, 255, 50), 1));
+        g.drawRect(QRect(1, 1, r.width() - 2, r.height() - 2));
+        g.setPen(QPen(QColor(0, 0, 0, 50), 1));
+        g.drawRect(QRect(0, 0, r.width() - 2, r.height() - 2));
+    }
+    EXPECT_EQ(page.copy(r), pens);
     EXPECT_EQ(t->m_coverCacheValid, 1);
     EXPECT_EQ(t->m_faceCacheValid, 0);
 }
