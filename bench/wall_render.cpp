@@ -2,11 +2,12 @@
 // - ColdRender: the full 40 x 40 wall from cold caches (layout, font fitting, background and every
 //   visible tile side rendered, measured and shaped text forgotten; resolved fonts and their
 //   loaded glyphs stay, as in a running program), against a plain QPainter drawing of the
-//   same 1,600 rounded tiles with their texts at one font size on one thread. Argument: render
-//   threads (0 as many as the machine has, 1 one thread).
+//   same 1,600 rounded tiles with their texts at one font size on one thread, timed before each
+//   drawing. Argument: render threads (0 as many as the machine has, 1 one thread).
 // - WarmRepaint: the same wall from warm caches (two buffer copies and one cached render copied
 //   per tile), against the plain drawing and against one full-frame image copy.
-// - TypicalPageCold: a page of 6 x 5 tiles with pictures and drawing layers from cold caches.
+// - TypicalPageCold: a page of 6 x 5 tiles with pictures and drawing layers from cold caches,
+//   against the plain drawing timed before each drawing.
 // Counters: ms (median time of one drawing), baseline_ms, ratio = ms / baseline_ms (copy_ratio:
 // against the frame copy).
 
@@ -111,15 +112,36 @@ void ReportAgainst(benchmark::State& state, const std::vector<double>& times, do
     state.counters[ratioName] = baseline > 0 ? ms / baseline : 0;
 }
 
+// The plain drawing, timed right before each drawing it is the baseline of: the two then meet the
+// machine in the same state, where a baseline timed once before the case can find it faster or
+// slower than the case does on a shared machine.
+class InterleavedBaseline {
+public:
+    InterleavedBaseline() : m_image(MakeDrawingImage(1920, 1080)) {
+        DrawPlainWall(m_image); // its glyphs found once, as the case's fonts are
+    }
+    void TimeOnce(benchmark::State& state) {
+        state.PauseTiming();
+        m_times.push_back(TimeMs([&] { DrawPlainWall(m_image); }));
+        state.ResumeTiming();
+    }
+    double Median() const { return ::Median(m_times); }
+
+private:
+    QImage m_image;
+    std::vector<double> m_times;
+};
+
 // From cold: every tile render and both buffers stale, and no text measured before.
 void ColdRender(benchmark::State& state) {
     RenderThreads::SetCount(int(state.range(0)));
-    const double baseline = PlainWallMs();
+    InterleavedBaseline baseline;
     auto wall = MakeFullWall(QStringLiteral("Tahoma"));
     QImage screen = MakeDrawingImage(1920, 1080);
     DrawPage(*wall, screen); // fonts found and worker threads started once, as in a running program
     std::vector<double> times;
     for (auto _ : state) {
+        baseline.TimeOnce(state);
         times.push_back(TimeMs([&] {
             wall->ReleaseBuffers();
             ClearTextMeasureCache();
@@ -129,7 +151,7 @@ void ColdRender(benchmark::State& state) {
     }
     if (!ShowsThePage(*wall, screen))
         state.SkipWithError("the page was not drawn");
-    ReportAgainst(state, times, baseline);
+    ReportAgainst(state, times, baseline.Median());
     RenderThreads::SetCount(0);
 }
 
@@ -152,7 +174,7 @@ void WarmRepaint(benchmark::State& state) {
 }
 
 void TypicalPageCold(benchmark::State& state) {
-    const double baseline = PlainWallMs();
+    InterleavedBaseline baseline;
     QTemporaryDir folder;
     const QString path = folder.path() + "/bands.png";
     MakeTestPicture().save(path);
@@ -161,6 +183,7 @@ void TypicalPageCold(benchmark::State& state) {
     DrawPage(*wall, screen);
     std::vector<double> times;
     for (auto _ : state) {
+        baseline.TimeOnce(state);
         times.push_back(TimeMs([&] {
             wall->ReleaseBuffers();
             ClearTextMeasureCache();
@@ -170,7 +193,7 @@ void TypicalPageCold(benchmark::State& state) {
     }
     if (!ShowsThePage(*wall, screen))
         state.SkipWithError("the page was not drawn");
-    ReportAgainst(state, times, baseline);
+    ReportAgainst(state, times, baseline.Median());
 }
 
 } // namespace
