@@ -59,8 +59,9 @@ void ReadWall(CArchive& ar, CWall& wall, const QString& folder) {
     ReadSketchLayer(ar, *wall.m_sketch, folder);
     ReadTileStyle(ar, wall.m_scheme);
     wall.m_tiles.reserve(wall.m_tiles.size() + count);
+    wall.ExpectTiles(count);
     for (int32_t i = 0; i < count && !ar.Failed(); ++i) {
-        auto t = std::make_unique<tile>();
+        auto t = wall.MakeTileInRun();
         ReadTile(ar, *t, folder, wall.GetTileCount() > 0 ? wall.GetTile(wall.GetTileCount() - 1) : nullptr);
         if (ar.Failed())
             break;

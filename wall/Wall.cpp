@@ -38,7 +38,7 @@ CWall::~CWall() {
     m_selectedTiles.clear();
     m_tiles.clear();
     m_spareTiles.clear();
-    m_tileStore.clear();
+    m_tileStore.Clear();
     m_sketch.reset();
 }
 
@@ -109,8 +109,13 @@ tile* CWall::AddTile(int column, int row, int columnSpan, int rowSpan) {
 }
 
 tile* CWall::AppendTile(std::unique_ptr<tile> t) {
-    tile* raw = t.get();
-    m_tileStore.push_back(std::move(t));
+    tile* raw = m_tileStore.Keep(std::move(t));
+    m_tiles.append(raw);
+    return raw;
+}
+
+tile* CWall::AppendTile(TileStore::Handle t) {
+    tile* raw = m_tileStore.Keep(std::move(t));
     m_tiles.append(raw);
     return raw;
 }
@@ -398,7 +403,7 @@ void CWall::DeleteTilesOf(QList<tile*>& list) {
     }
     const QSet<const tile*> gone(list.cbegin(), list.cend());
     list.clear();
-    std::erase_if(m_tileStore, [&gone](const std::unique_ptr<tile>& t) { return gone.contains(t.get()); });
+    m_tileStore.Remove(gone);
 }
 
 void CWall::FreeSpareTiles() {

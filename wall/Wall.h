@@ -15,6 +15,7 @@
 #include "wall/Image.h"
 #include "wall/Scheme.h"
 #include "wall/Tile.h"
+#include "wall/TileStore.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -83,6 +84,11 @@ public:
     tile* AddTile(int column, int row, int columnSpan, int rowSpan);
     // Appends a tile made elsewhere (a reader, an undo record); the wall takes it over.
     tile* AppendTile(std::unique_ptr<tile> t);
+    tile* AppendTile(TileStore::Handle t);
+    // Tiles read in a run: about that many come next, each made with MakeTileInRun, filled and
+    // appended (or dropped when it could not be read).
+    void ExpectTiles(qsizetype count) { m_tileStore.ExpectMore(count); }
+    TileStore::Handle MakeTileInRun() { return m_tileStore.MakeInBlock(); }
     int GetTileCount() const { return int(m_tiles.size()); }
     tile* GetTile(int index) const;
     tile* GetTileAt(int column, int row) const;
@@ -409,7 +415,7 @@ private:
     void DrawLetterTag(QPainter& g, const tile* t) const;
     void DrawCoordinateTag(QPainter& g, const tile* t) const;
 
-    std::vector<std::unique_ptr<tile>> m_tileStore;
+    TileStore m_tileStore;
     CPoint m_bufferOrigin;
     bool m_backgroundFramed = false; // the background buffer holds selection frames
     qreal m_pixelRatio = 1.0;

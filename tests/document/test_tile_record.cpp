@@ -1,8 +1,10 @@
 #include "document/RecordTestSupport.h"
 #include "document/TileRecord.h"
+#include "document/WallRecord.h"
 #include "wall/PolygonShapes.h"
 #include "wall/SketchArea.h"
 #include "wall/Tile.h"
+#include "wall/Wall.h"
 
 #include <gtest/gtest.h>
 
@@ -259,4 +261,47 @@ TEST(TileRecord, TruncatedRecordFailsWithEndOfData) {
         EXPECT_TRUE(in.ar.Failed()) << n;
         EXPECT_EQ(in.ar.ErrorCause(), kArchiveEndOfFile) << n;
     }
+}
+
+// A wall's tiles read from a file are made in blocks of memory: read again and again over tiles
+// taken off for undo, freed, added to, copied and cut short by damage, every tile keeps what it
+// was read with and the wall writes the bytes it was read from.
+TEST(WallRecord, TilesReadInARunKeepTheirDataThroughEdits) {
+    CWall source;
+    ASSERT_TRUE(source.SetBlankGrid(8, 5));
+    const auto textOf = [](int i) { return QStringLiteral("tile %1").arg(i); };
+    for (int i = 0; i < source.GetTileCount(); ++i)
+        source.GetTile(i)->m_faceText = textOf(i);
+    const QByteArray bytes = StoredBytes([&](CArchive& ar) { WriteWall(ar, source); });
+
+    CWall wall;
+    for (int round = 0; round < 3; ++round) {
+        wall.DetachAllTiles(); // the tiles read before stay alive for undo
+        LoadingArchive in(bytes);
+        ReadWall(in.ar, wall, QString());
+        ASSERT_FALSE(in.ar.Failed());
+        ASSERT_EQ(wall.GetTileCount(), 40);
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(wall.GetTile(i)->m_faceText, textOf(i)) << "round " << round;
+        EXPECT_EQ(StoredBytes([&](CArchive& ar) { WriteWall(ar, wall); }), bytes);
+        wall.FreeSpareTiles();
+    }
+
+    tile* added = wall.AddTile(0, 5, 1, 1);
+    added->m_faceText = QStringLiteral("added");
+    CWall copy;
+    copy.CopyFrom(wall);
+    ASSERT_EQ(copy.GetTileCount(), 41);
+    EXPECT_EQ(copy.GetTile(7)->m_faceText, textOf(7));
+    EXPECT_EQ(copy.GetTile(40)->m_faceText, QStringLiteral("added"));
+
+    // A record cut short: the tiles read whole are kept, the one cut off is dropped.
+    CWall damaged;
+    LoadingArchive in(bytes.left(bytes.size() / 2));
+    ReadWall(in.ar, damaged, QString());
+    EXPECT_TRUE(in.ar.Failed());
+    EXPECT_GT(damaged.GetTileCount(), 0);
+    EXPECT_LT(damaged.GetTileCount(), 40);
+    for (int i = 0; i < damaged.GetTileCount(); ++i)
+        EXPECT_EQ(damaged.GetTile(i)->m_faceText, textOf(i));
 }

@@ -1,0 +1,66 @@
+#include "wall/TileStore.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// The fewest and most tiles of one block: a block of a few tiles saves nothing, and a count read
+// from a damaged file must not ask for more than a wall's grid can hold at once.
+constexpr qsizetype kFewestInBlock = 16;
+constexpr qsizetype kMostInBlock = 4096;
+
+static_assert(alignof(tile) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+} // namespace
+
+void TileStore::Ender::operator()(tile* t) const {
+    if (inBlock)
+        t->~tile();
+    else
+        delete t;
+}
+
+TileStore::~TileStore() {
+    Clear();
+}
+
+void TileStore::ExpectMore(qsizetype count) {
+    m_expected = std::max<qsizetype>(0, count);
+}
+
+TileStore::Handle TileStore::MakeInBlock() {
+    if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity) {
+        const qsizetype capacity = std::clamp(m_expected, kFewestInBlock, kMostInBlock);
+        Block block;
+        block.memory = std::make_unique_for_overwrite<std::byte[]>(size_t(capacity) * sizeof(tile));
+        block.capacity = capacity;
+        m_blocks.push_back(std::move(block));
+    }
+    Block& block = m_blocks.back();
+    void* place = block.memory.get() + size_t(block.used) * sizeof(tile);
+    tile* t = new (place) tile();
+    ++block.used;
+    m_expected = std::max<qsizetype>(0, m_expected - 1);
+    return Handle(t, Ender{true});
+}
+
+tile* TileStore::Keep(Handle t) {
+    tile* raw = t.get();
+    m_tiles.push_back(std::move(t));
+    return raw;
+}
+
+tile* TileStore::Keep(std::unique_ptr<tile> t) {
+    return Keep(Handle(t.release(), Ender{false}));
+}
+
+void TileStore::Remove(const QSet<const tile*>& gone) {
+    std::erase_if(m_tiles, [&gone](const Handle& t) { return gone.contains(t.get()); });
+}
+
+void TileStore::Clear() {
+    m_tiles.clear();
+    m_blocks.clear();
+    m_expected = 0;
+}
