@@ -16,32 +16,21 @@
 
 const char* const MyCompress::kEntryName = "raw.dat";
 
-namespace {
-constexpr uLong kMethodStored = 0;
-constexpr uLong kFlagEncrypted = 0x0001;
-
-bool Failure(QString* reason, const QString& why) {
-    if (reason)
-        *reason = why;
-    return false;
-}
-} // namespace
-
 bool MyCompress::CompressStream(QIODevice& source, QIODevice& zip, QString* reason) {
     if (source.size() > kMaxUnpackedSize)
-        return Failure(reason, QStringLiteral("the file is larger than %1 bytes").arg(kMaxUnpackedSize));
+        return RefuseWith(reason, QStringLiteral("the file is larger than %1 bytes").arg(kMaxUnpackedSize));
 
     zlib_filefunc64_def functions = ZipDeviceFunctions();
     zipFile zf = zipOpen2_64(&zip, APPEND_STATUS_CREATE, nullptr, &functions);
     if (!zf)
-        return Failure(reason, QStringLiteral("the archive cannot be created"));
+        return RefuseWith(reason, QStringLiteral("the archive cannot be created"));
 
     // All time and attribute fields zero: packing the same bytes twice gives the same archive.
     zip_fileinfo info{};
     if (zipOpenNewFileInZip(zf, kEntryName, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                             Z_DEFAULT_COMPRESSION) != ZIP_OK) {
         zipClose(zf, nullptr);
-        return Failure(reason, QStringLiteral("the archive entry cannot be created"));
+        return RefuseWith(reason, QStringLiteral("the archive entry cannot be created"));
     }
 
     QString why;
@@ -82,7 +71,7 @@ bool MyCompress::CompressStream(QIODevice& source, QIODevice& zip, QString* reas
         why = QStringLiteral("the archive entry cannot be completed");
     if (zipClose(zf, nullptr) != ZIP_OK && why.isEmpty())
         why = QStringLiteral("the archive cannot be completed");
-    return why.isEmpty() || Failure(reason, why);
+    return why.isEmpty() || RefuseWith(reason, why);
 }
 
 bool MyCompress::DecompressStream(QIODevice& zip, QIODevice& target, QString* reason) {
@@ -93,7 +82,7 @@ bool MyCompress::Unpack(QIODevice& zip, QIODevice* target, QByteArray* memory, Q
     zlib_filefunc64_def functions = ZipDeviceFunctions();
     unzFile uf = unzOpen2_64(&zip, &functions);
     if (!uf)
-        return Failure(reason, QStringLiteral("not a zip archive, or a damaged one"));
+        return RefuseWith(reason, QStringLiteral("not a zip archive, or a damaged one"));
 
     QString why;
     unz_file_info64 info{};
@@ -101,9 +90,9 @@ bool MyCompress::Unpack(QIODevice& zip, QIODevice* target, QByteArray* memory, Q
     if (unzGoToFirstFile(uf) != UNZ_OK ||
         unzGetCurrentFileInfo64(uf, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
         why = QStringLiteral("the archive holds no readable entry");
-    } else if (info.compression_method != kMethodStored && info.compression_method != Z_DEFLATED) {
+    } else if (info.compression_method != kZipMethodStored && info.compression_method != Z_DEFLATED) {
         why = QStringLiteral("unsupported compression method %1").arg(info.compression_method);
-    } else if (info.flag & kFlagEncrypted) {
+    } else if (info.flag & kZipFlagEncrypted) {
         why = QStringLiteral("the entry is encrypted");
     } else if (info.uncompressed_size > ZPOS64_T(kMaxUnpackedSize)) {
         why = QStringLiteral("the entry is larger than %1 bytes").arg(kMaxUnpackedSize);
@@ -189,18 +178,18 @@ bool MyCompress::Unpack(QIODevice& zip, QIODevice* target, QByteArray* memory, Q
     }
     if (unzClose(uf) != UNZ_OK && why.isEmpty())
         why = QStringLiteral("the archive cannot be closed");
-    return why.isEmpty() || Failure(reason, why);
+    return why.isEmpty() || RefuseWith(reason, why);
 }
 
 bool MyCompress::DecompressToMemory(const QString& zipPath, QByteArray& out, QString* reason) {
     out.clear();
     QFile zip(zipPath);
     if (!zip.open(QIODevice::ReadOnly))
-        return Failure(reason, QStringLiteral("%1 cannot be opened: %2").arg(zipPath, zip.errorString()));
+        return RefuseWith(reason, QStringLiteral("%1 cannot be opened: %2").arg(zipPath, zip.errorString()));
     QString why;
     if (!Unpack(zip, nullptr, &out, &why)) {
         out.clear();
-        return Failure(reason, QStringLiteral("%1: %2").arg(zipPath, why));
+        return RefuseWith(reason, QStringLiteral("%1: %2").arg(zipPath, why));
     }
     return true;
 }
@@ -212,55 +201,55 @@ bool MyCompress::CompressBytes(const QByteArray& bytes, const QString& zipPath, 
     source.open(QIODevice::ReadOnly);
     QSaveFile zip(zipPath);
     if (!zip.open(QIODevice::WriteOnly))
-        return Failure(reason, QStringLiteral("%1 cannot be created: %2").arg(zipPath, zip.errorString()));
+        return RefuseWith(reason, QStringLiteral("%1 cannot be created: %2").arg(zipPath, zip.errorString()));
     QString why;
     if (!CompressStream(source, zip, &why)) {
         zip.cancelWriting();
-        return Failure(reason, QStringLiteral("%1: %2").arg(zipPath, why));
+        return RefuseWith(reason, QStringLiteral("%1: %2").arg(zipPath, why));
     }
     if (readyToReplace && !readyToReplace()) {
         zip.cancelWriting();
-        return Failure(reason, QString());
+        return RefuseWith(reason, QString());
     }
     if (!zip.commit())
-        return Failure(reason, QStringLiteral("%1 cannot be written: %2").arg(zipPath, zip.errorString()));
+        return RefuseWith(reason, QStringLiteral("%1 cannot be written: %2").arg(zipPath, zip.errorString()));
     return true;
 }
 
 bool MyCompress::Compress(const QString& sourcePath, const QString& zipPath, QString* reason) {
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
-        return Failure(reason,
-                       QStringLiteral("%1 cannot be opened: %2").arg(sourcePath, source.errorString()));
+        return RefuseWith(reason,
+                          QStringLiteral("%1 cannot be opened: %2").arg(sourcePath, source.errorString()));
     QSaveFile zip(zipPath);
     if (!zip.open(QIODevice::WriteOnly))
-        return Failure(reason, QStringLiteral("%1 cannot be created: %2").arg(zipPath, zip.errorString()));
+        return RefuseWith(reason, QStringLiteral("%1 cannot be created: %2").arg(zipPath, zip.errorString()));
     QString why;
     if (!CompressStream(source, zip, &why)) {
         zip.cancelWriting();
-        return Failure(reason, QStringLiteral("%1: %2").arg(zipPath, why));
+        return RefuseWith(reason, QStringLiteral("%1: %2").arg(zipPath, why));
     }
     if (!zip.commit())
-        return Failure(reason, QStringLiteral("%1 cannot be written: %2").arg(zipPath, zip.errorString()));
+        return RefuseWith(reason, QStringLiteral("%1 cannot be written: %2").arg(zipPath, zip.errorString()));
     return true;
 }
 
 bool MyCompress::Decompress(const QString& targetPath, const QString& zipPath, QString* reason) {
     QFile zip(zipPath);
     if (!zip.open(QIODevice::ReadOnly))
-        return Failure(reason, QStringLiteral("%1 cannot be opened: %2").arg(zipPath, zip.errorString()));
+        return RefuseWith(reason, QStringLiteral("%1 cannot be opened: %2").arg(zipPath, zip.errorString()));
     QSaveFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly))
-        return Failure(reason,
-                       QStringLiteral("%1 cannot be created: %2").arg(targetPath, target.errorString()));
+        return RefuseWith(reason,
+                          QStringLiteral("%1 cannot be created: %2").arg(targetPath, target.errorString()));
     QString why;
     if (!DecompressStream(zip, target, &why)) {
         target.cancelWriting();
-        return Failure(reason, QStringLiteral("%1: %2").arg(zipPath, why));
+        return RefuseWith(reason, QStringLiteral("%1: %2").arg(zipPath, why));
     }
     if (!target.commit())
-        return Failure(reason,
-                       QStringLiteral("%1 cannot be written: %2").arg(targetPath, target.errorString()));
+        return RefuseWith(reason,
+                          QStringLiteral("%1 cannot be written: %2").arg(targetPath, target.errorString()));
     return true;
 }
 

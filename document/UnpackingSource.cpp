@@ -7,17 +7,6 @@
 #include <unzip.h>
 #include <zlib.h>
 
-namespace {
-constexpr uLong kStoredEntryMethod = 0;
-constexpr uLong kEncryptedEntryFlag = 0x0001;
-
-bool Refusal(QString* reason, const QString& why) {
-    if (reason)
-        *reason = why;
-    return false;
-}
-} // namespace
-
 UnpackingSource::~UnpackingSource() {
     Close();
 }
@@ -36,20 +25,21 @@ bool UnpackingSource::Open(const QString& zipPath, QString* reason) {
     m_why.clear();
     m_file.setFileName(zipPath);
     if (!m_file.open(QIODevice::ReadOnly))
-        return Refusal(reason, QStringLiteral("%1 cannot be opened: %2").arg(zipPath, m_file.errorString()));
+        return RefuseWith(reason,
+                          QStringLiteral("%1 cannot be opened: %2").arg(zipPath, m_file.errorString()));
     zlib_filefunc64_def functions = ZipDeviceFunctions();
     auto zip = unzOpen2_64(&m_file, &functions);
     if (!zip)
-        return Refusal(reason, QStringLiteral("%1: not a zip archive, or a damaged one").arg(zipPath));
+        return RefuseWith(reason, QStringLiteral("%1: not a zip archive, or a damaged one").arg(zipPath));
     m_zip = zip;
     unz_file_info64 info{};
     QString why;
     if (unzGoToFirstFile(zip) != UNZ_OK ||
         unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         why = QStringLiteral("the archive holds no readable entry");
-    else if (info.compression_method != kStoredEntryMethod && info.compression_method != Z_DEFLATED)
+    else if (info.compression_method != kZipMethodStored && info.compression_method != Z_DEFLATED)
         why = QStringLiteral("unsupported compression method %1").arg(info.compression_method);
-    else if (info.flag & kEncryptedEntryFlag)
+    else if (info.flag & kZipFlagEncrypted)
         why = QStringLiteral("the entry is encrypted");
     else if (info.uncompressed_size > ZPOS64_T(MyCompress::kMaxUnpackedSize))
         why = QStringLiteral("the entry is larger than %1 bytes").arg(MyCompress::kMaxUnpackedSize);
@@ -57,7 +47,7 @@ bool UnpackingSource::Open(const QString& zipPath, QString* reason) {
         why = QStringLiteral("the entry cannot be opened");
     if (!why.isEmpty()) {
         Close();
-        return Refusal(reason, QStringLiteral("%1: %2").arg(zipPath, why));
+        return RefuseWith(reason, QStringLiteral("%1: %2").arg(zipPath, why));
     }
     m_size = qint64(info.uncompressed_size);
     // Unbuffered: the archive reading it keeps its own window.
@@ -83,7 +73,7 @@ qint64 UnpackingSource::Pull(char* to, qint64 max) {
 
 bool UnpackingSource::Finish(QString* reason) {
     if (!m_zip)
-        return m_why.isEmpty() || Refusal(reason, QStringLiteral("%1: %2").arg(m_file.fileName(), m_why));
+        return m_why.isEmpty() || RefuseWith(reason, QStringLiteral("%1: %2").arg(m_file.fileName(), m_why));
     auto zip = static_cast<unzFile>(m_zip);
     // What the reader left is unpacked too, so the checksum covers the whole entry.
     if (m_why.isEmpty()) {
@@ -105,5 +95,5 @@ bool UnpackingSource::Finish(QString* reason) {
     if (m_why.isEmpty())
         m_why = UnpackedEntryProblem(!whole || closed != UNZ_CRCERROR, whole, closed);
     Close();
-    return m_why.isEmpty() || Refusal(reason, QStringLiteral("%1: %2").arg(m_file.fileName(), m_why));
+    return m_why.isEmpty() || RefuseWith(reason, QStringLiteral("%1: %2").arg(m_file.fileName(), m_why));
 }

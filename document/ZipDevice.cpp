@@ -98,3 +98,9 @@ QString UnpackedEntryProblem(bool checksumMatches, bool whole, int closed) {
         return QStringLiteral("the entry cannot be closed");
     return {};
 }
+
+bool RefuseWith(QString* reason, const QString& why) {
+    if (reason)
+        *reason = why;
+    return false;
+}

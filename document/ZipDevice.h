@@ -11,3 +11,10 @@ zlib_filefunc64_def ZipDeviceFunctions();
 // the same words whether it was unpacked whole or streamed. `closed` is what closing the entry
 // returned; a checksum is judged first, then an entry that ended before its announced size.
 QString UnpackedEntryProblem(bool checksumMatches, bool whole, int closed);
+
+// What the program's readers take of a zip entry: stored or deflated, never encrypted.
+constexpr uLong kZipMethodStored = 0;
+constexpr uLong kZipFlagEncrypted = 0x0001;
+
+// Gives the reason when one is asked for, and false: a reader's refusal in one line.
+bool RefuseWith(QString* reason, const QString& why);
