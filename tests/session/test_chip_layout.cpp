@@ -2,14 +2,14 @@
 // behind the real driver, the waiting column, teams, moves on the grid (carrying tiles), the start
 // layout of a game and the teacher's mouse.
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "platform/Random.h"
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/Student.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingGame.h"
@@ -99,14 +99,14 @@ TEST_F(JoiningTest, KeysFromFirstGenerationHandsetsJoinEachHandsetOnceInItsTeam)
         EXPECT_EQ(chip->m_student->m_chip, chip) << id;
     }
     QStringList joins;
-    for (const QString& line : services.log)
+    for (const QString& line : services.log.Lines())
         if (line.startsWith(QStringLiteral("Handset Connect")))
             joins << line;
     EXPECT_EQ(joins, (QStringList{"Handset Connect ID 7, MAC 0.0.0.0", "Handset Connect ID 3, MAC 0.0.0.0",
                                   "Handset Connect ID 9, MAC 0.0.0.0"}));
     EXPECT_EQ(services.sounds.count(QStringLiteral("19 -2000 0 22050")), 3);
     // Empty pupil slots were bound: no pupil line.
-    for (const QString& line : services.log)
+    for (const QString& line : services.log.Lines())
         EXPECT_FALSE(line.startsWith(QStringLiteral("Student:"))) << line.toStdString();
 }
 
@@ -141,7 +141,7 @@ TEST_F(JoiningTest, APupilKnownByItsAddressIsLoggedByItsSlotNumberOnly) {
     EXPECT_EQ(chip->m_student, pupil);
     EXPECT_TRUE(services.log.contains(QStringLiteral("Handset Connect ID 12, MAC 10.11.12.13")));
     EXPECT_TRUE(services.log.contains(QStringLiteral("Student: %1").arg(pupil->GetNumber())));
-    for (const QString& line : services.log)
+    for (const QString& line : services.log.Lines())
         EXPECT_FALSE(line.contains(QStringLiteral("Ann")) || line.contains(QStringLiteral("X-17")))
             << line.toStdString();
 }

@@ -2,10 +2,10 @@
 // receiver in which state, how it retries a connection, and how it treats device notices.
 
 #include "document/VoteDoc.h"
+#include "handsets/KV2Receiver.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
-#include "handsets/KV2Receiver.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingGame.h"
@@ -70,7 +70,7 @@ protected:
             "KV2 device removed",        "KV2 device removed [BLOCK]",
             "KV2 device inserted"};
         QStringList lines;
-        for (const QString& line : services.log)
+        for (const QString& line : services.log.Lines())
             if (kLines.contains(line))
                 lines << line;
         return lines;

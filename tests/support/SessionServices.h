@@ -10,7 +10,46 @@
 #include <QStringList>
 
 #include <initializer_list>
+#include <mutex>
+#include <ostream>
 #include <utility>
+
+// Log lines as a receiver driver's reader and writer threads write them beside the test's own
+// thread: every use takes the lock, and a test reads a copy.
+class GuardedLog {
+public:
+    void Append(const QString& line) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines << line;
+    }
+    void AppendOnce(const QString& line) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_lines.contains(line))
+            m_lines << line;
+    }
+    QStringList Lines() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+    void clear() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.clear();
+    }
+    bool contains(const QString& line) const { return Lines().contains(line); }
+    qsizetype count(const QString& line) const { return Lines().count(line); }
+    qsizetype size() const { return Lines().size(); }
+    bool isEmpty() const { return Lines().isEmpty(); }
+    QString last() const { return Lines().last(); }
+    QString join(QChar separator) const { return Lines().join(separator); }
+    friend bool operator==(const GuardedLog& log, const QStringList& lines) { return log.Lines() == lines; }
+    friend void PrintTo(const GuardedLog& log, std::ostream* out) {
+        *out << '"' << log.Lines().join(QStringLiteral("\", \"")).toStdString() << '"';
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_lines;
+};
 
 class SessionServices : public CAppServices {
 public:
@@ -28,11 +67,8 @@ public:
 
     void SetText(int id, const QString& text) { m_translation.SetText(id, text); }
 
-    void WriteLog(const QString& text, int) override { log << text; }
-    void WriteLogOnce(const QString& text) override {
-        if (!log.contains(text))
-            log << text;
-    }
+    void WriteLog(const QString& text, int) override { log.Append(text); }
+    void WriteLogOnce(const QString& text) override { log.AppendOnce(text); }
     void PlaySound(int number, int volume, int pan, int frequency) override {
         sounds << QStringLiteral("%1 %2 %3 %4").arg(number).arg(volume).arg(pan).arg(frequency);
     }
@@ -46,7 +82,7 @@ public:
     int GetAutoJoin() const override { return autoJoin; }
     int GetManualChannel() const override { return manualChannel; }
 
-    QStringList log;
+    GuardedLog log;
     QStringList sounds;
     QString receiverName = QStringLiteral("ZK.123");
     int handsetChannel = -1;
