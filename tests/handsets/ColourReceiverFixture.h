@@ -4,13 +4,14 @@
 // window that records what it is asked to show, and a listening game.
 
 #include "document/VoteDoc.h"
-#include "session/Chip.h"
-#include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "handsets/KV2Receiver.h"
 #include "services/AppServices.h"
 #include "services/Translation.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "support/FakeClock.h"
+#include "support/GuardedLog.h"
 #include "support/RecordingGame.h"
 #include "support/SimulatedColourReceiver.h"
 
@@ -32,15 +33,8 @@ public:
         SetInstance(this);
     }
     ~ReceiverTestServices() override { SetInstance(m_previous); }
-    void WriteLog(const QString& text, int) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_log << text;
-    }
-    void WriteLogOnce(const QString& text) override {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_log.contains(text))
-            m_log << text;
-    }
+    void WriteLog(const QString& text, int) override { m_log.Append(text); }
+    void WriteLogOnce(const QString& text) override { m_log.AppendOnce(text); }
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }
     bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
@@ -50,14 +44,8 @@ public:
     int GetHandsetChannel() const override { return handsetChannel; }
     void SetHandsetChannel(int channel) override { handsetChannel = channel; }
 
-    QStringList Log() const {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_log;
-    }
-    void ClearLog() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_log.clear();
-    }
+    QStringList Log() const { return m_log.Lines(); }
+    void ClearLog() { m_log.clear(); }
     bool Logged(const QString& line) const { return Log().contains(line); }
     void SetText(int id, const QString& text) { m_translation.SetText(id, text); }
 
@@ -65,8 +53,7 @@ public:
     int handsetChannel = 0;
 
 private:
-    mutable std::mutex m_mutex;
-    QStringList m_log;
+    GuardedLog m_log;
     CTranslation m_translation;
     CAppServices* m_previous;
 };

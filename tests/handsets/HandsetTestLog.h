@@ -4,6 +4,7 @@
 
 #include "services/AppServices.h"
 #include "services/Translation.h"
+#include "support/GuardedLog.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -16,11 +17,8 @@ class HandsetTestLog : public CAppServices {
 public:
     HandsetTestLog() : m_previous(CAppServices::Instance()) { SetInstance(this); }
     ~HandsetTestLog() override { SetInstance(m_previous); }
-    void WriteLog(const QString& text, int) override { lines.append(text); }
-    void WriteLogOnce(const QString& text) override {
-        if (!lines.contains(text))
-            lines.append(text);
-    }
+    void WriteLog(const QString& text, int) override { lines.Append(text); }
+    void WriteLogOnce(const QString& text) override { lines.AppendOnce(text); }
     void PlaySound(int, int, int, int) override {}
     bool PlaySoundFile(const QString&, QString*) override { return false; }
     bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
@@ -30,7 +28,7 @@ public:
     // The lines that contain the text.
     QStringList Matching(const QString& text) const { return lines.filter(text); }
 
-    QStringList lines;
+    GuardedLog lines;
 
 private:
     CTranslation m_translation;

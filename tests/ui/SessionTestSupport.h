@@ -5,19 +5,20 @@
 // and answer the game dialog.
 
 #include "ViewTestSupport.h"
+#include "support/GuardedLog.h"
 
-#include "session/Chip.h"
-#include "session/Game.h"
-#include "ui/games/GameDlg.h"
-#include "session/Interactive.h"
 #include "platform/framework/CommandRouter.h"
 #include "results/ChoiceSet.h"
 #include "results/MedalSet.h"
 #include "results/ResultsHost.h"
 #include "results/TextSet.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/MedalLog.h"
 #include "support/RecordingDriver.h"
+#include "ui/games/GameDlg.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -32,10 +33,10 @@ public:
     explicit ServicesSpy(CZephkoraApp& app) : m_app(app) { SetInstance(this); }
     ~ServicesSpy() override { SetInstance(&m_app); }
     void WriteLog(const QString& text, int append) override {
-        log << text;
+        log.Append(text);
         m_app.WriteLog(text, append);
     }
-    void WriteLogOnce(const QString& text) override { log << text; }
+    void WriteLogOnce(const QString& text) override { log.Append(text); }
     void PlaySound(int number, int volume, int pan, int frequency) override {
         sounds << QStringLiteral("%1 %2 %3 %4").arg(number).arg(volume).arg(pan).arg(frequency);
     }
@@ -53,7 +54,7 @@ public:
     int CountTextBankEntries(const tile* t) const override { return m_app.CountTextBankEntries(t); }
     void RefillTextBankPane(const tile* t) override { m_app.RefillTextBankPane(t); }
 
-    QStringList log;
+    GuardedLog log;
     QStringList sounds;
     int textBankClears = 0;
 
