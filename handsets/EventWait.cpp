@@ -1,7 +1,7 @@
 #include "handsets/EventWait.h"
 
-#include "session/Interactive.h"
 #include "platform/Clock.h"
+#include "session/Interactive.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -102,7 +102,7 @@ bool CEventWait::Wait(CInteractive* session, uint32_t timeoutMs, std::mutex& mut
                 }
                 if (elapsed >= timeoutMs)
                     break;
-                const uint32_t slice = std::min(kSliceMs, timeoutMs - elapsed);
+                const uint32_t slice = Clock::Instance().BlockMs(std::min(kSliceMs, timeoutMs - elapsed));
                 if (wake.wait_for(lock, std::chrono::milliseconds(slice), ready)) {
                     done = true;
                     break;

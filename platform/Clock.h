@@ -11,6 +11,10 @@ public:
     // Milliseconds since an arbitrary start, wrapping at 2^32 like GetTickCount.
     virtual uint32_t TickCount() const;
     virtual QDateTime LocalTime() const;
+    // How long a wait for another thread may block before it reads the clock again, at most
+    // wantedMs. The system clock lets it block as long as it asks; a clock whose time moves with
+    // each reading rather than with the blocking (a test's) may ask for less.
+    virtual uint32_t BlockMs(uint32_t wantedMs) const { return wantedMs; }
 
     static Clock& Instance();
     // Installs a replacement (not owned); null restores the system clock.

@@ -14,6 +14,7 @@
 #include "session/Interactive.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "support/FakeClock.h"
+#include "support/FirstGenSession.h"
 #include "support/RecordingGame.h"
 #include "support/SimulatedFirstGenReceiver.h"
 
@@ -38,15 +39,10 @@ inline bool RunFirstGenHidFuzzCase(const uint8_t* data, size_t size, int* keysTo
     CRecordingGame game;
     CInteractive session;
     CInterface_KV1_HID driver;
-    if (!driver.Initialise(&session))
-        return false;
-    for (int guard = 0; driver.IsSetupPending() && guard < 1000; ++guard)
-        driver.StepSetup();
-    if (driver.IsSetupPending())
+    if (!StartFirstGenReceiver(session, driver))
         return false;
     sim.ClearWritten();
     session.SetMode(2);
-    session.SetCurrentReceiver(&driver);
     driver.SetListener(&game);
     struct Detach {
         CInteractive& session;

@@ -112,10 +112,11 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= packets; }));
         session.PollTick(&document);
     }
-    // Replaces the test clock (a stepping one ends the driver's bounded waits by itself).
+    // Replaces the test clock (a stepping one ends the driver's bounded waits by itself). The old
+    // clock takes itself out when it goes, so the new one is put in after it.
     void UseClock(std::unique_ptr<FakeClock> replacement) {
-        clock.reset();
         clock = std::move(replacement);
+        Clock::SetInstance(clock.get());
     }
     // The reports of one command byte among those written.
     int CountWritten(const QByteArray& report) const {

@@ -24,14 +24,6 @@ constexpr int kUp = 13;
 constexpr int kSubmit = 32;
 constexpr int kMode = 35;
 
-// A clock that moves on by itself, so the driver's bounded waits end.
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{5};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 // The activity the game runs on, active in the main window, which keeps the status line.
 class RankDocument : public ReceiverTestDocument {
 public:
@@ -51,7 +43,7 @@ protected:
         ColourReceiverTest::SetUp();
         rankHost.document = &activity;
         session.SetHost(&rankHost);
-        UseClock(std::make_unique<StepClock>());
+        UseClock(std::make_unique<SteppingClock>(5));
         ConnectAndPlay();
         session.SetWallArea(CRect(20, 2, 620, 402));
     }

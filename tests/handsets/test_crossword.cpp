@@ -28,13 +28,6 @@ constexpr int kUp = 13;
 constexpr int kLeft = 19;
 constexpr int kAction = 32;
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 // The colour handsets' key code of a capital letter.
 int LetterKey(char letter) {
     static const char* const kLetters = "\0QA\0\0\0\0P\0WS\0Z\0LO\0ED\0XMKI\0RF\0CNJU\0TG\0VBHY";
@@ -49,7 +42,7 @@ protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
         SetCurrentClass(&pupils);
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         ConnectAndPlay();
@@ -143,7 +136,7 @@ protected:
     CGame* game = nullptr;
     CRecordSet* set = nullptr;
     ColourScreenDecoder screens;
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
 };
 
 TEST_F(Crossword, StoredBlocksHoldEveryCluesBoxesLabelAndText) {

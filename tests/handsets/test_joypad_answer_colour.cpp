@@ -31,19 +31,12 @@ constexpr int kUp = 13;
 constexpr int kLeft = 19;
 constexpr int kAction = 32;
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 class JoypadAnswerColour : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
         SetCurrentClass(&pupils);
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         ConnectAndPlay();
@@ -103,7 +96,7 @@ protected:
     CRecordSet* set = nullptr;
     CChip* chip = nullptr;
     ColourScreenDecoder screens;
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
 };
 
 TEST_F(JoypadAnswerColour, TypedAnswersIgnoreLetterCaseAndSpacesAtTheEnds) {

@@ -25,12 +25,6 @@ constexpr int kLeft = 19;
 constexpr int kAction = 32;
 constexpr int kExit = 35;
 
-class JoypadStepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(1) + 1; }
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 TEST(JoypadColourGeometry, CellPositionsAndMarkers) {
     CWall wall;
     wall.m_columns = 4;
@@ -55,7 +49,7 @@ class ColourJoypadScreens : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        UseClock(std::make_unique<JoypadStepClock>());
+        UseClock(std::make_unique<SteppingClock>(1));
         ConnectAndPlay();
         wall.m_columns = 3;
         wall.m_rows = 2;

@@ -30,14 +30,6 @@ Bytes operator+(Bytes a, const Bytes& b) {
     return a;
 }
 
-// A clock that stands still, or moves on by itself while a blocking exchange runs.
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 class RegisterDocument : public CVoteDoc {
 public:
     bool IsRegistrationDoc() const override { return true; }
@@ -54,7 +46,7 @@ class SignInTest : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         registerHost.document = &registerDocument;
@@ -147,7 +139,7 @@ protected:
     // A string as the handsets' encoding writes it, with its length byte.
     static Bytes String(const char* text) { return Bytes{int(strlen(text))} + Text(text); }
 
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
     RegisterDocument registerDocument;
     RegisterHost registerHost;
     CClass pupils;

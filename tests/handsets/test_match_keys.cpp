@@ -21,13 +21,6 @@
 
 namespace {
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 // The colour handsets' key codes.
 int LetterKey(char letter) {
     static const char* const kLetters = "\0QA\0\0\0\0P\0WS\0Z\0LO\0ED\0XMKI\0RF\0CNJU\0TG\0VBHY";
@@ -74,7 +67,7 @@ protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
         session.SetHost(&statusHost);
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         ConnectAndPlay();
@@ -132,7 +125,7 @@ protected:
     }
 
     StatusHost statusHost;
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
     CGame* game = nullptr;
     CWall wall;
     ColourScreenDecoder screens;

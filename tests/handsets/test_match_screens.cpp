@@ -16,13 +16,6 @@ namespace {
 
 using Decoded = ColourScreenDecoder::Command;
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 constexpr int kRight = 3;
 constexpr int kDown = 11;
 
@@ -30,7 +23,7 @@ class MatchScreens : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         ConnectAndPlay();
@@ -80,7 +73,7 @@ protected:
     }
 
     static constexpr int kHandset = 21;
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
     CWall wall;
     CChip* chip = nullptr;
     ColourScreenDecoder screens;

@@ -218,18 +218,11 @@ constexpr int kColourLeft = 19;
 // The top-row keys of the digits 1..9.
 constexpr int kColourDigit[10] = {7, 1, 9, 17, 25, 33, 39, 31, 23, 15};
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 class ColourOpinions : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         ConnectAndPlay();
@@ -268,7 +261,7 @@ protected:
         Tick(1);
     }
 
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
     CWall wall;
     ColourScreenDecoder screens;
     QStringList handsetSignals;

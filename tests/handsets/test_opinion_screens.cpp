@@ -185,18 +185,11 @@ TEST_F(OpinionArrangement, ASelectedTileShowsItsPartnersCountsOrTheChipsOnThem) 
 
 // ---- the colour screens ----
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 class ColourOpinionScreens : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         ConnectAndPlay();
@@ -226,7 +219,7 @@ protected:
         return -1;
     }
 
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
     CWall wall;
     ColourScreenDecoder screens;
 };

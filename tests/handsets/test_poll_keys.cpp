@@ -208,18 +208,11 @@ int LetterKey(char letter) {
 constexpr int kCancelKey = 32;
 constexpr int kClearLetterKey = 6;
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 class ColourPollKeys : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        UseClock(std::make_unique<StepClock>());
+        UseClock(std::make_unique<SteppingClock>());
         ConnectAndPlay();
         pollGame.session = &session;
         session.SetCurrentGame(&pollGame, 0);
@@ -343,7 +336,7 @@ TEST_F(ColourPollKeys, TheSameTileTwiceChangesNothing) {
     session.TakeResultsChanged();
     const uint32_t tick = chip->m_choiceTick;
     const int before = ScreenCount();
-    dynamic_cast<StepClock&>(*clock).now += 500;
+    dynamic_cast<SteppingClock&>(*clock).now += 500;
     Letters("E");
     EXPECT_EQ(chip->GetChoice(), 4);
     EXPECT_EQ(chip->m_choiceTick, tick);

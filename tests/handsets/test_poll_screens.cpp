@@ -21,13 +21,6 @@ namespace {
 using Decoded = ColourScreenDecoder::Command;
 using Register = ColourScreenDecoder::Register;
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 int LetterKey(char letter) {
     static const char* const kLetters = "\0QA\0\0\0\0P\0WS\0Z\0LO\0ED\0XMKI\0RF\0CNJU\0TG\0VBHY";
     for (int code = 0; code < 40; ++code)
@@ -44,7 +37,7 @@ class ColourPollScreens : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         ConnectAndPlay();
@@ -95,7 +88,7 @@ protected:
         return lines;
     }
 
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
     CPollTestGame pollGame;
     CWall wall;
     ColourScreenDecoder screens;

@@ -26,13 +26,6 @@ constexpr int kPupils = 30;
 constexpr int kColourDigit[7] = {0, 1, 9, 17, 25, 33, 39};
 constexpr int kSetColours = 0x22;
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 void BuildQuizPage(CWall& wall, int answers) {
     wall.SetType(7);
     wall.m_columns = 4;
@@ -55,7 +48,7 @@ protected:
         // The class list the pupils' answers are kept for.
         SetCurrentClass(&pupils);
         pupils.SetSession(&session);
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         ConnectAndPlay();
@@ -123,7 +116,7 @@ protected:
     }
 
     CClass pupils;
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
     CWall first, second;
     QList<CWall*> pages;
     CRecordSet* set = nullptr;

@@ -218,18 +218,11 @@ TEST_F(FirstGenQuizKeys, APrivateQuizIgnoresEveryKeyAfterTheViewChanged) {
 
 // ---- colour handsets ----
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 class ColourQuizKeys : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         ConnectAndPlay();
@@ -268,7 +261,7 @@ protected:
     }
 
     static constexpr int kHandset = 7;
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
     CWall wall;
     QList<CWall*> pages;
     CChip* chip = nullptr;

@@ -25,13 +25,6 @@ constexpr int kSelect = 0x03;
 constexpr int kObjectState = 0x52;
 constexpr int kSetColours = 0x22;
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 std::string Describe(const Decoded* command) {
     return command ? command->Describe().toStdString() : std::string("<not sent>");
 }
@@ -58,7 +51,7 @@ class ColourQuizScreens : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         ConnectAndPlay();
@@ -100,7 +93,7 @@ protected:
         return screens.Block(driver.GetQuizFirstBlocks().at(size_t(page)));
     }
 
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
     CWall four, six, empty;
     QList<CWall*> pages;
     CGame* game = nullptr;

@@ -28,13 +28,6 @@ constexpr int kLeft = 19;
 constexpr int kExit = 35;
 constexpr int kAction = 32;
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 // The analysis window as the review sees it: its tick dispatches the review keys, its refresh
 // sends the review of its set.
 class ReviewDocument : public CVoteDoc {
@@ -74,7 +67,7 @@ protected:
         analysisHost.active = &review;
         session.SetHost(&analysisHost);
         SetCurrentClass(&pupils);
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         ConnectAndPlay();
@@ -162,7 +155,7 @@ protected:
     CClass pupils;
     ReviewDocument review;
     ColourScreenDecoder screens;
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
 };
 
 TEST_F(ColourReview, AxisStepAndMaximumFollowTheItemCount) {

@@ -27,19 +27,12 @@ constexpr int kNextOpen = 35;
 constexpr int kPrevious = 44;
 constexpr int kNext = 45;
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 class SelfPacedColour : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
         SetCurrentClass(&pupils);
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         // The clock replaced uninstalls itself on going: this one is the clock from now on.
@@ -150,7 +143,7 @@ protected:
     CRecordSet* set = nullptr;
     CChip* chip = nullptr;
     ColourScreenDecoder screens;
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
 };
 
 TEST_F(SelfPacedColour, EveryHandsetStoresEachPagesLinesFrameAndTheIntroduction) {

@@ -36,19 +36,11 @@ constexpr int kDown = 11;
 constexpr int kText = 32;
 constexpr int kExit = 35;
 
-// A clock that moves on by itself while a new handset session is waited for.
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 class ColourTextGames : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         ConnectAndPlay();
@@ -117,7 +109,7 @@ protected:
         ASSERT_EQ(session.GetCurrentReceiver(), &driver);
     }
 
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
     TextBankHost bank;
     CWall wall;
     ColourScreenDecoder screens;

@@ -35,13 +35,6 @@ struct ColourReceiverHolder {
     SimulatedColourReceiver sim;
 };
 
-// A clock that moves on by itself, so the driver's bounded waits for the receiver end.
-class ColourStepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(5) + 5; }
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 constexpr int kColourRight = 3;
 constexpr int kColourDown = 11;
 constexpr int kColourUp = 13;
@@ -50,7 +43,7 @@ constexpr int kColourAction = 32;
 constexpr int kColourHandset = 9;
 
 struct ColourJoypadAnswers : ColourReceiverHolder, SessionFixture<CRecordingDriver> {
-    ColourStepClock steps;
+    SteppingClock steps{5};
 
     ColourJoypadAnswers() {
         app.session.SetCurrentReceiver(nullptr);

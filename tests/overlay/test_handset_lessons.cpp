@@ -35,13 +35,6 @@
 
 namespace {
 
-// A clock that moves on by itself at every look, so that the driver's bounded waits end.
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(5) + 5; }
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 // The receiver on the other side of the transport, there before the program looks for it.
 struct ReceiverFirst {
     SimulatedColourReceiver sim;
@@ -65,7 +58,7 @@ constexpr int kSubmit = 32;
 constexpr int kPupils = 6;
 
 struct HandsetLesson : ReceiverFirst, ::testing::Test {
-    StepClock clock;
+    SteppingClock clock{5};
     ViewFixture f{true};
     CZephkoraDoc* doc = nullptr;
 

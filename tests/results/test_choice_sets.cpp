@@ -16,6 +16,7 @@
 #include "results/TextSet.h"
 #include "support/ColourScreenDecoder.h"
 #include "support/FakeClock.h"
+#include "support/FirstGenSession.h"
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
@@ -30,12 +31,6 @@
 #include <memory>
 
 namespace {
-
-class QuietHost : public CSessionHost {
-public:
-    void ShowSetupProgress(int, int, const QString&) override {}
-    void HideSetupProgress(const QString&) override {}
-};
 
 // A quiz page with answers of roles 10.. (the first count of them), numbered as the quiz numbers
 // them; the answer of role correct has a cover text.
@@ -83,10 +78,7 @@ protected:
         session.SetHost(&host);
         SetCurrentClass(&pupils);
         pupils.SetSession(&session);
-        ASSERT_EQ(driver.Initialise(&session), 1);
-        for (int guard = 0; driver.IsSetupPending() && guard < 1000; ++guard)
-            driver.StepSetup();
-        session.SetCurrentReceiver(&driver);
+        ASSERT_TRUE(StartFirstGenReceiver(session, driver));
         for (int id : {2, 5, 9}) {
             CChip* chip = session.ConnectHandset(id, -1, true, 0);
             ASSERT_NE(chip, nullptr);
@@ -118,7 +110,7 @@ protected:
     SessionServices services{{1025, QStringLiteral("Question")}};
     SimulatedFirstGenReceiver sim;
     CClass pupils;
-    QuietHost host;
+    QuietSessionHost host;
     CInteractive session;
     CInterface_KV1_HID driver;
 };

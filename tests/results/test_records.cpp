@@ -10,6 +10,7 @@
 #include "results/Record.h"
 #include "results/Student.h"
 #include "support/FakeClock.h"
+#include "support/FirstGenSession.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
@@ -19,22 +20,13 @@
 
 namespace {
 
-class QuietHost : public CSessionHost {
-public:
-    void ShowSetupProgress(int, int, const QString&) override {}
-    void HideSetupProgress(const QString&) override {}
-};
-
 class RecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session.SetHost(&host);
         SetCurrentClass(&pupils);
         pupils.SetSession(&session);
-        ASSERT_EQ(driver.Initialise(&session), 1);
-        for (int guard = 0; driver.IsSetupPending() && guard < 1000; ++guard)
-            driver.StepSetup();
-        session.SetCurrentReceiver(&driver);
+        ASSERT_TRUE(StartFirstGenReceiver(session, driver));
         for (int id : {2, 5, 9}) {
             CChip* chip = session.ConnectHandset(id, -1, true, 0);
             ASSERT_NE(chip, nullptr);
@@ -60,7 +52,7 @@ protected:
     SessionServices services;
     SimulatedFirstGenReceiver sim;
     CClass pupils;
-    QuietHost host;
+    QuietSessionHost host;
     CInteractive session;
     CInterface_KV1_HID driver;
 };

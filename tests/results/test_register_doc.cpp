@@ -14,6 +14,7 @@
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationDoc.h"
 #include "ui/results/RegistrationView.h"
+#include "support/FirstGenSession.h"
 #include "support/SimulatedFirstGenReceiver.h"
 
 #include <QApplication>
@@ -479,10 +480,7 @@ protected:
     void SetUp() override {
         pupils.SetSession(&session);
         SetCurrentClass(&pupils);
-        ASSERT_EQ(driver.Initialise(&session), 1);
-        for (int guard = 0; driver.IsSetupPending() && guard < 1000; ++guard)
-            driver.StepSetup();
-        session.SetCurrentReceiver(&driver);
+        ASSERT_TRUE(StartFirstGenReceiver(session, driver));
         doc.m_bAutoDelete = false;
         doc.m_pSession = &session;
         for (int handset : {4, 9})
@@ -560,18 +558,11 @@ TEST_F(FirstGenRegisterTest, TheSessionsTickLetsANewHandsetSignInToTheRegistersM
 
 // ===== sign-in modes on colour handsets
 
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 class ColourRegisterTest : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        auto owned = std::make_unique<StepClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         pupils.SetSession(&session);
@@ -591,7 +582,9 @@ protected:
         stepClock->step = 5;
     }
     void TearDown() override {
-        // The register's mode is the receiver's: the next test starts idle.
+        // The register's mode is the receiver's: the next test starts idle (the receiver's waits
+        // move the clock on, whatever the test left it at).
+        stepClock->step = 5;
         driver.ShowSignInScreen(nullptr, 0);
         stepClock->step = 0;
         driver.SetCommitObserver(nullptr);
@@ -606,7 +599,7 @@ protected:
         return commits;
     }
 
-    StepClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
     CClass pupils;
     QWidget window;
     CRegistrationDoc doc;

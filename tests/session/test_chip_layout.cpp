@@ -11,6 +11,7 @@
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "support/FakeClock.h"
+#include "support/FirstGenSession.h"
 #include "support/RecordingDriver.h"
 #include "support/RecordingGame.h"
 #include "support/SessionServices.h"
@@ -41,22 +42,13 @@ int ListedChips(CWall& wall) {
     return count;
 }
 
-class QuietHost : public CSessionHost {
-public:
-    void ShowSetupProgress(int, int, const QString&) override {}
-    void HideSetupProgress(const QString&) override {}
-};
-
 class JoiningTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session.SetHost(&host);
         SetCurrentClass(&pupils);
         pupils.SetSession(&session);
-        ASSERT_EQ(driver.Initialise(&session), 1);
-        for (int guard = 0; driver.IsSetupPending() && guard < 1000; ++guard)
-            driver.StepSetup();
-        session.SetCurrentReceiver(&driver);
+        ASSERT_TRUE(StartFirstGenReceiver(session, driver));
         services.log.clear();
         services.sounds.clear();
     }
@@ -77,7 +69,7 @@ protected:
     SessionServices services{{1018, QStringLiteral("Handsets")}};
     SimulatedFirstGenReceiver sim;
     CClass pupils;
-    QuietHost host;
+    QuietSessionHost host;
     CInteractive session;
     CInterface_KV1_HID driver;
 };

@@ -361,12 +361,3 @@ template <typename Condition> bool WaitUntil(Condition condition) {
     return true;
 }
 
-class SteppingClock : public FakeClock {
-public:
-    explicit SteppingClock(uint32_t stepMs) : m_step(stepMs) {}
-    uint32_t TickCount() const override { return m_now.fetch_add(m_step) + m_step; }
-
-private:
-    uint32_t m_step;
-    mutable std::atomic<uint32_t> m_now{1000};
-};

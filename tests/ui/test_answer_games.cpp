@@ -24,14 +24,6 @@ constexpr int kPupils = 30;
 constexpr int kDown = 11;
 constexpr int kAction = 32;
 
-// A clock whose every reading moves it on by the step, so that the driver's bounded waits end.
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 // The receiver on the other side of the transport, there before the driver looks for it.
 struct ReceiverHolder {
     SimulatedColourReceiver sim;
@@ -42,7 +34,7 @@ struct ReceiverHolder {
 class SteppedColourDriver : public CInterface_KV2_HID {
 public:
     SteppedColourDriver() { clock.step = 5; }
-    StepClock clock;
+    SteppingClock clock;
 };
 
 int LetterKey(QChar letter) {
@@ -69,7 +61,7 @@ constexpr Word kWords[] = {
 constexpr int kClues = int(std::size(kWords));
 
 struct AnswerGames : ReceiverHolder, SessionFixture<SteppedColourDriver> {
-    StepClock& stepClock = driver.clock;
+    SteppingClock& stepClock = driver.clock;
 
     AnswerGames() {
         CWall& wall = *doc->m_pWall;

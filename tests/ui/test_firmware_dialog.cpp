@@ -32,8 +32,9 @@ class FirmwareDialogTest : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        // The driver's waits (the new handset session's settling) end by themselves.
-        UseClock(std::make_unique<SteppingClock>(5));
+        // The update's phases, the driver's waits and the window's watch of the receiver all run
+        // on the time that passes: these tests take the system clock, as a lesson does.
+        Clock::SetInstance(nullptr);
         CDocumentHost::SetInstance(&caption);
         images.Write(HexData(0x0C00, CountingBytes(100, 1)) + HexEndRecord(),
                      HexData(0x1400, CountingBytes(70, 3)) + HexEndRecord(), QStringLiteral("2.10"));

@@ -29,21 +29,13 @@ constexpr int kLetterKey[5] = {2, 37, 28, 18, 17};
 constexpr int kExitKey = 35;
 constexpr int kRightKeyCode = 3;
 
-// Steps on its own while the driver waits for the receiver; moved by hand between ticks.
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 // The receiver on the other side of the transport, there before the driver looks for it.
 struct ReceiverHolder {
     SimulatedColourReceiver sim;
 };
 
 struct MatchGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
-    StepClock stepClock;
+    SteppingClock stepClock;
 
     MatchGames() {
         // The page: five keywords in column 0, five matches in column 2 in another order.

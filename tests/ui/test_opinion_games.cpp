@@ -139,20 +139,12 @@ int FirstPageOpinion(int id, int topic) {
 
 // ---- the colour handsets ----
 
-// Steps on its own while the driver waits for the receiver; moved by hand between ticks.
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 struct ColourReceiverHolder {
     SimulatedColourReceiver sim;
 };
 
 struct ColourOpinionGames : ColourReceiverHolder, SessionFixture<CRecordingDriver> {
-    StepClock stepClock;
+    SteppingClock stepClock;
 
     ColourOpinionGames() {
         FillOpinionPage(*doc->m_pWall, {"never", "rarely", "sometimes", "often", "always"},

@@ -36,15 +36,8 @@ struct ReceiverHolder {
     SimulatedColourReceiver sim;
 };
 
-// A clock that moves on by itself, so the driver's bounded waits for the receiver end.
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(5) + 5; }
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 struct RankGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
-    StepClock steps;
+    SteppingClock steps{5};
 
     RankGames() {
         // The session's own colour driver finds the receiver and becomes current.

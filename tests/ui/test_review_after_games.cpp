@@ -128,20 +128,12 @@ constexpr int kRightKey = 3;
 constexpr int kLeftKey = 19;
 const QStringList kMatches = {"miaow", "woof", "moo", "hoot", "buzz"};
 
-// Steps on its own while the driver waits for the receiver; moved by hand between ticks.
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 struct ColourHolder {
     SimulatedColourReceiver sim;
 };
 
 struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
-    StepClock stepClock;
+    SteppingClock stepClock;
     ColourScreenDecoder screens;
 
     ColourMatchReview() {

@@ -121,13 +121,6 @@ struct KeypadQuiz : SelfPacedQuiz<SimulatedFirstGenReceiver> {
 constexpr int kNextOpen = 35;
 constexpr int kNext = 45;
 
-// Every call moves the time on a little, so that the colour driver's waits for the receiver end.
-class StepClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(2) + 2; }
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 struct ColourQuiz : SelfPacedQuiz<SimulatedColourReceiver> {
     ColourQuiz() {
         Clock::SetInstance(&stepClock);
@@ -172,7 +165,7 @@ struct ColourQuiz : SelfPacedQuiz<SimulatedColourReceiver> {
             sim.Inject({0xE6, uint8_t(id), 1, 2, 0, 8, uint8_t(1 << line)});
         Tick(kPupils);
     }
-    StepClock stepClock;
+    SteppingClock stepClock{2};
 };
 
 } // namespace
