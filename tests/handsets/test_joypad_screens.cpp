@@ -251,7 +251,7 @@ class JoypadFramesByGame : public ColourReceiverTest, public ::testing::WithPara
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        auto owned = std::make_unique<SteppedClock>();
+        auto owned = std::make_unique<SteppingClock>();
         stepClock = owned.get();
         UseClock(std::move(owned));
         ConnectAndPlay();
@@ -263,12 +263,6 @@ protected:
         session.SetCurrentGame(nullptr, 0);
         QFile::remove(picturePath);
     }
-    class SteppedClock : public FakeClock {
-    public:
-        uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-        std::atomic<uint32_t> step{0};
-        mutable std::atomic<uint32_t> now{1000};
-    };
     void BuildWall(bool wordSearch) {
         wall.m_columns = 4;
         wall.m_rows = 3;
@@ -362,7 +356,7 @@ protected:
     }
 
     static constexpr int kHandset = 9;
-    SteppedClock* stepClock = nullptr;
+    SteppingClock* stepClock = nullptr;
     CWall wall;
     QString picturePath;
 };

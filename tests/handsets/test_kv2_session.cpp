@@ -10,16 +10,6 @@
 
 namespace {
 
-// A clock that stands still (step 0) or moves on by its step at every look, so that the
-// driver's bounded waits end by themselves.
-class TestClock : public FakeClock {
-public:
-    uint32_t TickCount() const override { return now.fetch_add(step.load()) + step.load(); }
-    void Advance(uint32_t ms) { now += ms; }
-    std::atomic<uint32_t> step{0};
-    mutable std::atomic<uint32_t> now{1000};
-};
-
 // A document of the kind the refreshes tell apart.
 class RegisterDoc : public CVoteDoc {
 public:
@@ -35,10 +25,9 @@ class SessionTest : public ColourReceiverTest {
 protected:
     void SetUp() override {
         ColourReceiverTest::SetUp();
-        clock.reset();
-        auto owned = std::make_unique<TestClock>();
+        auto owned = std::make_unique<SteppingClock>();
         testClock = owned.get();
-        clock = std::move(owned);
+        UseClock(std::move(owned));
     }
     // Runs a blocking exchange with the clock moving on by itself.
     template <typename Action> void Stepping(Action action) {
@@ -63,7 +52,7 @@ protected:
     }
     int Logged(const QString& text) const { return int(services.Log().count(text)); }
 
-    TestClock* testClock = nullptr;
+    SteppingClock* testClock = nullptr;
 };
 
 TEST_F(SessionTest, NewSessionAsksTheReceiverAndSendsC8WithTheNewNumber) {
@@ -116,10 +105,10 @@ TEST_F(SessionTest, ResendRateGoesToMaxThreeSecondsAfterTheQueuesDrain) {
     driver.ServiceOutput(); // the queues are empty: the wind-down ends, the 3 s start
     EXPECT_FALSE(driver.IsWindingDown());
     EXPECT_TRUE(driver.IsRateResetPending());
-    testClock->Advance(2999);
+    testClock->now += 2999;
     driver.ServiceOutput();
     EXPECT_EQ(Logged("Bulk Broadcast Resend at Rate MAX"), 0);
-    testClock->Advance(1);
+    testClock->now += 1;
     driver.ServiceOutput();
     EXPECT_EQ(Logged("Bulk Broadcast Resend at Rate MAX"), 1);
     EXPECT_FALSE(driver.IsRateResetPending());
@@ -127,7 +116,7 @@ TEST_F(SessionTest, ResendRateGoesToMaxThreeSecondsAfterTheQueuesDrain) {
     EXPECT_EQ(WrittenAfter(before).back(), SimulatedColourReceiver::Report({0xC9, 0}));
 
     // Once only.
-    testClock->Advance(5000);
+    testClock->now += 5000;
     driver.ServiceOutput();
     EXPECT_EQ(Logged("Bulk Broadcast Resend at Rate MAX"), 1);
 }
@@ -263,7 +252,7 @@ TEST_F(SessionTest, JoinOutsideTheWindDownSetsTheResendRateTo8) {
     sim.InjectJoin({4});
     Tick(1);
     EXPECT_EQ(Logged("Bulk Broadcast Resend at Rate 8"), 0);
-    testClock->Advance(3000);
+    testClock->now += 3000;
     driver.ServiceOutput();
     ASSERT_EQ(Logged("Bulk Broadcast Resend at Rate MAX"), 1);
 
