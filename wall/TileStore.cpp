@@ -51,10 +51,6 @@ tile* TileStore::Keep(Handle t) {
     return raw;
 }
 
-tile* TileStore::Keep(std::unique_ptr<tile> t) {
-    return Keep(Handle(t.release(), Ender{false}));
-}
-
 void TileStore::Remove(const QSet<const tile*>& gone) {
     std::erase_if(m_tiles, [&gone](const Handle& t) { return gone.contains(t.get()); });
 }

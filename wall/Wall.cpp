@@ -109,9 +109,7 @@ tile* CWall::AddTile(int column, int row, int columnSpan, int rowSpan) {
 }
 
 tile* CWall::AppendTile(std::unique_ptr<tile> t) {
-    tile* raw = m_tileStore.Keep(std::move(t));
-    m_tiles.append(raw);
-    return raw;
+    return AppendTile(TileStore::Own(std::move(t)));
 }
 
 tile* CWall::AppendTile(TileStore::Handle t) {
