@@ -1,3 +1,4 @@
+#include "BuildPaths.h"
 #include "app/StartupTestSupport.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/DocManager.h"

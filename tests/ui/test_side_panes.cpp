@@ -1,5 +1,6 @@
 #include "ActivityCommandSupport.h"
 
+#include "BuildPaths.h"
 #include "session/Chip.h"
 #include "platform/framework/MessageBox.h"
 #include "services/Registry.h"

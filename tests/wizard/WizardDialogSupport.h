@@ -3,6 +3,7 @@
 // from the language file and a temporary folder of the test's own, and a dialog opened the way
 // its caller opens it (initialised and shown, not run modally).
 
+#include "BuildPaths.h"
 #include "services/AppServices.h"
 #include "services/Translation.h"
 #include "support/TestSupport.h"

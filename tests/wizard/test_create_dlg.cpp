@@ -3,6 +3,7 @@
 // and mouse clicks, the samples' animation and the help pages on the dialog's own timer ticks, and
 // the screenshots of the kind list and of three option pages.
 
+#include "BuildPaths.h"
 #include "WizardDialogSupport.h"
 
 #include "platform/framework/FileDialog.h"
