@@ -157,7 +157,7 @@ public:
     // query); true when the service accepted it. A refusal or a status other than 200 shows text
     // 145 with the service's message; with showReply the service's success text is shown too.
     bool PostFileToWeb(const QString& page, const QString& localFile, const QString& pathValue,
-                       bool showReply);
+                       bool showReply) override;
     // The web service's root address ending in "/" (the setting "WebService"); empty while no
     // service is configured, and then every request fails at once.
     QString webServiceBase;

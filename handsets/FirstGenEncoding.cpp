@@ -130,8 +130,8 @@ constexpr const char* kWidthTables[11] = {
     "04 06 06 04 04",
     // 8..10: the special glyph sets
     "04 0e 05 06 03 08 0e 0b 0e 0d 0f 0d 0e 0e 0e 0e 03",
-    "04 10 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d 08 0d 08 0d 07 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d "
-    "0d 0d 0d 0d 0d 0d",
+    ("04 10 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d 08 0d 08 0d 07 0d 0d 0d 0d 0d 0d 0d 0d 0d 0d "
+     "0d 0d 0d 0d 0d 0d"),
     "03 05 05 03 03",
 };
 

@@ -51,7 +51,7 @@ public:
     int GetInterferenceRate() override;
     void SendCommandRecord(const COutCom& record) override;
     int SendHandsetAddress(int handset, int a, int b, int c) override;
-    void ResetInterferenceCount() { m_interferenceCounter = 0; }
+    void ResetInterferenceCount() override { m_interferenceCounter = 0; }
 
     // Closes every port and opens the candidate ports again; true when at least one opened.
     bool FindPorts();

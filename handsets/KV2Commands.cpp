@@ -15,8 +15,6 @@ void WriteLogLine(const QString& text) {
         services->WriteLog(text, 1);
 }
 
-// Payload bytes of a command's start: 0xC2 and the packet number.
-constexpr int kBroadcastHeader = 3;
 // After a picture's pixels, a packet fuller than this starts the palette in the next one.
 constexpr int kPaletteStartLimit = 55;
 // A palette followed by its style instruction leaves room for that instruction.

@@ -32,7 +32,6 @@ constexpr int kIconDepth = 3;
 constexpr int kTitleObject = 0;
 constexpr int kRightIconObject = 2;
 constexpr int kWrongIconObject = 3;
-constexpr int kUnansweredIconObject = 4;
 constexpr int kLabelObject = 6;
 constexpr int kLeftValueObject = 7;
 constexpr int kMarksLabelObject = 8;

@@ -302,7 +302,7 @@ void CHttpTask::Start(std::function<HttpResult(const HttpOptions&)> work, HttpOp
             Qt::QueuedConnection);
         return true;
     };
-    m_thread = QThread::create([this, self, work, options] {
+    m_thread = QThread::create([self, work, options] {
         const HttpResult result = work(options);
         QMetaObject::invokeMethod(
             self.data(),

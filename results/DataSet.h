@@ -45,6 +45,8 @@ public:
     int GetMaximum() const { return m_maximum; }
     bool IsLocked() const { return m_lock != 0; }
     void ToggleLock() { m_lock = m_lock ? 0 : 1; }
+    // The question's own options; the per-item count of the record set stays reachable beside it.
+    using CRecordSet::GetOptionCount;
     int GetOptionCount() const { return int(m_options.size()); }
     // Empty out of range.
     QString GetOption(int index) const { return m_options.value(index); }

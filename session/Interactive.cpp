@@ -45,7 +45,6 @@ private:
     bool& m_flag;
 };
 
-constexpr uint32_t kConnectionCheckMs = CInteractive::kConnectionCheckMs;
 constexpr uint32_t kSetupStepMs = 20;
 constexpr uint32_t kRemovalBlockMs = 1000;
 } // namespace
