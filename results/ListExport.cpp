@@ -63,17 +63,31 @@ QString CsvText(const QString& text) {
     return plain;
 }
 
+// A cell of the clipboard's tab text. A tab or a line break inside it would start another cell or
+// row, where a crafted name could go on as a formula of its own; a leading double quote makes a
+// spreadsheet read on to the next quote. Such a cell is enclosed in double quotes with each quote
+// inside doubled, as spreadsheets read tab-separated text; the formula guard stays inside.
+QString TabCell(const QString& text) {
+    const QString safe = SafeField(text);
+    static const QRegularExpression kNeedsQuotes(QStringLiteral("[\t\r\n\"]"));
+    if (!safe.contains(kNeedsQuotes))
+        return safe;
+    QString quoted = safe;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 QString TabText(const CMFCListCtrl& list) {
     const QStringList captions = Captions(list);
     const int columns = int(captions.size());
     QString text;
     for (const QString& caption : captions)
-        text += SafeField(caption) + QLatin1Char('\t');
+        text += TabCell(caption) + QLatin1Char('\t');
     text += QLatin1String("\r\n");
     const int rows = list.GetItemCount();
     for (int r = 0; r < rows; ++r) {
         for (const QString& cell : Row(list, r, columns))
-            text += SafeField(cell) + QLatin1Char('\t');
+            text += TabCell(cell) + QLatin1Char('\t');
         text += QLatin1String("\r\n");
     }
     return text;

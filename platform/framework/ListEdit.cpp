@@ -6,10 +6,34 @@
 
 namespace {
 
+// Keys with Control that edit the text: moving and selecting by words, deleting words, the
+// clipboard, undo and redo, select all. Every other Control key (Save among them) goes on to the
+// window's shortcuts.
+bool IsControlEditingKey(const QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Y:
+    case Qt::Key_Z:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Keys the editor keeps for itself before any shortcut or dialog key of the window sees them.
 bool IsEditorKey(const QKeyEvent* key) {
     if (key->modifiers() & Qt::ControlModifier)
-        return true;
+        return IsControlEditingKey(key);
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -104,8 +128,10 @@ void CListEdit::keyPressEvent(QKeyEvent* event) {
 
 void CListEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // A menu popping up or another window becoming active leaves the edit open.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+    // A menu popping up leaves the edit open (its command ends the edit when it needs to). Any
+    // other loss of the focus ends it, another window becoming active included: what was typed
+    // then counts as a change before the program can be closed from outside.
+    if (event->reason() == Qt::PopupFocusReason)
         return;
     if (!m_busy)
         End();

@@ -1,10 +1,13 @@
 #pragma once
 // The in-place editor a list opens over one of its cells: a one-line edit box that takes the list's
-// font, starts with the cell's text all selected, and ends when it loses the focus (unless busy).
+// font, starts with the cell's text all selected, and ends when it loses the focus (unless busy),
+// to another window as well.
 // Return, Tab and the arrow keys (Left and Right at the text's ends) tell the list where editing
 // goes on and hand the focus back to the list; Escape ends the edit without keeping the text. Keys
 // are read from Qt's key events by what they mean, so any character a keyboard produces ("%"
-// included) is typed. A subclass tells its list where to move and what the edit ended with.
+// included) is typed. Control keys that edit text stay with the editor; the others (Save, ...)
+// reach the window's shortcuts. A subclass tells its list where to move and what the edit ended
+// with.
 
 #include "platform/Types.h"
 #include "platform/framework/Wnd.h"

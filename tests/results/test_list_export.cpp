@@ -102,7 +102,9 @@ TEST_F(ListExport, EachTableGivesItsClipboardTextCsvFileAndHtmlTable) {
         {"double quotes in captions and cells",
          {"Say \"hi\"", "B"},
          {{"He said \"no\"", "\"" + smile}},
-         "Say \"hi\"\tB\t\r\nHe said \"no\"\t\"" + smile + "\t\r\n",
+         // On the clipboard a cell with a quote is quoted whole, its quotes doubled: a
+         // spreadsheet takes a leading quote for the start of a quoted cell.
+         "\"Say \"\"hi\"\"\"\tB\t\r\n\"He said \"\"no\"\"\"\t\"\"\"" + smile + "\"\t\r\n",
          "\"Say 'hi'\",\"B\",\r\n\"He said 'no'\",\"'" + smile + "\",\r\n",
          kHead + "<td><b>Say &quot;hi&quot;</b></td><td><b>B</b></td></tr>" + kOdd +
              "<td>He said &quot;no&quot;</td><td>&quot;" + smile + "</td></tr></table>"},
@@ -122,10 +124,19 @@ TEST_F(ListExport, EachTableGivesItsClipboardTextCsvFileAndHtmlTable) {
         {"texts a spreadsheet would run as formulas",
          {"=Sum", "B"},
          {{"=1+1", "-"}, {"@x", "-3.5"}, {"+A1", "\rx"}},
-         "'=Sum\tB\t\r\n'=1+1\t-\t\r\n'@x\t-3.5\t\r\n'+A1\t'\rx\t\r\n",
+         "'=Sum\tB\t\r\n'=1+1\t-\t\r\n'@x\t-3.5\t\r\n'+A1\t\"'\rx\"\t\r\n",
          "\"'=Sum\",\"B\",\r\n\"'=1+1\",\"-\",\r\n\"'@x\",\"-3.5\",\r\n\"'+A1\",\"'\rx\",\r\n",
          kHead + "<td><b>=Sum</b></td><td><b>B</b></td></tr>" + kOdd + "<td>=1+1</td><td>-</td></tr>" +
              kEven + "<td>@x</td><td>-3.5</td></tr>" + kOdd + "<td>+A1</td><td>\rx</td></tr></table>"},
+        {"tabs and line breaks inside cells",
+         {"Name", "B"},
+         {{"Lee\t=1+1", "two\r\nlines"}, {"=1+1\tx", "a\nb"}},
+         // Quoted whole on the clipboard, the formula guard inside the quotes.
+         "Name\tB\t\r\n\"Lee\t=1+1\"\t\"two\r\nlines\"\t\r\n\"'=1+1\tx\"\t\"a\nb\"\t\r\n",
+         "\"Name\",\"B\",\r\n\"Lee\t=1+1\",\"two\r\nlines\",\r\n\"'=1+1\tx\",\"a\nb\",\r\n",
+         kHead + "<td><b>Name</b></td><td><b>B</b></td></tr>" + kOdd +
+             "<td>Lee\t=1+1</td><td>two\r\nlines</td></tr>" + kEven +
+             "<td>=1+1\tx</td><td>a\nb</td></tr></table>"},
         {"mark-up in texts",
          {"<i>Set</i> & 'Co'"},
          {{"<b>&"}},

@@ -484,6 +484,7 @@ void CRegistrationDoc::RegisterCommands() {
         if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
             return;
         pupils->RecreatePupils();
+        ForgetFile();
         SetSignInMode(0);
         RebuildView();
         GetResultsHost().OnRegisterListChanged();
