@@ -11,12 +11,15 @@
 #include "services/TextHelpers.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
+#include "XlsxReadBack.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -166,6 +169,47 @@ TEST_F(ListExport, EachTableGivesItsClipboardTextCsvFileAndHtmlTable) {
         EXPECT_EQ(html, "<p>before</p>" + c.html) << c.name;
     }
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The clipboard's text read by a real spreadsheet as it reads pasted tab-separated text, formulas
+// evaluated: each crafted cell stays one cell of text. Skipped where LibreOffice is not installed.
+TEST_F(ListExport, ASpreadsheetReadsEachCopiedCellAsOneCellOfText) {
+    if (xlsx_read_back::Soffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    CMFCListCtrl list;
+    Fill(list, {"Name", "Note"},
+         {{"Lee\t=1+1", "two\r\nlines"}, {"\"Cy", "=3+3"}, {"=1+1\tx", "plain \"q\""}});
+    CopyListToClipboard(list);
+    const QString copied = QGuiApplication::clipboard()->text();
+    const QString pasted = dir.filePath(QStringLiteral("pasted.txt"));
+    WriteFileBytes(pasted, copied.toUtf8());
+
+    QTemporaryDir profile;
+    ASSERT_TRUE(profile.isValid());
+    // Read: tab-separated, double quotes around text, UTF-8, from line 1, formulas evaluated.
+    // Written: comma-separated with every text quoted, so that cells and their kinds show.
+    const QStringList arguments{
+        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+        QStringLiteral("--headless"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nolockcheck"),
+        QStringLiteral("--infilter=Text - txt - csv (StarCalc):9,34,76,1,,0,false,false,false,false,false,false,true"),
+        QStringLiteral("--convert-to"),
+        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,false,false,false,-1"),
+        QStringLiteral("--outdir"),
+        dir.filePath(QStringLiteral("out")),
+        pasted};
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start(xlsx_read_back::Soffice(), arguments);
+    // Only a safety net: the conversion ends on its own.
+    ASSERT_TRUE(office.waitForFinished(600000));
+    const QString read = QString::fromUtf8(ReadFileBytes(dir.filePath(QStringLiteral("out/pasted-pasted.csv"))));
+    ASSERT_FALSE(read.isEmpty()) << office.readAll().toStdString();
+    EXPECT_EQ(read.toStdString(), "\"Name\",\"Note\"\n"
+                                  "\"Lee\t=1+1\",\"two\nlines\"\n"
+                                  "\"\"\"Cy\",\"'=3+3\"\n"
+                                  "\"'=1+1\tx\",\"plain \"\"q\"\"\"\n");
 }
 
 TEST_F(ListExport, ACsvFileThatCannotBeWrittenSaysSoAndKeepsTheEarlierFile) {
