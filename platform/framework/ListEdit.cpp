@@ -128,13 +128,27 @@ void CListEdit::keyPressEvent(QKeyEvent* event) {
 
 void CListEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // A menu popping up leaves the edit open (its command ends the edit when it needs to). Any
-    // other loss of the focus ends it, another window becoming active included: what was typed
-    // then counts as a change before the program can be closed from outside.
+    // A menu popping up leaves the edit open (its command ends the edit when it needs to).
     if (event->reason() == Qt::PopupFocusReason)
         return;
+    // Another window became active, or this one is going away: for an editor that ends then, decided
+    // once that has settled. An editor destroyed with its window by then is gone without telling a
+    // list whose cells may be gone too; an editor whose window came back to the front keeps its edit.
+    if (event->reason() == Qt::ActiveWindowFocusReason) {
+        if (EndsWhenAnotherWindowIsActive())
+            QMetaObject::invokeMethod(this, &CListEdit::EndAfterWindowChange, Qt::QueuedConnection);
+        return;
+    }
     if (!m_busy)
         End();
+}
+
+void CListEdit::EndAfterWindowChange() {
+    // What was typed then counts as a change before the program can be closed from outside. A
+    // hidden editor (its window closed) is left as it is.
+    if (m_busy || m_ended || hasFocus() || !isVisible())
+        return;
+    End();
 }
 
 void CListEdit::EndWith(int move) {

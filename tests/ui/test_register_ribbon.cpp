@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -270,6 +271,32 @@ TEST_F(RegisterRibbon, EveryWayOfSavingKeepsTheValueStillBeingTyped) {
     SetMessageBoxHandler({});
 }
 
+// Control keys that edit text stay with the cell's editor: the register's own copy and paste
+// (which opens the import) are not run.
+TEST_F(RegisterRibbon, ControlKeysThatEditTextStayWithTheCell) {
+    const QString file = ClassFile(QStringLiteral("class.zcr"));
+    CRegistrationDoc* registration = OpenClassFile(file);
+    ASSERT_NE(registration, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Quinn"));
+    StartTyping(*registration, 0, 1, QStringLiteral("Zed"));
+    CRegListCtrl* list = registration->GetRegistrationView()->GetListCtrl();
+    QPointer<CRegListEdit> editor = list->GetEditor();
+    ASSERT_EQ(QApplication::focusWidget(), editor.data());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Quinn"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no import dialog";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Zed"));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Zed"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(f.app.classList.GetStudent(0)->GetForename(), QStringLiteral("Ada"));
+}
+
 // A value in the editor counts as typed: closing the register or the program asks about it, and
 // Yes saves it.
 struct RegisterClosing : RegisterRibbon {
@@ -332,6 +359,8 @@ TEST_F(RegisterRibbon, TheEditEndsWhenTheWindowLosesTheFocus) {
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    // The edit ends once the change of window has been handled.
+    QCoreApplication::processEvents();
     EXPECT_EQ(list->GetEditor(), nullptr);
     EXPECT_EQ(f.app.classList.GetStudent(0)->GetForename(), QStringLiteral("Zed"));
     EXPECT_TRUE(f.app.classList.IsChanged());
