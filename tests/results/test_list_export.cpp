@@ -2,6 +2,7 @@
 // HTML table) from the same vectors; CSV files that cannot be written keep the earlier file; and
 // exports saved where the teacher chooses: written beside the target, renamed over it and opened.
 
+#include "XlsxReadBack.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/ListCtrl.h"
 #include "platform/framework/MessageBox.h"
@@ -11,7 +12,6 @@
 #include "services/TextHelpers.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestSupport.h"
-#include "XlsxReadBack.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -19,8 +19,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
-#include <QUrl>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -193,7 +193,8 @@ TEST_F(ListExport, ASpreadsheetReadsEachCopiedCellAsOneCellOfText) {
         QStringLiteral("--headless"),
         QStringLiteral("--norestore"),
         QStringLiteral("--nolockcheck"),
-        QStringLiteral("--infilter=Text - txt - csv (StarCalc):9,34,76,1,,0,false,false,false,false,false,false,true"),
+        QStringLiteral(
+            "--infilter=Text - txt - csv (StarCalc):9,34,76,1,,0,false,false,false,false,false,false,true"),
         QStringLiteral("--convert-to"),
         QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,false,false,false,-1"),
         QStringLiteral("--outdir"),
@@ -204,7 +205,8 @@ TEST_F(ListExport, ASpreadsheetReadsEachCopiedCellAsOneCellOfText) {
     office.start(xlsx_read_back::Soffice(), arguments);
     // Only a safety net: the conversion ends on its own.
     ASSERT_TRUE(office.waitForFinished(600000));
-    const QString read = QString::fromUtf8(ReadFileBytes(dir.filePath(QStringLiteral("out/pasted-pasted.csv"))));
+    const QString read =
+        QString::fromUtf8(ReadFileBytes(dir.filePath(QStringLiteral("out/pasted-pasted.csv"))));
     ASSERT_FALSE(read.isEmpty()) << office.readAll().toStdString();
     EXPECT_EQ(read.toStdString(), "\"Name\",\"Note\"\n"
                                   "\"Lee\t=1+1\",\"two\nlines\"\n"

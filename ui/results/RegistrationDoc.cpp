@@ -311,9 +311,8 @@ void CRegistrationDoc::OnFileSaveAs() {
     // The dialog starts in the file's own folder; a register without a file of its own (or one
     // opened from a download in the temporary folder) offers only its title.
     const QString path = GetPathName();
-    const QString proposed = path.isEmpty() || IsInTempFolder(path)
-                                 ? title
-                                 : QFileInfo(path).absolutePath() + u'/' + title;
+    const QString proposed =
+        path.isEmpty() || IsInTempFolder(path) ? title : QFileInfo(path).absolutePath() + u'/' + title;
     CFileDialog dialog(false, QStringLiteral("zcr"), proposed, OFN_OVERWRITEPROMPT,
                        GetText(kTextRegister) + QStringLiteral("|*.zcr||"));
     if (dialog.DoModal() != IDOK || dialog.GetPathName().isEmpty())
