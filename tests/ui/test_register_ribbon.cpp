@@ -343,6 +343,15 @@ TEST_F(RegisterClosing, CloseAsksAboutTheValueBeingTyped) {
     });
 }
 
+TEST_F(RegisterClosing, OpeningAnotherClassAsksAboutTheValueBeingTyped) {
+    const QString other = ClassFile(QStringLiteral("other class.zcr"));
+    // As the recent-file list, a dropped file or a second start hands a file over: no dialog
+    // takes the focus first.
+    CloseWhileTyping([&] { EXPECT_NE(f.app.OpenDocumentFile(other), nullptr); });
+    ASSERT_NE(Register(), nullptr);
+    EXPECT_EQ(QFileInfo(Register()->GetPathName()), QFileInfo(other));
+}
+
 TEST_F(RegisterRibbon, TheEditEndsWhenTheWindowLosesTheFocus) {
     const QString file = ClassFile(QStringLiteral("class.zcr"));
     CRegistrationDoc* registration = OpenClassFile(file);
