@@ -81,6 +81,8 @@ TEST_F(ListExport, EachTableGivesItsClipboardTextCsvFileAndHtmlTable) {
         QString tab;
         QString csv;
         QString html;
+        // The clipboard's HTML where it differs from the page's table: formulas kept text.
+        QString clipboardHtml = {};
     } cases[] = {
         {"two columns, one row",
          {"Name", "Score"},
@@ -130,7 +132,10 @@ TEST_F(ListExport, EachTableGivesItsClipboardTextCsvFileAndHtmlTable) {
          "'=Sum\tB\t\r\n'=1+1\t-\t\r\n'@x\t-3.5\t\r\n'+A1\t\"'\rx\"\t\r\n",
          "\"'=Sum\",\"B\",\r\n\"'=1+1\",\"-\",\r\n\"'@x\",\"-3.5\",\r\n\"'+A1\",\"'\rx\",\r\n",
          kHead + "<td><b>=Sum</b></td><td><b>B</b></td></tr>" + kOdd + "<td>=1+1</td><td>-</td></tr>" +
-             kEven + "<td>@x</td><td>-3.5</td></tr>" + kOdd + "<td>+A1</td><td>\rx</td></tr></table>"},
+             kEven + "<td>@x</td><td>-3.5</td></tr>" + kOdd + "<td>+A1</td><td>\rx</td></tr></table>",
+         kHead + "<td><b>&#39;=Sum</b></td><td><b>B</b></td></tr>" + kOdd +
+             "<td>&#39;=1+1</td><td>-</td></tr>" + kEven + "<td>&#39;@x</td><td>-3.5</td></tr>" + kOdd +
+             "<td>&#39;+A1</td><td>&#39;\rx</td></tr></table>"},
         {"tabs and line breaks inside cells",
          {"Name", "B"},
          {{"Lee\t=1+1", "two\r\nlines"}, {"=1+1\tx", "a\nb"}},
@@ -139,7 +144,10 @@ TEST_F(ListExport, EachTableGivesItsClipboardTextCsvFileAndHtmlTable) {
          "\"Name\",\"B\",\r\n\"Lee\t=1+1\",\"two\r\nlines\",\r\n\"'=1+1\tx\",\"a\nb\",\r\n",
          kHead + "<td><b>Name</b></td><td><b>B</b></td></tr>" + kOdd +
              "<td>Lee\t=1+1</td><td>two\r\nlines</td></tr>" + kEven +
-             "<td>=1+1\tx</td><td>a\nb</td></tr></table>"},
+             "<td>=1+1\tx</td><td>a\nb</td></tr></table>",
+         kHead + "<td><b>Name</b></td><td><b>B</b></td></tr>" + kOdd +
+             "<td>Lee\t=1+1</td><td>two\r\nlines</td></tr>" + kEven +
+             "<td>&#39;=1+1\tx</td><td>a\nb</td></tr></table>"},
         {"mark-up in texts",
          {"<i>Set</i> & 'Co'"},
          {{"<b>&"}},
@@ -157,7 +165,7 @@ TEST_F(ListExport, EachTableGivesItsClipboardTextCsvFileAndHtmlTable) {
         ASSERT_NE(copied, nullptr) << c.name;
         EXPECT_EQ(copied->text(), c.tab) << c.name;
         EXPECT_TRUE(copied->hasHtml()) << c.name;
-        EXPECT_TRUE(copied->html().contains(c.html)) << c.name;
+        EXPECT_TRUE(copied->html().contains(c.clipboardHtml.isEmpty() ? c.html : c.clipboardHtml)) << c.name;
 
         const QString path = dir.filePath(QStringLiteral("table.csv"));
         EXPECT_TRUE(ExportListToCsv(list, path)) << c.name;
@@ -183,6 +191,8 @@ TEST_F(ListExport, ASpreadsheetReadsEachCopiedCellAsOneCellOfText) {
     const QString copied = QGuiApplication::clipboard()->text();
     const QString pasted = dir.filePath(QStringLiteral("pasted.txt"));
     WriteFileBytes(pasted, copied.toUtf8());
+    const QString pastedHtml = dir.filePath(QStringLiteral("pasted.html"));
+    WriteFileBytes(pastedHtml, QGuiApplication::clipboard()->mimeData()->html().toUtf8());
 
     QTemporaryDir profile;
     ASSERT_TRUE(profile.isValid());
@@ -205,6 +215,21 @@ TEST_F(ListExport, ASpreadsheetReadsEachCopiedCellAsOneCellOfText) {
     office.start(xlsx_read_back::Soffice(), arguments);
     // Only a safety net: the conversion ends on its own.
     ASSERT_TRUE(office.waitForFinished(600000));
+    // The HTML form, as a spreadsheet takes it from the clipboard: white space runs become one
+    // space, and a formula stays text there too.
+    QStringList htmlArguments = arguments.mid(0, 4);
+    htmlArguments << QStringLiteral("--infilter=calc_HTML_WebQuery") << arguments.mid(5, 4) << pastedHtml;
+    QProcess htmlOffice;
+    htmlOffice.setProcessChannelMode(QProcess::MergedChannels);
+    htmlOffice.start(xlsx_read_back::Soffice(), htmlArguments);
+    ASSERT_TRUE(htmlOffice.waitForFinished(600000));
+    const QString readHtml = QString::fromUtf8(
+        ReadFileBytes(dir.filePath(QStringLiteral("out/pasted-Sheet1.csv"))));
+    ASSERT_FALSE(readHtml.isEmpty()) << htmlOffice.readAll().toStdString();
+    EXPECT_EQ(readHtml.toStdString(), "\"Name\",\"Note\"\n"
+                                      "\"Lee =1+1\",\"two lines\"\n"
+                                      "\"\"\"Cy\",\"'=3+3\"\n"
+                                      "\"'=1+1 x\",\"plain \"\"q\"\"\"\n");
     const QString read =
         QString::fromUtf8(ReadFileBytes(dir.filePath(QStringLiteral("out/pasted-pasted.csv"))));
     ASSERT_FALSE(read.isEmpty()) << office.readAll().toStdString();
