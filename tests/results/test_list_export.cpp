@@ -223,8 +223,8 @@ TEST_F(ListExport, ASpreadsheetReadsEachCopiedCellAsOneCellOfText) {
     htmlOffice.setProcessChannelMode(QProcess::MergedChannels);
     htmlOffice.start(xlsx_read_back::Soffice(), htmlArguments);
     ASSERT_TRUE(htmlOffice.waitForFinished(600000));
-    const QString readHtml = QString::fromUtf8(
-        ReadFileBytes(dir.filePath(QStringLiteral("out/pasted-Sheet1.csv"))));
+    const QString readHtml =
+        QString::fromUtf8(ReadFileBytes(dir.filePath(QStringLiteral("out/pasted-Sheet1.csv"))));
     ASSERT_FALSE(readHtml.isEmpty()) << htmlOffice.readAll().toStdString();
     EXPECT_EQ(readHtml.toStdString(), "\"Name\",\"Note\"\n"
                                       "\"Lee =1+1\",\"two lines\"\n"
