@@ -56,7 +56,10 @@ CRegistrationDoc* CZephkoraApp::ShowClassRegister(int layout) {
 }
 
 void CZephkoraApp::OpenClassRecord(const QString& path) {
-    // The file replaces the class: its unsaved changes are settled first.
+    // The file replaces the class: its unsaved changes are settled first, a name still being typed
+    // in the register among them.
+    if (CRegistrationDoc* registration = FindOpenClassRegister())
+        registration->EndCellEdit();
     if (!classList.SaveModified(true))
         return;
     if (CRegistrationDoc* registration = ShowClassRegister(3))

@@ -63,20 +63,60 @@ QString CsvText(const QString& text) {
     return plain;
 }
 
+// A cell of the clipboard's tab text. A tab or a line break inside it would start another cell or
+// row, where a crafted name could go on as a formula of its own; a leading double quote makes a
+// spreadsheet read on to the next quote. Such a cell is enclosed in double quotes with each quote
+// inside doubled, as spreadsheets read tab-separated text; the formula guard stays inside.
+QString TabCell(const QString& text) {
+    const QString safe = SafeField(text);
+    static const QRegularExpression kNeedsQuotes(QStringLiteral("[\t\r\n\"]"));
+    if (!safe.contains(kNeedsQuotes))
+        return safe;
+    QString quoted = safe;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 QString TabText(const CMFCListCtrl& list) {
     const QStringList captions = Captions(list);
     const int columns = int(captions.size());
     QString text;
     for (const QString& caption : captions)
-        text += SafeField(caption) + QLatin1Char('\t');
+        text += TabCell(caption) + QLatin1Char('\t');
     text += QLatin1String("\r\n");
     const int rows = list.GetItemCount();
     for (int r = 0; r < rows; ++r) {
         for (const QString& cell : Row(list, r, columns))
-            text += SafeField(cell) + QLatin1Char('\t');
+            text += TabCell(cell) + QLatin1Char('\t');
         text += QLatin1String("\r\n");
     }
     return text;
+}
+
+// The HTML table with each caption and cell passed through shown() before it is escaped.
+void AppendHtmlTable(const CMFCListCtrl& list, QString& html, QString (*shown)(const QString&)) {
+    const QStringList captions = Captions(list);
+    const int columns = int(captions.size());
+    html += QLatin1String("<table>");
+    html += QLatin1String("<tr bgcolor='#d0d0d0'>");
+    for (const QString& caption : captions)
+        html += QLatin1String("<td><b>") + EscapeHtml(shown(caption)) + QLatin1String("</b></td>");
+    html += QLatin1String("</tr>");
+    const int rows = list.GetItemCount();
+    int written = 0;
+    for (int r = 0; r < rows; ++r) {
+        const QStringList cells = Row(list, r, columns);
+        // Rows without any text are left out and do not count for the alternating colours.
+        if (IsEmptyRow(cells))
+            continue;
+        html += written % 2 == 0 ? QLatin1String("<tr bgcolor='#f0f0f0'>")
+                                 : QLatin1String("<tr bgcolor='#e0e0e0'>");
+        for (const QString& cell : cells)
+            html += QLatin1String("<td>") + EscapeHtml(shown(cell)) + QLatin1String("</td>");
+        html += QLatin1String("</tr>");
+        ++written;
+    }
+    html += QLatin1String("</table>");
 }
 
 } // namespace
@@ -115,9 +155,11 @@ void CopyListToClipboard(CMFCListCtrl& list) {
         return;
     auto data = std::make_unique<QMimeData>();
     data->setText(TabText(list));
-    // Word processors and spreadsheets take the table with its columns from the HTML form.
+    // Word processors and spreadsheets take the table with its columns from the HTML form. A
+    // spreadsheet pasting it runs a cell that looks like a formula just as from the text: the
+    // same apostrophe keeps it text.
     QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body>");
-    AppendListAsHtmlTable(list, html);
+    AppendHtmlTable(list, html, SafeField);
     html += QLatin1String("</body></html>");
     data->setHtml(html);
     clipboard->setMimeData(data.release());
@@ -145,28 +187,7 @@ bool ExportListToCsv(CMFCListCtrl& list, const QString& path) {
 }
 
 void AppendListAsHtmlTable(CMFCListCtrl& list, QString& html) {
-    const QStringList captions = Captions(list);
-    const int columns = int(captions.size());
-    html += QLatin1String("<table>");
-    html += QLatin1String("<tr bgcolor='#d0d0d0'>");
-    for (const QString& caption : captions)
-        html += QLatin1String("<td><b>") + EscapeHtml(caption) + QLatin1String("</b></td>");
-    html += QLatin1String("</tr>");
-    const int rows = list.GetItemCount();
-    int written = 0;
-    for (int r = 0; r < rows; ++r) {
-        const QStringList cells = Row(list, r, columns);
-        // Rows without any text are left out and do not count for the alternating colours.
-        if (IsEmptyRow(cells))
-            continue;
-        html += written % 2 == 0 ? QLatin1String("<tr bgcolor='#f0f0f0'>")
-                                 : QLatin1String("<tr bgcolor='#e0e0e0'>");
-        for (const QString& cell : cells)
-            html += QLatin1String("<td>") + EscapeHtml(cell) + QLatin1String("</td>");
-        html += QLatin1String("</tr>");
-        ++written;
-    }
-    html += QLatin1String("</table>");
+    AppendHtmlTable(list, html, [](const QString& text) { return text; });
 }
 
 int NextExportNumber() {

@@ -3,6 +3,8 @@
 // same table), a CSV file, or an HTML table appended to a page. They read the header's captions and
 // the cells' texts as displayed; in the tab text and the CSV file a text a spreadsheet would take
 // for a formula (starting with =, +, -, @, a tab or a carriage return) gets a leading apostrophe.
+// On the clipboard a cell holding a tab, a line break or a double quote is enclosed in double
+// quotes (its quotes doubled), so that a spreadsheet reads it as one cell.
 
 #include <QString>
 

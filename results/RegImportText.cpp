@@ -132,7 +132,8 @@ QString CsvToTabText(const QString& csv) {
             if (!quoted)
                 field += c;
             fieldBegun = recordBegun = true;
-        } else if (c == QLatin1Char(',')) {
+        } else if (c == QLatin1Char(',') || c == QLatin1Char('\t')) {
+            // A tab separates fields as a comma does: lists saved tab-separated keep their columns.
             endField();
             recordBegun = true;
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {

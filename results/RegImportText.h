@@ -7,11 +7,11 @@
 
 class CWall;
 
-// Splits CSV text into records and fields, one record per line (a quoted field keeps its commas,
-// a doubled quote inside one is one quote; a quote that does not close on its line is an ordinary
-// character, so no field runs on into the next lines) and writes each record as one line of
-// tab-separated fields ended by CR LF. A tab inside a field becomes a space, so each field stays
-// one cell of the import.
+// Splits CSV text into records and fields, one record per line, and writes each record as one
+// line of tab-separated fields ended by CR LF. Commas and tabs both separate fields. A quoted field
+// keeps its commas, a doubled quote inside one is one quote, and a tab inside one becomes a space
+// so that the field stays one cell of the import; a quote that does not close on its line is an
+// ordinary character, so no field runs on into the next lines.
 QString CsvToTabText(const QString& csv);
 
 // A pupil-list file's bytes as text: a UTF-8, UTF-16LE or UTF-16BE byte-order mark decides and is

@@ -6,10 +6,34 @@
 
 namespace {
 
+// Keys with Control that edit the text: moving and selecting by words, deleting words, the
+// clipboard, undo and redo, select all. Every other Control key (Save among them) goes on to the
+// window's shortcuts.
+bool IsControlEditingKey(const QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_A:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_X:
+    case Qt::Key_Y:
+    case Qt::Key_Z:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Insert:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Keys the editor keeps for itself before any shortcut or dialog key of the window sees them.
 bool IsEditorKey(const QKeyEvent* key) {
     if (key->modifiers() & Qt::ControlModifier)
-        return true;
+        return IsControlEditingKey(key);
     switch (key->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -104,11 +128,27 @@ void CListEdit::keyPressEvent(QKeyEvent* event) {
 
 void CListEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    // A menu popping up or another window becoming active leaves the edit open.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+    // A menu popping up leaves the edit open (its command ends the edit when it needs to).
+    if (event->reason() == Qt::PopupFocusReason)
         return;
+    // Another window became active, or this one is going away: for an editor that ends then, decided
+    // once that has settled. An editor destroyed with its window by then is gone without telling a
+    // list whose cells may be gone too; an editor whose window came back to the front keeps its edit.
+    if (event->reason() == Qt::ActiveWindowFocusReason) {
+        if (EndsWhenAnotherWindowIsActive())
+            QMetaObject::invokeMethod(this, &CListEdit::EndAfterWindowChange, Qt::QueuedConnection);
+        return;
+    }
     if (!m_busy)
         End();
+}
+
+void CListEdit::EndAfterWindowChange() {
+    // What was typed then counts as a change before the program can be closed from outside. A
+    // hidden editor (its window closed) is left as it is.
+    if (m_busy || m_ended || hasFocus() || !isVisible())
+        return;
+    End();
 }
 
 void CListEdit::EndWith(int move) {

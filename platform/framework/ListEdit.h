@@ -1,10 +1,13 @@
 #pragma once
 // The in-place editor a list opens over one of its cells: a one-line edit box that takes the list's
-// font, starts with the cell's text all selected, and ends when it loses the focus (unless busy).
+// font, starts with the cell's text all selected, and ends when it loses the focus (unless busy);
+// a subclass says whether another window becoming active ends it too.
 // Return, Tab and the arrow keys (Left and Right at the text's ends) tell the list where editing
 // goes on and hand the focus back to the list; Escape ends the edit without keeping the text. Keys
 // are read from Qt's key events by what they mean, so any character a keyboard produces ("%"
-// included) is typed. A subclass tells its list where to move and what the edit ended with.
+// included) is typed. Control keys that edit text stay with the editor; the others (Save, ...)
+// reach the window's shortcuts. A subclass tells its list where to move and what the edit ended
+// with.
 
 #include "platform/Types.h"
 #include "platform/framework/Wnd.h"
@@ -51,9 +54,14 @@ protected:
     virtual bool OnEditorKey(QKeyEvent*) { return false; }
     // A character was typed.
     virtual void OnCharTyped() {}
+    // Whether the edit also ends when another window becomes active (a dialog, another program).
+    // Otherwise only a focus change inside the window ends it.
+    virtual bool EndsWhenAnotherWindowIsActive() const { return false; }
 
     // Sets the move and hands the focus to the list, which ends the edit.
     void EndWith(int move);
+    // Ends the edit after its window lost the focus to another one, unless it has the focus again.
+    void EndAfterWindowChange();
 
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

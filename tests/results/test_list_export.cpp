@@ -2,6 +2,7 @@
 // HTML table) from the same vectors; CSV files that cannot be written keep the earlier file; and
 // exports saved where the teacher chooses: written beside the target, renamed over it and opened.
 
+#include "XlsxReadBack.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/ListCtrl.h"
 #include "platform/framework/MessageBox.h"
@@ -17,7 +18,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -78,6 +81,8 @@ TEST_F(ListExport, EachTableGivesItsClipboardTextCsvFileAndHtmlTable) {
         QString tab;
         QString csv;
         QString html;
+        // The clipboard's HTML where it differs from the page's table: formulas kept text.
+        QString clipboardHtml = {};
     } cases[] = {
         {"two columns, one row",
          {"Name", "Score"},
@@ -102,7 +107,9 @@ TEST_F(ListExport, EachTableGivesItsClipboardTextCsvFileAndHtmlTable) {
         {"double quotes in captions and cells",
          {"Say \"hi\"", "B"},
          {{"He said \"no\"", "\"" + smile}},
-         "Say \"hi\"\tB\t\r\nHe said \"no\"\t\"" + smile + "\t\r\n",
+         // On the clipboard a cell with a quote is quoted whole, its quotes doubled: a
+         // spreadsheet takes a leading quote for the start of a quoted cell.
+         "\"Say \"\"hi\"\"\"\tB\t\r\n\"He said \"\"no\"\"\"\t\"\"\"" + smile + "\"\t\r\n",
          "\"Say 'hi'\",\"B\",\r\n\"He said 'no'\",\"'" + smile + "\",\r\n",
          kHead + "<td><b>Say &quot;hi&quot;</b></td><td><b>B</b></td></tr>" + kOdd +
              "<td>He said &quot;no&quot;</td><td>&quot;" + smile + "</td></tr></table>"},
@@ -122,10 +129,25 @@ TEST_F(ListExport, EachTableGivesItsClipboardTextCsvFileAndHtmlTable) {
         {"texts a spreadsheet would run as formulas",
          {"=Sum", "B"},
          {{"=1+1", "-"}, {"@x", "-3.5"}, {"+A1", "\rx"}},
-         "'=Sum\tB\t\r\n'=1+1\t-\t\r\n'@x\t-3.5\t\r\n'+A1\t'\rx\t\r\n",
+         "'=Sum\tB\t\r\n'=1+1\t-\t\r\n'@x\t-3.5\t\r\n'+A1\t\"'\rx\"\t\r\n",
          "\"'=Sum\",\"B\",\r\n\"'=1+1\",\"-\",\r\n\"'@x\",\"-3.5\",\r\n\"'+A1\",\"'\rx\",\r\n",
          kHead + "<td><b>=Sum</b></td><td><b>B</b></td></tr>" + kOdd + "<td>=1+1</td><td>-</td></tr>" +
-             kEven + "<td>@x</td><td>-3.5</td></tr>" + kOdd + "<td>+A1</td><td>\rx</td></tr></table>"},
+             kEven + "<td>@x</td><td>-3.5</td></tr>" + kOdd + "<td>+A1</td><td>\rx</td></tr></table>",
+         kHead + "<td><b>&#39;=Sum</b></td><td><b>B</b></td></tr>" + kOdd +
+             "<td>&#39;=1+1</td><td>-</td></tr>" + kEven + "<td>&#39;@x</td><td>-3.5</td></tr>" + kOdd +
+             "<td>&#39;+A1</td><td>&#39;\rx</td></tr></table>"},
+        {"tabs and line breaks inside cells",
+         {"Name", "B"},
+         {{"Lee\t=1+1", "two\r\nlines"}, {"=1+1\tx", "a\nb"}},
+         // Quoted whole on the clipboard, the formula guard inside the quotes.
+         "Name\tB\t\r\n\"Lee\t=1+1\"\t\"two\r\nlines\"\t\r\n\"'=1+1\tx\"\t\"a\nb\"\t\r\n",
+         "\"Name\",\"B\",\r\n\"Lee\t=1+1\",\"two\r\nlines\",\r\n\"'=1+1\tx\",\"a\nb\",\r\n",
+         kHead + "<td><b>Name</b></td><td><b>B</b></td></tr>" + kOdd +
+             "<td>Lee\t=1+1</td><td>two\r\nlines</td></tr>" + kEven +
+             "<td>=1+1\tx</td><td>a\nb</td></tr></table>",
+         kHead + "<td><b>Name</b></td><td><b>B</b></td></tr>" + kOdd +
+             "<td>Lee\t=1+1</td><td>two\r\nlines</td></tr>" + kEven +
+             "<td>&#39;=1+1\tx</td><td>a\nb</td></tr></table>"},
         {"mark-up in texts",
          {"<i>Set</i> & 'Co'"},
          {{"<b>&"}},
@@ -143,7 +165,7 @@ TEST_F(ListExport, EachTableGivesItsClipboardTextCsvFileAndHtmlTable) {
         ASSERT_NE(copied, nullptr) << c.name;
         EXPECT_EQ(copied->text(), c.tab) << c.name;
         EXPECT_TRUE(copied->hasHtml()) << c.name;
-        EXPECT_TRUE(copied->html().contains(c.html)) << c.name;
+        EXPECT_TRUE(copied->html().contains(c.clipboardHtml.isEmpty() ? c.html : c.clipboardHtml)) << c.name;
 
         const QString path = dir.filePath(QStringLiteral("table.csv"));
         EXPECT_TRUE(ExportListToCsv(list, path)) << c.name;
@@ -155,6 +177,66 @@ TEST_F(ListExport, EachTableGivesItsClipboardTextCsvFileAndHtmlTable) {
         EXPECT_EQ(html, "<p>before</p>" + c.html) << c.name;
     }
     EXPECT_TRUE(messages.isEmpty());
+}
+
+// The clipboard's text read by a real spreadsheet as it reads pasted tab-separated text, formulas
+// evaluated: each crafted cell stays one cell of text. Skipped where LibreOffice is not installed.
+TEST_F(ListExport, ASpreadsheetReadsEachCopiedCellAsOneCellOfText) {
+    if (xlsx_read_back::Soffice().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    CMFCListCtrl list;
+    Fill(list, {"Name", "Note"},
+         {{"Lee\t=1+1", "two\r\nlines"}, {"\"Cy", "=3+3"}, {"=1+1\tx", "plain \"q\""}});
+    CopyListToClipboard(list);
+    const QString copied = QGuiApplication::clipboard()->text();
+    const QString pasted = dir.filePath(QStringLiteral("pasted.txt"));
+    WriteFileBytes(pasted, copied.toUtf8());
+    const QString pastedHtml = dir.filePath(QStringLiteral("pasted.html"));
+    WriteFileBytes(pastedHtml, QGuiApplication::clipboard()->mimeData()->html().toUtf8());
+
+    QTemporaryDir profile;
+    ASSERT_TRUE(profile.isValid());
+    // Read: tab-separated, double quotes around text, UTF-8, from line 1, formulas evaluated.
+    // Written: comma-separated with every text quoted, so that cells and their kinds show.
+    const QStringList arguments{
+        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+        QStringLiteral("--headless"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nolockcheck"),
+        QStringLiteral(
+            "--infilter=Text - txt - csv (StarCalc):9,34,76,1,,0,false,false,false,false,false,false,true"),
+        QStringLiteral("--convert-to"),
+        QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,false,false,false,-1"),
+        QStringLiteral("--outdir"),
+        dir.filePath(QStringLiteral("out")),
+        pasted};
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start(xlsx_read_back::Soffice(), arguments);
+    // Only a safety net: the conversion ends on its own.
+    ASSERT_TRUE(office.waitForFinished(600000));
+    // The HTML form, as a spreadsheet takes it from the clipboard: white space runs become one
+    // space, and a formula stays text there too.
+    QStringList htmlArguments = arguments.mid(0, 4);
+    htmlArguments << QStringLiteral("--infilter=calc_HTML_WebQuery") << arguments.mid(5, 4) << pastedHtml;
+    QProcess htmlOffice;
+    htmlOffice.setProcessChannelMode(QProcess::MergedChannels);
+    htmlOffice.start(xlsx_read_back::Soffice(), htmlArguments);
+    ASSERT_TRUE(htmlOffice.waitForFinished(600000));
+    const QString readHtml =
+        QString::fromUtf8(ReadFileBytes(dir.filePath(QStringLiteral("out/pasted-Sheet1.csv"))));
+    ASSERT_FALSE(readHtml.isEmpty()) << htmlOffice.readAll().toStdString();
+    EXPECT_EQ(readHtml.toStdString(), "\"Name\",\"Note\"\n"
+                                      "\"Lee =1+1\",\"two lines\"\n"
+                                      "\"\"\"Cy\",\"'=3+3\"\n"
+                                      "\"'=1+1 x\",\"plain \"\"q\"\"\"\n");
+    const QString read =
+        QString::fromUtf8(ReadFileBytes(dir.filePath(QStringLiteral("out/pasted-pasted.csv"))));
+    ASSERT_FALSE(read.isEmpty()) << office.readAll().toStdString();
+    EXPECT_EQ(read.toStdString(), "\"Name\",\"Note\"\n"
+                                  "\"Lee\t=1+1\",\"two\nlines\"\n"
+                                  "\"\"\"Cy\",\"'=3+3\"\n"
+                                  "\"'=1+1\tx\",\"plain \"\"q\"\"\"\n");
 }
 
 TEST_F(ListExport, ACsvFileThatCannotBeWrittenSaysSoAndKeepsTheEarlierFile) {

@@ -53,8 +53,11 @@ TEST(RegisterImportText, CsvFieldsAreSplitIntoOneRecordPerLine) {
         {"\"two\r\nlines\",z\nnext", "\"two\r\nlines\"\tz\r\nnext\r\n"},
         {"Anna,\"Berg\r\nBen,Cole\r\n\"Cara\",\"Dunn", "Anna\t\"Berg\r\nBen\tCole\r\nCara\t\"Dunn\r\n"},
         {"\"a\"\"\r\nb\"", "\"a\"\"\r\nb\"\r\n"},
-        // A tab inside a field would split it in the import: it becomes a space.
-        {"a\tb,c", "a b\tc\r\n"},
+        // A tab separates fields as a comma does: tab-separated lists keep their columns.
+        {"a\tb,c", "a\tb\tc\r\n"},
+        {"Anna\tBerg\t1\r\n", "Anna\tBerg\t1\r\n"},
+        // Inside quotes a tab belongs to the field, which stays one cell: it becomes a space.
+        {"\"a\tb\",c", "a b\tc\r\n"},
         // A quote after the field began is taken as it stands.
         {"ab\"c,d", "ab\"c\td\r\n"},
         {"", ""},
@@ -559,6 +562,29 @@ TEST_F(RegisterCommands, ACsvFileIsImportedWithItsQuotedFieldsWhole) {
     EXPECT_EQ(pupils.GetStudent(1)->GetForename(), "Dunn \"Cara\"");
     EXPECT_EQ(pupils.GetListedCount(), 2) << "the listed pupils are made again";
     EXPECT_EQ(doc->GetColumnLayout(), 2);
+}
+
+TEST_F(RegisterCommands, ATabSeparatedListFileKeepsItsColumns) {
+    QFile file(Path("tabs.csv"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Anna\tBerg\t1\r\nBen,Cole\t2\r\n");
+    file.close();
+    chosenPath = Path("tabs.csv");
+    AcceptImport();
+    Command(8487);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(importGrid.value(1), "Anna|Berg|1");
+    EXPECT_EQ(importGrid.value(2), "Ben|Cole|2");
+    const struct {
+        const char* forename;
+        const char* surname;
+        const char* code;
+    } pupilsWanted[] = {{"Anna", "Berg", "1"}, {"Ben", "Cole", "2"}};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(pupils.GetStudent(i)->GetForename(), pupilsWanted[i].forename) << i;
+        EXPECT_EQ(pupils.GetStudent(i)->GetSurname(), pupilsWanted[i].surname) << i;
+        EXPECT_EQ(pupils.GetStudent(i)->GetCode(), pupilsWanted[i].code) << i;
+    }
 }
 
 TEST_F(RegisterCommands, AStrayQuoteInACsvFileTakesNoOtherLineWithIt) {

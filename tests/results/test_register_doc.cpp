@@ -163,7 +163,8 @@ TEST_F(RegisterDocTest, UntitledAndDownloadedRegistersAreSavedUnderANewName) {
     dialogs.clear();
     chosenPath = File("Renamed.zcr");
     named->OnFileSave();
-    EXPECT_EQ(dialogs, QStringList{QStringLiteral("UNTITLED class")});
+    // The dialog starts in the file's own folder.
+    EXPECT_EQ(dialogs, QStringList{QFileInfo(untitled).absolutePath() + QStringLiteral("/UNTITLED class")});
     EXPECT_TRUE(QFileInfo::exists(chosenPath));
 
     // A register opened from a download, in the program's temporary folder: the download stays

@@ -272,6 +272,34 @@ QStringList TableLines(CAnalysisDoc* doc) {
     return lines;
 }
 
+// The clipboard's tab text as a spreadsheet reads it: a cell that opens with a double quote runs
+// to its closing quote (a doubled quote inside is one quote); the cells' texts come back joined by
+// the tabs and line ends between them.
+QString AsSpreadsheetReadsIt(const QString& text) {
+    QString cells;
+    bool cellStarts = true;
+    for (qsizetype i = 0; i < text.size();) {
+        if (cellStarts && text[i] == u'"') {
+            for (++i; i < text.size(); ++i) {
+                if (text[i] != u'"') {
+                    cells += text[i];
+                } else if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    cells += u'"';
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            cellStarts = false;
+            continue;
+        }
+        cellStarts = text[i] == u'\t' || text[i] == u'\n';
+        cells += text[i++];
+    }
+    return cells;
+}
+
 TEST(AnalysisWindow, TheTableGoesToTheClipboardAndToACsvFile) {
     AnalysisWindow f;
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
@@ -286,7 +314,9 @@ TEST(AnalysisWindow, TheTableGoesToTheClipboardAndToACsvFile) {
     EXPECT_TRUE(f.Ribbon(57634));
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
-    EXPECT_EQ(copied->text(), lines.join("\r\n") + "\r\n");
+    // Cells with quotes (the answers' lists) are quoted whole and read back as they show.
+    EXPECT_TRUE(copied->text().contains("\"\"\"Venus\"\",")) << copied->text().toStdString();
+    EXPECT_EQ(AsSpreadsheetReadsIt(copied->text()), lines.join("\r\n") + "\r\n");
     EXPECT_TRUE(copied->html().contains("<table><tr bgcolor='#d0d0d0'>"));
     EXPECT_FALSE(copied->hasImage());
 
@@ -371,10 +401,12 @@ TEST(AnalysisWindow, FormulaLikeTextsOfPupilsStayTextInTheCsvFileAndTheCopiedTex
         const char* copied;
     } cases[] = {
         {1, "\"'@SUM(A1)\"", "'@SUM(A1)"},
-        {1, "\"'=HYPERLINK('http://x.example','Prize')\"", "'=HYPERLINK(\"http://x.example\",\"Prize\")"},
+        // On the clipboard a cell with quotes or a tab is quoted whole, its quotes doubled.
+        {1, "\"'=HYPERLINK('http://x.example','Prize')\"",
+         "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Prize\"\")\""},
         {2, "\"'+1+1\"", "'+1+1"},
         {3, "\"'-2+3\"", "'-2+3"},
-        {4, "\"'\tsum\"", "'\tsum"},
+        {4, "\"'\tsum\"", "\"'\tsum\""},
         {5, "\"-2\"", "\t-2\t"},
         {6, "\"a=b\"", "\ta=b\t"},
     };

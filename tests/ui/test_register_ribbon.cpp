@@ -1,7 +1,10 @@
 // The class register reached from the main window: the frame's commands bring it up in a layout,
 // and while it is active the register's ribbon tabs reach its view and document through the
 // router (layout check marks, the sign-in modes, the team box read by the team commands); a class
-// edited in the register is saved by Ctrl+S, the quick-access button and Save As, and reopened.
+// edited in the register is saved by Ctrl+S, the quick-access button and Save As, and reopened;
+// a value still being typed in a cell is kept by every way of saving and closing; New Class
+// leaves the register without a file; Save As starts in the file's own folder; the register's
+// copy writes cells with tabs or line breaks so that a spreadsheet keeps them whole.
 
 #include "ActivityCommandSupport.h"
 
@@ -15,9 +18,16 @@
 #include "ui/results/RegistrationView.h"
 #include "services/TextHelpers.h"
 
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <functional>
 
 namespace {
 
@@ -52,6 +62,31 @@ struct RegisterRibbon : ActivityCommands {
         // Return went on to the next row's cell: Escape leaves it as it is.
         if (list->GetEditor())
             QTest::keyClick(list->GetEditor(), Qt::Key_Escape);
+    }
+    // Opens a cell's editor with a click and types into it; the editor stays open.
+    static void StartTyping(CRegistrationDoc& registration, int row, int column, const QString& text) {
+        CRegListCtrl* list = registration.GetRegistrationView()->GetListCtrl();
+        CRect cell;
+        ASSERT_TRUE(list->GetSubItemRect(row, column, LVIR_BOUNDS, &cell));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.ToQRect().center());
+        ASSERT_NE(list->GetEditor(), nullptr);
+        QTest::keyClicks(list->GetEditor(), text);
+    }
+    // A class file whose first pupil is Ada, in a folder of the sandbox.
+    QString ClassFile(const QString& name) {
+        const QString folder = f.sandbox.Path() + "/term 2";
+        QDir().mkpath(folder);
+        const QString file = folder + '/' + name;
+        f.app.classList.GetStudent(0)->SetForename(QStringLiteral("Ada"));
+        EXPECT_TRUE(SaveClassRecordFile(file, f.app.classList));
+        return file;
+    }
+    // The forenames of the first pupils of a file, read into a class of its own.
+    static QStringList StoredForenames(const QString& file) {
+        CClass stored;
+        if (!OpenClassRecordFile(file, stored))
+            return {QStringLiteral("(unreadable)")};
+        return {stored.GetStudent(0)->GetForename(), stored.GetStudent(1)->GetForename()};
     }
     // A key as the window system delivers it: to the widget with the focus.
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers) {
@@ -178,6 +213,247 @@ TEST_F(RegisterRibbon, TheRegisterIsSavedFromItsOwnWindowAndReopensWithTheChange
     EXPECT_TRUE(f.app.classList.IsChanged());
     EXPECT_EQ(ForenamesIn(copy), (QStringList{"Dee", "Cy"}));
     SetMessageBoxHandler({});
+}
+
+// After Return the editor moves on to the next row and stays open with what is typed there:
+// every way of saving ends that edit first and writes both names.
+TEST_F(RegisterRibbon, EveryWayOfSavingKeepsTheValueStillBeingTyped) {
+    QStringList messages;
+    SetMessageBoxHandler([&](const QString& text, UINT) {
+        messages << text;
+        return IDNO;
+    });
+    const struct {
+        const char* way;
+        std::function<void(RegisterRibbon&)> save;
+        const char* savedAs; // the file Save As chooses, or null
+    } ways[] = {
+        {"Ctrl+S", [](RegisterRibbon& t) { t.Key(Qt::Key_S, Qt::ControlModifier); }, nullptr},
+        {"the quick-access Save",
+         [](RegisterRibbon& t) {
+             auto* quickSave =
+                 t.Bar()->QuickAccessToolBar()->findChild<QToolButton*>(QStringLiteral("qat_57603"));
+             ASSERT_NE(quickSave, nullptr);
+             Updated(ID_FILE_SAVE);
+             QTest::mouseClick(quickSave, Qt::LeftButton);
+         },
+         nullptr},
+        {"Ctrl+Shift+S", [](RegisterRibbon& t) { t.Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); },
+         "copy.zcr"},
+        {"the ribbon's Save As", [](RegisterRibbon&) { Trigger(ID_FILE_SAVE_AS); }, "other copy.zcr"},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        messages.clear();
+        const QString file = ClassFile(QStringLiteral("class.zcr"));
+        CRegistrationDoc* registration = OpenClassFile(file);
+        ASSERT_NE(registration, nullptr);
+        CRegListCtrl* list = registration->GetRegistrationView()->GetListCtrl();
+        StartTyping(*registration, 0, 1, QStringLiteral("Bea"));
+        QTest::keyClick(list->GetEditor(), Qt::Key_Return);
+        ASSERT_NE(list->GetEditor(), nullptr) << "Return opens the next row's cell";
+        QTest::keyClicks(list->GetEditor(), QStringLiteral("Cy"));
+        ASSERT_EQ(QApplication::focusWidget(), list->GetEditor());
+
+        const QString target = w.savedAs ? QFileInfo(file).absolutePath() + '/' + w.savedAs : file;
+        CFileDialog::SetHandler([&](CFileDialog& dialog) {
+            dialog.SetChosenPath(target);
+            return true;
+        });
+        w.save(*this);
+        CFileDialog::SetHandler({});
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        EXPECT_FALSE(f.app.classList.IsChanged());
+        EXPECT_EQ(StoredForenames(target), (QStringList{"Bea", "Cy"}));
+        f.app.CloseAllDocuments(false);
+        FlushDeletes();
+    }
+    SetMessageBoxHandler({});
+}
+
+// Control keys that edit text stay with the cell's editor: the register's own copy and paste
+// (which opens the import) are not run.
+TEST_F(RegisterRibbon, ControlKeysThatEditTextStayWithTheCell) {
+    const QString file = ClassFile(QStringLiteral("class.zcr"));
+    CRegistrationDoc* registration = OpenClassFile(file);
+    ASSERT_NE(registration, nullptr);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Quinn"));
+    StartTyping(*registration, 0, 1, QStringLiteral("Zed"));
+    CRegListCtrl* list = registration->GetRegistrationView()->GetListCtrl();
+    QPointer<CRegListEdit> editor = list->GetEditor();
+    ASSERT_EQ(QApplication::focusWidget(), editor.data());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Quinn"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no import dialog";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Zed"));
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Zed"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(f.app.classList.GetStudent(0)->GetForename(), QStringLiteral("Ada"));
+}
+
+// A value in the editor counts as typed: closing the register or the program asks about it, and
+// Yes saves it.
+struct RegisterClosing : RegisterRibbon {
+    void CloseWhileTyping(const std::function<void()>& close) {
+        QStringList messages;
+        SetMessageBoxHandler([&](const QString& text, UINT) {
+            messages << text;
+            return IDYES;
+        });
+        const QString file = ClassFile(QStringLiteral("class.zcr"));
+        CRegistrationDoc* registration = OpenClassFile(file);
+        ASSERT_NE(registration, nullptr);
+        StartTyping(*registration, 0, 1, QStringLiteral("Zed"));
+        CFileDialog::SetHandler([&](CFileDialog& dialog) {
+            dialog.SetChosenPath(file);
+            return true;
+        });
+        close();
+        CFileDialog::SetHandler({});
+        SetMessageBoxHandler({});
+        QString question = GetText(149);
+        question.replace(QStringLiteral("%1"), QStringLiteral("class"));
+        EXPECT_EQ(messages, QStringList{question});
+        EXPECT_EQ(StoredForenames(file), (QStringList{"Zed", ""}));
+    }
+};
+
+TEST_F(RegisterClosing, TheWindowsCloseButtonAsksAboutTheValueBeingTyped) {
+    CloseWhileTyping([this] { EXPECT_TRUE(f.frame->close()); });
+}
+
+TEST_F(RegisterClosing, ExitAsksAboutTheValueBeingTyped) {
+    CloseWhileTyping([this] {
+        Trigger(ID_APP_EXIT);
+        EXPECT_FALSE(f.frame->isVisible());
+    });
+}
+
+TEST_F(RegisterClosing, CloseAsksAboutTheValueBeingTyped) {
+    CloseWhileTyping([] {
+        Trigger(ID_FILE_CLOSE);
+        FlushDeletes();
+        EXPECT_EQ(Register(), nullptr);
+    });
+}
+
+TEST_F(RegisterClosing, OpeningAnotherClassAsksAboutTheValueBeingTyped) {
+    const QString other = ClassFile(QStringLiteral("other class.zcr"));
+    // As the recent-file list, a dropped file or a second start hands a file over: no dialog
+    // takes the focus first.
+    CloseWhileTyping([&] { EXPECT_NE(f.app.OpenDocumentFile(other), nullptr); });
+    ASSERT_NE(Register(), nullptr);
+    EXPECT_EQ(QFileInfo(Register()->GetPathName()), QFileInfo(other));
+}
+
+TEST_F(RegisterRibbon, TheEditEndsWhenTheWindowLosesTheFocus) {
+    const QString file = ClassFile(QStringLiteral("class.zcr"));
+    CRegistrationDoc* registration = OpenClassFile(file);
+    ASSERT_NE(registration, nullptr);
+    f.frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.frame));
+    StartTyping(*registration, 0, 1, QStringLiteral("Zed"));
+    CRegListCtrl* list = registration->GetRegistrationView()->GetListCtrl();
+    ASSERT_EQ(QApplication::focusWidget(), list->GetEditor());
+    ASSERT_FALSE(f.app.classList.IsChanged());
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    // The edit ends once the change of window has been handled.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list->GetEditor(), nullptr);
+    EXPECT_EQ(f.app.classList.GetStudent(0)->GetForename(), QStringLiteral("Zed"));
+    EXPECT_TRUE(f.app.classList.IsChanged());
+}
+
+TEST_F(RegisterRibbon, AfterNewClassTheRegisterHasNoFileUntilSavedUnderAName) {
+    QStringList messages;
+    SetMessageBoxHandler([&](const QString& text, UINT) {
+        messages << text;
+        return IDOK;
+    });
+    const QString file = ClassFile(QStringLiteral("class 4b.zcr"));
+    CRegistrationDoc* registration = OpenClassFile(file);
+    ASSERT_NE(registration, nullptr);
+    Trigger(8591);
+    ASSERT_EQ(messages.size(), 1) << "New Class asks first";
+    EXPECT_TRUE(registration->GetPathName().isEmpty());
+    EXPECT_NE(registration->GetTitle(), QStringLiteral("class 4b.zcr"));
+    EXPECT_TRUE(f.app.classList.m_path.isEmpty());
+
+    // Ctrl+S asks for a name; cancelled, the earlier class stays in its file.
+    TypeIntoCell(*registration, 0, 1, QStringLiteral("Bo"));
+    QStringList dialogs;
+    CFileDialog::SetHandler([&](CFileDialog& dialog) {
+        dialogs << dialog.GetInitialFileName();
+        return false;
+    });
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(StoredForenames(file), (QStringList{"Ada", ""}));
+    EXPECT_TRUE(f.app.classList.IsChanged());
+
+    // Saved under a name, the register names that file from then on.
+    const QString named = QFileInfo(file).absolutePath() + "/class 5a.zcr";
+    CFileDialog::SetHandler([&](CFileDialog& dialog) {
+        dialog.SetChosenPath(named);
+        return true;
+    });
+    Key(Qt::Key_S, Qt::ControlModifier);
+    CFileDialog::SetHandler({});
+    EXPECT_EQ(StoredForenames(named), (QStringList{"Bo", ""}));
+    EXPECT_EQ(StoredForenames(file), (QStringList{"Ada", ""}));
+    EXPECT_EQ(QFileInfo(registration->GetPathName()), QFileInfo(named));
+    SetMessageBoxHandler({});
+}
+
+TEST_F(RegisterRibbon, SaveAsStartsInTheFilesOwnFolder) {
+    const QString file = ClassFile(QStringLiteral("class 4b.zcr"));
+    const QString folder = QFileInfo(file).absolutePath();
+    ASSERT_NE(QDir::currentPath(), folder);
+    CRegistrationDoc* registration = OpenClassFile(file);
+    ASSERT_NE(registration, nullptr);
+    // The real dialog, looked at once it shows and then cancelled.
+    QString shownFolder;
+    QStringList shownFiles;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownFolder = dialog->directory().absolutePath();
+        shownFiles = dialog->selectedFiles();
+        dialog->reject();
+    });
+    Trigger(ID_FILE_SAVE_AS);
+    EXPECT_EQ(shownFolder, folder);
+    ASSERT_EQ(shownFiles.size(), 1);
+    EXPECT_EQ(QFileInfo(shownFiles[0]).completeBaseName(), QStringLiteral("class 4b"));
+    EXPECT_EQ(QFileInfo(registration->GetPathName()), QFileInfo(file));
+}
+
+TEST_F(RegisterRibbon, CopiedCellsWithTabsOrLineBreaksStayOneCellOfText) {
+    f.app.classList.GetStudent(0)->SetForename(QStringLiteral("Lee\t=1+1"));
+    f.app.classList.GetStudent(0)->SetSurname(QStringLiteral("Berg"));
+    f.app.classList.GetStudent(1)->SetForename(QStringLiteral("two\nlines"));
+    f.app.classList.GetStudent(1)->SetSurname(QStringLiteral("=2+2"));
+    const QString file = f.sandbox.Path() + "/crafted.zcr";
+    ASSERT_TRUE(SaveClassRecordFile(file, f.app.classList));
+    CRegistrationDoc* registration = OpenClassFile(file);
+    ASSERT_NE(registration, nullptr);
+    QGuiApplication::clipboard()->clear();
+    Trigger(ID_EDIT_COPY);
+    const QString text = QGuiApplication::clipboard()->text();
+    // The header line, then one line per pupil: the crafted names are quoted whole.
+    EXPECT_TRUE(text.contains("\t\"Lee\t=1+1\"\tBerg\t")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\t\"two\nlines\"\t'=2+2\t")) << text.toStdString();
 }
 
 } // namespace

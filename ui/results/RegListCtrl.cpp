@@ -106,9 +106,14 @@ void CRegListCtrl::EditCell(int row, int column) {
 void CRegListCtrl::EndEdit() {
     CRegListEdit* editor = m_editor;
     m_editor = nullptr;
+    if (!editor || editor->HasEnded())
+        return;
+    const bool focused = editor->hasFocus();
     // Closing the box ends the edit as losing the focus does: the text is kept.
-    if (editor && !editor->HasEnded())
-        editor->End();
+    editor->End();
+    // The keys go on to the list, not to whatever widget comes next.
+    if (focused)
+        setFocus(Qt::OtherFocusReason);
 }
 
 void CRegListCtrl::OnEndLabelEdit(int row, int column, const QString& text, bool cancelled) {

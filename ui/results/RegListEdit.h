@@ -20,6 +20,9 @@ public:
 protected:
     void SetOwnerPendingMove(int move) override;
     void NotifyOwner(const QString& text, bool cancelled) override;
+    // What is typed in a cell becomes the pupil's as soon as the window is left, so that the class
+    // counts as changed before the program can be closed from outside.
+    bool EndsWhenAnotherWindowIsActive() const override { return true; }
 
 private:
     CRegListCtrl* m_list;

@@ -274,6 +274,8 @@ bool CRegistrationDoc::SaveModified() {
     CClass* list = Class();
     if (!list)
         return true;
+    // A value still in a cell's editor is part of the class the question is about.
+    EndCellEdit();
     // While the program closes there is no going back, so no Cancel is offered.
     return list->SaveModified(!CDocumentHost::Instance().IsClosing());
 }
@@ -287,6 +289,8 @@ void CRegistrationDoc::OnCloseDocument() {
 // ===== saving
 
 void CRegistrationDoc::OnFileSave() {
+    // What is being typed in a cell is saved with the rest.
+    EndCellEdit();
     const QString title = TitleFromPath(GetPathName()).toLower();
     // An untitled register, or a file opened from a download, is never saved in place.
     if (GetPathName().isEmpty() || title.startsWith(GetText(kTextUntitled).toLower()) ||
@@ -302,8 +306,14 @@ void CRegistrationDoc::OnFileSave() {
 }
 
 void CRegistrationDoc::OnFileSaveAs() {
+    EndCellEdit();
     const QString title = TitleFromPath(GetPathName());
-    CFileDialog dialog(false, QStringLiteral("zcr"), title, OFN_OVERWRITEPROMPT,
+    // The dialog starts in the file's own folder; a register without a file of its own (or one
+    // opened from a download in the temporary folder) offers only its title.
+    const QString path = GetPathName();
+    const QString proposed =
+        path.isEmpty() || IsInTempFolder(path) ? title : QFileInfo(path).absolutePath() + u'/' + title;
+    CFileDialog dialog(false, QStringLiteral("zcr"), proposed, OFN_OVERWRITEPROMPT,
                        GetText(kTextRegister) + QStringLiteral("|*.zcr||"));
     if (dialog.DoModal() != IDOK || dialog.GetPathName().isEmpty())
         return;
@@ -336,7 +346,23 @@ bool CRegistrationDoc::SaveTo(const QString& path) {
     return true;
 }
 
+void CRegistrationDoc::ForgetFile() {
+    ClearPathName();
+    MakeDefaultTitle();
+    if (CClass* list = Class()) {
+        list->m_path.clear();
+        // The new class has nothing of its own to save yet.
+        list->ClearChanged();
+    }
+}
+
 // ===== the view
+
+void CRegistrationDoc::EndCellEdit() {
+    if (CRegistrationView* view = GetRegistrationView())
+        if (CRegListCtrl* list = view->GetListCtrl())
+            list->EndEdit();
+}
 
 CRegistrationView* CRegistrationDoc::GetRegistrationView() const {
     for (CView* view : GetViews())

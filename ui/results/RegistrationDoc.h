@@ -61,11 +61,16 @@ public:
     void OnFileSaveAs();
     // Appends ".zcr" to the path when it does not end in exactly ".zcr".
     void EnsureRegisterExtension();
+    // The register leaves its file (a new class): a new register's title, no path, so that the
+    // next Save asks for a name instead of overwriting the earlier class.
+    void ForgetFile();
 
     // Activates the frame of the first view and hides its header popup.
     void ActivateView();
     void RebuildView();
     void RebuildViewAs(int layout);
+    // Ends a cell's edit that is still open, keeping what was typed.
+    void EndCellEdit();
     // The handsets' sign-in screens of a mode (see above); choosing the current mode again does
     // nothing, except modes 2 and 6 on the colour receiver.
     void SetSignInMode(int mode);

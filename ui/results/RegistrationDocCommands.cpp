@@ -479,11 +479,14 @@ void CRegistrationDoc::RegisterCommands() {
         CClass* pupils = Class();
         if (!pupils)
             return;
+        // A cell still being typed belongs to the class that is about to go, not to the new one.
+        EndCellEdit();
         const QString question =
             GetText(kTextClearQuestion).replace(QStringLiteral("%1"), SingleQuoted(GetText(kTextClassRegister)));
         if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
             return;
         pupils->RecreatePupils();
+        ForgetFile();
         SetSignInMode(0);
         RebuildView();
         GetResultsHost().OnRegisterListChanged();
