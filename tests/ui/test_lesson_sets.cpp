@@ -215,7 +215,9 @@ struct FirstGenKeys {
 
     static int PollKey(int option) { return kDigitKey[option + 1]; }
     static std::vector<int> QuizKeys(int answer) { return {kDigitKey[answer + 1]}; }
-    static std::vector<int> MoveKeys() { return {kRightKey, kDownKey, kRightKey, kXKey, kPinballKey, kRightKey}; }
+    static std::vector<int> MoveKeys() {
+        return {kRightKey, kDownKey, kRightKey, kXKey, kPinballKey, kRightKey};
+    }
 };
 
 // ---- the first-generation HID receiver ----
@@ -343,7 +345,8 @@ template <class Family> struct LessonSteps {
     Family& f;
 
     bool Start(int type) {
-        return f.Stepped([&] { return f.StartFromRibbon(type); }) && f.app.session.GetRunningGameType() == type;
+        return f.Stepped([&] { return f.StartFromRibbon(type); }) &&
+               f.app.session.GetRunningGameType() == type;
     }
     bool Stop() {
         return f.Stepped([&] { return f.Ribbon(CZephkoraDoc::ID_GAME_STOP); });
