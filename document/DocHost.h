@@ -148,6 +148,11 @@ public:
     virtual void ResendQuizData() {}
     // The current question's items and options from the wall, for the running game.
     virtual void BuildItemLists(CWall* wall) {}
+    // Whether the running game records its answers in a result set (the joypad games keep none).
+    virtual bool GameRecordsResults() const { return false; }
+    // The session has no current result set: nothing is recorded into a set, or read back from
+    // one, until a game makes or takes its own.
+    virtual void ClearSessionResultSet() {}
     // A new result set of the running game's category, taken by the session as its current set;
     // mayContinue lets the teacher carry on with an existing one. Null when the game records none.
     virtual CRecordSet* MakeGameResultSet(bool mayContinue) { return nullptr; }

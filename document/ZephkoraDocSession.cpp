@@ -242,6 +242,15 @@ bool CZephkoraDoc::StopGame(int ask) {
 }
 
 bool CZephkoraDoc::PrepareGameResultSet(bool ask) {
+    CDocumentHost& host = CDocumentHost::Instance();
+    // A game that records nothing (the joypad games) changes no set: with none current, its chips
+    // are neither placed from the answers of the game before it nor written over them when it
+    // stops, and the page keeps the set it is linked to.
+    if (!host.GameRecordsResults()) {
+        host.ClearSessionResultSet();
+        m_pVotedSet = m_pWall ? m_pWall->m_recordSet : nullptr;
+        return false;
+    }
     // A page change restarts the running game on the new page: its answers go on into the same
     // set, which keeps every page's record (a new set would leave the earlier pages behind).
     if (!ask && m_pVotedSet) {
@@ -249,7 +258,7 @@ bool CZephkoraDoc::PrepareGameResultSet(bool ask) {
             m_pWall->m_recordSet = m_pVotedSet;
         return true;
     }
-    CRecordSet* set = CDocumentHost::Instance().MakeGameResultSet(ask);
+    CRecordSet* set = host.MakeGameResultSet(ask);
     if (!set)
         return false;
     m_pVotedSet = set;

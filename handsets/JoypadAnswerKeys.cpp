@@ -354,7 +354,8 @@ void CInterface_KV2_HID::CheckJoypadAnswer(CChip* chip, const QString& text, boo
     bool right = false;
     if (find) {
         item = IsWordTile(*t) ? WordIndex(session, *t) : -1;
-        if (item >= 0 && item < CChip::kTileSlots && !chip->IsTileAnswered(item)) {
+        // A word counts once it is found; a miss marks it answered but leaves it to be found.
+        if (item >= 0 && item < CChip::kTileSlots && chip->GetTileAnswerState(item) != 1) {
             // An end letter has exactly one neighbour of its word: with itself two in its block.
             int inBlock = 0;
             for (int dc = -1; dc <= 1; ++dc)
@@ -400,8 +401,11 @@ void CInterface_KV2_HID::CheckJoypadAnswer(CChip* chip, const QString& text, boo
             RevealTile(session, *wall, *t, false);
         }
     } else {
-        if (item >= 0)
+        // A wrong answer is an answer too: the item no longer counts as unanswered.
+        if (item >= 0) {
+            chip->SetTileAnswered(item, true);
             session.RecordSecondMedal(chip, item, items);
+        }
         ++chip->m_gameCounters[1];
         chip->m_gameCounters[2] = 0;
         ShowJoypadAnswerResult(chip, false);

@@ -31,6 +31,11 @@ public:
     // Null out of range.
     CRecordSet* GetResultSetAt(int index) const;
     CRecordSet* GetResultSet() const { return m_currentSet; }
+    // No set is current any more (a game that records nothing runs); every set stays as it is.
+    void ClearCurrentResultSet() {
+        m_currentSet = nullptr;
+        hasResultSet = false;
+    }
     CRecordSet* GetGameResultSet() const { return m_gameResultSet; }
     // The class register makes a scored set of this session the one its game results show.
     void SetGameResultSet(CRecordSet* set) { m_gameResultSet = set; }

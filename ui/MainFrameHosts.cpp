@@ -451,6 +451,16 @@ void CFrameDocumentHost::BuildItemLists(CWall* wall) {
         session->BuildItemLists(wall, game->GetType());
 }
 
+bool CFrameDocumentHost::GameRecordsResults() const {
+    const CGame* game = CurrentGame();
+    return game && IsRecordingCategory(game->GetCategory());
+}
+
+void CFrameDocumentHost::ClearSessionResultSet() {
+    if (CInteractive* session = FrameSession())
+        session->ClearCurrentResultSet();
+}
+
 CRecordSet* CFrameDocumentHost::MakeGameResultSet(bool mayContinue) {
     CInteractive* session = FrameSession();
     const CGame* game = CurrentGame();

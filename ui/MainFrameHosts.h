@@ -119,6 +119,8 @@ public:
     void EncodeQuizPage(CWall* wall) override;
     void ResendQuizData() override;
     void BuildItemLists(CWall* wall) override;
+    bool GameRecordsResults() const override;
+    void ClearSessionResultSet() override;
     CRecordSet* MakeGameResultSet(bool mayContinue) override;
     bool StopSessionGame(CVoteDoc& document, int flag) override;
     void StartSessionGame(CWall* wall) override;

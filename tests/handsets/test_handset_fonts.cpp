@@ -5,6 +5,7 @@
 #include "handsets/HandsetFontWidths.h"
 #include "handsets/HandsetTestLog.h"
 #include "handsets/KV2Receiver.h"
+#include "BuildPaths.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -1,0 +1,557 @@
+// Lessons as a teacher gives them in the main window, on each family of receivers: the colour
+// receiver, the first-generation HID receiver and the first-generation serial receiver, each the
+// real driver behind a simulated receiver, the games started and stopped from the ribbon and the
+// pupils' keys handled by the session's own tick. A poll, the joypad games on the same page after
+// it and a quiz in another activity: the sets hold what the pupils gave, byte for byte, after the
+// games that record nothing and after the class record is saved and read back. In the joypad
+// answer game a wrong answer counts once, as wrong: the analysis and the colour handsets' review
+// read right, wrong and unanswered from the medal table.
+
+#include "SessionTestSupport.h"
+
+#include "document/Archive.h"
+#include "handsets/FirstGenHidReceiver.h"
+#include "handsets/FirstGenSerialReceiver.h"
+#include "handsets/KV2Receiver.h"
+#include "results/Class.h"
+#include "results/ClassRecordFile.h"
+#include "results/Student.h"
+#include "support/ColourScreenDecoder.h"
+#include "support/PseudoTerminal.h"
+#include "support/SimulatedColourReceiver.h"
+#include "support/SimulatedFirstGenReceiver.h"
+#include "ui/results/AnalysisDoc.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+
+#include <QSocketNotifier>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lessonsets {
+
+constexpr int kPupils = 6;
+constexpr int kJoypadGames[] = {5, 7, 8, 9}; // Joypad, Joypad Grab, Jump, Pinball
+constexpr int kPublicPoll = 0;
+constexpr int kJoypadAnswer = 6;
+constexpr int kPrivateQuiz = 12;
+
+// The option each pupil votes for on the poll's three tiles (the last pupil gives none), and the
+// answer (0..3) he gives on each quiz page.
+int Vote(int handset) {
+    return handset == kPupils ? -1 : handset % 3;
+}
+int QuizAnswer(int page, int handset) {
+    return (handset + page) % 4;
+}
+
+// The bytes the class record keeps of a set.
+QByteArray StoredBytes(CRecordSet& set) {
+    QByteArray bytes;
+    CArchive ar(&bytes);
+    set.Serialize(ar);
+    ar.Flush();
+    return bytes;
+}
+
+// Empty when the bytes are equal; else where they first differ, for the failure message.
+std::string FirstDifference(const QByteArray& now, const QByteArray& made) {
+    if (now == made)
+        return {};
+    qsizetype at = 0;
+    while (at < now.size() && at < made.size() && now[at] == made[at])
+        ++at;
+    return QStringLiteral("%1 bytes now, %2 before; first difference at byte %3")
+        .arg(now.size())
+        .arg(made.size())
+        .arg(at)
+        .toStdString();
+}
+
+// A quiz page: the question across the top, four answers (roles 10..13), the right one with a
+// cover text, and the tile that closes the answers' roles.
+void FillLessonQuizPage(CWall& wall, int page) {
+    wall.DeleteAllTiles();
+    wall.SetType(7);
+    wall.m_columns = 4;
+    wall.m_rows = 3;
+    tile* question = wall.AddTile(0, 0, 4, 1);
+    question->m_code = 30;
+    question->m_faceText = QStringLiteral("Question %1").arg(page + 1);
+    for (int i = 0; i < 4; ++i) {
+        tile* t = wall.AddTile(i, 1, 1, 1);
+        t->m_code = 10 + i;
+        t->m_faceText = QStringLiteral("%1%2").arg(QChar(char16_t(u'A' + i))).arg(page + 1);
+        if (i == page)
+            t->m_coverText = QStringLiteral("right");
+    }
+    wall.AddTile(0, 2, 1, 1)->m_code = 23;
+    wall.UpdateAllShades();
+}
+
+// What every family shares: the pupils, the ribbon's games, and the sets they leave.
+template <class Driver> struct LessonBase : SessionFixture<Driver> {
+    using Fixture = SessionFixture<Driver>;
+    using Fixture::app;
+    using Fixture::doc;
+    using Fixture::frame;
+
+    std::unique_ptr<CDocTemplate> analysisTemplate;
+
+    LessonBase() {
+        analysisTemplate.reset(app.MakeAnalysisTemplate());
+        app.analysisTemplate = analysisTemplate.get();
+    }
+    ~LessonBase() {
+        for (CAnalysisDoc* analysis : CAnalysisDoc::LiveDocuments())
+            analysis->OnCloseDocument();
+        FlushDeletes();
+        app.analysisTemplate = nullptr;
+    }
+    void Join() {
+        for (int id = 1; id <= kPupils; ++id)
+            ASSERT_NE(app.session.ConnectHandset(id, -1, true, 0), nullptr) << id;
+    }
+    CChip* Chip(int handset) const { return app.session.FindChip(handset); }
+    int PupilId(int handset) const { return Chip(handset)->GetStudentId(); }
+    int ChipsOnWall() const {
+        int count = 0;
+        for (int id = 1; id <= kPupils; ++id)
+            count += Chip(id)->IsOnWall() ? 1 : 0;
+        return count;
+    }
+};
+
+// ---- the colour receiver, found by the session as at start-up ----
+
+struct ColourLessonHolder {
+    SimulatedColourReceiver sim;
+};
+
+struct ColourLesson : ColourLessonHolder, LessonBase<CRecordingDriver> {
+    static constexpr const char* kFamily = "colour";
+    static constexpr bool kReviews = true;
+    static constexpr int kRightKey = 3;
+    static constexpr int kDownKey = 11;
+    static constexpr int kActionKey = 32;
+    // The keys carrying the digits 1..4.
+    static constexpr int kDigitKey[5] = {0, 1, 9, 17, 25};
+    SteppingClock stepClock;
+    ColourScreenDecoder screens;
+
+    ColourLesson() {
+        app.session.SetCurrentReceiver(nullptr);
+        stepClock.step = 5;
+        app.session.ConnectReceiver();
+        stepClock.step = 0;
+        EXPECT_TRUE(app.session.IsColourReceiver());
+        app.session.PollTick(nullptr);
+        EXPECT_TRUE(WaitUntil([&] { return Colour().GetIncomingCount() >= 1; }));
+        app.session.PollTick(nullptr);
+        for (int i = 0; i < 400 && Colour().IsSetupPending(); ++i)
+            Tick();
+        EXPECT_FALSE(Colour().IsSetupPending());
+        app.session.BuildGameList();
+        Join();
+        Colour().SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
+    }
+    ~ColourLesson() {
+        Colour().SetCommitObserver(nullptr);
+        stepClock.step = 5;
+        for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
+            if (d->IsVoting() && app.session.GetGameDocument() == d)
+                d->StopGame(0);
+        app.session.ShutdownReceiver();
+    }
+    CInterface_KV2_HID& Colour() { return app.session.GetColourReceiver(); }
+    void Tick() {
+        stepClock.now += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    // What waits on the handsets (a new handset session, stored blocks) ends by the clock's steps.
+    template <typename Step> auto Stepped(Step step) {
+        stepClock.step = 5;
+        const auto result = step();
+        stepClock.step = 0;
+        return result;
+    }
+    void Press(int handset, int key) {
+        const size_t before = Colour().GetIncomingCount();
+        sim.InjectKeys({{handset, key}});
+        ASSERT_TRUE(WaitUntil([&] { return Colour().GetIncomingCount() > before; }));
+        Tick();
+    }
+    static int PollKey(int option) {
+        // The tiles' letters A, B, C.
+        constexpr int kLetterKey[3] = {2, 37, 28};
+        return kLetterKey[option];
+    }
+    // The first key leaves the quiz's introduction.
+    static std::vector<int> QuizKeys(int answer) { return {kActionKey, kDigitKey[answer + 1]}; }
+    static std::vector<int> MoveKeys() { return {kRightKey, kDownKey, kRightKey, kActionKey, kRightKey}; }
+    // The joypad answer game: any key brings the chip onto the wall; the answer is sent as text.
+    void EnterWall(int handset) { Press(handset, kActionKey); }
+    void StepRight(int handset) { Press(handset, kRightKey); }
+    void Answer(int handset, const QString& text) {
+        const size_t before = Colour().GetIncomingCount();
+        sim.InjectText(handset, 1, 1, 1, text.toLatin1());
+        ASSERT_TRUE(WaitUntil([&] { return Colour().GetIncomingCount() > before; }));
+        Tick();
+    }
+};
+
+// ---- first-generation handsets: the keys ----
+
+struct FirstGenKeys {
+    static constexpr bool kReviews = false;
+    static constexpr int kDigitKey[10] = {6, 14, 9, 4, 13, 8, 3, 12, 7, 2};
+    static constexpr int kRightKey = 16;
+    static constexpr int kDownKey = 10;
+    static constexpr int kXKey = 17;
+    static constexpr int kPinballKey = 5;
+
+    static int PollKey(int option) { return kDigitKey[option + 1]; }
+    static std::vector<int> QuizKeys(int answer) { return {kDigitKey[answer + 1]}; }
+    static std::vector<int> MoveKeys() {
+        return {kRightKey, kDownKey, kRightKey, kXKey, kPinballKey, kRightKey};
+    }
+};
+
+// ---- the first-generation HID receiver ----
+
+struct KeypadLessonHolder {
+    SimulatedFirstGenReceiver sim;
+};
+
+struct KeypadLesson : KeypadLessonHolder, LessonBase<CInterface_KV1_HID>, FirstGenKeys {
+    static constexpr const char* kFamily = "first-generation HID";
+
+    KeypadLesson() {
+        for (int i = 0; i < 400 && driver.IsSetupPending(); ++i)
+            Tick();
+        EXPECT_FALSE(driver.IsSetupPending());
+        Join();
+    }
+    void Tick() {
+        clock.ticks += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    template <typename Step> auto Stepped(Step step) { return step(); }
+    void Press(int handset, int key) {
+        sim.InjectKey(handset, key);
+        Tick();
+    }
+    void EnterWall(int handset) { Press(handset, kRightKey); }
+    void StepRight(int handset) { Press(handset, kRightKey); }
+    void Answer(int handset, const QString& digits) {
+        for (const QChar d : digits)
+            Press(handset, kDigitKey[d.digitValue()]);
+    }
+};
+
+// ---- the first-generation serial receiver, found by the session on its port ----
+
+// The receiver on the master side of a pseudo-terminal: it answers the version request and takes
+// whatever the program writes.
+class LessonSerialReceiver {
+public:
+    LessonSerialReceiver() {
+        m_notifier = std::make_unique<QSocketNotifier>(pty.MasterFd(), QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Take(); });
+    }
+    void Take() {
+        m_written += pty.TakeWritten();
+        if (!m_answered && m_written.contains(QByteArray("\x7E\x01\x29\xCE", 4))) {
+            m_answered = true;
+            pty.Send(QByteArray("\x7E\x02\x64\x05\xCE", 5));
+        }
+        // Only the version request is waited for: the rest need not be kept.
+        if (m_answered)
+            m_written.clear();
+    }
+    void SendKey(int handset, int key) {
+        QByteArray frame("\x7E\x03\x61", 3);
+        frame.append(char(handset));
+        frame.append(char(key));
+        frame.append(char(0xCE));
+        pty.Send(frame);
+    }
+
+    PseudoTerminal pty;
+
+private:
+    QByteArray m_written;
+    bool m_answered = false;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
+struct SerialLessonHolder {
+    SerialLessonHolder() {
+        // No colour receiver is plugged in: the session goes on to the serial ports.
+        absent.present = false;
+        qputenv("ZEPHKORA_SERIAL_PORTS", receiver.pty.SlavePath().toLocal8Bit());
+    }
+    ~SerialLessonHolder() {
+        if (m_hadPorts)
+            qputenv("ZEPHKORA_SERIAL_PORTS", m_savedPorts);
+        else
+            qunsetenv("ZEPHKORA_SERIAL_PORTS");
+    }
+    bool m_hadPorts = qEnvironmentVariableIsSet("ZEPHKORA_SERIAL_PORTS");
+    QByteArray m_savedPorts = qgetenv("ZEPHKORA_SERIAL_PORTS");
+    SimulatedColourReceiver absent;
+    LessonSerialReceiver receiver;
+};
+
+struct SerialLesson : SerialLessonHolder, LessonBase<CRecordingDriver>, FirstGenKeys {
+    static constexpr const char* kFamily = "first-generation serial";
+
+    SerialLesson() {
+        EXPECT_TRUE(receiver.pty.IsValid());
+        app.session.SetCurrentReceiver(nullptr);
+        app.session.ConnectReceiver();
+        EXPECT_EQ(app.session.GetCurrentReceiver(), &Serial());
+        for (int i = 0; i < 400 && Serial().IsSetupPending(); ++i)
+            Tick();
+        EXPECT_FALSE(Serial().IsSetupPending());
+        Join();
+    }
+    ~SerialLesson() { app.session.ShutdownReceiver(); }
+    CInterface_KV1_VCOM& Serial() { return app.session.GetFirstGenSerialReceiver(); }
+    void Tick() {
+        receiver.Take();
+        clock.ticks += 300;
+        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    template <typename Step> auto Stepped(Step step) { return step(); }
+    void Press(int handset, int key) {
+        receiver.SendKey(handset, key);
+        Tick();
+    }
+    void EnterWall(int handset) { Press(handset, kRightKey); }
+    void StepRight(int handset) { Press(handset, kRightKey); }
+    void Answer(int handset, const QString& digits) {
+        for (const QChar d : digits)
+            Press(handset, kDigitKey[d.digitValue()]);
+    }
+};
+
+// ---- the lesson's steps, the same on every family ----
+
+template <class Family> struct LessonSteps {
+    Family& f;
+
+    bool Start(int type) {
+        return f.Stepped([&] { return f.StartFromRibbon(type); }) &&
+               f.app.session.GetRunningGameType() == type;
+    }
+    bool Stop() {
+        return f.Stepped([&] { return f.Ribbon(CZephkoraDoc::ID_GAME_STOP); });
+    }
+    void EveryPupilPresses(const std::vector<int>& keys) {
+        for (int key : keys)
+            for (int id = 1; id <= kPupils; ++id)
+                f.Press(id, key);
+    }
+    // A public poll on the activity's page of three tiles: every pupil votes, the teacher stops.
+    CPollSet* Poll() {
+        f.doc->m_pWall->SetType(1);
+        EXPECT_TRUE(Start(kPublicPoll));
+        for (int id = 1; id <= kPupils; ++id)
+            if (Vote(id) >= 0)
+                f.Press(id, f.PollKey(Vote(id)));
+        EXPECT_TRUE(Stop());
+        return dynamic_cast<CPollSet*>(f.doc->m_pVotedSet);
+    }
+    // A private quiz of two pages in an activity of its own, answered page by page.
+    CQuestionSet* Quiz() {
+        CZephkoraDoc* quiz = f.NewActivity(1);
+        quiz->OnPageAdd();
+        for (int page = 0; page < 2; ++page)
+            FillLessonQuizPage(*quiz->GetPage(page), page);
+        quiz->OnPageFirst();
+        EXPECT_TRUE(Start(kPrivateQuiz));
+        for (int page = 0; page < 2; ++page) {
+            if (page > 0)
+                EXPECT_TRUE(f.Stepped([&] { return f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT); }));
+            for (int id = 1; id <= kPupils; ++id)
+                for (int key : f.QuizKeys(QuizAnswer(page, id)))
+                    f.Press(id, key);
+        }
+        EXPECT_TRUE(Stop());
+        return dynamic_cast<CQuestionSet*>(quiz->m_pVotedSet);
+    }
+};
+
+// The pupils' answers in the sets, by the pupils' ids (kept before the class record is read back,
+// which unbinds the handsets).
+void ExpectVotes(CRecordSet& poll, const std::vector<int>& pupilIds) {
+    ASSERT_EQ(poll.GetItemCount(), 1);
+    for (int id = 1; id <= kPupils; ++id)
+        EXPECT_EQ(poll.GetAnswerIndex(0, pupilIds[size_t(id)]), Vote(id)) << "handset " << id;
+}
+void ExpectQuizAnswers(CRecordSet& quiz, const std::vector<int>& pupilIds) {
+    ASSERT_EQ(quiz.GetItemCount(), 2);
+    for (int page = 0; page < 2; ++page)
+        for (int id = 1; id <= kPupils; ++id) {
+            EXPECT_EQ(quiz.GetAnswerIndex(page, pupilIds[size_t(id)]), QuizAnswer(page, id))
+                << "page " << page << ", handset " << id;
+            EXPECT_EQ(quiz.IsCorrect(page, pupilIds[size_t(id)]), QuizAnswer(page, id) == page)
+                << "page " << page << ", handset " << id;
+        }
+}
+
+template <class Family> class LessonSets : public ::testing::Test {};
+using Families = ::testing::Types<ColourLesson, KeypadLesson, SerialLesson>;
+TYPED_TEST_SUITE(LessonSets, Families);
+
+TYPED_TEST(LessonSets, TheJoypadGamesAfterAPollLeaveThePollsSetAsThePupilsMadeIt) {
+    TypeParam f;
+    SCOPED_TRACE(TypeParam::kFamily);
+    LessonSteps<TypeParam> lesson{f};
+    CPollSet* poll = lesson.Poll();
+    ASSERT_NE(poll, nullptr);
+    std::vector<int> ids(kPupils + 1);
+    for (int id = 1; id <= kPupils; ++id)
+        ids[size_t(id)] = f.PupilId(id);
+    ExpectVotes(*poll, ids);
+    const QByteArray made = StoredBytes(*poll);
+    const int sets = f.app.session.GetResultSetCount();
+
+    for (int type : kJoypadGames) {
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(lesson.Start(type));
+        // The game starts from its own state: no chip stands where the poll's votes put it.
+        EXPECT_EQ(f.app.session.GetResultSet(), nullptr);
+        for (int id = 1; id <= kPupils; ++id)
+            EXPECT_FALSE(f.Chip(id)->IsStacked()) << "handset " << id;
+        lesson.EveryPupilPresses(TypeParam::MoveKeys());
+        if (type == 5 || type == 7)
+            EXPECT_GT(f.ChipsOnWall(), 0) << "the chips stand on the page when the game stops";
+        ASSERT_TRUE(lesson.Stop());
+        EXPECT_EQ(FirstDifference(StoredBytes(*poll), made), "");
+        EXPECT_EQ(f.doc->m_pVotedSet, poll);
+        EXPECT_EQ(f.doc->m_pWall->m_recordSet, poll);
+    }
+    EXPECT_EQ(f.app.session.GetResultSetCount(), sets);
+    ExpectVotes(*poll, ids);
+}
+
+TYPED_TEST(LessonSets, APollAJoypadGameAndAQuizKeepEverySetThroughSavingTheClassRecord) {
+    TypeParam f;
+    SCOPED_TRACE(TypeParam::kFamily);
+    LessonSteps<TypeParam> lesson{f};
+    CPollSet* poll = lesson.Poll();
+    ASSERT_NE(poll, nullptr);
+    const QByteArray pollBytes = StoredBytes(*poll);
+    ASSERT_TRUE(lesson.Start(7));
+    lesson.EveryPupilPresses(TypeParam::MoveKeys());
+    ASSERT_TRUE(lesson.Stop());
+    CQuestionSet* quiz = lesson.Quiz();
+    ASSERT_NE(quiz, nullptr);
+
+    std::vector<int> ids(kPupils + 1);
+    for (int id = 1; id <= kPupils; ++id)
+        ids[size_t(id)] = f.PupilId(id);
+    ExpectVotes(*poll, ids);
+    ExpectQuizAnswers(*quiz, ids);
+    // The joypad game made no set of its own.
+    ASSERT_EQ(f.app.session.GetResultSetCount(), 2);
+    ASSERT_EQ(f.app.session.GetResultSetAt(0), poll);
+    ASSERT_EQ(f.app.session.GetResultSetAt(1), quiz);
+    EXPECT_EQ(FirstDifference(StoredBytes(*poll), pollBytes), "");
+    const QByteArray quizBytes = StoredBytes(*quiz);
+
+    // Saved and read back, the register's sets are the ones the pupils made.
+    const QString path = f.sandbox.Path() + QStringLiteral("/lesson.zcr");
+    ASSERT_TRUE(SaveClassRecordFile(path, f.app.classList));
+    ASSERT_TRUE(OpenClassRecordFile(path, f.app.classList));
+    ASSERT_EQ(f.app.session.GetResultSetCount(), 2);
+    CRecordSet* pollRead = f.app.session.GetResultSetAt(0);
+    CRecordSet* quizRead = f.app.session.GetResultSetAt(1);
+    ASSERT_TRUE(pollRead && pollRead->IsPollSet());
+    ASSERT_TRUE(quizRead && quizRead->GetSetType() == CRecordSet::QuestionType);
+    EXPECT_EQ(FirstDifference(StoredBytes(*pollRead), pollBytes), "");
+    EXPECT_EQ(FirstDifference(StoredBytes(*quizRead), quizBytes), "");
+    ExpectVotes(*pollRead, ids);
+    ExpectQuizAnswers(*quizRead, ids);
+}
+
+TYPED_TEST(LessonSets, AWrongJoypadAnswerCountsOnceAsWrongAndNoLongerAsUnanswered) {
+    constexpr int kTiles = 3;
+    TypeParam f;
+    SCOPED_TRACE(TypeParam::kFamily);
+    LessonSteps<TypeParam> lesson{f};
+    // Three hidden tiles whose answers are numbers, in one row.
+    CWall& wall = *f.doc->m_pWall;
+    wall.DeleteAllTiles();
+    wall.m_columns = kTiles;
+    wall.m_rows = 1;
+    wall.SetType(13);
+    for (int i = 0; i < kTiles; ++i) {
+        tile* t = wall.AddTile(i, 0, 1, 1);
+        t->m_faceText = QString::number(12 + 11 * i);
+        t->m_shown = 0;
+    }
+    ASSERT_TRUE(lesson.Start(kJoypadAnswer));
+    // Nothing is revealed while the class answers.
+    f.app.session.SetRevealThreshold(kPupils + 1);
+    // Pupil 1 answers the second tile wrong; pupil 2 the first tile right.
+    f.EnterWall(1);
+    f.StepRight(1);
+    ASSERT_EQ(f.Chip(1)->m_column, 1);
+    f.Answer(1, QStringLiteral("99"));
+    f.EnterWall(2);
+    ASSERT_EQ(f.Chip(2)->m_column, 0);
+    f.Answer(2, QStringLiteral("12"));
+    ASSERT_TRUE(lesson.Stop());
+    auto* table = dynamic_cast<CMedalSet*>(f.doc->m_pVotedSet);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->GetItemCount(), kTiles);
+
+    // The analysis by pupil: right, wrong and unanswered make the tiles once for each pupil. On
+    // colour handsets the window's set goes to the handsets as their review at once.
+    if constexpr (TypeParam::kReviews)
+        f.screens.Clear();
+    CAnalysisDoc* analysis = f.Stepped([&] { return CAnalysisDoc::Show(*f.analysisTemplate, table, 1); });
+    ASSERT_NE(analysis, nullptr);
+    const struct {
+        int handset, right, wrong, unanswered;
+    } cases[] = {{1, 0, 1, 2}, {2, 1, 0, 2}, {3, 0, 0, kTiles}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.handset);
+        const CStudent* pupil = f.Chip(c.handset)->GetStudent();
+        ASSERT_NE(pupil, nullptr);
+        EXPECT_EQ(pupil->m_correct, c.right);
+        EXPECT_EQ(pupil->m_wrong, c.wrong);
+        EXPECT_EQ(pupil->m_unanswered, c.unanswered);
+    }
+
+    // The review on the colour handsets: the marks and a bar for each count, drawn up to the
+    // axis' maximum from y 111 in 61 pixels.
+    if constexpr (TypeParam::kReviews) {
+        const int maximum = f.Colour().GetReviewAxisMaximum();
+        ASSERT_GT(maximum, 0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.handset);
+            const ColourScreenDecoder::Command* screen = f.screens.LastScreen(c.handset);
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(screen->TextOf(9, 0x50), QStringLiteral("%1/%2").arg(c.right).arg(kTiles));
+            std::map<int, int> tops; // bar object -> top
+            for (const auto& bar : screen->All(0x11))
+                tops[bar.operands.at(0)] = bar.operands.at(2);
+            const int counts[3] = {c.right, c.wrong, c.unanswered};
+            for (int k = 0; k < 3; ++k) {
+                if (counts[k] == 0)
+                    EXPECT_EQ(tops.count(10 + k), 0u) << k;
+                else
+                    EXPECT_EQ(tops[10 + k], 111 - 61 * counts[k] / maximum) << k;
+            }
+        }
+    }
+}
+
+} // namespace lessonsets
