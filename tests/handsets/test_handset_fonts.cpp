@@ -5,7 +5,6 @@
 #include "handsets/HandsetFontWidths.h"
 #include "handsets/HandsetTestLog.h"
 #include "handsets/KV2Receiver.h"
-#include "BuildPaths.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
