@@ -8,9 +8,22 @@
 
 #include "fuzz/ArchiveFuzzCase.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A harness whose inputs stop at the first check fuzzes only the refusals: its own seed must
+    // get through to the unpacked entry's primitives.
+    static const bool seedReaches = [] {
+        const QByteArray seed = ArchiveFuzzSeed();
+        ArchiveFuzzReach reach;
+        return RunArchiveFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach) &&
+               reach.unpacked == 1 && reach.entrySteps == archive_fuzz::kOpCount;
+    }();
+    if (!seedReaches) {
+        std::fprintf(stderr, "the seed did not reach the unpacked entry's primitives\n");
+        std::abort();
+    }
     if (!RunArchiveFuzzCase(data, size))
         std::abort();
     return 0;

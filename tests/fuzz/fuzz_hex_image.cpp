@@ -8,9 +8,22 @@
 
 #include "fuzz/HexImageFuzzCase.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // A harness whose inputs stop at the first check fuzzes only the refusals: its own seed must
+    // get through to an accepted image.
+    static const bool seedReaches = [] {
+        const QByteArray seed = HexImageFuzzSeed();
+        HexImageFuzzReach reach;
+        return RunHexImageFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach) &&
+               reach.accepted == 1;
+    }();
+    if (!seedReaches) {
+        std::fprintf(stderr, "the seed did not reach an accepted image\n");
+        std::abort();
+    }
     if (!RunHexImageFuzzCase(data, size))
         std::abort();
     return 0;

@@ -8,6 +8,7 @@
 #include "fuzz/PupilListFuzzCase.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,6 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char name[] = "fuzz_pupil_list";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+    // A harness whose inputs stop at the first check fuzzes only the refusals: its own seed must
+    // get through to the import of two pupils.
+    static const bool seedReaches = [] {
+        const QByteArray seed = PupilListFuzzSeed();
+        PupilListFuzzReach reach;
+        return RunPupilListFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach) &&
+               reach.filled == 2;
+    }();
+    if (!seedReaches) {
+        std::fprintf(stderr, "the seed did not reach the import of two pupils\n");
+        std::abort();
+    }
     if (!RunPupilListFuzzCase(data, size))
         std::abort();
     return 0;

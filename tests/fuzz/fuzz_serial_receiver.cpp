@@ -8,30 +8,21 @@
 // The handset tests replay tests/fuzz/corpus/serial_receiver through the same case on every run.
 
 #include "fuzz/SerialReceiverFuzzCase.h"
+#include "fuzz/ReceiverFuzzTarget.h"
 
-#include <QCoreApplication>
-#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Texts need an application object.
-    static int argc = 1;
     static char name[] = "fuzz_serial_receiver";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    // A harness whose keys stop before the game fuzzes only the early returns: its own seed must
-    // get a key through.
-    static const bool seedReachesGame = [] {
-        const QByteArray seed = SerialReceiverFuzzSeed();
-        int keys = 0;
-        return RunSerialReceiverFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()),
-                                         size_t(seed.size()), &keys) &&
-               keys > 0;
-    }();
-    if (!seedReachesGame) {
-        std::fprintf(stderr, "the seed's key did not reach the game\n");
+    StartReceiverFuzzApplication(name);
+    static const bool seedsReachTheGames = SeedsReachEveryGame(
+        [](int choice) { return SerialReceiverFuzzSeed(choice); },
+        [](const uint8_t* bytes, size_t length, GameLessonReach* reach) {
+            return RunSerialReceiverFuzzCase(bytes, length, reach);
+        },
+        SerialReceiverFuzzOffer());
+    if (!seedsReachTheGames)
         std::abort();
-    }
     if (!RunSerialReceiverFuzzCase(data, size))
         std::abort();
     return 0;
