@@ -211,6 +211,8 @@ public:
           m_choice(headerSize > 0 ? header[0] % game_lesson_fuzz::kChoices : 0),
           m_teacher(headerSize > 1 ? header[1] : 0), m_document(m_choice == game_lesson_fuzz::kBuzzer) {
         using namespace game_lesson_fuzz;
+        // Games shuffle and draw with the process's generator: every input starts it afresh.
+        CrtSrand(1);
         m_previousClass = GetCurrentClass();
         SetCurrentClass(&m_pupils);
         m_host.document = &m_document;

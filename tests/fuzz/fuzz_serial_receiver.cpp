@@ -5,6 +5,10 @@
 //   cp -r tests/fuzz/corpus/serial_receiver build-fuzz/corpus-serial_receiver   # it adds what it finds to
 //   the folder
 //   ./build-fuzz/fuzz_serial_receiver -max_total_time=60 build-fuzz/corpus-serial_receiver
+// The first two bytes of an input set up the lesson the bytes are played in: the session's game
+// on a page made for it (or the crossword, or the buzzer) and the teacher's action
+// (fuzz/GameLessonFuzz.h). At start the target checks that its own seeds reach every game the
+// receiver offers. Coverage by file: tests/fuzz/coverage_by_file.sh.
 // The handset tests replay tests/fuzz/corpus/serial_receiver through the same case on every run.
 
 #include "fuzz/SerialReceiverFuzzCase.h"
