@@ -11,7 +11,8 @@ TEST(ActivityFuzzCorpus, EveryFileRunsCleanly) {
     ASSERT_FALSE(names.isEmpty()) << corpus.path().toStdString();
     for (const QString& name : names) {
         const QByteArray bytes = ReadFileBytes(corpus.filePath(name));
-        EXPECT_TRUE(RunActivityFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())))
+        EXPECT_TRUE(
+            RunActivityFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())))
             << name.toStdString();
     }
 }
@@ -41,7 +42,8 @@ TEST(ActivityFuzzCorpus, TheSeedsReachThePagesAndTheRoundTrip) {
     };
     for (const auto& c : cases) {
         ActivityFuzzReach reach;
-        EXPECT_TRUE(c.run(reinterpret_cast<const uint8_t*>(c.seed.constData()), size_t(c.seed.size()), &reach))
+        EXPECT_TRUE(
+            c.run(reinterpret_cast<const uint8_t*>(c.seed.constData()), size_t(c.seed.size()), &reach))
             << c.name;
         EXPECT_EQ(reach.read, 1) << c.name;
         EXPECT_EQ(reach.pages, 1) << c.name;
@@ -53,7 +55,8 @@ TEST(ActivityFuzzCorpus, TheSeedsReachThePagesAndTheRoundTrip) {
 TEST(ActivityFuzzCorpus, ASeedCutShortReachesNoPage) {
     const QByteArray seed = ActivityFuzzSeed().left(12);
     ActivityFuzzReach reach;
-    EXPECT_TRUE(RunActivityFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach));
+    EXPECT_TRUE(
+        RunActivityFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach));
     EXPECT_EQ(reach.read, 0);
     EXPECT_EQ(reach.roundTrips, 0);
 }

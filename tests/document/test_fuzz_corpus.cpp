@@ -21,7 +21,8 @@ TEST(ArchiveFuzzCorpus, EveryFileRunsCleanly) {
 TEST(ArchiveFuzzCorpus, TheSeedReachesTheEntrysPrimitives) {
     const QByteArray seed = ArchiveFuzzSeed();
     ArchiveFuzzReach reach;
-    EXPECT_TRUE(RunArchiveFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach));
+    EXPECT_TRUE(
+        RunArchiveFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach));
     EXPECT_EQ(reach.unpacked, 1);
     EXPECT_EQ(reach.entrySteps, archive_fuzz::kOpCount);
 }

@@ -264,5 +264,6 @@ inline bool RunArchiveFuzzCase(const uint8_t* data, size_t size, ArchiveFuzzReac
         return false;
     if (reach && !unpacked.isEmpty())
         ++reach->unpacked;
-    return unpacked.isEmpty() || archive_fuzz::CheckPrimitives(unpacked, reach ? &reach->entrySteps : nullptr);
+    return unpacked.isEmpty() ||
+           archive_fuzz::CheckPrimitives(unpacked, reach ? &reach->entrySteps : nullptr);
 }

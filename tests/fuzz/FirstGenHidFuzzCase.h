@@ -39,8 +39,8 @@ inline QByteArray KeyReport(int handset, int key) {
 } // namespace first_gen_hid_fuzz
 
 // Input that reaches the game chosen: handsets 1 and 2 join with a key; handset 1 presses the
-// digits, the cursor keys, send and clear, one report to a tick; the teacher's action comes at the fifth tick and does
-// nothing.
+// digits, the cursor keys, send and clear, one report to a tick; the teacher's action comes at the fifth tick
+// and does nothing.
 inline QByteArray FirstGenHidFuzzSeed(int choice) {
     using namespace first_gen_hid_fuzz;
     QByteArray seed;
@@ -91,7 +91,8 @@ inline bool RunFirstGenHidFuzzCase(const uint8_t* data, size_t size, GameLessonR
             clock.Advance(20);
         };
         for (size_t at = header; at < size; at += kReport) {
-            sim.InjectRead(QByteArray(reinterpret_cast<const char*>(data + at), int(std::min(kReport, size - at))));
+            sim.InjectRead(
+                QByteArray(reinterpret_cast<const char*>(data + at), int(std::min(kReport, size - at))));
             if (++reports % kReportsPerTick == 0)
                 tick();
         }

@@ -17,8 +17,8 @@
 // document, so the game's own join runs. At the end the game stops: the page's answers go to the
 // set, and the set must survive a save of the class record and a reopen byte for byte.
 
-#include "fuzz/ClassRecordFuzzCase.h"
 #include "document/VoteDoc.h"
+#include "fuzz/ClassRecordFuzzCase.h"
 #include "handsets/BuzzerWindow.h"
 #include "handsets/FirstGenEncoding.h"
 #include "platform/Random.h"
@@ -35,15 +35,15 @@
 #include "wizard/CreateDlg.h"
 #include "wizard/WizardSettings.h"
 
-#include <QCoreApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QMap>
 #include <QString>
 
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -51,9 +51,9 @@ namespace game_lesson_fuzz {
 
 // The session's twenty games, then the crossword and the buzzer.
 constexpr int kGames = 20;
-constexpr int kCrossword = 20;
-constexpr int kBuzzer = 21;
-constexpr int kChoices = 22;
+constexpr int kCrossword = kGames;
+constexpr int kBuzzer = kGames + 1;
+constexpr int kChoices = kGames + 2;
 // The answer game, which the crossword page plays.
 constexpr int kAnswerGameType = 4;
 constexpr int kJumpGameType = 8;
@@ -227,8 +227,8 @@ public:
         m_game = m_choice == kCrossword ? m_session.GetGameOfType(kAnswerGameType)
                                         : m_session.GetGameList()[size_t(m_choice)];
         const int kind = m_choice == kCrossword ? int(WizardKind::Crossword) : KindForGame(*m_game, m_colour);
-        if (kind < 0 || (m_choice == kCrossword && m_game->GetSuitability(SamplePages(kind).front().get(),
-                                                                          m_colour) == 0)) {
+        if (kind < 0 || (m_choice == kCrossword &&
+                         m_game->GetSuitability(SamplePages(kind).front().get(), m_colour) == 0)) {
             m_game = nullptr; // not offered with this receiver: the handsets wait without a game
             return;
         }
@@ -244,6 +244,9 @@ public:
 
     ~GameLesson() {
         Stop();
+        // The register leaves the buzzer for its idle mode, as it does when the teacher closes it.
+        if (m_choice == game_lesson_fuzz::kBuzzer)
+            m_session.SetReceiverSignInMode(nullptr, 0);
         m_receiver.BindGame(nullptr, nullptr, CRect(), nullptr);
         m_session.RemoveAllChips();
         m_session.RemoveAllResultSets();
@@ -339,7 +342,8 @@ private:
 
     // The jump game's target moves on to the page's next tile.
     void MoveJumpTarget(CWall* wall) {
-        if (!m_game || m_game->GetType() != game_lesson_fuzz::kJumpGameType || !wall || wall->GetTileCount() == 0)
+        if (!m_game || m_game->GetType() != game_lesson_fuzz::kJumpGameType || !wall ||
+            wall->GetTileCount() == 0)
             return;
         const int next = (wall->m_tiles.indexOf(wall->GetSingleSelectedTile()) + 1) % wall->GetTileCount();
         wall->SelectTile(wall->GetTile(next), 0);
@@ -495,7 +499,8 @@ template <class Seed, class Run> bool RunEverySeed(Seed seed, Run run, GameLesso
 
 // A harness whose keys stop before the game fuzzes only the early returns: the target's own
 // seeds must run cleanly and reach what the receiver is known to offer.
-template <class Seed, class Run> bool SeedsReachEveryGame(Seed seed, Run run, const GameLessonOffer& expected) {
+template <class Seed, class Run>
+bool SeedsReachEveryGame(Seed seed, Run run, const GameLessonOffer& expected) {
     GameLessonOffer offer;
     if (!RunEverySeed(seed, run, offer))
         return false;

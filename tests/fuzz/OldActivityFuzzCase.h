@@ -49,5 +49,6 @@ inline bool RunOldActivityFuzzCase(const uint8_t* data, size_t size, ActivityFuz
         ar.WriteString(QString::fromLatin1(tags[data[0] % 4]));
     }
     stream.append(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
-    return RunActivityFuzzCase(reinterpret_cast<const uint8_t*>(stream.constData()), size_t(stream.size()), reach);
+    return RunActivityFuzzCase(reinterpret_cast<const uint8_t*>(stream.constData()), size_t(stream.size()),
+                               reach);
 }

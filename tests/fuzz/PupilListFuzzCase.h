@@ -26,7 +26,8 @@ struct PupilListFuzzReach {
 inline QByteArray PupilListFuzzSeed() {
     // Bit 0 CSV, bit 1 a header, then the forename, surname and code columns, each plus one.
     const uint8_t choice = 1 | 2 | (1 << 2) | (2 << 4) | (3 << 6);
-    return QByteArray(1, char(choice)) + QByteArray("first,last,code\r\nAnn,Smith,a1\r\nBob,\"Jones, Jr\",b2\r\n");
+    return QByteArray(1, char(choice)) +
+           QByteArray("first,last,code\r\nAnn,Smith,a1\r\nBob,\"Jones, Jr\",b2\r\n");
 }
 
 inline bool RunPupilListFuzzCase(const uint8_t* data, size_t size, PupilListFuzzReach* reach = nullptr) {

@@ -6,7 +6,6 @@
 
 #include <QGuiApplication>
 
-
 inline void StartReceiverFuzzApplication(char* name) {
     static int argc = 1;
     static char* argv[] = {name, nullptr};

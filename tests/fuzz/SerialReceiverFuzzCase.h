@@ -24,8 +24,8 @@
 #include <cstdint>
 
 // Input that reaches the game chosen: one port; handsets 1 and 2 join with a key, then handset 1
-// presses the digits, the cursor keys, send and clear, a run each; the teacher's action comes at the fifth tick and
-// does nothing.
+// presses the digits, the cursor keys, send and clear, a run each; the teacher's action comes at the fifth
+// tick and does nothing.
 inline QByteArray SerialReceiverFuzzSeed(int choice) {
     QByteArray seed;
     seed.append(char(choice));
@@ -33,7 +33,8 @@ inline QByteArray SerialReceiverFuzzSeed(int choice) {
     seed.append(char(0));
     auto key = [&seed](int handset, int code) {
         // A run of six bytes on port 0: a key message.
-        seed += QByteArray::fromHex("28" "7e0361");
+        seed += QByteArray::fromHex("28"
+                                    "7e0361");
         seed.append(char(handset));
         seed.append(char(code));
         seed.append(char(0xCE));

@@ -36,7 +36,8 @@ inline bool IsKeypadCode(int key) {
 
 // One read holding one key packet: the handset, its sequence byte and the two key masks.
 inline QByteArray KeyRead(int handset, int sequence, int maskB, int maskA) {
-    QByteArray read = QByteArray::fromHex("0c" "b40a30000000");
+    QByteArray read = QByteArray::fromHex("0c"
+                                          "b40a30000000");
     read.append(char(handset));
     read.append(char(sequence));
     read.append(char(0x21));
@@ -89,8 +90,8 @@ inline bool RunTindrelFuzzCase(const uint8_t* data, size_t size, GameLessonReach
             const size_t read = std::min<size_t>(size - at, size_t(data[at]) % 64 + 1);
             driver.ConsumeBytes(data + at, int(read));
             for (const CKeyCom& key : driver.GetKeys())
-                ok = ok && tindrel_fuzz::IsKeypadCode(key.m_key) && key.m_handset >= 1 && key.m_handset <= 250 &&
-                     key.m_digitsAsArrows == 1;
+                ok = ok && tindrel_fuzz::IsKeypadCode(key.m_key) && key.m_handset >= 1 &&
+                     key.m_handset <= 250 && key.m_digitsAsArrows == 1;
             lesson.Tick(!driver.GetKeys().empty());
             clock.Advance(20);
             at += read;

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool seedReaches = [] {
         const QByteArray seed = ArchiveFuzzSeed();
         ArchiveFuzzReach reach;
-        return RunArchiveFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach) &&
+        return RunArchiveFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()),
+                                  &reach) &&
                reach.unpacked == 1 && reach.entrySteps == archive_fuzz::kOpCount;
     }();
     if (!seedReaches) {

@@ -19,12 +19,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char name[] = "fuzz_colour_receiver";
     StartReceiverFuzzApplication(name);
-    static const bool seedsReachTheGames = SeedsReachEveryGame(
-        [](int choice) { return ColourReceiverFuzzSeed(choice); },
-        [](const uint8_t* bytes, size_t length, GameLessonReach* reach) {
-            return RunColourReceiverFuzzCase(bytes, length, reach);
-        },
-        ColourReceiverFuzzOffer());
+    static const bool seedsReachTheGames =
+        SeedsReachEveryGame([](int choice) { return ColourReceiverFuzzSeed(choice); },
+                            [](const uint8_t* bytes, size_t length, GameLessonReach* reach) {
+                                return RunColourReceiverFuzzCase(bytes, length, reach);
+                            },
+                            ColourReceiverFuzzOffer());
     if (!seedsReachTheGames)
         std::abort();
     if (!RunColourReceiverFuzzCase(data, size))

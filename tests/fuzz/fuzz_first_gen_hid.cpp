@@ -19,12 +19,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char name[] = "fuzz_first_gen_hid";
     StartReceiverFuzzApplication(name);
-    static const bool seedsReachTheGames = SeedsReachEveryGame(
-        [](int choice) { return FirstGenHidFuzzSeed(choice); },
-        [](const uint8_t* bytes, size_t length, GameLessonReach* reach) {
-            return RunFirstGenHidFuzzCase(bytes, length, reach);
-        },
-        FirstGenHidFuzzOffer());
+    static const bool seedsReachTheGames =
+        SeedsReachEveryGame([](int choice) { return FirstGenHidFuzzSeed(choice); },
+                            [](const uint8_t* bytes, size_t length, GameLessonReach* reach) {
+                                return RunFirstGenHidFuzzCase(bytes, length, reach);
+                            },
+                            FirstGenHidFuzzOffer());
     if (!seedsReachTheGames)
         std::abort();
     if (!RunFirstGenHidFuzzCase(data, size))

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool seedReaches = [] {
         const QByteArray seed = HandsetFontFuzzSeed();
         HandsetFontFuzzReach reach;
-        return RunHandsetFontFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach) &&
+        return RunHandsetFontFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()),
+                                      &reach) &&
                reach.fontsTaken == 1 && reach.glyphs > 0 && reach.lines > 1;
     }();
     if (!seedReaches) {

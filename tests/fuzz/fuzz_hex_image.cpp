@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool seedReaches = [] {
         const QByteArray seed = HexImageFuzzSeed();
         HexImageFuzzReach reach;
-        return RunHexImageFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach) &&
+        return RunHexImageFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()),
+                                   &reach) &&
                reach.accepted == 1;
     }();
     if (!seedReaches) {

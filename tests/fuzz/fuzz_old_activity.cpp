@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool seedReaches = [] {
         const QByteArray seed = OldActivityFuzzSeed();
         ActivityFuzzReach reach;
-        return RunOldActivityFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach) &&
+        return RunOldActivityFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()),
+                                      &reach) &&
                reach.read == 1 && reach.pages == 1 && reach.roundTrips == 1;
     }();
     if (!seedReaches) {

@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool seedReaches = [] {
         const QByteArray seed = PupilListFuzzSeed();
         PupilListFuzzReach reach;
-        return RunPupilListFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach) &&
+        return RunPupilListFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()),
+                                    &reach) &&
                reach.filled == 2;
     }();
     if (!seedReaches) {

@@ -11,20 +11,20 @@
 // receiver offers. Coverage by file: tests/fuzz/coverage_by_file.sh.
 // The handset tests replay tests/fuzz/corpus/serial_receiver through the same case on every run.
 
-#include "fuzz/SerialReceiverFuzzCase.h"
 #include "fuzz/ReceiverFuzzTarget.h"
+#include "fuzz/SerialReceiverFuzzCase.h"
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char name[] = "fuzz_serial_receiver";
     StartReceiverFuzzApplication(name);
-    static const bool seedsReachTheGames = SeedsReachEveryGame(
-        [](int choice) { return SerialReceiverFuzzSeed(choice); },
-        [](const uint8_t* bytes, size_t length, GameLessonReach* reach) {
-            return RunSerialReceiverFuzzCase(bytes, length, reach);
-        },
-        SerialReceiverFuzzOffer());
+    static const bool seedsReachTheGames =
+        SeedsReachEveryGame([](int choice) { return SerialReceiverFuzzSeed(choice); },
+                            [](const uint8_t* bytes, size_t length, GameLessonReach* reach) {
+                                return RunSerialReceiverFuzzCase(bytes, length, reach);
+                            },
+                            SerialReceiverFuzzOffer());
     if (!seedsReachTheGames)
         std::abort();
     if (!RunSerialReceiverFuzzCase(data, size))

@@ -10,20 +10,20 @@
 // receiver offers. Coverage by file: tests/fuzz/coverage_by_file.sh.
 // The handset tests replay tests/fuzz/corpus/tindrel through the same case on every run.
 
-#include "fuzz/TindrelFuzzCase.h"
 #include "fuzz/ReceiverFuzzTarget.h"
+#include "fuzz/TindrelFuzzCase.h"
 
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static char name[] = "fuzz_tindrel";
     StartReceiverFuzzApplication(name);
-    static const bool seedsReachTheGames = SeedsReachEveryGame(
-        [](int choice) { return TindrelFuzzSeed(choice); },
-        [](const uint8_t* bytes, size_t length, GameLessonReach* reach) {
-            return RunTindrelFuzzCase(bytes, length, reach);
-        },
-        TindrelFuzzOffer());
+    static const bool seedsReachTheGames =
+        SeedsReachEveryGame([](int choice) { return TindrelFuzzSeed(choice); },
+                            [](const uint8_t* bytes, size_t length, GameLessonReach* reach) {
+                                return RunTindrelFuzzCase(bytes, length, reach);
+                            },
+                            TindrelFuzzOffer());
     if (!seedsReachTheGames)
         std::abort();
     if (!RunTindrelFuzzCase(data, size))

@@ -6,7 +6,8 @@
 
 namespace {
 bool RunColourReceiverBytes(const QByteArray& bytes, GameLessonReach* reach) {
-    return RunColourReceiverFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), reach);
+    return RunColourReceiverFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                     size_t(bytes.size()), reach);
 }
 } // namespace
 
@@ -16,7 +17,8 @@ bool RunColourReceiverBytes(const QByteArray& bytes, GameLessonReach* reach) {
 // change a pupil's play in every game whose handlers this receiver has.
 TEST(ColourReceiverFuzzCorpus, TheSeedsReachEveryGameOffered) {
     GameLessonOffer offer;
-    EXPECT_TRUE(RunEverySeed([](int choice) { return ColourReceiverFuzzSeed(choice); }, RunColourReceiverFuzzCase, offer));
+    EXPECT_TRUE(RunEverySeed([](int choice) { return ColourReceiverFuzzSeed(choice); },
+                             RunColourReceiverFuzzCase, offer));
     EXPECT_EQ(offer.started, ColourReceiverFuzzOffer().started);
     EXPECT_EQ(offer.played, ColourReceiverFuzzOffer().played);
 }
@@ -28,7 +30,8 @@ TEST(ColourReceiverFuzzCorpus, EveryFileRunsCleanly) {
     ASSERT_FALSE(names.isEmpty()) << corpus.path().toStdString();
     GameLessonReach reach;
     for (const QString& name : names)
-        EXPECT_TRUE(RunColourReceiverBytes(ReadFileBytes(corpus.filePath(name)), &reach)) << name.toStdString();
+        EXPECT_TRUE(RunColourReceiverBytes(ReadFileBytes(corpus.filePath(name)), &reach))
+            << name.toStdString();
     EXPECT_GT(reach.starts, 0);
     EXPECT_GT(reach.changes, 0);
 }

@@ -6,7 +6,8 @@
 
 namespace {
 bool RunFirstGenHidBytes(const QByteArray& bytes, GameLessonReach* reach) {
-    return RunFirstGenHidFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), reach);
+    return RunFirstGenHidFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
+                                  reach);
 }
 } // namespace
 
@@ -16,7 +17,8 @@ bool RunFirstGenHidBytes(const QByteArray& bytes, GameLessonReach* reach) {
 // change a pupil's play in every game whose handlers this receiver has.
 TEST(FirstGenHidFuzzCorpus, TheSeedsReachEveryGameOffered) {
     GameLessonOffer offer;
-    EXPECT_TRUE(RunEverySeed([](int choice) { return FirstGenHidFuzzSeed(choice); }, RunFirstGenHidFuzzCase, offer));
+    EXPECT_TRUE(
+        RunEverySeed([](int choice) { return FirstGenHidFuzzSeed(choice); }, RunFirstGenHidFuzzCase, offer));
     EXPECT_EQ(offer.started, FirstGenHidFuzzOffer().started);
     EXPECT_EQ(offer.played, FirstGenHidFuzzOffer().played);
 }

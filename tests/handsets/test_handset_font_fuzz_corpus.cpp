@@ -21,8 +21,8 @@ TEST(HandsetFontFuzzCorpus, TheSeedReachesTheGlyphsAndTheLines) {
     const QByteArray seed = HandsetFontFuzzSeed();
     ASSERT_FALSE(seed.isEmpty());
     HandsetFontFuzzReach reach;
-    EXPECT_TRUE(
-        RunHandsetFontFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach));
+    EXPECT_TRUE(RunHandsetFontFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()),
+                                       size_t(seed.size()), &reach));
     EXPECT_EQ(reach.fontsTaken, 1);
     EXPECT_GT(reach.glyphs, 0);
     EXPECT_GT(reach.lines, 1);

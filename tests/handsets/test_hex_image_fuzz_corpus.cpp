@@ -20,7 +20,8 @@ TEST(HexImageFuzzCorpus, EveryFileRunsCleanly) {
 TEST(HexImageFuzzCorpus, TheSeedIsAccepted) {
     const QByteArray seed = HexImageFuzzSeed();
     HexImageFuzzReach reach;
-    EXPECT_TRUE(RunHexImageFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach));
+    EXPECT_TRUE(
+        RunHexImageFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach));
     EXPECT_EQ(reach.accepted, 1);
     EXPECT_EQ(reach.recordFaults, 0);
 }

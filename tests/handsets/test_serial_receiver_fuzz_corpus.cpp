@@ -6,7 +6,8 @@
 
 namespace {
 bool RunSerialReceiverBytes(const QByteArray& bytes, GameLessonReach* reach) {
-    return RunSerialReceiverFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), reach);
+    return RunSerialReceiverFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                     size_t(bytes.size()), reach);
 }
 } // namespace
 
@@ -16,7 +17,8 @@ bool RunSerialReceiverBytes(const QByteArray& bytes, GameLessonReach* reach) {
 // change a pupil's play in every game whose handlers this receiver has.
 TEST(SerialReceiverFuzzCorpus, TheSeedsReachEveryGameOffered) {
     GameLessonOffer offer;
-    EXPECT_TRUE(RunEverySeed([](int choice) { return SerialReceiverFuzzSeed(choice); }, RunSerialReceiverFuzzCase, offer));
+    EXPECT_TRUE(RunEverySeed([](int choice) { return SerialReceiverFuzzSeed(choice); },
+                             RunSerialReceiverFuzzCase, offer));
     EXPECT_EQ(offer.started, SerialReceiverFuzzOffer().started);
     EXPECT_EQ(offer.played, SerialReceiverFuzzOffer().played);
 }
@@ -28,7 +30,8 @@ TEST(SerialReceiverFuzzCorpus, EveryFileRunsCleanly) {
     ASSERT_FALSE(names.isEmpty()) << corpus.path().toStdString();
     GameLessonReach reach;
     for (const QString& name : names)
-        EXPECT_TRUE(RunSerialReceiverBytes(ReadFileBytes(corpus.filePath(name)), &reach)) << name.toStdString();
+        EXPECT_TRUE(RunSerialReceiverBytes(ReadFileBytes(corpus.filePath(name)), &reach))
+            << name.toStdString();
     EXPECT_GT(reach.starts, 0);
     EXPECT_GT(reach.changes, 0);
 }

@@ -6,7 +6,8 @@
 
 namespace {
 bool RunTindrelBytes(const QByteArray& bytes, GameLessonReach* reach) {
-    return RunTindrelFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()), reach);
+    return RunTindrelFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()),
+                              reach);
 }
 } // namespace
 

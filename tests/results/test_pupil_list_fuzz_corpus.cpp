@@ -20,6 +20,7 @@ TEST(PupilListFuzzCorpus, EveryFileRunsCleanly) {
 TEST(PupilListFuzzCorpus, TheSeedImportsItsPupils) {
     const QByteArray seed = PupilListFuzzSeed();
     PupilListFuzzReach reach;
-    EXPECT_TRUE(RunPupilListFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach));
+    EXPECT_TRUE(RunPupilListFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()),
+                                     &reach));
     EXPECT_EQ(reach.filled, 2);
 }
