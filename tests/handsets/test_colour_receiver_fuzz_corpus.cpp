@@ -35,3 +35,19 @@ TEST(ColourReceiverFuzzCorpus, EveryFileRunsCleanly) {
     EXPECT_GT(reach.starts, 0);
     EXPECT_GT(reach.changes, 0);
 }
+
+// The check has teeth: without the registrations and the join, the seed's keys belong to no
+// handset, reach no game and would stop the fuzz target at its start.
+TEST(ColourReceiverFuzzCorpus, KeysOfHandsetsThatNeverRegisteredReachNoGame) {
+    auto withoutRegistration = [](int choice) {
+        const QByteArray seed = ColourReceiverFuzzSeed(choice);
+        const int header = game_lesson_fuzz::kHeaderBytes;
+        // The first three ticks of eight packets each: two registrations and the join.
+        return seed.left(header) + seed.mid(header + 3 * 8 * colour_receiver_fuzz::kPacket);
+    };
+    GameLessonOffer offer;
+    EXPECT_TRUE(RunEverySeed(withoutRegistration, RunColourReceiverFuzzCase, offer));
+    EXPECT_TRUE(offer.played.isEmpty());
+    EXPECT_FALSE(
+        SeedsReachEveryGame(withoutRegistration, RunColourReceiverFuzzCase, ColourReceiverFuzzOffer()));
+}
