@@ -24,6 +24,8 @@
 #include "platform/Random.h"
 #include "results/Class.h"
 #include "results/ResultSets.h"
+#include "services/AppServices.h"
+#include "services/Translation.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
@@ -37,6 +39,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -105,6 +108,26 @@ public:
     CDocument* document = nullptr;
 };
 
+// The wizard's samples take some of their words from the text table. They are made with none
+// loaded, as in a fuzz target, whatever table a test has installed: the pages never depend on the
+// tests run before.
+class NoTextTable : public CAppServices {
+public:
+    NoTextTable() : m_previous(Instance()) { SetInstance(this); }
+    ~NoTextTable() override { SetInstance(m_previous); }
+    void WriteLog(const QString&, int) override {}
+    void WriteLogOnce(const QString&) override {}
+    void PlaySound(int, int, int, int) override {}
+    bool PlaySoundFile(const QString&, QString*) override { return false; }
+    bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
+    QString GetTempFolder() const override { return QDir::tempPath() + QLatin1Char('/'); }
+    const CTranslation& GetTranslation() const override { return m_none; }
+
+private:
+    CAppServices* m_previous;
+    CTranslation m_none;
+};
+
 // The wizard's sample of a kind, made once (the quiz with two questions, so that it has pages to
 // turn): the pages every lesson on that kind copies.
 inline const std::vector<std::unique_ptr<CWall>>& SamplePages(int kind) {
@@ -114,6 +137,7 @@ inline const std::vector<std::unique_ptr<CWall>>& SamplePages(int kind) {
     if (done[size_t(kind)])
         return pages;
     done[size_t(kind)] = true;
+    const NoTextTable noTexts;
     CWizardSettings record;
     record.kind = kind;
     CCreateDlg::FillSampleRecord(record, kind);
@@ -211,7 +235,10 @@ public:
           m_choice(headerSize > 0 ? header[0] % game_lesson_fuzz::kChoices : 0),
           m_teacher(headerSize > 1 ? header[1] : 0), m_document(m_choice == game_lesson_fuzz::kBuzzer) {
         using namespace game_lesson_fuzz;
-        // Games shuffle and draw with the process's generator: every input starts it afresh.
+        // Games shuffle and draw with the process's generator: every input starts it afresh, once
+        // the samples (made by the first input) are there.
+        for (int kind = 0; kind < kWizardKindCount; ++kind)
+            SamplePages(kind);
         CrtSrand(1);
         m_previousClass = GetCurrentClass();
         SetCurrentClass(&m_pupils);

@@ -3,7 +3,9 @@
 //   cmake --build build-fuzz --target fuzz_activity
 //   cp -r tests/fuzz/corpus/activity build-fuzz/corpus-activity   # it adds what it finds to the folder
 //   ./build-fuzz/fuzz_activity -max_total_time=60 build-fuzz/corpus-activity
-// The document tests replay tests/fuzz/corpus/activity through the same case on every run.
+// At start it stops unless its own seed reaches the code it names (ActivityFuzzSeed: an activity the program
+// writes, read and round-tripped). The document tests replay tests/fuzz/corpus/activity through the same case
+// on every run.
 
 #include "fuzz/ActivityFuzzCase.h"
 

@@ -4,7 +4,9 @@
 //   cmake --build build-fuzz --target fuzz_archive
 //   cp -r tests/fuzz/corpus/archive build-fuzz/corpus-archive   # it adds what it finds to the folder
 //   ./build-fuzz/fuzz_archive -max_total_time=60 build-fuzz/corpus-archive
-// The document tests replay tests/fuzz/corpus/archive through the same case on every run.
+// At start it stops unless its own seed reaches the code it names (ArchiveFuzzSeed: a container the program
+// packs, unpacked and its entry read as primitives). The document tests replay tests/fuzz/corpus/archive
+// through the same case on every run.
 
 #include "fuzz/ArchiveFuzzCase.h"
 

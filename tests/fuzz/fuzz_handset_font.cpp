@@ -5,7 +5,9 @@
 //   cp -r tests/fuzz/corpus/handset_font build-fuzz/corpus-handset_font   # it adds what it finds to the
 //   folder
 //   ./build-fuzz/fuzz_handset_font -max_total_time=60 build-fuzz/corpus-handset_font
-// The handset tests replay tests/fuzz/corpus/handset_font through the same case on every run.
+// At start it stops unless its own seed reaches the code it names (HandsetFontFuzzSeed: a shipped font taken,
+// with glyphs, and a text wrapped into lines). The handset tests replay tests/fuzz/corpus/handset_font
+// through the same case on every run.
 
 #include "fuzz/HandsetFontFuzzCase.h"
 

@@ -4,7 +4,8 @@
 //   cmake --build build-fuzz --target fuzz_hex_image
 //   cp -r tests/fuzz/corpus/hex_image build-fuzz/corpus-hex_image   # it adds what it finds to the folder
 //   ./build-fuzz/fuzz_hex_image -max_total_time=60 build-fuzz/corpus-hex_image
-// The handset tests replay tests/fuzz/corpus/hex_image through the same case on every run.
+// At start it stops unless its own seed reaches the code it names (HexImageFuzzSeed: an image the reader
+// accepts). The handset tests replay tests/fuzz/corpus/hex_image through the same case on every run.
 
 #include "fuzz/HexImageFuzzCase.h"
 

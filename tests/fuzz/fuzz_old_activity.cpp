@@ -5,8 +5,9 @@
 //   cp -r tests/fuzz/corpus/old_activity build-fuzz/corpus-old_activity   # it adds what it finds to the
 //   folder
 //   ./build-fuzz/fuzz_old_activity -max_total_time=300 build-fuzz/corpus-old_activity
-// The first byte of an input chooses the layout. The document tests replay
-// tests/fuzz/corpus/old_activity through the same case on every run.
+// At start it stops unless its own seed reaches the code it names (OldActivityFuzzSeed: an activity of the
+// 008 layout, read, converted and round-tripped). The first byte of an input chooses the layout. The document
+// tests replay tests/fuzz/corpus/old_activity through the same case on every run.
 
 #include "fuzz/OldActivityFuzzCase.h"
 

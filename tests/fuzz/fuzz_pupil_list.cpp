@@ -3,7 +3,8 @@
 //   cmake --build build-fuzz --target fuzz_pupil_list
 //   cp -r tests/fuzz/corpus/pupil_list build-fuzz/corpus-pupil_list   # it adds what it finds to the folder
 //   ./build-fuzz/fuzz_pupil_list -max_total_time=60 build-fuzz/corpus-pupil_list
-// The results tests replay tests/fuzz/corpus/pupil_list through the same case on every run.
+// At start it stops unless its own seed reaches the code it names (PupilListFuzzSeed: a CSV whose two pupils
+// are imported). The results tests replay tests/fuzz/corpus/pupil_list through the same case on every run.
 
 #include "fuzz/PupilListFuzzCase.h"
 
