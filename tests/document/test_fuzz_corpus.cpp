@@ -16,3 +16,13 @@ TEST(ArchiveFuzzCorpus, EveryFileRunsCleanly) {
             << name.toStdString();
     }
 }
+
+// The fuzz target's own seed unpacks and reads every primitive from its entry.
+TEST(ArchiveFuzzCorpus, TheSeedReachesTheEntrysPrimitives) {
+    const QByteArray seed = ArchiveFuzzSeed();
+    ArchiveFuzzReach reach;
+    EXPECT_TRUE(
+        RunArchiveFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach));
+    EXPECT_EQ(reach.unpacked, 1);
+    EXPECT_EQ(reach.entrySteps, archive_fuzz::kOpCount);
+}

@@ -9,6 +9,7 @@
 
 #include "document/ActivityStream.h"
 #include "platform/framework/MessageBox.h"
+#include "wall/Tile.h"
 #include "wall/Wall.h"
 
 #include <QBuffer>
@@ -57,7 +58,33 @@ inline bool HoldsCoverMarkup(ActivityContent& content) {
 
 } // namespace activity_fuzz
 
-inline bool RunActivityFuzzCase(const uint8_t* data, size_t size) {
+// How far a case went: the reader accepted the stream (with how many pages), and what it accepted
+// was written, read back and written again.
+struct ActivityFuzzReach {
+    int read = 0;
+    int pages = 0;
+    int roundTrips = 0;
+};
+
+// Input that reaches the reader's records and the round trip: an activity the program writes, one
+// page with a tile that has a face text, a cover text and a link.
+inline QByteArray ActivityFuzzSeed() {
+    QTemporaryDir folder;
+    ActivityContent content;
+    content.title = QStringLiteral("Seed");
+    auto wall = std::make_unique<CWall>();
+    wall->m_columns = 2;
+    wall->m_rows = 1;
+    tile* t = wall->AddTile(0, 0, 1, 1);
+    t->m_faceText = QStringLiteral("face");
+    t->m_coverText = QStringLiteral("cover");
+    t->m_link = QStringLiteral("https://example.org/");
+    content.pages.push_back(std::move(wall));
+    ActivityStreamHost host(folder.path() + QLatin1Char('/'));
+    return activity_fuzz::Write(content, host);
+}
+
+inline bool RunActivityFuzzCase(const uint8_t* data, size_t size, ActivityFuzzReach* reach = nullptr) {
     using namespace activity_fuzz;
     SetMessageBoxHandler([](const QString&, UINT) { return IDOK; });
     QTemporaryDir root;
@@ -71,6 +98,10 @@ inline bool RunActivityFuzzCase(const uint8_t* data, size_t size) {
     ActivityStreamHost host(first);
     const ActivityLoadResult result = Read(input, content, host);
     bool ok = true;
+    if (reach && result == ActivityLoadResult::Read) {
+        ++reach->read;
+        reach->pages += int(content.pages.size());
+    }
     if (result == ActivityLoadResult::Read && !HoldsCoverMarkup(content)) {
         // What was accepted must survive a save and a reload unchanged.
         const QByteArray written = Write(content, host);
@@ -78,6 +109,8 @@ inline bool RunActivityFuzzCase(const uint8_t* data, size_t size) {
         ActivityStreamHost secondHost(second);
         ok = !written.isEmpty() && Read(written, again, secondHost) == ActivityLoadResult::Read &&
              Write(again, secondHost) == written;
+        if (reach && ok)
+            ++reach->roundTrips;
     }
     SetMessageBoxHandler({});
     return ok;

@@ -165,12 +165,14 @@ inline std::vector<Step> ReadScript(CArchive& ar) {
     return steps;
 }
 
-inline bool CheckPrimitives(const QByteArray& input) {
+inline bool CheckPrimitives(const QByteArray& input, int* stepsRead = nullptr) {
     QByteArray data = input;
     QBuffer in(&data);
     in.open(QIODevice::ReadOnly);
     CArchive reader(&in, CArchive::load);
     const std::vector<Step> steps = ReadScript(reader);
+    if (stepsRead)
+        *stepsRead += int(steps.size());
     if (reader.Failed() &&
         (reader.ErrorKind() != ArchiveErrorKind::Archive ||
          (reader.ErrorCause() != kArchiveGeneric && reader.ErrorCause() != kArchiveEndOfFile)))
@@ -218,12 +220,50 @@ inline bool CheckZip(const QByteArray& input, QByteArray* unpacked) {
 
 } // namespace archive_fuzz
 
-inline bool RunArchiveFuzzCase(const uint8_t* data, size_t size) {
+// How far a case went: the container unpacked (and packed back), and the primitives read from the
+// unpacked entry.
+struct ArchiveFuzzReach {
+    int unpacked = 0;
+    int entrySteps = 0;
+};
+
+// Input that reaches the zip reader and the primitives: a container the program packs, whose
+// entry is a script of one step of every primitive.
+inline QByteArray ArchiveFuzzSeed() {
+    using namespace archive_fuzz;
+    QByteArray script;
+    {
+        QBuffer out(&script);
+        out.open(QIODevice::WriteOnly);
+        CArchive writer(&out, CArchive::store);
+        for (int op = 0; op < kOpCount; ++op) {
+            Step s;
+            s.op = op;
+            s.number = op == kSkip ? 3 : op + 1;
+            s.rect = CRect(1, 2, 3, 4);
+            s.text = QStringLiteral("text");
+            s.bytes = QByteArray("bytes");
+            WriteStep(writer, s);
+        }
+    }
+    QBuffer source(&script);
+    source.open(QIODevice::ReadOnly);
+    QByteArray zip;
+    QBuffer packed(&zip);
+    packed.open(QIODevice::ReadWrite);
+    MyCompress().CompressStream(source, packed);
+    return zip;
+}
+
+inline bool RunArchiveFuzzCase(const uint8_t* data, size_t size, ArchiveFuzzReach* reach = nullptr) {
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     QByteArray unpacked;
     if (!archive_fuzz::CheckZip(input, &unpacked))
         return false;
     if (!archive_fuzz::CheckPrimitives(input))
         return false;
-    return unpacked.isEmpty() || archive_fuzz::CheckPrimitives(unpacked);
+    if (reach && !unpacked.isEmpty())
+        ++reach->unpacked;
+    return unpacked.isEmpty() ||
+           archive_fuzz::CheckPrimitives(unpacked, reach ? &reach->entrySteps : nullptr);
 }

@@ -10,13 +10,42 @@
 // Returns false when a check fails.
 
 #include "handsets/KV2Receiver.h"
+#include "platform/Paths.h"
+
+#include <QFile>
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
-inline bool RunHandsetFontFuzzCase(const uint8_t* data, size_t size) {
+// How far a case went: the font file was taken (with how many glyphs), and the text was wrapped
+// into lines.
+struct HandsetFontFuzzReach {
+    int fontsTaken = 0;
+    int glyphs = 0;
+    int lines = 0;
+};
+
+// Input that reaches the reader and the texts drawn with it: the smallest font file the program
+// ships, then a text of its letters.
+inline QByteArray HandsetFontFuzzSeed() {
+    QFile file(GetAppFolder() + QStringLiteral("/fonts/kv2font8.dat"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray font = file.readAll();
+    QByteArray seed;
+    seed.append(char(0));
+    seed.append(char(font.size() & 0xFF));
+    seed.append(char(font.size() >> 8));
+    seed += font;
+    for (char c : QByteArray("A line of text that wraps"))
+        seed.append(c).append('\0');
+    seed.append(char(60));
+    return seed;
+}
+
+inline bool RunHandsetFontFuzzCase(const uint8_t* data, size_t size, HandsetFontFuzzReach* reach = nullptr) {
     if (size < 3)
         return true;
     const int font = data[0] % 3;
@@ -29,10 +58,14 @@ inline bool RunHandsetFontFuzzCase(const uint8_t* data, size_t size) {
     CInterface_KV2_HID receiver;
     CHandsetFonts& fonts = receiver.GetFonts();
     if (fonts.LoadFontBytes(font, file, QStringLiteral("fuzz"))) {
+        if (reach)
+            ++reach->fontsTaken;
         for (int code = 0; code < 0x10000; ++code) {
             const CKV2Font* glyph = fonts.FindGlyph(code, font);
             if (!glyph)
                 continue;
+            if (reach)
+                ++reach->glyphs;
             if (glyph->m_code != code || glyph->m_byteCount < 1 || glyph->m_byteCount > 50 ||
                 glyph->m_sizeCode != font + 2)
                 return false;
@@ -65,6 +98,8 @@ inline bool RunHandsetFontFuzzCase(const uint8_t* data, size_t size) {
     const int n = fonts.WrapText(text, lines, maxWidth, fontByte, maxLines);
     if (n != lines.size() || (maxLines > 0 && n > maxLines))
         return false;
+    if (reach)
+        reach->lines += n;
     for (const QString& line : lines)
         if (line.size() > 1 && fonts.MeasureText(line, fontByte) > maxWidth)
             return false;

@@ -15,7 +15,18 @@
 #include <cstdint>
 #include <memory>
 
-inline bool RunHexImageFuzzCase(const uint8_t* data, size_t size) {
+// How far a case went: images accepted with data, and refusals of a record.
+struct HexImageFuzzReach {
+    int accepted = 0;
+    int recordFaults = 0;
+};
+
+// Input that reaches the reader's records: four data bytes at the handset base and the end record.
+inline QByteArray HexImageFuzzSeed() {
+    return QByteArray(1, '\0') + QByteArray(":040C000001020304E6\n:00000001FF\n");
+}
+
+inline bool RunHexImageFuzzCase(const uint8_t* data, size_t size, HexImageFuzzReach* reach = nullptr) {
     if (size < 1)
         return true;
     const int base =
@@ -35,6 +46,10 @@ inline bool RunHexImageFuzzCase(const uint8_t* data, size_t size) {
         result.check == FirmwareCheck::BadRecord || result.check == FirmwareCheck::RecordChecksum;
     if (recordFault != (result.line > 0))
         return false;
+    if (reach) {
+        reach->accepted += result.check == FirmwareCheck::Passed ? 1 : 0;
+        reach->recordFaults += recordFault ? 1 : 0;
+    }
     auto again = std::make_unique<CFirmwareImage>();
     int endAgain = -1;
     const CHexParseResult second = ParseHexImage(text, base, endAgain, *again);

@@ -16,7 +16,21 @@
 #include <QSet>
 #include <cstdint>
 
-inline bool RunPupilListFuzzCase(const uint8_t* data, size_t size) {
+// How far a case went: the pupils the import filled.
+struct PupilListFuzzReach {
+    int filled = 0;
+};
+
+// Input that reaches the CSV reading and the import: a CSV with a header line, forenames in the
+// first column, surnames in the second and codes in the third, and two pupils.
+inline QByteArray PupilListFuzzSeed() {
+    // Bit 0 CSV, bit 1 a header, then the forename, surname and code columns, each plus one.
+    const uint8_t choice = 1 | 2 | (1 << 2) | (2 << 4) | (3 << 6);
+    return QByteArray(1, char(choice)) +
+           QByteArray("first,last,code\r\nAnn,Smith,a1\r\nBob,\"Jones, Jr\",b2\r\n");
+}
+
+inline bool RunPupilListFuzzCase(const uint8_t* data, size_t size, PupilListFuzzReach* reach = nullptr) {
     if (size < 1)
         return true;
     // The first byte chooses the reading: CSV or not, a header line or not, and the columns.
@@ -63,6 +77,8 @@ inline bool RunPupilListFuzzCase(const uint8_t* data, size_t size) {
         }
     if (report.filled.size() > list.GetStudentCount())
         return false;
+    if (reach)
+        reach->filled += int(report.filled.size());
     for (int i = 0; i < list.GetStudentCount(); ++i) {
         const CStudent* pupil = list.GetStudent(i);
         for (const QString& field : {pupil->GetForename(), pupil->GetSurname(), pupil->GetCode()})

@@ -2,19 +2,20 @@
 // One fuzz case for the Tindrel receiver's incoming bytes. The libFuzzer target and the corpus
 // replay of the handset tests both run it.
 //
-// The input goes, in reads of varying size (the first byte of each read gives the size of the
-// next), through the driver's byte parser as its poll hands them on, with the driver the session's
-// current receiver (so a key's handset joins and the key passes the repeat filter to the game), the
-// session in a game and a listening game; every read ends a tick with the key dispatch and the end-of-tick
-// clearing. The same bytes also go through the reply reader of the start-up. Afterwards every limit must
-// hold: chips only for ids 1..250, key codes only the keypad's, no packet longer than its reader's limit.
-// Returns false when one does not; a crash, an overrun or a hang is the fuzzer's to find.
+// The first two bytes set up a lesson (fuzz/GameLessonFuzz.h): the game the session runs on a
+// page made for it, or the buzzer, and what the teacher does. The rest goes, in reads of varying
+// size (the first byte of each read gives the size of the next), through the driver's byte parser
+// as its poll hands them on, with the driver the session's current receiver (so a key's handset
+// joins the real game and the key passes the repeat filter to its handler); every read ends with
+// the session's tick. The same bytes also go through the reply reader of the start-up. Afterwards
+// every limit must hold: chips only for ids 1..250, key codes only the keypad's, no packet longer
+// than its reader's limit, and what the game recorded survives a save and a reopen. Returns false
+// when one does not; a crash, an overrun or a hang is the fuzzer's to find.
 
+#include "fuzz/GameLessonFuzz.h"
+#include "handsets/TindrelReceiver.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "handsets/TindrelReceiver.h"
-#include "support/FakeClock.h"
-#include "support/RecordingGame.h"
 
 #include <QByteArray>
 
@@ -33,57 +34,82 @@ inline bool IsKeypadCode(int key) {
     return (key >= 0 && key <= 15) || key == 17;
 }
 
-} // namespace tindrel_fuzz
-
-// Input that reaches the game: one read of handset 1's key packet.
-inline QByteArray TindrelFuzzSeed() {
-    return QByteArray::fromHex("0c"
-                               "b40a30000000"
-                               "0101"
-                               "21"
-                               "0001"
-                               "00");
+// One read holding one key packet: the handset, its sequence byte and the two key masks.
+inline QByteArray KeyRead(int handset, int sequence, int maskB, int maskA) {
+    QByteArray read = QByteArray::fromHex("0c"
+                                          "b40a30000000");
+    read.append(char(handset));
+    read.append(char(sequence));
+    read.append(char(0x21));
+    read.append(char(maskB));
+    read.append(char(maskA));
+    read.append(char(0));
+    return read;
 }
 
-// keysToGame, when given, gains the number of keys that reached the game.
-inline bool RunTindrelFuzzCase(const uint8_t* data, size_t size, int* keysToGame = nullptr) {
-    FakeClock clock;
-    CInteractive session;
-    CRecordingGame game;
-    session.SetMode(2);
-    tindrel_fuzz::Receiver driver(&session);
-    session.SetCurrentGame(&game, 1);
-    session.SetCurrentReceiver(&driver);
-    driver.SetListener(&game);
+} // namespace tindrel_fuzz
 
-    bool keysValid = true;
-    for (size_t at = 0; at < size;) {
-        const size_t read = std::min<size_t>(size - at, size_t(data[at]) % 64 + 1);
-        driver.ConsumeBytes(data + at, int(read));
-        for (const CKeyCom& key : driver.GetKeys())
-            if (!tindrel_fuzz::IsKeypadCode(key.m_key) || key.m_handset < 1 || key.m_handset > 250 ||
-                key.m_digitsAsArrows != 1)
-                keysValid = false;
-        driver.DispatchKeys();
-        driver.ClearKeyQueue();
-        clock.ticks += 20;
-        at += read;
+// Input that reaches the game chosen: handsets 1 and 2 join with a key, then handset 1 presses
+// the key of every bit of both masks, a read each; the teacher's action comes at the fifth tick and does
+// nothing.
+inline QByteArray TindrelFuzzSeed(int choice) {
+    using tindrel_fuzz::KeyRead;
+    QByteArray seed;
+    seed.append(char(choice));
+    seed.append(game_lesson_fuzz::kSeedTeacher);
+    seed += KeyRead(2, 1, 0, 1);
+    int sequence = 1;
+    for (int bit = 0; bit < 8; ++bit)
+        seed += KeyRead(1, ++sequence, 0, 1 << bit);
+    for (int bit = 0; bit < 8; ++bit)
+        seed += KeyRead(1, ++sequence, 1 << bit, 0);
+    return seed;
+}
+
+// What the seeds reach with this receiver: the choices whose game starts (or whose buzzer window
+// opens) and those whose keys change a pupil's play.
+inline GameLessonOffer TindrelFuzzOffer() {
+    // The games the keypads are offered but the self-paced quiz (its handsets have no cursor keys),
+    // and the crossword page's answer game; this receiver has no buzzer. Its keys reach the handlers
+    // every receiver shares: the polls, the joypad, grab, jump and pinball games and the quizzes.
+    return {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 20}, {0, 1, 5, 7, 8, 9, 13, 14}};
+}
+
+// reach, when given, gains how far the case went.
+inline bool RunTindrelFuzzCase(const uint8_t* data, size_t size, GameLessonReach* reach = nullptr) {
+    game_lesson_fuzz::LessonClock clock;
+    CInteractive session;
+    tindrel_fuzz::Receiver driver(&session);
+    session.SetCurrentReceiver(&driver);
+    const size_t header = std::min<size_t>(size, game_lesson_fuzz::kHeaderBytes);
+
+    bool ok = true;
+    {
+        GameLesson lesson(session, driver, false, data, header);
+        for (size_t at = header; at < size;) {
+            const size_t read = std::min<size_t>(size - at, size_t(data[at]) % 64 + 1);
+            driver.ConsumeBytes(data + at, int(read));
+            for (const CKeyCom& key : driver.GetKeys())
+                ok = ok && tindrel_fuzz::IsKeypadCode(key.m_key) && key.m_handset >= 1 &&
+                     key.m_handset <= 250 && key.m_digitsAsArrows == 1;
+            lesson.Tick(!driver.GetKeys().empty());
+            clock.Advance(20);
+            at += read;
+        }
+        ok = lesson.Finish() && ok;
+        if (reach)
+            reach->Add(lesson.Reach());
+        ok = ok && session.GetChipCount() <= 250;
+        for (int i = 0; i < session.GetChipCount(); ++i) {
+            const CChip* chip = session.GetChip(i);
+            ok = ok && chip && chip->m_handset >= 1 && chip->m_handset <= 250;
+        }
     }
     session.SetCurrentReceiver(nullptr);
-    session.SetCurrentGame(nullptr, 0);
-    if (keysToGame)
-        *keysToGame += game.keys;
-    if (!keysValid || session.GetChipCount() > 250)
-        return false;
-    for (int i = 0; i < session.GetChipCount(); ++i) {
-        const CChip* chip = session.GetChip(i);
-        if (!chip || chip->m_handset < 1 || chip->m_handset > 250)
-            return false;
-    }
 
     for (const int limit : {CTindrelPacketReader::kPollLimit, CTindrelPacketReader::kReplyLimit}) {
         CTindrelPacketReader reader(limit);
-        for (size_t i = 0; i < size; ++i) {
+        for (size_t i = header; i < size; ++i) {
             if (reader.Add(data[i]) &&
                 (reader.PacketLength() < 2 || reader.PacketLength() > limit || reader.Packet()[0] != 0xB4))
                 return false;
@@ -91,5 +117,5 @@ inline bool RunTindrelFuzzCase(const uint8_t* data, size_t size, int* keysToGame
                 return false;
         }
     }
-    return true;
+    return ok;
 }

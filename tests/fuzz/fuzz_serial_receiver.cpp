@@ -5,33 +5,28 @@
 //   cp -r tests/fuzz/corpus/serial_receiver build-fuzz/corpus-serial_receiver   # it adds what it finds to
 //   the folder
 //   ./build-fuzz/fuzz_serial_receiver -max_total_time=60 build-fuzz/corpus-serial_receiver
+// The first two bytes of an input set up the lesson the bytes are played in: the session's game
+// on a page made for it (or the crossword, or the buzzer) and the teacher's action
+// (fuzz/GameLessonFuzz.h). At start the target checks that its own seeds reach every game the
+// receiver offers. Coverage by file: tests/fuzz/coverage_by_file.sh.
 // The handset tests replay tests/fuzz/corpus/serial_receiver through the same case on every run.
 
+#include "fuzz/ReceiverFuzzTarget.h"
 #include "fuzz/SerialReceiverFuzzCase.h"
 
-#include <QCoreApplication>
-#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Texts need an application object.
-    static int argc = 1;
     static char name[] = "fuzz_serial_receiver";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-    // A harness whose keys stop before the game fuzzes only the early returns: its own seed must
-    // get a key through.
-    static const bool seedReachesGame = [] {
-        const QByteArray seed = SerialReceiverFuzzSeed();
-        int keys = 0;
-        return RunSerialReceiverFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()),
-                                         size_t(seed.size()), &keys) &&
-               keys > 0;
-    }();
-    if (!seedReachesGame) {
-        std::fprintf(stderr, "the seed's key did not reach the game\n");
+    StartReceiverFuzzApplication(name);
+    static const bool seedsReachTheGames =
+        SeedsReachEveryGame([](int choice) { return SerialReceiverFuzzSeed(choice); },
+                            [](const uint8_t* bytes, size_t length, GameLessonReach* reach) {
+                                return RunSerialReceiverFuzzCase(bytes, length, reach);
+                            },
+                            SerialReceiverFuzzOffer());
+    if (!seedsReachTheGames)
         std::abort();
-    }
     if (!RunSerialReceiverFuzzCase(data, size))
         std::abort();
     return 0;

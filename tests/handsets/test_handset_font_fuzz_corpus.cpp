@@ -15,3 +15,15 @@ TEST(HandsetFontFuzzCorpus, EveryFileRunsCleanly) {
             << name.toStdString();
     }
 }
+
+// The fuzz target's own seed loads a shipped font and wraps its text into lines.
+TEST(HandsetFontFuzzCorpus, TheSeedReachesTheGlyphsAndTheLines) {
+    const QByteArray seed = HandsetFontFuzzSeed();
+    ASSERT_FALSE(seed.isEmpty());
+    HandsetFontFuzzReach reach;
+    EXPECT_TRUE(RunHandsetFontFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()),
+                                       size_t(seed.size()), &reach));
+    EXPECT_EQ(reach.fontsTaken, 1);
+    EXPECT_GT(reach.glyphs, 0);
+    EXPECT_GT(reach.lines, 1);
+}

@@ -15,3 +15,13 @@ TEST(HexImageFuzzCorpus, EveryFileRunsCleanly) {
             << name.toStdString();
     }
 }
+
+// The fuzz target's own seed is an image the reader accepts.
+TEST(HexImageFuzzCorpus, TheSeedIsAccepted) {
+    const QByteArray seed = HexImageFuzzSeed();
+    HexImageFuzzReach reach;
+    EXPECT_TRUE(
+        RunHexImageFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()), &reach));
+    EXPECT_EQ(reach.accepted, 1);
+    EXPECT_EQ(reach.recordFaults, 0);
+}

@@ -5,26 +5,33 @@
 #include <gtest/gtest.h>
 
 namespace {
-bool RunCase(const QByteArray& bytes, int* keysToGame) {
+bool RunSerialReceiverBytes(const QByteArray& bytes, GameLessonReach* reach) {
     return RunSerialReceiverFuzzCase(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                     size_t(bytes.size()), keysToGame);
+                                     size_t(bytes.size()), reach);
 }
 } // namespace
 
-// The case drives the driver as a session does: the fuzz target's own seed gets its key to the game.
-TEST(SerialReceiverFuzzCorpus, TheSeedsKeyReachesTheGame) {
-    int keys = 0;
-    EXPECT_TRUE(RunCase(SerialReceiverFuzzSeed(), &keys));
-    EXPECT_EQ(keys, 1);
+// The case plays a lesson through the driver: for every choice the fuzz target's own seed runs
+// cleanly and has the sets its game made saved and reopened; it starts the games this receiver
+// offers on their pages (and opens the buzzer window where the register has one), and its keys
+// change a pupil's play in every game whose handlers this receiver has.
+TEST(SerialReceiverFuzzCorpus, TheSeedsReachEveryGameOffered) {
+    GameLessonOffer offer;
+    EXPECT_TRUE(RunEverySeed([](int choice) { return SerialReceiverFuzzSeed(choice); },
+                             RunSerialReceiverFuzzCase, offer));
+    EXPECT_EQ(offer.started, SerialReceiverFuzzOffer().started);
+    EXPECT_EQ(offer.played, SerialReceiverFuzzOffer().played);
 }
 
-// Every file runs cleanly, and the corpus gets keys past the chip lookup to the game.
+// Every file runs cleanly, and the corpus gets keys past the chip lookup into the games.
 TEST(SerialReceiverFuzzCorpus, EveryFileRunsCleanly) {
     const QDir corpus(QDir::cleanPath(FixturePath("../fuzz/corpus/serial_receiver")));
     const QStringList names = corpus.entryList(QDir::Files, QDir::Name);
     ASSERT_FALSE(names.isEmpty()) << corpus.path().toStdString();
-    int keys = 0;
+    GameLessonReach reach;
     for (const QString& name : names)
-        EXPECT_TRUE(RunCase(ReadFileBytes(corpus.filePath(name)), &keys)) << name.toStdString();
-    EXPECT_GT(keys, 0);
+        EXPECT_TRUE(RunSerialReceiverBytes(ReadFileBytes(corpus.filePath(name)), &reach))
+            << name.toStdString();
+    EXPECT_GT(reach.starts, 0);
+    EXPECT_GT(reach.changes, 0);
 }

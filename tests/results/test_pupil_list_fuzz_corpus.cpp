@@ -15,3 +15,12 @@ TEST(PupilListFuzzCorpus, EveryFileRunsCleanly) {
             << name.toStdString();
     }
 }
+
+// The fuzz target's own seed imports its two pupils.
+TEST(PupilListFuzzCorpus, TheSeedImportsItsPupils) {
+    const QByteArray seed = PupilListFuzzSeed();
+    PupilListFuzzReach reach;
+    EXPECT_TRUE(RunPupilListFuzzCase(reinterpret_cast<const uint8_t*>(seed.constData()), size_t(seed.size()),
+                                     &reach));
+    EXPECT_EQ(reach.filled, 2);
+}
