@@ -192,6 +192,9 @@ private:
     void WaitForPacket(uint32_t timeoutMs);
     void QueueDirect(std::initializer_list<BYTE> payload);
     void FinishChannelQuery(bool answered);
+    // While a channel query runs, takes its answer out of the incoming list, when it is there, and
+    // acts on it.
+    void TakeChannelAnswer();
     void ProcessPacket(const CInCom& packet);
     void ProcessDataPacket(const CInCom& packet, int length);
     void SetChipFirmware(CChip* chip, uint32_t version);
