@@ -95,6 +95,8 @@ protected:
             ++commandRuns;
             commandRanInsideAWait = commandRanInsideAWait || CEventWait::IsWaiting();
         });
+        // Its shared action, maybe made before without a handler, is enabled now.
+        CCommandRouter::Instance().UpdateAction(kProbeCommand);
         // No serial receiver unless a test plugs one in.
         qputenv("ZEPHKORA_SERIAL_PORTS", "/nonexistent/zephkora-test-port");
     }
