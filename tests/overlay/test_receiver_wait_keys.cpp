@@ -18,13 +18,13 @@
 
 namespace {
 
-constexpr unsigned kZKeysym = 0x007A;
+constexpr unsigned kReceiverWaitZKeysym = 0x007A;
 
 // Counts the Z keys that reach the main window or a widget inside it, and when.
-class ZKeyWatch : public QObject {
+class ReceiverWaitZKeyWatch : public QObject {
 public:
-    explicit ZKeyWatch(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
-    ~ZKeyWatch() override { qApp->removeEventFilter(this); }
+    explicit ReceiverWaitZKeyWatch(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~ReceiverWaitZKeyWatch() override { qApp->removeEventFilter(this); }
     int duringWait = 0;
     int afterWait = 0;
 
@@ -71,13 +71,13 @@ TEST(ReceiverWaitKeys, ARealKeyReachesTheWindowWhileTheReceiverWaitRuns) {
         ASSERT_TRUE(PumpUntil([&] { return frame->isActiveWindow(); }, 5000));
         X11Overlay::Sync();
 
-        ZKeyWatch watch(frame);
+        ReceiverWaitZKeyWatch watch(frame);
         bool pressed = false;
         QTimer presser;
         QObject::connect(&presser, &QTimer::timeout, [&] {
             if (pressed || !CEventWait::IsWaiting())
                 return;
-            pressed = X11Overlay::PressKey(kZKeysym);
+            pressed = X11Overlay::PressKey(kReceiverWaitZKeysym);
         });
         presser.start(0);
         {

@@ -27,8 +27,8 @@
 namespace {
 
 // A command of the tests' own, handled by the main window.
-constexpr UINT kProbeCommand = 0xE7F3;
-constexpr uint32_t kLongestDelayMs = 100;
+constexpr UINT kReceiverWaitProbeCommand = 0xE7F3;
+constexpr uint32_t kReceiverWaitLongestDelayMs = 100;
 
 // Posts a key press and a mouse click to the window whenever a receiver wait runs and the last
 // pair has arrived, and measures in the program's clock how long each took to arrive. The first
@@ -73,7 +73,7 @@ private:
                                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
         if (!commandGiven) {
             commandGiven = true;
-            CCommandRouter::Instance().Action(kProbeCommand)->trigger();
+            CCommandRouter::Instance().Action(kReceiverWaitProbeCommand)->trigger();
         }
     }
 
@@ -91,12 +91,12 @@ protected:
         frame = new CMainFrame();
         EXPECT_TRUE(frame->LoadFrame());
         AfxSetMainWnd(frame);
-        frame->OnCommand(kProbeCommand, [this] {
+        frame->OnCommand(kReceiverWaitProbeCommand, [this] {
             ++commandRuns;
             commandRanInsideAWait = commandRanInsideAWait || CEventWait::IsWaiting();
         });
         // Its shared action, maybe made before without a handler, is enabled now.
-        CCommandRouter::Instance().UpdateAction(kProbeCommand);
+        CCommandRouter::Instance().UpdateAction(kReceiverWaitProbeCommand);
         // No serial receiver unless a test plugs one in.
         qputenv("ZEPHKORA_SERIAL_PORTS", "/nonexistent/zephkora-test-port");
     }
@@ -120,7 +120,7 @@ protected:
             EXPECT_GE(probe.deliveredDuringWait, 6) << "keys and clicks arrived while the wait ran";
             // Only the pair posted at the wait's last turn may arrive after it.
             EXPECT_LE(probe.deliveredAfterWait, 2);
-            EXPECT_LT(probe.longestDelay, kLongestDelayMs);
+            EXPECT_LT(probe.longestDelay, kReceiverWaitLongestDelayMs);
             EXPECT_TRUE(probe.commandGiven);
         }
         EXPECT_EQ(commandRuns, 1);
