@@ -204,8 +204,9 @@ public:
     // --- maintenance commands (app/AppTextBank.cpp) ---
     void RegisterMaintenanceCommands();
     void OnFirmwareUpdate();
-    // Both firmware images are there and pass every check; logs why not, once.
-    bool HasValidFirmwareImages();
+    // Both firmware images are there and pass every check; logs why not, once, and gives it in
+    // reason.
+    bool HasValidFirmwareImages(QString* reason = nullptr);
     void OnHardwareReset();
     void OnManualChannel();
     void OnSwitchOffReceiver();

@@ -373,8 +373,9 @@ public:
     void SetDeviceNotices(bool available) { m_deviceNotices = available; }
     bool HasDeviceNotices() const { return m_deviceNotices; }
     void OnSerialPortArrived();
-    // A colour receiver was given up because it never confirmed its mode (Reset Receiver tries it
-    // again).
+    // A receiver was given up: a colour receiver that never confirmed its mode, or a serial port
+    // whose receiver never answered, in three start-ups (Reset Receiver tries it again; so does
+    // its arrival notice).
     bool HasGivenUpReceiver() const;
     // Removal notices are ignored for that long (the colour receiver opening its device).
     void IgnoreRemovalsFor(uint32_t ms);
@@ -575,6 +576,7 @@ private:
     // only one kind of driver does is done where the drivers are (handsets/SessionReceivers.cpp).
     void MakeReceivers();
     void ForgetGivenUpReceivers();
+    void ForgetGivenUpSerialPorts();
     std::unique_ptr<CInterface> m_colourReceiver;
     std::unique_ptr<CInterface> m_serialReceiver;
     std::unique_ptr<CInterface> m_firstGenHidReceiver;

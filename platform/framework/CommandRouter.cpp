@@ -10,6 +10,11 @@
 #include <QMenu>
 #include <QPointer>
 
+namespace {
+// Where an action keeps the tip its update handler gave it.
+constexpr const char* kUpdateTipProperty = "zkUpdateTip";
+} // namespace
+
 CCommandRouter& CCommandRouter::Instance() {
     static QPointer<CCommandRouter> router;
     if (!router)
@@ -54,6 +59,10 @@ QList<CCmdTarget*> CCommandRouter::Chain() const {
 }
 
 bool CCommandRouter::Execute(UINT id) {
+    if (m_holds > 0) {
+        m_held.append({id, false});
+        return true;
+    }
     return ExecuteAlong(Chain(), id);
 }
 
@@ -71,6 +80,11 @@ bool CCommandRouter::ExecuteAlong(const QList<CCmdTarget*>& chain, UINT id) {
 }
 
 bool CCommandRouter::ExecuteIfEnabled(UINT id) {
+    if (m_holds > 0) {
+        // Whether it is enabled is asked when it runs.
+        m_held.append({id, true});
+        return true;
+    }
     CCmdUI cmdUI(id);
     UpdateCommand(cmdUI);
     if (!cmdUI.enabled) {
@@ -84,6 +98,28 @@ bool CCommandRouter::ExecuteIfEnabled(UINT id) {
 void CCommandRouter::Post(UINT id) {
     QMetaObject::invokeMethod(
         this, [this, id] { Execute(id); }, Qt::QueuedConnection);
+}
+
+void CCommandRouter::HoldCommands() {
+    ++m_holds;
+}
+
+void CCommandRouter::ReleaseCommands() {
+    if (m_holds == 0)
+        return;
+    if (--m_holds == 0 && !m_held.isEmpty())
+        QMetaObject::invokeMethod(this, &CCommandRouter::RunHeldCommands, Qt::QueuedConnection);
+}
+
+void CCommandRouter::RunHeldCommands() {
+    // A command that holds the commands again (it waits in turn) leaves the rest for its release.
+    while (m_holds == 0 && !m_held.isEmpty()) {
+        const auto [id, ifEnabled] = m_held.takeFirst();
+        if (ifEnabled)
+            ExecuteIfEnabled(id);
+        else
+            Execute(id);
+    }
 }
 
 bool CCommandRouter::UpdateCommand(CCmdUI& cmdUI) const {
@@ -124,6 +160,15 @@ void CCommandRouter::UpdateAction(UINT id) {
     }
     if (cmdUI.text)
         action->setText(*cmdUI.text);
+    if (UpdateTip(action) != cmdUI.tip.value_or(QString())) {
+        action->setProperty(kUpdateTipProperty, cmdUI.tip.value_or(QString()));
+        // An empty tip gives the action its text as its tip again.
+        action->setToolTip(cmdUI.tip.value_or(QString()));
+    }
+}
+
+QString CCommandRouter::UpdateTip(const QAction* action) {
+    return action ? action->property(kUpdateTipProperty).toString() : QString();
 }
 
 void CCommandRouter::UpdateAll() {

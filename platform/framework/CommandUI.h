@@ -1,7 +1,8 @@
 #pragma once
-// The record an update handler fills for one command: enabled, checked and its text. The router
-// applies it to the command's shared action afterwards: a check state or text the handler leaves
-// alone stays as it was; an enabled state it leaves alone follows whether the command has a handler.
+// The record an update handler fills for one command: enabled, checked, its text and a tip that
+// says why it is not available. The router applies it to the command's shared action afterwards:
+// a check state or text the handler leaves alone stays as it was; an enabled state it leaves alone
+// follows whether the command has a handler; without a tip the controls show their own.
 
 #include "platform/Types.h"
 
@@ -23,11 +24,13 @@ public:
     }
     void SetRadio(bool on = true) { SetCheck(on ? 1 : 0); }
     void SetText(const QString& t) { text = t; }
+    void SetTip(const QString& t) { tip = t; }
 
     UINT m_nID;
     bool enabled = true;
     int checked = 0;
     std::optional<QString> text;
+    std::optional<QString> tip;
     bool enableChanged = false;
     bool checkChanged = false;
 };
