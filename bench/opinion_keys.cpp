@@ -160,6 +160,8 @@ void Baseline_OpinionKeysOnly(benchmark::State& state) {
     c.session.SetCurrentGame(privateGame);
     c.session.ForceGameMode(0);
     int round = 0;
+    int idleRounds = 0;
+    std::vector<QVector<int32_t>> before = OpinionsOfEveryPupil(c.session);
     for (auto _ : state) {
         for (int id = 1; id <= kHandsets; ++id) {
             CKeyCom key;
@@ -169,9 +171,18 @@ void Baseline_OpinionKeysOnly(benchmark::State& state) {
         }
         round = 1 - round;
         state.PauseTiming();
+        const std::vector<QVector<int32_t>> after = OpinionsOfEveryPupil(c.session);
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] == before[i]) {
+                ++idleRounds;
+                break;
+            }
+        before = after;
         c.driver.ClearOutgoingQueues();
         state.ResumeTiming();
     }
+    if (idleRounds > 0)
+        state.SkipWithError("a round of keys left some pupil's pointer where it was");
 }
 
 } // namespace
