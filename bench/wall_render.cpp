@@ -121,13 +121,18 @@ std::unique_ptr<CWall> AsMeasured(std::unique_ptr<CWall> wall) {
     return wall;
 }
 
-// Whether the texts of the page reached the screen: it differs from twin, the same page made again,
-// drawn without its texts.
-bool ShowsTheTexts(CWall& twin, const QImage& screen) {
-    StripTexts(twin);
-    QImage bare = MakeDrawingImage(screen.width(), screen.height());
-    DrawPage(twin, bare);
-    return bare != screen;
+// The screen of twin, a page made as the measured one, drawn without its texts.
+QImage DrawnWithoutTexts(std::unique_ptr<CWall> twin) {
+    StripTexts(*twin);
+    QImage bare = MakeDrawingImage(1920, 1080);
+    DrawPage(*twin, bare);
+    return bare;
+}
+
+// The full wall without its texts, drawn once for the cases that draw the full wall.
+const QImage& FullWallWithoutTexts() {
+    static const QImage bare = DrawnWithoutTexts(MakeFullWall(QStringLiteral("Tahoma")));
+    return bare;
 }
 
 void ReportAgainst(benchmark::State& state, const std::vector<double>& times, double baseline,
@@ -177,7 +182,7 @@ void ColdRender(benchmark::State& state) {
     }
     if (!ShowsThePage(*wall, screen))
         state.SkipWithError("the page was not drawn");
-    else if (!ShowsTheTexts(*MakeFullWall(QStringLiteral("Tahoma")), screen))
+    else if (screen == FullWallWithoutTexts())
         state.SkipWithError("the page's texts were not drawn");
     ReportAgainst(state, times, baseline.Median());
     RenderThreads::SetCount(0);
@@ -196,7 +201,7 @@ void WarmRepaint(benchmark::State& state) {
     }
     if (!ShowsThePage(*wall, screen))
         state.SkipWithError("the page was not drawn");
-    else if (!ShowsTheTexts(*MakeFullWall(QStringLiteral("Tahoma")), screen))
+    else if (screen == FullWallWithoutTexts())
         state.SkipWithError("the page's texts were not drawn");
     ReportAgainst(state, times, baseline);
     state.counters["copy_ms"] = copy;
@@ -223,7 +228,7 @@ void TypicalPageCold(benchmark::State& state) {
     }
     if (!ShowsThePage(*wall, screen))
         state.SkipWithError("the page was not drawn");
-    else if (!ShowsTheTexts(*MakeTypicalPage(QStringLiteral("Tahoma"), path), screen))
+    else if (screen == DrawnWithoutTexts(MakeTypicalPage(QStringLiteral("Tahoma"), path)))
         state.SkipWithError("the page's texts were not drawn");
     ReportAgainst(state, times, baseline.Median());
 }
