@@ -12,11 +12,11 @@
 // parts name no handset, so that they reach nothing, and the run must fail.
 
 #include "BenchSupport.h"
-#include "handsets/FirstGenSerialReceiver.h"
-#include "handsets/KV2Receiver.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
+#include "handsets/FirstGenSerialReceiver.h"
+#include "handsets/KV2Receiver.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
@@ -24,6 +24,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -159,12 +160,18 @@ void WholeClass(benchmark::State& state) {
         state.ResumeTiming();
     }
     const int textLength = int(std::strlen(kTextParts[0]) + std::strlen(kTextParts[1]));
+    std::string missing;
     if (reached.joined != kHandsets)
-        state.SkipWithError("not every handset joined the session");
-    else if (reached.texts != kHandsets || reached.characters != kHandsets * textLength)
-        state.SkipWithError("not every text reached the game whole");
-    else if (reached.keys != kHandsets * kKeysEach)
-        state.SkipWithError("not every key reached the game");
+        missing += " joined " + std::to_string(reached.joined) + " of " + std::to_string(kHandsets) + ";";
+    if (reached.texts != kHandsets || reached.characters != kHandsets * textLength)
+        missing += " texts " + std::to_string(reached.texts) + " of " + std::to_string(kHandsets) +
+                   ", characters " + std::to_string(reached.characters) + " of " +
+                   std::to_string(kHandsets * textLength) + ";";
+    if (reached.keys != kHandsets * kKeysEach)
+        missing +=
+            " keys " + std::to_string(reached.keys) + " of " + std::to_string(kHandsets * kKeysEach) + ";";
+    if (!missing.empty())
+        state.SkipWithError(("not everything reached the session and the game:" + missing).c_str());
     state.counters["packets"] = double(phases.Count());
 }
 
