@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -79,21 +78,20 @@ void OpenKindList(benchmark::State& state) {
     for (auto _ : state) {
         CWall wall;
         CWizardSettings document;
-        std::unique_ptr<CCreateDlg> dialog;
+        // The icons outlive the dialog (they share its pictures): a copy costs no drawing.
+        std::vector<QImage> icons(kWizardKindCount);
         times.push_back(TimeMs([&] {
-            dialog = std::make_unique<CCreateDlg>();
-            dialog->OpenMode = 0;
-            dialog->DocumentSettings = &document;
-            dialog->NewWall = &wall;
-            dialog->OnInitDialog();
-            benchmark::DoNotOptimize(dialog->GetIcon(18).constBits());
+            CCreateDlg dialog;
+            dialog.OpenMode = 0;
+            dialog.DocumentSettings = &document;
+            dialog.NewWall = &wall;
+            dialog.OnInitDialog();
+            benchmark::DoNotOptimize(dialog.GetIcon(18).constBits());
+            for (int k = 0; k < kWizardKindCount; ++k)
+                icons[size_t(k)] = dialog.GetIcon(k);
         }));
-        plainIcons = 0;
-        for (int k = 0; k < kWizardKindCount; ++k)
-            plainIcons += Blank(dialog->GetIcon(k)) ? 1 : 0;
-        state.PauseTiming();
-        dialog.reset();
-        state.ResumeTiming();
+        plainIcons =
+            int(std::count_if(icons.begin(), icons.end(), [](const QImage& icon) { return Blank(icon); }));
     }
     if (plainIcons > 0)
         state.SkipWithError("some sample icons are missing or of one colour");
