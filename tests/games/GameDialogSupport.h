@@ -3,6 +3,7 @@
 // private temporary folder, modal runs answered from inside, mouse events delivered to the widget
 // a real click would reach, and a folder for the screenshots.
 
+#include "BuildPaths.h"
 #include "platform/framework/Dialog.h"
 #include "services/Translation.h"
 #include "support/SessionServices.h"

@@ -1,6 +1,7 @@
 // The colour handsets' fonts: loading the font files (and refusing damaged ones), glyph numbers,
 // glyph records, character widths, fitting and wrapping texts for the 160-pixel screen.
 
+#include "BuildPaths.h"
 #include "handsets/HandsetFontWidths.h"
 #include "handsets/HandsetTestLog.h"
 #include "handsets/KV2Receiver.h"

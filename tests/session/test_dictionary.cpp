@@ -2,6 +2,7 @@
 // the way the program loads them (the settings name the file, Initialise reads it), and the words
 // it answers for typed key sequences.
 
+#include "BuildPaths.h"
 #include "session/Dictionary.h"
 #include "platform/FrameworkTestSupport.h"
 #include "services/AppServices.h"
