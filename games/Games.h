@@ -17,9 +17,6 @@ bool IsFirstTextEntryChoice(const CInteractive* session);
 class CGame_Poll : public CGame {
 public:
     CGame_Poll() { m_mode = 1; }
-    // The totals under the chips; in the chips view, where the chips stand on their tiles, the
-    // totals over them, so that no chip hides a tile's count.
-    void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     void PrepareWall(CWall* wall) override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
