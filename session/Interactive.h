@@ -510,6 +510,10 @@ private:
     void ShowOpenFailure(const DeviceOpenFailure& failure);
     bool PollReceiver(CDocument* activeDocument, uint32_t now);
     void WatchConnection(uint32_t now);
+    // The display mode just chosen, shown: the chips on their choices in the chips view, the
+    // game's own arrangement of the wall, the colour handsets told whether answers are open, the
+    // tiles drawn again.
+    void ShowGameView(CWall* wall);
     static int ValueAt(const std::vector<int>& values, int index, int otherwise) {
         return index >= 0 && index < int(values.size()) ? values[size_t(index)] : otherwise;
     }
