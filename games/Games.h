@@ -329,6 +329,9 @@ public:
     void Start(CInteractive* session, CWall* wall) override;
     // The pupils' reset also rewinds each pupil's question lines and colour screen.
     void ResetAllPupils(CInteractive* session) override;
+    // Every pupil's chip waits in the column or stands in the side stack beside the wall, whatever
+    // page the pupil works on.
+    bool ShowsChip(const CChip& chip, const CWall* wall) const override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
     void SendToHandsets() override;
     void UpdatePupilScreen(CChip* chip) override;

@@ -247,6 +247,9 @@ public:
     // is false).
     void PlaceChips(CWall* wall, bool place);
     int CountChipsOnWall() const;
+    // The wall shows the chip, as the current game has it (without a game: a chip of this wall or
+    // of none).
+    bool ShowsChipOn(const CChip& chip, const CWall* wall) const;
     // Highlights the chip under the point; false when there is none.
     bool HitChip(CWall* wall, int x, int y);
     // Picks the chip under the point up with the mouse, and drops it on the cell under the point
