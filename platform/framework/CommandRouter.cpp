@@ -124,6 +124,16 @@ void CCommandRouter::UpdateAction(UINT id) {
     }
     if (cmdUI.text)
         action->setText(*cmdUI.text);
+    // A note nothing answers for any more (its document closed) goes with it.
+    const QString note = cmdUI.tip ? *cmdUI.tip : answered ? m_tips.value(id) : QString();
+    if (note != m_tips.value(id)) {
+        // Kept before the action changes: its controls read the note when they hear of it.
+        if (note.isEmpty())
+            m_tips.remove(id);
+        else
+            m_tips.insert(id, note);
+        action->setToolTip(note);
+    }
 }
 
 void CCommandRouter::UpdateAll() {

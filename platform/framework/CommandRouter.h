@@ -48,6 +48,8 @@ public:
     // Runs the update handlers of every action made so far and applies the records to them.
     void UpdateAll();
     void UpdateAction(UINT id);
+    // The note an update handler last gave the command for its controls' tips; empty for none.
+    QString Tip(UINT id) const { return m_tips.value(id); }
     // Refreshes the actions before the menu shows.
     void WatchMenu(QMenu* menu);
 
@@ -60,5 +62,6 @@ private:
     void OnIdleTimer();
 
     QHash<UINT, QAction*> m_actions;
+    QHash<UINT, QString> m_tips;
     QTimer m_idle;
 };

@@ -83,10 +83,14 @@ void RunRibbonCommand(UINT id) {
 
 void BindRibbonCommand(QAbstractButton* button, UINT id) {
     NameAction(id, button->text());
-    new CRibbonCommandLink(button, id, [button](QAction* action, const QString* newText) {
+    // The button's own tip comes back when the command's note goes.
+    const QString ownTip = button->toolTip();
+    new CRibbonCommandLink(button, id, [button, id, ownTip](QAction* action, const QString* newText) {
         MirrorState(button, action);
         if (newText && !newText->isEmpty() && !button->text().isEmpty())
             button->setText(*newText);
+        const QString note = CCommandRouter::Instance().Tip(id);
+        button->setToolTip(note.isEmpty() ? ownTip : note);
     });
     QObject::connect(button, &QAbstractButton::clicked, button, [button, id] {
         // The button shows the command's state, not its own toggling.
