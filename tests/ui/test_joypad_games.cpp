@@ -256,7 +256,9 @@ TEST(JoypadGames, AKeypadsPinballScreenGoesOutWhenItChangesNotWithEveryFrame) {
     // The swing's power bar grows a step every 200 ms: a screen for each step, none twice.
     EXPECT_GE(screens.size(), 20);
     EXPECT_LE(screens.size(), 30);
+    int repeated = 0;
     for (int i = 1; i < screens.size(); ++i)
-        EXPECT_NE(screens[i], screens[i - 1]) << "screen " << i << " sent again unchanged";
+        repeated += screens[i] == screens[i - 1] ? 1 : 0;
+    EXPECT_EQ(repeated, 0) << "screens sent again unchanged, of " << screens.size();
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
 }
