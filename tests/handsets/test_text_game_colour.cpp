@@ -524,7 +524,7 @@ TEST_F(ColourTextGames, EveryTextGameStoresTheChartAsTwoPartsOfEachPagesObject) 
 
 // What a chart symbol reads as on the handset: a character the handsets hold as itself, any other
 // as one glyph of the fonts the program sends.
-QString OnHandset(const QString& symbol) {
+QString ChartCellOnHandset(const QString& symbol) {
     return symbol.at(0).unicode() < 0x85 ? symbol : QString(QChar(char16_t(0xFFFD)));
 }
 
@@ -560,7 +560,7 @@ TEST_F(ColourTextGames, EverySymbolOfTheChartIsDrawnAndTypedWithItsOwnGlyph) {
                 ASSERT_EQ(cells.size(), textgame::kChartColumns) << page << ' ' << row;
                 for (int column = 0; column < textgame::kChartColumns; ++column) {
                     const QString symbol = textgame::ChartSymbol(page, column, row);
-                    EXPECT_EQ(cells[column], OnHandset(symbol))
+                    EXPECT_EQ(cells[column], ChartCellOnHandset(symbol))
                         << "page " << page + 1 << " row " << row << " column " << column << ": U+"
                         << QString::number(symbol.at(0).unicode(), 16).toStdString();
                 }
@@ -584,9 +584,9 @@ TEST_F(ColourTextGames, EverySymbolOfTheChartIsDrawnAndTypedWithItsOwnGlyph) {
                                               QString::number(symbol.at(0).unicode(), 16).toStdString();
                     Press(Column(column));
                     Press(Row(row));
-                    EXPECT_EQ(Inserted(), QStringList{OnHandset(symbol)}) << where;
+                    EXPECT_EQ(Inserted(), QStringList{ChartCellOnHandset(symbol)}) << where;
                     // A glyph of the symbol itself went to the handsets, in the chart's font.
-                    if (OnHandset(symbol) != symbol) {
+                    if (ChartCellOnHandset(symbol) != symbol) {
                         const CKV2Font* glyph = driver.GetFonts().FindGlyph(symbol.at(0).unicode(), 2);
                         ASSERT_NE(glyph, nullptr) << where;
                         EXPECT_GE(glyph->m_number, 0) << where;
