@@ -115,14 +115,15 @@ void CZephkoraApp::RegisterMaintenanceCommands() {
     OnUpdate(8626, [this](CCmdUI* ui) {
         if (!session.IsReceiverConnected() || !session.IsColourReceiver()) {
             ui->Enable(false);
+            ui->SetTip(QString());
             return;
         }
         // Refused images grey the button: its tip tells the teacher why and where they belong.
         QString why;
         const bool images = HasValidFirmwareImages(&why);
         ui->Enable(images);
-        if (!images)
-            ui->SetTip(QStringLiteral("The firmware cannot be updated: %1. The firmware images that come "
+        ui->SetTip(images ? QString()
+                          : QStringLiteral("The firmware cannot be updated: %1. The firmware images that come "
                                       "with the receiver belong in %2.")
                            .arg(why, QDir::toNativeSeparators(GetFirmwareFolder())));
     });

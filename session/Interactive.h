@@ -247,6 +247,9 @@ public:
     // is false).
     void PlaceChips(CWall* wall, bool place);
     int CountChipsOnWall() const;
+    // The wall shows the chip, as the current game has it (without a game: a chip of this wall or
+    // of none).
+    bool ShowsChipOn(const CChip& chip, const CWall* wall) const;
     // Highlights the chip under the point; false when there is none.
     bool HitChip(CWall* wall, int x, int y);
     // Picks the chip under the point up with the mouse, and drops it on the cell under the point
@@ -511,6 +514,10 @@ private:
     void ShowOpenFailure(const DeviceOpenFailure& failure);
     bool PollReceiver(CDocument* activeDocument, uint32_t now);
     void WatchConnection(uint32_t now);
+    // The display mode just chosen, shown: the chips on their choices in the chips view, the
+    // game's own arrangement of the wall, the colour handsets told whether answers are open, the
+    // tiles drawn again.
+    void ShowGameView(CWall* wall);
     static int ValueAt(const std::vector<int>& values, int index, int otherwise) {
         return index >= 0 && index < int(values.size()) ? values[size_t(index)] : otherwise;
     }

@@ -10,11 +10,6 @@
 #include <QMenu>
 #include <QPointer>
 
-namespace {
-// Where an action keeps the tip its update handler gave it.
-constexpr const char* kUpdateTipProperty = "zkUpdateTip";
-} // namespace
-
 CCommandRouter& CCommandRouter::Instance() {
     static QPointer<CCommandRouter> router;
     if (!router)
@@ -160,15 +155,16 @@ void CCommandRouter::UpdateAction(UINT id) {
     }
     if (cmdUI.text)
         action->setText(*cmdUI.text);
-    if (UpdateTip(action) != cmdUI.tip.value_or(QString())) {
-        action->setProperty(kUpdateTipProperty, cmdUI.tip.value_or(QString()));
-        // An empty tip gives the action its text as its tip again.
-        action->setToolTip(cmdUI.tip.value_or(QString()));
+    // A note nothing answers for any more (its document closed) goes with it.
+    const QString note = cmdUI.tip ? *cmdUI.tip : answered ? m_tips.value(id) : QString();
+    if (note != m_tips.value(id)) {
+        // Kept before the action changes: its controls read the note when they hear of it.
+        if (note.isEmpty())
+            m_tips.remove(id);
+        else
+            m_tips.insert(id, note);
+        action->setToolTip(note);
     }
-}
-
-QString CCommandRouter::UpdateTip(const QAction* action) {
-    return action ? action->property(kUpdateTipProperty).toString() : QString();
 }
 
 void CCommandRouter::UpdateAll() {

@@ -55,8 +55,8 @@ public:
     // Runs the update handlers of every action made so far and applies the records to them.
     void UpdateAll();
     void UpdateAction(UINT id);
-    // The tip the command's update handler gave its action, empty when it gave none.
-    static QString UpdateTip(const QAction* action);
+    // The note an update handler last gave the command for its controls' tips; empty for none.
+    QString Tip(UINT id) const { return m_tips.value(id); }
     // Refreshes the actions before the menu shows.
     void WatchMenu(QMenu* menu);
 
@@ -70,6 +70,7 @@ private:
     void RunHeldCommands();
 
     QHash<UINT, QAction*> m_actions;
+    QHash<UINT, QString> m_tips;
     QTimer m_idle;
     int m_holds = 0;
     // Held commands: the id, and whether it runs only when its update handler enables it.

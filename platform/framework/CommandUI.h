@@ -1,8 +1,8 @@
 #pragma once
-// The record an update handler fills for one command: enabled, checked, its text and a tip that
-// says why it is not available. The router applies it to the command's shared action afterwards:
-// a check state or text the handler leaves alone stays as it was; an enabled state it leaves alone
-// follows whether the command has a handler; without a tip the controls show their own.
+// The record an update handler fills for one command: enabled, checked, its text and a note for its
+// controls' tips. The router applies it to the command's shared action afterwards: a check state,
+// text or note the handler leaves alone stays as it was; an enabled state it leaves alone follows
+// whether the command has a handler.
 
 #include "platform/Types.h"
 
@@ -24,7 +24,9 @@ public:
     }
     void SetRadio(bool on = true) { SetCheck(on ? 1 : 0); }
     void SetText(const QString& t) { text = t; }
-    void SetTip(const QString& t) { tip = t; }
+    // What the controls of the command say when pointed at, in place of their own label (why a
+    // greyed command cannot run, say); an empty note gives them their own label back.
+    void SetTip(const QString& note) { tip = note; }
 
     UINT m_nID;
     bool enabled = true;

@@ -69,9 +69,6 @@ void NameAction(UINT id, const QString& text) {
 
 template <class Control> void MirrorState(Control* control, QAction* action) {
     control->setEnabled(action->isEnabled());
-    // A command that is not available may say why; otherwise the control names itself.
-    const QString tip = CCommandRouter::UpdateTip(action);
-    control->setToolTip(tip.isEmpty() ? control->text() : tip);
     if (action->isCheckable()) {
         control->setCheckable(true);
         control->setChecked(action->isChecked());
@@ -86,10 +83,14 @@ void RunRibbonCommand(UINT id) {
 
 void BindRibbonCommand(QAbstractButton* button, UINT id) {
     NameAction(id, button->text());
-    new CRibbonCommandLink(button, id, [button](QAction* action, const QString* newText) {
+    // The button's own tip comes back when the command's note goes.
+    const QString ownTip = button->toolTip();
+    new CRibbonCommandLink(button, id, [button, id, ownTip](QAction* action, const QString* newText) {
+        MirrorState(button, action);
         if (newText && !newText->isEmpty() && !button->text().isEmpty())
             button->setText(*newText);
-        MirrorState(button, action);
+        const QString note = CCommandRouter::Instance().Tip(id);
+        button->setToolTip(note.isEmpty() ? ownTip : note);
     });
     QObject::connect(button, &QAbstractButton::clicked, button, [button, id] {
         // The button shows the command's state, not its own toggling.
