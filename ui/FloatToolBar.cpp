@@ -2,6 +2,7 @@
 
 #include "ui/FloatToolBar.h"
 
+#include "platform/x11/X11Overlay.h"
 #include "services/TextHelpers.h"
 #include "ui/CustomToolButtons.h"
 #include "ui/FrameApp.h"
@@ -17,8 +18,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -66,6 +69,36 @@ CFloatBarWindow::CFloatBarWindow(QWidget* owner)
     m_close->setFixedSize(kCaption - 4, kCaption - 4);
     m_close->hide();
     connect(m_close, &QToolButton::clicked, this, &CFloatBarWindow::closeClicked);
+    if (owner)
+        owner->installEventFilter(this);
+}
+
+bool CFloatBarWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Turning the main window into the overlay and back makes it a new native window: the window
+    // manager would otherwise see the toolbar belong to one that is gone, and raise the overlay
+    // over it at the next click. The new window is there once the main window shows.
+    if (watched == parent() && (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) &&
+        !m_followPending) {
+        m_followPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_followPending = false;
+            FollowOwnerWindow();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CFloatBarWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FollowOwnerWindow();
+}
+
+void CFloatBarWindow::FollowOwnerWindow() {
+    QWidget* owner = parentWidget();
+    if (!owner || !owner->isVisible() || !isVisible() || !windowHandle() || !owner->windowHandle())
+        return;
+    if (X11Overlay::TransientFor(windowHandle()) != unsigned(owner->windowHandle()->winId()))
+        X11Overlay::SetTransientFor(windowHandle(), owner->windowHandle());
 }
 
 void CFloatBarWindow::ShowCloseButton(bool on) {
