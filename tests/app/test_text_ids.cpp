@@ -8,6 +8,7 @@
 // the numbers it can give, so a new kind of lookup fails here until it is accounted for.
 
 #include "app/ZephkoraApp.h"
+#include "BuildPaths.h"
 #include "platform/audio/AudioOutput.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
