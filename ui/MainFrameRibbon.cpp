@@ -255,7 +255,8 @@ CRibbonMiniToolBar* CMainFrame::ShowObjectMiniToolBar(CSketchObject* object) {
     QList<UINT> candidates;
     for (int id : ids)
         candidates << UINT(id);
-    CRibbonMiniToolBar* bar = m_ribbon.ShowObjectMiniToolBar(object, object->GetArea(), candidates, QCursor::pos());
+    CRibbonMiniToolBar* bar =
+        m_ribbon.ShowObjectMiniToolBar(object, object->GetArea(), candidates, QCursor::pos());
     RememberStrokeOffer(bar);
     return bar;
 }

@@ -290,7 +290,9 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
     // The window manager's frame of the overlay takes the pointer there, as the window does.
     const auto overlayTakes = [&](const QPoint& at) {
         return PumpUntil(
-            [&] { return X11Overlay::WindowUnderPointerAt(at) == unsigned(f.frame->windowHandle()->winId()); },
+            [&] {
+                return X11Overlay::WindowUnderPointerAt(at) == unsigned(f.frame->windowHandle()->winId());
+            },
             5000);
     };
     PressCounter counter(f.frame);
@@ -298,7 +300,8 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
     const auto clickOverlay = [&](const QPoint& at, const char* what) {
         const int before = counter.presses;
         X11Overlay::ClickAt(at);
-        EXPECT_TRUE(PumpUntil([&] { return counter.presses > before; }, 5000)) << what << ": no press arrived";
+        EXPECT_TRUE(PumpUntil([&] { return counter.presses > before; }, 5000))
+            << what << ": no press arrived";
         EXPECT_TRUE(PumpUntil(toolbarAbove, 3000)) << what << ": the overlay covers the toolbar";
     };
 

@@ -7,9 +7,9 @@
 #include "ui/MainFrameInput.h"
 #include "ui/framework/RibbonControls.h"
 
-#include "session/Interactive.h"
 #include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "ui/Ribbon.h"
 #include "wall/SketchArea.h"
