@@ -76,16 +76,43 @@ CFloatBarWindow::CFloatBarWindow(QWidget* owner)
 bool CFloatBarWindow::eventFilter(QObject* watched, QEvent* event) {
     // Turning the main window into the overlay and back makes it a new native window: the window
     // manager would otherwise see the toolbar belong to one that is gone, and raise the overlay
-    // over it at the next click. The new window is there once the main window shows.
-    if (watched == parent() && (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show) &&
-        !m_followPending) {
-        m_followPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_followPending = false;
-            FollowOwnerWindow();
-        });
+    // over it at the next click. The new window is there once the main window shows; the window
+    // manager knows it once it has put it on the screen (the window is exposed), and only then
+    // can it take the toolbar as the new window's own.
+    QWidget* owner = parentWidget();
+    if (owner && watched == owner &&
+        (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show)) {
+        if (QWindow* window = owner->windowHandle())
+            window->installEventFilter(this);
+        m_ownerExposureDue = true;
+        FollowOwnerWindowSoon();
+    } else if (owner && watched == owner->windowHandle()) {
+        if (event->type() == QEvent::Expose && m_ownerExposureDue && owner->windowHandle()->isExposed()) {
+            m_ownerExposureDue = false;
+            FollowOwnerWindowSoon();
+        } else if (event->type() == QEvent::MouseButtonPress && isVisible() && !m_raisePending) {
+            // The window manager raises the window clicked; one that has not yet taken the toolbar
+            // as the new window's own (it learns of it a moment later) would leave the toolbar
+            // under it. The toolbar asks to stand above it again.
+            m_raisePending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_raisePending = false;
+                if (isVisible())
+                    raise();
+            });
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CFloatBarWindow::FollowOwnerWindowSoon() {
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_followPending = false;
+        FollowOwnerWindow();
+    });
 }
 
 void CFloatBarWindow::showEvent(QShowEvent* event) {
@@ -95,9 +122,7 @@ void CFloatBarWindow::showEvent(QShowEvent* event) {
 
 void CFloatBarWindow::FollowOwnerWindow() {
     QWidget* owner = parentWidget();
-    if (!owner || !owner->isVisible() || !isVisible() || !windowHandle() || !owner->windowHandle())
-        return;
-    if (X11Overlay::TransientFor(windowHandle()) != unsigned(owner->windowHandle()->winId()))
+    if (owner && owner->isVisible() && isVisible() && windowHandle() && owner->windowHandle())
         X11Overlay::SetTransientFor(windowHandle(), owner->windowHandle());
 }
 

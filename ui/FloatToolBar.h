@@ -52,9 +52,12 @@ protected:
 private:
     // The window manager keeps the tool window above its owner's present native window.
     void FollowOwnerWindow();
+    void FollowOwnerWindowSoon();
 
     QToolButton* m_close = nullptr;
     bool m_followPending = false;
+    bool m_ownerExposureDue = false;
+    bool m_raisePending = false;
     QPoint m_dragFrom;
     bool m_dragging = false;
 };

@@ -262,6 +262,9 @@ bool SetTransientFor(QWindow* window, QWindow* owner) {
     const xcb_window_t ownerId = WindowId(owner);
     if (!c || id == XCB_NONE || ownerId == XCB_NONE)
         return false;
+    // Taken away first: a window manager that reads the property only when its value changes then
+    // looks the owner up again, also when the same value was set before it knew the owner.
+    xcb_delete_property(c, id, XCB_ATOM_WM_TRANSIENT_FOR);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
                         &ownerId);
     xcb_flush(c);
@@ -273,15 +276,6 @@ QVector<unsigned> ClientStacking() {
     if (!c)
         return {};
     return WindowList(c, RootWindow(c), Atom(c, "_NET_CLIENT_LIST_STACKING"));
-}
-
-unsigned TransientFor(QWindow* window) {
-    xcb_connection_t* c = Connection();
-    const xcb_window_t id = WindowId(window);
-    if (!c || id == XCB_NONE)
-        return 0;
-    const QVector<unsigned> owner = WindowList(c, id, XCB_ATOM_WM_TRANSIENT_FOR);
-    return owner.isEmpty() ? 0 : owner.first();
 }
 
 void Sync() {

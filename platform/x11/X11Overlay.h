@@ -48,8 +48,6 @@ bool SetTransientFor(QWindow* window, QWindow* owner);
 // The windows the window manager manages, from the bottom of the stacking order to the top (its
 // _NET_CLIENT_LIST_STACKING list); empty without a window manager that keeps one.
 QVector<unsigned> ClientStacking();
-// The window the window manager keeps the window above (its WM_TRANSIENT_FOR); 0 when none.
-unsigned TransientFor(QWindow* window);
 // Waits until the server has handled everything sent so far.
 void Sync();
 
