@@ -39,8 +39,10 @@ QStringList Lines(const QString& text) {
 } // namespace
 
 bool CCreateDlg::ReadControls() {
-    // 1.
-    if (!m_ready || ChosenKind == -1)
+    // 1. Until the option page has been filled from the record, its controls hold nothing worth
+    // reading: a handler that runs while the page is built (the number mode, the style, the side)
+    // would otherwise read the still empty fields back into the record.
+    if (!m_ready || !OptionsShown || ChosenKind == -1)
         return false;
     CWizardSettings& R = Chosen();
     const int k = ChosenKind;
