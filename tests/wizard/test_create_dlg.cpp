@@ -716,7 +716,7 @@ TEST_F(CreateDlgTest, GroupLayoutRadiosChangeTheRecordWithoutANewPreview) {
 }
 
 TEST_F(CreateDlgTest, EveryKindOpensOnItsDefaultsAndItsFirstPreviewShowsThem) {
-    const QString groups = GetText(121) + QStringLiteral("\r\n") + GetText(122);
+    const QString groups = GetText(1941) + QStringLiteral("\r\n") + GetText(1942);
     const struct {
         int kind;
         int rows;
