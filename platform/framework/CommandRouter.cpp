@@ -122,8 +122,10 @@ void CCommandRouter::UpdateAction(UINT id) {
     } else if (!answered && action->isChecked()) {
         action->setChecked(false);
     }
-    if (cmdUI.text)
+    if (cmdUI.text) {
         action->setText(*cmdUI.text);
+        m_handlerTexts.insert(id);
+    }
 }
 
 void CCommandRouter::UpdateAll() {

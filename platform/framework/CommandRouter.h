@@ -7,6 +7,7 @@
 #include "platform/Types.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -48,6 +49,9 @@ public:
     // Runs the update handlers of every action made so far and applies the records to them.
     void UpdateAll();
     void UpdateAction(UINT id);
+    // True once an update handler gave the command a text: the action's text is then the
+    // handler's, not a control's label.
+    bool HasHandlerText(UINT id) const { return m_handlerTexts.contains(id); }
     // Refreshes the actions before the menu shows.
     void WatchMenu(QMenu* menu);
 
@@ -60,5 +64,6 @@ private:
     void OnIdleTimer();
 
     QHash<UINT, QAction*> m_actions;
+    QSet<UINT> m_handlerTexts;
     QTimer m_idle;
 };
