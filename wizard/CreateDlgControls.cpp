@@ -405,13 +405,15 @@ void CCreateDlg::OnChoicePreset() {
     } else {
         QString text = GetText(R.colourCount + 9 * s + 1235);
         text.replace(u'|', u'\n');
-        R.colourText1 = text;
         QStringList pieces;
         SplitAtControlChars(text, pieces);
         for (qsizetype i = pieces.size() - 1; i >= 0; --i)
             lines += pieces[i] + QStringLiteral("\r\n");
     }
     ColourList->SetColumnText(0, lines);
+    // The record takes the lines as the list shows them, also while the page is being built and
+    // its controls are not read yet.
+    R.colourText1 = lines;
     ReadControls();
     RegeneratePreview();
 }
