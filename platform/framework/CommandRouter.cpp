@@ -10,11 +10,30 @@
 #include <QMenu>
 #include <QPointer>
 
-CCommandRouter& CCommandRouter::Instance() {
+namespace {
+QPointer<CCommandRouter>& TheRouter() {
     static QPointer<CCommandRouter> router;
+    return router;
+}
+} // namespace
+
+CCommandRouter& CCommandRouter::Instance() {
+    QPointer<CCommandRouter>& router = TheRouter();
     if (!router)
         router = new CCommandRouter(QCoreApplication::instance());
     return *router;
+}
+
+void CCommandRouter::ApplicationEnded() {
+    CCommandRouter* router = TheRouter();
+    if (!router)
+        return;
+    // The texts the ended application's update handlers gave its commands end with it: the
+    // actions go back to their labels.
+    for (auto it = router->m_labelsBeforeHandler.cbegin(); it != router->m_labelsBeforeHandler.cend(); ++it)
+        if (QAction* action = router->m_actions.value(it.key()))
+            action->setText(it.value());
+    router->m_labelsBeforeHandler.clear();
 }
 
 CCommandRouter::CCommandRouter(QObject* parent) : QObject(parent) {
@@ -123,8 +142,9 @@ void CCommandRouter::UpdateAction(UINT id) {
         action->setChecked(false);
     }
     if (cmdUI.text) {
+        if (!m_labelsBeforeHandler.contains(id))
+            m_labelsBeforeHandler.insert(id, action->text());
         action->setText(*cmdUI.text);
-        m_handlerTexts.insert(id);
     }
 }
 

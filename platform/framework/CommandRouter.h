@@ -7,7 +7,6 @@
 #include "platform/Types.h"
 
 #include <QHash>
-#include <QSet>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -51,7 +50,10 @@ public:
     void UpdateAction(UINT id);
     // True once an update handler gave the command a text: the action's text is then the
     // handler's, not a control's label.
-    bool HasHandlerText(UINT id) const { return m_handlerTexts.contains(id); }
+    bool HasHandlerText(UINT id) const { return m_labelsBeforeHandler.contains(id); }
+    // The application object ended: the actions take back the labels they had before its update
+    // handlers worded them, so that the next application's controls start from their own labels.
+    static void ApplicationEnded();
     // Refreshes the actions before the menu shows.
     void WatchMenu(QMenu* menu);
 
@@ -64,6 +66,7 @@ private:
     void OnIdleTimer();
 
     QHash<UINT, QAction*> m_actions;
-    QSet<UINT> m_handlerTexts;
+    // The label of each command whose text an update handler set, as it was before.
+    QHash<UINT, QString> m_labelsBeforeHandler;
     QTimer m_idle;
 };
