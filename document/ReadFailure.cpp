@@ -14,7 +14,7 @@ constexpr int kTextDoesNotFit = 1946;
 constexpr int kTextDiskFailed = 1947;
 constexpr int kTextCannotUnpack = 1948;
 
-QString Lines(std::initializer_list<QString> lines) {
+QString ReadFailureLines(std::initializer_list<QString> lines) {
     QStringList kept;
     for (const QString& line : lines)
         if (!line.isEmpty())
@@ -32,12 +32,12 @@ QString DamagedStreamMessage(const CArchive& ar) {
         words = GetText(kTextEndsEarly);
     else
         words = GetText(kTextDoesNotFit);
-    return Lines({GetText(kTextCouldNotBeRead), words, ar.FailureReason(),
+    return ReadFailureLines({GetText(kTextCouldNotBeRead), words, ar.FailureReason(),
                   ar.ErrorName() + QString::number(ar.ErrorCause())});
 }
 
 QString UnpackFailureMessage(const QString& detail) {
-    return Lines({GetText(kTextCouldNotBeRead), GetText(kTextCannotUnpack), detail});
+    return ReadFailureLines({GetText(kTextCouldNotBeRead), GetText(kTextCannotUnpack), detail});
 }
 
 QString UnknownTagMessage(StoredFileKind kind, bool ownFamily) {
@@ -45,7 +45,7 @@ QString UnknownTagMessage(StoredFileKind kind, bool ownFamily) {
         return GetText(kTextOtherVersion);
     const QString what =
         kind == StoredFileKind::Activity ? GetText(kTextNotAnActivity) : GetText(kTextNotAClassRecord);
-    return Lines({GetText(kTextCouldNotBeRead), what});
+    return ReadFailureLines({GetText(kTextCouldNotBeRead), what});
 }
 
 bool IsOwnFamilyTag(StoredFileKind kind, const QString& tag) {
