@@ -331,8 +331,9 @@ ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, Activity
             if (FromDamagedEntry(ar))
                 return ActivityLoadResult::Damaged;
             // Another version's activity, or no activity at all: the message says which.
-            AfxMessageBox(UnknownTagMessage(StoredFileKind::Activity, IsOwnFamilyTag(StoredFileKind::Activity, tag)),
-                          MB_OK | MB_ICONERROR);
+            AfxMessageBox(
+                UnknownTagMessage(StoredFileKind::Activity, IsOwnFamilyTag(StoredFileKind::Activity, tag)),
+                MB_OK | MB_ICONERROR);
             return ActivityLoadResult::UnknownTag;
         }
     }

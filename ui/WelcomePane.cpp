@@ -161,7 +161,7 @@ int CWelcomePane::GetTaskCount(int group) const {
 
 QString CWelcomePane::GetGroupNote(int group) const {
     return group >= 0 && group < m_groups.size() && m_groups[group].note ? m_groups[group].note->text()
-                                                                          : QString();
+                                                                         : QString();
 }
 
 QString CWelcomePane::GetGroupTitle(int group) const {

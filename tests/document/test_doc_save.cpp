@@ -370,7 +370,8 @@ TEST_F(DocSave, DamagedFilesAreReportedAndOpenWithoutTheirPath) {
         ASSERT_TRUE(cut.OnOpenDocument(folder + "/Cut.zkf"));
         cut.SetPathName(folder + "/Cut.zkf"); // as the framework does after an open
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n") && messages[0].contains("\r\nEArchive")) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n") && messages[0].contains("\r\nEArchive"))
+            << messages[0].toStdString();
         EXPECT_GE(cut.GetPageCount(), 1);
         EXPECT_TRUE(cut.GetPathName().isEmpty());
         EXPECT_EQ(cut.GetTitle(), QStringLiteral("Cut"));

@@ -120,8 +120,9 @@ TEST(WelcomePane, EveryTextShowsWholeAtThePanesWidthInEachLanguage) {
                 continue;
             const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
             EXPECT_LE(at.right(), viewport->width() - 1)
-                << language << ": " << (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text().toStdString()
-                                                                 : qobject_cast<QAbstractButton*>(w)->text().toStdString());
+                << language << ": "
+                << (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text().toStdString()
+                                             : qobject_cast<QAbstractButton*>(w)->text().toStdString());
         }
         EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << language;
     }

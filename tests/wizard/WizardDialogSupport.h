@@ -25,7 +25,8 @@ public:
     explicit WizardServices(const QString& temp, const QString& language = QStringLiteral("english"))
         : m_temp(temp), m_previous(CAppServices::Instance()) {
         m_translation.Reset();
-        m_translation.SetCode(language == QLatin1String("german") ? QStringLiteral("deu") : QStringLiteral("eng"));
+        m_translation.SetCode(language == QLatin1String("german") ? QStringLiteral("deu")
+                                                                  : QStringLiteral("eng"));
         QFile file(QStringLiteral(ZK_SOURCE_DATA_DIR) + QStringLiteral("/language/") + language +
                    QStringLiteral(".xml.in"));
         if (file.open(QIODevice::ReadOnly)) {

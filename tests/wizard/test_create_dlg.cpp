@@ -798,8 +798,9 @@ TEST_F(CreateDlgTest, EveryKindOpensOnItsDefaultsAndItsFirstPreviewShowsThem) {
 
     // The number page shows the ranges it starts from, and its first preview draws from them.
     CCreateDlg& numbers = Open(114);
-    const QStringList shown = {QStringLiteral("0"),  QStringLiteral("10"), QString(), QStringLiteral("0"),
-                               QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("1")};
+    const QStringList shown = {QStringLiteral("0"), QStringLiteral("10"), QString(),
+                               QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("10"),
+                               QStringLiteral("1")};
     const int edits[7] = {12035, 12036, 12037, 12038, 12039, 12040, 12041};
     for (int i = 0; i < 7; ++i) {
         auto* edit = qobject_cast<QLineEdit*>(numbers.GetControl(edits[i]));
