@@ -10,11 +10,35 @@
 #include <QMenu>
 #include <QPointer>
 
-CCommandRouter& CCommandRouter::Instance() {
+namespace {
+QPointer<CCommandRouter>& TheRouter() {
     static QPointer<CCommandRouter> router;
+    return router;
+}
+} // namespace
+
+CCommandRouter& CCommandRouter::Instance() {
+    QPointer<CCommandRouter>& router = TheRouter();
     if (!router)
         router = new CCommandRouter(QCoreApplication::instance());
     return *router;
+}
+
+void CCommandRouter::ApplicationEnded() {
+    CCommandRouter* router = TheRouter();
+    if (!router)
+        return;
+    // The texts the ended application's update handlers gave its commands end with it: the
+    // actions go back to their labels.
+    for (auto it = router->m_labelsBeforeHandler.cbegin(); it != router->m_labelsBeforeHandler.cend(); ++it)
+        if (QAction* action = router->m_actions.value(it.key()))
+            action->setText(it.value());
+    router->m_labelsBeforeHandler.clear();
+    // And so do the tips they gave.
+    for (auto it = router->m_tips.cbegin(); it != router->m_tips.cend(); ++it)
+        if (QAction* action = router->m_actions.value(it.key()))
+            action->setToolTip(QString());
+    router->m_tips.clear();
 }
 
 CCommandRouter::CCommandRouter(QObject* parent) : QObject(parent) {
@@ -153,8 +177,11 @@ void CCommandRouter::UpdateAction(UINT id) {
     } else if (!answered && action->isChecked()) {
         action->setChecked(false);
     }
-    if (cmdUI.text)
+    if (cmdUI.text) {
+        if (!m_labelsBeforeHandler.contains(id))
+            m_labelsBeforeHandler.insert(id, action->text());
         action->setText(*cmdUI.text);
+    }
     // A note nothing answers for any more (its document closed) goes with it.
     const QString note = cmdUI.tip ? *cmdUI.tip : answered ? m_tips.value(id) : QString();
     if (note != m_tips.value(id)) {

@@ -57,6 +57,12 @@ public:
     void UpdateAction(UINT id);
     // The note an update handler last gave the command for its controls' tips; empty for none.
     QString Tip(UINT id) const { return m_tips.value(id); }
+    // True once an update handler gave the command a text: the action's text is then the
+    // handler's, not a control's label.
+    bool HasHandlerText(UINT id) const { return m_labelsBeforeHandler.contains(id); }
+    // The application object ended: the actions take back the labels they had before its update
+    // handlers worded them, so that the next application's controls start from their own labels.
+    static void ApplicationEnded();
     // Refreshes the actions before the menu shows.
     void WatchMenu(QMenu* menu);
 
@@ -71,6 +77,8 @@ private:
 
     QHash<UINT, QAction*> m_actions;
     QHash<UINT, QString> m_tips;
+    // The label of each command whose text an update handler set, as it was before.
+    QHash<UINT, QString> m_labelsBeforeHandler;
     QTimer m_idle;
     int m_holds = 0;
     // Held commands: the id, and whether it runs only when its update handler enables it.

@@ -28,7 +28,10 @@ public:
     using Apply = std::function<void(QAction* action, const QString* newText)>;
     CRibbonCommandLink(QObject* control, UINT id, Apply apply) : QObject(control), m_apply(std::move(apply)) {
         QAction* action = CCommandRouter::Instance().Action(id);
-        m_seenText = action->text();
+        // A control made after an update handler worded its command (the window built again)
+        // shows that text at once, not its own label until the text next changes.
+        if (!CCommandRouter::Instance().HasHandlerText(id))
+            m_seenText = action->text();
         connect(action, &QAction::changed, this, [this, action] { Refresh(action); });
         CCommandRouter::Instance().UpdateAction(id);
         Refresh(action);
