@@ -7,6 +7,7 @@
 // scan cannot read off the call (a computed number, a field of a table) must be listed below with
 // the numbers it can give, so a new kind of lookup fails here until it is accounted for.
 
+#include "BuildPaths.h"
 #include "app/ZephkoraApp.h"
 #include "platform/audio/AudioOutput.h"
 #include "services/Registry.h"
