@@ -35,8 +35,8 @@ protected:
         for (const char* folder : {"runtime", "tmp", "config", "work"})
             ASSERT_TRUE(QDir(m_home.path()).mkpath(QLatin1String(folder)));
         // The runtime folder must be the user's own and closed to others, as a desktop makes it.
-        ASSERT_TRUE(QFile::setPermissions(Folder("runtime"), QFile::ReadOwner | QFile::WriteOwner |
-                                                                 QFile::ExeOwner));
+        ASSERT_TRUE(
+            QFile::setPermissions(Folder("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
 
     QString Folder(const char* name) const { return m_home.path() + QLatin1Char('/') + QLatin1String(name); }
