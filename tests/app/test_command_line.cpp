@@ -4,10 +4,12 @@
 // settings folders, so no copy running on the machine is reached; where a running copy matters,
 // the test plays it, listening where the program looks for one.
 
+#include "app/StartupTestSupport.h"
 #include "app/ZephkoraApp.h"
 #include "platform/FrameworkTestSupport.h"
 #include "platform/SingleInstance.h"
 #include "support/TestSupport.h"
+#include "ui/MainFrame.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -154,6 +156,26 @@ TEST_F(ProgramCommandLine, AFileWhoseNameBeginsWithADashOpensAfterTwoDashes) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     ASSERT_TRUE(PumpUntil([&] { return !m_handedOver.isEmpty(); }));
     EXPECT_EQ(m_handedOver, QList<QByteArray>{QFile::encodeName(lesson)});
+}
+
+// The start's own open: the files the command line names reach the application after "--", so a
+// name beginning with "-" is opened as the file it is, while an option before "--" is passed over.
+TEST_F(AppTest, TheStartOpensAFileNamedAfterTwoDashesEvenWhenItBeginsWithADash) {
+    TestSandbox sandbox;
+    WriteFileBytes(sandbox.Path() + "/-lesson.zkf", "tiles");
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(sandbox.Path()));
+    TestApp app;
+    app.commandLine = {"-platformtheme", "--", "-lesson.zkf"};
+    const bool started = app.InitInstance();
+    QDir::setCurrent(saved);
+    ASSERT_TRUE(started);
+    CDocument* doc = app.GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(QFileInfo(doc->GetPathName()).fileName(), QStringLiteral("-lesson.zkf"));
+    EXPECT_EQ(static_cast<TestDoc*>(doc)->content, QByteArray("tiles"));
+    app.GetMainFrame()->close();
+    app.ExitInstance();
 }
 
 } // namespace
