@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kPupils = 24;
+constexpr int kGuidePupils = 24;
 
 class SilentInput : public CDocInputHost {
 public:
@@ -188,7 +188,7 @@ TEST_F(GuidePictures, APollWithThePupilsChips) {
     ShowRibbonTab("handsets");
     f.frame->AttachSession(&f.app.session);
     CInteractive& session = f.app.session;
-    for (int id = 1; id <= kPupils; ++id)
+    for (int id = 1; id <= kGuidePupils; ++id)
         ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr);
     session.SetCurrentGame(session.GetGameOfType(0));
     session.SetGameDocument(doc);
