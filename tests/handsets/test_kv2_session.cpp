@@ -57,6 +57,8 @@ protected:
 
 TEST_F(SessionTest, NewSessionAsksTheReceiverAndSendsC8WithTheNewNumber) {
     ConnectAndPlay();
+    // The start-up's last report (the program's name) may still be on its way to the device.
+    ASSERT_TRUE(WaitUntil([&] { return !WrittenCommands(0xC6).empty(); }));
     const size_t before = sim.Written().size();
     StartSession();
     EXPECT_EQ(driver.GetSessionNumber(), 0x101);
