@@ -80,6 +80,8 @@ TEST_F(SessionTest, NewSessionAsksTheReceiverAndSendsC8WithTheNewNumber) {
 
 TEST_F(SessionTest, SilentReceiverFailsTheSessionAndTheLinkShuts) {
     ConnectAndPlay();
+    // The start-up's reports are all out before the session's are counted.
+    ASSERT_TRUE(WaitUntil([&] { return !WrittenCommands(0xC6).empty(); }));
     sim.answersSession = false;
     const size_t before = sim.Written().size();
     StartSession();
