@@ -74,10 +74,6 @@ struct OpinionGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
     }
 
     void Press(int handset, int key) { sim.InjectKey(handset, key); }
-    void Tick() {
-        clock.ticks += 300;
-        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
-    }
     CChip* Chip(int handset) const { return app.session.FindChip(handset); }
     // Every pupil gives topic after topic the choice that opinion(pupil, topic) names.
     template <class Opinion> void AnswerAll(int topics, Opinion opinion) {

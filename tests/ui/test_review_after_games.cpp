@@ -108,13 +108,6 @@ struct KeypadOpinionReview : KeypadHolder, SessionFixture<ReviewingKeypadDriver>
         for (int id = 1; id <= kPupils; ++id)
             app.session.ConnectHandset(id, -1, true, 0);
     }
-    void Tick(CDocument* active = nullptr) {
-        clock.ticks += 300;
-        if (active)
-            app.session.PollTick(active);
-        else
-            frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
-    }
     // The first page's opinions: every choice in turn along the class, shifted per topic.
     static int FirstPageOpinion(int handset, int topic) { return (handset + topic) % 5; }
 };
