@@ -11,8 +11,6 @@
 
 #include <QCoreApplication>
 #include <QTimer>
-
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -59,14 +57,6 @@ private:
     FakeClock& m_clock;
     QTimer m_timer;
     QByteArray m_pending;
-};
-
-// The test clock of the port tests: its time moves only with the simulated receiver's turns, so a
-// wait for a reply need block between two turns no longer than it takes the port to pass the
-// bytes on.
-class TindrelTurnClock : public FakeClock {
-public:
-    uint32_t BlockMs(uint32_t wantedMs) const override { return std::min<uint32_t>(wantedMs, 1); }
 };
 
 // The reply to 0xC0: a packet of 22 bytes whose byte 20 says whether the receiver is unlocked.
@@ -119,7 +109,7 @@ protected:
     }
 
     HandsetTestLog log;
-    TindrelTurnClock clock;
+    PromptClock clock;
     PseudoTerminal pty;
     CInteractive session;
     CInterface_TD driver;
