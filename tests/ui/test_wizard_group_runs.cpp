@@ -59,7 +59,8 @@ QStringList Lines(const QList<wiztile>& entries, Texts texts, bool typed) {
 struct WizardGroupRuns : ActivityCommands {
     void RunCommand(UINT id) {
         Trigger(id);
-        EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000)) << id;
+        EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000))
+            << id;
         FlushDeletes();
     }
 };

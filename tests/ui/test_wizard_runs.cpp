@@ -30,7 +30,8 @@ struct WizardRuns : ActivityCommands {
     // Commands that make documents run queued: the command, its dialog and what follows it.
     void RunCommand(UINT id) {
         Trigger(id);
-        EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000)) << id;
+        EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000))
+            << id;
         FlushDeletes();
     }
 };
