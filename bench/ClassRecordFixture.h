@@ -159,3 +159,36 @@ inline void MakeClassRecordFixture(CClass& list, CInteractive& session,
     }
     list.SetChanged();
 }
+
+// A class for the analysis benchmarks: pupils 1..count named "Pupil<n>" of seven families, with
+// codes from 1000 when asked, their display names made and the listed order rebuilt.
+inline void NameQuizClass(CClass& pupils, int count, bool withCodes) {
+    for (int i = 0; i < count; ++i) {
+        pupils.GetStudent(i)->SetForename(QStringLiteral("Pupil%1").arg(i + 1));
+        pupils.GetStudent(i)->SetSurname(QStringLiteral("Family%1").arg(i % 7));
+        if (withCodes)
+            pupils.GetStudent(i)->SetCode(QString::number(1000 + i));
+    }
+    pupils.UpdateAllDisplayNames();
+    pupils.RebuildListed();
+}
+
+// A quiz of the questions that the first pupils answered, each in his own time; about one answer in
+// five is missing, and the right option moves along the questions.
+inline void FillAnsweredQuiz(CQuestionSet& quiz, int questions, int options, int pupils) {
+    for (int q = 0; q < questions; ++q) {
+        auto record = std::make_unique<CRecord>();
+        record->m_question = QStringLiteral("Question number %1 of the quiz").arg(q + 1);
+        record->m_optionCount = options;
+        for (int o = 0; o < options; ++o)
+            record->m_options << QStringLiteral("Answer %1").arg(o + 1);
+        record->m_correctIndex = q % options;
+        for (int p = 0; p < pupils; ++p) {
+            CRecordEntry& entry = record->GetEntry(p);
+            entry.m_answerIndex = (p * 3 + q * 5) % (options + 1) - 1;
+            entry.m_responseTime =
+                entry.m_answerIndex >= 0 ? uint32_t(900 + 37 * p + 11 * q) : CRecordEntry::kNoTime;
+        }
+        quiz.AppendRecord(std::move(record));
+    }
+}

@@ -6,6 +6,7 @@
 // also given as a ratio to one copy of a 1024 x 768 frame measured in the same run.
 
 #include "BenchSupport.h"
+#include "ClassRecordFixture.h"
 #include "ui/results/AnalysisListCtrl.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
@@ -35,28 +36,8 @@ struct Table {
 
     Table() {
         SetCurrentClass(&pupils);
-        for (int i = 0; i < kPupils; ++i) {
-            pupils.GetStudent(i)->SetForename(QStringLiteral("Pupil%1").arg(i + 1));
-            pupils.GetStudent(i)->SetSurname(QStringLiteral("Family%1").arg(i % 7));
-            pupils.GetStudent(i)->SetCode(QString::number(1000 + i));
-        }
-        pupils.UpdateAllDisplayNames();
-        pupils.RebuildListed();
-        for (int q = 0; q < kQuestions; ++q) {
-            auto record = std::make_unique<CRecord>();
-            record->m_question = QStringLiteral("Question number %1 of the quiz").arg(q + 1);
-            record->m_optionCount = kOptions;
-            for (int o = 0; o < kOptions; ++o)
-                record->m_options << QStringLiteral("Answer %1").arg(o + 1);
-            record->m_correctIndex = q % kOptions;
-            for (int p = 0; p < kPupils; ++p) {
-                CRecordEntry& entry = record->GetEntry(p);
-                entry.m_answerIndex = (p * 3 + q * 5) % (kOptions + 1) - 1;
-                entry.m_responseTime =
-                    entry.m_answerIndex >= 0 ? uint32_t(900 + 37 * p + 11 * q) : CRecordEntry::kNoTime;
-            }
-            quiz.AppendRecord(std::move(record));
-        }
+        NameQuizClass(pupils, kPupils, true);
+        FillAnsweredQuiz(quiz, kQuestions, kOptions, kPupils);
         quiz.SetPupilCount(kPupils);
         quiz.ComputeStatistics();
         window.resize(1024, 768);

@@ -99,7 +99,7 @@ protected:
 
     bool m_hadVariable = qEnvironmentVariableIsSet("ZEPHKORA_SERIAL_PORTS");
     QByteArray m_savedVariable = qgetenv("ZEPHKORA_SERIAL_PORTS");
-    FakeClock clock;
+    PromptClock clock;
     ReceiverTestServices services;
     ReceiverTestHost host;
     std::vector<std::unique_ptr<SimulatedSerialReceiver>> sims;

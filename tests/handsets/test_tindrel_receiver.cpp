@@ -109,7 +109,7 @@ protected:
     }
 
     HandsetTestLog log;
-    FakeClock clock;
+    PromptClock clock;
     PseudoTerminal pty;
     CInteractive session;
     CInterface_TD driver;

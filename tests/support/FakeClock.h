@@ -18,6 +18,14 @@ public:
     QDateTime localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
 };
 
+// A clock that tests move by hand, for waits that another party ends: a receiver simulated on the
+// event loop, which the wait turns between its looks. Each look blocks a moment instead of the
+// slice the wait asks for; the time still passes only as the test moves it.
+class PromptClock : public FakeClock {
+public:
+    uint32_t BlockMs(uint32_t wantedMs) const override { return std::min<uint32_t>(wantedMs, 1); }
+};
+
 // A clock that every reading moves on by the step (0: it stands still until a test moves it), so
 // that bounded waits end after a known number of looks instead of real time. Read from the
 // drivers' threads too.

@@ -32,6 +32,8 @@
 class SimulatedColourReceiver : public CHidTransport {
 public:
     static constexpr int kReportLength = 65;
+    // The longest a read blocks in real time before it ends with nothing.
+    static constexpr int kReadMomentMs = 2;
 
     SimulatedColourReceiver() { CHidTransport::SetInstance(this); }
     ~SimulatedColourReceiver() override { CHidTransport::SetInstance(nullptr); }
@@ -251,8 +253,11 @@ private:
         ++m_activeReads;
         m_maxActiveReads = std::max(m_maxActiveReads, m_activeReads);
         m_changed.notify_all();
-        // The driver's read waits as the device's would: until a report, a loss or its time.
-        m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+        // The driver's read waits as the device's would, until a report, a loss or its time, but
+        // gives up with nothing after a moment: a read that ends early empty-handed is one the
+        // driver makes again, and a reader held for its whole time would hold every stop of the
+        // link for it in real time.
+        m_changed.wait_for(lock, std::chrono::milliseconds(std::min(timeoutMs, kReadMomentMs)),
                            [&] { return IsGone(generation) || !m_input.empty(); });
         --m_activeReads;
         bytesRead = 0;

@@ -98,6 +98,16 @@ template <class Driver> struct SessionFixture : ViewFixture {
         SetResultsHost(nullptr);
     }
 
+    // One poll of the session: the clock moves on by the poll timer's interval, then the main
+    // window's timer fires (or, given a document, the session polls on it, as its window does).
+    void Tick(CDocument* active = nullptr) {
+        clock.ticks += 300;
+        if (active)
+            app.session.PollTick(active);
+        else
+            frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+
     // A new activity, active, whose page is a wall of the kind with three tiles.
     CZephkoraDoc* NewActivity(int kind) {
         app.OnFileNew();

@@ -2,7 +2,7 @@
 // activity: the three context menus with their mini toolbars, the mode keys, the style steps of
 // the drawing tools, the hook's cursor, the link question and a picture dragged from a file manager.
 
-#include "ViewTestSupport.h"
+#include "ui/support/ActivityViewSupport.h"
 
 #include "document/DocInputHost.h"
 #include "platform/framework/CommandIds.h"
@@ -30,19 +30,6 @@
 #include <QUrl>
 
 namespace {
-
-void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
-// A key as the window system delivers it: shortcuts of the window come before the view.
-void Key(QWidget* w, Qt::Key key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(w, &release);
-}
 
 struct MenuEntry {
     UINT id; // 0: separator
@@ -76,28 +63,17 @@ QAction* EntryOf(const QMenu* menu, UINT id) {
     return nullptr;
 }
 
-struct FrameInput : ::testing::Test {
-    FakeClock clock;
-    ViewFixture f{true};
+// The main window's own input host answers the view; a key is sent as the window system delivers
+// it, so the window's shortcuts come before the view.
+struct FrameInput : ActivityInView {
     CFrameDocInputHost* host = nullptr;
-    CZephkoraDoc* doc = nullptr;
-    CZephkoraView* view = nullptr;
-    CWall* wall = nullptr;
 
     void SetUp() override {
         CRibbonGallery::ForgetLastSelectedItems();
         host = f.frame->findChild<CFrameDocInputHost*>();
         ASSERT_NE(host, nullptr);
         ASSERT_EQ(&CDocInputHost::Instance(), host);
-        f.app.OnFileNew();
-        doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
-        ASSERT_NE(doc, nullptr);
-        view = f.ViewOf(doc);
-        ASSERT_NE(view, nullptr);
-        wall = doc->m_pWall;
-        wall->m_columns = 10;
-        wall->m_rows = 6;
-        clock.ticks += 2000; // past the input guard of a new document
+        OpenNewActivity();
     }
     void TearDown() override {
         if (host)
@@ -105,37 +81,10 @@ struct FrameInput : ::testing::Test {
         FlushDeletes();
     }
 
-    tile* Tile(int column, int row, int columnSpan = 1, int rowSpan = 1) {
-        tile* t = wall->AddTile(column, row, columnSpan, rowSpan);
-        t->m_faceFill.SetRGB(200, 80, 40);
-        t->m_shape = 3;
-        t->UpdateShades();
-        return t;
-    }
-    void Show() {
-        wall->UpdateAllShades();
-        doc->UpdateStatus();
-        view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
-    }
-    QPoint Centre(const tile* t) const {
-        const CPoint c = t->m_rect.CenterPoint();
-        return QPoint(c.x, c.y);
-    }
     QPoint Page(int x, int y) const { return QPoint(doc->m_rcWall.left + x, doc->m_rcWall.top + y); }
     void RightClick(QPoint p) {
-        Mouse(view, QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
-        Mouse(view, QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
-    }
-    void Click(QPoint p) {
-        Mouse(view, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-        Mouse(view, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-    }
-    void DragTo(QPoint from, QPoint to) {
-        Mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= 10; ++i)
-            Mouse(view, QEvent::MouseMove, from + (to - from) * i / 10, Qt::NoButton, Qt::LeftButton);
-        Mouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        SendMouse(view, QEvent::MouseButtonPress, p, Qt::RightButton, Qt::RightButton);
+        SendMouse(view, QEvent::MouseButtonRelease, p, Qt::RightButton, Qt::NoButton);
     }
     // The menu open now: shown, named, and its entries.
     QMenu* OpenMenu(const QString& name) {
@@ -391,7 +340,7 @@ TEST_F(FrameInput, TheFunctionKeysSwitchTheTileModesAndTheHookCursorFollows) {
     // The keys work while the mode buttons are greyed out on an empty page.
     Show();
     view->setFocus();
-    Key(view, Qt::Key_F2);
+    SendKey(view, Qt::Key_F2);
     EXPECT_EQ(doc->m_nMode, 1);
     Tile(1, 1);
     Show();
@@ -402,7 +351,7 @@ TEST_F(FrameInput, TheFunctionKeysSwitchTheTileModesAndTheHookCursorFollows) {
     for (const auto& c : cases) {
         doc->ExecuteCommand(CZephkoraDoc::ID_MODE_ERASER);
         EXPECT_EQ(hook->Cursor(), 3);
-        Key(view, c.key);
+        SendKey(view, c.key);
         EXPECT_EQ(doc->m_nMode, c.mode) << c.key;
         EXPECT_EQ(hook->Cursor(), 1);
     }
@@ -484,7 +433,7 @@ TEST_F(FrameInput, ALinkOpensOnlyAfterYes) {
     const QPoint link(p.x, p.y);
     for (int reply : {IDNO, IDYES}) {
         answer = reply;
-        Mouse(view, QEvent::MouseMove, link, Qt::NoButton, Qt::NoButton);
+        SendMouse(view, QEvent::MouseMove, link, Qt::NoButton, Qt::NoButton);
         ASSERT_EQ(doc->m_bOverLink, 1);
         Click(link);
     }
@@ -494,7 +443,7 @@ TEST_F(FrameInput, ALinkOpensOnlyAfterYes) {
 
     // An address that could run something is asked about but never handed on.
     t->m_link = QStringLiteral("javascript:alert(1)");
-    Mouse(view, QEvent::MouseMove, link, Qt::NoButton, Qt::NoButton);
+    SendMouse(view, QEvent::MouseMove, link, Qt::NoButton, Qt::NoButton);
     Click(link);
     EXPECT_EQ(questions.size(), 3);
     EXPECT_EQ(opened.size(), 1);

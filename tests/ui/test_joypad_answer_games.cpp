@@ -43,10 +43,6 @@ struct JoypadAnswerGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
     }
 
     void Press(int handset, int key) { sim.InjectKey(handset, key); }
-    void Tick() {
-        clock.ticks += 300;
-        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
-    }
     CChip* Chip(int handset) const { return app.session.FindChip(handset); }
     // The answer of the tile in the chip's row.
     int RowAnswer(int handset) const { return Chip(handset)->m_row + 1; }

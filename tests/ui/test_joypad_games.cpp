@@ -29,10 +29,6 @@ struct JoypadGames : SessionFixture<CRecordingDriver> {
         driver.incoming.push_back(Key(handset, key));
         Tick();
     }
-    void Tick() {
-        clock.ticks += 300;
-        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
-    }
     CChip* ActiveOfTeam(int team) const {
         for (int i = 0; i < app.session.GetChipCount(); ++i)
             if (CChip* chip = app.session.GetChip(i); chip->m_colour == team && chip->m_teamActive)
@@ -76,10 +72,6 @@ struct JoypadKeypads : SessionFixture<CInterface_KV1_HID> {
         EXPECT_FALSE(driver.IsSetupPending());
         for (int id = 1; id <= kPupils; ++id)
             app.session.ConnectHandset(id, -1, true, 0);
-    }
-    void Tick() {
-        clock.ticks += 300;
-        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }
     void Press(int handset, int key) {
         sim.InjectKey(handset, key);

@@ -6,6 +6,7 @@
 // the Views menu as from Change View.
 
 #include "SessionTestSupport.h"
+#include "ui/support/ColourClassSupport.h"
 
 #include "games/Games.h"
 #include "handsets/KV2Receiver.h"
@@ -57,48 +58,16 @@ struct MatchGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
             m->m_faceText = QString::fromLatin1(matches[i]);
         }
         // The colour receiver takes over from the fixture's driver.
-        app.session.SetCurrentReceiver(nullptr);
-        stepClock.step = 5;
-        app.session.ConnectReceiver();
-        stepClock.step = 0;
-        EXPECT_TRUE(app.session.IsColourReceiver());
-        app.session.PollTick(nullptr);
-        Settle([&] { return Driver().GetIncomingCount() >= 1; });
-        app.session.PollTick(nullptr);
-        app.session.BuildGameList();
-        for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+        ConnectColourClass(app.session, stepClock, kPupils);
     }
     ~MatchGames() {
-        for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
-            if (d->IsVoting() && app.session.GetGameDocument() == d) {
-                stepClock.step = 5;
-                d->StopGame(0);
-                stepClock.step = 0;
-            }
-        app.session.ShutdownReceiver();
+        StopColourClass(app.session, stepClock);
     }
 
     CInterface_KV2_HID& Driver() { return app.session.GetColourReceiver(); }
-    template <typename Condition> static bool Settle(Condition condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
     // Every pupil presses one key (the key the function gives for his handset); one tick.
     template <typename KeyOf> void EveryPupil(KeyOf keyOf) {
-        QByteArray packet(1, char(1 + 2 * kPupils));
-        packet.append(char(0xE2));
-        for (int id = 1; id <= kPupils; ++id) {
-            packet.append(char(id));
-            packet.append(char(keyOf(id)));
-        }
-        sim.InjectRaw(packet);
-        ASSERT_TRUE(Settle([&] { return Driver().GetIncomingCount() >= 1; }));
+        ASSERT_TRUE(PressOnEveryHandset(sim, Driver(), kPupils, keyOf));
         stepClock.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }

@@ -6,6 +6,7 @@
 // follows every key.
 
 #include "SessionTestSupport.h"
+#include "ui/support/ColourClassSupport.h"
 
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
@@ -73,10 +74,6 @@ struct OpinionGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
     }
 
     void Press(int handset, int key) { sim.InjectKey(handset, key); }
-    void Tick() {
-        clock.ticks += 300;
-        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
-    }
     CChip* Chip(int handset) const { return app.session.FindChip(handset); }
     // Every pupil gives topic after topic the choice that opinion(pupil, topic) names.
     template <class Opinion> void AnswerAll(int topics, Opinion opinion) {
@@ -150,47 +147,15 @@ struct ColourOpinionGames : ColourReceiverHolder, SessionFixture<CRecordingDrive
         FillOpinionPage(*doc->m_pWall, {"never", "rarely", "sometimes", "often", "always"},
                         {"Homework helps", "School starts too early"});
         // The colour receiver takes over from the fixture's driver.
-        app.session.SetCurrentReceiver(nullptr);
-        stepClock.step = 5;
-        app.session.ConnectReceiver();
-        stepClock.step = 0;
-        EXPECT_TRUE(app.session.IsColourReceiver());
-        app.session.PollTick(nullptr);
-        Settle([&] { return Driver().GetIncomingCount() >= 1; });
-        app.session.PollTick(nullptr);
-        app.session.BuildGameList();
-        for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+        ConnectColourClass(app.session, stepClock, kPupils);
     }
     ~ColourOpinionGames() {
-        for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
-            if (d->IsVoting() && app.session.GetGameDocument() == d) {
-                stepClock.step = 5;
-                d->StopGame(0);
-                stepClock.step = 0;
-            }
-        app.session.ShutdownReceiver();
+        StopColourClass(app.session, stepClock);
     }
     CInterface_KV2_HID& Driver() { return app.session.GetColourReceiver(); }
-    template <typename Condition> static bool Settle(Condition condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
     // Every pupil presses the key the function gives for his handset; one tick.
     template <typename KeyOf> void EveryPupil(KeyOf keyOf) {
-        QByteArray packet(1, char(1 + 2 * kPupils));
-        packet.append(char(0xE2));
-        for (int id = 1; id <= kPupils; ++id) {
-            packet.append(char(id));
-            packet.append(char(keyOf(id)));
-        }
-        sim.InjectRaw(packet);
-        ASSERT_TRUE(Settle([&] { return Driver().GetIncomingCount() >= 1; }));
+        ASSERT_TRUE(PressOnEveryHandset(sim, Driver(), kPupils, keyOf));
         stepClock.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }

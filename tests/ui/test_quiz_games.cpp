@@ -81,10 +81,6 @@ struct QuizGames : SessionFixture<CInterface_KV1_HID> {
         sim.InjectKey(handset, key);
         Tick();
     }
-    void Tick() {
-        clock.ticks += 300;
-        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
-    }
     // Every pupil answers the page: even handsets with the digit, odd ones with the cursor
     // (left from no highlight reaches option 4, each further left one less) and X.
     void AnswerAll(int page) {

@@ -6,6 +6,7 @@
 // handsets pages they step through with their keys.
 
 #include "SessionTestSupport.h"
+#include "ui/support/ColourClassSupport.h"
 
 #include "document/VoteDoc.h"
 #include "handsets/FirstGenHidReceiver.h"
@@ -107,13 +108,6 @@ struct KeypadOpinionReview : KeypadHolder, SessionFixture<ReviewingKeypadDriver>
         for (int id = 1; id <= kPupils; ++id)
             app.session.ConnectHandset(id, -1, true, 0);
     }
-    void Tick(CDocument* active = nullptr) {
-        clock.ticks += 300;
-        if (active)
-            app.session.PollTick(active);
-        else
-            frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
-    }
     // The first page's opinions: every choice in turn along the class, shifted per topic.
     static int FirstPageOpinion(int handset, int topic) { return (handset + topic) % 5; }
 };
@@ -152,49 +146,17 @@ struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
             m->m_faceText = kMatches[i];
         }
         // The colour receiver takes over from the fixture's driver.
-        app.session.SetCurrentReceiver(nullptr);
-        stepClock.step = 5;
-        app.session.ConnectReceiver();
-        stepClock.step = 0;
-        EXPECT_TRUE(app.session.IsColourReceiver());
-        app.session.PollTick(nullptr);
-        Settle([&] { return Driver().GetIncomingCount() >= 1; });
-        app.session.PollTick(nullptr);
-        app.session.BuildGameList();
-        for (int id = 1; id <= kPupils; ++id)
-            app.session.ConnectHandset(id, -1, true, 0);
+        ConnectColourClass(app.session, stepClock, kPupils);
     }
     ~ColourMatchReview() {
         Driver().SetCommitObserver(nullptr);
-        for (CZephkoraDoc* d : CZephkoraDoc::LiveDocuments())
-            if (d->IsVoting() && app.session.GetGameDocument() == d) {
-                stepClock.step = 5;
-                d->StopGame(0);
-                stepClock.step = 0;
-            }
-        app.session.ShutdownReceiver();
+        StopColourClass(app.session, stepClock);
     }
     CInterface_KV2_HID& Driver() { return app.session.GetColourReceiver(); }
-    template <typename Condition> static bool Settle(Condition condition) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            std::this_thread::yield();
-        }
-        return true;
-    }
     // Every pupil presses the key the function gives for his handset; one tick of the document
     // (the game's while it runs, else the analysis window's).
     template <typename KeyOf> void EveryPupil(KeyOf keyOf, CDocument* active = nullptr) {
-        QByteArray packet(1, char(1 + 2 * kPupils));
-        packet.append(char(0xE2));
-        for (int id = 1; id <= kPupils; ++id) {
-            packet.append(char(id));
-            packet.append(char(keyOf(id)));
-        }
-        sim.InjectRaw(packet);
-        ASSERT_TRUE(Settle([&] { return Driver().GetIncomingCount() >= 1; }));
+        ASSERT_TRUE(PressOnEveryHandset(sim, Driver(), kPupils, keyOf));
         stepClock.now += 300;
         if (active)
             app.session.PollTick(active);

@@ -61,13 +61,6 @@ struct ReviewGames : ReceiverHolder, SessionFixture<ReviewingKeypadDriver> {
             app.session.ConnectHandset(id, -1, true, 0);
     }
     static int FirstAnswer(int handset) { return 1 + handset % 3; }
-    void Tick(CDocument* active = nullptr) {
-        clock.ticks += 300;
-        if (active)
-            app.session.PollTick(active);
-        else
-            frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
-    }
 };
 
 } // namespace

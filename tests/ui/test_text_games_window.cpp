@@ -48,10 +48,6 @@ struct TextGamesWindow : SessionFixture<CInterface_KV1_HID> {
         app.ClearTextBank();
     }
 
-    void Tick() {
-        clock.ticks += 300;
-        frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
-    }
     void Press(int handset, int key) {
         sim.InjectKey(handset, key);
         Tick();

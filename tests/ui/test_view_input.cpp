@@ -1,7 +1,7 @@
 // The activity view driven with real Qt mouse, key and drop events on a real activity document:
 // the document's modes decide what the events do.
 
-#include "ViewTestSupport.h"
+#include "ui/support/ActivityViewSupport.h"
 
 #include "document/DocInputHost.h"
 #include "platform/framework/CommandRouter.h"
@@ -27,11 +27,6 @@
 
 namespace {
 
-void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent event(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
-
 void Key(QWidget* w, Qt::Key key, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);
@@ -47,56 +42,21 @@ public:
     bool IsShiftDown() const override { return false; }
 };
 
-struct ViewInput : ::testing::Test {
-    FakeClock clock;
-    ViewFixture f{true};
+struct ViewInput : ActivityInView {
     QuietInputHost input;
-    CZephkoraDoc* doc = nullptr;
-    CZephkoraView* view = nullptr;
-    CWall* wall = nullptr;
 
     void SetUp() override {
         CDocInputHost::SetInstance(&input);
-        f.app.OnFileNew();
-        doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
-        ASSERT_NE(doc, nullptr);
-        view = f.ViewOf(doc);
-        ASSERT_NE(view, nullptr);
-        wall = doc->m_pWall;
-        wall->m_columns = 10;
-        wall->m_rows = 6;
-        clock.ticks += 2000; // past the input guard of a new document
+        OpenNewActivity();
     }
     void TearDown() override { CDocInputHost::SetInstance(nullptr); }
 
+    // The shared tile, with a marked face of another colour.
     tile* Tile(int column, int row, int columnSpan = 1, int rowSpan = 1) {
-        tile* t = wall->AddTile(column, row, columnSpan, rowSpan);
-        t->m_faceFill.SetRGB(200, 80, 40);
+        tile* t = ActivityInView::Tile(column, row, columnSpan, rowSpan);
         t->m_markedFill.SetRGB(30, 30, 200);
-        t->m_shape = 3;
         t->UpdateShades();
         return t;
-    }
-    // Lays the page out in the view and waits until it shows.
-    void Show() {
-        wall->UpdateAllShades();
-        doc->UpdateStatus();
-        view->RedrawNow();
-        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
-    }
-    QPoint Centre(const tile* t) const {
-        const CPoint c = t->m_rect.CenterPoint();
-        return QPoint(c.x, c.y);
-    }
-    void Click(QPoint p) {
-        Mouse(view, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
-        Mouse(view, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
-    }
-    void DragTo(QPoint from, QPoint to) {
-        Mouse(view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= 10; ++i)
-            Mouse(view, QEvent::MouseMove, from + (to - from) * i / 10, Qt::NoButton, Qt::LeftButton);
-        Mouse(view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     }
 };
 

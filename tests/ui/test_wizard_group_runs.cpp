@@ -2,7 +2,7 @@
 // the ribbon, saved to disk, opened again through the application, then Back to the Wizard on it:
 // the dialog opens with the entries the activity was made from, each in its group.
 
-#include "ActivityCommandSupport.h"
+#include "ui/support/WizardDialogSupport.h"
 
 #include "document/DocHost.h"
 #include "platform/framework/MessageBox.h"
@@ -19,35 +19,6 @@
 namespace {
 
 constexpr UINT kNewWithWizard = 158;
-
-bool g_acted = false;
-
-// Acts on the wizard's dialog once it is up, while the command that opened it waits.
-void WhenWizardOpens(std::function<void(CCreateDlg&)> act, int tries = 200) {
-    g_acted = false;
-    QTimer::singleShot(5, [act = std::move(act), tries]() mutable {
-        if (auto* dialog = qobject_cast<CCreateDlg*>(QApplication::activeModalWidget())) {
-            act(*dialog);
-            g_acted = true;
-            return;
-        }
-        if (tries > 0)
-            WhenWizardOpens(std::move(act), tries - 1);
-    });
-}
-
-void ClickRowOfKind(CCreateDlg& d, int kind) {
-    QListWidget* list = d.GetKindList();
-    for (int row = 0; row < d.GetKindRowCount(); ++row) {
-        if (d.GetKindAtRow()[size_t(row)] != kind)
-            continue;
-        const QPoint at = list->visualItemRect(list->item(row)).center();
-        SendMouse(list->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        SendMouse(list->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-        return;
-    }
-    ADD_FAILURE() << "no row of kind " << kind;
-}
 
 // Every tile of every page: its place, role, group and texts.
 QStringList TileLines(const CZephkoraDoc& doc) {
@@ -88,7 +59,8 @@ QStringList Lines(const QList<wiztile>& entries, Texts texts, bool typed) {
 struct WizardGroupRuns : ActivityCommands {
     void RunCommand(UINT id) {
         Trigger(id);
-        EXPECT_TRUE(PumpUntil([] { return g_acted && !QApplication::activeModalWidget(); }, 20000)) << id;
+        EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000))
+            << id;
         FlushDeletes();
     }
 };

@@ -3,7 +3,7 @@
 // Wizard and Convert on an activity saved to disk and opened through the application, with the
 // real dialog answered by clicks on its own controls.
 
-#include "ActivityCommandSupport.h"
+#include "ui/support/WizardDialogSupport.h"
 
 #include "document/DocHost.h"
 #include "platform/framework/MessageBox.h"
@@ -26,44 +26,15 @@ namespace {
 
 constexpr UINT kNewWithWizard = 158;
 
-// Set when the last act on a wizard's dialog has run.
-bool g_acted = false;
-
 struct WizardRuns : ActivityCommands {
     // Commands that make documents run queued: the command, its dialog and what follows it.
     void RunCommand(UINT id) {
         Trigger(id);
-        EXPECT_TRUE(PumpUntil([] { return g_acted && !QApplication::activeModalWidget(); }, 20000)) << id;
+        EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000))
+            << id;
         FlushDeletes();
     }
 };
-
-// Runs act on the wizard's dialog once it is up, while the command that opened it waits.
-void WhenWizardOpens(std::function<void(CCreateDlg&)> act, int tries = 200) {
-    g_acted = false;
-    QTimer::singleShot(5, [act = std::move(act), tries]() mutable {
-        if (auto* dialog = qobject_cast<CCreateDlg*>(QApplication::activeModalWidget())) {
-            act(*dialog);
-            g_acted = true;
-            return;
-        }
-        if (tries > 0)
-            WhenWizardOpens(std::move(act), tries - 1);
-    });
-}
-
-void ClickRowOfKind(CCreateDlg& d, int kind) {
-    QListWidget* list = d.GetKindList();
-    for (int row = 0; row < d.GetKindRowCount(); ++row) {
-        if (d.GetKindAtRow()[size_t(row)] != kind)
-            continue;
-        const QPoint at = list->visualItemRect(list->item(row)).center();
-        SendMouse(list->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-        SendMouse(list->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-        return;
-    }
-    ADD_FAILURE() << "no row of kind " << kind;
-}
 
 QStringList FaceTexts(const CWall& wall) {
     QStringList out;
@@ -134,7 +105,7 @@ TEST_F(WizardRuns, TheWelcomePaneStartsTheWizardAndEachKindTaskItsKindAndCancelC
         d.reject();
     });
     pane->GetTask(0, 1)->click();
-    PumpUntil([] { return g_acted && !QApplication::activeModalWidget(); }, 20000);
+    PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000);
     FlushDeletes();
     EXPECT_EQ(listed, kWizardKindCount);
     EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents) << "cancelled: the new document closes";
@@ -147,7 +118,7 @@ TEST_F(WizardRuns, TheWelcomePaneStartsTheWizardAndEachKindTaskItsKindAndCancelC
             d.reject();
         });
         pane->GetTask(0, task)->click();
-        PumpUntil([] { return g_acted && !QApplication::activeModalWidget(); }, 20000);
+        PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000);
         FlushDeletes();
         EXPECT_EQ(chosen, task - 2) << task;
         EXPECT_EQ(rows, 1) << task;
