@@ -209,8 +209,6 @@ public:
     void OnHardwareReset();
     void OnManualChannel();
     void OnSwitchOffReceiver();
-    // Lets the engine record the game document's current page before a game stops; true.
-    bool RecordPageBeforeStop();
 
     // --- colour schemes ---
     // (Re)builds the built-in schemes and the gallery strip that previews them (drawn on real

@@ -143,9 +143,6 @@ public:
     // current set come with CResultSetList).
     CVoteDoc* gameDocument = nullptr;
     CVoteDoc* GetGameDocument() const { return gameDocument; }
-    virtual void RecordCurrentPage(CVoteDoc* document, int page) {
-        receiverCalls << QStringLiteral("RecordCurrentPage %1").arg(page);
-    }
     // The current set records the wall's answers as its item for the page (a choice set only),
     // and puts the chips' choices of the page back. Nothing without a current set.
     virtual void StoreWallAnswers(CWall* wall, int page);

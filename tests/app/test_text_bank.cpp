@@ -211,7 +211,6 @@ TEST_F(Maintenance, ReceiverCommandsFitTheCurrentReceiver) {
     EXPECT_TRUE(log.contains("firmware update started"));
     EXPECT_TRUE(log.contains("manual channel change"));
     EXPECT_TRUE(log.contains("manual hardware reset"));
-    EXPECT_TRUE(app.RecordPageBeforeStop());
 }
 
 TEST_F(Maintenance, SpinChoicesMoveTheirCheckMarksAndAreSaved) {
