@@ -136,8 +136,7 @@ public:
     // The second-generation receiver reports its radio channel, kept as the channel setting.
     virtual void QueryRadioChannel();
     // The serial receiver's "Wireless Channel" dialog, run modally.
-    virtual void RunChannelDialog() { receiverCalls << QStringLiteral("ChannelDialog"); }
-    QStringList receiverCalls;
+    virtual void RunChannelDialog() {}
 
     // The document the running game plays on (the result sets' list and whether there is a
     // current set come with CResultSetList).
