@@ -24,11 +24,7 @@ void Play(int number, int volume) {
         app->PlaySound(number, volume, 0, 22050);
 }
 
-// The relay's tick sound plays once in each second of the tick count.
-uint32_t g_lastRelaySecond = uint32_t(-1);
-// The quiz's automatic advance: armed when every pupil has finished, due 4000 ms later.
-bool g_advanceArmed = false;
-uint32_t g_advanceDue = 0;
+// The quiz's automatic advance is due this long after every pupil has finished.
 constexpr uint32_t kAdvanceDelayMs = 4000;
 } // namespace
 
@@ -300,8 +296,8 @@ void CInteractive::StepTeamRelay(const CRect& area, CWall* wall) {
     const int elapsed = int(now - m_passTick);
     if (elapsed < period) {
         // A tick each second, louder towards the pass.
-        if (now / 1000 != g_lastRelaySecond) {
-            g_lastRelaySecond = now / 1000;
+        if (now / 1000 != m_lastRelaySecond) {
+            m_lastRelaySecond = now / 1000;
             Play(14, (elapsed - period) / 10);
         }
         return;
@@ -392,14 +388,14 @@ bool CInteractive::IsAutoAdvanceDue() {
         if (!chip->IsStacked())
             return false;
     const uint32_t now = GetTickCount();
-    if (!g_advanceArmed) {
-        g_advanceArmed = true;
-        g_advanceDue = now + kAdvanceDelayMs;
+    if (!m_advanceArmed) {
+        m_advanceArmed = true;
+        m_advanceDue = now + kAdvanceDelayMs;
         return false;
     }
-    if (int32_t(now - g_advanceDue) < 0)
+    if (int32_t(now - m_advanceDue) < 0)
         return false;
-    g_advanceArmed = false;
+    m_advanceArmed = false;
     return true;
 }
 

@@ -563,6 +563,11 @@ private:
     uint32_t m_gameStartTick = 0;
     uint32_t m_passTick = 0;
     bool m_grabAllowed = false;
+    // The relay's tick sound plays once in each second of the tick count.
+    uint32_t m_lastRelaySecond = uint32_t(-1);
+    // The quiz's automatic advance: armed when every pupil has finished, due some time later.
+    bool m_advanceArmed = false;
+    uint32_t m_advanceDue = 0;
     int m_medalMaximum = 0;
     bool m_gameTickRequest = false;
     // ===== end of games state
