@@ -50,7 +50,7 @@ struct CLinkItem {
 };
 
 // The value of the decimal digits that start the text, 0 when it does not start with a digit.
-int LeadingNumber(const QString& text);
+int LeadingDigitsValue(const QString& text);
 // Sorts by a key of the entry's tile (0 column, 1 row, 2 the leading number of the tile's text,
 // 3 column * 64 + row, 4 row * 64 + column), ascending; equal keys keep their order.
 void SortLinkItems(QList<CLinkItem>& list, int key);

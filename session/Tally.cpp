@@ -27,7 +27,7 @@ int SortKey(const CLinkItem& entry, int key) {
     case 1:
         return t->m_row;
     case 2:
-        return LeadingNumber(t->m_faceText);
+        return LeadingDigitsValue(t->m_faceText);
     case 3:
         return t->m_column * 64 + t->m_row;
     case 4:
@@ -46,7 +46,7 @@ CLinkItem::CLinkItem(tile* t) : m_tile(t) {
     m_row = t->m_row;
 }
 
-int LeadingNumber(const QString& text) {
+int LeadingDigitsValue(const QString& text) {
     long long value = 0;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
