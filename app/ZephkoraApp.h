@@ -327,7 +327,7 @@ public:
     bool newsEnabled = false;
     int resourceDrag = 0;
     int downloadCounter = 1;
-    // Seconds to wait for the news at exit.
+    // How long to wait for the news at exit, in milliseconds.
     int newsTimeoutMs = 3000;
 
     // Text table and languages.
@@ -382,7 +382,7 @@ private:
     // Answers the walls from the session engine while no main window does.
     std::unique_ptr<CWallHost> m_wallHost;
     CSplashDlg* m_splash = nullptr;
-    QPointer<CMainFrame> mainFrame;
+    QPointer<CMainFrame> m_mainFrame;
 
     // The log's time base and whether this run started the log (a refused second instance never
     // does, so it leaves the running instance's log and files alone).
