@@ -29,11 +29,18 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include "ProgramVersion.h"
+
 CCommandLineInfo CZephkoraApp::ParseCommandLine(const QStringList& arguments) {
     CCommandLineInfo info;
+    bool optionsEnded = false;
     for (const QString& argument : arguments) {
-        if (argument.startsWith('-'))
-            continue; // options of the toolkit or of the desktop; none of the program's own
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true; // from here on a name beginning with "-" is a file's
+            continue;
+        }
+        if (!optionsEnded && argument.startsWith('-'))
+            continue; // options, read before the start (ReadProgramArguments)
         info.m_nShellCommand = CCommandLineInfo::FileOpen;
         info.m_strFileName = argument;
         break;
@@ -279,5 +286,9 @@ CDocTemplate* CZephkoraApp::MakeActivityTemplate() {
 }
 
 QString CZephkoraApp::GetVersionLabel() const {
-    return QStringLiteral("Zephkora %1 (release %2)").arg(QStringLiteral("1.0")).arg(releaseNumber);
+    return VersionLabel(releaseNumber);
+}
+
+QString CZephkoraApp::VersionLabel(int release) {
+    return QStringLiteral("Zephkora %1 (release %2)").arg(QStringLiteral(ZK_PROGRAM_VERSION)).arg(release);
 }

@@ -12,6 +12,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
+#include <QDir>
 #include <QMutex>
 
 namespace {
@@ -112,11 +113,24 @@ void CZephkoraApp::RegisterMaintenanceCommands() {
 
     OnCommand(8626, [this] { OnFirmwareUpdate(); });
     OnUpdate(8626, [this](CCmdUI* ui) {
-        ui->Enable(session.IsReceiverConnected() && session.IsColourReceiver() && HasValidFirmwareImages());
+        if (!session.IsReceiverConnected() || !session.IsColourReceiver()) {
+            ui->Enable(false);
+            ui->SetTip(QString());
+            return;
+        }
+        // Refused images grey the button: its tip tells the teacher why and where they belong.
+        QString why;
+        const bool images = HasValidFirmwareImages(&why);
+        ui->Enable(images);
+        ui->SetTip(images ? QString()
+                          : QStringLiteral("The firmware cannot be updated: %1. The firmware images that come "
+                                      "with the receiver belong in %2.")
+                           .arg(why, QDir::toNativeSeparators(GetFirmwareFolder())));
     });
     OnCommand(8089, [this] { OnHardwareReset(); });
     OnUpdate(8089, [this](CCmdUI* ui) {
-        // A colour receiver given up for never confirming its mode is tried again from here.
+        // A receiver given up (a colour receiver that never confirmed its mode, a serial port that
+        // never answered) is tried again from here.
         ui->Enable((session.IsReceiverConnected() && session.IsFirstGenerationReceiver()) ||
                    session.HasGivenUpReceiver());
     });
@@ -144,13 +158,15 @@ void CZephkoraApp::RegisterMaintenanceCommands() {
     }
 }
 
-bool CZephkoraApp::HasValidFirmwareImages() {
+bool CZephkoraApp::HasValidFirmwareImages(QString* reason) {
     // The images come with the hardware; without them (or with damaged ones) there is nothing to
     // update with.
     QString why;
     if (CheckFirmwareImages(&why) == FirmwareCheck::Passed)
         return true;
     WriteLogOnce(QStringLiteral("firmware update not available: ") + why);
+    if (reason)
+        *reason = why;
     return false;
 }
 

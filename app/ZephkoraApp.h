@@ -70,6 +70,7 @@ public:
     // for a copy that handed its file to the running one (its work is done there), 1 for a start
     // that failed.
     int Run(const std::function<void()>& afterStart = {});
+    // The first file named: arguments beginning with "-" are options, except after "--".
     static CCommandLineInfo ParseCommandLine(const QStringList& arguments);
     // Runs what the command line asks for; false when a file to open did not open.
     bool ProcessShellCommand(const CCommandLineInfo& info);
@@ -144,6 +145,10 @@ public:
     static COLORREF GetBackColour() { return 0xD9CAC4; }
     CMainFrame* GetMainFrame() const;
     QString GetVersionLabel() const override;
+    // "Zephkora", the program's version and the given release number.
+    static QString VersionLabel(int release);
+    // The release number this build reports to the web service and in its version.
+    static constexpr int kReleaseNumber = 99;
     QString GetLocaleQuery() const;
     bool IsResourceDragActive() const { return resourceDrag != 0; }
     void EndResourceDrag() { resourceDrag = 0; }
@@ -204,8 +209,9 @@ public:
     // --- maintenance commands (app/AppTextBank.cpp) ---
     void RegisterMaintenanceCommands();
     void OnFirmwareUpdate();
-    // Both firmware images are there and pass every check; logs why not, once.
-    bool HasValidFirmwareImages();
+    // Both firmware images are there and pass every check; logs why not, once, and gives it in
+    // reason.
+    bool HasValidFirmwareImages(QString* reason = nullptr);
     void OnHardwareReset();
     void OnManualChannel();
     void OnSwitchOffReceiver();
@@ -355,7 +361,7 @@ public:
     int answerFlipSetting = -1;
     int manualChannel = -1;
 
-    int releaseNumber = 99;
+    int releaseNumber = kReleaseNumber;
     std::atomic_bool uploadInProgress{false};
     QString tempFolder;
 

@@ -1,22 +1,145 @@
-#include "app/ZephkoraApp.h"
 #include "app/WebEngineLoader.h"
+#include "app/ZephkoraApp.h"
 #include "ui/ErrorDlg.h"
 
 #include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
 #include <QIcon>
+#include <cstdio>
+
+// The program's command line: at most one activity or class-record file to open, and the options
+// that answer a question without starting the program (its usage, its version). It is read before
+// any window shows and before a running copy is asked to take a file, so that a question or a
+// mistyped option starts nothing and hands nothing over.
+
+namespace {
+struct CProgramArguments {
+    enum Action { Start, ShowHelp, ShowVersion, Refuse };
+    Action action = Start;
+    // What to print: the usage, the version, or why the command line was refused.
+    QString text;
+    // The files named; a name that begins with "-" is among them only after "--".
+    QStringList files;
+};
+
+const QCommandLineOption& HelpOption() {
+    static const QCommandLineOption option({QStringLiteral("h"), QStringLiteral("help")},
+                                           QStringLiteral("Shows this help and ends."));
+    return option;
+}
+
+const QCommandLineOption& VersionOption() {
+    static const QCommandLineOption option({QStringLiteral("v"), QStringLiteral("version")},
+                                           QStringLiteral("Shows the program's version and ends."));
+    return option;
+}
+
+void DescribeProgram(QCommandLineParser& parser) {
+    // "-lesson.zkf" is refused as one unknown option, not as the five letters of short options.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral(
+        "Makes activities of word and picture tiles, presents them on an interactive whiteboard or a\n"
+        "projector, and runs polls, quizzes and games answered on pupils' handsets.\n"
+        "One copy runs for each user: a second start hands its file to the running copy and ends."));
+    parser.addOption(HelpOption());
+    parser.addOption(VersionOption());
+    parser.addPositionalArgument(
+        QStringLiteral("file"),
+        QStringLiteral("An activity (.zkf) or class record (.zcr) to open. A name that begins "
+                       "with \"-\" goes after \"--\" (zephkora -- -lesson.zkf)."),
+        QStringLiteral("[file]"));
+}
+
+void Print(FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QString ProgramName(const QStringList& arguments) {
+    return arguments.isEmpty() ? QStringLiteral("zephkora") : QFileInfo(arguments.first()).fileName();
+}
+
+// arguments as QCoreApplication::arguments() gives them, the program's own name first.
+CProgramArguments ReadProgramArguments(const QStringList& arguments) {
+    QCommandLineParser parser;
+    DescribeProgram(parser);
+    CProgramArguments request;
+    if (!parser.parse(arguments)) {
+        const QString program = ProgramName(arguments);
+        request.action = CProgramArguments::Refuse;
+        request.text = QStringLiteral("%1: %2\nTry '%1 --help' to see what it accepts.\n")
+                           .arg(program, parser.errorText());
+        return request;
+    }
+    if (parser.isSet(HelpOption())) {
+        request.action = CProgramArguments::ShowHelp;
+        // The usage names the program as it is typed, not by the path it was started from.
+        request.text = parser.helpText();
+        const QString started = QStringLiteral("Usage: ") + arguments.value(0);
+        if (!arguments.isEmpty() && request.text.startsWith(started + QLatin1Char(' ')))
+            request.text.replace(0, started.size(), QStringLiteral("Usage: ") + ProgramName(arguments));
+    } else if (parser.isSet(VersionOption())) {
+        request.action = CProgramArguments::ShowVersion;
+        request.text = CZephkoraApp::VersionLabel(CZephkoraApp::kReleaseNumber) + QLatin1Char('\n');
+    }
+    request.files = parser.positionalArguments();
+    return request;
+}
+
+// Prints the usage or the version on standard output, a refusal on standard error; the exit
+// status: 0 for an answer, 2 for a refusal.
+int AnswerProgramArguments(const CProgramArguments& request) {
+    if (request.action == CProgramArguments::Refuse) {
+        Print(stderr, request.text);
+        return 2;
+    }
+    Print(stdout, request.text);
+    return 0;
+}
+
+void NameProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("Zephkora"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Zephkora"));
+}
+
+// True when the command line as given only asks for the usage or the version: that is answered
+// without the desktop, so it works where no display is reachable. Anything else goes through the
+// toolkit first, which takes away its own options (-platform, -style, ...) before the program
+// reads the rest.
+bool OnlyAsksAQuestion(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CProgramArguments request = ReadProgramArguments(arguments);
+    return request.action == CProgramArguments::ShowHelp || request.action == CProgramArguments::ShowVersion;
+}
+} // namespace
 
 int main(int argc, char* argv[]) {
+    if (OnlyAsksAQuestion(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        NameProgram();
+        return AnswerProgramArguments(ReadProgramArguments(QCoreApplication::arguments()));
+    }
     const bool webSandboxOff = PrepareWebEngine();
     QApplication qtApp(argc, argv);
+    NameProgram();
+    // Read before any window shows and before a running copy is asked to take the file.
+    const CProgramArguments request = ReadProgramArguments(QApplication::arguments());
+    if (request.action != CProgramArguments::Start)
+        return AnswerProgramArguments(request);
+
     InstallWebEngineExplorer();
-    QApplication::setApplicationName(QStringLiteral("Zephkora"));
-    QApplication::setOrganizationName(QStringLiteral("Zephkora"));
     // The desktop matches the windows to the installed menu entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("zephkora"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("zephkora")));
 
     CZephkoraApp app;
-    app.commandLine = QApplication::arguments().mid(1);
+    // The files after "--", so that none is taken for an option again.
+    app.commandLine = QStringList{QStringLiteral("--")} + request.files;
     // A previous run that did not end normally offers its log as an error report.
     app.showErrorReport = ShowErrorReport;
     return app.Run([&app, webSandboxOff] {

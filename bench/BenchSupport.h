@@ -27,6 +27,14 @@ inline bool ChecksOnly() {
     return set;
 }
 
+// A run that shows the checks at work: under ZK_BENCH_HOLLOW_INPUT a benchmark that names it feeds
+// an input that reaches nothing of what it measures (no answers, tiles without text, presses that
+// change nothing), and its own checks must then fail it. The tests run it so and expect the error.
+inline bool HollowInput() {
+    static const bool set = !qEnvironmentVariableIsEmpty("ZK_BENCH_HOLLOW_INPUT");
+    return set;
+}
+
 // `measured` in a normal run, `checked` in a checks-only one (sizes, counts, iterations).
 inline int MeasuredOrChecked(int measured, int checked) {
     return ChecksOnly() ? checked : measured;

@@ -3,6 +3,9 @@
 // 30-word list of which one word shares no letter with the others (it must fail within 1 s), and
 // full 40 x 40 grids of sums and of random numbers. The machine's speed is given by a baseline
 // measured in the same run: making the same number of plain tiles on a wall (and freeing them).
+// A generation that succeeds must leave its tiles on the wall (a full grid every cell, a crossword
+// a cell for every letter of its longest word at least). Under ZK_BENCH_HOLLOW_INPUT the
+// crosswords have no word and the grids no cell, and the run must fail.
 
 #include "BenchSupport.h"
 #include "platform/Random.h"
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,14 +50,16 @@ std::unique_ptr<CWizardSettings> AnimalCrossword(bool lonely) {
     // Digits share no letter with any animal.
     if (lonely)
         s->entries[29] = MakeWizTile(QStringLiteral("1984"), QStringLiteral("A year"));
+    if (HollowInput())
+        s->entries.clear();
     return s;
 }
 
 std::unique_ptr<CWizardSettings> FullGrid(int kind) {
     auto s = std::make_unique<CWizardSettings>();
     s->kind = kind;
-    s->columns = 40;
-    s->rows = 40;
+    s->columns = HollowInput() ? 0 : 40;
+    s->rows = HollowInput() ? 0 : 40;
     s->sumLevels[1] = 1;
     return s;
 }
@@ -78,37 +84,53 @@ void Baseline_PlainTiles(benchmark::State& state) {
     }
 }
 
-// One generation and the release of the tiles it replaced, as the preview regenerates.
-void Generate(benchmark::State& state, CWizardSettings& settings, uint32_t seed, bool expected) {
+// One generation and the release of the tiles it replaced, as the preview regenerates. A
+// generation that succeeds must leave at least fewestTiles tiles.
+void Generate(benchmark::State& state, CWizardSettings& settings, uint32_t seed, bool expected,
+              int fewestTiles) {
     CWall wall;
     bool result = expected;
+    int tiles = 0;
     for (auto _ : state) {
         CrtSrand(seed);
         result = wall.GenerateFromWizard(settings);
         wall.FreeSpareTiles();
+        state.PauseTiming();
+        tiles = wall.GetTileCount();
+        state.ResumeTiming();
     }
     if (result != expected)
-        state.SkipWithError("unexpected result");
+        state.SkipWithError(expected ? "the generation failed" : "the generation did not fail");
+    else if (expected && tiles < fewestTiles)
+        state.SkipWithError("the generation left too few tiles");
+}
+
+// The letters of the longest of the animals.
+int LongestAnimal() {
+    int longest = 0;
+    for (const auto& entry : kAnimals)
+        longest = std::max(longest, int(std::strlen(entry[0])));
+    return longest;
 }
 
 void Crossword30WithClues(benchmark::State& state) {
     auto s = AnimalCrossword(false);
-    Generate(state, *s, uint32_t(state.range(0)), true);
+    Generate(state, *s, uint32_t(state.range(0)), true, LongestAnimal());
 }
 
 void Crossword30OneWordApart(benchmark::State& state) {
     auto s = AnimalCrossword(true);
-    Generate(state, *s, uint32_t(state.range(0)), false);
+    Generate(state, *s, uint32_t(state.range(0)), false, 0);
 }
 
 void Sums40x40(benchmark::State& state) {
     auto s = FullGrid(WizardKind::Sums);
-    Generate(state, *s, 1, true);
+    Generate(state, *s, 1, true, 40 * 40);
 }
 
 void RandomNumbers40x40(benchmark::State& state) {
     auto s = FullGrid(WizardKind::RandomNumbers);
-    Generate(state, *s, 1, true);
+    Generate(state, *s, 1, true, 40 * 40);
 }
 
 void Report(const Collector& collector, const char* name, double baseline, double budgetMs) {

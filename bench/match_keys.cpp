@@ -8,6 +8,10 @@
 // application object: what is measured is the main thread's own work. The baseline is the same
 // keys handed straight to the game with the tally and arrangement left out of the way: the
 // pupil's pair changed and nothing else.
+//
+// Every round must change every pupil's pairs (a press that changes nothing measures nothing), and
+// the tally must follow. Under ZK_BENCH_HOLLOW_INPUT the pupils press a key the match does not
+// take, and the run must fail.
 
 #include "BenchSupport.h"
 #include "games/Games.h"
@@ -30,6 +34,8 @@ constexpr int kHandsets = 250;
 constexpr int kPairs = 30;
 constexpr int kRightKey = 3;
 constexpr int kKeysPerPacket = 25;
+// A key the match takes no action on.
+constexpr int kIdleKey = 0;
 
 // A driver whose set-up has run, without a device.
 class Receiver : public CInterface_KV2_HID {
@@ -49,7 +55,7 @@ std::vector<CInCom> RightKeys() {
         packet[size_t(at++)] = 0xE2;
         for (int id = first; id < first + kKeysPerPacket && id <= kHandsets; ++id) {
             packet[size_t(at++)] = BYTE(id);
-            packet[size_t(at++)] = BYTE(kRightKey);
+            packet[size_t(at++)] = BYTE(HollowInput() ? kIdleKey : kRightKey);
         }
         packet[0] = BYTE(at - 1);
         packets.push_back(packet);
@@ -108,19 +114,46 @@ struct Match {
     }
 };
 
+// Every pupil's pairs as they stand, in handset order.
+std::vector<QVector<int32_t>> PairsOfEveryPupil(CInteractive& session) {
+    std::vector<QVector<int32_t>> pairs;
+    for (int id = 1; id <= kHandsets; ++id) {
+        const CChip* chip = session.FindChip(id);
+        pairs.push_back(chip ? chip->m_itemChoices : QVector<int32_t>());
+    }
+    return pairs;
+}
+
+int TalliedResponses(CInteractive& session) {
+    int responses = 0;
+    for (int item = 0; item < kPairs; ++item)
+        responses += session.GetItemResponseCount(item);
+    return responses;
+}
+
 void PublicMatchKeys(benchmark::State& state) {
     const std::vector<CInCom> keys = RightKeys();
     auto match = std::make_unique<Match>();
-    int answered = 0;
+    // The rounds in which some pupil's press left their pairs as they were.
+    int idleRounds = 0;
+    std::vector<QVector<int32_t>> before = PairsOfEveryPupil(match->session);
     for (auto _ : state) {
         match->Tick(keys);
         state.PauseTiming();
-        answered = match->session.GetItemResponseCount(0) + match->session.GetItemResponseCount(kPairs - 1);
+        const std::vector<QVector<int32_t>> after = PairsOfEveryPupil(match->session);
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] == before[i]) {
+                ++idleRounds;
+                break;
+            }
+        before = after;
         match->driver.ClearOutgoingQueues();
         state.ResumeTiming();
     }
-    if (answered == 0)
-        state.SkipWithError("the keys changed no pair");
+    if (idleRounds > 0)
+        state.SkipWithError("a round of presses left some pupil's pairs as they were");
+    else if (TalliedResponses(match->session) == 0)
+        state.SkipWithError("the tally holds none of the pairs");
     state.counters["keys"] = kHandsets;
 }
 

@@ -8,6 +8,10 @@
 //
 // The driver runs without a device (what it would send the handsets is queued and dropped) and
 // without an application object (no log file): what is measured is the main thread's own work.
+//
+// Every round must move every pupil's pointer (a press that moves nothing measures nothing) and
+// leave the class tallied. Under ZK_BENCH_HOLLOW_INPUT the pupils press a key the game does not
+// take, and the run must fail.
 
 #include "BenchSupport.h"
 #include "session/Chip.h"
@@ -30,6 +34,8 @@ constexpr int kTopics = 40;
 constexpr int kChoices = 10;
 constexpr int kRight = 3;
 constexpr int kLeft = 19;
+// A key the opinion game takes no action on.
+constexpr int kIdleKey = 0;
 
 // A driver whose set-up has run, without a device.
 class Receiver : public CInterface_KV2_HID {
@@ -86,6 +92,8 @@ struct Class {
             chip->m_currentItem = id % kTopics;
             for (int i = 0; i < kTopics; ++i)
                 chip->SetItemChoice(i, (id * 7 + i * 3) % kChoices);
+            // Away from both ends of the scale, so that either key moves the pointer.
+            chip->SetItemChoice(chip->m_currentItem, kChoices / 2);
         }
         session.ArrangeOpinions(&wall);
     }
@@ -99,14 +107,27 @@ struct Class {
 std::vector<CInCom> RoundKeys(int round) {
     std::vector<CInCom> keys;
     for (int id = 1; id <= kHandsets; ++id)
-        keys.push_back(KeyPacket(id, (id + round) % 2 ? kRight : kLeft));
+        keys.push_back(KeyPacket(id, HollowInput() ? kIdleKey : (id + round) % 2 ? kRight : kLeft));
     return keys;
+}
+
+// Every pupil's opinions as they stand, in handset order.
+std::vector<QVector<int32_t>> OpinionsOfEveryPupil(CInteractive& session) {
+    std::vector<QVector<int32_t>> opinions;
+    for (int id = 1; id <= kHandsets; ++id) {
+        const CChip* chip = session.FindChip(id);
+        opinions.push_back(chip ? chip->m_itemChoices : QVector<int32_t>());
+    }
+    return opinions;
 }
 
 void KeysToTallyAndArrangement(benchmark::State& state) {
     Class c;
     const std::vector<CInCom> rounds[2] = {RoundKeys(0), RoundKeys(1)};
     int round = 0;
+    // The rounds in which some pupil's press left their pointer where it was.
+    int idleRounds = 0;
+    std::vector<QVector<int32_t>> before = OpinionsOfEveryPupil(c.session);
     for (auto _ : state) {
         for (const CInCom& packet : rounds[round])
             c.driver.QueueIncoming(packet);
@@ -115,10 +136,19 @@ void KeysToTallyAndArrangement(benchmark::State& state) {
         c.driver.ClearKeyQueue();
         round = 1 - round;
         state.PauseTiming();
+        const std::vector<QVector<int32_t>> after = OpinionsOfEveryPupil(c.session);
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] == before[i]) {
+                ++idleRounds;
+                break;
+            }
+        before = after;
         c.driver.ClearOutgoingQueues();
         state.ResumeTiming();
     }
-    if (!c.session.IsTallied())
+    if (idleRounds > 0)
+        state.SkipWithError("a round of keys left some pupil's pointer where it was");
+    else if (!c.session.IsTallied())
         state.SkipWithError("the keys did not reach the opinion game");
     state.counters["keys"] = benchmark::Counter(double(kHandsets) * double(state.iterations()));
 }
@@ -130,6 +160,8 @@ void Baseline_OpinionKeysOnly(benchmark::State& state) {
     c.session.SetCurrentGame(privateGame);
     c.session.ForceGameMode(0);
     int round = 0;
+    int idleRounds = 0;
+    std::vector<QVector<int32_t>> before = OpinionsOfEveryPupil(c.session);
     for (auto _ : state) {
         for (int id = 1; id <= kHandsets; ++id) {
             CKeyCom key;
@@ -139,9 +171,18 @@ void Baseline_OpinionKeysOnly(benchmark::State& state) {
         }
         round = 1 - round;
         state.PauseTiming();
+        const std::vector<QVector<int32_t>> after = OpinionsOfEveryPupil(c.session);
+        for (size_t i = 0; i < after.size(); ++i)
+            if (after[i] == before[i]) {
+                ++idleRounds;
+                break;
+            }
+        before = after;
         c.driver.ClearOutgoingQueues();
         state.ResumeTiming();
     }
+    if (idleRounds > 0)
+        state.SkipWithError("a round of keys left some pupil's pointer where it was");
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 // plain queue, and the same 500 keys handed straight to the game (chip looked up, handler called).
 //
 // The driver runs without a device (its answers to the registrations are not written) and without
-// an application object (no log file): what is measured is the main thread's own work.
+// an application object (no log file): what is measured is the main thread's own work. After each
+// run the class must show what its packets did: every handset joined in the session's number, every
+// text whole at the game and every key counted. Under ZK_BENCH_HOLLOW_INPUT the joins and the text
+// parts name no handset, so that they reach nothing, and the run must fail.
 
 #include "BenchSupport.h"
 #include "session/Chip.h"
@@ -18,21 +21,29 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr int kHandsets = 250;
 constexpr int kKeysEach = 2;
+constexpr int kSessionNumber = 0x2B5;
+const char* const kTextParts[2] = {"The answer is ", "forty-two"};
 
 class CountingGame : public CGame {
 public:
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override { keys += chip->m_handset > 0 ? 1 : 0; }
-    void OnHandsetText(CChip*, const QString& text) override { characters += int(text.size()); }
+    void OnHandsetText(CChip*, const QString& text) override {
+        characters += int(text.size());
+        ++texts;
+    }
     int keys = 0;
     int characters = 0;
+    int texts = 0;
 };
 
 // A driver whose set-up has run, without a device.
@@ -73,13 +84,17 @@ struct Phases {
 
 Phases ClassPackets() {
     Phases p;
+    // The session's number, which every join gives its handset.
+    p.joins.push_back(Packet({0xE9, kSessionNumber & 0xFF, kSessionNumber >> 8}));
     for (int id = 1; id <= kHandsets; ++id) {
         const uint32_t address = 0x70000000u + uint32_t(id) * 7919u;
         p.registrations.push_back(Packet({0xE0, 2, 10, 0, int(address >> 24), int((address >> 16) & 0xFF),
                                           int((address >> 8) & 0xFF), int(address & 0xFF), 1, 0x2C}));
-        p.joins.push_back(Packet({0xE8, id}));
-        p.texts.push_back(TextPart(id, 1, 2, "The answer is "));
-        p.texts.push_back(TextPart(id, 2, 2, "forty-two"));
+        // Handset 0 is no handset: joins and texts of it reach nothing.
+        const int reached = HollowInput() ? 0 : id;
+        p.joins.push_back(Packet({0xE8, reached}));
+        p.texts.push_back(TextPart(reached, 1, 2, kTextParts[0]));
+        p.texts.push_back(TextPart(reached, 2, 2, kTextParts[1]));
         for (int k = 0; k < kKeysEach; ++k)
             p.keys.push_back(Packet({0xE2, id, 2 + (id + k) % 13}));
     }
@@ -109,9 +124,28 @@ struct Class {
     ~Class() { session.SetCurrentReceiver(nullptr); }
 };
 
+// What a whole class's run left at the session and the game.
+struct Reached {
+    int joined = 0;
+    int texts = 0;
+    int characters = 0;
+    int keys = 0;
+};
+
+Reached WhatReached(Class& c) {
+    Reached r;
+    for (int i = 0; i < c.session.GetChipCount(); ++i)
+        if (c.session.GetChip(i)->m_sessionNumber == kSessionNumber)
+            ++r.joined;
+    r.texts = c.game.texts;
+    r.characters = c.game.characters;
+    r.keys = c.game.keys;
+    return r;
+}
+
 void WholeClass(benchmark::State& state) {
     const Phases phases = ClassPackets();
-    int keys = 0;
+    Reached reached;
     for (auto _ : state) {
         state.PauseTiming();
         auto c = std::make_unique<Class>();
@@ -120,13 +154,24 @@ void WholeClass(benchmark::State& state) {
         Tick(c->driver, phases.joins);
         Tick(c->driver, phases.texts);
         Tick(c->driver, phases.keys);
-        keys = c->game.keys;
         state.PauseTiming();
+        reached = WhatReached(*c);
         c.reset();
         state.ResumeTiming();
     }
-    if (keys != kHandsets * kKeysEach)
-        state.SkipWithError("not every key reached the game");
+    const int textLength = int(std::strlen(kTextParts[0]) + std::strlen(kTextParts[1]));
+    std::string missing;
+    if (reached.joined != kHandsets)
+        missing += " joined " + std::to_string(reached.joined) + " of " + std::to_string(kHandsets) + ";";
+    if (reached.texts != kHandsets || reached.characters != kHandsets * textLength)
+        missing += " texts " + std::to_string(reached.texts) + " of " + std::to_string(kHandsets) +
+                   ", characters " + std::to_string(reached.characters) + " of " +
+                   std::to_string(kHandsets * textLength) + ";";
+    if (reached.keys != kHandsets * kKeysEach)
+        missing +=
+            " keys " + std::to_string(reached.keys) + " of " + std::to_string(kHandsets * kKeysEach) + ";";
+    if (!missing.empty())
+        state.SkipWithError(("not everything reached the session and the game:" + missing).c_str());
     state.counters["packets"] = double(phases.Count());
 }
 

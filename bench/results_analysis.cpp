@@ -4,6 +4,11 @@
 // distribution), as the application does when the teacher opens the analysis. It has to fit in
 // 10 ms (half an animation step of 20 ms); each figure is also given as a ratio to one copy of a
 // 1024 x 768 frame measured in the same run.
+//
+// After each binding the document must hold the quiz, and its view, grown to its full bars, must
+// show the class's answers: not of one colour, not the picture of the analysis before anything
+// was bound, and not the picture of the same questions that no pupil answered. Under
+// ZK_BENCH_HOLLOW_INPUT no pupil answers the quiz, and the run must fail.
 
 #include "BenchSupport.h"
 #include "platform/framework/DocTemplate.h"
@@ -16,6 +21,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLayout>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -30,12 +36,26 @@ constexpr int kOptions = 4;
 constexpr double kBudgetMs = 10.0;
 double g_baselineNs = 0;
 
+// The view at 1024 x 768: its window sized so that the window's layout gives the view that size.
+void SizeView(QWidget& view) {
+    QWidget* frame = view.window();
+    for (int attempt = 0; attempt < 3 && view.size() != QSize(1024, 768); ++attempt) {
+        frame->resize(frame->size() + QSize(1024, 768) - view.size());
+        if (frame->layout())
+            frame->layout()->activate();
+    }
+}
+
 struct Analysis {
     CClass pupils;
     CQuestionSet quiz{QStringLiteral("Quiz")};
+    // The same questions, answered by nobody.
+    CQuestionSet unanswered{QStringLiteral("Quiz")};
     std::unique_ptr<CDocTemplate> made{
         CMultiDocTemplate::Make<CAnalysisDoc, CMDIChildWnd, CAnalysisView>(214, QString())};
     CAnalysisDoc* doc = nullptr;
+    // The view before any set was bound.
+    QImage empty;
 
     Analysis() {
         SetCurrentClass(&pupils);
@@ -52,17 +72,25 @@ struct Analysis {
             for (int o = 0; o < kOptions; ++o)
                 record->m_options << QStringLiteral("Answer %1").arg(o + 1);
             record->m_correctIndex = q % kOptions;
-            for (int p = 0; p < kPupils; ++p) {
+            for (int p = 0; p < kPupils && !HollowInput(); ++p) {
                 CRecordEntry& entry = record->GetEntry(p);
                 entry.m_answerIndex = (p * 3 + q * 5) % (kOptions + 1) - 1;
                 entry.m_responseTime =
                     entry.m_answerIndex >= 0 ? uint32_t(900 + 37 * p + 11 * q) : CRecordEntry::kNoTime;
             }
+            auto blank = std::make_unique<CRecord>();
+            blank->m_question = record->m_question;
+            blank->m_optionCount = record->m_optionCount;
+            blank->m_options = record->m_options;
+            blank->m_correctIndex = record->m_correctIndex;
+            unanswered.AppendRecord(std::move(blank));
             quiz.AppendRecord(std::move(record));
         }
         doc = dynamic_cast<CAnalysisDoc*>(made->OpenDocumentFile(QString(), false, false));
-        if (doc)
-            doc->GetAnalysisView()->resize(1024, 768);
+        if (doc) {
+            SizeView(*doc->GetAnalysisView());
+            empty = doc->GetAnalysisView()->grab().toImage();
+        }
     }
     ~Analysis() {
         made.reset();
@@ -79,6 +107,16 @@ void FrameCopyBaseline(benchmark::State& state) {
         CopyFrame(screen, frame);
 }
 
+// The view of set bound in grouping (null: the set bound now), its animation run to its end as
+// the view's timer would run it: the bars at their full height.
+QImage ViewOf(CAnalysisDoc& doc, CRecordSet* set, int grouping) {
+    if (set)
+        doc.SetResultSet(set, grouping);
+    for (int step = 0; step <= 100 / CAnalysisDoc::kGrowthStep; ++step)
+        doc.AnimateStep();
+    return doc.GetAnalysisView()->grab().toImage();
+}
+
 // grouping: 0 the first question's bars, 2 the class's bars.
 void BindQuizSet(benchmark::State& state) {
     Analysis& a = *g_analysis;
@@ -87,11 +125,21 @@ void BindQuizSet(benchmark::State& state) {
         return;
     }
     const int grouping = int(state.range(0));
+    const QImage nobodyAnswered = ViewOf(*a.doc, &a.unanswered, grouping);
     TimedAgainstFrameCopy(state, g_baselineNs, [&] {
         // Every bind finds the set changed, as after new answers.
         a.quiz.SetChanged(true);
         a.doc->SetResultSet(&a.quiz, grouping);
     });
+    if (a.doc->GetResultSet() != &a.quiz || a.doc->IsClosing()) {
+        state.SkipWithError("the analysis did not keep the quiz bound");
+        return;
+    }
+    const QImage shown = ViewOf(*a.doc, nullptr, grouping);
+    if (Blank(shown) || shown == a.empty)
+        state.SkipWithError("the analysis view shows no chart");
+    else if (shown == nobodyAnswered)
+        state.SkipWithError("the analysis view does not show the class's answers");
 }
 
 void MeasureBaseline() {

@@ -3,6 +3,11 @@
 // class of 40 listed pupils, its statistics computed. Each frame has to stay under 10 ms (half the
 // animation step); each figure is also given as a ratio to one copy of a full 1024 x 768 frame
 // measured in the same run.
+//
+// Each chart must stand at what the class gave: the counts it draws (the options each question
+// had, each pupil's right, wrong and unanswered questions) are checked against the answers the
+// fixture gave, and the drawing must not be blank. Under ZK_BENCH_HOLLOW_INPUT no pupil answers,
+// and the run must fail.
 
 #include "BenchSupport.h"
 #include "platform/drawing/Fonts.h"
@@ -27,6 +32,11 @@ constexpr int kQuestions = 5;
 constexpr int kOptions = 4;
 constexpr double kFrameBudgetMs = 10.0;
 double g_baselineNs = 0;
+
+// The option pupil p chose for question q: the right one (q's own) for five of every nine.
+int AnswerOf(int p, int q) {
+    return (p * 7 + q * 3) % 9 < 5 ? q % kOptions : (p + q) % kOptions;
+}
 
 // The class and its quiz: every pupil answered every question, some right, some not, in
 // different times.
@@ -56,9 +66,9 @@ struct Quiz {
                     << QStringLiteral("Answer %1 of question %2").arg(QChar('A' + o)).arg(q + 1);
             record->m_optionCount = kOptions;
             record->m_correctIndex = q % kOptions;
-            for (int p = 0; p < kPupils; ++p) {
-                CRecordEntry& entry = record->GetEntry(p);
-                entry.m_answerIndex = (p * 7 + q * 3) % 9 < 5 ? q % kOptions : (p + q) % kOptions;
+            for (int p = 0; p < kPupils && !HollowInput(); ++p) {
+                CRecordEntry& entry = record->GetEntry(pupils.GetStudent(p)->GetNumber());
+                entry.m_answerIndex = AnswerOf(p, q);
                 entry.m_responseTime = uint32_t(800 + (p * 37 + q * 101) % 4000);
             }
             set.AppendRecord(std::move(record));
@@ -70,6 +80,43 @@ struct Quiz {
 };
 
 Quiz* g_quiz = nullptr;
+
+// Why the counts chart draws from differ from the answers the class gave, or empty when they
+// agree.
+QString CountsDifferFromAnswers(int chart, Quiz& quiz) {
+    const bool itemChart = chart <= 1;
+    if (itemChart) {
+        for (int q = 0; q < kQuestions; ++q)
+            for (int o = 0; o < kOptions; ++o) {
+                int given = 0;
+                for (int p = 0; p < kPupils; ++p)
+                    given += AnswerOf(p, q) == o ? 1 : 0;
+                if (quiz.set.CountPupilsWithOption(q, o) != given)
+                    return QStringLiteral("question %1 shows %2 pupils on option %3, the class gave %4")
+                        .arg(q + 1)
+                        .arg(quiz.set.CountPupilsWithOption(q, o))
+                        .arg(o + 1)
+                        .arg(given);
+            }
+        return QString();
+    }
+    if (quiz.pupils.GetListedCount() != kPupils)
+        return QStringLiteral("%1 pupils listed of %2").arg(quiz.pupils.GetListedCount()).arg(kPupils);
+    for (int p = 0; p < kPupils; ++p) {
+        const CStudent* pupil = quiz.pupils.GetStudent(p);
+        int right = 0;
+        for (int q = 0; q < kQuestions; ++q)
+            right += AnswerOf(p, q) == q % kOptions ? 1 : 0;
+        if (pupil->m_correct != right || pupil->m_wrong != kQuestions - right || pupil->m_unanswered != 0)
+            return QStringLiteral("pupil %1 shows %2 right, %3 wrong, %4 unanswered; the class gave %5 right")
+                .arg(p + 1)
+                .arg(pupil->m_correct)
+                .arg(pupil->m_wrong)
+                .arg(pupil->m_unanswered)
+                .arg(right);
+    }
+    return QString();
+}
 
 void FrameCopyBaseline(benchmark::State& state) {
     QImage screen = MakeDrawingImage(kChart.Width(), kChart.Height());
@@ -119,7 +166,11 @@ void ChartFrame(benchmark::State& state) {
         dc.end();
         benchmark::DoNotOptimize(quiz.picture.constBits());
     });
-    if (Blank(quiz.picture))
+    const QString differ = CountsDifferFromAnswers(chart, quiz);
+    if (!differ.isEmpty())
+        state.SkipWithError(
+            ("the chart does not stand at the class's answers: " + differ).toStdString().c_str());
+    else if (Blank(quiz.picture))
         state.SkipWithError("the chart drew nothing");
 }
 

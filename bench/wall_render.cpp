@@ -10,6 +10,9 @@
 //   against the plain drawing timed before each drawing.
 // Counters: ms (median time of one drawing), baseline_ms, ratio = ms / baseline_ms (copy_ratio:
 // against the frame copy).
+// Each case must show its page with its texts: the screen differs from the same page drawn once
+// with no text on its tiles. Under ZK_BENCH_HOLLOW_INPUT the measured page's tiles have no text,
+// and the run must fail.
 
 #include "../tests/wall/test_big_walls.h"
 #include "BenchSupport.h"
@@ -104,6 +107,34 @@ bool ShowsThePage(const CWall& wall, const QImage& screen) {
     return false;
 }
 
+void StripTexts(CWall& wall) {
+    for (tile* t : wall.m_tiles) {
+        t->m_faceText.clear();
+        t->m_markedText.clear();
+    }
+}
+
+// The page to measure: as made, or without its texts under ZK_BENCH_HOLLOW_INPUT.
+std::unique_ptr<CWall> AsMeasured(std::unique_ptr<CWall> wall) {
+    if (HollowInput())
+        StripTexts(*wall);
+    return wall;
+}
+
+// The screen of twin, a page made as the measured one, drawn without its texts.
+QImage DrawnWithoutTexts(std::unique_ptr<CWall> twin) {
+    StripTexts(*twin);
+    QImage bare = MakeDrawingImage(1920, 1080);
+    DrawPage(*twin, bare);
+    return bare;
+}
+
+// The full wall without its texts, drawn once for the cases that draw the full wall.
+const QImage& FullWallWithoutTexts() {
+    static const QImage bare = DrawnWithoutTexts(MakeFullWall(QStringLiteral("Tahoma")));
+    return bare;
+}
+
 void ReportAgainst(benchmark::State& state, const std::vector<double>& times, double baseline,
                    const char* ratioName = "ratio") {
     const double ms = Median(times);
@@ -136,7 +167,7 @@ private:
 void ColdRender(benchmark::State& state) {
     RenderThreads::SetCount(int(state.range(0)));
     InterleavedBaseline baseline;
-    auto wall = MakeFullWall(QStringLiteral("Tahoma"));
+    auto wall = AsMeasured(MakeFullWall(QStringLiteral("Tahoma")));
     QImage screen = MakeDrawingImage(1920, 1080);
     DrawPage(*wall, screen); // fonts found and worker threads started once, as in a running program
     std::vector<double> times;
@@ -151,6 +182,8 @@ void ColdRender(benchmark::State& state) {
     }
     if (!ShowsThePage(*wall, screen))
         state.SkipWithError("the page was not drawn");
+    else if (screen == FullWallWithoutTexts())
+        state.SkipWithError("the page's texts were not drawn");
     ReportAgainst(state, times, baseline.Median());
     RenderThreads::SetCount(0);
 }
@@ -158,7 +191,7 @@ void ColdRender(benchmark::State& state) {
 void WarmRepaint(benchmark::State& state) {
     const double baseline = PlainWallMs();
     const double copy = FrameCopyMs();
-    auto wall = MakeFullWall(QStringLiteral("Tahoma"));
+    auto wall = AsMeasured(MakeFullWall(QStringLiteral("Tahoma")));
     QImage screen = MakeDrawingImage(1920, 1080);
     DrawPage(*wall, screen);
     std::vector<double> times;
@@ -168,6 +201,8 @@ void WarmRepaint(benchmark::State& state) {
     }
     if (!ShowsThePage(*wall, screen))
         state.SkipWithError("the page was not drawn");
+    else if (screen == FullWallWithoutTexts())
+        state.SkipWithError("the page's texts were not drawn");
     ReportAgainst(state, times, baseline);
     state.counters["copy_ms"] = copy;
     state.counters["copy_ratio"] = copy > 0 ? Median(times) / copy : 0;
@@ -178,7 +213,7 @@ void TypicalPageCold(benchmark::State& state) {
     QTemporaryDir folder;
     const QString path = folder.path() + "/bands.png";
     MakeTestPicture().save(path);
-    auto wall = MakeTypicalPage(QStringLiteral("Tahoma"), path);
+    auto wall = AsMeasured(MakeTypicalPage(QStringLiteral("Tahoma"), path));
     QImage screen = MakeDrawingImage(1920, 1080);
     DrawPage(*wall, screen);
     std::vector<double> times;
@@ -193,6 +228,8 @@ void TypicalPageCold(benchmark::State& state) {
     }
     if (!ShowsThePage(*wall, screen))
         state.SkipWithError("the page was not drawn");
+    else if (screen == DrawnWithoutTexts(MakeTypicalPage(QStringLiteral("Tahoma"), path)))
+        state.SkipWithError("the page's texts were not drawn");
     ReportAgainst(state, times, baseline.Median());
 }
 

@@ -3,10 +3,13 @@
 //   generated and rendered at the preview size and scaled into their 60 x 42 icons, every option
 //   control made. Target: well under 500 ms. Baseline: a plain QPainter drawing of nineteen 4 x 4
 //   grids of rounded tiles at 295 x 225, each scaled smoothly to 60 x 42.
-// - SamplePreview/kind: one kind's sample record generated into a wall and rendered as the preview
-//   draws it (295 x 225 from cold buffers). Target: well under the 100 ms of the preview's timer.
-//   Baseline: one plain 4 x 4 grid of rounded tiles with texts at 295 x 225.
+// - SamplePreview/kind: one kind's sample built again by the dialog, with the colour scheme the
+//   dialog gave its record: generated into a wall, rendered as the preview draws it (295 x 225
+//   from cold buffers) and scaled into its icon. Target: well under the 100 ms of the preview's
+//   timer. Baseline: one plain 4 x 4 grid of rounded tiles with texts at 295 x 225.
 // Counters: ms (median time of one run), baseline_ms, ratio = ms / baseline_ms.
+// A sample drawn in one colour (a wall without its scheme draws black) fails the run. Under
+// ZK_BENCH_HOLLOW_INPUT the dialog's scheme source gives no scheme, and the run must fail.
 
 #include "BenchSupport.h"
 #include "platform/drawing/Fonts.h"
@@ -49,6 +52,19 @@ void ReportAgainst(benchmark::State& state, const std::vector<double>& times, do
     state.counters["ratio"] = baseline > 0 ? ms / baseline : 0;
 }
 
+// The dialog draws its schemes from the application's lists; without them, from its own presets.
+// The hollow input takes the schemes away.
+void InstallSchemeSource() {
+    if (HollowInput())
+        CCreateDlg::SetSchemeSource([](int) -> const CScheme* { return nullptr; });
+}
+
+// The picture the dialog's preview shows of kind's sample, at the preview size.
+QImage SamplePicture(const CCreateDlg& dialog, int kind) {
+    CWall* shown = kind == WizardKind::Quiz ? dialog.GetQuizSampleWall() : dialog.GetSampleWall(kind);
+    return shown ? CCreateDlg::RenderWall(*shown) : QImage();
+}
+
 void OpenKindList(benchmark::State& state) {
     const double baseline = MedianMs(
         [] {
@@ -58,10 +74,12 @@ void OpenKindList(benchmark::State& state) {
         },
         5);
     std::vector<double> times;
+    int plainIcons = 0;
     for (auto _ : state) {
         CWall wall;
         CWizardSettings document;
-        bool icons = false;
+        // The icons outlive the dialog (they share its pictures): a copy costs no drawing.
+        std::vector<QImage> icons(kWizardKindCount);
         times.push_back(TimeMs([&] {
             CCreateDlg dialog;
             dialog.OpenMode = 0;
@@ -69,35 +87,40 @@ void OpenKindList(benchmark::State& state) {
             dialog.NewWall = &wall;
             dialog.OnInitDialog();
             benchmark::DoNotOptimize(dialog.GetIcon(18).constBits());
-            icons = !dialog.GetIcon(18).isNull();
+            for (int k = 0; k < kWizardKindCount; ++k)
+                icons[size_t(k)] = dialog.GetIcon(k);
         }));
-        if (!icons)
-            state.SkipWithError("the kind list has no sample icons");
+        plainIcons =
+            int(std::count_if(icons.begin(), icons.end(), [](const QImage& icon) { return Blank(icon); }));
     }
+    if (plainIcons > 0)
+        state.SkipWithError("some sample icons are missing or of one colour");
     ReportAgainst(state, times, baseline);
 }
 
 void SamplePreview(benchmark::State& state) {
     const int kind = int(state.range(0));
     const double baseline = MedianMs([] { benchmark::DoNotOptimize(PlainGrid().constBits()); }, 9);
+    // The dialog opened on this kind alone: its record has its scheme and its sample wall exists.
+    CWall wall;
+    CWizardSettings document;
+    CCreateDlg dialog;
+    dialog.OpenMode = 0;
+    dialog.PreselectedKind = kind;
+    dialog.DocumentSettings = &document;
+    dialog.NewWall = &wall;
+    dialog.OnInitDialog();
     std::vector<double> times;
     for (auto _ : state) {
-        CWall wall;
-        CWizardSettings record;
-        record.kind = kind;
-        CCreateDlg::FillSampleRecord(record, kind);
-        QImage preview;
-        CWall* shown = &wall;
         times.push_back(TimeMs([&] {
-            wall.GenerateFromWizard(record);
-            // The quiz previews its question page.
-            shown = record.quizWalls && !record.quizWalls->isEmpty() ? record.quizWalls->first() : &wall;
-            preview = CCreateDlg::RenderWall(*shown);
-            benchmark::DoNotOptimize(preview.constBits());
+            dialog.BuildSampleWall(kind);
+            benchmark::DoNotOptimize(dialog.GetIcon(kind).constBits());
         }));
-        if (preview.isNull())
-            state.SkipWithError("the sample was not previewed");
     }
+    if (Blank(SamplePicture(dialog, kind)) || Blank(dialog.GetIcon(kind)))
+        state.SkipWithError("the sample was previewed in one colour");
+    else if (!dialog.GetKindSettings(kind).scheme)
+        state.SkipWithError("the dialog gave the sample no colour scheme");
     ReportAgainst(state, times, baseline);
 }
 
@@ -113,6 +136,7 @@ BENCHMARK(SamplePreview)
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstallSchemeSource();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,6 +1,7 @@
 #include "document/ActivityStream.h"
 
 #include "document/OldActivityReader.h"
+#include "document/ReadFailure.h"
 #include "document/StreamRecords.h"
 #include "document/UnpackingSource.h"
 #include "document/WallRecord.h"
@@ -329,16 +330,15 @@ ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, Activity
         } else {
             if (FromDamagedEntry(ar))
                 return ActivityLoadResult::Damaged;
-            AfxMessageBox(GetText(138), MB_OK | MB_ICONERROR);
+            // Another version's activity, or no activity at all: the message says which.
+            AfxMessageBox(
+                UnknownTagMessage(StoredFileKind::Activity, IsOwnFamilyTag(StoredFileKind::Activity, tag)),
+                MB_OK | MB_ICONERROR);
             return ActivityLoadResult::UnknownTag;
         }
     }
     if (FromDamagedEntry(ar))
         return ActivityLoadResult::Damaged;
-    QString message =
-        GetText(139) + QStringLiteral("\r\n") + ar.ErrorName() + QString::number(ar.ErrorCause());
-    if (!ar.FailureReason().isEmpty())
-        message += QStringLiteral("\r\n") + ar.FailureReason();
-    AfxMessageBox(message, MB_OK);
+    AfxMessageBox(DamagedStreamMessage(ar), MB_OK);
     return ActivityLoadResult::Damaged;
 }

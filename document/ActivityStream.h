@@ -100,10 +100,10 @@ bool ReadSoundBlocks(CArchive& ar, ActivityContent& content, ActivityStreamHost&
 enum class ActivityLoadResult {
     Read,       // the activity was read
     NoWalls,    // the newest layout without walls: the header alone was read
-    UnknownTag, // not an activity stream this program knows (text 138)
-    Damaged,    // the stream ended early or holds damaged data (text 139 and the cause)
+    UnknownTag, // not an activity stream this program knows (another version's, or none)
+    Damaged,    // the stream ended early or holds damaged data (the cause in words and its code)
 };
 
-// Reads the tag and the layout it names. Damaged data shows text 139 followed by "\r\nEArchive"
-// (or "\r\nEFile") and the cause; what was read so far stays in content.
+// Reads the tag and the layout it names. Damaged data shows text 139, the cause in words and its
+// code ("EArchive" or "EFile" and the cause number); what was read so far stays in content.
 ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, ActivityStreamHost& host);

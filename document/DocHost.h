@@ -116,6 +116,8 @@ public:
     virtual bool CanRunGames() const { return false; }
     // The side panel is hidden, a receiver is connected and the wall's default game suits it.
     virtual bool CanStartGameOn(CWall* wall) const { return false; }
+    // A side pane is shown beside the page, so no game may start until it is closed.
+    virtual bool IsSidePaneShown() const { return false; }
     // A receiver is current, and its device is open.
     virtual bool HasReceiver() const { return false; }
     virtual bool IsReceiverConnected() const { return false; }

@@ -41,6 +41,8 @@ void Log(const QString& text) {
 // Numbers tried past one that is taken (a folder left by an earlier run) before giving up.
 constexpr int kTempFolderAttempts = 1000;
 constexpr uint32_t kInputGuardMs = 1000;
+// The Start Game tip while a side pane keeps games from starting.
+constexpr int kTextCloseSidePaneToStart = 1996;
 
 } // namespace
 
@@ -128,8 +130,11 @@ void CZephkoraDoc::RegisterCommands() {
     // step with the wall's tiles while this activity is active.
     OnUpdate(33316, [this](CCmdUI* ui) {
         const CWall* wall = GetWall();
-        CDocumentHost::Instance().UpdateFloatBarButtons(wall && wall->GetTileCount() > 0);
+        CDocumentHost& host = CDocumentHost::Instance();
+        host.UpdateFloatBarButtons(wall && wall->GetTileCount() > 0);
         ui->Enable(CanStartGame());
+        // A pinned side pane greys the button: its tip says what to do about it.
+        ui->SetTip(host.IsSidePaneShown() ? GetText(kTextCloseSidePaneToStart) : QString());
     });
 }
 

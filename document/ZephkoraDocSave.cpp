@@ -6,6 +6,7 @@
 #include "document/Compress.h"
 #include "document/DocHost.h"
 #include "document/DocStreamHost.h"
+#include "document/ReadFailure.h"
 #include "document/UnpackingSource.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/FileDialog.h"
@@ -126,12 +127,12 @@ bool CZephkoraDoc::OnOpenDocument(const QString& path) {
         // what was read from it is not kept.
         if (!unpacking.Finish(&reason)) {
             DeleteContents();
-            AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + reason, MB_OK);
+            AfxMessageBox(UnpackFailureMessage(reason), MB_OK);
             return false;
         }
     } else if (LooksLikeZip(path)) {
         // A zip that cannot be unpacked is a damaged activity file, not a plain stream.
-        AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + reason, MB_OK);
+        AfxMessageBox(UnpackFailureMessage(reason), MB_OK);
         return false;
     } else {
         // A plain stream is read whole when it can be, else through the file.

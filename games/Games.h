@@ -17,9 +17,6 @@ bool IsFirstTextEntryChoice(const CInteractive* session);
 class CGame_Poll : public CGame {
 public:
     CGame_Poll() { m_mode = 1; }
-    // The totals under the chips; in the chips view, where the chips stand on their tiles, the
-    // totals over them, so that no chip hides a tile's count.
-    void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     void PrepareWall(CWall* wall) override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
@@ -332,6 +329,9 @@ public:
     void Start(CInteractive* session, CWall* wall) override;
     // The pupils' reset also rewinds each pupil's question lines and colour screen.
     void ResetAllPupils(CInteractive* session) override;
+    // Every pupil's chip waits in the column or stands in the side stack beside the wall, whatever
+    // page the pupil works on.
+    bool ShowsChip(const CChip& chip, const CWall* wall) const override;
     void OnChipJoined(CChip* chip, CInteractive* session) override;
     void SendToHandsets() override;
     void UpdatePupilScreen(CChip* chip) override;

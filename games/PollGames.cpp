@@ -18,15 +18,6 @@ namespace {
 constexpr int kSingleLetterTiles = 26;
 } // namespace
 
-void CGame_Poll::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
-    if (GetMode() != 2) {
-        CGame::Draw(dc, rect, wall);
-        return;
-    }
-    DrawChips(dc, rect, wall);
-    DrawTileCounts(dc, rect, wall);
-}
-
 void CGame_Poll::PrepareWall(CWall* wall) {
     if (!wall)
         return;

@@ -44,6 +44,10 @@ void CGame_SelfPaced::ResetAllPupils(CInteractive* session) {
     }
 }
 
+bool CGame_SelfPaced::ShowsChip(const CChip& chip, const CWall* wall) const {
+    return !chip.IsOnWall() || CGame::ShowsChip(chip, wall);
+}
+
 void CGame_SelfPaced::OnChipJoined(CChip* chip, CInteractive* session) {
     if (!chip)
         return;

@@ -1,73 +1,39 @@
 #include "handsets/EventWait.h"
 
 #include "platform/Clock.h"
+#include "platform/framework/CommandRouter.h"
 #include "session/Interactive.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QEventLoop>
-#include <QPointer>
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
-#include <vector>
 
 namespace {
 // Only the main thread waits.
 bool g_waiting = false;
+// How long the thread blocks between two turns of the event loop: a key or a click waits no
+// longer than this for its window.
+constexpr uint32_t kEventWaitSliceMs = 10;
 
-// Holds back the user's input that reaches the application during a wait (the window system's
-// own input stays in its queue meanwhile) and hands it on, in order, when the wait ends.
-class InputHoldBack : public QObject {
+// The teacher's commands wait for the end of the receiver's exchange.
+class CommandsHeldDuringExchange {
 public:
-    InputHoldBack() {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->installEventFilter(this);
+    CommandsHeldDuringExchange() : m_holding(QCoreApplication::instance() != nullptr) {
+        if (m_holding)
+            CCommandRouter::Instance().HoldCommands();
     }
-    ~InputHoldBack() override {
-        if (QCoreApplication* app = QCoreApplication::instance())
-            app->removeEventFilter(this);
-        for (auto& [receiver, event] : m_held) {
-            if (receiver)
-                QCoreApplication::postEvent(receiver, event);
-            else
-                delete event;
-        }
+    ~CommandsHeldDuringExchange() {
+        if (m_holding)
+            CCommandRouter::Instance().ReleaseCommands();
     }
-
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (!IsUserInput(event->type()))
-            return false;
-        m_held.emplace_back(QPointer<QObject>(receiver), event->clone());
-        return true;
-    }
+    CommandsHeldDuringExchange(const CommandsHeldDuringExchange&) = delete;
+    CommandsHeldDuringExchange& operator=(const CommandsHeldDuringExchange&) = delete;
 
 private:
-    static bool IsUserInput(QEvent::Type type) {
-        switch (type) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-            return true;
-        default:
-            return false;
-        }
-    }
-    std::vector<std::pair<QPointer<QObject>, QEvent*>> m_held;
+    bool m_holding;
 };
-// How long the thread blocks between two turns of the event loop.
-constexpr uint32_t kSliceMs = 10;
 } // namespace
 
 bool CEventWait::IsWaiting() {
@@ -91,7 +57,7 @@ bool CEventWait::Wait(CInteractive* session, uint32_t timeoutMs, std::mutex& mut
     const uint32_t start = GetTickCount();
     bool done = false;
     {
-        const InputHoldBack holdBack;
+        const CommandsHeldDuringExchange held;
         for (;;) {
             const uint32_t elapsed = GetTickCount() - start;
             {
@@ -102,14 +68,16 @@ bool CEventWait::Wait(CInteractive* session, uint32_t timeoutMs, std::mutex& mut
                 }
                 if (elapsed >= timeoutMs)
                     break;
-                const uint32_t slice = Clock::Instance().BlockMs(std::min(kSliceMs, timeoutMs - elapsed));
+                const uint32_t slice =
+                    Clock::Instance().BlockMs(std::min(kEventWaitSliceMs, timeoutMs - elapsed));
                 if (wake.wait_for(lock, std::chrono::milliseconds(slice), ready)) {
                     done = true;
                     break;
                 }
             }
+            // Everything, the user's input included: no wait holds the teacher's keys and clicks.
             if (QCoreApplication::instance())
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
         }
     }
     if (session) {

@@ -1,9 +1,13 @@
 #pragma once
 // A wait of the main thread for what another thread delivers (the receiver's answers read by its
-// reader thread), bounded by the program's clock. The event loop keeps running meanwhile, so the
-// windows repaint and timers fire, but the user's input waits until the wait ends; the session is
-// in mode 1, in which its poll tick leaves the receiver alone. A wait is never started inside
-// another: the inner one answers at once.
+// reader thread), bounded by the program's clock. The event loop keeps running meanwhile, the
+// user's input included: keys and clicks reach the windows at once, whatever the receiver does.
+// The session is in mode 1 meanwhile, in which its poll tick leaves the receiver alone. The
+// commands the teacher gives during the wait (ribbon, menus, shortcut keys) run as soon as it has
+// ended, in order, so that none cuts into the receiver's exchange: a page turned while the
+// handsets start their new session sends its screens after the session's, and a reset asked for
+// while a receiver starts comes after that start. A wait is never started inside another: the
+// inner one answers at once.
 
 #include <condition_variable>
 #include <cstdint>

@@ -87,6 +87,7 @@ void CInterface_KV1::JumpScreen(CChip* chip) {
 }
 
 void CInterface_KV1::PinballScreenAll() {
+    m_pinballScreens.clear();
     SendBlankScreen(0);
     if (!m_session)
         return;
@@ -95,18 +96,20 @@ void CInterface_KV1::PinballScreenAll() {
 }
 
 void CInterface_KV1::PinballScreen(CChip* chip) {
+    DrawPinballScreen(chip, false);
+}
+
+void CInterface_KV1::DrawPinballScreen(CChip* chip, bool onlyWhenChanged) {
     if (!chip)
         return;
     CKV1Message& m = KV1Message();
     m.Clear();
     const int state = chip->m_pinballState;
-    if (state == 0) {
-        if (tile* t = TileUnderChip(*chip, m_currentWall)) {
-            m.Append({7, 15, 2});
-            AppendTileHandsetCode(*t, 0);
-            SendScreen(chip->m_handset);
-            return;
-        }
+    tile* t = state == 0 ? TileUnderChip(*chip, m_currentWall) : nullptr;
+    if (t) {
+        m.Append({7, 15, 2});
+        AppendTileHandsetCode(*t, 0);
+    } else if (state == 0) {
         AppendEncodedText(GetText(1914), 48, 65, 96, 99, false, -1);
         m.Append({5, 1, 16, 94, 27});
     } else {
@@ -121,10 +124,17 @@ void CInterface_KV1::PinballScreen(CChip* chip) {
                 m.Append({3, k, 18, 8});
         }
     }
+    // The receiver resends what it was given until the handset has it: the same screen queued
+    // again at every frame of the run would only crowd the radio.
+    const QByteArray screen(reinterpret_cast<const char*>(m.Data()), m.Pos());
+    QByteArray& last = m_pinballScreens[chip->m_handset];
+    if (onlyWhenChanged && !m.Overflowed() && screen == last)
+        return;
+    last = screen;
     SendScreen(chip->m_handset);
 }
 
 void CInterface_KV1::OnChipEvent(CChip* chip) {
     if (chip && m_listener && m_listener->GetType() == kPinballGame)
-        PinballScreen(chip);
+        DrawPinballScreen(chip, true);
 }

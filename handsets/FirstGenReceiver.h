@@ -14,10 +14,12 @@
 
 #include "handsets/HidReceiver.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 
 class CDataSet;
@@ -268,7 +270,14 @@ protected:
     int m_restoreCount = 0;
 
 private:
+    // The pupil's pinball screen; with onlyWhenChanged nothing is queued when it is what the
+    // handset was last sent for the run.
+    void DrawPinballScreen(CChip* chip, bool onlyWhenChanged);
+
     // Lets a queued dialog call find out whether its receiver still exists.
     std::shared_ptr<CInterface_KV1*> m_self;
     bool m_radioDialogWanted = false;
+    // The pinball screen each handset was last sent, by handset id: the run's frames change its
+    // power bar far less often than they step.
+    std::map<int, QByteArray> m_pinballScreens;
 };

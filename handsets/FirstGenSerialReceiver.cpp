@@ -82,9 +82,17 @@ bool CInterface_KV1_VCOM::FindPorts() {
     m_receiverState = 2;
     m_portCount = 0;
     m_openFailure = {};
-    const QStringList names = FindPortNames();
-    if (names.isEmpty()) {
+    const QStringList found = FindPortNames();
+    if (found.isEmpty()) {
         LogLineOnce(QStringLiteral("Drivers Not Found"));
+        m_receiverState = 1;
+        return false;
+    }
+    QStringList names;
+    for (const QString& name : found)
+        if (!IsPortGivenUp(name))
+            names << name;
+    if (names.isEmpty()) {
         m_receiverState = 1;
         return false;
     }
@@ -169,8 +177,15 @@ int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
             return m_receiverVersion != 0;
         });
         LogLine(QStringLiteral("Kelvane Version ") + QString::number(m_receiverVersion));
-        if (m_receiverVersion == 0)
+        if (m_receiverVersion == 0) {
+            if (++m_silentStartUps[name] == kSilentStartUpsBeforeGivingUp)
+                LogLine(QStringLiteral("%1 never answered in %2 start-ups: not tried again until a serial "
+                                       "port is plugged in or Reset Receiver is used")
+                            .arg(name)
+                            .arg(kSilentStartUpsBeforeGivingUp));
             return 0;
+        }
+        m_silentStartUps.erase(name);
         if (m_receiverVersion < 5 && m_portCount > 1) {
             LogLine(QStringLiteral("Multiple receivers not supported"));
             return 0;
@@ -196,6 +211,18 @@ int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
     m_receiverState = 3;
     InitialiseBase(session);
     return 1;
+}
+
+bool CInterface_KV1_VCOM::IsPortGivenUp(const QString& name) const {
+    const auto found = m_silentStartUps.find(name);
+    return found != m_silentStartUps.end() && found->second >= kSilentStartUpsBeforeGivingUp;
+}
+
+bool CInterface_KV1_VCOM::HasGivenUpPort() const {
+    for (const auto& [name, startUps] : m_silentStartUps)
+        if (startUps >= kSilentStartUpsBeforeGivingUp)
+            return true;
+    return false;
 }
 
 int CInterface_KV1_VCOM::GetConfirmationCount() const {

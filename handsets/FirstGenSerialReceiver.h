@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     static constexpr int kMaxPorts = 6;
     static constexpr int kBaudRate = 250000;
     static constexpr int kVersionWaitMs = 2000;
+    // A port that opens but never answers the version request costs a wait at every retry: after
+    // this many such start-ups it is left alone.
+    static constexpr int kSilentStartUpsBeforeGivingUp = 3;
     static constexpr int kKeepAliveMs = 200;
     static constexpr int kWriteTriesBeforeClose = 3;
     // Rows of the acknowledgement table: every handset number a receiver may report, 1..250.
@@ -53,8 +57,14 @@ public:
     int SendHandsetAddress(int handset, int a, int b, int c) override;
     void ResetInterferenceCount() override { m_interferenceCounter = 0; }
 
-    // Closes every port and opens the candidate ports again; true when at least one opened.
+    // Closes every port and opens the candidate ports again, but for those given up; true when at
+    // least one opened.
     bool FindPorts();
+    // Ports given up after kSilentStartUpsBeforeGivingUp silent start-ups are tried again after a
+    // serial port's arrival notice or the teacher's Reset Receiver (this call).
+    void ForgetGivenUpPorts() { m_silentStartUps.clear(); }
+    bool HasGivenUpPort() const;
+    bool IsPortGivenUp(const QString& name) const;
     static QStringList FindPortNames();
     void WritePortWithRetry(int port, const BYTE* bytes, int length);
     void WriteRecordToPort(int port, const COutCom& record);
@@ -105,6 +115,8 @@ private:
     std::array<std::unique_ptr<CSerialPort>, kMaxPorts> m_ports;
     std::array<QString, kMaxPorts> m_portNames;
     DeviceOpenFailure m_openFailure;
+    // Start-ups in a row in which a port opened but its receiver never answered, by port name.
+    std::map<QString, int> m_silentStartUps;
     std::array<BYTE, kMaxPorts> m_channels{};
     uint32_t m_nextRateTime = 0;
     int32_t m_interferenceRate = 0;

@@ -39,6 +39,14 @@ void CInterface_KV2_HID::ClearOutgoingQueues() {
     m_immediate.clear();
     m_direct.clear();
     m_bulk.clear();
+    ++m_immediateEpoch;
+    ++m_outgoingEpoch;
+}
+
+void CInterface_KV2_HID::ClearQueuedCommands() {
+    std::lock_guard<std::mutex> lock(m_outgoingMutex);
+    m_direct.clear();
+    m_bulk.clear();
     ++m_outgoingEpoch;
 }
 
@@ -235,7 +243,7 @@ bool CInterface_KV2_HID::WriteFromQueue(std::deque<COutCom>& queue, int timeoutM
         if (queue.empty())
             return false;
         record = queue.front();
-        epoch = m_outgoingEpoch;
+        epoch = EpochOf(queue);
     }
     std::shared_ptr<CHidDevice> device = m_found.load() ? GetDevice() : nullptr;
     // Without a device the record is dropped, as a write of a closed device does nothing; a
@@ -244,7 +252,7 @@ bool CInterface_KV2_HID::WriteFromQueue(std::deque<COutCom>& queue, int timeoutM
         MarkDeviceLost(generation);
     std::lock_guard<std::mutex> lock(m_outgoingMutex);
     // A queue emptied meanwhile holds none of the records taken before.
-    if (epoch == m_outgoingEpoch && !queue.empty())
+    if (epoch == EpochOf(queue) && !queue.empty())
         queue.pop_front();
     return true;
 }
@@ -401,10 +409,13 @@ void CInterface_KV2_HID::StepSetup() {
 // The threads are joined before the device closes: a read or write under way ends within its own
 // wait, so nothing is ever done on a closed device.
 void CInterface_KV2_HID::ShutdownLink() {
-    ClearOutgoingQueues();
+    // What was asked for at once (the last mode request, a control command) is written before the
+    // link stops, as the device expects it; nothing else queued is.
+    ClearQueuedCommands();
     ClearIncoming();
     StopThreads();
     CloseDevice();
+    ClearOutgoingQueues();
     if (m_session && m_session->GetCurrentReceiver() == this)
         m_session->SetCurrentReceiver(nullptr);
 }
@@ -412,12 +423,7 @@ void CInterface_KV2_HID::ShutdownLink() {
 void CInterface_KV2_HID::ResetHandsetLink() {
     SendControlCommand(0);
     // The goodbye goes out before the threads stop; nothing else queued does.
-    {
-        std::lock_guard<std::mutex> lock(m_outgoingMutex);
-        m_direct.clear();
-        m_bulk.clear();
-        ++m_outgoingEpoch;
-    }
+    ClearQueuedCommands();
     ClearIncoming();
     StopThreads();
     CloseDevice();

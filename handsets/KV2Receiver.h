@@ -192,6 +192,9 @@ private:
     void WaitForPacket(uint32_t timeoutMs);
     void QueueDirect(std::initializer_list<BYTE> payload);
     void FinishChannelQuery(bool answered);
+    // While a channel query runs, takes its answer out of the incoming list, when it is there, and
+    // acts on it.
+    void TakeChannelAnswer();
     void ProcessPacket(const CInCom& packet);
     void ProcessDataPacket(const CInCom& packet, int length);
     void SetChipFirmware(CChip* chip, uint32_t version);
@@ -209,9 +212,15 @@ private:
     std::deque<COutCom> m_direct;
     std::deque<COutCom> m_bulk;
     std::array<COutCom, kBroadcastSlots> m_broadcasts{};
-    // Counts the emptyings of the queues, so that the writer never removes a record queued after
-    // the one it wrote.
+    // Count the emptyings of the queues (the reports asked for at once, and the direct and bulk
+    // queues), so that the writer never removes a record queued after the one it wrote.
+    uint64_t m_immediateEpoch = 0;
     uint64_t m_outgoingEpoch = 0;
+    uint64_t& EpochOf(const std::deque<COutCom>& queue) {
+        return &queue == &m_immediate ? m_immediateEpoch : m_outgoingEpoch;
+    }
+    // Empties the direct and bulk queues; the reports asked for at once stay.
+    void ClearQueuedCommands();
     size_t m_droppedDirect = 0;
 
     // Incoming: guarded by m_incomingMutex.

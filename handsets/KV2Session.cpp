@@ -8,6 +8,9 @@
 #include "platform/Clock.h"
 #include "services/AppServices.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 void LogLine(const QString& text) {
@@ -27,6 +30,9 @@ constexpr uint32_t kRateResetDelayMs = 3000;
 
 void CInterface_KV2_HID::StartNewSession() {
     const uint16_t previous = m_sessionNumber;
+    // The channel query of the start-up (or of the teacher) outlives the emptied lists: an answer
+    // already in is taken first, and a query still open is asked again.
+    TakeChannelAnswer();
     ClearOutgoingQueues();
     ClearIncoming();
     {
@@ -34,6 +40,8 @@ void CInterface_KV2_HID::StartNewSession() {
         for (COutCom& stored : m_broadcasts)
             stored.SetLength(0);
     }
+    if (m_channelQueryRunning)
+        QueueDirect({0xCA});
 
     bool answered = false;
     for (int attempt = 0; attempt < kSessionTries && !answered && IsDeviceOpen(); ++attempt) {
@@ -70,6 +78,23 @@ void CInterface_KV2_HID::StartNewSession() {
     SetGlyphLimit(16);
     m_sessionScreenShown = false;
     SendControlC8();
+}
+
+void CInterface_KV2_HID::TakeChannelAnswer() {
+    if (!m_channelQueryRunning)
+        return;
+    std::optional<CInCom> answer;
+    {
+        std::lock_guard<std::mutex> lock(m_incomingMutex);
+        const auto found = std::find_if(m_incoming.begin(), m_incoming.end(),
+                                        [](const CInCom& packet) { return packet[1] == 0xEE; });
+        if (found != m_incoming.end()) {
+            answer = *found;
+            m_incoming.erase(found);
+        }
+    }
+    if (answer)
+        ProcessPacket(*answer);
 }
 
 void CInterface_KV2_HID::ServiceOutput() {

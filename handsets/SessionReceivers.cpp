@@ -35,10 +35,16 @@ CInterface_TD& CInteractive::GetTindrelReceiver() {
 
 void CInteractive::ForgetGivenUpReceivers() {
     GetColourReceiver().ForgetGivenUpDevices();
+    GetFirstGenSerialReceiver().ForgetGivenUpPorts();
+}
+
+void CInteractive::ForgetGivenUpSerialPorts() {
+    GetFirstGenSerialReceiver().ForgetGivenUpPorts();
 }
 
 bool CInteractive::HasGivenUpReceiver() const {
-    return static_cast<const CInterface_KV2_HID&>(*m_colourReceiver).HasGivenUpDevice();
+    return static_cast<const CInterface_KV2_HID&>(*m_colourReceiver).HasGivenUpDevice() ||
+           static_cast<const CInterface_KV1_VCOM&>(*m_serialReceiver).HasGivenUpPort();
 }
 
 void CInteractive::QueryRadioChannel() {

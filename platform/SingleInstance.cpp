@@ -10,6 +10,8 @@
 
 #include "platform/Paths.h"
 
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -53,8 +55,34 @@ QString CSingleInstance::ServerName() {
     return QStringLiteral("ZKSINGLE") + QString::number(uint(getuid()));
 }
 
+static_assert(sizeof(sockaddr_un{}.sun_path) - 1 == CSingleInstance::kMaxSocketPathBytes);
+
+namespace {
+QString& ShortFolderBase() {
+    static QString base = QStringLiteral("/tmp");
+    return base;
+}
+} // namespace
+
+void CSingleInstance::SetShortFolderBaseOverride(const QString& base) {
+    ShortFolderBase() = base.isEmpty() ? QStringLiteral("/tmp") : base;
+}
+
 QString CSingleInstance::SocketPath() {
-    return UserRuntimeFolder() + ServerName();
+    const QString usual = UserRuntimeFolder() + ServerName();
+    if (QFile::encodeName(usual).size() <= kMaxSocketPathBytes)
+        return usual;
+    // A long runtime or temporary folder leaves no room for the name in a socket's address: the
+    // meeting place moves to a short folder of the user's own, found by every copy alike.
+    const QByteArray folder =
+        QFile::encodeName(ShortFolderBase() + QStringLiteral("/zephkora-") + QString::number(uint(getuid())));
+    mkdir(folder.constData(), 0700); // may exist already: the check decides
+    struct stat st {};
+    if (lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+        (st.st_mode & 0777) != 0700)
+        return QString(); // taken by another account: no meeting place is safe
+    const QString path = QFile::decodeName(folder) + u'/' + ServerName();
+    return QFile::encodeName(path).size() <= kMaxSocketPathBytes ? path : QString();
 }
 
 bool CSingleInstance::IsListening() const {
@@ -63,6 +91,8 @@ bool CSingleInstance::IsListening() const {
 
 bool CSingleInstance::IsSecondInstance() {
     const QString path = SocketPath();
+    if (path.isEmpty())
+        return false; // no private place to listen: this copy runs alone, unreachable
     if (SomeoneListens(path))
         return true;
     // Two copies started together both find nobody listening: the lock lets one listen while the
@@ -115,8 +145,11 @@ void CSingleInstance::OnReadyRead(QLocalSocket* socket) {
 }
 
 bool CSingleInstance::SendPath(const QString& path, int timeoutMs) {
+    const QString address = SocketPath();
+    if (address.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(SocketPath());
+    socket.connectToServer(address);
     if (!socket.waitForConnected(timeoutMs))
         return false;
     // Paths travel in the local 8-bit encoding of file names, as the file system holds them.

@@ -8,6 +8,7 @@
 
 #include "document/Archive.h"
 #include "document/Compress.h"
+#include "document/ReadFailure.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
 #include "results/ChoiceSet.h"
@@ -32,14 +33,6 @@ constexpr qint64 kPupilBytes = 4 + 3 + 4;
 void Log(const QString& text) {
     if (CAppServices* app = CAppServices::Instance())
         app->WriteLog(text, 1);
-}
-
-QString DamageText(const CArchive& ar) {
-    QString message =
-        GetText(139) + QStringLiteral("\r\n") + ar.ErrorName() + QString::number(ar.ErrorCause());
-    if (!ar.FailureReason().isEmpty())
-        message += QStringLiteral("\r\n") + ar.FailureReason();
-    return message;
 }
 
 // The file's name without its extension; text 147 when that is empty.
@@ -125,12 +118,16 @@ bool OpenClassRecordStream(const QByteArray& stream, CClass& list) {
         switch (ReadClassRecord(ar, content)) {
         case ClassRecordLoadResult::Read:
             break;
-        case ClassRecordLoadResult::UnknownTag:
-            AfxMessageBox(GetText(138), MB_OK | MB_ICONERROR);
+        case ClassRecordLoadResult::UnknownTag: {
+            // Another version's class record, or no class record at all: the message says which.
+            CArchive again{QByteArrayView(stream)};
+            const bool ownFamily = IsOwnFamilyTag(StoredFileKind::ClassRecord, again.ReadString());
+            AfxMessageBox(UnknownTagMessage(StoredFileKind::ClassRecord, ownFamily), MB_OK | MB_ICONERROR);
             return false;
+        }
         case ClassRecordLoadResult::Damaged:
             Log(QStringLiteral("Class record damaged"));
-            AfxMessageBox(DamageText(ar), MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(DamagedStreamMessage(ar), MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
     }
@@ -148,7 +145,7 @@ bool OpenClassRecordFile(const QString& path, CClass& list) {
     if (!MyCompress().DecompressToMemory(path, stream, &reason)) {
         if (LooksLikeZip(path)) {
             // A zip that cannot be unpacked is a damaged record, not a plain stream.
-            AfxMessageBox(GetText(139) + QStringLiteral("\r\n") + reason, MB_OK | MB_ICONEXCLAMATION);
+            AfxMessageBox(UnpackFailureMessage(reason), MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
         // Not a zip: the plain stream of an older copy.

@@ -3,6 +3,7 @@
 // the teacher's mouse picking chips up and dropping them on the grid.
 
 #include "session/Chip.h"
+#include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
 #include "platform/Random.h"
@@ -548,10 +549,16 @@ int CInteractive::CountChipsOnWall() const {
 
 // --- the mouse ---
 
+bool CInteractive::ShowsChipOn(const CChip& chip, const CWall* wall) const {
+    if (m_currentGame)
+        return m_currentGame->ShowsChip(chip, wall);
+    return !chip.m_wall || chip.m_wall == wall;
+}
+
 bool CInteractive::HitChip(CWall* wall, int x, int y) {
     CChip* hit = nullptr;
     for (auto& chip : m_chips) {
-        if (chip->m_wall && chip->m_wall != wall)
+        if (!ShowsChipOn(*chip, wall))
             continue;
         if (x >= chip->m_x && x <= chip->m_x + chip->m_size && y >= chip->m_y &&
             y <= chip->m_y + chip->m_size) {
@@ -580,7 +587,7 @@ bool CInteractive::StartChipDrag(CWall* wall, int x, int y) {
     if (m_draggedChip || m_gameDisplayMode != 2)
         return false;
     for (auto& chip : m_chips) {
-        if (chip->m_wall && chip->m_wall != wall)
+        if (!ShowsChipOn(*chip, wall))
             continue;
         if (x > chip->m_x && x < chip->m_x + chip->m_size && y > chip->m_y && y < chip->m_y + chip->m_size) {
             m_draggedChip = chip.get();

@@ -27,8 +27,11 @@ public:
     CGame(const CGame&) = delete;
     CGame& operator=(const CGame&) = delete;
 
-    // Draws the session's chips of the wall (and those of no wall) inside the wall rectangle.
+    // Draws the session's chips that the wall shows (ShowsChip) inside the wall rectangle.
     virtual void DrawChips(QPainter& dc, const CRect& rect, CWall* wall);
+    // The wall shows the chip (draws it, and the mouse finds it there): a chip of this wall or of
+    // none.
+    virtual bool ShowsChip(const CChip& chip, const CWall* wall) const;
     // Draws on each tile the number of chips whose chosen option is that tile.
     virtual void DrawTileCounts(QPainter& dc, const CRect& rect, CWall* wall);
     // Draws each count on its tile as the tile's badge (0 removes it); format 1 shows the count

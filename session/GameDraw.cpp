@@ -29,6 +29,10 @@ bool HasMainWindow(const CInteractive* session) {
 
 } // namespace
 
+bool CGame::ShowsChip(const CChip& chip, const CWall* wall) const {
+    return !chip.m_wall || chip.m_wall == wall;
+}
+
 void CGame::DrawChips(QPainter& dc, const CRect& rect, CWall* wall) {
     CInteractive* session = m_session;
     if (!HasMainWindow(session))
@@ -42,7 +46,7 @@ void CGame::DrawChips(QPainter& dc, const CRect& rect, CWall* wall) {
     const int count = session->GetChipCount();
     for (int i = 0; i < count; ++i) {
         CChip* chip = session->GetChip(i);
-        if (chip->m_wall && chip->m_wall != wall)
+        if (!ShowsChip(*chip, wall))
             continue;
         if (chip->m_highlight > 0 && --chip->m_highlight == 0)
             chip->Touch();

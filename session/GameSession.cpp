@@ -181,11 +181,13 @@ void PutChipsOnChoices(CInteractive& session, CWall* wall) {
 void CInteractive::SetGameMode(int mode, CWall* wall) {
     if (!m_currentGame || GetGameMode() == mode)
         return;
-    if (GetGameMode() == 2)
+    const int before = GetGameMode();
+    if (before == 2)
         StackChosenChips(*this, wall);
     ForceGameMode(mode);
-    if (GetGameMode() == 2)
-        PutChipsOnChoices(*this, wall);
+    // A view the game does not have (the rank games' chips) changes nothing.
+    if (GetGameMode() != before)
+        ShowGameView(wall);
 }
 
 void CInteractive::ForceGameMode(int mode) {
@@ -203,12 +205,19 @@ void CInteractive::CycleGameMode() {
 }
 
 void CInteractive::CycleGameDisplay(CWall* wall) {
-    CGame* game = m_currentGame;
-    if (!game)
+    if (!m_currentGame)
         return;
     if (GetGameMode() == 2)
         StackChosenChips(*this, wall);
     CycleGameMode();
+    ShowGameView(wall);
+}
+
+// Whichever command chose the view, the wall and the handsets show it the same way.
+void CInteractive::ShowGameView(CWall* wall) {
+    CGame* game = m_currentGame;
+    if (!game)
+        return;
     const int mode = GetGameMode();
     if (mode == 2)
         PutChipsOnChoices(*this, wall);

@@ -421,6 +421,8 @@ void CInteractive::ShowOpenFailure(const DeviceOpenFailure& failure) {
 
 void CInteractive::OnSerialPortArrived() {
     Log(QStringLiteral("serial receiver port inserted"));
+    // A port plugged in gets a fresh start, even one given up before.
+    ForgetGivenUpSerialPorts();
     m_lookForSerial = true;
     m_connectNow = true;
     m_deferCheck = false;

@@ -243,6 +243,9 @@ public:
     // is false).
     void PlaceChips(CWall* wall, bool place);
     int CountChipsOnWall() const;
+    // The wall shows the chip, as the current game has it (without a game: a chip of this wall or
+    // of none).
+    bool ShowsChipOn(const CChip& chip, const CWall* wall) const;
     // Highlights the chip under the point; false when there is none.
     bool HitChip(CWall* wall, int x, int y);
     // Picks the chip under the point up with the mouse, and drops it on the cell under the point
@@ -369,8 +372,9 @@ public:
     void SetDeviceNotices(bool available) { m_deviceNotices = available; }
     bool HasDeviceNotices() const { return m_deviceNotices; }
     void OnSerialPortArrived();
-    // A colour receiver was given up because it never confirmed its mode (Reset Receiver tries it
-    // again).
+    // A receiver was given up: a colour receiver that never confirmed its mode, or a serial port
+    // whose receiver never answered, in three start-ups (Reset Receiver tries it again; so does
+    // its arrival notice).
     bool HasGivenUpReceiver() const;
     // Removal notices are ignored for that long (the colour receiver opening its device).
     void IgnoreRemovalsFor(uint32_t ms);
@@ -506,6 +510,10 @@ private:
     void ShowOpenFailure(const DeviceOpenFailure& failure);
     bool PollReceiver(CDocument* activeDocument, uint32_t now);
     void WatchConnection(uint32_t now);
+    // The display mode just chosen, shown: the chips on their choices in the chips view, the
+    // game's own arrangement of the wall, the colour handsets told whether answers are open, the
+    // tiles drawn again.
+    void ShowGameView(CWall* wall);
     static int ValueAt(const std::vector<int>& values, int index, int otherwise) {
         return index >= 0 && index < int(values.size()) ? values[size_t(index)] : otherwise;
     }
@@ -576,6 +584,7 @@ private:
     // only one kind of driver does is done where the drivers are (handsets/SessionReceivers.cpp).
     void MakeReceivers();
     void ForgetGivenUpReceivers();
+    void ForgetGivenUpSerialPorts();
     std::unique_ptr<CInterface> m_colourReceiver;
     std::unique_ptr<CInterface> m_serialReceiver;
     std::unique_ptr<CInterface> m_firstGenHidReceiver;

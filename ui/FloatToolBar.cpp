@@ -2,6 +2,7 @@
 
 #include "ui/FloatToolBar.h"
 
+#include "platform/x11/X11Overlay.h"
 #include "services/TextHelpers.h"
 #include "ui/CustomToolButtons.h"
 #include "ui/FrameApp.h"
@@ -17,8 +18,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -66,6 +69,61 @@ CFloatBarWindow::CFloatBarWindow(QWidget* owner)
     m_close->setFixedSize(kCaption - 4, kCaption - 4);
     m_close->hide();
     connect(m_close, &QToolButton::clicked, this, &CFloatBarWindow::closeClicked);
+    if (owner)
+        owner->installEventFilter(this);
+}
+
+bool CFloatBarWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Turning the main window into the overlay and back makes it a new native window: the window
+    // manager would otherwise see the toolbar belong to one that is gone, and raise the overlay
+    // over it at the next click. The new window is there once the main window shows; the window
+    // manager knows it once it has put it on the screen (the window is exposed), and only then
+    // can it take the toolbar as the new window's own.
+    QWidget* owner = parentWidget();
+    if (owner && watched == owner &&
+        (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show)) {
+        if (QWindow* window = owner->windowHandle())
+            window->installEventFilter(this);
+        m_ownerExposureDue = true;
+        FollowOwnerWindowSoon();
+    } else if (owner && watched == owner->windowHandle()) {
+        if (event->type() == QEvent::Expose && m_ownerExposureDue && owner->windowHandle()->isExposed()) {
+            m_ownerExposureDue = false;
+            FollowOwnerWindowSoon();
+        } else if (event->type() == QEvent::MouseButtonPress && isVisible() && !m_raisePending) {
+            // The window manager raises the window clicked; one that has not yet taken the toolbar
+            // as the new window's own (it learns of it a moment later) would leave the toolbar
+            // under it. The toolbar asks to stand above it again.
+            m_raisePending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_raisePending = false;
+                if (isVisible())
+                    raise();
+            });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CFloatBarWindow::FollowOwnerWindowSoon() {
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_followPending = false;
+        FollowOwnerWindow();
+    });
+}
+
+void CFloatBarWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FollowOwnerWindow();
+}
+
+void CFloatBarWindow::FollowOwnerWindow() {
+    QWidget* owner = parentWidget();
+    if (owner && owner->isVisible() && isVisible() && windowHandle() && owner->windowHandle())
+        X11Overlay::SetTransientFor(windowHandle(), owner->windowHandle());
 }
 
 void CFloatBarWindow::ShowCloseButton(bool on) {

@@ -21,7 +21,9 @@ class QAction;
 class QToolButton;
 
 // The tool window the toolbar floats in: a 3-pixel border and a 21-pixel caption the teacher drags
-// it by, with a close button in full screen and the overlay.
+// it by, with a close button in full screen and the overlay. It belongs to the main window and
+// stays above it, also above the overlay (both on top of other windows), whose native window is
+// made anew when the main window changes its kind.
 class CFloatBarWindow : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +40,8 @@ signals:
     void captionDoubleClicked();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -46,7 +50,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The window manager keeps the tool window above its owner's present native window.
+    void FollowOwnerWindow();
+    void FollowOwnerWindowSoon();
+
     QToolButton* m_close = nullptr;
+    bool m_followPending = false;
+    bool m_ownerExposureDue = false;
+    bool m_raisePending = false;
     QPoint m_dragFrom;
     bool m_dragging = false;
 };

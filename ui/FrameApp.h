@@ -67,6 +67,9 @@ public:
     }
     // Appends a prepared activity upload to the queue; the plain answer drops it.
     virtual void QueueUpload(const UploadInfo& info) {}
+    // The number of the next upload's copy: 1 for the first of this application's run, then one
+    // more per upload.
+    int NextUploadNumber() { return uploadNumber++; }
 
     // --- colour schemes ---
     virtual void BuildSchemes() = 0;
@@ -135,4 +138,7 @@ public:
 protected:
     // The application object registers itself while it lives (null unregisters).
     static void SetInstance(CFrameApp* app);
+
+private:
+    int uploadNumber = 1;
 };

@@ -241,6 +241,10 @@ public:
     void GetRecentColourEntry(int n, CRecentColourStyle& out) const;
     // Drops the references to the current drawing object and its layer, and closes an open popup.
     void ClearSketchContext();
+    // The toolbar of a finished stroke or shape belongs to the tool and the activity it was drawn
+    // with: once another activity is in front, or its tool is put down, the toolbar goes with the
+    // offer it makes.
+    void DropStaleStrokeOffer();
 
     // The colour of the background-colour gallery's item chosen last, by the colour list the
     // gallery was last filled from; white while none is chosen or the item lies beyond the list.
@@ -403,4 +407,10 @@ private:
     // Whether the monitor receives the system's device notices.
     bool m_deviceNotices = false;
     std::function<QString()> m_receiverPathQuery;
+    // The toolbar offered last for a finished stroke or shape, and the activity and tool it was
+    // offered for.
+    QPointer<CRibbonMiniToolBar> m_strokeOffer;
+    const CDocument* m_strokeOfferDocument = nullptr;
+    int m_strokeOfferMode = -1;
+    void RememberStrokeOffer(CRibbonMiniToolBar* bar);
 };

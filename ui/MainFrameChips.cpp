@@ -137,7 +137,7 @@ void CFrameDocumentHost::StepChips(CWall* wall, const CRect& wallRect, QList<CRe
             drawn.label = chip->m_labelRect;
         }
 
-        const bool onThisWall = !chip->m_wall || chip->m_wall == wall;
+        const bool onThisWall = session->ShowsChipOn(*chip, wall);
         if (!drawing || (!onThisWall && chip->m_highlight == 0)) {
             // Not drawn this frame: what the frame holds of it goes.
             if (drawn.set) {

@@ -342,13 +342,15 @@ bool CFrameDocumentHost::CanRunGames() const {
 
 bool CFrameDocumentHost::CanStartGameOn(CWall* wall) const {
     const CInteractive* session = FrameSession();
-    if (!m_frame || !session || !wall || !session->IsReceiverConnected())
-        return false;
-    const QWidget* pane = m_frame->GetHelpPane();
-    if (pane && pane->isVisibleTo(m_frame))
+    if (!m_frame || !session || !wall || !session->IsReceiverConnected() || IsSidePaneShown())
         return false;
     const CGame* game = session->GetDefaultGame(wall->GetType());
     return game && game->GetSuitability(wall, session->IsColourReceiver()) != 0;
+}
+
+bool CFrameDocumentHost::IsSidePaneShown() const {
+    const QWidget* pane = m_frame ? m_frame->GetHelpPane() : nullptr;
+    return pane && pane->isVisibleTo(m_frame);
 }
 
 bool CFrameDocumentHost::HasReceiver() const {

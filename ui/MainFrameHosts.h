@@ -104,6 +104,7 @@ public:
     // handsets category's commands; the game and poll-buttons dialogs over the main window.
     bool CanRunGames() const override;
     bool CanStartGameOn(CWall* wall) const override;
+    bool IsSidePaneShown() const override;
     bool HasReceiver() const override;
     bool IsReceiverConnected() const override;
     CVoteDoc* GetGameDocument() const override;

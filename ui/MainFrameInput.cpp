@@ -25,6 +25,7 @@
 #include <QCursor>
 #include <QDockWidget>
 #include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -228,17 +229,41 @@ void CFrameDocInputHost::ShowTileMiniToolBar(CZephkoraDoc& document) {
     CView* view = document.GetFirstView();
     if (!t || !view)
         return;
-    // At three quarters of the tile's width, near its top.
-    const CRect& r = t->m_rect;
-    const QPoint local((r.left + 3 * r.right) / 4 - 10, r.top + 30);
     if (CRibbonMiniToolBar* bar = MakeMiniToolBar({ContextMenus::kTileMenuButton}, true)) {
-        bar->ShowAt(view->mapToGlobal(local));
+        bar->ShowAt(TileButtonPlace(view, t->m_rect));
+        m_tileButton = bar;
+        if (m_tileButtonView != view) {
+            if (m_tileButtonView)
+                m_tileButtonView->removeEventFilter(this);
+            m_tileButtonView = view;
+            view->installEventFilter(this);
+        }
         WatchSidePanes();
         // A pane already out over the tile covers the button's place too.
         if (m_frame)
             for (const QDockWidget* pane : m_frame->findChildren<QDockWidget*>())
                 CloseMiniToolBarUnderPane(pane);
     }
+}
+
+QPoint CFrameDocInputHost::TileButtonPlace(const QWidget* view, const CRect& r) {
+    // At three quarters of the tile's width, near its top.
+    return view->mapToGlobal(QPoint((r.left + 3 * r.right) / 4 - 10, r.top + 30));
+}
+
+void CFrameDocInputHost::FollowSelectedTile() {
+    CRibbonMiniToolBar* button = m_tileButton;
+    if (!button || button != m_miniToolBar || !m_tileButtonView)
+        return;
+    auto* document = dynamic_cast<CZephkoraDoc*>(m_tileButtonView->GetDocument());
+    const tile* t = document && document->m_pWall ? document->m_pWall->GetSingleSelectedTile() : nullptr;
+    if (!t) {
+        CloseMiniToolBar();
+        return;
+    }
+    const QPoint place = TileButtonPlace(m_tileButtonView, t->m_rect);
+    if (button->pos() != place)
+        button->move(place);
 }
 
 void CFrameDocInputHost::WatchSidePanes() {
@@ -258,6 +283,14 @@ void CFrameDocInputHost::CloseMiniToolBarUnderPane(const QWidget* pane) {
 }
 
 bool CFrameDocInputHost::eventFilter(QObject* watched, QEvent* event) {
+    // The page is laid out while it is drawn: the tile's place is known once the drawing is done.
+    if (watched == m_tileButtonView && event->type() == QEvent::Paint && m_tileButton && !m_followPending) {
+        m_followPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_followPending = false;
+            FollowSelectedTile();
+        });
+    }
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::Move:

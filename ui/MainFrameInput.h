@@ -7,6 +7,7 @@
 
 #include "document/DocInputHost.h"
 #include "platform/framework/Accelerators.h"
+#include "platform/framework/View.h"
 #include "ui/ContextMenus.h"
 
 #include <QObject>
@@ -83,6 +84,15 @@ private:
     // that comes out over it closes it, as the pane would cover it.
     void WatchSidePanes();
     void CloseMiniToolBarUnderPane(const QWidget* pane);
+    // The button of a selected tile's menu stands beside the one selected tile of its view's page
+    // wherever that tile now is (dragged, moved back by an undo, another tile selected), and goes
+    // when no single tile is selected. Checked after each drawing of the view.
+    void FollowSelectedTile();
+    static QPoint TileButtonPlace(const QWidget* view, const CRect& tile);
+
+    QPointer<CView> m_tileButtonView;
+    QPointer<CRibbonMiniToolBar> m_tileButton;
+    bool m_followPending = false;
 
     QPointer<CMainFrame> m_frame;
     QPointer<QMenu> m_menu;

@@ -122,6 +122,9 @@ RibbonDocKind CMainFrame::DocumentKind(const CDocument* document) {
 }
 
 void CMainFrame::ForgetActiveDocument(const CDocument* document) {
+    // A closing activity takes its stroke's offer with it: the offer points into its page.
+    if (document && document == m_strokeOfferDocument)
+        ClearSketchContext();
     if (document && document == m_pActiveDocument) {
         m_pActiveDocument = nullptr;
         m_activeKind = RibbonDocKind::None;
@@ -252,7 +255,10 @@ CRibbonMiniToolBar* CMainFrame::ShowObjectMiniToolBar(CSketchObject* object) {
     QList<UINT> candidates;
     for (int id : ids)
         candidates << UINT(id);
-    return m_ribbon.ShowObjectMiniToolBar(object, object->GetArea(), candidates, QCursor::pos());
+    CRibbonMiniToolBar* bar =
+        m_ribbon.ShowObjectMiniToolBar(object, object->GetArea(), candidates, QCursor::pos());
+    RememberStrokeOffer(bar);
+    return bar;
 }
 
 CRibbonMiniToolBar* CMainFrame::ShowColourMiniToolBar(CSketchObject* object) {
@@ -260,7 +266,26 @@ CRibbonMiniToolBar* CMainFrame::ShowColourMiniToolBar(CSketchObject* object) {
         m_ribbon.ShowColourMiniToolBar(object, int(m_arrRecentPenColours.size()), QCursor::pos());
     // Each entry shows the object in the entry's colours.
     CustomToolButtons::PaintColourMiniToolBar(*this, bar);
+    RememberStrokeOffer(bar);
     return bar;
+}
+
+void CMainFrame::RememberStrokeOffer(CRibbonMiniToolBar* bar) {
+    if (!bar)
+        return;
+    const auto* activity = dynamic_cast<const CZephkoraDoc*>(GetActiveChildDocument());
+    m_strokeOffer = bar;
+    m_strokeOfferDocument = activity;
+    m_strokeOfferMode = activity ? activity->m_nMode : -1;
+}
+
+void CMainFrame::DropStaleStrokeOffer() {
+    if (!m_strokeOffer)
+        return;
+    const auto* activity = dynamic_cast<const CZephkoraDoc*>(GetActiveChildDocument());
+    if (activity == m_strokeOfferDocument && (!activity || activity->m_nMode == m_strokeOfferMode))
+        return;
+    ClearSketchContext();
 }
 
 void CMainFrame::GetRecentColourEntry(int n, CRecentColourStyle& out) const {
@@ -271,6 +296,8 @@ void CMainFrame::GetRecentColourEntry(int n, CRecentColourStyle& out) const {
 
 void CMainFrame::ClearSketchContext() {
     m_ribbon.ClearSketchContext();
+    m_strokeOffer = nullptr;
+    m_strokeOfferDocument = nullptr;
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
     if (CZephkoraRibbonBar* bar = m_ribbon.Bar())

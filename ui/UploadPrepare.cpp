@@ -18,10 +18,11 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <atomic>
 
 namespace {
-std::atomic<int> g_uploadCounter{1};
+// Names tried for an upload's copy before giving up: older copies left by an ended run may hold
+// the first numbers.
+constexpr int kUploadNameTries = 1000;
 
 void Log(const QString& text) {
     if (CAppServices* app = CAppServices::Instance())
@@ -89,10 +90,13 @@ void PrepareUpload(CZephkoraDoc& document) {
     }
     if (!app || app->GetWebServiceBase().isEmpty())
         return;
-    const int n = g_uploadCounter++;
     UploadInfo info;
     // The copy goes to the program's own temporary folder, under a name made for it alone.
-    info.m_file = ReserveTempFile(app->GetTempFolder(), n, ".zkf");
+    int n = 0;
+    for (int tries = 0; tries < kUploadNameTries && info.m_file.isEmpty(); ++tries) {
+        n = app->NextUploadNumber();
+        info.m_file = ReserveTempFile(app->GetTempFolder(), n, ".zkf");
+    }
     const QString title = document.GetTitleFromPath(QStringLiteral(".zkf"));
     if (info.m_file.isEmpty() || !document.DoSave(info.m_file, false)) {
         Log(QStringLiteral("ZKF Upload Can't Open (1)"));

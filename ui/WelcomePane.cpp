@@ -94,9 +94,12 @@ void CWelcomePane::FillWebWizardGroup() {
     Group& links = AddGroup(GetText(1208));
     if (const CFrameApp* app = CFrameApp::Instance()) {
         if (app->GetWebServiceBase().isEmpty()) {
-            // No service: one entry that says so and does nothing.
-            QPushButton* entry = AddTask(links, GetText(kTextNoWebService), -1);
-            entry->setEnabled(false);
+            // No service: the group has no tasks and says why, in lines as wide as the pane.
+            links.note = new QLabel(GetText(kTextNoWebService), links.box);
+            links.note->setObjectName(QStringLiteral("groupNote"));
+            links.note->setWordWrap(true);
+            links.note->setStyleSheet(QStringLiteral("QLabel { padding: 3px 4px; color: rgb(96,96,96); }"));
+            links.box->layout()->addWidget(links.note);
         } else {
             for (const CWebWizLink& link : app->webWizLinks)
                 AddTask(links, LinkText(link), LinkIcon(link));
@@ -154,6 +157,11 @@ void CWelcomePane::OnClickTask(int group, int task) {
 
 int CWelcomePane::GetTaskCount(int group) const {
     return group >= 0 && group < m_groups.size() ? int(m_groups[group].tasks.size()) : 0;
+}
+
+QString CWelcomePane::GetGroupNote(int group) const {
+    return group >= 0 && group < m_groups.size() && m_groups[group].note ? m_groups[group].note->text()
+                                                                         : QString();
 }
 
 QString CWelcomePane::GetGroupTitle(int group) const {

@@ -27,6 +27,8 @@ public:
     int GetGroupCount() const { return int(m_groups.size()); }
     int GetTaskCount(int group) const;
     QString GetGroupTitle(int group) const;
+    // What a group says in place of tasks (the web list without a web service); empty otherwise.
+    QString GetGroupNote(int group) const;
     // The text a task shows, as typed.
     QString GetTaskText(int group, int task) const;
     QPushButton* GetTask(int group, int task) const;
@@ -41,6 +43,7 @@ private:
         QWidget* box = nullptr;
         QLabel* title = nullptr;
         QList<QPushButton*> tasks;
+        QLabel* note = nullptr;
     };
     Group& AddGroup(const QString& title);
     QPushButton* AddTask(Group& group, const QString& text, int icon);

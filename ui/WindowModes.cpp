@@ -58,6 +58,9 @@ CView* CMainFrame::GetActiveChildView() const {
 }
 
 void CMainFrame::UpdateMouseHook() {
+    // Called after every change of the tool and of the view in front, as the offer of a finished
+    // stroke must be.
+    DropStaleStrokeOffer();
     m_pMouseHook->setParent(this);
     CView* view = GetActiveChildView();
     auto* doc = dynamic_cast<CZephkoraDoc*>(GetActiveChildDocument());

@@ -255,7 +255,7 @@ bool CCreateDlg::OnInitDialog() {
                 continue;
             auto* item = new QListWidgetItem(GetText(201 + k));
             item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            item->setSizeHint(QSize(84, 96));
+            item->setSizeHint(QSize(90, 96));
             list->insertItem(m_kindRows, item);
             KindSettings[size_t(k)].kind = k;
             GiveRecordScheme(k);
@@ -419,7 +419,8 @@ void CCreateDlg::CreateControls() {
     RegenerateButton = MakeImageButton(IDC_REGENERATE, CRect(170, 420, 310, 465), 8351);
     RegenerateButton->setText(GetText(1212));
     connect(RegenerateButton, &QPushButton::clicked, this, [this] { OnRegenerate(); });
-    SchemeLabel = MakeLabel(GetText(901), CRect(85, 425, 165, 460), left);
+    // Reaching from the spin to the new-layout button, so that its name shows whole.
+    SchemeLabel = MakeLabel(GetText(901), CRect(78, 425, 168, 460), left);
     SchemeSpin = MakeSpin(IDC_SCHEME_SPIN, CRect(25, 425, 75, 460), [this](int d) { OnSchemeSpin(d); });
     UpperCaseCheck = MakeCheck(IDC_UPPER_CASE, GetText(521), O(10, 10, 150, 30));
     BackwardsCheck = MakeCheck(IDC_BACKWARDS, GetText(1643), O(170, 10, 320, 30));
@@ -491,7 +492,7 @@ void CCreateDlg::CreateControls() {
             OnQuestionSelected(QuestionList->indexOfTopLevelItem(selected.first()));
     });
     for (int i = 0; i < 4; ++i)
-        SumChecks[i] = MakeCheck(12023 + i, GetText(1625 + i), O(10, 90 + 20 * i, 100, 110 + 20 * i));
+        SumChecks[i] = MakeCheck(12023 + i, GetText(1625 + i), O(10, 90 + 20 * i, 190, 110 + 20 * i));
     for (int i = 0; i < 3; ++i)
         SumChecks[4 + i] = MakeCheck(12027 + i, GetText(1629 + i), O(200, 90 + 20 * i, 300, 110 + 20 * i));
     // The two sequences: a check box, n² +, n + and the constant, and the first terms below.
@@ -515,31 +516,35 @@ void CCreateDlg::CreateControls() {
                       O(107, top + 20, W - 10, top + 50), left);
         (s == 0 ? FirstSequenceLabel : SecondSequenceLabel) = terms;
     }
-    // Random numbers.
-    NumberModeRadios[0] = MakeRadio(IDC_NUMBER_INTEGERS, GetText(1634), O(10, 80, 160, 105));
-    NumberEdits[0] = MakeEdit(12035, O(160, 80, 205, 105));
-    NumberStatics << MakeLabel(GetText(1637), O(205, 80, 230, 105), centre);
-    NumberEdits[1] = MakeEdit(12036, O(230, 80, 275, 105));
+    // Random numbers. The edits stand 40 pixels further right than the first layout put them, and
+    // the places of decimals as far again: the modes' names (the normal distribution's with its
+    // mean) then show whole.
+    const int e = 200; // where the edits begin
+    NumberModeRadios[0] = MakeRadio(IDC_NUMBER_INTEGERS, GetText(1634), O(10, 80, e, 105));
+    NumberEdits[0] = MakeEdit(12035, O(e, 80, e + 45, 105));
+    NumberStatics << MakeLabel(GetText(1637), O(e + 45, 80, e + 70, 105), centre);
+    NumberEdits[1] = MakeEdit(12036, O(e + 70, 80, e + 115, 105));
     NumberModeRadios[1] = MakeRadio(IDC_NUMBER_LIST, GetText(1635), O(10, 120, W - 10, 145));
     NumberEdits[2] = MakeEdit(12037, O(20, 145, W - 20, 170));
-    NumberModeRadios[2] = MakeRadio(IDC_NUMBER_DECIMALS, GetText(1636), O(10, 190, 160, 215));
-    NumberEdits[3] = MakeEdit(12038, O(160, 190, 205, 215));
-    NumberStatics << MakeLabel(GetText(1637), O(205, 190, 230, 215), centre);
-    NumberEdits[4] = MakeEdit(12039, O(230, 190, 275, 215));
+    NumberModeRadios[2] = MakeRadio(IDC_NUMBER_DECIMALS, GetText(1636), O(10, 190, e, 215));
+    NumberEdits[3] = MakeEdit(12038, O(e, 190, e + 45, 215));
+    NumberStatics << MakeLabel(GetText(1637), O(e + 45, 190, e + 70, 215), centre);
+    NumberEdits[4] = MakeEdit(12039, O(e + 70, 190, e + 115, 215));
     NumberModeRadios[3] = MakeRadio(
         IDC_NUMBER_NORMAL, GetText(1636) + QStringLiteral(":  ") + GetText(1638) + QStringLiteral(" = "),
-        O(10, 235, 160, 260));
-    NumberEdits[5] = MakeEdit(12040, O(160, 235, 205, 260));
-    NumberStatics << MakeLabel(GetText(1639) + QStringLiteral(" = "), O(100, 265, 160, 290),
+        O(10, 235, e, 260));
+    NumberEdits[5] = MakeEdit(12040, O(e, 235, e + 45, 260));
+    // Right-aligned against its edit; it reaches left over the free room below the mode radio.
+    NumberStatics << MakeLabel(GetText(1639) + QStringLiteral(" = "), O(10, 265, e, 290),
                                Qt::AlignRight | Qt::AlignVCenter);
-    NumberEdits[6] = MakeEdit(12041, O(160, 265, 205, 290));
+    NumberEdits[6] = MakeEdit(12041, O(e, 265, e + 45, 290));
     const int modeIds[4] = {IDC_NUMBER_INTEGERS, IDC_NUMBER_LIST, IDC_NUMBER_DECIMALS, IDC_NUMBER_NORMAL};
     for (int i = 0; i < 4; ++i)
         connect(NumberModeRadios[i], &QRadioButton::clicked, this,
                 [this, id = modeIds[i]] { OnNumberMode(id); });
-    DecimalsSpin = MakeSpin(IDC_DECIMALS_SPIN, O(320, 255, 360, 280), [this](int d) { OnDecimalsSpin(d); });
-    DecimalsValue = MakeLabel(QStringLiteral("2"), O(320, 230, 360, 255), centre, true);
-    NumberStatics << MakeLabel(GetText(1640), O(300, 205, 380, 230), centre);
+    DecimalsSpin = MakeSpin(IDC_DECIMALS_SPIN, O(360, 255, 400, 280), [this](int d) { OnDecimalsSpin(d); });
+    DecimalsValue = MakeLabel(QStringLiteral("2"), O(360, 230, 400, 255), centre, true);
+    NumberStatics << MakeLabel(GetText(1640), O(320, 205, 440, 230), centre);
     // Styled grid.
     const int styleTexts[4] = {520, 519, 518, 523};
     const CRect styleRects[4] = {O(200, 5, 280, 30), O(200, 30, 280, 55), O(280, 5, W - 10, 30),
@@ -548,10 +553,12 @@ void CCreateDlg::CreateControls() {
         StyleRadios[i] = MakeRadio(IDC_STYLE_0 + i, GetText(styleTexts[i]), styleRects[i]);
         connect(StyleRadios[i], &QRadioButton::clicked, this, [this, id = IDC_STYLE_0 + i] { OnStyle(id); });
     }
-    // Track: left to right the sides 1, 2, 3, 4 under the ids 12051, 12052, 12054, 12053.
+    // Track: the sides 1, 2, 3, 4 under the ids 12051, 12052, 12054, 12053, in reading order. Their
+    // names are longer than a quarter of the row holds, so they stand two by two in its two halves.
     const int trackIds[4] = {12051, 12052, 12054, 12053};
     for (int i = 0; i < 4; ++i) {
-        TrackSideRadios[i] = MakeRadio(trackIds[i], GetText(1610 + i), O(160 + 70 * i, 15, 230 + 70 * i, 55));
+        const int left = 160 + 140 * (i % 2), top = 15 + 20 * (i / 2);
+        TrackSideRadios[i] = MakeRadio(trackIds[i], GetText(1610 + i), O(left, top, left + 140, top + 20));
         connect(TrackSideRadios[i], &QRadioButton::clicked, this,
                 [this, id = trackIds[i]] { OnTrackSide(id); });
     }

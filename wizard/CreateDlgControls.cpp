@@ -39,8 +39,10 @@ QStringList Lines(const QString& text) {
 } // namespace
 
 bool CCreateDlg::ReadControls() {
-    // 1.
-    if (!m_ready || ChosenKind == -1)
+    // 1. Until the option page has been filled from the record, its controls hold nothing worth
+    // reading: a handler that runs while the page is built (the number mode, the style, the side)
+    // would otherwise read the still empty fields back into the record.
+    if (!m_ready || !OptionsShown || ChosenKind == -1)
         return false;
     CWizardSettings& R = Chosen();
     const int k = ChosenKind;
@@ -403,13 +405,15 @@ void CCreateDlg::OnChoicePreset() {
     } else {
         QString text = GetText(R.colourCount + 9 * s + 1235);
         text.replace(u'|', u'\n');
-        R.colourText1 = text;
         QStringList pieces;
         SplitAtControlChars(text, pieces);
         for (qsizetype i = pieces.size() - 1; i >= 0; --i)
             lines += pieces[i] + QStringLiteral("\r\n");
     }
     ColourList->SetColumnText(0, lines);
+    // The record takes the lines as the list shows them, also while the page is being built and
+    // its controls are not read yet.
+    R.colourText1 = lines;
     ReadControls();
     RegeneratePreview();
 }

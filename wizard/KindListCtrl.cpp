@@ -12,7 +12,9 @@ CListCtrl3::CListCtrl3(QListWidget* list) : m_list(list) {
     m_list->setMovement(QListView::Static);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setIconSize(QSize(CCreateDlg::kIconWidth, CCreateDlg::kIconHeight));
-    m_list->setGridSize(QSize(86, 104));
+    // A little wider than the icons' spacing of old: the longest one-word kind names then fit
+    // under their icons in a line of their own.
+    m_list->setGridSize(QSize(92, 104));
     m_list->setUniformItemSizes(false);
     m_list->setWordWrap(true);
     m_list->setTextElideMode(Qt::ElideNone);

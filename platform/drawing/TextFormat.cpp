@@ -838,6 +838,44 @@ QGlyphRun GlyphsReaching(LayoutFontEntry& entry, const QGlyphRun& run, QPointF o
     return part;
 }
 
+// The outlines of the glyphs drawn so far on any thread, per face, for every thread to draw from.
+// Each thread's font engine gives a glyph's outline of its own, and the engines of two threads can
+// differ by a fraction of a layout unit: a text drawn whole on one thread and in part on another
+// would then differ at the edges of its letters. So the first outline asked of a glyph is the one
+// every thread fills, until the installed fonts change. One lock guards it; a thread asks it once
+// per glyph and keeps what it got.
+class SharedOutlines {
+public:
+    QPainterPath Find(const QString& face, const QRawFont& raw, quint32 glyph) {
+        std::lock_guard lock(m_mutex);
+        const unsigned generation = g_fontGeneration.load(std::memory_order_relaxed);
+        if (generation != m_generation || m_count >= kMostOutlines) {
+            m_faces.clear();
+            m_count = 0;
+            m_generation = generation;
+        }
+        QHash<quint32, QPainterPath>& outlines = m_faces[face];
+        auto found = outlines.constFind(glyph);
+        if (found == outlines.constEnd()) {
+            found = outlines.insert(glyph, raw.pathForGlyph(glyph));
+            ++m_count;
+        }
+        return *found;
+    }
+
+private:
+    static constexpr qsizetype kMostOutlines = 20000;
+    std::mutex m_mutex;
+    unsigned m_generation = 0;
+    qsizetype m_count = 0;
+    QHash<QString, QHash<quint32, QPainterPath>> m_faces;
+};
+
+SharedOutlines& SharedGlyphOutlines() {
+    static SharedOutlines shared;
+    return shared;
+}
+
 // The glyph's outline at the layout size, at its origin, kept per thread and face.
 const QPainterPath& GlyphOutline(LayoutFontEntry& entry, const QRawFont& raw, quint32 glyph) {
     FaceGlyphs& known = *entry.glyphs;
@@ -845,10 +883,11 @@ const QPainterPath& GlyphOutline(LayoutFontEntry& entry, const QRawFont& raw, qu
         known.outlines.clear();
         known.outlineCount = 0;
     }
-    QHash<quint32, QPainterPath>& outlines = known.outlines[FaceKey(raw)];
+    const QString face = FaceKey(raw);
+    QHash<quint32, QPainterPath>& outlines = known.outlines[face];
     auto outline = outlines.constFind(glyph);
     if (outline == outlines.constEnd()) {
-        outline = outlines.insert(glyph, raw.pathForGlyph(glyph));
+        outline = outlines.insert(glyph, SharedGlyphOutlines().Find(face, raw, glyph));
         ++known.outlineCount;
     }
     return *outline;

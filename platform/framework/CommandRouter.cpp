@@ -10,11 +10,35 @@
 #include <QMenu>
 #include <QPointer>
 
-CCommandRouter& CCommandRouter::Instance() {
+namespace {
+QPointer<CCommandRouter>& TheRouter() {
     static QPointer<CCommandRouter> router;
+    return router;
+}
+} // namespace
+
+CCommandRouter& CCommandRouter::Instance() {
+    QPointer<CCommandRouter>& router = TheRouter();
     if (!router)
         router = new CCommandRouter(QCoreApplication::instance());
     return *router;
+}
+
+void CCommandRouter::ApplicationEnded() {
+    CCommandRouter* router = TheRouter();
+    if (!router)
+        return;
+    // The texts the ended application's update handlers gave its commands end with it: the
+    // actions go back to their labels.
+    for (auto it = router->m_labelsBeforeHandler.cbegin(); it != router->m_labelsBeforeHandler.cend(); ++it)
+        if (QAction* action = router->m_actions.value(it.key()))
+            action->setText(it.value());
+    router->m_labelsBeforeHandler.clear();
+    // And so do the tips they gave.
+    for (auto it = router->m_tips.cbegin(); it != router->m_tips.cend(); ++it)
+        if (QAction* action = router->m_actions.value(it.key()))
+            action->setToolTip(QString());
+    router->m_tips.clear();
 }
 
 CCommandRouter::CCommandRouter(QObject* parent) : QObject(parent) {
@@ -54,6 +78,10 @@ QList<CCmdTarget*> CCommandRouter::Chain() const {
 }
 
 bool CCommandRouter::Execute(UINT id) {
+    if (m_holds > 0) {
+        m_held.append({id, false});
+        return true;
+    }
     return ExecuteAlong(Chain(), id);
 }
 
@@ -71,6 +99,11 @@ bool CCommandRouter::ExecuteAlong(const QList<CCmdTarget*>& chain, UINT id) {
 }
 
 bool CCommandRouter::ExecuteIfEnabled(UINT id) {
+    if (m_holds > 0) {
+        // Whether it is enabled is asked when it runs.
+        m_held.append({id, true});
+        return true;
+    }
     CCmdUI cmdUI(id);
     UpdateCommand(cmdUI);
     if (!cmdUI.enabled) {
@@ -84,6 +117,28 @@ bool CCommandRouter::ExecuteIfEnabled(UINT id) {
 void CCommandRouter::Post(UINT id) {
     QMetaObject::invokeMethod(
         this, [this, id] { Execute(id); }, Qt::QueuedConnection);
+}
+
+void CCommandRouter::HoldCommands() {
+    ++m_holds;
+}
+
+void CCommandRouter::ReleaseCommands() {
+    if (m_holds == 0)
+        return;
+    if (--m_holds == 0 && !m_held.isEmpty())
+        QMetaObject::invokeMethod(this, &CCommandRouter::RunHeldCommands, Qt::QueuedConnection);
+}
+
+void CCommandRouter::RunHeldCommands() {
+    // A command that holds the commands again (it waits in turn) leaves the rest for its release.
+    while (m_holds == 0 && !m_held.isEmpty()) {
+        const auto [id, ifEnabled] = m_held.takeFirst();
+        if (ifEnabled)
+            ExecuteIfEnabled(id);
+        else
+            Execute(id);
+    }
 }
 
 bool CCommandRouter::UpdateCommand(CCmdUI& cmdUI) const {
@@ -122,8 +177,21 @@ void CCommandRouter::UpdateAction(UINT id) {
     } else if (!answered && action->isChecked()) {
         action->setChecked(false);
     }
-    if (cmdUI.text)
+    if (cmdUI.text) {
+        if (!m_labelsBeforeHandler.contains(id))
+            m_labelsBeforeHandler.insert(id, action->text());
         action->setText(*cmdUI.text);
+    }
+    // A note nothing answers for any more (its document closed) goes with it.
+    const QString note = cmdUI.tip ? *cmdUI.tip : answered ? m_tips.value(id) : QString();
+    if (note != m_tips.value(id)) {
+        // Kept before the action changes: its controls read the note when they hear of it.
+        if (note.isEmpty())
+            m_tips.remove(id);
+        else
+            m_tips.insert(id, note);
+        action->setToolTip(note);
+    }
 }
 
 void CCommandRouter::UpdateAll() {

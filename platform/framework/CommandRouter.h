@@ -41,6 +41,13 @@ public:
     // A queued invocation: the command runs when the event loop next gets to it.
     void Post(UINT id);
 
+    // While held, the commands given by keys, clicks and menus (Execute, ExecuteIfEnabled) are
+    // kept, in order, and run when the event loop next gets to them after the last hold is
+    // released; a held command counts as handled. Holds nest.
+    void HoldCommands();
+    void ReleaseCommands();
+    bool AreCommandsHeld() const { return m_holds > 0; }
+
     // Fills the record from the first update handler along the chain. When that handler does not
     // set the enabled state (or there is none), the command is enabled exactly when some target
     // along the chain has a handler for it. False when nothing answered for it.
@@ -48,6 +55,14 @@ public:
     // Runs the update handlers of every action made so far and applies the records to them.
     void UpdateAll();
     void UpdateAction(UINT id);
+    // The note an update handler last gave the command for its controls' tips; empty for none.
+    QString Tip(UINT id) const { return m_tips.value(id); }
+    // True once an update handler gave the command a text: the action's text is then the
+    // handler's, not a control's label.
+    bool HasHandlerText(UINT id) const { return m_labelsBeforeHandler.contains(id); }
+    // The application object ended: the actions take back the labels they had before its update
+    // handlers worded them, so that the next application's controls start from their own labels.
+    static void ApplicationEnded();
     // Refreshes the actions before the menu shows.
     void WatchMenu(QMenu* menu);
 
@@ -58,7 +73,14 @@ public:
 private:
     explicit CCommandRouter(QObject* parent);
     void OnIdleTimer();
+    void RunHeldCommands();
 
     QHash<UINT, QAction*> m_actions;
+    QHash<UINT, QString> m_tips;
+    // The label of each command whose text an update handler set, as it was before.
+    QHash<UINT, QString> m_labelsBeforeHandler;
     QTimer m_idle;
+    int m_holds = 0;
+    // Held commands: the id, and whether it runs only when its update handler enables it.
+    QList<QPair<UINT, bool>> m_held;
 };

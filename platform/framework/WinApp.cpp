@@ -39,8 +39,10 @@ CWinApp::CWinApp(const QString& profileName)
 CWinApp::~CWinApp() {
     // Documents may still call back into the application while they close.
     m_docManager.reset();
-    if (g_app == this)
+    if (g_app == this) {
         g_app = nullptr;
+        CCommandRouter::ApplicationEnded();
+    }
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {

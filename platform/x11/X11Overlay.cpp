@@ -26,6 +26,31 @@ xcb_window_t RootWindow(xcb_connection_t* c) {
     return it.rem ? it.data->root : XCB_NONE;
 }
 
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+// The window-typed values of a property (at most 4096 of them).
+QVector<unsigned> WindowList(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
+    QVector<unsigned> out;
+    if (property == XCB_ATOM_NONE)
+        return out;
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, property, XCB_ATOM_WINDOW, 0, 4096), nullptr);
+    if (reply && reply->format == 32) {
+        const auto* ids = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        const int n = xcb_get_property_value_length(reply) / 4;
+        for (int i = 0; i < n; ++i)
+            out.append(ids[i]);
+    }
+    std::free(reply);
+    return out;
+}
+
 } // namespace
 
 namespace X11Overlay {
@@ -229,6 +254,28 @@ QImage WindowImage(QWindow* window) {
     }
     std::free(reply);
     return image;
+}
+
+bool SetTransientFor(QWindow* window, QWindow* owner) {
+    xcb_connection_t* c = Connection();
+    const xcb_window_t id = WindowId(window);
+    const xcb_window_t ownerId = WindowId(owner);
+    if (!c || id == XCB_NONE || ownerId == XCB_NONE)
+        return false;
+    // Taken away first: a window manager that reads the property only when its value changes then
+    // looks the owner up again, also when the same value was set before it knew the owner.
+    xcb_delete_property(c, id, XCB_ATOM_WM_TRANSIENT_FOR);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1,
+                        &ownerId);
+    xcb_flush(c);
+    return true;
+}
+
+QVector<unsigned> ClientStacking() {
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return {};
+    return WindowList(c, RootWindow(c), Atom(c, "_NET_CLIENT_LIST_STACKING"));
 }
 
 void Sync() {

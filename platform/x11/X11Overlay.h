@@ -42,6 +42,12 @@ bool DragAlong(const QVector<QPoint>& points, int button = 1);
 // The window's pixels as the server holds them, alpha included for a 32-bit window; the whole
 // screen as shown when window is null; null when unavailable.
 QImage WindowImage(QWindow* window);
+// Tells the window manager that the window belongs to owner and stays above it (its
+// WM_TRANSIENT_FOR), also while both are on the screen; false when either has no native window.
+bool SetTransientFor(QWindow* window, QWindow* owner);
+// The windows the window manager manages, from the bottom of the stacking order to the top (its
+// _NET_CLIENT_LIST_STACKING list); empty without a window manager that keeps one.
+QVector<unsigned> ClientStacking();
 // Waits until the server has handled everything sent so far.
 void Sync();
 

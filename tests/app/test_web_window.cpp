@@ -164,9 +164,8 @@ TEST_F(WebWindow, WithoutAServiceTheWindowAndTheWelcomePaneSaySo) {
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->findChild<QTextBrowser*>()->toPlainText().contains(GetText(kTextNoWebService)));
     CWelcomePane* pane = app.GetMainFrame()->GetWelcomePane();
-    ASSERT_EQ(pane->GetTaskCount(1), 1);
-    EXPECT_EQ(pane->GetTaskText(1, 0), GetText(kTextNoWebService));
-    EXPECT_FALSE(pane->GetTask(1, 0)->isEnabled());
+    EXPECT_EQ(pane->GetTaskCount(1), 0) << "no task that does nothing";
+    EXPECT_EQ(pane->GetGroupNote(1), GetText(kTextNoWebService));
 }
 
 TEST_F(WebWindow, WebIniGivesTheStartAddressTrimmed) {

@@ -221,32 +221,48 @@ TEST(ActivityStream, PlainActivityEndsAfterItsLastWallAndKeepsItsSounds) {
 TEST(ActivityStream, TagsChooseTheReader) {
     Folders folders;
     ActivityStreamHost host(folders.Path("a"));
+    // The message says what the file is: another version's activity, no activity at all, or an
+    // activity damaged in a way it names.
+    const QString notAnActivity = GetText(139) + "\r\n" + GetText(1943);
     const struct {
         const char* tag;
         ActivityLoadResult result;
-        int text;
+        QString message;
     } cases[] = {
-        {"ZEPHKORADATA007", ActivityLoadResult::UnknownTag, 138},
-        {"ZEPHKORADATA005", ActivityLoadResult::UnknownTag, 138},
-        {"zephkoradata011", ActivityLoadResult::UnknownTag, 138},
-        {"", ActivityLoadResult::UnknownTag, 138},
-        // The older layouts are read; these bytes are no activity of theirs.
-        {"ZEPHKORADATA010", ActivityLoadResult::Damaged, 139},
-        {"ZKF009", ActivityLoadResult::Damaged, 139},
-        {"ZEPHKORADATA009", ActivityLoadResult::Damaged, 139},
-        {"ZEPHKORADATA008", ActivityLoadResult::Damaged, 139},
+        {"ZEPHKORADATA007", ActivityLoadResult::UnknownTag, GetText(138)},
+        {"ZEPHKORADATA005", ActivityLoadResult::UnknownTag, GetText(138)},
+        {"ZEPHKORADATA012", ActivityLoadResult::UnknownTag, GetText(138)},
+        {"ZKF010", ActivityLoadResult::UnknownTag, GetText(138)},
+        {"zephkoradata011", ActivityLoadResult::UnknownTag, notAnActivity},
+        {"\x89PNG", ActivityLoadResult::UnknownTag, notAnActivity},
+        {"", ActivityLoadResult::UnknownTag, notAnActivity},
+        // The older layouts are read; these bytes are no activity of theirs (the message names
+        // the damage, then its code).
+        {"ZEPHKORADATA010", ActivityLoadResult::Damaged, QString()},
+        {"ZKF009", ActivityLoadResult::Damaged, QString()},
+        {"ZEPHKORADATA009", ActivityLoadResult::Damaged, QString()},
+        {"ZEPHKORADATA008", ActivityLoadResult::Damaged, QString()},
     };
     for (const auto& c : cases) {
         Messages messages;
         const QByteArray bytes = StoredBytes([&](CArchive& ar) {
-            ar.WriteString(c.tag);
+            ar.WriteString(QString::fromLatin1(c.tag));
             ar.WriteBytes(QByteArray(100, '\x07'));
         });
         ActivityContent content;
         LoadingArchive in(bytes);
         EXPECT_EQ(ReadActivity(in.ar, content, host), c.result) << c.tag;
         ASSERT_EQ(messages.shown.size(), 1) << c.tag;
-        EXPECT_TRUE(messages.shown[0].startsWith(GetText(c.text))) << c.tag;
+        const QString& shown = messages.shown[0];
+        if (c.message.isEmpty()) {
+            const QStringList lines = shown.split(QStringLiteral("\r\n"));
+            ASSERT_GE(lines.size(), 3) << c.tag << ": " << shown.toStdString();
+            EXPECT_EQ(lines[0], GetText(139)) << c.tag;
+            EXPECT_TRUE(lines[1] == GetText(1945) || lines[1] == GetText(1946)) << c.tag;
+            EXPECT_TRUE(lines.last().startsWith("EArchive")) << c.tag;
+        } else {
+            EXPECT_EQ(shown, c.message) << c.tag << ": " << shown.toStdString();
+        }
         EXPECT_TRUE(content.pages.empty());
     }
 
@@ -294,7 +310,7 @@ TEST(ActivityStream, TruncatedStreamsFailWithEndOfDataAndKeepWhatWasRead) {
         EXPECT_EQ(ReadActivity(in.ar, back, reader), ActivityLoadResult::Damaged) << n;
         EXPECT_EQ(in.ar.ErrorCause(), kArchiveEndOfFile) << n;
         ASSERT_EQ(messages.shown.size(), 1);
-        EXPECT_EQ(messages.shown[0], GetText(139) + "\r\nEArchive3");
+        EXPECT_EQ(messages.shown[0], GetText(139) + "\r\n" + GetText(1945) + "\r\nEArchive3");
     }
     // A stream cut inside the second wall keeps the first.
     Messages messages;

@@ -313,7 +313,9 @@ TEST_F(DocFiles, ASmallFileCannotAskForAHundredThousandPages) {
     ASSERT_TRUE(doc->OnOpenDocument(path));
     doc->SetPathName(path);
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
-    EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\nEArchive1")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n" + GetText(1946) + "\r\n"))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith("\r\nEArchive1")) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("100000 pages")) << messages[0].toStdString();
     EXPECT_EQ(doc->GetPageCount(), 1) << "the open goes on with one empty page";
     EXPECT_TRUE(doc->GetPathName().isEmpty()) << "the damaged file cannot be overwritten by Save";
@@ -324,7 +326,8 @@ TEST_F(DocFiles, ASmallFileCannotAskForAHundredThousandPages) {
     CZephkoraDoc shortDoc;
     ASSERT_TRUE(shortDoc.OnOpenDocument(folder + "/Short.zkf"));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\nEArchive")) << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n") && messages[0].contains("\r\nEArchive"))
+        << messages[0].toStdString();
     EXPECT_EQ(shortDoc.GetPageCount(), 1);
 }
 
@@ -377,7 +380,8 @@ TEST_F(DocFiles, ADamagedCountAfterTheWallsKeepsTheWalls) {
         ASSERT_TRUE(back.OnOpenDocument(path)) << c.what;
         back.SetPathName(path);
         ASSERT_EQ(messages.size(), 1) << c.what;
-        EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\nEArchive")) << c.what;
+        EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n") && messages[0].contains("\r\nEArchive"))
+            << c.what;
         ASSERT_EQ(back.GetPageCount(), 2) << c.what;
         ASSERT_EQ(back.GetPage(0)->GetTileCount(), 1) << c.what;
         EXPECT_EQ(back.GetPage(0)->GetTile(0)->m_faceText, QStringLiteral("page one")) << c.what;

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <csignal>
+#include <random>
 #include <sys/resource.h>
 
 namespace {
@@ -369,7 +370,8 @@ TEST_F(DocSave, DamagedFilesAreReportedAndOpenWithoutTheirPath) {
         ASSERT_TRUE(cut.OnOpenDocument(folder + "/Cut.zkf"));
         cut.SetPathName(folder + "/Cut.zkf"); // as the framework does after an open
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\nEArchive")) << messages[0].toStdString();
+        EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n") && messages[0].contains("\r\nEArchive"))
+            << messages[0].toStdString();
         EXPECT_GE(cut.GetPageCount(), 1);
         EXPECT_TRUE(cut.GetPathName().isEmpty());
         EXPECT_EQ(cut.GetTitle(), QStringLiteral("Cut"));
@@ -391,7 +393,8 @@ TEST_F(DocSave, DamagedFilesAreReportedAndOpenWithoutTheirPath) {
         CZephkoraDoc broken;
         EXPECT_FALSE(broken.OnOpenDocument(folder + "/Broken.zkf"));
         ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
-        EXPECT_TRUE(messages[0].startsWith(GetText(139)));
+        EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n" + GetText(1948) + "\r\n"))
+            << messages[0].toStdString();
         EXPECT_FALSE(messages[0].contains("EArchive"));
     }
 
@@ -413,6 +416,22 @@ TEST_F(DocSave, DamagedFilesAreReportedAndOpenWithoutTheirPath) {
         EXPECT_EQ(old.m_pWall->GetTileCount(), 0);
         EXPECT_TRUE(old.GetPathName().isEmpty());
         EXPECT_EQ(old.m_bShareDenied, 1);
+    }
+
+    // Another program's file (a picture renamed) is said to be no activity, not a newer one.
+    {
+        QByteArray picture("\x89PNG\r\n\x1a\n", 8);
+        std::mt19937 noise(11);
+        for (int i = 0; i < 600; ++i)
+            picture.append(char(noise() & 0xFF));
+        WriteFileBytes(folder + "/Picture.zkf", picture);
+        messages.clear();
+        CZephkoraDoc other;
+        ASSERT_TRUE(other.OnOpenDocument(folder + "/Picture.zkf"));
+        other.SetPathName(folder + "/Picture.zkf");
+        EXPECT_EQ(messages, QStringList({GetText(139) + "\r\n" + GetText(1943)}));
+        EXPECT_TRUE(other.GetPathName().isEmpty());
+        EXPECT_EQ(ReadFileBytes(folder + "/Picture.zkf"), picture);
     }
 }
 

@@ -1204,7 +1204,7 @@ public:
     }
     void ExpectDamaged(CZephkoraDoc& doc, const std::string& what) {
         ASSERT_EQ(messages.size(), 1) << what << ": " << messages.join('|').toStdString();
-        EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\nEArchive"))
+        EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n") && messages[0].contains("\r\nEArchive"))
             << what << ": " << messages[0].toStdString();
         EXPECT_TRUE(doc.GetPathName().isEmpty()) << what << ": Save cannot overwrite the damaged file";
         EXPECT_EQ(doc.GetPageCount(), 1) << what;
@@ -1354,7 +1354,7 @@ TEST_F(OldDamage, ADamagedSoundsBlockKeepsTheConvertedPage) {
     stream.chop(2);
     auto doc = OpenBytes(stream, "Sounds", true);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\nEArchive3"));
+    EXPECT_EQ(messages[0], GetText(139) + "\r\n" + GetText(1945) + "\r\nEArchive3");
     EXPECT_TRUE(doc->GetPathName().isEmpty());
     ASSERT_EQ(doc->GetPageCount(), 1);
     EXPECT_GT(doc->GetPage(0)->GetTileCount(), 0) << "the page was read whole before the sounds";

@@ -1,6 +1,6 @@
-// The main thread's wait for the receiver: the event loop keeps running (timers fire), the user's
-// input waits until the wait ends, the session is busy (mode 1) meanwhile and gets its modes back,
-// and a wait asked for inside a wait answers at once.
+// The main thread's wait for the receiver: the event loop keeps running (timers fire, the user's
+// keys reach their window at once), the session is busy (mode 1) meanwhile and gets its modes
+// back, and a wait asked for inside a wait answers at once.
 
 #include "session/Interactive.h"
 #include "handsets/EventWait.h"
@@ -26,7 +26,7 @@ protected:
 
 } // namespace
 
-TEST(EventWait, RunsTheEventLoopDefersUserInputAndKeepsTheSessionBusy) {
+TEST(EventWait, RunsTheEventLoopWithTheUsersInputAndKeepsTheSessionBusy) {
     FakeClock clock; // never moves: only the delivery ends the wait
     CInteractive session;
     session.SetMode(4);
@@ -41,25 +41,28 @@ TEST(EventWait, RunsTheEventLoopDefersUserInputAndKeepsTheSessionBusy) {
     int keysDuring = -1;
     bool nestedAnswer = true;
     bool nestedWaiting = false;
+    // The timer comes after the key: the key was delivered on an earlier turn of the loop.
     QTimer::singleShot(0, [&] {
-        modeDuring = session.GetMode();
-        keysDuring = widget.keys;
-        nestedWaiting = CEventWait::IsWaiting();
-        nestedAnswer = CEventWait::Wait(&session, 60000, mutex, wake, [] { return false; });
-        std::lock_guard<std::mutex> lock(mutex);
-        delivered = true;
-        wake.notify_all();
+        QTimer::singleShot(0, [&] {
+            modeDuring = session.GetMode();
+            keysDuring = widget.keys;
+            nestedWaiting = CEventWait::IsWaiting();
+            nestedAnswer = CEventWait::Wait(&session, 60000, mutex, wake, [] { return false; });
+            std::lock_guard<std::mutex> lock(mutex);
+            delivered = true;
+            wake.notify_all();
+        });
     });
 
     EXPECT_TRUE(CEventWait::Wait(&session, 60000, mutex, wake, [&] { return delivered; }));
     EXPECT_EQ(modeDuring, 1);
-    EXPECT_EQ(keysDuring, 0);
+    EXPECT_EQ(keysDuring, 1);
     EXPECT_TRUE(nestedWaiting);
     EXPECT_FALSE(nestedAnswer);
     EXPECT_FALSE(CEventWait::IsWaiting());
     EXPECT_EQ(session.GetMode(), 2);
     EXPECT_EQ(session.GetPreviousMode(), 4);
-    // The key comes once the wait is over.
+    // Delivered once, not again when the wait is over.
     QCoreApplication::processEvents();
     EXPECT_EQ(widget.keys, 1);
 }

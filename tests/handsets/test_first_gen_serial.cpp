@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -396,4 +397,40 @@ TEST_F(FirstGenSerialTest, ThreeFailedWritesCloseThePort) {
     for (int i = 0; i < 200 && driver.IsDeviceOpen(); ++i)
         driver.WritePortWithRetry(0, block.data(), int(block.size()));
     EXPECT_FALSE(driver.IsDeviceOpen());
+}
+
+TEST_F(FirstGenSerialTest, APortThatNeverAnswersIsLeftAloneAfterThreeStartUpsUntilANoticeOrAReset) {
+    // The driver's waits for the answer end by the clock, which moves on at every look.
+    SteppingClock stepping(5);
+    SimulatedColourReceiver colour;
+    colour.present = false;
+    PseudoTerminal silent; // opens, and never says a word
+    ASSERT_TRUE(silent.IsValid());
+    qputenv("ZEPHKORA_SERIAL_PORTS", silent.SlavePath().toLocal8Bit());
+    ASSERT_FALSE(session.HasDeviceNotices()); // no udev: the retries are all there is
+    const QByteArray versionRequest = Bytes({0x7E, 0x01, 0x29, 0xCE});
+    // About a minute of the session's ticks with nobody at the desk: a retry every 3 s.
+    const auto startUpsWhileIdle = [&] {
+        for (int i = 0; i < 6000; ++i)
+            session.PollTick(nullptr);
+        return int(silent.TakeWritten().count(versionRequest));
+    };
+    EXPECT_EQ(startUpsWhileIdle(), CInterface_KV1_VCOM::kSilentStartUpsBeforeGivingUp);
+    EXPECT_TRUE(session.HasGivenUpReceiver());
+    EXPECT_EQ(services.Log().filter("never answered in 3 start-ups").size(), 1);
+    EXPECT_EQ(session.GetCurrentReceiver(), nullptr);
+
+    // A serial port's arrival notice or the teacher's reset gives it three start-ups again.
+    const struct {
+        const char* how;
+        std::function<void()> act;
+    } fresh[] = {
+        {"serial port notice", [&] { session.OnSerialPortArrived(); }},
+        {"Reset Receiver", [&] { session.ConnectReceiver(); }},
+    };
+    for (const auto& f : fresh) {
+        f.act();
+        EXPECT_EQ(startUpsWhileIdle(), CInterface_KV1_VCOM::kSilentStartUpsBeforeGivingUp) << f.how;
+        EXPECT_TRUE(session.HasGivenUpReceiver()) << f.how;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "handsets/HandsetFontWidths.h"
 #include "handsets/HandsetFonts.h"
+#include "handsets/TextGameSupport.h"
 #include "platform/Paths.h"
 #include "support/TestSupport.h"
 
@@ -83,6 +84,21 @@ TEST(HandsetFontFiles, ShippedFilesAreWellFormedAndHoldTheSameCharacters) {
         ASSERT_EQ(fonts[f].size(), fonts[0].size()) << kFiles[f];
         for (const auto& [code, bitmap] : fonts[0])
             EXPECT_EQ(fonts[f].count(code), 1u) << kFiles[f] << " lacks " << code;
+    }
+}
+
+TEST(HandsetFontFiles, EverySymbolOfTheTextGamesChartIsInEveryFile) {
+    // The handsets draw the no-break space, the multiplication and the division sign themselves.
+    const QString drawnByHandsets = QStringLiteral("\u00a0\u00d7\u00f7");
+    for (int f = 0; f < kv2font::kFonts; ++f) {
+        SCOPED_TRACE(kFiles[f]);
+        const std::map<int, QByteArray> glyphs = ReadFontFile(GetAppFolder() + "/fonts/" + kFiles[f]);
+        for (QChar symbol : textgame::SymbolChart()) {
+            if (symbol.unicode() < kv2font::kFirstGlyph || drawnByHandsets.contains(symbol))
+                continue;
+            EXPECT_EQ(glyphs.count(symbol.unicode()), 1u)
+                << "no glyph for U+" << QString::number(symbol.unicode(), 16).toStdString();
+        }
     }
 }
 

@@ -373,3 +373,38 @@ TEST_F(SessionTest, SignInInputAnswersWhetherAHandsetThatSentSomethingChangedIts
 }
 
 } // namespace
+
+TEST_F(SessionTest, TheStartUpsChannelAnswerOutlivesTheFirstSessionAndReachesTheLogAndStatusLine) {
+    const struct {
+        const char* when;
+        bool answeredBeforeTheSession;
+    } cases[] = {
+        {"the answer is in when the session starts", true},
+        {"the query is unanswered when the session starts", false},
+    };
+    for (const auto& c : cases) {
+        services.ClearLog();
+        services.handsetChannel = 0;
+        sim.ClearWritten();
+        sim.answersChannel = c.answeredBeforeTheSession;
+        ASSERT_TRUE(Connect()) << c.when;
+        if (c.answeredBeforeTheSession) {
+            ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; })) << c.when;
+        } else {
+            ASSERT_TRUE(WaitUntil([&] { return CountWritten(SimulatedColourReceiver::Report({0xCA})) == 1; }))
+                << c.when;
+            sim.answersChannel = true;
+        }
+        ASSERT_TRUE(driver.IsChannelQueryRunning()) << c.when;
+
+        // The class register's sign-in screens start a new handset session before any tick.
+        Stepping([&] { session.SetReceiverSignInMode(nullptr, 1); });
+        EXPECT_TRUE(services.Logged("SESSION-NEW " + QString::number(driver.GetSessionNumber()))) << c.when;
+        EXPECT_FALSE(driver.IsChannelQueryRunning()) << c.when;
+        EXPECT_TRUE(services.Logged("CHANNEL CONFIRM 11")) << c.when;
+        EXPECT_EQ(services.handsetChannel, 11) << c.when;
+        EXPECT_TRUE(host.statusText.endsWith("Channel 12"))
+            << c.when << ": " << host.statusText.toStdString();
+        session.ShutdownReceiver();
+    }
+}

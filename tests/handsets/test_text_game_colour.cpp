@@ -522,6 +522,82 @@ TEST_F(ColourTextGames, EveryTextGameStoresTheChartAsTwoPartsOfEachPagesObject) 
     }
 }
 
+// What a chart symbol reads as on the handset: a character the handsets hold as itself, any other
+// as one glyph of the fonts the program sends.
+QString ChartCellOnHandset(const QString& symbol) {
+    return symbol.at(0).unicode() < 0x85 ? symbol : QString(QChar(char16_t(0xFFFD)));
+}
+
+TEST_F(ColourTextGames, EverySymbolOfTheChartIsDrawnAndTypedWithItsOwnGlyph) {
+    // The fonts as the program loads them at start.
+    session.LoadHandsetFonts();
+    for (int i = 0; i < wall.GetTileCount(); ++i)
+        wall.GetTile(i)->m_shown = 1;
+    session.SetWallArea(CRect(0, 0, 300, 200));
+    // The text game, and the joypad text game over its open field; the chart's stored blocks from
+    // 39 and 46.
+    const struct {
+        int type;
+        int firstBlock;
+        std::vector<int> keysToChart;
+    } games[] = {{2, 39, {Row(0), kChart}}, {19, 46, {kRight, kText, kChart}}};
+    for (const auto& g : games) {
+        SCOPED_TRACE(g.type);
+        Play(g.type);
+        SendAll();
+        // The pages as stored: every cell holds its symbol.
+        for (int page = 0; page < textgame::kChartPages; ++page) {
+            QStringList rows;
+            for (int half = 0; half < 2; ++half) {
+                const Decoded* block = screens.Block(g.firstBlock + 2 * page + half);
+                ASSERT_NE(block, nullptr) << page << ' ' << half;
+                for (const auto& text : block->texts)
+                    rows << text.text;
+            }
+            ASSERT_EQ(rows.size(), textgame::kChartRows) << page;
+            for (int row = 0; row < textgame::kChartRows; ++row) {
+                const QStringList cells = rows[row].split('\t');
+                ASSERT_EQ(cells.size(), textgame::kChartColumns) << page << ' ' << row;
+                for (int column = 0; column < textgame::kChartColumns; ++column) {
+                    const QString symbol = textgame::ChartSymbol(page, column, row);
+                    EXPECT_EQ(cells[column], ChartCellOnHandset(symbol))
+                        << "page " << page + 1 << " row " << row << " column " << column << ": U+"
+                        << QString::number(symbol.at(0).unicode(), 16).toStdString();
+                }
+            }
+        }
+
+        // Walked key by key: each symbol chosen is typed into the field as itself.
+        for (int key : g.keysToChart)
+            Press(key);
+        for (int page = 0; page < textgame::kChartPages; ++page) {
+            if (page > 0)
+                Press(kPageDown);
+            ASSERT_EQ(chip->m_gameCounters[3], page);
+            Inserted();
+            for (int row = 0; row < textgame::kChartRows; ++row) {
+                for (int column = 0; column < textgame::kChartColumns; ++column) {
+                    const QString symbol = textgame::ChartSymbol(page, column, row);
+                    const std::string where = "page " + std::to_string(page + 1) + " row " +
+                                              std::to_string(row) + " column " + std::to_string(column) +
+                                              ": U+" +
+                                              QString::number(symbol.at(0).unicode(), 16).toStdString();
+                    Press(Column(column));
+                    Press(Row(row));
+                    EXPECT_EQ(Inserted(), QStringList{ChartCellOnHandset(symbol)}) << where;
+                    // A glyph of the symbol itself went to the handsets, in the chart's font.
+                    if (ChartCellOnHandset(symbol) != symbol) {
+                        const CKV2Font* glyph = driver.GetFonts().FindGlyph(symbol.at(0).unicode(), 2);
+                        ASSERT_NE(glyph, nullptr) << where;
+                        EXPECT_GE(glyph->m_number, 0) << where;
+                    }
+                }
+            }
+        }
+        session.SetCurrentGame(nullptr, 0);
+    }
+}
+
 TEST_F(ColourTextGames, JoypadTextOffersTheSymbolChartOverItsOpenTextField) {
     for (int i = 0; i < wall.GetTileCount(); ++i)
         wall.GetTile(i)->m_shown = 1;

@@ -46,7 +46,7 @@ done
 [ "$count" -gt 0 ] || fail "no language files were built"
 for folder in "$build"/data/*/; do
     name=$(basename "$folder")
-    case $name in language | desktop | udev) continue ;; esac
+    case $name in language | desktop) continue ;; esac
     [ -d "$data/$name" ] || fail "share/zephkora/$name is missing"
 done
 # The colour handsets' font files, which the program loads from its data folder at start-up.
@@ -55,6 +55,13 @@ for font in kv2font8.dat kv2font12.dat kv2font16.dat; do
     [ -s "$installed" ] || fail "share/zephkora/fonts/$font is missing or empty"
     cmp -s "$build/data/fonts/$font" "$installed" || fail "$installed differs from the shipped font file"
 done
+# The udev rules that give the teacher the receivers, for an administrator to copy from the
+# installed data as from a clone's data/udev.
+rules=70-zephkora-receivers.rules
+[ -s "$build/data/udev/$rules" ] || fail "data/udev/$rules is missing from the build"
+cmp -s "$build/data/udev/$rules" "$data/udev/$rules" ||
+    fail "share/zephkora/udev/$rules is missing or differs from data/udev/$rules"
+
 # The predictive-text word list that the default settings name.
 cmp -s "$build/data/texting/English.dic" "$data/texting/English.dic" ||
     fail "share/zephkora/texting/English.dic is missing or differs from data/texting/English.dic"

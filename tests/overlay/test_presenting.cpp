@@ -11,6 +11,7 @@
 #include "ui/FloatToolBar.h"
 #include "ui/MouseHook.h"
 #include "ui/OverlayWindow.h"
+#include "wall/SketchArea.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -237,4 +238,107 @@ TEST_F(Presenting, TheRightButtonOnTheDockedPenHighlighterAndShapeButtonsStepsTh
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
     }
+}
+
+namespace {
+
+// Counts the presses that reach the main window, wherever Qt hands them on.
+class PressCounter : public QObject {
+public:
+    explicit PressCounter(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~PressCounter() override { qApp->removeEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->window() == m_window)
+                ++presses;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+// Where a window stands in the window manager's stacking order, bottom 0; -1 when it is not there.
+int StackingPlace(const QWidget* w) {
+    return int(X11Overlay::ClientStacking().indexOf(unsigned(w->windowHandle()->winId())));
+}
+
+} // namespace
+
+// The window manager raises a window that is clicked; the floating toolbar belongs to the overlay
+// and stays above it, so pen, eraser and the way back stay in reach whatever the teacher clicks.
+TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADrawingAndThePage) {
+    ShowFrameMaximised();
+    Trigger(8461);
+    ASSERT_EQ(f.frame->GetWindowMode(), 3);
+    CFloatBar* bar = f.frame->GetFloatBar();
+    ASSERT_TRUE(bar->IsFloatingBar());
+    QWidget* toolbar = bar->FloatWindow();
+    ASSERT_TRUE(PumpUntil([&] { return toolbar->isVisible(); }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return GlobalRect(view) == Screen(); }, 5000));
+    const auto toolbarAbove = [&] {
+        X11Overlay::Sync();
+        const int frame = StackingPlace(f.frame), tool = StackingPlace(toolbar);
+        return frame >= 0 && tool > frame;
+    };
+    ASSERT_TRUE(PumpUntil(toolbarAbove, 5000)) << "the toolbar starts below the overlay";
+
+    // The window manager's frame of the overlay takes the pointer there, as the window does.
+    const auto overlayTakes = [&](const QPoint& at) {
+        return PumpUntil(
+            [&] {
+                return X11Overlay::WindowUnderPointerAt(at) == unsigned(f.frame->windowHandle()->winId());
+            },
+            5000);
+    };
+    PressCounter counter(f.frame);
+    // A real click that the overlay takes, then the window manager's answer to it.
+    const auto clickOverlay = [&](const QPoint& at, const char* what) {
+        const int before = counter.presses;
+        X11Overlay::ClickAt(at);
+        EXPECT_TRUE(PumpUntil([&] { return counter.presses > before; }, 5000))
+            << what << ": no press arrived";
+        EXPECT_TRUE(PumpUntil(toolbarAbove, 3000)) << what << ": the overlay covers the toolbar";
+    };
+
+    clickOverlay(TilePoint(), "a tile");
+
+    // A stroke of the pen on the page's background, then a click on it in Select.
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    ASSERT_TRUE(PumpUntil([&] { return f.frame->GetMouseHook()->IsHooked(); }, 3000));
+    const QPoint from = KeyPoint() - QPoint(150, 0);
+    const int objects = wall->m_sketch->GetObjectCount();
+    clock.ticks += 2000; // past the guard that follows a click
+    QVector<QPoint> stroke;
+    for (int i = 0; i <= 30; ++i)
+        stroke << from + QPoint(10 * i, 0);
+    ASSERT_TRUE(overlayTakes(from));
+    ASSERT_TRUE(X11Overlay::DragAlong(stroke));
+    ASSERT_TRUE(PumpUntil([&] { return wall->m_sketch->GetObjectCount() > objects; }, 5000));
+    EXPECT_TRUE(PumpUntil(toolbarAbove, 3000)) << "a stroke: the overlay covers the toolbar";
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    ASSERT_TRUE(PumpUntil([&] { return !f.frame->GetMouseHook()->IsHooked(); }, 3000));
+    view->update();
+    // The stroke's pixels take the pointer once the input shape follows the page.
+    const QPoint onStroke = from + QPoint(150, 0);
+    ASSERT_TRUE(overlayTakes(onStroke));
+    clickOverlay(onStroke, "a drawing");
+
+    // With the pen the whole overlay takes the pointer: a click on the background.
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    ASSERT_TRUE(PumpUntil([&] { return f.frame->GetMouseHook()->IsHooked(); }, 3000));
+    ASSERT_TRUE(overlayTakes(KeyPoint() + QPoint(0, 60)));
+    clickOverlay(KeyPoint() + QPoint(0, 60), "the background");
+
+    // A click on the eraser reaches the toolbar, not the pen on the page below it.
+    QToolButton* eraser = bar->ButtonFor(CZephkoraDoc::ID_MODE_ERASER);
+    ASSERT_NE(eraser, nullptr);
+    CCommandRouter::Instance().UpdateAll();
+    ASSERT_TRUE(eraser->isVisible() && eraser->isEnabled());
+    X11Overlay::ClickAt(eraser->mapToGlobal(eraser->rect().center()));
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_nMode == 8; }, 3000)) << "the click went to the page";
 }

@@ -25,7 +25,10 @@ protected:
         CSingleInstance::SetServerNameOverride(
             QStringLiteral("zktest-%1-%2").arg(QCoreApplication::applicationPid()).arg(++s_counter));
     }
-    void TearDown() override { CSingleInstance::SetServerNameOverride(QString()); }
+    void TearDown() override {
+        CSingleInstance::SetServerNameOverride(QString());
+        CSingleInstance::SetShortFolderBaseOverride(QString());
+    }
     static inline int s_counter = 0;
 };
 
@@ -303,4 +306,61 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderATemporaryFolderOfAnotherAccount
             << c.what;
         chmod(taken.constData(), 0700);
     }
+}
+
+TEST_F(SingleInstanceTest, FoldersTooDeepForASocketAddressGiveWayToAShortFolderOfTheUsersOwn) {
+    TestSandbox sandbox;
+    // Runtime, temporary and configuration folders all deeper than a socket's address holds.
+    const QString deep = sandbox.Path() + '/' + QString(110, u'd');
+    for (const char* sub : {"/run", "/tmp", "/config"}) {
+        QDir().mkpath(deep + sub);
+        chmod(QFile::encodeName(deep + sub).constData(), 0700);
+    }
+    RuntimeDirScope runtime(deep + "/run");
+    qputenv("TMPDIR", QFile::encodeName(deep + "/tmp"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(deep + "/config"));
+    ResetPrivateTempRoot();
+    const QString shortBase = sandbox.Path() + "/s";
+    QDir().mkpath(shortBase);
+    CSingleInstance::SetShortFolderBaseOverride(shortBase);
+
+    const QString folder = shortBase + "/zephkora-" + QString::number(getuid());
+    const QString socket = CSingleInstance::SocketPath();
+    EXPECT_EQ(socket, folder + '/' + CSingleInstance::ServerName());
+    EXPECT_LE(QFile::encodeName(socket).size(), CSingleInstance::kMaxSocketPathBytes);
+    EXPECT_EQ(ModeOf(folder) & 0777, 0700u);
+
+    CSingleInstance first;
+    EXPECT_FALSE(first.IsSecondInstance());
+    EXPECT_TRUE(first.IsListening());
+    EXPECT_EQ(ModeOf(socket) & 077, 0u);
+    CSingleInstance second;
+    EXPECT_TRUE(second.IsSecondInstance());
+    QList<QByteArray> received;
+    QObject::connect(&first, &CSingleInstance::dataReceived, [&](const QByteArray& b) { received << b; });
+    EXPECT_TRUE(SendFromPeer("/home/teacher/deep.zkf"));
+    EXPECT_TRUE(PumpUntil([&] { return !received.isEmpty(); }));
+}
+
+TEST_F(SingleInstanceTest, AShortFolderOthersMayEnterIsNoMeetingPlaceAndTheCopyRunsAlone) {
+    TestSandbox sandbox;
+    const QString deep = sandbox.Path() + '/' + QString(110, u'd');
+    QDir().mkpath(deep);
+    chmod(QFile::encodeName(deep).constData(), 0700);
+    RuntimeDirScope runtime(deep);
+    qputenv("TMPDIR", QFile::encodeName(deep));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(deep));
+    ResetPrivateTempRoot();
+    const QString shortBase = sandbox.Path() + "/s";
+    const QString folder = shortBase + "/zephkora-" + QString::number(getuid());
+    QDir().mkpath(folder);
+    chmod(QFile::encodeName(folder).constData(), 0777);
+    CSingleInstance::SetShortFolderBaseOverride(shortBase);
+
+    EXPECT_TRUE(CSingleInstance::SocketPath().isEmpty());
+    CSingleInstance only;
+    EXPECT_FALSE(only.IsSecondInstance());
+    EXPECT_FALSE(only.IsListening());
+    EXPECT_FALSE(CSingleInstance::SendPath("/home/teacher/open.zkf", 300));
+    EXPECT_TRUE(QDir(folder).isEmpty()) << "nothing of the program goes into a folder others may enter";
 }

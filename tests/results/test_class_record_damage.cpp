@@ -144,6 +144,9 @@ TEST_F(ClassRecordDamage, DamagedRecordsAreRefusedAndChangeNothing) {
     };
     const Case cases[] = {
         {"unknown tag", StoredText("ZEPHKORACR003") + LeInt(0) + LeInt(0) + tail, "Unknown version"},
+        // Another program's file says so, not that it came from another version.
+        {"another program's file", StoredText("GIF89a") + LeInt(0) + LeInt(0) + tail,
+         "Cannot read\r\n" + GetText(1944)},
         {"not a record at all", QByteArray("hello, this is text"), "Cannot read"},
         {"negative set count", tag + LeInt(-1) + LeInt(0) + tail, "Cannot read"},
         {"huge set count", tag + LeInt(0x7FFFFFFF) + LeInt(0) + tail, "Cannot read"},

@@ -266,7 +266,7 @@ TEST_F(GameDraw, NothingIsDrawnWithoutTheMainWindowOrOutsideTheGameDisplay) {
 
 } // namespace
 
-TEST_F(GameDraw, ThePollsChipsViewDrawsTheTotalsOverTheChipsOnTheTiles) {
+TEST_F(GameDraw, ThePollsShowTheirTotalsInTheTotalsViewAndNoBadgeInTheChipsView) {
     CGame* poll = session.GetGameOfType(1);
     ASSERT_NE(poll, nullptr);
     poll->Attach(&session);
@@ -278,17 +278,26 @@ TEST_F(GameDraw, ThePollsChipsViewDrawsTheTotalsOverTheChipsOnTheTiles) {
     over->SetChoice(0);
     AddChip(2, 0, 0, 40, &wall)->SetChoice(0);
     const QPoint probe(badge.left + 4, badge.top + 4);
+    const QPoint clear(badge.right - 3, badge.bottom - 3);
 
-    // Without totals the chip's own colour shows there.
+    // Hidden: the chip's own colour over the chip, the page's white beside it.
     poll->SetMode(0);
     Draw();
     const QColor chipOnly = image.pixelColor(probe);
     EXPECT_NE(chipOnly, kWhite);
+    EXPECT_EQ(image.pixelColor(clear), kWhite);
 
-    // The chips view: the count badge of the tile is drawn after the chips, so it is in front.
+    // Totals: the tile's count badge.
+    image.fill(kWhite);
+    poll->SetMode(1);
+    Draw();
+    EXPECT_EQ(wall.m_tiles[0]->m_badgeValue, 2);
+    EXPECT_NE(image.pixelColor(clear), kWhite);
+
+    // Chips: the chips alone, as hidden, whatever the totals view left on the tile.
     image.fill(kWhite);
     poll->SetMode(2);
     Draw();
-    EXPECT_EQ(wall.m_tiles[0]->m_badgeValue, 2);
-    EXPECT_NE(image.pixelColor(probe), chipOnly) << "the chip hides the badge";
+    EXPECT_EQ(image.pixelColor(probe), chipOnly) << "a badge over the chip";
+    EXPECT_EQ(image.pixelColor(clear), kWhite) << "a badge on the tile";
 }

@@ -68,8 +68,11 @@ private:
 int main(int argc, char** argv) {
     static NoKeyring noKeyring;
     CKeyring::SetInstance(&noKeyring);
-    // Nothing a test does may reach the user's real settings or temporary files.
-    static QTemporaryDir root;
+    // Nothing a test does may reach the user's real settings or temporary files. A local socket's
+    // address holds 107 bytes, and the tests nest folders of their own below this one: under a
+    // deep TMPDIR it starts in /tmp instead, so that the sockets the tests make there fit.
+    const QString base = QDir::tempPath().size() <= 24 ? QDir::tempPath() : QStringLiteral("/tmp");
+    static QTemporaryDir root(base + QStringLiteral("/zktest-XXXXXX"));
     // Programs that test on a real display (the desktop overlay's) keep it when there is one.
     if (qEnvironmentVariableIsEmpty("ZK_TEST_ON_DISPLAY") || qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

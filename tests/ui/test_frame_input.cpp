@@ -5,6 +5,7 @@
 #include "ViewTestSupport.h"
 
 #include "document/DocInputHost.h"
+#include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
 #include "services/TextHelpers.h"
 #include "support/FakeClock.h"
@@ -59,6 +60,13 @@ QList<MenuEntry> EntriesOf(const QMenu* menu) {
         entries.append(action->isSeparator() ? MenuEntry{0, QString()}
                                              : MenuEntry{action->data().toUInt(), action->text()});
     return entries;
+}
+
+// The command's shared action, brought up to date as the idle time would.
+QAction* Act(UINT id) {
+    QAction* action = CCommandRouter::Instance().Action(id);
+    CCommandRouter::Instance().UpdateAction(id);
+    return action;
 }
 
 QAction* EntryOf(const QMenu* menu, UINT id) {
@@ -320,6 +328,62 @@ TEST_F(FrameInput, ASelectedTileGetsTheButtonOfItsMenuAndANewTextTileItsToolbar)
     ASSERT_NE(host->OpenMiniToolBar(), nullptr);
     EXPECT_EQ(host->OpenMiniToolBar()->Commands(),
               QList<UINT>({8535, 8540, 8541, 8542, 8543, 8544, 8545, 8546}));
+}
+
+// The button of a selected tile's menu stands beside the tile wherever the tile goes: dragged to
+// other cells, taken back by an undo, or another tile selected again by an undo.
+TEST_F(FrameInput, TheButtonOfASelectedTileFollowsTheTileThroughADragAndUndos) {
+    tile* a = Tile(1, 1, 2, 2);
+    tile* b = Tile(6, 3, 2, 2);
+    Show();
+    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    const auto beside = [&](const tile* t) {
+        const CRect& r = t->m_rect;
+        return view->mapToGlobal(QPoint((r.left + 3 * r.right) / 4 - 10, r.top + 30));
+    };
+    // The button shown now, beside the one selected tile; none without one.
+    const auto follows = [&](const char* what) {
+        PumpUntil(
+            [&] {
+                const tile* t = wall->GetSingleSelectedTile();
+                CRibbonMiniToolBar* button = host->OpenMiniToolBar();
+                return t ? button && button->isVisible() && button->pos() == beside(t) : !button;
+            },
+            3000);
+        const tile* t = wall->GetSingleSelectedTile();
+        CRibbonMiniToolBar* button = host->OpenMiniToolBar();
+        if (!t) {
+            EXPECT_EQ(button, nullptr) << what << ": a button without a selected tile";
+            return;
+        }
+        ASSERT_NE(button, nullptr) << what;
+        EXPECT_EQ(button->Commands(), QList<UINT>{40214}) << what;
+        EXPECT_TRUE(button->isVisible()) << what;
+        EXPECT_EQ(button->pos(), beside(t)) << what << ": the button stayed behind";
+    };
+
+    Click(Centre(a));
+    ASSERT_EQ(wall->GetSingleSelectedTile(), a);
+    follows("selected");
+    const CRect before = a->m_rect;
+    const int cw = doc->m_rcWall.Width() / wall->m_columns, ch = doc->m_rcWall.Height() / wall->m_rows;
+    // By the move grip at the top of the selected tile's frame.
+    const QPoint grip(before.left + before.Width() / 4, before.top);
+    DragTo(grip, grip + QPoint(2 * cw, 2 * ch));
+    ASSERT_TRUE(PumpUntil([&] { return a->m_rect.left != before.left; }, 3000)) << "the tile did not move";
+    ASSERT_EQ(wall->GetSingleSelectedTile(), a);
+    follows("dragged");
+
+    Click(Centre(b));
+    ASSERT_EQ(wall->GetSingleSelectedTile(), b);
+    follows("the other tile selected");
+    Act(ID_EDIT_UNDO)->trigger();
+    ASSERT_EQ(wall->GetSingleSelectedTile(), a) << "the undo selects the first tile again";
+    follows("the first tile selected again by an undo");
+    while (a->m_rect.left != before.left && Act(ID_EDIT_UNDO)->isEnabled())
+        Act(ID_EDIT_UNDO)->trigger();
+    ASSERT_EQ(a->m_rect.left, before.left) << "the drag was not undone";
+    follows("the drag undone");
 }
 
 TEST_F(FrameInput, TheFunctionKeysSwitchTheTileModesAndTheHookCursorFollows) {

@@ -1,15 +1,18 @@
 #include "app/ZephkoraApp.h"
-#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/FrameworkTestSupport.h"
+#include "platform/framework/CommandRouter.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/FakeDeviceMonitor.h"
+#include "support/FirmwareFiles.h"
 #include "support/SimulatedColourReceiver.h"
 #include "support/TestSupport.h"
 #include "ui/MainFrame.h"
 
 #include <QPointer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,4 +141,44 @@ TEST(MainFrameReceivers, SerialPortsOfTheReceiverBridgesAreNoticedAndTheSessionK
     f.frame->SetDeviceMonitor(nullptr);
     EXPECT_FALSE(f.app.session.HasDeviceNotices());
     f.frame->AttachSession(nullptr);
+}
+
+TEST(MainFrameReceivers, TheFirmwareButtonSaysWhyItIsGreyedWhileTheImagesAreRefused) {
+    FakeClock clock;
+    SimulatedColourReceiver receiver;
+    ReceiverFrame f;
+    FirmwareDataFolder images; // its firmware folder is empty
+    f.app.session.ConnectReceiver();
+    ASSERT_TRUE(f.app.session.IsReceiverConnected());
+    ASSERT_TRUE(f.app.session.IsColourReceiver());
+    // The button is on the activity's and the analysis window's Handsets tabs.
+    const QList<QToolButton*> buttons = f.frame->findChildren<QToolButton*>(QStringLiteral("cmd_8626"));
+    ASSERT_FALSE(buttons.isEmpty());
+
+    CCommandRouter::Instance().UpdateAll();
+    const QString folder = QDir::toNativeSeparators(QFileInfo(images.Path("x")).absolutePath());
+    for (QToolButton* button : buttons) {
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_TRUE(button->toolTip().contains("the firmware files are not in the firmware folder"))
+            << button->toolTip().toStdString();
+        EXPECT_TRUE(button->toolTip().contains(folder)) << button->toolTip().toStdString();
+    }
+
+    // A damaged image is refused with its own reason.
+    images.Write(HexData(0x0C00, CountingBytes(100, 1)),
+                 HexData(0x1400, CountingBytes(70, 3)) + HexEndRecord());
+    CCommandRouter::Instance().UpdateAll();
+    for (QToolButton* button : buttons)
+        EXPECT_TRUE(button->toolTip().contains("a firmware file has no end record"))
+            << button->toolTip().toStdString();
+
+    // Images that pass: the button is there to press and names itself again.
+    images.Write(HexData(0x0C00, CountingBytes(100, 1)) + HexEndRecord(),
+                 HexData(0x1400, CountingBytes(70, 3)) + HexEndRecord());
+    CCommandRouter::Instance().UpdateAll();
+    for (QToolButton* button : buttons) {
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), button->text());
+    }
+    f.app.session.ShutdownReceiver();
 }

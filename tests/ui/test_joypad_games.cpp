@@ -223,3 +223,42 @@ TEST(JoypadGames, KeypadsJoinARunningGameExceptDuringTeamPlay) {
 
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
 }
+
+TEST(JoypadGames, AKeypadsPinballScreenGoesOutWhenItChangesNotWithEveryFrame) {
+    JoypadKeypads f;
+    ASSERT_TRUE(f.StartFromRibbon(9));
+    ASSERT_EQ(f.app.session.GetCurrentGameType(), 9);
+    f.Sent();
+    CChip* chip = f.app.session.FindChip(3);
+    ASSERT_NE(chip, nullptr);
+    f.Press(3, kAction);
+    ASSERT_EQ(chip->m_pinballState, 1);
+
+    // Five seconds of swinging, frame by frame as the page's animation draws them, the receiver
+    // served at every frame.
+    QImage screen(1024, 768, QImage::Format_RGB32);
+    for (int frame = 0; frame < 500; ++frame) {
+        f.clock.ticks += 10;
+        {
+            QPainter dc(&screen);
+            f.doc->ComposeFrame(dc, f.doc->m_rcWall, f.doc->m_anims);
+        }
+        f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    }
+    ASSERT_EQ(chip->m_pinballState, 1);
+    // The screens of handset 3 (command 0x21 to handset 3).
+    QStringList screens;
+    for (const QString& report : f.sim.WrittenHex()) {
+        const QStringList bytes = report.split(' ');
+        if (bytes.size() > 3 && bytes[2] == QLatin1String("21") && bytes[3] == QLatin1String("03"))
+            screens << report;
+    }
+    // The swing's power bar grows a step every 200 ms: a screen for each step, none twice.
+    EXPECT_GE(screens.size(), 20);
+    EXPECT_LE(screens.size(), 30);
+    int repeated = 0;
+    for (int i = 1; i < screens.size(); ++i)
+        repeated += screens[i] == screens[i - 1] ? 1 : 0;
+    EXPECT_EQ(repeated, 0) << "screens sent again unchanged, of " << screens.size();
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+}

@@ -2,13 +2,15 @@
 // and a simulated receiver pair the keywords of a match-pair page through the session's poll
 // tick; the wall moves every match beside the keyword most pupils chose for it while they answer,
 // the arranged wall with its badges is photographed, and the link set keeps every pupil's pairs
-// as the page's records when the game stops.
+// as the page's records when the game stops. A private match shows its totals the same way from
+// the Views menu as from Change View.
 
 #include "SessionTestSupport.h"
 
 #include "games/Games.h"
 #include "handsets/KV2Receiver.h"
 #include "results/Student.h"
+#include "services/TextHelpers.h"
 #include "support/SimulatedColourReceiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -242,4 +244,68 @@ TEST(MatchGames, APrivateMatchTakesPairsOnlyWhileHiddenAndArrangesWhenTheViewCha
     EXPECT_EQ(f.app.session.FindChip(7)->GetItemChoice(0), 3);
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_TRUE(f.app.session.FindChip(id)->IsWaiting()) << id;
+}
+
+namespace {
+
+// The private match after every pupil paired keyword A with match 3 while the answers were hidden,
+// shown with the totals through the given command (Views > Totals, or Change View), photographed.
+struct TotalsShown {
+    QImage wall;
+    std::vector<std::pair<int, int>> matchCells;
+    std::vector<int> keywordBadges;
+};
+
+TotalsShown ShowTotalsOfAPrivateMatch(UINT command) {
+    TotalsShown shown;
+    MatchGames f;
+    f.stepClock.step = 5;
+    EXPECT_TRUE(f.StartFromRibbon(16));
+    f.stepClock.step = 0;
+    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    f.EveryPupil([](int) { return kExitKey; });
+    f.EveryPupil([](int) { return kLetterKey[0]; });
+    f.EveryPupil([](int) { return kDigitKey[3]; });
+    EXPECT_TRUE(f.Ribbon(command));
+    EXPECT_EQ(f.app.session.GetGameMode(), 1);
+    EXPECT_EQ(f.doc->m_strBanner, GetText(1772));
+
+    CZephkoraView* view = f.ViewOf(f.doc);
+    for (int i = 0; i < f.app.session.GetChipCount(); ++i) {
+        CChip* chip = f.app.session.GetChip(i);
+        chip->m_x = chip->m_targetX;
+        chip->m_y = chip->m_targetY;
+        chip->m_size = chip->m_targetSize;
+        chip->m_moving = 0;
+    }
+    // Past the banner and the badges' fading in.
+    f.stepClock.now += 6000;
+    for (int i = 0; i < 22; ++i)
+        view->repaint();
+    const CRect& area = f.doc->m_rcWall;
+    shown.wall = view->grab().toImage().copy(area.left, area.top, area.Width(), area.Height());
+    for (int k = 0; k < kPairs; ++k) {
+        const tile* match = f.app.session.GetOptionTile(k);
+        shown.matchCells.emplace_back(match->m_column, match->m_row);
+    }
+    for (int i = 0; i < kPairs; ++i)
+        shown.keywordBadges.push_back(f.app.session.GetItemTile(i)->m_badgeValue);
+    return shown;
+}
+
+} // namespace
+
+TEST(MatchGames, APrivateMatchShowsItsTotalsAlikeFromTheViewsMenuAndFromChangeView) {
+    const TotalsShown cycled = ShowTotalsOfAPrivateMatch(CZephkoraDoc::ID_CHANGE_VIEW);
+    const TotalsShown chosen = ShowTotalsOfAPrivateMatch(CZephkoraDoc::ID_ANSWERS_TOTALS);
+
+    // Change View: match 3 beside keyword A, every pupil counted on the keyword.
+    const std::vector<int> counted = {kPupils, 0, 0, 0, 0};
+    EXPECT_EQ(cycled.keywordBadges, counted);
+    // Views > Totals straight from hidden: the same arrangement, the same totals, the same page.
+    EXPECT_EQ(chosen.matchCells, cycled.matchCells);
+    EXPECT_EQ(chosen.keywordBadges, counted);
+    ASSERT_EQ(chosen.wall.size(), cycled.wall.size());
+    EXPECT_TRUE(chosen.wall == cycled.wall) << "the two pages differ";
+    EXPECT_TRUE(chosen.wall.save(ShotPath(QStringLiteral("match_private_totals.png"))));
 }

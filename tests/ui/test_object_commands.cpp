@@ -7,8 +7,9 @@
 #include "ui/MainFrameInput.h"
 #include "ui/framework/RibbonControls.h"
 
-#include "session/Interactive.h"
+#include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "ui/Ribbon.h"
 #include "wall/SketchArea.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -529,6 +531,53 @@ TEST_F(ObjectCommands, APenStrokeDrawnWithTheMouseOffersItsShapesAndAChoiceRepla
     Act(ID_EDIT_REDO)->trigger();
     EXPECT_EQ(Objects(), QList<CSketchObject*>{shape});
     EXPECT_TRUE(layer->IsOwned(stroke));
+}
+
+// The small toolbar of a finished stroke's shapes belongs to the pen on that page: it goes with the
+// pen, when another activity comes to the front and when its activity closes, and takes the offer
+// (a stroke of that activity) with it.
+TEST_F(ObjectCommands, TheShapesOfferedForAStrokeGoWithThePenItsActivityAndItsClosing) {
+    const auto offered = [&] {
+        QList<CRibbonMiniToolBar*> shown;
+        for (auto* bar : f.frame->GetRibbonBar()->findChildren<CRibbonMiniToolBar*>())
+            if (bar->isVisible() && bar->Commands().contains(11099))
+                shown << bar;
+        return shown;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> then;
+    } cases[] = {
+        {"the mode is left", [&] { Mode(8011); }},
+        {"another activity comes to the front", [&] { f.app.OnFileNew(); }},
+        {"the activity closes",
+         [&] {
+             doc->SetModifiedFlag(false);
+             Act(ID_FILE_CLOSE)->trigger();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A stroke with the pen on the activity in front.
+        doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        view = f.ViewOf(doc);
+        wall = doc->m_pWall;
+        layer = wall->m_sketch.get();
+        view->RedrawNow();
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty(); }, 3000));
+        clock.ticks += 3000; // past the input guard of a new activity, no handwriting joined
+        Mode(8012);
+        DrawStroke({{100, 20}, {500, 20}});
+        ASSERT_EQ(offered().size(), 1);
+        ASSERT_NE(f.frame->GetRibbon().m_pSketchContext, nullptr);
+
+        c.then();
+        FlushDeletes();
+        EXPECT_TRUE(offered().isEmpty()) << "the toolbar stayed";
+        EXPECT_EQ(f.frame->GetRibbon().m_pSketchContext, nullptr);
+        EXPECT_FALSE(Enabled(11099));
+    }
 }
 
 TEST_F(ObjectCommands, AnUndoneStrokeIsNoLongerOffered) {

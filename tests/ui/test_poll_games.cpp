@@ -1,14 +1,19 @@
 // Whole polls in the main window: thirty pupils answer with their keypads through the receiver's
 // own poll keys and the session's poll tick; a handset joins and one leaves while the poll runs,
 // the pages change, the teacher switches the answer views, pauses and stops, and the result set
-// keeps every answer that was given while answers were open.
+// keeps every answer that was given while answers were open. The private poll's views are
+// photographed: totals on the tiles in one, the chips on them in the other.
 
 #include "SessionTestSupport.h"
 
 #include "results/Student.h"
 #include "services/TextHelpers.h"
 #include "ui/ZephkoraStatusBar.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 
@@ -211,4 +216,71 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
     EXPECT_EQ(f.Recorded().value(2), 1);
     EXPECT_EQ(f.RecordedText(2), f.doc->m_pWall->m_tiles[chosen]->m_faceText);
+}
+
+TEST(PollGames, APrivatePollsChipsViewShowsTheChipsOnTheTilesWithoutTheTotalsBadges) {
+    PollGames f;
+    ASSERT_TRUE(f.StartFromRibbon(1));
+    // One pupil on each tile, whose chip leaves part of its badge's place free.
+    for (int id = 1; id <= 3; ++id)
+        f.Press(id, PollGames::FirstAnswer(id));
+    f.Tick();
+    CZephkoraView* view = f.ViewOf(f.doc);
+    const CWall& wall = *f.doc->m_pWall;
+    // The page as the view shows it, once the chips have reached their places.
+    auto shot = [&] {
+        for (int i = 0; i < f.app.session.GetChipCount(); ++i) {
+            CChip* chip = f.app.session.GetChip(i);
+            chip->m_x = chip->m_targetX;
+            chip->m_y = chip->m_targetY;
+            chip->m_size = chip->m_targetSize;
+            chip->m_moving = 0;
+        }
+        // Past the banner and the badges' fading in.
+        f.clock.ticks += 6000;
+        for (int i = 0; i < 22; ++i)
+            view->repaint();
+        return view->grab().toImage();
+    };
+    // The points of a tile's badge that no chip covers.
+    auto uncovered = [&](const tile* t) {
+        QList<QPoint> points;
+        const CRect badge = t->GetBadgeRect();
+        for (int y = badge.top; y < badge.bottom; ++y)
+            for (int x = badge.left; x < badge.right; ++x) {
+                bool covered = false;
+                for (int i = 0; i < f.app.session.GetChipCount() && !covered; ++i) {
+                    const CChip* chip = f.app.session.GetChip(i);
+                    covered = x >= chip->m_x - 2 && x < chip->m_x + chip->m_size + 2 && y >= chip->m_y - 2 &&
+                              y < chip->m_y + chip->m_size + 2;
+                }
+                if (!covered)
+                    points << QPoint(x, y);
+            }
+        return points;
+    };
+    auto differing = [](const QImage& a, const QImage& b, const QList<QPoint>& points) {
+        int n = 0;
+        for (const QPoint& p : points)
+            n += a.pixelColor(p) != b.pixelColor(p) ? 1 : 0;
+        return n;
+    };
+
+    const QImage hidden = shot();
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
+    const QImage totals = shot();
+    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_CHIPS));
+    ASSERT_EQ(f.app.session.GetGameMode(), 2);
+    const QImage chips = shot();
+    QDir().mkpath(QStringLiteral("test-output/games"));
+    EXPECT_TRUE(chips.save(QStringLiteral("test-output/games/poll_private_chips.png")));
+
+    for (const tile* t : wall.m_tiles) {
+        ASSERT_EQ(t->m_chips.size(), 1);
+        const QList<QPoint> clear = uncovered(t);
+        ASSERT_GT(clear.size(), 20) << "the chips cover the badge's place";
+        // The totals view shows the count; the chips view shows the tile as the hidden view does.
+        EXPECT_GT(differing(hidden, totals, clear), 20);
+        EXPECT_EQ(differing(hidden, chips, clear), 0) << "a badge over tile " << t->m_number;
+    }
 }

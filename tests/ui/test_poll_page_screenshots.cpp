@@ -155,12 +155,18 @@ TEST(PollPageScreenshots, TheTotalsOnTheTilesAndThenTheChipsOnTheirAnswers) {
     const CRect tileRect = w.wall->GetTile(0)->m_rect;
     EXPECT_GE(first->m_x, tileRect.left);
     EXPECT_LT(first->m_x + first->m_size, tileRect.right);
-    // The tile's total stays in front of its chips: sample the chip where the badge leaves it bare.
+    // Only the totals view draws the totals: where the tile's badge stood, its first chip shows its
+    // team's red, not the badge's pale yellow.
     const CRect badge = w.wall->GetTile(0)->GetBadgeRect();
-    const QColor badgeFill = w.At(chips, badge.left + 3, badge.top + 3);
-    EXPECT_GT(badgeFill.red(), 200);
-    EXPECT_GT(badgeFill.green(), 200);
-    // The first of the tile's chips the badge leaves bare shows its team's red.
+    const QPoint corner(first->m_x + 4, first->m_y + first->m_size - 4);
+    ASSERT_LT(corner.x(), badge.right);
+    ASSERT_LT(corner.y(), badge.bottom);
+    const QColor underBadge = w.At(chips, corner.x(), corner.y());
+    EXPECT_GT(underBadge.red(), 200);
+    EXPECT_LT(underBadge.blue(), 150) << "the badge is drawn over the chip";
+    EXPECT_EQ(w.wall->GetTile(0)->m_badgeValue, totals[0]) << "the totals view's count is kept";
+    // Every chip of the tile shows its team's red, the first one sampled outside the badge's place
+    // too.
     bool sampled = false;
     for (int i = 0; i < session.GetChipCount() && !sampled; ++i) {
         const CChip* c = session.GetChip(i);

@@ -3,7 +3,7 @@
 // the session's poll tick: keypads behind the first-generation driver scroll to an option and
 // answer with X, colour handsets behind the colour driver answer with selection records and move
 // on with their page keys. Every answer reaches the results with its response time, and the status
-// line follows the class through the quiz.
+// line follows the class through the quiz. The chips of pupils on other pages stay beside the wall.
 
 #include "SessionTestSupport.h"
 
@@ -17,6 +17,8 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 
 #include <atomic>
@@ -265,4 +267,66 @@ TEST(SelfPacedGames, ThirtyColourHandsetsWorkThroughFivePagesToTheCompletedScree
 
     ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
     EXPECT_EQ(f.app.session.GetRunningGameType(), -1);
+}
+
+TEST(SelfPacedGames, ChipsOfPupilsOnOtherPagesStayBesideTheWall) {
+    KeypadQuiz f;
+    ASSERT_TRUE(f.StartFromRibbon(kSelfPaced));
+    for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
+        f.Tick();
+    ASSERT_FALSE(f.driver.IsSetupPending());
+    const QList<CWall*> pages = f.Pages();
+    CZephkoraView* view = f.ViewOf(f.doc);
+    // The page as the view shows it, once the chips have reached their places.
+    auto shot = [&] {
+        for (int i = 0; i < f.app.session.GetChipCount(); ++i) {
+            CChip* chip = f.app.session.GetChip(i);
+            chip->m_x = chip->m_targetX;
+            chip->m_y = chip->m_targetY;
+            chip->m_size = chip->m_targetSize;
+            chip->m_moving = 0;
+        }
+        f.clock.ticks += 6000;
+        for (int i = 0; i < 3; ++i)
+            view->repaint();
+        return view->grab().toImage();
+    };
+    // Inside the chip's square, off its outline and its number.
+    auto inside = [](const QImage& image, const CChip* chip) {
+        return image.pixelColor(chip->m_x + 3, chip->m_y + 3);
+    };
+
+    // Pupil 1 answers the page the wall shows: to the side stack. The others wait in the column.
+    for (int step = 0; step < 10 && f.Chip(1)->m_selection == 0; ++step) {
+        f.Press(1, kDown);
+        f.Tick();
+    }
+    f.Press(1, kKeyX);
+    f.Tick();
+    ASSERT_TRUE(f.Chip(1)->IsStacked());
+    const QImage before = shot();
+    QList<QColor> shownBefore;
+    for (int id = 1; id <= kPupils; ++id) {
+        ASSERT_FALSE(f.Chip(id)->IsOnWall()) << id;
+        shownBefore << inside(before, f.Chip(id));
+    }
+
+    // Pupils 1 to 10 go on to the next page; the wall stays on the first.
+    for (int id = 1; id <= 10; ++id)
+        f.Press(id, kRight);
+    f.Tick();
+    for (int id = 1; id <= 10; ++id)
+        ASSERT_EQ(f.Chip(id)->m_wall, pages[1]) << id;
+    ASSERT_EQ(f.doc->m_pWall, pages[0]);
+    const QImage after = shot();
+    QDir().mkpath(QStringLiteral("test-output/games"));
+    EXPECT_TRUE(after.save(QStringLiteral("test-output/games/self_paced_other_pages.png")));
+
+    // Every chip is still drawn where it stood: the answered one in the stack, the others in the
+    // column.
+    EXPECT_TRUE(f.Chip(1)->IsStacked());
+    for (int id = 1; id <= kPupils; ++id) {
+        EXPECT_FALSE(f.Chip(id)->IsOnWall()) << id;
+        EXPECT_EQ(inside(after, f.Chip(id)), shownBefore[id - 1]) << "handset " << id;
+    }
 }

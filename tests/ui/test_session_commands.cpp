@@ -15,6 +15,7 @@
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "ui/Ribbon.h"
+#include "ui/SidePanes.h"
 #include "ui/ZephkoraStatusBar.h"
 
 #include <QAbstractButton>
@@ -543,4 +544,38 @@ TEST(SessionCommands, AQuizRecordsEveryPageAsItsQuestionBeforeItStarts) {
     for (int k = 0; k < 2; ++k)
         EXPECT_EQ(f.doc->GetPage(k)->m_record, set->GetRecord(k)) << k;
     EXPECT_TRUE(f.spy.log.contains(QStringLiteral("Start Game %1 with Wizard 7").arg(quiz->GetType())));
+}
+
+TEST(SessionCommands, StartGameGreyedByThePinnedHelpPaneSaysSoInItsTip) {
+    SessionCommands f;
+    QList<QAbstractButton*> buttons;
+    for (QAbstractButton* b : f.frame->findChildren<QAbstractButton*>(QStringLiteral("cmd_33316")))
+        buttons << b;
+    ASSERT_FALSE(buttons.isEmpty());
+    auto refresh = [] { CCommandRouter::Instance().UpdateAll(); };
+    refresh();
+    for (QAbstractButton* b : buttons) {
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_EQ(b->toolTip(), GetText(1001));
+    }
+
+    // The teacher pins the help pane: the button greys and its tip says why.
+    f.frame->GetHelpPane()->show();
+    refresh();
+    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_GAME_START));
+    for (QAbstractButton* b : buttons) {
+        EXPECT_FALSE(b->isEnabled());
+        EXPECT_EQ(b->toolTip(), GetText(1996));
+        EXPECT_FALSE(b->toolTip().isEmpty());
+    }
+    EXPECT_FALSE(f.StartFromRibbon());
+
+    // Closed again, the button starts games and has its own tip back.
+    f.frame->GetHelpPane()->close();
+    refresh();
+    for (QAbstractButton* b : buttons) {
+        EXPECT_TRUE(b->isEnabled());
+        EXPECT_EQ(b->toolTip(), GetText(1001));
+    }
+    EXPECT_TRUE(f.StartFromRibbon());
 }

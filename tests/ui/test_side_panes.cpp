@@ -30,6 +30,15 @@
 
 namespace {
 
+// The pointer moves over a widget: the move event itself, as the window system hands it on. (A
+// move made by placing the screen's pointer is dropped when the pointer already stands there,
+// where an earlier test may have left it.)
+void MovePointer(QWidget* widget, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
 // A browser that loads nothing: it records where it was sent and finishes when the test says so.
 class FakeExplorer : public CExplorer1 {
 public:
@@ -688,7 +697,7 @@ TEST_F(ActivityCommands, ScreenshotsOfTheHelpPaneAndTheTextBankWithEntries) {
     // as wide as the frame does, just below the pointer.
     CListCtrl2* list = bank->List();
     const QPoint pointer = list->visualItemRect(list->item(2)).center();
-    QTest::mouseMove(list->viewport(), pointer);
+    MovePointer(list->viewport(), pointer);
     list->SendMessage(WM_TIMER, CListCtrl2::TIMER_TIP_SHOW);
     ASSERT_NE(list->ShownTip(), "");
     QImage shot = f.frame->grab().toImage();
@@ -884,7 +893,7 @@ TEST(SidePanes, AnEntrysTooltipWaitsAQuarterSecondStaysHalfAMinuteAndWrapsAt200P
     const QPoint onHeader = list->visualItemRect(list->item(0)).center();
 
     // Resting on an entry: the tooltip comes after 250 ms, not before.
-    QTest::mouseMove(port, onLong);
+    MovePointer(port, onLong);
     ASSERT_TRUE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
     EXPECT_EQ(list->GetTimerInterval(CListCtrl2::TIMER_TIP_SHOW), 250);
     EXPECT_EQ(list->ShownTip(), "");
@@ -901,32 +910,32 @@ TEST(SidePanes, AnEntrysTooltipWaitsAQuarterSecondStaysHalfAMinuteAndWrapsAt200P
     ASSERT_TRUE(list->HasTimer(CListCtrl2::TIMER_TIP_POP));
     EXPECT_EQ(list->GetTimerInterval(CListCtrl2::TIMER_TIP_POP), 30000);
     // It stays while the pointer moves on the same entry, and goes after 30 s, for good there.
-    QTest::mouseMove(port, onLong + QPoint(6, 0));
+    MovePointer(port, onLong + QPoint(6, 0));
     EXPECT_EQ(list->ShownTip(), longEntry.m_description.left(80));
     list->SendMessage(WM_TIMER, CListCtrl2::TIMER_TIP_POP);
     EXPECT_EQ(list->ShownTip(), "");
-    QTest::mouseMove(port, onLong + QPoint(12, 0));
+    MovePointer(port, onLong + QPoint(12, 0));
     EXPECT_FALSE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
 
     // Another entry has its own tooltip: a short description on one line.
-    QTest::mouseMove(port, onShort);
+    MovePointer(port, onShort);
     ASSERT_TRUE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
     list->SendMessage(WM_TIMER, CListCtrl2::TIMER_TIP_SHOW);
     EXPECT_EQ(list->ShownTip(), "\"volcano\" (10:15:00)");
     EXPECT_LT(tip->width(), 200);
     EXPECT_LT(tip->height(), 2 * tip->fontMetrics().height());
     // A header has none and takes the shown one away; so does a click.
-    QTest::mouseMove(port, onHeader);
+    MovePointer(port, onHeader);
     EXPECT_EQ(list->ShownTip(), "");
     EXPECT_FALSE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
     EXPECT_EQ(list->TipRow(), -1);
-    QTest::mouseMove(port, onShort);
+    MovePointer(port, onShort);
     list->SendMessage(WM_TIMER, CListCtrl2::TIMER_TIP_SHOW);
     ASSERT_NE(list->ShownTip(), "");
     QTest::mousePress(port, Qt::LeftButton, Qt::NoModifier, onShort);
     EXPECT_EQ(list->ShownTip(), "");
     QTest::mouseRelease(port, Qt::LeftButton, Qt::NoModifier, onShort);
-    QTest::mouseMove(port, onShort + QPoint(4, 0));
+    MovePointer(port, onShort + QPoint(4, 0));
     EXPECT_FALSE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
     // Qt's own tooltip request is not answered as well.
     QHelpEvent help(QEvent::ToolTip, onShort, port->mapToGlobal(onShort));
@@ -934,9 +943,9 @@ TEST(SidePanes, AnEntrysTooltipWaitsAQuarterSecondStaysHalfAMinuteAndWrapsAt200P
     EXPECT_FALSE(QToolTip::isVisible());
 
     // A list without its pane shows no tooltips.
-    QTest::mouseMove(port, onHeader);
+    MovePointer(port, onHeader);
     list->SetOwnerPane(nullptr);
-    QTest::mouseMove(port, onLong);
+    MovePointer(port, onLong);
     EXPECT_FALSE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
     list->SetOwnerPane(f.frame->GetTextBank());
     f.frame->ClearTextBankList();
@@ -955,8 +964,8 @@ TEST(SidePanes, APupilsMessageShowsAsTypedInTheListAndItsTooltipNeverAsMarkup) {
     f.frame->AddTextBankItem(&entry, 0);
     ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(1)->text(), chip.m_text);
-    QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(0)).center());
-    QTest::mouseMove(list->viewport(), list->visualItemRect(list->item(1)).center());
+    MovePointer(list->viewport(), list->visualItemRect(list->item(0)).center());
+    MovePointer(list->viewport(), list->visualItemRect(list->item(1)).center());
     ASSERT_TRUE(list->HasTimer(CListCtrl2::TIMER_TIP_SHOW));
     list->SendMessage(WM_TIMER, CListCtrl2::TIMER_TIP_SHOW);
     EXPECT_EQ(list->ShownTip(), entry.m_description.left(80));

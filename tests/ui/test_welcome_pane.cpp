@@ -2,12 +2,18 @@
 #include "platform/FrameworkTestSupport.h"
 #include "platform/framework/DocManager.h"
 #include "platform/framework/DocTemplate.h"
+#include "services/Registry.h"
 #include "services/TextHelpers.h"
+#include "services/WebService.h"
 #include "support/TestSupport.h"
 #include "ui/ChildFrame.h"
 #include "ui/WelcomePane.h"
+#include "wizard/TextFits.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 TEST(WelcomePane, TwentyOneTasksThenTheWebActivities) {
@@ -87,4 +93,37 @@ TEST(WelcomePane, TheFirstTaskMakesANewActivityAndOtherIndexesDoNothing) {
     pane.OnClickTask(0, 30);
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
     app.CloseAllDocuments(false);
+}
+
+TEST(WelcomePane, EveryTextShowsWholeAtThePanesWidthInEachLanguage) {
+    for (const char* language : {"eng", "deu"}) {
+        TestSandbox sandbox;
+        CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "Language", QString::fromLatin1(language));
+        CZephkoraApp app;
+        ASSERT_TRUE(app.LoadLanguage());
+        app.webServiceBase.clear(); // the group of web activities says that there is no service
+        CWelcomePane pane;
+        pane.resize(CWelcomePane::kMinWidth, CWelcomePane::kMinHeight);
+        pane.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(pane.GetGroupNote(1), GetText(kTextNoWebService));
+
+        const QStringList cuts = CutTexts(&pane);
+        EXPECT_TRUE(cuts.isEmpty()) << language << ":\n" << cuts.join(u'\n').toStdString();
+        // Nothing reaches past the pane's right edge, where the scroll area would cut it off.
+        auto* scroll = qobject_cast<QScrollArea*>(pane.widget());
+        ASSERT_NE(scroll, nullptr);
+        QWidget* viewport = scroll->viewport();
+        for (QWidget* w : pane.findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(&pane) || !(qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) ||
+                !viewport->isAncestorOf(w))
+                continue;
+            const QRect at(w->mapTo(viewport, QPoint(0, 0)), w->size());
+            EXPECT_LE(at.right(), viewport->width() - 1)
+                << language << ": "
+                << (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text().toStdString()
+                                             : qobject_cast<QAbstractButton*>(w)->text().toStdString());
+        }
+        EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible()) << language;
+    }
 }

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -86,10 +87,24 @@ public:
 };
 } // namespace
 
-// First in this program: the other tests start the engine, which then runs until the end.
+// The engine, once started, runs until the program ends: when another test of this run (an
+// earlier one of a shuffled order, or this one in a first round) has started it, the check runs
+// in a fresh copy of this program, where nothing started it yet.
 TEST(WebEngineStart, NothingOfTheEngineRunsAfterStartUntilAPaneShowsAPage) {
     if (!g_haveDisplay)
         GTEST_SKIP() << "no display (run under xvfb-run)";
+    if (IsWebEngineLoaded()) {
+        QProcess fresh;
+        fresh.setProcessChannelMode(QProcess::MergedChannels);
+        fresh.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=WebEngineStart.*"), QStringLiteral("--gtest_repeat=1")});
+        ASSERT_TRUE(fresh.waitForFinished(240000)) << "the fresh copy did not end";
+        EXPECT_EQ(fresh.exitStatus(), QProcess::NormalExit);
+        const QByteArray output = fresh.readAll();
+        EXPECT_EQ(fresh.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("[       OK ] WebEngineStart.")) << output.toStdString();
+        return;
+    }
     RecordingHttpServer server;
     server.Set("/commands/images.php",
                {200, "<html><body><p>Pictures of volcanoes</p></body></html>", false, "text/html"});

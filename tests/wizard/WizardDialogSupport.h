@@ -19,13 +19,16 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// The English texts as the language file words them.
+// The texts of one language (English unless named) as its language file words them.
 class WizardServices : public CAppServices {
 public:
-    explicit WizardServices(const QString& temp) : m_temp(temp), m_previous(CAppServices::Instance()) {
+    explicit WizardServices(const QString& temp, const QString& language = QStringLiteral("english"))
+        : m_temp(temp), m_previous(CAppServices::Instance()) {
         m_translation.Reset();
-        m_translation.SetCode(QStringLiteral("eng"));
-        QFile file(QStringLiteral(ZK_SOURCE_DATA_DIR) + QStringLiteral("/language/english.xml.in"));
+        m_translation.SetCode(language == QLatin1String("german") ? QStringLiteral("deu")
+                                                                  : QStringLiteral("eng"));
+        QFile file(QStringLiteral(ZK_SOURCE_DATA_DIR) + QStringLiteral("/language/") + language +
+                   QStringLiteral(".xml.in"));
         if (file.open(QIODevice::ReadOnly)) {
             static const QRegularExpression item(QStringLiteral("<item id=\"(\\d+)\">(.*)</item>"));
             for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n')) {

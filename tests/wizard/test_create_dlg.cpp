@@ -21,10 +21,12 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -711,4 +713,122 @@ TEST_F(CreateDlgTest, GroupLayoutRadiosChangeTheRecordWithoutANewPreview) {
     EXPECT_TRUE(both->isChecked());
     EXPECT_FALSE(qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_GROUP_LAYOUT_1))->isChecked());
     EXPECT_EQ(d.GetPreviewPane()->picture.cacheKey(), before);
+}
+
+TEST_F(CreateDlgTest, EveryKindOpensOnItsDefaultsAndItsFirstPreviewShowsThem) {
+    const QString groups = GetText(1941) + QStringLiteral("\r\n") + GetText(1942);
+    const struct {
+        int kind;
+        int rows;
+        int columns;
+        std::function<void(const CWizardSettings&)> check;
+    } cases[] = {
+        {0, 4, 4, {}},
+        {1, 0, 0, {}},
+        {2, 9, 12, {}},
+        {3, 0, 0,
+         [](const CWizardSettings& r) {
+             EXPECT_EQ(r.upperCase, 1);
+             EXPECT_EQ(r.allowBackwards, 0);
+         }},
+        {4, 0, 0,
+         [&groups](const CWizardSettings& r) {
+             EXPECT_EQ(r.groupCount, 2);
+             EXPECT_EQ(r.groupLines, groups);
+             EXPECT_EQ(r.groupMarkMode, 1);
+         }},
+        {5, 0, 0, {}},
+        {6, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.pairLayout, 2); }},
+        {7, 0, 0, {}},
+        {8, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.crosswordNumbers, 1); }},
+        {9, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.trackSide, 1); }},
+        {10, 0, 0, {}},
+        {11, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.letterLabels, 1); }},
+        {12, 4, 5,
+         [](const CWizardSettings& r) {
+             const int32_t terms[6] = {0, 1, 0, 0, 2, 0};
+             for (int i = 0; i < 6; ++i)
+                 EXPECT_EQ(r.sequenceTerms[i], terms[i]) << "term " << i;
+             EXPECT_EQ(r.sequenceFlags[0], 0);
+             EXPECT_EQ(r.sequenceFlags[1], 1);
+         }},
+        {13, 5, 4,
+         [](const CWizardSettings& r) {
+             EXPECT_EQ(r.sumLevels[0], 1);
+             EXPECT_EQ(r.sumLevels[1], 0);
+             for (int i = 0; i < 4; ++i)
+                 EXPECT_EQ(r.sumOperations[i], 1) << "operation " << i;
+         }},
+        {14, 5, 3,
+         [](const CWizardSettings& r) {
+             EXPECT_EQ(r.numberMode, 0);
+             EXPECT_EQ(r.intMinimum, 0);
+             EXPECT_EQ(r.intMaximum, 10);
+             EXPECT_EQ(r.decimalPlaces, 2);
+             EXPECT_EQ(r.decimalMinimum, 0.0);
+             EXPECT_EQ(r.decimalMaximum, 10.0);
+             EXPECT_EQ(r.mean, 10.0);
+             EXPECT_EQ(r.spread, 1.0);
+         }},
+        {15, 3, 3,
+         [](const CWizardSettings& r) {
+             EXPECT_EQ(r.pictureFrame, 1);
+             EXPECT_EQ(r.pictureShuffle, 1);
+         }},
+        {16, 0, 0,
+         [](const CWizardSettings& r) {
+             EXPECT_EQ(r.headerRow, 1);
+             EXPECT_EQ(r.headerColumn, 1);
+         }},
+        {17, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.colourCount, 5); }},
+        {18, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.gridStyle, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CCreateDlg& d = Open(100 + c.kind);
+        ASSERT_EQ(d.GetChosenKind(), c.kind);
+        const CWizardSettings& r = d.GetKindSettings(c.kind);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.rows, c.rows);
+        EXPECT_EQ(r.columns, c.columns);
+        if (c.check)
+            c.check(r);
+        EXPECT_FALSE(d.GetPreviewPane()->picture.isNull()) << "the page opens with its preview";
+    }
+
+    // The number page shows the ranges it starts from, and its first preview draws from them.
+    CCreateDlg& numbers = Open(114);
+    const QStringList shown = {QStringLiteral("0"), QStringLiteral("10"), QString(),
+                               QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("10"),
+                               QStringLiteral("1")};
+    const int edits[7] = {12035, 12036, 12037, 12038, 12039, 12040, 12041};
+    for (int i = 0; i < 7; ++i) {
+        auto* edit = qobject_cast<QLineEdit*>(numbers.GetControl(edits[i]));
+        ASSERT_NE(edit, nullptr) << edits[i];
+        EXPECT_EQ(edit->text(), shown[i]) << edits[i];
+    }
+    ASSERT_EQ(wall->GetTileCount(), 15);
+    QSet<QString> values;
+    for (int i = 0; i < wall->GetTileCount(); ++i) {
+        bool number = false;
+        const int value = wall->GetTile(i)->m_faceText.toInt(&number);
+        EXPECT_TRUE(number && value >= 0 && value <= 10) << wall->GetTile(i)->m_faceText.toStdString();
+        values.insert(wall->GetTile(i)->m_faceText);
+    }
+    EXPECT_GT(values.size(), 1) << "fifteen draws from 0 to 10 are not all one number";
+
+    // Reopened on an activity, the page keeps the activity's own ranges.
+    wall->SetType(WizardKind::RandomNumbers);
+    document.kind = WizardKind::RandomNumbers;
+    document.intMinimum = 3;
+    document.intMaximum = 7;
+    document.mean = 4.5;
+    CCreateDlg& again = Open(1);
+    EXPECT_EQ(again.GetKindSettings(14).intMinimum, 3);
+    EXPECT_EQ(again.GetKindSettings(14).intMaximum, 7);
+    EXPECT_EQ(again.GetKindSettings(14).mean, 4.5);
+    for (int i = 0; i < wall->GetTileCount(); ++i) {
+        const int value = wall->GetTile(i)->m_faceText.toInt();
+        EXPECT_TRUE(value >= 3 && value <= 7) << wall->GetTile(i)->m_faceText.toStdString();
+    }
 }

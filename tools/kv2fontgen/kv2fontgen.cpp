@@ -1,6 +1,7 @@
 // Draws the colour handsets' extra characters (accented Latin letters, Greek, Cyrillic, typographic
-// marks: everything from code 133 up that the handsets' own fonts lack) from a free outline font
-// and writes the three font files the program sends them from:
+// marks, the symbol chart's arrows and mathematical signs: everything from code 133 up that the
+// handsets' own fonts lack) from a free outline font and writes the three font files the program
+// sends them from:
 //   zk_kv2fontgen <output folder> [font file]
 // The font file defaults to DejaVu Sans (fonts-dejavu-core). Writes kv2font8.dat, kv2font12.dat and
 // kv2font16.dat: a 32-bit little-endian glyph count, then per glyph its 16-bit character code, its
@@ -54,6 +55,10 @@ std::vector<char16_t> Characters() {
     codes.push_back(0x451);
     for (char16_t c :
          {0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C, 0x201D, 0x201E, 0x2022, 0x2026, 0x20AC, 0x2122})
+        codes.push_back(c);
+    // The arrows and mathematical signs of the text games' symbol chart.
+    for (char16_t c :
+         {0x2190, 0x2192, 0x2202, 0x2206, 0x220F, 0x2211, 0x221A, 0x221E, 0x2248, 0x2260, 0x2264, 0x2265})
         codes.push_back(c);
     return codes;
 }

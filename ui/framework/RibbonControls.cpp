@@ -28,7 +28,10 @@ public:
     using Apply = std::function<void(QAction* action, const QString* newText)>;
     CRibbonCommandLink(QObject* control, UINT id, Apply apply) : QObject(control), m_apply(std::move(apply)) {
         QAction* action = CCommandRouter::Instance().Action(id);
-        m_seenText = action->text();
+        // A control made after an update handler worded its command (the window built again)
+        // shows that text at once, not its own label until the text next changes.
+        if (!CCommandRouter::Instance().HasHandlerText(id))
+            m_seenText = action->text();
         connect(action, &QAction::changed, this, [this, action] { Refresh(action); });
         CCommandRouter::Instance().UpdateAction(id);
         Refresh(action);
@@ -83,10 +86,14 @@ void RunRibbonCommand(UINT id) {
 
 void BindRibbonCommand(QAbstractButton* button, UINT id) {
     NameAction(id, button->text());
-    new CRibbonCommandLink(button, id, [button](QAction* action, const QString* newText) {
+    // The button's own tip comes back when the command's note goes.
+    const QString ownTip = button->toolTip();
+    new CRibbonCommandLink(button, id, [button, id, ownTip](QAction* action, const QString* newText) {
         MirrorState(button, action);
         if (newText && !newText->isEmpty() && !button->text().isEmpty())
             button->setText(*newText);
+        const QString note = CCommandRouter::Instance().Tip(id);
+        button->setToolTip(note.isEmpty() ? ownTip : note);
     });
     QObject::connect(button, &QAbstractButton::clicked, button, [button, id] {
         // The button shows the command's state, not its own toggling.

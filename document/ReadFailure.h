@@ -1,0 +1,74 @@
+#pragma once
+// The words of the message shown when a stored file (an activity, a class record) cannot be read:
+// the common first line, then what is wrong in the teacher's language (damaged, not a file of
+// this kind, made by another version), then the technical code that names the cause exactly.
+
+#include "document/Archive.h"
+#include "services/TextHelpers.h"
+
+#include <QString>
+#include <QStringList>
+#include <initializer_list>
+
+// What kind of file was being opened, for "this is not a ..." and "made by another version".
+enum class StoredFileKind { Activity, ClassRecord };
+
+namespace read_failure {
+inline constexpr int kTextCouldNotBeRead = 139;
+inline constexpr int kTextOtherVersion = 138;
+inline constexpr int kTextNotAnActivity = 1943;
+inline constexpr int kTextNotAClassRecord = 1944;
+inline constexpr int kTextEndsEarly = 1945;
+inline constexpr int kTextDoesNotFit = 1946;
+inline constexpr int kTextDiskFailed = 1947;
+inline constexpr int kTextCannotUnpack = 1948;
+
+// The lines that say something, one below the other.
+inline QString JoinedLines(std::initializer_list<QString> lines) {
+    QStringList kept;
+    for (const QString& line : lines)
+        if (!line.isEmpty())
+            kept << line;
+    return kept.join(QStringLiteral("\r\n"));
+}
+} // namespace read_failure
+
+// A stream that stopped: its cause in words, then "EArchive" or "EFile" and the cause number,
+// after the loader's own reason when it gave one.
+inline QString DamagedStreamMessage(const CArchive& ar) {
+    using namespace read_failure;
+    QString words;
+    if (ar.ErrorKind() == ArchiveErrorKind::File)
+        words = GetText(kTextDiskFailed);
+    else if (ar.ErrorCause() == kArchiveEndOfFile)
+        words = GetText(kTextEndsEarly);
+    else
+        words = GetText(kTextDoesNotFit);
+    return JoinedLines({GetText(kTextCouldNotBeRead), words, ar.FailureReason(),
+                        ar.ErrorName() + QString::number(ar.ErrorCause())});
+}
+
+// A packed file whose contents cannot be unpacked; detail names the entry and what failed.
+inline QString UnpackFailureMessage(const QString& detail) {
+    using namespace read_failure;
+    return JoinedLines({GetText(kTextCouldNotBeRead), GetText(kTextCannotUnpack), detail});
+}
+
+// A file whose first bytes name no file of the kind; ownFamily tells whether they name one of this
+// program's files all the same (another version's) or nothing it knows.
+inline QString UnknownTagMessage(StoredFileKind kind, bool ownFamily) {
+    using namespace read_failure;
+    if (ownFamily)
+        return GetText(kTextOtherVersion);
+    const QString what =
+        kind == StoredFileKind::Activity ? GetText(kTextNotAnActivity) : GetText(kTextNotAClassRecord);
+    return JoinedLines({GetText(kTextCouldNotBeRead), what});
+}
+
+// True when a stored tag belongs to this program's files of the kind, of whichever version: every
+// version's tag starts alike, the first versions' activity tags with the short form.
+inline bool IsOwnFamilyTag(StoredFileKind kind, const QString& tag) {
+    if (kind == StoredFileKind::ClassRecord)
+        return tag.startsWith(QLatin1String("ZEPHKORACR"));
+    return tag.startsWith(QLatin1String("ZEPHKORADATA")) || tag.startsWith(QLatin1String("ZKF"));
+}

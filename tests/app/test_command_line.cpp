@@ -1,0 +1,181 @@
+// The built program started from a shell: a question about it (its usage, its version) is answered
+// on standard output and ends it, a mistyped option is refused on standard error, and a file whose
+// name begins with "-" is still a file after "--". Every run has its own runtime, temporary and
+// settings folders, so no copy running on the machine is reached; where a running copy matters,
+// the test plays it, listening where the program looks for one.
+
+#include "app/StartupTestSupport.h"
+#include "app/ZephkoraApp.h"
+#include "platform/FrameworkTestSupport.h"
+#include "platform/SingleInstance.h"
+#include "support/TestSupport.h"
+#include "ui/MainFrame.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocalServer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "ProgramVersion.h"
+
+namespace {
+
+struct ProgramRun {
+    bool finished = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class ProgramCommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_home.isValid());
+        for (const char* folder : {"runtime", "tmp", "config", "work"})
+            ASSERT_TRUE(QDir(m_home.path()).mkpath(QLatin1String(folder)));
+        // The runtime folder must be the user's own and closed to others, as a desktop makes it.
+        ASSERT_TRUE(
+            QFile::setPermissions(Folder("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+
+    QString Folder(const char* name) const { return m_home.path() + QLatin1Char('/') + QLatin1String(name); }
+
+    // Plays a running copy of the program: listens where a program started with this test's
+    // folders looks for one, counting every connection made to it and keeping what is handed over.
+    void ListenAsRunningCopy() {
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(Folder("runtime")));
+        m_running = std::make_unique<CSingleInstance>();
+        const bool second = m_running->IsSecondInstance();
+        qputenv("XDG_RUNTIME_DIR", saved);
+        ASSERT_FALSE(second);
+        ASSERT_TRUE(m_running->IsListening());
+        auto* server = m_running->findChild<QLocalServer*>();
+        ASSERT_NE(server, nullptr);
+        QObject::connect(server, &QLocalServer::newConnection, [this] { ++m_connections; });
+        QObject::connect(m_running.get(), &CSingleInstance::dataReceived,
+                         [this](const QByteArray& bytes) { m_handedOver << bytes; });
+    }
+
+    ProgramRun Run(const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Folder("runtime"));
+        environment.insert(QStringLiteral("TMPDIR"), Folder("tmp"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Folder("config"));
+        environment.insert(QStringLiteral("ZEPHKORA_MACHINE_HIVE"), Folder("config") + "/machine.reg");
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(Folder("work"));
+        program.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zephkora"), arguments);
+        ProgramRun run;
+        if (!program.waitForStarted(30000))
+            return run;
+        // The running copy played here answers from this event loop while the program runs.
+        run.finished = PumpUntil([&] { return program.state() == QProcess::NotRunning; }, 120000);
+        if (!run.finished) {
+            program.kill();
+            program.waitForFinished();
+            return run;
+        }
+        run.exitCode = program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+        run.out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        run.err = QString::fromLocal8Bit(program.readAllStandardError());
+        return run;
+    }
+
+    // What the program left in its temporary folder: its log and working folders once it starts.
+    QStringList MadeInTemporaryFolder() const {
+        return QDir(Folder("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<CSingleInstance> m_running;
+    int m_connections = 0;
+    QList<QByteArray> m_handedOver;
+};
+
+TEST_F(ProgramCommandLine, QuestionsAndMistakesAreAnsweredWithoutStartingOrReachingARunningCopy) {
+    ListenAsRunningCopy();
+    WriteFileBytes(Folder("work") + "/lesson.zkf", "tiles");
+    WriteFileBytes(Folder("work") + "/-lesson.zkf", "tiles");
+    const QString version = CZephkoraApp::VersionLabel(CZephkoraApp::kReleaseNumber) + '\n';
+    ASSERT_TRUE(version.contains(QStringLiteral(ZK_PROGRAM_VERSION)));
+
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QStringList inOutput; // each must be on standard output
+        QString error;        // standard error contains it; empty: standard error stays empty
+    } cases[] = {
+        {{"--help"}, 0, {"Usage: zephkora [options] [file]", "--version", ".zkf", ".zcr", "--"}, {}},
+        {{"-h"}, 0, {"Usage: zephkora [options] [file]"}, {}},
+        {{"--version"}, 0, {version}, {}},
+        {{"-v", "lesson.zkf"}, 0, {version}, {}},
+        // The toolkit's own options are taken before the program reads the rest.
+        {{"-platform", "offscreen", "--version"}, 0, {version}, {}},
+        {{"--frobnicate", "lesson.zkf"}, 2, {}, "Unknown option 'frobnicate'"},
+        {{"lesson.zkf", "--frobnicate"}, 2, {}, "Unknown option 'frobnicate'"},
+        // Without "--" a name beginning with "-" is read as options.
+        {{"-lesson.zkf"}, 2, {}, "zephkora --help"},
+    };
+    for (const auto& c : cases) {
+        const QString what = c.arguments.join(' ');
+        const ProgramRun run = Run(c.arguments);
+        ASSERT_TRUE(run.finished) << what.toStdString();
+        EXPECT_EQ(run.exitCode, c.exitCode) << what.toStdString() << "\n" << run.err.toStdString();
+        for (const QString& text : c.inOutput)
+            EXPECT_TRUE(run.out.contains(text)) << what.toStdString() << ": " << run.out.toStdString();
+        if (c.inOutput.isEmpty())
+            EXPECT_TRUE(run.out.isEmpty()) << what.toStdString() << ": " << run.out.toStdString();
+        if (c.error.isEmpty())
+            EXPECT_TRUE(run.err.isEmpty()) << what.toStdString() << ": " << run.err.toStdString();
+        else
+            EXPECT_TRUE(run.err.contains(c.error)) << what.toStdString() << ": " << run.err.toStdString();
+        if (c.arguments.first() == QLatin1String("--version"))
+            EXPECT_EQ(run.out, version);
+    }
+    // No run went on to start: nothing asked the running copy, nothing was made in the
+    // temporary folder where a start writes its log.
+    EXPECT_EQ(m_connections, 0);
+    EXPECT_TRUE(m_handedOver.isEmpty());
+    EXPECT_EQ(MadeInTemporaryFolder(), QStringList());
+}
+
+TEST_F(ProgramCommandLine, AFileWhoseNameBeginsWithADashOpensAfterTwoDashes) {
+    ListenAsRunningCopy();
+    const QString lesson = Folder("work") + "/-lesson.zkf";
+    WriteFileBytes(lesson, "tiles");
+
+    // A second start hands the file it was asked to open to the running copy, by its whole path.
+    const ProgramRun run = Run({"--", "-lesson.zkf"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_TRUE(PumpUntil([&] { return !m_handedOver.isEmpty(); }));
+    EXPECT_EQ(m_handedOver, QList<QByteArray>{QFile::encodeName(lesson)});
+}
+
+// The start's own open: the files the command line names reach the application after "--", so a
+// name beginning with "-" is opened as the file it is, while an option before "--" is passed over.
+TEST_F(AppTest, TheStartOpensAFileNamedAfterTwoDashesEvenWhenItBeginsWithADash) {
+    TestSandbox sandbox;
+    WriteFileBytes(sandbox.Path() + "/-lesson.zkf", "tiles");
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(sandbox.Path()));
+    TestApp app;
+    app.commandLine = {"-platformtheme", "--", "-lesson.zkf"};
+    const bool started = app.InitInstance();
+    QDir::setCurrent(saved);
+    ASSERT_TRUE(started);
+    CDocument* doc = app.GetActiveDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(QFileInfo(doc->GetPathName()).fileName(), QStringLiteral("-lesson.zkf"));
+    EXPECT_EQ(static_cast<TestDoc*>(doc)->content, QByteArray("tiles"));
+    app.GetMainFrame()->close();
+    app.ExitInstance();
+}
+
+} // namespace

@@ -1,0 +1,226 @@
+// The pictures of the program in the guide, drawn by the program from the sample activity kept
+// beside the guide (docs/examples/capitals.zkf, opened through the application as a teacher opens
+// it): the main window presenting the page, with tiles marked by clicks and a pen ring and a
+// highlighter stroke drawn with the mouse; and a public poll on the same page with the pupils'
+// chips standing on the tiles they chose. They are written to guide-pictures/ in the build folder
+// and, when ZK_GUIDE_PICTURES names a folder (docs/images/update.sh names docs/images), there too,
+// so that the guide's pictures follow the program.
+
+#include "ActivityCommandSupport.h"
+
+#include "document/DocInputHost.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
+#include "wall/SketchArea.h"
+#include "wall/Tile.h"
+
+#include <QDir>
+#include <cmath>
+
+namespace {
+
+constexpr int kGuidePupils = 24;
+
+class SilentInput : public CDocInputHost {
+public:
+    void PlaySound(int, int, int, int) override {}
+    bool IsShiftDown() const override { return false; }
+};
+
+QString SampleActivity() {
+    return QDir::cleanPath(FixturePath(QStringLiteral("../../docs/examples/capitals.zkf")));
+}
+
+// The picture saved where the guide's pictures are kept for this run; false when a save failed.
+bool SavePicture(const QImage& picture, const QString& name) {
+    QStringList folders{QCoreApplication::applicationDirPath() + QStringLiteral("/guide-pictures")};
+    const QString asked = qEnvironmentVariable("ZK_GUIDE_PICTURES");
+    if (!asked.isEmpty())
+        folders << asked;
+    bool saved = true;
+    for (const QString& folder : folders)
+        saved = QDir().mkpath(folder) && picture.save(folder + QLatin1Char('/') + name) && saved;
+    return saved;
+}
+
+// The number of colours a picture shows, counted on a coarse grid: a window drawn blank shows one
+// or two.
+int ColoursShown(const QImage& picture) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 7)
+        for (int x = 0; x < picture.width(); x += 7)
+            colours.insert(picture.pixel(x, y));
+    return int(colours.size());
+}
+
+struct GuidePictures : ::testing::Test {
+    FakeClock clock;
+    ViewFixture f{true};
+    SilentInput input;
+    CZephkoraDoc* doc = nullptr;
+    CZephkoraView* view = nullptr;
+    CWall* wall = nullptr;
+
+    void SetUp() override {
+        CDocInputHost::SetInstance(&input);
+        // A projector's size, the window as the program shows it at start.
+        f.frame->showNormal();
+        f.frame->setGeometry(0, 0, 1280, 800);
+        // A copy: nothing the test does can reach the repository's file.
+        const QString lesson = f.sandbox.Path() + QStringLiteral("/capitals.zkf");
+        ASSERT_TRUE(QFile::copy(SampleActivity(), lesson)) << SampleActivity().toStdString();
+        doc = dynamic_cast<CZephkoraDoc*>(f.app.OpenActivity(lesson));
+        ASSERT_NE(doc, nullptr);
+        view = f.ViewOf(doc);
+        ASSERT_NE(view, nullptr);
+        wall = doc->GetWall();
+        ASSERT_EQ(wall->GetTileCount(), 12);
+        clock.ticks += 2000; // past the input guard of a newly opened document
+        wall->UpdateAllShades();
+        doc->UpdateStatus();
+        view->RedrawNow();
+        ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && view->m_bActive; }, 3000));
+        // From here on the test steps the page's sequences itself.
+        view->KillTimer(CZephkoraView::TIMER_SEQUENCES);
+        Tick();
+        ASSERT_EQ(doc->m_bRelaid, 0);
+    }
+    void TearDown() override {
+        CInteractive& session = f.app.session;
+        session.SetMode(0);
+        session.SetCurrentGame(nullptr);
+        session.ClearGameDocument();
+        session.RemoveAllChips();
+        f.frame->AttachSession(nullptr);
+        CDocInputHost::SetInstance(nullptr);
+    }
+
+    void Tick() {
+        clock.ticks += 40;
+        view->OnTimer(CZephkoraView::TIMER_SEQUENCES);
+    }
+    void RunToIdle() {
+        for (int i = 0; i < 5000 && !(doc->IsSequenceIdle() && doc->m_anims.empty()); ++i)
+            Tick();
+    }
+    void ShowRibbonTab(const char* key) {
+        CZephkoraRibbonBar* bar = f.frame->GetRibbonBar();
+        ASSERT_TRUE(bar->SetActiveCategory(bar->GetCategoryIndex(QLatin1String(key)))) << key;
+    }
+    void Click(QPoint at) {
+        SendMouse(view, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        SendMouse(view, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    // A stroke through the points, a few pixels a move, as a hand draws it.
+    void Draw(const QList<QPoint>& points) {
+        SendMouse(view, QEvent::MouseButtonPress, points.first(), Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i < points.size(); ++i)
+            SendMouse(view, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
+        SendMouse(view, QEvent::MouseButtonRelease, points.last(), Qt::LeftButton, Qt::NoButton);
+    }
+    tile* TileNamed(const QString& country) const {
+        for (tile* t : wall->m_tiles)
+            if (t->m_faceText == country)
+                return t;
+        ADD_FAILURE() << "no tile " << country.toStdString();
+        return wall->m_tiles.first();
+    }
+    // The strokes on the page and on its tiles.
+    int InkStrokes() const {
+        int strokes = wall->m_sketch->GetObjectCount() + wall->m_sketch->GetHighlightCount();
+        for (const tile* t : wall->m_tiles)
+            if (const CSketchArea* layer = t->GetCurrentLayerIfMade())
+                strokes += layer->GetObjectCount() + layer->GetHighlightCount();
+        return strokes;
+    }
+    // A click on the command's control in the ribbon: the action the ribbon shares.
+    static void Trigger(UINT id) {
+        CCommandRouter::Instance().UpdateAll();
+        CCommandRouter::Instance().Action(id)->trigger();
+    }
+    QImage Window() {
+        CCommandRouter::Instance().UpdateAll();
+        view->RedrawNow();
+        QCoreApplication::processEvents();
+        return f.frame->grab().toImage();
+    }
+};
+
+TEST_F(GuidePictures, APageBeingPresented) {
+    ShowRibbonTab("tools");
+    // Three countries turned to their capitals with the Mark tool.
+    Trigger(CZephkoraDoc::ID_MODE_MARK);
+    const QStringList marked{QStringLiteral("Italy"), QStringLiteral("Greece"), QStringLiteral("Norway")};
+    for (const QString& country : marked) {
+        Click(QPoint(TileNamed(country)->m_rect.CenterPoint().x, TileNamed(country)->m_rect.CenterPoint().y));
+        RunToIdle();
+    }
+    for (const QString& country : marked)
+        EXPECT_EQ(TileNamed(country)->m_marked, 1) << country.toStdString();
+
+    // A tile's word ringed with the pen, and another's underlined with the highlighter.
+    Trigger(CZephkoraDoc::ID_MODE_PEN);
+    const CRect ringed = TileNamed(QStringLiteral("Poland"))->m_rect;
+    const double cx = ringed.CenterPoint().x, cy = ringed.CenterPoint().y;
+    const double rx = ringed.Width() * 0.43, ry = ringed.Height() * 0.36;
+    QList<QPoint> ring;
+    for (int i = 0; i <= 90; ++i) {
+        const double a = 3.6 + i * 6.7 / 90.0; // a little past one turn, as a hand closes a ring
+        ring << QPoint(int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a))));
+    }
+    Draw(ring);
+    Trigger(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    const CRect underlined = TileNamed(QStringLiteral("Sweden"))->m_rect;
+    const int lineY = underlined.CenterPoint().y + underlined.Height() * 3 / 10;
+    QList<QPoint> line;
+    for (int i = 0; i <= 40; ++i)
+        line << QPoint(underlined.left + underlined.Width() / 6 + underlined.Width() * 2 / 3 * i / 40, lineY);
+    Draw(line);
+    EXPECT_EQ(InkStrokes(), 2);
+
+    const QImage picture = Window();
+    EXPECT_GT(ColoursShown(picture), 20);
+    EXPECT_TRUE(SavePicture(picture, QStringLiteral("presenting.png")));
+}
+
+TEST_F(GuidePictures, APollWithThePupilsChips) {
+    ShowRibbonTab("handsets");
+    f.frame->AttachSession(&f.app.session);
+    CInteractive& session = f.app.session;
+    for (int id = 1; id <= kGuidePupils; ++id)
+        ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr);
+    session.SetCurrentGame(session.GetGameOfType(0));
+    session.SetGameDocument(doc);
+    // As the document's start does: the wall area inside the chips' margins.
+    CRect area = view->GetClientRect();
+    area.DeflateRect(CInteractive::GetChipHeight(), 2);
+    session.SetWallArea(area);
+    session.StartGame(wall);
+    ASSERT_TRUE(doc->IsVoting());
+    // Which country the class would most like to visit: every pupil but two answered.
+    const int choices[] = {0, 1, 1, 2, 1, 3, 4, 1, 5, 2, 7, 1, 9, 2, 1, 11, 3, 1, 2, 7, 0, 1};
+    for (int i = 0; i < int(std::size(choices)); ++i)
+        session.GetChip(i)->SetChoice(choices[i]);
+    session.SetGameMode(2, wall); // the chips view: each chip on the tile it chose
+    for (int i = 0; i < session.GetChipCount(); ++i) {
+        CChip* chip = session.GetChip(i);
+        chip->m_x = chip->m_targetX;
+        chip->m_y = chip->m_targetY;
+        chip->m_size = chip->m_targetSize;
+        chip->m_moving = 0;
+    }
+    // The totals' badges fade in over 20 drawings; the last shows them at rest.
+    for (int i = 0; i < 22; ++i) {
+        clock.ticks += 50;
+        view->repaint();
+    }
+    CCommandRouter::Instance().UpdateAll();
+    EXPECT_EQ(int(wall->GetTile(1)->m_chips.size()), 8);
+
+    const QImage picture = f.frame->grab().toImage();
+    EXPECT_GT(ColoursShown(picture), 20);
+    EXPECT_TRUE(SavePicture(picture, QStringLiteral("poll.png")));
+}
+
+} // namespace
