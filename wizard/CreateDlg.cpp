@@ -175,8 +175,6 @@ CCreateDlg::~CCreateDlg() {
     delete GroupList;
     delete ColourList;
     EntryList = GroupList = ColourList = nullptr;
-    qDeleteAll(m_pictures);
-    delete QuizSampleWall;
 }
 
 const CScheme* CCreateDlg::DrawScheme(int kind) const {
