@@ -5,6 +5,7 @@
 #include "session/Chip.h"
 #include "session/Interactive.h"
 #include "services/AppServices.h"
+#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -127,7 +128,8 @@ void CInteractive::BuildItemLists(CWall* wall, int gameType) {
         }
     } else {
         // The private variants build their lists as their public games do.
-        if (gameType == 14 || gameType == 16 || gameType == 18)
+        if (gameType == GameType::PrivateOpinion || gameType == GameType::PrivateMatch ||
+            gameType == GameType::PrivateRank)
             --gameType;
         for (tile* t : wall->m_tiles) {
             if (!t)
