@@ -92,12 +92,12 @@ void CZephkoraApp::OnToggleAutoJoin() {
 }
 
 void CZephkoraApp::OnAppAbout() {
-    CAboutDlg dialog(mainFrame);
+    CAboutDlg dialog(m_mainFrame);
     dialog.DoModal();
 }
 
 void CZephkoraApp::OnSettings() {
-    CSettingsDlg dialog({&receiverName, &autoJoin, &manualChannel}, mainFrame);
+    CSettingsDlg dialog({&receiverName, &autoJoin, &manualChannel}, m_mainFrame);
     dialog.DoModal();
 }
 
@@ -157,7 +157,7 @@ DownloadKind KindOfDownload(const QString& path) {
 
 CDocument* CZephkoraApp::DownloadAndOpenActivity(const QString& address, const QString& localPath) {
     QString error;
-    if (!DownloadWithProgress(mainFrame, address, localPath, kMaxActivityDownload, &error)) {
+    if (!DownloadWithProgress(m_mainFrame, address, localPath, kMaxActivityDownload, &error)) {
         if (!error.isEmpty())
             WriteLog("Download failed: " + error, 1);
         AfxMessageBox(340, MB_ICONEXCLAMATION);
@@ -205,7 +205,7 @@ bool CZephkoraApp::IsDocumentTitleOpen(const QString& title) const {
 }
 
 CDocument* CZephkoraApp::GetActiveDocument() const {
-    return mainFrame ? mainFrame->GetActiveDocument() : nullptr;
+    return m_mainFrame ? m_mainFrame->GetActiveDocument() : nullptr;
 }
 
 QString CZephkoraApp::GetLocaleQuery() const {

@@ -75,7 +75,7 @@ CZephkoraApp::~CZephkoraApp() {
         delete m_uploadThread;
     }
     delete m_splash;
-    delete mainFrame.data();
+    delete m_mainFrame.data();
     // The last line of a normal run; the next start looks for its '#'.
     if (m_ownsLog) {
         WriteLog(QStringLiteral("Zephkora Exit#"), 1);

@@ -112,8 +112,8 @@ bool CZephkoraApp::InitInstance() {
     uploadInProgress = false;
 
     FetchWebWizLinksAsync(QString(), [this] {
-        if (mainFrame)
-            mainFrame->RefreshWebWizardLinks();
+        if (m_mainFrame)
+            m_mainFrame->RefreshWebWizardLinks();
     });
 
     activityTemplate = MakeActivityTemplate();
@@ -179,16 +179,16 @@ bool CZephkoraApp::InitInstance() {
 }
 
 bool CZephkoraApp::CreateMainFrame() {
-    mainFrame = new CMainFrame();
+    m_mainFrame = new CMainFrame();
     WriteLog(QStringLiteral("mainframe created"), 1);
-    if (!mainFrame->LoadFrame()) {
-        delete mainFrame.data();
+    if (!m_mainFrame->LoadFrame()) {
+        delete m_mainFrame.data();
         return false;
     }
     WriteLog(QStringLiteral("mainframe resources loaded"), 1);
     session.LoadHandsetFonts();
-    AfxSetMainWnd(mainFrame);
-    mainFrame->AttachSession(&session);
+    AfxSetMainWnd(m_mainFrame);
+    m_mainFrame->AttachSession(&session);
     // A crowded radio on the first-generation receivers opens the radio level dialog over the window.
     CInterface_KV1::SetRadioDialogRunner([this](QWidget* parent) {
         CRadioDlg dialog(&session, session.GetCurrentReceiver(), parent);
@@ -196,16 +196,16 @@ bool CZephkoraApp::CreateMainFrame() {
         return dialog.m_dontShow != 0;
     });
     // The first buzz in the class register's buzzer mode opens the buzzer window over the window.
-    CBuzzerDlg::InstallWindow(mainFrame.data());
-    connect(m_singleInstance.get(), &CSingleInstance::dataReceived, mainFrame.data(),
+    CBuzzerDlg::InstallWindow(m_mainFrame.data());
+    connect(m_singleInstance.get(), &CSingleInstance::dataReceived, m_mainFrame.data(),
             &CMainFrame::OnCopyData);
     WriteLog(QStringLiteral("mainframe menus loaded"), 1);
-    mainFrame->setAcceptDrops(true);
-    mainFrame->showMaximized();
+    m_mainFrame->setAcceptDrops(true);
+    m_mainFrame->showMaximized();
     WriteLog(QStringLiteral("mainframe maximised"), 1);
-    mainFrame->InitWelcomePanes();
+    m_mainFrame->InitWelcomePanes();
     WriteLog(QStringLiteral("mainframe welcome initialised"), 1);
-    mainFrame->UpdateRibbonIfShown();
+    m_mainFrame->UpdateRibbonIfShown();
     WriteLog(QStringLiteral("mainframe intialisation complete"), 1);
     return true;
 }
@@ -237,8 +237,8 @@ bool CZephkoraApp::OnDDECommand(const QString& command) {
     if (!command.startsWith(QLatin1String("Open")))
         return false; // nothing else is understood
     const QString path = command.mid(6).chopped(qMin(2, qMax(0, int(command.size()) - 6)));
-    if (OpenDocumentFile(path) && mainFrame)
-        mainFrame->showMaximized();
+    if (OpenDocumentFile(path) && m_mainFrame)
+        m_mainFrame->showMaximized();
     return true;
 }
 
@@ -267,8 +267,8 @@ int CZephkoraApp::ExitInstance() {
     schemes.Clear();
     logOnceTexts.clear();
     webWizLinks.clear();
-    if (mainFrame)
-        delete mainFrame.data();
+    if (m_mainFrame)
+        delete m_mainFrame.data();
     if (newsEnabled && m_ownsLog)
         ShowNews();
     if (m_ownsLog)
@@ -277,7 +277,7 @@ int CZephkoraApp::ExitInstance() {
 }
 
 CMainFrame* CZephkoraApp::GetMainFrame() const {
-    return mainFrame.data();
+    return m_mainFrame.data();
 }
 
 CDocTemplate* CZephkoraApp::MakeActivityTemplate() {

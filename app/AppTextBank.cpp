@@ -206,10 +206,3 @@ void CZephkoraApp::OnSwitchOffReceiver() {
             return;
     session.ShutdownReceiver();
 }
-
-bool CZephkoraApp::RecordPageBeforeStop() {
-    auto* document = dynamic_cast<CZephkoraDoc*>(session.GetGameDocument());
-    if (document && session.hasResultSet && document->IsVoting())
-        session.RecordCurrentPage(document, document->m_nPage);
-    return true;
-}

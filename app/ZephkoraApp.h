@@ -215,8 +215,6 @@ public:
     void OnHardwareReset();
     void OnManualChannel();
     void OnSwitchOffReceiver();
-    // Lets the engine record the game document's current page before a game stops; true.
-    bool RecordPageBeforeStop();
 
     // --- colour schemes ---
     // (Re)builds the built-in schemes and the gallery strip that previews them (drawn on real
@@ -335,7 +333,7 @@ public:
     bool newsEnabled = false;
     int resourceDrag = 0;
     int downloadCounter = 1;
-    // Seconds to wait for the news at exit.
+    // How long to wait for the news at exit, in milliseconds.
     int newsTimeoutMs = 3000;
 
     // Text table and languages.
@@ -390,7 +388,7 @@ private:
     // Answers the walls from the session engine while no main window does.
     std::unique_ptr<CWallHost> m_wallHost;
     CSplashDlg* m_splash = nullptr;
-    QPointer<CMainFrame> mainFrame;
+    QPointer<CMainFrame> m_mainFrame;
 
     // The log's time base and whether this run started the log (a refused second instance never
     // does, so it leaves the running instance's log and files alone).

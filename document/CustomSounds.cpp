@@ -1,6 +1,7 @@
 // The activity's own sounds: importing a file, playing it, and compacting the list before a save
 // so that the file holds only the sounds that tiles use, numbered without gaps.
 
+#include "document/ActivityStream.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/MessageBox.h"
 #include "services/AppServices.h"
@@ -39,7 +40,7 @@ void RenumberSound(CWall& wall, int from, int to) {
 }
 
 // A source above this cannot be carried by the file: the transfer buffer holds no more.
-constexpr qint64 kMaxSoundBytes = CZephkoraDoc::kBufferSize;
+constexpr qint64 kMaxSoundBytes = ActivityStreamHost::kBufferSize;
 
 } // namespace
 

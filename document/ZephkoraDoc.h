@@ -49,8 +49,6 @@ public:
     static constexpr UINT ID_PAGE_LAST = 8001;
     static constexpr UINT ID_PAGE_PREVIOUS = 8002;
     static constexpr UINT ID_PAGE_NEXT = 8003;
-    // The transfer buffer: no picture or sound file larger than this can be stored.
-    static constexpr int kBufferSize = 5000000;
     // The undo stack keeps at most this many records.
     static constexpr int kMaxUndo = 250;
     // Sounds carried by a file: tile sound bytes hold 100 + index, so index 155 is the last.

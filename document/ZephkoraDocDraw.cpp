@@ -9,6 +9,7 @@
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
 #include "wall/Animation.h"
+#include "wall/GameType.h"
 #include "wall/PixelRatio.h"
 #include "wall/Wall.h"
 
@@ -234,8 +235,9 @@ void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
         }
     }
 
-    // Tiles moved by the moving-tiles game.
-    if (m_pSession && m_pSession->GetCurrentGame() && m_pSession->GetCurrentGameType() == 7) {
+    // Tiles moved by the grab game.
+    if (m_pSession && m_pSession->GetCurrentGame() &&
+        m_pSession->GetCurrentGameType() == GameType::JoypadGrab) {
         const QImage background = wall.m_backgroundBuffer;
         for (tile* t : wall.m_tiles) {
             if (!t->m_moved)

@@ -1,6 +1,6 @@
 #pragma once
-// What both USB receiver generations share: finding the receiver among the HID devices (vendor
-// 0x0451, product 0x8887; which generation answered is settled by each driver's own start-up
+// What both USB receiver generations share: finding the receiver among the HID devices by its USB
+// ids (kVendorId, kProductId; which generation answered is settled by each driver's own start-up
 // exchange), writing one output report with a short wait, and closing the device. The device is
 // reached only through the HID transport (platform/HidTransport.h), so tests put a simulated
 // receiver behind it.

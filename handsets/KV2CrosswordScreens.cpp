@@ -313,7 +313,7 @@ void CInterface_KV2_HID::SendAnswerScreens() {
         clue.reference = initial;
         m_crossword.entries[0][size_t(i)] = initial;
         EmitCrosswordEntry(0, i, true);
-        const int number = start ? LeadingNumber(start->m_faceText) : 0;
+        const int number = start ? LeadingDigitsValue(start->m_faceText) : 0;
         BeginHandsetCommand(m_nextPacket++);
         EmitFieldText(kLabelField,
                       QChar(char16_t(0x11)) + NumberToWords(number) +

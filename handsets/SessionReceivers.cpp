@@ -48,7 +48,6 @@ bool CInteractive::HasGivenUpReceiver() const {
 }
 
 void CInteractive::QueryRadioChannel() {
-    receiverCalls << QStringLiteral("QueryRadioChannel");
     if (m_currentReceiver == m_colourReceiver.get())
         GetColourReceiver().QueryRadioChannel();
 }

@@ -8,8 +8,10 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
+#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
 
 #include <algorithm>
 
@@ -24,11 +26,7 @@ void Play(int number, int volume) {
         app->PlaySound(number, volume, 0, 22050);
 }
 
-// The relay's tick sound plays once in each second of the tick count.
-uint32_t g_lastRelaySecond = uint32_t(-1);
-// The quiz's automatic advance: armed when every pupil has finished, due 4000 ms later.
-bool g_advanceArmed = false;
-uint32_t g_advanceDue = 0;
+// The quiz's automatic advance is due this long after every pupil has finished.
 constexpr uint32_t kAdvanceDelayMs = 4000;
 } // namespace
 
@@ -53,40 +51,40 @@ CGame* CInteractive::GetGameOfType(int type) const {
 }
 
 CGame* CInteractive::GetDefaultGame(int wallKind) const {
-    int type = 5; // the joypad game: free walls and every kind not named
+    int type = GameType::Joypad; // free walls and every kind not named
     switch (wallKind) {
-    case 0:
-    case 16:
-        type = 2;
+    case WizardKind::BlankGrid:
+    case WizardKind::Table:
+        type = GameType::Text;
         break;
-    case 1:
-    case 5:
-    case 9:
-        type = 0;
+    case WizardKind::WordGrid:
+    case WizardKind::Columns:
+    case WizardKind::Track:
+        type = GameType::PublicPoll;
         break;
-    case 2:
-    case 10:
-    case 15:
-        type = 7;
+    case WizardKind::RegionBoard:
+    case WizardKind::Passage:
+    case WizardKind::PictureGrid:
+        type = GameType::JoypadGrab;
         break;
-    case 3:
-    case 4:
-    case 11:
-    case 13:
-    case 18:
-        type = 6;
+    case WizardKind::WordSearch:
+    case WizardKind::GroupSort:
+    case WizardKind::HiddenLetters:
+    case WizardKind::Sums:
+    case WizardKind::StyledGrid:
+        type = GameType::JoypadAnswer;
         break;
-    case 6:
-        type = 16;
+    case WizardKind::MatchPairs:
+        type = GameType::PrivateMatch;
         break;
-    case 7:
-        type = 12;
+    case WizardKind::Quiz:
+        type = GameType::PrivateQuiz;
         break;
-    case 8:
-        type = 4;
+    case WizardKind::Crossword:
+        type = GameType::Answer;
         break;
-    case 17:
-        type = 13;
+    case WizardKind::OpinionBoard:
+        type = GameType::PublicOpinion;
         break;
     default:
         break;
@@ -226,12 +224,12 @@ void CInteractive::ShowGameView(CWall* wall) {
     if (mode == 2)
         PutChipsOnChoices(*this, wall);
     const int type = game->GetType();
-    if (type == 14 || type == 16 || type == 18) {
+    if (type == GameType::PrivateOpinion || type == GameType::PrivateMatch || type == GameType::PrivateRank) {
         if (mode == 0)
             ReturnAllChipsToColumn();
-        if (type == 14)
+        if (type == GameType::PrivateOpinion)
             ArrangeOpinions(wall);
-        else if (type == 16)
+        else if (type == GameType::PrivateMatch)
             ArrangeMatches(wall);
         else
             ArrangeRanks(wall);
@@ -239,7 +237,7 @@ void CInteractive::ShowGameView(CWall* wall) {
     // The colour handsets of a game with a view choice learn whether answers are open again.
     if (m_currentReceiver && IsColourReceiver() && game->HasViewChoice() && mode != 2) {
         for (auto& chip : m_chips) {
-            if (type == 1)
+            if (type == GameType::PrivatePoll)
                 m_currentReceiver->PollScreenOne(chip.get(), game->IsPrivate());
             else
                 m_currentReceiver->SendLockSignal(chip.get(), mode != 0);
@@ -309,8 +307,8 @@ void CInteractive::StepTeamRelay(const CRect& area, CWall* wall) {
     const int elapsed = int(now - m_passTick);
     if (elapsed < period) {
         // A tick each second, louder towards the pass.
-        if (now / 1000 != g_lastRelaySecond) {
-            g_lastRelaySecond = now / 1000;
+        if (now / 1000 != m_lastRelaySecond) {
+            m_lastRelaySecond = now / 1000;
             Play(14, (elapsed - period) / 10);
         }
         return;
@@ -401,14 +399,14 @@ bool CInteractive::IsAutoAdvanceDue() {
         if (!chip->IsStacked())
             return false;
     const uint32_t now = GetTickCount();
-    if (!g_advanceArmed) {
-        g_advanceArmed = true;
-        g_advanceDue = now + kAdvanceDelayMs;
+    if (!m_advanceArmed) {
+        m_advanceArmed = true;
+        m_advanceDue = now + kAdvanceDelayMs;
         return false;
     }
-    if (int32_t(now - g_advanceDue) < 0)
+    if (int32_t(now - m_advanceDue) < 0)
         return false;
-    g_advanceArmed = false;
+    m_advanceArmed = false;
     return true;
 }
 

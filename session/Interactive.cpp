@@ -332,7 +332,6 @@ void CInteractive::SetCurrentReceiver(CInterface* receiver) {
 }
 
 void CInteractive::ConnectReceiver() {
-    receiverCalls << QStringLiteral("ConnectReceiver");
     // The teacher's reset tries every receiver again, one given up included, and says how it went.
     ForgetGivenUpReceivers();
     m_lookForSerial = true;
@@ -342,7 +341,6 @@ void CInteractive::ConnectReceiver() {
 }
 
 void CInteractive::ShutdownReceiver() {
-    receiverCalls << QStringLiteral("ShutdownReceiver");
     if (CInterface* receiver = m_currentReceiver) {
         Log(QStringLiteral("shutting down receiver..."));
         receiver->ResetHandsetLink();

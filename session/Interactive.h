@@ -50,7 +50,7 @@ struct CLinkItem {
 };
 
 // The value of the decimal digits that start the text, 0 when it does not start with a digit.
-int LeadingNumber(const QString& text);
+int LeadingDigitsValue(const QString& text);
 // Sorts by a key of the entry's tile (0 column, 1 row, 2 the leading number of the tile's text,
 // 3 column * 64 + row, 4 row * 64 + column), ascending; equal keys keep their order.
 void SortLinkItems(QList<CLinkItem>& list, int key);
@@ -136,16 +136,12 @@ public:
     // The second-generation receiver reports its radio channel, kept as the channel setting.
     virtual void QueryRadioChannel();
     // The serial receiver's "Wireless Channel" dialog, run modally.
-    virtual void RunChannelDialog() { receiverCalls << QStringLiteral("ChannelDialog"); }
-    QStringList receiverCalls;
+    virtual void RunChannelDialog() {}
 
     // The document the running game plays on (the result sets' list and whether there is a
     // current set come with CResultSetList).
     CVoteDoc* gameDocument = nullptr;
     CVoteDoc* GetGameDocument() const { return gameDocument; }
-    virtual void RecordCurrentPage(CVoteDoc* document, int page) {
-        receiverCalls << QStringLiteral("RecordCurrentPage %1").arg(page);
-    }
     // The current set records the wall's answers as its item for the page (a choice set only),
     // and puts the chips' choices of the page back. Nothing without a current set.
     virtual void StoreWallAnswers(CWall* wall, int page);
@@ -575,6 +571,11 @@ private:
     uint32_t m_gameStartTick = 0;
     uint32_t m_passTick = 0;
     bool m_grabAllowed = false;
+    // The relay's tick sound plays once in each second of the tick count.
+    uint32_t m_lastRelaySecond = uint32_t(-1);
+    // The quiz's automatic advance: armed when every pupil has finished, due some time later.
+    bool m_advanceArmed = false;
+    uint32_t m_advanceDue = 0;
     int m_medalMaximum = 0;
     bool m_gameTickRequest = false;
     // ===== end of games state

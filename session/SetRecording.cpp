@@ -11,6 +11,7 @@
 #include "session/Chip.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
+#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -20,7 +21,8 @@ namespace {
 
 // The poll and quiz games (public and private) show a given-back choice on the handsets.
 bool ShowsChoiceOnHandsets(int gameType) {
-    return gameType == 0 || gameType == 1 || gameType == 11 || gameType == 12;
+    return gameType == GameType::PublicPoll || gameType == GameType::PrivatePoll ||
+           gameType == GameType::PublicQuiz || gameType == GameType::PrivateQuiz;
 }
 
 // The index of the first tile of the wall numbered n, -1 when none is.

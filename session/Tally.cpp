@@ -5,6 +5,7 @@
 #include "session/Chip.h"
 #include "session/Interactive.h"
 #include "services/AppServices.h"
+#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -27,7 +28,7 @@ int SortKey(const CLinkItem& entry, int key) {
     case 1:
         return t->m_row;
     case 2:
-        return LeadingNumber(t->m_faceText);
+        return LeadingDigitsValue(t->m_faceText);
     case 3:
         return t->m_column * 64 + t->m_row;
     case 4:
@@ -46,7 +47,7 @@ CLinkItem::CLinkItem(tile* t) : m_tile(t) {
     m_row = t->m_row;
 }
 
-int LeadingNumber(const QString& text) {
+int LeadingDigitsValue(const QString& text) {
     long long value = 0;
     for (const QChar c : text) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
@@ -127,7 +128,8 @@ void CInteractive::BuildItemLists(CWall* wall, int gameType) {
         }
     } else {
         // The private variants build their lists as their public games do.
-        if (gameType == 14 || gameType == 16 || gameType == 18)
+        if (gameType == GameType::PrivateOpinion || gameType == GameType::PrivateMatch ||
+            gameType == GameType::PrivateRank)
             --gameType;
         for (tile* t : wall->m_tiles) {
             if (!t)

@@ -1,5 +1,6 @@
 #include "ui/MainFrame.h"
 
+#include "handsets/HidReceiver.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "session/Interface.h"
@@ -41,10 +42,6 @@ void Log(const QString& text) {
     if (CFrameApp* app = CFrameApp::Instance())
         app->WriteLog(text, 1);
 }
-
-// The colour receiver's USB ids: its hidraw node is renumbered on each replug, the ids stay.
-constexpr uint16_t kColourReceiverVendorId = 0x0451;
-constexpr uint16_t kColourReceiverProductId = 0x8887;
 } // namespace
 
 CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibbonServices()) {
@@ -78,8 +75,9 @@ bool CMainFrame::LoadFrame() {
 
 int CMainFrame::OnCreate() {
     CFrameApp* app = CFrameApp::Instance();
-    // Receivers plugged in or removed arrive as OnDeviceChange.
-    SetDeviceMonitor(new CUdevDeviceMonitor(kColourReceiverVendorId, kColourReceiverProductId));
+    // Receivers plugged in or removed arrive as OnDeviceChange; they are watched by their USB ids,
+    // which stay while the hidraw node is renumbered on each replug.
+    SetDeviceMonitor(new CUdevDeviceMonitor(CInterface_HID::kVendorId, CInterface_HID::kProductId));
     m_strFullScreenSection.clear();
     if (app)
         app->InitSoundEngine();

@@ -4,6 +4,7 @@
 #include "wall/Wall.h"
 
 #include "platform/drawing/ImageFill.h"
+#include "wall/GameType.h"
 #include "wall/PixelRatio.h"
 #include "wall/RenderThreads.h"
 #include "wall/SketchArea.h"
@@ -452,7 +453,7 @@ void CWall::LayoutChips(bool column, const QList<CWallChip*>& chips, const CRect
 }
 
 void CWall::LayoutAllChips(const CRect& R, bool small) {
-    const bool hangBelow = CWallHost::Instance().GetCurrentGameType() == 14;
+    const bool hangBelow = CWallHost::Instance().GetCurrentGameType() == GameType::PrivateOpinion;
     for (tile* t : m_tiles) {
         if (t->m_chips.isEmpty())
             continue;

@@ -175,8 +175,6 @@ CCreateDlg::~CCreateDlg() {
     delete GroupList;
     delete ColourList;
     EntryList = GroupList = ColourList = nullptr;
-    qDeleteAll(m_pictures);
-    delete QuizSampleWall;
 }
 
 const CScheme* CCreateDlg::DrawScheme(int kind) const {
@@ -611,7 +609,8 @@ void CCreateDlg::SelectKind(int kind) {
         ok->setEnabled(false);
     }
     ShowKindOptions();
-    const bool regenerates = kind == 3 || kind == 8 || kind == 14 || kind == 18;
+    const bool regenerates = kind == WizardKind::WordSearch || kind == WizardKind::Crossword ||
+                             kind == WizardKind::RandomNumbers || kind == WizardKind::StyledGrid;
     RegenerateButton->setEnabled(regenerates);
     // The option page has just generated the word search and drawn it: generating it once more
     // here would hand out on OK a grid the teacher never saw.
@@ -656,14 +655,14 @@ void CCreateDlg::ShowKindOptions() {
         EntryList->show();
     }
     switch (k) {
-    case 16: // e.
+    case WizardKind::Table:
         Place(EntryList, L + 10, T + 60, 442, 317);
         for (int c = 0; c < 25; ++c)
             EntryList->InsertColumn(c, QString(), 100);
         EntryList->ResetRows(25);
         EntryList->SetGridLook();
         break;
-    case 17: { // f.
+    case WizardKind::OpinionBoard: {
         Place(EntryList, L + 10, T + 10, 180, 367);
         Show({ColourCountSpin, ColourCountLabel, ColourCountValue, ColourCombo, ColourList});
         ColourCountLabel->setText(GetText(1645));
@@ -688,30 +687,30 @@ void CCreateDlg::ShowKindOptions() {
         }
         break;
     }
-    case 18: // g.
+    case WizardKind::StyledGrid:
         Place(EntryList, L + 10, T + 60, 442, 317);
         Show({StyleRadios[0], StyleRadios[1], StyleRadios[2], StyleRadios[3]});
         OnStyle(IDC_STYLE_0);
         EntryList->InsertColumn(0, GetText(115), 160);
         EntryList->ResetRows(100);
         break;
-    case 10: // h.
+    case WizardKind::Passage:
         PassageEdit->show();
         break;
-    case 1: // i.
+    case WizardKind::WordGrid:
         Place(EntryList, L + 10, T + 60, 442, 317);
         EntryList->InsertColumn(0, GetText(115), 160);
         EntryList->InsertColumn(1, GetText(116), 160);
         EntryList->ResetRows(100);
         break;
-    case 6: // j.
+    case WizardKind::MatchPairs:
         Show({PairLayoutRadios[0], PairLayoutRadios[1], PairLayoutRadios[2]});
         Place(EntryList, L + 10, T + 110, 442, 267);
         EntryList->InsertColumn(0, GetText(1600), 160);
         EntryList->InsertColumn(1, GetText(1601), 160);
         EntryList->ResetRows(30);
         break;
-    case 14: // k.
+    case WizardKind::RandomNumbers:
         OnNumberMode(IDC_NUMBER_INTEGERS);
         for (QWidget* w : NumberModeRadios)
             w->show();
@@ -721,7 +720,7 @@ void CCreateDlg::ShowKindOptions() {
             w->show();
         Show({DecimalsSpin, DecimalsValue});
         break;
-    case 11: // l.
+    case WizardKind::HiddenLetters:
         for (int i = 0; i < 3; ++i) {
             PairLayoutRadios[i]->setText(GetText(1614 + i));
             PairLayoutRadios[i]->show();
@@ -729,18 +728,18 @@ void CCreateDlg::ShowKindOptions() {
         Move(PassageEdit, L + 10, T + 110);
         PassageEdit->show();
         break;
-    case 13: // m.
+    case WizardKind::Sums:
         for (QWidget* w : SumChecks)
             w->show();
         break;
-    case 12: // n.
+    case WizardKind::Sequence:
         for (QWidget* w : SequenceStatics)
             w->show();
         for (QWidget* w : SequenceEdits)
             w->show();
         Show({SequenceCheck1, SequenceCheck2, FirstSequenceLabel, SecondSequenceLabel});
         break;
-    case 4: { // o.
+    case WizardKind::GroupSort: {
         EntryList->InsertColumn(0, GetText(1602), 160);
         GroupList->show();
         EntryList->ResetRows(8);
@@ -756,31 +755,31 @@ void CCreateDlg::ShowKindOptions() {
         Place(GroupList, L + 10, T + 175, 442, 200);
         break;
     }
-    case 2: // p.
+    case WizardKind::RegionBoard:
         Place(EntryList, L + 10, T + 60, 442, 317);
         EntryList->InsertColumn(0, GetText(126), 160);
         EntryList->ResetRows(100);
         break;
-    case 8: // q.
+    case WizardKind::Crossword:
         Place(EntryList, L + 10, T + 10, 442, 367);
         EntryList->InsertColumn(0, GetText(1619), 150);
         EntryList->InsertColumn(1, GetText(1650), 250);
         EntryList->ResetRows(40);
         break;
-    case 3: // r.
+    case WizardKind::WordSearch:
         Place(EntryList, L + 10, T + 40, 442, 337);
         EntryList->InsertColumn(0, GetText(1600), 160);
         EntryList->ResetRows(40);
         Show({UpperCaseCheck, BackwardsCheck});
         break;
-    case 5: // s.
+    case WizardKind::Columns:
         EntryList->InsertColumn(0, GetText(1605), 80);
         for (int n = 1; n <= 20; ++n)
             EntryList->InsertColumn(n, GetText(1606) + IntToString(n), 80);
         Place(EntryList, L + 10, T + 10, 442, 367);
         EntryList->ResetRows(20);
         break;
-    case 9: // t.
+    case WizardKind::Track:
         OnTrackSide(IDC_TRACK_SIDE_1);
         for (QWidget* w : TrackSideRadios)
             w->show();
@@ -789,7 +788,7 @@ void CCreateDlg::ShowKindOptions() {
         EntryList->InsertColumn(0, GetText(1810), 250);
         EntryList->ResetRows(40);
         break;
-    case 7: { // u.
+    case WizardKind::Quiz: {
         Move(PictureMenuButton, L + 100, T + 120);
         QuestionList->setColumnCount(3);
         QuestionList->setHeaderLabels({QStringLiteral("#"), GetText(1617), GetText(1619)});

@@ -234,7 +234,7 @@ public:
     int GetKindRowCount() const { return m_kindRows; }
     CWizardSettings& GetKindSettings(int kind) { return KindSettings[size_t(kind)]; }
     CWall* GetSampleWall(int kind) const;
-    CWall* GetQuizSampleWall() const { return QuizSampleWall; }
+    CWall* GetQuizSampleWall() const { return QuizSampleWall.get(); }
     QListWidget* GetKindList() const;
     CListCtrl3* GetKindListCtrl() const { return KindList.get(); }
     QTextBrowser* GetHelpBrowser() const { return HelpBrowser; }
@@ -319,12 +319,13 @@ private:
     QTextBrowser* HelpBrowser = nullptr; // a child of the dialog
     QString m_helpPath;
     int RegionColour = 1;
-    QList<CwImage*> m_pictures; // owned
+    // The track pictures the teacher added; the entries show them.
+    std::vector<std::unique_ptr<CwImage>> m_pictures;
     QImage m_hoverBitmap;
     QImage m_previewBitmap;
     BYTE ClipboardHasPicture = 0;
     BYTE PictureMenuBuilt = 0;
-    CWall* QuizSampleWall = nullptr; // owned
+    std::unique_ptr<CWall> QuizSampleWall;
     std::array<CWizardSettings, kRecordCount> KindSettings;
     // Each record's own copy of its scheme: turning the hue never changes the application's lists.
     std::array<CScheme, kRecordCount> m_schemes;

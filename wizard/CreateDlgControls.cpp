@@ -540,29 +540,25 @@ void CCreateDlg::OnPictureMenu(int id) {
         } else if (k == WizardKind::Quiz) {
             setQuestionPicture(path);
         } else if (k == WizardKind::Track) {
-            auto* picture = new CwImage;
+            auto picture = std::make_unique<CwImage>();
             picture->SetFolder(TempFolder());
             if (picture->LoadFile(path) && picture->HasImage()) {
                 wiztile entry;
                 entry.text = QFileInfo(path).completeBaseName();
-                entry.pictures[wiztile::Cover] = picture;
+                entry.pictures[wiztile::Cover] = picture.get();
                 R.entries.append(entry);
-                m_pictures.append(picture);
+                m_pictures.push_back(std::move(picture));
                 EntryList->Refresh();
-            } else {
-                delete picture;
             }
         }
         RegeneratePreview();
         break;
     }
     case ID_PICTURE_FROM_CLIPBOARD: {
-        auto* picture = new CwImage;
+        auto picture = std::make_unique<CwImage>();
         picture->SetFolder(TempFolder());
-        if (!picture->PasteFromClipboard() || !picture->HasImage()) {
-            delete picture;
+        if (!picture->PasteFromClipboard() || !picture->HasImage())
             return;
-        }
         QString name = picture->GetFileName();
         if (QFileInfo(name).isRelative())
             name = TempFolder() + name;
@@ -572,13 +568,13 @@ void CCreateDlg::OnPictureMenu(int id) {
         else if (k == WizardKind::Quiz)
             setQuestionPicture(name);
         if (k != WizardKind::Track) {
-            delete picture;
+            picture.reset();
         } else {
             wiztile entry;
             entry.text = GetText(507);
-            entry.pictures[wiztile::Cover] = picture;
+            entry.pictures[wiztile::Cover] = picture.get();
             R.entries.append(entry);
-            m_pictures.append(picture);
+            m_pictures.push_back(std::move(picture));
             EntryList->Refresh();
         }
         RegeneratePreview();

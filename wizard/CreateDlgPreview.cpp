@@ -98,7 +98,7 @@ void CCreateDlg::ShowHoverKind() {
 void CCreateDlg::DrawSampleWall() {
     if (HoverKind == -1 || ChosenKind != -1)
         return;
-    CWall* wall = HoverKind == WizardKind::Quiz ? QuizSampleWall : GetSampleWall(HoverKind);
+    CWall* wall = HoverKind == WizardKind::Quiz ? QuizSampleWall.get() : GetSampleWall(HoverKind);
     if (!wall)
         return;
     if (m_hoverBitmap.isNull())

@@ -162,10 +162,9 @@ void CCreateDlg::BuildSampleWall(int kind) {
     CWall* shown = sample;
     if (kind == WizardKind::Quiz) {
         QList<CWall*> pages = record.TakeQuizWalls();
-        delete QuizSampleWall;
-        QuizSampleWall = pages.isEmpty() ? nullptr : pages.takeFirst();
+        QuizSampleWall.reset(pages.isEmpty() ? nullptr : pages.takeFirst());
         qDeleteAll(pages);
-        shown = QuizSampleWall;
+        shown = QuizSampleWall.get();
     }
     // 5., 6.
     if (!shown) {

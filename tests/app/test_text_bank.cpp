@@ -5,6 +5,7 @@
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "support/FirmwareFiles.h"
+#include "support/SimulatedColourReceiver.h"
 #include "ui/BankPanes.h"
 #include "ui/MainFrame.h"
 #include "wall/Tile.h"
@@ -204,14 +205,44 @@ TEST_F(Maintenance, ReceiverCommandsFitTheCurrentReceiver) {
     EXPECT_EQ(app.session.GetMode(), 3);
     app.ExecuteCommand(8089);
     app.ExecuteCommand(8466);
-    EXPECT_EQ(app.session.receiverCalls,
-              QStringList({"StartFirmwareUpdate", "QueryRadioChannel", "ChannelDialog", "ConnectReceiver",
-                           "ShutdownReceiver"}));
     const QStringList log = LogTexts(app.LogFilePath());
     EXPECT_TRUE(log.contains("firmware update started"));
     EXPECT_TRUE(log.contains("manual channel change"));
     EXPECT_TRUE(log.contains("manual hardware reset"));
-    EXPECT_TRUE(app.RecordPageBeforeStop());
+}
+
+// Reset, channel and switch-off reach a colour receiver behind the real driver: it is started, asked
+// for its channel again, and shut down.
+TEST_F(Maintenance, ReceiverCommandsReachTheColourReceiver) {
+    SteppingClock clock(5); // the driver's waits for an answer end by the clock
+    SimulatedColourReceiver receiver;
+    Start();
+    const QByteArray channelRequest = SimulatedColourReceiver::Report({0xCA});
+    const auto waitForChannelRequests = [&](int wanted) {
+        for (;;) {
+            const std::vector<QByteArray> written = receiver.Written();
+            if (std::count(written.begin(), written.end(), channelRequest) >= wanted)
+                return true;
+            if (!receiver.WaitForWrites(written.size() + 1))
+                return false;
+        }
+    };
+
+    ASSERT_TRUE(app.ExecuteCommand(8089));
+    ASSERT_EQ(app.session.currentReceiver, CInteractive::Receiver::SecondGeneration);
+    EXPECT_TRUE(app.session.IsReceiverConnected());
+    ASSERT_TRUE(waitForChannelRequests(1)) << "a receiver that starts is asked for its channel";
+
+    ASSERT_TRUE(app.ExecuteCommand(8596));
+    EXPECT_TRUE(waitForChannelRequests(2));
+
+    ASSERT_TRUE(app.ExecuteCommand(8466));
+    EXPECT_EQ(app.session.currentReceiver, CInteractive::Receiver::None);
+    EXPECT_FALSE(app.session.IsReceiverConnected());
+    const QStringList log = LogTexts(app.LogFilePath());
+    EXPECT_TRUE(log.contains("manual hardware reset"));
+    EXPECT_TRUE(log.contains("manual channel change"));
+    EXPECT_TRUE(log.contains("receiver shutdown"));
 }
 
 TEST_F(Maintenance, SpinChoicesMoveTheirCheckMarksAndAreSaved) {

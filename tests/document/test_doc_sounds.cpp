@@ -1,4 +1,5 @@
 #include "DocTestSupport.h"
+#include "document/ActivityStream.h"
 
 #include "platform/audio/AudioOutput.h"
 
@@ -64,8 +65,8 @@ TEST_F(DocSounds, ImportsThatASaveCouldNotCarryAreRefused) {
     EXPECT_EQ(doc.m_soundFiles[0], doc.m_strTempFolder + "~zksfx0.mp3");
     EXPECT_EQ(doc.GetSoundName(0), QStringLiteral("SONG.MP3"));
 
-    WriteFileBytes(folder + "/limit.wav", QByteArray(CZephkoraDoc::kBufferSize, 'w'));
-    WriteFileBytes(folder + "/over.wav", QByteArray(CZephkoraDoc::kBufferSize + 1, 'w'));
+    WriteFileBytes(folder + "/limit.wav", QByteArray(ActivityStreamHost::kBufferSize, 'w'));
+    WriteFileBytes(folder + "/over.wav", QByteArray(ActivityStreamHost::kBufferSize + 1, 'w'));
     WriteFileBytes(folder + "/text.txt", "x");
     EXPECT_EQ(doc.ImportSoundFile(folder + "/limit.wav"), 101);
     EXPECT_TRUE(messages.isEmpty());

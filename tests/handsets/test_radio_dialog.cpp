@@ -29,6 +29,8 @@ public:
     int level = 4;
     std::vector<float> seen;
     int cleared = 0;
+    int linkResets = 0;
+    void ResetHandsetLink() override { ++linkResets; }
     int GetInterferenceRate() override {
         seen.push_back(CRadioDlg::GetSmoothedLevel());
         return level;
@@ -147,7 +149,9 @@ TEST(RadioDialog, ResetReconnectsTheReceiverAndTheCheckBoxIsHandedBack) {
         box->click();
         box->click();
     });
-    EXPECT_TRUE(session.receiverCalls.contains(QStringLiteral("ConnectReceiver")));
+    // The reset shut the receiver in use down before looking for receivers again.
+    EXPECT_EQ(receiver.linkResets, 1);
+    EXPECT_NE(session.GetCurrentReceiver(), &receiver);
     EXPECT_EQ(log.Matching(QStringLiteral("manual hardware reset")).size(), 1);
     EXPECT_EQ(dontShow, 1);
     session.SetCurrentReceiver(nullptr);

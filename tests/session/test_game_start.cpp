@@ -402,12 +402,6 @@ TEST_F(StartTest, TheQuizAdvancesFourSecondsAfterEveryPupilFinished) {
     session.SetQuizOption(true);
     for (int i = 0; i < 2; ++i)
         session.GetChip(i)->MoveTo(session, &wall, 2, -1, false);
-    // A timer another test (or an earlier run of this one) left armed runs out first: steps of a
-    // quarter of the clock's range pass any time it can be due at.
-    clock.ticks = 900000;
-    for (int i = 0; i < 4 && !session.IsAutoAdvanceDue(); ++i)
-        clock.ticks += 0x40000000u;
-
     clock.ticks = 1000000;
     EXPECT_FALSE(session.IsAutoAdvanceDue()); // armed
     clock.ticks += 3999;

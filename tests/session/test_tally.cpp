@@ -89,7 +89,7 @@ TEST(LeadingNumberOfText, ReadsOnlyTheDigitsAtTheStart) {
         {"12 apples", 12}, {"7", 7},    {"apples 12", 0}, {"", 0},
         {"-4", 0},         {"007b", 7}, {"3.5", 3},       {"99999999999", INT_MAX}};
     for (const auto& [text, value] : cases)
-        EXPECT_EQ(LeadingNumber(QString::fromLatin1(text)), value) << text;
+        EXPECT_EQ(LeadingDigitsValue(QString::fromLatin1(text)), value) << text;
 }
 
 TEST_F(Tally, EachGameTypeTakesItsItemsAndOptionsFromTheWall) {

@@ -364,7 +364,6 @@ void CFirmwareDlg::UpdateHandsetList() {
 // The session's firmware command runs this window: it belongs to the main window's floor, so
 // the session reaches it through this member, which is defined with the window.
 void CInteractive::StartFirmwareUpdate() {
-    receiverCalls << QStringLiteral("StartFirmwareUpdate");
     auto* receiver = static_cast<CInterface_KV2_HID*>(m_colourReceiver.get());
     if (!receiver || m_currentReceiver != receiver || receiver->IsFirmwareUpdateRunning())
         return;

@@ -1,0 +1,33 @@
+#pragma once
+// The handset games by their type number: what each game answers as its type, what result sets
+// and settings store, and what the wall and the document compare when a game changes how they
+// lay chips out or draw tiles. The wall is the lowest floor that compares them, so they live here.
+
+#include <cstdint>
+
+namespace GameType {
+enum Value : int32_t {
+    PublicPoll = 0,
+    PrivatePoll = 1,
+    Text = 2,
+    Number = 3,
+    Answer = 4,
+    Joypad = 5,
+    JoypadAnswer = 6,
+    // The grab game: pupils move tiles on the wall.
+    JoypadGrab = 7,
+    Jump = 8,
+    Pinball = 9,
+    SelfPaced = 10,
+    PublicQuiz = 11,
+    PrivateQuiz = 12,
+    PublicOpinion = 13,
+    // Its chips hang below their tiles.
+    PrivateOpinion = 14,
+    PublicMatch = 15,
+    PrivateMatch = 16,
+    PublicRank = 17,
+    PrivateRank = 18,
+    JoypadText = 19,
+};
+} // namespace GameType
