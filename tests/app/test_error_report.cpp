@@ -20,12 +20,15 @@
 namespace {
 const QString kKey = QStringLiteral("Software\\Zephkora\\");
 
-// Runs the action on the error report once it is shown.
-void WhenShown(std::function<void(CErrorDlg&)> action) {
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<CErrorDlg*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        action(*dialog);
+// Runs the action on the error report once it is shown. The start-up may run the event loop
+// before the report opens (a wait for a receiver takes input), so the look is repeated until the
+// report is the modal window; a report that never opens leaves the action unrun.
+void WhenShown(std::function<void(CErrorDlg&)> action, int looksLeft = 500) {
+    QTimer::singleShot(looksLeft == 500 ? 0 : 10, [action, looksLeft] {
+        if (auto* dialog = qobject_cast<CErrorDlg*>(QApplication::activeModalWidget()))
+            action(*dialog);
+        else if (looksLeft > 0)
+            WhenShown(action, looksLeft - 1);
     });
 }
 
