@@ -150,8 +150,12 @@ TEST_F(SessionTest, ChannelClashLeadsToANewChannelQueryAtTheNextServiceOutput) {
     ConnectAndPlay();
     ASSERT_EQ(driver.GetChannel(), 11);
     sim.channel = 5;
-    // Well past the hold-off of any change made before (the hold-off is process-wide).
-    testClock->now = 100000000;
+    // Well past the hold-off of any change made before (the hold-off is process-wide, so a run
+    // of this test before, in the same process, set it too).
+    struct ChannelHoldOff : CInterface_KV2_HID {
+        static uint32_t Until() { return s_channelHoldOff; }
+    };
+    testClock->now = std::max<uint32_t>(100000000, ChannelHoldOff::Until() + 100000);
     const size_t before = sim.Written().size();
     sim.InjectStatus(0, 7, 0);
     ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; }));
