@@ -27,6 +27,18 @@
 #include <functional>
 #include <memory>
 
+// Puts every chip of the session where it is moving to, as when its move has ended, so that a
+// picture of the page shows the chips at their places.
+inline void PlaceChipsAtTheirTargets(CInteractive& session) {
+    for (int i = 0; i < session.GetChipCount(); ++i) {
+        CChip* chip = session.GetChip(i);
+        chip->m_x = chip->m_targetX;
+        chip->m_y = chip->m_targetY;
+        chip->m_size = chip->m_targetSize;
+        chip->m_moving = 0;
+    }
+}
+
 // The application's services with the sounds and log lines written down.
 class ServicesSpy : public CAppServices {
 public:

@@ -131,13 +131,7 @@ TEST(MatchGames, ThirtyPupilsPairTheWallIntoPlaceAndTheLinkSetKeepsThePagesPairs
 
     // The arranged wall with the answer counts on the keywords.
     CZephkoraView* view = f.ViewOf(f.doc);
-    for (int i = 0; i < f.app.session.GetChipCount(); ++i) {
-        CChip* chip = f.app.session.GetChip(i);
-        chip->m_x = chip->m_targetX;
-        chip->m_y = chip->m_targetY;
-        chip->m_size = chip->m_targetSize;
-        chip->m_moving = 0;
-    }
+    PlaceChipsAtTheirTargets(f.app.session);
     for (int i = 0; i < 22; ++i)
         view->repaint();
     const QImage shot = f.frame->grab().toImage();
@@ -240,13 +234,7 @@ TotalsShown ShowTotalsOfAPrivateMatch(UINT command) {
     EXPECT_EQ(f.doc->m_strBanner, GetText(1772));
 
     CZephkoraView* view = f.ViewOf(f.doc);
-    for (int i = 0; i < f.app.session.GetChipCount(); ++i) {
-        CChip* chip = f.app.session.GetChip(i);
-        chip->m_x = chip->m_targetX;
-        chip->m_y = chip->m_targetY;
-        chip->m_size = chip->m_targetSize;
-        chip->m_moving = 0;
-    }
+    PlaceChipsAtTheirTargets(f.app.session);
     // Past the banner and the badges' fading in.
     f.stepClock.now += 6000;
     for (int i = 0; i < 22; ++i)

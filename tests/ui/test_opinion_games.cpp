@@ -100,13 +100,7 @@ struct OpinionGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
     QImage Shoot(const QString& name) {
         // The session's tick lays the arranged wall out again.
         Tick();
-        for (int i = 0; i < app.session.GetChipCount(); ++i) {
-            CChip* chip = app.session.GetChip(i);
-            chip->m_x = chip->m_targetX;
-            chip->m_y = chip->m_targetY;
-            chip->m_size = chip->m_targetSize;
-            chip->m_moving = 0;
-        }
+        PlaceChipsAtTheirTargets(app.session);
         CZephkoraView* view = ViewOf(doc);
         // The badges fade in over 20 drawings; the last shows them at rest.
         for (int i = 0; i < 22; ++i)

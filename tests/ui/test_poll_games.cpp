@@ -229,13 +229,7 @@ TEST(PollGames, APrivatePollsChipsViewShowsTheChipsOnTheTilesWithoutTheTotalsBad
     const CWall& wall = *f.doc->m_pWall;
     // The page as the view shows it, once the chips have reached their places.
     auto shot = [&] {
-        for (int i = 0; i < f.app.session.GetChipCount(); ++i) {
-            CChip* chip = f.app.session.GetChip(i);
-            chip->m_x = chip->m_targetX;
-            chip->m_y = chip->m_targetY;
-            chip->m_size = chip->m_targetSize;
-            chip->m_moving = 0;
-        }
+        PlaceChipsAtTheirTargets(f.app.session);
         // Past the banner and the badges' fading in.
         f.clock.ticks += 6000;
         for (int i = 0; i < 22; ++i)
