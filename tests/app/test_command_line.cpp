@@ -129,14 +129,17 @@ TEST_F(ProgramCommandLine, QuestionsAndMistakesAreAnsweredWithoutStartingOrReach
         EXPECT_EQ(run.exitCode, c.exitCode) << what.toStdString() << "\n" << run.err.toStdString();
         for (const QString& text : c.inOutput)
             EXPECT_TRUE(run.out.contains(text)) << what.toStdString() << ": " << run.out.toStdString();
-        if (c.inOutput.isEmpty())
+        if (c.inOutput.isEmpty()) {
             EXPECT_TRUE(run.out.isEmpty()) << what.toStdString() << ": " << run.out.toStdString();
-        if (c.error.isEmpty())
+        }
+        if (c.error.isEmpty()) {
             EXPECT_TRUE(run.err.isEmpty()) << what.toStdString() << ": " << run.err.toStdString();
-        else
+        } else {
             EXPECT_TRUE(run.err.contains(c.error)) << what.toStdString() << ": " << run.err.toStdString();
-        if (c.arguments.first() == QLatin1String("--version"))
+        }
+        if (c.arguments.first() == QLatin1String("--version")) {
             EXPECT_EQ(run.out, version);
+        }
     }
     // No run went on to start: nothing asked the running copy, nothing was made in the
     // temporary folder where a start writes its log.

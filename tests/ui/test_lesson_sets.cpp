@@ -21,6 +21,7 @@
 #include "support/SimulatedColourReceiver.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "ui/results/AnalysisDoc.h"
+#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -34,10 +35,10 @@
 namespace lessonsets {
 
 constexpr int kPupils = 6;
-constexpr int kJoypadGames[] = {5, 7, 8, 9}; // Joypad, Joypad Grab, Jump, Pinball
-constexpr int kPublicPoll = 0;
-constexpr int kJoypadAnswer = 6;
-constexpr int kPrivateQuiz = 12;
+constexpr int kJoypadGames[] = {GameType::Joypad, GameType::JoypadGrab, GameType::Jump, GameType::Pinball};
+constexpr int kPublicPoll = GameType::PublicPoll;
+constexpr int kJoypadAnswer = GameType::JoypadAnswer;
+constexpr int kPrivateQuiz = GameType::PrivateQuiz;
 
 // The option each pupil votes for on the poll's three tiles (the last pupil gives none), and the
 // answer (0..3) he gives on each quiz page.
@@ -375,8 +376,9 @@ template <class Family> struct LessonSteps {
         quiz->OnPageFirst();
         EXPECT_TRUE(Start(kPrivateQuiz));
         for (int page = 0; page < 2; ++page) {
-            if (page > 0)
+            if (page > 0) {
                 EXPECT_TRUE(f.Stepped([&] { return f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT); }));
+            }
             for (int id = 1; id <= kPupils; ++id)
                 for (int key : f.QuizKeys(QuizAnswer(page, id)))
                     f.Press(id, key);
@@ -429,8 +431,9 @@ TYPED_TEST(LessonSets, TheJoypadGamesAfterAPollLeaveThePollsSetAsThePupilsMadeIt
         for (int id = 1; id <= kPupils; ++id)
             EXPECT_FALSE(f.Chip(id)->IsStacked()) << "handset " << id;
         lesson.EveryPupilPresses(TypeParam::MoveKeys());
-        if (type == 5 || type == 7)
+        if (type == GameType::Joypad || type == GameType::JoypadGrab) {
             EXPECT_GT(f.ChipsOnWall(), 0) << "the chips stand on the page when the game stops";
+        }
         ASSERT_TRUE(lesson.Stop());
         EXPECT_EQ(FirstDifference(StoredBytes(*poll), made), "");
         EXPECT_EQ(f.doc->m_pVotedSet, poll);
