@@ -16,6 +16,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # The fuzz targets (tests/fuzz) build with clang and link its fuzzer runtime.
   clang libclang-rt-14-dev
+  # The format test lays every source out with this version.
+  clang-format-14
   fonts-liberation fonts-liberation2 fonts-dejavu-core
   adwaita-icon-theme
   unzip

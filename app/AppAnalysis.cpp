@@ -3,10 +3,10 @@
 #include "app/ZephkoraApp.h"
 
 #include "platform/framework/DocTemplate.h"
-#include "ui/results/AnalysisDoc.h"
-#include "ui/results/AnalysisView.h"
 #include "results/ResultsHost.h"
 #include "ui/ChildFrame.h"
+#include "ui/results/AnalysisDoc.h"
+#include "ui/results/AnalysisView.h"
 
 CDocTemplate* CZephkoraApp::MakeAnalysisTemplate() {
     return CMultiDocTemplate::Make<CAnalysisDoc, CChildFrame, CAnalysisView>(214, QString());

@@ -15,7 +15,6 @@
 #include "platform/framework/Document.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
-#include "ui/results/RegistrationDoc.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "services/WebText.h"
@@ -24,6 +23,7 @@
 #include "ui/MainFrame.h"
 #include "ui/ProgressDlg.h"
 #include "ui/SettingsDlg.h"
+#include "ui/results/RegistrationDoc.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -6,7 +6,6 @@
 
 #include <QThread>
 
-#include "services/FileWriter.h"
 #include "document/DocHost.h"
 #include "document/TileClipboard.h"
 #include "handsets/FirstGenReceiver.h"
@@ -15,6 +14,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
+#include "services/FileWriter.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "ui/MainFrame.h"

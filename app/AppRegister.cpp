@@ -5,10 +5,10 @@
 
 #include "platform/framework/DocTemplate.h"
 #include "results/Class.h"
-#include "ui/results/RegistrationDoc.h"
-#include "ui/results/RegistrationView.h"
 #include "ui/ChildFrame.h"
 #include "ui/MainFrame.h"
+#include "ui/results/RegistrationDoc.h"
+#include "ui/results/RegistrationView.h"
 
 CDocTemplate* CZephkoraApp::MakeRegisterTemplate() {
     return CMultiDocTemplate::Make<CRegistrationDoc, CChildFrame, CRegistrationView>(

@@ -3,9 +3,7 @@
 #include "app/ZephkoraApp.h"
 
 #include "document/ZephkoraDoc.h"
-#include "ui/games/BuzzerDlg.h"
 #include "handsets/FirstGenReceiver.h"
-#include "ui/games/RadioDlg.h"
 #include "platform/Clock.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
@@ -22,6 +20,8 @@
 #include "ui/MainFrame.h"
 #include "ui/SplashDlg.h"
 #include "ui/ZephkoraView.h"
+#include "ui/games/BuzzerDlg.h"
+#include "ui/games/RadioDlg.h"
 #include "wizard/CreateDlg.h"
 #include "wizard/SymbolEdit.h"
 #include "wizard/WizardSettings.h"

@@ -122,10 +122,11 @@ void CZephkoraApp::RegisterMaintenanceCommands() {
         QString why;
         const bool images = HasValidFirmwareImages(&why);
         ui->Enable(images);
-        ui->SetTip(images ? QString()
-                          : QStringLiteral("The firmware cannot be updated: %1. The firmware images that come "
-                                      "with the receiver belong in %2.")
-                           .arg(why, QDir::toNativeSeparators(GetFirmwareFolder())));
+        ui->SetTip(images
+                       ? QString()
+                       : QStringLiteral("The firmware cannot be updated: %1. The firmware images that come "
+                                        "with the receiver belong in %2.")
+                             .arg(why, QDir::toNativeSeparators(GetFirmwareFolder())));
     });
     OnCommand(8089, [this] { OnHardwareReset(); });
     OnUpdate(8089, [this](CCmdUI* ui) {

@@ -46,7 +46,8 @@ CreateFunction Load() {
             break;
         reason = library->errorString();
     }
-    Log(module.create ? QStringLiteral("Web engine loaded") : QStringLiteral("Web engine not loaded: ") + reason);
+    Log(module.create ? QStringLiteral("Web engine loaded")
+                      : QStringLiteral("Web engine not loaded: ") + reason);
     return module.create;
 }
 } // namespace

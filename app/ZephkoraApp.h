@@ -2,14 +2,14 @@
 // The program's one application object: its services (log, texts, settings) and the session engine.
 
 #include "app/SoundEngine.h"
-#include "session/Interactive.h"
-#include "session/Dictionary.h"
-#include "results/Class.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 #include "platform/framework/WinApp.h"
+#include "results/Class.h"
 #include "services/Translation.h"
 #include "services/WebWizLink.h"
+#include "session/Dictionary.h"
+#include "session/Interactive.h"
 #include "ui/FrameApp.h"
 #include "wall/SchemeLibrary.h"
 
@@ -401,7 +401,6 @@ private:
     // Such a copy ended as it should: its file reached the running copy, or it had none to give.
     bool m_handedOver = false;
 };
-
 
 // The registry keys of the program's settings and of the web account.
 extern const QString kAppRegistryKey;

@@ -3,12 +3,12 @@
 // with names and handset addresses, and result sets of every kind (polls and quizzes of several
 // questions, text, data and medal sets) that every pupil answered, each with a thumbnail.
 
-#include "session/Interactive.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
 #include "results/MedalSet.h"
 #include "results/TextSet.h"
+#include "session/Interactive.h"
 
 #include <QBuffer>
 #include <QDateTime>

@@ -10,10 +10,10 @@
 #include "ClassRecordFixture.h"
 #include "document/Archive.h"
 #include "document/Compress.h"
-#include "session/Interactive.h"
 #include "platform/framework/MessageBox.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
+#include "session/Interactive.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -11,9 +11,9 @@
 #include "BenchSupport.h"
 #include "StartSandbox.h"
 #include "app/ZephkoraApp.h"
-#include "session/Interactive.h"
 #include "platform/DeviceMonitor.h"
 #include "platform/framework/DocManager.h"
+#include "session/Interactive.h"
 #include "ui/MainFrame.h"
 
 #include <QApplication>

@@ -14,10 +14,10 @@
 // take, and the run must fail.
 
 #include "BenchSupport.h"
+#include "handsets/KV2Receiver.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
-#include "handsets/KV2Receiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -12,11 +12,11 @@
 // parts name no handset, so that they reach nothing, and the run must fail.
 
 #include "BenchSupport.h"
+#include "handsets/FirstGenSerialReceiver.h"
+#include "handsets/KV2Receiver.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
-#include "handsets/FirstGenSerialReceiver.h"
-#include "handsets/KV2Receiver.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

@@ -13,11 +13,11 @@
 #include "BenchSupport.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
-#include "ui/results/AnalysisDoc.h"
-#include "ui/results/AnalysisView.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/Record.h"
+#include "ui/results/AnalysisDoc.h"
+#include "ui/results/AnalysisView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

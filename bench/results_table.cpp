@@ -7,10 +7,10 @@
 
 #include "BenchSupport.h"
 #include "ClassRecordFixture.h"
-#include "ui/results/AnalysisListCtrl.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/Record.h"
+#include "ui/results/AnalysisListCtrl.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 
 #include "games/Games.h"
 
+#include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
-#include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -5,13 +5,13 @@
 
 #include "games/JoypadAnswer.h"
 
-#include "session/Chip.h"
 #include "games/Games.h"
-#include "session/Interactive.h"
-#include "session/Dictionary.h"
-#include "session/Interface.h"
 #include "results/MedalSet.h"
 #include "results/Student.h"
+#include "session/Chip.h"
+#include "session/Dictionary.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"

@@ -3,12 +3,12 @@
 // screens. Here are the games' starts, what a pupil who joins gets, and the pinball run, which
 // the frame composition steps for every chip.
 
-#include "session/Chip.h"
 #include "games/Games.h"
-#include "session/Interactive.h"
-#include "session/Interface.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"

@@ -8,11 +8,11 @@
 // none, which the tally reads), the current keyword in its current item, and in its game counters
 // the letter-typed flag (0) and the complete flag (1).
 
-#include "session/Chip.h"
 #include "games/Games.h"
+#include "session/Chip.h"
 #include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "session/Interface.h"
+#include "session/SessionHost.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"

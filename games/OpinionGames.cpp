@@ -2,8 +2,8 @@
 // the page. The wall shows each topic below the scale at the average of the class's opinions; the
 // public game follows every key, the private one only the teacher's change of view.
 
-#include "session/Chip.h"
 #include "games/Games.h"
+#include "session/Chip.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
 #include "wall/Tile.h"

@@ -2,11 +2,11 @@
 // tiles by letters (one letter per numbered tile, or a column and a row letter on larger walls), the
 // keypad handsets by number; the receivers' poll handlers and screens do the rest.
 
-#include "session/Chip.h"
 #include "games/Games.h"
+#include "session/Chip.h"
 #include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "session/Interface.h"
+#include "session/SessionHost.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"

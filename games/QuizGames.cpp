@@ -2,8 +2,8 @@
 // numbered 1..6 by their role on the page, not by where they stand; the receivers' quiz handlers
 // and screens do the rest, and the question set judges the answers when the page is recorded.
 
-#include "session/Chip.h"
 #include "games/Games.h"
+#include "session/Chip.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
 #include "wall/Tile.h"

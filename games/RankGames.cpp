@@ -4,11 +4,11 @@
 // average rank while the pupils rank. The pupils' keys and screens are the colour receiver's
 // (handsets/RankKeys.cpp, handsets/KV2RankScreens.cpp).
 
-#include "session/Chip.h"
 #include "games/Games.h"
+#include "session/Chip.h"
 #include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "session/Interface.h"
+#include "session/SessionHost.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"

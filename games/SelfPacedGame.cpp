@@ -3,15 +3,15 @@
 // move the pupils through the pages and store their answers (handsets/SelfPacedKeys.cpp); the
 // game starts them, keeps their screens and reports the class's progress on the status bar.
 
-#include "session/Chip.h"
 #include "games/Games.h"
-#include "session/Interactive.h"
-#include "session/SessionHost.h"
-#include "session/Interface.h"
 #include "games/SelfPacedState.h"
 #include "results/RecordSet.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
+#include "session/SessionHost.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"
 

@@ -4,9 +4,9 @@
 // screen's state its screen state, and the game counters hold the rest. The game, the receivers'
 // key handlers and their screens all read the chip through these names.
 
-#include "session/Chip.h"
 #include "results/Record.h"
 #include "results/Student.h"
+#include "session/Chip.h"
 #include "wall/Wall.h"
 
 #include <cstdint>

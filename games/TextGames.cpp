@@ -3,11 +3,11 @@
 // texts the pupils sent to every tile. What the pupils type is handled by the receivers
 // (handsets/TextGameKeys.cpp) and shown by their screens.
 
-#include "session/Chip.h"
 #include "games/Games.h"
+#include "session/Chip.h"
 #include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "session/Interface.h"
+#include "session/SessionHost.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"

@@ -6,9 +6,9 @@
 #include "handsets/FirstGenReceiver.h"
 #include "handsets/KV2Receiver.h"
 
+#include "services/AppServices.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "services/AppServices.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

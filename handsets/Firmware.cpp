@@ -6,11 +6,11 @@
 
 #include "handsets/Firmware.h"
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 
 #include <QCryptographicHash>
 #include <QFile>

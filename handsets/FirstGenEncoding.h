@@ -13,8 +13,8 @@
 // The drivers (HID and USB-serial) queue their screens with the Kv1Send* functions below into
 // their command array; the transport drains it.
 
-#include "session/Interface.h"
 #include "platform/Types.h"
+#include "session/Interface.h"
 
 #include <QString>
 #include <QStringList>

@@ -4,9 +4,9 @@
 
 #include "handsets/FirstGenReceiver.h"
 
+#include "games/JoypadAnswer.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "games/JoypadAnswer.h"
 #include "wall/Wall.h"
 
 namespace {

@@ -4,12 +4,12 @@
 
 #include "handsets/FirstGenReceiver.h"
 
-#include "session/Chip.h"
-#include "session/Game.h"
-#include "session/Interactive.h"
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/FirstGenScreens.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

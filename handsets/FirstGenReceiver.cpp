@@ -1,13 +1,13 @@
 #include "handsets/FirstGenReceiver.h"
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "handsets/FirstGenEncoding.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

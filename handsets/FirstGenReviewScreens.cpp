@@ -4,12 +4,12 @@
 
 #include "handsets/FirstGenReceiver.h"
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "handsets/ReviewQueries.h"
 #include "results/Class.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 
 namespace {
 

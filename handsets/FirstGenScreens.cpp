@@ -3,12 +3,12 @@
 
 #include "handsets/FirstGenReceiver.h"
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/FirstGenScreens.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

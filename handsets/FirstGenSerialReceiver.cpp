@@ -1,12 +1,12 @@
 #include "handsets/FirstGenSerialReceiver.h"
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "handsets/EventWait.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "services/AppServices.h"
 #include "services/Translation.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -645,4 +645,3 @@ void CInterface_KV1_VCOM::CheckInterference() {
 void CInterface_KV1_VCOM::OnRadioDialogClosed(bool dontShow) {
     m_dontShow = dontShow ? 1 : 0;
 }
-

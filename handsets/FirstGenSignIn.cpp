@@ -9,9 +9,6 @@
 
 #include "document/VoteDoc.h"
 #include "handsets/BuzzerWindow.h"
-#include "session/Chip.h"
-#include "session/Game.h"
-#include "session/Interactive.h"
 #include "handsets/FirstGenEncoding.h"
 #include "platform/Clock.h"
 #include "results/Class.h"
@@ -19,6 +16,9 @@
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
 #include "services/Translation.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 
 #include <QCoreApplication>
 #include <QTimer>

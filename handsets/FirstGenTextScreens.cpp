@@ -4,10 +4,10 @@
 
 #include "handsets/FirstGenReceiver.h"
 
-#include "session/Chip.h"
 #include "games/Games.h"
-#include "session/Interactive.h"
 #include "handsets/FirstGenEncoding.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

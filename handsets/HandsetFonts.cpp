@@ -53,12 +53,12 @@ bool CHandsetFonts::LoadFontFile(int font, const QString& path, QString* error) 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false; // an absent font is no error: its characters are left out of texts
-    WriteFontLogLine(QStringLiteral("opening font file #") + QString::number(font) + QStringLiteral(" '") + path +
-                 QLatin1Char('\''));
+    WriteFontLogLine(QStringLiteral("opening font file #") + QString::number(font) + QStringLiteral(" '") +
+                     path + QLatin1Char('\''));
     if (file.size() > kMaxFontFileSize) {
         const QString why = QStringLiteral("the file is larger than any handset font");
         WriteFontLogLine(QStringLiteral("font file #") + QString::number(font) + QStringLiteral(" '") + path +
-                     QStringLiteral("' refused: ") + why);
+                         QStringLiteral("' refused: ") + why);
         if (error)
             *error = why;
         return false;
@@ -128,7 +128,7 @@ bool CHandsetFonts::LoadFontBytes(int font, const QByteArray& data, const QStrin
         m_glyphs[i]->m_number = int32_t(i);
     m_tables[size_t(font)] = std::move(table);
     WriteFontLogLine(QStringLiteral("loaded ") + QString::number(GetLoadedCount(font)) +
-                 QStringLiteral(" characters"));
+                     QStringLiteral(" characters"));
     return true;
 }
 

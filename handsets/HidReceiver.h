@@ -9,8 +9,8 @@
 // own reference for the read or write it is doing, so closing on one thread never frees the
 // device under another; the device itself closes when the last of those reads or writes ends.
 
-#include "session/Interface.h"
 #include "platform/HidTransport.h"
+#include "session/Interface.h"
 
 #include <QString>
 

@@ -6,10 +6,10 @@
 #include "handsets/FirstGenReceiver.h"
 #include "handsets/KV2Receiver.h"
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "games/JoypadAnswer.h"
 #include "services/AppServices.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -4,10 +4,10 @@
 
 #include "session/Interface.h"
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

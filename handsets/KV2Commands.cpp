@@ -2,11 +2,11 @@
 // string encoding with its glyph escapes, pictures spread over broadcast packets, the commit, and
 // the glyph records of the handset fonts.
 
-#include "session/Chip.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/PictureEncoder.h"
 #include "platform/Paths.h"
 #include "services/AppServices.h"
+#include "session/Chip.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 
 #include "handsets/KV2Receiver.h"
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "games/JoypadAnswer.h"
 #include "handsets/KV2JoypadBlocks.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -88,7 +88,7 @@ constexpr int kTileFillObject = 14;
 constexpr int kNumberObject = 17;
 constexpr int kAnswerTextObject = 22;
 constexpr int kAnswerFieldObject = 23;
-constexpr int kFirstMarkObject = 24;                // 24..29 on the right result
+constexpr int kFirstMarkObject = 24; // 24..29 on the right result
 constexpr int kRunPictureObject = 30;
 constexpr int kRunMarks = 6;
 

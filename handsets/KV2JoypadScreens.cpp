@@ -10,9 +10,9 @@
 
 #include "handsets/KV2Receiver.h"
 
+#include "handsets/KV2JoypadBlocks.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "handsets/KV2JoypadBlocks.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -9,8 +9,8 @@
 
 #include "handsets/KV2Receiver.h"
 
-#include "session/Chip.h"
 #include "games/Games.h"
+#include "session/Chip.h"
 #include "session/Interactive.h"
 
 #include <QStringList>

@@ -5,12 +5,12 @@
 
 #include "handsets/KV2Receiver.h"
 
+#include "platform/Clock.h"
+#include "services/AppServices.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
-#include "platform/Clock.h"
-#include "services/AppServices.h"
 
 #include <QApplication>
 

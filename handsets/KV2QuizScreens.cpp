@@ -8,9 +8,9 @@
 
 #include "handsets/KV2Receiver.h"
 
+#include "results/RecordSet.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "results/RecordSet.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -1,10 +1,10 @@
 #include "handsets/KV2Receiver.h"
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "handsets/EventWait.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 
 #include <algorithm>
 #include <chrono>

@@ -9,13 +9,13 @@
 // summary's labels; then per question its page (header, frame, question lines) and, per possible
 // answer, its blocks. After the last block, the loading bar for all of them.
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/ReviewQueries.h"
 #include "results/Class.h"
 #include "results/RecordSet.h"
 #include "results/Student.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 
 #include <QSet>
 #include <QStringList>

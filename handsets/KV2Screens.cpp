@@ -6,12 +6,12 @@
 
 #include "document/VoteDoc.h"
 #include "handsets/BuzzerWindow.h"
-#include "session/Chip.h"
-#include "session/Game.h"
-#include "session/Interactive.h"
 #include "handsets/PictureEncoder.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 
 #include <QImage>
 #include <QPainter>

@@ -8,9 +8,9 @@
 
 #include "handsets/KV2Receiver.h"
 
+#include "games/SelfPacedState.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "games/SelfPacedState.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -6,13 +6,13 @@
 
 #include "handsets/KV2Receiver.h"
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "handsets/PictureEncoder.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
 #include "results/Student.h"
 #include "services/AppServices.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 
 #include <algorithm>
 #include <vector>

@@ -13,10 +13,10 @@
 
 #include "handsets/KV2Receiver.h"
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "handsets/KV2JoypadBlocks.h"
 #include "handsets/TextGameSupport.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

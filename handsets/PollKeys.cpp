@@ -4,9 +4,9 @@
 
 #include "session/Interface.h"
 
+#include "services/AppServices.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "services/AppServices.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -3,12 +3,12 @@
 // cursor keys highlight an option and X answers with it. On the colour handsets the keys that carry
 // the digits 1..6 answer directly, once the handset has left the introduction.
 
-#include "session/Interface.h"
 #include "handsets/KV2Receiver.h"
+#include "session/Interface.h"
 
+#include "services/AppServices.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "services/AppServices.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -2,10 +2,10 @@
 // of a handset not known yet joins it, and on the colour handsets the cursor and soft keys page
 // through the pupil's own review.
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/ReviewQueries.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 
 namespace {
 

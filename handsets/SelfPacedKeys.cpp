@@ -10,10 +10,10 @@
 #include "handsets/FirstGenReceiver.h"
 #include "handsets/KV2Receiver.h"
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "games/SelfPacedState.h"
 #include "platform/Clock.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -6,13 +6,13 @@
 
 #include "handsets/TextGameSupport.h"
 
-#include "session/Chip.h"
 #include "games/Games.h"
+#include "handsets/FirstGenReceiver.h"
+#include "handsets/KV2Receiver.h"
+#include "session/Chip.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
 #include "session/TextResource.h"
-#include "handsets/FirstGenReceiver.h"
-#include "handsets/KV2Receiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -1,14 +1,14 @@
 #include "handsets/TindrelReceiver.h"
 
-#include "session/Chip.h"
-#include "session/Game.h"
-#include "session/Interactive.h"
 #include "handsets/EventWait.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 
 #include <condition_variable>
 #include <mutex>

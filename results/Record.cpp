@@ -120,4 +120,3 @@ void SetRecordEntryAnswer(CWall& wall, int pupil, int answer, const QString& tex
 int GetRecordEntryAnswer(const CWall& wall, int pupil) {
     return wall.m_record ? wall.m_record->GetAnswerIndex(pupil) : -1;
 }
-

@@ -171,8 +171,8 @@ public:
     static int FitFontSize(const QString& text, const CRect& rect, bool vertical);
     // The text in Tahoma at size pixels, cut with an ellipsis, centred vertically; alignment 0
     // left, 1 centre, 2 right. Vertical text reads upwards.
-    static void DrawLabel(QPainter& dc, const QString& text, int size, const CRect& rect, const QColor& colour,
-                          int alignment, bool vertical);
+    static void DrawLabel(QPainter& dc, const QString& text, int size, const CRect& rect,
+                          const QColor& colour, int alignment, bool vertical);
     // The fill colour of option k of n (the medal table's first two are green and red).
     CColour GetOptionColour(int option, int count) const;
     // The pupil's name in tables and charts: the display name, else text 123 and the handset's

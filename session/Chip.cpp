@@ -1,11 +1,11 @@
 #include "session/Chip.h"
 
-#include "session/Interactive.h"
 #include "platform/Clock.h"
 #include "results/Record.h"
 #include "results/Student.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
+#include "session/Interactive.h"
 #include "wall/Wall.h"
 
 #include <QFont>

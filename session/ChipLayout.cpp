@@ -2,15 +2,15 @@
 // and the cells of the wall grid, alone or carrying a tile; the teams the chips are split into; and
 // the teacher's mouse picking chips up and dropping them on the grid.
 
-#include "session/Chip.h"
-#include "session/Game.h"
-#include "session/Interactive.h"
-#include "session/Interface.h"
 #include "platform/Random.h"
 #include "results/Class.h"
 #include "results/RecordSet.h"
 #include "results/Student.h"
 #include "services/AppServices.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

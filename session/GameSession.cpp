@@ -131,7 +131,8 @@ void CInteractive::StartGame(CWall* wall) {
     // The chip dragging and the display mode the engine reads follow the game as it started.
     m_chipDragAllowed = game->AllowsChipDragging();
     m_gameDisplayMode = game->GetMode();
-    LogSessionEvent(QStringLiteral("Start Game %1 with Wizard %2").arg(game->GetType()).arg(wall ? wall->GetType() : -1));
+    LogSessionEvent(
+        QStringLiteral("Start Game %1 with Wizard %2").arg(game->GetType()).arg(wall ? wall->GetType() : -1));
     if (m_currentReceiver)
         m_currentReceiver->ApplyPendingChannelChange();
 }

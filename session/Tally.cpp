@@ -2,9 +2,9 @@
 // and the count of the pupils' choices from which the games read totals and a one-to-one match of
 // options to items.
 
+#include "services/AppServices.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "services/AppServices.h"
 #include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

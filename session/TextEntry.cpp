@@ -9,10 +9,10 @@
 
 #include "session/Interface.h"
 
-#include "session/Chip.h"
-#include "session/Dictionary.h"
 #include "services/AppServices.h"
 #include "services/CaseTables.h"
+#include "session/Chip.h"
+#include "session/Dictionary.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 #include "session/TextResource.h"
 
-#include "session/Chip.h"
-#include "session/SessionHost.h"
 #include "platform/Clock.h"
 #include "results/Student.h"
+#include "session/Chip.h"
+#include "session/SessionHost.h"
 
 #include <QDateTime>
 

@@ -1,11 +1,11 @@
 #include "ui/BankPanes.h"
 
-#include "session/Chip.h"
 #include "platform/Clock.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "services/WebText.h"
+#include "session/Chip.h"
 
 #include <QDateTime>
 

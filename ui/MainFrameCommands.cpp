@@ -3,14 +3,14 @@
 // the commands that only keep their controls usable.
 
 #include "document/ZephkoraDoc.h"
-#include "session/Interactive.h"
 #include "platform/framework/CommandRouter.h"
 #include "results/Class.h"
-#include "ui/results/RegistrationDoc.h"
+#include "session/Interactive.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/WelcomePane.h"
 #include "ui/ZephkoraStatusBar.h"
+#include "ui/results/RegistrationDoc.h"
 
 void CMainFrame::RegisterFrameCommands() {
     OnCommand(8040, [this] { OnWindowNormal(); });

@@ -1,8 +1,6 @@
 #include "ui/MainFrameInput.h"
 
 #include "document/ZephkoraDoc.h"
-#include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "platform/Http.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/CommandIds.h"
@@ -11,6 +9,8 @@
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
 #include "services/WebService.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "ui/Download.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameFormat.h"

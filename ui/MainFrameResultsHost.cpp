@@ -2,7 +2,6 @@
 
 #include "document/DocInputHost.h"
 #include "platform/framework/MessageBox.h"
-#include "ui/results/AnalysisDoc.h"
 #include "results/TextSet.h"
 #include "services/WebService.h"
 #include "ui/FrameApp.h"
@@ -10,6 +9,7 @@
 #include "ui/MainFrameHosts.h"
 #include "ui/SidePanes.h"
 #include "ui/WordFrequencyDlg.h"
+#include "ui/results/AnalysisDoc.h"
 
 #include <QUrl>
 

@@ -2,7 +2,6 @@
 // active tab, the link box, the accessors of galleries, colour buttons, boxes and slider, the
 // connection message and the mini toolbars.
 
-#include "session/Interactive.h"
 #include "platform/framework/CmdTarget.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/CommandUI.h"
@@ -10,6 +9,7 @@
 #include "platform/framework/MessageBox.h"
 #include "results/Class.h"
 #include "services/TextHelpers.h"
+#include "session/Interactive.h"
 #include "ui/Ribbon.h"
 
 #include <QClipboard>

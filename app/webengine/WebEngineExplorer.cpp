@@ -39,7 +39,7 @@ public:
         // No storage name: an off-the-record profile, nothing kept on disk.
         m_profile->setHttpUserAgent(QStringLiteral("ZephkoraWeb"));
         QObject::connect(m_profile, &QWebEngineProfile::downloadRequested, m_view,
-                [](QWebEngineDownloadRequest* download) { download->cancel(); });
+                         [](QWebEngineDownloadRequest* download) { download->cancel(); });
         m_page = new ExplorerPage(m_profile, this, m_view);
         QWebEngineSettings* settings = m_page->settings();
         settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);

@@ -133,9 +133,9 @@ struct LayoutFontEntry {
     // Texts laid out so far: a tile text is measured at its size and then drawn there, and drawn
     // again while ink is added to its tile.
     QHash<LaidKey, Laid> laid;
-    double lineSpacing = -1; // once asked (each question takes a lock)
-    unsigned generation = 0; // of the measures it belongs with
-    QString sharedKey;       // the font's name among every thread's measures (SharedShapes)
+    double lineSpacing = -1;         // once asked (each question takes a lock)
+    unsigned generation = 0;         // of the measures it belongs with
+    QString sharedKey;               // the font's name among every thread's measures (SharedShapes)
     std::optional<QRawFont> primary; // the font's own face, as this thread draws it
 };
 

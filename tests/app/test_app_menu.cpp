@@ -35,7 +35,8 @@ TEST_F(AppTest, AClickOnAnApplicationMenuEntryWithAListOpensTheList) {
             if (list)
                 list->close();
         });
-        QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, QPoint(entry->width() / 4, entry->height() / 2));
+        QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(entry->width() / 4, entry->height() / 2));
         PumpUntil([&] { return opened; }, 3000);
         EXPECT_TRUE(opened) << "the entry opened no list";
         panel->close();

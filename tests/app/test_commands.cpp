@@ -5,12 +5,12 @@
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/RecentFileList.h"
 #include "results/ClassRecordFile.h"
-#include "ui/results/RegistrationDoc.h"
 #include "services/TextHelpers.h"
 #include "support/LocalHttpServer.h"
 #include "ui/MainFrame.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "ui/ZephkoraView.h"
+#include "ui/results/RegistrationDoc.h"
 #include "wall/Wall.h"
 
 #include <QDragEnterEvent>

@@ -2,9 +2,9 @@
 // option, and passes the changed setting on to it.
 
 #include "app/StartupTestSupport.h"
-#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/framework/CommandUI.h"
+#include "session/Interactive.h"
 #include "support/RecordingDriver.h"
 
 TEST_F(AppTest, TheAutoJoinCommandFollowsTheCurrentReceiversHandsetOption) {

@@ -2,9 +2,9 @@
 // mode: the command is offered, and it tries the device again.
 
 #include "app/StartupTestSupport.h"
-#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/framework/CommandUI.h"
+#include "session/Interactive.h"
 #include "support/SimulatedColourReceiver.h"
 
 TEST_F(AppTest, ResetReceiverTriesAGivenUpColourReceiverAgain) {

@@ -3,8 +3,8 @@
 
 #include "app/StartupTestSupport.h"
 #include "handsets/FirstGenSerialReceiver.h"
-#include "ui/games/RadioDlg.h"
 #include "ui/MainFrame.h"
+#include "ui/games/RadioDlg.h"
 
 #include <QApplication>
 #include <QTimer>

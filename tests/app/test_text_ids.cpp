@@ -242,7 +242,10 @@ const std::vector<Computed>& ComputedLookups() {
         {"wizard/CreateDlgPreview.cpp", "220 + HoverKind", [](auto&) { return Range(220, 238); }},
         // The pupil charts' outcomes (right, wrong, unanswered) and the summary sheet's share rows.
         {"results/Charts.cpp", "157 + outcome", [](auto&) { return Range(157, 159); }},
-        {"results/SpreadsheetSheets.cpp", "labelText", [](auto&) { return std::set<int>{157, 159}; }},
+        {"results/SpreadsheetSheets.cpp", "labelText",
+         [](auto&) {
+             return std::set<int>{157, 159};
+         }},
         // The wizard's radio and check box rows.
         {"wizard/CreateDlg.cpp", "1607 + i", [](auto&) { return Range(1607, 1609); }},
         {"wizard/CreateDlg.cpp", "1625 + i", [](auto&) { return Range(1625, 1628); }},

@@ -10,10 +10,10 @@
 // check fails; a crash, an overrun or a hang is the fuzzer's to find.
 
 #include "document/Archive.h"
-#include "session/Interactive.h"
 #include "platform/framework/MessageBox.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
+#include "session/Interactive.h"
 
 #include <QByteArray>
 #include <cstdint>

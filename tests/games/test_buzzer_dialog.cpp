@@ -5,12 +5,12 @@
 
 #include "GameDialogSupport.h"
 
-#include "ui/games/BuzzerDlg.h"
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "ui/games/BuzzerDlg.h"
 
 #include <QPainter>
 #include <QPointer>

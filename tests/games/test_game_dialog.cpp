@@ -5,15 +5,15 @@
 
 #include "GameDialogSupport.h"
 
-#include "ui/games/DictDlg.h"
-#include "session/Game.h"
-#include "ui/games/GameDlg.h"
-#include "ui/games/GameIcons.h"
-#include "session/Interactive.h"
 #include "handsets/KV2Receiver.h"
 #include "services/TextHelpers.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "support/RecordingDriver.h"
 #include "support/TestSupport.h"
+#include "ui/games/DictDlg.h"
+#include "ui/games/GameDlg.h"
+#include "ui/games/GameIcons.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -2,13 +2,13 @@
 // each wall kind, the keypad digits, and where a pupil's key or text goes for each game (a key
 // queued in a recording receiver, dispatched by the real driver base).
 
+#include "games/Games.h"
+#include "handsets/FirstGenHidReceiver.h"
+#include "handsets/KV2Receiver.h"
 #include "session/Chip.h"
 #include "session/Game.h"
-#include "games/Games.h"
 #include "session/Interactive.h"
-#include "handsets/FirstGenHidReceiver.h"
 #include "session/Interface.h"
-#include "handsets/KV2Receiver.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
@@ -79,19 +79,16 @@ const Values kValues[] = {
      -1, true, true,  false, false, true, false, false, false, 350},
     {1,  "",   true, 250,   1,     1,    0,     2,     false, false,
      -1, true, true, false, false, true, false, false, false, 350},
-    {2,  "",    false, 250,   4,     2,    2,     1,    true, true,
-     -1, false, false, false, false, true, false, true, true, 250},
-    {3,  "",    false, 250,   4,     2,    2,     1,    true, true,
-     -1, false, false, false, false, true, false, true, true, 250},
+    {2, "", false, 250, 4, 2, 2, 1, true, true, -1, false, false, false, false, true, false, true, true, 250},
+    {3, "", false, 250, 4, 2, 2, 1, true, true, -1, false, false, false, false, true, false, true, true, 250},
     {4, "",    false, 250,  2,     2,    2,     1,     false, false,
      1, false, false, true, false, true, false, false, false, 350},
-    {5,  "",    false, 40,    0,     2,     2,    0,    false, true,
-     -1, false, true,  false, false, false, false, true, true,  350},
+    {5, "", false, 40, 0, 2, 2, 0, false, true, -1, false, true, false, false, false, false, true, true, 350},
     {6, "", false, 40, 2, 2, 2, 1, false, true, 1, false, false, true, false, true, true, true, true, 350},
     {7, "", false, 40, 0, 2, 2, 1, false, true, -1, false, true, false, true, true, true, true, true, 350},
-    {8, "",    false, 40,    0,     2,     2,    1,     false, false,
+    {8, "",    false, 40,    0,     2,     2,     1,     false, false,
      0, false, false, false, false, false, false, false, true,  350},
-    {9,  "",    false, 40,    0,     2,     2,    1,     false, false,
+    {9,  "",    false, 40,    0,     2,     2,     1,     false, false,
      -1, false, false, false, false, false, false, false, true,  350},
     {10, "",    false, 250,   3,     1,     0,     0,     false, false,
      -1, false, false, false, false, false, false, false, false, 350},

@@ -1,12 +1,12 @@
 // The joypad answer game's own part: the answers its start gives the tiles, and the medals the
 // session gives pupils in the current medal table (what the answer keys call for every answer).
 
+#include "results/Class.h"
+#include "results/ResultSets.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
-#include "results/Class.h"
-#include "results/ResultSets.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"

@@ -1,9 +1,9 @@
 // The joypad games' starts and joins through the session: where the chips go, the display mode,
 // the tile numbers, the text-entry reset of Joypad Grab and what a joining pupil is sent.
 
+#include "games/Games.h"
 #include "session/Chip.h"
 #include "session/Game.h"
-#include "games/Games.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"

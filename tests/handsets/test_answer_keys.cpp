@@ -2,15 +2,15 @@
 // keypad's letters and send it with X. What they found is read from their chips, the wall and the
 // medals the recording results kept.
 
-#include "session/Chip.h"
-#include "session/Game.h"
 #include "games/Games.h"
-#include "session/Interactive.h"
-#include "session/Dictionary.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/ResultSets.h"
+#include "session/Chip.h"
+#include "session/Dictionary.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/MedalLog.h"
 #include "support/SessionServices.h"

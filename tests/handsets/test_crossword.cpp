@@ -3,10 +3,10 @@
 // entries until the answers are judged, earn medals and spread into the crossing clues.
 
 #include "ColourReceiverFixture.h"
-#include "session/Game.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/ResultSets.h"
+#include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
 #include "support/MedalLog.h"
 #include "wall/Tile.h"

@@ -2,8 +2,8 @@
 // keys reach their window at once), the session is busy (mode 1) meanwhile and gets its modes
 // back, and a wait asked for inside a wait answers at once.
 
-#include "session/Interactive.h"
 #include "handsets/EventWait.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SimulatedColourReceiver.h"
 

@@ -2,14 +2,14 @@
 // tick while a set-up is pending, then PollInput and ServiceOutput), with a simulated receiver
 // behind the HID transport.
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
 #include "results/Class.h"
 #include "results/Student.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"

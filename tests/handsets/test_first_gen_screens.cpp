@@ -2,12 +2,12 @@
 // screens compose, a simulated receiver behind each transport keeps what was written.
 
 #include "ColourReceiverFixture.h"
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "results/Student.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/PseudoTerminal.h"
 #include "support/SessionServices.h"

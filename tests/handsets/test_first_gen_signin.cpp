@@ -3,16 +3,16 @@
 // timer runs it, and the screens written to the receiver are checked byte by byte.
 
 #include "document/VoteDoc.h"
-#include "ui/games/BuzzerDlg.h"
-#include "session/Chip.h"
-#include "session/Game.h"
-#include "session/Interactive.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
+#include "ui/games/BuzzerDlg.h"
 
 #include <QCoreApplication>
 

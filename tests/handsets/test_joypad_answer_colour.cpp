@@ -3,11 +3,11 @@
 // action key claims the word whose end letter the chip stands on.
 
 #include "ColourReceiverFixture.h"
-#include "session/Game.h"
 #include "games/JoypadAnswer.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/ResultSets.h"
+#include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
 #include "support/MedalLog.h"
 #include "wall/Tile.h"

@@ -2,13 +2,13 @@
 // receiver reach the running game, which hands them to the receiver's answer keys. What the pupils
 // answered is read from their chips, the wall and the medals the recording results kept.
 
-#include "session/Chip.h"
-#include "session/Game.h"
-#include "session/Interactive.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/ResultSets.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/MedalLog.h"
 #include "support/SessionServices.h"

@@ -2,10 +2,10 @@
 // receiver reach the session's real Joypad, Joypad Grab, Jump and Pinball games, which hand them
 // to the receiver's key handling; where the chips went is read from the chips and the wall.
 
+#include "handsets/FirstGenHidReceiver.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
-#include "handsets/FirstGenHidReceiver.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"

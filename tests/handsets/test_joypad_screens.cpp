@@ -3,8 +3,8 @@
 // the driver committed.
 
 #include "ColourReceiverFixture.h"
-#include "session/Game.h"
 #include "games/JoypadAnswer.h"
+#include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

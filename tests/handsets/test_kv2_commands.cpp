@@ -2,10 +2,10 @@
 // escapes, pictures spread over broadcast packets, the commit's queues and the 60-byte limit.
 
 #include "HandsetBytes.h"
-#include "session/Chip.h"
 #include "handsets/HandsetTestLog.h"
 #include "handsets/KV2Receiver.h"
 #include "handsets/PictureEncoder.h"
+#include "session/Chip.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>

@@ -4,12 +4,12 @@
 
 #include "HandsetBytes.h"
 #include "document/VoteDoc.h"
-#include "ui/games/BuzzerDlg.h"
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "handsets/HandsetTestLog.h"
 #include "handsets/KV2Receiver.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "support/RecordingGame.h"
+#include "ui/games/BuzzerDlg.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>

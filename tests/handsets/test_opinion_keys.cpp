@@ -4,8 +4,8 @@
 // from the bytes the receiver got.
 
 #include "ColourReceiverFixture.h"
-#include "session/Game.h"
 #include "handsets/FirstGenHidReceiver.h"
+#include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"

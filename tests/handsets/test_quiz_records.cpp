@@ -2,10 +2,10 @@
 // on the record the page points to and nothing else, and the self-paced quiz reads a pupil's answer
 // back through them.
 
-#include "session/Chip.h"
 #include "games/SelfPacedState.h"
 #include "results/Record.h"
 #include "results/Student.h"
+#include "session/Chip.h"
 #include "wall/Wall.h"
 
 #include <gtest/gtest.h>

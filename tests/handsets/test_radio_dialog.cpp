@@ -3,12 +3,12 @@
 // openings.
 
 #include "HandsetTestLog.h"
-#include "session/Interactive.h"
-#include "session/Interface.h"
-#include "ui/games/RadioDlg.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
 #include "services/TextHelpers.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
+#include "ui/games/RadioDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>

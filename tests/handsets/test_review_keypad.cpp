@@ -3,13 +3,13 @@
 // the waiting pattern when there is nothing to show, and the keys that join handsets. The
 // receiver records the review screens it is asked for; everything before them is the real code.
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "handsets/FirstGenReceiver.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/ResultSets.h"
 #include "results/Student.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "support/SessionServices.h"
 
 #include <gtest/gtest.h>

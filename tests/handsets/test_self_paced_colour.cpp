@@ -4,11 +4,11 @@
 // the results with their response times, and the page hint tells the pupil where to go next.
 
 #include "ColourReceiverFixture.h"
-#include "session/Game.h"
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/ResultSets.h"
 #include "results/Student.h"
+#include "session/Game.h"
 #include "support/ColourScreenDecoder.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

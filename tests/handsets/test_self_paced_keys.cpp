@@ -3,14 +3,14 @@
 // Each pupil pages through the quiz himself, scrolls the question lines with the highlight and
 // answers with X; the answers reach the results with their response times.
 
-#include "session/Chip.h"
-#include "session/Game.h"
-#include "session/Interactive.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/ResultSets.h"
 #include "results/Student.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"

@@ -2,14 +2,14 @@
 // driver, and the game reports the class's share of pages answered, the slowest and the fastest
 // pupil's share, and how many pupils answered every page.
 
-#include "session/Chip.h"
-#include "session/Game.h"
-#include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/ResultSets.h"
 #include "results/Student.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"

@@ -4,13 +4,13 @@
 // conversion of the colour handsets' text records.
 
 #include "TextBankHost.h"
-#include "session/Chip.h"
-#include "session/Game.h"
-#include "session/Interactive.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/TextGameSupport.h"
 #include "results/Class.h"
 #include "results/TextSet.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"

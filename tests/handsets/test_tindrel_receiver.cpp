@@ -2,9 +2,9 @@
 // receiver on the master side answers the start-up exchange byte for byte and sends key packets.
 
 #include "HandsetTestLog.h"
+#include "handsets/TindrelReceiver.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "handsets/TindrelReceiver.h"
 #include "support/FakeClock.h"
 #include "support/PseudoTerminal.h"
 #include "support/RecordingGame.h"

@@ -229,7 +229,8 @@ TEST(GameWindows, PauseIsNotLeftCheckedWhenThePausedActivityCloses) {
 
     // The teacher closes the activity while the game is paused: nothing is open any more.
     // Stopping the game is agreed to; the activity is not saved.
-    SetMessageBoxHandler([](const QString&, UINT type) { return (type & 0xF) == MB_YESNOCANCEL ? IDNO : IDYES; });
+    SetMessageBoxHandler(
+        [](const QString&, UINT type) { return (type & 0xF) == MB_YESNOCANCEL ? IDNO : IDYES; });
     f.app.CloseAllDocuments(false);
     FlushDeletes();
     QCoreApplication::processEvents();

@@ -106,8 +106,7 @@ TEST(SerialPort, UnsentDataAboveTheBoundFails) {
     const std::vector<uint8_t> block(4096, 0x55);
     bool failed = false;
     for (int i = 0; i < 200 && !failed; ++i)
-        failed = port.Write(block.data(), static_cast<int>(block.size())) ==
-                 CSerialPort::WriteResult::Failed;
+        failed = port.Write(block.data(), static_cast<int>(block.size())) == CSerialPort::WriteResult::Failed;
     EXPECT_TRUE(failed);
 }
 

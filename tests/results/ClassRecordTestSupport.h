@@ -4,8 +4,6 @@
 // strings built by hand.
 
 #include "document/Archive.h"
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
 #include "results/ChoiceSet.h"
@@ -15,6 +13,8 @@
 #include "results/MedalSet.h"
 #include "results/TextSet.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"
 

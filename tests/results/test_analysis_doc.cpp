@@ -4,21 +4,21 @@
 // handsets' review keys handed to the receiver.
 
 #include "document/DocHost.h"
-#include "session/Interactive.h"
 #include "platform/framework/CommandIds.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
-#include "ui/results/AnalysisDoc.h"
-#include "ui/results/AnalysisListCtrl.h"
-#include "ui/results/AnalysisView.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/ResultsHost.h"
 #include "results/TextSet.h"
 #include "services/TextHelpers.h"
+#include "session/Interactive.h"
 #include "support/RecordingDriver.h"
 #include "support/TestSupport.h"
+#include "ui/results/AnalysisDoc.h"
+#include "ui/results/AnalysisListCtrl.h"
+#include "ui/results/AnalysisView.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,15 +2,15 @@
 // popup over the whole-class table's question columns (shown by real mouse moves, gone when the
 // mouse leaves), and a table that takes no clicks.
 
-#include "session/Interactive.h"
-#include "ui/results/AnalysisListCtrl.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/Student.h"
 #include "results/TextSet.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
+#include "ui/results/AnalysisListCtrl.h"
 #include "wall/WallDialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,16 +1,16 @@
 // The analysis table of each set kind in each layout: its columns, its summary, detail and
 // separator rows, the answer lists, and the rows it leaves when the class shrinks.
 
-#include "session/Interactive.h"
-#include "ui/results/AnalysisListCtrl.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/Student.h"
 #include "results/TextSet.h"
 #include "services/TextHelpers.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
+#include "ui/results/AnalysisListCtrl.h"
 
 #include <gtest/gtest.h>
 

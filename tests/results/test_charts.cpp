@@ -4,13 +4,13 @@
 // sizes, the header popup's question chart, rectangles too small for a chart, and the data set's
 // thumbnails. Every chart kind and both thumbnails are written to test-output/results.
 
-#include "session/Chip.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
 #include "results/RecordSet.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
 #include "support/SessionServices.h"
 #include "wall/Colour.h"
 #include "wall/WallDialogs.h"

@@ -3,9 +3,6 @@
 // what each kind answers, the pupils' answers as the class register shows them, and the chips'
 // choices given back when a page is shown again.
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "handsets/ColourReceiverFixture.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/PollTestGame.h"
@@ -14,6 +11,9 @@
 #include "results/ResultSets.h"
 #include "results/Student.h"
 #include "results/TextSet.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "support/ColourScreenDecoder.h"
 #include "support/FakeClock.h"
 #include "support/FirstGenSession.h"

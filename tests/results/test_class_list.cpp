@@ -2,9 +2,6 @@
 // the class; the register's operations (addresses, display names, sorting, deleting, importing,
 // unbinding, starting afresh) then work on those pupils and the session's result sets.
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/DataSet.h"
@@ -13,6 +10,9 @@
 #include "results/ResultsHost.h"
 #include "results/Student.h"
 #include "results/TextSet.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"

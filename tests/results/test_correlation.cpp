@@ -2,15 +2,15 @@
 // each cell with their colours as drawn, the copied text, the lists it starts on, and closing at
 // once when the session has no choice set. The dialog is driven by mouse clicks and keys.
 
-#include "session/Interactive.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
-#include "ui/results/CorrelationDlg.h"
 #include "results/Student.h"
 #include "results/TextSet.h"
 #include "services/TextHelpers.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
+#include "ui/results/CorrelationDlg.h"
 
 #include <gtest/gtest.h>
 

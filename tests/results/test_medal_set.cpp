@@ -1,10 +1,10 @@
 // The medal table of the answer games: item and answer names taken from the wall or the session's
 // lists, medals timed by the clock, and what the table reports per item and per pupil.
 
-#include "session/Interactive.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/Student.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
 #include "wall/Tile.h"

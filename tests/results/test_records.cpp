@@ -2,13 +2,13 @@
 // first-generation receiver behind the real driver, no window), and what the records count and
 // answer afterwards.
 
-#include "session/Chip.h"
-#include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/Student.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "support/FakeClock.h"
 #include "support/FirstGenSession.h"
 #include "support/SessionServices.h"

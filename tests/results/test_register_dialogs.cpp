@@ -3,17 +3,17 @@
 // and the sets it leaves in the session), the pupil-list import (the header guess, quotes, columns,
 // the closing message on what was filled and what was not) and the one-line text editor.
 
-#include "session/Interactive.h"
 #include "platform/framework/ListCtrl.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
-#include "ui/results/DataDlg.h"
 #include "results/DataSet.h"
-#include "ui/results/EditDlg.h"
-#include "ui/results/RegImportDlg.h"
 #include "results/Student.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
+#include "ui/results/DataDlg.h"
+#include "ui/results/EditDlg.h"
+#include "ui/results/RegImportDlg.h"
 
 #include <gtest/gtest.h>
 

@@ -11,11 +11,11 @@
 #include "handsets/FirstGenHidReceiver.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
+#include "support/FirstGenSession.h"
+#include "support/SimulatedFirstGenReceiver.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationDoc.h"
 #include "ui/results/RegistrationView.h"
-#include "support/FirstGenSession.h"
-#include "support/SimulatedFirstGenReceiver.h"
 
 #include <QApplication>
 #include <QFile>

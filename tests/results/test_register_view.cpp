@@ -6,13 +6,13 @@
 
 #include "ClassRecordTestSupport.h"
 
+#include "results/ResultsHost.h"
 #include "session/ChipPictures.h"
 #include "ui/results/HeaderCtrls.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegListEdit.h"
 #include "ui/results/RegistrationDoc.h"
 #include "ui/results/RegistrationView.h"
-#include "results/ResultsHost.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 // The class figures of a set: pupils' places, mean, standard deviation and median of the correct
 // answers, and the two lines under the charts' titles, for classes of one pupil up to 500.
 
-#include "session/Interactive.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/RecordSet.h"
 #include "results/Student.h"
+#include "session/Interactive.h"
 #include "support/SessionServices.h"
 
 #include <gtest/gtest.h>

@@ -59,13 +59,14 @@ TEST(WebText, QueryValuesAreEncodedOneByOneInTheGivenOrder) {
 
 TEST(WebText, MultipartLayoutCarriesOnlyTheBaseName) {
     EXPECT_EQ(MultipartHead("/tmp/zephkora-1/zktemp0/log.txt.zip"),
-              QByteArray("--ZephkoraWeb\r\n"
-                         "Content-Disposition: multipart/form-data; name=\"recordid\"\r\n\r\n"
-                         "0\r\n"
-                         "--ZephkoraWeb\r\n"
-                         "Content-Disposition: multipart/form-data; name=\"trackdata\"; filename=\"log.txt.zip\"\r\n"
-                         "Content-Type: application/zkf\r\n"
-                         "Content-Transfer-Encoding: binary\r\n\r\n"));
+              QByteArray(
+                  "--ZephkoraWeb\r\n"
+                  "Content-Disposition: multipart/form-data; name=\"recordid\"\r\n\r\n"
+                  "0\r\n"
+                  "--ZephkoraWeb\r\n"
+                  "Content-Disposition: multipart/form-data; name=\"trackdata\"; filename=\"log.txt.zip\"\r\n"
+                  "Content-Type: application/zkf\r\n"
+                  "Content-Transfer-Encoding: binary\r\n\r\n"));
     EXPECT_EQ(MultipartTail(), QByteArray("\r\n--ZephkoraWeb\r\n"
                                           "Content-Disposition: form-data; name=\"submitted\"\r\n\r\n"
                                           "--ZephkoraWeb--\r\n"));

@@ -1,9 +1,9 @@
 // A pupil's chip on its own: message numbers, the number it shows, its team colours, typed
 // numbers, hops and its picture, drawn at the view's device pixel ratio.
 
+#include "results/Student.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "results/Student.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"

@@ -3,10 +3,10 @@
 // it answers for typed key sequences.
 
 #include "BuildPaths.h"
-#include "session/Dictionary.h"
 #include "platform/FrameworkTestSupport.h"
 #include "services/AppServices.h"
 #include "services/Translation.h"
+#include "session/Dictionary.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

@@ -3,15 +3,15 @@
 // with its relay, turns and hand-overs, the quiz's automatic advance, and handsets joining by key
 // through a recording receiver behind the real driver base.
 
-#include "session/Chip.h"
-#include "session/Game.h"
 #include "games/Games.h"
-#include "session/Interactive.h"
-#include "session/SessionHost.h"
 #include "handsets/KV2Receiver.h"
 #include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/RecordSet.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
+#include "session/SessionHost.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "support/SessionServices.h"

@@ -160,8 +160,7 @@ TEST(ReceiverBase, KeysReachTheGameInOrderAndUnknownHandsetsJoin) {
     EXPECT_EQ(f.driver.DispatchKeys(), 6);
     // A new handset is joined and reset for the running game before its first key; ids outside
     // 1..250 never become chips.
-    EXPECT_EQ(f.game.calls,
-              QStringList({"Joined 17", "OnKey 17 5", "Joined 3", "OnKey 3 9", "OnKey 17 6"}));
+    EXPECT_EQ(f.game.calls, QStringList({"Joined 17", "OnKey 17 5", "Joined 3", "OnKey 3 9", "OnKey 17 6"}));
     EXPECT_EQ(f.Handsets(), QStringList({"3", "17"}));
     EXPECT_TRUE(f.session.TakeResultsChanged());
     EXPECT_TRUE(f.services.log.contains("Handset Connect ID 17, MAC 0.0.0.0"));
@@ -182,8 +181,8 @@ TEST(ReceiverBase, AKeyHandlerThatChangesTheQueueDoesNotChangeWhatThisDispatchDe
         f.driver.QueueKey(Key(9, 9));
     };
     EXPECT_EQ(f.driver.DispatchKeys(), 3);
-    EXPECT_EQ(f.game.calls, QStringList({"Joined 1", "OnKey 1 1", "Joined 2", "OnKey 2 2",
-                                         "Joined 3", "OnKey 3 3"}));
+    EXPECT_EQ(f.game.calls,
+              QStringList({"Joined 1", "OnKey 1 1", "Joined 2", "OnKey 2 2", "Joined 3", "OnKey 3 3"}));
     ASSERT_EQ(f.driver.GetKeys().size(), 1u);
     EXPECT_EQ(f.driver.GetKeys()[0].m_handset, 9);
 }

@@ -2,11 +2,11 @@
 // queues, on a driver that loads its key letter texts from the language, with the test clock
 // standing in for the time between presses.
 
+#include "services/AppServices.h"
+#include "services/Translation.h"
 #include "session/Chip.h"
 #include "session/Dictionary.h"
 #include "session/Interface.h"
-#include "services/AppServices.h"
-#include "services/Translation.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>

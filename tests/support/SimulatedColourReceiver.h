@@ -365,4 +365,3 @@ template <typename Condition> bool WaitUntil(Condition condition) {
     }
     return true;
 }
-

@@ -7,23 +7,18 @@
 
 #include "ViewTestSupport.h"
 
-#include "session/Interactive.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
-#include "ui/results/AnalysisDoc.h"
-#include "ui/results/AnalysisListCtrl.h"
-#include "ui/results/AnalysisView.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
-#include "ui/results/CorrelationDlg.h"
 #include "results/Record.h"
-#include "ui/results/RegistrationDoc.h"
 #include "results/ResultsHost.h"
 #include "results/TextSet.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
+#include "session/Interactive.h"
 #include "support/RecordingHttpServer.h"
 #include "ui/FloatToolBar.h"
 #include "ui/MainFrameInput.h"
@@ -31,6 +26,11 @@
 #include "ui/SidePanes.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "ui/framework/RibbonControls.h"
+#include "ui/results/AnalysisDoc.h"
+#include "ui/results/AnalysisListCtrl.h"
+#include "ui/results/AnalysisView.h"
+#include "ui/results/CorrelationDlg.h"
+#include "ui/results/RegistrationDoc.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,10 +5,10 @@
 
 #include "ViewTestSupport.h"
 
+#include "results/Student.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
-#include "results/Student.h"
 #include "wall/Animation.h"
 
 #include <QHash>

@@ -1,9 +1,9 @@
 // The text bank shows the pupils' answers with the chips of their handsets: the pictures are the
 // chips as the wall draws them, and an entry takes its text and pupil from the chip.
 
+#include "results/Student.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "results/Student.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
 #include "ui/BankPanes.h"

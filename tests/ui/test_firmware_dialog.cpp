@@ -5,9 +5,9 @@
 #include "../handsets/ColourReceiverFixture.h"
 
 #include "document/DocHost.h"
-#include "ui/games/FirmwareDlg.h"
 #include "platform/framework/CommandIds.h"
 #include "support/FirmwareFiles.h"
+#include "ui/games/FirmwareDlg.h"
 
 #include <QApplication>
 #include <QDir>

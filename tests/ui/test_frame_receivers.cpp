@@ -129,8 +129,10 @@ TEST(MainFrameReceivers, SerialPortsOfTheReceiverBridgesAreNoticedAndTheSessionK
     const struct {
         const char* node;
         uint16_t vendor, product;
-    } plugged[] = {{"/dev/ttyUSB0", 0x10C4, 0xEA60}, {"/dev/ttyUSB1", 0x067B, 0x2303},
-                   {"/dev/ttyUSB2", 0x0403, 0x6015}, {"/dev/ttyUSB3", 0x10C4, 0xEA70}};
+    } plugged[] = {{"/dev/ttyUSB0", 0x10C4, 0xEA60},
+                   {"/dev/ttyUSB1", 0x067B, 0x2303},
+                   {"/dev/ttyUSB2", 0x0403, 0x6015},
+                   {"/dev/ttyUSB3", 0x10C4, 0xEA70}};
     for (const auto& p : plugged)
         monitor->PlugSerial(p.node, p.vendor, p.product);
     EXPECT_EQ(ports, QStringList({"/dev/ttyUSB0", "/dev/ttyUSB2"}));

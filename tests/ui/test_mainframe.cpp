@@ -4,7 +4,6 @@
 #include "platform/framework/DocManager.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MessageBox.h"
-#include "ui/results/RegistrationDoc.h"
 #include "services/TextHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/CaptionBar.h"
@@ -13,6 +12,7 @@
 #include "ui/SidePanes.h"
 #include "ui/WelcomePane.h"
 #include "ui/ZephkoraStatusBar.h"
+#include "ui/results/RegistrationDoc.h"
 
 #include <QDir>
 #include <QLabel>

@@ -60,9 +60,7 @@ struct MatchGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
         // The colour receiver takes over from the fixture's driver.
         ConnectColourClass(app.session, stepClock, kPupils);
     }
-    ~MatchGames() {
-        StopColourClass(app.session, stepClock);
-    }
+    ~MatchGames() { StopColourClass(app.session, stepClock); }
 
     CInterface_KV2_HID& Driver() { return app.session.GetColourReceiver(); }
     // Every pupil presses one key (the key the function gives for his handset); one tick.

@@ -143,9 +143,7 @@ struct ColourOpinionGames : ColourReceiverHolder, SessionFixture<CRecordingDrive
         // The colour receiver takes over from the fixture's driver.
         ConnectColourClass(app.session, stepClock, kPupils);
     }
-    ~ColourOpinionGames() {
-        StopColourClass(app.session, stepClock);
-    }
+    ~ColourOpinionGames() { StopColourClass(app.session, stepClock); }
     CInterface_KV2_HID& Driver() { return app.session.GetColourReceiver(); }
     // Every pupil presses the key the function gives for his handset; one tick.
     template <typename KeyOf> void EveryPupil(KeyOf keyOf) {

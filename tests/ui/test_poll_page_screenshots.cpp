@@ -5,10 +5,10 @@
 
 #include "ViewTestSupport.h"
 
+#include "platform/framework/FileDialog.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
-#include "platform/framework/FileDialog.h"
 #include "wall/Tile.h"
 
 #include <QCoreApplication>

@@ -5,13 +5,13 @@
 #include "ViewTestSupport.h"
 
 #include "app/ZephkoraApp.h"
-#include "ui/games/DictDlg.h"
-#include "session/Dictionary.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/MessageBox.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
+#include "session/Dictionary.h"
 #include "support/FakeClock.h"
+#include "ui/games/DictDlg.h"
 
 #include <QAction>
 #include <QApplication>

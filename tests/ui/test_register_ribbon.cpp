@@ -8,15 +8,15 @@
 
 #include "ActivityCommandSupport.h"
 
-#include "session/Interactive.h"
 #include "platform/framework/MessageBox.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
+#include "services/TextHelpers.h"
+#include "session/Interactive.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegListEdit.h"
 #include "ui/results/RegistrationDoc.h"
 #include "ui/results/RegistrationView.h"
-#include "services/TextHelpers.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -6,11 +6,11 @@
 
 #include "SessionTestSupport.h"
 
-#include "session/TextResource.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/Student.h"
+#include "session/TextResource.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"

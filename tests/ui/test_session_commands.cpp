@@ -6,17 +6,17 @@
 
 #include "SessionTestSupport.h"
 
-#include "session/Chip.h"
-#include "session/Game.h"
-#include "ui/games/GameDlg.h"
-#include "session/Interactive.h"
 #include "platform/framework/CommandRouter.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/Game.h"
+#include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/RecordingDriver.h"
 #include "ui/Ribbon.h"
 #include "ui/SidePanes.h"
 #include "ui/ZephkoraStatusBar.h"
+#include "ui/games/GameDlg.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "ActivityCommandSupport.h"
 
 #include "BuildPaths.h"
-#include "session/Chip.h"
 #include "platform/framework/MessageBox.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
 #include "support/FakeClock.h"
 #include "support/RecordingHttpServer.h"
 #include "ui/BankPanes.h"

@@ -9,11 +9,11 @@
 #include "ui/PollButtonDlg.h"
 #include "ui/WordFrequencyDlg.h"
 
-#include <memory>
 #include <QDir>
 #include <QHeaderView>
 #include <QTimer>
 #include <QTreeWidget>
+#include <memory>
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "SessionTestSupport.h"
 
-#include "session/TextResource.h"
 #include "handsets/FirstGenHidReceiver.h"
+#include "session/TextResource.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "ui/SidePanes.h"
 #include "wall/Tile.h"

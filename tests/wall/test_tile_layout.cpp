@@ -2,9 +2,9 @@
 // small overlays.
 
 #include "app/ZephkoraApp.h"
-#include "session/Chip.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/TextFormat.h"
+#include "session/Chip.h"
 #include "support/TestSupport.h"
 #include "test_tile_support.h"
 

@@ -1,7 +1,7 @@
 // The wall: life cycle, tile lookup, orderings, coordinate letters, schemes and text exports.
 
-#include "session/Chip.h"
 #include "platform/Random.h"
+#include "session/Chip.h"
 #include "wall/Scheme.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"

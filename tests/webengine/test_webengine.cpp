@@ -147,10 +147,11 @@ TEST(WebEngineExplorer, ShowsALocalPageAndHandsItsActivityLinkToTheWindow) {
     if (!g_haveDisplay)
         GTEST_SKIP() << "no display (run under xvfb-run)";
     RecordingHttpServer server;
-    server.Set("/page.html", {200, "<html><body style='font-size:40px'><p>Local page</p>"
-                                   "<a id='z' href='lesson.zkf'>an activity</a> "
-                                   "<a id='n' href='next.html'>next</a></body></html>",
-                                   false, "text/html"});
+    server.Set("/page.html", {200,
+                              "<html><body style='font-size:40px'><p>Local page</p>"
+                              "<a id='z' href='lesson.zkf'>an activity</a> "
+                              "<a id='n' href='next.html'>next</a></body></html>",
+                              false, "text/html"});
     server.Set("/next.html", {200, "<html><body><p>Next page</p></body></html>", false, "text/html"});
     server.Set("/lesson.zkf", {200, "PK"});
 
@@ -195,8 +196,8 @@ TEST(WebEngineExplorer, ShowsALocalPageAndHandsItsActivityLinkToTheWindow) {
 
     // An ordinary link loads.
     view->page()->runJavaScript(QStringLiteral("document.getElementById('n').click();"));
-    ASSERT_TRUE(PumpUntil([&] { return explorer->CurrentUrl().endsWith("next.html") && !explorer->IsLoading(); },
-                          20000));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return explorer->CurrentUrl().endsWith("next.html") && !explorer->IsLoading(); }, 20000));
     EXPECT_TRUE(PageText(view->page()).contains("Next page"));
 
     // The program's own text.
@@ -206,7 +207,8 @@ TEST(WebEngineExplorer, ShowsALocalPageAndHandsItsActivityLinkToTheWindow) {
 }
 
 int main(int argc, char** argv) {
-    g_haveDisplay = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    g_haveDisplay =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (!g_haveDisplay)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Nothing a test does may reach the user's settings, temporary files or keyring.

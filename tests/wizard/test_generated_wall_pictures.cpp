@@ -1,7 +1,7 @@
 // Pictures of walls of the kinds whose own tests leave none: match pairs, opinion board, random
 // numbers, sequence, sums and table, each from a small example record with a scheme of the
-// library and a few tiles marked (none on the opinion board). They are left in test-output/wizard for a person to look at;
-// the test checks only that each wall was made and drawn.
+// library and a few tiles marked (none on the opinion board). They are left in test-output/wizard for a
+// person to look at; the test checks only that each wall was made and drawn.
 
 #include "platform/Random.h"
 #include "wall/SchemeLibrary.h"

@@ -1,8 +1,8 @@
 #include "ui/games/BuzzerDlg.h"
 
-#include "session/Chip.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
 
 #include <QPainter>
 #include <QPointer>

@@ -1,9 +1,9 @@
 #include "ui/games/DictDlg.h"
 #include "platform/framework/WaitCursor.h"
 
-#include "session/Dictionary.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
+#include "session/Dictionary.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "ui/games/RadioDlg.h"
 
-#include "session/Interactive.h"
 #include "handsets/EventWait.h"
-#include "session/Interface.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
 #include "services/AppServices.h"
 #include "services/TextHelpers.h"
+#include "session/Interactive.h"
+#include "session/Interface.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,11 +4,11 @@
 // the whole-class grid (2). Pupils are the class's listed pupils in list order, with the counters
 // the last class statistics wrote.
 
-#include "ui/results/AnalysisListCtrl.h"
 #include "results/Class.h"
 #include "results/RecordSet.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
+#include "ui/results/AnalysisListCtrl.h"
 
 #include <QStringList>
 

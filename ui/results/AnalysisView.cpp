@@ -1,9 +1,9 @@
 #include "ui/results/AnalysisView.h"
 
-#include "ui/results/AnalysisDoc.h"
-#include "ui/results/AnalysisListCtrl.h"
 #include "results/RecordSet.h"
 #include "results/ResultsHost.h"
+#include "ui/results/AnalysisDoc.h"
+#include "ui/results/AnalysisListCtrl.h"
 
 #include <QImage>
 #include <QPainter>

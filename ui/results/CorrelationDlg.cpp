@@ -1,12 +1,12 @@
 #include "ui/results/CorrelationDlg.h"
 
-#include "session/Interactive.h"
 #include "results/ChoiceSet.h"
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/Student.h"
 #include "services/Clipboard.h"
 #include "services/TextHelpers.h"
+#include "session/Interactive.h"
 
 #include <QComboBox>
 #include <QEvent>

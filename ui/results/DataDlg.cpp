@@ -1,9 +1,9 @@
 #include "ui/results/DataDlg.h"
 
-#include "session/Interactive.h"
 #include "platform/framework/ListCtrl.h"
 #include "results/DataSet.h"
 #include "services/TextHelpers.h"
+#include "session/Interactive.h"
 #include "wall/WordList.h"
 
 #include <QIcon>

@@ -1,9 +1,9 @@
 #include "ui/results/HeaderCtrls.h"
 
-#include "session/Interactive.h"
 #include "platform/drawing/Fonts.h"
 #include "results/Class.h"
 #include "results/RecordSet.h"
+#include "session/Interactive.h"
 #include "ui/results/RegListCtrl.h"
 #include "ui/results/RegistrationDoc.h"
 #include "ui/results/RegistrationView.h"

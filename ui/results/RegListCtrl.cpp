@@ -1,12 +1,12 @@
 #include "ui/results/RegListCtrl.h"
 
-#include "session/Chip.h"
 #include "results/Class.h"
+#include "results/Student.h"
+#include "session/Chip.h"
 #include "ui/results/HeaderCtrls.h"
 #include "ui/results/RegListEdit.h"
 #include "ui/results/RegistrationDoc.h"
 #include "ui/results/RegistrationView.h"
-#include "results/Student.h"
 
 #include <QScrollBar>
 

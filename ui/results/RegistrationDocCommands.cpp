@@ -6,27 +6,27 @@
 #include "ui/results/RegistrationDoc.h"
 
 #include "document/ZephkoraDoc.h"
-#include "session/Chip.h"
-#include "session/Interactive.h"
 #include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
 #include "results/Class.h"
-#include "ui/results/DataDlg.h"
 #include "results/DataSet.h"
-#include "ui/results/EditDlg.h"
-#include "ui/results/HeaderCtrls.h"
 #include "results/ListExport.h"
 #include "results/PresentationExport.h"
 #include "results/RecordSet.h"
-#include "ui/results/RegImportDlg.h"
 #include "results/RegImportText.h"
-#include "ui/results/RegListCtrl.h"
-#include "ui/results/RegistrationView.h"
 #include "results/ResultsHost.h"
 #include "results/SpreadsheetExport.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/Interactive.h"
+#include "ui/results/DataDlg.h"
+#include "ui/results/EditDlg.h"
+#include "ui/results/HeaderCtrls.h"
+#include "ui/results/RegImportDlg.h"
+#include "ui/results/RegListCtrl.h"
+#include "ui/results/RegistrationView.h"
 #include "wall/WordList.h"
 
 #include <QApplication>
@@ -482,7 +482,8 @@ void CRegistrationDoc::RegisterCommands() {
         // A cell still being typed belongs to the class that is about to go, not to the new one.
         EndCellEdit();
         const QString question =
-            GetText(kTextClearQuestion).replace(QStringLiteral("%1"), SingleQuoted(GetText(kTextClassRegister)));
+            GetText(kTextClearQuestion)
+                .replace(QStringLiteral("%1"), SingleQuoted(GetText(kTextClassRegister)));
         if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) == IDCANCEL)
             return;
         pupils->RecreatePupils();

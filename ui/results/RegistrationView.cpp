@@ -1,18 +1,18 @@
 #include "ui/results/RegistrationView.h"
 #include "platform/framework/WaitCursor.h"
 
-#include "session/Chip.h"
-#include "session/ChipPictures.h"
-#include "session/Interactive.h"
 #include "platform/drawing/Fonts.h"
 #include "results/Class.h"
-#include "ui/results/HeaderCtrls.h"
 #include "results/RecordSet.h"
-#include "ui/results/RegListCtrl.h"
-#include "ui/results/RegistrationDoc.h"
 #include "results/ResultsHost.h"
 #include "results/Student.h"
 #include "services/TextHelpers.h"
+#include "session/Chip.h"
+#include "session/ChipPictures.h"
+#include "session/Interactive.h"
+#include "ui/results/HeaderCtrls.h"
+#include "ui/results/RegListCtrl.h"
+#include "ui/results/RegistrationDoc.h"
 
 #include <QGuiApplication>
 #include <QResizeEvent>
