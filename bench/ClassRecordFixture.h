@@ -108,7 +108,7 @@ inline void MakeClassRecordFixture(CClass& list, CInteractive& session,
                 }
                 set->AppendRecord(std::move(record));
             }
-            session.AddResultSet(set.release());
+            session.AddResultSet(std::move(set));
             break;
         }
         case 2: {
@@ -119,7 +119,7 @@ inline void MakeClassRecordFixture(CClass& list, CInteractive& session,
                     QStringList{QStringLiteral("word%1").arg(random() % 500),
                                 QStringLiteral("word%1").arg(random() % 500)};
             set->m_longest = 2;
-            session.AddResultSet(set.release());
+            session.AddResultSet(std::move(set));
             break;
         }
         case 3: {
@@ -152,7 +152,7 @@ inline void MakeClassRecordFixture(CClass& list, CInteractive& session,
                     (random() % 4 ? entry.m_first : entry.m_second).append(medal);
                 }
             }
-            session.AddResultSet(set.release());
+            session.AddResultSet(std::move(set));
             break;
         }
         }

@@ -18,11 +18,15 @@ void CResultSetList::DropAllResultSets() {
     m_resultSets.clear();
 }
 
-void CResultSetList::TakeResultSet(CRecordSet* set) {
+CRecordSet* CResultSetList::TakeResultSet(std::unique_ptr<CRecordSet> owned) {
+    CRecordSet* set = owned.get();
     const bool known = std::any_of(m_resultSets.begin(), m_resultSets.end(),
                                    [set](const std::unique_ptr<CRecordSet>& s) { return s.get() == set; });
-    if (!known) {
-        m_resultSets.emplace_back(set);
+    if (known) {
+        // The list owns it already: a second owner would delete it twice.
+        (void)owned.release();
+    } else {
+        m_resultSets.push_back(std::move(owned));
         m_setsChanged = true;
     }
     if (set->IsDataCollection()) {
@@ -30,12 +34,13 @@ void CResultSetList::TakeResultSet(CRecordSet* set) {
         if (std::find(m_savedSets.begin(), m_savedSets.end(), data) == m_savedSets.end())
             m_savedSets.push_back(data);
     }
+    return set;
 }
 
-bool CResultSetList::AddResultSet(CRecordSet* set) {
-    if (!set)
+bool CResultSetList::AddResultSet(std::unique_ptr<CRecordSet> owned) {
+    if (!owned)
         return false;
-    TakeResultSet(set);
+    CRecordSet* set = TakeResultSet(std::move(owned));
     m_currentSet = set;
     hasResultSet = true;
     const bool scored = set->IsScoredSet();
@@ -119,7 +124,7 @@ void CResultSetList::MoveSavedResultSetDown(int index) {
 
 void CResultSetList::AddDataQuestion(std::unique_ptr<CDataSet> question) {
     if (question)
-        TakeResultSet(question.release());
+        TakeResultSet(std::move(question));
 }
 
 void CResultSetList::RemoveAllDataQuestions() {

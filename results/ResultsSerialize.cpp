@@ -479,7 +479,7 @@ void CResultSetList::Serialize(CArchive& ar) {
 void CResultSetList::ReplaceResultSets(std::vector<std::unique_ptr<CRecordSet>> sets) {
     RemoveAllResultSets();
     for (std::unique_ptr<CRecordSet>& set : sets)
-        TakeResultSet(set.release());
+        TakeResultSet(std::move(set));
 }
 
 // --- pupils and the class ---

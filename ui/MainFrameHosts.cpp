@@ -480,8 +480,8 @@ CRecordSet* CFrameDocumentHost::MakeGameResultSet(bool mayContinue) {
         made->m_gameType = game->GetType();
     if (const CClass* pupils = GetCurrentClass())
         made->SetPupilCount(pupils->GetListedCount());
-    CRecordSet* set = made.release();
-    session->AddResultSet(set);
+    CRecordSet* set = made.get();
+    session->AddResultSet(std::move(made));
     return set;
 }
 

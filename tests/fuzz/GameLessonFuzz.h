@@ -345,8 +345,8 @@ private:
             if (made) {
                 made->SetSource(wall, m_game->GetType(), &m_session);
                 made->SetPupilCount(m_pupils.GetListedCount());
-                m_set = made.release();
-                m_session.AddResultSet(m_set);
+                m_set = made.get();
+                m_session.AddResultSet(std::move(made));
                 ++m_reach.setsMade;
             }
         }

@@ -53,8 +53,9 @@ protected:
         return game;
     }
     CRecordSet* UseSet(int category) {
-        CRecordSet* set = CreateGameResultSet(category).release();
-        session.AddResultSet(set);
+        auto made = CreateGameResultSet(category);
+        CRecordSet* set = made.get();
+        session.AddResultSet(std::move(made));
         return set;
     }
 

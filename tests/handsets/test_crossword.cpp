@@ -98,8 +98,9 @@ protected:
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
         session.SetCurrentGame(game);
-        set = CreateGameResultSet(2).release();
-        session.AddResultSet(set);
+        auto made = CreateGameResultSet(2);
+        set = made.get();
+        session.AddResultSet(std::move(made));
         driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
         stepClock->step = 5;
         session.StartGame(&wall);

@@ -63,8 +63,9 @@ protected:
         session.SetCurrentGame(answerGame);
         session.SetMode(4);
         driver.SetCurrentWall(&wall);
-        set = CreateGameResultSet(2).release();
-        session.AddResultSet(set);
+        auto made = CreateGameResultSet(2);
+        set = made.get();
+        session.AddResultSet(std::move(made));
         chip = session.ConnectHandset(kHandset, -1, true, 0);
         ASSERT_NE(chip, nullptr);
         chip->m_wall = &wall;

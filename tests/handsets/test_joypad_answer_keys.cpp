@@ -66,8 +66,9 @@ protected:
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
         session.SetCurrentGame(game);
-        set = CreateGameResultSet(2).release();
-        session.AddResultSet(set);
+        auto made = CreateGameResultSet(2);
+        set = made.get();
+        session.AddResultSet(std::move(made));
         session.StartGame(&wall);
         services.sounds.clear();
         medalLog = CMedalLog(); // a new table: its medals start a new log

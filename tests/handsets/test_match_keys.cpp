@@ -17,6 +17,7 @@
 #include <QPainter>
 
 #include <atomic>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -442,7 +443,8 @@ TEST(MatchLinkPages, TheLinkSetRecordsTheItemsOfThePageAndNothingComesBack) {
     CStudent ben(9);
     CInteractive session;
     // The session owns the set it records in.
-    CLinkSet& set = *new CLinkSet;
+    auto owned = std::make_unique<CLinkSet>();
+    CLinkSet& set = *owned;
     CChip* first = session.ConnectHandset(1, -1, false, 0);
     CChip* second = session.ConnectHandset(2, -1, false, 0);
     ASSERT_TRUE(first && second);
@@ -455,7 +457,7 @@ TEST(MatchLinkPages, TheLinkSetRecordsTheItemsOfThePageAndNothingComesBack) {
     first->SetItemChoice(0, 1);
     first->SetItemChoice(1, 0);
     second->SetItemChoice(0, 1);
-    session.AddResultSet(&set);
+    session.AddResultSet(std::move(owned));
     session.StoreWallAnswers(&page0, 0);
     ASSERT_EQ(set.GetItemCount(), 2);
     EXPECT_EQ(set.GetItemText(0), "keyword 0");

@@ -56,8 +56,9 @@ protected:
         BuildQuizPage(first, 4);
         BuildQuizPage(second, 6);
         pages = {&first, &second};
-        set = CreateGameResultSet(3).release();
-        session.AddResultSet(set);
+        auto made = CreateGameResultSet(3);
+        set = made.get();
+        session.AddResultSet(std::move(made));
         for (int id = 1; id <= kPupils; ++id)
             ASSERT_NE(session.ConnectHandset(id, -1, true, 0), nullptr);
         driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });

@@ -237,7 +237,7 @@ TEST_F(ColourQuizScreens, AnOptionWiderThan140PixelsIsCutWithDots) {
 }
 
 TEST_F(ColourQuizScreens, EachPupilsScreenIsMadeOfTheStoredBlocksOfItsPage) {
-    session.AddResultSet(CreateGameResultSet(3).release());
+    session.AddResultSet(CreateGameResultSet(3));
     CChip* red = Join(3, 0);
     CChip* grey = Join(4, 6);
     Play(11, &six);

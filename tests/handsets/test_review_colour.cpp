@@ -93,8 +93,9 @@ protected:
     int PupilOf(const CChip* chip) const { return chip->GetStudent()->m_id; }
     // A set the session owns, under review in the analysis window.
     CRecordSet* Review(int category) {
-        CRecordSet* set = CreateGameResultSet(category).release();
-        session.AddResultSet(set);
+        auto made = CreateGameResultSet(category);
+        CRecordSet* set = made.get();
+        session.AddResultSet(std::move(made));
         review.set = set;
         return set;
     }

@@ -59,8 +59,9 @@ protected:
         SetCurrentClass(nullptr);
     }
     CRecordSet* MakeSet(int category) {
-        CRecordSet* set = CreateGameResultSet(category).release();
-        session.AddResultSet(set);
+        auto made = CreateGameResultSet(category);
+        CRecordSet* set = made.get();
+        session.AddResultSet(std::move(made));
         return set;
     }
     // A question record of a choice set: its text, options, right option and the pupils' choices

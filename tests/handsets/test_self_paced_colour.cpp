@@ -79,8 +79,9 @@ protected:
         session.SetWallList(&pageList);
         driver.BindGame(pageList[0], game, CRect(20, 2, 620, 402), &pageList);
         driver.SetQuizDataSent(false);
-        set = CreateGameResultSet(3).release();
-        session.AddResultSet(set);
+        auto made = CreateGameResultSet(3);
+        set = made.get();
+        session.AddResultSet(std::move(made));
         for (int k = 0; k < count; ++k)
             session.StoreWallAnswers(pageList[k], k);
         driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });

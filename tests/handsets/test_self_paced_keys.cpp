@@ -74,8 +74,9 @@ protected:
         session.SetCurrentGame(game);
         session.SetMode(4);
         driver.BindGame(pageList[0], game, CRect(20, 2, 620, 402), &pageList);
-        set = CreateGameResultSet(3).release();
-        session.AddResultSet(set);
+        auto made = CreateGameResultSet(3);
+        set = made.get();
+        session.AddResultSet(std::move(made));
         // The document records every page of a quiz into the new set: each page points at its
         // question record.
         for (int k = 0; k < int(pageList.size()); ++k)

@@ -68,7 +68,7 @@ struct StatusQuiz {
         session.SetMode(4);
         CWall* first = pageList.isEmpty() ? nullptr : pageList[0];
         driver.BindGame(first, game, CRect(20, 2, 620, 402), &pageList);
-        session.AddResultSet(CreateGameResultSet(3).release());
+        session.AddResultSet(CreateGameResultSet(3));
         for (int k = 0; k < pageCount; ++k)
             session.StoreWallAnswers(pageList[k], k);
         if (first)

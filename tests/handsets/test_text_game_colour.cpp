@@ -53,7 +53,7 @@ protected:
         // The pupil the texts are kept for, in the text set the game fills.
         SetCurrentClass(&pupils);
         ASSERT_NE(pupils.BindHandset(chip), nullptr);
-        session.AddResultSet(new CTextSet);
+        session.AddResultSet(std::make_unique<CTextSet>());
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);

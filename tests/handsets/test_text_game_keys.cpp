@@ -36,7 +36,7 @@ protected:
         for (int i = 0; i < 2; ++i)
             wall.AddTile(i, 0, 1, 1)->m_faceText = QStringLiteral("T%1").arg(i);
         SetCurrentClass(&pupils);
-        session.AddResultSet(new CTextSet);
+        session.AddResultSet(std::make_unique<CTextSet>());
         for (int id : {3, 5, 7})
             chips.push_back(session.ConnectHandset(id, -1, true, 0));
         for (CChip* chip : chips)

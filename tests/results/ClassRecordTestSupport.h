@@ -100,12 +100,12 @@ inline void AddEverySetKind(CInteractive& session) {
     GiveThumbnail(*poll, Qt::darkGreen);
     poll->AppendRecord(Question(QStringLiteral("Fruit"), 3, -1, {{0, 1}, {1, 2}, {3, 0}}));
     poll->AppendRecord(Question(QStringLiteral("Colour"), 2, -1, {{0, 0}, {2, -1}}));
-    session.AddResultSet(poll.release());
+    session.AddResultSet(std::move(poll));
 
     auto link = std::make_unique<CLinkSet>();
     FillBase(*link, QStringLiteral("Match the capitals"), 1700000100);
     link->AppendRecord(Question(QStringLiteral("Paris"), 4, 2, {{0, 2}, {1, 3}}));
-    session.AddResultSet(link.release());
+    session.AddResultSet(std::move(link));
 
     auto quiz = std::make_unique<CQuestionSet>();
     FillBase(*quiz, QStringLiteral("Times tables \u00e4\u00df\u20ac"), 1700000200);
@@ -114,7 +114,7 @@ inline void AddEverySetKind(CInteractive& session) {
     for (int q = 0; q < 3; ++q)
         quiz->AppendRecord(
             Question(QStringLiteral("%1 x 7").arg(q + 2), 4, q, {{0, q}, {1, 0}, {2, 3}, {3, -1}}));
-    session.AddResultSet(quiz.release());
+    session.AddResultSet(std::move(quiz));
 
     auto texts = std::make_unique<CTextSet>();
     FillBase(*texts, QStringLiteral("Words"), 1700000300);
@@ -122,7 +122,7 @@ inline void AddEverySetKind(CInteractive& session) {
     texts->Answers()[0] = QStringList{QStringLiteral("apple"), QStringLiteral("pear")};
     texts->Answers()[2] = QStringList{QStringLiteral("\u00e9t\u00e9")};
     texts->m_longest = 2;
-    session.AddResultSet(texts.release());
+    session.AddResultSet(std::move(texts));
 
     auto data = std::make_unique<CDataSet>();
     FillBase(*data, QStringLiteral("Score out of ten"), 1700000400);
@@ -150,7 +150,7 @@ inline void AddEverySetKind(CInteractive& session) {
     CMedalEntry& second = medals->GetEntries()[2];
     second.m_unanswered = 2;
     second.m_first = {CMedal{3100, 0, QStringLiteral("cat")}};
-    session.AddResultSet(medals.release());
+    session.AddResultSet(std::move(medals));
 }
 
 // Pupils with names, codes and addresses, and the register's settings and options.

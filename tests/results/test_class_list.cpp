@@ -209,35 +209,36 @@ TEST_F(ClassList, DeletingAPupilAppendsOneWithAnIdNoSetHasSeen) {
 
     // Pupil 500 answers a quiz question, then is deleted: the class's ids end at 499 again, but
     // the new pupil must not take over 500's answers.
-    auto* quiz = new CQuestionSet(QStringLiteral("Quiz"));
+    auto ownedQuiz = std::make_unique<CQuestionSet>(QStringLiteral("Quiz"));
+    auto* quiz = ownedQuiz.get();
     auto record = std::make_unique<CRecord>();
     record->GetEntry(500).m_answerIndex = 2;
     record->GetEntry(12).m_answerIndex = 1;
     quiz->AppendRecord(std::move(record));
-    session.AddResultSet(quiz);
+    session.AddResultSet(std::move(ownedQuiz));
     pupils.DeletePupil(499);
     EXPECT_EQ(pupils.GetStudent(499)->m_id, 501);
     EXPECT_FALSE(quiz->HasAnswerFrom(501));
 
     // So do the ids of a text set's answers, even where no answer is left at the highest.
-    auto* texts = new CTextSet(QStringLiteral("Words"));
+    auto texts = std::make_unique<CTextSet>(QStringLiteral("Words"));
     texts->AddText(520, QStringLiteral("apple"));
     texts->GetTexts(530);
-    session.AddResultSet(texts);
+    session.AddResultSet(std::move(texts));
     pupils.DeletePupil(5);
     EXPECT_EQ(pupils.GetStudent(499)->m_id, 531);
 
     // A data set's answers, a medal table's entries and a set that is only asked pupil by pupil
     // count too.
-    auto* data = new CDataSet(QStringLiteral("Heights"));
+    auto data = std::make_unique<CDataSet>(QStringLiteral("Heights"));
     data->Answers()[640] = QStringLiteral("1.52");
-    session.AddResultSet(data);
-    auto* medals = new CMedalSet(QStringLiteral("Medals"));
+    session.AddResultSet(std::move(data));
+    auto medals = std::make_unique<CMedalSet>(QStringLiteral("Medals"));
     medals->GetEntry(650);
-    session.AddResultSet(medals);
-    auto* asked = new AnsweringSet;
+    session.AddResultSet(std::move(medals));
+    auto asked = std::make_unique<AnsweringSet>();
     asked->pupils = {651, 652};
-    session.AddResultSet(asked);
+    session.AddResultSet(std::move(asked));
     pupils.DeletePupil(0);
     EXPECT_EQ(pupils.GetStudent(499)->m_id, 653);
     EXPECT_EQ(FirstIds(5), (QList<int>{1, 2, 4, 5, 7}));
@@ -354,7 +355,7 @@ TEST_F(ClassList, RecreatingBindsTheSessionsHandsetsInOrderAndDropsTheSets) {
     Join(3, 0);
     pupils.GetStudent(5)->SetForename(QStringLiteral("Gus"));
     pupils.DeletePupil(1);
-    session.AddResultSet(new CTextSet(QStringLiteral("Words")));
+    session.AddResultSet(std::make_unique<CTextSet>(QStringLiteral("Words")));
     pupils.RebuildListed();
     pupils.RecreatePupils();
     EXPECT_EQ(pupils.GetStudentCount(), CClass::kPupilSlots);
@@ -376,9 +377,9 @@ TEST_F(ClassList, ListedPupilsIncludeAnyoneWithAnAnswerAndTheMainWindowHears) {
     NoticeHost notices;
     SetResultsHost(&notices);
     pupils.GetStudent(2)->SetForename(QStringLiteral("Ann"));
-    auto* texts = new CTextSet(QStringLiteral("Words"));
+    auto texts = std::make_unique<CTextSet>(QStringLiteral("Words"));
     texts->AddText(7, QStringLiteral("pear"));
-    session.AddResultSet(texts);
+    session.AddResultSet(std::move(texts));
     Join(11, 0); // a joining handset lists the class again, and the main window hears it
     EXPECT_EQ(notices.notices, 1);
     pupils.RebuildListed();

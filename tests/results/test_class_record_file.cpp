@@ -180,7 +180,7 @@ TEST_F(ClassRecordBytes, TheSessionsSetsAloneAreReadWholeOrNotAtAll) {
     EXPECT_TRUE(RecordBytes(pupils, &session).mid(Tag().size()).startsWith(sets));
 
     CInteractive other;
-    other.AddResultSet(new CTextSet(QStringLiteral("kept")));
+    other.AddResultSet(std::make_unique<CTextSet>(QStringLiteral("kept")));
     CRecordSet* kept = other.GetResultSetAt(0);
     // Cut inside the last set: the session keeps what it had.
     {
@@ -257,7 +257,7 @@ TEST_F(ClassRecordTest, OpeningARecordUnbindsTheHandsetsAndReplacesTheSets) {
     session.RemoveAllResultSets();
     auto poll = std::make_unique<CPollSet>();
     CRecordSet* old = poll.get();
-    session.AddResultSet(poll.release());
+    session.AddResultSet(std::move(poll));
     JoinHandsets({5, 6});
     ASSERT_NE(pupils.GetStudent(0)->m_chip, nullptr) << "the handsets are bound to pupils";
 

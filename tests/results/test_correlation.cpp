@@ -50,14 +50,16 @@ protected:
             colour->GetEntry(pupil).m_answerIndex = answers[pupil][0];
             shape->GetEntry(pupil).m_answerIndex = answers[pupil][1];
         }
-        quiz = new CQuestionSet(QStringLiteral("Quiz"));
+        auto ownedQuiz = std::make_unique<CQuestionSet>(QStringLiteral("Quiz"));
+        quiz = ownedQuiz.get();
         quiz->AppendRecord(std::move(colour));
         quiz->AppendRecord(std::move(shape));
-        poll = new CPollSet(QStringLiteral("Poll"));
+        auto ownedPoll = std::make_unique<CPollSet>(QStringLiteral("Poll"));
+        poll = ownedPoll.get();
         poll->AppendRecord(MakeRecord("Only", {"yes", "no"}, -1));
-        session.AddResultSet(new CTextSet(QStringLiteral("Words")));
-        session.AddResultSet(poll);
-        session.AddResultSet(quiz);
+        session.AddResultSet(std::make_unique<CTextSet>(QStringLiteral("Words")));
+        session.AddResultSet(std::move(ownedPoll));
+        session.AddResultSet(std::move(ownedQuiz));
     }
     void TearDown() override { SetCurrentClass(nullptr); }
 
@@ -239,7 +241,7 @@ TEST_F(Correlation, CopyPutsTheCountTableOnTheClipboard) {
 TEST(CorrelationWithoutChoiceSets, ClosesAtOnce) {
     SessionServices services;
     CInteractive session;
-    session.AddResultSet(new CTextSet(QStringLiteral("Words")));
+    session.AddResultSet(std::make_unique<CTextSet>(QStringLiteral("Words")));
     CCorrelationDlg dlg(session);
     bool stillOpen = false;
     // Would end a dialog left open; it must be gone before then.

@@ -510,7 +510,7 @@ protected:
             set->AppendRecord(Question(QStringLiteral("Question %1").arg(q + 1), 4, quiz ? q % 4 : -1,
                                        {{0, q % 4}, {1, 0}, {2, (q + 3) % 4}, {3, q == 1 ? -1 : 1}}));
         Set* raw = set.get();
-        session.AddResultSet(set.release());
+        session.AddResultSet(std::move(set));
         return raw;
     }
 

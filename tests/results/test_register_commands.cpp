@@ -358,9 +358,10 @@ protected:
 
 TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
     session.SetCurrentReceiver(nullptr);
-    auto* quiz = new CQuestionSet(QStringLiteral("Quiz"));
+    auto ownedQuiz = std::make_unique<CQuestionSet>(QStringLiteral("Quiz"));
+    auto* quiz = ownedQuiz.get();
     quiz->AppendRecord(Question(QStringLiteral("Q"), 2, 0, {{0, 0}}));
-    auto* words = new CTextSet(QStringLiteral("Words"));
+    auto words = std::make_unique<CTextSet>(QStringLiteral("Words"));
     // The receiver states: none, first generation (connected or not), second generation.
     enum Rx { None, First, FirstOff, Second };
     struct Case {
@@ -446,8 +447,8 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
     QGuiApplication::clipboard()->setText("Anna\tBerg");
     EXPECT_TRUE(State(57637).enabled);
 
-    session.AddResultSet(quiz);
-    session.AddResultSet(words);
+    session.AddResultSet(std::move(ownedQuiz));
+    session.AddResultSet(std::move(words));
     EXPECT_TRUE(State(8605).enabled);
     EXPECT_TRUE(State(8469).enabled) << "the quiz is the game's result set";
     view->GetListCtrl()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
@@ -483,13 +484,13 @@ TEST_F(RegisterCommands, EachColumnKindHasItsMenu) {
     pupils.m_forenameLock = 1;
     pupils.m_surnameLock = 0;
     pupils.m_codeLock = 1;
-    auto* quiz = new CQuestionSet(QStringLiteral("Quiz"));
+    auto ownedQuiz = std::make_unique<CQuestionSet>(QStringLiteral("Quiz"));
+    auto* quiz = ownedQuiz.get();
     quiz->AppendRecord(Question(QStringLiteral("Q"), 2, 0, {{0, 0}}));
-    session.AddResultSet(quiz);
+    session.AddResultSet(std::move(ownedQuiz));
     CDataSet* data = AddDataSet(QStringLiteral("Age"));
     data->m_lock = 1;
-    auto* words = new CTextSet(QStringLiteral("Words"));
-    session.AddResultSet(words);
+    session.AddResultSet(std::make_unique<CTextSet>(QStringLiteral("Words")));
     view->Rebuild(2);
 
     EXPECT_EQ(MenuOf(0),
@@ -720,10 +721,10 @@ TEST_F(RegisterCommands, TheEmailExportReachesTheServiceWithTheAddressMasked) {
 }
 
 TEST_F(RegisterCommands, TheRunningGamesSetIsNotRemovedAndOthersAfterTheQuestion) {
-    auto* quiz = new CQuestionSet(QStringLiteral("Quiz"));
-    auto* poll = new CPollSet(QStringLiteral("Poll"));
-    session.AddResultSet(poll);
-    session.AddResultSet(quiz); // the current set
+    auto quiz = std::make_unique<CQuestionSet>(QStringLiteral("Quiz"));
+    auto poll = std::make_unique<CPollSet>(QStringLiteral("Poll"));
+    session.AddResultSet(std::move(poll));
+    session.AddResultSet(std::move(quiz)); // the current set
     view->Rebuild(2);
     session.SetMode(4);
     doc->SetMenuColumn(6);
@@ -831,10 +832,12 @@ TEST_F(RegisterCommands, NameStylesLockTheNameEntryAndTeamsComeFromTheBox) {
 }
 
 TEST_F(RegisterCommands, SetsAreRenamedChosenForTheGameAndCollectedDataStartsItsMode) {
-    auto* first = new CQuestionSet(QStringLiteral("First quiz"));
-    auto* second = new CQuestionSet(QStringLiteral("Second quiz"));
-    session.AddResultSet(first);
-    session.AddResultSet(second);
+    auto ownedFirst = std::make_unique<CQuestionSet>(QStringLiteral("First quiz"));
+    auto* first = ownedFirst.get();
+    auto ownedSecond = std::make_unique<CQuestionSet>(QStringLiteral("Second quiz"));
+    auto* second = ownedSecond.get();
+    session.AddResultSet(std::move(ownedFirst));
+    session.AddResultSet(std::move(ownedSecond));
     view->Rebuild(2);
     ASSERT_EQ(session.GetGameResultSet(), second);
 

@@ -164,7 +164,7 @@ TEST_F(CollectData, ScoreMaximumMustLieBetweenOneAnd999) {
 }
 
 TEST_F(CollectData, ListNeedsTwoWordsAndNamesMustBeNewAmongAllSets) {
-    session.AddResultSet(new CPollSet(QStringLiteral("Lunch")));
+    session.AddResultSet(std::make_unique<CPollSet>(QStringLiteral("Lunch")));
     auto dlg = Open();
     ChooseKind(*dlg, CDataSet::FromList);
     EXPECT_TRUE(Edit(*dlg, CDataDlg::IDC_LIST_TEXT)->isEnabled());

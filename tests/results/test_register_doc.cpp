@@ -291,12 +291,16 @@ protected:
 };
 
 TEST_F(RegisterSortTest, PairsCompareByTheirColumn) {
-    auto* dates = new CDataSet(QStringLiteral("Birthday"), false, CDataSet::Date, 0, QString());
-    auto* scores = new CDataSet(QStringLiteral("Score"), false, CDataSet::Score, 10, QString());
-    auto* numbers = new CDataSet(QStringLiteral("Height"), false, CDataSet::Number, 0, QString());
-    auto* words = new CDataSet(QStringLiteral("Colour"), false, CDataSet::Text, 0, QString());
-    for (CDataSet* set : {dates, scores, numbers, words})
-        session.AddDataQuestion(std::unique_ptr<CDataSet>(set));
+    const auto addQuestion = [this](const QString& name, CDataSet::Kind kind, int maximum) {
+        auto set = std::make_unique<CDataSet>(name, false, kind, maximum, QString());
+        CDataSet* added = set.get();
+        session.AddDataQuestion(std::move(set));
+        return added;
+    };
+    CDataSet* dates = addQuestion(QStringLiteral("Birthday"), CDataSet::Date, 0);
+    CDataSet* scores = addQuestion(QStringLiteral("Score"), CDataSet::Score, 10);
+    CDataSet* numbers = addQuestion(QStringLiteral("Height"), CDataSet::Number, 0);
+    CDataSet* words = addQuestion(QStringLiteral("Colour"), CDataSet::Text, 0);
     // The data sets are the session's sets 0..3: columns 5..8.
     ASSERT_EQ(session.GetResultSetAt(0), dates);
 
@@ -353,7 +357,7 @@ TEST_F(RegisterSortTest, PairsCompareByTheirColumn) {
     auto quiz = std::make_unique<CQuestionSet>();
     quiz->AppendRecord(Question(QStringLiteral("Q1"), 4, 1, {{a->GetNumber(), 1}, {b->GetNumber(), 1}}));
     quiz->AppendRecord(Question(QStringLiteral("Q2"), 4, 2, {{a->GetNumber(), 0}, {b->GetNumber(), 2}}));
-    session.AddResultSet(quiz.release());
+    session.AddResultSet(std::move(quiz));
     EXPECT_EQ(CRegistrationDoc::ComparePupilRows(a, b, 2, 9, true), -1);
     EXPECT_EQ(a->m_correct, 1);
     EXPECT_EQ(b->m_correct, 2);

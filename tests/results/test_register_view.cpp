@@ -128,8 +128,9 @@ protected:
 
 // A quiz the pupils answered: pupil p answered the first corrects[p] questions right and the others
 // wrong.
-CQuestionSet* Quiz(const QString& name, std::initializer_list<int> corrects, int questions = 4) {
-    auto* quiz = new CQuestionSet(name);
+std::unique_ptr<CQuestionSet> Quiz(const QString& name, std::initializer_list<int> corrects,
+                                   int questions = 4) {
+    auto quiz = std::make_unique<CQuestionSet>(name);
     for (int q = 0; q < questions; ++q) {
         std::initializer_list<std::pair<int, int>> none{};
         auto record = Question(QStringLiteral("Q%1").arg(q + 1), 4, 1, none);
@@ -149,11 +150,13 @@ CQuestionSet* Quiz(const QString& name, std::initializer_list<int> corrects, int
 
 TEST_F(RegisterView, EachLayoutShowsItsColumnsAndEveryPupil) {
     NameFour();
-    auto* quiz = Quiz(QStringLiteral("Tables"), {1, 3, 0, 2});
-    session.AddResultSet(quiz);
-    auto* words = new CTextSet(QStringLiteral("Words"));
+    auto ownedQuiz = Quiz(QStringLiteral("Tables"), {1, 3, 0, 2});
+    auto* quiz = ownedQuiz.get();
+    session.AddResultSet(std::move(ownedQuiz));
+    auto ownedWords = std::make_unique<CTextSet>(QStringLiteral("Words"));
+    auto* words = ownedWords.get();
     words->Answers()[1] = QStringList{QStringLiteral("apple")};
-    session.AddResultSet(words);
+    session.AddResultSet(std::move(ownedWords));
     pupils.GetStudent(0)->m_handsetAddress = 0x0A1BFF03;
     Open();
 
@@ -275,10 +278,8 @@ TEST_F(RegisterView, ChipPicturesAreIndexedByColourAndNumber) {
 TEST_F(RegisterView, ResultColumnsAreColouredByTheirSetKindAndLockedColumnsShowAPadlock) {
     NameFour();
     pupils.m_forenameLock = 1;
-    auto* quiz = Quiz(QStringLiteral("Tables"), {1, 2});
-    session.AddResultSet(quiz);
-    auto* words = new CTextSet(QStringLiteral("Words"));
-    session.AddResultSet(words);
+    session.AddResultSet(Quiz(QStringLiteral("Tables"), {1, 2}));
+    session.AddResultSet(std::make_unique<CTextSet>(QStringLiteral("Words")));
     Open();
     const QImage shot = header().viewport()->grab().toImage();
     const auto fillAt = [&](int item) {
@@ -320,10 +321,10 @@ TEST_F(RegisterView, ResultColumnsAreColouredByTheirSetKindAndLockedColumnsShowA
 
 TEST_F(RegisterView, TheHeaderShowsASetsThumbnailWhileTheMouseRestsOnItsTitle) {
     NameFour();
-    auto* quiz = Quiz(QStringLiteral("Tables"), {1, 2});
+    auto quiz = Quiz(QStringLiteral("Tables"), {1, 2});
     GiveThumbnail(*quiz, Qt::blue);
-    session.AddResultSet(quiz);
-    session.AddResultSet(new CTextSet(QStringLiteral("No picture")));
+    session.AddResultSet(std::move(quiz));
+    session.AddResultSet(std::make_unique<CTextSet>(QStringLiteral("No picture")));
     Open();
     QTest::mouseMove(header().viewport(), SectionPoint(1, 40));
     QTest::mouseMove(header().viewport(), SectionPoint(5, 60));
@@ -637,17 +638,17 @@ TEST_F(RegisterView, EachLayoutShowsWhatItMustAndIsPhotographed) {
     for (int i = 0; i < 6; ++i)
         if (CChip* chip = pupils.GetStudent(i)->m_chip)
             chip->SetColour(i);
-    auto* quiz = Quiz(QStringLiteral("Times tables"), {1, 3, 0, 2, 4, 1, 2});
+    auto quiz = Quiz(QStringLiteral("Times tables"), {1, 3, 0, 2, 4, 1, 2});
     GiveThumbnail(*quiz, Qt::blue);
-    session.AddResultSet(quiz);
-    auto* poll = new CPollSet(QStringLiteral("Favourite fruit"));
+    session.AddResultSet(std::move(quiz));
+    auto poll = std::make_unique<CPollSet>(QStringLiteral("Favourite fruit"));
     poll->AppendRecord(Question(QStringLiteral("Fruit"), 3, -1, {{0, 1}, {1, 2}, {3, 0}}));
     poll->SetDisplayMode(1);
-    session.AddResultSet(poll);
-    auto* words = new CTextSet(QStringLiteral("Words"));
+    session.AddResultSet(std::move(poll));
+    auto words = std::make_unique<CTextSet>(QStringLiteral("Words"));
     words->Answers()[0] = QStringList{QStringLiteral("apple"), QStringLiteral("pear")};
     words->SetDisplayMode(2);
-    session.AddResultSet(words);
+    session.AddResultSet(std::move(words));
     Open();
     const auto pixelOf = [&](const QImage& shot, int item, int x, int y) {
         CRect rect;

@@ -94,7 +94,7 @@ TEST_F(SpreadsheetFiles, QuizPollAndAllSetsExportsGiveFilesWhoseStoredResultsLib
     unanswered->AppendRecord(Question(QStringLiteral("Open"), 3, 1, {}));
     unanswered->AppendRecord(Question(QStringLiteral("Closed"), 2, 0, {}));
     CQuestionSet* nobody = unanswered.get();
-    session.AddResultSet(unanswered.release());
+    session.AddResultSet(std::move(unanswered));
     ExportSetToSpreadsheet(QStringLiteral("Nobody"), nobody);
     ASSERT_EQ(pupils.GetListedCount(), 0);
     const QString emptyQuizFile = SaveLast("empty-quiz.xlsx");
@@ -177,7 +177,7 @@ QJsonObject SpreadsheetFiles::ExportAllSetsAndRead(QString* file) {
     for (int q = 0; q < 2; ++q)
         warmUp->AppendRecord(
             Question(QStringLiteral("Easy %1").arg(q + 1), 2, 0, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
-    session.AddResultSet(warmUp.release());
+    session.AddResultSet(std::move(warmUp));
     AddEverySetKind(session);
     // A number question and a text question beside the score out of ten.
     auto heights = std::make_unique<CDataSet>();
@@ -329,7 +329,7 @@ TEST_F(SpreadsheetFiles, AQuizOfThirtyQuestionsForFiveHundredPupilsIsWrittenWhol
         quiz->AppendRecord(std::move(record));
     }
     CQuestionSet* added = quiz.get();
-    session.AddResultSet(quiz.release());
+    session.AddResultSet(std::move(quiz));
 
     QElapsedTimer timer;
     timer.start();

@@ -108,7 +108,7 @@ protected:
         quiz->AppendRecord(Question(QStringLiteral("2 x 7"), 3, 0, {{0, 0}, {1, 1}, {2, -1}}));
         quiz->AppendRecord(Question(QStringLiteral("3 x 7"), 3, 2, {{0, 2}, {1, 2}, {3, 0}}));
         CQuestionSet* added = quiz.get();
-        session.AddResultSet(quiz.release());
+        session.AddResultSet(std::move(quiz));
         return added;
     }
     // The class of the quiz: three named pupils and a handset that joined without a name.
@@ -360,7 +360,7 @@ TEST_F(SpreadsheetSheetsTest, PollMarksNoChoiceAndAnOptionThatLooksLikeAFormulaS
     record->m_options = QStringList{QStringLiteral("=1+1"), QStringLiteral("12")};
     poll->AppendRecord(std::move(record));
     CPollSet* added = poll.get();
-    session.AddResultSet(poll.release());
+    session.AddResultSet(std::move(poll));
 
     ExportSetToSpreadsheet(QStringLiteral("4b"), added);
     ASSERT_EQ(Book().SheetNames(), (QStringList{"Fruit", "Q1"}));
@@ -414,7 +414,7 @@ TEST_F(SpreadsheetSheetsTest, AQuestionWithoutACorrectOptionGivesNoMarkForNotAns
     quiz->AppendRecord(Question(QStringLiteral("Open"), 3, -1, {{0, 1}}));
     quiz->AppendRecord(Question(QStringLiteral("Gap"), 2, 4, {{0, 1}}));
     CQuestionSet* added = quiz.get();
-    session.AddResultSet(quiz.release());
+    session.AddResultSet(std::move(quiz));
     ExportSetToSpreadsheet(QStringLiteral("4b"), added);
     ASSERT_EQ(Book().GetSheetCount(), 3);
     for (int q = 1; q <= 2; ++q) {
@@ -436,7 +436,7 @@ TEST_F(SpreadsheetSheetsTest, QuestionSheetsKeepTheirNamesWhereTheSetHasOneOfThe
     quiz->AppendRecord(Question(QStringLiteral("One"), 2, 0, {{0, 0}}));
     quiz->AppendRecord(Question(QStringLiteral("Two"), 2, 1, {{0, 0}}));
     CQuestionSet* added = quiz.get();
-    session.AddResultSet(quiz.release());
+    session.AddResultSet(std::move(quiz));
     ExportSetToSpreadsheet(QStringLiteral("4b"), added);
     // The question sheets are named first, so the summary is the one made unique.
     ASSERT_EQ(Book().SheetNames(), (QStringList{"q2 (2)", "Q1", "Q2"}));
@@ -450,7 +450,7 @@ TEST_F(SpreadsheetSheetsTest, WithoutListedPupilsTheRatiosAreEmpty) {
     FillBase(*quiz, QStringLiteral("Times"), 1700000200);
     quiz->AppendRecord(Question(QStringLiteral("2 x 7"), 3, 0, {}));
     quiz->AppendRecord(Question(QStringLiteral("3 x 7"), 3, 2, {}));
-    session.AddResultSet(quiz.release());
+    session.AddResultSet(std::move(quiz));
     ExportAllSetsToSpreadsheet(QStringLiteral("Empty"));
     ASSERT_EQ(Book().GetSheetCount(), 1);
     // Without question sheets the divisions by no pupils are left empty.
@@ -476,7 +476,7 @@ TEST_F(SpreadsheetSheetsTest, AQuizWithoutQuestionsHasNoMarksToAddUp) {
     auto quiz = std::make_unique<CQuestionSet>();
     FillBase(*quiz, QStringLiteral("Not yet asked"), 1700000200);
     CQuestionSet* added = quiz.get();
-    session.AddResultSet(quiz.release());
+    session.AddResultSet(std::move(quiz));
     ExportSetToSpreadsheet(QStringLiteral("4b"), added);
     ASSERT_EQ(Book().SheetNames(), QStringList{"Not yet asked"});
     const CRecordingWorksheet& summary = Book().Sheet(0);
@@ -497,7 +497,7 @@ TEST_F(SpreadsheetSheetsTest, TextSetSheetListsEachPupilsTexts) {
     texts->AddText(0, QStringLiteral("=HYPERLINK(\"x\")"));
     texts->AddText(2, QStringLiteral("007"));
     CTextSet* added = texts.get();
-    session.AddResultSet(texts.release());
+    session.AddResultSet(std::move(texts));
 
     ExportSetToSpreadsheet(QStringLiteral("4b"), added);
     ASSERT_EQ(Book().SheetNames(), QStringList{"Words"});
@@ -548,7 +548,7 @@ TEST_F(SpreadsheetSheetsTest, TextSetWithoutTextsHasItsMarginInE) {
     auto texts = std::make_unique<CTextSet>();
     FillBase(*texts, QStringLiteral("Nothing yet"), 1700000300);
     CTextSet* added = texts.get();
-    session.AddResultSet(texts.release());
+    session.AddResultSet(std::move(texts));
     ExportSetToSpreadsheet(QStringLiteral("4b"), added);
     ASSERT_EQ(Book().GetSheetCount(), 1);
     const CRecordingWorksheet& sheet = Book().Sheet(0);
@@ -636,7 +636,7 @@ TEST_F(SpreadsheetSheetsTest, AnAllSetsExportWithoutASheetSavesNothingAndSaysSo)
     NameClass({{"Anna", "", ""}});
     auto medals = std::make_unique<CMedalSet>();
     FillBase(*medals, QStringLiteral("Medals"), 1700000500);
-    session.AddResultSet(medals.release());
+    session.AddResultSet(std::move(medals));
     chosenPath = Path(QStringLiteral("out.xlsx"));
     ExportAllSetsToSpreadsheet(QStringLiteral("4b"));
     EXPECT_EQ(Book().GetSheetCount(), 0);
@@ -660,7 +660,7 @@ TEST_F(SpreadsheetSheetsTest, ASetWithoutASpreadsheetFormDoesNothing) {
     auto medals = std::make_unique<CMedalSet>();
     FillBase(*medals, QStringLiteral("Medals"), 1700000500);
     CMedalSet* added = medals.get();
-    session.AddResultSet(medals.release());
+    session.AddResultSet(std::move(medals));
     ExportSetToSpreadsheet(QStringLiteral("4b"), added);
     ExportSetToSpreadsheet(QStringLiteral("4b"), nullptr);
     EXPECT_EQ(workbooksMade, 0);
@@ -677,7 +677,7 @@ TEST_F(SpreadsheetSheetsTest, WideSheetsNameTheirColumnsPastZ) {
     for (int i = 0; i < 30; ++i)
         texts->AddText(0, QStringLiteral("t%1").arg(i));
     texts->m_longest = 30;
-    session.AddResultSet(texts.release());
+    session.AddResultSet(std::move(texts));
     // 25 data sets: E..AC, margin AD.
     for (int i = 0; i < 25; ++i)
         session.AddDataQuestion(
@@ -689,7 +689,7 @@ TEST_F(SpreadsheetSheetsTest, WideSheetsNameTheirColumnsPastZ) {
     for (int q = 1; q < 23; ++q)
         quiz->AppendRecord(Question(QStringLiteral("N%1").arg(q), 2, 0, {{0, 0}}));
     CQuestionSet* added = quiz.get();
-    session.AddResultSet(quiz.release());
+    session.AddResultSet(std::move(quiz));
 
     ExportAllSetsToSpreadsheet(QStringLiteral("4b"));
     ASSERT_EQ(Book().SheetNames(), (QStringList{"Many", "Long quiz", "Collect Data"}));
@@ -740,11 +740,11 @@ TEST_F(SpreadsheetSheetsTest, FormulasReachTheLastOfFiveHundredPupils) {
     FillBase(*quiz, QStringLiteral("Big class"), 1700000200);
     quiz->AppendRecord(Question(QStringLiteral("One"), 2, 0, {{499, 0}}));
     CQuestionSet* added = quiz.get();
-    session.AddResultSet(quiz.release());
+    session.AddResultSet(std::move(quiz));
     auto texts = std::make_unique<CTextSet>();
     FillBase(*texts, QStringLiteral("Words"), 1700000300);
     texts->AddText(499, QStringLiteral("last"));
-    session.AddResultSet(texts.release());
+    session.AddResultSet(std::move(texts));
     auto data = std::make_unique<CDataSet>(QStringLiteral("Mood"), false, CDataSet::Text, 0, QString());
     data->SetAnswer(499, QStringLiteral("fine"));
     session.AddDataQuestion(std::move(data));
@@ -778,13 +778,13 @@ TEST_F(SpreadsheetSheetsTest, ColumnsADamagedSetWouldPutPastTheSheetsEndAreLeftO
     FillBase(*quiz, QStringLiteral("Damaged"), 1700000200);
     quiz->AppendRecord(Question(QStringLiteral("Many"), 20000, 19999, {{0, 16376}}));
     CQuestionSet* added = quiz.get();
-    session.AddResultSet(quiz.release());
+    session.AddResultSet(std::move(quiz));
     auto texts = std::make_unique<CTextSet>();
     FillBase(*texts, QStringLiteral("Chatty"), 1700000300);
     for (int i = 0; i < 17000; ++i)
         texts->AddText(0, QStringLiteral("t"));
     CTextSet* chatty = texts.get();
-    session.AddResultSet(texts.release());
+    session.AddResultSet(std::move(texts));
 
     const auto lastColumn = [](const CRecordingWorksheet& sheet) {
         int last = -1;

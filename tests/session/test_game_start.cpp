@@ -160,14 +160,14 @@ TEST_F(StartTest, ThePollStatusCountsThePupilsWhoAnswered) {
 TEST_F(StartTest, TheJoypadAnswerStatusCountsMedalsAndTheTilesStillOpen) {
     CGame* game = session.GetGameOfType(6);
     game->ShowStatus(&session, &wall); // no set: nothing
-    session.AddResultSet(new CRecordSet);
+    session.AddResultSet(std::make_unique<CRecordSet>());
     game->ShowStatus(&session, &wall); // not a medal table: nothing
-    auto* medals = new CMedalSet;
+    auto medals = std::make_unique<CMedalSet>();
     for (int i = 0; i < 5; ++i)
         medals->AddMedal(i % 2, i);
     medals->AddSecondMedal(0, 1);
     medals->AddSecondMedal(3, 2);
-    session.AddResultSet(medals);
+    session.AddResultSet(std::move(medals));
     wall.GetTile(0)->m_answerKeys = QStringLiteral("228");
     wall.GetTile(4)->m_answerKeys = QStringLiteral("3");
     game->ShowStatus(&session, &wall);

@@ -155,7 +155,7 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
         session.gameDocument = &document;
         session.SetPrivateGame(false);
         session.SetWallRedrawNeeded();
-        session.AddResultSet(new TestSet(3, true, true, nullptr));
+        session.AddResultSet(std::make_unique<TestSet>(3, true, true, nullptr));
         ASSERT_NE(session.ConnectHandset(5, -1, false, 0), nullptr);
         session.Initialise();
         EXPECT_EQ(session.GetTeamCount(), 8);
@@ -313,15 +313,19 @@ TEST_F(SessionEngine, ModesKeepOnePreviousMode) {
 
 TEST_F(SessionEngine, ResultSetListsKeepTheCurrentAndTheGameSet) {
     int deletions = 0;
-    auto* quiz = new TestSet(3, true, true, &deletions);
-    auto* poll = new TestSet(1, false, true, &deletions);
-    auto* medals = new TestSet(2, true, false, &deletions);
-    auto* text = new TestSet(4, false, false, &deletions);
+    auto ownedQuiz = std::make_unique<TestSet>(3, true, true, &deletions);
+    auto* quiz = ownedQuiz.get();
+    auto ownedPoll = std::make_unique<TestSet>(1, false, true, &deletions);
+    auto* poll = ownedPoll.get();
+    auto ownedMedals = std::make_unique<TestSet>(2, true, false, &deletions);
+    auto* medals = ownedMedals.get();
+    auto ownedText = std::make_unique<TestSet>(4, false, false, &deletions);
+    auto* text = ownedText.get();
 
-    EXPECT_TRUE(session.AddResultSet(quiz));
-    EXPECT_FALSE(session.AddResultSet(poll));
-    EXPECT_TRUE(session.AddResultSet(medals));
-    EXPECT_FALSE(session.AddResultSet(text));
+    EXPECT_TRUE(session.AddResultSet(std::move(ownedQuiz)));
+    EXPECT_FALSE(session.AddResultSet(std::move(ownedPoll)));
+    EXPECT_TRUE(session.AddResultSet(std::move(ownedMedals)));
+    EXPECT_FALSE(session.AddResultSet(std::move(ownedText)));
     EXPECT_TRUE(session.TakeSetsChanged());
     EXPECT_FALSE(session.TakeSetsChanged());
     EXPECT_EQ(session.GetResultSetCount(), 4);
@@ -329,8 +333,9 @@ TEST_F(SessionEngine, ResultSetListsKeepTheCurrentAndTheGameSet) {
     EXPECT_EQ(session.GetGameResultSet(), medals);
     EXPECT_TRUE(session.hasResultSet);
 
-    // A set added again is not listed twice, but becomes current.
-    session.AddResultSet(poll);
+    // A set added again is not listed twice, but becomes current. The list owns it already, so
+    // the second hand-over does not make it a second owner.
+    session.AddResultSet(std::unique_ptr<CRecordSet>(poll));
     EXPECT_EQ(session.GetResultSetCount(), 4);
     EXPECT_EQ(session.GetResultSet(), poll);
     EXPECT_FALSE(session.TakeSetsChanged());
@@ -363,15 +368,19 @@ TEST_F(SessionEngine, ResultSetListsKeepTheCurrentAndTheGameSet) {
 }
 
 TEST_F(SessionEngine, TheDataQuestionsAreTheSavedSetsInTheirOrder) {
-    auto* quiz = new TestSet(3, true, true, nullptr);
-    session.AddResultSet(quiz);
-    auto* age = new CDataSet(QStringLiteral("Age"), false, CDataSet::Number, 0, QString());
-    auto* pet = new CDataSet(QStringLiteral("Pet"), false, CDataSet::FromList, 0, QStringLiteral("cat dog"));
-    session.AddDataQuestion(std::unique_ptr<CDataSet>(age));
+    session.AddResultSet(std::make_unique<TestSet>(3, true, true, nullptr));
+    auto ownedAge = std::make_unique<CDataSet>(QStringLiteral("Age"), false, CDataSet::Number, 0, QString());
+    auto* age = ownedAge.get();
+    auto ownedPet = std::make_unique<CDataSet>(QStringLiteral("Pet"), false, CDataSet::FromList, 0,
+                                               QStringLiteral("cat dog"));
+    auto* pet = ownedPet.get();
+    session.AddDataQuestion(std::move(ownedAge));
     // The collect-data dialog's way makes the set current as well.
-    session.AddResultSet(pet);
-    auto* house = new CDataSet(QStringLiteral("House"), false, CDataSet::Text, 0, QString());
-    session.AddDataQuestion(std::unique_ptr<CDataSet>(house));
+    session.AddResultSet(std::move(ownedPet));
+    auto ownedHouse =
+        std::make_unique<CDataSet>(QStringLiteral("House"), false, CDataSet::Text, 0, QString());
+    auto* house = ownedHouse.get();
+    session.AddDataQuestion(std::move(ownedHouse));
     EXPECT_EQ(session.GetResultSet(), pet); // a data question added alone does not become current
     ASSERT_EQ(session.GetDataQuestionCount(), 3);
     EXPECT_EQ(session.GetSavedResultSet(0), age);
@@ -415,14 +424,15 @@ TEST_F(SessionEngine, ThePagesAnswersGoToTheCurrentSet) {
     session.RestoreWallAnswers(&wall, 2);
     EXPECT_TRUE(g_setCalls.isEmpty());
 
-    session.AddResultSet(new TestSet(2, true, false, nullptr)); // a medal table keeps no pages
+    session.AddResultSet(std::make_unique<TestSet>(2, true, false, nullptr)); // a medal table keeps no pages
     session.RecordWallQuestion(&wall, 1);
     session.SetPage(&wall, 1);
     // A set that calls itself a choice set without being one records nothing.
-    session.AddResultSet(new TestSet(3, true, true, nullptr));
+    session.AddResultSet(std::make_unique<TestSet>(3, true, true, nullptr));
     session.StoreWallAnswers(&wall, 3);
-    auto* poll = new LoggingPollSet;
-    session.AddResultSet(poll);
+    auto ownedPoll = std::make_unique<LoggingPollSet>();
+    auto* poll = ownedPoll.get();
+    session.AddResultSet(std::move(ownedPoll));
     session.StoreWallAnswers(&wall, 4);
     session.RestoreWallAnswers(&wall, 5);
     EXPECT_EQ(g_setCalls, QStringList({"RestoreChoices 1", "AddRecordFromWall 4", "RestoreChoices 5"}));
@@ -438,8 +448,9 @@ TEST_F(SessionEngine, ChipsLeavingDuringAGameStoreThePagesAnswersFirst) {
     session.SetWallList(&pages);
     session.SetCurrentReceiver(&session.serial);
     session.serial.SetCurrentWall(&second);
-    auto* poll = new LoggingPollSet;
-    session.AddResultSet(poll);
+    auto ownedPoll = std::make_unique<LoggingPollSet>();
+    auto* poll = ownedPoll.get();
+    session.AddResultSet(std::move(ownedPoll));
     for (int id : {1, 2, 3})
         ASSERT_NE(session.ConnectHandset(id, -1, true, 0), nullptr);
 
@@ -469,8 +480,9 @@ TEST_F(SessionEngine, JoiningHandsetsBindPupilsOnTheClassList) {
     SetCurrentClass(&pupils);
     pupils.GetStudent(0)->SetForename(QStringLiteral("Ada"));
     session.SetCurrentReceiver(&session.serial);
-    auto* poll = new CPollSet;
-    session.AddResultSet(poll);
+    auto ownedPoll = std::make_unique<CPollSet>();
+    auto* poll = ownedPoll.get();
+    session.AddResultSet(std::move(ownedPoll));
     // The first vacant slot for each joining handset: slot 0 has a pupil already.
     CChip* one = session.ConnectHandset(7, -1, true, 0);
     CChip* two = session.ConnectHandset(3, -1, true, 0);

@@ -47,8 +47,9 @@
 
 namespace {
 
-template <class Set> Set* MakeChoiceSet(const QString& name, int items, int pupils, int options = 4) {
-    auto* set = new Set(name);
+template <class Set>
+std::unique_ptr<Set> MakeChoiceSet(const QString& name, int items, int pupils, int options = 4) {
+    auto set = std::make_unique<Set>(name);
     for (int i = 0; i < items; ++i) {
         auto record = std::make_unique<CRecord>();
         record->m_question = QStringLiteral("Which planet is number %1?").arg(i + 3);
@@ -93,9 +94,10 @@ struct AnalysisWindow : ViewFixture {
     }
 
     // A set of the session, as a game leaves it.
-    template <class Set> Set* Add(Set* set) {
-        app.session.AddResultSet(set);
-        return set;
+    template <class Set> Set* Add(std::unique_ptr<Set> set) {
+        Set* added = set.get();
+        app.session.AddResultSet(std::move(set));
+        return added;
     }
     CAnalysisDoc* Show(CRecordSet* set, int grouping) {
         CAnalysisDoc* doc = app.ShowAnalysis(set, grouping);
@@ -150,7 +152,7 @@ TEST(AnalysisWindow, EveryCommandOfTheAnalysisTabsEnablesAndChecksByItsRule) {
     AnalysisWindow f;
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
     auto* poll = f.Add(MakeChoiceSet<CPollSet>("Poll", 1, 8));
-    auto* texts = f.Add(new CTextSet(QStringLiteral("Texts")));
+    auto* texts = f.Add(std::make_unique<CTextSet>(QStringLiteral("Texts")));
     texts->AddText(0, QStringLiteral("a comet"));
 
     struct Rule {
@@ -370,7 +372,7 @@ TEST(AnalysisWindow, FormulaLikeTextsOfPupilsStayTextInTheCsvFileAndTheCopiedTex
     // A pupil's own name and answers typed on the handsets, as a spreadsheet would run them.
     f.app.classList.GetStudent(0)->SetForename(QStringLiteral("@SUM(A1)"));
     f.app.classList.UpdateAllDisplayNames();
-    auto* texts = f.Add(new CTextSet(QStringLiteral("Words")));
+    auto* texts = f.Add(std::make_unique<CTextSet>(QStringLiteral("Words")));
     texts->AddText(0, QStringLiteral("=HYPERLINK(\"http://x.example\",\"Prize\")"));
     texts->AddText(1, QStringLiteral("+1+1"));
     texts->AddText(2, QStringLiteral("-2+3"));
@@ -424,7 +426,7 @@ TEST(AnalysisWindow, TheViewTabsCorrelationButtonOpensTheDialogOnTheShownSet) {
     AnalysisWindow f;
     f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
     auto* poll = f.Add(MakeChoiceSet<CPollSet>("Poll", 2, 8));
-    auto* texts = f.Add(new CTextSet(QStringLiteral("Texts")));
+    auto* texts = f.Add(std::make_unique<CTextSet>(QStringLiteral("Texts")));
     texts->AddText(0, QStringLiteral("a comet"));
     ASSERT_NE(f.Show(poll, 2), nullptr);
 

@@ -159,8 +159,9 @@ TEST(SessionFrame, ADeletedResultSetLeavesTheOpenDocumentsAndTheProgressShows) {
     auto* document = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
     ASSERT_NE(document, nullptr);
     ASSERT_NE(document->GetWall(), nullptr);
-    auto* set = new CRecordSet;
-    f.app.session.AddResultSet(set);
+    auto ownedSet = std::make_unique<CRecordSet>();
+    auto* set = ownedSet.get();
+    f.app.session.AddResultSet(std::move(ownedSet));
     document->GetWall()->m_recordSet = set;
     EXPECT_EQ(f.app.session.RemoveResultSet(set), 1);
     EXPECT_EQ(document->GetWall()->m_recordSet, nullptr);

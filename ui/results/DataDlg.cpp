@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <memory>
+
 namespace {
 
 // What the teacher chose last, offered again at the next opening while the program runs.
@@ -256,9 +258,11 @@ void CDataDlg::OnAdd() {
             return;
         }
     }
-    auto* set = new CDataSet(m_name, Last().confidential, Last().kind, Last().maximum, Last().listText);
+    auto made =
+        std::make_unique<CDataSet>(m_name, Last().confidential, Last().kind, Last().maximum, Last().listText);
+    CDataSet* set = made.get();
     set->SetPictureFromView(nullptr);
-    m_session.AddResultSet(set);
+    m_session.AddResultSet(std::move(made));
     const int row =
         m_list->InsertItem(m_list->GetItemCount(), IntToString(m_session.GetSavedResultSetCount()));
     m_list->SetItemText(row, 1, set->GetName());
