@@ -301,8 +301,8 @@ void ConvertOldWalls(COldWall& first, const std::vector<OldQuestionCells>& quiz,
     wall->GenerateQuizPages(settings);
     settings.kind = kind;
     pages.clear();
-    for (CWall* page : settings.TakeQuizWalls())
-        pages.emplace_back(page);
+    for (std::unique_ptr<CWall>& page : settings.TakeQuizWalls())
+        pages.push_back(std::move(page));
     settings.DeleteQuizWalls();
     // A quiz without a question that makes a page is an activity of one empty page, as the
     // document makes of a file without pages.

@@ -20,7 +20,7 @@ bool CFrameDocumentHost::RunCreationWizard(CZephkoraDoc& document, CWall& wall, 
     if (dialog.DoModal() != IDOK)
         return false;
     if (dialog.HasQuizWalls())
-        for (CWall* page : dialog.GetQuizWalls())
-            generated.push_back(std::unique_ptr<CWall>(page));
+        for (std::unique_ptr<CWall>& page : dialog.GetQuizWalls())
+            generated.push_back(std::move(page));
     return true;
 }

@@ -176,7 +176,7 @@ public:
     // After OK: whether the chosen kind made its own pages (the quiz), and those pages, which the
     // caller takes over.
     bool HasQuizWalls() const;
-    QList<CWall*> GetQuizWalls();
+    CWizardSettings::QuizWallList GetQuizWalls();
 
     // --- kind list and hover display ---
     void SelectKind(int kind);

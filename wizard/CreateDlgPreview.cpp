@@ -162,8 +162,8 @@ void CCreateDlg::RegeneratePreview() {
     CWall* wall = NewWall;
     if (ChosenKind == WizardKind::Quiz) {
         wall = nullptr;
-        if (record.quizWalls && CurrentQuestion < record.quizWalls->size())
-            wall = record.quizWalls->at(CurrentQuestion);
+        if (record.quizWalls && CurrentQuestion >= 0 && size_t(CurrentQuestion) < record.quizWalls->size())
+            wall = record.quizWalls->at(size_t(CurrentQuestion)).get();
     }
     // A kind that could not be generated shows nothing but the reason, and OK waits for a
     // generation that works: a failed one would hand out a broken activity.
@@ -288,7 +288,7 @@ bool CCreateDlg::HasQuizWalls() const {
     return KindSettings[size_t(ChosenKind)].quizWalls != nullptr;
 }
 
-QList<CWall*> CCreateDlg::GetQuizWalls() {
+CWizardSettings::QuizWallList CCreateDlg::GetQuizWalls() {
     if (ChosenKind < 0)
         return {};
     return KindSettings[size_t(ChosenKind)].TakeQuizWalls();

@@ -106,10 +106,8 @@ bool CWall::GenerateMatchPairs(CWizardSettings& settings) {
 }
 
 bool CWall::GenerateOpinionBoard(CWizardSettings& settings) {
-    if (settings.quizWalls) {
-        qDeleteAll(*settings.quizWalls);
+    if (settings.quizWalls)
         settings.quizWalls->clear();
-    }
 
     QStringList lines;
     SplitAtControlChars(settings.colourText1, lines);

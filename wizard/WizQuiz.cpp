@@ -122,12 +122,10 @@ int AnswersInUse(const CQuestion& q) {
 } // namespace
 
 bool CWall::GenerateQuizPages(CWizardSettings& settings) {
-    if (settings.quizWalls) {
-        qDeleteAll(*settings.quizWalls);
+    if (settings.quizWalls)
         settings.quizWalls->clear();
-    } else {
-        settings.quizWalls = new QList<CWall*>();
-    }
+    else
+        settings.quizWalls = std::make_unique<CWizardSettings::QuizWallList>();
 
     int n = 0;
     while (n < settings.questions.size()) {
@@ -146,7 +144,7 @@ bool CWall::GenerateQuizPages(CWizardSettings& settings) {
         page->InitFromWizard(settings.kind, settings.scheme);
         if (page->BuildQuestionPage(settings, n)) {
             page->UpdateAllShades();
-            settings.quizWalls->append(page.release());
+            settings.quizWalls->push_back(std::move(page));
         }
         ++n;
     }
@@ -286,22 +284,17 @@ bool CWall::BuildQuestionPage(CWizardSettings& settings, int n) {
     return true;
 }
 
-CWizardSettings::~CWizardSettings() {
-    DeleteQuizWalls();
-}
+// Here, where a wall is a complete type, the walls left in the list go with the record.
+CWizardSettings::~CWizardSettings() = default;
 
-QList<CWall*> CWizardSettings::TakeQuizWalls() {
+CWizardSettings::QuizWallList CWizardSettings::TakeQuizWalls() {
     if (!quizWalls)
         return {};
-    QList<CWall*> walls;
+    QuizWallList walls;
     walls.swap(*quizWalls);
     return walls;
 }
 
 void CWizardSettings::DeleteQuizWalls() {
-    if (!quizWalls)
-        return;
-    qDeleteAll(*quizWalls);
-    delete quizWalls;
-    quizWalls = nullptr;
+    quizWalls.reset();
 }

@@ -161,9 +161,8 @@ void CCreateDlg::BuildSampleWall(int kind) {
     // 4. The quiz's first page is its sample; the other pages of the list are not needed.
     CWall* shown = sample;
     if (kind == WizardKind::Quiz) {
-        QList<CWall*> pages = record.TakeQuizWalls();
-        QuizSampleWall.reset(pages.isEmpty() ? nullptr : pages.takeFirst());
-        qDeleteAll(pages);
+        CWizardSettings::QuizWallList pages = record.TakeQuizWalls();
+        QuizSampleWall = pages.empty() ? nullptr : std::move(pages.front());
         shown = QuizSampleWall.get();
     }
     // 5., 6.

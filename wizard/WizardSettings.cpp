@@ -1,6 +1,7 @@
 #include "wizard/WizardSettings.h"
 
 #include "services/TextHelpers.h"
+#include "wall/Wall.h"
 #include "wizard/WizTileOps.h"
 
 #include <algorithm>

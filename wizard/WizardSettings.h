@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CScheme;
 class CWall;
@@ -128,7 +130,8 @@ public:
     // The quiz walls belong to the record until a holder takes them: taking hands over the walls
     // and leaves the list empty; a new generation, a reset and the record's end delete what is
     // left (wizard/WizQuiz.cpp).
-    QList<CWall*> TakeQuizWalls();
+    using QuizWallList = std::vector<std::unique_ptr<CWall>>;
+    QuizWallList TakeQuizWalls();
     void DeleteQuizWalls();
 
     BYTE& RegionCell(int column, int row) { return regionGrid[column * kGridStride + row]; }
@@ -154,7 +157,8 @@ public:
     QList<wiztile> entries;
     QList<wiztile> workEntries;
     int32_t spare4 = 0;
-    QList<CWall*>* quizWalls = nullptr; // owned with its walls until taken (TakeQuizWalls)
+    // Null until a quiz generation made the list; emptied by TakeQuizWalls.
+    std::unique_ptr<QuizWallList> quizWalls;
     int32_t spare5 = 0;
     QString fontName;
     BYTE spare6[2] = {1, 1};

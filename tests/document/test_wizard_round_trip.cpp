@@ -27,8 +27,8 @@ public:
         wall.FreeSpareTiles();
         document.m_wizard.CopyFrom(*record);
         document.m_wizard.workEntries.clear();
-        for (CWall* page : record->TakeQuizWalls())
-            generated.push_back(std::unique_ptr<CWall>(page));
+        for (std::unique_ptr<CWall>& page : record->TakeQuizWalls())
+            generated.push_back(std::move(page));
         return true;
     }
 };

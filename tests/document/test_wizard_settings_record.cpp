@@ -1,6 +1,7 @@
 #include "document/RecordTestSupport.h"
 #include "document/WizardSettingsRecord.h"
 #include "wall/Image.h"
+#include "wall/Wall.h"
 #include "wizard/WizTileOps.h"
 #include "wizard/WizardSettings.h"
 
@@ -235,13 +236,14 @@ TEST(WizardSettings, DefaultsCopyingAndEntries) {
     source.AddEntry("", QString());
     source.CollectEntries(-1);
     CScheme* scheme = reinterpret_cast<CScheme*>(&s);
-    auto* walls = new QList<CWall*>(); // the record owns its quiz-wall list
+    auto ownedWalls = std::make_unique<CWizardSettings::QuizWallList>(); // the record owns its quiz-wall list
+    auto* walls = ownedWalls.get();
     s.scheme = scheme;
-    s.quizWalls = walls;
+    s.quizWalls = std::move(ownedWalls);
     s.workEntries.append(MakeWizTile("working"));
     s.CopyFrom(source);
     EXPECT_EQ(s.scheme, scheme);
-    EXPECT_EQ(s.quizWalls, walls);
+    EXPECT_EQ(s.quizWalls.get(), walls);
     ASSERT_EQ(s.workEntries.size(), 1);
     EXPECT_EQ(s.workEntries[0].text, "working");
     EXPECT_EQ(s.entries.size(), 2);

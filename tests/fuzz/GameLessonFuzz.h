@@ -150,8 +150,8 @@ inline const std::vector<std::unique_ptr<CWall>>& SamplePages(int kind) {
     auto wall = std::make_unique<CWall>();
     wall->GenerateFromWizard(record);
     if (kind == WizardKind::Quiz) {
-        for (CWall* page : record.TakeQuizWalls())
-            pages.push_back(std::unique_ptr<CWall>(page));
+        for (std::unique_ptr<CWall>& page : record.TakeQuizWalls())
+            pages.push_back(std::move(page));
     } else {
         pages.push_back(std::move(wall));
     }

@@ -264,8 +264,8 @@ TEST_F(TeacherDlgTest, AQuizPictureThatCannotBeReadLeavesThePageWithoutPicture) 
     CFileDialog::SetHandler({});
     ClickButton(d.GetOkButton());
     ASSERT_EQ(d.result(), int(IDOK));
-    const QList<CWall*> pages = d.GetQuizWalls();
-    ASSERT_EQ(pages.size(), 1);
+    const CWizardSettings::QuizWallList pages = d.GetQuizWalls();
+    ASSERT_EQ(pages.size(), 1u);
     int pictureTiles = 0;
     for (const tile* t : pages[0]->m_tiles) {
         EXPECT_FALSE(t->m_coverPicture.HasImage());
@@ -273,7 +273,6 @@ TEST_F(TeacherDlgTest, AQuizPictureThatCannotBeReadLeavesThePageWithoutPicture) 
         pictureTiles += t->m_code == 34;
     }
     EXPECT_EQ(pictureTiles, 1) << "the page keeps the picture's place";
-    qDeleteAll(pages);
 }
 
 TEST_F(TeacherDlgTest, RandomNumbersShareTheFaceTextWithTheMarkedSide) {

@@ -49,7 +49,7 @@ struct QuizRecord {
     }
     bool Generate() { return wall.GenerateQuizPages(settings); }
     int PageCount() const { return settings.quizWalls ? int(settings.quizWalls->size()) : -1; }
-    CWall* Page(int n) const { return settings.quizWalls->at(n); }
+    CWall* Page(int n) const { return settings.quizWalls->at(size_t(n)).get(); }
 };
 
 struct Box {
@@ -446,29 +446,29 @@ TEST(QuizPages, OutOfRangeCountsAndLayoutsStayOnTheGrid) {
 TEST(QuizPages, TheRecordOwnsItsPagesUntilTheyAreTaken) {
     QuizRecord r({MakeQuestion("a", 2, {0}), MakeQuestion("b", 3, {1})});
     ASSERT_TRUE(r.Generate());
-    QList<CWall*>* list = r.settings.quizWalls;
+    CWizardSettings::QuizWallList* list = r.settings.quizWalls.get();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->size(), 2);
 
     // Preview regenerations replace the pages in the same list.
     for (int run = 0; run < 3; ++run) {
         ASSERT_TRUE(r.Generate());
-        EXPECT_EQ(r.settings.quizWalls, list);
-        EXPECT_EQ(list->size(), 2);
+        EXPECT_EQ(r.settings.quizWalls.get(), list);
+        EXPECT_EQ(list->size(), 2u);
     }
 
-    QList<CWall*> taken = r.settings.TakeQuizWalls();
-    ASSERT_EQ(taken.size(), 2);
-    EXPECT_TRUE(r.settings.quizWalls->isEmpty());
-    EXPECT_TRUE(r.settings.TakeQuizWalls().isEmpty());
+    CWizardSettings::QuizWallList taken = r.settings.TakeQuizWalls();
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_TRUE(r.settings.quizWalls->empty());
+    EXPECT_TRUE(r.settings.TakeQuizWalls().empty());
 
     // A later run leaves the taken pages alone.
     ASSERT_TRUE(r.Generate());
     EXPECT_EQ(r.PageCount(), 2);
     EXPECT_EQ(taken[0]->FindTileByCode(31)->m_faceText, "a");
     EXPECT_EQ(taken[1]->FindTileByCode(31)->m_faceText, "b");
-    EXPECT_NE(taken[0], r.Page(0));
-    qDeleteAll(taken);
+    EXPECT_NE(taken[0].get(), r.Page(0));
+    taken.clear();
 
     // A reset drops pages nobody took.
     r.settings.SetDefaults();
@@ -479,6 +479,6 @@ TEST(QuizPages, TheRecordOwnsItsPagesUntilTheyAreTaken) {
     record->questions = {MakeQuestion("c", 2)};
     CWall wall;
     ASSERT_TRUE(wall.GenerateQuizPages(*record));
-    EXPECT_EQ(record->quizWalls->size(), 1);
+    EXPECT_EQ(record->quizWalls->size(), 1u);
     record.reset();
 }
