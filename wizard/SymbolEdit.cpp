@@ -31,8 +31,9 @@ CSymbolEdit::CSymbolEdit(QWidget* parent) : QPlainTextEdit(parent), CWnd(this) {
     OnCommand(ID_INSERT_SYMBOL, [this] { OnInsertSymbol(); });
 }
 
-QMenu* CSymbolEdit::CreateContextMenu() {
-    auto* menu = new QMenu;
+std::unique_ptr<QMenu> CSymbolEdit::CreateContextMenu() {
+    auto owned = std::make_unique<QMenu>();
+    QMenu* menu = owned.get();
     const auto add = [this, menu](const QString& text, UINT id) {
         QAction* action = menu->addAction(text);
         action->setData(int(id));
@@ -45,7 +46,7 @@ QMenu* CSymbolEdit::CreateContextMenu() {
     add(::GetText(613), ID_SELECT_ALL_TEXT);
     menu->addSeparator();
     add(::GetText(339) + QStringLiteral("..."), ID_INSERT_SYMBOL);
-    return menu;
+    return owned;
 }
 
 void CSymbolEdit::OnInsertSymbol() {
@@ -68,9 +69,8 @@ void CSymbolEdit::OnInsertSymbol() {
 }
 
 void CSymbolEdit::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = CreateContextMenu();
+    const std::unique_ptr<QMenu> menu = CreateContextMenu();
     menu->exec(event->globalPos());
-    delete menu;
     event->accept();
 }
 

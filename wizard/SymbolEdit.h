@@ -11,6 +11,7 @@
 
 #include <QPlainTextEdit>
 #include <functional>
+#include <memory>
 
 class QMenu;
 
@@ -30,8 +31,8 @@ public:
     QString GetText() const { return toPlainText(); }
     void SetText(const QString& text) { setPlainText(text); }
 
-    // The context menu as the right button shows it (owned by the caller).
-    QMenu* CreateContextMenu();
+    // The context menu as the right button shows it; the caller owns it.
+    std::unique_ptr<QMenu> CreateContextMenu();
     // Asks the picker for a symbol and inserts it at the selection's start.
     void OnInsertSymbol();
 

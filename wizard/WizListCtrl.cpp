@@ -196,7 +196,6 @@ CWizListCtrl::~CWizListCtrl() {
         m_editor->SetBusy(true);
         delete m_editor.data();
     }
-    qDeleteAll(m_pictures);
 }
 
 // --- set-up ---
@@ -1074,15 +1073,20 @@ int CWizListCtrl::LastPictureNumber() {
     return s_pictureNumber;
 }
 
-void CWizListCtrl::AttachPicture(int slot, CwImage* picture) {
+QList<CwImage*> CWizListCtrl::GetPictures() const {
+    QList<CwImage*> pictures;
+    for (const std::unique_ptr<CwImage>& picture : m_pictures)
+        pictures.append(picture.get());
+    return pictures;
+}
+
+void CWizListCtrl::AttachPicture(int slot, std::unique_ptr<CwImage> picture) {
     // The entry is found again: a dialog may have ended the edit in between.
     wiztile* entry = GetEditedEntry();
-    if (!entry || !picture->IsLoaded() || !AskPictureAspect(picture) || !(entry = GetEditedEntry())) {
-        delete picture;
+    if (!entry || !picture->IsLoaded() || !AskPictureAspect(picture.get()) || !(entry = GetEditedEntry()))
         return;
-    }
-    m_pictures.append(picture);
-    entry->pictures[slot - 1] = picture;
+    entry->pictures[slot - 1] = picture.get();
+    m_pictures.push_back(std::move(picture));
     Refresh();
     SetChanged();
 }
@@ -1100,10 +1104,10 @@ void CWizListCtrl::OnPastePicture(int slot) {
     if (!GetEditedEntry() || slot < 1 || slot > 3 || !PictureOnClipboard())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto* picture = new CwImage;
+    auto picture = std::make_unique<CwImage>();
     picture->PasteFromClipboard();
     QApplication::restoreOverrideCursor();
-    AttachPicture(slot, picture);
+    AttachPicture(slot, std::move(picture));
 }
 
 void CWizListCtrl::OnChoosePicture(int slot) {
@@ -1119,10 +1123,10 @@ void CWizListCtrl::OnChoosePicture(int slot) {
     // The copy replaces one left by an earlier run of the same number.
     QFile::remove(copy);
     QFile::copy(dialog.GetPathName(), copy);
-    auto* picture = new CwImage;
+    auto picture = std::make_unique<CwImage>();
     picture->Load(copy, CwImage::AspectStretch);
     QApplication::restoreOverrideCursor();
-    AttachPicture(slot, picture);
+    AttachPicture(slot, std::move(picture));
 }
 
 bool CWizListCtrl::AskPictureAspect(CwImage* picture) {
@@ -1144,8 +1148,9 @@ bool CWizListCtrl::AskPictureAspect(CwImage* picture) {
 
 // --- context menu ---
 
-QMenu* CWizListCtrl::CreateContextMenu() {
-    auto* menu = new QMenu;
+std::unique_ptr<QMenu> CWizListCtrl::CreateContextMenu() {
+    auto owned = std::make_unique<QMenu>();
+    QMenu* menu = owned.get();
     const auto add = [this](QMenu* to, const QString& text, UINT id, bool enabled) {
         QAction* action = to->addAction(text);
         action->setData(int(id));
@@ -1201,11 +1206,11 @@ QMenu* CWizListCtrl::CreateContextMenu() {
         add(list, GetText(125), ID_REMOVE_EMPTY_ROWS, true);
         add(list, GetText(118), ID_SWAP_COLUMNS, columnCount() == 2);
     }
-    return menu;
+    return owned;
 }
 
 void CWizListCtrl::ShowContextMenu(const QPoint& screenPoint) {
-    QMenu* menu = CreateContextMenu();
+    const std::unique_ptr<QMenu> menu = CreateContextMenu();
     // The editor stays open while its menu is up.
     const bool wasBusy = m_editor && m_editor->IsBusy();
     if (m_editor)
@@ -1214,5 +1219,4 @@ void CWizListCtrl::ShowContextMenu(const QPoint& screenPoint) {
     menu->exec(screenPoint);
     if (editor)
         editor->SetBusy(wasBusy);
-    delete menu;
 }

@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QTableWidget>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class CWizListEdit;
 class CwImage;
@@ -201,14 +203,14 @@ public:
     };
     static ClipboardShape GetClipboardShape();
 
-    // The context menu as a right click shows it (owned by the caller).
-    QMenu* CreateContextMenu();
+    // The context menu as a right click shows it; the caller owns it.
+    std::unique_ptr<QMenu> CreateContextMenu();
     // Shows the context menu at a screen point and runs the chosen command.
     void ShowContextMenu(const QPoint& screenPoint);
 
     // --- pictures ---
-    // Every picture this list made; the entries only refer to them.
-    const QList<CwImage*>& GetPictures() const { return m_pictures; }
+    // Every picture this list made (the list owns them; the entries only refer to them).
+    QList<CwImage*> GetPictures() const;
     bool IsAspectRemembered() const { return m_aspectRemembered; }
     // Applies the remembered aspect, or asks with the picture aspect dialog; false when cancelled.
     bool AskPictureAspect(CwImage* picture);
@@ -237,7 +239,7 @@ private:
     void ClearAll();
     void SortEntries(bool numerical);
     void TakeFocusForScroll();
-    void AttachPicture(int slot, CwImage* picture);
+    void AttachPicture(int slot, std::unique_ptr<CwImage> picture);
 
     QPointer<CWizListEdit> m_editor;
     bool m_closeOnCommit = false;
@@ -245,8 +247,8 @@ private:
     int m_rememberedAspect = 0;
     WizListBinding m_binding = Unbound;
     QList<wiztile>* m_entries = nullptr; // not owned
-    QList<CwImage*> m_pictures;          // owned
-    QList<QStringList> m_snapshots;      // one string per column
+    std::vector<std::unique_ptr<CwImage>> m_pictures;
+    QList<QStringList> m_snapshots; // one string per column
     int m_snapshotIndex = 0;
     bool m_checkBoxes = false;
     bool m_singleCheck = false;

@@ -342,7 +342,7 @@ TEST_F(WordList, PasteFollowsTheClipboardShape) {
     // Paste all wants as many fields as the list has columns.
     std::unique_ptr<QMenu> menu;
     const auto pasteAllEnabled = [&] {
-        menu.reset(list->CreateContextMenu());
+        menu = list->CreateContextMenu();
         for (QAction* action : menu->findChildren<QAction*>())
             if (action->data().toInt() == CWizListCtrl::ID_PASTE_ALL)
                 return action->isEnabled();
@@ -622,7 +622,7 @@ QMap<int, bool> MenuCommands(QMenu* menu) {
 TEST_F(WordList, ContextMenuOffersWhatTheStateAllows) {
     BindPairs({{"cat", "dog"}});
     QGuiApplication::clipboard()->setText("one\ntwo\n");
-    std::unique_ptr<QMenu> menu(list->CreateContextMenu());
+    std::unique_ptr<QMenu> menu = list->CreateContextMenu();
     QMap<int, bool> commands = MenuCommands(menu.get());
     // Two columns and no editor: no column commands, no pictures, the list commands.
     EXPECT_FALSE(commands.value(ID_EDIT_UNDO, true));
@@ -639,7 +639,7 @@ TEST_F(WordList, ContextMenuOffersWhatTheStateAllows) {
     Type("lion");
     Key(Qt::Key_Return);
     Click(0, 0);
-    menu.reset(list->CreateContextMenu());
+    menu = list->CreateContextMenu();
     commands = MenuCommands(menu.get());
     EXPECT_TRUE(commands.value(ID_EDIT_UNDO));
     EXPECT_FALSE(commands.value(ID_EDIT_REDO, true));
@@ -653,7 +653,7 @@ TEST_F(WordList, ContextMenuOffersWhatTheStateAllows) {
     // Below the entries there is no entry to give a picture.
     Key(Qt::Key_Escape);
     Click(4, 0);
-    menu.reset(list->CreateContextMenu());
+    menu = list->CreateContextMenu();
     EXPECT_FALSE(MenuCommands(menu.get()).contains(CWizListCtrl::ID_CHOOSE_FACE_PICTURE));
     Key(Qt::Key_Escape);
 
