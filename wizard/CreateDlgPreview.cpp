@@ -327,7 +327,6 @@ void CCreateDlg::DropForeignPictures() {
             entry.pictures[side] = nullptr;
             entry.drawings[side] = nullptr;
         }
-        entry.ownsCover = 0;
     }
     DocumentSettings->workEntries.clear();
 }

@@ -58,7 +58,6 @@ void wiztile::Clear() {
     role = 0;
     column = 0;
     row = 0;
-    ownsCover = 0;
 }
 
 bool wiztile::IsPunctuation() const {

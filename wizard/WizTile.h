@@ -42,5 +42,4 @@ public:
     int32_t row = 0;
     BYTE marked = 0;
     BYTE shown = 0;
-    BYTE ownsCover = 0;
 };

@@ -62,11 +62,3 @@ void ClearPosition(wiztile& entry) {
     entry.column = -1;
     entry.row = -1;
 }
-
-void SetCoverPictureFile(wiztile& entry, const QString& path) {
-    if (entry.ownsCover)
-        delete entry.pictures[wiztile::Cover];
-    entry.ownsCover = 1;
-    entry.pictures[wiztile::Cover] = new CwImage;
-    entry.pictures[wiztile::Cover]->LoadFile(path);
-}

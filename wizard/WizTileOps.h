@@ -21,6 +21,3 @@ CSketchArea* GetFirstDrawing(const wiztile& entry);
 void ClearSounds(wiztile& entry);
 // Column and row -1: the entry has no cell yet.
 void ClearPosition(wiztile& entry);
-// Replaces the cover picture by a new one loaded from the file. A cover picture the entry made
-// before is deleted; the new one is the entry's own.
-void SetCoverPictureFile(wiztile& entry, const QString& path);
