@@ -282,30 +282,54 @@ bool RunImport(CRegistrationDoc& doc, const QString& text) {
 // ===== the commands
 
 void CRegistrationDoc::RegisterCommands() {
-    const auto session = [this] { return Session(); };
-    const auto connected = [this] { return Session() && Session()->IsReceiverConnected(); };
-    const auto firstGeneration = [this] { return Session() && Session()->IsFirstGenerationReceiver(); };
-    const auto secondGeneration = [this] { return Session() && Session()->IsColourReceiver(); };
-    const auto sidePanel = [] { return GetResultsHost().IsSidePanelShown(); };
-    const auto refreshRows = [this] {
-        if (CRegistrationView* view = GetRegistrationView())
-            view->RefreshRows(-1);
-    };
-    const auto redrawList = [this] {
-        if (CRegistrationView* view = GetRegistrationView())
-            if (CRegListCtrl* list = view->GetListCtrl()) {
-                list->GetHeaderCtrl().update();
-                list->update();
-            }
-    };
+    RegisterFileCommands();
+    RegisterClipboardCommands();
+    RegisterImportExportCommands();
+    RegisterLayoutCommands();
+    RegisterSignInCommands();
+    RegisterReceiverOptionCommands();
+    RegisterTeamCommands();
+    RegisterClassCommands();
+    RegisterNameStyleCommands();
+    RegisterColumnCommands();
+    RegisterMenuSetCommands();
+    RegisterDisplayCommands();
+}
 
-    // --- the class-record file: both stay offered, an untitled register saves through Save As
+bool CRegistrationDoc::ReceiverConnected() const {
+    return Session() && Session()->IsReceiverConnected();
+}
+
+bool CRegistrationDoc::FirstGenerationReceiver() const {
+    return Session() && Session()->IsFirstGenerationReceiver();
+}
+
+bool CRegistrationDoc::ColourReceiver() const {
+    return Session() && Session()->IsColourReceiver();
+}
+
+void CRegistrationDoc::RefreshAllRows() const {
+    if (CRegistrationView* view = GetRegistrationView())
+        view->RefreshRows(-1);
+}
+
+void CRegistrationDoc::RedrawList() const {
+    if (CRegistrationView* view = GetRegistrationView())
+        if (CRegListCtrl* list = view->GetListCtrl()) {
+            list->GetHeaderCtrl().update();
+            list->update();
+        }
+}
+
+void CRegistrationDoc::RegisterFileCommands() {
+    // Both stay offered: an untitled register saves through Save As.
     OnCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
     OnCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
     for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS})
         OnUpdate(id, [](CCmdUI* ui) { ui->Enable(true); });
+}
 
-    // --- clipboard and files
+void CRegistrationDoc::RegisterClipboardCommands() {
     OnCommand(ID_EDIT_COPY, [this] {
         CRegistrationView* view = GetRegistrationView();
         if (!view || !view->GetListCtrl())
@@ -326,7 +350,9 @@ void CRegistrationDoc::RegisterCommands() {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         ui->Enable(data && data->hasText());
     });
+}
 
+void CRegistrationDoc::RegisterImportExportCommands() {
     OnCommand(kImportCsv, [this] {
         CFileDialog dialog(true, QStringLiteral("csv"), QString(), 0,
                            GetText(kTextCsvFile) + QStringLiteral("|*.csv||"), GetRegistrationView());
@@ -361,9 +387,9 @@ void CRegistrationDoc::RegisterCommands() {
     });
 
     OnCommand(kAllToSpreadsheet, [this] { ExportAllSetsToSpreadsheet(GetTitle()); });
-    OnUpdate(kAllToSpreadsheet, [session](CCmdUI* ui) {
+    OnUpdate(kAllToSpreadsheet, [this](CCmdUI* ui) {
         bool any = false;
-        if (CInteractive* s = session())
+        if (CInteractive* s = Session())
             for (int i = 0; i < s->GetResultSetCount() && !any; ++i)
                 any = s->GetResultSetAt(i)->SupportsSpreadsheetExport();
         ui->Enable(any);
@@ -372,42 +398,45 @@ void CRegistrationDoc::RegisterCommands() {
     // The ribbon's boxes are read by the commands; handled so that they stay usable.
     OnCommand(kEmailBox, [] {});
     OnCommand(kTeamsBox, [] {});
+}
 
-    // --- column layouts: the view switches them, the document gives their check marks
+void CRegistrationDoc::RegisterLayoutCommands() {
     OnUpdate(kLayoutChips, [this](CCmdUI* ui) { ui->SetCheck(GetColumnLayout() == 0); });
-    OnUpdate(kLayoutGame, [this, session](CCmdUI* ui) {
-        ui->Enable(session() && session()->GetGameResultSet() != nullptr);
+    OnUpdate(kLayoutGame, [this](CCmdUI* ui) {
+        ui->Enable(Session() && Session()->GetGameResultSet() != nullptr);
         ui->SetCheck(GetColumnLayout() == 1);
     });
     OnUpdate(kLayoutNames, [this](CCmdUI* ui) { ui->SetCheck(GetColumnLayout() == 2); });
+}
 
-    // --- sign-in modes
+void CRegistrationDoc::RegisterSignInCommands() {
     const struct {
         UINT id;
         int mode;
     } modes[] = {{kSignIn0, 0}, {kSignIn1, 1}, {kSignIn2, 2}, {kSignIn3, 3}, {kSignIn4, 4}, {kSignIn5, 5}};
     for (const auto& m : modes)
         OnCommand(m.id, [this, mode = m.mode] { SetSignInMode(mode); });
-    OnUpdate(kSignIn0, [=, this](CCmdUI* ui) {
+    OnUpdate(kSignIn0, [this](CCmdUI* ui) {
         ui->Enable(true);
-        ui->SetCheck(GetSignInMode() == 0 && connected() && !sidePanel());
+        ui->SetCheck(GetSignInMode() == 0 && ReceiverConnected() && !GetResultsHost().IsSidePanelShown());
     });
-    OnUpdate(kSignIn1, [=, this](CCmdUI* ui) {
-        ui->Enable(GetColumnLayout() != 1 && Class() && NamesCanBeEntered(*Class()) && connected() &&
-                   !sidePanel());
+    OnUpdate(kSignIn1, [this](CCmdUI* ui) {
+        ui->Enable(GetColumnLayout() != 1 && Class() && NamesCanBeEntered(*Class()) && ReceiverConnected() &&
+                   !GetResultsHost().IsSidePanelShown());
         ui->SetCheck(GetSignInMode() == 1);
     });
-    OnUpdate(kSignIn2, [=, this](CCmdUI* ui) {
-        ui->Enable(GetColumnLayout() != 1 && (firstGeneration() || secondGeneration()));
-        ui->SetCheck(GetSignInMode() == 2 && connected());
+    OnUpdate(kSignIn2, [this](CCmdUI* ui) {
+        ui->Enable(GetColumnLayout() != 1 && (FirstGenerationReceiver() || ColourReceiver()));
+        ui->SetCheck(GetSignInMode() == 2 && ReceiverConnected());
     });
     for (const auto& m : {modes[3], modes[4]})
         OnUpdate(m.id, [=, this, mode = m.mode](CCmdUI* ui) {
-            ui->Enable(GetColumnLayout() != 1 && connected() && !sidePanel());
+            ui->Enable(GetColumnLayout() != 1 && ReceiverConnected() && !GetResultsHost().IsSidePanelShown());
             ui->SetCheck(GetSignInMode() == mode);
         });
-    OnUpdate(kSignIn5, [=, this](CCmdUI* ui) {
-        ui->Enable(GetColumnLayout() != 1 && firstGeneration() && connected() && !sidePanel());
+    OnUpdate(kSignIn5, [this](CCmdUI* ui) {
+        ui->Enable(GetColumnLayout() != 1 && FirstGenerationReceiver() && ReceiverConnected() &&
+                   !GetResultsHost().IsSidePanelShown());
         ui->SetCheck(GetSignInMode() == 5);
     });
     OnCommand(kCollectData, [this] {
@@ -420,12 +449,14 @@ void CRegistrationDoc::RegisterCommands() {
             RebuildViewAs(2);
         SetSignInMode(s->GetDataQuestionCount() > 0 ? 6 : 0);
     });
-    OnUpdate(kCollectData, [=, this](CCmdUI* ui) {
-        ui->Enable(GetColumnLayout() != 1 && (firstGeneration() || secondGeneration()) && connected() &&
-                   !sidePanel());
+    OnUpdate(kCollectData, [this](CCmdUI* ui) {
+        ui->Enable(GetColumnLayout() != 1 && (FirstGenerationReceiver() || ColourReceiver()) &&
+                   ReceiverConnected() && !GetResultsHost().IsSidePanelShown());
         ui->SetCheck(GetSignInMode() == 6);
     });
+}
 
+void CRegistrationDoc::RegisterReceiverOptionCommands() {
     OnCommand(kIdentifyByCode, [this] {
         CInteractive* s = Session();
         if (!s)
@@ -436,9 +467,9 @@ void CRegistrationDoc::RegisterCommands() {
                 pupils->GetStudent(i)->ResetKeypadKey();
         s->SetReceiverSignInMode(nullptr, GetSignInMode());
     });
-    OnUpdate(kIdentifyByCode, [=](CCmdUI* ui) {
-        ui->Enable(firstGeneration());
-        ui->SetCheck(session() && session()->IsIdentifyByCode());
+    OnUpdate(kIdentifyByCode, [this](CCmdUI* ui) {
+        ui->Enable(FirstGenerationReceiver());
+        ui->SetCheck(Session() && Session()->IsIdentifyByCode());
     });
     OnCommand(kRememberHandsets, [this] {
         CInteractive* s = Session();
@@ -447,12 +478,13 @@ void CRegistrationDoc::RegisterCommands() {
         s->ToggleSecondRegisterOption();
         s->SetReceiverSignInMode(nullptr, GetSignInMode());
     });
-    OnUpdate(kRememberHandsets, [=](CCmdUI* ui) {
-        ui->Enable(firstGeneration());
-        ui->SetCheck(session() && session()->GetSecondRegisterOption());
+    OnUpdate(kRememberHandsets, [this](CCmdUI* ui) {
+        ui->Enable(FirstGenerationReceiver());
+        ui->SetCheck(Session() && Session()->GetSecondRegisterOption());
     });
+}
 
-    // --- teams
+void CRegistrationDoc::RegisterTeamCommands() {
     const struct {
         UINT id;
         void (CInteractive::*assign)();
@@ -460,7 +492,7 @@ void CRegistrationDoc::RegisterCommands() {
                  {kTeamsById, &CInteractive::AssignTeamsById},
                  {kTeamsAtRandom, &CInteractive::AssignTeamsAtRandom}};
     for (const auto& t : teams)
-        OnCommand(t.id, [this, refreshRows, assign = t.assign] {
+        OnCommand(t.id, [this, assign = t.assign] {
             CInteractive* s = Session();
             if (!s)
                 return;
@@ -471,10 +503,11 @@ void CRegistrationDoc::RegisterCommands() {
             // Every handset's details go out again.
             for (int i = 0; i < s->GetChipCount(); ++i)
                 s->GetChip(i)->SetPupilChanged();
-            refreshRows();
+            RefreshAllRows();
         });
+}
 
-    // --- class-wide edits
+void CRegistrationDoc::RegisterClassCommands() {
     OnCommand(kNewClass, [this] {
         CClass* pupils = Class();
         if (!pupils)
@@ -492,14 +525,14 @@ void CRegistrationDoc::RegisterCommands() {
         RebuildView();
         GetResultsHost().OnRegisterListChanged();
     });
-    OnUpdate(kNewClass, [this, session](CCmdUI* ui) {
-        bool anything = session() && session()->GetResultSetCount() > 0;
+    OnUpdate(kNewClass, [this](CCmdUI* ui) {
+        bool anything = Session() && Session()->GetResultSetCount() > 0;
         if (const CClass* pupils = Class())
             for (int i = 0; i < pupils->GetStudentCount() && !anything; ++i)
                 anything = pupils->GetStudent(i)->GetStatusFlag() == 0;
         ui->Enable(anything);
     });
-    OnCommand(kDeletePupil, [this, refreshRows] {
+    OnCommand(kDeletePupil, [this] {
         CRegistrationView* view = GetRegistrationView();
         CClass* pupils = Class();
         if (!view || !view->GetListCtrl() || !pupils)
@@ -508,28 +541,29 @@ void CRegistrationDoc::RegisterCommands() {
         if (row < 0 || row >= pupils->GetStudentCount())
             return;
         pupils->DeletePupil(row);
-        refreshRows();
+        RefreshAllRows();
     });
     OnUpdate(kDeletePupil, [this](CCmdUI* ui) {
         CRegistrationView* view = GetRegistrationView();
         ui->Enable(view && view->GetListCtrl() && view->GetListCtrl()->GetSelectedRow() >= 0);
     });
-    OnCommand(kCloseGaps, [this, refreshRows] {
+    OnCommand(kCloseGaps, [this] {
         if (CClass* pupils = Class()) {
             pupils->SortPupils();
             MarkAllChanged(*pupils);
-            refreshRows();
+            RefreshAllRows();
         }
     });
-    OnCommand(kClearHandsets, [this, refreshRows] {
+    OnCommand(kClearHandsets, [this] {
         if (CClass* pupils = Class()) {
             pupils->UnbindAll();
-            refreshRows();
+            RefreshAllRows();
         }
     });
-    OnUpdate(kClearHandsets, [=](CCmdUI* ui) { ui->Enable(!secondGeneration()); });
+    OnUpdate(kClearHandsets, [this](CCmdUI* ui) { ui->Enable(!ColourReceiver()); });
+}
 
-    // --- name styles
+void CRegistrationDoc::RegisterNameStyleCommands() {
     const struct {
         UINT id;
         int style;
@@ -541,10 +575,12 @@ void CRegistrationDoc::RegisterCommands() {
             ui->SetCheck(Class() && Class()->m_nameStyle == style);
         });
     }
+}
 
-    // --- the column commands act on the column of the last context menu
+void CRegistrationDoc::RegisterColumnCommands() {
+    // The column commands act on the column of the last context menu.
     OnCommand(kClearColumn, [this] { ClearMenuColumn(*this); });
-    OnCommand(kLock, [this, redrawList] {
+    OnCommand(kLock, [this] {
         CClass* pupils = Class();
         if (!pupils)
             return;
@@ -565,7 +601,7 @@ void CRegistrationDoc::RegisterCommands() {
                 return;
         }
         pupils->SetChanged();
-        redrawList();
+        RedrawList();
     });
     OnUpdate(kLock, [this](CCmdUI* ui) {
         const CClass* pupils = Class();
@@ -581,7 +617,7 @@ void CRegistrationDoc::RegisterCommands() {
         ui->Enable(true);
         ui->SetCheck(locked != 0);
     });
-    OnCommand(kConfidential, [this, refreshRows] {
+    OnCommand(kConfidential, [this] {
         CRecordSet* set = GetMenuSet();
         if (!set || !set->IsDataCollection())
             return;
@@ -589,13 +625,16 @@ void CRegistrationDoc::RegisterCommands() {
         set->SetChanged(true);
         if (CClass* pupils = Class())
             MarkAllChanged(*pupils);
-        refreshRows();
+        RefreshAllRows();
     });
     OnUpdate(kConfidential, [this](CCmdUI* ui) {
         CRecordSet* set = GetMenuSet();
         ui->Enable(true);
         ui->SetCheck(set && set->IsConfidential());
     });
+}
+
+void CRegistrationDoc::RegisterMenuSetCommands() {
     OnCommand(kDeleteSet, [this] { DeleteMenuSet(*this); });
     // Left enabled for the running game's set, which the command refuses with a word of why.
     OnUpdate(kDeleteSet, [this](CCmdUI* ui) { ui->Enable(GetMenuSet() != nullptr); });
@@ -647,20 +686,23 @@ void CRegistrationDoc::RegisterCommands() {
         if (CRecordSet* set = GetMenuSet(); set && set->IsChoiceSet())
             ExportSetToPresentation(set);
     });
+}
+
+void CRegistrationDoc::RegisterDisplayCommands() {
     const struct {
         UINT id;
         int mode;
     } displays[] = {{kDisplayText, 0}, {kDisplayNumber, 1}, {kDisplayScore, 2}, {kDisplayPercent, 3}};
     for (const auto& d : displays) {
-        OnCommand(d.id, [this, refreshRows, redrawList, mode = d.mode] {
+        OnCommand(d.id, [this, mode = d.mode] {
             CRecordSet* set = GetMenuSet();
             if (!set || !set->SupportsDisplay(mode))
                 return;
             set->SetDisplayMode(mode);
             if (CClass* pupils = Class())
                 MarkAllChanged(*pupils);
-            refreshRows();
-            redrawList();
+            RefreshAllRows();
+            RedrawList();
         });
         OnUpdate(d.id, [this, mode = d.mode](CCmdUI* ui) {
             CRecordSet* set = GetMenuSet();
