@@ -56,7 +56,7 @@ public:
     // A new register's title: text 1753 lower-cased without spaces, a running number, ".zcr";
     // the class gets the same name without the extension.
     void MakeDefaultTitle();
-    // Save (57603) and Save As (57604) of the class-record file.
+    // Save and Save As of the class-record file.
     void OnFileSave();
     void OnFileSaveAs();
     // Appends ".zcr" to the path when it does not end in exactly ".zcr".
@@ -112,7 +112,7 @@ public:
 private:
     // The commands of the document, registered with the router (RegistrationDocCommands.cpp).
     void RegisterCommands();
-    // Save (57603) and Save As (57604) of the class-record file.
+    // Save and Save As of the class-record file.
     void RegisterFileCommands();
     // Copy of the pupil list and paste of pupils.
     void RegisterClipboardCommands();
