@@ -553,7 +553,7 @@ TEST_F(TileClipboardCommands, CutThenPasteTilePlacesItAtItsCellsThenTheFirstFree
     Trigger(ID_EDIT_UNDO);
     EXPECT_EQ(wall->GetTileAt(1, 0), nullptr);
     EXPECT_NE(wall->GetTileAt(0, 0), nullptr);
-    Trigger(ID_EDIT_UNDO + 1); // Redo
+    Trigger(ID_EDIT_REDO);
     ASSERT_NE(wall->GetTileAt(1, 0), nullptr);
     EXPECT_EQ(wall->GetTileAt(1, 0)->m_faceText, QStringLiteral("one"));
 
