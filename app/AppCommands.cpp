@@ -10,11 +10,11 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/Http.h"
 #include "platform/audio/AudioOutput.h"
-#include "platform/framework/CommandIds.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "services/WebText.h"
@@ -31,12 +31,7 @@
 #include <QUrl>
 
 namespace {
-constexpr UINT ID_NEW_WITH_WIZARD = 158;
-constexpr UINT ID_NEW_WEB_WINDOW = 33289;
-constexpr UINT ID_SETTINGS = 8092;
-constexpr UINT ID_TOGGLE_SOUND = 33135;
-constexpr UINT ID_TOGGLE_AUTO_JOIN = 8374;
-constexpr UINT kEmptyCommands[] = {33137, 8604, 8088};
+constexpr UINT kEmptyCommands[] = {ID_WIZARD_MENU, ID_LANGUAGE_MENU, ID_STATUS_INDICATOR};
 // Said after text 340 when what came down was no activity.
 constexpr int kTextDownloadNoActivity = 1981;
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/framework/CommandUI.h"
 #include "platform/framework/MessageBox.h"
+#include "services/CommandIds.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 
@@ -153,33 +154,33 @@ bool CZephkoraApp::IsCurrentLanguage(const QString& code) const {
 
 const QList<LanguageCommand>& CFrameApp::LanguageCommands() {
     static const QList<LanguageCommand> commands = {
-        {40057, "eng", "English"},
-        {33379, "ara", "Arabic - العربية"},
-        {40043, "dnk", "Danish - Dansk"},
-        {33382, "nld", "Dutch - Nederlands"},
-        {40002, "est", "Estonian - Eesti Keel"},
-        {40044, "fro", "Faroese - Frøyskt"},
-        {40045, "fin", "Finnish - Suomi"},
-        {40046, "fra", "French - Français"},
-        {40004, "deu", "German - Deutsch"},
-        {33380, "hun", "Hungarian - Magyar "},
-        {40047, "isl", "Icelandic - Íslenska"},
-        {40048, "ita", "Italian - Italiano"},
-        {40033, "lva", "Latvian - Latviešu"},
-        {40049, "ltu", "Lithuanian - Lietuviu kalba"},
-        {40050, "nor", "Norweigian - Norsk"},
-        {40051, "pol", "Polish - Jezyk Polski"},
-        {40060, "rus", "Russian - Русский язык"},
-        {40062, "srb", "Serbian - Srpski"},
-        {40059, "svn", "Slovenian - Slovenščina"},
-        {40054, "esp", "Spanish - Español"},
-        {40055, "swe", "Swedish - Svenska"},
-        {40042, "cze", nullptr},
-        {40052, "prt", nullptr},
-        {40053, "rou", nullptr},
-        {40058, "tur", nullptr},
-        {40023, "hrv", nullptr},
-        {40262, "xxx", nullptr},
+        {ID_LANGUAGE_ENGLISH, "eng", "English"},
+        {ID_LANGUAGE_ARABIC, "ara", "Arabic - العربية"},
+        {ID_LANGUAGE_DANISH, "dnk", "Danish - Dansk"},
+        {ID_LANGUAGE_DUTCH, "nld", "Dutch - Nederlands"},
+        {ID_LANGUAGE_ESTONIAN, "est", "Estonian - Eesti Keel"},
+        {ID_LANGUAGE_FAROESE, "fro", "Faroese - Frøyskt"},
+        {ID_LANGUAGE_FINNISH, "fin", "Finnish - Suomi"},
+        {ID_LANGUAGE_FRENCH, "fra", "French - Français"},
+        {ID_LANGUAGE_GERMAN, "deu", "German - Deutsch"},
+        {ID_LANGUAGE_HUNGARIAN, "hun", "Hungarian - Magyar "},
+        {ID_LANGUAGE_ICELANDIC, "isl", "Icelandic - Íslenska"},
+        {ID_LANGUAGE_ITALIAN, "ita", "Italian - Italiano"},
+        {ID_LANGUAGE_LATVIAN, "lva", "Latvian - Latviešu"},
+        {ID_LANGUAGE_LITHUANIAN, "ltu", "Lithuanian - Lietuviu kalba"},
+        {ID_LANGUAGE_NORWEGIAN, "nor", "Norweigian - Norsk"},
+        {ID_LANGUAGE_POLISH, "pol", "Polish - Jezyk Polski"},
+        {ID_LANGUAGE_RUSSIAN, "rus", "Russian - Русский язык"},
+        {ID_LANGUAGE_SERBIAN, "srb", "Serbian - Srpski"},
+        {ID_LANGUAGE_SLOVENIAN, "svn", "Slovenian - Slovenščina"},
+        {ID_LANGUAGE_SPANISH, "esp", "Spanish - Español"},
+        {ID_LANGUAGE_SWEDISH, "swe", "Swedish - Svenska"},
+        {ID_LANGUAGE_CZECH, "cze", nullptr},
+        {ID_LANGUAGE_PORTUGUESE, "prt", nullptr},
+        {ID_LANGUAGE_ROMANIAN, "rou", nullptr},
+        {ID_LANGUAGE_TURKISH, "tur", nullptr},
+        {ID_LANGUAGE_CROATIAN, "hrv", nullptr},
+        {ID_LANGUAGE_NONE, "xxx", nullptr},
     };
     return commands;
 }

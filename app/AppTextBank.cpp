@@ -6,6 +6,7 @@
 #include "document/ZephkoraDoc.h"
 #include "handsets/Firmware.h"
 #include "platform/framework/CommandUI.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "ui/BankPanes.h"
 #include "ui/MainFrame.h"
@@ -107,12 +108,12 @@ void CZephkoraApp::SearchBank(int kind) {
 // --- maintenance commands ---
 
 void CZephkoraApp::RegisterMaintenanceCommands() {
-    OnCommand(8316, [this] { SearchBank(3); });
-    OnCommand(8318, [this] { SearchBank(1); });
-    OnCommand(8317, [] {});
+    OnCommand(ID_SEARCH_TEXT_BANK, [this] { SearchBank(3); });
+    OnCommand(ID_SEARCH_IMAGE_BANK, [this] { SearchBank(1); });
+    OnCommand(ID_BANK_SEARCH_BUTTON, [] {});
 
-    OnCommand(8626, [this] { OnFirmwareUpdate(); });
-    OnUpdate(8626, [this](CCmdUI* ui) {
+    OnCommand(ID_FIRMWARE_UPDATE, [this] { OnFirmwareUpdate(); });
+    OnUpdate(ID_FIRMWARE_UPDATE, [this](CCmdUI* ui) {
         if (!session.IsReceiverConnected() || !session.IsColourReceiver()) {
             ui->Enable(false);
             ui->SetTip(QString());
@@ -128,30 +129,30 @@ void CZephkoraApp::RegisterMaintenanceCommands() {
                                         "with the receiver belong in %2.")
                              .arg(why, QDir::toNativeSeparators(GetFirmwareFolder())));
     });
-    OnCommand(8089, [this] { OnHardwareReset(); });
-    OnUpdate(8089, [this](CCmdUI* ui) {
+    OnCommand(ID_HARDWARE_RESET, [this] { OnHardwareReset(); });
+    OnUpdate(ID_HARDWARE_RESET, [this](CCmdUI* ui) {
         // A receiver given up (a colour receiver that never confirmed its mode, a serial port that
         // never answered) is tried again from here.
         ui->Enable((session.IsReceiverConnected() && session.IsFirstGenerationReceiver()) ||
                    session.HasGivenUpReceiver());
     });
-    OnCommand(8596, [this] { OnManualChannel(); });
-    OnUpdate(8596, [this](CCmdUI* ui) {
+    OnCommand(ID_MANUAL_CHANNEL, [this] { OnManualChannel(); });
+    OnUpdate(ID_MANUAL_CHANNEL, [this](CCmdUI* ui) {
         ui->Enable(session.IsSerialReceiver() ||
                    (session.IsReceiverConnected() && session.IsColourReceiver()));
     });
-    OnCommand(8466, [this] { OnSwitchOffReceiver(); });
-    OnUpdate(8466, [this](CCmdUI* ui) {
+    OnCommand(ID_SWITCH_OFF_RECEIVER, [this] { OnSwitchOffReceiver(); });
+    OnUpdate(ID_SWITCH_OFF_RECEIVER, [this](CCmdUI* ui) {
         ui->Enable(session.IsReceiverConnected() && !session.IsColourReceiver());
     });
 
     // Speeds run from 5 down to 1 as the ids rise; durations from 0 up to 4.
     for (int i = 0; i < 5; ++i) {
-        const UINT speedId = 8611 + UINT(i);
+        const UINT speedId = ID_SPIN_SPEED_FIRST + UINT(i);
         const int speed = 5 - i;
         OnCommand(speedId, [this, speed] { spinSpeed = speed; });
         OnUpdate(speedId, [this, speed](CCmdUI* ui) { ui->SetCheck(spinSpeed == speed ? 1 : 0); });
-        const UINT durationId = 8621 + UINT(i);
+        const UINT durationId = ID_SPIN_DURATION_FIRST + UINT(i);
         const int duration = i;
         OnCommand(durationId, [this, duration] { spinDuration = duration; });
         OnUpdate(durationId,

@@ -109,8 +109,8 @@ public:
     // could be made.
     CZephkoraDoc* DuplicateActivity(CZephkoraDoc& source);
     // --- new activities through the creation wizard (app/AppWizard.cpp) ---
-    // Command 158: a new activity document, then the wizard on it; the document closes again when
-    // the wizard is cancelled.
+    // Command ID_NEW_WITH_WIZARD: a new activity document, then the wizard on it; the document closes again
+    // when the wizard is cancelled.
     void OnNewWithWizard();
     // The same with the wizard started on kind 0..18.
     void NewActivityOfKind(int kind) override;
@@ -170,7 +170,7 @@ public:
     QString GetInstallNumber() const override { return installNumber; }
 
     // --- web window (app/AppWebWindow.cpp) ---
-    // Command 33289: a new empty web window (closing the open one).
+    // Command ID_NEW_WEB_WINDOW: a new empty web window (closing the open one).
     void OnNewWebWindow();
     // Shows the address in a new web window; "?loc=" and the language code follow an address
     // without a query.

@@ -13,6 +13,7 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/Paths.h"
 #include "platform/framework/DocTemplate.h"
+#include "services/CommandIds.h"
 #include "ui/MainFrame.h"
 #include "ui/ZephkoraView.h"
 #include "wall/SketchArea.h"
@@ -81,7 +82,7 @@ struct Stage {
         QCoreApplication::processEvents();
         wall = doc->m_pWall;
         FillWall();
-        doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+        doc->ExecuteCommand(ID_MODE_PEN);
     }
     ~Stage() {
         app.CloseAllDocuments(false);
@@ -182,7 +183,7 @@ Stage& TheStage() {
 
 void RunStrokes(benchmark::State& state, const char* name, bool onTile, int mode = 5) {
     Stage& s = TheStage();
-    s.doc->ExecuteCommand(mode == 5 ? CZephkoraDoc::ID_MODE_PEN : CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    s.doc->ExecuteCommand(mode == 5 ? ID_MODE_PEN : ID_MODE_HIGHLIGHTER);
     const CRect cell = s.bigTile->m_rect;
     const QRect area = onTile ? QRect(cell.left + 20, cell.top + 20, cell.Width() - 40, cell.Height() - 40)
                               : QRect(s.doc->m_rcWall.left + s.doc->m_rcWall.Width() / 4 + 20,

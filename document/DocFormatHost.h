@@ -45,8 +45,8 @@ public:
     virtual int GetOtherStyleSelection() const { return 0; }
     virtual int GetPicturePlacement() const { return 0; }
     virtual int GetShadingSelection() const { return 0; }
-    // The colour buttons by command id (8070..8075), and the wall colour button (8358); -1 for
-    // a button without a colour.
+    // The colour buttons by command id (ID_FORMAT_OTHER_FILL .. ID_FORMAT_TEXT_COLOUR), and the wall colour
+    // button (ID_FORMAT_WALL_COLOUR); -1 for a button without a colour.
     virtual COLORREF GetColourButton(UINT id) const { return COLORREF(-1); }
     virtual COLORREF GetWallColourButton() const { return COLORREF(-1); }
     virtual QString GetFontName() const { return QString(); }

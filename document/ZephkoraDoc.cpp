@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/framework/MessageBox.h"
 #include "services/AppServices.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "wall/Animation.h"
 #include "wall/Wall.h"
@@ -128,7 +129,7 @@ void CZephkoraDoc::RegisterCommands() {
 
     // The game-start command's update keeps the floating toolbar's tile and session buttons in
     // step with the wall's tiles while this activity is active.
-    OnUpdate(33316, [this](CCmdUI* ui) {
+    OnUpdate(ID_GAME_START, [this](CCmdUI* ui) {
         const CWall* wall = GetWall();
         CDocumentHost& host = CDocumentHost::Instance();
         host.UpdateFloatBarButtons(wall && wall->GetTileCount() > 0);

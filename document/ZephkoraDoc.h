@@ -12,6 +12,7 @@
 #include "document/ZephkoraDocInput.h"
 #include "platform/Geometry.h"
 #include "platform/Types.h"
+#include "services/CommandIds.h"
 #include "wizard/WizardSettings.h"
 
 #include <QCursor>
@@ -44,11 +45,6 @@ extern const QString kActivityDocString;
 
 class CZephkoraDoc : public CVoteDoc, public CZephkoraDocInput {
 public:
-    // Page navigation commands.
-    static constexpr UINT ID_PAGE_FIRST = 8000;
-    static constexpr UINT ID_PAGE_LAST = 8001;
-    static constexpr UINT ID_PAGE_PREVIOUS = 8002;
-    static constexpr UINT ID_PAGE_NEXT = 8003;
     // The undo stack keeps at most this many records.
     static constexpr int kMaxUndo = 250;
     // Sounds carried by a file: tile sound bytes hold 100 + index, so index 155 is the last.
@@ -167,39 +163,6 @@ public:
     void SyncRibbonToSelection();
 
     // ===== Text transforms and formatting (ZephkoraDocText.cpp, ZephkoraDocFormat.cpp) =========
-    // The word games' transforms of the selected tiles' texts.
-    static constexpr UINT ID_TEXT_MASK = 8349;
-    static constexpr UINT ID_TEXT_INITIALS = 8350;
-    static constexpr UINT ID_TEXT_SCRAMBLE = 8351;
-    static constexpr UINT ID_TEXT_NO_VOWELS = 8352;
-    static constexpr UINT ID_TEXT_REVERSE = 8353;
-    static constexpr UINT ID_TEXT_UPPER = 8354;
-    static constexpr UINT ID_TEXT_LOWER = 8355;
-    static constexpr UINT ID_TEXT_TITLE = 33237;
-    static constexpr UINT ID_TEXT_RESTORE = 8201;
-    static constexpr UINT ID_TEXT_EMPTY = 8202;
-    // The format tab: tiles, then the wall.
-    static constexpr UINT ID_FORMAT_SHAPE = 8024;
-    static constexpr UINT ID_FORMAT_BORDER = 8077;
-    static constexpr UINT ID_FORMAT_STYLE = 8078;
-    static constexpr UINT ID_FORMAT_OTHER_STYLE = 8076;
-    static constexpr UINT ID_FORMAT_FILL = 8071;
-    static constexpr UINT ID_FORMAT_OTHER_FILL = 8070;
-    static constexpr UINT ID_FORMAT_OUTLINE = 8073;
-    static constexpr UINT ID_FORMAT_OTHER_OUTLINE = 8072;
-    static constexpr UINT ID_FORMAT_TEXT_COLOUR = 8075;
-    static constexpr UINT ID_FORMAT_OTHER_TEXT_COLOUR = 8074;
-    static constexpr UINT ID_FORMAT_BOLD = 8058;
-    static constexpr UINT ID_FORMAT_ITALIC = 8059;
-    static constexpr UINT ID_FORMAT_ALIGN_1 = 8057;
-    static constexpr UINT ID_FORMAT_ALIGN_2 = 8055;
-    static constexpr UINT ID_FORMAT_ALIGN_3 = 8056;
-    static constexpr UINT ID_FORMAT_FONT_NAME = 8053;
-    static constexpr UINT ID_FORMAT_FONT_SIZE = 8054;
-    static constexpr UINT ID_FORMAT_PICTURE_PLACEMENT = 8323;
-    static constexpr UINT ID_FORMAT_WALL_COLOUR = 8358;
-    static constexpr UINT ID_FORMAT_SHADING = 8065;
-    static constexpr UINT ID_FORMAT_SCHEME = 8061;
 
     // The Insert key: the special-character picker for the one selected, shown tile; true when a
     // character was typed (the document is then modified).
@@ -243,21 +206,6 @@ public:
         ModeText = 9,
         ModeCamera = 10,
     };
-    static constexpr UINT ID_MODE_SELECT = 32774;
-    static constexpr UINT ID_MODE_MARK = 32775;
-    static constexpr UINT ID_MODE_HIDE = 32959;
-    static constexpr UINT ID_MODE_PEEK = 32960;
-    static constexpr UINT ID_MODE_OBJECT_SELECT = 8011;
-    static constexpr UINT ID_MODE_PEN = 8012;
-    static constexpr UINT ID_MODE_HIGHLIGHTER = 8208;
-    static constexpr UINT ID_MODE_SHAPE = 8211;
-    static constexpr UINT ID_MODE_ERASER = 8016;
-    static constexpr UINT ID_MODE_TEXT = 8015;
-    static constexpr UINT ID_MODE_CAMERA = 8462;
-    // Typed entry of a tile's text (the tile toolbar's first button).
-    static constexpr UINT ID_TILE_HANDWRITING = 8535;
-    // Select all tiles, and none when all are selected.
-    static constexpr UINT ID_SELECT_ALL_TILES = 8029;
     // Cursor set indexes (m_cursors): the resource cursors, then the system ones.
     enum CursorIndex : int {
         CursorTileHover = 0,  // 104
@@ -372,24 +320,6 @@ public:
     // (ZephkoraDocArrange.cpp, ZephkoraDocGrid.cpp). The reveal commands only start a timed
     // sequence; the view's sequence timer advances it through StepSequences. One sequence runs at a
     // time. The grid commands change the current page's column and row counts and the tiles' cells.
-    static constexpr UINT ID_MARK_ROW_BY_ROW = 33162;
-    static constexpr UINT ID_SHOW_ROW_BY_ROW = 33208;
-    static constexpr UINT ID_PEEK_RUN = 33209;
-    static constexpr UINT ID_RANDOM_PICK = 33210;
-    static constexpr UINT ID_SHUFFLE_TILES = 33211;
-    static constexpr UINT ID_GRID_MARGIN = 8043;
-    static constexpr UINT ID_GRID_MARKS = 8045;
-    static constexpr UINT ID_ADD_TOP_ROW = 8046;
-    static constexpr UINT ID_ADD_BOTTOM_ROW = 8047;
-    static constexpr UINT ID_ADD_LEFT_COLUMN = 8048;
-    static constexpr UINT ID_ADD_RIGHT_COLUMN = 8049;
-    static constexpr UINT ID_GRID_NOTHING = 8050;
-    static constexpr UINT ID_GRID_NOTHING_TOO = 8030;
-    static constexpr UINT ID_TRIM_GRID = 8259;
-    static constexpr UINT ID_REMOVE_TOP_ROW = 8260;
-    static constexpr UINT ID_REMOVE_BOTTOM_ROW = 8261;
-    static constexpr UINT ID_REMOVE_LEFT_COLUMN = 8262;
-    static constexpr UINT ID_REMOVE_RIGHT_COLUMN = 8263;
 
     void StepSequences(QPainter& dc) override;
     // No sweep, peek run, random pick or shuffle is running.
@@ -446,23 +376,6 @@ public:
     // The aspect question for a picture already in place; Cancel keeps its fit.
     void ChangePictureAspect(CwImage* picture);
 
-    static constexpr UINT ID_TILE_SHOWN = 40176;
-    static constexpr UINT ID_TILE_MARKED = 40177;
-    static constexpr UINT ID_TILE_LOCKED = 40236;
-    static constexpr UINT ID_TILE_SAME_AS_FACE = 40247; // the submenu of the three below
-    static constexpr UINT ID_TILE_SAME_LAYOUT = 8320;
-    static constexpr UINT ID_TILE_SAME_PICTURE = 8321;
-    static constexpr UINT ID_TILE_SAME_DRAWING = 8322;
-    static constexpr UINT ID_TILE_REMOVE = 40171;
-    static constexpr UINT ID_CLEAR_ANNOTATIONS = 40179;
-    static constexpr UINT ID_OBJECT_REMOVE = 40216;
-    static constexpr UINT ID_OBJECT_EDIT = 40264;
-    static constexpr UINT ID_TILE_NOTHING = 40151;
-    static constexpr UINT ID_DOC_NOTHING = 8252;
-    static constexpr UINT ID_ACTIVITY_NOTES = 33081;
-    static constexpr UINT ID_DUPLICATE_ACTIVITY = 8094;
-    static constexpr UINT ID_PREDICTIVE_TEXT_OPTIONS = 8095;
-
     void OnTileShown();
     void OnTileMarked();
     void OnTileLocked();
@@ -501,34 +414,6 @@ public:
 public:
     // ===== Picture commands and the clipboard ==================================================
     // (ZephkoraDocPictureCmds.cpp, ZephkoraDocClipboard.cpp, TileClipboard.cpp)
-    static constexpr UINT ID_OPEN_FACE_PICTURE = 8240;
-    static constexpr UINT ID_OPEN_MARKED_PICTURE = 8241;
-    static constexpr UINT ID_OPEN_COVER_PICTURE = 8242;
-    static constexpr UINT ID_PASTE_FACE_PICTURE = 8230;
-    static constexpr UINT ID_PASTE_MARKED_PICTURE = 8231;
-    static constexpr UINT ID_PASTE_COVER_PICTURE = 8232;
-    static constexpr UINT ID_TILE_OPEN_PICTURE = 40237;
-    static constexpr UINT ID_TILE_PICTURE_ASPECT = 40165;
-    static constexpr UINT ID_TILE_REMOVE_PICTURE = 40219;
-    static constexpr UINT ID_OPEN_BACKGROUND_PICTURE = 8356;
-    static constexpr UINT ID_PASTE_BACKGROUND_PICTURE = 8357;
-    static constexpr UINT ID_COPY_BACKGROUND_PICTURE = 40255;
-    static constexpr UINT ID_BACKGROUND_PICTURE_ASPECT = 40252;
-    static constexpr UINT ID_REMOVE_BACKGROUND_PICTURE = 40251;
-    static constexpr UINT ID_BACKGROUND_COLOUR = 48456;
-    static constexpr UINT ID_SET_AS_BACKGROUND = 40249;
-    static constexpr UINT ID_INSERT_FLOATING_PICTURE = 8243;
-    static constexpr UINT ID_PASTE_FLOATING_PICTURE = 8233;
-    static constexpr UINT ID_PICTURE_NOTHING = 8250;
-    static constexpr UINT ID_PICTURE_NOTHING_TOO = 8251;
-    static constexpr UINT ID_PICTURE_NEVER = 40232;
-    static constexpr UINT ID_EXPORT_PAGE_PICTURE = 8276;
-    static constexpr UINT ID_EDIT_COPY = 57634;
-    static constexpr UINT ID_EDIT_CUT = 57635;
-    static constexpr UINT ID_EDIT_PASTE = 57637;
-    static constexpr UINT ID_PASTE_TEXT = 8310;
-    static constexpr UINT ID_PASTE_TILE = 8311;
-    static constexpr UINT ID_PASTE_TILE_PICTURE = 40238;
 
     // which: 0 face, 1 marked face, 2 cover of every selected tile; from a file or the clipboard.
     void OnSelectionPicture(int which, bool fromClipboard);
@@ -572,22 +457,9 @@ public:
     // selected tiles, the shape commands reshape the tile just drawn out, the sort commands give
     // the selected tiles (or all) their cells in text or number order, the link commands set and
     // clear the selected tile's link.
-    static constexpr UINT ID_SOUND_DEFAULT = 8324; // 8324 + n: built-in sound n, 0 the default
+    // The built-in sound commands from ID_SOUND_DEFAULT and the shape commands from ID_NEW_TILE_SHAPE.
     static constexpr int kBuiltInSoundCommands = 22;
-    static constexpr UINT ID_SOUND_MENU = 8286;
-    static constexpr UINT ID_SOUND_ON_CLICK = 8289;
-    static constexpr UINT ID_SOUND_ON_MARK = 8287;
-    static constexpr UINT ID_SOUND_ON_SHOW = 8288;
-    static constexpr UINT ID_SOUND_FILE = 8597;
-    static constexpr UINT ID_NEW_TILE_SHAPE = 8540; // 8540 + n: shape n, n = 0..6
     static constexpr int kShapeCommands = 7;
-    static constexpr UINT ID_SORT_BY_TEXT = 8303;
-    static constexpr UINT ID_SORT_BY_NUMBER = 8304;
-    static constexpr UINT ID_SORT_ROWS = 8305;
-    static constexpr UINT ID_SORT_COLUMNS = 8306;
-    static constexpr UINT ID_SORT_DESCENDING = 8307;
-    static constexpr UINT ID_LINK_SET = 8285;
-    static constexpr UINT ID_LINK_REMOVE = 8319;
 
     void OnSoundNumber(int number);
     void OnSoundFile();
@@ -607,8 +479,6 @@ public:
     // Running the wizard on this document and taking over the pages it makes; Return to Wizard
     // (the activity reopened in the wizard with its word lists rebuilt from the tiles) and Convert
     // (into another kind), both on a copy in a new document so the activity itself stays as it was.
-    static constexpr UINT ID_RETURN_TO_WIZARD = 33136;
-    static constexpr UINT ID_CONVERT = 33343;
 
     void OnReturnToWizard();
     void OnConvert();
@@ -635,9 +505,6 @@ public:
     // ===== Pages and the page overview (ZephkoraDocPages.cpp) ===================================
     // Adding, duplicating and removing the current page; the overview of all pages as numbered
     // thumbnails, in which a click chooses a page, a double click opens it and a drag moves it.
-    static constexpr UINT ID_PAGE_ADD = 8264;
-    static constexpr UINT ID_PAGE_DUPLICATE = 8575;
-    static constexpr UINT ID_PAGE_REMOVE = 8265;
     // Squared distance within which a dragged thumbnail's corner snaps to another's.
     static constexpr int kThumbSnap = 800;
 
@@ -678,30 +545,9 @@ public:
     // The style commands restyle the selected drawing objects from the format tab's drawing
     // controls in object-select mode and can be undone; the order, group, align and distribute
     // commands, the conversions of a finished stroke and the recent colours record nothing.
-    static constexpr UINT ID_OBJECT_LINE_COLOUR = 8080;
-    static constexpr UINT ID_OBJECT_FILL_COLOUR = 8081;
-    static constexpr UINT ID_OBJECT_LINE_WIDTH = 8082;
-    static constexpr UINT ID_OBJECT_LINE_STYLE = 8083;
-    static constexpr UINT ID_OBJECT_TRANSPARENCY = 8084;
-    static constexpr UINT ID_OBJECT_TO_FRONT = 8214;
-    static constexpr UINT ID_OBJECT_FORWARD = 8215;
-    static constexpr UINT ID_OBJECT_TO_BACK = 8217;
-    static constexpr UINT ID_OBJECT_BACKWARD = 8218;
-    static constexpr UINT ID_OBJECT_GROUP = 8220;
-    static constexpr UINT ID_OBJECT_UNGROUP = 8221;
-    static constexpr UINT ID_OBJECT_DISTRIBUTE = 8222; // the menu entry of the two below
-    static constexpr UINT ID_OBJECT_ALIGN = 8223;      // the menu entry of the four below
-    static constexpr UINT ID_ALIGN_TOP = 8253;
-    static constexpr UINT ID_ALIGN_BOTTOM = 8254;
-    static constexpr UINT ID_ALIGN_LEFT = 8255;
-    static constexpr UINT ID_ALIGN_RIGHT = 8256;
-    static constexpr UINT ID_DISTRIBUTE_ACROSS = 8257;
-    static constexpr UINT ID_DISTRIBUTE_DOWN = 8258;
-    // 11000 + the type code of a shape fitted to the stroke just drawn.
-    static constexpr UINT ID_CONVERT_STROKE_FIRST = 11000;
+    // The conversion commands from ID_CONVERT_STROKE_FIRST and the recent colours from
+    // ID_RECENT_COLOUR_FIRST.
     static constexpr int kCandidateCount = 20;
-    static constexpr UINT ID_REMOVE_CONTEXT_STROKE = 11099;
-    static constexpr UINT ID_RECENT_COLOUR_FIRST = 11100;
     static constexpr int kRecentColourCount = 12;
 
     void OnObjectStyle(UINT id);
@@ -739,24 +585,8 @@ public:
     // Starting and stopping a game, the session's tick on this document, and the handsets
     // category's commands: the answers hidden, as totals or as chips, pausing, play variants, poll
     // snapshots and buttons, and the analysis of the set being voted on.
-    static constexpr UINT ID_GAME_START = 33316;
-    static constexpr UINT ID_GAME_PAUSE = 33317;
-    static constexpr UINT ID_GAME_STOP = 33318;
-    static constexpr UINT ID_CHANGE_VIEW = 33335;
-    static constexpr UINT ID_ANSWERS_HIDDEN = 40134;
-    static constexpr UINT ID_ANSWERS_TOTALS = 40135;
-    static constexpr UINT ID_ANSWERS_CHIPS = 40136;
-    static constexpr UINT ID_QUIZ_OPTION = 8290;
-    static constexpr UINT ID_MOVE_OPTION = 8361;
-    static constexpr UINT ID_GRAB_OPTION = 8087;
-    static constexpr UINT ID_PLAY_MODE_FIRST = 8518; // 8518 + n: play variant n, n = 0..4
+    // The play variants from ID_PLAY_MODE_FIRST.
     static constexpr int kPlayModes = 5;
-    static constexpr UINT ID_POLL_SNAPSHOT = 8523;
-    static constexpr UINT ID_POLL_BUTTONS = 8524;
-    static constexpr UINT ID_ANALYSIS_BY_PUPIL = 8268;    // view 1
-    static constexpr UINT ID_ANALYSIS_BY_QUESTION = 8269; // view 0
-    static constexpr UINT ID_ANALYSIS_CLASS = 8270;       // view 2
-    static constexpr UINT ID_ANALYSIS = 33334;            // view 2
     // The session's tick shows the game's status at most this often.
     static constexpr uint32_t kStatusIntervalMs = 250;
 

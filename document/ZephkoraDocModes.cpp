@@ -8,6 +8,7 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/View.h"
 #include "services/AppServices.h"
+#include "services/CommandIds.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchEdit.h"
 #include "wall/Wall.h"
@@ -23,12 +24,6 @@ void Log(const QString& text) {
     if (CAppServices* app = CAppServices::Instance())
         app->WriteLog(text, 1);
 }
-
-// The gallery buttons through which the pen, highlighter and shape commands are updated.
-constexpr UINT ID_PEN_GALLERY = 8062;
-constexpr UINT ID_PEN_BUTTON = 8203;
-constexpr UINT ID_HIGHLIGHTER_GALLERY = 8207;
-constexpr UINT ID_SHAPE_GALLERY = 8209;
 
 // Hook cursor numbers of the desktop overlay.
 constexpr int kHookText = 0;

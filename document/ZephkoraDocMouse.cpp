@@ -8,6 +8,7 @@
 #include "document/Session.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/View.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "wall/Animation.h"
 #include "wall/PixelRatio.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr int kDragThreshold = 5;
 constexpr int kObjectSelectMargin = 18;
 constexpr int kPlainMargin = 2;
-constexpr UINT ID_POLL_SNAPSHOT = 8523;
 constexpr int kSearchTextLength = 25;
 
 // The default sounds of the tile modes.

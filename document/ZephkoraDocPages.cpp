@@ -7,6 +7,7 @@
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/View.h"
 #include "services/AppServices.h"
+#include "services/CommandIds.h"
 #include "wall/Animation.h"
 #include "wall/SketchHost.h"
 #include "wall/Wall.h"
@@ -17,7 +18,6 @@
 namespace {
 
 // Hands a game activity back to the creation wizard.
-constexpr UINT kReturnToWizard = 33136;
 // The overview's background, the application's own.
 const QColor kOverviewBack(196, 202, 217);
 // The largest and the smallest thumbnail width tried, and the step between them.
@@ -78,8 +78,8 @@ void CZephkoraDoc::RegisterPageCommands() {
 // --- page commands ---
 
 void CZephkoraDoc::ReturnToWizard() {
-    if (!ExecuteCommand(kReturnToWizard))
-        CCommandRouter::Instance().Execute(kReturnToWizard);
+    if (!ExecuteCommand(ID_RETURN_TO_WIZARD))
+        CCommandRouter::Instance().Execute(ID_RETURN_TO_WIZARD);
 }
 
 void CZephkoraDoc::InsertPageAfterCurrent(std::unique_ptr<CWall> wall) {

@@ -10,6 +10,7 @@
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/View.h"
 #include "services/AppServices.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -81,8 +82,8 @@ void CZephkoraDoc::RegisterTileCommands() {
     // --- commands whose actions live elsewhere ---
     OnUpdate(ID_FILE_PRINT, [](CCmdUI* ui) { ui->Enable(true); });
     // The status bar's page and grid buttons only open their menus.
-    OnCommand(8457, [] {});
-    OnCommand(8458, [] {});
+    OnCommand(ID_STATUS_GRID_BUTTON, [] {});
+    OnCommand(ID_STATUS_PAGE_BUTTON, [] {});
 }
 
 // --- sounds ---

@@ -126,7 +126,7 @@ public:
     // no update running; afterwards every handset gets its screen back and the caption bar follows
     // the window's flag.
     virtual void StartFirmwareUpdate();
-    // The firmware command (8626) opens the update window.
+    // The firmware command (ID_FIRMWARE_UPDATE) opens the update window.
     void RunFirmwareUpdate() { StartFirmwareUpdate(); }
     // Shuts the current receiver down and makes the first receiver that starts current: the
     // colour receiver, else the first-generation USB-serial one.

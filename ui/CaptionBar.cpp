@@ -1,6 +1,7 @@
 #include "ui/CaptionBar.h"
 
 #include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
 #include "ui/FrameIcons.h"
 
 #include <QHBoxLayout>
@@ -23,7 +24,8 @@ CCaptionBar::CCaptionBar(QWidget* parent)
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_text->setWordWrap(true);
     m_go->setText(QStringLiteral("Go"));
-    connect(m_go, &QPushButton::clicked, this, [] { CCommandRouter::Instance().Execute(ID_GO); });
+    connect(m_go, &QPushButton::clicked, this,
+            [] { CCommandRouter::Instance().Execute(ID_FIRMWARE_UPDATE); });
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 3, 6, 3);

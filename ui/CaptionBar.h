@@ -12,7 +12,7 @@ class QPushButton;
 class CCaptionBar : public QFrame {
     Q_OBJECT
 public:
-    enum { ID_CAPTION_BAR = 8627, ID_GO = 8626 };
+    enum { ID_CAPTION_BAR = 8627 };
     explicit CCaptionBar(QWidget* parent = nullptr);
 
     QString Text() const;

@@ -32,8 +32,6 @@ constexpr UINT kObjectMenu = 193;
 constexpr UINT kBackgroundMenu = 8360;
 // The single buttons beside a selected tile and at a selected drawing object, whose commands open
 // the tile and object menus.
-constexpr UINT kTileMenuButton = 40214;
-constexpr UINT kObjectMenuButton = 40215;
 
 const CContextMenuDescription& TileMenu();
 const CContextMenuDescription& ObjectMenu();
@@ -48,6 +46,7 @@ const QList<UINT>& NewTileToolBarCommands();
 // The menu as its resource has it: one plain entry a command (submenus and galleries are single
 // entries) with the resource's own texts; the frame rewrites it as it opens.
 QMenu* BuildResource(const CContextMenuDescription& menu, QWidget* parent);
-// The description of a page menu told by its marker entries (8061, 40176, 40218); null for another.
+// The description of a page menu told by its marker entries (ID_FORMAT_SCHEME, ID_TILE_SHOWN, ID_OBJECT_CUT);
+// null for another.
 const CContextMenuDescription* DescriptionFor(const QMenu* menu);
 } // namespace ContextMenus

@@ -1,9 +1,9 @@
 #include "ui/CountdownWnd.h"
 
 #include "platform/Clock.h"
-#include "platform/framework/CommandIds.h"
 #include "platform/framework/VirtualKeys.h"
 #include "services/AppServices.h"
+#include "services/CommandIds.h"
 #include "ui/MainFrame.h"
 
 #include <QMouseEvent>
@@ -145,7 +145,7 @@ void CTimerDlg::OnLButtonDown(UINT, CPoint) {
 
 void CTimerDlg::OnOK() {
     if (m_pOwner)
-        m_pOwner->SendMessage(WM_COMMAND, ID_CLOSE_COUNTDOWN, 0);
+        m_pOwner->SendMessage(WM_COMMAND, ID_COUNTDOWN_CLOSE, 0);
 }
 
 void CTimerDlg::OnCancel() {

@@ -18,7 +18,7 @@ int ParseCountdownText(const QString& text);
 class CTimerDlg : public CDialog {
     Q_OBJECT
 public:
-    enum { IDD = 222, TIMER_COUNTDOWN = 100, kPeriodMs = 200, ID_CLOSE_COUNTDOWN = 8296 };
+    enum { IDD = 222, TIMER_COUNTDOWN = 100, kPeriodMs = 200 };
 
     explicit CTimerDlg(CMainFrame* owner);
 

@@ -1,6 +1,7 @@
 #include "ui/CustomToolButtons.h"
 
 #include "platform/Colour.h"
+#include "services/CommandIds.h"
 #include "ui/MainFrame.h"
 #include "ui/framework/RibbonBar.h"
 #include "wall/SketchObject.h"
@@ -76,11 +77,11 @@ void PaintColourMiniToolBar(const CMainFrame& frame, CRibbonMiniToolBar* bar) {
     for (QToolButton* button : bar->findChildren<QToolButton*>()) {
         bool ok = false;
         const int id = button->objectName().mid(4).toInt(&ok);
-        if (!ok || id < int(kFirstColourEntry) || id >= int(kFirstColourEntry) + 16)
+        if (!ok || id < int(ID_RECENT_COLOUR_FIRST) || id >= int(ID_RECENT_COLOUR_FIRST) + 16)
             continue;
         const int side = qMax(20, button->iconSize().height());
         button->setIconSize(QSize(side, side));
-        const QImage img = AutoColourImage(frame, id - int(kFirstColourEntry), side);
+        const QImage img = AutoColourImage(frame, id - int(ID_RECENT_COLOUR_FIRST), side);
         button->setIcon(img.isNull() ? QIcon() : QIcon(QPixmap::fromImage(img)));
     }
     bar->adjustSize();

@@ -18,8 +18,7 @@ class CRibbonMiniToolBar;
 class QPainter;
 
 namespace CustomToolButtons {
-// The first command of the colour mini toolbar's entries (entry n has 11100 + n).
-constexpr UINT kFirstColourEntry = 11100;
+// The first command of the colour mini toolbar's entries (entry n has ID_RECENT_COLOUR_FIRST + n).
 
 // A small button's shorter side is under 36 pixels.
 bool IsLarge(const QRect& button);

@@ -3,6 +3,7 @@
 #include "ui/FloatToolBar.h"
 
 #include "platform/x11/X11Overlay.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "ui/CustomToolButtons.h"
 #include "ui/FrameApp.h"
@@ -32,11 +33,31 @@ struct ButtonRow {
     bool shown;
 };
 const ButtonRow kConfigurable[CFloatBar::kEntryCount] = {
-    {8011, 608, true},   {8062, 602, true},   {8207, 603, true},   {8209, 604, true},   {8016, 605, true},
-    {8462, 624, true},   {8015, 606, true},   {0, 0, true},        {32774, 608, true},  {32775, 609, true},
-    {32959, 610, true},  {32960, 611, true},  {8029, 613, false},  {33162, 614, true},  {33208, 615, true},
-    {33209, 616, false}, {33210, 617, true},  {33211, 618, true},  {0, 0, true},        {8533, 1753, true},
-    {33316, 1001, true}, {33317, 1002, true}, {33318, 1003, true}, {33335, 1004, true}, {33334, 1009, true},
+    {ID_MODE_OBJECT_SELECT, 608, true},
+    {ID_PEN_GALLERY, 602, true},
+    {ID_HIGHLIGHTER_GALLERY, 603, true},
+    {ID_SHAPE_GALLERY, 604, true},
+    {ID_MODE_ERASER, 605, true},
+    {ID_MODE_CAMERA, 624, true},
+    {ID_MODE_TEXT, 606, true},
+    {0, 0, true},
+    {ID_MODE_SELECT, 608, true},
+    {ID_MODE_MARK, 609, true},
+    {ID_MODE_HIDE, 610, true},
+    {ID_MODE_PEEK, 611, true},
+    {ID_SELECT_ALL_TILES, 613, false},
+    {ID_MARK_ROW_BY_ROW, 614, true},
+    {ID_SHOW_ROW_BY_ROW, 615, true},
+    {ID_PEEK_RUN, 616, false},
+    {ID_RANDOM_PICK, 617, true},
+    {ID_SHUFFLE_TILES, 618, true},
+    {0, 0, true},
+    {ID_SHOW_CLASS_LIST, 1753, true},
+    {ID_GAME_START, 1001, true},
+    {ID_GAME_PAUSE, 1002, true},
+    {ID_GAME_STOP, 1003, true},
+    {ID_CHANGE_VIEW, 1004, true},
+    {ID_ANALYSIS, 1009, true},
 };
 
 // The ribbon's picture of the same command.
@@ -202,22 +223,24 @@ bool CFloatBar::CreateBar() {
     CustomToolButtons::g_extraArrowWidth = 0;
 
     // The special buttons.
-    m_highlighter =
-        new CMFCToolBarHighlightButton(8207, PictureOf(m_frame, 8207), GetText(603), m_frame, this);
-    m_shape = new CMFCToolBarShapeButton(8209, PictureOf(m_frame, 8209), GetText(604), m_frame, this);
-    m_textStyle =
-        new CMFCRibbonGalleryMenuButton2(8015, PictureOf(m_frame, 8015), GetText(606), m_frame, this);
-    m_pen = new CMFCToolBarPenButton(8062, PictureOf(m_frame, 8062), GetText(602), m_frame, this);
-    m_highlighterGallery = new CRibbonGallery(8207, this);
+    m_highlighter = new CMFCToolBarHighlightButton(
+        ID_HIGHLIGHTER_GALLERY, PictureOf(m_frame, ID_HIGHLIGHTER_GALLERY), GetText(603), m_frame, this);
+    m_shape = new CMFCToolBarShapeButton(ID_SHAPE_GALLERY, PictureOf(m_frame, ID_SHAPE_GALLERY), GetText(604),
+                                         m_frame, this);
+    m_textStyle = new CMFCRibbonGalleryMenuButton2(ID_MODE_TEXT, PictureOf(m_frame, ID_MODE_TEXT),
+                                                   GetText(606), m_frame, this);
+    m_pen = new CMFCToolBarPenButton(ID_PEN_GALLERY, PictureOf(m_frame, ID_PEN_GALLERY), GetText(602),
+                                     m_frame, this);
+    m_highlighterGallery = new CRibbonGallery(ID_HIGHLIGHTER_GALLERY, this);
     m_highlighterGallery->hide();
     m_highlighterGallery->SetIconsInRow(2);
     m_highlighter->SetGallery(m_highlighterGallery);
-    auto* shapes = new CRibbonGallery(8209, this);
+    auto* shapes = new CRibbonGallery(ID_SHAPE_GALLERY, this);
     shapes->hide();
     shapes->SetIconsInRow(4);
     shapes->AddGroup(QString(), RibbonStripPictures(208));
     m_shape->SetGallery(shapes);
-    auto* styles = new CRibbonGallery(8015, this);
+    auto* styles = new CRibbonGallery(ID_MODE_TEXT, this);
     styles->hide();
     styles->SetIconsInRow(4);
     styles->AddGroup(QString(), RibbonStripPictures(196));
@@ -227,11 +250,11 @@ bool CFloatBar::CreateBar() {
         colour->SetColourBoxSize(22);
         colour->EnableOtherButton(GetText(903));
     }
-    m_widthGallery = new CRibbonGallery(8063, this);
+    m_widthGallery = new CRibbonGallery(ID_PEN_WIDTH_GALLERY, this);
     m_widthGallery->hide();
     m_widthGallery->setToolTip(GetText(1213));
     m_widthGallery->SetIconsInRow(1);
-    m_lineGallery = new CRibbonGallery(8064, this);
+    m_lineGallery = new CRibbonGallery(ID_PEN_LINE_STYLE_GALLERY, this);
     m_lineGallery->hide();
     m_lineGallery->setToolTip(GetText(1214));
     m_lineGallery->SetIconsInRow(3);
@@ -247,16 +270,16 @@ bool CFloatBar::CreateBar() {
         } else {
             QToolButton* button = nullptr;
             switch (row.id) {
-            case 8062:
+            case ID_PEN_GALLERY:
                 button = m_pen;
                 break;
-            case 8207:
+            case ID_HIGHLIGHTER_GALLERY:
                 button = m_highlighter;
                 break;
-            case 8209:
+            case ID_SHAPE_GALLERY:
                 button = m_shape;
                 break;
-            case 8015:
+            case ID_MODE_TEXT:
                 button = m_textStyle;
                 break;
             default:
@@ -279,31 +302,31 @@ bool CFloatBar::CreateBar() {
         group << action;
         return button;
     };
-    add(m_registerGroup, 8470, 1024);
-    add(m_registerGroup, 8469, 1008);
-    add(m_registerGroup, 8468, 1007);
+    add(m_registerGroup, ID_REGISTER_LAYOUT_NAMES, 1024);
+    add(m_registerGroup, ID_REGISTER_LAYOUT_GAME, 1008);
+    add(m_registerGroup, ID_REGISTER_LAYOUT_CHIPS, 1007);
     m_registerGroup << addSeparator();
     for (int i = 0; i < 5; ++i)
-        add(m_registerGroup, UINT(8471 + i), 1733 + i);
-    add(m_registerGroup, 8478, 1740);
-    add(m_registerGroup, 8483, 1741);
+        add(m_registerGroup, UINT(ID_SIGN_IN_STANDBY + i), 1733 + i);
+    add(m_registerGroup, ID_SIGN_IN_HANDSET_STATUS, 1740);
+    add(m_registerGroup, ID_COLLECT_DATA, 1741);
     for (QAction* action : m_registerGroup)
         action->setVisible(false);
 
-    add(m_analysisGroup, 8268, 1101);
-    add(m_analysisGroup, 8269, 1102);
-    add(m_analysisGroup, 8270, 1103);
+    add(m_analysisGroup, ID_ANALYSIS_BY_PUPIL, 1101);
+    add(m_analysisGroup, ID_ANALYSIS_BY_QUESTION, 1102);
+    add(m_analysisGroup, ID_ANALYSIS_CLASS, 1103);
     m_analysisGroup << addSeparator();
-    add(m_analysisGroup, 8272, 1105);
-    add(m_analysisGroup, 8271, 1125);
-    add(m_analysisGroup, 8275, 1106);
+    add(m_analysisGroup, ID_ANALYSIS_BARS, 1105);
+    add(m_analysisGroup, ID_ANALYSIS_PIE, 1125);
+    add(m_analysisGroup, ID_ANALYSIS_SCORES, 1106);
     m_analysisGroup << addSeparator();
-    add(m_analysisGroup, 8583, 1139);
+    add(m_analysisGroup, ID_ANALYSIS_TABLE_CLASS, 1139);
     const QString both = GetText(1140) + QStringLiteral(" (%1)");
-    QToolButton* b = add(m_analysisGroup, 8584, 1140);
+    QToolButton* b = add(m_analysisGroup, ID_ANALYSIS_TABLE_BY_PUPIL, 1140);
     b->setText(both.arg(GetText(1101)));
     b->setToolTip(b->text());
-    b = add(m_analysisGroup, 8585, 1140);
+    b = add(m_analysisGroup, ID_ANALYSIS_TABLE_BY_QUESTION, 1140);
     b->setText(both.arg(GetText(1102)));
     b->setToolTip(b->text());
     for (QAction* action : m_analysisGroup)

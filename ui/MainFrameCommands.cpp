@@ -5,6 +5,7 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/CommandRouter.h"
 #include "results/Class.h"
+#include "services/CommandIds.h"
 #include "session/Interactive.h"
 #include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
@@ -13,35 +14,43 @@
 #include "ui/results/RegistrationDoc.h"
 
 void CMainFrame::RegisterFrameCommands() {
-    OnCommand(8040, [this] { OnWindowNormal(); });
-    OnCommand(8041, [this] { OnPageOverview(); });
-    OnCommand(8042, [this] { OnFullScreen(); });
-    OnCommand(8461, [this] { OnDesktopOverlay(); });
+    OnCommand(ID_VIEW_NORMAL, [this] { OnWindowNormal(); });
+    OnCommand(ID_VIEW_PAGE_OVERVIEW, [this] { OnPageOverview(); });
+    OnCommand(ID_VIEW_FULL_SCREEN, [this] { OnFullScreen(); });
+    OnCommand(ID_VIEW_DESKTOP_DRAWING, [this] { OnDesktopOverlay(); });
     const struct {
         UINT id;
         int mode;
-    } modes[] = {{8040, 0}, {8041, 1}, {8042, 2}, {8461, 3}};
+    } modes[] = {{ID_VIEW_NORMAL, 0},
+                 {ID_VIEW_PAGE_OVERVIEW, 1},
+                 {ID_VIEW_FULL_SCREEN, 2},
+                 {ID_VIEW_DESKTOP_DRAWING, 3}};
     for (const auto& m : modes)
         OnUpdate(m.id, [this, mode = m.mode](CCmdUI* cmdUI) { cmdUI->SetCheck(m_nWindowMode == mode); });
 
     // The class register: each command leaves the window mode first. While the register is the
-    // active document, its view and document take 8468 to 8470 before they reach the frame.
+    // active document, its view and document take ID_REGISTER_LAYOUT_CHIPS to ID_REGISTER_LAYOUT_NAMES before
+    // they reach the frame.
     const struct {
         UINT id;
         int layout;
-    } registers[] = {{8468, 0}, {8469, 1}, {8470, 2}, {8533, 2}, {8362, 3}};
+    } registers[] = {{ID_REGISTER_LAYOUT_CHIPS, 0},
+                     {ID_REGISTER_LAYOUT_GAME, 1},
+                     {ID_REGISTER_LAYOUT_NAMES, 2},
+                     {ID_SHOW_CLASS_LIST, 2},
+                     {ID_SHOW_CLASS_REGISTER, 3}};
     for (const auto& r : registers)
         OnCommand(r.id, [this, layout = r.layout] {
             OnWindowNormal();
             if (CFrameApp* app = CFrameApp::Instance())
                 app->BringUpClassRegister(layout);
         });
-    OnUpdate(8533, [](CCmdUI* cmdUI) {
+    OnUpdate(ID_SHOW_CLASS_LIST, [](CCmdUI* cmdUI) {
         const CFrameApp* app = CFrameApp::Instance();
         cmdUI->Enable(!app || !app->IsClassRegisterShown());
     });
     // A new class register: the class's changes settled first, then blank pupils.
-    OnCommand(33138, [this] {
+    OnCommand(ID_NEW_CLASS_REGISTER, [this] {
         CClass* pupils = GetCurrentClass();
         CFrameApp* app = CFrameApp::Instance();
         if (!pupils || !app || !pupils->SaveModified(true))
@@ -56,7 +65,7 @@ void CMainFrame::RegisterFrameCommands() {
         }
     });
 
-    OnCommand(8370, [this] {
+    OnCommand(ID_VIEW_STATUS_BAR, [this] {
         CFrameApp* app = CFrameApp::Instance();
         if (!app)
             return;
@@ -65,7 +74,7 @@ void CMainFrame::RegisterFrameCommands() {
             m_wndStatusBar->setVisible(app->viewStatus);
         RecalcLayout();
     });
-    OnUpdate(8370, [](CCmdUI* cmdUI) {
+    OnUpdate(ID_VIEW_STATUS_BAR, [](CCmdUI* cmdUI) {
         const CFrameApp* app = CFrameApp::Instance();
         cmdUI->SetCheck(app && app->viewStatus);
     });
@@ -73,7 +82,7 @@ void CMainFrame::RegisterFrameCommands() {
     // The play variants: the active activity runs them; the session knows whether the running
     // game takes them.
     for (int mode = 0; mode < CZephkoraDoc::kPlayModes; ++mode) {
-        OnUpdate(CZephkoraDoc::ID_PLAY_MODE_FIRST + UINT(mode), [this, mode](CCmdUI* cmdUI) {
+        OnUpdate(ID_PLAY_MODE_FIRST + UINT(mode), [this, mode](CCmdUI* cmdUI) {
             // Asked only of a running game: the session forgets a stored variant when asked
             // without one, and the variant chosen between games must last until the next start.
             CInteractive* session = GetSession();

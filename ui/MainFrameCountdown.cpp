@@ -1,38 +1,34 @@
 // The countdown commands of the Tools tab: a time typed in the ribbon's box or one of the preset
-// buttons opens the countdown window at the top right of the work area and starts it; 8296 (also
+// buttons opens the countdown window at the top right of the work area and starts it; the close command (also
 // the window's own Enter and Escape) closes it.
 
 #include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
 #include "ui/CountdownWnd.h"
 #include "ui/MainFrame.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace {
-
-constexpr UINT kCountdownFromBox = 8294;
-constexpr UINT kCloseCountdown = CTimerDlg::ID_CLOSE_COUNTDOWN;
-
-} // namespace
-
 CTimerDlg* CMainFrame::GetCountdownWindow() const {
     return m_pCountdown.data();
 }
 
 void CMainFrame::RegisterCountdownCommands() {
-    OnCommand(kCountdownFromBox, [this] {
+    OnCommand(ID_COUNTDOWN_START, [this] {
         if (const int seconds = ParseCountdownText(m_ribbon.GetCountdownText()); seconds > 0)
             StartCountdown(seconds);
     });
-    OnUpdate(kCountdownFromBox,
+    OnUpdate(ID_COUNTDOWN_START,
              [this](CCmdUI* cmdUI) { cmdUI->Enable(ParseCountdownText(m_ribbon.GetCountdownText()) > 0); });
-    OnCommand(kCloseCountdown, [this] { CloseCountdown(); });
-    OnUpdate(kCloseCountdown, [this](CCmdUI* cmdUI) { cmdUI->Enable(!m_pCountdown.isNull()); });
+    OnCommand(ID_COUNTDOWN_CLOSE, [this] { CloseCountdown(); });
+    OnUpdate(ID_COUNTDOWN_CLOSE, [this](CCmdUI* cmdUI) { cmdUI->Enable(!m_pCountdown.isNull()); });
     const struct {
         UINT id;
         int seconds;
-    } presets[] = {{8297, 60}, {8298, 120}, {8299, 300}, {8300, 30}, {8301, 600}, {8302, 900}};
+    } presets[] = {{ID_COUNTDOWN_1_MINUTE, 60},    {ID_COUNTDOWN_2_MINUTES, 120},
+                   {ID_COUNTDOWN_5_MINUTES, 300},  {ID_COUNTDOWN_30_SECONDS, 30},
+                   {ID_COUNTDOWN_10_MINUTES, 600}, {ID_COUNTDOWN_15_MINUTES, 900}};
     for (const auto& preset : presets)
         OnCommand(preset.id, [this, seconds = preset.seconds] { StartCountdown(seconds); });
 }

@@ -2,6 +2,7 @@
 // kind, its two sets of saved places (normal, and full screen with the overlay) and its commands.
 
 #include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "ui/FloatToolBar.h"
 #include "ui/FrameApp.h"
@@ -39,18 +40,21 @@ void CMainFrame::CreateFloatBar() {
     connect(m_wndFloatBar, &CFloatBar::closeClicked, this, [this] { OnWindowNormal(); });
     RestoreFloatBarPosition();
 
-    OnCommand(8372, [this] {
+    OnCommand(ID_VIEW_FLOATING_TOOLBAR, [this] {
         CFrameApp* app = CFrameApp::Instance();
         const bool on = !m_wndFloatBar->IsBarShown();
         if (app)
             app->viewFloating = on;
         m_wndFloatBar->ShowBar(on);
     });
-    OnUpdate(8372, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsBarShown()); });
-    OnCommand(8434, [this] { m_wndFloatBar->SetLargeImages(false); });
-    OnUpdate(8434, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(!m_wndFloatBar->IsLargeImages()); });
-    OnCommand(8435, [this] { m_wndFloatBar->SetLargeImages(true); });
-    OnUpdate(8435, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsLargeImages()); });
+    OnUpdate(ID_VIEW_FLOATING_TOOLBAR,
+             [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsBarShown()); });
+    OnCommand(ID_FLOAT_BAR_SMALL_IMAGES, [this] { m_wndFloatBar->SetLargeImages(false); });
+    OnUpdate(ID_FLOAT_BAR_SMALL_IMAGES,
+             [this](CCmdUI* cmdUI) { cmdUI->SetCheck(!m_wndFloatBar->IsLargeImages()); });
+    OnCommand(ID_FLOAT_BAR_LARGE_IMAGES, [this] { m_wndFloatBar->SetLargeImages(true); });
+    OnUpdate(ID_FLOAT_BAR_LARGE_IMAGES,
+             [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsLargeImages()); });
     // Every command of the toolbar can be shown and hidden through its customise menu.
     for (const CCustomiseEntry& entry : m_wndFloatBar->CustomiseEntries()) {
         const UINT id = entry.id;
@@ -65,13 +69,13 @@ void CMainFrame::CreateFloatBar() {
 
 QMenu* CMainFrame::createPopupMenu() {
     auto* menu = new QMenu(this);
-    AddRibbonMenuCommand(menu, 8372, GetText(722));
+    AddRibbonMenuCommand(menu, ID_VIEW_FLOATING_TOOLBAR, GetText(722));
     menu->addSeparator();
     // Rebuilt as the customise menu each time it opens.
     auto* customise = menu->addMenu(GetText(706) + QStringLiteral("/") + GetText(707));
     customise->addAction(QStringLiteral("dummy"))->setData(PopupMenus::kCustomiseButton);
     PopupMenus::Watch(this, customise);
-    CCommandRouter::Instance().UpdateAction(8372);
+    CCommandRouter::Instance().UpdateAction(ID_VIEW_FLOATING_TOOLBAR);
     return menu;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/MainFrameFormat.h"
 
 #include "document/ZephkoraDoc.h"
+#include "services/CommandIds.h"
 #include "ui/CharacterPickerDlg.h"
 #include "ui/MainFrame.h"
 
@@ -36,17 +37,17 @@ COLORREF CFrameFormatHost::GetColourButton(UINT id) const {
     if (!m_frame)
         return CDocFormatHost::GetColourButton(id);
     switch (id) {
-    case 8070:
+    case ID_FORMAT_OTHER_FILL:
         return m_frame->GetColourButton8070();
-    case 8071:
+    case ID_FORMAT_FILL:
         return m_frame->GetColourButton8071();
-    case 8072:
+    case ID_FORMAT_OTHER_OUTLINE:
         return m_frame->GetColourButton8072();
-    case 8073:
+    case ID_FORMAT_OUTLINE:
         return m_frame->GetColourButton8073();
-    case 8074:
+    case ID_FORMAT_OTHER_TEXT_COLOUR:
         return m_frame->GetColourButton8074();
-    case 8075:
+    case ID_FORMAT_TEXT_COLOUR:
         return m_frame->GetColourButton8075();
     default:
         return CDocFormatHost::GetColourButton(id);

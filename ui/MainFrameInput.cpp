@@ -3,11 +3,11 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/Http.h"
 #include "platform/framework/CmdTarget.h"
-#include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
+#include "services/CommandIds.h"
 #include "services/WebService.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
@@ -30,10 +30,6 @@
 namespace {
 
 // The sequence commands of the page, run by F5 to F8.
-constexpr UINT kMarkRowByRow = 33162;
-constexpr UINT kShowRowByRow = 33208;
-constexpr UINT kRandomPick = 33210;
-constexpr UINT kShuffleTiles = 33211;
 
 // The mini toolbar with the menu sits this far above the menu's top.
 constexpr int kToolBarGap = 4;
@@ -69,13 +65,13 @@ void CFrameDocInputHost::RegisterFrameCommands() {
     // The mini buttons beside a tile and at a drawing object open their menus at the pointer.
     // A document that handles these commands itself comes first along the chain.
     CMainFrame* frame = m_frame;
-    frame->OnCommand(ContextMenus::kTileMenuButton, [frame] {
+    frame->OnCommand(ID_TILE_MINI_BUTTON, [frame] {
         if (CZephkoraDoc* document = ActiveActivity(frame)) {
             const QPoint at = QCursor::pos();
             CDocInputHost::Instance().ShowTileMenu(*document, CPoint(at.x(), at.y()));
         }
     });
-    frame->OnCommand(ContextMenus::kObjectMenuButton, [frame] {
+    frame->OnCommand(ID_OBJECT_MINI_BUTTON, [frame] {
         if (CZephkoraDoc* document = ActiveActivity(frame)) {
             const QPoint at = QCursor::pos();
             CDocInputHost::Instance().ShowObjectMenu(*document, SingleSelectedObject(*document),
@@ -89,18 +85,18 @@ QList<CAccelerator> MainFrameAccelerators() {
     // Ctrl+A selects the page's tiles (and none when all are selected).
     for (CAccelerator& key : keys)
         if (key.command == ID_EDIT_SELECT_ALL)
-            key.command = CZephkoraDoc::ID_SELECT_ALL_TILES;
+            key.command = ID_SELECT_ALL_TILES;
     // The tile modes' keys run their commands also while the commands' buttons are greyed out.
-    const std::pair<Qt::Key, UINT> modes[] = {{Qt::Key_F1, CZephkoraDoc::ID_MODE_SELECT},
-                                              {Qt::Key_F2, CZephkoraDoc::ID_MODE_MARK},
-                                              {Qt::Key_F3, CZephkoraDoc::ID_MODE_HIDE},
-                                              {Qt::Key_F4, CZephkoraDoc::ID_MODE_PEEK}};
+    const std::pair<Qt::Key, UINT> modes[] = {{Qt::Key_F1, ID_MODE_SELECT},
+                                              {Qt::Key_F2, ID_MODE_MARK},
+                                              {Qt::Key_F3, ID_MODE_HIDE},
+                                              {Qt::Key_F4, ID_MODE_PEEK}};
     for (const auto& [key, command] : modes)
         keys.append({QKeySequence(key), command, true});
-    const std::pair<Qt::Key, UINT> sequences[] = {{Qt::Key_F5, kMarkRowByRow},
-                                                  {Qt::Key_F6, kShowRowByRow},
-                                                  {Qt::Key_F7, kRandomPick},
-                                                  {Qt::Key_F8, kShuffleTiles}};
+    const std::pair<Qt::Key, UINT> sequences[] = {{Qt::Key_F5, ID_MARK_ROW_BY_ROW},
+                                                  {Qt::Key_F6, ID_SHOW_ROW_BY_ROW},
+                                                  {Qt::Key_F7, ID_RANDOM_PICK},
+                                                  {Qt::Key_F8, ID_SHUFFLE_TILES}};
     for (const auto& [key, command] : sequences)
         keys.append({QKeySequence(key), command});
     return keys;
@@ -229,7 +225,7 @@ void CFrameDocInputHost::ShowTileMiniToolBar(CZephkoraDoc& document) {
     CView* view = document.GetFirstView();
     if (!t || !view)
         return;
-    if (CRibbonMiniToolBar* bar = MakeMiniToolBar({ContextMenus::kTileMenuButton}, true)) {
+    if (CRibbonMiniToolBar* bar = MakeMiniToolBar({ID_TILE_MINI_BUTTON}, true)) {
         bar->ShowAt(TileButtonPlace(view, t->m_rect));
         m_tileButton = bar;
         if (m_tileButtonView != view) {
@@ -308,7 +304,7 @@ void CFrameDocInputHost::ShowObjectMiniToolBar(CZephkoraDoc& document, const CPo
     CloseMiniToolBar();
     if (!SingleSelectedObject(document))
         return;
-    if (CRibbonMiniToolBar* bar = MakeMiniToolBar({ContextMenus::kObjectMenuButton}, true))
+    if (CRibbonMiniToolBar* bar = MakeMiniToolBar({ID_OBJECT_MINI_BUTTON}, true))
         bar->ShowAt(QPoint(screen.x + 10, screen.y + 45));
 }
 

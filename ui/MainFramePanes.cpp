@@ -4,6 +4,7 @@
 #include "ui/MainFrame.h"
 
 #include "platform/framework/CommandUI.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "ui/BankPanes.h"
 #include "ui/Explorer.h"
@@ -82,8 +83,8 @@ bool CMainFrame::CreatePanes() {
     m_wndAutoHide->hide();
 
     m_wndWelcomePane = new CWelcomePane(this);
-    m_wndImageBank = new CSearchBar(8267, 1, 8318, this);
-    m_wndTextBank = new CSearchBar(8314, 3, 8316, this);
+    m_wndImageBank = new CSearchBar(8267, 1, ID_SEARCH_IMAGE_BANK, this);
+    m_wndTextBank = new CSearchBar(8314, 3, ID_SEARCH_TEXT_BANK, this);
     m_wndActivityBank = new CWebBar(8313, false, this);
     m_wndHelpBank = new CWebBar(8284, true, this);
     const QList<QDockWidget*> panes = {m_wndWelcomePane, m_wndImageBank, m_wndTextBank, m_wndActivityBank,
@@ -127,7 +128,7 @@ bool CMainFrame::CreatePanes() {
 
 void CMainFrame::RegisterPaneCommands() {
     // The ribbon's "side panes" check box: they wait at the right edge, or go altogether.
-    OnCommand(8371, [this] {
+    OnCommand(ID_VIEW_SIDE_PANES, [this] {
         CFrameApp* app = CFrameApp::Instance();
         if (!app)
             return;
@@ -137,13 +138,13 @@ void CMainFrame::RegisterPaneCommands() {
         else
             HidePanes();
     });
-    OnUpdate(8371, [this](CCmdUI* cmdUI) {
+    OnUpdate(ID_VIEW_SIDE_PANES, [this](CCmdUI* cmdUI) {
         const CFrameApp* app = CFrameApp::Instance();
         cmdUI->Enable(!IsFullScreen());
         cmdUI->SetCheck(app && app->viewBanks ? 1 : 0);
     });
     // Insert's image bank button: the image bank opens in place of the other search panes.
-    OnCommand(8346, [this] {
+    OnCommand(ID_SHOW_IMAGE_BANK, [this] {
         if (m_wndImageBank->isVisible())
             return;
         for (QDockWidget* other :

@@ -28,7 +28,7 @@ public:
     CDocument* GetActiveDocument() const override;
     void ShowTextFrequency(CRecordSet* set) override;
 
-    // The ribbon's e-mail boxes of the analysis (8452) and the register (8454).
+    // The ribbon's e-mail boxes of the analysis and the register.
     QString GetAnalysisEmailText() const override;
     QString GetRegisterEmailText() const override;
     // The register's team box: 1..8 as typed, else the session's team count written back.

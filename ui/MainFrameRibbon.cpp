@@ -6,6 +6,7 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/Document.h"
+#include "services/CommandIds.h"
 #include "session/Interactive.h"
 #include "ui/CustomToolButtons.h"
 #include "ui/FrameApp.h"
@@ -229,17 +230,15 @@ void CMainFrame::OnViewActivated() {
     bar->update();
 }
 
-namespace {
-constexpr UINT kTextStyleGallery = 8015;
-} // namespace
+namespace {} // namespace
 
 int CMainFrame::GetTextStyleSelection() const {
-    return CRibbonGallery::GetLastSelectedItem(kTextStyleGallery);
+    return CRibbonGallery::GetLastSelectedItem(ID_MODE_TEXT);
 }
 
 void CMainFrame::SelectTextStyle(int n) {
     if (CZephkoraRibbonBar* bar = m_ribbon.Bar())
-        if (auto* gallery = bar->Find<CRibbonGallery>(kTextStyleGallery))
+        if (auto* gallery = bar->Find<CRibbonGallery>(ID_MODE_TEXT))
             gallery->SelectItem(n & 0xFF);
 }
 
@@ -307,7 +306,7 @@ void CMainFrame::ClearSketchContext() {
 }
 
 COLORREF CMainFrame::GetBackgroundColour() const {
-    const int item = CRibbonGallery::GetLastSelectedItem(48456);
+    const int item = CRibbonGallery::GetLastSelectedItem(ID_BACKGROUND_COLOUR);
     if (item < 0 || item >= m_lstColourExtra.size())
         return RGB(255, 255, 255);
     return m_lstColourExtra[item];

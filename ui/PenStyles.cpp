@@ -5,7 +5,7 @@
 #include "ui/PenStyles.h"
 
 #include "platform/Colour.h"
-#include "platform/framework/CommandIds.h"
+#include "services/CommandIds.h"
 #include "ui/MainFrame.h"
 #include "ui/framework/RibbonBar.h"
 #include "ui/framework/RibbonControls.h"
@@ -20,16 +20,6 @@
 
 namespace {
 
-constexpr UINT kPenCommand = 8012;
-constexpr UINT kHighlighterCommand = 8208;
-constexpr UINT kShapeCommand = 8211;
-constexpr UINT kPenColourButton = 8062;
-constexpr UINT kPenWidthGallery = 8063;
-constexpr UINT kPenLineGallery = 8064;
-constexpr UINT kLineWidthGallery = 8082;
-constexpr UINT kLineStyleGallery = 8083;
-constexpr UINT kHighlighterGallery = 8207;
-constexpr UINT kShapeGallery = 8209;
 constexpr int kShapeCount = 20;
 constexpr int kFlashMs = 1000;
 // A highlighter wider than this is the wide item of its colour.
@@ -42,7 +32,7 @@ CRibbonGallery* GalleryOf(CMainFrame& frame, UINT id) {
 
 CRibbonColourButton* PenButtonOf(CMainFrame& frame) {
     CZephkoraRibbonBar* bar = frame.GetRibbonBar();
-    return bar ? bar->Find<CRibbonColourButton>(kPenColourButton) : nullptr;
+    return bar ? bar->Find<CRibbonColourButton>(ID_PEN_GALLERY) : nullptr;
 }
 
 void Post(CMainFrame& frame, UINT command) {
@@ -191,20 +181,20 @@ void CMainFrame::InitPenStyles() {
                 gallery->SelectItem(selected);
         }
     };
-    fill(kPenWidthGallery, m_widthImages, 1);
-    fill(kPenLineGallery, m_lineImages, 1);
-    fill(kLineWidthGallery, m_widthImages, -1);
-    fill(kLineStyleGallery, m_lineStyleImages, -1);
-    fill(kHighlighterGallery, m_highlighterImages, -1);
+    fill(ID_PEN_WIDTH_GALLERY, m_widthImages, 1);
+    fill(ID_PEN_LINE_STYLE_GALLERY, m_lineImages, 1);
+    fill(ID_OBJECT_LINE_WIDTH, m_widthImages, -1);
+    fill(ID_OBJECT_LINE_STYLE, m_lineStyleImages, -1);
+    fill(ID_HIGHLIGHTER_GALLERY, m_highlighterImages, -1);
     if (CRibbonColourButton* pen = PenButtonOf(*this))
         pen->SetColor(COLORREF(m_penStyle.m_lineColour));
 
     // The gallery commands: the document has no handler of its own for them.
-    OnCommand(kPenColourButton, [this] { PenStyles::OnPenColour(*this); });
-    OnCommand(kPenWidthGallery, [this] { PenStyles::OnPenWidth(*this); });
-    OnCommand(kPenLineGallery, [this] { PenStyles::OnPenLine(*this); });
-    OnCommand(kHighlighterGallery, [this] { PenStyles::OnHighlighter(*this); });
-    OnCommand(kShapeGallery, [this] { PenStyles::OnShape(*this); });
+    OnCommand(ID_PEN_GALLERY, [this] { PenStyles::OnPenColour(*this); });
+    OnCommand(ID_PEN_WIDTH_GALLERY, [this] { PenStyles::OnPenWidth(*this); });
+    OnCommand(ID_PEN_LINE_STYLE_GALLERY, [this] { PenStyles::OnPenLine(*this); });
+    OnCommand(ID_HIGHLIGHTER_GALLERY, [this] { PenStyles::OnHighlighter(*this); });
+    OnCommand(ID_SHAPE_GALLERY, [this] { PenStyles::OnShape(*this); });
 
     // The one-shot flash timers of the pen and the highlighter buttons.
     auto* penFlash = new QTimer(this);
@@ -239,34 +229,34 @@ void OnPenColour(CMainFrame& frame) {
         frame.m_penStyle.m_lineColour = int32_t(colour);
         emit frame.drawingStylesChanged();
     }
-    Post(frame, kPenCommand);
+    Post(frame, ID_MODE_PEN);
     frame.FlashPen();
 }
 
 void OnPenWidth(CMainFrame& frame) {
-    const int i = CRibbonGallery::GetLastSelectedItem(kPenWidthGallery);
-    if (i < 0 || i >= 6 || !GalleryOf(frame, kPenWidthGallery))
+    const int i = CRibbonGallery::GetLastSelectedItem(ID_PEN_WIDTH_GALLERY);
+    if (i < 0 || i >= 6 || !GalleryOf(frame, ID_PEN_WIDTH_GALLERY))
         return;
     frame.m_penStyle.m_width = kWidths[i];
-    Post(frame, kPenCommand);
+    Post(frame, ID_MODE_PEN);
     emit frame.drawingStylesChanged();
 }
 
 void OnPenLine(CMainFrame& frame) {
-    const int i = CRibbonGallery::GetLastSelectedItem(kPenLineGallery);
-    if (i < 0 || !GalleryOf(frame, kPenLineGallery))
+    const int i = CRibbonGallery::GetLastSelectedItem(ID_PEN_LINE_STYLE_GALLERY);
+    if (i < 0 || !GalleryOf(frame, ID_PEN_LINE_STYLE_GALLERY))
         return;
     frame.m_penStyle.m_dashStyle = uint8_t(i / 3);
     frame.m_penStyle.m_arrowEnd = i % 3 != 0;
     frame.m_penStyle.m_arrowStart = i % 3 == 2;
-    Post(frame, kPenCommand);
+    Post(frame, ID_MODE_PEN);
     emit frame.drawingStylesChanged();
 }
 
 void OnHighlighter(CMainFrame& frame) {
-    const int i = CRibbonGallery::GetLastSelectedItem(kHighlighterGallery);
+    const int i = CRibbonGallery::GetLastSelectedItem(ID_HIGHLIGHTER_GALLERY);
     const QList<COLORREF>& colours = frame.GetRibbon().m_arrHighlighterColours;
-    if (!GalleryOf(frame, kHighlighterGallery) || i < 0 || i / 2 >= colours.size())
+    if (!GalleryOf(frame, ID_HIGHLIGHTER_GALLERY) || i < 0 || i / 2 >= colours.size())
         return;
     const CPenStyle before = frame.m_highlighterStyle;
     frame.m_highlighterStyle.m_width = i % 2 ? 25.0f : 10.0f;
@@ -277,12 +267,12 @@ void OnHighlighter(CMainFrame& frame) {
         frame.m_nHighlighterColour = i / 2;
         emit frame.drawingStylesChanged();
     }
-    Post(frame, kHighlighterCommand);
+    Post(frame, ID_MODE_HIGHLIGHTER);
 }
 
 void OnShape(CMainFrame& frame) {
-    CRibbonGallery* gallery = GalleryOf(frame, kShapeGallery);
-    const int i = CRibbonGallery::GetLastSelectedItem(kShapeGallery);
+    CRibbonGallery* gallery = GalleryOf(frame, ID_SHAPE_GALLERY);
+    const int i = CRibbonGallery::GetLastSelectedItem(ID_SHAPE_GALLERY);
     if (!gallery || i < 0 || i >= kShapeCount)
         return;
     // The gallery's button shows the chosen shape.
@@ -296,7 +286,7 @@ void OnShape(CMainFrame& frame) {
         frame.m_nCurrentShape = i;
         emit frame.drawingStylesChanged();
     }
-    Post(frame, kShapeCommand);
+    Post(frame, ID_MODE_SHAPE);
 }
 
 } // namespace PenStyles
@@ -333,7 +323,7 @@ void CMainFrame::CycleHighlighterColour() {
         index = 0;
     m_nHighlighterColour = index;
     m_highlighterStyle.m_lineColour = int32_t(colours[index]);
-    if (CRibbonGallery* gallery = GalleryOf(*this, kHighlighterGallery))
+    if (CRibbonGallery* gallery = GalleryOf(*this, ID_HIGHLIGHTER_GALLERY))
         gallery->SelectItem(2 * index + (m_highlighterStyle.m_width > kWideHighlighter ? 1 : 0));
     FlashHighlighter();
 }
@@ -345,7 +335,7 @@ void CMainFrame::CycleShape(bool forward) {
     }
     m_nCurrentShape =
         forward ? (m_nCurrentShape + 1) % kShapeCount : (m_nCurrentShape + kShapeCount - 1) % kShapeCount;
-    if (CRibbonGallery* gallery = GalleryOf(*this, kShapeGallery))
+    if (CRibbonGallery* gallery = GalleryOf(*this, ID_SHAPE_GALLERY))
         gallery->SelectItem(m_nCurrentShape);
     emit drawingStylesChanged();
 }
@@ -374,7 +364,7 @@ void CMainFrame::ToggleHighlighterWidth() {
         m_highlighterStyle.m_width = 10.0f;
     }
     // A colour that is not one of the gallery's selects nothing.
-    if (CRibbonGallery* gallery = GalleryOf(*this, kHighlighterGallery))
+    if (CRibbonGallery* gallery = GalleryOf(*this, ID_HIGHLIGHTER_GALLERY))
         gallery->SelectItem(i < colours.size() ? item : -1);
     FlashHighlighter();
 }

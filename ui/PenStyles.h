@@ -28,8 +28,8 @@ QList<QImage> LineImages();      // 15: dash style item / 3, arrows by item mod 
 QList<QImage> LineStyleImages(); // 5: the dash styles
 QList<QImage> HighlighterImages(const QList<COLORREF>& colours); // narrow and wide of each colour
 
-// The ribbon's pen colour button (8062), pen width (8063) and line-style (8064) galleries, the
-// highlighter (8207) and shape (8209) galleries.
+// The ribbon's pen colour button, pen width and line-style galleries, the highlighter and shape
+// galleries.
 void OnPenColour(CMainFrame& frame);
 void OnPenWidth(CMainFrame& frame);
 void OnPenLine(CMainFrame& frame);

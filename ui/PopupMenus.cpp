@@ -1,6 +1,7 @@
 #include "ui/PopupMenus.h"
 
 #include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "ui/ContextMenus.h"
 #include "ui/FrameApp.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr UINT kSchemeGallery = 8061;
-constexpr UINT kBackgroundGallery = 48456;
-constexpr UINT kShadingGallery = 8065;
 constexpr int kSwatch = 20;
 constexpr int kPerRow = 6;
 constexpr int kShadingPerRow = 4;
@@ -86,13 +84,13 @@ void BuildCustomise(CMainFrame& frame, QMenu* menu) {
                                                                      : QList<CCustomiseEntry>());
     menu->addMenu(buttons);
     menu->addSeparator();
-    AddRibbonMenuCommand(menu, 8370, GetText(720));
-    AddRibbonMenuCommand(menu, 8371, GetText(721));
-    AddRibbonMenuCommand(menu, 8372, GetText(722));
+    AddRibbonMenuCommand(menu, ID_VIEW_STATUS_BAR, GetText(720));
+    AddRibbonMenuCommand(menu, ID_VIEW_SIDE_PANES, GetText(721));
+    AddRibbonMenuCommand(menu, ID_VIEW_FLOATING_TOOLBAR, GetText(722));
     menu->addSeparator();
     // The two toolbar sizes are named the same in every language.
-    AddRibbonMenuCommand(menu, 8434, QStringLiteral("16\u00D716 px"));
-    AddRibbonMenuCommand(menu, 8435, QStringLiteral("32\u00D732 px"));
+    AddRibbonMenuCommand(menu, ID_FLOAT_BAR_SMALL_IMAGES, QStringLiteral("16\u00D716 px"));
+    AddRibbonMenuCommand(menu, ID_FLOAT_BAR_LARGE_IMAGES, QStringLiteral("32\u00D732 px"));
     // The entries made just now show their states already in this opening.
     CCommandRouter::Instance().UpdateAll();
 }
@@ -182,17 +180,17 @@ bool CMainFrame::OnShowPopupMenu(QMenu* popup) {
     const CContextMenuDescription* description = ContextMenus::DescriptionFor(popup);
     if (!description)
         return true; // not one of the frame's menus: it opens as it is
-    if (EntryOf(popup, 8061)) {
-        MakeGallery(*this, popup, kSchemeGallery, 901, PopupMenus::FillSchemeGallery);
-        MakeGallery(*this, popup, kBackgroundGallery, 933, PopupMenus::FillBackgroundGallery);
-        MakeGallery(*this, popup, kShadingGallery, 904, PopupMenus::FillShadingGallery);
+    if (EntryOf(popup, ID_FORMAT_SCHEME)) {
+        MakeGallery(*this, popup, ID_FORMAT_SCHEME, 901, PopupMenus::FillSchemeGallery);
+        MakeGallery(*this, popup, ID_BACKGROUND_COLOUR, 933, PopupMenus::FillBackgroundGallery);
+        MakeGallery(*this, popup, ID_FORMAT_SHADING, 904, PopupMenus::FillShadingGallery);
     }
     SetTexts(popup, *description);
     for (const CContextMenuEntry& entry : description->entries) {
         if (entry.subEntries.isEmpty())
             continue;
         // The tile menu's order and the object menu's distribution take the same picture.
-        MakeSubmenu(popup, entry, entry.id == 8223 ? 100 : 98);
+        MakeSubmenu(popup, entry, entry.id == ID_OBJECT_ALIGN ? 100 : 98);
     }
     return true;
 }

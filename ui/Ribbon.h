@@ -6,7 +6,7 @@
 // The main frame owns one CZephkoraRibbon and calls CreateRibbon(frame) while it is created; the
 // returned bar goes at the top of the frame. The frame forwards its ribbon accessors here, calls
 // ShowCategoriesFor on every view activation, SaveQuickAccessCommands when it closes, and
-// RegisterFrameHandlers(frame) so that the link box and command 8019 reach the frame.
+// RegisterFrameHandlers(frame) so that the link box and command ID_VIEW_SIDE_PANES_TOO reach the frame.
 
 #include "platform/Types.h"
 #include "platform/framework/CommandIds.h"
@@ -203,7 +203,8 @@ public:
     void SetStatusMessage(QString text, bool flag);
 
     // ---- mini toolbars and recent colours ----
-    // candidates: the stroke's candidate commands (11000 + type code); 11099 is appended.
+    // candidates: the stroke's candidate commands (ID_CONVERT_STROKE_FIRST + type code);
+    // ID_REMOVE_CONTEXT_STROKE is appended.
     CRibbonMiniToolBar* ShowObjectMiniToolBar(CSketchObject* object, CSketchArea* layer,
                                               const QList<UINT>& candidates, QPoint cursor);
     CRibbonMiniToolBar* ShowColourMiniToolBar(CSketchObject* object, int recentColourCount, QPoint cursor);

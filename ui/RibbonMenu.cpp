@@ -2,7 +2,7 @@
 // buttons at the right of the tabs; the program's colour button and font box.
 
 #include "platform/drawing/Fonts.h"
-#include "platform/framework/CommandIds.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "ui/FrameApp.h"
 #include "ui/Ribbon.h"
@@ -201,10 +201,11 @@ void CZephkoraRibbon::CreateApplicationMenu() {
     CRibbonElement newEntry = RibbonButton(ID_FILE_NEW, T(1400), 0, 0);
     newEntry.defaultCommand = false;
     newEntry.subItems << described(ID_FILE_NEW, 1412, 0, 0, 1413) << described(158, 1414, 11, 16, 1415)
-                      << described(33138, 1753, 21, 24, 1422);
-    CRibbonElement wizard = RibbonButton(33137, T(1424), 12, 13);
+                      << described(ID_NEW_CLASS_REGISTER, 1753, 21, 24, 1422);
+    CRibbonElement wizard = RibbonButton(ID_WIZARD_MENU, T(1424), 12, 13);
     wizard.defaultCommand = false;
-    wizard.subItems << described(33136, 1416, 10, 14, 1417) << described(33343, 1418, 13, 15, 1419);
+    wizard.subItems << described(ID_RETURN_TO_WIZARD, 1416, 10, 14, 1417)
+                    << described(ID_CONVERT, 1418, 13, 15, 1419);
     CRibbonElement print = RibbonButton(ID_FILE_PRINT, T(1404), 6, 6);
     print.subItems << RibbonButton(ID_FILE_PRINT_PREVIEW, T(1404), 7, 7)
                    << RibbonButton(ID_FILE_PRINT_SETUP, T(1421), 11, 11);
@@ -217,7 +218,7 @@ void CZephkoraRibbon::CreateApplicationMenu() {
                        RibbonButton(ID_FILE_CLOSE, T(1405), 9, 9)};
 
     // The language list: English, a separator, then the others as the application lists them.
-    CRibbonElement languages = RibbonButton(8604, T(1408), 16);
+    CRibbonElement languages = RibbonButton(ID_LANGUAGE_MENU, T(1408), 16);
     bool first = true;
     for (const LanguageCommand& command : CFrameApp::LanguageCommands()) {
         if (!command.menuLabel)
@@ -227,8 +228,9 @@ void CZephkoraRibbon::CreateApplicationMenu() {
             languages.subItems << RibbonSeparator();
         first = false;
     }
-    menu.bottomRow = {RibbonButton(ID_APP_EXIT, T(1410), 15), RibbonButton(33081, T(345), 18),
-                      RibbonButton(8092, T(1407), 19), languages, RibbonButton(ID_APP_ABOUT, T(1409), 17)};
+    menu.bottomRow = {RibbonButton(ID_APP_EXIT, T(1410), 15), RibbonButton(ID_ACTIVITY_NOTES, T(345), 18),
+                      RibbonButton(ID_SETTINGS, T(1407), 19), languages,
+                      RibbonButton(ID_APP_ABOUT, T(1409), 17)};
 }
 
 QList<UINT> CZephkoraRibbon::ParseQuickAccess(const QString& setting) {
@@ -253,12 +255,14 @@ void CZephkoraRibbon::CreateQuickAccessAndTabButtons() {
     if (m_bar)
         m_bar->SetQuickAccessCommands(m_model.defaultQuickAccess);
 
-    for (const auto& [id, picture] : QList<QPair<UINT, int>>{{33289, 2}, {8007, 0}, {8008, 1}, {8006, 3}})
+    for (const auto& [id, picture] : QList<QPair<UINT, int>>{
+             {ID_NEW_WEB_WINDOW, 2}, {ID_WEB_BACK, 0}, {ID_WEB_FORWARD, 1}, {ID_WEB_REFRESH, 3}})
         m_model.tabButtons << CRibbonTabButton{RibbonButton(id, T(1209), picture), kStripTabButtons};
     CRibbonElement panes = RibbonButton(10000, T(600), 7);
     panes.defaultCommand = false;
     panes.popupMenu = true;
-    panes.subItems << RibbonButton(8370, T(720)) << RibbonButton(8371, T(721)) << RibbonButton(8372, T(722));
+    panes.subItems << RibbonButton(ID_VIEW_STATUS_BAR, T(720)) << RibbonButton(ID_VIEW_SIDE_PANES, T(721))
+                   << RibbonButton(ID_VIEW_FLOATING_TOOLBAR, T(722));
     m_model.tabButtons << CRibbonTabButton{panes, kStripTabButtons};
 }
 

@@ -8,6 +8,7 @@
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
 #include "results/Class.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "ui/Ribbon.h"
@@ -22,7 +23,6 @@ const float CZephkoraRibbon::kWidthTable[6] = {1.0f, 2.0f, 3.0f, 5.0f, 7.0f, 10.
 
 namespace {
 
-constexpr UINT kLinkBox = 8308;
 constexpr int kHelpTableSize = 20;
 
 } // namespace
@@ -71,22 +71,22 @@ void CZephkoraRibbon::RegisterFrameHandlers(CCmdTarget* frame) {
         QClipboard* clipboard = QGuiApplication::clipboard();
         connect(clipboard, &QClipboard::dataChanged, this, [this] {
             ReadClipboardLink();
-            CCommandRouter::Instance().UpdateAction(8309);
+            CCommandRouter::Instance().UpdateAction(ID_LINK_PASTE);
         });
         ReadClipboardLink();
     }
-    frame->OnCommand(8309, [this] { OnPasteLink(); });
-    frame->OnUpdate(8309, [this](CCmdUI* cmdUI) { OnUpdatePasteLink(cmdUI); });
-    frame->OnCommand(8598, [this] { OnBrowseLink(); });
-    frame->OnUpdate(8598, [this](CCmdUI* cmdUI) { OnUpdateBrowseLink(cmdUI); });
+    frame->OnCommand(ID_LINK_PASTE, [this] { OnPasteLink(); });
+    frame->OnUpdate(ID_LINK_PASTE, [this](CCmdUI* cmdUI) { OnUpdatePasteLink(cmdUI); });
+    frame->OnCommand(ID_LINK_BROWSE, [this] { OnBrowseLink(); });
+    frame->OnUpdate(ID_LINK_BROWSE, [this](CCmdUI* cmdUI) { OnUpdateBrowseLink(cmdUI); });
     // Does what toggling the side panes does.
-    frame->OnCommand(8019, [frame] { frame->ExecuteCommand(8371); });
+    frame->OnCommand(ID_VIEW_SIDE_PANES_TOO, [frame] { frame->ExecuteCommand(ID_VIEW_SIDE_PANES); });
     // The link box's own command does nothing; it is handled so that the box stays usable.
-    frame->OnCommand(kLinkBox, [] {});
+    frame->OnCommand(ID_LINK_BOX, [] {});
 }
 
 void CZephkoraRibbon::OnPasteLink() {
-    if (auto* box = m_bar ? m_bar->Find<CRibbonEditBox>(kLinkBox) : nullptr)
+    if (auto* box = m_bar ? m_bar->Find<CRibbonEditBox>(ID_LINK_BOX) : nullptr)
         box->SetEditText(QGuiApplication::clipboard()->text());
 }
 
@@ -107,7 +107,7 @@ void CZephkoraRibbon::OnBrowseLink() {
                        GetText(152) + QStringLiteral("|*.*||"), m_bar);
     if (dialog.DoModal() != IDOK)
         return;
-    if (auto* box = m_bar ? m_bar->Find<CRibbonEditBox>(kLinkBox) : nullptr)
+    if (auto* box = m_bar ? m_bar->Find<CRibbonEditBox>(ID_LINK_BOX) : nullptr)
         box->SetEditText(dialog.GetPathName());
 }
 
@@ -133,50 +133,50 @@ void Select(CRibbonGallery* gallery, BYTE n) {
 } // namespace
 
 int CZephkoraRibbon::GetTileStyleSelection() const {
-    return CRibbonGallery::GetLastSelectedItem(8024);
+    return CRibbonGallery::GetLastSelectedItem(ID_FORMAT_SHAPE);
 }
 void CZephkoraRibbon::SelectTileStyle(BYTE n) {
-    Select(Gallery(8024), n);
+    Select(Gallery(ID_FORMAT_SHAPE), n);
 }
 int CZephkoraRibbon::GetGallerySelection8078() const {
-    return CRibbonGallery::GetLastSelectedItem(8078);
+    return CRibbonGallery::GetLastSelectedItem(ID_FORMAT_STYLE);
 }
 void CZephkoraRibbon::SelectGallery8078(BYTE n) {
-    Select(Gallery(8078), n);
+    Select(Gallery(ID_FORMAT_STYLE), n);
 }
 int CZephkoraRibbon::GetGallerySelection8076() const {
-    return CRibbonGallery::GetLastSelectedItem(8076);
+    return CRibbonGallery::GetLastSelectedItem(ID_FORMAT_OTHER_STYLE);
 }
 void CZephkoraRibbon::SelectGallery8076(BYTE n) {
-    Select(Gallery(8076), n);
+    Select(Gallery(ID_FORMAT_OTHER_STYLE), n);
 }
 int CZephkoraRibbon::GetGallerySelection8077() const {
-    return CRibbonGallery::GetLastSelectedItem(8077);
+    return CRibbonGallery::GetLastSelectedItem(ID_FORMAT_BORDER);
 }
 void CZephkoraRibbon::SelectGallery8077(BYTE n) {
-    Select(Gallery(8077), n);
+    Select(Gallery(ID_FORMAT_BORDER), n);
 }
 int CZephkoraRibbon::GetGallerySelection8323() const {
-    return CRibbonGallery::GetLastSelectedItem(8323);
+    return CRibbonGallery::GetLastSelectedItem(ID_FORMAT_PICTURE_PLACEMENT);
 }
 void CZephkoraRibbon::SelectGallery8323(BYTE n) {
-    Select(Gallery(8323), n);
+    Select(Gallery(ID_FORMAT_PICTURE_PLACEMENT), n);
 }
 int CZephkoraRibbon::GetShadingSelection() const {
-    return CRibbonGallery::GetLastSelectedItem(8065);
+    return CRibbonGallery::GetLastSelectedItem(ID_FORMAT_SHADING);
 }
 void CZephkoraRibbon::SelectShading(BYTE n) {
-    Select(Gallery(8065), n);
+    Select(Gallery(ID_FORMAT_SHADING), n);
 }
 int CZephkoraRibbon::GetLineStyleSelection() const {
-    return CRibbonGallery::GetLastSelectedItem(8083);
+    return CRibbonGallery::GetLastSelectedItem(ID_OBJECT_LINE_STYLE);
 }
 void CZephkoraRibbon::SelectLineStyle(BYTE n) {
-    Select(Gallery(8083), n);
+    Select(Gallery(ID_OBJECT_LINE_STYLE), n);
 }
 
 float CZephkoraRibbon::GetLineWidth() const {
-    const int item = CRibbonGallery::GetLastSelectedItem(8082);
+    const int item = CRibbonGallery::GetLastSelectedItem(ID_OBJECT_LINE_WIDTH);
     // No item chosen yet (or one beyond the table): the thinnest width.
     if (item < 0 || item >= 6)
         return kWidthTable[0];
@@ -191,11 +191,11 @@ void CZephkoraRibbon::SelectLineWidth(float w) {
             break;
         }
     }
-    Select(Gallery(8082), BYTE(item));
+    Select(Gallery(ID_OBJECT_LINE_WIDTH), BYTE(item));
 }
 
 const void* CZephkoraRibbon::GetSelectedScheme() const {
-    const int item = CRibbonGallery::GetLastSelectedItem(8061);
+    const int item = CRibbonGallery::GetLastSelectedItem(ID_FORMAT_SCHEME);
     if (item < 0 || !m_services.getScheme)
         return nullptr;
     return m_services.getScheme(item);
@@ -215,25 +215,25 @@ void CZephkoraRibbon::SetColourOf(UINT id, COLORREF colour) {
 }
 
 void CZephkoraRibbon::SetWallColourButton(COLORREF colour) {
-    SetColourOf(8358, colour);
+    SetColourOf(ID_FORMAT_WALL_COLOUR, colour);
 }
 void CZephkoraRibbon::SetColourButton8071(COLORREF colour) {
-    SetColourOf(8071, colour);
+    SetColourOf(ID_FORMAT_FILL, colour);
 }
 void CZephkoraRibbon::SetColourButton8070(COLORREF colour) {
-    SetColourOf(8070, colour);
+    SetColourOf(ID_FORMAT_OTHER_FILL, colour);
 }
 void CZephkoraRibbon::SetColourButton8073(COLORREF colour) {
-    SetColourOf(8073, colour);
+    SetColourOf(ID_FORMAT_OUTLINE, colour);
 }
 void CZephkoraRibbon::SetColourButton8072(COLORREF colour) {
-    SetColourOf(8072, colour);
+    SetColourOf(ID_FORMAT_OTHER_OUTLINE, colour);
 }
 void CZephkoraRibbon::SetColourButton8075(COLORREF colour) {
-    SetColourOf(8075, colour);
+    SetColourOf(ID_FORMAT_TEXT_COLOUR, colour);
 }
 void CZephkoraRibbon::SetColourButton8074(COLORREF colour) {
-    SetColourOf(8074, colour);
+    SetColourOf(ID_FORMAT_OTHER_TEXT_COLOUR, colour);
 }
 
 namespace {
@@ -245,56 +245,56 @@ COLORREF ColourOf(CRibbonColourButton* button) {
 } // namespace
 
 COLORREF CZephkoraRibbon::GetWallColourButton() const {
-    return ColourOf(Colour(8358));
+    return ColourOf(Colour(ID_FORMAT_WALL_COLOUR));
 }
 COLORREF CZephkoraRibbon::GetColourButton8070() const {
-    return ColourOf(Colour(8070));
+    return ColourOf(Colour(ID_FORMAT_OTHER_FILL));
 }
 COLORREF CZephkoraRibbon::GetColourButton8071() const {
-    return ColourOf(Colour(8071));
+    return ColourOf(Colour(ID_FORMAT_FILL));
 }
 COLORREF CZephkoraRibbon::GetColourButton8072() const {
-    return ColourOf(Colour(8072));
+    return ColourOf(Colour(ID_FORMAT_OTHER_OUTLINE));
 }
 COLORREF CZephkoraRibbon::GetColourButton8073() const {
-    return ColourOf(Colour(8073));
+    return ColourOf(Colour(ID_FORMAT_OUTLINE));
 }
 COLORREF CZephkoraRibbon::GetColourButton8074() const {
-    return ColourOf(Colour(8074));
+    return ColourOf(Colour(ID_FORMAT_OTHER_TEXT_COLOUR));
 }
 COLORREF CZephkoraRibbon::GetColourButton8075() const {
-    return ColourOf(Colour(8075));
+    return ColourOf(Colour(ID_FORMAT_TEXT_COLOUR));
 }
 
 void CZephkoraRibbon::SetLineColour(COLORREF colour) {
-    if (CRibbonColourButton* button = Colour(8080))
+    if (CRibbonColourButton* button = Colour(ID_OBJECT_LINE_COLOUR))
         button->StoreColour(colour);
 }
 void CZephkoraRibbon::SetFillColour(COLORREF colour) {
-    if (CRibbonColourButton* button = Colour(8081))
+    if (CRibbonColourButton* button = Colour(ID_OBJECT_FILL_COLOUR))
         button->StoreColour(colour);
 }
 COLORREF CZephkoraRibbon::GetLineColour() const {
-    return ColourOf(Colour(8080));
+    return ColourOf(Colour(ID_OBJECT_LINE_COLOUR));
 }
 COLORREF CZephkoraRibbon::GetFillColour() const {
-    return ColourOf(Colour(8081));
+    return ColourOf(Colour(ID_OBJECT_FILL_COLOUR));
 }
 
 // ---- boxes and slider ----
 
 void CZephkoraRibbon::GetFontName(QString& out) const {
-    auto* box = m_bar ? m_bar->Find<CRibbonFontComboBox>(8053) : nullptr;
+    auto* box = m_bar ? m_bar->Find<CRibbonFontComboBox>(ID_FORMAT_FONT_NAME) : nullptr;
     out = box ? box->GetEditText() : QString();
 }
 
 void CZephkoraRibbon::SetFontName(const QString& name) {
-    if (auto* box = m_bar ? m_bar->Find<CRibbonFontComboBox>(8053) : nullptr)
+    if (auto* box = m_bar ? m_bar->Find<CRibbonFontComboBox>(ID_FORMAT_FONT_NAME) : nullptr)
         box->SetEditText(name);
 }
 
 int CZephkoraRibbon::GetFontSizeBox() const {
-    auto* box = m_bar ? m_bar->Find<CRibbonComboBox>(8054) : nullptr;
+    auto* box = m_bar ? m_bar->Find<CRibbonComboBox>(ID_FORMAT_FONT_SIZE) : nullptr;
     if (!box)
         return -1;
     const int sel = box->GetCurSel();
@@ -304,7 +304,7 @@ int CZephkoraRibbon::GetFontSizeBox() const {
 }
 
 void CZephkoraRibbon::SetFontSizeBox(int n) {
-    auto* box = m_bar ? m_bar->Find<CRibbonComboBox>(8054) : nullptr;
+    auto* box = m_bar ? m_bar->Find<CRibbonComboBox>(ID_FORMAT_FONT_SIZE) : nullptr;
     if (!box)
         return;
     if (n <= 1) {
@@ -325,12 +325,12 @@ void CZephkoraRibbon::SetFontSizeBox(int n) {
 }
 
 void CZephkoraRibbon::SetTransparency(BYTE n) {
-    if (auto* slider = m_bar ? m_bar->Find<CRibbonSlider>(8084) : nullptr)
+    if (auto* slider = m_bar ? m_bar->Find<CRibbonSlider>(ID_OBJECT_TRANSPARENCY) : nullptr)
         slider->SetPos(n, true);
 }
 
 int CZephkoraRibbon::GetTransparency() const {
-    auto* slider = m_bar ? m_bar->Find<CRibbonSlider>(8084) : nullptr;
+    auto* slider = m_bar ? m_bar->Find<CRibbonSlider>(ID_OBJECT_TRANSPARENCY) : nullptr;
     return slider ? slider->GetPos() : 0;
 }
 
@@ -346,7 +346,7 @@ const CInteractive* ClassSession() {
 } // namespace
 
 int CZephkoraRibbon::GetTeamCountBox() {
-    auto* box = m_bar ? m_bar->Find<CRibbonEditBox>(8482) : nullptr;
+    auto* box = m_bar ? m_bar->Find<CRibbonEditBox>(ID_TEAMS_BOX) : nullptr;
     const int n = box ? StringToInt(box->GetEditText()) : 0;
     if (n >= 1 && n <= 8)
         return n;
@@ -370,19 +370,19 @@ QString EditText(const CRibbonBar* bar, UINT id) {
 } // namespace
 
 QString CZephkoraRibbon::GetAnalysisEmailText() const {
-    return EditText(m_bar, 8452);
+    return EditText(m_bar, ID_ANALYSIS_EMAIL_BOX);
 }
 QString CZephkoraRibbon::GetRegisterEmailText() const {
-    return EditText(m_bar, 8454);
+    return EditText(m_bar, ID_REGISTER_EMAIL_BOX);
 }
 QString CZephkoraRibbon::GetLinkText() const {
-    return EditText(m_bar, kLinkBox);
+    return EditText(m_bar, ID_LINK_BOX);
 }
 bool CZephkoraRibbon::HasLinkText() const {
     return !GetLinkText().isEmpty();
 }
 QString CZephkoraRibbon::GetCountdownText() const {
-    return EditText(m_bar, 8295);
+    return EditText(m_bar, ID_COUNTDOWN_BOX);
 }
 
 // ---- status message ----
@@ -446,7 +446,7 @@ QPoint CZephkoraRibbon::ObjectMiniToolBarPosition(QPoint cursor, int commandCoun
 CRibbonMiniToolBar* CZephkoraRibbon::ShowObjectMiniToolBar(CSketchObject* object, CSketchArea* layer,
                                                            const QList<UINT>& candidates, QPoint cursor) {
     QList<UINT> commands = candidates;
-    commands << 11099;
+    commands << ID_REMOVE_CONTEXT_STROKE;
     m_pSketchContext = object;
     m_pSketchContextLayer = layer;
     if (!m_bar)
@@ -463,7 +463,7 @@ CRibbonMiniToolBar* CZephkoraRibbon::ShowColourMiniToolBar(CSketchObject* object
     m_pColourContext = object;
     QList<UINT> commands;
     for (int i = 0; i < 2 * recentColourCount; ++i)
-        commands << 11100 + UINT(i);
+        commands << ID_RECENT_COLOUR_FIRST + UINT(i);
     if (!m_bar)
         return nullptr;
     auto* bar = MakeStrokeMiniToolBar(m_bar, commands);

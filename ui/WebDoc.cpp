@@ -4,6 +4,7 @@
 #include "platform/Http.h"
 #include "platform/Paths.h"
 #include "platform/framework/MessageBox.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "services/WebText.h"
@@ -28,7 +29,7 @@ QString NoServicePage() {
 
 CWebDoc::CWebDoc() {
     OnCommand(ID_WEB_HOME, [this] { OnHome(); });
-    OnCommand(ID_WEB_HOME2, [this] { OnHome(); });
+    OnCommand(ID_WEB_HOME_TOO, [this] { OnHome(); });
     OnCommand(ID_WEB_REFRESH, [this] { OnRefresh(); });
     OnCommand(ID_WEB_BACK, [this] { OnBack(); });
     OnCommand(ID_WEB_FORWARD, [this] { OnForward(); });

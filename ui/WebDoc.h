@@ -13,14 +13,6 @@ class CExplorer1;
 
 class CWebDoc : public CDocument {
 public:
-    enum {
-        ID_WEB_HOME = 8005,
-        ID_WEB_REFRESH = 8006,
-        ID_WEB_BACK = 8007,
-        ID_WEB_FORWARD = 8008,
-        ID_WEB_HOME2 = 8090
-    };
-
     CWebDoc();
     void OnCloseDocument() override;
 

@@ -1,6 +1,7 @@
 #include "ui/WelcomePane.h"
 
 #include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "ui/FrameApp.h"
@@ -14,7 +15,6 @@
 
 namespace {
 constexpr int kKindCount = 19;
-constexpr UINT ID_NEW_WITH_WIZARD = 158;
 } // namespace
 
 CWelcomePane::CWelcomePane(QWidget* parent) : QDockWidget(parent), m_content(new QWidget), m_layout(nullptr) {

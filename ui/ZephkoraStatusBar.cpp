@@ -1,6 +1,7 @@
 #include "ui/ZephkoraStatusBar.h"
 
 #include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "ui/FrameIcons.h"
 #include "ui/framework/RibbonControls.h"
@@ -19,10 +20,19 @@ namespace {
 const char* const kCommandProperty = "zkCommand";
 
 // Menu entries: command id and text id; id 0 is a separator.
-const QList<QPair<UINT, int>> kPageMenu = {{8575, 724}, {8264, 1412}, {8265, 707}};
-const QList<QPair<UINT, int>> kGridMenu = {{8046, 712}, {8047, 713}, {8048, 710}, {8049, 711},
-                                           {0, 0},      {8260, 714}, {8261, 715}, {8262, 716},
-                                           {8263, 717}, {0, 0},      {8259, 718}};
+const QList<QPair<UINT, int>> kPageMenu = {
+    {ID_PAGE_DUPLICATE, 724}, {ID_PAGE_ADD, 1412}, {ID_PAGE_REMOVE, 707}};
+const QList<QPair<UINT, int>> kGridMenu = {{ID_ADD_TOP_ROW, 712},
+                                           {ID_ADD_BOTTOM_ROW, 713},
+                                           {ID_ADD_LEFT_COLUMN, 710},
+                                           {ID_ADD_RIGHT_COLUMN, 711},
+                                           {0, 0},
+                                           {ID_REMOVE_TOP_ROW, 714},
+                                           {ID_REMOVE_BOTTOM_ROW, 715},
+                                           {ID_REMOVE_LEFT_COLUMN, 716},
+                                           {ID_REMOVE_RIGHT_COLUMN, 717},
+                                           {0, 0},
+                                           {ID_TRIM_GRID, 718}};
 
 QHBoxLayout* GroupLayout(QWidget* group) {
     auto* layout = new QHBoxLayout(group);
@@ -93,7 +103,7 @@ void CZephkoraStatusBar::Build() {
     m_pStatusViewGroup->setObjectName(QStringLiteral("viewGroup"));
     m_pStatusViewGroup->setToolTip(GetText(700));
 
-    m_pPageButton = MenuButton(ID_PAGE_BUTTON, GetText(705) + QStringLiteral(": 1 of 1"), kPageMenu);
+    m_pPageButton = MenuButton(ID_STATUS_PAGE_BUTTON, GetText(705) + QStringLiteral(": 1 of 1"), kPageMenu);
 
     m_pZoomSlider = new QSlider(Qt::Horizontal, this);
     m_pZoomSlider->setObjectName(QStringLiteral("8043"));
@@ -102,15 +112,15 @@ void CZephkoraStatusBar::Build() {
     m_pZoomSlider->setValue(3);
     m_pZoomSlider->setPageStep(1);
     connect(m_pZoomSlider, &QSlider::valueChanged, this,
-            [] { CCommandRouter::Instance().Execute(ID_ZOOM_SLIDER); });
+            [] { CCommandRouter::Instance().Execute(ID_GRID_MARGIN); });
 
     QHBoxLayout* page = GroupLayout(m_pStatusPageGroup);
     page->addWidget(new QLabel(QStringLiteral(" "), m_pStatusPageGroup));
     page->addWidget(m_pPageButton);
-    page->addWidget(CommandButton(8000, 0));
-    page->addWidget(CommandButton(8002, 1));
-    page->addWidget(CommandButton(8003, 2));
-    page->addWidget(CommandButton(8001, 3));
+    page->addWidget(CommandButton(ID_PAGE_FIRST, 0));
+    page->addWidget(CommandButton(ID_PAGE_PREVIOUS, 1));
+    page->addWidget(CommandButton(ID_PAGE_NEXT, 2));
+    page->addWidget(CommandButton(ID_PAGE_LAST, 3));
 
     // Zoom buttons either side of the slider step it by one.
     auto* zoomOut = new QToolButton(this);
@@ -125,16 +135,17 @@ void CZephkoraStatusBar::Build() {
             [this] { m_pZoomSlider->setValue(m_pZoomSlider->value() + 1); });
 
     QHBoxLayout* view = GroupLayout(m_pStatusViewGroup);
-    view->addWidget(CommandButton(8045, 7));
-    m_pGridButton = MenuButton(ID_GRID_BUTTON, GetText(708) + QStringLiteral(": 24 \u00D7 18"), kGridMenu);
+    view->addWidget(CommandButton(ID_GRID_MARKS, 7));
+    m_pGridButton =
+        MenuButton(ID_STATUS_GRID_BUTTON, GetText(708) + QStringLiteral(": 24 \u00D7 18"), kGridMenu);
     view->addWidget(m_pGridButton);
     view->addWidget(zoomOut);
     view->addWidget(m_pZoomSlider);
     view->addWidget(zoomIn);
-    view->addWidget(CommandButton(8040, 4));
-    view->addWidget(CommandButton(8041, 5));
-    view->addWidget(CommandButton(8042, 6));
-    view->addWidget(CommandButton(8461, 8));
+    view->addWidget(CommandButton(ID_VIEW_NORMAL, 4));
+    view->addWidget(CommandButton(ID_VIEW_PAGE_OVERVIEW, 5));
+    view->addWidget(CommandButton(ID_VIEW_FULL_SCREEN, 6));
+    view->addWidget(CommandButton(ID_VIEW_DESKTOP_DRAWING, 8));
 
     addWidget(m_pStatusPageGroup);
     m_pProgressBar = new QProgressBar(this);

@@ -19,11 +19,7 @@ class CZephkoraStatusBar : public QStatusBar {
 public:
     enum {
         ID_STATUS_BAR = 59393,
-        ID_PAGE_BUTTON = 8458,
-        ID_ZOOM_SLIDER = 8043,
-        ID_GRID_BUTTON = 8457,
         ID_PROGRESS = 8459,
-        ID_INDICATOR = 8088
     };
 
     explicit CZephkoraStatusBar(QWidget* parent = nullptr);

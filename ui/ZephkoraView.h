@@ -67,9 +67,9 @@ public:
     virtual void RedrawNow();
     virtual void OnFilePrintPreview();
     virtual void OnFilePrintSetup();
-    // Print (57607): the worksheet options, then the print dialog on the application's printer.
+    // Print: the worksheet options, then the print dialog on the application's printer.
     virtual void OnFilePrint();
-    // Print direct (57608): the worksheet options, then straight to the application's printer.
+    // Print direct: the worksheet options, then straight to the application's printer.
     virtual void OnFilePrintDirect();
     // The worksheet options before printing; false prints nothing.
     virtual bool OnPreparePrinting();

@@ -8,6 +8,7 @@
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 #include "platform/drawing/ArrowCaps.h"
+#include "services/CommandIds.h"
 #include "wall/PenStyle.h"
 #include "wall/SketchGeometry.h"
 
@@ -44,7 +45,7 @@ public:
     virtual BOOL UsesRotation() const { return 0; }
     virtual BOOL IsUnrotated() const { return 1; }
     virtual void RotateAbout(float angle, float x, float y);
-    virtual int GetCommandId() const { return 11000 + GetTypeCode(); }
+    virtual int GetCommandId() const { return ID_CONVERT_STROKE_FIRST + GetTypeCode(); }
     virtual void BeginFit(CSketchObject* stroke) {}
     virtual void EndFit(CSketchObject* stroke) {}
     virtual BOOL IsPen() const { return 0; }

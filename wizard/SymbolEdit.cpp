@@ -1,5 +1,6 @@
 #include "wizard/SymbolEdit.h"
 
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 
 #include <QContextMenuEvent>
@@ -27,8 +28,8 @@ CSymbolEdit::CSymbolEdit(QWidget* parent) : QPlainTextEdit(parent), CWnd(this) {
     OnCommand(ID_EDIT_COPY, [this] { copy(); });
     OnCommand(ID_EDIT_PASTE, [this] { paste(); });
     OnCommand(ID_EDIT_CLEAR, [this] { clear(); });
-    OnCommand(ID_SELECT_ALL_TEXT, [this] { selectAll(); });
-    OnCommand(ID_INSERT_SYMBOL, [this] { OnInsertSymbol(); });
+    OnCommand(ID_EDITOR_SELECT_ALL, [this] { selectAll(); });
+    OnCommand(ID_EDITOR_INSERT_SYMBOL, [this] { OnInsertSymbol(); });
 }
 
 std::unique_ptr<QMenu> CSymbolEdit::CreateContextMenu() {
@@ -43,9 +44,9 @@ std::unique_ptr<QMenu> CSymbolEdit::CreateContextMenu() {
     add(::GetText(505), ID_EDIT_COPY);
     add(::GetText(506), ID_EDIT_PASTE);
     add(::GetText(1756), ID_EDIT_CLEAR);
-    add(::GetText(613), ID_SELECT_ALL_TEXT);
+    add(::GetText(613), ID_EDITOR_SELECT_ALL);
     menu->addSeparator();
-    add(::GetText(339) + QStringLiteral("..."), ID_INSERT_SYMBOL);
+    add(::GetText(339) + QStringLiteral("..."), ID_EDITOR_INSERT_SYMBOL);
     return owned;
 }
 

@@ -24,8 +24,6 @@ uint PickWizardSymbol(QWidget* parent);
 class CSymbolEdit : public QPlainTextEdit, public CWnd {
     Q_OBJECT
 public:
-    enum : UINT { ID_SELECT_ALL_TEXT = 33174, ID_INSERT_SYMBOL = 8377 };
-
     explicit CSymbolEdit(QWidget* parent = nullptr);
 
     QString GetText() const { return toPlainText(); }

@@ -4,6 +4,7 @@
 #include "platform/framework/FileDialog.h"
 #include "services/AppServices.h"
 #include "services/Clipboard.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "wall/Image.h"
 #include "wall/WallDialogs.h"
@@ -169,22 +170,22 @@ CWizListCtrl::CWizListCtrl(QWidget* parent) : QTableWidget(parent), CWnd(this) {
     OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
     OnCommand(ID_EDIT_CUT, [this] { OnEditCut(); });
     OnCommand(ID_EDIT_CLEAR, [this] { OnEditClear(); });
-    OnCommand(ID_SELECT_ALL_TEXT, [this] { OnSelectAll(); });
-    OnCommand(ID_INSERT_SYMBOL, [this] { OnInsertSymbol(); });
+    OnCommand(ID_EDITOR_SELECT_ALL, [this] { OnSelectAll(); });
+    OnCommand(ID_EDITOR_INSERT_SYMBOL, [this] { OnInsertSymbol(); });
     OnCommand(ID_EDIT_PASTE, [this] { OnEditPaste(); });
-    OnCommand(ID_CUT_COLUMN, [this] { OnCutColumn(); });
-    OnCommand(ID_COPY_COLUMN, [this] { OnCopyColumn(); });
-    OnCommand(ID_PASTE_COLUMN, [this] { OnPasteColumn(); });
-    OnCommand(ID_CLOSE_COLUMN_GAPS, [this] { OnCloseColumnGaps(); });
-    OnCommand(ID_CUT_ALL, [this] { OnCutAll(); });
-    OnCommand(ID_COPY_ALL, [this] { OnCopyAll(); });
-    OnCommand(ID_PASTE_ALL, [this] { OnPasteAll(); });
-    OnCommand(ID_REMOVE_EMPTY_ROWS, [this] { OnRemoveEmptyRows(); });
-    OnCommand(ID_SWAP_COLUMNS, [this] { OnSwapColumns(); });
-    OnCommand(ID_SORT_ALPHABETICAL, [this] { OnSortAlphabetical(); });
-    OnCommand(ID_SORT_NUMERICAL, [this] { OnSortNumerical(); });
+    OnCommand(ID_LIST_CUT_COLUMN, [this] { OnCutColumn(); });
+    OnCommand(ID_LIST_COPY_COLUMN, [this] { OnCopyColumn(); });
+    OnCommand(ID_LIST_PASTE_COLUMN, [this] { OnPasteColumn(); });
+    OnCommand(ID_LIST_CLOSE_COLUMN_GAPS, [this] { OnCloseColumnGaps(); });
+    OnCommand(ID_LIST_CUT_ALL, [this] { OnCutAll(); });
+    OnCommand(ID_LIST_COPY_ALL, [this] { OnCopyAll(); });
+    OnCommand(ID_LIST_PASTE_ALL, [this] { OnPasteAll(); });
+    OnCommand(ID_LIST_REMOVE_EMPTY_ROWS, [this] { OnRemoveEmptyRows(); });
+    OnCommand(ID_LIST_SWAP_COLUMNS, [this] { OnSwapColumns(); });
+    OnCommand(ID_LIST_SORT_ALPHABETICAL, [this] { OnSortAlphabetical(); });
+    OnCommand(ID_LIST_SORT_NUMERICAL, [this] { OnSortNumerical(); });
     for (int slot = 1; slot <= 3; ++slot) {
-        const UINT base = ID_CHOOSE_FACE_PICTURE + UINT(3 * (slot - 1));
+        const UINT base = ID_LIST_CHOOSE_FACE_PICTURE + UINT(3 * (slot - 1));
         OnCommand(base, [this, slot] { OnChoosePicture(slot); });
         OnCommand(base + 1, [this, slot] { OnPastePicture(slot); });
         OnCommand(base + 2, [this, slot] { OnRemovePicture(slot); });
@@ -1167,44 +1168,44 @@ std::unique_ptr<QMenu> CWizListCtrl::CreateContextMenu() {
     add(menu, GetText(504), ID_EDIT_CUT, selection);
     add(menu, GetText(505), ID_EDIT_COPY, selection);
     add(menu, GetText(506), ID_EDIT_PASTE, editor && text);
-    add(menu, GetText(613), ID_SELECT_ALL_TEXT, editor && !m_editor->text().isEmpty());
+    add(menu, GetText(613), ID_EDITOR_SELECT_ALL, editor && !m_editor->text().isEmpty());
     menu->addSeparator();
     if (wiztile* entry = GetEditedEntry()) {
         QMenu* pictures = menu->addMenu(GetText(833));
         const bool picture = PictureOnClipboard();
         for (int slot = 1; slot <= 3; ++slot) {
             QMenu* side = pictures->addMenu(GetText(801 + slot));
-            const UINT base = ID_CHOOSE_FACE_PICTURE + UINT(3 * (slot - 1));
+            const UINT base = ID_LIST_CHOOSE_FACE_PICTURE + UINT(3 * (slot - 1));
             add(side, GetText(1812) + QStringLiteral("..."), base, true);
             add(side, GetText(1826), base + 1, picture);
             add(side, GetText(1814), base + 2, entry->pictures[slot - 1] != nullptr);
         }
     }
-    add(menu, GetText(339) + QStringLiteral("..."), ID_INSERT_SYMBOL, editor);
+    add(menu, GetText(339) + QStringLiteral("..."), ID_EDITOR_INSERT_SYMBOL, editor);
     menu->addSeparator();
     if (editor || columnCount() == 1) {
         QMenu* column = menu->addMenu(GetText(112));
         const ClipboardShape shape = GetClipboardShape();
-        add(column, GetText(504), ID_CUT_COLUMN, true);
-        add(column, GetText(505), ID_COPY_COLUMN, true);
-        add(column, GetText(506), ID_PASTE_COLUMN, shape.lines >= 2 && shape.fields <= 1 && text);
+        add(column, GetText(504), ID_LIST_CUT_COLUMN, true);
+        add(column, GetText(505), ID_LIST_COPY_COLUMN, true);
+        add(column, GetText(506), ID_LIST_PASTE_COLUMN, shape.lines >= 2 && shape.fields <= 1 && text);
         column->addSeparator();
-        add(column, GetText(125), ID_CLOSE_COLUMN_GAPS, true);
+        add(column, GetText(125), ID_LIST_CLOSE_COLUMN_GAPS, true);
         if (m_binding == EntryPairs) {
             QMenu* sort = column->addMenu(GetText(511));
-            add(sort, GetText(512), ID_SORT_ALPHABETICAL, true);
-            add(sort, GetText(513), ID_SORT_NUMERICAL, true);
+            add(sort, GetText(512), ID_LIST_SORT_ALPHABETICAL, true);
+            add(sort, GetText(513), ID_LIST_SORT_NUMERICAL, true);
         }
     }
     if (columnCount() >= 2) {
         QMenu* list = menu->addMenu(GetText(217));
         const ClipboardShape shape = GetClipboardShape();
-        add(list, GetText(504), ID_CUT_ALL, true);
-        add(list, GetText(505), ID_COPY_ALL, true);
-        add(list, GetText(506), ID_PASTE_ALL, shape.lines >= 1 && shape.fields == columnCount() && text);
+        add(list, GetText(504), ID_LIST_CUT_ALL, true);
+        add(list, GetText(505), ID_LIST_COPY_ALL, true);
+        add(list, GetText(506), ID_LIST_PASTE_ALL, shape.lines >= 1 && shape.fields == columnCount() && text);
         list->addSeparator();
-        add(list, GetText(125), ID_REMOVE_EMPTY_ROWS, true);
-        add(list, GetText(118), ID_SWAP_COLUMNS, columnCount() == 2);
+        add(list, GetText(125), ID_LIST_REMOVE_EMPTY_ROWS, true);
+        add(list, GetText(118), ID_LIST_SWAP_COLUMNS, columnCount() == 2);
     }
     return owned;
 }

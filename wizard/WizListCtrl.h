@@ -45,31 +45,6 @@ enum CellMove : int32_t {
 class CWizListCtrl : public QTableWidget, public CWnd {
     Q_OBJECT
 public:
-    // Command ids of the context menu (the edit commands use the framework's ids).
-    enum : UINT {
-        ID_SELECT_ALL_TEXT = 33174,
-        ID_INSERT_SYMBOL = 8377,
-        ID_SWAP_COLUMNS = 8378,
-        ID_CUT_COLUMN = 8412,
-        ID_COPY_COLUMN = 8413,
-        ID_PASTE_COLUMN = 8414,
-        ID_CLOSE_COLUMN_GAPS = 8415,
-        ID_CUT_ALL = 8416,
-        ID_COPY_ALL = 8417,
-        ID_PASTE_ALL = 8418,
-        ID_REMOVE_EMPTY_ROWS = 8419,
-        ID_SORT_ALPHABETICAL = 8422,
-        ID_SORT_NUMERICAL = 8423,
-        ID_CHOOSE_FACE_PICTURE = 8424, // slot n's commands: 8424 + 3 (n - 1) + 0, 1, 2
-        ID_PASTE_FACE_PICTURE = 8425,
-        ID_REMOVE_FACE_PICTURE = 8426,
-        ID_CHOOSE_MARKED_PICTURE = 8427,
-        ID_PASTE_MARKED_PICTURE = 8428,
-        ID_REMOVE_MARKED_PICTURE = 8429,
-        ID_CHOOSE_COVER_PICTURE = 8430,
-        ID_PASTE_COVER_PICTURE = 8431,
-        ID_REMOVE_COVER_PICTURE = 8432,
-    };
     // The control id of the cell editor.
     static constexpr int kEditorId = 9000;
     // The history never holds more snapshots than this.

@@ -2,6 +2,7 @@
 // holds a list opens the list.
 
 #include "app/StartupTestSupport.h"
+#include "services/CommandIds.h"
 #include "ui/MainFrame.h"
 #include "ui/framework/RibbonBar.h"
 
@@ -18,7 +19,7 @@ TEST_F(AppTest, AClickOnAnApplicationMenuEntryWithAListOpensTheList) {
     const struct {
         const char* what;
         UINT entry;
-    } cases[] = {{"New", 57600}, {"Wizard", 33137}};
+    } cases[] = {{"New", ID_FILE_NEW}, {"Wizard", ID_WIZARD_MENU}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QTest::mouseClick(bar->ApplicationButton(), Qt::LeftButton);

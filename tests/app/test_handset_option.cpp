@@ -1,9 +1,10 @@
-// The automatic-joining command (8374) is offered only by a receiver that supports the handset
+// The automatic-joining command (ID_TOGGLE_AUTO_JOIN) is offered only by a receiver that supports the handset
 // option, and passes the changed setting on to it.
 
 #include "app/StartupTestSupport.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/framework/CommandUI.h"
+#include "services/CommandIds.h"
 #include "session/Interactive.h"
 #include "support/RecordingDriver.h"
 
@@ -12,7 +13,7 @@ TEST_F(AppTest, TheAutoJoinCommandFollowsTheCurrentReceiversHandsetOption) {
     TestApp app;
     CRecordingDriver driver;
     const auto enabled = [&] {
-        CCmdUI ui(8374);
+        CCmdUI ui(ID_TOGGLE_AUTO_JOIN);
         app.UpdateCommand(&ui);
         return ui.enabled;
     };
@@ -25,10 +26,10 @@ TEST_F(AppTest, TheAutoJoinCommandFollowsTheCurrentReceiversHandsetOption) {
     }
     driver.handsetOption = 1;
     app.autoJoin = 0;
-    ASSERT_TRUE(app.ExecuteCommand(8374));
+    ASSERT_TRUE(app.ExecuteCommand(ID_TOGGLE_AUTO_JOIN));
     EXPECT_EQ(app.autoJoin, 1);
     EXPECT_EQ(app.GetAutoJoin(), 1); // what the driver reads when it sends the option
-    ASSERT_TRUE(app.ExecuteCommand(8374));
+    ASSERT_TRUE(app.ExecuteCommand(ID_TOGGLE_AUTO_JOIN));
     EXPECT_EQ(app.autoJoin, 0);
     EXPECT_EQ(driver.calls, QStringList({"SendAutoJoinOption", "SendAutoJoinOption"}));
 

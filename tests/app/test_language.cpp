@@ -1,6 +1,7 @@
 #include "app/ZephkoraApp.h"
 #include "platform/framework/CommandUI.h"
 #include "platform/framework/MessageBox.h"
+#include "services/CommandIds.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "services/Translation.h"
@@ -176,11 +177,11 @@ TEST(LoadLanguage, FallsBackToEnglishWithoutChangingTheChoice) {
         app.OnUpdateLanguageCommand(&ui);
         return ui;
     };
-    EXPECT_EQ(update(40057).checked, 1);
-    EXPECT_TRUE(update(40057).enabled);
-    EXPECT_EQ(update(40046).checked, 0);
-    EXPECT_TRUE(update(40046).enabled);
-    EXPECT_FALSE(update(40004).enabled);
+    EXPECT_EQ(update(ID_LANGUAGE_ENGLISH).checked, 1);
+    EXPECT_TRUE(update(ID_LANGUAGE_ENGLISH).enabled);
+    EXPECT_EQ(update(ID_LANGUAGE_FRENCH).checked, 0);
+    EXPECT_TRUE(update(ID_LANGUAGE_FRENCH).enabled);
+    EXPECT_FALSE(update(ID_LANGUAGE_GERMAN).enabled);
 }
 
 TEST(LoadLanguage, MachineChoiceCountsAndTheLastOfTwoFilesWins) {
@@ -220,7 +221,7 @@ TEST(LanguageCommands, ChoosingStoresTheCodeForTheNextStart) {
     CZephkoraApp app;
     ASSERT_TRUE(app.LoadLanguage());
     app.predictiveDictionary = "English";
-    app.OnLanguageCommand(40004);
+    app.OnLanguageCommand(ID_LANGUAGE_GERMAN);
     EXPECT_EQ(messages.shown, QStringList{"Restart to change the language."});
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         QString code, dictionary = "x";
@@ -241,7 +242,7 @@ TEST(LanguageCommands, TheMenuListsTwentyOneLanguagesEnglishFirst) {
         withMenu += c.menuLabel != nullptr;
     EXPECT_EQ(withMenu, 21);
     EXPECT_STREQ(commands.front().code, "eng");
-    EXPECT_STREQ(CZephkoraApp::FindLanguageCommand(33380)->menuLabel, "Hungarian - Magyar ");
+    EXPECT_STREQ(CZephkoraApp::FindLanguageCommand(ID_LANGUAGE_HUNGARIAN)->menuLabel, "Hungarian - Magyar ");
     EXPECT_EQ(CZephkoraApp::FindLanguageCommand(1), nullptr);
 }
 

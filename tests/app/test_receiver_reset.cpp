@@ -1,9 +1,10 @@
-// Reset Receiver (8089) on a colour receiver the session gave up because it never confirmed its
+// Reset Receiver (ID_HARDWARE_RESET) on a colour receiver the session gave up because it never confirmed its
 // mode: the command is offered, and it tries the device again.
 
 #include "app/StartupTestSupport.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/framework/CommandUI.h"
+#include "services/CommandIds.h"
 #include "session/Interactive.h"
 #include "support/SimulatedColourReceiver.h"
 
@@ -14,7 +15,7 @@ TEST_F(AppTest, ResetReceiverTriesAGivenUpColourReceiverAgain) {
     receiver.modeAnswer = -1; // never answers the mode request
     TestApp app;
     const auto offered = [&] {
-        CCmdUI ui(8089);
+        CCmdUI ui(ID_HARDWARE_RESET);
         app.UpdateCommand(&ui);
         return ui.enabled;
     };
@@ -32,7 +33,7 @@ TEST_F(AppTest, ResetReceiverTriesAGivenUpColourReceiverAgain) {
     ASSERT_TRUE(app.session.HasGivenUpReceiver());
     EXPECT_TRUE(offered());
 
-    ASSERT_TRUE(app.ExecuteCommand(8089));
+    ASSERT_TRUE(app.ExecuteCommand(ID_HARDWARE_RESET));
     EXPECT_EQ(modeRequests(), given + CInterface_KV2_HID::kModeAttempts);
     EXPECT_FALSE(app.session.HasGivenUpReceiver());
     EXPECT_FALSE(offered()); // nothing connected, nothing given up

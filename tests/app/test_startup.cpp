@@ -1,11 +1,11 @@
 #include "app/StartupTestSupport.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Paths.h"
-#include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/DocManager.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/FileDialog.h"
+#include "services/CommandIds.h"
 #include "services/TextFiles.h"
 #include "services/TextHelpers.h"
 #include "services/ZKFileList.h"
@@ -253,29 +253,29 @@ TEST_F(AppTest, TheTogglesAndTheDisabledCommandsAnswerTheirUpdates) {
     TestSandbox sandbox;
     TestApp app;
     app.soundOn = true;
-    CCmdUI sound(33135);
+    CCmdUI sound(ID_TOGGLE_SOUND);
     ASSERT_TRUE(app.UpdateCommand(&sound));
     EXPECT_EQ(sound.checked, 1);
-    ASSERT_TRUE(app.ExecuteCommand(33135));
+    ASSERT_TRUE(app.ExecuteCommand(ID_TOGGLE_SOUND));
     EXPECT_FALSE(app.IsSoundOn());
 
     app.autoJoin = 0;
-    ASSERT_TRUE(app.ExecuteCommand(8374));
+    ASSERT_TRUE(app.ExecuteCommand(ID_TOGGLE_AUTO_JOIN));
     EXPECT_EQ(app.autoJoin, 1);
-    CCmdUI join(8374);
+    CCmdUI join(ID_TOGGLE_AUTO_JOIN);
     app.UpdateCommand(&join);
     EXPECT_FALSE(join.enabled); // no receiver offers automatic joining
     EXPECT_EQ(join.checked, 1);
 
     // The web window's command is always enabled (it has no update handler).
-    CCmdUI web(33289);
+    CCmdUI web(ID_NEW_WEB_WINDOW);
     EXPECT_FALSE(app.UpdateCommand(&web));
     // The settings dialog's command is enabled.
-    CCmdUI settings(8092);
+    CCmdUI settings(ID_SETTINGS);
     EXPECT_TRUE(app.UpdateCommand(&settings));
     EXPECT_TRUE(settings.enabled);
     // The activity wizard is always there.
-    CCmdUI wizard(158);
+    CCmdUI wizard(ID_NEW_WITH_WIZARD);
     EXPECT_TRUE(app.UpdateCommand(&wizard));
     EXPECT_TRUE(wizard.enabled);
     for (UINT id : {33137u, 8604u, 8088u})

@@ -1,6 +1,7 @@
 #include "app/StartupTestSupport.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/CommandUI.h"
+#include "services/CommandIds.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
@@ -123,14 +124,14 @@ TEST_F(TextBank, AnEntryLetsGoOfItsTileWhenTheTileGoes) {
 TEST_F(TextBank, SearchesOpenTheServicePagesForTheTrimmedQuery) {
     Start("http://svc.example/");
     panes.searchText[CBankPanes::TextBank] = "  \t ";
-    ASSERT_TRUE(app.ExecuteCommand(8316));
+    ASSERT_TRUE(app.ExecuteCommand(ID_SEARCH_TEXT_BANK));
     EXPECT_TRUE(panes.shown.isEmpty());
 
     panes.searchText[CBankPanes::TextBank] = " volcano & lava ";
     panes.searchText[CBankPanes::ImageBank] = "été";
-    ASSERT_TRUE(app.ExecuteCommand(8316));
-    ASSERT_TRUE(app.ExecuteCommand(8318));
-    ASSERT_TRUE(app.ExecuteCommand(8317));
+    ASSERT_TRUE(app.ExecuteCommand(ID_SEARCH_TEXT_BANK));
+    ASSERT_TRUE(app.ExecuteCommand(ID_SEARCH_IMAGE_BANK));
+    ASSERT_TRUE(app.ExecuteCommand(ID_BANK_SEARCH_BUTTON));
     const QString rest = "&install=" + app.installNumber + "&rid=99&loc=" + app.GetLanguageCode();
     ASSERT_EQ(panes.shown.size(), 2);
     EXPECT_EQ(panes.shown[0].first, CBankPanes::TextBank);
@@ -152,7 +153,7 @@ TEST_F(TextBank, SearchesOpenTheServicePagesForTheTrimmedQuery) {
 TEST_F(TextBank, WithoutAServiceTheSearchPanesSaySo) {
     Start();
     panes.searchText[CBankPanes::TextBank] = "volcano";
-    ASSERT_TRUE(app.ExecuteCommand(8316));
+    ASSERT_TRUE(app.ExecuteCommand(ID_SEARCH_TEXT_BANK));
     app.GetMainFrame()->ShowActivitySearch("x");
     ASSERT_EQ(panes.shown.size(), 2);
     EXPECT_EQ(panes.shown[0].second, GetText(kTextNoWebService));
@@ -178,33 +179,33 @@ TEST_F(Maintenance, ReceiverCommandsFitTheCurrentReceiver) {
     for (const auto& c : cases) {
         app.session.currentReceiver = c.receiver;
         app.session.receiverConnected = c.connected;
-        EXPECT_EQ(Enabled(8626), c.firmware) << int(c.receiver) << c.connected;
-        EXPECT_EQ(Enabled(8089), c.reset) << int(c.receiver) << c.connected;
-        EXPECT_EQ(Enabled(8596), c.channel) << int(c.receiver) << c.connected;
-        EXPECT_EQ(Enabled(8466), c.off) << int(c.receiver) << c.connected;
+        EXPECT_EQ(Enabled(ID_FIRMWARE_UPDATE), c.firmware) << int(c.receiver) << c.connected;
+        EXPECT_EQ(Enabled(ID_HARDWARE_RESET), c.reset) << int(c.receiver) << c.connected;
+        EXPECT_EQ(Enabled(ID_MANUAL_CHANNEL), c.channel) << int(c.receiver) << c.connected;
+        EXPECT_EQ(Enabled(ID_SWITCH_OFF_RECEIVER), c.off) << int(c.receiver) << c.connected;
     }
 
     // The update needs firmware images that pass their checks; why not is logged once.
     app.session.currentReceiver = R::SecondGeneration;
     app.session.receiverConnected = true;
-    EXPECT_FALSE(Enabled(8626));
+    EXPECT_FALSE(Enabled(ID_FIRMWARE_UPDATE));
     EXPECT_EQ(LogTexts(app.LogFilePath()).filter("firmware update not available: ").size(), 1);
     {
         FirmwareDataFolder folder;
         folder.Write(HexData(0x0C00, CountingBytes(64, 1)) + HexEndRecord(),
                      HexData(0x1400, CountingBytes(64, 2)) + HexEndRecord());
-        EXPECT_TRUE(Enabled(8626));
+        EXPECT_TRUE(Enabled(ID_FIRMWARE_UPDATE));
         folder.WriteFile("receiver.hex", HexData(0x1400, CountingBytes(64, 3)) + HexEndRecord());
-        EXPECT_FALSE(Enabled(8626));
+        EXPECT_FALSE(Enabled(ID_FIRMWARE_UPDATE));
     }
-    app.ExecuteCommand(8626);
-    app.ExecuteCommand(8596);
+    app.ExecuteCommand(ID_FIRMWARE_UPDATE);
+    app.ExecuteCommand(ID_MANUAL_CHANNEL);
     app.session.currentReceiver = R::Serial;
     app.session.SetMode(3);
-    app.ExecuteCommand(8596);
+    app.ExecuteCommand(ID_MANUAL_CHANNEL);
     EXPECT_EQ(app.session.GetMode(), 3);
-    app.ExecuteCommand(8089);
-    app.ExecuteCommand(8466);
+    app.ExecuteCommand(ID_HARDWARE_RESET);
+    app.ExecuteCommand(ID_SWITCH_OFF_RECEIVER);
     const QStringList log = LogTexts(app.LogFilePath());
     EXPECT_TRUE(log.contains("firmware update started"));
     EXPECT_TRUE(log.contains("manual channel change"));
@@ -228,15 +229,15 @@ TEST_F(Maintenance, ReceiverCommandsReachTheColourReceiver) {
         }
     };
 
-    ASSERT_TRUE(app.ExecuteCommand(8089));
+    ASSERT_TRUE(app.ExecuteCommand(ID_HARDWARE_RESET));
     ASSERT_EQ(app.session.currentReceiver, CInteractive::Receiver::SecondGeneration);
     EXPECT_TRUE(app.session.IsReceiverConnected());
     ASSERT_TRUE(waitForChannelRequests(1)) << "a receiver that starts is asked for its channel";
 
-    ASSERT_TRUE(app.ExecuteCommand(8596));
+    ASSERT_TRUE(app.ExecuteCommand(ID_MANUAL_CHANNEL));
     EXPECT_TRUE(waitForChannelRequests(2));
 
-    ASSERT_TRUE(app.ExecuteCommand(8466));
+    ASSERT_TRUE(app.ExecuteCommand(ID_SWITCH_OFF_RECEIVER));
     EXPECT_EQ(app.session.currentReceiver, CInteractive::Receiver::None);
     EXPECT_FALSE(app.session.IsReceiverConnected());
     const QStringList log = LogTexts(app.LogFilePath());
@@ -247,16 +248,16 @@ TEST_F(Maintenance, ReceiverCommandsReachTheColourReceiver) {
 
 TEST_F(Maintenance, SpinChoicesMoveTheirCheckMarksAndAreSaved) {
     Start();
-    ASSERT_TRUE(app.ExecuteCommand(8613));
+    ASSERT_TRUE(app.ExecuteCommand(ID_SPIN_SPEED_FIRST + 2));
     EXPECT_EQ(app.spinSpeed, 3);
-    for (UINT id = 8611; id <= 8615; ++id)
-        EXPECT_EQ(Checked(id), id == 8613) << id;
-    ASSERT_TRUE(app.ExecuteCommand(8621));
+    for (UINT id = ID_SPIN_SPEED_FIRST; id <= ID_SPIN_SPEED_FIRST + 4; ++id)
+        EXPECT_EQ(Checked(id), id == ID_SPIN_SPEED_FIRST + 2) << id;
+    ASSERT_TRUE(app.ExecuteCommand(ID_SPIN_DURATION_FIRST));
     EXPECT_EQ(app.spinDuration, 0);
-    ASSERT_TRUE(app.ExecuteCommand(8625));
+    ASSERT_TRUE(app.ExecuteCommand(ID_SPIN_DURATION_FIRST + 4));
     EXPECT_EQ(app.spinDuration, 4);
-    EXPECT_TRUE(Checked(8625));
-    EXPECT_FALSE(Checked(8621));
+    EXPECT_TRUE(Checked(ID_SPIN_DURATION_FIRST + 4));
+    EXPECT_FALSE(Checked(ID_SPIN_DURATION_FIRST));
     app.SaveSettings();
     DWORD stored = 0;
     ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER).ReadDWORD("Software\\Zephkora\\", "SpinSpeed", stored));

@@ -7,6 +7,7 @@
 #include "app/StartupTestSupport.h"
 #include "document/ZephkoraDoc.h"
 #include "handsets/FirstGenHidReceiver.h"
+#include "services/CommandIds.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
@@ -52,7 +53,7 @@ protected:
         ASSERT_FALSE(driver.IsSetupPending());
         frame->activateWindow();
         QCoreApplication::processEvents();
-        ASSERT_TRUE(doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT));
+        ASSERT_TRUE(doc->ExecuteCommand(ID_MODE_SELECT));
         CWall& wall = *doc->m_pWall;
         wall.DeleteAllTiles();
         wall.m_columns = 6;
@@ -69,7 +70,7 @@ protected:
     }
     void TearDown() override {
         if (app.session.GetGameDocument())
-            doc->ExecuteCommand(CZephkoraDoc::ID_GAME_STOP);
+            doc->ExecuteCommand(ID_GAME_STOP);
         app.session.SetCurrentGame(nullptr, 0);
         app.session.gameDocument = nullptr;
         app.session.SetCurrentReceiver(nullptr);
@@ -108,7 +109,7 @@ protected:
                 dialog->reject();
         };
         QTimer::singleShot(0, *answer);
-        const bool ran = doc->ExecuteCommand(CZephkoraDoc::ID_GAME_START);
+        const bool ran = doc->ExecuteCommand(ID_GAME_START);
         *done = true;
         return ran && app.session.GetGameDocument() == doc;
     }
@@ -163,7 +164,7 @@ TEST_F(TextGamesApp, EveryMessageSentIntoTheBankIsARowOfThePane) {
     rows.sort();
     entries.sort();
     EXPECT_EQ(rows, entries);
-    ASSERT_TRUE(doc->ExecuteCommand(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(doc->ExecuteCommand(ID_GAME_STOP));
     EXPECT_EQ(pane->GetListMode(), 0);
 }
 

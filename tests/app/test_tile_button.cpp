@@ -3,6 +3,7 @@
 
 #include "app/StartupTestSupport.h"
 #include "document/ZephkoraDoc.h"
+#include "services/CommandIds.h"
 #include "support/FakeClock.h"
 #include "ui/MainFrame.h"
 #include "ui/MainFrameInput.h"
@@ -37,7 +38,7 @@ TEST_F(AppTest, ASidePaneThatSlidesOutOverTheTilesButtonTakesTheButtonAway) {
     view->RedrawNow();
     ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
     clock.ticks += 5000; // past the input guard of a new activity
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
 
     CAutoHideStrip* strip = frame->GetAutoHideStrip();
     QDockWidget* pane = frame->GetTextBank();

@@ -4,6 +4,7 @@
 #include "platform/framework/DocManager.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/FileDialog.h"
+#include "services/CommandIds.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
@@ -74,7 +75,7 @@ protected:
 TEST_F(WebWindow, OpensTheStartPageWithTheAccountButThePasswordOnlyOverHttps) {
     server.Set("/index.php", {200, "<p>Welcome</p>"});
     StartWith(server.Base());
-    app.GetMainFrame()->SendMessage(WM_COMMAND, 33289);
+    app.GetMainFrame()->SendMessage(WM_COMMAND, ID_NEW_WEB_WINDOW);
     CWebView* view = WebView(app);
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(WaitForPage(view));

@@ -1,4 +1,5 @@
 #include "InputTestSupport.h"
+#include "services/CommandIds.h"
 
 namespace {
 
@@ -7,7 +8,7 @@ using Keys = InputTest;
 TEST_F(Keys, TypingEditsTheSelectedTileWithOneUndoForTheRun) {
     tile* t = Tile(2, 2);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_SELECT);
+    Command(ID_MODE_SELECT);
     CWallSelectionOps(*wall).SelectTile(t, false);
     doc->SetModifiedFlag(false);
 
@@ -55,7 +56,7 @@ TEST_F(Keys, ArrowsMoveTheSingleTileSelection) {
     tile* right = Tile(7, 2);
     tile* below = Tile(3, 4);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_SELECT);
+    Command(ID_MODE_SELECT);
     KeyDown(VK_RIGHT);
     EXPECT_EQ(wall->m_selectedTiles, QList<tile*>{first}) << "nothing selected: the first tile";
     KeyDown(VK_RIGHT);
@@ -76,7 +77,7 @@ TEST_F(Keys, ArrowsMoveTheSingleTileSelection) {
 TEST_F(Keys, KeysDoNothingInTheOtherTileModes) {
     tile* t = Tile(1, 1);
     Paint();
-    for (UINT mode : {CZephkoraDoc::ID_MODE_MARK, CZephkoraDoc::ID_MODE_HIDE, CZephkoraDoc::ID_MODE_PEEK}) {
+    for (UINT mode : {ID_MODE_MARK, ID_MODE_HIDE, ID_MODE_PEEK}) {
         Command(mode);
         wall->m_selectedTiles = {t};
         Type(QStringLiteral("z"));
@@ -90,7 +91,7 @@ TEST_F(Keys, KeysDoNothingInTheOtherTileModes) {
 TEST_F(Keys, AKeyWithNothingSelectedLeavesTheActivityUnmodified) {
     Tile(1, 1);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_SELECT);
+    Command(ID_MODE_SELECT);
     Type(QStringLiteral("hello"));
     KeyDown(VK_RETURN);
     KeyDown(VK_DELETE);
@@ -105,7 +106,7 @@ TEST_F(Keys, DeleteRemovesSelectedDrawingObjectsOnlyWithOneUndo) {
     CSketchObject* box = AddBox(*wall->m_sketch, 500, 300, 600, 400, 0xFF);
     CSketchObject* mark = AddBox(*t->GetFaceLayer(), 5, 5, 50, 50, 0xFF00);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    Command(ID_MODE_OBJECT_SELECT);
 
     wall->m_selectedTiles = {t};
     KeyDown(VK_DELETE);
@@ -126,7 +127,7 @@ TEST_F(Keys, DeleteRemovesSelectedDrawingObjectsOnlyWithOneUndo) {
 
 TEST_F(Keys, TypingRightAfterDrawingOutATileTypesIntoIt) {
     Paint();
-    Command(CZephkoraDoc::ID_MODE_TEXT);
+    Command(ID_MODE_TEXT);
     DragPath(110, 120, 280, 130);
     ASSERT_EQ(wall->GetTileCount(), 1);
     tile* made = wall->GetTile(0);
@@ -142,7 +143,7 @@ TEST_F(Keys, TypingRightAfterDrawingOutATileTypesIntoIt) {
 TEST_F(Keys, AKeyOverATileWithADrawingToolTakesThatTileUp) {
     tile* t = Tile(4, 4);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_PEN);
+    Command(ID_MODE_PEN);
     Hover(450, 450);
     ASSERT_EQ(wall->m_focusTile, t);
     Type(QStringLiteral("k"));

@@ -1,5 +1,6 @@
 #include "InputTestSupport.h"
 
+#include "services/CommandIds.h"
 #include "session/Interactive.h"
 
 namespace {
@@ -17,17 +18,19 @@ TEST_F(Modes, EachModeCommandSetsItsModeCursorHookHelpPageAndLogLine) {
         const char* line;
     };
     const Case cases[] = {
-        {32774, 0, CZephkoraDoc::CursorTile, 1, "mode_select.html", "Select Mode"},
-        {32775, 1, CZephkoraDoc::CursorTile, 1, "mode_mark.html", "Mark Mode"},
-        {32959, 2, CZephkoraDoc::CursorTile, 1, "mode_hide.html", "Hide Mode"},
-        {32960, 3, CZephkoraDoc::CursorTile, 1, "mode_peek.html", "Peek Mode"},
-        {8011, 4, CZephkoraDoc::CursorArrow, -1, "mode_obselect.html", "Mode Drawing Select"},
-        {8012, 5, CZephkoraDoc::CursorDrawing, 2, "mode_pen.html", "Mode Drawing Pen"},
-        {8208, 6, CZephkoraDoc::CursorDrawing, 2, "mode_highlight.html", "Mode Drawing Highlight"},
-        {8211, 7, CZephkoraDoc::CursorDrawing, 2, "mode_shape.html", "Mode Drawing Shape"},
-        {8016, 8, CZephkoraDoc::CursorEraser, 3, "mode_eraser.html", "Mode Drawing Eraser"},
-        {8015, 9, CZephkoraDoc::CursorText, 0, "mode_text.html", "Mode Drawing Text"},
-        {8462, 10, CZephkoraDoc::CursorDrawing, 2, "mode_camera.html", "Mode Drawing Camera"},
+        {ID_MODE_SELECT, 0, CZephkoraDoc::CursorTile, 1, "mode_select.html", "Select Mode"},
+        {ID_MODE_MARK, 1, CZephkoraDoc::CursorTile, 1, "mode_mark.html", "Mark Mode"},
+        {ID_MODE_HIDE, 2, CZephkoraDoc::CursorTile, 1, "mode_hide.html", "Hide Mode"},
+        {ID_MODE_PEEK, 3, CZephkoraDoc::CursorTile, 1, "mode_peek.html", "Peek Mode"},
+        {ID_MODE_OBJECT_SELECT, 4, CZephkoraDoc::CursorArrow, -1, "mode_obselect.html",
+         "Mode Drawing Select"},
+        {ID_MODE_PEN, 5, CZephkoraDoc::CursorDrawing, 2, "mode_pen.html", "Mode Drawing Pen"},
+        {ID_MODE_HIGHLIGHTER, 6, CZephkoraDoc::CursorDrawing, 2, "mode_highlight.html",
+         "Mode Drawing Highlight"},
+        {ID_MODE_SHAPE, 7, CZephkoraDoc::CursorDrawing, 2, "mode_shape.html", "Mode Drawing Shape"},
+        {ID_MODE_ERASER, 8, CZephkoraDoc::CursorEraser, 3, "mode_eraser.html", "Mode Drawing Eraser"},
+        {ID_MODE_TEXT, 9, CZephkoraDoc::CursorText, 0, "mode_text.html", "Mode Drawing Text"},
+        {ID_MODE_CAMERA, 10, CZephkoraDoc::CursorDrawing, 2, "mode_camera.html", "Mode Drawing Camera"},
     };
     for (const Case& c : cases) {
         input.helpPages.clear();
@@ -47,11 +50,11 @@ TEST_F(Modes, EachModeCommandSetsItsModeCursorHookHelpPageAndLogLine) {
         }
         // The pen, highlighter and shape are checked through their gallery buttons; the eraser has
         // no update handler.
-        const UINT update = c.command == 8012   ? 8062
-                            : c.command == 8208 ? 8207
-                            : c.command == 8211 ? 8209
-                                                : c.command;
-        if (c.command != 8016) {
+        const UINT update = c.command == ID_MODE_PEN           ? ID_PEN_GALLERY
+                            : c.command == ID_MODE_HIGHLIGHTER ? ID_HIGHLIGHTER_GALLERY
+                            : c.command == ID_MODE_SHAPE       ? ID_SHAPE_GALLERY
+                                                               : c.command;
+        if (c.command != ID_MODE_ERASER) {
             EXPECT_TRUE(Checked(update)) << c.line;
         }
         EXPECT_EQ(doc->GetUndoCount(), 0) << "a mode command never records an undo step";
@@ -72,21 +75,21 @@ TEST_F(Modes, EachModeCommandSetsItsModeCursorHookHelpPageAndLogLine) {
 }
 
 TEST_F(Modes, PressingAToolAgainStepsItsStyleAndTheShapeLogsFirst) {
-    Command(8012);
+    Command(ID_MODE_PEN);
     EXPECT_EQ(input.penCycles, 0);
-    Command(8012);
+    Command(ID_MODE_PEN);
     EXPECT_EQ(input.penCycles, 1);
     EXPECT_EQ(input.helpPages.count(QStringLiteral("mode_pen.html")), 2);
     EXPECT_EQ(Log().count(QStringLiteral("Mode Drawing Pen\r\n")), 2);
-    Command(8208);
-    Command(8208);
-    Command(8208);
+    Command(ID_MODE_HIGHLIGHTER);
+    Command(ID_MODE_HIGHLIGHTER);
+    Command(ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(input.highlighterCycles, 2);
-    Command(8211);
-    Command(8211);
+    Command(ID_MODE_SHAPE);
+    Command(ID_MODE_SHAPE);
     EXPECT_EQ(input.shapeCycles, 1);
-    Command(8016);
-    Command(8016);
+    Command(ID_MODE_ERASER);
+    Command(ID_MODE_ERASER);
     EXPECT_EQ(doc->m_nMode, 8);
     EXPECT_EQ(input.penCycles + input.highlighterCycles + input.shapeCycles, 4) << "the eraser has no style";
 }
@@ -97,49 +100,49 @@ TEST_F(Modes, ModeCommandsClearTheSelectionsTheNewModeDoesNotUseAndOnlyTextShows
     CWallSelectionOps tiles(*wall);
 
     tiles.SelectTile(a, false);
-    Command(32775); // Select -> Mark
+    Command(ID_MODE_MARK); // Select -> Mark
     EXPECT_TRUE(wall->m_selectedTiles.isEmpty());
-    Command(32774); // Mark -> Select
+    Command(ID_MODE_SELECT); // Mark -> Select
     EXPECT_TRUE(wall->m_selectedTiles.isEmpty());
 
     tiles.SelectTile(a, false);
     wall->m_selectedObjects = {box};
-    Command(8011); // object select keeps the drawing selection
+    Command(ID_MODE_OBJECT_SELECT); // object select keeps the drawing selection
     EXPECT_TRUE(wall->m_selectedTiles.isEmpty());
     EXPECT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{box});
 
     tiles.SelectTile(a, false);
-    Command(8012); // any other tool clears both
+    Command(ID_MODE_PEN); // any other tool clears both
     EXPECT_TRUE(wall->m_selectedTiles.isEmpty());
     EXPECT_TRUE(wall->m_selectedObjects.isEmpty());
 
     // Select keeps the tile selection but not the drawing selection.
     tiles.SelectTile(a, false);
     wall->m_selectedObjects = {box};
-    Command(32774);
+    Command(ID_MODE_SELECT);
     EXPECT_EQ(wall->m_selectedTiles, QList<tile*>{a});
     EXPECT_TRUE(wall->m_selectedObjects.isEmpty());
 
     input.textStyle = 4;
-    Command(8015);
+    Command(ID_MODE_TEXT);
     EXPECT_EQ(wall->m_modeGrid, 1);
     EXPECT_EQ(wall->m_scheme.m_shape, 4) << "the text style goes into the page's scheme";
     for (UINT other : {32774u, 32775u, 32959u, 32960u, 8011u, 8012u, 8208u, 8211u, 8016u, 8462u}) {
-        Command(8015);
+        Command(ID_MODE_TEXT);
         Command(other);
         EXPECT_EQ(wall->m_modeGrid, 0) << other;
     }
 }
 
 TEST_F(Modes, UpdateHandlersCheckTheModeAndEnableByTilesAndSession) {
-    EXPECT_FALSE(Enabled(32774)) << "the tile modes need a tile";
-    EXPECT_FALSE(Enabled(32775));
+    EXPECT_FALSE(Enabled(ID_MODE_SELECT)) << "the tile modes need a tile";
+    EXPECT_FALSE(Enabled(ID_MODE_MARK));
     Tile(0, 0);
-    EXPECT_TRUE(Enabled(32774));
-    EXPECT_TRUE(Enabled(32960));
-    Command(32959);
-    EXPECT_TRUE(Checked(32959));
-    EXPECT_FALSE(Checked(32774));
+    EXPECT_TRUE(Enabled(ID_MODE_SELECT));
+    EXPECT_TRUE(Enabled(ID_MODE_PEEK));
+    Command(ID_MODE_HIDE);
+    EXPECT_TRUE(Checked(ID_MODE_HIDE));
+    EXPECT_FALSE(Checked(ID_MODE_SELECT));
 
     CInteractive session;
     doc->m_pSession = &session;
@@ -148,19 +151,19 @@ TEST_F(Modes, UpdateHandlersCheckTheModeAndEnableByTilesAndSession) {
     session.SetMode(3); // voting on this document
     for (UINT id : {8011u, 8062u, 8203u, 8207u, 8209u, 8015u, 8462u})
         EXPECT_FALSE(Enabled(id)) << id;
-    EXPECT_TRUE(doc->HasCommandHandler(8016));
+    EXPECT_TRUE(doc->HasCommandHandler(ID_MODE_ERASER));
     // An accelerator still carries the command out.
-    Command(8012);
+    Command(ID_MODE_PEN);
     EXPECT_EQ(doc->m_nMode, 5);
-    EXPECT_TRUE(Checked(8062));
-    EXPECT_TRUE(Checked(8203));
+    EXPECT_TRUE(Checked(ID_PEN_GALLERY));
+    EXPECT_TRUE(Checked(ID_PEN_BUTTON));
     session.SetMode(0);
     doc->m_pSession = nullptr;
 }
 
 TEST_F(Modes, TheInputGuardIgnoresClicksForOneSecond) {
     tile* t = Tile(2, 2);
-    Command(32775);
+    Command(ID_MODE_MARK);
     Paint();
     doc->SuspendInput();
     Click(250, 250);
@@ -181,7 +184,7 @@ TEST_F(Modes, TheCursorFollowsTheModeTheHandlesAndTheLinks) {
     Paint();
     ASSERT_FALSE(linked->m_linkRect.IsRectEmpty());
 
-    Command(32774);
+    Command(ID_MODE_SELECT);
     doc->OnSetCursor(250, 250);
     EXPECT_EQ(doc->GetCursorIndex(), CZephkoraDoc::CursorTileHover);
     doc->OnSetCursor(50, 50);
@@ -199,7 +202,7 @@ TEST_F(Modes, TheCursorFollowsTheModeTheHandlesAndTheLinks) {
         EXPECT_EQ(doc->m_bOverLink, 0);
     }
 
-    Command(8016);
+    Command(ID_MODE_ERASER);
     input.hookCursors.clear();
     doc->OnSetCursor(750, 450);
     EXPECT_EQ(doc->GetCursorIndex(), CZephkoraDoc::CursorEraserHit);
@@ -207,14 +210,14 @@ TEST_F(Modes, TheCursorFollowsTheModeTheHandlesAndTheLinks) {
     EXPECT_EQ(doc->GetCursorIndex(), CZephkoraDoc::CursorEraser);
     EXPECT_EQ(input.hookCursors, QList<int>({4, 3}));
 
-    Command(8015);
+    Command(ID_MODE_TEXT);
     doc->OnSetCursor(250, 250);
     EXPECT_EQ(doc->GetCursorIndex(), CZephkoraDoc::CursorTextTile);
     doc->OnSetCursor(50, 550);
     EXPECT_EQ(doc->GetCursorIndex(), CZephkoraDoc::CursorText);
 
     // Object select: the selected tile's frame handles give the resize cursors.
-    Command(8011);
+    Command(ID_MODE_OBJECT_SELECT);
     Click(250, 250); // selects the tile and remembers the layer
     ASSERT_EQ(wall->GetSingleSelectedTile(), t);
     ASSERT_NE(doc->m_pEditLayer, nullptr);

@@ -1,5 +1,6 @@
 #include "InputTestSupport.h"
 
+#include "services/CommandIds.h"
 #include "session/Interactive.h"
 #include "wall/Animation.h"
 
@@ -21,7 +22,7 @@ TEST_F(MouseTiles, MarkHideAndPeekClicksWithOneUndoEach) {
     tile* t = Tile(3, 2);
     Paint();
 
-    Command(CZephkoraDoc::ID_MODE_MARK);
+    Command(ID_MODE_MARK);
     doc->SetModifiedFlag(false);
     Click(X(3), Y(2));
     EXPECT_EQ(t->m_marked, 1);
@@ -48,7 +49,7 @@ TEST_F(MouseTiles, MarkHideAndPeekClicksWithOneUndoEach) {
     Click(X(3), Y(2));
 
     doc->m_anims.clear();
-    Command(CZephkoraDoc::ID_MODE_HIDE);
+    Command(ID_MODE_HIDE);
     const int undo = doc->GetUndoCount();
     Click(X(3), Y(2));
     EXPECT_EQ(t->m_shown, 0);
@@ -63,7 +64,7 @@ TEST_F(MouseTiles, MarkHideAndPeekClicksWithOneUndoEach) {
 
     // A peek changes no flag and records nothing; a second click while it runs does nothing.
     doc->m_anims.clear();
-    Command(CZephkoraDoc::ID_MODE_PEEK);
+    Command(ID_MODE_PEEK);
     const int before = doc->GetUndoCount();
     const int sounds = int(input.sounds.size());
     Click(X(3), Y(2));
@@ -84,7 +85,7 @@ TEST_F(MouseTiles, SoundsArePannedByColumnAndPitchedByRow) {
     tile* middle = Tile(5, 1);
     tile* low = Tile(9, 12);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_MARK);
+    Command(ID_MODE_MARK);
     const int cellHeight = kHeight / 20;
     for (tile* t : {left, middle, low})
         Click(t->m_rect.CenterPoint().x, t->m_rect.top + cellHeight / 2);
@@ -112,7 +113,7 @@ TEST_F(MouseTiles, DragsMoveByWholeCellsRoundedHalfACellAwayFromZero) {
     for (const Case& c : cases) {
         wall->DetachAllTiles();
         tile* t = Tile(4, 2);
-        Command(CZephkoraDoc::ID_MODE_SELECT);
+        Command(ID_MODE_SELECT);
         Paint();
         const int undo = doc->GetUndoCount();
         DragPath(X(4), Y(2), X(4) + c.dx, Y(2) + c.dy);
@@ -137,7 +138,7 @@ TEST_F(MouseTiles, EqualTilesSwapAndUnequalOnesRefuse) {
     tile* b = Tile(5, 1, 2, 1);
     tile* small = Tile(1, 3);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_SELECT);
+    Command(ID_MODE_SELECT);
     doc->SetModifiedFlag(false);
     DragPath(150, Y(1), 150 + 400, Y(1));
     EXPECT_EQ(a->m_column, 5);
@@ -175,7 +176,7 @@ TEST_F(MouseTiles, ClicksSelectTilesAndShiftAddsAndRemoves) {
     a->m_faceText = QStringLiteral("A very long text of the first tile, with words");
     b->m_clickSound = 12;
     Paint();
-    Command(CZephkoraDoc::ID_MODE_SELECT);
+    Command(ID_MODE_SELECT);
     Click(X(1), Y(1));
     EXPECT_EQ(wall->m_selectedTiles, QList<tile*>{a});
     EXPECT_EQ(input.sounds.back().number, 1);
@@ -204,14 +205,14 @@ TEST_F(MouseTiles, AMarkSweepGivesEveryTileTheFirstTilesNewState) {
         row[i] = Tile(2 + i, 2);
     row[2]->m_marked = 1; // already in the new state: left as it is
     Paint();
-    Command(CZephkoraDoc::ID_MODE_MARK);
+    Command(ID_MODE_MARK);
     DragPath(X(2), Y(2), X(6), Y(2));
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(row[i]->m_marked, 1) << i;
     EXPECT_EQ(doc->GetUndoCount(), 4) << "one record per tile the sweep changed";
 
     // A hide sweep back over the row.
-    Command(CZephkoraDoc::ID_MODE_HIDE);
+    Command(ID_MODE_HIDE);
     row[4]->m_shown = 0;
     Paint();
     DragPath(X(2), Y(2), X(6), Y(2));
@@ -236,7 +237,7 @@ TEST_F(MouseTiles, RowHeadsColumnHeadsAndGroupsMarkTheirTiles) {
     tile* other = Tile(9, 5);
     other->m_code = 501;
     Paint();
-    Command(CZephkoraDoc::ID_MODE_MARK);
+    Command(ID_MODE_MARK);
 
     Click(X(1), Y(1));
     EXPECT_EQ(head->m_marked, 1);
@@ -278,7 +279,7 @@ TEST_F(MouseTiles, LabelsPageButtonsHiddenTilesAndLockedTiles) {
     locked->m_locked = 1;
     doc->m_pages.push_back(std::make_unique<CWall>(doc->m_strTempFolder));
     Paint();
-    Command(CZephkoraDoc::ID_MODE_MARK);
+    Command(ID_MODE_MARK);
 
     Click(X(2), Y(1));
     EXPECT_EQ(answer->m_marked, 1) << "a label marks its answer";
@@ -290,8 +291,7 @@ TEST_F(MouseTiles, LabelsPageButtonsHiddenTilesAndLockedTiles) {
     wall->m_type = 1;
     Click(X(5), Y(1));
     EXPECT_EQ(hidden->m_shown, 1);
-    for (UINT mode : {CZephkoraDoc::ID_MODE_SELECT, CZephkoraDoc::ID_MODE_MARK, CZephkoraDoc::ID_MODE_HIDE,
-                      CZephkoraDoc::ID_MODE_PEEK}) {
+    for (UINT mode : {ID_MODE_SELECT, ID_MODE_MARK, ID_MODE_HIDE, ID_MODE_PEEK}) {
         Command(mode);
         const size_t anims = doc->m_anims.size();
         Click(X(6), Y(1));
@@ -299,7 +299,7 @@ TEST_F(MouseTiles, LabelsPageButtonsHiddenTilesAndLockedTiles) {
         EXPECT_EQ(locked->m_shown, 1);
         EXPECT_EQ(doc->m_anims.size(), anims);
     }
-    Command(CZephkoraDoc::ID_MODE_MARK);
+    Command(ID_MODE_MARK);
     Click(X(4), Y(1));
     EXPECT_EQ(doc->m_nPage, 1) << "the next-page button";
 }
@@ -307,7 +307,7 @@ TEST_F(MouseTiles, LabelsPageButtonsHiddenTilesAndLockedTiles) {
 TEST_F(MouseTiles, ARightClickOnATileSwitchesToObjectSelectWithTheTileSelected) {
     tile* t = Tile(2, 2);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_MARK);
+    Command(ID_MODE_MARK);
     RightClick(X(2), Y(2));
     EXPECT_EQ(doc->m_nMode, 4);
     EXPECT_EQ(wall->m_selectedTiles, QList<tile*>{t});
@@ -319,7 +319,7 @@ TEST_F(MouseTiles, ARightClickOnATileSwitchesToObjectSelectWithTheTileSelected) 
 TEST_F(MouseTiles, LinksOpenAfterTheQuestionAndOnlyForSafeAddresses) {
     tile* t = Tile(2, 2, 2, 2);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_MARK);
+    Command(ID_MODE_MARK);
 
     const QString script = sandbox.Path() + QStringLiteral("/run.sh");
     WriteFileBytes(script, "#!/bin/sh\n");
@@ -375,7 +375,7 @@ TEST_F(MouseTiles, ATrackTileShowsItsCoverPictureOnTheTrackDisplay) {
     const QString picture = WritePicture(sandbox.Path() + QStringLiteral("/track.png"), 40, 30, false, "PNG");
     ASSERT_TRUE(track->m_coverPicture.LoadFile(picture));
     Paint();
-    Command(CZephkoraDoc::ID_MODE_SELECT);
+    Command(ID_MODE_SELECT);
     Click(X(1), Y(1));
     EXPECT_EQ(display->m_coverPicture.GetWidth(), 40);
 }

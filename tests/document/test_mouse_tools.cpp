@@ -1,5 +1,6 @@
 #include "InputTestSupport.h"
 
+#include "services/CommandIds.h"
 #include "wall/SketchEdit.h"
 #include "wall/SketchImage.h"
 
@@ -24,7 +25,7 @@ TEST_F(MouseTools, PenHighlighterAndShapeStrokesGoToTheLayerUnderThePressWithOne
     Paint();
     CSketchArea& page = *wall->m_sketch;
 
-    Command(CZephkoraDoc::ID_MODE_PEN);
+    Command(ID_MODE_PEN);
     doc->SetModifiedFlag(false);
     DragPath(100, 450, 400, 520);
     EXPECT_EQ(page.GetObjectCount(), 1);
@@ -40,12 +41,12 @@ TEST_F(MouseTools, PenHighlighterAndShapeStrokesGoToTheLayerUnderThePressWithOne
     doc->OnEditRedo();
     EXPECT_EQ(page.GetObjectCount(), 1);
 
-    Command(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    Command(ID_MODE_HIGHLIGHTER);
     DragPath(100, 300, 300, 300);
     EXPECT_EQ(page.GetHighlightCount(), 1);
     EXPECT_EQ(doc->GetUndoCount(), 2);
 
-    Command(CZephkoraDoc::ID_MODE_SHAPE);
+    Command(ID_MODE_SHAPE);
     DragPath(650, 150, 850, 350); // on the tile
     CSketchArea& face = *t->GetFaceLayer();
     EXPECT_EQ(Count(face), 1);
@@ -57,7 +58,7 @@ TEST_F(MouseTools, PenHighlighterAndShapeStrokesGoToTheLayerUnderThePressWithOne
     EXPECT_EQ(Count(face), 0);
 
     // A click or a dot leaves nothing (its record stays, as recorded before the stroke).
-    Command(CZephkoraDoc::ID_MODE_PEN);
+    Command(ID_MODE_PEN);
     Click(150, 550);
     EXPECT_EQ(page.GetObjectCount(), 1);
 }
@@ -65,7 +66,7 @@ TEST_F(MouseTools, PenHighlighterAndShapeStrokesGoToTheLayerUnderThePressWithOne
 TEST_F(MouseTools, APenStrokeStartedOnATileEndsWhereThePointerLeavesIt) {
     tile* t = Tile(2, 2, 2, 2);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_PEN);
+    Command(ID_MODE_PEN);
     Down(220, 300);
     for (int x = 230; x <= 600; x += 10)
         Drag(x, 300);
@@ -98,7 +99,7 @@ TEST_F(MouseTools, TheEraserChangesTheLayerUnderThePressWithOneUndo) {
     const size_t onA = remaining(a), onB = remaining(b);
     ASSERT_GT(onA, 8u);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_ERASER);
+    Command(ID_MODE_ERASER);
     doc->SetModifiedFlag(false);
     DragPath(X(1) - 20, Y(1) + 50, X(4) + 20, Y(1) + 50); // right along both lines
     EXPECT_TRUE(doc->IsModified());
@@ -114,7 +115,7 @@ TEST_F(MouseTools, TheEraserChangesTheLayerUnderThePressWithOneUndo) {
 TEST_F(MouseTools, TheTextToolDrawsOutNewTilesOverFreeCells) {
     tile* existing = Tile(6, 3);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_TEXT);
+    Command(ID_MODE_TEXT);
     input.textStyle = 3;
     doc->SetModifiedFlag(false);
 
@@ -155,7 +156,7 @@ TEST_F(MouseTools, ObjectSelectRubberBandSelectsTheTilesWhollyInside) {
     tile* c = Tile(3, 1);
     Tile(6, 1);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    Command(ID_MODE_OBJECT_SELECT);
     Down(X(1), Y(1));
     EXPECT_EQ(wall->m_selectedTiles, QList<tile*>{a}) << "the press selects the tile";
     EXPECT_EQ(doc->m_bSnapshot, 1);
@@ -180,7 +181,7 @@ TEST_F(MouseTools, ObjectSelectRubberBandSelectsTheTilesWhollyInside) {
 TEST_F(MouseTools, DraggingASelectedObjectMovesItWithOneUndoAndAStillDragRecordsNothing) {
     CSketchObject* box = AddBox(*wall->m_sketch, 500, 300, 600, 400, 0xFF);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    Command(ID_MODE_OBJECT_SELECT);
     Click(550, 350);
     ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{box});
     const int undo = doc->GetUndoCount();
@@ -203,7 +204,7 @@ TEST_F(MouseTools, ATileResizedByItsHandleStopsAtItsNeighbourAndCannotBeUndone) 
     tile* t = Tile(2, 2);
     Tile(5, 2);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    Command(ID_MODE_OBJECT_SELECT);
     Click(X(2), Y(2)); // selects it; its frame and handles are drawn
     ASSERT_EQ(wall->GetSingleSelectedTile(), t);
     const int undo = doc->GetUndoCount();
@@ -223,7 +224,7 @@ TEST_F(MouseTools, ATileResizedByItsHandleStopsAtItsNeighbourAndCannotBeUndone) 
 TEST_F(MouseTools, TheMoveGripMovesTheSelectedTileInObjectSelect) {
     tile* t = Tile(2, 2, 2, 1);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    Command(ID_MODE_OBJECT_SELECT);
     Click(X(2), Y(2));
     ASSERT_EQ(wall->GetSingleSelectedTile(), t);
     // The grip sits near the top edge, a quarter of the way along.
@@ -240,7 +241,7 @@ TEST_F(MouseTools, ACameraRectangleBecomesASelectedPictureAndObjectSelect) {
         return image;
     });
     Paint();
-    Command(CZephkoraDoc::ID_MODE_CAMERA);
+    Command(ID_MODE_CAMERA);
     DragPath(100, 100, 300, 250);
     CWallDrawingOps::SetScreenGrabber({});
     EXPECT_EQ(doc->m_nMode, 4);
@@ -249,7 +250,7 @@ TEST_F(MouseTools, ACameraRectangleBecomesASelectedPictureAndObjectSelect) {
     EXPECT_EQ(input.sounds.back().number, 21);
 
     // Too small a rectangle makes nothing and plays nothing.
-    Command(CZephkoraDoc::ID_MODE_CAMERA);
+    Command(ID_MODE_CAMERA);
     const int sounds = int(input.sounds.size());
     DragPath(100, 100, 105, 104);
     EXPECT_EQ(doc->m_nMode, 10);
@@ -259,7 +260,7 @@ TEST_F(MouseTools, ACameraRectangleBecomesASelectedPictureAndObjectSelect) {
 TEST_F(MouseTools, HoveringWithADrawingToolOutlinesTheTileUnderThePointer) {
     tile* t = Tile(2, 2);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_PEN);
+    Command(ID_MODE_PEN);
     Hover(X(2), Y(2));
     EXPECT_EQ(wall->m_focusTile, t);
     EXPECT_EQ(screen.pixelColor(t->m_rect.left, t->m_rect.top + 10), QColor(128, 128, 255));
@@ -271,7 +272,7 @@ TEST_F(MouseTools, HoveringWithADrawingToolOutlinesTheTileUnderThePointer) {
 TEST_F(MouseTools, ADoubleClickTogglesTheHandlesOfTheOneSelectedObject) {
     CSketchObject* box = AddBox(*wall->m_sketch, 500, 300, 600, 400, 0xFF);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    Command(ID_MODE_OBJECT_SELECT);
     Click(550, 350);
     QPainter p(&screen);
     doc->OnDoubleClick(p, 550, 350);
@@ -300,7 +301,7 @@ TEST_F(MouseTools, ASelectedObjectOfThePageIsFramedWithHandlesThroughEveryRepain
     AddBox(*wall->m_sketch, 400, 200, 600, 400, 0xFF);
     Paint();
     ASSERT_TRUE(IsPageColour(screen.pixelColor(394, 194)));
-    Command(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    Command(ID_MODE_OBJECT_SELECT);
     Click(500, 300);
     ASSERT_EQ(wall->m_selectedObjects.size(), 1);
     for (int repaint = 0; repaint < 2; ++repaint) {
@@ -324,7 +325,7 @@ TEST_F(MouseTools, HandlesAreHitOnlyOnTheFrameOfTheCurrentSelection) {
     CSketchObject* first = AddBox(*wall->m_sketch, 100, 100, 200, 200, 0xFF);
     CSketchObject* second = AddBox(*wall->m_sketch, 500, 300, 700, 450, 0xFF00);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    Command(ID_MODE_OBJECT_SELECT);
     Click(150, 150);
     ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{first});
     Paint(); // the first object's frame is drawn, with its handles
@@ -349,7 +350,7 @@ TEST_F(MouseTools, SelectedTilesKeepTheirFramesInObjectSelectThroughEveryRepaint
     tile* one = Tile(2, 2);
     tile* two = Tile(5, 2);
     Paint();
-    Command(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    Command(ID_MODE_OBJECT_SELECT);
     Click(X(2), Y(2));
     ASSERT_EQ(wall->GetSingleSelectedTile(), one);
     const auto frameAt = [&](const tile* t) {
@@ -380,7 +381,7 @@ TEST_F(MouseTools, SelectedTilesKeepTheirFramesInObjectSelectThroughEveryRepaint
     }
 
     // Another mode drops the frames.
-    Command(CZephkoraDoc::ID_MODE_PEN);
+    Command(ID_MODE_PEN);
     Paint();
     EXPECT_FALSE(frameAt(one));
 }

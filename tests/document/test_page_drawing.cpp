@@ -1,5 +1,6 @@
 #include "DocTestSupport.h"
 
+#include "services/CommandIds.h"
 #include "wall/Animation.h"
 
 #include <QFile>
@@ -44,8 +45,8 @@ bool Enabled(CZephkoraDoc& doc, UINT id) {
 TEST_F(PageDrawing, NavigationCommandsMoveBetweenPagesAndFollowTheirEnableRules) {
     CZephkoraDoc doc;
     Fill(doc);
-    const UINT first = CZephkoraDoc::ID_PAGE_FIRST, last = CZephkoraDoc::ID_PAGE_LAST;
-    const UINT previous = CZephkoraDoc::ID_PAGE_PREVIOUS, next = CZephkoraDoc::ID_PAGE_NEXT;
+    const UINT first = ID_PAGE_FIRST, last = ID_PAGE_LAST;
+    const UINT previous = ID_PAGE_PREVIOUS, next = ID_PAGE_NEXT;
     struct Expect {
         bool first, last, previous, next;
     };

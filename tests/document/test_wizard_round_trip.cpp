@@ -5,6 +5,7 @@
 
 #include "DocTestSupport.h"
 
+#include "services/CommandIds.h"
 #include "wall/Tile.h"
 #include "wizard/WizardSettings.h"
 
@@ -328,7 +329,7 @@ TEST_F(WizardRoundTrip, CopyPasteCutAndPageDuplicateKeepTheGroupThroughSave) {
     ASSERT_TRUE(doc.ExecuteCommand(ID_EDIT_COPY));
     CZephkoraDoc other;
     ASSERT_TRUE(other.OnNewDocument());
-    ASSERT_TRUE(other.ExecuteCommand(CZephkoraDoc::ID_PASTE_TILE));
+    ASSERT_TRUE(other.ExecuteCommand(ID_PASTE_TILE));
     EXPECT_EQ(groupOf(*other.GetWall(), QStringLiteral("word2")), 2);
 
     // Cut and pasted back on its own page.
@@ -336,11 +337,11 @@ TEST_F(WizardRoundTrip, CopyPasteCutAndPageDuplicateKeepTheGroupThroughSave) {
     ASSERT_TRUE(doc.ExecuteCommand(ID_EDIT_CUT));
     ASSERT_EQ(groupOf(*page, QStringLiteral("word4")), -1);
     page->m_selectedTiles.clear();
-    ASSERT_TRUE(doc.ExecuteCommand(CZephkoraDoc::ID_PASTE_TILE));
+    ASSERT_TRUE(doc.ExecuteCommand(ID_PASTE_TILE));
     EXPECT_EQ(groupOf(*page, QStringLiteral("word4")), 1);
 
     // The page duplicated.
-    ASSERT_TRUE(doc.ExecuteCommand(CZephkoraDoc::ID_PAGE_DUPLICATE));
+    ASSERT_TRUE(doc.ExecuteCommand(ID_PAGE_DUPLICATE));
     ASSERT_EQ(doc.GetPageCount(), 2);
     const QStringList made = TileLines(Pages(doc));
     for (int i = 0; i < 6; ++i)

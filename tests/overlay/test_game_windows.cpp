@@ -8,6 +8,7 @@
 #include "ui/SessionTestSupport.h"
 
 #include "DesktopSupport.h"
+#include "services/CommandIds.h"
 
 #include "games/JoypadAnswer.h"
 #include "handsets/KV2Receiver.h"
@@ -207,7 +208,7 @@ TEST(GameWindows, ThePageBehindTheGameDialogFollowsTheNumbersToggledInItsPreview
         dialog->reject();
     };
     QTimer::singleShot(0, act);
-    f.Ribbon(CZephkoraDoc::ID_GAME_START);
+    f.Ribbon(ID_GAME_START);
     ASSERT_TRUE(acted);
     EXPECT_EQ(numbers, (QList<int>{1, 0, 2}));
     // The page behind the dialog shows the numbers as the wall now has them.
@@ -220,7 +221,7 @@ TEST(GameWindows, PauseIsNotLeftCheckedWhenThePausedActivityCloses) {
     SessionFixture<CRecordingDriver> f;
     ASSERT_TRUE(f.StartFromRibbon(1));
     auto* ribbon = f.frame->GetRibbonBar();
-    auto* pause = ribbon ? ribbon->Find<QAbstractButton>(CZephkoraDoc::ID_GAME_PAUSE) : nullptr;
+    auto* pause = ribbon ? ribbon->Find<QAbstractButton>(ID_GAME_PAUSE) : nullptr;
     ASSERT_NE(pause, nullptr);
     CCommandRouter::Instance().UpdateAll();
     pause->click();
@@ -238,5 +239,5 @@ TEST(GameWindows, PauseIsNotLeftCheckedWhenThePausedActivityCloses) {
     CCommandRouter::Instance().UpdateAll();
     EXPECT_FALSE(pause->isChecked());
     EXPECT_FALSE(pause->isEnabled());
-    EXPECT_FALSE(CCommandRouter::Instance().FindAction(CZephkoraDoc::ID_GAME_PAUSE)->isChecked());
+    EXPECT_FALSE(CCommandRouter::Instance().FindAction(ID_GAME_PAUSE)->isChecked());
 }

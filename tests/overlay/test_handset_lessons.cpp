@@ -9,6 +9,7 @@
 #include "ui/ViewTestSupport.h"
 
 #include "DesktopSupport.h"
+#include "services/CommandIds.h"
 
 #include "handsets/KV2Receiver.h"
 #include "platform/framework/CommandRouter.h"
@@ -171,7 +172,7 @@ struct HandsetLesson : ReceiverFirst, ::testing::Test {
                 start->click();
         };
         QTimer::singleShot(0, *answer);
-        const bool ran = Ribbon(CZephkoraDoc::ID_GAME_START);
+        const bool ran = Ribbon(ID_GAME_START);
         *done = true;
         return ran && Session().GetGameDocument() == doc;
     }
@@ -185,7 +186,7 @@ struct HandsetLesson : ReceiverFirst, ::testing::Test {
         CZephkoraView* view = f.ViewOf(doc);
         ASSERT_NE(view, nullptr);
         const QImage during = view->Surface().copy();
-        ASSERT_TRUE(Ribbon(CZephkoraDoc::ID_GAME_STOP));
+        ASSERT_TRUE(Ribbon(ID_GAME_STOP));
         QCoreApplication::processEvents();
         EXPECT_EQ(Session().GetGameDocument(), nullptr);
         const QImage shown = view->Surface().copy();
@@ -257,7 +258,7 @@ TEST_F(HandsetLesson, BringingTheOpenRegisterForwardStartsOneHandsetSession) {
     // already in front.
     for (const char* from : {"from the activity", "with the register in front"}) {
         const size_t before = sim.Written().size();
-        ASSERT_TRUE(Ribbon(8362)) << from;
+        ASSERT_TRUE(Ribbon(ID_SHOW_CLASS_REGISTER)) << from;
         // The window manager may activate the register's window a little later.
         ASSERT_TRUE(WaitUntil([&] {
             QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "ui/ActivityCommandSupport.h"
 
 #include "DesktopSupport.h"
+#include "services/CommandIds.h"
 
 #include "platform/x11/X11Overlay.h"
 #include "ui/FloatToolBar.h"
@@ -50,7 +51,7 @@ struct Overlay : ActivityCommands {
         ActivityCommands::SetUp();
     }
     void EnterOverlay() {
-        Trigger(8461);
+        Trigger(ID_VIEW_DESKTOP_DRAWING);
         ASSERT_EQ(f.frame->GetWindowMode(), 3);
         ASSERT_TRUE(PumpUntil([&] { return f.frame->isVisible() && view->isVisible(); }, 3000));
         ASSERT_TRUE(WaitForPageShape());
@@ -108,7 +109,7 @@ TEST_F(Overlay, WithACompositorTheKeyColourIsFullySeeThrough) {
     screen.save("test-output/overlay_over_window.png");
     EXPECT_EQ(screen.pixel(key) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(screen.pixel(onTile) & 0xFFFFFF, tileColour & 0xFFFFFF);
-    Trigger(8040);
+    Trigger(ID_VIEW_NORMAL);
 }
 
 TEST_F(Overlay, UnhookedOnlyPaintedPixelsTakeThePointerHookedTheWholeWindow) {
@@ -117,7 +118,7 @@ TEST_F(Overlay, UnhookedOnlyPaintedPixelsTakeThePointerHookedTheWholeWindow) {
     EXPECT_FALSE(Covers(shape, KeyPoint()));
     EXPECT_TRUE(Covers(shape, TilePoint()));
 
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    doc->ExecuteCommand(ID_MODE_PEN);
     ASSERT_TRUE(f.frame->GetMouseHook()->IsHooked());
     X11Overlay::Sync();
     shape = X11Overlay::InputShape(f.frame->windowHandle());
@@ -125,7 +126,7 @@ TEST_F(Overlay, UnhookedOnlyPaintedPixelsTakeThePointerHookedTheWholeWindow) {
     EXPECT_TRUE(Covers(shape, TilePoint()));
 
     // Back in Select the shape follows the page again, once for many drawings.
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    doc->ExecuteCommand(ID_MODE_SELECT);
     const int before = f.frame->GetOverlaySurface()->ShapeUpdates();
     for (int i = 0; i < 5; ++i)
         view->repaint();
@@ -133,7 +134,7 @@ TEST_F(Overlay, UnhookedOnlyPaintedPixelsTakeThePointerHookedTheWholeWindow) {
     EXPECT_LE(f.frame->GetOverlaySurface()->ShapeUpdates(), before + 2);
     shape = X11Overlay::InputShape(f.frame->windowHandle());
     EXPECT_FALSE(Covers(shape, KeyPoint()));
-    Trigger(8040);
+    Trigger(ID_VIEW_NORMAL);
 }
 
 TEST_F(Overlay, WhenTheHookedDocumentClosesARealClickOnAKeyPixelReachesTheWindowBelow) {
@@ -156,7 +157,7 @@ TEST_F(Overlay, WhenTheHookedDocumentClosesARealClickOnAKeyPixelReachesTheWindow
     ASSERT_TRUE(PumpUntil([&] { return below.isVisible(); }, 3000));
 
     EnterOverlay();
-    first->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    first->ExecuteCommand(ID_MODE_PEN);
     ASSERT_TRUE(f.frame->GetMouseHook()->IsHooked());
     f.frame->raise();
     X11Overlay::Sync();
@@ -180,11 +181,11 @@ TEST_F(Overlay, WhenTheHookedDocumentClosesARealClickOnAKeyPixelReachesTheWindow
     const QPoint global = f.frame->mapToGlobal(KeyPoint());
     X11Overlay::ClickAt(global);
     EXPECT_TRUE(PumpUntil([&] { return below.presses > 0; }, 3000));
-    Trigger(8040);
+    Trigger(ID_VIEW_NORMAL);
 }
 
 TEST_F(Overlay, FullScreenPutsTheDocumentAreaOnTheMonitorsEdgesWithCaptionAndRibbonAbove) {
-    Trigger(8042);
+    Trigger(ID_VIEW_FULL_SCREEN);
     ASSERT_EQ(f.frame->GetWindowMode(), 2);
     const CRect r = f.frame->m_rectFullScreen;
     // Once the window manager has placed the window.
@@ -205,7 +206,7 @@ TEST_F(Overlay, FullScreenPutsTheDocumentAreaOnTheMonitorsEdgesWithCaptionAndRib
     EXPECT_LT(f.frame->GetRibbonArea()->mapToGlobal(QPoint(0, 0)).y(), monitor.top());
     QDir().mkpath("test-output");
     ASSERT_TRUE(X11Overlay::WindowImage(nullptr).save("test-output/fullscreen.png"));
-    Trigger(8040);
+    Trigger(ID_VIEW_NORMAL);
     ASSERT_EQ(f.frame->GetWindowMode(), 0);
     EXPECT_TRUE(f.frame->isMaximized());
 }
@@ -226,7 +227,7 @@ TEST_F(Overlay, WithoutACompositorTheOverlayIsAnOpaqueDrawingSurface) {
     EXPECT_EQ(screen.pixel(key) & 0xFFFFFF, COverlaySurface::kKeyRgb);
     // Unhooked, the key pixels still let the pointer through.
     EXPECT_FALSE(Covers(X11Overlay::InputShape(f.frame->windowHandle()), KeyPoint()));
-    Trigger(8040);
+    Trigger(ID_VIEW_NORMAL);
     Desktop::StartCompositor();
 }
 
@@ -234,13 +235,13 @@ TEST_F(Overlay, WithoutACompositorTheOverlayIsAnOpaqueDrawingSurface) {
 
 TEST_F(Overlay, TheFloatingToolbarTakesARealClickWhileTheViewIsHooked) {
     EnterOverlay();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    doc->ExecuteCommand(ID_MODE_PEN);
     ASSERT_TRUE(f.frame->GetMouseHook()->IsHooked());
     CFloatBar* bar = f.frame->GetFloatBar();
     ASSERT_TRUE(bar->IsFloatingBar());
     ASSERT_TRUE(PumpUntil([&] { return bar->FloatWindow()->isVisible(); }, 3000));
     bar->FloatWindow()->raise();
-    QToolButton* eraser = bar->ButtonFor(CZephkoraDoc::ID_MODE_ERASER);
+    QToolButton* eraser = bar->ButtonFor(ID_MODE_ERASER);
     ASSERT_NE(eraser, nullptr);
     CCommandRouter::Instance().UpdateAll();
     ASSERT_TRUE(eraser->isEnabled());
@@ -249,5 +250,5 @@ TEST_F(Overlay, TheFloatingToolbarTakesARealClickWhileTheViewIsHooked) {
     X11Overlay::ClickAt(eraser->mapToGlobal(eraser->rect().center()));
     EXPECT_TRUE(PumpUntil([&] { return doc->m_nMode == 8; }, 3000));
     EXPECT_TRUE(f.frame->GetMouseHook()->IsHooked());
-    Trigger(8040);
+    Trigger(ID_VIEW_NORMAL);
 }

@@ -8,6 +8,7 @@
 #include "ui/ActivityCommandSupport.h"
 
 #include "DesktopSupport.h"
+#include "services/CommandIds.h"
 #include "ui/FloatToolBar.h"
 #include "ui/MouseHook.h"
 #include "ui/OverlayWindow.h"
@@ -67,7 +68,7 @@ struct Presenting : ActivityCommands {
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
         if (f.frame && f.frame->GetWindowMode() != 0)
-            Trigger(8040);
+            Trigger(ID_VIEW_NORMAL);
         ActivityCommands::TearDown();
     }
     QRect Screen() const { return QGuiApplication::primaryScreen()->geometry(); }
@@ -142,7 +143,7 @@ TEST_F(Presenting, TheOverlayCoversTheWholeScreenAboveOtherWindowsAndTheDesktopS
     Plain below(QColor(0, 255, 0), Screen());
     ShowOnScreen(below, kGreen);
     ShowFrameMaximised();
-    Trigger(8461);
+    Trigger(ID_VIEW_DESKTOP_DRAWING);
     ASSERT_EQ(f.frame->GetWindowMode(), 3);
     // The whole screen, and nothing of the ribbon on it.
     EXPECT_TRUE(PumpUntil([&] { return GlobalRect(view) == Screen(); }, 5000))
@@ -186,7 +187,7 @@ TEST_F(Presenting, TheOverlayCoversTheWholeScreenAboveOtherWindowsAndTheDesktopS
     EXPECT_EQ(screen.pixel(tile) & 0xFFFFFF, tileColour) << "the overlay stays above";
     EXPECT_EQ(screen.pixel(KeyPoint()) & 0xFFFFFF, 0x0000FFu);
 
-    Trigger(8040);
+    Trigger(ID_VIEW_NORMAL);
     EXPECT_TRUE(PumpUntil([&] { return f.frame->isMaximized(); }, 5000));
     EXPECT_TRUE(f.frame->GetRibbonArea()->isVisible());
 }
@@ -208,7 +209,7 @@ TEST_F(Presenting, EscapeRightAfterTheRibbonEnteredFullScreenOrTheOverlayReturns
             << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
                                             : "nothing");
         if (f.frame->GetWindowMode() != 0)
-            Trigger(8040);
+            Trigger(ID_VIEW_NORMAL);
     }
 }
 
@@ -221,9 +222,9 @@ TEST_F(Presenting, TheRightButtonOnTheDockedPenHighlighterAndShapeButtonsStepsTh
         UINT id;
         std::function<bool()> stepped;
     } cases[] = {
-        {8062, [&] { return f.frame->m_penStyle.m_width == 4.0f; }},
-        {8207, [&] { return f.frame->m_highlighterStyle.m_width == 10.0f; }},
-        {8209, [&] { return f.frame->m_nCurrentShape == 19; }},
+        {ID_PEN_GALLERY, [&] { return f.frame->m_penStyle.m_width == 4.0f; }},
+        {ID_HIGHLIGHTER_GALLERY, [&] { return f.frame->m_highlighterStyle.m_width == 10.0f; }},
+        {ID_SHAPE_GALLERY, [&] { return f.frame->m_nCurrentShape == 19; }},
     };
     ASSERT_EQ(f.frame->m_penStyle.m_width, 2.0f);
     ASSERT_EQ(f.frame->m_highlighterStyle.m_width, 25.0f);
@@ -272,7 +273,7 @@ int StackingPlace(const QWidget* w) {
 // and stays above it, so pen, eraser and the way back stay in reach whatever the teacher clicks.
 TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADrawingAndThePage) {
     ShowFrameMaximised();
-    Trigger(8461);
+    Trigger(ID_VIEW_DESKTOP_DRAWING);
     ASSERT_EQ(f.frame->GetWindowMode(), 3);
     CFloatBar* bar = f.frame->GetFloatBar();
     ASSERT_TRUE(bar->IsFloatingBar());
@@ -308,7 +309,7 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
     clickOverlay(TilePoint(), "a tile");
 
     // A stroke of the pen on the page's background, then a click on it in Select.
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    doc->ExecuteCommand(ID_MODE_PEN);
     ASSERT_TRUE(PumpUntil([&] { return f.frame->GetMouseHook()->IsHooked(); }, 3000));
     const QPoint from = KeyPoint() - QPoint(150, 0);
     const int objects = wall->m_sketch->GetObjectCount();
@@ -320,7 +321,7 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
     ASSERT_TRUE(X11Overlay::DragAlong(stroke));
     ASSERT_TRUE(PumpUntil([&] { return wall->m_sketch->GetObjectCount() > objects; }, 5000));
     EXPECT_TRUE(PumpUntil(toolbarAbove, 3000)) << "a stroke: the overlay covers the toolbar";
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    doc->ExecuteCommand(ID_MODE_SELECT);
     ASSERT_TRUE(PumpUntil([&] { return !f.frame->GetMouseHook()->IsHooked(); }, 3000));
     view->update();
     // The stroke's pixels take the pointer once the input shape follows the page.
@@ -329,13 +330,13 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
     clickOverlay(onStroke, "a drawing");
 
     // With the pen the whole overlay takes the pointer: a click on the background.
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    doc->ExecuteCommand(ID_MODE_PEN);
     ASSERT_TRUE(PumpUntil([&] { return f.frame->GetMouseHook()->IsHooked(); }, 3000));
     ASSERT_TRUE(overlayTakes(KeyPoint() + QPoint(0, 60)));
     clickOverlay(KeyPoint() + QPoint(0, 60), "the background");
 
     // A click on the eraser reaches the toolbar, not the pen on the page below it.
-    QToolButton* eraser = bar->ButtonFor(CZephkoraDoc::ID_MODE_ERASER);
+    QToolButton* eraser = bar->ButtonFor(ID_MODE_ERASER);
     ASSERT_NE(eraser, nullptr);
     CCommandRouter::Instance().UpdateAll();
     ASSERT_TRUE(eraser->isVisible() && eraser->isEnabled());

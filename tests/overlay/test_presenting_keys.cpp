@@ -7,6 +7,7 @@
 #include "ui/ActivityCommandSupport.h"
 
 #include "DesktopSupport.h"
+#include "services/CommandIds.h"
 #include "ui/FloatToolBar.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "wall/SketchArea.h"
@@ -23,8 +24,6 @@ namespace {
 constexpr unsigned kEscapeKeysym = 0xFF1B;
 constexpr unsigned kZKeysym = 0x007A;
 constexpr unsigned kControlKeysym = 0xFFE3;
-constexpr UINT kPen = 8062;
-constexpr UINT kSelect = 8011;
 
 struct PresentingKeys : ActivityCommands {
     void SetUp() override {
@@ -35,7 +34,7 @@ struct PresentingKeys : ActivityCommands {
     }
     void TearDown() override {
         if (f.frame && f.frame->GetWindowMode() != 0)
-            Trigger(8040);
+            Trigger(ID_VIEW_NORMAL);
         ActivityCommands::TearDown();
     }
     void ShowFrameMaximised() {
@@ -94,8 +93,8 @@ struct PresentingKeys : ActivityCommands {
 
 TEST_F(PresentingKeys, TheFloatingToolbarStaysAboveTheOverlayWhateverIsClicked) {
     ShowFrameMaximised();
-    Enter(8461);
-    ASSERT_TRUE(ToolbarOnTop(kSelect)) << "not on top right after entering";
+    Enter(ID_VIEW_DESKTOP_DRAWING);
+    ASSERT_TRUE(ToolbarOnTop(ID_MODE_OBJECT_SELECT)) << "not on top right after entering";
     const QRect tileRect = Tile(0)->m_rect.ToQRect();
     const QPoint tile = view->mapToGlobal(tileRect.center() + QPoint(0, tileRect.height() / 4));
     const struct {
@@ -104,7 +103,7 @@ TEST_F(PresentingKeys, TheFloatingToolbarStaysAboveTheOverlayWhateverIsClicked) 
     } cases[] = {
         {"a tile", [&] { X11Overlay::ClickAt(tile); }},
         {"a tile again", [&] { X11Overlay::ClickAt(tile); }},
-        {"the pen on the toolbar", [&] { X11Overlay::ClickAt(OnButton(kPen)); }},
+        {"the pen on the toolbar", [&] { X11Overlay::ClickAt(OnButton(ID_PEN_GALLERY)); }},
         {"the page with the pen",
          [&] {
              clock.ticks += 2000;
@@ -114,7 +113,7 @@ TEST_F(PresentingKeys, TheFloatingToolbarStaysAboveTheOverlayWhateverIsClicked) 
     };
     for (const auto& c : cases) {
         c.click();
-        EXPECT_TRUE(ToolbarOnTop(kSelect))
+        EXPECT_TRUE(ToolbarOnTop(ID_MODE_OBJECT_SELECT))
             << "after a click on " << c.what << " the toolbar went under the overlay";
     }
 }
@@ -126,7 +125,7 @@ TEST_F(PresentingKeys, AfterAPenStrokeTheKeysReachTheWindowAndLeavingRestoresThe
         ASSERT_TRUE(PumpUntil([&] { return LaidOutAtItsSize(); }, 5000));
         Enter(command);
         // The pen from the floating toolbar, then a stroke on the page.
-        ASSERT_TRUE(X11Overlay::ClickAt(OnButton(kPen)));
+        ASSERT_TRUE(X11Overlay::ClickAt(OnButton(ID_PEN_GALLERY)));
         ASSERT_TRUE(PumpUntil([&] { return doc->m_nMode == 5; }, 5000));
         clock.ticks += 2000;
         const int before = Strokes();
@@ -157,12 +156,12 @@ TEST_F(PresentingKeys, AfterAPenStrokeTheKeysReachTheWindowAndLeavingRestoresThe
             << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
                                             : "nothing");
         if (f.frame->GetWindowMode() != 0)
-            Trigger(8040);
+            Trigger(ID_VIEW_NORMAL);
 
         EXPECT_TRUE(PumpUntil([&] { return f.frame->isMaximized(); }, 5000));
         EXPECT_TRUE(PumpUntil([&] { return LaidOutAtItsSize(); }, 5000))
             << "window " << f.frame->width() << "x" << f.frame->height() << ", page area "
             << f.frame->GetMdiArea()->width() << "x" << f.frame->GetMdiArea()->height();
-        Trigger(kSelect);
+        Trigger(ID_MODE_OBJECT_SELECT);
     }
 }

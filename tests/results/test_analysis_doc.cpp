@@ -4,7 +4,6 @@
 // handsets' review keys handed to the receiver.
 
 #include "document/DocHost.h"
-#include "platform/framework/CommandIds.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "results/ChoiceSet.h"
@@ -12,6 +11,7 @@
 #include "results/Record.h"
 #include "results/ResultsHost.h"
 #include "results/TextSet.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "support/RecordingDriver.h"
@@ -194,14 +194,14 @@ TEST_F(AnalysisDocTest, EachSetKindEndsInADisplayItCanShow) {
     ASSERT_NE(q, nullptr);
     EXPECT_EQ(q->GetDisplay(), 0);
     EXPECT_EQ(q->GetGrouping(), 0);
-    Command(q, 8275);
+    Command(q, ID_ANALYSIS_SCORES);
     EXPECT_EQ(q->GetDisplay(), 2);
     EXPECT_EQ(q->GetGrouping(), 2);
     // Grouping by pupil again keeps no score distribution: the first display it can show.
-    Command(q, 8268);
+    Command(q, ID_ANALYSIS_BY_PUPIL);
     EXPECT_EQ(q->GetGrouping(), 1);
     EXPECT_EQ(q->GetDisplay(), 0);
-    Command(q, 8585);
+    Command(q, ID_ANALYSIS_TABLE_BY_QUESTION);
     EXPECT_EQ(q->GetDisplay(), 3);
     EXPECT_EQ(q->GetGrouping(), 0);
 }
@@ -215,21 +215,21 @@ TEST_F(AnalysisDocTest, TheTableShowsForDisplayThreeInTheGroupingsLayout) {
     CAnalysisListCtrl* list = doc->GetAnalysisView()->GetListCtrl();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isHidden());
-    Command(doc, 8583);
+    Command(doc, ID_ANALYSIS_TABLE_CLASS);
     EXPECT_FALSE(list->isHidden());
     EXPECT_EQ(list->GetAnalysisHeader().GetMode(), 2);
     // One row per listed pupil; the names, two answer columns and the two score columns.
     EXPECT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(list->GetColumnCount(), 8);
     EXPECT_EQ(list->GetItemText(1, 1), "Pupil1");
-    Command(doc, 8584);
+    Command(doc, ID_ANALYSIS_TABLE_BY_PUPIL);
     EXPECT_EQ(list->GetAnalysisHeader().GetMode(), 1);
     EXPECT_EQ(list->GetColumnCount(), 11);
     // A pupil more is in the table at the next refresh.
     Name(4);
-    Command(doc, 8583);
+    Command(doc, ID_ANALYSIS_TABLE_CLASS);
     EXPECT_EQ(list->GetItemCount(), 4);
-    Command(doc, 8272);
+    Command(doc, ID_ANALYSIS_BARS);
     EXPECT_TRUE(list->isHidden());
 }
 
@@ -239,36 +239,36 @@ TEST_F(AnalysisDocTest, NextAndLastStopAtTheLastItemAndPupil) {
     AddQuestions(quiz, 3, 4);
     CAnalysisDoc* doc = Open(quiz, 0);
     ASSERT_NE(doc, nullptr);
-    EXPECT_FALSE(Enabled(doc, 8000));
-    EXPECT_FALSE(Enabled(doc, 8002));
-    EXPECT_TRUE(Enabled(doc, 8003));
-    Command(doc, 8003);
-    Command(doc, 8003);
+    EXPECT_FALSE(Enabled(doc, ID_PAGE_FIRST));
+    EXPECT_FALSE(Enabled(doc, ID_PAGE_PREVIOUS));
+    EXPECT_TRUE(Enabled(doc, ID_PAGE_NEXT));
+    Command(doc, ID_PAGE_NEXT);
+    Command(doc, ID_PAGE_NEXT);
     EXPECT_EQ(doc->GetQuestionIndex(), 2);
-    EXPECT_FALSE(Enabled(doc, 8003));
-    EXPECT_FALSE(Enabled(doc, 8001));
-    Command(doc, 8003);
+    EXPECT_FALSE(Enabled(doc, ID_PAGE_NEXT));
+    EXPECT_FALSE(Enabled(doc, ID_PAGE_LAST));
+    Command(doc, ID_PAGE_NEXT);
     EXPECT_EQ(doc->GetQuestionIndex(), 2);
-    EXPECT_TRUE(Enabled(doc, 8002));
-    Command(doc, 8002);
+    EXPECT_TRUE(Enabled(doc, ID_PAGE_PREVIOUS));
+    Command(doc, ID_PAGE_PREVIOUS);
     EXPECT_EQ(doc->GetQuestionIndex(), 1);
-    Command(doc, 8000);
+    Command(doc, ID_PAGE_FIRST);
     EXPECT_EQ(doc->GetQuestionIndex(), 0);
-    Command(doc, 8001);
+    Command(doc, ID_PAGE_LAST);
     EXPECT_EQ(doc->GetQuestionIndex(), 2);
 
     // By pupil the same commands walk the listed pupils.
-    Command(doc, 8268);
+    Command(doc, ID_ANALYSIS_BY_PUPIL);
     ASSERT_EQ(doc->GetGrouping(), 1);
-    Command(doc, 8001);
+    Command(doc, ID_PAGE_LAST);
     EXPECT_EQ(doc->GetPupilIndex(), 3);
-    EXPECT_FALSE(Enabled(doc, 8003));
-    Command(doc, 8003);
+    EXPECT_FALSE(Enabled(doc, ID_PAGE_NEXT));
+    Command(doc, ID_PAGE_NEXT);
     EXPECT_EQ(doc->GetPupilIndex(), 3);
-    Command(doc, 8002);
+    Command(doc, ID_PAGE_PREVIOUS);
     EXPECT_EQ(doc->GetPupilIndex(), 2);
     // The class has nothing to walk.
-    Command(doc, 8270);
+    Command(doc, ID_ANALYSIS_CLASS);
     for (UINT id : {8000u, 8001u, 8002u, 8003u})
         EXPECT_FALSE(Enabled(doc, id)) << id;
 }
@@ -310,20 +310,20 @@ TEST_F(AnalysisDocTest, AChartGrowsToFullSizeIn34TimerSteps) {
     EXPECT_EQ(quiz.calls.size(), drawn);
 
     // Another grouping grows its own chart; coming back starts nothing new for item 0.
-    Command(doc, 8268);
+    Command(doc, ID_ANALYSIS_BY_PUPIL);
     EXPECT_EQ(doc->GetPupilGrowth(0), 0);
     Tick(doc, 2);
     EXPECT_EQ(doc->GetPupilGrowth(0), 6);
     EXPECT_EQ(quiz.calls.last(), "PupilBars 0");
-    Command(doc, 8269);
+    Command(doc, ID_ANALYSIS_BY_QUESTION);
     EXPECT_EQ(doc->GetItemGrowth(0), 100);
-    Command(doc, 8003);
+    Command(doc, ID_PAGE_NEXT);
     EXPECT_EQ(doc->GetItemGrowth(1), 0);
     Tick(doc, 1);
     EXPECT_EQ(doc->GetItemGrowth(1), 3);
     EXPECT_EQ(doc->GetItemGrowth(0), 100);
     // The table does not animate.
-    Command(doc, 8583);
+    Command(doc, ID_ANALYSIS_TABLE_CLASS);
     Tick(doc, 3);
     EXPECT_EQ(doc->GetClassGrowth(), 0);
 }
@@ -335,11 +335,11 @@ TEST_F(AnalysisDocTest, EveryPupilOfAClassOf500Animates) {
     AddQuestions(quiz, 2, 500);
     CAnalysisDoc* doc = Open(quiz, 1);
     ASSERT_NE(doc, nullptr);
-    Command(doc, 8001);
+    Command(doc, ID_PAGE_LAST);
     ASSERT_EQ(doc->GetPupilIndex(), 499);
     Tick(doc, 34);
     EXPECT_EQ(doc->GetPupilGrowth(499), 100);
-    Command(doc, 8002);
+    Command(doc, ID_PAGE_PREVIOUS);
     Tick(doc, 1);
     EXPECT_EQ(doc->GetPupilGrowth(498), 3);
     EXPECT_EQ(doc->GetPupilGrowth(499), 100);
@@ -356,9 +356,13 @@ TEST_F(AnalysisDocTest, EachGroupingAndDisplayDrawsItsChart) {
         UINT display;
         const char* drawn;
     } cases[] = {
-        {8269, 8272, "ItemBars 0 0 1"}, {8269, 8271, "ItemPie 0 0 1"}, {8268, 8272, "PupilBars 0"},
-        {8268, 8271, "PupilPie 0"},     {8270, 8272, "PupilBars -1"},  {8270, 8271, "PupilPie -1"},
-        {8270, 8275, "Scores"},
+        {ID_ANALYSIS_BY_QUESTION, ID_ANALYSIS_BARS, "ItemBars 0 0 1"},
+        {ID_ANALYSIS_BY_QUESTION, ID_ANALYSIS_PIE, "ItemPie 0 0 1"},
+        {ID_ANALYSIS_BY_PUPIL, ID_ANALYSIS_BARS, "PupilBars 0"},
+        {ID_ANALYSIS_BY_PUPIL, ID_ANALYSIS_PIE, "PupilPie 0"},
+        {ID_ANALYSIS_CLASS, ID_ANALYSIS_BARS, "PupilBars -1"},
+        {ID_ANALYSIS_CLASS, ID_ANALYSIS_PIE, "PupilPie -1"},
+        {ID_ANALYSIS_CLASS, ID_ANALYSIS_SCORES, "Scores"},
     };
     for (const auto& c : cases) {
         Command(doc, c.grouping);
@@ -369,13 +373,13 @@ TEST_F(AnalysisDocTest, EachGroupingAndDisplayDrawsItsChart) {
         EXPECT_EQ(quiz.calls.last(), c.drawn);
     }
     // The footnote and the correct mark reach the item charts.
-    Command(doc, 8269);
-    Command(doc, 8272);
-    Command(doc, 8274);
-    Command(doc, 8273);
+    Command(doc, ID_ANALYSIS_BY_QUESTION);
+    Command(doc, ID_ANALYSIS_BARS);
+    Command(doc, ID_ANALYSIS_FOOTNOTE);
+    Command(doc, ID_ANALYSIS_MARK_CORRECT);
     EXPECT_EQ(quiz.calls.last(), "ItemBars 0 1 0");
     // The table draws no chart.
-    Command(doc, 8583);
+    Command(doc, ID_ANALYSIS_TABLE_CLASS);
     quiz.calls.clear();
     doc->RedrawView();
     EXPECT_TRUE(quiz.calls.isEmpty());
@@ -422,8 +426,8 @@ TEST_F(AnalysisDocTest, WholeClassBarsStandAtTheirAveragesOnAScaleThatReachesThe
         }
         CAnalysisDoc* doc = Open(quiz, 2);
         ASSERT_NE(doc, nullptr);
-        Command(doc, 8270);
-        Command(doc, 8272);
+        Command(doc, ID_ANALYSIS_CLASS);
+        Command(doc, ID_ANALYSIS_BARS);
         Tick(doc, 34);
         QApplication::clipboard()->clear();
         Command(doc, ID_EDIT_COPY);
@@ -478,7 +482,7 @@ TEST_F(AnalysisDocTest, TheWindowClosesWhenItsSetGoesOrHasNothingToShow) {
         pupils.DeletePupil(0);
     pupils.RebuildListed();
     ASSERT_EQ(pupils.GetListedCount(), 0);
-    Command(lone, 8001);
+    Command(lone, ID_PAGE_LAST);
     EXPECT_FALSE(IsOpen(lone));
 }
 
@@ -491,17 +495,17 @@ TEST_F(AnalysisDocTest, ThePageStatusNamesTheItemThePupilOrTheClass) {
     CAnalysisDoc* doc = Open(quiz, 0);
     ASSERT_NE(doc, nullptr);
     host.active = doc;
-    Command(doc, 8003);
+    Command(doc, ID_PAGE_NEXT);
     EXPECT_EQ(host.status, GetText(1617) + " 2/3");
-    Command(doc, 8268);
-    Command(doc, 8003);
+    Command(doc, ID_ANALYSIS_BY_PUPIL);
+    Command(doc, ID_PAGE_NEXT);
     EXPECT_EQ(host.status, GetText(131) + " 2/5");
-    Command(doc, 8270);
+    Command(doc, ID_ANALYSIS_CLASS);
     EXPECT_EQ(host.status, GetText(705) + " 1/1");
     // Not the active document: the status is left alone.
     host.active = nullptr;
     host.status.clear();
-    Command(doc, 8268);
+    Command(doc, ID_ANALYSIS_BY_PUPIL);
     EXPECT_TRUE(host.status.isEmpty());
 }
 
@@ -517,10 +521,10 @@ TEST_F(AnalysisDocTest, TheSessionTickHandsTheReviewKeysToTheReceiver) {
     // Binding shows every handset its review.
     EXPECT_TRUE(driver.calls.contains("SendReview quiz 0 0 1")) << driver.calls.join('\n').toStdString();
     driver.calls.clear();
-    Command(doc, 8003);
+    Command(doc, ID_PAGE_NEXT);
     doc->UpdateSession();
     EXPECT_EQ(driver.calls.last(), "DispatchReviewKeys quiz 0 1 1");
-    Command(doc, 8273);
+    Command(doc, ID_ANALYSIS_MARK_CORRECT);
     doc->UpdateSession();
     EXPECT_EQ(driver.calls.last(), "DispatchReviewKeys quiz 0 1 0");
     // Without a receiver nothing is handed on.

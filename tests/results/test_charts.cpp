@@ -9,6 +9,7 @@
 #include "results/DataSet.h"
 #include "results/RecordSet.h"
 #include "results/Student.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "support/SessionServices.h"
@@ -154,7 +155,7 @@ protected:
     SessionServices services{{{123, QStringLiteral("Handset")},
                               {130, QStringLiteral("Total")},
                               {157, QStringLiteral("Right")},
-                              {158, QStringLiteral("Wrong")},
+                              {ID_NEW_WITH_WIZARD, QStringLiteral("Wrong")},
                               {159, QStringLiteral("No answer")},
                               {1114, QStringLiteral("Answers")},
                               {1119, QStringLiteral("Fastest right answer")},

@@ -4,6 +4,7 @@
 #include "results/Class.h"
 #include "results/MedalSet.h"
 #include "results/Student.h"
+#include "services/CommandIds.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SessionServices.h"
@@ -37,7 +38,8 @@ protected:
         pupils.RebuildListed();
     }
 
-    SessionServices services{{{158, QStringLiteral("Wrong")}, {159, QStringLiteral("No answer")}}};
+    SessionServices services{
+        {{ID_NEW_WITH_WIZARD, QStringLiteral("Wrong")}, {159, QStringLiteral("No answer")}}};
     FakeClock clock;
     CInteractive session;
     CClass pupils;

@@ -8,10 +8,10 @@
 #include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Http.h"
-#include "platform/framework/CommandIds.h"
 #include "platform/framework/ListCtrl.h"
 #include "results/RegImportText.h"
 #include "results/ResultsHost.h"
+#include "services/CommandIds.h"
 #include "support/RecordingHttpServer.h"
 #include "ui/results/RegImportDlg.h"
 #include "ui/results/RegListCtrl.h"
@@ -402,18 +402,18 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
             bool enabled;
             int checked;
         } rules[] = {
-            {8471, true, s.mode == 0 && connected && !s.side},
-            {8472, open && s.names && connected && !s.side, s.mode == 1},
-            {8473, open && (first || second), s.mode == 2 && connected},
-            {8474, open && connected && !s.side, s.mode == 3},
-            {8475, open && connected && !s.side, s.mode == 4},
-            {8478, open && first && connected && !s.side, s.mode == 5},
-            {8483, open && (first || second) && connected && !s.side, s.mode == 6},
-            {8564, first, 0},
-            {8566, first, 0},
-            {8593, !second, 0},
-            {8468, true, s.layout == 0},
-            {8470, true, s.layout == 2},
+            {ID_SIGN_IN_STANDBY, true, s.mode == 0 && connected && !s.side},
+            {ID_SIGN_IN_ENTER_NAMES, open && s.names && connected && !s.side, s.mode == 1},
+            {ID_SIGN_IN_PICK_NAME, open && (first || second), s.mode == 2 && connected},
+            {ID_SIGN_IN_CHOOSE_TEAM, open && connected && !s.side, s.mode == 3},
+            {ID_SIGN_IN_BEAT_BUZZER, open && connected && !s.side, s.mode == 4},
+            {ID_SIGN_IN_HANDSET_STATUS, open && first && connected && !s.side, s.mode == 5},
+            {ID_COLLECT_DATA, open && (first || second) && connected && !s.side, s.mode == 6},
+            {ID_IDENTIFY_BY_CODE, first, 0},
+            {ID_REMEMBER_HANDSETS, first, 0},
+            {ID_CLEAR_HANDSETS, !second, 0},
+            {ID_REGISTER_LAYOUT_CHIPS, true, s.layout == 0},
+            {ID_REGISTER_LAYOUT_NAMES, true, s.layout == 2},
         };
         for (const auto& r : rules) {
             const CCmdUI ui = State(r.id);
@@ -426,8 +426,8 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
     session.currentReceiver = CInteractive::Receiver::FirstGenerationSerial;
     session.SetIdentifyByCode(true);
     session.SetSecondRegisterOption(false);
-    EXPECT_EQ(State(8564).checked, 1);
-    EXPECT_EQ(State(8566).checked, 0);
+    EXPECT_EQ(State(ID_IDENTIFY_BY_CODE).checked, 1);
+    EXPECT_EQ(State(ID_REMEMBER_HANDSETS).checked, 0);
 
     doc->SetColumnLayout(2);
     view->Rebuild(2);
@@ -436,23 +436,23 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
     for (UINT id : {8487u, 8488u, 8479u, 8480u, 8481u, 8592u, 8503u, 8569u, 8568u, 8595u, 8601u, 8602u})
         EXPECT_TRUE(State(id).enabled) << id;
     pupils.GetStudent(0)->SetForename("Anna");
-    EXPECT_TRUE(State(57634).enabled);
-    EXPECT_TRUE(State(8492).enabled);
-    EXPECT_TRUE(State(8591).enabled);
-    EXPECT_FALSE(State(8455).enabled) << "no address typed";
+    EXPECT_TRUE(State(ID_EDIT_COPY).enabled);
+    EXPECT_TRUE(State(ID_REGISTER_EXPORT_CSV).enabled);
+    EXPECT_TRUE(State(ID_NEW_CLASS).enabled);
+    EXPECT_FALSE(State(ID_REGISTER_EMAIL_EXPORT).enabled) << "no address typed";
     host.email = "a@b.c";
-    EXPECT_TRUE(State(8455).enabled);
+    EXPECT_TRUE(State(ID_REGISTER_EMAIL_EXPORT).enabled);
     QGuiApplication::clipboard()->clear();
-    EXPECT_FALSE(State(57637).enabled);
+    EXPECT_FALSE(State(ID_EDIT_PASTE).enabled);
     QGuiApplication::clipboard()->setText("Anna\tBerg");
-    EXPECT_TRUE(State(57637).enabled);
+    EXPECT_TRUE(State(ID_EDIT_PASTE).enabled);
 
     session.AddResultSet(std::move(ownedQuiz));
     session.AddResultSet(std::move(words));
-    EXPECT_TRUE(State(8605).enabled);
-    EXPECT_TRUE(State(8469).enabled) << "the quiz is the game's result set";
+    EXPECT_TRUE(State(ID_ALL_SETS_TO_SPREADSHEET).enabled);
+    EXPECT_TRUE(State(ID_REGISTER_LAYOUT_GAME).enabled) << "the quiz is the game's result set";
     view->GetListCtrl()->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-    EXPECT_TRUE(State(8594).enabled);
+    EXPECT_TRUE(State(ID_DELETE_PUPIL).enabled);
 
     // The name styles are checked by the class's style.
     pupils.m_nameStyle = 4;
@@ -462,18 +462,18 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
     // The set commands follow the menu set: the quiz at column 5, the words at 6.
     pupils.RebuildListed();
     doc->SetMenuColumn(5);
-    EXPECT_TRUE(State(8576).enabled);
-    EXPECT_TRUE(State(8570).enabled) << "the quiz has answers and the class pupils";
-    EXPECT_FALSE(State(8589).enabled);
-    EXPECT_TRUE(State(8567).enabled);
+    EXPECT_TRUE(State(ID_SET_RENAME).enabled);
+    EXPECT_TRUE(State(ID_SET_SHOW_ANALYSIS).enabled) << "the quiz has answers and the class pupils";
+    EXPECT_FALSE(State(ID_SET_WORD_FREQUENCY).enabled);
+    EXPECT_TRUE(State(ID_SET_DELETE).enabled);
     quiz->SetDisplayMode(2);
     for (const auto& [id, mode] : {std::pair{8580u, 0}, {8579u, 1}, {8581u, 2}, {8582u, 3}}) {
         EXPECT_EQ(State(id).enabled, quiz->SupportsDisplay(mode)) << id;
         EXPECT_EQ(State(id).checked, mode == 2) << id;
     }
     doc->SetMenuColumn(6);
-    EXPECT_TRUE(State(8589).enabled);
-    EXPECT_FALSE(State(8570).enabled) << "no answers in the words";
+    EXPECT_TRUE(State(ID_SET_WORD_FREQUENCY).enabled);
+    EXPECT_FALSE(State(ID_SET_SHOW_ANALYSIS).enabled) << "no answers in the words";
     doc->SetMenuColumn(9);
     for (UINT id : {8576u, 8570u, 8589u, 8567u, 8580u, 8579u, 8581u, 8582u})
         EXPECT_FALSE(State(id).enabled) << "no set at the column: " << id;
@@ -513,8 +513,10 @@ TEST_F(RegisterCommands, EachColumnKindHasItsMenu) {
     const QStringList quizMenu = MenuOf(5);
     EXPECT_EQ(quizMenu, QStringList({"-", "8576 Name...", "8570 Analysis", "8595 Results", "8567 Remove",
                                      "Export:", "  8601 Spreadsheet", "  8602 Presentation", "-",
-                                     modeEntry(quiz, 8580, "Text", 0), modeEntry(quiz, 8581, "Number", 2),
-                                     modeEntry(quiz, 8579, "Score", 1), modeEntry(quiz, 8582, "Percent", 3)}))
+                                     modeEntry(quiz, ID_SET_DISPLAY_TEXT, "Text", 0),
+                                     modeEntry(quiz, ID_SET_DISPLAY_SCORE, "Number", 2),
+                                     modeEntry(quiz, ID_SET_DISPLAY_NUMBER, "Score", 1),
+                                     modeEntry(quiz, ID_SET_DISPLAY_PERCENT, "Percent", 3)}))
         << quizMenu.join('\n').toStdString();
     // The data set: lock and privacy, clear, the spreadsheet only.
     const QStringList dataMenu = MenuOf(6);
@@ -542,7 +544,7 @@ TEST_F(RegisterCommands, EachColumnKindHasItsMenu) {
     QMenu* menu = ShownMenu();
     ASSERT_NE(menu, nullptr);
     for (QAction* a : menu->actions())
-        if (a->data().toUInt() == 8569)
+        if (a->data().toUInt() == ID_COLUMN_LOCK)
             a->trigger();
     EXPECT_EQ(pupils.m_forenameLock, 0);
 }
@@ -554,7 +556,7 @@ TEST_F(RegisterCommands, ACsvFileIsImportedWithItsQuotedFieldsWhole) {
     file.close();
     chosenPath = Path("class.csv");
     AcceptImport();
-    Command(8487);
+    Command(ID_REGISTER_IMPORT_CSV);
     EXPECT_TRUE(dialogSeen);
     EXPECT_EQ(importGrid.value(1), "Berg, Anna|Cole|B1");
     EXPECT_EQ(pupils.GetStudent(0)->GetForename(), "Berg, Anna");
@@ -572,7 +574,7 @@ TEST_F(RegisterCommands, ATabSeparatedListFileKeepsItsColumns) {
     file.close();
     chosenPath = Path("tabs.csv");
     AcceptImport();
-    Command(8487);
+    Command(ID_REGISTER_IMPORT_CSV);
     EXPECT_TRUE(dialogSeen);
     EXPECT_EQ(importGrid.value(1), "Anna|Berg|1");
     EXPECT_EQ(importGrid.value(2), "Ben|Cole|2");
@@ -598,7 +600,7 @@ TEST_F(RegisterCommands, AStrayQuoteInACsvFileTakesNoOtherLineWithIt) {
     file.close();
     chosenPath = Path("stray.csv");
     AcceptImport();
-    Command(8487);
+    Command(ID_REGISTER_IMPORT_CSV);
     EXPECT_TRUE(dialogSeen);
     const QStringList forenames{"Anna", "Ben", "Cara", "Dev"};
     const QStringList surnames{"Berg", "\"Cole", "Dunn", "Eke"};
@@ -623,7 +625,7 @@ TEST_F(RegisterCommands, AListFileOver500000BytesIsRefusedBeforeTheDialog) {
     file.close();
     chosenPath = Path("big.csv");
     WhenDialogShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-    Command(8487);
+    Command(ID_REGISTER_IMPORT_CSV);
     QApplication::processEvents();
     EXPECT_FALSE(dialogSeen);
     EXPECT_EQ(messages, QStringList{"Cannot read"});
@@ -635,7 +637,7 @@ TEST_F(RegisterCommands, FiveLinesForTwoVacantPupilsFillTwoAndNameTheOtherThree)
     QGuiApplication::clipboard()->setText(
         "\r\n\r\nAnna\tBerg\r\nBen\tCole\r\nCara\tDunn\r\nDev\tEke\r\nEla\tFox\r\n");
     AcceptImport();
-    Command(57637);
+    Command(ID_EDIT_PASTE);
     EXPECT_TRUE(dialogSeen);
     EXPECT_EQ(pupils.GetStudent(498)->GetForename(), "Anna") << "the empty lines in front do not matter";
     EXPECT_EQ(pupils.GetStudent(499)->GetForename(), "Ben");
@@ -667,7 +669,7 @@ TEST_F(RegisterCommands, AnActivityPageWithGroupsOneAndThreeGivesThreeColumns) {
     }
     messages.clear();
     AcceptImport();
-    Command(8488);
+    Command(ID_REGISTER_IMPORT_ACTIVITY);
     ASSERT_TRUE(dialogSeen);
     // The title row, then the two rows: groups 1, 2 (empty) and 3.
     EXPECT_EQ(importGrid.mid(1), QStringList({"Anna||A1", "Ben||B2"})) << importGrid.join('\n').toStdString();
@@ -684,7 +686,7 @@ TEST_F(RegisterCommands, AnActivityPageWithGroupsOneAndThreeGivesThreeColumns) {
     chosenPath = Path("bad.zkf");
     messages.clear();
     WhenDialogShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-    Command(8488);
+    Command(ID_REGISTER_IMPORT_ACTIVITY);
     QApplication::processEvents();
     EXPECT_FALSE(dialogSeen);
     ASSERT_FALSE(messages.isEmpty());
@@ -698,7 +700,7 @@ TEST_F(RegisterCommands, TheEmailExportReachesTheServiceWithTheAddressMasked) {
     host.email = "anna.berg@school.org";
     pupils.GetStudent(0)->SetForename("Anna <&>");
     view->Rebuild(2);
-    Command(8455);
+    Command(ID_REGISTER_EMAIL_EXPORT);
     ASSERT_EQ(server.requests.size(), 1) << host.calls.join('|').toStdString();
     EXPECT_EQ(server.requests[0].Path(), "/commands/export.php");
     // One query value: the address with each dot sent as "!".
@@ -728,7 +730,7 @@ TEST_F(RegisterCommands, TheRunningGamesSetIsNotRemovedAndOthersAfterTheQuestion
     view->Rebuild(2);
     session.SetMode(4);
     doc->SetMenuColumn(6);
-    Command(8567);
+    Command(ID_SET_DELETE);
     EXPECT_EQ(messages, QStringList{"Running game's set"});
     EXPECT_EQ(session.GetResultSetCount(), 2);
 
@@ -736,10 +738,10 @@ TEST_F(RegisterCommands, TheRunningGamesSetIsNotRemovedAndOthersAfterTheQuestion
     messages.clear();
     doc->SetMenuColumn(5);
     answers = {IDCANCEL};
-    Command(8567);
+    Command(ID_SET_DELETE);
     EXPECT_EQ(messages, QStringList{"Remove 'Poll'?"});
     EXPECT_EQ(session.GetResultSetCount(), 2);
-    Command(8567);
+    Command(ID_SET_DELETE);
     EXPECT_EQ(session.GetResultSetCount(), 1);
     EXPECT_EQ(view->GetListCtrl()->GetColumnCount(), 6);
 
@@ -747,7 +749,7 @@ TEST_F(RegisterCommands, TheRunningGamesSetIsNotRemovedAndOthersAfterTheQuestion
     session.SetMode(0);
     messages.clear();
     doc->SetMenuColumn(5);
-    Command(8567);
+    Command(ID_SET_DELETE);
     EXPECT_EQ(messages, QStringList{"Remove 'Quiz'?"});
     EXPECT_EQ(session.GetResultSetCount(), 0);
 }
@@ -767,11 +769,11 @@ TEST_F(RegisterCommands, ClearingAColumnAsksAndClearsThatColumnOnly) {
     // Cancel changes nothing.
     doc->SetMenuColumn(3);
     answers = {IDCANCEL};
-    Command(8503);
+    Command(ID_COLUMN_CLEAR);
     EXPECT_EQ(messages, QStringList{"Clear 'Code'?"});
     EXPECT_EQ(pupils.GetStudent(1)->GetCode(), "C1");
     // The code column: every code goes, the names stay.
-    Command(8503);
+    Command(ID_COLUMN_CLEAR);
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(pupils.GetStudent(i)->IsCodeEmpty()) << i;
         EXPECT_EQ(pupils.GetStudent(i)->GetForename(), QStringLiteral("F%1").arg(i));
@@ -779,19 +781,19 @@ TEST_F(RegisterCommands, ClearingAColumnAsksAndClearsThatColumnOnly) {
     EXPECT_EQ(view->GetListCtrl()->GetItemText(1, 3), "") << "the rows show it";
     // The surnames.
     doc->SetMenuColumn(2);
-    Command(8503);
+    Command(ID_COLUMN_CLEAR);
     EXPECT_TRUE(pupils.GetStudent(2)->IsSurnameEmpty());
     EXPECT_EQ(pupils.GetStudent(2)->GetForename(), "F2");
     // The data set's answers, after its own question.
     messages.clear();
     doc->SetMenuColumn(5);
-    Command(8503);
+    Command(ID_COLUMN_CLEAR);
     EXPECT_EQ(messages, QStringList{"Clear 'Age'?"});
     EXPECT_TRUE(data->Answers().isEmpty());
     // The address column has nothing to clear and asks nothing.
     messages.clear();
     doc->SetMenuColumn(4);
-    Command(8503);
+    Command(ID_COLUMN_CLEAR);
     EXPECT_TRUE(messages.isEmpty());
 }
 
@@ -804,30 +806,30 @@ TEST_F(RegisterCommands, NameStylesLockTheNameEntryAndTeamsComeFromTheBox) {
     pupils.m_forenameLock = 1;
     pupils.m_surnameLock = 1;
     pupils.m_nameStyle = 0;
-    Command(8472);
+    Command(ID_SIGN_IN_ENTER_NAMES);
     EXPECT_EQ(doc->GetSignInMode(), 1);
     // A style made from the names while both name columns are locked: no names can be typed.
-    Command(8502);
+    Command(ID_NAME_STYLE_FORENAME_INITIAL);
     EXPECT_EQ(pupils.m_nameStyle, 2);
     EXPECT_EQ(doc->GetSignInMode(), 0);
-    EXPECT_FALSE(State(8472).enabled);
+    EXPECT_FALSE(State(ID_SIGN_IN_ENTER_NAMES).enabled);
     EXPECT_TRUE(pupils.GetStudent(0)->GetDisplayName().startsWith("Anna"))
         << pupils.GetStudent(0)->GetDisplayName().toStdString();
     // Unlocking the surname lets names be typed again.
     doc->SetMenuColumn(2);
-    Command(8569);
+    Command(ID_COLUMN_LOCK);
     EXPECT_EQ(pupils.m_surnameLock, 0);
-    EXPECT_TRUE(State(8472).enabled);
+    EXPECT_TRUE(State(ID_SIGN_IN_ENTER_NAMES).enabled);
 
     // Teams: the box's number, else the session's own.
     session.SetCurrentReceiver(&driver);
     for (int id = 1; id <= 6; ++id)
         ASSERT_NE(session.ConnectHandset(id, 0, true, uint32_t(id)), nullptr);
     host.teams = 3;
-    Command(8479);
+    Command(ID_TEAMS_IN_ID_ORDER);
     EXPECT_EQ(session.GetTeamCount(), 3);
     host.teams = 0;
-    Command(8480);
+    Command(ID_TEAMS_BY_ID);
     EXPECT_EQ(session.GetTeamCount(), 3);
 }
 
@@ -851,19 +853,19 @@ TEST_F(RegisterCommands, SetsAreRenamedChosenForTheGameAndCollectedDataStartsIts
         edit->setText("Tables");
         static_cast<QDialog*>(modal)->reject();
     });
-    Command(8576);
+    Command(ID_SET_RENAME);
     EXPECT_EQ(shown, "First quiz");
     EXPECT_EQ(first->GetName(), "First quiz");
     WhenDialogShows([&](QWidget* modal) {
         modal->findChild<QLineEdit*>()->setText("Tables");
         QTest::mouseClick(static_cast<CDialog*>(modal)->GetDlgItem(IDOK), Qt::LeftButton);
     });
-    Command(8576);
+    Command(ID_SET_RENAME);
     EXPECT_EQ(first->GetName(), "Tables");
     EXPECT_EQ(view->GetListCtrl()->GetModel().GetColumn(5)->heading, "Tables") << "the column is made again";
 
     // The first quiz becomes the game's results, shown in layout 1.
-    Command(8595);
+    Command(ID_SET_AS_GAME_RESULTS);
     EXPECT_EQ(session.GetGameResultSet(), first);
     EXPECT_EQ(doc->GetColumnLayout(), 1);
 
@@ -873,14 +875,14 @@ TEST_F(RegisterCommands, SetsAreRenamedChosenForTheGameAndCollectedDataStartsIts
     session.receiverConnected = true;
     view->Rebuild(2);
     WhenDialogShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-    Command(8483);
+    Command(ID_COLLECT_DATA);
     EXPECT_TRUE(dialogSeen);
     EXPECT_EQ(doc->GetSignInMode(), 0);
     AddDataSet(QStringLiteral("Age"));
     WhenDialogShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
-    Command(8483);
+    Command(ID_COLLECT_DATA);
     EXPECT_EQ(doc->GetSignInMode(), 6);
-    EXPECT_EQ(State(8483).checked, 1);
+    EXPECT_EQ(State(ID_COLLECT_DATA).checked, 1);
 }
 
 TEST_F(RegisterCommands, WhatTheCommandsChangeIsKeptBySaveAndReopen) {
@@ -891,14 +893,14 @@ TEST_F(RegisterCommands, WhatTheCommandsChangeIsKeptBySaveAndReopen) {
     CDataSet* data = AddDataSet(QStringLiteral("Age"));
     data->SetAnswer(pupils.GetStudent(0)->GetNumber(), "9");
     view->Rebuild(2);
-    Command(8500); // display names from the surnames
+    Command(ID_NAME_STYLE_SURNAME); // display names from the surnames
     doc->SetMenuColumn(1);
-    Command(8569); // the forename column locked
+    Command(ID_COLUMN_LOCK); // the forename column locked
     doc->SetMenuColumn(5);
-    Command(8568); // the data set kept private
-    Command(8569); // and locked
+    Command(ID_COLUMN_CONFIDENTIAL); // the data set kept private
+    Command(ID_COLUMN_LOCK);         // and locked
     doc->SetMenuColumn(3);
-    Command(8503); // the codes cleared
+    Command(ID_COLUMN_CLEAR); // the codes cleared
     ASSERT_TRUE(pupils.GetStudent(0)->IsCodeEmpty());
 
     chosenPath = Path("kept.zcr");
@@ -928,13 +930,13 @@ TEST_F(RegisterCommands, CopyAndCsvExportWriteTheNamesLayout) {
     pupils.GetStudent(0)->SetForename("Anna");
     pupils.GetStudent(0)->SetSurname("Berg, Jr");
     view->Rebuild(0);
-    Command(57634);
+    Command(ID_EDIT_COPY);
     EXPECT_EQ(doc->GetColumnLayout(), 2) << "the list is copied with its names and data";
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("Berg, Jr"));
 
     view->Rebuild(1);
     chosenPath = Path("list.csv");
-    Command(8492);
+    Command(ID_REGISTER_EXPORT_CSV);
     EXPECT_EQ(doc->GetColumnLayout(), 2);
     QFile file(chosenPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -7,6 +7,7 @@
 #include "ClassRecordTestSupport.h"
 
 #include "results/ResultsHost.h"
+#include "services/CommandIds.h"
 #include "session/ChipPictures.h"
 #include "ui/results/HeaderCtrls.h"
 #include "ui/results/RegListCtrl.h"
@@ -189,7 +190,7 @@ TEST_F(RegisterView, EachLayoutShowsItsColumnsAndEveryPupil) {
     // Layout 1: the game's results, the highest correct count first.
     ASSERT_EQ(session.GetGameResultSet(), quiz);
     const int mode = quiz->GetDisplayMode();
-    EXPECT_TRUE(view->ExecuteCommand(8469));
+    EXPECT_TRUE(view->ExecuteCommand(ID_REGISTER_LAYOUT_GAME));
     EXPECT_EQ(doc->GetColumnLayout(), 1);
     EXPECT_EQ(Headings(), (QStringList{"Pupil", "Score", "Answers"}));
     EXPECT_EQ(list().GetColumnWidth(0), 350);
@@ -205,7 +206,7 @@ TEST_F(RegisterView, EachLayoutShowsItsColumnsAndEveryPupil) {
     EXPECT_EQ(list().font().pixelSize(), 28);
 
     // Layout 0: chips with names, no columns.
-    EXPECT_TRUE(view->ExecuteCommand(8468));
+    EXPECT_TRUE(view->ExecuteCommand(ID_REGISTER_LAYOUT_CHIPS));
     EXPECT_EQ(doc->GetColumnLayout(), 0);
     EXPECT_TRUE(list().IsIconView());
     EXPECT_EQ(list().GetColumnCount(), 0);
@@ -231,9 +232,9 @@ TEST_F(RegisterView, EachLayoutShowsItsColumnsAndEveryPupil) {
 
     // The same layout again changes nothing; back to layout 2.
     list().SetItemText(0, 0, "kept");
-    EXPECT_TRUE(view->ExecuteCommand(8468));
+    EXPECT_TRUE(view->ExecuteCommand(ID_REGISTER_LAYOUT_CHIPS));
     EXPECT_EQ(list().GetItemText(0, 0), "kept");
-    EXPECT_TRUE(view->ExecuteCommand(8470));
+    EXPECT_TRUE(view->ExecuteCommand(ID_REGISTER_LAYOUT_NAMES));
     EXPECT_EQ(Headings().size(), 7);
     EXPECT_EQ(list().GetItemText(0, 0), "Anna");
 }
@@ -433,7 +434,7 @@ TEST_F(RegisterView, AHeaderClickClosesTheEditorFirstAndOnlyLayoutTwoSorts) {
     EXPECT_EQ(Editor(), nullptr);
     // The edit was kept, as when the editor loses the focus.
     EXPECT_EQ(pupils.GetStudent(0)->GetForename(), "Abby");
-    view->ExecuteCommand(8469);
+    view->ExecuteCommand(ID_REGISTER_LAYOUT_GAME);
     QTest::mouseClick(header().viewport(), Qt::LeftButton, Qt::NoModifier, SectionPoint(0, 100));
     EXPECT_NE(doc->GetSortColumn(), 0);
 }
@@ -517,7 +518,7 @@ TEST_F(RegisterView, ClicksOpenTheEditorOnlyWhereTheCellTakesAnEdit) {
     QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(10, row.top + 3));
     EXPECT_EQ(Editor(), nullptr);
     // Other layouts take no edits.
-    view->ExecuteCommand(8469);
+    view->ExecuteCommand(ID_REGISTER_LAYOUT_GAME);
     Click(0, 0);
     EXPECT_EQ(Editor(), nullptr);
 }
@@ -704,7 +705,7 @@ TEST_F(RegisterView, EachLayoutShowsWhatItMustAndIsPhotographed) {
         << centre.name().toStdString();
 
     // The game's results: the highest correct count first, with its score and answers.
-    view->ExecuteCommand(8469);
+    view->ExecuteCommand(ID_REGISTER_LAYOUT_GAME);
     Screenshot(QStringLiteral("register_layout1"));
     EXPECT_EQ(Headings(), (QStringList{"Pupil", "Score", "Answers"}));
     EXPECT_EQ(list().GetItemText(0, 0), "Pupil4");
@@ -717,7 +718,7 @@ TEST_F(RegisterView, EachLayoutShowsWhatItMustAndIsPhotographed) {
     }
 
     // The chips: one for every pupil, named, without columns.
-    view->ExecuteCommand(8468);
+    view->ExecuteCommand(ID_REGISTER_LAYOUT_CHIPS);
     Screenshot(QStringLiteral("register_layout0"));
     EXPECT_TRUE(list().IsIconView());
     EXPECT_EQ(list().GetColumnCount(), 0);

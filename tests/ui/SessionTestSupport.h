@@ -5,6 +5,7 @@
 // and answer the game dialog.
 
 #include "ViewTestSupport.h"
+#include "services/CommandIds.h"
 #include "support/GuardedLog.h"
 
 #include "platform/framework/CommandRouter.h"
@@ -209,7 +210,7 @@ template <class Driver> struct SessionFixture : ViewFixture {
                 dialog->reject();
         };
         QTimer::singleShot(0, *answer);
-        const bool ran = Ribbon(CZephkoraDoc::ID_GAME_START);
+        const bool ran = Ribbon(ID_GAME_START);
         state->done = true;
         if (dialogShown)
             *dialogShown = state->shown;

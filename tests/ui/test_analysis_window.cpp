@@ -16,6 +16,7 @@
 #include "results/Record.h"
 #include "results/ResultsHost.h"
 #include "results/TextSet.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "session/Interactive.h"
@@ -171,63 +172,91 @@ TEST(AnalysisWindow, EveryCommandOfTheAnalysisTabsEnablesAndChecksByItsRule) {
     };
 
     ASSERT_NE(f.Show(quiz, 2), nullptr);
-    check("quiz class bars",
-          {{8000, false, -1}, {8001, false, -1}, {8002, false, -1},  {8003, false, -1}, {8272, true, 1},
-           {8271, true, 0},   {8275, true, 0},   {8585, true, 0},    {8584, true, 0},   {8583, true, 0},
-           {8269, true, 0},   {8268, true, 0},   {8270, true, 1},    {8273, true, 1},   {8274, true, 0},
-           {8573, false, 0},  {8572, false, 1},  {8574, false, 0},   {8586, true, -1},  {8588, false, -1},
-           {8599, true, -1},  {8600, true, -1},  {8451, false, -1},  {8453, false, -1}, {57637, false, -1},
-           {57634, true, -1}, {8452, true, -1},  {57603, false, -1}, {57604, false, -1}});
+    check("quiz class bars", {{ID_PAGE_FIRST, false, -1},
+                              {ID_PAGE_LAST, false, -1},
+                              {ID_PAGE_PREVIOUS, false, -1},
+                              {ID_PAGE_NEXT, false, -1},
+                              {ID_ANALYSIS_BARS, true, 1},
+                              {ID_ANALYSIS_PIE, true, 0},
+                              {ID_ANALYSIS_SCORES, true, 0},
+                              {ID_ANALYSIS_TABLE_BY_QUESTION, true, 0},
+                              {ID_ANALYSIS_TABLE_BY_PUPIL, true, 0},
+                              {ID_ANALYSIS_TABLE_CLASS, true, 0},
+                              {ID_ANALYSIS_BY_QUESTION, true, 0},
+                              {ID_ANALYSIS_BY_PUPIL, true, 0},
+                              {ID_ANALYSIS_CLASS, true, 1},
+                              {ID_ANALYSIS_MARK_CORRECT, true, 1},
+                              {ID_ANALYSIS_FOOTNOTE, true, 0},
+                              {ID_ANALYSIS_TABLE_OPTION_0, false, 0},
+                              {ID_ANALYSIS_TABLE_OPTION_1, false, 1},
+                              {ID_ANALYSIS_TABLE_OPTION_2, false, 0},
+                              {ID_ANALYSIS_CORRELATION, true, -1},
+                              {ID_ANALYSIS_WORD_FREQUENCY, false, -1},
+                              {ID_ANALYSIS_TO_SPREADSHEET, true, -1},
+                              {ID_ANALYSIS_TO_PRESENTATION, true, -1},
+                              {ID_ANALYSIS_CSV_EXPORT, false, -1},
+                              {ID_ANALYSIS_EMAIL_EXPORT, false, -1},
+                              {ID_EDIT_PASTE, false, -1},
+                              {ID_EDIT_COPY, true, -1},
+                              {ID_ANALYSIS_EMAIL_BOX, true, -1},
+                              {ID_FILE_SAVE, false, -1},
+                              {ID_FILE_SAVE_AS, false, -1}});
 
-    EXPECT_TRUE(f.Ribbon(8269));
-    check("quiz by item",
-          {{8000, false, -1}, {8003, true, -1}, {8001, true, -1}, {8269, true, 1}, {8270, true, 0}});
-    EXPECT_TRUE(f.Ribbon(8001));
-    check("quiz last item", {{8000, true, -1}, {8002, true, -1}, {8001, false, -1}, {8003, false, -1}});
+    EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_BY_QUESTION));
+    check("quiz by item", {{ID_PAGE_FIRST, false, -1},
+                           {ID_PAGE_NEXT, true, -1},
+                           {ID_PAGE_LAST, true, -1},
+                           {ID_ANALYSIS_BY_QUESTION, true, 1},
+                           {ID_ANALYSIS_CLASS, true, 0}});
+    EXPECT_TRUE(f.Ribbon(ID_PAGE_LAST));
+    check("quiz last item", {{ID_PAGE_FIRST, true, -1},
+                             {ID_PAGE_PREVIOUS, true, -1},
+                             {ID_PAGE_LAST, false, -1},
+                             {ID_PAGE_NEXT, false, -1}});
     // A disabled command from the ribbon does not run.
-    EXPECT_FALSE(f.Ribbon(8003));
+    EXPECT_FALSE(f.Ribbon(ID_PAGE_NEXT));
 
-    EXPECT_TRUE(f.Ribbon(8583));
-    check("quiz class table", {{8583, true, 1},
-                               {8272, true, 0},
-                               {8573, true, 0},
-                               {8572, true, 1},
-                               {8574, true, 0},
-                               {8451, true, -1},
-                               {8453, false, -1},
-                               {57634, true, -1}});
-    EXPECT_TRUE(f.Ribbon(8574));
-    check("option 2", {{8574, true, 1}, {8572, true, 0}});
-    EXPECT_TRUE(f.Ribbon(8273));
-    EXPECT_TRUE(f.Ribbon(8274));
-    check("toggles", {{8273, true, 0}, {8274, true, 1}});
+    EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_TABLE_CLASS));
+    check("quiz class table", {{ID_ANALYSIS_TABLE_CLASS, true, 1},
+                               {ID_ANALYSIS_BARS, true, 0},
+                               {ID_ANALYSIS_TABLE_OPTION_0, true, 0},
+                               {ID_ANALYSIS_TABLE_OPTION_1, true, 1},
+                               {ID_ANALYSIS_TABLE_OPTION_2, true, 0},
+                               {ID_ANALYSIS_CSV_EXPORT, true, -1},
+                               {ID_ANALYSIS_EMAIL_EXPORT, false, -1},
+                               {ID_EDIT_COPY, true, -1}});
+    EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_TABLE_OPTION_2));
+    check("option 2", {{ID_ANALYSIS_TABLE_OPTION_2, true, 1}, {ID_ANALYSIS_TABLE_OPTION_1, true, 0}});
+    EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_MARK_CORRECT));
+    EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_FOOTNOTE));
+    check("toggles", {{ID_ANALYSIS_MARK_CORRECT, true, 0}, {ID_ANALYSIS_FOOTNOTE, true, 1}});
 
     ASSERT_NE(f.Show(poll, 2), nullptr);
-    check("poll", {{8272, true, 0},
-                   {8271, true, 0},
-                   {8275, false, 0},
-                   {8583, true, 1},
-                   {8585, true, 0},
-                   {8268, true, 0},
-                   {8270, true, 1},
-                   {8586, true, -1},
-                   {8588, false, -1}});
+    check("poll", {{ID_ANALYSIS_BARS, true, 0},
+                   {ID_ANALYSIS_PIE, true, 0},
+                   {ID_ANALYSIS_SCORES, false, 0},
+                   {ID_ANALYSIS_TABLE_CLASS, true, 1},
+                   {ID_ANALYSIS_TABLE_BY_QUESTION, true, 0},
+                   {ID_ANALYSIS_BY_PUPIL, true, 0},
+                   {ID_ANALYSIS_CLASS, true, 1},
+                   {ID_ANALYSIS_CORRELATION, true, -1},
+                   {ID_ANALYSIS_WORD_FREQUENCY, false, -1}});
 
     ASSERT_NE(f.Show(texts, 0), nullptr);
-    check("texts", {{8272, false, 0},
-                    {8271, false, 0},
-                    {8275, false, 0},
-                    {8585, true, 1},
-                    {8584, true, 0},
-                    {8583, true, 0},
-                    {8269, true, 1},
-                    {8268, true, 0},
-                    {8586, false, -1},
-                    {8588, true, -1},
-                    {8599, true, -1},
-                    {8600, false, -1},
-                    {8451, true, -1},
-                    {57634, true, -1}});
+    check("texts", {{ID_ANALYSIS_BARS, false, 0},
+                    {ID_ANALYSIS_PIE, false, 0},
+                    {ID_ANALYSIS_SCORES, false, 0},
+                    {ID_ANALYSIS_TABLE_BY_QUESTION, true, 1},
+                    {ID_ANALYSIS_TABLE_BY_PUPIL, true, 0},
+                    {ID_ANALYSIS_TABLE_CLASS, true, 0},
+                    {ID_ANALYSIS_BY_QUESTION, true, 1},
+                    {ID_ANALYSIS_BY_PUPIL, true, 0},
+                    {ID_ANALYSIS_CORRELATION, false, -1},
+                    {ID_ANALYSIS_WORD_FREQUENCY, true, -1},
+                    {ID_ANALYSIS_TO_SPREADSHEET, true, -1},
+                    {ID_ANALYSIS_TO_PRESENTATION, false, -1},
+                    {ID_ANALYSIS_CSV_EXPORT, true, -1},
+                    {ID_EDIT_COPY, true, -1}});
 }
 
 TEST(AnalysisWindow, CopyPutsTheChartOnTheClipboardAt1024By768) {
@@ -237,7 +266,7 @@ TEST(AnalysisWindow, CopyPutsTheChartOnTheClipboardAt1024By768) {
     ASSERT_NE(doc, nullptr);
     f.Animate(doc);
     QApplication::clipboard()->clear();
-    EXPECT_TRUE(f.Ribbon(57634));
+    EXPECT_TRUE(f.Ribbon(ID_EDIT_COPY));
     const QImage copied = QApplication::clipboard()->image();
     ASSERT_FALSE(copied.isNull());
     EXPECT_EQ(copied.size(), QSize(1024, 768));
@@ -307,13 +336,13 @@ TEST(AnalysisWindow, TheTableGoesToTheClipboardAndToACsvFile) {
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
     CAnalysisDoc* doc = f.Show(quiz, 2);
     ASSERT_NE(doc, nullptr);
-    ASSERT_TRUE(f.Ribbon(8584));
+    ASSERT_TRUE(f.Ribbon(ID_ANALYSIS_TABLE_BY_PUPIL));
     const QStringList lines = TableLines(doc);
     ASSERT_GT(lines.size(), 8);
     EXPECT_TRUE(lines.join(QString()).contains("Ada"));
 
     QApplication::clipboard()->clear();
-    EXPECT_TRUE(f.Ribbon(57634));
+    EXPECT_TRUE(f.Ribbon(ID_EDIT_COPY));
     const QMimeData* copied = QApplication::clipboard()->mimeData();
     ASSERT_NE(copied, nullptr);
     // Cells with quotes (the answers' lists) are quoted whole and read back as they show.
@@ -336,14 +365,14 @@ TEST(AnalysisWindow, TheTableGoesToTheClipboardAndToACsvFile) {
         return true;
     });
     // Cancelled: no file.
-    EXPECT_TRUE(f.Ribbon(8451));
+    EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_CSV_EXPORT));
     EXPECT_EQ(filters, QStringList{GetText(162) + " (*.csv)"});
     EXPECT_EQ(extension, "csv");
     EXPECT_TRUE(flags & OFN_OVERWRITEPROMPT);
     EXPECT_TRUE(QDir(f.sandbox.Path()).entryList({"*.csv"}).isEmpty());
 
     chosen = f.sandbox.Path() + "/quiz";
-    EXPECT_TRUE(f.Ribbon(8451));
+    EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_CSV_EXPORT));
     CFileDialog::SetHandler({});
     const QByteArray bytes = ReadFileBytes(chosen + ".csv");
     ASSERT_FALSE(bytes.isEmpty());
@@ -362,9 +391,9 @@ TEST(AnalysisWindow, TheTableGoesToTheClipboardAndToACsvFile) {
     }
 
     // A chart is no table: CSV is not offered.
-    ASSERT_TRUE(f.Ribbon(8272));
-    EXPECT_FALSE(f.Update(8451).enabled);
-    EXPECT_FALSE(f.Ribbon(8451));
+    ASSERT_TRUE(f.Ribbon(ID_ANALYSIS_BARS));
+    EXPECT_FALSE(f.Update(ID_ANALYSIS_CSV_EXPORT).enabled);
+    EXPECT_FALSE(f.Ribbon(ID_ANALYSIS_CSV_EXPORT));
 }
 
 TEST(AnalysisWindow, FormulaLikeTextsOfPupilsStayTextInTheCsvFileAndTheCopiedText) {
@@ -381,18 +410,18 @@ TEST(AnalysisWindow, FormulaLikeTextsOfPupilsStayTextInTheCsvFileAndTheCopiedTex
     texts->AddText(5, QStringLiteral("a=b"));
     CAnalysisDoc* doc = f.Show(texts, 2);
     ASSERT_NE(doc, nullptr);
-    ASSERT_TRUE(f.Ribbon(8583));
+    ASSERT_TRUE(f.Ribbon(ID_ANALYSIS_TABLE_CLASS));
 
     const QString path = f.sandbox.Path() + "/words.csv";
     CFileDialog::SetHandler([&](CFileDialog& dialog) {
         dialog.SetChosenPath(path);
         return true;
     });
-    EXPECT_TRUE(f.Ribbon(8451));
+    EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_CSV_EXPORT));
     CFileDialog::SetHandler({});
     const QStringList csv = ReadUtf16(ReadFileBytes(path)).split("\r\n");
     QApplication::clipboard()->clear();
-    EXPECT_TRUE(f.Ribbon(57634));
+    EXPECT_TRUE(f.Ribbon(ID_EDIT_COPY));
     const QStringList copied = QApplication::clipboard()->text().split("\r\n");
     ASSERT_GT(csv.size(), 6);
     ASSERT_GT(copied.size(), 6);
@@ -431,11 +460,11 @@ TEST(AnalysisWindow, TheViewTabsCorrelationButtonOpensTheDialogOnTheShownSet) {
     ASSERT_NE(f.Show(poll, 2), nullptr);
 
     const CRibbonBar* bar = f.frame->GetRibbonBar();
-    auto* button = qobject_cast<QAbstractButton*>(bar->FindElement(8586));
+    auto* button = qobject_cast<QAbstractButton*>(bar->FindElement(ID_ANALYSIS_CORRELATION));
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(bar->CategoryPage(bar->GetCategoryIndex("an_view"))->isAncestorOf(button));
     EXPECT_EQ(button->text(), GetText(1138));
-    CCommandRouter::Instance().UpdateAction(8586);
+    CCommandRouter::Instance().UpdateAction(ID_ANALYSIS_CORRELATION);
     EXPECT_TRUE(button->isEnabled());
 
     QString title;
@@ -457,7 +486,7 @@ TEST(AnalysisWindow, TheViewTabsCorrelationButtonOpensTheDialogOnTheShownSet) {
 
     // A set of texts has no questions to cross: the button is greyed.
     ASSERT_NE(f.Show(texts, 2), nullptr);
-    CCommandRouter::Instance().UpdateAction(8586);
+    CCommandRouter::Instance().UpdateAction(ID_ANALYSIS_CORRELATION);
     EXPECT_FALSE(button->isEnabled());
 }
 
@@ -476,21 +505,21 @@ TEST(AnalysisWindow, TheTableIsSentByEmailThroughTheWebService) {
     f.app.classList.UpdateAllDisplayNames();
     CAnalysisDoc* doc = f.Show(quiz, 2);
     ASSERT_NE(doc, nullptr);
-    ASSERT_TRUE(f.Ribbon(8583));
-    auto* box = f.frame->GetRibbonBar()->Find<CRibbonEditBox>(8452);
+    ASSERT_TRUE(f.Ribbon(ID_ANALYSIS_TABLE_CLASS));
+    auto* box = f.frame->GetRibbonBar()->Find<CRibbonEditBox>(ID_ANALYSIS_EMAIL_BOX);
     ASSERT_NE(box, nullptr);
 
     // Without an address there is nowhere to send it.
     box->SetEditText(QString());
-    EXPECT_FALSE(f.Update(8453).enabled);
-    EXPECT_FALSE(f.Ribbon(8453));
+    EXPECT_FALSE(f.Update(ID_ANALYSIS_EMAIL_EXPORT).enabled);
+    EXPECT_FALSE(f.Ribbon(ID_ANALYSIS_EMAIL_EXPORT));
 
     // Whatever is typed stays the one address value of the request.
     const QString typed = QStringLiteral("ann.teacher@school.example&size=1");
     box->SetEditText(typed);
     EXPECT_EQ(GetResultsHost().GetAnalysisEmailText(), typed);
-    EXPECT_TRUE(f.Update(8453).enabled);
-    EXPECT_TRUE(f.Ribbon(8453));
+    EXPECT_TRUE(f.Update(ID_ANALYSIS_EMAIL_EXPORT).enabled);
+    EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_EMAIL_EXPORT));
     ASSERT_EQ(server.requests.size(), 1);
     const RecordingHttpServer::Request& request = server.requests[0];
     EXPECT_EQ(request.method, "POST");
@@ -522,14 +551,14 @@ TEST(AnalysisWindow, TheTableIsSentByEmailThroughTheWebService) {
     EXPECT_TRUE(messages.isEmpty());
 
     // The next export has the next number.
-    EXPECT_TRUE(f.Ribbon(8453));
+    EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_EMAIL_EXPORT));
     ASSERT_EQ(server.requests.size(), 2);
     EXPECT_EQ(QUrlQuery(server.requests[1].Query()).queryItemValue("path"),
               f.app.installNumber + "_" + QString::number(n + 1) + ".html");
 
     // Without a web service the teacher is told and nothing is sent.
     f.app.webServiceBase.clear();
-    EXPECT_TRUE(f.Ribbon(8453));
+    EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_EMAIL_EXPORT));
     EXPECT_EQ(server.requests.size(), 2);
     EXPECT_EQ(messages, QStringList{GetText(kTextNoWebService)});
 }
@@ -548,12 +577,12 @@ TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
 
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
     ASSERT_NE(f.Show(quiz, 2), nullptr);
-    EXPECT_TRUE(f.Update(57603).enabled);
-    EXPECT_TRUE(f.Update(57604).enabled);
+    EXPECT_TRUE(f.Update(ID_FILE_SAVE).enabled);
+    EXPECT_TRUE(f.Update(ID_FILE_SAVE_AS).enabled);
 
     f.app.classList.GetStudent(0)->SetForename(QStringLiteral("Ada-Mae"));
     f.app.classList.SetChanged();
-    EXPECT_TRUE(f.Ribbon(57603));
+    EXPECT_TRUE(f.Ribbon(ID_FILE_SAVE));
     CClass saved;
     ASSERT_TRUE(OpenClassRecordFile(path, saved));
     EXPECT_EQ(saved.GetStudent(0)->GetForename(), QStringLiteral("Ada-Mae"));
@@ -563,7 +592,7 @@ TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
         dialog.SetChosenPath(copy);
         return true;
     });
-    EXPECT_TRUE(f.Ribbon(57604));
+    EXPECT_TRUE(f.Ribbon(ID_FILE_SAVE_AS));
     CFileDialog::SetHandler({});
     SetMessageBoxHandler({});
     CClass copied;
@@ -594,7 +623,7 @@ TEST(AnalysisWindow, WhenTheRegisterClosesTheWindowKeepsNothingOfTheAnalysis) {
     reg->ActivateView();
     QCoreApplication::processEvents();
     ASSERT_EQ(f.frame->GetActiveChildDocument(), reg);
-    EXPECT_TRUE(f.Ribbon(57602));
+    EXPECT_TRUE(f.Ribbon(ID_FILE_CLOSE));
     FlushDeletes();
     QCoreApplication::processEvents();
     ASSERT_TRUE(CAnalysisDoc::LiveDocuments().isEmpty());
@@ -617,13 +646,13 @@ TEST(AnalysisWindow, TheMainWindowAnswersTheResultsSide) {
     CResultsHost& host = GetResultsHost();
     auto* bar = f.frame->GetRibbonBar();
     ASSERT_NE(bar, nullptr);
-    bar->Find<CRibbonEditBox>(8454)->SetEditText("office@school.example");
+    bar->Find<CRibbonEditBox>(ID_REGISTER_EMAIL_BOX)->SetEditText("office@school.example");
     EXPECT_EQ(host.GetRegisterEmailText(), "office@school.example");
     EXPECT_EQ(host.GetInstallationNumber(), f.app.installNumber);
     EXPECT_FALSE(host.GetInstallationNumber().isEmpty());
 
     // The teams box: a number 1..8 as typed, else the session's teams written back.
-    auto* teams = bar->Find<CRibbonEditBox>(8482);
+    auto* teams = bar->Find<CRibbonEditBox>(ID_TEAMS_BOX);
     ASSERT_NE(teams, nullptr);
     f.app.session.SetTeamCount(3);
     teams->SetEditText("5");
@@ -684,11 +713,16 @@ TEST(AnalysisWindow, ScreenshotsOfAQuizInEachDisplay) {
         const char* name;
         int display_;
     } shots[] = {
-        {8269, 8272, "analysis_item_bars", 0},    {8269, 8271, "analysis_item_pie", 1},
-        {8268, 8272, "analysis_pupil_bars", 0},   {8268, 8271, "analysis_pupil_pie", 1},
-        {8270, 8272, "analysis_class_bars", 0},   {8270, 8271, "analysis_class_pie", 1},
-        {8270, 8275, "analysis_class_scores", 2}, {8585, 0, "analysis_table_by_item", 3},
-        {8584, 0, "analysis_table_by_pupil", 3},  {8583, 0, "analysis_table_class", 3},
+        {ID_ANALYSIS_BY_QUESTION, ID_ANALYSIS_BARS, "analysis_item_bars", 0},
+        {ID_ANALYSIS_BY_QUESTION, ID_ANALYSIS_PIE, "analysis_item_pie", 1},
+        {ID_ANALYSIS_BY_PUPIL, ID_ANALYSIS_BARS, "analysis_pupil_bars", 0},
+        {ID_ANALYSIS_BY_PUPIL, ID_ANALYSIS_PIE, "analysis_pupil_pie", 1},
+        {ID_ANALYSIS_CLASS, ID_ANALYSIS_BARS, "analysis_class_bars", 0},
+        {ID_ANALYSIS_CLASS, ID_ANALYSIS_PIE, "analysis_class_pie", 1},
+        {ID_ANALYSIS_CLASS, ID_ANALYSIS_SCORES, "analysis_class_scores", 2},
+        {ID_ANALYSIS_TABLE_BY_QUESTION, 0, "analysis_table_by_item", 3},
+        {ID_ANALYSIS_TABLE_BY_PUPIL, 0, "analysis_table_by_pupil", 3},
+        {ID_ANALYSIS_TABLE_CLASS, 0, "analysis_table_class", 3},
     };
     for (const auto& s : shots) {
         EXPECT_TRUE(f.Ribbon(s.grouping)) << s.name;

@@ -8,6 +8,7 @@
 #include "platform/Random.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
+#include "services/CommandIds.h"
 #include "support/FakeClock.h"
 #include "ui/Ribbon.h"
 #include "ui/ZephkoraStatusBar.h"
@@ -137,9 +138,8 @@ struct Arrange : ::testing::Test {
 // Reveal commands
 
 TEST_F(Arrange, EachRevealCommandIsEnabledOnlyWhereItsRuleHolds) {
-    const UINT ids[] = {CZephkoraDoc::ID_SELECT_ALL_TILES, CZephkoraDoc::ID_MARK_ROW_BY_ROW,
-                        CZephkoraDoc::ID_SHOW_ROW_BY_ROW,  CZephkoraDoc::ID_PEEK_RUN,
-                        CZephkoraDoc::ID_RANDOM_PICK,      CZephkoraDoc::ID_SHUFFLE_TILES};
+    const UINT ids[] = {ID_SELECT_ALL_TILES, ID_MARK_ROW_BY_ROW, ID_SHOW_ROW_BY_ROW,
+                        ID_PEEK_RUN,         ID_RANDOM_PICK,     ID_SHUFFLE_TILES};
     const auto states = [&] {
         QList<bool> out;
         for (UINT id : ids)
@@ -157,10 +157,10 @@ TEST_F(Arrange, EachRevealCommandIsEnabledOnlyWhereItsRuleHolds) {
     wall->m_type = -1;
 
     // A running sweep keeps every command back; a running pick lets only its own key stop it.
-    Trigger(CZephkoraDoc::ID_MARK_ROW_BY_ROW);
+    Trigger(ID_MARK_ROW_BY_ROW);
     EXPECT_EQ(states(), QList<bool>({false, false, false, false, false, false})) << "sweep running";
     RunToIdle();
-    Trigger(CZephkoraDoc::ID_RANDOM_PICK);
+    Trigger(ID_RANDOM_PICK);
     ASSERT_GT(doc->m_nPickSteps, 0);
     EXPECT_EQ(states(), QList<bool>({false, false, false, false, true, false})) << "pick running";
 }
@@ -170,7 +170,7 @@ TEST_F(Arrange, CtrlASelectsEveryTileThenNoneAndUndoGivesTheSelectionBack) {
     tile* b = Tile(3, 1);
     Tile(5, 2);
     Show();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_MARK);
+    doc->ExecuteCommand(ID_MODE_MARK);
     CWallSelectionOps(*wall).SelectTile(b, false);
     const int undo = doc->GetUndoCount();
 
@@ -183,11 +183,11 @@ TEST_F(Arrange, CtrlASelectsEveryTileThenNoneAndUndoGivesTheSelectionBack) {
     EXPECT_EQ(input.sounds[0].number, 1);
     EXPECT_FALSE(doc->IsModified()) << "a selection is not stored";
 
-    Act(CZephkoraDoc::ID_SELECT_ALL_TILES)->trigger();
+    Act(ID_SELECT_ALL_TILES)->trigger();
     EXPECT_TRUE(wall->m_selectedTiles.isEmpty()) << "twice selects none";
-    Trigger(57643);
+    Trigger(ID_EDIT_UNDO);
     EXPECT_EQ(wall->m_selectedTiles, wall->m_tiles);
-    Trigger(57643);
+    Trigger(ID_EDIT_UNDO);
     EXPECT_EQ(wall->m_selectedTiles, QList<tile*>{b});
     (void)a;
 }
@@ -229,9 +229,9 @@ TEST_F(Arrange, F5MarksRowByRowOnEverySecondTickAndOneUndoRestoresThePage) {
     RunToIdle();
     EXPECT_EQ(wide->m_marked, 0);
     EXPECT_EQ(second->m_marked, 0);
-    Trigger(57643);
+    Trigger(ID_EDIT_UNDO);
     EXPECT_EQ(wide->m_marked, 1);
-    Trigger(57643);
+    Trigger(ID_EDIT_UNDO);
     EXPECT_EQ(Snapshot(*wall), before);
 }
 
@@ -247,7 +247,7 @@ TEST_F(Arrange, F6HidesRowByRowAndWithEveryShownTileLockedItShows) {
     RunToIdle();
     EXPECT_EQ(a->m_shown, 0);
     EXPECT_EQ(b->m_shown, 0);
-    Trigger(57643);
+    Trigger(ID_EDIT_UNDO);
     EXPECT_EQ(Snapshot(*wall), before) << "one Undo restores the sweep";
 
     // Every shown tile locked: a show sweep, and a locked hidden tile stays hidden.
@@ -270,7 +270,7 @@ TEST_F(Arrange, PeekAllLetsEveryTilePeekOnEveryEleventhTickInReadingOrder) {
     tile* first = Tile(1, 1);
     late->m_shown = 0;
     Show();
-    Trigger(CZephkoraDoc::ID_PEEK_RUN);
+    Trigger(ID_PEEK_RUN);
     ASSERT_EQ(input.sounds.size(), 1);
     EXPECT_EQ(input.sounds[0].number, 5);
     EXPECT_EQ(wall->m_tiles, QList<tile*>({first, late})) << "reading order";
@@ -309,7 +309,7 @@ TEST_F(Arrange, TheRandomPickMovesAsOftenAsItsTileCountAsks) {
             const uint32_t seed = 1 + 100003 * i;
             CrtSrand(seed);
             wall->m_selectedTiles.clear();
-            Trigger(CZephkoraDoc::ID_RANDOM_PICK);
+            Trigger(ID_RANDOM_PICK);
             int moves = 0;
             tile* last = nullptr;
             for (int tick = 0; tick < 2000 && !doc->IsSequenceIdle(); ++tick) {
@@ -347,7 +347,7 @@ TEST_F(Arrange, F7StopsARunningPickAtOnceOnTheTileHighlightedNow) {
     Tick(10);
     EXPECT_EQ(wall->GetSingleSelectedTile(), now);
     EXPECT_EQ(doc->GetUndoCount(), 1) << "stopping records nothing";
-    Trigger(57643);
+    Trigger(ID_EDIT_UNDO);
     EXPECT_TRUE(wall->m_selectedTiles.isEmpty());
 }
 
@@ -382,7 +382,7 @@ TEST_F(Arrange, F8ShufflesWithASwapCountSetByTheTilesAndOneUndoPutsThemBack) {
         EXPECT_EQ(int(cells.size()), c.tiles) << "no two tiles on one cell";
         // A tile added after the shuffle stays where it is.
         tile* added = Tile(9, 7);
-        Trigger(57643);
+        Trigger(ID_EDIT_UNDO);
         EXPECT_EQ(added->m_column, 9);
         wall->m_tiles.removeAll(added);
         EXPECT_EQ(Snapshot(*wall), before);
@@ -395,7 +395,7 @@ TEST_F(Arrange, AShuffleWithoutTwoTilesOfOneSizeEndsAfterItsFirstStep) {
     Tile(5, 0, 1, 2);
     Show();
     const auto before = Snapshot(*wall);
-    Trigger(CZephkoraDoc::ID_SHUFFLE_TILES);
+    Trigger(ID_SHUFFLE_TILES);
     EXPECT_EQ(doc->m_nSwapsLeft, 43);
     Tick();
     EXPECT_TRUE(doc->IsSequenceIdle());
@@ -408,7 +408,7 @@ TEST_F(Arrange, ATextPassageIsNeverShuffled) {
     Tile(1, 0);
     Show();
     doc->m_wizard.kind = WizardKind::Passage;
-    Trigger(CZephkoraDoc::ID_SHUFFLE_TILES);
+    Trigger(ID_SHUFFLE_TILES);
     EXPECT_TRUE(doc->IsSequenceIdle());
     EXPECT_EQ(doc->GetUndoCount(), 0);
 }
@@ -425,15 +425,12 @@ TEST_F(Arrange, ChangingThePageEndsTheRunningSequenceOnItsOwnPage) {
         UINT change;
         Done done;
     } cases[] = {
-        {"shuffle, next page", CZephkoraDoc::ID_SHUFFLE_TILES, 3, CZephkoraDoc::ID_PAGE_NEXT, Shuffled},
-        {"shuffle, last page", CZephkoraDoc::ID_SHUFFLE_TILES, 5, CZephkoraDoc::ID_PAGE_LAST, Shuffled},
-        {"show row by row, next page", CZephkoraDoc::ID_SHOW_ROW_BY_ROW, 2, CZephkoraDoc::ID_PAGE_NEXT,
-         AllShown},
-        {"mark row by row, new page", CZephkoraDoc::ID_MARK_ROW_BY_ROW, 2, CZephkoraDoc::ID_PAGE_ADD,
-         AllMarked},
-        {"random pick, next page", CZephkoraDoc::ID_RANDOM_PICK, 4, CZephkoraDoc::ID_PAGE_NEXT, Picked},
-        {"shuffle, duplicate page", CZephkoraDoc::ID_SHUFFLE_TILES, 3, CZephkoraDoc::ID_PAGE_DUPLICATE,
-         Shuffled},
+        {"shuffle, next page", ID_SHUFFLE_TILES, 3, ID_PAGE_NEXT, Shuffled},
+        {"shuffle, last page", ID_SHUFFLE_TILES, 5, ID_PAGE_LAST, Shuffled},
+        {"show row by row, next page", ID_SHOW_ROW_BY_ROW, 2, ID_PAGE_NEXT, AllShown},
+        {"mark row by row, new page", ID_MARK_ROW_BY_ROW, 2, ID_PAGE_ADD, AllMarked},
+        {"random pick, next page", ID_RANDOM_PICK, 4, ID_PAGE_NEXT, Picked},
+        {"shuffle, duplicate page", ID_SHUFFLE_TILES, 3, ID_PAGE_DUPLICATE, Shuffled},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -447,9 +444,9 @@ TEST_F(Arrange, ChangingThePageEndsTheRunningSequenceOnItsOwnPage) {
         wall->m_rows = 6;
         for (int i = 0; i < 12; ++i)
             Tile(i % 4, i / 4)->m_faceText = QString::number(i);
-        Trigger(CZephkoraDoc::ID_PAGE_DUPLICATE);
+        Trigger(ID_PAGE_DUPLICATE);
         CWall* other = doc->m_pWall;
-        Trigger(CZephkoraDoc::ID_PAGE_FIRST);
+        Trigger(ID_PAGE_FIRST);
         ASSERT_EQ(doc->m_pWall, doc->GetPage(0));
         CWall* first = doc->m_pWall;
         if (c.done == AllShown)
@@ -499,7 +496,7 @@ TEST_F(Arrange, ChangingThePageEndsTheRunningSequenceOnItsOwnPage) {
         }
 
         // The undo record of the sequence puts page 1 back as it was before it started.
-        Trigger(57643);
+        Trigger(ID_EDIT_UNDO);
         EXPECT_EQ(Snapshot(*first), firstBefore);
         if (c.done == Picked) {
             EXPECT_TRUE(first->m_selectedTiles.isEmpty());
@@ -519,15 +516,11 @@ TEST_F(Arrange, EachGridCommandChangesTheGridAsLabelledWithOneUndoRecord) {
         int columns, rows; // after
         int dx, dy;        // tile moved by
     } cases[] = {
-        {CZephkoraDoc::ID_ADD_TOP_ROW, 10, 7, 0, 1},
-        {CZephkoraDoc::ID_ADD_BOTTOM_ROW, 10, 7, 0, 0},
-        {CZephkoraDoc::ID_ADD_LEFT_COLUMN, 11, 6, 1, 0},
-        {CZephkoraDoc::ID_ADD_RIGHT_COLUMN, 11, 6, 0, 0},
-        {CZephkoraDoc::ID_REMOVE_TOP_ROW, 10, 5, 0, -1},
-        {CZephkoraDoc::ID_REMOVE_BOTTOM_ROW, 10, 5, 0, 0},
-        {CZephkoraDoc::ID_REMOVE_LEFT_COLUMN, 9, 6, -1, 0},
-        {CZephkoraDoc::ID_REMOVE_RIGHT_COLUMN, 9, 6, 0, 0},
-        {CZephkoraDoc::ID_TRIM_GRID, 2, 3, -3, -2},
+        {ID_ADD_TOP_ROW, 10, 7, 0, 1},        {ID_ADD_BOTTOM_ROW, 10, 7, 0, 0},
+        {ID_ADD_LEFT_COLUMN, 11, 6, 1, 0},    {ID_ADD_RIGHT_COLUMN, 11, 6, 0, 0},
+        {ID_REMOVE_TOP_ROW, 10, 5, 0, -1},    {ID_REMOVE_BOTTOM_ROW, 10, 5, 0, 0},
+        {ID_REMOVE_LEFT_COLUMN, 9, 6, -1, 0}, {ID_REMOVE_RIGHT_COLUMN, 9, 6, 0, 0},
+        {ID_TRIM_GRID, 2, 3, -3, -2},
     };
     tile* t = Tile(3, 2, 2, 3);
     Show();
@@ -542,7 +535,7 @@ TEST_F(Arrange, EachGridCommandChangesTheGridAsLabelledWithOneUndoRecord) {
         EXPECT_EQ(t->m_row, 2 + c.dy) << c.id;
         EXPECT_TRUE(doc->IsModified()) << c.id;
         EXPECT_EQ(doc->GetUndoCount(), undo + 1) << c.id;
-        Trigger(57643);
+        Trigger(ID_EDIT_UNDO);
         EXPECT_EQ(wall->m_columns, 10) << c.id;
         EXPECT_EQ(wall->m_rows, 6) << c.id;
         EXPECT_EQ(t->m_column, 3) << c.id;
@@ -551,11 +544,9 @@ TEST_F(Arrange, EachGridCommandChangesTheGridAsLabelledWithOneUndoRecord) {
 }
 
 TEST_F(Arrange, GridCommandsAreDisabledWhereTheyCannotChangeTheGrid) {
-    const UINT ids[] = {CZephkoraDoc::ID_ADD_TOP_ROW,        CZephkoraDoc::ID_ADD_BOTTOM_ROW,
-                        CZephkoraDoc::ID_ADD_LEFT_COLUMN,    CZephkoraDoc::ID_ADD_RIGHT_COLUMN,
-                        CZephkoraDoc::ID_TRIM_GRID,          CZephkoraDoc::ID_REMOVE_TOP_ROW,
-                        CZephkoraDoc::ID_REMOVE_BOTTOM_ROW,  CZephkoraDoc::ID_REMOVE_LEFT_COLUMN,
-                        CZephkoraDoc::ID_REMOVE_RIGHT_COLUMN};
+    const UINT ids[] = {ID_ADD_TOP_ROW,       ID_ADD_BOTTOM_ROW,     ID_ADD_LEFT_COLUMN,
+                        ID_ADD_RIGHT_COLUMN,  ID_TRIM_GRID,          ID_REMOVE_TOP_ROW,
+                        ID_REMOVE_BOTTOM_ROW, ID_REMOVE_LEFT_COLUMN, ID_REMOVE_RIGHT_COLUMN};
     const auto states = [&] {
         QList<bool> out;
         for (UINT id : ids)
@@ -574,15 +565,15 @@ TEST_F(Arrange, GridCommandsAreDisabledWhereTheyCannotChangeTheGrid) {
     wall->m_rows = 4;
     tile* t = Tile(1, 2, 4, 2);
     EXPECT_EQ(states(), QList<bool>({true, true, true, true, true, true, false, true, false}));
-    Trigger(CZephkoraDoc::ID_REMOVE_LEFT_COLUMN);
+    Trigger(ID_REMOVE_LEFT_COLUMN);
     EXPECT_EQ(wall->m_columns, 4);
     EXPECT_EQ(wall->m_rows, 4);
     EXPECT_EQ(t->m_column, 0);
-    EXPECT_FALSE(Enabled(CZephkoraDoc::ID_REMOVE_BOTTOM_ROW)) << "2 + 2 is not below 4";
+    EXPECT_FALSE(Enabled(ID_REMOVE_BOTTOM_ROW)) << "2 + 2 is not below 4";
     // The grid-menu placeholders do nothing and stay enabled.
-    EXPECT_TRUE(Enabled(CZephkoraDoc::ID_GRID_NOTHING));
+    EXPECT_TRUE(Enabled(ID_GRID_NOTHING));
     const int undo = doc->GetUndoCount();
-    Act(CZephkoraDoc::ID_GRID_NOTHING)->trigger();
+    Act(ID_GRID_NOTHING)->trigger();
     EXPECT_EQ(doc->GetUndoCount(), undo);
 }
 
@@ -591,11 +582,11 @@ TEST_F(Arrange, AGridCommandThatChangesNothingStillLeavesOneRecord) {
     wall->m_rows = 40;
     Tile(2, 2);
     // Sent by a command that skips the update handler (a queued menu command, say).
-    doc->ExecuteCommand(CZephkoraDoc::ID_ADD_TOP_ROW);
+    doc->ExecuteCommand(ID_ADD_TOP_ROW);
     EXPECT_EQ(wall->m_rows, 40);
     EXPECT_EQ(doc->GetUndoCount(), 1);
     EXPECT_FALSE(doc->IsModified());
-    Trigger(57643);
+    Trigger(ID_EDIT_UNDO);
     EXPECT_EQ(wall->m_rows, 40);
     EXPECT_EQ(doc->GetRedoCount(), 1);
 }
@@ -617,8 +608,8 @@ TEST_F(Arrange, TheMarginSliderAsksForSixMinusItsPositionAndAnOpenMovesItQuietly
     slider->setValue(4);
     EXPECT_EQ(CWallGridOps(*wall).GetFreeMargin(), 2);
     EXPECT_EQ(wall->m_columns, 8);
-    Trigger(57643);
-    Trigger(57643);
+    Trigger(ID_EDIT_UNDO);
+    Trigger(ID_EDIT_UNDO);
     EXPECT_EQ(wall->m_columns, 10);
     EXPECT_EQ(t->m_column, 3);
 
@@ -660,7 +651,7 @@ TEST_F(Arrange, TheMarginSliderAsksForSixMinusItsPositionAndAnOpenMovesItQuietly
 TEST_F(Arrange, GridMarksToggleOnThePageAndShowTickedWhileTheTextToolIsOn) {
     Tile(1, 1);
     Show();
-    QAction* marks = Act(CZephkoraDoc::ID_GRID_MARKS);
+    QAction* marks = Act(ID_GRID_MARKS);
     CCommandRouter::Instance().UpdateAll();
     EXPECT_TRUE(marks->isEnabled());
     EXPECT_FALSE(marks->isChecked());
@@ -672,7 +663,7 @@ TEST_F(Arrange, GridMarksToggleOnThePageAndShowTickedWhileTheTextToolIsOn) {
     EXPECT_TRUE(marks->isChecked());
     marks->trigger();
     EXPECT_EQ(wall->m_showGrid, 0);
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_TEXT);
+    doc->ExecuteCommand(ID_MODE_TEXT);
     CCommandRouter::Instance().UpdateAll();
     EXPECT_TRUE(marks->isChecked());
     marks->trigger();
@@ -690,8 +681,11 @@ TEST_F(Arrange, TheRibbonButtonsAndTheGridMenuRunTheseCommands) {
     Tile(4, 3);
     Show();
     const CZephkoraRibbonBar* bar = f.frame->GetRibbonBar();
-    const UINT ids[] = {8029, 33162, 33208, 33209, 33210, 33211, 8045, 8046,
-                        8047, 8048,  8049,  8259,  8260,  8261,  8262, 8263};
+    const UINT ids[] = {
+        ID_SELECT_ALL_TILES, ID_MARK_ROW_BY_ROW,   ID_SHOW_ROW_BY_ROW,    ID_PEEK_RUN,
+        ID_RANDOM_PICK,      ID_SHUFFLE_TILES,     ID_GRID_MARKS,         ID_ADD_TOP_ROW,
+        ID_ADD_BOTTOM_ROW,   ID_ADD_LEFT_COLUMN,   ID_ADD_RIGHT_COLUMN,   ID_TRIM_GRID,
+        ID_REMOVE_TOP_ROW,   ID_REMOVE_BOTTOM_ROW, ID_REMOVE_LEFT_COLUMN, ID_REMOVE_RIGHT_COLUMN};
     wall->m_rows = 40; // the rows cannot grow
     CCommandRouter::Instance().UpdateAll();
     for (UINT id : ids) {
@@ -699,19 +693,19 @@ TEST_F(Arrange, TheRibbonButtonsAndTheGridMenuRunTheseCommands) {
         ASSERT_NE(button, nullptr) << id;
         EXPECT_EQ(button->isEnabled(), Act(id)->isEnabled()) << id;
     }
-    EXPECT_FALSE(bar->Find<QToolButton>(CZephkoraDoc::ID_ADD_BOTTOM_ROW)->isEnabled());
+    EXPECT_FALSE(bar->Find<QToolButton>(ID_ADD_BOTTOM_ROW)->isEnabled());
     wall->m_rows = 6;
     CCommandRouter::Instance().UpdateAll();
-    QToolButton* add = bar->Find<QToolButton>(CZephkoraDoc::ID_ADD_BOTTOM_ROW);
+    QToolButton* add = bar->Find<QToolButton>(ID_ADD_BOTTOM_ROW);
     ASSERT_TRUE(add->isEnabled());
     add->click();
     EXPECT_EQ(wall->m_rows, 7);
     CCommandRouter::Instance().UpdateAll();
-    bar->Find<QToolButton>(CZephkoraDoc::ID_SELECT_ALL_TILES)->click();
+    bar->Find<QToolButton>(ID_SELECT_ALL_TILES)->click();
     EXPECT_EQ(wall->m_selectedTiles.size(), 2);
 
     CZephkoraStatusBar* status = f.frame->GetStatusBar();
-    QToolButton* grid = status->FindButton(CZephkoraStatusBar::ID_GRID_BUTTON);
+    QToolButton* grid = status->FindButton(ID_STATUS_GRID_BUTTON);
     ASSERT_NE(grid, nullptr);
     ASSERT_NE(grid->menu(), nullptr);
     QAction* entry = nullptr;
@@ -722,7 +716,7 @@ TEST_F(Arrange, TheRibbonButtonsAndTheGridMenuRunTheseCommands) {
     CCommandRouter::Instance().UpdateAll();
     entry->trigger();
     EXPECT_EQ(wall->m_rows, 6);
-    status->FindButton(CZephkoraDoc::ID_GRID_MARKS)->click();
+    status->FindButton(ID_GRID_MARKS)->click();
     EXPECT_EQ(wall->m_showGrid, 1);
 }
 
@@ -738,7 +732,7 @@ TEST_F(Arrange, ThePickFollowsTheSpinSettingsAndWithoutStepsMakesOneMove) {
     Show();
     f.app.spinDuration = 0;
     CrtSrand(1); // the first draw of 2 gives 0
-    Trigger(CZephkoraDoc::ID_RANDOM_PICK);
+    Trigger(ID_RANDOM_PICK);
     EXPECT_EQ(doc->m_nPickSteps, 0);
     EXPECT_FALSE(doc->IsSequenceIdle());
     RunToIdle();
@@ -748,7 +742,7 @@ TEST_F(Arrange, ThePickFollowsTheSpinSettingsAndWithoutStepsMakesOneMove) {
     f.app.spinDuration = 2;
     f.app.spinSpeed = 5;
     wall->m_selectedTiles.clear();
-    Trigger(CZephkoraDoc::ID_RANDOM_PICK);
+    Trigger(ID_RANDOM_PICK);
     EXPECT_EQ(doc->m_nPickDelay, 5);
     Tick(4);
     EXPECT_TRUE(wall->m_selectedTiles.isEmpty()) << "the first move waits for the delay";
@@ -769,7 +763,7 @@ TEST_F(Arrange, OneUndoOfTheMarginPutsThePagesDrawingBackWithTheGrid) {
     wall->m_rows = 10;
     tile* t = Tile(4, 4, 2, 2); // free margin 4
     Show();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    doc->ExecuteCommand(ID_MODE_PEN);
     const QPoint a(doc->m_rcWall.left + 30, doc->m_rcWall.top + 30);
     const QPoint b = a + QPoint(60, 20);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(a), QPointF(view->mapToGlobal(a)), Qt::LeftButton,
@@ -791,7 +785,7 @@ TEST_F(Arrange, OneUndoOfTheMarginPutsThePagesDrawingBackWithTheGrid) {
         return QPointF(p->X, p->Y);
     };
     const QPointF drawn = first();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    doc->ExecuteCommand(ID_MODE_SELECT);
     const int undo = doc->GetUndoCount();
 
     slider->setValue(5); // margin 1
@@ -799,11 +793,11 @@ TEST_F(Arrange, OneUndoOfTheMarginPutsThePagesDrawingBackWithTheGrid) {
     ASSERT_EQ(doc->GetUndoCount(), undo + 1);
     const QPointF moved = first();
     EXPECT_NE(moved, drawn);
-    Trigger(57643);
+    Trigger(ID_EDIT_UNDO);
     EXPECT_EQ(wall->m_columns, 10);
     EXPECT_EQ(t->m_column, 4);
     EXPECT_EQ(first(), drawn);
-    Trigger(57644);
+    Trigger(ID_EDIT_REDO);
     EXPECT_EQ(wall->m_columns, 4);
     EXPECT_EQ(first(), moved);
 }

@@ -2,6 +2,7 @@
 // chips as the wall draws them, and an entry takes its text and pupil from the chip.
 
 #include "results/Student.h"
+#include "services/CommandIds.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
@@ -30,7 +31,7 @@ TEST(ChipPictures, TheTextBankDrawsEveryHandsetAsItsChipInItsTeamsColour) {
     FakeClock clock;
     CInteractive session;
     session.ConnectHandset(3, 5, false, 0);
-    CSearchBar bank(8314, 3, 8316, nullptr);
+    CSearchBar bank(8314, 3, ID_SEARCH_TEXT_BANK, nullptr);
     bank.BuildChipImages(&session);
     ASSERT_EQ(bank.ChipPictureCount(), 274);
     // Handset 3 joined in team 5; handset 4 has no chip and takes the colour of its index.

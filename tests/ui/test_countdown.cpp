@@ -5,7 +5,7 @@
 #include "ActivityCommandSupport.h"
 #include "ViewTestSupport.h"
 
-#include "platform/framework/CommandIds.h"
+#include "services/CommandIds.h"
 #include "support/FakeClock.h"
 #include "ui/CountdownWnd.h"
 
@@ -171,7 +171,7 @@ TEST_F(Countdown, ClicksPauseAndResume) {
 
 TEST_F(Countdown, EnterAndEscapeRunTheFramesCloseCommand) {
     int closes = 0;
-    f.frame->OnCommand(CTimerDlg::ID_CLOSE_COUNTDOWN, [&] { ++closes; });
+    f.frame->OnCommand(ID_COUNTDOWN_CLOSE, [&] { ++closes; });
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
         QApplication::sendEvent(dlg.get(), &press);
@@ -184,49 +184,50 @@ TEST_F(Countdown, EnterAndEscapeRunTheFramesCloseCommand) {
 namespace {
 
 // The Tools tab's countdown buttons on a real frame: the box's time or a preset opens the window
-// at the top right of the work area, a second countdown restarts the same window, and 8296 or
+// at the top right of the work area, a second countdown restarts the same window, and ID_COUNTDOWN_CLOSE or
 // the window's own Escape closes it.
 struct CountdownCommands : ActivityCommands {
     CTimerDlg* Window() const { return f.frame->GetCountdownWindow(); }
-    CRibbonEditBox* Box() const { return Bar()->Find<CRibbonEditBox>(8295); }
+    CRibbonEditBox* Box() const { return Bar()->Find<CRibbonEditBox>(ID_COUNTDOWN_BOX); }
 };
 
 TEST_F(CountdownCommands, TheBoxAndThePresetsOpenOneWindowThatTheCloseCommandRemoves) {
     FakeClock clock;
     ASSERT_NE(Box(), nullptr);
-    EXPECT_FALSE(Enabled(8296));
+    EXPECT_FALSE(Enabled(ID_COUNTDOWN_CLOSE));
     Box()->SetEditText(QString());
-    EXPECT_FALSE(Enabled(8294));
+    EXPECT_FALSE(Enabled(ID_COUNTDOWN_START));
     Box()->SetEditText(QStringLiteral("0:60"));
-    ASSERT_TRUE(Enabled(8294));
-    Trigger(8294);
+    ASSERT_TRUE(Enabled(ID_COUNTDOWN_START));
+    Trigger(ID_COUNTDOWN_START);
     QPointer<CTimerDlg> window = Window();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(window->TimeText(), QStringLiteral("1:01")); // the first tick shows 1:00
     const QRect work = window->screen()->availableGeometry();
     EXPECT_EQ(window->geometry(), QRect(work.left() + work.width() - 125, work.top() + 4, 120, 60));
-    EXPECT_TRUE(Enabled(8296));
+    EXPECT_TRUE(Enabled(ID_COUNTDOWN_CLOSE));
 
     const struct {
         UINT id;
         const char* shown;
-    } presets[] = {{8300, "0:31"}, {8297, "1:01"},  {8298, "2:01"},
-                   {8299, "5:01"}, {8301, "10:01"}, {8302, "15:01"}};
+    } presets[] = {{ID_COUNTDOWN_30_SECONDS, "0:31"},  {ID_COUNTDOWN_1_MINUTE, "1:01"},
+                   {ID_COUNTDOWN_2_MINUTES, "2:01"},   {ID_COUNTDOWN_5_MINUTES, "5:01"},
+                   {ID_COUNTDOWN_10_MINUTES, "10:01"}, {ID_COUNTDOWN_15_MINUTES, "15:01"}};
     for (const auto& preset : presets) {
         Trigger(preset.id);
         EXPECT_EQ(Window(), window.data()) << preset.id;
         EXPECT_EQ(window->TimeText(), QString::fromLatin1(preset.shown)) << preset.id;
     }
 
-    Trigger(8296);
+    Trigger(ID_COUNTDOWN_CLOSE);
     EXPECT_EQ(Window(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
-    EXPECT_FALSE(Enabled(8296));
+    EXPECT_FALSE(Enabled(ID_COUNTDOWN_CLOSE));
 
     // Escape in the window closes it through the same command.
-    Trigger(8297);
+    Trigger(ID_COUNTDOWN_1_MINUTE);
     window = Window();
     ASSERT_TRUE(window);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

@@ -3,6 +3,7 @@
 
 #include "ViewTestSupport.h"
 
+#include "services/CommandIds.h"
 #include "ui/CustomToolButtons.h"
 #include "ui/framework/RibbonControls.h"
 
@@ -53,9 +54,10 @@ struct ToolButtons : ::testing::Test {
         bar = new QToolBar;
         bar->setOrientation(orientation);
         bar->setIconSize(QSize(icons, icons));
-        pen = new CMFCToolBarPenButton(8012, icon, QStringLiteral("Pen"), frame, bar);
-        highlighter = new CMFCToolBarHighlightButton(8208, icon, QStringLiteral("Highlighter"), frame, bar);
-        shape = new CMFCToolBarShapeButton(8211, icon, QStringLiteral("Shape"), frame, bar);
+        pen = new CMFCToolBarPenButton(ID_MODE_PEN, icon, QStringLiteral("Pen"), frame, bar);
+        highlighter = new CMFCToolBarHighlightButton(ID_MODE_HIGHLIGHTER, icon, QStringLiteral("Highlighter"),
+                                                     frame, bar);
+        shape = new CMFCToolBarShapeButton(ID_MODE_SHAPE, icon, QStringLiteral("Shape"), frame, bar);
         for (QToolButton* b : {static_cast<QToolButton*>(pen), static_cast<QToolButton*>(highlighter),
                                static_cast<QToolButton*>(shape)}) {
             b->setIconSize(QSize(icons, icons));

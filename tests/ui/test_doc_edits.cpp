@@ -7,6 +7,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "support/FakeClock.h"
 #include "ui/NotesDlg.h"
@@ -116,31 +117,31 @@ TEST_F(DocEdits, TileMenuCommandsFollowTheSelectionAndDoWhatTheirLabelsSay) {
     Select({});
     for (UINT id : {40176u, 40177u, 40236u, 40247u, 8320u, 8321u, 8322u, 40171u, 40151u, 40216u, 40264u})
         EXPECT_FALSE(Act(id)->isEnabled()) << id;
-    EXPECT_TRUE(Act(8252)->isEnabled());
-    EXPECT_FALSE(Act(40179)->isEnabled()) << "the page holds no drawing";
+    EXPECT_TRUE(Act(ID_DOC_NOTHING)->isEnabled());
+    EXPECT_FALSE(Act(ID_CLEAR_ANNOTATIONS)->isEnabled()) << "the page holds no drawing";
 
     // One tile: Shown and Marked act on it, ticked by its state, without an undo record.
     Select({a});
-    EXPECT_TRUE(Act(40176)->isEnabled());
-    EXPECT_TRUE(Act(40176)->isChecked());
-    EXPECT_FALSE(Act(40177)->isChecked());
+    EXPECT_TRUE(Act(ID_TILE_SHOWN)->isEnabled());
+    EXPECT_TRUE(Act(ID_TILE_SHOWN)->isChecked());
+    EXPECT_FALSE(Act(ID_TILE_MARKED)->isChecked());
     const int undo = doc->GetUndoCount();
     doc->SetModifiedFlag(false);
-    Act(40176)->trigger();
+    Act(ID_TILE_SHOWN)->trigger();
     EXPECT_EQ(a->m_shown, 0);
     EXPECT_FALSE(doc->m_anims.empty()) << "the hide animation runs";
-    EXPECT_FALSE(Act(40176)->isChecked());
+    EXPECT_FALSE(Act(ID_TILE_SHOWN)->isChecked());
     EXPECT_TRUE(doc->IsModified());
     // A hidden tile is marked all the same, and stays covered.
-    Act(40177)->trigger();
+    Act(ID_TILE_MARKED)->trigger();
     EXPECT_EQ(a->m_marked, 1);
     EXPECT_EQ(a->m_shown, 0);
-    EXPECT_TRUE(Act(40177)->isChecked());
-    Act(40176)->trigger();
+    EXPECT_TRUE(Act(ID_TILE_MARKED)->isChecked());
+    Act(ID_TILE_SHOWN)->trigger();
     EXPECT_EQ(a->m_shown, 1);
     // A shown tile is unmarked with its animation.
     EXPECT_TRUE(PumpUntil([&] { return doc->m_anims.empty(); }, 3000));
-    Act(40177)->trigger();
+    Act(ID_TILE_MARKED)->trigger();
     EXPECT_EQ(a->m_marked, 0);
     EXPECT_EQ(a->m_shown, 1);
     EXPECT_EQ(doc->m_anims.size(), 1u);
@@ -150,28 +151,29 @@ TEST_F(DocEdits, TileMenuCommandsFollowTheSelectionAndDoWhatTheirLabelsSay) {
     // Two tiles: Shown and Marked are off; Locked makes a mixed selection uniform from the first.
     b->m_locked = 1;
     Select({a, b, c});
-    EXPECT_FALSE(Act(40176)->isEnabled());
-    EXPECT_FALSE(Act(40177)->isEnabled());
-    EXPECT_TRUE(Act(40236)->isEnabled());
-    EXPECT_FALSE(Act(40236)->isChecked());
+    EXPECT_FALSE(Act(ID_TILE_SHOWN)->isEnabled());
+    EXPECT_FALSE(Act(ID_TILE_MARKED)->isEnabled());
+    EXPECT_TRUE(Act(ID_TILE_LOCKED)->isEnabled());
+    EXPECT_FALSE(Act(ID_TILE_LOCKED)->isChecked());
     doc->SetModifiedFlag(false);
-    Act(40236)->trigger();
+    Act(ID_TILE_LOCKED)->trigger();
     EXPECT_EQ(a->m_locked, 1);
     EXPECT_EQ(b->m_locked, 1);
     EXPECT_EQ(c->m_locked, 1);
-    EXPECT_TRUE(Act(40236)->isChecked());
+    EXPECT_TRUE(Act(ID_TILE_LOCKED)->isChecked());
     EXPECT_TRUE(doc->IsModified());
-    Act(40236)->trigger();
+    Act(ID_TILE_LOCKED)->trigger();
     EXPECT_EQ(b->m_locked, 0);
 
     // Same as Face: layout, picture, drawing, each from the first tile's flag.
-    EXPECT_TRUE(Act(40247)->isEnabled());
+    EXPECT_TRUE(Act(ID_TILE_SAME_AS_FACE)->isEnabled());
     struct Case {
         UINT id;
         int32_t tile::*flag;
     };
-    for (Case k : {Case{8320, &tile::m_sharedStyle}, Case{8321, &tile::m_sharedPicture},
-                   Case{8322, &tile::m_sharedDrawing}}) {
+    for (Case k :
+         {Case{ID_TILE_SAME_LAYOUT, &tile::m_sharedStyle}, Case{ID_TILE_SAME_PICTURE, &tile::m_sharedPicture},
+          Case{ID_TILE_SAME_DRAWING, &tile::m_sharedDrawing}}) {
         b->*k.flag = 1;
         EXPECT_FALSE(Act(k.id)->isChecked()) << k.id;
         Act(k.id)->trigger();
@@ -184,20 +186,20 @@ TEST_F(DocEdits, TileMenuCommandsFollowTheSelectionAndDoWhatTheirLabelsSay) {
     // Remove: the tiles leave the wall; one Undo brings them back in their order.
     Select({a, c});
     doc->SetModifiedFlag(false);
-    Act(40171)->trigger();
+    Act(ID_TILE_REMOVE)->trigger();
     EXPECT_EQ(wall->m_tiles, QList<tile*>({b}));
     EXPECT_TRUE(wall->m_selectedTiles.isEmpty());
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_FALSE(Act(40171)->isEnabled());
+    EXPECT_FALSE(Act(ID_TILE_REMOVE)->isEnabled());
     ASSERT_EQ(doc->GetUndoCount(), undo + 1);
     Act(ID_EDIT_UNDO)->trigger();
     EXPECT_EQ(wall->m_tiles, QList<tile*>({a, b, c}));
 
     // The command without a control does nothing while a tile is selected.
     Select({b});
-    EXPECT_TRUE(Act(40151)->isEnabled());
-    Act(40151)->trigger();
-    Act(8252)->trigger();
+    EXPECT_TRUE(Act(ID_TILE_NOTHING)->isEnabled());
+    Act(ID_TILE_NOTHING)->trigger();
+    Act(ID_DOC_NOTHING)->trigger();
     EXPECT_EQ(wall->m_tiles.size(), 3);
 }
 
@@ -209,24 +211,24 @@ TEST_F(DocEdits, ClearDrawingEmptiesTheShownLayerOnlyAndCannotBeUndone) {
 
     // No tile selected: the page's own drawing goes, the tiles' stays.
     Select({});
-    ASSERT_TRUE(Act(40179)->isEnabled());
+    ASSERT_TRUE(Act(ID_CLEAR_ANNOTATIONS)->isEnabled());
     const int undo = doc->GetUndoCount();
     doc->SetModifiedFlag(false);
-    Act(40179)->trigger();
+    Act(ID_CLEAR_ANNOTATIONS)->trigger();
     EXPECT_FALSE(wall->m_sketch->HasObjects());
     EXPECT_TRUE(a->GetFaceLayer()->HasObjects());
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_FALSE(Act(40179)->isEnabled());
+    EXPECT_FALSE(Act(ID_CLEAR_ANNOTATIONS)->isEnabled());
 
     // One marked tile selected: its marked face's drawing, or the face's when it shares it.
     Select({a});
     a->m_marked = 1;
-    EXPECT_TRUE(Act(40179)->isEnabled());
-    Act(40179)->trigger();
+    EXPECT_TRUE(Act(ID_CLEAR_ANNOTATIONS)->isEnabled());
+    Act(ID_CLEAR_ANNOTATIONS)->trigger();
     EXPECT_FALSE(a->GetMarkedLayer()->HasObjects());
     EXPECT_TRUE(a->GetFaceLayer()->HasObjects());
     a->m_sharedDrawing = 1;
-    Act(40179)->trigger();
+    Act(ID_CLEAR_ANNOTATIONS)->trigger();
     EXPECT_FALSE(a->GetFaceLayer()->HasObjects());
     EXPECT_EQ(doc->GetUndoCount(), undo);
 }
@@ -234,26 +236,26 @@ TEST_F(DocEdits, ClearDrawingEmptiesTheShownLayerOnlyAndCannotBeUndone) {
 TEST_F(DocEdits, ObjectMenuRemovesWithOneUndoAndTogglesTheEditHandles) {
     CSketchObject* first = AddEllipse(wall->m_sketch.get(), 400, 300);
     CSketchObject* second = AddEllipse(wall->m_sketch.get(), 600, 300);
-    EXPECT_FALSE(Act(40216)->isEnabled());
-    EXPECT_FALSE(Act(40264)->isEnabled());
+    EXPECT_FALSE(Act(ID_OBJECT_REMOVE)->isEnabled());
+    EXPECT_FALSE(Act(ID_OBJECT_EDIT)->isEnabled());
 
     wall->m_selectedObjects = {first};
-    ASSERT_TRUE(Act(40264)->isEnabled());
-    EXPECT_TRUE(Act(40264)->isChecked());
+    ASSERT_TRUE(Act(ID_OBJECT_EDIT)->isEnabled());
+    EXPECT_TRUE(Act(ID_OBJECT_EDIT)->isChecked());
     doc->SetModifiedFlag(false);
-    Act(40264)->trigger();
+    Act(ID_OBJECT_EDIT)->trigger();
     EXPECT_EQ(first->m_handles, 0);
-    EXPECT_FALSE(Act(40264)->isChecked());
+    EXPECT_FALSE(Act(ID_OBJECT_EDIT)->isChecked());
     EXPECT_TRUE(doc->IsModified());
-    Act(40264)->trigger();
+    Act(ID_OBJECT_EDIT)->trigger();
     EXPECT_EQ(first->m_handles, 1);
 
     wall->m_selectedObjects = {first, second};
-    EXPECT_FALSE(Act(40264)->isEnabled()) << "only one object at a time";
-    ASSERT_TRUE(Act(40216)->isEnabled());
+    EXPECT_FALSE(Act(ID_OBJECT_EDIT)->isEnabled()) << "only one object at a time";
+    ASSERT_TRUE(Act(ID_OBJECT_REMOVE)->isEnabled());
     const int undo = doc->GetUndoCount();
     doc->SetModifiedFlag(false);
-    Act(40216)->trigger();
+    Act(ID_OBJECT_REMOVE)->trigger();
     EXPECT_EQ(wall->m_sketch->GetObjectCount(), 0);
     EXPECT_TRUE(doc->IsModified());
     ASSERT_EQ(doc->GetUndoCount(), undo + 1);
@@ -458,7 +460,7 @@ TEST_F(DocEdits, PastingAPictureNeedsOneOnTheClipboard) {
 // --- notes ---
 
 TEST_F(DocEdits, TheNotesDialogWritesOnlyOnOkAndPreselectsIgnoringCase) {
-    QAction* notes = Act(33081);
+    QAction* notes = Act(ID_ACTIVITY_NOTES);
     EXPECT_TRUE(notes->isEnabled());
     EXPECT_FALSE(notes->isChecked());
 
@@ -498,7 +500,7 @@ TEST_F(DocEdits, TheNotesDialogWritesOnlyOnOkAndPreselectsIgnoringCase) {
     EXPECT_EQ(doc->m_wizard.target, ages[3].toLower());
     EXPECT_EQ(doc->m_wizard.notes, QStringLiteral("Revise the words"));
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_TRUE(Act(33081)->isChecked());
+    EXPECT_TRUE(Act(ID_ACTIVITY_NOTES)->isChecked());
 
     // Reopened: the stored lower-case entries are preselected; item 0 clears the subject.
     int subjectShown = -1, ageShown = -1;
@@ -525,7 +527,7 @@ TEST_F(DocEdits, ScreenshotOfTheNotesDialog) {
         shot = d.grab().toImage();
         d.reject();
     });
-    Act(33081)->trigger();
+    Act(ID_ACTIVITY_NOTES)->trigger();
     ASSERT_FALSE(shot.isNull());
     const QString outDir = QDir::current().filePath("test-output");
     QDir().mkpath(outDir);
@@ -584,8 +586,8 @@ TEST_F(DocEdits, ADuplicateKeepsItsPicturesAndSoundsAfterItsSourceClosed) {
     doc->m_bShareDenied = 0;
     const int pages = doc->GetPageCount();
 
-    // Command 8094, which no control sends, copies the active activity.
-    Act(CZephkoraDoc::ID_DUPLICATE_ACTIVITY)->trigger();
+    // Command ID_DUPLICATE_ACTIVITY, which no control sends, copies the active activity.
+    Act(ID_DUPLICATE_ACTIVITY)->trigger();
     auto* copy = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy, doc);

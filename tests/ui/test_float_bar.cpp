@@ -7,6 +7,7 @@
 #include "ActivityCommandSupport.h"
 
 #include "../platform/FrameworkTestSupport.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "ui/FloatToolBar.h"
 #include "ui/FrameApp.h"
@@ -82,8 +83,18 @@ TEST(FloatBarKinds, TheGroupsFollowTheKindOfTheActiveDocumentAsTheTabsDo) {
                 return ribbon->Model().categories[i].key;
         return QString();
     };
-    const UINT registerIds[] = {8470, 8469, 8468, 8471, 8475, 8478, 8483};
-    const UINT analysisIds[] = {8268, 8269, 8270, 8272, 8271, 8275, 8583, 8584, 8585};
+    const UINT registerIds[] = {ID_REGISTER_LAYOUT_NAMES, ID_REGISTER_LAYOUT_GAME, ID_REGISTER_LAYOUT_CHIPS,
+                                ID_SIGN_IN_STANDBY,       ID_SIGN_IN_BEAT_BUZZER,  ID_SIGN_IN_HANDSET_STATUS,
+                                ID_COLLECT_DATA};
+    const UINT analysisIds[] = {ID_ANALYSIS_BY_PUPIL,
+                                ID_ANALYSIS_BY_QUESTION,
+                                ID_ANALYSIS_CLASS,
+                                ID_ANALYSIS_BARS,
+                                ID_ANALYSIS_PIE,
+                                ID_ANALYSIS_SCORES,
+                                ID_ANALYSIS_TABLE_CLASS,
+                                ID_ANALYSIS_TABLE_BY_PUPIL,
+                                ID_ANALYSIS_TABLE_BY_QUESTION};
 
     CDocument* activity = open(app.activityTemplate);
     ASSERT_NE(activity, nullptr);
@@ -106,7 +117,8 @@ TEST(FloatBarKinds, TheGroupsFollowTheKindOfTheActiveDocumentAsTheTabsDo) {
     for (UINT id : analysisIds)
         EXPECT_TRUE(Shows(bar, id)) << id;
     // The two composed texts name their source.
-    EXPECT_EQ(bar->ButtonFor(8584)->toolTip(), GetText(1140) + " (" + GetText(1101) + ")");
+    EXPECT_EQ(bar->ButtonFor(ID_ANALYSIS_TABLE_BY_PUPIL)->toolTip(),
+              GetText(1140) + " (" + GetText(1101) + ")");
 
     frame->MDIActivate(activity->GetFirstView()->GetParentFrame());
     QCoreApplication::processEvents();
@@ -130,16 +142,16 @@ TEST_F(FloatBar, ATileLessWallHidesTheTileButtonsUntilTheGameStartUpdateAfterATi
     CCommandRouter::Instance().UpdateAll();
     EXPECT_EQ(Visible(Bar()), kToolsOnly);
     // The teacher's wish is kept while the wall has no tiles.
-    EXPECT_TRUE(Bar()->IsButtonShown(32774));
+    EXPECT_TRUE(Bar()->IsButtonShown(ID_MODE_SELECT));
 
     wall->AddTile(1, 1, 2, 2);
     EXPECT_EQ(Visible(Bar()), kToolsOnly);
-    CCommandRouter::Instance().UpdateAction(33316);
+    CCommandRouter::Instance().UpdateAction(ID_GAME_START);
     EXPECT_EQ(Visible(Bar()), kToolsAndTiles);
 }
 
 TEST_F(FloatBar, TheCustomiseTogglesHideAndShowButtonsAndAShortFloatCommandsSetsOnlyItsEntries) {
-    // 33162 + 10000 hides the button and unchecks its entry; again shows it.
+    // ID_MARK_ROW_BY_ROW + 10000 hides the button and unchecks its entry; again shows it.
     EXPECT_TRUE(Checked(43162));
     Trigger(43162);
     EXPECT_FALSE(Bar()->IsEntryVisible(13));
@@ -154,11 +166,11 @@ TEST_F(FloatBar, TheCustomiseTogglesHideAndShowButtonsAndAShortFloatCommandsSets
     f.app.floatCommands = QStringLiteral("10x1");
     CFloatBar next(f.frame);
     next.CreateBar();
-    EXPECT_FALSE(next.IsButtonShown(8062));
-    EXPECT_FALSE(next.IsButtonShown(8207));
-    EXPECT_TRUE(next.IsButtonShown(8209));
-    EXPECT_FALSE(next.IsButtonShown(8029)); // keeps its default
-    EXPECT_TRUE(next.IsButtonShown(33316));
+    EXPECT_FALSE(next.IsButtonShown(ID_PEN_GALLERY));
+    EXPECT_FALSE(next.IsButtonShown(ID_HIGHLIGHTER_GALLERY));
+    EXPECT_TRUE(next.IsButtonShown(ID_SHAPE_GALLERY));
+    EXPECT_FALSE(next.IsButtonShown(ID_SELECT_ALL_TILES)); // keeps its default
+    EXPECT_TRUE(next.IsButtonShown(ID_GAME_START));
     EXPECT_EQ(Visible(&next).left(5), "10011");
 }
 
@@ -206,7 +218,7 @@ TEST_F(FloatBar, FullScreenFloatsOnTopWithACloseButtonThatGivesNormalModeAndTheD
     ASSERT_FALSE(Bar()->IsFloatingBar());
     EXPECT_FALSE(Bar()->IsBarShown());
 
-    Trigger(8042);
+    Trigger(ID_VIEW_FULL_SCREEN);
     ASSERT_EQ(Mode(), 2);
     ASSERT_TRUE(Bar()->IsFloatingBar());
     EXPECT_TRUE(f.app.viewFloating);
@@ -232,43 +244,43 @@ TEST_F(FloatBar, FullScreenFloatsOnTopWithACloseButtonThatGivesNormalModeAndTheD
     EXPECT_FALSE(window->HasCloseButton());
 
     // The overlay floats it from the same set.
-    Trigger(8461);
+    Trigger(ID_VIEW_DESKTOP_DRAWING);
     ASSERT_EQ(Mode(), 3);
     EXPECT_TRUE(Bar()->IsFloatingBar());
     EXPECT_EQ(window->pos(), QPoint(300, 200));
-    Trigger(8040);
+    Trigger(ID_VIEW_NORMAL);
     EXPECT_EQ(Mode(), 0);
 
-    // 8372 hides and shows it.
-    Trigger(8372);
+    // ID_VIEW_FLOATING_TOOLBAR hides and shows it.
+    Trigger(ID_VIEW_FLOATING_TOOLBAR);
     EXPECT_FALSE(Bar()->IsBarShown());
     EXPECT_FALSE(f.app.viewFloating);
-    EXPECT_FALSE(Checked(8372));
-    Trigger(8372);
+    EXPECT_FALSE(Checked(ID_VIEW_FLOATING_TOOLBAR));
+    Trigger(ID_VIEW_FLOATING_TOOLBAR);
     EXPECT_TRUE(Bar()->IsBarShown());
 }
 
 TEST_F(FloatBar, TheToolbarTakesClicksAndRightClicksStepTheStyles) {
     // The pen tool's button part runs the pen command: the page's tool changes.
-    QToolButton* pen = Bar()->ButtonFor(8062);
+    QToolButton* pen = Bar()->ButtonFor(ID_PEN_GALLERY);
     ASSERT_NE(pen, nullptr);
     CCommandRouter::Instance().UpdateAll();
     ASSERT_TRUE(pen->isEnabled());
-    QSignalSpy ran(Action(8062), &QAction::triggered);
+    QSignalSpy ran(Action(ID_PEN_GALLERY), &QAction::triggered);
     SendMouse(pen, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton, Qt::LeftButton);
     SendMouse(pen, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton, Qt::NoButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(ran.count(), 1);
 
     const int shape = f.frame->m_nCurrentShape;
-    QToolButton* shapeButton = Bar()->ButtonFor(8209);
+    QToolButton* shapeButton = Bar()->ButtonFor(ID_SHAPE_GALLERY);
     SendMouse(shapeButton, QEvent::MouseButtonPress, QPoint(5, 5), Qt::RightButton, Qt::RightButton);
     SendMouse(shapeButton, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::RightButton, Qt::NoButton);
     EXPECT_NE(f.frame->m_nCurrentShape, shape);
 }
 
 TEST_F(FloatBar, BothImageSizesFloatingInFullScreenScreenshots) {
-    Trigger(8042);
+    Trigger(ID_VIEW_FULL_SCREEN);
     ASSERT_EQ(Mode(), 2);
     CFloatBarWindow* window = Bar()->FloatWindow();
     const QString out = QDir::currentPath() + "/test-output";
@@ -277,8 +289,8 @@ TEST_F(FloatBar, BothImageSizesFloatingInFullScreenScreenshots) {
         Trigger(command);
         QCoreApplication::processEvents();
         EXPECT_TRUE(Checked(command));
-        const int side = command == 8435 ? 40 : 24;
-        EXPECT_EQ(Bar()->ButtonFor(8011)->size(), QSize(side, side));
+        const int side = command == ID_FLOAT_BAR_LARGE_IMAGES ? 40 : 24;
+        EXPECT_EQ(Bar()->ButtonFor(ID_MODE_OBJECT_SELECT)->size(), QSize(side, side));
         EXPECT_EQ(Bar()->iconSize(), QSize(side - 8, side - 8));
         // 77 pixels hold no row of either size: one column.
         EXPECT_EQ(Bar()->orientation(), Qt::Vertical);
@@ -292,7 +304,7 @@ TEST_F(FloatBar, BothImageSizesFloatingInFullScreenScreenshots) {
     f.frame->RestoreFloatBarPosition();
     EXPECT_EQ(Bar()->orientation(), Qt::Horizontal);
     EXPECT_TRUE(window->grab().save(out + QStringLiteral("/float_bar_40_row.png")));
-    Trigger(8040);
+    Trigger(ID_VIEW_NORMAL);
 }
 
 TEST_F(FloatBar, TheMenuOfTheToolbarAreasListsTheToolbarAndTheCustomiseMenuOnly) {
@@ -353,9 +365,9 @@ TEST_F(FloatBar, DoubleClicksFloatTheDockedToolbarAndDockItBackToItsSide) {
     EXPECT_EQ(f.frame->toolBarArea(Bar()), Qt::BottomToolBarArea);
 
     // In full screen it cannot dock.
-    Trigger(8042);
+    Trigger(ID_VIEW_FULL_SCREEN);
     SendMouse(Bar()->FloatWindow(), QEvent::MouseButtonDblClick, QPoint(10, 10), Qt::LeftButton,
               Qt::LeftButton);
     EXPECT_TRUE(Bar()->IsFloatingBar());
-    Trigger(8040);
+    Trigger(ID_VIEW_NORMAL);
 }

@@ -6,6 +6,7 @@
 #include "ActivityCommandSupport.h"
 
 #include "document/DocFormatHost.h"
+#include "services/CommandIds.h"
 #include "wall/Scheme.h"
 
 #include <QLineEdit>
@@ -27,31 +28,35 @@ TEST_F(FormatCommands, EachTileCommandGivesTheSelectedTilesItsControlsValueAndOn
         std::function<int(tile*)> value; // what the command changes, read back
         int expected;
     } cases[] = {
-        {8024, [&] { ChooseGalleryItem(8024, 5); }, [](tile* t) { return int(t->m_shape); }, 5},
-        {8077, [&] { ChooseGalleryItem(8077, 2); }, [](tile* t) { return int(t->m_border); }, 2},
-        {8078, [&] { ChooseGalleryItem(8078, 2); }, [](tile* t) { return int(t->m_faceEdge); }, 2},
-        {8076, [&] { ChooseGalleryItem(8076, 2); }, [](tile* t) { return int(t->m_markedEdge); }, 2},
-        {8071, [&] { frame.SetColourButton8071(RGB(1, 2, 3)); },
+        {ID_FORMAT_SHAPE, [&] { ChooseGalleryItem(ID_FORMAT_SHAPE, 5); },
+         [](tile* t) { return int(t->m_shape); }, 5},
+        {ID_FORMAT_BORDER, [&] { ChooseGalleryItem(ID_FORMAT_BORDER, 2); },
+         [](tile* t) { return int(t->m_border); }, 2},
+        {ID_FORMAT_STYLE, [&] { ChooseGalleryItem(ID_FORMAT_STYLE, 2); },
+         [](tile* t) { return int(t->m_faceEdge); }, 2},
+        {ID_FORMAT_OTHER_STYLE, [&] { ChooseGalleryItem(ID_FORMAT_OTHER_STYLE, 2); },
+         [](tile* t) { return int(t->m_markedEdge); }, 2},
+        {ID_FORMAT_FILL, [&] { frame.SetColourButton8071(RGB(1, 2, 3)); },
          [](tile* t) { return int(Ref(t->m_faceFill)); }, int(RGB(1, 2, 3))},
-        {8070, [&] { frame.SetColourButton8070(RGB(4, 5, 6)); },
+        {ID_FORMAT_OTHER_FILL, [&] { frame.SetColourButton8070(RGB(4, 5, 6)); },
          [](tile* t) { return int(Ref(t->m_markedFill)); }, int(RGB(4, 5, 6))},
-        {8073, [&] { frame.SetColourButton8073(RGB(7, 8, 9)); },
+        {ID_FORMAT_OUTLINE, [&] { frame.SetColourButton8073(RGB(7, 8, 9)); },
          [](tile* t) { return int(Ref(t->m_faceOutline)); }, int(RGB(7, 8, 9))},
-        {8072, [&] { frame.SetColourButton8072(RGB(10, 11, 12)); },
+        {ID_FORMAT_OTHER_OUTLINE, [&] { frame.SetColourButton8072(RGB(10, 11, 12)); },
          [](tile* t) { return int(Ref(t->m_markedOutline)); }, int(RGB(10, 11, 12))},
-        {8075, [&] { frame.SetColourButton8075(RGB(13, 14, 15)); },
+        {ID_FORMAT_TEXT_COLOUR, [&] { frame.SetColourButton8075(RGB(13, 14, 15)); },
          [](tile* t) { return int(Ref(t->m_faceTextColour)); }, int(RGB(13, 14, 15))},
-        {8074, [&] { frame.SetColourButton8074(RGB(16, 17, 18)); },
+        {ID_FORMAT_OTHER_TEXT_COLOUR, [&] { frame.SetColourButton8074(RGB(16, 17, 18)); },
          [](tile* t) { return int(Ref(t->m_markedTextColour)); }, int(RGB(16, 17, 18))},
-        {8058, [] {}, [](tile* t) { return int(t->m_faceBold); }, 1},
-        {8059, [] {}, [](tile* t) { return int(t->m_faceItalic); }, 1},
-        {8057, [] {}, [](tile* t) { return int(t->m_faceAlign); }, 1},
-        {8055, [] {}, [](tile* t) { return int(t->m_faceAlign); }, 2},
-        {8056, [] {}, [](tile* t) { return int(t->m_faceAlign); }, 3},
+        {ID_FORMAT_BOLD, [] {}, [](tile* t) { return int(t->m_faceBold); }, 1},
+        {ID_FORMAT_ITALIC, [] {}, [](tile* t) { return int(t->m_faceItalic); }, 1},
+        {ID_FORMAT_ALIGN_1, [] {}, [](tile* t) { return int(t->m_faceAlign); }, 1},
+        {ID_FORMAT_ALIGN_2, [] {}, [](tile* t) { return int(t->m_faceAlign); }, 2},
+        {ID_FORMAT_ALIGN_3, [] {}, [](tile* t) { return int(t->m_faceAlign); }, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
-        ChooseGalleryItem(8024, 4); // a shape above 2 is chosen
+        ChooseGalleryItem(ID_FORMAT_SHAPE, 4); // a shape above 2 is chosen
         Select({});
         EXPECT_FALSE(Enabled(c.id)) << "nothing selected";
         Select({0, 1});
@@ -82,10 +87,20 @@ TEST_F(FormatCommands, TheSharedActionsReadWhatTheirCommandsChange) {
         UINT id;
         const char* label;
     } labels[] = {
-        {8024, "Tile Shape"},  {8077, "Border"},     {8078, "Tile Style"},        {8076, "Other Side"},
-        {8071, "Fill Colour"}, {8070, "Other Side"}, {8073, "Border Colour"},     {8072, "Other Side"},
-        {8075, "Text Colour"}, {8074, "Other Side"}, {8323, "Picture Placement"}, {8061, "Colour Scheme"},
-        {8358, "Wall Colour"}, {8065, "Shading"},
+        {ID_FORMAT_SHAPE, "Tile Shape"},
+        {ID_FORMAT_BORDER, "Border"},
+        {ID_FORMAT_STYLE, "Tile Style"},
+        {ID_FORMAT_OTHER_STYLE, "Other Side"},
+        {ID_FORMAT_FILL, "Fill Colour"},
+        {ID_FORMAT_OTHER_FILL, "Other Side"},
+        {ID_FORMAT_OUTLINE, "Border Colour"},
+        {ID_FORMAT_OTHER_OUTLINE, "Other Side"},
+        {ID_FORMAT_TEXT_COLOUR, "Text Colour"},
+        {ID_FORMAT_OTHER_TEXT_COLOUR, "Other Side"},
+        {ID_FORMAT_PICTURE_PLACEMENT, "Picture Placement"},
+        {ID_FORMAT_SCHEME, "Colour Scheme"},
+        {ID_FORMAT_WALL_COLOUR, "Wall Colour"},
+        {ID_FORMAT_SHADING, "Shading"},
     };
     for (const auto& l : labels)
         EXPECT_EQ(Label(l.id), l.label) << l.id;
@@ -99,12 +114,12 @@ TEST_F(FormatCommands, CommandsWaitForTheShapeTheyNeed) {
     } cases[] = {{0, false, false, false, false}, {2, true, true, true, false}, {3, true, true, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shapeItem);
-        ChooseGalleryItem(8024, c.shapeItem);
-        EXPECT_EQ(Enabled(8071), c.fill);
-        EXPECT_EQ(Enabled(8077), c.border);
-        EXPECT_EQ(Enabled(8078), c.style);
-        EXPECT_EQ(Enabled(8073), c.outline);
-        EXPECT_EQ(Enabled(8072), c.outline);
+        ChooseGalleryItem(ID_FORMAT_SHAPE, c.shapeItem);
+        EXPECT_EQ(Enabled(ID_FORMAT_FILL), c.fill);
+        EXPECT_EQ(Enabled(ID_FORMAT_BORDER), c.border);
+        EXPECT_EQ(Enabled(ID_FORMAT_STYLE), c.style);
+        EXPECT_EQ(Enabled(ID_FORMAT_OUTLINE), c.outline);
+        EXPECT_EQ(Enabled(ID_FORMAT_OTHER_OUTLINE), c.outline);
         // The other side's fill and style, the text colours and the shape need a selection only.
         for (UINT id : {8070u, 8076u, 8075u, 8074u, 8024u, 8323u, 8058u, 8059u, 8055u, 8056u, 8057u})
             EXPECT_TRUE(Enabled(id)) << id;
@@ -117,19 +132,19 @@ TEST_F(FormatCommands, CommandsWaitForTheShapeTheyNeed) {
 
 TEST_F(FormatCommands, FillColoursFollowTheShownSide) {
     CMainFrame& frame = *f.frame;
-    ChooseGalleryItem(8024, 3);
+    ChooseGalleryItem(ID_FORMAT_SHAPE, 3);
     Tile(1)->m_marked = 1;
     const COLORREF face0 = Ref(Tile(0)->m_faceFill), marked0 = Ref(Tile(0)->m_markedFill);
     const COLORREF face1 = Ref(Tile(1)->m_faceFill), marked1 = Ref(Tile(1)->m_markedFill);
     Select({0, 1});
     frame.SetColourButton8071(RGB(90, 0, 0));
-    Trigger(8071);
+    Trigger(ID_FORMAT_FILL);
     EXPECT_EQ(Ref(Tile(0)->m_faceFill), RGB(90, 0, 0)) << "unmarked: the face";
     EXPECT_EQ(Ref(Tile(0)->m_markedFill), marked0);
     EXPECT_EQ(Ref(Tile(1)->m_markedFill), RGB(90, 0, 0)) << "marked: the marked face";
     EXPECT_EQ(Ref(Tile(1)->m_faceFill), face1);
     frame.SetColourButton8070(RGB(0, 90, 0));
-    Trigger(8070);
+    Trigger(ID_FORMAT_OTHER_FILL);
     EXPECT_EQ(Ref(Tile(0)->m_markedFill), RGB(0, 90, 0));
     EXPECT_EQ(Ref(Tile(1)->m_faceFill), RGB(0, 90, 0));
     // Two Undos: the marked face and the face come back, opaque.
@@ -145,20 +160,20 @@ TEST_F(FormatCommands, BoldAndItalicTakeTheOppositeOfTheFirstSelectedTile) {
     Tile(1)->m_faceBold = 0;
     Tile(2)->m_faceBold = 1;
     Select({0, 1, 2});
-    Trigger(8058);
+    Trigger(ID_FORMAT_BOLD);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Tile(i)->m_faceBold, 0) << i;
-    EXPECT_FALSE(Checked(8058));
+    EXPECT_FALSE(Checked(ID_FORMAT_BOLD));
     Select({1, 0});
     Tile(0)->m_faceItalic = 1;
-    Trigger(8059);
+    Trigger(ID_FORMAT_ITALIC);
     EXPECT_EQ(Tile(0)->m_faceItalic, 1);
     EXPECT_EQ(Tile(1)->m_faceItalic, 1);
-    EXPECT_TRUE(Checked(8059));
+    EXPECT_TRUE(Checked(ID_FORMAT_ITALIC));
     // The alignment buttons tick the selection's alignment.
-    Trigger(8056);
-    EXPECT_TRUE(Checked(8056));
-    EXPECT_FALSE(Checked(8055));
+    Trigger(ID_FORMAT_ALIGN_3);
+    EXPECT_TRUE(Checked(ID_FORMAT_ALIGN_3));
+    EXPECT_FALSE(Checked(ID_FORMAT_ALIGN_2));
 }
 
 TEST_F(FormatCommands, TheWallsColourShadingAndSchemeWithAndWithoutASelection) {
@@ -166,10 +181,10 @@ TEST_F(FormatCommands, TheWallsColourShadingAndSchemeWithAndWithoutASelection) {
     const COLORREF wallBefore = Ref(wall->m_colour);
     Select({});
     frame.SetWallColourButton(RGB(20, 30, 40));
-    Trigger(8358);
+    Trigger(ID_FORMAT_WALL_COLOUR);
     EXPECT_EQ(Ref(wall->m_colour), RGB(20, 30, 40));
-    ChooseGalleryItem(8065, 7);
-    Trigger(8065);
+    ChooseGalleryItem(ID_FORMAT_SHADING, 7);
+    Trigger(ID_FORMAT_SHADING);
     EXPECT_EQ(wall->m_gradient, 7);
     EXPECT_EQ(doc->GetUndoCount(), 2);
     Trigger(ID_EDIT_UNDO);
@@ -179,17 +194,17 @@ TEST_F(FormatCommands, TheWallsColourShadingAndSchemeWithAndWithoutASelection) {
     // No scheme chosen: nothing happens, nothing is recorded.
     doc->SetModifiedFlag(false);
     const int undo = doc->GetUndoCount();
-    Trigger(8061);
+    Trigger(ID_FORMAT_SCHEME);
     EXPECT_EQ(doc->GetUndoCount(), undo);
     EXPECT_FALSE(doc->IsModified());
 
     // A scheme on a selection: only the selected tiles change; the wall keeps its colour.
     const CScheme* scheme = f.app.GetScheme(5);
     ASSERT_NE(scheme, nullptr);
-    ChooseGalleryItem(8061, 5);
+    ChooseGalleryItem(ID_FORMAT_SCHEME, 5);
     const COLORREF fill2 = Ref(Tile(2)->m_faceFill);
     Select({0});
-    Trigger(8061);
+    Trigger(ID_FORMAT_SCHEME);
     EXPECT_EQ(Ref(Tile(0)->m_faceFill), scheme->m_faceFill);
     EXPECT_EQ(Tile(0)->m_shape, scheme->m_shape);
     EXPECT_EQ(Ref(Tile(2)->m_faceFill), fill2);
@@ -199,9 +214,9 @@ TEST_F(FormatCommands, TheWallsColourShadingAndSchemeWithAndWithoutASelection) {
 
     // Without a selection: the wall and every tile.
     Select({});
-    ChooseGalleryItem(8061, 9);
+    ChooseGalleryItem(ID_FORMAT_SCHEME, 9);
     const CScheme* other = f.app.GetScheme(9);
-    Trigger(8061);
+    Trigger(ID_FORMAT_SCHEME);
     EXPECT_EQ(Ref(wall->m_colour), other->m_wallColour);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Ref(Tile(i)->m_faceFill), other->m_faceFill) << i;
@@ -216,11 +231,11 @@ TEST_F(FormatCommands, FontsAreRecordedAndPicturePlacementIsNot) {
     Tile(0)->m_fontSize = 0;
     Select({0});
     frame.SetFontName("DejaVu Sans");
-    Trigger(8053);
+    Trigger(ID_FORMAT_FONT_NAME);
     EXPECT_EQ(Tile(0)->m_fontName, "DejaVu Sans");
     EXPECT_EQ(doc->GetUndoCount(), 1);
     // The size typed into the box and Enter pressed, as the teacher does.
-    auto* sizeBox = Bar()->Find<CRibbonComboBox>(8054);
+    auto* sizeBox = Bar()->Find<CRibbonComboBox>(ID_FORMAT_FONT_SIZE);
     ASSERT_NE(sizeBox, nullptr);
     ASSERT_NE(sizeBox->lineEdit(), nullptr);
     sizeBox->lineEdit()->setText("36");
@@ -236,8 +251,8 @@ TEST_F(FormatCommands, FontsAreRecordedAndPicturePlacementIsNot) {
     // Picture placement changes the tile at once and leaves nothing to undo.
     doc->SetModifiedFlag(false);
     const int undo = doc->GetUndoCount();
-    ChooseGalleryItem(8323, 2);
-    Trigger(8323);
+    ChooseGalleryItem(ID_FORMAT_PICTURE_PLACEMENT, 2);
+    Trigger(ID_FORMAT_PICTURE_PLACEMENT);
     EXPECT_EQ(Tile(0)->m_faceTextBand, 2);
     EXPECT_EQ(doc->GetUndoCount(), undo);
     EXPECT_TRUE(doc->IsModified());
@@ -267,7 +282,7 @@ TEST_F(FormatCommands, TheFormatTabShowsTheSelectionsFormatting) {
     EXPECT_EQ(frame.GetColourButton8075(), RGB(1, 1, 1)) << "shared by all";
     // The fills differ: the document hands no colour, and the button highlights none.
     EXPECT_EQ(doc->SelectionFormat().fill, -1);
-    EXPECT_EQ(Bar()->Find<CRibbonColourButton>(8071)->GetHighlightedItem(), -1);
+    EXPECT_EQ(Bar()->Find<CRibbonColourButton>(ID_FORMAT_FILL)->GetHighlightedItem(), -1);
     EXPECT_EQ(frame.GetShadingSelection(), 3);
     EXPECT_EQ(frame.GetWallColourButton(), Ref(wall->m_colour));
     QString font;
@@ -286,7 +301,7 @@ TEST_F(FormatCommands, TheFormatTabShowsTheSelectionsFormatting) {
     Select({});
     doc->SyncRibbonToSelection();
     EXPECT_EQ(doc->SelectionFormat().text, -1);
-    EXPECT_EQ(Bar()->Find<CRibbonColourButton>(8075)->GetHighlightedItem(), -1);
+    EXPECT_EQ(Bar()->Find<CRibbonColourButton>(ID_FORMAT_TEXT_COLOUR)->GetHighlightedItem(), -1);
     EXPECT_EQ(frame.GetFontSizeBox(), -1);
     EXPECT_EQ(frame.GetGallerySelection8077(), 0);
     frame.GetFontName(font);

@@ -6,9 +6,9 @@
 #include "ViewTestSupport.h"
 
 #include "document/DocInputHost.h"
-#include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
+#include "services/CommandIds.h"
 #include "support/FakeClock.h"
 #include "ui/MainFrameInput.h"
 #include "ui/NotesDlg.h"
@@ -28,9 +28,6 @@
 #include <QWidgetAction>
 
 namespace {
-
-constexpr UINT kNotes = 33081;
-constexpr UINT kBackgroundGallery = 48456;
 
 QAction* Act(UINT id) {
     QAction* action = CCommandRouter::Instance().Action(id);
@@ -116,7 +113,7 @@ TEST_F(FrameFocus, TheKeysWorkAfterTheNotesDialogClosesAndTheViewHasTheFocusAgai
     view->setFocus();
     ExpectKeysWork("page");
     Answer<CNotesDlg>([](CNotesDlg& d) { d.reject(); });
-    Act(kNotes)->trigger();
+    Act(ID_ACTIVITY_NOTES)->trigger();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     // The window system may take a moment to make the window active again.
     EXPECT_TRUE(PumpUntil([&] { return QApplication::focusWidget() == view; }));
@@ -132,7 +129,7 @@ TEST_F(FrameFocus, TheKeysWorkAfterAClickOnTheRibbon) {
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
     QCoreApplication::processEvents();
     ExpectKeysWork("after a tab");
-    auto* button = ribbon->Find<QToolButton>(CZephkoraDoc::ID_MODE_MARK);
+    auto* button = ribbon->Find<QToolButton>(ID_MODE_MARK);
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -151,7 +148,7 @@ TEST_F(FrameFocus, CtrlEnterInTheNotesStartsANewLineAndEnterConfirms) {
         EXPECT_TRUE(d.isVisible()) << "Ctrl+Enter does not confirm";
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    Act(kNotes)->trigger();
+    Act(ID_ACTIVITY_NOTES)->trigger();
     EXPECT_EQ(doc->m_wizard.notes, QStringLiteral("Rain\nSnow\nHail"));
 }
 
@@ -163,7 +160,7 @@ TEST_F(FrameFocus, AColourPickedFromThePageMenuClosesTheMenuAndTheNextKeysReachT
     ASSERT_TRUE(menu->isVisible());
     QAction* opener = nullptr;
     for (QAction* action : menu->actions())
-        if (action->data().toUInt() == kBackgroundGallery)
+        if (action->data().toUInt() == ID_BACKGROUND_COLOUR)
             opener = action;
     ASSERT_NE(opener, nullptr);
     ASSERT_NE(opener->menu(), nullptr);
@@ -182,7 +179,7 @@ TEST_F(FrameFocus, AColourPickedFromThePageMenuClosesTheMenuAndTheNextKeysReachT
 }
 
 TEST_F(FrameFocus, TheTileButtonOfOneActivityGoesWhenAnotherComesToTheFront) {
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
     tile* t = doc->m_pWall->m_tiles.first();
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Centre(t));
     ASSERT_EQ(doc->m_pWall->GetSingleSelectedTile(), t);
@@ -221,7 +218,7 @@ TEST_F(FrameFocus, AGreyedRibbonButtonWithoutAPictureShowsGreyedText) {
 
 TEST_F(FrameFocus, TheTileMenuOpensOverThePageDrawnWithTheTileSelected) {
     // Another tile is selected first, with its button beside it.
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Centre(doc->m_pWall->m_tiles[0]));
     ASSERT_NE(host->OpenMiniToolBar(), nullptr);
     tile* t = doc->m_pWall->m_tiles[1];
@@ -251,7 +248,7 @@ TEST_F(FrameFocus, TheTileMenuOpensOverThePageDrawnWithTheTileSelected) {
 }
 
 TEST_F(FrameFocus, TheTileMenuFromTheTilesButtonOpensOverAPageWithoutTheButton) {
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, Centre(doc->m_pWall->m_tiles[1]));
     CRibbonMiniToolBar* bar = host->OpenMiniToolBar();
     ASSERT_NE(bar, nullptr);

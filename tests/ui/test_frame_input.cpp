@@ -5,8 +5,8 @@
 #include "ui/support/ActivityViewSupport.h"
 
 #include "document/DocInputHost.h"
-#include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "support/FakeClock.h"
 #include "ui/MainFrameInput.h"
@@ -112,8 +112,8 @@ TEST_F(FrameInput, ARightClickOnATileOpensTheTileMenuWithItsEntriesAndMiniToolba
     ASSERT_EQ(doc->m_nMode, 5); // a new activity starts with the pen
     // The document's own handlers decide the entries' states; commands without one stay grey.
     int visibleRuns = 0;
-    doc->OnCommand(40176, [&] { ++visibleRuns; });
-    doc->OnUpdate(40176, [](CCmdUI* cmdUI) { cmdUI->SetCheck(1); });
+    doc->OnCommand(ID_TILE_SHOWN, [&] { ++visibleRuns; });
+    doc->OnUpdate(ID_TILE_SHOWN, [](CCmdUI* cmdUI) { cmdUI->SetCheck(1); });
 
     RightClick(Centre(t));
     EXPECT_EQ(doc->m_nMode, 4);
@@ -121,32 +121,32 @@ TEST_F(FrameInput, ARightClickOnATileOpensTheTileMenuWithItsEntriesAndMiniToolba
     QMenu* menu = OpenMenu(QStringLiteral("Tile Menu"));
     ASSERT_NE(menu, nullptr);
     const QList<MenuEntry> expected = {
-        {40176, "Shown"},
-        {40177, "Marked"},
-        {40236, "Locked"},
+        {ID_TILE_SHOWN, "Shown"},
+        {ID_TILE_MARKED, "Marked"},
+        {ID_TILE_LOCKED, "Locked"},
         {0, {}},
-        {40247, "Same as Face"},
+        {ID_TILE_SAME_AS_FACE, "Same as Face"},
         {0, {}},
-        {57635, "Cut"},
-        {57634, "Copy"},
-        {40171, "Remove"},
+        {ID_EDIT_CUT, "Cut"},
+        {ID_EDIT_COPY, "Copy"},
+        {ID_TILE_REMOVE, "Remove"},
         {0, {}},
-        {8310, "Paste Text"},
-        {40238, "Paste Picture"},
+        {ID_PASTE_TEXT, "Paste Text"},
+        {ID_PASTE_TILE_PICTURE, "Paste Picture"},
         {0, {}},
-        {40237, "Open Picture"},
-        {40165, "Picture Fit"},
-        {40219, "Remove Picture"},
+        {ID_TILE_OPEN_PICTURE, "Open Picture"},
+        {ID_TILE_PICTURE_ASPECT, "Picture Fit"},
+        {ID_TILE_REMOVE_PICTURE, "Remove Picture"},
         {0, {}},
-        {40179, "Clear Drawing"},
+        {ID_CLEAR_ANNOTATIONS, "Clear Drawing"},
     };
     EXPECT_EQ(EntriesOf(menu), expected);
-    EXPECT_TRUE(EntryOf(menu, 40176)->isEnabled());
-    EXPECT_TRUE(EntryOf(menu, 40176)->isChecked());
+    EXPECT_TRUE(EntryOf(menu, ID_TILE_SHOWN)->isEnabled());
+    EXPECT_TRUE(EntryOf(menu, ID_TILE_SHOWN)->isChecked());
     // The one selected tile can be marked; it holds no drawing to clear.
-    EXPECT_TRUE(EntryOf(menu, 40177)->isEnabled());
-    EXPECT_FALSE(EntryOf(menu, 40177)->isChecked());
-    EXPECT_FALSE(EntryOf(menu, 40179)->isEnabled());
+    EXPECT_TRUE(EntryOf(menu, ID_TILE_MARKED)->isEnabled());
+    EXPECT_FALSE(EntryOf(menu, ID_TILE_MARKED)->isChecked());
+    EXPECT_FALSE(EntryOf(menu, ID_CLEAR_ANNOTATIONS)->isEnabled());
     // The menu belongs to the view it was opened for.
     EXPECT_EQ(menu->parentWidget(), view);
 
@@ -154,13 +154,16 @@ TEST_F(FrameInput, ARightClickOnATileOpensTheTileMenuWithItsEntriesAndMiniToolba
     CRibbonMiniToolBar* bar = host->OpenMiniToolBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
-    const QList<UINT> formatting = {8535, 8024, 8078, 8077, 8075, 8071, 8073, 8323,
-                                    8053, 8054, 8055, 8057, 8056, 8058, 8059};
+    const QList<UINT> formatting = {
+        ID_TILE_HANDWRITING,   ID_FORMAT_SHAPE,     ID_FORMAT_STYLE,   ID_FORMAT_BORDER,
+        ID_FORMAT_TEXT_COLOUR, ID_FORMAT_FILL,      ID_FORMAT_OUTLINE, ID_FORMAT_PICTURE_PLACEMENT,
+        ID_FORMAT_FONT_NAME,   ID_FORMAT_FONT_SIZE, ID_FORMAT_ALIGN_2, ID_FORMAT_ALIGN_1,
+        ID_FORMAT_ALIGN_3,     ID_FORMAT_BOLD,      ID_FORMAT_ITALIC};
     EXPECT_EQ(bar->Commands(), formatting);
     EXPECT_LE(bar->geometry().bottom(), menu->geometry().top());
 
     // An entry runs its command through the router and takes the menu and toolbar away.
-    EntryOf(menu, 40176)->trigger();
+    EntryOf(menu, ID_TILE_SHOWN)->trigger();
     EXPECT_EQ(visibleRuns, 1);
     FlushDeletes();
     EXPECT_EQ(host->OpenMiniToolBar(), nullptr);
@@ -183,36 +186,38 @@ TEST_F(FrameInput, ARightClickOnADrawingObjectOpensTheObjectMenu) {
     QMenu* menu = OpenMenu(QStringLiteral("Object Menu"));
     ASSERT_NE(menu, nullptr);
     const QList<MenuEntry> expected = {
-        {40264, "Edit"},
+        {ID_OBJECT_EDIT, "Edit"},
         {0, {}},
-        {40218, "Cut"},
-        {40217, "Copy"},
-        {40216, "Remove"},
+        {ID_OBJECT_CUT, "Cut"},
+        {ID_OBJECT_COPY, "Copy"},
+        {ID_OBJECT_REMOVE, "Remove"},
         {0, {}},
-        {8223, "Align"},
-        {8222, "Distribute"},
+        {ID_OBJECT_ALIGN, "Align"},
+        {ID_OBJECT_DISTRIBUTE, "Distribute"},
         {0, {}},
-        {8220, "Group"},
-        {8221, "Ungroup"},
+        {ID_OBJECT_GROUP, "Group"},
+        {ID_OBJECT_UNGROUP, "Ungroup"},
         {0, {}},
-        {40249, "Set as Background"},
+        {ID_SET_AS_BACKGROUND, "Set as Background"},
     };
     EXPECT_EQ(EntriesOf(menu), expected);
     ASSERT_NE(host->OpenMiniToolBar(), nullptr);
-    EXPECT_EQ(host->OpenMiniToolBar()->Commands(),
-              QList<UINT>({8080, 8081, 8214, 8217, 8083, 8082, 8215, 8218}));
+    EXPECT_EQ(
+        host->OpenMiniToolBar()->Commands(),
+        QList<UINT>({ID_OBJECT_LINE_COLOUR, ID_OBJECT_FILL_COLOUR, ID_OBJECT_TO_FRONT, ID_OBJECT_TO_BACK,
+                     ID_OBJECT_LINE_STYLE, ID_OBJECT_LINE_WIDTH, ID_OBJECT_FORWARD, ID_OBJECT_BACKWARD}));
     CloseMenu();
 
     // A left click on the selected object shows the single button that opens the same menu, beside
     // the pointer; it lets the press go on to the page.
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
     wall->m_selectedObjects.clear();
     const QPoint on = a + QPoint(60, 0);
     Click(on);
     ASSERT_EQ(wall->m_selectedObjects.size(), 1);
     CRibbonMiniToolBar* button = host->OpenMiniToolBar();
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->Commands(), QList<UINT>{40215});
+    EXPECT_EQ(button->Commands(), QList<UINT>{ID_OBJECT_MINI_BUTTON});
     EXPECT_EQ(button->pos(), view->mapToGlobal(on) + QPoint(10, 45));
     EXPECT_NE(button->windowType(), Qt::Popup);
     auto* run = button->findChild<QAbstractButton*>(QStringLiteral("cmd_40215"));
@@ -230,25 +235,27 @@ TEST_F(FrameInput, ARightClickOnTheFreePageOpensTheBackgroundMenu) {
     QMenu* menu = OpenMenu(QStringLiteral("Background Menu"));
     ASSERT_NE(menu, nullptr);
     const QList<MenuEntry> expected = {
-        {8061, "Colour Scheme"},
-        {48456, "Background Colour"},
-        {8065, "Shading"},
+        {ID_FORMAT_SCHEME, "Colour Scheme"},
+        {ID_BACKGROUND_COLOUR, "Background Colour"},
+        {ID_FORMAT_SHADING, "Shading"},
         {0, {}},
-        {8311, "Paste Tile"},
-        {8233, "Paste Floating Picture"},
+        {ID_PASTE_TILE, "Paste Tile"},
+        {ID_PASTE_FLOATING_PICTURE, "Paste Floating Picture"},
         {0, {}},
-        {8356, "Open Picture"},
-        {40255, "Copy Picture"},
-        {8357, "Paste Picture"},
-        {40252, "Picture Fit"},
-        {40251, "Remove Picture"},
+        {ID_OPEN_BACKGROUND_PICTURE, "Open Picture"},
+        {ID_COPY_BACKGROUND_PICTURE, "Copy Picture"},
+        {ID_PASTE_BACKGROUND_PICTURE, "Paste Picture"},
+        {ID_BACKGROUND_PICTURE_ASPECT, "Picture Fit"},
+        {ID_REMOVE_BACKGROUND_PICTURE, "Remove Picture"},
         {0, {}},
-        {40179, "Clear Drawing"},
+        {ID_CLEAR_ANNOTATIONS, "Clear Drawing"},
     };
     EXPECT_EQ(EntriesOf(menu), expected);
     ASSERT_NE(host->OpenMiniToolBar(), nullptr);
     EXPECT_EQ(host->OpenMiniToolBar()->Commands(),
-              QList<UINT>({8045, 8046, 8048, 8260, 8262, 8259, 8047, 8049, 8261, 8263}));
+              QList<UINT>({ID_GRID_MARKS, ID_ADD_TOP_ROW, ID_ADD_LEFT_COLUMN, ID_REMOVE_TOP_ROW,
+                           ID_REMOVE_LEFT_COLUMN, ID_TRIM_GRID, ID_ADD_BOTTOM_ROW, ID_ADD_RIGHT_COLUMN,
+                           ID_REMOVE_BOTTOM_ROW, ID_REMOVE_RIGHT_COLUMN}));
     CloseMenu();
     EXPECT_EQ(host->OpenMiniToolBar(), nullptr);
 }
@@ -256,12 +263,12 @@ TEST_F(FrameInput, ARightClickOnTheFreePageOpensTheBackgroundMenu) {
 TEST_F(FrameInput, ASelectedTileGetsTheButtonOfItsMenuAndANewTextTileItsToolbar) {
     tile* t = Tile(2, 1, 2, 2);
     Show();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
     Click(Centre(t));
     ASSERT_EQ(wall->GetSingleSelectedTile(), t);
     CRibbonMiniToolBar* button = host->OpenMiniToolBar();
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->Commands(), QList<UINT>{40214});
+    EXPECT_EQ(button->Commands(), QList<UINT>{ID_TILE_MINI_BUTTON});
     const CRect& r = t->m_rect;
     EXPECT_EQ(button->pos(), view->mapToGlobal(QPoint((r.left + 3 * r.right) / 4 - 10, r.top + 30)));
     // A click on the free page selects nothing: the button goes.
@@ -270,13 +277,15 @@ TEST_F(FrameInput, ASelectedTileGetsTheButtonOfItsMenuAndANewTextTileItsToolbar)
     EXPECT_EQ(host->OpenMiniToolBar(), nullptr);
 
     // The text tool's new tile: handwriting and the tile shapes.
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_TEXT);
+    doc->ExecuteCommand(ID_MODE_TEXT);
     const int cw = doc->m_rcWall.Width() / wall->m_columns, ch = doc->m_rcWall.Height() / wall->m_rows;
     DragTo(Page(6 * cw + 5, 3 * ch + 5), Page(8 * cw - 5, 4 * ch - 5));
     ASSERT_NE(doc->m_pNewTile, nullptr);
     ASSERT_NE(host->OpenMiniToolBar(), nullptr);
     EXPECT_EQ(host->OpenMiniToolBar()->Commands(),
-              QList<UINT>({8535, 8540, 8541, 8542, 8543, 8544, 8545, 8546}));
+              QList<UINT>({ID_TILE_HANDWRITING, ID_NEW_TILE_SHAPE, ID_NEW_TILE_SHAPE + 1,
+                           ID_NEW_TILE_SHAPE + 2, ID_NEW_TILE_SHAPE + 3, ID_NEW_TILE_SHAPE + 4,
+                           ID_NEW_TILE_SHAPE + 5, ID_NEW_TILE_SHAPE + 6}));
 }
 
 // The button of a selected tile's menu stands beside the tile wherever the tile goes: dragged to
@@ -285,7 +294,7 @@ TEST_F(FrameInput, TheButtonOfASelectedTileFollowsTheTileThroughADragAndUndos) {
     tile* a = Tile(1, 1, 2, 2);
     tile* b = Tile(6, 3, 2, 2);
     Show();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
     const auto beside = [&](const tile* t) {
         const CRect& r = t->m_rect;
         return view->mapToGlobal(QPoint((r.left + 3 * r.right) / 4 - 10, r.top + 30));
@@ -306,7 +315,7 @@ TEST_F(FrameInput, TheButtonOfASelectedTileFollowsTheTileThroughADragAndUndos) {
             return;
         }
         ASSERT_NE(button, nullptr) << what;
-        EXPECT_EQ(button->Commands(), QList<UINT>{40214}) << what;
+        EXPECT_EQ(button->Commands(), QList<UINT>{ID_TILE_MINI_BUTTON}) << what;
         EXPECT_TRUE(button->isVisible()) << what;
         EXPECT_EQ(button->pos(), beside(t)) << what << ": the button stayed behind";
     };
@@ -349,15 +358,15 @@ TEST_F(FrameInput, TheFunctionKeysSwitchTheTileModesAndTheHookCursorFollows) {
         int mode;
     } cases[] = {{Qt::Key_F1, 0}, {Qt::Key_F3, 2}, {Qt::Key_F4, 3}, {Qt::Key_F2, 1}, {Qt::Key_F1, 0}};
     for (const auto& c : cases) {
-        doc->ExecuteCommand(CZephkoraDoc::ID_MODE_ERASER);
+        doc->ExecuteCommand(ID_MODE_ERASER);
         EXPECT_EQ(hook->Cursor(), 3);
         SendKey(view, c.key);
         EXPECT_EQ(doc->m_nMode, c.mode) << c.key;
         EXPECT_EQ(hook->Cursor(), 1);
     }
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_TEXT);
+    doc->ExecuteCommand(ID_MODE_TEXT);
     EXPECT_EQ(hook->Cursor(), 0);
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    doc->ExecuteCommand(ID_MODE_PEN);
     EXPECT_EQ(hook->Cursor(), 2);
 }
 
@@ -368,14 +377,14 @@ TEST_F(FrameInput, PressingAnActiveToolAgainStepsTheFramesStyles) {
     // Pen: the recent colours in turn, back to the first after the last.
     frame.m_arrRecentPenColours = {RGB(0, 0, 0), RGB(240, 20, 20), RGB(20, 20, 240)};
     frame.m_nRecentPenColour = 0;
-    router.Execute(CZephkoraDoc::ID_MODE_SELECT);
-    router.Execute(CZephkoraDoc::ID_MODE_PEN); // chosen: no step yet
+    router.Execute(ID_MODE_SELECT);
+    router.Execute(ID_MODE_PEN); // chosen: no step yet
     EXPECT_EQ(frame.m_nRecentPenColour, 0);
-    auto* penButton = frame.GetRibbonBar()->Find<CRibbonColourButton>(8062);
+    auto* penButton = frame.GetRibbonBar()->Find<CRibbonColourButton>(ID_PEN_GALLERY);
     ASSERT_NE(penButton, nullptr);
     const COLORREF penSteps[] = {RGB(240, 20, 20), RGB(20, 20, 240), RGB(0, 0, 0)};
     for (COLORREF colour : penSteps) {
-        router.Execute(CZephkoraDoc::ID_MODE_PEN);
+        router.Execute(ID_MODE_PEN);
         EXPECT_EQ(COLORREF(frame.m_penStyle.m_lineColour), colour);
         EXPECT_EQ(penButton->GetColor(), colour);
         EXPECT_EQ(CSketchHost::Instance().PenStyle().m_lineColour, int32_t(colour));
@@ -383,31 +392,31 @@ TEST_F(FrameInput, PressingAnActiveToolAgainStepsTheFramesStyles) {
     EXPECT_EQ(frame.m_nRecentPenColour, 0);
 
     // Highlighter: the next of its six colours; the gallery shows the wide item of a wide one.
-    router.Execute(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    router.Execute(ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(doc->m_nMode, 6);
     frame.m_highlighterStyle.m_width = 25.0f;
-    router.Execute(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    router.Execute(ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8207), 3);
+    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_HIGHLIGHTER_GALLERY), 3);
     frame.m_highlighterStyle.m_width = 10.0f;
     frame.m_nHighlighterColour = 5; // the last colour
-    router.Execute(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    router.Execute(ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 10, 10));
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8207), 0);
+    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_HIGHLIGHTER_GALLERY), 0);
 
     // Shape: the next shape, which the shape tool draws and the gallery shows; 19 wraps to 0.
-    router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
+    router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 0);
-    router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
+    router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 1);
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8209), 1);
+    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_SHAPE_GALLERY), 1);
     frame.m_nCurrentShape = 19;
-    router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
+    router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 0);
 
     // The text tool takes the text-style gallery's item for the page's tiles.
     frame.SelectTextStyle(3);
-    router.Execute(CZephkoraDoc::ID_MODE_TEXT);
+    router.Execute(ID_MODE_TEXT);
     EXPECT_EQ(wall->m_scheme.m_shape, 3);
 }
 

@@ -9,6 +9,7 @@
 #include "ActivityCommandSupport.h"
 
 #include "document/DocInputHost.h"
+#include "services/CommandIds.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
@@ -150,7 +151,7 @@ struct GuidePictures : ::testing::Test {
 TEST_F(GuidePictures, APageBeingPresented) {
     ShowRibbonTab("tools");
     // Three countries turned to their capitals with the Mark tool.
-    Trigger(CZephkoraDoc::ID_MODE_MARK);
+    Trigger(ID_MODE_MARK);
     const QStringList marked{QStringLiteral("Italy"), QStringLiteral("Greece"), QStringLiteral("Norway")};
     for (const QString& country : marked) {
         Click(QPoint(TileNamed(country)->m_rect.CenterPoint().x, TileNamed(country)->m_rect.CenterPoint().y));
@@ -160,7 +161,7 @@ TEST_F(GuidePictures, APageBeingPresented) {
         EXPECT_EQ(TileNamed(country)->m_marked, 1) << country.toStdString();
 
     // A tile's word ringed with the pen, and another's underlined with the highlighter.
-    Trigger(CZephkoraDoc::ID_MODE_PEN);
+    Trigger(ID_MODE_PEN);
     const CRect ringed = TileNamed(QStringLiteral("Poland"))->m_rect;
     const double cx = ringed.CenterPoint().x, cy = ringed.CenterPoint().y;
     const double rx = ringed.Width() * 0.43, ry = ringed.Height() * 0.36;
@@ -170,7 +171,7 @@ TEST_F(GuidePictures, APageBeingPresented) {
         ring << QPoint(int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a))));
     }
     Draw(ring);
-    Trigger(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    Trigger(ID_MODE_HIGHLIGHTER);
     const CRect underlined = TileNamed(QStringLiteral("Sweden"))->m_rect;
     const int lineY = underlined.CenterPoint().y + underlined.Height() * 3 / 10;
     QList<QPoint> line;

@@ -6,6 +6,7 @@
 
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
 #include "wall/Animation.h"
 #include "wall/Wall.h"
 
@@ -116,7 +117,7 @@ TEST(Idle, WorkStartsTheViewsTimersAndTheyStopWhenItIsDone) {
 
     // A timed sequence started from the ribbon's command.
     CCommandRouter::Instance().UpdateAll();
-    QAction* shuffle = CCommandRouter::Instance().Action(CZephkoraDoc::ID_SHUFFLE_TILES);
+    QAction* shuffle = CCommandRouter::Instance().Action(ID_SHUFFLE_TILES);
     ASSERT_TRUE(shuffle->isEnabled());
     shuffle->trigger();
     ASSERT_FALSE(a.doc->IsSequenceIdle());

@@ -6,6 +6,7 @@
 #include "SessionTestSupport.h"
 
 #include "handsets/FirstGenHidReceiver.h"
+#include "services/CommandIds.h"
 #include "support/SimulatedFirstGenReceiver.h"
 
 #include <QDir>
@@ -115,7 +116,7 @@ TEST(JoypadGames, APinballRunIsSteppedWithThePageFrames) {
     EXPECT_EQ(frames, steps);
     EXPECT_TRUE(chip->IsOnWall());
     EXPECT_EQ(chip->m_statusSymbol, -10);
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
 }
 
 TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
@@ -178,7 +179,7 @@ TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
     EXPECT_EQ(carried->m_row, 3);
     EXPECT_EQ(carried->m_column, 1);
 
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     EXPECT_EQ(f.app.session.GetMode(), 0);
 }
 
@@ -213,7 +214,7 @@ TEST(JoypadGames, KeypadsJoinARunningGameExceptDuringTeamPlay) {
     EXPECT_TRUE(joined->IsOnWall());
     EXPECT_EQ(joined->m_column, 0);
 
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
 }
 
 TEST(JoypadGames, AKeypadsPinballScreenGoesOutWhenItChangesNotWithEveryFrame) {
@@ -252,5 +253,5 @@ TEST(JoypadGames, AKeypadsPinballScreenGoesOutWhenItChangesNotWithEveryFrame) {
     for (int i = 1; i < screens.size(); ++i)
         repeated += screens[i] == screens[i - 1] ? 1 : 0;
     EXPECT_EQ(repeated, 0) << "screens sent again unchanged, of " << screens.size();
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
 }

@@ -16,6 +16,7 @@
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
 #include "results/Student.h"
+#include "services/CommandIds.h"
 #include "support/ColourScreenDecoder.h"
 #include "support/PseudoTerminal.h"
 #include "support/SimulatedColourReceiver.h"
@@ -350,7 +351,7 @@ template <class Family> struct LessonSteps {
                f.app.session.GetRunningGameType() == type;
     }
     bool Stop() {
-        return f.Stepped([&] { return f.Ribbon(CZephkoraDoc::ID_GAME_STOP); });
+        return f.Stepped([&] { return f.Ribbon(ID_GAME_STOP); });
     }
     void EveryPupilPresses(const std::vector<int>& keys) {
         for (int key : keys)
@@ -377,7 +378,7 @@ template <class Family> struct LessonSteps {
         EXPECT_TRUE(Start(kPrivateQuiz));
         for (int page = 0; page < 2; ++page) {
             if (page > 0) {
-                EXPECT_TRUE(f.Stepped([&] { return f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT); }));
+                EXPECT_TRUE(f.Stepped([&] { return f.Ribbon(ID_PAGE_NEXT); }));
             }
             for (int id = 1; id <= kPupils; ++id)
                 for (int key : f.QuizKeys(QuizAnswer(page, id)))

@@ -4,6 +4,7 @@
 #include "platform/framework/DocManager.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/MessageBox.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "support/TestSupport.h"
 #include "ui/CaptionBar.h"
@@ -172,9 +173,12 @@ TEST(StatusBar, ElementsCarryTheirCommandsAndMenus) {
     CZephkoraStatusBar* bar = f.frame->GetStatusBar();
     for (UINT id : {8000u, 8001u, 8002u, 8003u, 8045u, 8040u, 8041u, 8042u, 8461u})
         EXPECT_NE(bar->FindButton(id), nullptr) << id;
-    EXPECT_EQ(CZephkoraStatusBar::MenuCommands(bar->m_pPageButton), (QList<UINT>{8575, 8264, 8265}));
+    EXPECT_EQ(CZephkoraStatusBar::MenuCommands(bar->m_pPageButton),
+              (QList<UINT>{ID_PAGE_DUPLICATE, ID_PAGE_ADD, ID_PAGE_REMOVE}));
     EXPECT_EQ(CZephkoraStatusBar::MenuCommands(bar->m_pGridButton),
-              (QList<UINT>{8046, 8047, 8048, 8049, 0, 8260, 8261, 8262, 8263, 0, 8259}));
+              (QList<UINT>{ID_ADD_TOP_ROW, ID_ADD_BOTTOM_ROW, ID_ADD_LEFT_COLUMN, ID_ADD_RIGHT_COLUMN, 0,
+                           ID_REMOVE_TOP_ROW, ID_REMOVE_BOTTOM_ROW, ID_REMOVE_LEFT_COLUMN,
+                           ID_REMOVE_RIGHT_COLUMN, 0, ID_TRIM_GRID}));
     EXPECT_EQ(bar->m_pGridButton->text(), GetText(708) + QString::fromUtf8(": 24 × 18"));
     EXPECT_EQ(bar->m_pZoomSlider->minimum(), 0);
     EXPECT_EQ(bar->m_pZoomSlider->maximum(), 6);
@@ -184,9 +188,9 @@ TEST(StatusBar, ElementsCarryTheirCommandsAndMenus) {
 
     // A click sends the command along the chain.
     int pages = 0;
-    f.app.OnCommand(8002, [&] { ++pages; });
+    f.app.OnCommand(ID_PAGE_PREVIOUS, [&] { ++pages; });
     CCommandRouter::Instance().UpdateAll();
-    bar->FindButton(8002)->click();
+    bar->FindButton(ID_PAGE_PREVIOUS)->click();
     EXPECT_EQ(pages, 1);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/RecentFileList.h"
 #include "platform/framework/View.h"
+#include "services/CommandIds.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "ui/CaptionBar.h"
@@ -145,7 +146,8 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     // No document yet: no tabs, but the application button and the quick-access toolbar.
     EXPECT_EQ(f.ShownTabs(), "");
     EXPECT_TRUE(bar->ApplicationButton()->isVisible());
-    EXPECT_EQ(bar->GetQuickAccessCommands(), (QList<UINT>{57600, 57601, 57603, 57643, 57644}));
+    EXPECT_EQ(bar->GetQuickAccessCommands(),
+              (QList<UINT>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_UNDO, ID_EDIT_REDO}));
 
     // The frame's accessors reach the ribbon's controls.
     f.frame->SelectLineWidth(5.0f);
@@ -163,7 +165,7 @@ TEST(MainFrameRibbon, TheWindowCarriesTheRibbonAndTheWallModelReachesTheWindowTh
     // The scheme gallery hands out the application's own schemes.
     EXPECT_EQ(f.frame->GetSelectedScheme(), nullptr);
     ASSERT_EQ(f.app.schemes.GetSchemeCount(), 24);
-    f.frame->GetRibbonBar()->Find<CRibbonGallery>(8061)->SelectItem(7);
+    f.frame->GetRibbonBar()->Find<CRibbonGallery>(ID_FORMAT_SCHEME)->SelectItem(7);
     EXPECT_EQ(f.frame->GetSelectedScheme(), f.app.GetScheme(7));
 
     // The status bar's connection pane takes the receiver messages.
@@ -366,14 +368,14 @@ TEST(MainFrameRibbon, ScreenshotsOfEveryActivityTabShowEachControlsLabelAndPictu
     }
 
     // The scheme gallery shows the application's previews; the shading gallery both of its groups.
-    auto* schemes = bar->Find<CRibbonGallery>(8061);
+    auto* schemes = bar->Find<CRibbonGallery>(ID_FORMAT_SCHEME);
     ASSERT_NE(schemes, nullptr);
     ASSERT_EQ(schemes->GetCount(), 24);
     for (const QImage& picture : schemes->Pictures()) {
         EXPECT_EQ(picture.size(), QSize(64, 48));
         EXPECT_TRUE(Drawn(picture, picture.rect()));
     }
-    auto* shading = bar->Find<CRibbonGallery>(8065);
+    auto* shading = bar->Find<CRibbonGallery>(ID_FORMAT_SHADING);
     ASSERT_NE(shading, nullptr);
     const QList<QImage> shades = shading->Pictures();
     ASSERT_EQ(shades.size(), 20);
@@ -428,7 +430,8 @@ TEST_F(AppTest, StartUpBuildsTheSchemesAndNewWizardRecordsDrawFromThem) {
     const QList<QImage> pictures = app.GetSchemePictures();
     ASSERT_EQ(pictures.size(), 24);
     EXPECT_EQ(pictures[5], app.schemes.GetGalleryStrip().copy(5 * 64, 0, 64, 48));
-    EXPECT_EQ(app.GetMainFrame()->GetRibbonBar()->Find<CRibbonGallery>(8061)->Pictures(), pictures);
+    EXPECT_EQ(app.GetMainFrame()->GetRibbonBar()->Find<CRibbonGallery>(ID_FORMAT_SCHEME)->Pictures(),
+              pictures);
 
     app.GetMainFrame()->close();
     app.ExitInstance();
@@ -444,9 +447,10 @@ TEST_F(AppTest, QuickAccessLayoutIsSavedAtCloseAndRestoredAtTheNextStart) {
         ASSERT_TRUE(app.InitInstance());
         CZephkoraRibbonBar* bar = app.GetMainFrame()->GetRibbonBar();
         // A first start offers New, Open, Save, Undo and Redo.
-        EXPECT_EQ(bar->GetQuickAccessCommands(), (QList<UINT>{57600, 57601, 57603, 57643, 57644}));
+        EXPECT_EQ(bar->GetQuickAccessCommands(),
+                  (QList<UINT>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_UNDO, ID_EDIT_REDO}));
         // The teacher takes Save away and adds Print.
-        bar->SetQuickAccessCommands({57600, 57601, 57643, 57644, 57607});
+        bar->SetQuickAccessCommands({ID_FILE_NEW, ID_FILE_OPEN, ID_EDIT_UNDO, ID_EDIT_REDO, ID_FILE_PRINT});
         EXPECT_TRUE(app.GetMainFrame()->close());
         EXPECT_EQ(app.qatLayout, "57600|57601|57643|57644|57607|");
         app.ExitInstance();
@@ -460,7 +464,7 @@ TEST_F(AppTest, QuickAccessLayoutIsSavedAtCloseAndRestoredAtTheNextStart) {
     TestApp app;
     ASSERT_TRUE(app.InitInstance());
     EXPECT_EQ(app.GetMainFrame()->GetRibbonBar()->GetQuickAccessCommands(),
-              (QList<UINT>{57600, 57601, 57643, 57644, 57607}));
+              (QList<UINT>{ID_FILE_NEW, ID_FILE_OPEN, ID_EDIT_UNDO, ID_EDIT_REDO, ID_FILE_PRINT}));
     app.GetMainFrame()->close();
     app.ExitInstance();
 }
@@ -504,14 +508,14 @@ TEST(MainFrameRibbon, WithoutSoundTheSoundMenuStillListsTheBuiltInEffects) {
     f.frame->show();
     QToolButton* menu = f.frame->GetRibbonBar()->findChild<QToolButton*>(QStringLiteral("cmd_8286"));
     ASSERT_NE(menu, nullptr);
-    ASSERT_NE(DropDownEntry(menu, 8324), nullptr) << "the default sound";
+    ASSERT_NE(DropDownEntry(menu, ID_SOUND_DEFAULT), nullptr) << "the default sound";
     for (int n = 1; n <= 21; ++n) {
-        QAction* entry = DropDownEntry(menu, 8324 + UINT(n));
+        QAction* entry = DropDownEntry(menu, ID_SOUND_DEFAULT + UINT(n));
         ASSERT_NE(entry, nullptr) << n;
         EXPECT_EQ(entry->text(), f.app.GetSoundName(n)) << n;
         EXPECT_FALSE(entry->text().isEmpty()) << n;
     }
-    EXPECT_EQ(DropDownEntry(menu, 8324 + 22), nullptr);
+    EXPECT_EQ(DropDownEntry(menu, ID_SOUND_DEFAULT + 22), nullptr);
 }
 
 TEST(MainFrameRibbon, TheApplicationMenuClosesBeforeTheCommandOfASubItemRuns) {
@@ -543,7 +547,7 @@ TEST(MainFrameRibbon, TheApplicationMenuClosesBeforeTheCommandOfASubItemRuns) {
     } cases[] = {
         {"New > New activity", ID_FILE_NEW, ID_FILE_NEW, true},
         {"Print > Page setup", ID_FILE_PRINT, ID_FILE_PRINT_SETUP, false},
-        {"a language", 8604, 40004, false},
+        {"a language", ID_LANGUAGE_MENU, ID_LANGUAGE_GERMAN, false},
     };
     for (const auto& c : cases) {
         bar->ApplicationButton()->click();
@@ -608,7 +612,7 @@ TEST(MainFrameRibbon, ARecentFileOpensOnOneClick) {
 TEST(MainFrameRibbon, PasteLinkFollowsClipboardChangesWithoutReadingItOnEveryUpdate) {
     RibbonFrame f;
     QClipboard* clipboard = QGuiApplication::clipboard();
-    QAction* paste = CCommandRouter::Instance().Action(8309);
+    QAction* paste = CCommandRouter::Instance().Action(ID_LINK_PASTE);
     CCommandRouter& router = CCommandRouter::Instance();
 
     const struct {

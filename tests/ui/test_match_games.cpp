@@ -6,6 +6,7 @@
 // the Views menu as from Change View.
 
 #include "SessionTestSupport.h"
+#include "services/CommandIds.h"
 #include "ui/support/ColourClassSupport.h"
 
 #include "games/Games.h"
@@ -140,7 +141,7 @@ TEST(MatchGames, ThirtyPupilsPairTheWallIntoPlaceAndTheLinkSetKeepsThePagesPairs
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->GetItemCount(), 0);
     f.stepClock.step = 5;
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     f.stepClock.step = 0;
     ASSERT_EQ(f.LinkSet(), set);
     ASSERT_EQ(set->GetItemCount(), kPairs);
@@ -188,7 +189,7 @@ TEST(MatchGames, APrivateMatchTakesPairsOnlyWhileHiddenAndArrangesWhenTheViewCha
     EXPECT_EQ(rowsOfMatches(), before);
 
     // The teacher changes the view: the wall is arranged and the handsets' answers are locked.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
     ASSERT_EQ(f.app.session.GetGameMode(), 1);
     const tile* keyword = f.app.session.GetItemTile(0);
     EXPECT_EQ(f.app.session.GetOptionTile(2)->m_row, keyword->m_row);
@@ -198,8 +199,8 @@ TEST(MatchGames, APrivateMatchTakesPairsOnlyWhileHiddenAndArrangesWhenTheViewCha
     EXPECT_EQ(f.app.session.FindChip(7)->GetItemChoice(0), 2);
 
     // Round to hidden again: the pupils may change their pairs.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
+    ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
     ASSERT_EQ(f.app.session.GetGameMode(), 0);
     f.EveryPupil([](int) { return kRightKeyCode; });
     EXPECT_EQ(f.app.session.FindChip(7)->GetItemChoice(0), 3);
@@ -251,8 +252,8 @@ TotalsShown ShowTotalsOfAPrivateMatch(UINT command) {
 } // namespace
 
 TEST(MatchGames, APrivateMatchShowsItsTotalsAlikeFromTheViewsMenuAndFromChangeView) {
-    const TotalsShown cycled = ShowTotalsOfAPrivateMatch(CZephkoraDoc::ID_CHANGE_VIEW);
-    const TotalsShown chosen = ShowTotalsOfAPrivateMatch(CZephkoraDoc::ID_ANSWERS_TOTALS);
+    const TotalsShown cycled = ShowTotalsOfAPrivateMatch(ID_CHANGE_VIEW);
+    const TotalsShown chosen = ShowTotalsOfAPrivateMatch(ID_ANSWERS_TOTALS);
 
     // Change View: match 3 beside keyword A, every pupil counted on the keyword.
     const std::vector<int> counted = {kPupils, 0, 0, 0, 0};

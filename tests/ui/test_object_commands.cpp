@@ -7,8 +7,8 @@
 #include "ui/MainFrameInput.h"
 #include "ui/framework/RibbonControls.h"
 
-#include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "ui/Ribbon.h"
@@ -164,11 +164,11 @@ TEST_F(ObjectCommands, StyleCommandsNeedObjectSelectAndALineOrAFill) {
     for (const Case& c : cases) {
         doc->m_nMode = c.mode;
         wall->m_selectedObjects = c.selection;
-        EXPECT_EQ(Enabled(8080), c.line) << c.what;
-        EXPECT_EQ(Enabled(8082), c.line) << c.what;
-        EXPECT_EQ(Enabled(8083), c.line) << c.what;
-        EXPECT_EQ(Enabled(8081), c.fill) << c.what;
-        EXPECT_EQ(Enabled(8084), c.transparency) << c.what;
+        EXPECT_EQ(Enabled(ID_OBJECT_LINE_COLOUR), c.line) << c.what;
+        EXPECT_EQ(Enabled(ID_OBJECT_LINE_WIDTH), c.line) << c.what;
+        EXPECT_EQ(Enabled(ID_OBJECT_LINE_STYLE), c.line) << c.what;
+        EXPECT_EQ(Enabled(ID_OBJECT_FILL_COLOUR), c.fill) << c.what;
+        EXPECT_EQ(Enabled(ID_OBJECT_TRANSPARENCY), c.transparency) << c.what;
     }
 }
 
@@ -178,13 +178,13 @@ TEST_F(ObjectCommands, TheDrawingControlsRestyleTheSelectionWithOneUndoEach) {
     CSketchObject* other = Box(500, 100, 80, 60);
     box->SetLineColour(RGB(1, 1, 1));
     box->SetFillColour(RGB(2, 2, 2));
-    Mode(8011);
+    Mode(ID_MODE_OBJECT_SELECT);
     wall->m_selectedObjects = {pen, box};
     doc->SetModifiedFlag(false);
     const int undo = doc->GetUndoCount();
 
     f.frame->SetLineColour(RGB(10, 20, 30));
-    Act(8080)->trigger();
+    Act(ID_OBJECT_LINE_COLOUR)->trigger();
     EXPECT_EQ(pen->GetLineColour(), int(RGB(10, 20, 30)));
     EXPECT_EQ(box->GetLineColour(), int(RGB(10, 20, 30)));
     EXPECT_EQ(other->GetLineColour(), 0) << "only the selection changes";
@@ -192,23 +192,23 @@ TEST_F(ObjectCommands, TheDrawingControlsRestyleTheSelectionWithOneUndoEach) {
     EXPECT_EQ(doc->GetUndoCount(), undo + 1);
 
     f.frame->SetFillColour(RGB(40, 50, 60));
-    Act(8081)->trigger();
+    Act(ID_OBJECT_FILL_COLOUR)->trigger();
     EXPECT_EQ(box->GetFillColour(), int(RGB(40, 50, 60)));
 
     // The galleries run their commands when the teacher picks an item.
-    auto* widths = f.frame->GetRibbonBar()->Find<CRibbonGallery>(8082);
+    auto* widths = f.frame->GetRibbonBar()->Find<CRibbonGallery>(ID_OBJECT_LINE_WIDTH);
     ASSERT_NE(widths, nullptr);
     widths->ChooseItem(3);
     EXPECT_EQ(pen->GetLineWidth(), CZephkoraRibbon::kWidthTable[3]);
     EXPECT_EQ(box->GetLineWidth(), CZephkoraRibbon::kWidthTable[3]);
-    auto* styles = f.frame->GetRibbonBar()->Find<CRibbonGallery>(8083);
+    auto* styles = f.frame->GetRibbonBar()->Find<CRibbonGallery>(ID_OBJECT_LINE_STYLE);
     ASSERT_NE(styles, nullptr);
     styles->ChooseItem(2);
     EXPECT_EQ(pen->GetDashStyle(), 2);
     EXPECT_EQ(box->GetDashStyle(), 2);
 
     f.frame->SetTransparency(100);
-    Act(8084)->trigger();
+    Act(ID_OBJECT_TRANSPARENCY)->trigger();
     EXPECT_EQ(pen->GetTransparency(), 100);
     EXPECT_EQ(box->GetTransparency(), 100);
     EXPECT_EQ(box->m_style.m_alpha, 155);
@@ -229,7 +229,7 @@ TEST_F(ObjectCommands, TheDrawingControlsRestyleTheSelectionWithOneUndoEach) {
     // Without a selection nothing is recorded.
     wall->m_selectedObjects.clear();
     const int before = doc->GetUndoCount();
-    doc->OnObjectStyle(8080);
+    doc->OnObjectStyle(ID_OBJECT_LINE_COLOUR);
     EXPECT_EQ(doc->GetUndoCount(), before);
 }
 
@@ -242,7 +242,7 @@ TEST_F(ObjectCommands, AClickOnAnObjectShowsItsStyleAndNothingShowsTheDefaults) 
     box->SetLineWidth(CZephkoraRibbon::kWidthTable[4]);
     box->SetDashStyle(3);
     box->SetTransparency(60);
-    Mode(8011);
+    Mode(ID_MODE_OBJECT_SELECT);
     ClickLayer(340, 30);
     ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{box});
     EXPECT_EQ(f.frame->GetTransparency(), 60);
@@ -272,33 +272,33 @@ TEST_F(ObjectCommands, OrderCommandsMoveTheClickedObjectWithinItsList) {
     CSketchObject* a = Box(100, 10, 60, 40);
     CSketchObject* b = Box(200, 10, 60, 40);
     CSketchObject* c = Box(300, 10, 60, 40);
-    Mode(8011);
+    Mode(ID_MODE_OBJECT_SELECT);
     for (UINT id : {8214u, 8215u, 8217u, 8218u})
         EXPECT_FALSE(Enabled(id)) << id << " needs one selected object";
 
     ClickLayer(130, 30); // a, the bottom one
     ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{a});
-    EXPECT_FALSE(Enabled(8217));
-    EXPECT_FALSE(Enabled(8218)) << "the bottom object cannot go further back";
-    EXPECT_TRUE(Enabled(8214));
-    EXPECT_TRUE(Enabled(8215));
+    EXPECT_FALSE(Enabled(ID_OBJECT_TO_BACK));
+    EXPECT_FALSE(Enabled(ID_OBJECT_BACKWARD)) << "the bottom object cannot go further back";
+    EXPECT_TRUE(Enabled(ID_OBJECT_TO_FRONT));
+    EXPECT_TRUE(Enabled(ID_OBJECT_FORWARD));
 
     ClickLayer(230, 30); // b, the second
-    ASSERT_TRUE(Enabled(8218));
+    ASSERT_TRUE(Enabled(ID_OBJECT_BACKWARD));
     doc->SetModifiedFlag(false);
     const int undo = doc->GetUndoCount();
-    Act(8218)->trigger();
+    Act(ID_OBJECT_BACKWARD)->trigger();
     EXPECT_EQ(Objects(), (QList<CSketchObject*>{b, a, c}));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetUndoCount(), undo) << "ordering records nothing";
-    Act(8214)->trigger();
+    Act(ID_OBJECT_TO_FRONT)->trigger();
     EXPECT_EQ(Objects(), (QList<CSketchObject*>{a, c, b}));
-    EXPECT_FALSE(Enabled(8214)) << "the front object cannot go further forward";
-    EXPECT_FALSE(Enabled(8215));
-    Act(8217)->trigger();
+    EXPECT_FALSE(Enabled(ID_OBJECT_TO_FRONT)) << "the front object cannot go further forward";
+    EXPECT_FALSE(Enabled(ID_OBJECT_FORWARD));
+    Act(ID_OBJECT_TO_BACK)->trigger();
     EXPECT_EQ(Objects(), (QList<CSketchObject*>{b, a, c}));
     ClickLayer(130, 30);
-    Act(8215)->trigger();
+    Act(ID_OBJECT_FORWARD)->trigger();
     EXPECT_EQ(Objects(), (QList<CSketchObject*>{b, c, a}));
     EXPECT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{a}) << "the selection stays";
 }
@@ -310,22 +310,22 @@ TEST_F(ObjectCommands, AGroupFromBothListsGoesIntoTheObjectListAndUngroupTurnsIt
     CSketchObject* h = Highlight(100, 300);
     CSketchObject* b = Box(300, 10, 60, 40);
     CSketchObject* c = Box(500, 10, 60, 40);
-    Mode(8012);
+    Mode(ID_MODE_PEN);
     // A right click selects without a press of the object-select tool: no current layer yet.
     RightClickLayer(330, 30);
     InputHost()->ClosePopupMenu();
     ASSERT_EQ(doc->m_nMode, 4);
     ASSERT_EQ(doc->m_pEditLayer, nullptr);
     ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{b});
-    EXPECT_FALSE(Enabled(8220)) << "one object is no group";
-    EXPECT_FALSE(Enabled(8223));
-    EXPECT_TRUE(Enabled(8222));
+    EXPECT_FALSE(Enabled(ID_OBJECT_GROUP)) << "one object is no group";
+    EXPECT_FALSE(Enabled(ID_OBJECT_ALIGN));
+    EXPECT_TRUE(Enabled(ID_OBJECT_DISTRIBUTE));
     wall->m_selectedObjects = {b, h, a};
-    ASSERT_TRUE(Enabled(8220));
-    EXPECT_TRUE(Enabled(8223));
+    ASSERT_TRUE(Enabled(ID_OBJECT_GROUP));
+    EXPECT_TRUE(Enabled(ID_OBJECT_ALIGN));
     doc->SetModifiedFlag(false);
     const int undo = doc->GetUndoCount();
-    Act(8220)->trigger();
+    Act(ID_OBJECT_GROUP)->trigger();
 
     ASSERT_EQ(wall->m_selectedObjects.size(), 1);
     auto* group = dynamic_cast<CSketchGroup*>(wall->m_selectedObjects.first());
@@ -336,11 +336,11 @@ TEST_F(ObjectCommands, AGroupFromBothListsGoesIntoTheObjectListAndUngroupTurnsIt
         << "highlights first, then list order";
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetUndoCount(), undo);
-    EXPECT_FALSE(Enabled(8220));
-    EXPECT_FALSE(Enabled(8221)) << "ungrouping needs the layer of a press";
+    EXPECT_FALSE(Enabled(ID_OBJECT_GROUP));
+    EXPECT_FALSE(Enabled(ID_OBJECT_UNGROUP)) << "ungrouping needs the layer of a press";
     ClickLayer(130, 30);
     ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{group});
-    ASSERT_TRUE(Enabled(8221));
+    ASSERT_TRUE(Enabled(ID_OBJECT_UNGROUP));
 
     // Turned a quarter about its centre, the group hands the turn to its members.
     group->m_rotation = float(M_PI / 2);
@@ -348,7 +348,7 @@ TEST_F(ObjectCommands, AGroupFromBothListsGoesIntoTheObjectListAndUngroupTurnsIt
     const float cy = group->m_centre.Y;
     const float ax = a->m_centre.X;
     const float ay = a->m_centre.Y;
-    Act(8221)->trigger();
+    Act(ID_OBJECT_UNGROUP)->trigger();
     EXPECT_EQ(Objects(), (QList<CSketchObject*>{h, a, b, c}));
     EXPECT_EQ(wall->m_selectedObjects, (QList<CSketchObject*>{h, a, b}));
     EXPECT_EQ(group->GetMemberCount(), 0);
@@ -356,7 +356,7 @@ TEST_F(ObjectCommands, AGroupFromBothListsGoesIntoTheObjectListAndUngroupTurnsIt
     // A quarter turn clockwise on the screen (y down) takes (dx, dy) to (-dy, dx).
     EXPECT_NEAR(a->m_centre.X, cx - (ay - cy), 0.01);
     EXPECT_NEAR(a->m_centre.Y, cy + (ax - cx), 0.01);
-    EXPECT_FALSE(Enabled(8221));
+    EXPECT_FALSE(Enabled(ID_OBJECT_UNGROUP));
 }
 
 // --- align and distribute ---
@@ -364,19 +364,19 @@ TEST_F(ObjectCommands, AGroupFromBothListsGoesIntoTheObjectListAndUngroupTurnsIt
 TEST_F(ObjectCommands, AlignNeedsTwoObjectsAndDistributeCentresOneOnTheLayer) {
     CSketchObject* a = Box(100, 100, 60, 40);
     CSketchObject* b = Box(300, 180, 80, 20);
-    Mode(8011);
+    Mode(ID_MODE_OBJECT_SELECT);
     wall->m_selectedObjects = {a};
     for (UINT id : {8253u, 8254u, 8255u, 8256u})
         EXPECT_FALSE(Enabled(id)) << id;
-    doc->OnObjectAlign(8253);
+    doc->OnObjectAlign(ID_ALIGN_TOP);
     EXPECT_FLOAT_EQ(a->GetTop(), 100.0f) << "one object does not align";
 
-    ASSERT_TRUE(Enabled(8257));
-    Act(8257)->trigger();
+    ASSERT_TRUE(Enabled(ID_DISTRIBUTE_ACROSS));
+    Act(ID_DISTRIBUTE_ACROSS)->trigger();
     const float width = float(layer->GetRect()->Width());
     EXPECT_FLOAT_EQ(a->m_bounds.X, (width - 60.0f) / 2.0f);
     EXPECT_FLOAT_EQ(a->GetTop(), 100.0f);
-    Act(8258)->trigger();
+    Act(ID_DISTRIBUTE_DOWN)->trigger();
     EXPECT_FLOAT_EQ(a->GetTop(), (float(layer->GetRect()->Height()) - 40.0f) / 2.0f);
 
     wall->m_selectedObjects = {b, a};
@@ -385,10 +385,10 @@ TEST_F(ObjectCommands, AlignNeedsTwoObjectsAndDistributeCentresOneOnTheLayer) {
         std::function<bool()> holds;
     };
     const Case cases[] = {
-        {8253, [&] { return a->GetTop() == b->GetTop(); }},
-        {8254, [&] { return a->GetBottom() == b->GetBottom(); }},
-        {8255, [&] { return a->m_bounds.X == b->m_bounds.X; }},
-        {8256, [&] { return a->m_bounds.X + a->GetWidth() == b->m_bounds.X + b->GetWidth(); }},
+        {ID_ALIGN_TOP, [&] { return a->GetTop() == b->GetTop(); }},
+        {ID_ALIGN_BOTTOM, [&] { return a->GetBottom() == b->GetBottom(); }},
+        {ID_ALIGN_LEFT, [&] { return a->m_bounds.X == b->m_bounds.X; }},
+        {ID_ALIGN_RIGHT, [&] { return a->m_bounds.X + a->GetWidth() == b->m_bounds.X + b->GetWidth(); }},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Enabled(c.id)) << c.id;
@@ -399,12 +399,12 @@ TEST_F(ObjectCommands, AlignNeedsTwoObjectsAndDistributeCentresOneOnTheLayer) {
     }
     // Only the style commands keep to object select.
     doc->m_nMode = 5;
-    EXPECT_TRUE(Enabled(8253));
-    EXPECT_TRUE(Enabled(8257));
-    EXPECT_FALSE(Enabled(8084));
+    EXPECT_TRUE(Enabled(ID_ALIGN_TOP));
+    EXPECT_TRUE(Enabled(ID_DISTRIBUTE_ACROSS));
+    EXPECT_FALSE(Enabled(ID_OBJECT_TRANSPARENCY));
     doc->m_nMode = 4;
     // Distributing sorts the selection by the objects' middles.
-    Act(8257)->trigger();
+    Act(ID_DISTRIBUTE_ACROSS)->trigger();
     EXPECT_LT(wall->m_selectedObjects.first()->m_bounds.X, wall->m_selectedObjects.last()->m_bounds.X);
 }
 
@@ -420,38 +420,38 @@ TEST_F(ObjectCommands, AStrokeBecomesItsCandidateAndTakesARecentColour) {
     made->AddCandidate(std::move(candidate));
     CSketchObject* stroke = layer->AddObject(std::move(made));
     CSketchObject* after = Box(400, 50, 20, 20);
-    EXPECT_FALSE(Enabled(11004)) << "no stroke offered yet";
-    EXPECT_FALSE(Enabled(11099));
+    EXPECT_FALSE(Enabled(ID_CONVERT_STROKE_FIRST + 4)) << "no stroke offered yet";
+    EXPECT_FALSE(Enabled(ID_REMOVE_CONTEXT_STROKE));
 
     f.frame->ShowObjectMiniToolBar(stroke);
-    ASSERT_TRUE(Enabled(11004));
-    EXPECT_TRUE(Enabled(11009)) << "enabled whenever a stroke is offered";
+    ASSERT_TRUE(Enabled(ID_CONVERT_STROKE_FIRST + 4));
+    EXPECT_TRUE(Enabled(ID_CONVERT_STROKE_FIRST + 9)) << "enabled whenever a stroke is offered";
     doc->SetModifiedFlag(false);
-    Act(11009)->trigger(); // no ellipse was fitted
+    Act(ID_CONVERT_STROKE_FIRST + 9)->trigger(); // no ellipse was fitted
     EXPECT_EQ(Objects(), (QList<CSketchObject*>{before, stroke, after}));
     EXPECT_EQ(f.frame->GetRibbon().m_pSketchContext, stroke) << "the offer stays";
     EXPECT_FALSE(doc->IsModified());
 
-    Act(11004)->trigger();
+    Act(ID_CONVERT_STROKE_FIRST + 4)->trigger();
     EXPECT_EQ(Objects(), (QList<CSketchObject*>{before, shape, after}));
     EXPECT_EQ(shape->GetArea(), layer);
     EXPECT_TRUE(layer->IsOwned(stroke)) << "the stroke stays alive for undo records";
     EXPECT_EQ(f.frame->GetRibbon().m_pSketchContext, nullptr);
     EXPECT_EQ(f.frame->GetRibbon().m_pColourContext, shape);
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_FALSE(Enabled(11004));
+    EXPECT_FALSE(Enabled(ID_CONVERT_STROKE_FIRST + 4));
 
     // Entry 5 of four recent colours: the second colour as the fill, two thirds of it as the line.
     f.frame->m_arrRecentPenColours = {RGB(0, 0, 0), RGB(240, 20, 20), RGB(0, 0, 255), RGB(0, 255, 0)};
     shape->SetLineWidth(3.0f);
-    ASSERT_TRUE(Enabled(11105));
-    Act(11105)->trigger();
+    ASSERT_TRUE(Enabled(ID_RECENT_COLOUR_FIRST + 5));
+    Act(ID_RECENT_COLOUR_FIRST + 5)->trigger();
     EXPECT_EQ(shape->GetFillColour(), int(RGB(240, 20, 20)));
     EXPECT_EQ(shape->GetLineColour(), int(RGB(160, 12, 12)));
     EXPECT_EQ(shape->GetLineWidth(), 3.0f) << "the entry sets colours, not the width";
     ASSERT_NE(shape->GetBrush(), nullptr);
     EXPECT_EQ(shape->GetBrush()->rgb() & 0xFFFFFF, qRgb(240, 20, 20) & 0xFFFFFF);
-    Act(11101)->trigger();
+    Act(ID_RECENT_COLOUR_FIRST + 1)->trigger();
     EXPECT_EQ(shape->GetLineColour(), int(RGB(240, 20, 20)));
     EXPECT_EQ(shape->GetFillColour(), -1);
 }
@@ -460,18 +460,18 @@ TEST_F(ObjectCommands, TakingTheOfferedStrokeAwayKeepsItAliveAndEndsTheOffer) {
     CSketchObject* stroke = Pen(200, 200);
     CSketchObject* mark = Highlight(100, 300);
     f.frame->ShowObjectMiniToolBar(stroke);
-    ASSERT_TRUE(Enabled(11099));
+    ASSERT_TRUE(Enabled(ID_REMOVE_CONTEXT_STROKE));
     doc->SetModifiedFlag(false);
-    Act(11099)->trigger();
+    Act(ID_REMOVE_CONTEXT_STROKE)->trigger();
     EXPECT_TRUE(Objects().isEmpty());
     EXPECT_TRUE(layer->IsOwned(stroke));
     EXPECT_EQ(f.frame->GetRibbon().m_pSketchContext, nullptr);
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_FALSE(Enabled(11099));
+    EXPECT_FALSE(Enabled(ID_REMOVE_CONTEXT_STROKE));
 
     // A highlighter stroke comes out of the highlight list.
     f.frame->ShowObjectMiniToolBar(mark);
-    Act(11099)->trigger();
+    Act(ID_REMOVE_CONTEXT_STROKE)->trigger();
     EXPECT_TRUE(Highlights().isEmpty());
 }
 
@@ -485,8 +485,8 @@ TEST_F(ObjectCommands, AnOfferFromAnotherActivityChangesNothingHere) {
     f.frame->m_arrRecentPenColours = {RGB(1, 2, 3)};
     stroke->SetLineColour(RGB(9, 9, 9));
     doc->SetModifiedFlag(false);
-    Act(11099)->trigger();
-    Act(11100)->trigger();
+    Act(ID_REMOVE_CONTEXT_STROKE)->trigger();
+    Act(ID_RECENT_COLOUR_FIRST)->trigger();
     EXPECT_EQ(foreign->GetObjectCount(), 1);
     EXPECT_EQ(stroke->GetLineColour(), int(RGB(9, 9, 9)));
     EXPECT_FALSE(doc->IsModified());
@@ -497,14 +497,14 @@ TEST_F(ObjectCommands, AnOfferFromAnotherActivityChangesNothingHere) {
 TEST_F(ObjectCommands, RecentColoursStayAvailableAndDoNothingWithoutAnObject) {
     f.frame->GetRibbon().m_pColourContext = nullptr;
     for (int n = 0; n < 12; ++n)
-        EXPECT_TRUE(Enabled(11100 + UINT(n))) << n;
+        EXPECT_TRUE(Enabled(ID_RECENT_COLOUR_FIRST + UINT(n))) << n;
     doc->SetModifiedFlag(false);
-    Act(11100)->trigger();
+    Act(ID_RECENT_COLOUR_FIRST)->trigger();
     EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(ObjectCommands, APenStrokeDrawnWithTheMouseOffersItsShapesAndAChoiceReplacesIt) {
-    Mode(8012);
+    Mode(ID_MODE_PEN);
     DrawStroke({{100, 20}, {500, 20}});
     ASSERT_EQ(layer->GetObjectCount(), 1);
     CSketchObject* stroke = layer->GetObjectAt(0);
@@ -513,7 +513,7 @@ TEST_F(ObjectCommands, APenStrokeDrawnWithTheMouseOffersItsShapesAndAChoiceRepla
     stroke->GetCandidateCommands(offered);
     ASSERT_FALSE(offered.empty()) << "a straight stroke is offered as a line";
     const UINT choice = UINT(offered.front());
-    CSketchObject* shape = stroke->FindCandidate(int(choice) - 11000);
+    CSketchObject* shape = stroke->FindCandidate(int(choice) - ID_CONVERT_STROKE_FIRST);
     ASSERT_NE(shape, nullptr);
     ASSERT_TRUE(Enabled(choice));
     const int undo = doc->GetUndoCount();
@@ -540,7 +540,7 @@ TEST_F(ObjectCommands, TheShapesOfferedForAStrokeGoWithThePenItsActivityAndItsCl
     const auto offered = [&] {
         QList<CRibbonMiniToolBar*> shown;
         for (auto* bar : f.frame->GetRibbonBar()->findChildren<CRibbonMiniToolBar*>())
-            if (bar->isVisible() && bar->Commands().contains(11099))
+            if (bar->isVisible() && bar->Commands().contains(ID_REMOVE_CONTEXT_STROKE))
                 shown << bar;
         return shown;
     };
@@ -548,7 +548,7 @@ TEST_F(ObjectCommands, TheShapesOfferedForAStrokeGoWithThePenItsActivityAndItsCl
         const char* what;
         std::function<void()> then;
     } cases[] = {
-        {"the mode is left", [&] { Mode(8011); }},
+        {"the mode is left", [&] { Mode(ID_MODE_OBJECT_SELECT); }},
         {"another activity comes to the front", [&] { f.app.OnFileNew(); }},
         {"the activity closes",
          [&] {
@@ -567,7 +567,7 @@ TEST_F(ObjectCommands, TheShapesOfferedForAStrokeGoWithThePenItsActivityAndItsCl
         view->RedrawNow();
         ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty(); }, 3000));
         clock.ticks += 3000; // past the input guard of a new activity, no handwriting joined
-        Mode(8012);
+        Mode(ID_MODE_PEN);
         DrawStroke({{100, 20}, {500, 20}});
         ASSERT_EQ(offered().size(), 1);
         ASSERT_NE(f.frame->GetRibbon().m_pSketchContext, nullptr);
@@ -576,21 +576,21 @@ TEST_F(ObjectCommands, TheShapesOfferedForAStrokeGoWithThePenItsActivityAndItsCl
         FlushDeletes();
         EXPECT_TRUE(offered().isEmpty()) << "the toolbar stayed";
         EXPECT_EQ(f.frame->GetRibbon().m_pSketchContext, nullptr);
-        EXPECT_FALSE(Enabled(11099));
+        EXPECT_FALSE(Enabled(ID_REMOVE_CONTEXT_STROKE));
     }
 }
 
 TEST_F(ObjectCommands, AnUndoneStrokeIsNoLongerOffered) {
-    Mode(8012);
+    Mode(ID_MODE_PEN);
     DrawStroke({{100, 20}, {500, 20}});
     ASSERT_EQ(layer->GetObjectCount(), 1);
     CSketchObject* stroke = layer->GetObjectAt(0);
     ASSERT_EQ(f.frame->GetRibbon().m_pSketchContext, stroke);
-    ASSERT_TRUE(Enabled(11099));
+    ASSERT_TRUE(Enabled(ID_REMOVE_CONTEXT_STROKE));
     Act(ID_EDIT_UNDO)->trigger();
     EXPECT_EQ(f.frame->GetRibbon().m_pSketchContext, nullptr);
-    EXPECT_FALSE(Enabled(11099));
-    EXPECT_FALSE(Enabled(11000));
+    EXPECT_FALSE(Enabled(ID_REMOVE_CONTEXT_STROKE));
+    EXPECT_FALSE(Enabled(ID_CONVERT_STROKE_FIRST));
     Act(ID_EDIT_REDO)->trigger();
     EXPECT_EQ(Objects(), QList<CSketchObject*>{stroke}) << "the stroke itself was kept";
 }
@@ -599,7 +599,7 @@ TEST_F(ObjectCommands, TheObjectMenuAndItsToolbarRunTheCommandsOnTheClickedObjec
     CSketchObject* a = Box(100, 10, 60, 40);
     CSketchObject* b = Box(200, 10, 60, 40);
     a->SetFillColour(RGB(0, 90, 0));
-    Mode(8011);
+    Mode(ID_MODE_OBJECT_SELECT);
     ClickLayer(230, 30); // the press of the object-select tool makes the page's layer the current one
     RightClickLayer(130, 30);
     ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{a});
@@ -614,21 +614,21 @@ TEST_F(ObjectCommands, TheObjectMenuAndItsToolbarRunTheCommandsOnTheClickedObjec
                 return action;
         return nullptr;
     };
-    ASSERT_NE(entry(8222), nullptr);
-    EXPECT_TRUE(entry(8222)->isEnabled()) << "one object can be distributed";
-    EXPECT_FALSE(entry(8223)->isEnabled()) << "one object cannot be aligned";
-    EXPECT_FALSE(entry(8220)->isEnabled());
-    EXPECT_FALSE(entry(8221)->isEnabled());
+    ASSERT_NE(entry(ID_OBJECT_DISTRIBUTE), nullptr);
+    EXPECT_TRUE(entry(ID_OBJECT_DISTRIBUTE)->isEnabled()) << "one object can be distributed";
+    EXPECT_FALSE(entry(ID_OBJECT_ALIGN)->isEnabled()) << "one object cannot be aligned";
+    EXPECT_FALSE(entry(ID_OBJECT_GROUP)->isEnabled());
+    EXPECT_FALSE(entry(ID_OBJECT_UNGROUP)->isEnabled());
 
     CRibbonMiniToolBar* bar = host->OpenMiniToolBar();
     ASSERT_NE(bar, nullptr);
     auto button = [bar](UINT id) {
         return bar->findChild<QAbstractButton*>(QStringLiteral("cmd_%1").arg(id));
     };
-    ASSERT_NE(button(8214), nullptr);
-    EXPECT_TRUE(button(8214)->isEnabled());
-    EXPECT_FALSE(button(8217)->isEnabled()) << "already at the back";
-    button(8214)->click();
+    ASSERT_NE(button(ID_OBJECT_TO_FRONT), nullptr);
+    EXPECT_TRUE(button(ID_OBJECT_TO_FRONT)->isEnabled());
+    EXPECT_FALSE(button(ID_OBJECT_TO_BACK)->isEnabled()) << "already at the back";
+    button(ID_OBJECT_TO_FRONT)->click();
     EXPECT_EQ(Objects(), (QList<CSketchObject*>{b, a}));
     host->ClosePopupMenu();
     FlushDeletes();
@@ -637,20 +637,20 @@ TEST_F(ObjectCommands, TheObjectMenuAndItsToolbarRunTheCommandsOnTheClickedObjec
 // --- the eraser button ---
 
 TEST_F(ObjectCommands, TheEraserIsTickedInItsModeAndGreyWhileASessionVotes) {
-    EXPECT_TRUE(Enabled(8016));
-    EXPECT_FALSE(Act(8016)->isChecked());
-    Act(8016)->trigger();
+    EXPECT_TRUE(Enabled(ID_MODE_ERASER));
+    EXPECT_FALSE(Act(ID_MODE_ERASER)->isChecked());
+    Act(ID_MODE_ERASER)->trigger();
     EXPECT_EQ(doc->m_nMode, 8);
-    EXPECT_TRUE(Act(8016)->isChecked());
-    Mode(8011);
-    EXPECT_FALSE(Act(8016)->isChecked());
+    EXPECT_TRUE(Act(ID_MODE_ERASER)->isChecked());
+    Mode(ID_MODE_OBJECT_SELECT);
+    EXPECT_FALSE(Act(ID_MODE_ERASER)->isChecked());
 
     CInteractive session;
     doc->m_pSession = &session;
     session.SetMode(3);
-    EXPECT_FALSE(Enabled(8016));
+    EXPECT_FALSE(Enabled(ID_MODE_ERASER));
     session.SetMode(0);
-    EXPECT_TRUE(Enabled(8016));
+    EXPECT_TRUE(Enabled(ID_MODE_ERASER));
     doc->m_pSession = nullptr;
 }
 

@@ -6,6 +6,7 @@
 // follows every key.
 
 #include "SessionTestSupport.h"
+#include "services/CommandIds.h"
 #include "ui/support/ColourClassSupport.h"
 
 #include "handsets/FirstGenHidReceiver.h"
@@ -189,7 +190,7 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
         EXPECT_EQ(f.app.session.GetItemTile(topic)->m_column, 8);
 
     // The teacher shows the opinions: each topic moves to the average of its row's opinions.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
     ASSERT_EQ(f.app.session.GetGameMode(), 1);
     const int columns[4] = {0, 16, 6, 8};
     for (int topic = 0; topic < 4; ++topic) {
@@ -226,7 +227,7 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
             EXPECT_EQ(f.Recorded(topic, id), FirstPageOpinion(id, topic)) << id << " " << topic;
 
     // The next page starts without the first page's opinions: nobody has answered there.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     ASSERT_EQ(f.doc->m_nPage, 1);
     ASSERT_EQ(f.app.session.GetRunningGameType(), 14);
     EXPECT_EQ(f.app.session.GetGameMode(), 0);
@@ -245,7 +246,7 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
 
     // Stopping records the second page beside the first: its three topics follow the first
     // page's four, whose opinions stay.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     ASSERT_EQ(f.LinkSet()->GetItemCount(), 7);
     EXPECT_EQ(f.LinkSet()->GetItemText(4), f.app.session.GetItemText(0));
     EXPECT_EQ(f.LinkSet()->GetItemText(2), "Lunch is long enough");
@@ -303,7 +304,7 @@ TEST(OpinionGames, ThirtyColourHandsetsMoveTheirPointersAndThePublicWallFollows)
         EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked()) << id;
 
     f.stepClock.step = 5;
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     f.stepClock.step = 0;
     ASSERT_NE(f.LinkSet(), nullptr);
     ASSERT_EQ(f.LinkSet()->GetItemCount(), 2);

@@ -4,6 +4,7 @@
 
 #include "ActivityCommandSupport.h"
 
+#include "services/CommandIds.h"
 #include "ui/ThumbsView.h"
 #include "ui/ZephkoraStatusBar.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr UINT kAdd = 8264;
 const QColor kBack(196, 202, 217);
 
 struct Overview : ActivityCommands {
@@ -23,7 +23,7 @@ struct Overview : ActivityCommands {
         const QColor colours[4] = {QColor(230, 90, 90), QColor(90, 200, 90), QColor(90, 110, 230),
                                    QColor(240, 200, 60)};
         for (const QColor& c : colours) {
-            Trigger(kAdd);
+            Trigger(ID_PAGE_ADD);
             doc->GetWall()->m_colour.SetRGB(BYTE(c.red()), BYTE(c.green()), BYTE(c.blue()));
             doc->GetWall()->UpdateAllShades();
             tile* t = doc->GetWall()->AddTile(2 + doc->m_nPage, 2, 6, 4);
@@ -31,7 +31,7 @@ struct Overview : ActivityCommands {
             t->m_shape = 3;
             t->UpdateShades();
         }
-        Trigger(CZephkoraDoc::ID_PAGE_FIRST);
+        Trigger(ID_PAGE_FIRST);
         pages = Pages();
         ASSERT_EQ(pages.size(), 5);
         doc->SetModifiedFlag(false);
@@ -285,7 +285,7 @@ TEST_F(Overview, PageCommandsInTheOverviewShowTheNewOrderAtOnce) {
     MakeFivePages();
     Show();
     Click(Centre(1));
-    Trigger(8265);
+    Trigger(ID_PAGE_REMOVE);
     ASSERT_EQ(doc->GetPageCount(), 4);
     EXPECT_EQ(doc->m_thumbRects.size(), 4);
     for (int j = 0; j < 4; ++j)

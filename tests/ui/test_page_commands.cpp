@@ -3,6 +3,7 @@
 
 #include "ActivityCommandSupport.h"
 
+#include "services/CommandIds.h"
 #include "session/Interactive.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"
@@ -11,20 +12,13 @@
 
 namespace {
 
-constexpr UINT kAdd = 8264;
-constexpr UINT kDuplicate = 8575;
-constexpr UINT kRemove = 8265;
-constexpr UINT kUndo = 57643;
-constexpr UINT kRedo = 57644;
-constexpr UINT kReturnToWizard = 33136;
-
 struct PageCommands : ActivityCommands {
     // Five pages: the sample page, then four empty ones; page 1 is shown.
     QList<CWall*> MakeFivePages() {
         for (int i = 0; i < 4; ++i)
-            Trigger(kAdd);
+            Trigger(ID_PAGE_ADD);
         EXPECT_EQ(doc->GetPageCount(), 5);
-        Trigger(CZephkoraDoc::ID_PAGE_FIRST);
+        Trigger(ID_PAGE_FIRST);
         return Pages();
     }
     QList<CWall*> Pages() const {
@@ -34,9 +28,9 @@ struct PageCommands : ActivityCommands {
         return pages;
     }
     void ShowPage(int index) {
-        Trigger(CZephkoraDoc::ID_PAGE_FIRST);
+        Trigger(ID_PAGE_FIRST);
         for (int i = 0; i < index; ++i)
-            Trigger(CZephkoraDoc::ID_PAGE_NEXT);
+            Trigger(ID_PAGE_NEXT);
         ASSERT_EQ(doc->m_nPage, index);
     }
     QString Log() const {
@@ -49,8 +43,8 @@ TEST_F(PageCommands, AddInsertsAnEmptyPageAfterTheCurrentOneAndShowsIt) {
     const QList<CWall*> before = MakeFivePages();
     ShowPage(2);
     doc->SetModifiedFlag(false);
-    ASSERT_TRUE(Enabled(kAdd));
-    Trigger(kAdd);
+    ASSERT_TRUE(Enabled(ID_PAGE_ADD));
+    Trigger(ID_PAGE_ADD);
 
     ASSERT_EQ(doc->GetPageCount(), 6);
     EXPECT_EQ(doc->m_nPage, 3);
@@ -74,11 +68,11 @@ TEST_F(PageCommands, AddInsertsAnEmptyPageAfterTheCurrentOneAndShowsIt) {
 
 TEST_F(PageCommands, DuplicateInsertsADeepCopyAfterTheCurrentPage) {
     CWall* original = doc->GetWall();
-    Trigger(kAdd);
-    Trigger(CZephkoraDoc::ID_PAGE_FIRST);
+    Trigger(ID_PAGE_ADD);
+    Trigger(ID_PAGE_FIRST);
     doc->SetModifiedFlag(false);
-    ASSERT_TRUE(Enabled(kDuplicate));
-    Trigger(kDuplicate);
+    ASSERT_TRUE(Enabled(ID_PAGE_DUPLICATE));
+    Trigger(ID_PAGE_DUPLICATE);
 
     ASSERT_EQ(doc->GetPageCount(), 3);
     EXPECT_EQ(doc->m_nPage, 1);
@@ -103,7 +97,7 @@ TEST_F(PageCommands, RemoveShowsTheFollowerOrForTheLastPageTheOneBefore) {
 
     ShowPage(1);
     doc->SetModifiedFlag(false);
-    Trigger(kRemove);
+    Trigger(ID_PAGE_REMOVE);
     EXPECT_EQ(Pages(), (QList<CWall*>{pages[0], pages[2], pages[3], pages[4]}));
     EXPECT_EQ(doc->m_nPage, 1);
     EXPECT_EQ(doc->GetWall(), pages[2]);
@@ -111,18 +105,18 @@ TEST_F(PageCommands, RemoveShowsTheFollowerOrForTheLastPageTheOneBefore) {
     EXPECT_TRUE(Log().contains(QStringLiteral("Remove Page 1")));
 
     ShowPage(3);
-    Trigger(kRemove);
+    Trigger(ID_PAGE_REMOVE);
     EXPECT_EQ(Pages(), (QList<CWall*>{pages[0], pages[2], pages[3]}));
     EXPECT_EQ(doc->m_nPage, 2);
     EXPECT_EQ(doc->GetWall(), pages[3]);
     EXPECT_TRUE(Log().contains(QStringLiteral("Remove Page 2")));
 
     // The last page cannot go.
-    Trigger(kRemove);
-    Trigger(kRemove);
+    Trigger(ID_PAGE_REMOVE);
+    Trigger(ID_PAGE_REMOVE);
     EXPECT_EQ(doc->GetPageCount(), 1);
-    EXPECT_FALSE(Enabled(kRemove));
-    Trigger(kRemove);
+    EXPECT_FALSE(Enabled(ID_PAGE_REMOVE));
+    Trigger(ID_PAGE_REMOVE);
     EXPECT_EQ(doc->GetPageCount(), 1);
     EXPECT_NE(doc->GetWall(), nullptr);
     EXPECT_EQ(doc->GetWall(), doc->GetPage(0));
@@ -146,15 +140,15 @@ TEST_F(PageCommands, UpdateRulesFollowSessionGameWallAndPageCount) {
     CInteractive session;
     for (const Case& c : cases) {
         while (doc->GetPageCount() < c.pages)
-            Trigger(kAdd);
+            Trigger(ID_PAGE_ADD);
         while (doc->GetPageCount() > c.pages)
-            Trigger(kRemove);
+            Trigger(ID_PAGE_REMOVE);
         doc->GetWall()->m_type = c.game ? 7 : -1;
         doc->m_pSession = &session;
         session.SetMode(c.voting ? 3 : 0);
-        EXPECT_EQ(Enabled(kAdd), c.add) << c.what;
-        EXPECT_EQ(Enabled(kDuplicate), c.duplicate) << c.what;
-        EXPECT_EQ(Enabled(kRemove), c.remove) << c.what;
+        EXPECT_EQ(Enabled(ID_PAGE_ADD), c.add) << c.what;
+        EXPECT_EQ(Enabled(ID_PAGE_DUPLICATE), c.duplicate) << c.what;
+        EXPECT_EQ(Enabled(ID_PAGE_REMOVE), c.remove) << c.what;
         session.SetMode(0);
         doc->m_pSession = nullptr;
         doc->GetWall()->m_type = -1;
@@ -162,22 +156,22 @@ TEST_F(PageCommands, UpdateRulesFollowSessionGameWallAndPageCount) {
 }
 
 TEST_F(PageCommands, OnAGameWallAddAndRemoveGoBackToTheWizardInstead) {
-    Trigger(kAdd);
+    Trigger(ID_PAGE_ADD);
     ASSERT_EQ(doc->GetPageCount(), 2);
     const QList<CWall*> pages = Pages();
     doc->GetWall()->m_type = 7;
     int wizard = 0;
-    doc->OnCommand(kReturnToWizard, [&] { ++wizard; });
+    doc->OnCommand(ID_RETURN_TO_WIZARD, [&] { ++wizard; });
     doc->SetModifiedFlag(false);
 
-    Trigger(kAdd);
+    Trigger(ID_PAGE_ADD);
     EXPECT_EQ(wizard, 1);
-    Trigger(kRemove);
+    Trigger(ID_PAGE_REMOVE);
     EXPECT_EQ(wizard, 2);
     EXPECT_EQ(Pages(), pages);
     EXPECT_EQ(doc->m_nPage, 1);
     // Duplicate is off there, and a direct call changes nothing either.
-    EXPECT_FALSE(Enabled(kDuplicate));
+    EXPECT_FALSE(Enabled(ID_PAGE_DUPLICATE));
     doc->OnPageDuplicate();
     EXPECT_EQ(Pages(), pages);
     EXPECT_EQ(wizard, 2);
@@ -185,8 +179,8 @@ TEST_F(PageCommands, OnAGameWallAddAndRemoveGoBackToTheWizardInstead) {
 }
 
 TEST_F(PageCommands, RemovingAPageLeavesNoReferenceIntoIt) {
-    Trigger(kAdd);
-    Trigger(CZephkoraDoc::ID_PAGE_FIRST);
+    Trigger(ID_PAGE_ADD);
+    Trigger(ID_PAGE_FIRST);
     CWall* gone = doc->GetWall();
     CWall* kept = doc->GetPage(1);
     // The tile just drawn out, and a stroke of the page's own layer as the main window's
@@ -201,7 +195,7 @@ TEST_F(PageCommands, RemovingAPageLeavesNoReferenceIntoIt) {
     ribbon.m_pSketchContextLayer = gone->m_sketch.get();
     ribbon.m_pColourContext = object;
 
-    Trigger(kRemove);
+    Trigger(ID_PAGE_REMOVE);
     ASSERT_EQ(doc->GetWall(), kept);
     EXPECT_EQ(doc->m_pNewTile, nullptr);
     EXPECT_EQ(doc->m_pEditLayer, nullptr);
@@ -212,31 +206,31 @@ TEST_F(PageCommands, RemovingAPageLeavesNoReferenceIntoIt) {
     // The commands that work on the new tile and on the context find nothing to change.
     const int tiles = kept->GetTileCount();
     const int objects = kept->m_sketch->GetObjectCount();
-    Trigger(8540);
-    Trigger(11004);
+    Trigger(ID_NEW_TILE_SHAPE);
+    Trigger(ID_CONVERT_STROKE_FIRST + 4);
     EXPECT_EQ(kept->GetTileCount(), tiles);
     EXPECT_EQ(kept->m_sketch->GetObjectCount(), objects);
 }
 
 TEST_F(PageCommands, UndoOfARemovedPageRestoresNothingAndMovesTheRecordToRedo) {
-    Trigger(kAdd);
-    Trigger(CZephkoraDoc::ID_PAGE_FIRST);
+    Trigger(ID_PAGE_ADD);
+    Trigger(ID_PAGE_FIRST);
     CWall* gone = doc->GetWall();
     tile* t = gone->GetTile(0);
     doc->PushTileUndo(t);
     t->m_column = 5;
-    Trigger(kRemove);
+    Trigger(ID_PAGE_REMOVE);
     ASSERT_EQ(doc->GetPageCount(), 1);
     // A page made now must not pass for the removed one.
-    Trigger(kAdd);
+    Trigger(ID_PAGE_ADD);
     CWall* fresh = doc->GetWall();
     ASSERT_EQ(doc->GetUndoCount(), 1);
-    Trigger(kUndo);
+    Trigger(ID_EDIT_UNDO);
     EXPECT_EQ(doc->GetUndoCount(), 0);
     EXPECT_EQ(doc->GetRedoCount(), 1);
     EXPECT_EQ(fresh->GetTileCount(), 0);
     EXPECT_EQ(doc->GetWall(), fresh);
-    Trigger(kRedo);
+    Trigger(ID_EDIT_REDO);
     EXPECT_EQ(doc->GetUndoCount(), 1);
     EXPECT_EQ(fresh->GetTileCount(), 0);
 }

@@ -5,6 +5,7 @@
 #include "ViewTestSupport.h"
 
 #include "document/DocInputHost.h"
+#include "services/CommandIds.h"
 #include "support/FakeClock.h"
 #include "wall/SketchArea.h"
 
@@ -102,7 +103,7 @@ struct PenStroke : ::testing::Test {
         doc->UpdateStatus();
         view->RedrawNow();
         ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
-        doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+        doc->ExecuteCommand(ID_MODE_PEN);
         ASSERT_EQ(doc->m_nMode, 5);
     }
     void TearDown() override { CDocInputHost::SetInstance(nullptr); }
@@ -157,7 +158,7 @@ TEST_F(PenStroke, EveryMoveShowsThePixelsOfTheWholePageDrawnAgain) {
         style.m_alpha = c.alpha;
         f.frame->m_penStyle = style;
         f.frame->m_highlighterStyle = style;
-        doc->ExecuteCommand(c.mode == 5 ? CZephkoraDoc::ID_MODE_PEN : CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+        doc->ExecuteCommand(c.mode == 5 ? ID_MODE_PEN : ID_MODE_HIGHLIGHTER);
         ASSERT_EQ(doc->m_nMode, c.mode);
         const QRect area = c.onTile ? TileArea() : PageArea();
         CSketchArea* layer = c.onTile ? bigTile->GetCurrentLayer() : wall->m_sketch.get();
@@ -222,7 +223,7 @@ TEST_F(PenStroke, AHighlighterInATileShowsThePixelsOfTheTileDrawnWhole) {
         style.m_width = c.width;
         style.m_alpha = c.alpha;
         f.frame->m_highlighterStyle = style;
-        doc->ExecuteCommand(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+        doc->ExecuteCommand(ID_MODE_HIGHLIGHTER);
         ASSERT_EQ(doc->m_nMode, 6);
         view->RedrawNow();
         ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0; }, 3000));

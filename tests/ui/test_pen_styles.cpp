@@ -6,6 +6,7 @@
 
 #include "document/DocInputHost.h"
 #include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
 #include "support/FakeClock.h"
 #include "ui/CustomToolButtons.h"
 #include "ui/MainFrameInput.h"
@@ -82,7 +83,7 @@ struct FramePenStyles : ::testing::Test {
         view->RedrawNow();
         ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
         // A new activity starts with the pen: begin without a tool.
-        CCommandRouter::Instance().Execute(CZephkoraDoc::ID_MODE_SELECT);
+        CCommandRouter::Instance().Execute(ID_MODE_SELECT);
     }
     void TearDown() override {
         if (QWidget* popup = QApplication::activePopupWidget())
@@ -91,7 +92,9 @@ struct FramePenStyles : ::testing::Test {
     }
 
     CRibbonGallery* Gallery(UINT id) const { return frame->GetRibbonBar()->Find<CRibbonGallery>(id); }
-    CRibbonColourButton* PenButton() const { return frame->GetRibbonBar()->Find<CRibbonColourButton>(8062); }
+    CRibbonColourButton* PenButton() const {
+        return frame->GetRibbonBar()->Find<CRibbonColourButton>(ID_PEN_GALLERY);
+    }
     // Lets the commands the frame posted to itself run.
     void RunPosted() {
         for (int i = 0; i < 5; ++i)
@@ -127,8 +130,8 @@ TEST_F(FramePenStyles, StartUpStyles) {
     EXPECT_EQ(frame->m_highlighterStyle.m_alpha, 125);
     EXPECT_EQ(frame->m_nCurrentShape, 0);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 0) << "the shape tool draws the frame's shape";
-    EXPECT_EQ(Gallery(8063)->GetSelectedItem(), 1);
-    EXPECT_EQ(Gallery(8064)->GetSelectedItem(), 1);
+    EXPECT_EQ(Gallery(ID_PEN_WIDTH_GALLERY)->GetSelectedItem(), 1);
+    EXPECT_EQ(Gallery(ID_PEN_LINE_STYLE_GALLERY)->GetSelectedItem(), 1);
 }
 
 TEST_F(FramePenStyles, FiveStrokesInNewColoursKeepFiveRecentColours) {
@@ -155,14 +158,14 @@ TEST_F(FramePenStyles, FiveStrokesInNewColoursKeepFiveRecentColours) {
 
 TEST_F(FramePenStyles, ARibbonPenColourSurvivesThePostedPenCommandAndASecondPressSteps) {
     CCommandRouter& router = CCommandRouter::Instance();
-    router.Execute(CZephkoraDoc::ID_MODE_PEN);
+    router.Execute(ID_MODE_PEN);
     ASSERT_EQ(doc->m_nMode, 5);
     ChooseColour(RGB(90, 60, 30));
     EXPECT_EQ(frame->m_bFlashPen, 1);
     RunPosted();
     EXPECT_EQ(Pen(), RGB(90, 60, 30));
     EXPECT_EQ(CSketchHost::Instance().PenStyle().m_lineColour, int32_t(RGB(90, 60, 30)));
-    router.Execute(CZephkoraDoc::ID_MODE_PEN);
+    router.Execute(ID_MODE_PEN);
     EXPECT_EQ(Pen(), RGB(240, 20, 20)) << "the next recent colour";
     EXPECT_EQ(PenButton()->GetColor(), RGB(240, 20, 20));
     // The same colour chosen again is no change: the posted command steps on.
@@ -172,16 +175,16 @@ TEST_F(FramePenStyles, ARibbonPenColourSurvivesThePostedPenCommandAndASecondPres
 }
 
 TEST_F(FramePenStyles, WidthAndLineStyleGalleriesSetThePen) {
-    Choose(8063, 3);
+    Choose(ID_PEN_WIDTH_GALLERY, 3);
     RunPosted();
     EXPECT_EQ(frame->m_penStyle.m_width, 5.0f);
     EXPECT_EQ(doc->m_nMode, 5);
-    Choose(8064, 5); // dash, both arrows
+    Choose(ID_PEN_LINE_STYLE_GALLERY, 5); // dash, both arrows
     RunPosted();
     EXPECT_EQ(frame->m_penStyle.m_dashStyle, 1);
     EXPECT_EQ(frame->m_penStyle.m_arrowEnd, 1);
     EXPECT_EQ(frame->m_penStyle.m_arrowStart, 1);
-    Choose(8064, 7); // dot, end arrow
+    Choose(ID_PEN_LINE_STYLE_GALLERY, 7); // dot, end arrow
     RunPosted();
     EXPECT_EQ(frame->m_penStyle.m_dashStyle, 2);
     EXPECT_EQ(frame->m_penStyle.m_arrowEnd, 1);
@@ -201,57 +204,57 @@ TEST_F(FramePenStyles, WidthAndLineStyleGalleriesSetThePen) {
 
 TEST_F(FramePenStyles, HighlighterItemsAndSteps) {
     CCommandRouter& router = CCommandRouter::Instance();
-    router.Execute(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    router.Execute(ID_MODE_HIGHLIGHTER);
     ASSERT_EQ(doc->m_nMode, 6);
     // The item of the current colour and width: no change, so the posted command steps on.
-    Choose(8207, 1);
+    Choose(ID_HIGHLIGHTER_GALLERY, 1);
     RunPosted();
     EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
-    EXPECT_EQ(Gallery(8207)->GetSelectedItem(), 3);
+    EXPECT_EQ(Gallery(ID_HIGHLIGHTER_GALLERY)->GetSelectedItem(), 3);
     EXPECT_EQ(frame->m_bFlashHighlighter, 1);
     // A new item is kept.
-    Choose(8207, 8); // blue, narrow
+    Choose(ID_HIGHLIGHTER_GALLERY, 8); // blue, narrow
     RunPosted();
     EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(10, 10, 240));
     EXPECT_EQ(frame->m_highlighterStyle.m_width, 10.0f);
     EXPECT_EQ(CSketchHost::Instance().HighlightStyle().m_width, 10.0f);
     // Steps: the next colour, the last wraps to the first.
-    router.Execute(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    router.Execute(ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 10, 240));
-    EXPECT_EQ(Gallery(8207)->GetSelectedItem(), 10);
-    router.Execute(CZephkoraDoc::ID_MODE_HIGHLIGHTER);
+    EXPECT_EQ(Gallery(ID_HIGHLIGHTER_GALLERY)->GetSelectedItem(), 10);
+    router.Execute(ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 10, 10));
-    EXPECT_EQ(Gallery(8207)->GetSelectedItem(), 0);
+    EXPECT_EQ(Gallery(ID_HIGHLIGHTER_GALLERY)->GetSelectedItem(), 0);
     // The width toggles and the gallery follows; the colour index stays.
     frame->ToggleHighlighterWidth();
     EXPECT_EQ(frame->m_highlighterStyle.m_width, 25.0f);
-    EXPECT_EQ(Gallery(8207)->GetSelectedItem(), 1);
+    EXPECT_EQ(Gallery(ID_HIGHLIGHTER_GALLERY)->GetSelectedItem(), 1);
     frame->ToggleHighlighterWidth();
     EXPECT_EQ(frame->m_highlighterStyle.m_width, 10.0f);
-    EXPECT_EQ(Gallery(8207)->GetSelectedItem(), 0);
+    EXPECT_EQ(Gallery(ID_HIGHLIGHTER_GALLERY)->GetSelectedItem(), 0);
     // A colour not in the list selects nothing.
     frame->m_highlighterStyle.m_lineColour = int32_t(RGB(1, 1, 1));
     frame->ToggleHighlighterWidth();
     EXPECT_EQ(frame->m_highlighterStyle.m_width, 25.0f);
-    EXPECT_EQ(Gallery(8207)->GetSelectedItem(), -1);
+    EXPECT_EQ(Gallery(ID_HIGHLIGHTER_GALLERY)->GetSelectedItem(), -1);
     EXPECT_EQ(frame->m_nHighlighterColour, 0);
 }
 
 TEST_F(FramePenStyles, ShapesChosenAndStepped) {
     CCommandRouter& router = CCommandRouter::Instance();
-    Choose(8209, 5);
+    Choose(ID_SHAPE_GALLERY, 5);
     RunPosted();
     EXPECT_EQ(doc->m_nMode, 7);
     EXPECT_EQ(frame->m_nCurrentShape, 5);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 5);
     // The posted command chose the tool without a step, so the choice is kept once more.
-    router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
+    router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(frame->m_nCurrentShape, 5);
-    router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
+    router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(frame->m_nCurrentShape, 6);
-    EXPECT_EQ(Gallery(8209)->GetSelectedItem(), 6);
+    EXPECT_EQ(Gallery(ID_SHAPE_GALLERY)->GetSelectedItem(), 6);
     frame->m_nCurrentShape = 19;
-    router.Execute(CZephkoraDoc::ID_MODE_SHAPE);
+    router.Execute(ID_MODE_SHAPE);
     EXPECT_EQ(frame->m_nCurrentShape, 0);
     frame->CycleShape(false);
     EXPECT_EQ(frame->m_nCurrentShape, 19);
@@ -278,7 +281,11 @@ TEST_F(FramePenStyles, TheGalleriesShowTheirStrips) {
     const struct {
         UINT id;
         int count;
-    } galleries[] = {{8063, 6}, {8064, 15}, {8082, 6}, {8083, 5}, {8207, 12}};
+    } galleries[] = {{ID_PEN_WIDTH_GALLERY, 6},
+                     {ID_PEN_LINE_STYLE_GALLERY, 15},
+                     {ID_OBJECT_LINE_WIDTH, 6},
+                     {ID_OBJECT_LINE_STYLE, 5},
+                     {ID_HIGHLIGHTER_GALLERY, 12}};
     QDir().mkpath(QStringLiteral("test-output"));
     for (const auto& g : galleries) {
         const QList<QImage> pictures = Gallery(g.id)->Pictures();
@@ -291,19 +298,19 @@ TEST_F(FramePenStyles, TheGalleriesShowTheirStrips) {
         Strip(pictures).save(QStringLiteral("test-output/gallery_%1.png").arg(g.id));
     }
     // Widths grow from item to item.
-    const QList<QImage> widths = Gallery(8063)->Pictures();
+    const QList<QImage> widths = Gallery(ID_PEN_WIDTH_GALLERY)->Pictures();
     for (int i = 1; i < 6; ++i)
         EXPECT_GT(OpaqueRowsAt(widths[i], 44), OpaqueRowsAt(widths[i - 1], 44) - 1) << i;
     EXPECT_GE(OpaqueRowsAt(widths[5], 44), 9);
     EXPECT_LE(OpaqueRowsAt(widths[0], 44), 2);
     // Line styles: dashes leave gaps, arrows add heads.
-    const QList<QImage> lines = Gallery(8064)->Pictures();
+    const QList<QImage> lines = Gallery(ID_PEN_LINE_STYLE_GALLERY)->Pictures();
     EXPECT_LT(OpaquePixels(lines[3]), OpaquePixels(lines[0]));
     EXPECT_GT(OpaquePixels(lines[1]), OpaquePixels(lines[0]));
     EXPECT_GT(OpaquePixels(lines[2]), OpaquePixels(lines[1]));
-    EXPECT_EQ(Gallery(8083)->Pictures()[0], lines[0]);
+    EXPECT_EQ(Gallery(ID_OBJECT_LINE_STYLE)->Pictures()[0], lines[0]);
     // Highlighter: each colour narrow and wide, see-through.
-    const QList<QImage> marks = Gallery(8207)->Pictures();
+    const QList<QImage> marks = Gallery(ID_HIGHLIGHTER_GALLERY)->Pictures();
     const QList<COLORREF>& colours = frame->GetRibbon().m_arrHighlighterColours;
     for (int i = 0; i < 12; ++i) {
         const QColor c = QColor::fromRgba(marks[i].pixel(44, 14)).toRgb();
@@ -328,7 +335,7 @@ TEST_F(FramePenStyles, TheGalleriesShowTheirStrips) {
 }
 
 TEST_F(FramePenStyles, AfterAShapeTheColourMiniToolbarShowsTheShapeInEachEntry) {
-    Choose(8209, 4); // a rectangle
+    Choose(ID_SHAPE_GALLERY, 4); // a rectangle
     RunPosted();
     ASSERT_EQ(doc->m_nMode, 7);
     DragTo(Page(60, 60), Page(260, 180));
@@ -336,7 +343,7 @@ TEST_F(FramePenStyles, AfterAShapeTheColourMiniToolbarShowsTheShapeInEachEntry) 
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->isVisible());
     QList<UINT> want;
-    for (UINT id = 11100; id < 11108; ++id)
+    for (UINT id = ID_RECENT_COLOUR_FIRST; id < ID_RECENT_COLOUR_FIRST + 8; ++id)
         want << id;
     EXPECT_EQ(bar->Commands(), want);
     const QList<QToolButton*> buttons = bar->findChildren<QToolButton*>();
@@ -347,7 +354,8 @@ TEST_F(FramePenStyles, AfterAShapeTheColourMiniToolbarShowsTheShapeInEachEntry) 
     all.fill(Qt::white);
     QPainter allPainter(&all);
     for (int n = 0; n < 8; ++n) {
-        QToolButton* button = bar->findChild<QToolButton*>(QStringLiteral("cmd_%1").arg(11100 + n));
+        QToolButton* button =
+            bar->findChild<QToolButton*>(QStringLiteral("cmd_%1").arg(ID_RECENT_COLOUR_FIRST + n));
         ASSERT_NE(button, nullptr);
         ASSERT_FALSE(button->icon().isNull()) << n;
         const QImage img =
@@ -401,11 +409,11 @@ double Overlap(const QVector<bool>& a, const QVector<bool>& b) {
 } // namespace
 
 TEST_F(FramePenStyles, EachShapePictureShowsTheShapeTheToolDrawsForIt) {
-    const QList<QImage> pictures = Gallery(8209)->Pictures();
+    const QList<QImage> pictures = Gallery(ID_SHAPE_GALLERY)->Pictures();
     ASSERT_EQ(pictures.size(), 20);
     // A pen as wide against the dragged box as a picture's line against its cell (1.5 of 14 pixels,
     // in a margin of 3 of 20), so that the page's shape brought down to a cell matches its picture.
-    Choose(8063, 5);
+    Choose(ID_PEN_WIDTH_GALLERY, 5);
     RunPosted();
     ASSERT_EQ(frame->m_penStyle.m_width, 10.0f);
     constexpr int kBox = 93, kMargin = 20, kCell = kBox + 2 * kMargin;
@@ -415,7 +423,7 @@ TEST_F(FramePenStyles, EachShapePictureShowsTheShapeTheToolDrawsForIt) {
     ASSERT_NE(layer, nullptr);
     QList<QImage> drawn;
     for (int i = 0; i < 20; ++i) {
-        Choose(8209, i);
+        Choose(ID_SHAPE_GALLERY, i);
         RunPosted();
         ASSERT_EQ(doc->m_nMode, 7) << i;
         ASSERT_EQ(frame->m_nCurrentShape, i);

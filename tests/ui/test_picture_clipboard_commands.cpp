@@ -7,6 +7,7 @@
 #include "document/TileClipboard.h"
 #include "platform/audio/AudioOutput.h"
 #include "services/Clipboard.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "wall/Image.h"
 #include "wall/SketchArea.h"
@@ -20,8 +21,6 @@
 #include <functional>
 
 namespace {
-
-constexpr UINT kUndo = 57643;
 
 // Runs answer on the first modal dialog of type D that opens while the caller's step runs.
 template <class D> void Answer(std::function<void(D&)> answer, int* asked = nullptr) {
@@ -130,10 +129,15 @@ TEST_F(PictureClipboardCommands, PictureCommandsAreEnabledExactlyWhereTheirRules
         int rule; // 0 tiles, 1 one tile, 2 shown side has a picture, 3 background picture,
                   // 4 clipboard picture, 5 always, 6 never, 7 one picture object
     };
-    const Case cases[] = {{8240, 0},  {8241, 0},  {8242, 0},  {8230, 0},  {8231, 0}, {8232, 0},
-                          {40237, 1}, {40165, 2}, {40219, 2}, {8356, 5},  {8357, 4}, {40255, 3},
-                          {40252, 3}, {40251, 3}, {48456, 5}, {40249, 7}, {8243, 5}, {8233, 4},
-                          {8250, 4},  {8251, 5},  {40232, 6}, {8276, 5}};
+    const Case cases[] = {
+        {ID_OPEN_FACE_PICTURE, 0},         {ID_OPEN_MARKED_PICTURE, 0},       {ID_OPEN_COVER_PICTURE, 0},
+        {ID_PASTE_FACE_PICTURE, 0},        {ID_PASTE_MARKED_PICTURE, 0},      {ID_PASTE_COVER_PICTURE, 0},
+        {ID_TILE_OPEN_PICTURE, 1},         {ID_TILE_PICTURE_ASPECT, 2},       {ID_TILE_REMOVE_PICTURE, 2},
+        {ID_OPEN_BACKGROUND_PICTURE, 5},   {ID_PASTE_BACKGROUND_PICTURE, 4},  {ID_COPY_BACKGROUND_PICTURE, 3},
+        {ID_BACKGROUND_PICTURE_ASPECT, 3}, {ID_REMOVE_BACKGROUND_PICTURE, 3}, {ID_BACKGROUND_COLOUR, 5},
+        {ID_SET_AS_BACKGROUND, 7},         {ID_INSERT_FLOATING_PICTURE, 5},   {ID_PASTE_FLOATING_PICTURE, 4},
+        {ID_PICTURE_NOTHING, 4},           {ID_PICTURE_NOTHING_TOO, 5},       {ID_PICTURE_NEVER, 6},
+        {ID_EXPORT_PAGE_PICTURE, 5}};
     const QString red = WritePicture(QStringLiteral("r.png"), Qt::red);
     const auto check = [&](const char* state, std::function<bool(int)> holds) {
         for (const Case& c : cases)
@@ -166,7 +170,7 @@ TEST_F(PictureClipboardCommands, PictureCommandsAreEnabledExactlyWhereTheirRules
     CSketchImage* object = AddPictureObject(red, 10, 10, 40, 20);
     ASSERT_NE(object, nullptr);
     wall->m_selectedObjects = {object};
-    EXPECT_TRUE(Enabled(40249));
+    EXPECT_TRUE(Enabled(ID_SET_AS_BACKGROUND));
 }
 
 TEST_F(PictureClipboardCommands, InsertedPicturesAreNumberedSteppedAndKeptWithin640) {
@@ -176,7 +180,7 @@ TEST_F(PictureClipboardCommands, InsertedPicturesAreNumberedSteppedAndKeptWithin
 
     // Cancelled: nothing.
     CFileDialog::SetHandler([](CFileDialog&) { return false; });
-    Trigger(8243);
+    Trigger(ID_INSERT_FLOATING_PICTURE);
     EXPECT_EQ(ObjectCount(), before);
 
     const struct {
@@ -187,7 +191,7 @@ TEST_F(PictureClipboardCommands, InsertedPicturesAreNumberedSteppedAndKeptWithin
     for (const auto& c : cases) {
         ++k;
         ChooseFile(WritePicture(QStringLiteral("p%1.png").arg(k), Qt::green, c.w, c.h));
-        Trigger(8243);
+        Trigger(ID_INSERT_FLOATING_PICTURE);
         auto* object = dynamic_cast<CSketchImage*>(LastObject());
         ASSERT_NE(object, nullptr) << k;
         EXPECT_EQ(object->GetPicturePath(),
@@ -205,7 +209,7 @@ TEST_F(PictureClipboardCommands, InsertedPicturesAreNumberedSteppedAndKeptWithin
     const QString damaged = f.sandbox.Path() + QStringLiteral("/bad.png");
     WriteFileBytes(damaged, "not a picture");
     ChooseFile(damaged);
-    Trigger(8243);
+    Trigger(ID_INSERT_FLOATING_PICTURE);
     EXPECT_EQ(ObjectCount(), before + 3);
 
     // The pictures are saved with the activity.
@@ -216,7 +220,7 @@ TEST_F(PictureClipboardCommands, InsertedPicturesAreNumberedSteppedAndKeptWithin
 TEST_F(PictureClipboardCommands, APastedFreePictureIsShrunkToTheScreenAndStepped) {
     const int k = CZephkoraDoc::s_nextPastedPicture + 1;
     clipboard->setImage(Solid(2048, 1536, Qt::magenta));
-    Trigger(8233);
+    Trigger(ID_PASTE_FLOATING_PICTURE);
     auto* object = dynamic_cast<CSketchImage*>(LastObject());
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->m_image.GetWidth(), 1024);
@@ -230,7 +234,7 @@ TEST_F(PictureClipboardCommands, APastedFreePictureIsShrunkToTheScreenAndStepped
 
     // The tile menu's Paste Image without one selected tile pastes a free picture too.
     Select({});
-    Trigger(40238); // disabled: no single tile
+    Trigger(ID_PASTE_TILE_PICTURE); // disabled: no single tile
     const size_t count = ObjectCount();
     doc->OnPasteTilePicture();
     EXPECT_EQ(ObjectCount(), count + 1);
@@ -241,7 +245,7 @@ TEST_F(PictureClipboardCommands, TilePicturesGoToEverySelectedTileOrTheShownSide
     Select({0, 2});
     ChooseFile(blue);
     AcceptAspect();
-    Trigger(8241);
+    Trigger(ID_OPEN_MARKED_PICTURE);
     EXPECT_TRUE(Tile(0)->m_markedPicture.HasImage());
     EXPECT_TRUE(Tile(2)->m_markedPicture.HasImage());
     EXPECT_FALSE(Tile(1)->m_markedPicture.HasImage());
@@ -250,7 +254,7 @@ TEST_F(PictureClipboardCommands, TilePicturesGoToEverySelectedTileOrTheShownSide
 
     clipboard->setImage(Solid(30, 20, Qt::yellow));
     AcceptAspect();
-    Trigger(8232);
+    Trigger(ID_PASTE_COVER_PICTURE);
     EXPECT_EQ(Tile(0)->m_coverPicture.GetWidth(), 30);
     EXPECT_EQ(Tile(2)->m_coverPicture.GetWidth(), 30);
 
@@ -260,7 +264,7 @@ TEST_F(PictureClipboardCommands, TilePicturesGoToEverySelectedTileOrTheShownSide
     Tile(1)->m_shown = 0;
     ChooseFile(WritePicture(QStringLiteral("big.png"), Qt::red, 2000, 1000));
     AcceptAspect();
-    Trigger(40237);
+    Trigger(ID_TILE_OPEN_PICTURE);
     ASSERT_TRUE(Tile(1)->m_coverPicture.HasImage());
     EXPECT_LE(Tile(1)->m_coverPicture.GetWidth(), Tile(1)->GetRect()->Width()) << "shrunk to the tile";
     EXPECT_EQ(Tile(1)->m_facePicture.GetWidth(), 200) << "the face keeps its own";
@@ -272,22 +276,22 @@ TEST_F(PictureClipboardCommands, TilePicturesGoToEverySelectedTileOrTheShownSide
             d.ExecuteCommand(IDOK);
         },
         &asked);
-    Trigger(40165);
+    Trigger(ID_TILE_PICTURE_ASPECT);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(Tile(1)->m_coverPicture.GetAspectMode(), int(CwImage::AspectFit));
     EXPECT_EQ(Tile(1)->m_facePicture.GetAspectMode(), int(CwImage::AspectStretch));
 
-    Trigger(40219);
+    Trigger(ID_TILE_REMOVE_PICTURE);
     EXPECT_FALSE(Tile(1)->m_coverPicture.HasImage());
     EXPECT_TRUE(Tile(1)->m_facePicture.HasImage());
-    EXPECT_FALSE(Enabled(40219));
+    EXPECT_FALSE(Enabled(ID_TILE_REMOVE_PICTURE));
 
     // Shown and marked: the marked face's picture.
     Tile(1)->m_shown = 1;
     Tile(1)->m_marked = 1;
     clipboard->setImage(Solid(12, 12, Qt::cyan));
     AcceptAspect();
-    Trigger(40238);
+    Trigger(ID_PASTE_TILE_PICTURE);
     EXPECT_EQ(Tile(1)->m_markedPicture.GetWidth(), 12);
     EXPECT_EQ(Tile(1)->m_facePicture.GetWidth(), 200);
 }
@@ -303,20 +307,20 @@ TEST_F(PictureClipboardCommands, ImageAspectStillAsksAfterDontAskAgain) {
             d.ExecuteCommand(IDOK);
         },
         &asked);
-    Trigger(8240);
+    Trigger(ID_OPEN_FACE_PICTURE);
     EXPECT_EQ(asked, 1);
     // A later picture takes the remembered fit without a question...
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.reject(); }, &asked);
-    Trigger(8356);
+    Trigger(ID_OPEN_BACKGROUND_PICTURE);
     QCoreApplication::processEvents();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(wall->m_background.GetAspectMode(), int(CwImage::AspectFit));
     // ...but Image Aspect asks, on the tile and on the background.
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.reject(); }, &asked);
-    Trigger(40165);
+    Trigger(ID_TILE_PICTURE_ASPECT);
     EXPECT_EQ(asked, 2);
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.reject(); }, &asked);
-    Trigger(40252);
+    Trigger(ID_BACKGROUND_PICTURE_ASPECT);
     EXPECT_EQ(asked, 3);
 }
 
@@ -324,19 +328,19 @@ TEST_F(PictureClipboardCommands, BackgroundPictureCommandsAndTheBackgroundColour
     clipboard->setText(QStringLiteral("another program's words"));
     clipboard->setImage(Solid(40, 30, Qt::red));
     AcceptAspect();
-    Trigger(8357);
+    Trigger(ID_PASTE_BACKGROUND_PICTURE);
     ASSERT_TRUE(wall->m_background.HasImage());
     EXPECT_EQ(wall->m_background.GetWidth(), 40);
 
     // Copy Image adds the picture and keeps what else is there.
     clipboard->setText(QStringLiteral("another program's words"));
-    Trigger(40255);
+    Trigger(ID_COPY_BACKGROUND_PICTURE);
     EXPECT_EQ(ClipboardPixel(), QColor(Qt::red));
     EXPECT_EQ(ClipboardText(), QStringLiteral("another program's words"));
 
     // The background-colour gallery's item chosen last, as a gallery with its id records it.
     const auto chooseBackground = [](int item) {
-        CRibbonGallery gallery(48456);
+        CRibbonGallery gallery(ID_BACKGROUND_COLOUR);
         gallery.SelectItem(item);
     };
     // The wall's own colour chosen: the picture stays.
@@ -344,13 +348,13 @@ TEST_F(PictureClipboardCommands, BackgroundPictureCommandsAndTheBackgroundColour
     f.frame->m_lstColourExtra = {RGB(0, 0, 0), own};
     chooseBackground(1);
     doc->SetModifiedFlag(false);
-    Trigger(48456);
+    Trigger(ID_BACKGROUND_COLOUR);
     EXPECT_TRUE(wall->m_background.HasImage());
     EXPECT_FALSE(doc->IsModified());
 
     // Another colour: the picture goes and the page takes the colour.
     chooseBackground(0);
-    Trigger(48456);
+    Trigger(ID_BACKGROUND_COLOUR);
     EXPECT_FALSE(wall->m_background.HasImage());
     EXPECT_EQ(wall->m_colour.GetColorRef(), RGB(0, 0, 0));
     EXPECT_TRUE(doc->IsModified());
@@ -359,14 +363,14 @@ TEST_F(PictureClipboardCommands, BackgroundPictureCommandsAndTheBackgroundColour
     chooseBackground(7);
     EXPECT_EQ(f.frame->GetBackgroundColour(), RGB(255, 255, 255));
     chooseBackground(-1);
-    Trigger(48456);
+    Trigger(ID_BACKGROUND_COLOUR);
     EXPECT_EQ(wall->m_colour.GetColorRef(), RGB(255, 255, 255));
 
     // Remove Image.
     ASSERT_TRUE(wall->m_background.Load(WritePicture(QStringLiteral("w.png"), Qt::gray), CwImage::AspectFit));
-    Trigger(40251);
+    Trigger(ID_REMOVE_BACKGROUND_PICTURE);
     EXPECT_FALSE(wall->m_background.HasImage());
-    EXPECT_FALSE(Enabled(40251));
+    EXPECT_FALSE(Enabled(ID_REMOVE_BACKGROUND_PICTURE));
 }
 
 TEST_F(PictureClipboardCommands, APictureObjectBecomesTheBackground) {
@@ -375,7 +379,7 @@ TEST_F(PictureClipboardCommands, APictureObjectBecomesTheBackground) {
     ASSERT_NE(object, nullptr);
     wall->m_selectedObjects = {object};
     doc->SetModifiedFlag(false);
-    Trigger(40249);
+    Trigger(ID_SET_AS_BACKGROUND);
     EXPECT_TRUE(wall->m_background.HasImage());
     EXPECT_EQ(wall->m_background.GetAspectMode(), int(CwImage::AspectStretch));
     EXPECT_EQ(wall->m_background.GetWidth(), 64);
@@ -392,7 +396,7 @@ TEST_F(PictureClipboardCommands, APictureObjectBecomesTheBackground) {
 TEST_F(PictureClipboardCommands, ExportImageToClipboardLogsAndPutsThePage) {
     view->RedrawNow();
     clipboard->setText(QStringLiteral("kept"));
-    Trigger(8276);
+    Trigger(ID_EXPORT_PAGE_PICTURE);
     EXPECT_FALSE(clipboard->image().isNull());
     EXPECT_EQ(ClipboardText(), QStringLiteral("kept"));
     const QByteArray log = ReadFileBytes(f.app.LogFilePath());
@@ -411,8 +415,8 @@ struct TileClipboardCommands : PictureClipboardCommands {
 
 TEST_F(TileClipboardCommands, ClipboardCommandsAreEnabledExactlyWhereTheirRulesHold) {
     const auto states = [&] {
-        return QList<bool>{Enabled(57634), Enabled(57635), Enabled(57637),
-                           Enabled(8310),  Enabled(8311),  Enabled(40238)};
+        return QList<bool>{Enabled(ID_EDIT_COPY),  Enabled(ID_EDIT_CUT),   Enabled(ID_EDIT_PASTE),
+                           Enabled(ID_PASTE_TEXT), Enabled(ID_PASTE_TILE), Enabled(ID_PASTE_TILE_PICTURE)};
     };
     using L = QList<bool>;
     Select({});
@@ -429,7 +433,7 @@ TEST_F(TileClipboardCommands, ClipboardCommandsAreEnabledExactlyWhereTheirRulesH
     clipboard->clear();
     Tile(0)->m_shown = 1;
     EXPECT_EQ(states(), L({true, true, false, false, false, false}));
-    Trigger(57634); // a stored tile
+    Trigger(ID_EDIT_COPY); // a stored tile
     Select({});
     clipboard->clear();
     EXPECT_EQ(states(), L({false, false, true, false, true, false}));
@@ -440,9 +444,9 @@ TEST_F(TileClipboardCommands, ClipboardCommandsAreEnabledExactlyWhereTheirRulesH
         const QSignalBlocker quiet(clipboard);
         clipboard->setText(QStringLiteral("unannounced"));
     }
-    EXPECT_FALSE(Enabled(8310));
+    EXPECT_FALSE(Enabled(ID_PASTE_TEXT));
     emit clipboard->dataChanged();
-    EXPECT_TRUE(Enabled(8310));
+    EXPECT_TRUE(Enabled(ID_PASTE_TEXT));
 }
 
 TEST_F(TileClipboardCommands, CopyPutsTheShownTextAndPicture) {
@@ -458,14 +462,14 @@ TEST_F(TileClipboardCommands, CopyPutsTheShownTextAndPicture) {
 
     // A plain tile: its text replaces the clipboard, its face picture joins it.
     clipboard->setText(QStringLiteral("foreign"));
-    Trigger(57634);
+    Trigger(ID_EDIT_COPY);
     EXPECT_EQ(ClipboardText(), QStringLiteral("T0"));
     EXPECT_EQ(ClipboardPixel(), QColor(Qt::red));
 
     // A tile without pictures: its text replaces everything, another program's picture too.
     Select({2});
     clipboard->setImage(Solid(5, 5, Qt::black));
-    Trigger(57634);
+    Trigger(ID_EDIT_COPY);
     EXPECT_EQ(ClipboardText(), QStringLiteral("T2"));
     EXPECT_TRUE(clipboard->image().isNull());
     Select({0});
@@ -473,12 +477,12 @@ TEST_F(TileClipboardCommands, CopyPutsTheShownTextAndPicture) {
     // Hidden: the foreign text stays, the cover picture goes on.
     t->m_shown = 0;
     clipboard->setText(QStringLiteral("foreign"));
-    Trigger(57634);
+    Trigger(ID_EDIT_COPY);
     EXPECT_EQ(ClipboardText(), QStringLiteral("foreign"));
     EXPECT_EQ(ClipboardPixel(), QColor(Qt::blue));
     // Without a cover picture the marked face's stands in.
     t->m_coverPicture.Clear();
-    Trigger(57634);
+    Trigger(ID_EDIT_COPY);
     EXPECT_EQ(ClipboardPixel(), QColor(Qt::green));
 
     // Marked with an empty marked text: no text, even though the face has one.
@@ -486,11 +490,11 @@ TEST_F(TileClipboardCommands, CopyPutsTheShownTextAndPicture) {
     t->m_marked = 1;
     t->m_markedText.clear();
     clipboard->setText(QStringLiteral("foreign"));
-    Trigger(57634);
+    Trigger(ID_EDIT_COPY);
     EXPECT_EQ(ClipboardText(), QStringLiteral("foreign"));
     EXPECT_EQ(ClipboardPixel(), QColor(Qt::green));
     t->m_markedText = QStringLiteral("marked words");
-    Trigger(57634);
+    Trigger(ID_EDIT_COPY);
     EXPECT_EQ(ClipboardText(), QStringLiteral("marked words"));
     EXPECT_FALSE(doc->IsModified()) << "a copy changes nothing";
 }
@@ -499,7 +503,7 @@ TEST_F(TileClipboardCommands, PasteTriesTheStoredTileThenAPictureThenText) {
     // With one tile and no stored tile, text pastes text.
     Select({1});
     clipboard->setText(QStringLiteral("pasted words"));
-    Trigger(57637);
+    Trigger(ID_EDIT_PASTE);
     EXPECT_EQ(Tile(1)->m_faceText, QStringLiteral("pasted words"));
     EXPECT_TRUE(doc->IsModified());
 
@@ -509,16 +513,16 @@ TEST_F(TileClipboardCommands, PasteTriesTheStoredTileThenAPictureThenText) {
     data->setImageData(Solid(16, 16, Qt::red));
     clipboard->setMimeData(data);
     AcceptAspect();
-    Trigger(57637);
+    Trigger(ID_EDIT_PASTE);
     EXPECT_EQ(Tile(1)->m_facePicture.GetWidth(), 16);
     EXPECT_EQ(Tile(1)->m_faceText, QStringLiteral("pasted words"));
 
     // A stored tile wins over what the clipboard now holds.
     Select({0});
-    Trigger(57634);
+    Trigger(ID_EDIT_COPY);
     clipboard->setText(QStringLiteral("other program"));
     const int tiles = wall->GetTileCount();
-    Trigger(57637);
+    Trigger(ID_EDIT_PASTE);
     EXPECT_EQ(wall->GetTileCount(), tiles + 1);
     EXPECT_EQ(Tile(0)->m_faceText, QStringLiteral("T0"));
     EXPECT_EQ(wall->GetTile(tiles)->m_faceText, QStringLiteral("T0"));
@@ -530,26 +534,26 @@ TEST_F(TileClipboardCommands, CutThenPasteTilePlacesItAtItsCellsThenTheFirstFree
     wall->m_selectedTiles = {single};
     doc->SetModifiedFlag(false);
     const int tiles = wall->GetTileCount();
-    Trigger(57635);
+    Trigger(ID_EDIT_CUT);
     EXPECT_EQ(wall->GetTileCount(), tiles - 1);
     EXPECT_EQ(wall->GetTileAt(0, 0), nullptr);
     EXPECT_EQ(ClipboardText(), QStringLiteral("one"));
     EXPECT_TRUE(doc->IsModified());
 
     const size_t undo = doc->m_undo.size();
-    Trigger(8311);
+    Trigger(ID_PASTE_TILE);
     ASSERT_NE(wall->GetTileAt(0, 0), nullptr);
     EXPECT_EQ(wall->GetTileAt(0, 0)->m_faceText, QStringLiteral("one"));
-    Trigger(8311);
+    Trigger(ID_PASTE_TILE);
     ASSERT_NE(wall->GetTileAt(1, 0), nullptr);
     EXPECT_EQ(wall->GetTileAt(1, 0)->m_faceText, QStringLiteral("one"));
     EXPECT_EQ(doc->m_undo.size(), undo + 2);
 
     // One undo takes the second paste back.
-    Trigger(kUndo);
+    Trigger(ID_EDIT_UNDO);
     EXPECT_EQ(wall->GetTileAt(1, 0), nullptr);
     EXPECT_NE(wall->GetTileAt(0, 0), nullptr);
-    Trigger(kUndo + 1); // Redo
+    Trigger(ID_EDIT_REDO);
     ASSERT_NE(wall->GetTileAt(1, 0), nullptr);
     EXPECT_EQ(wall->GetTileAt(1, 0)->m_faceText, QStringLiteral("one"));
 
@@ -562,7 +566,7 @@ TEST_F(TileClipboardCommands, CutThenPasteTilePlacesItAtItsCellsThenTheFirstFree
     hidden->m_shown = 0;
     wall->m_selectedTiles = {hidden};
     clipboard->setText(QStringLiteral("foreign"));
-    Trigger(57635);
+    Trigger(ID_EDIT_CUT);
     EXPECT_EQ(wall->GetTileAt(1, 0), nullptr);
     EXPECT_EQ(ClipboardText(), QStringLiteral("foreign"));
     EXPECT_EQ(ClipboardPixel(), QColor(Qt::blue));
@@ -570,14 +574,14 @@ TEST_F(TileClipboardCommands, CutThenPasteTilePlacesItAtItsCellsThenTheFirstFree
 
 TEST_F(TileClipboardCommands, AFullPageTakesNoTileButKeepsOneRecord) {
     Select({0});
-    Trigger(57634); // a 2 x 2 tile
+    Trigger(ID_EDIT_COPY); // a 2 x 2 tile
     wall->m_columns = 5;
     wall->m_rows = 3;
     // Row 1 holds the three tiles; a 2 x 2 block needs two free rows.
     doc->SetModifiedFlag(false);
     const int tiles = wall->GetTileCount();
     const size_t undo = doc->m_undo.size();
-    Trigger(8311);
+    Trigger(ID_PASTE_TILE);
     EXPECT_EQ(wall->GetTileCount(), tiles);
     EXPECT_EQ(doc->m_undo.size(), undo + 1);
     EXPECT_FALSE(doc->IsModified());
@@ -589,12 +593,12 @@ TEST_F(TileClipboardCommands, ATilePastedIntoAnotherActivityKeepsPicturesAndSoun
     Select({0});
     ChooseFile(WritePicture(QStringLiteral("c.png"), Qt::cyan, 80, 60));
     AcceptAspect();
-    Trigger(8240);
+    Trigger(ID_OPEN_FACE_PICTURE);
     ASSERT_TRUE(t->m_facePicture.HasImage());
     WriteFileBytes(f.sandbox.Path() + "/Ding.wav", MakeWave());
     t->m_clickSound = BYTE(doc->ImportSoundFile(f.sandbox.Path() + "/Ding.wav"));
     ASSERT_EQ(t->m_clickSound, 100);
-    Trigger(57634);
+    Trigger(ID_EDIT_COPY);
 
     // A second activity with one attached sound of its own.
     f.app.OnFileNew();

@@ -7,6 +7,7 @@
 #include "SessionTestSupport.h"
 
 #include "results/Student.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "wall/Tile.h"
@@ -132,27 +133,27 @@ TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) 
 
     // Paused, the keypads' keys wait for the game; resumed, they answer again.
     f.spy.sounds.clear();
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_PAUSE));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_PAUSE));
     EXPECT_EQ(f.app.session.GetMode(), 3);
     EXPECT_TRUE(f.spy.sounds.contains("13 0 0 22050"));
     f.Press(1, 3);
     f.Tick();
     EXPECT_EQ(f.Answer(1), PollGames::FirstAnswer(1));
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_PAUSE));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_PAUSE));
     EXPECT_EQ(f.app.session.GetMode(), 4);
     f.Press(1, 3);
     f.Tick();
     EXPECT_EQ(f.Answer(1), 3);
 
     // Leaving the page keeps the page's answers; coming back gives every pupil his answer again.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     EXPECT_EQ(f.doc->m_nPage, 1);
     const QMap<int, int> kept = f.Recorded();
     EXPECT_EQ(kept.size(), kPupils);
     EXPECT_EQ(kept.value(1), 3);
     for (int id = 2; id <= kPupils; ++id)
         EXPECT_EQ(kept.value(id), PollGames::FirstAnswer(id)) << id;
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_PREVIOUS));
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_PREVIOUS));
     EXPECT_EQ(f.doc->m_nPage, 0);
     for (int id = 2; id <= kPupils; ++id) {
         EXPECT_EQ(f.Answer(id), PollGames::FirstAnswer(id)) << id;
@@ -160,7 +161,7 @@ TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) 
     }
 
     // Stop: the answers stay in the set, the chips wait beside the wall, the numbers go.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     EXPECT_EQ(f.app.session.GetMode(), 0);
     EXPECT_EQ(f.Recorded().size(), kPupils);
     for (int i = 0; i < f.app.session.GetChipCount(); ++i)
@@ -179,8 +180,8 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
 
     // Totals record the question once, however often they are chosen.
     EXPECT_EQ(f.RecordedCount(), 0);
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
+    ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
+    ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
     EXPECT_EQ(f.doc->m_pVotedSet->GetItemCount(), 1);
     EXPECT_EQ(f.app.session.GetGameMode(), 1);
     EXPECT_EQ(f.Recorded().size(), kPupils);
@@ -191,7 +192,7 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     EXPECT_EQ(f.Answer(2), PollGames::FirstAnswer(2));
 
     // The chips stand on the tiles they chose.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_CHIPS));
+    ASSERT_TRUE(f.Ribbon(ID_ANSWERS_CHIPS));
     EXPECT_EQ(f.app.session.GetGameMode(), 2);
     for (int id = 1; id <= kPupils; ++id) {
         const CChip* chip = f.app.session.FindChip(id);
@@ -201,7 +202,7 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     }
 
     // Change View goes round to hidden: the chips go aside and the pupils may answer again.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
     EXPECT_EQ(f.app.session.GetGameMode(), 0);
     EXPECT_EQ(f.doc->m_strBanner, GetText(1771));
     EXPECT_TRUE(f.app.session.FindChip(2)->IsStacked());
@@ -213,7 +214,7 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     const int chosen = f.app.session.FindChip(2)->GetChoice();
     const int before = f.Recorded().value(2);
     EXPECT_EQ(before, PollGames::FirstAnswer(2));
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     EXPECT_EQ(f.Recorded().value(2), 1);
     EXPECT_EQ(f.RecordedText(2), f.doc->m_pWall->m_tiles[chosen]->m_faceText);
 }
@@ -261,9 +262,9 @@ TEST(PollGames, APrivatePollsChipsViewShowsTheChipsOnTheTilesWithoutTheTotalsBad
     };
 
     const QImage hidden = shot();
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
+    ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
     const QImage totals = shot();
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_CHIPS));
+    ASSERT_TRUE(f.Ribbon(ID_ANSWERS_CHIPS));
     ASSERT_EQ(f.app.session.GetGameMode(), 2);
     const QImage chips = shot();
     QDir().mkpath(QStringLiteral("test-output/games"));

@@ -6,6 +6,7 @@
 
 #include "document/DocInputHost.h"
 #include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "support/FakeClock.h"
 #include "ui/ContextMenus.h"
@@ -75,7 +76,7 @@ struct PopupMenusTest : ::testing::Test {
         doc->UpdateStatus();
         view->RedrawNow();
         ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
-        CCommandRouter::Instance().Execute(CZephkoraDoc::ID_MODE_SELECT);
+        CCommandRouter::Instance().Execute(ID_MODE_SELECT);
     }
     void TearDown() override {
         host->ClosePopupMenu();
@@ -96,30 +97,30 @@ TEST_F(PopupMenusTest, TheResourceMenuIsPlainUntilTheFrameRewritesIt) {
     QMenu* resource = ContextMenus::BuildResource(ContextMenus::TileMenu(), view);
     for (const QAction* a : resource->actions())
         EXPECT_EQ(a->menu(), nullptr) << "one plain entry a command";
-    EXPECT_EQ(EntryOf(resource, 40247)->text(), QStringLiteral("Same as Face"));
+    EXPECT_EQ(EntryOf(resource, ID_TILE_SAME_AS_FACE)->text(), QStringLiteral("Same as Face"));
     delete resource;
 }
 
 TEST_F(PopupMenusTest, TheBackgroundMenuShowsItsTextsAndThreeGalleries) {
     QMenu* menu = RightClickPage(500, 400);
     ASSERT_NE(menu, nullptr);
-    const QList<Shown> want = {T(8061, 901, true),
-                               T(48456, 933, true),
-                               T(8065, 904, true),
+    const QList<Shown> want = {T(ID_FORMAT_SCHEME, 901, true),
+                               T(ID_BACKGROUND_COLOUR, 933, true),
+                               T(ID_FORMAT_SHADING, 904, true),
                                Sep(),
-                               T(8311, 1823),
-                               T(8233, 1828),
+                               T(ID_PASTE_TILE, 1823),
+                               T(ID_PASTE_FLOATING_PICTURE, 1828),
                                Sep(),
-                               T(8356, 1827),
-                               T(40255, 1824),
-                               T(8357, 1826),
-                               T(40252, 1813),
-                               T(40251, 1814),
+                               T(ID_OPEN_BACKGROUND_PICTURE, 1827),
+                               T(ID_COPY_BACKGROUND_PICTURE, 1824),
+                               T(ID_PASTE_BACKGROUND_PICTURE, 1826),
+                               T(ID_BACKGROUND_PICTURE_ASPECT, 1813),
+                               T(ID_REMOVE_BACKGROUND_PICTURE, 1814),
                                Sep(),
-                               T(40179, 1815)};
+                               T(ID_CLEAR_ANNOTATIONS, 1815)};
     EXPECT_EQ(EntriesOf(menu), want);
 
-    CRibbonGallery* colours = GalleryIn(menu, 48456);
+    CRibbonGallery* colours = GalleryIn(menu, ID_BACKGROUND_COLOUR);
     ASSERT_NE(colours, nullptr);
     EXPECT_EQ(colours->GetCount(), 60);
     EXPECT_EQ(colours->GetIconsInRow(), 6);
@@ -132,13 +133,13 @@ TEST_F(PopupMenusTest, TheBackgroundMenuShowsItsTextsAndThreeGalleries) {
         ASSERT_EQ(swatches[i].size(), QSize(20, 20));
         EXPECT_EQ(QColor(swatches[i].pixel(10, 10)), QColor(GetRValue(c), GetGValue(c), GetBValue(c))) << i;
     }
-    CRibbonGallery* schemes = GalleryIn(menu, 8061);
+    CRibbonGallery* schemes = GalleryIn(menu, ID_FORMAT_SCHEME);
     ASSERT_NE(schemes, nullptr);
     EXPECT_EQ(schemes->GetIconsInRow(), 6);
     EXPECT_GT(schemes->GetCount(), 0);
     for (const QImage& p : schemes->Pictures())
         EXPECT_EQ(p.size(), QSize(64, 48));
-    CRibbonGallery* shading = GalleryIn(menu, 8065);
+    CRibbonGallery* shading = GalleryIn(menu, ID_FORMAT_SHADING);
     ASSERT_NE(shading, nullptr);
     EXPECT_EQ(shading->GetCount(), 20);
     EXPECT_EQ(shading->GetIconsInRow(), 4);
@@ -155,7 +156,7 @@ TEST_F(PopupMenusTest, TheBackgroundColourFollowsTheLatestList) {
     QMenu* menu = RightClickPage(500, 400);
     ASSERT_NE(menu, nullptr);
     CCommandRouter::Instance().UpdateAll();
-    GalleryIn(menu, 48456)->ChooseItem(8);
+    GalleryIn(menu, ID_BACKGROUND_COLOUR)->ChooseItem(8);
     const COLORREF chosen = f.frame->m_lstColourExtra[8];
     EXPECT_EQ(f.frame->GetBackgroundColour(), chosen);
     EXPECT_EQ(doc->m_pWall->m_colour.GetColorRef(), chosen) << "the page took the colour";
@@ -174,36 +175,49 @@ TEST_F(PopupMenusTest, TheTileAndObjectMenusGetTheirSubmenus) {
     QMenu* tileMenu = ContextMenus::BuildResource(ContextMenus::TileMenu(), view);
     PopupMenus::Watch(f.frame, tileMenu);
     emit tileMenu->aboutToShow();
-    QAction* order = EntryOf(tileMenu, 40247);
+    QAction* order = EntryOf(tileMenu, ID_TILE_SAME_AS_FACE);
     ASSERT_NE(order, nullptr);
     ASSERT_NE(order->menu(), nullptr);
     EXPECT_EQ(order->text(), GetText(1808));
     EXPECT_FALSE(order->icon().isNull());
-    EXPECT_EQ(EntriesOf(order->menu()), QList<Shown>({T(8320, 1809), T(8321, 1810), T(8322, 1811)}));
-    EXPECT_EQ(EntryOf(tileMenu, 40176)->text(), GetText(1829));
-    EXPECT_EQ(EntryOf(tileMenu, 57635)->text(), GetText(504));
-    EXPECT_EQ(EntryOf(tileMenu, 40171)->text(), GetText(707));
+    EXPECT_EQ(EntriesOf(order->menu()),
+              QList<Shown>({T(ID_TILE_SAME_LAYOUT, 1809), T(ID_TILE_SAME_PICTURE, 1810),
+                            T(ID_TILE_SAME_DRAWING, 1811)}));
+    EXPECT_EQ(EntryOf(tileMenu, ID_TILE_SHOWN)->text(), GetText(1829));
+    EXPECT_EQ(EntryOf(tileMenu, ID_EDIT_CUT)->text(), GetText(504));
+    EXPECT_EQ(EntryOf(tileMenu, ID_TILE_REMOVE)->text(), GetText(707));
     delete tileMenu;
 
     QMenu* objectMenu = ContextMenus::BuildResource(ContextMenus::ObjectMenu(), view);
     PopupMenus::Watch(f.frame, objectMenu);
     emit objectMenu->aboutToShow();
-    const QList<Shown> want = {T(40264, 500), Sep(),         T(40218, 504),       T(40217, 505),
-                               T(40216, 707), Sep(),         T(8223, 1800, true), T(8222, 1801, true),
-                               Sep(),         T(8220, 1804), T(8221, 1805),       Sep(),
-                               T(40249, 1807)};
+    const QList<Shown> want = {T(ID_OBJECT_EDIT, 500),
+                               Sep(),
+                               T(ID_OBJECT_CUT, 504),
+                               T(ID_OBJECT_COPY, 505),
+                               T(ID_OBJECT_REMOVE, 707),
+                               Sep(),
+                               T(ID_OBJECT_ALIGN, 1800, true),
+                               T(ID_OBJECT_DISTRIBUTE, 1801, true),
+                               Sep(),
+                               T(ID_OBJECT_GROUP, 1804),
+                               T(ID_OBJECT_UNGROUP, 1805),
+                               Sep(),
+                               T(ID_SET_AS_BACKGROUND, 1807)};
     EXPECT_EQ(EntriesOf(objectMenu), want);
-    EXPECT_EQ(EntriesOf(EntryOf(objectMenu, 8223)->menu()),
-              QList<Shown>({T(8255, 1610), T(8256, 1611), T(8253, 1612), T(8254, 1613)}));
-    EXPECT_EQ(EntriesOf(EntryOf(objectMenu, 8222)->menu()), QList<Shown>({T(8257, 1802), T(8258, 1803)}));
+    EXPECT_EQ(EntriesOf(EntryOf(objectMenu, ID_OBJECT_ALIGN)->menu()),
+              QList<Shown>({T(ID_ALIGN_LEFT, 1610), T(ID_ALIGN_RIGHT, 1611), T(ID_ALIGN_TOP, 1612),
+                            T(ID_ALIGN_BOTTOM, 1613)}));
+    EXPECT_EQ(EntriesOf(EntryOf(objectMenu, ID_OBJECT_DISTRIBUTE)->menu()),
+              QList<Shown>({T(ID_DISTRIBUTE_ACROSS, 1802), T(ID_DISTRIBUTE_DOWN, 1803)}));
     delete objectMenu;
 }
 
 TEST_F(PopupMenusTest, AnotherMenuOpensUnchanged) {
     QMenu menu;
-    AddRibbonMenuCommand(&menu, 8370, QStringLiteral("own words"));
+    AddRibbonMenuCommand(&menu, ID_VIEW_STATUS_BAR, QStringLiteral("own words"));
     menu.addSeparator();
-    AddRibbonMenuCommand(&menu, 57635, QStringLiteral("more words"));
+    AddRibbonMenuCommand(&menu, ID_EDIT_CUT, QStringLiteral("more words"));
     const QList<Shown> before = EntriesOf(&menu);
     EXPECT_TRUE(f.frame->OnShowPopupMenu(&menu));
     EXPECT_TRUE(f.frame->OnShowPopupMenu(nullptr));
@@ -213,12 +227,12 @@ TEST_F(PopupMenusTest, AnotherMenuOpensUnchanged) {
 TEST_F(PopupMenusTest, TheCustomiseMenuListsTheToolbarsButtonsWithTheirChecks) {
     f.frame->m_customiseEntries = [] {
         return QList<CCustomiseEntry>(
-            {{8012, QStringLiteral("Pen")}, {0, {}}, {8208, QStringLiteral("Marker")}});
+            {{ID_MODE_PEN, QStringLiteral("Pen")}, {0, {}}, {ID_MODE_HIGHLIGHTER, QStringLiteral("Marker")}});
     };
     f.frame->OnUpdate(18012, [](CCmdUI* ui) { ui->SetCheck(1); });
     f.frame->OnUpdate(18208, [](CCmdUI* ui) { ui->SetCheck(0); });
-    f.frame->OnUpdate(8434, [](CCmdUI* ui) { ui->SetCheck(0); });
-    f.frame->OnUpdate(8435, [](CCmdUI* ui) { ui->SetCheck(1); });
+    f.frame->OnUpdate(ID_FLOAT_BAR_SMALL_IMAGES, [](CCmdUI* ui) { ui->SetCheck(0); });
+    f.frame->OnUpdate(ID_FLOAT_BAR_LARGE_IMAGES, [](CCmdUI* ui) { ui->SetCheck(1); });
     QMenu menu;
     AddRibbonMenuCommand(&menu, PopupMenus::kCustomiseButton, QStringLiteral("Customise"));
     PopupMenus::Watch(f.frame, &menu);
@@ -226,15 +240,15 @@ TEST_F(PopupMenusTest, TheCustomiseMenuListsTheToolbarsButtonsWithTheirChecks) {
     ASSERT_TRUE(PumpUntil([&] { return menu.isVisible(); }, 2000));
     const QList<Shown> want = {{0, GetText(706) + "/" + GetText(707), true},
                                Sep(),
-                               T(8370, 720),
-                               T(8371, 721),
-                               T(8372, 722),
+                               T(ID_VIEW_STATUS_BAR, 720),
+                               T(ID_VIEW_SIDE_PANES, 721),
+                               T(ID_VIEW_FLOATING_TOOLBAR, 722),
                                Sep(),
-                               {8434, QString::fromUtf8("16\u00D716 px"), false},
-                               {8435, QString::fromUtf8("32\u00D732 px"), false}};
+                               {ID_FLOAT_BAR_SMALL_IMAGES, QString::fromUtf8("16\u00D716 px"), false},
+                               {ID_FLOAT_BAR_LARGE_IMAGES, QString::fromUtf8("32\u00D732 px"), false}};
     EXPECT_EQ(EntriesOf(&menu), want);
-    EXPECT_FALSE(EntryOf(&menu, 8434)->isChecked());
-    EXPECT_TRUE(EntryOf(&menu, 8435)->isChecked());
+    EXPECT_FALSE(EntryOf(&menu, ID_FLOAT_BAR_SMALL_IMAGES)->isChecked());
+    EXPECT_TRUE(EntryOf(&menu, ID_FLOAT_BAR_LARGE_IMAGES)->isChecked());
     QMenu* buttons = menu.actions().first()->menu();
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(EntriesOf(buttons), QList<Shown>({{18012, "Pen", false}, Sep(), {18208, "Marker", false}}));

@@ -1,5 +1,5 @@
-// The handsets' predictive-text options, reached through the activity's command 8095 in the main
-// window as start-up builds it: the dialog lists the word lists of the texting folder, the teacher
+// The handsets' predictive-text options, reached through the activity's command ID_PREDICTIVE_TEXT_OPTIONS in
+// the main window as start-up builds it: the dialog lists the word lists of the texting folder, the teacher
 // clicks, and OK stores the options, reads the chosen dictionary and saves the settings.
 
 #include "ViewTestSupport.h"
@@ -7,6 +7,7 @@
 #include "app/ZephkoraApp.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/MessageBox.h"
+#include "services/CommandIds.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "session/Dictionary.h"
@@ -86,7 +87,7 @@ struct PredictiveOptions : ::testing::Test {
             if (dialog->isVisible())
                 dialog->reject();
         });
-        Act(CZephkoraDoc::ID_PREDICTIVE_TEXT_OPTIONS)->trigger();
+        Act(ID_PREDICTIVE_TEXT_OPTIONS)->trigger();
         return opened;
     }
 

@@ -9,6 +9,7 @@
 
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Student.h"
+#include "services/CommandIds.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
 
@@ -163,7 +164,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     }
 
     // The totals: the page is recorded, and the answers are locked.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
+    ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
     EXPECT_EQ(f.app.session.GetGameMode(), 1);
     EXPECT_EQ(f.Recorded(0), f.Expected(0));
     f.Shoot(QStringLiteral("quiz_private_totals.png"));
@@ -175,7 +176,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     EXPECT_EQ(f.app.session.FindChip(3)->m_selection, highlighted);
 
     // The chips stand on the answers they chose.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_CHIPS));
+    ASSERT_TRUE(f.Ribbon(ID_ANSWERS_CHIPS));
     EXPECT_EQ(f.app.session.GetGameMode(), 2);
     for (int id = 1; id <= kPupils; ++id) {
         const CChip* chip = f.app.session.FindChip(id);
@@ -187,7 +188,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
 
     // Change View goes round to hidden: the chips go back to the side stack and the answers open
     // again; a pupil changes his mind.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
     EXPECT_EQ(f.app.session.GetGameMode(), 0);
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked()) << id;
@@ -196,7 +197,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     EXPECT_EQ(f.Answer(2), changed);
 
     // The next page: the quiz starts again there, hidden, with nobody answered.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     ASSERT_EQ(f.doc->m_nPage, 1);
     EXPECT_EQ(f.app.session.GetGameMode(), 0);
     QMap<int, int> firstPage = f.Expected(0);
@@ -206,7 +207,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
         EXPECT_EQ(f.Answer(id), 0) << id;
 
     // With the quiz option the page turns by itself 4 s after the last pupil answered.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_QUIZ_OPTION));
+    ASSERT_TRUE(f.Ribbon(ID_QUIZ_OPTION));
     ASSERT_TRUE(f.app.session.GetQuizOption());
     f.AnswerAll(1);
     for (int id = 1; id <= kPupils; ++id)
@@ -221,7 +222,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
 
     // The last page, then Stop: every page's answers are in the set.
     f.AnswerAll(2);
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     EXPECT_EQ(f.app.session.GetMode(), 0);
     EXPECT_EQ(f.Recorded(0), firstPage);
     for (int page = 1; page < kPages; ++page)
@@ -238,7 +239,7 @@ TEST(QuizGames, APublicQuizShowsItsCountsAndTakesChangedAnswers) {
     f.Press(4, kDigitKeys[4]);
     f.Tick();
     EXPECT_EQ(f.Answer(4), 4);
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     QMap<int, int> expected = f.Expected(0);
     expected[4] = 4;
     EXPECT_EQ(f.Recorded(0), expected);

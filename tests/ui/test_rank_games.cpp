@@ -9,6 +9,7 @@
 
 #include "handsets/KV2Receiver.h"
 #include "results/Student.h"
+#include "services/CommandIds.h"
 #include "support/SimulatedColourReceiver.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "wall/Tile.h"
@@ -172,7 +173,7 @@ TEST(RankGames, ThirtyHandsetsRankThePageAndTheWallFollowsTheirAverageRanks) {
     EXPECT_EQ(f.Status(), "30/30");
 
     // Stop: the link set holds one question per tile with every pupil's ranking entry.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     ASSERT_EQ(set->GetItemCount(), kTiles);
     const QStringList names{"apples", "pears", "plums", "cherries", "grapes", "figs"};
     for (int i = 0; i < kTiles; ++i) {
@@ -208,7 +209,7 @@ TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
     EXPECT_EQ(f.Cell(5), "2,1");
 
     // Change View shows the totals: the wall takes the class's order and the answers are locked.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
     EXPECT_EQ(f.app.session.GetGameMode(), 1);
     const QStringList cells{"1,0", "2,0", "0,1", "1,1", "2,1", "0,0"};
     for (int i = 0; i < kTiles; ++i)
@@ -218,7 +219,7 @@ TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
     EXPECT_EQ(f.Chip(1)->m_rankState, 2);
 
     // Back to hidden: every chip waits in the column and the pupils may edit again.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
     EXPECT_EQ(f.app.session.GetGameMode(), 0);
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_TRUE(f.Chip(id)->IsWaiting()) << id;

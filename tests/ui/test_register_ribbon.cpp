@@ -11,6 +11,7 @@
 #include "platform/framework/MessageBox.h"
 #include "results/Class.h"
 #include "results/ClassRecordFile.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "ui/results/RegListCtrl.h"
@@ -114,38 +115,38 @@ TEST_F(RegisterRibbon, TheFrameBringsTheRegisterUpAndItsTabsReachIt) {
     // From the activity every way to the register is open.
     for (UINT id : {8468u, 8469u, 8470u, 8533u, 8362u, 33138u})
         EXPECT_TRUE(Enabled(id)) << id;
-    EXPECT_EQ(Label(8488), GetText(1871)) << "the import button has a name of its own";
+    EXPECT_EQ(Label(ID_REGISTER_IMPORT_ACTIVITY), GetText(1871)) << "the import button has a name of its own";
 
-    Trigger(8468);
+    Trigger(ID_REGISTER_LAYOUT_CHIPS);
     ASSERT_TRUE(PumpUntil([] { return Register() != nullptr; }, 3000));
     CRegistrationDoc* registration = Register();
     ASSERT_TRUE(PumpUntil([&] { return f.frame->GetActiveChildDocument() == registration; }, 3000));
     EXPECT_EQ(registration->GetColumnLayout(), 0);
-    EXPECT_TRUE(Checked(8468));
-    EXPECT_FALSE(Checked(8470));
-    EXPECT_FALSE(Enabled(8469)) << "no game result set";
+    EXPECT_TRUE(Checked(ID_REGISTER_LAYOUT_CHIPS));
+    EXPECT_FALSE(Checked(ID_REGISTER_LAYOUT_NAMES));
+    EXPECT_FALSE(Enabled(ID_REGISTER_LAYOUT_GAME)) << "no game result set";
 
     // The register's own view switches the layout; the document checks it.
-    Trigger(8470);
+    Trigger(ID_REGISTER_LAYOUT_NAMES);
     EXPECT_EQ(registration->GetColumnLayout(), 2);
-    EXPECT_TRUE(Checked(8470));
-    EXPECT_FALSE(Checked(8468));
+    EXPECT_TRUE(Checked(ID_REGISTER_LAYOUT_NAMES));
+    EXPECT_FALSE(Checked(ID_REGISTER_LAYOUT_CHIPS));
 
     // Sign-in mode 0 is always offered; the handsets' modes want a connected receiver.
-    EXPECT_TRUE(Enabled(8471));
+    EXPECT_TRUE(Enabled(ID_SIGN_IN_STANDBY));
     f.app.session.SetCurrentReceiver(nullptr);
     f.app.session.receiverConnected = false;
-    EXPECT_FALSE(Enabled(8474));
+    EXPECT_FALSE(Enabled(ID_SIGN_IN_CHOOSE_TEAM));
 
     // The team commands read the ribbon's team box.
-    auto* box = Bar()->Find<CRibbonEditBox>(8482);
+    auto* box = Bar()->Find<CRibbonEditBox>(ID_TEAMS_BOX);
     ASSERT_NE(box, nullptr);
     box->SetEditText(QStringLiteral("3"));
-    Trigger(8479);
+    Trigger(ID_TEAMS_IN_ID_ORDER);
     EXPECT_EQ(f.app.session.GetTeamCount(), 3);
     // A box without a number from 1 to 8 shows the session's count again.
     box->SetEditText(QStringLiteral("12"));
-    Trigger(8480);
+    Trigger(ID_TEAMS_BY_ID);
     EXPECT_EQ(f.app.session.GetTeamCount(), 3);
     EXPECT_EQ(box->GetEditText(), QStringLiteral("3"));
 }
@@ -384,7 +385,7 @@ TEST_F(RegisterRibbon, AfterNewClassTheRegisterHasNoFileUntilSavedUnderAName) {
     const QString file = ClassFile(QStringLiteral("class 4b.zcr"));
     CRegistrationDoc* registration = OpenClassFile(file);
     ASSERT_NE(registration, nullptr);
-    Trigger(8591);
+    Trigger(ID_NEW_CLASS);
     ASSERT_EQ(messages.size(), 1) << "New Class asks first";
     EXPECT_TRUE(registration->GetPathName().isEmpty());
     EXPECT_NE(registration->GetTitle(), QStringLiteral("class 4b.zcr"));

@@ -10,6 +10,7 @@
 #include "results/Class.h"
 #include "results/Record.h"
 #include "results/Student.h"
+#include "services/CommandIds.h"
 #include "session/TextResource.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
@@ -126,24 +127,24 @@ TEST(ResultsRuns, AQuizLeavesOneRecordAPageWithEveryAnswerAndRanksTheClass) {
         ASSERT_EQ(shown(id), QuizAnswer(0, id)) << id;
 
     // The next page starts with nobody answered; its answers are given.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     ASSERT_EQ(f.doc->m_nPage, 1);
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_EQ(shown(id), 0) << id;
     answerPage(1);
 
     // Back on the first page every chip has its choice again, in the side stack.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_PREVIOUS));
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_PREVIOUS));
     ASSERT_EQ(f.doc->m_nPage, 0);
     for (int id = 1; id <= kPupils; ++id) {
         EXPECT_EQ(shown(id), QuizAnswer(0, id)) << id;
         EXPECT_TRUE(f.Chip(id)->IsStacked()) << id;
     }
     // And forward again: the second page's choices come back too.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_EQ(shown(id), QuizAnswer(1, id)) << id;
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
 
     // Each page's record holds every pupil's answer as the answer's role - 10 and its text.
     std::vector<int> correct;
@@ -204,7 +205,7 @@ TEST(ResultsRuns, APollKeepsEveryPupilsOptionAndTalliesThem) {
         f.Press(id, kDigitKey[1 + id % 3]);
     f.Press(6, kDigitKey[3]);
     f.Tick();
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
 
     ASSERT_EQ(set->GetItemCount(), 1);
     const auto option = [](int id) { return id == 6 ? 2 : id % 3; };
@@ -276,7 +277,7 @@ TEST(ResultsRuns, ATextGameKeepsEveryMessageForItsPupil) {
     }
     EXPECT_EQ(set->GetLongestCount(), 2);
     EXPECT_EQ(set->GetItemCount(), 2);
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     EXPECT_EQ(set->Answers().value(f.PupilId(2)).size(), 2);
 }
 
@@ -319,7 +320,7 @@ TEST(ResultsRuns, AnAnswerGameGivesAMedalForEveryAnswerAndRanksByRightOnes) {
     }
     send(4, answer(2));
     send(5, 99);
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
 
     const std::vector<std::vector<int>> firsts = {{0, 1}, {0, 1}, {0, 1}, {2}, {}, {}};
     EXPECT_EQ(table->m_firstTotal, 7);

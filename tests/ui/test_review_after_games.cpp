@@ -6,6 +6,7 @@
 // handsets pages they step through with their keys.
 
 #include "SessionTestSupport.h"
+#include "services/CommandIds.h"
 #include "ui/support/ColourClassSupport.h"
 
 #include "document/VoteDoc.h"
@@ -219,14 +220,14 @@ TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfBothPagesOfAPrivateOpinionGam
             f.sim.InjectKey(id, kDownKey);
         f.Tick();
     }
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
     // The second page: only the odd handsets say "yes" to its first topic.
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
+    ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     ASSERT_EQ(f.doc->m_nPage, 1);
     for (int id = 1; id <= kPupils; id += 2)
         f.sim.InjectKey(id, kDigitKey[3]);
     f.Tick();
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
 
     auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
@@ -295,7 +296,7 @@ TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirPairsOfAPublicMatch) {
         f.EveryPupil([i](int id) { return kMatchDigitKey[ColourMatchReview::PairOf(id, i) + 1]; });
     }
     f.stepClock.step = 5;
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     f.stepClock.step = 0;
     auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
@@ -363,7 +364,7 @@ TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirRankingOfAPublicRank) {
         f.EveryPupil(firstTwenty(kUp));
     f.EveryPupil([=](int) { return kSubmit; });
     f.stepClock.step = 5;
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     f.stepClock.step = 0;
     auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);

@@ -8,6 +8,7 @@
 #include "document/VoteDoc.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "results/Student.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
@@ -74,7 +75,7 @@ TEST(ReviewGames, ThirtyKeypadsAnswerAPollThenEachSeesHisOwnChoice) {
     for (int id = 1; id <= kPupils; ++id)
         f.sim.InjectKey(id, kDigitKeys[ReviewGames::FirstAnswer(id)]);
     f.Tick();
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
 
     // The poll's set as the game left it: one question whose options are the numbered tiles.
     auto* set = dynamic_cast<CPollSet*>(f.doc->m_pVotedSet);

@@ -4,6 +4,7 @@
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/WinApp.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "ui/framework/RibbonIcons.h"
 
@@ -95,22 +96,25 @@ TEST(RibbonColourTables, GreysRingsAndHighlighterColours) {
 }
 
 TEST(RibbonQuickAccess, FirstStartDefaultsAndStoredLayoutRoundTrip) {
-    EXPECT_EQ(CZephkoraRibbon::ParseQuickAccess(""), (QList<UINT>{57600, 57601, 57603, 57643, 57644}));
-    EXPECT_EQ(CZephkoraRibbon::ParseQuickAccess("|||"), (QList<UINT>{57600, 57601, 57603, 57643, 57644}));
+    EXPECT_EQ(CZephkoraRibbon::ParseQuickAccess(""),
+              (QList<UINT>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_UNDO, ID_EDIT_REDO}));
+    EXPECT_EQ(CZephkoraRibbon::ParseQuickAccess("|||"),
+              (QList<UINT>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_UNDO, ID_EDIT_REDO}));
     // Pieces that are not numbers give what the decimal conversion makes of them.
-    EXPECT_EQ(CZephkoraRibbon::ParseQuickAccess("57601|x|12ab|"), (QList<UINT>{57601, 0, 12}));
+    EXPECT_EQ(CZephkoraRibbon::ParseQuickAccess("57601|x|12ab|"), (QList<UINT>{ID_FILE_OPEN, 0, 12}));
 
     QString stored;
     {
         BuiltRibbon first;
         first.app.qatLayout.clear();
-        EXPECT_EQ(first.bar->GetQuickAccessCommands(), (QList<UINT>{57600, 57601, 57603, 57643, 57644}));
+        EXPECT_EQ(first.bar->GetQuickAccessCommands(),
+                  (QList<UINT>{ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_EDIT_UNDO, ID_EDIT_REDO}));
         first.ribbon.SaveQuickAccessCommands();
         EXPECT_EQ(first.app.qatLayout, "57600|57601|57603|57643|57644|");
         // The teacher removes Save and adds Print.
         QList<UINT> ids = first.bar->GetQuickAccessCommands();
-        ids.removeAll(57603);
-        ids << 57607;
+        ids.removeAll(ID_FILE_SAVE);
+        ids << ID_FILE_PRINT;
         first.bar->SetQuickAccessCommands(ids);
         first.ribbon.SaveQuickAccessCommands();
         EXPECT_EQ(first.app.qatLayout, "57600|57601|57643|57644|57607|");
@@ -121,7 +125,8 @@ TEST(RibbonQuickAccess, FirstStartDefaultsAndStoredLayoutRoundTrip) {
     next.app.qatLayout = stored;
     CZephkoraRibbon again;
     CZephkoraRibbonBar* bar = again.CreateRibbon(&next.host);
-    EXPECT_EQ(bar->GetQuickAccessCommands(), (QList<UINT>{57600, 57601, 57643, 57644, 57607}));
+    EXPECT_EQ(bar->GetQuickAccessCommands(),
+              (QList<UINT>{ID_FILE_NEW, ID_FILE_OPEN, ID_EDIT_UNDO, ID_EDIT_REDO, ID_FILE_PRINT}));
     // Each quick-access button shows a picture and runs its command.
     for (UINT id : bar->GetQuickAccessCommands()) {
         auto* button = bar->findChild<QToolButton*>(QStringLiteral("qat_%1").arg(id));
@@ -132,14 +137,14 @@ TEST(RibbonQuickAccess, FirstStartDefaultsAndStoredLayoutRoundTrip) {
 
 TEST(RibbonGalleries, LastChoiceIsKeptPerCommandAcrossGalleries) {
     BuiltRibbon r;
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8024), -1);
+    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_FORMAT_SHAPE), -1);
     EXPECT_EQ(r.ribbon.GetTileStyleSelection(), -1);
-    auto* shapes = r.bar->Find<CRibbonGallery>(8024);
+    auto* shapes = r.bar->Find<CRibbonGallery>(ID_FORMAT_SHAPE);
     ASSERT_TRUE(shapes);
     EXPECT_EQ(shapes->GetCount(), 7);
-    r.winApp.Handle(8024);
+    r.winApp.Handle(ID_FORMAT_SHAPE);
     shapes->ChooseItem(3);
-    EXPECT_EQ(r.winApp.ran, QList<UINT>{8024});
+    EXPECT_EQ(r.winApp.ran, QList<UINT>{ID_FORMAT_SHAPE});
     EXPECT_EQ(r.ribbon.GetTileStyleSelection(), 3);
     // Another gallery keeps its own memory; a setter records without sending.
     r.ribbon.SelectGallery8077(2);
@@ -147,29 +152,30 @@ TEST(RibbonGalleries, LastChoiceIsKeptPerCommandAcrossGalleries) {
     EXPECT_EQ(r.ribbon.GetTileStyleSelection(), 3);
     EXPECT_EQ(r.winApp.ran.size(), 1);
     // The memory is class-wide: a second gallery of the same command sees it.
-    CRibbonGallery other(8024);
+    CRibbonGallery other(ID_FORMAT_SHAPE);
     other.SelectItem(5);
     EXPECT_EQ(r.ribbon.GetTileStyleSelection(), 5);
     // Galleries selected at start.
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8209), 0);
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8015), 0);
-    EXPECT_EQ(r.bar->Find<CRibbonGallery>(8209)->GetCount(), 20);
+    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_SHAPE_GALLERY), 0);
+    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_MODE_TEXT), 0);
+    EXPECT_EQ(r.bar->Find<CRibbonGallery>(ID_SHAPE_GALLERY)->GetCount(), 20);
 }
 
 TEST(RibbonGalleries, SplitAndMenuOnlyBehaviour) {
     BuiltRibbon r;
-    r.winApp.Handle(8209);
-    r.winApp.Handle(8024);
-    auto* shapes = r.bar->Find<CRibbonGallery>(8209);
-    auto* tileShape = r.bar->Find<CRibbonGallery>(8024);
+    r.winApp.Handle(ID_SHAPE_GALLERY);
+    r.winApp.Handle(ID_FORMAT_SHAPE);
+    auto* shapes = r.bar->Find<CRibbonGallery>(ID_SHAPE_GALLERY);
+    auto* tileShape = r.bar->Find<CRibbonGallery>(ID_FORMAT_SHAPE);
     EXPECT_EQ(shapes->popupMode(), QToolButton::MenuButtonPopup);
     EXPECT_EQ(tileShape->popupMode(), QToolButton::InstantPopup);
     shapes->click();
-    EXPECT_EQ(r.winApp.ran, QList<UINT>{8209});
+    EXPECT_EQ(r.winApp.ran, QList<UINT>{ID_SHAPE_GALLERY});
     // Sub-galleries sit below the pictures of their parents.
-    QList<QAction*> actions = r.bar->Find<CRibbonGallery>(8078)->DropDown()->actions();
+    QList<QAction*> actions = r.bar->Find<CRibbonGallery>(ID_FORMAT_STYLE)->DropDown()->actions();
     ASSERT_EQ(actions.size(), 2);
-    EXPECT_EQ(static_cast<QWidgetAction*>(actions[1])->defaultWidget(), r.bar->FindElement(8076));
+    EXPECT_EQ(static_cast<QWidgetAction*>(actions[1])->defaultWidget(),
+              r.bar->FindElement(ID_FORMAT_OTHER_STYLE));
 }
 
 TEST(RibbonAccessors, LineWidthsSizesTransparencyAndTeams) {
@@ -177,13 +183,13 @@ TEST(RibbonAccessors, LineWidthsSizesTransparencyAndTeams) {
     services.teamCount = [] { return 2; };
     BuiltRibbon r(services);
     r.ribbon.SelectLineWidth(5.0f);
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8082), 3);
+    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_OBJECT_LINE_WIDTH), 3);
     EXPECT_EQ(r.ribbon.GetLineWidth(), 5.0f);
     r.ribbon.SelectLineWidth(4.0f);
-    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(8082), 0);
+    EXPECT_EQ(CRibbonGallery::GetLastSelectedItem(ID_OBJECT_LINE_WIDTH), 0);
     EXPECT_EQ(r.ribbon.GetSelectedScheme(), nullptr);
 
-    auto* sizes = r.bar->Find<CRibbonComboBox>(8054);
+    auto* sizes = r.bar->Find<CRibbonComboBox>(ID_FORMAT_FONT_SIZE);
     ASSERT_TRUE(sizes);
     EXPECT_EQ(r.ribbon.GetFontSizeBox(), 0);
     sizes->SelectItem(1);
@@ -201,7 +207,7 @@ TEST(RibbonAccessors, LineWidthsSizesTransparencyAndTeams) {
     EXPECT_EQ(r.ribbon.GetFontSizeBox(), 33);
     EXPECT_EQ(sizes->GetEditText(), "33");
 
-    auto* slider = r.bar->Find<CRibbonSlider>(8084);
+    auto* slider = r.bar->Find<CRibbonSlider>(ID_OBJECT_TRANSPARENCY);
     ASSERT_TRUE(slider);
     EXPECT_EQ(slider->Slider()->maximum(), 255);
     r.ribbon.SetTransparency(100);
@@ -209,7 +215,7 @@ TEST(RibbonAccessors, LineWidthsSizesTransparencyAndTeams) {
     slider->Zoom(1);
     EXPECT_EQ(r.ribbon.GetTransparency(), 126);
 
-    auto* teams = r.bar->Find<CRibbonEditBox>(8482);
+    auto* teams = r.bar->Find<CRibbonEditBox>(ID_TEAMS_BOX);
     ASSERT_TRUE(teams);
     EXPECT_EQ(teams->GetEditText(), "2");
     teams->Spin(1);
@@ -228,7 +234,7 @@ TEST(RibbonAccessors, LineWidthsSizesTransparencyAndTeams) {
 
 TEST(RibbonAccessors, ColourButtonsStoreAndLeaveColoursAsTheTableSays) {
     BuiltRibbon r;
-    auto* wall = r.bar->Find<CRibbonColourButton>(8358);
+    auto* wall = r.bar->Find<CRibbonColourButton>(ID_FORMAT_WALL_COLOUR);
     ASSERT_TRUE(wall);
     EXPECT_EQ(wall->GetColumns(), 18);
     EXPECT_EQ(wall->GetColourBoxSize(), 16);
@@ -249,10 +255,10 @@ TEST(RibbonAccessors, ColourButtonsStoreAndLeaveColoursAsTheTableSays) {
     r.ribbon.SetFillColour(RGB(10, 20, 30));
     EXPECT_EQ(r.ribbon.GetFillColour(), RGB(10, 20, 30));
     // A colour chosen in the palette is stored and sent.
-    r.winApp.Handle(8081);
-    r.bar->Find<CRibbonColourButton>(8081)->ChooseColour(RGB(200, 0, 0));
+    r.winApp.Handle(ID_OBJECT_FILL_COLOUR);
+    r.bar->Find<CRibbonColourButton>(ID_OBJECT_FILL_COLOUR)->ChooseColour(RGB(200, 0, 0));
     EXPECT_EQ(r.ribbon.GetFillColour(), RGB(200, 0, 0));
-    EXPECT_EQ(r.winApp.ran, QList<UINT>{8081});
+    EXPECT_EQ(r.winApp.ran, QList<UINT>{ID_OBJECT_FILL_COLOUR});
 }
 
 TEST(RibbonRecentColours, ShapesGetDarkerLinesAndLinesGetArrowsThenDashes) {
@@ -284,10 +290,13 @@ TEST(RibbonMiniToolBars, ObjectBarHoldsCandidatesPlusConvertBack) {
     BuiltRibbon r;
     auto* object = reinterpret_cast<CSketchObject*>(0x10);
     auto* layer = reinterpret_cast<CSketchArea*>(0x20);
-    CRibbonMiniToolBar* bar =
-        r.ribbon.ShowObjectMiniToolBar(object, layer, {11001, 11004, 11007}, QPoint(500, 300));
+    CRibbonMiniToolBar* bar = r.ribbon.ShowObjectMiniToolBar(
+        object, layer,
+        {ID_CONVERT_STROKE_FIRST + 1, ID_CONVERT_STROKE_FIRST + 4, ID_CONVERT_STROKE_FIRST + 7},
+        QPoint(500, 300));
     ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->Commands(), (QList<UINT>{11001, 11004, 11007, 11099}));
+    EXPECT_EQ(bar->Commands(), (QList<UINT>{ID_CONVERT_STROKE_FIRST + 1, ID_CONVERT_STROKE_FIRST + 4,
+                                            ID_CONVERT_STROKE_FIRST + 7, ID_REMOVE_CONTEXT_STROKE}));
     EXPECT_EQ(CZephkoraRibbon::ObjectMiniToolBarPosition(QPoint(500, 300), 4), QPoint(435, 370));
     EXPECT_EQ(CZephkoraRibbon::ObjectMiniToolBarPosition(QPoint(500, 300), 1), QPoint(455, 370));
     // The window system may nudge a pop-up by its frame.
@@ -303,7 +312,9 @@ TEST(RibbonMiniToolBars, ObjectBarHoldsCandidatesPlusConvertBack) {
     EXPECT_EQ(r.ribbon.ShowColourMiniToolBar(nullptr, 4, QPoint()), nullptr);
     CRibbonMiniToolBar* colours = r.ribbon.ShowColourMiniToolBar(object, 3, QPoint(10, 10));
     ASSERT_TRUE(colours);
-    EXPECT_EQ(colours->Commands(), (QList<UINT>{11100, 11101, 11102, 11103, 11104, 11105}));
+    EXPECT_EQ(colours->Commands(), (QList<UINT>{ID_RECENT_COLOUR_FIRST, ID_RECENT_COLOUR_FIRST + 1,
+                                                ID_RECENT_COLOUR_FIRST + 2, ID_RECENT_COLOUR_FIRST + 3,
+                                                ID_RECENT_COLOUR_FIRST + 4, ID_RECENT_COLOUR_FIRST + 5}));
     EXPECT_EQ(r.ribbon.m_pColourContext, object);
     colours->close();
 }
@@ -313,7 +324,7 @@ TEST(RibbonFontBox, KeepsOnlyTheFixedFontsInTheInstalledOrder) {
     EXPECT_EQ(CMFCRibbonFontComboBox2::KeepFixedFonts({"Verdana", "Noto", "Arial", "Tahoma", "Arial"}),
               (QStringList{"Verdana", "Arial", "Tahoma"}));
     BuiltRibbon r;
-    auto* box = r.bar->Find<CMFCRibbonFontComboBox2>(8053);
+    auto* box = r.bar->Find<CMFCRibbonFontComboBox2>(ID_FORMAT_FONT_NAME);
     ASSERT_TRUE(box);
     const QStringList installed = CRibbonFontComboBox::InstalledOutlineFamilies();
     EXPECT_FALSE(installed.isEmpty());
@@ -358,33 +369,33 @@ TEST(RibbonTabs, ShownTabsFollowTheDocumentKindAndTheHelpPageFollowsTheTab) {
 
 TEST(RibbonCommands, ControlsRunTheirCommandsAndUnhandledOnesStayDisabled) {
     BuiltRibbon r;
-    r.winApp.Handle(57643);
+    r.winApp.Handle(ID_EDIT_UNDO);
     CCommandRouter::Instance().UpdateAll();
-    auto* undo = r.bar->Find<QToolButton>(57643);
-    auto* unhandled = r.bar->Find<QToolButton>(8349);
+    auto* undo = r.bar->Find<QToolButton>(ID_EDIT_UNDO);
+    auto* unhandled = r.bar->Find<QToolButton>(ID_TEXT_MASK);
     ASSERT_TRUE(undo);
     ASSERT_TRUE(unhandled);
     EXPECT_TRUE(undo->isEnabled());
     EXPECT_FALSE(unhandled->isEnabled());
     undo->click();
-    EXPECT_EQ(r.winApp.ran, QList<UINT>{57643});
+    EXPECT_EQ(r.winApp.ran, QList<UINT>{ID_EDIT_UNDO});
     // A check mark and a text set by an update handler reach the controls.
     bool on = true;
-    r.winApp.OnUpdate(8370, [&on](CCmdUI* ui) { ui->SetCheck(on ? 1 : 0); });
-    r.winApp.Handle(8370);
-    r.winApp.OnUpdate(8294, [](CCmdUI* ui) { ui->SetText("Go!"); });
+    r.winApp.OnUpdate(ID_VIEW_STATUS_BAR, [&on](CCmdUI* ui) { ui->SetCheck(on ? 1 : 0); });
+    r.winApp.Handle(ID_VIEW_STATUS_BAR);
+    r.winApp.OnUpdate(ID_COUNTDOWN_START, [](CCmdUI* ui) { ui->SetText("Go!"); });
     CCommandRouter::Instance().UpdateAll();
-    auto* panes = r.bar->Find<QCheckBox>(8370);
+    auto* panes = r.bar->Find<QCheckBox>(ID_VIEW_STATUS_BAR);
     ASSERT_TRUE(panes);
     EXPECT_TRUE(panes->isChecked());
     on = false;
     panes->click();
     EXPECT_FALSE(panes->isChecked());
-    EXPECT_EQ(r.bar->Find<QToolButton>(8294)->text(), "Go!");
-    r.winApp.OnUpdate(8294, [](CCmdUI*) {});
+    EXPECT_EQ(r.bar->Find<QToolButton>(ID_COUNTDOWN_START)->text(), "Go!");
+    r.winApp.OnUpdate(ID_COUNTDOWN_START, [](CCmdUI*) {});
     // The spin speed buttons run their own ids.
-    r.winApp.Handle(8613);
-    r.bar->Find<QToolButton>(8613)->click();
+    r.winApp.Handle(ID_SPIN_SPEED_FIRST + 2);
+    r.bar->Find<QToolButton>(ID_SPIN_SPEED_FIRST + 2)->click();
     EXPECT_EQ(r.winApp.ran.last(), 8613u);
 }
 
@@ -402,28 +413,28 @@ TEST(RibbonLinkBox, PasteIsEnabledForPlainWebAddressesOnly) {
                  {"HTTP://example.org", false}};
     for (const auto& c : cases) {
         clipboard->setText(QString::fromLatin1(c.text));
-        CCmdUI ui(8309);
+        CCmdUI ui(ID_LINK_PASTE);
         r.ribbon.OnUpdatePasteLink(&ui);
         EXPECT_EQ(ui.enabled, c.enabled) << c.text;
     }
     clipboard->clear();
-    CCmdUI none(8309);
+    CCmdUI none(ID_LINK_PASTE);
     r.ribbon.OnUpdatePasteLink(&none);
     EXPECT_FALSE(none.enabled);
 
     clipboard->setText("http://example.org/page?x=1");
-    EXPECT_TRUE(frame.ExecuteCommand(8309));
+    EXPECT_TRUE(frame.ExecuteCommand(ID_LINK_PASTE));
     EXPECT_EQ(r.ribbon.GetLinkText(), "http://example.org/page?x=1");
 
     // Cancelling the browse dialog leaves the box; choosing a file puts its path in.
     CFileDialog::SetHandler([](CFileDialog&) { return false; });
-    EXPECT_TRUE(frame.ExecuteCommand(8598));
+    EXPECT_TRUE(frame.ExecuteCommand(ID_LINK_BROWSE));
     EXPECT_EQ(r.ribbon.GetLinkText(), "http://example.org/page?x=1");
     CFileDialog::SetHandler([](CFileDialog& dialog) {
         dialog.SetChosenPath("/tmp/worksheet.pdf");
         return true;
     });
-    EXPECT_TRUE(frame.ExecuteCommand(8598));
+    EXPECT_TRUE(frame.ExecuteCommand(ID_LINK_BROWSE));
     EXPECT_EQ(r.ribbon.GetLinkText(), "/tmp/worksheet.pdf");
     CFileDialog::SetHandler({});
 }

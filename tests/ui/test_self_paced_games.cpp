@@ -10,6 +10,7 @@
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/KV2Receiver.h"
 #include "results/Student.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "support/SimulatedColourReceiver.h"
 #include "support/SimulatedFirstGenReceiver.h"
@@ -224,7 +225,7 @@ TEST(SelfPacedGames, ThirtyKeypadsWorkThroughFivePagesAndEveryAnswerIsStored) {
     EXPECT_EQ(f.Status(), GetText(1619) + QStringLiteral(" 100.0% (100% ") + GetText(1637) +
                               QStringLiteral(" 100%),  ") + GetText(102) + QStringLiteral(" 30/30"));
 
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     EXPECT_EQ(f.app.session.GetRunningGameType(), -1);
 }
 
@@ -265,7 +266,7 @@ TEST(SelfPacedGames, ThirtyColourHandsetsWorkThroughFivePagesToTheCompletedScree
     EXPECT_EQ(f.Status(), GetText(1619) + QStringLiteral(" 100.0% (100% ") + GetText(1637) +
                               QStringLiteral(" 100%),  ") + GetText(102) + QStringLiteral(" 30/30"));
 
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+    ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
     EXPECT_EQ(f.app.session.GetRunningGameType(), -1);
 }
 

@@ -7,6 +7,7 @@
 #include "SessionTestSupport.h"
 
 #include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Game.h"
@@ -45,7 +46,7 @@ using SessionCommands = SessionFixture<SessionDriver>;
 
 TEST(SessionCommands, StartGameFromTheRibbonRunsTheChosenGameOnTheActivity) {
     SessionCommands f;
-    ASSERT_TRUE(f.Enabled(CZephkoraDoc::ID_GAME_START));
+    ASSERT_TRUE(f.Enabled(ID_GAME_START));
     ASSERT_TRUE(f.StartFromRibbon());
 
     EXPECT_EQ(f.app.session.GetMode(), 4);
@@ -71,7 +72,7 @@ TEST(SessionCommands, StartGameFromTheRibbonRunsTheChosenGameOnTheActivity) {
               QStringList({"11 0 0 22050", "12 0 0 22050"}));
     EXPECT_TRUE(f.doc->IsVoting());
     EXPECT_TRUE(f.doc->IsInputSuspended());
-    EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_GAME_STOP));
+    EXPECT_TRUE(f.Enabled(ID_GAME_STOP));
 }
 
 TEST(SessionCommands, ACancelledDialogLeavesTheSessionAsItWas) {
@@ -143,9 +144,9 @@ TEST(SessionCommands, StopReturnsTheChipsAndClearsNumbersAndProgressAlsoWithoutA
 
         if (unplugged) {
             // The ribbon's update follows the session, which does not need the receiver to stop.
-            EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_GAME_STOP));
+            EXPECT_TRUE(f.Enabled(ID_GAME_STOP));
         }
-        EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_STOP));
+        EXPECT_TRUE(f.Ribbon(ID_GAME_STOP));
         EXPECT_EQ(f.app.session.GetMode(), 0);
         EXPECT_EQ(f.app.session.GetGameDocument(), nullptr);
         EXPECT_EQ(f.app.session.GetCurrentGame(), nullptr);
@@ -158,7 +159,7 @@ TEST(SessionCommands, StopReturnsTheChipsAndClearsNumbersAndProgressAlsoWithoutA
         EXPECT_FALSE(bar->isVisibleTo(f.frame));
         EXPECT_EQ(f.spy.textBankClears, 1);
         EXPECT_EQ(f.driver.calls.contains("RefreshAllHandsets"), !unplugged);
-        EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_GAME_STOP));
+        EXPECT_FALSE(f.Enabled(ID_GAME_STOP));
     }
 }
 
@@ -187,8 +188,8 @@ TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTh
     ASSERT_TRUE(f.StartFromRibbon(1)); // the private poll
     ASSERT_TRUE(f.app.session.IsPrivateGame());
     ASSERT_EQ(f.app.session.GetGameMode(), 0);
-    EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_ANSWERS_TOTALS));
-    EXPECT_TRUE(f.Checked(CZephkoraDoc::ID_ANSWERS_HIDDEN));
+    EXPECT_TRUE(f.Enabled(ID_ANSWERS_TOTALS));
+    EXPECT_TRUE(f.Checked(ID_ANSWERS_HIDDEN));
     // Pupil 3 changes his choice before each step: the question's record shows the choice he
     // had when it was last recorded.
     CChip* chip = f.app.session.FindChip(3);
@@ -209,11 +210,10 @@ TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTh
         int recorded; // the tile whose text the record holds
     };
     const Step steps[] = {
-        {CZephkoraDoc::ID_ANSWERS_TOTALS, 1, 1772, 0, 0}, // from hidden: the question is recorded
-        {CZephkoraDoc::ID_ANSWERS_TOTALS, 1, 1772, 1, 0}, // again: nothing
-        {CZephkoraDoc::ID_ANSWERS_CHIPS, 2, 1773, 2, 0},  // from totals: no new record
-        {CZephkoraDoc::ID_ANSWERS_HIDDEN, 0, 1771, 1, 0},
-        {CZephkoraDoc::ID_ANSWERS_CHIPS, 2, 1773, 2, 2}, // from hidden again
+        {ID_ANSWERS_TOTALS, 1, 1772, 0, 0}, // from hidden: the question is recorded
+        {ID_ANSWERS_TOTALS, 1, 1772, 1, 0}, // again: nothing
+        {ID_ANSWERS_CHIPS, 2, 1773, 2, 0},  // from totals: no new record
+        {ID_ANSWERS_HIDDEN, 0, 1771, 1, 0}, {ID_ANSWERS_CHIPS, 2, 1773, 2, 2}, // from hidden again
     };
     for (const Step& s : steps) {
         f.doc->m_strBanner.clear();
@@ -227,15 +227,15 @@ TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTh
     }
 
     // Change View steps on, recording only from hidden, and logs its banner.
-    ASSERT_TRUE(f.Enabled(CZephkoraDoc::ID_CHANGE_VIEW));
+    ASSERT_TRUE(f.Enabled(ID_CHANGE_VIEW));
     chip->m_choice = 0;
-    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW)); // 2 -> 0
+    EXPECT_TRUE(f.Ribbon(ID_CHANGE_VIEW)); // 2 -> 0
     EXPECT_EQ(f.app.session.GetGameMode(), 0);
     EXPECT_EQ(f.doc->m_strBanner, GetText(1771));
     EXPECT_TRUE(f.spy.log.contains("Change View: " + GetText(1771)));
     EXPECT_EQ(recorded(), face(2));
     chip->m_choice = 1;
-    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_CHANGE_VIEW)); // 0 -> 1, recorded
+    EXPECT_TRUE(f.Ribbon(ID_CHANGE_VIEW)); // 0 -> 1, recorded
     EXPECT_EQ(f.app.session.GetGameMode(), 1);
     EXPECT_TRUE(f.spy.log.contains("Change View: " + GetText(1772)));
     EXPECT_EQ(recorded(), face(1));
@@ -244,20 +244,19 @@ TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTh
 TEST(SessionCommands, TheAnswerViewsAreOffForAPublicGameAndWithoutAReceiver) {
     SessionCommands f;
     ASSERT_TRUE(f.StartFromRibbon(0));
-    for (UINT id : {CZephkoraDoc::ID_ANSWERS_HIDDEN, CZephkoraDoc::ID_ANSWERS_TOTALS,
-                    CZephkoraDoc::ID_ANSWERS_CHIPS, CZephkoraDoc::ID_CHANGE_VIEW})
+    for (UINT id : {ID_ANSWERS_HIDDEN, ID_ANSWERS_TOTALS, ID_ANSWERS_CHIPS, ID_CHANGE_VIEW})
         EXPECT_FALSE(f.Enabled(id)) << id;
-    f.Ribbon(CZephkoraDoc::ID_GAME_STOP);
+    f.Ribbon(ID_GAME_STOP);
     ASSERT_TRUE(f.StartFromRibbon(1));
-    EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_ANSWERS_CHIPS));
+    EXPECT_TRUE(f.Enabled(ID_ANSWERS_CHIPS));
     f.driver.deviceOpen = 0;
-    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_ANSWERS_CHIPS));
+    EXPECT_FALSE(f.Enabled(ID_ANSWERS_CHIPS));
 }
 
 TEST(SessionCommands, PauseTogglesTheSessionTellsTheHandsetsAndPlaysItsSound) {
     SessionCommands f;
     ASSERT_TRUE(f.StartFromRibbon(1));
-    ASSERT_TRUE(f.Enabled(CZephkoraDoc::ID_GAME_PAUSE));
+    ASSERT_TRUE(f.Enabled(ID_GAME_PAUSE));
     f.driver.calls.clear();
     f.spy.sounds.clear();
     CChip* chip = f.app.session.FindChip(3);
@@ -265,13 +264,13 @@ TEST(SessionCommands, PauseTogglesTheSessionTellsTheHandsetsAndPlaysItsSound) {
 
     // The handsets category's own button reaches the active activity.
     auto* ribbon = f.frame->GetRibbonBar();
-    auto* pause = ribbon ? ribbon->Find<QAbstractButton>(CZephkoraDoc::ID_GAME_PAUSE) : nullptr;
+    auto* pause = ribbon ? ribbon->Find<QAbstractButton>(ID_GAME_PAUSE) : nullptr;
     ASSERT_NE(pause, nullptr);
     CCommandRouter::Instance().UpdateAll();
     ASSERT_TRUE(pause->isEnabled());
     pause->click();
     EXPECT_EQ(f.app.session.GetMode(), 3);
-    EXPECT_TRUE(f.Checked(CZephkoraDoc::ID_GAME_PAUSE));
+    EXPECT_TRUE(f.Checked(ID_GAME_PAUSE));
     EXPECT_EQ(f.doc->m_strBanner, GetText(1774));
     EXPECT_TRUE(f.spy.log.contains("Pause Off"));
     EXPECT_EQ(f.driver.calls.filter("SignalAllHandsets"), QStringList{"SignalAllHandsets 1"});
@@ -279,7 +278,7 @@ TEST(SessionCommands, PauseTogglesTheSessionTellsTheHandsetsAndPlaysItsSound) {
     EXPECT_EQ(chip->m_changeCounters[2], touched + 1);
     EXPECT_TRUE(f.doc->IsVoting());
 
-    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_GAME_PAUSE));
+    EXPECT_TRUE(f.Ribbon(ID_GAME_PAUSE));
     EXPECT_EQ(f.app.session.GetMode(), 4);
     EXPECT_EQ(f.doc->m_strBanner, f.app.session.GetGameTitle());
     EXPECT_TRUE(f.spy.log.contains("Pause On"));
@@ -317,14 +316,14 @@ TEST(SessionCommands, PauseEdgeCases) {
     EXPECT_EQ(f.app.session.GetMode(), 4);
     EXPECT_EQ(chip->m_changeCounters[2], touched);
     EXPECT_EQ(f.spy.sounds.size(), 1);
-    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_GAME_PAUSE));
+    EXPECT_FALSE(f.Enabled(ID_GAME_PAUSE));
 }
 
 TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunningGame) {
     SessionCommands f;
     // No game: the ribbon's variants are off; the command itself only stores the variant.
-    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_PLAY_MODE_FIRST + 2));
-    EXPECT_TRUE(CCommandRouter::Instance().Execute(CZephkoraDoc::ID_PLAY_MODE_FIRST + 2));
+    EXPECT_FALSE(f.Enabled(ID_PLAY_MODE_FIRST + 2));
+    EXPECT_TRUE(CCommandRouter::Instance().Execute(ID_PLAY_MODE_FIRST + 2));
     EXPECT_EQ(f.app.session.GetPlayMode(), 2);
     EXPECT_EQ(f.app.session.GetMode(), 0);
     EXPECT_TRUE(f.spy.log.filter("Start Game").isEmpty());
@@ -336,10 +335,10 @@ TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunning
     ASSERT_NE(joypad, nullptr);
     ASSERT_TRUE(joypad->SupportsPlayModes());
     ASSERT_TRUE(f.StartFromRibbon(5));
-    EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_PLAY_MODE_FIRST + 3));
-    EXPECT_TRUE(f.Checked(CZephkoraDoc::ID_PLAY_MODE_FIRST + 2));
+    EXPECT_TRUE(f.Enabled(ID_PLAY_MODE_FIRST + 3));
+    EXPECT_TRUE(f.Checked(ID_PLAY_MODE_FIRST + 2));
     const qsizetype starts = f.spy.log.filter("Start Game").size();
-    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_PLAY_MODE_FIRST + 3));
+    EXPECT_TRUE(f.Ribbon(ID_PLAY_MODE_FIRST + 3));
     EXPECT_EQ(f.app.session.GetPlayMode(), 3);
     EXPECT_EQ(f.spy.log.filter("Start Game").size(), starts + 1);
     EXPECT_EQ(f.app.session.GetMode(), 4);
@@ -357,8 +356,8 @@ TEST(SessionCommands, PollSnapshotRecordsThePageAndOpensTheNextQuestion) {
     f.app.session.SetGameMode(2, f.doc->m_pWall);
     f.spy.sounds.clear();
     // The ribbon never sends it; the document does (a numbered tile marked on a poll page).
-    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_POLL_SNAPSHOT));
-    EXPECT_TRUE(f.doc->ExecuteCommand(CZephkoraDoc::ID_POLL_SNAPSHOT));
+    EXPECT_FALSE(f.Enabled(ID_POLL_SNAPSHOT));
+    EXPECT_TRUE(f.doc->ExecuteCommand(ID_POLL_SNAPSHOT));
 
     EXPECT_TRUE(f.spy.log.contains("Poll Snapshot 4"));
     EXPECT_EQ(set->GetCurrentItem(), 3);
@@ -392,8 +391,8 @@ TEST(SessionCommands, ShowAnalysisNeedsAnswersAndOpensTheAnalysisAtThePage) {
     SessionCommands f;
     ASSERT_TRUE(f.StartFromRibbon(1));
     f.spy.sounds.clear();
-    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_ANALYSIS));
-    for (UINT id : {CZephkoraDoc::ID_ANALYSIS_BY_QUESTION, CZephkoraDoc::ID_ANALYSIS})
+    EXPECT_FALSE(f.Enabled(ID_ANALYSIS));
+    for (UINT id : {ID_ANALYSIS_BY_QUESTION, ID_ANALYSIS})
         f.doc->ExecuteCommand(id);
     EXPECT_TRUE(f.spy.log.filter("Show Analysis").isEmpty());
     EXPECT_TRUE(f.spy.sounds.isEmpty());
@@ -402,20 +401,20 @@ TEST(SessionCommands, ShowAnalysisNeedsAnswersAndOpensTheAnalysisAtThePage) {
     // A pupil answers, and the totals record the page with the answer.
     f.driver.incoming = {Key(5, 1)};
     f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
-    ASSERT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANSWERS_TOTALS));
+    ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
     f.spy.sounds.clear();
     CChip* five = f.app.session.FindChip(5);
     ASSERT_EQ(f.Choices()->GetRecord(0)->GetEntry(five->GetStudentId()).m_answerIndex, 0);
     // The pupil's choice changes behind the totals: the analysis records the page again first.
     five->m_choice = 1;
-    f.doc->ExecuteCommand(CZephkoraDoc::ID_ANALYSIS_BY_QUESTION);
+    f.doc->ExecuteCommand(ID_ANALYSIS_BY_QUESTION);
     EXPECT_EQ(f.Choices()->GetRecord(0)->GetEntry(five->GetStudentId()).m_answerIndex, 1)
         << "recorded again first";
     EXPECT_TRUE(f.spy.log.contains("Show Analysis (from ZKF)"));
     EXPECT_EQ(f.spy.sounds, QStringList{"11 -1500 0 22050"});
     EXPECT_EQ(f.analysis.calls, QStringList{"ShowAnalysis 0 0"});
-    EXPECT_TRUE(f.Enabled(CZephkoraDoc::ID_ANALYSIS));
-    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_ANALYSIS));
+    EXPECT_TRUE(f.Enabled(ID_ANALYSIS));
+    EXPECT_TRUE(f.Ribbon(ID_ANALYSIS));
     EXPECT_EQ(f.analysis.calls.last(), "ShowAnalysis 2 0");
 }
 
@@ -445,7 +444,7 @@ TEST(SessionCommands, TheSessionTickShowsTheStatusAtMostEvery250Ms) {
 
 TEST(SessionCommands, SetPollButtonsRunsTheDialogAndKeepsItsNumbersOnlyWhileVoting) {
     SessionCommands f;
-    ASSERT_TRUE(f.Enabled(CZephkoraDoc::ID_POLL_BUTTONS));
+    ASSERT_TRUE(f.Enabled(ID_POLL_BUTTONS));
     QString shownFor;
     QTimer::singleShot(0, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
@@ -455,20 +454,20 @@ TEST(SessionCommands, SetPollButtonsRunsTheDialogAndKeepsItsNumbersOnlyWhileVoti
         if (auto* modal = dynamic_cast<CDialog*>(dialog))
             modal->reject();
     });
-    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_POLL_BUTTONS));
+    EXPECT_TRUE(f.Ribbon(ID_POLL_BUTTONS));
     EXPECT_EQ(shownFor, "CPollDlg");
     EXPECT_TRUE(f.spy.log.contains("Set Poll Buttons"));
     EXPECT_EQ(f.doc->m_pWall->CountNumberedTiles(), 0) << "not voting: the numbers go";
 
     // A game page, a page without tiles, or voting: not offered.
     f.doc->m_pWall->SetType(7);
-    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_POLL_BUTTONS));
+    EXPECT_FALSE(f.Enabled(ID_POLL_BUTTONS));
     f.doc->m_pWall->SetType(1);
     ASSERT_TRUE(f.StartFromRibbon(0));
-    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_POLL_BUTTONS));
-    f.Ribbon(CZephkoraDoc::ID_GAME_STOP);
+    EXPECT_FALSE(f.Enabled(ID_POLL_BUTTONS));
+    f.Ribbon(ID_GAME_STOP);
     f.doc->m_pWall->DeleteAllTiles();
-    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_POLL_BUTTONS));
+    EXPECT_FALSE(f.Enabled(ID_POLL_BUTTONS));
 }
 
 TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
@@ -482,7 +481,7 @@ TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
     f.app.session.FindChip(3)->m_choice = 2;
     EXPECT_EQ(set->GetItemCount(), 0);
 
-    EXPECT_TRUE(f.Ribbon(CZephkoraDoc::ID_PAGE_NEXT));
+    EXPECT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     EXPECT_EQ(f.doc->m_nPage, 1);
     EXPECT_EQ(f.spy.log.filter("Start Game 0 with Wizard 1").size(), 2);
     EXPECT_EQ(f.doc->m_pVotedSet, set);
@@ -562,7 +561,7 @@ TEST(SessionCommands, StartGameGreyedByThePinnedHelpPaneSaysSoInItsTip) {
     // The teacher pins the help pane: the button greys and its tip says why.
     f.frame->GetHelpPane()->show();
     refresh();
-    EXPECT_FALSE(f.Enabled(CZephkoraDoc::ID_GAME_START));
+    EXPECT_FALSE(f.Enabled(ID_GAME_START));
     for (QAbstractButton* b : buttons) {
         EXPECT_FALSE(b->isEnabled());
         EXPECT_EQ(b->toolTip(), GetText(1996));

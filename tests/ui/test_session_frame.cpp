@@ -7,6 +7,7 @@
 #include "document/VoteDoc.h"
 #include "document/ZephkoraDoc.h"
 #include "results/RecordSet.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "session/SessionHost.h"
@@ -140,14 +141,16 @@ TEST(SessionFrame, WhileAGameRunsTheTimersKeysGoToItsDocumentWhicheverViewIsActi
 TEST(SessionFrame, TheRegistersTeamsBoxShowsTheSessionsTeams) {
     SessionFrame f;
     EXPECT_EQ(f.frame->GetTeamCountBox(), 8);
-    if (auto* box = f.frame->GetRibbonBar() ? f.frame->GetRibbonBar()->Find<CRibbonEditBox>(8482) : nullptr) {
+    if (auto* box =
+            f.frame->GetRibbonBar() ? f.frame->GetRibbonBar()->Find<CRibbonEditBox>(ID_TEAMS_BOX) : nullptr) {
         EXPECT_EQ(box->GetEditText(), "8");
     }
     // Attached again, a box without a number asks the session once more.
     f.frame->AttachSession(nullptr);
     f.frame->AttachSession(&f.app.session);
     f.app.session.SetTeamCount(5);
-    if (auto* box = f.frame->GetRibbonBar() ? f.frame->GetRibbonBar()->Find<CRibbonEditBox>(8482) : nullptr) {
+    if (auto* box =
+            f.frame->GetRibbonBar() ? f.frame->GetRibbonBar()->Find<CRibbonEditBox>(ID_TEAMS_BOX) : nullptr) {
         box->SetEditText(QStringLiteral("x"));
         EXPECT_EQ(f.frame->GetTeamCountBox(), 5);
     }

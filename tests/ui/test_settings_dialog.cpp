@@ -1,5 +1,6 @@
 #include "app/ZephkoraApp.h"
 #include "platform/framework/CommandUI.h"
+#include "services/CommandIds.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "support/FakeKeyring.h"
@@ -37,7 +38,7 @@ void RunSettingsCommand(CZephkoraApp& app, const std::function<void(CSettingsDlg
         ran = true;
         steps(*dialog);
     });
-    ASSERT_TRUE(app.ExecuteCommand(8092));
+    ASSERT_TRUE(app.ExecuteCommand(ID_SETTINGS));
     EXPECT_TRUE(ran);
 }
 
@@ -57,7 +58,7 @@ TEST(SettingsDialog, OkStoresTheAccountWithBangsKeepsThePasswordInTheKeyringAndS
     app.manualChannel = 2;
     app.WriteLog("Zephkora Start", 0);
 
-    CCmdUI update(8092);
+    CCmdUI update(ID_SETTINGS);
     ASSERT_TRUE(app.UpdateCommand(&update));
     EXPECT_TRUE(update.enabled);
 
@@ -215,7 +216,7 @@ void RunSettingsCommandWhenShown(CZephkoraApp& app, const std::function<void(CSe
         steps(*dialog);
     });
     poll.start(0);
-    ASSERT_TRUE(app.ExecuteCommand(8092));
+    ASSERT_TRUE(app.ExecuteCommand(ID_SETTINGS));
     EXPECT_TRUE(ran);
 }
 } // namespace

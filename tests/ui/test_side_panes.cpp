@@ -2,6 +2,7 @@
 
 #include "BuildPaths.h"
 #include "platform/framework/MessageBox.h"
+#include "services/CommandIds.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
@@ -613,18 +614,17 @@ TEST(SidePanes, EntriesShowShortTextsNewestFirstWithTheirChipsAndTimes) {
 TEST_F(ActivityCommands, ModeCommandsAndTabChangesShowTheirHelpPages) {
     CWebBar* help = f.frame->GetHelpPane();
     ASSERT_NE(help, nullptr);
-    const QList<std::pair<UINT, const char*>> modes = {
-        {CZephkoraDoc::ID_MODE_SELECT, "mode_select.html"},
-        {CZephkoraDoc::ID_MODE_MARK, "mode_mark.html"},
-        {CZephkoraDoc::ID_MODE_HIDE, "mode_hide.html"},
-        {CZephkoraDoc::ID_MODE_PEEK, "mode_peek.html"},
-        {CZephkoraDoc::ID_MODE_OBJECT_SELECT, "mode_obselect.html"},
-        {CZephkoraDoc::ID_MODE_PEN, "mode_pen.html"},
-        {CZephkoraDoc::ID_MODE_HIGHLIGHTER, "mode_highlight.html"},
-        {CZephkoraDoc::ID_MODE_SHAPE, "mode_shape.html"},
-        {CZephkoraDoc::ID_MODE_ERASER, "mode_eraser.html"},
-        {CZephkoraDoc::ID_MODE_TEXT, "mode_text.html"},
-        {CZephkoraDoc::ID_MODE_CAMERA, "mode_camera.html"}};
+    const QList<std::pair<UINT, const char*>> modes = {{ID_MODE_SELECT, "mode_select.html"},
+                                                       {ID_MODE_MARK, "mode_mark.html"},
+                                                       {ID_MODE_HIDE, "mode_hide.html"},
+                                                       {ID_MODE_PEEK, "mode_peek.html"},
+                                                       {ID_MODE_OBJECT_SELECT, "mode_obselect.html"},
+                                                       {ID_MODE_PEN, "mode_pen.html"},
+                                                       {ID_MODE_HIGHLIGHTER, "mode_highlight.html"},
+                                                       {ID_MODE_SHAPE, "mode_shape.html"},
+                                                       {ID_MODE_ERASER, "mode_eraser.html"},
+                                                       {ID_MODE_TEXT, "mode_text.html"},
+                                                       {ID_MODE_CAMERA, "mode_camera.html"}};
     for (const auto& [command, page] : modes) {
         Updated(command)->trigger();
         EXPECT_EQ(help->RememberedPage(), page);
@@ -664,7 +664,7 @@ TEST_F(ActivityCommands, AnEntryDraggedOutOfTheTextBankDropsItsWholeText) {
 
 TEST_F(ActivityCommands, ScreenshotsOfTheHelpPaneAndTheTextBankWithEntries) {
     f.frame->show();
-    Updated(CZephkoraDoc::ID_MODE_PEN)->trigger();
+    Updated(ID_MODE_PEN)->trigger();
     CWebBar* help = f.frame->GetHelpPane();
     // This frame started with the help pane as a tab: slid out and pinned, it stays open.
     f.frame->GetAutoHideStrip()->TabOf(help)->click();
@@ -718,14 +718,14 @@ TEST_F(ActivityCommands, TheSidePanesCheckBoxAndTheImageBankButton) {
     f.frame->show();
     CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
     ASSERT_TRUE(f.app.viewBanks);
-    ASSERT_TRUE(Checked(8371));
-    Updated(8371)->trigger();
+    ASSERT_TRUE(Checked(ID_VIEW_SIDE_PANES));
+    Updated(ID_VIEW_SIDE_PANES)->trigger();
     EXPECT_FALSE(f.app.viewBanks);
-    EXPECT_FALSE(Checked(8371));
+    EXPECT_FALSE(Checked(ID_VIEW_SIDE_PANES));
     EXPECT_FALSE(strip->isVisible());
     for (QDockWidget* pane : f.frame->findChildren<QDockWidget*>())
         EXPECT_FALSE(pane->isVisible()) << pane->objectName().toStdString();
-    Updated(8371)->trigger();
+    Updated(ID_VIEW_SIDE_PANES)->trigger();
     EXPECT_TRUE(f.app.viewBanks);
     EXPECT_TRUE(strip->isVisible());
     EXPECT_TRUE(strip->IsAutoHidden(f.frame->GetImageBank()));
@@ -735,7 +735,7 @@ TEST_F(ActivityCommands, TheSidePanesCheckBoxAndTheImageBankButton) {
     images->SetSearchText("volcano", false);
     strip->TabOf(f.frame->GetTextBank())->click();
     ASSERT_TRUE(f.frame->GetTextBank()->isVisible());
-    Updated(8346)->trigger();
+    Updated(ID_SHOW_IMAGE_BANK)->trigger();
     EXPECT_TRUE(images->isVisible());
     EXPECT_FALSE(f.frame->GetTextBank()->isVisible());
     EXPECT_EQ(images->SearchBox()->selectedText(), "volcano");

@@ -6,6 +6,7 @@
 #include "ActivityCommandSupport.h"
 
 #include "platform/Random.h"
+#include "services/CommandIds.h"
 #include "ui/CharacterPickerDlg.h"
 
 #include <QComboBox>
@@ -24,16 +25,16 @@ TEST_F(TextCommands, EachTransformChangesTheSelectedTilesAsItsLabelSays) {
         const char* marked; // after the command
         bool transformed;
     } cases[] = {
-        {8349, "Mask Letters", "Cat 2", "??? ?", "Cat 2", true},
-        {8350, "Initials", "the  big cat", "TBC", "the  big cat", true},
-        {8350, "Initials", "x-ray vision", "XV", "x-ray vision", true},
-        {8352, "Remove Vowels", "Cat 2", "Ct 2", "Cat 2", true},
-        {8353, "Reverse", "Cat 2", "2 taC", "Cat 2", true},
-        {8351, "Scramble", "x", "x", "x", true},
-        {8354, "UPPER CASE", "Cat 2", "CAT 2", "", false},
-        {8355, "lower case", "Cat 2", "cat 2", "", false},
-        {33237, "Title Case", "hELLO wORLD", "Hello World", "", false},
-        {8202, "", "Cat 2", "", "", false},
+        {ID_TEXT_MASK, "Mask Letters", "Cat 2", "??? ?", "Cat 2", true},
+        {ID_TEXT_INITIALS, "Initials", "the  big cat", "TBC", "the  big cat", true},
+        {ID_TEXT_INITIALS, "Initials", "x-ray vision", "XV", "x-ray vision", true},
+        {ID_TEXT_NO_VOWELS, "Remove Vowels", "Cat 2", "Ct 2", "Cat 2", true},
+        {ID_TEXT_REVERSE, "Reverse", "Cat 2", "2 taC", "Cat 2", true},
+        {ID_TEXT_SCRAMBLE, "Scramble", "x", "x", "x", true},
+        {ID_TEXT_UPPER, "UPPER CASE", "Cat 2", "CAT 2", "", false},
+        {ID_TEXT_LOWER, "lower case", "Cat 2", "cat 2", "", false},
+        {ID_TEXT_TITLE, "Title Case", "hELLO wORLD", "Hello World", "", false},
+        {ID_TEXT_EMPTY, "", "Cat 2", "", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
@@ -62,31 +63,31 @@ TEST_F(TextCommands, EachTransformChangesTheSelectedTilesAsItsLabelSays) {
 TEST_F(TextCommands, EachPuzzleStartsFromTheSavedWordAndRestoreBringsItBack) {
     SetTexts({"Cat 2", "Dog", "Emu"});
     Select({0});
-    EXPECT_FALSE(Enabled(8201)) << "nothing to restore yet";
-    Trigger(8349);
+    EXPECT_FALSE(Enabled(ID_TEXT_RESTORE)) << "nothing to restore yet";
+    Trigger(ID_TEXT_MASK);
     EXPECT_EQ(Tile(0)->m_faceText, "??? ?");
-    Trigger(8353);
+    Trigger(ID_TEXT_REVERSE);
     EXPECT_EQ(Tile(0)->m_faceText, "2 taC") << "the reverse of the word, not of the mask";
     EXPECT_EQ(Tile(0)->m_markedText, "Cat 2");
-    ASSERT_TRUE(Enabled(8201));
-    EXPECT_EQ(Label(8201), "Restore Word");
+    ASSERT_TRUE(Enabled(ID_TEXT_RESTORE));
+    EXPECT_EQ(Label(ID_TEXT_RESTORE), "Restore Word");
     doc->SetModifiedFlag(false);
-    Trigger(8201);
+    Trigger(ID_TEXT_RESTORE);
     EXPECT_EQ(Tile(0)->m_faceText, "Cat 2");
     EXPECT_EQ(Tile(0)->m_markedText, "");
     EXPECT_EQ(Tile(0)->m_textSaved, 0);
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_FALSE(Enabled(8201));
+    EXPECT_FALSE(Enabled(ID_TEXT_RESTORE));
     EXPECT_EQ(doc->GetUndoCount(), 0);
 
     // Two transformed tiles: Restore waits for one of them alone.
     Select({0, 1});
-    Trigger(8350);
+    Trigger(ID_TEXT_INITIALS);
     EXPECT_EQ(Tile(0)->m_faceText, "C");
     EXPECT_EQ(Tile(1)->m_faceText, "D");
-    EXPECT_FALSE(Enabled(8201));
+    EXPECT_FALSE(Enabled(ID_TEXT_RESTORE));
     Select({1});
-    EXPECT_TRUE(Enabled(8201));
+    EXPECT_TRUE(Enabled(ID_TEXT_RESTORE));
 }
 
 // The fitted text size follows the words: the short puzzle is drawn large, the restored word
@@ -99,11 +100,11 @@ TEST_F(TextCommands, TheTextSizeFollowsTheWordsOnTheTile) {
     const int wordSize = Tile(0)->m_faceFitSize;
     ASSERT_GT(wordSize, 1);
     Select({0});
-    Trigger(8350);
+    Trigger(ID_TEXT_INITIALS);
     ASSERT_EQ(Tile(0)->m_faceText, "TBC");
     ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && Tile(0)->m_fitValid; }, 3000));
     EXPECT_GT(Tile(0)->m_faceFitSize, wordSize);
-    Trigger(8201);
+    Trigger(ID_TEXT_RESTORE);
     QCoreApplication::processEvents();
     EXPECT_EQ(Tile(0)->m_faceFitSize, wordSize);
     EXPECT_EQ(int(Tile(0)->m_faceFontSize), wordSize) << "the size it is drawn in";
@@ -115,7 +116,7 @@ TEST_F(TextCommands, ScramblingASpacedWordTrimsTheSpaceAway) {
     QSet<QString> results;
     for (uint32_t seed = 1; seed <= 40; ++seed) {
         CrtSrand(seed);
-        Trigger(8351);
+        Trigger(ID_TEXT_SCRAMBLE);
         const QString face = Tile(0)->m_faceText;
         EXPECT_EQ(face, face.trimmed()) << seed;
         QString letters = face;
@@ -134,12 +135,12 @@ TEST_F(TextCommands, CaseChangesOfAMarkedTileChangeOnlyItsMarkedText) {
     Tile(0)->m_markedText = "marked words";
     Tile(0)->m_marked = 1;
     Select({0});
-    Trigger(8354);
+    Trigger(ID_TEXT_UPPER);
     EXPECT_EQ(Tile(0)->m_markedText, "MARKED WORDS");
     EXPECT_EQ(Tile(0)->m_faceText, "face words");
-    Trigger(33237);
+    Trigger(ID_TEXT_TITLE);
     EXPECT_EQ(Tile(0)->m_markedText, "Marked Words");
-    Trigger(8355);
+    Trigger(ID_TEXT_LOWER);
     EXPECT_EQ(Tile(0)->m_markedText, "marked words");
     EXPECT_EQ(Tile(0)->m_faceText, "face words");
 }
@@ -147,14 +148,14 @@ TEST_F(TextCommands, CaseChangesOfAMarkedTileChangeOnlyItsMarkedText) {
 TEST_F(TextCommands, TheTransformedMarkIsNotKeptInTheFile) {
     SetTexts({"Cat 2", "Dog", "Emu"});
     Select({0});
-    Trigger(8349);
+    Trigger(ID_TEXT_MASK);
     ASSERT_TRUE(doc->IsModified());
     Reopen();
     EXPECT_EQ(Tile(0)->m_faceText, "??? ?");
     EXPECT_EQ(Tile(0)->m_markedText, "Cat 2") << "the word stays on the marked face";
     EXPECT_EQ(Tile(0)->m_textSaved, 0);
     Select({0});
-    EXPECT_FALSE(Enabled(8201));
+    EXPECT_FALSE(Enabled(ID_TEXT_RESTORE));
 }
 
 // The picker as the Insert key opens it; the steps run once it is up.

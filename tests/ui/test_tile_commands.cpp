@@ -7,6 +7,7 @@
 #include "document/DocHost.h"
 #include "document/DocInputHost.h"
 #include "platform/framework/MessageBox.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -35,29 +36,29 @@ QList<int> Columns(const CWall& wall) {
 } // namespace
 
 TEST_F(TileCommands, SoundCommandsSetTheChosenEventOfTheSelectedTiles) {
-    EXPECT_EQ(Label(CZephkoraDoc::ID_SOUND_ON_CLICK), QStringLiteral("On Click"));
-    EXPECT_EQ(Label(CZephkoraDoc::ID_SOUND_ON_SHOW), QStringLiteral("On Show/Hide"));
-    EXPECT_EQ(Label(CZephkoraDoc::ID_SOUND_DEFAULT), QStringLiteral("Default Sound"));
+    EXPECT_EQ(Label(ID_SOUND_ON_CLICK), QStringLiteral("On Click"));
+    EXPECT_EQ(Label(ID_SOUND_ON_SHOW), QStringLiteral("On Show/Hide"));
+    EXPECT_EQ(Label(ID_SOUND_DEFAULT), QStringLiteral("Default Sound"));
     // A new activity sets the sound played on a mark.
-    EXPECT_TRUE(Checked(CZephkoraDoc::ID_SOUND_ON_MARK));
-    EXPECT_FALSE(Checked(CZephkoraDoc::ID_SOUND_ON_SHOW));
+    EXPECT_TRUE(Checked(ID_SOUND_ON_MARK));
+    EXPECT_FALSE(Checked(ID_SOUND_ON_SHOW));
 
     // The list opens only for selected tiles; its entries do nothing without them.
-    EXPECT_FALSE(Enabled(CZephkoraDoc::ID_SOUND_MENU));
-    EXPECT_TRUE(Enabled(CZephkoraDoc::ID_SOUND_DEFAULT + 5));
+    EXPECT_FALSE(Enabled(ID_SOUND_MENU));
+    EXPECT_TRUE(Enabled(ID_SOUND_DEFAULT + 5));
     const QList<int> before = Sounds(*wall);
-    Trigger(CZephkoraDoc::ID_SOUND_DEFAULT + 5);
+    Trigger(ID_SOUND_DEFAULT + 5);
     EXPECT_EQ(Sounds(*wall), before);
     EXPECT_FALSE(doc->IsModified());
 
     Select({0, 1});
-    EXPECT_TRUE(Enabled(CZephkoraDoc::ID_SOUND_MENU));
-    Trigger(CZephkoraDoc::ID_SOUND_ON_SHOW);
-    EXPECT_TRUE(Checked(CZephkoraDoc::ID_SOUND_ON_SHOW));
-    EXPECT_FALSE(Checked(CZephkoraDoc::ID_SOUND_ON_MARK));
+    EXPECT_TRUE(Enabled(ID_SOUND_MENU));
+    Trigger(ID_SOUND_ON_SHOW);
+    EXPECT_TRUE(Checked(ID_SOUND_ON_SHOW));
+    EXPECT_FALSE(Checked(ID_SOUND_ON_MARK));
     EXPECT_FALSE(doc->IsModified()) << "choosing the event changes no tile";
 
-    Trigger(8329);
+    Trigger(ID_SOUND_DEFAULT + 5);
     for (int i : {0, 1}) {
         EXPECT_EQ(Tile(i)->m_showSound, 5) << i;
         EXPECT_EQ(Tile(i)->m_markSound, before[i * 3 + 1]) << i;
@@ -67,12 +68,12 @@ TEST_F(TileCommands, SoundCommandsSetTheChosenEventOfTheSelectedTiles) {
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetUndoCount(), 0) << "a sound choice is not an undo step";
 
-    Trigger(CZephkoraDoc::ID_SOUND_DEFAULT);
+    Trigger(ID_SOUND_DEFAULT);
     EXPECT_EQ(Tile(0)->m_showSound, 0);
     EXPECT_EQ(Tile(1)->m_showSound, 0);
 
-    Trigger(CZephkoraDoc::ID_SOUND_ON_CLICK);
-    Trigger(CZephkoraDoc::ID_SOUND_DEFAULT + 21);
+    Trigger(ID_SOUND_ON_CLICK);
+    Trigger(ID_SOUND_DEFAULT + 21);
     EXPECT_EQ(Tile(0)->m_clickSound, 21);
 
     // The choice is stored with the activity.
@@ -112,8 +113,8 @@ TEST_F(TileCommands, ASoundFileIsTakenIntoTheActivityOrRefusedWithoutAChange) {
     const QList<int> before = Sounds(*wall);
 
     // Cancelled: nothing.
-    EXPECT_TRUE(Enabled(CZephkoraDoc::ID_SOUND_FILE));
-    Trigger(CZephkoraDoc::ID_SOUND_FILE);
+    EXPECT_TRUE(Enabled(ID_SOUND_FILE));
+    Trigger(ID_SOUND_FILE);
     EXPECT_EQ(filters, QStringList{QStringLiteral("Sounds (*.wav *.mp3)")});
     EXPECT_EQ(flags, DWORD(OFN_OVERWRITEPROMPT));
     EXPECT_EQ(Sounds(*wall), before);
@@ -121,7 +122,7 @@ TEST_F(TileCommands, ASoundFileIsTakenIntoTheActivityOrRefusedWithoutAChange) {
 
     // 12 MB is more than a file can carry: the message, and no tile changes.
     chosen = big;
-    Trigger(CZephkoraDoc::ID_SOUND_FILE);
+    Trigger(ID_SOUND_FILE);
     EXPECT_EQ(messages, QStringList{GetText(139)});
     EXPECT_EQ(Sounds(*wall), before);
     EXPECT_EQ(doc->GetSoundCount(), 0);
@@ -129,7 +130,7 @@ TEST_F(TileCommands, ASoundFileIsTakenIntoTheActivityOrRefusedWithoutAChange) {
 
     // A small one becomes sound 100 on the chosen event of the selected tiles.
     chosen = small;
-    Trigger(CZephkoraDoc::ID_SOUND_FILE);
+    Trigger(ID_SOUND_FILE);
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(doc->GetSoundCount(), 1);
     EXPECT_EQ(Tile(0)->m_markSound, 100);
@@ -145,7 +146,7 @@ TEST_F(TileCommands, ASoundFileIsTakenIntoTheActivityOrRefusedWithoutAChange) {
 }
 
 TEST_F(TileCommands, ShapesReshapeTheTileJustDrawnOutEvenWithAnotherSelected) {
-    const UINT first = CZephkoraDoc::ID_NEW_TILE_SHAPE;
+    const UINT first = ID_NEW_TILE_SHAPE;
     // Without a tile just drawn out they do nothing and tick nothing, yet stay enabled.
     Select({0});
     const int shape0 = Tile(0)->m_shape;
@@ -158,7 +159,7 @@ TEST_F(TileCommands, ShapesReshapeTheTileJustDrawnOutEvenWithAnotherSelected) {
     EXPECT_FALSE(doc->IsModified());
 
     // The text tool draws a tile over two free cells of the bottom row.
-    Trigger(CZephkoraDoc::ID_MODE_TEXT);
+    Trigger(ID_MODE_TEXT);
     const int cw = doc->m_rcWall.Width() / wall->m_columns, ch = doc->m_rcWall.Height() / wall->m_rows;
     const auto page = [&](int x, int y) { return QPoint(doc->m_rcWall.left + x, doc->m_rcWall.top + y); };
     const QPoint from = page(1 * cw + 5, 4 * ch + 5), to = page(3 * cw - 5, 5 * ch - 5);
@@ -189,53 +190,53 @@ TEST_F(TileCommands, ShapesReshapeTheTileJustDrawnOutEvenWithAnotherSelected) {
 TEST_F(TileCommands, SortPutsTextsInOrderAcrossTheCellsAndDescendingReversesTheCells) {
     // Three tiles of one row, b, empty and A from left to right.
     SetTexts({QStringLiteral("b"), QString(), QStringLiteral("A")});
-    EXPECT_EQ(Label(CZephkoraDoc::ID_SORT_BY_TEXT), QStringLiteral("Sort by Text"));
-    EXPECT_TRUE(Checked(CZephkoraDoc::ID_SORT_ROWS));
-    EXPECT_FALSE(Checked(CZephkoraDoc::ID_SORT_COLUMNS));
-    EXPECT_FALSE(Checked(CZephkoraDoc::ID_SORT_DESCENDING));
-    ASSERT_TRUE(Enabled(CZephkoraDoc::ID_SORT_BY_TEXT));
+    EXPECT_EQ(Label(ID_SORT_BY_TEXT), QStringLiteral("Sort by Text"));
+    EXPECT_TRUE(Checked(ID_SORT_ROWS));
+    EXPECT_FALSE(Checked(ID_SORT_COLUMNS));
+    EXPECT_FALSE(Checked(ID_SORT_DESCENDING));
+    ASSERT_TRUE(Enabled(ID_SORT_BY_TEXT));
 
-    Trigger(CZephkoraDoc::ID_SORT_BY_TEXT);
+    Trigger(ID_SORT_BY_TEXT);
     // A, b, empty from left to right.
     EXPECT_EQ(Columns(*wall), (QList<int>{3, 5, 1}));
     EXPECT_TRUE(wall->m_selectedTiles.isEmpty()) << "all tiles were sorted, none stays selected";
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetUndoCount(), 0) << "sorting is not an undo step";
 
-    Trigger(CZephkoraDoc::ID_SORT_DESCENDING);
-    EXPECT_TRUE(Checked(CZephkoraDoc::ID_SORT_DESCENDING));
-    Trigger(CZephkoraDoc::ID_SORT_BY_TEXT);
+    Trigger(ID_SORT_DESCENDING);
+    EXPECT_TRUE(Checked(ID_SORT_DESCENDING));
+    Trigger(ID_SORT_BY_TEXT);
     EXPECT_EQ(Tile(2)->m_column, 5) << "A at the rightmost cell";
     EXPECT_EQ(Columns(*wall), (QList<int>{3, 1, 5}));
 
     // Numbers: 10, 9, 2 sort to 2, 9, 10 (descending still on: 10 leftmost).
     SetTexts({QStringLiteral("10"), QStringLiteral("9"), QStringLiteral("2")});
-    Trigger(CZephkoraDoc::ID_SORT_BY_NUMBER);
+    Trigger(ID_SORT_BY_NUMBER);
     EXPECT_EQ(Columns(*wall), (QList<int>{1, 3, 5}));
-    Trigger(CZephkoraDoc::ID_SORT_DESCENDING);
-    Trigger(CZephkoraDoc::ID_SORT_BY_NUMBER);
+    Trigger(ID_SORT_DESCENDING);
+    Trigger(ID_SORT_BY_NUMBER);
     EXPECT_EQ(Columns(*wall), (QList<int>{5, 3, 1}));
 
     // Sorting what is in order already is no change.
     doc->SetModifiedFlag(false);
-    Trigger(CZephkoraDoc::ID_SORT_BY_NUMBER);
+    Trigger(ID_SORT_BY_NUMBER);
     EXPECT_FALSE(doc->IsModified());
 
-    Trigger(CZephkoraDoc::ID_SORT_COLUMNS);
-    EXPECT_TRUE(Checked(CZephkoraDoc::ID_SORT_COLUMNS));
-    EXPECT_FALSE(Checked(CZephkoraDoc::ID_SORT_ROWS));
+    Trigger(ID_SORT_COLUMNS);
+    EXPECT_TRUE(Checked(ID_SORT_COLUMNS));
+    EXPECT_FALSE(Checked(ID_SORT_ROWS));
 
     // Tiles of different sizes cannot be sorted; a selection of equal ones can.
     Tile(1)->m_columnSpan = 1;
-    EXPECT_FALSE(Enabled(CZephkoraDoc::ID_SORT_BY_TEXT));
-    EXPECT_FALSE(Enabled(CZephkoraDoc::ID_SORT_BY_NUMBER));
+    EXPECT_FALSE(Enabled(ID_SORT_BY_TEXT));
+    EXPECT_FALSE(Enabled(ID_SORT_BY_NUMBER));
     Select({0, 2});
-    EXPECT_TRUE(Enabled(CZephkoraDoc::ID_SORT_BY_TEXT));
-    EXPECT_TRUE(Enabled(CZephkoraDoc::ID_SORT_BY_NUMBER));
+    EXPECT_TRUE(Enabled(ID_SORT_BY_TEXT));
+    EXPECT_TRUE(Enabled(ID_SORT_BY_NUMBER));
 }
 
 TEST_F(TileCommands, ALinkNeedsOneTileTheBoxFilledAndNoCoverTextOfItsOwn) {
-    auto* box = Bar()->Find<CRibbonEditBox>(8308);
+    auto* box = Bar()->Find<CRibbonEditBox>(ID_LINK_BOX);
     ASSERT_NE(box, nullptr);
     const auto setBox = [&](const QString& text) { box->SetEditText(text); };
     const struct {
@@ -259,9 +260,9 @@ TEST_F(TileCommands, ALinkNeedsOneTileTheBoxFilledAndNoCoverTextOfItsOwn) {
         Tile(0)->m_coverText = c.cover;
         Tile(0)->m_link = c.link;
         setBox(c.box);
-        EXPECT_EQ(Enabled(CZephkoraDoc::ID_LINK_SET), c.setEnabled)
+        EXPECT_EQ(Enabled(ID_LINK_SET), c.setEnabled)
             << c.selected.size() << " " << c.box.toStdString() << " " << c.cover.toStdString();
-        EXPECT_EQ(Enabled(CZephkoraDoc::ID_LINK_REMOVE), c.removeEnabled) << c.link.toStdString();
+        EXPECT_EQ(Enabled(ID_LINK_REMOVE), c.removeEnabled) << c.link.toStdString();
     }
 
     Tile(0)->m_coverText.clear();
@@ -269,7 +270,7 @@ TEST_F(TileCommands, ALinkNeedsOneTileTheBoxFilledAndNoCoverTextOfItsOwn) {
     doc->SetModifiedFlag(false);
     Select({0});
     setBox(QStringLiteral("https://example.org/map"));
-    Trigger(CZephkoraDoc::ID_LINK_SET);
+    Trigger(ID_LINK_SET);
     EXPECT_EQ(Tile(0)->m_link, QStringLiteral("https://example.org/map"));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetUndoCount(), 0);
@@ -277,25 +278,25 @@ TEST_F(TileCommands, ALinkNeedsOneTileTheBoxFilledAndNoCoverTextOfItsOwn) {
     EXPECT_EQ(Tile(0)->m_link, QStringLiteral("https://example.org/map"));
 
     Select({0});
-    ASSERT_TRUE(Enabled(CZephkoraDoc::ID_LINK_REMOVE));
-    Trigger(CZephkoraDoc::ID_LINK_REMOVE);
+    ASSERT_TRUE(Enabled(ID_LINK_REMOVE));
+    Trigger(ID_LINK_REMOVE);
     EXPECT_FALSE(Tile(0)->HasLink());
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_FALSE(Enabled(CZephkoraDoc::ID_LINK_REMOVE));
+    EXPECT_FALSE(Enabled(ID_LINK_REMOVE));
 }
 
 TEST_F(TileCommands, UpdateRulesOfPrintUndoAndTheMenuButtons) {
     EXPECT_TRUE(Enabled(ID_FILE_PRINT));
     EXPECT_FALSE(Enabled(ID_EDIT_UNDO));
     EXPECT_FALSE(Enabled(ID_EDIT_REDO));
-    EXPECT_TRUE(Enabled(8457));
-    EXPECT_TRUE(Enabled(8458));
+    EXPECT_TRUE(Enabled(ID_STATUS_GRID_BUTTON));
+    EXPECT_TRUE(Enabled(ID_STATUS_PAGE_BUTTON));
     // Only a page the wizard made goes back to the wizard; Convert is always offered.
     EXPECT_EQ(wall->GetType(), -1);
-    EXPECT_FALSE(Enabled(CZephkoraDoc::ID_RETURN_TO_WIZARD));
-    EXPECT_TRUE(Enabled(CZephkoraDoc::ID_CONVERT));
+    EXPECT_FALSE(Enabled(ID_RETURN_TO_WIZARD));
+    EXPECT_TRUE(Enabled(ID_CONVERT));
     wall->SetType(1);
-    EXPECT_TRUE(Enabled(CZephkoraDoc::ID_RETURN_TO_WIZARD));
+    EXPECT_TRUE(Enabled(ID_RETURN_TO_WIZARD));
 }
 
 namespace {
@@ -358,7 +359,7 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     doc->SetModifiedFlag(false);
     const int documents = CZephkoraDoc::LiveDocuments().size();
 
-    Trigger(CZephkoraDoc::ID_RETURN_TO_WIZARD);
+    Trigger(ID_RETURN_TO_WIZARD);
     EXPECT_EQ(wizard.runs, 1);
     EXPECT_EQ(wizard.how, 1);
     // The three wide tiles stand side by side: the question runs through all of them, each
@@ -381,7 +382,7 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     // Cancelled: the copy closes, nothing else changes.
     wizard.ok = false;
     f.frame->MDIActivate(f.ViewOf(doc)->GetParentFrame());
-    Trigger(CZephkoraDoc::ID_CONVERT);
+    Trigger(ID_CONVERT);
     FlushDeletes();
     EXPECT_EQ(wizard.runs, 2);
     EXPECT_EQ(wizard.how, 2);
@@ -397,8 +398,8 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     doc->m_wizard.kind = 0;
     doc->SetModifiedFlag(false);
     f.frame->MDIActivate(f.ViewOf(doc)->GetParentFrame());
-    ASSERT_TRUE(Enabled(CZephkoraDoc::ID_CONVERT));
-    Trigger(CZephkoraDoc::ID_CONVERT);
+    ASSERT_TRUE(Enabled(ID_CONVERT));
+    Trigger(ID_CONVERT);
     EXPECT_EQ(wizard.typeSeen, 1);
     EXPECT_EQ(wizard.kindSeen, 1);
     ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 2);
@@ -438,12 +439,12 @@ TEST_F(TileCommands, ALinkSetFromTheBoxOpensOnlyAfterTheQuestionAndTheCheck) {
     CDocInputHost* frameInput = &CDocInputHost::Instance();
     LinkDesk desk;
     CDocInputHost::SetInstance(&desk);
-    auto* box = Bar()->Find<CRibbonEditBox>(8308);
+    auto* box = Bar()->Find<CRibbonEditBox>(ID_LINK_BOX);
     ASSERT_NE(box, nullptr);
     const auto setAndClick = [&](const QString& link) {
         Select({0});
         box->SetEditText(link);
-        Trigger(CZephkoraDoc::ID_LINK_SET);
+        Trigger(ID_LINK_SET);
         EXPECT_EQ(Tile(0)->m_link, link);
         wall->m_selectedTiles.clear();
         Tile(0)->Invalidate();

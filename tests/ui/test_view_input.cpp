@@ -5,6 +5,7 @@
 
 #include "document/DocInputHost.h"
 #include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
 #include "support/FakeClock.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchImage.h"
@@ -63,7 +64,7 @@ struct ViewInput : ActivityInView {
 TEST_F(ViewInput, AMarkClickMarksTheTileAndItsAnimationEndsOnTheMarkedFace) {
     tile* t = Tile(3, 2, 2, 2);
     Show();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_MARK);
+    doc->ExecuteCommand(ID_MODE_MARK);
     EXPECT_EQ(doc->m_nMode, 1);
     Click(Centre(t));
     EXPECT_EQ(t->m_marked, 1);
@@ -85,7 +86,7 @@ TEST_F(ViewInput, AMarkClickMarksTheTileAndItsAnimationEndsOnTheMarkedFace) {
 TEST_F(ViewInput, SelectModeDragsMoveTilesByRoundedCells) {
     tile* t = Tile(2, 2);
     Show();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    doc->ExecuteCommand(ID_MODE_SELECT);
     const QPoint from = Centre(t);
     const int width = doc->m_rcWall.Width();
     DragTo(from, from + QPoint((15 * width + 99) / 100, 0)); // 1.5 cells, rounded up
@@ -98,7 +99,7 @@ TEST_F(ViewInput, SelectModeDragsMoveTilesByRoundedCells) {
 
 TEST_F(ViewInput, APenStrokeLandsOnThePageAndShowsInTheView) {
     Show();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    doc->ExecuteCommand(ID_MODE_PEN);
     ASSERT_EQ(doc->m_nMode, 5);
     const QPoint a(doc->m_rcWall.left + 100, doc->m_rcWall.top + 100);
     DragTo(a, a + QPoint(200, 60));
@@ -117,7 +118,7 @@ TEST_F(ViewInput, APenStrokeLandsOnThePageAndShowsInTheView) {
 TEST_F(ViewInput, TypingIntoTheSelectedTileTakesKeyDownsAndCharactersApart) {
     tile* t = Tile(1, 1, 2, 1);
     Show();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    doc->ExecuteCommand(ID_MODE_SELECT);
     Click(Centre(t));
     ASSERT_EQ(wall->GetSingleSelectedTile(), t);
     Key(view, Qt::Key_H, QStringLiteral("h"));
@@ -178,7 +179,7 @@ TEST_F(ViewInput, KeysThatChangeNoTextLeaveTheActivityAsItWas) {
     QGuiApplication::clipboard()->clear();
     tile* t = Tile(2, 2);
     Show();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    doc->ExecuteCommand(ID_MODE_SELECT);
     CWallSelectionOps(*wall).SelectTile(t, false);
     view->setFocus();
     // One step to undo and one to redo: an arrow key's selection step, then typing taken back.
@@ -226,7 +227,7 @@ TEST_F(ViewInput, KeysThatChangeNoTextLeaveTheActivityAsItWas) {
 TEST_F(ViewInput, CtrlZUndoesCtrlYRedoesAndCtrlSSavesThroughTheirCommands) {
     tile* t = Tile(1, 1);
     Show();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    doc->ExecuteCommand(ID_MODE_SELECT);
     CWallSelectionOps(*wall).SelectTile(t, false);
     view->setFocus();
     Key(view, Qt::Key_A, QStringLiteral("a"));
@@ -256,11 +257,11 @@ TEST_F(ViewInput, CtrlZUndoesCtrlYRedoesAndCtrlSSavesThroughTheirCommands) {
 
 TEST_F(ViewInput, DeleteRemovesTheSelectedDrawingObjectsEvenWithTheFocusOnTheRibbon) {
     Show();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    doc->ExecuteCommand(ID_MODE_PEN);
     const QPoint a(doc->m_rcWall.left + 100, doc->m_rcWall.top + 100);
     DragTo(a, a + QPoint(200, 60));
     ASSERT_EQ(wall->m_sketch->GetObjectCount(), 1);
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_OBJECT_SELECT);
+    doc->ExecuteCommand(ID_MODE_OBJECT_SELECT);
     wall->m_selectedObjects = {wall->m_sketch->GetObjectAt(0)};
     // The stroke's mini toolbar goes, as a click elsewhere takes it away.
     if (QWidget* popup = QApplication::activePopupWidget())
@@ -278,7 +279,7 @@ TEST_F(ViewInput, DeleteRemovesTheSelectedDrawingObjectsEvenWithTheFocusOnTheRib
 TEST_F(ViewInput, TypedTextKeepsWholeCharactersFromKeysAndInputMethods) {
     tile* t = Tile(4, 3);
     Show();
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_SELECT);
+    doc->ExecuteCommand(ID_MODE_SELECT);
     CWallSelectionOps(*wall).SelectTile(t, false);
     view->setFocus();
     const QString thumbs = QString::fromUtf8("\xF0\x9F\x91\x8D"); // U+1F44D
@@ -314,7 +315,7 @@ TEST_F(ViewInput, TheTypedEntryCommandOpensTheEntryWindowForTheSelectedTile) {
     tile* t = Tile(2, 2);
     t->m_faceText = QStringLiteral("cat");
     Show();
-    QAction* entry = CCommandRouter::Instance().Action(CZephkoraDoc::ID_TILE_HANDWRITING);
+    QAction* entry = CCommandRouter::Instance().Action(ID_TILE_HANDWRITING);
 
     // With no tile selected (and none just drawn out) nothing opens.
     bool opened = false;
@@ -367,7 +368,7 @@ TEST_F(ViewInput, WhereTheScreenCannotBeCopiedTheCameraTakesTheProgramsOwnWindow
     const auto log = [&] { return QString::fromUtf8(ReadFileBytes(f.app.LogFilePath())); };
 
     for (int capture = 0; capture < 2; ++capture) {
-        doc->ExecuteCommand(CZephkoraDoc::ID_MODE_CAMERA);
+        doc->ExecuteCommand(ID_MODE_CAMERA);
         const QPoint from(t->m_rect.left + 20 + 150 * capture, t->m_rect.top + 60);
         const QPoint to = from + QPoint(120, 80);
         const QColor shown = view->Surface().pixelColor(from + QPoint(60, 40));

@@ -5,6 +5,7 @@
 
 #include "ActivityCommandSupport.h"
 
+#include "services/CommandIds.h"
 #include "ui/MouseHook.h"
 #include "ui/OverlayWindow.h"
 #include "ui/SidePanes.h"
@@ -24,7 +25,8 @@ struct WindowModes : ActivityCommands {
     int Mode() const { return f.frame->GetWindowMode(); }
     // Brings the frame into the mode through its commands.
     void Enter(int mode) {
-        const UINT commands[] = {8040, 8041, 8042, 8461};
+        const UINT commands[] = {ID_VIEW_NORMAL, ID_VIEW_PAGE_OVERVIEW, ID_VIEW_FULL_SCREEN,
+                                 ID_VIEW_DESKTOP_DRAWING};
         Trigger(commands[mode]);
         QCoreApplication::processEvents();
         ASSERT_EQ(Mode(), mode);
@@ -33,7 +35,14 @@ struct WindowModes : ActivityCommands {
 };
 
 TEST_F(WindowModes, EveryRowOfTheModeTableEndsInItsMode) {
-    enum Event { Normal = 8040, Overview = 8041, Full = 8042, Overlay = 8461, Escape = 1, PageChosen = 2 };
+    enum Event {
+        Normal = ID_VIEW_NORMAL,
+        Overview = ID_VIEW_PAGE_OVERVIEW,
+        Full = ID_VIEW_FULL_SCREEN,
+        Overlay = ID_VIEW_DESKTOP_DRAWING,
+        Escape = 1,
+        PageChosen = 2
+    };
     const struct {
         int from;
         int event;
@@ -61,7 +70,8 @@ TEST_F(WindowModes, EveryRowOfTheModeTableEndsInItsMode) {
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(Mode(), row.to);
-        const UINT checks[] = {8040, 8041, 8042, 8461};
+        const UINT checks[] = {ID_VIEW_NORMAL, ID_VIEW_PAGE_OVERVIEW, ID_VIEW_FULL_SCREEN,
+                               ID_VIEW_DESKTOP_DRAWING};
         for (int m = 0; m < 4; ++m)
             EXPECT_EQ(Checked(checks[m]), m == row.to) << checks[m];
     }
@@ -70,7 +80,7 @@ TEST_F(WindowModes, EveryRowOfTheModeTableEndsInItsMode) {
 
 TEST_F(WindowModes, ThePageChosenInAnOverviewEnteredFromFullScreenReturnsToFullScreen) {
     Enter(2);
-    Trigger(8041);
+    Trigger(ID_VIEW_PAGE_OVERVIEW);
     ASSERT_EQ(Mode(), 1);
     ASSERT_NE(f.frame->GetOverview(), nullptr);
     f.frame->LeaveOverview();
@@ -104,12 +114,10 @@ TEST_F(WindowModes, TheHookIsSetOnlyInTheOverlayWithHideOrADrawingTool) {
         UINT command;
         int mode;
         bool hooked;
-    } tools[] = {{CZephkoraDoc::ID_MODE_SELECT, 0, false},        {CZephkoraDoc::ID_MODE_MARK, 1, false},
-                 {CZephkoraDoc::ID_MODE_HIDE, 2, true},           {CZephkoraDoc::ID_MODE_PEEK, 3, false},
-                 {CZephkoraDoc::ID_MODE_OBJECT_SELECT, 4, false}, {CZephkoraDoc::ID_MODE_PEN, 5, true},
-                 {CZephkoraDoc::ID_MODE_HIGHLIGHTER, 6, true},    {CZephkoraDoc::ID_MODE_SHAPE, 7, true},
-                 {CZephkoraDoc::ID_MODE_ERASER, 8, true},         {CZephkoraDoc::ID_MODE_TEXT, 9, true},
-                 {CZephkoraDoc::ID_MODE_CAMERA, 10, true}};
+    } tools[] = {{ID_MODE_SELECT, 0, false},     {ID_MODE_MARK, 1, false},          {ID_MODE_HIDE, 2, true},
+                 {ID_MODE_PEEK, 3, false},       {ID_MODE_OBJECT_SELECT, 4, false}, {ID_MODE_PEN, 5, true},
+                 {ID_MODE_HIGHLIGHTER, 6, true}, {ID_MODE_SHAPE, 7, true},          {ID_MODE_ERASER, 8, true},
+                 {ID_MODE_TEXT, 9, true},        {ID_MODE_CAMERA, 10, true}};
     for (int windowMode : {0, 2, 3}) {
         Enter(0);
         if (windowMode)
@@ -126,13 +134,13 @@ TEST_F(WindowModes, TheHookIsSetOnlyInTheOverlayWithHideOrADrawingTool) {
     }
     // Leaving the overlay clears the hook before anything else.
     ASSERT_TRUE(Hook()->IsHooked());
-    Trigger(8040);
+    Trigger(ID_VIEW_NORMAL);
     EXPECT_FALSE(Hook()->IsHooked());
 }
 
 TEST_F(WindowModes, TheHookedViewsMouseBecomesHookMessagesAndNoClickIsSwallowed) {
     Enter(3);
-    doc->ExecuteCommand(CZephkoraDoc::ID_MODE_PEN);
+    doc->ExecuteCommand(ID_MODE_PEN);
     ASSERT_TRUE(Hook()->IsHooked());
     QList<QPoint> downs;
     QObject::connect(Hook(), &CMouseHook::lButtonDown, [&](int x, int y) { downs << QPoint(x, y); });
@@ -157,7 +165,7 @@ TEST_F(WindowModes, TheHookedViewsMouseBecomesHookMessagesAndNoClickIsSwallowed)
     f.frame->showNormal();
     f.frame->UpdateMouseHook();
     ASSERT_TRUE(Hook()->IsHooked());
-    // A document closing leaves no activity active: the overlay leaves as 8040 does.
+    // A document closing leaves no activity active: the overlay leaves as ID_VIEW_NORMAL does.
     doc->OnCloseDocument();
     FlushDeletes();
     QCoreApplication::processEvents();
@@ -169,26 +177,26 @@ TEST_F(WindowModes, TheHookedViewsMouseBecomesHookMessagesAndNoClickIsSwallowed)
 TEST_F(WindowModes, TheStatusBarAndPaneCommandsFollowTheirSettingsAndTheRegisterWaits) {
     QWidget* status = f.frame->GetStatusBar();
     ASSERT_TRUE(f.app.viewStatus);
-    EXPECT_TRUE(Checked(8370));
-    Trigger(8370);
+    EXPECT_TRUE(Checked(ID_VIEW_STATUS_BAR));
+    Trigger(ID_VIEW_STATUS_BAR);
     EXPECT_FALSE(f.app.viewStatus);
     EXPECT_FALSE(status->isVisible());
-    EXPECT_FALSE(Checked(8370));
-    Trigger(8370);
+    EXPECT_FALSE(Checked(ID_VIEW_STATUS_BAR));
+    Trigger(ID_VIEW_STATUS_BAR);
     EXPECT_TRUE(status->isVisible());
 
     const bool banks = f.app.viewBanks;
-    Trigger(8371);
+    Trigger(ID_VIEW_SIDE_PANES);
     EXPECT_EQ(f.app.viewBanks, !banks);
     EXPECT_EQ(f.frame->GetWelcomePane()->isVisible(), !banks);
-    EXPECT_EQ(Checked(8371), !banks);
+    EXPECT_EQ(Checked(ID_VIEW_SIDE_PANES), !banks);
     // Not in full screen, where the check still shows the setting.
     Enter(2);
-    EXPECT_FALSE(Enabled(8371));
-    EXPECT_EQ(Checked(8371), !banks);
+    EXPECT_FALSE(Enabled(ID_VIEW_SIDE_PANES));
+    EXPECT_EQ(Checked(ID_VIEW_SIDE_PANES), !banks);
     Enter(0);
-    EXPECT_TRUE(Enabled(8371));
-    Trigger(8371);
+    EXPECT_TRUE(Enabled(ID_VIEW_SIDE_PANES));
+    Trigger(ID_VIEW_SIDE_PANES);
 
     // The class register can be brought up from here in any of its layouts.
     for (UINT id : {8468u, 8469u, 8470u, 8533u, 8362u, 33138u})

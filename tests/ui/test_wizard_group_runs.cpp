@@ -6,6 +6,7 @@
 
 #include "document/DocHost.h"
 #include "platform/framework/MessageBox.h"
+#include "services/CommandIds.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/CreateDlg.h"
@@ -17,8 +18,6 @@
 #include <functional>
 
 namespace {
-
-constexpr UINT kNewWithWizard = 158;
 
 // Every tile of every page: its place, role, group and texts.
 QStringList TileLines(const CZephkoraDoc& doc) {
@@ -153,7 +152,7 @@ TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGro
             d.RegeneratePreview();
             d.GetOkButton()->click();
         });
-        RunCommand(kNewWithWizard);
+        RunCommand(ID_NEW_WITH_WIZARD);
         ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1) << which;
         CZephkoraDoc* made = CZephkoraDoc::LiveDocuments().back();
         ASSERT_EQ(made->GetWall()->GetType(), c.kind) << which;
@@ -185,7 +184,7 @@ TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGro
             back = d.GetKindSettings(c.kind).entries;
             d.reject();
         });
-        RunCommand(CZephkoraDoc::ID_RETURN_TO_WIZARD);
+        RunCommand(ID_RETURN_TO_WIZARD);
         EXPECT_EQ(chosen, c.kind) << which;
         QStringList expected = Lines(given, c.texts, true);
         QStringList got = Lines(back, c.texts, false);

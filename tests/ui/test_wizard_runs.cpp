@@ -1,4 +1,4 @@
-// Whole runs of the creation wizard through the main window as start-up builds it: command 158
+// Whole runs of the creation wizard through the main window as start-up builds it: New with Wizard
 // from its shared action and from the welcome pane, the welcome pane's kind tasks, Return to
 // Wizard and Convert on an activity saved to disk and opened through the application, with the
 // real dialog answered by clicks on its own controls.
@@ -7,6 +7,7 @@
 
 #include "document/DocHost.h"
 #include "platform/framework/MessageBox.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "ui/WelcomePane.h"
 #include "wall/Tile.h"
@@ -23,8 +24,6 @@
 #include <functional>
 
 namespace {
-
-constexpr UINT kNewWithWizard = 158;
 
 struct WizardRuns : ActivityCommands {
     // Commands that make documents run queued: the command, its dialog and what follows it.
@@ -56,7 +55,7 @@ CQuestion Question(const QString& text) {
 } // namespace
 
 TEST_F(WizardRuns, NewWithWizardMakesTheChosenKindAndUndoAfterwardsChangesNothing) {
-    ASSERT_TRUE(Enabled(kNewWithWizard));
+    ASSERT_TRUE(Enabled(ID_NEW_WITH_WIZARD));
     const int documents = CZephkoraDoc::LiveDocuments().size();
     int listed = 0;
     WhenWizardOpens([&listed](CCreateDlg& d) {
@@ -68,7 +67,7 @@ TEST_F(WizardRuns, NewWithWizardMakesTheChosenKindAndUndoAfterwardsChangesNothin
         d.RegeneratePreview();
         d.GetOkButton()->click();
     });
-    RunCommand(kNewWithWizard);
+    RunCommand(ID_NEW_WITH_WIZARD);
     EXPECT_EQ(listed, kWizardKindCount);
     ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1);
     CZephkoraDoc* made = CZephkoraDoc::LiveDocuments().back();
@@ -147,7 +146,7 @@ TEST_F(WizardRuns, AQuizAsksBeforeCancelAndOkGivesOnePagePerQuestionInOrder) {
         SetMessageBoxHandler({});
         d.GetOkButton()->click();
     });
-    RunCommand(kNewWithWizard);
+    RunCommand(ID_NEW_WITH_WIZARD);
     EXPECT_EQ(asked, QStringList{GetText(1647)});
     EXPECT_EQ(questionsAfterNo, 3) << "No keeps every question";
     ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1);
@@ -168,7 +167,7 @@ TEST_F(WizardRuns, AQuizAsksBeforeCancelAndOkGivesOnePagePerQuestionInOrder) {
 
 TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {
     // A free page has nothing to go back to.
-    EXPECT_FALSE(Enabled(CZephkoraDoc::ID_RETURN_TO_WIZARD));
+    EXPECT_FALSE(Enabled(ID_RETURN_TO_WIZARD));
     const int documents = CZephkoraDoc::LiveDocuments().size();
     // A page of a type no kind has: the command does nothing.
     wall->SetType(40);
@@ -179,7 +178,7 @@ TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {
             d.reject();
         },
         20);
-    Trigger(CZephkoraDoc::ID_RETURN_TO_WIZARD);
+    Trigger(ID_RETURN_TO_WIZARD);
     PumpUntil([] { return false; }, 400);
     FlushDeletes();
     EXPECT_FALSE(opened);
@@ -211,7 +210,7 @@ TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {
             entries << e.text + '|' + e.text2;
         d.reject();
     });
-    RunCommand(CZephkoraDoc::ID_RETURN_TO_WIZARD);
+    RunCommand(ID_RETURN_TO_WIZARD);
     EXPECT_EQ(chosen, WizardKind::Crossword);
     EXPECT_EQ(rows, 0);
     EXPECT_EQ(caption, GetText(1416));
@@ -246,7 +245,7 @@ TEST_F(WizardRuns, ConvertingMatchPairsToAWordGridJoinsThePairsOnACopy) {
             joined << e.text + '|' + e.text2;
         d.GetOkButton()->click();
     });
-    RunCommand(CZephkoraDoc::ID_CONVERT);
+    RunCommand(ID_CONVERT);
     EXPECT_EQ(caption, GetText(1418));
     EXPECT_TRUE(listsWordGrid);
     EXPECT_EQ(joined, (QStringList{QStringLiteral("cat|Katze"), QStringLiteral("dog|Hund")}));
@@ -272,7 +271,7 @@ TEST_F(WizardRuns, ReturnToWizardWithOkMakesANewActivityFromTheWordsOfThePage) {
             words << e.text;
         d.GetOkButton()->click();
     });
-    RunCommand(CZephkoraDoc::ID_RETURN_TO_WIZARD);
+    RunCommand(ID_RETURN_TO_WIZARD);
     EXPECT_EQ(words, (QStringList{QStringLiteral("sun"), QStringLiteral("moon"), QStringLiteral("star")}));
     ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1);
     CZephkoraDoc* copy = CZephkoraDoc::LiveDocuments().back();
@@ -304,7 +303,7 @@ TEST_F(WizardRuns, CancellingTheWizardBringsBackTheTeachersActivityInItsTabs) {
     ASSERT_TRUE(PumpUntil([&] { return area->activeSubWindow() == teachersFrame; }, 3000));
     SetMessageBoxHandler([](const QString&, UINT) { return IDYES; });
 
-    const UINT commands[] = {kNewWithWizard, CZephkoraDoc::ID_RETURN_TO_WIZARD, CZephkoraDoc::ID_CONVERT};
+    const UINT commands[] = {ID_NEW_WITH_WIZARD, ID_RETURN_TO_WIZARD, ID_CONVERT};
     for (UINT command : commands) {
         SCOPED_TRACE(command);
         const int documents = CZephkoraDoc::LiveDocuments().size();

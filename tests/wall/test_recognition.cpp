@@ -3,6 +3,7 @@
 
 #include "test_sketch_support.h"
 
+#include "services/CommandIds.h"
 #include "wall/PolygonShapes.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"
@@ -60,7 +61,8 @@ TEST(Recognition, ASquareStrokeRanksTheRectangleFirst) {
     if (ellipse) {
         std::vector<int> ids;
         stroke->GetCandidateCommands(ids);
-        EXPECT_LT(std::find(ids.begin(), ids.end(), 11004), std::find(ids.begin(), ids.end(), 11009));
+        EXPECT_LT(std::find(ids.begin(), ids.end(), ID_CONVERT_STROKE_FIRST + 4),
+                  std::find(ids.begin(), ids.end(), ID_CONVERT_STROKE_FIRST + 9));
     }
     // The rectangle lies over the square; candidates have no layer and no turn.
     const CSketchObject* rect = stroke->GetCandidate(0);

@@ -1,5 +1,6 @@
 // Drawing objects: kinds, styles, pens and copying.
 
+#include "services/CommandIds.h"
 #include "test_sketch_support.h"
 #include "wall/PolygonShapes.h"
 #include "wall/SketchArea.h"
@@ -47,7 +48,7 @@ TEST_F(SketchObjects, EveryKindReportsItsCodeCommandAndAbilities) {
         std::unique_ptr<CSketchObject> obj = c.make();
         SCOPED_TRACE(c.typeCode);
         EXPECT_EQ(obj->GetTypeCode(), c.typeCode);
-        EXPECT_EQ(obj->GetCommandId(), 11000 + c.typeCode);
+        EXPECT_EQ(obj->GetCommandId(), ID_CONVERT_STROKE_FIRST + c.typeCode);
         EXPECT_EQ(obj->HasLine(), c.line ? 1 : 0);
         EXPECT_EQ(obj->HasFill(), c.fill ? 1 : 0);
         EXPECT_EQ(obj->UsesRotation(), c.rotation ? 1 : 0);
@@ -58,7 +59,7 @@ TEST_F(SketchObjects, EveryKindReportsItsCodeCommandAndAbilities) {
         EXPECT_EQ(typeid(*copy), typeid(*obj));
     }
     CSketchGroup group;
-    EXPECT_EQ(group.GetCommandId(), 11103);
+    EXPECT_EQ(group.GetCommandId(), ID_CONVERT_STROKE_FIRST + 103);
     EXPECT_EQ(CSketchObject().GetTypeCode(), 0);
     EXPECT_EQ(CSketchObject().Clone(), nullptr);
     EXPECT_EQ(CSketchShape().Clone(), nullptr);
@@ -212,7 +213,7 @@ TEST_F(SketchObjects, CandidatesOfAStroke) {
     stroke.AddCandidate(std::make_unique<CSketchEllipse>(nullptr, 0, 0));
     std::vector<int> ids;
     stroke.GetCandidateCommands(ids);
-    EXPECT_EQ(ids, (std::vector<int>{11004, 11009}));
+    EXPECT_EQ(ids, (std::vector<int>{ID_CONVERT_STROKE_FIRST + 4, ID_CONVERT_STROKE_FIRST + 9}));
     EXPECT_EQ(stroke.GetCandidate(-1), nullptr);
     EXPECT_EQ(stroke.GetCandidate(2), nullptr);
     EXPECT_EQ(stroke.FindCandidate(4), rect);

@@ -11,6 +11,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/MessageBox.h"
+#include "services/CommandIds.h"
 #include "services/Registry.h"
 #include "support/RecordingHttpServer.h"
 #include "ui/Explorer.h"
@@ -124,7 +125,7 @@ TEST(WebEngineStart, NothingOfTheEngineRunsAfterStartUntilAPaneShowsAPage) {
 
         // The ribbon's image bank button opens the pane, which shows its search page.
         CCommandRouter::Instance().UpdateAll();
-        CCommandRouter::Instance().Action(8346)->trigger();
+        CCommandRouter::Instance().Action(ID_SHOW_IMAGE_BANK)->trigger();
         ASSERT_TRUE(frame->GetImageBank()->isVisible());
         EXPECT_TRUE(IsWebEngineLoaded());
         EXPECT_EQ(WebViews(), 1);

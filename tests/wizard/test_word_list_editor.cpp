@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/framework/FileDialog.h"
 #include "services/Clipboard.h"
+#include "services/CommandIds.h"
 #include "wall/Image.h"
 #include "wall/WallDialogs.h"
 #include "wizard/SymbolEdit.h"
@@ -344,17 +345,17 @@ TEST_F(WordList, PasteFollowsTheClipboardShape) {
     const auto pasteAllEnabled = [&] {
         menu = list->CreateContextMenu();
         for (QAction* action : menu->findChildren<QAction*>())
-            if (action->data().toInt() == CWizListCtrl::ID_PASTE_ALL)
+            if (action->data().toInt() == ID_LIST_PASTE_ALL)
                 return action->isEnabled();
         return false;
     };
     clipboard->setText("a\nb\n");
     EXPECT_FALSE(pasteAllEnabled());
-    list->ExecuteCommand(CWizListCtrl::ID_PASTE_ALL);
+    list->ExecuteCommand(ID_LIST_PASTE_ALL);
     EXPECT_EQ(record.entries.size(), 4);
     clipboard->setText("a\talpha\nb\n");
     EXPECT_TRUE(pasteAllEnabled());
-    list->ExecuteCommand(CWizListCtrl::ID_PASTE_ALL);
+    list->ExecuteCommand(ID_LIST_PASTE_ALL);
     EXPECT_EQ(FirstTexts(record.entries), QStringList({"a", "b"}));
     EXPECT_EQ(SecondTexts(record.entries), QStringList({"alpha", ""}));
     EXPECT_EQ(list->GetItemText(2, 0), "");
@@ -363,21 +364,21 @@ TEST_F(WordList, PasteFollowsTheClipboardShape) {
 TEST_F(WordList, ColumnCommandsCopyCutCloseGapsAndPaste) {
     BindPairs({{"w1", "p"}, {"", "q"}, {"w2", "r"}, {"", "s"}});
     Click(0, 0);
-    list->ExecuteCommand(CWizListCtrl::ID_CLOSE_COLUMN_GAPS);
+    list->ExecuteCommand(ID_LIST_CLOSE_COLUMN_GAPS);
     EXPECT_EQ(FirstTexts(record.entries), QStringList({"w1", "w2", "", ""}));
     EXPECT_EQ(SecondTexts(record.entries), QStringList({"p", "q", "r", "s"}));
     EXPECT_EQ(list->GetItemText(1, 0), "w2");
     EXPECT_TRUE(list->TakeChanged());
 
-    list->ExecuteCommand(CWizListCtrl::ID_COPY_COLUMN);
+    list->ExecuteCommand(ID_LIST_COPY_COLUMN);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "w1\r\nw2\r\n\r\n\r\n");
     Key(Qt::Key_Escape);
     Click(0, 1);
-    list->ExecuteCommand(CWizListCtrl::ID_CUT_COLUMN);
+    list->ExecuteCommand(ID_LIST_CUT_COLUMN);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "p\r\nq\r\nr\r\ns\r\n");
     EXPECT_EQ(SecondTexts(record.entries), QStringList({"", "", "", ""}));
     CopyTextToClipboard("one\ntwo\nthree\nfour\nfive\n");
-    list->ExecuteCommand(CWizListCtrl::ID_PASTE_COLUMN);
+    list->ExecuteCommand(ID_LIST_PASTE_COLUMN);
     EXPECT_EQ(SecondTexts(record.entries), QStringList({"one", "two", "three", "four", "five"}));
     EXPECT_EQ(record.entries[4].text, "");
     Key(Qt::Key_Escape);
@@ -394,9 +395,9 @@ TEST_F(WordList, RemoveEmptyRowsAndSwapColumns) {
     CwImage picture;
     BindPairs({{"a", "1"}, {"", ""}, {"b", ""}});
     record.entries[1].pictures[wiztile::Face] = &picture;
-    list->ExecuteCommand(CWizListCtrl::ID_REMOVE_EMPTY_ROWS);
+    list->ExecuteCommand(ID_LIST_REMOVE_EMPTY_ROWS);
     EXPECT_EQ(FirstTexts(record.entries), QStringList({"a", "b"}));
-    list->ExecuteCommand(CWizListCtrl::ID_SWAP_COLUMNS);
+    list->ExecuteCommand(ID_LIST_SWAP_COLUMNS);
     EXPECT_EQ(FirstTexts(record.entries), QStringList({"1", ""}));
     EXPECT_EQ(SecondTexts(record.entries), QStringList({"a", "b"}));
     EXPECT_EQ(list->GetItemText(0, 1), "a");
@@ -407,7 +408,7 @@ TEST_F(WordList, RemoveEmptyRowsAndSwapColumns) {
     groups.AddEntry("y", 1);
     groups.AddEntry("z", 2);
     list->BindGroups(&groups.entries);
-    list->ExecuteCommand(CWizListCtrl::ID_SWAP_COLUMNS);
+    list->ExecuteCommand(ID_LIST_SWAP_COLUMNS);
     EXPECT_EQ(groups.entries[0].group, 1);
     EXPECT_EQ(groups.entries[1].group, 0);
     EXPECT_EQ(groups.entries[2].group, 2);
@@ -416,15 +417,15 @@ TEST_F(WordList, RemoveEmptyRowsAndSwapColumns) {
 TEST_F(WordList, SortsAreAscendingAndStable) {
     BindPairs({{"apple", "10"}, {"Zebra", "9"}, {"apple", "10b"}, {"bee", "x"}});
     Click(0, 0);
-    list->ExecuteCommand(CWizListCtrl::ID_SORT_ALPHABETICAL);
+    list->ExecuteCommand(ID_LIST_SORT_ALPHABETICAL);
     EXPECT_EQ(FirstTexts(record.entries), QStringList({"Zebra", "apple", "apple", "bee"}));
     EXPECT_EQ(SecondTexts(record.entries), QStringList({"9", "10", "10b", "x"}));
     Key(Qt::Key_Escape);
 
     Click(0, 1);
-    list->ExecuteCommand(CWizListCtrl::ID_SORT_ALPHABETICAL);
+    list->ExecuteCommand(ID_LIST_SORT_ALPHABETICAL);
     EXPECT_EQ(SecondTexts(record.entries), QStringList({"10", "10b", "9", "x"}));
-    list->ExecuteCommand(CWizListCtrl::ID_SORT_NUMERICAL);
+    list->ExecuteCommand(ID_LIST_SORT_NUMERICAL);
     // "x" counts as 0; "10" and "10b" are equal and keep their order.
     EXPECT_EQ(SecondTexts(record.entries), QStringList({"x", "9", "10", "10b"}));
     EXPECT_EQ(FirstTexts(record.entries), QStringList({"bee", "Zebra", "apple", "apple"}));
@@ -515,9 +516,9 @@ TEST_F(WordListPictures, ChosenFilesAreCopiedUnderNumbersOfTheRun) {
     const int first = CWizListCtrl::LastPictureNumber() + 1;
     int asked = 0;
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
-    list->ExecuteCommand(CWizListCtrl::ID_CHOOSE_FACE_PICTURE);
+    list->ExecuteCommand(ID_LIST_CHOOSE_FACE_PICTURE);
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
-    list->ExecuteCommand(CWizListCtrl::ID_CHOOSE_COVER_PICTURE);
+    list->ExecuteCommand(ID_LIST_CHOOSE_COVER_PICTURE);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(CWizListCtrl::LastPictureNumber(), first + 1);
     const QString folder = PrivateTempRoot();
@@ -531,14 +532,14 @@ TEST_F(WordListPictures, ChosenFilesAreCopiedUnderNumbersOfTheRun) {
     EXPECT_EQ(list->GetCellIcon(0, 0), 8);
 
     // Remove empties the slot; the list keeps the picture until it goes.
-    list->ExecuteCommand(CWizListCtrl::ID_REMOVE_FACE_PICTURE);
+    list->ExecuteCommand(ID_LIST_REMOVE_FACE_PICTURE);
     EXPECT_EQ(record.entries[0].pictures[wiztile::Face], nullptr);
     EXPECT_EQ(list->GetPictures().size(), 2);
     EXPECT_EQ(list->GetCellIcon(0, 0), 7);
 
     // A cancelled aspect dialog keeps the slot as it was.
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.reject(); });
-    list->ExecuteCommand(CWizListCtrl::ID_CHOOSE_MARKED_PICTURE);
+    list->ExecuteCommand(ID_LIST_CHOOSE_MARKED_PICTURE);
     EXPECT_EQ(record.entries[0].pictures[wiztile::Marked], nullptr);
     EXPECT_EQ(list->GetPictures().size(), 2);
 
@@ -547,7 +548,7 @@ TEST_F(WordListPictures, ChosenFilesAreCopiedUnderNumbersOfTheRun) {
     WriteFileBytes(file, "not a picture");
     asked = 0;
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
-    list->ExecuteCommand(CWizListCtrl::ID_CHOOSE_MARKED_PICTURE);
+    list->ExecuteCommand(ID_LIST_CHOOSE_MARKED_PICTURE);
     QApplication::processEvents();
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(record.entries[0].pictures[wiztile::Marked], nullptr);
@@ -564,7 +565,7 @@ TEST_F(WordListPictures, PastedPictureFillsTheSlot) {
     QGuiApplication::clipboard()->setImage(image);
     int asked = 0;
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
-    list->ExecuteCommand(CWizListCtrl::ID_PASTE_MARKED_PICTURE);
+    list->ExecuteCommand(ID_LIST_PASTE_MARKED_PICTURE);
     EXPECT_EQ(asked, 1);
     ASSERT_NE(record.entries[0].pictures[wiztile::Marked], nullptr);
     EXPECT_EQ(record.entries[0].pictures[wiztile::Marked]->GetWidth(), 8);
@@ -594,18 +595,18 @@ TEST_F(WordListPictures, AspectChoiceIsRememberedByItsListOnly) {
             d.ExecuteCommand(IDOK);
         },
         &asked);
-    list->ExecuteCommand(CWizListCtrl::ID_CHOOSE_FACE_PICTURE);
+    list->ExecuteCommand(ID_LIST_CHOOSE_FACE_PICTURE);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(list->IsAspectRemembered());
     Key(Qt::Key_Return);
-    list->ExecuteCommand(CWizListCtrl::ID_CHOOSE_FACE_PICTURE);
+    list->ExecuteCommand(ID_LIST_CHOOSE_FACE_PICTURE);
     EXPECT_EQ(asked, 1);
     ASSERT_NE(record.entries[1].pictures[wiztile::Face], nullptr);
     EXPECT_EQ(record.entries[1].pictures[wiztile::Face]->GetAspectMode(), CwImage::AspectFit);
 
     other.BeginCellEdit(0, 0);
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
-    other.ExecuteCommand(CWizListCtrl::ID_CHOOSE_FACE_PICTURE);
+    other.ExecuteCommand(ID_LIST_CHOOSE_FACE_PICTURE);
     EXPECT_EQ(asked, 2);
     EXPECT_FALSE(other.IsAspectRemembered());
 }
@@ -628,11 +629,11 @@ TEST_F(WordList, ContextMenuOffersWhatTheStateAllows) {
     EXPECT_FALSE(commands.value(ID_EDIT_UNDO, true));
     EXPECT_FALSE(commands.value(ID_EDIT_REDO, true));
     EXPECT_FALSE(commands.value(ID_EDIT_PASTE, true));
-    EXPECT_FALSE(commands.value(CWizListCtrl::ID_INSERT_SYMBOL, true));
-    EXPECT_FALSE(commands.contains(CWizListCtrl::ID_CUT_COLUMN));
-    EXPECT_FALSE(commands.contains(CWizListCtrl::ID_CHOOSE_FACE_PICTURE));
-    EXPECT_TRUE(commands.value(CWizListCtrl::ID_SWAP_COLUMNS));
-    EXPECT_FALSE(commands.value(CWizListCtrl::ID_PASTE_ALL, true));
+    EXPECT_FALSE(commands.value(ID_EDITOR_INSERT_SYMBOL, true));
+    EXPECT_FALSE(commands.contains(ID_LIST_CUT_COLUMN));
+    EXPECT_FALSE(commands.contains(ID_LIST_CHOOSE_FACE_PICTURE));
+    EXPECT_TRUE(commands.value(ID_LIST_SWAP_COLUMNS));
+    EXPECT_FALSE(commands.value(ID_LIST_PASTE_ALL, true));
 
     // An edit, then an editor on the entry's row: undo, pictures, the column and its sorts.
     Click(0, 0);
@@ -645,16 +646,16 @@ TEST_F(WordList, ContextMenuOffersWhatTheStateAllows) {
     EXPECT_FALSE(commands.value(ID_EDIT_REDO, true));
     EXPECT_TRUE(commands.value(ID_EDIT_CUT));
     EXPECT_TRUE(commands.value(ID_EDIT_PASTE));
-    EXPECT_TRUE(commands.value(CWizListCtrl::ID_SELECT_ALL_TEXT));
-    EXPECT_TRUE(commands.value(CWizListCtrl::ID_CHOOSE_COVER_PICTURE));
-    EXPECT_FALSE(commands.value(CWizListCtrl::ID_REMOVE_COVER_PICTURE, true));
-    EXPECT_TRUE(commands.value(CWizListCtrl::ID_PASTE_COLUMN));
-    EXPECT_TRUE(commands.contains(CWizListCtrl::ID_SORT_NUMERICAL));
+    EXPECT_TRUE(commands.value(ID_EDITOR_SELECT_ALL));
+    EXPECT_TRUE(commands.value(ID_LIST_CHOOSE_COVER_PICTURE));
+    EXPECT_FALSE(commands.value(ID_LIST_REMOVE_COVER_PICTURE, true));
+    EXPECT_TRUE(commands.value(ID_LIST_PASTE_COLUMN));
+    EXPECT_TRUE(commands.contains(ID_LIST_SORT_NUMERICAL));
     // Below the entries there is no entry to give a picture.
     Key(Qt::Key_Escape);
     Click(4, 0);
     menu = list->CreateContextMenu();
-    EXPECT_FALSE(MenuCommands(menu.get()).contains(CWizListCtrl::ID_CHOOSE_FACE_PICTURE));
+    EXPECT_FALSE(MenuCommands(menu.get()).contains(ID_LIST_CHOOSE_FACE_PICTURE));
     Key(Qt::Key_Escape);
 
     // A right click shows the menu; its command reaches the list, the editor stays open.
@@ -668,7 +669,7 @@ TEST_F(WordList, ContextMenuOffersWhatTheStateAllows) {
             return;
         shown = true;
         for (QAction* action : popup->findChildren<QAction*>())
-            if (action->data().toInt() == int(CWizListCtrl::ID_PASTE_COLUMN))
+            if (action->data().toInt() == int(ID_LIST_PASTE_COLUMN))
                 action->trigger();
         popup->close();
     });
@@ -721,12 +722,12 @@ TEST_F(WordList, GroupColumnsCutPasteAndCloseGaps) {
     Key(Qt::Key_Escape);
 
     Click(0, 1);
-    list->ExecuteCommand(CWizListCtrl::ID_CLOSE_COLUMN_GAPS);
+    list->ExecuteCommand(ID_LIST_CLOSE_COLUMN_GAPS);
     EXPECT_EQ(list->GetItemText(1, 1), "dog");
     EXPECT_EQ(list->GetItemText(2, 1), "");
-    list->ExecuteCommand(CWizListCtrl::ID_COPY_ALL);
+    list->ExecuteCommand(ID_LIST_COPY_ALL);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "red\tcat\t\r\nblue\tdog\tone\r\ngreen\t\t\r\n");
-    list->ExecuteCommand(CWizListCtrl::ID_CUT_COLUMN);
+    list->ExecuteCommand(ID_LIST_CUT_COLUMN);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "cat\r\ndog\r\n");
     for (int row = 0; row < 6; ++row)
         EXPECT_EQ(list->GetItemText(row, 1), "") << row;
@@ -772,7 +773,7 @@ TEST(SymbolEdit, SymbolGoesInFrontOfTheSelectedWord) {
 
     // The menu's symbol command does the same; no choice inserts nothing.
     SetWizardSymbolPicker([](QWidget*) { return uint(0); });
-    edit->ExecuteCommand(CSymbolEdit::ID_INSERT_SYMBOL);
+    edit->ExecuteCommand(ID_EDITOR_INSERT_SYMBOL);
     EXPECT_EQ(edit->GetText(), QString::fromUtf8("big \u00e9cat"));
     SetWizardSymbolPicker(nullptr);
 }

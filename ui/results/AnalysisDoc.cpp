@@ -1,6 +1,5 @@
 #include "ui/results/AnalysisDoc.h"
 
-#include "platform/framework/CommandIds.h"
 #include "platform/framework/DocTemplate.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MDIChildWnd.h"
@@ -13,6 +12,7 @@
 #include "results/RecordSet.h"
 #include "results/ResultsHost.h"
 #include "results/SpreadsheetExport.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
@@ -33,35 +33,10 @@
 namespace {
 
 // Navigation of the activity's pages, reused for items and pupils.
-constexpr UINT kFirst = 8000;
-constexpr UINT kLast = 8001;
-constexpr UINT kPrevious = 8002;
-constexpr UINT kNext = 8003;
 // Groupings and displays.
-constexpr UINT kGroupByPupil = 8268;
-constexpr UINT kGroupByItem = 8269;
-constexpr UINT kGroupClass = 8270;
-constexpr UINT kDisplayPie = 8271;
-constexpr UINT kDisplayBars = 8272;
-constexpr UINT kMarkCorrect = 8273;
-constexpr UINT kFootnote = 8274;
-constexpr UINT kDisplayScores = 8275;
 // The whole-class table's column choice.
-constexpr UINT kTableOption1 = 8572;
-constexpr UINT kTableOption0 = 8573;
-constexpr UINT kTableOption2 = 8574;
 // The tables.
-constexpr UINT kTableClass = 8583;
-constexpr UINT kTableByPupil = 8584;
-constexpr UINT kTableByItem = 8585;
-constexpr UINT kCorrelation = 8586;
-constexpr UINT kWordFrequency = 8588;
 // The exports of the set and of its table.
-constexpr UINT kCsvExport = 8451;
-constexpr UINT kEmailBox = 8452;
-constexpr UINT kEmailExport = 8453;
-constexpr UINT kSpreadsheetExport = 8599;
-constexpr UINT kPresentationExport = 8600;
 
 constexpr int kTableDisplay = 3;
 constexpr int kNoDisplay = 4;
@@ -589,19 +564,19 @@ void CAnalysisDoc::ShowCorrelation() {
 // ===== commands
 
 void CAnalysisDoc::RegisterCommands() {
-    OnCommand(kFirst, [this] { GoFirst(); });
-    OnCommand(kPrevious, [this] { GoPrevious(); });
-    OnCommand(kLast, [this] { GoLast(); });
-    OnCommand(kNext, [this] { GoNext(); });
-    for (UINT id : {kFirst, kPrevious})
+    OnCommand(ID_PAGE_FIRST, [this] { GoFirst(); });
+    OnCommand(ID_PAGE_PREVIOUS, [this] { GoPrevious(); });
+    OnCommand(ID_PAGE_LAST, [this] { GoLast(); });
+    OnCommand(ID_PAGE_NEXT, [this] { GoNext(); });
+    for (UINT id : {ID_PAGE_FIRST, ID_PAGE_PREVIOUS})
         OnUpdate(id, [this](CCmdUI* ui) { ui->Enable(CanGoBack()); });
-    for (UINT id : {kLast, kNext})
+    for (UINT id : {ID_PAGE_LAST, ID_PAGE_NEXT})
         OnUpdate(id, [this](CCmdUI* ui) { ui->Enable(CanGoForward()); });
 
     const struct {
         UINT id;
         int display;
-    } displays[] = {{kDisplayBars, 0}, {kDisplayPie, 1}, {kDisplayScores, 2}};
+    } displays[] = {{ID_ANALYSIS_BARS, 0}, {ID_ANALYSIS_PIE, 1}, {ID_ANALYSIS_SCORES, 2}};
     for (const auto& d : displays) {
         const int display = d.display;
         OnCommand(d.id, [this, display] { SetDisplay(display); });
@@ -614,7 +589,8 @@ void CAnalysisDoc::RegisterCommands() {
     const struct {
         UINT id;
         int grouping;
-    } tables[] = {{kTableByItem, 0}, {kTableByPupil, 1}, {kTableClass, 2}};
+    } tables[] = {
+        {ID_ANALYSIS_TABLE_BY_QUESTION, 0}, {ID_ANALYSIS_TABLE_BY_PUPIL, 1}, {ID_ANALYSIS_TABLE_CLASS, 2}};
     for (const auto& t : tables) {
         const int grouping = t.grouping;
         OnCommand(t.id, [this, grouping] { SetTable(grouping); });
@@ -627,7 +603,7 @@ void CAnalysisDoc::RegisterCommands() {
     const struct {
         UINT id;
         int grouping;
-    } groupings[] = {{kGroupByItem, 0}, {kGroupByPupil, 1}, {kGroupClass, 2}};
+    } groupings[] = {{ID_ANALYSIS_BY_QUESTION, 0}, {ID_ANALYSIS_BY_PUPIL, 1}, {ID_ANALYSIS_CLASS, 2}};
     for (const auto& g : groupings) {
         const int grouping = g.grouping;
         OnCommand(g.id, [this, grouping] { SetGrouping(grouping); });
@@ -637,20 +613,20 @@ void CAnalysisDoc::RegisterCommands() {
         });
     }
 
-    OnCommand(kMarkCorrect, [this] {
+    OnCommand(ID_ANALYSIS_MARK_CORRECT, [this] {
         m_bMarkCorrect = m_bMarkCorrect ? 0 : 1;
         RefreshFirstGeneration();
         RedrawView();
     });
-    OnUpdate(kMarkCorrect, [this](CCmdUI* ui) {
+    OnUpdate(ID_ANALYSIS_MARK_CORRECT, [this](CCmdUI* ui) {
         ui->Enable(true);
         ui->SetCheck(m_bMarkCorrect ? 1 : 0);
     });
-    OnCommand(kFootnote, [this] {
+    OnCommand(ID_ANALYSIS_FOOTNOTE, [this] {
         m_bShowFootnote = m_bShowFootnote ? 0 : 1;
         RedrawView();
     });
-    OnUpdate(kFootnote, [this](CCmdUI* ui) {
+    OnUpdate(ID_ANALYSIS_FOOTNOTE, [this](CCmdUI* ui) {
         ui->Enable(true);
         ui->SetCheck(m_bShowFootnote ? 1 : 0);
     });
@@ -658,7 +634,8 @@ void CAnalysisDoc::RegisterCommands() {
     const struct {
         UINT id;
         int option;
-    } options[] = {{kTableOption0, 0}, {kTableOption1, 1}, {kTableOption2, 2}};
+    } options[] = {
+        {ID_ANALYSIS_TABLE_OPTION_0, 0}, {ID_ANALYSIS_TABLE_OPTION_1, 1}, {ID_ANALYSIS_TABLE_OPTION_2, 2}};
     for (const auto& o : options) {
         const int option = o.option;
         OnCommand(o.id, [this, option] {
@@ -672,46 +649,47 @@ void CAnalysisDoc::RegisterCommands() {
         });
     }
 
-    OnCommand(kCorrelation, [this] {
+    OnCommand(ID_ANALYSIS_CORRELATION, [this] {
         if (!m_pSet || !m_pSet->IsChoiceSet())
             return;
         ShowCorrelation();
     });
-    OnUpdate(kCorrelation, [this](CCmdUI* ui) { ui->Enable(m_pSet && m_pSet->IsChoiceSet()); });
-    OnCommand(kWordFrequency, [this] {
+    OnUpdate(ID_ANALYSIS_CORRELATION, [this](CCmdUI* ui) { ui->Enable(m_pSet && m_pSet->IsChoiceSet()); });
+    OnCommand(ID_ANALYSIS_WORD_FREQUENCY, [this] {
         if (m_pSet && m_pSet->SupportsTextFrequency())
             GetResultsHost().ShowTextFrequency(m_pSet);
     });
-    OnUpdate(kWordFrequency, [this](CCmdUI* ui) { ui->Enable(m_pSet && m_pSet->SupportsTextFrequency()); });
+    OnUpdate(ID_ANALYSIS_WORD_FREQUENCY,
+             [this](CCmdUI* ui) { ui->Enable(m_pSet && m_pSet->SupportsTextFrequency()); });
 
     OnCommand(ID_EDIT_COPY, [this] { CopyToClipboard(); });
     OnUpdate(ID_EDIT_COPY, [](CCmdUI* ui) { ui->Enable(true); });
     // The analysis pastes nothing.
     OnUpdate(ID_EDIT_PASTE, [](CCmdUI* ui) { ui->Enable(false); });
 
-    OnCommand(kSpreadsheetExport, [this] {
+    OnCommand(ID_ANALYSIS_TO_SPREADSHEET, [this] {
         if (!m_pSet || !m_pSet->SupportsSpreadsheetExport())
             return;
         const CClass* pupils = GetCurrentClass();
         ExportSetToSpreadsheet(pupils ? pupils->m_name : QString(), m_pSet);
     });
-    OnUpdate(kSpreadsheetExport, [this](CCmdUI* ui) {
+    OnUpdate(ID_ANALYSIS_TO_SPREADSHEET, [this](CCmdUI* ui) {
         ui->Enable(m_pSet && !m_bClosing && m_pSet->SupportsSpreadsheetExport());
     });
-    OnCommand(kPresentationExport, [this] {
+    OnCommand(ID_ANALYSIS_TO_PRESENTATION, [this] {
         if (m_pSet && m_pSet->SupportsPresentationExport())
             ExportSetToPresentation(m_pSet);
     });
-    OnUpdate(kPresentationExport, [this](CCmdUI* ui) {
+    OnUpdate(ID_ANALYSIS_TO_PRESENTATION, [this](CCmdUI* ui) {
         ui->Enable(m_pSet && !m_bClosing && m_pSet->SupportsPresentationExport());
     });
-    OnCommand(kCsvExport, [this] { ExportTableToCsv(); });
-    OnUpdate(kCsvExport, [this](CCmdUI* ui) { ui->Enable(CanExportTable()); });
+    OnCommand(ID_ANALYSIS_CSV_EXPORT, [this] { ExportTableToCsv(); });
+    OnUpdate(ID_ANALYSIS_CSV_EXPORT, [this](CCmdUI* ui) { ui->Enable(CanExportTable()); });
     // The address box: typing in it runs nothing.
-    OnCommand(kEmailBox, [] {});
-    OnUpdate(kEmailBox, [](CCmdUI* ui) { ui->Enable(true); });
-    OnCommand(kEmailExport, [this] { SendTableByEmail(); });
-    OnUpdate(kEmailExport, [this](CCmdUI* ui) {
+    OnCommand(ID_ANALYSIS_EMAIL_BOX, [] {});
+    OnUpdate(ID_ANALYSIS_EMAIL_BOX, [](CCmdUI* ui) { ui->Enable(true); });
+    OnCommand(ID_ANALYSIS_EMAIL_EXPORT, [this] { SendTableByEmail(); });
+    OnUpdate(ID_ANALYSIS_EMAIL_EXPORT, [this](CCmdUI* ui) {
         ui->Enable(CanExportTable() && !GetResultsHost().GetAnalysisEmailText().isEmpty());
     });
 

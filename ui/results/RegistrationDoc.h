@@ -56,7 +56,7 @@ public:
     // A new register's title: text 1753 lower-cased without spaces, a running number, ".zcr";
     // the class gets the same name without the extension.
     void MakeDefaultTitle();
-    // Save (57603) and Save As (57604) of the class-record file.
+    // Save and Save As of the class-record file.
     void OnFileSave();
     void OnFileSaveAs();
     // Appends ".zcr" to the path when it does not end in exactly ".zcr".
@@ -112,6 +112,37 @@ public:
 private:
     // The commands of the document, registered with the router (RegistrationDocCommands.cpp).
     void RegisterCommands();
+    // Save and Save As of the class-record file.
+    void RegisterFileCommands();
+    // Copy of the pupil list and paste of pupils.
+    void RegisterClipboardCommands();
+    // Imports and exports of the pupil list and of the result sets, and the ribbon's boxes they read.
+    void RegisterImportExportCommands();
+    // The check marks of the column layouts the view switches.
+    void RegisterLayoutCommands();
+    // The handsets' sign-in modes and the collecting of data.
+    void RegisterSignInCommands();
+    // Identify-by-code and the second register option of a first-generation receiver.
+    void RegisterReceiverOptionCommands();
+    // Teams made from the number in the ribbon's teams box.
+    void RegisterTeamCommands();
+    // Edits of the whole class: new class, delete a pupil, close gaps, clear handsets.
+    void RegisterClassCommands();
+    // The styles the pupils' names are shown in.
+    void RegisterNameStyleCommands();
+    // A column's context menu: clear, lock and the confidential flag of the column.
+    void RegisterColumnCommands();
+    // A column's context menu on a result set: delete, rename, analyse, game results, exports.
+    void RegisterMenuSetCommands();
+    // A column's context menu: how the result set's answers are shown.
+    void RegisterDisplayCommands();
+    // The session's receiver, as the commands' update rules ask about it.
+    bool ReceiverConnected() const;
+    bool FirstGenerationReceiver() const;
+    bool ColourReceiver() const;
+    // Every row of the register view made again, or its list and header repainted.
+    void RefreshAllRows() const;
+    void RedrawList() const;
     // Writes the class-record file at path; false after a message.
     bool SaveTo(const QString& path);
 

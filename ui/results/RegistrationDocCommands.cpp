@@ -6,7 +6,6 @@
 #include "ui/results/RegistrationDoc.h"
 
 #include "document/ZephkoraDoc.h"
-#include "platform/framework/CommandIds.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/MessageBox.h"
@@ -18,6 +17,7 @@
 #include "results/RegImportText.h"
 #include "results/ResultsHost.h"
 #include "results/SpreadsheetExport.h"
+#include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
@@ -36,54 +36,6 @@
 #include <QMimeData>
 
 namespace {
-
-// ----- command ids of the register
-constexpr UINT kLayoutChips = 8468;
-constexpr UINT kLayoutGame = 8469;
-constexpr UINT kLayoutNames = 8470;
-constexpr UINT kSignIn0 = 8471;
-constexpr UINT kSignIn1 = 8472;
-constexpr UINT kSignIn2 = 8473;
-constexpr UINT kSignIn3 = 8474;
-constexpr UINT kSignIn4 = 8475;
-constexpr UINT kSignIn5 = 8478;
-constexpr UINT kCollectData = 8483;
-constexpr UINT kTeamsInIdOrder = 8479;
-constexpr UINT kTeamsById = 8480;
-constexpr UINT kTeamsAtRandom = 8481;
-constexpr UINT kTeamsBox = 8482;
-constexpr UINT kImportCsv = 8487;
-constexpr UINT kImportActivity = 8488;
-constexpr UINT kExportCsv = 8492;
-constexpr UINT kEmailBox = 8454;
-constexpr UINT kExportEmail = 8455;
-constexpr UINT kNameStyle0 = 8505;
-constexpr UINT kNameStyle1 = 8501;
-constexpr UINT kNameStyle2 = 8502;
-constexpr UINT kNameStyle4 = 8499;
-constexpr UINT kNameStyle5 = 8500;
-constexpr UINT kClearColumn = 8503;
-constexpr UINT kMenuPaste = 8562;
-constexpr UINT kIdentifyByCode = 8564;
-constexpr UINT kRememberHandsets = 8566;
-constexpr UINT kDeleteSet = 8567;
-constexpr UINT kConfidential = 8568;
-constexpr UINT kLock = 8569;
-constexpr UINT kShowAnalysis = 8570;
-constexpr UINT kRenameSet = 8576;
-constexpr UINT kDisplayNumber = 8579;
-constexpr UINT kDisplayText = 8580;
-constexpr UINT kDisplayScore = 8581;
-constexpr UINT kDisplayPercent = 8582;
-constexpr UINT kWordFrequency = 8589;
-constexpr UINT kNewClass = 8591;
-constexpr UINT kCloseGaps = 8592;
-constexpr UINT kClearHandsets = 8593;
-constexpr UINT kDeletePupil = 8594;
-constexpr UINT kGameResults = 8595;
-constexpr UINT kSetToSpreadsheet = 8601;
-constexpr UINT kSetToPresentation = 8602;
-constexpr UINT kAllToSpreadsheet = 8605;
 
 // ----- texts
 constexpr int kTextCannotRead = 139;
@@ -282,30 +234,54 @@ bool RunImport(CRegistrationDoc& doc, const QString& text) {
 // ===== the commands
 
 void CRegistrationDoc::RegisterCommands() {
-    const auto session = [this] { return Session(); };
-    const auto connected = [this] { return Session() && Session()->IsReceiverConnected(); };
-    const auto firstGeneration = [this] { return Session() && Session()->IsFirstGenerationReceiver(); };
-    const auto secondGeneration = [this] { return Session() && Session()->IsColourReceiver(); };
-    const auto sidePanel = [] { return GetResultsHost().IsSidePanelShown(); };
-    const auto refreshRows = [this] {
-        if (CRegistrationView* view = GetRegistrationView())
-            view->RefreshRows(-1);
-    };
-    const auto redrawList = [this] {
-        if (CRegistrationView* view = GetRegistrationView())
-            if (CRegListCtrl* list = view->GetListCtrl()) {
-                list->GetHeaderCtrl().update();
-                list->update();
-            }
-    };
+    RegisterFileCommands();
+    RegisterClipboardCommands();
+    RegisterImportExportCommands();
+    RegisterLayoutCommands();
+    RegisterSignInCommands();
+    RegisterReceiverOptionCommands();
+    RegisterTeamCommands();
+    RegisterClassCommands();
+    RegisterNameStyleCommands();
+    RegisterColumnCommands();
+    RegisterMenuSetCommands();
+    RegisterDisplayCommands();
+}
 
-    // --- the class-record file: both stay offered, an untitled register saves through Save As
+bool CRegistrationDoc::ReceiverConnected() const {
+    return Session() && Session()->IsReceiverConnected();
+}
+
+bool CRegistrationDoc::FirstGenerationReceiver() const {
+    return Session() && Session()->IsFirstGenerationReceiver();
+}
+
+bool CRegistrationDoc::ColourReceiver() const {
+    return Session() && Session()->IsColourReceiver();
+}
+
+void CRegistrationDoc::RefreshAllRows() const {
+    if (CRegistrationView* view = GetRegistrationView())
+        view->RefreshRows(-1);
+}
+
+void CRegistrationDoc::RedrawList() const {
+    if (CRegistrationView* view = GetRegistrationView())
+        if (CRegListCtrl* list = view->GetListCtrl()) {
+            list->GetHeaderCtrl().update();
+            list->update();
+        }
+}
+
+void CRegistrationDoc::RegisterFileCommands() {
+    // Both stay offered: an untitled register saves through Save As.
     OnCommand(ID_FILE_SAVE, [this] { OnFileSave(); });
     OnCommand(ID_FILE_SAVE_AS, [this] { OnFileSaveAs(); });
     for (UINT id : {ID_FILE_SAVE, ID_FILE_SAVE_AS})
         OnUpdate(id, [](CCmdUI* ui) { ui->Enable(true); });
+}
 
-    // --- clipboard and files
+void CRegistrationDoc::RegisterClipboardCommands() {
     OnCommand(ID_EDIT_COPY, [this] {
         CRegistrationView* view = GetRegistrationView();
         if (!view || !view->GetListCtrl())
@@ -326,8 +302,10 @@ void CRegistrationDoc::RegisterCommands() {
         const QMimeData* data = QGuiApplication::clipboard()->mimeData();
         ui->Enable(data && data->hasText());
     });
+}
 
-    OnCommand(kImportCsv, [this] {
+void CRegistrationDoc::RegisterImportExportCommands() {
+    OnCommand(ID_REGISTER_IMPORT_CSV, [this] {
         CFileDialog dialog(true, QStringLiteral("csv"), QString(), 0,
                            GetText(kTextCsvFile) + QStringLiteral("|*.csv||"), GetRegistrationView());
         if (dialog.DoModal() != IDOK)
@@ -338,9 +316,9 @@ void CRegistrationDoc::RegisterCommands() {
         RunImport(*this, CsvToTabText(text));
     });
 
-    OnCommand(kImportActivity, [this] { ImportFromActivity(*this); });
+    OnCommand(ID_REGISTER_IMPORT_ACTIVITY, [this] { ImportFromActivity(*this); });
 
-    OnCommand(kExportCsv, [this] {
+    OnCommand(ID_REGISTER_EXPORT_CSV, [this] {
         CRegistrationView* view = GetRegistrationView();
         if (!view || !view->GetListCtrl())
             return;
@@ -353,64 +331,68 @@ void CRegistrationDoc::RegisterCommands() {
         // The export names its own failure (text 140).
         ExportListToCsv(*view->GetListCtrl(), dialog.GetPathName());
     });
-    OnUpdate(kExportCsv, [this](CCmdUI* ui) { ui->Enable(HasPupils(Class())); });
+    OnUpdate(ID_REGISTER_EXPORT_CSV, [this](CCmdUI* ui) { ui->Enable(HasPupils(Class())); });
 
-    OnCommand(kExportEmail, [this] { ExportByEmail(*this); });
-    OnUpdate(kExportEmail, [this](CCmdUI* ui) {
+    OnCommand(ID_REGISTER_EMAIL_EXPORT, [this] { ExportByEmail(*this); });
+    OnUpdate(ID_REGISTER_EMAIL_EXPORT, [this](CCmdUI* ui) {
         ui->Enable(HasPupils(Class()) && !GetResultsHost().GetRegisterEmailText().isEmpty());
     });
 
-    OnCommand(kAllToSpreadsheet, [this] { ExportAllSetsToSpreadsheet(GetTitle()); });
-    OnUpdate(kAllToSpreadsheet, [session](CCmdUI* ui) {
+    OnCommand(ID_ALL_SETS_TO_SPREADSHEET, [this] { ExportAllSetsToSpreadsheet(GetTitle()); });
+    OnUpdate(ID_ALL_SETS_TO_SPREADSHEET, [this](CCmdUI* ui) {
         bool any = false;
-        if (CInteractive* s = session())
+        if (CInteractive* s = Session())
             for (int i = 0; i < s->GetResultSetCount() && !any; ++i)
                 any = s->GetResultSetAt(i)->SupportsSpreadsheetExport();
         ui->Enable(any);
     });
 
     // The ribbon's boxes are read by the commands; handled so that they stay usable.
-    OnCommand(kEmailBox, [] {});
-    OnCommand(kTeamsBox, [] {});
+    OnCommand(ID_REGISTER_EMAIL_BOX, [] {});
+    OnCommand(ID_TEAMS_BOX, [] {});
+}
 
-    // --- column layouts: the view switches them, the document gives their check marks
-    OnUpdate(kLayoutChips, [this](CCmdUI* ui) { ui->SetCheck(GetColumnLayout() == 0); });
-    OnUpdate(kLayoutGame, [this, session](CCmdUI* ui) {
-        ui->Enable(session() && session()->GetGameResultSet() != nullptr);
+void CRegistrationDoc::RegisterLayoutCommands() {
+    OnUpdate(ID_REGISTER_LAYOUT_CHIPS, [this](CCmdUI* ui) { ui->SetCheck(GetColumnLayout() == 0); });
+    OnUpdate(ID_REGISTER_LAYOUT_GAME, [this](CCmdUI* ui) {
+        ui->Enable(Session() && Session()->GetGameResultSet() != nullptr);
         ui->SetCheck(GetColumnLayout() == 1);
     });
-    OnUpdate(kLayoutNames, [this](CCmdUI* ui) { ui->SetCheck(GetColumnLayout() == 2); });
+    OnUpdate(ID_REGISTER_LAYOUT_NAMES, [this](CCmdUI* ui) { ui->SetCheck(GetColumnLayout() == 2); });
+}
 
-    // --- sign-in modes
+void CRegistrationDoc::RegisterSignInCommands() {
     const struct {
         UINT id;
         int mode;
-    } modes[] = {{kSignIn0, 0}, {kSignIn1, 1}, {kSignIn2, 2}, {kSignIn3, 3}, {kSignIn4, 4}, {kSignIn5, 5}};
+    } modes[] = {{ID_SIGN_IN_STANDBY, 0},     {ID_SIGN_IN_ENTER_NAMES, 1}, {ID_SIGN_IN_PICK_NAME, 2},
+                 {ID_SIGN_IN_CHOOSE_TEAM, 3}, {ID_SIGN_IN_BEAT_BUZZER, 4}, {ID_SIGN_IN_HANDSET_STATUS, 5}};
     for (const auto& m : modes)
         OnCommand(m.id, [this, mode = m.mode] { SetSignInMode(mode); });
-    OnUpdate(kSignIn0, [=, this](CCmdUI* ui) {
+    OnUpdate(ID_SIGN_IN_STANDBY, [this](CCmdUI* ui) {
         ui->Enable(true);
-        ui->SetCheck(GetSignInMode() == 0 && connected() && !sidePanel());
+        ui->SetCheck(GetSignInMode() == 0 && ReceiverConnected() && !GetResultsHost().IsSidePanelShown());
     });
-    OnUpdate(kSignIn1, [=, this](CCmdUI* ui) {
-        ui->Enable(GetColumnLayout() != 1 && Class() && NamesCanBeEntered(*Class()) && connected() &&
-                   !sidePanel());
+    OnUpdate(ID_SIGN_IN_ENTER_NAMES, [this](CCmdUI* ui) {
+        ui->Enable(GetColumnLayout() != 1 && Class() && NamesCanBeEntered(*Class()) && ReceiverConnected() &&
+                   !GetResultsHost().IsSidePanelShown());
         ui->SetCheck(GetSignInMode() == 1);
     });
-    OnUpdate(kSignIn2, [=, this](CCmdUI* ui) {
-        ui->Enable(GetColumnLayout() != 1 && (firstGeneration() || secondGeneration()));
-        ui->SetCheck(GetSignInMode() == 2 && connected());
+    OnUpdate(ID_SIGN_IN_PICK_NAME, [this](CCmdUI* ui) {
+        ui->Enable(GetColumnLayout() != 1 && (FirstGenerationReceiver() || ColourReceiver()));
+        ui->SetCheck(GetSignInMode() == 2 && ReceiverConnected());
     });
     for (const auto& m : {modes[3], modes[4]})
         OnUpdate(m.id, [=, this, mode = m.mode](CCmdUI* ui) {
-            ui->Enable(GetColumnLayout() != 1 && connected() && !sidePanel());
+            ui->Enable(GetColumnLayout() != 1 && ReceiverConnected() && !GetResultsHost().IsSidePanelShown());
             ui->SetCheck(GetSignInMode() == mode);
         });
-    OnUpdate(kSignIn5, [=, this](CCmdUI* ui) {
-        ui->Enable(GetColumnLayout() != 1 && firstGeneration() && connected() && !sidePanel());
+    OnUpdate(ID_SIGN_IN_HANDSET_STATUS, [this](CCmdUI* ui) {
+        ui->Enable(GetColumnLayout() != 1 && FirstGenerationReceiver() && ReceiverConnected() &&
+                   !GetResultsHost().IsSidePanelShown());
         ui->SetCheck(GetSignInMode() == 5);
     });
-    OnCommand(kCollectData, [this] {
+    OnCommand(ID_COLLECT_DATA, [this] {
         CInteractive* s = Session();
         if (!s)
             return;
@@ -420,13 +402,15 @@ void CRegistrationDoc::RegisterCommands() {
             RebuildViewAs(2);
         SetSignInMode(s->GetDataQuestionCount() > 0 ? 6 : 0);
     });
-    OnUpdate(kCollectData, [=, this](CCmdUI* ui) {
-        ui->Enable(GetColumnLayout() != 1 && (firstGeneration() || secondGeneration()) && connected() &&
-                   !sidePanel());
+    OnUpdate(ID_COLLECT_DATA, [this](CCmdUI* ui) {
+        ui->Enable(GetColumnLayout() != 1 && (FirstGenerationReceiver() || ColourReceiver()) &&
+                   ReceiverConnected() && !GetResultsHost().IsSidePanelShown());
         ui->SetCheck(GetSignInMode() == 6);
     });
+}
 
-    OnCommand(kIdentifyByCode, [this] {
+void CRegistrationDoc::RegisterReceiverOptionCommands() {
+    OnCommand(ID_IDENTIFY_BY_CODE, [this] {
         CInteractive* s = Session();
         if (!s)
             return;
@@ -436,31 +420,32 @@ void CRegistrationDoc::RegisterCommands() {
                 pupils->GetStudent(i)->ResetKeypadKey();
         s->SetReceiverSignInMode(nullptr, GetSignInMode());
     });
-    OnUpdate(kIdentifyByCode, [=](CCmdUI* ui) {
-        ui->Enable(firstGeneration());
-        ui->SetCheck(session() && session()->IsIdentifyByCode());
+    OnUpdate(ID_IDENTIFY_BY_CODE, [this](CCmdUI* ui) {
+        ui->Enable(FirstGenerationReceiver());
+        ui->SetCheck(Session() && Session()->IsIdentifyByCode());
     });
-    OnCommand(kRememberHandsets, [this] {
+    OnCommand(ID_REMEMBER_HANDSETS, [this] {
         CInteractive* s = Session();
         if (!s)
             return;
         s->ToggleSecondRegisterOption();
         s->SetReceiverSignInMode(nullptr, GetSignInMode());
     });
-    OnUpdate(kRememberHandsets, [=](CCmdUI* ui) {
-        ui->Enable(firstGeneration());
-        ui->SetCheck(session() && session()->GetSecondRegisterOption());
+    OnUpdate(ID_REMEMBER_HANDSETS, [this](CCmdUI* ui) {
+        ui->Enable(FirstGenerationReceiver());
+        ui->SetCheck(Session() && Session()->GetSecondRegisterOption());
     });
+}
 
-    // --- teams
+void CRegistrationDoc::RegisterTeamCommands() {
     const struct {
         UINT id;
         void (CInteractive::*assign)();
-    } teams[] = {{kTeamsInIdOrder, &CInteractive::AssignTeamsInIdOrder},
-                 {kTeamsById, &CInteractive::AssignTeamsById},
-                 {kTeamsAtRandom, &CInteractive::AssignTeamsAtRandom}};
+    } teams[] = {{ID_TEAMS_IN_ID_ORDER, &CInteractive::AssignTeamsInIdOrder},
+                 {ID_TEAMS_BY_ID, &CInteractive::AssignTeamsById},
+                 {ID_TEAMS_AT_RANDOM, &CInteractive::AssignTeamsAtRandom}};
     for (const auto& t : teams)
-        OnCommand(t.id, [this, refreshRows, assign = t.assign] {
+        OnCommand(t.id, [this, assign = t.assign] {
             CInteractive* s = Session();
             if (!s)
                 return;
@@ -471,11 +456,12 @@ void CRegistrationDoc::RegisterCommands() {
             // Every handset's details go out again.
             for (int i = 0; i < s->GetChipCount(); ++i)
                 s->GetChip(i)->SetPupilChanged();
-            refreshRows();
+            RefreshAllRows();
         });
+}
 
-    // --- class-wide edits
-    OnCommand(kNewClass, [this] {
+void CRegistrationDoc::RegisterClassCommands() {
+    OnCommand(ID_NEW_CLASS, [this] {
         CClass* pupils = Class();
         if (!pupils)
             return;
@@ -492,14 +478,14 @@ void CRegistrationDoc::RegisterCommands() {
         RebuildView();
         GetResultsHost().OnRegisterListChanged();
     });
-    OnUpdate(kNewClass, [this, session](CCmdUI* ui) {
-        bool anything = session() && session()->GetResultSetCount() > 0;
+    OnUpdate(ID_NEW_CLASS, [this](CCmdUI* ui) {
+        bool anything = Session() && Session()->GetResultSetCount() > 0;
         if (const CClass* pupils = Class())
             for (int i = 0; i < pupils->GetStudentCount() && !anything; ++i)
                 anything = pupils->GetStudent(i)->GetStatusFlag() == 0;
         ui->Enable(anything);
     });
-    OnCommand(kDeletePupil, [this, refreshRows] {
+    OnCommand(ID_DELETE_PUPIL, [this] {
         CRegistrationView* view = GetRegistrationView();
         CClass* pupils = Class();
         if (!view || !view->GetListCtrl() || !pupils)
@@ -508,32 +494,37 @@ void CRegistrationDoc::RegisterCommands() {
         if (row < 0 || row >= pupils->GetStudentCount())
             return;
         pupils->DeletePupil(row);
-        refreshRows();
+        RefreshAllRows();
     });
-    OnUpdate(kDeletePupil, [this](CCmdUI* ui) {
+    OnUpdate(ID_DELETE_PUPIL, [this](CCmdUI* ui) {
         CRegistrationView* view = GetRegistrationView();
         ui->Enable(view && view->GetListCtrl() && view->GetListCtrl()->GetSelectedRow() >= 0);
     });
-    OnCommand(kCloseGaps, [this, refreshRows] {
+    OnCommand(ID_CLOSE_PUPIL_GAPS, [this] {
         if (CClass* pupils = Class()) {
             pupils->SortPupils();
             MarkAllChanged(*pupils);
-            refreshRows();
+            RefreshAllRows();
         }
     });
-    OnCommand(kClearHandsets, [this, refreshRows] {
+    OnCommand(ID_CLEAR_HANDSETS, [this] {
         if (CClass* pupils = Class()) {
             pupils->UnbindAll();
-            refreshRows();
+            RefreshAllRows();
         }
     });
-    OnUpdate(kClearHandsets, [=](CCmdUI* ui) { ui->Enable(!secondGeneration()); });
+    OnUpdate(ID_CLEAR_HANDSETS, [this](CCmdUI* ui) { ui->Enable(!ColourReceiver()); });
+}
 
-    // --- name styles
+void CRegistrationDoc::RegisterNameStyleCommands() {
     const struct {
         UINT id;
         int style;
-    } styles[] = {{kNameStyle0, 0}, {kNameStyle1, 1}, {kNameStyle2, 2}, {kNameStyle4, 4}, {kNameStyle5, 5}};
+    } styles[] = {{ID_NAME_STYLE_TYPED, 0},
+                  {ID_NAME_STYLE_INITIAL_SURNAME, 1},
+                  {ID_NAME_STYLE_FORENAME_INITIAL, 2},
+                  {ID_NAME_STYLE_FORENAME, 4},
+                  {ID_NAME_STYLE_SURNAME, 5}};
     for (const auto& s : styles) {
         OnCommand(s.id, [this, style = s.style] { SetNameStyle(*this, style); });
         OnUpdate(s.id, [this, style = s.style](CCmdUI* ui) {
@@ -541,10 +532,12 @@ void CRegistrationDoc::RegisterCommands() {
             ui->SetCheck(Class() && Class()->m_nameStyle == style);
         });
     }
+}
 
-    // --- the column commands act on the column of the last context menu
-    OnCommand(kClearColumn, [this] { ClearMenuColumn(*this); });
-    OnCommand(kLock, [this, redrawList] {
+void CRegistrationDoc::RegisterColumnCommands() {
+    // The column commands act on the column of the last context menu.
+    OnCommand(ID_COLUMN_CLEAR, [this] { ClearMenuColumn(*this); });
+    OnCommand(ID_COLUMN_LOCK, [this] {
         CClass* pupils = Class();
         if (!pupils)
             return;
@@ -565,9 +558,9 @@ void CRegistrationDoc::RegisterCommands() {
                 return;
         }
         pupils->SetChanged();
-        redrawList();
+        RedrawList();
     });
-    OnUpdate(kLock, [this](CCmdUI* ui) {
+    OnUpdate(ID_COLUMN_LOCK, [this](CCmdUI* ui) {
         const CClass* pupils = Class();
         int locked = 0;
         if (pupils && GetMenuColumn() == 1)
@@ -581,7 +574,7 @@ void CRegistrationDoc::RegisterCommands() {
         ui->Enable(true);
         ui->SetCheck(locked != 0);
     });
-    OnCommand(kConfidential, [this, refreshRows] {
+    OnCommand(ID_COLUMN_CONFIDENTIAL, [this] {
         CRecordSet* set = GetMenuSet();
         if (!set || !set->IsDataCollection())
             return;
@@ -589,17 +582,20 @@ void CRegistrationDoc::RegisterCommands() {
         set->SetChanged(true);
         if (CClass* pupils = Class())
             MarkAllChanged(*pupils);
-        refreshRows();
+        RefreshAllRows();
     });
-    OnUpdate(kConfidential, [this](CCmdUI* ui) {
+    OnUpdate(ID_COLUMN_CONFIDENTIAL, [this](CCmdUI* ui) {
         CRecordSet* set = GetMenuSet();
         ui->Enable(true);
         ui->SetCheck(set && set->IsConfidential());
     });
-    OnCommand(kDeleteSet, [this] { DeleteMenuSet(*this); });
+}
+
+void CRegistrationDoc::RegisterMenuSetCommands() {
+    OnCommand(ID_SET_DELETE, [this] { DeleteMenuSet(*this); });
     // Left enabled for the running game's set, which the command refuses with a word of why.
-    OnUpdate(kDeleteSet, [this](CCmdUI* ui) { ui->Enable(GetMenuSet() != nullptr); });
-    OnCommand(kRenameSet, [this] {
+    OnUpdate(ID_SET_DELETE, [this](CCmdUI* ui) { ui->Enable(GetMenuSet() != nullptr); });
+    OnCommand(ID_SET_RENAME, [this] {
         CRecordSet* set = GetMenuSet();
         if (!set)
             return;
@@ -612,17 +608,17 @@ void CRegistrationDoc::RegisterCommands() {
         set->SetChanged(true);
         RebuildView();
     });
-    OnUpdate(kRenameSet, [this](CCmdUI* ui) { ui->Enable(GetMenuSet() != nullptr); });
-    OnCommand(kShowAnalysis, [this] {
+    OnUpdate(ID_SET_RENAME, [this](CCmdUI* ui) { ui->Enable(GetMenuSet() != nullptr); });
+    OnCommand(ID_SET_SHOW_ANALYSIS, [this] {
         if (CRecordSet* set = GetMenuSet())
             GetResultsHost().ShowAnalysis(set, 2, -1);
     });
-    OnUpdate(kShowAnalysis, [this](CCmdUI* ui) {
+    OnUpdate(ID_SET_SHOW_ANALYSIS, [this](CCmdUI* ui) {
         CRecordSet* set = GetMenuSet();
         ui->Enable(set && set->SupportsAnalysis() && set->HasAnyAnswers() && Class() &&
                    Class()->GetListedCount() > 0);
     });
-    OnCommand(kGameResults, [this] {
+    OnCommand(ID_SET_AS_GAME_RESULTS, [this] {
         CRecordSet* set = GetMenuSet();
         CInteractive* s = Session();
         if (!set || !s || !set->IsScoredSet())
@@ -630,37 +626,43 @@ void CRegistrationDoc::RegisterCommands() {
         s->SetGameResultSet(set);
         RebuildViewAs(1);
     });
-    OnUpdate(kGameResults, [](CCmdUI* ui) { ui->Enable(true); });
-    OnCommand(kWordFrequency, [this] {
+    OnUpdate(ID_SET_AS_GAME_RESULTS, [](CCmdUI* ui) { ui->Enable(true); });
+    OnCommand(ID_SET_WORD_FREQUENCY, [this] {
         if (CRecordSet* set = GetMenuSet(); set && set->SupportsTextFrequency())
             GetResultsHost().ShowTextFrequency(set);
     });
-    OnUpdate(kWordFrequency, [this](CCmdUI* ui) {
+    OnUpdate(ID_SET_WORD_FREQUENCY, [this](CCmdUI* ui) {
         CRecordSet* set = GetMenuSet();
         ui->Enable(set && set->SupportsTextFrequency());
     });
-    OnCommand(kSetToSpreadsheet, [this] {
+    OnCommand(ID_SET_TO_SPREADSHEET, [this] {
         if (CRecordSet* set = GetMenuSet(); set && set->SupportsSpreadsheetExport())
             ExportSetToSpreadsheet(GetTitle(), set);
     });
-    OnCommand(kSetToPresentation, [this] {
+    OnCommand(ID_SET_TO_PRESENTATION, [this] {
         if (CRecordSet* set = GetMenuSet(); set && set->IsChoiceSet())
             ExportSetToPresentation(set);
     });
+}
+
+void CRegistrationDoc::RegisterDisplayCommands() {
     const struct {
         UINT id;
         int mode;
-    } displays[] = {{kDisplayText, 0}, {kDisplayNumber, 1}, {kDisplayScore, 2}, {kDisplayPercent, 3}};
+    } displays[] = {{ID_SET_DISPLAY_TEXT, 0},
+                    {ID_SET_DISPLAY_NUMBER, 1},
+                    {ID_SET_DISPLAY_SCORE, 2},
+                    {ID_SET_DISPLAY_PERCENT, 3}};
     for (const auto& d : displays) {
-        OnCommand(d.id, [this, refreshRows, redrawList, mode = d.mode] {
+        OnCommand(d.id, [this, mode = d.mode] {
             CRecordSet* set = GetMenuSet();
             if (!set || !set->SupportsDisplay(mode))
                 return;
             set->SetDisplayMode(mode);
             if (CClass* pupils = Class())
                 MarkAllChanged(*pupils);
-            refreshRows();
-            redrawList();
+            RefreshAllRows();
+            RedrawList();
         });
         OnUpdate(d.id, [this, mode = d.mode](CCmdUI* ui) {
             CRecordSet* set = GetMenuSet();
@@ -707,49 +709,49 @@ void CRegistrationDoc::ShowColumnMenu(int column, int x, int y) {
 
     CClass* pupils = Class();
     if (column == 0) {
-        add(menu.get(), kMenuPaste, GetText(506));
+        add(menu.get(), ID_COLUMN_PASTE, GetText(506));
         menu->addSeparator();
         const QString forename = GetText(168);
         const QString surname = GetText(169);
-        add(menu.get(), kNameStyle0, GetText(500));
-        add(menu.get(), kNameStyle4, QStringLiteral("[") + forename + QStringLiteral("]"));
-        add(menu.get(), kNameStyle5, QStringLiteral("[") + surname + QStringLiteral("]"));
-        add(menu.get(), kNameStyle1,
+        add(menu.get(), ID_NAME_STYLE_TYPED, GetText(500));
+        add(menu.get(), ID_NAME_STYLE_FORENAME, QStringLiteral("[") + forename + QStringLiteral("]"));
+        add(menu.get(), ID_NAME_STYLE_SURNAME, QStringLiteral("[") + surname + QStringLiteral("]"));
+        add(menu.get(), ID_NAME_STYLE_INITIAL_SURNAME,
             QStringLiteral("[") + forename.left(1) + QStringLiteral("] [") + surname + QStringLiteral("]"));
-        add(menu.get(), kNameStyle2,
+        add(menu.get(), ID_NAME_STYLE_FORENAME_INITIAL,
             QStringLiteral("[") + forename + QStringLiteral("] [") + surname.left(1) + QStringLiteral("]"));
         menu->addSeparator();
-        add(menu.get(), kClearColumn, GetText(1756));
+        add(menu.get(), ID_COLUMN_CLEAR, GetText(1756));
     } else if (column >= 1 && column <= 3) {
-        add(menu.get(), kMenuPaste, GetText(506));
+        add(menu.get(), ID_COLUMN_PASTE, GetText(506));
         menu->addSeparator();
         const int lock = !pupils       ? 0
                          : column == 1 ? pupils->m_forenameLock
                          : column == 2 ? pupils->m_surnameLock
                                        : pupils->m_codeLock;
-        addChecked(menu.get(), kLock, GetText(1831), lock != 0);
+        addChecked(menu.get(), ID_COLUMN_LOCK, GetText(1831), lock != 0);
         menu->addSeparator();
-        add(menu.get(), kClearColumn, GetText(1756));
+        add(menu.get(), ID_COLUMN_CLEAR, GetText(1756));
     } else if (column >= 5) {
         CRecordSet* set = GetMenuSet();
         if (!set)
             return;
         menu->addSeparator();
-        add(menu.get(), kRenameSet, GetText(126) + QStringLiteral("..."));
-        add(menu.get(), kShowAnalysis, GetText(1009));
+        add(menu.get(), ID_SET_RENAME, GetText(126) + QStringLiteral("..."));
+        add(menu.get(), ID_SET_SHOW_ANALYSIS, GetText(1009));
         if (set->IsScoredSet())
-            add(menu.get(), kGameResults, GetText(1008));
+            add(menu.get(), ID_SET_AS_GAME_RESULTS, GetText(1008));
         if (set->SupportsTextFrequency())
-            add(menu.get(), kWordFrequency, GetText(1141));
+            add(menu.get(), ID_SET_WORD_FREQUENCY, GetText(1141));
         if (set->IsDataCollection()) {
             auto* data = static_cast<CDataSet*>(set);
-            addChecked(menu.get(), kLock, GetText(1831), data->IsLocked());
-            addChecked(menu.get(), kConfidential, GetText(1130), data->IsConfidential());
+            addChecked(menu.get(), ID_COLUMN_LOCK, GetText(1831), data->IsLocked());
+            addChecked(menu.get(), ID_COLUMN_CONFIDENTIAL, GetText(1130), data->IsConfidential());
             menu->addSeparator();
-            add(menu.get(), kDeleteSet, GetText(707));
-            add(menu.get(), kClearColumn, GetText(1756));
+            add(menu.get(), ID_SET_DELETE, GetText(707));
+            add(menu.get(), ID_COLUMN_CLEAR, GetText(1756));
         } else {
-            add(menu.get(), kDeleteSet, GetText(707));
+            add(menu.get(), ID_SET_DELETE, GetText(707));
         }
         if (set->SupportsSpreadsheetExport() || set->SupportsPresentationExport()) {
             if (!m_exportMenu)
@@ -757,16 +759,16 @@ void CRegistrationDoc::ShowColumnMenu(int column, int x, int y) {
             m_exportMenu->clear();
             m_exportMenu->setTitle(GetText(1107));
             if (set->SupportsSpreadsheetExport())
-                add(m_exportMenu.get(), kSetToSpreadsheet, GetText(1991));
+                add(m_exportMenu.get(), ID_SET_TO_SPREADSHEET, GetText(1991));
             if (set->SupportsPresentationExport())
-                add(m_exportMenu.get(), kSetToPresentation, GetText(1992));
+                add(m_exportMenu.get(), ID_SET_TO_PRESENTATION, GetText(1992));
             menu->addMenu(m_exportMenu.get());
         }
         menu->addSeparator();
-        add(menu.get(), kDisplayText, GetText(1702));
-        add(menu.get(), kDisplayScore, GetText(1703));
-        add(menu.get(), kDisplayNumber, GetText(161));
-        add(menu.get(), kDisplayPercent, GetText(1027));
+        add(menu.get(), ID_SET_DISPLAY_TEXT, GetText(1702));
+        add(menu.get(), ID_SET_DISPLAY_SCORE, GetText(1703));
+        add(menu.get(), ID_SET_DISPLAY_NUMBER, GetText(161));
+        add(menu.get(), ID_SET_DISPLAY_PERCENT, GetText(1027));
     }
     if (menu->actions().isEmpty())
         return;

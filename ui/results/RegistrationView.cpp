@@ -1,5 +1,6 @@
 #include "ui/results/RegistrationView.h"
 #include "platform/framework/WaitCursor.h"
+#include "services/CommandIds.h"
 
 #include "platform/drawing/Fonts.h"
 #include "results/Class.h"
@@ -20,9 +21,6 @@
 namespace {
 
 // Commands that switch the column layout.
-constexpr UINT kShowChips = 8468;
-constexpr UINT kShowGameResults = 8469;
-constexpr UINT kShowDetails = 8470;
 
 // The register's font: "Tahoma" (or its stand-in) at a pixel height, normal weight.
 QFont RegisterFont(int pixels) {
@@ -40,15 +38,15 @@ CRegistrationView::CRegistrationView(QWidget* parent) : CView(parent) {
     BuildChipImages();
     m_smallFont = RegisterFont(16);
     m_largeFont = RegisterFont(28);
-    OnCommand(kShowChips, [this] {
+    OnCommand(ID_REGISTER_LAYOUT_CHIPS, [this] {
         if (GetLayout() != 0)
             Rebuild(0);
     });
-    OnCommand(kShowGameResults, [this] {
+    OnCommand(ID_REGISTER_LAYOUT_GAME, [this] {
         if (GetLayout() != 1)
             Rebuild(1);
     });
-    OnCommand(kShowDetails, [this] {
+    OnCommand(ID_REGISTER_LAYOUT_NAMES, [this] {
         if (GetLayout() != 2)
             Rebuild(2);
     });
