@@ -109,7 +109,7 @@ public:
     bool QueueIncoming(const CInCom& packet);
 
     // --- start-up commands ---
-    // Asks the receiver for its radio channel; the answer (0xEE) or 10 s completes the query at a
+    // Asks the receiver for its radio channel; the channel packet or 10 s completes the query at a
     // later tick (PollInput), meanwhile the channel shows as -1.
     void QueryRadioChannel();
     void SendControlC8();
