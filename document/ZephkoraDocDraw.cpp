@@ -195,7 +195,7 @@ void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
         if (anims.empty()) {
             QPainter b(&back);
             b.translate(-origin.x, -origin.y);
-            wall.DrawTiles(b, wallRect, 0);
+            wall.DrawTiles(b, wallRect, ModeSelect);
             full = true;
         }
     }

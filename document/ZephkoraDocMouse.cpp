@@ -348,7 +348,7 @@ void CZephkoraDoc::DragTileMove(QPainter& dc, int x, int y) {
                                      m_pWall->PixelRatio());
         m_bmpTool.fill(Qt::black);
         const int mode = m_nMode;
-        m_nMode = -1;
+        m_nMode = DrawMode::None;
         m_bRenderWall = 1;
         CWallSelectionOps(*m_pWall).ClearTileSelection();
         if (!voting)

@@ -185,7 +185,7 @@ bool CZephkoraDoc::StartGame(int ask) {
     ShowOverlayMessage(host.GetGameTitle());
     SetTitle(GetTitle());
     const int mode = host.GetGameStartMode(m_pWall->GetType());
-    if (mode != -1)
+    if (mode != DrawMode::None)
         m_nMode = mode;
     host.SetGameDocument(this);
     if (CView* view = GetFirstView()) {
