@@ -78,7 +78,7 @@ void CAnimation::RenderSide(QPainter& dc, bool shown, bool marked) {
     m_tile->m_shown = shown ? 1 : 0;
     m_tile->m_marked = marked ? 1 : 0;
     if (!m_tile->CurrentCacheValid() && m_wall)
-        m_wall->PaintTile(dc, m_tile, 0, 1);
+        m_wall->PaintTile(dc, m_tile, 0, DrawMode::Plain);
 }
 
 const QImage& CAnimation::FaceSideCache() const {
