@@ -183,7 +183,7 @@ void CInterface_KV2_HID::QuizScreenAll(int privateFlag) {
     for (CWall* page : pages)
         BuildQuizPage(page);
 
-    SendQuizIntro(privateFlag ? 12 : 11);
+    SendQuizIntro(privateFlag ? GameType::PrivateQuiz : GameType::PublicQuiz);
 
     // Handsets that asked for their question while it was being built get it now.
     std::vector<int> waiting;
