@@ -273,7 +273,7 @@ public:
     bool HasCursorKeys() const;
     // The walls the chips page through themselves: the explicit list, else the game's walls.
     const QList<CWall*>* GetPageList() const { return GetWallList(); }
-    // The running game's type, -1 when none runs.
+    // The running game's type, GameType::None when none runs.
     int GetRunningGameType() const { return m_currentGame ? m_currentGameType : GameType::None; }
     // ===== end of chip layout
 
