@@ -390,7 +390,7 @@ void CZephkoraDoc::ApplyPageChange() {
         t->m_marked = 0;
     host.SetWallRedrawNeeded();
     if (IsVoting()) {
-        if (m_pWall->m_type == 7) {
+        if (m_pWall->m_type == WizardKind::Quiz) {
             host.StartSessionGame(m_pWall);
             host.SetPage(m_pWall, m_nPage);
             host.FollowPage(m_pVotedSet, m_nPage);

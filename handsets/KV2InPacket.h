@@ -6,10 +6,10 @@
 
 namespace KV2InPacket {
 enum Type : uint8_t {
-    // Nothing to read: the receiver's filler.
+    // No type: the packet is ignored.
     Empty = 0x00,
-    // Taken and passed over: it asks nothing of the program.
-    Ignored = 0x14,
+    // Accepted, with nothing for the program to do.
+    NoAction = 0x14,
     // The answer to the mode request: the mode the receiver runs in.
     ModeConfirm = 0xA0,
     // A handset asks to register: its firmware version, radio address and battery.
@@ -32,13 +32,14 @@ enum Type : uint8_t {
     SessionNumber = 0xE9,
     // The receiver's firmware version.
     ReceiverVersion = 0xEB,
-    // How many broadcasts, fonts and at what rate the receiver took.
+    // The receiver confirms its bulk sending: the count of broadcasts, the fonts and the rate, for
+    // the log.
     BulkConfirm = 0xED,
     // The radio channel the receiver uses.
     Channel = 0xEE,
     // A data packet once more: dropped when it repeats the last one.
     DataRepeat = 0xF0,
-    // Handset ids the receiver reports while handsets join, for the log.
+    // Handset ids the receiver reports about joining, for the log.
     JoinDebug = 0xF2,
     // Bytes the receiver reports for the log.
     Debug = 0xFF,

@@ -96,7 +96,7 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
     auto byte = [&packet](int at) { return int(packet[size_t(at)]); };
     switch (type) {
     case KV2InPacket::Empty:
-    case KV2InPacket::Ignored:
+    case KV2InPacket::NoAction:
         break;
     case KV2InPacket::ModeConfirm:
         if (length >= 2)
