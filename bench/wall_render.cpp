@@ -87,7 +87,7 @@ void DrawPage(CWall& wall, QImage& screen) {
     {
         QPainter g(&wall.m_wallBuffer);
         wall.BlitBuffer(g, kScreen);
-        wall.DrawTiles(g, kScreen, 1);
+        wall.DrawTiles(g, kScreen, DrawMode::Plain);
     }
     QPainter s(&screen);
     s.setCompositionMode(QPainter::CompositionMode_Source);

@@ -4,6 +4,7 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
+#include "wall/GameType.h"
 #include "wall/SchemeLibrary.h"
 
 #include <QFileInfo>
@@ -44,7 +45,7 @@ bool CDocumentHost::IsDocumentTitleOpen(const QString& title) const {
 
 bool CDocumentHost::StopSessionGame(CVoteDoc& document, int flag) {
     if (document.m_pSession && document.m_pSession->GetCurrentGame())
-        document.m_pSession->SetCurrentGame(nullptr, 0);
+        document.m_pSession->SetCurrentGame(nullptr, GameType::None);
     return true;
 }
 

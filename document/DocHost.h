@@ -6,6 +6,7 @@
 // answers with what a program without a main window and without a running session would.
 
 #include "platform/Geometry.h"
+#include "wall/DrawMode.h"
 
 #include <QList>
 #include <QString>
@@ -140,10 +141,10 @@ public:
     // The text-bank pane lists the game's answers (on) or goes back to its own list (off); only
     // when the running game shows an answer pane.
     virtual void ShowAnswerPane(bool on) {}
-    // The banner of the running game, and the interaction mode it starts in on a wall kind (-1:
-    // the document keeps its own).
+    // The banner of the running game, and the interaction mode it starts in on a wall kind
+    // (DrawMode::None: the document keeps its own).
     virtual QString GetGameTitle() const { return QString(); }
-    virtual int GetGameStartMode(int wallKind) const { return -1; }
+    virtual int GetGameStartMode(int wallKind) const { return DrawMode::None; }
     // A quiz page's question texts encoded once for the first-generation handsets, and the colour
     // receiver told to send the quiz's questions again.
     virtual void EncodeQuizPage(CWall* wall) {}

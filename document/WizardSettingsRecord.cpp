@@ -205,7 +205,7 @@ void MoveBlock(Mover& m, CWizardSettings& s) {
         m.Int(s.gridStyle);
         break;
     default:
-        break; // kinds -1, 0, 1 and 10 have no block
+        break; // the plain wall, the blank and word grids and the passage have no block
     }
 }
 

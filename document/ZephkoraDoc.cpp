@@ -60,7 +60,7 @@ CZephkoraDoc::CZephkoraDoc() {
     AppendPage(std::move(wall));
     m_nPage = int(m_pages.size()) - 1;
     m_pWall = m_pages.back().get();
-    m_nMode = 0;
+    m_nMode = ModeSelect;
     m_pWall->m_modeGrid = 0;
     m_pWall->m_focusTile = nullptr;
 
@@ -205,7 +205,7 @@ bool CZephkoraDoc::OnNewDocument() {
         wall->m_folder = m_strTempFolder;
         wall->m_background.SetFolder(m_strTempFolder);
     }
-    m_nMode = 5;
+    m_nMode = ModePen;
     m_pWall->m_modeGrid = 0;
 
     host.UpdateMouseHook();

@@ -13,6 +13,7 @@
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 #include "services/CommandIds.h"
+#include "wall/DrawMode.h"
 #include "wizard/WizardSettings.h"
 
 #include <QCursor>
@@ -193,18 +194,19 @@ public:
     // (ZephkoraDocModes.cpp, ZephkoraDocMouse.cpp, ZephkoraDocTools.cpp, ZephkoraDocKeys.cpp,
     // ZephkoraDocDrop.cpp). The view hands its events here with a painter on its client area and
     // the pointer in client coordinates.
+    // The wall draws by the same values (wall/DrawMode.h).
     enum Mode : int32_t {
-        ModeSelect = 0,
-        ModeMark = 1,
-        ModeHide = 2,
-        ModePeek = 3,
-        ModeObjectSelect = 4,
-        ModePen = 5,
-        ModeHighlighter = 6,
-        ModeShape = 7,
-        ModeEraser = 8,
-        ModeText = 9,
-        ModeCamera = 10,
+        ModeSelect = DrawMode::Select,
+        ModeMark = DrawMode::Mark,
+        ModeHide = DrawMode::Hide,
+        ModePeek = DrawMode::Peek,
+        ModeObjectSelect = DrawMode::ObjectSelect,
+        ModePen = DrawMode::Pen,
+        ModeHighlighter = DrawMode::Highlighter,
+        ModeShape = DrawMode::Shape,
+        ModeEraser = DrawMode::Eraser,
+        ModeText = DrawMode::Text,
+        ModeCamera = DrawMode::Camera,
     };
     // Cursor set indexes (m_cursors): the resource cursors, then the system ones.
     enum CursorIndex : int {
@@ -639,7 +641,7 @@ public:
     int32_t m_nPage = 0;
     BYTE m_bRelaid = 0;
     BYTE m_bJustOpened = 0;
-    int32_t m_nMode = 0;
+    int32_t m_nMode = ModeSelect;
     int32_t m_nSoundEvent = 1;
     int32_t m_bOverLink = 0;
     QString m_strLink;

@@ -20,10 +20,6 @@ namespace {
 
 constexpr int kSoundSelect = 1;
 constexpr int kSoundPeek = 5;
-// A game wall takes no pick, shuffle or peek run.
-constexpr int kGameWallType = 7;
-// The track wall lays itself out again once the pick has stopped.
-constexpr int kTrackWallType = 9;
 // Ticks between two rows of a sweep, and between two tiles of the peek run.
 constexpr int kSweepTicks = 2;
 constexpr int kPeekTicks = 10;
@@ -81,8 +77,9 @@ bool CZephkoraDoc::WallHasTile() const {
     return m_pWall && m_pWall->GetTileCount() > 0;
 }
 
+// A quiz page is a game wall: it takes no pick, shuffle or peek run.
 bool CZephkoraDoc::IsGameWall() const {
-    return m_pWall && m_pWall->m_type == kGameWallType;
+    return m_pWall && m_pWall->m_type == WizardKind::Quiz;
 }
 
 void CZephkoraDoc::PlaySoundPlain(int number) {
@@ -399,7 +396,8 @@ void CZephkoraDoc::StepRandomPick(QPainter& dc) {
         // A pick that started without steps makes its one move and ends idle.
         m_nPickSteps = 0;
         m_nPickState = 0;
-        if (wall.m_type == kTrackWallType)
+        // The track wall lays itself out again once the pick has stopped.
+        if (wall.m_type == WizardKind::Track)
             m_rcWall.SetRectEmpty();
         RedrawNow();
         ShowTrackPicture(dc, wall.GetSingleSelectedTile());

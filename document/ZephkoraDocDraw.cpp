@@ -195,7 +195,7 @@ void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
         if (anims.empty()) {
             QPainter b(&back);
             b.translate(-origin.x, -origin.y);
-            wall.DrawTiles(b, wallRect, 0);
+            wall.DrawTiles(b, wallRect, ModeSelect);
             full = true;
         }
     }
@@ -390,7 +390,7 @@ void CZephkoraDoc::ApplyPageChange() {
         t->m_marked = 0;
     host.SetWallRedrawNeeded();
     if (IsVoting()) {
-        if (m_pWall->m_type == 7) {
+        if (m_pWall->m_type == WizardKind::Quiz) {
             host.StartSessionGame(m_pWall);
             host.SetPage(m_pWall, m_nPage);
             host.FollowPage(m_pVotedSet, m_nPage);

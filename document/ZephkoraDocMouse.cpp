@@ -224,7 +224,7 @@ void CZephkoraDoc::MarkClick(QPainter& dc, tile* t) {
     CWall* wall = m_pWall;
     if (!t->m_shown) {
         // A hidden tile is only revealed on walls whose kind reveals by marking.
-        if (wall->m_type == 1 || wall->m_type == 4) {
+        if (wall->m_type == WizardKind::WordGrid || wall->m_type == WizardKind::GroupSort) {
             t->m_shown = 1;
             AppendAnimation(m_anims, std::make_unique<CAnimShow>(dc, wall, t));
             PlayTileSound(t->m_showSound ? t->m_showSound : kSoundShowHide, t);
@@ -297,8 +297,8 @@ void CZephkoraDoc::MarkClick(QPainter& dc, tile* t) {
     // A poll of a numbered question runs on to the next question's snapshot.
     CDocInputHost& input = CDocInputHost::Instance();
     const int question = input.CurrentQuestionIndex();
-    if (m_pSession && !m_pSession->IsMode(0) && wall->m_type == 5 && question >= 0 && t->m_marked &&
-        t->m_number > 0 && wall->m_rows > 0 && question % wall->m_rows != wall->m_rows - 1)
+    if (m_pSession && !m_pSession->IsMode(0) && wall->m_type == WizardKind::Columns && question >= 0 &&
+        t->m_marked && t->m_number > 0 && wall->m_rows > 0 && question % wall->m_rows != wall->m_rows - 1)
         ExecuteCommand(ID_POLL_SNAPSHOT);
 }
 
@@ -348,7 +348,7 @@ void CZephkoraDoc::DragTileMove(QPainter& dc, int x, int y) {
                                      m_pWall->PixelRatio());
         m_bmpTool.fill(Qt::black);
         const int mode = m_nMode;
-        m_nMode = -1;
+        m_nMode = DrawMode::None;
         m_bRenderWall = 1;
         CWallSelectionOps(*m_pWall).ClearTileSelection();
         if (!voting)

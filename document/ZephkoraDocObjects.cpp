@@ -53,7 +53,7 @@ void ForEachLayer(const CWall& wall, const std::function<void(CSketchArea*)>& vi
 } // namespace
 
 void CZephkoraDoc::RegisterObjectCommands() {
-    // Style commands: mode 4 with a drawing selection, and a line or fill to restyle.
+    // Style commands: object select with a drawing selection, and a line or fill to restyle.
     const auto styleUpdate = [this](UINT id) {
         return [this, id](CCmdUI* ui) { ui->Enable(IsObjectStyleEnabled(id)); };
     };

@@ -409,7 +409,7 @@ bool CZephkoraDoc::OnFileSaveAs() {
     const int32_t shareDenied = m_bShareDenied;
     const QString storedTitle = m_strTitle;
 
-    if (m_pWall && m_pWall->m_type == 2)
+    if (m_pWall && m_pWall->m_type == WizardKind::RegionBoard)
         m_bShareDenied = 1; // a seating plan is never shared
     else
         m_bShareDenied = CDocumentHost::Instance().AskSharingPermission(m_wizard) ? 0 : 1;

@@ -93,7 +93,8 @@ void CZephkoraDoc::RegisterSessionCommands() {
 
     OnCommand(ID_POLL_BUTTONS, [this] { OnSetPollButtons(); });
     OnUpdate(ID_POLL_BUTTONS, [this](CCmdUI* ui) {
-        ui->Enable(m_pWall && m_pWall->GetTileCount() > 0 && !IsVoting() && m_pWall->GetType() != 7);
+        ui->Enable(m_pWall && m_pWall->GetTileCount() > 0 && !IsVoting() &&
+                   m_pWall->GetType() != WizardKind::Quiz);
     });
 
     OnCommand(ID_GAME_PAUSE, [this] { OnPause(); });
@@ -185,7 +186,7 @@ bool CZephkoraDoc::StartGame(int ask) {
     ShowOverlayMessage(host.GetGameTitle());
     SetTitle(GetTitle());
     const int mode = host.GetGameStartMode(m_pWall->GetType());
-    if (mode != -1)
+    if (mode != DrawMode::None)
         m_nMode = mode;
     host.SetGameDocument(this);
     if (CView* view = GetFirstView()) {
@@ -268,7 +269,7 @@ bool CZephkoraDoc::PrepareGameResultSet(bool ask) {
 }
 
 void CZephkoraDoc::RecordQuizPages() {
-    if (!m_pWall || m_pWall->GetType() != 7)
+    if (!m_pWall || m_pWall->GetType() != WizardKind::Quiz)
         return;
     CDocumentHost& host = CDocumentHost::Instance();
     for (int i = 0; i < int(m_pages.size()); ++i) {
@@ -286,7 +287,7 @@ void CZephkoraDoc::OnSessionTick() {
     if (!m_pWall)
         return;
     host.StepTeamRelay(m_rcWall, m_pWall);
-    if (m_pWall->GetType() == 7 && host.IsAutoAdvanceDue()) {
+    if (m_pWall->GetType() == WizardKind::Quiz && host.IsAutoAdvanceDue()) {
         OnPageNext();
         if (!m_pWall)
             return;

@@ -53,7 +53,8 @@ QString TrimSpaces(const QString& text) {
 void CZephkoraDoc::RegisterWizardCommands() {
     OnCommand(ID_RETURN_TO_WIZARD, [this] { OnReturnToWizard(); });
     // Only a page the wizard made can go back to it.
-    OnUpdate(ID_RETURN_TO_WIZARD, [this](CCmdUI* ui) { ui->Enable(m_pWall && m_pWall->GetType() != -1); });
+    OnUpdate(ID_RETURN_TO_WIZARD,
+             [this](CCmdUI* ui) { ui->Enable(m_pWall && m_pWall->GetType() != WizardKind::None); });
     OnCommand(ID_CONVERT, [this] { OnConvert(); });
 }
 
@@ -74,10 +75,10 @@ void CZephkoraDoc::OnReturnToWizard() {
 }
 
 void CZephkoraDoc::ReopenInWizard() {
-    if (m_wizard.kind == 0) {
+    if (m_wizard.kind == WizardKind::BlankGrid) {
         if (m_pWall)
-            m_pWall->SetType(1);
-        m_wizard.kind = 1;
+            m_pWall->SetType(WizardKind::WordGrid);
+        m_wizard.kind = WizardKind::WordGrid;
     }
     if (m_pWall)
         m_wizard.ReadEntriesFromWall(*m_pWall, PageList());
@@ -98,9 +99,10 @@ CZephkoraDoc* CZephkoraDoc::ConvertActivity(CZephkoraDoc& source) {
     CZephkoraDoc* copy = DuplicateActivity(source);
     if (!copy)
         return nullptr;
-    if (copy->m_pWall && (copy->m_pWall->GetType() == 0 || copy->m_pWall->GetType() == -1)) {
-        copy->m_pWall->SetType(1);
-        copy->m_wizard.kind = 1;
+    if (copy->m_pWall &&
+        (copy->m_pWall->GetType() == WizardKind::BlankGrid || copy->m_pWall->GetType() == WizardKind::None)) {
+        copy->m_pWall->SetType(WizardKind::WordGrid);
+        copy->m_wizard.kind = WizardKind::WordGrid;
     }
     // The entries come from the activity that received the command.
     if (source.m_pWall)
@@ -128,7 +130,7 @@ bool CZephkoraDoc::CreateWithWizard(BYTE how) {
         wall->m_scheme.CopyFrom(m_pWall->m_scheme);
         wall->SetType(m_pWall->GetType());
     }
-    const int firstKind = how >= 100 ? int(how) - 100 : -1;
+    const int firstKind = how >= 100 ? int(how) - 100 : WizardKind::None;
     std::vector<std::unique_ptr<CWall>> generated;
     if (!CDocumentHost::Instance().RunCreationWizard(*this, *wall, firstKind, how, generated)) {
         // Cancelled, or no wizard to run: the document keeps its pages.

@@ -9,6 +9,7 @@
 #include "session/Interface.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -91,21 +92,24 @@ QString CGame_SelfPaced::GetName() const {
 
 int CGame_Opinion::GetSuitability(CWall* wall, bool) const {
     // The kind alone decides, whatever the tiles.
-    return wall && wall->GetType() == 17 ? 3 : 0;
+    return wall && wall->GetType() == WizardKind::OpinionBoard ? 3 : 0;
 }
 
 int CGame_Quiz::GetSuitability(CWall* wall, bool) const {
-    return wall && wall->GetType() == 7 ? 3 : 0;
+    return wall && wall->GetType() == WizardKind::Quiz ? 3 : 0;
 }
 
 int CGame_Match::GetSuitability(CWall* wall, bool colourReceiver) const {
-    return colourReceiver && HasTiles(wall, GetAnswerColumns()) && wall->GetType() == 6 ? 3 : 0;
+    return colourReceiver && HasTiles(wall, GetAnswerColumns()) && wall->GetType() == WizardKind::MatchPairs
+               ? 3
+               : 0;
 }
 
 int CGame_Rank::GetSuitability(CWall* wall, bool colourReceiver) const {
     if (!colourReceiver || !HasTiles(wall, GetAnswerColumns()))
         return 0;
-    return Rate(wall->GetType(), {-1, 0, 1}, {4}, {});
+    return Rate(wall->GetType(), {WizardKind::None, WizardKind::BlankGrid, WizardKind::WordGrid},
+                {WizardKind::GroupSort}, {});
 }
 
 int CGame_TextEntry::GetSuitability(CWall* wall, bool) const {
@@ -113,8 +117,15 @@ int CGame_TextEntry::GetSuitability(CWall* wall, bool) const {
         return 0;
     // Numbers suit fewer kinds of wall than free text does.
     if (IsNumberEntry())
-        return Rate(wall->GetType(), {0, 16}, {-1, 1, 14}, {2, 6, 9, 10, 12, 13, 17});
-    return Rate(wall->GetType(), {0, 16}, {-1, 1, 2, 9, 10}, {6, 13, 14, 17});
+        return Rate(wall->GetType(), {WizardKind::BlankGrid, WizardKind::Table},
+                    {WizardKind::None, WizardKind::WordGrid, WizardKind::RandomNumbers},
+                    {WizardKind::RegionBoard, WizardKind::MatchPairs, WizardKind::Track, WizardKind::Passage,
+                     WizardKind::Sequence, WizardKind::Sums, WizardKind::OpinionBoard});
+    return Rate(
+        wall->GetType(), {WizardKind::BlankGrid, WizardKind::Table},
+        {WizardKind::None, WizardKind::WordGrid, WizardKind::RegionBoard, WizardKind::Track,
+         WizardKind::Passage},
+        {WizardKind::MatchPairs, WizardKind::Sums, WizardKind::RandomNumbers, WizardKind::OpinionBoard});
 }
 
 int CGame_Answer::GetSuitability(CWall* wall, bool colourReceiver) const {
@@ -122,54 +133,69 @@ int CGame_Answer::GetSuitability(CWall* wall, bool colourReceiver) const {
         return 0;
     // With the colour handsets only the answer-game wall, with any number of tiles.
     if (colourReceiver)
-        return wall->GetType() == 8 ? 3 : 0;
+        return wall->GetType() == WizardKind::Crossword ? 3 : 0;
     if (!HasTiles(wall, GetAnswerColumns()) || !WallHasTileWithText(wall))
         return 0;
-    return Rate(wall->GetType(), {3, 8}, {18}, {-1, 0, 1, 2, 4, 9, 10, 12, 13, 14, 16});
+    return Rate(wall->GetType(), {WizardKind::WordSearch, WizardKind::Crossword}, {WizardKind::StyledGrid},
+                {WizardKind::None, WizardKind::BlankGrid, WizardKind::WordGrid, WizardKind::RegionBoard,
+                 WizardKind::GroupSort, WizardKind::Track, WizardKind::Passage, WizardKind::Sequence,
+                 WizardKind::Sums, WizardKind::RandomNumbers, WizardKind::Table});
 }
 
 int CGame_Joypad::GetSuitability(CWall* wall, bool) const {
     if (!wall)
         return 0;
     const int kind = wall->GetType();
-    if (kind == 7)
+    if (kind == WizardKind::Quiz)
         return 0;
-    return Among(kind, {-1, 1, 12}) ? 3 : 2;
+    return Among(kind, {WizardKind::None, WizardKind::WordGrid, WizardKind::Sequence}) ? 3 : 2;
 }
 
 int CGame_JoypadAnswer::GetSuitability(CWall* wall, bool) const {
     if (!HasTiles(wall, GetAnswerColumns()) || !WallHasTileWithText(wall))
         return 0;
-    return Rate(wall->GetType(), {3, 4, 11, 13, 18}, {12}, {-1, 0, 1, 9, 10, 14, 16});
+    return Rate(wall->GetType(),
+                {WizardKind::WordSearch, WizardKind::GroupSort, WizardKind::HiddenLetters, WizardKind::Sums,
+                 WizardKind::StyledGrid},
+                {WizardKind::Sequence},
+                {WizardKind::None, WizardKind::BlankGrid, WizardKind::WordGrid, WizardKind::Track,
+                 WizardKind::Passage, WizardKind::RandomNumbers, WizardKind::Table});
 }
 
 int CGame_JoypadGrab::GetSuitability(CWall* wall, bool) const {
     if (!HasTiles(wall, GetAnswerColumns()))
         return 0;
-    return Rate(wall->GetType(), {2, 10, 15}, {-1, 1, 4, 6, 17, 18}, {0, 3, 5, 8, 12, 13, 14, 16});
+    return Rate(wall->GetType(), {WizardKind::RegionBoard, WizardKind::Passage, WizardKind::PictureGrid},
+                {WizardKind::None, WizardKind::WordGrid, WizardKind::GroupSort, WizardKind::MatchPairs,
+                 WizardKind::OpinionBoard, WizardKind::StyledGrid},
+                {WizardKind::BlankGrid, WizardKind::WordSearch, WizardKind::Columns, WizardKind::Crossword,
+                 WizardKind::Sequence, WizardKind::Sums, WizardKind::RandomNumbers, WizardKind::Table});
 }
 
 int CGame_Jump::GetSuitability(CWall* wall, bool colourReceiver) const {
     if (colourReceiver || !HasTiles(wall, GetAnswerColumns()))
         return 0;
-    return Among(wall->GetType(), {3, 7, 8}) ? 0 : 1;
+    return Among(wall->GetType(), {WizardKind::WordSearch, WizardKind::Quiz, WizardKind::Crossword}) ? 0 : 1;
 }
 
 int CGame_Pinball::GetSuitability(CWall* wall, bool colourReceiver) const {
     if (colourReceiver || !HasTiles(wall, GetAnswerColumns()))
         return 0;
-    return Among(wall->GetType(), {3, 7, 8, 9, 15, 17}) ? 0 : 1;
+    return Among(wall->GetType(), {WizardKind::WordSearch, WizardKind::Quiz, WizardKind::Crossword,
+                                   WizardKind::Track, WizardKind::PictureGrid, WizardKind::OpinionBoard})
+               ? 0
+               : 1;
 }
 
 int CGame_SelfPaced::GetSuitability(CWall* wall, bool) const {
     // Pupils page through the questions themselves: their handsets need cursor keys.
-    return wall && wall->GetType() == 7 && m_session && m_session->HasCursorKeys() ? 3 : 0;
+    return wall && wall->GetType() == WizardKind::Quiz && m_session && m_session->HasCursorKeys() ? 3 : 0;
 }
 
 int CGame_JoypadText::GetSuitability(CWall* wall, bool colourReceiver) const {
     if (!colourReceiver || !HasTiles(wall, GetAnswerColumns()))
         return 0;
-    return Among(wall->GetType(), {-1, 0, 1}) ? 3 : 0;
+    return Among(wall->GetType(), {WizardKind::None, WizardKind::BlankGrid, WizardKind::WordGrid}) ? 3 : 0;
 }
 
 // --- keys and texts, handed to the receiver's handler of each game ---

@@ -6,6 +6,7 @@
 // name, the private flag and the display mode their start sets.
 
 #include "session/Game.h"
+#include "wall/GameType.h"
 
 // The game dialog's first text-entry choice (answers onto the tiles); the first without a session.
 bool IsFirstTextEntryChoice(const CInteractive* session);
@@ -130,13 +131,13 @@ bool MatchPairingComplete(const CChip& chip);
 
 class CGame_PublicPoll : public CGame_Poll {
 public:
-    int GetType() const override { return 0; }
+    int GetType() const override { return GameType::PublicPoll; }
     QString GetName() const override;
 };
 
 class CGame_PrivatePoll : public CGame_Poll {
 public:
-    int GetType() const override { return 1; }
+    int GetType() const override { return GameType::PrivatePoll; }
     QString GetName() const override;
     bool IsPrivate() const override { return true; }
 };
@@ -167,7 +168,7 @@ public:
     int GetAnswerColumns() const override { return IsFirstTextEntryChoice(m_session) ? 1 : 0; }
     int GetCategory() const override { return 4; }
     int GetKeyWindow() const override { return 250; }
-    int GetType() const override { return IsNumberEntry() ? 3 : 2; }
+    int GetType() const override { return IsNumberEntry() ? GameType::Number : GameType::Text; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
@@ -193,14 +194,14 @@ public:
 class CGame_Answer : public CGame {
 public:
     CGame_Answer() { m_mode = 2; }
-    int GetType() const override { return 4; }
+    int GetType() const override { return GameType::Answer; }
     QString GetName() const override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 2; }
     int GetAnswerColumns() const override { return 1; }
-    int GetStartMode(int) const override { return 1; }
+    int GetStartMode(int) const override { return DrawMode::Mark; }
     bool UsesRevealThreshold() const override { return true; }
     // games/AnswerGame.cpp: every tile's answer prepared, the pupils and their screens.
     void OnChipJoined(CChip* chip, CInteractive* session) override;
@@ -215,7 +216,7 @@ public:
     CGame_Joypad() { m_mode = 2; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
-    int GetType() const override { return 5; }
+    int GetType() const override { return GameType::Joypad; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
@@ -235,14 +236,14 @@ public:
     CGame_JoypadAnswer() { m_mode = 2; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
-    int GetType() const override { return 6; }
+    int GetType() const override { return GameType::JoypadAnswer; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnHandsetText(CChip* chip, const QString& text) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 2; }
     int GetAnswerColumns() const override { return 1; }
-    int GetStartMode(int) const override { return 1; }
+    int GetStartMode(int) const override { return DrawMode::Mark; }
     bool SupportsPlayModes() const override { return true; }
     bool UsesRevealThreshold() const override { return true; }
     bool GetGrabDefault() const override { return true; }
@@ -260,7 +261,7 @@ public:
     CGame_JoypadGrab() { m_mode = 2; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
-    int GetType() const override { return 7; }
+    int GetType() const override { return GameType::JoypadGrab; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
@@ -282,12 +283,12 @@ public:
     CGame_Jump() { m_mode = 2; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
-    int GetType() const override { return 8; }
+    int GetType() const override { return GameType::Jump; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetAnswerColumns() const override { return 1; }
-    int GetStartMode(int) const override { return 0; }
+    int GetStartMode(int) const override { return DrawMode::Select; }
     bool HasOptionsPage() const override { return false; }
     // The joypad games' start, join and screens (games/JoypadGames.cpp).
     void Start(CInteractive* session, CWall* wall) override;
@@ -301,7 +302,7 @@ public:
     CGame_Pinball() { m_mode = 2; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
-    int GetType() const override { return 9; }
+    int GetType() const override { return GameType::Pinball; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
@@ -317,7 +318,7 @@ public:
 class CGame_SelfPaced : public CGame {
 public:
     CGame_SelfPaced() { m_mode = 1; }
-    int GetType() const override { return 10; }
+    int GetType() const override { return GameType::SelfPaced; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnHandsetText(CChip* chip, const QString& text) override;
@@ -343,26 +344,26 @@ public:
 
 class CGame_PublicQuiz : public CGame_Quiz {
 public:
-    int GetType() const override { return 11; }
+    int GetType() const override { return GameType::PublicQuiz; }
     QString GetName() const override { return QStringLiteral("Public Quiz"); }
 };
 
 class CGame_PrivateQuiz : public CGame_Quiz {
 public:
-    int GetType() const override { return 12; }
+    int GetType() const override { return GameType::PrivateQuiz; }
     QString GetName() const override { return QStringLiteral("Private Quiz"); }
     bool IsPrivate() const override { return true; }
 };
 
 class CGame_PublicOpinion : public CGame_Opinion {
 public:
-    int GetType() const override { return 13; }
+    int GetType() const override { return GameType::PublicOpinion; }
     QString GetName() const override { return QStringLiteral("Public Opinion"); }
 };
 
 class CGame_PrivateOpinion : public CGame_Opinion {
 public:
-    int GetType() const override { return 14; }
+    int GetType() const override { return GameType::PrivateOpinion; }
     QString GetName() const override { return QStringLiteral("Private Opinion"); }
     bool IsPrivate() const override { return true; }
 };
@@ -370,13 +371,13 @@ public:
 class CGame_PublicMatch : public CGame_Match {
 public:
     CGame_PublicMatch() { m_mode = 1; }
-    int GetType() const override { return 15; }
+    int GetType() const override { return GameType::PublicMatch; }
     QString GetName() const override { return QStringLiteral("Public Match"); }
 };
 
 class CGame_PrivateMatch : public CGame_Match {
 public:
-    int GetType() const override { return 16; }
+    int GetType() const override { return GameType::PrivateMatch; }
     QString GetName() const override { return QStringLiteral("Private Match"); }
     bool IsPrivate() const override { return true; }
 };
@@ -384,13 +385,13 @@ public:
 class CGame_PublicRank : public CGame_Rank {
 public:
     CGame_PublicRank() { m_mode = 1; }
-    int GetType() const override { return 17; }
+    int GetType() const override { return GameType::PublicRank; }
     QString GetName() const override { return QStringLiteral("Public Rank"); }
 };
 
 class CGame_PrivateRank : public CGame_Rank {
 public:
-    int GetType() const override { return 18; }
+    int GetType() const override { return GameType::PrivateRank; }
     QString GetName() const override { return QStringLiteral("Private Rank"); }
     bool IsPrivate() const override { return true; }
 };
@@ -407,7 +408,7 @@ public:
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
-    int GetType() const override { return 19; }
+    int GetType() const override { return GameType::JoypadText; }
     QString GetName() const override { return QStringLiteral("Joypad Text"); }
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnHandsetText(CChip* chip, const QString& text) override;

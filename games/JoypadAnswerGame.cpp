@@ -15,6 +15,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"
+#include "wizard/WizardSettings.h"
 
 #include <QStringList>
 
@@ -53,7 +54,7 @@ tile* TileUnderChip(const CChip& chip, int* index) {
 }
 
 bool IsWordSearch(const CWall* wall) {
-    return wall && wall->IsType(3);
+    return wall && wall->IsType(WizardKind::WordSearch);
 }
 
 bool IsWordTile(const tile& t) {
@@ -61,12 +62,11 @@ bool IsWordTile(const tile& t) {
 }
 
 void BuildItems(CInteractive& session, CWall* wall) {
-    constexpr int kJoypadAnswerGame = 6;
-    session.BuildItemLists(wall, kJoypadAnswerGame);
+    session.BuildItemLists(wall, GameType::JoypadAnswer);
     if (!IsWordSearch(wall))
         return;
     // The grid's letters are not what pupils find: its words are.
-    session.BuildItemLists(nullptr, kJoypadAnswerGame);
+    session.BuildItemLists(nullptr, GameType::JoypadAnswer);
     QStringList words;
     for (const tile* t : wall->m_tiles) {
         if (!t || !IsWordTile(*t) || t->m_answerText.isEmpty() || words.contains(t->m_answerText))

@@ -10,6 +10,7 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"
+#include "wizard/WizardSettings.h"
 
 #include <algorithm>
 
@@ -72,13 +73,15 @@ int CGame_Poll::GetSuitability(CWall* wall, bool) const {
     if (!wall || wall->GetTileCount() < GetAnswerColumns())
         return 0;
     const int kind = wall->GetType();
-    for (int k : {1, 5, 9})
+    for (int k : {WizardKind::WordGrid, WizardKind::Columns, WizardKind::Track})
         if (kind == k)
             return 3;
-    for (int k : {-1, 0, 2, 4, 6, 10, 14, 16, 18})
+    for (int k : {WizardKind::None, WizardKind::BlankGrid, WizardKind::RegionBoard, WizardKind::GroupSort,
+                  WizardKind::MatchPairs, WizardKind::Passage, WizardKind::RandomNumbers, WizardKind::Table,
+                  WizardKind::StyledGrid})
         if (kind == k)
             return 2;
-    for (int k : {11, 12, 13, 15})
+    for (int k : {WizardKind::HiddenLetters, WizardKind::Sequence, WizardKind::Sums, WizardKind::PictureGrid})
         if (kind == k)
             return 1;
     return 0;

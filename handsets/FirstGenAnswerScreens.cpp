@@ -5,11 +5,11 @@
 
 #include "session/Chip.h"
 #include "session/Interactive.h"
+#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
 namespace {
-constexpr int kAnswerGameType = 4;
 constexpr int kLetterMode = 1;
 constexpr int kDigitMode = 3;
 } // namespace
@@ -17,7 +17,7 @@ constexpr int kDigitMode = 3;
 void CInterface_KV1::AnswerScreenAll() {
     if (!m_session)
         return;
-    m_session->BuildItemLists(m_currentWall, kAnswerGameType);
+    m_session->BuildItemLists(m_currentWall, GameType::Answer);
     int digits = 0;
     int letters = 0;
     if (m_currentWall) {

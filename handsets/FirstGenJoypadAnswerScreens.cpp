@@ -8,10 +8,7 @@
 #include "session/Chip.h"
 #include "session/Interactive.h"
 #include "wall/Wall.h"
-
-namespace {
-constexpr int kNumberedAnswerKind = 4;
-} // namespace
+#include "wizard/WizardSettings.h"
 
 void CInterface_KV1::JoypadAnswerScreenOne(CChip* chip) {
     DrawJoypadAnswerScreen(chip);
@@ -23,7 +20,7 @@ void CInterface_KV1::JoypadAnswerScreenAll() {
     CWall* wall = m_currentWall;
     JoypadAnswer::BuildItems(*m_session, wall);
     ShowJoypadPrompt(m_session->HasRoomOnWall() ? 1 : 0);
-    const bool numbered = wall && wall->IsType(kNumberedAnswerKind);
+    const bool numbered = wall && wall->IsType(WizardKind::GroupSort);
     // Without a wall the list is only emptied.
     m_session->CollectDistinctTileTexts(numbered ? wall : nullptr);
     for (int i = 0; i < m_session->GetChipCount(); ++i) {

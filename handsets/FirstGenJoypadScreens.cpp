@@ -10,6 +10,7 @@
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
+#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -27,8 +28,6 @@ tile* TileUnderChip(const CChip& chip, CWall* current) {
 // The Jump pointer's place, 0..3, and the way it goes; shared by every call.
 int g_jumpPointer = 0;
 int g_jumpStep = 1;
-
-constexpr int kPinballGame = 9;
 
 } // namespace
 
@@ -135,6 +134,6 @@ void CInterface_KV1::DrawPinballScreen(CChip* chip, bool onlyWhenChanged) {
 }
 
 void CInterface_KV1::OnChipEvent(CChip* chip) {
-    if (chip && m_listener && m_listener->GetType() == kPinballGame)
+    if (chip && m_listener && m_listener->GetType() == GameType::Pinball)
         DrawPinballScreen(chip, true);
 }

@@ -11,6 +11,7 @@
 #include "session/Interactive.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
 
 #include <QStringList>
 
@@ -287,7 +288,7 @@ void CInterface_KV1::ShowAnswerScreen(CChip* chip) {
             InsertCursorMarks(text, int(prefix.size()), int(chip->m_text.size()), chip->m_wordStart,
                               chip->m_cursor);
     } else if (state > 0) {
-        if (chip->m_wall && chip->m_wall->IsType(3))
+        if (chip->m_wall && chip->m_wall->IsType(WizardKind::WordSearch))
             text += Mark({0x03, 0xAE});
         else
             text += Mark({0x03, 0xAE, 0x00}) + QChar(0xD7) + QString::number(state);
@@ -405,12 +406,12 @@ void CInterface_KV1::ShowJoypadWord(CChip* chip) {
     const int value = chip->GetAnswerValue(CellIndex(chip->m_cursorColumn, chip->m_cursorRow));
     const QString& word = t->m_answerText;
     const int length = int(word.size());
-    const bool typeThree = chip->m_wall->IsType(3);
+    const bool wordSearch = chip->m_wall->IsType(WizardKind::WordSearch);
     bool showTile = true;
     constexpr int kWindow = 7;
-    if (typeThree && value == 0) {
+    if (wordSearch && value == 0) {
         AppendText(Mark({0x07, 0xC1, 0x00, 0x20, 0x3D, 0x20, 0x3F}), 0, 17);
-    } else if (length > (typeThree ? 1 : 0) && (!t->m_answerKeys.isEmpty() || value == length)) {
+    } else if (length > (wordSearch ? 1 : 0) && (!t->m_answerKeys.isEmpty() || value == length)) {
         QString text = Mark({0x07, 0xC1, 0x20, 0x20, 0x3D, 0x20});
         if (value == -1) {
             text += Mark({0x03, 0xAD});

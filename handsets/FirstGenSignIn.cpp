@@ -19,6 +19,7 @@
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
+#include "wall/GameType.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -945,12 +946,12 @@ void CInterface_KV1::RequestReactivation() {
 }
 
 QString CInterface_KV1::GetGameTitle(int gameType) {
-    if (gameType == 10)
+    if (gameType == GameType::SelfPaced)
         return GetText(1721);
-    if (gameType >= 0 && gameType <= 9)
+    if (gameType >= GameType::PublicPoll && gameType <= GameType::Pinball)
         return GetText(1900 + gameType);
     // 1911..1919 hold other texts: the later games have titles of their own from 1931 on.
-    if (gameType >= 11 && gameType <= 19)
+    if (gameType >= GameType::PublicQuiz && gameType <= GameType::JoypadText)
         return GetText(1920 + gameType);
     return QString();
 }

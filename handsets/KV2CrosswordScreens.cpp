@@ -10,6 +10,7 @@
 
 #include "session/Chip.h"
 #include "session/Interactive.h"
+#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -22,7 +23,6 @@ namespace {
 using namespace CrosswordChip;
 
 constexpr int kAcrossRole = 201;
-constexpr int kAnswerGameType = 4;
 constexpr int kFirstClueBlock = 40;
 constexpr int kArrowBlock = 17;
 constexpr int kArrowStyleBlock = 19;
@@ -287,7 +287,7 @@ void CInterface_KV2_HID::SendAnswerScreens() {
     StartNewSession();
     if (!IsDeviceOpen())
         return;
-    m_session->BuildItemLists(wall, kAnswerGameType);
+    m_session->BuildItemLists(wall, GameType::Answer);
     m_nextPacket = kFirstClueBlock;
     m_crossword.Clear();
     m_crossword.clueCount = std::min(m_session->GetOptionCount(), CCrossword::kMaxClues);

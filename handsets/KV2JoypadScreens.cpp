@@ -13,6 +13,7 @@
 #include "handsets/KV2JoypadBlocks.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
+#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -57,11 +58,11 @@ const std::vector<BYTE> kArrowPalette = {0xFF, 0xFF, 0x10, 0x84, 0x00, 0x00, 0x1
 
 QString GameTitle(int gameType) {
     switch (gameType) {
-    case 6:
+    case GameType::JoypadAnswer:
         return QStringLiteral("Joypad Answer");
-    case 7:
+    case GameType::JoypadGrab:
         return QStringLiteral("Joypad Grab");
-    case 19:
+    case GameType::JoypadText:
         return QStringLiteral("Joypad Text");
     default:
         return QStringLiteral("Joypad");
@@ -70,11 +71,11 @@ QString GameTitle(int gameType) {
 
 QString Instructions(int gameType) {
     switch (gameType) {
-    case 7:
+    case GameType::JoypadGrab:
         return QStringLiteral("Move with the arrows. Grab a tile and carry it to a new place.");
-    case 6:
+    case GameType::JoypadAnswer:
         return QStringLiteral("Move onto a tile with the arrows and type its answer.");
-    case 19:
+    case GameType::JoypadText:
         return QStringLiteral("use cursor keys to move your chip, press text to contribute");
     default:
         return QStringLiteral("Move your chip over the wall with the arrow keys.");
@@ -83,9 +84,9 @@ QString Instructions(int gameType) {
 
 QString ActionLabel(int gameType) {
     switch (gameType) {
-    case 7:
+    case GameType::JoypadGrab:
         return QStringLiteral("grab");
-    case 19:
+    case GameType::JoypadText:
         return QStringLiteral("text");
     default:
         return QStringLiteral("hop");
@@ -126,7 +127,7 @@ void CInterface_KV2_HID::SendJoypadBlocks(int gameType) {
     if (!IsDeviceOpen())
         return;
     SendProgressScreen(kProgressBlock, 21, 0);
-    StoreInstructionText(*this, Instructions(gameType), gameType == 6 ? 55 : 60);
+    StoreInstructionText(*this, Instructions(gameType), gameType == GameType::JoypadAnswer ? 55 : 60);
 
     SendNoticeScreen(kPressKeyBlock, QStringLiteral("PRESS ANY KEY"), false);
     ResetRowSlots(kTeamBlock);
@@ -156,11 +157,11 @@ void CInterface_KV2_HID::SendJoypadBlocks(int gameType) {
     const int next = StoreTiles(*this, kMap, m_currentWall);
 
     // Block 4 last: its loading bar reaches the last block used, which the tiles decided.
-    const int loadingFrom = gameType == 19 ? kLoadingFromText : kLoadingFromJoypad;
+    const int loadingFrom = gameType == GameType::JoypadText ? kLoadingFromText : kLoadingFromJoypad;
     StoreInstructionTitle(*this, GameTitle(gameType), loadingFrom, std::max(kFirstTileBlock, next - 1));
 
     // The joypad text game adds its text field to the joypad blocks.
-    if (gameType == 19)
+    if (gameType == GameType::JoypadText)
         SendJoypadTextFieldBlocks();
     SendPendingGlyphs(GetGlyphLimit());
 }

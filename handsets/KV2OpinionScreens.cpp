@@ -10,6 +10,7 @@
 
 #include "session/Chip.h"
 #include "session/Interactive.h"
+#include "wall/GameType.h"
 
 #include <QStringList>
 
@@ -124,8 +125,9 @@ void CInterface_KV2_HID::SendOpinionIntro(int gameType, int highestBlock) {
 
     BeginHandsetCommand(3);
     EmitText(0, kFont16, 159, 18,
-             gameType == 14 ? QStringLiteral("Private Opinion") : QStringLiteral("Public Opinion"), kNoColour,
-             false);
+             gameType == GameType::PrivateOpinion ? QStringLiteral("Private Opinion")
+                                                  : QStringLiteral("Public Opinion"),
+             kNoColour, false);
     EmitSetColour(12);
     EmitRegisterShort(0);
     EmitRawPair(115, 85);

@@ -5,6 +5,7 @@
 
 #include "handsets/KV2Receiver.h"
 
+#include "handsets/KV2InPacket.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
 #include "session/Chip.h"
@@ -94,14 +95,14 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
     const int type = packet[1];
     auto byte = [&packet](int at) { return int(packet[size_t(at)]); };
     switch (type) {
-    case 0x00:
-    case 0x14:
+    case KV2InPacket::Empty:
+    case KV2InPacket::NoAction:
         break;
-    case 0xA0:
+    case KV2InPacket::ModeConfirm:
         if (length >= 2)
             m_modeByte = packet[2];
         break;
-    case 0xE0:
+    case KV2InPacket::RegisterRequest:
         if (length == 10) {
             const uint32_t version = BigEndian(packet, 2, 3);
             const uint32_t address = BigEndian(packet, 5, 4);
@@ -110,14 +111,14 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
             Log(QStringLiteral("REG-REQ MAC%1 VER%2 BAT%3").arg(Hex(address), Hex(version)).arg(battery));
         }
         break;
-    case 0xE1:
+    case KV2InPacket::RegisterConfirm:
         if (length == 6) {
             const uint32_t address = BigEndian(packet, 3, 4);
             Log(QStringLiteral("REG-CON ID%1 MAC%2").arg(byte(2)).arg(Hex(address)));
             ConfirmRegistration(byte(2), address);
         }
         break;
-    case 0xE2:
+    case KV2InPacket::Keys:
         for (int i = 0; i < (length - 1) / 2; ++i) {
             CKeyCom key;
             key.m_handset = packet[size_t(2 + 2 * i)];
@@ -127,7 +128,7 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
                 QueueKey(key);
         }
         break;
-    case 0xE3:
+    case KV2InPacket::BroadcastResendRequest:
         for (int i = 0; i < (length - 1) / 2; ++i) {
             const int number = LittleEndian16(packet, 2 + 2 * i);
             Log(QStringLiteral("BC REQUEST %1 %2")
@@ -135,30 +136,30 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
                     .arg(ResendToAddress(number) ? QStringLiteral("RESENT") : QStringLiteral("INVALID")));
         }
         break;
-    case 0xE4:
+    case KV2InPacket::GlyphRequest:
         for (int i = 0; i < (length - 1) / 2; ++i)
             SendGlyph(LittleEndian16(packet, 2 + 2 * i));
         break;
-    case 0xE6:
+    case KV2InPacket::Data:
         ProcessDataPacket(packet, length);
         m_lastDataPacket = packet;
         m_hasLastDataPacket = true;
         break;
-    case 0xF0: {
+    case KV2InPacket::DataRepeat: {
         // A repetition of the last data packet is dropped; another one is taken as it is.
         CInCom asData = packet;
-        asData[1] = 0xE6;
+        asData[1] = KV2InPacket::Data;
         const bool repeated = m_hasLastDataPacket && std::equal(asData.begin(), asData.begin() + length + 1,
                                                                 m_lastDataPacket.begin());
         if (!repeated)
             ProcessDataPacket(packet, length);
         break;
     }
-    case 0xE7:
+    case KV2InPacket::Status:
         if (length >= 4)
             HandleStatusCode(byte(2), byte(3), byte(4));
         break;
-    case 0xE8:
+    case KV2InPacket::SessionJoined:
         for (int at = 2; at <= length; ++at) {
             const int id = byte(at);
             Log(QStringLiteral("JOIN SES%1 ID%2").arg(m_sessionNumber).arg(id));
@@ -173,11 +174,11 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
                 SetBulkResendRate(8);
         }
         break;
-    case 0xE9:
+    case KV2InPacket::SessionNumber:
         if (length == 3)
             m_sessionNumber = uint16_t(LittleEndian16(packet, 2));
         break;
-    case 0xEB:
+    case KV2InPacket::ReceiverVersion:
         if (length >= 11) {
             const uint32_t major = packet[9], minor = packet[10], patch = packet[11];
             m_receiverFirmware = (major << 16) | (minor << 8) | patch;
@@ -187,14 +188,14 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
                 OfferFirmwareUpdate();
         }
         break;
-    case 0xED:
+    case KV2InPacket::BulkConfirm:
         if (length >= 5)
             Log(QStringLiteral("BULK CONFIRM B'CASTS=%1 FONTS=%2 RATE=%3")
                     .arg(LittleEndian16(packet, 2))
                     .arg(byte(4))
                     .arg(byte(5)));
         break;
-    case 0xEE:
+    case KV2InPacket::Channel:
         if (length >= 2) {
             m_channel = packet[2];
             QString line = QStringLiteral("KV2 RF CHANNEL CH");
@@ -205,11 +206,11 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
                 FinishChannelQuery(true);
         }
         break;
-    case 0xF2:
+    case KV2InPacket::JoinDebug:
         for (int at = 2; at <= length; ++at)
             Log(QStringLiteral("DEBUG_JOIN ID%1").arg(byte(at)));
         break;
-    case 0xFF: {
+    case KV2InPacket::Debug: {
         QString line = QStringLiteral("DEBUG ");
         for (int at = 2; at <= length; ++at)
             line += QString::number(byte(at)) + '-';
@@ -232,7 +233,7 @@ void CInterface_KV2_HID::ProcessDataPacket(const CInCom& packet, int length) {
         return;
     record.m_context = packet[3];
     const int kind = packet[4];
-    if (kind >= 17) {
+    if (kind >= KV2InPacket::FirstTextPart) {
         const int part = kind & 15;
         const int parts = kind >> 4;
         // A text comes in at most five parts.
@@ -262,7 +263,7 @@ void CInterface_KV2_HID::ProcessDataPacket(const CInCom& packet, int length) {
         if (length < 5)
             return;
         record.m_value = packet[5];
-        if (kind == 2) {
+        if (kind == KV2InPacket::Selection) {
             if (length < 6)
                 return;
             record.m_itemCount = packet[6];

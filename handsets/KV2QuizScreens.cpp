@@ -11,6 +11,7 @@
 #include "results/RecordSet.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
+#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -182,7 +183,7 @@ void CInterface_KV2_HID::QuizScreenAll(int privateFlag) {
     for (CWall* page : pages)
         BuildQuizPage(page);
 
-    SendQuizIntro(privateFlag ? 12 : 11);
+    SendQuizIntro(privateFlag ? GameType::PrivateQuiz : GameType::PublicQuiz);
 
     // Handsets that asked for their question while it was being built get it now.
     std::vector<int> waiting;
@@ -200,7 +201,8 @@ void CInterface_KV2_HID::QuizScreenAll(int privateFlag) {
 // ---- the introduction ----
 
 void CInterface_KV2_HID::SendQuizIntro(int gameType) {
-    const QString title = gameType == 12 ? QStringLiteral("Private Quiz") : QStringLiteral("Public Quiz");
+    const QString title =
+        gameType == GameType::PrivateQuiz ? QStringLiteral("Private Quiz") : QStringLiteral("Public Quiz");
     BeginHandsetCommand(0);
     EmitSignalOn();
     EmitText(0, kFont16, 159, 18, title, kDefaultColour, false);

@@ -13,6 +13,8 @@
 #include "handsets/Firmware.h"
 #include "handsets/HandsetFonts.h"
 #include "handsets/HidReceiver.h"
+#include "handsets/KV2InPacket.h"
+#include "wall/GameType.h"
 
 #include <QObject>
 #include <QString>
@@ -42,13 +44,13 @@ struct CRegData {
 
 // One text or form answer typed on a handset, kept until the end of the tick.
 struct CInString {
-    QString m_text;        // texts (kind 17 and above)
+    QString m_text;        // texts (kinds from KV2InPacket::FirstTextPart on)
     int32_t m_handset = 0; // 1..250
     int32_t m_context = 0; // passed on to the screens as it came
     int32_t m_part = 0;
     int32_t m_parts = 0;
-    int32_t m_value = 0;     // value answers (kinds below 17)
-    int32_t m_itemCount = 0; // multiple selections (kind 2)
+    int32_t m_value = 0;     // value answers (kinds below KV2InPacket::FirstTextPart)
+    int32_t m_itemCount = 0; // multiple selections (KV2InPacket::Selection)
     std::array<BYTE, 8> m_selectionMask{};
 };
 
@@ -109,7 +111,7 @@ public:
     bool QueueIncoming(const CInCom& packet);
 
     // --- start-up commands ---
-    // Asks the receiver for its radio channel; the answer (0xEE) or 10 s completes the query at a
+    // Asks the receiver for its radio channel; the channel packet or 10 s completes the query at a
     // later tick (PollInput), meanwhile the channel shows as -1.
     void QueryRadioChannel();
     void SendControlC8();
@@ -577,11 +579,12 @@ public:
     // The cursor keys step the chip, 32 is the action key (hop or grab), 35 sends the chip home.
     void OnJoypadKey(CChip* chip, const CKeyCom& key) override;
     void OnJoypadGrabKey(CChip* chip, const CKeyCom& key) override;
-    // Every handset's stored blocks: the instructions of the game (type 5, 6, 7 or 19), the map
-    // frame, the edge bands of the nine cell positions and each tile of the wall from block 90.
+    // Every handset's stored blocks: the instructions of the joypad game (plain, answer, grab or
+    // text), the map frame, the edge bands of the nine cell positions and each tile of the wall
+    // from block 90.
     void SendJoypadBlocks(int gameType);
-    void JoypadScreenAll() override { SendJoypadBlocks(5); }
-    void JoypadGrabScreenAll() override { SendJoypadBlocks(7); }
+    void JoypadScreenAll() override { SendJoypadBlocks(GameType::Joypad); }
+    void JoypadGrabScreenAll() override { SendJoypadBlocks(GameType::JoypadGrab); }
     // One pupil's screen: the instructions, the blocked notice, the tile under the chip or the
     // map with the chip's marker.
     void SendJoypadScreen(CChip* chip);
@@ -716,7 +719,7 @@ public:
     // are not sent yet.
     void QuizScreenAll(int privateFlag) override;
     void QuizScreenOne(CChip* chip, int privateFlag) override;
-    // Blocks 0..5: the title of game type 11 or 12, the loading bar, the instructions, the
+    // Blocks 0..5: the title of the public or private quiz, the loading bar, the instructions, the
     // example list and its animation, the "PRESS ANY KEY" notice.
     void SendQuizIntro(int gameType);
     // The chosen answer's row stands out, the page's other rows are dimmed.

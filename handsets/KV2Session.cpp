@@ -5,6 +5,7 @@
 #include "handsets/KV2Receiver.h"
 
 #include "handsets/EventWait.h"
+#include "handsets/KV2InPacket.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
 
@@ -86,8 +87,9 @@ void CInterface_KV2_HID::TakeChannelAnswer() {
     std::optional<CInCom> answer;
     {
         std::lock_guard<std::mutex> lock(m_incomingMutex);
-        const auto found = std::find_if(m_incoming.begin(), m_incoming.end(),
-                                        [](const CInCom& packet) { return packet[1] == 0xEE; });
+        const auto found = std::find_if(m_incoming.begin(), m_incoming.end(), [](const CInCom& packet) {
+            return packet[1] == KV2InPacket::Channel;
+        });
         if (found != m_incoming.end()) {
             answer = *found;
             m_incoming.erase(found);

@@ -180,7 +180,7 @@ void CInterface_KV2_HID::SendTextEntryScreen(CChip* chip) {
 // The joypad games' blocks (the instructions, the map, the bands and arrows, the tiles from
 // block 90, "PAUSED"), with the text field, its counter and the symbol chart beside them.
 void CInterface_KV2_HID::JoypadTextScreenAll() {
-    SendJoypadBlocks(19);
+    SendJoypadBlocks(GameType::JoypadText);
 }
 
 void CInterface_KV2_HID::SendJoypadTextFieldBlocks() {

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "results/Class.h"
 #include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
 
 #include <QBuffer>
 #include <QPainter>
@@ -26,9 +27,9 @@ void CRecordSet::Reset(const QString& name) {
     ChooseDefaultDisplay();
     m_confidential = 0;
     m_name = name;
-    m_wallKind = -1;
+    m_wallKind = WizardKind::None;
     m_created = Clock::Instance().LocalTime();
-    m_gameType = -1;
+    m_gameType = GameType::None;
     // The picture itself is kept: only its presence is forgotten.
     m_picturePresent = 0;
     m_storedPictureFlag = 0;
@@ -44,7 +45,7 @@ void CRecordSet::Clear() {
 }
 
 void CRecordSet::SetSource(CWall* wall, int gameType, const CInteractive*) {
-    m_wallKind = wall ? wall->GetType() : -1;
+    m_wallKind = wall ? wall->GetType() : WizardKind::None;
     m_gameType = gameType;
 }
 

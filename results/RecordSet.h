@@ -6,8 +6,10 @@
 // fail: an item or option out of range gives false, 0, -1 or an empty text. Pupils are named by
 // their id (CStudent::m_id), never by a handset; a lookup may create an empty answer for the pupil.
 
+#include "wall/GameType.h"
 #include "wall/Image.h"
 #include "wall/WallDialogs.h"
+#include "wizard/WizardSettings.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -224,8 +226,8 @@ public:
     int32_t m_confidential = 0;
     QDateTime m_created;
     QString m_name;
-    int32_t m_wallKind = -1;
-    int32_t m_gameType = -1;
+    int32_t m_wallKind = WizardKind::None;
+    int32_t m_gameType = GameType::None;
     int32_t m_pupilCount = 0;
     int32_t m_displayMode = 0;
     int32_t m_changed = 0;

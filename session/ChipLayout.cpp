@@ -13,6 +13,7 @@
 #include "session/Interface.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
 
 #include <algorithm>
 #include <vector>
@@ -84,11 +85,6 @@ void ForgetOnWall(CWall* wall, CChip* chip) {
     for (tile* t : wall->m_spareTiles)
         t->m_chips.removeAll(chip);
 }
-
-constexpr int kTextGame = 2;
-constexpr int kNumberGame = 3;
-constexpr int kJoypadAnswerGame = 6;
-constexpr int kJoypadGrabGame = 7;
 
 } // namespace
 
@@ -481,7 +477,7 @@ void CInteractive::PlaceChips(CWall* wall, bool place) {
     }
 
     const int game = GetRunningGameType();
-    const bool textGame = game == kTextGame || game == kNumberGame;
+    const bool textGame = game == GameType::Text || game == GameType::Number;
     const int columns = std::clamp(wall->GetColumnCount(), 0, CWall::kMaxGrid);
     const int rows = std::clamp(wall->GetRowCount(), 0, CWall::kMaxGrid);
     bool usable[CWall::kCellStride][CWall::kCellStride] = {};
@@ -493,11 +489,11 @@ void CInteractive::PlaceChips(CWall* wall, bool place) {
             bool ok = true;
             if (textGame && (!t->m_shown || t->m_locked))
                 ok = false;
-            if (kind == 2)
+            if (kind == WizardKind::RegionBoard)
                 ok = t->m_shown != 0;
-            if (kind == 16)
+            if (kind == WizardKind::Table)
                 ok = c >= 1 && r >= 1;
-            if (kind == 6 && textGame) {
+            if (kind == WizardKind::MatchPairs && textGame) {
                 ok = t->m_shown && (t->m_faceText.isEmpty() || t->m_faceText == QStringLiteral("?"));
                 // The pupils write on the tiles they get: only those lose their placeholder; the
                 // teacher's texts on every other tile stay.
@@ -506,9 +502,9 @@ void CInteractive::PlaceChips(CWall* wall, bool place) {
                     t->Invalidate();
                 }
             }
-            if (kind == 6 && game == kJoypadAnswerGame)
+            if (kind == WizardKind::MatchPairs && game == GameType::JoypadAnswer)
                 ok = t->m_shown && !t->m_markedText.isEmpty();
-            if (kind == 6 && game == kJoypadGrabGame)
+            if (kind == WizardKind::MatchPairs && game == GameType::JoypadGrab)
                 ok = c == 0;
             usable[c][r] = ok;
         }

@@ -7,6 +7,8 @@
 // (games/Games.h).
 
 #include "platform/Geometry.h"
+#include "wall/DrawMode.h"
+#include "wall/GameType.h"
 
 #include <QString>
 
@@ -53,13 +55,13 @@ public:
     virtual QString GetDescription() const;
     // The five play-mode commands are offered.
     virtual bool SupportsPlayModes() const { return false; }
-    // The document's interaction mode that starting the game selects (0 Select, 1 Mark); -1 keeps
+    // The document's interaction mode that starting the game selects (select or mark); None keeps
     // the mode.
-    virtual int GetStartMode(int wallKind) const { return -1; }
+    virtual int GetStartMode(int wallKind) const { return DrawMode::None; }
     // Every chip of the session gets its state for a new game.
     virtual void ResetAllPupils(CInteractive* session);
-    // 0..19; -1 for a game that is none of the twenty.
-    virtual int GetType() const { return -1; }
+    // One of the twenty game types; None for a game that is none of them.
+    virtual int GetType() const { return GameType::None; }
     // The poll and opinion games: the colour receiver's signal to every handset redraws each
     // pupil's screen.
     virtual bool IsPollFamily() const { return false; }

@@ -93,7 +93,7 @@ CGame* CInteractive::GetDefaultGame(int wallKind) const {
 }
 
 void CInteractive::SetCurrentGame(CGame* game) {
-    SetCurrentGame(game, game ? game->GetType() : 0);
+    SetCurrentGame(game, game ? game->GetType() : GameType::None);
     m_chipDragAllowed = game && game->AllowsChipDragging();
     m_gameDisplayMode = game ? game->GetMode() : 0;
 }
@@ -131,8 +131,9 @@ void CInteractive::StartGame(CWall* wall) {
     // The chip dragging and the display mode the engine reads follow the game as it started.
     m_chipDragAllowed = game->AllowsChipDragging();
     m_gameDisplayMode = game->GetMode();
-    LogSessionEvent(
-        QStringLiteral("Start Game %1 with Wizard %2").arg(game->GetType()).arg(wall ? wall->GetType() : -1));
+    LogSessionEvent(QStringLiteral("Start Game %1 with Wizard %2")
+                        .arg(game->GetType())
+                        .arg(wall ? wall->GetType() : WizardKind::None));
     if (m_currentReceiver)
         m_currentReceiver->ApplyPendingChannelChange();
 }

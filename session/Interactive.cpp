@@ -15,6 +15,7 @@
 #include "session/Game.h"
 #include "session/Interface.h"
 #include "session/SessionHost.h"
+#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -112,12 +113,12 @@ void CInteractive::OnResultSetRemoving(CRecordSet* set) {
 
 void CInteractive::SetCurrentGame(CGame* game, int type) {
     m_currentGame = game;
-    m_currentGameType = game ? type : 0;
+    m_currentGameType = game ? type : GameType::Idle;
     // What the receivers and commands ask about the current game follows its type.
-    joypadTextGame = game && type == 19;
-    textGame = game && (type == 2 || type == 3);
-    answerGame = game && type == 4;
-    jumpGame = game && type == 8;
+    joypadTextGame = game && type == GameType::JoypadText;
+    textGame = game && (type == GameType::Text || type == GameType::Number);
+    answerGame = game && type == GameType::Answer;
+    jumpGame = game && type == GameType::Jump;
     if (m_currentReceiver)
         m_currentReceiver->SetListener(game);
 }

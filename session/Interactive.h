@@ -8,6 +8,7 @@
 #include "platform/HidTransport.h"
 #include "results/OrdinalSuffix.h"
 #include "results/ResultSetList.h"
+#include "wall/GameType.h"
 
 #include <QList>
 #include <QStringList>
@@ -90,11 +91,11 @@ public:
     void RestoreMode() { m_mode = m_previousMode; }
     int GetBusyFlag() const { return m_mode; }
 
-    // The running game (not owned; null when none) and its type number (14 hangs chips below
-    // their tiles). The current receiver listens to the game for its keys.
+    // The running game (not owned; null when none) and its type (the private opinion game hangs
+    // chips below their tiles). The current receiver listens to the game for its keys.
     void SetCurrentGame(CGame* game, int type) override;
     CGame* GetCurrentGame() const override { return m_currentGame; }
-    int GetCurrentGameType() const override { return m_currentGame ? m_currentGameType : 0; }
+    int GetCurrentGameType() const override { return m_currentGame ? m_currentGameType : GameType::Idle; }
 
     // --- receivers and text games as the application's commands ask about them. The plain state
     // follows the current driver; a command test may set it without one. The commands' calls are
@@ -272,8 +273,8 @@ public:
     bool HasCursorKeys() const;
     // The walls the chips page through themselves: the explicit list, else the game's walls.
     const QList<CWall*>* GetPageList() const { return GetWallList(); }
-    // The running game's type, -1 when none runs.
-    int GetRunningGameType() const { return m_currentGame ? m_currentGameType : -1; }
+    // The running game's type, GameType::None when none runs.
+    int GetRunningGameType() const { return m_currentGame ? m_currentGameType : GameType::None; }
     // ===== end of chip layout
 
     // --- the tally of the current question: items and options taken from the wall ---
@@ -404,7 +405,7 @@ public:
     const std::vector<CGame*>& GetGameList() const { return m_gameList; }
     // Null outside 0..19.
     CGame* GetGameOfType(int type) const;
-    // The game a wall kind (-1 a free wall) is offered with first.
+    // The game a wall kind (WizardKind::None a free wall) is offered with first.
     CGame* GetDefaultGame(int wallKind) const;
     // Makes the game current (its type from the game); null clears it.
     void SetCurrentGame(CGame* game);
@@ -528,7 +529,7 @@ private:
     int m_mode = 0;
     int m_previousMode = 0;
     CGame* m_currentGame = nullptr;
-    int m_currentGameType = 0;
+    int m_currentGameType = GameType::Idle;
 
     std::vector<std::unique_ptr<CChip>> m_chips;
     int m_teamCount = 8;

@@ -14,6 +14,7 @@
 #include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
 
 #include <algorithm>
 
@@ -36,7 +37,6 @@ int FindTileNumbered(const CWall& wall, int number) {
 }
 
 // The quiz pages: their answers are the tiles of roles 10..15, the question the role-31 tile.
-constexpr int kQuizWallType = 7;
 constexpr int kFirstAnswerRole = 10;
 constexpr int kLastAnswerRole = 15;
 constexpr int kQuestionRole = 31;
@@ -57,7 +57,7 @@ bool CRecord::BuildFromWall(CWall* wall, CInteractive& session) {
     m_optionCount = 0;
     m_answerMode = 0;
     bool changed = false;
-    const bool quiz = wall->IsType(kQuizWallType);
+    const bool quiz = wall->IsType(WizardKind::Quiz);
 
     if (quiz) {
         const tile* question = wall->FindTileByCode(kQuestionRole);
@@ -217,8 +217,8 @@ void CMedalSet::SetSource(CWall* wall, int gameType, const CInteractive* session
     m_itemNames.clear();
     m_answerNames.clear();
     m_itemCount = 0;
-    const int wallKind = wall ? wall->GetType() : -1;
-    if (wallKind == 3) {
+    const int wallKind = wall ? wall->GetType() : WizardKind::None;
+    if (wallKind == WizardKind::WordSearch) {
         // Item lists of the session: each item names itself and its answer.
         m_itemCount = session ? session->GetItemCount() : 0;
         for (int i = 0; i < m_itemCount; ++i) {
@@ -226,7 +226,7 @@ void CMedalSet::SetSource(CWall* wall, int gameType, const CInteractive* session
             m_itemNames << text;
             m_answerNames << text;
         }
-    } else if (wallKind == 8) {
+    } else if (wallKind == WizardKind::Crossword) {
         // A crossword: one item per clue start tile, its clue text (when there is one) and the
         // answer under the start tile's cover.
         m_itemCount = session ? session->GetOptionCount() : 0;

@@ -8,6 +8,7 @@
 #include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
 
 #include <algorithm>
 #include <climits>
@@ -31,7 +32,7 @@ int SortKey(const CLinkItem& entry, int key) {
         return LeadingDigitsValue(t->m_faceText);
     case 3:
         return t->m_column * 64 + t->m_row;
-    case 4:
+    case GameType::Answer:
         return t->m_row * 64 + t->m_column;
     default:
         return 0;
@@ -116,7 +117,7 @@ void CInteractive::BuildItemLists(CWall* wall, int gameType) {
     auto item = [&](const CLinkItem& entry) { itemsCut |= !AddItem(entry); };
     auto option = [&](const CLinkItem& entry) { optionsCut |= !AddOption(entry); };
 
-    if (wall->IsType(3)) {
+    if (wall->IsType(WizardKind::WordSearch)) {
         // A letter grid: its distinct words are the items; there is nothing to choose from.
         for (tile* t : wall->m_tiles) {
             if (!t || t->m_faceText.isEmpty())
@@ -135,25 +136,25 @@ void CInteractive::BuildItemLists(CWall* wall, int gameType) {
             if (!t)
                 continue;
             switch (gameType) {
-            case 4:
+            case GameType::Answer:
                 if (t->IsFlaggedUncodedTile())
                     item(CLinkItem(t));
                 else if (t->IsTargetCodeTile())
                     option(CLinkItem(t));
                 break;
-            case 13:
+            case GameType::PublicOpinion:
                 if (t->IsOpinionItemTile())
                     item(CLinkItem(t));
                 else if (t->IsOpinionChoiceTile())
                     option(CLinkItem(t));
                 break;
-            case 15:
+            case GameType::PublicMatch:
                 if (t->IsMatchRightTile())
                     item(CLinkItem(t));
                 else if (t->IsMatchLeftTile())
                     option(CLinkItem(t));
                 break;
-            case 17: {
+            case GameType::PublicRank: {
                 item(CLinkItem(t));
                 const int n = int(m_options.size()) + 1;
                 option(CLinkItem(QString::number(n) + GetOrdinalSuffix(n)));
@@ -164,19 +165,19 @@ void CInteractive::BuildItemLists(CWall* wall, int gameType) {
             }
         }
         switch (gameType) {
-        case 4:
+        case GameType::Answer:
             SortLinkItems(m_items, 2);
             SortLinkItems(m_options, 2);
             break;
-        case 13:
+        case GameType::PublicOpinion:
             SortLinkItems(m_items, 1);
             SortLinkItems(m_options, 0);
             break;
-        case 15:
+        case GameType::PublicMatch:
             SortLinkItems(m_items, 1);
             SortLinkItems(m_options, 1);
             break;
-        case 17:
+        case GameType::PublicRank:
             SortLinkItems(m_items, 4);
             break;
         default:

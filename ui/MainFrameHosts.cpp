@@ -24,7 +24,9 @@
 #include "ui/framework/RibbonControls.h"
 #include "ui/games/GameDlg.h"
 #include "ui/results/AnalysisDoc.h"
+#include "wall/GameType.h"
 #include "wall/WallGrid.h"
+#include "wizard/WizardSettings.h"
 
 #include <QSignalBlocker>
 #include <QSlider>
@@ -40,7 +42,7 @@ bool CFrameWallHost::IsSessionIdle() const {
 
 int CFrameWallHost::GetCurrentGameType() const {
     const CSession* session = CDocumentHost::GetSession();
-    return session ? session->GetCurrentGameType() : 0;
+    return session ? session->GetCurrentGameType() : GameType::Idle;
 }
 
 CPenStyle CFrameSketchHost::PenStyle() const {
@@ -433,7 +435,7 @@ QString CFrameDocumentHost::GetGameTitle() const {
 
 int CFrameDocumentHost::GetGameStartMode(int wallKind) const {
     const CGame* game = CurrentGame();
-    return game ? game->GetStartMode(wallKind) : -1;
+    return game ? game->GetStartMode(wallKind) : DrawMode::None;
 }
 
 void CFrameDocumentHost::EncodeQuizPage(CWall* wall) {
@@ -719,7 +721,7 @@ bool CFrameDocumentHost::RunGameDialog(CWall* wall, CGame*& choice) {
     CGameDlg dialog(m_frame);
     dialog.SetSession(session);
     dialog.SetWall(wall);
-    dialog.SetProposal(choice ? choice : session->GetDefaultGame(wall ? wall->GetType() : -1));
+    dialog.SetProposal(choice ? choice : session->GetDefaultGame(wall ? wall->GetType() : WizardKind::None));
     // The page behind the dialog follows the tile numbers the dialog changes.
     dialog.SetWallChangedHandler([wall] {
         for (CZephkoraDoc* document : CZephkoraDoc::LiveDocuments()) {

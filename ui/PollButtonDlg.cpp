@@ -57,7 +57,7 @@ void CPollDlg::RenderPicture() {
     m_wall->ScaleTileFonts(client);
     m_wall->SetPreviewFlag(true);
     for (tile* t : m_wall->m_tiles)
-        m_wall->PaintTile(g, t, 1, 1);
+        m_wall->PaintTile(g, t, 1, DrawMode::Plain);
     m_wall->SetPreviewFlag(false);
 }
 

@@ -288,7 +288,7 @@ QImage RenderPicture(CWall& wall, int bw, int bh, bool plain) {
     wall.BlitBuffer(g, r);
     wall.m_showGrid = showGrid;
     wall.m_modeGrid = modeGrid;
-    wall.DrawTiles(g, r, plain ? -2 : 1);
+    wall.DrawTiles(g, r, plain ? DrawMode::PlainPrint : DrawMode::Plain);
     return image;
 }
 

@@ -78,7 +78,7 @@ void CAnimation::RenderSide(QPainter& dc, bool shown, bool marked) {
     m_tile->m_shown = shown ? 1 : 0;
     m_tile->m_marked = marked ? 1 : 0;
     if (!m_tile->CurrentCacheValid() && m_wall)
-        m_wall->PaintTile(dc, m_tile, 0, 1);
+        m_wall->PaintTile(dc, m_tile, 0, DrawMode::Plain);
 }
 
 const QImage& CAnimation::FaceSideCache() const {
@@ -137,17 +137,30 @@ bool CAnimShow::Step(QPainter& dc) {
 
 namespace {
 
-// One frame of the door animation: the two halves of the face side at the edges, each doors wide,
-// and the cover between them, coverWidth wide. The sides' inner areas start at the tile's gap
-// offset (gx, gy) inside their caches.
-void DrawDoors(QPainter& dc, const tile* t, const QImage& face, int left, int right, int top, int W, int H,
-               int leftDoor, int rightDoorLeft, int rightDoor, int coverSource, int coverLeft, int coverWidth,
-               int gx, int gy) {
-    const int half = W / 2;
-    Stretch(dc, QRect(left, top, leftDoor, H), face, QRect(gx, gy, half, H));
-    Stretch(dc, QRect(rightDoorLeft, top, rightDoor, H), face, QRect(gx + half, gy, half, H));
-    Copy(dc, coverLeft, top, t->m_coverCache, gx + coverSource, gy, coverWidth, H);
-    Q_UNUSED(right);
+// One frame of the door animation along the tile: each half of the face side squeezed into its
+// door at an edge, and the part of the cover that shows between the doors.
+struct DoorAnimFrame {
+    int leftDoorWidth;
+    int rightDoorLeft;
+    int rightDoorWidth;
+    // Where the shown part starts in the cover's render, past the gap offset.
+    int coverSourceX;
+    int coverLeft;
+    int coverWidth;
+};
+
+// Draws one frame of the door animation on the tile's place. The sides' inner areas start at the
+// tile's gap offset inside their caches.
+void DrawDoors(QPainter& dc, const tile* t, const QImage& face, const QRect& place, const QPoint& gap,
+               const DoorAnimFrame& doors) {
+    const int H = place.height();
+    const int half = place.width() / 2;
+    Stretch(dc, QRect(place.left(), place.top(), doors.leftDoorWidth, H), face,
+            QRect(gap.x(), gap.y(), half, H));
+    Stretch(dc, QRect(doors.rightDoorLeft, place.top(), doors.rightDoorWidth, H), face,
+            QRect(gap.x() + half, gap.y(), half, H));
+    Copy(dc, doors.coverLeft, place.top(), t->m_coverCache, gap.x() + doors.coverSourceX, gap.y(),
+         doors.coverWidth, H);
 }
 
 } // namespace
@@ -175,9 +188,9 @@ bool CAnimPeek::Step(QPainter& dc) {
     const float r = d * d;
     const float g = 1 - r;
     const int half = m_width / 2;
-    DrawDoors(dc, m_tile, face, m_left, m_right, m_top, m_width, m_height, int(half * r),
-              int(m_right - half * r), int(r * half), int(r * half), int(m_left + half * r), int(m_width * g),
-              GapX(), GapY());
+    DrawDoors(dc, m_tile, face, QRect(m_left, m_top, m_width, m_height), QPoint(GapX(), GapY()),
+              {int(half * r), int(m_right - half * r), int(r * half), int(r * half), int(m_left + half * r),
+               int(m_width * g)});
     return false;
 }
 
@@ -198,9 +211,10 @@ bool CAnimReversePeek::Step(QPainter& dc) {
         const float r = d * d;
         const float g = 1 - r;
         const int half = m_width / 2;
-        DrawDoors(dc, m_tile, FaceSideCache(), m_left, m_right, m_top, m_width, m_height, int(half * g + 1),
-                  int(m_right - half * g), int(g * half), int(g * half), int(m_left + half * g),
-                  int(m_width * r), GapX(), GapY());
+        DrawDoors(dc, m_tile, FaceSideCache(), QRect(m_left, m_top, m_width, m_height),
+                  QPoint(GapX(), GapY()),
+                  {int(half * g + 1), int(m_right - half * g), int(g * half), int(g * half),
+                   int(m_left + half * g), int(m_width * r)});
     }
     return n <= 0;
 }

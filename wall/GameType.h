@@ -7,6 +7,8 @@
 
 namespace GameType {
 enum Value : int32_t {
+    // No game: a game that is none of the twenty, or a result set that no game filled.
+    None = -1,
     PublicPoll = 0,
     PrivatePoll = 1,
     Text = 2,
@@ -30,4 +32,7 @@ enum Value : int32_t {
     PrivateRank = 18,
     JoypadText = 19,
 };
+// The type reported while no game runs: the public poll's number, so an idle session reads as a
+// public poll to whoever asks for the type without asking for the game.
+constexpr Value Idle = PublicPoll;
 } // namespace GameType

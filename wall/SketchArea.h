@@ -9,6 +9,7 @@
 // An object added by plain pointer stays its caller's.
 
 #include "platform/Geometry.h"
+#include "wall/DrawMode.h"
 #include "wall/SketchObject.h"
 
 #include <memory>
@@ -21,9 +22,9 @@ class QImage;
 
 // The document's drawing tool codes that make objects.
 enum DrawingTool : int {
-    ToolPen = 5,
-    ToolHighlighter = 6,
-    ToolGalleryShape = 7,
+    ToolPen = DrawMode::Pen,
+    ToolHighlighter = DrawMode::Highlighter,
+    ToolGalleryShape = DrawMode::Shape,
 };
 
 // The object of the shape gallery's selected entry (0..19) started at (x, y); null for any other

@@ -8,6 +8,7 @@
 #include "platform/drawing/ImageFill.h"
 #include "platform/drawing/TextFormat.h"
 #include "services/AppServices.h"
+#include "wall/DrawMode.h"
 #include "wall/PixelRatio.h"
 #include "wall/RenderThreads.h"
 #include "wall/SketchArea.h"
@@ -192,11 +193,11 @@ void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int
         QPainter& g = large ? *own : *TileCanvas::For(w, h, m_pixelRatio, QRect(), clear);
         PaintTileSide(g, t, w, h, source, sx, sy);
         // The editor's selection marks go into the cache, so a selection change must invalidate
-        // the tile: mode 0 marks a selected tile, mode 4 frames the selected drawing objects of
-        // the side's layer (drawn just before in tile coordinates).
-        if (mode == 0 && IsTileSelected(t))
+        // the tile: select marks a selected tile, object select frames the selected drawing
+        // objects of the side's layer (drawn just before in tile coordinates).
+        if (mode == DrawMode::Select && IsTileSelected(t))
             CWallSelectionOps(*this).DrawSelectedTileMark(g, t, true);
-        else if (mode == 4)
+        else if (mode == DrawMode::ObjectSelect)
             CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, t->GetCurrentLayerIfMade());
         // The link symbol lies over the marks, so a selected tile's link stays visible.
         PaintLinkSymbol(g, t);
@@ -216,8 +217,8 @@ void CWall::PaintLinkSymbol(QPainter& g, tile* t) {
 
 bool CWall::RedrawTilePart(QPainter& dc, tile* t, const QRect& box, int mode, QRect* shown) {
     // Selection marks (modes 0 and 4) come from state outside the tile: those tiles are drawn whole.
-    if (!t || !t->m_shown || mode == 0 || mode == 4 || m_wallBuffer.isNull() || m_pixelRatio != 1.0 ||
-        !t->CurrentCacheValid())
+    if (!t || !t->m_shown || mode == DrawMode::Select || mode == DrawMode::ObjectSelect ||
+        m_wallBuffer.isNull() || m_pixelRatio != 1.0 || !t->CurrentCacheValid())
         return false;
     QImage& cache = t->CurrentCache();
     const CRect r = t->m_rect;
@@ -270,11 +271,11 @@ bool CWall::RedrawTilePart(QPainter& dc, tile* t, const QRect& box, int mode, QR
 void CWall::RenderStaleTiles(int mode, const std::function<void(tile*)>& place) {
     // Tiles whose render would show the editor's selection are left to the painting loop: their
     // marks come from the wall's selection state, which only the loop's thread reads.
-    if (mode == 4)
+    if (mode == DrawMode::ObjectSelect)
         return;
     QList<tile*> stale;
     for (tile* t : m_tiles) {
-        if (!t->CurrentCacheValid() && !(mode == 0 && IsTileSelected(t)))
+        if (!t->CurrentCacheValid() && !(mode == DrawMode::Select && IsTileSelected(t)))
             stale.append(t);
     }
     if (stale.size() < 2)

@@ -11,6 +11,8 @@
 #include "platform/Geometry.h"
 #include "platform/Types.h"
 #include "wall/Colour.h"
+#include "wall/DrawMode.h"
+#include "wall/GameType.h"
 #include "wall/GridStyle.h"
 #include "wall/Image.h"
 #include "wall/Scheme.h"
@@ -47,7 +49,7 @@ public:
     // The session engine's state, as far as the wall's drawing depends on it: idle (no handset
     // game running) and the running game's type. The plain host answers as with no session.
     virtual bool IsSessionIdle() const { return true; }
-    virtual int GetCurrentGameType() const { return 0; }
+    virtual int GetCurrentGameType() const { return GameType::Idle; }
 
     static CWallHost& Instance();
     // Installs a replacement (not owned); null restores the plain host.
@@ -322,7 +324,8 @@ public:
     // The same, with alongside() run on the calling thread meanwhile: work that touches no tile's
     // text, such as making the buffers and drawing the background.
     void ScaleTileFonts(const CRect& r, const std::function<void()>& alongside);
-    // Paints every tile; in object select (mode 4) the selected tiles' frames go over them.
+    // Paints every tile in a drawing mode (DrawMode); in object select the selected tiles' frames
+    // go over them.
     void DrawTiles(QPainter& g, const CRect& r, int mode);
     // The frame of a selected tile drawn by one of its layers (handles when it is the only one).
     void DrawTileFrame(QPainter& g, tile* t, CSketchArea* layer, bool handles);

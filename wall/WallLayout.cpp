@@ -4,6 +4,7 @@
 #include "wall/Wall.h"
 
 #include "platform/drawing/ImageFill.h"
+#include "wall/DrawMode.h"
 #include "wall/GameType.h"
 #include "wall/PixelRatio.h"
 #include "wall/RenderThreads.h"
@@ -199,7 +200,8 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
     QImage* direct = DirectTarget(g);
     const QTransform toDevice = direct ? g.deviceTransform() : QTransform();
     const auto plainCopy = [&](tile* t) {
-        return mode != -2 && t->CurrentCacheValid() && t->m_number < 1 && !(m_preview && t->m_number == 0);
+        return mode != DrawMode::PlainPrint && t->CurrentCacheValid() && t->m_number < 1 &&
+               !(m_preview && t->m_number == 0);
     };
     const auto copiesStraight = [&](tile* t) {
         const QImage& cache = t->CurrentCache();
@@ -242,7 +244,7 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
         DrawTileNumber(p, t);
     };
     std::vector<int> owners;
-    const bool apart = direct && mode != -2 && CellOwners(r, &owners);
+    const bool apart = direct && mode != DrawMode::PlainPrint && CellOwners(r, &owners);
     if (apart && g.compositionMode() == QPainter::CompositionMode_SourceOver &&
         g.brushOrigin() == QPointF()) {
         const QRect picture = toDevice.inverted().mapRect(QRectF(direct->rect())).toAlignedRect();
@@ -253,7 +255,7 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
                 tagsInCell.insert(t);
         }
     }
-    if (mode != -2) {
+    if (mode != DrawMode::PlainPrint) {
         std::function<void(tile*)> place;
         // What the loop draws over a tile's copy (number tags, the preview's crosses) may reach
         // past its cell, into the tiles beside it: those are copied by the loop, in their order.
@@ -261,7 +263,7 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
         for (const tile* t : m_tiles)
             if ((t->m_number >= 1 && !tagsInCell.contains(t)) || (m_preview && t->m_number == 0))
                 drawnOver.append(DrawnOverReach(t->m_rect));
-        if (apart && mode != 0 && mode != 4) {
+        if (apart && mode != DrawMode::Select && mode != DrawMode::ObjectSelect) {
             place = [&](tile* t) {
                 const bool tags = tagsInCell.contains(t);
                 if (!(tags ? t->CurrentCacheValid() : plainCopy(t)) || !copiesStraight(t))
@@ -299,7 +301,7 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
             g.restore();
             copying = false;
         }
-        if (mode == -2) {
+        if (mode == DrawMode::PlainPrint) {
             // Print colours: white and light grey fills, black lines and text, no bevels; the
             // tile's own style comes back afterwards.
             const BYTE shape = t->m_shape;
@@ -313,7 +315,7 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
             t->m_markedTextColour.SetRGB(0, 0, 0);
             if (shape == 1 || shape == 2)
                 t->m_shape = 3;
-            PaintTile(g, t, 1, 1);
+            PaintTile(g, t, 1, DrawMode::Plain);
             t->m_shape = shape;
             t->m_faceFill = kept[0];
             t->m_markedFill = kept[1];
@@ -329,7 +331,7 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
         g.restore();
     // Object select frames every selected tile over all the tiles, with resize handles only when
     // it is the one selected tile.
-    if (mode == 4) {
+    if (mode == DrawMode::ObjectSelect) {
         const bool single = m_selectedTiles.size() == 1;
         for (tile* t : m_selectedTiles)
             DrawTileFrame(g, t, t->GetFaceLayer(), single);
@@ -353,7 +355,7 @@ int CWall::RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, int m
     if (m_wallBuffer.isNull())
         return 0;
     // A selected tile in object select keeps its frame, which reaches a little beyond the tile.
-    const bool framed = mode == 4 && m_selectedTiles.contains(t);
+    const bool framed = mode == DrawMode::ObjectSelect && m_selectedTiles.contains(t);
     {
         QPainter buffer(&m_wallBuffer);
         buffer.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);

@@ -28,9 +28,9 @@ void CWallSchemePreview::PaintPreview(const CScheme& scheme, const CRect& cell, 
     m_wall.BlitBuffer(marked, cell);
     m_tile->m_marked = 0;
     m_tile->Invalidate();
-    m_wall.DrawTiles(face, cell, 1);
+    m_wall.DrawTiles(face, cell, DrawMode::Plain);
     m_tile->m_marked = 1;
     m_tile->Invalidate();
-    m_wall.DrawTiles(marked, cell, 1);
+    m_wall.DrawTiles(marked, cell, DrawMode::Plain);
     m_tile->m_marked = 0;
 }

@@ -33,7 +33,7 @@ void CWall::RenderWorkImage() {
     {
         QPainter g(&m_thumbnailWork);
         BlitBuffer(g, page);
-        DrawTiles(g, page, 1);
+        DrawTiles(g, page, DrawMode::Plain);
     }
     InvalidateTiles();
     m_buffersStale = 1;

@@ -1,6 +1,7 @@
 #include "wizard/WizardSettings.h"
 
 #include "services/TextHelpers.h"
+#include "wall/DrawMode.h"
 #include "wall/Wall.h"
 #include "wizard/WizTileOps.h"
 
@@ -185,11 +186,11 @@ int CWizardSettings::GetInitialMode() const {
     case WizardKind::HiddenLetters:
     case WizardKind::Sequence:
     case WizardKind::Sums:
-        return 1;
+        return DrawMode::Mark;
     case WizardKind::MatchPairs:
-        return pairLayout != 2 ? 1 : 0;
+        return pairLayout != 2 ? DrawMode::Mark : DrawMode::Select;
     default:
-        return 0;
+        return DrawMode::Select;
     }
 }
 

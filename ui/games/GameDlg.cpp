@@ -6,9 +6,11 @@
 #include "session/Interface.h"
 #include "ui/games/DictDlg.h"
 #include "ui/games/GameIcons.h"
+#include "wall/GameType.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"
 #include "wizard/CreateDlg.h"
+#include "wizard/WizardSettings.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -196,7 +198,7 @@ bool CGameDlg::OnInitDialog() {
     if (game && Suitability(game) == 0)
         game = nullptr;
     if (!game && m_session)
-        game = m_session->GetDefaultGame(m_wall ? m_wall->GetType() : -1);
+        game = m_session->GetDefaultGame(m_wall ? m_wall->GetType() : WizardKind::None);
     SetGame(game);
     return true;
 }
@@ -281,7 +283,7 @@ void CGameDlg::SetGame(CGame* game) {
     }
     OnTabChanged();
     // The poll numbers its tiles before the preview shows them.
-    if ((game->GetType() == 0 || game->GetType() == 1) && m_wall) {
+    if ((game->GetType() == GameType::PublicPoll || game->GetType() == GameType::PrivatePoll) && m_wall) {
         game->PrepareWall(m_wall);
         if (m_onWallChanged)
             m_onWallChanged();
@@ -355,18 +357,18 @@ bool CGameDlg::IsPreviewShown() const {
 void CGameDlg::OnTabChanged() {
     const int t = m_tabs->currentIndex();
     const int o = m_optionsTab;
-    const int type = m_selectedGame ? m_selectedGame->GetType() : -1;
+    const int type = m_selectedGame ? m_selectedGame->GetType() : GameType::None;
     const bool options = o >= 0 && t == o;
     auto show = [this](int id, bool visible) {
         if (QWidget* control = GetDlgItem(id))
             control->setVisible(visible);
     };
-    const bool poll = type == 0 || type == 1;
+    const bool poll = type == GameType::PublicPoll || type == GameType::PrivatePoll;
     show(IDC_PREVIEW, options && poll);
     show(IDC_PREVIEW_LABEL, options && poll);
-    show(IDC_PREDICTIVE, options && type == 2);
-    show(IDC_TEXT_BANK, options && (type == 2 || type == 3));
-    show(IDC_TEXT_ON_TILES, options && (type == 2 || type == 3));
+    show(IDC_PREDICTIVE, options && type == GameType::Text);
+    show(IDC_TEXT_BANK, options && (type == GameType::Text || type == GameType::Number));
+    show(IDC_TEXT_ON_TILES, options && (type == GameType::Text || type == GameType::Number));
     const bool colour = IsColourReceiver();
     if (QWidget* control = GetDlgItem(IDC_TEXT_ON_TILES))
         control->setEnabled(!colour);
@@ -377,7 +379,7 @@ void CGameDlg::OnTabChanged() {
     if (m_browser)
         m_browser->setVisible(t == m_helpTab);
     show(IDOK, t != m_helpTab);
-    show(IDC_QUIZ_OPTION, options && (type == 11 || type == 12));
+    show(IDC_QUIZ_OPTION, options && (type == GameType::PublicQuiz || type == GameType::PrivateQuiz));
     show(IDC_MOVE_OPTION, options && m_selectedGame && m_selectedGame->UsesMoveOption());
     const bool threshold = options && m_selectedGame && m_selectedGame->UsesRevealThreshold();
     show(IDC_THRESHOLD_LABEL, threshold);

@@ -1,5 +1,7 @@
 #include "ui/games/GameIcons.h"
 
+#include "wall/GameType.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,31 +21,31 @@ const QColor kRank(190, 150, 20);
 
 QColor FamilyColour(int type) {
     switch (type) {
-    case 0:
-    case 1:
+    case GameType::PublicPoll:
+    case GameType::PrivatePoll:
         return kPoll;
-    case 2:
-    case 3:
+    case GameType::Text:
+    case GameType::Number:
         return kText;
-    case 4:
+    case GameType::Answer:
         return kAnswer;
-    case 5:
-    case 6:
-    case 7:
-    case 19:
+    case GameType::Joypad:
+    case GameType::JoypadAnswer:
+    case GameType::JoypadGrab:
+    case GameType::JoypadText:
         return kJoypad;
-    case 8:
-    case 9:
+    case GameType::Jump:
+    case GameType::Pinball:
         return kMove;
-    case 10:
-    case 11:
-    case 12:
+    case GameType::SelfPaced:
+    case GameType::PublicQuiz:
+    case GameType::PrivateQuiz:
         return kQuiz;
-    case 13:
-    case 14:
+    case GameType::PublicOpinion:
+    case GameType::PrivateOpinion:
         return kOpinion;
-    case 15:
-    case 16:
+    case GameType::PublicMatch:
+    case GameType::PrivateMatch:
         return kMatch;
     default:
         return kRank;
@@ -51,7 +53,9 @@ QColor FamilyColour(int type) {
 }
 
 bool IsPrivateType(int type) {
-    return type == 1 || type == 12 || type == 14 || type == 16 || type == 18;
+    return type == GameType::PrivatePoll || type == GameType::PrivateQuiz ||
+           type == GameType::PrivateOpinion || type == GameType::PrivateMatch ||
+           type == GameType::PrivateRank;
 }
 
 // A centred word in a box of the icon.
@@ -88,13 +92,13 @@ void DrawMotif(QPainter& g, int type) {
     g.setPen(Qt::NoPen);
     g.setBrush(Qt::white);
     switch (type) {
-    case 0:
-    case 1: // bars of a poll
+    case GameType::PublicPoll:
+    case GameType::PrivatePoll: // bars of a poll
         g.drawRect(QRectF(12, 34, 10, 20));
         g.drawRect(QRectF(26, 16, 10, 38));
         g.drawRect(QRectF(40, 26, 10, 28));
         break;
-    case 2: { // a speech bubble with lines
+    case GameType::Text: { // a speech bubble with lines
         QPainterPath bubble;
         bubble.addRoundedRect(QRectF(9, 12, 49, 32), 7, 7);
         QPainterPath tail;
@@ -107,11 +111,11 @@ void DrawMotif(QPainter& g, int type) {
             g.drawLine(16, y, 51, y);
         break;
     }
-    case 3:
+    case GameType::Number:
         g.setPen(Qt::white);
         Word(g, QRectF(0, 0, 67, 67), QStringLiteral("123"), 24);
         break;
-    case 4: { // a tile turned by the right answer
+    case GameType::Answer: { // a tile turned by the right answer
         g.drawRoundedRect(QRectF(12, 12, 43, 43), 5, 5);
         g.setPen(QPen(kAnswer, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         QPainterPath tick;
@@ -122,19 +126,19 @@ void DrawMotif(QPainter& g, int type) {
         g.drawPath(tick);
         break;
     }
-    case 5:
+    case GameType::Joypad:
         Cross(g, 33.5, 33.5, 20);
         break;
-    case 6: // the cross and an answer mark
+    case GameType::JoypadAnswer: // the cross and an answer mark
         Cross(g, 27, 30, 15);
         g.setPen(Qt::white);
         Word(g, QRectF(38, 36, 26, 26), QStringLiteral("?"), 22);
         break;
-    case 7: // the cross carrying a tile
+    case GameType::JoypadGrab: // the cross carrying a tile
         g.drawRoundedRect(QRectF(34, 8, 24, 24), 3, 3);
         Cross(g, 26, 41, 15);
         break;
-    case 8: { // a hop over a tile
+    case GameType::Jump: { // a hop over a tile
         g.drawRect(QRectF(26, 40, 16, 16));
         g.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
         g.setBrush(Qt::NoBrush);
@@ -144,24 +148,24 @@ void DrawMotif(QPainter& g, int type) {
         g.drawEllipse(QRectF(50, 30, 10, 10));
         break;
     }
-    case 9: // a ball between two flippers
+    case GameType::Pinball: // a ball between two flippers
         g.drawEllipse(QRectF(26, 12, 15, 15));
         g.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
         g.drawLine(10, 42, 27, 52);
         g.drawLine(57, 42, 40, 52);
         break;
-    case 10: // steps taken at one's own pace
+    case GameType::SelfPaced: // steps taken at one's own pace
         g.drawRect(QRectF(10, 44, 16, 12));
         g.drawRect(QRectF(26, 32, 16, 24));
         g.drawRect(QRectF(42, 20, 16, 36));
         break;
-    case 11:
-    case 12:
+    case GameType::PublicQuiz:
+    case GameType::PrivateQuiz:
         g.setPen(Qt::white);
         Word(g, QRectF(0, -4, 67, 67), QStringLiteral("?"), 44);
         break;
-    case 13:
-    case 14: { // a scale with its pointer
+    case GameType::PublicOpinion:
+    case GameType::PrivateOpinion: { // a scale with its pointer
         g.setPen(QPen(Qt::white, 4, Qt::SolidLine, Qt::RoundCap));
         g.drawLine(10, 40, 57, 40);
         for (int x = 10; x <= 57; x += 47 / 4)
@@ -174,22 +178,22 @@ void DrawMotif(QPainter& g, int type) {
         g.fillPath(pointer, Qt::white);
         break;
     }
-    case 15:
-    case 16: // two tiles that belong together
+    case GameType::PublicMatch:
+    case GameType::PrivateMatch: // two tiles that belong together
         g.drawRoundedRect(QRectF(8, 14, 20, 20), 3, 3);
         g.drawRoundedRect(QRectF(39, 33, 20, 20), 3, 3);
         g.setPen(QPen(Qt::white, 4, Qt::DashLine));
         g.drawLine(28, 24, 39, 43);
         break;
-    case 17:
-    case 18: // a podium
+    case GameType::PublicRank:
+    case GameType::PrivateRank: // a podium
         g.drawRect(QRectF(24, 20, 19, 36));
         g.drawRect(QRectF(6, 32, 18, 24));
         g.drawRect(QRectF(43, 40, 18, 16));
         g.setPen(FamilyColour(type));
         Word(g, QRectF(24, 20, 19, 20), QStringLiteral("1"), 14);
         break;
-    case 19: // the cross and letters
+    case GameType::JoypadText: // the cross and letters
         Cross(g, 22, 24, 13);
         g.setPen(Qt::white);
         Word(g, QRectF(18, 36, 46, 24), QStringLiteral("Abc"), 17);

@@ -1,0 +1,30 @@
+#pragma once
+// How the wall draws its tiles. The document's interaction modes are these values: the wall looks
+// at two of them (select marks the selected tiles, object select frames them with their drawing
+// objects) and draws the others alike. A few drawings belong to no mode: a plain print, and the
+// tiles as they are for thumbnails, previews and prints.
+
+#include <cstdint>
+
+namespace DrawMode {
+enum Value : int32_t {
+    // A worksheet printed in print colours: white and grey fills, black lines and text, no bevels.
+    PlainPrint = -2,
+    // No mode: the tiles without selection marks or frames. A game that asks for no mode at its
+    // start keeps the document's own.
+    None = -1,
+    Select = 0,
+    Mark = 1,
+    Hide = 2,
+    Peek = 3,
+    ObjectSelect = 4,
+    Pen = 5,
+    Highlighter = 6,
+    Shape = 7,
+    Eraser = 8,
+    Text = 9,
+    Camera = 10,
+};
+// The tiles as they are, with no selection marks or frames: a mode that marks nothing.
+constexpr Value Plain = Mark;
+} // namespace DrawMode
