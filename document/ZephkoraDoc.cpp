@@ -12,6 +12,7 @@
 #include "platform/Paths.h"
 #include "platform/framework/MessageBox.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "wall/Animation.h"
 #include "wall/Wall.h"
@@ -31,11 +32,6 @@ namespace {
 QList<CZephkoraDoc*>& Live() {
     static QList<CZephkoraDoc*> documents;
     return documents;
-}
-
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
 }
 
 // Numbers tried past one that is taken (a folder left by an earlier run) before giving up.
@@ -175,7 +171,7 @@ void CZephkoraDoc::RemoveTempFolder() {
 // --- new documents and path names ---
 
 bool CZephkoraDoc::OnNewDocument() {
-    Log(QStringLiteral("New ZKF"));
+    AppendToLog(QStringLiteral("New ZKF"));
     CDocumentHost& host = CDocumentHost::Instance();
     if (auto* active = dynamic_cast<CZephkoraDoc*>(host.GetActiveChildDocument())) {
         if (active->m_pSession && !active->m_pSession->IsMode(0) && active->ConfirmStopSession())

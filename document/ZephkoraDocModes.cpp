@@ -8,6 +8,7 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/View.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchEdit.h"
 #include "wall/Wall.h"
@@ -18,11 +19,6 @@
 #include <QPixmap>
 
 namespace {
-
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
 
 // The gallery buttons through which the pen, highlighter and shape commands are updated.
 constexpr UINT ID_PEN_GALLERY = 8062;
@@ -294,7 +290,7 @@ bool CZephkoraDoc::ClearDrawingSelection() {
 void CZephkoraDoc::OnModeSelect() {
     CDocInputHost& input = CDocInputHost::Instance();
     input.ShowHelpPage(QStringLiteral("mode_select.html"));
-    Log(QStringLiteral("Select Mode"));
+    AppendToLog(QStringLiteral("Select Mode"));
     SetModeCursor(CursorTile);
     input.SetHookCursor(kHookTiles);
     m_nMode = ModeSelect;
@@ -314,7 +310,7 @@ void CZephkoraDoc::OnModeTile(int mode) {
         return;
     CDocInputHost& input = CDocInputHost::Instance();
     input.ShowHelpPage(QString::fromLatin1(kPages[mode]));
-    Log(QString::fromLatin1(kLines[mode]));
+    AppendToLog(QString::fromLatin1(kLines[mode]));
     SetModeCursor(CursorTile);
     input.SetHookCursor(kHookTiles);
     m_nMode = mode;
@@ -330,7 +326,7 @@ void CZephkoraDoc::OnModeTile(int mode) {
 
 void CZephkoraDoc::OnModeObjectSelect() {
     CDocInputHost::Instance().ShowHelpPage(QStringLiteral("mode_obselect.html"));
-    Log(QStringLiteral("Mode Drawing Select"));
+    AppendToLog(QStringLiteral("Mode Drawing Select"));
     m_nMode = ModeObjectSelect;
     if (m_pWall) {
         m_pWall->m_focusTile = nullptr;
@@ -368,7 +364,7 @@ void CZephkoraDoc::OnModeDrawingTool(int mode) {
 
     // Pressed again, a tool steps its style first; the shape command writes its log line before.
     if (mode == ModeShape)
-        Log(QString::fromLatin1(tool->line));
+        AppendToLog(QString::fromLatin1(tool->line));
     if (m_nMode == mode) {
         if (mode == ModePen)
             input.CyclePenColour();
@@ -378,7 +374,7 @@ void CZephkoraDoc::OnModeDrawingTool(int mode) {
             input.CycleShape();
     }
     if (mode != ModeShape)
-        Log(QString::fromLatin1(tool->line));
+        AppendToLog(QString::fromLatin1(tool->line));
     input.ShowHelpPage(QString::fromLatin1(tool->page));
     if (m_pWall)
         m_pWall->m_modeGrid = 0;
@@ -394,7 +390,7 @@ void CZephkoraDoc::OnModeDrawingTool(int mode) {
 void CZephkoraDoc::OnModeText() {
     CDocInputHost& input = CDocInputHost::Instance();
     input.ShowHelpPage(QStringLiteral("mode_text.html"));
-    Log(QStringLiteral("Mode Drawing Text"));
+    AppendToLog(QStringLiteral("Mode Drawing Text"));
     if (m_pWall) {
         m_pWall->m_modeGrid = 1;
         m_pWall->m_scheme.m_shape = BYTE(input.GetTextStyleSelection());

@@ -5,6 +5,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/VirtualKeys.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
@@ -36,13 +37,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-void Log(const QString& text) {
-    if (CFrameApp* app = CFrameApp::Instance())
-        app->WriteLog(text, 1);
-}
-} // namespace
 
 CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibbonServices()) {
     setObjectName(QStringLiteral("128"));
@@ -129,7 +123,7 @@ int CMainFrame::OnCreate() {
 
     SetTimer(TIMER_IDLE, 1000);
     // The session poll timer runs once the application attaches its session engine.
-    Log(QStringLiteral("mainframe oncreate successful"));
+    AppendToLog(QStringLiteral("mainframe oncreate successful"));
     return 0;
 }
 
@@ -230,7 +224,7 @@ void CMainFrame::AttachSession(CInteractive* session) {
         // The receiver restarts itself while its firmware is written: that removal is expected.
         CInterface* receiver = m_session->GetCurrentReceiver();
         if (receiver && receiver->IsFirmwareUpdateRunning()) {
-            Log(QStringLiteral("KV2 device removed [FIRMWARE in PROGRESS]"));
+            AppendToLog(QStringLiteral("KV2 device removed [FIRMWARE in PROGRESS]"));
             return;
         }
         m_session->OnReceiverRemoved();
@@ -287,7 +281,7 @@ void CMainFrame::SetDeviceMonitor(CDeviceMonitor* monitor) {
         // The session's own retry still finds a receiver plugged in later.
         static bool logged = false;
         if (!logged)
-            Log(QStringLiteral(
+            AppendToLog(QStringLiteral(
                 "Device notices unavailable (no udev): receivers are found by the session's retry"));
         logged = true;
     }

@@ -283,19 +283,16 @@ void CFrameSessionHost::SetTextBankMode(int mode) {
 }
 
 void CFrameSessionHost::AddTextBankEntry(CTextResource* entry) {
-    CAppServices* app = CAppServices::Instance();
-    if (!app || !app->TakeTextBankEntry(entry))
+    if (!CAppServices::Instance().TakeTextBankEntry(entry))
         delete entry;
 }
 
 int CFrameSessionHost::CountTextBankEntries(const tile* t) const {
-    const CAppServices* app = CAppServices::Instance();
-    return app ? app->CountTextBankEntries(t) : 0;
+    return CAppServices::Instance().CountTextBankEntries(t);
 }
 
 void CFrameSessionHost::RefillTextBankPane(const tile* t) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->RefillTextBankPane(t);
+    CAppServices::Instance().RefillTextBankPane(t);
 }
 
 void CFrameSessionHost::UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) {

@@ -4,6 +4,7 @@
 #include "ui/MainFrame.h"
 
 #include "platform/framework/CommandUI.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "ui/BankPanes.h"
 #include "ui/Explorer.h"
@@ -19,10 +20,6 @@ namespace {
 constexpr int kPaneWidth = 250;
 constexpr int kPaneHeight = 700;
 
-void Log(const QString& text) {
-    if (CFrameApp* app = CFrameApp::Instance())
-        app->WriteLog(text, 1);
-}
 } // namespace
 
 // The panes as the application and the searches reach them.
@@ -103,7 +100,7 @@ bool CMainFrame::CreatePanes() {
         });
         pane->hide();
     }
-    Log(QStringLiteral("z"));
+    AppendToLog(QStringLiteral("z"));
 
     m_framePanes = new CFramePanes(this);
     CBankPanes::SetFramePanes(m_framePanes);
@@ -189,7 +186,7 @@ void CMainFrame::InitWelcomePanes() {
         step.pane->resize(kPaneWidth, kPaneHeight);
         if (step.pane == m_wndTextBank)
             m_wndTextBank->BuildChipImages();
-        Log(QString::fromLatin1(step.log));
+        AppendToLog(QString::fromLatin1(step.log));
     }
     resizeDocks({m_wndWelcomePane, m_wndImageBank, m_wndTextBank, m_wndActivityBank, m_wndHelpBank},
                 {kPaneWidth, kPaneWidth, kPaneWidth, kPaneWidth, kPaneWidth}, Qt::Horizontal);
@@ -203,7 +200,7 @@ void CMainFrame::InitWelcomePanes() {
         m_wndAutoHide->SetAutoHide(m_wndHelpBank, false);
         m_wndHelpBank->show();
     }
-    Log(QStringLiteral("mainframe welcome initialised"));
+    AppendToLog(QStringLiteral("mainframe welcome initialised"));
 }
 
 void CMainFrame::AutoHidePanes() {

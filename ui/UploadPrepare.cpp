@@ -5,6 +5,7 @@
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "services/WebText.h"
@@ -23,11 +24,6 @@ namespace {
 // Names tried for an upload's copy before giving up: older copies left by an ended run may hold
 // the first numbers.
 constexpr int kUploadNameTries = 1000;
-
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
 
 // Reserves a new name in the program's temporary folder: the file is created exclusively.
 QString ReserveTempFile(const QString& folder, int n, const char* extension) {
@@ -80,12 +76,12 @@ QString CollectUploadWordList(CZephkoraDoc& document) {
 void PrepareUpload(CZephkoraDoc& document) {
     CFrameApp* app = CFrameApp::Instance();
     if (document.m_bShareDenied) {
-        Log(QStringLiteral("Upload Share Denied"));
+        AppendToLog(QStringLiteral("Upload Share Denied"));
         return;
     }
     if (document.m_wizard.kind == 2 || (document.m_pWall && document.m_pWall->IsType(2))) {
         document.m_bShareDenied = 1;
-        Log(QStringLiteral("Upload Share Denied (Seating Plan)"));
+        AppendToLog(QStringLiteral("Upload Share Denied (Seating Plan)"));
         return;
     }
     if (!app || app->GetWebServiceBase().isEmpty())
@@ -99,14 +95,14 @@ void PrepareUpload(CZephkoraDoc& document) {
     }
     const QString title = document.GetTitleFromPath(QStringLiteral(".zkf"));
     if (info.m_file.isEmpty() || !document.DoSave(info.m_file, false)) {
-        Log(QStringLiteral("ZKF Upload Can't Open (1)"));
+        AppendToLog(QStringLiteral("ZKF Upload Can't Open (1)"));
         if (!info.m_file.isEmpty())
             QFile::remove(info.m_file);
         return;
     }
     QFile copy(info.m_file);
     if (!copy.open(QIODevice::ReadOnly)) {
-        Log(QStringLiteral("ZKF Upload Can't Open (1)"));
+        AppendToLog(QStringLiteral("ZKF Upload Can't Open (1)"));
         QFile::remove(info.m_file);
         return;
     }
@@ -130,7 +126,7 @@ void PrepareUpload(CZephkoraDoc& document) {
         info.m_thumbnail = SaveThumbnail(document, picture);
         if (info.m_thumbnail.isEmpty() && !picture.isEmpty())
             QFile::remove(picture);
-        Log(QStringLiteral("Upload Thumbnail Created"));
+        AppendToLog(QStringLiteral("Upload Thumbnail Created"));
     }
     app->QueueUpload(info);
 }
