@@ -33,22 +33,18 @@ void CMainFrame::RegisterFrameCommands() {
     for (const auto& r : registers)
         OnCommand(r.id, [this, layout = r.layout] {
             OnWindowNormal();
-            if (CFrameApp* app = CFrameApp::Instance())
-                app->BringUpClassRegister(layout);
+            CFrameApp::Instance().BringUpClassRegister(layout);
         });
-    OnUpdate(8533, [](CCmdUI* cmdUI) {
-        const CFrameApp* app = CFrameApp::Instance();
-        cmdUI->Enable(!app || !app->IsClassRegisterShown());
-    });
+    OnUpdate(8533, [](CCmdUI* cmdUI) { cmdUI->Enable(!CFrameApp::Instance().IsClassRegisterShown()); });
     // A new class register: the class's changes settled first, then blank pupils.
     OnCommand(33138, [this] {
         CClass* pupils = GetCurrentClass();
-        CFrameApp* app = CFrameApp::Instance();
-        if (!pupils || !app || !pupils->SaveModified(true))
+        // A register is the application's: without one the class is left as it is.
+        if (!pupils || !CFrameApp::IsInstalled() || !pupils->SaveModified(true))
             return;
         pupils->RecreatePupils();
         OnWindowNormal();
-        if (!app->BringUpClassRegister(3))
+        if (!CFrameApp::Instance().BringUpClassRegister(3))
             return;
         if (CRegistrationDoc* registration = CRegistrationDoc::LiveDocuments().value(0)) {
             registration->MakeDefaultTitle();
@@ -57,17 +53,17 @@ void CMainFrame::RegisterFrameCommands() {
     });
 
     OnCommand(8370, [this] {
-        CFrameApp* app = CFrameApp::Instance();
-        if (!app)
+        // Only the application keeps the setting.
+        if (!CFrameApp::IsInstalled())
             return;
-        app->viewStatus = !app->viewStatus;
+        CFrameApp& app = CFrameApp::Instance();
+        app.viewStatus = !app.viewStatus;
         if (m_wndStatusBar)
-            m_wndStatusBar->setVisible(app->viewStatus);
+            m_wndStatusBar->setVisible(app.viewStatus);
         RecalcLayout();
     });
     OnUpdate(8370, [](CCmdUI* cmdUI) {
-        const CFrameApp* app = CFrameApp::Instance();
-        cmdUI->SetCheck(app && app->viewStatus);
+        cmdUI->SetCheck(CFrameApp::IsInstalled() && CFrameApp::Instance().viewStatus);
     });
 
     // The play variants: the active activity runs them; the session knows whether the running

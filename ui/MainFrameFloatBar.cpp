@@ -40,10 +40,9 @@ void CMainFrame::CreateFloatBar() {
     RestoreFloatBarPosition();
 
     OnCommand(8372, [this] {
-        CFrameApp* app = CFrameApp::Instance();
         const bool on = !m_wndFloatBar->IsBarShown();
-        if (app)
-            app->viewFloating = on;
+        if (CFrameApp::IsInstalled())
+            CFrameApp::Instance().viewFloating = on;
         m_wndFloatBar->ShowBar(on);
     });
     OnUpdate(8372, [this](CCmdUI* cmdUI) { cmdUI->SetCheck(m_wndFloatBar->IsBarShown()); });
@@ -95,15 +94,16 @@ void CMainFrame::SetFloatBarFullScreen(bool on) {
 }
 
 void CMainFrame::SetFloatBarShownAfterModeChange() {
-    if (CFrameApp* app = CFrameApp::Instance())
-        app->viewFloating = true;
+    if (CFrameApp::IsInstalled())
+        CFrameApp::Instance().viewFloating = true;
     RestoreFloatBarPosition();
 }
 
 void CMainFrame::SaveFloatBarPosition() {
-    CFrameApp* app = CFrameApp::Instance();
-    if (!m_wndFloatBar || !app)
+    // Only the application keeps the toolbar's place.
+    if (!m_wndFloatBar || !CFrameApp::IsInstalled())
         return;
+    CFrameApp* app = &CFrameApp::Instance();
     const bool full = m_nWindowMode == 2 || m_nWindowMode == 3;
     if (m_wndFloatBar->IsFloatingBar()) {
         const QWidget* window = m_wndFloatBar->FloatWindow();
@@ -143,9 +143,10 @@ QPoint CMainFrame::FloatBarPlace(const CPoint& stored, int width, const QSize& s
 }
 
 void CMainFrame::RestoreFloatBarPosition() {
-    const CFrameApp* app = CFrameApp::Instance();
-    if (!m_wndFloatBar || !app)
+    // Without an application the toolbar stays where it was made.
+    if (!m_wndFloatBar || !CFrameApp::IsInstalled())
         return;
+    const CFrameApp* app = &CFrameApp::Instance();
     const bool full = m_nWindowMode == 2 || m_nWindowMode == 3;
     const int pos = full ? 0 : app->floatPos;
     m_wndFloatBar->SetLargeImages(app->GetFloatSize(full) != 0);

@@ -108,13 +108,11 @@ void CFrameDocumentHost::ForgetActiveView(CDocument* document) {
 }
 
 bool CFrameDocumentHost::IsClosing() const {
-    const CFrameApp* app = CFrameApp::Instance();
-    return app && app->IsClosing();
+    return CFrameApp::Instance().IsClosing();
 }
 
 const CScheme* CFrameDocumentHost::GetRandomScheme() const {
-    const CFrameApp* app = CFrameApp::Instance();
-    return app ? app->GetRandomScheme() : nullptr;
+    return CFrameApp::Instance().GetRandomScheme();
 }
 
 COLORREF CFrameDocumentHost::GetBackgroundColour() const {
@@ -165,9 +163,8 @@ void CFrameDocumentHost::UpdateMouseHook() {
 }
 
 void CFrameDocumentHost::UpdateFloatBarButtons(bool wallHasTiles) {
-    const CFrameApp* app = CFrameApp::Instance();
     if (m_frame)
-        m_frame->UpdateFloatBarButtons(0, wallHasTiles, app && app->IsReceiverConnected());
+        m_frame->UpdateFloatBarButtons(0, wallHasTiles, CFrameApp::Instance().IsReceiverConnected());
 }
 
 bool CFrameDocumentHost::EditNotes(CWizardSettings& wizard) {
@@ -254,8 +251,7 @@ void CFrameSessionHost::ShowCaptionBar(bool show) {
 void CFrameSessionHost::ShowClassRegister() {
     if (!m_frame)
         return;
-    if (CFrameApp* app = CFrameApp::Instance())
-        app->BringUpClassRegister(3);
+    CFrameApp::Instance().BringUpClassRegister(3);
 }
 
 void CFrameSessionHost::PollPaceChanged() {

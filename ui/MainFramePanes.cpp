@@ -125,19 +125,19 @@ bool CMainFrame::CreatePanes() {
 void CMainFrame::RegisterPaneCommands() {
     // The ribbon's "side panes" check box: they wait at the right edge, or go altogether.
     OnCommand(8371, [this] {
-        CFrameApp* app = CFrameApp::Instance();
-        if (!app)
+        // Only the application keeps the setting.
+        if (!CFrameApp::IsInstalled())
             return;
-        app->viewBanks = !app->viewBanks;
-        if (app->viewBanks)
+        CFrameApp& app = CFrameApp::Instance();
+        app.viewBanks = !app.viewBanks;
+        if (app.viewBanks)
             AutoHidePanes();
         else
             HidePanes();
     });
     OnUpdate(8371, [this](CCmdUI* cmdUI) {
-        const CFrameApp* app = CFrameApp::Instance();
         cmdUI->Enable(!IsFullScreen());
-        cmdUI->SetCheck(app && app->viewBanks ? 1 : 0);
+        cmdUI->SetCheck(CFrameApp::IsInstalled() && CFrameApp::Instance().viewBanks ? 1 : 0);
     });
     // Insert's image bank button: the image bank opens in place of the other search panes.
     OnCommand(8346, [this] {
@@ -190,13 +190,13 @@ void CMainFrame::InitWelcomePanes() {
     }
     resizeDocks({m_wndWelcomePane, m_wndImageBank, m_wndTextBank, m_wndActivityBank, m_wndHelpBank},
                 {kPaneWidth, kPaneWidth, kPaneWidth, kPaneWidth, kPaneWidth}, Qt::Horizontal);
-    const CFrameApp* app = CFrameApp::Instance();
-    if (!app || app->viewBanks)
+    const CFrameApp& app = CFrameApp::Instance();
+    if (app.viewBanks)
         AutoHidePanes();
     else
         HidePanes();
     // The help pane stays open beside the page unless the teacher closed it last time.
-    if (app && !app->hideHelp && m_wndAutoHide->IsAutoHidden(m_wndHelpBank)) {
+    if (CFrameApp::IsInstalled() && !app.hideHelp && m_wndAutoHide->IsAutoHidden(m_wndHelpBank)) {
         m_wndAutoHide->SetAutoHide(m_wndHelpBank, false);
         m_wndHelpBank->show();
     }

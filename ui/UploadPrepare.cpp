@@ -49,8 +49,7 @@ QString SaveThumbnail(CZephkoraDoc& document, const QString& path) {
 } // namespace
 
 bool AskSharingPermission(CWizardSettings& wizard) {
-    const CFrameApp* app = CFrameApp::Instance();
-    if (!app || app->GetWebServiceBase().isEmpty())
+    if (CFrameApp::Instance().GetWebServiceBase().isEmpty())
         return false;
     CAllowDlg dialog(AfxGetMainWnd());
     dialog.m_pWizard = &wizard;
@@ -74,7 +73,7 @@ QString CollectUploadWordList(CZephkoraDoc& document) {
 }
 
 void PrepareUpload(CZephkoraDoc& document) {
-    CFrameApp* app = CFrameApp::Instance();
+    CFrameApp& app = CFrameApp::Instance();
     if (document.m_bShareDenied) {
         AppendToLog(QStringLiteral("Upload Share Denied"));
         return;
@@ -84,14 +83,14 @@ void PrepareUpload(CZephkoraDoc& document) {
         AppendToLog(QStringLiteral("Upload Share Denied (Seating Plan)"));
         return;
     }
-    if (!app || app->GetWebServiceBase().isEmpty())
+    if (app.GetWebServiceBase().isEmpty())
         return;
     UploadInfo info;
     // The copy goes to the program's own temporary folder, under a name made for it alone.
     int n = 0;
     for (int tries = 0; tries < kUploadNameTries && info.m_file.isEmpty(); ++tries) {
-        n = app->NextUploadNumber();
-        info.m_file = ReserveTempFile(app->GetTempFolder(), n, ".zkf");
+        n = app.NextUploadNumber();
+        info.m_file = ReserveTempFile(app.GetTempFolder(), n, ".zkf");
     }
     const QString title = document.GetTitleFromPath(QStringLiteral(".zkf"));
     if (info.m_file.isEmpty() || !document.DoSave(info.m_file, false)) {
@@ -122,13 +121,13 @@ void PrepareUpload(CZephkoraDoc& document) {
     // The account, read here on the user-interface thread: the e-mail and the keyring's password.
     LoadWebAccount(info.m_user, info.m_password);
     if (document.GetFirstView()) {
-        const QString picture = ReserveTempFile(app->GetTempFolder(), n, ".jpg");
+        const QString picture = ReserveTempFile(app.GetTempFolder(), n, ".jpg");
         info.m_thumbnail = SaveThumbnail(document, picture);
         if (info.m_thumbnail.isEmpty() && !picture.isEmpty())
             QFile::remove(picture);
         AppendToLog(QStringLiteral("Upload Thumbnail Created"));
     }
-    app->QueueUpload(info);
+    app.QueueUpload(info);
 }
 
 bool CFrameDocumentHost::AskSharingPermission(CWizardSettings& wizard) {
