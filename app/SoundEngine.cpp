@@ -4,6 +4,7 @@
 #include "platform/audio/AudioOutput.h"
 #include "platform/audio/FileStream.h"
 #include "platform/audio/WaveFile.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 
 #include <QFile>
@@ -36,15 +37,6 @@ constexpr int kCameraEffect = 21;
 
 // Attached sound files are small; anything far larger is not read into memory.
 constexpr qint64 kMaxWaveFileBytes = 64 * 1024 * 1024;
-
-void LogLine(const QString& text, bool once) {
-    if (CZephkoraApp* app = CZephkoraApp::Instance()) {
-        if (once)
-            app->WriteLogOnce(text);
-        else
-            app->WriteLog(text, 1);
-    }
-}
 
 } // namespace
 
@@ -109,8 +101,8 @@ bool CSoundEngine::Init(std::unique_ptr<CAudioOutput> output) {
     QString why;
     if (!m_output->Start(m_mixer, &why)) {
         m_output.reset();
-        LogLine(QStringLiteral("Sound output failed to start (") + why + QStringLiteral("); sounds are off"),
-                true);
+        AppendToLogOnce(QStringLiteral("Sound output failed to start (") + why +
+                        QStringLiteral("); sounds are off"));
         return false;
     }
     m_started = true;
@@ -141,9 +133,8 @@ void CSoundEngine::OnOutputLost(const QString& why) {
     // stay busy once the device is back.
     StopFile();
     m_mixer.StopAll();
-    LogLine(QStringLiteral("Sound output lost (") + why +
-                QStringLiteral("); sounds are off until it is back"),
-            false);
+    AppendToLog(QStringLiteral("Sound output lost (") + why +
+                QStringLiteral("); sounds are off until it is back"));
 }
 
 void CSoundEngine::OnOutputMayReopen() {
@@ -153,7 +144,7 @@ void CSoundEngine::OnOutputMayReopen() {
     if (!m_output->Start(m_mixer, &why))
         return; // still nothing there: the output says when to look again
     m_outputLost = false;
-    LogLine(QStringLiteral("Sound output reopened"), false);
+    AppendToLog(QStringLiteral("Sound output reopened"));
 }
 
 bool CSoundEngine::Play(int number, int volume, int pan, int frequency) {
@@ -212,8 +203,7 @@ bool CSoundEngine::PlayFile(const QString& path, QString* error) {
             return fail(WaveStatusText(status));
     }
     file.close();
-    m_fileStream = std::make_unique<CAudioFileStream>(m_mixer, path, [](const QString& why) {
-        LogLine(QStringLiteral("Sound Play Error: ") + why, false);
-    });
+    m_fileStream = std::make_unique<CAudioFileStream>(
+        m_mixer, path, [](const QString& why) { AppendToLog(QStringLiteral("Sound Play Error: ") + why); });
     return true;
 }

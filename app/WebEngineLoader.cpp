@@ -1,6 +1,7 @@
 #include "app/WebEngineLoader.h"
 
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "ui/Explorer.h"
 
 #include <QCoreApplication>
@@ -24,11 +25,6 @@ Module& LoadedModule() {
     return module;
 }
 
-void Log(const QString& text) {
-    if (CAppServices* services = CAppServices::Instance())
-        services->WriteLog(text, 1);
-}
-
 // Loads the module once; null when it cannot be loaded (the reason goes to the log).
 CreateFunction Load() {
     Module& module = LoadedModule();
@@ -46,8 +42,8 @@ CreateFunction Load() {
             break;
         reason = library->errorString();
     }
-    Log(module.create ? QStringLiteral("Web engine loaded")
-                      : QStringLiteral("Web engine not loaded: ") + reason);
+    AppendToLog(module.create ? QStringLiteral("Web engine loaded")
+                              : QStringLiteral("Web engine not loaded: ") + reason);
     return module.create;
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/MessageBox.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "wall/Wall.h"
 
@@ -12,11 +13,6 @@
 #include <QFileInfo>
 
 namespace {
-
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
 
 bool TileUsesSound(const tile* t, int number) {
     return t->m_markSound == number || t->m_showSound == number || t->m_clickSound == number;
@@ -62,14 +58,14 @@ void CZephkoraDoc::CompactSounds() {
             } else {
                 // The sound keeps its file under the old name, so it is still saved with the
                 // activity; only its number changes.
-                Log(QStringLiteral("Sound rename failed: ") + file);
+                AppendToLog(QStringLiteral("Sound rename failed: ") + file);
             }
             for (const std::unique_ptr<CWall>& wall : m_pages)
                 RenumberSound(*wall, 100 + i, 100 + k);
             ++k;
         } else {
             if (!QFile::remove(file) && QFileInfo::exists(file))
-                Log(QStringLiteral("Sound delete failed: ") + file);
+                AppendToLog(QStringLiteral("Sound delete failed: ") + file);
             m_soundFiles[i].clear();
         }
     }
@@ -124,14 +120,11 @@ int CZephkoraDoc::ImportSoundFile(const QString& path) {
 void CZephkoraDoc::PlayCustomSound(int index) {
     if (index < 0 || index >= m_soundFiles.size())
         return;
-    CAppServices* app = CAppServices::Instance();
-    if (!app)
-        return;
     // The engine stops the sound playing before and plays this file straight from the
     // document's temporary folder; only one of the activities' sounds plays at a time.
     QString error;
-    if (!app->PlaySoundFile(m_soundFiles[index], &error))
-        Log(QStringLiteral("Sound Open Error: ") + error);
+    if (!CAppServices::Instance().PlaySoundFile(m_soundFiles[index], &error))
+        AppendToLog(QStringLiteral("Sound Open Error: ") + error);
 }
 
 QString CZephkoraDoc::GetSoundName(int index) const {

@@ -26,8 +26,7 @@ void CDocInputHost::SetInstance(CDocInputHost* host) {
 }
 
 void CDocInputHost::PlaySound(int number, int volume, int pan, int frequency) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->PlaySound(number, volume, pan, frequency);
+    CAppServices::Instance().PlaySound(number, volume, pan, frequency);
 }
 
 bool CDocInputHost::IsShiftDown() const {

@@ -2,15 +2,7 @@
 
 #include "document/DocHost.h"
 #include "services/AppServices.h"
-
-namespace {
-
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
-
-} // namespace
+#include "services/Log.h"
 
 CVoteDoc::CVoteDoc() {
     m_pSession = CDocumentHost::GetSession();
@@ -33,11 +25,11 @@ void CVoteDoc::OnCloseDocument() {
         kind += QStringLiteral("zephkora");
     if (IsVoting())
         kind += QStringLiteral("/voting");
-    Log(QStringLiteral("closing document [") + kind + QStringLiteral("]"));
+    AppendToLog(QStringLiteral("closing document [") + kind + QStringLiteral("]"));
     CDocumentHost& host = CDocumentHost::Instance();
     if (host.GetActiveChildDocument() == this)
         host.ForgetActiveView(this);
     // The framework's close may delete this document: nothing of it is touched afterwards.
     CDocument::OnCloseDocument();
-    Log(QStringLiteral("closed document"));
+    AppendToLog(QStringLiteral("closed document"));
 }

@@ -13,6 +13,7 @@
 #include "platform/framework/MessageBox.h"
 #include "services/AppServices.h"
 #include "services/CommandIds.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "wall/Animation.h"
 #include "wall/Wall.h"
@@ -32,11 +33,6 @@ namespace {
 QList<CZephkoraDoc*>& Live() {
     static QList<CZephkoraDoc*> documents;
     return documents;
-}
-
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
 }
 
 // Numbers tried past one that is taken (a folder left by an earlier run) before giving up.
@@ -176,7 +172,7 @@ void CZephkoraDoc::RemoveTempFolder() {
 // --- new documents and path names ---
 
 bool CZephkoraDoc::OnNewDocument() {
-    Log(QStringLiteral("New ZKF"));
+    AppendToLog(QStringLiteral("New ZKF"));
     CDocumentHost& host = CDocumentHost::Instance();
     if (auto* active = dynamic_cast<CZephkoraDoc*>(host.GetActiveChildDocument())) {
         if (active->m_pSession && !active->m_pSession->IsMode(0) && active->ConfirmStopSession())

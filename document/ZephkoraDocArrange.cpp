@@ -33,13 +33,11 @@ int s_sweepTicks[4] = {0, 0, 0, 0};
 int s_pickTicks = 0;
 
 int SpinSpeed() {
-    const CAppServices* app = CAppServices::Instance();
-    return app ? app->GetSpinSpeed() : CAppServices::kDefaultSpin;
+    return CAppServices::Instance().GetSpinSpeed();
 }
 
 int SpinDuration() {
-    const CAppServices* app = CAppServices::Instance();
-    return app ? app->GetSpinDuration() : CAppServices::kDefaultSpin;
+    return CAppServices::Instance().GetSpinDuration();
 }
 
 } // namespace

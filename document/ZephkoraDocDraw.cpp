@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/framework/View.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "wall/Animation.h"
 #include "wall/GameType.h"
@@ -18,11 +19,6 @@
 #include <QPainterPath>
 
 namespace {
-
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
 
 // The tile an animation plays on. The animation keeps it to itself; a pointer to its member,
 // named through a class derived from it, reads it without changing the animation's interface.
@@ -401,7 +397,7 @@ void CZephkoraDoc::ApplyPageChange() {
     } else {
         m_pVotedSet = m_pWall->m_recordSet;
     }
-    Log(QStringLiteral("Set Page ") + QString::number(m_nPage + 1));
+    AppendToLog(QStringLiteral("Set Page ") + QString::number(m_nPage + 1));
     UpdateStatus();
 }
 

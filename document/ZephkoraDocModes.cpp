@@ -9,6 +9,7 @@
 #include "platform/framework/View.h"
 #include "services/AppServices.h"
 #include "services/CommandIds.h"
+#include "services/Log.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchEdit.h"
 #include "wall/Wall.h"
@@ -19,11 +20,6 @@
 #include <QPixmap>
 
 namespace {
-
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
 
 // Hook cursor numbers of the desktop overlay.
 constexpr int kHookText = 0;
@@ -289,7 +285,7 @@ bool CZephkoraDoc::ClearDrawingSelection() {
 void CZephkoraDoc::OnModeSelect() {
     CDocInputHost& input = CDocInputHost::Instance();
     input.ShowHelpPage(QStringLiteral("mode_select.html"));
-    Log(QStringLiteral("Select Mode"));
+    AppendToLog(QStringLiteral("Select Mode"));
     SetModeCursor(CursorTile);
     input.SetHookCursor(kHookTiles);
     m_nMode = ModeSelect;
@@ -309,7 +305,7 @@ void CZephkoraDoc::OnModeTile(int mode) {
         return;
     CDocInputHost& input = CDocInputHost::Instance();
     input.ShowHelpPage(QString::fromLatin1(kPages[mode]));
-    Log(QString::fromLatin1(kLines[mode]));
+    AppendToLog(QString::fromLatin1(kLines[mode]));
     SetModeCursor(CursorTile);
     input.SetHookCursor(kHookTiles);
     m_nMode = mode;
@@ -325,7 +321,7 @@ void CZephkoraDoc::OnModeTile(int mode) {
 
 void CZephkoraDoc::OnModeObjectSelect() {
     CDocInputHost::Instance().ShowHelpPage(QStringLiteral("mode_obselect.html"));
-    Log(QStringLiteral("Mode Drawing Select"));
+    AppendToLog(QStringLiteral("Mode Drawing Select"));
     m_nMode = ModeObjectSelect;
     if (m_pWall) {
         m_pWall->m_focusTile = nullptr;
@@ -363,7 +359,7 @@ void CZephkoraDoc::OnModeDrawingTool(int mode) {
 
     // Pressed again, a tool steps its style first; the shape command writes its log line before.
     if (mode == ModeShape)
-        Log(QString::fromLatin1(tool->line));
+        AppendToLog(QString::fromLatin1(tool->line));
     if (m_nMode == mode) {
         if (mode == ModePen)
             input.CyclePenColour();
@@ -373,7 +369,7 @@ void CZephkoraDoc::OnModeDrawingTool(int mode) {
             input.CycleShape();
     }
     if (mode != ModeShape)
-        Log(QString::fromLatin1(tool->line));
+        AppendToLog(QString::fromLatin1(tool->line));
     input.ShowHelpPage(QString::fromLatin1(tool->page));
     if (m_pWall)
         m_pWall->m_modeGrid = 0;
@@ -389,7 +385,7 @@ void CZephkoraDoc::OnModeDrawingTool(int mode) {
 void CZephkoraDoc::OnModeText() {
     CDocInputHost& input = CDocInputHost::Instance();
     input.ShowHelpPage(QStringLiteral("mode_text.html"));
-    Log(QStringLiteral("Mode Drawing Text"));
+    AppendToLog(QStringLiteral("Mode Drawing Text"));
     if (m_pWall) {
         m_pWall->m_modeGrid = 1;
         m_pWall->m_scheme.m_shape = BYTE(input.GetTextStyleSelection());

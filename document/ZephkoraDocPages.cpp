@@ -8,6 +8,7 @@
 #include "platform/framework/View.h"
 #include "services/AppServices.h"
 #include "services/CommandIds.h"
+#include "services/Log.h"
 #include "wall/Animation.h"
 #include "wall/SketchHost.h"
 #include "wall/Wall.h"
@@ -28,11 +29,6 @@ constexpr int kOverviewMargin = 8;
 // A drag starts this far (horizontal plus vertical) from the press, and drops from this far.
 constexpr int kDragStart = 8;
 constexpr int kDropDistance = 10;
-
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
 
 int Manhattan(int x, int y, const CPoint& p) {
     return std::abs(x - p.x) + std::abs(y - p.y);
@@ -101,7 +97,7 @@ void CZephkoraDoc::OnPageAdd() {
     InsertPageAfterCurrent(std::move(wall));
     SetModifiedFlag(true);
     RefreshPages();
-    Log(QStringLiteral("Add Page ") + QString::number(m_nPage));
+    AppendToLog(QStringLiteral("Add Page ") + QString::number(m_nPage));
 }
 
 void CZephkoraDoc::OnPageDuplicate() {
@@ -112,7 +108,7 @@ void CZephkoraDoc::OnPageDuplicate() {
     InsertPageAfterCurrent(std::move(copy));
     SetModifiedFlag(true);
     RefreshPages();
-    Log(QStringLiteral("Duplicate Page ") + QString::number(m_nPage));
+    AppendToLog(QStringLiteral("Duplicate Page ") + QString::number(m_nPage));
 }
 
 void CZephkoraDoc::OnPageRemove() {
@@ -139,7 +135,7 @@ void CZephkoraDoc::OnPageRemove() {
     m_pWall = m_pages[size_t(m_nPage)].get();
     SetModifiedFlag(true);
     RefreshPages();
-    Log(QStringLiteral("Remove Page ") + QString::number(m_nPage));
+    AppendToLog(QStringLiteral("Remove Page ") + QString::number(m_nPage));
 }
 
 void CZephkoraDoc::ForgetPage(const CWall* wall) {

@@ -10,6 +10,7 @@
 #include "platform/framework/WaitCursor.h"
 #include "services/AppServices.h"
 #include "services/Clipboard.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "wall/Image.h"
 #include "wall/SketchArea.h"
@@ -43,11 +44,6 @@ void LimitFloatingSize(float& w, float& h) {
         w /= factor;
         h /= factor;
     }
-}
-
-void WriteLogLine(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
 }
 
 } // namespace
@@ -309,7 +305,7 @@ CSketchObject* CZephkoraDoc::PasteFloatingPicture() {
 }
 
 void CZephkoraDoc::OnExportPagePicture() {
-    WriteLogLine(QStringLiteral("Export Image to Clipboard"));
+    AppendToLog(QStringLiteral("Export Image to Clipboard"));
     QImage page;
     if (IsVoting())
         page = m_bmpFrame;

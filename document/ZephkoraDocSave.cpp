@@ -13,6 +13,7 @@
 #include "platform/framework/MessageBox.h"
 #include "platform/framework/WaitCursor.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "wall/Image.h"
 #include "wall/Wall.h"
@@ -27,11 +28,6 @@
 #include <thread>
 
 namespace {
-
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
 
 // A picture larger than this on either side is stored scaled down to it.
 constexpr int kMaxStoredSide = 1024;
@@ -114,7 +110,7 @@ bool OpenUnpacking(CZephkoraDoc& document, QIODevice& stream) {
 bool CZephkoraDoc::OnOpenDocument(const QString& path) {
     if (path.right(4).toLower() != QStringLiteral(".zkf"))
         return false;
-    Log(QStringLiteral("Open ZKF"));
+    AppendToLog(QStringLiteral("Open ZKF"));
     // The stream is read while it is unpacked: no "raw.dat" is written and read back, and the
     // whole stream is never held at once (it can be as large as the activity's pictures).
     QString reason;
@@ -281,7 +277,7 @@ bool CZephkoraDoc::WriteDocument(QIODevice& file) {
 }
 
 void CZephkoraDoc::ReportSaveFailure(const QString& reason) {
-    Log(QStringLiteral("Save failed: ") + reason);
+    AppendToLog(QStringLiteral("Save failed: ") + reason);
     AfxMessageBox(GetText(140) + QStringLiteral("\r\n") + reason, MB_OK | MB_ICONEXCLAMATION);
     // The document keeps its changes and its undo; the previous file is still whole.
     SetModifiedFlag(true);
@@ -359,7 +355,7 @@ bool CZephkoraDoc::SaveAndPack(const QString& target) {
 }
 
 bool CZephkoraDoc::OnFileSave() {
-    Log(QStringLiteral("Save ZKF"));
+    AppendToLog(QStringLiteral("Save ZKF"));
     ResetSequences();
     QString path = GetPathName();
     if (!path.isEmpty())
@@ -394,7 +390,7 @@ bool CZephkoraDoc::ChooseSavePath(QString& path) {
 }
 
 bool CZephkoraDoc::OnFileSaveAs() {
-    Log(QStringLiteral("Save As ZKF"));
+    AppendToLog(QStringLiteral("Save As ZKF"));
     ResetSequences();
     if (!GetPathName().isEmpty())
         SetPathName(GetPathName(), true);
@@ -518,7 +514,7 @@ void CZephkoraDoc::AddMediaFile(CwImage& picture) {
 
     // A copy left by an earlier save must not stand in for a picture that cannot be read now.
     if (QFileInfo::exists(copy) && !QFile::remove(copy))
-        Log(QStringLiteral("Media copy not removed: ") + copy);
+        AppendToLog(QStringLiteral("Media copy not removed: ") + copy);
 
     if (source.startsWith(u'~'))
         source = m_strTempFolder + source;
@@ -586,7 +582,7 @@ void CZephkoraDoc::AddMediaFile(CwImage& picture) {
 
 void CZephkoraDoc::MediaCopyFailed(const QString& copy) {
     // The picture exists and was read; only writing its copy failed (a full disk, a size limit).
-    Log(QStringLiteral("Media copy failed: ") + copy);
+    AppendToLog(QStringLiteral("Media copy failed: ") + copy);
     m_bMediaCopyFailed = true;
 }
 

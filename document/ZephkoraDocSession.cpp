@@ -12,6 +12,7 @@
 #include "platform/framework/View.h"
 #include "platform/framework/WaitCursor.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -20,14 +21,8 @@
 
 namespace {
 
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
-
 void PlaySound(int number, int volume, int pan, int frequency) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->PlaySound(number, volume, pan, frequency);
+    CAppServices::Instance().PlaySound(number, volume, pan, frequency);
 }
 
 // A game tick runs at most once in more than this, whichever document runs the game.
@@ -221,8 +216,7 @@ bool CZephkoraDoc::StopGame(int ask) {
     SetSessionMode(0);
     if (!host.StopSessionGame(*this, ask))
         return false;
-    if (CAppServices* app = CAppServices::Instance())
-        app->ClearTextBank();
+    CAppServices::Instance().ClearTextBank();
     // Without a receiver only the handsets miss their refresh: the game still ends, so that the
     // teacher can stop it and the program can close.
     host.RefreshHandsets(*this);
@@ -337,7 +331,7 @@ void CZephkoraDoc::OnChangeView() {
     host.CycleGameView(m_pWall);
     const QString banner = DisplayModeBanner(host.GetGameMode());
     ShowOverlayMessage(banner);
-    Log(QStringLiteral("Change View: ") + banner);
+    AppendToLog(QStringLiteral("Change View: ") + banner);
 }
 
 // --- pausing and play variants ---
@@ -350,12 +344,12 @@ void CZephkoraDoc::OnPause() {
     if (IsSessionMode(4)) {
         SetSessionMode(3);
         ShowOverlayMessage(GetText(1774));
-        Log(QStringLiteral("Pause Off"));
+        AppendToLog(QStringLiteral("Pause Off"));
     } else if (IsSessionMode(3)) {
         SetSessionMode(4);
         if (m_pSession && m_pSession->GetCurrentGame())
             ShowOverlayMessage(host.GetGameTitle());
-        Log(QStringLiteral("Pause On"));
+        AppendToLog(QStringLiteral("Pause On"));
     } else {
         return;
     }
@@ -376,7 +370,7 @@ void CZephkoraDoc::OnSetPollButtons() {
     if (!m_pWall)
         return;
     CDocumentHost& host = CDocumentHost::Instance();
-    Log(QStringLiteral("Set Poll Buttons"));
+    AppendToLog(QStringLiteral("Set Poll Buttons"));
     m_pWall->InvalidateTiles();
     if (m_pSession && m_pSession->GetCurrentGame())
         host.PrepareGameWall(m_pWall);
@@ -393,7 +387,7 @@ void CZephkoraDoc::PollSnapshot() {
     CRecordSet* set = host.GetPollSet();
     if (!set || !m_pWall)
         return;
-    Log(QStringLiteral("Poll Snapshot ") + QString::number(host.GetItemCount(set) + 1));
+    AppendToLog(QStringLiteral("Poll Snapshot ") + QString::number(host.GetItemCount(set) + 1));
     host.RecordWallQuestion(m_pWall, m_nPage);
     host.StartNextPollQuestion(set, m_pWall, m_nPage);
     UpdateStatus();
@@ -411,7 +405,7 @@ void CZephkoraDoc::ShowVotedSetAnalysis(int view) {
     CDocumentHost& host = CDocumentHost::Instance();
     if (!m_pVotedSet || !host.HasAnswers(m_pVotedSet))
         return;
-    Log(QStringLiteral("Show Analysis (from ZKF)"));
+    AppendToLog(QStringLiteral("Show Analysis (from ZKF)"));
     if (IsVoting())
         host.RecordWallQuestion(m_pWall, m_nPage);
     PlaySound(11, -1500, 0, 22050);

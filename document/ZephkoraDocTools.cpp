@@ -73,10 +73,9 @@ QImage GrabOwnWindow(CView* view, const CRect& screenRect) {
     const QPixmap shot = window->grab(QRect(topLeft, QSize(screenRect.Width(), screenRect.Height())));
     if (shot.isNull())
         return QImage();
-    if (CAppServices* services = CAppServices::Instance())
-        services->WriteLogOnce(
-            QStringLiteral("Camera: the screen cannot be copied in this session; pictures are "
-                           "taken from the program's own window"));
+    CAppServices::Instance().WriteLogOnce(
+        QStringLiteral("Camera: the screen cannot be copied in this session; pictures are "
+                       "taken from the program's own window"));
     return shot.toImage();
 }
 

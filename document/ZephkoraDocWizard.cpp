@@ -6,6 +6,7 @@
 #include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
@@ -13,11 +14,6 @@
 #include <array>
 
 namespace {
-
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
 
 // The wizard reopens only a page that one of its kinds made.
 bool IsWizardKind(int type) {
@@ -59,7 +55,7 @@ void CZephkoraDoc::RegisterWizardCommands() {
 }
 
 void CZephkoraDoc::OnReturnToWizard() {
-    Log(QStringLiteral("Return to Wizard"));
+    AppendToLog(QStringLiteral("Return to Wizard"));
     // The wizard opens on the page's own kind; a page no kind made has nothing to go back to.
     if (!m_pWall || !IsWizardKind(m_pWall->GetType()))
         return;
@@ -91,7 +87,7 @@ void CZephkoraDoc::ReopenInWizard() {
 }
 
 void CZephkoraDoc::OnConvert() {
-    Log(QStringLiteral("Convert ZKF"));
+    AppendToLog(QStringLiteral("Convert ZKF"));
     ConvertActivity(*this);
 }
 

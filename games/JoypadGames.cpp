@@ -46,8 +46,7 @@ void ResetJoinedChip(CChip& chip) {
 }
 
 void Play(int sound, int volume, int pan, int rate) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->PlaySound(sound, volume, pan, rate);
+    CAppServices::Instance().PlaySound(sound, volume, pan, rate);
 }
 
 // The pinball swing lasts at most this long; its power is the time swung.

@@ -31,8 +31,7 @@ constexpr int kColourUp = 13;
 constexpr int kColourLeft = 19;
 
 void PlayEffect(int number, int volume) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->PlaySound(number, volume, 0, 22050);
+    CAppServices::Instance().PlaySound(number, volume, 0, 22050);
 }
 
 // The pupils who found the tile.

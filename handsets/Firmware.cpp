@@ -9,6 +9,7 @@
 #include "handsets/KV2Receiver.h"
 #include "platform/Clock.h"
 #include "platform/Paths.h"
+#include "services/Log.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
 
@@ -315,7 +316,7 @@ FirmwareCheck CInterface_KV2_HID::LoadFirmwareImages() {
         m_handsetImage.fill(0xFF);
         m_receiverEnd = kReceiverFirmwareBase;
         m_handsetEnd = kHandsetFirmwareBase;
-        Log(QStringLiteral("firmware images refused: ") + GetFirmwareCheckText());
+        AppendToLog(QStringLiteral("firmware images refused: ") + GetFirmwareCheckText());
         return m_imageCheck;
     }
     m_receiverImageVersion = files.receiverVersion;
@@ -330,9 +331,9 @@ FirmwareCheck CInterface_KV2_HID::LoadFirmwareImages() {
     m_handsetChecksum = Crc16(m_handsetImage.data() + base, m_handsetPacketCount * 32);
     m_handsetImage[base] = BYTE(m_handsetChecksum >> 8);
     m_handsetImage[base + 1] = BYTE(m_handsetChecksum & 0xFF);
-    Log(QStringLiteral("loaded HEX for handset PKTS=%1 CRC=%2")
-            .arg(m_handsetPacketCount)
-            .arg(Hex(m_handsetChecksum)));
+    AppendToLog(QStringLiteral("loaded HEX for handset PKTS=%1 CRC=%2")
+                    .arg(m_handsetPacketCount)
+                    .arg(Hex(m_handsetChecksum)));
     m_imagesLoaded = true;
     return m_imageCheck;
 }
@@ -376,7 +377,7 @@ bool CInterface_KV2_HID::SetUpdateMode(int mode) {
     if (m_firmwareFailed)
         return false;
     if (GetFirmwareCheck() != FirmwareCheck::Passed) {
-        Log(QStringLiteral("firmware update refused: ") + GetFirmwareCheckText());
+        AppendToLog(QStringLiteral("firmware update refused: ") + GetFirmwareCheckText());
         return false;
     }
     if (mode == 1 && IsReceiverUpToDate())
@@ -416,14 +417,14 @@ void CInterface_KV2_HID::FailFirmwareUpdate(const QString& why) {
     m_firmwareFailure = why;
     m_receiverStage = 0;
     s_fastWriter = false;
-    Log(QStringLiteral("FIRMWARE UPDATE FAILED - ") + why);
+    AppendToLog(QStringLiteral("FIRMWARE UPDATE FAILED - ") + why);
 }
 
 // --- the handsets' firmware screens ---
 
 bool CInterface_KV2_HID::BuildFirmwareScreens() {
     if (GetFirmwareCheck() != FirmwareCheck::Passed) {
-        Log(QStringLiteral("firmware screens not sent: ") + GetFirmwareCheckText());
+        AppendToLog(QStringLiteral("firmware screens not sent: ") + GetFirmwareCheckText());
         return false;
     }
     StartNewSession();
@@ -553,7 +554,7 @@ bool CInterface_KV2_HID::TakeIncoming(CInCom& packet) {
 }
 
 void CInterface_KV2_HID::SendReceiverReset() {
-    Log(QStringLiteral("RESET RECEIVER READY FOR FIRMWARE"));
+    AppendToLog(QStringLiteral("RESET RECEIVER READY FOR FIRMWARE"));
     COutCom record;
     record.Payload()[0] = 0x01;
     record.Payload()[1] = 0x01;
@@ -642,12 +643,12 @@ void CInterface_KV2_HID::ProgramReceiverStep() {
     m_progress = 100;
     m_receiverStage = 0;
     m_updateMode = 2;
-    Log(QStringLiteral("RECEIVER FIRMWARE COMPLETE - reseting connection"));
+    AppendToLog(QStringLiteral("RECEIVER FIRMWARE COMPLETE - reseting connection"));
     // The receiver starts its new firmware: its mode is confirmed again from scratch.
     m_modeByte = 0;
     if (!ConfirmMode()) {
         ShutdownLink();
-        Log(QStringLiteral("mode confirm failed"));
+        AppendToLog(QStringLiteral("mode confirm failed"));
         FailFirmwareUpdate(QStringLiteral("the receiver did not confirm its mode after programming"));
         return;
     }

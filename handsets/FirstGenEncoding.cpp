@@ -1,6 +1,7 @@
 #include "handsets/FirstGenEncoding.h"
 
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
@@ -10,11 +11,6 @@
 #include <mutex>
 
 namespace {
-
-void WriteLogLine(const QString& text) {
-    if (CAppServices* services = CAppServices::Instance())
-        services->WriteLog(text, 1);
-}
 
 // --- the character pages ---
 
@@ -635,9 +631,9 @@ bool QueueScreen(std::vector<COutCom>& queue, int command, int target, int limit
     const CKV1Message& m = KV1Message();
     const int p = m.Pos();
     if (m.Overflowed()) {
-        WriteLogLine(QStringLiteral("KV1 %1 refused: more than %2 bytes composed")
-                         .arg(QLatin1String(what))
-                         .arg(kv1::kBufferSize));
+        AppendToLog(QStringLiteral("KV1 %1 refused: more than %2 bytes composed")
+                        .arg(QLatin1String(what))
+                        .arg(kv1::kBufferSize));
         return false;
     }
     if (p > limit)
@@ -678,9 +674,9 @@ bool Kv1SendScreen(std::vector<COutCom>& queue, int handset) {
 bool Kv1SendGroupScreen(std::vector<COutCom>& queue, int group) {
     const CKV1Message& m = KV1Message();
     if (!m.Overflowed() && m.Pos() > kv1::kGroupScreenLimit) {
-        WriteLogLine(QStringLiteral("KV1 group screen refused: %1 bytes, at most %2 fit")
-                         .arg(m.Pos())
-                         .arg(kv1::kGroupScreenLimit));
+        AppendToLog(QStringLiteral("KV1 group screen refused: %1 bytes, at most %2 fit")
+                        .arg(m.Pos())
+                        .arg(kv1::kGroupScreenLimit));
         return false;
     }
     return QueueScreen(queue, 0x31, group, kv1::kGroupScreenLimit, "group screen");

@@ -1,5 +1,6 @@
 #include "handsets/FirstGenHidReceiver.h"
 
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ int CInterface_KV1_HID::Initialise(CInteractive* session) {
     SendControlCommand(1);
     SendAutoJoinOption();
     SendReceiverName();
-    Log(QStringLiteral("KV1 HID Init Completed"));
+    AppendToLog(QStringLiteral("KV1 HID Init Completed"));
     m_setupPending = 1;
     m_receiverState = 3;
     return 1;
@@ -63,14 +64,14 @@ void CInterface_KV1_HID::ActivateReceivers() {
     SetOutputReport({0x23, 1, 0});
     WriteReport();
     m_activationState = 2;
-    Log(QStringLiteral("Activate Receivers"));
+    AppendToLog(QStringLiteral("Activate Receivers"));
 }
 
 void CInterface_KV1_HID::ActivateReceiversWithTimeout() {
     m_activationState = 1;
     SetOutputReport({0x23, 1, 200});
     WriteReport();
-    Log(QStringLiteral("Activate Receivers with timeout"));
+    AppendToLog(QStringLiteral("Activate Receivers with timeout"));
 }
 
 void CInterface_KV1_HID::SendAutoJoinOption() {

@@ -4,6 +4,7 @@
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
@@ -44,18 +45,15 @@ void CInterface_KV1::SendNow(std::initializer_list<BYTE> commandAndParameters) {
 }
 
 int CInterface_KV1::ReadManualChannel() {
-    CAppServices* services = CAppServices::Instance();
-    return services ? services->GetManualChannel() : -1;
+    return CAppServices::Instance().GetManualChannel();
 }
 
 int CInterface_KV1::ReadAutoJoin() {
-    CAppServices* services = CAppServices::Instance();
-    return services ? services->GetAutoJoin() : 0;
+    return CAppServices::Instance().GetAutoJoin();
 }
 
 QString CInterface_KV1::ReadReceiverName() {
-    CAppServices* services = CAppServices::Instance();
-    return services ? services->GetReceiverName() : QString();
+    return CAppServices::Instance().GetReceiverName();
 }
 
 // --- receiver control ---
@@ -65,7 +63,7 @@ void CInterface_KV1::ClearReceivers() {
     m_activationState = 0;
     SendNow({0x25});
     m_handsetCommands.clear();
-    Log(QStringLiteral("Clear receivers"));
+    AppendToLog(QStringLiteral("Clear receivers"));
 }
 
 void CInterface_KV1::ResetHandsetLink() {
@@ -75,13 +73,13 @@ void CInterface_KV1::ResetHandsetLink() {
 void CInterface_KV1::ActivateReceivers() {
     SendNow({0x23, 1, 0});
     m_activationState = 2;
-    Log(QStringLiteral("Activate Receivers"));
+    AppendToLog(QStringLiteral("Activate Receivers"));
 }
 
 void CInterface_KV1::ActivateReceiversWithTimeout() {
     m_activationState = 1;
     SendNow({0x23, 1, 200});
-    Log(QStringLiteral("Activate Receivers with timeout"));
+    AppendToLog(QStringLiteral("Activate Receivers with timeout"));
 }
 
 void CInterface_KV1::SendAutoJoinOption() {
@@ -193,7 +191,7 @@ void CInterface_KV1::SetupSwitchOff() {
     SendNow({0x23, 0, 0});
     m_setupPending = 2;
     m_channelSearchTicks = 0;
-    Log(QStringLiteral("Switch Off Hardware"));
+    AppendToLog(QStringLiteral("Switch Off Hardware"));
 }
 
 void CInterface_KV1::SetupChannel() {
@@ -201,7 +199,7 @@ void CInterface_KV1::SetupChannel() {
     if (channel < 0) {
         if (m_channelSearchTicks == 0) {
             SendNow({0x23, 2, 0});
-            Log(QStringLiteral("Auto Channel Search"));
+            AppendToLog(QStringLiteral("Auto Channel Search"));
         }
         ShowSetupProgress(m_channelSearchTicks, kChannelSearchTicks, GetText(307) + QStringLiteral(" 1/1"));
         if (++m_channelSearchTicks >= kChannelSearchTicks)
@@ -211,13 +209,13 @@ void CInterface_KV1::SetupChannel() {
     SendNow({0x28, BYTE(channel)});
     SendNow({0x23, 1, 0});
     m_setupPending = 4;
-    Log(QStringLiteral("Manual Channel") + QString::number(channel + 1));
+    AppendToLog(QStringLiteral("Manual Channel") + QString::number(channel + 1));
 }
 
 void CInterface_KV1::SetupConfigure() {
     constexpr BYTE kCommand = 0x2C;
     SendNow({kCommand, BYTE(ReadAutoJoin() ? 5 : 0x85)});
-    Log(QStringLiteral("Send Firmware Config ") + QString::number(kCommand));
+    AppendToLog(QStringLiteral("Send Firmware Config ") + QString::number(kCommand));
     m_setupPending = 5;
     HideSetupProgress();
 }
@@ -237,12 +235,12 @@ void CInterface_KV1::SetupStartRestore() {
     m_restoreIndex = 1;
     m_restoreCount = m_session ? m_session->GetChipCount() : 0;
     m_setupPending = 7;
-    Log(QStringLiteral("Restore %1 handsets").arg(m_restoreCount));
+    AppendToLog(QStringLiteral("Restore %1 handsets").arg(m_restoreCount));
 }
 
 void CInterface_KV1::SetupRestoreNext() {
     if (m_restorePass == kRestorePasses) {
-        Log(QStringLiteral("Repeated %1 times and stopped trying").arg(kRestorePasses));
+        AppendToLog(QStringLiteral("Repeated %1 times and stopped trying").arg(kRestorePasses));
         m_setupPending = 9;
         return;
     }
@@ -257,7 +255,7 @@ void CInterface_KV1::SetupRestoreNext() {
         m_restoreIndex = 1;
         return;
     }
-    Log(QStringLiteral("Restoring %1.%2.%3").arg(address[0]).arg(address[1]).arg(address[2]));
+    AppendToLog(QStringLiteral("Restoring %1.%2.%3").arg(address[0]).arg(address[1]).arg(address[2]));
     SendHandsetAddress(m_restoreIndex, 0, 0, 0);
     ShowSetupProgress(m_restoreIndex, m_restoreCount,
                       GetText(1018) + QStringLiteral(" %1/%2").arg(m_restoreIndex).arg(m_restoreCount));
@@ -267,7 +265,7 @@ void CInterface_KV1::SetupRestoreNext() {
 
 void CInterface_KV1::SetupCheckConfirms() {
     const int confirms = GetConfirmationCount();
-    Log(QStringLiteral("%1 total confirms").arg(confirms));
+    AppendToLog(QStringLiteral("%1 total confirms").arg(confirms));
     if (confirms == m_restoreCount) {
         m_setupPending = 9;
     } else {

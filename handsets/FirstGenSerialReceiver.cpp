@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "services/Translation.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
@@ -36,20 +37,8 @@ CInterface_KV1_VCOM::CInterface_KV1_VCOM() {
 
 CInterface_KV1_VCOM::~CInterface_KV1_VCOM() = default;
 
-void CInterface_KV1_VCOM::LogLine(const QString& text) {
-    if (CAppServices* services = CAppServices::Instance())
-        services->WriteLog(text, 1);
-}
-
-void CInterface_KV1_VCOM::LogLineOnce(const QString& text) {
-    if (CAppServices* services = CAppServices::Instance())
-        services->WriteLogOnce(text);
-}
-
 QString CInterface_KV1_VCOM::Text(int id) {
-    if (CAppServices* services = CAppServices::Instance())
-        return services->GetTranslation().GetString(id);
-    return {};
+    return CAppServices::Instance().GetTranslation().GetString(id);
 }
 
 int CInterface_KV1_VCOM::GetChannel(int port) const {
@@ -76,7 +65,7 @@ QStringList CInterface_KV1_VCOM::FindPortNames() {
 }
 
 bool CInterface_KV1_VCOM::FindPorts() {
-    LogLineOnce(QStringLiteral("Searching For Ports"));
+    AppendToLogOnce(QStringLiteral("Searching For Ports"));
     for (auto& port : m_ports)
         port->Close();
     m_receiverState = 2;
@@ -84,7 +73,7 @@ bool CInterface_KV1_VCOM::FindPorts() {
     m_openFailure = {};
     const QStringList found = FindPortNames();
     if (found.isEmpty()) {
-        LogLineOnce(QStringLiteral("Drivers Not Found"));
+        AppendToLogOnce(QStringLiteral("Drivers Not Found"));
         m_receiverState = 1;
         return false;
     }
@@ -97,13 +86,13 @@ bool CInterface_KV1_VCOM::FindPorts() {
         return false;
     }
     for (const QString& name : names) {
-        LogLineOnce(name + QStringLiteral(" found"));
+        AppendToLogOnce(name + QStringLiteral(" found"));
     }
     for (const QString& name : names) {
         if (m_portCount >= kMaxPorts)
             break;
         if (!m_ports[size_t(m_portCount)]->Open(name)) {
-            LogLineOnce(QStringLiteral("Port Open Failed (") + name + ')');
+            AppendToLogOnce(QStringLiteral("Port Open Failed (") + name + ')');
             if (m_openFailure.IsEmpty())
                 m_openFailure = {name, m_ports[size_t(m_portCount)]->GetOpenError()};
             continue;
@@ -112,7 +101,7 @@ bool CInterface_KV1_VCOM::FindPorts() {
         m_failedWrites[size_t(m_portCount)] = 0;
         m_parsers[size_t(m_portCount)] = ParserState{};
         ++m_portCount;
-        LogLineOnce('#' + QString::number(m_portCount) + QStringLiteral(" Port Opened (") + name + ')');
+        AppendToLogOnce('#' + QString::number(m_portCount) + QStringLiteral(" Port Opened (") + name + ')');
     }
     if (m_portCount > 0)
         m_openFailure = {};
@@ -158,14 +147,14 @@ int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
     for (int j = 0; j < m_portCount; ++j) {
         CSerialPort& port = *m_ports[size_t(j)];
         const QString name = m_portNames[size_t(j)];
-        LogLine(QStringLiteral("Configuring port #%1 (%2)").arg(j + 1).arg(name));
+        AppendToLog(QStringLiteral("Configuring port #%1 (%2)").arg(j + 1).arg(name));
         if (!port.IsOpen()) {
             if (!port.Open(name) || !port.Purge())
                 return 0;
         }
         if (!port.Setup(kBaudRate, 8, 'N', 1))
             return 0;
-        LogLine(QStringLiteral("Configuration success"));
+        AppendToLog(QStringLiteral("Configuration success"));
 
         m_receiverVersion = 0;
         WriteFrame(j, Frame({0x29}));
@@ -176,26 +165,28 @@ int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
             PollInput();
             return m_receiverVersion != 0;
         });
-        LogLine(QStringLiteral("Kelvane Version ") + QString::number(m_receiverVersion));
+        AppendToLog(QStringLiteral("Kelvane Version ") + QString::number(m_receiverVersion));
         if (m_receiverVersion == 0) {
             if (++m_silentStartUps[name] == kSilentStartUpsBeforeGivingUp)
-                LogLine(QStringLiteral("%1 never answered in %2 start-ups: not tried again until a serial "
-                                       "port is plugged in or Reset Receiver is used")
-                            .arg(name)
-                            .arg(kSilentStartUpsBeforeGivingUp));
+                AppendToLog(
+                    QStringLiteral("%1 never answered in %2 start-ups: not tried again until a serial "
+                                   "port is plugged in or Reset Receiver is used")
+                        .arg(name)
+                        .arg(kSilentStartUpsBeforeGivingUp));
             return 0;
         }
         m_silentStartUps.erase(name);
         if (m_receiverVersion < 5 && m_portCount > 1) {
-            LogLine(QStringLiteral("Multiple receivers not supported"));
+            AppendToLog(QStringLiteral("Multiple receivers not supported"));
             return 0;
         }
         WriteFrame(j, Frame({0x2D, 40, 80, 40}));
-        LogLine(QStringLiteral("Receiver timings set (40.80.40)"));
+        AppendToLog(QStringLiteral("Receiver timings set (40.80.40)"));
         WriteFrame(j, MakeNameFrame());
-        LogLine(QStringLiteral("Receiver name assigned '") + ReadReceiverName().trimmed().left(16) + '\'');
+        AppendToLog(QStringLiteral("Receiver name assigned '") + ReadReceiverName().trimmed().left(16) +
+                    '\'');
         WriteFrame(j, Frame({0x38, 250}));
-        LogLine(QStringLiteral("250 Disconnect Limit Set"));
+        AppendToLog(QStringLiteral("250 Disconnect Limit Set"));
     }
     for (auto& row : m_acks)
         row.fill(false);
@@ -207,7 +198,7 @@ int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
     m_activationState = 0;
     ClearReceivers();
     m_setupPending = 1;
-    LogLineOnce(QStringLiteral("Kelvane VCOM Init Completed (%1)").arg(m_portCount));
+    AppendToLogOnce(QStringLiteral("Kelvane VCOM Init Completed (%1)").arg(m_portCount));
     m_receiverState = 3;
     InitialiseBase(session);
     return 1;
@@ -248,7 +239,7 @@ void CInterface_KV1_VCOM::StepSetup() {
         SendMultiReceiverFrame();
     } else if (step == 8) {
         for (int i = 0; i < m_portCount; ++i)
-            LogLine(QStringLiteral("%1 confirms from #%2").arg(m_confirmations[size_t(i)]).arg(i + 1));
+            AppendToLog(QStringLiteral("%1 confirms from #%2").arg(m_confirmations[size_t(i)]).arg(i + 1));
     }
     RunSetupStep();
 }
@@ -263,7 +254,7 @@ void CInterface_KV1_VCOM::StepSeveralPorts() {
         m_progressTotal = kChannelSearchTicks * (ports + 1);
         m_setupTicks = 0;
         m_setupPending = 2;
-        LogLine(QStringLiteral("Switch To High Speed"));
+        AppendToLog(QStringLiteral("Switch To High Speed"));
         break;
     case 2:
         ShowSetupProgress(m_progressPosition, m_progressTotal, Text(310));
@@ -277,7 +268,7 @@ void CInterface_KV1_VCOM::StepSeveralPorts() {
     case 3:
         if (m_setupTicks == 0) {
             WriteFrame(m_setupPort, Frame({0x27}));
-            LogLine(QStringLiteral("Channel Search %1").arg(m_setupPort + 1));
+            AppendToLog(QStringLiteral("Channel Search %1").arg(m_setupPort + 1));
         }
         ShowSetupProgress(m_progressPosition, m_progressTotal,
                           Text(307) + QStringLiteral(" %1/%2").arg(m_setupPort + 1).arg(ports));
@@ -312,7 +303,7 @@ void CInterface_KV1_VCOM::WritePortWithRetry(int port, const BYTE* bytes, int le
         return;
     }
     if (++m_failedWrites[size_t(port)] >= kWriteTriesBeforeClose) {
-        LogLine(QStringLiteral("Port write failed (%1)").arg(m_portNames[size_t(port)]));
+        AppendToLog(QStringLiteral("Port write failed (%1)").arg(m_portNames[size_t(port)]));
         serial.Close();
     }
 }
@@ -346,7 +337,7 @@ void CInterface_KV1_VCOM::SendMultiReceiverFrame() {
         frame.append(char(kFrameEnd));
         WriteFrame(i, frame);
     }
-    LogLine(QStringLiteral("Receiver multi sent"));
+    AppendToLog(QStringLiteral("Receiver multi sent"));
 }
 
 int CInterface_KV1_VCOM::SendHandsetAddress(int handset, int a, int b, int c) {
@@ -383,7 +374,7 @@ int CInterface_KV1_VCOM::PollInput() {
         while (port.IsOpen() && taken < kMaxReadPerTick) {
             const int got = port.Read(buffer, kReadChunk);
             if (got < 0) {
-                LogLine(QStringLiteral("Port read failed (%1)").arg(m_portNames[size_t(i)]));
+                AppendToLog(QStringLiteral("Port read failed (%1)").arg(m_portNames[size_t(i)]));
                 port.Close();
                 return 0;
             }
@@ -630,9 +621,9 @@ void CInterface_KV1_VCOM::CheckInterference() {
     if (rate > 3 && chips > 2 * m_portCount) {
         if (++m_interferenceCounter >= 3) {
             if (m_dontShow) {
-                LogLine(QStringLiteral("Inteference Warning (Don't Show)"));
+                AppendToLog(QStringLiteral("Inteference Warning (Don't Show)"));
             } else {
-                LogLine(QStringLiteral("Inteference Warning"));
+                AppendToLog(QStringLiteral("Inteference Warning"));
                 OpenRadioDialogLater();
             }
             m_interferenceCounter = 0;

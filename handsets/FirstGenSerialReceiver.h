@@ -108,8 +108,6 @@ private:
     bool WriteFrame(int port, const QByteArray& frame);
     QByteArray MakeNameFrame() const;
     void StepSeveralPorts();
-    void LogLine(const QString& text);
-    void LogLineOnce(const QString& text);
     static QString Text(int id);
 
     std::array<std::unique_ptr<CSerialPort>, kMaxPorts> m_ports;

@@ -102,8 +102,7 @@ bool IsFieldOff(int field) {
 }
 
 bool IsEnglish() {
-    const CAppServices* app = CAppServices::Instance();
-    return app && app->GetTranslation().code == QStringLiteral("eng");
+    return CAppServices::Instance().GetTranslation().code == QStringLiteral("eng");
 }
 
 } // namespace
@@ -520,8 +519,7 @@ void CInterface_KV1::OnTeamKey(CChip* chip, const CKeyCom& key) {
 void CInterface_KV1::OnBuzzerKey(const CKeyCom& key, CChip* chip, uint32_t tick) {
     if (!m_session || !chip || key.m_key == 0 || m_session->GetBuzzerHolder() != 0)
         return;
-    if (CAppServices* app = CAppServices::Instance())
-        app->PlaySound(20, 0, 0, 22050);
+    CAppServices::Instance().PlaySound(20, 0, 0, 22050);
     m_session->SetBuzzerHolder(chip->m_handset);
     ShowSignal(chip);
     const int handset = chip->m_handset;

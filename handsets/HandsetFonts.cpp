@@ -2,15 +2,11 @@
 
 #include "handsets/HandsetFontWidths.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 
 #include <QFile>
 
 namespace {
-
-void WriteFontLogLine(const QString& text) {
-    if (CAppServices* services = CAppServices::Instance())
-        services->WriteLog(text, 1);
-}
 
 // Larger than any font file a handset could use: a count that claims more is a damaged file.
 constexpr qint64 kMaxFontFileSize = 16 * 1024 * 1024;
@@ -53,12 +49,12 @@ bool CHandsetFonts::LoadFontFile(int font, const QString& path, QString* error) 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false; // an absent font is no error: its characters are left out of texts
-    WriteFontLogLine(QStringLiteral("opening font file #") + QString::number(font) + QStringLiteral(" '") +
-                     path + QLatin1Char('\''));
+    AppendToLog(QStringLiteral("opening font file #") + QString::number(font) + QStringLiteral(" '") + path +
+                QLatin1Char('\''));
     if (file.size() > kMaxFontFileSize) {
         const QString why = QStringLiteral("the file is larger than any handset font");
-        WriteFontLogLine(QStringLiteral("font file #") + QString::number(font) + QStringLiteral(" '") + path +
-                         QStringLiteral("' refused: ") + why);
+        AppendToLog(QStringLiteral("font file #") + QString::number(font) + QStringLiteral(" '") + path +
+                    QStringLiteral("' refused: ") + why);
         if (error)
             *error = why;
         return false;
@@ -72,7 +68,7 @@ bool CHandsetFonts::LoadFontBytes(int font, const QByteArray& data, const QStrin
     auto refuse = [&](const QString& why) {
         const QString line = QStringLiteral("font file #") + QString::number(font) + QStringLiteral(" '") +
                              path + QStringLiteral("' refused: ") + why;
-        WriteFontLogLine(line);
+        AppendToLog(line);
         if (error)
             *error = why;
         return false;
@@ -127,8 +123,8 @@ bool CHandsetFonts::LoadFontBytes(int font, const QByteArray& data, const QStrin
     for (size_t i = 0; i < m_glyphs.size(); ++i)
         m_glyphs[i]->m_number = int32_t(i);
     m_tables[size_t(font)] = std::move(table);
-    WriteFontLogLine(QStringLiteral("loaded ") + QString::number(GetLoadedCount(font)) +
-                     QStringLiteral(" characters"));
+    AppendToLog(QStringLiteral("loaded ") + QString::number(GetLoadedCount(font)) +
+                QStringLiteral(" characters"));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "handsets/HidReceiver.h"
 
 #include "services/AppServices.h"
+#include "services/Log.h"
 
 #include <algorithm>
 
@@ -8,16 +9,6 @@ CInterface_HID::CInterface_HID() = default;
 
 CInterface_HID::~CInterface_HID() {
     CloseDevice();
-}
-
-void CInterface_HID::Log(const QString& text) {
-    if (CAppServices* services = CAppServices::Instance())
-        services->WriteLog(text, 1);
-}
-
-void CInterface_HID::LogOnce(const QString& text) {
-    if (CAppServices* services = CAppServices::Instance())
-        services->WriteLogOnce(text);
 }
 
 int CInterface_HID::FindAndOpenDevice() {
@@ -39,7 +30,7 @@ int CInterface_HID::FindAndOpenDevice() {
         m_found = 1;
     }
     if (m_found.load())
-        Log(QStringLiteral("HID Device detected"));
+        AppendToLog(QStringLiteral("HID Device detected"));
     m_outputReport[0] = 0;
     return m_found.load();
 }

@@ -66,9 +66,6 @@ protected:
                                           int timeoutMs) const;
     // Fills the output report buffer with a command of the given payload.
     void SetOutputReport(std::initializer_list<BYTE> payload);
-    // One line of the diagnostic log (nothing without an application object).
-    static void Log(const QString& text);
-    static void LogOnce(const QString& text);
 
     std::array<BYTE, COutCom::kRecordSize - 1> m_outputReport{};
     std::atomic<int> m_found{0};

@@ -36,8 +36,7 @@ constexpr int kColourLeft = 19;
 constexpr int kColourAction = 32;
 
 void PlayEffect(int number, int volume) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->PlaySound(number, volume, 0, 22050);
+    CAppServices::Instance().PlaySound(number, volume, 0, 22050);
 }
 
 bool IsArrow(int key) {

@@ -30,8 +30,7 @@ bool IsDown(const CKeyCom& key) {
 }
 
 void Play(int sound, int volume, int pan, int rate) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->PlaySound(sound, volume, pan, rate);
+    CAppServices::Instance().PlaySound(sound, volume, pan, rate);
 }
 
 CWall* ChipWall(CChip* chip, CWall* current) {

@@ -6,14 +6,10 @@
 #include "handsets/PictureEncoder.h"
 #include "platform/Paths.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "session/Chip.h"
 
 namespace {
-
-void WriteLogLine(const QString& text) {
-    if (CAppServices* services = CAppServices::Instance())
-        services->WriteLog(text, 1);
-}
 
 // After a picture's pixels, a packet fuller than this starts the palette in the next one.
 constexpr int kPaletteStartLimit = 55;
@@ -42,8 +38,8 @@ void CInterface_KV2_HID::ResetCommand() {
 
 void CInterface_KV2_HID::RefuseCommand(const QString& why) {
     if (!m_refused)
-        WriteLogLine(QStringLiteral("Handset command refused (first byte 0x") +
-                     QString::number(m_command.Payload()[0], 16).toUpper() + QStringLiteral("): ") + why);
+        AppendToLog(QStringLiteral("Handset command refused (first byte 0x") +
+                    QString::number(m_command.Payload()[0], 16).toUpper() + QStringLiteral("): ") + why);
     m_refused = true;
 }
 
@@ -77,7 +73,7 @@ int CInterface_KV2_HID::GetCommandSpace() const {
 
 bool CInterface_KV2_HID::CommitCommand(int route) {
     if (m_refused) {
-        WriteLogLine(QStringLiteral("Handset command not sent: it was refused while being built"));
+        AppendToLog(QStringLiteral("Handset command not sent: it was refused while being built"));
         ResetCommand();
         return false;
     }
@@ -232,7 +228,7 @@ int CInterface_KV2_HID::EmitPicture(int number, int id, int depth, int x, int y,
                                     int paletteIndex) {
     if (pixelCount < 0 || pixelCount > 0xFFFF || paletteBytes < 0 || (pixelCount > 0 && !pixels) ||
         (paletteBytes > 0 && !palette)) {
-        WriteLogLine(
+        AppendToLog(
             QStringLiteral("Handset picture refused: its pixel or palette data is missing or too large"));
         return 0;
     }
@@ -614,10 +610,10 @@ void CInterface_KV2_HID::LoadFonts() {
 void CInterface_KV2_HID::SendGlyph(int number) {
     const CKV2Font* glyph = m_fonts.GetGlyph(number);
     if (!glyph) {
-        WriteLogLine(QStringLiteral("INVALID FONT REQUEST ") + QString::number(number));
+        AppendToLog(QStringLiteral("INVALID FONT REQUEST ") + QString::number(number));
         return;
     }
-    WriteLogLine(QStringLiteral("send font character #") + QString::number(number));
+    AppendToLog(QStringLiteral("send font character #") + QString::number(number));
     // A glyph request can arrive while a screen is being assembled: the record is built apart
     // from the command buffer so that screen is not lost.
     COutCom record;

@@ -57,8 +57,8 @@ void CInterface_KV2_HID::SendStandardIntro(int progress, int loading, const QStr
         }
         CommitCommand();
     }
-    if (line < int(lines.size()) && CAppServices::Instance())
-        CAppServices::Instance()->WriteLog(
+    if (line < int(lines.size()))
+        CAppServices::Instance().WriteLog(
             QStringLiteral("Introduction \"%1\": %2 of %3 instruction lines do not fit")
                 .arg(title)
                 .arg(int(lines.size()) - line)

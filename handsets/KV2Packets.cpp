@@ -8,6 +8,7 @@
 #include "handsets/KV2InPacket.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
@@ -88,7 +89,7 @@ int CInterface_KV2_HID::PollInput() {
 void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
     const int declared = packet[0];
     if (declared == 0) {
-        Log(QStringLiteral("Error: zero-length USB-IN packet"));
+        AppendToLog(QStringLiteral("Error: zero-length USB-IN packet"));
         return;
     }
     const int length = std::min(declared, kMaxPacketLength);
@@ -108,13 +109,14 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
             const uint32_t address = BigEndian(packet, 5, 4);
             const uint16_t battery = uint16_t(BigEndian(packet, 9, 2));
             RegisterHandset(version, address, battery, false);
-            Log(QStringLiteral("REG-REQ MAC%1 VER%2 BAT%3").arg(Hex(address), Hex(version)).arg(battery));
+            AppendToLog(
+                QStringLiteral("REG-REQ MAC%1 VER%2 BAT%3").arg(Hex(address), Hex(version)).arg(battery));
         }
         break;
     case KV2InPacket::RegisterConfirm:
         if (length == 6) {
             const uint32_t address = BigEndian(packet, 3, 4);
-            Log(QStringLiteral("REG-CON ID%1 MAC%2").arg(byte(2)).arg(Hex(address)));
+            AppendToLog(QStringLiteral("REG-CON ID%1 MAC%2").arg(byte(2)).arg(Hex(address)));
             ConfirmRegistration(byte(2), address);
         }
         break;
@@ -131,7 +133,8 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
     case KV2InPacket::BroadcastResendRequest:
         for (int i = 0; i < (length - 1) / 2; ++i) {
             const int number = LittleEndian16(packet, 2 + 2 * i);
-            Log(QStringLiteral("BC REQUEST %1 %2")
+            AppendToLog(
+                QStringLiteral("BC REQUEST %1 %2")
                     .arg(number)
                     .arg(ResendToAddress(number) ? QStringLiteral("RESENT") : QStringLiteral("INVALID")));
         }
@@ -162,7 +165,7 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
     case KV2InPacket::SessionJoined:
         for (int at = 2; at <= length; ++at) {
             const int id = byte(at);
-            Log(QStringLiteral("JOIN SES%1 ID%2").arg(m_sessionNumber).arg(id));
+            AppendToLog(QStringLiteral("JOIN SES%1 ID%2").arg(m_sessionNumber).arg(id));
             CChip* chip = IsHandsetId(id) && m_session ? m_session->FindChip(id) : nullptr;
             if (!chip)
                 continue;
@@ -183,17 +186,18 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
             const uint32_t major = packet[9], minor = packet[10], patch = packet[11];
             m_receiverFirmware = (major << 16) | (minor << 8) | patch;
             m_receiverVersionReported = true;
-            Log(QStringLiteral("receiver reports firmware v%1.%2.%3").arg(major).arg(minor).arg(patch));
+            AppendToLog(
+                QStringLiteral("receiver reports firmware v%1.%2.%3").arg(major).arg(minor).arg(patch));
             if (((major << 16) | (minor << 8)) <= 0x209FF)
                 OfferFirmwareUpdate();
         }
         break;
     case KV2InPacket::BulkConfirm:
         if (length >= 5)
-            Log(QStringLiteral("BULK CONFIRM B'CASTS=%1 FONTS=%2 RATE=%3")
-                    .arg(LittleEndian16(packet, 2))
-                    .arg(byte(4))
-                    .arg(byte(5)));
+            AppendToLog(QStringLiteral("BULK CONFIRM B'CASTS=%1 FONTS=%2 RATE=%3")
+                            .arg(LittleEndian16(packet, 2))
+                            .arg(byte(4))
+                            .arg(byte(5)));
         break;
     case KV2InPacket::Channel:
         if (length >= 2) {
@@ -201,24 +205,24 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
             QString line = QStringLiteral("KV2 RF CHANNEL CH");
             for (int at = 2; at <= length; ++at)
                 line += QString::number(byte(at)) + (at == 2 ? QStringLiteral(" / ") : QStringLiteral("-"));
-            Log(line);
+            AppendToLog(line);
             if (m_channelQueryRunning)
                 FinishChannelQuery(true);
         }
         break;
     case KV2InPacket::JoinDebug:
         for (int at = 2; at <= length; ++at)
-            Log(QStringLiteral("DEBUG_JOIN ID%1").arg(byte(at)));
+            AppendToLog(QStringLiteral("DEBUG_JOIN ID%1").arg(byte(at)));
         break;
     case KV2InPacket::Debug: {
         QString line = QStringLiteral("DEBUG ");
         for (int at = 2; at <= length; ++at)
             line += QString::number(byte(at)) + '-';
-        Log(line);
+        AppendToLog(line);
         break;
     }
     default:
-        Log(QStringLiteral("Error: unhandled USB-IN packet, LEN=%1 TYPE=%2").arg(declared).arg(type));
+        AppendToLog(QStringLiteral("Error: unhandled USB-IN packet, LEN=%1 TYPE=%2").arg(declared).arg(type));
         break;
     }
 }
@@ -336,9 +340,9 @@ void CInterface_KV2_HID::RegisterHandset(uint32_t version, uint32_t radioAddress
     }
     // Ids are never reused, and none goes beyond the handsets' 250.
     if (m_registrations.size() >= size_t(kMaxHandsetAddresses)) {
-        Log(QStringLiteral("REG-REQ MAC%1 refused: %2 handsets registered")
-                .arg(Hex(radioAddress))
-                .arg(kMaxHandsetAddresses));
+        AppendToLog(QStringLiteral("REG-REQ MAC%1 refused: %2 handsets registered")
+                        .arg(Hex(radioAddress))
+                        .arg(kMaxHandsetAddresses));
         return;
     }
     const int id = int(m_registrations.size()) + 1;
@@ -380,16 +384,16 @@ void CInterface_KV2_HID::HandleStatusCode(int id, int code, int data) {
         line += QStringLiteral(" ID=%1").arg(id);
     if (data != 0)
         line += QStringLiteral(" DATA=%1").arg(data);
-    Log(line);
+    AppendToLog(line);
 
     const uint32_t now = GetTickCount();
     switch (code) {
     case 6:
         if (data <= m_noiseThreshold || m_changePending) {
-            Log(QStringLiteral("Channel Noise Ignored [change already pending]"));
+            AppendToLog(QStringLiteral("Channel Noise Ignored [change already pending]"));
             break;
         }
-        Log(QStringLiteral("Channel Changed Instigated [THRESHOLD=%1]").arg(m_noiseThreshold));
+        AppendToLog(QStringLiteral("Channel Changed Instigated [THRESHOLD=%1]").arg(m_noiseThreshold));
         BeepExclamation();
         m_changePending = 1;
         // The threshold only climbs; it never wraps round to a low one.
@@ -398,12 +402,12 @@ void CInterface_KV2_HID::HandleStatusCode(int id, int code, int data) {
         break;
     case 7:
         if (Reached(now, s_channelHoldOff)) {
-            Log(QStringLiteral("Channel Changed Instigated"));
+            AppendToLog(QStringLiteral("Channel Changed Instigated"));
             BeepExclamation();
             m_changeNow = 1;
             s_channelHoldOff = now + kChannelHoldOffMs;
         } else {
-            Log(QStringLiteral("Channel Clash Ignored"));
+            AppendToLog(QStringLiteral("Channel Clash Ignored"));
         }
         break;
     case 10:
@@ -425,7 +429,7 @@ void CInterface_KV2_HID::OfferFirmwareUpdate() {
     // An update is offered only with images that pass every check.
     QString why;
     if (CheckFirmwareImages(&why) != FirmwareCheck::Passed) {
-        LogOnce(QStringLiteral("firmware update not offered: ") + why);
+        AppendToLogOnce(QStringLiteral("firmware update not offered: ") + why);
         return;
     }
     if (CSessionHost* host = m_session ? m_session->GetHost() : nullptr)
@@ -433,15 +437,13 @@ void CInterface_KV2_HID::OfferFirmwareUpdate() {
 }
 
 void CInterface_KV2_HID::SetDisplayedChannel(int channel) {
-    if (CAppServices* services = CAppServices::Instance())
-        services->SetHandsetChannel(channel);
+    CAppServices::Instance().SetHandsetChannel(channel);
     if (m_session)
         m_session->ShowConnectionStatus();
 }
 
 QString CInterface_KV2_HID::GetReceiverName() const {
-    CAppServices* services = CAppServices::Instance();
-    return services ? services->GetReceiverName() : QString();
+    return CAppServices::Instance().GetReceiverName();
 }
 
 void CInterface_KV2_HID::ShowClassRegister() {

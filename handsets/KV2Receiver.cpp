@@ -3,6 +3,7 @@
 #include "handsets/EventWait.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
 
@@ -73,7 +74,7 @@ size_t CInterface_KV2_HID::GetBulkCount() const {
 bool CInterface_KV2_HID::AppendDirectLocked(const COutCom& record) {
     if (m_direct.size() >= kMaxDirect) {
         ++m_droppedDirect;
-        LogOnce(QStringLiteral("direct queue full: commands dropped"));
+        AppendToLogOnce(QStringLiteral("direct queue full: commands dropped"));
         return false;
     }
     m_direct.push_back(record);
@@ -129,7 +130,7 @@ void CInterface_KV2_HID::WriteReport() {
         std::lock_guard<std::mutex> lock(m_outgoingMutex);
         if (m_immediate.size() >= kMaxDirect) {
             ++m_droppedDirect;
-            LogOnce(QStringLiteral("direct queue full: commands dropped"));
+            AppendToLogOnce(QStringLiteral("direct queue full: commands dropped"));
             return;
         }
         m_immediate.push_back(record);
@@ -176,7 +177,7 @@ bool CInterface_KV2_HID::QueueIncoming(const CInCom& packet) {
         std::lock_guard<std::mutex> lock(m_incomingMutex);
         if (m_incoming.size() >= kMaxIncoming) {
             ++m_droppedIncoming;
-            LogOnce(QStringLiteral("incoming list full: receiver packets dropped"));
+            AppendToLogOnce(QStringLiteral("incoming list full: receiver packets dropped"));
             return false;
         }
         m_incoming.push_back(packet);
@@ -224,13 +225,13 @@ bool CInterface_KV2_HID::WriteRecord(CHidDevice& device, const COutCom& record, 
         return true;
     case CHidDevice::WriteResult::TimedOut:
         if (logTimeout)
-            Log(QStringLiteral("WRITE TIMEOUT"));
+            AppendToLog(QStringLiteral("WRITE TIMEOUT"));
         return true;
     case CHidDevice::WriteResult::Failed:
         break;
     }
     if (logTimeout)
-        Log(QStringLiteral("WRITE FAIL"));
+        AppendToLog(QStringLiteral("WRITE FAIL"));
     return false;
 }
 
@@ -353,9 +354,10 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
     const QString node = GetDevicePath();
     if (!ConfirmMode()) {
         ShutdownLink();
-        Log(QStringLiteral("mode confirm failed"));
+        AppendToLog(QStringLiteral("mode confirm failed"));
         if (++m_modeFailures[node] == kModeFailuresBeforeGivingUp)
-            Log(QStringLiteral("%1 never confirmed its mode in %2 start-ups: not tried again until it is "
+            AppendToLog(
+                QStringLiteral("%1 never confirmed its mode in %2 start-ups: not tried again until it is "
                                "plugged in again or Reset Receiver is used")
                     .arg(node)
                     .arg(kModeFailuresBeforeGivingUp));
@@ -369,7 +371,7 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
     SendControlC8();
     SendReceiverName();
 
-    Log(QStringLiteral("KV2 HID Init Completed"));
+    AppendToLog(QStringLiteral("KV2 HID Init Completed"));
     m_setupPending = 1;
     m_sessionStarted = false;
     m_sessionScreenShown = false;
@@ -445,7 +447,7 @@ void CInterface_KV2_HID::QueryRadioChannel() {
 void CInterface_KV2_HID::FinishChannelQuery(bool answered) {
     m_channelQueryRunning = false;
     if (answered)
-        Log(QStringLiteral("CHANNEL CONFIRM %1").arg(m_channel));
+        AppendToLog(QStringLiteral("CHANNEL CONFIRM %1").arg(m_channel));
     SetDisplayedChannel(m_channel);
     m_changeNow = 0;
     m_changePending = 0;
@@ -467,8 +469,8 @@ void CInterface_KV2_HID::SendReceiverName() {
 }
 
 void CInterface_KV2_HID::SetBulkResendRate(int rate) {
-    Log(QStringLiteral("Bulk Broadcast Resend at Rate ") +
-        (rate == 0 ? QStringLiteral("MAX") : QString::number(rate)));
+    AppendToLog(QStringLiteral("Bulk Broadcast Resend at Rate ") +
+                (rate == 0 ? QStringLiteral("MAX") : QString::number(rate)));
     COutCom record;
     record.Payload()[0] = 0xC9;
     record.Payload()[1] = BYTE(rate);

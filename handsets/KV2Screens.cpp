@@ -601,8 +601,7 @@ void CInterface_KV2_HID::OnBuzzerKey(const CKeyCom& key, CChip* chip, uint32_t t
     CInteractive* session = GetSession();
     if (!session || !chip || key.m_key != 100 || session->GetBuzzerHolder() != 0)
         return;
-    if (CAppServices* app = CAppServices::Instance())
-        app->PlaySound(20, 0, 0, 22050);
+    CAppServices::Instance().PlaySound(20, 0, 0, 22050);
     session->SetBuzzerHolder(chip->m_handset);
     SignalEveryChip(5, chip->m_handset);
     // The window is modal: it opens once the tick that read this key is over, so the key dispatch

@@ -8,16 +8,12 @@
 #include "handsets/KV2InPacket.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace {
-
-void LogLine(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text);
-}
 
 // How often the new-session request is sent, and how long each wait for the answer lasts.
 constexpr int kSessionTries = 10;
@@ -62,11 +58,11 @@ void CInterface_KV2_HID::StartNewSession() {
     }
 
     if (!answered) {
-        LogLine(QStringLiteral("SESSION-FAILED ") + QString::number(m_sessionNumber));
+        AppendToLog(QStringLiteral("SESSION-FAILED ") + QString::number(m_sessionNumber));
         ShutdownLink();
         return;
     }
-    LogLine(QStringLiteral("SESSION-NEW ") + QString::number(m_sessionNumber));
+    AppendToLog(QStringLiteral("SESSION-NEW ") + QString::number(m_sessionNumber));
     // The handsets need a moment in the new session before its first packets.
     const uint32_t settleStart = GetTickCount();
     while (GetTickCount() - settleStart < kSessionSettleMs && IsDeviceOpen()) {

@@ -11,6 +11,7 @@
 #include "results/DataSet.h"
 #include "results/Student.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
 
@@ -18,11 +19,6 @@
 #include <vector>
 
 namespace {
-
-void LogLine(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text);
-}
 
 bool IsValidHandset(const CChip* chip) {
     return chip && chip->m_handset >= 1 && chip->m_handset <= 250;
@@ -441,9 +437,9 @@ void CInterface_KV2_HID::BuildPickNameScreens() {
             SendTextToHandset(22 + entry, text, kFont12);
         }
         if (left > 0)
-            LogLine(QStringLiteral("PICK LIST FULL: %1 names offered, %2 not offered")
-                        .arg(kPickListSize)
-                        .arg(left));
+            AppendToLog(QStringLiteral("PICK LIST FULL: %1 names offered, %2 not offered")
+                            .arg(kPickListSize)
+                            .arg(left));
     }
     const int count = GetPickCount();
 
@@ -771,7 +767,7 @@ void CInterface_KV2_HID::BuildDataEntryScreens() {
         if (kind < 0 || kind > 6) {
             // A question the handsets have no screen for is left out; the others still get
             // theirs, and the handsets step over it.
-            LogLine(QStringLiteral("DATA ENTRY: question %1 of unknown kind skipped").arg(i + 1));
+            AppendToLog(QStringLiteral("DATA ENTRY: question %1 of unknown kind skipped").arg(i + 1));
             m_questionFirst.push_back(0);
             m_questionCount.push_back(0);
             continue;

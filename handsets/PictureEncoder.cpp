@@ -288,11 +288,9 @@ bool HandsetImageEncoder::EncodeWithinBudget(CwImage& picture, int maxWidth, int
 }
 
 bool HandsetImageEncoder::EncodeWithinBudget(const QImage& picture, int maxWidth, int maxHeight, int budget) {
-    CAppServices* app = CAppServices::Instance();
     const auto noPicture = [&] {
         Reset();
-        if (app)
-            app->WriteLog(QStringLiteral("Image>KV2: NO PICTURE MAX%1").arg(budget));
+        CAppServices::Instance().WriteLog(QStringLiteral("Image>KV2: NO PICTURE MAX%1").arg(budget));
         return false;
     };
     // Two packets are the least any picture takes: a smaller budget can never be met.
@@ -320,15 +318,15 @@ bool HandsetImageEncoder::EncodeWithinBudget(const QImage& picture, int maxWidth
         maxHeight = int(float(maxHeight) * scale);
     }
 
-    if (app)
-        app->WriteLog(QStringLiteral("Image>KV2: BPP%1 W%2 H%3 SIZE%4B/%5 ERROR%6 MAX%7 TIME%8")
-                          .arg(m_depth)
-                          .arg(m_width)
-                          .arg(m_height)
-                          .arg(GetByteCount())
-                          .arg(GetPacketCount())
-                          .arg(m_error)
-                          .arg(budget)
-                          .arg(m_time));
+    CAppServices::Instance().WriteLog(
+        QStringLiteral("Image>KV2: BPP%1 W%2 H%3 SIZE%4B/%5 ERROR%6 MAX%7 TIME%8")
+            .arg(m_depth)
+            .arg(m_width)
+            .arg(m_height)
+            .arg(GetByteCount())
+            .arg(GetPacketCount())
+            .arg(m_error)
+            .arg(budget)
+            .arg(m_time));
     return true;
 }

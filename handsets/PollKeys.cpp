@@ -67,8 +67,7 @@ void CInterface::OnPollKey(CChip* chip, const CKeyCom& key, int privateFlag) {
     const int number = chip->TakeNumber();
     const int index = wall ? FindNumberedTile(*wall, number) : -1;
     if (index < 0) {
-        if (CAppServices* app = CAppServices::Instance())
-            app->PlaySound(6, -1500, 0, 22050);
+        CAppServices::Instance().PlaySound(6, -1500, 0, 22050);
         PollScreenOne(chip, privateFlag);
         return;
     }

@@ -41,8 +41,7 @@ int FindTileWithRole(const CWall& wall, int role) {
 }
 
 void PlayWrongSound() {
-    if (CAppServices* app = CAppServices::Instance())
-        app->PlaySound(6, -1500, 0, 22050);
+    CAppServices::Instance().PlaySound(6, -1500, 0, 22050);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Game.h"
@@ -18,16 +19,6 @@ namespace {
 CInterface_TD::ChallengeTransform& Transform() {
     static CInterface_TD::ChallengeTransform transform;
     return transform;
-}
-
-void LogOnce(const QString& text) {
-    if (CAppServices* services = CAppServices::Instance())
-        services->WriteLogOnce(text);
-}
-
-void Log(const QString& text) {
-    if (CAppServices* services = CAppServices::Instance())
-        services->WriteLog(text, 1);
 }
 
 // The key codes of the bits of mask A and mask B, bit 0 first (0: the bit names no key).
@@ -104,22 +95,22 @@ void CInterface_TD::ClosePort() {
 }
 
 bool CInterface_TD::FindPort() {
-    LogOnce(QStringLiteral("Searching For Port"));
+    AppendToLogOnce(QStringLiteral("Searching For Port"));
     ClosePort();
     m_receiverState = 2;
     const QStringList names = CInterface_KV1_VCOM::FindPortNames();
     if (names.isEmpty()) {
-        LogOnce(QStringLiteral("Drivers Not Found"));
+        AppendToLogOnce(QStringLiteral("Drivers Not Found"));
         m_receiverState = 1;
         return false;
     }
     for (const QString& name : names) {
         if (m_port->Open(name)) {
             m_portPath = name;
-            Log(QStringLiteral("Port Opened (") + name + QStringLiteral(")"));
+            AppendToLog(QStringLiteral("Port Opened (") + name + QStringLiteral(")"));
             return true;
         }
-        Log(QStringLiteral("Port Open Failed (") + name + QStringLiteral(")"));
+        AppendToLog(QStringLiteral("Port Open Failed (") + name + QStringLiteral(")"));
     }
     return false;
 }
@@ -146,12 +137,12 @@ int CInterface_TD::Initialise(CInteractive* session) {
     // Byte 20 of the reply is 0xFF when the receiver is unlocked; a shorter reply does not say so.
     if (reply.size() > 20 && reply[20] == 0xFF) {
         m_receiverState = 3;
-        LogOnce(QStringLiteral("Tindrel Init Completed"));
+        AppendToLogOnce(QStringLiteral("Tindrel Init Completed"));
         return 1;
     }
     const ChallengeTransform transform = Transform();
     if (!transform) {
-        Log(QStringLiteral("Tindrel receiver is locked and no challenge answer is installed"));
+        AppendToLog(QStringLiteral("Tindrel receiver is locked and no challenge answer is installed"));
         return 0;
     }
     SendPayload({0xB0});
@@ -159,7 +150,7 @@ int CInterface_TD::Initialise(CInteractive* session) {
         return 0;
     std::array<BYTE, 10> response{};
     if (!transform(reply, response)) {
-        Log(QStringLiteral("Tindrel challenge could not be answered"));
+        AppendToLog(QStringLiteral("Tindrel challenge could not be answered"));
         return 0;
     }
     BYTE answer[11] = {0xB2};
@@ -167,7 +158,7 @@ int CInterface_TD::Initialise(CInteractive* session) {
     SendPayload(answer, 11);
     if (!WaitForReply(kReplyPauseMs + kReplyTimeoutMs, reply))
         return 0;
-    LogOnce(QStringLiteral("Tindrel Init Completed"));
+    AppendToLogOnce(QStringLiteral("Tindrel Init Completed"));
     m_receiverState = 3;
     return 1;
 }
@@ -303,8 +294,7 @@ void CInterface_TD::ResetHandsetLink() {
 void CInterface_TD::SetRadioChannel(int channel) {
     if (channel < 0 || channel > 63)
         return;
-    if (CAppServices* services = CAppServices::Instance())
-        services->SetHandsetChannel(channel);
+    CAppServices::Instance().SetHandsetChannel(channel);
     SendPayload({0xD0, BYTE(channel)});
 }
 

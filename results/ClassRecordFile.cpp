@@ -17,6 +17,7 @@
 #include "results/MedalSet.h"
 #include "results/TextSet.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 
 #include <QFile>
@@ -29,11 +30,6 @@ namespace {
 
 // The fewest bytes a stored pupil takes: number, address, four empty strings.
 constexpr qint64 kPupilBytes = 4 + 3 + 4;
-
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
 
 // The file's name without its extension; text 147 when that is empty.
 QString TitleOf(const QString& path) {
@@ -126,7 +122,7 @@ bool OpenClassRecordStream(const QByteArray& stream, CClass& list) {
             return false;
         }
         case ClassRecordLoadResult::Damaged:
-            Log(QStringLiteral("Class record damaged"));
+            AppendToLog(QStringLiteral("Class record damaged"));
             AfxMessageBox(DamagedStreamMessage(ar), MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
@@ -139,7 +135,7 @@ bool OpenClassRecordStream(const QByteArray& stream, CClass& list) {
 }
 
 bool OpenClassRecordFile(const QString& path, CClass& list) {
-    Log(QStringLiteral("Open ZCR"));
+    AppendToLog(QStringLiteral("Open ZCR"));
     QByteArray stream;
     QString reason;
     if (!MyCompress().DecompressToMemory(path, stream, &reason)) {
@@ -170,7 +166,7 @@ bool OpenClassRecordFile(const QString& path, CClass& list) {
 }
 
 bool SaveClassRecordFile(const QString& path, CClass& list) {
-    Log(QStringLiteral("Save ZCR"));
+    AppendToLog(QStringLiteral("Save ZCR"));
     CWaitCursor wait;
     QByteArray stream;
     {
@@ -187,7 +183,7 @@ bool SaveClassRecordFile(const QString& path, CClass& list) {
     if ((existing.exists() && !existing.isFile()) || !MyCompress().CompressBytes(stream, path, &reason)) {
         if (reason.isEmpty())
             reason = path;
-        Log(QStringLiteral("Save failed: ") + reason);
+        AppendToLog(QStringLiteral("Save failed: ") + reason);
         // The class stays changed; the earlier file is still whole.
         list.SetChanged();
         AfxMessageBox(GetText(140) + QStringLiteral("\r\n") + reason, MB_OK | MB_ICONEXCLAMATION);

@@ -199,8 +199,9 @@ bool SendHtmlExport(const QString& html, const QString& address, const QString& 
     QString email = address;
     email.replace(QLatin1Char('.'), QLatin1Char('!'));
     const int n = NextExportNumber();
-    const CAppServices* app = CAppServices::Instance();
-    const QString folder = app ? app->GetTempFolder() : QDir::tempPath() + QLatin1Char('/');
+    QString folder = CAppServices::Instance().GetTempFolder();
+    if (folder.isEmpty())
+        folder = QDir::tempPath() + QLatin1Char('/');
     const QString file = folder + filePrefix + QString::number(n) + QLatin1String(".html");
     if (!SaveTextFileUnicode(file, html))
         return false;

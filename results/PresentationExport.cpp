@@ -29,8 +29,9 @@ bool Failure(QString* reason, const QString& why) {
 
 QString PresentationPicturePath(int chart) {
     // Without an application (a single-folder test), the system's temporary folder.
-    const CAppServices* services = CAppServices::Instance();
-    const QString folder = services ? services->GetTempFolder() : QDir::tempPath() + QLatin1Char('/');
+    QString folder = CAppServices::Instance().GetTempFolder();
+    if (folder.isEmpty())
+        folder = QDir::tempPath() + QLatin1Char('/');
     return folder + QStringLiteral("~zkxpp") + QString::number(chart) + QStringLiteral(".png");
 }
 

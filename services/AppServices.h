@@ -2,7 +2,8 @@
 // What the wall model, the documents and the other lower folders need of the application object:
 // the diagnostic log, the sound output, the loaded language's texts, the temporary folder and the
 // font rule for texts the installed fonts cannot show. The application object answers it; without
-// one (a test of a single folder) Instance() is null and each caller does without.
+// one (a test of a single folder) Instance() answers a plain stand-in that does nothing: no log, no
+// sound, no temporary folder of its own and an empty text table.
 
 #include <QString>
 
@@ -15,8 +16,10 @@ class CAppServices {
 public:
     virtual ~CAppServices() = default;
 
-    // The one application object, or null before it is built and after it is gone.
-    static CAppServices* Instance();
+    // The one application object; the plain stand-in before it is built and after it is gone.
+    static CAppServices& Instance();
+    // True while an application object (or a test's stand-in for one) is registered.
+    static bool IsInstalled();
 
     // append 1 appends, 0 starts a new log and restarts its time base.
     virtual void WriteLog(const QString& text, int append = 1) = 0;
@@ -29,7 +32,7 @@ public:
     virtual bool PlaySoundFile(const QString& path, QString* error = nullptr) = 0;
     // True when the text needs the font with the wide character set.
     virtual bool NeedsUnicodeFontFallback(const QString& text) const = 0;
-    // This run's temporary folder, ending in a separator.
+    // This run's temporary folder, ending in a separator; empty without an application.
     virtual QString GetTempFolder() const = 0;
     // The text table of the loaded language.
     virtual const CTranslation& GetTranslation() const = 0;
@@ -73,6 +76,7 @@ public:
     virtual int GetAnswerFlipSetting() const { return -1; }
 
 protected:
-    // The application object registers itself while it lives (null unregisters).
+    // The application object registers itself while it lives (null, or the plain stand-in,
+    // unregisters).
     static void SetInstance(CAppServices* services);
 };

@@ -184,18 +184,14 @@ QString FormatDoubleCompact(double value) {
 }
 
 QString GetText(int id) {
-    if (const CAppServices* app = CAppServices::Instance())
-        return app->GetTranslation().GetString(id);
-    return CTranslation().GetString(id);
+    return CAppServices::Instance().GetTranslation().GetString(id);
 }
 
 // Message boxes given a text id show the loaded language's text wherever these helpers are linked.
 [[maybe_unused]] static const bool kMessageTextsInstalled = (SetMessageTextLookup(GetText), true);
 
 bool IsTextMissing(int id) {
-    if (const CAppServices* app = CAppServices::Instance())
-        return app->GetTranslation().IsMissing(id);
-    return true;
+    return CAppServices::Instance().GetTranslation().IsMissing(id);
 }
 
 bool IsVowel(QChar c) {

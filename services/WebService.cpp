@@ -77,9 +77,8 @@ void LoadWebAccount(QString& email, QString& password) {
         password = g_password;
     }
     if (result == CKeyring::Unavailable)
-        if (CAppServices* app = CAppServices::Instance())
-            app->WriteLogOnce(QStringLiteral("No keyring: the web password is kept for this run only (") +
-                              error + ')');
+        CAppServices::Instance().WriteLogOnce(
+            QStringLiteral("No keyring: the web password is kept for this run only (") + error + ')');
 }
 
 void SaveWebAccount(const QString& email, const QString& password) {
@@ -101,9 +100,8 @@ void SaveWebAccount(const QString& email, const QString& password) {
         g_noKeyring = noKeyring;
     }
     if (noKeyring)
-        if (CAppServices* app = CAppServices::Instance())
-            app->WriteLogOnce(QStringLiteral("No keyring: the web password is kept for this run only (") +
-                              error + ')');
+        CAppServices::Instance().WriteLogOnce(
+            QStringLiteral("No keyring: the web password is kept for this run only (") + error + ')');
 }
 
 void ResetWebAccountCache() {

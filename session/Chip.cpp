@@ -19,8 +19,7 @@
 
 namespace {
 void PlayEffect(int number, int volume, int pan, int frequency) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->PlaySound(number, volume, pan, frequency);
+    CAppServices::Instance().PlaySound(number, volume, pan, frequency);
 }
 
 int ChipCount(const CInteractive* session) {

@@ -629,8 +629,8 @@ bool CInteractive::DropChip(CWall* wall, int x, int y) {
 
 void CInteractive::SetAllChipsTextMode(int mode) {
     if (mode == -1) {
-        const CAppServices* app = CAppServices::Instance();
-        mode = app && app->IsPredictiveTextOn() && app->IsPredictiveTextDefault() ? 4 : 0;
+        const CAppServices& app = CAppServices::Instance();
+        mode = app.IsPredictiveTextOn() && app.IsPredictiveTextDefault() ? 4 : 0;
     }
     for (auto& chip : m_chips)
         chip->SetTextEntryMode(mode);
@@ -640,13 +640,12 @@ void CInteractive::StepCelebration() {
     if (m_celebration == 0)
         return;
     --m_celebration;
-    CAppServices* app = CAppServices::Instance();
+    CAppServices& app = CAppServices::Instance();
     if (m_celebration == 0) {
         for (auto& chip : m_chips)
             chip->Hop(false);
-        if (app)
-            app->PlaySound(6, 0, 0, 62367);
-    } else if (m_celebration % 25 == 0 && app) {
-        app->PlaySound(6, m_celebration * -5, 0, 44100);
+        app.PlaySound(6, 0, 0, 62367);
+    } else if (m_celebration % 25 == 0) {
+        app.PlaySound(6, m_celebration * -5, 0, 44100);
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/Paths.h"
 #include "services/AppServices.h"
 #include "services/CaseTables.h"
+#include "services/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -81,11 +82,6 @@ const KeyTable& Keys() {
     return table;
 }
 
-void Log(const QString& text) {
-    if (CAppServices* services = CAppServices::Instance())
-        services->WriteLog(text, 1);
-}
-
 bool ReadWordFile(const QString& path, QStringList& words) {
     // A named pipe or a device would never end; only a regular file is a word list.
     if (!QFileInfo(path).isFile())
@@ -128,8 +124,7 @@ bool ReadWordFile(const QString& path, QStringList& words) {
 }
 
 void SwitchPredictiveOff() {
-    if (CAppServices* services = CAppServices::Instance())
-        services->SetPredictiveTextOn(false);
+    CAppServices::Instance().SetPredictiveTextOn(false);
 }
 
 } // namespace
@@ -199,8 +194,7 @@ bool CDictionary::Begin(QString& path) {
         m_pendingPath.clear();
     }
     Keys();
-    CAppServices* services = CAppServices::Instance();
-    m_name = services ? services->GetDictionaryName() : QString();
+    m_name = CAppServices::Instance().GetDictionaryName();
     // Whatever was loaded belongs to the previous settings.
     Clear();
 
@@ -211,13 +205,13 @@ bool CDictionary::Begin(QString& path) {
     }
     // The name comes from the settings file: only a word list actually in the texting folder is
     // opened, never a path the name could point elsewhere with.
-    if (!services || !services->IsPredictiveTextOn() || path.isEmpty() || !QFileInfo(path).isFile()) {
+    if (!CAppServices::Instance().IsPredictiveTextOn() || path.isEmpty() || !QFileInfo(path).isFile()) {
         SwitchPredictiveOff();
-        Log(QStringLiteral("Dictionary disabled"));
+        AppendToLog(QStringLiteral("Dictionary disabled"));
         return false;
     }
 
-    Log(QStringLiteral("Starting dictionary"));
+    AppendToLog(QStringLiteral("Starting dictionary"));
     m_english = m_name.startsWith(QStringLiteral("eng"));
     return true;
 }
@@ -244,15 +238,15 @@ std::unique_ptr<CDictionary::Index> CDictionary::ReadIndex(const QString& path) 
 void CDictionary::TakeIndex(std::unique_ptr<Index> index) {
     if (!index || index->words.isEmpty()) {
         SwitchPredictiveOff();
-        Log(QStringLiteral("Dictionary empty"));
+        AppendToLog(QStringLiteral("Dictionary empty"));
         return;
     }
-    Log(QStringLiteral("Dictionary loaded"));
+    AppendToLog(QStringLiteral("Dictionary loaded"));
     m_words = std::move(index->words);
     m_keySequences = std::move(index->keySequences);
     m_wordLists = std::move(index->lists);
     m_map = std::move(index->map);
-    Log(QStringLiteral("Dictionary initialised"));
+    AppendToLog(QStringLiteral("Dictionary initialised"));
     m_wordCount = int32_t(m_words.size());
     m_loaded = true;
 }

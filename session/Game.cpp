@@ -123,8 +123,8 @@ void CChip::ResetForGame(CInteractive*) {
     std::fill(std::begin(m_quizExtra), std::end(m_quizExtra), 0);
     ClearGameCounters();
     ClearTileArrays();
-    const CAppServices* app = CAppServices::Instance();
-    const bool predictive = app && app->IsPredictiveTextOn() && app->IsPredictiveTextDefault();
+    const CAppServices& app = CAppServices::Instance();
+    const bool predictive = app.IsPredictiveTextOn() && app.IsPredictiveTextDefault();
     SetTextEntryMode(predictive ? 4 : 0);
     m_statusSymbol = 0;
     m_candidateIndex = 0;
@@ -137,12 +137,10 @@ void CChip::ResetForGame(CInteractive*) {
 void CChip::ToggleGrab(CWall* wall, int state) {
     if (!wall || !IsOnWall() || m_column < 0 || m_row < 0)
         return;
-    CAppServices* app = CAppServices::Instance();
     if (m_grab != 0) {
         m_grab = 0;
         m_holdState = 0;
-        if (app)
-            app->PlaySound(6, -2000, 0, 22050);
+        CAppServices::Instance().PlaySound(6, -2000, 0, 22050);
         return;
     }
     tile* t = wall->GetTileAt(m_column, m_row);
@@ -159,6 +157,5 @@ void CChip::ToggleGrab(CWall* wall, int state) {
     m_holdState = state;
     std::fill(std::begin(m_digits), std::end(m_digits), 0);
     m_digitTick = 0;
-    if (app)
-        app->PlaySound(7, -2000, 0, 22050);
+    CAppServices::Instance().PlaySound(7, -2000, 0, 22050);
 }

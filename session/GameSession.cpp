@@ -3,6 +3,7 @@
 
 #include "platform/Clock.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Game.h"
@@ -16,14 +17,8 @@
 #include <algorithm>
 
 namespace {
-void LogSessionEvent(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
-
 void Play(int number, int volume) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->PlaySound(number, volume, 0, 22050);
+    CAppServices::Instance().PlaySound(number, volume, 0, 22050);
 }
 
 // The quiz's automatic advance is due this long after every pupil has finished.
@@ -131,9 +126,9 @@ void CInteractive::StartGame(CWall* wall) {
     // The chip dragging and the display mode the engine reads follow the game as it started.
     m_chipDragAllowed = game->AllowsChipDragging();
     m_gameDisplayMode = game->GetMode();
-    LogSessionEvent(QStringLiteral("Start Game %1 with Wizard %2")
-                        .arg(game->GetType())
-                        .arg(wall ? wall->GetType() : WizardKind::None));
+    AppendToLog(QStringLiteral("Start Game %1 with Wizard %2")
+                    .arg(game->GetType())
+                    .arg(wall ? wall->GetType() : WizardKind::None));
     if (m_currentReceiver)
         m_currentReceiver->ApplyPendingChannelChange();
 }

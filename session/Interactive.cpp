@@ -10,6 +10,7 @@
 #include "results/Student.h"
 #include "results/TextSet.h"
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Game.h"
@@ -22,11 +23,6 @@
 #include <algorithm>
 
 namespace {
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
-
 // The tick count wraps at 2^32: a deadline is reached when the signed distance to it is not
 // negative.
 bool Reached(uint32_t now, uint32_t deadline) {
@@ -80,12 +76,11 @@ void CInteractive::Initialise() {
     m_secondRedraw = false;
     m_privateGame = true;
     // The teacher's saved choices win over the defaults.
-    if (const CAppServices* app = CAppServices::Instance()) {
-        if (const int lockOut = app->GetAnswerLockOutSetting(); lockOut >= 0)
-            m_answerLockOut = lockOut != 0;
-        if (const int threshold = app->GetAnswerFlipSetting(); threshold >= 0)
-            m_revealThreshold = threshold;
-    }
+    const CAppServices& app = CAppServices::Instance();
+    if (const int lockOut = app.GetAnswerLockOutSetting(); lockOut >= 0)
+        m_answerLockOut = lockOut != 0;
+    if (const int threshold = app.GetAnswerFlipSetting(); threshold >= 0)
+        m_revealThreshold = threshold;
     RemoveAllChips();
 }
 
@@ -192,28 +187,27 @@ CChip* CInteractive::ConnectHandset(int handset, int channel, bool connect, uint
                          [](const std::unique_ptr<CChip>& c, int id) { return c->m_handset < id; });
     CChip* chip = m_chips.insert(at, std::move(made))->get();
     if (connect) {
-        if (CAppServices* app = CAppServices::Instance())
-            app->PlaySound(19, -2000, 0, 22050);
+        CAppServices::Instance().PlaySound(19, -2000, 0, 22050);
         if (address != 0)
             chip->m_radioAddress = address;
         if (!BindPupil(chip)) {
             m_chips.erase(std::find_if(m_chips.begin(), m_chips.end(),
                                        [chip](const std::unique_ptr<CChip>& c) { return c.get() == chip; }));
-            Log(QStringLiteral("Handset Connect Failed"));
+            AppendToLog(QStringLiteral("Handset Connect Failed"));
             return nullptr;
         }
         if (CStudent* pupil = chip->m_student)
             pupil->SetModified();
         chip->ResetForGame(this);
-        Log(QStringLiteral("Handset Connect ID %1, MAC %2.%3.%4.%5")
-                .arg(handset)
-                .arg((address >> 24) & 0xFF)
-                .arg((address >> 16) & 0xFF)
-                .arg((address >> 8) & 0xFF)
-                .arg(address & 0xFF));
+        AppendToLog(QStringLiteral("Handset Connect ID %1, MAC %2.%3.%4.%5")
+                        .arg(handset)
+                        .arg((address >> 24) & 0xFF)
+                        .arg((address >> 16) & 0xFF)
+                        .arg((address >> 8) & 0xFF)
+                        .arg(address & 0xFF));
         // The log goes out with error reports: the pupil's slot, never names or codes.
         if (const CStudent* pupil = chip->m_student; pupil && pupil->GetStatusFlag() == 0)
-            Log(QStringLiteral("Student: %1").arg(pupil->GetNumber()));
+            AppendToLog(QStringLiteral("Student: %1").arg(pupil->GetNumber()));
         ShowConnectionStatus();
     }
     ReturnChipToColumn(chip);
@@ -343,9 +337,9 @@ void CInteractive::ConnectReceiver() {
 
 void CInteractive::ShutdownReceiver() {
     if (CInterface* receiver = m_currentReceiver) {
-        Log(QStringLiteral("shutting down receiver..."));
+        AppendToLog(QStringLiteral("shutting down receiver..."));
         receiver->ResetHandsetLink();
-        Log(QStringLiteral("receiver shutdown"));
+        AppendToLog(QStringLiteral("receiver shutdown"));
     }
     SetCurrentReceiver(nullptr);
 }
@@ -357,9 +351,9 @@ void CInteractive::Connect() {
     if (serial && m_currentReceiver == serial)
         m_lookForSerial = true;
     if (CInterface* receiver = m_currentReceiver) {
-        Log(QStringLiteral("shutting down receiver..."));
+        AppendToLog(QStringLiteral("shutting down receiver..."));
         receiver->ResetHandsetLink();
-        Log(QStringLiteral("receiver shutdown"));
+        AppendToLog(QStringLiteral("receiver shutdown"));
     }
     SetCurrentReceiver(nullptr);
     // The tick after a try only restarts the wait: the next check comes 3000 ms after it.
@@ -389,7 +383,7 @@ void CInteractive::Connect() {
         m_openFailureShown.clear();
     } else {
         if (!m_retryLogged)
-            Log(QStringLiteral("failed to connect to any handset model"));
+            AppendToLog(QStringLiteral("failed to connect to any handset model"));
         m_retryLogged = true;
     }
     if (m_firstConnection || GetReceiverModel() != modelBefore) {
@@ -406,9 +400,8 @@ void CInteractive::Connect() {
 void CInteractive::ShowOpenFailure(const DeviceOpenFailure& failure) {
     QString text;
     if (!failure.IsEmpty()) {
-        if (CAppServices* app = CAppServices::Instance())
-            app->WriteLogOnce(
-                QStringLiteral("receiver %1 found but not opened: %2").arg(failure.node, failure.reason));
+        CAppServices::Instance().WriteLogOnce(
+            QStringLiteral("receiver %1 found but not opened: %2").arg(failure.node, failure.reason));
         const QString line = GetText(1989);
         text = line.contains(QLatin1String("%2")) ? line.arg(failure.node, failure.reason)
                                                   : failure.node + QStringLiteral(": ") + failure.reason;
@@ -421,7 +414,7 @@ void CInteractive::ShowOpenFailure(const DeviceOpenFailure& failure) {
 }
 
 void CInteractive::OnSerialPortArrived() {
-    Log(QStringLiteral("serial receiver port inserted"));
+    AppendToLog(QStringLiteral("serial receiver port inserted"));
     // A port plugged in gets a fresh start, even one given up before.
     ForgetGivenUpSerialPorts();
     m_lookForSerial = true;
@@ -515,7 +508,7 @@ void CInteractive::WatchConnection(uint32_t now) {
     const int previousMode = m_previousMode;
     m_mode = 1;
     if (!m_retryLogged)
-        Log(QStringLiteral("hardware disconnected"));
+        AppendToLog(QStringLiteral("hardware disconnected"));
     Connect();
     m_mode = mode;
     m_previousMode = previousMode;
@@ -533,7 +526,7 @@ void CInteractive::WatchConnection(uint32_t now) {
 }
 
 void CInteractive::OnReceiverArrived() {
-    Log(QStringLiteral("KV2 device inserted"));
+    AppendToLog(QStringLiteral("KV2 device inserted"));
     // A device plugged in again gets a fresh start, even one given up before.
     ForgetGivenUpReceivers();
     m_unplugged = false;
@@ -544,11 +537,11 @@ void CInteractive::OnReceiverArrived() {
 
 void CInteractive::OnReceiverRemoved() {
     if (m_removalBlocked && !Reached(GetTickCount(), m_removalBlockEnd)) {
-        Log(QStringLiteral("KV2 device removed [BLOCK]"));
+        AppendToLog(QStringLiteral("KV2 device removed [BLOCK]"));
         return;
     }
     m_removalBlocked = false;
-    Log(QStringLiteral("KV2 device removed"));
+    AppendToLog(QStringLiteral("KV2 device removed"));
     m_unplugged = true;
     m_connectNow = true;
     PollPaceChanged();
@@ -571,10 +564,10 @@ void CInteractive::ApplyHandsetOption() {
 void CInteractive::ShowConnectionStatus() {
     if (!m_host)
         return;
-    const CAppServices* app = CAppServices::Instance();
-    QString text = (app ? app->GetReceiverName() : QString()) + QStringLiteral("  |  ") +
-                   QString::number(GetChipCount()) + QChar(0x00D7) + GetText(1018);
-    const int channel = app ? app->GetHandsetChannel() : -1;
+    const CAppServices& app = CAppServices::Instance();
+    QString text = app.GetReceiverName() + QStringLiteral("  |  ") + QString::number(GetChipCount()) +
+                   QChar(0x00D7) + GetText(1018);
+    const int channel = app.GetHandsetChannel();
     if (channel >= 0)
         text += QStringLiteral("  |  Channel ") + QString::number(channel + 1);
     m_host->SetStatusMessage(text, 1);

@@ -3,6 +3,7 @@
 // options to items.
 
 #include "services/AppServices.h"
+#include "services/Log.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
 #include "wall/GameType.h"
@@ -14,11 +15,6 @@
 #include <climits>
 
 namespace {
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
-
 int SortKey(const CLinkItem& entry, int key) {
     const tile* t = entry.m_tile;
     if (!t)
@@ -186,9 +182,11 @@ void CInteractive::BuildItemLists(CWall* wall, int gameType) {
     }
     // The tally and the chips' choices hold 40 of each: a larger wall is played with the first 40.
     if (itemsCut)
-        Log(QStringLiteral("Tally: more than %1 items on the page, the rest left out").arg(kMaxLinkItems));
+        AppendToLog(
+            QStringLiteral("Tally: more than %1 items on the page, the rest left out").arg(kMaxLinkItems));
     if (optionsCut)
-        Log(QStringLiteral("Tally: more than %1 options on the page, the rest left out").arg(kMaxLinkItems));
+        AppendToLog(
+            QStringLiteral("Tally: more than %1 options on the page, the rest left out").arg(kMaxLinkItems));
 }
 
 void CInteractive::Tally() {

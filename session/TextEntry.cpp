@@ -94,8 +94,7 @@ bool IsPredictiveMode(int mode) {
 }
 
 bool IsPredictiveTextOn() {
-    const CAppServices* services = CAppServices::Instance();
-    return services && services->IsPredictiveTextOn();
+    return CAppServices::Instance().IsPredictiveTextOn();
 }
 
 // The character of the set that follows c (after the last comes the first); c itself when the set
@@ -440,10 +439,8 @@ void CInterface::ApplyPrediction(CChip* chip, QString& text, int direction, int 
     const QString sequence = WordToKeypadDigits(text.mid(start, length));
     QString answer;
     int result = CDictionary::kNoWord;
-    if (CAppServices* services = CAppServices::Instance()) {
-        if (const CDictionary* dictionary = services->GetDictionary())
-            result = dictionary->Lookup(sequence, answer, chip->m_candidateIndex, direction);
-    }
+    if (const CDictionary* dictionary = CAppServices::Instance().GetDictionary())
+        result = dictionary->Lookup(sequence, answer, chip->m_candidateIndex, direction);
     // The answer replaces the word in place, so it must be exactly as long.
     if (result != CDictionary::kNoWord && answer.size() != length)
         result = CDictionary::kNoWord;

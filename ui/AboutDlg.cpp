@@ -25,10 +25,7 @@ DlgTemplate AboutTemplate() {
 } // namespace
 
 CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(AboutTemplate(), parent) {
-    OnCommand(IDC_EXPORT_LOG, [] {
-        if (CFrameApp* app = CFrameApp::Instance())
-            app->ExportLog();
-    });
+    OnCommand(IDC_EXPORT_LOG, [] { CFrameApp::Instance().ExportLog(); });
 }
 
 bool CAboutDlg::OnInitDialog() {
@@ -39,10 +36,11 @@ bool CAboutDlg::OnInitDialog() {
     }
     if (QWidget* other = GetDlgItem(IDC_PICTURE_ALT))
         other->hide();
-    CFrameApp* app = CFrameApp::Instance();
+    const CFrameApp& app = CFrameApp::Instance();
     if (QWidget* button = GetDlgItem(IDC_EXPORT_LOG))
-        button->setEnabled(app && app->LogFileExists());
-    if (app)
-        SetDlgItemText(IDC_VERSION, app->GetVersionLabel());
+        button->setEnabled(app.LogFileExists());
+    // Without an application the dialog shows its own version line.
+    if (CFrameApp::IsInstalled())
+        SetDlgItemText(IDC_VERSION, app.GetVersionLabel());
     return true;
 }

@@ -24,8 +24,8 @@ CTimerDlg::SoundPlayer& Player() {
 void Beep(int number, int volume, int pan) {
     if (Player())
         Player()(number, volume, pan, 22050);
-    else if (CAppServices* app = CAppServices::Instance())
-        app->PlaySound(number, volume, pan, 22050);
+    else
+        CAppServices::Instance().PlaySound(number, volume, pan, 22050);
 }
 
 DlgTemplate TimerTemplate() {

@@ -42,8 +42,7 @@ DlgTemplate ErrorTemplate() {
 CErrorDlg::CErrorDlg(QWidget* parent) : CDialog(ErrorTemplate(), parent) {
     if (auto* button = GetDlgItem<QPushButton>(IDC_EXPORT))
         connect(button, &QPushButton::clicked, this, [] {
-            if (CFrameApp* app = CFrameApp::Instance())
-                app->ExportLog(); // the dialog stays open
+            CFrameApp::Instance().ExportLog(); // the dialog stays open
         });
 }
 
@@ -53,8 +52,7 @@ bool CErrorDlg::OnInitDialog() {
         comment->selectAll();
         comment->setFocus();
     }
-    const CFrameApp* app = CFrameApp::Instance();
-    if (!app || app->GetWebServiceBase().isEmpty()) {
+    if (CFrameApp::Instance().GetWebServiceBase().isEmpty()) {
         // Nowhere to send it: the report can still be exported.
         SetDlgItemText(IDC_SERVICE, GetText(kTextNoWebService));
         GetDlgItem(IDC_SERVICE)->show();
@@ -76,12 +74,11 @@ void CErrorDlg::OnSubmitReport() {
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString name = ReportName();
-    CFrameApp* app = CFrameApp::Instance();
-    if (app)
-        app->WriteLog(GetDlgItemText(IDC_COMMENT), 1);
+    CFrameApp::Instance().WriteLog(GetDlgItemText(IDC_COMMENT), 1);
     const QString report = logPath + QStringLiteral(".zip");
     MyCompress().Compress(logPath, report);
-    const bool sent = app && app->PostFileToWeb(QStringLiteral("error_report.php"), report, name, false);
+    const bool sent =
+        CFrameApp::Instance().PostFileToWeb(QStringLiteral("error_report.php"), report, name, false);
     QApplication::restoreOverrideCursor();
     if (sent) {
         EndDialog(IDOK);

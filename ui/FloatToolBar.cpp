@@ -386,8 +386,7 @@ bool CFloatBar::IsEntryVisible(int position) const {
 }
 
 void CFloatBar::LoadShownButtons() {
-    const CFrameApp* app = CFrameApp::Instance();
-    const QString text = app ? app->floatCommands : QString();
+    const QString text = CFrameApp::Instance().floatCommands;
     if (text.isEmpty())
         return;
     for (int i = 0; i < m_entries.size() && i < text.size(); ++i) {
@@ -397,13 +396,13 @@ void CFloatBar::LoadShownButtons() {
 }
 
 void CFloatBar::SaveShownButtons() {
-    CFrameApp* app = CFrameApp::Instance();
-    if (!app)
+    // Only the application keeps the choice.
+    if (!CFrameApp::IsInstalled())
         return;
     QString text;
     for (int i = 0; i < m_entries.size(); ++i)
         text += m_shown[i] ? QLatin1Char('1') : QLatin1Char('0');
-    app->floatCommands = text;
+    CFrameApp::Instance().floatCommands = text;
 }
 
 void CFloatBar::ToggleButton(UINT id) {

@@ -1,13 +1,65 @@
 #include "ui/FrameApp.h"
 
+#include "services/Translation.h"
+
 namespace {
+
+// What the window finds when no application is built: every answer is "nothing there".
+class CPlainFrameApp final : public CFrameApp {
+public:
+    CPlainFrameApp() : CFrameApp(StandIn{}) {}
+
+    CDocument* OpenActivity(const QString&) override { return nullptr; }
+    void OpenClassRecord(const QString&) override {}
+    CDocument* DownloadAndOpenActivity(const QString&, const QString&) override { return nullptr; }
+    void FetchWebWizLinksAsync(const QString&, std::function<void()>) override {}
+    void BuildSchemes() override {}
+    CScheme* GetRandomScheme() const override { return nullptr; }
+    const CScheme* GetScheme(int) const override { return nullptr; }
+    QList<QImage> GetSchemePictures() const override { return {}; }
+    bool LogFileExists() const override { return false; }
+    void ExportLog() override {}
+    QString GetVersionLabel() const override { return QString(); }
+    QString GetLanguageCode() const override { return QString(); }
+    void InitSoundEngine() override {}
+    int GetSoundCount() const override { return 0; }
+    QString GetSoundName(int) const override { return QString(); }
+
+    void WriteLog(const QString&, int) override {}
+    void WriteLogOnce(const QString&) override {}
+    void PlaySound(int, int, int, int) override {}
+    bool PlaySoundFile(const QString&, QString* error) override {
+        if (error)
+            *error = QStringLiteral("no sound output without the application");
+        return false;
+    }
+    bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
+    QString GetTempFolder() const override { return QString(); }
+    const CTranslation& GetTranslation() const override { return m_noTexts; }
+
+private:
+    CTranslation m_noTexts;
+};
+
 CFrameApp* g_app = nullptr;
+
+// Made on first use and never destroyed, so that a window closing while statics are torn down
+// still finds it.
+CFrameApp& PlainFrameApp() {
+    static CFrameApp* const plain = new CPlainFrameApp;
+    return *plain;
+}
+
 } // namespace
 
-CFrameApp* CFrameApp::Instance() {
-    return g_app;
+CFrameApp& CFrameApp::Instance() {
+    return g_app ? *g_app : PlainFrameApp();
+}
+
+bool CFrameApp::IsInstalled() {
+    return g_app != nullptr;
 }
 
 void CFrameApp::SetInstance(CFrameApp* app) {
-    g_app = app;
+    g_app = app == &PlainFrameApp() ? nullptr : app;
 }

@@ -2,7 +2,10 @@
 // What the main window, its ribbon and its panes need of the application object: the document
 // templates and opening files, the web activity list, the colour schemes, the sounds, the language,
 // the log for the about box, the closing flag and the settings the window shows. The application
-// object answers it; without one (a window test) Instance() is null.
+// object answers it; without one (a window test) Instance() answers a plain stand-in: it opens,
+// fetches, plays and logs nothing, has no templates, schemes or sounds, and its settings stay at
+// their defaults because the callers that keep settings write them only to an installed application
+// (IsInstalled).
 
 #include "platform/Geometry.h"
 #include "platform/Types.h"
@@ -30,8 +33,11 @@ class CFrameApp : public CWinApp, public CAppServices {
 public:
     explicit CFrameApp(const QString& profileName) : CWinApp(profileName) {}
 
-    // The one application object, or null before it is built and after it is gone.
-    static CFrameApp* Instance();
+    // The one application object; the plain stand-in before it is built and after it is gone.
+    static CFrameApp& Instance();
+    // True while the application object is registered: only it keeps the settings the window
+    // changes and offers the commands that need an application.
+    static bool IsInstalled();
 
     // --- documents ---
     virtual CDocument* OpenActivity(const QString& path) = 0;
@@ -136,6 +142,7 @@ public:
     void SetFloatSize(bool fullScreen, int s) { (fullScreen ? fsFloatSize : floatSize) = s; }
 
 protected:
+    explicit CFrameApp(StandIn standIn) : CWinApp(standIn) {}
     // The application object registers itself while it lives (null unregisters).
     static void SetInstance(CFrameApp* app);
 

@@ -5,6 +5,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/framework/Document.h"
 #include "platform/framework/VirtualKeys.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
@@ -37,13 +38,6 @@
 
 #include <algorithm>
 
-namespace {
-void Log(const QString& text) {
-    if (CFrameApp* app = CFrameApp::Instance())
-        app->WriteLog(text, 1);
-}
-} // namespace
-
 CMainFrame::CMainFrame() : m_pMouseHook(new CMouseHook(this)), m_ribbon(MakeRibbonServices()) {
     setObjectName(QStringLiteral("128"));
     setWindowTitle(QStringLiteral("Zephkora"));
@@ -74,13 +68,11 @@ bool CMainFrame::LoadFrame() {
 }
 
 int CMainFrame::OnCreate() {
-    CFrameApp* app = CFrameApp::Instance();
     // Receivers plugged in or removed arrive as OnDeviceChange; they are watched by their USB ids,
     // which stay while the hidraw node is renumbered on each replug.
     SetDeviceMonitor(new CUdevDeviceMonitor(CInterface_HID::kVendorId, CInterface_HID::kProductId));
     m_strFullScreenSection.clear();
-    if (app)
-        app->InitSoundEngine();
+    CFrameApp::Instance().InitSoundEngine();
     CMFCVisualManagerZephkora::SetDefaultManager();
 
     QMdiArea* area = GetMdiArea();
@@ -129,7 +121,7 @@ int CMainFrame::OnCreate() {
 
     SetTimer(TIMER_IDLE, 1000);
     // The session poll timer runs once the application attaches its session engine.
-    Log(QStringLiteral("mainframe oncreate successful"));
+    AppendToLog(QStringLiteral("mainframe oncreate successful"));
     return 0;
 }
 
@@ -149,14 +141,12 @@ void CMainFrame::RefreshWebWizardLinks() {
 // --- messages ---
 
 void CMainFrame::OpenByExtension(const QString& path) {
-    CFrameApp* app = CFrameApp::Instance();
-    if (!app)
-        return;
+    CFrameApp& app = CFrameApp::Instance();
     const QString ending = path.right(4).toLower();
     if (ending == QLatin1String(".zkf"))
-        app->OpenActivity(path);
+        app.OpenActivity(path);
     else if (ending == QLatin1String(".zcr"))
-        app->OpenClassRecord(path);
+        app.OpenClassRecord(path);
 }
 
 void CMainFrame::OnCopyData(const QByteArray& bytes) {
@@ -230,7 +220,7 @@ void CMainFrame::AttachSession(CInteractive* session) {
         // The receiver restarts itself while its firmware is written: that removal is expected.
         CInterface* receiver = m_session->GetCurrentReceiver();
         if (receiver && receiver->IsFirmwareUpdateRunning()) {
-            Log(QStringLiteral("KV2 device removed [FIRMWARE in PROGRESS]"));
+            AppendToLog(QStringLiteral("KV2 device removed [FIRMWARE in PROGRESS]"));
             return;
         }
         m_session->OnReceiverRemoved();
@@ -287,7 +277,7 @@ void CMainFrame::SetDeviceMonitor(CDeviceMonitor* monitor) {
         // The session's own retry still finds a receiver plugged in later.
         static bool logged = false;
         if (!logged)
-            Log(QStringLiteral(
+            AppendToLog(QStringLiteral(
                 "Device notices unavailable (no udev): receivers are found by the session's retry"));
         logged = true;
     }
@@ -298,25 +288,27 @@ void CMainFrame::SetReceiverPathQuery(std::function<QString()> query) {
 }
 
 bool CMainFrame::OnClose() {
-    CFrameApp* app = CFrameApp::Instance();
-    if (app) {
-        app->SetClosing(true);
-        if (!app->SaveAllModified()) {
-            app->SetClosing(false);
+    // Only an application has documents to save and keeps the help pane's state.
+    const bool installed = CFrameApp::IsInstalled();
+    CFrameApp& app = CFrameApp::Instance();
+    if (installed) {
+        app.SetClosing(true);
+        if (!app.SaveAllModified()) {
+            app.SetClosing(false);
             return false;
         }
     }
-    if (app && m_wndHelpBank)
-        app->hideHelp = !m_wndHelpBank->isVisibleTo(this);
+    if (installed && m_wndHelpBank)
+        app.hideHelp = !m_wndHelpBank->isVisibleTo(this);
     m_pMouseHook->clearMyHook();
     if (m_wndFloatBar) {
         m_wndFloatBar->SaveShownButtons();
         SaveFloatBarPosition();
     }
     SaveQuickAccessCommands();
-    if (app) {
-        app->CloseAllDocuments(false);
-        app->WriteLog(QStringLiteral("all documents closed"), 1);
+    if (installed) {
+        app.CloseAllDocuments(false);
+        app.WriteLog(QStringLiteral("all documents closed"), 1);
     }
     KillTimer(TIMER_SESSION_POLL);
     KillTimer(TIMER_IDLE);
@@ -376,8 +368,7 @@ bool CMainFrame::CreateStatusBar() {
     m_wndStatusBar = new CZephkoraStatusBar(this);
     m_wndStatusBar->Build();
     setStatusBar(m_wndStatusBar);
-    const CFrameApp* app = CFrameApp::Instance();
-    m_wndStatusBar->setVisible(!app || app->viewStatus);
+    m_wndStatusBar->setVisible(CFrameApp::Instance().viewStatus);
     RecalcLayout();
     return true;
 }
@@ -385,9 +376,9 @@ bool CMainFrame::CreateStatusBar() {
 void CMainFrame::SetPageStatus(const QString& label, int n, int m) {
     if (!m_wndStatusBar)
         return;
-    const CFrameApp* app = CFrameApp::Instance();
-    const QString separator = app && app->GetLanguageCode() == QLatin1String("eng") ? QStringLiteral(" of ")
-                                                                                    : QStringLiteral(" / ");
+    const QString separator = CFrameApp::Instance().GetLanguageCode() == QLatin1String("eng")
+                                  ? QStringLiteral(" of ")
+                                  : QStringLiteral(" / ");
     const QString space = QStringLiteral("\u00A0\u00A0");
     m_wndStatusBar->m_pPageButton->setText(space + label + ": " + IntToString(n) + separator +
                                            IntToString(m) + space);

@@ -42,22 +42,19 @@ void CMainFrame::RegisterFrameCommands() {
     for (const auto& r : registers)
         OnCommand(r.id, [this, layout = r.layout] {
             OnWindowNormal();
-            if (CFrameApp* app = CFrameApp::Instance())
-                app->BringUpClassRegister(layout);
+            CFrameApp::Instance().BringUpClassRegister(layout);
         });
-    OnUpdate(ID_SHOW_CLASS_LIST, [](CCmdUI* cmdUI) {
-        const CFrameApp* app = CFrameApp::Instance();
-        cmdUI->Enable(!app || !app->IsClassRegisterShown());
-    });
+    OnUpdate(ID_SHOW_CLASS_LIST,
+             [](CCmdUI* cmdUI) { cmdUI->Enable(!CFrameApp::Instance().IsClassRegisterShown()); });
     // A new class register: the class's changes settled first, then blank pupils.
     OnCommand(ID_NEW_CLASS_REGISTER, [this] {
         CClass* pupils = GetCurrentClass();
-        CFrameApp* app = CFrameApp::Instance();
-        if (!pupils || !app || !pupils->SaveModified(true))
+        // A register is the application's: without one the class is left as it is.
+        if (!pupils || !CFrameApp::IsInstalled() || !pupils->SaveModified(true))
             return;
         pupils->RecreatePupils();
         OnWindowNormal();
-        if (!app->BringUpClassRegister(3))
+        if (!CFrameApp::Instance().BringUpClassRegister(3))
             return;
         if (CRegistrationDoc* registration = CRegistrationDoc::LiveDocuments().value(0)) {
             registration->MakeDefaultTitle();
@@ -66,17 +63,17 @@ void CMainFrame::RegisterFrameCommands() {
     });
 
     OnCommand(ID_VIEW_STATUS_BAR, [this] {
-        CFrameApp* app = CFrameApp::Instance();
-        if (!app)
+        // Only the application keeps the setting.
+        if (!CFrameApp::IsInstalled())
             return;
-        app->viewStatus = !app->viewStatus;
+        CFrameApp& app = CFrameApp::Instance();
+        app.viewStatus = !app.viewStatus;
         if (m_wndStatusBar)
-            m_wndStatusBar->setVisible(app->viewStatus);
+            m_wndStatusBar->setVisible(app.viewStatus);
         RecalcLayout();
     });
     OnUpdate(ID_VIEW_STATUS_BAR, [](CCmdUI* cmdUI) {
-        const CFrameApp* app = CFrameApp::Instance();
-        cmdUI->SetCheck(app && app->viewStatus);
+        cmdUI->SetCheck(CFrameApp::IsInstalled() && CFrameApp::Instance().viewStatus);
     });
 
     // The play variants: the active activity runs them; the session knows whether the running

@@ -41,10 +41,9 @@ void CMainFrame::CreateFloatBar() {
     RestoreFloatBarPosition();
 
     OnCommand(ID_VIEW_FLOATING_TOOLBAR, [this] {
-        CFrameApp* app = CFrameApp::Instance();
         const bool on = !m_wndFloatBar->IsBarShown();
-        if (app)
-            app->viewFloating = on;
+        if (CFrameApp::IsInstalled())
+            CFrameApp::Instance().viewFloating = on;
         m_wndFloatBar->ShowBar(on);
     });
     OnUpdate(ID_VIEW_FLOATING_TOOLBAR,
@@ -99,15 +98,16 @@ void CMainFrame::SetFloatBarFullScreen(bool on) {
 }
 
 void CMainFrame::SetFloatBarShownAfterModeChange() {
-    if (CFrameApp* app = CFrameApp::Instance())
-        app->viewFloating = true;
+    if (CFrameApp::IsInstalled())
+        CFrameApp::Instance().viewFloating = true;
     RestoreFloatBarPosition();
 }
 
 void CMainFrame::SaveFloatBarPosition() {
-    CFrameApp* app = CFrameApp::Instance();
-    if (!m_wndFloatBar || !app)
+    // Only the application keeps the toolbar's place.
+    if (!m_wndFloatBar || !CFrameApp::IsInstalled())
         return;
+    CFrameApp* app = &CFrameApp::Instance();
     const bool full = m_nWindowMode == 2 || m_nWindowMode == 3;
     if (m_wndFloatBar->IsFloatingBar()) {
         const QWidget* window = m_wndFloatBar->FloatWindow();
@@ -147,9 +147,10 @@ QPoint CMainFrame::FloatBarPlace(const CPoint& stored, int width, const QSize& s
 }
 
 void CMainFrame::RestoreFloatBarPosition() {
-    const CFrameApp* app = CFrameApp::Instance();
-    if (!m_wndFloatBar || !app)
+    // Without an application the toolbar stays where it was made.
+    if (!m_wndFloatBar || !CFrameApp::IsInstalled())
         return;
+    const CFrameApp* app = &CFrameApp::Instance();
     const bool full = m_nWindowMode == 2 || m_nWindowMode == 3;
     const int pos = full ? 0 : app->floatPos;
     m_wndFloatBar->SetLargeImages(app->GetFloatSize(full) != 0);

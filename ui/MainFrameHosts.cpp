@@ -110,13 +110,11 @@ void CFrameDocumentHost::ForgetActiveView(CDocument* document) {
 }
 
 bool CFrameDocumentHost::IsClosing() const {
-    const CFrameApp* app = CFrameApp::Instance();
-    return app && app->IsClosing();
+    return CFrameApp::Instance().IsClosing();
 }
 
 const CScheme* CFrameDocumentHost::GetRandomScheme() const {
-    const CFrameApp* app = CFrameApp::Instance();
-    return app ? app->GetRandomScheme() : nullptr;
+    return CFrameApp::Instance().GetRandomScheme();
 }
 
 COLORREF CFrameDocumentHost::GetBackgroundColour() const {
@@ -167,9 +165,8 @@ void CFrameDocumentHost::UpdateMouseHook() {
 }
 
 void CFrameDocumentHost::UpdateFloatBarButtons(bool wallHasTiles) {
-    const CFrameApp* app = CFrameApp::Instance();
     if (m_frame)
-        m_frame->UpdateFloatBarButtons(0, wallHasTiles, app && app->IsReceiverConnected());
+        m_frame->UpdateFloatBarButtons(0, wallHasTiles, CFrameApp::Instance().IsReceiverConnected());
 }
 
 bool CFrameDocumentHost::EditNotes(CWizardSettings& wizard) {
@@ -256,8 +253,7 @@ void CFrameSessionHost::ShowCaptionBar(bool show) {
 void CFrameSessionHost::ShowClassRegister() {
     if (!m_frame)
         return;
-    if (CFrameApp* app = CFrameApp::Instance())
-        app->BringUpClassRegister(3);
+    CFrameApp::Instance().BringUpClassRegister(3);
 }
 
 void CFrameSessionHost::PollPaceChanged() {
@@ -285,19 +281,16 @@ void CFrameSessionHost::SetTextBankMode(int mode) {
 }
 
 void CFrameSessionHost::AddTextBankEntry(CTextResource* entry) {
-    CAppServices* app = CAppServices::Instance();
-    if (!app || !app->TakeTextBankEntry(entry))
+    if (!CAppServices::Instance().TakeTextBankEntry(entry))
         delete entry;
 }
 
 int CFrameSessionHost::CountTextBankEntries(const tile* t) const {
-    const CAppServices* app = CAppServices::Instance();
-    return app ? app->CountTextBankEntries(t) : 0;
+    return CAppServices::Instance().CountTextBankEntries(t);
 }
 
 void CFrameSessionHost::RefillTextBankPane(const tile* t) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->RefillTextBankPane(t);
+    CAppServices::Instance().RefillTextBankPane(t);
 }
 
 void CFrameSessionHost::UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) {

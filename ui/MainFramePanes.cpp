@@ -5,6 +5,7 @@
 
 #include "platform/framework/CommandUI.h"
 #include "services/CommandIds.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "ui/BankPanes.h"
 #include "ui/Explorer.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr int kPaneWidth = 250;
 constexpr int kPaneHeight = 700;
 
-void Log(const QString& text) {
-    if (CFrameApp* app = CFrameApp::Instance())
-        app->WriteLog(text, 1);
-}
 } // namespace
 
 // The panes as the application and the searches reach them.
@@ -104,7 +101,7 @@ bool CMainFrame::CreatePanes() {
         });
         pane->hide();
     }
-    Log(QStringLiteral("z"));
+    AppendToLog(QStringLiteral("z"));
 
     m_framePanes = new CFramePanes(this);
     CBankPanes::SetFramePanes(m_framePanes);
@@ -129,19 +126,19 @@ bool CMainFrame::CreatePanes() {
 void CMainFrame::RegisterPaneCommands() {
     // The ribbon's "side panes" check box: they wait at the right edge, or go altogether.
     OnCommand(ID_VIEW_SIDE_PANES, [this] {
-        CFrameApp* app = CFrameApp::Instance();
-        if (!app)
+        // Only the application keeps the setting.
+        if (!CFrameApp::IsInstalled())
             return;
-        app->viewBanks = !app->viewBanks;
-        if (app->viewBanks)
+        CFrameApp& app = CFrameApp::Instance();
+        app.viewBanks = !app.viewBanks;
+        if (app.viewBanks)
             AutoHidePanes();
         else
             HidePanes();
     });
     OnUpdate(ID_VIEW_SIDE_PANES, [this](CCmdUI* cmdUI) {
-        const CFrameApp* app = CFrameApp::Instance();
         cmdUI->Enable(!IsFullScreen());
-        cmdUI->SetCheck(app && app->viewBanks ? 1 : 0);
+        cmdUI->SetCheck(CFrameApp::IsInstalled() && CFrameApp::Instance().viewBanks ? 1 : 0);
     });
     // Insert's image bank button: the image bank opens in place of the other search panes.
     OnCommand(ID_SHOW_IMAGE_BANK, [this] {
@@ -190,21 +187,21 @@ void CMainFrame::InitWelcomePanes() {
         step.pane->resize(kPaneWidth, kPaneHeight);
         if (step.pane == m_wndTextBank)
             m_wndTextBank->BuildChipImages();
-        Log(QString::fromLatin1(step.log));
+        AppendToLog(QString::fromLatin1(step.log));
     }
     resizeDocks({m_wndWelcomePane, m_wndImageBank, m_wndTextBank, m_wndActivityBank, m_wndHelpBank},
                 {kPaneWidth, kPaneWidth, kPaneWidth, kPaneWidth, kPaneWidth}, Qt::Horizontal);
-    const CFrameApp* app = CFrameApp::Instance();
-    if (!app || app->viewBanks)
+    const CFrameApp& app = CFrameApp::Instance();
+    if (app.viewBanks)
         AutoHidePanes();
     else
         HidePanes();
     // The help pane stays open beside the page unless the teacher closed it last time.
-    if (app && !app->hideHelp && m_wndAutoHide->IsAutoHidden(m_wndHelpBank)) {
+    if (CFrameApp::IsInstalled() && !app.hideHelp && m_wndAutoHide->IsAutoHidden(m_wndHelpBank)) {
         m_wndAutoHide->SetAutoHide(m_wndHelpBank, false);
         m_wndHelpBank->show();
     }
-    Log(QStringLiteral("mainframe welcome initialised"));
+    AppendToLog(QStringLiteral("mainframe welcome initialised"));
 }
 
 void CMainFrame::AutoHidePanes() {

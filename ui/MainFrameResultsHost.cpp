@@ -26,13 +26,13 @@ CFrameResultsHost::~CFrameResultsHost() {
 
 void CFrameResultsHost::ShowAnalysis(CRecordSet* set, int grouping, int page) {
     m_lastShown = nullptr;
-    const CFrameApp* app = CFrameApp::Instance();
-    if (!set || !app || !app->analysisTemplate)
+    const CFrameApp& app = CFrameApp::Instance();
+    if (!set || !app.analysisTemplate)
         return;
     ShowHelpPage(QStringLiteral("ribbon_an_view.html"));
     if (m_frame && m_frame->GetWindowMode() != 0)
         m_frame->OnWindowNormal();
-    CAnalysisDoc* document = CAnalysisDoc::Show(*app->analysisTemplate, set, grouping);
+    CAnalysisDoc* document = CAnalysisDoc::Show(*app.analysisTemplate, set, grouping);
     if (document && grouping == 0 && page >= 0 && !document->IsClosing())
         document->GoToQuestion(page);
     m_lastShown = document;
@@ -79,12 +79,12 @@ int CFrameResultsHost::GetTeamCountBox() {
 
 bool CFrameResultsHost::PostFileToWeb(const QString& page, const QString& localFile,
                                       const QString& uploadName, bool showReply) {
-    CFrameApp* app = CFrameApp::Instance();
-    if (!app) {
+    // Without an application there is no service to post to: the teacher is told so.
+    if (!CFrameApp::IsInstalled()) {
         AfxMessageBox(kTextNoWebService, MB_ICONINFORMATION);
         return false;
     }
-    return app->PostFileToWeb(page, localFile, uploadName, showReply);
+    return CFrameApp::Instance().PostFileToWeb(page, localFile, uploadName, showReply);
 }
 
 bool CFrameResultsHost::OpenFile(const QString& path) {
@@ -92,8 +92,7 @@ bool CFrameResultsHost::OpenFile(const QString& path) {
 }
 
 QString CFrameResultsHost::GetInstallationNumber() const {
-    const CFrameApp* app = CFrameApp::Instance();
-    return app ? app->GetInstallNumber() : QString();
+    return CFrameApp::Instance().GetInstallNumber();
 }
 
 bool CFrameResultsHost::IsSidePanelShown() const {

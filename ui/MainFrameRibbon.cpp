@@ -63,19 +63,10 @@ CZephkoraRibbon::Services CMainFrame::MakeRibbonServices() {
     // The session engine does not count teams or report receivers yet: the ribbon's defaults
     // (no teams, no receiver driver) stand until it does.
     services.showHelpPage = [this](const QString& page) { ShowHelpPage(page); };
-    services.buildColourSchemes = [] {
-        if (CFrameApp* app = CFrameApp::Instance())
-            app->BuildSchemes();
-    };
-    services.schemePictures = [] {
-        const CFrameApp* app = CFrameApp::Instance();
-        return app ? app->GetSchemePictures() : QList<QImage>();
-    };
+    services.buildColourSchemes = [] { CFrameApp::Instance().BuildSchemes(); };
+    services.schemePictures = [] { return CFrameApp::Instance().GetSchemePictures(); };
     services.shadingPictures = [] { return ShadingPictures(); };
-    services.getScheme = [](int index) -> const void* {
-        const CFrameApp* app = CFrameApp::Instance();
-        return app ? app->GetScheme(index) : nullptr;
-    };
+    services.getScheme = [](int index) -> const void* { return CFrameApp::Instance().GetScheme(index); };
     return services;
 }
 
@@ -109,15 +100,15 @@ RibbonDocKind CMainFrame::DocumentKind(const CDocument* document) {
             return RibbonDocKind::Register;
     }
     // Other documents are told apart by the template that made them.
-    const CFrameApp* app = CFrameApp::Instance();
-    if (!document || !app || !document->GetDocTemplate())
+    if (!document || !document->GetDocTemplate())
         return RibbonDocKind::None;
+    const CFrameApp& app = CFrameApp::Instance();
     const CDocTemplate* made = document->GetDocTemplate();
-    if (made == app->activityTemplate)
+    if (made == app.activityTemplate)
         return RibbonDocKind::Activity;
-    if (made == app->analysisTemplate)
+    if (made == app.analysisTemplate)
         return RibbonDocKind::Analysis;
-    if (made == app->registerTemplate)
+    if (made == app.registerTemplate)
         return RibbonDocKind::Register;
     return RibbonDocKind::None;
 }
@@ -133,8 +124,7 @@ void CMainFrame::ForgetActiveDocument(const CDocument* document) {
 }
 
 void CMainFrame::ShowNoDocument() {
-    const CFrameApp* app = CFrameApp::Instance();
-    UpdateFloatBarButtons(0, false, app && app->IsReceiverConnected());
+    UpdateFloatBarButtons(0, false, CFrameApp::Instance().IsReceiverConnected());
     if (m_wndStatusBar) {
         m_wndStatusBar->m_pStatusViewGroup->hide();
         m_wndStatusBar->m_pStatusPageGroup->hide();
@@ -159,9 +149,8 @@ void CMainFrame::OnViewActivated() {
         break;
     case RibbonDocKind::Activity: {
         const auto* activity = dynamic_cast<CZephkoraDoc*>(doc);
-        const CFrameApp* app = CFrameApp::Instance();
         UpdateFloatBarButtons(0, activity && activity->GetWall() && activity->GetWall()->GetTileCount() > 0,
-                              app && app->IsReceiverConnected());
+                              CFrameApp::Instance().IsReceiverConnected());
         break;
     }
     case RibbonDocKind::None:

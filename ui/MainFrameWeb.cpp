@@ -16,13 +16,12 @@ struct Identity {
 };
 
 Identity AppIdentity() {
+    const CFrameApp& app = CFrameApp::Instance();
     Identity id;
-    if (const CFrameApp* app = CFrameApp::Instance()) {
-        id.base = app->GetWebServiceBase();
-        id.install = app->GetInstallNumber();
-        id.release = app->GetReleaseNumber();
-        id.language = app->GetLanguageCode();
-    }
+    id.base = app.GetWebServiceBase();
+    id.install = app.GetInstallNumber();
+    id.release = app.GetReleaseNumber();
+    id.language = app.GetLanguageCode();
     return id;
 }
 

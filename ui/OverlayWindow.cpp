@@ -1,7 +1,7 @@
 #include "ui/OverlayWindow.h"
 
 #include "platform/x11/X11Overlay.h"
-#include "ui/FrameApp.h"
+#include "services/Log.h"
 #include "ui/ZephkoraView.h"
 
 #include <QImage>
@@ -18,8 +18,7 @@ void LogOnce(const QString& text) {
     if (logged)
         return;
     logged = true;
-    if (CFrameApp* app = CFrameApp::Instance())
-        app->WriteLog(text, 1);
+    AppendToLog(text);
 }
 } // namespace
 

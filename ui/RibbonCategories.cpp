@@ -200,8 +200,7 @@ void CZephkoraRibbon::AddInsertCategory() {
     // The built-in effects only, counted now: the activity's own sounds never appear here.
     QList<CRibbonElement> sounds = {RibbonButton(ID_SOUND_FILE, T(807), 15),
                                     RibbonButton(ID_SOUND_DEFAULT, T(812))};
-    const CFrameApp* app = CFrameApp::Instance();
-    const int count = app ? app->GetSoundCount() : 0;
+    const int count = CFrameApp::Instance().GetSoundCount();
     for (int i = 0; i < count; ++i)
         sounds << RibbonButton(ID_SOUND_DEFAULT + 1 + UINT(i), CRibbonText::Sound(i + 1));
     c.panels << Panel(T(834),

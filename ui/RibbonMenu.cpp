@@ -250,8 +250,7 @@ QString CZephkoraRibbon::FormatQuickAccess(const QList<UINT>& ids) {
 }
 
 void CZephkoraRibbon::CreateQuickAccessAndTabButtons() {
-    const CFrameApp* app = CFrameApp::Instance();
-    m_model.defaultQuickAccess = ParseQuickAccess(app ? app->qatLayout : QString());
+    m_model.defaultQuickAccess = ParseQuickAccess(CFrameApp::Instance().qatLayout);
     if (m_bar)
         m_bar->SetQuickAccessCommands(m_model.defaultQuickAccess);
 
@@ -267,8 +266,8 @@ void CZephkoraRibbon::CreateQuickAccessAndTabButtons() {
 }
 
 void CZephkoraRibbon::SaveQuickAccessCommands() {
-    CFrameApp* app = CFrameApp::Instance();
-    if (!app || !m_bar)
+    // Only the application keeps the layout.
+    if (!CFrameApp::IsInstalled() || !m_bar)
         return;
-    app->qatLayout = FormatQuickAccess(m_bar->GetQuickAccessCommands());
+    CFrameApp::Instance().qatLayout = FormatQuickAccess(m_bar->GetQuickAccessCommands());
 }

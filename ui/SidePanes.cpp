@@ -203,8 +203,8 @@ void CWebBar::ShowPage(const QString& page) {
         return;
     const QString folder = HelpFolder();
     QString path;
-    const CFrameApp* app = CFrameApp::Instance();
-    const QString language = app ? app->GetLanguageCode() : QStringLiteral("eng");
+    // English, or no language (no application), shows the plain page.
+    const QString language = CFrameApp::Instance().GetLanguageCode();
     if (language != QLatin1String("eng") && !language.isEmpty()) {
         const QString own = folder + '/' + language + '_' + page;
         if (QFileInfo::exists(own))
@@ -225,18 +225,17 @@ void CWebBar::OnHelpLink(const QUrl& url) {
     const QString address = url.toString();
     const QString scheme = url.scheme().toLower();
     const bool web = scheme == QLatin1String("http") || scheme == QLatin1String("https");
-    CFrameApp* app = CFrameApp::Instance();
+    CFrameApp& app = CFrameApp::Instance();
     if (IsActivityAddress(url.path())) {
         if (web) {
-            if (app)
-                app->OpenActivityFromUrl(address);
+            app.OpenActivityFromUrl(address);
             return;
         }
         const QString local = InsideFolder(m_help->source().resolved(url).toLocalFile(), HelpFolder());
         if (local.isEmpty() || !url.host().isEmpty())
             SayCannotOpen();
-        else if (app)
-            app->OpenActivity(local);
+        else
+            app.OpenActivity(local);
         return;
     }
     if (web) {
@@ -265,12 +264,11 @@ void CWebBar::OnHelpLink(const QUrl& url) {
 bool CWebBar::OnBeforeNavigate(const QString& url) {
     if (!IsActivityAddress(url))
         return true;
-    if (CFrameApp* app = CFrameApp::Instance()) {
-        if (IsWebAddress(url))
-            app->OpenActivityFromUrl(url);
-        else
-            app->OpenActivity(QUrl(url).isLocalFile() ? QUrl(url).toLocalFile() : url);
-    }
+    CFrameApp& app = CFrameApp::Instance();
+    if (IsWebAddress(url))
+        app.OpenActivityFromUrl(url);
+    else
+        app.OpenActivity(QUrl(url).isLocalFile() ? QUrl(url).toLocalFile() : url);
     return false;
 }
 
@@ -278,8 +276,7 @@ bool CWebBar::OnBeforeNavigate(const QString& url) {
 
 void CEdit2::keyReleaseEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-        if (CFrameApp* app = CFrameApp::Instance())
-            app->SearchBank(m_nSearchKind);
+        CFrameApp::Instance().SearchBank(m_nSearchKind);
         return;
     }
     QLineEdit::keyReleaseEvent(event);
@@ -602,10 +599,8 @@ CSearchBar::CSearchBar(int paneId, int searchKind, int buttonId, QWidget* parent
     m_button->setObjectName(QString::number(buttonId));
     m_button->setAutoRaise(true);
     m_button->setIconSize(QSize(20, 20));
-    connect(m_button, &QToolButton::clicked, this, [buttonId] {
-        if (CFrameApp* app = CFrameApp::Instance())
-            app->ExecuteCommand(UINT(buttonId));
-    });
+    connect(m_button, &QToolButton::clicked, this,
+            [buttonId] { CFrameApp::Instance().ExecuteCommand(UINT(buttonId)); });
     ShowButtonPicture(kButtonPicture);
     m_browser = new CPaneBrowser(m_body);
     m_browser->Widget()->setObjectName(QString::number(IDC_BROWSER));
@@ -672,9 +667,10 @@ void CSearchBar::OnEntryDoubleClicked(const CTextResource* entry) {
     case 22:
     case 23:
         // A word entry: the text bank looks it up.
-        if (CFrameApp* app = CFrameApp::Instance()) {
+        // The text bank is the application's: without one the box keeps its text.
+        if (CFrameApp::IsInstalled()) {
             SetSearchText(entry->GetResourceText(), true);
-            app->SearchBank(3);
+            CFrameApp::Instance().SearchBank(3);
         }
         break;
     default: // the pupils' answers
@@ -738,8 +734,7 @@ bool CSearchBar::eventFilter(QObject* watched, QEvent* event) {
 
 bool CSearchBar::OnBeforeNavigate(const QString& url) {
     if (IsActivityAddress(url)) {
-        if (CFrameApp* app = CFrameApp::Instance())
-            app->OpenActivityFromUrl(url);
+        CFrameApp::Instance().OpenActivityFromUrl(url);
         return false;
     }
     SetTimer(TIMER_SPINNER, 100);

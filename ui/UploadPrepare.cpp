@@ -5,6 +5,7 @@
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/View.h"
 #include "platform/framework/WinApp.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
 #include "services/WebText.h"
@@ -23,11 +24,6 @@ namespace {
 // Names tried for an upload's copy before giving up: older copies left by an ended run may hold
 // the first numbers.
 constexpr int kUploadNameTries = 1000;
-
-void Log(const QString& text) {
-    if (CAppServices* app = CAppServices::Instance())
-        app->WriteLog(text, 1);
-}
 
 // Reserves a new name in the program's temporary folder: the file is created exclusively.
 QString ReserveTempFile(const QString& folder, int n, const char* extension) {
@@ -53,8 +49,7 @@ QString SaveThumbnail(CZephkoraDoc& document, const QString& path) {
 } // namespace
 
 bool AskSharingPermission(CWizardSettings& wizard) {
-    const CFrameApp* app = CFrameApp::Instance();
-    if (!app || app->GetWebServiceBase().isEmpty())
+    if (CFrameApp::Instance().GetWebServiceBase().isEmpty())
         return false;
     CAllowDlg dialog(AfxGetMainWnd());
     dialog.m_pWizard = &wizard;
@@ -78,35 +73,35 @@ QString CollectUploadWordList(CZephkoraDoc& document) {
 }
 
 void PrepareUpload(CZephkoraDoc& document) {
-    CFrameApp* app = CFrameApp::Instance();
+    CFrameApp& app = CFrameApp::Instance();
     if (document.m_bShareDenied) {
-        Log(QStringLiteral("Upload Share Denied"));
+        AppendToLog(QStringLiteral("Upload Share Denied"));
         return;
     }
     if (document.m_wizard.kind == 2 || (document.m_pWall && document.m_pWall->IsType(2))) {
         document.m_bShareDenied = 1;
-        Log(QStringLiteral("Upload Share Denied (Seating Plan)"));
+        AppendToLog(QStringLiteral("Upload Share Denied (Seating Plan)"));
         return;
     }
-    if (!app || app->GetWebServiceBase().isEmpty())
+    if (app.GetWebServiceBase().isEmpty())
         return;
     UploadInfo info;
     // The copy goes to the program's own temporary folder, under a name made for it alone.
     int n = 0;
     for (int tries = 0; tries < kUploadNameTries && info.m_file.isEmpty(); ++tries) {
-        n = app->NextUploadNumber();
-        info.m_file = ReserveTempFile(app->GetTempFolder(), n, ".zkf");
+        n = app.NextUploadNumber();
+        info.m_file = ReserveTempFile(app.GetTempFolder(), n, ".zkf");
     }
     const QString title = document.GetTitleFromPath(QStringLiteral(".zkf"));
     if (info.m_file.isEmpty() || !document.DoSave(info.m_file, false)) {
-        Log(QStringLiteral("ZKF Upload Can't Open (1)"));
+        AppendToLog(QStringLiteral("ZKF Upload Can't Open (1)"));
         if (!info.m_file.isEmpty())
             QFile::remove(info.m_file);
         return;
     }
     QFile copy(info.m_file);
     if (!copy.open(QIODevice::ReadOnly)) {
-        Log(QStringLiteral("ZKF Upload Can't Open (1)"));
+        AppendToLog(QStringLiteral("ZKF Upload Can't Open (1)"));
         QFile::remove(info.m_file);
         return;
     }
@@ -126,13 +121,13 @@ void PrepareUpload(CZephkoraDoc& document) {
     // The account, read here on the user-interface thread: the e-mail and the keyring's password.
     LoadWebAccount(info.m_user, info.m_password);
     if (document.GetFirstView()) {
-        const QString picture = ReserveTempFile(app->GetTempFolder(), n, ".jpg");
+        const QString picture = ReserveTempFile(app.GetTempFolder(), n, ".jpg");
         info.m_thumbnail = SaveThumbnail(document, picture);
         if (info.m_thumbnail.isEmpty() && !picture.isEmpty())
             QFile::remove(picture);
-        Log(QStringLiteral("Upload Thumbnail Created"));
+        AppendToLog(QStringLiteral("Upload Thumbnail Created"));
     }
-    app->QueueUpload(info);
+    app.QueueUpload(info);
 }
 
 bool CFrameDocumentHost::AskSharingPermission(CWizardSettings& wizard) {

@@ -16,8 +16,7 @@
 
 namespace {
 QString ServiceBase() {
-    const CFrameApp* app = CFrameApp::Instance();
-    return app ? app->GetWebServiceBase() : QString();
+    return CFrameApp::Instance().GetWebServiceBase();
 }
 
 QString NoServicePage() {
@@ -36,9 +35,9 @@ CWebDoc::CWebDoc() {
 }
 
 void CWebDoc::OnCloseDocument() {
-    if (CFrameApp* app = CFrameApp::Instance())
-        if (app->webDocument == this)
-            app->webDocument = nullptr;
+    CFrameApp& app = CFrameApp::Instance();
+    if (app.webDocument == this)
+        app.webDocument = nullptr;
     CDocument::OnCloseDocument();
 }
 
@@ -75,8 +74,7 @@ void CWebDoc::OpenActivityLink(const QString& address) {
     if (!address.endsWith(QLatin1String(".zkf")))
         return;
     if (IsFetchableUrl(address)) {
-        if (CFrameApp* app = CFrameApp::Instance())
-            app->OpenActivityFromUrl(address);
+        CFrameApp::Instance().OpenActivityFromUrl(address);
         return;
     }
     AfxMessageBox(143, MB_ICONERROR);
@@ -128,7 +126,7 @@ void CWebView::NavigateWithAccount() {
         m_browser->ShowText(NoServicePage());
         return;
     }
-    const CFrameApp* app = CFrameApp::Instance();
+    const CFrameApp& app = CFrameApp::Instance();
     const QString base = ServiceBase();
     QString email;
     QString password;
@@ -139,11 +137,11 @@ void CWebView::NavigateWithAccount() {
     WebQuery query;
     if (sendUser)
         query.append({QStringLiteral("user"), email});
-    query.append({QStringLiteral("install"), app ? app->GetInstallNumber() : QString()});
-    query.append({QStringLiteral("rid"), IntToString(app ? app->GetReleaseNumber() : 0)});
+    query.append({QStringLiteral("install"), app.GetInstallNumber()});
+    query.append({QStringLiteral("rid"), IntToString(app.GetReleaseNumber())});
     if (sendPassword)
         query.append({QStringLiteral("pw"), password});
-    query.append({QStringLiteral("loc"), app ? app->GetLanguageCode() : QString()});
+    query.append({QStringLiteral("loc"), app.GetLanguageCode()});
     m_browser->Navigate(AppendQuery(m_startUrl, query));
 }
 

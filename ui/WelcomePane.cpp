@@ -92,8 +92,10 @@ void CWelcomePane::FillWebWizardGroup() {
         m_groups.removeAt(1);
     }
     Group& links = AddGroup(GetText(1208));
-    if (const CFrameApp* app = CFrameApp::Instance()) {
-        if (app->GetWebServiceBase().isEmpty()) {
+    // Without an application the group stays empty, with no note about the service.
+    if (CFrameApp::IsInstalled()) {
+        const CFrameApp& app = CFrameApp::Instance();
+        if (app.GetWebServiceBase().isEmpty()) {
             // No service: the group has no tasks and says why, in lines as wide as the pane.
             links.note = new QLabel(GetText(kTextNoWebService), links.box);
             links.note->setObjectName(QStringLiteral("groupNote"));
@@ -101,7 +103,7 @@ void CWelcomePane::FillWebWizardGroup() {
             links.note->setStyleSheet(QStringLiteral("QLabel { padding: 3px 4px; color: rgb(96,96,96); }"));
             links.box->layout()->addWidget(links.note);
         } else {
-            for (const CWebWizLink& link : app->webWizLinks)
+            for (const CWebWizLink& link : app.webWizLinks)
                 AddTask(links, LinkText(link), LinkIcon(link));
         }
     }
@@ -122,9 +124,10 @@ int CWelcomePane::LinkIcon(const CWebWizLink& link) {
 }
 
 void CWelcomePane::OnClickTask(int group, int task) {
-    CFrameApp* app = CFrameApp::Instance();
-    if (!app)
+    // The tasks are the application's commands: without one they do nothing.
+    if (!CFrameApp::IsInstalled())
         return;
+    CFrameApp* app = &CFrameApp::Instance();
     if (group == 0) {
         if (task == 0)
             app->OnFileNew();

@@ -22,13 +22,11 @@
 namespace {
 
 bool ViewBanks() {
-    const CFrameApp* app = CFrameApp::Instance();
-    return !app || app->viewBanks;
+    return CFrameApp::Instance().viewBanks;
 }
 
 bool ViewStatus() {
-    const CFrameApp* app = CFrameApp::Instance();
-    return !app || app->viewStatus;
+    return CFrameApp::Instance().viewStatus;
 }
 
 CRect ToCRect(const QRect& r) {

@@ -461,9 +461,9 @@ void CWall::DrawTileText(QPainter& g, tile* t, const QRect& kept) {
     format.alignment = align == 2   ? StringAlignment::Near
                        : align == 3 ? StringAlignment::Far
                                     : StringAlignment::Center;
-    const CAppServices* app = CAppServices::Instance();
-    const QString family =
-        (app && app->NeedsUnicodeFontFallback(text)) ? QStringLiteral("Arial Unicode MS") : t->m_fontName;
+    const QString family = CAppServices::Instance().NeedsUnicodeFontFallback(text)
+                               ? QStringLiteral("Arial Unicode MS")
+                               : t->m_fontName;
     const QFont font = MakePixelFont(family, size, bold, italic);
     const QRectF layout(t->m_textRect.left, t->m_textRect.top, t->m_textRect.Width(), t->m_textRect.Height());
     const QColor textColour(colour.GetRed(), colour.GetGreen(), colour.GetBlue());

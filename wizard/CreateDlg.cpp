@@ -327,8 +327,7 @@ bool CCreateDlg::OnInitDialog() {
 }
 
 QString CCreateDlg::TempFolder() {
-    CAppServices* app = CAppServices::Instance();
-    QString folder = app ? app->GetTempFolder() : QString();
+    const QString folder = CAppServices::Instance().GetTempFolder();
     return folder.isEmpty() ? PrivateTempRoot() : folder;
 }
 

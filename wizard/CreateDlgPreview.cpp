@@ -32,8 +32,7 @@
 namespace {
 
 QString LanguageCode() {
-    CAppServices* app = CAppServices::Instance();
-    return app ? app->GetTranslation().code : QString();
+    return CAppServices::Instance().GetTranslation().code;
 }
 
 bool ClipboardOffersPicture() {

@@ -97,9 +97,8 @@ QList<QIcon> MakeCellIcons() {
 }
 
 QString TempFolder() {
-    if (CAppServices* services = CAppServices::Instance())
-        return services->GetTempFolder();
-    return PrivateTempRoot() + QLatin1Char('/');
+    const QString folder = CAppServices::Instance().GetTempFolder();
+    return folder.isEmpty() ? PrivateTempRoot() + QLatin1Char('/') : folder;
 }
 
 bool TextOnClipboard() {

@@ -53,10 +53,10 @@ public:
 // application's temporary folder.
 QString PartFolder(const QString& mediaFolder) {
     QString folder = mediaFolder;
-    if (folder.isEmpty()) {
-        const CAppServices* app = CAppServices::Instance();
-        folder = app ? app->GetTempFolder() : PrivateTempRoot();
-    }
+    if (folder.isEmpty())
+        folder = CAppServices::Instance().GetTempFolder();
+    if (folder.isEmpty())
+        folder = PrivateTempRoot();
     if (!folder.endsWith(u'/'))
         folder += u'/';
     return folder;

@@ -36,6 +36,8 @@ CWinApp::CWinApp(const QString& profileName)
     });
 }
 
+CWinApp::CWinApp(StandIn) : m_docManager(std::make_unique<CDocManager>()) {}
+
 CWinApp::~CWinApp() {
     // Documents may still call back into the application while they close.
     m_docManager.reset();

@@ -50,6 +50,12 @@ public:
     // "Software\<company>\<profile name>\"; the recent-file list lives under it.
     QString GetProfileKey() const;
 
+protected:
+    // A stand-in for the application where none is built: AfxGetApp does not answer it, it tracks
+    // no keys and it handles no commands.
+    struct StandIn {};
+    explicit CWinApp(StandIn);
+
 private:
     std::unique_ptr<CDocManager> m_docManager;
     std::unique_ptr<CRecentFileList> m_recentFiles;

@@ -113,7 +113,7 @@ public:
 // tests run before.
 class NoTextTable : public CAppServices {
 public:
-    NoTextTable() : m_previous(Instance()) { SetInstance(this); }
+    NoTextTable() : m_previous(&Instance()) { SetInstance(this); }
     ~NoTextTable() override { SetInstance(m_previous); }
     void WriteLog(const QString&, int) override {}
     void WriteLogOnce(const QString&) override {}

@@ -27,7 +27,7 @@
 // The application: the log (written from the driver's threads too) and the receiver settings.
 class ReceiverTestServices : public CAppServices {
 public:
-    ReceiverTestServices() : m_previous(CAppServices::Instance()) {
+    ReceiverTestServices() : m_previous(&CAppServices::Instance()) {
         m_translation.Reset();
         m_translation.SetCode(QStringLiteral("eng"));
         SetInstance(this);

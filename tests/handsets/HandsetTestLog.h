@@ -15,7 +15,7 @@
 
 class HandsetTestLog : public CAppServices {
 public:
-    HandsetTestLog() : m_previous(CAppServices::Instance()) { SetInstance(this); }
+    HandsetTestLog() : m_previous(&CAppServices::Instance()) { SetInstance(this); }
     ~HandsetTestLog() override { SetInstance(m_previous); }
     void WriteLog(const QString& text, int) override { lines.Append(text); }
     void WriteLogOnce(const QString& text) override { lines.AppendOnce(text); }

@@ -23,7 +23,7 @@ namespace {
 // Just enough application to collect the log lines the encoder writes.
 class LogRecorder : public CAppServices {
 public:
-    LogRecorder() : m_previous(CAppServices::Instance()) { SetInstance(this); }
+    LogRecorder() : m_previous(&CAppServices::Instance()) { SetInstance(this); }
     ~LogRecorder() override { SetInstance(m_previous); }
     void WriteLog(const QString& text, int) override { lines << text; }
     void WriteLogOnce(const QString& text) override { lines << text; }

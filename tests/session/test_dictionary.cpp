@@ -19,7 +19,7 @@ namespace {
 // The application's side as the dictionary sees it: the three settings and the log.
 class DictionaryServices : public CAppServices {
 public:
-    DictionaryServices() : m_previous(Instance()) { SetInstance(this); }
+    DictionaryServices() : m_previous(&Instance()) { SetInstance(this); }
     ~DictionaryServices() override { SetInstance(m_previous); }
     void WriteLog(const QString& text, int) override { log.append(text); }
     void WriteLogOnce(const QString& text) override { log.append(text); }

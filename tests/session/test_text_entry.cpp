@@ -58,7 +58,7 @@ const QString kNumericSymbolText = QStringLiteral("+-*/");
 // switch and a dictionary loaded from a word list of the test's own texting folder.
 class TextEntryServices : public CAppServices {
 public:
-    TextEntryServices() : m_previous(CAppServices::Instance()) {
+    TextEntryServices() : m_previous(&CAppServices::Instance()) {
         m_translation.Reset();
         m_translation.SetCode(QStringLiteral("eng"));
         const std::pair<int, QString> texts[] = {

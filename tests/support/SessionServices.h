@@ -16,7 +16,7 @@
 class SessionServices : public CAppServices {
 public:
     explicit SessionServices(std::initializer_list<std::pair<int, QString>> texts = {})
-        : m_previous(CAppServices::Instance()) {
+        : m_previous(&CAppServices::Instance()) {
         m_translation.Reset();
         m_translation.SetCode(QStringLiteral("eng"));
         for (const auto& [id, text] : texts)

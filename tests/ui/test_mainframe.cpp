@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "ui/CaptionBar.h"
 #include "ui/ChildFrame.h"
+#include "ui/FrameApp.h"
 #include "ui/MainFrame.h"
 #include "ui/SidePanes.h"
 #include "ui/WelcomePane.h"
@@ -251,4 +252,33 @@ TEST(ChildFrame, DocumentWindowsAlwaysOpenMaximised) {
     f.frame->AddChildFrame(child);
     child->ActivateFrame(SW_SHOWNORMAL);
     EXPECT_TRUE(child->isMaximized());
+}
+
+TEST(MainFrame, WithoutAnApplicationTheWindowWritesNoSettingIntoTheStandIn) {
+    TestSandbox sandbox;
+    ASSERT_FALSE(CFrameApp::IsInstalled());
+    auto* frame = new CMainFrame();
+    ASSERT_TRUE(frame->LoadFrame());
+    frame->show();
+    // The status bar, side panes and toolbar commands change only an application's settings.
+    for (UINT id : {8370u, 8371u, 8372u})
+        frame->ExecuteCommand(id);
+    EXPECT_TRUE(frame->GetStatusBar()->isVisible());
+    EXPECT_TRUE(frame->close());
+    QCoreApplication::processEvents();
+
+    // The stand-in never became the framework's application, and a later window finds it as new.
+    EXPECT_EQ(AfxGetApp(), nullptr);
+    const CFrameApp& plain = CFrameApp::Instance();
+    EXPECT_FALSE(plain.IsClosing());
+    EXPECT_TRUE(plain.viewStatus);
+    EXPECT_TRUE(plain.viewBanks);
+    EXPECT_TRUE(plain.viewFloating);
+    EXPECT_FALSE(plain.hideHelp);
+    EXPECT_TRUE(plain.qatLayout.isEmpty());
+    EXPECT_TRUE(plain.floatCommands.isEmpty());
+    EXPECT_EQ(plain.floatPos, 0x2000);
+    EXPECT_EQ(plain.GetFloatPoint(false), CPoint(20, 250));
+    delete frame;
+    FlushDeletes();
 }

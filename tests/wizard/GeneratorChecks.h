@@ -45,7 +45,7 @@ inline void ExpectWholeGrid(const CWall& wall) {
 class GeneratorTexts : public CAppServices {
 public:
     explicit GeneratorTexts(std::initializer_list<std::pair<int, QString>> texts)
-        : m_previous(CAppServices::Instance()) {
+        : m_previous(&CAppServices::Instance()) {
         m_translation.Reset();
         m_translation.SetCode(QStringLiteral("eng"));
         for (const auto& [id, text] : texts)

@@ -23,7 +23,7 @@
 class WizardServices : public CAppServices {
 public:
     explicit WizardServices(const QString& temp, const QString& language = QStringLiteral("english"))
-        : m_temp(temp), m_previous(CAppServices::Instance()) {
+        : m_temp(temp), m_previous(&CAppServices::Instance()) {
         m_translation.Reset();
         m_translation.SetCode(language == QLatin1String("german") ? QStringLiteral("deu")
                                                                   : QStringLiteral("eng"));

@@ -52,8 +52,7 @@ QString CRibbonText::Resolve() const {
             out += p.literal;
             break;
         case PartKind::Sound:
-            if (const CFrameApp* app = CFrameApp::Instance())
-                out += app->GetSoundName(p.number);
+            out += CFrameApp::Instance().GetSoundName(p.number);
             break;
         }
     }

@@ -99,28 +99,29 @@ void CDictDlg::OnOK() {
 }
 
 bool RunPredictiveTextOptions(QWidget* parent) {
-    CAppServices* services = CAppServices::Instance();
-    if (!services)
+    // The dialog edits the application's settings: without an application there are none.
+    if (!CAppServices::IsInstalled())
         return false;
+    CAppServices& services = CAppServices::Instance();
     CDictDlg dialog(parent);
-    dialog.m_strName = services->GetDictionaryName();
-    dialog.m_bEnable = services->IsPredictiveTextOn() ? 1 : 0;
-    dialog.m_bDefault = services->IsPredictiveTextDefault() ? 1 : 0;
+    dialog.m_strName = services.GetDictionaryName();
+    dialog.m_bEnable = services.IsPredictiveTextOn() ? 1 : 0;
+    dialog.m_bDefault = services.IsPredictiveTextDefault() ? 1 : 0;
     if (dialog.DoModal() != IDOK)
         return false;
 
     {
         CWaitCursor wait;
-        services->SetPredictiveTextOn(dialog.m_bEnable != 0);
-        services->SetPredictiveTextDefault(dialog.m_bDefault != 0);
-        services->SetDictionaryName(dialog.m_strName);
+        services.SetPredictiveTextOn(dialog.m_bEnable != 0);
+        services.SetPredictiveTextDefault(dialog.m_bDefault != 0);
+        services.SetDictionaryName(dialog.m_strName);
         if (dialog.m_bEnable) {
-            if (CDictionary* dictionary = services->GetDictionary())
+            if (CDictionary* dictionary = services.GetDictionary())
                 dictionary->Initialise();
         }
     }
     if (dialog.m_bEnable)
         AfxMessageBox(338, MB_ICONINFORMATION);
-    services->SaveSettings();
+    services.SaveSettings();
     return true;
 }

@@ -52,8 +52,7 @@ constexpr int kBarHeight = 16;
 CRadioDlg::CRadioDlg(CInteractive* session, CInterface* serialDriver, QWidget* parent)
     : CDialog(RadioTemplate(), parent), m_session(session), m_serialDriver(serialDriver) {
     OnCommand(IDC_RESET, [this] {
-        if (CAppServices* services = CAppServices::Instance())
-            services->WriteLog(QStringLiteral("manual hardware reset"));
+        CAppServices::Instance().WriteLog(QStringLiteral("manual hardware reset"));
         if (m_session)
             m_session->ConnectReceiver();
     });

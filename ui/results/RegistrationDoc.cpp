@@ -48,8 +48,7 @@ int g_newRegisterCounter = 0;
 int g_refreshCursor = 0;
 
 QString TempFolder() {
-    const CAppServices* app = CAppServices::Instance();
-    return app ? app->GetTempFolder() : QString();
+    return CAppServices::Instance().GetTempFolder();
 }
 
 // The file name of a path without the register extension (in any letter case), text 147 when
