@@ -12,14 +12,6 @@
 
 namespace {
 constexpr QRgb kKeyMask = 0x00FFFFFF;
-
-void LogOnce(const QString& text) {
-    static bool logged = false;
-    if (logged)
-        return;
-    logged = true;
-    AppendToLog(text);
-}
 } // namespace
 
 COverlaySurface::COverlaySurface(QWidget* frame) : QObject(frame), m_frame(frame) {}
@@ -48,7 +40,8 @@ void COverlaySurface::Enter(const QRect& rect) {
         // (PrepareFrame): only its background stops being painted.
         m_translucent = m_translucent && m_frame->testAttribute(Qt::WA_TranslucentBackground);
         if (!m_translucent)
-            LogOnce(QStringLiteral("desktop overlay without a compositing manager: opaque drawing surface"));
+            AppendToLogOnce(
+                QStringLiteral("desktop overlay without a compositing manager: opaque drawing surface"));
         SetOpaque(m_frame, !m_translucent);
         m_frame->setWindowFlags(m_savedFlags | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         m_active = true;
