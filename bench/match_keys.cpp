@@ -84,7 +84,7 @@ struct Match {
         }
         session.SetCurrentReceiver(&driver);
         session.BuildGameList();
-        game = session.GetGameOfType(15);
+        game = session.GetGameOfType(GameType::PublicMatch);
         session.SetCurrentGame(game);
         session.SetMode(4);
         session.ForceGameMode(1);

@@ -78,7 +78,7 @@ struct Class {
         }
         session.SetCurrentReceiver(&driver);
         session.BuildGameList();
-        game = session.GetGameOfType(13);
+        game = session.GetGameOfType(GameType::PublicOpinion);
         session.SetCurrentGame(game);
         session.ForceGameMode(1);
         session.SetMode(4);
@@ -156,7 +156,7 @@ void KeysToTallyAndArrangement(benchmark::State& state) {
 void Baseline_OpinionKeysOnly(benchmark::State& state) {
     Class c;
     // A private game: the same keys set the opinions without arranging the wall.
-    CGame* privateGame = c.session.GetGameOfType(14);
+    CGame* privateGame = c.session.GetGameOfType(GameType::PrivateOpinion);
     c.session.SetCurrentGame(privateGame);
     c.session.ForceGameMode(0);
     int round = 0;

@@ -80,7 +80,7 @@ struct PollPage {
         CWall* wall = doc->m_pWall;
         for (int id = 1; id <= kHandsets; ++id)
             session.ConnectHandset(id, -1, false, 0);
-        session.SetCurrentGame(session.GetGameOfType(0));
+        session.SetCurrentGame(session.GetGameOfType(GameType::PublicPoll));
         Draw(); // the wall area the chips stand beside
         session.StartGame(wall);
         for (int i = 0; i < kHandsets; ++i)

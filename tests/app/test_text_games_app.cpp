@@ -71,7 +71,7 @@ protected:
     void TearDown() override {
         if (app.session.GetGameDocument())
             doc->ExecuteCommand(ID_GAME_STOP);
-        app.session.SetCurrentGame(nullptr, 0);
+        app.session.SetCurrentGame(nullptr, GameType::Idle);
         app.session.gameDocument = nullptr;
         app.session.SetCurrentReceiver(nullptr);
         if (frame)
@@ -169,9 +169,9 @@ TEST_F(TextGamesApp, EveryMessageSentIntoTheBankIsARowOfThePane) {
 }
 
 TEST_F(TextGamesApp, AClickOnATileListsItsJoypadTextsInThePane) {
-    CGame* game = app.session.GetGameOfType(19);
+    CGame* game = app.session.GetGameOfType(GameType::JoypadText);
     ASSERT_NE(game, nullptr);
-    app.session.SetCurrentGame(game, 19);
+    app.session.SetCurrentGame(game, GameType::JoypadText);
     app.session.gameDocument = doc;
     ASSERT_TRUE(app.session.IsJoypadTextGameCurrent());
     CWall& wall = *doc->m_pWall;

@@ -31,7 +31,7 @@ TEST_F(DocSession, StopEndsTheGameAndClearsEveryPagesNumbersWithoutAReceiver) {
         tile* t = doc.GetPage(page)->AddTile(0, 0, 1, 1);
         t->m_number = page + 1;
     }
-    app->session.SetCurrentGame(app->session.GetGameOfType(0));
+    app->session.SetCurrentGame(app->session.GetGameOfType(GameType::PublicPoll));
     app->session.SetMode(4);
     ASSERT_EQ(app->session.GetCurrentReceiver(), nullptr);
 

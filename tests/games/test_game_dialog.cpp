@@ -448,7 +448,7 @@ QList<int> Types(const QList<CGame*>& games) {
 TEST_F(GameDialog, OtherGamesOnAFreeWallWithTheColourReceiverAreListedBestFirstInListOrder) {
     auto wall = MakeWall(-1, 4, 3, true);
     session.SetCurrentReceiver(&session.GetColourReceiver());
-    CGame* publicPoll = session.GetGameOfType(0);
+    CGame* publicPoll = session.GetGameOfType(GameType::PublicPoll);
     ASSERT_NE(publicPoll, nullptr);
     auto dialog = Dialog(wall.get(), publicPoll);
     QList<int> listed;
@@ -485,7 +485,7 @@ TEST_F(GameDialog, TheDefaultGameOfTheWallsKindIsShownWithoutAProposal) {
 TEST_F(GameDialog, NamesFlowInRowsThatWrapAtX320AndAClickOnOneSelectsThatGame) {
     auto wall = MakeWall(-1, 4, 3, true);
     session.SetCurrentReceiver(&session.GetColourReceiver());
-    auto dialog = Dialog(wall.get(), session.GetGameOfType(0));
+    auto dialog = Dialog(wall.get(), session.GetGameOfType(GameType::PublicPoll));
     QList<QRect> rects;
     QList<int> listed;
     bool hand = false;
@@ -501,7 +501,7 @@ TEST_F(GameDialog, NamesFlowInRowsThatWrapAtX320AndAClickOnOneSelectsThatGame) {
         const QPoint at = panel->geometry().topLeft() + rects[rank].center();
         SendMouseAt(dialog.get(), QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
         hand = dialog->cursor().shape() == Qt::PointingHandCursor &&
-               dialog->GetHoverGame() == session.GetGameOfType(17);
+               dialog->GetHoverGame() == session.GetGameOfType(GameType::PublicRank);
         ClickAt(dialog.get(), at);
         title = dialog->windowTitle();
         tabs = Tabs(*dialog);
@@ -537,7 +537,8 @@ TEST_F(GameDialog, NamesFlowInRowsThatWrapAtX320AndAClickOnOneSelectsThatGame) {
     EXPECT_TRUE(hand);
     ASSERT_NE(dialog->GetSelectedGame(), nullptr);
     EXPECT_EQ(dialog->GetSelectedGame()->GetType(), 17);
-    EXPECT_EQ(title, GetText(1752) + QStringLiteral(" - ") + session.GetGameOfType(17)->GetName());
+    EXPECT_EQ(title,
+              GetText(1752) + QStringLiteral(" - ") + session.GetGameOfType(GameType::PublicRank)->GetName());
     // The rank game has no options page; the public poll is now among the others.
     EXPECT_EQ(tabs, (QStringList{QStringLiteral("Game"), QStringLiteral("Help")}));
     EXPECT_TRUE(Types(dialog->GetOtherGames()).contains(0));
@@ -548,7 +549,7 @@ TEST_F(GameDialog, ThePublicPollNumbersItsTilesForThePreview) {
     auto wall = MakeWall(1, 4, 3, true);
     for (int i = 0; i < wall->GetTileCount(); ++i)
         wall->GetTile(i)->m_number = 0;
-    auto dialog = Dialog(wall.get(), session.GetGameOfType(0));
+    auto dialog = Dialog(wall.get(), session.GetGameOfType(GameType::PublicPoll));
     int numbered = 0;
     RunModal(*dialog, [&] {
         numbered = wall->CountNumberedTiles();

@@ -46,7 +46,7 @@ protected:
         SetCurrentClass(nullptr);
     }
     CGame* Start() {
-        CGame* game = session.GetGameOfType(6);
+        CGame* game = session.GetGameOfType(GameType::JoypadAnswer);
         game->Attach(&session);
         session.SetCurrentGame(game);
         session.StartGame(&wall);

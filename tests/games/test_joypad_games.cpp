@@ -97,9 +97,9 @@ TEST_F(JoypadStart, AJoiningPupilStartsWaiting) {
 }
 
 TEST_F(JoypadStart, Suitability) {
-    CGame* jump = session.GetGameOfType(8);
-    CGame* pinball = session.GetGameOfType(9);
-    CGame* grab = session.GetGameOfType(7);
+    CGame* jump = session.GetGameOfType(GameType::Jump);
+    CGame* pinball = session.GetGameOfType(GameType::Pinball);
+    CGame* grab = session.GetGameOfType(GameType::JoypadGrab);
     EXPECT_EQ(jump->GetSuitability(&wall, true), 0);
     EXPECT_EQ(jump->GetSuitability(&wall, false), 1);
     EXPECT_EQ(pinball->GetSuitability(&wall, true), 0);

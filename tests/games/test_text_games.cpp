@@ -54,7 +54,7 @@ protected:
             ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr);
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.RemoveAllChips();
         session.SetHost(nullptr);
     }
@@ -109,7 +109,7 @@ TEST_F(TextGameStarts, EachGameLeavesTheWallAndThePupilsReadyForItsTyping) {
         for (int i = 0; i < session.GetChipCount(); ++i)
             holders += session.GetChip(i)->m_grab == 2 ? 1 : 0;
         EXPECT_EQ(holders, c.type == 3 && c.choice == 0 ? 6 : 0);
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
     }
 }
 
@@ -174,7 +174,7 @@ TEST_F(TextGameStarts, TheTextAndNumberGamesAskForTheirOwnScreensAndPages) {
         EXPECT_EQ(chip->m_screenDirty, 1);
         game->SendToHandsets();
         EXPECT_EQ(driver.calls.last(), QLatin1String(c.all));
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
     }
     session.SetCurrentReceiver(nullptr);
 }

@@ -103,7 +103,7 @@ protected:
             ASSERT_FALSE(driver.IsChannelQueryRunning());
         }
         session.gameDocument = &document;
-        session.SetCurrentGame(&game, 1);
+        session.SetCurrentGame(&game, GameType::PrivatePoll);
         session.SetMode(2);
     }
     // One tick of the session once the driver's reader has queued the packets injected since the

@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.SetMode(0);
     }
     // A row of equal tiles named "one", "two", ... on a wall of that many columns.

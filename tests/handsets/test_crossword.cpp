@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.RemoveAllResultSets();
         session.SetRevealThreshold(1);
         SetCurrentClass(nullptr);
@@ -94,7 +94,7 @@ protected:
             CChip* chip = session.ConnectHandset(id, -1, true, 0);
             ASSERT_NE(chip, nullptr);
         }
-        game = session.GetGameOfType(4);
+        game = session.GetGameOfType(GameType::Answer);
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
         session.SetCurrentGame(game);
@@ -266,7 +266,7 @@ TEST_F(Crossword, BoxSizeFollowsTheNumberOfLetters) {
             letters = screens.Block(b)->FindText(9);
         ASSERT_NE(letters, nullptr);
         EXPECT_EQ(letters->font, c.font);
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.RemoveAllResultSets();
         session.RemoveAllChips();
     }

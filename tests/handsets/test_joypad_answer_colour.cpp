@@ -44,7 +44,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.RemoveAllResultSets();
         SetCurrentClass(nullptr);
     }
@@ -58,7 +58,7 @@ protected:
     void Play() {
         JoypadAnswer::PrepareTiles(&wall);
         JoypadAnswer::BuildItems(session, &wall);
-        answerGame = session.GetGameOfType(6);
+        answerGame = session.GetGameOfType(GameType::JoypadAnswer);
         answerGame->Attach(&session);
         session.SetCurrentGame(answerGame);
         session.SetMode(4);

@@ -62,7 +62,7 @@ protected:
     void Start(std::initializer_list<int> handsets) {
         for (int id : handsets)
             ASSERT_NE(session.ConnectHandset(id, -1, true, 0), nullptr) << id;
-        game = session.GetGameOfType(6);
+        game = session.GetGameOfType(GameType::JoypadAnswer);
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
         session.SetCurrentGame(game);

@@ -58,7 +58,7 @@ protected:
         t->m_shown = 1;
         driver.SetCurrentWall(&wall);
         session.SetWallArea(CRect(100, 100, 400, 300));
-        game = session.GetGameOfType(5);
+        game = session.GetGameOfType(GameType::Joypad);
         session.SetCurrentGame(game);
         game->Attach(&session);
         driver.SetListener(game);
@@ -137,7 +137,7 @@ TEST_F(ColourJoypadScreens, PausedShowsThePausedNoticeAndIgnoresKeys) {
 }
 
 TEST_F(ColourJoypadScreens, GrabCarriesShowsGrabbedAndExitLetsGo) {
-    game = session.GetGameOfType(7);
+    game = session.GetGameOfType(GameType::JoypadGrab);
     session.SetCurrentGame(game);
     game->Attach(&session);
     driver.SetListener(game);
@@ -198,7 +198,7 @@ TEST_F(ColourJoypadScreens, AHandsetJoiningTheRunningGameGetsTheInstructions) {
     ActivityHost windowHost;
     windowHost.active = &activity;
     session.SetHost(&windowHost);
-    game = session.GetGameOfType(7);
+    game = session.GetGameOfType(GameType::JoypadGrab);
     session.SetCurrentGame(game);
     game->Attach(&session);
     driver.SetListener(game);
@@ -260,7 +260,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         QFile::remove(picturePath);
     }
     void BuildWall(bool wordSearch) {
@@ -374,7 +374,7 @@ TEST_F(JoypadFramesByGame, TilesPastTheLastStoredBlockShowAnEmptyMap) {
         t->m_shown = 1;
     }
     driver.SetCurrentWall(&wall);
-    CGame* game = session.GetGameOfType(5);
+    CGame* game = session.GetGameOfType(GameType::Joypad);
     game->Attach(&session);
     session.SetCurrentGame(game);
     session.SetMode(4);

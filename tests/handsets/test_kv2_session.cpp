@@ -275,7 +275,7 @@ TEST_F(SessionTest, JoinOutsideTheWindDownSetsTheResendRateTo8) {
 
 TEST_F(SessionTest, RefreshWithNothingRunningShowsPleaseWaitOnceInANewSession) {
     ConnectAndPlay();
-    session.SetCurrentGame(nullptr, 0);
+    session.SetCurrentGame(nullptr, GameType::Idle);
     Stepping([&] { driver.RefreshAllHandsets(nullptr); });
     EXPECT_EQ(Logged("SESSION-NEW 257"), 1);
     EXPECT_TRUE(driver.IsSessionScreenShown());
@@ -300,7 +300,7 @@ TEST_F(SessionTest, RefreshWithNothingRunningShowsPleaseWaitOnceInANewSession) {
 
 TEST_F(SessionTest, RefreshOfAnAnalysisWithoutReviewScreensShowsPleaseWait) {
     ConnectAndPlay();
-    session.SetCurrentGame(nullptr, 0);
+    session.SetCurrentGame(nullptr, GameType::Idle);
     AnalysisDoc analysis;
     Stepping([&] { driver.RefreshAllHandsets(&analysis); });
     EXPECT_EQ(Logged("SESSION-NEW 257"), 1);
@@ -311,7 +311,7 @@ TEST_F(SessionTest, RefreshOfAnAnalysisWithoutReviewScreensShowsPleaseWait) {
 
 TEST_F(SessionTest, RegisterModesBroadcastTheirScreenAndJoinersGetTheirOwn) {
     ConnectAndPlay();
-    session.SetCurrentGame(nullptr, 0);
+    session.SetCurrentGame(nullptr, GameType::Idle);
     CChip* chip = session.ConnectHandset(12, -1, false, 0);
     chip->m_firmwareVersion = 0x020501;
     RegisterDoc registerDoc;
@@ -358,7 +358,7 @@ TEST_F(SessionTest, RegisterModesBroadcastTheirScreenAndJoinersGetTheirOwn) {
 
 TEST_F(SessionTest, SignInInputAnswersWhetherAHandsetThatSentSomethingChangedItsPupil) {
     ConnectAndPlay();
-    session.SetCurrentGame(nullptr, 0);
+    session.SetCurrentGame(nullptr, GameType::Idle);
     session.ConnectHandset(6, -1, false, 0)->m_changed = 1;
     session.ConnectHandset(8, -1, false, 0);
     const struct {

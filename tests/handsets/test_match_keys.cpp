@@ -76,7 +76,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
     }
     // The session's own game of the type started on a page of that many keywords and matches,
     // with the handsets there; each pupil has pressed a key past the introduction.
@@ -301,11 +301,11 @@ TEST_F(MatchKeys, APupilsFirstKeyOnlyTakesHimPastTheIntroduction) {
     BuildMatchWall(wall, 3, 3);
     ASSERT_NE(session.ConnectHandset(12, -1, false, 0), nullptr);
     session.BuildGameList();
-    session.SetCurrentGame(session.GetGameOfType(15));
+    session.SetCurrentGame(session.GetGameOfType(GameType::PublicMatch));
     stepClock->step = 5;
     session.StartGame(&wall);
     stepClock->step = 0;
-    game = session.GetGameOfType(15);
+    game = session.GetGameOfType(GameType::PublicMatch);
     game->OnChipJoined(Chip(12), &session);
     const auto* intro = LastScreen(12);
     ASSERT_NE(intro, nullptr);

@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
     }
     // Keywords in column 0 and matches in column 2 with the given texts; the game of the type
     // started with one pupil.
@@ -119,7 +119,7 @@ TEST_F(MatchScreens, EveryKeywordAndMatchIsStoredInItsOwnBlocksWithItsLetterOrNu
 
 TEST_F(MatchScreens, APupilsScreenLoadsTheCurrentKeywordAndItsChosenMatch) {
     Play(16, {QStringLiteral("one"), QStringLiteral("two")}, {QStringLiteral("I"), QStringLiteral("II")});
-    session.GetGameOfType(16)->OnChipJoined(chip, &session);
+    session.GetGameOfType(GameType::PrivateMatch)->OnChipJoined(chip, &session);
     const Decoded* intro = screens.LastScreen(kHandset);
     ASSERT_NE(intro, nullptr);
     EXPECT_TRUE(intro->HasRegister(1, 1, 4));

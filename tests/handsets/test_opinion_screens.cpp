@@ -133,7 +133,7 @@ TEST_F(OpinionArrangement, FortyTopicsKeepWithinTheFortyRows) {
 TEST_F(OpinionArrangement, ASelectedTileShowsItsPartnersCountsOrTheChipsOnThem) {
     // Pupil 1: topic 0 "Choice 2", topic 1 "Choice 0"; pupil 2: topic 0 "Choice 2"; pupil 3: none.
     Prepare(3, 2, {{2, 0}, {2, -1}, {-1, -1}});
-    CGame* game = session.GetGameOfType(13);
+    CGame* game = session.GetGameOfType(GameType::PublicOpinion);
     session.SetCurrentGame(game);
     QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
     auto draw = [&](int mode, tile* selected) {

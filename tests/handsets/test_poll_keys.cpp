@@ -28,7 +28,7 @@ protected:
         ASSERT_EQ(driver.Initialise(&session), 1);
         session.SetCurrentReceiver(&driver);
         game.session = &session;
-        session.SetCurrentGame(&game, 0);
+        session.SetCurrentGame(&game, GameType::PublicPoll);
         driver.SetCurrentWall(&wall);
         session.SetMode(4);
         chip = session.ConnectHandset(kHandset, -1, true, 0);
@@ -37,7 +37,7 @@ protected:
         services.sounds.clear();
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.SetCurrentReceiver(nullptr);
     }
 
@@ -215,7 +215,7 @@ protected:
         UseClock(std::make_unique<SteppingClock>());
         ConnectAndPlay();
         pollGame.session = &session;
-        session.SetCurrentGame(&pollGame, 0);
+        session.SetCurrentGame(&pollGame, GameType::PublicPoll);
         session.SetMode(4);
         driver.SetCurrentWall(&wall);
         chip = session.ConnectHandset(kHandset, -1, false, 0);
@@ -224,7 +224,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
     }
     void Use(int tiles, int columns, int rows, std::initializer_list<int> unnumbered = {}) {
         BuildPollWall(wall, columns, rows, tiles, unnumbered);

@@ -42,14 +42,14 @@ protected:
         UseClock(std::move(owned));
         ConnectAndPlay();
         pollGame.session = &session;
-        session.SetCurrentGame(&pollGame, 0);
+        session.SetCurrentGame(&pollGame, GameType::PublicPoll);
         session.SetMode(4);
         driver.SetCurrentWall(&wall);
         driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
     }
     void Use(int tiles, int columns, int rows) {
         BuildPollWall(wall, columns, rows, tiles);
@@ -487,7 +487,7 @@ protected:
         ASSERT_EQ(driver.Initialise(&session), 1);
         session.SetCurrentReceiver(&driver);
         game.session = &session;
-        session.SetCurrentGame(&game, 0);
+        session.SetCurrentGame(&game, GameType::PublicPoll);
         driver.SetCurrentWall(&wall);
         session.SetMode(4);
         chip = session.ConnectHandset(5, -1, true, 0);
@@ -497,7 +497,7 @@ protected:
         Sent();
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.SetCurrentReceiver(nullptr);
     }
     void Press(int key) {

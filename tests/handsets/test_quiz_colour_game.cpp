@@ -71,7 +71,7 @@ protected:
     }
     // The private quiz starts on the page as the document starts it: the data sent again.
     void Play(CWall* page) {
-        CGame* game = session.GetGameOfType(12);
+        CGame* game = session.GetGameOfType(GameType::PrivateQuiz);
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
         session.SetCurrentGame(game);

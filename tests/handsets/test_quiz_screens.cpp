@@ -362,7 +362,7 @@ namespace {
 
 TEST_F(ColourQuizScreens, AReceiverThatNeverStartsTheSessionGetsNoQuestionData) {
     sim.answersSession = false;
-    game = session.GetGameOfType(11);
+    game = session.GetGameOfType(GameType::PublicQuiz);
     ASSERT_NE(game, nullptr);
     game->Attach(&session);
     session.SetCurrentGame(game);

@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.RemoveAllResultSets();
         session.SetWallList(nullptr);
         SetCurrentClass(nullptr);
@@ -71,7 +71,7 @@ protected:
     // The game starts on the first page: every handset stores the quiz (a new session first).
     void Start(int count) {
         Build(count);
-        game = session.GetGameOfType(10);
+        game = session.GetGameOfType(GameType::SelfPaced);
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
         session.SetCurrentGame(game);

@@ -68,7 +68,7 @@ protected:
         chip = session.ConnectHandset(kHandset, -1, true, 0);
         ASSERT_NE(chip, nullptr);
         ASSERT_NE(chip->GetStudent(), nullptr);
-        game = session.GetGameOfType(10);
+        game = session.GetGameOfType(GameType::SelfPaced);
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
         session.SetCurrentGame(game);
@@ -86,7 +86,7 @@ protected:
         Sent();
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.RemoveAllResultSets();
         session.SetWallList(nullptr);
         session.SetCurrentReceiver(nullptr);

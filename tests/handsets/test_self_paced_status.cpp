@@ -62,7 +62,7 @@ struct StatusQuiz {
         session.SetWallList(&pageList);
         for (int id = 1; id <= pupilCount; ++id)
             session.ConnectHandset(id, -1, true, 0);
-        game = session.GetGameOfType(10);
+        game = session.GetGameOfType(GameType::SelfPaced);
         game->Attach(&session);
         session.SetCurrentGame(game);
         session.SetMode(4);
@@ -75,7 +75,7 @@ struct StatusQuiz {
             game->Start(&session, first);
     }
     ~StatusQuiz() {
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.RemoveAllResultSets();
         session.SetWallList(nullptr);
         session.SetCurrentReceiver(nullptr);

@@ -57,7 +57,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.SetHost(&host);
         session.RemoveAllResultSets();
         SetCurrentClass(nullptr);
@@ -231,7 +231,7 @@ TEST_F(ColourTextGames, StoredBlocksHoldTheChartTheIntroductionAndTheTextField) 
         EXPECT_TRUE(typing->HasRegister(3, 6 + chip->m_colour, 1)) << typing->Describe().toStdString();
         EXPECT_EQ(typing->TextOf(15), QStringLiteral("2 "));
         EXPECT_EQ(typing->TextOf(17), QString::number(kHandset));
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
     }
 }
 
@@ -518,7 +518,7 @@ TEST_F(ColourTextGames, EveryTextGameStoresTheChartAsTwoPartsOfEachPagesObject) 
                 }
             }
         }
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
     }
 }
 
@@ -594,7 +594,7 @@ TEST_F(ColourTextGames, EverySymbolOfTheChartIsDrawnAndTypedWithItsOwnGlyph) {
                 }
             }
         }
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
     }
 }
 

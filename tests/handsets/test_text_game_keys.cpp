@@ -43,7 +43,7 @@ protected:
             ASSERT_NE(chip, nullptr);
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.SetCurrentReceiver(nullptr);
         session.SetHost(nullptr);
         session.RemoveAllResultSets();

@@ -255,7 +255,7 @@ TEST_F(TindrelTest, RepeatedTransmissionInsideTheKeyWindowIsDropped) {
     ASSERT_TRUE(StartUnlocked());
     CRecordingGame game;
     driver.SetListener(&game);
-    session.SetCurrentGame(&game, 1);
+    session.SetCurrentGame(&game, GameType::PrivatePoll);
     // Sequence 5, its repeat 100 ms later (dropped), a new press with sequence 6 at once (kept),
     // and sequence 6 again after the window (kept: a new press).
     const struct {
@@ -271,7 +271,7 @@ TEST_F(TindrelTest, RepeatedTransmissionInsideTheKeyWindowIsDropped) {
         driver.ClearKeyQueue();
     }
     EXPECT_EQ(game.keys, 3) << game.calls.join(' ').toStdString();
-    session.SetCurrentGame(nullptr, 0);
+    session.SetCurrentGame(nullptr, GameType::Idle);
 }
 
 TEST_F(TindrelTest, AVanishedPortClosesTheDriver) {

@@ -91,7 +91,7 @@ protected:
         session.StampGameStart();
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
         SetCurrentClass(nullptr);
@@ -604,12 +604,12 @@ TEST_F(ColourRestoreTest, TheQuizHighlightsTheGivenBackAnswerOnEachHandset) {
     session.ReturnAllChipsToColumn();
 
     // Another game: the handsets are left alone.
-    session.SetCurrentGame(&game, 5);
+    session.SetCurrentGame(&game, GameType::Joypad);
     session.SetMode(4);
     set.RestoreChoices(&page, 0, session);
     EXPECT_EQ(screens.LastScreen(3), nullptr);
 
-    session.SetCurrentGame(&game, 12);
+    session.SetCurrentGame(&game, GameType::PrivateQuiz);
     set.RestoreChoices(&page, 0, session);
     const struct {
         int handset;
@@ -636,7 +636,7 @@ protected:
         ASSERT_EQ(driver.Initialise(&session), 1);
         session.SetCurrentReceiver(&driver);
         game.session = &session;
-        session.SetCurrentGame(&game, 0);
+        session.SetCurrentGame(&game, GameType::PublicPoll);
         BuildPollWall(wall, 3, 3, 9, {0});
         driver.SetCurrentWall(&wall);
         session.SetMode(4);
@@ -647,7 +647,7 @@ protected:
     }
     void TearDown() override {
         session.SetMode(0);
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
         SetCurrentClass(nullptr);

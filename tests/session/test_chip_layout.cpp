@@ -407,7 +407,7 @@ TEST_F(LayoutTest, PlaceChipsPutsChipsOnTheUsableCellsOfEachKindAndGame) {
         EXPECT_EQ(ListedChips(wall), 0) << c.what;
         session.RemoveAllChips();
     }
-    session.SetCurrentGame(nullptr, 0);
+    session.SetCurrentGame(nullptr, GameType::Idle);
 }
 
 // --- the mouse ---
@@ -417,7 +417,7 @@ protected:
     void SetUp() override {
         Grid(wall, 10, 10);
         session.SetWallArea(area);
-        session.SetCurrentGame(&game, 5);
+        session.SetCurrentGame(&game, GameType::Joypad);
         session.SetMode(4);
         session.SetChipDragging(true);
         session.SetGameDisplayMode(2);
@@ -428,7 +428,7 @@ protected:
         wall.LayoutAllChips(area, false);
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.RemoveAllChips();
         session.SetWallList(nullptr);
     }
@@ -495,7 +495,7 @@ TEST_F(DragTest, DraggingNeedsAGameThatAllowsItInItsThirdDisplayMode) {
         {"display mode 1", [](DragTest& f) { f.session.SetGameDisplayMode(1); }},
         {"no dragging", [](DragTest& f) { f.session.SetChipDragging(false); }},
         {"session idle", [](DragTest& f) { f.session.SetMode(0); }},
-        {"no game", [](DragTest& f) { f.session.SetCurrentGame(nullptr, 0); }},
+        {"no game", [](DragTest& f) { f.session.SetCurrentGame(nullptr, GameType::Idle); }},
     };
     for (const auto& c : cases) {
         TearDown();
@@ -544,7 +544,7 @@ TEST_F(LayoutTest, RemovingChipsStandingOnTwoPagesLeavesNothingPointingAtThem) {
     }
     // The teacher holds chip 7 with the mouse.
     CRecordingGame game;
-    session.SetCurrentGame(&game, 5);
+    session.SetCurrentGame(&game, GameType::Joypad);
     session.SetMode(4);
     session.SetChipDragging(true);
     session.SetGameDisplayMode(2);
@@ -575,7 +575,7 @@ TEST_F(LayoutTest, RemovingChipsStandingOnTwoPagesLeavesNothingPointingAtThem) {
     first.LayoutAllChips(CRect(0, 0, 500, 500), false);
     second.LayoutAllChips(CRect(0, 0, 500, 500), false);
     session.SetWallList(nullptr);
-    session.SetCurrentGame(nullptr, 0);
+    session.SetCurrentGame(nullptr, GameType::Idle);
     session.SetCurrentReceiver(nullptr);
     SetCurrentClass(nullptr);
 }

@@ -43,12 +43,12 @@ protected:
             wall.AddTile(i, 0, 1, 1);
         wall.LayoutTiles(area);
         game.Attach(&session);
-        session.SetCurrentGame(&game, 1);
+        session.SetCurrentGame(&game, GameType::PrivatePoll);
         session.SetMode(4);
         image.fill(kWhite);
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, 0);
+        session.SetCurrentGame(nullptr, GameType::Idle);
         session.RemoveAllChips();
         CWallHost::SetInstance(nullptr);
     }
@@ -258,7 +258,7 @@ TEST_F(GameDraw, NothingIsDrawnWithoutTheMainWindowOrOutsideTheGameDisplay) {
     }
 
     // Without a current game nothing draws.
-    session.SetCurrentGame(nullptr, 0);
+    session.SetCurrentGame(nullptr, GameType::Idle);
     image.fill(kWhite);
     Draw();
     EXPECT_EQ(Inside(chip), kWhite);
@@ -267,10 +267,10 @@ TEST_F(GameDraw, NothingIsDrawnWithoutTheMainWindowOrOutsideTheGameDisplay) {
 } // namespace
 
 TEST_F(GameDraw, ThePollsShowTheirTotalsInTheTotalsViewAndNoBadgeInTheChipsView) {
-    CGame* poll = session.GetGameOfType(1);
+    CGame* poll = session.GetGameOfType(GameType::PrivatePoll);
     ASSERT_NE(poll, nullptr);
     poll->Attach(&session);
-    session.SetCurrentGame(poll, 1);
+    session.SetCurrentGame(poll, GameType::PrivatePoll);
     const CRect badge = wall.m_tiles[0]->GetBadgeRect();
     ASSERT_FALSE(badge.IsRectEmpty());
     // Two pupils chose the first tile; one chip stands right over its badge's corner.

@@ -153,12 +153,12 @@ TEST_F(StartTest, ThePollStatusCountsThePupilsWhoAnswered) {
     session.GetChip(2)->MoveTo(session, &wall, 0, 0, false);
     game->ShowStatus(&session, &wall);
     // A game without a status line of its own hides the progress.
-    session.GetGameOfType(5)->ShowStatus(&session, &wall);
+    session.GetGameOfType(GameType::Joypad)->ShowStatus(&session, &wall);
     EXPECT_EQ(host.progress, (QStringList{"0/0|0|1", "2/4|2|4", "|-1|100"}));
 }
 
 TEST_F(StartTest, TheJoypadAnswerStatusCountsMedalsAndTheTilesStillOpen) {
-    CGame* game = session.GetGameOfType(6);
+    CGame* game = session.GetGameOfType(GameType::JoypadAnswer);
     game->ShowStatus(&session, &wall); // no set: nothing
     session.AddResultSet(std::make_unique<CRecordSet>());
     game->ShowStatus(&session, &wall); // not a medal table: nothing

@@ -25,7 +25,7 @@ struct DriverFixture {
     explicit DriverFixture(int mode = 4) {
         driver.Initialise(&session);
         session.SetCurrentReceiver(&driver);
-        session.SetCurrentGame(&game, 1);
+        session.SetCurrentGame(&game, GameType::PrivatePoll);
         session.SetMode(mode);
     }
     QStringList Handsets() const {
@@ -234,7 +234,7 @@ TEST(ReceiverBase, LateJoinersAreRefusedOnlyInAPlayVariantOfAGameThatRefusesThem
     }
     // Without a game the key joins its handset but goes nowhere.
     DriverFixture f;
-    f.session.SetCurrentGame(nullptr, 0);
+    f.session.SetCurrentGame(nullptr, GameType::Idle);
     f.driver.HandleKey(Key(12, 4));
     EXPECT_NE(f.session.FindChip(12), nullptr);
     EXPECT_FALSE(f.session.TakeResultsChanged());

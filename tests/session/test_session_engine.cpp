@@ -459,7 +459,7 @@ TEST_F(SessionEngine, ChipsLeavingDuringAGameStoreThePagesAnswersFirst) {
     EXPECT_TRUE(g_setCalls.filter("AddRecordFromWall").isEmpty());
 
     CRecordingGame game;
-    session.SetCurrentGame(&game, 0);
+    session.SetCurrentGame(&game, GameType::PublicPoll);
     session.SetMode(4);
     session.RemoveChipsAbove(1);
     session.RemoveAllChips();
@@ -469,7 +469,7 @@ TEST_F(SessionEngine, ChipsLeavingDuringAGameStoreThePagesAnswersFirst) {
     EXPECT_EQ(second.m_record, poll->GetRecord(0));
     EXPECT_EQ(session.GetChipCount(), 0);
 
-    session.SetCurrentGame(nullptr, 0);
+    session.SetCurrentGame(nullptr, GameType::Idle);
     session.SetMode(0);
     session.SetCurrentReceiver(nullptr);
     session.SetWallList(nullptr);

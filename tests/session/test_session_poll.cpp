@@ -88,7 +88,7 @@ TEST_F(SessionPoll, TheGamesDocumentDispatchesTheTicksKeysThenTheQueueIsEmptied)
     Connect();
     SessionDoc document(false);
     session.gameDocument = &document;
-    session.SetCurrentGame(&game, 1);
+    session.SetCurrentGame(&game, GameType::PrivatePoll);
     session.SetMode(4);
     driver().incoming = {Key(17, 5), Key(4, 2)};
     session.PollTick(&document);
@@ -135,7 +135,7 @@ TEST_F(SessionPoll, WhichDocumentTakesTheTickDecidesWhetherKeysJoinOrAreDispatch
     // While a game runs its document takes every tick, whichever view is active: no key is lost
     // to another document or joins behind the game's back.
     session.gameDocument = &gameDocument;
-    session.SetCurrentGame(&game, 1);
+    session.SetCurrentGame(&game, GameType::PrivatePoll);
     session.SetMode(4);
     int sent = 0;
     for (CDocument* document :
@@ -210,7 +210,7 @@ TEST_F(SessionPoll, WithoutAReceiverTheSessionRetriesEvery3000Ms) {
     EXPECT_EQ(session.GetMode(), 0);
 
     // A receiver that starts at the next try becomes current and hears the running game.
-    session.SetCurrentGame(&game, 1);
+    session.SetCurrentGame(&game, GameType::PrivatePoll);
     driver().initialiseAnswer = 1;
     clock.ticks += 10;
     session.PollTick(nullptr);

@@ -35,14 +35,14 @@ struct ChipFrame : ViewFixture {
     ChipFrame() {
         frame->AttachSession(&app.session);
         game.Attach(&app.session);
-        app.session.SetCurrentGame(&game, 1);
+        app.session.SetCurrentGame(&game, GameType::PrivatePoll);
         app.session.SetMode(4);
         doc = std::make_unique<CZephkoraDoc>();
         FillSamplePage(*doc->m_pWall);
         screen.fill(Qt::black);
     }
     ~ChipFrame() {
-        app.session.SetCurrentGame(nullptr, 0);
+        app.session.SetCurrentGame(nullptr, GameType::Idle);
         app.session.SetMode(0);
         app.session.RemoveAllChips();
         doc.reset();

@@ -66,10 +66,10 @@ TEST(FrameHosts, WallsFollowTheApplicationsSessionThroughTheMainWindow) {
         t->m_chips.append(&chip);
     board.LayoutAllChips(r, false);
     EXPECT_EQ(chips[0].m_y, 4);
-    f.app.session.SetCurrentGame(reinterpret_cast<CGame*>(&f.app), 14);
+    f.app.session.SetCurrentGame(reinterpret_cast<CGame*>(&f.app), GameType::PrivateOpinion);
     board.LayoutAllChips(r, false);
     EXPECT_EQ(chips[0].m_y, 100 + 4);
-    f.app.session.SetCurrentGame(nullptr, 0);
+    f.app.session.SetCurrentGame(nullptr, GameType::Idle);
     board.LayoutAllChips(r, false);
     EXPECT_EQ(chips[0].m_y, 4);
 }

@@ -191,7 +191,7 @@ TEST_F(GuidePictures, APollWithThePupilsChips) {
     CInteractive& session = f.app.session;
     for (int id = 1; id <= kGuidePupils; ++id)
         ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr);
-    session.SetCurrentGame(session.GetGameOfType(0));
+    session.SetCurrentGame(session.GetGameOfType(GameType::PublicPoll));
     session.SetGameDocument(doc);
     // As the document's start does: the wall area inside the chips' margins.
     CRect area = view->GetClientRect();

@@ -105,7 +105,7 @@ TEST(PollPageScreenshots, TheTotalsOnTheTilesAndThenTheChipsOnTheirAnswers) {
     CInteractive& session = w.f.app.session;
     for (int id = 1; id <= kPupils; ++id)
         ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr);
-    session.SetCurrentGame(session.GetGameOfType(0));
+    session.SetCurrentGame(session.GetGameOfType(GameType::PublicPoll));
     session.SetGameDocument(w.doc);
     // As the document's start does: the wall area inside the chips' margins.
     CRect area = w.view->GetClientRect();

@@ -331,7 +331,7 @@ TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunning
     EXPECT_EQ(f.app.session.GetPlayMode(), 2) << "kept for the next start";
 
     // A game that takes variants restarts with the new one.
-    CGame* joypad = f.app.session.GetGameOfType(5);
+    CGame* joypad = f.app.session.GetGameOfType(GameType::Joypad);
     ASSERT_NE(joypad, nullptr);
     ASSERT_TRUE(joypad->SupportsPlayModes());
     ASSERT_TRUE(f.StartFromRibbon(5));

@@ -125,7 +125,7 @@ TEST(SessionFrame, WhileAGameRunsTheTimersKeysGoToItsDocumentWhicheverViewIsActi
     GameDoc game;
     CRecordingGame recording;
     f.app.session.gameDocument = &game;
-    f.app.session.SetCurrentGame(&recording, 1);
+    f.app.session.SetCurrentGame(&recording, GameType::PrivatePoll);
     f.app.session.SetMode(4);
     f.driver.incoming = {Key(12, 3), Key(13, 4)};
     f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
@@ -133,7 +133,7 @@ TEST(SessionFrame, WhileAGameRunsTheTimersKeysGoToItsDocumentWhicheverViewIsActi
     EXPECT_FALSE(f.driver.calls.contains("AutoConnectFromKeys"));
     EXPECT_EQ(recording.keys, 2);
     EXPECT_EQ(game.ticks, 1);
-    f.app.session.SetCurrentGame(nullptr, 0);
+    f.app.session.SetCurrentGame(nullptr, GameType::Idle);
     f.app.session.gameDocument = nullptr;
     f.app.session.SetMode(0);
 }
@@ -190,7 +190,7 @@ TEST(SessionFrame, TheGamesChipsArePickedUpThroughTheFramesInputHostOnlyWhileSho
     chip->m_size = 20;
     CDocInputHost& input = CDocInputHost::Instance();
     CRecordingGame game;
-    f.app.session.SetCurrentGame(&game, 1);
+    f.app.session.SetCurrentGame(&game, GameType::PrivatePoll);
     f.app.session.SetChipDragging(true);
     f.app.session.SetGameDisplayMode(2);
     // Idle, the session shows no chips: the page keeps its pointer.
@@ -212,6 +212,6 @@ TEST(SessionFrame, TheGamesChipsArePickedUpThroughTheFramesInputHostOnlyWhileSho
 
     f.app.session.RemoveAllChips();
     EXPECT_FALSE(input.IsChipGrabbed());
-    f.app.session.SetCurrentGame(nullptr, 0);
+    f.app.session.SetCurrentGame(nullptr, GameType::Idle);
     f.app.session.SetMode(0);
 }

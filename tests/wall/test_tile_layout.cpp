@@ -387,10 +387,10 @@ TEST(TileChips, HoldersTilesCellsAndHangingChips) {
     EXPECT_EQ(inCell[0].m_y, 104);
 
     // Game type 14 hangs the chips below their tiles, down to the wall's bottom edge.
-    app.session.SetCurrentGame(reinterpret_cast<CGame*>(&app), 14);
+    app.session.SetCurrentGame(reinterpret_cast<CGame*>(&app), GameType::PrivateOpinion);
     wall.LayoutAllChips(r, false);
     EXPECT_EQ(onTile[0].m_y, 100 + 4);
-    app.session.SetCurrentGame(nullptr, 0);
+    app.session.SetCurrentGame(nullptr, GameType::Idle);
 }
 
 TEST(WallOverlays, FocusFrameAndDropHighlight) {
