@@ -48,7 +48,7 @@ constexpr int kCopyHeight = 768;
 // The text of the CSV files' entry in the save dialog's filter.
 constexpr int kTextCsvFile = 162;
 
-QList<CAnalysisDoc*>& Live() {
+QList<CAnalysisDoc*>& OpenAnalyses() {
     static QList<CAnalysisDoc*> documents;
     return documents;
 }
@@ -68,16 +68,16 @@ int32_t* GrowthSlot(std::vector<int32_t>& values, int index) {
 } // namespace
 
 CAnalysisDoc::CAnalysisDoc() {
-    Live().append(this);
+    OpenAnalyses().append(this);
     RegisterCommands();
 }
 
 CAnalysisDoc::~CAnalysisDoc() {
-    Live().removeAll(this);
+    OpenAnalyses().removeAll(this);
 }
 
 QList<CAnalysisDoc*> CAnalysisDoc::LiveDocuments() {
-    return Live();
+    return OpenAnalyses();
 }
 
 CAnalysisDoc* CAnalysisDoc::Show(CDocTemplate& made, CRecordSet* set, int grouping) {
@@ -97,7 +97,7 @@ CAnalysisDoc* CAnalysisDoc::Show(CDocTemplate& made, CRecordSet* set, int groupi
 }
 
 void CAnalysisDoc::FollowPage(CRecordSet* set, int page) {
-    const QList<CAnalysisDoc*>& open = Live();
+    const QList<CAnalysisDoc*>& open = OpenAnalyses();
     if (set && !open.isEmpty() && open.first()->m_pSet == set)
         open.first()->ShowQuestion(page);
 }
@@ -177,7 +177,7 @@ void CAnalysisDoc::CloseLater() {
     // The caller may be this document's own view (its timer or paint): the window goes once the
     // event loop is back, and only while the document still lives.
     QTimer::singleShot(0, qApp, [this] {
-        if (Live().contains(this))
+        if (OpenAnalyses().contains(this))
             OnCloseDocument();
     });
 }

@@ -38,7 +38,7 @@ constexpr int kLastSignInMode = 6;
 constexpr int kPupilsPerTick = 10;
 const QString kExtension = QStringLiteral(".zcr");
 
-QList<CRegistrationDoc*>& Live() {
+QList<CRegistrationDoc*>& OpenRegisters() {
     static QList<CRegistrationDoc*> documents;
     return documents;
 }
@@ -189,16 +189,16 @@ int CompareSetColumn(CRecordSet* set, CStudent& a, CStudent& b) {
 } // namespace
 
 CRegistrationDoc::CRegistrationDoc() {
-    Live().append(this);
+    OpenRegisters().append(this);
     RegisterCommands();
 }
 
 CRegistrationDoc::~CRegistrationDoc() {
-    Live().removeAll(this);
+    OpenRegisters().removeAll(this);
 }
 
 QList<CRegistrationDoc*> CRegistrationDoc::LiveDocuments() {
-    return Live();
+    return OpenRegisters();
 }
 
 // ===== the framework's steps
