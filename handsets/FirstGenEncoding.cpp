@@ -1,5 +1,6 @@
 #include "handsets/FirstGenEncoding.h"
 
+#include "handsets/FirstGenPacket.h"
 #include "services/AppServices.h"
 #include "services/Log.h"
 #include "wall/Tile.h"
@@ -619,11 +620,11 @@ namespace {
 void SetFrame(COutCom& record, std::initializer_list<int> commandAndParameters) {
     BYTE* p = record.Payload();
     int n = 0;
-    p[n++] = 0x7E;
+    p[n++] = FirstGenFrame::Start;
     p[n++] = static_cast<BYTE>(commandAndParameters.size());
     for (int v : commandAndParameters)
         p[n++] = static_cast<BYTE>(v);
-    p[n++] = 0xCE;
+    p[n++] = FirstGenFrame::End;
     record.SetLength(n);
 }
 
@@ -641,13 +642,13 @@ bool QueueScreen(std::vector<COutCom>& queue, int command, int target, int limit
     COutCom record;
     BYTE* out = record.Payload();
     int n = 0;
-    out[n++] = 0x7E;
+    out[n++] = FirstGenFrame::Start;
     out[n++] = static_cast<BYTE>(p + 2);
     out[n++] = static_cast<BYTE>(command);
     out[n++] = static_cast<BYTE>(target);
     std::memcpy(out + n, m.Data(), size_t(p));
     n += p;
-    out[n++] = 0xCE;
+    out[n++] = FirstGenFrame::End;
     record.SetLength(n);
     queue.push_back(record);
     return true;
@@ -668,7 +669,7 @@ void SetFrame3(COutCom& record, int command, int p1, int p2, int p3) {
 }
 
 bool Kv1SendScreen(std::vector<COutCom>& queue, int handset) {
-    return QueueScreen(queue, 0x21, handset, kv1::kScreenLimit, "screen");
+    return QueueScreen(queue, FirstGenCommand::Screen, handset, kv1::kScreenLimit, "screen");
 }
 
 bool Kv1SendGroupScreen(std::vector<COutCom>& queue, int group) {
@@ -679,17 +680,17 @@ bool Kv1SendGroupScreen(std::vector<COutCom>& queue, int group) {
                         .arg(kv1::kGroupScreenLimit));
         return false;
     }
-    return QueueScreen(queue, 0x31, group, kv1::kGroupScreenLimit, "group screen");
+    return QueueScreen(queue, FirstGenCommand::GroupScreen, group, kv1::kGroupScreenLimit, "group screen");
 }
 
 void Kv1SendBlankScreen(std::vector<COutCom>& queue, int handset) {
     COutCom record;
-    SetFrame1(record, 0x20, handset);
+    SetFrame1(record, FirstGenCommand::BlankScreen, handset);
     queue.push_back(record);
 }
 
 void Kv1SendGroupCommand(std::vector<COutCom>& queue, int a, int b, int c) {
     COutCom record;
-    SetFrame3(record, 0x32, a, b, c);
+    SetFrame3(record, FirstGenCommand::StartAnimation, a, b, c);
     queue.push_back(record);
 }

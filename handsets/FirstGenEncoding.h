@@ -136,8 +136,8 @@ void AppendTileHandsetCode(tile& t, int list);
 void BuildHandsetQuestionCode(CWall& wall);
 
 // --- receiver command records ---
-// Frames 0x7E, N, command, parameters, 0xCE with N = 1..4 into the payload of a cleared record and
-// sets its payload length to N + 3.
+// Frames Start, N, command, parameters, End (handsets/FirstGenPacket.h) with N = 1..4 into the
+// payload of a cleared record and sets its payload length to N + 3.
 void SetFrame0(COutCom& record, int command);
 void SetFrame1(COutCom& record, int command, int p1);
 void SetFrame2(COutCom& record, int command, int p1, int p2);

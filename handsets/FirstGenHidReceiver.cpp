@@ -1,5 +1,6 @@
 #include "handsets/FirstGenHidReceiver.h"
 
+#include "handsets/FirstGenPacket.h"
 #include "services/Log.h"
 #include "services/TextHelpers.h"
 
@@ -9,9 +10,6 @@ namespace {
 // The input report buffer is sized from the device, within these bounds.
 constexpr int kMinInputReport = 2;
 constexpr int kMaxInputReport = 1024;
-
-constexpr BYTE kKeyPress = 0x61;
-constexpr BYTE kHandsetAddress = 0x62;
 } // namespace
 
 CInterface_KV1_HID::CInterface_KV1_HID() = default;
@@ -40,7 +38,7 @@ void CInterface_KV1_HID::StepSetup() {
 // --- output ---
 
 void CInterface_KV1_HID::SendCommandRecord(const COutCom& record) {
-    // The frame is 0x7E, N, command, parameters, 0xCE: the report carries it from N to the last
+    // The frame is Start, N, command, parameters, End: the report carries it from N to the last
     // parameter, followed by 0.
     const int frameLength = std::min<int>(record.Length(), COutCom::kPayloadSize);
     if (frameLength < 3)
@@ -61,7 +59,7 @@ void CInterface_KV1_HID::ServiceOutput() {
 }
 
 void CInterface_KV1_HID::ActivateReceivers() {
-    SetOutputReport({0x23, 1, 0});
+    SetOutputReport({FirstGenCommand::Switch, FirstGenCommand::Activate, 0});
     WriteReport();
     m_activationState = 2;
     AppendToLog(QStringLiteral("Activate Receivers"));
@@ -69,19 +67,19 @@ void CInterface_KV1_HID::ActivateReceivers() {
 
 void CInterface_KV1_HID::ActivateReceiversWithTimeout() {
     m_activationState = 1;
-    SetOutputReport({0x23, 1, 200});
+    SetOutputReport({FirstGenCommand::Switch, FirstGenCommand::Activate, 200});
     WriteReport();
     AppendToLog(QStringLiteral("Activate Receivers with timeout"));
 }
 
 void CInterface_KV1_HID::SendAutoJoinOption() {
-    SetOutputReport({0x2C, BYTE(ReadAutoJoin() ? 0x45 : 0xC5)});
+    SetOutputReport({FirstGenCommand::HandsetConfig, BYTE(ReadAutoJoin() ? 0x45 : 0xC5)});
     WriteReport();
 }
 
 void CInterface_KV1_HID::SendReceiverName() {
     m_outputReport.fill(0);
-    m_outputReport[2] = 0x2A;
+    m_outputReport[2] = FirstGenCommand::ReceiverName;
     // Everything, with its three closing zeros, stays inside the report the device takes.
     const int capacity = std::min<int>(int(m_outputReport.size()), GetOutputReportLength());
     const QString texts[3] = {ReadReceiverName().trimmed().left(kReceiverNameLength), GetText(1918),
@@ -143,7 +141,7 @@ void CInterface_KV1_HID::ParseInputReport(const BYTE* report, int length) {
     while (at + 1 < length && report[at] != 0) {
         const int size = report[at];
         const BYTE type = report[at + 1];
-        if (size == 4 && type == kKeyPress) {
+        if (size == 4 && type == FirstGenMessage::KeyPress) {
             if (at + 3 >= length)
                 break;
             const int handset = report[at + 2];
@@ -154,12 +152,12 @@ void CInterface_KV1_HID::ParseInputReport(const BYTE* report, int length) {
                 QueueKey(key);
             }
             at += 4;
-        } else if (size == 4 && type == kHandsetAddress) {
+        } else if (size == 4 && type == FirstGenMessage::HandsetAddress) {
             if (at + 4 >= length)
                 break;
             SendHandsetAddress(0, report[at + 2], report[at + 3], report[at + 4]);
             at += 5;
-        } else if (size == 5 && type == kHandsetAddress) {
+        } else if (size == 5 && type == FirstGenMessage::HandsetAddress) {
             if (at + 5 >= length)
                 break;
             const int handset = report[at + 2];

@@ -1,6 +1,7 @@
 #include "handsets/FirstGenReceiver.h"
 
 #include "handsets/FirstGenEncoding.h"
+#include "handsets/FirstGenPacket.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
 #include "services/AppServices.h"
@@ -27,15 +28,15 @@ CInterface_KV1::CInterface_KV1() : m_self(std::make_shared<CInterface_KV1*>(this
 CInterface_KV1::~CInterface_KV1() = default;
 
 COutCom CInterface_KV1::MakeFrame(std::initializer_list<BYTE> commandAndParameters) {
-    // 0x7E, N, the bytes, 0xCE must fit the record's payload.
+    // Start, N, the bytes and End must fit the record's payload.
     constexpr size_t kMaxBytes = COutCom::kPayloadSize - 3;
     const size_t count = std::min(commandAndParameters.size(), kMaxBytes);
     COutCom record;
     BYTE* payload = record.Payload();
-    payload[0] = 0x7E;
+    payload[0] = FirstGenFrame::Start;
     payload[1] = BYTE(count);
     std::copy_n(commandAndParameters.begin(), count, payload + 2);
-    payload[count + 2] = 0xCE;
+    payload[count + 2] = FirstGenFrame::End;
     record.SetLength(int(count) + 3);
     return record;
 }
@@ -59,35 +60,35 @@ QString CInterface_KV1::ReadReceiverName() {
 // --- receiver control ---
 
 void CInterface_KV1::ClearReceivers() {
-    SendNow({0x23, 0, 0});
+    SendNow({FirstGenCommand::Switch, FirstGenCommand::Off, 0});
     m_activationState = 0;
-    SendNow({0x25});
+    SendNow({FirstGenCommand::Clear});
     m_handsetCommands.clear();
     AppendToLog(QStringLiteral("Clear receivers"));
 }
 
 void CInterface_KV1::ResetHandsetLink() {
-    SendNow({0x23, 0, 0});
+    SendNow({FirstGenCommand::Switch, FirstGenCommand::Off, 0});
 }
 
 void CInterface_KV1::ActivateReceivers() {
-    SendNow({0x23, 1, 0});
+    SendNow({FirstGenCommand::Switch, FirstGenCommand::Activate, 0});
     m_activationState = 2;
     AppendToLog(QStringLiteral("Activate Receivers"));
 }
 
 void CInterface_KV1::ActivateReceiversWithTimeout() {
     m_activationState = 1;
-    SendNow({0x23, 1, 200});
+    SendNow({FirstGenCommand::Switch, FirstGenCommand::Activate, 200});
     AppendToLog(QStringLiteral("Activate Receivers with timeout"));
 }
 
 void CInterface_KV1::SendAutoJoinOption() {
-    SendNow({0x2C, BYTE(ReadAutoJoin() ? 0x45 : 0xC5)});
+    SendNow({FirstGenCommand::HandsetConfig, BYTE(ReadAutoJoin() ? 0x45 : 0xC5)});
 }
 
 void CInterface_KV1::SendCommand2F(int value) {
-    SendNow({0x2F, BYTE(value)});
+    SendNow({FirstGenCommand::HandsetMode, BYTE(value)});
 }
 
 // --- handset addresses ---
@@ -123,7 +124,8 @@ void CInterface_KV1::BindHandsetAddress(int handset, BYTE a, BYTE b, BYTE c) {
 bool CInterface_KV1::WasAddressSent(BYTE a, BYTE b, BYTE c) const {
     return std::any_of(m_handsetCommands.begin(), m_handsetCommands.end(), [&](const COutCom& sent) {
         const BYTE* p = sent.Payload();
-        return sent.Length() >= 7 && p[2] == 0x22 && p[3] == a && p[4] == b && p[5] == c;
+        return sent.Length() >= 7 && p[2] == FirstGenCommand::HandsetAddress && p[3] == a && p[4] == b &&
+               p[5] == c;
     });
 }
 
@@ -148,7 +150,7 @@ int CInterface_KV1::SendHandsetAddress(int handset, int a, int b, int c) {
     }
     if (WasAddressSent(BYTE(a), BYTE(b), BYTE(c)))
         return 0;
-    const COutCom record = MakeFrame({0x22, BYTE(a), BYTE(b), BYTE(c)});
+    const COutCom record = MakeFrame({FirstGenCommand::HandsetAddress, BYTE(a), BYTE(b), BYTE(c)});
     RememberAddress(record);
     SendCommandRecord(record);
     return 1;
@@ -188,7 +190,7 @@ void CInterface_KV1::RunSetupStep() {
 }
 
 void CInterface_KV1::SetupSwitchOff() {
-    SendNow({0x23, 0, 0});
+    SendNow({FirstGenCommand::Switch, FirstGenCommand::Off, 0});
     m_setupPending = 2;
     m_channelSearchTicks = 0;
     AppendToLog(QStringLiteral("Switch Off Hardware"));
@@ -198,7 +200,7 @@ void CInterface_KV1::SetupChannel() {
     const int channel = ReadManualChannel();
     if (channel < 0) {
         if (m_channelSearchTicks == 0) {
-            SendNow({0x23, 2, 0});
+            SendNow({FirstGenCommand::Switch, FirstGenCommand::SearchChannel, 0});
             AppendToLog(QStringLiteral("Auto Channel Search"));
         }
         ShowSetupProgress(m_channelSearchTicks, kChannelSearchTicks, GetText(307) + QStringLiteral(" 1/1"));
@@ -206,14 +208,14 @@ void CInterface_KV1::SetupChannel() {
             m_setupPending = 4;
         return;
     }
-    SendNow({0x28, BYTE(channel)});
-    SendNow({0x23, 1, 0});
+    SendNow({FirstGenCommand::Channel, BYTE(channel)});
+    SendNow({FirstGenCommand::Switch, FirstGenCommand::Activate, 0});
     m_setupPending = 4;
     AppendToLog(QStringLiteral("Manual Channel") + QString::number(channel + 1));
 }
 
 void CInterface_KV1::SetupConfigure() {
-    constexpr BYTE kCommand = 0x2C;
+    constexpr BYTE kCommand = FirstGenCommand::HandsetConfig;
     SendNow({kCommand, BYTE(ReadAutoJoin() ? 5 : 0x85)});
     AppendToLog(QStringLiteral("Send Firmware Config ") + QString::number(kCommand));
     m_setupPending = 5;

@@ -6,8 +6,9 @@
 // in handsets/FirstGenHidReceiver.h, the USB-serial one) decide how a command record reaches the
 // receiver through SendCommandRecord.
 //
-// Commands travel as frames in a COutCom: payload 0x7E, N, command, parameters, 0xCE, where N
-// counts the command byte and its parameters; the record's length is N + 3.
+// Commands travel as frames in a COutCom: payload Start, N, command, parameters, End (the bytes
+// of handsets/FirstGenPacket.h), where N counts the command byte and its parameters; the record's
+// length is N + 3.
 //
 // Handset ids, whether reported by a receiver or derived from one, are checked against 1..250
 // before they index the handset table; the address history never holds more than 250 addresses.
@@ -44,7 +45,7 @@ public:
     void ResetHandsetLink() override;
     void ActivateReceivers() override;
     void ActivateReceiversWithTimeout() override;
-    // Sends the handset configuration of the AutoJoin setting: 0x2C with 0x45 (on) or 0xC5.
+    // Sends the handset configuration of the AutoJoin setting: 0x45 (on) or 0xC5.
     void SendAutoJoinOption() override;
     // 0 at construction and after ClearReceivers, 2 after ActivateReceivers, 1 after
     // ActivateReceiversWithTimeout.

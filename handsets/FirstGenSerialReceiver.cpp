@@ -1,6 +1,7 @@
 #include "handsets/FirstGenSerialReceiver.h"
 
 #include "handsets/EventWait.h"
+#include "handsets/FirstGenPacket.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "services/AppServices.h"
@@ -14,18 +15,16 @@
 #include <mutex>
 
 namespace {
-constexpr BYTE kFrameStart = 0x7E;
-constexpr BYTE kFrameEnd = 0xCE;
-// A message longer than this is abandoned; the next 0x7E starts a new one.
+// A message longer than this is abandoned; the next start byte starts a new one.
 constexpr int kMaxMessagePosition = 24;
 
 QByteArray Frame(std::initializer_list<BYTE> typeAndData) {
     QByteArray frame;
-    frame.append(char(kFrameStart));
+    frame.append(char(FirstGenFrame::Start));
     frame.append(char(typeAndData.size()));
     for (BYTE b : typeAndData)
         frame.append(char(b));
-    frame.append(char(kFrameEnd));
+    frame.append(char(FirstGenFrame::End));
     return frame;
 }
 } // namespace
@@ -110,7 +109,7 @@ bool CInterface_KV1_VCOM::FindPorts() {
 
 QByteArray CInterface_KV1_VCOM::MakeNameFrame() const {
     QByteArray data;
-    data.append(char(0x2A));
+    data.append(char(FirstGenCommand::ReceiverName));
     auto appendText = [&data](const QString& text) {
         for (const QChar c : text)
             data.append(char(c.unicode() & 0xFF));
@@ -125,10 +124,10 @@ QByteArray CInterface_KV1_VCOM::MakeNameFrame() const {
         data[254] = '\0';
     }
     QByteArray frame;
-    frame.append(char(kFrameStart));
+    frame.append(char(FirstGenFrame::Start));
     frame.append(char(data.size()));
     frame.append(data);
-    frame.append(char(kFrameEnd));
+    frame.append(char(FirstGenFrame::End));
     return frame;
 }
 
@@ -157,7 +156,7 @@ int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
         AppendToLog(QStringLiteral("Configuration success"));
 
         m_receiverVersion = 0;
-        WriteFrame(j, Frame({0x29}));
+        WriteFrame(j, Frame({FirstGenCommand::VersionRequest}));
         // Waits on the receiver's answer (or the deadline) with the event loop running.
         std::mutex mutex;
         std::condition_variable wake;
@@ -180,12 +179,12 @@ int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
             AppendToLog(QStringLiteral("Multiple receivers not supported"));
             return 0;
         }
-        WriteFrame(j, Frame({0x2D, 40, 80, 40}));
+        WriteFrame(j, Frame({FirstGenCommand::Timings, 40, 80, 40}));
         AppendToLog(QStringLiteral("Receiver timings set (40.80.40)"));
         WriteFrame(j, MakeNameFrame());
         AppendToLog(QStringLiteral("Receiver name assigned '") + ReadReceiverName().trimmed().left(16) +
                     '\'');
-        WriteFrame(j, Frame({0x38, 250}));
+        WriteFrame(j, Frame({FirstGenCommand::DisconnectLimit, 250}));
         AppendToLog(QStringLiteral("250 Disconnect Limit Set"));
     }
     for (auto& row : m_acks)
@@ -248,8 +247,8 @@ void CInterface_KV1_VCOM::StepSeveralPorts() {
     const int ports = m_portCount;
     switch (m_setupPending) {
     case 1:
-        SendNow({0x2C, 0});
-        SendNow({0x23, 1, 0});
+        SendNow({FirstGenCommand::HandsetConfig, 0});
+        SendNow({FirstGenCommand::Switch, FirstGenCommand::Activate, 0});
         m_progressPosition = 1;
         m_progressTotal = kChannelSearchTicks * (ports + 1);
         m_setupTicks = 0;
@@ -267,7 +266,7 @@ void CInterface_KV1_VCOM::StepSeveralPorts() {
         break;
     case 3:
         if (m_setupTicks == 0) {
-            WriteFrame(m_setupPort, Frame({0x27}));
+            WriteFrame(m_setupPort, Frame({FirstGenCommand::ChannelSearch}));
             AppendToLog(QStringLiteral("Channel Search %1").arg(m_setupPort + 1));
         }
         ShowSetupProgress(m_progressPosition, m_progressTotal,
@@ -327,14 +326,14 @@ void CInterface_KV1_VCOM::SendMultiReceiverFrame() {
     const int ports = m_portCount;
     for (int i = 0; i < ports; ++i) {
         QByteArray frame;
-        frame.append(char(kFrameStart));
+        frame.append(char(FirstGenFrame::Start));
         frame.append(char(ports + 3));
-        frame.append(char(0x33));
+        frame.append(char(FirstGenCommand::MultiReceiver));
         frame.append(char(i));
         frame.append(char(ports));
         for (int j = 0; j < ports; ++j)
             frame.append(char(m_channels[size_t(j)]));
-        frame.append(char(kFrameEnd));
+        frame.append(char(FirstGenFrame::End));
         WriteFrame(i, frame);
     }
     AppendToLog(QStringLiteral("Receiver multi sent"));
@@ -355,7 +354,7 @@ int CInterface_KV1_VCOM::SendHandsetAddress(int handset, int a, int b, int c) {
         return 0;
     if (handset == 0)
         handset = int(m_handsetCommands.size()) + 1;
-    const COutCom record = MakeFrame({0x22, BYTE(a), BYTE(b), BYTE(c)});
+    const COutCom record = MakeFrame({FirstGenCommand::HandsetAddress, BYTE(a), BYTE(b), BYTE(c)});
     RememberAddress(record);
     WriteRecordToPort((handset - 1) % m_portCount, record);
     return 1;
@@ -396,7 +395,7 @@ void CInterface_KV1_VCOM::ParseBytes(int port, const BYTE* bytes, int length) {
 
 void CInterface_KV1_VCOM::ParseByte(int port, BYTE byte) {
     ParserState& s = m_parsers[size_t(port)];
-    if (byte == kFrameStart && (s.position == 0 || s.position > kMaxMessagePosition)) {
+    if (byte == FirstGenFrame::Start && (s.position == 0 || s.position > kMaxMessagePosition)) {
         s.position = 1;
         return;
     }
@@ -420,25 +419,25 @@ void CInterface_KV1_VCOM::ParseByte(int port, BYTE byte) {
     s.data[size_t(pos)] = byte;
     bool ends = false;
     switch (s.type) {
-    case 0x61:
+    case FirstGenMessage::KeyPress:
         ends = pos >= 5;
         break;
-    case 0x6A:
-        ends = byte == kFrameEnd && pos >= std::max(3, s.length + 2);
+    case FirstGenMessage::ScreenAcks:
+        ends = byte == FirstGenFrame::End && pos >= std::max(3, s.length + 2);
         break;
-    case 0x64:
+    case FirstGenMessage::Version:
         if (pos == 3)
             m_receiverVersion = byte;
-        ends = byte == kFrameEnd && pos >= 4;
+        ends = byte == FirstGenFrame::End && pos >= 4;
         break;
-    case 0x67:
-        ends = byte == kFrameEnd;
+    case FirstGenMessage::Interference:
+        ends = byte == FirstGenFrame::End;
         break;
-    case 0x62:
-        ends = byte == kFrameEnd && pos >= 6;
+    case FirstGenMessage::HandsetAddress:
+        ends = byte == FirstGenFrame::End && pos >= 6;
         break;
-    case 0x6F:
-        ends = byte == kFrameEnd && pos >= 5;
+    case FirstGenMessage::Channel:
+        ends = byte == FirstGenFrame::End && pos >= 5;
         break;
     default:
         ends = pos >= s.length + 2;
@@ -456,8 +455,8 @@ void CInterface_KV1_VCOM::EndMessage(int port, BYTE byte) {
     ParserState& s = m_parsers[size_t(port)];
     const int pos = s.position;
     switch (s.type) {
-    case 0x61:
-        if (byte == kFrameEnd && s.length == 3) {
+    case FirstGenMessage::KeyPress:
+        if (byte == FirstGenFrame::End && s.length == 3) {
             if (const int id = ToSessionId(port, s.data[3])) {
                 CKeyCom key;
                 key.m_key = s.data[4];
@@ -466,7 +465,7 @@ void CInterface_KV1_VCOM::EndMessage(int port, BYTE byte) {
             }
         }
         break;
-    case 0x6A:
+    case FirstGenMessage::ScreenAcks:
         if (s.length > 1 && pos == s.length + 2) {
             const int count = std::min(s.length - 1, kAckListSize);
             for (int k = 0; k < count; ++k) {
@@ -476,7 +475,7 @@ void CInterface_KV1_VCOM::EndMessage(int port, BYTE byte) {
             }
         }
         break;
-    case 0x67:
+    case FirstGenMessage::Interference:
         if (m_portCount > 0 && int32_t(GetTickCount() - m_nextRateTime) >= 0) {
             m_interferenceRate = std::min(m_reportCounter / m_portCount, 10);
             m_nextRateTime = GetTickCount() + 1000;
@@ -484,13 +483,13 @@ void CInterface_KV1_VCOM::EndMessage(int port, BYTE byte) {
         }
         ++m_reportCounter;
         break;
-    case 0x62:
+    case FirstGenMessage::HandsetAddress:
         if (s.length == 4 && pos == 6)
             SendHandsetAddress(0, s.data[3], s.data[4], s.data[5]);
         else if (s.length == 5 && pos == 7)
             OnRegistered(port, s.data[3], s.data[4], s.data[5], s.data[6]);
         break;
-    case 0x6F:
+    case FirstGenMessage::Channel:
         if (s.length == 3 && pos == 5 && s.data[3] != m_channels[size_t(port)]) {
             m_channels[size_t(port)] = s.data[3];
             SendMultiReceiverFrame();
@@ -562,13 +561,14 @@ void CInterface_KV1_VCOM::ServiceOutput() {
         const int handset = record.Payload()[3];
         if (ports == 1) {
             WriteToAllPorts(record.Payload(), std::min<int>(record.Length(), COutCom::kPayloadSize));
-            if (command == 0x21 && handset >= 1 && handset <= 249)
+            if (command == FirstGenCommand::Screen && handset >= 1 && handset <= 249)
                 KeepPending(0, record);
             continue;
         }
-        if (handset == 0 || command >= 0x23) {
+        // The receiver control commands, from Switch on, go to every receiver.
+        if (handset == 0 || command >= FirstGenCommand::Switch) {
             SendCommandRecord(record);
-        } else if (command == 0x22) {
+        } else if (command == FirstGenCommand::HandsetAddress) {
             const int port = m_roundRobinPort % ports;
             m_roundRobinPort = (port + 1) % ports;
             WriteRecordToPort(port, record);
@@ -576,7 +576,7 @@ void CInterface_KV1_VCOM::ServiceOutput() {
             const int port = (handset - 1) % ports;
             record.Payload()[3] = BYTE((handset - 1) / ports + 1);
             WriteRecordToPort(port, record);
-            if (command == 0x21)
+            if (command == FirstGenCommand::Screen)
                 KeepPending(port, record);
         }
     }
@@ -591,7 +591,7 @@ void CInterface_KV1_VCOM::ServiceOutput() {
             m_wroteThisCall = true;
         }
         if (!m_wroteThisCall) {
-            const BYTE keepAlive = 0x00;
+            const BYTE keepAlive = FirstGenFrame::KeepAlive;
             WriteToAllPorts(&keepAlive, 1);
         }
     }

@@ -2,10 +2,10 @@
 // First-generation receivers attached through a USB-serial bridge: up to six of them work
 // together, each serving part of the handsets, and the driver spreads handset ids over the ports
 // (with P ports, session id d is local number (d - 1) / P + 1 on port (d - 1) mod P). The
-// receivers send framed messages (0x7E, N, type, data, 0xCE): key presses, handsets announcing or
+// receivers send framed messages (start, N, type, data, end): key presses, handsets announcing or
 // registering their address, version answers, interference reports, screen acknowledgements and
 // radio channels. Screens sent to a handset wait in a per-port pending list and are resent until
-// the handset acknowledges them, at most three times. An idle link gets one 0x00 byte every 200 ms.
+// the handset acknowledges them, at most three times. An idle link gets one keep-alive byte every 200 ms.
 //
 // Everything runs on the session's tick: reads take what has arrived, writes go to the port's
 // buffer. Each port has its own parser state, so bytes of two ports never merge into one message.

@@ -6,6 +6,7 @@
 #include "handsets/KV2Receiver.h"
 
 #include "handsets/KV2InPacket.h"
+#include "handsets/KV2OutPacket.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
 #include "services/Log.h"
@@ -322,7 +323,7 @@ void CInterface_KV2_HID::RegisterHandset(uint32_t version, uint32_t radioAddress
     if (!m_handsetsActive && !forced)
         return;
     auto answer = [this, radioAddress](int id) {
-        SetOutputReport({0xC1, BYTE(id), BYTE(radioAddress >> 24), BYTE(radioAddress >> 16),
+        SetOutputReport({KV2OutPacket::AssignId, BYTE(id), BYTE(radioAddress >> 24), BYTE(radioAddress >> 16),
                          BYTE(radioAddress >> 8), BYTE(radioAddress)});
         WriteReport();
     };

@@ -1,6 +1,7 @@
 #include "handsets/KV2Receiver.h"
 
 #include "handsets/EventWait.h"
+#include "handsets/KV2OutPacket.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
 #include "services/Log.h"
@@ -85,12 +86,14 @@ void CInterface_KV2_HID::QueueCommand(const COutCom& record, int route) {
     {
         std::lock_guard<std::mutex> lock(m_outgoingMutex);
         const BYTE command = record.Payload()[0];
-        if (command == 0xC2) {
+        if (command == KV2OutPacket::BroadcastPacket) {
             const int number = record.Payload()[1] | (record.Payload()[2] << 8);
             if (number < kBroadcastSlots)
                 m_broadcasts[size_t(number)] = record;
         }
-        const bool bulk = route == 1 || (route == 0 && (command == 0xC2 || command == 0xC9));
+        const bool bulk =
+            route == 1 ||
+            (route == 0 && (command == KV2OutPacket::BroadcastPacket || command == KV2OutPacket::ResendRate));
         if (bulk)
             m_bulk.push_back(record);
         else
@@ -439,7 +442,7 @@ void CInterface_KV2_HID::ResetHandsetLink() {
 void CInterface_KV2_HID::QueryRadioChannel() {
     SetDisplayedChannel(-1);
     m_channel = -1;
-    QueueDirect({0xCA});
+    QueueDirect({KV2OutPacket::ChannelRequest});
     m_channelQueryRunning = true;
     m_channelQueryStart = GetTickCount();
 }
@@ -454,14 +457,14 @@ void CInterface_KV2_HID::FinishChannelQuery(bool answered) {
 }
 
 void CInterface_KV2_HID::SendControlC8() {
-    QueueDirect({0xC8});
+    QueueDirect({KV2OutPacket::ControlC8});
 }
 
 void CInterface_KV2_HID::SendReceiverName() {
     const QString name = GetReceiverName();
     COutCom record;
     BYTE* payload = record.Payload();
-    payload[0] = 0xC6;
+    payload[0] = KV2OutPacket::ReceiverName;
     for (int i = 0; i < 8; ++i)
         payload[1 + i] = i < name.size() ? BYTE(name.at(i).unicode() & 0xFF) : 0;
     record.SetLength(9);
@@ -472,7 +475,7 @@ void CInterface_KV2_HID::SetBulkResendRate(int rate) {
     AppendToLog(QStringLiteral("Bulk Broadcast Resend at Rate ") +
                 (rate == 0 ? QStringLiteral("MAX") : QString::number(rate)));
     COutCom record;
-    record.Payload()[0] = 0xC9;
+    record.Payload()[0] = KV2OutPacket::ResendRate;
     record.Payload()[1] = BYTE(rate);
     record.SetLength(2);
     QueueCommand(record);

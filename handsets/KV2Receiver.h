@@ -94,10 +94,10 @@ public:
     void SendCommandRecord(const COutCom& record) override;
     // Hands the output report buffer to the writer, ahead of the queues.
     void WriteReport() override;
-    // Routes a finished command into the outgoing queues: broadcast packets (0xC2) and their
-    // resend rate (0xC9) to the bulk queue, a broadcast packet numbered 0..511 also kept for
-    // resends; every other command to the direct queue. Route 1 forces the bulk queue, 2 the
-    // direct queue (the packet is still kept for resends).
+    // Routes a finished command into the outgoing queues: broadcast packets and their resend rate
+    // to the bulk queue, a broadcast packet numbered 0..511 also kept for resends; every other
+    // command to the direct queue. Route 1 forces the bulk queue, 2 the direct queue (the packet
+    // is still kept for resends).
     void QueueCommand(const COutCom& record, int route = 0);
     // Empties the queues and the incoming list, closes the device, stops the threads and makes the
     // session forget this driver as its current receiver.
@@ -115,11 +115,11 @@ public:
     // later tick (PollInput), meanwhile the channel shows as -1.
     void QueryRadioChannel();
     void SendControlC8();
-    // 0xC6 and the first 8 characters of the receiver name.
+    // The first 8 characters of the receiver name.
     void SendReceiverName();
     void SetBulkResendRate(int rate);
-    // Sends one glyph record (0xC3) on the direct queue, without disturbing the command being
-    // assembled; a number not given out is logged and nothing is sent.
+    // Sends one glyph record on the direct queue, without disturbing the command being assembled;
+    // a number not given out is logged and nothing is sent.
     void SendGlyph(int number);
 
     // --- incoming packets, registration, status codes ---
@@ -252,7 +252,7 @@ public:
     // ---- display commands ----
     // Every screen of a colour handset is a short list of display instructions packed into
     // commands of at most 60 payload bytes. One command is assembled at a time in the command
-    // buffer: a begin encoder (0xC0 to one handset, 0xC2 a numbered broadcast packet) starts it,
+    // buffer: a begin encoder (to one handset, or a numbered broadcast packet) starts it,
     // the instruction encoders append to it and CommitCommand queues a copy. An instruction that
     // would not fit is refused: it is logged, and the command is not sent.
     static constexpr int kCommandLimit = 60;

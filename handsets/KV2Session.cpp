@@ -6,6 +6,7 @@
 
 #include "handsets/EventWait.h"
 #include "handsets/KV2InPacket.h"
+#include "handsets/KV2OutPacket.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
 #include "services/Log.h"
@@ -38,11 +39,11 @@ void CInterface_KV2_HID::StartNewSession() {
             stored.SetLength(0);
     }
     if (m_channelQueryRunning)
-        QueueDirect({0xCA});
+        QueueDirect({KV2OutPacket::ChannelRequest});
 
     bool answered = false;
     for (int attempt = 0; attempt < kSessionTries && !answered && IsDeviceOpen(); ++attempt) {
-        QueueDirect({0xC5});
+        QueueDirect({KV2OutPacket::NewSession});
         const uint32_t start = GetTickCount();
         for (;;) {
             PollInput();

@@ -2,6 +2,7 @@
 
 #include "handsets/EventWait.h"
 #include "handsets/FirstGenSerialReceiver.h"
+#include "handsets/TindrelPacket.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "services/AppServices.h"
@@ -131,7 +132,7 @@ int CInterface_TD::Initialise(CInteractive* session) {
 
     // The receiver answers after its pause; the wait ends as soon as the answer is in.
     std::vector<BYTE> reply;
-    SendPayload({0xC0});
+    SendPayload({TindrelCommand::UnlockQuery});
     if (!WaitForReply(kReplyPauseMs + kReplyTimeoutMs, reply))
         return 0;
     // Byte 20 of the reply is 0xFF when the receiver is unlocked; a shorter reply does not say so.
@@ -145,7 +146,7 @@ int CInterface_TD::Initialise(CInteractive* session) {
         AppendToLog(QStringLiteral("Tindrel receiver is locked and no challenge answer is installed"));
         return 0;
     }
-    SendPayload({0xB0});
+    SendPayload({TindrelCommand::ChallengeRequest});
     if (!WaitForReply(kReplyPauseMs + kReplyTimeoutMs, reply))
         return 0;
     std::array<BYTE, 10> response{};
@@ -153,7 +154,7 @@ int CInterface_TD::Initialise(CInteractive* session) {
         AppendToLog(QStringLiteral("Tindrel challenge could not be answered"));
         return 0;
     }
-    BYTE answer[11] = {0xB2};
+    BYTE answer[11] = {TindrelCommand::ChallengeAnswer};
     std::copy(response.begin(), response.end(), answer + 1);
     SendPayload(answer, 11);
     if (!WaitForReply(kReplyPauseMs + kReplyTimeoutMs, reply))
@@ -295,7 +296,7 @@ void CInterface_TD::SetRadioChannel(int channel) {
     if (channel < 0 || channel > 63)
         return;
     CAppServices::Instance().SetHandsetChannel(channel);
-    SendPayload({0xD0, BYTE(channel)});
+    SendPayload({TindrelCommand::RadioChannel, BYTE(channel)});
 }
 
 void CInterface_TD::SendCommandRecord(const COutCom& record) {

@@ -23,9 +23,9 @@
 
 class CSerialPort;
 
-// Collects the receiver's packets from its byte stream: bytes before a 0xB4 are skipped, byte 1 of a
-// packet is its length L and the packet has L + 2 bytes, cut off at the reader's limit. The state
-// belongs to one port.
+// Collects the receiver's packets from its byte stream: bytes before a kPacketStart are skipped,
+// byte 1 of a packet is its length L and the packet has L + 2 bytes, cut off at the reader's limit.
+// The state belongs to one port.
 class CTindrelPacketReader {
 public:
     // The poll reads packets of at most 25 bytes, the reply wait of at most 26.
@@ -61,7 +61,8 @@ public:
     static constexpr int kMaxReadPerPoll = 64 * 1024;
 
     // Answers the receiver's challenge: challenge is the whole challenge packet as received
-    // (0xB4, its length, ...); fills the ten response bytes and answers true, or false when it cannot.
+    // (kPacketStart, its length, ...); fills the ten response bytes and answers true, or false
+    // when it cannot.
     using ChallengeTransform =
         std::function<bool(const std::vector<BYTE>& challenge, std::array<BYTE, 10>& response)>;
     // Installs the transformation for every driver of this run (empty removes it).
@@ -85,7 +86,8 @@ public:
 
     // True when a port was found and opened.
     bool FindPort();
-    // Collects one packet (0xB4 ...) into reply; true when a whole one came within the time-out.
+    // Collects one packet (kPacketStart ...) into reply; true when a whole one came within the
+    // time-out.
     bool WaitForReply(uint32_t timeoutMs, std::vector<BYTE>& reply);
     // Up to three tries; the third failure closes the port.
     void WriteWithRetry(const BYTE* bytes, int length);
