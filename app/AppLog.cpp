@@ -38,7 +38,7 @@ constexpr qint64 kLongestLogLine = 5000000;
 class CSessionWallHost : public CWallHost {
 public:
     explicit CSessionWallHost(const CInteractive& session) : m_session(session) {}
-    bool IsSessionIdle() const override { return m_session.IsMode(0); }
+    bool IsSessionIdle() const override { return m_session.IsMode(SessionMode::Idle); }
     int GetCurrentGameType() const override { return m_session.GetCurrentGameType(); }
 
 private:

@@ -188,7 +188,7 @@ void CZephkoraApp::OnManualChannel() {
         session.QueryRadioChannel();
     } else if (session.currentReceiver == CInteractive::Receiver::Serial) {
         const int mode = session.GetMode();
-        session.SetMode(1); // the engine leaves the receiver alone meanwhile
+        session.SetMode(SessionMode::Busy); // the engine leaves the receiver alone meanwhile
         session.RunChannelDialog();
         SaveSettings();
         session.SetMode(mode);

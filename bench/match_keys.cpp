@@ -86,8 +86,8 @@ struct Match {
         session.BuildGameList();
         game = session.GetGameOfType(GameType::PublicMatch);
         session.SetCurrentGame(game);
-        session.SetMode(4);
-        session.ForceGameMode(1);
+        session.SetMode(SessionMode::Running);
+        session.ForceGameMode(GameDisplay::Totals);
         driver.SetCurrentWall(&wall);
         for (int id = 1; id <= kHandsets; ++id)
             session.ConnectHandset(id, -1, false, 0);

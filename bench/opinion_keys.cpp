@@ -80,8 +80,8 @@ struct Class {
         session.BuildGameList();
         game = session.GetGameOfType(GameType::PublicOpinion);
         session.SetCurrentGame(game);
-        session.ForceGameMode(1);
-        session.SetMode(4);
+        session.ForceGameMode(GameDisplay::Totals);
+        session.SetMode(SessionMode::Running);
         driver.SetListener(game);
         driver.SetCurrentWall(&wall);
         session.BuildItemLists(&wall, 13);
@@ -158,7 +158,7 @@ void Baseline_OpinionKeysOnly(benchmark::State& state) {
     // A private game: the same keys set the opinions without arranging the wall.
     CGame* privateGame = c.session.GetGameOfType(GameType::PrivateOpinion);
     c.session.SetCurrentGame(privateGame);
-    c.session.ForceGameMode(0);
+    c.session.ForceGameMode(GameDisplay::Hidden);
     int round = 0;
     int idleRounds = 0;
     std::vector<QVector<int32_t>> before = OpinionsOfEveryPupil(c.session);

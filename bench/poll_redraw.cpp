@@ -86,7 +86,7 @@ struct PollPage {
         for (int i = 0; i < kHandsets; ++i)
             session.GetChip(i)->SetChoice(i % 9);
         // Answered chips stand on their tiles in the chip view and beside the wall in the totals.
-        session.SetGameMode(2, wall);
+        session.SetGameMode(GameDisplay::Chips, wall);
         session.SetGameMode(mode, wall);
         for (int i = 0; i < kHandsets; ++i) {
             CChip* chip = session.GetChip(i);
@@ -100,7 +100,7 @@ struct PollPage {
             Draw();
     }
     ~PollPage() {
-        session.SetMode(0);
+        session.SetMode(SessionMode::Idle);
         session.SetCurrentGame(nullptr);
         doc.reset();
         CDocumentHost::SetInstance(nullptr);

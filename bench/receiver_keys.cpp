@@ -117,7 +117,7 @@ struct Class {
     CountingGame game;
     Receiver driver{&session};
     Class() {
-        session.SetMode(2);
+        session.SetMode(SessionMode::Unused);
         session.SetCurrentReceiver(&driver);
         driver.SetListener(&game);
     }
@@ -251,7 +251,7 @@ void SerialKeysSixPorts(benchmark::State& state) {
         state.PauseTiming();
         auto session = std::make_unique<CInteractive>();
         CountingGame game;
-        session->SetMode(2);
+        session->SetMode(SessionMode::Unused);
         CInterface_KV1_VCOM& driver = session->GetFirstGenSerialReceiver();
         driver.PrepareForParsing(session.get(), kSerialPorts);
         session->SetCurrentReceiver(&driver);

@@ -5,6 +5,7 @@
 // and games around the page. The main window installs its own host; until it does, a plain host
 // answers with what a program without a main window and without a running session would.
 
+#include "document/GameDisplay.h"
 #include "platform/Geometry.h"
 #include "wall/DrawMode.h"
 
@@ -182,8 +183,8 @@ public:
     virtual void RunGameTick(CWall* wall) {}
     // The page's frame composed on the document's view from what changed since the last one.
     virtual void ComposeOnView(CZephkoraDoc& document) {}
-    // The running game's display mode: 0 answers hidden, 1 totals, 2 chips (0 without a game).
-    virtual int GetGameMode() const { return 0; }
+    // The running game's display mode (hidden without a game).
+    virtual int GetGameMode() const { return GameDisplay::Hidden; }
     virtual void SetGameMode(int mode, CWall* wall) {}
     // The next display mode, with the handsets told.
     virtual void CycleGameView(CWall* wall) {}

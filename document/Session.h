@@ -1,7 +1,9 @@
 #pragma once
-// What the documents ask of the session engine: its mode (0 idle, 3 and 4 while it votes on a
-// document), the mode before the last change, and the running game with its type. The session
-// engine answers it; documents reach it through their link to the application's engine.
+// What the documents ask of the session engine: its mode (a SessionMode value), the mode before the
+// last change, and the running game with its type. The session engine answers it; documents reach
+// it through their link to the application's engine.
+
+#include "document/SessionMode.h"
 
 class CGame;
 

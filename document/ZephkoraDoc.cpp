@@ -175,7 +175,8 @@ bool CZephkoraDoc::OnNewDocument() {
     AppendToLog(QStringLiteral("New ZKF"));
     CDocumentHost& host = CDocumentHost::Instance();
     if (auto* active = dynamic_cast<CZephkoraDoc*>(host.GetActiveChildDocument())) {
-        if (active->m_pSession && !active->m_pSession->IsMode(0) && active->ConfirmStopSession())
+        if (active->m_pSession && !active->m_pSession->IsMode(SessionMode::Idle) &&
+            active->ConfirmStopSession())
             return false;
     }
     if (s_skipNewInit) {
@@ -250,7 +251,8 @@ QString CDocStreamHost::MakeActivityId() {
 // --- session ---
 
 bool CZephkoraDoc::IsVoting() const {
-    return m_pSession && (m_pSession->IsMode(3) || m_pSession->IsMode(4)) &&
+    return m_pSession &&
+           (m_pSession->IsMode(SessionMode::Paused) || m_pSession->IsMode(SessionMode::Running)) &&
            CDocumentHost::Instance().IsSessionFreeFor(this);
 }
 
@@ -269,11 +271,11 @@ void CZephkoraDoc::RestoreSessionMode() {
 }
 
 bool CZephkoraDoc::ConfirmStopSession() {
-    if (IsSessionMode(0)) {
+    if (IsSessionMode(SessionMode::Idle)) {
         ResetSequences();
         return false;
     }
-    SetSessionMode(3);
+    SetSessionMode(SessionMode::Paused);
     if (AfxMessageBox(GetText(1775), MB_YESNO | MB_ICONQUESTION) != IDYES) {
         RestoreSessionMode();
         return true;

@@ -594,7 +594,7 @@ public:
 
     void OnSessionTick() override;
     void UpdateReceiver() override;
-    // Display mode 0, 1 or 2 of the running game, with its banner; totals and chips record the
+    // A display mode of the running game, with its banner; totals and chips record the
     // page's question first when the answers were hidden.
     void OnShowAnswers(int mode);
     void OnPause();

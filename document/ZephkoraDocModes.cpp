@@ -164,8 +164,8 @@ void CZephkoraDoc::OnSetCursor(int x, int y) {
     if (!m_pWall)
         return;
     CDocInputHost& input = CDocInputHost::Instance();
-    if (m_pSession && (m_pSession->IsMode(3) || m_pSession->IsMode(4)) && m_pSession->GetCurrentGame() &&
-        input.ShowsChipGrabCursor()) {
+    if (m_pSession && (m_pSession->IsMode(SessionMode::Paused) || m_pSession->IsMode(SessionMode::Running)) &&
+        m_pSession->GetCurrentGame() && input.ShowsChipGrabCursor()) {
         SetModeCursor(CursorChipGrab);
         return;
     }

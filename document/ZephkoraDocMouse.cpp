@@ -297,8 +297,9 @@ void CZephkoraDoc::MarkClick(QPainter& dc, tile* t) {
     // A poll of a numbered question runs on to the next question's snapshot.
     CDocInputHost& input = CDocInputHost::Instance();
     const int question = input.CurrentQuestionIndex();
-    if (m_pSession && !m_pSession->IsMode(0) && wall->m_type == WizardKind::Columns && question >= 0 &&
-        t->m_marked && t->m_number > 0 && wall->m_rows > 0 && question % wall->m_rows != wall->m_rows - 1)
+    if (m_pSession && !m_pSession->IsMode(SessionMode::Idle) && wall->m_type == WizardKind::Columns &&
+        question >= 0 && t->m_marked && t->m_number > 0 && wall->m_rows > 0 &&
+        question % wall->m_rows != wall->m_rows - 1)
         ExecuteCommand(ID_POLL_SNAPSHOT);
 }
 

@@ -29,12 +29,12 @@ void PlaySound(int number, int volume, int pan, int frequency) {
 constexpr uint32_t kGameTickMs = 250;
 uint32_t g_nextGameTick = 0;
 
-// The banner of each display mode: answers hidden, totals, chips.
+// The banner of each display mode.
 QString DisplayModeBanner(int mode) {
     switch (mode) {
-    case 0:
+    case GameDisplay::Hidden:
         return GetText(1771);
-    case 1:
+    case GameDisplay::Totals:
         return GetText(1772);
     default:
         return GetText(1773);
@@ -47,13 +47,13 @@ void CZephkoraDoc::RegisterSessionCommands() {
     OnCommand(ID_GAME_START, [this] { StartGame(1); });
     OnCommand(ID_GAME_STOP, [this] { StopGame(0); });
     OnUpdate(ID_GAME_STOP, [this](CCmdUI* ui) {
-        ui->Enable(!IsSessionMode(0) && CDocumentHost::Instance().IsSessionFreeFor(this));
+        ui->Enable(!IsSessionMode(SessionMode::Idle) && CDocumentHost::Instance().IsSessionFreeFor(this));
     });
 
-    OnCommand(ID_ANSWERS_HIDDEN, [this] { OnShowAnswers(0); });
-    OnCommand(ID_ANSWERS_TOTALS, [this] { OnShowAnswers(1); });
-    OnCommand(ID_ANSWERS_CHIPS, [this] { OnShowAnswers(2); });
-    for (int mode = 0; mode < 3; ++mode) {
+    OnCommand(ID_ANSWERS_HIDDEN, [this] { OnShowAnswers(GameDisplay::Hidden); });
+    OnCommand(ID_ANSWERS_TOTALS, [this] { OnShowAnswers(GameDisplay::Totals); });
+    OnCommand(ID_ANSWERS_CHIPS, [this] { OnShowAnswers(GameDisplay::Chips); });
+    for (int mode = GameDisplay::Hidden; mode <= GameDisplay::Chips; ++mode) {
         OnUpdate(ID_ANSWERS_HIDDEN + UINT(mode), [this, mode](CCmdUI* ui) {
             ui->Enable(AreAnswerViewsEnabled());
             ui->SetCheck(CDocumentHost::Instance().GetGameMode() == mode);
@@ -95,14 +95,15 @@ void CZephkoraDoc::RegisterSessionCommands() {
     OnCommand(ID_GAME_PAUSE, [this] { OnPause(); });
     OnUpdate(ID_GAME_PAUSE, [this](CCmdUI* ui) {
         const CDocumentHost& host = CDocumentHost::Instance();
-        ui->Enable((IsSessionMode(4) || IsSessionMode(3)) && host.IsSessionFreeFor(this) && host.CanPause());
-        ui->SetCheck(IsSessionMode(3));
+        ui->Enable((IsSessionMode(SessionMode::Running) || IsSessionMode(SessionMode::Paused)) &&
+                   host.IsSessionFreeFor(this) && host.CanPause());
+        ui->SetCheck(IsSessionMode(SessionMode::Paused));
     });
 
     OnCommand(ID_CHANGE_VIEW, [this] { OnChangeView(); });
     OnUpdate(ID_CHANGE_VIEW, [this](CCmdUI* ui) {
         const CDocumentHost& host = CDocumentHost::Instance();
-        ui->Enable(!IsSessionMode(0) && host.IsPrivateGame() && host.IsSessionFreeFor(this));
+        ui->Enable(!IsSessionMode(SessionMode::Idle) && host.IsPrivateGame() && host.IsSessionFreeFor(this));
     });
 
     OnCommand(ID_ANALYSIS_BY_PUPIL, [this] { ShowVotedSetAnalysis(1); });
@@ -150,7 +151,7 @@ bool CZephkoraDoc::StartGame(int ask) {
     CGame* choice = m_pSession ? m_pSession->GetCurrentGame() : nullptr;
     bool chosen = true;
     if (ask) {
-        if (!IsSessionMode(0) && !host.IsSessionFreeFor(this) &&
+        if (!IsSessionMode(SessionMode::Idle) && !host.IsSessionFreeFor(this) &&
             AfxMessageBox(GetText(1776), MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
             return false;
         if (CVoteDoc* owner = host.GetGameDocument()) {
@@ -161,7 +162,7 @@ bool CZephkoraDoc::StartGame(int ask) {
             return false;
         PlaySound(11, 0, 0, 22050);
         host.PrepareGameChoice();
-        SetSessionMode(0);
+        SetSessionMode(SessionMode::Idle);
         chosen = host.RunGameDialog(m_pWall, choice) && choice;
     }
     if (!chosen) {
@@ -213,7 +214,7 @@ bool CZephkoraDoc::StopGame(int ask) {
         owner && owner->m_pVotedSet && owner->IsVoting())
         host.RecordWallQuestion(owner->m_pWall, owner->m_nPage);
     host.ShowAnswerPane(false);
-    SetSessionMode(0);
+    SetSessionMode(SessionMode::Idle);
     if (!host.StopSessionGame(*this, ask))
         return false;
     CAppServices::Instance().ClearTextBank();
@@ -317,7 +318,7 @@ void CZephkoraDoc::OnShowAnswers(int mode) {
     const int current = host.GetGameMode();
     if (current == mode)
         return;
-    if (current == 0)
+    if (current == GameDisplay::Hidden)
         host.RecordWallQuestion(m_pWall, m_nPage);
     host.SetGameMode(mode, m_pWall);
     ShowOverlayMessage(DisplayModeBanner(mode));
@@ -326,7 +327,7 @@ void CZephkoraDoc::OnShowAnswers(int mode) {
 
 void CZephkoraDoc::OnChangeView() {
     CDocumentHost& host = CDocumentHost::Instance();
-    if (host.GetGameMode() == 0)
+    if (host.GetGameMode() == GameDisplay::Hidden)
         host.RecordWallQuestion(m_pWall, m_nPage);
     host.CycleGameView(m_pWall);
     const QString banner = DisplayModeBanner(host.GetGameMode());
@@ -341,19 +342,19 @@ void CZephkoraDoc::OnPause() {
     if (!host.HasReceiver())
         return;
     host.TouchAllChips();
-    if (IsSessionMode(4)) {
-        SetSessionMode(3);
+    if (IsSessionMode(SessionMode::Running)) {
+        SetSessionMode(SessionMode::Paused);
         ShowOverlayMessage(GetText(1774));
         AppendToLog(QStringLiteral("Pause Off"));
-    } else if (IsSessionMode(3)) {
-        SetSessionMode(4);
+    } else if (IsSessionMode(SessionMode::Paused)) {
+        SetSessionMode(SessionMode::Running);
         if (m_pSession && m_pSession->GetCurrentGame())
             ShowOverlayMessage(host.GetGameTitle());
         AppendToLog(QStringLiteral("Pause On"));
     } else {
         return;
     }
-    host.ShowPaused(IsSessionMode(3));
+    host.ShowPaused(IsSessionMode(SessionMode::Paused));
     PlaySound(13, 0, 0, 22050);
 }
 
@@ -391,9 +392,9 @@ void CZephkoraDoc::PollSnapshot() {
     host.RecordWallQuestion(m_pWall, m_nPage);
     host.StartNextPollQuestion(set, m_pWall, m_nPage);
     UpdateStatus();
-    if (host.GetGameMode() != 0) {
-        host.SetGameMode(0, m_pWall);
-        ShowOverlayMessage(DisplayModeBanner(0));
+    if (host.GetGameMode() != GameDisplay::Hidden) {
+        host.SetGameMode(GameDisplay::Hidden, m_pWall);
+        ShowOverlayMessage(DisplayModeBanner(GameDisplay::Hidden));
         RedrawNow();
     }
     PlaySound(11, -1500, 0, 31183);

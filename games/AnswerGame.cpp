@@ -34,8 +34,8 @@ void CGame_Answer::Start(CInteractive* session, CWall* wall) {
     if (!session)
         return;
     PrepareAnswerTexts(wall);
-    SetMode(2);
-    session->ForceGameMode(2);
+    SetMode(GameDisplay::Chips);
+    session->ForceGameMode(GameDisplay::Chips);
     session->SetPrivateGame(HasViewChoice());
     session->ReturnAllChipsToColumn();
     session->PlaceChips(wall, false);

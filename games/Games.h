@@ -13,11 +13,11 @@ bool IsFirstTextEntryChoice(const CInteractive* session);
 
 // --- the families' bases ---
 
-// One tile per pupil: the chips stand on the chosen tiles and, in display mode 1, every tile shows
+// One tile per pupil: the chips stand on the chosen tiles and, in the totals view, every tile shows
 // how many chose it. Also the base of the opinion games.
 class CGame_Poll : public CGame {
 public:
-    CGame_Poll() { m_mode = 1; }
+    CGame_Poll() { m_mode = GameDisplay::Totals; }
     void PrepareWall(CWall* wall) override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
@@ -39,8 +39,8 @@ public:
 // last value the colour screen showed of the screen-shown flag.
 class CGame_Opinion : public CGame_Poll {
 public:
-    // Chips off the wall unless display mode 2 shows the pairings of a selected tile; the counts
-    // of the topics, or of the selected tile's partners, in display mode 1.
+    // Chips off the wall unless the chips view shows the pairings of a selected tile; the counts
+    // of the topics, or of the selected tile's partners, in the totals view.
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     void PrepareWall(CWall* wall) override;
     void Start(CInteractive* session, CWall* wall) override;
@@ -55,7 +55,7 @@ public:
 
 class CGame_Quiz : public CGame {
 public:
-    CGame_Quiz() { m_mode = 1; }
+    CGame_Quiz() { m_mode = GameDisplay::Totals; }
     // ===== the quiz's own parts (games/QuizGames.cpp)
     // The answer tiles numbered 1..6 by role; every other tile without a number.
     void PrepareWall(CWall* wall) override;
@@ -90,12 +90,14 @@ public:
     bool HasViewChoice() const override { return IsPrivate(); }
 };
 
-// The rank games show the answers hidden or as totals only: display mode 2 does not exist for them.
+// The rank games show the answers hidden or as totals only: they have no chips view.
 class CGame_Rank : public CGame {
 public:
-    void CycleDisplayMode() override { m_mode = m_mode == 0 ? 1 : 0; }
+    void CycleDisplayMode() override {
+        m_mode = m_mode == GameDisplay::Hidden ? GameDisplay::Totals : GameDisplay::Hidden;
+    }
     void SetMode(int mode) override {
-        if (mode != 2)
+        if (mode != GameDisplay::Chips)
             m_mode = mode;
     }
     // games/RankGames.cpp: the start, the average ranks on the tiles, the pupils' rankings and
@@ -150,7 +152,7 @@ class CGame_TextEntry : public CGame {
 public:
     enum class Entry { Text, Number };
 
-    explicit CGame_TextEntry(Entry entry) : m_entry(entry) { m_mode = 2; }
+    explicit CGame_TextEntry(Entry entry) : m_entry(entry) { m_mode = GameDisplay::Chips; }
     // The text games' own parts (games/TextGames.cpp).
     void Start(CInteractive* session, CWall* wall) override;
     // The pupils' reset keeps the game's typing mode and symbol page.
@@ -193,7 +195,7 @@ public:
 
 class CGame_Answer : public CGame {
 public:
-    CGame_Answer() { m_mode = 2; }
+    CGame_Answer() { m_mode = GameDisplay::Chips; }
     int GetType() const override { return GameType::Answer; }
     QString GetName() const override;
     void Start(CInteractive* session, CWall* wall) override;
@@ -213,7 +215,7 @@ public:
 
 class CGame_Joypad : public CGame {
 public:
-    CGame_Joypad() { m_mode = 2; }
+    CGame_Joypad() { m_mode = GameDisplay::Chips; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
     int GetType() const override { return GameType::Joypad; }
@@ -233,7 +235,7 @@ public:
 
 class CGame_JoypadAnswer : public CGame {
 public:
-    CGame_JoypadAnswer() { m_mode = 2; }
+    CGame_JoypadAnswer() { m_mode = GameDisplay::Chips; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
     int GetType() const override { return GameType::JoypadAnswer; }
@@ -258,7 +260,7 @@ public:
 
 class CGame_JoypadGrab : public CGame {
 public:
-    CGame_JoypadGrab() { m_mode = 2; }
+    CGame_JoypadGrab() { m_mode = GameDisplay::Chips; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
     int GetType() const override { return GameType::JoypadGrab; }
@@ -280,7 +282,7 @@ public:
 
 class CGame_Jump : public CGame {
 public:
-    CGame_Jump() { m_mode = 2; }
+    CGame_Jump() { m_mode = GameDisplay::Chips; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
     int GetType() const override { return GameType::Jump; }
@@ -299,7 +301,7 @@ public:
 
 class CGame_Pinball : public CGame {
 public:
-    CGame_Pinball() { m_mode = 2; }
+    CGame_Pinball() { m_mode = GameDisplay::Chips; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
     int GetType() const override { return GameType::Pinball; }
@@ -317,7 +319,7 @@ public:
 
 class CGame_SelfPaced : public CGame {
 public:
-    CGame_SelfPaced() { m_mode = 1; }
+    CGame_SelfPaced() { m_mode = GameDisplay::Totals; }
     int GetType() const override { return GameType::SelfPaced; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
@@ -370,7 +372,7 @@ public:
 
 class CGame_PublicMatch : public CGame_Match {
 public:
-    CGame_PublicMatch() { m_mode = 1; }
+    CGame_PublicMatch() { m_mode = GameDisplay::Totals; }
     int GetType() const override { return GameType::PublicMatch; }
     QString GetName() const override { return QStringLiteral("Public Match"); }
 };
@@ -384,7 +386,7 @@ public:
 
 class CGame_PublicRank : public CGame_Rank {
 public:
-    CGame_PublicRank() { m_mode = 1; }
+    CGame_PublicRank() { m_mode = GameDisplay::Totals; }
     int GetType() const override { return GameType::PublicRank; }
     QString GetName() const override { return QStringLiteral("Public Rank"); }
 };
@@ -398,7 +400,7 @@ public:
 
 class CGame_JoypadText : public CGame {
 public:
-    CGame_JoypadText() { m_mode = 2; }
+    CGame_JoypadText() { m_mode = GameDisplay::Chips; }
     // The text games' own parts (games/TextGames.cpp); the wall shows on every tile how many
     // texts the pupils sent to it.
     void Start(CInteractive* session, CWall* wall) override;

@@ -139,9 +139,9 @@ void CGame_JoypadAnswer::Start(CInteractive* session, CWall* wall) {
         return;
     JoypadAnswer::PrepareTiles(wall);
     // As the joypad games start: the chips on the tiles, every chip home, the tile numbers off.
-    SetMode(2);
+    SetMode(GameDisplay::Chips);
     if (session->GetCurrentGame() == this)
-        session->ForceGameMode(2);
+        session->ForceGameMode(GameDisplay::Chips);
     session->SetPrivateGame(HasViewChoice());
     session->ReturnAllChipsToColumn();
     session->PlaceChips(wall, false);

@@ -18,17 +18,17 @@
 
 namespace {
 
-// Display mode 2 (the chips on the tiles), the private flag, the chips laid out for the wall
+// The chips view, the private flag, the chips laid out for the wall
 // without its tile numbers, then the common start. home sends every chip back to the column
 // first; textReset gives every chip the first way of typing.
 void StartJoypadGame(CGame& game, CInteractive* session, CWall* wall, bool home, bool textReset) {
-    game.SetMode(2);
+    game.SetMode(GameDisplay::Chips);
     if (!session) {
         game.DoStart(session, wall);
         return;
     }
     if (session->GetCurrentGame() == &game)
-        session->ForceGameMode(2);
+        session->ForceGameMode(GameDisplay::Chips);
     session->SetPrivateGame(game.HasViewChoice());
     if (home)
         session->ReturnAllChipsToColumn();

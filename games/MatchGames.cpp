@@ -142,7 +142,7 @@ void CGame_Match::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
     const int mode = session->GetGameMode();
     const int chips = session->GetChipCount();
 
-    if (!(mode == 2 && selected))
+    if (!(mode == GameDisplay::Chips && selected))
         for (int i = 0; i < chips; ++i)
             TakeOffWall(*session, wall, session->GetChip(i));
 
@@ -156,7 +156,7 @@ void CGame_Match::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
     };
 
     if (!selected) {
-        if (mode == 1 || mode == 2) {
+        if (mode == GameDisplay::Totals || mode == GameDisplay::Chips) {
             for (int i = 0; i < items; ++i)
                 setCount(session->GetItemTile(i), session->GetItemResponseCount(i));
             DrawCountBadges(dc, *wall, counts);
@@ -177,7 +177,7 @@ void CGame_Match::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
     if (keyword < 0 && match < 0)
         return;
 
-    if (mode == 1) {
+    if (mode == GameDisplay::Totals) {
         if (match >= 0)
             for (int j = 0; j < items; ++j)
                 setCount(session->GetItemTile(j), session->GetTallyCount(j, match));
@@ -185,7 +185,7 @@ void CGame_Match::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
             for (int n = 0; n < options; ++n)
                 setCount(session->GetOptionTile(n), session->GetTallyCount(keyword, n));
         DrawCountBadges(dc, *wall, counts);
-    } else if (mode == 2) {
+    } else if (mode == GameDisplay::Chips) {
         // Every chip stands on the tile its pupil paired with the selected one.
         for (int c = 0; c < chips; ++c) {
             CChip* chip = session->GetChip(c);

@@ -127,12 +127,12 @@ void CGame_Opinion::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
         if (session->GetOptionTile(k) == selected)
             choice = k;
 
-    if (!(mode == 2 && selected)) {
+    if (!(mode == GameDisplay::Chips && selected)) {
         for (int i = 0; i < session->GetChipCount(); ++i)
             if (CChip* chip = session->GetChip(i); chip->IsOnWall())
                 TakeChipOffWall(*session, wall, *chip);
     }
-    if (mode != 0)
+    if (mode != GameDisplay::Hidden)
         session->Tally();
 
     std::vector<int> counts(size_t(wall->GetTileCount()), 0);
@@ -142,7 +142,7 @@ void CGame_Opinion::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
             counts[size_t(index)] = value;
     };
     if (!selected) {
-        if (mode == 1 || mode == 2) {
+        if (mode == GameDisplay::Totals || mode == GameDisplay::Chips) {
             for (int i = 0; i < topics; ++i)
                 count(session->GetItemTile(i), session->GetItemResponseCount(i));
             DrawCountBadges(dc, *wall, counts);
@@ -153,7 +153,7 @@ void CGame_Opinion::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
     // A tile that is neither a topic nor a choice shows nothing of the game.
     if (topic < 0 && choice < 0)
         return;
-    if (mode == 1) {
+    if (mode == GameDisplay::Totals) {
         if (choice >= 0) {
             for (int i = 0; i < topics; ++i)
                 count(session->GetItemTile(i), session->GetTallyCount(i, choice));
@@ -162,7 +162,7 @@ void CGame_Opinion::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
                 count(session->GetOptionTile(k), session->GetTallyCount(topic, k));
         }
         DrawCountBadges(dc, *wall, counts);
-    } else if (mode == 2) {
+    } else if (mode == GameDisplay::Chips) {
         // Every chip stands on the tile its pupil paired with the selected one.
         for (int c = 0; c < session->GetChipCount(); ++c) {
             CChip* chip = session->GetChip(c);

@@ -61,7 +61,7 @@ void CGame_Rank::Start(CInteractive* session, CWall* wall) {
 }
 
 void CGame_Rank::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
-    if (wall && m_session && m_session->GetGameMode() == 1) {
+    if (wall && m_session && m_session->GetGameMode() == GameDisplay::Totals) {
         // Each ranked tile shows its average rank with one decimal (tenths, 0 for none).
         std::vector<int> tenths(size_t(wall->m_tiles.size()), 0);
         for (int k = 0; k < m_session->GetItemCount(); ++k) {

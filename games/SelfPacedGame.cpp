@@ -23,8 +23,8 @@ void CGame_SelfPaced::Start(CInteractive* session, CWall* wall) {
     session->ReturnAllChipsToColumn();
     session->PlaceChips(wall, false);
     // The wall shows no answers: each pupil may be on another page.
-    SetMode(0);
-    session->ForceGameMode(0);
+    SetMode(GameDisplay::Hidden);
+    session->ForceGameMode(GameDisplay::Hidden);
     session->SetPrivateGame(HasViewChoice());
     if (wall)
         CWallGridOps(*wall).ClearTileNumbers();

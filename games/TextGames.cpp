@@ -39,7 +39,7 @@ void ResetTextCounters(CChip* chip, int page) {
 void CGame_TextEntry::Start(CInteractive* session, CWall* wall) {
     if (!session)
         return;
-    SetMode(2);
+    SetMode(GameDisplay::Chips);
     session->SetPrivateGame(HasViewChoice());
     session->ReturnAllChipsToColumn();
     // The answers go onto the tiles (one per pupil) or into the text bank.

@@ -47,12 +47,12 @@ bool CEventWait::Wait(CInteractive* session, uint32_t timeoutMs, std::mutex& mut
         return ready();
     }
     g_waiting = true;
-    int savedMode = 0;
-    int savedPrevious = 0;
+    int savedMode = SessionMode::Idle;
+    int savedPrevious = SessionMode::Idle;
     if (session) {
         savedMode = session->GetMode();
         savedPrevious = session->GetPreviousMode();
-        session->SetMode(1);
+        session->SetMode(SessionMode::Busy);
     }
     const uint32_t start = GetTickCount();
     bool done = false;

@@ -2,7 +2,7 @@
 // A wait of the main thread for what another thread delivers (the receiver's answers read by its
 // reader thread), bounded by the program's clock. The event loop keeps running meanwhile, the
 // user's input included: keys and clicks reach the windows at once, whatever the receiver does.
-// The session is in mode 1 meanwhile, in which its poll tick leaves the receiver alone. The
+// The session is busy meanwhile, in which state its poll tick leaves the receiver alone. The
 // commands the teacher gives during the wait (ribbon, menus, shortcut keys) run as soon as it has
 // ended, in order, so that none cuts into the receiver's exchange: a page turned while the
 // handsets start their new session sends its screens after the session's, and a reset asked for

@@ -36,8 +36,6 @@ using namespace kv2joypad;
 
 namespace {
 
-constexpr int kPausedMode = 3;
-
 // The action key of the colour handsets.
 constexpr int kActionKey = 32;
 
@@ -387,7 +385,7 @@ void CInterface_KV2_HID::SendJoypadAnswerScreen(CChip* chip) {
         SendWordSearchScreen(chip);
         return;
     }
-    const bool paused = m_session->IsMode(kPausedMode);
+    const bool paused = m_session->IsMode(SessionMode::Paused);
     const QString number = chip->GetNumberText();
     const int numberColour = chip->m_colour == 6 ? 2 : 15;
     const int team = kTeamBlock + std::clamp(int(chip->m_colour), 0, 7);
@@ -487,7 +485,7 @@ void CInterface_KV2_HID::SendWordSearchScreen(CChip* chip) {
         return;
     } else {
         EmitWaitingScreen(*this, *chip,
-                          m_session->IsMode(kPausedMode) ? kWordSearchPausedBlock : kPressKeyBlock);
+                          m_session->IsMode(SessionMode::Paused) ? kWordSearchPausedBlock : kPressKeyBlock);
     }
     chip->m_screenDirty = 0;
     if (CommitCommand())

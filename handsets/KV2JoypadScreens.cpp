@@ -31,7 +31,6 @@ constexpr int kUpKey = 13;
 constexpr int kLeftKey = 19;
 constexpr int kActionKey = 32;
 constexpr int kExitKey = 35;
-constexpr int kPausedMode = 3;
 constexpr int kLivelyChips = 40;
 
 // The screen and the map on it: 121 x 71 pixels.
@@ -172,7 +171,7 @@ void CInterface_KV2_HID::SendJoypadScreen(CChip* chip) {
     if (!chip || !m_session)
         return;
     CWall* wall = chip->m_wall ? chip->m_wall : m_currentWall;
-    const bool paused = m_session->IsMode(kPausedMode);
+    const bool paused = m_session->IsMode(SessionMode::Paused);
     const QString number = chip->GetNumberText();
     const int numberColour = chip->m_colour == 6 ? 2 : 15;
 
@@ -239,7 +238,7 @@ void CInterface_KV2_HID::SendJoypadScreen(CChip* chip) {
 // ---- keys ----
 
 void CInterface_KV2_HID::OnJoypadKey(CChip* chip, const CKeyCom& key) {
-    if (!chip || !m_session || m_session->IsMode(kPausedMode))
+    if (!chip || !m_session || m_session->IsMode(SessionMode::Paused))
         return;
     CWall* wall = chip->m_wall ? chip->m_wall : m_currentWall;
     if (chip->IsOnWall() && wall) {
@@ -280,7 +279,7 @@ void CInterface_KV2_HID::OnJoypadKey(CChip* chip, const CKeyCom& key) {
 }
 
 void CInterface_KV2_HID::OnJoypadGrabKey(CChip* chip, const CKeyCom& key) {
-    if (!chip || !m_session || m_session->IsMode(kPausedMode))
+    if (!chip || !m_session || m_session->IsMode(SessionMode::Paused))
         return;
     CWall* wall = chip->m_wall ? chip->m_wall : m_currentWall;
     if (chip->IsOnWall() && wall) {

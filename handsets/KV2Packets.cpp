@@ -283,7 +283,7 @@ void CInterface_KV2_HID::ProcessDataPacket(const CInCom& packet, int length) {
 
 int CInterface_KV2_HID::DispatchKeys() {
     const int keys = CInterface::DispatchKeys();
-    if (!m_session || m_session->IsMode(0) || m_session->IsMode(1))
+    if (!m_session || m_session->IsMode(SessionMode::Idle) || m_session->IsMode(SessionMode::Busy))
         return keys;
     // A handler may clear the list or open a window: the texts of this tick are those read before.
     const std::vector<CInString> texts = m_texts;

@@ -22,7 +22,6 @@ namespace {
 constexpr int kCancelKey = 32;
 constexpr int kClearLetterKey = 6;
 constexpr int kLastKeyCode = 39;
-constexpr int kPausedMode = 3;
 constexpr int kLetterField = 26;
 constexpr int kIconDepth = 3;
 
@@ -201,7 +200,7 @@ void CInterface_KV2_HID::PollScreenOne(CChip* chip, int privateFlag) {
         return;
     CWall* wall = chip->m_wall ? chip->m_wall : m_currentWall;
     const tile* chosen = wall && chip->HasChoice() ? wall->GetTile(chip->GetChoice()) : nullptr;
-    const bool paused = m_session->IsMode(kPausedMode);
+    const bool paused = m_session->IsMode(SessionMode::Paused);
 
     BeginChipScreen(chip, 0, true);
     if (chosen) {
@@ -236,7 +235,7 @@ void CInterface_KV2_HID::PollScreenOne(CChip* chip, int privateFlag) {
         EmitRegister(4, kFirstIconBlock, 3);
         chip->m_screenDirty = 1;
     }
-    if ((privateFlag && m_session->GetGameMode() != 0) || paused) {
+    if ((privateFlag && m_session->GetGameMode() != GameDisplay::Hidden) || paused) {
         EmitRegister(3, 40, 7);
         EmitSignalOn();
     }
@@ -249,9 +248,9 @@ void CInterface_KV2_HID::PollScreenOne(CChip* chip, int privateFlag) {
 void CInterface_KV2_HID::OnPollKey(CChip* chip, const CKeyCom& key, int privateFlag) {
     if (!chip || !m_session)
         return;
-    if (privateFlag && m_session->GetGameMode() != 0)
+    if (privateFlag && m_session->GetGameMode() != GameDisplay::Hidden)
         return;
-    if (m_session->IsMode(kPausedMode))
+    if (m_session->IsMode(SessionMode::Paused))
         return;
     CWall* wall = chip->m_wall ? chip->m_wall : m_currentWall;
     const int mode = wall ? wall->m_coordinateMode : 0;

@@ -40,12 +40,21 @@ int TextColourOf(const CChip* chip) {
 
 // Resource ids of the handset pictures.
 enum HandsetPicture {
-    kBuzzerBell = 1,  // object 8: 48 x 24, depth 6
-    kBuzzerFlash = 2, // object 9: 48 x 24, depth 5
-    kBuzzerDots = 3,  // object 10: 24 x 8, depth 4
-    kBuzzerBase = 4,  // object 11: 54 x 24, depth 4
+    kBuzzerBell = 1,  // 48 x 24, depth 6
+    kBuzzerFlash = 2, // 48 x 24, depth 5
+    kBuzzerDots = 3,  // 24 x 8, depth 4
+    kBuzzerBase = 4,  // 54 x 24, depth 4
     kWaitIcon = 5,    // 24 x 24, depth 4
     kExitIcon = 6,    // 14 x 14, depth 3
+};
+
+// The handset objects that hold the buzzer's pictures: the object instructions of the buzzer
+// animation (show, move, select, set mode) name them.
+enum BuzzerObject {
+    kBuzzerBellObject = 8,
+    kBuzzerFlashObject = 9,
+    kBuzzerDotsObject = 10,
+    kBuzzerBaseObject = 11,
 };
 
 struct EncodedPicture {
@@ -408,10 +417,10 @@ void CInterface_KV2_HID::SendBuzzerScreens() {
     m_nextPacket = 1;
     static constexpr struct {
         int picture, object, x, y;
-    } kPictures[] = {{kBuzzerBell, 8, 56, 38},
-                     {kBuzzerFlash, 9, 56, 38},
-                     {kBuzzerDots, 10, 68, 62},
-                     {kBuzzerBase, 11, 53, 70}};
+    } kPictures[] = {{kBuzzerBell, kBuzzerBellObject, 56, 38},
+                     {kBuzzerFlash, kBuzzerFlashObject, 56, 38},
+                     {kBuzzerDots, kBuzzerDotsObject, 68, 62},
+                     {kBuzzerBase, kBuzzerBaseObject, 53, 70}};
     for (const auto& placed : kPictures) {
         const EncodedPicture& picture = HandsetPictureOf(placed.picture);
         if (picture.pixels.isEmpty())
@@ -425,17 +434,17 @@ void CInterface_KV2_HID::SendBuzzerScreens() {
     BeginHandsetCommand(m_nextPacket++);
     EmitObjectParam(3, 0);
     EmitObjectParamAlt(4, 0);
-    EmitSelectObject(9);
-    EmitSelectObject(10);
+    EmitSelectObject(kBuzzerFlashObject);
+    EmitSelectObject(kBuzzerDotsObject);
     EmitShowScreen();
     EmitSetTimer(8, 1);
     CommitCommand(kRouteByKind);
 
-    // The animation: each packet shows one frame, the button standing (object 8) or lit (9), and
-    // sets the timer that leads to the next.
+    // The animation: each packet shows one frame, the bell standing or flashing, and sets the timer
+    // that leads to the next.
     auto showButton = [this](bool lit) {
-        EmitShowObject(lit ? 9 : 8, 1, 1);
-        EmitShowObject(lit ? 8 : 9, 0, 0);
+        EmitShowObject(lit ? kBuzzerFlashObject : kBuzzerBellObject, 1, 1);
+        EmitShowObject(lit ? kBuzzerBellObject : kBuzzerFlashObject, 0, 0);
     };
     BeginHandsetCommand(35);
     EmitCommand27();
@@ -446,7 +455,7 @@ void CInterface_KV2_HID::SendBuzzerScreens() {
     BeginHandsetCommand(36);
     EmitSetTimer(15, 1);
     showButton(true);
-    EmitSetMode(9);
+    EmitSetMode(kBuzzerFlashObject);
     CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(41);
@@ -457,31 +466,31 @@ void CInterface_KV2_HID::SendBuzzerScreens() {
     BeginHandsetCommand(42);
     EmitSetTimer(2, 7);
     showButton(true);
-    EmitSetMode(9);
+    EmitSetMode(kBuzzerFlashObject);
     CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(37);
-    EmitMoveObject(8, 56, 43, 1);
-    EmitMoveObject(9, 56, 43, 1);
+    EmitMoveObject(kBuzzerBellObject, 56, 43, 1);
+    EmitMoveObject(kBuzzerFlashObject, 56, 43, 1);
     EmitObjectValue(100);
     CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(38);
-    EmitMoveObject(8, 56, 38, 1);
-    EmitMoveObject(9, 56, 38, 1);
-    EmitSetMode(10);
+    EmitMoveObject(kBuzzerBellObject, 56, 38, 1);
+    EmitMoveObject(kBuzzerFlashObject, 56, 38, 1);
+    EmitSetMode(kBuzzerDotsObject);
     CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(40);
     EmitCommand27();
     showButton(true);
-    EmitSetMode(9);
+    EmitSetMode(kBuzzerFlashObject);
     CommitCommand(kRouteByKind);
 
     BeginHandsetCommand(39);
     EmitCommand27();
     showButton(false);
-    EmitSelectObject(8);
+    EmitSelectObject(kBuzzerBellObject);
     CommitCommand(kRouteByKind);
 
     for (int i = 0; i < 8; ++i) {

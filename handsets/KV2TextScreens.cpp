@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int kPausedMode = 3;
 constexpr int kHandsetLimit = 250;
 
 constexpr int kProgressBlock = 0;
@@ -201,7 +200,7 @@ void CInterface_KV2_HID::JoypadTextScreenOne(CChip* chip) {
     const bool inGame = chip->m_gameCounters[1] != 0 && chip->IsOnWall() && wall && wall == m_currentWall;
     if (!inGame) {
         // The instructions with "PAUSED" or "PRESS ANY KEY", the arrows and the handset's number.
-        const bool paused = m_session->IsMode(kPausedMode);
+        const bool paused = m_session->IsMode(SessionMode::Paused);
         BeginChipScreen(chip, 0, true);
         kv2joypad::EmitWaitingBlocks(*this, paused ? kv2joypad::kPausedBlock : kv2joypad::kPressKeyBlock);
         EmitBeginObject(4);

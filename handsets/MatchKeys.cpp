@@ -16,7 +16,6 @@ constexpr int kDownKey = 11;
 constexpr int kUpKey = 13;
 constexpr int kLeftKey = 19;
 constexpr int kLastKeyCode = 39;
-constexpr int kHandsetMode = 3;
 
 } // namespace
 
@@ -29,7 +28,8 @@ void CInterface_KV2_HID::OnMatchKey(CChip* chip, const CKeyCom& key, int private
         SendMatchScreen(chip);
         return;
     }
-    if ((privateFlag && m_session->GetGameMode() != 0) || m_session->IsMode(kHandsetMode))
+    if ((privateFlag && m_session->GetGameMode() != GameDisplay::Hidden) ||
+        m_session->IsMode(SessionMode::Paused))
         return;
 
     const int keywords = std::min(m_session->GetItemCount(), int(chip->m_itemChoices.size()));

@@ -47,7 +47,7 @@ int Wrap(int index, int count) {
 }
 
 bool AnswersLocked(const CInteractive& session, int privateFlag) {
-    return privateFlag && session.GetGameMode() != 0;
+    return privateFlag && session.GetGameMode() != GameDisplay::Hidden;
 }
 
 } // namespace

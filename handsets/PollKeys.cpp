@@ -47,7 +47,7 @@ void CInterface::OnPollKey(CChip* chip, const CKeyCom& key, int privateFlag) {
     if (chip->IsWaiting())
         chip->SetStatusSymbol(0);
     // A private poll takes no answers while the wall shows them.
-    if (privateFlag && m_session->GetGameMode() != 0)
+    if (privateFlag && m_session->GetGameMode() != GameDisplay::Hidden)
         return;
     if (key.m_key == kClearKey) {
         ClearTypedDigits(*chip);

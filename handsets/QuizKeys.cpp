@@ -52,7 +52,7 @@ void CInterface::OnQuizKey(CChip* chip, const CKeyCom& key, int privateFlag) {
     if (chip->IsWaiting())
         chip->SetStatusSymbol(0);
     // A private quiz takes no answers once the teacher has changed the view.
-    if (privateFlag && m_session->GetGameMode() != 0)
+    if (privateFlag && m_session->GetGameMode() != GameDisplay::Hidden)
         return;
     CWall* wall = chip->m_wall ? chip->m_wall : m_currentWall;
     const int digit = key.GetDigit();
@@ -99,7 +99,7 @@ void CInterface_KV2_HID::OnQuizKey(CChip* chip, const CKeyCom& key, int privateF
         QuizScreenOne(chip, privateFlag);
         return;
     }
-    if (privateFlag && m_session->GetGameMode() != 0)
+    if (privateFlag && m_session->GetGameMode() != GameDisplay::Hidden)
         return;
     int answer = 0;
     for (int k = 0; k < 6; ++k)

@@ -19,7 +19,6 @@ constexpr int kDownKey = 11;
 constexpr int kUpKey = 13;
 constexpr int kSubmitKey = 32;
 constexpr int kModeKey = 35;
-constexpr int kPausedMode = 3;
 
 enum RankState { kIntroduction = 0, kEditing = 1, kSubmitted = 2 };
 
@@ -54,9 +53,9 @@ void CInterface_KV2_HID::OnRankKey(CChip* chip, const CKeyCom& key, int privateF
         SendRankScreen(chip, privateFlag);
         return;
     }
-    if (privateFlag && m_session->GetGameMode() != 0)
+    if (privateFlag && m_session->GetGameMode() != GameDisplay::Hidden)
         return;
-    if (m_session->IsMode(kPausedMode))
+    if (m_session->IsMode(SessionMode::Paused))
         return;
     const int code = key.m_key;
     if (code < kDownKey || code > kModeKey)

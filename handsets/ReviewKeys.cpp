@@ -13,8 +13,6 @@ constexpr int kRightKey = 3;
 constexpr int kExitKey = 35;
 constexpr int kLeftKey = 19;
 constexpr int kActionKey = 32;
-// A game runs: its keys are its own.
-constexpr int kGameMode = 4;
 
 bool IsNextKey(const CKeyCom& key) {
     return key.m_key == kRightKey || key.m_key == kExitKey;
@@ -38,7 +36,8 @@ int StepPage(int page, int count, const CKeyCom& key) {
 } // namespace
 
 void CInterface::DispatchReviewKeys(CRecordSet*, int, int, int) {
-    if (!m_session || m_session->IsMode(kGameMode))
+    // While a game runs its keys are its own.
+    if (!m_session || m_session->IsMode(SessionMode::Running))
         return;
     const std::vector<CKeyCom> keys = m_keys;
     for (const CKeyCom& key : keys)
@@ -48,7 +47,7 @@ void CInterface::DispatchReviewKeys(CRecordSet*, int, int, int) {
 }
 
 void CInterface_KV2_HID::DispatchReviewKeys(CRecordSet*, int, int, int) {
-    if (!m_session || m_session->IsMode(kGameMode))
+    if (!m_session || m_session->IsMode(SessionMode::Running))
         return;
     CRecordSet* set = GetReviewSet();
     const int kind = set ? set->GetSetType() : 0;

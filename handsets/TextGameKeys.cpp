@@ -37,7 +37,6 @@ constexpr int kUpKey = 13;
 constexpr int kLeftKey = 19;
 constexpr int kTextKey = 32;
 constexpr int kExitKey = 35;
-constexpr int kPausedMode = 3;
 
 // Objects of the colour text screens.
 constexpr int kTextFieldObject = 6;
@@ -294,7 +293,7 @@ void CInterface_KV2_HID::OnTextEntryText(CChip* chip, const QString& text) {
 // ---- colour handsets: the joypad text game ----
 
 void CInterface_KV2_HID::OnJoypadTextKey(CChip* chip, const CKeyCom& key) {
-    if (!chip || !m_session || m_session->IsMode(kPausedMode))
+    if (!chip || !m_session || m_session->IsMode(SessionMode::Paused))
         return;
     CWall* wall = WallOf(*chip, m_currentWall);
     const int code = key.m_key;

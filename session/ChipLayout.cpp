@@ -139,7 +139,7 @@ void CInteractive::ForgetWall(CWall* wall) {
 
 void CInteractive::StoreAnswersBeforeChipsLeave() {
     // During a game the current page's answers are kept before the chips that gave them go.
-    if (!m_currentGame || !IsMode(4) || !m_currentReceiver)
+    if (!m_currentGame || !IsMode(SessionMode::Running) || !m_currentReceiver)
         return;
     CWall* wall = m_currentReceiver->GetCurrentWall();
     const QList<CWall*>* walls = GetWallList();
@@ -565,11 +565,11 @@ bool CInteractive::HitChip(CWall* wall, int x, int y) {
     for (auto& chip : m_chips) {
         if (chip.get() == hit) {
             chip->StartHighlight();
-            if (IsMode(3))
+            if (IsMode(SessionMode::Paused))
                 chip->Touch();
         } else if (chip->m_highlight != 0) {
             chip->EndHighlight();
-            if (IsMode(3))
+            if (IsMode(SessionMode::Paused))
                 chip->Touch();
         }
     }
@@ -578,9 +578,10 @@ bool CInteractive::HitChip(CWall* wall, int x, int y) {
 }
 
 bool CInteractive::StartChipDrag(CWall* wall, int x, int y) {
-    if (!(IsMode(3) || IsMode(4)) || !m_currentGame || !m_chipDragAllowed)
+    if (!(IsMode(SessionMode::Paused) || IsMode(SessionMode::Running)) || !m_currentGame ||
+        !m_chipDragAllowed)
         return false;
-    if (m_draggedChip || m_gameDisplayMode != 2)
+    if (m_draggedChip || m_gameDisplayMode != GameDisplay::Chips)
         return false;
     for (auto& chip : m_chips) {
         if (!ShowsChipOn(*chip, wall))

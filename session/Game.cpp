@@ -20,7 +20,7 @@ void CGame::PrepareWall(CWall* wall) {
 }
 
 void CGame::CycleDisplayMode() {
-    m_mode = m_mode >= 2 ? 0 : m_mode + 1;
+    m_mode = m_mode >= GameDisplay::Chips ? GameDisplay::Hidden : m_mode + 1;
 }
 
 QString CGame::GetDescription() const {
@@ -78,7 +78,7 @@ void CGame::DoStart(CInteractive* session, CWall* wall) {
 }
 
 void CGame::GatherChipsForStart(CInteractive& session, CWall* wall) {
-    session.ForceGameMode(IsPrivate() ? 0 : 1);
+    session.ForceGameMode(IsPrivate() ? GameDisplay::Hidden : GameDisplay::Totals);
     session.ReturnAllChipsToColumn();
     session.PlaceChips(wall, false);
     session.SetPrivateGame(HasViewChoice());

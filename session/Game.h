@@ -6,6 +6,7 @@
 // wall. The plain game answers the defaults below; the twenty games override what differs
 // (games/Games.h).
 
+#include "document/GameDisplay.h"
 #include "platform/Geometry.h"
 #include "wall/DrawMode.h"
 #include "wall/GameType.h"
@@ -41,14 +42,13 @@ public:
     static void DrawCountBadges(QPainter& dc, CWall& wall, const std::vector<int>& counts, int format = 0);
     // The game collects free-text answers, which the main window's text-bank pane lists.
     virtual bool ShowsAnswerPane() const { return false; }
-    // Display mode 1: the tile counts; then always the chips.
+    // The totals view: the tile counts; then always the chips.
     virtual void Draw(QPainter& dc, const CRect& rect, CWall* wall);
     // Prepares the wall before the game starts: no tile keeps a position number.
     virtual void PrepareWall(CWall* wall);
-    // 0 -> 1 -> 2 -> 0.
+    // Hidden -> totals -> chips -> hidden.
     virtual void CycleDisplayMode();
-    // The display mode: 0 answers hidden, 1 the answer totals on the tiles, 2 the chips on the
-    // tiles (the teacher may drag them).
+    // The display mode, a GameDisplay value.
     virtual int GetMode() const { return m_mode; }
     virtual void SetMode(int mode) { m_mode = mode; }
     // The receiver's description of this game; empty without a receiver.
@@ -94,7 +94,7 @@ public:
     virtual void OnHandsetKey(CChip* chip, const CKeyCom& key) {}
     // The fewest tiles the wall must hold for the game.
     virtual int GetAnswerColumns() const { return 0; }
-    // In display mode 2 the teacher may drag a chip to another cell.
+    // In the chips view the teacher may drag a chip to another cell.
     virtual bool AllowsChipDragging() const { return false; }
     // A handset joined while the game runs: the pupil's game state is reset and the screen sent.
     virtual void OnChipJoined(CChip* chip, CInteractive* session) {}
@@ -134,7 +134,7 @@ protected:
     // A pupil who joins a game answered from the waiting column waits there; his screen is sent.
     void WaitInColumn(CChip* chip, CInteractive* session);
 
-    int m_mode = 0;
+    int m_mode = GameDisplay::Hidden;
     CInterface* m_receiver = nullptr;
     CInteractive* m_session = nullptr;
 };

@@ -37,7 +37,7 @@ void CGame::DrawChips(QPainter& dc, const CRect& rect, CWall* wall) {
     CInteractive* session = m_session;
     if (!HasMainWindow(session))
         return;
-    const bool handsetMode = session->IsMode(3);
+    const bool handsetMode = session->IsMode(SessionMode::Paused);
     if (wall)
         wall->LayoutAllChips(rect, rect.Width() < kCompactWidth);
     // Over the desktop the chips are drawn plain: no frames or marks of the game.
@@ -125,13 +125,13 @@ void CGame::DrawCountBadges(QPainter& dc, CWall& wall, const std::vector<int>& c
 }
 
 void CGame::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
-    if (m_session && m_session->GetGameMode() == 1)
+    if (m_session && m_session->GetGameMode() == GameDisplay::Totals)
         DrawTileCounts(dc, rect, wall);
     DrawChips(dc, rect, wall);
 }
 
 void CInteractive::DrawGame(QPainter& dc, const CRect& rect, CWall* wall) {
-    if (!IsMode(3) && !IsMode(4))
+    if (!IsMode(SessionMode::Paused) && !IsMode(SessionMode::Running))
         return;
     // The area and the side-stack column follow the rectangle; the stack keeps its own rows.
     m_wallArea = rect;

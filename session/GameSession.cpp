@@ -90,11 +90,11 @@ CGame* CInteractive::GetDefaultGame(int wallKind) const {
 void CInteractive::SetCurrentGame(CGame* game) {
     SetCurrentGame(game, game ? game->GetType() : GameType::None);
     m_chipDragAllowed = game && game->AllowsChipDragging();
-    m_gameDisplayMode = game ? game->GetMode() : 0;
+    m_gameDisplayMode = game ? game->GetMode() : GameDisplay::Hidden;
 }
 
 int CInteractive::GetGameMode() const {
-    return m_currentGame ? m_currentGame->GetMode() : 0;
+    return m_currentGame ? m_currentGame->GetMode() : GameDisplay::Hidden;
 }
 
 QString CInteractive::GetGameTitle() const {
@@ -115,7 +115,7 @@ void CInteractive::StartGame(CWall* wall) {
     m_medalMaximum = 0;
     Play(12, 0);
     InitTeamTurns();
-    SetMode(4);
+    SetMode(SessionMode::Running);
     ReturnAllChipsToColumn();
     game->Start(this, wall);
     ClearPinballStates();
@@ -206,7 +206,7 @@ void CInteractive::CycleGameMode() {
 void CInteractive::CycleGameDisplay(CWall* wall) {
     if (!m_currentGame)
         return;
-    if (GetGameMode() == 2)
+    if (GetGameMode() == GameDisplay::Chips)
         StackChosenChips(*this, wall);
     CycleGameMode();
     ShowGameView(wall);
@@ -218,11 +218,11 @@ void CInteractive::ShowGameView(CWall* wall) {
     if (!game)
         return;
     const int mode = GetGameMode();
-    if (mode == 2)
+    if (mode == GameDisplay::Chips)
         PutChipsOnChoices(*this, wall);
     const int type = game->GetType();
     if (type == GameType::PrivateOpinion || type == GameType::PrivateMatch || type == GameType::PrivateRank) {
-        if (mode == 0)
+        if (mode == GameDisplay::Hidden)
             ReturnAllChipsToColumn();
         if (type == GameType::PrivateOpinion)
             ArrangeOpinions(wall);
@@ -294,7 +294,7 @@ void CInteractive::InitTeamTurns() {
 
 void CInteractive::StepTeamRelay(const CRect& area, CWall* wall) {
     const int period = RelayPeriod(m_playMode);
-    if (!IsMode(4) || period == 0 || !m_currentGame || !m_currentGame->UsesTeamTurns())
+    if (!IsMode(SessionMode::Running) || period == 0 || !m_currentGame || !m_currentGame->UsesTeamTurns())
         return;
     const uint32_t now = GetTickCount();
     if (m_passTick == 0) {

@@ -61,8 +61,8 @@ void CInteractive::Initialise() {
     m_deferCheck = false;
     // A new session looks for every kind of receiver once.
     m_lookForSerial = true;
-    m_mode = 0;
-    m_previousMode = 0;
+    m_mode = SessionMode::Idle;
+    m_previousMode = SessionMode::Idle;
     m_playMode = 0;
     m_teamCount = 8;
     m_revealThreshold = 1;
@@ -228,7 +228,7 @@ void CInteractive::RemoveAllChips() {
 
 bool CInteractive::IsActiveResultSet(int index) const {
     const CRecordSet* set = GetResultSetAt(index);
-    return m_mode != 0 && set && set == m_currentSet;
+    return m_mode != SessionMode::Idle && set && set == m_currentSet;
 }
 
 void CInteractive::StoreWallAnswers(CWall* wall, int page) {
@@ -428,7 +428,7 @@ void CInteractive::PollTick(CDocument* activeDocument) {
         return;
     PollGuard guard(m_polling);
     // A blocking receiver operation or a reconnection is under way.
-    if (IsMode(1))
+    if (IsMode(SessionMode::Busy))
         return;
     const uint32_t now = GetTickCount();
     if (m_currentReceiver && m_currentReceiver->IsDeviceOpen() && !m_unplugged) {
@@ -506,7 +506,7 @@ void CInteractive::WatchConnection(uint32_t now) {
     // Retrying: the session is busy meanwhile, so no tick re-enters the receiver.
     const int mode = m_mode;
     const int previousMode = m_previousMode;
-    m_mode = 1;
+    m_mode = SessionMode::Busy;
     if (!m_retryLogged)
         AppendToLog(QStringLiteral("hardware disconnected"));
     Connect();
@@ -515,11 +515,11 @@ void CInteractive::WatchConnection(uint32_t now) {
     if (!m_currentReceiver) {
         if (m_wasConnected && m_host && m_openFailureShown.isEmpty())
             m_host->SetStatusMessage(QString(), 0);
-        if (m_mode != 0) {
+        if (m_mode != SessionMode::Idle) {
             if (gameDocument)
                 gameDocument->StopGame(0);
             else
-                SetMode(0);
+                SetMode(SessionMode::Idle);
         }
     }
     m_wasConnected = false;

@@ -3,6 +3,7 @@
 // drivers and the pupils' chips, runs the main window's poll tick and watches the connection; the
 // games and the rest of the engine grow here with them.
 
+#include "document/GameDisplay.h"
 #include "document/Session.h"
 #include "platform/Geometry.h"
 #include "platform/HidTransport.h"
@@ -63,7 +64,7 @@ public:
     CInteractive(const CInteractive&) = delete;
     CInteractive& operator=(const CInteractive&) = delete;
 
-    // Every field back to its start: no receiver (the next tick looks for one at once), mode 0,
+    // Every field back to its start: no receiver (the next tick looks for one at once), idle,
     // no game document and no current set, answer check on, reveal threshold 1, eight teams, the
     // move option on; the application's answer settings, when it has them, win over these. The
     // chips go.
@@ -79,8 +80,8 @@ public:
     bool GetQuizOption() const { return m_quizOption; }
     void SetQuizOption(bool on) { m_quizOption = on; }
 
-    // The engine's mode (0 idle); the previous mode is kept so a caller can restore it. While the
-    // mode is 1 the periodic poll leaves the receiver alone.
+    // The engine's mode; the previous mode is kept so a caller can restore it. While it is busy the
+    // periodic poll leaves the receiver alone.
     void SetMode(int mode) override {
         m_previousMode = m_mode;
         m_mode = mode;
@@ -259,7 +260,7 @@ public:
     CChip* GetDraggedChip() const { return m_draggedChip; }
     bool WasChipHit() const { return m_chipHit; }
     // Whether the running game lets the teacher drag chips, and its display mode (dragging starts
-    // only in mode 2); set by the game's start.
+    // only in the chips view); set by the game's start.
     void SetChipDragging(bool allowed) { m_chipDragAllowed = allowed; }
     void SetGameDisplayMode(int mode);
     int GetGameDisplayMode() const { return m_gameDisplayMode; }
@@ -409,7 +410,7 @@ public:
     CGame* GetDefaultGame(int wallKind) const;
     // Makes the game current (its type from the game); null clears it.
     void SetCurrentGame(CGame* game);
-    // Starts the current game on the wall: chips on the wall's page, team turns, session mode 4,
+    // Starts the current game on the wall: chips on the wall's page, team turns, running,
     // the game's own start, the grab-allowed flag; logged.
     void StartGame(CWall* wall);
     // The banner of a running game: "Game:"-style title and the game's name.
@@ -422,7 +423,7 @@ public:
     void CycleGameMode();
     void CycleGameDisplay(CWall* wall);
     void CycleGameView(CWall* wall) { CycleGameDisplay(wall); }
-    // In session modes 3 and 4: the wall area and the chip column follow the rectangle and the
+    // Paused or running: the wall area and the chip column follow the rectangle and the
     // current game draws (session/GameDraw.cpp).
     void DrawGame(QPainter& dc, const CRect& rect, CWall* wall);
     // Team play in play modes 1..4 with a game whose teams take turns.
@@ -526,8 +527,8 @@ private:
     bool m_wallRedraw = false;
     bool m_secondRedraw = false;
     bool m_privateGame = true;
-    int m_mode = 0;
-    int m_previousMode = 0;
+    int m_mode = SessionMode::Idle;
+    int m_previousMode = SessionMode::Idle;
     CGame* m_currentGame = nullptr;
     int m_currentGameType = GameType::Idle;
 

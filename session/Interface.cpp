@@ -52,7 +52,7 @@ const QString& CInterface::GetKeyLetterText(int key) const {
 
 int CInterface::DispatchKeys() {
     // Idle or reconnecting: the keys wait for the end of the tick, which drops them.
-    if (!m_session || m_session->IsMode(0) || m_session->IsMode(1))
+    if (!m_session || m_session->IsMode(SessionMode::Idle) || m_session->IsMode(SessionMode::Busy))
         return 1;
     // A key handler may open a window, join handsets or clear the queue: the keys of this tick are
     // the ones read before it ran.
@@ -78,7 +78,7 @@ void CInterface::HandleKey(const CKeyCom& key) {
     // With the first-generation receivers the document's handset mode without a game keeps the
     // keys for itself.
     const bool colourReceiver = m_session->IsColourReceiverDriver(this);
-    if (colourReceiver || !m_session->IsMode(3))
+    if (colourReceiver || !m_session->IsMode(SessionMode::Paused))
         if (m_listener)
             m_listener->OnHandsetKey(chip, key);
 }

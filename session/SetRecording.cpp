@@ -138,7 +138,8 @@ void CChoiceSet::RestoreChoices(CWall* wall, int item, CInteractive& session) {
     CRecord* record = GetRecord(item);
     if (!wall || !record)
         return;
-    const bool showOnHandsets = ShowsChoiceOnHandsets(session.GetCurrentGameType()) && session.IsMode(4);
+    const bool showOnHandsets =
+        ShowsChoiceOnHandsets(session.GetCurrentGameType()) && session.IsMode(SessionMode::Running);
     for (int c = 0; c < session.GetChipCount(); ++c) {
         CChip* chip = session.GetChip(c);
         if (!chip || !chip->GetStudent())

@@ -68,7 +68,8 @@ std::array<int32_t, 10> ChipLook(const CChip& chip, bool handsetMode, bool inGam
 // The frame is drawn with the chips: a game is shown in the main window.
 bool DrawsChips(const CInteractive& session) {
     const CSessionHost* host = session.GetHost();
-    return session.GetCurrentGame() && (session.IsMode(3) || session.IsMode(4)) && host &&
+    return session.GetCurrentGame() &&
+           (session.IsMode(SessionMode::Paused) || session.IsMode(SessionMode::Running)) && host &&
            host->HasMainWindow();
 }
 
@@ -98,14 +99,14 @@ void CFrameDocumentHost::StepChips(CWall* wall, const CRect& wallRect, QList<CRe
         if (chip->StepPinball(*session, wall, area) && receiver)
             receiver->OnChipEvent(chip);
     }
-    const bool handsetMode = session->IsMode(3);
+    const bool handsetMode = session->IsMode(SessionMode::Paused);
     const bool inGame = wall && !CWallHost::Instance().IsDesktopOverlay();
     const bool labels = !session->HasCursorKeys();
 
     // The totals on the tiles are copied over whatever lies beneath each frame: a chip under one
     // is drawn again each frame.
     std::vector<CRect> badges;
-    if (drawing && wall && session->GetGameMode() == 1)
+    if (drawing && wall && session->GetGameMode() == GameDisplay::Totals)
         for (tile* t : wall->m_tiles)
             badges.push_back(t->GetBadgeRect());
 

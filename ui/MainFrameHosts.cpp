@@ -37,7 +37,7 @@ bool CFrameWallHost::IsDesktopOverlay() const {
 
 bool CFrameWallHost::IsSessionIdle() const {
     const CSession* session = CDocumentHost::GetSession();
-    return !session || session->IsMode(0);
+    return !session || session->IsMode(SessionMode::Idle);
 }
 
 int CFrameWallHost::GetCurrentGameType() const {
@@ -484,7 +484,7 @@ bool CFrameDocumentHost::StopSessionGame(CVoteDoc& document, int flag) {
     CInteractive* session = FrameSession();
     if (!session)
         return CDocumentHost::StopSessionGame(document, flag);
-    session->SetMode(0);
+    session->SetMode(SessionMode::Idle);
     session->ClearGameDocument();
     session->SetCurrentGame(nullptr);
     return true;

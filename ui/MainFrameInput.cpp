@@ -383,7 +383,9 @@ namespace {
 // The session with chips on show (its handset mode or a game), else null.
 CInteractive* ChipSession() {
     CInteractive* session = FrameSession();
-    return session && (session->IsMode(3) || session->IsMode(4)) ? session : nullptr;
+    return session && (session->IsMode(SessionMode::Paused) || session->IsMode(SessionMode::Running))
+               ? session
+               : nullptr;
 }
 } // namespace
 

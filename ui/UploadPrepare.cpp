@@ -15,6 +15,7 @@
 #include "ui/MainFrameHosts.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
 
 #include <QFile>
 #include <QImage>
@@ -60,7 +61,7 @@ QString CollectUploadWordList(CZephkoraDoc& document) {
     QStringList words;
     const int kind = document.m_wizard.kind;
     for (const std::unique_ptr<CWall>& wall : document.m_pages) {
-        if (kind == 3 || kind == 8) {
+        if (kind == WizardKind::WordSearch || kind == WizardKind::Crossword) {
             AddUploadWords(document.m_wizard.entryText, words);
             break;
         }
@@ -78,7 +79,8 @@ void PrepareUpload(CZephkoraDoc& document) {
         AppendToLog(QStringLiteral("Upload Share Denied"));
         return;
     }
-    if (document.m_wizard.kind == 2 || (document.m_pWall && document.m_pWall->IsType(2))) {
+    if (document.m_wizard.kind == WizardKind::RegionBoard ||
+        (document.m_pWall && document.m_pWall->IsType(WizardKind::RegionBoard))) {
         document.m_bShareDenied = 1;
         AppendToLog(QStringLiteral("Upload Share Denied (Seating Plan)"));
         return;

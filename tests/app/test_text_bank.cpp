@@ -201,9 +201,9 @@ TEST_F(Maintenance, ReceiverCommandsFitTheCurrentReceiver) {
     app.ExecuteCommand(ID_FIRMWARE_UPDATE);
     app.ExecuteCommand(ID_MANUAL_CHANNEL);
     app.session.currentReceiver = R::Serial;
-    app.session.SetMode(3);
+    app.session.SetMode(SessionMode::Paused);
     app.ExecuteCommand(ID_MANUAL_CHANNEL);
-    EXPECT_EQ(app.session.GetMode(), 3);
+    EXPECT_EQ(app.session.GetMode(), SessionMode::Paused);
     app.ExecuteCommand(ID_HARDWARE_RESET);
     app.ExecuteCommand(ID_SWITCH_OFF_RECEIVER);
     const QStringList log = LogTexts(app.LogFilePath());

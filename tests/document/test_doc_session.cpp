@@ -13,14 +13,14 @@ using DocSession = DocTest;
 TEST_F(DocSession, WithoutAMainWindowNoGameStarts) {
     CZephkoraDoc doc;
     ASSERT_EQ(doc.m_pSession, &app->session);
-    app->session.SetMode(3);
+    app->session.SetMode(SessionMode::Paused);
     EXPECT_FALSE(doc.StartGame(1));
     EXPECT_FALSE(doc.StartGame(0));
     EXPECT_TRUE(messages.isEmpty()) << "nothing is asked";
-    EXPECT_TRUE(app->session.IsMode(3));
+    EXPECT_TRUE(app->session.IsMode(SessionMode::Paused));
     EXPECT_EQ(app->session.GetCurrentGame(), nullptr);
     EXPECT_EQ(doc.m_pVotedSet, nullptr);
-    app->session.SetMode(0);
+    app->session.SetMode(SessionMode::Idle);
 }
 
 TEST_F(DocSession, StopEndsTheGameAndClearsEveryPagesNumbersWithoutAReceiver) {
@@ -32,11 +32,11 @@ TEST_F(DocSession, StopEndsTheGameAndClearsEveryPagesNumbersWithoutAReceiver) {
         t->m_number = page + 1;
     }
     app->session.SetCurrentGame(app->session.GetGameOfType(GameType::PublicPoll));
-    app->session.SetMode(4);
+    app->session.SetMode(SessionMode::Running);
     ASSERT_EQ(app->session.GetCurrentReceiver(), nullptr);
 
     EXPECT_TRUE(doc.StopGame(0));
-    EXPECT_TRUE(app->session.IsMode(0));
+    EXPECT_TRUE(app->session.IsMode(SessionMode::Idle));
     EXPECT_EQ(app->session.GetCurrentGame(), nullptr);
     for (int page = 0; page < 2; ++page)
         EXPECT_EQ(doc.GetPage(page)->CountNumberedTiles(), 0) << page;
@@ -50,7 +50,7 @@ TEST_F(DocSession, TheSessionCommandsDoNothingWithoutASession) {
     doc.PollSnapshot();
     doc.ShowVotedSetAnalysis(0);
     doc.OnChangeView();
-    EXPECT_TRUE(app->session.IsMode(0));
+    EXPECT_TRUE(app->session.IsMode(SessionMode::Idle));
     const QString added = Log().mid(before.size());
     EXPECT_FALSE(added.contains("Pause")) << added.toStdString();
     EXPECT_FALSE(added.contains("Poll Snapshot"));

@@ -148,7 +148,7 @@ TEST_F(Modes, UpdateHandlersCheckTheModeAndEnableByTilesAndSession) {
     doc->m_pSession = &session;
     for (UINT id : {8011u, 8062u, 8203u, 8207u, 8209u, 8015u, 8462u})
         EXPECT_TRUE(Enabled(id)) << id;
-    session.SetMode(3); // voting on this document
+    session.SetMode(SessionMode::Paused); // voting on this document
     for (UINT id : {8011u, 8062u, 8203u, 8207u, 8209u, 8015u, 8462u})
         EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_TRUE(doc->HasCommandHandler(ID_MODE_ERASER));
@@ -157,7 +157,7 @@ TEST_F(Modes, UpdateHandlersCheckTheModeAndEnableByTilesAndSession) {
     EXPECT_EQ(doc->m_nMode, 5);
     EXPECT_TRUE(Checked(ID_PEN_GALLERY));
     EXPECT_TRUE(Checked(ID_PEN_BUTTON));
-    session.SetMode(0);
+    session.SetMode(SessionMode::Idle);
     doc->m_pSession = nullptr;
 }
 

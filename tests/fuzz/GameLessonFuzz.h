@@ -385,7 +385,7 @@ private:
         CWall* wall = Page();
         if (m_set)
             m_session.StoreWallAnswers(wall, m_page);
-        m_session.SetMode(0);
+        m_session.SetMode(SessionMode::Idle);
         m_session.ClearGameDocument();
         m_session.SetCurrentGame(nullptr);
         if (m_session.IsReceiverConnected())
@@ -417,15 +417,15 @@ private:
         MoveJumpTarget(wall);
         switch (action) {
         case kChangeView:
-            if (m_session.GetGameMode() == 0)
+            if (m_session.GetGameMode() == GameDisplay::Hidden)
                 m_session.StoreWallAnswers(wall, m_page);
             m_session.CycleGameView(wall);
             break;
         case kAnswersHidden:
         case kChipsShown:
-            if (m_session.GetGameMode() == 0)
+            if (m_session.GetGameMode() == GameDisplay::Hidden)
                 m_session.StoreWallAnswers(wall, m_page);
-            m_session.SetGameMode(action == kAnswersHidden ? 0 : 2, wall);
+            m_session.SetGameMode(action == kAnswersHidden ? GameDisplay::Hidden : GameDisplay::Chips, wall);
             break;
         case kRestart:
             Stop();
@@ -440,7 +440,7 @@ private:
             break;
         case kPause:
             if (m_session.CanPause())
-                m_session.SetMode(m_session.IsMode(4) ? 3 : 4);
+                m_session.SetMode(m_session.IsMode(SessionMode::Running) ? 3 : 4);
             break;
         case kStop:
             Stop();

@@ -170,14 +170,14 @@ TEST_F(FamilyTest, EveryGameAnswersItsValues) {
         EXPECT_EQ(game->GetKeyWindow(), v.keyWindow);
 
         // The display mode the start sets (from the other mode, to see that it sets it).
-        const int before = v.startedMode == 1 ? 0 : 1;
+        const int before = v.startedMode == GameDisplay::Totals ? GameDisplay::Hidden : GameDisplay::Totals;
         game->SetMode(before);
         session.SetCurrentGame(game);
         session.StartGame(&wall);
         EXPECT_EQ(game->GetMode(), v.startedMode >= 0 ? v.startedMode : before);
         EXPECT_EQ(session.GetGameDisplayMode(), game->GetMode());
         session.SetCurrentGame(nullptr);
-        session.SetMode(0);
+        session.SetMode(SessionMode::Idle);
     }
 }
 
@@ -200,23 +200,23 @@ TEST_F(FamilyTest, TheSecondTextEntryChoiceDropsTheTextGamesTilesPlayModesAndDra
 TEST_F(FamilyTest, RankGamesKnowOnlyTheHiddenAndTheTotalsView) {
     for (int type : {17, 18}) {
         CGame* game = Game(type);
-        game->SetMode(0);
+        game->SetMode(GameDisplay::Hidden);
         game->CycleDisplayMode();
-        EXPECT_EQ(game->GetMode(), 1) << type;
+        EXPECT_EQ(game->GetMode(), GameDisplay::Totals) << type;
         game->CycleDisplayMode();
-        EXPECT_EQ(game->GetMode(), 0) << type;
-        game->SetMode(1);
-        game->SetMode(2);
-        EXPECT_EQ(game->GetMode(), 1) << type;
+        EXPECT_EQ(game->GetMode(), GameDisplay::Hidden) << type;
+        game->SetMode(GameDisplay::Totals);
+        game->SetMode(GameDisplay::Chips);
+        EXPECT_EQ(game->GetMode(), GameDisplay::Totals) << type;
     }
     // Every other game goes round all three.
     CGame* poll = Game(0);
-    poll->SetMode(1);
+    poll->SetMode(GameDisplay::Totals);
     poll->CycleDisplayMode();
-    EXPECT_EQ(poll->GetMode(), 2);
+    EXPECT_EQ(poll->GetMode(), GameDisplay::Chips);
     poll->CycleDisplayMode();
-    EXPECT_EQ(poll->GetMode(), 0);
-    poll->SetMode(1);
+    EXPECT_EQ(poll->GetMode(), GameDisplay::Hidden);
+    poll->SetMode(GameDisplay::Totals);
 }
 
 // --- suitability ---
@@ -439,7 +439,7 @@ TEST_F(FamilyTest, APupilsKeyAndTextReachTheReceiversHandlerOfTheCurrentGame) {
     driver.Initialise(&session);
     session.SetCurrentReceiver(&driver);
     ASSERT_NE(session.ConnectHandset(12, -1, false, 0), nullptr);
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     const std::map<int, std::pair<QString, QString>> expected = {
         {0, {"Poll 12 4 0", ""}},
         {1, {"Poll 12 4 1", ""}},
@@ -487,7 +487,7 @@ TEST_F(FamilyTest, APupilsKeyAndTextReachTheReceiversHandlerOfTheCurrentGame) {
     EXPECT_TRUE(driver.keys.isEmpty());
     EXPECT_EQ(poll->GetDescription(), QString());
     session.SetCurrentGame(nullptr);
-    session.SetMode(0);
+    session.SetMode(SessionMode::Idle);
 }
 
 TEST_F(FamilyTest, TheDescriptionComesFromTheReceiverTheGameWasAttachedTo) {

@@ -101,7 +101,7 @@ TEST_F(JoypadAnswerGame, EveryTileAnswersWithItsOwnTextElseWhatItsNextRevealShow
     // As the joypad games start: the tile numbers are off, the chips in the chips' display mode
     // and typing in the first way.
     EXPECT_EQ(wall.GetTile(0)->m_number, 0);
-    EXPECT_EQ(session.GetGameMode(), 2);
+    EXPECT_EQ(session.GetGameMode(), GameDisplay::Chips);
     EXPECT_EQ(chip->m_textMode, 0);
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(i);

@@ -61,7 +61,7 @@ TEST_F(JoypadStart, StartsShowTheChipsWithoutTileNumbers) {
         ASSERT_TRUE(chip->IsOnWall());
         wall.GetTile(0)->m_number = 4;
         CGame* game = Start(c.type);
-        EXPECT_EQ(game->GetMode(), 2);
+        EXPECT_EQ(game->GetMode(), GameDisplay::Chips);
         EXPECT_EQ(wall.GetTile(0)->m_number, 0);
         EXPECT_EQ(chip->IsOnWall(), !c.home);
         EXPECT_EQ(chip->m_pinballState, 0);

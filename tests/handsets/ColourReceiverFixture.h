@@ -104,7 +104,7 @@ protected:
         }
         session.gameDocument = &document;
         session.SetCurrentGame(&game, GameType::PrivatePoll);
-        session.SetMode(2);
+        session.SetMode(SessionMode::Unused);
     }
     // One tick of the session once the driver's reader has queued the packets injected since the
     // last tick.

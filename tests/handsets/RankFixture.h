@@ -50,7 +50,7 @@ protected:
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
         session.SetCurrentGame(nullptr, GameType::Idle);
-        session.SetMode(0);
+        session.SetMode(SessionMode::Idle);
     }
     // A row of equal tiles named "one", "two", ... on a wall of that many columns.
     void Row(int tiles) {

@@ -1,5 +1,5 @@
 // The main thread's wait for the receiver: the event loop keeps running (timers fire, the user's
-// keys reach their window at once), the session is busy (mode 1) meanwhile and gets its modes
+// keys reach their window at once), the session is busy meanwhile and gets its modes
 // back, and a wait asked for inside a wait answers at once.
 
 #include "handsets/EventWait.h"
@@ -29,8 +29,8 @@ protected:
 TEST(EventWait, RunsTheEventLoopWithTheUsersInputAndKeepsTheSessionBusy) {
     FakeClock clock; // never moves: only the delivery ends the wait
     CInteractive session;
-    session.SetMode(4);
-    session.SetMode(2);
+    session.SetMode(SessionMode::Running);
+    session.SetMode(SessionMode::Unused);
     std::mutex mutex;
     std::condition_variable wake;
     bool delivered = false;
@@ -60,8 +60,8 @@ TEST(EventWait, RunsTheEventLoopWithTheUsersInputAndKeepsTheSessionBusy) {
     EXPECT_TRUE(nestedWaiting);
     EXPECT_FALSE(nestedAnswer);
     EXPECT_FALSE(CEventWait::IsWaiting());
-    EXPECT_EQ(session.GetMode(), 2);
-    EXPECT_EQ(session.GetPreviousMode(), 4);
+    EXPECT_EQ(session.GetMode(), SessionMode::Unused);
+    EXPECT_EQ(session.GetPreviousMode(), SessionMode::Running);
     // Delivered once, not again when the wait is over.
     QCoreApplication::processEvents();
     EXPECT_EQ(widget.keys, 1);

@@ -61,7 +61,7 @@ protected:
         answerGame = session.GetGameOfType(GameType::JoypadAnswer);
         answerGame->Attach(&session);
         session.SetCurrentGame(answerGame);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         driver.SetCurrentWall(&wall);
         auto made = CreateGameResultSet(2);
         set = made.get();
@@ -542,11 +542,11 @@ TEST_F(JoypadAnswerColour, AnEmptyCellShowsTheMarkerABlockedPupilHisNoticeAndAPa
 
     // Off the wall while the class is paused: "PAUSED" in place of "PRESS ANY KEY".
     session.ReturnChipToColumn(chip);
-    session.SetMode(3);
+    session.SetMode(SessionMode::Paused);
     answerGame->UpdatePupilScreen(chip);
     EXPECT_EQ(chip->m_screenState, 0);
     EXPECT_TRUE(screens.LastScreen(kHandset)->HasRegister(2, 89, 1));
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
 }
 
 TEST_F(JoypadAnswerColour, TheLongestOpenTileFrameStillFitsOneCommand) {

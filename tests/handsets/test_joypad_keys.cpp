@@ -44,7 +44,7 @@ protected:
         session.SetCurrentGame(game);
         game->Attach(&session);
         driver.SetListener(game);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         return game;
     }
     CChip* Join(int handset) {

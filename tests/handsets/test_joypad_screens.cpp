@@ -62,7 +62,7 @@ protected:
         session.SetCurrentGame(game);
         game->Attach(&session);
         driver.SetListener(game);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         chip = session.ConnectHandset(kHandset, -1, false, 0);
         ASSERT_NE(chip, nullptr);
         chip->m_wall = &wall;
@@ -128,7 +128,7 @@ TEST_F(ColourJoypadScreens, LeftInColumnZeroIsARefusedStep) {
 }
 
 TEST_F(ColourJoypadScreens, PausedShowsThePausedNoticeAndIgnoresKeys) {
-    session.SetMode(3);
+    session.SetMode(SessionMode::Paused);
     Press(kAction);
     EXPECT_TRUE(chip->IsWaiting());
     game->UpdatePupilScreen(chip);
@@ -224,14 +224,14 @@ TEST_F(ColourJoypadScreens, AHandsetJoiningTheRunningGameGetsTheInstructions) {
     }
     // While the session is paused the joining handset reads "PAUSED".
     session.SetPlayMode(0);
-    session.SetMode(3);
+    session.SetMode(SessionMode::Paused);
     chip->m_needsReset = 1;
     screens.Clear();
     sim.InjectJoin({kHandset});
     Tick(1);
     ASSERT_NE(Last(), nullptr);
     EXPECT_TRUE(Last()->HasRegister(2, 89, 1)) << Last()->Describe().toStdString();
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     session.SetHost(&host);
 }
 
@@ -313,7 +313,7 @@ protected:
         game->Attach(&session);
         session.SetCurrentGame(game);
         driver.SetListener(game);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         CChip* chip = session.ConnectHandset(kHandset, -1, false, 0);
         chip->m_wall = &wall;
         session.ReturnChipToColumn(chip);
@@ -348,9 +348,9 @@ protected:
         chip->m_blocked = 1;
         game->UpdatePupilScreen(chip);
         chip->m_blocked = 0;
-        session.SetMode(3);
+        session.SetMode(SessionMode::Paused);
         game->UpdatePupilScreen(chip);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         driver.SetCommitObserver(nullptr);
         return {count, QCryptographicHash::hash(sent, QCryptographicHash::Sha1).toHex().left(16)};
     }
@@ -377,7 +377,7 @@ TEST_F(JoypadFramesByGame, TilesPastTheLastStoredBlockShowAnEmptyMap) {
     CGame* game = session.GetGameOfType(GameType::Joypad);
     game->Attach(&session);
     session.SetCurrentGame(game);
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     ColourScreenDecoder screens;
     driver.SetCommitObserver([&](const COutCom& c) { screens.Add(c); });
     stepClock->step = 5;

@@ -156,11 +156,11 @@ TEST_F(ColourReceiverTest, NoReceiverMeansNoStartAndNoLogLine) {
 }
 
 TEST_F(ColourReceiverTest, TheModeWaitKeepsTheSessionBusyAndRestoresItsMode) {
-    session.SetMode(3);
-    session.SetMode(2);
+    session.SetMode(SessionMode::Paused);
+    session.SetMode(SessionMode::Unused);
     ASSERT_TRUE(Connect());
-    EXPECT_EQ(session.GetMode(), 2);
-    EXPECT_EQ(session.GetPreviousMode(), 3);
+    EXPECT_EQ(session.GetMode(), SessionMode::Unused);
+    EXPECT_EQ(session.GetPreviousMode(), SessionMode::Paused);
 }
 
 TEST_F(ColourReceiverTest, KeyDuringTheChannelQueryReachesTheGameThenTheChannelIsConfirmed) {

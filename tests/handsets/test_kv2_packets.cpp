@@ -165,7 +165,7 @@ TEST_F(ColourReceiverTest, NothingIsDispatchedWhileTheSessionIsIdle) {
     ConnectAndPlay();
     sim.InjectRegistration(0x020A00, 0xAABBCCDD, 310);
     Tick(1);
-    session.SetMode(0);
+    session.SetMode(SessionMode::Idle);
     sim.InjectKeys({{1, 5}});
     sim.InjectText(1, 0, 1, 1, "hi");
     Tick(2);

@@ -70,8 +70,8 @@ TEST_F(SessionTest, NewSessionAsksTheReceiverAndSendsC8WithTheNewNumber) {
     EXPECT_EQ(written[0], SimulatedColourReceiver::Report({0xC5}));
     EXPECT_EQ(written[1], SimulatedColourReceiver::Report({0xC8}));
     EXPECT_TRUE(driver.IsWindingDown());
-    // The session's user input waited: the session was in mode 1 meanwhile and is back.
-    EXPECT_EQ(session.GetMode(), 2);
+    // The session's user input waited: the session was busy meanwhile and is back.
+    EXPECT_EQ(session.GetMode(), SessionMode::Unused);
 
     // Each new session gets the next number.
     StartSession();

@@ -237,7 +237,7 @@ TEST_F(MatchKeys, TwoKeywordsOnOneMatchShowTheClashAndCountNeither) {
 
 TEST_F(MatchKeys, ThePublicWallMovesTheMatchMostPupilsChoseBesideItsKeyword) {
     Play(15, 5, 5, {1, 2, 3});
-    ASSERT_EQ(session.GetGameMode(), 1);
+    ASSERT_EQ(session.GetGameMode(), GameDisplay::Totals);
     // Every keyword is numbered by its letter, every match by its number.
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(Keyword(i)->m_number, 1001 + i);
@@ -264,7 +264,7 @@ TEST_F(MatchKeys, ThePublicWallMovesTheMatchMostPupilsChoseBesideItsKeyword) {
 
 TEST_F(MatchKeys, ThePrivateGameLocksItsAnswersAndArrangesOnlyWhenTheViewChanges) {
     Play(16, 3, 3, {4});
-    ASSERT_EQ(session.GetGameMode(), 0);
+    ASSERT_EQ(session.GetGameMode(), GameDisplay::Hidden);
     // Keyword A with the third match: nothing moves while the answers are hidden.
     Letters(4, "A");
     Press(4, kDigitKey[3]);
@@ -272,7 +272,7 @@ TEST_F(MatchKeys, ThePrivateGameLocksItsAnswersAndArrangesOnlyWhenTheViewChanges
 
     const size_t before = screens.Commands().size();
     session.CycleGameDisplay(&wall);
-    ASSERT_EQ(session.GetGameMode(), 1);
+    ASSERT_EQ(session.GetGameMode(), GameDisplay::Totals);
     EXPECT_EQ(Match(2)->m_row, Keyword(0)->m_row);
     ExpectWholeGrid(wall);
     // The handset learns its answers are locked (signal 7), and then keys change nothing.
@@ -283,7 +283,7 @@ TEST_F(MatchKeys, ThePrivateGameLocksItsAnswersAndArrangesOnlyWhenTheViewChanges
     const size_t later = screens.Commands().size();
     session.CycleGameDisplay(&wall);
     session.CycleGameDisplay(&wall);
-    ASSERT_EQ(session.GetGameMode(), 0);
+    ASSERT_EQ(session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_EQ(Signals(4, later), std::vector<int>{8});
     Press(4, kRight);
     EXPECT_EQ(Chip(4)->GetItemChoice(0), 0);
@@ -331,7 +331,7 @@ TEST_F(MatchKeys, TheChipsViewPutsEveryChipOnWhatItsPupilPairedWithTheSelectedTi
     Press(2, kDigitKey[2]);
     ASSERT_TRUE(MatchPairingComplete(*Chip(1)));
     ASSERT_FALSE(MatchPairingComplete(*Chip(2)));
-    session.ForceGameMode(2);
+    session.ForceGameMode(GameDisplay::Chips);
     QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     auto draw = [&] { game->Draw(painter, CRect(0, 0, 600, 400), &wall); };

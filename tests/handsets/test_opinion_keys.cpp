@@ -167,7 +167,7 @@ TEST_F(KeypadOpinions, APrivateGameTakesNoKeysWhileTheWallShowsTheOpinions) {
     Press(kRight);
     ASSERT_EQ(chip->GetItemChoice(0), 2);
     session.CycleGameDisplay(&wall);
-    ASSERT_EQ(session.GetGameMode(), 1);
+    ASSERT_EQ(session.GetGameMode(), GameDisplay::Totals);
     Sent();
     Press(kRight);
     Press(kDown);

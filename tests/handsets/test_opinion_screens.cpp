@@ -150,15 +150,15 @@ TEST_F(OpinionArrangement, ASelectedTileShowsItsPartnersCountsOrTheChipsOnThem) 
     tile* choice2 = session.GetOptionTile(2);
 
     // Totals: every topic carries its count of opinions.
-    draw(1, nullptr);
+    draw(GameDisplay::Totals, nullptr);
     EXPECT_EQ(topic0->m_badgeValue, 2);
     EXPECT_EQ(topic1->m_badgeValue, 1);
     EXPECT_EQ(choice2->m_badgeValue, 0);
     // A selected choice: per topic how many chose it; a selected topic: per choice.
-    draw(1, choice2);
+    draw(GameDisplay::Totals, choice2);
     EXPECT_EQ(topic0->m_badgeValue, 2);
     EXPECT_EQ(topic1->m_badgeValue, 0);
-    draw(1, topic1);
+    draw(GameDisplay::Totals, topic1);
     EXPECT_EQ(choice0->m_badgeValue, 1);
     EXPECT_EQ(choice2->m_badgeValue, 0);
 
@@ -166,18 +166,18 @@ TEST_F(OpinionArrangement, ASelectedTileShowsItsPartnersCountsOrTheChipsOnThem) 
     CChip* one = session.FindChip(1);
     CChip* two = session.FindChip(2);
     CChip* three = session.FindChip(3);
-    draw(2, choice0);
+    draw(GameDisplay::Chips, choice0);
     EXPECT_TRUE(one->IsOnWall());
     EXPECT_EQ(one->m_row, topic1->m_row);
     EXPECT_FALSE(two->IsOnWall());
     EXPECT_FALSE(three->IsOnWall());
-    draw(2, topic0);
+    draw(GameDisplay::Chips, topic0);
     EXPECT_EQ(one->m_column, choice2->m_column);
     EXPECT_EQ(one->m_row, 0);
     EXPECT_EQ(two->m_column, choice2->m_column);
     EXPECT_FALSE(three->IsOnWall());
     // Without a selection the chips leave the wall: pupil 1 answered every topic.
-    draw(2, nullptr);
+    draw(GameDisplay::Chips, nullptr);
     EXPECT_TRUE(one->IsStacked());
     EXPECT_TRUE(two->IsWaiting());
     session.SetCurrentGame(nullptr);

@@ -30,7 +30,7 @@ protected:
         game.session = &session;
         session.SetCurrentGame(&game, GameType::PublicPoll);
         driver.SetCurrentWall(&wall);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         chip = session.ConnectHandset(kHandset, -1, true, 0);
         ASSERT_NE(chip, nullptr);
         Sent();
@@ -216,7 +216,7 @@ protected:
         ConnectAndPlay();
         pollGame.session = &session;
         session.SetCurrentGame(&pollGame, GameType::PublicPoll);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         driver.SetCurrentWall(&wall);
         chip = session.ConnectHandset(kHandset, -1, false, 0);
         ASSERT_NE(chip, nullptr);
@@ -369,8 +369,12 @@ TEST_F(ColourPollKeys, PrivatePollInAnotherModeAndPauseIgnoreKeys) {
         int sessionMode;
         bool answers;
     } cases[] = {
-        {true, 0, 4, true},  {true, 1, 4, false},  {true, 2, 4, false},
-        {false, 1, 4, true}, {false, 0, 3, false}, {true, 0, 3, false},
+        {true, GameDisplay::Hidden, SessionMode::Running, true},
+        {true, GameDisplay::Totals, SessionMode::Running, false},
+        {true, GameDisplay::Chips, SessionMode::Running, false},
+        {false, GameDisplay::Totals, SessionMode::Running, true},
+        {false, GameDisplay::Hidden, SessionMode::Paused, false},
+        {true, GameDisplay::Hidden, SessionMode::Paused, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("private %1 game mode %2 session mode %3")
@@ -392,7 +396,7 @@ TEST_F(ColourPollKeys, PrivatePollInAnotherModeAndPauseIgnoreKeys) {
             Press(kCancelKey);
             EXPECT_EQ(chip->GetChoice(), 1);
         }
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
     }
 }
 

@@ -43,7 +43,7 @@ protected:
         ConnectAndPlay();
         pollGame.session = &session;
         session.SetCurrentGame(&pollGame, GameType::PublicPoll);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         driver.SetCurrentWall(&wall);
         driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
     }
@@ -353,8 +353,11 @@ TEST_F(ColourPollScreens, UnchosenPupilsScreenShowsTheNoticeOfTheMoment) {
         int notice;
         bool locked;
     } cases[] = {
-        {false, 1, 4, 5, false}, {true, 0, 4, 5, false},  {true, 1, 4, 5, true},
-        {true, 2, 4, 5, true},   {false, 1, 3, 49, true},
+        {false, GameDisplay::Totals, SessionMode::Running, 5, false},
+        {true, GameDisplay::Hidden, SessionMode::Running, 5, false},
+        {true, GameDisplay::Totals, SessionMode::Running, 5, true},
+        {true, GameDisplay::Chips, SessionMode::Running, 5, true},
+        {false, GameDisplay::Totals, SessionMode::Paused, 49, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("private %1 game mode %2 session mode %3")
@@ -367,7 +370,7 @@ TEST_F(ColourPollScreens, UnchosenPupilsScreenShowsTheNoticeOfTheMoment) {
         session.SetMode(c.sessionMode);
         chip->m_screenDirty = 0;
         pollGame.UpdatePupilScreen(chip);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         const Decoded* shown = screens.LastScreen(18);
         ASSERT_NE(shown, nullptr);
         ASSERT_GE(shown->registers.size(), 4u) << Describe(shown);
@@ -489,7 +492,7 @@ protected:
         game.session = &session;
         session.SetCurrentGame(&game, GameType::PublicPoll);
         driver.SetCurrentWall(&wall);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         chip = session.ConnectHandset(5, -1, true, 0);
         ASSERT_NE(chip, nullptr);
         // As the game's start puts every chip on its page.

@@ -81,7 +81,7 @@ protected:
         session.StartGame(page);
         stepClock->step = 0;
         ASSERT_TRUE(driver.IsQuizDataSent());
-        ASSERT_EQ(session.GetGameMode(), 0);
+        ASSERT_EQ(session.GetGameMode(), GameDisplay::Hidden);
     }
     void Press(int handset, int key) {
         sim.InjectKeys({{handset, key}});
@@ -141,7 +141,7 @@ TEST_F(ColourQuizGame, ThirtyHandsetsAnswerTwoPagesAndTheSetKeepsEveryAnswer) {
     }
 
     // The teacher shows the totals: the page is recorded and the handsets' answers are locked.
-    session.SetGameMode(1, &first);
+    session.SetGameMode(GameDisplay::Totals, &first);
     session.StoreWallAnswers(&first, 0);
     for (int id = 1; id <= 5; ++id)
         Press(id, kColourDigit[AnswerOn(0, id) % 4 + 1]); // another answer
@@ -150,7 +150,7 @@ TEST_F(ColourQuizGame, ThirtyHandsetsAnswerTwoPagesAndTheSetKeepsEveryAnswer) {
     EXPECT_EQ(Recorded(0, first), Expected(0));
 
     // The next page: the data go out again and every handset starts from the introduction.
-    session.SetGameMode(0, &first);
+    session.SetGameMode(GameDisplay::Hidden, &first);
     screens.Clear();
     Play(&second);
     ASSERT_NE(screens.Block(21), nullptr);

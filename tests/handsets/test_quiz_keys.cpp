@@ -78,7 +78,7 @@ protected:
         game->Attach(&session);
         session.SetCurrentGame(game);
         session.StartGame(&wall);
-        ASSERT_EQ(session.GetMode(), 4);
+        ASSERT_EQ(session.GetMode(), SessionMode::Running);
         Sent();
         services.sounds.clear();
     }
@@ -194,7 +194,7 @@ TEST_F(FirstGenQuizKeys, ADigitStillChangesAnAnswerGiven) {
 
 TEST_F(FirstGenQuizKeys, APrivateQuizIgnoresEveryKeyAfterTheViewChanged) {
     Play(12);
-    ASSERT_EQ(session.GetGameMode(), 0);
+    ASSERT_EQ(session.GetGameMode(), GameDisplay::Hidden);
     Press(kDigitKey[1]);
     EXPECT_EQ(chip->GetChoice(), TileWithRole(wall, 10));
     services.sounds.clear();
@@ -211,7 +211,7 @@ TEST_F(FirstGenQuizKeys, APrivateQuizIgnoresEveryKeyAfterTheViewChanged) {
         EXPECT_TRUE(Sent().isEmpty());
     }
     // Back to hidden answers: the pupils answer again.
-    session.ForceGameMode(0);
+    session.ForceGameMode(GameDisplay::Hidden);
     Press(kDigitKey[3]);
     EXPECT_EQ(chip->GetChoice(), TileWithRole(wall, 12));
 }
@@ -305,13 +305,13 @@ TEST_F(ColourQuizKeys, APrivateQuizIgnoresKeysAfterTheViewChanged) {
     Play(12);
     Press(kColourDigit[1]); // leaves the introduction
     ASSERT_TRUE(chip->m_screenShown);
-    session.ForceGameMode(1);
+    session.ForceGameMode(GameDisplay::Totals);
     Press(kColourDigit[2]);
     EXPECT_EQ(chip->GetChoice(), -1);
-    session.ForceGameMode(2);
+    session.ForceGameMode(GameDisplay::Chips);
     Press(kColourDigit[2]);
     EXPECT_EQ(chip->GetChoice(), -1);
-    session.ForceGameMode(0);
+    session.ForceGameMode(GameDisplay::Hidden);
     Press(kColourDigit[2]);
     EXPECT_EQ(chip->GetChoice(), TileWithRole(wall, 11));
 }

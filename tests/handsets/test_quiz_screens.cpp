@@ -59,7 +59,7 @@ protected:
         BuildQuizPage(six, {"one", "two", "three", "four", "five", "six"});
         BuildQuizPage(empty, {});
         pages = {&four, &six, &empty};
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         driver.SetCommitObserver([this](const COutCom& c) {
             screens.Add(c);
             if (onCommit)

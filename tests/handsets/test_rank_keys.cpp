@@ -10,7 +10,7 @@
 TEST_F(RankKeys, TheThirdOfThreeMovedToTheTopRanksFirstAndThePublicWallFollowsOnSubmitting) {
     Row(3);
     Play(17, {7});
-    ASSERT_EQ(session.GetGameMode(), 1);
+    ASSERT_EQ(session.GetGameMode(), GameDisplay::Totals);
     ASSERT_EQ(session.GetOptionCount(), 3);
     EXPECT_EQ(session.GetOptionText(2), "3rd");
     EXPECT_EQ(Ranking(7, 3), (std::vector<int>{0, 1, 2}));
@@ -162,7 +162,7 @@ TEST_F(RankKeys, MovesPastTheEndsAndOtherKeysChangeNothing) {
 TEST_F(RankKeys, ThePrivateGameTakesKeysOnlyWhileHiddenAndSignalsItsViewChanges) {
     Row(3);
     Play(18, {8});
-    ASSERT_EQ(session.GetGameMode(), 0);
+    ASSERT_EQ(session.GetGameMode(), GameDisplay::Hidden);
     Press(8, kDown);
     Keys(8, {kDown, kDown, kMode, kUp, kUp, kSubmit});
     EXPECT_EQ(Ranking(8, 3), (std::vector<int>{2, 0, 1}));
@@ -186,8 +186,8 @@ TEST_F(RankKeys, ThePrivateGameTakesKeysOnlyWhileHiddenAndSignalsItsViewChanges)
     EXPECT_EQ(Ranking(8, 3), (std::vector<int>{2, 0, 1}));
 
     // Display mode 2 does not exist for the rank games.
-    session.ForceGameMode(2);
-    EXPECT_EQ(session.GetGameMode(), 1);
+    session.ForceGameMode(GameDisplay::Chips);
+    EXPECT_EQ(session.GetGameMode(), GameDisplay::Totals);
 }
 
 TEST_F(RankKeys, AHandsetJoiningTheGamesSessionStartsWithTheListOrderInTheColumn) {

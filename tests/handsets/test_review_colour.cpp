@@ -475,13 +475,13 @@ TEST_F(ColourReview, KeysJoinNewHandsetsAndLeaveARunningGameAlone) {
     EXPECT_NE(session.FindChip(40), nullptr);
 
     // While a game runs its keys are its own.
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     size_t before = SentTo(14);
     driver.QueueKey(CKeyCom{0, kRight, 14, 0, 0});
     driver.DispatchReviewKeys(set, 0, 0, 0);
     driver.ClearKeyQueue();
     EXPECT_EQ(SentTo(14), before);
-    session.SetMode(2);
+    session.SetMode(SessionMode::Unused);
 
     // A set the session deleted is no longer reviewed.
     session.RemoveResultSet(set);

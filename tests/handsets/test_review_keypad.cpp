@@ -161,7 +161,7 @@ TEST_F(KeypadReview, NothingToReviewShowsTheWaitingPattern) {
 
 TEST_F(KeypadReview, KeysJoinHandsetsAndTheOutputGoesOut) {
     session.SetCurrentReceiver(&receiver);
-    session.SetMode(2);
+    session.SetMode(SessionMode::Unused);
     receiver.QueueKey(CKeyCom{0, 19, 30, 0, 0});
     receiver.QueueKey(CKeyCom{0, 19, 3, 0, 0});
     receiver.DispatchReviewKeys(nullptr, 0, 0, 0);
@@ -170,12 +170,12 @@ TEST_F(KeypadReview, KeysJoinHandsetsAndTheOutputGoesOut) {
     EXPECT_EQ(receiver.serviced, 1);
 
     // A running game's keys are its own.
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     receiver.ClearKeyQueue();
     receiver.QueueKey(CKeyCom{0, 19, 31, 0, 0});
     receiver.DispatchReviewKeys(nullptr, 0, 0, 0);
     EXPECT_EQ(session.FindChip(31), nullptr);
-    session.SetMode(2);
+    session.SetMode(SessionMode::Unused);
     session.SetCurrentReceiver(nullptr);
 }
 

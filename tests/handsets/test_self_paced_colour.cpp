@@ -75,7 +75,7 @@ protected:
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
         session.SetCurrentGame(game);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         session.SetWallList(&pageList);
         driver.BindGame(pageList[0], game, CRect(20, 2, 620, 402), &pageList);
         driver.SetQuizDataSent(false);

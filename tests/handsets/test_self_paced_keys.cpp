@@ -72,7 +72,7 @@ protected:
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
         session.SetCurrentGame(game);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         driver.BindGame(pageList[0], game, CRect(20, 2, 620, 402), &pageList);
         auto made = CreateGameResultSet(3);
         set = made.get();

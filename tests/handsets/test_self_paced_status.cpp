@@ -65,7 +65,7 @@ struct StatusQuiz {
         game = session.GetGameOfType(GameType::SelfPaced);
         game->Attach(&session);
         session.SetCurrentGame(game);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         CWall* first = pageList.isEmpty() ? nullptr : pageList[0];
         driver.BindGame(first, game, CRect(20, 2, 620, 402), &pageList);
         session.AddResultSet(CreateGameResultSet(3));

@@ -68,7 +68,7 @@ protected:
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
         session.SetCurrentGame(game);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         game->ResetAllPupils(&session);
         chip->m_wall = &wall;
         screens.Clear();
@@ -392,7 +392,7 @@ TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
     EXPECT_TRUE(shown->HasRegister(3, 17, 5)) << shown->Describe().toStdString();
     EXPECT_EQ(shown->TextOf(17), QString::number(kHandset));
     EXPECT_EQ(chip->m_screenState, 1);
-    session.SetMode(3);
+    session.SetMode(SessionMode::Paused);
     game->UpdatePupilScreen(chip);
     shown = screens.LastScreen(kHandset);
     ASSERT_NE(shown, nullptr);
@@ -400,7 +400,7 @@ TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
     // Paused, the keys change nothing.
     Press(kRight);
     EXPECT_FALSE(chip->IsOnWall());
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
 
     // On a tile: its blocks, the status and bindings, the bands and arrows of its cell place,
     // built whole with the soft keys and the team's colours; the last move is kept.

@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(pty.IsValid());
         m_oldPorts = qgetenv("ZEPHKORA_SERIAL_PORTS");
         qputenv("ZEPHKORA_SERIAL_PORTS", pty.SlavePath().toLocal8Bit());
-        session.SetMode(2);
+        session.SetMode(SessionMode::Unused);
     }
     void TearDown() override {
         session.SetCurrentReceiver(nullptr);
@@ -125,7 +125,7 @@ TEST_F(TindrelTest, UnlockedReceiverStartsAt128000BaudWithoutAChallenge) {
     ASSERT_TRUE(StartUnlocked());
     EXPECT_EQ(driver.GetReceiverState(), 3);
     EXPECT_TRUE(driver.IsDeviceOpen());
-    EXPECT_EQ(session.GetMode(), 2) << "the session's mode comes back after the start-up";
+    EXPECT_EQ(session.GetMode(), SessionMode::Unused) << "the session's mode comes back after the start-up";
     ASSERT_EQ(simulator.frames.size(), 1);
     EXPECT_EQ(Hex(simulator.frames[0]), QStringLiteral("3A 02 C0 F8"));
     struct termios2 t {};
@@ -156,7 +156,7 @@ TEST_F(TindrelTest, LockedOrShortRepliesWithoutAnAnswerFailWithALogLine) {
         EXPECT_EQ(simulator.frames.size(), 1) << c.name << ": no challenge is asked for";
         EXPECT_EQ(log.Matching(QStringLiteral("locked")).size(), 1) << c.name;
         EXPECT_TRUE(log.Matching(QStringLiteral("Tindrel Init Completed")).isEmpty()) << c.name;
-        EXPECT_EQ(session.GetMode(), 2);
+        EXPECT_EQ(session.GetMode(), SessionMode::Unused);
     }
 }
 

@@ -225,7 +225,7 @@ TEST(GameWindows, PauseIsNotLeftCheckedWhenThePausedActivityCloses) {
     ASSERT_NE(pause, nullptr);
     CCommandRouter::Instance().UpdateAll();
     pause->click();
-    ASSERT_EQ(f.app.session.GetMode(), 3);
+    ASSERT_EQ(f.app.session.GetMode(), SessionMode::Paused);
     ASSERT_TRUE(pause->isChecked());
 
     // The teacher closes the activity while the game is paused: nothing is open any more.

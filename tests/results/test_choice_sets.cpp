@@ -518,8 +518,10 @@ TEST_F(RestoreTest, ThePollAndQuizGamesShowTheGivenBackChoiceOnTheHandsets) {
         int type;
         int mode;
         bool shown;
-    } cases[] = {{0, 4, true},  {1, 4, true},  {11, 4, true}, {12, 4, true},
-                 {0, 3, false}, {5, 4, false}, {13, 4, false}};
+    } cases[] = {{0, SessionMode::Running, true},  {1, SessionMode::Running, true},
+                 {11, SessionMode::Running, true}, {12, SessionMode::Running, true},
+                 {0, SessionMode::Paused, false},  {5, SessionMode::Running, false},
+                 {13, SessionMode::Running, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type * 10 + c.mode);
         game.calls.clear();
@@ -529,7 +531,7 @@ TEST_F(RestoreTest, ThePollAndQuizGamesShowTheGivenBackChoiceOnTheHandsets) {
         ExpectRestored();
         EXPECT_EQ(game.calls, c.shown ? QStringList({"ShowChip 2", "ShowChip 5"}) : QStringList());
     }
-    session.SetMode(0);
+    session.SetMode(SessionMode::Idle);
 }
 
 TEST_F(RestoreTest, NothingIsGivenBackForAnAbsentQuestionOrByALinkSet) {
@@ -605,7 +607,7 @@ TEST_F(ColourRestoreTest, TheQuizHighlightsTheGivenBackAnswerOnEachHandset) {
 
     // Another game: the handsets are left alone.
     session.SetCurrentGame(&game, GameType::Joypad);
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     set.RestoreChoices(&page, 0, session);
     EXPECT_EQ(screens.LastScreen(3), nullptr);
 
@@ -622,7 +624,7 @@ TEST_F(ColourRestoreTest, TheQuizHighlightsTheGivenBackAnswerOnEachHandset) {
         ASSERT_EQ(last->All(kSetColours).size(), 1u);
         EXPECT_EQ(last->All(kSetColours)[0].operands.at(0), c.object);
     }
-    session.SetMode(0);
+    session.SetMode(SessionMode::Idle);
 }
 
 // A poll answered with the digit keys of first-generation handsets through the real driver: the
@@ -639,14 +641,14 @@ protected:
         session.SetCurrentGame(&game, GameType::PublicPoll);
         BuildPollWall(wall, 3, 3, 9, {0});
         driver.SetCurrentWall(&wall);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         session.SetWallArea(CRect(100, 0, 900, 600));
         session.StampGameStart();
         for (int id : {4, 6, 8})
             ASSERT_NE(session.ConnectHandset(id, -1, true, 0), nullptr);
     }
     void TearDown() override {
-        session.SetMode(0);
+        session.SetMode(SessionMode::Idle);
         session.SetCurrentGame(nullptr, GameType::Idle);
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();

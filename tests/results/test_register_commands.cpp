@@ -728,7 +728,7 @@ TEST_F(RegisterCommands, TheRunningGamesSetIsNotRemovedAndOthersAfterTheQuestion
     session.AddResultSet(std::move(poll));
     session.AddResultSet(std::move(quiz)); // the current set
     view->Rebuild(2);
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     doc->SetMenuColumn(6);
     Command(ID_SET_DELETE);
     EXPECT_EQ(messages, QStringList{"Running game's set"});
@@ -746,7 +746,7 @@ TEST_F(RegisterCommands, TheRunningGamesSetIsNotRemovedAndOthersAfterTheQuestion
     EXPECT_EQ(view->GetListCtrl()->GetColumnCount(), 6);
 
     // Once the game stopped, its set can go too.
-    session.SetMode(0);
+    session.SetMode(SessionMode::Idle);
     messages.clear();
     doc->SetMenuColumn(5);
     Command(ID_SET_DELETE);

@@ -418,9 +418,9 @@ protected:
         Grid(wall, 10, 10);
         session.SetWallArea(area);
         session.SetCurrentGame(&game, GameType::Joypad);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         session.SetChipDragging(true);
-        session.SetGameDisplayMode(2);
+        session.SetGameDisplayMode(GameDisplay::Chips);
         session.SetWallList(&pages);
         chip = session.ConnectHandset(3, -1, false, 0);
         chip->SetPage(&wall);
@@ -492,9 +492,9 @@ TEST_F(DragTest, DraggingNeedsAGameThatAllowsItInItsThirdDisplayMode) {
         const char* what;
         std::function<void(DragTest&)> change;
     } cases[] = {
-        {"display mode 1", [](DragTest& f) { f.session.SetGameDisplayMode(1); }},
+        {"display mode 1", [](DragTest& f) { f.session.SetGameDisplayMode(GameDisplay::Totals); }},
         {"no dragging", [](DragTest& f) { f.session.SetChipDragging(false); }},
-        {"session idle", [](DragTest& f) { f.session.SetMode(0); }},
+        {"session idle", [](DragTest& f) { f.session.SetMode(SessionMode::Idle); }},
         {"no game", [](DragTest& f) { f.session.SetCurrentGame(nullptr, GameType::Idle); }},
     };
     for (const auto& c : cases) {
@@ -545,9 +545,9 @@ TEST_F(LayoutTest, RemovingChipsStandingOnTwoPagesLeavesNothingPointingAtThem) {
     // The teacher holds chip 7 with the mouse.
     CRecordingGame game;
     session.SetCurrentGame(&game, GameType::Joypad);
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     session.SetChipDragging(true);
-    session.SetGameDisplayMode(2);
+    session.SetGameDisplayMode(GameDisplay::Chips);
     first.LayoutTiles(CRect(0, 0, 500, 500));
     first.LayoutAllChips(CRect(0, 0, 500, 500), false);
     const CChip* seven = session.FindChip(7);

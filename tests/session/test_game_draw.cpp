@@ -44,7 +44,7 @@ protected:
         wall.LayoutTiles(area);
         game.Attach(&session);
         session.SetCurrentGame(&game, GameType::PrivatePoll);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         image.fill(kWhite);
     }
     void TearDown() override {
@@ -141,7 +141,7 @@ TEST_F(GameDraw, InHandsetModeTheChipsOnTheGridAreFadedAndTheWaitingOnesNot) {
     waiting->m_size = 30;
     waiting->m_fade = 3;
 
-    session.SetMode(3);
+    session.SetMode(SessionMode::Paused);
     Draw();
     // Faded: the body colour at a quarter over white; full: the gradient towards the body colour.
     EXPECT_GT(LowerInside(onGrid).green(), 200);
@@ -152,7 +152,7 @@ TEST_F(GameDraw, InHandsetModeTheChipsOnTheGridAreFadedAndTheWaitingOnesNot) {
     // While a game runs the chip's own fade level holds: none.
     onGrid->m_fade = 0;
     image.fill(kWhite);
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     Draw();
     EXPECT_LT(LowerInside(onGrid).green(), 160);
 
@@ -160,7 +160,7 @@ TEST_F(GameDraw, InHandsetModeTheChipsOnTheGridAreFadedAndTheWaitingOnesNot) {
     OverlayWallHost overlay;
     CWallHost::SetInstance(&overlay);
     image.fill(kWhite);
-    session.SetMode(3);
+    session.SetMode(SessionMode::Paused);
     Draw();
     EXPECT_LT(LowerInside(onGrid).green(), 160);
 }
@@ -173,7 +173,7 @@ TEST_F(GameDraw, DisplayModeOneCountsTheChoicesOnTheTilesAndANoughtTakesTheBadge
     session.GetChip(4)->m_wall = &other;
     session.GetChip(4)->SetChoice(2);
 
-    game.SetMode(1);
+    game.SetMode(GameDisplay::Totals);
     Draw();
     EXPECT_EQ(wall.m_tiles[0]->m_badgeValue, 2);
     EXPECT_EQ(wall.m_tiles[1]->m_badgeValue, 0);
@@ -239,7 +239,7 @@ TEST_F(GameDraw, NothingIsDrawnWithoutTheMainWindowOrOutsideTheGameDisplay) {
 
     // Idle or busy: the session neither draws nor takes the rectangle.
     const CRect elsewhere(100, 50, 400, 250);
-    for (int mode : {0, 1}) {
+    for (int mode : {SessionMode::Idle, SessionMode::Busy}) {
         session.SetMode(mode);
         Draw(elsewhere);
         EXPECT_EQ(Inside(chip), kWhite) << "mode " << mode;
@@ -247,7 +247,7 @@ TEST_F(GameDraw, NothingIsDrawnWithoutTheMainWindowOrOutsideTheGameDisplay) {
     }
 
     // The game display takes the rectangle as the wall area, the side stack stands beside it.
-    for (int mode : {3, 4}) {
+    for (int mode : {SessionMode::Paused, SessionMode::Running}) {
         image.fill(kWhite);
         session.SetMode(mode);
         Draw(elsewhere);
@@ -281,7 +281,7 @@ TEST_F(GameDraw, ThePollsShowTheirTotalsInTheTotalsViewAndNoBadgeInTheChipsView)
     const QPoint clear(badge.right - 3, badge.bottom - 3);
 
     // Hidden: the chip's own colour over the chip, the page's white beside it.
-    poll->SetMode(0);
+    poll->SetMode(GameDisplay::Hidden);
     Draw();
     const QColor chipOnly = image.pixelColor(probe);
     EXPECT_NE(chipOnly, kWhite);
@@ -289,14 +289,14 @@ TEST_F(GameDraw, ThePollsShowTheirTotalsInTheTotalsViewAndNoBadgeInTheChipsView)
 
     // Totals: the tile's count badge.
     image.fill(kWhite);
-    poll->SetMode(1);
+    poll->SetMode(GameDisplay::Totals);
     Draw();
     EXPECT_EQ(wall.m_tiles[0]->m_badgeValue, 2);
     EXPECT_NE(image.pixelColor(clear), kWhite);
 
     // Chips: the chips alone, as hidden, whatever the totals view left on the tile.
     image.fill(kWhite);
-    poll->SetMode(2);
+    poll->SetMode(GameDisplay::Chips);
     Draw();
     EXPECT_EQ(image.pixelColor(probe), chipOnly) << "a badge over the chip";
     EXPECT_EQ(image.pixelColor(clear), kWhite) << "a badge on the tile";

@@ -94,13 +94,13 @@ TEST_F(StartTest, APublicPollStartsOnTheWallWithNumberedTilesAndEveryHandsetsScr
     clock.ticks = 123456;
     CGame* game = Start(0);
 
-    EXPECT_TRUE(session.IsMode(4));
+    EXPECT_TRUE(session.IsMode(SessionMode::Running));
     EXPECT_EQ(services.log, QStringList{QStringLiteral("Start Game 0 with Wizard 1")});
     EXPECT_TRUE(services.sounds.contains(QStringLiteral("12 0 0 22050")));
     EXPECT_EQ(session.GetGameTitle(), QStringLiteral("Now: Poll A"));
     EXPECT_EQ(session.GetGameStartTick(), 123456u);
-    EXPECT_EQ(game->GetMode(), 1);
-    EXPECT_EQ(session.GetGameDisplayMode(), 1);
+    EXPECT_EQ(game->GetMode(), GameDisplay::Totals);
+    EXPECT_EQ(session.GetGameDisplayMode(), GameDisplay::Totals);
     EXPECT_FALSE(session.IsPrivateGame());
     EXPECT_FALSE(session.IsGrabAllowed());
     EXPECT_TRUE(session.TakeResultsChanged());
@@ -130,7 +130,7 @@ TEST_F(StartTest, APublicPollStartsOnTheWallWithNumberedTilesAndEveryHandsetsScr
 TEST_F(StartTest, APrivatePollStartsWithTheAnswersHiddenAndAViewChoice) {
     Join({1});
     CGame* game = Start(1);
-    EXPECT_EQ(game->GetMode(), 0);
+    EXPECT_EQ(game->GetMode(), GameDisplay::Hidden);
     EXPECT_TRUE(session.IsPrivateGame());
     EXPECT_EQ(driver.calls, QStringList{QStringLiteral("PollScreenAll 1")});
     EXPECT_EQ(services.log, QStringList{QStringLiteral("Start Game 1 with Wizard 1")});
@@ -139,10 +139,10 @@ TEST_F(StartTest, APrivatePollStartsWithTheAnswersHiddenAndAViewChoice) {
 TEST_F(StartTest, AGameWithoutTheCurrentGameStartsNothing) {
     session.SetCurrentGame(nullptr);
     session.StartGame(&wall);
-    EXPECT_TRUE(session.IsMode(0));
+    EXPECT_TRUE(session.IsMode(SessionMode::Idle));
     EXPECT_TRUE(services.log.isEmpty());
     EXPECT_EQ(session.GetGameTitle(), QString());
-    EXPECT_EQ(session.GetGameMode(), 0);
+    EXPECT_EQ(session.GetGameMode(), GameDisplay::Hidden);
 }
 
 TEST_F(StartTest, ThePollStatusCountsThePupilsWhoAnswered) {
@@ -195,9 +195,9 @@ TEST_F(StartTest, TheChipViewPutsChosenChipsOnTheirTilesAndLeavingItStacksThem) 
     session.FindChip(5)->SetChoice(0);
     session.FindChip(7)->SetChoice(12); // beyond the wall's tiles
 
-    session.SetGameMode(2, &wall);
-    EXPECT_EQ(session.GetGameMode(), 2);
-    EXPECT_EQ(session.GetGameDisplayMode(), 2);
+    session.SetGameMode(GameDisplay::Chips, &wall);
+    EXPECT_EQ(session.GetGameMode(), GameDisplay::Chips);
+    EXPECT_EQ(session.GetGameDisplayMode(), GameDisplay::Chips);
     const CChip* two = session.FindChip(2);
     const CChip* five = session.FindChip(5);
     EXPECT_TRUE(two->IsOnWall());
@@ -206,24 +206,24 @@ TEST_F(StartTest, TheChipViewPutsChosenChipsOnTheirTilesAndLeavingItStacksThem) 
     EXPECT_EQ(std::make_pair(five->m_column, five->m_row), std::make_pair(0, 0));
     EXPECT_TRUE(session.FindChip(7)->IsWaiting());
 
-    session.SetGameMode(0, &wall);
+    session.SetGameMode(GameDisplay::Hidden, &wall);
     EXPECT_TRUE(two->IsStacked());
     EXPECT_TRUE(five->IsStacked());
     EXPECT_TRUE(session.FindChip(7)->IsStacked());
-    EXPECT_EQ(session.GetGameDisplayMode(), 0);
+    EXPECT_EQ(session.GetGameDisplayMode(), GameDisplay::Hidden);
 }
 
 TEST_F(StartTest, ARankGameIgnoresTheChipView) {
     Join({2});
     Start(18);
     session.FindChip(2)->SetChoice(1);
-    session.SetGameMode(2, &wall);
-    EXPECT_EQ(session.GetGameMode(), 0);
+    session.SetGameMode(GameDisplay::Chips, &wall);
+    EXPECT_EQ(session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_TRUE(session.FindChip(2)->IsWaiting());
     session.CycleGameDisplay(&wall);
-    EXPECT_EQ(session.GetGameMode(), 1);
+    EXPECT_EQ(session.GetGameMode(), GameDisplay::Totals);
     session.CycleGameDisplay(&wall);
-    EXPECT_EQ(session.GetGameMode(), 0);
+    EXPECT_EQ(session.GetGameMode(), GameDisplay::Hidden);
     // The start arranges the wall once, then each change of view.
     EXPECT_EQ(session.arranged, (QStringList{"ranks", "ranks", "ranks"}));
 }
@@ -236,7 +236,7 @@ TEST_F(StartTest, ChangingThePrivateMatchViewArrangesItsWallAndHidingSendsChipsB
     session.CycleGameDisplay(&wall); // 1 -> 2: the chosen chip on its tile
     EXPECT_TRUE(session.FindChip(3)->IsOnWall());
     session.CycleGameDisplay(&wall); // 2 -> 0: stacked, then every chip back to the column
-    EXPECT_EQ(session.GetGameMode(), 0);
+    EXPECT_EQ(session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_TRUE(session.FindChip(3)->IsWaiting());
     EXPECT_TRUE(session.FindChip(4)->IsWaiting());
     // The start arranges the wall once, then each change of view.

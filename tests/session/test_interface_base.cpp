@@ -22,7 +22,7 @@ struct DriverFixture {
     CRecordingDriver driver;
     CRecordingGame game;
 
-    explicit DriverFixture(int mode = 4) {
+    explicit DriverFixture(int mode = SessionMode::Running) {
         driver.Initialise(&session);
         session.SetCurrentReceiver(&driver);
         session.SetCurrentGame(&game, GameType::PrivatePoll);
@@ -132,7 +132,7 @@ TEST(ReceiverBase, KeyTestsKnowTheDirectionKeysAndTheSerialReceiversDigits) {
 }
 
 TEST(ReceiverBase, NothingIsDispatchedWhileTheSessionIsIdleOrReconnecting) {
-    for (int mode : {0, 1}) {
+    for (int mode : {SessionMode::Idle, SessionMode::Busy}) {
         DriverFixture f(mode);
         f.driver.QueueKey(Key(3, 5));
         f.driver.QueueKey(Key(4, 6));
@@ -141,7 +141,7 @@ TEST(ReceiverBase, NothingIsDispatchedWhileTheSessionIsIdleOrReconnecting) {
         EXPECT_EQ(f.session.GetChipCount(), 0) << mode; // not even joined
         EXPECT_EQ(f.driver.GetKeys().size(), 2u) << mode;
     }
-    DriverFixture f(3);
+    DriverFixture f(SessionMode::Paused);
     f.driver.QueueKey(Key(3, 5));
     f.driver.QueueKey(Key(4, 6));
     f.driver.QueueKey(Key(3, 7));

@@ -139,7 +139,7 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
         EXPECT_EQ(session.GetTeamCount(), 8);
         EXPECT_TRUE(session.GetMoveOption());
         EXPECT_FALSE(session.GetQuizOption());
-        EXPECT_EQ(session.GetMode(), 0);
+        EXPECT_EQ(session.GetMode(), SessionMode::Idle);
         EXPECT_EQ(session.GetReceiverModel(), CInteractive::kModelNone);
         EXPECT_EQ(session.GetReceiverState(), 2);
         EXPECT_TRUE(session.IsPrivateGame());
@@ -150,7 +150,7 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
         session.SetTeamCount(3);
         session.SetRevealThreshold(10);
         session.SetAnswerLockOut(false);
-        session.SetMode(4);
+        session.SetMode(SessionMode::Running);
         session.SetPlayMode(2);
         session.gameDocument = &document;
         session.SetPrivateGame(false);
@@ -161,7 +161,7 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
         EXPECT_EQ(session.GetTeamCount(), 8);
         EXPECT_EQ(session.GetRevealThreshold(), 1);
         EXPECT_TRUE(session.GetAnswerCheckOption());
-        EXPECT_EQ(session.GetMode(), 0);
+        EXPECT_EQ(session.GetMode(), SessionMode::Idle);
         EXPECT_EQ(session.GetPlayMode(), 0);
         EXPECT_EQ(session.gameDocument, nullptr);
         EXPECT_EQ(session.GetResultSet(), nullptr);
@@ -222,7 +222,7 @@ TEST_F(SessionEngine, WithoutAReceiverItRetriesEvery3000MsAndClearsTheStatusOnce
     EXPECT_EQ(Count("failed to connect to any handset model"), 1);
     EXPECT_EQ(host.messages, QStringList({"0|"}));
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr);
-    EXPECT_EQ(session.GetMode(), 0);
+    EXPECT_EQ(session.GetMode(), SessionMode::Idle);
     Run(3000);
     EXPECT_EQ(session.serial.calls.count("Initialise"), 4);
     EXPECT_EQ(Count("hardware disconnected"), 1);
@@ -252,7 +252,7 @@ TEST_F(SessionEngine, ARemovalWithin1000MsOfOpeningIsLoggedAndIgnored) {
 TEST_F(SessionEngine, UnpluggingInTheHandsetModeWithoutAGameDocumentEndsInMode0) {
     session.ConnectReceiver();
     ASSERT_EQ(session.GetCurrentReceiver(), &session.GetColourReceiver());
-    session.SetMode(3);
+    session.SetMode(SessionMode::Paused);
     Run(3000); // set-up and a check while connected
     ASSERT_TRUE(session.IsReceiverConnected());
     host.messages.clear();
@@ -268,7 +268,7 @@ TEST_F(SessionEngine, UnpluggingInTheHandsetModeWithoutAGameDocumentEndsInMode0)
     EXPECT_EQ(Count("hardware disconnected"), 1);
     EXPECT_EQ(Count("failed to connect to any handset model"), 1);
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr);
-    EXPECT_EQ(session.GetMode(), 0);
+    EXPECT_EQ(session.GetMode(), SessionMode::Idle);
     EXPECT_TRUE(host.messages.contains("0|"));
 }
 
@@ -303,12 +303,12 @@ TEST_F(SessionEngine, AGamesDocumentKeepsTheSessionToItself) {
 }
 
 TEST_F(SessionEngine, ModesKeepOnePreviousMode) {
-    session.SetMode(3);
-    session.SetMode(4);
-    EXPECT_EQ(session.GetPreviousMode(), 3);
+    session.SetMode(SessionMode::Paused);
+    session.SetMode(SessionMode::Running);
+    EXPECT_EQ(session.GetPreviousMode(), SessionMode::Paused);
     session.RestoreMode();
-    EXPECT_TRUE(session.IsMode(3));
-    EXPECT_EQ(session.GetBusyFlag(), 3);
+    EXPECT_TRUE(session.IsMode(SessionMode::Paused));
+    EXPECT_EQ(session.GetBusyFlag(), SessionMode::Paused);
 }
 
 TEST_F(SessionEngine, ResultSetListsKeepTheCurrentAndTheGameSet) {
@@ -404,7 +404,7 @@ TEST_F(SessionEngine, TheDataQuestionsAreTheSavedSetsInTheirOrder) {
 
     // The set at an index is active while a game records in it.
     EXPECT_FALSE(session.IsActiveResultSet(1));
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     EXPECT_TRUE(session.IsActiveResultSet(1));
     EXPECT_FALSE(session.IsActiveResultSet(0));
     EXPECT_FALSE(session.IsActiveResultSet(9));
@@ -460,7 +460,7 @@ TEST_F(SessionEngine, ChipsLeavingDuringAGameStoreThePagesAnswersFirst) {
 
     CRecordingGame game;
     session.SetCurrentGame(&game, GameType::PublicPoll);
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     session.RemoveChipsAbove(1);
     session.RemoveAllChips();
     EXPECT_EQ(g_setCalls.filter("AddRecordFromWall"),
@@ -470,7 +470,7 @@ TEST_F(SessionEngine, ChipsLeavingDuringAGameStoreThePagesAnswersFirst) {
     EXPECT_EQ(session.GetChipCount(), 0);
 
     session.SetCurrentGame(nullptr, GameType::Idle);
-    session.SetMode(0);
+    session.SetMode(SessionMode::Idle);
     session.SetCurrentReceiver(nullptr);
     session.SetWallList(nullptr);
 }

@@ -89,7 +89,7 @@ TEST_F(SessionPoll, TheGamesDocumentDispatchesTheTicksKeysThenTheQueueIsEmptied)
     SessionDoc document(false);
     session.gameDocument = &document;
     session.SetCurrentGame(&game, GameType::PrivatePoll);
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     driver().incoming = {Key(17, 5), Key(4, 2)};
     session.PollTick(&document);
     EXPECT_EQ(driver().calls, QStringList({"PollInput", "DispatchKeys", "ServiceOutput", "ClearKeyQueue"}));
@@ -99,7 +99,7 @@ TEST_F(SessionPoll, TheGamesDocumentDispatchesTheTicksKeysThenTheQueueIsEmptied)
     EXPECT_TRUE(driver().GetKeys().empty());
 
     // The same keys while the session is idle reach nobody and are gone after the tick.
-    session.SetMode(0);
+    session.SetMode(SessionMode::Idle);
     driver().calls.clear();
     game.calls.clear();
     driver().incoming = {Key(17, 6)};
@@ -136,7 +136,7 @@ TEST_F(SessionPoll, WhichDocumentTakesTheTickDecidesWhetherKeysJoinOrAreDispatch
     // to another document or joins behind the game's back.
     session.gameDocument = &gameDocument;
     session.SetCurrentGame(&game, GameType::PrivatePoll);
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     int sent = 0;
     for (CDocument* document :
          {static_cast<CDocument*>(&otherActivity), static_cast<CDocument*>(nullptr),
@@ -207,7 +207,7 @@ TEST_F(SessionPoll, WithoutAReceiverTheSessionRetriesEvery3000Ms) {
     EXPECT_EQ(Count("failed to connect to any handset model"), 1);
     // The status message is cleared once, not at every try.
     EXPECT_EQ(host.messages.size(), 1);
-    EXPECT_EQ(session.GetMode(), 0);
+    EXPECT_EQ(session.GetMode(), SessionMode::Idle);
 
     // A receiver that starts at the next try becomes current and hears the running game.
     session.SetCurrentGame(&game, GameType::PrivatePoll);
@@ -280,7 +280,7 @@ TEST_F(SessionPoll, ALostReceiverEndsTheHandsetModeWithoutAGameDocument) {
     Connect();
     StatusHost host;
     session.SetHost(&host);
-    session.SetMode(3);
+    session.SetMode(SessionMode::Paused);
     clock.ticks += 3000;
     session.PollTick(nullptr); // a check while connected
     driver().deviceOpen = 0;
@@ -293,19 +293,19 @@ TEST_F(SessionPoll, ALostReceiverEndsTheHandsetModeWithoutAGameDocument) {
     EXPECT_EQ(SessionLog(), QStringList({"hardware disconnected", "shutting down receiver...",
                                          "receiver shutdown", "failed to connect to any handset model"}));
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr);
-    EXPECT_EQ(session.GetMode(), 0);
+    EXPECT_EQ(session.GetMode(), SessionMode::Idle);
     EXPECT_TRUE(host.messages.contains("0|"));
 
     // With a game document the document stops its game instead.
     SessionDoc document(false);
     session.gameDocument = &document;
-    session.SetMode(4);
+    session.SetMode(SessionMode::Running);
     clock.ticks += 10;
     session.PollTick(nullptr);
     clock.ticks += 3000;
     session.PollTick(nullptr);
     EXPECT_EQ(document.stops, 1);
-    EXPECT_EQ(session.GetMode(), 4);
+    EXPECT_EQ(session.GetMode(), SessionMode::Running);
     session.SetHost(nullptr);
 }
 
@@ -323,7 +323,7 @@ TEST_F(SessionPoll, TheTickIsNeverReEnteredAndLeavesAReconnectingSessionAlone) {
 
     driver().onPoll = nullptr;
     driver().calls.clear();
-    session.SetMode(1);
+    session.SetMode(SessionMode::Busy);
     clock.ticks += 5000;
     session.PollTick(nullptr);
     EXPECT_TRUE(driver().calls.isEmpty());

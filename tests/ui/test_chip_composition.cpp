@@ -36,14 +36,14 @@ struct ChipFrame : ViewFixture {
         frame->AttachSession(&app.session);
         game.Attach(&app.session);
         app.session.SetCurrentGame(&game, GameType::PrivatePoll);
-        app.session.SetMode(4);
+        app.session.SetMode(SessionMode::Running);
         doc = std::make_unique<CZephkoraDoc>();
         FillSamplePage(*doc->m_pWall);
         screen.fill(Qt::black);
     }
     ~ChipFrame() {
         app.session.SetCurrentGame(nullptr, GameType::Idle);
-        app.session.SetMode(0);
+        app.session.SetMode(SessionMode::Idle);
         app.session.RemoveAllChips();
         doc.reset();
         frame->AttachSession(nullptr);

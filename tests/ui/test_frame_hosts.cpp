@@ -49,9 +49,9 @@ TEST(FrameHosts, WallsFollowTheApplicationsSessionThroughTheMainWindow) {
     // Grid marks show while the session is idle and not while a handset game runs.
     CWall wall;
     EXPECT_NE(MarkedBackground(wall).pixelColor(20, 20), white);
-    f.app.session.SetMode(2);
+    f.app.session.SetMode(SessionMode::Unused);
     EXPECT_EQ(MarkedBackground(wall).pixelColor(20, 20), white);
-    f.app.session.SetMode(0);
+    f.app.session.SetMode(SessionMode::Idle);
     EXPECT_NE(MarkedBackground(wall).pixelColor(20, 20), white);
 
     // Game type 14 hangs the chips below their tiles, down to the wall's bottom edge.

@@ -89,7 +89,7 @@ struct GuidePictures : ::testing::Test {
     }
     void TearDown() override {
         CInteractive& session = f.app.session;
-        session.SetMode(0);
+        session.SetMode(SessionMode::Idle);
         session.SetCurrentGame(nullptr);
         session.ClearGameDocument();
         session.RemoveAllChips();
@@ -203,7 +203,7 @@ TEST_F(GuidePictures, APollWithThePupilsChips) {
     const int choices[] = {0, 1, 1, 2, 1, 3, 4, 1, 5, 2, 7, 1, 9, 2, 1, 11, 3, 1, 2, 7, 0, 1};
     for (int i = 0; i < int(std::size(choices)); ++i)
         session.GetChip(i)->SetChoice(choices[i]);
-    session.SetGameMode(2, wall); // the chips view: each chip on the tile it chose
+    session.SetGameMode(GameDisplay::Chips, wall); // the chips view: each chip on the tile it chose
     for (int i = 0; i < session.GetChipCount(); ++i) {
         CChip* chip = session.GetChip(i);
         chip->m_x = chip->m_targetX;

@@ -180,7 +180,7 @@ TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
     EXPECT_EQ(carried->m_column, 1);
 
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
-    EXPECT_EQ(f.app.session.GetMode(), 0);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Idle);
 }
 
 TEST(JoypadGames, KeypadsJoinARunningGameExceptDuringTeamPlay) {

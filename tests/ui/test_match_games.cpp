@@ -95,7 +95,7 @@ TEST(MatchGames, ThirtyPupilsPairTheWallIntoPlaceAndTheLinkSetKeepsThePagesPairs
     ASSERT_TRUE(f.StartFromRibbon(15));
     f.stepClock.step = 0;
     ASSERT_EQ(f.app.session.GetRunningGameType(), 15);
-    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     ASSERT_TRUE(f.app.session.IsColourReceiver());
     // The game records in a link set of its own.
     ASSERT_NE(f.LinkSet(), nullptr);
@@ -171,7 +171,7 @@ TEST(MatchGames, APrivateMatchTakesPairsOnlyWhileHiddenAndArrangesWhenTheViewCha
     ASSERT_TRUE(f.StartFromRibbon(16));
     f.stepClock.step = 0;
     ASSERT_EQ(f.app.session.GetRunningGameType(), 16);
-    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     const CWall& wall = *f.doc->m_pWall;
     auto rowsOfMatches = [&] {
         std::vector<int> rows;
@@ -190,7 +190,7 @@ TEST(MatchGames, APrivateMatchTakesPairsOnlyWhileHiddenAndArrangesWhenTheViewCha
 
     // The teacher changes the view: the wall is arranged and the handsets' answers are locked.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     const tile* keyword = f.app.session.GetItemTile(0);
     EXPECT_EQ(f.app.session.GetOptionTile(2)->m_row, keyword->m_row);
     EXPECT_EQ(f.app.session.GetOptionTile(2)->m_column, keyword->m_column + keyword->m_columnSpan);
@@ -201,7 +201,7 @@ TEST(MatchGames, APrivateMatchTakesPairsOnlyWhileHiddenAndArrangesWhenTheViewCha
     // Round to hidden again: the pupils may change their pairs.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     f.EveryPupil([](int) { return kRightKeyCode; });
     EXPECT_EQ(f.app.session.FindChip(7)->GetItemChoice(0), 3);
     for (int id = 1; id <= kPupils; ++id)
@@ -224,12 +224,12 @@ TotalsShown ShowTotalsOfAPrivateMatch(UINT command) {
     f.stepClock.step = 5;
     EXPECT_TRUE(f.StartFromRibbon(16));
     f.stepClock.step = 0;
-    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     f.EveryPupil([](int) { return kExitKey; });
     f.EveryPupil([](int) { return kLetterKey[0]; });
     f.EveryPupil([](int) { return kDigitKey[3]; });
     EXPECT_TRUE(f.Ribbon(command));
-    EXPECT_EQ(f.app.session.GetGameMode(), 1);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     EXPECT_EQ(f.doc->m_strBanner, GetText(1772));
 
     CZephkoraView* view = f.ViewOf(f.doc);

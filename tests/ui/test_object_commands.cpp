@@ -647,9 +647,9 @@ TEST_F(ObjectCommands, TheEraserIsTickedInItsModeAndGreyWhileASessionVotes) {
 
     CInteractive session;
     doc->m_pSession = &session;
-    session.SetMode(3);
+    session.SetMode(SessionMode::Paused);
     EXPECT_FALSE(Enabled(ID_MODE_ERASER));
-    session.SetMode(0);
+    session.SetMode(SessionMode::Idle);
     EXPECT_TRUE(Enabled(ID_MODE_ERASER));
     doc->m_pSession = nullptr;
 }

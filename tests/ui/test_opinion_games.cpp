@@ -170,7 +170,7 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
     OpinionGames f;
     ASSERT_TRUE(f.StartFromRibbon(14));
     ASSERT_EQ(f.app.session.GetRunningGameType(), 14);
-    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
     ASSERT_FALSE(f.driver.IsSetupPending());
@@ -191,7 +191,7 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
 
     // The teacher shows the opinions: each topic moves to the average of its row's opinions.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     const int columns[4] = {0, 16, 6, 8};
     for (int topic = 0; topic < 4; ++topic) {
         const tile* t = f.app.session.GetItemTile(topic);
@@ -230,7 +230,7 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
     ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     ASSERT_EQ(f.doc->m_nPage, 1);
     ASSERT_EQ(f.app.session.GetRunningGameType(), 14);
-    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_EQ(f.app.session.GetItemCount(), 3);
     for (int id = 1; id <= kPupils; ++id) {
         for (int topic = 0; topic < 4; ++topic)
@@ -262,7 +262,7 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
 TEST(OpinionGames, APublicOpinionFollowsEveryKeyOnTheWall) {
     OpinionGames f;
     ASSERT_TRUE(f.StartFromRibbon(13));
-    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
     const tile* topic = f.app.session.GetItemTile(0);

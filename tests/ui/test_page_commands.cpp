@@ -149,7 +149,7 @@ TEST_F(PageCommands, UpdateRulesFollowSessionGameWallAndPageCount) {
         EXPECT_EQ(Enabled(ID_PAGE_ADD), c.add) << c.what;
         EXPECT_EQ(Enabled(ID_PAGE_DUPLICATE), c.duplicate) << c.what;
         EXPECT_EQ(Enabled(ID_PAGE_REMOVE), c.remove) << c.what;
-        session.SetMode(0);
+        session.SetMode(SessionMode::Idle);
         doc->m_pSession = nullptr;
         doc->GetWall()->m_type = -1;
     }

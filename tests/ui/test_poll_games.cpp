@@ -103,7 +103,7 @@ struct PollGames : SessionFixture<PollDriver> {
 TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) {
     PollGames f;
     ASSERT_TRUE(f.StartFromRibbon(0));
-    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
 
     f.AnswerAll();
     for (int id = 1; id <= kPupils; ++id)
@@ -134,13 +134,13 @@ TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) 
     // Paused, the keypads' keys wait for the game; resumed, they answer again.
     f.spy.sounds.clear();
     ASSERT_TRUE(f.Ribbon(ID_GAME_PAUSE));
-    EXPECT_EQ(f.app.session.GetMode(), 3);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Paused);
     EXPECT_TRUE(f.spy.sounds.contains("13 0 0 22050"));
     f.Press(1, 3);
     f.Tick();
     EXPECT_EQ(f.Answer(1), PollGames::FirstAnswer(1));
     ASSERT_TRUE(f.Ribbon(ID_GAME_PAUSE));
-    EXPECT_EQ(f.app.session.GetMode(), 4);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
     f.Press(1, 3);
     f.Tick();
     EXPECT_EQ(f.Answer(1), 3);
@@ -162,7 +162,7 @@ TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) 
 
     // Stop: the answers stay in the set, the chips wait beside the wall, the numbers go.
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
-    EXPECT_EQ(f.app.session.GetMode(), 0);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Idle);
     EXPECT_EQ(f.Recorded().size(), kPupils);
     for (int i = 0; i < f.app.session.GetChipCount(); ++i)
         EXPECT_TRUE(f.app.session.GetChip(i)->IsWaiting()) << i;
@@ -174,7 +174,7 @@ TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) 
 TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     PollGames f;
     ASSERT_TRUE(f.StartFromRibbon(1));
-    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     f.AnswerAll();
     EXPECT_EQ(f.Status(), "30/30");
 
@@ -183,7 +183,7 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
     EXPECT_EQ(f.doc->m_pVotedSet->GetItemCount(), 1);
-    EXPECT_EQ(f.app.session.GetGameMode(), 1);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     EXPECT_EQ(f.Recorded().size(), kPupils);
 
     // While the wall shows results the handsets' answers are locked.
@@ -193,7 +193,7 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
 
     // The chips stand on the tiles they chose.
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_CHIPS));
-    EXPECT_EQ(f.app.session.GetGameMode(), 2);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Chips);
     for (int id = 1; id <= kPupils; ++id) {
         const CChip* chip = f.app.session.FindChip(id);
         EXPECT_TRUE(chip->IsOnWall()) << id;
@@ -203,7 +203,7 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
 
     // Change View goes round to hidden: the chips go aside and the pupils may answer again.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_EQ(f.doc->m_strBanner, GetText(1771));
     EXPECT_TRUE(f.app.session.FindChip(2)->IsStacked());
     f.Press(2, 1);
@@ -265,7 +265,7 @@ TEST(PollGames, APrivatePollsChipsViewShowsTheChipsOnTheTilesWithoutTheTotalsBad
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
     const QImage totals = shot();
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_CHIPS));
-    ASSERT_EQ(f.app.session.GetGameMode(), 2);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Chips);
     const QImage chips = shot();
     QDir().mkpath(QStringLiteral("test-output/games"));
     EXPECT_TRUE(chips.save(QStringLiteral("test-output/games/poll_private_chips.png")));

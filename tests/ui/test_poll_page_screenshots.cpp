@@ -69,7 +69,7 @@ struct PollWindow {
     }
     ~PollWindow() {
         CInteractive& session = f.app.session;
-        session.SetMode(0);
+        session.SetMode(SessionMode::Idle);
         session.SetCurrentGame(nullptr);
         session.ClearGameDocument();
         session.RemoveAllChips();
@@ -112,8 +112,8 @@ TEST(PollPageScreenshots, TheTotalsOnTheTilesAndThenTheChipsOnTheirAnswers) {
     area.DeflateRect(CInteractive::GetChipHeight(), 2);
     session.SetWallArea(area);
     session.StartGame(w.wall);
-    ASSERT_TRUE(session.IsMode(4));
-    ASSERT_EQ(session.GetGameMode(), 1) << "the public poll shows its totals";
+    ASSERT_TRUE(session.IsMode(SessionMode::Running));
+    ASSERT_EQ(session.GetGameMode(), GameDisplay::Totals) << "the public poll shows its totals";
     ASSERT_TRUE(w.doc->IsVoting());
     // 11, 7, 5, 3 and 2 pupils for the five answers; two have not answered.
     const int answers[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1,
@@ -121,8 +121,8 @@ TEST(PollPageScreenshots, TheTotalsOnTheTilesAndThenTheChipsOnTheirAnswers) {
     for (int i = 0; i < 28; ++i)
         session.GetChip(i)->SetChoice(answers[i]);
     // Answered chips wait beside the wall in the totals view.
-    session.SetGameMode(2, w.wall);
-    session.SetGameMode(1, w.wall);
+    session.SetGameMode(GameDisplay::Chips, w.wall);
+    session.SetGameMode(GameDisplay::Totals, w.wall);
 
     const QImage counts = w.Shoot(QStringLiteral("poll_counts.png"));
     const int totals[] = {11, 7, 5, 3, 2};
@@ -144,7 +144,7 @@ TEST(PollPageScreenshots, TheTotalsOnTheTilesAndThenTheChipsOnTheirAnswers) {
     ASSERT_TRUE(waiting->IsWaiting());
     EXPECT_LT(waiting->m_x, w.doc->m_rcWall.left);
 
-    session.SetGameMode(2, w.wall);
+    session.SetGameMode(GameDisplay::Chips, w.wall);
     const QImage chips = w.Shoot(QStringLiteral("poll_chips.png"));
     for (int i = 0; i < 5; ++i) {
         const tile* t = w.wall->GetTile(i);

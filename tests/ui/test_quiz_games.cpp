@@ -144,7 +144,7 @@ struct QuizGames : SessionFixture<CInterface_KV1_HID> {
 TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     QuizGames f;
     ASSERT_TRUE(f.StartFromRibbon(12));
-    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     // Every quiz page went into the question set before the game started: each page points at
     // its own record.
     const auto* set = dynamic_cast<const CQuestionSet*>(f.doc->m_pVotedSet);
@@ -165,7 +165,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
 
     // The totals: the page is recorded, and the answers are locked.
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_TOTALS));
-    EXPECT_EQ(f.app.session.GetGameMode(), 1);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     EXPECT_EQ(f.Recorded(0), f.Expected(0));
     f.Shoot(QStringLiteral("quiz_private_totals.png"));
     const int highlighted = f.app.session.FindChip(3)->m_selection;
@@ -177,7 +177,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
 
     // The chips stand on the answers they chose.
     ASSERT_TRUE(f.Ribbon(ID_ANSWERS_CHIPS));
-    EXPECT_EQ(f.app.session.GetGameMode(), 2);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Chips);
     for (int id = 1; id <= kPupils; ++id) {
         const CChip* chip = f.app.session.FindChip(id);
         EXPECT_TRUE(chip->IsOnWall()) << id;
@@ -189,7 +189,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     // Change View goes round to hidden: the chips go back to the side stack and the answers open
     // again; a pupil changes his mind.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_TRUE(f.app.session.FindChip(id)->IsStacked()) << id;
     const int changed = QuizGames::AnswerOn(0, 2) % 4 + 1;
@@ -199,7 +199,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     // The next page: the quiz starts again there, hidden, with nobody answered.
     ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     ASSERT_EQ(f.doc->m_nPage, 1);
-    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     QMap<int, int> firstPage = f.Expected(0);
     firstPage[2] = changed;
     EXPECT_EQ(f.Recorded(0), firstPage);
@@ -223,7 +223,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     // The last page, then Stop: every page's answers are in the set.
     f.AnswerAll(2);
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
-    EXPECT_EQ(f.app.session.GetMode(), 0);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Idle);
     EXPECT_EQ(f.Recorded(0), firstPage);
     for (int page = 1; page < kPages; ++page)
         EXPECT_EQ(f.Recorded(page), f.Expected(page)) << page;
@@ -232,7 +232,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
 TEST(QuizGames, APublicQuizShowsItsCountsAndTakesChangedAnswers) {
     QuizGames f;
     ASSERT_TRUE(f.StartFromRibbon(11));
-    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     f.AnswerAll(0);
     f.Shoot(QStringLiteral("quiz_public_counts.png"));
     // A digit changes an answer while the counts show.

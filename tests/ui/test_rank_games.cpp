@@ -109,7 +109,7 @@ TEST(RankGames, ThirtyHandsetsRankThePageAndTheWallFollowsTheirAverageRanks) {
     RankGames f;
     ASSERT_TRUE(f.StartFromRibbon(17));
     ASSERT_EQ(f.app.session.GetRunningGameType(), 17);
-    ASSERT_EQ(f.app.session.GetGameMode(), 1);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     ASSERT_EQ(f.app.session.GetItemCount(), kTiles);
     auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
@@ -194,7 +194,7 @@ TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
     RankGames f;
     ASSERT_TRUE(f.StartFromRibbon(18));
     ASSERT_EQ(f.app.session.GetRunningGameType(), 18);
-    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
 
     // Every pupil carries "figs" to the top and submits; the hidden wall stays as it is.
     f.EveryonePresses(kDown);
@@ -210,7 +210,7 @@ TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
 
     // Change View shows the totals: the wall takes the class's order and the answers are locked.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    EXPECT_EQ(f.app.session.GetGameMode(), 1);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     const QStringList cells{"1,0", "2,0", "0,1", "1,1", "2,1", "0,0"};
     for (int i = 0; i < kTiles; ++i)
         EXPECT_EQ(f.Cell(i), cells[i]) << i;
@@ -220,7 +220,7 @@ TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
 
     // Back to hidden: every chip waits in the column and the pupils may edit again.
     ASSERT_TRUE(f.Ribbon(ID_CHANGE_VIEW));
-    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     for (int id = 1; id <= kPupils; ++id)
         EXPECT_TRUE(f.Chip(id)->IsWaiting()) << id;
     f.Press({{1, kSubmit}});

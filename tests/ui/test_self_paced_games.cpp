@@ -181,7 +181,7 @@ TEST(SelfPacedGames, ThirtyKeypadsWorkThroughFivePagesAndEveryAnswerIsStored) {
         f.Tick();
     ASSERT_FALSE(f.driver.IsSetupPending());
     // The wall shows no answers; every pupil starts on the page it shows.
-    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     const QList<CWall*> pages = f.Pages();
     ASSERT_EQ(pages.size(), kPages);
     for (int id = 1; id <= kPupils; ++id)

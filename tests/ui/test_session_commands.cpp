@@ -49,7 +49,7 @@ TEST(SessionCommands, StartGameFromTheRibbonRunsTheChosenGameOnTheActivity) {
     ASSERT_TRUE(f.Enabled(ID_GAME_START));
     ASSERT_TRUE(f.StartFromRibbon());
 
-    EXPECT_EQ(f.app.session.GetMode(), 4);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
     EXPECT_EQ(f.app.session.GetGameDocument(), f.doc);
     ASSERT_NE(f.app.session.GetCurrentGame(), nullptr);
     EXPECT_EQ(f.app.session.GetCurrentGame()->GetType(), 0); // the poll is a choice page's default
@@ -77,11 +77,11 @@ TEST(SessionCommands, StartGameFromTheRibbonRunsTheChosenGameOnTheActivity) {
 
 TEST(SessionCommands, ACancelledDialogLeavesTheSessionAsItWas) {
     SessionCommands f;
-    f.app.session.SetMode(3);
+    f.app.session.SetMode(SessionMode::Paused);
     bool shown = false;
     EXPECT_FALSE(f.StartFromRibbon(-1, false, &shown));
     EXPECT_TRUE(shown);
-    EXPECT_EQ(f.app.session.GetMode(), 3);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Paused);
     EXPECT_EQ(f.app.session.GetGameDocument(), nullptr);
     EXPECT_EQ(f.doc->m_pVotedSet, nullptr);
     EXPECT_TRUE(f.spy.log.filter("Start Game").isEmpty());
@@ -110,7 +110,7 @@ TEST(SessionCommands, ASecondActivityAsksBeforeTakingTheGameOver) {
     EXPECT_FALSE(shown);
     EXPECT_EQ(f.app.session.GetGameDocument(), first);
     EXPECT_EQ(f.app.session.GetCurrentGame(), game);
-    EXPECT_EQ(f.app.session.GetMode(), 4);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
     EXPECT_TRUE(first->IsVoting());
     EXPECT_FALSE(second->IsVoting());
 
@@ -130,7 +130,7 @@ TEST(SessionCommands, StopReturnsTheChipsAndClearsNumbersAndProgressAlsoWithoutA
         ASSERT_TRUE(f.StartFromRibbon());
         CChip* chip = f.app.session.FindChip(4);
         ASSERT_NE(chip, nullptr);
-        f.app.session.SetGameMode(2, f.doc->m_pWall);
+        f.app.session.SetGameMode(GameDisplay::Chips, f.doc->m_pWall);
         chip->m_inColumn = 0;
         for (const auto& page : f.doc->m_pages)
             for (tile* t : page->m_tiles)
@@ -147,7 +147,7 @@ TEST(SessionCommands, StopReturnsTheChipsAndClearsNumbersAndProgressAlsoWithoutA
             EXPECT_TRUE(f.Enabled(ID_GAME_STOP));
         }
         EXPECT_TRUE(f.Ribbon(ID_GAME_STOP));
-        EXPECT_EQ(f.app.session.GetMode(), 0);
+        EXPECT_EQ(f.app.session.GetMode(), SessionMode::Idle);
         EXPECT_EQ(f.app.session.GetGameDocument(), nullptr);
         EXPECT_EQ(f.app.session.GetCurrentGame(), nullptr);
         EXPECT_FALSE(f.doc->IsVoting());
@@ -187,7 +187,7 @@ TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTh
     SessionCommands f;
     ASSERT_TRUE(f.StartFromRibbon(1)); // the private poll
     ASSERT_TRUE(f.app.session.IsPrivateGame());
-    ASSERT_EQ(f.app.session.GetGameMode(), 0);
+    ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_TRUE(f.Enabled(ID_ANSWERS_TOTALS));
     EXPECT_TRUE(f.Checked(ID_ANSWERS_HIDDEN));
     // Pupil 3 changes his choice before each step: the question's record shows the choice he
@@ -230,13 +230,13 @@ TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTh
     ASSERT_TRUE(f.Enabled(ID_CHANGE_VIEW));
     chip->m_choice = 0;
     EXPECT_TRUE(f.Ribbon(ID_CHANGE_VIEW)); // 2 -> 0
-    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_EQ(f.doc->m_strBanner, GetText(1771));
     EXPECT_TRUE(f.spy.log.contains("Change View: " + GetText(1771)));
     EXPECT_EQ(recorded(), face(2));
     chip->m_choice = 1;
     EXPECT_TRUE(f.Ribbon(ID_CHANGE_VIEW)); // 0 -> 1, recorded
-    EXPECT_EQ(f.app.session.GetGameMode(), 1);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     EXPECT_TRUE(f.spy.log.contains("Change View: " + GetText(1772)));
     EXPECT_EQ(recorded(), face(1));
 }
@@ -269,7 +269,7 @@ TEST(SessionCommands, PauseTogglesTheSessionTellsTheHandsetsAndPlaysItsSound) {
     CCommandRouter::Instance().UpdateAll();
     ASSERT_TRUE(pause->isEnabled());
     pause->click();
-    EXPECT_EQ(f.app.session.GetMode(), 3);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Paused);
     EXPECT_TRUE(f.Checked(ID_GAME_PAUSE));
     EXPECT_EQ(f.doc->m_strBanner, GetText(1774));
     EXPECT_TRUE(f.spy.log.contains("Pause Off"));
@@ -279,7 +279,7 @@ TEST(SessionCommands, PauseTogglesTheSessionTellsTheHandsetsAndPlaysItsSound) {
     EXPECT_TRUE(f.doc->IsVoting());
 
     EXPECT_TRUE(f.Ribbon(ID_GAME_PAUSE));
-    EXPECT_EQ(f.app.session.GetMode(), 4);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
     EXPECT_EQ(f.doc->m_strBanner, f.app.session.GetGameTitle());
     EXPECT_TRUE(f.spy.log.contains("Pause On"));
     EXPECT_EQ(f.driver.calls.filter("SignalAllHandsets"),
@@ -297,13 +297,13 @@ TEST(SessionCommands, PauseEdgeCases) {
     EXPECT_TRUE(f.spy.log.filter("Pause").isEmpty());
     EXPECT_TRUE(f.spy.sounds.isEmpty());
     EXPECT_TRUE(f.driver.calls.filter("SignalAllHandsets").isEmpty());
-    EXPECT_EQ(f.app.session.GetMode(), 0);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Idle);
 
     // Resuming with no game: no banner, but the log line, the handsets and the sound.
-    f.app.session.SetMode(3);
+    f.app.session.SetMode(SessionMode::Paused);
     f.doc->m_strBanner = QStringLiteral("before");
     f.doc->OnPause();
-    EXPECT_EQ(f.app.session.GetMode(), 4);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
     EXPECT_EQ(f.doc->m_strBanner, "before");
     EXPECT_TRUE(f.spy.log.contains("Pause On"));
     EXPECT_EQ(f.driver.calls.filter("SignalAllHandsets"), QStringList{"SignalAllHandsets 0"});
@@ -313,7 +313,7 @@ TEST(SessionCommands, PauseEdgeCases) {
     f.app.session.SetCurrentReceiver(nullptr);
     touched = chip->m_changeCounters[2];
     f.doc->OnPause();
-    EXPECT_EQ(f.app.session.GetMode(), 4);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
     EXPECT_EQ(chip->m_changeCounters[2], touched);
     EXPECT_EQ(f.spy.sounds.size(), 1);
     EXPECT_FALSE(f.Enabled(ID_GAME_PAUSE));
@@ -325,7 +325,7 @@ TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunning
     EXPECT_FALSE(f.Enabled(ID_PLAY_MODE_FIRST + 2));
     EXPECT_TRUE(CCommandRouter::Instance().Execute(ID_PLAY_MODE_FIRST + 2));
     EXPECT_EQ(f.app.session.GetPlayMode(), 2);
-    EXPECT_EQ(f.app.session.GetMode(), 0);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Idle);
     EXPECT_TRUE(f.spy.log.filter("Start Game").isEmpty());
     CCommandRouter::Instance().UpdateAll();
     EXPECT_EQ(f.app.session.GetPlayMode(), 2) << "kept for the next start";
@@ -341,7 +341,7 @@ TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunning
     EXPECT_TRUE(f.Ribbon(ID_PLAY_MODE_FIRST + 3));
     EXPECT_EQ(f.app.session.GetPlayMode(), 3);
     EXPECT_EQ(f.spy.log.filter("Start Game").size(), starts + 1);
-    EXPECT_EQ(f.app.session.GetMode(), 4);
+    EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
 }
 
 TEST(SessionCommands, PollSnapshotRecordsThePageAndOpensTheNextQuestion) {
@@ -353,7 +353,7 @@ TEST(SessionCommands, PollSnapshotRecordsThePageAndOpensTheNextQuestion) {
         set->AppendRecord(std::make_unique<CRecord>());
     set->m_currentQuestion = 2;
     f.app.session.FindChip(3)->m_choice = 1;
-    f.app.session.SetGameMode(2, f.doc->m_pWall);
+    f.app.session.SetGameMode(GameDisplay::Chips, f.doc->m_pWall);
     f.spy.sounds.clear();
     // The ribbon never sends it; the document does (a numbered tile marked on a poll page).
     EXPECT_FALSE(f.Enabled(ID_POLL_SNAPSHOT));
@@ -367,7 +367,7 @@ TEST(SessionCommands, PollSnapshotRecordsThePageAndOpensTheNextQuestion) {
         answered += entry.m_answerIndex >= 0 ? 1 : 0;
     EXPECT_EQ(answered, 1);
     EXPECT_EQ(set->GetAnswerIndex(2, f.app.session.FindChip(3)->GetStudentId()), 1);
-    EXPECT_EQ(f.app.session.GetGameMode(), 0);
+    EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_EQ(f.doc->m_strBanner, GetText(1771));
     EXPECT_FALSE(f.app.session.FindChip(3)->HasChoice()) << "pupils answer afresh";
     for (int i = 0; i < f.app.session.GetChipCount(); ++i)

@@ -126,7 +126,7 @@ TEST(SessionFrame, WhileAGameRunsTheTimersKeysGoToItsDocumentWhicheverViewIsActi
     CRecordingGame recording;
     f.app.session.gameDocument = &game;
     f.app.session.SetCurrentGame(&recording, GameType::PrivatePoll);
-    f.app.session.SetMode(4);
+    f.app.session.SetMode(SessionMode::Running);
     f.driver.incoming = {Key(12, 3), Key(13, 4)};
     f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     EXPECT_TRUE(f.driver.calls.contains("DispatchKeys"));
@@ -135,7 +135,7 @@ TEST(SessionFrame, WhileAGameRunsTheTimersKeysGoToItsDocumentWhicheverViewIsActi
     EXPECT_EQ(game.ticks, 1);
     f.app.session.SetCurrentGame(nullptr, GameType::Idle);
     f.app.session.gameDocument = nullptr;
-    f.app.session.SetMode(0);
+    f.app.session.SetMode(SessionMode::Idle);
 }
 
 TEST(SessionFrame, TheRegistersTeamsBoxShowsTheSessionsTeams) {
@@ -192,14 +192,14 @@ TEST(SessionFrame, TheGamesChipsArePickedUpThroughTheFramesInputHostOnlyWhileSho
     CRecordingGame game;
     f.app.session.SetCurrentGame(&game, GameType::PrivatePoll);
     f.app.session.SetChipDragging(true);
-    f.app.session.SetGameDisplayMode(2);
+    f.app.session.SetGameDisplayMode(GameDisplay::Chips);
     // Idle, the session shows no chips: the page keeps its pointer.
     input.OnChipHover(15, 15);
     EXPECT_FALSE(input.ShowsChipGrabCursor());
     EXPECT_FALSE(input.GrabChipAt(15, 15));
     EXPECT_FALSE(input.IsChipGrabbed());
 
-    f.app.session.SetMode(4);
+    f.app.session.SetMode(SessionMode::Running);
     input.OnChipHover(15, 15);
     EXPECT_TRUE(input.ShowsChipGrabCursor());
     EXPECT_FALSE(input.GrabChipAt(45, 45));
@@ -213,5 +213,5 @@ TEST(SessionFrame, TheGamesChipsArePickedUpThroughTheFramesInputHostOnlyWhileSho
     f.app.session.RemoveAllChips();
     EXPECT_FALSE(input.IsChipGrabbed());
     f.app.session.SetCurrentGame(nullptr, GameType::Idle);
-    f.app.session.SetMode(0);
+    f.app.session.SetMode(SessionMode::Idle);
 }
