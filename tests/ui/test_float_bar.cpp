@@ -11,6 +11,7 @@
 #include "services/TextHelpers.h"
 #include "ui/FloatToolBar.h"
 #include "ui/FrameApp.h"
+#include "ui/PopupMenus.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -151,14 +152,16 @@ TEST_F(FloatBar, ATileLessWallHidesTheTileButtonsUntilTheGameStartUpdateAfterATi
 }
 
 TEST_F(FloatBar, TheCustomiseTogglesHideAndShowButtonsAndAShortFloatCommandsSetsOnlyItsEntries) {
-    // ID_MARK_ROW_BY_ROW + 10000 hides the button and unchecks its entry; again shows it.
-    EXPECT_TRUE(Checked(43162));
-    Trigger(43162);
+    // A button's customise entry hides the button and unchecks itself; again shows it.
+    const UINT toggleMarkRowByRow = ID_MARK_ROW_BY_ROW + PopupMenus::kCustomiseButton;
+    const UINT toggleSelectAll = ID_SELECT_ALL_TILES + PopupMenus::kCustomiseButton;
+    EXPECT_TRUE(Checked(toggleMarkRowByRow));
+    Trigger(toggleMarkRowByRow);
     EXPECT_FALSE(Bar()->IsEntryVisible(13));
-    EXPECT_FALSE(Checked(43162));
-    Trigger(18029);
+    EXPECT_FALSE(Checked(toggleMarkRowByRow));
+    Trigger(toggleSelectAll);
     EXPECT_TRUE(Bar()->IsEntryVisible(12));
-    EXPECT_TRUE(Checked(18029));
+    EXPECT_TRUE(Checked(toggleSelectAll));
     Bar()->SaveShownButtons();
     EXPECT_EQ(App()->floatCommands, "1111111111111010111111111");
 
@@ -336,7 +339,7 @@ TEST_F(FloatBar, TheMenuOfTheToolbarAreasListsTheToolbarAndTheCustomiseMenuOnly)
 }
 
 TEST_F(FloatBar, ClosingTheWindowStoresTheShownButtonsAndThePlace) {
-    Trigger(43162);
+    Trigger(ID_MARK_ROW_BY_ROW + PopupMenus::kCustomiseButton);
     f.app.floatPos = 0x2000;
     f.frame->RestoreFloatBarPosition();
     f.frame->addToolBar(Qt::BottomToolBarArea, Bar());
