@@ -128,10 +128,12 @@ TEST_F(Presenting, WithACompositorTheNormalWindowIsOpaqueRibbonAndStatusBarInclu
     ShowOnScreen(below, kGreen);
     ShowFrameMaximised();
     ASSERT_TRUE(f.frame->statusBar()->isVisible());
+    // The window manager may widen the frame a moment after its page first showed: the screen is
+    // taken once the whole frame is drawn, or when the wait gives up (a see-through frame never is).
+    const QImage screen =
+        ScreenWhen([&](const QImage& s) { return PixelsOf(s, f.frame->frameGeometry(), kGreen) == 0; });
     const QRect ribbon = GlobalRect(f.frame->GetRibbonArea());
     const QRect status = GlobalRect(f.frame->statusBar());
-    X11Overlay::Sync();
-    const QImage screen = X11Overlay::WindowImage(nullptr);
     QDir().mkpath("test-output");
     screen.save("test-output/normal_window_over_green.png");
     EXPECT_EQ(PixelsOf(screen, ribbon, kGreen), 0) << "the ribbon lets the window below show";
