@@ -621,38 +621,16 @@ void CCreateDlg::ShowKindOptions() {
         return;
     const CRect o = OptionsRect();
     const int L = o.left, T = o.top;
-    // 1. The kind list's area becomes the option area.
+    // The kind list's area becomes the option area.
     if (PageMode == 2)
         update();
-    // 2.
     PageMode = 1;
     SetDlgItemText(IDC_KIND_FRAME, GetText(114) + QStringLiteral(" - ") + GetText(201 + k));
     SetDlgItemText(IDC_PREVIEW_FRAME, GetText(110));
     SetPreviewPicture(QImage());
-    // 3.
     Show({RegenerateButton, SchemeSpin, SchemeLabel});
-    const auto is = [k](std::initializer_list<int> kinds) {
-        return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
-    };
-    // a.
-    if (is({0, 1, 2, 12, 13, 14, 15, 16, 18})) {
-        Show({ColumnsLabel, RowsLabel, ColumnsValue, RowsValue, RowsSpin, ColumnsSpin});
-        UpdateGridSizeTexts();
-    }
-    // b.
-    if (is({7, 9, 15})) {
-        BuildPictureMenu();
-        PictureMenuButton->show();
-    }
-    // c.
-    if (k == 16)
-        Show({HeaderChecks[0], HeaderChecks[1]});
-    // d.
-    if (is({1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 18})) {
-        EntryList->ResetRows(0);
-        EntryList->DeleteAllColumns();
-        EntryList->show();
-    }
+    ShowSharedKindControls(k);
+    // Then each kind's own controls, in their places.
     switch (k) {
     case WizardKind::Table:
         Place(EntryList, L + 10, T + 60, 442, 317);
@@ -661,31 +639,9 @@ void CCreateDlg::ShowKindOptions() {
         EntryList->ResetRows(25);
         EntryList->SetGridLook();
         break;
-    case WizardKind::OpinionBoard: {
-        Place(EntryList, L + 10, T + 10, 180, 367);
-        Show({ColourCountSpin, ColourCountLabel, ColourCountValue, ColourCombo, ColourList});
-        ColourCountLabel->setText(GetText(1645));
-        ColourList->ResetRows(0);
-        ColourList->DeleteAllColumns();
-        ColourList->InsertColumn(0, GetText(1644), 160);
-        ColourList->ResetRows(10);
-        ColourList->SetColumnText(0, Chosen().colourText1);
-        EntryList->InsertColumn(0, GetText(1600), 160);
-        EntryList->ResetRows(20);
-        EntryList->SetColumnText(0, Chosen().entryText);
-        ColourCountValue->setText(IntToString(Chosen().colourCount));
-        ColourCombo->clear();
-        for (int id = 1240; id <= 1245; ++id)
-            ColourCombo->addItem(GetText(id));
-        if (Chosen().colourText1.isEmpty()) {
-            Chosen().colourText1 = QStringLiteral("1\n2\n3\n4\n5");
-            ColourCombo->setCurrentIndex(0);
-            OnChoicePreset();
-        } else {
-            ColourCombo->setCurrentIndex(-1);
-        }
+    case WizardKind::OpinionBoard:
+        ShowOpinionBoardOptions();
         break;
-    }
     case WizardKind::StyledGrid:
         Place(EntryList, L + 10, T + 60, 442, 317);
         Show({StyleRadios[0], StyleRadios[1], StyleRadios[2], StyleRadios[3]});
@@ -738,22 +694,9 @@ void CCreateDlg::ShowKindOptions() {
             w->show();
         Show({SequenceCheck1, SequenceCheck2, FirstSequenceLabel, SecondSequenceLabel});
         break;
-    case WizardKind::GroupSort: {
-        EntryList->InsertColumn(0, GetText(1602), 160);
-        GroupList->show();
-        EntryList->ResetRows(8);
-        EntryList->SetColumnText(0, Chosen().groupLines);
-        QStringList lines = Chosen().groupLines.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-        // A last line break ends the last line; it starts none.
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        SetGroupColumns(lines, std::max(1, int(Chosen().groupCount)));
-        GroupList->ResetRows(50);
-        Show({GroupLayoutRadios[0], GroupLayoutRadios[1], GroupLayoutRadios[2], GroupLayoutLabel});
-        Place(EntryList, L + 10, T + 10, 220, 155);
-        Place(GroupList, L + 10, T + 175, 442, 200);
+    case WizardKind::GroupSort:
+        ShowGroupSortOptions();
         break;
-    }
     case WizardKind::RegionBoard:
         Place(EntryList, L + 10, T + 60, 442, 317);
         EntryList->InsertColumn(0, GetText(126), 160);
@@ -787,40 +730,13 @@ void CCreateDlg::ShowKindOptions() {
         EntryList->InsertColumn(0, GetText(1810), 250);
         EntryList->ResetRows(40);
         break;
-    case WizardKind::Quiz: {
-        Move(PictureMenuButton, L + 100, T + 120);
-        QuestionList->setColumnCount(3);
-        QuestionList->setHeaderLabels({QStringLiteral("#"), GetText(1617), GetText(1619)});
-        QuestionList->setColumnWidth(0, 35);
-        QuestionList->setColumnWidth(1, 175);
-        QuestionList->setColumnWidth(2, 175);
-        QuestionList->show();
-        if (QPushButton* ok = GetOkButton())
-            ok->setText(GetText(102));
-        EntryList->SetCloseOnCommit(true);
-        EntryList->InsertColumn(0, GetText(1619), 160);
-        EntryList->ResetRows(6);
-        Show({QuestionEdit, QuestionLayoutSpin, AnswerPresetButtonA, AnswerPresetButtonB});
-        const std::pair<QPushButton*, int> images[4] = {{NewQuestionButton, 233},
-                                                        {DeleteQuestionButton, 188},
-                                                        {MoveQuestionUpButton, 231},
-                                                        {MoveQuestionDownButton, 232}};
-        for (const auto& [button, bitmap] : images) {
-            const QPixmap picture = WizardBitmap(bitmap);
-            button->setIcon(QIcon(picture));
-            button->setIconSize(picture.size());
-            button->show();
-        }
-        Show({QuestionCounter, QuestionLayoutLabel});
-        EntryList->EnableCheckBoxes(false);
-        QuestionEdit->moveCursor(QTextCursor::Start);
-        Place(EntryList, L + 250, T + 25, 202, 145);
+    case WizardKind::Quiz:
+        ShowQuizOptions();
         break;
-    }
     default:
         break;
     }
-    // 5.
+    // The controls show the record, the preview follows them, and typing starts at the top.
     WriteControls();
     RefreshQuestionList();
     OptionsShown = 1;
@@ -831,6 +747,113 @@ void CCreateDlg::ShowKindOptions() {
     }
     if (!EntryList->isHidden())
         EntryList->BeginCellEdit(0, 0);
+}
+
+// The controls several kinds share: the grid size, the picture menu, the table's header checks
+// and the entry list (emptied, its columns made by the kind).
+void CCreateDlg::ShowSharedKindControls(int kind) {
+    using namespace WizardKind;
+    const auto is = [kind](std::initializer_list<int> kinds) {
+        return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    };
+    if (is({BlankGrid, WordGrid, RegionBoard, Sequence, Sums, RandomNumbers, PictureGrid, Table,
+            StyledGrid})) {
+        Show({ColumnsLabel, RowsLabel, ColumnsValue, RowsValue, RowsSpin, ColumnsSpin});
+        UpdateGridSizeTexts();
+    }
+    if (is({Quiz, Track, PictureGrid})) {
+        BuildPictureMenu();
+        PictureMenuButton->show();
+    }
+    if (kind == Table)
+        Show({HeaderChecks[0], HeaderChecks[1]});
+    if (is({WordGrid, RegionBoard, WordSearch, GroupSort, Columns, MatchPairs, Quiz, Crossword, Track, Table,
+            OpinionBoard, StyledGrid})) {
+        EntryList->ResetRows(0);
+        EntryList->DeleteAllColumns();
+        EntryList->show();
+    }
+}
+
+// The opinion board: its entries beside the list of choices, filled from a preset the first time.
+void CCreateDlg::ShowOpinionBoardOptions() {
+    const CRect o = OptionsRect();
+    const int L = o.left, T = o.top;
+    Place(EntryList, L + 10, T + 10, 180, 367);
+    Show({ColourCountSpin, ColourCountLabel, ColourCountValue, ColourCombo, ColourList});
+    ColourCountLabel->setText(GetText(1645));
+    ColourList->ResetRows(0);
+    ColourList->DeleteAllColumns();
+    ColourList->InsertColumn(0, GetText(1644), 160);
+    ColourList->ResetRows(10);
+    ColourList->SetColumnText(0, Chosen().colourText1);
+    EntryList->InsertColumn(0, GetText(1600), 160);
+    EntryList->ResetRows(20);
+    EntryList->SetColumnText(0, Chosen().entryText);
+    ColourCountValue->setText(IntToString(Chosen().colourCount));
+    ColourCombo->clear();
+    for (int id = 1240; id <= 1245; ++id)
+        ColourCombo->addItem(GetText(id));
+    if (Chosen().colourText1.isEmpty()) {
+        Chosen().colourText1 = QStringLiteral("1\n2\n3\n4\n5");
+        ColourCombo->setCurrentIndex(0);
+        OnChoicePreset();
+    } else {
+        ColourCombo->setCurrentIndex(-1);
+    }
+}
+
+// Group sorting: the groups' names above the entries of each group.
+void CCreateDlg::ShowGroupSortOptions() {
+    const CRect o = OptionsRect();
+    const int L = o.left, T = o.top;
+    EntryList->InsertColumn(0, GetText(1602), 160);
+    GroupList->show();
+    EntryList->ResetRows(8);
+    EntryList->SetColumnText(0, Chosen().groupLines);
+    QStringList lines = Chosen().groupLines.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    // A last line break ends the last line; it starts none.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    SetGroupColumns(lines, std::max(1, int(Chosen().groupCount)));
+    GroupList->ResetRows(50);
+    Show({GroupLayoutRadios[0], GroupLayoutRadios[1], GroupLayoutRadios[2], GroupLayoutLabel});
+    Place(EntryList, L + 10, T + 10, 220, 155);
+    Place(GroupList, L + 10, T + 175, 442, 200);
+}
+
+// The quiz: the question list, the question and its answers, and the buttons that add, remove and
+// move questions.
+void CCreateDlg::ShowQuizOptions() {
+    const CRect o = OptionsRect();
+    const int L = o.left, T = o.top;
+    Move(PictureMenuButton, L + 100, T + 120);
+    QuestionList->setColumnCount(3);
+    QuestionList->setHeaderLabels({QStringLiteral("#"), GetText(1617), GetText(1619)});
+    QuestionList->setColumnWidth(0, 35);
+    QuestionList->setColumnWidth(1, 175);
+    QuestionList->setColumnWidth(2, 175);
+    QuestionList->show();
+    if (QPushButton* ok = GetOkButton())
+        ok->setText(GetText(102));
+    EntryList->SetCloseOnCommit(true);
+    EntryList->InsertColumn(0, GetText(1619), 160);
+    EntryList->ResetRows(6);
+    Show({QuestionEdit, QuestionLayoutSpin, AnswerPresetButtonA, AnswerPresetButtonB});
+    const std::pair<QPushButton*, int> images[4] = {{NewQuestionButton, 233},
+                                                    {DeleteQuestionButton, 188},
+                                                    {MoveQuestionUpButton, 231},
+                                                    {MoveQuestionDownButton, 232}};
+    for (const auto& [button, bitmap] : images) {
+        const QPixmap picture = WizardBitmap(bitmap);
+        button->setIcon(QIcon(picture));
+        button->setIconSize(picture.size());
+        button->show();
+    }
+    Show({QuestionCounter, QuestionLayoutLabel});
+    EntryList->EnableCheckBoxes(false);
+    QuestionEdit->moveCursor(QTextCursor::Start);
+    Place(EntryList, L + 250, T + 25, 202, 145);
 }
 
 void CCreateDlg::SetGroupColumns(const QStringList& lines, int count) {

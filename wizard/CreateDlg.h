@@ -183,6 +183,10 @@ public:
     void ShowHoverKind();
     void ShowKindHelp();
     void ShowKindOptions();
+    void ShowSharedKindControls(int kind);
+    void ShowOpinionBoardOptions();
+    void ShowGroupSortOptions();
+    void ShowQuizOptions();
     void BuildSampleWall(int kind);
     // The built-in sample content of a kind's record (words of the user's language where the
     // sample shows words).
