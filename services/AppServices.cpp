@@ -5,25 +5,8 @@
 
 namespace {
 
-// What a folder's code finds when no application is there: nothing is logged or played, there is
-// no temporary folder and no text table; the other answers are the interface's own defaults.
-class CPlainAppServices final : public CAppServices {
-public:
-    void WriteLog(const QString&, int) override {}
-    void WriteLogOnce(const QString&) override {}
-    void PlaySound(int, int, int, int) override {}
-    bool PlaySoundFile(const QString&, QString* error) override {
-        if (error)
-            *error = QStringLiteral("no sound output without the application");
-        return false;
-    }
-    bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
-    QString GetTempFolder() const override { return QString(); }
-    const CTranslation& GetTranslation() const override { return m_noTexts; }
-
-private:
-    CTranslation m_noTexts;
-};
+// What a folder's code finds when no application is there: the interface's own default answers.
+class CPlainAppServices final : public CAppServices {};
 
 CAppServices* g_services = nullptr;
 
@@ -38,6 +21,18 @@ CAppServices& PlainServices() {
 
 CAppServices& CAppServices::Instance() {
     return g_services ? *g_services : PlainServices();
+}
+
+bool CAppServices::PlaySoundFile(const QString&, QString* error) {
+    if (error)
+        *error = QStringLiteral("no sound output without the application");
+    return false;
+}
+
+const CTranslation& CAppServices::GetTranslation() const {
+    // Never destroyed, as the stand-in itself: texts may be asked for while statics are torn down.
+    static const CTranslation* const noTexts = new CTranslation;
+    return *noTexts;
 }
 
 bool CAppServices::IsInstalled() {

@@ -2,8 +2,8 @@
 // What the wall model, the documents and the other lower folders need of the application object:
 // the diagnostic log, the sound output, the loaded language's texts, the temporary folder and the
 // font rule for texts the installed fonts cannot show. The application object answers it; without
-// one (a test of a single folder) Instance() answers a plain stand-in that does nothing: no log, no
-// sound, no temporary folder of its own and an empty text table.
+// one (a test of a single folder) Instance() answers a plain stand-in that keeps every default
+// answer below: no log, no sound, no temporary folder of its own and an empty text table.
 
 #include <QString>
 
@@ -22,20 +22,20 @@ public:
     static bool IsInstalled();
 
     // append 1 appends, 0 starts a new log and restarts its time base.
-    virtual void WriteLog(const QString& text, int append = 1) = 0;
+    virtual void WriteLog(const QString& /*text*/, int /*append*/ = 1) {}
     // Appends the line only the first time this run asks for that text.
-    virtual void WriteLogOnce(const QString& text) = 0;
+    virtual void WriteLogOnce(const QString& /*text*/) {}
     // A built-in effect (below 100) or an activity's own sound (100 and up).
-    virtual void PlaySound(int number, int volume, int pan, int frequency) = 0;
+    virtual void PlaySound(int /*number*/, int /*volume*/, int /*pan*/, int /*frequency*/) {}
     // Plays a sound file attached to an activity, stopping the one playing before; false with the
     // reason when it cannot be played.
-    virtual bool PlaySoundFile(const QString& path, QString* error = nullptr) = 0;
+    virtual bool PlaySoundFile(const QString& path, QString* error = nullptr);
     // True when the text needs the font with the wide character set.
-    virtual bool NeedsUnicodeFontFallback(const QString& text) const = 0;
+    virtual bool NeedsUnicodeFontFallback(const QString& /*text*/) const { return false; }
     // This run's temporary folder, ending in a separator; empty without an application.
-    virtual QString GetTempFolder() const = 0;
-    // The text table of the loaded language.
-    virtual const CTranslation& GetTranslation() const = 0;
+    virtual QString GetTempFolder() const { return QString(); }
+    // The text table of the loaded language; an empty one without an application.
+    virtual const CTranslation& GetTranslation() const;
     // The random pick's settings: ticks between two moves of its highlight at full speed, and how
     // long it spins (moves per candidate tile: half its square).
     static constexpr int kDefaultSpin = 2;

@@ -1,7 +1,5 @@
 #include "ui/FrameApp.h"
 
-#include "services/Translation.h"
-
 namespace {
 
 // What the window finds when no application is built: every answer is "nothing there".
@@ -24,21 +22,7 @@ public:
     void InitSoundEngine() override {}
     int GetSoundCount() const override { return 0; }
     QString GetSoundName(int) const override { return QString(); }
-
-    void WriteLog(const QString&, int) override {}
-    void WriteLogOnce(const QString&) override {}
-    void PlaySound(int, int, int, int) override {}
-    bool PlaySoundFile(const QString&, QString* error) override {
-        if (error)
-            *error = QStringLiteral("no sound output without the application");
-        return false;
-    }
-    bool NeedsUnicodeFontFallback(const QString&) const override { return false; }
-    QString GetTempFolder() const override { return QString(); }
-    const CTranslation& GetTranslation() const override { return m_noTexts; }
-
-private:
-    CTranslation m_noTexts;
+    // The services' answers are the interface's own defaults.
 };
 
 CFrameApp* g_app = nullptr;
