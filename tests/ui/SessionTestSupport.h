@@ -20,6 +20,9 @@
 #include "support/MedalLog.h"
 #include "support/RecordingDriver.h"
 #include "ui/games/GameDlg.h"
+#include "wall/Tile.h"
+#include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -38,6 +41,27 @@ inline void PlaceChipsAtTheirTargets(CInteractive& session) {
         chip->m_size = chip->m_targetSize;
         chip->m_moving = 0;
     }
+}
+
+// A quiz page of four answers: the question across the top, the answers (roles 10..13) named by
+// letter and page, the right one with a cover text, and the tile that closes the answers' roles.
+inline void FillFourAnswerQuizPage(CWall& wall, int page, int right) {
+    wall.DeleteAllTiles();
+    wall.SetType(WizardKind::Quiz);
+    wall.m_columns = 4;
+    wall.m_rows = 3;
+    tile* question = wall.AddTile(0, 0, 4, 1);
+    question->m_code = 30;
+    question->m_faceText = QStringLiteral("Question %1").arg(page + 1);
+    for (int i = 0; i < 4; ++i) {
+        tile* t = wall.AddTile(i, 1, 1, 1);
+        t->m_code = 10 + i;
+        t->m_faceText = QStringLiteral("%1%2").arg(QChar(char16_t(u'A' + i))).arg(page + 1);
+        if (i == right)
+            t->m_coverText = QStringLiteral("right");
+    }
+    wall.AddTile(0, 2, 1, 1)->m_code = 23;
+    wall.UpdateAllShades();
 }
 
 // The application's services with the sounds and log lines written down.

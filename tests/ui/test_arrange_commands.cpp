@@ -3,6 +3,7 @@
 // it, the real activity template, and the view's sequence timer stepped by hand.
 
 #include "ViewTestSupport.h"
+#include "ui/support/ActivityViewSupport.h"
 
 #include "document/DocInputHost.h"
 #include "platform/Random.h"
@@ -60,33 +61,19 @@ QList<QList<int>> Snapshot(const CWall& wall) {
     return out;
 }
 
-struct Arrange : ::testing::Test {
-    FakeClock clock;
-    ViewFixture f{true};
+struct Arrange : ActivityInView {
     SoundLog input;
-    CZephkoraDoc* doc = nullptr;
-    CZephkoraView* view = nullptr;
-    CWall* wall = nullptr;
 
     void SetUp() override {
         CDocInputHost::SetInstance(&input);
-        f.app.OnFileNew();
-        doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
-        ASSERT_NE(doc, nullptr);
-        view = f.ViewOf(doc);
-        ASSERT_NE(view, nullptr);
-        wall = doc->m_pWall;
-        wall->m_columns = 10;
-        wall->m_rows = 6;
-        clock.ticks += 2000;
+        OpenNewActivity();
     }
     void TearDown() override { CDocInputHost::SetInstance(nullptr); }
 
+    // A tile whose marked face differs from its face, so that marking shows.
     tile* Tile(int column, int row, int columnSpan = 1, int rowSpan = 1) {
-        tile* t = wall->AddTile(column, row, columnSpan, rowSpan);
-        t->m_faceFill.SetRGB(200, 80, 40);
+        tile* t = ActivityInView::Tile(column, row, columnSpan, rowSpan);
         t->m_markedFill.SetRGB(30, 30, 200);
-        t->m_shape = 3;
         t->UpdateShades();
         return t;
     }

@@ -73,27 +73,6 @@ std::string FirstDifference(const QByteArray& now, const QByteArray& made) {
         .toStdString();
 }
 
-// A quiz page: the question across the top, four answers (roles 10..13), the right one with a
-// cover text, and the tile that closes the answers' roles.
-void FillLessonQuizPage(CWall& wall, int page) {
-    wall.DeleteAllTiles();
-    wall.SetType(7);
-    wall.m_columns = 4;
-    wall.m_rows = 3;
-    tile* question = wall.AddTile(0, 0, 4, 1);
-    question->m_code = 30;
-    question->m_faceText = QStringLiteral("Question %1").arg(page + 1);
-    for (int i = 0; i < 4; ++i) {
-        tile* t = wall.AddTile(i, 1, 1, 1);
-        t->m_code = 10 + i;
-        t->m_faceText = QStringLiteral("%1%2").arg(QChar(char16_t(u'A' + i))).arg(page + 1);
-        if (i == page)
-            t->m_coverText = QStringLiteral("right");
-    }
-    wall.AddTile(0, 2, 1, 1)->m_code = 23;
-    wall.UpdateAllShades();
-}
-
 // What every family shares: the pupils, the ribbon's games, and the sets they leave.
 template <class Driver> struct LessonBase : SessionFixture<Driver> {
     using Fixture = SessionFixture<Driver>;
@@ -373,7 +352,7 @@ template <class Family> struct LessonSteps {
         CZephkoraDoc* quiz = f.NewActivity(1);
         quiz->OnPageAdd();
         for (int page = 0; page < 2; ++page)
-            FillLessonQuizPage(*quiz->GetPage(page), page);
+            FillFourAnswerQuizPage(*quiz->GetPage(page), page, page);
         quiz->OnPageFirst();
         EXPECT_TRUE(Start(kPrivateQuiz));
         for (int page = 0; page < 2; ++page) {

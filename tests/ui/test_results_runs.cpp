@@ -68,26 +68,6 @@ struct ResultsRuns : SessionFixture<CInterface_KV1_HID> {
     }
 };
 
-// A quiz page: the question, four answers (roles 10..13), the right one with a cover text.
-void FillQuizPage(CWall& wall, int page, int right) {
-    wall.DeleteAllTiles();
-    wall.SetType(7);
-    wall.m_columns = 4;
-    wall.m_rows = 3;
-    tile* question = wall.AddTile(0, 0, 4, 1);
-    question->m_code = 30;
-    question->m_faceText = QStringLiteral("Question %1").arg(page + 1);
-    for (int i = 0; i < 4; ++i) {
-        tile* t = wall.AddTile(i, 1, 1, 1);
-        t->m_code = 10 + i;
-        t->m_faceText = QStringLiteral("%1%2").arg(QChar(char16_t(u'A' + i))).arg(page + 1);
-        if (i == right)
-            t->m_coverText = QStringLiteral("right");
-    }
-    wall.AddTile(0, 2, 1, 1)->m_code = 23;
-    wall.UpdateAllShades();
-}
-
 // The answer (1..4) each pupil gives on a quiz page, and the right one of each page.
 int QuizAnswer(int page, int handset) {
     return page == 0 ? 1 + handset % 4 : (handset <= 3 ? 1 : 3);
@@ -100,7 +80,7 @@ TEST(ResultsRuns, AQuizLeavesOneRecordAPageWithEveryAnswerAndRanksTheClass) {
     ResultsRuns f;
     f.doc->OnPageAdd();
     for (int page = 0; page < 2; ++page)
-        FillQuizPage(*f.doc->m_pages[size_t(page)], page, kRight[page]);
+        FillFourAnswerQuizPage(*f.doc->m_pages[size_t(page)], page, kRight[page]);
     f.doc->OnPageFirst();
     f.Join();
     ASSERT_TRUE(f.StartFromRibbon(12)); // the private quiz
