@@ -7,6 +7,7 @@
 // so that the guide's pictures follow the program.
 
 #include "ActivityCommandSupport.h"
+#include "SessionTestSupport.h"
 
 #include "document/DocInputHost.h"
 #include "services/CommandIds.h"
@@ -204,13 +205,7 @@ TEST_F(GuidePictures, APollWithThePupilsChips) {
     for (int i = 0; i < int(std::size(choices)); ++i)
         session.GetChip(i)->SetChoice(choices[i]);
     session.SetGameMode(GameDisplay::Chips, wall); // the chips view: each chip on the tile it chose
-    for (int i = 0; i < session.GetChipCount(); ++i) {
-        CChip* chip = session.GetChip(i);
-        chip->m_x = chip->m_targetX;
-        chip->m_y = chip->m_targetY;
-        chip->m_size = chip->m_targetSize;
-        chip->m_moving = 0;
-    }
+    PlaceChipsAtTheirTargets(session);
     // The totals' badges fade in over 20 drawings; the last shows them at rest.
     for (int i = 0; i < 22; ++i) {
         clock.ticks += 50;

@@ -3,6 +3,7 @@
 // chose. The view paints the page through the document's page drawing; the pictures are kept as
 // PNG files under the build folder's "screenshots".
 
+#include "SessionTestSupport.h"
 #include "ViewTestSupport.h"
 
 #include "platform/framework/FileDialog.h"
@@ -79,13 +80,7 @@ struct PollWindow {
     // The chips at the end of their way, and the view painted.
     QImage Shoot(const QString& name) {
         CInteractive& session = f.app.session;
-        for (int i = 0; i < session.GetChipCount(); ++i) {
-            CChip* chip = session.GetChip(i);
-            chip->m_x = chip->m_targetX;
-            chip->m_y = chip->m_targetY;
-            chip->m_size = chip->m_targetSize;
-            chip->m_moving = 0;
-        }
+        PlaceChipsAtTheirTargets(session);
         // The badges fade in over 20 drawings; the last shows them at rest.
         for (int i = 0; i < 22; ++i)
             view->repaint();
