@@ -222,7 +222,8 @@ void CMainFrame::OnViewActivated() {
 namespace {} // namespace
 
 int CMainFrame::GetTextStyleSelection() const {
-    return CRibbonGallery::GetLastSelectedItem(ID_MODE_TEXT);
+    // Before a style was ever picked the text tool draws in the gallery's first.
+    return qMax(0, CRibbonGallery::GetLastSelectedItem(ID_MODE_TEXT));
 }
 
 void CMainFrame::SelectTextStyle(int n) {

@@ -39,6 +39,17 @@ void Post(CMainFrame& frame, UINT command) {
     frame.PostMessage(WM_COMMAND, command, 0);
 }
 
+// The item a tool's gallery button stands for: the one chosen last, else its first, which the
+// gallery then shows as chosen. A tool pressed before anything was picked from its drop-down
+// (as on a fresh start) still takes up its tool.
+int ChosenOrFirst(CRibbonGallery& gallery, UINT id) {
+    const int chosen = CRibbonGallery::GetLastSelectedItem(id);
+    if (chosen >= 0)
+        return chosen;
+    gallery.SelectItem(0);
+    return 0;
+}
+
 // A filled arrowhead of a 3 x 3 cap scaled by the pen width, at tip pointing away from 'from'.
 void ArrowHead(QPainter& g, QPointF tip, QPointF from, float width, const QColor& colour) {
     const QPointF d = tip - from;
@@ -254,9 +265,12 @@ void OnPenLine(CMainFrame& frame) {
 }
 
 void OnHighlighter(CMainFrame& frame) {
-    const int i = CRibbonGallery::GetLastSelectedItem(ID_HIGHLIGHTER_GALLERY);
+    CRibbonGallery* gallery = GalleryOf(frame, ID_HIGHLIGHTER_GALLERY);
     const QList<COLORREF>& colours = frame.GetRibbon().m_arrHighlighterColours;
-    if (!GalleryOf(frame, ID_HIGHLIGHTER_GALLERY) || i < 0 || i / 2 >= colours.size())
+    if (!gallery || colours.isEmpty())
+        return;
+    const int i = ChosenOrFirst(*gallery, ID_HIGHLIGHTER_GALLERY);
+    if (i / 2 >= colours.size())
         return;
     const CPenStyle before = frame.m_highlighterStyle;
     frame.m_highlighterStyle.m_width = i % 2 ? 25.0f : 10.0f;
@@ -272,8 +286,10 @@ void OnHighlighter(CMainFrame& frame) {
 
 void OnShape(CMainFrame& frame) {
     CRibbonGallery* gallery = GalleryOf(frame, ID_SHAPE_GALLERY);
-    const int i = CRibbonGallery::GetLastSelectedItem(ID_SHAPE_GALLERY);
-    if (!gallery || i < 0 || i >= kShapeCount)
+    if (!gallery)
+        return;
+    const int i = ChosenOrFirst(*gallery, ID_SHAPE_GALLERY);
+    if (i >= kShapeCount)
         return;
     // The gallery's button shows the chosen shape.
     const QImage picture = gallery->Pictures().value(i);

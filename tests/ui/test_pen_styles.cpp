@@ -9,6 +9,7 @@
 #include "services/CommandIds.h"
 #include "support/FakeClock.h"
 #include "ui/CustomToolButtons.h"
+#include "ui/FloatToolBar.h"
 #include "ui/MainFrameInput.h"
 #include "ui/PenStyles.h"
 #include "ui/framework/RibbonBar.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <functional>
 
 namespace {
 
@@ -59,7 +61,14 @@ QImage Strip(const QList<QImage>& items) {
     return strip;
 }
 
+// A run in which nothing was yet picked from any gallery, as on a fresh start: nothing chosen
+// in an earlier test stays remembered when the frame is built.
+struct NothingChosenYet {
+    NothingChosenYet() { CRibbonGallery::ForgetLastSelectedItems(); }
+};
+
 struct FramePenStyles : ::testing::Test {
+    NothingChosenYet nothingChosen;
     FakeClock clock;
     ViewFixture f{true};
     CZephkoraDoc* doc = nullptr;
@@ -117,6 +126,27 @@ struct FramePenStyles : ::testing::Test {
         PenButton()->ChooseColour(colour);
     }
     COLORREF Pen() const { return COLORREF(frame->m_penStyle.m_lineColour); }
+    // A click with the mouse on the part of a tool's button that runs its command (left of a
+    // drop-down arrow), with the buttons' states as the idle refresh leaves them.
+    void ClickTool(QAbstractButton* button) {
+        ASSERT_NE(button, nullptr);
+        CCommandRouter::Instance().UpdateAll();
+        ASSERT_TRUE(button->isEnabled()) << qPrintable(button->objectName());
+        const QPoint at(button->width() / 4, button->height() / 2);
+        Mouse(button, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+        Mouse(button, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        RunPosted();
+    }
+    // The tool's button on the ribbon's Tools tab, which the teacher sees.
+    QAbstractButton* RibbonTool(UINT id) const {
+        CZephkoraRibbonBar* bar = frame->GetRibbonBar();
+        if (!bar->SetActiveCategory(bar->GetCategoryIndex(QStringLiteral("tools"))))
+            return nullptr;
+        for (QAbstractButton* button : bar->findChildren<QAbstractButton*>(QStringLiteral("cmd_%1").arg(id)))
+            if (button->isVisible())
+                return button;
+        return nullptr;
+    }
 };
 
 TEST_F(FramePenStyles, StartUpStyles) {
@@ -189,9 +219,9 @@ TEST_F(FramePenStyles, WidthAndLineStyleGalleriesSetThePen) {
     EXPECT_EQ(frame->m_penStyle.m_dashStyle, 2);
     EXPECT_EQ(frame->m_penStyle.m_arrowEnd, 1);
     EXPECT_EQ(frame->m_penStyle.m_arrowStart, 0);
-    // A command without a chosen item changes nothing.
+    // A width or line-style command without a chosen item changes nothing.
     const CPenStyle before = frame->m_penStyle;
-    for (UINT id : {8063u, 8064u, 8207u, 8209u}) {
+    for (UINT id : {8063u, 8064u}) {
         Gallery(id)->SelectItem(-1);
         CCommandRouter::Instance().UpdateAll();
         CCommandRouter::Instance().Action(id)->trigger();
@@ -262,6 +292,66 @@ TEST_F(FramePenStyles, ShapesChosenAndStepped) {
     frame->CycleShape(false);
     EXPECT_EQ(frame->m_nCurrentShape, 18);
     ASSERT_NE(frame->CreateCurrentShape(), nullptr);
+}
+
+TEST_F(FramePenStyles, EachToolTakesItsFirstStyleWhenNothingWasChosenInItsGallery) {
+    // A fresh start: each tool pressed before anything was picked from its drop-down.
+    const struct {
+        const char* what;
+        std::function<QAbstractButton*()> button;
+        int mode;
+    } cases[] = {
+        {"the ribbon's pen", [&] { return RibbonTool(ID_PEN_GALLERY); }, 5},
+        {"the ribbon's highlighter", [&] { return RibbonTool(ID_HIGHLIGHTER_GALLERY); }, 6},
+        {"the drawing toolbar's highlighter",
+         [&] { return frame->GetFloatBar()->ButtonFor(ID_HIGHLIGHTER_GALLERY); }, 6},
+        {"the ribbon's shapes", [&] { return RibbonTool(ID_SHAPE_GALLERY); }, 7},
+        {"the drawing toolbar's shapes", [&] { return frame->GetFloatBar()->ButtonFor(ID_SHAPE_GALLERY); },
+         7},
+        {"the ribbon's eraser", [&] { return RibbonTool(ID_MODE_ERASER); }, 8},
+        {"the ribbon's text", [&] { return RibbonTool(ID_MODE_TEXT); }, 9},
+        {"the drawing toolbar's text", [&] { return frame->GetFloatBar()->ButtonFor(ID_MODE_TEXT); }, 9},
+        {"the ribbon's object select", [&] { return RibbonTool(ID_MODE_OBJECT_SELECT); }, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRibbonGallery::ForgetLastSelectedItems();
+        CCommandRouter::Instance().Execute(ID_MODE_SELECT);
+        ClickTool(c.button());
+        EXPECT_EQ(doc->m_nMode, c.mode);
+    }
+
+    // The highlighter draws at once, in its first style, and the galleries show that style.
+    CRibbonGallery::ForgetLastSelectedItems();
+    CCommandRouter::Instance().Execute(ID_MODE_SELECT);
+    ClickTool(RibbonTool(ID_HIGHLIGHTER_GALLERY));
+    const int before = wall->m_sketch->GetHighlightCount();
+    const int pens = wall->m_sketch->GetObjectCount();
+    DragTo(Page(40, 60), Page(240, 70));
+    EXPECT_EQ(wall->m_sketch->GetObjectCount(), pens) << "the drag drew with the pen";
+    ASSERT_EQ(wall->m_sketch->GetHighlightCount(), before + 1) << "the drag drew no highlighter ink";
+    const CSketchObject* stroke = wall->m_sketch->GetHighlightAt(before);
+    EXPECT_TRUE(stroke->IsHighlight());
+    EXPECT_EQ(COLORREF(stroke->m_style.m_lineColour), RGB(240, 10, 10));
+    EXPECT_EQ(stroke->m_style.m_width, 10.0f);
+    EXPECT_EQ(Gallery(ID_HIGHLIGHTER_GALLERY)->GetSelectedItem(), 0);
+    // Pressed once more it keeps that style; a third press steps to the next colour.
+    ClickTool(RibbonTool(ID_HIGHLIGHTER_GALLERY));
+    EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 10, 10));
+    ClickTool(RibbonTool(ID_HIGHLIGHTER_GALLERY));
+    EXPECT_EQ(COLORREF(frame->m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
+
+    // The shape tool draws the first shape, the text tool's new tile takes the first style.
+    CRibbonGallery::ForgetLastSelectedItems();
+    ClickTool(RibbonTool(ID_SHAPE_GALLERY));
+    EXPECT_EQ(frame->m_nCurrentShape, 0);
+    CRibbonGallery::ForgetLastSelectedItems();
+    ClickTool(RibbonTool(ID_MODE_TEXT));
+    ASSERT_EQ(doc->m_nMode, 9);
+    const int tiles = wall->GetTileCount();
+    DragTo(Page(10, 10), Page(doc->m_rcWall.Width() / 3, doc->m_rcWall.Height() / 3));
+    ASSERT_EQ(wall->GetTileCount(), tiles + 1) << "no tile was drawn out";
+    EXPECT_EQ(wall->GetTile(tiles)->m_shape, 0);
 }
 
 TEST_F(FramePenStyles, PenWidthSteps) {
