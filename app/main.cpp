@@ -11,8 +11,9 @@
 
 // The program's command line: at most one activity or class-record file to open, and the options
 // that answer a question without starting the program (its usage, its version). It is read before
-// any window shows and before a running copy is asked to take a file, so that a question or a
-// mistyped option starts nothing and hands nothing over.
+// the toolkit opens the display and before a running copy is asked to take a file, so that a
+// question or a mistake is answered where no display is reachable (a remote shell, a text
+// console), and starts nothing and hands nothing over.
 
 namespace {
 struct CProgramArguments {
@@ -34,6 +35,32 @@ const QCommandLineOption& VersionOption() {
     static const QCommandLineOption option({QStringLiteral("v"), QStringLiteral("version")},
                                            QStringLiteral("Shows the program's version and ends."));
     return option;
+}
+
+// The toolkit's own options that a program built on it accepts on Linux (those the toolkit's
+// documentation lists for its application objects), with whether each takes a value. They are
+// known to the first reading, made before the toolkit starts, so that they are not refused; the
+// toolkit then takes them away itself.
+struct ToolkitOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr ToolkitOption kToolkitOptions[] = {
+    {"platform", true},        {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},        {"qwindowtitle", true},  {"session", true},
+    {"display", true},         {"geometry", true},           {"style", true},         {"stylesheet", true},
+    {"reverse", false},        {"widgetcount", false},
+};
+
+void AcceptToolkitOptions(QCommandLineParser& parser) {
+    for (const ToolkitOption& known : kToolkitOptions) {
+        QCommandLineOption option(QString::fromLatin1(known.name));
+        if (known.takesValue)
+            option.setValueName(QStringLiteral("value"));
+        // Not the program's own: the usage leaves them out.
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
 }
 
 void DescribeProgram(QCommandLineParser& parser) {
@@ -66,14 +93,16 @@ QString ProgramName(const QStringList& arguments) {
 CProgramArguments ReadProgramArguments(const QStringList& arguments) {
     QCommandLineParser parser;
     DescribeProgram(parser);
+    AcceptToolkitOptions(parser);
     CProgramArguments request;
-    if (!parser.parse(arguments)) {
+    const auto refuse = [&](const QString& why) {
         const QString program = ProgramName(arguments);
         request.action = CProgramArguments::Refuse;
-        request.text = QStringLiteral("%1: %2\nTry '%1 --help' to see what it accepts.\n")
-                           .arg(program, parser.errorText());
+        request.text = QStringLiteral("%1: %2\nTry '%1 --help' to see what it accepts.\n").arg(program, why);
         return request;
-    }
+    };
+    if (!parser.parse(arguments))
+        return refuse(parser.errorText());
     if (parser.isSet(HelpOption())) {
         request.action = CProgramArguments::ShowHelp;
         // The usage names the program as it is typed, not by the path it was started from.
@@ -86,6 +115,10 @@ CProgramArguments ReadProgramArguments(const QStringList& arguments) {
         request.text = CZephkoraApp::VersionLabel(CZephkoraApp::kReleaseNumber) + QLatin1Char('\n');
     }
     request.files = parser.positionalArguments();
+    // One window opens one file: a second name is a mistake (often a name with a space not quoted).
+    if (request.action == CProgramArguments::Start && request.files.size() > 1)
+        return refuse(QStringLiteral("Only one file can be opened at a time; %1 were named.")
+                          .arg(request.files.size()));
     return request;
 }
 
@@ -105,21 +138,19 @@ void NameProgram() {
     QCoreApplication::setOrganizationName(QStringLiteral("Zephkora"));
 }
 
-// True when the command line as given only asks for the usage or the version: that is answered
-// without the desktop, so it works where no display is reachable. Anything else goes through the
-// toolkit first, which takes away its own options (-platform, -style, ...) before the program
-// reads the rest.
-bool OnlyAsksAQuestion(int argc, char* argv[]) {
+// What the command line as given asks, read before the toolkit starts: the toolkit's own options
+// are known to this reading but not yet taken away.
+CProgramArguments ReadBeforeTheToolkit(int argc, char* argv[]) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const CProgramArguments request = ReadProgramArguments(arguments);
-    return request.action == CProgramArguments::ShowHelp || request.action == CProgramArguments::ShowVersion;
+    return ReadProgramArguments(arguments);
 }
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (OnlyAsksAQuestion(argc, argv)) {
+    // A question or a refusal is answered without the display, which the toolkit's start opens.
+    if (ReadBeforeTheToolkit(argc, argv).action != CProgramArguments::Start) {
         QCoreApplication core(argc, argv);
         NameProgram();
         return AnswerProgramArguments(ReadProgramArguments(QCoreApplication::arguments()));
@@ -127,7 +158,8 @@ int main(int argc, char* argv[]) {
     const bool webSandboxOff = PrepareWebEngine();
     QApplication qtApp(argc, argv);
     NameProgram();
-    // Read before any window shows and before a running copy is asked to take the file.
+    // Read again once the toolkit has taken its own options away, before any window shows and
+    // before a running copy is asked to take the file.
     const CProgramArguments request = ReadProgramArguments(QApplication::arguments());
     if (request.action != CProgramArguments::Start)
         return AnswerProgramArguments(request);

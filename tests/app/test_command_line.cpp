@@ -60,13 +60,20 @@ protected:
                          [this](const QByteArray& bytes) { m_handedOver << bytes; });
     }
 
-    ProgramRun Run(const QStringList& arguments) {
+    // withDisplay false: as from a remote shell or a text console, with no display to reach and no
+    // platform named.
+    ProgramRun Run(const QStringList& arguments, bool withDisplay = true) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), Folder("runtime"));
         environment.insert(QStringLiteral("TMPDIR"), Folder("tmp"));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Folder("config"));
         environment.insert(QStringLiteral("ZEPHKORA_MACHINE_HIVE"), Folder("config") + "/machine.reg");
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (withDisplay) {
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+                environment.remove(QLatin1String(name));
+        }
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(Folder("work"));
@@ -121,26 +128,38 @@ TEST_F(ProgramCommandLine, QuestionsAndMistakesAreAnsweredWithoutStartingOrReach
         {{"lesson.zkf", "--frobnicate"}, 2, {}, "Unknown option 'frobnicate'"},
         // Without "--" a name beginning with "-" is read as options.
         {{"-lesson.zkf"}, 2, {}, "zephkora --help"},
+        {{"--bogus"}, 2, {}, "Unknown option 'bogus'"},
+        {{"-V"}, 2, {}, "Unknown option 'V'"},
+        {{"-?"}, 2, {}, "Unknown option '?'"},
+        {{"--version=3"}, 2, {}, "Unexpected value after '--version'"},
+        {{"lesson.zkf", "-lesson.zkf"}, 2, {}, "Unknown option 'lesson.zkf'"},
+        // One file at a time, after "--" too.
+        {{"lesson.zkf", "other.zkf"}, 2, {}, "Only one file can be opened at a time; 2 were named."},
+        {{"--", "lesson.zkf", "-lesson.zkf"}, 2, {}, "Only one file can be opened at a time"},
+        // The toolkit's own options and their values are not taken for files.
+        {{"-style", "Fusion", "lesson.zkf", "other.zkf"}, 2, {}, "2 were named"},
     };
-    for (const auto& c : cases) {
-        const QString what = c.arguments.join(' ');
-        const ProgramRun run = Run(c.arguments);
-        ASSERT_TRUE(run.finished) << what.toStdString();
-        EXPECT_EQ(run.exitCode, c.exitCode) << what.toStdString() << "\n" << run.err.toStdString();
-        for (const QString& text : c.inOutput)
-            EXPECT_TRUE(run.out.contains(text)) << what.toStdString() << ": " << run.out.toStdString();
-        if (c.inOutput.isEmpty()) {
-            EXPECT_TRUE(run.out.isEmpty()) << what.toStdString() << ": " << run.out.toStdString();
+    // Every answer comes before the display is opened: the same with no display at all.
+    for (const bool withDisplay : {true, false})
+        for (const auto& c : cases) {
+            const QString what = c.arguments.join(' ') + (withDisplay ? "" : " (no display)");
+            const ProgramRun run = Run(c.arguments, withDisplay);
+            ASSERT_TRUE(run.finished) << what.toStdString();
+            EXPECT_EQ(run.exitCode, c.exitCode) << what.toStdString() << "\n" << run.err.toStdString();
+            for (const QString& text : c.inOutput)
+                EXPECT_TRUE(run.out.contains(text)) << what.toStdString() << ": " << run.out.toStdString();
+            if (c.inOutput.isEmpty()) {
+                EXPECT_TRUE(run.out.isEmpty()) << what.toStdString() << ": " << run.out.toStdString();
+            }
+            if (c.error.isEmpty()) {
+                EXPECT_TRUE(run.err.isEmpty()) << what.toStdString() << ": " << run.err.toStdString();
+            } else {
+                EXPECT_TRUE(run.err.contains(c.error)) << what.toStdString() << ": " << run.err.toStdString();
+            }
+            if (c.arguments.first() == QLatin1String("--version")) {
+                EXPECT_EQ(run.out, version);
+            }
         }
-        if (c.error.isEmpty()) {
-            EXPECT_TRUE(run.err.isEmpty()) << what.toStdString() << ": " << run.err.toStdString();
-        } else {
-            EXPECT_TRUE(run.err.contains(c.error)) << what.toStdString() << ": " << run.err.toStdString();
-        }
-        if (c.arguments.first() == QLatin1String("--version")) {
-            EXPECT_EQ(run.out, version);
-        }
-    }
     // No run went on to start: nothing asked the running copy, nothing was made in the
     // temporary folder where a start writes its log.
     EXPECT_EQ(m_connections, 0);
