@@ -8,4 +8,4 @@ cd "$root"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target test_ui
 ZK_GUIDE_PICTURES="$root/docs/images" QT_QPA_PLATFORM=offscreen \
-  ./build/test_ui --gtest_filter='GuidePictures.*'
+  ./build/test_ui --gtest_filter='GuidePictures.*:GuidePoll.*'

@@ -64,6 +64,43 @@ inline void FillFourAnswerQuizPage(CWall& wall, int page, int right) {
     wall.UpdateAllShades();
 }
 
+// Start Game from the ribbon with the game dialog answered: the game of that type chosen (-1 keeps
+// the dialog's proposal) and the start button pressed, or the dialog cancelled. True when the
+// command ran.
+inline bool StartGameFromRibbon(CInteractive& session, int type = -1, bool press = true,
+                                bool* dialogShown = nullptr) {
+    struct Answer {
+        bool shown = false;
+        bool done = false;
+    };
+    auto state = std::make_shared<Answer>();
+    auto answer = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> again = answer;
+    *answer = [&session, state, again, type, press] {
+        if (state->done)
+            return;
+        auto* dialog = dynamic_cast<CGameDlg*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            if (auto next = again.lock())
+                QTimer::singleShot(5, *next);
+            return;
+        }
+        state->shown = true;
+        if (type >= 0)
+            dialog->SetGame(session.GetGameOfType(type));
+        if (auto* start = dialog->GetDlgItem<QPushButton>(IDOK); press && start)
+            start->click();
+        if (dialog->isVisible())
+            dialog->reject();
+    };
+    QTimer::singleShot(0, *answer);
+    const bool ran = CCommandRouter::Instance().ExecuteIfEnabled(ID_GAME_START);
+    state->done = true;
+    if (dialogShown)
+        *dialogShown = state->shown;
+    return ran;
+}
+
 // The application's services with the sounds and log lines written down.
 class ServicesSpy : public CAppServices {
 public:
@@ -209,35 +246,7 @@ template <class Driver> struct SessionFixture : ViewFixture {
     // Start Game from the ribbon with the game dialog answered: the game of that type chosen
     // (-1 keeps the dialog's proposal) and the start button pressed, or the dialog cancelled.
     bool StartFromRibbon(int type = -1, bool press = true, bool* dialogShown = nullptr) {
-        struct Answer {
-            bool shown = false;
-            bool done = false;
-        };
-        auto state = std::make_shared<Answer>();
-        auto answer = std::make_shared<std::function<void()>>();
-        std::weak_ptr<std::function<void()>> again = answer;
-        *answer = [this, state, again, type, press] {
-            if (state->done)
-                return;
-            auto* dialog = dynamic_cast<CGameDlg*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (auto next = again.lock())
-                    QTimer::singleShot(5, *next);
-                return;
-            }
-            state->shown = true;
-            if (type >= 0)
-                dialog->SetGame(app.session.GetGameOfType(type));
-            if (auto* start = dialog->GetDlgItem<QPushButton>(IDOK); press && start)
-                start->click();
-            if (dialog->isVisible())
-                dialog->reject();
-        };
-        QTimer::singleShot(0, *answer);
-        const bool ran = Ribbon(ID_GAME_START);
-        state->done = true;
-        if (dialogShown)
-            *dialogShown = state->shown;
+        const bool ran = StartGameFromRibbon(app.session, type, press, dialogShown);
         return ran && app.session.GetGameDocument() == frame->GetActiveDocument();
     }
 };

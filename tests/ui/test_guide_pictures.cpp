@@ -1,10 +1,12 @@
 // The pictures of the program in the guide, drawn by the program from the sample activity kept
 // beside the guide (docs/examples/capitals.zkf, opened through the application as a teacher opens
-// it): the main window presenting the page, with tiles marked by clicks and a pen ring and a
-// highlighter stroke drawn with the mouse; and a public poll on the same page with the pupils'
-// chips standing on the tiles they chose. They are written to guide-pictures/ in the build folder
-// and, when ZK_GUIDE_PICTURES names a folder (docs/images/update.sh names docs/images), there too,
-// so that the guide's pictures follow the program.
+// it), each reached the way a teacher reaches it: the main window presenting the page, with tiles
+// marked by clicks and a pen ring and a highlighter stroke drawn with the mouse; and a private poll
+// on the same page, started from the ribbon with a class of colour handsets, answered by the
+// letters the pupils press, and shown in the Views menu's Chips view, each pupil's chip standing on
+// the tile chosen. They are written to guide-pictures/ in the build folder and, when
+// ZK_GUIDE_PICTURES names a folder (docs/images/update.sh names docs/images), there too, so that
+// the guide's pictures follow the program.
 
 #include "ActivityCommandSupport.h"
 #include "SessionTestSupport.h"
@@ -14,15 +16,24 @@
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
+#include "support/SimulatedColourReceiver.h"
+#include "ui/support/ColourClassSupport.h"
 #include "wall/SketchArea.h"
 #include "wall/Tile.h"
 
 #include <QDir>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr int kGuidePupils = 24;
+// The colour handsets' keys of the letters A to L, the letters of the sample page's twelve tiles.
+constexpr int kLetterKeys[] = {2, 37, 28, 18, 17, 26, 34, 38, 23, 30, 22, 14};
+// Which country each pupil would most like to visit, by its tile's letter: every pupil but the
+// last two answered.
+constexpr char kGuideAnswers[] = "ABBCBDEBFCHBJCBLDBCHAB";
+constexpr int kAnswered = int(sizeof(kGuideAnswers)) - 1;
 
 class SilentInput : public CDocInputHost {
 public:
@@ -57,7 +68,8 @@ int ColoursShown(const QImage& picture) {
 }
 
 struct GuidePictures : ::testing::Test {
-    FakeClock clock;
+    // Stands still unless a step is asked for, while a receiver's wait has to come to its end.
+    SteppingClock clock;
     ViewFixture f{true};
     SilentInput input;
     CZephkoraDoc* doc = nullptr;
@@ -78,7 +90,7 @@ struct GuidePictures : ::testing::Test {
         ASSERT_NE(view, nullptr);
         wall = doc->GetWall();
         ASSERT_EQ(wall->GetTileCount(), 12);
-        clock.ticks += 2000; // past the input guard of a newly opened document
+        clock.now += 2000; // past the input guard of a newly opened document
         wall->UpdateAllShades();
         doc->UpdateStatus();
         view->RedrawNow();
@@ -99,7 +111,7 @@ struct GuidePictures : ::testing::Test {
     }
 
     void Tick() {
-        clock.ticks += 40;
+        clock.now += 40;
         view->OnTimer(CZephkoraView::TIMER_SEQUENCES);
     }
     void RunToIdle() {
@@ -186,35 +198,72 @@ TEST_F(GuidePictures, APageBeingPresented) {
     EXPECT_TRUE(SavePicture(picture, QStringLiteral("presenting.png")));
 }
 
-TEST_F(GuidePictures, APollWithThePupilsChips) {
-    ShowRibbonTab("handsets");
-    f.frame->AttachSession(&f.app.session);
-    CInteractive& session = f.app.session;
-    for (int id = 1; id <= kGuidePupils; ++id)
-        ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr);
-    session.SetCurrentGame(session.GetGameOfType(GameType::PublicPoll));
-    session.SetGameDocument(doc);
-    // As the document's start does: the wall area inside the chips' margins.
-    CRect area = view->GetClientRect();
-    area.DeflateRect(CInteractive::GetChipHeight(), 2);
-    session.SetWallArea(area);
-    session.StartGame(wall);
-    ASSERT_TRUE(doc->IsVoting());
-    // Which country the class would most like to visit: every pupil but two answered.
-    const int choices[] = {0, 1, 1, 2, 1, 3, 4, 1, 5, 2, 7, 1, 9, 2, 1, 11, 3, 1, 2, 7, 0, 1};
-    for (int i = 0; i < int(std::size(choices)); ++i)
-        session.GetChip(i)->SetChoice(choices[i]);
-    session.SetGameMode(GameDisplay::Chips, wall); // the chips view: each chip on the tile it chose
-    PlaceChipsAtTheirTargets(session);
-    // The totals' badges fade in over 20 drawings; the last shows them at rest.
-    for (int i = 0; i < 22; ++i) {
-        clock.ticks += 50;
-        view->repaint();
-    }
-    CCommandRouter::Instance().UpdateAll();
-    EXPECT_EQ(int(wall->GetTile(1)->m_chips.size()), 8);
+// The colour receiver on the other side of the transport, there before the driver looks for it.
+struct ColourReceiverHolder {
+    SimulatedColourReceiver sim;
+};
 
-    const QImage picture = f.frame->grab().toImage();
+struct GuidePoll : ColourReceiverHolder, GuidePictures {
+    void TearDown() override {
+        StopColourClass(f.app.session, clock);
+        GuidePictures::TearDown();
+    }
+    static bool Enabled(UINT id) {
+        CCmdUI ui(id);
+        CCommandRouter::Instance().UpdateCommand(ui);
+        return ui.enabled;
+    }
+    // The letter the tile of the pupil's chip shows, or '-' for no answer.
+    char LetterChosen(int handset) const {
+        const CChip* chip = f.app.session.FindChip(handset);
+        if (!chip || !chip->HasChoice() || chip->GetChoice() >= wall->GetTileCount())
+            return '-';
+        return char('A' + wall->GetTile(chip->GetChoice())->m_number - 1);
+    }
+};
+
+TEST_F(GuidePoll, APrivatePollInTheChipsView) {
+    ShowRibbonTab("handsets");
+    CInteractive& session = f.app.session;
+    f.frame->AttachSession(&session);
+    ConnectColourClass(session, clock, kGuidePupils);
+    ASSERT_EQ(session.GetChipCount(), kGuidePupils);
+
+    // Start Game, with Private Poll chosen in the game dialog.
+    clock.step = 5;
+    ASSERT_TRUE(StartGameFromRibbon(session, GameType::PrivatePoll));
+    clock.step = 0;
+    ASSERT_TRUE(doc->IsVoting());
+    ASSERT_EQ(session.GetRunningGameType(), GameType::PrivatePoll);
+    ASSERT_EQ(session.GetGameMode(), GameDisplay::Hidden);
+    // The colour handsets name the tiles by letter, and the tiles show their letters.
+    ASSERT_EQ(wall->m_coordinateMode, 1);
+
+    // The pupils press the letters of the tiles they choose.
+    ASSERT_TRUE(PressOnEveryHandset(sim, session.GetColourReceiver(), kAnswered, [](int handset) {
+        return kLetterKeys[kGuideAnswers[handset - 1] - 'A'];
+    }));
+    clock.now += 300;
+    f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    for (int handset = 1; handset <= kGuidePupils; ++handset)
+        EXPECT_EQ(LetterChosen(handset), handset <= kAnswered ? kGuideAnswers[handset - 1] : '-') << handset;
+
+    // Views > Chips: each chip goes to the tile it chose.
+    ASSERT_TRUE(Enabled(ID_ANSWERS_CHIPS));
+    Trigger(ID_ANSWERS_CHIPS);
+    ASSERT_EQ(session.GetGameMode(), GameDisplay::Chips);
+    for (const tile* t : wall->m_tiles) {
+        const char letter = char('A' + t->m_number - 1);
+        EXPECT_EQ(int(t->m_chips.size()), int(std::count(kGuideAnswers, kGuideAnswers + kAnswered, letter)))
+            << letter;
+    }
+    PlaceChipsAtTheirTargets(session);
+    // Past the view's banner.
+    clock.now += 6000;
+    for (int i = 0; i < 22; ++i)
+        view->repaint();
+
+    const QImage picture = Window();
     EXPECT_GT(ColoursShown(picture), 20);
     EXPECT_TRUE(SavePicture(picture, QStringLiteral("poll.png")));
 }
