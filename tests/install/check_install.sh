@@ -2,10 +2,12 @@
 # Installs the build given as the argument into a temporary prefix, as a user would with
 # `cmake --install build --prefix ~/.local`, and checks what was installed the way the desktop
 # reads it: the program with its data folder beside it, the menu entry, the two file types in the
-# MIME database, the icons, and the desktop's choice of the program for an activity file.
+# MIME database, the icons, and the desktop's choice of the program for an activity file; and the
+# user's guide where the program's messages send the teacher.
 set -eu
 
 build=$1
+source=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 prefix=$tmp/prefix
@@ -65,6 +67,29 @@ cmp -s "$build/data/udev/$rules" "$data/udev/$rules" ||
 # The predictive-text word list that the default settings name.
 cmp -s "$build/data/texting/English.dic" "$data/texting/English.dic" ||
     fail "share/zephkora/texting/English.dic is missing or differs from data/texting/English.dic"
+
+# The firmware folder, installed empty: the images come with the receiver, and the teacher puts
+# them there.
+[ -d "$data/firmware" ] || fail "share/zephkora/firmware is missing"
+
+# The user's guide: the README, and beside it every picture and file it shows or links to (the
+# developer notes stay with the sources).
+doc=$share/doc/zephkora
+cmp -s "$source/README.md" "$doc/README.md" || fail "share/doc/zephkora/README.md is missing or differs from README.md"
+links=$(grep -o -e 'src="[^"]*"' -e '](\([^)]*\))' "$doc/README.md" | sed -e 's/^src="//; s/"$//; s/^](//; s/)$//; s/#.*//' |
+    grep -v -e '^[a-z]*:' -e '\.md$' -e '^$' || true)
+[ -n "$links" ] || fail "the installed README links to no picture or file"
+for link in $links; do
+    [ -f "$doc/$link" ] || fail "share/doc/zephkora/$link, which the README shows, is missing"
+done
+# The status line for a receiver that cannot be opened names a section of the README and where the
+# README is installed: both hold. (The language files are UTF-16 little-endian.)
+message=$(iconv -f UTF-16LE -t UTF-8 "$data/language/english.xml" | grep 'id="1989"') ||
+    fail "the language file has no message for a receiver that cannot be opened"
+section=$(echo "$message" | sed -n 's/.*See "\([^"]*\)" in the README.*/\1/p')
+[ -n "$section" ] || fail "the message names no section of the README: $message"
+grep -qx "## $section" "$doc/README.md" || fail "the installed README has no section \"$section\""
+echo "$message" | grep -q 'share/doc/zephkora/README.md' || fail "the message does not say where the README is installed"
 
 # The menu entry.
 entry=$share/applications/zephkora.desktop
