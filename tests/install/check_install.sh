@@ -82,6 +82,11 @@ links=$(grep -o -e 'src="[^"]*"' -e '](\([^)]*\))' "$doc/README.md" | sed -e 's/
 for link in $links; do
     [ -f "$doc/$link" ] || fail "share/doc/zephkora/$link, which the README shows, is missing"
 done
+# The sample activity the guide opens.
+for sample in "$source"/docs/examples/*.zkf; do
+    cmp -s "$sample" "$doc/docs/examples/$(basename "$sample")" ||
+        fail "share/doc/zephkora/docs/examples/$(basename "$sample") is missing or differs"
+done
 # The status line for a receiver that cannot be opened names a section of the README and where the
 # README is installed: both hold. (The language files are UTF-16 little-endian.)
 message=$(iconv -f UTF-16LE -t UTF-8 "$data/language/english.xml" | grep 'id="1989"') ||
