@@ -25,6 +25,7 @@
 #include <QCursor>
 #include <QDockWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTimer>
 
 namespace {
@@ -170,13 +171,32 @@ CRibbonMiniToolBar* CFrameDocInputHost::MakeMiniToolBar(const QList<UINT>& ids, 
     if (commands.isEmpty())
         return nullptr;
     auto* bar = new CRibbonMiniToolBar(ribbon, commands, ribbon);
-    if (passing) {
-        // Shown while the button is still held: a popup would take the rest of the drag.
-        bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        bar->setAttribute(Qt::WA_ShowWithoutActivating);
-    }
+    // Offered beside the teacher's work, a mini toolbar never takes the keyboard: what is typed
+    // right after it appears, F1 to F4 and Escape belong to the page. A popup would also hold the
+    // keyboard until a click, and take the rest of a drag begun under a passing one.
+    bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    bar->setAttribute(Qt::WA_ShowWithoutActivating);
     m_miniToolBar = bar;
+    m_closesOnPressElsewhere = !passing;
+    // As a popup would, the others go at a press anywhere else, which still reaches its place.
+    if (m_closesOnPressElsewhere)
+        qApp->installEventFilter(this);
     return bar;
+}
+
+void CFrameDocInputHost::CloseMiniToolBarOnPressElsewhere(QEvent* event) {
+    if (!m_miniToolBar || !m_closesOnPressElsewhere) {
+        qApp->removeEventFilter(this);
+        return;
+    }
+    const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    if (!m_miniToolBar->isVisible() || m_miniToolBar->frameGeometry().contains(at))
+        return;
+    // A press on the context menu shown with it is the menu's: a chosen entry takes both away.
+    if (const QWidget* popup = QApplication::activePopupWidget();
+        popup && popup->frameGeometry().contains(at))
+        return;
+    CloseMiniToolBar();
 }
 
 void CFrameDocInputHost::CloseMiniToolBar() {
@@ -200,8 +220,13 @@ void CFrameDocInputHost::ShowMenu(CZephkoraDoc& document, const CContextMenuDesc
     QMenu* menu = ContextMenus::BuildResource(description, owner);
     PopupMenus::Watch(m_frame, menu);
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    // A chosen entry takes the mini toolbar away with the menu.
+    // A chosen entry takes the mini toolbar away with the menu, and so does a menu closed without
+    // a choice (Escape), unless it closed for a press on the toolbar itself.
     connect(menu, &QMenu::triggered, this, [this] { CloseMiniToolBar(); });
+    connect(menu, &QMenu::aboutToHide, this, [this, bar = QPointer<CRibbonMiniToolBar>(m_miniToolBar)] {
+        if (bar && bar == m_miniToolBar && !bar->frameGeometry().contains(QCursor::pos()))
+            CloseMiniToolBar();
+    });
     m_menu = menu;
     menu->popup(at);
 }
@@ -279,6 +304,8 @@ void CFrameDocInputHost::CloseMiniToolBarUnderPane(const QWidget* pane) {
 }
 
 bool CFrameDocInputHost::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType())
+        CloseMiniToolBarOnPressElsewhere(event);
     // The page is laid out while it is drawn: the tile's place is known once the drawing is done.
     if (watched == m_tileButtonView && event->type() == QEvent::Paint && m_tileButton && !m_followPending) {
         m_followPending = true;

@@ -79,6 +79,8 @@ private:
     // A passing one lets the pointer's press and drag go on to the page under it.
     CRibbonMiniToolBar* MakeMiniToolBar(const QList<UINT>& ids, bool passing);
     void CloseMiniToolBar();
+    // A press outside the open mini toolbar that is not a passing one closes it.
+    void CloseMiniToolBarOnPressElsewhere(QEvent* press);
     void RegisterFrameCommands();
     // The tile's mini toolbar is a window of its own, above everything of the frame: a side pane
     // that comes out over it closes it, as the pane would cover it.
@@ -97,6 +99,7 @@ private:
     QPointer<CMainFrame> m_frame;
     QPointer<QMenu> m_menu;
     QPointer<CRibbonMiniToolBar> m_miniToolBar;
+    bool m_closesOnPressElsewhere = false;
     UrlOpener m_opener;
 };
 
