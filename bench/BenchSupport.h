@@ -35,6 +35,13 @@ inline bool HollowInput() {
     return set;
 }
 
+// A benchmark with several checks gives each its own hollow input, named by the value of
+// ZK_BENCH_HOLLOW_INPUT, so that each check is shown failing on what it alone catches.
+inline bool HollowInput(const char* variant) {
+    static const QByteArray chosen = qgetenv("ZK_BENCH_HOLLOW_INPUT");
+    return chosen == variant;
+}
+
 // `measured` in a normal run, `checked` in a checks-only one (sizes, counts, iterations).
 inline int MeasuredOrChecked(int measured, int checked) {
     return ChecksOnly() ? checked : measured;

@@ -3,9 +3,10 @@
 // 30-word list of which one word shares no letter with the others (it must fail within 1 s), and
 // full 40 x 40 grids of sums and of random numbers. The machine's speed is given by a baseline
 // measured in the same run: making the same number of plain tiles on a wall (and freeing them).
-// A generation that succeeds must leave its tiles on the wall (a full grid every cell, a crossword
-// a cell for every letter of its longest word at least). Under ZK_BENCH_HOLLOW_INPUT the
-// crosswords have no word and the grids no cell, and the run must fail.
+// A generation that succeeds must leave what its input asks for on the wall: a full grid every
+// cell, a crossword every one of its 30 words spelled across or down in its tiles' letters. Each
+// check has its own hollow input (ZK_BENCH_HOLLOW_INPUT): "no_words" gives the crosswords no word
+// and "two_words" only two, "no_cells" gives the grids no cell; each must fail the run.
 
 #include "BenchSupport.h"
 #include "platform/Random.h"
@@ -15,10 +16,12 @@
 #include "wizard/WizardSettings.h"
 
 #include <QGuiApplication>
+#include <QHash>
+#include <QPoint>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -50,16 +53,18 @@ std::unique_ptr<CWizardSettings> AnimalCrossword(bool lonely) {
     // Digits share no letter with any animal.
     if (lonely)
         s->entries[29] = MakeWizTile(QStringLiteral("1984"), QStringLiteral("A year"));
-    if (HollowInput())
+    if (HollowInput("no_words"))
         s->entries.clear();
+    if (HollowInput("two_words"))
+        s->entries.resize(2);
     return s;
 }
 
 std::unique_ptr<CWizardSettings> FullGrid(int kind) {
     auto s = std::make_unique<CWizardSettings>();
     s->kind = kind;
-    s->columns = HollowInput() ? 0 : 40;
-    s->rows = HollowInput() ? 0 : 40;
+    s->columns = HollowInput("no_cells") ? 0 : 40;
+    s->rows = HollowInput("no_cells") ? 0 : 40;
     s->sumLevels[1] = 1;
     return s;
 }
@@ -84,53 +89,87 @@ void Baseline_PlainTiles(benchmark::State& state) {
     }
 }
 
+// How many of the animals the wall spells, across or down, in its tiles' letters (a crossword
+// writes a word in upper case, a letter a cell).
+int AnimalsPlaced(const CWall& wall) {
+    QHash<QPoint, QString> letters;
+    for (const tile* t : wall.m_tiles)
+        if (t && !t->m_markedText.isEmpty())
+            letters.insert(QPoint(t->m_column, t->m_row), t->m_markedText);
+    const auto spelled = [&letters](const QString& word, QPoint from, QPoint step) {
+        for (int k = 0; k < word.size(); ++k)
+            if (letters.value(from + k * step) != word.mid(k, 1))
+                return false;
+        return true;
+    };
+    int placed = 0;
+    for (const auto& entry : kAnimals) {
+        const QString word = QString::fromLatin1(entry[0]).toUpper();
+        const bool found = std::any_of(letters.keyBegin(), letters.keyEnd(), [&](QPoint from) {
+            return spelled(word, from, QPoint(1, 0)) || spelled(word, from, QPoint(0, 1));
+        });
+        placed += found ? 1 : 0;
+    }
+    return placed;
+}
+
+// What a successful generation must have left on the wall: why it falls short, or empty.
+using Outcome = std::string (*)(const CWall& wall);
+
+std::string EveryAnimalPlaced(const CWall& wall) {
+    const int placed = AnimalsPlaced(wall);
+    const int words = int(std::size(kAnimals));
+    return placed == words ? std::string()
+                           : "the crossword placed " + std::to_string(placed) + " of its " +
+                                 std::to_string(words) + " words";
+}
+
+std::string FullGridOfCells(const CWall& wall) {
+    const int tiles = wall.GetTileCount();
+    return tiles >= 40 * 40
+               ? std::string()
+               : "the grid has " + std::to_string(tiles) + " of its " + std::to_string(40 * 40) + " cells";
+}
+
 // One generation and the release of the tiles it replaced, as the preview regenerates. A
-// generation that succeeds must leave at least fewestTiles tiles.
+// generation that succeeds must leave what outcome asks for.
 void Generate(benchmark::State& state, CWizardSettings& settings, uint32_t seed, bool expected,
-              int fewestTiles) {
+              Outcome outcome) {
     CWall wall;
     bool result = expected;
-    int tiles = 0;
+    std::string shortfall;
     for (auto _ : state) {
         CrtSrand(seed);
         result = wall.GenerateFromWizard(settings);
         wall.FreeSpareTiles();
         state.PauseTiming();
-        tiles = wall.GetTileCount();
+        shortfall = result && outcome ? outcome(wall) : std::string();
         state.ResumeTiming();
     }
     if (result != expected)
         state.SkipWithError(expected ? "the generation failed" : "the generation did not fail");
-    else if (expected && tiles < fewestTiles)
-        state.SkipWithError("the generation left too few tiles");
-}
-
-// The letters of the longest of the animals.
-int LongestAnimal() {
-    int longest = 0;
-    for (const auto& entry : kAnimals)
-        longest = std::max(longest, int(std::strlen(entry[0])));
-    return longest;
+    else if (!shortfall.empty())
+        state.SkipWithError(shortfall.c_str());
 }
 
 void Crossword30WithClues(benchmark::State& state) {
     auto s = AnimalCrossword(false);
-    Generate(state, *s, uint32_t(state.range(0)), true, LongestAnimal());
+    Generate(state, *s, uint32_t(state.range(0)), true, EveryAnimalPlaced);
 }
 
 void Crossword30OneWordApart(benchmark::State& state) {
     auto s = AnimalCrossword(true);
-    Generate(state, *s, uint32_t(state.range(0)), false, 0);
+    Generate(state, *s, uint32_t(state.range(0)), false, nullptr);
 }
 
 void Sums40x40(benchmark::State& state) {
     auto s = FullGrid(WizardKind::Sums);
-    Generate(state, *s, 1, true, 40 * 40);
+    Generate(state, *s, 1, true, FullGridOfCells);
 }
 
 void RandomNumbers40x40(benchmark::State& state) {
     auto s = FullGrid(WizardKind::RandomNumbers);
-    Generate(state, *s, 1, true, 40 * 40);
+    Generate(state, *s, 1, true, FullGridOfCells);
 }
 
 void Report(const Collector& collector, const char* name, double baseline, double budgetMs) {

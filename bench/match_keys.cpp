@@ -9,11 +9,14 @@
 // keys handed straight to the game with the tally and arrangement left out of the way: the
 // pupil's pair changed and nothing else.
 //
-// Every round must change every pupil's pairs (a press that changes nothing measures nothing), and
-// the tally must follow. Under ZK_BENCH_HOLLOW_INPUT the pupils press a key the match does not
-// take, and the run must fail.
+// Every round must change the pairs of every pupil whose key it carries (a press that changes
+// nothing measures nothing), a class of no pupil measures nothing, and the tally must stand at the
+// pupils' pairs. Each check has its own hollow input (ZK_BENCH_HOLLOW_INPUT): "idle" presses a key
+// the match does not take, "private" plays the private match, which keeps no tally, and
+// "no_class" has no pupil; each must fail the run by its check.
 
 #include "BenchSupport.h"
+#include "SessionChecks.h"
 #include "games/Games.h"
 #include "handsets/KV2Receiver.h"
 #include "session/Chip.h"
@@ -23,9 +26,11 @@
 #include "wall/Wall.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,21 +51,32 @@ public:
     }
 };
 
-// The key packets of every pupil pressing right once.
-std::vector<CInCom> RightKeys() {
+// The pupils of the class: none for the hollow class.
+int Pupils() {
+    return HollowInput("no_class") ? 0 : kHandsets;
+}
+
+// The key packets of every pupil pressing right once, and how many presses they carry.
+struct Round {
     std::vector<CInCom> packets;
-    for (int first = 1; first <= kHandsets; first += kKeysPerPacket) {
+    int presses = 0;
+};
+
+Round RightKeys() {
+    Round round;
+    for (int first = 1; first <= Pupils(); first += kKeysPerPacket) {
         CInCom packet{};
         int at = 1;
         packet[size_t(at++)] = 0xE2;
-        for (int id = first; id < first + kKeysPerPacket && id <= kHandsets; ++id) {
+        for (int id = first; id < first + kKeysPerPacket && id <= Pupils(); ++id) {
             packet[size_t(at++)] = BYTE(id);
-            packet[size_t(at++)] = BYTE(HollowInput() ? kIdleKey : kRightKey);
+            packet[size_t(at++)] = BYTE(HollowInput("idle") ? kIdleKey : kRightKey);
+            ++round.presses;
         }
         packet[0] = BYTE(at - 1);
-        packets.push_back(packet);
+        round.packets.push_back(packet);
     }
-    return packets;
+    return round;
 }
 
 // A running public match: the page, the session's own game, 250 pupils past the introduction.
@@ -84,12 +100,14 @@ struct Match {
         }
         session.SetCurrentReceiver(&driver);
         session.BuildGameList();
-        game = session.GetGameOfType(GameType::PublicMatch);
+        // The private match takes keys only with its totals hidden.
+        const bool privateMatch = HollowInput("private");
+        game = session.GetGameOfType(privateMatch ? GameType::PrivateMatch : GameType::PublicMatch);
         session.SetCurrentGame(game);
         session.SetMode(SessionMode::Running);
-        session.ForceGameMode(GameDisplay::Totals);
+        session.ForceGameMode(privateMatch ? GameDisplay::Hidden : GameDisplay::Totals);
         driver.SetCurrentWall(&wall);
-        for (int id = 1; id <= kHandsets; ++id)
+        for (int id = 1; id <= Pupils(); ++id)
             session.ConnectHandset(id, -1, false, 0);
         // The game's start without its stored blocks, which need a receiver to answer.
         game->PrepareWall(&wall);
@@ -114,54 +132,41 @@ struct Match {
     }
 };
 
-// Every pupil's pairs as they stand, in handset order.
-std::vector<QVector<int32_t>> PairsOfEveryPupil(CInteractive& session) {
-    std::vector<QVector<int32_t>> pairs;
-    for (int id = 1; id <= kHandsets; ++id) {
-        const CChip* chip = session.FindChip(id);
-        pairs.push_back(chip ? chip->m_itemChoices : QVector<int32_t>());
-    }
-    return pairs;
-}
-
-int TalliedResponses(CInteractive& session) {
-    int responses = 0;
-    for (int item = 0; item < kPairs; ++item)
-        responses += session.GetItemResponseCount(item);
-    return responses;
-}
-
 void PublicMatchKeys(benchmark::State& state) {
-    const std::vector<CInCom> keys = RightKeys();
+    const Round keys = RightKeys();
     auto match = std::make_unique<Match>();
-    // The rounds in which some pupil's press left their pairs as they were.
-    int idleRounds = 0;
-    std::vector<QVector<int32_t>> before = PairsOfEveryPupil(match->session);
+    // The fewest pupils whose pairs a round changed.
+    int fewestChanged = keys.presses;
+    std::vector<QVector<int32_t>> before = ChoicesOfEveryPupil(match->session);
     for (auto _ : state) {
-        match->Tick(keys);
+        match->Tick(keys.packets);
         state.PauseTiming();
-        const std::vector<QVector<int32_t>> after = PairsOfEveryPupil(match->session);
-        for (size_t i = 0; i < after.size(); ++i)
-            if (after[i] == before[i]) {
-                ++idleRounds;
-                break;
-            }
+        const std::vector<QVector<int32_t>> after = ChoicesOfEveryPupil(match->session);
+        fewestChanged = std::min(fewestChanged, PupilsChanged(before, after));
         before = after;
         match->driver.ClearOutgoingQueues();
         state.ResumeTiming();
     }
-    if (idleRounds > 0)
-        state.SkipWithError("a round of presses left some pupil's pairs as they were");
-    else if (TalliedResponses(match->session) == 0)
-        state.SkipWithError("the tally holds none of the pairs");
-    state.counters["keys"] = kHandsets;
+    const QString tally = TallyDiffersFromChoices(match->session);
+    if (keys.presses == 0 || match->session.GetChipCount() == 0)
+        state.SkipWithError("no pupil pressed a key: the match has no pupil");
+    else if (fewestChanged < keys.presses)
+        state.SkipWithError(("a round of presses changed the pairs of " + std::to_string(fewestChanged) +
+                             " pupils of the " + std::to_string(keys.presses) + " who pressed")
+                                .c_str());
+    else if (!tally.isEmpty())
+        state.SkipWithError(
+            ("the tally does not stand at the pupils' pairs: " + tally).toStdString().c_str());
+    state.counters["keys"] = keys.presses;
 }
 
 // The same key presses handed straight to the pupils' chips: the pair changed, nothing else.
 void Baseline_PairOnly(benchmark::State& state) {
     auto match = std::make_unique<Match>();
+    if (match->session.GetChipCount() == 0)
+        state.SkipWithError("the baseline has no pupil");
     for (auto _ : state) {
-        for (int id = 1; id <= kHandsets; ++id) {
+        for (int id = 1; id <= Pupils(); ++id) {
             CChip* chip = match->session.FindChip(id);
             const int c = chip->GetItemChoice(chip->m_currentItem);
             chip->SetItemChoice(chip->m_currentItem, c + 1 >= kPairs ? 0 : c + 1);
@@ -187,7 +192,7 @@ int main(int argc, char** argv) {
     const std::vector<double> keys = collector.Times("PublicMatchKeys");
     if (base.empty() || keys.empty())
         return 0;
-    const double perKeyMs = keys[0] / kHandsets;
+    const double perKeyMs = keys[0] / std::max(1, RightKeys().presses);
     std::printf("\nbaseline (the 250 pairs changed in the chips alone): %.3f ms\n", base[0]);
     std::printf("250 key presses of a public match of %d pairs, each to the tally and the arranged wall: "
                 "%.3f ms, %.4f ms a key press (%.1f x baseline)  %s\n",

@@ -9,11 +9,14 @@
 // The driver runs without a device (what it would send the handsets is queued and dropped) and
 // without an application object (no log file): what is measured is the main thread's own work.
 //
-// Every round must move every pupil's pointer (a press that moves nothing measures nothing) and
-// leave the class tallied. Under ZK_BENCH_HOLLOW_INPUT the pupils press a key the game does not
-// take, and the run must fail.
+// Every round must move the pointer of every pupil whose key it carries (a press that moves nothing
+// measures nothing), a class of no pupil measures nothing, and the tally must stand at the pupils'
+// opinions. Each check has its own hollow input (ZK_BENCH_HOLLOW_INPUT): "idle" presses a key the
+// game does not take, "private" plays the private game, which keeps no tally, and "no_class" has
+// no pupil; each must fail the run by its check.
 
 #include "BenchSupport.h"
+#include "SessionChecks.h"
 #include "handsets/KV2Receiver.h"
 #include "session/Chip.h"
 #include "session/Game.h"
@@ -22,9 +25,11 @@
 #include "wall/Wall.h"
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,6 +60,11 @@ CInCom KeyPacket(int handset, int key) {
     return packet;
 }
 
+// The pupils of the class: none for the hollow class.
+int Pupils() {
+    return HollowInput("no_class") ? 0 : kHandsets;
+}
+
 // The session in a public opinion game on the largest opinion wall, every pupil with an opinion
 // on every topic.
 struct Class {
@@ -78,14 +88,16 @@ struct Class {
         }
         session.SetCurrentReceiver(&driver);
         session.BuildGameList();
-        game = session.GetGameOfType(GameType::PublicOpinion);
+        // The private game keeps its totals hidden.
+        const bool privateGame = HollowInput("private");
+        game = session.GetGameOfType(privateGame ? GameType::PrivateOpinion : GameType::PublicOpinion);
         session.SetCurrentGame(game);
-        session.ForceGameMode(GameDisplay::Totals);
+        session.ForceGameMode(privateGame ? GameDisplay::Hidden : GameDisplay::Totals);
         session.SetMode(SessionMode::Running);
         driver.SetListener(game);
         driver.SetCurrentWall(&wall);
         session.BuildItemLists(&wall, 13);
-        for (int id = 1; id <= kHandsets; ++id) {
+        for (int id = 1; id <= Pupils(); ++id) {
             CChip* chip = session.ConnectHandset(id, -1, false, 0);
             chip->m_wall = &wall;
             chip->m_screenShown = 1;
@@ -106,28 +118,19 @@ struct Class {
 // Every handset's key of the round: right and left in turn, so that every key moves a pointer.
 std::vector<CInCom> RoundKeys(int round) {
     std::vector<CInCom> keys;
-    for (int id = 1; id <= kHandsets; ++id)
-        keys.push_back(KeyPacket(id, HollowInput() ? kIdleKey : (id + round) % 2 ? kRight : kLeft));
+    for (int id = 1; id <= Pupils(); ++id)
+        keys.push_back(KeyPacket(id, HollowInput("idle") ? kIdleKey : (id + round) % 2 ? kRight : kLeft));
     return keys;
-}
-
-// Every pupil's opinions as they stand, in handset order.
-std::vector<QVector<int32_t>> OpinionsOfEveryPupil(CInteractive& session) {
-    std::vector<QVector<int32_t>> opinions;
-    for (int id = 1; id <= kHandsets; ++id) {
-        const CChip* chip = session.FindChip(id);
-        opinions.push_back(chip ? chip->m_itemChoices : QVector<int32_t>());
-    }
-    return opinions;
 }
 
 void KeysToTallyAndArrangement(benchmark::State& state) {
     Class c;
     const std::vector<CInCom> rounds[2] = {RoundKeys(0), RoundKeys(1)};
     int round = 0;
-    // The rounds in which some pupil's press left their pointer where it was.
-    int idleRounds = 0;
-    std::vector<QVector<int32_t>> before = OpinionsOfEveryPupil(c.session);
+    // Each key packet is one pupil's press; the fewest pupils whose pointer a round moved.
+    const int presses = int(rounds[0].size());
+    int fewestMoved = presses;
+    std::vector<QVector<int32_t>> before = ChoicesOfEveryPupil(c.session);
     for (auto _ : state) {
         for (const CInCom& packet : rounds[round])
             c.driver.QueueIncoming(packet);
@@ -136,21 +139,23 @@ void KeysToTallyAndArrangement(benchmark::State& state) {
         c.driver.ClearKeyQueue();
         round = 1 - round;
         state.PauseTiming();
-        const std::vector<QVector<int32_t>> after = OpinionsOfEveryPupil(c.session);
-        for (size_t i = 0; i < after.size(); ++i)
-            if (after[i] == before[i]) {
-                ++idleRounds;
-                break;
-            }
+        const std::vector<QVector<int32_t>> after = ChoicesOfEveryPupil(c.session);
+        fewestMoved = std::min(fewestMoved, PupilsChanged(before, after));
         before = after;
         c.driver.ClearOutgoingQueues();
         state.ResumeTiming();
     }
-    if (idleRounds > 0)
-        state.SkipWithError("a round of keys left some pupil's pointer where it was");
-    else if (!c.session.IsTallied())
-        state.SkipWithError("the keys did not reach the opinion game");
-    state.counters["keys"] = benchmark::Counter(double(kHandsets) * double(state.iterations()));
+    const QString tally = TallyDiffersFromChoices(c.session);
+    if (presses == 0 || c.session.GetChipCount() == 0)
+        state.SkipWithError("no pupil pressed a key: the game has no pupil");
+    else if (fewestMoved < presses)
+        state.SkipWithError(("a round of keys moved the pointers of " + std::to_string(fewestMoved) +
+                             " pupils of the " + std::to_string(presses) + " who pressed")
+                                .c_str());
+    else if (!tally.isEmpty())
+        state.SkipWithError(
+            ("the tally does not stand at the pupils' opinions: " + tally).toStdString().c_str());
+    state.counters["keys"] = benchmark::Counter(double(presses) * double(state.iterations()));
 }
 
 void Baseline_OpinionKeysOnly(benchmark::State& state) {
@@ -160,10 +165,10 @@ void Baseline_OpinionKeysOnly(benchmark::State& state) {
     c.session.SetCurrentGame(privateGame);
     c.session.ForceGameMode(GameDisplay::Hidden);
     int round = 0;
-    int idleRounds = 0;
-    std::vector<QVector<int32_t>> before = OpinionsOfEveryPupil(c.session);
+    int fewestMoved = Pupils();
+    std::vector<QVector<int32_t>> before = ChoicesOfEveryPupil(c.session);
     for (auto _ : state) {
-        for (int id = 1; id <= kHandsets; ++id) {
+        for (int id = 1; id <= Pupils(); ++id) {
             CKeyCom key;
             key.m_handset = BYTE(id);
             key.m_key = BYTE((id + round) % 2 ? kRight : kLeft);
@@ -171,17 +176,15 @@ void Baseline_OpinionKeysOnly(benchmark::State& state) {
         }
         round = 1 - round;
         state.PauseTiming();
-        const std::vector<QVector<int32_t>> after = OpinionsOfEveryPupil(c.session);
-        for (size_t i = 0; i < after.size(); ++i)
-            if (after[i] == before[i]) {
-                ++idleRounds;
-                break;
-            }
+        const std::vector<QVector<int32_t>> after = ChoicesOfEveryPupil(c.session);
+        fewestMoved = std::min(fewestMoved, PupilsChanged(before, after));
         before = after;
         c.driver.ClearOutgoingQueues();
         state.ResumeTiming();
     }
-    if (idleRounds > 0)
+    if (Pupils() == 0)
+        state.SkipWithError("the baseline has no pupil");
+    else if (fewestMoved < Pupils())
         state.SkipWithError("a round of keys left some pupil's pointer where it was");
 }
 
@@ -204,7 +207,7 @@ int main(int argc, char** argv) {
     const std::vector<double> keys = collector.Times("KeysToTallyAndArrangement");
     if (base.empty() || keys.empty())
         return 0;
-    const double perKeyMs = keys[0] / kHandsets;
+    const double perKeyMs = keys[0] / std::max(1, Pupils());
     std::printf("\nbaseline (250 keys straight to the opinion keys, no arrangement): %.3f ms\n", base[0]);
     std::printf("250 keys of a public opinion game (40 topics, 10 choices) through PollInput, DispatchKeys, "
                 "the tally and the arrangement: %.3f ms (%.2f x baseline), %.4f ms a key press  %s\n",

@@ -7,9 +7,11 @@
 //
 // The driver runs without a device (its answers to the registrations are not written) and without
 // an application object (no log file): what is measured is the main thread's own work. After each
-// run the class must show what its packets did: every handset joined in the session's number, every
-// text whole at the game and every key counted. Under ZK_BENCH_HOLLOW_INPUT the joins and the text
-// parts name no handset, so that they reach nothing, and the run must fail.
+// run the class must show what its packets did, counted from the packets themselves: every handset
+// registered and joined in the session's number, every text whole at the game and every key counted;
+// a class of no handset measures nothing and fails. Each check has its own hollow input
+// (ZK_BENCH_HOLLOW_INPUT): "no_class" registers no handset, "joins" and "keys" name no handset in
+// those packets, "texts" loses the first part of every text; each must fail the run by its check.
 
 #include "BenchSupport.h"
 #include "handsets/FirstGenSerialReceiver.h"
@@ -76,9 +78,13 @@ CInCom TextPart(int handset, int part, int parts, const char* text) {
     return packet;
 }
 
-// The four phases of the class's packets, in order.
+// The four phases of the class's packets, in order, and what they should give: one handset for
+// each registration, one whole text for each text's last part, the characters of all parts, one
+// key for each key packet.
 struct Phases {
     std::vector<CInCom> registrations, joins, texts, keys;
+    int wholeTexts = 0;
+    int characters = 0;
     size_t Count() const { return registrations.size() + joins.size() + texts.size() + keys.size(); }
 };
 
@@ -86,19 +92,31 @@ Phases ClassPackets() {
     Phases p;
     // The session's number, which every join gives its handset.
     p.joins.push_back(Packet({0xE9, kSessionNumber & 0xFF, kSessionNumber >> 8}));
-    for (int id = 1; id <= kHandsets; ++id) {
+    const int handsets = HollowInput("no_class") ? 0 : kHandsets;
+    // Handset 0 is no handset: packets naming it reach nothing.
+    const auto named = [](const char* variant, int id) { return HollowInput(variant) ? 0 : id; };
+    for (int id = 1; id <= handsets; ++id) {
         const uint32_t address = 0x70000000u + uint32_t(id) * 7919u;
         p.registrations.push_back(Packet({0xE0, 2, 10, 0, int(address >> 24), int((address >> 16) & 0xFF),
                                           int((address >> 8) & 0xFF), int(address & 0xFF), 1, 0x2C}));
-        // Handset 0 is no handset: joins and texts of it reach nothing.
-        const int reached = HollowInput() ? 0 : id;
-        p.joins.push_back(Packet({0xE8, reached}));
-        p.texts.push_back(TextPart(reached, 1, 2, kTextParts[0]));
-        p.texts.push_back(TextPart(reached, 2, 2, kTextParts[1]));
+        p.joins.push_back(Packet({0xE8, named("joins", id)}));
+        p.texts.push_back(TextPart(named("texts", id), 1, 2, kTextParts[0]));
+        p.texts.push_back(TextPart(id, 2, 2, kTextParts[1]));
+        ++p.wholeTexts;
+        p.characters += int(std::strlen(kTextParts[0]) + std::strlen(kTextParts[1]));
         for (int k = 0; k < kKeysEach; ++k)
-            p.keys.push_back(Packet({0xE2, id, 2 + (id + k) % 13}));
+            p.keys.push_back(Packet({0xE2, named("keys", id), 2 + (id + k) % 13}));
     }
     return p;
+}
+
+// Why the keys counted differ from the key packets sent, or empty when they agree.
+std::string KeysMissing(int counted, size_t sent) {
+    if (sent == 0)
+        return " the class pressed no key;";
+    if (counted != int(sent))
+        return " keys " + std::to_string(counted) + " of " + std::to_string(sent) + ";";
+    return std::string();
 }
 
 // One poll tick of a game's document: drain, dispatch, end of tick.
@@ -126,6 +144,7 @@ struct Class {
 
 // What a whole class's run left at the session and the game.
 struct Reached {
+    int registered = 0;
     int joined = 0;
     int texts = 0;
     int characters = 0;
@@ -134,6 +153,7 @@ struct Reached {
 
 Reached WhatReached(Class& c) {
     Reached r;
+    r.registered = c.session.GetChipCount();
     for (int i = 0; i < c.session.GetChipCount(); ++i)
         if (c.session.GetChip(i)->m_sessionNumber == kSessionNumber)
             ++r.joined;
@@ -159,17 +179,20 @@ void WholeClass(benchmark::State& state) {
         c.reset();
         state.ResumeTiming();
     }
-    const int textLength = int(std::strlen(kTextParts[0]) + std::strlen(kTextParts[1]));
+    const int handsets = int(phases.registrations.size());
+    const auto ofSent = [](const char* what, int reached, int sent) {
+        return reached == sent ? std::string()
+                               : " " + std::string(what) + " " + std::to_string(reached) + " of " +
+                                     std::to_string(sent) + ";";
+    };
     std::string missing;
-    if (reached.joined != kHandsets)
-        missing += " joined " + std::to_string(reached.joined) + " of " + std::to_string(kHandsets) + ";";
-    if (reached.texts != kHandsets || reached.characters != kHandsets * textLength)
-        missing += " texts " + std::to_string(reached.texts) + " of " + std::to_string(kHandsets) +
-                   ", characters " + std::to_string(reached.characters) + " of " +
-                   std::to_string(kHandsets * textLength) + ";";
-    if (reached.keys != kHandsets * kKeysEach)
-        missing +=
-            " keys " + std::to_string(reached.keys) + " of " + std::to_string(kHandsets * kKeysEach) + ";";
+    if (handsets == 0 || reached.registered == 0)
+        missing += " no handset registered;";
+    missing += ofSent("registered", reached.registered, handsets);
+    missing += ofSent("joined", reached.joined, handsets);
+    missing += ofSent("texts", reached.texts, phases.wholeTexts);
+    missing += ofSent("characters", reached.characters, phases.characters);
+    missing += KeysMissing(reached.keys, phases.keys.size());
     if (!missing.empty())
         state.SkipWithError(("not everything reached the session and the game:" + missing).c_str());
     state.counters["packets"] = double(phases.Count());
@@ -190,8 +213,9 @@ void KeysOnly(benchmark::State& state) {
         c.reset();
         state.ResumeTiming();
     }
-    if (keys != kHandsets * kKeysEach)
-        state.SkipWithError("not every key reached the game");
+    const std::string missing = KeysMissing(keys, phases.keys.size());
+    if (!missing.empty())
+        state.SkipWithError(("not every key reached the game:" + missing).c_str());
 }
 
 // The same packets through a plain queue, and the same keys handed straight to the game.
@@ -232,20 +256,30 @@ void Baseline_QueueAndCall(benchmark::State& state) {
 // them; the ports themselves are not opened.
 constexpr int kSerialPorts = 6;
 
-std::vector<QByteArray> SerialKeyStreams() {
-    std::vector<QByteArray> streams(kSerialPorts);
+// The key frames of every port, and how many frames they hold in all.
+struct SerialKeys {
+    std::vector<QByteArray> streams = std::vector<QByteArray>(kSerialPorts);
+    size_t frames = 0;
+};
+
+SerialKeys SerialKeyStreams() {
+    SerialKeys keys;
+    std::vector<QByteArray>& streams = keys.streams;
+    const int handsets = HollowInput("no_class") ? 0 : kHandsets;
     for (int k = 0; k < kKeysEach; ++k)
-        for (int id = 1; id <= kHandsets; ++id) {
+        for (int id = 1; id <= handsets; ++id) {
             const int port = (id - 1) % kSerialPorts;
             const int local = (id - 1) / kSerialPorts + 1;
             const char frame[] = {char(0x7E), 3, 0x61, char(local), char(2 + (id + k) % 13), char(0xCE)};
             streams[size_t(port)].append(frame, sizeof frame);
+            ++keys.frames;
         }
-    return streams;
+    return keys;
 }
 
 void SerialKeysSixPorts(benchmark::State& state) {
-    const std::vector<QByteArray> streams = SerialKeyStreams();
+    const SerialKeys sent = SerialKeyStreams();
+    const std::vector<QByteArray>& streams = sent.streams;
     int keys = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -269,8 +303,9 @@ void SerialKeysSixPorts(benchmark::State& state) {
         session.reset();
         state.ResumeTiming();
     }
-    if (keys != kHandsets * kKeysEach)
-        state.SkipWithError("not every serial key reached the game");
+    const std::string missing = KeysMissing(keys, sent.frames);
+    if (!missing.empty())
+        state.SkipWithError(("not every serial key reached the game:" + missing).c_str());
 }
 
 } // namespace
@@ -296,7 +331,7 @@ int main(int argc, char** argv) {
     if (base.empty() || whole.empty() || keys.empty())
         return 0;
     const double packets = double(ClassPackets().Count());
-    const double keyPresses = kHandsets * kKeysEach;
+    const double keyPresses = double(ClassPackets().keys.size());
     const double perPacketUs = whole[0] * 1000.0 / packets;
     const double perKeyUs = keys[0] * 1000.0 / keyPresses;
     std::printf("\nbaseline (the packets through a plain queue, the keys straight to the game): %.3f ms\n",

@@ -6,8 +6,9 @@
 //
 // Each chart must stand at what the class gave: the counts it draws (the options each question
 // had, each pupil's right, wrong and unanswered questions) are checked against the answers the
-// fixture gave, and the drawing must not be blank. Under ZK_BENCH_HOLLOW_INPUT no pupil answers,
-// and the run must fail.
+// fixture gave, a class of no pupil measures nothing, and the drawing must not be blank. Each check
+// has its own hollow input (ZK_BENCH_HOLLOW_INPUT): "no_answers" has no pupil answer, "no_pupils"
+// has a class of no pupil; each must fail the run by its check.
 
 #include "BenchSupport.h"
 #include "platform/drawing/Fonts.h"
@@ -33,6 +34,11 @@ constexpr int kOptions = 4;
 constexpr double kFrameBudgetMs = 10.0;
 double g_baselineNs = 0;
 
+// The pupils of the class: none for the hollow class.
+int Pupils() {
+    return HollowInput("no_pupils") ? 0 : kPupils;
+}
+
 // The option pupil p chose for question q: the right one (q's own) for five of every nine.
 int AnswerOf(int p, int q) {
     return (p * 7 + q * 3) % 9 < 5 ? q % kOptions : (p + q) % kOptions;
@@ -50,7 +56,7 @@ struct Quiz {
         static const char* const forenames[] = {"Anna", "Ben",  "Chloe", "David",
                                                 "Emma", "Finn", "Grace", "Henry"};
         static const char* const surnames[] = {"Adams", "Brown", "Clark", "Dixon", "Evans"};
-        for (int p = 0; p < kPupils; ++p) {
+        for (int p = 0; p < Pupils(); ++p) {
             CStudent* pupil = pupils.GetStudent(p);
             pupil->SetForename(QString::fromLatin1(forenames[p % 8]));
             pupil->SetSurname(QString::fromLatin1(surnames[p % 5]) + QString::number(p));
@@ -66,14 +72,14 @@ struct Quiz {
                     << QStringLiteral("Answer %1 of question %2").arg(QChar('A' + o)).arg(q + 1);
             record->m_optionCount = kOptions;
             record->m_correctIndex = q % kOptions;
-            for (int p = 0; p < kPupils && !HollowInput(); ++p) {
+            for (int p = 0; p < Pupils() && !HollowInput("no_answers"); ++p) {
                 CRecordEntry& entry = record->GetEntry(pupils.GetStudent(p)->GetNumber());
                 entry.m_answerIndex = AnswerOf(p, q);
                 entry.m_responseTime = uint32_t(800 + (p * 37 + q * 101) % 4000);
             }
             set.AppendRecord(std::move(record));
         }
-        set.SetPupilCount(kPupils);
+        set.SetPupilCount(Pupils());
         set.ComputeStatistics();
     }
     ~Quiz() { SetCurrentClass(nullptr); }
@@ -84,12 +90,17 @@ Quiz* g_quiz = nullptr;
 // Why the counts chart draws from differ from the answers the class gave, or empty when they
 // agree.
 QString CountsDifferFromAnswers(int chart, Quiz& quiz) {
+    const int pupils = quiz.pupils.GetListedCount();
+    if (pupils == 0)
+        return QStringLiteral("the class has no pupil");
+    if (pupils != Pupils())
+        return QStringLiteral("%1 pupils listed of %2").arg(pupils).arg(Pupils());
     const bool itemChart = chart <= 1;
     if (itemChart) {
         for (int q = 0; q < kQuestions; ++q)
             for (int o = 0; o < kOptions; ++o) {
                 int given = 0;
-                for (int p = 0; p < kPupils; ++p)
+                for (int p = 0; p < pupils; ++p)
                     given += AnswerOf(p, q) == o ? 1 : 0;
                 if (quiz.set.CountPupilsWithOption(q, o) != given)
                     return QStringLiteral("question %1 shows %2 pupils on option %3, the class gave %4")
@@ -100,9 +111,7 @@ QString CountsDifferFromAnswers(int chart, Quiz& quiz) {
             }
         return QString();
     }
-    if (quiz.pupils.GetListedCount() != kPupils)
-        return QStringLiteral("%1 pupils listed of %2").arg(quiz.pupils.GetListedCount()).arg(kPupils);
-    for (int p = 0; p < kPupils; ++p) {
+    for (int p = 0; p < pupils; ++p) {
         const CStudent* pupil = quiz.pupils.GetStudent(p);
         int right = 0;
         for (int q = 0; q < kQuestions; ++q)

@@ -8,11 +8,17 @@
 //   from cold buffers) and scaled into its icon. Target: well under the 100 ms of the preview's
 //   timer. Baseline: one plain 4 x 4 grid of rounded tiles with texts at 295 x 225.
 // Counters: ms (median time of one run), baseline_ms, ratio = ms / baseline_ms.
-// A sample drawn in one colour (a wall without its scheme draws black) fails the run. Under
-// ZK_BENCH_HOLLOW_INPUT the dialog's scheme source gives no scheme, and the run must fail.
+// A sample drawn in one colour (a wall without its scheme draws black) fails the run, and so does
+// a sample whose record names a picture that its tiles do not show (the picture grid's every part,
+// the track's end picture). Each check has its own hollow input (ZK_BENCH_HOLLOW_INPUT):
+// "no_scheme" takes the dialog's schemes away, "no_data" points the data folder at an empty one
+// (no sample picture); each must fail the run by its check. The run keeps its settings, temporary
+// and runtime folders (where the picture grid writes its parts) in a folder of its own.
 
 #include "BenchSupport.h"
+#include "StartSandbox.h"
 #include "platform/drawing/Fonts.h"
+#include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/CreateDlg.h"
 
@@ -55,7 +61,7 @@ void ReportAgainst(benchmark::State& state, const std::vector<double>& times, do
 // The dialog draws its schemes from the application's lists; without them, from its own presets.
 // The hollow input takes the schemes away.
 void InstallSchemeSource() {
-    if (HollowInput())
+    if (HollowInput("no_scheme"))
         CCreateDlg::SetSchemeSource([](int) -> const CScheme* { return nullptr; });
 }
 
@@ -63,6 +69,23 @@ void InstallSchemeSource() {
 QImage SamplePicture(const CCreateDlg& dialog, int kind) {
     CWall* shown = kind == WizardKind::Quiz ? dialog.GetQuizSampleWall() : dialog.GetSampleWall(kind);
     return shown ? CCreateDlg::RenderWall(*shown) : QImage();
+}
+
+// How many tiles of kind's sample must show a picture: every part of the picture grid (its
+// record's rows and columns), the end tile of the track.
+int PicturedTilesAsked(const CWizardSettings& record, int kind) {
+    if (kind == WizardKind::PictureGrid)
+        return int(record.rows) * int(record.columns);
+    if (kind == WizardKind::Track)
+        return 1;
+    return 0;
+}
+
+int PicturedTiles(const CWall* wall) {
+    if (!wall)
+        return 0;
+    return int(std::count_if(wall->m_tiles.begin(), wall->m_tiles.end(),
+                             [](tile* t) { return t && !t->m_coverPicture.GetHBITMAP().isNull(); }));
 }
 
 void OpenKindList(benchmark::State& state) {
@@ -117,8 +140,14 @@ void SamplePreview(benchmark::State& state) {
             benchmark::DoNotOptimize(dialog.GetIcon(kind).constBits());
         }));
     }
+    const int asked = PicturedTilesAsked(dialog.GetKindSettings(kind), kind);
+    const int pictured = PicturedTiles(dialog.GetSampleWall(kind));
     if (Blank(SamplePicture(dialog, kind)) || Blank(dialog.GetIcon(kind)))
         state.SkipWithError("the sample was previewed in one colour");
+    else if (pictured < asked)
+        state.SkipWithError(("the sample shows its picture on " + std::to_string(pictured) + " of " +
+                             std::to_string(asked) + " tiles")
+                                .c_str());
     else if (!dialog.GetKindSettings(kind).scheme)
         state.SkipWithError("the dialog gave the sample no colour scheme");
     ReportAgainst(state, times, baseline);
@@ -135,6 +164,10 @@ BENCHMARK(SamplePreview)
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir emptyData;
+    if (HollowInput("no_data"))
+        qputenv("ZEPHKORA_DATA_DIR", QFile::encodeName(emptyData.path()));
+    StartSandbox sandbox(QStringLiteral("bench-wizard-dialog"));
     QApplication app(argc, argv);
     InstallSchemeSource();
     benchmark::Initialize(&argc, argv);
