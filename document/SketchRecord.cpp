@@ -32,8 +32,6 @@ Family FamilyOf(int code) {
     }
 }
 
-// Style record: 22 bytes.
-constexpr int kStyleBytes = 22;
 // The smallest body of any family, for the check of a list's count against the bytes left.
 constexpr int kSmallestObjectBytes = 1 + 4;
 // What one drawing object holds in memory besides its points: the largest kind, its pen and brush.

@@ -83,8 +83,6 @@ void AppendScrolledText(CChip& chip, const QString& text, int x, int y, int visi
     }
 }
 
-constexpr int kSymbolColumns = 8;
-
 } // namespace
 
 namespace kv1 {

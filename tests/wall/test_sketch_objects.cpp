@@ -56,7 +56,9 @@ TEST_F(SketchObjects, EveryKindReportsItsCodeCommandAndAbilities) {
         std::unique_ptr<CSketchObject> copy = obj->Clone();
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->GetTypeCode(), c.typeCode);
-        EXPECT_EQ(typeid(*copy), typeid(*obj));
+        const CSketchObject& made = *copy;
+        const CSketchObject& original = *obj;
+        EXPECT_EQ(typeid(made), typeid(original));
     }
     CSketchGroup group;
     EXPECT_EQ(group.GetCommandId(), ID_CONVERT_STROKE_FIRST + 103);
