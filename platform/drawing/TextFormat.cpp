@@ -2,6 +2,7 @@
 
 #include "platform/drawing/Fonts.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
@@ -137,6 +138,7 @@ struct LayoutFontEntry {
     unsigned generation = 0;         // of the measures it belongs with
     QString sharedKey;               // the font's name among every thread's measures (SharedShapes)
     std::optional<QRawFont> primary; // the font's own face, as this thread draws it
+    std::optional<bool> findsFace;   // once asked (FacedRuns)
 };
 
 const QRawFont& PrimaryFace(LayoutFontEntry& entry) {
@@ -376,13 +378,25 @@ double CachedAdvance(LayoutFontEntry& entry, const QString& text) {
 
 std::unique_ptr<QTextLayout> OneLine(const QString& text, const QFont& font);
 
+// The runs that have a face to measure and draw them with. On a desktop without any font
+// installed the font matches no face (its family is empty) and shapes text into runs whose face
+// has no name, which cannot be asked for one: such text is measured and drawn as nothing.
+QList<QGlyphRun> FacedRuns(LayoutFontEntry& entry, QList<QGlyphRun> runs) {
+    if (!entry.findsFace)
+        entry.findsFace = !QFontInfo(entry.font).family().isEmpty();
+    if (!*entry.findsFace)
+        return {};
+    runs.removeIf([](const QGlyphRun& run) { return !run.rawFont().isValid(); });
+    return runs;
+}
+
 // The glyphs of one line of text with the entry's font, at the layout size: those of its shaping
 // on one unlimited line (wrapping only decides where lines break).
 const QList<QGlyphRun>& LineRuns(LayoutFontEntry& entry, const QString& text) {
     ShapedText& shaped = Shaped(entry, text);
     if (!shaped.runs) {
         if (shaped.layout && !HasLineBreakingCharacter(text)) {
-            shaped.runs = shaped.layout->glyphRuns();
+            shaped.runs = FacedRuns(entry, shaped.layout->glyphRuns());
             // One plain run in the font's own face: the other threads may take it as it is.
             const QList<QGlyphRun>& runs = *shaped.runs;
             if (runs.size() == 1 && runs[0].flags() == QGlyphRun::GlyphRunFlags() &&
@@ -393,7 +407,7 @@ const QList<QGlyphRun>& LineRuns(LayoutFontEntry& entry, const QString& text) {
                                  entry.generation);
             }
         } else {
-            shaped.runs = OneLine(text, entry.font)->glyphRuns();
+            shaped.runs = FacedRuns(entry, OneLine(text, entry.font)->glyphRuns());
         }
         if (shaped.layout) {
             shaped.layout.reset();
