@@ -7,7 +7,9 @@
 #   tests/fuzz/coverage_by_file.sh TARGET CORPUS [PATTERN]
 #   e.g. tests/fuzz/coverage_by_file.sh build-fuzz/fuzz_tindrel build-fuzz/corpus-tindrel 'games/|Keys.cpp'
 #
-# PATTERN (an extended regular expression) keeps only the files whose path matches it.
+# PATTERN (an extended regular expression) keeps only the files whose path matches it. Paths are
+# taken from the top of the sources the target was built from (games/Games.cpp), as libFuzzer
+# reports them absolute.
 set -eu
 if [ $# -lt 2 ]; then
     echo "usage: $0 TARGET CORPUS [PATTERN]" >&2
@@ -16,12 +18,17 @@ fi
 target=$1
 corpus=$2
 pattern=${3:-.}
+# The sources the target was built from, as its build folder names them; else this checkout.
+sources=$(sed -n 's/^Zephkora_SOURCE_DIR:STATIC=//p' "$(dirname "$target")/CMakeCache.txt" 2>/dev/null || true)
+[ -n "$sources" ] || sources=$(cd "$(dirname "$0")/../.." && pwd)
 "$target" -runs=0 -print_coverage=1 "$corpus" 2>&1 |
-    awk -v pattern="$pattern" '
+    awk -v pattern="$pattern" -v sources="${sources%/}/" '
         /^(UN)?COVERED_FUNC: / {
             split($5, edges, "/")
             location = $NF
             sub(/:[0-9]+$/, "", location)
+            if (index(location, sources) == 1)
+                location = substr(location, length(sources) + 1)
             sub(/^.*\/\.\.\//, "", location)
             if (location !~ pattern)
                 next
