@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-multimedia-dev qt6-serialport-dev
   qt6-image-formats-plugins
+  # Qt's own buttons and dialogs in the program's languages.
+  qt6-translations-l10n
   libqt6opengl6-dev libgl-dev
   zlib1g-dev libminizip-dev libhidapi-dev libcurl4-openssl-dev
   libudev-dev

@@ -33,6 +33,9 @@
 namespace {
 CZephkoraApp* theApp = nullptr;
 constexpr qint64 kLongestLogLine = 5000000;
+// The log file's type in the save dialog, and the message when the copy was cut short.
+constexpr int kTextLogFileType = 1870;
+constexpr int kTextLogCutShort = 1869;
 
 // Until the main window installs its own host, the walls follow the application's session engine.
 class CSessionWallHost : public CWallHost {
@@ -233,7 +236,7 @@ bool CZephkoraApp::ExportLogTo(const QString& path, bool* writeFailed) const {
 
 void CZephkoraApp::ExportLog() {
     CFileDialog dialog(false, QStringLiteral("*.log"), QStringLiteral("zephkora.log"), OFN_HIDEREADONLY,
-                       QStringLiteral("Log File|*.log||"));
+                       GetText(kTextLogFileType) + QStringLiteral("|*.log||"));
     if (dialog.DoModal() != IDOK)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -242,7 +245,6 @@ void CZephkoraApp::ExportLog() {
     QApplication::restoreOverrideCursor();
     // Files that cannot be opened end the export quietly; a copy that was cut short is said.
     if (writeFailed)
-        AfxMessageBox(QStringLiteral("The log could not be copied completely to %1. The disk may be full.")
-                          .arg(QFileInfo(dialog.GetPathName()).fileName()),
+        AfxMessageBox(GetText(kTextLogCutShort).arg(QFileInfo(dialog.GetPathName()).fileName()),
                       MB_ICONEXCLAMATION);
 }

@@ -35,6 +35,29 @@ void WatchBank(QList<CTextResource*>* bank) {
     g_bank = bank;
     tile::SetDestroyedWatcher(bank && !bank->isEmpty() ? ForgetTile : nullptr);
 }
+
+// The firmware button's tip: why the update cannot go ahead (the reason's text), and where the
+// firmware files belong.
+constexpr int kTextFirmwareNotUpdatable = 1860;
+
+int FirmwareRefusalText(FirmwareCheck check) {
+    switch (check) {
+    case FirmwareCheck::ManifestInvalid:
+        return 1862;
+    case FirmwareCheck::HashMismatch:
+        return 1863;
+    case FirmwareCheck::BadRecord:
+        return 1864;
+    case FirmwareCheck::RecordChecksum:
+        return 1865;
+    case FirmwareCheck::EndRecordMissing:
+        return 1866;
+    case FirmwareCheck::EmptyImage:
+        return 1867;
+    default: // the files are missing (the receiver's own state is not a matter of the files)
+        return 1861;
+    }
+}
 } // namespace
 
 void CZephkoraApp::ClearTextBank() {
@@ -120,14 +143,12 @@ void CZephkoraApp::RegisterMaintenanceCommands() {
             return;
         }
         // Refused images grey the button: its tip tells the teacher why and where they belong.
-        QString why;
-        const bool images = HasValidFirmwareImages(&why);
-        ui->Enable(images);
-        ui->SetTip(images
-                       ? QString()
-                       : QStringLiteral("The firmware cannot be updated: %1. The firmware images that come "
-                                        "with the receiver belong in %2.")
-                             .arg(why, QDir::toNativeSeparators(GetFirmwareFolder())));
+        const FirmwareCheck check = CheckFirmwareImagesLogged();
+        ui->Enable(check == FirmwareCheck::Passed);
+        ui->SetTip(check == FirmwareCheck::Passed ? QString()
+                                                  : GetText(kTextFirmwareNotUpdatable)
+                                                        .arg(GetText(FirmwareRefusalText(check)),
+                                                             QDir::toNativeSeparators(GetFirmwareFolder())));
     });
     OnCommand(ID_HARDWARE_RESET, [this] { OnHardwareReset(); });
     OnUpdate(ID_HARDWARE_RESET, [this](CCmdUI* ui) {
@@ -160,16 +181,14 @@ void CZephkoraApp::RegisterMaintenanceCommands() {
     }
 }
 
-bool CZephkoraApp::HasValidFirmwareImages(QString* reason) {
+FirmwareCheck CZephkoraApp::CheckFirmwareImagesLogged() {
     // The images come with the hardware; without them (or with damaged ones) there is nothing to
-    // update with.
+    // update with. The log keeps the file and line a refusal names.
     QString why;
-    if (CheckFirmwareImages(&why) == FirmwareCheck::Passed)
-        return true;
-    WriteLogOnce(QStringLiteral("firmware update not available: ") + why);
-    if (reason)
-        *reason = why;
-    return false;
+    const FirmwareCheck check = CheckFirmwareImages(&why);
+    if (check != FirmwareCheck::Passed)
+        WriteLogOnce(QStringLiteral("firmware update not available: ") + why);
+    return check;
 }
 
 void CZephkoraApp::OnFirmwareUpdate() {

@@ -3,6 +3,7 @@
 
 #include "app/SoundEngine.h"
 #include "platform/Geometry.h"
+#include "platform/QtTranslations.h"
 #include "platform/Types.h"
 #include "platform/framework/WinApp.h"
 #include "results/Class.h"
@@ -32,6 +33,7 @@ class CRecordSet;
 class CSingleInstance;
 class CSplashDlg;
 class CTileClipboard;
+enum class FirmwareCheck;
 class CWallHost;
 class CZKFileList;
 class CZephkoraDoc;
@@ -211,7 +213,7 @@ public:
     void OnFirmwareUpdate();
     // Both firmware images are there and pass every check; logs why not, once, and gives it in
     // reason.
-    bool HasValidFirmwareImages(QString* reason = nullptr);
+    FirmwareCheck CheckFirmwareImagesLogged();
     void OnHardwareReset();
     void OnManualChannel();
     void OnSwitchOffReceiver();
@@ -339,6 +341,8 @@ public:
     // Text table and languages.
     CTranslation translation;
     QStringList languageCodes;
+    // Qt's own texts in the language of the table.
+    CQtTranslations qtTranslations;
 
     // Log.
     QStringList logOnceTexts;

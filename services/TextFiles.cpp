@@ -2,10 +2,13 @@
 
 #include "platform/framework/MessageBox.h"
 #include "services/FileWriter.h"
+#include "services/TextHelpers.h"
 
 #include <QFileInfo>
 
 namespace {
+constexpr int kTextFileCutShort = 1868;
+
 bool WriteTextFile(const QString& path, const QByteArray& bytes) {
     CFileWriter file(path);
     if (!file.Open()) {
@@ -14,9 +17,7 @@ bool WriteTextFile(const QString& path, const QByteArray& bytes) {
     }
     // A full disk or a size limit cuts the write short: that is no saved file.
     if (!file.Write(bytes) || !file.Commit()) {
-        AfxMessageBox(QStringLiteral("The file %1 could not be written completely. The disk may be full.")
-                          .arg(QFileInfo(path).fileName()),
-                      MB_ICONEXCLAMATION);
+        AfxMessageBox(GetText(kTextFileCutShort).arg(QFileInfo(path).fileName()), MB_ICONEXCLAMATION);
         return false;
     }
     return true;

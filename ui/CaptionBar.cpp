@@ -2,11 +2,17 @@
 
 #include "platform/framework/CommandRouter.h"
 #include "services/CommandIds.h"
+#include "services/TextHelpers.h"
 #include "ui/FrameIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+
+namespace {
+constexpr int kTextOldFirmware = 1873;
+constexpr int kTextGo = 1874;
+} // namespace
 
 CCaptionBar::CCaptionBar(QWidget* parent)
     : QFrame(parent), m_picture(new QLabel(this)), m_text(new QLabel(this)), m_go(new QPushButton(this)) {
@@ -18,12 +24,10 @@ CCaptionBar::CCaptionBar(QWidget* parent)
     setPalette(palette);
 
     m_picture->setPixmap(CaptionBarPicture());
-    m_text->setText(QStringLiteral(
-        "Old firmware detected.  You must reprogram your hardware before you can use the handset system.  "
-        "This process will only take a few minutes.         ---> CLICK 'GO' --->"));
+    m_text->setText(GetText(kTextOldFirmware));
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_text->setWordWrap(true);
-    m_go->setText(QStringLiteral("Go"));
+    m_go->setText(GetText(kTextGo));
     connect(m_go, &QPushButton::clicked, this,
             [] { CCommandRouter::Instance().Execute(ID_FIRMWARE_UPDATE); });
 

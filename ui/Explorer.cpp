@@ -3,6 +3,7 @@
 #include "platform/Http.h"
 #include "services/WebService.h"
 #include "services/WebText.h"
+#include "ui/RemoteTextBrowser.h"
 
 #include <QPointer>
 #include <QTextBrowser>
@@ -16,19 +17,11 @@ CExplorer1::Factory& InstalledFactory() {
 
 constexpr int kPageTimeoutMs = 15000;
 
-// A fetched page brings only its text: it never reaches for pictures or style sheets, and so
-// never for a local file by a relative or file: address.
-class PageBrowser : public QTextBrowser {
-public:
-    using QTextBrowser::QTextBrowser;
-    QVariant loadResource(int, const QUrl&) override { return QVariant(); }
-};
-
 // Pages fetched by the program's own client and shown as rich text: no scripts, no plug-ins, no
 // remote pictures.
 class CTextExplorer : public CExplorer1 {
 public:
-    explicit CTextExplorer(QWidget* parent) : m_view(new PageBrowser(parent)) {
+    explicit CTextExplorer(QWidget* parent) : m_view(new CRemoteTextBrowser(parent)) {
         m_view->setOpenLinks(false);
         m_view->setObjectName(QStringLiteral("explorer"));
         QObject::connect(m_view, &QTextBrowser::anchorClicked, m_view,

@@ -1,10 +1,11 @@
 #include "ui/NewsDlg.h"
 
+#include "ui/RemoteTextBrowser.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTextBrowser>
 #include <QUrl>
 
 namespace {
@@ -30,7 +31,8 @@ QString ReadUtf16File(const QString& path) {
 }
 } // namespace
 
-CNewsDlg::CNewsDlg(QWidget* parent) : CDialog(NewsTemplate(), parent), m_browser(new QTextBrowser(this)) {
+CNewsDlg::CNewsDlg(QWidget* parent)
+    : CDialog(NewsTemplate(), parent), m_browser(new CRemoteTextBrowser(this)) {
     m_browser->setObjectName(QStringLiteral("1024"));
     m_browser->setOpenLinks(false);
     // Links leave the program only for the web and mail.

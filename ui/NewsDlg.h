@@ -1,6 +1,6 @@
 #pragma once
 // The news window shown at exit: a local HTML page the web service offered, at the size it asked
-// for, centred on the screen.
+// for, centred on the screen. Only the page's text is shown: nothing the page names is read.
 
 #include "platform/framework/Dialog.h"
 

@@ -15,7 +15,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
 #include <cmath>
 
 namespace {
@@ -75,12 +77,15 @@ void CDialog::BuildControls(const DlgTemplate& description) {
 
     QButtonGroup* radios = nullptr;
     QList<QWidget*> groupBoxes;
+    m_margin = -1;
     for (const DlgItem& item : description.items) {
         QWidget* control = MakeControl(item);
         if (!control)
             continue;
         const CRect pixels = ::MapDialogRect(item.rect, m_baseUnits);
         control->setGeometry(pixels.ToQRect());
+        if (pixels.left >= 0 && (m_margin < 0 || pixels.left < m_margin))
+            m_margin = pixels.left;
         if (item.style & DlgStyle::Disabled)
             control->setEnabled(false);
         if (item.style & DlgStyle::Hidden)
@@ -98,9 +103,12 @@ void CDialog::BuildControls(const DlgTemplate& description) {
         }
         if (item.kind == DlgItemKind::GroupBox)
             groupBoxes.append(control);
+        m_controls.append(control);
         if (item.id != IDC_STATIC && item.id != 0 && !m_items.contains(item.id))
             m_items.insert(item.id, control);
     }
+    if (m_margin < 0)
+        m_margin = 0;
     // Group boxes only frame their neighbours: they stay behind every other control.
     for (QWidget* box : groupBoxes)
         box->lower();
@@ -222,6 +230,66 @@ QString CDialog::GetDlgItemText(int id) const {
     return w ? w->windowTitle() : QString();
 }
 
+int CDialog::TextWidthNeeded(const QWidget* control) {
+    const QFontMetrics metrics = control->fontMetrics();
+    auto shown = [](QString text) { return text.remove('&'); };
+    if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QRadioButton*>(control))
+        return control->sizeHint().width();
+    if (auto* button = qobject_cast<const QPushButton*>(control)) {
+        if (button->text().isEmpty())
+            return 0;
+        const QStyle* style = button->style();
+        const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        return metrics.horizontalAdvance(shown(button->text())) + icon + 2 * (frame + margin);
+    }
+    if (auto* box = qobject_cast<const QGroupBox*>(control))
+        return box->title().isEmpty() ? 0
+                                      : metrics.horizontalAdvance(shown(box->title())) + 2 * metrics.height();
+    if (auto* label = qobject_cast<const QLabel*>(control)) {
+        if (label->text().isEmpty() || !label->pixmap().isNull())
+            return 0;
+        // A wrapped label needs room for its longest word; its height is the resource's.
+        if (label->wordWrap()) {
+            int widest = 0;
+            for (const QString& word :
+                 label->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+                widest = std::max(widest, metrics.horizontalAdvance(word));
+            return widest + 2 * (label->frameWidth() + label->margin());
+        }
+        return label->sizeHint().width();
+    }
+    return 0;
+}
+
+bool CDialog::FitControlToText(QWidget* control) {
+    const int needed = TextWidthNeeded(control);
+    if (needed <= control->width())
+        return false;
+    control->resize(needed, control->height());
+    return true;
+}
+
+void CDialog::FitControlsToTexts() {
+    int right = 0;
+    bool widened = false;
+    for (const QPointer<QWidget>& control : std::as_const(m_controls)) {
+        if (!control)
+            continue;
+        widened = FitControlToText(control) || widened;
+        if (!control->isHidden())
+            right = std::max(right, control->geometry().right() + 1);
+    }
+    if (widened && right + m_margin > width())
+        setFixedSize(right + m_margin, height());
+}
+
+void CDialog::showEvent(QShowEvent* event) {
+    FitControlsToTexts();
+    QDialog::showEvent(event);
+}
+
 void CDialog::SetDlgItemText(int id, const QString& text) {
     QWidget* w = GetDlgItem(id);
     if (auto* label = qobject_cast<QLabel*>(w))
@@ -238,6 +306,8 @@ void CDialog::SetDlgItemText(int id, const QString& text) {
         box->setTitle(text);
     else if (w)
         w->setWindowTitle(text);
+    if (w && isVisible())
+        FitControlsToTexts();
 }
 
 void CDialog::CheckDlgButton(int id, int check) {

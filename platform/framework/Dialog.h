@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -119,17 +120,28 @@ public:
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
 
+    // The width a control needs to show its whole text on one line (radio buttons, check boxes,
+    // push buttons, group boxes, single-line labels); 0 for other controls.
+    static int TextWidthNeeded(const QWidget* control);
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildControls(const DlgTemplate& description);
+    // Widens the controls whose texts (set from the language files) are longer than the resource
+    // made room for, and the dialog with them, so that every text shows whole.
+    void FitControlsToTexts();
+    bool FitControlToText(QWidget* control);
     QWidget* MakeControl(const DlgItem& item);
     void OnButtonClicked(int id);
     void Notify(int id, UINT code);
 
     CSize m_baseUnits;
+    int m_margin = 0; // the resource's left margin in pixels, kept at the right when widened
     QHash<int, QWidget*> m_items;
+    QList<QPointer<QWidget>> m_controls; // every control the resource made, in its order
     QHash<quint64, std::function<void()>> m_notifyHandlers;
     bool m_initDone = false;
 };

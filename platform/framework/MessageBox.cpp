@@ -33,6 +33,9 @@ int AfxMessageBox(const QString& text, UINT type) {
 
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Zephkora"));
+    // Messages carry file names and the web service's own words: they are shown as written, never
+    // read as a page that could name pictures on the teacher's computer.
+    box.setTextFormat(Qt::PlainText);
     box.setText(text);
     switch (type & 0xF0) {
     case MB_ICONERROR:

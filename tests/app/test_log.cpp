@@ -190,6 +190,7 @@ TEST_F(AppTest, AnExportedLogThatCannotBeWrittenWholeIsReported) {
     TestSandbox sandbox;
     CZephkoraApp app;
     app.WriteLog(QString(6000, 'z'), 0);
+    app.LoadLanguage();
     QString chosen;
     QStringList suggested;
     CFileDialog::SetHandler([&](CFileDialog& dialog) {

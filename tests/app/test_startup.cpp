@@ -323,6 +323,7 @@ TEST_F(AppTest, ANameTakenInTheSharedTemporaryFolderNeitherStopsTheStartNorRecei
 TEST_F(AppTest, TextFileWritesThatFailOrAreCutShortAreReportedAndKeepTheEarlierFile) {
     TestSandbox sandbox;
     CZephkoraApp app;
+    app.LoadLanguage();
     using Writer = bool (*)(const QString&, const QString&);
     const QString longText(20000, u'x');
     for (Writer write : {Writer(&SaveTextFileUtf8), Writer(&SaveTextFileUnicode)}) {

@@ -1,5 +1,6 @@
 #include "app/StartupTestSupport.h"
 #include "document/ZephkoraDoc.h"
+#include "handsets/Firmware.h"
 #include "platform/framework/CommandUI.h"
 #include "services/CommandIds.h"
 #include "services/Registry.h"
@@ -11,6 +12,8 @@
 #include "ui/MainFrame.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+
+#include <QDir>
 
 namespace {
 CTextResource* Entry(const QString& text, tile* t = nullptr) {
@@ -279,4 +282,30 @@ TEST_F(TransferProgress, PostedRecordsSayStartEmptyFileAndErrorCode) {
     EXPECT_EQ(shown[1], std::make_tuple(GetText(343) + " [Lesson]", 0, 0));
     EXPECT_EQ(shown[2], std::make_tuple(GetText(145) + " (E12029)", -1, 0));
     EXPECT_FALSE(app.uploadInProgress);
+}
+
+// A greyed firmware button says in the program's language why, and where the files belong.
+TEST_F(Maintenance, TheFirmwareButtonsTipSaysWhyInTheProgramsLanguage) {
+    CRegistry(HKEY_CURRENT_USER).WriteString("Software\\Zephkora\\", "Language", "deu");
+    Start();
+    ASSERT_EQ(app.GetLanguageCode(), "deu");
+    app.session.currentReceiver = CInteractive::Receiver::SecondGeneration;
+    app.session.receiverConnected = true;
+    const auto tip = [&] {
+        CCmdUI ui(ID_FIRMWARE_UPDATE);
+        app.UpdateCommand(&ui);
+        return ui.tip.value_or(QString());
+    };
+    const QString folder = QDir::toNativeSeparators(GetFirmwareFolder());
+    EXPECT_EQ(tip(),
+              QString::fromUtf8("Die Firmware kann nicht aktualisiert werden: die Firmware-Dateien fehlen "
+                                "oder sind nicht lesbar. Die Firmware-Dateien, die mit dem Empfänger "
+                                "geliefert werden, gehören in den Ordner ") +
+                  folder + ".");
+    FirmwareDataFolder files;
+    files.Write(HexData(0x0C00, CountingBytes(64, 1)) + HexEndRecord(),
+                HexData(0x1400, CountingBytes(64, 2)));
+    EXPECT_TRUE(
+        tip().contains(QString::fromUtf8(": eine Firmware-Datei endet vor ihrer Endmarke. Die Firmware")))
+        << tip().toStdString();
 }

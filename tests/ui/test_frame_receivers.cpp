@@ -161,7 +161,7 @@ TEST(MainFrameReceivers, TheFirmwareButtonSaysWhyItIsGreyedWhileTheImagesAreRefu
     const QString folder = QDir::toNativeSeparators(QFileInfo(images.Path("x")).absolutePath());
     for (QToolButton* button : buttons) {
         EXPECT_FALSE(button->isEnabled());
-        EXPECT_TRUE(button->toolTip().contains("the firmware files are not in the firmware folder"))
+        EXPECT_TRUE(button->toolTip().contains("the firmware files are missing or cannot be read"))
             << button->toolTip().toStdString();
         EXPECT_TRUE(button->toolTip().contains(folder)) << button->toolTip().toStdString();
     }
@@ -171,7 +171,7 @@ TEST(MainFrameReceivers, TheFirmwareButtonSaysWhyItIsGreyedWhileTheImagesAreRefu
                  HexData(0x1400, CountingBytes(70, 3)) + HexEndRecord());
     CCommandRouter::Instance().UpdateAll();
     for (QToolButton* button : buttons)
-        EXPECT_TRUE(button->toolTip().contains("a firmware file has no end record"))
+        EXPECT_TRUE(button->toolTip().contains("a firmware file ends before its end mark"))
             << button->toolTip().toStdString();
 
     // Images that pass: the button is there to press and names itself again.

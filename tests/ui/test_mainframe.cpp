@@ -164,7 +164,7 @@ TEST(StatusBar, PageTextProgressStatesAndCaptionBarLayout) {
     f.frame->ShowCaptionBar(true);
     f.frame->ShowCaptionBar(true);
     EXPECT_EQ(f.frame->LayoutCount(), layouts + 1);
-    EXPECT_TRUE(f.frame->GetCaptionBar()->Text().startsWith("Old firmware detected.  You must reprogram"));
+    EXPECT_TRUE(f.frame->GetCaptionBar()->Text().startsWith("Old firmware detected. You must reprogram"));
     f.frame->ShowCaptionBar(false);
     EXPECT_FALSE(f.frame->GetCaptionBar()->isVisibleTo(f.frame));
 }

@@ -46,7 +46,7 @@ constexpr int kCopyWidth = 1024;
 constexpr int kCopyHeight = 768;
 
 // The text of the CSV files' entry in the save dialog's filter.
-constexpr int kTextCsvFile = 162;
+constexpr int kTextCsvFilter = 162;
 
 QList<CAnalysisDoc*>& OpenAnalyses() {
     static QList<CAnalysisDoc*> documents;
@@ -523,7 +523,7 @@ void CAnalysisDoc::ExportTableToCsv() {
     if (!list || !CanExportTable())
         return;
     CFileDialog dialog(false, QStringLiteral("*.csv"), QString(), OFN_OVERWRITEPROMPT,
-                       GetText(kTextCsvFile) + QStringLiteral("|*.csv||"), AfxGetMainWnd());
+                       GetText(kTextCsvFilter) + QStringLiteral("|*.csv||"), AfxGetMainWnd());
     if (dialog.DoModal() != IDOK)
         return;
     // A failed write has said so itself (text 140) and kept any earlier file.

@@ -1,0 +1,254 @@
+// A German run speaks German all the way: Qt's own buttons and dialogs follow the program's
+// language, and every dialog shows its texts whole.
+#include "ViewTestSupport.h"
+#include "platform/framework/CommandRouter.h"
+#include "services/CommandIds.h"
+#include "services/Registry.h"
+#include "ui/AboutDlg.h"
+#include "ui/AllowDlg.h"
+#include "ui/CharacterPickerDlg.h"
+#include "ui/ErrorDlg.h"
+#include "ui/NotesDlg.h"
+#include "ui/ProgressDlg.h"
+#include "ui/SettingsDlg.h"
+#include "ui/WorksheetPrint.h"
+#include "ui/results/EditDlg.h"
+#include "ui/results/RegImportDlg.h"
+#include "wall/Image.h"
+#include "wall/WallDialogs.h"
+#include "wizard/WizardSettings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <functional>
+
+namespace german_run {
+
+QAction* Act(UINT id) {
+    QAction* action = CCommandRouter::Instance().Action(id);
+    CCommandRouter::Instance().UpdateAction(id);
+    return action;
+}
+
+// Answers the first window of type W that shows while the caller's step runs, once it is up.
+template <class W> class AnswerWhenShown : public QObject {
+public:
+    explicit AnswerWhenShown(std::function<void(W&)> answer) : m_answer(std::move(answer)) {
+        qApp->installEventFilter(this);
+    }
+    ~AnswerWhenShown() override { qApp->removeEventFilter(this); }
+    bool answered = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!answered && event->type() == QEvent::Show) {
+            if (auto* window = qobject_cast<W*>(watched)) {
+                answered = true;
+                QPointer<W> shown(window);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, shown] {
+                        if (shown)
+                            m_answer(*shown);
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+
+private:
+    std::function<void(W&)> m_answer;
+};
+
+// The program's language changes as a restart (or a resume) reads it again.
+void UseLanguage(CZephkoraApp& app, const char* code) {
+    CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, QStringLiteral("Language"), code);
+    ASSERT_TRUE(app.LoadLanguage());
+    ASSERT_EQ(app.GetLanguageCode(), code);
+}
+
+QString Shown(QString text) {
+    return text.remove('&').trimmed();
+}
+
+// The words a window shows in its labels, buttons, group boxes and tabs, and its title.
+QSet<QString> ShownTexts(QWidget& window) {
+    QStringList texts{window.windowTitle()};
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            texts << label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            texts << button->text();
+        else if (auto* box = qobject_cast<QGroupBox*>(w))
+            texts << box->title();
+        else if (auto* tabs = qobject_cast<QTabWidget*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                texts << tabs->tabText(i);
+    }
+    QSet<QString> words;
+    static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
+    for (const QString& text : texts)
+        if (Shown(text).contains(letter))
+            words << Shown(text);
+    return words;
+}
+
+// A fresh start with one new activity in front.
+struct GermanRun : ::testing::Test {
+    GermanRun() { f.app.OnFileNew(); }
+    ViewFixture f{true};
+};
+
+} // namespace german_run
+
+using GermanRun = german_run::GermanRun;
+
+// The save question's buttons are Qt's: they follow the program's language, there and back.
+TEST_F(GermanRun, TheSaveQuestionsButtonsSpeakTheProgramsLanguage) {
+    const struct {
+        const char* code;
+        QSet<QString> buttons;
+    } cases[] = {
+        {"deu", {"Ja", "Nein", "Abbrechen"}},
+        {"eng", {"Yes", "No", "Cancel"}},
+        {"deu", {"Ja", "Nein", "Abbrechen"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        german_run::UseLanguage(f.app, c.code);
+        auto* doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
+        ASSERT_NE(doc, nullptr);
+        doc->SetModifiedFlag(true);
+        QSet<QString> buttons;
+        german_run::AnswerWhenShown<QMessageBox> answer([&](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons())
+                buttons << german_run::Shown(button->text());
+            box.button(QMessageBox::Cancel)->click();
+        });
+        german_run::Act(ID_FILE_CLOSE)->trigger();
+        ASSERT_TRUE(answer.answered) << "no save question was asked";
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(f.frame->GetActiveDocument(), doc); // cancelled: the activity stays open
+        doc->SetModifiedFlag(false);
+    }
+}
+
+// The file dialog and the print dialog are Qt's own: in German none of their English words stay.
+TEST_F(GermanRun, TheFileAndPrintDialogsShowNoEnglishWord) {
+    const auto texts = [&](const char* code, UINT command, auto* type) {
+        using Window = std::remove_pointer_t<decltype(type)>;
+        german_run::UseLanguage(f.app, code);
+        QSet<QString> shown;
+        // Printing asks for the worksheet's options first.
+        german_run::AnswerWhenShown<CPrintWorksheet> options([](CPrintWorksheet& d) { d.EndDialog(IDOK); });
+        german_run::AnswerWhenShown<Window> answer([&](Window& window) {
+            shown = german_run::ShownTexts(window);
+            window.reject();
+        });
+        german_run::Act(command)->trigger();
+        EXPECT_TRUE(answer.answered) << "command " << command << " showed no dialog";
+        return shown;
+    };
+    const struct {
+        const char* what;
+        std::function<QSet<QString>(const char*)> shown;
+    } dialogs[] = {
+        {"file dialog", [&](const char* code) { return texts(code, ID_FILE_OPEN, (QFileDialog*)nullptr); }},
+        {"print dialog",
+         [&](const char* code) { return texts(code, ID_FILE_PRINT, (QPrintDialog*)nullptr); }},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.what);
+        const QSet<QString> english = d.shown("eng");
+        const QSet<QString> german = d.shown("deu");
+        ASSERT_FALSE(english.isEmpty());
+        // Words both languages write alike.
+        const QSet<QString> alike = {QStringLiteral("Name:")};
+        for (const QString& text : german)
+            EXPECT_TRUE(!english.contains(text) || alike.contains(text)) << text.toStdString();
+    }
+}
+
+// Each dialog made from a resource shows every text whole, in German and in English.
+TEST_F(GermanRun, EveryDialogShowsItsTextsWhole) {
+    CwImage picture;
+    CWizardSettings wizard;
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<CDialog>()> make;
+    } dialogs[] = {
+        {"picture fit",
+         [&] {
+             auto d = std::make_unique<CImageAspectDlg>();
+             d->m_picture = &picture;
+             return d;
+         }},
+        {"settings", [] { return std::make_unique<CSettingsDlg>(CSettingsDlg::HandsetSettings{}); }},
+        {"progress", [] { return std::make_unique<CProgressDlg>(); }},
+        {"allow", [] { return std::make_unique<CAllowDlg>(); }},
+        {"error", [] { return std::make_unique<CErrorDlg>(); }},
+        {"about", [] { return std::make_unique<CAboutDlg>(); }},
+        {"edit", [] { return std::make_unique<CEditDlg>(); }},
+        {"special characters", [] { return std::make_unique<CSpecialCharDlg>(); }},
+        {"notes", [&] { return std::make_unique<CNotesDlg>(&wizard); }},
+        {"register import", [] { return std::make_unique<CRegImportDlg>(QStringLiteral("Ann\tBen")); }},
+        {"worksheet print",
+         [&] {
+             auto* doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
+             return std::make_unique<CPrintWorksheet>(&doc->m_wizard, doc->GetWall());
+         }},
+    };
+    for (const char* code : {"deu", "eng"}) {
+        german_run::UseLanguage(f.app, code);
+        for (const auto& d : dialogs) {
+            SCOPED_TRACE(std::string(code) + " " + d.what);
+            std::unique_ptr<CDialog> dialog = d.make();
+            QStringList cut;
+            german_run::AnswerWhenShown<CDialog> answer([&](CDialog& shown) {
+                const QRect inside = shown.rect();
+                for (QWidget* w : shown.findChildren<QWidget*>()) {
+                    if (!w->isVisibleTo(&shown) || w->parentWidget() != &shown)
+                        continue;
+                    QString text;
+                    bool whole = true;
+                    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+                        text = button->text();
+                        const bool choice = qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w);
+                        whole =
+                            choice ? w->sizeHint().width() <= w->width()
+                                   : w->fontMetrics().horizontalAdvance(german_run::Shown(text)) < w->width();
+                    } else if (auto* label = qobject_cast<QLabel*>(w)) {
+                        text = label->text();
+                        whole = label->wordWrap() ? label->heightForWidth(w->width()) <= w->height()
+                                                  : label->sizeHint().width() <= w->width();
+                    } else if (auto* box = qobject_cast<QGroupBox*>(w)) {
+                        text = box->title();
+                        whole = w->fontMetrics().horizontalAdvance(german_run::Shown(text)) < w->width();
+                    }
+                    if (german_run::Shown(text).isEmpty())
+                        continue;
+                    if (!whole || !inside.contains(w->geometry()))
+                        cut << text;
+                }
+                shown.EndDialog(IDCANCEL);
+            });
+            dialog->DoModal();
+            ASSERT_TRUE(answer.answered);
+            EXPECT_TRUE(cut.isEmpty()) << cut.join(" | ").toStdString();
+        }
+    }
+}
