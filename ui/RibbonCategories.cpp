@@ -371,7 +371,7 @@ CRibbonPanel ApplicationPanel() {
     return {T(124),
             {RibbonButton(ID_HARDWARE_RESET, T(362), 7), RibbonButton(ID_MANUAL_CHANNEL, T(1013), 7),
              RibbonButton(ID_SWITCH_OFF_RECEIVER, T(316), 15),
-             RibbonButton(ID_FIRMWARE_UPDATE, L(QStringLiteral("Kelvane2 Update")), 14)}};
+             RibbonButton(ID_FIRMWARE_UPDATE, T(1875), 14)}};
 }
 
 } // namespace

@@ -9,9 +9,14 @@
 #include "ui/CharacterPickerDlg.h"
 #include "ui/ErrorDlg.h"
 #include "ui/NotesDlg.h"
+#include "ui/PollButtonDlg.h"
 #include "ui/ProgressDlg.h"
 #include "ui/SettingsDlg.h"
 #include "ui/WorksheetPrint.h"
+#include "ui/games/DictDlg.h"
+#include "ui/games/GameDlg.h"
+#include "ui/results/CorrelationDlg.h"
+#include "ui/results/DataDlg.h"
 #include "ui/results/EditDlg.h"
 #include "ui/results/RegImportDlg.h"
 #include "wall/Image.h"
@@ -206,6 +211,15 @@ TEST_F(GermanRun, EveryDialogShowsItsTextsWhole) {
         {"special characters", [] { return std::make_unique<CSpecialCharDlg>(); }},
         {"notes", [&] { return std::make_unique<CNotesDlg>(&wizard); }},
         {"register import", [] { return std::make_unique<CRegImportDlg>(QStringLiteral("Ann\tBen")); }},
+        {"predictive text", [] { return std::make_unique<CDictDlg>(); }},
+        {"poll button",
+         [&] {
+             auto* doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
+             return std::make_unique<CPollDlg>(doc->GetWall(), doc);
+         }},
+        {"results data", [&] { return std::make_unique<CDataDlg>(f.app.session); }},
+        {"correlation", [&] { return std::make_unique<CCorrelationDlg>(f.app.session); }},
+        {"games", [] { return std::make_unique<CGameDlg>(); }},
         {"worksheet print",
          [&] {
              auto* doc = dynamic_cast<CZephkoraDoc*>(f.frame->GetActiveDocument());
