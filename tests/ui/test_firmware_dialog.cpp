@@ -36,6 +36,21 @@ protected:
         // on the time that passes: these tests take the system clock, as a lesson does.
         Clock::SetInstance(nullptr);
         CDocumentHost::SetInstance(&caption);
+        // The window's texts as the English language file words them.
+        const std::pair<int, const char*> texts[] = {{1875, "Kelvane2 Update"},
+                                                     {1876, "Wake Up All Handsets"},
+                                                     {1877, "Ready to Program Receiver"},
+                                                     {1878, "Programming Receiver"},
+                                                     {1879, "Programming Handsets"},
+                                                     {1880, "Failed"},
+                                                     {1881, "Start"},
+                                                     {1882, "Wait"},
+                                                     {1883, "Done"},
+                                                     {1884, "Close"},
+                                                     {1885, "Receiver: v"},
+                                                     {1886, "%1 of %2"}};
+        for (const auto& [id, text] : texts)
+            services.SetText(id, QString::fromUtf8(text));
         images.Write(HexData(0x0C00, CountingBytes(100, 1)) + HexEndRecord(),
                      HexData(0x1400, CountingBytes(70, 3)) + HexEndRecord(), QStringLiteral("2.10"));
     }

@@ -16,16 +16,30 @@
 
 namespace {
 
+// The window's name, its phases and its button's texts.
+constexpr int kTextUpdateName = 1875;
+constexpr int kTextWakeUpHandsets = 1876;
+constexpr int kTextReadyToProgramReceiver = 1877;
+constexpr int kTextProgrammingReceiver = 1878;
+constexpr int kTextProgrammingHandsets = 1879;
+constexpr int kTextFailed = 1880;
+constexpr int kTextStart = 1881;
+constexpr int kTextWait = 1882;
+constexpr int kTextDone = 1883;
+constexpr int kTextClose = 1884;
+constexpr int kTextReceiverVersion = 1885;
+constexpr int kTextUpToDateCount = 1886;
+
 DlgTemplate FirmwareTemplate() {
     using K = DlgItemKind;
     DlgTemplate t;
     t.cx = 409;
     t.cy = 161;
-    t.caption = QStringLiteral("Kelvane2 Update");
+    t.caption = GetText(kTextUpdateName);
     t.items = {
         DlgItem::Make(CFirmwareDlg::IDC_HANDSETS, K::ListBox, 143, 7, 268, 123),
-        DlgItem::Make(IDOK, K::DefPushButton, 339, 137, 63, 17, QStringLiteral("Start")),
-        DlgItem::Make(IDC_STATIC, K::Static, 7, 141, 68, 13, QStringLiteral("Receiver: v")),
+        DlgItem::Make(IDOK, K::DefPushButton, 339, 137, 63, 17, GetText(kTextStart)),
+        DlgItem::Make(IDC_STATIC, K::Static, 7, 141, 68, 13, GetText(kTextReceiverVersion)),
         DlgItem::Make(CFirmwareDlg::IDC_PICTURE, K::Frame, 7, 7, 133, 123),
         DlgItem::Make(CFirmwareDlg::IDC_PROGRESS, K::ProgressBar, 224, 140, 95, 10),
         DlgItem::Make(CFirmwareDlg::IDC_RECEIVER_VERSION, K::Static, 76, 141, 51, 13, QStringLiteral("0.0")),
@@ -44,7 +58,7 @@ QString VersionText(uint32_t version) {
 
 CFirmwareDlg::CFirmwareDlg(CInteractive& session, CInterface_KV2_HID& receiver, QWidget* parent)
     : CDialog(FirmwareTemplate(), parent), m_session(session), m_receiver(receiver),
-      m_titlePrefix(QStringLiteral("Kelvane2 Update - ")) {
+      m_titlePrefix(GetText(kTextUpdateName) + QStringLiteral(" - ")) {
     m_icons = FirmwareBitmap(298);
     OnCommand(IDOK, [this] { OnStart(); });
 }
@@ -147,12 +161,12 @@ void CFirmwareDlg::ShowWaitForHandsets() {
     m_receiver.SetUpdateMode(0);
     ShowPicture(297);
     AddPicture(291);
-    SetTitle(QStringLiteral("Wake Up All Handsets"));
+    SetTitle(GetText(kTextWakeUpHandsets));
     if (m_progress)
         m_progress->hide();
     if (QWidget* button = GetDlgItem(IDOK))
         button->setEnabled(true);
-    SetDlgItemText(IDOK, QStringLiteral("Start"));
+    SetDlgItemText(IDOK, GetText(kTextStart));
     m_receiver.BuildFirmwareScreens();
 }
 
@@ -178,7 +192,7 @@ void CFirmwareDlg::OnStart() {
             if (CChip* chip = m_session.GetChip(i))
                 m_receiver.SendFirmwareHandsetScreen(chip);
         m_receiver.SetUpdateMode(0);
-        SetTitle(QStringLiteral("Ready to Program Receiver"));
+        SetTitle(GetText(kTextReadyToProgramReceiver));
         if (QWidget* button = GetDlgItem(IDOK))
             button->setEnabled(false);
         m_pausing = true;
@@ -219,12 +233,12 @@ void CFirmwareDlg::closeEvent(QCloseEvent* event) {
 void CFirmwareDlg::ShowProgrammingReceiver() {
     ShowPicture(296);
     AddPicture(295);
-    SetTitle(QStringLiteral("Programming Receiver"));
+    SetTitle(GetText(kTextProgrammingReceiver));
     if (m_progress)
         m_progress->show();
     if (QWidget* button = GetDlgItem(IDOK))
         button->setEnabled(false);
-    SetDlgItemText(IDOK, QStringLiteral("Wait"));
+    SetDlgItemText(IDOK, GetText(kTextWait));
 }
 
 void CFirmwareDlg::ShowProgrammingHandsets() {
@@ -234,8 +248,8 @@ void CFirmwareDlg::ShowProgrammingHandsets() {
     ShowPicture(293);
     AddPicture(291);
     AddPicture(294);
-    SetTitle(QStringLiteral("Programming Handsets"));
-    SetDlgItemText(IDOK, QStringLiteral("Done"));
+    SetTitle(GetText(kTextProgrammingHandsets));
+    SetDlgItemText(IDOK, GetText(kTextDone));
     m_receiver.BuildFirmwareScreens();
     if (QWidget* button = GetDlgItem(IDOK))
         button->setEnabled(true);
@@ -248,10 +262,10 @@ void CFirmwareDlg::ShowFailed(const QString& why) {
     KillTimer(TIMER_START_PAUSE);
     KillTimer(TIMER_PICTURES);
     m_flag = 0;
-    SetTitle(QStringLiteral("Failed"));
+    SetTitle(GetText(kTextFailed));
     if (m_progress)
         m_progress->hide();
-    SetDlgItemText(IDOK, QStringLiteral("Close"));
+    SetDlgItemText(IDOK, GetText(kTextClose));
     if (QWidget* button = GetDlgItem(IDOK))
         button->setEnabled(true);
     update();
@@ -278,7 +292,7 @@ void CFirmwareDlg::OnTimer(UINT id) {
             ShowFailed(m_receiver.GetFirmwareCheckText());
             return;
         }
-        SetTitle(QStringLiteral("Programming Receiver"));
+        SetTitle(GetText(kTextProgrammingReceiver));
         return;
     case TIMER_WATCH:
         break;
@@ -357,7 +371,7 @@ void CFirmwareDlg::UpdateHandsetList() {
     if (upToDate != m_lastUpToDate || total != m_lastTotal) {
         m_lastUpToDate = upToDate;
         m_lastTotal = total;
-        SetDlgItemText(IDC_UP_TO_DATE, QStringLiteral("%1 of %2").arg(upToDate).arg(total));
+        SetDlgItemText(IDC_UP_TO_DATE, GetText(kTextUpToDateCount).arg(upToDate).arg(total));
     }
 }
 
