@@ -1,5 +1,6 @@
 #include "ui/AboutDlg.h"
 
+#include "services/TextHelpers.h"
 #include "ui/FrameApp.h"
 #include "ui/SplashDlg.h"
 
@@ -7,18 +8,23 @@
 #include <QPixmap>
 
 namespace {
+// The box is named as the command that opens it.
+constexpr int kTextAbout = 1409;
+constexpr int kTextExportLog = 1887;
+constexpr int kTextOk = 100;
+
 DlgTemplate AboutTemplate() {
     DlgTemplate t;
     t.cx = 250;
     t.cy = 96;
-    t.caption = QStringLiteral("About");
+    t.caption = GetText(kTextAbout);
     t.items = {
         DlgItem::Make(CAboutDlg::IDC_PICTURE, DlgItemKind::Static, 7, 7, 100, 75),
         DlgItem::Make(CAboutDlg::IDC_PICTURE_ALT, DlgItemKind::Static, 7, 7, 100, 75),
         DlgItem::Make(CAboutDlg::IDC_VERSION, DlgItemKind::Static, 116, 10, 127, 40),
         DlgItem::Make(CAboutDlg::IDC_EXPORT_LOG, DlgItemKind::PushButton, 116, 75, 60, 14,
-                      QStringLiteral("Export Log")),
-        DlgItem::Make(IDOK, DlgItemKind::DefPushButton, 193, 75, 50, 14, QStringLiteral("OK")),
+                      GetText(kTextExportLog)),
+        DlgItem::Make(IDOK, DlgItemKind::DefPushButton, 193, 75, 50, 14, GetText(kTextOk)),
     };
     return t;
 }

@@ -1,5 +1,6 @@
 #include "ui/NewsDlg.h"
 
+#include "services/TextHelpers.h"
 #include "ui/RemoteTextBrowser.h"
 
 #include <QDesktopServices>
@@ -9,11 +10,13 @@
 #include <QUrl>
 
 namespace {
+constexpr int kTextNewsTitle = 1889;
+
 DlgTemplate NewsTemplate() {
     DlgTemplate t;
     t.cx = 400;
     t.cy = 250;
-    t.caption = QStringLiteral("Zephkora News");
+    t.caption = GetText(kTextNewsTitle);
     return t;
 }
 

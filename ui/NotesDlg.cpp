@@ -12,6 +12,11 @@ namespace {
 
 using K = DlgItemKind;
 
+// The labels above the subject, the age range and the notes.
+constexpr int kTextSubjectLabel = 352;
+constexpr int kTextAgeRangeLabel = 353;
+constexpr int kTextNotesLabel = 1888;
+
 DlgTemplate NotesTemplate() {
     DlgTemplate t;
     t.cx = 130;
@@ -49,6 +54,9 @@ CNotesDlg::CNotesDlg(CWizardSettings* wizard, QWidget* parent)
 
 bool CNotesDlg::OnInitDialog() {
     setWindowTitle(GetText(345));
+    SetDlgItemText(IDC_SUBJECT_LABEL, GetText(kTextSubjectLabel));
+    SetDlgItemText(IDC_AGE_LABEL, GetText(kTextAgeRangeLabel));
+    SetDlgItemText(IDC_NOTES_LABEL, GetText(kTextNotesLabel));
     m_subjects = ListOf(363);
     m_ageRanges = ListOf(364);
     const QString subject = m_wizard ? m_wizard->subject : QString();
