@@ -7,15 +7,15 @@
 
 namespace {
 
-// A new activity document with the wizard run on it (how: 0 the wizard's own choice, 100 + kind
-// that kind); the document closes again when the wizard is cancelled.
-void NewThroughWizard(CDocTemplate* activityTemplate, BYTE how) {
+// A new activity document with the wizard run on it, on the given kind or (None) the teacher's
+// choice; the document closes again when the wizard is cancelled.
+void NewThroughWizard(CDocTemplate* activityTemplate, WizardKind kind) {
     if (!activityTemplate)
         return;
     auto* doc = dynamic_cast<CZephkoraDoc*>(activityTemplate->OpenDocumentFile(QString(), true, true));
     if (!doc)
         return;
-    if (doc->CreateWithWizard(how))
+    if (doc->CreateWithWizard(WizardOpenMode::New, kind))
         doc->UpdateStatus();
     else
         doc->OnCloseDocument();
@@ -24,13 +24,13 @@ void NewThroughWizard(CDocTemplate* activityTemplate, BYTE how) {
 } // namespace
 
 void CZephkoraApp::OnNewWithWizard() {
-    NewThroughWizard(activityTemplate, 0);
+    NewThroughWizard(activityTemplate, WizardKind::None);
 }
 
-void CZephkoraApp::NewActivityOfKind(int kind) {
-    if (kind < 0 || kind > 18)
+void CZephkoraApp::NewActivityOfKind(WizardKind kind) {
+    if (!IsWizardKind(kind))
         return;
-    NewThroughWizard(activityTemplate, BYTE(100 + kind));
+    NewThroughWizard(activityTemplate, kind);
 }
 
 CZephkoraDoc* CZephkoraApp::ConvertActivity(CZephkoraDoc& source) {

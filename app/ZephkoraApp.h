@@ -115,7 +115,7 @@ public:
     // when the wizard is cancelled.
     void OnNewWithWizard();
     // The same with the wizard started on kind 0..18.
-    void NewActivityOfKind(int kind) override;
+    void NewActivityOfKind(WizardKind kind) override;
     // The activity rebuilt as another kind through the wizard, on a copy; null when cancelled.
     CZephkoraDoc* ConvertActivity(CZephkoraDoc& source);
     void OnFileOpen();

@@ -48,7 +48,7 @@ inline QByteArray ThumbnailJpeg(int variant) {
 inline void Base(CRecordSet& set, int index, const QByteArray& jpeg, int pupils) {
     set.m_name = QStringLiteral("Lesson %1").arg(index + 1);
     set.m_created = QDateTime::fromSecsSinceEpoch(1700000000LL + index * 3600LL, QTimeZone::utc());
-    set.m_wallKind = index % 19;
+    set.m_wallKind = WizardKindAt(index % kWizardKindCount);
     set.m_gameType = index % 30;
     set.m_pupilCount = pupils;
     set.m_pictureJpeg = jpeg;

@@ -84,7 +84,7 @@ struct LargeActivity {
         // The stream alone, written by the plain host.
         content.title = "Large activity";
         content.activityId = "1";
-        content.wizard.kind = 1;
+        content.wizard.kind = WizardKind::WordGrid;
         for (int w = 0; w < kWalls; ++w)
             content.pages.push_back(MakeWall(host.TempFolder(), pictureFiles[w]));
         stream = WriteStream();

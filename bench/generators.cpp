@@ -60,7 +60,7 @@ std::unique_ptr<CWizardSettings> AnimalCrossword(bool lonely) {
     return s;
 }
 
-std::unique_ptr<CWizardSettings> FullGrid(int kind) {
+std::unique_ptr<CWizardSettings> FullGrid(WizardKind kind) {
     auto s = std::make_unique<CWizardSettings>();
     s->kind = kind;
     s->columns = HollowInput("no_cells") ? 0 : 40;

@@ -87,7 +87,7 @@ struct Match {
     CGame* game = nullptr;
 
     Match() {
-        wall.SetType(6);
+        wall.SetType(WizardKind::MatchPairs);
         wall.m_columns = 4;
         wall.m_rows = kPairs;
         for (int i = 0; i < kPairs; ++i) {

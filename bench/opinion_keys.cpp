@@ -73,7 +73,7 @@ struct Class {
     CWall wall;
     CGame* game = nullptr;
     Class() {
-        wall.SetType(17);
+        wall.SetType(WizardKind::OpinionBoard);
         wall.m_columns = 4 * kChoices;
         wall.m_rows = kTopics;
         for (int k = 0; k < kChoices; ++k) {

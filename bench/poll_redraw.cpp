@@ -46,7 +46,7 @@ public:
 
 // Nine answers on a 3 x 3 poll wall.
 void FillPollPage(CWall& wall) {
-    wall.m_type = 1;
+    wall.m_type = WizardKind::WordGrid;
     wall.m_columns = 3;
     wall.m_rows = 3;
     wall.m_colour.SetRGB(230, 236, 250);

@@ -66,14 +66,14 @@ void InstallSchemeSource() {
 }
 
 // The picture the dialog's preview shows of kind's sample, at the preview size.
-QImage SamplePicture(const CCreateDlg& dialog, int kind) {
+QImage SamplePicture(const CCreateDlg& dialog, WizardKind kind) {
     CWall* shown = kind == WizardKind::Quiz ? dialog.GetQuizSampleWall() : dialog.GetSampleWall(kind);
     return shown ? CCreateDlg::RenderWall(*shown) : QImage();
 }
 
 // How many tiles of kind's sample must show a picture: every part of the picture grid (its
 // record's rows and columns), the end tile of the track.
-int PicturedTilesAsked(const CWizardSettings& record, int kind) {
+int PicturedTilesAsked(const CWizardSettings& record, WizardKind kind) {
     if (kind == WizardKind::PictureGrid)
         return int(record.rows) * int(record.columns);
     if (kind == WizardKind::Track)
@@ -105,13 +105,13 @@ void OpenKindList(benchmark::State& state) {
         std::vector<QImage> icons(kWizardKindCount);
         times.push_back(TimeMs([&] {
             CCreateDlg dialog;
-            dialog.OpenMode = 0;
+            dialog.OpenMode = WizardOpenMode::New;
             dialog.DocumentSettings = &document;
             dialog.NewWall = &wall;
             dialog.OnInitDialog();
-            benchmark::DoNotOptimize(dialog.GetIcon(18).constBits());
-            for (int k = 0; k < kWizardKindCount; ++k)
-                icons[size_t(k)] = dialog.GetIcon(k);
+            benchmark::DoNotOptimize(dialog.GetIcon(WizardKind::StyledGrid).constBits());
+            for (WizardKind k : kWizardKinds)
+                icons[KindIndex(k)] = dialog.GetIcon(k);
         }));
         plainIcons =
             int(std::count_if(icons.begin(), icons.end(), [](const QImage& icon) { return Blank(icon); }));
@@ -122,13 +122,13 @@ void OpenKindList(benchmark::State& state) {
 }
 
 void SamplePreview(benchmark::State& state) {
-    const int kind = int(state.range(0));
+    const WizardKind kind = WizardKindAt(int(state.range(0)));
     const double baseline = MedianMs([] { benchmark::DoNotOptimize(PlainGrid().constBits()); }, 9);
     // The dialog opened on this kind alone: its record has its scheme and its sample wall exists.
     CWall wall;
     CWizardSettings document;
     CCreateDlg dialog;
-    dialog.OpenMode = 0;
+    dialog.OpenMode = WizardOpenMode::New;
     dialog.PreselectedKind = kind;
     dialog.DocumentSettings = &document;
     dialog.NewWall = &wall;

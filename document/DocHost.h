@@ -8,6 +8,8 @@
 #include "document/GameDisplay.h"
 #include "platform/Geometry.h"
 #include "wall/DrawMode.h"
+#include "wall/WizardKind.h"
+#include "wizard/WizardOpenMode.h"
 
 #include <QList>
 #include <QString>
@@ -53,12 +55,12 @@ public:
     virtual bool EditNotes(CWizardSettings& wizard) { return false; }
     // The text of the insert tab's link box; the plain host has none.
     virtual QString GetLinkText() const { return QString(); }
-    // The creation wizard on a document's settings and a new page: how 1 reopens with the
-    // page's look, 2 converts; firstKind the kind to start at, -1 the wizard's own choice. True
-    // when it ended with OK; pages the kind makes by itself go to generated. The plain host
-    // has no wizard and answers false.
-    virtual bool RunCreationWizard(CZephkoraDoc& document, CWall& wall, int firstKind, int how,
-                                   std::vector<std::unique_ptr<CWall>>& generated) {
+    // The creation wizard on a document's settings and a new page, opened the given way;
+    // firstKind the kind to start at, None the wizard's own choice. True when it ended with OK;
+    // pages the kind makes by itself go to generated. The plain host has no wizard and answers
+    // false.
+    virtual bool RunCreationWizard(CZephkoraDoc& document, CWall& wall, WizardKind firstKind,
+                                   WizardOpenMode mode, std::vector<std::unique_ptr<CWall>>& generated) {
         return false;
     }
     // The predictive-text options of the handsets: the options dialog, and after OK the settings
@@ -145,7 +147,7 @@ public:
     // The banner of the running game, and the interaction mode it starts in on a wall kind
     // (DrawMode::None: the document keeps its own).
     virtual QString GetGameTitle() const { return QString(); }
-    virtual int GetGameStartMode(int wallKind) const { return DrawMode::None; }
+    virtual int GetGameStartMode(WizardKind wallKind) const { return DrawMode::None; }
     // A quiz page's question texts encoded once for the first-generation handsets, and the colour
     // receiver told to send the quiz's questions again.
     virtual void EncodeQuizPage(CWall* wall) {}

@@ -176,8 +176,8 @@ bool OldActivityReader::CheckWallCount(int32_t walls, int32_t media) {
 bool OldActivityReader::CheckKind() {
     if (m_ar.Failed())
         return false;
-    if (m_settings.kind < -1 || m_settings.kind >= kWizardKindCount) {
-        m_settings.kind = -1;
+    if (m_settings.kind != WizardKind::None && !IsWizardKind(m_settings.kind)) {
+        m_settings.kind = WizardKind::None;
         m_ar.Fail(kArchiveGeneric);
         return false;
     }
@@ -188,7 +188,7 @@ void OldActivityReader::ReadSettings10() {
     CArchive& ar = m_ar;
     CWizardSettings& s = m_settings;
     s.SetDefaults();
-    s.kind = ar.ReadInt();
+    s.kind = WizardKindFromStored(ar.ReadInt());
     s.notes = ar.ReadString();
     s.subject = ar.ReadString();
     s.target = ar.ReadString();
@@ -275,7 +275,7 @@ void OldActivityReader::ReadSettings9() {
     CArchive& ar = m_ar;
     CWizardSettings& s = m_settings;
     s.SetDefaults();
-    s.kind = ar.ReadInt();
+    s.kind = WizardKindFromStored(ar.ReadInt());
     s.spare2 = ar.ReadInt();
     s.rows = ar.ReadInt();
     s.columns = ar.ReadInt();
@@ -386,7 +386,7 @@ bool OldActivityReader::ReadWall(int index) {
     CArchive& ar = m_ar;
     // The first wall is kept whole; of the others only what a quiz takes from them.
     COldWall* keep = index == 0 ? m_first.get() : nullptr;
-    int32_t type = m_settings.kind;
+    int32_t type = StoredValue(m_settings.kind);
     int32_t rows = 0;
     int32_t columns = 0;
     int32_t backgroundAspect = 0;
@@ -438,7 +438,7 @@ bool OldActivityReader::ReadWall(int index) {
         keep->m_columns = columns;
         keep->m_backgroundAspect = backgroundAspect;
         keep->m_backgroundName = backgroundName;
-        m_keepQuestions = type == WizardKind::Quiz;
+        m_keepQuestions = WizardKindFromStored(type) == WizardKind::Quiz;
     }
     // A quiz whose settings hold questions takes pictures from as many walls as there are
     // questions; one without takes a question from every wall.

@@ -11,19 +11,19 @@
 namespace {
 
 // The wall types whose tiles the conversion shapes, and the kinds it generates afresh.
-constexpr int kTypeRegionBoard = WizardKind::RegionBoard;
-constexpr int kTypeWordSearch = WizardKind::WordSearch;
-constexpr int kTypeGroupSort = WizardKind::GroupSort;
-constexpr int kTypeColumns = WizardKind::Columns;
-constexpr int kTypeMatchPairs = WizardKind::MatchPairs;
-constexpr int kTypeQuiz = WizardKind::Quiz;
-constexpr int kTypeCrossword = WizardKind::Crossword;
-constexpr int kTypeTrack = WizardKind::Track;
-constexpr int kTypePassage = WizardKind::Passage;
-constexpr int kTypeHiddenLetters = WizardKind::HiddenLetters;
-constexpr int kTypeSums = WizardKind::Sums;
-constexpr int kTypeTable = WizardKind::Table;
-constexpr int kTypeOpinionBoard = WizardKind::OpinionBoard;
+constexpr WizardKind kTypeRegionBoard = WizardKind::RegionBoard;
+constexpr WizardKind kTypeWordSearch = WizardKind::WordSearch;
+constexpr WizardKind kTypeGroupSort = WizardKind::GroupSort;
+constexpr WizardKind kTypeColumns = WizardKind::Columns;
+constexpr WizardKind kTypeMatchPairs = WizardKind::MatchPairs;
+constexpr WizardKind kTypeQuiz = WizardKind::Quiz;
+constexpr WizardKind kTypeCrossword = WizardKind::Crossword;
+constexpr WizardKind kTypeTrack = WizardKind::Track;
+constexpr WizardKind kTypePassage = WizardKind::Passage;
+constexpr WizardKind kTypeHiddenLetters = WizardKind::HiddenLetters;
+constexpr WizardKind kTypeSums = WizardKind::Sums;
+constexpr WizardKind kTypeTable = WizardKind::Table;
+constexpr WizardKind kTypeOpinionBoard = WizardKind::OpinionBoard;
 
 // A cell code from this value on held the tile's spans, not a role.
 constexpr int32_t kSpanCodeBase = 1000;
@@ -51,7 +51,7 @@ void SetOldPicture(CwImage& picture, const QString& folder, const QString& name,
 }
 
 // The rules of the wall types for one new tile.
-void ShapeTile(tile* t, int type) {
+void ShapeTile(tile* t, WizardKind type) {
     switch (type) {
     case kTypeCrossword:
         if (t->m_columnSpan == 1)
@@ -123,8 +123,8 @@ void FillShortCovers(CWall& wall) {
 // another type is generated as its own type, and the settings keep their kind. The kinds with
 // tiles of their own read their entries from the built wall first. A generator that fails leaves
 // a valid wall, which is then the page.
-void GenerateAs(CWall& wall, CWizardSettings& settings, int type) {
-    const int32_t kind = settings.kind;
+void GenerateAs(CWall& wall, CWizardSettings& settings, WizardKind type) {
+    const WizardKind kind = settings.kind;
     settings.kind = type;
     switch (type) {
     case kTypeOpinionBoard:
@@ -242,7 +242,7 @@ void BuildWallFromOldWall(COldWall& old, CWall& wall, const CScheme* scheme) {
     wall.m_background.Clear();
     wall.m_background.SetFolder(folder);
     SetOldPicture(wall.m_background, folder, old.m_backgroundName, old.m_backgroundAspect);
-    wall.m_type = old.m_type;
+    wall.m_type = WizardKindFromStored(old.m_type);
     wall.m_colour.SetColorRef(0xFFFFFF);
     wall.UpdateBackgroundShades();
 
@@ -288,7 +288,7 @@ void ConvertOldWalls(COldWall& first, const std::vector<OldQuestionCells>& quiz,
                      const CScheme* scheme, std::vector<std::unique_ptr<CWall>>& pages) {
     auto wall = std::make_unique<CWall>(first.m_folder);
     BuildWallFromOldWall(first, *wall, scheme);
-    const int type = wall->m_type;
+    const WizardKind type = wall->m_type;
     if (type != kTypeQuiz) {
         GenerateAs(*wall, settings, type);
         pages.push_back(std::move(wall));
@@ -296,7 +296,7 @@ void ConvertOldWalls(COldWall& first, const std::vector<OldQuestionCells>& quiz,
     }
 
     MakeQuestions(quiz, settings, first.m_folder);
-    const int32_t kind = settings.kind;
+    const WizardKind kind = settings.kind;
     settings.kind = kTypeQuiz;
     wall->GenerateQuizPages(settings);
     settings.kind = kind;

@@ -17,7 +17,7 @@ constexpr int64_t kTileMemory = int64_t(sizeof(tile) + 3 * sizeof(CSketchArea)) 
 } // namespace
 
 void WriteWall(CArchive& ar, const CWall& wall) {
-    ar.WriteInt(wall.m_type);
+    ar.WriteInt(StoredValue(wall.m_type));
     ar.WriteInt(wall.m_rows);
     ar.WriteInt(wall.m_columns);
     ar.WriteInt(wall.GetTileCount());
@@ -47,7 +47,7 @@ void ReadWall(CArchive& ar, CWall& wall, const QString& folder) {
     if (!CheckStreamCount(ar, count, kMaxWallTiles, kSmallestTileBytes) ||
         !ar.Charge(count, kTileMemory, "tiles"))
         return;
-    wall.m_type = type;
+    wall.m_type = WizardKindFromStored(type);
     wall.m_rows = rows;
     wall.m_columns = columns;
     wall.m_gradient = ar.ReadByte();

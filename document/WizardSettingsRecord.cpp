@@ -57,7 +57,9 @@ struct Mover {
 };
 
 void MoveHead(Mover& m, CWizardSettings& s) {
-    m.Int(s.kind);
+    int32_t kind = StoredValue(s.kind);
+    m.Int(kind);
+    s.kind = WizardKindFromStored(kind);
     m.String(s.notes);
     m.String(s.subject);
     m.String(s.target);
@@ -258,11 +260,11 @@ void ReadWizardSettings(CArchive& ar, CWizardSettings& settings) {
         return;
     // A damaged kind is put back, so that the record never holds a kind outside its list.
     Mover m{ar};
-    int32_t kind = settings.kind;
+    const WizardKind kind = settings.kind;
     MoveHead(m, settings);
     if (ar.Failed())
         return;
-    if (settings.kind < -1 || settings.kind >= kWizardKindCount) {
+    if (settings.kind != WizardKind::None && !IsWizardKind(settings.kind)) {
         settings.kind = kind;
         ar.Fail(kArchiveGeneric);
         return;

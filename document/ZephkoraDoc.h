@@ -14,6 +14,7 @@
 #include "platform/Types.h"
 #include "services/CommandIds.h"
 #include "wall/DrawMode.h"
+#include "wizard/WizardOpenMode.h"
 #include "wizard/WizardSettings.h"
 
 #include <QCursor>
@@ -484,10 +485,10 @@ public:
 
     void OnReturnToWizard();
     void OnConvert();
-    // Runs the creation wizard on this document: 1 reopen with the page's look, 2 convert,
-    // 100 + kind start at that kind, anything else the wizard's own choice. True when it ended
+    // Runs the creation wizard on this document, opened the given way (reopening keeps the page's
+    // look), starting at firstKind or, for None, at the wizard's own choice. True when it ended
     // with OK and its pages were taken over.
-    bool CreateWithWizard(BYTE how);
+    bool CreateWithWizard(WizardOpenMode mode, WizardKind firstKind = WizardKind::None);
     // The second half of Return to Wizard, on the copy.
     void ReopenInWizard();
     // Convert: a copy of the source rebuilt through the wizard in convert mode; the copy closes

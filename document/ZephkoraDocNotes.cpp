@@ -63,7 +63,7 @@ void CZephkoraDoc::OnActivityNotes() {
 }
 
 void CZephkoraDoc::NameNewActivity() {
-    int kind = m_pWall ? m_pWall->GetType() : 0;
+    int kind = m_pWall ? StoredValue(m_pWall->GetType()) : 0;
     // A free page and kind 0 share the first counter; a kind beyond the table (a damaged file)
     // is counted there too.
     if (kind < 1 || kind >= int(g_titleCounters.size()))

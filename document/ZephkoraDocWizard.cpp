@@ -15,11 +15,6 @@
 
 namespace {
 
-// The wizard reopens only a page that one of its kinds made.
-bool IsWizardKind(int type) {
-    return type >= 0 && type < kWizardKindCount;
-}
-
 // The number at the start of a text: an optional sign and digits, anything else ends it; no
 // digits give 0. Large numbers saturate: they only need to fall outside 0..99.
 int LeadingNumber(const QString& text) {
@@ -78,7 +73,7 @@ void CZephkoraDoc::ReopenInWizard() {
     }
     if (m_pWall)
         m_wizard.ReadEntriesFromWall(*m_pWall, PageList());
-    if (CreateWithWizard(1)) {
+    if (CreateWithWizard(WizardOpenMode::Reopen)) {
         UpdateStatus();
         SetModifiedFlag();
     } else {
@@ -103,7 +98,7 @@ CZephkoraDoc* CZephkoraDoc::ConvertActivity(CZephkoraDoc& source) {
     // The entries come from the activity that received the command.
     if (source.m_pWall)
         copy->m_wizard.ReadEntriesFromWall(*source.m_pWall, source.PageList());
-    if (copy->CreateWithWizard(2)) {
+    if (copy->CreateWithWizard(WizardOpenMode::Convert)) {
         copy->UpdateStatus();
         return copy;
     }
@@ -118,17 +113,16 @@ QList<CWall*> CZephkoraDoc::PageList() const {
     return pages;
 }
 
-bool CZephkoraDoc::CreateWithWizard(BYTE how) {
+bool CZephkoraDoc::CreateWithWizard(WizardOpenMode mode, WizardKind firstKind) {
     // The untitled name only: a path without a folder would let Save write somewhere unasked.
     SetTitle(GetText(147));
     auto wall = std::make_unique<CWall>(m_strTempFolder);
-    if (how == 1 && m_pWall) {
+    if (mode == WizardOpenMode::Reopen && m_pWall) {
         wall->m_scheme.CopyFrom(m_pWall->m_scheme);
         wall->SetType(m_pWall->GetType());
     }
-    const int firstKind = how >= 100 ? int(how) - 100 : WizardKind::None;
     std::vector<std::unique_ptr<CWall>> generated;
-    if (!CDocumentHost::Instance().RunCreationWizard(*this, *wall, firstKind, how, generated)) {
+    if (!CDocumentHost::Instance().RunCreationWizard(*this, *wall, firstKind, mode, generated)) {
         // Cancelled, or no wizard to run: the document keeps its pages.
         SuspendInput();
         return false;

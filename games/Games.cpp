@@ -15,13 +15,13 @@
 #include <initializer_list>
 
 namespace {
-bool Among(int kind, std::initializer_list<int> kinds) {
+bool Among(WizardKind kind, std::initializer_list<WizardKind> kinds) {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
 // 3, 2 or 1 for a kind in the first, second or third list, 0 otherwise.
-int Rate(int kind, std::initializer_list<int> best, std::initializer_list<int> good,
-         std::initializer_list<int> fair) {
+int Rate(WizardKind kind, std::initializer_list<WizardKind> best, std::initializer_list<WizardKind> good,
+         std::initializer_list<WizardKind> fair) {
     if (Among(kind, best))
         return 3;
     if (Among(kind, good))
@@ -145,7 +145,7 @@ int CGame_Answer::GetSuitability(CWall* wall, bool colourReceiver) const {
 int CGame_Joypad::GetSuitability(CWall* wall, bool) const {
     if (!wall)
         return 0;
-    const int kind = wall->GetType();
+    const WizardKind kind = wall->GetType();
     if (kind == WizardKind::Quiz)
         return 0;
     return Among(kind, {WizardKind::None, WizardKind::WordGrid, WizardKind::Sequence}) ? 3 : 2;

@@ -72,16 +72,17 @@ void CGame_Poll::UpdatePupilScreen(CChip* chip) {
 int CGame_Poll::GetSuitability(CWall* wall, bool) const {
     if (!wall || wall->GetTileCount() < GetAnswerColumns())
         return 0;
-    const int kind = wall->GetType();
-    for (int k : {WizardKind::WordGrid, WizardKind::Columns, WizardKind::Track})
+    const WizardKind kind = wall->GetType();
+    for (WizardKind k : {WizardKind::WordGrid, WizardKind::Columns, WizardKind::Track})
         if (kind == k)
             return 3;
-    for (int k : {WizardKind::None, WizardKind::BlankGrid, WizardKind::RegionBoard, WizardKind::GroupSort,
-                  WizardKind::MatchPairs, WizardKind::Passage, WizardKind::RandomNumbers, WizardKind::Table,
-                  WizardKind::StyledGrid})
+    for (WizardKind k : {WizardKind::None, WizardKind::BlankGrid, WizardKind::RegionBoard,
+                         WizardKind::GroupSort, WizardKind::MatchPairs, WizardKind::Passage,
+                         WizardKind::RandomNumbers, WizardKind::Table, WizardKind::StyledGrid})
         if (kind == k)
             return 2;
-    for (int k : {WizardKind::HiddenLetters, WizardKind::Sequence, WizardKind::Sums, WizardKind::PictureGrid})
+    for (WizardKind k :
+         {WizardKind::HiddenLetters, WizardKind::Sequence, WizardKind::Sums, WizardKind::PictureGrid})
         if (kind == k)
             return 1;
     return 0;

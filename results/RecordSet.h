@@ -226,7 +226,7 @@ public:
     int32_t m_confidential = 0;
     QDateTime m_created;
     QString m_name;
-    int32_t m_wallKind = WizardKind::None;
+    WizardKind m_wallKind = WizardKind::None;
     int32_t m_gameType = GameType::None;
     int32_t m_pupilCount = 0;
     int32_t m_displayMode = 0;

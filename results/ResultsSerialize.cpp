@@ -188,7 +188,7 @@ void CRecordSet::Serialize(CArchive& ar) {
         ar.WriteInt(kTime64Marker);
         ar.WriteInt64(m_created.isValid() ? m_created.toSecsSinceEpoch() : 0);
         ar.WriteInt(m_confidential);
-        ar.WriteInt(m_wallKind);
+        ar.WriteInt(StoredValue(m_wallKind));
         ar.WriteInt(m_gameType);
         ar.WriteInt(m_pupilCount);
         return;
@@ -224,7 +224,7 @@ void CRecordSet::Serialize(CArchive& ar) {
     }
     m_created = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
     m_confidential = ar.ReadInt();
-    m_wallKind = ar.ReadInt();
+    m_wallKind = WizardKindFromStored(ar.ReadInt());
     m_gameType = ar.ReadInt();
     m_pupilCount = ar.ReadInt();
     // Changed, without marking the class: the set is not the session's yet.

@@ -468,7 +468,7 @@ bool CChip::StepRight(CInteractive& session, CWall* wall, bool pushTiles) {
 void CInteractive::PlaceChips(CWall* wall, bool place) {
     if (m_chips.empty() || !wall)
         return;
-    const int kind = wall->GetType();
+    const WizardKind kind = wall->GetType();
     SortChips();
     for (auto& chip : m_chips) {
         chip->m_grab = 0;

@@ -45,7 +45,7 @@ CGame* CInteractive::GetGameOfType(int type) const {
     return nullptr;
 }
 
-CGame* CInteractive::GetDefaultGame(int wallKind) const {
+CGame* CInteractive::GetDefaultGame(WizardKind wallKind) const {
     int type = GameType::Joypad; // free walls and every kind not named
     switch (wallKind) {
     case WizardKind::BlankGrid:
@@ -128,7 +128,7 @@ void CInteractive::StartGame(CWall* wall) {
     m_gameDisplayMode = game->GetMode();
     AppendToLog(QStringLiteral("Start Game %1 with Wizard %2")
                     .arg(game->GetType())
-                    .arg(wall ? wall->GetType() : WizardKind::None));
+                    .arg(StoredValue(wall ? wall->GetType() : WizardKind::None)));
     if (m_currentReceiver)
         m_currentReceiver->ApplyPendingChannelChange();
 }

@@ -10,6 +10,7 @@
 #include "results/OrdinalSuffix.h"
 #include "results/ResultSetList.h"
 #include "wall/GameType.h"
+#include "wall/WizardKind.h"
 
 #include <QList>
 #include <QStringList>
@@ -407,7 +408,7 @@ public:
     // Null outside 0..19.
     CGame* GetGameOfType(int type) const;
     // The game a wall kind (WizardKind::None a free wall) is offered with first.
-    CGame* GetDefaultGame(int wallKind) const;
+    CGame* GetDefaultGame(WizardKind wallKind) const;
     // Makes the game current (its type from the game); null clears it.
     void SetCurrentGame(CGame* game);
     // Starts the current game on the wall: chips on the wall's page, team turns, running,

@@ -218,7 +218,7 @@ void CMedalSet::SetSource(CWall* wall, int gameType, const CInteractive* session
     m_itemNames.clear();
     m_answerNames.clear();
     m_itemCount = 0;
-    const int wallKind = wall ? wall->GetType() : WizardKind::None;
+    const WizardKind wallKind = wall ? wall->GetType() : WizardKind::None;
     if (wallKind == WizardKind::WordSearch) {
         // Item lists of the session: each item names itself and its answer.
         m_itemCount = session ? session->GetItemCount() : 0;

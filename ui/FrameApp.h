@@ -13,6 +13,7 @@
 #include "services/AppServices.h"
 #include "services/Upload.h"
 #include "services/WebWizLink.h"
+#include "wall/WizardKind.h"
 
 #include <QImage>
 #include <QList>
@@ -46,7 +47,7 @@ public:
     virtual CDocument* DownloadAndOpenActivity(const QString& address, const QString& localPath) = 0;
     // A new activity made by the creation wizard started on kind 0..18; the new document closes
     // again when the wizard is cancelled. Without an application nothing happens.
-    virtual void NewActivityOfKind(int kind) {}
+    virtual void NewActivityOfKind(WizardKind kind) {}
     bool IsClosing() const { return closing != 0; }
     void SetClosing(bool on) { closing = on ? 1 : 0; }
 

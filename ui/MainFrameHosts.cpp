@@ -426,7 +426,7 @@ QString CFrameDocumentHost::GetGameTitle() const {
     return session ? session->GetGameTitle() : QString();
 }
 
-int CFrameDocumentHost::GetGameStartMode(int wallKind) const {
+int CFrameDocumentHost::GetGameStartMode(WizardKind wallKind) const {
     const CGame* game = CurrentGame();
     return game ? game->GetStartMode(wallKind) : DrawMode::None;
 }

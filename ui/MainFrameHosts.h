@@ -72,7 +72,7 @@ public:
     QString GetLinkText() const override;
     void LeaveOverview() override;
     // The creation wizard's dialog (ui/WizardHost.cpp).
-    bool RunCreationWizard(CZephkoraDoc& document, CWall& wall, int firstKind, int how,
+    bool RunCreationWizard(CZephkoraDoc& document, CWall& wall, WizardKind firstKind, WizardOpenMode mode,
                            std::vector<std::unique_ptr<CWall>>& generated) override;
     // The handsets' predictive-text options dialog (ui/PredictiveTextHost.cpp).
     bool EditPredictiveTextOptions() override;
@@ -116,7 +116,7 @@ public:
     void ForgetGameDocument(CVoteDoc* document, const QList<CWall*>* pages) override;
     void ShowAnswerPane(bool on) override;
     QString GetGameTitle() const override;
-    int GetGameStartMode(int wallKind) const override;
+    int GetGameStartMode(WizardKind wallKind) const override;
     void EncodeQuizPage(CWall* wall) override;
     void ResendQuizData() override;
     void BuildItemLists(CWall* wall) override;

@@ -59,7 +59,7 @@ bool AskSharingPermission(CWizardSettings& wizard) {
 
 QString CollectUploadWordList(CZephkoraDoc& document) {
     QStringList words;
-    const int kind = document.m_wizard.kind;
+    const WizardKind kind = document.m_wizard.kind;
     for (const std::unique_ptr<CWall>& wall : document.m_pages) {
         if (kind == WizardKind::WordSearch || kind == WizardKind::Crossword) {
             AddUploadWords(document.m_wizard.entryText, words);
@@ -119,7 +119,7 @@ void PrepareUpload(CZephkoraDoc& document) {
     info.m_words = CollectUploadWordList(document);
     info.m_subject = document.m_wizard.subject;
     info.m_target = document.m_wizard.target;
-    info.m_wizardKind = document.m_wizard.kind;
+    info.m_wizardKind = StoredValue(document.m_wizard.kind);
     // The account, read here on the user-interface thread: the e-mail and the keyring's password.
     LoadWebAccount(info.m_user, info.m_password);
     if (document.GetFirstView()) {

@@ -13,10 +13,6 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int kKindCount = 19;
-} // namespace
-
 CWelcomePane::CWelcomePane(QWidget* parent) : QDockWidget(parent), m_content(new QWidget), m_layout(nullptr) {
     setObjectName(QStringLiteral("8213"));
     // No close button: the pane is pinned or slid away, never closed.
@@ -39,7 +35,7 @@ CWelcomePane::CWelcomePane(QWidget* parent) : QDockWidget(parent), m_content(new
     Group& tasks = AddGroup(GetText(1414));
     AddTask(tasks, GetText(1206), 0);
     AddTask(tasks, GetText(1207), 1);
-    for (int kind = 0; kind < kKindCount; ++kind)
+    for (int kind = 0; kind < kWizardKindCount; ++kind)
         AddTask(tasks, GetText(201 + kind), -1);
     FillWebWizardGroup();
     setWindowTitle(GetText(1200));
@@ -133,8 +129,8 @@ void CWelcomePane::OnClickTask(int group, int task) {
             app->OnFileNew();
         else if (task == 1)
             CCommandRouter::Instance().Execute(ID_NEW_WITH_WIZARD);
-        else if (task >= 2 && task < 2 + kKindCount)
-            app->NewActivityOfKind(task - 2);
+        else if (task >= 2 && task < 2 + kWizardKindCount)
+            app->NewActivityOfKind(WizardKindAt(task - 2));
         return;
     }
     if (group != 1 || task < 0 || task >= app->webWizLinks.size())

@@ -7,14 +7,15 @@
 #include "wall/Wall.h"
 #include "wizard/CreateDlg.h"
 
-bool CFrameDocumentHost::RunCreationWizard(CZephkoraDoc& document, CWall& wall, int firstKind, int how,
+bool CFrameDocumentHost::RunCreationWizard(CZephkoraDoc& document, CWall& wall, WizardKind firstKind,
+                                           WizardOpenMode mode,
                                            std::vector<std::unique_ptr<CWall>>& generated) {
     // Reopening needs a page that one of the kinds made: the dialog opens on that kind.
-    if (how == 1 && (wall.GetType() < 0 || wall.GetType() >= kWizardKindCount))
+    if (mode == WizardOpenMode::Reopen && !IsWizardKind(wall.GetType()))
         return false;
     CCreateDlg dialog(m_frame);
-    dialog.OpenMode = BYTE(how);
-    dialog.PreselectedKind = how >= 100 ? how - 100 : firstKind;
+    dialog.OpenMode = mode;
+    dialog.PreselectedKind = firstKind;
     dialog.DocumentSettings = &document.m_wizard;
     dialog.NewWall = &wall;
     if (dialog.DoModal() != IDOK)

@@ -59,7 +59,7 @@ void CWall::Reset() {
     m_showGrid = m_modeGrid = 0;
     m_focusTile = nullptr;
     m_gradient = 0;
-    m_type = -1;
+    m_type = WizardKind::None;
     m_scheme.m_fontSize = 0;
     m_scheme.m_fontName = QStringLiteral("Tahoma");
     m_rows = 1;
@@ -71,7 +71,7 @@ void CWall::Reset() {
     m_extraValue = 0;
 }
 
-void CWall::InitFromWizard(int kind, const CScheme* scheme) {
+void CWall::InitFromWizard(WizardKind kind, const CScheme* scheme) {
     Reset();
     m_type = kind;
     ApplyScheme(scheme);
@@ -383,7 +383,7 @@ bool CWall::SetBlankGrid(int columns, int rows) {
     DetachAllTiles();
     m_columns = columns;
     m_rows = rows;
-    m_type = 0;
+    m_type = WizardKind::BlankGrid;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
             AddTile(c, r, 1, 1);
@@ -437,7 +437,7 @@ bool CWall::ResetToEmpty(const CScheme* drawn) {
     Reset();
     m_columns = 24;
     m_rows = 18;
-    m_type = -1;
+    m_type = WizardKind::None;
     m_gradient = 0;
     m_colour.SetRGB(255, 255, 255);
     if (drawn)

@@ -18,6 +18,7 @@
 #include "wall/Scheme.h"
 #include "wall/Tile.h"
 #include "wall/TileStore.h"
+#include "wall/WizardKind.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -77,7 +78,7 @@ public:
     // --- life cycle ---
     // An empty 1 x 1 free wall; the old tiles stay alive in the spare list.
     void Reset();
-    void InitFromWizard(int kind, const CScheme* scheme);
+    void InitFromWizard(WizardKind kind, const CScheme* scheme);
     // Deep copy: tiles, drawing layer, scheme, colour, background picture.
     void CopyFrom(const CWall& source);
 
@@ -119,14 +120,14 @@ public:
     void SetPreviewFlag(bool flag) { m_preview = flag ? 1 : 0; }
     int GetColumnCount() const { return m_columns; }
     int GetRowCount() const { return m_rows; }
-    int GetType() const { return m_type; }
-    void SetType(int type) { m_type = type; }
+    WizardKind GetType() const { return m_type; }
+    void SetType(WizardKind type) { m_type = type; }
     // The chips lying on cell (column, row); null outside the 41 x 41 table.
     QList<CWallChip*>* GetCellChips(int column, int row);
 
     // --- building walls for the activity wizard ---
     void SetMediaFolder(const QString& folder) { m_folder = folder; }
-    bool IsType(int type) const { return m_type == type; }
+    bool IsType(WizardKind type) const { return m_type == type; }
     // The preview's animation step, 0 on a new wall; the preview advances it in place.
     int32_t* GetAnimationCounter() { return &m_animationCounter; }
     // toggle 0: t becomes the only selected tile; else t joins or leaves the selection.
@@ -352,7 +353,7 @@ public:
     QString m_folder;
     int32_t m_columns = 1;
     int32_t m_rows = 1;
-    int32_t m_type = -1;
+    WizardKind m_type = WizardKind::None;
     int32_t m_extraValue = 0;
     QString m_extraText;
     // The tiles in list order and the tiles taken off the wall but kept alive. Both point into the

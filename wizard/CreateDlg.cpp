@@ -1,6 +1,5 @@
 // The wizard dialog's construction: the template, the kind list with its icons, every option
-// control (created hidden), the option page of each kind, the spins and the region painting of
-// kind 2.
+// control (created hidden), the spins and the region board's painting.
 
 #include "wizard/CreateDlg.h"
 #include "platform/framework/WaitCursor.h"
@@ -177,31 +176,37 @@ CCreateDlg::~CCreateDlg() {
     EntryList = GroupList = ColourList = nullptr;
 }
 
-const CScheme* CCreateDlg::DrawScheme(int kind) const {
+const CScheme* CCreateDlg::DrawScheme(WizardKind kind) const {
+    using enum WizardKind;
     int group = 1;
-    if (kind == WizardKind::RegionBoard)
+    if (kind == RegionBoard)
         group = 2;
-    else if (kind == 5 || kind == 6 || kind == 8 || kind == 14 || kind == 17)
+    else if (kind == Columns || kind == MatchPairs || kind == Crossword || kind == RandomNumbers ||
+             kind == OpinionBoard)
         group = 3;
     return SchemeSource() ? SchemeSource()(group) : OwnScheme(group);
 }
 
-void CCreateDlg::GiveRecordScheme(int kind) {
-    if (kind < 0 || kind >= kRecordCount)
+void CCreateDlg::GiveRecordScheme(WizardKind kind) {
+    if (StoredValue(kind) < 0 || StoredValue(kind) >= kRecordCount)
         return;
-    CWizardSettings& record = KindSettings[size_t(kind)];
+    CWizardSettings& record = KindSettings[KindIndex(kind)];
     if (const CScheme* drawn = DrawScheme(kind)) {
-        m_schemes[size_t(kind)].CopyFrom(*drawn);
-        record.scheme = &m_schemes[size_t(kind)];
+        m_schemes[KindIndex(kind)].CopyFrom(*drawn);
+        record.scheme = &m_schemes[KindIndex(kind)];
     } else {
         record.scheme = nullptr;
     }
 }
 
-CWall* CCreateDlg::GetSampleWall(int kind) const {
-    if (kind < 0 || kind >= int(SampleWalls.size()))
+CWall* CCreateDlg::GetSampleWall(WizardKind kind) const {
+    if (StoredValue(kind) < 0 || StoredValue(kind) >= int(SampleWalls.size()))
         return nullptr;
-    return SampleWalls[size_t(kind)].get();
+    return SampleWalls[KindIndex(kind)].get();
+}
+
+QString CCreateDlg::KindName(WizardKind kind) {
+    return GetText(201 + StoredValue(kind));
 }
 
 QListWidget* CCreateDlg::GetKindList() const {
@@ -212,8 +217,8 @@ QPushButton* CCreateDlg::GetOkButton() const {
     return GetDlgItem<QPushButton>(IDOK);
 }
 
-QImage CCreateDlg::GetIcon(int kind) const {
-    return kind >= 0 && kind < kKindCount ? m_icons[size_t(kind)] : QImage();
+QImage CCreateDlg::GetIcon(WizardKind kind) const {
+    return IsWizardKind(kind) ? m_icons[KindIndex(kind)] : QImage();
 }
 
 QWidget* CCreateDlg::GetControl(int id) const {
@@ -226,11 +231,10 @@ CSpinButtons* CCreateDlg::GetSpin(int id) const {
 
 bool CCreateDlg::OnInitDialog() {
     CWaitCursor wait;
-    // 1.
     setWindowTitle(GetText(109));
     SetDlgItemText(IDC_KIND_FRAME, GetText(108));
     KindList->owner = this;
-    // 2. The sample walls keep their media in the temporary folder.
+    // The sample walls keep their media in the temporary folder.
     const QString temp = TempFolder();
     for (int k = 0; k < kKindCount; ++k)
         SampleWalls.push_back(nullptr);
@@ -238,72 +242,75 @@ bool CCreateDlg::OnInitDialog() {
     if (NewWall)
         NewWall->CreateBuffers(preview);
 
-    // 3. The kinds offered.
+    // The kinds offered.
     QListWidget* list = GetKindList();
     m_kindRows = 0;
-    KindAtRow.fill(-1);
-    if (OpenMode != 1) {
-        for (int k = 0; k < kKindCount; ++k) {
-            if (PreselectedKind != -1 && PreselectedKind != k)
+    KindAtRow.fill(WizardKind::None);
+    if (OpenMode != WizardOpenMode::Reopen) {
+        for (int index = 0; index < kKindCount; ++index) {
+            const WizardKind k = WizardKindAt(index);
+            if (PreselectedKind != WizardKind::None && PreselectedKind != k)
                 continue;
-            SampleWalls[size_t(k)] = std::make_unique<CWall>(temp);
-            SampleWalls[size_t(k)]->CreateBuffers(preview);
-            if (OpenMode != 0 && !(DocumentSettings && DocumentSettings->CanConvertTo(k)) &&
+            SampleWalls[KindIndex(k)] = std::make_unique<CWall>(temp);
+            SampleWalls[KindIndex(k)]->CreateBuffers(preview);
+            if (OpenMode != WizardOpenMode::New && !(DocumentSettings && DocumentSettings->CanConvertTo(k)) &&
                 PreselectedKind != k)
                 continue;
-            auto* item = new QListWidgetItem(GetText(201 + k));
+            auto* item = new QListWidgetItem(KindName(k));
             item->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
             item->setSizeHint(QSize(90, 96));
             list->insertItem(m_kindRows, item);
-            KindSettings[size_t(k)].kind = k;
+            KindSettings[KindIndex(k)].kind = k;
             GiveRecordScheme(k);
             BuildSampleWall(k);
             KindAtRow[size_t(m_kindRows)] = k;
             ++m_kindRows;
         }
     } else if (NewWall) {
-        const int k = NewWall->GetType();
-        GiveRecordScheme(k);
+        GiveRecordScheme(NewWall->GetType());
     }
-    // 4.
-    PageMode = 2;
-    HoverKind = m_kindRows > 0 ? KindAtRow[0] : -1;
-    ChosenKind = -1;
-    // 5. Item n shows the icon of its own kind.
+    ShownPage = Page::Kinds;
+    HoverKind = m_kindRows > 0 ? KindAtRow[0] : WizardKind::None;
+    ChosenKind = WizardKind::None;
+    // Item n shows the icon of its own kind.
     for (int row = 0; row < m_kindRows; ++row)
-        list->item(row)->setIcon(QIcon(QPixmap::fromImage(m_icons[size_t(KindAtRow[size_t(row)])])));
-    // 6.
+        list->item(row)->setIcon(QIcon(QPixmap::fromImage(m_icons[KindIndex(KindAtRow[size_t(row)])])));
     CreateControls();
     m_ready = true;
-    // 8. Grid sizes (0: automatic).
-    const int sizes[][3] = {{0, 4, 4},  {1, 0, 0},  {2, 9, 12}, {4, 0, 0}, {12, 4, 5},
-                            {13, 5, 4}, {14, 5, 3}, {15, 3, 3}, {16, 0, 0}};
-    for (const auto& s : sizes) {
-        KindSettings[size_t(s[0])].rows = s[1];
-        KindSettings[size_t(s[0])].columns = s[2];
+    // The grid each kind starts with (0: sized to its entries).
+    struct StartingGrid {
+        WizardKind kind;
+        int rows, columns;
+    };
+    using enum WizardKind;
+    const StartingGrid grids[] = {{BlankGrid, 4, 4},     {WordGrid, 0, 0},    {RegionBoard, 9, 12},
+                                  {GroupSort, 0, 0},     {Sequence, 4, 5},    {Sums, 5, 4},
+                                  {RandomNumbers, 5, 3}, {PictureGrid, 3, 3}, {Table, 0, 0}};
+    for (const StartingGrid& grid : grids) {
+        GetKindSettings(grid.kind).rows = grid.rows;
+        GetKindSettings(grid.kind).columns = grid.columns;
     }
-    KindSettings[17].colourCount = 5;
-    // 9.
+    GetKindSettings(OpinionBoard).colourCount = 5;
+    // The OK button waits, hidden, for a chosen kind.
     if (QPushButton* ok = GetOkButton()) {
         ok->setEnabled(false);
         ok->hide();
         ok->setGeometry(320, 420, 140, 45);
     }
     RegenerateButton->setEnabled(false);
-    // 10.
     SetTimer(100, 100);
     SetTimer(101, 1000);
-    // 11.
-    if (OpenMode == 2) {
+    // The page each way of opening starts on.
+    if (OpenMode == WizardOpenMode::Convert) {
         setWindowTitle(GetText(1418));
-    } else if (OpenMode == 1) {
-        const int k = NewWall ? NewWall->GetType() : -1;
-        if (k >= 0 && k < kKindCount) {
+    } else if (OpenMode == WizardOpenMode::Reopen) {
+        const WizardKind k = NewWall ? NewWall->GetType() : WizardKind::None;
+        if (IsWizardKind(k)) {
             if (DocumentSettings) {
-                KindSettings[size_t(k)].CopyFrom(*DocumentSettings);
+                KindSettings[KindIndex(k)].CopyFrom(*DocumentSettings);
                 // Record k builds kind k, also when an older activity's record names another.
-                KindSettings[size_t(k)].kind = k;
-                HoldForeignPaths(KindSettings[size_t(k)]);
+                KindSettings[KindIndex(k)].kind = k;
+                HoldForeignPaths(KindSettings[KindIndex(k)]);
             }
             SelectKind(k);
         }
@@ -318,10 +325,9 @@ bool CCreateDlg::OnInitDialog() {
         HelpBrowser->setGeometry(h.left, h.top, h.Width(), h.Height());
         HelpBrowser->show();
     }
-    // 12.
-    if (PreselectedKind >= 0 && PreselectedKind < kKindCount)
+    if (IsWizardKind(PreselectedKind))
         SelectKind(PreselectedKind);
-    if (PageMode == 2)
+    if (ShownPage == Page::Kinds)
         ShowHoverKind();
     return true;
 }
@@ -574,310 +580,13 @@ void CCreateDlg::CreateControls() {
     HeaderChecks[1] = MakeCheck(IDC_HEADER_COLUMN, GetText(1610), O(250, 32, 400, 52));
 }
 
-// --- the option page ---
-
-void CCreateDlg::Place(QWidget* w, int x, int y, int width, int height) {
-    w->setGeometry(x, y, width, height);
-    w->raise();
-}
-
-void CCreateDlg::Move(QWidget* w, int x, int y) {
-    w->move(x, y);
-    w->raise();
-}
-
-void CCreateDlg::Show(std::initializer_list<QWidget*> widgets) {
-    for (QWidget* w : widgets)
-        w->show();
-}
-
-void CCreateDlg::SelectKind(int kind) {
-    if (kind == ChosenKind || kind < 0 || kind >= kKindCount)
-        return;
-    ChosenKind = kind;
-    if (OpenMode == 2 && DocumentSettings) {
-        Chosen().CopyFrom(*DocumentSettings);
-        HoldForeignPaths(Chosen());
-        Chosen().ConvertTo(kind);
-        WriteControls();
-        RefreshQuestionList();
-    }
-    GetKindList()->hide();
-    if (QPushButton* ok = GetOkButton()) {
-        ok->show();
-        ok->setEnabled(false);
-    }
-    ShowKindOptions();
-    const bool regenerates = kind == WizardKind::WordSearch || kind == WizardKind::Crossword ||
-                             kind == WizardKind::RandomNumbers || kind == WizardKind::StyledGrid;
-    RegenerateButton->setEnabled(regenerates);
-    // The option page has just generated the word search and drawn it: generating it once more
-    // here would hand out on OK a grid the teacher never saw.
-}
-
-void CCreateDlg::ShowKindOptions() {
-    const int k = ChosenKind;
-    if (k < 0)
-        return;
-    const CRect o = OptionsRect();
-    const int L = o.left, T = o.top;
-    // The kind list's area becomes the option area.
-    if (PageMode == 2)
-        update();
-    PageMode = 1;
-    SetDlgItemText(IDC_KIND_FRAME, GetText(114) + QStringLiteral(" - ") + GetText(201 + k));
-    SetDlgItemText(IDC_PREVIEW_FRAME, GetText(110));
-    SetPreviewPicture(QImage());
-    Show({RegenerateButton, SchemeSpin, SchemeLabel});
-    ShowSharedKindControls(k);
-    // Then each kind's own controls, in their places.
-    switch (k) {
-    case WizardKind::Table:
-        Place(EntryList, L + 10, T + 60, 442, 317);
-        for (int c = 0; c < 25; ++c)
-            EntryList->InsertColumn(c, QString(), 100);
-        EntryList->ResetRows(25);
-        EntryList->SetGridLook();
-        break;
-    case WizardKind::OpinionBoard:
-        ShowOpinionBoardOptions();
-        break;
-    case WizardKind::StyledGrid:
-        Place(EntryList, L + 10, T + 60, 442, 317);
-        Show({StyleRadios[0], StyleRadios[1], StyleRadios[2], StyleRadios[3]});
-        OnStyle(IDC_STYLE_0);
-        EntryList->InsertColumn(0, GetText(115), 160);
-        EntryList->ResetRows(100);
-        break;
-    case WizardKind::Passage:
-        PassageEdit->show();
-        break;
-    case WizardKind::WordGrid:
-        Place(EntryList, L + 10, T + 60, 442, 317);
-        EntryList->InsertColumn(0, GetText(115), 160);
-        EntryList->InsertColumn(1, GetText(116), 160);
-        EntryList->ResetRows(100);
-        break;
-    case WizardKind::MatchPairs:
-        Show({PairLayoutRadios[0], PairLayoutRadios[1], PairLayoutRadios[2]});
-        Place(EntryList, L + 10, T + 110, 442, 267);
-        EntryList->InsertColumn(0, GetText(1600), 160);
-        EntryList->InsertColumn(1, GetText(1601), 160);
-        EntryList->ResetRows(30);
-        break;
-    case WizardKind::RandomNumbers:
-        OnNumberMode(IDC_NUMBER_INTEGERS);
-        for (QWidget* w : NumberModeRadios)
-            w->show();
-        for (QWidget* w : NumberEdits)
-            w->show();
-        for (QWidget* w : NumberStatics)
-            w->show();
-        Show({DecimalsSpin, DecimalsValue});
-        break;
-    case WizardKind::HiddenLetters:
-        for (int i = 0; i < 3; ++i) {
-            PairLayoutRadios[i]->setText(GetText(1614 + i));
-            PairLayoutRadios[i]->show();
-        }
-        Move(PassageEdit, L + 10, T + 110);
-        PassageEdit->show();
-        break;
-    case WizardKind::Sums:
-        for (QWidget* w : SumChecks)
-            w->show();
-        break;
-    case WizardKind::Sequence:
-        for (QWidget* w : SequenceStatics)
-            w->show();
-        for (QWidget* w : SequenceEdits)
-            w->show();
-        Show({SequenceCheck1, SequenceCheck2, FirstSequenceLabel, SecondSequenceLabel});
-        break;
-    case WizardKind::GroupSort:
-        ShowGroupSortOptions();
-        break;
-    case WizardKind::RegionBoard:
-        Place(EntryList, L + 10, T + 60, 442, 317);
-        EntryList->InsertColumn(0, GetText(126), 160);
-        EntryList->ResetRows(100);
-        break;
-    case WizardKind::Crossword:
-        Place(EntryList, L + 10, T + 10, 442, 367);
-        EntryList->InsertColumn(0, GetText(1619), 150);
-        EntryList->InsertColumn(1, GetText(1650), 250);
-        EntryList->ResetRows(40);
-        break;
-    case WizardKind::WordSearch:
-        Place(EntryList, L + 10, T + 40, 442, 337);
-        EntryList->InsertColumn(0, GetText(1600), 160);
-        EntryList->ResetRows(40);
-        Show({UpperCaseCheck, BackwardsCheck});
-        break;
-    case WizardKind::Columns:
-        EntryList->InsertColumn(0, GetText(1605), 80);
-        for (int n = 1; n <= 20; ++n)
-            EntryList->InsertColumn(n, GetText(1606) + IntToString(n), 80);
-        Place(EntryList, L + 10, T + 10, 442, 367);
-        EntryList->ResetRows(20);
-        break;
-    case WizardKind::Track:
-        OnTrackSide(IDC_TRACK_SIDE_1);
-        for (QWidget* w : TrackSideRadios)
-            w->show();
-        Move(PictureMenuButton, L + 15, T + 15);
-        Place(EntryList, L + 10, T + 70, 442, 307);
-        EntryList->InsertColumn(0, GetText(1810), 250);
-        EntryList->ResetRows(40);
-        break;
-    case WizardKind::Quiz:
-        ShowQuizOptions();
-        break;
-    default:
-        break;
-    }
-    // The controls show the record, the preview follows them, and typing starts at the top.
-    WriteControls();
-    RefreshQuestionList();
-    OptionsShown = 1;
-    RegeneratePreview();
-    if (!PassageEdit->isHidden()) {
-        PassageEdit->moveCursor(QTextCursor::Start);
-        PassageEdit->ensureCursorVisible();
-    }
-    if (!EntryList->isHidden())
-        EntryList->BeginCellEdit(0, 0);
-}
-
-// The controls several kinds share: the grid size, the picture menu, the table's header checks
-// and the entry list (emptied, its columns made by the kind).
-void CCreateDlg::ShowSharedKindControls(int kind) {
-    using namespace WizardKind;
-    const auto is = [kind](std::initializer_list<int> kinds) {
-        return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
-    };
-    if (is({BlankGrid, WordGrid, RegionBoard, Sequence, Sums, RandomNumbers, PictureGrid, Table,
-            StyledGrid})) {
-        Show({ColumnsLabel, RowsLabel, ColumnsValue, RowsValue, RowsSpin, ColumnsSpin});
-        UpdateGridSizeTexts();
-    }
-    if (is({Quiz, Track, PictureGrid})) {
-        BuildPictureMenu();
-        PictureMenuButton->show();
-    }
-    if (kind == Table)
-        Show({HeaderChecks[0], HeaderChecks[1]});
-    if (is({WordGrid, RegionBoard, WordSearch, GroupSort, Columns, MatchPairs, Quiz, Crossword, Track, Table,
-            OpinionBoard, StyledGrid})) {
-        EntryList->ResetRows(0);
-        EntryList->DeleteAllColumns();
-        EntryList->show();
-    }
-}
-
-// The opinion board: its entries beside the list of choices, filled from a preset the first time.
-void CCreateDlg::ShowOpinionBoardOptions() {
-    const CRect o = OptionsRect();
-    const int L = o.left, T = o.top;
-    Place(EntryList, L + 10, T + 10, 180, 367);
-    Show({ColourCountSpin, ColourCountLabel, ColourCountValue, ColourCombo, ColourList});
-    ColourCountLabel->setText(GetText(1645));
-    ColourList->ResetRows(0);
-    ColourList->DeleteAllColumns();
-    ColourList->InsertColumn(0, GetText(1644), 160);
-    ColourList->ResetRows(10);
-    ColourList->SetColumnText(0, Chosen().colourText1);
-    EntryList->InsertColumn(0, GetText(1600), 160);
-    EntryList->ResetRows(20);
-    EntryList->SetColumnText(0, Chosen().entryText);
-    ColourCountValue->setText(IntToString(Chosen().colourCount));
-    ColourCombo->clear();
-    for (int id = 1240; id <= 1245; ++id)
-        ColourCombo->addItem(GetText(id));
-    if (Chosen().colourText1.isEmpty()) {
-        Chosen().colourText1 = QStringLiteral("1\n2\n3\n4\n5");
-        ColourCombo->setCurrentIndex(0);
-        OnChoicePreset();
-    } else {
-        ColourCombo->setCurrentIndex(-1);
-    }
-}
-
-// Group sorting: the groups' names above the entries of each group.
-void CCreateDlg::ShowGroupSortOptions() {
-    const CRect o = OptionsRect();
-    const int L = o.left, T = o.top;
-    EntryList->InsertColumn(0, GetText(1602), 160);
-    GroupList->show();
-    EntryList->ResetRows(8);
-    EntryList->SetColumnText(0, Chosen().groupLines);
-    QStringList lines = Chosen().groupLines.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    // A last line break ends the last line; it starts none.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    SetGroupColumns(lines, std::max(1, int(Chosen().groupCount)));
-    GroupList->ResetRows(50);
-    Show({GroupLayoutRadios[0], GroupLayoutRadios[1], GroupLayoutRadios[2], GroupLayoutLabel});
-    Place(EntryList, L + 10, T + 10, 220, 155);
-    Place(GroupList, L + 10, T + 175, 442, 200);
-}
-
-// The quiz: the question list, the question and its answers, and the buttons that add, remove and
-// move questions.
-void CCreateDlg::ShowQuizOptions() {
-    const CRect o = OptionsRect();
-    const int L = o.left, T = o.top;
-    Move(PictureMenuButton, L + 100, T + 120);
-    QuestionList->setColumnCount(3);
-    QuestionList->setHeaderLabels({QStringLiteral("#"), GetText(1617), GetText(1619)});
-    QuestionList->setColumnWidth(0, 35);
-    QuestionList->setColumnWidth(1, 175);
-    QuestionList->setColumnWidth(2, 175);
-    QuestionList->show();
-    if (QPushButton* ok = GetOkButton())
-        ok->setText(GetText(102));
-    EntryList->SetCloseOnCommit(true);
-    EntryList->InsertColumn(0, GetText(1619), 160);
-    EntryList->ResetRows(6);
-    Show({QuestionEdit, QuestionLayoutSpin, AnswerPresetButtonA, AnswerPresetButtonB});
-    const std::pair<QPushButton*, int> images[4] = {{NewQuestionButton, 233},
-                                                    {DeleteQuestionButton, 188},
-                                                    {MoveQuestionUpButton, 231},
-                                                    {MoveQuestionDownButton, 232}};
-    for (const auto& [button, bitmap] : images) {
-        const QPixmap picture = WizardBitmap(bitmap);
-        button->setIcon(QIcon(picture));
-        button->setIconSize(picture.size());
-        button->show();
-    }
-    Show({QuestionCounter, QuestionLayoutLabel});
-    EntryList->EnableCheckBoxes(false);
-    QuestionEdit->moveCursor(QTextCursor::Start);
-    Place(EntryList, L + 250, T + 25, 202, 145);
-}
-
-void CCreateDlg::SetGroupColumns(const QStringList& lines, int count) {
-    GroupList->DeleteAllColumns();
-    const int width = 400 / std::max(count, 1);
-    for (int k = 0; k < lines.size(); ++k)
-        GroupList->InsertColumn(k, lines[k], width);
-    m_shownGroupColumns = int(lines.size());
-}
-
-void CCreateDlg::UpdateGridSizeTexts() {
-    if (ChosenKind == -1)
-        return;
-    const auto text = [](int value) { return value == 0 ? GetText(927) : IntToString(value); };
-    RowsValue->setText(text(Chosen().rows));
-    ColumnsValue->setText(text(Chosen().columns));
-}
-
 // --- spins ---
 
 void CCreateDlg::OnColumnsSpin(int delta) {
-    if (ChosenKind == -1)
+    if (ChosenKind == WizardKind::None)
         return;
-    const int minimum = ChosenKind == 1 || ChosenKind == 16 ? 0 : 1;
+    // The word grid and the table may size themselves (0: automatic).
+    const int minimum = ChosenKind == WizardKind::WordGrid || ChosenKind == WizardKind::Table ? 0 : 1;
     int32_t& columns = Chosen().columns;
     if (delta > 0 && columns > minimum)
         --columns;
@@ -888,9 +597,9 @@ void CCreateDlg::OnColumnsSpin(int delta) {
 }
 
 void CCreateDlg::OnRowsSpin(int delta) {
-    if (ChosenKind == -1)
+    if (ChosenKind == WizardKind::None)
         return;
-    const int minimum = ChosenKind == 1 ? 0 : 1;
+    const int minimum = ChosenKind == WizardKind::WordGrid ? 0 : 1;
     int32_t& rows = Chosen().rows;
     if (delta > 0 && rows > minimum)
         --rows;
@@ -901,7 +610,7 @@ void CCreateDlg::OnRowsSpin(int delta) {
 }
 
 void CCreateDlg::OnSchemeSpin(int delta) {
-    if (ChosenKind == -1 || !Chosen().scheme)
+    if (ChosenKind == WizardKind::None || !Chosen().scheme)
         return;
     // The record's own copy turns; the application's presets stay as they are.
     Chosen().scheme->RotateHue(delta < 0 ? 30.0 : -30.0);
@@ -925,32 +634,32 @@ void CCreateDlg::OnQuestionLayoutSpin(int delta) {
     RegeneratePreview();
 }
 
-// --- radios of kinds 4, 6 and 11, and the passage ---
+// --- radios of the group sort, the pairs and the hidden letters, and the passage ---
 
 void CCreateDlg::OnGroupLayout(int id) {
     const int value = id - IDC_GROUP_LAYOUT_0;
-    KindSettings[4].groupMarkMode = BYTE(value);
+    GetKindSettings(WizardKind::GroupSort).groupMarkMode = BYTE(value);
     for (int i = 0; i < 3; ++i)
         GroupLayoutRadios[i]->setChecked(i == value);
 }
 
 void CCreateDlg::OnPairLayout(int id) {
     const int value = id - IDC_PAIR_LAYOUT_0;
-    KindSettings[6].pairLayout = value;
-    KindSettings[11].letterLabels = value;
+    GetKindSettings(WizardKind::MatchPairs).pairLayout = value;
+    GetKindSettings(WizardKind::HiddenLetters).letterLabels = value;
     for (int i = 0; i < 3; ++i)
         PairLayoutRadios[i]->setChecked(i == value);
     RegeneratePreview();
 }
 
 void CCreateDlg::OnPassageChange() {
-    if (!m_ready || ChosenKind == -1)
+    if (!m_ready || ChosenKind == WizardKind::None)
         return;
     ReadControls();
     RegeneratePreview();
 }
 
-// --- region painting of kind 2 ---
+// --- region painting of the region board ---
 
 void CCreateDlg::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
@@ -999,7 +708,7 @@ void CCreateDlg::PaintRegionCell(int x, int y) {
     if (column < 0 || column >= c || row < 0 || row >= r || column >= CWizardSettings::kGridUsed ||
         row >= CWizardSettings::kGridUsed)
         return;
-    KindSettings[2].RegionCell(column, row) = BYTE(RegionColour);
+    GetKindSettings(WizardKind::RegionBoard).RegionCell(column, row) = BYTE(RegionColour);
     RegeneratePreview();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Types.h"
 #include "platform/framework/Dialog.h"
 #include "wall/Scheme.h"
+#include "wizard/WizardOpenMode.h"
 #include "wizard/WizardSettings.h"
 
 #include <QHash>
@@ -128,6 +129,10 @@ public:
         IDC_HEADER_COLUMN = 12058,
     };
     static constexpr int kKindCount = kWizardKindCount;
+    // The kind's name in the loaded language: the texts from 201 on name the kinds in order.
+    static QString KindName(WizardKind kind);
+    // The dialog's two pages: the list of kinds, and the chosen kind's options.
+    enum class Page { Options, Kinds };
     static constexpr int kRecordCount = 25;
     // What the preview says when the chosen kind's generator could not make its activity (the
     // crossword says it in its own words).
@@ -163,8 +168,8 @@ public:
     static QString TempFolder();
 
     // --- set by the caller before the modal run ---
-    int PreselectedKind = -1;
-    BYTE OpenMode = 0;                           // 0 new, 1 reopen, 2 convert, 100 + k new with kind k
+    WizardKind PreselectedKind = WizardKind::None;
+    WizardOpenMode OpenMode = WizardOpenMode::New;
     CWizardSettings* DocumentSettings = nullptr; // not owned
     CWall* NewWall = nullptr;                    // not owned
 
@@ -179,18 +184,18 @@ public:
     CWizardSettings::QuizWallList GetQuizWalls();
 
     // --- kind list and hover display ---
-    void SelectKind(int kind);
+    void SelectKind(WizardKind kind);
     void ShowHoverKind();
     void ShowKindHelp();
     void ShowKindOptions();
-    void ShowSharedKindControls(int kind);
+    void ShowSharedKindControls(WizardKind kind);
     void ShowOpinionBoardOptions();
     void ShowGroupSortOptions();
     void ShowQuizOptions();
-    void BuildSampleWall(int kind);
+    void BuildSampleWall(WizardKind kind);
     // The built-in sample content of a kind's record (words of the user's language where the
     // sample shows words).
-    static void FillSampleRecord(CWizardSettings& record, int kind);
+    static void FillSampleRecord(CWizardSettings& record, WizardKind kind);
     void AnimateSample();
     void DrawSampleWall();
     void RegeneratePreview();
@@ -229,15 +234,15 @@ public:
     void DrawRegionPalette();
 
     // --- what tests and the caller look at ---
-    int GetChosenKind() const { return ChosenKind; }
-    int GetHoverKind() const { return HoverKind; }
-    void SetHoverKind(int kind) { HoverKind = kind; }
-    int GetPageMode() const { return PageMode; }
+    WizardKind GetChosenKind() const { return ChosenKind; }
+    WizardKind GetHoverKind() const { return HoverKind; }
+    void SetHoverKind(WizardKind kind) { HoverKind = kind; }
+    Page GetPage() const { return ShownPage; }
     int GetCurrentQuestion() const { return CurrentQuestion; }
-    const std::array<int, kKindCount>& GetKindAtRow() const { return KindAtRow; }
+    const std::array<WizardKind, kKindCount>& GetKindAtRow() const { return KindAtRow; }
     int GetKindRowCount() const { return m_kindRows; }
-    CWizardSettings& GetKindSettings(int kind) { return KindSettings[size_t(kind)]; }
-    CWall* GetSampleWall(int kind) const;
+    CWizardSettings& GetKindSettings(WizardKind kind) { return KindSettings[KindIndex(kind)]; }
+    CWall* GetSampleWall(WizardKind kind) const;
     CWall* GetQuizSampleWall() const { return QuizSampleWall.get(); }
     QListWidget* GetKindList() const;
     CListCtrl3* GetKindListCtrl() const { return KindList.get(); }
@@ -265,7 +270,7 @@ public:
     // The reason shown over the preview when a generation failed; hidden otherwise.
     QLabel* GetFailureLabel() const { return m_failureLabel; }
     // The icon of kind k as the image list holds it (60 x 42).
-    QImage GetIcon(int kind) const;
+    QImage GetIcon(WizardKind kind) const;
     // Renders a wall off-screen at the preview size, as the preview and the samples do.
     static QImage RenderWall(CWall& wall);
     // The same at another size.
@@ -290,9 +295,10 @@ private:
     void Place(QWidget* w, int x, int y, int width, int height);
     void Move(QWidget* w, int x, int y);
     void Show(std::initializer_list<QWidget*> widgets);
-    const CScheme* DrawScheme(int kind) const;
-    void GiveRecordScheme(int kind);
-    CWizardSettings& Chosen() { return KindSettings[size_t(ChosenKind)]; }
+    const CScheme* DrawScheme(WizardKind kind) const;
+    void GiveRecordScheme(WizardKind kind);
+    CWizardSettings& Chosen() { return KindSettings[KindIndex(ChosenKind)]; }
+    const CWizardSettings& Chosen() const { return KindSettings[KindIndex(ChosenKind)]; }
     void SetGroupColumns(const QStringList& lines, int count);
     void SetOkEnabled(bool on);
     void SetPreviewPicture(const QImage& picture);
@@ -309,11 +315,11 @@ private:
 
     // In declaration order of the dialog's data.
     std::unique_ptr<CListCtrl3> KindList;
-    int PageMode = 2;
+    Page ShownPage = Page::Kinds;
     QMenu* m_pictureMenu = nullptr;
-    int HoverKind = -1;
-    int ChosenKind = -1;
-    std::array<int, kKindCount> KindAtRow{};
+    WizardKind HoverKind = WizardKind::None;
+    WizardKind ChosenKind = WizardKind::None;
+    std::array<WizardKind, kKindCount> KindAtRow{};
     int m_kindRows = 0;
     int CurrentQuestion = 0;
     std::array<QImage, kKindCount> m_icons;

@@ -39,20 +39,21 @@ QStringList Lines(const QString& text) {
 } // namespace
 
 bool CCreateDlg::ReadControls() {
-    // 1. Until the option page has been filled from the record, its controls hold nothing worth
+    using enum WizardKind;
+    // Until the option page has been filled from the record, its controls hold nothing worth
     // reading: a handler that runs while the page is built (the number mode, the style, the side)
     // would otherwise read the still empty fields back into the record.
-    if (!m_ready || !OptionsShown || ChosenKind == -1)
+    if (!m_ready || !OptionsShown || ChosenKind == None)
         return false;
     CWizardSettings& R = Chosen();
-    const int k = ChosenKind;
+    const WizardKind k = ChosenKind;
     bool changed = false;
-    // 2.
-    if (k != 7 && k != 10 && k != 11 && k != 12 && k != 13 && k != 14)
+    // The entry list's open editor.
+    if (k != Quiz && k != Passage && k != HiddenLetters && k != Sequence && k != Sums && k != RandomNumbers)
         changed = EntryList->CommitEdit();
-    // 3. The answer being typed stays in its editor: the timer reads the controls after every
-    // change of the list, and taking the editor's text here would close it under the teacher's
-    // fingers. The editor hands its text over when it ends (Enter, a click elsewhere).
+    // The quiz's question. The answer being typed stays in its editor: the timer reads the controls after
+    // every change of the list, and taking the editor's text here would close it under the teacher's fingers.
+    // The editor hands its text over when it ends (Enter, a click elsewhere).
     if (k == WizardKind::Quiz) {
         if (CurrentQuestion >= R.questions.size())
             R.questions.append(CQuestion());
@@ -69,14 +70,14 @@ bool CCreateDlg::ReadControls() {
         q.answerCount = count;
         return true;
     }
-    // 4.
+    // The opinion board's colours.
     if (k == WizardKind::OpinionBoard) {
         ColourList->CommitEdit();
         QString text = ColourList->GetColumnText(0);
         text.remove(QStringLiteral("###"));
         R.colourText1 = text;
     }
-    // 5.
+    // The random numbers' ranges.
     if (k == WizardKind::RandomNumbers) {
         const auto storeInt = [&changed](QLineEdit* edit, int32_t& member) {
             const int32_t value = StringToInt(edit->text());
@@ -103,12 +104,12 @@ bool CCreateDlg::ReadControls() {
         storeDouble(NumberEdits[5], R.mean);
         storeDouble(NumberEdits[6], R.spread);
     }
-    // 6.
+    // The passage's text.
     if (k == WizardKind::Passage || k == WizardKind::HiddenLetters) {
         R.entryText = PassageEdit->toPlainText();
         return true;
     }
-    // 7.
+    // The sums' operations and levels.
     if (k == WizardKind::Sums) {
         for (int i = 0; i < 7; ++i) {
             BYTE& flag = i < 4 ? R.sumOperations[i] : R.sumLevels[i - 4];
@@ -119,12 +120,12 @@ bool CCreateDlg::ReadControls() {
             }
         }
     }
-    // 8.
+    // The word search's letters.
     if (k == WizardKind::WordSearch) {
         R.upperCase = UpperCaseCheck->isChecked() ? 1 : 0;
         R.allowBackwards = BackwardsCheck->isChecked() ? 1 : 0;
     }
-    // 9. Edits in the order n², n, constant hold c, b, a.
+    // The sequence's terms: edits in the order n², n, constant hold c, b, a.
     if (k == WizardKind::Sequence) {
         for (int s = 0; s < 2; ++s)
             for (int i = 0; i < 3; ++i)
@@ -133,7 +134,7 @@ bool CCreateDlg::ReadControls() {
         R.sequenceFlags[0] = SequenceCheck2->isChecked() ? 1 : 0;
         return true;
     }
-    // 10.
+    // The group names.
     if (k == WizardKind::GroupSort) {
         QString text = EntryList->GetColumnText(0);
         text.remove(QStringLiteral("###"));
@@ -148,7 +149,7 @@ bool CCreateDlg::ReadControls() {
             GroupList->RefreshGroups();
         }
     }
-    // 11. A change in any of the lists is a change of the record.
+    // A change in any of the lists is a change of the record.
     for (CWizListCtrl* list : {GroupList, EntryList, ColourList})
         if (list->TakeChanged())
             changed = true;
@@ -156,41 +157,42 @@ bool CCreateDlg::ReadControls() {
 }
 
 void CCreateDlg::WriteControls() {
-    if (!m_ready || ChosenKind == -1)
+    using enum WizardKind;
+    if (!m_ready || ChosenKind == None)
         return;
     CWizardSettings& R = Chosen();
     switch (ChosenKind) {
-    case 1:
-    case 2:
-    case 3:
-    case 8:
-    case 9:
-    case 17:
-    case 18:
+    case WordGrid:
+    case RegionBoard:
+    case WordSearch:
+    case Crossword:
+    case Track:
+    case OpinionBoard:
+    case StyledGrid:
         EntryList->BindEntries(&R.entries);
         break;
-    case 5:
-    case 6:
-    case 16:
+    case Columns:
+    case MatchPairs:
+    case Table:
         EntryList->BindGroups(&R.entries);
         break;
     default:
         break;
     }
     switch (ChosenKind) {
-    case 10:
-    case 11: {
+    case Passage:
+    case HiddenLetters: {
         const QSignalBlocker block(PassageEdit);
         PassageEdit->setPlainText(R.entryText);
         break;
     }
-    case 4:
+    case GroupSort:
         for (int i = 0; i < 3; ++i)
             GroupLayoutRadios[i]->setChecked(R.groupMarkMode == i);
         EntryList->SetColumnText(0, R.groupLines);
         GroupList->BindGroups(&R.entries);
         break;
-    case 7: {
+    case Quiz: {
         if (CurrentQuestion >= R.questions.size())
             R.questions.append(CQuestion());
         const int count = int(R.questions.size());
@@ -207,7 +209,7 @@ void CCreateDlg::WriteControls() {
         MoveQuestionDownButton->setEnabled(CurrentQuestion < count - 1);
         break;
     }
-    case 12:
+    case Sequence:
         for (int s = 0; s < 2; ++s)
             for (int i = 0; i < 3; ++i) {
                 const QSignalBlocker block(SequenceEdits[s * 3 + i]);
@@ -216,11 +218,11 @@ void CCreateDlg::WriteControls() {
         SequenceCheck1->setChecked(R.sequenceFlags[1] != 0);
         SequenceCheck2->setChecked(R.sequenceFlags[0] != 0);
         break;
-    case 13:
+    case Sums:
         for (int i = 0; i < 7; ++i)
             SumChecks[i]->setChecked((i < 4 ? R.sumOperations[i] : R.sumLevels[i - 4]) != 0);
         break;
-    case 14:
+    case RandomNumbers:
         NumberEdits[0]->setText(IntToString(R.intMinimum));
         NumberEdits[1]->setText(IntToString(R.intMaximum));
         NumberEdits[2]->setText(R.numberList);
@@ -230,28 +232,28 @@ void CCreateDlg::WriteControls() {
         NumberEdits[6]->setText(FormatDoubleCompact(R.spread));
         DecimalsValue->setText(IntToString(R.decimalPlaces));
         break;
-    case 16:
+    case Table:
         HeaderChecks[0]->setChecked(R.headerRow != 0);
         HeaderChecks[1]->setChecked(R.headerColumn != 0);
         break;
-    case 3:
+    case WordSearch:
         UpperCaseCheck->setChecked(R.upperCase != 0);
         BackwardsCheck->setChecked(R.allowBackwards != 0);
         break;
-    case 18:
+    case StyledGrid:
         for (int i = 0; i < 4; ++i)
             StyleRadios[i]->setChecked(R.gridStyle == i);
         break;
-    case 17:
+    case OpinionBoard:
         ColourList->SetColumnText(0, R.colourText1);
         break;
     default:
         break;
     }
-    if (ChosenKind == 6)
+    if (ChosenKind == MatchPairs)
         for (int i = 0; i < 3; ++i)
             PairLayoutRadios[i]->setChecked(R.pairLayout == i);
-    if (ChosenKind == 11)
+    if (ChosenKind == HiddenLetters)
         for (int i = 0; i < 3; ++i)
             PairLayoutRadios[i]->setChecked(R.letterLabels == i);
 }
@@ -259,7 +261,7 @@ void CCreateDlg::WriteControls() {
 // --- check boxes and radios ---
 
 void CCreateDlg::OnCheckClicked(int id) {
-    if (ChosenKind == -1)
+    if (ChosenKind == WizardKind::None)
         return;
     CWizardSettings& R = Chosen();
     BYTE* flag = nullptr;
@@ -311,14 +313,14 @@ void CCreateDlg::OnNumberMode(int id) {
     for (int i = 0; i < 4; ++i) {
         NumberModeRadios[i]->setChecked(ids[i] == id);
         if (ids[i] == id)
-            KindSettings[14].numberMode = i;
+            GetKindSettings(WizardKind::RandomNumbers).numberMode = i;
     }
     ReadControls();
     RegeneratePreview();
 }
 
 void CCreateDlg::OnStyle(int id) {
-    KindSettings[18].gridStyle = id - IDC_STYLE_0;
+    GetKindSettings(WizardKind::StyledGrid).gridStyle = id - IDC_STYLE_0;
     for (int i = 0; i < 4; ++i)
         StyleRadios[i]->setChecked(IDC_STYLE_0 + i == id);
     ReadControls();
@@ -330,7 +332,7 @@ void CCreateDlg::OnTrackSide(int id) {
     for (int i = 0; i < 4; ++i) {
         TrackSideRadios[i]->setChecked(ids[i] == id);
         if (ids[i] == id)
-            KindSettings[9].trackSide = i + 1;
+            GetKindSettings(WizardKind::Track).trackSide = i + 1;
     }
     ReadControls();
     RegeneratePreview();
@@ -357,23 +359,23 @@ QString Terms(int a, int b, int c) {
 } // namespace
 
 void CCreateDlg::ShowFirstSequence() {
-    CWizardSettings& R = KindSettings[12];
+    CWizardSettings& R = GetKindSettings(WizardKind::Sequence);
     FirstSequenceLabel->setText(Terms(R.sequenceTerms[0], R.sequenceTerms[1], R.sequenceTerms[2]));
     R.sequenceFlags[1] = 1;
     SequenceCheck1->setChecked(true);
 }
 
 void CCreateDlg::ShowSecondSequence() {
-    CWizardSettings& R = KindSettings[12];
+    CWizardSettings& R = GetKindSettings(WizardKind::Sequence);
     SecondSequenceLabel->setText(Terms(R.sequenceTerms[3], R.sequenceTerms[4], R.sequenceTerms[5]));
     R.sequenceFlags[0] = 1;
     SequenceCheck2->setChecked(true);
 }
 
-// --- spins of kinds 14 and 17, and the choice presets ---
+// --- spins of the random numbers and the opinion board, and the choice presets ---
 
 void CCreateDlg::OnDecimalsSpin(int delta) {
-    int32_t& places = KindSettings[14].decimalPlaces;
+    int32_t& places = GetKindSettings(WizardKind::RandomNumbers).decimalPlaces;
     if (delta > 0 && places > 0)
         --places;
     else if (delta < 0 && places < 8)
@@ -384,7 +386,7 @@ void CCreateDlg::OnDecimalsSpin(int delta) {
 }
 
 void CCreateDlg::OnColourCountSpin(int delta) {
-    int32_t& count = KindSettings[17].colourCount;
+    int32_t& count = GetKindSettings(WizardKind::OpinionBoard).colourCount;
     if (delta > 0 && count > 2)
         --count;
     else if (delta < 0 && count < 10)
@@ -397,7 +399,7 @@ void CCreateDlg::OnChoicePreset() {
     const int s = ColourCombo->currentIndex();
     if (s < 0)
         return;
-    CWizardSettings& R = KindSettings[17];
+    CWizardSettings& R = GetKindSettings(WizardKind::OpinionBoard);
     QString lines;
     if (s == 0) {
         for (int i = 1; i <= R.colourCount; ++i)
@@ -423,7 +425,7 @@ void CCreateDlg::OnChoicePreset() {
 void CCreateDlg::RefreshQuestionList() {
     if (ChosenKind != WizardKind::Quiz)
         return;
-    const QList<CQuestion>& questions = KindSettings[7].questions;
+    const QList<CQuestion>& questions = GetKindSettings(WizardKind::Quiz).questions;
     const QSignalBlocker block(QuestionList);
     for (int i = 0; i < questions.size(); ++i) {
         QTreeWidgetItem* row = QuestionList->topLevelItem(i);
@@ -450,7 +452,7 @@ void CCreateDlg::RefreshQuestionList() {
 
 void CCreateDlg::OnQuestionSelected(int row) {
     if (ChosenKind != WizardKind::Quiz || row == CurrentQuestion || row < 0 ||
-        row >= KindSettings[7].questions.size())
+        row >= GetKindSettings(WizardKind::Quiz).questions.size())
         return;
     EntryList->CommitEdit();
     ReadControls();
@@ -464,14 +466,14 @@ void CCreateDlg::OnNewQuestion() {
     if (ChosenKind != WizardKind::Quiz)
         return;
     ReadControls();
-    CurrentQuestion = int(KindSettings[7].questions.size());
+    CurrentQuestion = int(GetKindSettings(WizardKind::Quiz).questions.size());
     WriteControls();
     RegeneratePreview();
     RefreshQuestionList();
 }
 
 void CCreateDlg::OnDeleteQuestion() {
-    QList<CQuestion>& questions = KindSettings[7].questions;
+    QList<CQuestion>& questions = GetKindSettings(WizardKind::Quiz).questions;
     if (ChosenKind != WizardKind::Quiz || questions.size() < 2 || CurrentQuestion >= questions.size())
         return;
     questions.removeAt(CurrentQuestion);
@@ -483,7 +485,7 @@ void CCreateDlg::OnDeleteQuestion() {
 }
 
 void CCreateDlg::OnMoveQuestion(int step) {
-    QList<CQuestion>& questions = KindSettings[7].questions;
+    QList<CQuestion>& questions = GetKindSettings(WizardKind::Quiz).questions;
     if (ChosenKind != WizardKind::Quiz)
         return;
     if (step < 0 && CurrentQuestion <= 0)
@@ -515,10 +517,10 @@ void CCreateDlg::OnAnswerPreset(int id) {
 // --- the picture menu ---
 
 void CCreateDlg::OnPictureMenu(int id) {
-    if (ChosenKind == -1)
+    if (ChosenKind == WizardKind::None)
         return;
     CWizardSettings& R = Chosen();
-    const int k = ChosenKind;
+    const WizardKind k = ChosenKind;
     const auto setQuestionPicture = [&](const QString& path) {
         if (CurrentQuestion >= R.questions.size())
             R.questions.append(CQuestion());

@@ -68,10 +68,10 @@ QString CCreateDlg::FindHelpPage(const QString& stem, const QString& text) {
 }
 
 void CCreateDlg::ShowKindHelp() {
-    if (HoverKind < 0)
+    if (StoredValue(HoverKind) < 0)
         return;
-    const QString path =
-        FindHelpPage(QStringLiteral("_wizard") + IntToString(HoverKind), GetText(220 + HoverKind));
+    const QString path = FindHelpPage(QStringLiteral("_wizard") + IntToString(StoredValue(HoverKind)),
+                                      GetText(220 + StoredValue(HoverKind)));
     if (path.isEmpty())
         return;
     m_helpPath = path;
@@ -80,22 +80,22 @@ void CCreateDlg::ShowKindHelp() {
 }
 
 void CCreateDlg::ShowHoverKind() {
-    if (ChosenKind != -1 && ChosenKind != HoverKind) {
+    if (ChosenKind != WizardKind::None && ChosenKind != HoverKind) {
         ShowKindOptions();
         return;
     }
-    PageMode = 2;
+    ShownPage = Page::Kinds;
     QString title = GetText(1409);
-    if (HoverKind >= 0)
-        title += QStringLiteral(" - ") + GetText(201 + HoverKind);
+    if (StoredValue(HoverKind) >= 0)
+        title += QStringLiteral(" - ") + KindName(HoverKind);
     SetDlgItemText(IDC_PREVIEW_FRAME, title);
     ShowKindHelp();
-    if (HoverKind >= 0)
+    if (StoredValue(HoverKind) >= 0)
         DrawSampleWall();
 }
 
 void CCreateDlg::DrawSampleWall() {
-    if (HoverKind == -1 || ChosenKind != -1)
+    if (HoverKind == WizardKind::None || ChosenKind != WizardKind::None)
         return;
     CWall* wall = HoverKind == WizardKind::Quiz ? QuizSampleWall.get() : GetSampleWall(HoverKind);
     if (!wall)
@@ -147,7 +147,7 @@ void CCreateDlg::RegeneratePreview() {
     CWaitCursor wait;
     if (ChosenKind == WizardKind::RegionBoard)
         DrawRegionPalette();
-    if (ChosenKind == -1 || !NewWall) {
+    if (ChosenKind == WizardKind::None || !NewWall) {
         m_generationFailed = false;
         ShowGenerationFailure(false);
         QImage grey(kPreviewWidth, kPreviewHeight, QImage::Format_ARGB32_Premultiplied);
@@ -195,17 +195,17 @@ void CCreateDlg::ShowGenerationFailure(bool failed) {
 }
 
 void CCreateDlg::OnRegenerate() {
-    if (ChosenKind == -1 || !NewWall)
+    if (ChosenKind == WizardKind::None || !NewWall)
         return;
     if (ChosenKind == WizardKind::WordSearch) {
-        NewWall->GenerateFromWizard(KindSettings[3]);
+        NewWall->GenerateFromWizard(GetKindSettings(WizardKind::WordSearch));
         SetOkEnabled(true);
     } else if (ChosenKind == WizardKind::RandomNumbers) {
         ReadControls();
-        NewWall->GenerateRandomNumbers(KindSettings[14]);
+        NewWall->GenerateRandomNumbers(GetKindSettings(WizardKind::RandomNumbers));
         SetOkEnabled(true);
     } else if (ChosenKind == WizardKind::Crossword) {
-        const bool ok = NewWall->GenerateFromWizard(KindSettings[8]);
+        const bool ok = NewWall->GenerateFromWizard(GetKindSettings(WizardKind::Crossword));
         if (!ok)
             AfxMessageBox(1651, MB_OK | MB_ICONERROR);
         SetOkEnabled(ok);
@@ -217,7 +217,7 @@ void CCreateDlg::OnRegenerate() {
 
 void CCreateDlg::OnTimer(UINT id) {
     if (id == 100) {
-        if (PageMode == 2)
+        if (ShownPage == Page::Kinds)
             AnimateSample();
         // The first list that changed is enough: reading the controls takes in all of them.
         bool changed = false;
@@ -227,7 +227,7 @@ void CCreateDlg::OnTimer(UINT id) {
                 break;
             }
         }
-        if (changed && ChosenKind != -1) {
+        if (changed && ChosenKind != WizardKind::None) {
             ReadControls();
             RegeneratePreview();
         }
@@ -282,19 +282,19 @@ void CCreateDlg::UpdateClipboardItem(bool has) {
 // --- OK and Cancel ---
 
 bool CCreateDlg::HasQuizWalls() const {
-    if (ChosenKind < 0)
+    if (StoredValue(ChosenKind) < 0)
         return false;
-    return KindSettings[size_t(ChosenKind)].quizWalls != nullptr;
+    return Chosen().quizWalls != nullptr;
 }
 
 CWizardSettings::QuizWallList CCreateDlg::GetQuizWalls() {
-    if (ChosenKind < 0)
+    if (StoredValue(ChosenKind) < 0)
         return {};
-    return KindSettings[size_t(ChosenKind)].TakeQuizWalls();
+    return Chosen().TakeQuizWalls();
 }
 
 void CCreateDlg::OnOK() {
-    if (ChosenKind == -1)
+    if (ChosenKind == WizardKind::None)
         return;
     // The quiz's reading of the controls leaves an open answer editor alone; at the end of the
     // dialog its text is taken in too.
@@ -311,7 +311,7 @@ void CCreateDlg::OnOK() {
     if (DocumentSettings) {
         DocumentSettings->CopyFrom(Chosen());
         DropForeignPictures();
-        if (OpenMode == 1 || OpenMode == 2)
+        if (OpenMode != WizardOpenMode::New)
             RestoreHeldPaths(*DocumentSettings);
     }
     EndDialog(IDOK);

@@ -29,7 +29,7 @@ CListCtrl3::CListCtrl3(QListWidget* list) : m_list(list) {
 void CListCtrl3::OnHotTrack(int index) {
     if (!owner || index < 0 || index >= owner->GetKindRowCount())
         return;
-    const int kind = owner->GetKindAtRow()[size_t(index)];
+    const WizardKind kind = owner->GetKindAtRow()[size_t(index)];
     if (kind == owner->GetHoverKind())
         return;
     owner->SetHoverKind(kind);
@@ -45,7 +45,7 @@ void CListCtrl3::OnItemActivate() {
     const int index = m_list->row(selected.first());
     if (index < 0 || index >= owner->GetKindRowCount())
         return;
-    const int kind = owner->GetKindAtRow()[size_t(index)];
+    const WizardKind kind = owner->GetKindAtRow()[size_t(index)];
     owner->SetHoverKind(kind);
     owner->SelectKind(kind);
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-bool OneOf(int value, std::initializer_list<int> values) {
+bool OneOf(WizardKind value, std::initializer_list<WizardKind> values) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }
 
@@ -60,113 +60,128 @@ bool CWizardSettings::HasSecondTexts() const {
     return std::any_of(entries.begin(), entries.end(), [](const wiztile& e) { return !e.text2.isEmpty(); });
 }
 
-bool CWizardSettings::CanConvertTo(int target) const {
+bool CWizardSettings::CanConvertTo(WizardKind target) const {
+    using enum WizardKind;
     if (target == kind)
         return true;
     // Only real kinds can be generated; a record of no kind may become any of them.
-    if (target < 0 || target >= kWizardKindCount)
+    if (!IsWizardKind(target))
         return false;
-    if (kind == WizardKind::None)
+    if (kind == None)
         return true;
     switch (kind) {
-    case 1:
-        if (target == 4)
+    case WordGrid:
+        if (target == GroupSort)
             return HasSecondTexts();
-        return OneOf(target, {2, 3, 5, 6, 8, 9, 10, 11, 16, 17, 18});
-    case 2:
-        return OneOf(target, {1, 3, 5, 6, 8, 9, 10, 11, 17, 18});
-    case 3:
-        return OneOf(target, {1, 2, 5, 6, 8, 9, 10, 11, 17, 18});
-    case 4:
-        return OneOf(target, {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18});
-    case 5:
-        return OneOf(target, {1, 2, 3, 6, 7, 8, 9, 10, 11, 16, 17, 18});
-    case 6:
-        return OneOf(target, {1, 2, 3, 5, 8, 9, 10, 11, 16, 17, 18});
-    case 7:
-        return OneOf(target, {1, 3, 6, 8, 9, 10, 11, 16, 17, 18});
-    case 8:
-        return OneOf(target, {1, 3, 5, 6, 9, 10, 11, 17, 18});
-    case 9:
-        return OneOf(target, {1, 2, 3, 5, 6, 8, 10, 11, 17, 18});
-    case 10:
-        return OneOf(target, {1, 2, 3, 5, 6, 8, 9, 11, 17, 18});
-    case 11:
-        return OneOf(target, {1, 2, 3, 5, 6, 8, 9, 10, 17, 18});
-    case 12:
-    case 13:
-    case 14:
-        return OneOf(target, {1, 16});
-    case 15:
-    case 16:
-        return target == 1;
-    case 17:
-        return OneOf(target, {1, 2, 3, 5, 6, 8, 9, 10, 11, 18});
-    case 18:
-        return OneOf(target, {1, 2, 3, 5, 6, 8, 9, 10, 11, 17});
-    default: // kind 0 and values that are no kind
+        return OneOf(target, {RegionBoard, WordSearch, Columns, MatchPairs, Crossword, Track, Passage,
+                              HiddenLetters, Table, OpinionBoard, StyledGrid});
+    case RegionBoard:
+        return OneOf(target, {WordGrid, WordSearch, Columns, MatchPairs, Crossword, Track, Passage,
+                              HiddenLetters, OpinionBoard, StyledGrid});
+    case WordSearch:
+        return OneOf(target, {WordGrid, RegionBoard, Columns, MatchPairs, Crossword, Track, Passage,
+                              HiddenLetters, OpinionBoard, StyledGrid});
+    case GroupSort:
+        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, MatchPairs, Quiz, Crossword, Track,
+                              Passage, HiddenLetters, Table, OpinionBoard, StyledGrid});
+    case Columns:
+        return OneOf(target, {WordGrid, RegionBoard, WordSearch, MatchPairs, Quiz, Crossword, Track, Passage,
+                              HiddenLetters, Table, OpinionBoard, StyledGrid});
+    case MatchPairs:
+        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, Crossword, Track, Passage,
+                              HiddenLetters, Table, OpinionBoard, StyledGrid});
+    case Quiz:
+        return OneOf(target, {WordGrid, WordSearch, MatchPairs, Crossword, Track, Passage, HiddenLetters,
+                              Table, OpinionBoard, StyledGrid});
+    case Crossword:
+        return OneOf(target, {WordGrid, WordSearch, Columns, MatchPairs, Track, Passage, HiddenLetters,
+                              OpinionBoard, StyledGrid});
+    case Track:
+        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, MatchPairs, Crossword, Passage,
+                              HiddenLetters, OpinionBoard, StyledGrid});
+    case Passage:
+        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, MatchPairs, Crossword, Track,
+                              HiddenLetters, OpinionBoard, StyledGrid});
+    case HiddenLetters:
+        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, MatchPairs, Crossword, Track,
+                              Passage, OpinionBoard, StyledGrid});
+    case Sequence:
+    case Sums:
+    case RandomNumbers:
+        return OneOf(target, {WordGrid, Table});
+    case PictureGrid:
+    case Table:
+        return target == WordGrid;
+    case OpinionBoard:
+        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, MatchPairs, Crossword, Track,
+                              Passage, HiddenLetters, StyledGrid});
+    case StyledGrid:
+        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, MatchPairs, Crossword, Track,
+                              Passage, HiddenLetters, OpinionBoard});
+    default: // the blank grid and numbers that are no kind
         return false;
     }
 }
 
-bool CWizardSettings::ConvertTo(int target) {
-    const int k = kind;
-    if (k == 10 && target != 11)
+bool CWizardSettings::ConvertTo(WizardKind target) {
+    using enum WizardKind;
+    const WizardKind k = kind;
+    if (k == Passage && target != HiddenLetters)
         RemovePunctuationEntries();
-    if (target == 7) {
-        if (k == 4)
+    if (target == Quiz) {
+        if (k == GroupSort)
             GroupsToQuestions();
-        else if (k == 5)
+        else if (k == Columns)
             ColumnsToQuestions();
     }
-    if (k == 5 && target != 16)
+    if (k == Columns && target != Table)
         KeepGroup(0);
-    if (k == 6 && target != 16)
+    if (k == MatchPairs && target != Table)
         JoinPairs();
-    if (k == 7 && OneOf(target, {3, 6, 8, 10, 11}))
+    if (k == Quiz && OneOf(target, {WordSearch, MatchPairs, Crossword, Passage, HiddenLetters}))
         SwapEntryTexts();
-    if (k == 18 && OneOf(target, {3, 5, 8, 10, 11}))
+    if (k == StyledGrid && OneOf(target, {WordSearch, Columns, Crossword, Passage, HiddenLetters}))
         SwapEntryTexts();
-    if (k == 8 && target == 1)
+    if (k == Crossword && target == WordGrid)
         SwapEntryTexts();
-    if ((target == 1 || target == 18) && (k == 2 || k == 7)) {
+    if ((target == WordGrid || target == StyledGrid) && (k == RegionBoard || k == Quiz)) {
         columns = 0;
         rows = 0;
     }
-    if (target == 4 && k == 1)
+    if (target == GroupSort && k == WordGrid)
         SecondTextsToGroups();
-    if (target == 16) {
-        if (k == 1) {
+    if (target == Table) {
+        if (k == WordGrid) {
             PositionsToGroups();
-        } else if (k == 2) {
+        } else if (k == RegionBoard) {
             entries.prepend(BlankEntry(0));
             entries.append(BlankEntry(1));
-        } else if (k == 4) {
+        } else if (k == GroupSort) {
             QStringList names;
             SplitAtControlChars(groupLines, names);
             for (int i = 0; i < names.size(); ++i)
                 entries.insert(std::min(i, int(entries.size())), MakeWizTile(names[i], i));
             headerRow = 1;
             headerColumn = 0;
-        } else if (k == 5 || k == 6) {
+        } else if (k == Columns || k == MatchPairs) {
             headerRow = 0;
             headerColumn = 1;
-        } else if (k == 12 || k == 13 || k == 14) {
+        } else if (k == Sequence || k == Sums || k == RandomNumbers) {
             headerRow = 0;
             headerColumn = 0;
             PositionsToGroups();
         }
     }
-    if (target == 6 && k == 4)
+    if (target == MatchPairs && k == GroupSort)
         ClearGroups();
-    if (target == 2) {
+    if (target == RegionBoard) {
         rows = 9;
         columns = 12;
         ClearPositions();
     }
-    if (target == 16 && k == 7)
+    if (target == Table && k == Quiz)
         QuestionsToTable();
-    if (target == 10 || target == 11)
+    if (target == Passage || target == HiddenLetters)
         RebuildEntryText();
     kind = target;
     return true;

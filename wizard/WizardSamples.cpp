@@ -9,22 +9,23 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
-void CCreateDlg::FillSampleRecord(CWizardSettings& s, int kind) {
+void CCreateDlg::FillSampleRecord(CWizardSettings& s, WizardKind kind) {
+    using enum WizardKind;
     const auto grid = [&s](int rows, int columns) {
         s.rows = rows;
         s.columns = columns;
     };
     const QString photo = GetAppFolder() + QStringLiteral("/clipart/photo.gif");
     switch (kind) {
-    case 0:
+    case BlankGrid:
         grid(4, 4);
         break;
-    case 1:
+    case WordGrid:
         grid(3, 3);
         for (int i = 0; i < 9; ++i)
             s.AddEntry(QString(QChar(u'a' + i)), IntToString(i + 1));
         break;
-    case 2: {
+    case RegionBoard: {
         grid(7, 10);
         for (const char* text : {"Aa", "Bb", "Cc", "Dd", "Ee", "Ff"})
             s.AddEntry(QString::fromLatin1(text));
@@ -35,12 +36,12 @@ void CCreateDlg::FillSampleRecord(CWizardSettings& s, int kind) {
                 s.RegionCell(column, row) = 1;
         break;
     }
-    case 3:
+    case WordSearch:
         // A few words, so that the icon shows a real puzzle and the animation finds them.
         for (const char* word : {"apple", "pear", "banana"})
             s.AddEntry(QString::fromLatin1(word));
         break;
-    case 4:
+    case GroupSort:
         grid(4, 3);
         s.groupCount = 2;
         s.groupLines = GetText(120) + QStringLiteral("\n") + GetText(119) + QStringLiteral("\n");
@@ -50,21 +51,21 @@ void CCreateDlg::FillSampleRecord(CWizardSettings& s, int kind) {
             s.AddEntry(QString(QChar(u'a' + i)), 1);
         }
         break;
-    case 5:
+    case Columns:
         for (int i = 0; i < 3; ++i) {
             s.AddEntry(GetText(1605), 0);
             for (int group = 1; group <= 3; ++group)
                 s.AddEntry(GetText(1606), group);
         }
         break;
-    case 6:
+    case MatchPairs:
         for (const char* item : {"1", "2", "3", "4"})
             s.AddEntry(QString::fromLatin1(item), 0);
         for (const char* item : {"a b c", "d e f", "g h i", "j k l"})
             s.AddEntry(QString::fromLatin1(item), 1);
         s.pairLayout = 2;
         break;
-    case 7: {
+    case Quiz: {
         s.questions.clear();
         CQuestion q;
         q.question = QStringLiteral("Question?");
@@ -76,23 +77,23 @@ void CCreateDlg::FillSampleRecord(CWizardSettings& s, int kind) {
         s.questions.append(q);
         break;
     }
-    case 8:
+    case Crossword:
         for (int i = 0; i < 3; ++i)
             s.AddEntry(GetText(1600), GetText(1601));
         break;
-    case 9:
+    case Track:
         s.trackEndText = photo;
         for (const char* word : {"happy", "blank", "angry", "confused", "surprised"})
             s.AddEntry(QString::fromLatin1(word));
         break;
-    case 10:
+    case Passage:
         s.entryText = GetText(230);
         break;
-    case 11:
+    case HiddenLetters:
         s.letterLabels = 1;
         s.entryText = GetText(231);
         break;
-    case 12:
+    case Sequence:
         grid(4, 4);
         s.sequenceFlags[0] = 0; // second sequence
         s.sequenceFlags[1] = 1; // first sequence
@@ -100,41 +101,41 @@ void CCreateDlg::FillSampleRecord(CWizardSettings& s, int kind) {
         s.sequenceTerms[1] = 1;
         s.sequenceTerms[2] = 0;
         break;
-    case 13:
+    case Sums:
         grid(5, 3);
         s.sumOperations[0] = 1;
         s.sumOperations[1] = s.sumOperations[2] = s.sumOperations[3] = 0;
         s.sumLevels[0] = 1;
         s.sumLevels[1] = s.sumLevels[2] = 0;
         break;
-    case 14:
+    case RandomNumbers:
         grid(5, 3);
         s.numberMode = 2;
         s.decimalPlaces = 2;
         s.decimalMinimum = 1.0;
         s.decimalMaximum = 9.9;
         break;
-    case 15:
+    case PictureGrid:
         grid(4, 4);
         s.picturePath = photo;
         s.pictureFrame = 1;
         s.pictureShuffle = 1;
         break;
-    case 16:
+    case Table:
         s.AddEntry(QString(), 0);
         for (const char* item : {"1", "2", "3", "4"})
             s.AddEntry(QString::fromLatin1(item), 0);
         for (int i = 0; i < 4; ++i)
             s.AddEntry(QString(QChar(u'a' + i)), i + 1);
         break;
-    case 17:
+    case OpinionBoard:
         s.colourText2.clear();
         s.colourText1 = QStringLiteral("1\n2\n3\n4\n5");
         s.colourCount = 5;
         for (const char* item : {"a", "b", "c", "d", "e"})
             s.AddEntry(QString::fromLatin1(item));
         break;
-    case 18:
+    case StyledGrid:
         grid(2, 3);
         s.gridStyle = 0;
         for (int i = 0; i < 6; ++i)
@@ -145,41 +146,39 @@ void CCreateDlg::FillSampleRecord(CWizardSettings& s, int kind) {
     }
 }
 
-void CCreateDlg::BuildSampleWall(int kind) {
-    if (kind < 0 || kind >= kKindCount)
+void CCreateDlg::BuildSampleWall(WizardKind kind) {
+    if (!IsWizardKind(kind))
         return;
     CWall* sample = GetSampleWall(kind);
     if (!sample)
         return;
-    // 1., 2.
     CWizardSettings record;
     record.kind = kind;
-    record.scheme = KindSettings[size_t(kind)].scheme;
+    record.scheme = GetKindSettings(kind).scheme;
     FillSampleRecord(record, kind);
-    // 3.
     sample->GenerateFromWizard(record);
-    // 4. The quiz's first page is its sample; the other pages of the list are not needed.
+    // The quiz's first page is its sample; the other pages of the list are not needed.
     CWall* shown = sample;
     if (kind == WizardKind::Quiz) {
         CWizardSettings::QuizWallList pages = record.TakeQuizWalls();
         QuizSampleWall = pages.empty() ? nullptr : std::move(pages.front());
         shown = QuizSampleWall.get();
     }
-    // 5., 6.
+    // A kind that made no wall gets a white icon.
     if (!shown) {
         QImage empty(kIconWidth, kIconHeight, QImage::Format_RGB32);
         empty.fill(Qt::white);
-        m_icons[size_t(kind)] = empty;
+        m_icons[KindIndex(kind)] = empty;
         return;
     }
     const QImage picture = RenderWall(*shown);
-    m_icons[size_t(kind)] =
+    m_icons[KindIndex(kind)] =
         picture.scaled(kIconWidth, kIconHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
             .convertToFormat(QImage::Format_RGB32);
 }
 
 void CCreateDlg::AnimateSample() {
-    if (HoverKind == -1)
+    if (HoverKind == WizardKind::None)
         return;
     CWall* w = GetSampleWall(HoverKind);
     if (!w)
@@ -196,7 +195,7 @@ void CCreateDlg::AnimateSample() {
         changed = true;
     };
     switch (HoverKind) {
-    case 1:
+    case WizardKind::WordGrid:
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {
                 const int a = 3 * j + i;
@@ -210,7 +209,7 @@ void CCreateDlg::AnimateSample() {
         if (c > 250)
             c = 0;
         break;
-    case 9:
+    case WizardKind::Track:
         for (int k = 0; k < 4; ++k)
             if (c == 30 * k + 30) {
                 if (tile* t = w->GetTileAt(0, k)) {
@@ -221,7 +220,7 @@ void CCreateDlg::AnimateSample() {
         if (c > 150)
             c = 0;
         break;
-    case 5:
+    case WizardKind::Columns:
         for (int l = 0; l < 4; ++l)
             for (int m = 0; m < 3; ++m) {
                 const int a = l + 4 * m;
@@ -231,7 +230,7 @@ void CCreateDlg::AnimateSample() {
         if (c > 200)
             c = 0;
         break;
-    case 6:
+    case WizardKind::MatchPairs:
         if (c % 5 == 4) {
             const int a = c / 5;
             toggleMarked((a % 2) * 2, (a / 2) * 2);
@@ -239,7 +238,7 @@ void CCreateDlg::AnimateSample() {
                 c = 0;
         }
         break;
-    case 4:
+    case WizardKind::GroupSort:
         for (int n = 0; n < 3; ++n)
             for (int m = 0; m < 4; ++m) {
                 const int a = 4 * n + m;
@@ -249,7 +248,7 @@ void CCreateDlg::AnimateSample() {
         if (c > 200)
             c = 0;
         break;
-    case 2: {
+    case WizardKind::RegionBoard: {
         static const int places[7][2] = {{3, 1}, {3, 2}, {3, 4}, {3, 5}, {5, 1}, {5, 2}, {5, 4}};
         for (int t = 0; t < std::min(7, w->GetTileCount()); ++t)
             if (c == 10 * t + 20) {
@@ -260,7 +259,7 @@ void CCreateDlg::AnimateSample() {
             }
         break;
     }
-    case 11:
+    case WizardKind::HiddenLetters:
         if (c > 9 && c % 10 == 0) {
             const int code = 500 + (c / 10 - 1);
             for (int t = 0; t < w->GetTileCount(); ++t)
@@ -271,7 +270,7 @@ void CCreateDlg::AnimateSample() {
                 }
         }
         break;
-    case 3: {
+    case WizardKind::WordSearch: {
         const int rows = w->GetRowCount();
         const auto markWhere = [&](auto test, BYTE mark) {
             for (int t = 0; t < w->GetTileCount(); ++t)

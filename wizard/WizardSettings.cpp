@@ -25,7 +25,7 @@ CWizardSettings::CWizardSettings() {
 
 void CWizardSettings::SetDefaults() {
     scheme = SchemeSource() ? SchemeSource()() : nullptr;
-    kind = -1;
+    kind = WizardKind::None;
     spare1 = -1;
     entryText.clear();
     entryText2.clear();

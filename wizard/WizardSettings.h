@@ -4,6 +4,7 @@
 // per kind; the activity document keeps one for the activity it holds and stores it in the file.
 
 #include "platform/Types.h"
+#include "wall/WizardKind.h"
 #include "wizard/WizTile.h"
 
 #include <QList>
@@ -15,33 +16,6 @@
 
 class CScheme;
 class CWall;
-
-// The activity kinds; the number is what files and walls store.
-namespace WizardKind {
-enum Value : int32_t {
-    None = -1, // a plain wall, made without the wizard
-    BlankGrid = 0,
-    WordGrid = 1,
-    RegionBoard = 2,
-    WordSearch = 3,
-    GroupSort = 4,
-    Columns = 5,
-    MatchPairs = 6,
-    Quiz = 7,
-    Crossword = 8,
-    Track = 9,
-    Passage = 10,
-    HiddenLetters = 11,
-    Sequence = 12,
-    Sums = 13,
-    RandomNumbers = 14,
-    PictureGrid = 15,
-    Table = 16,
-    OpinionBoard = 17,
-    StyledGrid = 18,
-};
-} // namespace WizardKind
-constexpr int kWizardKindCount = 19;
 
 // One quiz question.
 class CQuestion {
@@ -98,11 +72,11 @@ public:
     // --- changing kind (wizard/WizConvert.cpp) ---
     // Whether the activity may become that kind: always from -1 or to its own kind, otherwise the
     // pairs whose entries keep a meaning in the new kind.
-    bool CanConvertTo(int target) const;
+    bool CanConvertTo(WizardKind target) const;
     // Some entry has a second text (a group-sort needs one per entry).
     bool HasSecondTexts() const;
     // Reshapes entries, questions and options for the new kind, then takes it.
-    bool ConvertTo(int target);
+    bool ConvertTo(WizardKind target);
     // Rebuilds the entries from a finished activity: the current wall, and for a quiz its pages.
     // The wall's tiles are put in reading order on the way.
     void ReadEntriesFromWall(CWall& wall, const QList<CWall*>& walls);
@@ -141,7 +115,7 @@ public:
     // The application installs its source at start-up; without one the scheme stays null.
     static void SetSchemeSource(std::function<CScheme*()> source);
 
-    int32_t kind = -1;
+    WizardKind kind = WizardKind::None;
     int32_t spare1 = -1;
     CScheme* scheme = nullptr; // not owned
     QString entryText;

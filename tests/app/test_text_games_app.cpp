@@ -64,7 +64,7 @@ protected:
             t->UpdateShades();
         }
         wall.UpdateAllShades();
-        wall.SetType(0);
+        wall.SetType(WizardKind::BlankGrid);
         for (int id = 1; id <= kPupils; ++id)
             ASSERT_NE(app.session.ConnectHandset(id, -1, true, 0), nullptr);
     }

@@ -237,9 +237,9 @@ const std::vector<Computed>& ComputedLookups() {
         // The activity kinds' names (201 + kind) and descriptions (220 + kind), kinds 0 to 18.
         {"ui/WelcomePane.cpp", "201 + kind", [](auto&) { return Range(201, 219); }},
         {"document/ZephkoraDocNotes.cpp", "201 + kind", [](auto&) { return Range(201, 219); }},
-        {"wizard/CreateDlg.cpp", "201 + k", [](auto&) { return Range(201, 219); }},
-        {"wizard/CreateDlgPreview.cpp", "201 + HoverKind", [](auto&) { return Range(201, 219); }},
-        {"wizard/CreateDlgPreview.cpp", "220 + HoverKind", [](auto&) { return Range(220, 238); }},
+        {"wizard/CreateDlg.cpp", "201 + StoredValue(kind)", [](auto&) { return Range(201, 219); }},
+        {"wizard/CreateDlgPreview.cpp", "220 + StoredValue(HoverKind)",
+         [](auto&) { return Range(220, 238); }},
         // The pupil charts' outcomes (right, wrong, unanswered) and the summary sheet's share rows.
         {"results/Charts.cpp", "157 + outcome", [](auto&) { return Range(157, 159); }},
         {"results/SpreadsheetSheets.cpp", "labelText",
@@ -251,8 +251,10 @@ const std::vector<Computed>& ComputedLookups() {
         {"wizard/CreateDlg.cpp", "1625 + i", [](auto&) { return Range(1625, 1628); }},
         {"wizard/CreateDlg.cpp", "1629 + i", [](auto&) { return Range(1629, 1631); }},
         {"wizard/CreateDlg.cpp", "1610 + i", [](auto&) { return Range(1610, 1613); }},
-        {"wizard/CreateDlg.cpp", "1614 + i", [](auto&) { return Range(1614, 1616); }},
-        {"wizard/CreateDlg.cpp", "id", [](auto&) { return Range(1240, 1245); }}, // the choice presets
+        {"wizard/CreateDlgOptionPage.cpp", "1614 + i", [](auto&) { return Range(1614, 1616); }},
+        {"wizard/CreateDlg.cpp", "id", None}, // the parameter of firstChar, whose calls are scanned
+        {"wizard/CreateDlgOptionPage.cpp", "id",
+         [](auto&) { return Range(1240, 1245); }}, // the choice presets
         {"wizard/CreateDlg.cpp", "groupTexts[i]",
          [](auto& f) { return TableColumn(f, "wizard/CreateDlg.cpp", "groupTexts", -1); }},
         {"wizard/CreateDlg.cpp", "styleTexts[i]",

@@ -157,7 +157,7 @@ TEST_F(Upload, SaveAsAsksPermissionThenTheThreeRequestsCarryTheActivity) {
     EXPECT_EQ(submit.Query(),
               "loc=" + app.GetLanguageCode() +
                   "&title=Lesson&words=cats%20elephant%20&notes=first%20line%20second%20line&wiz=" +
-                  IntToString(doc->m_wizard.kind) + "&user=ann.teacher%40school.example&un=UN" +
+                  IntToString(StoredValue(doc->m_wizard.kind)) + "&user=ann.teacher%40school.example&un=UN" +
                   doc->m_strActivityId + "&size=" + QString::number(copy.size()) +
                   "&subject=" + QUrl::toPercentEncoding(subject) + "&target=&install=" + app.installNumber +
                   "&rid=99&md5=" + info.m_md5);
@@ -297,7 +297,7 @@ TEST_F(Upload, ASeatingPlanIsNeverShared) {
     Start(server.Base());
     auto* doc = dynamic_cast<CZephkoraDoc*>(app.GetActiveDocument());
     ASSERT_NE(doc, nullptr);
-    doc->m_pWall->SetType(2);
+    doc->m_pWall->SetType(WizardKind::RegionBoard);
     const QString path = sandbox.Path() + "/Seats.zkf";
     CFileDialog::SetHandler([path](CFileDialog& dialog) {
         dialog.SetChosenPath(path);

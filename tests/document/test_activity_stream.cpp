@@ -78,13 +78,13 @@ void FillLayer(CSketchArea& layer, const QString& picture, int seed) {
 void FillActivity(ActivityContent& content, const QString& source) {
     content.title = "Rich activity";
     content.shareDenied = 1;
-    content.wizard.kind = 3;
+    content.wizard.kind = WizardKind::WordSearch;
     content.wizard.entryText = "cat\r\ndog";
     const QString red = WritePicture(source, "red.png", qRgb(255, 0, 0));
     const QString blue = WritePicture(source, "blue.png", qRgb(0, 0, 255));
     for (int w = 0; w < 3; ++w) {
         auto wall = std::make_unique<CWall>(source);
-        wall->m_type = w == 1 ? 7 : -1;
+        wall->m_type = w == 1 ? WizardKind::Quiz : WizardKind::None;
         wall->m_columns = 6 + w;
         wall->m_rows = 4;
         wall->m_gradient = BYTE(w);
@@ -163,7 +163,7 @@ TEST(ActivityStream, RichActivityRoundTripsByteForByte) {
     EXPECT_EQ(back.title, "Rich activity");
     EXPECT_EQ(back.activityId, content.activityId);
     EXPECT_EQ(back.shareDenied, 1);
-    EXPECT_EQ(back.wizard.kind, 3);
+    EXPECT_EQ(back.wizard.kind, WizardKind::WordSearch);
     ASSERT_EQ(back.pages.size(), 3u);
     EXPECT_EQ(back.pages[2]->m_extraText, "Page 3");
     EXPECT_EQ(back.pages[1]->GetTile(1)->m_link, QString());
@@ -182,19 +182,20 @@ TEST(ActivityStream, RichActivityRoundTripsByteForByte) {
 TEST(ActivityStream, WizardSettingsOfEveryKindTravelWithTheActivity) {
     Messages messages;
     Folders folders;
-    for (int kind = -1; kind < kWizardKindCount; ++kind) {
+    for (int stored = -1; stored < kWizardKindCount; ++stored) {
+        const WizardKind kind = WizardKindFromStored(stored);
         ActivityContent content;
         content.activityId = "42";
         content.wizard.kind = kind;
-        content.wizard.rows = kind + 2;
+        content.wizard.rows = stored + 2;
         content.pages.push_back(std::make_unique<CWall>(folders.Path("a")));
         ActivityStreamHost host(folders.Path("a"));
         const QByteArray first = Written(content, host);
         ActivityContent back;
         LoadingArchive in(first);
-        ASSERT_EQ(ReadActivity(in.ar, back, host), ActivityLoadResult::Read) << kind;
+        ASSERT_EQ(ReadActivity(in.ar, back, host), ActivityLoadResult::Read) << StoredValue(kind);
         EXPECT_EQ(back.wizard.kind, kind);
-        EXPECT_EQ(Written(back, host).toHex(), first.toHex()) << kind;
+        EXPECT_EQ(Written(back, host).toHex(), first.toHex()) << StoredValue(kind);
     }
 }
 

@@ -237,7 +237,7 @@ TEST_F(DocSave, SaveOfAnUntitledActivityAsksWhereAndCancelChangesNothing) {
     EXPECT_FALSE(QFileInfo::exists(path));
 
     // A seating plan is never offered for sharing.
-    doc->m_pWall->m_type = 2;
+    doc->m_pWall->m_type = WizardKind::RegionBoard;
     host.allowSharing = true;
     chosenPath = Folder("s") + "/Plan.zkf";
     doc->OnFileSaveAs();
@@ -247,7 +247,7 @@ TEST_F(DocSave, SaveOfAnUntitledActivityAsksWhereAndCancelChangesNothing) {
 
     // Save keeps the path and stores the title in lower case.
     dialogs.clear();
-    doc->m_pWall->m_type = -1;
+    doc->m_pWall->m_type = WizardKind::None;
     doc->OnFileSave();
     EXPECT_TRUE(dialogs.isEmpty());
     EXPECT_EQ(doc->m_strTitle, QStringLiteral("plan"));

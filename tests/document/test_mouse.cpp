@@ -288,7 +288,7 @@ TEST_F(MouseTiles, LabelsPageButtonsHiddenTilesAndLockedTiles) {
     EXPECT_EQ(question->m_marked, 0);
     Click(X(5), Y(1));
     EXPECT_EQ(hidden->m_shown, 0) << "a free page does not reveal by marking";
-    wall->m_type = 1;
+    wall->m_type = WizardKind::WordGrid;
     Click(X(5), Y(1));
     EXPECT_EQ(hidden->m_shown, 1);
     for (UINT mode : {ID_MODE_SELECT, ID_MODE_MARK, ID_MODE_HIDE, ID_MODE_PEEK}) {

@@ -63,7 +63,7 @@ OldCell At(int column, int row, const QString& face = {}, const QString& marked 
 }
 
 struct OldWallSpec {
-    int32_t type = -1; // the 009 and 008 layouts take the settings' kind
+    WizardKind type = WizardKind::None; // the 009 and 008 layouts take the settings' kind
     int32_t rows = 8;
     int32_t columns = 8;
     int32_t backgroundAspect = 0;
@@ -77,7 +77,7 @@ struct OldFile {
     QString id = "987654";
     int32_t shareDenied = 1; // stored by the 010 layout only
     QString texts[3] = {"notes", "subject", "7-9"};
-    int32_t kind = -1;
+    WizardKind kind = WizardKind::None;
     int32_t rows = 5;
     int32_t columns = 6;
     QString list1 = "one\r\ntwo";
@@ -92,7 +92,7 @@ struct OldFile {
 };
 
 void WriteSettings(CArchive& ar, const OldFile& f) {
-    ar.WriteInt(f.kind);
+    ar.WriteInt(StoredValue(f.kind));
     if (f.layout == Layout::V10) {
         for (const QString& text : f.texts)
             ar.WriteString(text);
@@ -166,7 +166,7 @@ void WriteCell(CArchive& ar, Layout layout, const OldCell& cell) {
 
 void WriteWall(CArchive& ar, Layout layout, const OldWallSpec& wall) {
     if (layout == Layout::V10) {
-        ar.WriteInt(wall.type);
+        ar.WriteInt(StoredValue(wall.type));
         ar.WriteInt(wall.rows);
         ar.WriteInt(wall.columns);
     }
@@ -628,9 +628,9 @@ TEST_F(OldFiles, TheConvertedWallTakesASchemeOfTheListOrKeepsItsOwn) {
 // Opens a 010 file with one wall of the type, holding the cells.
 class OldTypeRules : public OldFiles {
 public:
-    const CWall& OpenWall(int type, const std::vector<OldCell>& cells) {
+    const CWall& OpenWall(WizardKind type, const std::vector<OldCell>& cells) {
         OldFile f;
-        f.kind = -1;
+        f.kind = WizardKind::None;
         OldWallSpec wall;
         wall.type = type;
         wall.cells = cells;
@@ -803,7 +803,7 @@ TEST_F(OldFiles, MatchPairsMapTheirLayoutAndSplitThePairs) {
 
 TEST_F(OldFiles, GeneratedKindsComeBackAsTheirGeneratorsMakeThem) {
     const struct {
-        int kind;
+        WizardKind kind;
         std::function<void(CArchive&)> block;
         bool entriesFromWall;
     } cases[] = {
@@ -831,7 +831,7 @@ TEST_F(OldFiles, GeneratedKindsComeBackAsTheirGeneratorsMakeThem) {
          true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(StoredValue(c.kind));
         OldFile f;
         f.kind = c.kind;
         f.rows = 0;
@@ -847,7 +847,7 @@ TEST_F(OldFiles, GeneratedKindsComeBackAsTheirGeneratorsMakeThem) {
         ASSERT_TRUE(messages.isEmpty());
 
         // The same file with a plain first wall is only built; its generator then runs on it.
-        f.walls[0].type = -1;
+        f.walls[0].type = WizardKind::None;
         CrtSrand(5);
         auto built = Open(f, "Built");
         CWall& expected = *built->GetPage(0);
@@ -870,7 +870,7 @@ TEST_F(OldFiles, GeneratedKindsComeBackAsTheirGeneratorsMakeThem) {
 
 TEST_F(OldFiles, TheGroupsOfConvertedPagesSurviveSaveAndOpen) {
     const struct {
-        int kind;
+        WizardKind kind;
         std::function<void(CArchive&)> block;
     } cases[] = {
         {WizardKind::Columns,
@@ -894,10 +894,10 @@ TEST_F(OldFiles, TheGroupsOfConvertedPagesSurviveSaveAndOpen) {
         {WizardKind::Track, nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(StoredValue(c.kind));
         OldFile f;
         // A kind without a settings block here is read from a file of no kind, its wall typed.
-        f.kind = c.block ? c.kind : -1;
+        f.kind = c.block ? c.kind : WizardKind::None;
         f.block = c.block;
         OldWallSpec wall;
         wall.type = c.kind;
@@ -991,7 +991,7 @@ TEST_F(OldFiles, SettingsBlocksOfTheOlderLayouts) {
         ar.WriteString("y");
     };
     OldWallSpec tableWall;
-    tableWall.type = -1;
+    tableWall.type = WizardKind::None;
     table.walls = {tableWall};
     doc = Open(table);
     ASSERT_TRUE(messages.isEmpty());
@@ -1290,7 +1290,7 @@ TEST_F(OldDamage, CountsSizesAndSpansOutsideTheLayoutsLimits) {
          }},
         {"a billion questions", Layout::V10,
          [](OldFile& f) { f.block = [](CArchive& ar) { ar.WriteInt(1000000000); }; }},
-        {"a kind outside the list", Layout::V9, [](OldFile& f) { f.kind = 19; }},
+        {"a kind outside the list", Layout::V9, [](OldFile& f) { f.kind = WizardKindFromStored(19); }},
         {"huge text", Layout::V10, [&](OldFile& f) { f.walls[1].cells[1].rawFace = hugeString; }},
         {"huge text", Layout::V8, [&](OldFile& f) { f.walls[0].cells[0].rawFace = hugeString; }},
         {"media count far too big", Layout::V9, [](OldFile& f) { f.mediaCount = 2000000; }},

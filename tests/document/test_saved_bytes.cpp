@@ -46,7 +46,7 @@ std::unique_ptr<CZephkoraDoc> ReferenceActivity(DocTest& test, const QString& me
     EXPECT_TRUE(doc->OnNewDocument());
     doc->m_strActivityId = QStringLiteral("4242");
     doc->m_bShareDenied = 1;
-    doc->m_wizard.kind = 6;
+    doc->m_wizard.kind = WizardKind::MatchPairs;
     doc->m_wizard.entryText = QStringLiteral("cat\r\ndog\r\n");
     doc->m_wizard.pairLayout = 3;
     CWall* wall = doc->m_pWall;

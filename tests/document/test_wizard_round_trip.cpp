@@ -20,7 +20,7 @@ namespace {
 class ScriptedWizard : public RecordingHost {
 public:
     CWizardSettings* record = nullptr;
-    bool RunCreationWizard(CZephkoraDoc& document, CWall& wall, int, int,
+    bool RunCreationWizard(CZephkoraDoc& document, CWall& wall, WizardKind, WizardOpenMode,
                            std::vector<std::unique_ptr<CWall>>& generated) override {
         if (!record)
             return false;
@@ -77,7 +77,7 @@ private:
 };
 
 // Groups that the kind gives a meaning; other kinds get groups too, which they keep or ignore.
-int GroupLimit(int kind, const CWizardSettings& s) {
+int GroupLimit(WizardKind kind, const CWizardSettings& s) {
     switch (kind) {
     case WizardKind::GroupSort:
         return s.groupCount;
@@ -92,7 +92,7 @@ int GroupLimit(int kind, const CWizardSettings& s) {
 }
 
 // A record of the kind with n random entries and random options.
-void FillRecord(CWizardSettings& s, int kind, int n, EntryTexts& texts, const QString& picture) {
+void FillRecord(CWizardSettings& s, WizardKind kind, int n, EntryTexts& texts, const QString& picture) {
     s.kind = kind;
     if (kind == WizardKind::GroupSort) {
         s.groupCount = 2 + texts.Below(4);
@@ -227,8 +227,8 @@ QStringList EntriesBackToWizard(const CZephkoraDoc& doc) {
     CWizardSettings settings;
     settings.CopyFrom(doc.m_wizard);
     CZephkoraDoc::ReadWizardLists(*pages[0], settings);
-    if (settings.kind == 0)
-        settings.kind = 1;
+    if (settings.kind == WizardKind::BlankGrid)
+        settings.kind = WizardKind::WordGrid;
     settings.ReadEntriesFromWall(*pages[0], pages);
     QStringList out;
     for (const wiztile& e : settings.entries)
@@ -249,22 +249,22 @@ TEST_F(WizardRoundTrip, EveryKindKeepsTheGroupsOfItsTilesAndEntriesThroughSaveAn
     QElapsedTimer timer;
     timer.start();
     int made = 0, groupedTiles = 0, groupedEntries = 0;
-    for (int kind = 0; kind < kWizardKindCount; ++kind) {
+    for (WizardKind kind : kWizardKinds) {
         for (int list = 0; list < kListsPerKind; ++list) {
-            EntryTexts texts(uint32_t(kind * 1000 + list + 1));
+            EntryTexts texts(uint32_t(StoredValue(kind) * 1000 + list + 1));
             const int n = list < 3 ? sizes[list] : 2 + texts.Below(20);
             CWizardSettings record;
             FillRecord(record, kind, n, texts, picture);
             wizard.record = &record;
-            const std::string which = "kind " + std::to_string(kind) + " list " + std::to_string(list) +
-                                      " with " + std::to_string(n) + " entries";
+            const std::string which = "kind " + std::to_string(StoredValue(kind)) + " list " +
+                                      std::to_string(list) + " with " + std::to_string(n) + " entries";
 
             CZephkoraDoc doc;
             ASSERT_TRUE(doc.OnNewDocument());
-            ASSERT_TRUE(doc.CreateWithWizard(BYTE(100 + kind))) << which;
+            ASSERT_TRUE(doc.CreateWithWizard(WizardOpenMode::New, kind)) << which;
             const QStringList tiles = TileLines(Pages(doc));
             const QStringList entries = EntriesBackToWizard(doc);
-            const QString path = folder + QStringLiteral("/k%1-%2.zkf").arg(kind).arg(list);
+            const QString path = folder + QStringLiteral("/k%1-%2.zkf").arg(StoredValue(kind)).arg(list);
             ASSERT_TRUE(doc.DoSave(path, true)) << which;
 
             CZephkoraDoc back;
@@ -306,7 +306,7 @@ TEST_F(WizardRoundTrip, CopyPasteCutAndPageDuplicateKeepTheGroupThroughSave) {
     wizard.record = &record;
     CZephkoraDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
-    ASSERT_TRUE(doc.CreateWithWizard(100 + WizardKind::GroupSort));
+    ASSERT_TRUE(doc.CreateWithWizard(WizardOpenMode::New, WizardKind::GroupSort));
     CDocumentHost::SetInstance(&host);
     CWall* page = doc.GetWall();
     const auto groupOf = [](const CWall& wall, const QString& face) {
@@ -370,7 +370,7 @@ TEST_F(WizardRoundTrip, ATrackSavedWithoutItsEndTilesGroupLeavesTheEndTileOutOfT
     wizard.record = &record;
     CZephkoraDoc doc;
     ASSERT_TRUE(doc.OnNewDocument());
-    ASSERT_TRUE(doc.CreateWithWizard(100 + WizardKind::Track));
+    ASSERT_TRUE(doc.CreateWithWizard(WizardOpenMode::New, WizardKind::Track));
     CDocumentHost::SetInstance(&host);
     for (tile* t : doc.GetWall()->m_tiles)
         t->m_group = 0;

@@ -18,14 +18,14 @@ QByteArray EmptyString() {
 }
 
 // The head of a new record of the given kind, as written.
-QByteArray DefaultHead(int kind) {
-    return LeInt(kind) + EmptyString().repeated(3) + LeInt(0) + LeInt(0) + EmptyString().repeated(2) +
+QByteArray DefaultHead(int32_t storedKind) {
+    return LeInt(storedKind) + EmptyString().repeated(3) + LeInt(0) + LeInt(0) + EmptyString().repeated(2) +
            Byte(1) + EmptyString().repeated(3) + QByteArray(3, '\0') + Byte(0) + Byte(1) + Byte(1) +
            QByteArray(2, '\0');
 }
 
 // Fills the record with values other than the defaults for every field its kind stores.
-void FillForKind(CWizardSettings& s, int kind) {
+void FillForKind(CWizardSettings& s, WizardKind kind) {
     s.kind = kind;
     s.notes = "notes";
     s.subject = "Maths";
@@ -154,17 +154,18 @@ TEST(WizardSettingsRecord, QuizStoresEveryQuestionWithAllSixAnswers) {
 }
 
 TEST(WizardSettingsRecord, EveryKindRoundTripsByteForByte) {
-    for (int kind = -1; kind < kWizardKindCount; ++kind) {
+    for (int stored = -1; stored < kWizardKindCount; ++stored) {
+        const WizardKind kind = WizardKindFromStored(stored);
         CWizardSettings s;
         FillForKind(s, kind);
         const QByteArray first = SettingsBytes(s);
         CWizardSettings back;
         LoadingArchive in(first);
         ReadWizardSettings(in.ar, back);
-        ASSERT_FALSE(in.ar.Failed()) << kind;
-        EXPECT_TRUE(in.ar.AtEnd()) << kind;
+        ASSERT_FALSE(in.ar.Failed()) << stored;
+        EXPECT_TRUE(in.ar.AtEnd()) << stored;
         EXPECT_EQ(back.kind, kind);
-        EXPECT_EQ(SettingsBytes(back).toHex(), first.toHex()) << kind;
+        EXPECT_EQ(SettingsBytes(back).toHex(), first.toHex()) << stored;
     }
     CWizardSettings quiz;
     FillForKind(quiz, WizardKind::Quiz);
@@ -188,7 +189,9 @@ TEST(WizardSettingsRecord, TrackTextsAreAppendedToTheRecordsList) {
 }
 
 TEST(WizardSettingsRecord, DamagedRecordsFailCleanly) {
-    auto withBlock = [](int kind, const QByteArray& block) { return DefaultHead(kind) + block; };
+    auto withBlock = [](int32_t storedKind, const QByteArray& block) {
+        return DefaultHead(storedKind) + block;
+    };
     const QByteArray pad(64, '\0');
     const struct {
         const char* name;
@@ -214,8 +217,8 @@ TEST(WizardSettingsRecord, DamagedRecordsFailCleanly) {
         ReadWizardSettings(in.ar, s);
         EXPECT_TRUE(in.ar.Failed()) << c.name;
         EXPECT_EQ(in.ar.ErrorCause(), c.cause) << c.name;
-        EXPECT_GE(s.kind, -1) << c.name;
-        EXPECT_LT(s.kind, kWizardKindCount) << c.name;
+        EXPECT_GE(s.kind, WizardKind::None) << c.name;
+        EXPECT_LT(StoredValue(s.kind), kWizardKindCount) << c.name;
         EXPECT_LE(s.groupCount, CWizardSettings::kMaxGroups) << c.name;
         EXPECT_LE(s.columnCount, CWizardSettings::kColumnTitleCount) << c.name;
     }
@@ -223,7 +226,7 @@ TEST(WizardSettingsRecord, DamagedRecordsFailCleanly) {
 
 TEST(WizardSettings, DefaultsCopyingAndEntries) {
     CWizardSettings s;
-    EXPECT_EQ(s.kind, -1);
+    EXPECT_EQ(s.kind, WizardKind::None);
     EXPECT_EQ(s.groupCount, 2);
     EXPECT_EQ(s.groupLines.split("\r\n").size(), 2);
     EXPECT_EQ(s.fontName, "Tahoma");
@@ -266,13 +269,18 @@ TEST(WizardSettings, DefaultsCopyingAndEntries) {
     EXPECT_EQ(e.workEntries[1].text2, "d");
 
     const struct {
-        int kind, pairLayout, mode;
-    } modes[] = {{3, 2, 1},  {4, 2, 1}, {5, 2, 1}, {7, 2, 1}, {8, 2, 1}, {11, 2, 1}, {12, 2, 1},
-                 {13, 2, 1}, {6, 2, 0}, {6, 0, 1}, {0, 0, 0}, {2, 0, 0}, {18, 0, 0}, {-1, 0, 0}};
+        WizardKind kind;
+        int pairLayout, mode;
+    } modes[] = {
+        {WizardKind::WordSearch, 2, 1}, {WizardKind::GroupSort, 2, 1}, {WizardKind::Columns, 2, 1},
+        {WizardKind::Quiz, 2, 1},       {WizardKind::Crossword, 2, 1}, {WizardKind::HiddenLetters, 2, 1},
+        {WizardKind::Sequence, 2, 1},   {WizardKind::Sums, 2, 1},      {WizardKind::MatchPairs, 2, 0},
+        {WizardKind::MatchPairs, 0, 1}, {WizardKind::BlankGrid, 0, 0}, {WizardKind::RegionBoard, 0, 0},
+        {WizardKind::StyledGrid, 0, 0}, {WizardKind::None, 0, 0}};
     for (const auto& m : modes) {
         CWizardSettings k;
         k.kind = m.kind;
         k.pairLayout = m.pairLayout;
-        EXPECT_EQ(k.GetInitialMode(), m.mode) << m.kind;
+        EXPECT_EQ(k.GetInitialMode(), m.mode) << StoredValue(m.kind);
     }
 }

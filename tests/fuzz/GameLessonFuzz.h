@@ -130,7 +130,7 @@ private:
 
 // The wizard's sample of a kind, made once (the quiz with two questions, so that it has pages to
 // turn): the pages every lesson on that kind copies.
-inline const std::vector<std::unique_ptr<CWall>>& SamplePages(int kind) {
+inline const std::vector<std::unique_ptr<CWall>>& SamplePages(WizardKind kind) {
     static std::array<std::vector<std::unique_ptr<CWall>>, kWizardKindCount> made;
     static std::array<bool, kWizardKindCount> done{};
     std::vector<std::unique_ptr<CWall>>& pages = made[size_t(kind)];
@@ -158,12 +158,12 @@ inline const std::vector<std::unique_ptr<CWall>>& SamplePages(int kind) {
     return pages;
 }
 
-// The kind whose sample suits the game best for the receiver (the first of equals); -1 when the
-// game is offered on none.
-inline int KindForGame(const CGame& game, bool colourReceiver) {
-    int best = -1;
+// The kind whose sample suits the game best for the receiver (the first of equals); None when
+// the game is offered on none.
+inline WizardKind KindForGame(const CGame& game, bool colourReceiver) {
+    WizardKind best = WizardKind::None;
     int bestRating = 0;
-    for (int kind = 0; kind < kWizardKindCount; ++kind) {
+    for (WizardKind kind : kWizardKinds) {
         const auto& pages = SamplePages(kind);
         if (pages.empty())
             continue;
@@ -237,7 +237,7 @@ public:
         using namespace game_lesson_fuzz;
         // Games shuffle and draw with the process's generator: every input starts it afresh, once
         // the samples (made by the first input) are there.
-        for (int kind = 0; kind < kWizardKindCount; ++kind)
+        for (WizardKind kind : kWizardKinds)
             SamplePages(kind);
         CrtSrand(1);
         m_previousClass = GetCurrentClass();
@@ -253,9 +253,11 @@ public:
         }
         m_game = m_choice == kCrossword ? m_session.GetGameOfType(kAnswerGameType)
                                         : m_session.GetGameList()[size_t(m_choice)];
-        const int kind = m_choice == kCrossword ? int(WizardKind::Crossword) : KindForGame(*m_game, m_colour);
-        if (kind < 0 || (m_choice == kCrossword &&
-                         m_game->GetSuitability(SamplePages(kind).front().get(), m_colour) == 0)) {
+        const WizardKind kind =
+            m_choice == kCrossword ? WizardKind::Crossword : KindForGame(*m_game, m_colour);
+        if (kind == WizardKind::None ||
+            (m_choice == kCrossword &&
+             m_game->GetSuitability(SamplePages(kind).front().get(), m_colour) == 0)) {
             m_game = nullptr; // not offered with this receiver: the handsets wait without a game
             return;
         }

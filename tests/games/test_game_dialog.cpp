@@ -68,7 +68,7 @@ public:
     int HasCursorKeys() override { return 0; }
 };
 
-std::unique_ptr<CWall> MakeWall(int kind, int columns, int rows, bool text) {
+std::unique_ptr<CWall> MakeWall(WizardKind kind, int columns, int rows, bool text) {
     auto wall = std::make_unique<CWall>();
     wall->SetBlankGrid(columns, rows);
     wall->SetType(kind);
@@ -125,7 +125,7 @@ protected:
 };
 
 TEST_F(GameDialog, AGameWithOptionsHasThreeTabsAndOneWithoutTwo) {
-    auto wall = MakeWall(-1, 4, 3, true);
+    auto wall = MakeWall(WizardKind::None, 4, 3, true);
     TestGame withOptions(4, QStringLiteral("Answer"), 1);
     withOptions.threshold = true;
     TestGame without(5, QStringLiteral("Joypad"), 3);
@@ -161,7 +161,7 @@ TEST_F(GameDialog, AGameWithOptionsHasThreeTabsAndOneWithoutTwo) {
 }
 
 TEST_F(GameDialog, TextChoiceAndDictionaryButtonFollowTheReceiver) {
-    auto wall = MakeWall(0, 3, 2, true);
+    auto wall = MakeWall(WizardKind::BlankGrid, 3, 2, true);
     TestGame text(2, QStringLiteral("Text"), 3);
     text.colourRating = 3;
     CRecordingDriver cursorKeys;
@@ -203,7 +203,7 @@ TEST_F(GameDialog, TextChoiceAndDictionaryButtonFollowTheReceiver) {
 }
 
 TEST_F(GameDialog, DictionaryButtonOpensThePredictiveTextDialogOverTheGameDialog) {
-    auto wall = MakeWall(0, 3, 2, true);
+    auto wall = MakeWall(WizardKind::BlankGrid, 3, 2, true);
     TestGame text(2, QStringLiteral("Text"), 3);
     auto dialog = Dialog(wall.get(), &text);
     QString title;
@@ -228,7 +228,7 @@ TEST_F(GameDialog, DictionaryButtonOpensThePredictiveTextDialogOverTheGameDialog
 }
 
 TEST_F(GameDialog, OptionClicksWriteTheSessionAtOnce) {
-    auto wall = MakeWall(-1, 3, 2, true);
+    auto wall = MakeWall(WizardKind::None, 3, 2, true);
     CRecordingDriver driver;
     session.SetCurrentReceiver(&driver);
     session.SetTextEntryChoice(0);
@@ -288,7 +288,7 @@ TEST_F(GameDialog, OptionClicksWriteTheSessionAtOnce) {
 }
 
 TEST_F(GameDialog, ThresholdSpinStepsByOneToFiveThenByFiveAndStaysWithin1To20) {
-    auto wall = MakeWall(3, 3, 2, true);
+    auto wall = MakeWall(WizardKind::WordSearch, 3, 2, true);
     TestGame answer(4, QStringLiteral("Answer"), 3);
     answer.threshold = true;
     session.SetRevealThreshold(1);
@@ -320,7 +320,7 @@ TEST_F(GameDialog, ThresholdSpinStepsByOneToFiveThenByFiveAndStaysWithin1To20) {
 
 TEST_F(GameDialog, ThresholdLabelWithoutPlaceholderPutsTheNumberFirst) {
     services.translation.SetText(1023, QStringLiteral("right answers turn a tile"));
-    auto wall = MakeWall(3, 3, 2, true);
+    auto wall = MakeWall(WizardKind::WordSearch, 3, 2, true);
     TestGame answer(4, QStringLiteral("Answer"), 3);
     answer.threshold = true;
     session.SetRevealThreshold(5);
@@ -331,7 +331,7 @@ TEST_F(GameDialog, ThresholdLabelWithoutPlaceholderPutsTheNumberFirst) {
 }
 
 TEST_F(GameDialog, PollPreviewClicksTakeATilesNumberAwayAndGiveItBack) {
-    auto wall = MakeWall(1, 4, 3, true);
+    auto wall = MakeWall(WizardKind::WordGrid, 4, 3, true);
     TestGame poll(0, QStringLiteral("Public Poll"), 3);
     auto dialog = Dialog(wall.get(), &poll);
     QList<QList<int>> seen;
@@ -381,7 +381,7 @@ TEST_F(GameDialog, HelpPageComesFromTheHelpFolderElseIsMadeOnceEscaped) {
     const QByteArray savedData = qgetenv("ZEPHKORA_DATA_DIR");
     qputenv("ZEPHKORA_DATA_DIR", QFile::encodeName(data.path()));
 
-    auto wall = MakeWall(-1, 3, 2, true);
+    auto wall = MakeWall(WizardKind::None, 3, 2, true);
     TestGame joypad(5, QStringLiteral("Joypad"), 3);
     TestGame text(2, QStringLiteral("Text"), 3);
     text.colourRating = 3;
@@ -430,12 +430,12 @@ TEST_F(GameDialog, HelpPageComesFromTheHelpFolderElseIsMadeOnceEscaped) {
 }
 
 TEST_F(GameDialog, AProposalThatDoesNotSuitTheWallIsDropped) {
-    auto wall = MakeWall(-1, 3, 2, true);
+    auto wall = MakeWall(WizardKind::None, 3, 2, true);
     TestGame unsuited(11, QStringLiteral("Public Quiz"), 0);
     auto dialog = Dialog(wall.get(), &unsuited);
     RunModal(*dialog, [] {});
     EXPECT_NE(dialog->GetSelectedGame(), &unsuited);
-    EXPECT_EQ(dialog->GetSelectedGame(), session.GetDefaultGame(-1));
+    EXPECT_EQ(dialog->GetSelectedGame(), session.GetDefaultGame(WizardKind::None));
 }
 
 QList<int> Types(const QList<CGame*>& games) {
@@ -446,7 +446,7 @@ QList<int> Types(const QList<CGame*>& games) {
 }
 
 TEST_F(GameDialog, OtherGamesOnAFreeWallWithTheColourReceiverAreListedBestFirstInListOrder) {
-    auto wall = MakeWall(-1, 4, 3, true);
+    auto wall = MakeWall(WizardKind::None, 4, 3, true);
     session.SetCurrentReceiver(&session.GetColourReceiver());
     CGame* publicPoll = session.GetGameOfType(GameType::PublicPoll);
     ASSERT_NE(publicPoll, nullptr);
@@ -466,15 +466,16 @@ TEST_F(GameDialog, OtherGamesOnAFreeWallWithTheColourReceiverAreListedBestFirstI
 
 TEST_F(GameDialog, TheDefaultGameOfTheWallsKindIsShownWithoutAProposal) {
     struct Case {
-        int kind;
+        WizardKind kind;
         int type;
     };
-    for (const Case& c : {Case{7, 12}, Case{1, 0}, Case{0, 2}, Case{12, 5}}) {
-        SCOPED_TRACE(c.kind);
+    for (const Case& c : {Case{WizardKind::Quiz, 12}, Case{WizardKind::WordGrid, 0},
+                          Case{WizardKind::BlankGrid, 2}, Case{WizardKind::Sequence, 5}}) {
+        SCOPED_TRACE(StoredValue(c.kind));
         auto wall = MakeWall(c.kind, 4, 3, true);
         auto dialog = Dialog(wall.get(), nullptr);
         RunModal(*dialog, [&] {
-            if (c.kind == 7)
+            if (c.kind == WizardKind::Quiz)
                 dialog->grab().save(ScreenshotFolder() + QStringLiteral("/game_dialog_quiz_wall.png"));
         });
         ASSERT_NE(dialog->GetSelectedGame(), nullptr);
@@ -483,7 +484,7 @@ TEST_F(GameDialog, TheDefaultGameOfTheWallsKindIsShownWithoutAProposal) {
 }
 
 TEST_F(GameDialog, NamesFlowInRowsThatWrapAtX320AndAClickOnOneSelectsThatGame) {
-    auto wall = MakeWall(-1, 4, 3, true);
+    auto wall = MakeWall(WizardKind::None, 4, 3, true);
     session.SetCurrentReceiver(&session.GetColourReceiver());
     auto dialog = Dialog(wall.get(), session.GetGameOfType(GameType::PublicPoll));
     QList<QRect> rects;
@@ -546,7 +547,7 @@ TEST_F(GameDialog, NamesFlowInRowsThatWrapAtX320AndAClickOnOneSelectsThatGame) {
 }
 
 TEST_F(GameDialog, ThePublicPollNumbersItsTilesForThePreview) {
-    auto wall = MakeWall(1, 4, 3, true);
+    auto wall = MakeWall(WizardKind::WordGrid, 4, 3, true);
     for (int i = 0; i < wall->GetTileCount(); ++i)
         wall->GetTile(i)->m_number = 0;
     auto dialog = Dialog(wall.get(), session.GetGameOfType(GameType::PublicPoll));
@@ -581,7 +582,7 @@ TEST(GameIcons, EveryTypeHasItsOwnPictureOfTheStatedSize) {
 } // namespace
 
 TEST_F(GameDialog, EveryOptionsLabelIsShownWhole) {
-    auto wall = MakeWall(-1, 3, 2, true);
+    auto wall = MakeWall(WizardKind::None, 3, 2, true);
     CRecordingDriver driver;
     session.SetCurrentReceiver(&driver);
     session.SetTextEntryChoice(0);

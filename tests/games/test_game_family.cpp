@@ -41,7 +41,7 @@ protected:
     }
     // A wall of the kind with `tiles` 1 x 1 tiles in a row, the first of them with a face text
     // when asked.
-    static void Fill(CWall& wall, int kind, int tiles, bool withText) {
+    static void Fill(CWall& wall, WizardKind kind, int tiles, bool withText) {
         wall.m_columns = 40;
         wall.m_rows = 2;
         wall.SetType(kind);
@@ -142,7 +142,7 @@ TEST_F(FamilyTest, TheSessionListsTheTwentyGamesInTheDialogsOrder) {
 
 TEST_F(FamilyTest, EveryGameAnswersItsValues) {
     CWall wall;
-    Fill(wall, 1, 6, true);
+    Fill(wall, WizardKind::WordGrid, 6, true);
     for (const Values& v : kValues) {
         SCOPED_TRACE(v.type);
         CGame* game = Game(v.type);
@@ -158,7 +158,7 @@ TEST_F(FamilyTest, EveryGameAnswersItsValues) {
         EXPECT_EQ(game->GetAnswerColumns(), v.tiles);
         EXPECT_EQ(game->ShowsAnswerPane(), v.answerPane);
         EXPECT_EQ(game->SupportsPlayModes(), v.playModes);
-        EXPECT_EQ(game->GetStartMode(1), v.startMode);
+        EXPECT_EQ(game->GetStartMode(WizardKind::WordGrid), v.startMode);
         EXPECT_EQ(game->IsPollFamily(), v.pollFamily);
         EXPECT_EQ(game->SupportsPause(), v.pause);
         EXPECT_EQ(game->UsesRevealThreshold(), v.reveal);
@@ -183,7 +183,7 @@ TEST_F(FamilyTest, EveryGameAnswersItsValues) {
 
 TEST_F(FamilyTest, TheSecondTextEntryChoiceDropsTheTextGamesTilesPlayModesAndDragging) {
     CWall empty;
-    Fill(empty, 0, 0, false);
+    Fill(empty, WizardKind::BlankGrid, 0, false);
     for (int type : {2, 3}) {
         CGame* game = Game(type);
         session.SetTextEntryChoice(0);
@@ -281,17 +281,17 @@ const std::vector<Rule>& Rules() {
     return rules;
 }
 
-int Expected(const Rule& rule, int kind, bool colour, int tiles, bool text) {
+int Expected(const Rule& rule, WizardKind kind, bool colour, int tiles, bool text) {
     // The answer game with the colour handsets: the answer wall alone, with any tiles.
     if (rule.type == 4 && colour)
-        return kind == 8 ? 3 : 0;
+        return kind == WizardKind::Crossword ? 3 : 0;
     if ((rule.colour == 1 && !colour) || (rule.colour == -1 && colour))
         return 0;
     if (rule.minimum > 0 && tiles < rule.minimum)
         return 0;
     if (rule.needsText && !text)
         return 0;
-    const auto it = rule.ratings.find(kind);
+    const auto it = rule.ratings.find(StoredValue(kind));
     return it != rule.ratings.end() ? it->second : rule.otherKinds;
 }
 
@@ -300,14 +300,15 @@ TEST_F(FamilyTest, SuitabilityOverEveryKindReceiverAndTileCount) {
         for (bool text : {false, true}) {
             if (text && tiles == 0)
                 continue;
-            for (int kind = -1; kind <= 18; ++kind) {
+            for (int stored = -1; stored < kWizardKindCount; ++stored) {
+                const WizardKind kind = WizardKindFromStored(stored);
                 CWall wall;
                 Fill(wall, kind, tiles, text);
                 for (bool colour : {false, true}) {
                     for (const Rule& rule : Rules()) {
                         EXPECT_EQ(Game(rule.type)->GetSuitability(&wall, colour),
                                   Expected(rule, kind, colour, tiles, text))
-                            << "game " << rule.type << " kind " << kind << " colour " << colour << " tiles "
+                            << "game " << rule.type << " kind " << stored << " colour " << colour << " tiles "
                             << tiles << " text " << text;
                     }
                 }
@@ -318,9 +319,9 @@ TEST_F(FamilyTest, SuitabilityOverEveryKindReceiverAndTileCount) {
 
 TEST_F(FamilyTest, TheSelfPacedQuizNeedsAQuizWallAndHandsetsWithCursorKeys) {
     CWall quiz;
-    Fill(quiz, 7, 0, false);
+    Fill(quiz, WizardKind::Quiz, 0, false);
     CWall other;
-    Fill(other, 1, 4, true);
+    Fill(other, WizardKind::WordGrid, 4, true);
     CGame* game = Game(10);
     EXPECT_EQ(game->GetSuitability(&quiz, false), 0); // no receiver
     CRecordingDriver driver;
@@ -332,7 +333,7 @@ TEST_F(FamilyTest, TheSelfPacedQuizNeedsAQuizWallAndHandsetsWithCursorKeys) {
 
 TEST_F(FamilyTest, AFreeWallWithTextTilesRatesTheGamesAsTheTeacherExpects) {
     CWall wall;
-    Fill(wall, -1, 6, true);
+    Fill(wall, WizardKind::None, 6, true);
     wall.GetTile(3)->m_markedText = QStringLiteral("dog");
     const std::map<int, std::pair<int, int>> ratings = {
         // type: without, with the colour receiver
@@ -348,7 +349,7 @@ TEST_F(FamilyTest, AFreeWallWithTextTilesRatesTheGamesAsTheTeacherExpects) {
 
 TEST_F(FamilyTest, TheTextThatCountsFollowsTheShownAndMarkedFlags) {
     CWall wall;
-    Fill(wall, 3, 2, false);
+    Fill(wall, WizardKind::WordSearch, 2, false);
     tile* t = wall.GetTile(0);
     CGame* game = Game(6);
     const struct {
@@ -376,7 +377,7 @@ TEST_F(FamilyTest, EachWallKindHasItsDefaultGame) {
         {10, 7}, {11, 6}, {12, 5}, {13, 6}, {14, 5}, {15, 7}, {16, 2}, {17, 13}, {18, 6}, {19, 5}, {-7, 5},
     };
     for (const auto& [kind, type] : defaults) {
-        const CGame* game = session.GetDefaultGame(kind);
+        const CGame* game = session.GetDefaultGame(WizardKindFromStored(kind));
         ASSERT_NE(game, nullptr) << kind;
         EXPECT_EQ(game->GetType(), type) << kind;
     }

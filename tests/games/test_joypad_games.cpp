@@ -22,7 +22,7 @@ protected:
         session.SetCurrentReceiver(&driver);
         session.SetWallArea(CRect(20, 2, 620, 402));
         wall.SetBlankGrid(3, 3);
-        wall.SetType(1);
+        wall.SetType(WizardKind::WordGrid);
         tile* t = wall.AddTile(1, 1, 1, 1);
         t->m_number = 4;
         for (int id = 1; id <= 3; ++id)
@@ -103,13 +103,13 @@ TEST_F(JoypadStart, Suitability) {
     EXPECT_EQ(jump->GetSuitability(&wall, true), 0);
     EXPECT_EQ(jump->GetSuitability(&wall, false), 1);
     EXPECT_EQ(pinball->GetSuitability(&wall, true), 0);
-    wall.SetType(15);
+    wall.SetType(WizardKind::PictureGrid);
     EXPECT_EQ(pinball->GetSuitability(&wall, false), 0);
     EXPECT_EQ(grab->GetSuitability(&wall, false), 3);
     CWall empty;
     empty.m_columns = 2;
     empty.m_rows = 2;
-    empty.SetType(15);
+    empty.SetType(WizardKind::PictureGrid);
     EXPECT_EQ(grab->GetSuitability(&empty, false), 0);
 }
 

@@ -57,7 +57,7 @@ protected:
         static const char* const kNames[] = {"one", "two", "three", "four", "five", "six", "seven", "eight"};
         wall.m_columns = tiles;
         wall.m_rows = 1;
-        wall.SetType(0);
+        wall.SetType(WizardKind::BlankGrid);
         for (int i = 0; i < tiles; ++i)
             wall.AddTile(i, 0, 1, 1)->m_faceText = QString::fromLatin1(kNames[i % 8]);
     }

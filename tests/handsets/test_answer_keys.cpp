@@ -42,7 +42,7 @@ protected:
         session.SetWallArea(CRect(20, 2, 620, 402));
         wall.m_columns = 4;
         wall.m_rows = 2;
-        wall.SetType(3);
+        wall.SetType(WizardKind::WordSearch);
     }
     void TearDown() override {
         session.SetCurrentGame(nullptr);
@@ -150,7 +150,7 @@ TEST_F(AnswerKeys, WithThresholdThreeTheThirdFinderTurnsTheTileAndLaterOnesOnlyE
         wall.Reset();
         wall.m_columns = 4;
         wall.m_rows = 2;
-        wall.SetType(3);
+        wall.SetType(WizardKind::WordSearch);
         tile* t = AddTile(0, 0, QStringLiteral("face"), c.shown);
         t->m_marked = c.marked ? 1 : 0;
         t->m_coverText = QStringLiteral("PARIS");
@@ -260,7 +260,7 @@ TEST_F(AnswerKeys, APageOfNumbersStartsEveryPupilInDigits) {
         wall.Reset();
         wall.m_columns = 4;
         wall.m_rows = 2;
-        wall.SetType(3);
+        wall.SetType(WizardKind::WordSearch);
         int column = 0;
         for (const char* a : c.answers)
             AddTile(column++, 0, QString::fromLatin1(a), false);

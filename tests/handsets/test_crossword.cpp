@@ -47,7 +47,7 @@ protected:
         UseClock(std::move(owned));
         ConnectAndPlay();
         session.SetWallArea(CRect(20, 2, 620, 402));
-        wall.SetType(8);
+        wall.SetType(WizardKind::Crossword);
         wall.m_columns = 30;
         wall.m_rows = 12;
     }
@@ -245,7 +245,7 @@ TEST_F(Crossword, BoxSizeFollowsTheNumberOfLetters) {
         SCOPED_TRACE(c.letters);
         EXPECT_EQ(CInterface_KV2_HID::CrosswordBoxWidth(c.letters), c.width);
         wall.Reset();
-        wall.SetType(8);
+        wall.SetType(WizardKind::Crossword);
         wall.m_columns = 30;
         wall.m_rows = 4;
         PlaceWord(1, 1, 1, QString(c.letters, u'W'), false);

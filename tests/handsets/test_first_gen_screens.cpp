@@ -360,7 +360,7 @@ TEST_F(FirstGenScreensTest, QuizWithAChosenAnswerFramesItInABox) {
 TEST_F(FirstGenScreensTest, AnswerScreenShowsTheStateAndScrollsToTheEnd) {
     struct Case {
         int state;
-        int wallType;
+        WizardKind wallType;
         QString text;
         int wordStart;
         int cursor;
@@ -368,13 +368,13 @@ TEST_F(FirstGenScreensTest, AnswerScreenShowsTheStateAndScrollsToTheEnd) {
         Bytes answer;
     };
     const Case cases[] = {
-        {-1, 0, QString(), 0, 0, {}, Bytes{'=', ' ', 3, 0xAD}},
-        {0, 0, QStringLiteral("cat"), 1, 2, {}, Bytes{'=', ' ', 'c', 20, 'a', 21, 't'}},
-        {0, 0, QStringLiteral("cat"), 3, 3, {}, Bytes{'=', ' ', 'c', 'a', 't', 22}},
-        {2, 0, QString(), 0, 0, {34, 25, 3}, Bytes{'=', ' ', 3, 0xAE, 0, 0xD7, '2'}},
-        {2, 3, QString(), 0, 0, {34, 25, 3}, Bytes{'=', ' ', 3, 0xAE}},
+        {-1, WizardKind::BlankGrid, QString(), 0, 0, {}, Bytes{'=', ' ', 3, 0xAD}},
+        {0, WizardKind::BlankGrid, QStringLiteral("cat"), 1, 2, {}, Bytes{'=', ' ', 'c', 20, 'a', 21, 't'}},
+        {0, WizardKind::BlankGrid, QStringLiteral("cat"), 3, 3, {}, Bytes{'=', ' ', 'c', 'a', 't', 22}},
+        {2, WizardKind::BlankGrid, QString(), 0, 0, {34, 25, 3}, Bytes{'=', ' ', 3, 0xAE, 0, 0xD7, '2'}},
+        {2, WizardKind::WordSearch, QString(), 0, 0, {34, 25, 3}, Bytes{'=', ' ', 3, 0xAE}},
         // Twelve W of 12 pixels each: the 64 pixels up to the end are shown.
-        {0, 0, QString(12, u'W'), -1, -1, {}, Bytes{'W', 'W', 'W', 'W', 'W'}},
+        {0, WizardKind::BlankGrid, QString(12, u'W'), -1, -1, {}, Bytes{'W', 'W', 'W', 'W', 'W'}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);

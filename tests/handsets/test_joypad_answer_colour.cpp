@@ -103,7 +103,7 @@ protected:
 TEST_F(JoypadAnswerColour, TypedAnswersIgnoreLetterCaseAndSpacesAtTheEnds) {
     wall.m_columns = 4;
     wall.m_rows = 1;
-    wall.SetType(1);
+    wall.SetType(WizardKind::WordGrid);
     // A hidden tile whose face is the answer, a shown tile with an answer text of its own, one
     // whose only answer is its marked text, and a tile without text.
     tile* capital = AddTile(0, 0, QStringLiteral("Paris"));
@@ -169,7 +169,7 @@ TEST_F(JoypadAnswerColour, TypedAnswersIgnoreLetterCaseAndSpacesAtTheEnds) {
 TEST_F(JoypadAnswerColour, AWordIsFoundAtItsEndLetterButNotAtABend) {
     wall.m_columns = 4;
     wall.m_rows = 3;
-    wall.SetType(3);
+    wall.SetType(WizardKind::WordSearch);
     // CAT along the top row; DOGS along the bottom row from the left, bending up at its S.
     const QString cat = QStringLiteral("CAT");
     const QString dogs = QStringLiteral("DOGS");
@@ -227,7 +227,7 @@ TEST_F(JoypadAnswerColour, AWordIsFoundAtItsEndLetterButNotAtABend) {
 TEST_F(JoypadAnswerColour, TheStoredBlocksFollowTheGamesPlanAndEachStateSelectsItsBlocks) {
     wall.m_columns = 3;
     wall.m_rows = 1;
-    wall.SetType(1);
+    wall.SetType(WizardKind::WordGrid);
     AddTile(0, 0, QStringLiteral("Paris"))->m_shown = 0;
     AddTile(1, 0, QStringLiteral("-42"))->m_shown = 0;
     AddTile(2, 0, QStringLiteral("Rome"))->m_markedText = QStringLiteral("Italy");
@@ -352,7 +352,7 @@ TEST_F(JoypadAnswerColour, TheStoredBlocksFollowTheGamesPlanAndEachStateSelectsI
 TEST_F(JoypadAnswerColour, AWordSearchStoresItsCountsAndShowsTheLettersAroundTheChip) {
     wall.m_columns = 3;
     wall.m_rows = 2;
-    wall.SetType(3);
+    wall.SetType(WizardKind::WordSearch);
     AddTile(0, 0, QStringLiteral("O"), 500)->m_coverText = QStringLiteral("ON");
     AddTile(1, 0, QStringLiteral("N"), 500)->m_coverText = QStringLiteral("ON");
     AddTile(2, 1, QStringLiteral("Q"));
@@ -392,7 +392,7 @@ TEST_F(JoypadAnswerColour, AWordSearchStoresItsCountsAndShowsTheLettersAroundThe
 TEST_F(JoypadAnswerColour, KeysThatReachTheGameRecordTheLastMove) {
     wall.m_columns = 2;
     wall.m_rows = 1;
-    wall.SetType(1);
+    wall.SetType(WizardKind::WordGrid);
     AddTile(0, 0, QStringLiteral("Paris"));
     Play();
     stepClock->now = 5000;
@@ -418,7 +418,7 @@ TEST_F(JoypadAnswerColour, ThirtyHandsetsJoinMidGameAndEveryAnswerTheyGaveIsInTh
     constexpr int kRows = 6;
     wall.m_columns = 2;
     wall.m_rows = kRows;
-    wall.SetType(1);
+    wall.SetType(WizardKind::WordGrid);
     // One hidden tile per row in column 1; its answer is the row's number.
     for (int row = 0; row < kRows; ++row)
         AddTile(1, row, QString::number(row + 1))->m_shown = 0;
@@ -510,7 +510,7 @@ TEST_F(JoypadAnswerColour, ThirtyHandsetsJoinMidGameAndEveryAnswerTheyGaveIsInTh
 TEST_F(JoypadAnswerColour, AnEmptyCellShowsTheMarkerABlockedPupilHisNoticeAndAPausedClassItsNotice) {
     wall.m_columns = 3;
     wall.m_rows = 2;
-    wall.SetType(1);
+    wall.SetType(WizardKind::WordGrid);
     AddTile(2, 1, QStringLiteral("Paris"))->m_shown = 0;
     Play();
     stepClock->step = 5;
@@ -552,7 +552,7 @@ TEST_F(JoypadAnswerColour, AnEmptyCellShowsTheMarkerABlockedPupilHisNoticeAndAPa
 TEST_F(JoypadAnswerColour, TheLongestOpenTileFrameStillFitsOneCommand) {
     wall.m_columns = 2;
     wall.m_rows = 1;
-    wall.SetType(1);
+    wall.SetType(WizardKind::WordGrid);
     AddTile(1, 0, QStringLiteral("Paris"))->m_shown = 0;
     Play();
     stepClock->step = 5;
@@ -579,7 +579,7 @@ TEST_F(JoypadAnswerColour, TheLongestOpenTileFrameStillFitsOneCommand) {
 TEST_F(JoypadAnswerColour, TilesAreStoredAsTextOrPictureAboveTheAnswerField) {
     wall.m_columns = 3;
     wall.m_rows = 1;
-    wall.SetType(1);
+    wall.SetType(WizardKind::WordGrid);
     // A hidden tile shows its cover picture: two colours, 40 x 30 pixels.
     QImage cover(40, 30, QImage::Format_RGB32);
     cover.fill(Qt::blue);
@@ -651,7 +651,7 @@ TEST_F(JoypadAnswerColour, WithoutTheAnswerCheckAWrongAnswerLeavesTheTileOpen) {
     };
     wall.m_columns = 2;
     wall.m_rows = 1;
-    wall.SetType(1);
+    wall.SetType(WizardKind::WordGrid);
     AddTile(0, 0, QStringLiteral("Paris"))->m_shown = 0;
     AddTile(1, 0, QStringLiteral("Rome"))->m_shown = 0;
     Play();

@@ -41,7 +41,7 @@ protected:
         session.SetWallArea(CRect(20, 2, 620, 402));
         wall.m_columns = 3;
         wall.m_rows = 2;
-        wall.SetType(1);
+        wall.SetType(WizardKind::WordGrid);
     }
     void TearDown() override {
         session.SetCurrentGame(nullptr);
@@ -174,7 +174,7 @@ TEST_F(JoypadAnswerKeys, AWrongKeyLocksTheTileUntilTheNextRightAnswerOnlyWithThe
         wall.Reset();
         wall.m_columns = 3;
         wall.m_rows = 1;
-        wall.SetType(1);
+        wall.SetType(WizardKind::WordGrid);
         AddTile(0, 0, QStringLiteral("CAT"));
         AddTile(1, 0, QStringLiteral("7"));
         session.SetAnswerLockOut(c.check);
@@ -212,7 +212,7 @@ TEST_F(JoypadAnswerKeys, TheRevealThresholdCountsThePupilsWhoAnsweredRight) {
         wall.Reset();
         wall.m_columns = 2;
         wall.m_rows = 1;
-        wall.SetType(1);
+        wall.SetType(WizardKind::WordGrid);
         tile* t = AddTile(0, 0, QStringLiteral("5"));
         AddTile(1, 0, QStringLiteral("6"));
         session.SetRevealThreshold(c.threshold);
@@ -250,7 +250,7 @@ TEST_F(JoypadAnswerKeys, TheClassCelebratesWhenEveryTileIsSolved) {
 
 TEST_F(JoypadAnswerKeys, AKindFourWallOffersNumberedAnswersChosenWithDAndR) {
     wall.m_rows = 1;
-    wall.SetType(4);
+    wall.SetType(WizardKind::GroupSort);
     tile* first = AddTile(0, 0, QStringLiteral("red"));
     tile* second = AddTile(1, 0, QStringLiteral("blue"));
     AddTile(2, 0, QStringLiteral("green"));
@@ -296,7 +296,7 @@ TEST_F(JoypadAnswerKeys, AKindFourWallOffersNumberedAnswersChosenWithDAndR) {
 TEST_F(JoypadAnswerKeys, TenDistinctTextsOnAKindFourWallAreTyped) {
     wall.m_columns = 5;
     wall.m_rows = 2;
-    wall.SetType(4);
+    wall.SetType(WizardKind::GroupSort);
     for (int i = 0; i < 10; ++i)
         AddTile(i % 5, i / 5, QString::number(10 + i));
     Start({9});
@@ -310,13 +310,13 @@ TEST_F(JoypadAnswerKeys, TenDistinctTextsOnAKindFourWallAreTyped) {
 
 TEST_F(JoypadAnswerKeys, XPassesTheTurnInPlayModeOneUnlessANumberIsChosen) {
     struct Case {
-        int wallKind;
+        WizardKind wallKind;
         bool passes;
     };
     // Typed answers: X has nothing else to do. Numbered answers: the first number is chosen at the
     // start, so X sends it; once sent, X passes.
-    for (const Case c : {Case{1, true}, Case{4, false}}) {
-        SCOPED_TRACE(c.wallKind);
+    for (const Case c : {Case{WizardKind::WordGrid, true}, Case{WizardKind::GroupSort, false}}) {
+        SCOPED_TRACE(StoredValue(c.wallKind));
         wall.Reset();
         wall.m_columns = 2;
         wall.m_rows = 1;
@@ -392,7 +392,7 @@ TEST_F(JoypadAnswerKeys, DClearsTheDigitsTypedSoFarButNotALock) {
 TEST_F(JoypadAnswerKeys, OnAWordSearchAWordEarnsOneMedalAndOtherLettersTakeNoAnswers) {
     wall.m_columns = 3;
     wall.m_rows = 1;
-    wall.SetType(3);
+    wall.SetType(WizardKind::WordSearch);
     // A letter of no word first, then the word ON.
     tile* filler = AddTile(0, 0, QStringLiteral("Q"));
     filler->m_shown = 1;
@@ -445,7 +445,7 @@ TEST_F(JoypadAnswerKeys, OnAWordSearchAWordEarnsOneMedalAndOtherLettersTakeNoAns
 
 TEST_F(JoypadAnswerKeys, OnlyRightNumberedAnswersCountTowardsTheRevealThreshold) {
     wall.m_rows = 1;
-    wall.SetType(4);
+    wall.SetType(WizardKind::GroupSort);
     tile* red = AddTile(0, 0, QStringLiteral("red"));
     AddTile(1, 0, QStringLiteral("blue"));
     session.SetRevealThreshold(2);

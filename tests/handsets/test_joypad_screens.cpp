@@ -267,7 +267,7 @@ protected:
         wall.m_columns = 4;
         wall.m_rows = 3;
         if (wordSearch) {
-            wall.SetType(3);
+            wall.SetType(WizardKind::WordSearch);
             int column = 0;
             for (const char* letter : {"C", "A", "T"}) {
                 tile* t = wall.AddTile(column++, 1, 1, 1);

@@ -40,7 +40,7 @@ constexpr int kExit = 35;
 // A match-pair page: keywords in column 0, matches in the given column, one per row from the top.
 void BuildMatchWall(CWall& wall, int keywords, int matches, int matchColumn = 2) {
     wall.DeleteAllTiles();
-    wall.SetType(6);
+    wall.SetType(WizardKind::MatchPairs);
     wall.m_columns = 4;
     wall.m_rows = std::max(keywords, matches);
     for (int i = 0; i < keywords; ++i) {

@@ -36,7 +36,7 @@ protected:
     // Keywords in column 0 and matches in column 2 with the given texts; the game of the type
     // started with one pupil.
     void Play(int type, const QStringList& keywords, const QStringList& matches) {
-        wall.SetType(6);
+        wall.SetType(WizardKind::MatchPairs);
         wall.m_columns = 3;
         wall.m_rows = int(std::max(keywords.size(), matches.size()));
         for (int i = 0; i < keywords.size(); ++i) {

@@ -21,7 +21,7 @@ namespace {
 // A wall of the opinion kind: the choices along the top, the topics in the middle column below.
 void BuildOpinionWall(CWall& wall, int choices, int topics) {
     wall.DeleteAllTiles();
-    wall.SetType(17);
+    wall.SetType(WizardKind::OpinionBoard);
     wall.m_columns = std::max(4 * choices, 12);
     wall.m_rows = std::max(topics, 6) + 1;
     for (int k = 0; k < choices; ++k) {

@@ -22,7 +22,7 @@ using Decoded = ColourScreenDecoder::Command;
 
 void BuildOpinionWall(CWall& wall, int choices, int topics) {
     wall.DeleteAllTiles();
-    wall.SetType(17);
+    wall.SetType(WizardKind::OpinionBoard);
     wall.m_columns = std::min(std::max(4 * choices, 12), int(CWall::kMaxGrid));
     wall.m_rows = std::min(std::max(topics, 6) + 1, int(CWall::kMaxGrid));
     for (int k = 0; k < choices; ++k) {

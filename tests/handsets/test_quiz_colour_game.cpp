@@ -27,7 +27,7 @@ constexpr int kColourDigit[7] = {0, 1, 9, 17, 25, 33, 39};
 constexpr int kSetColours = 0x22;
 
 void BuildQuizPage(CWall& wall, int answers) {
-    wall.SetType(7);
+    wall.SetType(WizardKind::Quiz);
     wall.m_columns = 4;
     wall.m_rows = 4;
     tile* question = wall.AddTile(0, 0, 4, 1);

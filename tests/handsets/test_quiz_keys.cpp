@@ -32,7 +32,7 @@ constexpr int kColourDigit[7] = {0, 1, 9, 17, 25, 33, 39};
 // so that their numbers come from the roles and not from where they stand, and the option count
 // tile (role 19 + answers).
 void BuildQuizPage(CWall& wall, int answers) {
-    wall.SetType(7);
+    wall.SetType(WizardKind::Quiz);
     wall.m_columns = 4;
     wall.m_rows = 4;
     tile* question = wall.AddTile(0, 0, 4, 1);

@@ -32,7 +32,7 @@ std::string Describe(const Decoded* command) {
 // A question page with the answer texts given, their roles 10.. in order, and the option count
 // tile.
 void BuildQuizPage(CWall& wall, const QStringList& answers) {
-    wall.SetType(7);
+    wall.SetType(WizardKind::Quiz);
     wall.m_columns = 4;
     wall.m_rows = 4;
     tile* question = wall.AddTile(0, 0, 4, 1);

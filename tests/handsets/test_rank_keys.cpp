@@ -59,7 +59,7 @@ TEST_F(RankKeys, WithoutAnActiveChipNoTileMoves) {
     // Items are listed by row, then column: the list order differs from the tiles' order.
     wall.m_columns = 2;
     wall.m_rows = 2;
-    wall.SetType(0);
+    wall.SetType(WizardKind::BlankGrid);
     wall.AddTile(1, 1, 1, 1)->m_faceText = "d";
     wall.AddTile(0, 0, 1, 1)->m_faceText = "a";
     wall.AddTile(1, 0, 1, 1)->m_faceText = "b";
@@ -90,7 +90,7 @@ TEST_F(RankKeys, WithoutAnActiveChipNoTileMoves) {
 TEST_F(RankKeys, TilesOfDifferentSizesKeepTheirCellsButShowTheirRanks) {
     wall.m_columns = 4;
     wall.m_rows = 1;
-    wall.SetType(0);
+    wall.SetType(WizardKind::BlankGrid);
     wall.AddTile(0, 0, 2, 1)->m_faceText = "wide";
     wall.AddTile(2, 0, 1, 1)->m_faceText = "small";
     Play(17, {4});

@@ -53,7 +53,7 @@ protected:
             auto page = std::make_unique<CWall>();
             page->m_columns = 4;
             page->m_rows = 2;
-            page->SetType(7);
+            page->SetType(WizardKind::Quiz);
             tile* question = page->AddTile(0, 0, 4, 1);
             question->m_code = 31;
             question->m_faceText = QStringLiteral("Question %1").arg(k + 1);

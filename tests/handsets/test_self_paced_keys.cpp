@@ -35,7 +35,7 @@ constexpr int kRight = 16;
 void BuildPage(CWall& page, int number) {
     page.m_columns = 4;
     page.m_rows = 3;
-    page.SetType(7);
+    page.SetType(WizardKind::Quiz);
     page.m_questionCodes = {QStringLiteral("Q%1").arg(number),
                             QStringLiteral("q."),
                             QStringLiteral("1 a"),

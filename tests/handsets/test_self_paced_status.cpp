@@ -47,7 +47,7 @@ struct StatusQuiz {
         SetCurrentClass(&pupils);
         for (int k = 0; k < pageCount; ++k) {
             auto page = std::make_unique<CWall>();
-            page->SetType(7);
+            page->SetType(WizardKind::Quiz);
             page->m_questionCodes = {QStringLiteral("Q"), QStringLiteral("1 a")};
             page->m_questionCodeLengths = QByteArray("\x01", 1);
             tile* answer = page->AddTile(0, 0, 1, 1);

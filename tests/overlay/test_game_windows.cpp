@@ -108,9 +108,9 @@ TEST(GameWindows, EachKindThatProposesTheJoypadAnswerGameTakesTheAnswerItsTilesH
     if (!X11Overlay::IsAvailable())
         GTEST_SKIP() << "no X display (run under xvfb-run)";
     // The wizard's own sample page of every kind whose proposed game is the joypad answer game.
-    for (int kind : {WizardKind::WordSearch, WizardKind::GroupSort, WizardKind::HiddenLetters,
-                     WizardKind::Sums, WizardKind::StyledGrid}) {
-        SCOPED_TRACE(kind);
+    for (WizardKind kind : {WizardKind::WordSearch, WizardKind::GroupSort, WizardKind::HiddenLetters,
+                            WizardKind::Sums, WizardKind::StyledGrid}) {
+        SCOPED_TRACE(StoredValue(kind));
         ColourJoypadAnswers f;
         CWizardSettings settings;
         CCreateDlg::FillSampleRecord(settings, kind);

@@ -215,7 +215,7 @@ struct HandsetLesson : ReceiverFirst, ::testing::Test {
     void FillSample() {
         doc->m_pWall->DeleteAllTiles();
         FillSamplePage(*doc->m_pWall);
-        doc->m_pWall->SetType(1);
+        doc->m_pWall->SetType(WizardKind::WordGrid);
         doc->m_rcWall.SetRectEmpty();
         doc->RedrawNow();
     }
@@ -382,7 +382,7 @@ TEST_F(HandsetLesson, JoypadAnswerOnAPageOfSumsFromStartUpToStop) {
     CCreateDlg::FillSampleRecord(sums, WizardKind::Sums);
     sums.kind = WizardKind::Sums;
     ASSERT_TRUE(doc->m_pWall->GenerateFromWizard(sums));
-    ASSERT_EQ(doc->m_pWall->GetType(), int(WizardKind::Sums));
+    ASSERT_EQ(doc->m_pWall->GetType(), WizardKind::Sums);
     doc->m_rcWall.SetRectEmpty();
     doc->RedrawNow();
     ReadyClass();

@@ -35,7 +35,7 @@ namespace {
 // A quiz page with answers of roles 10.. (the first count of them), numbered as the quiz numbers
 // them; the answer of role correct has a cover text.
 void BuildQuizPage(CWall& wall, const QString& question, int count, int correct) {
-    wall.SetType(7);
+    wall.SetType(WizardKind::Quiz);
     wall.m_columns = 6;
     wall.m_rows = 3;
     wall.AddTile(0, 0, 1, 1)->m_code = 30;
@@ -722,15 +722,15 @@ TEST(ResultSetBase, ResetGivesTheDefaultsAndTheClocksTime) {
     CQuestionSet set(QStringLiteral("Quiz"));
     EXPECT_EQ(set.GetName(), "Quiz");
     EXPECT_EQ(set.m_created, clock.localTime);
-    EXPECT_EQ(set.m_wallKind, -1);
+    EXPECT_EQ(set.m_wallKind, WizardKind::None);
     EXPECT_EQ(set.m_gameType, -1);
     EXPECT_EQ(set.GetPupilCount(), 0);
     EXPECT_FALSE(set.IsChanged());
     EXPECT_FALSE(set.IsConfidential());
     CWall wall;
-    wall.SetType(7);
+    wall.SetType(WizardKind::Quiz);
     set.SetSource(&wall, 12, nullptr);
-    EXPECT_EQ(set.m_wallKind, 7);
+    EXPECT_EQ(set.m_wallKind, WizardKind::Quiz);
     EXPECT_EQ(set.m_gameType, 12);
     // A set changing marks the application's class list changed.
     CClass pupils;

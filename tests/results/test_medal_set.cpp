@@ -48,7 +48,7 @@ protected:
 
 TEST_F(MedalSet, PlainWallNamesHiddenTilesByTheSideTheyWillShowAndShownTilesByTheirAnswerOnly) {
     CWall wall;
-    wall.SetType(0);
+    wall.SetType(WizardKind::BlankGrid);
     Add(wall, 0, 0, QStringLiteral("Capital of France"), QStringLiteral("Paris"), false);
     Add(wall, 1, 0, QStringLiteral("face"), QStringLiteral("Rome"), false, true,
         QStringLiteral("Capital of Italy"));
@@ -64,12 +64,12 @@ TEST_F(MedalSet, PlainWallNamesHiddenTilesByTheSideTheyWillShowAndShownTilesByTh
     EXPECT_EQ(medals.GetCorrectAnswerText(0), "Paris");
     EXPECT_EQ(medals.GetItemText(4), "");
     EXPECT_EQ(medals.GetItemText(-1), "");
-    EXPECT_EQ(medals.m_wallKind, 0);
+    EXPECT_EQ(medals.m_wallKind, WizardKind::BlankGrid);
     EXPECT_EQ(medals.m_gameType, 4);
 
     // A second source replaces the names rather than adding to them.
     CWall small;
-    small.SetType(1);
+    small.SetType(WizardKind::WordGrid);
     Add(small, 0, 0, QStringLiteral("only"), QStringLiteral("one"), false);
     medals.SetSource(&small, 4, &session);
     EXPECT_EQ(medals.m_itemNames, QStringList({"only"}));
@@ -78,7 +78,7 @@ TEST_F(MedalSet, PlainWallNamesHiddenTilesByTheSideTheyWillShowAndShownTilesByTh
 
 TEST_F(MedalSet, KindThreeWallTakesTheSessionsItemsAsItemAndAnswer) {
     CWall wall;
-    wall.SetType(3);
+    wall.SetType(WizardKind::WordSearch);
     Add(wall, 0, 0, QStringLiteral("tile text"), QStringLiteral("cover"), false);
     session.BuildItemLists(nullptr, 0);
     session.AddItem(CLinkItem(QStringLiteral("apple")));
@@ -88,13 +88,13 @@ TEST_F(MedalSet, KindThreeWallTakesTheSessionsItemsAsItemAndAnswer) {
     EXPECT_EQ(medals.GetItemCount(), 2);
     EXPECT_EQ(medals.m_itemNames, QStringList({"apple", "pear"}));
     EXPECT_EQ(medals.m_answerNames, QStringList({"apple", "pear"}));
-    EXPECT_EQ(medals.m_wallKind, 3);
+    EXPECT_EQ(medals.m_wallKind, WizardKind::WordSearch);
 }
 
 TEST_F(MedalSet, CrosswordNamesEachClueStartByItsClueAndCover) {
     // Two clue texts, three clue starts: the third start has no clue text.
     CWall wall;
-    wall.SetType(8);
+    wall.SetType(WizardKind::Crossword);
     auto clue = [&](int column, int row, const QString& text) {
         tile* t = Add(wall, column, row, text);
         t->m_group = 1;
@@ -168,7 +168,7 @@ TEST_F(MedalSet, MedalsAreTimedFromThePupilsLastTouchOrMedal) {
 
 TEST_F(MedalSet, PupilAnswersJoinItemAndAnswerUnlessTheAnswerSpellsOutALongEnoughItem) {
     CWall wall;
-    wall.SetType(0);
+    wall.SetType(WizardKind::BlankGrid);
     Add(wall, 0, 0, QStringLiteral("Cat"), QStringLiteral("Catkin"), false);          // three letters
     Add(wall, 1, 0, QStringLiteral("Bird"), QStringLiteral("Tweet"), false);          // four, not a prefix
     Add(wall, 2, 0, QStringLiteral("Paris"), QStringLiteral("Paris, France"), false); // five, a prefix
@@ -200,7 +200,7 @@ TEST_F(MedalSet, PupilAnswersJoinItemAndAnswerUnlessTheAnswerSpellsOutALongEnoug
 
 TEST_F(MedalSet, PupilStatsCountTheListsAndTheUnansweredCounter) {
     CWall wall;
-    wall.SetType(0);
+    wall.SetType(WizardKind::BlankGrid);
     for (int i = 0; i < 5; ++i)
         Add(wall, i, 0, QStringLiteral("item"), QStringLiteral("answer"), false);
     medals.SetSource(&wall, 4, &session);
@@ -300,7 +300,7 @@ TEST_F(MedalSet, ChartTallyCountsMedalsAndListedPupilsWithoutOne) {
 
 TEST_F(MedalSet, PerPupilQueriesAndOptionTexts) {
     CWall wall;
-    wall.SetType(0);
+    wall.SetType(WizardKind::BlankGrid);
     Add(wall, 0, 0, QStringLiteral("Q1"), QStringLiteral("A1"), false);
     Add(wall, 1, 0, QStringLiteral("Q2"), QStringLiteral("A2"), false);
     medals.SetSource(&wall, 4, &session);
@@ -359,7 +359,7 @@ TEST_F(MedalSet, RemovingClearingAndResetting) {
     EXPECT_FALSE(medals.IsChanged());
 
     CWall wall;
-    wall.SetType(0);
+    wall.SetType(WizardKind::BlankGrid);
     Add(wall, 0, 0, QStringLiteral("Q"), QStringLiteral("A"), false);
     medals.SetSource(&wall, 4, &session);
     medals.AddMedal(3, 0);
@@ -368,7 +368,7 @@ TEST_F(MedalSet, RemovingClearingAndResetting) {
     EXPECT_EQ(medals.GetItemCount(), 0);
     EXPECT_EQ(medals.m_firstTotal, 0);
     EXPECT_FALSE(medals.HasAnyAnswers());
-    EXPECT_EQ(medals.m_wallKind, -1);
+    EXPECT_EQ(medals.m_wallKind, WizardKind::None);
 }
 
 } // namespace

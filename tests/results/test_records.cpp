@@ -68,7 +68,7 @@ tile* AddTile(CWall& wall, int column, int row, int code, const QString& face) {
 // correct has a cover text.
 void BuildQuizPage(CWall& wall, std::initializer_list<int> roles, int correct, bool marker = true,
                    bool question = true) {
-    wall.SetType(7);
+    wall.SetType(WizardKind::Quiz);
     wall.m_columns = 6;
     wall.m_rows = 3;
     if (marker)

@@ -161,7 +161,7 @@ protected:
         return sizes;
     }
     // A grid of columns x rows with no tiles.
-    static void Grid(CWall& wall, int columns, int rows, int kind = -1) {
+    static void Grid(CWall& wall, int columns, int rows, WizardKind kind = WizardKind::None) {
         wall.m_columns = columns;
         wall.m_rows = rows;
         wall.SetType(kind);
@@ -339,7 +339,7 @@ TEST_F(LayoutTest, StepsSoundPannedByColumnAndLowerPerRow) {
 
 struct PlaceCase {
     const char* what;
-    int kind;
+    WizardKind kind;
     int game; // -1 none
     std::vector<std::pair<int, int>> placed;
 };
@@ -348,14 +348,20 @@ TEST_F(LayoutTest, PlaceChipsPutsChipsOnTheUsableCellsOfEachKindAndGame) {
     // A 4 x 3 grid: tiles at (0,0) "?", (1,0) "Paris", (2,0) hidden, (0,1) "", (1,1) "?" with an
     // answer, (2,2) with an answer; (3,*) free.
     const PlaceCase cases[] = {
-        {"a free wall", -1, -1, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 2}}},
-        {"kind 2 skips hidden tiles", 2, -1, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}}},
-        {"kind 16 leaves the first row and column", 16, -1, {{1, 1}, {2, 2}}},
-        {"kind 6, text game: empty and ? tiles", 6, 2, {{0, 0}, {0, 1}, {1, 1}}},
-        {"kind 6, number game", 6, 3, {{0, 0}, {0, 1}, {1, 1}}},
-        {"kind 6, joypad answer: tiles with an answer", 6, 6, {{1, 1}, {2, 2}}},
-        {"kind 6, joypad grab: the first column", 6, 7, {{0, 0}, {0, 1}}},
-        {"a text game elsewhere skips hidden tiles", -1, 2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}}},
+        {"a free wall", WizardKind::None, -1, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 2}}},
+        {"a region board skips hidden tiles",
+         WizardKind::RegionBoard,
+         -1,
+         {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}}},
+        {"a table leaves the first row and column", WizardKind::Table, -1, {{1, 1}, {2, 2}}},
+        {"a match wall, text game: empty and ? tiles", WizardKind::MatchPairs, 2, {{0, 0}, {0, 1}, {1, 1}}},
+        {"a match wall, number game", WizardKind::MatchPairs, 3, {{0, 0}, {0, 1}, {1, 1}}},
+        {"a match wall, joypad answer: tiles with an answer", WizardKind::MatchPairs, 6, {{1, 1}, {2, 2}}},
+        {"a match wall, joypad grab: the first column", WizardKind::MatchPairs, 7, {{0, 0}, {0, 1}}},
+        {"a text game elsewhere skips hidden tiles",
+         WizardKind::None,
+         2,
+         {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}}},
     };
     CRecordingGame game;
     for (const PlaceCase& c : cases) {
@@ -395,7 +401,7 @@ TEST_F(LayoutTest, PlaceChipsPutsChipsOnTheUsableCellsOfEachKindAndGame) {
         EXPECT_EQ(session.CountChipsOnWall(), int(c.placed.size())) << c.what;
         // Only the text games on a match wall empty the placeholders they use; the teacher's
         // texts stay.
-        const bool emptied = c.kind == 6 && (c.game == 2 || c.game == 3);
+        const bool emptied = c.kind == WizardKind::MatchPairs && (c.game == 2 || c.game == 3);
         EXPECT_EQ(wall.GetTileAt(0, 0)->m_faceText, emptied ? "" : "?") << c.what;
         EXPECT_EQ(wall.GetTileAt(1, 0)->m_faceText, "Paris") << c.what;
         EXPECT_EQ(wall.GetTileAt(2, 0)->m_faceText, "?") << c.what;

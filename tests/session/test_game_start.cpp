@@ -54,7 +54,7 @@ protected:
         session.SetCurrentReceiver(&driver);
         session.SetWallArea(CRect(20, 2, 620, 402));
         wall.SetBlankGrid(3, 3);
-        wall.SetType(1);
+        wall.SetType(WizardKind::WordGrid);
     }
     void TearDown() override {
         session.SetCurrentGame(nullptr);

@@ -152,7 +152,7 @@ TEST_F(Tally, ARankWallRanksEveryTileAndALetterGridListsItsWords) {
     }
 
     CWall grid;
-    grid.SetType(3);
+    grid.SetType(WizardKind::WordSearch);
     Add(grid, 0, 0, 0, "CAT");
     Add(grid, 1, 0, 0, "");
     Add(grid, 2, 0, 0, "DOG");

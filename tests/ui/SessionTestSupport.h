@@ -157,7 +157,7 @@ template <class Driver> struct SessionFixture : ViewFixture {
         frame->AttachSession(&app.session);
         driver.Initialise(&app.session);
         app.session.SetCurrentReceiver(&driver);
-        doc = NewActivity(1);
+        doc = NewActivity(WizardKind::WordGrid);
         for (int id : {3, 4, 5})
             app.session.ConnectHandset(id, -1, true, 0);
         spy.sounds.clear();
@@ -183,7 +183,7 @@ template <class Driver> struct SessionFixture : ViewFixture {
     }
 
     // A new activity, active, whose page is a wall of the kind with three tiles.
-    CZephkoraDoc* NewActivity(int kind) {
+    CZephkoraDoc* NewActivity(WizardKind kind) {
         app.OnFileNew();
         auto* made = dynamic_cast<CZephkoraDoc*>(frame->GetActiveDocument());
         EXPECT_NE(made, nullptr);

@@ -68,7 +68,7 @@ struct AnswerGames : ReceiverHolder, SessionFixture<SteppedColourDriver> {
         wall.DeleteAllTiles();
         wall.m_columns = 10;
         wall.m_rows = 8;
-        wall.SetType(8);
+        wall.SetType(WizardKind::Crossword);
         for (int number = 1; number <= kClues; ++number) {
             const Word& w = kWords[number - 1];
             const QString text = QString::fromLatin1(w.text);
@@ -235,7 +235,7 @@ struct KeypadAnswerGames : KeypadHolder, SessionFixture<CInterface_KV1_HID> {
         wall.DeleteAllTiles();
         wall.m_columns = kTiles;
         wall.m_rows = 1;
-        wall.SetType(3);
+        wall.SetType(WizardKind::WordSearch);
         for (int i = 0; i < kTiles; ++i) {
             tile* t = wall.AddTile(i, 0, 1, 1);
             t->m_faceText = QString::number(Answer(i));

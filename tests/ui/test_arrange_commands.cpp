@@ -139,9 +139,9 @@ TEST_F(Arrange, EachRevealCommandIsEnabledOnlyWhereItsRuleHolds) {
     EXPECT_EQ(states(), QList<bool>({true, true, true, true, false, false})) << "one tile";
     Tile(3, 1);
     EXPECT_EQ(states(), QList<bool>({true, true, true, true, true, true})) << "two tiles";
-    wall->m_type = 7;
+    wall->m_type = WizardKind::Quiz;
     EXPECT_EQ(states(), QList<bool>({true, true, true, false, false, false})) << "a game wall";
-    wall->m_type = -1;
+    wall->m_type = WizardKind::None;
 
     // A running sweep keeps every command back; a running pick lets only its own key stop it.
     Trigger(ID_MARK_ROW_BY_ROW);

@@ -539,7 +539,7 @@ TEST_F(DocEdits, ScreenshotOfTheNotesDialog) {
 TEST_F(DocEdits, GeneratedTitlesCountOnAndSkipOpenOnes) {
     auto named = [&] {
         CZephkoraDoc* d = NewDocument();
-        d->m_pWall->m_type = 1;
+        d->m_pWall->m_type = WizardKind::WordGrid;
         d->NameNewActivity();
         return d;
     };
@@ -556,7 +556,7 @@ TEST_F(DocEdits, GeneratedTitlesCountOnAndSkipOpenOnes) {
     EXPECT_EQ(named()->GetTitle(), QStringLiteral("WordGrid%1").arg(n + 2));
     // A free page counts with kind 0, whose text loses its space too.
     CZephkoraDoc* free = NewDocument();
-    free->m_pWall->m_type = -1;
+    free->m_pWall->m_type = WizardKind::None;
     free->NameNewActivity();
     EXPECT_TRUE(free->GetTitle().startsWith(GetText(201).remove(u' '))) << free->GetTitle().toStdString();
 }

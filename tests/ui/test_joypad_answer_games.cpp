@@ -32,7 +32,7 @@ struct JoypadAnswerGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
         wall.DeleteAllTiles();
         wall.m_columns = 4;
         wall.m_rows = kRows;
-        wall.SetType(1);
+        wall.SetType(WizardKind::WordGrid);
         for (int row = 0; row < kRows; ++row) {
             tile* t = wall.AddTile(1, row, 1, 1);
             t->m_faceText = QString::number(row + 1);

@@ -339,7 +339,7 @@ template <class Family> struct LessonSteps {
     }
     // A public poll on the activity's page of three tiles: every pupil votes, the teacher stops.
     CPollSet* Poll() {
-        f.doc->m_pWall->SetType(1);
+        f.doc->m_pWall->SetType(WizardKind::WordGrid);
         EXPECT_TRUE(Start(kPublicPoll));
         for (int id = 1; id <= kPupils; ++id)
             if (Vote(id) >= 0)
@@ -349,7 +349,7 @@ template <class Family> struct LessonSteps {
     }
     // A private quiz of two pages in an activity of its own, answered page by page.
     CQuestionSet* Quiz() {
-        CZephkoraDoc* quiz = f.NewActivity(1);
+        CZephkoraDoc* quiz = f.NewActivity(WizardKind::WordGrid);
         quiz->OnPageAdd();
         for (int page = 0; page < 2; ++page)
             FillFourAnswerQuizPage(*quiz->GetPage(page), page, page);
@@ -473,7 +473,7 @@ TYPED_TEST(LessonSets, AWrongJoypadAnswerCountsOnceAsWrongAndNoLongerAsUnanswere
     wall.DeleteAllTiles();
     wall.m_columns = kTiles;
     wall.m_rows = 1;
-    wall.SetType(13);
+    wall.SetType(WizardKind::Sums);
     for (int i = 0; i < kTiles; ++i) {
         tile* t = wall.AddTile(i, 0, 1, 1);
         t->m_faceText = QString::number(12 + 11 * i);

@@ -45,7 +45,7 @@ struct MatchGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
         // The page: five keywords in column 0, five matches in column 2 in another order.
         CWall& wall = *doc->m_pWall;
         wall.DeleteAllTiles();
-        wall.SetType(6);
+        wall.SetType(WizardKind::MatchPairs);
         wall.m_columns = 4;
         wall.m_rows = kPairs;
         const char* const keywords[kPairs] = {"dog", "cat", "cow", "bee", "owl"};

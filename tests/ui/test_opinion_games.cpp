@@ -32,7 +32,7 @@ constexpr int kPupils = 30;
 // An opinion page: the choices along the top, the topics in the middle column below.
 void FillOpinionPage(CWall& wall, const QStringList& choices, const QStringList& topics) {
     wall.DeleteAllTiles();
-    wall.SetType(17);
+    wall.SetType(WizardKind::OpinionBoard);
     wall.m_colour.SetRGB(235, 240, 250);
     const int n = int(choices.size());
     wall.m_columns = std::max(4 * n, 12);

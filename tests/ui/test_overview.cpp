@@ -265,7 +265,7 @@ TEST_F(Overview, EnteringTheOverviewRendersEveryThumbnailAgain) {
 TEST_F(Overview, AGameActivityTakesOnlyDoubleClicks) {
     MakeFivePages();
     for (CWall* page : pages)
-        page->m_type = 7;
+        page->m_type = WizardKind::Quiz;
     Show();
     Click(Centre(2));
     EXPECT_EQ(doc->m_nPage, 0);

@@ -55,7 +55,7 @@ TEST_F(PageCommands, AddInsertsAnEmptyPageAfterTheCurrentOneAndShowsIt) {
     EXPECT_EQ(added->GetTileCount(), 0);
     EXPECT_EQ(added->m_columns, 24);
     EXPECT_EQ(added->m_rows, 18);
-    EXPECT_EQ(added->m_type, -1);
+    EXPECT_EQ(added->m_type, WizardKind::None);
     EXPECT_EQ(added->m_colour.GetColorRef(), RGB(255, 255, 255));
     EXPECT_EQ(added->m_folder, doc->m_strTempFolder);
     EXPECT_TRUE(doc->IsModified());
@@ -143,7 +143,7 @@ TEST_F(PageCommands, UpdateRulesFollowSessionGameWallAndPageCount) {
             Trigger(ID_PAGE_ADD);
         while (doc->GetPageCount() > c.pages)
             Trigger(ID_PAGE_REMOVE);
-        doc->GetWall()->m_type = c.game ? 7 : -1;
+        doc->GetWall()->m_type = c.game ? WizardKind::Quiz : WizardKind::None;
         doc->m_pSession = &session;
         session.SetMode(c.voting ? 3 : 0);
         EXPECT_EQ(Enabled(ID_PAGE_ADD), c.add) << c.what;
@@ -151,7 +151,7 @@ TEST_F(PageCommands, UpdateRulesFollowSessionGameWallAndPageCount) {
         EXPECT_EQ(Enabled(ID_PAGE_REMOVE), c.remove) << c.what;
         session.SetMode(SessionMode::Idle);
         doc->m_pSession = nullptr;
-        doc->GetWall()->m_type = -1;
+        doc->GetWall()->m_type = WizardKind::None;
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(PageCommands, OnAGameWallAddAndRemoveGoBackToTheWizardInstead) {
     Trigger(ID_PAGE_ADD);
     ASSERT_EQ(doc->GetPageCount(), 2);
     const QList<CWall*> pages = Pages();
-    doc->GetWall()->m_type = 7;
+    doc->GetWall()->m_type = WizardKind::Quiz;
     int wizard = 0;
     doc->OnCommand(ID_RETURN_TO_WIZARD, [&] { ++wizard; });
     doc->SetModifiedFlag(false);

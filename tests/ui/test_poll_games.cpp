@@ -34,7 +34,7 @@ struct PollGames : SessionFixture<PollDriver> {
         // A second poll page, then back to the first.
         doc->OnPageAdd();
         FillSamplePage(*doc->m_pWall);
-        doc->m_pWall->SetType(1);
+        doc->m_pWall->SetType(WizardKind::WordGrid);
         doc->OnPageFirst();
         for (int id = 1; id <= kPupils; ++id)
             app.session.ConnectHandset(id, -1, true, 0);

@@ -21,7 +21,7 @@ constexpr int kPupils = 30;
 
 // Five answers on a 3 x 2 poll wall, one cell left free.
 void FillPollPage(CWall& wall) {
-    wall.m_type = 1;
+    wall.m_type = WizardKind::WordGrid;
     wall.m_columns = 3;
     wall.m_rows = 2;
     wall.m_colour.SetRGB(225, 235, 250);

@@ -29,7 +29,7 @@ constexpr BYTE kX = 17;
 // count tile.
 void FillQuizPage(CWall& wall, int page) {
     wall.DeleteAllTiles();
-    wall.SetType(7);
+    wall.SetType(WizardKind::Quiz);
     wall.m_columns = 4;
     wall.m_rows = 3;
     wall.m_colour.SetRGB(230, 240, 250);

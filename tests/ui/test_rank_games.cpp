@@ -64,7 +64,7 @@ struct RankGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
             t->UpdateShades();
         }
         wall.UpdateAllShades();
-        wall.SetType(0);
+        wall.SetType(WizardKind::BlankGrid);
         for (int id = 1; id <= kPupils; ++id)
             app.session.ConnectHandset(id, -1, true, 0);
     }

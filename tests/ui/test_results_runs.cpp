@@ -175,7 +175,7 @@ TEST(ResultsRuns, AQuizLeavesOneRecordAPageWithEveryAnswerAndRanksTheClass) {
 
 TEST(ResultsRuns, APollKeepsEveryPupilsOptionAndTalliesThem) {
     ResultsRuns f;
-    f.doc->m_pWall->SetType(1);
+    f.doc->m_pWall->SetType(WizardKind::WordGrid);
     f.Join();
     ASSERT_TRUE(f.StartFromRibbon(0)); // the public poll
     auto* set = dynamic_cast<CPollSet*>(f.doc->m_pVotedSet);
@@ -218,7 +218,7 @@ TEST(ResultsRuns, ATextGameKeepsEveryMessageForItsPupil) {
     for (int i = 0; i < kPupils; ++i)
         wall.AddTile(i, 0, 1, 1)->m_faceText = QStringLiteral("idea %1").arg(i + 1);
     wall.UpdateAllShades();
-    wall.SetType(0);
+    wall.SetType(WizardKind::BlankGrid);
     f.Join();
     f.app.ClearTextBank();
     f.app.session.SetTextEntryChoice(1); // the messages go into the text bank
@@ -269,7 +269,7 @@ TEST(ResultsRuns, AnAnswerGameGivesAMedalForEveryAnswerAndRanksByRightOnes) {
     wall.DeleteAllTiles();
     wall.m_columns = kTiles;
     wall.m_rows = 1;
-    wall.SetType(3);
+    wall.SetType(WizardKind::WordSearch);
     const auto answer = [](int tileIndex) { return 21 + 11 * tileIndex; };
     for (int i = 0; i < kTiles; ++i) {
         tile* t = wall.AddTile(i, 0, 1, 1);

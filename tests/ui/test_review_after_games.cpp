@@ -60,7 +60,7 @@ const QStringList kSecondChoices = {"no", "maybe", "yes"};
 // An opinion page: the choices along the top row, the topics below them.
 void FillOpinionPage(CWall& wall, const QStringList& choices, const QStringList& topics) {
     wall.DeleteAllTiles();
-    wall.SetType(17);
+    wall.SetType(WizardKind::OpinionBoard);
     const int n = int(choices.size());
     wall.m_columns = std::max(4 * n, 12);
     wall.m_rows = std::max(int(topics.size()), 6) + 1;
@@ -134,7 +134,7 @@ struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
     ColourMatchReview() {
         CWall& wall = *doc->m_pWall;
         wall.DeleteAllTiles();
-        wall.SetType(6);
+        wall.SetType(WizardKind::MatchPairs);
         wall.m_columns = 4;
         wall.m_rows = kPairs;
         const QStringList keywords = {"dog", "cat", "cow", "bee", "owl"};
@@ -347,7 +347,7 @@ TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirRankingOfAPublicRank) {
     for (int i = 0; i < kTiles; ++i)
         wall.AddTile(i % 3, i / 3, 1, 1)->m_faceText = names[i];
     wall.UpdateAllShades();
-    wall.SetType(0);
+    wall.SetType(WizardKind::BlankGrid);
     f.stepClock.step = 5;
     ASSERT_TRUE(f.StartFromRibbon(17));
     f.stepClock.step = 0;

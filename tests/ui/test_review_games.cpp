@@ -57,7 +57,7 @@ struct ReceiverHolder {
 struct ReviewGames : ReceiverHolder, SessionFixture<ReviewingKeypadDriver> {
     ReviewGames() {
         FillSamplePage(*doc->m_pWall);
-        doc->m_pWall->SetType(1);
+        doc->m_pWall->SetType(WizardKind::WordGrid);
         for (int id = 1; id <= kPupils; ++id)
             app.session.ConnectHandset(id, -1, true, 0);
     }

@@ -37,7 +37,7 @@ void FillQuizPage(CWall& wall, int number) {
     wall.DeleteAllTiles();
     wall.m_columns = 6;
     wall.m_rows = 4;
-    wall.SetType(7);
+    wall.SetType(WizardKind::Quiz);
     tile* label = wall.AddTile(0, 0, 1, 1);
     label->m_code = 30;
     label->m_faceText = QString::number(number);

@@ -91,7 +91,7 @@ TEST(SessionCommands, ASecondActivityAsksBeforeTakingTheGameOver) {
     SessionCommands f;
     CZephkoraDoc* first = f.doc;
     // While a game runs no new activity is made without stopping it: both are open before.
-    CZephkoraDoc* second = f.NewActivity(5);
+    CZephkoraDoc* second = f.NewActivity(WizardKind::Columns);
     f.frame->MDIActivate(f.ViewOf(first)->GetParentFrame());
     ASSERT_EQ(f.frame->GetActiveDocument(), first);
     ASSERT_TRUE(f.StartFromRibbon());
@@ -166,7 +166,7 @@ TEST(SessionCommands, StopReturnsTheChipsAndClearsNumbersAndProgressAlsoWithoutA
 TEST(SessionCommands, AGameKeepsItsKeysWhileAnotherActivityIsActive) {
     SessionCommands f;
     CZephkoraDoc* game = f.doc;
-    CZephkoraDoc* other = f.NewActivity(-1);
+    CZephkoraDoc* other = f.NewActivity(WizardKind::None);
     f.frame->MDIActivate(f.ViewOf(game)->GetParentFrame());
     ASSERT_TRUE(f.StartFromRibbon());
     f.frame->MDIActivate(f.ViewOf(other)->GetParentFrame());
@@ -379,7 +379,7 @@ TEST(SessionCommands, PollSnapshotDoesNothingOutsideAPoll) {
     SessionCommands f;
     f.doc->PollSnapshot();
     EXPECT_TRUE(f.spy.log.filter("Poll Snapshot").isEmpty());
-    CZephkoraDoc* text = f.NewActivity(0);
+    CZephkoraDoc* text = f.NewActivity(WizardKind::BlankGrid);
     ASSERT_TRUE(f.StartFromRibbon(2)); // the text game keeps a text set
     f.spy.sounds.clear();
     text->PollSnapshot();
@@ -460,9 +460,9 @@ TEST(SessionCommands, SetPollButtonsRunsTheDialogAndKeepsItsNumbersOnlyWhileVoti
     EXPECT_EQ(f.doc->m_pWall->CountNumberedTiles(), 0) << "not voting: the numbers go";
 
     // A game page, a page without tiles, or voting: not offered.
-    f.doc->m_pWall->SetType(7);
+    f.doc->m_pWall->SetType(WizardKind::Quiz);
     EXPECT_FALSE(f.Enabled(ID_POLL_BUTTONS));
-    f.doc->m_pWall->SetType(1);
+    f.doc->m_pWall->SetType(WizardKind::WordGrid);
     ASSERT_TRUE(f.StartFromRibbon(0));
     EXPECT_FALSE(f.Enabled(ID_POLL_BUTTONS));
     f.Ribbon(ID_GAME_STOP);
@@ -474,7 +474,7 @@ TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
     SessionCommands f;
     f.doc->OnPageAdd();
     FillSamplePage(*f.doc->m_pWall);
-    f.doc->m_pWall->SetType(1);
+    f.doc->m_pWall->SetType(WizardKind::WordGrid);
     f.doc->OnPageFirst();
     ASSERT_TRUE(f.StartFromRibbon(0));
     CRecordSet* set = f.doc->m_pVotedSet;
@@ -499,7 +499,7 @@ TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
 
 TEST(SessionCommands, ClosingTheGamesActivityLeavesNoPointerIntoIt) {
     SessionCommands f;
-    CZephkoraDoc* other = f.NewActivity(1);
+    CZephkoraDoc* other = f.NewActivity(WizardKind::WordGrid);
     f.frame->MDIActivate(f.ViewOf(f.doc)->GetParentFrame());
     ASSERT_TRUE(f.StartFromRibbon(0));
     ASSERT_NE(f.driver.GetPageList(), nullptr);
@@ -529,11 +529,11 @@ TEST(SessionCommands, ClosingTheGamesActivityLeavesNoPointerIntoIt) {
 TEST(SessionCommands, AQuizRecordsEveryPageAsItsQuestionBeforeItStarts) {
     SessionCommands f;
     // A quiz's second page (adding one to a quiz goes through the wizard).
-    f.doc->m_pWall->SetType(7);
+    f.doc->m_pWall->SetType(WizardKind::Quiz);
     f.doc->m_pages.push_back(std::make_unique<CWall>(f.doc->m_strTempFolder));
     FillSamplePage(*f.doc->m_pages.back());
-    f.doc->m_pages.back()->SetType(7);
-    CGame* quiz = f.app.session.GetDefaultGame(7);
+    f.doc->m_pages.back()->SetType(WizardKind::Quiz);
+    CGame* quiz = f.app.session.GetDefaultGame(WizardKind::Quiz);
     ASSERT_NE(quiz, nullptr);
     ASSERT_TRUE(f.StartFromRibbon(quiz->GetType()));
     // The game's question set holds one record per page, and each page points at its own.

@@ -42,7 +42,7 @@ struct TextGamesWindow : SessionFixture<CInterface_KV1_HID> {
             t->UpdateShades();
         }
         wall.UpdateAllShades();
-        wall.SetType(0);
+        wall.SetType(WizardKind::BlankGrid);
         for (int id = 1; id <= kPupils; ++id)
             app.session.ConnectHandset(id, -1, true, 0);
         app.ClearTextBank();

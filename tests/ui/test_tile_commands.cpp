@@ -292,10 +292,10 @@ TEST_F(TileCommands, UpdateRulesOfPrintUndoAndTheMenuButtons) {
     EXPECT_TRUE(Enabled(ID_STATUS_GRID_BUTTON));
     EXPECT_TRUE(Enabled(ID_STATUS_PAGE_BUTTON));
     // Only a page the wizard made goes back to the wizard; Convert is always offered.
-    EXPECT_EQ(wall->GetType(), -1);
+    EXPECT_EQ(wall->GetType(), WizardKind::None);
     EXPECT_FALSE(Enabled(ID_RETURN_TO_WIZARD));
     EXPECT_TRUE(Enabled(ID_CONVERT));
-    wall->SetType(1);
+    wall->SetType(WizardKind::WordGrid);
     EXPECT_TRUE(Enabled(ID_RETURN_TO_WIZARD));
 }
 
@@ -307,13 +307,13 @@ public:
     bool ok = true;
     int pages = 0; // pages the kind makes by itself, as the quiz does
     int runs = 0;
-    int how = 0;
-    int typeSeen = 0;
-    int kindSeen = 0;
+    WizardOpenMode how = WizardOpenMode::New;
+    WizardKind typeSeen = WizardKind::None;
+    WizardKind kindSeen = WizardKind::None;
     QString questions;
     QString answers;
     QStringList entries; // "first text|second text" of the record's entries
-    bool RunCreationWizard(CZephkoraDoc& document, CWall& wall, int, int howRun,
+    bool RunCreationWizard(CZephkoraDoc& document, CWall& wall, WizardKind, WizardOpenMode howRun,
                            std::vector<std::unique_ptr<CWall>>& generated) override {
         ++runs;
         how = howRun;
@@ -361,7 +361,7 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
 
     Trigger(ID_RETURN_TO_WIZARD);
     EXPECT_EQ(wizard.runs, 1);
-    EXPECT_EQ(wizard.how, 1);
+    EXPECT_EQ(wizard.how, WizardOpenMode::Reopen);
     // The three wide tiles stand side by side: the question runs through all of them, each
     // tile read once.
     EXPECT_EQ(wizard.entries,
@@ -385,7 +385,7 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     Trigger(ID_CONVERT);
     FlushDeletes();
     EXPECT_EQ(wizard.runs, 2);
-    EXPECT_EQ(wizard.how, 2);
+    EXPECT_EQ(wizard.how, WizardOpenMode::Convert);
     EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 1);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(wall->GetTileCount(), 5);
@@ -394,22 +394,22 @@ TEST_F(TileCommands, ReturnToWizardWorksOnACopyWithWordListsFromTheTiles) {
     // copy's pages, the first one current.
     wizard.ok = true;
     wizard.pages = 2;
-    wall->SetType(-1);
-    doc->m_wizard.kind = 0;
+    wall->SetType(WizardKind::None);
+    doc->m_wizard.kind = WizardKind::BlankGrid;
     doc->SetModifiedFlag(false);
     f.frame->MDIActivate(f.ViewOf(doc)->GetParentFrame());
     ASSERT_TRUE(Enabled(ID_CONVERT));
     Trigger(ID_CONVERT);
-    EXPECT_EQ(wizard.typeSeen, 1);
-    EXPECT_EQ(wizard.kindSeen, 1);
+    EXPECT_EQ(wizard.typeSeen, WizardKind::WordGrid);
+    EXPECT_EQ(wizard.kindSeen, WizardKind::WordGrid);
     ASSERT_EQ(CZephkoraDoc::LiveDocuments().size(), documents + 2);
     CZephkoraDoc* converted = CZephkoraDoc::LiveDocuments().back();
     ASSERT_EQ(converted->GetPageCount(), 2);
     EXPECT_EQ(converted->GetWall(), converted->GetPage(0));
     EXPECT_EQ(converted->GetWall()->m_folder, converted->m_strTempFolder);
     EXPECT_TRUE(converted->IsModified());
-    EXPECT_EQ(wall->GetType(), -1) << "the activity converted stays as it was";
-    EXPECT_EQ(doc->m_wizard.kind, 0);
+    EXPECT_EQ(wall->GetType(), WizardKind::None) << "the activity converted stays as it was";
+    EXPECT_EQ(doc->m_wizard.kind, WizardKind::BlankGrid);
     EXPECT_FALSE(doc->IsModified());
     CDocumentHost::SetInstance(frameHost);
 }

@@ -68,7 +68,7 @@ struct WizardGroupRuns : ActivityCommands {
 
 TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGroups) {
     const struct {
-        int kind;
+        WizardKind kind;
         std::vector<Entry> entries;
         // What comes back of the texts: the first and second texts as typed; the first alone (a
         // group sort's second text is its group's name, a pair's tiles show their word on both
@@ -131,7 +131,7 @@ TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGro
     };
     SetMessageBoxHandler([](const QString&, UINT) { return IDYES; });
     for (const auto& c : cases) {
-        const std::string which = "kind " + std::to_string(c.kind);
+        const std::string which = "kind " + std::to_string(StoredValue(c.kind));
         QList<wiztile> given;
         for (const Entry& e : c.entries) {
             wiztile entry;
@@ -159,7 +159,7 @@ TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGro
         const QStringList tiles = TileLines(*made);
 
         // Saved to disk, every document closed, the file opened through the application.
-        const QString saved = f.sandbox.Path() + QStringLiteral("/groups%1.zkf").arg(c.kind);
+        const QString saved = f.sandbox.Path() + QStringLiteral("/groups%1.zkf").arg(StoredValue(c.kind));
         CFileDialog::SetHandler([&saved](CFileDialog& dialog) {
             dialog.SetChosenPath(saved);
             return true;
@@ -178,7 +178,7 @@ TEST_F(WizardGroupRuns, BackToTheWizardOnASavedActivityGivesTheEntriesInTheirGro
 
         // Back to the Wizard from the ribbon: the dialog's record of the kind.
         QList<wiztile> back;
-        int chosen = -1;
+        WizardKind chosen = WizardKind::None;
         WhenWizardOpens([&](CCreateDlg& d) {
             chosen = d.GetChosenKind();
             back = d.GetKindSettings(c.kind).entries;

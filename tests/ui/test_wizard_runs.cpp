@@ -61,8 +61,8 @@ TEST_F(WizardRuns, NewWithWizardMakesTheChosenKindAndUndoAfterwardsChangesNothin
     WhenWizardOpens([&listed](CCreateDlg& d) {
         listed = d.GetKindRowCount();
         ClickRowOfKind(d, WizardKind::WordGrid);
-        d.GetKindSettings(1).AddEntry(QStringLiteral("apple"), QStringLiteral("Apfel"));
-        d.GetKindSettings(1).AddEntry(QStringLiteral("pear"), QStringLiteral("Birne"));
+        d.GetKindSettings(WizardKind::WordGrid).AddEntry(QStringLiteral("apple"), QStringLiteral("Apfel"));
+        d.GetKindSettings(WizardKind::WordGrid).AddEntry(QStringLiteral("pear"), QStringLiteral("Birne"));
         // What the list's next change does on the dialog's timer.
         d.RegeneratePreview();
         d.GetOkButton()->click();
@@ -110,7 +110,8 @@ TEST_F(WizardRuns, TheWelcomePaneStartsTheWizardAndEachKindTaskItsKindAndCancelC
     EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents) << "cancelled: the new document closes";
 
     for (int task = 2; task < 2 + kWizardKindCount; ++task) {
-        int chosen = -1, rows = -1;
+        WizardKind chosen = WizardKind::None;
+        int rows = -1;
         WhenWizardOpens([&](CCreateDlg& d) {
             chosen = d.GetChosenKind();
             rows = d.GetKindRowCount();
@@ -119,7 +120,7 @@ TEST_F(WizardRuns, TheWelcomePaneStartsTheWizardAndEachKindTaskItsKindAndCancelC
         pane->GetTask(0, task)->click();
         PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000);
         FlushDeletes();
-        EXPECT_EQ(chosen, task - 2) << task;
+        EXPECT_EQ(chosen, WizardKindAt(task - 2)) << task;
         EXPECT_EQ(rows, 1) << task;
         EXPECT_EQ(CZephkoraDoc::LiveDocuments().size(), documents) << task;
     }
@@ -132,7 +133,7 @@ TEST_F(WizardRuns, AQuizAsksBeforeCancelAndOkGivesOnePagePerQuestionInOrder) {
     int questionsAfterNo = 0;
     WhenWizardOpens([&](CCreateDlg& d) {
         ClickRowOfKind(d, WizardKind::Quiz);
-        CWizardSettings& quiz = d.GetKindSettings(7);
+        CWizardSettings& quiz = d.GetKindSettings(WizardKind::Quiz);
         quiz.questions = {Question(QStringLiteral("One")), Question(QStringLiteral("Two")),
                           Question(QStringLiteral("Three"))};
         d.WriteControls();
@@ -170,7 +171,7 @@ TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {
     EXPECT_FALSE(Enabled(ID_RETURN_TO_WIZARD));
     const int documents = CZephkoraDoc::LiveDocuments().size();
     // A page of a type no kind has: the command does nothing.
-    wall->SetType(40);
+    wall->SetType(WizardKindFromStored(40));
     bool opened = false;
     WhenWizardOpens(
         [&opened](CCreateDlg& d) {
@@ -199,14 +200,15 @@ TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {
     doc->SetModifiedFlag(false);
     const QStringList original = FaceTexts(*wall);
 
-    int chosen = -1, rows = -1;
+    WizardKind chosen = WizardKind::None;
+    int rows = -1;
     QString caption;
     QStringList entries;
     WhenWizardOpens([&](CCreateDlg& d) {
         chosen = d.GetChosenKind();
         rows = d.GetKindRowCount();
         caption = d.windowTitle();
-        for (const wiztile& e : d.GetKindSettings(8).entries)
+        for (const wiztile& e : d.GetKindSettings(WizardKind::Crossword).entries)
             entries << e.text + '|' + e.text2;
         d.reject();
     });
@@ -241,7 +243,7 @@ TEST_F(WizardRuns, ConvertingMatchPairsToAWordGridJoinsThePairsOnACopy) {
         for (int row = 0; row < d.GetKindRowCount(); ++row)
             listsWordGrid |= d.GetKindAtRow()[size_t(row)] == WizardKind::WordGrid;
         ClickRowOfKind(d, WizardKind::WordGrid);
-        for (const wiztile& e : d.GetKindSettings(1).entries)
+        for (const wiztile& e : d.GetKindSettings(WizardKind::WordGrid).entries)
             joined << e.text + '|' + e.text2;
         d.GetOkButton()->click();
     });
@@ -267,7 +269,7 @@ TEST_F(WizardRuns, ReturnToWizardWithOkMakesANewActivityFromTheWordsOfThePage) {
     const int documents = CZephkoraDoc::LiveDocuments().size();
     QStringList words;
     WhenWizardOpens([&words](CCreateDlg& d) {
-        for (const wiztile& e : d.GetKindSettings(1).entries)
+        for (const wiztile& e : d.GetKindSettings(WizardKind::WordGrid).entries)
             words << e.text;
         d.GetOkButton()->click();
     });

@@ -33,7 +33,7 @@ TEST(Wall, NewWallIsAnEmptyFreeOneByOne) {
     EXPECT_EQ(wall.m_folder, "/media");
     EXPECT_EQ(wall.m_columns, 1);
     EXPECT_EQ(wall.m_rows, 1);
-    EXPECT_EQ(wall.m_type, -1);
+    EXPECT_EQ(wall.m_type, WizardKind::None);
     EXPECT_EQ(wall.GetTileCount(), 0);
     ASSERT_NE(wall.m_sketch, nullptr);
     EXPECT_FALSE(wall.m_sketch->HasObjects());
@@ -47,7 +47,7 @@ TEST(Wall, ResetKeepsOldTilesAliveAndTheDestructorDeletesEachOnce) {
     auto wall = std::make_unique<CWall>();
     wall->m_columns = 4;
     wall->m_rows = 3;
-    wall->m_type = 5;
+    wall->m_type = WizardKind::Columns;
     wall->m_extraValue = 9;
     wall->m_coordinateMode = 2;
     tile* a = Add(*wall, 0, 0, "a");
@@ -67,7 +67,7 @@ TEST(Wall, ResetKeepsOldTilesAliveAndTheDestructorDeletesEachOnce) {
     EXPECT_FALSE(wall->m_sketch->HasObjects());
     EXPECT_EQ(wall->m_focusTile, nullptr);
     EXPECT_EQ(wall->m_columns, 1);
-    EXPECT_EQ(wall->m_type, -1);
+    EXPECT_EQ(wall->m_type, WizardKind::None);
     EXPECT_EQ(wall->m_extraValue, 0);
     EXPECT_EQ(wall->m_coordinateMode, 0);
 
@@ -307,7 +307,7 @@ TEST(Wall, CopyFromIsDeepAndClearsSelections) {
     CWall source(QStringLiteral("/src"));
     source.m_columns = 5;
     source.m_rows = 4;
-    source.m_type = 11;
+    source.m_type = WizardKind::HiddenLetters;
     source.m_extraValue = 3;
     source.m_extraText = "extra";
     source.m_showGrid = 1;
@@ -324,7 +324,7 @@ TEST(Wall, CopyFromIsDeepAndClearsSelections) {
     EXPECT_EQ(copy.m_folder, "/src");
     EXPECT_EQ(copy.m_columns, 5);
     EXPECT_EQ(copy.m_rows, 4);
-    EXPECT_EQ(copy.m_type, 11);
+    EXPECT_EQ(copy.m_type, WizardKind::HiddenLetters);
     EXPECT_EQ(copy.m_extraValue, 3);
     EXPECT_EQ(copy.m_extraText, "extra");
     EXPECT_EQ(copy.m_showGrid, 0); // not copied

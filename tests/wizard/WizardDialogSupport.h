@@ -75,10 +75,11 @@ struct WizardDialogTest : ::testing::Test {
     }
 
     // The dialog as the document's wizard command opens it.
-    CCreateDlg& Open(int mode) {
+    CCreateDlg& Open(WizardKind kind) { return Open(WizardOpenMode::New, kind); }
+    CCreateDlg& Open(WizardOpenMode mode, WizardKind kind = WizardKind::None) {
         dialog = std::make_unique<CCreateDlg>();
-        dialog->OpenMode = BYTE(mode);
-        dialog->PreselectedKind = mode >= 100 ? mode - 100 : -1;
+        dialog->OpenMode = mode;
+        dialog->PreselectedKind = kind;
         dialog->DocumentSettings = &document;
         dialog->NewWall = wall.get();
         dialog->OnInitDialog();

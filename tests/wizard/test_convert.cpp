@@ -102,7 +102,7 @@ TEST(KindConversion, CanConvertToFollowsTheMatrixForEveryKindPair) {
         for (int current = -2; current <= 19; ++current) {
             for (int target = -2; target <= 19; ++target) {
                 CWizardSettings s;
-                s.kind = current;
+                s.kind = WizardKindFromStored(current);
                 s.AddEntry(QStringLiteral("cat"));
                 if (secondText)
                     s.AddEntry(QStringLiteral("dog"), QStringLiteral("animal"));
@@ -120,7 +120,7 @@ TEST(KindConversion, CanConvertToFollowsTheMatrixForEveryKindPair) {
                 else
                     expected = std::find(allowed[size_t(current)].begin(), allowed[size_t(current)].end(),
                                          target) != allowed[size_t(current)].end();
-                EXPECT_EQ(s.CanConvertTo(target), expected)
+                EXPECT_EQ(s.CanConvertTo(WizardKindFromStored(target)), expected)
                     << "from " << current << " to " << target << (secondText ? " with" : " without")
                     << " a second text";
             }
@@ -274,7 +274,7 @@ TEST(KindConversion, WordGridToTableFillsTheGapsOfTheGridWithBlankCells) {
 
 TEST(KindConversion, PassageToWordGridDropsPunctuationEntriesButHiddenLettersKeepsThem) {
     struct Case {
-        int target;
+        WizardKind target;
         QStringList texts;
     };
     const Case cases[] = {
@@ -287,7 +287,7 @@ TEST(KindConversion, PassageToWordGridDropsPunctuationEntriesButHiddenLettersKee
         for (const char* word : {"Hello", ",", "world", "!", "again", "..."})
             s.AddEntry(QString::fromLatin1(word));
         s.ConvertTo(c.target);
-        EXPECT_EQ(Texts(s.entries), c.texts) << "to kind " << c.target;
+        EXPECT_EQ(Texts(s.entries), c.texts) << "to kind " << StoredValue(c.target);
     }
 }
 
@@ -359,7 +359,7 @@ TEST(WizardQuestion, ShuffleAnswersLeavesUnusedAnswersAlone) {
 
 TEST(WizardSummary, BuildWordRunJoinsPunctuationWithoutASpaceInAPassage) {
     const struct {
-        int kind;
+        WizardKind kind;
         const char* run;
     } cases[] = {{WizardKind::Passage, "Hello, world! Bye..."},
                  {WizardKind::WordGrid, "Hello , world ! Bye ..."}};
@@ -370,7 +370,7 @@ TEST(WizardSummary, BuildWordRunJoinsPunctuationWithoutASpaceInAPassage) {
         for (const char* word : {"Hello", ",", "world", "!", "Bye", "..."})
             s.AddEntry(QString::fromLatin1(word));
         s.BuildWordRun();
-        EXPECT_EQ(s.entryText, QString::fromLatin1(c.run)) << "kind " << c.kind;
+        EXPECT_EQ(s.entryText, QString::fromLatin1(c.run)) << "kind " << StoredValue(c.kind);
     }
 }
 
@@ -512,7 +512,7 @@ TEST(ReadEntriesFromWall, CrosswordRebuildsOneEntryPerSummaryLine) {
 
 TEST(ReadEntriesFromWall, TrackAndOpinionBoardSkipTheirFixedTiles) {
     struct Case {
-        int kind;
+        WizardKind kind;
         QStringList texts;
     };
     const Case cases[] = {{WizardKind::Track, {"choice", "one", "two"}},
@@ -529,7 +529,7 @@ TEST(ReadEntriesFromWall, TrackAndOpinionBoardSkipTheirFixedTiles) {
         FitGrid(wall);
         s.ReadEntriesFromWall(wall, {&wall});
         QStringList texts = Texts(s.entries);
-        EXPECT_EQ(texts, c.texts) << "kind " << c.kind;
+        EXPECT_EQ(texts, c.texts) << "kind " << StoredValue(c.kind);
     }
 }
 
@@ -609,7 +609,7 @@ TEST(KindConversion, OptionsAndTextsFollowTheNewKind) {
     };
     for (const Case& c : cases) {
         CWizardSettings s;
-        s.kind = c.from;
+        s.kind = WizardKindFromStored(c.from);
         s.rows = 3;
         s.columns = 4;
         s.headerRow = s.headerColumn = 7;
@@ -618,9 +618,9 @@ TEST(KindConversion, OptionsAndTextsFollowTheNewKind) {
         b.group = 1;
         b.column = 1;
         s.entries = {a, b};
-        EXPECT_TRUE(s.ConvertTo(c.to));
+        EXPECT_TRUE(s.ConvertTo(WizardKindFromStored(c.to)));
         const std::string where = std::to_string(c.from) + " to " + std::to_string(c.to);
-        EXPECT_EQ(s.kind, c.to) << where;
+        EXPECT_EQ(s.kind, WizardKindFromStored(c.to)) << where;
         EXPECT_EQ(Texts(s.entries), c.texts) << where;
         EXPECT_EQ(SecondTexts(s.entries), c.secondTexts) << where;
         EXPECT_EQ(s.rows, c.rows) << where;

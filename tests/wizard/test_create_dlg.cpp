@@ -63,12 +63,12 @@ void SaveScreenshot(QWidget& widget, const QString& name) {
 } // namespace
 
 TEST_F(CreateDlgTest, ModeHundredPlusKindListsOnlyThatKindAndOpensItsPageWithTheHelpBelowThePreview) {
-    CCreateDlg& d = Open(105);
+    CCreateDlg& d = Open(WizardKind::Columns);
     ASSERT_EQ(d.GetKindList()->count(), 1);
     EXPECT_EQ(d.GetKindList()->item(0)->text(), GetText(206));
     EXPECT_EQ(d.GetKindRowCount(), 1);
-    EXPECT_EQ(d.GetChosenKind(), 5);
-    EXPECT_EQ(d.GetPageMode(), 1);
+    EXPECT_EQ(d.GetChosenKind(), WizardKind::Columns);
+    EXPECT_EQ(d.GetPage(), CCreateDlg::Page::Options);
     EXPECT_TRUE(d.GetKindList()->isHidden()) << "the option page replaces the list";
     ASSERT_NE(d.GetHelpBrowser(), nullptr);
     EXPECT_EQ(d.GetHelpBrowser()->geometry(), QRect(490, 270, 295, 200));
@@ -81,54 +81,55 @@ TEST_F(CreateDlgTest, ModeHundredPlusKindListsOnlyThatKindAndOpensItsPageWithThe
 }
 
 TEST_F(CreateDlgTest, ModeOneReopensTheWallsOwnKindOnACopyOfTheDocumentsRecord) {
-    wall->SetType(12);
-    document.kind = 12;
+    wall->SetType(WizardKind::Sequence);
+    document.kind = WizardKind::Sequence;
     document.sequenceTerms[0] = 7;
     document.sequenceTerms[1] = 3;
-    CCreateDlg& d = Open(1);
+    CCreateDlg& d = Open(WizardOpenMode::Reopen);
     EXPECT_EQ(d.GetKindList()->count(), 0);
     EXPECT_EQ(d.GetKindRowCount(), 0);
     EXPECT_EQ(d.windowTitle(), GetText(1416));
     EXPECT_EQ(d.GetHelpBrowser(), nullptr);
-    EXPECT_EQ(d.GetChosenKind(), 12);
-    EXPECT_EQ(d.GetKindSettings(12).sequenceTerms[0], 7);
-    EXPECT_EQ(d.GetKindSettings(12).sequenceTerms[1], 3);
+    EXPECT_EQ(d.GetChosenKind(), WizardKind::Sequence);
+    EXPECT_EQ(d.GetKindSettings(WizardKind::Sequence).sequenceTerms[0], 7);
+    EXPECT_EQ(d.GetKindSettings(WizardKind::Sequence).sequenceTerms[1], 3);
     // A copy: the document's record stays the document's until OK.
-    d.GetKindSettings(12).sequenceTerms[0] = 9;
+    d.GetKindSettings(WizardKind::Sequence).sequenceTerms[0] = 9;
     EXPECT_EQ(document.sequenceTerms[0], 7);
-    EXPECT_EQ(d.GetHoverKind(), -1);
+    EXPECT_EQ(d.GetHoverKind(), WizardKind::None);
 
     // A record that names no kind (an older activity) still builds the page's kind.
-    document.kind = -1;
-    CCreateDlg& old = Open(1);
-    EXPECT_EQ(old.GetKindSettings(12).kind, 12);
+    document.kind = WizardKind::None;
+    CCreateDlg& old = Open(WizardOpenMode::Reopen);
+    EXPECT_EQ(old.GetKindSettings(WizardKind::Sequence).kind, WizardKind::Sequence);
     old.OnOK();
-    EXPECT_EQ(wall->GetType(), 12);
-    EXPECT_EQ(document.kind, 12);
+    EXPECT_EQ(wall->GetType(), WizardKind::Sequence);
+    EXPECT_EQ(document.kind, WizardKind::Sequence);
 }
 
 TEST_F(CreateDlgTest, ModeTwoListsTheConvertibleKindsInOrderAndEachRowActsOnItsOwnKind) {
     document.kind = WizardKind::MatchPairs;
     document.AddEntry(QStringLiteral("cat"), 0);
     document.AddEntry(QStringLiteral("Katze"), 1);
-    QList<int> expected;
-    for (int k = 0; k < kWizardKindCount; ++k)
+    QList<WizardKind> expected;
+    for (WizardKind k : kWizardKinds)
         if (document.CanConvertTo(k))
             expected << k;
     ASSERT_LT(expected.size(), kWizardKindCount) << "a pairs activity cannot become every kind";
     ASSERT_GE(expected.size(), 3);
 
-    CCreateDlg& d = Open(2);
+    CCreateDlg& d = Open(WizardOpenMode::Convert);
     EXPECT_EQ(d.windowTitle(), GetText(1418));
     EXPECT_EQ(d.GetHelpBrowser(), nullptr);
     QListWidget* list = d.GetKindList();
     ASSERT_EQ(list->count(), expected.size());
     for (int row = 0; row < expected.size(); ++row) {
-        const int kind = expected[row];
+        const WizardKind kind = expected[row];
         EXPECT_EQ(d.GetKindAtRow()[size_t(row)], kind);
-        EXPECT_EQ(list->item(row)->text(), GetText(201 + kind));
+        EXPECT_EQ(list->item(row)->text(), GetText(201 + StoredValue(kind)));
         // The icon of a row is the icon of its kind, whatever its row.
-        EXPECT_EQ(Rgb(list->item(row)->icon().pixmap(60, 42).toImage()), d.GetIcon(kind)) << kind;
+        EXPECT_EQ(Rgb(list->item(row)->icon().pixmap(60, 42).toImage()), d.GetIcon(kind))
+            << StoredValue(kind);
     }
 
     // Hovering row 2 shows the kind of row 2; the empty area changes nothing.
@@ -137,7 +138,7 @@ TEST_F(CreateDlgTest, ModeTwoListsTheConvertibleKindsInOrderAndEachRowActsOnItsO
     MoveMouse(list->viewport(), QPoint(list->viewport()->width() - 2, list->viewport()->height() - 2));
     EXPECT_EQ(d.GetHoverKind(), expected[2]);
     d.GetKindListCtrl()->OnItemActivate(); // nothing selected yet
-    EXPECT_EQ(d.GetChosenKind(), -1);
+    EXPECT_EQ(d.GetChosenKind(), WizardKind::None);
 
     // One click on row 1 chooses its kind and converts a copy of the record to it.
     ClickAndRelease(list->viewport(), RowCentre(list, 1));
@@ -147,30 +148,30 @@ TEST_F(CreateDlgTest, ModeTwoListsTheConvertibleKindsInOrderAndEachRowActsOnItsO
 }
 
 TEST_F(CreateDlgTest, IconsAreTheSampleWallsScaledToSixtyByFortyTwo) {
-    CCreateDlg& d = Open(0);
+    CCreateDlg& d = Open(WizardOpenMode::New);
     ASSERT_EQ(d.GetKindList()->count(), kWizardKindCount);
-    for (int k = 0; k < kWizardKindCount; ++k) {
-        EXPECT_EQ(d.GetIcon(k).size(), QSize(60, 42)) << k;
-        EXPECT_EQ(d.GetKindAtRow()[size_t(k)], k);
+    for (WizardKind k : kWizardKinds) {
+        EXPECT_EQ(d.GetIcon(k).size(), QSize(60, 42)) << StoredValue(k);
+        EXPECT_EQ(d.GetKindAtRow()[KindIndex(k)], k);
     }
     // Icon 1 is the word grid's sample: nine tiles whose texts are a..i.
-    CWall* sample = d.GetSampleWall(1);
+    CWall* sample = d.GetSampleWall(WizardKind::WordGrid);
     ASSERT_NE(sample, nullptr);
     ASSERT_EQ(sample->GetTileCount(), 9);
     const QImage expected =
         Rgb(CCreateDlg::RenderWall(*sample).scaled(60, 42, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    EXPECT_EQ(d.GetIcon(1), expected);
+    EXPECT_EQ(d.GetIcon(WizardKind::WordGrid), expected);
     // The quiz's sample is its first and only question page.
     ASSERT_NE(d.GetQuizSampleWall(), nullptr);
     EXPECT_EQ(d.GetQuizSampleWall()->GetType(), WizardKind::Quiz);
     // The word search's sample holds real words, which its animation finds: the second word's
     // letters are marked at the third second of hovering.
-    CWall* search = d.GetSampleWall(3);
+    CWall* search = d.GetSampleWall(WizardKind::WordSearch);
     ASSERT_NE(search, nullptr);
     ASSERT_NE(search->FindTileByCode(501), nullptr);
     QListWidget* list = d.GetKindList();
     MoveMouse(list->viewport(), list->visualItemRect(list->item(3)).center());
-    ASSERT_EQ(d.GetHoverKind(), 3);
+    ASSERT_EQ(d.GetHoverKind(), WizardKind::WordSearch);
     for (int i = 0; i < 30; ++i)
         d.OnTimer(100);
     for (const tile* t : search->m_tiles)
@@ -180,7 +181,7 @@ TEST_F(CreateDlgTest, IconsAreTheSampleWallsScaledToSixtyByFortyTwo) {
 }
 
 TEST_F(CreateDlgTest, GridSpinsCountByOneWithinTheirLimits) {
-    CCreateDlg& d = Open(101);
+    CCreateDlg& d = Open(WizardKind::WordGrid);
     CSpinButtons* columns = d.GetSpin(CCreateDlg::IDC_COLUMNS_SPIN);
     ASSERT_NE(columns, nullptr);
     EXPECT_EQ(d.GetColumnsValue()->text(), GetText(927));
@@ -192,20 +193,20 @@ TEST_F(CreateDlgTest, GridSpinsCountByOneWithinTheirLimits) {
     EXPECT_EQ(d.GetColumnsValue()->text(), QStringLiteral("30"));
     for (int i = 0; i < 40; ++i)
         columns->Left()->click();
-    EXPECT_EQ(d.GetKindSettings(1).columns, 0) << "kind 1 counts down to automatic";
+    EXPECT_EQ(d.GetKindSettings(WizardKind::WordGrid).columns, 0) << "kind 1 counts down to automatic";
 
     const struct {
-        int kind;
+        WizardKind kind;
         int spin;
         int lowest;
     } cases[] = {
-        {0, CCreateDlg::IDC_COLUMNS_SPIN, 1},
-        {0, CCreateDlg::IDC_ROWS_SPIN, 1},
-        {16, CCreateDlg::IDC_COLUMNS_SPIN, 0},
-        {16, CCreateDlg::IDC_ROWS_SPIN, 1},
+        {WizardKind::BlankGrid, CCreateDlg::IDC_COLUMNS_SPIN, 1},
+        {WizardKind::BlankGrid, CCreateDlg::IDC_ROWS_SPIN, 1},
+        {WizardKind::Table, CCreateDlg::IDC_COLUMNS_SPIN, 0},
+        {WizardKind::Table, CCreateDlg::IDC_ROWS_SPIN, 1},
     };
     for (const auto& c : cases) {
-        CCreateDlg& page = Open(100 + c.kind);
+        CCreateDlg& page = Open(c.kind);
         CSpinButtons* spin = page.GetSpin(c.spin);
         for (int i = 0; i < 3; ++i)
             spin->Right()->click();
@@ -213,34 +214,34 @@ TEST_F(CreateDlgTest, GridSpinsCountByOneWithinTheirLimits) {
             spin->Left()->click();
         const CWizardSettings& r = page.GetKindSettings(c.kind);
         EXPECT_EQ(c.spin == CCreateDlg::IDC_COLUMNS_SPIN ? r.columns : r.rows, c.lowest)
-            << "kind " << c.kind << " spin " << c.spin;
+            << "kind " << StoredValue(c.kind) << " spin " << c.spin;
     }
 }
 
 TEST_F(CreateDlgTest, DecimalAndChoiceSpinsStopAtTheirEnds) {
-    CCreateDlg& numbers = Open(114);
+    CCreateDlg& numbers = Open(WizardKind::RandomNumbers);
     CSpinButtons* decimals = numbers.GetSpin(CCreateDlg::IDC_DECIMALS_SPIN);
     for (int i = 0; i < 12; ++i)
         decimals->Right()->click();
-    EXPECT_EQ(numbers.GetKindSettings(14).decimalPlaces, 8);
+    EXPECT_EQ(numbers.GetKindSettings(WizardKind::RandomNumbers).decimalPlaces, 8);
     EXPECT_EQ(numbers.GetDecimalsValue()->text(), QStringLiteral("8"));
     for (int i = 0; i < 12; ++i)
         decimals->Left()->click();
-    EXPECT_EQ(numbers.GetKindSettings(14).decimalPlaces, 0);
+    EXPECT_EQ(numbers.GetKindSettings(WizardKind::RandomNumbers).decimalPlaces, 0);
 
-    CCreateDlg& board = Open(117);
+    CCreateDlg& board = Open(WizardKind::OpinionBoard);
     CSpinButtons* choices = board.GetSpin(CCreateDlg::IDC_COLOUR_COUNT_SPIN);
     for (int i = 0; i < 12; ++i)
         choices->Left()->click();
-    EXPECT_EQ(board.GetKindSettings(17).colourCount, 2);
+    EXPECT_EQ(board.GetKindSettings(WizardKind::OpinionBoard).colourCount, 2);
     for (int i = 0; i < 12; ++i)
         choices->Right()->click();
-    EXPECT_EQ(board.GetKindSettings(17).colourCount, 10);
+    EXPECT_EQ(board.GetKindSettings(WizardKind::OpinionBoard).colourCount, 10);
     EXPECT_EQ(board.GetColourCountValue()->text(), QStringLiteral("10"));
 }
 
 TEST_F(CreateDlgTest, AClickOnTheRegionPreviewPaintsTheCellUnderIt) {
-    CCreateDlg& d = Open(102);
+    CCreateDlg& d = Open(WizardKind::RegionBoard);
     EXPECT_EQ(d.GetColumnsValue()->text(), QStringLiteral("12"));
     EXPECT_EQ(d.GetRowsValue()->text(), QStringLiteral("9"));
     // The cells of the wall as last generated: 12 x 9 from the record's defaults.
@@ -250,24 +251,24 @@ TEST_F(CreateDlgTest, AClickOnTheRegionPreviewPaintsTheCellUnderIt) {
     Click(&d, QPoint(300 + 24 * 3 + 10, 60));
     EXPECT_EQ(d.GetRegionColour(), 3);
     Click(d.GetPreviewPane(), QPoint(100, 50));
-    EXPECT_EQ(d.GetKindSettings(2).regionGrid[4 * 41 + 2], 3);
-    EXPECT_EQ(d.GetKindSettings(2).regionGrid[4 * 41 + 3], 0);
+    EXPECT_EQ(d.GetKindSettings(WizardKind::RegionBoard).regionGrid[4 * 41 + 2], 3);
+    EXPECT_EQ(d.GetKindSettings(WizardKind::RegionBoard).regionGrid[4 * 41 + 3], 0);
 }
 
 TEST_F(CreateDlgTest, PairRadiosSetTheMatchPairsAndHiddenLettersRecordsTogether) {
-    CCreateDlg& d = Open(106);
+    CCreateDlg& d = Open(WizardKind::MatchPairs);
     auto* radio = qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_PAIR_LAYOUT_1));
     ASSERT_NE(radio, nullptr);
     EXPECT_TRUE(qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_PAIR_LAYOUT_2))->isChecked());
     radio->click();
-    EXPECT_EQ(d.GetKindSettings(6).pairLayout, 1);
-    EXPECT_EQ(d.GetKindSettings(11).letterLabels, 1);
+    EXPECT_EQ(d.GetKindSettings(WizardKind::MatchPairs).pairLayout, 1);
+    EXPECT_EQ(d.GetKindSettings(WizardKind::HiddenLetters).letterLabels, 1);
     EXPECT_TRUE(radio->isChecked());
     EXPECT_FALSE(qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_PAIR_LAYOUT_2))->isChecked());
 }
 
 TEST_F(CreateDlgTest, GroupNamesBecomeGroupColumns) {
-    CCreateDlg& d = Open(104);
+    CCreateDlg& d = Open(WizardKind::GroupSort);
     CWizListCtrl* names = d.GetEntryList();
     // The page opens with the editor on the first name: a, an empty row and b are typed there.
     for (const char* text : {"a", "", "b"}) {
@@ -278,8 +279,8 @@ TEST_F(CreateDlgTest, GroupNamesBecomeGroupColumns) {
         QApplication::sendEvent(editor, &enter);
     }
     d.ReadControls();
-    EXPECT_EQ(d.GetKindSettings(4).groupLines, QStringLiteral("a\r\n\r\nb\r\n"));
-    EXPECT_EQ(d.GetKindSettings(4).groupCount, 2);
+    EXPECT_EQ(d.GetKindSettings(WizardKind::GroupSort).groupLines, QStringLiteral("a\r\n\r\nb\r\n"));
+    EXPECT_EQ(d.GetKindSettings(WizardKind::GroupSort).groupCount, 2);
     ASSERT_EQ(d.GetGroupList()->GetColumnCount(), 2);
     EXPECT_EQ(d.GetGroupList()->GetColumnWidth(0), 200);
     EXPECT_EQ(d.GetGroupList()->GetColumnHeading(0), QStringLiteral("a"));
@@ -297,16 +298,17 @@ TEST_F(CreateDlgTest, GroupNamesBecomeGroupColumns) {
     names->ResetRows(12);
     names->SetColumnText(0, twelve);
     d.ReadControls();
-    EXPECT_EQ(d.GetKindSettings(4).groupCount, 10);
+    EXPECT_EQ(d.GetKindSettings(WizardKind::GroupSort).groupCount, 10);
     EXPECT_EQ(d.GetGroupList()->GetColumnCount(), 10);
 }
 
 TEST_F(CreateDlgTest, ChoicePresetsFillTheChoiceList) {
-    CCreateDlg& d = Open(117);
+    CCreateDlg& d = Open(WizardKind::OpinionBoard);
     // An empty record starts on the numbers 1 to 5.
     EXPECT_EQ(d.GetColourCombo()->currentIndex(), 0);
     EXPECT_EQ(d.GetColourList()->GetColumnText(0), QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n"));
-    EXPECT_EQ(d.GetKindSettings(17).colourText1, QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n"));
+    EXPECT_EQ(d.GetKindSettings(WizardKind::OpinionBoard).colourText1,
+              QStringLiteral("1\r\n2\r\n3\r\n4\r\n5\r\n"));
 
     // Preset 2 with five choices: text 5 + 9 x 2 + 1235, last line first.
     d.GetColourCombo()->setCurrentIndex(2);
@@ -321,8 +323,8 @@ TEST_F(CreateDlgTest, ChoicePresetsFillTheChoiceList) {
 // The quiz's answer presets fill true/false and two group names; the group-sort kind starts on the
 // same two group names. The yes/no texts the handsets use are not the wizard's.
 TEST_F(CreateDlgTest, AnswerPresetsFillTrueFalseAndGroupNames) {
-    CCreateDlg& d = Open(107);
-    EXPECT_EQ(d.GetKindSettings(4).groupLines, QStringLiteral("Group 1\r\nGroup 2"));
+    CCreateDlg& d = Open(WizardKind::Quiz);
+    EXPECT_EQ(d.GetKindSettings(WizardKind::GroupSort).groupLines, QStringLiteral("Group 1\r\nGroup 2"));
     CWizListCtrl* answers = d.GetEntryList();
     answers->CommitEdit();
     const struct {
@@ -338,7 +340,7 @@ TEST_F(CreateDlgTest, AnswerPresetsFillTrueFalseAndGroupNames) {
                 button = b;
         ASSERT_NE(button, nullptr) << preset.caption.toStdString();
         button->click();
-        const CQuestion& q = d.GetKindSettings(7).questions[0];
+        const CQuestion& q = d.GetKindSettings(WizardKind::Quiz).questions[0];
         EXPECT_EQ(q.answers[0], preset.first);
         EXPECT_EQ(q.answers[1], preset.second);
         EXPECT_EQ(q.answerCount, 2);
@@ -346,24 +348,24 @@ TEST_F(CreateDlgTest, AnswerPresetsFillTrueFalseAndGroupNames) {
 }
 
 TEST_F(CreateDlgTest, QuizAnswersAreReadBackCutTo254CharactersAndSixEmptyAnswersCountNone) {
-    CCreateDlg& d = Open(107);
+    CCreateDlg& d = Open(WizardKind::Quiz);
     CWizListCtrl* answers = d.GetEntryList();
     answers->CommitEdit(); // the answers' editor closes when its text is taken in
     ASSERT_EQ(answers->GetEditor(), nullptr);
     answers->SetItemText(0, 0, QString(300, u'x'));
     answers->SetItemText(2, 0, QStringLiteral("third"));
     d.ReadControls();
-    const CQuestion& q = d.GetKindSettings(7).questions[0];
+    const CQuestion& q = d.GetKindSettings(WizardKind::Quiz).questions[0];
     EXPECT_EQ(q.answers[0].size(), 254);
     EXPECT_EQ(q.answerCount, 3);
     for (int row = 0; row < 6; ++row)
         answers->SetItemText(row, 0, QString());
     d.ReadControls();
-    EXPECT_EQ(d.GetKindSettings(7).questions[0].answerCount, 0);
+    EXPECT_EQ(d.GetKindSettings(WizardKind::Quiz).questions[0].answerCount, 0);
 }
 
 TEST_F(CreateDlgTest, TheClipboardItemFollowsTheClipboardOnTheSecondTimer) {
-    CCreateDlg& d = Open(115);
+    CCreateDlg& d = Open(WizardKind::PictureGrid);
     QAction* paste = d.GetPictureAction(CCreateDlg::ID_PICTURE_FROM_CLIPBOARD);
     ASSERT_NE(paste, nullptr);
     EXPECT_FALSE(paste->isEnabled());
@@ -379,25 +381,25 @@ TEST_F(CreateDlgTest, TheClipboardItemFollowsTheClipboardOnTheSecondTimer) {
 }
 
 TEST_F(CreateDlgTest, TheSchemeSpinTurnsTheRecordsOwnCopy) {
-    CCreateDlg& d = Open(101);
-    CScheme* scheme = d.GetKindSettings(1).scheme;
+    CCreateDlg& d = Open(WizardKind::WordGrid);
+    CScheme* scheme = d.GetKindSettings(WizardKind::WordGrid).scheme;
     ASSERT_NE(scheme, nullptr);
     const CScheme before = *scheme;
     d.GetSpin(CCreateDlg::IDC_SCHEME_SPIN)->Right()->click();
     EXPECT_NE(scheme->m_faceFill, before.m_faceFill);
     // The record's scheme is the dialog's copy: no other record, and no list, shares it.
-    for (int k = 0; k < kWizardKindCount; ++k)
-        if (k != 1) {
-            EXPECT_NE(d.GetKindSettings(k).scheme, scheme) << k;
+    for (WizardKind k : kWizardKinds)
+        if (k != WizardKind::WordGrid) {
+            EXPECT_NE(d.GetKindSettings(k).scheme, scheme) << StoredValue(k);
         }
 }
 
 TEST_F(CreateDlgTest, HoveringKindOneAnimatesItsSampleOnTheTimer) {
-    CCreateDlg& d = Open(0);
+    CCreateDlg& d = Open(WizardOpenMode::New);
     QListWidget* list = d.GetKindList();
     MoveMouse(list->viewport(), RowCentre(list, 1));
-    ASSERT_EQ(d.GetHoverKind(), 1);
-    CWall* w = d.GetSampleWall(1);
+    ASSERT_EQ(d.GetHoverKind(), WizardKind::WordGrid);
+    CWall* w = d.GetSampleWall(WizardKind::WordGrid);
     ASSERT_NE(w, nullptr);
     const auto tileAt = [w](int c, int r) { return w->GetTileAt(c, r); };
     ASSERT_NE(tileAt(0, 0), nullptr);
@@ -434,7 +436,7 @@ TEST_F(CreateDlgTest, HelpPagesAreMadeOnceEscapedAndOnlyForInstalledLanguageCode
     const QByteArray savedData = qgetenv("ZEPHKORA_DATA_DIR");
     qputenv("ZEPHKORA_DATA_DIR", QFile::encodeName(data));
 
-    CCreateDlg& d = Open(0);
+    CCreateDlg& d = Open(WizardOpenMode::New);
     QListWidget* list = d.GetKindList();
     MoveMouse(list->viewport(), RowCentre(list, 12));
     const QString page = temp + QStringLiteral("eng_wizard12.html");
@@ -466,7 +468,7 @@ TEST_F(CreateDlgTest, HelpPagesAreMadeOnceEscapedAndOnlyForInstalledLanguageCode
 }
 
 TEST_F(CreateDlgTest, CancelOnAQuizAsksFirstAndNoKeepsTheQuestions) {
-    CCreateDlg& d = Open(107);
+    CCreateDlg& d = Open(WizardKind::Quiz);
     d.GetQuestionEdit()->setPlainText(QStringLiteral("Capital of France?"));
     d.ReadControls();
     QStringList asked;
@@ -477,7 +479,8 @@ TEST_F(CreateDlgTest, CancelOnAQuizAsksFirstAndNoKeepsTheQuestions) {
     d.OnCancel();
     EXPECT_EQ(asked, QStringList{GetText(1647)});
     EXPECT_TRUE(d.isVisible());
-    EXPECT_EQ(d.GetKindSettings(7).questions[0].question, QStringLiteral("Capital of France?"));
+    EXPECT_EQ(d.GetKindSettings(WizardKind::Quiz).questions[0].question,
+              QStringLiteral("Capital of France?"));
     SetMessageBoxHandler([](const QString&, UINT) { return IDYES; });
     d.OnCancel();
     EXPECT_FALSE(d.isVisible());
@@ -486,16 +489,16 @@ TEST_F(CreateDlgTest, CancelOnAQuizAsksFirstAndNoKeepsTheQuestions) {
 }
 
 TEST_F(CreateDlgTest, ScreenshotsOfTheKindListAndOfThreeOptionPages) {
-    CCreateDlg& d = Open(0);
+    CCreateDlg& d = Open(WizardOpenMode::New);
     QListWidget* list = d.GetKindList();
     MoveMouse(list->viewport(), RowCentre(list, 1));
     for (int i = 0; i < 20; ++i)
         d.OnTimer(100);
     SaveScreenshot(d, QStringLiteral("wizard_kind_list.png"));
-    for (int kind : {4, 7, 8}) {
-        CCreateDlg& page = Open(100 + kind);
-        if (kind == 4) {
-            CWizardSettings& sort = page.GetKindSettings(4);
+    for (WizardKind kind : {WizardKind::GroupSort, WizardKind::Quiz, WizardKind::Crossword}) {
+        CCreateDlg& page = Open(kind);
+        if (kind == WizardKind::GroupSort) {
+            CWizardSettings& sort = page.GetKindSettings(WizardKind::GroupSort);
             sort.groupLines = QStringLiteral("Fruit\r\nVegetables\r\n");
             for (const char* fruit : {"apple", "pear", "plum"})
                 sort.AddEntry(QString::fromLatin1(fruit), 0);
@@ -508,7 +511,7 @@ TEST_F(CreateDlgTest, ScreenshotsOfTheKindListAndOfThreeOptionPages) {
             page.ReadControls();
             page.RegeneratePreview();
         }
-        if (kind == 7) {
+        if (kind == WizardKind::Quiz) {
             CWizListCtrl* answers = page.GetEntryList();
             answers->CommitEdit();
             page.GetQuestionEdit()->setPlainText(QStringLiteral("Which planet is red?"));
@@ -520,8 +523,8 @@ TEST_F(CreateDlgTest, ScreenshotsOfTheKindListAndOfThreeOptionPages) {
             page.RefreshQuestionList();
             page.RegeneratePreview();
         }
-        if (kind == 8) {
-            CWizardSettings& crossword = page.GetKindSettings(8);
+        if (kind == WizardKind::Crossword) {
+            CWizardSettings& crossword = page.GetKindSettings(WizardKind::Crossword);
             crossword.entries.clear();
             crossword.AddEntry(QStringLiteral("apple"), QStringLiteral("Red or green, grows on trees"));
             crossword.AddEntry(QStringLiteral("pear"), QStringLiteral("Shaped like a bell"));
@@ -535,7 +538,7 @@ TEST_F(CreateDlgTest, ScreenshotsOfTheKindListAndOfThreeOptionPages) {
                 page.RegeneratePreview();
         }
         QCoreApplication::processEvents();
-        SaveScreenshot(page, QStringLiteral("wizard_kind%1.png").arg(kind));
+        SaveScreenshot(page, QStringLiteral("wizard_kind%1.png").arg(StoredValue(kind)));
     }
 }
 
@@ -549,22 +552,23 @@ TEST_F(CreateDlgTest, PicturePathsReadWithAnActivityOpenOnlyAsItsOwnMediaNames) 
     document.kind = WizardKind::PictureGrid;
     document.picturePath = outside;
     document.trackEndText = QStringLiteral("~zk12.jpg");
-    CCreateDlg& d = Open(1);
-    EXPECT_TRUE(d.GetKindSettings(15).picturePath.isEmpty()) << "never handed to the generator";
-    EXPECT_EQ(d.GetKindSettings(15).trackEndText, QStringLiteral("~zk12.jpg"));
+    CCreateDlg& d = Open(WizardOpenMode::Reopen);
+    EXPECT_TRUE(d.GetKindSettings(WizardKind::PictureGrid).picturePath.isEmpty())
+        << "never handed to the generator";
+    EXPECT_EQ(d.GetKindSettings(WizardKind::PictureGrid).trackEndText, QStringLiteral("~zk12.jpg"));
     d.OnOK();
     EXPECT_EQ(document.picturePath, outside) << "kept as read";
 
     // A picture the teacher picks in the dialog is used as picked.
     document.picturePath = outside;
-    CCreateDlg& again = Open(1);
+    CCreateDlg& again = Open(WizardOpenMode::Reopen);
     CFileDialog::SetHandler([&outside](CFileDialog& dialog) {
         dialog.SetChosenPath(outside);
         return true;
     });
     again.GetPictureAction(CCreateDlg::ID_PICTURE_FROM_FILE)->trigger();
     CFileDialog::SetHandler({});
-    EXPECT_EQ(again.GetKindSettings(15).picturePath, outside);
+    EXPECT_EQ(again.GetKindSettings(WizardKind::PictureGrid).picturePath, outside);
 }
 
 TEST_F(CreateDlgTest, AfterOkNoEntryOfTheDocumentsRecordPointsAtAPictureOfTheDialog) {
@@ -572,14 +576,14 @@ TEST_F(CreateDlgTest, AfterOkNoEntryOfTheDocumentsRecordPointsAtAPictureOfTheDia
     QImage yellow(40, 30, QImage::Format_RGB32);
     yellow.fill(Qt::yellow);
     ASSERT_TRUE(yellow.save(path));
-    CCreateDlg& d = Open(109);
+    CCreateDlg& d = Open(WizardKind::Track);
     CFileDialog::SetHandler([&path](CFileDialog& dialog) {
         dialog.SetChosenPath(path);
         return true;
     });
     d.GetPictureAction(CCreateDlg::ID_PICTURE_FROM_FILE)->trigger();
     CFileDialog::SetHandler({});
-    const QList<wiztile>& entries = d.GetKindSettings(9).entries;
+    const QList<wiztile>& entries = d.GetKindSettings(WizardKind::Track).entries;
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].text, QStringLiteral("smile"));
     EXPECT_NE(entries[0].pictures[wiztile::Cover], nullptr);
@@ -612,7 +616,7 @@ void TypeAndEnter(CWizListCtrl* list, const QString& text) {
 } // namespace
 
 TEST_F(CreateDlgTest, AnEditedListRegeneratesAtTheNextTickAndOkNeverHandsBackAStaleWall) {
-    CCreateDlg& grid = Open(101);
+    CCreateDlg& grid = Open(WizardKind::WordGrid);
     TypeAndEnter(grid.GetEntryList(), QStringLiteral("apple"));
     EXPECT_FALSE(WallTexts(*wall).contains(QStringLiteral("apple")));
     grid.OnTimer(100);
@@ -620,7 +624,7 @@ TEST_F(CreateDlgTest, AnEditedListRegeneratesAtTheNextTickAndOkNeverHandsBackASt
     EXPECT_FALSE(grid.GetEntryList()->TakeChanged()) << "the read clears the flag";
 
     // A choice typed into the opinion board's second list, then OK before the timer ticks.
-    CCreateDlg& board = Open(117);
+    CCreateDlg& board = Open(WizardKind::OpinionBoard);
     CWizListCtrl* choices = board.GetColourList();
     ASSERT_NE(choices->BeginCellEdit(1, 0), nullptr);
     TypeAndEnter(choices, QStringLiteral("Maybe"));
@@ -630,31 +634,31 @@ TEST_F(CreateDlgTest, AnEditedListRegeneratesAtTheNextTickAndOkNeverHandsBackASt
 }
 
 TEST_F(CreateDlgTest, TheQuestionLayoutSpinStepsRoundAndKeepsTheTypedQuestion) {
-    CCreateDlg& d = Open(107);
+    CCreateDlg& d = Open(WizardKind::Quiz);
     d.GetQuestionEdit()->setPlainText(QStringLiteral("Typed, not yet read"));
     CSpinButtons* layout = d.GetSpin(CCreateDlg::IDC_QUESTION_LAYOUT_SPIN);
     ASSERT_NE(layout, nullptr);
     layout->Right()->click();
-    const CQuestion& q = d.GetKindSettings(7).questions[0];
+    const CQuestion& q = d.GetKindSettings(WizardKind::Quiz).questions[0];
     EXPECT_EQ(q.layout, 1);
     EXPECT_EQ(q.question, QStringLiteral("Typed, not yet read"));
     EXPECT_EQ(d.GetQuestionEdit()->toPlainText(), QStringLiteral("Typed, not yet read"));
     layout->Left()->click();
     layout->Left()->click();
-    EXPECT_EQ(d.GetKindSettings(7).questions[0].layout, 4) << "0 steps down to 4";
+    EXPECT_EQ(d.GetKindSettings(WizardKind::Quiz).questions[0].layout, 4) << "0 steps down to 4";
     layout->Right()->click();
-    EXPECT_EQ(d.GetKindSettings(7).questions[0].layout, 0) << "4 steps up to 0";
+    EXPECT_EQ(d.GetKindSettings(WizardKind::Quiz).questions[0].layout, 0) << "4 steps up to 0";
 }
 
 TEST_F(CreateDlgTest, QuestionButtonsAddMoveAndDeleteQuestions) {
-    CCreateDlg& d = Open(107);
+    CCreateDlg& d = Open(WizardKind::Quiz);
     auto* remove = qobject_cast<QPushButton*>(d.GetControl(CCreateDlg::IDC_DELETE_QUESTION));
     auto* add = qobject_cast<QPushButton*>(d.GetControl(CCreateDlg::IDC_NEW_QUESTION));
     auto* up = qobject_cast<QPushButton*>(d.GetControl(CCreateDlg::IDC_QUESTION_UP));
     ASSERT_TRUE(remove && add && up);
     EXPECT_FALSE(remove->isEnabled()) << "the only question stays";
     d.OnDeleteQuestion();
-    EXPECT_EQ(d.GetKindSettings(7).questions.size(), 1);
+    EXPECT_EQ(d.GetKindSettings(WizardKind::Quiz).questions.size(), 1);
 
     for (const char* text : {"first", "second", "third"}) {
         d.GetQuestionEdit()->setPlainText(QString::fromLatin1(text));
@@ -662,7 +666,7 @@ TEST_F(CreateDlgTest, QuestionButtonsAddMoveAndDeleteQuestions) {
             add->click();
     }
     d.ReadControls();
-    ASSERT_EQ(d.GetKindSettings(7).questions.size(), 3);
+    ASSERT_EQ(d.GetKindSettings(WizardKind::Quiz).questions.size(), 3);
     EXPECT_EQ(d.GetQuestionCounter()->text(), GetText(1617) + QStringLiteral(" 3 / 3"));
     EXPECT_EQ(d.GetQuestionList()->topLevelItemCount(), 3);
     // The second question up: it becomes the first and stays current.
@@ -671,45 +675,45 @@ TEST_F(CreateDlgTest, QuestionButtonsAddMoveAndDeleteQuestions) {
     ASSERT_EQ(d.GetCurrentQuestion(), 1);
     up->click();
     EXPECT_EQ(d.GetCurrentQuestion(), 0);
-    EXPECT_EQ(d.GetKindSettings(7).questions[0].question, QStringLiteral("second"));
-    EXPECT_EQ(d.GetKindSettings(7).questions[1].question, QStringLiteral("first"));
+    EXPECT_EQ(d.GetKindSettings(WizardKind::Quiz).questions[0].question, QStringLiteral("second"));
+    EXPECT_EQ(d.GetKindSettings(WizardKind::Quiz).questions[1].question, QStringLiteral("first"));
     EXPECT_EQ(d.GetQuestionEdit()->toPlainText(), QStringLiteral("second"));
     EXPECT_TRUE(remove->isEnabled());
     remove->click();
-    EXPECT_EQ(d.GetKindSettings(7).questions.size(), 2);
-    EXPECT_EQ(d.GetKindSettings(7).questions[0].question, QStringLiteral("first"));
+    EXPECT_EQ(d.GetKindSettings(WizardKind::Quiz).questions.size(), 2);
+    EXPECT_EQ(d.GetKindSettings(WizardKind::Quiz).questions[0].question, QStringLiteral("first"));
 }
 
 TEST_F(CreateDlgTest, OpeningAPageResetsItsStyleModeOrSideWhateverTheRecordHeld) {
     const struct {
-        int kind;
+        WizardKind kind;
         std::function<void(CWizardSettings&)> set;
         std::function<int(const CWizardSettings&)> get;
         int expected;
     } cases[] = {
-        {18, [](CWizardSettings& r) { r.gridStyle = 2; },
+        {WizardKind::StyledGrid, [](CWizardSettings& r) { r.gridStyle = 2; },
          [](const CWizardSettings& r) { return int(r.gridStyle); }, 0},
-        {14, [](CWizardSettings& r) { r.numberMode = 3; },
+        {WizardKind::RandomNumbers, [](CWizardSettings& r) { r.numberMode = 3; },
          [](const CWizardSettings& r) { return int(r.numberMode); }, 0},
-        {9, [](CWizardSettings& r) { r.trackSide = 4; },
+        {WizardKind::Track, [](CWizardSettings& r) { r.trackSide = 4; },
          [](const CWizardSettings& r) { return int(r.trackSide); }, 1},
     };
     for (const auto& c : cases) {
         wall->SetType(c.kind);
         document.kind = c.kind;
         c.set(document);
-        CCreateDlg& d = Open(1);
-        EXPECT_EQ(c.get(d.GetKindSettings(c.kind)), c.expected) << c.kind;
+        CCreateDlg& d = Open(WizardOpenMode::Reopen);
+        EXPECT_EQ(c.get(d.GetKindSettings(c.kind)), c.expected) << StoredValue(c.kind);
     }
 }
 
 TEST_F(CreateDlgTest, GroupLayoutRadiosChangeTheRecordWithoutANewPreview) {
-    CCreateDlg& d = Open(104);
+    CCreateDlg& d = Open(WizardKind::GroupSort);
     const qint64 before = d.GetPreviewPane()->picture.cacheKey();
     auto* both = qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_GROUP_LAYOUT_2));
     ASSERT_NE(both, nullptr);
     both->click();
-    EXPECT_EQ(d.GetKindSettings(4).groupMarkMode, 2);
+    EXPECT_EQ(d.GetKindSettings(WizardKind::GroupSort).groupMarkMode, 2);
     EXPECT_TRUE(both->isChecked());
     EXPECT_FALSE(qobject_cast<QRadioButton*>(d.GetControl(CCreateDlg::IDC_GROUP_LAYOUT_1))->isChecked());
     EXPECT_EQ(d.GetPreviewPane()->picture.cacheKey(), before);
@@ -718,33 +722,33 @@ TEST_F(CreateDlgTest, GroupLayoutRadiosChangeTheRecordWithoutANewPreview) {
 TEST_F(CreateDlgTest, EveryKindOpensOnItsDefaultsAndItsFirstPreviewShowsThem) {
     const QString groups = GetText(1941) + QStringLiteral("\r\n") + GetText(1942);
     const struct {
-        int kind;
+        WizardKind kind;
         int rows;
         int columns;
         std::function<void(const CWizardSettings&)> check;
     } cases[] = {
-        {0, 4, 4, {}},
-        {1, 0, 0, {}},
-        {2, 9, 12, {}},
-        {3, 0, 0,
+        {WizardKind::BlankGrid, 4, 4, {}},
+        {WizardKind::WordGrid, 0, 0, {}},
+        {WizardKind::RegionBoard, 9, 12, {}},
+        {WizardKind::WordSearch, 0, 0,
          [](const CWizardSettings& r) {
              EXPECT_EQ(r.upperCase, 1);
              EXPECT_EQ(r.allowBackwards, 0);
          }},
-        {4, 0, 0,
+        {WizardKind::GroupSort, 0, 0,
          [&groups](const CWizardSettings& r) {
              EXPECT_EQ(r.groupCount, 2);
              EXPECT_EQ(r.groupLines, groups);
              EXPECT_EQ(r.groupMarkMode, 1);
          }},
-        {5, 0, 0, {}},
-        {6, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.pairLayout, 2); }},
-        {7, 0, 0, {}},
-        {8, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.crosswordNumbers, 1); }},
-        {9, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.trackSide, 1); }},
-        {10, 0, 0, {}},
-        {11, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.letterLabels, 1); }},
-        {12, 4, 5,
+        {WizardKind::Columns, 0, 0, {}},
+        {WizardKind::MatchPairs, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.pairLayout, 2); }},
+        {WizardKind::Quiz, 0, 0, {}},
+        {WizardKind::Crossword, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.crosswordNumbers, 1); }},
+        {WizardKind::Track, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.trackSide, 1); }},
+        {WizardKind::Passage, 0, 0, {}},
+        {WizardKind::HiddenLetters, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.letterLabels, 1); }},
+        {WizardKind::Sequence, 4, 5,
          [](const CWizardSettings& r) {
              const int32_t terms[6] = {0, 1, 0, 0, 2, 0};
              for (int i = 0; i < 6; ++i)
@@ -752,14 +756,14 @@ TEST_F(CreateDlgTest, EveryKindOpensOnItsDefaultsAndItsFirstPreviewShowsThem) {
              EXPECT_EQ(r.sequenceFlags[0], 0);
              EXPECT_EQ(r.sequenceFlags[1], 1);
          }},
-        {13, 5, 4,
+        {WizardKind::Sums, 5, 4,
          [](const CWizardSettings& r) {
              EXPECT_EQ(r.sumLevels[0], 1);
              EXPECT_EQ(r.sumLevels[1], 0);
              for (int i = 0; i < 4; ++i)
                  EXPECT_EQ(r.sumOperations[i], 1) << "operation " << i;
          }},
-        {14, 5, 3,
+        {WizardKind::RandomNumbers, 5, 3,
          [](const CWizardSettings& r) {
              EXPECT_EQ(r.numberMode, 0);
              EXPECT_EQ(r.intMinimum, 0);
@@ -770,22 +774,22 @@ TEST_F(CreateDlgTest, EveryKindOpensOnItsDefaultsAndItsFirstPreviewShowsThem) {
              EXPECT_EQ(r.mean, 10.0);
              EXPECT_EQ(r.spread, 1.0);
          }},
-        {15, 3, 3,
+        {WizardKind::PictureGrid, 3, 3,
          [](const CWizardSettings& r) {
              EXPECT_EQ(r.pictureFrame, 1);
              EXPECT_EQ(r.pictureShuffle, 1);
          }},
-        {16, 0, 0,
+        {WizardKind::Table, 0, 0,
          [](const CWizardSettings& r) {
              EXPECT_EQ(r.headerRow, 1);
              EXPECT_EQ(r.headerColumn, 1);
          }},
-        {17, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.colourCount, 5); }},
-        {18, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.gridStyle, 0); }},
+        {WizardKind::OpinionBoard, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.colourCount, 5); }},
+        {WizardKind::StyledGrid, 0, 0, [](const CWizardSettings& r) { EXPECT_EQ(r.gridStyle, 0); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.kind);
-        CCreateDlg& d = Open(100 + c.kind);
+        SCOPED_TRACE(StoredValue(c.kind));
+        CCreateDlg& d = Open(c.kind);
         ASSERT_EQ(d.GetChosenKind(), c.kind);
         const CWizardSettings& r = d.GetKindSettings(c.kind);
         EXPECT_EQ(r.kind, c.kind);
@@ -797,7 +801,7 @@ TEST_F(CreateDlgTest, EveryKindOpensOnItsDefaultsAndItsFirstPreviewShowsThem) {
     }
 
     // The number page shows the ranges it starts from, and its first preview draws from them.
-    CCreateDlg& numbers = Open(114);
+    CCreateDlg& numbers = Open(WizardKind::RandomNumbers);
     const QStringList shown = {QStringLiteral("0"), QStringLiteral("10"), QString(),
                                QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("10"),
                                QStringLiteral("1")};
@@ -823,10 +827,10 @@ TEST_F(CreateDlgTest, EveryKindOpensOnItsDefaultsAndItsFirstPreviewShowsThem) {
     document.intMinimum = 3;
     document.intMaximum = 7;
     document.mean = 4.5;
-    CCreateDlg& again = Open(1);
-    EXPECT_EQ(again.GetKindSettings(14).intMinimum, 3);
-    EXPECT_EQ(again.GetKindSettings(14).intMaximum, 7);
-    EXPECT_EQ(again.GetKindSettings(14).mean, 4.5);
+    CCreateDlg& again = Open(WizardOpenMode::Reopen);
+    EXPECT_EQ(again.GetKindSettings(WizardKind::RandomNumbers).intMinimum, 3);
+    EXPECT_EQ(again.GetKindSettings(WizardKind::RandomNumbers).intMaximum, 7);
+    EXPECT_EQ(again.GetKindSettings(WizardKind::RandomNumbers).mean, 4.5);
     for (int i = 0; i < wall->GetTileCount(); ++i) {
         const int value = wall->GetTile(i)->m_faceText.toInt();
         EXPECT_TRUE(value >= 3 && value <= 7) << wall->GetTile(i)->m_faceText.toStdString();

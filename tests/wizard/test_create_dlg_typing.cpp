@@ -94,7 +94,7 @@ QImage Rgb(const QImage& image) {
 } // namespace
 
 TEST_F(TeacherDlgTest, AnswersTypedWithTheTimerTickingAreStoredAndEnterMovesToTheNextAnswer) {
-    CCreateDlg& d = Open(107);
+    CCreateDlg& d = Open(WizardKind::Quiz);
     CWizListCtrl* answers = d.GetEntryList();
     ASSERT_NE(answers->GetEditor(), nullptr) << "the page opens with the first answer's editor";
 
@@ -112,7 +112,7 @@ TEST_F(TeacherDlgTest, AnswersTypedWithTheTimerTickingAreStoredAndEnterMovesToTh
 
     EXPECT_TRUE(d.isVisible()) << "Enter moved on in the list; it never ended the wizard";
     EXPECT_EQ(d.result(), 0);
-    const CQuestion& q = d.GetKindSettings(7).questions[0];
+    const CQuestion& q = d.GetKindSettings(WizardKind::Quiz).questions[0];
     EXPECT_EQ(q.answers[0], QStringLiteral("Paris"));
     EXPECT_EQ(q.answers[1], QStringLiteral("Rome"));
     EXPECT_EQ(q.answerCount, 2);
@@ -127,7 +127,7 @@ TEST_F(TeacherDlgTest, AnswersTypedWithTheTimerTickingAreStoredAndEnterMovesToTh
 }
 
 TEST_F(TeacherDlgTest, TheSequenceCheckBoxesShowTheSecondSequenceAndHideTheFirst) {
-    CCreateDlg& d = Open(112);
+    CCreateDlg& d = Open(WizardKind::Sequence);
     auto* first = qobject_cast<QCheckBox*>(d.GetControl(CCreateDlg::IDC_SEQUENCE_CHECK_1));
     auto* second = qobject_cast<QCheckBox*>(d.GetControl(CCreateDlg::IDC_SEQUENCE_CHECK_2));
     ASSERT_TRUE(first && second);
@@ -154,8 +154,8 @@ TEST_F(TeacherDlgTest, TheSequenceCheckBoxesShowTheSecondSequenceAndHideTheFirst
 
 TEST_F(TeacherDlgTest, OkHandsOutTheWordSearchThePreviewShows) {
     // A new word search, and the wizard reopened on one: OK without an edit.
-    for (int mode : {103, 1}) {
-        SCOPED_TRACE(mode);
+    for (WizardOpenMode mode : {WizardOpenMode::New, WizardOpenMode::Reopen}) {
+        SCOPED_TRACE(int(mode));
         document.SetDefaults();
         document.entries.clear();
         document.kind = WizardKind::WordSearch;
@@ -163,7 +163,7 @@ TEST_F(TeacherDlgTest, OkHandsOutTheWordSearchThePreviewShows) {
         document.AddEntry(QStringLiteral("pear"));
         wall = std::make_unique<CWall>(temp);
         wall->SetType(WizardKind::WordSearch);
-        CCreateDlg& d = Open(mode);
+        CCreateDlg& d = Open(mode, mode == WizardOpenMode::New ? WizardKind::WordSearch : WizardKind::None);
         ClickButton(d.GetOkButton());
         ASSERT_EQ(d.result(), int(IDOK));
         const QImage shown = Rgb(d.GetPreviewPane()->picture);
@@ -174,19 +174,22 @@ TEST_F(TeacherDlgTest, OkHandsOutTheWordSearchThePreviewShows) {
 
 TEST_F(TeacherDlgTest, AFailedGenerationSaysWhyAndKeepsOkDisabledUntilOneWorks) {
     const struct {
-        int mode;
+        WizardKind kind;
         QStringList words; // typed one a row
         QString mended;    // typed over the first row afterwards
         int text;
     } cases[] = {
         // A word search word longer than 29 letters fits no square.
-        {103, {QString(30, u'q')}, QStringLiteral("quick"), CCreateDlg::kTextGenerationFailed},
+        {WizardKind::WordSearch,
+         {QString(30, u'q')},
+         QStringLiteral("quick"),
+         CCreateDlg::kTextGenerationFailed},
         // Two crossword words without a letter in common cross nothing.
-        {108, {QStringLiteral("abc"), QStringLiteral("xyz")}, QStringLiteral("lazy"), 1651},
+        {WizardKind::Crossword, {QStringLiteral("abc"), QStringLiteral("xyz")}, QStringLiteral("lazy"), 1651},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        CCreateDlg& d = Open(c.mode);
+        SCOPED_TRACE(StoredValue(c.kind));
+        CCreateDlg& d = Open(c.kind);
         CWizListCtrl* list = d.GetEntryList();
         QLabel* reason = d.GetFailureLabel();
         ASSERT_NE(reason, nullptr);
@@ -215,19 +218,22 @@ TEST_F(TeacherDlgTest, AFailedGenerationSaysWhyAndKeepsOkDisabledUntilOneWorks) 
 
 TEST_F(TeacherDlgTest, AnEditThatArrivesWithTheOkClickAndBreaksTheGenerationKeepsTheDialogOpen) {
     const struct {
-        int mode;
+        WizardKind kind;
         QStringList words; // typed and taken in by a tick of the timer
         QString last;      // typed, then OK clicked before the timer ticks
         int text;
     } cases[] = {
         // The new word is longer than any square of letters.
-        {103, {QStringLiteral("apple")}, QString(30, u'q'), CCreateDlg::kTextGenerationFailed},
+        {WizardKind::WordSearch,
+         {QStringLiteral("apple")},
+         QString(30, u'q'),
+         CCreateDlg::kTextGenerationFailed},
         // The last word has no letter in common with the others.
-        {108, {QStringLiteral("cat"), QStringLiteral("tea")}, QStringLiteral("xyz"), 1651},
+        {WizardKind::Crossword, {QStringLiteral("cat"), QStringLiteral("tea")}, QStringLiteral("xyz"), 1651},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        CCreateDlg& d = Open(c.mode);
+        SCOPED_TRACE(StoredValue(c.kind));
+        CCreateDlg& d = Open(c.kind);
         CWizListCtrl* list = d.GetEntryList();
         for (const QString& word : c.words) {
             Type(list, word);
@@ -256,7 +262,7 @@ TEST_F(TeacherDlgTest, AQuizPictureThatCannotBeReadLeavesThePageWithoutPicture) 
         dialog.SetChosenPath(gone);
         return true;
     });
-    CCreateDlg& d = Open(107);
+    CCreateDlg& d = Open(WizardKind::Quiz);
     d.GetQuestionEdit()->setPlainText(QStringLiteral("What is this?"));
     QAction* fromFile = d.GetPictureAction(CCreateDlg::ID_PICTURE_FROM_FILE);
     ASSERT_NE(fromFile, nullptr);
@@ -276,7 +282,7 @@ TEST_F(TeacherDlgTest, AQuizPictureThatCannotBeReadLeavesThePageWithoutPicture) 
 }
 
 TEST_F(TeacherDlgTest, RandomNumbersShareTheFaceTextWithTheMarkedSide) {
-    CCreateDlg& d = Open(114);
+    CCreateDlg& d = Open(WizardKind::RandomNumbers);
     ClickButton(d.GetOkButton());
     ASSERT_EQ(d.result(), int(IDOK));
     ASSERT_EQ(wall->GetTileCount(), 15);
@@ -288,7 +294,7 @@ TEST_F(TeacherDlgTest, RandomNumbersShareTheFaceTextWithTheMarkedSide) {
 }
 
 TEST_F(TeacherDlgTest, InitialsMapOneCharacterForOne) {
-    CCreateDlg& d = Open(118);
+    CCreateDlg& d = Open(WizardKind::StyledGrid);
     CWizListCtrl* words = d.GetEntryList();
     for (const QString& word : {QStringLiteral("\uFB01sh"), QStringLiteral("\u00DFtra\u00DFe"),
                                 QStringLiteral("\u00E9mile zola"), QStringLiteral("\U00010437ee")}) {
@@ -307,7 +313,7 @@ TEST_F(TeacherDlgTest, InitialsMapOneCharacterForOne) {
 TEST_F(TeacherDlgTest, LetterKindsKeepACharacterOutsideTheBasicPlaneOnOneTile) {
     const QString yee = QStringLiteral("\U00010437"); // a small letter outside the basic plane
     {
-        CCreateDlg& d = Open(111);
+        CCreateDlg& d = Open(WizardKind::HiddenLetters);
         TypeInto(d.GetPassageEdit(), QStringLiteral("a") + yee + QStringLiteral("b ") + yee);
         ClickButton(d.GetOkButton());
         ASSERT_EQ(d.result(), int(IDOK));
@@ -318,7 +324,7 @@ TEST_F(TeacherDlgTest, LetterKindsKeepACharacterOutsideTheBasicPlaneOnOneTile) {
     }
     {
         wall = std::make_unique<CWall>(temp);
-        CCreateDlg& d = Open(103);
+        CCreateDlg& d = Open(WizardKind::WordSearch);
         CWizListCtrl* words = d.GetEntryList();
         Type(words, QStringLiteral("x") + yee + QStringLiteral("z"));
         Enter(words);

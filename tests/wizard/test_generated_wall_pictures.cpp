@@ -19,7 +19,7 @@ namespace {
 
 struct Example {
     const char* file;
-    int kind;
+    WizardKind kind;
     std::function<void(CWizardSettings&)> fill;
 };
 
@@ -93,7 +93,7 @@ TEST(GeneratedWallPictures, OneWallOfEachKind) {
         CrtSrand(7);
         CWizardSettings settings;
         settings.kind = example.kind;
-        settings.scheme = list[example.kind % list.size()];
+        settings.scheme = list[StoredValue(example.kind) % list.size()];
         example.fill(settings);
         CWall wall;
         ASSERT_TRUE(wall.GenerateFromWizard(settings));

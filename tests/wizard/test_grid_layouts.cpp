@@ -14,7 +14,8 @@
 namespace {
 
 // A record of a kind with count entries "w<i>" padded with 'x' to length letters.
-std::unique_ptr<CWizardSettings> Record(int kind, int count, int length, int rows = 0, int columns = 0) {
+std::unique_ptr<CWizardSettings> Record(WizardKind kind, int count, int length, int rows = 0,
+                                        int columns = 0) {
     auto s = std::make_unique<CWizardSettings>();
     s->kind = kind;
     s->rows = rows;
@@ -165,7 +166,7 @@ TEST(GridLayouts, UnknownKindsAnswerFalseAfterTypeAndScheme) {
     CScheme scheme;
     scheme.m_wallColour = RGB(10, 20, 30);
     scheme.m_shape = 3;
-    for (int kind : {19, -2}) {
+    for (WizardKind kind : {WizardKindFromStored(19), WizardKindFromStored(-2)}) {
         CWall wall;
         auto s = Record(kind, 5, 3);
         s->scheme = &scheme;
@@ -186,7 +187,7 @@ TEST(GridLayouts, BlankGridInReadingOrderWithinLimits) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 5; ++c)
             EXPECT_EQ(wall.GetTileAt(c, r), wall.GetTile(r * 5 + c));
-    EXPECT_EQ(wall.GetType(), 0);
+    EXPECT_EQ(wall.GetType(), WizardKind::BlankGrid);
 
     // Outside 1..40 nothing changes.
     for (auto [columns, rows] : {std::pair{0, 3}, std::pair{41, 3}, std::pair{5, -1}, std::pair{5, 41}}) {

@@ -516,7 +516,7 @@ TEST(Columns, NothingToLayOutFailsAndLargeRecordsAreCut) {
 // --- any record ---
 
 TEST(GroupGenerators, RandomRecordsAlwaysGiveSoundGrids) {
-    const int kinds[3] = {WizardKind::RegionBoard, WizardKind::GroupSort, WizardKind::Columns};
+    const WizardKind kinds[3] = {WizardKind::RegionBoard, WizardKind::GroupSort, WizardKind::Columns};
     for (uint32_t seed = 1; seed <= 600; ++seed) {
         CrtSrand(seed);
         auto s = std::make_unique<CWizardSettings>();
@@ -550,7 +550,7 @@ TEST(GroupGenerators, RandomRecordsAlwaysGiveSoundGrids) {
         }
         ExpectWholeGrid(wall);
         if (HasFatalFailure())
-            FAIL() << "seed " << seed << " kind " << s->kind;
+            FAIL() << "seed " << seed << " kind " << StoredValue(s->kind);
     }
 }
 

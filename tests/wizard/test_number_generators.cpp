@@ -19,7 +19,7 @@
 
 namespace {
 
-std::unique_ptr<CWizardSettings> Record(int kind, int columns, int rows) {
+std::unique_ptr<CWizardSettings> Record(WizardKind kind, int columns, int rows) {
     auto s = std::make_unique<CWizardSettings>();
     s->kind = kind;
     s->columns = columns;
@@ -320,13 +320,13 @@ TEST(Sums, NothingChosenFails) {
 }
 
 TEST(NumberGenerators, AnyRecordGivesAWholeGrid) {
-    const int kinds[] = {WizardKind::Sequence, WizardKind::Sums, WizardKind::RandomNumbers};
+    const WizardKind kinds[] = {WizardKind::Sequence, WizardKind::Sums, WizardKind::RandomNumbers};
     for (uint32_t seed = 1; seed <= 300; ++seed) {
         CrtSrand(seed * 7919u);
         auto draw = [](int lo, int hi) { return lo + CrtRand() % (hi - lo + 1); };
         // One wall takes every kind in turn, as the dialog's preview does; a failed call leaves it whole.
         CWall wall;
-        for (int kind : kinds) {
+        for (WizardKind kind : kinds) {
             auto s = Record(kind, draw(-3, 60), draw(-3, 60));
             s->numberMode = draw(-1, 4);
             s->intMinimum = CrtRand() * 65536 + CrtRand() - 0x40000000 * draw(0, 1);
@@ -344,9 +344,10 @@ TEST(NumberGenerators, AnyRecordGivesAWholeGrid) {
             for (BYTE& op : s->sumOperations)
                 op = BYTE(draw(0, 1));
             const bool made = wall.GenerateFromWizard(*s);
-            ASSERT_NO_FATAL_FAILURE(ExpectWholeGrid(wall)) << "kind " << kind << " seed " << seed;
+            ASSERT_NO_FATAL_FAILURE(ExpectWholeGrid(wall))
+                << "kind " << StoredValue(kind) << " seed " << seed;
             if (made) {
-                EXPECT_EQ(wall.GetTileCount(), wall.m_columns * wall.m_rows) << "kind " << kind;
+                EXPECT_EQ(wall.GetTileCount(), wall.m_columns * wall.m_rows) << "kind " << StoredValue(kind);
             }
         }
     }

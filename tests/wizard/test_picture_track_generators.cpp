@@ -27,7 +27,7 @@
 
 namespace {
 
-std::unique_ptr<CWizardSettings> Record(int kind) {
+std::unique_ptr<CWizardSettings> Record(WizardKind kind) {
     auto s = std::make_unique<CWizardSettings>();
     s->kind = kind;
     return s;
@@ -479,8 +479,8 @@ TEST(PictureTrackGenerators, AnyRecordGivesAWholeGrid) {
     ASSERT_TRUE(PositionPicture(48, 36).save(picture));
 
     const QString alphabet = QStringLiteral("abcdefghij  ,.'?!:-;\r\n\t\"()0123456789\u00e9\u4e2d");
-    const int kinds[] = {WizardKind::PictureGrid, WizardKind::Track, WizardKind::Passage,
-                         WizardKind::StyledGrid};
+    const WizardKind kinds[] = {WizardKind::PictureGrid, WizardKind::Track, WizardKind::Passage,
+                                WizardKind::StyledGrid};
     for (uint32_t seed = 1; seed <= 300; ++seed) {
         std::mt19937 rng(seed);
         auto draw = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -495,7 +495,7 @@ TEST(PictureTrackGenerators, AnyRecordGivesAWholeGrid) {
         // One wall takes every kind in turn, as the dialog's preview does; each cut replaces the
         // pieces of the last.
         CWall wall(media);
-        for (int kind : kinds) {
+        for (WizardKind kind : kinds) {
             auto s = Record(kind);
             s->rows = draw(0, 60);
             s->columns = draw(0, 60);
@@ -514,9 +514,10 @@ TEST(PictureTrackGenerators, AnyRecordGivesAWholeGrid) {
             // Cutting writes a file a piece: a picture in one record of eight.
             s->picturePath = seed % 8 == 0 ? picture : QString();
             const bool made = wall.GenerateFromWizard(*s);
-            ASSERT_NO_FATAL_FAILURE(ExpectWholeGrid(wall)) << "kind " << kind << " seed " << seed;
+            ASSERT_NO_FATAL_FAILURE(ExpectWholeGrid(wall))
+                << "kind " << StoredValue(kind) << " seed " << seed;
             if (kind == WizardKind::Passage || kind == WizardKind::StyledGrid) {
-                EXPECT_TRUE(made) << "kind " << kind << " seed " << seed;
+                EXPECT_TRUE(made) << "kind " << StoredValue(kind) << " seed " << seed;
             }
             if (kind == WizardKind::Track) {
                 EXPECT_EQ(made, steps > 0) << "seed " << seed;
@@ -541,7 +542,7 @@ TEST(PictureTrackGenerators, ScreenshotOfEachKind) {
 
     auto shoot = [&](CWizardSettings& s, const QString& name) {
         CrtSrand(3);
-        s.scheme = list[s.kind % list.size()];
+        s.scheme = list[StoredValue(s.kind) % list.size()];
         CWall wall(media);
         ASSERT_TRUE(wall.GenerateFromWizard(s)) << name.toStdString();
         SaveGeneratedWall(wall, name + ".png");

@@ -44,17 +44,17 @@ QStringList CutKindNames(QListWidget* list) {
 
 TEST_P(WizardLabels, EveryOptionPageShowsItsTextsWhole) {
     ASSERT_FALSE(IsTextMissing(1639)) << "the language's texts are loaded";
-    for (int kind = 0; kind < CCreateDlg::kKindCount; ++kind) {
-        CCreateDlg& d = Open(100 + kind);
+    for (WizardKind kind : kWizardKinds) {
+        CCreateDlg& d = Open(kind);
         ASSERT_EQ(d.GetChosenKind(), kind);
         const QStringList cuts = CutTexts(&d);
-        EXPECT_TRUE(cuts.isEmpty()) << GetParam() << ", kind " << kind << ":\n"
+        EXPECT_TRUE(cuts.isEmpty()) << GetParam() << ", kind " << StoredValue(kind) << ":\n"
                                     << cuts.join(u'\n').toStdString();
     }
 }
 
 TEST_P(WizardLabels, TheKindListShowsItsTextsWhole) {
-    CCreateDlg& d = Open(0);
+    CCreateDlg& d = Open(WizardOpenMode::New);
     ASSERT_EQ(d.GetKindList()->count(), CCreateDlg::kKindCount);
     QStringList cuts = CutTexts(&d) + CutKindNames(d.GetKindList());
     EXPECT_TRUE(cuts.isEmpty()) << GetParam() << ":\n" << cuts.join(u'\n').toStdString();

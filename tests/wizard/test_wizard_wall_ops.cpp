@@ -77,7 +77,7 @@ TEST(WizardWallOps, ResetToEmptyMakesAPlainFreePage) {
     EXPECT_EQ(wall.GetTileCount(), 0);
     EXPECT_EQ(wall.m_columns, 24);
     EXPECT_EQ(wall.m_rows, 18);
-    EXPECT_TRUE(wall.IsType(-1));
+    EXPECT_TRUE(wall.IsType(WizardKind::None));
     EXPECT_EQ(wall.m_gradient, 0);
     EXPECT_EQ(wall.m_colour.GetColorRef(), RGB(255, 255, 255));
     EXPECT_EQ(wall.m_scheme.m_faceFill, RGB(1, 2, 3));

@@ -29,7 +29,7 @@ inline void WhenWizardOpens(std::function<void(CCreateDlg&)> act, int tries = 20
 }
 
 // A click on the row of the kind list that holds that kind.
-inline void ClickRowOfKind(CCreateDlg& d, int kind) {
+inline void ClickRowOfKind(CCreateDlg& d, WizardKind kind) {
     QListWidget* list = d.GetKindList();
     for (int row = 0; row < d.GetKindRowCount(); ++row) {
         if (d.GetKindAtRow()[size_t(row)] != kind)
@@ -39,5 +39,5 @@ inline void ClickRowOfKind(CCreateDlg& d, int kind) {
         SendMouse(list->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
         return;
     }
-    ADD_FAILURE() << "no row of kind " << kind;
+    ADD_FAILURE() << "no row of kind " << StoredValue(kind);
 }
