@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "document/DocHost.h"
+#include "document/GameType.h"
 #include "document/TileClipboard.h"
 #include "handsets/FirstGenReceiver.h"
 #include "platform/Clock.h"
@@ -42,7 +43,7 @@ class CSessionWallHost : public CWallHost {
 public:
     explicit CSessionWallHost(const CInteractive& session) : m_session(session) {}
     bool IsSessionIdle() const override { return m_session.IsMode(SessionMode::Idle); }
-    int GetCurrentGameType() const override { return m_session.GetCurrentGameType(); }
+    bool ChipsHangBelowTiles() const override { return HangsChipsBelowTiles(m_session.GetCurrentGameType()); }
 
 private:
     const CInteractive& m_session;

@@ -1,10 +1,10 @@
 #include "document/DocHost.h"
 
+#include "document/GameType.h"
 #include "document/Session.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
-#include "wall/GameType.h"
 #include "wall/SchemeLibrary.h"
 
 #include <QFileInfo>

@@ -2,6 +2,7 @@
 // refresh after an edit and the page navigation commands.
 
 #include "document/DocHost.h"
+#include "document/GameType.h"
 #include "document/Session.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Clock.h"
@@ -10,7 +11,6 @@
 #include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "wall/Animation.h"
-#include "wall/GameType.h"
 #include "wall/PixelRatio.h"
 #include "wall/Wall.h"
 

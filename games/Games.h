@@ -5,8 +5,8 @@
 // handlers its pupils' presses go to. Public and private variants of a family differ only in type,
 // name, the private flag and the display mode their start sets.
 
+#include "document/GameType.h"
 #include "session/Game.h"
-#include "wall/GameType.h"
 
 // The game dialog's first text-entry choice (answers onto the tiles); the first without a session.
 bool IsFirstTextEntryChoice(const CInteractive* session);

@@ -3,9 +3,9 @@
 
 #include "handsets/FirstGenReceiver.h"
 
+#include "document/GameType.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

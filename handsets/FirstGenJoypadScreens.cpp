@@ -4,13 +4,13 @@
 
 #include "handsets/FirstGenReceiver.h"
 
+#include "document/GameType.h"
 #include "handsets/FirstGenEncoding.h"
 #include "handsets/FirstGenScreens.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
-#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -7,6 +7,7 @@
 
 #include "handsets/FirstGenReceiver.h"
 
+#include "document/GameType.h"
 #include "document/VoteDoc.h"
 #include "handsets/BuzzerWindow.h"
 #include "handsets/FirstGenEncoding.h"
@@ -19,7 +20,6 @@
 #include "session/Chip.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
-#include "wall/GameType.h"
 
 #include <QCoreApplication>
 #include <QTimer>

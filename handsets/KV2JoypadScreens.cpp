@@ -10,10 +10,10 @@
 
 #include "handsets/KV2Receiver.h"
 
+#include "document/GameType.h"
 #include "handsets/KV2JoypadBlocks.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -8,9 +8,9 @@
 
 #include "handsets/KV2Receiver.h"
 
+#include "document/GameType.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "wall/GameType.h"
 
 #include <QStringList>
 

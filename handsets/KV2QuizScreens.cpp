@@ -8,10 +8,10 @@
 
 #include "handsets/KV2Receiver.h"
 
+#include "document/GameType.h"
 #include "results/RecordSet.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

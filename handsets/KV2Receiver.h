@@ -9,12 +9,12 @@
 // resend rate). The main thread only appends to the queues and drains the incoming list in
 // PollInput, so it never waits on the device.
 
+#include "document/GameType.h"
 #include "games/Crossword.h"
 #include "handsets/Firmware.h"
 #include "handsets/HandsetFonts.h"
 #include "handsets/HidReceiver.h"
 #include "handsets/KV2InPacket.h"
-#include "wall/GameType.h"
 
 #include <QObject>
 #include <QString>

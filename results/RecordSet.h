@@ -6,7 +6,7 @@
 // fail: an item or option out of range gives false, 0, -1 or an empty text. Pupils are named by
 // their id (CStudent::m_id), never by a handset; a lookup may create an empty answer for the pupil.
 
-#include "wall/GameType.h"
+#include "document/GameType.h"
 #include "wall/Image.h"
 #include "wall/WallDialogs.h"
 #include "wizard/WizardSettings.h"

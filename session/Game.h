@@ -7,9 +7,9 @@
 // (games/Games.h).
 
 #include "document/GameDisplay.h"
+#include "document/GameType.h"
 #include "platform/Geometry.h"
 #include "wall/DrawMode.h"
-#include "wall/GameType.h"
 #include "wall/WizardKind.h"
 
 #include <QString>

@@ -1,6 +1,7 @@
 // The session's games: the list of the twenty, the current one, starting a game on a wall, the
 // game display modes and team play.
 
+#include "document/GameType.h"
 #include "platform/Clock.h"
 #include "services/AppServices.h"
 #include "services/Log.h"
@@ -9,7 +10,6 @@
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
-#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/WizardSettings.h"

@@ -1,6 +1,7 @@
 #include "session/Interactive.h"
 
 #include "document/DocHost.h"
+#include "document/GameType.h"
 #include "document/VoteDoc.h"
 #include "platform/Clock.h"
 #include "results/ChoiceSet.h"
@@ -16,7 +17,6 @@
 #include "session/Game.h"
 #include "session/Interface.h"
 #include "session/SessionHost.h"
-#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -4,12 +4,12 @@
 // games and the rest of the engine grow here with them.
 
 #include "document/GameDisplay.h"
+#include "document/GameType.h"
 #include "document/Session.h"
 #include "platform/Geometry.h"
 #include "platform/HidTransport.h"
 #include "results/OrdinalSuffix.h"
 #include "results/ResultSetList.h"
-#include "wall/GameType.h"
 #include "wall/WizardKind.h"
 
 #include <QList>

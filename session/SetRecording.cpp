@@ -3,6 +3,7 @@
 // table names its items from the session's item lists. These members of the stored sets read the
 // running session, so they live with it, a floor above the sets.
 
+#include "document/GameType.h"
 #include "results/ChoiceSet.h"
 #include "results/MedalSet.h"
 #include "results/Record.h"
@@ -11,7 +12,6 @@
 #include "session/Chip.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
-#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/WizardSettings.h"

@@ -2,11 +2,11 @@
 // and the count of the pupils' choices from which the games read totals and a one-to-one match of
 // options to items.
 
+#include "document/GameType.h"
 #include "services/AppServices.h"
 #include "services/Log.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
-#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 #include "wizard/WizardSettings.h"

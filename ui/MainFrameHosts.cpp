@@ -1,5 +1,6 @@
 #include "ui/MainFrameHosts.h"
 
+#include "document/GameType.h"
 #include "document/Session.h"
 #include "document/ZephkoraDoc.h"
 #include "handsets/FirstGenEncoding.h"
@@ -24,7 +25,6 @@
 #include "ui/framework/RibbonControls.h"
 #include "ui/games/GameDlg.h"
 #include "ui/results/AnalysisDoc.h"
-#include "wall/GameType.h"
 #include "wall/WallGrid.h"
 #include "wizard/WizardSettings.h"
 
@@ -40,9 +40,9 @@ bool CFrameWallHost::IsSessionIdle() const {
     return !session || session->IsMode(SessionMode::Idle);
 }
 
-int CFrameWallHost::GetCurrentGameType() const {
+bool CFrameWallHost::ChipsHangBelowTiles() const {
     const CSession* session = CDocumentHost::GetSession();
-    return session ? session->GetCurrentGameType() : GameType::Idle;
+    return session && HangsChipsBelowTiles(session->GetCurrentGameType());
 }
 
 CPenStyle CFrameSketchHost::PenStyle() const {

@@ -21,7 +21,7 @@ public:
     bool IsDesktopOverlay() const override;
     // From the application's session engine.
     bool IsSessionIdle() const override;
-    int GetCurrentGameType() const override;
+    bool ChipsHangBelowTiles() const override;
 
 private:
     QPointer<CMainFrame> m_frame;

@@ -12,7 +12,6 @@
 #include "platform/Types.h"
 #include "wall/Colour.h"
 #include "wall/DrawMode.h"
-#include "wall/GameType.h"
 #include "wall/GridStyle.h"
 #include "wall/Image.h"
 #include "wall/Scheme.h"
@@ -48,9 +47,10 @@ public:
     virtual ~CWallHost() = default;
     virtual bool IsDesktopOverlay() const { return false; }
     // The session engine's state, as far as the wall's drawing depends on it: idle (no handset
-    // game running) and the running game's type. The plain host answers as with no session.
+    // game running), and whether the running game hangs the chips below their tiles. The plain
+    // host answers as with no session.
     virtual bool IsSessionIdle() const { return true; }
-    virtual int GetCurrentGameType() const { return GameType::Idle; }
+    virtual bool ChipsHangBelowTiles() const { return false; }
 
     static CWallHost& Instance();
     // Installs a replacement (not owned); null restores the plain host.

@@ -5,7 +5,6 @@
 
 #include "platform/drawing/ImageFill.h"
 #include "wall/DrawMode.h"
-#include "wall/GameType.h"
 #include "wall/PixelRatio.h"
 #include "wall/RenderThreads.h"
 #include "wall/SketchArea.h"
@@ -455,7 +454,7 @@ void CWall::LayoutChips(bool column, const QList<CWallChip*>& chips, const CRect
 }
 
 void CWall::LayoutAllChips(const CRect& R, bool small) {
-    const bool hangBelow = CWallHost::Instance().GetCurrentGameType() == GameType::PrivateOpinion;
+    const bool hangBelow = CWallHost::Instance().ChipsHangBelowTiles();
     for (tile* t : m_tiles) {
         if (t->m_chips.isEmpty())
             continue;

@@ -10,6 +10,7 @@
 #include "SessionTestSupport.h"
 
 #include "document/Archive.h"
+#include "document/GameType.h"
 #include "handsets/FirstGenHidReceiver.h"
 #include "handsets/FirstGenSerialReceiver.h"
 #include "handsets/KV2Receiver.h"
@@ -22,7 +23,6 @@
 #include "support/SimulatedColourReceiver.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "ui/results/AnalysisDoc.h"
-#include "wall/GameType.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 

@@ -393,6 +393,28 @@ TEST(TileChips, HoldersTilesCellsAndHangingChips) {
     app.session.SetCurrentGame(nullptr, GameType::Idle);
 }
 
+// The wall knows no game: its host says whether the running one hangs the chips below the tiles.
+TEST(TileChips, TheHostDecidesWhetherChipsHangBelowTheirTiles) {
+    class HangingHost : public CWallHost {
+    public:
+        bool ChipsHangBelowTiles() const override { return true; }
+    } hanging;
+    CWall wall;
+    wall.m_columns = 4;
+    wall.m_rows = 2;
+    tile* t = wall.AddTile(1, 0, 2, 1);
+    const CRect r(0, 0, 400, 200);
+    wall.LayoutTiles(r);
+    std::vector<CChip> chips = MakeChips(1);
+    t->m_chips = Pointers(chips);
+    wall.LayoutAllChips(r, false);
+    EXPECT_EQ(chips[0].m_y, 4) << "the plain host: on the tile";
+    CWallHost::SetInstance(&hanging);
+    wall.LayoutAllChips(r, false);
+    CWallHost::SetInstance(nullptr);
+    EXPECT_EQ(chips[0].m_y, 100 + 4) << "below the tile, down to the wall's bottom edge";
+}
+
 TEST(WallOverlays, FocusFrameAndDropHighlight) {
     CWall wall;
     PrepareWall(wall, 2, 2, RGB(255, 255, 255));

@@ -1,12 +1,12 @@
 #include "ui/games/GameDlg.h"
 
+#include "document/GameType.h"
 #include "services/TextHelpers.h"
 #include "session/Game.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
 #include "ui/games/DictDlg.h"
 #include "ui/games/GameIcons.h"
-#include "wall/GameType.h"
 #include "wall/Wall.h"
 #include "wall/WallGrid.h"
 #include "wizard/CreateDlg.h"

@@ -1,6 +1,6 @@
 #include "ui/games/GameIcons.h"
 
-#include "wall/GameType.h"
+#include "document/GameType.h"
 
 #include <QPainter>
 #include <QPainterPath>

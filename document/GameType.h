@@ -1,7 +1,7 @@
 #pragma once
 // The handset games by their type number: what each game answers as its type, what result sets
-// and settings store, and what the wall and the document compare when a game changes how they
-// lay chips out or draw tiles. The wall is the lowest floor that compares them, so they live here.
+// and settings store, and what the document compares when a game changes how it draws tiles. The
+// document is the lowest floor that compares them, so they live here; the wall asks its host.
 
 #include <cstdint>
 
@@ -36,3 +36,8 @@ enum Value : int32_t {
 // public poll to whoever asks for the type without asking for the game.
 constexpr Value Idle = PublicPoll;
 } // namespace GameType
+
+// Whether the game hangs the chips below their tiles instead of laying them on the tiles.
+constexpr bool HangsChipsBelowTiles(int32_t gameType) {
+    return gameType == GameType::PrivateOpinion;
+}
