@@ -6,6 +6,7 @@
 
 #include "document/DocHost.h"
 #include "document/DocStreamHost.h"
+#include "document/PageThumbnails.h"
 #include "document/Session.h"
 #include "document/Undo.h"
 #include "platform/Clock.h"
@@ -86,6 +87,8 @@ CZephkoraDoc::CZephkoraDoc() {
 }
 
 CZephkoraDoc::~CZephkoraDoc() {
+    // No worker may be drawing a page that goes now.
+    StopThumbnails();
     CDocumentHost::Instance().ForgetGameDocument(this, &m_gamePages);
     m_bmpFrame = QImage();
     m_bmpOverview = QImage();
@@ -303,6 +306,7 @@ void CZephkoraDoc::ShowOverlayMessage(const QString& text) {
 // --- closing ---
 
 void CZephkoraDoc::OnCloseDocument() {
+    StopThumbnails();
     CDocumentHost& host = CDocumentHost::Instance();
     if (m_pSession && m_pSession->GetCurrentGame() && host.IsSessionFreeFor(this)) {
         if (host.IsClosing()) {

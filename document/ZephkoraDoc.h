@@ -20,6 +20,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -28,6 +29,7 @@
 #include <vector>
 
 class CAnimation;
+class CPageThumbnails;
 class CRecordSet;
 class CSketchArea;
 class CSketchGroup;
@@ -516,8 +518,19 @@ public:
     void OnPageRemove();
 
     // Draws the overview into the view's client rectangle r; rebuild renders every thumbnail
-    // again. A window too small for thumbnails of 10 x 7 draws nothing.
+    // again. A window too small for thumbnails of 10 x 7 draws nothing. The page shown is drawn
+    // at once; the others on the walls' threads, each shown (the views repainted) when it is
+    // ready, a numbered white page until then.
     void DrawThumbnails(QPainter& dc, const CRect& r, bool rebuild);
+    // Waits for every thumbnail on its way and keeps them (the views repaint with the next paint).
+    void FinishThumbnails();
+    // Whether every thumbnail asked for has arrived.
+    bool ThumbnailsArrived() const;
+    // Drops the thumbnails not yet begun and waits for those being drawn: afterwards every page
+    // is this thread's again.
+    void StopThumbnails();
+    // Every command first takes the pages back from the thumbnails' workers.
+    bool ExecuteCommand(UINT id) override;
     // The cursor for the pointer at (x, y) of the overview (an index of m_cursors).
     int OverviewSetCursor(int x, int y) const;
     void OverviewLButtonDown(int x, int y);
@@ -529,6 +542,8 @@ public:
 
 private:
     void RegisterPageCommands();
+    CPageThumbnails& Thumbnails();
+    static void DrawThumbnailPlaceholder(QPainter& g, const QRect& place, int number);
     // Inserts a page after the current one and shows it.
     void InsertPageAfterCurrent(std::unique_ptr<CWall> wall);
     // Drops every reference the document and the main window keep into a page that goes.
@@ -540,6 +555,9 @@ private:
     // Removed pages stay alive, unseen, while the document lives: undo records find their walls
     // by identity, and a new page made at a freed address must never pass for one of them.
     std::vector<std::unique_ptr<CWall>> m_removedPages;
+    // The overview's thumbnails on the way, and the pages whose thumbnail is drawn again.
+    std::unique_ptr<CPageThumbnails> m_thumbnails;
+    QSet<const CWall*> m_thumbsToDraw;
 
 public:
     // ===== end of pages and the page overview ==================================================

@@ -3,7 +3,9 @@
 // to another place in the activity.
 
 #include "document/DocHost.h"
+#include "document/PageThumbnails.h"
 #include "document/ZephkoraDoc.h"
+#include "platform/drawing/Fonts.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/View.h"
 #include "services/AppServices.h"
@@ -14,6 +16,7 @@
 #include "wall/Wall.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -127,7 +130,9 @@ void CZephkoraDoc::OnPageRemove() {
     std::unique_ptr<CWall> gone = std::move(m_pages[size_t(m_nPage)]);
     m_pages.erase(m_pages.begin() + m_nPage);
     gone->ReleaseBuffers();
+    m_thumbsToDraw.remove(gone.get());
     gone->m_thumbnail = QImage();
+    gone->m_thumbnailFramed = QImage();
     gone->m_thumbnailWork = QImage();
     m_removedPages.push_back(std::move(gone));
     if (m_nPage > int(m_pages.size()) - 1)
@@ -201,6 +206,28 @@ void CZephkoraDoc::DrawThumbnails(QPainter& dc, const CRect& client, bool rebuil
     const int iw = w - 2 * b;
     const int ih = h - 2 * b;
     m_thumbRects.resize(n);
+    if (rebuild) {
+        // Every page is drawn again; what the overview showed before stands in until then.
+        StopThumbnails();
+        m_thumbsToDraw.clear();
+        for (const auto& page : m_pages)
+            m_thumbsToDraw.insert(page.get());
+    }
+    const auto needsDrawing = [&](const CWall* wall) {
+        return !wall->IsThumbnailSize(iw, ih) || m_thumbsToDraw.contains(wall);
+    };
+    // The page shown is drawn at once, here, while the threads are free: it may be drawn or changed
+    // from this thread at any time, so it is never a worker's. The others go to the workers, and
+    // each shows when it is ready.
+    if (m_pWall && needsDrawing(m_pWall) && !Thumbnails().IsBusy(m_pWall)) {
+        m_pWall->SetThumbnail(m_pWall->RenderThumbnailPicture(iw, ih), m_nPage + 1);
+        m_thumbsToDraw.remove(m_pWall);
+    }
+    for (const auto& page : m_pages) {
+        CWall* wall = page.get();
+        if (wall != m_pWall && needsDrawing(wall))
+            Thumbnails().Request(wall, iw, ih);
+    }
     {
         QPainter g(&m_bmpOverview);
         g.translate(-client.left, -client.top);
@@ -208,11 +235,14 @@ void CZephkoraDoc::DrawThumbnails(QPainter& dc, const CRect& client, bool rebuil
         WalkThumbnails(r, n, w, h, [&](int j, int x, int y) {
             m_thumbRects[j] = CRect(x + b, y + b, x + w - b, y + h - b);
             CWall* wall = m_pages[size_t(j)].get();
-            // A thumbnail is made again for a new size, and when its page moved: it carries the
-            // page's number.
-            if (rebuild || !wall->IsThumbnailSize(iw, ih) || wall->GetThumbnailNumber() != j + 1)
-                wall->RenderThumbnail(dc, iw, ih, j + 1);
-            g.drawImage(QPoint(x + b, y + b), wall->GetThumbnailBitmap());
+            if (wall->IsThumbnailSize(iw, ih)) {
+                // A thumbnail carries its page's number: a page that moved is numbered again.
+                if (wall->GetThumbnailNumber() != j + 1)
+                    wall->NumberThumbnail(j + 1);
+                g.drawImage(QPoint(x + b, y + b), wall->GetThumbnailBitmap());
+            } else {
+                DrawThumbnailPlaceholder(g, QRect(x + b, y + b, iw, ih), j + 1);
+            }
             if (j == m_nPage) {
                 g.save();
                 g.setRenderHint(QPainter::Antialiasing, true);
@@ -229,6 +259,56 @@ void CZephkoraDoc::DrawThumbnails(QPainter& dc, const CRect& client, bool rebuil
     dc.restore();
     // The page's own view lays it out again: the thumbnails used its buffers.
     m_rcWall.SetRectEmpty();
+}
+
+void CZephkoraDoc::DrawThumbnailPlaceholder(QPainter& g, const QRect& place, int number) {
+    // A white page with its frame and number until its thumbnail is ready.
+    g.fillRect(place, Qt::white);
+    g.setPen(QPen(Qt::black, 0));
+    g.setBrush(Qt::NoBrush);
+    g.drawRect(place.adjusted(0, 0, -1, -1));
+    g.setFont(MakePixelFont(QStringLiteral("Tahoma"), 12.0f, true));
+    g.drawText(place.adjusted(1, 1, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+               QString::number(number));
+}
+
+CPageThumbnails& CZephkoraDoc::Thumbnails() {
+    if (!m_thumbnails) {
+        m_thumbnails = std::make_unique<CPageThumbnails>([this](CWall* wall, const QImage& framed) {
+            const auto at = std::find_if(m_pages.begin(), m_pages.end(),
+                                         [wall](const auto& p) { return p.get() == wall; });
+            if (at == m_pages.end())
+                return; // the page went meanwhile
+            wall->SetThumbnail(framed, int(at - m_pages.begin()) + 1);
+            m_thumbsToDraw.remove(wall);
+            // The overview shows it with the next paint; the page view is the first view.
+            CView* first = GetFirstView();
+            for (CView* view : GetViews())
+                if (view != first)
+                    view->update();
+        });
+    }
+    return *m_thumbnails;
+}
+
+void CZephkoraDoc::FinishThumbnails() {
+    if (m_thumbnails)
+        m_thumbnails->Finish();
+}
+
+bool CZephkoraDoc::ThumbnailsArrived() const {
+    return m_thumbsToDraw.isEmpty() && !(m_thumbnails && m_thumbnails->IsBusy());
+}
+
+void CZephkoraDoc::StopThumbnails() {
+    if (m_thumbnails)
+        m_thumbnails->Stop();
+}
+
+bool CZephkoraDoc::ExecuteCommand(UINT id) {
+    // A command may draw, change or remove any page: none may still be a worker's.
+    StopThumbnails();
+    return CVoteDoc::ExecuteCommand(id);
 }
 
 int CZephkoraDoc::OverviewThumbAt(int x, int y) const {
@@ -262,8 +342,11 @@ void CZephkoraDoc::OverviewLButtonDown(int x, int y) {
     const int j = OverviewThumbAt(x, y);
     if (j < 0)
         return;
-    if (j != m_nPage)
+    if (j != m_nPage) {
         EndSequences();
+        // The chosen page becomes the one shown, which no worker may be drawing.
+        StopThumbnails();
+    }
     m_nPage = j;
     m_pWall = m_pages[size_t(j)].get();
     m_nThumbDrag = j;
@@ -277,6 +360,7 @@ void CZephkoraDoc::OverviewDoubleClick(int x, int y) {
         return;
     if (j != m_nPage)
         EndSequences();
+    StopThumbnails();
     m_nPage = j;
     m_pWall = m_pages[size_t(j)].get();
     CDocumentHost::Instance().LeaveOverview();

@@ -108,6 +108,8 @@ bool OpenUnpacking(CZephkoraDoc& document, QIODevice& stream) {
 } // namespace
 
 bool CZephkoraDoc::OnOpenDocument(const QString& path) {
+    // The pages are read and replaced, not drawn meanwhile.
+    StopThumbnails();
     if (path.right(4).toLower() != QStringLiteral(".zkf"))
         return false;
     AppendToLog(QStringLiteral("Open ZKF"));
@@ -429,6 +431,7 @@ bool CZephkoraDoc::OnFileSaveAs() {
 }
 
 bool CZephkoraDoc::DoSave(const QString& path, bool replace) {
+    StopThumbnails();
     QString target = path;
     if (target.isEmpty()) {
         target = GetPathName();

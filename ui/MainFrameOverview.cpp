@@ -33,8 +33,12 @@ void CMainFrame::RestorePageView() {
     if (!view)
         return;
     auto* page = dynamic_cast<CZephkoraView*>(view->parentWidget());
-    if (CDocument* doc = view->GetDocument())
+    // The page view draws its page next, and the overview's thumbnails not yet begun are not
+    // wanted any more.
+    if (CZephkoraDoc* doc = view->GetDocument()) {
+        doc->StopThumbnails();
         doc->RemoveView(view);
+    }
     view->hide();
     // The overview may be inside its own double-click handler.
     view->deleteLater();

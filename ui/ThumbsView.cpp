@@ -10,6 +10,9 @@ CThumbsView::CThumbsView() {
     // Nothing is dropped on the overview; commands reach the page view, which stays the child
     // frame's active view underneath.
     setAcceptDrops(false);
+    // The overview paints every pixel it covers: the page view underneath is not painted for
+    // nothing while it is covered.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CThumbsView::~CThumbsView() {

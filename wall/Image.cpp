@@ -91,6 +91,15 @@ void CwImage::Unload() {
     MarkStale();
 }
 
+void CwImage::ReleaseDecoded() {
+    if (!m_part)
+        return;
+    m_part->cache = QImage();
+    MarkStale();
+    if (m_part->readFromFile && !m_path.isEmpty())
+        m_part->bitmap.reset();
+}
+
 void CwImage::SetFile(const QString& path) {
     m_path = path;
     MarkStale();
@@ -136,6 +145,7 @@ bool CwImage::LoadPicture() {
             // Pixels as stored: no colour-profile conversion.
             image.setColorSpace(QColorSpace());
             MadePart().bitmap = std::make_unique<QImage>(image.convertToFormat(kPictureFormat));
+            m_part->readFromFile = true;
             return true;
         }
         // A missing file (a folder not yet unpacked, a moved medium) or one that does not decode
@@ -168,6 +178,7 @@ void CwImage::SetBitmap(const QImage& bitmap) {
     if (bitmap.isNull())
         return;
     MadePart().bitmap = std::make_unique<QImage>(bitmap.convertToFormat(kPictureFormat));
+    m_part->readFromFile = false;
     if (m_aspect == AspectNone)
         m_aspect = AspectStretch;
 }
@@ -220,6 +231,7 @@ void CwImage::Resize(int width, int height) {
         DrawImageClamped(p, QRectF(0, 0, width, height), bitmap, QRectF(bitmap.rect()));
     }
     bitmap = std::move(scaled);
+    m_part->readFromFile = false;
 }
 
 void CwImage::Crop(int x, int y, int width, int height) {
@@ -236,6 +248,7 @@ void CwImage::Crop(int x, int y, int width, int height) {
         p.drawImage(QPoint(0, 0), bitmap, QRect(x, y, width, height));
     }
     bitmap = std::move(cropped);
+    m_part->readFromFile = false;
 }
 
 void CwImage::ShrinkToFit(const CRect& limit) {
@@ -341,6 +354,8 @@ bool CwImage::PasteFromClipboard() {
         return false;
     Clear();
     MadePart().bitmap = std::move(pasted.m_part->bitmap);
+    // Kept as pasted: its file holds it compressed with loss.
+    m_part->readFromFile = false;
     m_path = pasted.m_path;
     m_aspect = AspectStretch;
     return true;

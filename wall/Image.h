@@ -42,6 +42,9 @@ public:
     void Clear();
     // Releases the decoded picture (and its file); path, mode and render bitmap stay.
     void Unload();
+    // Gives up what drawing made of the picture and can make again: the render, and the decoded
+    // picture when it is still its file's as read (not pasted, resized or cropped here).
+    void ReleaseDecoded();
     bool HasImage() const { return m_aspect != AspectNone; }
     bool IsLoaded() const { return Part().bitmap != nullptr; }
     // Whether drawing shows a picture: one is assigned and its file decodes (loaded now when
@@ -150,6 +153,8 @@ private:
         // The name that must not be opened (see SetUnopenedFile); empty when there is none.
         QString unopened;
         std::unique_ptr<QImage> bitmap;
+        // The bitmap is the file at m_path as read, so it can be read again.
+        bool readFromFile = false;
         COLORREF background = 0xFFFFFF;
         CRect cacheRect;
         QImage cache;

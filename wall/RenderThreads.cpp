@@ -4,8 +4,9 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
-#include <latch>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -35,19 +36,47 @@ int BatchFor(int count) {
     return count >= 64 ? 4 : 1;
 }
 
-// Runs drain on as many of the pool's threads while the caller runs alongside, and waits for all.
-// The caller takes none of the jobs: it has its own work alongside, or none.
+constexpr int kWaitedFor = 1;
+constexpr int kUnwaited = 0;
+
+// Runs drain on up to threads of the pool's threads while the caller runs alongside, and returns
+// when the jobs are done. The caller takes none of the jobs: it has its own work alongside, or
+// none. It waits for the drains that began, not for all it asked for: once one drain has run out
+// of jobs and none is running, those that come later have nothing to do, and the caller does not
+// wait for threads busy with other work (a long activity's thumbnails).
 void RunDrains(int threads, const std::function<void()>& drain, const std::function<void()>& alongside) {
-    std::latch done(threads);
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool closed = false;
+        int active = 0;
+        int finished = 0;
+    };
+    const auto gate = std::make_shared<Gate>();
+    const std::function<void()>* work = &drain;
     for (int k = 0; k < threads; ++k) {
-        Pool().start([&] {
-            drain();
-            done.count_down();
-        });
+        // Before the jobs nobody waits for: the caller waits for these.
+        Pool().start(
+            [gate, work] {
+                {
+                    std::lock_guard lock(gate->mutex);
+                    if (gate->closed)
+                        return;
+                    ++gate->active;
+                }
+                (*work)();
+                std::lock_guard lock(gate->mutex);
+                --gate->active;
+                ++gate->finished;
+                gate->changed.notify_all();
+            },
+            kWaitedFor);
     }
     if (alongside)
         alongside();
-    done.wait();
+    std::unique_lock lock(gate->mutex);
+    gate->changed.wait(lock, [&] { return gate->finished > 0 && gate->active == 0; });
+    gate->closed = true;
 }
 
 } // namespace
@@ -139,6 +168,10 @@ void ForEachPreferring(int count, const std::function<std::thread::id(int)>& pre
         return;
     }
     RunDrains(std::max(1, std::min(Count(), (count + kBatch - 1) / kBatch)), drain, alongside);
+}
+
+void Start(std::function<void()> job) {
+    Pool().start(std::move(job), kUnwaited);
 }
 
 } // namespace RenderThreads

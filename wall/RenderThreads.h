@@ -25,4 +25,9 @@ void ForEach(int count, const std::function<void(int)>& work, const std::functio
 void ForEachPreferring(int count, const std::function<std::thread::id(int)>& preferred,
                        const std::function<void(int)>& work, const std::function<void()>& alongside = {});
 
+// Hands job to the same threads without waiting for it, behind the waiting callers' jobs: work
+// that takes a whole wall at a time, such as the overview's thumbnails. A job started so runs
+// the wall's own jobs on its thread, one after another.
+void Start(std::function<void()> job);
+
 } // namespace RenderThreads

@@ -439,6 +439,12 @@ void tile::ReleaseCache() {
     m_faceCacheValid = m_markedCacheValid = m_coverCacheValid = 0;
 }
 
+void tile::ReleasePictures() {
+    m_coverPicture.ReleaseDecoded();
+    m_facePicture.ReleaseDecoded();
+    m_markedPicture.ReleaseDecoded();
+}
+
 void tile::Invalidate() {
     m_faceCacheValid = m_markedCacheValid = m_coverCacheValid = 0;
     m_handsetCodeLengths[0] = 255;

@@ -134,6 +134,8 @@ public:
     int32_t& CurrentCacheValid();
     // Drops the three cached renders.
     void ReleaseCache();
+    // Drops what drawing made of the three pictures and can make again from their files.
+    void ReleasePictures();
     // Marks the three renders and the handset texts stale; the variant only the side in use.
     void Invalidate();
     void InvalidateShownSide();

@@ -279,6 +279,8 @@ public:
     // True when the tiles' places are the cells of the grid laid out in r, every cell taken by
     // exactly one tile.
     bool TilesFillGrid(const CRect& r) const;
+    // Gives up both buffers, the tiles' renders and the pictures decoded from their files: all that
+    // the next drawing makes again.
     void ReleaseBuffers();
     // flag 1 ignores desktop-overlay mode (the scheme gallery).
     void DrawBackground(QPainter& g, const CRect& r, int flag);
@@ -308,6 +310,14 @@ public:
     // frame and the page number. It lays the wall out for that size: the page drawing lays it out
     // again afterwards.
     void RenderThumbnail(QPainter& dc, int width, int height, int number);
+    // The framed thumbnail without its number, as RenderThumbnail draws it. It touches this wall
+    // only, so walls can be drawn so on several threads at once; afterwards the wall keeps none of
+    // what the drawing made (buffers, tile renders, decoded pictures).
+    QImage RenderThumbnailPicture(int width, int height);
+    // Keeps a framed thumbnail (from RenderThumbnailPicture) as the wall's, numbered.
+    void SetThumbnail(const QImage& framed, int number);
+    // Numbers the kept thumbnail again, for a page that moved.
+    void NumberThumbnail(int number);
     const QImage& GetThumbnailBitmap() const { return m_thumbnail; }
     // The wall alone, drawn the same way, scaled to width x height: no frame, no number, and the
     // overview's thumbnail is left as it was.
@@ -376,6 +386,7 @@ public:
     int32_t m_modeGrid = 0;
     tile* m_focusTile = nullptr;
     QImage m_thumbnail;
+    QImage m_thumbnailFramed; // m_thumbnail without its number
     QImage m_thumbnailWork;
     int32_t m_thumbnailWidth = 0;
     int32_t m_thumbnailHeight = 0;

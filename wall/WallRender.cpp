@@ -198,8 +198,13 @@ bool CWall::BackgroundShowsSelection() const {
 }
 
 void CWall::ReleaseBuffers() {
-    for (tile* t : m_tiles)
+    // A page left keeps no more than it had when opened: its pictures are read again when it is
+    // next drawn.
+    for (tile* t : m_tiles) {
         t->ReleaseCache();
+        t->ReleasePictures();
+    }
+    m_background.ReleaseDecoded();
     KeepBuffer(std::move(m_backgroundBuffer));
     KeepBuffer(std::move(m_wallBuffer));
     m_backgroundBuffer = QImage();

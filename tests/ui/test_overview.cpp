@@ -42,12 +42,32 @@ struct Overview : ActivityCommands {
             list << doc->GetPage(i);
         return list;
     }
+    // The overview shown, every thumbnail arrived on it.
     void Show() {
+        ShowAtOnce();
+        ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }, 5000))
+            << "not every page's thumbnail arrived on the overview";
+    }
+    // The overview's first paint, before any thumbnail drawn elsewhere arrived.
+    void ShowAtOnce() {
         ov = f.frame->EnterOverview();
         ASSERT_NE(ov, nullptr);
         ASSERT_EQ(f.frame->GetWindowMode(), 1);
         ov->repaint();
         ASSERT_EQ(doc->m_thumbRects.size(), doc->GetPageCount());
+    }
+    bool EveryThumbnailShown() const {
+        if (!doc->ThumbnailsArrived())
+            return false;
+        const QImage& surface = ov->Surface();
+        for (int j = 0; j < doc->GetPageCount(); ++j) {
+            const CRect r = doc->m_thumbRects[j];
+            const QImage thumb = doc->GetPage(j)->GetThumbnailBitmap();
+            if (thumb.size() != QSize(r.Width(), r.Height()) ||
+                surface.copy(r.ToQRect()).convertToFormat(thumb.format()) != thumb)
+                return false;
+        }
+        return true;
     }
     QPoint Centre(int j) const {
         const CRect r = doc->m_thumbRects[j];
@@ -291,6 +311,75 @@ TEST_F(Overview, PageCommandsInTheOverviewShowTheNewOrderAtOnce) {
     for (int j = 0; j < 4; ++j)
         EXPECT_EQ(doc->GetPage(j)->GetThumbnailNumber(), j + 1) << j;
     ExpectThumbnailsShown();
+}
+
+TEST_F(Overview, ThePageShownComesAtOnceAndTheOthersEachWhenReady) {
+    MakeFivePages();
+    ShowAtOnce();
+    // The first paint: the page shown drawn, the others white, framed and numbered, since
+    // nothing drawn on the other threads can have arrived before this thread took it.
+    const QImage& s = ov->Surface();
+    const QImage first = pages[0]->GetThumbnailBitmap();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(s.copy(doc->m_thumbRects[0].ToQRect()).convertToFormat(first.format()), first);
+    for (int j = 1; j < 5; ++j) {
+        const CRect r = doc->m_thumbRects[j];
+        EXPECT_EQ(s.pixelColor(r.right - 6, r.bottom - 6), QColor(Qt::white)) << j;
+        EXPECT_EQ(s.pixelColor(r.left, r.CenterPoint().y), QColor(Qt::black)) << j;
+    }
+    // Then each arrives by itself, without another paint asked for.
+    ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }, 5000))
+        << "not every page's thumbnail arrived on the overview";
+    const QColor colours[4] = {QColor(230, 90, 90), QColor(90, 200, 90), QColor(90, 110, 230),
+                               QColor(240, 200, 60)};
+    for (int j = 1; j < 5; ++j) {
+        const CRect r = doc->m_thumbRects[j];
+        EXPECT_TRUE(Near(ov->Surface().pixelColor(r.right - 6, r.bottom - 6), colours[j - 1], 12)) << j;
+    }
+}
+
+TEST_F(Overview, EachPageKeepsOnlyItsThumbnailOnceShown) {
+    MakeFivePages();
+    // A picture on a tile of page 3, read from its file.
+    const QString picture = QDir(f.app.GetTempFolder()).filePath(QStringLiteral("overview-photo.png"));
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(255, 0, 255));
+    ASSERT_TRUE(photo.save(picture));
+    tile* pictured = pages[2]->GetTile(0);
+    ASSERT_NE(pictured, nullptr);
+    ASSERT_TRUE(pictured->GetUnmarkedImage()->Load(picture, CwImage::AspectFit));
+    Show();
+    const QImage shown =
+        ov->Surface().copy(doc->m_thumbRects[2].ToQRect()).convertToFormat(QImage::Format_RGB32);
+    bool showsPicture = false;
+    for (int y = 0; y < shown.height() && !showsPicture; ++y)
+        for (int x = 0; x < shown.width() && !showsPicture; ++x)
+            showsPicture = Near(shown.pixelColor(x, y), QColor(255, 0, 255), 30);
+    EXPECT_TRUE(showsPicture) << "page 3's thumbnail does not show its picture";
+    // The page shown keeps what its view draws it with; every other page only its thumbnail.
+    for (int j = 1; j < 5; ++j) {
+        const CWall* page = doc->GetPage(j);
+        SCOPED_TRACE(j);
+        EXPECT_TRUE(page->m_thumbnailWork.isNull()) << j;
+        EXPECT_TRUE(page->m_wallBuffer.isNull()) << j;
+        EXPECT_TRUE(page->m_backgroundBuffer.isNull()) << j;
+        for (const tile* t : page->m_tiles)
+            EXPECT_TRUE(t->m_faceCache.isNull() && t->m_markedCache.isNull() && t->m_coverCache.isNull())
+                << j;
+    }
+    EXPECT_FALSE(pictured->GetUnmarkedImage()->IsLoaded());
+}
+
+TEST_F(Overview, ACommandWhileThumbnailsAreOnTheirWayTakesThePagesBackFirst) {
+    MakeFivePages();
+    ShowAtOnce();
+    // At once, while the other pages may still be drawn elsewhere: the page shown goes.
+    Trigger(ID_PAGE_REMOVE);
+    ASSERT_EQ(doc->GetPageCount(), 4);
+    ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }, 5000))
+        << "not every page's thumbnail arrived on the overview";
+    for (int j = 0; j < 4; ++j)
+        EXPECT_EQ(doc->GetPage(j)->GetThumbnailNumber(), j + 1) << j;
 }
 
 // A picture of the overview for the eye; written to the build's test-output folder.
