@@ -8,6 +8,7 @@
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"
 
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -120,6 +121,37 @@ TEST_F(PageCommands, RemoveShowsTheFollowerOrForTheLastPageTheOneBefore) {
     EXPECT_EQ(doc->GetPageCount(), 1);
     EXPECT_NE(doc->GetWall(), nullptr);
     EXPECT_EQ(doc->GetWall(), doc->GetPage(0));
+}
+
+// Paging through a long activity: a page left keeps no decoded picture that its file gives back,
+// and shows the same when the teacher returns; a picture changed here (resized) stays as it is.
+TEST_F(PageCommands, APageLeftGivesUpThePicturesItReadsAgainFromTheirFiles) {
+    const QList<CWall*> pages = MakeFivePages();
+    const QString file = QDir(f.app.GetTempFolder()).filePath(QStringLiteral("paging-photo.png"));
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(QColor(255, 0, 255));
+    ASSERT_TRUE(photo.save(file));
+    CwImage* read = pages[0]->GetTile(0)->GetUnmarkedImage();
+    CwImage* resized = pages[0]->GetTile(1)->GetUnmarkedImage();
+    ASSERT_TRUE(read->Load(file, CwImage::AspectFit));
+    ASSERT_TRUE(resized->Load(file, CwImage::AspectFit));
+    resized->Resize(32, 24);
+    // Drawn afresh with its pictures.
+    pages[0]->ReleaseBuffers();
+    view->repaint();
+    const QImage shown = view->Surface().copy();
+    ASSERT_TRUE(read->IsLoaded());
+
+    Trigger(ID_PAGE_NEXT);
+    view->repaint();
+    EXPECT_FALSE(read->IsLoaded());
+    ASSERT_TRUE(resized->IsLoaded());
+    EXPECT_EQ(resized->GetWidth(), 32);
+
+    Trigger(ID_PAGE_PREVIOUS);
+    view->repaint();
+    EXPECT_TRUE(read->IsLoaded());
+    EXPECT_EQ(view->Surface(), shown);
 }
 
 TEST_F(PageCommands, UpdateRulesFollowSessionGameWallAndPageCount) {
