@@ -26,6 +26,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -380,8 +381,18 @@ void CMainFrame::SetPageStatus(const QString& label, int n, int m) {
                                   ? QStringLiteral(" of ")
                                   : QStringLiteral(" / ");
     const QString space = QStringLiteral("\u00A0\u00A0");
-    m_wndStatusBar->m_pPageButton->setText(space + label + ": " + IntToString(n) + separator +
-                                           IntToString(m) + space);
+    const auto text = [&](const QString& page) {
+        return space + label + ": " + page + separator + IntToString(m) + space;
+    };
+    // The widest page number the activity can show: as many digits as its page count, each the
+    // widest digit of the font.
+    const QFontMetrics metrics(m_wndStatusBar->m_pPageButton->font());
+    QChar widestDigit = u'0';
+    for (char16_t d = u'1'; d <= u'9'; ++d)
+        if (metrics.horizontalAdvance(QChar(d)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QChar(d);
+    const QString widestPage(std::max(IntToString(n).size(), IntToString(m).size()), widestDigit);
+    m_wndStatusBar->ShowPageText(text(IntToString(n)), text(widestPage));
     RefreshStatusBar();
 }
 

@@ -86,6 +86,14 @@ QToolButton* CZephkoraStatusBar::MenuButton(UINT id, const QString& text,
     return button;
 }
 
+void CZephkoraStatusBar::ShowPageText(const QString& text, const QString& widest) {
+    m_pPageButton->setMinimumWidth(0);
+    m_pPageButton->setText(widest);
+    const int width = m_pPageButton->sizeHint().width();
+    m_pPageButton->setText(text);
+    m_pPageButton->setMinimumWidth(width);
+}
+
 QWidget* CZephkoraStatusBar::Separator() {
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::VLine);

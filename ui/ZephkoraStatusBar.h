@@ -26,6 +26,9 @@ public:
 
     // Builds every element; labels come from the loaded language.
     void Build();
+    // Shows text on the page button, which keeps at least the width widest needs: the page arrows
+    // beside it stay where they are while the page number gains digits.
+    void ShowPageText(const QString& text, const QString& widest);
 
     QLabel* m_pStatusLabel = nullptr;
     QWidget* m_pStatusPageGroup = nullptr;

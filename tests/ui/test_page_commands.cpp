@@ -5,11 +5,14 @@
 
 #include "services/CommandIds.h"
 #include "session/Interactive.h"
+#include "ui/ZephkoraStatusBar.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLayout>
+#include <QToolButton>
 
 namespace {
 
@@ -152,6 +155,37 @@ TEST_F(PageCommands, APageLeftGivesUpThePicturesItReadsAgainFromTheirFiles) {
     view->repaint();
     EXPECT_TRUE(read->IsLoaded());
     EXPECT_EQ(view->Surface(), shown);
+}
+
+// A teacher clicking Next again and again aims at the same place: the status bar's page arrows
+// stay where they are when the page number gains a digit, in either language's wording.
+TEST_F(PageCommands, ThePageArrowsKeepTheirPlaceWhenThePageNumberGainsADigit) {
+    for (int i = 0; i < 11; ++i)
+        Trigger(ID_PAGE_ADD);
+    ASSERT_EQ(doc->GetPageCount(), 12);
+    CZephkoraStatusBar* bar = f.frame->GetStatusBar();
+    QToolButton* next = nullptr;
+    for (QToolButton* b : bar->findChildren<QToolButton*>())
+        if (b->property("zkCommand").toUInt() == ID_PAGE_NEXT)
+            next = b;
+    ASSERT_NE(next, nullptr);
+    const auto nextAt = [&] {
+        QCoreApplication::processEvents();
+        bar->layout()->activate();
+        next->parentWidget()->layout()->activate();
+        return next->mapTo(bar, QPoint(0, 0)).x();
+    };
+    Trigger(ID_PAGE_FIRST);
+    ASSERT_TRUE(PumpUntil([&] { return bar->m_pPageButton->text().contains(QStringLiteral("1 of 12")); }))
+        << bar->m_pPageButton->text().toStdString();
+    const int first = nextAt();
+    Trigger(ID_PAGE_LAST);
+    ASSERT_TRUE(PumpUntil([&] { return bar->m_pPageButton->text().contains(QStringLiteral("12 of 12")); }))
+        << bar->m_pPageButton->text().toStdString();
+    EXPECT_EQ(nextAt(), first);
+    Trigger(ID_PAGE_FIRST);
+    ASSERT_TRUE(PumpUntil([&] { return bar->m_pPageButton->text().contains(QStringLiteral("1 of 12")); }));
+    EXPECT_EQ(nextAt(), first);
 }
 
 TEST_F(PageCommands, UpdateRulesFollowSessionGameWallAndPageCount) {
