@@ -2,14 +2,16 @@
 // - ColdRender: the full 40 x 40 wall from cold caches (layout, font fitting, background and every
 //   visible tile side rendered, measured and shaped text forgotten; resolved fonts and their
 //   loaded glyphs stay, as in a running program), against a plain QPainter drawing of the
-//   same 1,600 rounded tiles with their texts at one font size on one thread, timed before each
-//   drawing. Argument: render threads (0 as many as the machine has, 1 one thread).
+//   same 1,600 rounded tiles with their texts at one font size on one thread. Argument: render
+//   threads (0 as many as the machine has, 1 one thread, 2 as on a two-core laptop).
 // - WarmRepaint: the same wall from warm caches (two buffer copies and one cached render copied
 //   per tile), against the plain drawing and against one full-frame image copy.
-// - TypicalPageCold: a page of 6 x 5 tiles with pictures and drawing layers from cold caches,
-//   against the plain drawing timed before each drawing.
-// Counters: ms (median time of one drawing), baseline_ms, ratio = ms / baseline_ms (copy_ratio:
-// against the frame copy).
+// - TypicalPageCold: a page of 6 x 5 tiles with pictures and drawing layers from cold caches.
+// Every drawing is timed right after a plain drawing of its own, so that a slow moment of the
+// machine meets both. Counters: ms and baseline_ms (the medians of ours and of the plain drawing),
+// ratio (the median of the runs' own ratios) with ratio_low and ratio_high (their 10th and 90th
+// percentiles: the spread), copy_ratio (against the frame copy). After the table each figure is
+// printed against its goal.
 // Each case must show its page with its texts: the screen differs from the same page drawn once
 // with no text on its tiles. Under ZK_BENCH_HOLLOW_INPUT the measured page's tiles have no text,
 // and the run must fail.
@@ -27,12 +29,28 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 const CRect kScreen(0, 0, 1920, 1080);
+
+// Each case's figures, for the goals printed after the table.
+struct Figure {
+    double ratio = 0;
+    double low = 0;
+    double high = 0;
+    double ms = 0;
+    int runs = 0;
+};
+std::map<std::string, Figure>& Figures() {
+    static std::map<std::string, Figure> figures;
+    return figures;
+}
 
 // The baseline: 1,600 rounded rectangles with their numbers at one font size, drawn once with
 // QPainter on one thread.
@@ -54,11 +72,6 @@ void DrawPlainWall(QImage& image) {
             g.drawText(box, Qt::AlignCenter, QString::number(row * 40 + column + 1));
         }
     }
-}
-
-double PlainWallMs() {
-    QImage image = MakeDrawingImage(1920, 1080);
-    return MedianMs([&] { DrawPlainWall(image); }, 9);
 }
 
 // One full-frame image copy, as the view copies the wall buffer to the screen.
@@ -135,102 +148,144 @@ const QImage& FullWallWithoutTexts() {
     return bare;
 }
 
-void ReportAgainst(benchmark::State& state, const std::vector<double>& times, double baseline,
-                   const char* ratioName = "ratio") {
-    const double ms = Median(times);
-    state.counters["ms"] = ms;
-    state.counters["baseline_ms"] = baseline;
-    state.counters[ratioName] = baseline > 0 ? ms / baseline : 0;
-}
-
 // The plain drawing, timed right before each drawing it is the baseline of: the two then meet the
 // machine in the same state, where a baseline timed once before the case can find it faster or
-// slower than the case does on a shared machine.
+// slower than the case does on a shared machine. Each drawing's ratio is to its own baseline run;
+// the figure is the median of those ratios, with their spread.
 class InterleavedBaseline {
 public:
     InterleavedBaseline() : m_image(MakeDrawingImage(1920, 1080)) {
         DrawPlainWall(m_image); // its glyphs found once, as the case's fonts are
     }
-    void TimeOnce(benchmark::State& state) {
+    // Times the plain drawing (outside the case's timing), then the case's drawing.
+    template <typename Draw> void TimePair(benchmark::State& state, Draw draw) {
         state.PauseTiming();
-        m_times.push_back(TimeMs([&] { DrawPlainWall(m_image); }));
+        m_plain.push_back(TimeMs([&] { DrawPlainWall(m_image); }));
         state.ResumeTiming();
+        m_ours.push_back(TimeMs(draw));
     }
-    double Median() const { return ::Median(m_times); }
+    void Report(benchmark::State& state, const std::string& name) const {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < m_ours.size(); ++i)
+            if (m_plain[i] > 0)
+                ratios.push_back(m_ours[i] / m_plain[i]);
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["ms"] = Median(m_ours);
+        state.counters["baseline_ms"] = Median(m_plain);
+        state.counters["ratio"] = Median(ratios);
+        if (!ratios.empty()) {
+            state.counters["ratio_low"] = ratios[ratios.size() / 10];
+            state.counters["ratio_high"] = ratios[ratios.size() - 1 - ratios.size() / 10];
+        }
+        Figures()[name] = {Median(ratios), ratios.empty() ? 0 : ratios[ratios.size() / 10],
+                           ratios.empty() ? 0 : ratios[ratios.size() - 1 - ratios.size() / 10],
+                           Median(m_ours), int(ratios.size())};
+    }
+    const std::vector<double>& Ours() const { return m_ours; }
 
 private:
     QImage m_image;
-    std::vector<double> m_times;
+    std::vector<double> m_plain;
+    std::vector<double> m_ours;
 };
 
 // From cold: every tile render and both buffers stale, and no text measured before.
 void ColdRender(benchmark::State& state) {
     RenderThreads::SetCount(int(state.range(0)));
-    InterleavedBaseline baseline;
+    InterleavedBaseline pairs;
     auto wall = AsMeasured(MakeFullWall(QStringLiteral("Tahoma")));
     QImage screen = MakeDrawingImage(1920, 1080);
     DrawPage(*wall, screen); // fonts found and worker threads started once, as in a running program
-    std::vector<double> times;
     for (auto _ : state) {
-        baseline.TimeOnce(state);
-        times.push_back(TimeMs([&] {
+        pairs.TimePair(state, [&] {
             wall->ReleaseBuffers();
             ClearTextMeasureCache();
             DrawPage(*wall, screen);
-        }));
+        });
         benchmark::DoNotOptimize(screen.constBits());
     }
     if (!ShowsThePage(*wall, screen))
         state.SkipWithError("the page was not drawn");
     else if (screen == FullWallWithoutTexts())
         state.SkipWithError("the page's texts were not drawn");
-    ReportAgainst(state, times, baseline.Median());
+    pairs.Report(state, "ColdRender/threads:" + std::to_string(state.range(0)));
     RenderThreads::SetCount(0);
 }
 
 void WarmRepaint(benchmark::State& state) {
-    const double baseline = PlainWallMs();
     const double copy = FrameCopyMs();
+    InterleavedBaseline pairs;
     auto wall = AsMeasured(MakeFullWall(QStringLiteral("Tahoma")));
     QImage screen = MakeDrawingImage(1920, 1080);
     DrawPage(*wall, screen);
-    std::vector<double> times;
     for (auto _ : state) {
-        times.push_back(TimeMs([&] { DrawPage(*wall, screen); }));
+        pairs.TimePair(state, [&] { DrawPage(*wall, screen); });
         benchmark::DoNotOptimize(screen.constBits());
     }
     if (!ShowsThePage(*wall, screen))
         state.SkipWithError("the page was not drawn");
     else if (screen == FullWallWithoutTexts())
         state.SkipWithError("the page's texts were not drawn");
-    ReportAgainst(state, times, baseline);
+    pairs.Report(state, "WarmRepaint");
     state.counters["copy_ms"] = copy;
-    state.counters["copy_ratio"] = copy > 0 ? Median(times) / copy : 0;
+    state.counters["copy_ratio"] = copy > 0 ? Median(pairs.Ours()) / copy : 0;
 }
 
 void TypicalPageCold(benchmark::State& state) {
-    InterleavedBaseline baseline;
+    InterleavedBaseline pairs;
     QTemporaryDir folder;
     const QString path = folder.path() + "/bands.png";
     MakeTestPicture().save(path);
     auto wall = AsMeasured(MakeTypicalPage(QStringLiteral("Tahoma"), path));
     QImage screen = MakeDrawingImage(1920, 1080);
     DrawPage(*wall, screen);
-    std::vector<double> times;
     for (auto _ : state) {
-        baseline.TimeOnce(state);
-        times.push_back(TimeMs([&] {
+        pairs.TimePair(state, [&] {
             wall->ReleaseBuffers();
             ClearTextMeasureCache();
             DrawPage(*wall, screen);
-        }));
+        });
         benchmark::DoNotOptimize(screen.constBits());
     }
     if (!ShowsThePage(*wall, screen))
         state.SkipWithError("the page was not drawn");
     else if (screen == DrawnWithoutTexts(MakeTypicalPage(QStringLiteral("Tahoma"), path)))
         state.SkipWithError("the page's texts were not drawn");
-    ReportAgainst(state, times, baseline.Median());
+    pairs.Report(state, "TypicalPageCold");
+}
+
+// Each case's figures against its goal, after the table.
+void PrintGoals() {
+    struct Goal {
+        const char* run;
+        const char* what;
+        double ratio;
+        double ms;
+    };
+    const Goal goals[] = {
+        {"ColdRender/threads:0", "the cold full wall on every core", 1.0, 0},
+        {"ColdRender/threads:1", "the cold full wall on one thread", 2.0, 0},
+        {"ColdRender/threads:2", "the cold full wall on two threads (a two-core laptop: two frames)", 0,
+         33.3},
+        {"TypicalPageCold", "the typical page cold", 0.33, 0},
+        {"WarmRepaint", "the warm repaint of the full wall", 0.13, 0},
+    };
+    std::printf(
+        "Ratios: the median of the ratios of interleaved runs (ours / the plain drawing just before);\n"
+        "spread: the 10th to the 90th percentile of those ratios.\n");
+    for (const Goal& g : goals) {
+        for (const auto& [name, f] : Figures()) {
+            if (name.rfind(g.run, 0) != 0)
+                continue;
+            const bool met = g.ms > 0 ? f.ms <= g.ms : f.ratio <= g.ratio;
+            if (g.ms > 0)
+                std::printf("%-68s %7.2f ms (goal %.1f ms: %s), %.2f x [%.2f-%.2f], %d runs\n", g.what, f.ms,
+                            g.ms, met ? "met" : "NOT MET", f.ratio, f.low, f.high, f.runs);
+            else
+                std::printf("%-68s %.2f x [%.2f-%.2f] (goal %.2f x: %s), %.2f ms, %d runs\n", g.what, f.ratio,
+                            f.low, f.high, g.ratio, met ? "met" : "NOT MET", f.ms, f.runs);
+        }
+    }
 }
 
 } // namespace
@@ -238,11 +293,12 @@ void TypicalPageCold(benchmark::State& state) {
 BENCHMARK(ColdRender)
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->ArgName("threads")
     ->Unit(benchmark::kMillisecond)
     ->Apply(MinTimeOrOnce<1000>);
-BENCHMARK(WarmRepaint)->Unit(benchmark::kMillisecond);
-BENCHMARK(TypicalPageCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(WarmRepaint)->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<1000>);
+BENCHMARK(TypicalPageCold)->Unit(benchmark::kMillisecond)->Apply(MinTimeOrOnce<1000>);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -250,5 +306,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!ChecksOnly())
+        PrintGoals();
     return 0;
 }
