@@ -42,7 +42,7 @@ constexpr int kTextLogCutShort = 1869;
 class CSessionWallHost : public CWallHost {
 public:
     explicit CSessionWallHost(const CInteractive& session) : m_session(session) {}
-    bool IsSessionIdle() const override { return m_session.IsMode(SessionMode::Idle); }
+    bool IsSessionIdle() const override { return m_session.GetShownMode() == SessionMode::Idle; }
     bool ChipsHangBelowTiles() const override { return HangsChipsBelowTiles(m_session.GetCurrentGameType()); }
 
 private:

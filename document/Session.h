@@ -16,6 +16,14 @@ public:
     virtual int GetMode() const = 0;
     virtual int GetPreviousMode() const = 0;
     virtual bool IsMode(int mode) const = 0;
+    // The mode the pages show: while the engine is busy with the receiver for a moment (a wait
+    // for its answer, a reconnection), the mode it had before, so that a game's page keeps its
+    // chips and margins whatever the receiver does meanwhile.
+    virtual int GetShownMode() const { return GetMode(); }
+    bool ShowsGame() const {
+        const int shown = GetShownMode();
+        return shown == SessionMode::Paused || shown == SessionMode::Running;
+    }
 
     // The running game (not owned; null when none) and its type number.
     virtual void SetCurrentGame(CGame* game, int type) = 0;

@@ -254,9 +254,8 @@ QString CDocStreamHost::MakeActivityId() {
 // --- session ---
 
 bool CZephkoraDoc::IsVoting() const {
-    return m_pSession &&
-           (m_pSession->IsMode(SessionMode::Paused) || m_pSession->IsMode(SessionMode::Running)) &&
-           CDocumentHost::Instance().IsSessionFreeFor(this);
+    // The mode shown: a moment's wait for the receiver leaves the game's page as it is.
+    return m_pSession && m_pSession->ShowsGame() && CDocumentHost::Instance().IsSessionFreeFor(this);
 }
 
 void CZephkoraDoc::SetSessionMode(int mode) {

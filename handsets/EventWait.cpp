@@ -47,6 +47,9 @@ bool CEventWait::Wait(CInteractive* session, uint32_t timeoutMs, std::mutex& mut
         return ready();
     }
     g_waiting = true;
+    // A session already busy (a reconnection under way) keeps its modes as they are.
+    if (session && session->IsMode(SessionMode::Busy))
+        session = nullptr;
     int savedMode = SessionMode::Idle;
     int savedPrevious = SessionMode::Idle;
     if (session) {

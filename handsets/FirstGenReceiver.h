@@ -50,6 +50,8 @@ public:
     // 0 at construction and after ClearReceivers, 2 after ActivateReceivers, 1 after
     // ActivateReceiversWithTimeout.
     int GetActivationState() override { return m_activationState; }
+    // The channel of the ManualChannel setting; none while the receivers search for their own.
+    int GetShownChannel() const override { return ReadManualChannel(); }
     // The handset mode switch of the sign-in and joypad screens.
     void SendCommand2F(int value);
     // Admits a handset: with a, b and c all 0 the address is the one handset reported at

@@ -40,6 +40,13 @@ QString CInterface_KV1_VCOM::Text(int id) {
     return CAppServices::Instance().GetTranslation().GetString(id);
 }
 
+int CInterface_KV1_VCOM::GetShownChannel() const {
+    const int manual = ReadManualChannel();
+    if (manual >= 0)
+        return manual;
+    return m_channelReported ? int(m_channels[0]) : -1;
+}
+
 int CInterface_KV1_VCOM::GetChannel(int port) const {
     return port >= 0 && port < kMaxPorts ? m_channels[size_t(port)] : 0;
 }
@@ -140,6 +147,7 @@ int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
         return 0;
     InitialiseBase(session);
     m_channels.fill(0);
+    m_channelReported = false;
     m_portLost = false;
     for (auto& pending : m_pending)
         pending.clear();
@@ -490,6 +498,8 @@ void CInterface_KV1_VCOM::EndMessage(int port, BYTE byte) {
             OnRegistered(port, s.data[3], s.data[4], s.data[5], s.data[6]);
         break;
     case FirstGenMessage::Channel:
+        if (s.length == 3 && pos == 5 && port == 0)
+            m_channelReported = true;
         if (s.length == 3 && pos == 5 && s.data[3] != m_channels[size_t(port)]) {
             m_channels[size_t(port)] = s.data[3];
             SendMultiReceiverFrame();

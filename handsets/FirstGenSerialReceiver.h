@@ -80,6 +80,8 @@ public:
     int GetPortCount() const { return m_portCount; }
     int GetReceiverVersion() const { return m_receiverVersion; }
     int GetChannel(int port) const;
+    // The manual channel, or the one the first receiver reported after its own search.
+    int GetShownChannel() const override;
     int GetPendingCount(int port) const;
     bool IsAcknowledged(int handset, int port) const;
     int GetInterferenceCounter() const { return m_interferenceCounter; }
@@ -116,6 +118,8 @@ private:
     // Start-ups in a row in which a port opened but its receiver never answered, by port name.
     std::map<QString, int> m_silentStartUps;
     std::array<BYTE, kMaxPorts> m_channels{};
+    // The first receiver reported its channel since the ports were opened.
+    bool m_channelReported = false;
     uint32_t m_nextRateTime = 0;
     int32_t m_interferenceRate = 0;
     int32_t m_dontShow = 0;

@@ -47,6 +47,10 @@ bool CInteractive::HasGivenUpReceiver() const {
            static_cast<const CInterface_KV1_VCOM&>(*m_serialReceiver).HasGivenUpPort();
 }
 
+bool CInteractive::HasGivenUpColourReceiver() const {
+    return static_cast<const CInterface_KV2_HID&>(*m_colourReceiver).HasGivenUpDevice();
+}
+
 void CInteractive::QueryRadioChannel() {
     if (m_currentReceiver == m_colourReceiver.get())
         GetColourReceiver().QueryRadioChannel();

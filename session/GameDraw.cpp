@@ -37,7 +37,7 @@ void CGame::DrawChips(QPainter& dc, const CRect& rect, CWall* wall) {
     CInteractive* session = m_session;
     if (!HasMainWindow(session))
         return;
-    const bool handsetMode = session->IsMode(SessionMode::Paused);
+    const bool handsetMode = session->GetShownMode() == SessionMode::Paused;
     if (wall)
         wall->LayoutAllChips(rect, rect.Width() < kCompactWidth);
     // Over the desktop the chips are drawn plain: no frames or marks of the game.
@@ -131,7 +131,7 @@ void CGame::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
 }
 
 void CInteractive::DrawGame(QPainter& dc, const CRect& rect, CWall* wall) {
-    if (!IsMode(SessionMode::Paused) && !IsMode(SessionMode::Running))
+    if (!ShowsGame())
         return;
     // The area and the side-stack column follow the rectangle; the stack keeps its own rows.
     m_wallArea = rect;

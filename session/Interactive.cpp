@@ -63,6 +63,7 @@ void CInteractive::Initialise() {
     m_lookForSerial = true;
     m_mode = SessionMode::Idle;
     m_previousMode = SessionMode::Idle;
+    m_modeBeforeBusy = SessionMode::Idle;
     m_playMode = 0;
     m_teamCount = 8;
     m_revealThreshold = 1;
@@ -361,7 +362,10 @@ void CInteractive::Connect() {
     m_connectNow = false;
 
     CInterface* started = nullptr;
-    if (m_colourReceiver->Initialise(this)) {
+    // A colour receiver given up is not opened again until its arrival notice or the teacher's
+    // reset; without notices the retry is what sees it plugged in again.
+    const bool colourLeftAlone = m_deviceNotices && HasGivenUpColourReceiver();
+    if (!colourLeftAlone && m_colourReceiver->Initialise(this)) {
         started = m_colourReceiver.get();
         IgnoreRemovalsFor(kRemovalBlockMs);
     } else if (serial && (!m_deviceNotices || m_lookForSerial)) {
@@ -392,7 +396,8 @@ void CInteractive::Connect() {
             m_host->SetStatusMessage(QString(), 0);
     }
     if (!started) {
-        const DeviceOpenFailure colour = m_colourReceiver->GetOpenFailure();
+        const DeviceOpenFailure colour =
+            colourLeftAlone ? DeviceOpenFailure{} : m_colourReceiver->GetOpenFailure();
         ShowOpenFailure(colour.IsEmpty() ? m_serialOpenFailure : colour);
     }
 }
@@ -506,11 +511,11 @@ void CInteractive::WatchConnection(uint32_t now) {
     // Retrying: the session is busy meanwhile, so no tick re-enters the receiver.
     const int mode = m_mode;
     const int previousMode = m_previousMode;
-    m_mode = SessionMode::Busy;
+    ChangeMode(SessionMode::Busy);
     if (!m_retryLogged)
         AppendToLog(QStringLiteral("hardware disconnected"));
     Connect();
-    m_mode = mode;
+    ChangeMode(mode);
     m_previousMode = previousMode;
     if (!m_currentReceiver) {
         if (m_wasConnected && m_host && m_openFailureShown.isEmpty())
@@ -564,10 +569,17 @@ void CInteractive::ApplyHandsetOption() {
 void CInteractive::ShowConnectionStatus() {
     if (!m_host)
         return;
+    if (!IsReceiverConnected()) {
+        // No receiver line without a receiver: the line says none is connected, unless it tells
+        // why the one found could not be opened.
+        if (m_openFailureShown.isEmpty())
+            m_host->SetStatusMessage(GetText(1011), 0);
+        return;
+    }
     const CAppServices& app = CAppServices::Instance();
     QString text = app.GetReceiverName() + QStringLiteral("  |  ") + QString::number(GetChipCount()) +
                    QChar(0x00D7) + GetText(1018);
-    const int channel = app.GetHandsetChannel();
+    const int channel = m_currentReceiver ? m_currentReceiver->GetShownChannel() : app.GetHandsetChannel();
     if (channel >= 0)
         text += QStringLiteral("  |  Channel ") + QString::number(channel + 1);
     m_host->SetStatusMessage(text, 1);

@@ -85,12 +85,13 @@ public:
     // periodic poll leaves the receiver alone.
     void SetMode(int mode) override {
         m_previousMode = m_mode;
-        m_mode = mode;
+        ChangeMode(mode);
     }
     int GetMode() const override { return m_mode; }
     int GetPreviousMode() const override { return m_previousMode; }
     bool IsMode(int mode) const override { return m_mode == mode; }
-    void RestoreMode() { m_mode = m_previousMode; }
+    int GetShownMode() const override { return m_mode == SessionMode::Busy ? m_modeBeforeBusy : m_mode; }
+    void RestoreMode() { ChangeMode(m_previousMode); }
     int GetBusyFlag() const { return m_mode; }
 
     // The running game (not owned; null when none) and its type (the private opinion game hangs
@@ -379,6 +380,8 @@ public:
     // whose receiver never answered, in three start-ups (Reset Receiver tries it again; so does
     // its arrival notice).
     bool HasGivenUpReceiver() const;
+    // The colour receiver's device was given up in this way.
+    bool HasGivenUpColourReceiver() const;
     // Removal notices are ignored for that long (the colour receiver opening its device).
     void IgnoreRemovalsFor(uint32_t ms);
     void OnDeviceInserted() { OnReceiverArrived(); }
@@ -530,6 +533,13 @@ private:
     bool m_privateGame = true;
     int m_mode = SessionMode::Idle;
     int m_previousMode = SessionMode::Idle;
+    // The mode before the engine last became busy: what the pages show meanwhile.
+    int m_modeBeforeBusy = SessionMode::Idle;
+    void ChangeMode(int mode) {
+        if (mode == SessionMode::Busy && m_mode != SessionMode::Busy)
+            m_modeBeforeBusy = m_mode;
+        m_mode = mode;
+    }
     CGame* m_currentGame = nullptr;
     int m_currentGameType = GameType::Idle;
 

@@ -1,6 +1,7 @@
 #include "session/Interface.h"
 
 #include "platform/Clock.h"
+#include "services/AppServices.h"
 #include "services/TextHelpers.h"
 #include "session/Chip.h"
 #include "session/Game.h"
@@ -48,6 +49,10 @@ const QString& CInterface::GetKeyLetterText(int key) const {
     if (key < 0 || key >= kKeyLetterTexts)
         return kNone;
     return m_keyLetterTexts[size_t(key)];
+}
+
+int CInterface::GetShownChannel() const {
+    return CAppServices::Instance().GetHandsetChannel();
 }
 
 int CInterface::DispatchKeys() {

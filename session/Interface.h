@@ -111,6 +111,9 @@ public:
     // After an Initialise that failed: the receiver device that is plugged in but could not be
     // opened, empty when there was none.
     virtual DeviceOpenFailure GetOpenFailure() const { return {}; }
+    // The radio channel the handsets use as the status line names it (0-based), -1 when not known.
+    // The channel the receiver reported or was set to, which the application keeps.
+    virtual int GetShownChannel() const;
 
     // --- slots 9..27: the games' key handlers (bodies with the games and their screens) ---
     // The private flag is the game's (the private variants); the text games' kind is -1 for any

@@ -37,7 +37,7 @@ bool CFrameWallHost::IsDesktopOverlay() const {
 
 bool CFrameWallHost::IsSessionIdle() const {
     const CSession* session = CDocumentHost::GetSession();
-    return !session || session->IsMode(SessionMode::Idle);
+    return !session || session->GetShownMode() == SessionMode::Idle;
 }
 
 bool CFrameWallHost::ChipsHangBelowTiles() const {

@@ -119,6 +119,7 @@ public:
         return m_app.NeedsUnicodeFontFallback(text);
     }
     QString GetTempFolder() const override { return m_app.GetTempFolder(); }
+    int GetManualChannel() const override { return m_app.GetManualChannel(); }
     const CTranslation& GetTranslation() const override { return m_app.GetTranslation(); }
     void ClearTextBank() override {
         ++textBankClears;

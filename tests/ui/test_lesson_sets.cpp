@@ -18,15 +18,24 @@
 #include "results/ClassRecordFile.h"
 #include "results/Student.h"
 #include "services/CommandIds.h"
+#include "services/TextHelpers.h"
 #include "support/ColourScreenDecoder.h"
 #include "support/PseudoTerminal.h"
 #include "support/SimulatedColourReceiver.h"
 #include "support/SimulatedFirstGenReceiver.h"
+#include "ui/ZephkoraStatusBar.h"
 #include "ui/results/AnalysisDoc.h"
+#include "ui/results/RegistrationDoc.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
 #include <QSocketNotifier>
+#include <QTabBar>
+#include <QTest>
 
 #include <map>
 #include <memory>
@@ -152,6 +161,23 @@ struct ColourLesson : ColourLessonHolder, LessonBase<CRecordingDriver> {
         stepClock.now += 300;
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }
+    static constexpr bool kBlinks = true;
+    // Pulled out for a moment and plugged in again, as the device notices tell it; the session
+    // starts the receiver again at its next tick.
+    void Blink() {
+        const QString node = Colour().GetDevicePath();
+        sim.Lose();
+        frame->OnDeviceChange(false, node);
+        sim.Replug();
+        frame->OnDeviceChange(true, QStringLiteral("/dev/hidraw9"));
+        // The receiver's start and the register it brings up wait on it.
+        stepClock.step = 5;
+        Tick();
+        for (int i = 0; i < 400 && Colour().IsSetupPending(); ++i)
+            Tick();
+        Tick();
+        stepClock.step = 0;
+    }
     // What waits on the handsets (a new handset session, stored blocks) ends by the clock's steps.
     template <typename Step> auto Stepped(Step step) {
         stepClock.step = 5;
@@ -221,6 +247,8 @@ struct KeypadLesson : KeypadLessonHolder, LessonBase<CInterface_KV1_HID>, FirstG
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }
     template <typename Step> auto Stepped(Step step) { return step(); }
+    static constexpr bool kBlinks = false;
+    void Blink() {}
     void Press(int handset, int key) {
         sim.InjectKey(handset, key);
         Tick();
@@ -308,6 +336,8 @@ struct SerialLesson : SerialLessonHolder, LessonBase<CRecordingDriver>, FirstGen
         frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
     }
     template <typename Step> auto Stepped(Step step) { return step(); }
+    static constexpr bool kBlinks = false;
+    void Blink() {}
     void Press(int handset, int key) {
         receiver.SendKey(handset, key);
         Tick();
@@ -535,6 +565,155 @@ TYPED_TEST(LessonSets, AWrongJoypadAnswerCountsOnceAsWrongAndNoLongerAsUnanswere
             }
         }
     }
+}
+
+// What the main window shows of a view, as the screen has it: nothing is drawn anew for it.
+QImage ShownOnScreen(CMainFrame& frame, QWidget& view) {
+    const QPoint at = view.mapTo(&frame, QPoint(0, 0));
+    return frame.screen()
+        ->grabWindow(frame.winId(), at.x(), at.y(), view.width(), view.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+    return n;
+}
+
+// Clicks the window's tab of the document's view, as the teacher does.
+void ClickTabOf(CMainFrame& frame, CDocument& doc) {
+    QMdiArea* area = frame.GetMdiArea();
+    auto* tabs = area->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    const QList<QMdiSubWindow*> windows = area->subWindowList(QMdiArea::CreationOrder);
+    const int index = int(windows.indexOf(doc.GetFirstView()->GetParentFrame()));
+    ASSERT_GE(index, 0);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(index).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame.GetActiveChildDocument(), &doc);
+}
+
+TYPED_TEST(LessonSets, APollsPageStaysWholeThroughOtherTabsAndAReceiversBlink) {
+    TypeParam f;
+    SCOPED_TRACE(TypeParam::kFamily);
+    LessonSteps<TypeParam> lesson{f};
+    f.app.registerTemplate = f.app.MakeRegisterTemplate();
+    f.app.AddDocTemplate(f.app.registerTemplate);
+    CZephkoraDoc* other = f.Stepped([&] { return f.NewActivity(WizardKind::WordGrid); });
+    CZephkoraDoc* poll = f.Stepped([&] { return f.NewActivity(WizardKind::WordGrid); });
+    ASSERT_TRUE(other && poll);
+    f.doc = poll;
+    CZephkoraView* view = f.ViewOf(poll);
+    poll->m_pWall->SetType(WizardKind::WordGrid);
+    ASSERT_TRUE(lesson.Start(kPublicPoll));
+    // The last pupil votes after the tabs.
+    for (int id = 1; id < kPupils; ++id)
+        f.Press(id, f.PollKey(id % 3));
+
+    // The page after the game's own ticks: the banner gone, the badges and chips at rest.
+    const auto settled = [&] {
+        for (int i = 0; i < 40; ++i) {
+            PlaceChipsAtTheirTargets(f.app.session);
+            f.Tick();
+        }
+        QCoreApplication::processEvents();
+        return ShownOnScreen(*f.frame, *view);
+    };
+    view->repaint();
+    const QImage before = settled();
+    ASSERT_TRUE(poll->IsVoting());
+
+    const struct {
+        const char* away;
+        bool blink;
+        std::function<void()> go;
+    } aways[] = {
+        {"the class register's tab", false,
+         [&] {
+             ASSERT_TRUE(f.Stepped([&] { return f.Ribbon(ID_REGISTER_LAYOUT_CHIPS); }));
+             CRegistrationDoc* registration = CRegistrationDoc::LiveDocuments().value(0);
+             ASSERT_NE(registration, nullptr);
+             ASSERT_EQ(f.frame->GetActiveChildDocument(), registration);
+             f.Stepped([&] {
+                 ClickTabOf(*f.frame, *poll);
+                 return 0;
+             });
+         }},
+        {"another activity's tab", false,
+         [&] {
+             f.Stepped([&] {
+                 ClickTabOf(*f.frame, *other);
+                 ClickTabOf(*f.frame, *poll);
+                 return 0;
+             });
+         }},
+        {"the receiver unplugged and plugged in again", true,
+         [&] {
+             f.Blink();
+             // The register came to the front with the receiver: the teacher goes back.
+             f.Stepped([&] {
+                 ClickTabOf(*f.frame, *poll);
+                 return 0;
+             });
+         }},
+    };
+    for (const auto& away : aways) {
+        SCOPED_TRACE(away.away);
+        if (away.blink && !TypeParam::kBlinks)
+            continue;
+        away.go();
+        ASSERT_EQ(f.frame->GetActiveChildDocument(), poll);
+        ASSERT_TRUE(poll->IsVoting());
+        const QImage after = settled();
+        EXPECT_EQ(DifferingPixels(after, before), 0) << "the page changed";
+        if (DifferingPixels(after, before) != 0) {
+            QDir().mkpath(QStringLiteral("test-output/games"));
+            after.save(QStringLiteral("test-output/games/poll_after_away.png"));
+            before.save(QStringLiteral("test-output/games/poll_before_away.png"));
+        }
+    }
+
+    // The last vote draws as a vote on a page never left: as the whole page drawn anew.
+    f.Press(kPupils, f.PollKey(0));
+    const QImage voted = settled();
+    EXPECT_NE(DifferingPixels(voted, before), 0) << "the vote shows";
+    view->repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(DifferingPixels(voted, ShownOnScreen(*f.frame, *view)), 0);
+    ASSERT_TRUE(lesson.Stop());
+    EXPECT_EQ(f.doc->m_pVotedSet->GetAnswerIndex(0, f.PupilId(kPupils)), 0);
+}
+
+// A serial receiver set to channel 11 (the manual channel the teacher chose): the status line
+// names that channel once handsets have joined.
+struct SerialOnItsChannel : SerialLessonHolder, SessionFixture<CRecordingDriver> {};
+
+TEST(LessonStatusLine, ASerialReceiverOnChannelElevenIsShownOnIt) {
+    SerialOnItsChannel f;
+    f.app.manualChannel = 10;
+    f.app.session.SetCurrentReceiver(nullptr);
+    f.app.session.ConnectReceiver();
+    CInterface_KV1_VCOM& serial = f.app.session.GetFirstGenSerialReceiver();
+    ASSERT_EQ(f.app.session.GetCurrentReceiver(), &serial);
+    for (int i = 0; i < 400 && serial.IsSetupPending(); ++i) {
+        f.receiver.Take();
+        f.Tick();
+    }
+    ASSERT_FALSE(serial.IsSetupPending());
+    f.receiver.SendKey(7, FirstGenKeys::kDigitKey[1]);
+    f.receiver.Take();
+    f.Tick();
+    ASSERT_NE(f.app.session.FindChip(7), nullptr);
+    const QString line = f.frame->GetStatusBar()->m_pConnectionPane->text();
+    EXPECT_EQ(line, CAppServices::Instance().GetReceiverName() + QStringLiteral("  |  4") + QChar(0x00D7) +
+                        GetText(1018) + QStringLiteral("  |  Channel 11"));
+    f.app.session.ShutdownReceiver();
 }
 
 } // namespace lessonsets

@@ -1,0 +1,89 @@
+// The receivers between games, in the main window: the status line names a receiver only while one
+// is connected, and a colour receiver given up after three start-ups is left alone (not opened at
+// all) until the device notices report it plugged in again or the teacher resets the receiver.
+
+#include "SessionTestSupport.h"
+
+#include "handsets/KV2Receiver.h"
+#include "results/ClassRecordFile.h"
+#include "services/CommandIds.h"
+#include "support/FakeDeviceMonitor.h"
+#include "support/SimulatedColourReceiver.h"
+#include "ui/ZephkoraStatusBar.h"
+#include "ui/results/RegistrationDoc.h"
+
+#include <QLabel>
+
+namespace {
+
+// No serial receiver is plugged in while the test runs, and the colour receiver is the simulated
+// one, present or not as the test says.
+struct ReceiverRoom {
+    // A list that names no port.
+    ReceiverRoom() { qputenv("ZEPHKORA_SERIAL_PORTS", ","); }
+    ~ReceiverRoom() {
+        if (m_hadPorts)
+            qputenv("ZEPHKORA_SERIAL_PORTS", m_savedPorts);
+        else
+            qunsetenv("ZEPHKORA_SERIAL_PORTS");
+    }
+    bool m_hadPorts = qEnvironmentVariableIsSet("ZEPHKORA_SERIAL_PORTS");
+    QByteArray m_savedPorts = qgetenv("ZEPHKORA_SERIAL_PORTS");
+    SimulatedColourReceiver sim;
+};
+
+struct ReceiverWindow : ReceiverRoom, SessionFixture<CRecordingDriver> {
+    ReceiverWindow() { app.session.SetCurrentReceiver(nullptr); }
+    QString ConnectionLine() const { return frame->GetStatusBar()->m_pConnectionPane->text(); }
+};
+
+} // namespace
+
+TEST(ReceiverAtRest, WithNoReceiverTheStatusLineNamesNoneAfterAClassRecordIsOpened) {
+    ReceiverWindow f;
+    f.sim.present = false;
+    f.app.session.ConnectReceiver();
+    ASSERT_FALSE(f.app.session.IsReceiverConnected());
+    f.app.registerTemplate = f.app.MakeRegisterTemplate();
+    f.app.AddDocTemplate(f.app.registerTemplate);
+    const QString path = f.sandbox.Path() + QStringLiteral("/class.zcr");
+    ASSERT_TRUE(SaveClassRecordFile(path, f.app.classList));
+
+    f.app.OpenDocumentFile(path);
+    QCoreApplication::processEvents();
+    ASSERT_NE(CRegistrationDoc::LiveDocuments().value(0), nullptr) << "the class record did not open";
+    EXPECT_EQ(f.ConnectionLine(), GetText(1011));
+    EXPECT_FALSE(f.ConnectionLine().contains(GetText(1018)));
+}
+
+TEST(ReceiverAtRest, AColourReceiverGivenUpIsNotOpenedUntilItsArrivalOrAReset) {
+    ReceiverWindow f;
+    auto* monitor = new CFakeDeviceMonitor;
+    f.frame->SetDeviceMonitor(monitor);
+    ASSERT_TRUE(f.app.session.HasDeviceNotices());
+    SteppingClock stepping(5);
+    f.sim.modeAnswer = -1;
+    // Seconds of the window's session timer with nobody at the desk.
+    const auto idle = [&](int seconds) {
+        const uint32_t end = GetTickCount() + uint32_t(seconds) * 1000;
+        while (int32_t(GetTickCount() - end) < 0)
+            f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+    };
+    idle(20);
+    ASSERT_TRUE(f.app.session.HasGivenUpReceiver());
+    const int opened = f.sim.Opens();
+    EXPECT_EQ(opened, 3);
+
+    idle(30);
+    EXPECT_EQ(f.sim.Opens(), opened) << "a receiver given up was opened again";
+
+    // Plugged in again: three more start-ups, then left alone again.
+    monitor->Plug(QStringLiteral("/dev/hidraw4"));
+    idle(30);
+    EXPECT_EQ(f.sim.Opens(), opened + 3);
+    EXPECT_TRUE(f.app.session.HasGivenUpReceiver());
+
+    // Reset Receiver tries it again at once.
+    ASSERT_TRUE(f.Ribbon(ID_HARDWARE_RESET));
+    EXPECT_EQ(f.sim.Opens(), opened + 4);
+}
