@@ -331,14 +331,19 @@ ActivityLoadResult ReadActivity(CArchive& ar, ActivityContent& content, Activity
             if (FromDamagedEntry(ar))
                 return ActivityLoadResult::Damaged;
             // Another version's activity, or no activity at all: the message says which.
-            AfxMessageBox(
-                UnknownTagMessage(StoredFileKind::Activity, IsOwnFamilyTag(StoredFileKind::Activity, tag)),
-                MB_OK | MB_ICONERROR);
+            AfxMessageBox(UnknownTagMessage(StoredFileKind::Activity,
+                                            IsOwnFamilyTag(StoredFileKind::Activity, tag), host.SourceName()),
+                          MB_OK | MB_ICONERROR);
             return ActivityLoadResult::UnknownTag;
         }
+    } else if (!FromDamagedEntry(ar)) {
+        // Too short for even a tag (an empty file, a few words of text): no activity at all.
+        AfxMessageBox(UnknownTagMessage(StoredFileKind::Activity, false, host.SourceName()),
+                      MB_OK | MB_ICONERROR);
+        return ActivityLoadResult::UnknownTag;
     }
     if (FromDamagedEntry(ar))
         return ActivityLoadResult::Damaged;
-    AfxMessageBox(DamagedStreamMessage(ar), MB_OK);
+    AfxMessageBox(DamagedStreamMessage(ar, host.SourceName()), MB_OK);
     return ActivityLoadResult::Damaged;
 }

@@ -48,6 +48,9 @@ public:
     virtual ~ActivityStreamHost() = default;
 
     const QString& TempFolder() const { return m_tempFolder; }
+    // The file being read, named in what the reader tells the teacher; empty names none.
+    void SetSourceName(const QString& name) { m_sourceName = name; }
+    const QString& SourceName() const { return m_sourceName; }
 
     // Fills content.media with one file for each picture that has one, in page order, and gives
     // each picture its archive name "~zk" + index + ".dat". This plain form lists the files as they
@@ -72,6 +75,7 @@ protected:
 
 private:
     QString m_tempFolder;
+    QString m_sourceName;
     QByteArray m_buffer;
 };
 

@@ -22,6 +22,7 @@ inline constexpr int kTextEndsEarly = 1945;
 inline constexpr int kTextDoesNotFit = 1946;
 inline constexpr int kTextDiskFailed = 1947;
 inline constexpr int kTextCannotUnpack = 1948;
+inline constexpr int kTextFileIsNoActivity = 1949;
 
 // The lines that say something, one below the other.
 inline QString JoinedLines(std::initializer_list<QString> lines) {
@@ -35,7 +36,9 @@ inline QString JoinedLines(std::initializer_list<QString> lines) {
 
 // A stream that stopped: its cause in words, then "EArchive" or "EFile" and the cause number,
 // after the loader's own reason when it gave one.
-inline QString DamagedStreamMessage(const CArchive& ar) {
+// The file's name heads each message when the reader knows it, so that the teacher knows which
+// file is meant (several may be opened at once, or at start-up).
+inline QString DamagedStreamMessage(const CArchive& ar, const QString& fileName = QString()) {
     using namespace read_failure;
     QString words;
     if (ar.ErrorKind() == ArchiveErrorKind::File)
@@ -44,22 +47,31 @@ inline QString DamagedStreamMessage(const CArchive& ar) {
         words = GetText(kTextEndsEarly);
     else
         words = GetText(kTextDoesNotFit);
-    return JoinedLines({GetText(kTextCouldNotBeRead), words, ar.FailureReason(),
+    return JoinedLines({fileName, GetText(kTextCouldNotBeRead), words, ar.FailureReason(),
                         ar.ErrorName() + QString::number(ar.ErrorCause())});
 }
 
 // A packed file whose contents cannot be unpacked; detail names the entry and what failed.
-inline QString UnpackFailureMessage(const QString& detail) {
+inline QString UnpackFailureMessage(const QString& detail, const QString& fileName = QString()) {
     using namespace read_failure;
-    return JoinedLines({GetText(kTextCouldNotBeRead), GetText(kTextCannotUnpack), detail});
+    return JoinedLines({fileName, GetText(kTextCouldNotBeRead), GetText(kTextCannotUnpack), detail});
+}
+
+// A file that could not be opened for reading at all.
+inline QString UnreadableFileMessage(const QString& fileName) {
+    using namespace read_failure;
+    return JoinedLines({fileName, GetText(kTextCouldNotBeRead)});
 }
 
 // A file whose first bytes name no file of the kind; ownFamily tells whether they name one of this
 // program's files all the same (another version's) or nothing it knows.
-inline QString UnknownTagMessage(StoredFileKind kind, bool ownFamily) {
+inline QString UnknownTagMessage(StoredFileKind kind, bool ownFamily, const QString& fileName = QString()) {
     using namespace read_failure;
     if (ownFamily)
-        return GetText(kTextOtherVersion);
+        return JoinedLines({fileName, GetText(kTextOtherVersion)});
+    // A named file that is no activity at all is said to be so in a sentence of its own.
+    if (kind == StoredFileKind::Activity && !fileName.isEmpty())
+        return GetText(kTextFileIsNoActivity).arg(fileName);
     const QString what =
         kind == StoredFileKind::Activity ? GetText(kTextNotAnActivity) : GetText(kTextNotAClassRecord);
     return JoinedLines({GetText(kTextCouldNotBeRead), what});

@@ -749,6 +749,10 @@ private:
     bool BuildStream(QByteArray& stream);
     // Reads an archive stream held in memory, as the framework's open reads a file.
     bool OpenStream(const QByteArray& stream);
+    // The two halves of an open: the file read into the document, then the document made ready
+    // to be shown (its first page, mode and title).
+    bool OpenActivityFile(const QString& path, const QString& fileName);
+    bool FinishOpen();
     // Writes bytes to a target through a temporary file beside it, renamed over it only when
     // every byte was written; false (the target untouched) otherwise.
     static bool WriteIntoPlace(const QByteArray& bytes, const QString& target, QString* reason);
@@ -765,6 +769,8 @@ private:
     std::unique_ptr<CDocStreamHost> m_streamHost;
     bool m_bTempFolderMade = false;
     bool m_bOpenedDamaged = false;
+    // The open's failure was already told to the teacher by the reader.
+    bool m_bReadRefused = false;
     qint64 m_streamBytes = -1;
     // Set when a picture could be read but its copy for the save could not be written: the save
     // is then incomplete and must not replace the previous file.

@@ -19,6 +19,7 @@
 #include "wall/Wall.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -113,8 +114,29 @@ bool CZephkoraDoc::OnOpenDocument(const QString& path) {
     if (path.right(4).toLower() != QStringLiteral(".zkf"))
         return false;
     AppendToLog(QStringLiteral("Open ZKF"));
-    // The stream is read while it is unpacked: no "raw.dat" is written and read back, and the
-    // whole stream is never held at once (it can be as large as the activity's pictures).
+    // Every message about the file names it.
+    const QString fileName = QDir::toNativeSeparators(path);
+    m_streamHost->SetSourceName(fileName);
+    m_bReadRefused = false;
+    const bool opened = OpenActivityFile(path, fileName);
+    m_streamHost->SetSourceName(QString());
+    if (!opened) {
+        // Nothing of a file that is no activity, or could not be read at all, stays open: an
+        // empty page in its place could be saved over it.
+        m_bOpenedDamaged = false;
+        if (!m_bReadRefused)
+            AfxMessageBox(UnreadableFileMessage(fileName), MB_OK);
+        m_bReadRefused = false;
+        return false;
+    }
+    return FinishOpen();
+}
+
+// The file's stream, unpacked while it is read when the file is packed, read into the document.
+// The stream is never written to "raw.dat" and read back, nor held whole when it is packed (it
+// can be as large as the activity's pictures). False when nothing could be read; m_bReadRefused
+// is set when the teacher was already told why.
+bool CZephkoraDoc::OpenActivityFile(const QString& path, const QString& fileName) {
     QString reason;
     bool opened;
     QByteArray stream;
@@ -125,12 +147,14 @@ bool CZephkoraDoc::OnOpenDocument(const QString& path) {
         // what was read from it is not kept.
         if (!unpacking.Finish(&reason)) {
             DeleteContents();
-            AfxMessageBox(UnpackFailureMessage(reason), MB_OK);
+            AfxMessageBox(UnpackFailureMessage(reason, fileName), MB_OK);
+            m_bReadRefused = true;
             return false;
         }
     } else if (LooksLikeZip(path)) {
         // A zip that cannot be unpacked is a damaged activity file, not a plain stream.
-        AfxMessageBox(UnpackFailureMessage(reason), MB_OK);
+        AfxMessageBox(UnpackFailureMessage(reason, fileName), MB_OK);
+        m_bReadRefused = true;
         return false;
     } else {
         // A plain stream is read whole when it can be, else through the file.
@@ -148,13 +172,10 @@ bool CZephkoraDoc::OnOpenDocument(const QString& path) {
             opened = CVoteDoc::OnOpenDocument(path);
         }
     }
-    stream = QByteArray();
-    if (!opened) {
-        m_bOpenedDamaged = false;
-        AfxMessageBox(GetText(139), MB_OK);
-        return false;
-    }
+    return opened;
+}
 
+bool CZephkoraDoc::FinishOpen() {
     if (m_pages.empty())
         AppendPage(std::make_unique<CWall>(m_strTempFolder));
     m_pWall = m_pages.front().get();
@@ -204,10 +225,9 @@ bool CZephkoraDoc::ReadDocument(QIODevice& file) {
     const ActivityLoadResult result = ReadActivity(ar, content, *m_streamHost);
     switch (result) {
     case ActivityLoadResult::UnknownTag:
-        // Nothing was read: the document stays as made. Such a file keeps no path either, so
-        // that saving cannot replace it by an empty activity.
-        m_bOpenedDamaged = true;
-        return true;
+        // Nothing was read, and the reader told the teacher why: the open fails.
+        m_bReadRefused = true;
+        return false;
     case ActivityLoadResult::Damaged:
         m_bOpenedDamaged = true;
         break;

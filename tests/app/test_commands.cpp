@@ -5,6 +5,7 @@
 #include "platform/framework/FileDialog.h"
 #include "platform/framework/RecentFileList.h"
 #include "results/ClassRecordFile.h"
+#include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "support/LocalHttpServer.h"
 #include "ui/MainFrame.h"
@@ -13,6 +14,7 @@
 #include "ui/results/RegistrationDoc.h"
 #include "wall/Wall.h"
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -142,6 +144,114 @@ TEST_F(AppCommands, ADamagedActivityIsReportedAndLeavesNoWindow) {
     EXPECT_FALSE(asked.isEmpty()) << "the teacher is told";
     EXPECT_TRUE(app.GetMainFrame()->close());
     app.ExitInstance();
+}
+
+// A file that cannot be read as an activity (some text, an empty file, a packed activity cut off
+// in its download) leaves nothing open whichever way it comes, and the teacher is told which file
+// it was and what is wrong with it, in the language of the program.
+TEST_F(AppCommands, AFileThatIsNoActivityOrDamagedOpensNothingWhicheverWayItComes) {
+    for (const QString language : {QStringLiteral("eng"), QStringLiteral("deu")}) {
+        SCOPED_TRACE(language.toStdString());
+        TestSandbox sandbox;
+        ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "Language", language));
+        const QString lesson = sandbox.Path() + "/lesson.zkf";
+        const QString notes = sandbox.Path() + "/Notes.zkf";
+        const QString empty = sandbox.Path() + "/Empty.zkf";
+        const QString cut = sandbox.Path() + "/Cut off.zkf";
+        {
+            CZephkoraApp maker;
+            maker.LoadLanguage();
+            SaveTwoPages(lesson);
+        }
+        const QByteArray packed = ReadFileBytes(lesson);
+        const QByteArray text("Apples, pears and plums for Thursday's lesson.\n");
+        WriteFileBytes(notes, text);
+        WriteFileBytes(empty, QByteArray());
+        WriteFileBytes(cut, packed.left(packed.size() / 2));
+
+        // Started with such a file, the program says so and ends: nothing stays open.
+        {
+            CZephkoraApp app;
+            app.commandLine = {notes};
+            EXPECT_FALSE(app.InitInstance());
+            EXPECT_EQ(asked, QStringList{GetText(1949).arg(QDir::toNativeSeparators(notes))});
+            EXPECT_EQ(app.activityTemplate ? app.activityTemplate->GetDocuments().size() : 0, 0);
+            app.ExitInstance();
+        }
+        asked.clear();
+
+        CZephkoraApp app;
+        app.commandLine = {lesson};
+        ASSERT_TRUE(app.InitInstance());
+        if (language == QLatin1String("deu"))
+            ASSERT_TRUE(GetText(1949).contains(QStringLiteral("keine Zephkora-Aktivität")));
+        CMainFrame* frame = app.GetMainFrame();
+        CZephkoraDoc* open = ActiveActivity(app);
+        ASSERT_NE(open, nullptr);
+        // Nothing stays open, and the one message names the file and says what is wrong with it.
+        const auto expectRefused = [&](const QString& path, bool damaged, const std::string& way) {
+            SCOPED_TRACE(way + " " + path.toStdString());
+            EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1) << "a window stayed open";
+            EXPECT_EQ(ActiveActivity(app), open);
+            ASSERT_EQ(asked.size(), 1) << asked.join('|').toStdString();
+            const QString name = QDir::toNativeSeparators(path);
+            if (damaged)
+                EXPECT_TRUE(asked[0].startsWith(name + "\r\n" + GetText(139) + "\r\n" + GetText(1948)))
+                    << asked[0].toStdString();
+            else
+                EXPECT_EQ(asked[0], GetText(1949).arg(name));
+            asked.clear();
+        };
+        const std::pair<const char*, std::function<void(const QString&)>> ways[] = {
+            {"the open dialog",
+             [&](const QString& path) {
+                 CFileDialog::SetHandler([&](CFileDialog& dialog) {
+                     dialog.SetChosenPath(path);
+                     return true;
+                 });
+                 app.OnFileOpen();
+                 CFileDialog::SetHandler({});
+             }},
+            {"a second start's hand-over",
+             [&](const QString& path) { frame->OnCopyData(QFile::encodeName(path)); }},
+            {"a drop",
+             [&](const QString& path) {
+                 QMimeData mime;
+                 mime.setUrls({QUrl::fromLocalFile(path)});
+                 QDragEnterEvent enter(QPoint(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                 QCoreApplication::sendEvent(frame, &enter);
+                 QDropEvent drop(QPointF(40, 40), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                 QCoreApplication::sendEvent(frame, &drop);
+             }},
+            {"a shell command",
+             [&](const QString& path) { app.OnDDECommand(QStringLiteral("Open(\"%1\")").arg(path)); }},
+        };
+        for (const auto& [way, openWay] : ways)
+            for (const QString& path : {notes, empty, cut}) {
+                openWay(path);
+                expectRefused(path, path == cut, way);
+            }
+
+        // A recent file that has since become something else: refused, and taken off the list.
+        for (const QString& path : {notes, cut}) {
+            const QString was = sandbox.Path() + "/was " + QFileInfo(path).fileName();
+            WriteFileBytes(was, packed);
+            CDocument* opened = app.OpenActivity(was);
+            ASSERT_NE(opened, nullptr);
+            opened->OnCloseDocument();
+            FlushDeletes();
+            ASSERT_EQ(app.GetRecentFileList()->Entries().value(0), was);
+            WriteFileBytes(was, ReadFileBytes(path));
+            frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);
+            expectRefused(was, path == cut, "a recent file");
+            EXPECT_FALSE(app.GetRecentFileList()->Entries().contains(was));
+        }
+        // The refused files are as they were.
+        EXPECT_EQ(ReadFileBytes(notes), text);
+        EXPECT_EQ(ReadFileBytes(cut), packed.left(packed.size() / 2));
+        EXPECT_TRUE(frame->close());
+        app.ExitInstance();
+    }
 }
 
 TEST_F(AppCommands, ADownloadedActivityIsKeptUnderItsTitleMadeAPlainName) {

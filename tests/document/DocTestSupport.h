@@ -24,6 +24,11 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// A message about a file as the document shows it: the file's name on the line above.
+inline QString Named(const QString& path, const QString& message) {
+    return QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + message;
+}
+
 inline void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }

@@ -308,6 +308,13 @@ TEST(ActivityStream, TruncatedStreamsFailWithEndOfDataAndKeepWhatWasRead) {
         ActivityContent back;
         ActivityStreamHost reader(folders.Path("b"));
         LoadingArchive in(bytes.left(n));
+        if (n < StoredBytes([](CArchive& ar) { ar.WriteString(kActivityTag); }).size()) {
+            // Cut inside its tag, nothing says it is an activity.
+            EXPECT_EQ(ReadActivity(in.ar, back, reader), ActivityLoadResult::UnknownTag) << n;
+            ASSERT_EQ(messages.shown.size(), 1);
+            EXPECT_EQ(messages.shown[0], GetText(139) + "\r\n" + GetText(1943));
+            continue;
+        }
         EXPECT_EQ(ReadActivity(in.ar, back, reader), ActivityLoadResult::Damaged) << n;
         EXPECT_EQ(in.ar.ErrorCause(), kArchiveEndOfFile) << n;
         ASSERT_EQ(messages.shown.size(), 1);

@@ -313,7 +313,7 @@ TEST_F(DocFiles, ASmallFileCannotAskForAHundredThousandPages) {
     ASSERT_TRUE(doc->OnOpenDocument(path));
     doc->SetPathName(path);
     ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
-    EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n" + GetText(1946) + "\r\n"))
+    EXPECT_TRUE(messages[0].startsWith(Named(path, GetText(139)) + "\r\n" + GetText(1946) + "\r\n"))
         << messages[0].toStdString();
     EXPECT_TRUE(messages[0].endsWith("\r\nEArchive1")) << messages[0].toStdString();
     EXPECT_TRUE(messages[0].contains("100000 pages")) << messages[0].toStdString();
@@ -326,7 +326,8 @@ TEST_F(DocFiles, ASmallFileCannotAskForAHundredThousandPages) {
     CZephkoraDoc shortDoc;
     ASSERT_TRUE(shortDoc.OnOpenDocument(folder + "/Short.zkf"));
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n") && messages[0].contains("\r\nEArchive"))
+    EXPECT_TRUE(messages[0].startsWith(Named(folder + "/Short.zkf", GetText(139)) + "\r\n") &&
+                messages[0].contains("\r\nEArchive"))
         << messages[0].toStdString();
     EXPECT_EQ(shortDoc.GetPageCount(), 1);
 }
@@ -380,7 +381,8 @@ TEST_F(DocFiles, ADamagedCountAfterTheWallsKeepsTheWalls) {
         ASSERT_TRUE(back.OnOpenDocument(path)) << c.what;
         back.SetPathName(path);
         ASSERT_EQ(messages.size(), 1) << c.what;
-        EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n") && messages[0].contains("\r\nEArchive"))
+        EXPECT_TRUE(messages[0].startsWith(Named(path, GetText(139)) + "\r\n") &&
+                    messages[0].contains("\r\nEArchive"))
             << c.what;
         ASSERT_EQ(back.GetPageCount(), 2) << c.what;
         ASSERT_EQ(back.GetPage(0)->GetTileCount(), 1) << c.what;

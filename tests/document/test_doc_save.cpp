@@ -349,7 +349,7 @@ TEST_F(DocSave, ThePlainStreamOfTheCloseQuestionOpensLikeAnActivityFile) {
     CZephkoraDoc refused;
     EXPECT_FALSE(refused.OnOpenDocument(folder + "/other.zip"));
     EXPECT_FALSE(refused.OnOpenDocument(folder + "/missing.zkf"));
-    EXPECT_EQ(messages, QStringList({GetText(139)}));
+    EXPECT_EQ(messages, QStringList({Named(folder + "/missing.zkf", GetText(139))}));
 }
 
 TEST_F(DocSave, DamagedFilesAreReportedAndOpenWithoutTheirPath) {
@@ -370,7 +370,8 @@ TEST_F(DocSave, DamagedFilesAreReportedAndOpenWithoutTheirPath) {
         ASSERT_TRUE(cut.OnOpenDocument(folder + "/Cut.zkf"));
         cut.SetPathName(folder + "/Cut.zkf"); // as the framework does after an open
         ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n") && messages[0].contains("\r\nEArchive"))
+        EXPECT_TRUE(messages[0].startsWith(Named(folder + "/Cut.zkf", GetText(139)) + "\r\n") &&
+                    messages[0].contains("\r\nEArchive"))
             << messages[0].toStdString();
         EXPECT_GE(cut.GetPageCount(), 1);
         EXPECT_TRUE(cut.GetPathName().isEmpty());
@@ -393,12 +394,13 @@ TEST_F(DocSave, DamagedFilesAreReportedAndOpenWithoutTheirPath) {
         CZephkoraDoc broken;
         EXPECT_FALSE(broken.OnOpenDocument(folder + "/Broken.zkf"));
         ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
-        EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n" + GetText(1948) + "\r\n"))
+        EXPECT_TRUE(messages[0].startsWith(Named(folder + "/Broken.zkf", GetText(139)) + "\r\n" +
+                                           GetText(1948) + "\r\n"))
             << messages[0].toStdString();
         EXPECT_FALSE(messages[0].contains("EArchive"));
     }
 
-    // A stream of another program version: text 138, an empty activity without a path.
+    // A stream of another program version: text 138 under the file's name, and nothing opens.
     {
         QByteArray other;
         QBuffer buffer(&other);
@@ -409,16 +411,13 @@ TEST_F(DocSave, DamagedFilesAreReportedAndOpenWithoutTheirPath) {
         WriteFileBytes(folder + "/Old.zkf", other);
         messages.clear();
         CZephkoraDoc old;
-        ASSERT_TRUE(old.OnOpenDocument(folder + "/Old.zkf"));
-        old.SetPathName(folder + "/Old.zkf");
-        EXPECT_EQ(messages, QStringList({GetText(138)}));
-        ASSERT_EQ(old.GetPageCount(), 1);
-        EXPECT_EQ(old.m_pWall->GetTileCount(), 0);
-        EXPECT_TRUE(old.GetPathName().isEmpty());
-        EXPECT_EQ(old.m_bShareDenied, 1);
+        EXPECT_FALSE(old.OnOpenDocument(folder + "/Old.zkf"));
+        EXPECT_EQ(messages, QStringList({Named(folder + "/Old.zkf", GetText(138))}));
+        EXPECT_EQ(ReadFileBytes(folder + "/Old.zkf"), other);
     }
 
-    // Another program's file (a picture renamed) is said to be no activity, not a newer one.
+    // Another program's file (a picture renamed) is said to be no activity, not a newer one, and
+    // nothing opens.
     {
         QByteArray picture("\x89PNG\r\n\x1a\n", 8);
         std::mt19937 noise(11);
@@ -427,10 +426,9 @@ TEST_F(DocSave, DamagedFilesAreReportedAndOpenWithoutTheirPath) {
         WriteFileBytes(folder + "/Picture.zkf", picture);
         messages.clear();
         CZephkoraDoc other;
-        ASSERT_TRUE(other.OnOpenDocument(folder + "/Picture.zkf"));
-        other.SetPathName(folder + "/Picture.zkf");
-        EXPECT_EQ(messages, QStringList({GetText(139) + "\r\n" + GetText(1943)}));
-        EXPECT_TRUE(other.GetPathName().isEmpty());
+        EXPECT_FALSE(other.OnOpenDocument(folder + "/Picture.zkf"));
+        EXPECT_EQ(messages,
+                  QStringList({GetText(1949).arg(QDir::toNativeSeparators(folder + "/Picture.zkf"))}));
         EXPECT_EQ(ReadFileBytes(folder + "/Picture.zkf"), picture);
     }
 }

@@ -286,7 +286,8 @@ public:
     std::unique_ptr<CZephkoraDoc> Open(const OldFile& f, const QString& name = "Old") {
         return OpenBytes(StreamOf(f), name, true);
     }
-    std::unique_ptr<CZephkoraDoc> OpenBytes(const QByteArray& stream, const QString& name, bool packed) {
+    std::unique_ptr<CZephkoraDoc> OpenBytes(const QByteArray& stream, const QString& name, bool packed,
+                                            bool opens = true) {
         const QString folder = Folder("files");
         const QString path = folder + "/" + name + ".zkf";
         if (packed) {
@@ -296,7 +297,7 @@ public:
             WriteFileBytes(path, stream);
         }
         auto doc = std::make_unique<CZephkoraDoc>();
-        EXPECT_TRUE(doc->OnOpenDocument(path));
+        EXPECT_EQ(doc->OnOpenDocument(path), opens) << name.toStdString();
         doc->SetPathName(path);
         lastPath = path;
         return doc;
@@ -1204,7 +1205,9 @@ public:
     }
     void ExpectDamaged(CZephkoraDoc& doc, const std::string& what) {
         ASSERT_EQ(messages.size(), 1) << what << ": " << messages.join('|').toStdString();
-        EXPECT_TRUE(messages[0].startsWith(GetText(139) + "\r\n") && messages[0].contains("\r\nEArchive"))
+        EXPECT_TRUE(
+            messages[0].startsWith(QDir::toNativeSeparators(lastPath) + "\r\n" + GetText(139) + "\r\n") &&
+            messages[0].contains("\r\nEArchive"))
             << what << ": " << messages[0].toStdString();
         EXPECT_TRUE(doc.GetPathName().isEmpty()) << what << ": Save cannot overwrite the damaged file";
         EXPECT_EQ(doc.GetPageCount(), 1) << what;
@@ -1340,7 +1343,16 @@ TEST_F(OldDamage, EveryCutPointOfEachLayoutIsReportedAsDamage) {
         auto intact = OpenBytes(whole, "Whole", false);
         ASSERT_TRUE(messages.isEmpty()) << TagOf(layout);
         ASSERT_EQ(intact->GetPageCount(), layout == Layout::V10 ? 1 : 1);
-        for (qsizetype n = 0; n < whole.size(); ++n) {
+        // Cut inside its tag, the file says nothing of being an activity: it is refused as none.
+        const qsizetype tagEnd =
+            StoredBytes([&](CArchive& ar) { ar.WriteString(QString::fromLatin1(TagOf(layout))); }).size();
+        for (qsizetype n = 0; n < tagEnd; ++n) {
+            messages.clear();
+            OpenBytes(whole.left(n), "Cut", false, false);
+            EXPECT_EQ(messages, QStringList({GetText(1949).arg(QDir::toNativeSeparators(lastPath))})) << n;
+        }
+        for (qsizetype n = tagEnd; n < whole.size(); ++n) {
+            messages.clear();
             auto doc = OpenBytes(whole.left(n), "Cut", false);
             ExpectDamaged(*doc, std::string(TagOf(layout)) + " cut at " + std::to_string(n));
         }
@@ -1354,7 +1366,8 @@ TEST_F(OldDamage, ADamagedSoundsBlockKeepsTheConvertedPage) {
     stream.chop(2);
     auto doc = OpenBytes(stream, "Sounds", true);
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_EQ(messages[0], GetText(139) + "\r\n" + GetText(1945) + "\r\nEArchive3");
+    EXPECT_EQ(messages[0], QDir::toNativeSeparators(lastPath) + "\r\n" + GetText(139) + "\r\n" +
+                               GetText(1945) + "\r\nEArchive3");
     EXPECT_TRUE(doc->GetPathName().isEmpty());
     ASSERT_EQ(doc->GetPageCount(), 1);
     EXPECT_GT(doc->GetPage(0)->GetTileCount(), 0) << "the page was read whole before the sounds";

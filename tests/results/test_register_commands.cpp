@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
@@ -678,7 +679,7 @@ TEST_F(RegisterCommands, AnActivityPageWithGroupsOneAndThreeGivesThreeColumns) {
     EXPECT_EQ(pupils.GetStudent(0)->GetCode(), "A1");
     EXPECT_EQ(pupils.GetStudent(1)->GetCode(), "B2");
 
-    // A file that is no activity is named as unreadable, and no dialog opens.
+    // A file that is no activity is named and said to be unreadable, and no dialog opens.
     QFile bad(Path("bad.zkf"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("PK\x03\x04 broken");
@@ -690,7 +691,8 @@ TEST_F(RegisterCommands, AnActivityPageWithGroupsOneAndThreeGivesThreeColumns) {
     QApplication::processEvents();
     EXPECT_FALSE(dialogSeen);
     ASSERT_FALSE(messages.isEmpty());
-    EXPECT_TRUE(messages.first().startsWith("Cannot read")) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.first().startsWith(QDir::toNativeSeparators(Path("bad.zkf")) + "\r\nCannot read"))
+        << messages.join('|').toStdString();
 }
 
 TEST_F(RegisterCommands, TheEmailExportReachesTheServiceWithTheAddressMasked) {
