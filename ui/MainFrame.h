@@ -38,6 +38,7 @@ class CAutoHideStrip;
 class CFramePanes;
 class CTextResource;
 class CZephkoraStatusBar;
+class QDockWidget;
 class QMenu;
 class QVBoxLayout;
 
@@ -115,6 +116,10 @@ public:
     void AutoHidePanes();
     // Every pane leaves the strip and is hidden.
     void HidePanes();
+    // Full screen and the overlay hide the panes and give them back as they were (a pinned pane
+    // pinned, at its width): what they were is kept once on the way in.
+    void HidePanesForWindowMode();
+    void RestorePanesAfterWindowMode();
     // Shows a local help page (or a web address) in the help pane.
     void ShowHelpPage(const QString& page);
     int AddTextBankItem(CTextResource* entry, int group);
@@ -380,6 +385,14 @@ private:
     CWebBar* m_wndActivityBank = nullptr;
     CWebBar* m_wndHelpBank = nullptr;
     CAutoHideStrip* m_wndAutoHide = nullptr;
+    struct KeptPane {
+        QPointer<QDockWidget> pane;
+        bool autoHidden = false;
+        bool shown = false;
+        int width = 0;
+    };
+    // The panes as they were before full screen or the overlay hid them; empty otherwise.
+    QList<KeptPane> m_panesBeforeWindowMode;
     // The panes as the application reaches them; installed while the window lives.
     CFramePanes* m_framePanes = nullptr; // owned
     QWidget* m_pRibbonArea = nullptr;

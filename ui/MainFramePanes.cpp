@@ -215,6 +215,50 @@ void CMainFrame::AutoHidePanes() {
             m_wndAutoHide->SetAutoHide(pane, true);
 }
 
+void CMainFrame::HidePanesForWindowMode() {
+    if (!m_wndAutoHide)
+        return;
+    // Kept on the way in only: from full screen into the overlay they are hidden already.
+    if (m_panesBeforeWindowMode.isEmpty()) {
+        for (QDockWidget* pane :
+             {static_cast<QDockWidget*>(m_wndWelcomePane), static_cast<QDockWidget*>(m_wndImageBank),
+              static_cast<QDockWidget*>(m_wndTextBank), static_cast<QDockWidget*>(m_wndActivityBank),
+              static_cast<QDockWidget*>(m_wndHelpBank)})
+            if (pane)
+                m_panesBeforeWindowMode.append(
+                    {pane, m_wndAutoHide->IsAutoHidden(pane), pane->isVisibleTo(this), pane->width()});
+    }
+    HidePanes();
+}
+
+void CMainFrame::RestorePanesAfterWindowMode() {
+    if (!m_wndAutoHide)
+        return;
+    const QList<KeptPane> kept = std::exchange(m_panesBeforeWindowMode, {});
+    if (kept.isEmpty()) {
+        AutoHidePanes();
+        return;
+    }
+    QList<QDockWidget*> pinned;
+    QList<int> widths;
+    for (const KeptPane& k : kept) {
+        if (!k.pane)
+            continue;
+        if (k.autoHidden) {
+            m_wndAutoHide->SetAutoHide(k.pane, true);
+            continue;
+        }
+        m_wndAutoHide->SetAutoHide(k.pane, false);
+        k.pane->setVisible(k.shown);
+        if (k.shown) {
+            pinned << k.pane;
+            widths << k.width;
+        }
+    }
+    if (!pinned.isEmpty())
+        resizeDocks(pinned, widths, Qt::Horizontal);
+}
+
 void CMainFrame::HidePanes() {
     if (!m_wndAutoHide)
         return;

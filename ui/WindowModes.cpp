@@ -144,7 +144,7 @@ void CMainFrame::EnterFullScreen() {
     if (child && !child->GetActiveView())
         return;
     if (ViewBanks())
-        HidePanes();
+        HidePanesForWindowMode();
     // The toolbar leaves its dock before the page is measured: the page takes its place.
     SetFloatBarShownAfterModeChange();
 
@@ -182,7 +182,7 @@ void CMainFrame::LeaveFullScreen() {
     SaveFloatBarPosition();
     setUpdatesEnabled(false);
     if (ViewBanks())
-        AutoHidePanes();
+        RestorePanesAfterWindowMode();
     m_nWindowMode = 0;
     ApplySizeLimits();
     showMaximized();
@@ -204,7 +204,7 @@ void CMainFrame::OnDesktopOverlay() {
         SwapChildView(false);
     SetFloatBarFullScreen(true);
     if (ViewBanks())
-        HidePanes();
+        HidePanesForWindowMode();
     if (m_wndStatusBar)
         m_wndStatusBar->hide();
 
@@ -265,7 +265,7 @@ void CMainFrame::LeaveDesktopOverlay() {
     ApplySizeLimits();
     setGeometry(primary.adjusted(inset, inset, -inset, -inset));
     if (ViewBanks())
-        AutoHidePanes();
+        RestorePanesAfterWindowMode();
     if (m_wndStatusBar)
         m_wndStatusBar->setVisible(ViewStatus());
     showMaximized();

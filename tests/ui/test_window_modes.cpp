@@ -18,6 +18,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QToolButton>
+#include <vector>
 
 namespace {
 
@@ -214,6 +216,37 @@ TEST_F(WindowModes, FullScreenAndTheOverlayHideThePanesAndGiveThemBackAtTheRight
         for (QDockWidget* pane : f.frame->findChildren<QDockWidget*>())
             EXPECT_FALSE(pane->isVisible()) << pane->objectName().toStdString();
         Enter(0);
+        EXPECT_TRUE(strip->isVisible());
+        EXPECT_TRUE(strip->IsAutoHidden(f.frame->GetImageBank()));
+        EXPECT_TRUE(strip->IsAutoHidden(f.frame->GetTextBank()));
+    }
+}
+
+TEST_F(WindowModes, APinnedHelpPaneComesBackPinnedAtItsWidthAfterFullScreenAndTheOverlay) {
+    f.frame->show();
+    ASSERT_TRUE(f.app.viewBanks);
+    CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
+    CWebBar* help = f.frame->GetHelpPane();
+    ASSERT_TRUE(strip->IsAutoHidden(help));
+    // The teacher slides the help pane out of its tab and pins it beside the page.
+    strip->TabOf(help)->click();
+    ASSERT_EQ(strip->SlidOut(), help);
+    auto* title = qobject_cast<CPaneTitleBar*>(help->titleBarWidget());
+    ASSERT_NE(title, nullptr);
+    title->PinButton()->click();
+    ASSERT_FALSE(strip->IsAutoHidden(help));
+    ASSERT_TRUE(PumpUntil([&] { return help->isVisible() && help->width() > 0; }, 3000));
+    const int width = help->width();
+    for (const std::vector<int>& way :
+         {std::vector<int>{2, 0}, std::vector<int>{3, 0}, std::vector<int>{2, 3, 0}}) {
+        SCOPED_TRACE(::testing::PrintToString(way));
+        for (int mode : way)
+            Enter(mode);
+        EXPECT_FALSE(strip->IsAutoHidden(help)) << "the pinned help pane came back unpinned";
+        EXPECT_TRUE(PumpUntil([&] { return help->isVisible(); }, 3000))
+            << "the pinned help pane stayed hidden";
+        EXPECT_EQ(help->width(), width);
+        // The panes that waited in the strip wait there again.
         EXPECT_TRUE(strip->isVisible());
         EXPECT_TRUE(strip->IsAutoHidden(f.frame->GetImageBank()));
         EXPECT_TRUE(strip->IsAutoHidden(f.frame->GetTextBank()));
