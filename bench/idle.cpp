@@ -1,9 +1,12 @@
 // The program at rest: the application object's real start with a new activity open in its main
-// window and no receiver plugged in, then ten seconds in which nobody touches it. The processor
-// time it uses meanwhile (all its threads) is printed as a share of one core; a program at rest
-// should wake only when there is work, well under 1 % of a core. It is measured twice: as on a
-// machine without udev (the session looks for receivers every few seconds) and with device
-// notices (a monitor that reports that notices come, of which none does).
+// window, then ten seconds in which nobody touches it. The processor time it uses meanwhile (all
+// its threads) is printed as a share of one core; a program at rest should wake only when there is
+// work, under 1 % of a core, and a measured run fails above that line. It is measured with no
+// receiver plugged in, as on a machine without udev (the session looks for receivers every few
+// seconds) and with device notices (a monitor that reports that notices come, of which none
+// does), and with a colour receiver attached and started but no game running: a simulated
+// receiver behind the real driver, whose reads block until a report comes as the device's do.
+// Its hollow input plugs no receiver in, and the check that the receiver started must fail.
 //
 // Baseline measured in the same run: an empty main window shown, its event loop idling for the
 // same time.
@@ -11,7 +14,9 @@
 #include "BenchSupport.h"
 #include "StartSandbox.h"
 #include "app/ZephkoraApp.h"
+#include "handsets/KV2Receiver.h"
 #include "platform/DeviceMonitor.h"
+#include "platform/HidTransport.h"
 #include "platform/framework/DocManager.h"
 #include "session/Interactive.h"
 #include "ui/MainFrame.h"
@@ -25,9 +30,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <condition_variable>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -60,6 +68,108 @@ public:
     QuietNoticesMonitor() : CDeviceMonitor(0x0451, 0x8887) {}
     bool Start() override { return true; }
 };
+
+// The under-1 % line: a measured run above it is an error (a checks-only run is too short to judge).
+constexpr double kIdleLine = 0.01;
+bool AboveTheLine(benchmark::State& state, double share) {
+    if (ChecksOnly() || share < kIdleLine)
+        return false;
+    state.SkipWithError("the program at rest uses 1 % of a core or more");
+    return true;
+}
+
+// A colour receiver on its USB link that answers the driver's start (its mode, its radio channel,
+// a new handset session) and otherwise stays silent; a read waits for a report until its time
+// runs out, as a read of the device node does.
+class QuietColourReceiver : public CHidTransport {
+public:
+    QuietColourReceiver() { CHidTransport::SetInstance(this); }
+    ~QuietColourReceiver() override { CHidTransport::SetInstance(nullptr); }
+
+    std::unique_ptr<CHidDevice> OpenFirst(uint16_t vendorId, uint16_t productId) override {
+        if (HollowInput() || vendorId != 0x0451 || productId != 0x8887)
+            return nullptr;
+        return std::make_unique<Device>(*this);
+    }
+
+private:
+    static constexpr int kReportLength = 65;
+
+    class Device : public CHidDevice {
+    public:
+        explicit Device(QuietColourReceiver& owner) : m_owner(owner) {}
+        ReadResult Read(uint8_t* buffer, int size, int& bytesRead, int timeoutMs) override {
+            return m_owner.Read(buffer, size, bytesRead, timeoutMs);
+        }
+        WriteResult Write(const uint8_t* report, int length, int) override {
+            m_owner.Answer(report, length);
+            return WriteResult::Written;
+        }
+        int GetOutputReportLength() const override { return kReportLength; }
+        int GetInputReportLength() const override { return kReportLength; }
+        QString GetPath() const override { return QStringLiteral("/dev/hidraw0"); }
+
+    private:
+        QuietColourReceiver& m_owner;
+    };
+
+    CHidDevice::ReadResult Read(uint8_t* buffer, int size, int& bytesRead, int timeoutMs) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        bytesRead = 0;
+        if (!m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !m_input.empty(); }))
+            return CHidDevice::ReadResult::TimedOut;
+        const QByteArray report = m_input.front();
+        m_input.pop_front();
+        bytesRead = std::min<int>(size, int(report.size()));
+        std::copy_n(report.constData(), bytesRead, buffer);
+        return CHidDevice::ReadResult::Report;
+    }
+
+    // Report id 0, the payload's length, the payload: mode request 01 02 (answered A0 01),
+    // channel request CA (EE and the channel), new session C5 (E9 and the session's number).
+    void Answer(const uint8_t* report, int length) {
+        if (length < 3)
+            return;
+        const int payload = report[1];
+        const uint8_t command = report[2];
+        QByteArray answer(kReportLength, '\0');
+        if (command == 0x01 && payload == 2 && length > 3 && report[3] == 0x02)
+            answer.replace(1, 3, QByteArray::fromHex("02A001"));
+        else if (command == 0xCA && payload == 1)
+            answer.replace(1, 5, QByteArray::fromHex("04EE0B0304"));
+        else if (command == 0xC5 && payload == 1) {
+            ++m_session;
+            answer[1] = 3;
+            answer[2] = char(0xE9);
+            answer[3] = char(m_session & 0xFF);
+            answer[4] = char(m_session >> 8);
+        } else {
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_input.push_back(answer);
+        }
+        m_arrived.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::deque<QByteArray> m_input;
+    int m_session = 0x100;
+};
+
+// Runs the event loop until the condition holds or the time is up; answers the condition.
+template <typename Condition> bool RunUntil(Condition condition, int milliseconds) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return condition();
+}
 
 void IdleWithAnActivity(benchmark::State& state) {
     const bool notices = state.range(0) != 0;
@@ -101,6 +211,54 @@ void IdleWithAnActivity(benchmark::State& state) {
         Figures()[notices ? "notices" : "program"] = share;
         frame->close();
         app.ExitInstance();
+        if (AboveTheLine(state, share))
+            return;
+    }
+    QCoreApplication::processEvents();
+}
+
+void IdleWithAColourReceiver(benchmark::State& state) {
+    for (auto _ : state) {
+        StartSandbox sandbox(QStringLiteral("zkidlecolour"));
+        QuietColourReceiver receiver;
+        CZephkoraApp app;
+        if (!app.InitInstance()) {
+            state.SkipWithError("the start failed");
+            return;
+        }
+        CMainFrame* frame = app.GetMainFrame();
+        QCoreApplication::processEvents();
+        if (!frame || !frame->isVisible() || app.GetDocManager()->GetOpenDocumentCount() != 1) {
+            state.SkipWithError("no activity open after the start");
+            return;
+        }
+        app.newsEnabled = false;
+        // The session finds the receiver at its first tick and the driver sets it up.
+        const auto started = [&] {
+            return app.session.IsColourReceiver() && app.session.IsReceiverConnected() &&
+                   !app.session.GetColourReceiver().IsSetupPending();
+        };
+        if (!RunUntil(started, 20000)) {
+            state.SkipWithError("the colour receiver did not start: not the program at rest with a receiver");
+            return;
+        }
+        QEventLoop settle;
+        QTimer::singleShot(MeasuredOrChecked(1000, 50), &settle, &QEventLoop::quit);
+        settle.exec();
+
+        const double share = IdleCoreShare();
+        state.SetIterationTime(kIdleMs / 1e3);
+        state.counters["core_percent"] = share * 100.0;
+        // What was measured must be the receiver at rest: still there, no game on it.
+        if (!started() || app.session.GetCurrentGame() != nullptr) {
+            state.SkipWithError("the receiver was lost or a game ran: not the receiver at rest");
+            return;
+        }
+        Figures()["colour"] = share;
+        frame->close();
+        app.ExitInstance();
+        if (AboveTheLine(state, share))
+            return;
     }
     QCoreApplication::processEvents();
 }
@@ -127,6 +285,7 @@ BENCHMARK(IdleWithAnActivity)
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
+BENCHMARK(IdleWithAColourReceiver)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(IdleEmptyWindow)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 int main(int argc, char** argv) {
@@ -154,6 +313,12 @@ int main(int argc, char** argv) {
         line("the program, with device notices:", "notices");
         if (f.count("window"))
             std::printf("  %-34s %6.2f %% of a core\n", "an empty window:", f.at("window") * 100.0);
+    }
+    if (f.count("colour")) {
+        std::printf("\nidle for %d s with an activity open and a colour receiver started, no game "
+                    "(target: under 1 %% of a core)\n",
+                    kIdleMs / 1000);
+        line("the program with the receiver:", "colour");
     }
     return 0;
 }
