@@ -400,8 +400,9 @@ TEST_F(FirstGenSerialTest, ThreeFailedWritesCloseThePort) {
 }
 
 TEST_F(FirstGenSerialTest, APortThatNeverAnswersIsLeftAloneAfterThreeStartUpsUntilANoticeOrAReset) {
-    // The driver's waits for the answer end by the clock, which moves on at every look.
-    SteppingClock stepping(5);
+    // The driver's waits for the answer end by the clock, which moves on at every look; nothing
+    // answers them, so they look again at once.
+    UnansweredClock unanswered(5);
     SimulatedColourReceiver colour;
     colour.present = false;
     PseudoTerminal silent; // opens, and never says a word

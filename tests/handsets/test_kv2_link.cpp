@@ -90,7 +90,8 @@ TEST_F(ColourReceiverTest, SilentReceiverIsRefusedToo) {
 }
 
 TEST_F(ColourReceiverTest, ADeviceThatNeverConfirmsItsModeIsLeftAloneAfterThreeStartUps) {
-    UseClock(std::make_unique<SteppingClock>(5));
+    // Nothing answers the waits: they look again at once and run out by the clock alone.
+    UseClock(std::make_unique<UnansweredClock>(5));
     Clock::SetInstance(clock.get()); // the replaced clock's going uninstalled the new one
     sim.modeAnswer = -1;
     const auto modeRequests = [&] { return CountWritten(Sim::Report({0x01, 0x02})); };

@@ -1,21 +1,97 @@
 #pragma once
 // A clock that tests move by hand; installed while it lives.
+//
+// A wait for another thread or a receiver asks the clock how long to block between its looks
+// (Clock::BlockMs). On a clock whose time stands between the test's moves, a wait that nothing
+// ends would look forever: the clock watches its looks, and when they go on at one reading for
+// kOverdueWaitSeconds of real time it reports the wait (the tests' main fails the running test
+// with the report) and from then on lets the clock's time pass with each look, so that the wait
+// runs out as its deadline says and the test ends instead of hanging.
 
 #include "platform/Clock.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Where a test clock reports a wait that nothing ended; set by the tests' main.
+inline void (*g_reportOverdueWait)(const std::string& what) = nullptr;
+
+// The looks of the waits at one clock: which reading they stand at, and since when in real time.
+class OverdueWaitWatch {
+public:
+    // Looks further apart than this belong to different waits.
+    static constexpr auto kLookGap = std::chrono::milliseconds(250);
+    static constexpr int kOverdueWaitSeconds = 10;
+
+    // One look of a wait at the clock's reading; true once the wait is overdue (reported once, and
+    // overdue until its looks stop, while its time passes).
+    bool Look(uint32_t reading) {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_looking && (reading == m_reading || m_overdue) && now - m_lastLook <= kLookGap) {
+            m_lastLook = now;
+            if (!m_overdue && now - m_since >= std::chrono::seconds(kOverdueWaitSeconds)) {
+                m_overdue = true;
+                Report(reading);
+            }
+            return m_overdue;
+        }
+        m_looking = true;
+        m_overdue = false;
+        m_reading = reading;
+        m_since = m_lastLook = now;
+        return false;
+    }
+
+private:
+    static void Report(uint32_t reading) {
+        const std::string what =
+            "a wait for another party (a receiver's answer, another thread's work) got no "
+            "answer in " +
+            std::to_string(kOverdueWaitSeconds) + " s of real time while the test's clock stood at " +
+            std::to_string(reading) +
+            " ms: nothing ended it (does the wait still turn the event loop?); it now "
+            "runs out its time";
+        if (g_reportOverdueWait)
+            g_reportOverdueWait(what);
+        else
+            std::fprintf(stderr, "%s\n", what.c_str());
+    }
+
+    bool m_looking = false;
+    bool m_overdue = false;
+    uint32_t m_reading = 0;
+    std::chrono::steady_clock::time_point m_since;
+    std::chrono::steady_clock::time_point m_lastLook;
+};
 
 class FakeClock : public Clock {
 public:
     FakeClock() { Clock::SetInstance(this); }
     ~FakeClock() override { Clock::SetInstance(nullptr); }
-    uint32_t TickCount() const override { return ticks; }
+    uint32_t TickCount() const override { return ticks + m_overdueMs.load(); }
     QDateTime LocalTime() const override { return localTime; }
+    uint32_t BlockMs(uint32_t wantedMs) const override { return WatchedBlock(wantedMs, wantedMs); }
 
     uint32_t ticks = 1000;
     QDateTime localTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+
+protected:
+    // A look of a wait that would block blockMs: an overdue wait blocks no more, its time passes.
+    uint32_t WatchedBlock(uint32_t wantedMs, uint32_t blockMs) const {
+        if (!m_watch.Look(ticks + m_overdueMs.load()))
+            return blockMs;
+        m_overdueMs += wantedMs;
+        return 0;
+    }
+
+private:
+    // Only the waiting thread looks; the drivers' threads read the time too.
+    mutable OverdueWaitWatch m_watch;
+    mutable std::atomic<uint32_t> m_overdueMs{0};
 };
 
 // A clock that tests move by hand, for waits that another party ends: a receiver simulated on the
@@ -23,7 +99,9 @@ public:
 // slice the wait asks for; the time still passes only as the test moves it.
 class PromptClock : public FakeClock {
 public:
-    uint32_t BlockMs(uint32_t wantedMs) const override { return std::min<uint32_t>(wantedMs, 1); }
+    uint32_t BlockMs(uint32_t wantedMs) const override {
+        return WatchedBlock(wantedMs, std::min<uint32_t>(wantedMs, 1));
+    }
 };
 
 // A clock that every reading moves on by the step (0: it stands still until a test moves it), so
@@ -38,11 +116,28 @@ public:
     }
     // Its time passes with each reading: a wait blocks a moment between readings, long enough for
     // another thread to answer, not the milliseconds it counts. A standing clock leaves waits as
-    // they are, as only the other thread can end them.
+    // they are, as only the other thread can end them (watched as on any test clock).
     uint32_t BlockMs(uint32_t wantedMs) const override {
-        return step.load() ? std::min<uint32_t>(wantedMs, 1) : wantedMs;
+        if (step.load())
+            return std::min<uint32_t>(wantedMs, 1);
+        if (!m_watch.Look(now.load()))
+            return wantedMs;
+        now += wantedMs;
+        return 0;
     }
 
     std::atomic<uint32_t> step;
     mutable std::atomic<uint32_t> now{1000};
+
+private:
+    mutable OverdueWaitWatch m_watch;
+};
+
+// A clock that moves on by the step at every reading, for waits that nothing will end (a receiver
+// that never answers): a wait looks again at once instead of blocking between its looks, and runs
+// out after its count of readings in no real time.
+class UnansweredClock : public SteppingClock {
+public:
+    explicit UnansweredClock(uint32_t stepMs) : SteppingClock(stepMs) {}
+    uint32_t BlockMs(uint32_t) const override { return 0; }
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Keyring.h"
 #include "platform/Paths.h"
+#include "support/FakeClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,6 +64,11 @@ public:
 private:
     QString m_unused;
 };
+
+// A wait on a test clock that nothing ended fails the test that runs it.
+void FailOverdueWait(const std::string& what) {
+    ADD_FAILURE() << what;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +93,7 @@ int main(int argc, char** argv) {
     QFile::setPermissions(root.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root.path() + "/run"));
     QApplication app(argc, argv);
+    g_reportOverdueWait = FailOverdueWait;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
