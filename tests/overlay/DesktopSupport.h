@@ -10,6 +10,8 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 class Desktop : public ::testing::Environment {
@@ -69,3 +71,9 @@ private:
     static inline QProcess* s_windowManager = nullptr;
     static inline QProcess* s_compositor = nullptr;
 };
+
+// Where a window stands in the window manager's stacking order, bottom 0; -1 when it is not there.
+inline int StackingPlace(const QWidget* w) {
+    return w->windowHandle() ? int(X11Overlay::ClientStacking().indexOf(unsigned(w->windowHandle()->winId())))
+                             : -1;
+}

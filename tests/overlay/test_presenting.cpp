@@ -264,11 +264,6 @@ private:
     QWidget* m_window;
 };
 
-// Where a window stands in the window manager's stacking order, bottom 0; -1 when it is not there.
-int StackingPlace(const QWidget* w) {
-    return int(X11Overlay::ClientStacking().indexOf(unsigned(w->windowHandle()->winId())));
-}
-
 } // namespace
 
 // The window manager raises a window that is clicked; the floating toolbar belongs to the overlay

@@ -61,11 +61,19 @@ struct PresentingKeys : ActivityCommands {
         QToolButton* button = f.frame->GetFloatBar()->ButtonFor(id);
         return button ? button->mapToGlobal(QPoint(button->width() / 3, button->height() / 2)) : QPoint();
     }
-    // The floating toolbar is what the pointer finds over its button: nothing lies above it.
+    // The floating toolbar stands above the overlay in the window manager's stacking order, and is
+    // what the pointer finds over its button. The overlay lets the pointer through where it shows
+    // the desktop, so the pointer alone would find the toolbar there even below it.
     bool ToolbarOnTop(UINT id) const {
         const QWidget* window = f.frame->GetFloatBar()->FloatWindow();
-        return PumpUntil([&] { return X11Overlay::WindowUnderPointerAt(OnButton(id)) == window->winId(); },
-                         5000);
+        return PumpUntil(
+            [&] {
+                X11Overlay::Sync();
+                const int overlay = StackingPlace(f.frame);
+                return overlay >= 0 && StackingPlace(window) > overlay &&
+                       X11Overlay::WindowUnderPointerAt(OnButton(id)) == window->winId();
+            },
+            5000);
     }
     // A stroke across the page's background, away from the tiles.
     QVector<QPoint> Stroke() const {
