@@ -12,25 +12,44 @@
 #include <QApplication>
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
-#include <QTimer>
+
+#include <utility>
 
 namespace {
 const QString kKey = QStringLiteral("Software\\Zephkora\\");
 
-// Runs the action on the error report once it is shown. The start-up may run the event loop
-// before the report opens (a wait for a receiver takes input), so the look is repeated until the
-// report is the modal window; a report that never opens leaves the action unrun.
-void WhenShown(std::function<void(CErrorDlg&)> action, int looksLeft = 500) {
-    QTimer::singleShot(looksLeft == 500 ? 0 : 10, [action, looksLeft] {
-        if (auto* dialog = qobject_cast<CErrorDlg*>(QApplication::activeModalWidget()))
-            action(*dialog);
-        else if (looksLeft > 0)
-            WhenShown(action, looksLeft - 1);
-    });
-}
+// Runs the action on the error report once it is shown, inside the report's own event loop, while
+// the watch lives: a report that never opens leaves the action unrun, and no action is left over
+// for a later test's report.
+class WhenShown : public QObject {
+public:
+    explicit WhenShown(std::function<void(CErrorDlg&)> action) : m_action(std::move(action)) {
+        qApp->installEventFilter(this);
+    }
+    ~WhenShown() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<CErrorDlg*>(watched);
+        if (dialog && event->type() == QEvent::Show && m_action) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, dialog = QPointer<CErrorDlg>(dialog)] {
+                    if (dialog && m_action)
+                        std::exchange(m_action, {})(*dialog);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(CErrorDlg&)> m_action;
+};
 
 // The file part of a multipart body.
 QByteArray FilePart(const QByteArray& body) {
@@ -74,7 +93,7 @@ TEST_F(ErrorReport, OfferedAtStartItSendsTheZippedLogWithTheComment) {
     server.Set("/error_report.php", {200, "0"});
     Crash();
     bool shown = false;
-    WhenShown([&](CErrorDlg& dialog) {
+    const WhenShown whenShown([&](CErrorDlg& dialog) {
         shown = true;
         EXPECT_EQ(dialog.windowTitle(), "Error Detected");
         auto* comment = dialog.GetDlgItem<QPlainTextEdit>(CErrorDlg::IDC_COMMENT);
@@ -112,7 +131,7 @@ TEST_F(ErrorReport, AFailedSendDisablesSubmitAndTheLogCanStillBeExported) {
     Crash();
     const QString exported = sandbox.Path() + "/exported.txt";
     bool shown = false;
-    WhenShown([&](CErrorDlg& dialog) {
+    const WhenShown whenShown([&](CErrorDlg& dialog) {
         shown = true;
         auto* submit = dialog.GetDlgItem<QPushButton>(IDOK);
         submit->click(); // the default comment goes too
@@ -141,7 +160,7 @@ TEST_F(ErrorReport, AFailedSendDisablesSubmitAndTheLogCanStillBeExported) {
 TEST_F(ErrorReport, WithoutAServiceSubmitIsDisabledAndSaysWhy) {
     Crash();
     bool shown = false;
-    WhenShown([&](CErrorDlg& dialog) {
+    const WhenShown whenShown([&](CErrorDlg& dialog) {
         shown = true;
         EXPECT_FALSE(dialog.GetDlgItem<QPushButton>(IDOK)->isEnabled());
         EXPECT_EQ(dialog.GetDlgItemText(CErrorDlg::IDC_SERVICE), GetText(kTextNoWebService));
@@ -155,18 +174,17 @@ TEST_F(ErrorReport, WithoutAServiceSubmitIsDisabledAndSaysWhy) {
 }
 
 TEST_F(ErrorReport, AServiceOutOfReachIsToldAndExportLogIsOffered) {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        closedPort = probe.serverPort();
-    }
+    // A port this test holds without listening: connections to it are refused, and no other
+    // program (another test's server under a parallel run) can take it meanwhile, as one that was
+    // let go could be.
+    QTcpSocket heldPort;
+    ASSERT_TRUE(heldPort.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
     CRegistry(HKEY_CURRENT_USER)
-        .WriteString(kKey, "WebService", QStringLiteral("http://127.0.0.1:%1/").arg(closedPort));
+        .WriteString(kKey, "WebService", QStringLiteral("http://127.0.0.1:%1/").arg(heldPort.localPort()));
     Crash();
     const QString exported = sandbox.Path() + "/exported.txt";
     bool shown = false;
-    WhenShown([&](CErrorDlg& dialog) {
+    const WhenShown whenShown([&](CErrorDlg& dialog) {
         shown = true;
         auto* submit = dialog.GetDlgItem<QPushButton>(IDOK);
         auto* exportLog = dialog.GetDlgItem<QPushButton>(CErrorDlg::IDC_EXPORT);
