@@ -4,11 +4,17 @@
 #include "platform/Paths.h"
 #include "support/FakeClock.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 const char* const kSandboxVariables[3] = {"XDG_CONFIG_HOME", "TMPDIR", "ZEPHKORA_MACHINE_HIVE"};
@@ -65,6 +71,56 @@ private:
     QString m_unused;
 };
 
+// A dialog that no test answers would hold its test program until the program's time-out. Tests
+// answer the dialogs they expect at once: message boxes through the message box handler (which
+// shows none) or by looking at the box, file dialogs through their handler, forms by looking at
+// them. A modal dialog still open after kUnansweredDialogSeconds of real time fails the running
+// test, naming it (a message box by its text), and is cancelled.
+class UnansweredDialogs : public QObject {
+public:
+    static constexpr int kUnansweredDialogSeconds = 10;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() != QEvent::Show || !dialog || !dialog->isModal())
+            return false;
+        const int showing = ++m_showings[dialog];
+        QTimer::singleShot(std::chrono::seconds(kUnansweredDialogSeconds), dialog, [this, dialog, showing] {
+            if (!dialog->isVisible() || m_showings.value(dialog) != showing)
+                return;
+            const auto* box = qobject_cast<QMessageBox*>(dialog);
+            ADD_FAILURE() << "a " << (box ? "message box" : dialog->metaObject()->className()) << " (\""
+                          << (box ? box->text() : dialog->windowTitle()).toStdString()
+                          << "\") stayed open for " << kUnansweredDialogSeconds
+                          << " s with no test to answer it";
+            if (auto* box = qobject_cast<QMessageBox*>(dialog))
+                Cancel(*box);
+            else
+                dialog->reject();
+        });
+        return false;
+    }
+
+private:
+    static void Cancel(QMessageBox& box) {
+        for (QAbstractButton* button : box.buttons()) {
+            const QMessageBox::ButtonRole role = box.buttonRole(button);
+            if (role == QMessageBox::RejectRole || role == QMessageBox::NoRole) {
+                button->click();
+                return;
+            }
+        }
+        if (!box.buttons().isEmpty())
+            box.buttons().first()->click();
+        else
+            box.reject();
+    }
+
+    // How often each dialog was shown: a timer of an earlier showing leaves a later one alone.
+    QHash<QObject*, int> m_showings;
+};
+
 // A wait on a test clock that nothing ended fails the test that runs it.
 void FailOverdueWait(const std::string& what) {
     ADD_FAILURE() << what;
@@ -93,6 +149,8 @@ int main(int argc, char** argv) {
     QFile::setPermissions(root.path() + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root.path() + "/run"));
     QApplication app(argc, argv);
+    UnansweredDialogs unansweredDialogs;
+    app.installEventFilter(&unansweredDialogs);
     g_reportOverdueWait = FailOverdueWait;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
