@@ -179,9 +179,9 @@ public:
     virtual bool TakeResultsChanged() { return false; }
     // The running game shows its status line and counts.
     virtual void ShowGameStatus(CWall* wall) {}
-    // The running game asked for its tick; the tick runs it (only with a game).
-    virtual bool HasGameTickRequest() const { return false; }
-    virtual void ClearGameTickRequest() {}
+    // Whether the running game's tick is due at `now` (see CInteractive::TakeGameTick); the
+    // tick runs it (only with a game).
+    virtual bool TakeGameTick(uint32_t now) { return false; }
     virtual void RunGameTick(CWall* wall) {}
     // The page's frame composed on the document's view from what changed since the last one.
     virtual void ComposeOnView(CZephkoraDoc& document) {}

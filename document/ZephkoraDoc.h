@@ -365,6 +365,10 @@ private:
     void PlaySoundPitched(int number, int row);
     void PlaySoundPanned(int number, int column);
 
+    // The ticks each row sweep (by kind) and the random pick have waited for their next step.
+    std::array<int, 4> m_sweepTicks{};
+    int m_pickTicks = 0;
+
 public:
     // ===== end of rearranging and revealing tiles, grid layout =================================
 public:

@@ -27,11 +27,6 @@ constexpr int kPeekTicks = 10;
 constexpr int kExtraSwaps = 40;
 constexpr int kMaxSwaps = 95;
 
-// The row sweeps' tick counters and the pick's, shared by every document (only one window
-// steps at a time).
-int s_sweepTicks[4] = {0, 0, 0, 0};
-int s_pickTicks = 0;
-
 int SpinSpeed() {
     return CAppServices::Instance().GetSpinSpeed();
 }
@@ -233,7 +228,7 @@ void CZephkoraDoc::StepSequences(QPainter& dc) {
 }
 
 bool CZephkoraDoc::StepSweep(QPainter& dc, int kind, int32_t& row) {
-    int& ticks = s_sweepTicks[kind];
+    int& ticks = m_sweepTicks[size_t(kind)];
     if (++ticks < kSweepTicks)
         return false;
     ticks = 0;
@@ -302,13 +297,13 @@ void CZephkoraDoc::EndSequences() {
         for (; row >= 0 && row < wall.m_rows; ++row)
             SweepRow(nullptr, kind, row);
         row = -1;
-        s_sweepTicks[kind] = 0;
+        m_sweepTicks[size_t(kind)] = 0;
     }
     // A peek changes nothing; the pick stops on the tile highlighted now, as its key stops it.
     m_nPeekIndex = -1;
     m_nPickState = 0;
     m_nPickSteps = 0;
-    s_pickTicks = 0;
+    m_pickTicks = 0;
     while (m_nSwapsLeft > 0) {
         --m_nSwapsLeft;
         tile* a = nullptr;
@@ -372,9 +367,9 @@ bool CZephkoraDoc::MovePickHighlight() {
 }
 
 void CZephkoraDoc::StepRandomPick(QPainter& dc) {
-    if (++s_pickTicks < m_nPickDelay)
+    if (++m_pickTicks < m_nPickDelay)
         return;
-    s_pickTicks = 0;
+    m_pickTicks = 0;
     --m_nPickSteps;
     const int speed = SpinSpeed();
     if (m_nPickSteps < 12)

@@ -25,10 +25,6 @@ void PlaySound(int number, int volume, int pan, int frequency) {
     CAppServices::Instance().PlaySound(number, volume, pan, frequency);
 }
 
-// A game tick runs at most once in more than this, whichever document runs the game.
-constexpr uint32_t kGameTickMs = 250;
-uint32_t g_nextGameTick = 0;
-
 // The banner of each display mode.
 QString DisplayModeBanner(int mode) {
     switch (mode) {
@@ -300,11 +296,8 @@ void CZephkoraDoc::OnSessionTick() {
         m_dwLastStatus = now;
         host.ShowGameStatus(m_pWall);
     }
-    if (host.HasGameTickRequest() && int32_t(now - g_nextGameTick) > 0) {
-        host.ClearGameTickRequest();
+    if (host.TakeGameTick(now))
         host.RunGameTick(m_pWall);
-        g_nextGameTick = now + kGameTickMs;
-    }
 }
 
 void CZephkoraDoc::UpdateReceiver() {

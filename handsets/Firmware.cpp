@@ -278,7 +278,7 @@ void CInterface_KV2_HID::SetFirmwareUpdateRunning(bool running) {
         m_firmwareFailed = false;
         m_firmwareFailure.clear();
     } else {
-        s_fastWriter = false;
+        m_fastWriter = false;
         m_receiverStage = 0;
     }
 }
@@ -416,7 +416,7 @@ void CInterface_KV2_HID::FailFirmwareUpdate(const QString& why) {
     m_firmwareFailed = true;
     m_firmwareFailure = why;
     m_receiverStage = 0;
-    s_fastWriter = false;
+    m_fastWriter = false;
     AppendToLog(QStringLiteral("FIRMWARE UPDATE FAILED - ") + why);
 }
 
@@ -580,7 +580,7 @@ void CInterface_KV2_HID::SendReceiverPacket() {
 }
 
 void CInterface_KV2_HID::ProgramReceiverStep() {
-    s_fastWriter = true;
+    m_fastWriter = true;
     const uint32_t now = GetTickCount();
     switch (m_receiverStage) {
     case 0:

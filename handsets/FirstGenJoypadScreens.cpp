@@ -25,10 +25,6 @@ tile* TileUnderChip(const CChip& chip, CWall* current) {
     return wall->GetTileAt(chip.m_column, chip.m_row);
 }
 
-// The Jump pointer's place, 0..3, and the way it goes; shared by every call.
-int g_jumpPointer = 0;
-int g_jumpStep = 1;
-
 } // namespace
 
 void CInterface_KV1::DrawChipTileScreen(CChip* chip) {
@@ -50,12 +46,12 @@ void CInterface_KV1::DrawJumpTileScreen() {
     m.Clear();
     tile* target = m_currentWall ? m_currentWall->GetSingleSelectedTile() : nullptr;
     if (target) {
-        g_jumpPointer += g_jumpStep;
-        if (g_jumpPointer >= 3)
-            g_jumpStep = -1;
-        else if (g_jumpPointer <= 0)
-            g_jumpStep = 1;
-        AppendText(kv1::Mark({3, 0x95}), g_jumpPointer, 2);
+        m_jumpPointer += m_jumpStep;
+        if (m_jumpPointer >= 3)
+            m_jumpStep = -1;
+        else if (m_jumpPointer <= 0)
+            m_jumpStep = 1;
+        AppendText(kv1::Mark({3, 0x95}), m_jumpPointer, 2);
         if (m_session && !m_session->HasRoomOnWall())
             AppendText(kv1::Mark({3, 0xAD}), 0, 16);
         AppendTileHandsetCode(*target, 0);

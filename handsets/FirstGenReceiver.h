@@ -283,4 +283,8 @@ private:
     // The pinball screen each handset was last sent, by handset id: the run's frames change its
     // power bar far less often than they step.
     std::map<int, QByteArray> m_pinballScreens;
+    // The Jump pointer's place, 0..3, and the way it goes: it swings back and forth, one step a
+    // drawing, for as long as this receiver runs.
+    int m_jumpPointer = 0;
+    int m_jumpStep = 1;
 };

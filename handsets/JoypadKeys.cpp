@@ -37,11 +37,6 @@ CWall* ChipWall(CChip* chip, CWall* current) {
     return chip->m_wall ? chip->m_wall : current;
 }
 
-// Whether the join screen was last drawn with room on the wall; one per handler, for the
-// program's lifetime.
-bool g_joypadRoomShown = true;
-bool g_grabRoomShown = true;
-
 } // namespace
 
 bool CInterface::EnterWallAtHomeRow(CChip* chip, CWall* wall) {
@@ -84,7 +79,7 @@ void CInterface::OnJoypadKey(CChip* chip, const CKeyCom& key) {
         return;
     CWall* wall = ChipWall(chip, m_currentWall);
     if (chip->IsInColumn()) {
-        if (!EnterFromKeypad(*this, *m_session, chip, wall, key, g_joypadRoomShown))
+        if (!EnterFromKeypad(*this, *m_session, chip, wall, key, m_joypadRoomShown))
             return;
     } else if (wall) {
         if (IsUp(key)) {
@@ -118,7 +113,7 @@ void CInterface::OnJoypadGrabKey(CChip* chip, const CKeyCom& key) {
         return;
     CWall* wall = ChipWall(chip, m_currentWall);
     if (chip->IsInColumn()) {
-        if (!EnterFromKeypad(*this, *m_session, chip, wall, key, g_grabRoomShown))
+        if (!EnterFromKeypad(*this, *m_session, chip, wall, key, m_grabRoomShown))
             return;
     } else if (wall) {
         const int column = chip->m_column;

@@ -399,24 +399,24 @@ void CInterface_KV2_HID::HandleStatusCode(int id, int code, int data) {
         m_changePending = 1;
         // The threshold only climbs; it never wraps round to a low one.
         m_noiseThreshold = BYTE(std::min(255, m_noiseThreshold + kNoiseThresholdStep));
-        s_channelHoldOff = now + kChannelHoldOffMs;
+        m_channelHoldOff = now + kChannelHoldOffMs;
         break;
     case 7:
-        if (Reached(now, s_channelHoldOff)) {
+        if (Reached(now, m_channelHoldOff)) {
             AppendToLog(QStringLiteral("Channel Changed Instigated"));
             BeepExclamation();
             m_changeNow = 1;
-            s_channelHoldOff = now + kChannelHoldOffMs;
+            m_channelHoldOff = now + kChannelHoldOffMs;
         } else {
             AppendToLog(QStringLiteral("Channel Clash Ignored"));
         }
         break;
     case 10:
-        s_nearLimit = true;
+        m_nearLimit = true;
         m_writerWake.notify_all();
         break;
     case 11:
-        s_nearLimit = false;
+        m_nearLimit = false;
         m_writerWake.notify_all();
         break;
     default:

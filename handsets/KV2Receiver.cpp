@@ -11,11 +11,6 @@
 #include <algorithm>
 #include <chrono>
 
-std::atomic<int> CInterface_KV2_HID::s_stopGeneration{0};
-std::atomic<bool> CInterface_KV2_HID::s_nearLimit{false};
-std::atomic<bool> CInterface_KV2_HID::s_fastWriter{false};
-uint32_t CInterface_KV2_HID::s_channelHoldOff = 0;
-
 namespace {
 constexpr int kIdleWaitMs = 25;
 constexpr int kFastIdleWaitMs = 1;
@@ -144,7 +139,7 @@ void CInterface_KV2_HID::WriteReport() {
 // --- the device's two threads ---
 
 void CInterface_KV2_HID::StartThreads() {
-    const int generation = s_stopGeneration.load();
+    const int generation = m_stopGeneration.load();
     m_writerRunning = true;
     m_readerRunning = true;
     m_writer = std::thread([this, generation] { WriterLoop(generation); });
@@ -154,7 +149,7 @@ void CInterface_KV2_HID::StartThreads() {
 void CInterface_KV2_HID::StopThreads() {
     {
         std::lock_guard<std::mutex> lock(m_outgoingMutex);
-        ++s_stopGeneration;
+        ++m_stopGeneration;
     }
     m_writerWake.notify_all();
     if (m_writer.joinable())
@@ -167,7 +162,7 @@ void CInterface_KV2_HID::MarkDeviceLost(int generation) {
     // Only the first thread of this link to find the loss acts on it, and never on a link
     // started since.
     int expected = generation;
-    if (!s_stopGeneration.compare_exchange_strong(expected, generation + 1))
+    if (!m_stopGeneration.compare_exchange_strong(expected, generation + 1))
         return;
     ClearOutgoingQueues();
     ClearIncoming();
@@ -191,10 +186,10 @@ bool CInterface_KV2_HID::QueueIncoming(const CInCom& packet) {
 
 void CInterface_KV2_HID::ReaderLoop(int generation) {
     uint8_t report[65];
-    while (s_stopGeneration.load() == generation) {
+    while (m_stopGeneration.load() == generation) {
         std::shared_ptr<CHidDevice> device = m_found.load() ? GetDevice() : nullptr;
         if (!device) {
-            for (int waited = 0; waited < kClosedPauseMs && s_stopGeneration.load() == generation;
+            for (int waited = 0; waited < kClosedPauseMs && m_stopGeneration.load() == generation;
                  waited += kClosedSliceMs)
                 std::this_thread::sleep_for(std::chrono::milliseconds(kClosedSliceMs));
             continue;
@@ -262,29 +257,29 @@ bool CInterface_KV2_HID::WriteFromQueue(std::deque<COutCom>& queue, int timeoutM
 }
 
 void CInterface_KV2_HID::WriterLoop(int generation) {
-    while (s_stopGeneration.load() == generation) {
+    while (m_stopGeneration.load() == generation) {
         // The reports asked for at once go first.
         if (WriteFromQueue(m_immediate, kReportWaitMs, false, generation))
             continue;
         size_t budget = 0;
         {
             std::lock_guard<std::mutex> lock(m_outgoingMutex);
-            budget = s_nearLimit.load() ? 0 : m_direct.size();
+            budget = m_nearLimit.load() ? 0 : m_direct.size();
         }
         bool written = false;
         if (budget != 0) {
             written = WriteFromQueue(m_direct, kRecordWaitMs, true, generation);
             --budget;
         }
-        if (budget == 0 && s_stopGeneration.load() == generation)
+        if (budget == 0 && m_stopGeneration.load() == generation)
             written = WriteFromQueue(m_bulk, kRecordWaitMs, true, generation) || written;
         if (written)
             continue;
         std::unique_lock<std::mutex> lock(m_outgoingMutex);
-        const int idleMs = s_fastWriter.load() ? kFastIdleWaitMs : kIdleWaitMs;
+        const int idleMs = m_fastWriter.load() ? kFastIdleWaitMs : kIdleWaitMs;
         m_writerWake.wait_for(lock, std::chrono::milliseconds(idleMs), [&] {
-            return s_stopGeneration.load() != generation || !m_immediate.empty() || !m_bulk.empty() ||
-                   (!m_direct.empty() && !s_nearLimit.load());
+            return m_stopGeneration.load() != generation || !m_immediate.empty() || !m_bulk.empty() ||
+                   (!m_direct.empty() && !m_nearLimit.load());
         });
     }
     // Reports asked for at once before the link was stopped (the goodbye to the receiver) still go
@@ -299,7 +294,7 @@ void CInterface_KV2_HID::SendCommandRecord(const COutCom& record) {
     if (!device)
         return;
     if (!WriteRecord(*device, record, kRecordWaitMs, true))
-        MarkDeviceLost(s_stopGeneration.load());
+        MarkDeviceLost(m_stopGeneration.load());
 }
 
 // --- start and end of the link ---
@@ -368,7 +363,7 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
     }
     m_modeFailures.erase(node);
 
-    s_nearLimit = false;
+    m_nearLimit = false;
     m_receiverState = 3;
     QueryRadioChannel();
     SendControlC8();

@@ -148,7 +148,7 @@ public:
     const std::vector<CInString>& GetReceivedTexts() const { return m_texts; }
     bool IsChangePending() const { return m_changePending != 0; }
     bool IsChangeNow() const { return m_changeNow != 0; }
-    static bool IsNearLimit() { return s_nearLimit.load(); }
+    bool IsNearLimit() const { return m_nearLimit.load(); }
     bool IsReaderRunning() const { return m_readerRunning.load(); }
     bool IsWriterRunning() const { return m_writerRunning.load(); }
     size_t GetDroppedIncoming() const { return m_droppedIncoming.load(); }
@@ -169,11 +169,12 @@ protected:
     bool m_sessionStarted = false;
     bool m_firmwareRunning = false;
     BYTE m_noiseThreshold = kFirstNoiseThreshold;
-    // Process-wide: there is one colour receiver.
-    static std::atomic<int> s_stopGeneration;
-    static std::atomic<bool> s_nearLimit;
-    static std::atomic<bool> s_fastWriter;
-    static uint32_t s_channelHoldOff;
+    // Read by the device's threads too.
+    std::atomic<int> m_stopGeneration{0};
+    std::atomic<bool> m_nearLimit{false};
+    std::atomic<bool> m_fastWriter{false};
+    // Until then a channel clash changes no channel: a change has just been made.
+    uint32_t m_channelHoldOff = 0;
 
 private:
     void ReaderLoop(int generation);
@@ -462,7 +463,7 @@ public:
     static uint16_t Crc16(const BYTE* data, int length);
 
     // The mode the class register last showed on every handset.
-    static int GetRegisterMode();
+    int GetRegisterMode() const { return m_registerMode; }
     bool IsSessionScreenShown() const { return m_sessionScreenShown; }
     void SetSessionScreenShown(bool shown) { m_sessionScreenShown = shown; }
     bool IsWindingDown() const { return m_windDown; }
@@ -480,6 +481,8 @@ private:
     bool m_sessionScreenShown = false;
     bool m_quizDataSent = false;
     int m_nextPacket = 1;
+    // The mode the class register last showed on every handset: 0 idle.
+    int m_registerMode = 0;
     // Carries the buzzer window's queued opening; going with the driver, it cancels it.
     std::unique_ptr<QObject> m_buzzerCalls;
 

@@ -22,9 +22,6 @@
 
 namespace {
 
-// The last mode the class register showed on every handset.
-int g_registerMode = 0;
-
 // The small envelope beside the message screens' labels: 8 x 8, two bits per pixel, and its two
 // three-colour palettes (16-bit colours, low byte first).
 constexpr BYTE kMessageIcon[24] = {0x00, 0x16, 0x00, 0x02, 0x15, 0x03, 0x02, 0x15, 0x03, 0x02, 0x15, 0x03,
@@ -634,10 +631,6 @@ void CInterface_KV2_HID::OpenBuzzerWindow(int handset) {
 
 // --- register modes ---
 
-int CInterface_KV2_HID::GetRegisterMode() {
-    return g_registerMode;
-}
-
 void CInterface_KV2_HID::ShowRegisterScreenAll(int mode) {
     switch (mode) {
     case 1:
@@ -692,10 +685,10 @@ void CInterface_KV2_HID::ShowRegisterScreenOne(CChip* chip, int mode) {
 
 void CInterface_KV2_HID::ShowSignInScreen(CChip* chip, int mode) {
     if (chip) {
-        ShowRegisterScreenOne(chip, g_registerMode);
+        ShowRegisterScreenOne(chip, m_registerMode);
         return;
     }
-    g_registerMode = mode;
+    m_registerMode = mode;
     StartNewSession();
     if (!IsDeviceOpen())
         return;
@@ -782,7 +775,7 @@ void CInterface_KV2_HID::RefreshAllHandsets(CDocument* document) {
         m_quizDataSent = false;
         game->SendToHandsets();
     } else if (vote && vote->IsRegistrationDoc()) {
-        ShowSignInScreen(nullptr, g_registerMode);
+        ShowSignInScreen(nullptr, m_registerMode);
     } else if (vote && vote->IsAnalysisDoc()) {
         ShowResultReview(nullptr, nullptr, 0, 0, document);
     } else {

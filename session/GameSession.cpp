@@ -23,6 +23,8 @@ void Play(int number, int volume) {
 
 // The quiz's automatic advance is due this long after every pupil has finished.
 constexpr uint32_t kAdvanceDelayMs = 4000;
+// A game tick runs at most once in more than this.
+constexpr uint32_t kGameTickMs = 250;
 } // namespace
 
 // --- the list and the current game ---
@@ -131,6 +133,14 @@ void CInteractive::StartGame(CWall* wall) {
                     .arg(StoredValue(wall ? wall->GetType() : WizardKind::None)));
     if (m_currentReceiver)
         m_currentReceiver->ApplyPendingChannelChange();
+}
+
+bool CInteractive::TakeGameTick(uint32_t now) {
+    if (!m_gameTickRequest || int32_t(now - m_nextGameTick) <= 0)
+        return false;
+    m_gameTickRequest = false;
+    m_nextGameTick = now + kGameTickMs;
+    return true;
 }
 
 void CInteractive::SetChipsPage(CWall* wall) {

@@ -463,6 +463,9 @@ public:
     void SetMedalMaximum(int maximum) { m_medalMaximum = maximum; }
     // A game asks for its tick; the document's session tick runs it at most every 250 ms.
     void RequestGameTick() { m_gameTickRequest = true; }
+    // Whether the tick asked for is due at `now`: true at most once in more than 250 ms, and
+    // then the request is taken.
+    bool TakeGameTick(uint32_t now);
     bool GetGameTickRequest() const { return m_gameTickRequest; }
     void ClearGameTickRequest() { m_gameTickRequest = false; }
     void SetGameDocument(CVoteDoc* document) { gameDocument = document; }
@@ -591,6 +594,8 @@ private:
     uint32_t m_advanceDue = 0;
     int m_medalMaximum = 0;
     bool m_gameTickRequest = false;
+    // The game's next tick runs after this.
+    uint32_t m_nextGameTick = 0;
     // ===== end of games state
 
     // The drivers live a floor above the session: it holds them through their seam, and what

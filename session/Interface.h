@@ -401,4 +401,10 @@ protected:
     std::vector<COutCom> m_handsetCommands;
     std::array<std::array<BYTE, 4>, kHandsetIds> m_handsetTable{};
     std::array<QString, kKeyLetterTexts> m_keyLetterTexts;
+
+private:
+    // Whether this receiver's join screen was last drawn with room on the wall, in Joypad and in
+    // Joypad Grab.
+    bool m_joypadRoomShown = true;
+    bool m_grabRoomShown = true;
 };

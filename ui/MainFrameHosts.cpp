@@ -559,14 +559,9 @@ void CFrameDocumentHost::ShowGameStatus(CWall* wall) {
         game->ShowStatus(FrameSession(), wall);
 }
 
-bool CFrameDocumentHost::HasGameTickRequest() const {
-    const CInteractive* session = FrameSession();
-    return session && session->GetGameTickRequest();
-}
-
-void CFrameDocumentHost::ClearGameTickRequest() {
-    if (CInteractive* session = FrameSession())
-        session->ClearGameTickRequest();
+bool CFrameDocumentHost::TakeGameTick(uint32_t now) {
+    CInteractive* session = FrameSession();
+    return session && session->TakeGameTick(now);
 }
 
 void CFrameDocumentHost::RunGameTick(CWall* wall) {

@@ -135,8 +135,7 @@ public:
     bool TakeWallRedraw() override;
     bool TakeResultsChanged() override;
     void ShowGameStatus(CWall* wall) override;
-    bool HasGameTickRequest() const override;
-    void ClearGameTickRequest() override;
+    bool TakeGameTick(uint32_t now) override;
     void RunGameTick(CWall* wall) override;
     void ComposeOnView(CZephkoraDoc& document) override;
     int GetGameMode() const override;

@@ -4,11 +4,56 @@
 #include "DocTestSupport.h"
 
 #include "session/Interactive.h"
+#include "support/FakeClock.h"
 #include "wall/Tile.h"
 
 namespace {
 
 using DocSession = DocTest;
+
+// The main window's part in the game's tick: it asks the application's session whether the tick
+// is due and counts the ticks run.
+class TickingHost : public RecordingHost {
+public:
+    explicit TickingHost(CInteractive& session) : m_session(session) {}
+    bool TakeGameTick(uint32_t now) override { return m_session.TakeGameTick(now); }
+    void RunGameTick(CWall*) override { ++ticks; }
+    int ticks = 0;
+
+private:
+    CInteractive& m_session;
+};
+
+TEST_F(DocSession, AGameTickRunsAtMostOnceInAQuarterSecondWhicheverDocumentAsks) {
+    // Each test starts a new application: its session paces its own game from the start.
+    FakeClock clock;
+    TickingHost ticking(app->session);
+    CDocumentHost::SetInstance(&ticking);
+    CZephkoraDoc doc;
+    doc.OnSessionTick();
+    EXPECT_EQ(ticking.ticks, 0) << "no tick asked for";
+    app->session.RequestGameTick();
+    doc.OnSessionTick();
+    EXPECT_EQ(ticking.ticks, 1);
+    // The next request waits until a quarter second has gone by, and is kept until then.
+    app->session.RequestGameTick();
+    clock.ticks += 250;
+    doc.OnSessionTick();
+    EXPECT_EQ(ticking.ticks, 1);
+    clock.ticks += 1;
+    doc.OnSessionTick();
+    EXPECT_EQ(ticking.ticks, 2);
+    // Another document showing the game keeps the same pace.
+    CZephkoraDoc other;
+    app->session.RequestGameTick();
+    clock.ticks += 100;
+    other.OnSessionTick();
+    EXPECT_EQ(ticking.ticks, 2);
+    clock.ticks += 151;
+    other.OnSessionTick();
+    EXPECT_EQ(ticking.ticks, 3);
+    CDocumentHost::SetInstance(&host);
+}
 
 TEST_F(DocSession, WithoutAMainWindowNoGameStarts) {
     CZephkoraDoc doc;

@@ -24,6 +24,16 @@ constexpr int kLeft = 18;
 constexpr int kRight = 16;
 constexpr int kAction = 17;
 
+// The real driver, noting each join screen it draws for the whole class.
+class PromptNotingDriver : public CInterface_KV1_HID {
+public:
+    void ShowJoypadPrompt(int noCross) override {
+        prompts.push_back(noCross);
+        CInterface_KV1_HID::ShowJoypadPrompt(noCross);
+    }
+    std::vector<int> prompts;
+};
+
 class JoypadKeys : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -81,7 +91,7 @@ protected:
     SessionServices services;
     SimulatedFirstGenReceiver sim;
     CInteractive session;
-    CInterface_KV1_HID driver;
+    PromptNotingDriver driver;
     CWall wall;
 };
 
@@ -150,6 +160,27 @@ TEST_F(JoypadKeys, RoomForFortyAndBlockedPupilsStayHome) {
     blocked->m_blocked = 0;
     Press(41, kRight);
     EXPECT_TRUE(blocked->IsOnWall());
+}
+
+TEST_F(JoypadKeys, EachReceiverRedrawsTheJoinScreenOnlyWhenTheRoomOnTheWallChanges) {
+    // A new receiver's handsets were drawn with room on the wall: the first pupil in needs no
+    // new join screen, whatever a receiver before this one last showed.
+    wall.m_columns = 10;
+    wall.m_rows = 5;
+    for (int type : {5, 7}) {
+        SCOPED_TRACE(type);
+        session.RemoveAllChips();
+        Play(type);
+        driver.prompts.clear();
+        for (int id = 1; id <= 41; ++id)
+            ASSERT_NE(Join(id), nullptr);
+        Press(1, kRight);
+        EXPECT_TRUE(driver.prompts.empty());
+        // The fortieth chip fills the wall: the next pupil's key shows the cross to everyone.
+        for (int id = 2; id <= 41; ++id)
+            Press(id, kRight);
+        EXPECT_EQ(driver.prompts, std::vector<int>{0});
+    }
 }
 
 TEST_F(JoypadKeys, TheActionKeyHopsOnlyWithFortyChipsOrFewer) {
@@ -474,6 +505,23 @@ TEST_F(JoypadKeys, TheJumpPointerRocksBetweenZeroAndThree) {
     }
     EXPECT_TRUE(sawBottom);
     EXPECT_TRUE(sawTop);
+}
+
+TEST_F(JoypadKeys, EachReceiverStartsTheJumpPointerAtTheBottom) {
+    // The pointer's swing is this receiver's own: a receiver before it leaves no trace.
+    tile* t = AddTile(1, 1);
+    CGame* game = Play(8);
+    wall.SelectTile(t, 0);
+    std::vector<int> places;
+    for (int i = 0; i < 7; ++i) {
+        game->SendToHandsets();
+        for (const QString& report : Sent()) {
+            const int at = report.indexOf(" 02 02 03 95");
+            if (at >= 3)
+                places.push_back(report.mid(at - 2, 2).toInt(nullptr, 16));
+        }
+    }
+    EXPECT_EQ(places, (std::vector<int>{1, 2, 3, 2, 1, 0, 1}));
 }
 
 TEST_F(PinballRun, TheSwingsPowerBarReachesTheHandset) {

@@ -246,7 +246,7 @@ TEST_F(ColourReceiverTest, NearLimitLetsOnlyBulkRecordsOut) {
     ASSERT_TRUE(sim.WaitForWrites(5));
     sim.InjectStatus(0, 10, 0);
     Tick(1);
-    ASSERT_TRUE(CInterface_KV2_HID::IsNearLimit());
+    ASSERT_TRUE(driver.IsNearLimit());
     const size_t before = sim.Written().size();
     driver.QueueCommand(Command({0xC0, 1, 4, 0}));
     driver.QueueCommand(Command({0xC2, 7, 0, 1}));
@@ -259,7 +259,7 @@ TEST_F(ColourReceiverTest, NearLimitLetsOnlyBulkRecordsOut) {
     // The all-clear lets the direct record go.
     sim.InjectStatus(0, 11, 0);
     Tick(1);
-    EXPECT_FALSE(CInterface_KV2_HID::IsNearLimit());
+    EXPECT_FALSE(driver.IsNearLimit());
     ASSERT_TRUE(sim.WaitForWrites(before + 3));
     EXPECT_EQ(WrittenAfter(before).back(), Sim::Report({0xC0, 1, 4, 0}));
 }

@@ -47,9 +47,6 @@ class ScreenTest : public ::testing::Test {
 protected:
     ScreenTest() {
         receiver.InitialiseBase(&session);
-        // The class register's mode belongs to the process: whatever an earlier test left, these
-        // start with the register idle.
-        receiver.ShowSignInScreen(nullptr, 0);
         receiver.SetCommitObserver(
             [this](const COutCom& c) { sent.push_back(Bytes(c.Payload(), c.Payload() + c.Length())); });
     }

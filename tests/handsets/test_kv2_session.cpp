@@ -150,12 +150,6 @@ TEST_F(SessionTest, ChannelClashLeadsToANewChannelQueryAtTheNextServiceOutput) {
     ConnectAndPlay();
     ASSERT_EQ(driver.GetChannel(), 11);
     sim.channel = 5;
-    // Well past the hold-off of any change made before (the hold-off is process-wide, so a run
-    // of this test before, in the same process, set it too).
-    struct ChannelHoldOff : CInterface_KV2_HID {
-        static uint32_t Until() { return s_channelHoldOff; }
-    };
-    testClock->now = std::max<uint32_t>(100000000, ChannelHoldOff::Until() + 100000);
     const size_t before = sim.Written().size();
     sim.InjectStatus(0, 7, 0);
     ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; }));
@@ -319,7 +313,7 @@ TEST_F(SessionTest, RegisterModesBroadcastTheirScreenAndJoinersGetTheirOwn) {
     // Handset status: a new session, then the battery outline in packet 0.
     Stepping([&] { driver.ShowSignInScreen(nullptr, 5); });
     EXPECT_EQ(Logged("SESSION-NEW 257"), 1);
-    EXPECT_EQ(CInterface_KV2_HID::GetRegisterMode(), 5);
+    EXPECT_EQ(driver.GetRegisterMode(), 5);
     Drain();
     bool battery = false;
     for (const QByteArray& report : sim.Written())
@@ -350,10 +344,24 @@ TEST_F(SessionTest, RegisterModesBroadcastTheirScreenAndJoinersGetTheirOwn) {
     EXPECT_TRUE(number.contains(QByteArray("\x10\x0D\x9F\x4F\x03\x1F"
                                            "12",
                                            8)));
+}
 
-    // Back to idle, so that the other tests start from it.
-    Stepping([&] { driver.ShowSignInScreen(nullptr, 0); });
-    EXPECT_EQ(CInterface_KV2_HID::GetRegisterMode(), 0);
+TEST_F(SessionTest, ANewReceiverShowsTheIdleRegisterToAJoiningHandset) {
+    // The register's mode is this receiver's own: a receiver before it that showed another
+    // leaves no trace.
+    ConnectAndPlay();
+    session.SetCurrentGame(nullptr, GameType::Idle);
+    EXPECT_EQ(driver.GetRegisterMode(), 0);
+    CChip* chip = session.ConnectHandset(12, -1, false, 0);
+    chip->m_firmwareVersion = 0x020501;
+    RegisterDoc registerDoc;
+    const size_t before = sim.Written().size();
+    driver.OnHandsetJoined(chip, &registerDoc);
+    Drain();
+    ASSERT_TRUE(sim.WaitForWrites(before + 1));
+    EXPECT_FALSE(WrittenAfter(before).front().contains("2.5.1"));
+    // A register that showed the firmware versions keeps its mode.
+    Stepping([&] { driver.ShowSignInScreen(nullptr, 5); });
 }
 
 TEST_F(SessionTest, SignInInputAnswersWhetherAHandsetThatSentSomethingChangedItsPupil) {

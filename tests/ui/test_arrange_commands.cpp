@@ -222,6 +222,41 @@ TEST_F(Arrange, F5MarksRowByRowOnEverySecondTickAndOneUndoRestoresThePage) {
     EXPECT_EQ(Snapshot(*wall), before);
 }
 
+TEST_F(Arrange, EachActivitysSweepAndPickCountTheirOwnTicks) {
+    // One activity's sweep and another's pick each stop half way to their next step; a third
+    // activity opened then starts its own from the beginning.
+    f.app.spinDuration = 2;
+    f.app.spinSpeed = 5;
+    const auto tiles = [&] {
+        tile* first = Tile(2, 1);
+        Tile(4, 1);
+        Tile(6, 2);
+        Show();
+        return first;
+    };
+    tiles();
+    Trigger(ID_MARK_ROW_BY_ROW);
+    Tick();
+    OpenNewActivity();
+    tiles();
+    Trigger(ID_RANDOM_PICK);
+    Tick(2);
+
+    OpenNewActivity();
+    tile* marked = tiles();
+    Trigger(ID_MARK_ROW_BY_ROW);
+    Tick();
+    EXPECT_EQ(marked->m_marked, 0) << "waits one tick";
+    Tick();
+    EXPECT_EQ(marked->m_marked, 1);
+    RunToIdle();
+    Trigger(ID_RANDOM_PICK);
+    Tick(4);
+    EXPECT_TRUE(wall->m_selectedTiles.isEmpty()) << "the first move waits for the delay";
+    Tick();
+    EXPECT_EQ(wall->m_selectedTiles.size(), 1);
+}
+
 TEST_F(Arrange, F6HidesRowByRowAndWithEveryShownTileLockedItShows) {
     tile* a = Tile(1, 0);
     tile* b = Tile(4, 2, 1, 2);
