@@ -1,7 +1,7 @@
 // The introduction the colour handsets show before the answer, match and rank games.
 
 #include "handsets/KV2Receiver.h"
-#include "services/AppServices.h"
+#include "services/Log.h"
 
 #include <QStringList>
 
@@ -58,12 +58,10 @@ void CInterface_KV2_HID::SendStandardIntro(int progress, int loading, const QStr
         CommitCommand();
     }
     if (line < int(lines.size()))
-        CAppServices::Instance().WriteLog(
-            QStringLiteral("Introduction \"%1\": %2 of %3 instruction lines do not fit")
-                .arg(title)
-                .arg(int(lines.size()) - line)
-                .arg(int(lines.size())),
-            1);
+        AppendToLog(QStringLiteral("Introduction \"%1\": %2 of %3 instruction lines do not fit")
+                        .arg(title)
+                        .arg(int(lines.size()) - line)
+                        .arg(int(lines.size())));
 
     // Block 4: the loading bar over every block the game stored, the title, and the screen shown.
     BeginHandsetCommand(4);

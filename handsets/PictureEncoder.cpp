@@ -1,7 +1,7 @@
 #include "handsets/PictureEncoder.h"
 
 #include "platform/Clock.h"
-#include "services/AppServices.h"
+#include "services/Log.h"
 #include "wall/Image.h"
 
 #include <QPainter>
@@ -290,7 +290,7 @@ bool HandsetImageEncoder::EncodeWithinBudget(CwImage& picture, int maxWidth, int
 bool HandsetImageEncoder::EncodeWithinBudget(const QImage& picture, int maxWidth, int maxHeight, int budget) {
     const auto noPicture = [&] {
         Reset();
-        CAppServices::Instance().WriteLog(QStringLiteral("Image>KV2: NO PICTURE MAX%1").arg(budget));
+        AppendToLog(QStringLiteral("Image>KV2: NO PICTURE MAX%1").arg(budget));
         return false;
     };
     // Two packets are the least any picture takes: a smaller budget can never be met.
@@ -318,15 +318,14 @@ bool HandsetImageEncoder::EncodeWithinBudget(const QImage& picture, int maxWidth
         maxHeight = int(float(maxHeight) * scale);
     }
 
-    CAppServices::Instance().WriteLog(
-        QStringLiteral("Image>KV2: BPP%1 W%2 H%3 SIZE%4B/%5 ERROR%6 MAX%7 TIME%8")
-            .arg(m_depth)
-            .arg(m_width)
-            .arg(m_height)
-            .arg(GetByteCount())
-            .arg(GetPacketCount())
-            .arg(m_error)
-            .arg(budget)
-            .arg(m_time));
+    AppendToLog(QStringLiteral("Image>KV2: BPP%1 W%2 H%3 SIZE%4B/%5 ERROR%6 MAX%7 TIME%8")
+                    .arg(m_depth)
+                    .arg(m_width)
+                    .arg(m_height)
+                    .arg(GetByteCount())
+                    .arg(GetPacketCount())
+                    .arg(m_error)
+                    .arg(budget)
+                    .arg(m_time));
     return true;
 }

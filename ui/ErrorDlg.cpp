@@ -2,6 +2,7 @@
 
 #include "document/Compress.h"
 #include "platform/Clock.h"
+#include "services/Log.h"
 #include "services/Registry.h"
 #include "services/TextHelpers.h"
 #include "services/WebService.h"
@@ -74,7 +75,7 @@ void CErrorDlg::OnSubmitReport() {
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString name = ReportName();
-    CFrameApp::Instance().WriteLog(GetDlgItemText(IDC_COMMENT), 1);
+    AppendToLog(GetDlgItemText(IDC_COMMENT));
     const QString report = logPath + QStringLiteral(".zip");
     MyCompress().Compress(logPath, report);
     const bool sent =

@@ -309,7 +309,7 @@ bool CMainFrame::OnClose() {
     SaveQuickAccessCommands();
     if (installed) {
         app.CloseAllDocuments(false);
-        app.WriteLog(QStringLiteral("all documents closed"), 1);
+        AppendToLog(QStringLiteral("all documents closed"));
     }
     KillTimer(TIMER_SESSION_POLL);
     KillTimer(TIMER_IDLE);

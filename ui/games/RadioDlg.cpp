@@ -3,7 +3,7 @@
 #include "handsets/EventWait.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
-#include "services/AppServices.h"
+#include "services/Log.h"
 #include "services/TextHelpers.h"
 #include "session/Interactive.h"
 #include "session/Interface.h"
@@ -52,7 +52,7 @@ constexpr int kBarHeight = 16;
 CRadioDlg::CRadioDlg(CInteractive* session, CInterface* serialDriver, QWidget* parent)
     : CDialog(RadioTemplate(), parent), m_session(session), m_serialDriver(serialDriver) {
     OnCommand(IDC_RESET, [this] {
-        CAppServices::Instance().WriteLog(QStringLiteral("manual hardware reset"));
+        AppendToLog(QStringLiteral("manual hardware reset"));
         if (m_session)
             m_session->ConnectReceiver();
     });
