@@ -101,8 +101,7 @@ public:
     int GetCurrentGameType() const override { return m_currentGame ? m_currentGameType : GameType::Idle; }
 
     // --- receivers and text games as the application's commands ask about them. The plain state
-    // follows the current driver; a command test may set it without one. The commands' calls are
-    // written down. ---
+    // follows the current driver; a command test may set it without one. ---
     enum class Receiver { None, SecondGeneration, FirstGenerationHid, FirstGenerationSerial, Serial };
     Receiver currentReceiver = Receiver::None;
     bool receiverConnected = false;

@@ -1,5 +1,5 @@
 #pragma once
-// Bytes as the handset tests write them down (ints, so a list reads as the Part's numbers), and
+// Bytes as the handset tests write them down (ints, so a list reads as the protocol's numbers), and
 // their hex form for failure messages.
 
 #include <cstdio>
