@@ -12,5 +12,3 @@ bool FindDropArea(const CWall& wall, int& column, int& row, int& width, int& hei
 // The absolute path of a readable local picture file named by dropped text (a "file:" address or
 // an absolute path ending in a picture extension); empty for anything else.
 QString LocalPictureFile(const QString& text);
-// Forgets the drop target framed last (it is remembered program-wide).
-void ResetDropTargetMemory();

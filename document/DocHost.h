@@ -13,6 +13,7 @@
 
 #include <QList>
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -229,6 +230,16 @@ public:
     static CSession* GetSession();
     static void SetSession(CSession* session);
 
+    // The numbers the titles of new activities count on from, for as long as this host lives:
+    // untitled documents, copies, and titles made from the page's kind (one counter per kind).
+    struct Numbering {
+        int nextUntitled = 1;
+        int nextDuplicate = 1;
+        std::array<int, 24> titleCounters{};
+    };
+    Numbering& GetNumbering() { return m_numbering; }
+
 private:
     QString m_gridText;
+    Numbering m_numbering;
 };

@@ -26,7 +26,6 @@
 const QString kActivityDocString = QStringLiteral("\nZephkora\nZephkora\nZephkora activity\n.zkf\n");
 
 int CZephkoraDoc::s_nextTempFolder = 1;
-int CZephkoraDoc::s_nextUntitled = 1;
 bool CZephkoraDoc::s_skipNewInit = false;
 
 namespace {
@@ -193,9 +192,10 @@ bool CZephkoraDoc::OnNewDocument() {
     // not make the first new activity skip its number.
     SetTitle(QString());
     QString name;
+    int& next = host.GetNumbering().nextUntitled;
     do {
-        name = GetText(147) + QString::number(s_nextUntitled);
-        ++s_nextUntitled;
+        name = GetText(147) + QString::number(next);
+        ++next;
     } while (host.IsDocumentTitleOpen(name));
     SetPathName(name, true);
 

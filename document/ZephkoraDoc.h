@@ -407,9 +407,8 @@ public:
     // Deletes every page, and every reference into them that the document keeps.
     void DeleteAllPages();
 
-    // Program-wide numbers of copied picture files and of duplicated activities.
+    // Program-wide number of copied picture files.
     static int s_nextPictureCopy;
-    static int s_nextDuplicate;
 
 private:
     void RegisterTileMenuCommands();
@@ -451,7 +450,6 @@ public:
     // something.
     static int s_nextFloatingPicture;
     static int s_nextPastedPicture;
-    static int s_pasted;
 
 private:
     void RegisterPictureCommands();
@@ -691,6 +689,10 @@ public:
     int32_t m_nSwapArg = 0;
     CRect m_rcCellFrame;
     int32_t m_bCellFrame = 0;
+    // The drop target's block framed last, so that an unchanged one is not drawn again.
+    CRect m_lastFramedBlock{-1, -1, -1, -1};
+    // Whether the paste under way took something from the clipboard.
+    bool m_pasted = false;
     QImage m_bmpTool;
     // The page as it was when the stroke being drawn began: what a stroke's tail is drawn over.
     QImage m_bmpStrokeClean;
@@ -729,9 +731,8 @@ public:
     bool m_bInputGuardArmed = false;
     QStringList m_soundFiles;
 
-    // Process-wide counters: the next document's temporary folder and the next untitled name.
+    // Process-wide counter of the next document's temporary folder.
     static int s_nextTempFolder;
-    static int s_nextUntitled;
     // Set just before the framework is asked for a document that a copy will fill.
     static bool s_skipNewInit;
     // Every activity document alive, in order of construction.

@@ -14,8 +14,6 @@
 
 #include <QGuiApplication>
 
-int CZephkoraDoc::s_pasted = 0;
-
 namespace {
 
 class ClipboardWaitCursor {
@@ -119,12 +117,12 @@ void CZephkoraDoc::OnEditCut() {
 }
 
 void CZephkoraDoc::OnEditPaste() {
-    s_pasted = 0;
+    m_pasted = false;
     OnPasteTile();
-    if (s_pasted)
+    if (m_pasted)
         return;
     OnPasteTilePicture();
-    if (s_pasted)
+    if (m_pasted)
         return;
     OnPasteText();
 }
@@ -140,7 +138,7 @@ void CZephkoraDoc::OnPasteText() {
     t->Invalidate();
     SetModifiedFlag();
     UpdateStatus();
-    s_pasted = 1;
+    m_pasted = true;
 }
 
 tile* CZephkoraDoc::OnPasteTile() {
@@ -180,7 +178,7 @@ tile* CZephkoraDoc::OnPasteTile() {
     added->m_row = row;
     m_pWall->InvalidateTiles();
     m_bRenderWall = 1;
-    s_pasted = 1;
+    m_pasted = true;
     SetModifiedFlag();
     UpdateStatus();
     return added;
@@ -202,7 +200,7 @@ void CZephkoraDoc::OnPasteTilePicture() {
         side->CopyFrom(picture);
         t->Invalidate();
         SetModifiedFlag();
-        s_pasted = 1;
+        m_pasted = true;
     }
     m_pWall->InvalidateTiles();
     UpdateStatus();

@@ -20,8 +20,6 @@ namespace {
 
 // Numbers the pictures taken in by drops, program-wide.
 int g_downloadCounter = 0;
-// The block framed last, program-wide, so an unchanged target is not drawn again.
-CRect g_lastFramedBlock(-1, -1, -1, -1);
 
 constexpr int kFloatingLimit = 640;
 constexpr int kFloatingBitmapLimit = 1024;
@@ -81,10 +79,6 @@ QString LocalPictureFile(const QString& text) {
     return info.absoluteFilePath();
 }
 
-void ResetDropTargetMemory() {
-    g_lastFramedBlock = CRect(-1, -1, -1, -1);
-}
-
 bool CZephkoraDoc::IsImageLink(QString& text) {
     const QString prefix = text.left(7);
     const QString extension = LowerExtension(text);
@@ -138,10 +132,10 @@ void CZephkoraDoc::ShowDropTarget(QPainter& dc, int column, int row, int width, 
         return;
     }
     const CRect block(column, row, width, height);
-    if (block != g_lastFramedBlock)
+    if (block != m_lastFramedBlock)
         DrawPage(dc, m_rcView); // removes the old frame
     DrawDropTarget(dc);
-    g_lastFramedBlock = block;
+    m_lastFramedBlock = block;
 }
 
 void CZephkoraDoc::DrawDropTarget(QPainter& dc) {

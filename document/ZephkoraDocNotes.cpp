@@ -15,12 +15,7 @@
 #include <QFileInfo>
 #include <array>
 
-int CZephkoraDoc::s_nextDuplicate = 1;
-
 namespace {
-
-// One counter per activity kind; the wizard's kinds are 0..18.
-std::array<int, 24> g_titleCounters{};
 
 // A file of the source's temporary folder copied into the target's under the same name; the
 // copy's path, or an empty string when the file is not the source's or could not be copied.
@@ -66,15 +61,17 @@ void CZephkoraDoc::NameNewActivity() {
     int kind = m_pWall ? StoredValue(m_pWall->GetType()) : 0;
     // A free page and kind 0 share the first counter; a kind beyond the table (a damaged file)
     // is counted there too.
-    if (kind < 1 || kind >= int(g_titleCounters.size()))
+    CDocumentHost& host = CDocumentHost::Instance();
+    std::array<int, 24>& counters = host.GetNumbering().titleCounters;
+    if (kind < 1 || kind >= int(counters.size()))
         kind = 0;
     QString stem = GetText(201 + kind);
     stem.remove(u' ');
     QString title;
     do {
-        ++g_titleCounters[size_t(kind)];
-        title = stem + QString::number(g_titleCounters[size_t(kind)]);
-    } while (CDocumentHost::Instance().IsDocumentTitleOpen(title));
+        ++counters[size_t(kind)];
+        title = stem + QString::number(counters[size_t(kind)]);
+    } while (host.IsDocumentTitleOpen(title));
     SetTitle(title);
 }
 
@@ -112,11 +109,13 @@ CZephkoraDoc* CZephkoraDoc::DuplicateActivity(CZephkoraDoc& source) {
     copy->m_wizard.CopyFrom(source.m_wizard);
     copy->m_bNewDocument = source.m_bNewDocument;
 
+    CDocumentHost& host = CDocumentHost::Instance();
+    int& next = host.GetNumbering().nextDuplicate;
     QString title;
     do {
-        title = GetText(147) + QString::number(s_nextDuplicate);
-        ++s_nextDuplicate;
-    } while (CDocumentHost::Instance().IsDocumentTitleOpen(title));
+        title = GetText(147) + QString::number(next);
+        ++next;
+    } while (host.IsDocumentTitleOpen(title));
     copy->SetTitle(title);
 
     // Not offered to the web until the teacher allows it, and a new identity at its first save.

@@ -355,7 +355,6 @@ TEST_F(AppTest, TextFileWritesThatFailOrAreCutShortAreReportedAndKeepTheEarlierF
 
 TEST_F(AppTest, TheFirstNewActivityOfARunIsNumberOne) {
     TestSandbox sandbox;
-    CZephkoraDoc::s_nextUntitled = 1; // the counter of a fresh run
     CZephkoraApp app;
     ASSERT_TRUE(app.InitInstance());
     const QString untitled = GetText(147);

@@ -70,7 +70,6 @@ public:
             dialog.SetChosenPath(chosenPath);
             return true;
         });
-        CZephkoraDoc::s_nextUntitled = 1;
     }
     void TearDown() override {
         CFileDialog::SetHandler({});

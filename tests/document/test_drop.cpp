@@ -174,7 +174,6 @@ TEST_F(Drops, TheDropTargetFramesTheBlockWhereTextWouldLand) {
     wall->m_rows = 6;
     Tile(0, 0, 2, 1);
     Paint();
-    ResetDropTargetMemory();
     QPainter p(&screen);
     doc->OnDragOverText(p, QStringLiteral("word"), 3 * 125 + 10, 250);
     EXPECT_EQ(doc->m_rcCellFrame, CRect(250, 200, 500, 300));

@@ -543,12 +543,13 @@ TEST_F(DocEdits, GeneratedTitlesCountOnAndSkipOpenOnes) {
         d->NameNewActivity();
         return d;
     };
-    // The counters last as long as the program, so an earlier test may have counted some grids.
+    // Each main window counts from the start.
     CZephkoraDoc* first = named();
     ASSERT_TRUE(first->GetTitle().startsWith(QStringLiteral("WordGrid"))) << first->GetTitle().toStdString();
     bool numbered = false;
     const int n = first->GetTitle().mid(8).toInt(&numbered);
     ASSERT_TRUE(numbered && n >= 1) << first->GetTitle().toStdString();
+    EXPECT_EQ(n, 1);
     CZephkoraDoc* second = named();
     EXPECT_EQ(second->GetTitle(), QStringLiteral("WordGrid%1").arg(n + 1));
     first->OnCloseDocument();
