@@ -74,11 +74,8 @@ CZephkoraApp::~CZephkoraApp() {
     CInterface_KV1::SetRadioDialogRunner(nullptr);
     ClearTextBank();
     m_uploadCancel = true;
-    if (m_uploadThread) {
-        m_uploadThread->wait();
-        delete m_uploadThread;
-    }
-    delete m_splash;
+    m_uploadThread.reset();
+    m_splash.reset();
     delete m_mainFrame.data();
     // The last line of a normal run; the next start looks for its '#'.
     if (m_ownsLog) {

@@ -92,7 +92,7 @@ bool CZephkoraApp::InitInstance() {
     WriteLog("Release " + IntToString(releaseNumber), 1);
     LogOsVersion();
 
-    m_splash = new CSplashDlg();
+    m_splash = std::make_unique<CSplashDlg>();
     m_splash->show();
     WriteLog(QStringLiteral("Splash Screen Displayed"), 1);
 
@@ -211,8 +211,7 @@ bool CZephkoraApp::CreateMainFrame() {
 }
 
 void CZephkoraApp::DestroySplash() {
-    delete m_splash;
-    m_splash = nullptr;
+    m_splash.reset();
 }
 
 bool CZephkoraApp::ProcessShellCommand(const CCommandLineInfo& info) {

@@ -74,10 +74,12 @@ void CZephkoraApp::ClearTextBank() {
     panes.ClearTextBankList();
 }
 
-void CZephkoraApp::AddTextBankEntry(CTextResource* entry) {
+void CZephkoraApp::AddTextBankEntry(std::unique_ptr<CTextResource> owned) {
+    // The bank owns its entries until it is cleared.
+    CTextResource* entry = owned.get();
     {
         QMutexLocker lock(&g_bankMutex);
-        textBank.append(entry);
+        textBank.append(owned.release());
     }
     WatchBank(&textBank);
     CBankPanes& panes = CBankPanes::Instance();

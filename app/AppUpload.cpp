@@ -39,11 +39,7 @@ void CZephkoraApp::QueueUpload(const UploadInfo& info) {
 void CZephkoraApp::StartPendingUploads() {
     if (uploadQueue.isEmpty() || uploadInProgress)
         return;
-    if (m_uploadThread) { // the last one has reported its end; its thread is finishing
-        m_uploadThread->wait();
-        delete m_uploadThread;
-        m_uploadThread = nullptr;
-    }
+    m_uploadThread.reset(); // the last one has reported its end; its thread is finishing
     const UploadInfo info = uploadQueue.takeFirst();
     PostTransferStart(info.m_title);
     WriteLog("Start Upload " + info.m_title, 1);
@@ -53,7 +49,7 @@ void CZephkoraApp::StartPendingUploads() {
     environment.install = installNumber;
     environment.release = releaseNumber;
     m_uploadCancel = false;
-    m_uploadThread = QThread::create([this, info, environment] {
+    m_uploadThread.reset(QThread::create([this, info, environment] {
         PostingReporter reporter(this);
         const int code = RunUpload(info, environment, m_uploadCancel, reporter);
         QFile::remove(info.m_file);
@@ -63,7 +59,7 @@ void CZephkoraApp::StartPendingUploads() {
             PostTransferEnd(code);
         else
             uploadInProgress = false;
-    });
+    }));
     m_uploadThread->start(QThread::LowestPriority);
 }
 
@@ -74,8 +70,7 @@ bool CZephkoraApp::CancelUploads(int waitMs) {
     m_uploadCancel = true;
     if (!m_uploadThread->wait(waitMs))
         return false;
-    delete m_uploadThread;
-    m_uploadThread = nullptr;
+    m_uploadThread.reset();
     uploadInProgress = false;
     return true;
 }
@@ -119,4 +114,9 @@ void CZephkoraApp::PostTransferEnd(int code) {
         Post(this, GetText(145) + " (E" + IntToString(code) + ")", -1, 0);
     else
         Post(this, GetText(102) + " [" + transferName + "]", -1, 0);
+}
+
+void CZephkoraApp::ThreadJoiner::operator()(QThread* thread) const {
+    thread->wait();
+    delete thread;
 }

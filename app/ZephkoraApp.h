@@ -37,6 +37,7 @@ enum class FirmwareCheck;
 class CWallHost;
 class CZKFileList;
 class CZephkoraDoc;
+class QThread;
 class CTextResource;
 class tile;
 
@@ -196,11 +197,12 @@ public:
     void ClearTextBank() override;
     // Takes the entry over, lists it in the pane when it passes the Joypad Text filter, and puts
     // the number of entries in the caption.
-    void AddTextBankEntry(CTextResource* entry);
-    bool TakeTextBankEntry(CTextResource* entry) override {
-        AddTextBankEntry(entry);
-        return true;
-    }
+    void AddTextBankEntry(std::unique_ptr<CTextResource> entry) override;
+
+    // --- the window's settings, read and saved with the others ---
+    CWindowSettings windowSettings;
+    const CWindowSettings& GetWindowSettings() const override { return windowSettings; }
+    void SetWindowSettings(const CWindowSettings& settings) override { windowSettings = settings; }
     int CountTextBankEntries(const tile* t) const override;
     // Lists again the entries of the tile and those without a tile (all for null).
     void RefillTextBankPane(const tile* t) override;
@@ -383,7 +385,11 @@ private:
     void DestroySplash();
 
     std::unique_ptr<CSingleInstance> m_singleInstance;
-    class QThread* m_uploadThread = nullptr;
+    // Waits for the upload thread's end before it goes.
+    struct ThreadJoiner {
+        void operator()(QThread* thread) const;
+    };
+    std::unique_ptr<QThread, ThreadJoiner> m_uploadThread;
     std::atomic_bool m_uploadCancel{false};
     // The web window's template, made when the first web window opens.
     std::unique_ptr<CDocTemplate> m_webTemplate;
@@ -391,7 +397,7 @@ private:
     std::unique_ptr<CDocTemplate> m_analysisTemplate;
     // Answers the walls from the session engine while no main window does.
     std::unique_ptr<CWallHost> m_wallHost;
-    CSplashDlg* m_splash = nullptr;
+    std::unique_ptr<CSplashDlg> m_splash;
     QPointer<CMainFrame> m_mainFrame;
 
     // The log's time base and whether this run started the log (a refused second instance never

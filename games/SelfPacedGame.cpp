@@ -71,12 +71,12 @@ void CGame_SelfPaced::UpdatePupilScreen(CChip* chip) {
 }
 
 void CGame_SelfPaced::ShowStatus(CInteractive* session, CWall*) {
-    CSessionHost* host = session ? session->GetHost() : nullptr;
     CRecordSet* set = session ? session->GetResultSet() : nullptr;
     const QList<CWall*>* pages = session ? session->GetPageList() : nullptr;
     const int chips = session ? session->GetChipCount() : 0;
-    if (!host || !set || !pages || pages->isEmpty() || chips == 0)
+    if (!set || !pages || pages->isEmpty() || chips == 0)
         return;
+    CSessionHost& host = session->GetHost();
     const int pageCount = int(pages->size());
     const int total = chips * pageCount;
     int sum = 0;
@@ -103,5 +103,5 @@ void CGame_SelfPaced::ShowStatus(CInteractive* session, CWall*) {
                          QLatin1Char(' ') + QString::number(most * 100 / pageCount) +
                          QStringLiteral("%),  ") + GetText(102) + QLatin1Char(' ') +
                          QString::number(complete) + QLatin1Char('/') + QString::number(chips);
-    host->SetProgress(text, sum, total);
+    host.SetProgress(text, sum, total);
 }

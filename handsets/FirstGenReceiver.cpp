@@ -286,8 +286,7 @@ void CInterface_KV1::SetupFinish() {
 }
 
 void CInterface_KV1::ShowClassRegister() {
-    if (CSessionHost* host = m_session ? m_session->GetHost() : nullptr)
-        host->ShowClassRegister();
+    CSessionHost::Of(m_session).ShowClassRegister();
 }
 
 // --- radio level dialog ---

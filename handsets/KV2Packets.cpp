@@ -172,8 +172,7 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
                 continue;
             chip->m_sequence = 0;
             chip->m_sessionNumber = m_sessionNumber;
-            CSessionHost* host = m_session->GetHost();
-            OnHandsetJoined(chip, host ? host->GetActiveDocument() : nullptr);
+            OnHandsetJoined(chip, m_session->GetHost().GetActiveDocument());
             if (!m_windDown && m_rateResetTime == 0)
                 SetBulkResendRate(8);
         }
@@ -433,8 +432,7 @@ void CInterface_KV2_HID::OfferFirmwareUpdate() {
         AppendToLogOnce(QStringLiteral("firmware update not offered: ") + why);
         return;
     }
-    if (CSessionHost* host = m_session ? m_session->GetHost() : nullptr)
-        host->ShowCaptionBar(true);
+    CSessionHost::Of(m_session).ShowCaptionBar(true);
 }
 
 void CInterface_KV2_HID::SetDisplayedChannel(int channel) {
@@ -448,8 +446,7 @@ QString CInterface_KV2_HID::GetReceiverName() const {
 }
 
 void CInterface_KV2_HID::ShowClassRegister() {
-    if (CSessionHost* host = m_session ? m_session->GetHost() : nullptr)
-        host->ShowClassRegister();
+    CSessionHost::Of(m_session).ShowClassRegister();
 }
 
 void CInterface_KV2_HID::BeepExclamation() {

@@ -143,11 +143,7 @@ void RecordMessage(CInteractive& session, CChip& chip) {
 }
 
 void AddBankEntry(CInteractive& session, CChip& chip, tile* boundTile) {
-    auto* entry = new CTextResource(chip, boundTile);
-    if (CSessionHost* host = session.GetHost())
-        host->AddTextBankEntry(entry);
-    else
-        delete entry;
+    session.GetHost().AddTextBankEntry(std::make_unique<CTextResource>(chip, boundTile));
 }
 
 } // namespace textgame

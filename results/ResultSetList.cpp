@@ -20,15 +20,8 @@ void CResultSetList::DropAllResultSets() {
 
 CRecordSet* CResultSetList::TakeResultSet(std::unique_ptr<CRecordSet> owned) {
     CRecordSet* set = owned.get();
-    const bool known = std::any_of(m_resultSets.begin(), m_resultSets.end(),
-                                   [set](const std::unique_ptr<CRecordSet>& s) { return s.get() == set; });
-    if (known) {
-        // The list owns it already: a second owner would delete it twice.
-        (void)owned.release();
-    } else {
-        m_resultSets.push_back(std::move(owned));
-        m_setsChanged = true;
-    }
+    m_resultSets.push_back(std::move(owned));
+    m_setsChanged = true;
     if (set->IsDataCollection()) {
         auto* data = static_cast<CDataSet*>(set);
         if (std::find(m_savedSets.begin(), m_savedSets.end(), data) == m_savedSets.end())
@@ -40,13 +33,25 @@ CRecordSet* CResultSetList::TakeResultSet(std::unique_ptr<CRecordSet> owned) {
 bool CResultSetList::AddResultSet(std::unique_ptr<CRecordSet> owned) {
     if (!owned)
         return false;
-    CRecordSet* set = TakeResultSet(std::move(owned));
-    m_currentSet = set;
+    CRecordSet& set = *TakeResultSet(std::move(owned));
+    SetCurrentResultSet(set);
+    return set.IsScoredSet();
+}
+
+bool CResultSetList::MakeResultSetCurrent(CRecordSet* set) {
+    const bool listed = std::any_of(m_resultSets.begin(), m_resultSets.end(),
+                                    [set](const std::unique_ptr<CRecordSet>& s) { return s.get() == set; });
+    if (!set || !listed)
+        return false;
+    SetCurrentResultSet(*set);
+    return true;
+}
+
+void CResultSetList::SetCurrentResultSet(CRecordSet& set) {
+    m_currentSet = &set;
     hasResultSet = true;
-    const bool scored = set->IsScoredSet();
-    if (scored)
-        m_gameResultSet = set;
-    return scored;
+    if (set.IsScoredSet())
+        m_gameResultSet = &set;
 }
 
 int CResultSetList::RemoveResultSet(CRecordSet* set) {

@@ -18,10 +18,12 @@ public:
     CResultSetList(const CResultSetList&) = delete;
     CResultSetList& operator=(const CResultSetList&) = delete;
 
-    // Takes the set (once: a set already listed stays as it is, never owned twice), makes it
-    // current, keeps a data-collection set in the saved-set list and a scored set as the game
-    // result set; answers whether it is scored.
+    // Takes a new set, makes it current, keeps a data-collection set in the saved-set list and a
+    // scored set as the game result set; answers whether it is scored.
     bool AddResultSet(std::unique_ptr<CRecordSet> set);
+    // A set already listed becomes current again (and the game result set when scored); false,
+    // changing nothing, for a set the list does not hold.
+    bool MakeResultSetCurrent(CRecordSet* set);
     // Takes the set out of both lists, clears it as current, tells the documents, picks the last
     // scored set left as the game result set when it was that one, and deletes it; 1.
     int RemoveResultSet(CRecordSet* set);
@@ -89,4 +91,5 @@ protected:
 private:
     // Lists the set unless it is listed already, and answers it.
     CRecordSet* TakeResultSet(std::unique_ptr<CRecordSet> set);
+    void SetCurrentResultSet(CRecordSet& set);
 };

@@ -64,9 +64,8 @@ public:
     virtual void SaveSettings() {}
     // Empties the text bank of handset answers (a game's end); without one nothing.
     virtual void ClearTextBank() {}
-    // The text games' entries: the bank takes one over (false: no bank, the caller keeps it),
-    // counts a tile's entries and lists again those of a tile and those without one (all for null).
-    virtual bool TakeTextBankEntry(CTextResource* entry) { return false; }
+    // The text games' entries (the frame application takes them over): counts a tile's entries
+    // and lists again those of a tile and those without one (all for null).
     virtual int CountTextBankEntries(const tile* t) const { return 0; }
     virtual void RefillTextBankPane(const tile* t) {}
     // The answer games' settings as the application read them, -1 when none is stored: the answer

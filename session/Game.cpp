@@ -37,21 +37,20 @@ void CGame::ResetAllPupils(CInteractive* session) {
 }
 
 void CGame::ShowStatus(CInteractive* session, CWall*) {
-    if (CSessionHost* host = session ? session->GetHost() : nullptr)
-        host->SetProgress(QString(), -1, 100);
+    CSessionHost::Of(session).SetProgress(QString(), -1, 100);
 }
 
 void CGame::ShowAnsweredStatus(CInteractive* session) {
-    CSessionHost* host = session ? session->GetHost() : nullptr;
-    if (!host)
+    if (!session)
         return;
+    CSessionHost& host = session->GetHost();
     const int total = session->GetChipCount();
     int waiting = 0;
     for (int i = 0; i < total; ++i)
         if (const CChip* chip = session->GetChip(i); chip && chip->IsWaiting())
             ++waiting;
     const int answered = total - waiting;
-    host->SetProgress(QStringLiteral("%1/%2").arg(answered).arg(total), answered, std::max(total, 1));
+    host.SetProgress(QStringLiteral("%1/%2").arg(answered).arg(total), answered, std::max(total, 1));
 }
 
 void CGame::Attach(CInteractive* session) {
@@ -98,11 +97,11 @@ void CGame::WaitInColumn(CChip* chip, CInteractive* session) {
 }
 
 void CGame::ShowMedalStatus(CInteractive* session, CWall* wall) {
-    CSessionHost* host = session ? session->GetHost() : nullptr;
     CRecordSet* set = session ? session->GetResultSet() : nullptr;
     const CMedalSet* table = set && set->IsMedalTable() ? dynamic_cast<const CMedalSet*>(set) : nullptr;
-    if (!host || !table)
+    if (!table)
         return;
+    CSessionHost& host = session->GetHost();
     const QString text = GetText(157) + QLatin1Char(' ') + QString::number(table->m_firstTotal) +
                          QStringLiteral(", ") + GetText(158) + QLatin1Char(' ') +
                          QString::number(table->m_secondTotal);
@@ -112,7 +111,7 @@ void CGame::ShowMedalStatus(CInteractive* session, CWall* wall) {
     for (int i = 0; i < tiles; ++i)
         if (const tile* t = wall->GetTile(i); t && t->m_answerKeys.isEmpty())
             ++open;
-    host->SetProgress(text, open, tiles);
+    host.SetProgress(text, open, tiles);
 }
 
 // --- the chip's part in a new game ---

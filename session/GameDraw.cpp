@@ -23,8 +23,7 @@ constexpr int kLabelWidth = 250;
 constexpr int kCompactWidth = 500;
 
 bool HasMainWindow(const CInteractive* session) {
-    const CSessionHost* host = session ? session->GetHost() : nullptr;
-    return host && host->HasMainWindow();
+    return CSessionHost::Of(session).HasMainWindow();
 }
 
 } // namespace

@@ -103,8 +103,7 @@ CInteractive::~CInteractive() {
 }
 
 void CInteractive::OnResultSetRemoving(CRecordSet* set) {
-    if (m_host)
-        m_host->NotifyResultSetDeleted(set);
+    GetHost().NotifyResultSetDeleted(set);
 }
 
 void CInteractive::SetCurrentGame(CGame* game, int type) {
@@ -392,8 +391,7 @@ void CInteractive::Connect() {
     }
     if (m_firstConnection || GetReceiverModel() != modelBefore) {
         m_firstConnection = false;
-        if (m_host)
-            m_host->SetStatusMessage(QString(), 0);
+        GetHost().SetStatusMessage(QString(), 0);
     }
     if (!started) {
         const DeviceOpenFailure colour =
@@ -414,8 +412,7 @@ void CInteractive::ShowOpenFailure(const DeviceOpenFailure& failure) {
     if (text == m_openFailureShown)
         return;
     m_openFailureShown = text;
-    if (m_host)
-        m_host->SetStatusMessage(text, 0);
+    GetHost().SetStatusMessage(text, 0);
 }
 
 void CInteractive::OnSerialPortArrived() {
@@ -489,8 +486,7 @@ uint32_t CInteractive::GetPollDelay() const {
 }
 
 void CInteractive::PollPaceChanged() {
-    if (m_host)
-        m_host->PollPaceChanged();
+    GetHost().PollPaceChanged();
 }
 
 void CInteractive::WatchConnection(uint32_t now) {
@@ -518,8 +514,8 @@ void CInteractive::WatchConnection(uint32_t now) {
     ChangeMode(mode);
     m_previousMode = previousMode;
     if (!m_currentReceiver) {
-        if (m_wasConnected && m_host && m_openFailureShown.isEmpty())
-            m_host->SetStatusMessage(QString(), 0);
+        if (m_wasConnected && m_openFailureShown.isEmpty())
+            GetHost().SetStatusMessage(QString(), 0);
         if (m_mode != SessionMode::Idle) {
             if (gameDocument)
                 gameDocument->StopGame(0);
@@ -567,13 +563,11 @@ void CInteractive::ApplyHandsetOption() {
 }
 
 void CInteractive::ShowConnectionStatus() {
-    if (!m_host)
-        return;
     if (!IsReceiverConnected()) {
         // No receiver line without a receiver: the line says none is connected, unless it tells
         // why the one found could not be opened.
         if (m_openFailureShown.isEmpty())
-            m_host->SetStatusMessage(GetText(1011), 0);
+            GetHost().SetStatusMessage(GetText(1011), 0);
         return;
     }
     const CAppServices& app = CAppServices::Instance();
@@ -582,5 +576,5 @@ void CInteractive::ShowConnectionStatus() {
     const int channel = m_currentReceiver ? m_currentReceiver->GetShownChannel() : app.GetHandsetChannel();
     if (channel >= 0)
         text += QStringLiteral("  |  Channel ") + QString::number(channel + 1);
-    m_host->SetStatusMessage(text, 1);
+    GetHost().SetStatusMessage(text, 1);
 }

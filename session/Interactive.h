@@ -10,6 +10,7 @@
 #include "platform/HidTransport.h"
 #include "results/OrdinalSuffix.h"
 #include "results/ResultSetList.h"
+#include "session/SessionHost.h"
 #include "wall/WizardKind.h"
 
 #include <QList>
@@ -392,7 +393,8 @@ public:
     void ApplyHandsetOption();
     // The status line: receiver name, handset count and channel.
     void ShowConnectionStatus();
-    CSessionHost* GetHost() const { return m_host; }
+    // The main window's host, or the plain stand-in while none is installed.
+    CSessionHost& GetHost() const { return m_host ? *m_host : CSessionHost::Plain(); }
     void SetHost(CSessionHost* host) { m_host = host; }
     // The handset that holds the open buzzer window, 0 when none.
     int GetBuzzerHolder() const { return m_buzzerHolder; }

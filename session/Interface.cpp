@@ -118,8 +118,7 @@ void CInterface::HideSetupProgress() {
 }
 
 void CInterface::HideSetupProgress(const QString& label) {
-    if (CSessionHost* host = m_session ? m_session->GetHost() : nullptr)
-        host->HideSetupProgress(label);
+    CSessionHost::Of(m_session).HideSetupProgress(label);
 }
 
 void CInterface::ShowSetupProgress(int position, const QString& label) {
@@ -127,8 +126,7 @@ void CInterface::ShowSetupProgress(int position, const QString& label) {
 }
 
 void CInterface::ShowSetupProgress(int position, int total, const QString& label) {
-    if (CSessionHost* host = m_session ? m_session->GetHost() : nullptr)
-        host->ShowSetupProgress(position, total, label);
+    CSessionHost::Of(m_session).ShowSetupProgress(position, total, label);
 }
 
 int CKeyCom::GetDigit(int key) {

@@ -3,11 +3,14 @@
 // its status bar, the session's status line, the caption bar that offers a firmware update, the
 // text-bank pane, the floating toolbar, the desktop mouse hook and the active document. The main
 // window implements it and installs it on the session; without one (a test of the lower folders)
-// nothing is shown.
+// the session answers the plain stand-in, which shows nothing.
 
 #include <QString>
 
+#include <memory>
+
 class CDocument;
+class CInteractive;
 class CRecordSet;
 class CTextResource;
 class tile;
@@ -16,10 +19,15 @@ class CSessionHost {
 public:
     virtual ~CSessionHost() = default;
 
+    // The stand-in of a session without a main window: every answer is "nothing there".
+    static CSessionHost& Plain();
+    // The session's host; the stand-in without a session.
+    static CSessionHost& Of(const CInteractive* session);
+
     // Shows the progress control at position of total with the label.
-    virtual void ShowSetupProgress(int position, int total, const QString& label) = 0;
+    virtual void ShowSetupProgress(int position, int total, const QString& label) {}
     // Hides the progress control, leaving the label in its place.
-    virtual void HideSetupProgress(const QString& label) = 0;
+    virtual void HideSetupProgress(const QString& label) {}
     // The status bar's progress element: a negative position hides it, total 0 shows a bar that
     // only moves, otherwise position of total; the text beside it.
     virtual void SetProgress(const QString& text, int position, int total) {}
@@ -40,7 +48,7 @@ public:
     // The application's text bank: takes the entry over (without an application it is let go),
     // counts the entries bound to a tile, and lists again those of a tile and those without one
     // (all for null).
-    virtual void AddTextBankEntry(CTextResource* entry);
+    virtual void AddTextBankEntry(std::unique_ptr<CTextResource> entry);
     virtual int CountTextBankEntries(const tile* t) const { return 0; }
     virtual void RefillTextBankPane(const tile* t) {}
     // The floating toolbar's buttons for the document kind.

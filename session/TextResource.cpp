@@ -35,7 +35,3 @@ CTextResource::CTextResource(const CChip& chip, tile* boundTile)
     : CTextResource(CChipAnswer::FromChip(chip), 0) {
     m_tile = boundTile;
 }
-
-void CSessionHost::AddTextBankEntry(CTextResource* entry) {
-    delete entry;
-}

@@ -1,5 +1,7 @@
 #include "ui/FrameApp.h"
 
+#include "session/TextResource.h"
+
 namespace {
 
 // What the window finds when no application is built: every answer is "nothing there".
@@ -46,4 +48,11 @@ bool CFrameApp::IsInstalled() {
 
 void CFrameApp::SetInstance(CFrameApp* app) {
     g_app = app == &PlainFrameApp() ? nullptr : app;
+}
+
+void CFrameApp::AddTextBankEntry(std::unique_ptr<CTextResource>) {}
+
+const CWindowSettings& CFrameApp::GetWindowSettings() const {
+    static const CWindowSettings defaults;
+    return defaults;
 }

@@ -3,9 +3,8 @@
 // templates and opening files, the web activity list, the colour schemes, the sounds, the language,
 // the log for the about box, the closing flag and the settings the window shows. The application
 // object answers it; without one (a window test) Instance() answers a plain stand-in: it opens,
-// fetches, plays and logs nothing, has no templates, schemes or sounds, and its settings stay at
-// their defaults because the callers that keep settings write them only to an installed application
-// (IsInstalled).
+// fetches, plays and logs nothing, has no templates, schemes or sounds, and answers the window's
+// settings at their defaults, keeping none of the changes.
 
 #include "platform/Geometry.h"
 #include "platform/Types.h"
@@ -19,10 +18,40 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class CDocTemplate;
 class CDocument;
 class CScheme;
+class CTextResource;
+
+// The settings the window shows and the application keeps between runs.
+struct CWindowSettings {
+    QString qatLayout;
+    bool viewStatus = true;
+    bool viewBanks = true;
+    // The help pane starts hidden; written from the pane's state when the window closes.
+    bool hideHelp = false;
+
+    // The floating toolbar's settings: shown, dock side (0 floating), the floating place, width and
+    // image size in the normal set and in the set of full screen and the overlay, and the buttons
+    // the teacher wants shown.
+    bool viewFloating = true;
+    int floatPos = 0x2000;
+    CPoint floatPoint{20, 250};
+    int floatWidth = 0;
+    int floatSize = 0;
+    CPoint fsFloatPoint{20, 250};
+    int fsFloatWidth = 77;
+    int fsFloatSize = 0;
+    QString floatCommands;
+    const CPoint& GetFloatPoint(bool fullScreen) const { return fullScreen ? fsFloatPoint : floatPoint; }
+    void SetFloatPoint(bool fullScreen, CPoint p) { (fullScreen ? fsFloatPoint : floatPoint) = p; }
+    int GetFloatWidth(bool fullScreen) const { return fullScreen ? fsFloatWidth : floatWidth; }
+    void SetFloatWidth(bool fullScreen, int w) { (fullScreen ? fsFloatWidth : floatWidth) = w; }
+    int GetFloatSize(bool fullScreen) const { return fullScreen ? fsFloatSize : floatSize; }
+    void SetFloatSize(bool fullScreen, int s) { (fullScreen ? fsFloatSize : floatSize) = s; }
+};
 
 struct LanguageCommand {
     UINT id;
@@ -94,6 +123,8 @@ public:
 
     // --- handsets ---
     virtual bool IsReceiverConnected() const { return false; }
+    // The text bank takes a text game's entry over; without an application it is let go.
+    virtual void AddTextBankEntry(std::unique_ptr<CTextResource> entry);
 
     // --- the class register ---
     // Brings up the class register (the open one, or a new one) in a column layout (0..2; 3
@@ -116,31 +147,11 @@ public:
     CDocTemplate* registerTemplate = nullptr;
     int closing = 0;
 
-    // Settings the window shows.
-    QString qatLayout;
-    bool viewStatus = true;
-    bool viewBanks = true;
-    // The help pane starts hidden; written from the pane's state when the window closes.
-    bool hideHelp = false;
-
-    // The floating toolbar's settings: shown, dock side (0 floating), the floating place, width and
-    // image size in the normal set and in the set of full screen and the overlay, and the buttons
-    // the teacher wants shown.
-    bool viewFloating = true;
-    int floatPos = 0x2000;
-    CPoint floatPoint{20, 250};
-    int floatWidth = 0;
-    int floatSize = 0;
-    CPoint fsFloatPoint{20, 250};
-    int fsFloatWidth = 77;
-    int fsFloatSize = 0;
-    QString floatCommands;
-    const CPoint& GetFloatPoint(bool fullScreen) const { return fullScreen ? fsFloatPoint : floatPoint; }
-    void SetFloatPoint(bool fullScreen, CPoint p) { (fullScreen ? fsFloatPoint : floatPoint) = p; }
-    int GetFloatWidth(bool fullScreen) const { return fullScreen ? fsFloatWidth : floatWidth; }
-    void SetFloatWidth(bool fullScreen, int w) { (fullScreen ? fsFloatWidth : floatWidth) = w; }
-    int GetFloatSize(bool fullScreen) const { return fullScreen ? fsFloatSize : floatSize; }
-    void SetFloatSize(bool fullScreen, int s) { (fullScreen ? fsFloatSize : floatSize) = s; }
+    // --- the window's settings ---
+    // The application's settings; the stand-in answers the defaults.
+    virtual const CWindowSettings& GetWindowSettings() const;
+    // Keeps the changed settings; the stand-in keeps nothing.
+    virtual void SetWindowSettings(const CWindowSettings& settings) {}
 
 protected:
     explicit CFrameApp(StandIn standIn) : CWinApp(standIn) {}

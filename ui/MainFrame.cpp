@@ -185,7 +185,7 @@ void CMainFrame::AttachSession(CInteractive* session) {
     if (m_session) {
         disconnect(this, &CMainFrame::receiverArrived, nullptr, nullptr);
         disconnect(this, &CMainFrame::receiverRemoved, nullptr, nullptr);
-        if (m_session->GetHost() == m_sessionHost.get())
+        if (&m_session->GetHost() == m_sessionHost.get())
             m_session->SetHost(nullptr);
         m_sessionHost.reset();
         m_ribbon.GetServices().teamCount = nullptr;

@@ -67,10 +67,9 @@ std::array<int32_t, 10> ChipLook(const CChip& chip, bool handsetMode, bool inGam
 
 // The frame is drawn with the chips: a game is shown in the main window.
 bool DrawsChips(const CInteractive& session) {
-    const CSessionHost* host = session.GetHost();
     return session.GetCurrentGame() &&
-           (session.IsMode(SessionMode::Paused) || session.IsMode(SessionMode::Running)) && host &&
-           host->HasMainWindow();
+           (session.IsMode(SessionMode::Paused) || session.IsMode(SessionMode::Running)) &&
+           session.GetHost().HasMainWindow();
 }
 
 } // namespace

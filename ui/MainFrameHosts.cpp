@@ -280,9 +280,8 @@ void CFrameSessionHost::SetTextBankMode(int mode) {
         m_frame->SetTextBankMode(mode);
 }
 
-void CFrameSessionHost::AddTextBankEntry(CTextResource* entry) {
-    if (!CAppServices::Instance().TakeTextBankEntry(entry))
-        delete entry;
+void CFrameSessionHost::AddTextBankEntry(std::unique_ptr<CTextResource> entry) {
+    CFrameApp::Instance().AddTextBankEntry(std::move(entry));
 }
 
 int CFrameSessionHost::CountTextBankEntries(const tile* t) const {

@@ -188,7 +188,7 @@ public:
     void FillTextBank() override;
     void SetTextBankMode(int mode) override;
     // The bank is the application's.
-    void AddTextBankEntry(CTextResource* entry) override;
+    void AddTextBankEntry(std::unique_ptr<CTextResource> entry) override;
     int CountTextBankEntries(const tile* t) const override;
     void RefillTextBankPane(const tile* t) override;
     void UpdateFloatBarButtons(int kind, bool hasTiles, bool receiverConnected) override;

@@ -401,9 +401,7 @@ bool CFrameDocInputHost::IsJoypadTextGameCurrent() const {
 }
 
 void CFrameDocInputHost::ShowTextAnswers(tile* t) {
-    const CInteractive* session = FrameSession();
-    if (CSessionHost* host = session ? session->GetHost() : nullptr)
-        host->RefillTextBankPane(t);
+    CSessionHost::Of(FrameSession()).RefillTextBankPane(t);
 }
 
 namespace {

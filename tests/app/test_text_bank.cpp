@@ -16,8 +16,8 @@
 #include <QDir>
 
 namespace {
-CTextResource* Entry(const QString& text, tile* t = nullptr) {
-    auto* entry = new CTextResource;
+std::unique_ptr<CTextResource> Entry(const QString& text, tile* t = nullptr) {
+    auto entry = std::make_unique<CTextResource>();
     entry->m_text = text;
     entry->m_tile = t;
     return entry;

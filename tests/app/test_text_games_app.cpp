@@ -182,7 +182,7 @@ TEST_F(TextGamesApp, AClickOnATileListsItsJoypadTextsInThePane) {
         CChip* chip = app.session.FindChip(handset);
         ASSERT_NE(chip, nullptr);
         chip->m_text = text;
-        app.session.GetHost()->AddTextBankEntry(new CTextResource(*chip, t));
+        app.session.GetHost().AddTextBankEntry(std::make_unique<CTextResource>(*chip, t));
         chip->m_text.clear();
     };
     send(3, QStringLiteral("lava"), first);

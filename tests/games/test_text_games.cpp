@@ -29,7 +29,9 @@ public:
     void ShowSetupProgress(int, int, const QString&) override {}
     void HideSetupProgress(const QString&) override {}
     bool HasMainWindow() const override { return true; }
-    void AddTextBankEntry(CTextResource* entry) override { entries.emplace_back(entry); }
+    void AddTextBankEntry(std::unique_ptr<CTextResource> entry) override {
+        entries.push_back(std::move(entry));
+    }
     int CountTextBankEntries(const tile* t) const override {
         int n = 0;
         for (const auto& entry : entries)
@@ -185,7 +187,7 @@ TEST_F(TextGameStarts, JoypadTextShowsHowManyTextsEveryTileHas) {
     CChip* chip = session.GetChip(0);
     for (int n : {0, 0, 0, 4, -1}) {
         chip->m_text = QStringLiteral("text for %1").arg(n);
-        window.AddTextBankEntry(new CTextResource(*chip, n >= 0 ? wall.GetTile(n) : nullptr));
+        window.AddTextBankEntry(std::make_unique<CTextResource>(*chip, n >= 0 ? wall.GetTile(n) : nullptr));
     }
     // A page to look at: coloured tiles, two pupils standing on tiles.
     wall.m_colour.SetRGB(240, 240, 210);

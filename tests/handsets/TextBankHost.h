@@ -12,7 +12,9 @@ class TextBankHost : public CSessionHost {
 public:
     void ShowSetupProgress(int, int, const QString&) override {}
     void HideSetupProgress(const QString&) override {}
-    void AddTextBankEntry(CTextResource* entry) override { entries.emplace_back(entry); }
+    void AddTextBankEntry(std::unique_ptr<CTextResource> entry) override {
+        entries.push_back(std::move(entry));
+    }
     int CountTextBankEntries(const tile* t) const override {
         int n = 0;
         for (const auto& entry : entries)

@@ -333,12 +333,17 @@ TEST_F(SessionEngine, ResultSetListsKeepTheCurrentAndTheGameSet) {
     EXPECT_EQ(session.GetGameResultSet(), medals);
     EXPECT_TRUE(session.hasResultSet);
 
-    // A set added again is not listed twice, but becomes current. The list owns it already, so
-    // the second hand-over does not make it a second owner.
-    session.AddResultSet(std::unique_ptr<CRecordSet>(poll));
+    // A listed set becomes current again without being listed twice; a set the list does not hold
+    // changes nothing.
+    EXPECT_TRUE(session.MakeResultSetCurrent(poll));
     EXPECT_EQ(session.GetResultSetCount(), 4);
     EXPECT_EQ(session.GetResultSet(), poll);
     EXPECT_FALSE(session.TakeSetsChanged());
+    TestSet unlisted(1, false, false, &deletions);
+    EXPECT_FALSE(session.MakeResultSetCurrent(&unlisted));
+    EXPECT_FALSE(session.MakeResultSetCurrent(nullptr));
+    EXPECT_EQ(session.GetResultSet(), poll);
+    EXPECT_EQ(session.GetGameResultSet(), medals);
 
     // Removing the current set clears it; the documents hear of it before it is deleted.
     EXPECT_EQ(session.RemoveResultSet(poll), 1);

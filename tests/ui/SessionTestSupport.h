@@ -125,7 +125,6 @@ public:
         ++textBankClears;
         m_app.ClearTextBank();
     }
-    bool TakeTextBankEntry(CTextResource* entry) override { return m_app.TakeTextBankEntry(entry); }
     int CountTextBankEntries(const tile* t) const override { return m_app.CountTextBankEntries(t); }
     void RefillTextBankPane(const tile* t) override { m_app.RefillTextBankPane(t); }
 

@@ -54,7 +54,7 @@ TEST(SessionFrame, ThePollTimerRunsTheSessionsTickWithTheActiveDocument) {
     // Detached, the timer stops.
     f.frame->AttachSession(nullptr);
     EXPECT_FALSE(f.frame->HasTimer(CMainFrame::TIMER_SESSION_POLL));
-    EXPECT_EQ(f.app.session.GetHost(), nullptr);
+    EXPECT_EQ(&f.app.session.GetHost(), &CSessionHost::Plain());
 }
 
 TEST(SessionFrame, DeviceNoticesReachTheSessionExceptARemovalDuringAFirmwareUpdate) {
@@ -74,8 +74,8 @@ TEST(SessionFrame, DeviceNoticesReachTheSessionExceptARemovalDuringAFirmwareUpda
 
 TEST(SessionFrame, SetupProgressAndTheConnectionLineShowOnTheStatusBar) {
     SessionFrame f;
-    CSessionHost* host = f.app.session.GetHost();
-    ASSERT_NE(host, nullptr);
+    CSessionHost* host = &f.app.session.GetHost();
+    ASSERT_NE(host, &CSessionHost::Plain());
     QProgressBar* bar = f.frame->GetStatusBar()->m_pProgressBar;
     QLabel* label = f.frame->GetStatusBar()->m_pStatusLabel;
 
@@ -169,7 +169,7 @@ TEST(SessionFrame, ADeletedResultSetLeavesTheOpenDocumentsAndTheProgressShows) {
     EXPECT_EQ(f.app.session.RemoveResultSet(set), 1);
     EXPECT_EQ(document->GetWall()->m_recordSet, nullptr);
 
-    CSessionHost* host = f.app.session.GetHost();
+    CSessionHost* host = &f.app.session.GetHost();
     QProgressBar* bar = f.frame->GetStatusBar()->m_pProgressBar;
     host->SetProgress(QStringLiteral("Game"), 2, 4);
     EXPECT_TRUE(bar->isVisibleTo(f.frame));
