@@ -88,19 +88,19 @@ void CZephkoraApp::ReadSettings() {
     predictiveDictionary = GetText(409);
     autoJoin = 0;
     manualChannel = -1;
-    viewStatus = viewBanks = viewFloating = true;
-    floatPos = 0x2000;
-    floatPoint = CPoint(20, 250);
-    floatWidth = 0;
-    floatSize = 0;
-    fsFloatWidth = 77;
-    fsFloatPoint = CPoint(20, 250);
-    fsFloatSize = 0;
-    floatCommands.clear();
-    hideHelp = translation.code != QLatin1String("eng");
+    windowSettings.viewStatus = windowSettings.viewBanks = windowSettings.viewFloating = true;
+    windowSettings.floatPos = 0x2000;
+    windowSettings.floatPoint = CPoint(20, 250);
+    windowSettings.floatWidth = 0;
+    windowSettings.floatSize = 0;
+    windowSettings.fsFloatWidth = 77;
+    windowSettings.fsFloatPoint = CPoint(20, 250);
+    windowSettings.fsFloatSize = 0;
+    windowSettings.floatCommands.clear();
+    windowSettings.hideHelp = translation.code != QLatin1String("eng");
 
-    qatLayout.clear();
-    read.m_user.ReadString(kAppRegistryKey, QStringLiteral("QAT"), qatLayout);
+    windowSettings.qatLayout.clear();
+    read.m_user.ReadString(kAppRegistryKey, QStringLiteral("QAT"), windowSettings.qatLayout);
 
     // The stored sound choice is only looked at: sounds are on at every start.
     DWORD sound = 0;
@@ -113,7 +113,7 @@ void CZephkoraApp::ReadSettings() {
 
     DWORD hide = 0;
     if (read.m_user.ReadDWORD(kAppRegistryKey, QStringLiteral("HideHelp"), hide))
-        hideHelp = hide != 0;
+        windowSettings.hideHelp = hide != 0;
 
     read.Text(QStringLiteral("ReceiverName"), receiverName);
     if (receiverName.isEmpty()) {
@@ -155,40 +155,43 @@ void CZephkoraApp::ReadSettings() {
     read.Number(QStringLiteral("ManualChannel"), manualChannel);
     WriteLog("Manual Channel " + IntToString(manualChannel), 1);
 
-    read.Flag(QStringLiteral("ViewStatus"), viewStatus);
-    if (viewStatus)
+    read.Flag(QStringLiteral("ViewStatus"), windowSettings.viewStatus);
+    if (windowSettings.viewStatus)
         WriteLog(QStringLiteral("Status Bar Enabled"), 1);
-    read.Flag(QStringLiteral("ViewBanks"), viewBanks);
-    if (viewBanks)
+    read.Flag(QStringLiteral("ViewBanks"), windowSettings.viewBanks);
+    if (windowSettings.viewBanks)
         WriteLog(QStringLiteral("Banks Enabled"), 1);
-    read.Flag(QStringLiteral("ViewFloating"), viewFloating);
-    if (viewFloating)
+    read.Flag(QStringLiteral("ViewFloating"), windowSettings.viewFloating);
+    if (windowSettings.viewFloating)
         WriteLog(QStringLiteral("Toolbar Enabled"), 1);
 
     DWORD pos = 0;
     if (read.m_user.ReadDWORD(kAppRegistryKey, QStringLiteral("FloatPos"), pos))
-        floatPos = int32_t(pos);
-    WriteLog("Toolbar Pos = " + IntToString(floatPos), 1);
+        windowSettings.floatPos = int32_t(pos);
+    WriteLog("Toolbar Pos = " + IntToString(windowSettings.floatPos), 1);
 
-    if (read.Pair(QStringLiteral("FloatX"), QStringLiteral("FloatY"), floatPoint))
-        WriteLog("Toolbar Co-ords = " + IntToString(floatPoint.x) + "," + IntToString(floatPoint.y), 1);
-
-    read.Number(QStringLiteral("FloatWidth"), floatWidth);
-    read.Number(QStringLiteral("FloatSize"), floatSize);
-    WriteLog("Toolbar Width = " + IntToString(floatWidth), 1);
-    WriteLog("Toolbar Size = " + IntToString(floatSize), 1);
-
-    if (read.Pair(QStringLiteral("FSFloatX"), QStringLiteral("FSFloatY"), fsFloatPoint))
-        WriteLog("FS Toolbar Co-ords = " + IntToString(fsFloatPoint.x) + "," + IntToString(fsFloatPoint.y),
+    if (read.Pair(QStringLiteral("FloatX"), QStringLiteral("FloatY"), windowSettings.floatPoint))
+        WriteLog("Toolbar Co-ords = " + IntToString(windowSettings.floatPoint.x) + "," +
+                     IntToString(windowSettings.floatPoint.y),
                  1);
 
-    read.Number(QStringLiteral("FSFloatWidth"), fsFloatWidth);
-    read.Number(QStringLiteral("FSFloatSize"), fsFloatSize);
-    WriteLog("FS Toolbar Width = " + IntToString(fsFloatWidth), 1);
-    WriteLog("FS Toolbar Size = " + IntToString(fsFloatSize), 1);
+    read.Number(QStringLiteral("FloatWidth"), windowSettings.floatWidth);
+    read.Number(QStringLiteral("FloatSize"), windowSettings.floatSize);
+    WriteLog("Toolbar Width = " + IntToString(windowSettings.floatWidth), 1);
+    WriteLog("Toolbar Size = " + IntToString(windowSettings.floatSize), 1);
 
-    read.Text(QStringLiteral("FloatCommands"), floatCommands);
-    WriteLog("Toolbar Commands = " + floatCommands, 1);
+    if (read.Pair(QStringLiteral("FSFloatX"), QStringLiteral("FSFloatY"), windowSettings.fsFloatPoint))
+        WriteLog("FS Toolbar Co-ords = " + IntToString(windowSettings.fsFloatPoint.x) + "," +
+                     IntToString(windowSettings.fsFloatPoint.y),
+                 1);
+
+    read.Number(QStringLiteral("FSFloatWidth"), windowSettings.fsFloatWidth);
+    read.Number(QStringLiteral("FSFloatSize"), windowSettings.fsFloatSize);
+    WriteLog("FS Toolbar Width = " + IntToString(windowSettings.fsFloatWidth), 1);
+    WriteLog("FS Toolbar Size = " + IntToString(windowSettings.fsFloatSize), 1);
+
+    read.Text(QStringLiteral("FloatCommands"), windowSettings.floatCommands);
+    WriteLog("Toolbar Commands = " + windowSettings.floatCommands, 1);
 }
 
 void CZephkoraApp::SaveSettings() {
@@ -212,10 +215,10 @@ void CZephkoraApp::SaveSettings() {
     const int lockOut = session.GetAnswerCheckOption() ? 1 : 0;
     const int threshold = session.GetRevealThreshold();
 
-    text(user, "QAT", qatLayout);
+    text(user, "QAT", windowSettings.qatLayout);
     number(user, "AnswerLockOut", lockOut);
     number(user, "AnswerFlip", threshold);
-    number(user, "HideHelp", hideHelp ? 1 : 0);
+    number(user, "HideHelp", windowSettings.hideHelp ? 1 : 0);
     number(user, "EnablePredictive", enablePredictive ? 1 : 0);
     number(user, "DefaultPredictive", defaultPredictive ? 1 : 0);
     text(user, "PredictiveDictionary", predictiveDictionary);
@@ -228,7 +231,7 @@ void CZephkoraApp::SaveSettings() {
 
     number(machine, "SpinSpeed", spinSpeed);
     number(machine, "SpinDuration", spinDuration);
-    text(machine, "QAT", qatLayout);
+    text(machine, "QAT", windowSettings.qatLayout);
     number(machine, "AnswerLockOut", lockOut);
     number(machine, "AnswerFlip", threshold);
     number(machine, "Sound", soundOn ? 1 : 0);
@@ -240,19 +243,19 @@ void CZephkoraApp::SaveSettings() {
     text(machine, "ReceiverName", receiverName);
 
     for (CRegistry* hive : {&user, &machine}) {
-        number(*hive, "ViewStatus", viewStatus ? 1 : 0);
-        number(*hive, "ViewBanks", viewBanks ? 1 : 0);
-        number(*hive, "ViewFloating", viewFloating ? 1 : 0);
-        number(*hive, "FloatPos", floatPos);
-        number(*hive, "FloatX", floatPoint.x);
-        number(*hive, "FloatY", floatPoint.y);
-        number(*hive, "FloatWidth", floatWidth);
-        number(*hive, "FloatSize", floatSize);
-        number(*hive, "FSFloatX", fsFloatPoint.x);
-        number(*hive, "FSFloatY", fsFloatPoint.y);
-        number(*hive, "FSFloatWidth", fsFloatWidth);
-        number(*hive, "FSFloatSize", fsFloatSize);
-        text(*hive, "FloatCommands", floatCommands);
+        number(*hive, "ViewStatus", windowSettings.viewStatus ? 1 : 0);
+        number(*hive, "ViewBanks", windowSettings.viewBanks ? 1 : 0);
+        number(*hive, "ViewFloating", windowSettings.viewFloating ? 1 : 0);
+        number(*hive, "FloatPos", windowSettings.floatPos);
+        number(*hive, "FloatX", windowSettings.floatPoint.x);
+        number(*hive, "FloatY", windowSettings.floatPoint.y);
+        number(*hive, "FloatWidth", windowSettings.floatWidth);
+        number(*hive, "FloatSize", windowSettings.floatSize);
+        number(*hive, "FSFloatX", windowSettings.fsFloatPoint.x);
+        number(*hive, "FSFloatY", windowSettings.fsFloatPoint.y);
+        number(*hive, "FSFloatWidth", windowSettings.fsFloatWidth);
+        number(*hive, "FSFloatSize", windowSettings.fsFloatSize);
+        text(*hive, "FloatCommands", windowSettings.floatCommands);
     }
 }
 

@@ -386,7 +386,7 @@ bool CFloatBar::IsEntryVisible(int position) const {
 }
 
 void CFloatBar::LoadShownButtons() {
-    const QString text = CFrameApp::Instance().floatCommands;
+    const QString text = CFrameApp::Instance().GetWindowSettings().floatCommands;
     if (text.isEmpty())
         return;
     for (int i = 0; i < m_entries.size() && i < text.size(); ++i) {
@@ -396,13 +396,13 @@ void CFloatBar::LoadShownButtons() {
 }
 
 void CFloatBar::SaveShownButtons() {
-    // Only the application keeps the choice.
-    if (!CFrameApp::IsInstalled())
-        return;
     QString text;
     for (int i = 0; i < m_entries.size(); ++i)
         text += m_shown[i] ? QLatin1Char('1') : QLatin1Char('0');
-    CFrameApp::Instance().floatCommands = text;
+    CFrameApp& app = CFrameApp::Instance();
+    CWindowSettings settings = app.GetWindowSettings();
+    settings.floatCommands = text;
+    app.SetWindowSettings(settings);
 }
 
 void CFloatBar::ToggleButton(UINT id) {

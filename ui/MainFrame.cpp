@@ -289,7 +289,7 @@ void CMainFrame::SetReceiverPathQuery(std::function<QString()> query) {
 }
 
 bool CMainFrame::OnClose() {
-    // Only an application has documents to save and keeps the help pane's state.
+    // Only an application has documents to save.
     const bool installed = CFrameApp::IsInstalled();
     CFrameApp& app = CFrameApp::Instance();
     if (installed) {
@@ -299,8 +299,11 @@ bool CMainFrame::OnClose() {
             return false;
         }
     }
-    if (installed && m_wndHelpBank)
-        app.hideHelp = !m_wndHelpBank->isVisibleTo(this);
+    if (m_wndHelpBank) {
+        CWindowSettings settings = app.GetWindowSettings();
+        settings.hideHelp = !m_wndHelpBank->isVisibleTo(this);
+        app.SetWindowSettings(settings);
+    }
     m_pMouseHook->clearMyHook();
     if (m_wndFloatBar) {
         m_wndFloatBar->SaveShownButtons();
@@ -369,7 +372,7 @@ bool CMainFrame::CreateStatusBar() {
     m_wndStatusBar = new CZephkoraStatusBar(this);
     m_wndStatusBar->Build();
     setStatusBar(m_wndStatusBar);
-    m_wndStatusBar->setVisible(CFrameApp::Instance().viewStatus);
+    m_wndStatusBar->setVisible(CFrameApp::Instance().GetWindowSettings().viewStatus);
     RecalcLayout();
     return true;
 }

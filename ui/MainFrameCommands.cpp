@@ -63,18 +63,16 @@ void CMainFrame::RegisterFrameCommands() {
     });
 
     OnCommand(ID_VIEW_STATUS_BAR, [this] {
-        // Only the application keeps the setting.
-        if (!CFrameApp::IsInstalled())
-            return;
         CFrameApp& app = CFrameApp::Instance();
-        app.viewStatus = !app.viewStatus;
+        CWindowSettings settings = app.GetWindowSettings();
+        settings.viewStatus = !settings.viewStatus;
+        app.SetWindowSettings(settings);
         if (m_wndStatusBar)
-            m_wndStatusBar->setVisible(app.viewStatus);
+            m_wndStatusBar->setVisible(app.GetWindowSettings().viewStatus);
         RecalcLayout();
     });
-    OnUpdate(ID_VIEW_STATUS_BAR, [](CCmdUI* cmdUI) {
-        cmdUI->SetCheck(CFrameApp::IsInstalled() && CFrameApp::Instance().viewStatus);
-    });
+    OnUpdate(ID_VIEW_STATUS_BAR,
+             [](CCmdUI* cmdUI) { cmdUI->SetCheck(CFrameApp::Instance().GetWindowSettings().viewStatus); });
 
     // The play variants: the active activity runs them; the session knows whether the running
     // game takes them.

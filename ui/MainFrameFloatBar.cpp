@@ -42,8 +42,10 @@ void CMainFrame::CreateFloatBar() {
 
     OnCommand(ID_VIEW_FLOATING_TOOLBAR, [this] {
         const bool on = !m_wndFloatBar->IsBarShown();
-        if (CFrameApp::IsInstalled())
-            CFrameApp::Instance().viewFloating = on;
+        CFrameApp& app = CFrameApp::Instance();
+        CWindowSettings settings = app.GetWindowSettings();
+        settings.viewFloating = on;
+        app.SetWindowSettings(settings);
         m_wndFloatBar->ShowBar(on);
     });
     OnUpdate(ID_VIEW_FLOATING_TOOLBAR,
@@ -98,42 +100,44 @@ void CMainFrame::SetFloatBarFullScreen(bool on) {
 }
 
 void CMainFrame::SetFloatBarShownAfterModeChange() {
-    if (CFrameApp::IsInstalled())
-        CFrameApp::Instance().viewFloating = true;
+    CFrameApp& app = CFrameApp::Instance();
+    CWindowSettings settings = app.GetWindowSettings();
+    settings.viewFloating = true;
+    app.SetWindowSettings(settings);
     RestoreFloatBarPosition();
 }
 
 void CMainFrame::SaveFloatBarPosition() {
-    // Only the application keeps the toolbar's place.
-    if (!m_wndFloatBar || !CFrameApp::IsInstalled())
+    if (!m_wndFloatBar)
         return;
-    CFrameApp* app = &CFrameApp::Instance();
+    CWindowSettings settings = CFrameApp::Instance().GetWindowSettings();
     const bool full = m_nWindowMode == 2 || m_nWindowMode == 3;
     if (m_wndFloatBar->IsFloatingBar()) {
         const QWidget* window = m_wndFloatBar->FloatWindow();
         if (!full)
-            app->floatPos = 0;
+            settings.floatPos = 0;
         // The toolbar's own corner inside the window's border and caption, as the restore expects.
-        app->SetFloatPoint(
+        settings.SetFloatPoint(
             full, CPoint(window->x() + CFloatBarWindow::kBorder, window->y() + CFloatBarWindow::kCaption));
-        app->SetFloatWidth(full, m_wndFloatBar->width());
+        settings.SetFloatWidth(full, m_wndFloatBar->width());
     } else if (!full) {
         switch (toolBarArea(m_wndFloatBar)) {
         case Qt::BottomToolBarArea:
-            app->floatPos = kAlignBottom;
+            settings.floatPos = kAlignBottom;
             break;
         case Qt::LeftToolBarArea:
-            app->floatPos = kAlignLeft;
+            settings.floatPos = kAlignLeft;
             break;
         case Qt::RightToolBarArea:
-            app->floatPos = kAlignRight;
+            settings.floatPos = kAlignRight;
             break;
         default:
-            app->floatPos = kAlignTop;
+            settings.floatPos = kAlignTop;
             break;
         }
     }
-    app->SetFloatSize(full, m_wndFloatBar->IsLargeImages() ? 1 : 0);
+    settings.SetFloatSize(full, m_wndFloatBar->IsLargeImages() ? 1 : 0);
+    CFrameApp::Instance().SetWindowSettings(settings);
 }
 
 QPoint CMainFrame::FloatBarPlace(const CPoint& stored, int width, const QSize& screen) {
@@ -150,10 +154,10 @@ void CMainFrame::RestoreFloatBarPosition() {
     // Without an application the toolbar stays where it was made.
     if (!m_wndFloatBar || !CFrameApp::IsInstalled())
         return;
-    const CFrameApp* app = &CFrameApp::Instance();
+    const CWindowSettings& settings = CFrameApp::Instance().GetWindowSettings();
     const bool full = m_nWindowMode == 2 || m_nWindowMode == 3;
-    const int pos = full ? 0 : app->floatPos;
-    m_wndFloatBar->SetLargeImages(app->GetFloatSize(full) != 0);
+    const int pos = full ? 0 : settings.floatPos;
+    m_wndFloatBar->SetLargeImages(settings.GetFloatSize(full) != 0);
     switch (pos) {
     case kAlignTop:
         m_wndFloatBar->DockTo(Qt::TopToolBarArea);
@@ -168,10 +172,10 @@ void CMainFrame::RestoreFloatBarPosition() {
         m_wndFloatBar->DockTo(Qt::BottomToolBarArea);
         break;
     default: {
-        const int width = app->GetFloatWidth(full);
-        m_wndFloatBar->FloatAt(FloatBarPlace(app->GetFloatPoint(full), width, ScreenSize()), width);
+        const int width = settings.GetFloatWidth(full);
+        m_wndFloatBar->FloatAt(FloatBarPlace(settings.GetFloatPoint(full), width, ScreenSize()), width);
         break;
     }
     }
-    m_wndFloatBar->ShowBar(app->viewFloating);
+    m_wndFloatBar->ShowBar(settings.viewFloating);
 }

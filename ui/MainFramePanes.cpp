@@ -126,19 +126,18 @@ bool CMainFrame::CreatePanes() {
 void CMainFrame::RegisterPaneCommands() {
     // The ribbon's "side panes" check box: they wait at the right edge, or go altogether.
     OnCommand(ID_VIEW_SIDE_PANES, [this] {
-        // Only the application keeps the setting.
-        if (!CFrameApp::IsInstalled())
-            return;
         CFrameApp& app = CFrameApp::Instance();
-        app.viewBanks = !app.viewBanks;
-        if (app.viewBanks)
+        CWindowSettings settings = app.GetWindowSettings();
+        settings.viewBanks = !settings.viewBanks;
+        app.SetWindowSettings(settings);
+        if (app.GetWindowSettings().viewBanks)
             AutoHidePanes();
         else
             HidePanes();
     });
     OnUpdate(ID_VIEW_SIDE_PANES, [this](CCmdUI* cmdUI) {
         cmdUI->Enable(!IsFullScreen());
-        cmdUI->SetCheck(CFrameApp::IsInstalled() && CFrameApp::Instance().viewBanks ? 1 : 0);
+        cmdUI->SetCheck(CFrameApp::Instance().GetWindowSettings().viewBanks ? 1 : 0);
     });
     // Insert's image bank button: the image bank opens in place of the other search panes.
     OnCommand(ID_SHOW_IMAGE_BANK, [this] {
@@ -191,13 +190,14 @@ void CMainFrame::InitWelcomePanes() {
     }
     resizeDocks({m_wndWelcomePane, m_wndImageBank, m_wndTextBank, m_wndActivityBank, m_wndHelpBank},
                 {kPaneWidth, kPaneWidth, kPaneWidth, kPaneWidth, kPaneWidth}, Qt::Horizontal);
-    const CFrameApp& app = CFrameApp::Instance();
-    if (app.viewBanks)
+    const CWindowSettings& settings = CFrameApp::Instance().GetWindowSettings();
+    if (settings.viewBanks)
         AutoHidePanes();
     else
         HidePanes();
-    // The help pane stays open beside the page unless the teacher closed it last time.
-    if (CFrameApp::IsInstalled() && !app.hideHelp && m_wndAutoHide->IsAutoHidden(m_wndHelpBank)) {
+    // The help pane stays open beside the page unless the teacher closed it last time; a window
+    // without an application keeps it waiting at the edge.
+    if (CFrameApp::IsInstalled() && !settings.hideHelp && m_wndAutoHide->IsAutoHidden(m_wndHelpBank)) {
         m_wndAutoHide->SetAutoHide(m_wndHelpBank, false);
         m_wndHelpBank->show();
     }

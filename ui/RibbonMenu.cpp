@@ -250,7 +250,7 @@ QString CZephkoraRibbon::FormatQuickAccess(const QList<UINT>& ids) {
 }
 
 void CZephkoraRibbon::CreateQuickAccessAndTabButtons() {
-    m_model.defaultQuickAccess = ParseQuickAccess(CFrameApp::Instance().qatLayout);
+    m_model.defaultQuickAccess = ParseQuickAccess(CFrameApp::Instance().GetWindowSettings().qatLayout);
     if (m_bar)
         m_bar->SetQuickAccessCommands(m_model.defaultQuickAccess);
 
@@ -266,8 +266,10 @@ void CZephkoraRibbon::CreateQuickAccessAndTabButtons() {
 }
 
 void CZephkoraRibbon::SaveQuickAccessCommands() {
-    // Only the application keeps the layout.
-    if (!CFrameApp::IsInstalled() || !m_bar)
+    if (!m_bar)
         return;
-    CFrameApp::Instance().qatLayout = FormatQuickAccess(m_bar->GetQuickAccessCommands());
+    CFrameApp& app = CFrameApp::Instance();
+    CWindowSettings settings = app.GetWindowSettings();
+    settings.qatLayout = FormatQuickAccess(m_bar->GetQuickAccessCommands());
+    app.SetWindowSettings(settings);
 }

@@ -22,11 +22,11 @@
 namespace {
 
 bool ViewBanks() {
-    return CFrameApp::Instance().viewBanks;
+    return CFrameApp::Instance().GetWindowSettings().viewBanks;
 }
 
 bool ViewStatus() {
-    return CFrameApp::Instance().viewStatus;
+    return CFrameApp::Instance().GetWindowSettings().viewStatus;
 }
 
 CRect ToCRect(const QRect& r) {

@@ -64,7 +64,7 @@ TEST_F(SettingsFixture, DefaultsWhenNothingIsStored) {
     EXPECT_TRUE(app->settingsRead);
     EXPECT_EQ(app->handsetChannel, 0);
     EXPECT_TRUE(app->soundOn);
-    EXPECT_FALSE(app->hideHelp); // English
+    EXPECT_FALSE(app->windowSettings.hideHelp); // English
     EXPECT_EQ(app->spinSpeed, 2);
     EXPECT_EQ(app->spinDuration, 2);
     EXPECT_TRUE(app->enablePredictive);
@@ -72,11 +72,11 @@ TEST_F(SettingsFixture, DefaultsWhenNothingIsStored) {
     EXPECT_EQ(app->predictiveDictionary, "English"); // text 409
     EXPECT_EQ(app->autoJoin, 0);
     EXPECT_EQ(app->manualChannel, -1);
-    EXPECT_EQ(app->floatPos, 0x2000);
-    EXPECT_EQ(app->GetFloatPoint(false), CPoint(20, 250));
-    EXPECT_EQ(app->GetFloatPoint(true), CPoint(20, 250));
-    EXPECT_EQ(app->GetFloatWidth(true), 77);
-    EXPECT_EQ(app->GetFloatWidth(false), 0);
+    EXPECT_EQ(app->windowSettings.floatPos, 0x2000);
+    EXPECT_EQ(app->windowSettings.GetFloatPoint(false), CPoint(20, 250));
+    EXPECT_EQ(app->windowSettings.GetFloatPoint(true), CPoint(20, 250));
+    EXPECT_EQ(app->windowSettings.GetFloatWidth(true), 77);
+    EXPECT_EQ(app->windowSettings.GetFloatWidth(false), 0);
     const QByteArray log = Log();
     for (const char* line :
          {"Read Settings from Registry", "Sound Enabled", "Predictive Enabled", "Select Dictionary 'English'",
@@ -102,10 +102,10 @@ TEST_F(SettingsFixture, UserValuesWinAndMachineValuesFillIn) {
     EXPECT_EQ(app->spinDuration, 4);
     EXPECT_EQ(app->autoJoin, 1);
     EXPECT_EQ(app->manualChannel, 12);
-    EXPECT_FALSE(app->viewBanks);
+    EXPECT_FALSE(app->windowSettings.viewBanks);
     EXPECT_TRUE(app->session.GetAnswerCheckOption());
     EXPECT_EQ(app->session.GetRevealThreshold(), 60);
-    EXPECT_EQ(app->floatCommands, "1,2,3");
+    EXPECT_EQ(app->windowSettings.floatCommands, "1,2,3");
     EXPECT_TRUE(Log().contains("]Auto Join Enabled\r\n"));
     EXPECT_FALSE(Log().contains("]Banks Enabled\r\n"));
 }
@@ -122,7 +122,7 @@ TEST_F(SettingsFixture, HandsetChannelAndFloatPosComeFromOneHiveOnly) {
     Machine("FloatPos", 3);    // only the user's value counts
     app->ReadSettings();
     EXPECT_EQ(app->handsetChannel, 0);
-    EXPECT_EQ(app->floatPos, 0x2000);
+    EXPECT_EQ(app->windowSettings.floatPos, 0x2000);
 }
 
 TEST_F(SettingsFixture, CoordinatePairsComeWholeFromOneHive) {
@@ -131,8 +131,8 @@ TEST_F(SettingsFixture, CoordinatePairsComeWholeFromOneHive) {
     Machine("FloatY", 400);
     User("FSFloatX", 5); // and no pair at all on the machine for FS
     app->ReadSettings();
-    EXPECT_EQ(app->GetFloatPoint(false), CPoint(300, 400));
-    EXPECT_EQ(app->GetFloatPoint(true), CPoint(20, 250));
+    EXPECT_EQ(app->windowSettings.GetFloatPoint(false), CPoint(300, 400));
+    EXPECT_EQ(app->windowSettings.GetFloatPoint(true), CPoint(20, 250));
     EXPECT_TRUE(Log().contains("]Toolbar Co-ords = 300,400\r\n"));
     EXPECT_FALSE(Log().contains("FS Toolbar Co-ords"));
 }
@@ -150,7 +150,7 @@ TEST_F(SettingsFixture, NumbersStoredAsTextAreIgnored) {
     CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "HideHelp", "1");
     app->ReadSettings();
     EXPECT_EQ(app->spinSpeed, 2);
-    EXPECT_FALSE(app->hideHelp);
+    EXPECT_FALSE(app->windowSettings.hideHelp);
 }
 
 TEST_F(SettingsFixture, HandEditedNumbersBeyondThirtyTwoBitsReadAsDamagedValues) {
@@ -170,8 +170,9 @@ TEST_F(SettingsFixture, HandEditedNumbersBeyondThirtyTwoBitsReadAsDamagedValues)
     EXPECT_EQ(app->spinSpeed, 2);
     EXPECT_EQ(app->spinDuration, 5);
     EXPECT_EQ(app->manualChannel, -1);
-    EXPECT_EQ(app->GetFloatPoint(false), CPoint(20, 250)); // the pair is not whole in either hive
-    EXPECT_TRUE(app->hideHelp);                            // the good values of the file still count
+    EXPECT_EQ(app->windowSettings.GetFloatPoint(false),
+              CPoint(20, 250));                // the pair is not whole in either hive
+    EXPECT_TRUE(app->windowSettings.hideHelp); // the good values of the file still count
 
     // Saving writes whole values over the damaged ones.
     app->SaveSettings();
@@ -183,16 +184,16 @@ TEST_F(SettingsFixture, HandEditedNumbersBeyondThirtyTwoBitsReadAsDamagedValues)
 TEST_F(SettingsFixture, HelpIsHiddenByDefaultOutsideEnglish) {
     app->translation.SetCode("deu");
     app->ReadSettings();
-    EXPECT_TRUE(app->hideHelp);
+    EXPECT_TRUE(app->windowSettings.hideHelp);
 }
 
 TEST_F(SettingsFixture, SavingWritesBothHivesExceptTheUserOnlyValues) {
     app->ReadSettings();
     app->spinSpeed = 3;
-    app->hideHelp = true;
-    app->SetFloatPoint(true, CPoint(11, 22));
+    app->windowSettings.hideHelp = true;
+    app->windowSettings.SetFloatPoint(true, CPoint(11, 22));
     app->session.SetRevealThreshold(75);
-    app->qatLayout = "layout";
+    app->windowSettings.qatLayout = "layout";
     app->SaveSettings();
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         EXPECT_EQ(Read(root, "SpinSpeed"), 3u);
@@ -218,8 +219,8 @@ TEST_F(SettingsFixture, SavingWritesBothHivesExceptTheUserOnlyValues) {
     next.translation = app->translation;
     next.ReadSettings();
     EXPECT_EQ(next.spinSpeed, 3);
-    EXPECT_TRUE(next.hideHelp);
-    EXPECT_EQ(next.GetFloatPoint(true), CPoint(11, 22));
+    EXPECT_TRUE(next.windowSettings.hideHelp);
+    EXPECT_EQ(next.windowSettings.GetFloatPoint(true), CPoint(11, 22));
     EXPECT_EQ(next.session.GetRevealThreshold(), 75);
 }
 

@@ -35,7 +35,7 @@ struct FrameFixture {
     explicit FrameFixture(bool viewStatus = true) {
         app.LoadLanguage();
         app.ReadSettings();
-        app.viewStatus = viewStatus;
+        app.windowSettings.viewStatus = viewStatus;
         app.AddDocTemplate(CMultiDocTemplate::Make<TestDoc, CChildFrame, RecordingView>(187, "\n\n\n\n.zkf"));
         app.activityTemplate = app.GetDocManager()->GetTemplates().first();
         frame = new CMainFrame();
@@ -271,14 +271,14 @@ TEST(MainFrame, WithoutAnApplicationTheWindowWritesNoSettingIntoTheStandIn) {
     EXPECT_EQ(AfxGetApp(), nullptr);
     const CFrameApp& plain = CFrameApp::Instance();
     EXPECT_FALSE(plain.IsClosing());
-    EXPECT_TRUE(plain.viewStatus);
-    EXPECT_TRUE(plain.viewBanks);
-    EXPECT_TRUE(plain.viewFloating);
-    EXPECT_FALSE(plain.hideHelp);
-    EXPECT_TRUE(plain.qatLayout.isEmpty());
-    EXPECT_TRUE(plain.floatCommands.isEmpty());
-    EXPECT_EQ(plain.floatPos, 0x2000);
-    EXPECT_EQ(plain.GetFloatPoint(false), CPoint(20, 250));
+    EXPECT_TRUE(plain.GetWindowSettings().viewStatus);
+    EXPECT_TRUE(plain.GetWindowSettings().viewBanks);
+    EXPECT_TRUE(plain.GetWindowSettings().viewFloating);
+    EXPECT_FALSE(plain.GetWindowSettings().hideHelp);
+    EXPECT_TRUE(plain.GetWindowSettings().qatLayout.isEmpty());
+    EXPECT_TRUE(plain.GetWindowSettings().floatCommands.isEmpty());
+    EXPECT_EQ(plain.GetWindowSettings().floatPos, 0x2000);
+    EXPECT_EQ(plain.GetWindowSettings().GetFloatPoint(false), CPoint(20, 250));
     delete frame;
     FlushDeletes();
 }

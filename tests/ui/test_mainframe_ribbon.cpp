@@ -452,7 +452,7 @@ TEST_F(AppTest, QuickAccessLayoutIsSavedAtCloseAndRestoredAtTheNextStart) {
         // The teacher takes Save away and adds Print.
         bar->SetQuickAccessCommands({ID_FILE_NEW, ID_FILE_OPEN, ID_EDIT_UNDO, ID_EDIT_REDO, ID_FILE_PRINT});
         EXPECT_TRUE(app.GetMainFrame()->close());
-        EXPECT_EQ(app.qatLayout, "57600|57601|57643|57644|57607|");
+        EXPECT_EQ(app.windowSettings.qatLayout, "57600|57601|57643|57644|57607|");
         app.ExitInstance();
     }
     {

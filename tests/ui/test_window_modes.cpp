@@ -178,18 +178,18 @@ TEST_F(WindowModes, TheHookedViewsMouseBecomesHookMessagesAndNoClickIsSwallowed)
 
 TEST_F(WindowModes, TheStatusBarAndPaneCommandsFollowTheirSettingsAndTheRegisterWaits) {
     QWidget* status = f.frame->GetStatusBar();
-    ASSERT_TRUE(f.app.viewStatus);
+    ASSERT_TRUE(f.app.windowSettings.viewStatus);
     EXPECT_TRUE(Checked(ID_VIEW_STATUS_BAR));
     Trigger(ID_VIEW_STATUS_BAR);
-    EXPECT_FALSE(f.app.viewStatus);
+    EXPECT_FALSE(f.app.windowSettings.viewStatus);
     EXPECT_FALSE(status->isVisible());
     EXPECT_FALSE(Checked(ID_VIEW_STATUS_BAR));
     Trigger(ID_VIEW_STATUS_BAR);
     EXPECT_TRUE(status->isVisible());
 
-    const bool banks = f.app.viewBanks;
+    const bool banks = f.app.windowSettings.viewBanks;
     Trigger(ID_VIEW_SIDE_PANES);
-    EXPECT_EQ(f.app.viewBanks, !banks);
+    EXPECT_EQ(f.app.windowSettings.viewBanks, !banks);
     EXPECT_EQ(f.frame->GetWelcomePane()->isVisible(), !banks);
     EXPECT_EQ(Checked(ID_VIEW_SIDE_PANES), !banks);
     // Not in full screen, where the check still shows the setting.
@@ -207,7 +207,7 @@ TEST_F(WindowModes, TheStatusBarAndPaneCommandsFollowTheirSettingsAndTheRegister
 
 TEST_F(WindowModes, FullScreenAndTheOverlayHideThePanesAndGiveThemBackAtTheRightEdge) {
     f.frame->show();
-    ASSERT_TRUE(f.app.viewBanks);
+    ASSERT_TRUE(f.app.windowSettings.viewBanks);
     CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
     for (int mode : {2, 3}) {
         SCOPED_TRACE(mode);

@@ -9,7 +9,7 @@ ViewFixture::ViewFixture(bool realTemplate) {
     app.LoadLanguage();
     app.ReadSettings();
     // The panes wait as tabs: the page keeps the frame's width the tests measure with.
-    app.hideHelp = true;
+    app.windowSettings.hideHelp = true;
     app.RegisterCommands();
     CDocTemplate* made = realTemplate ? app.MakeActivityTemplate()
                                       : CMultiDocTemplate::Make<InputDoc, CChildFrame, CZephkoraView>(
