@@ -224,7 +224,7 @@ TEST_F(WindowModes, FullScreenAndTheOverlayHideThePanesAndGiveThemBackAtTheRight
 
 TEST_F(WindowModes, APinnedHelpPaneComesBackPinnedAtItsWidthAfterFullScreenAndTheOverlay) {
     f.frame->show();
-    ASSERT_TRUE(f.app.viewBanks);
+    ASSERT_TRUE(f.app.windowSettings.viewBanks);
     CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
     CWebBar* help = f.frame->GetHelpPane();
     ASSERT_TRUE(strip->IsAutoHidden(help));
