@@ -150,7 +150,7 @@ TEST_F(AppCommands, ADamagedActivityIsReportedAndLeavesNoWindow) {
 // in its download) leaves nothing open whichever way it comes, and the teacher is told which file
 // it was and what is wrong with it, in the language of the program.
 TEST_F(AppCommands, AFileThatIsNoActivityOrDamagedOpensNothingWhicheverWayItComes) {
-    for (const QString language : {QStringLiteral("eng"), QStringLiteral("deu")}) {
+    for (const QString& language : {QStringLiteral("eng"), QStringLiteral("deu")}) {
         SCOPED_TRACE(language.toStdString());
         TestSandbox sandbox;
         ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER).WriteString(kAppRegistryKey, "Language", language));

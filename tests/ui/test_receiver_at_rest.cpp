@@ -7,6 +7,7 @@
 #include "handsets/KV2Receiver.h"
 #include "results/ClassRecordFile.h"
 #include "services/CommandIds.h"
+#include "services/TextHelpers.h"
 #include "support/FakeDeviceMonitor.h"
 #include "support/SimulatedColourReceiver.h"
 #include "ui/ZephkoraStatusBar.h"
