@@ -35,6 +35,10 @@ TEST(StartupReport, TheErrorReportOpensAboveTheWindowInFrontAndTakesTheKeyboard)
     other.show();
     other.raise();
     other.activateWindow();
+    // A window manager activates no new window before the desktop has seen any input, as it has
+    // when this test runs first: the teacher's click on their window does.
+    if (!PumpUntil([&] { return other.isActiveWindow(); }, 1000))
+        X11Overlay::ClickAt(other.mapToGlobal(other.rect().center()));
     ASSERT_TRUE(PumpUntil([&] { return other.isActiveWindow(); }, 5000));
 
     CZephkoraApp app;
