@@ -628,7 +628,8 @@ void SetFrame(COutCom& record, std::initializer_list<int> commandAndParameters) 
     record.SetLength(n);
 }
 
-bool QueueScreen(std::vector<COutCom>& queue, int command, int target, int limit, const char* what) {
+bool QueueScreen(std::vector<COutCom>& queue, FirstGenCommand command, int target, int limit,
+                 const char* what) {
     const CKV1Message& m = KV1Message();
     const int p = m.Pos();
     if (m.Overflowed()) {
@@ -655,17 +656,17 @@ bool QueueScreen(std::vector<COutCom>& queue, int command, int target, int limit
 }
 } // namespace
 
-void SetFrame0(COutCom& record, int command) {
-    SetFrame(record, {command});
+void SetFrame0(COutCom& record, FirstGenCommand command) {
+    SetFrame(record, {int(command)});
 }
-void SetFrame1(COutCom& record, int command, int p1) {
-    SetFrame(record, {command, p1});
+void SetFrame1(COutCom& record, FirstGenCommand command, int p1) {
+    SetFrame(record, {int(command), p1});
 }
-void SetFrame2(COutCom& record, int command, int p1, int p2) {
-    SetFrame(record, {command, p1, p2});
+void SetFrame2(COutCom& record, FirstGenCommand command, int p1, int p2) {
+    SetFrame(record, {int(command), p1, p2});
 }
-void SetFrame3(COutCom& record, int command, int p1, int p2, int p3) {
-    SetFrame(record, {command, p1, p2, p3});
+void SetFrame3(COutCom& record, FirstGenCommand command, int p1, int p2, int p3) {
+    SetFrame(record, {int(command), p1, p2, p3});
 }
 
 bool Kv1SendScreen(std::vector<COutCom>& queue, int handset) {

@@ -13,6 +13,7 @@
 // The drivers (HID and USB-serial) queue their screens with the Kv1Send* functions below into
 // their command array; the transport drains it.
 
+#include "handsets/FirstGenPacket.h"
 #include "platform/Types.h"
 #include "session/Interface.h"
 
@@ -138,10 +139,10 @@ void BuildHandsetQuestionCode(CWall& wall);
 // --- receiver command records ---
 // Frames Start, N, command, parameters, End (handsets/FirstGenPacket.h) with N = 1..4 into the
 // payload of a cleared record and sets its payload length to N + 3.
-void SetFrame0(COutCom& record, int command);
-void SetFrame1(COutCom& record, int command, int p1);
-void SetFrame2(COutCom& record, int command, int p1, int p2);
-void SetFrame3(COutCom& record, int command, int p1, int p2, int p3);
+void SetFrame0(COutCom& record, FirstGenCommand command);
+void SetFrame1(COutCom& record, FirstGenCommand command, int p1);
+void SetFrame2(COutCom& record, FirstGenCommand command, int p1, int p2);
+void SetFrame3(COutCom& record, FirstGenCommand command, int p1, int p2, int p3);
 
 // Queue the screen of KV1Message() for one handset (refused above 55 bytes) or a group (refused
 // above 61 bytes); an overflowed buffer is refused too, with a log line. Answer whether a record

@@ -59,7 +59,7 @@ void CInterface_KV1_HID::ServiceOutput() {
 }
 
 void CInterface_KV1_HID::ActivateReceivers() {
-    SetOutputReport({FirstGenCommand::Switch, FirstGenCommand::Activate, 0});
+    SetOutputReport({BYTE(FirstGenCommand::Switch), BYTE(FirstGenSwitch::Activate), 0});
     WriteReport();
     m_activationState = 2;
     AppendToLog(QStringLiteral("Activate Receivers"));
@@ -67,19 +67,19 @@ void CInterface_KV1_HID::ActivateReceivers() {
 
 void CInterface_KV1_HID::ActivateReceiversWithTimeout() {
     m_activationState = 1;
-    SetOutputReport({FirstGenCommand::Switch, FirstGenCommand::Activate, 200});
+    SetOutputReport({BYTE(FirstGenCommand::Switch), BYTE(FirstGenSwitch::Activate), 200});
     WriteReport();
     AppendToLog(QStringLiteral("Activate Receivers with timeout"));
 }
 
 void CInterface_KV1_HID::SendAutoJoinOption() {
-    SetOutputReport({FirstGenCommand::HandsetConfig, BYTE(ReadAutoJoin() ? 0x45 : 0xC5)});
+    SetOutputReport({BYTE(FirstGenCommand::HandsetConfig), BYTE(ReadAutoJoin() ? 0x45 : 0xC5)});
     WriteReport();
 }
 
 void CInterface_KV1_HID::SendReceiverName() {
     m_outputReport.fill(0);
-    m_outputReport[2] = FirstGenCommand::ReceiverName;
+    m_outputReport[2] = BYTE(FirstGenCommand::ReceiverName);
     // Everything, with its three closing zeros, stays inside the report the device takes.
     const int capacity = std::min<int>(int(m_outputReport.size()), GetOutputReportLength());
     const QString texts[3] = {ReadReceiverName().trimmed().left(kReceiverNameLength), GetText(1918),
@@ -140,7 +140,7 @@ void CInterface_KV1_HID::ParseInputReport(const BYTE* report, int length) {
     // Each sub-message is read only when all its bytes lie inside the report.
     while (at + 1 < length && report[at] != 0) {
         const int size = report[at];
-        const BYTE type = report[at + 1];
+        const auto type = FirstGenMessage(report[at + 1]);
         if (size == 4 && type == FirstGenMessage::KeyPress) {
             if (at + 3 >= length)
                 break;

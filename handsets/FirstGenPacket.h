@@ -14,10 +14,9 @@ inline constexpr uint8_t End = 0xCE;
 inline constexpr uint8_t KeepAlive = 0x00;
 } // namespace FirstGenFrame
 
-namespace FirstGenCommand {
 // What the program tells the receivers: the byte that follows the length in a frame, or the
 // command byte of an output report.
-enum Command : uint8_t {
+enum class FirstGenCommand : uint8_t {
     // Blanks one handset's screen: the handset.
     BlankScreen = 0x20,
     // Shows a screen on one handset: the handset, the screen bytes.
@@ -54,18 +53,16 @@ enum Command : uint8_t {
 };
 
 // The first parameter of Switch.
-enum SwitchMode : uint8_t {
+enum class FirstGenSwitch : uint8_t {
     Off = 0,
     Activate = 1,
     // The receivers start their own search for a free channel.
     SearchChannel = 2,
 };
-} // namespace FirstGenCommand
 
-namespace FirstGenMessage {
 // What the receivers report: the type byte after the length of a frame, or of a sub-message in an
 // input report.
-enum Type : uint8_t {
+enum class FirstGenMessage : uint8_t {
     // A key press: handset id, key code.
     KeyPress = 0x61,
     // A handset announces its address (three bytes), or registered under an id (id and address).
@@ -79,4 +76,3 @@ enum Type : uint8_t {
     // The receiver's radio channel.
     Channel = 0x6F,
 };
-} // namespace FirstGenMessage

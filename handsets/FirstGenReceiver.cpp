@@ -15,6 +15,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 CInterface_KV1::RadioDialogRunner& RadioDialog() {
@@ -27,22 +28,34 @@ CInterface_KV1::CInterface_KV1() : m_self(std::make_shared<CInterface_KV1*>(this
 
 CInterface_KV1::~CInterface_KV1() = default;
 
-COutCom CInterface_KV1::MakeFrame(std::initializer_list<BYTE> commandAndParameters) {
+namespace {
+COutCom FrameOf(const BYTE* commandAndParameters, size_t size) {
     // Start, N, the bytes and End must fit the record's payload.
     constexpr size_t kMaxBytes = COutCom::kPayloadSize - 3;
-    const size_t count = std::min(commandAndParameters.size(), kMaxBytes);
+    const size_t count = std::min(size, kMaxBytes);
     COutCom record;
     BYTE* payload = record.Payload();
     payload[0] = FirstGenFrame::Start;
     payload[1] = BYTE(count);
-    std::copy_n(commandAndParameters.begin(), count, payload + 2);
+    std::copy_n(commandAndParameters, count, payload + 2);
     payload[count + 2] = FirstGenFrame::End;
     record.SetLength(int(count) + 3);
     return record;
 }
+} // namespace
 
-void CInterface_KV1::SendNow(std::initializer_list<BYTE> commandAndParameters) {
-    SendCommandRecord(MakeFrame(commandAndParameters));
+COutCom CInterface_KV1::MakeFrame(std::initializer_list<BYTE> commandAndParameters) {
+    return FrameOf(commandAndParameters.begin(), commandAndParameters.size());
+}
+
+COutCom CInterface_KV1::MakeFrame(FirstGenCommand command, std::initializer_list<BYTE> parameters) {
+    std::vector<BYTE> bytes{BYTE(command)};
+    bytes.insert(bytes.end(), parameters.begin(), parameters.end());
+    return FrameOf(bytes.data(), bytes.size());
+}
+
+void CInterface_KV1::SendNow(FirstGenCommand command, std::initializer_list<BYTE> parameters) {
+    SendCommandRecord(MakeFrame(command, parameters));
 }
 
 int CInterface_KV1::ReadManualChannel() {
@@ -60,35 +73,35 @@ QString CInterface_KV1::ReadReceiverName() {
 // --- receiver control ---
 
 void CInterface_KV1::ClearReceivers() {
-    SendNow({FirstGenCommand::Switch, FirstGenCommand::Off, 0});
+    SendNow(FirstGenCommand::Switch, {BYTE(FirstGenSwitch::Off), 0});
     m_activationState = 0;
-    SendNow({FirstGenCommand::Clear});
+    SendNow(FirstGenCommand::Clear);
     m_handsetCommands.clear();
     AppendToLog(QStringLiteral("Clear receivers"));
 }
 
 void CInterface_KV1::ResetHandsetLink() {
-    SendNow({FirstGenCommand::Switch, FirstGenCommand::Off, 0});
+    SendNow(FirstGenCommand::Switch, {BYTE(FirstGenSwitch::Off), 0});
 }
 
 void CInterface_KV1::ActivateReceivers() {
-    SendNow({FirstGenCommand::Switch, FirstGenCommand::Activate, 0});
+    SendNow(FirstGenCommand::Switch, {BYTE(FirstGenSwitch::Activate), 0});
     m_activationState = 2;
     AppendToLog(QStringLiteral("Activate Receivers"));
 }
 
 void CInterface_KV1::ActivateReceiversWithTimeout() {
     m_activationState = 1;
-    SendNow({FirstGenCommand::Switch, FirstGenCommand::Activate, 200});
+    SendNow(FirstGenCommand::Switch, {BYTE(FirstGenSwitch::Activate), 200});
     AppendToLog(QStringLiteral("Activate Receivers with timeout"));
 }
 
 void CInterface_KV1::SendAutoJoinOption() {
-    SendNow({FirstGenCommand::HandsetConfig, BYTE(ReadAutoJoin() ? 0x45 : 0xC5)});
+    SendNow(FirstGenCommand::HandsetConfig, {BYTE(ReadAutoJoin() ? 0x45 : 0xC5)});
 }
 
 void CInterface_KV1::SendCommand2F(int value) {
-    SendNow({FirstGenCommand::HandsetMode, BYTE(value)});
+    SendNow(FirstGenCommand::HandsetMode, {BYTE(value)});
 }
 
 // --- handset addresses ---
@@ -124,8 +137,8 @@ void CInterface_KV1::BindHandsetAddress(int handset, BYTE a, BYTE b, BYTE c) {
 bool CInterface_KV1::WasAddressSent(BYTE a, BYTE b, BYTE c) const {
     return std::any_of(m_handsetCommands.begin(), m_handsetCommands.end(), [&](const COutCom& sent) {
         const BYTE* p = sent.Payload();
-        return sent.Length() >= 7 && p[2] == FirstGenCommand::HandsetAddress && p[3] == a && p[4] == b &&
-               p[5] == c;
+        return sent.Length() >= 7 && FirstGenCommand(p[2]) == FirstGenCommand::HandsetAddress && p[3] == a &&
+               p[4] == b && p[5] == c;
     });
 }
 
@@ -150,7 +163,7 @@ int CInterface_KV1::SendHandsetAddress(int handset, int a, int b, int c) {
     }
     if (WasAddressSent(BYTE(a), BYTE(b), BYTE(c)))
         return 0;
-    const COutCom record = MakeFrame({FirstGenCommand::HandsetAddress, BYTE(a), BYTE(b), BYTE(c)});
+    const COutCom record = MakeFrame(FirstGenCommand::HandsetAddress, {BYTE(a), BYTE(b), BYTE(c)});
     RememberAddress(record);
     SendCommandRecord(record);
     return 1;
@@ -190,7 +203,7 @@ void CInterface_KV1::RunSetupStep() {
 }
 
 void CInterface_KV1::SetupSwitchOff() {
-    SendNow({FirstGenCommand::Switch, FirstGenCommand::Off, 0});
+    SendNow(FirstGenCommand::Switch, {BYTE(FirstGenSwitch::Off), 0});
     m_setupPending = 2;
     m_channelSearchTicks = 0;
     AppendToLog(QStringLiteral("Switch Off Hardware"));
@@ -200,7 +213,7 @@ void CInterface_KV1::SetupChannel() {
     const int channel = ReadManualChannel();
     if (channel < 0) {
         if (m_channelSearchTicks == 0) {
-            SendNow({FirstGenCommand::Switch, FirstGenCommand::SearchChannel, 0});
+            SendNow(FirstGenCommand::Switch, {BYTE(FirstGenSwitch::SearchChannel), 0});
             AppendToLog(QStringLiteral("Auto Channel Search"));
         }
         ShowSetupProgress(m_channelSearchTicks, kChannelSearchTicks, GetText(307) + QStringLiteral(" 1/1"));
@@ -208,16 +221,16 @@ void CInterface_KV1::SetupChannel() {
             m_setupPending = 4;
         return;
     }
-    SendNow({FirstGenCommand::Channel, BYTE(channel)});
-    SendNow({FirstGenCommand::Switch, FirstGenCommand::Activate, 0});
+    SendNow(FirstGenCommand::Channel, {BYTE(channel)});
+    SendNow(FirstGenCommand::Switch, {BYTE(FirstGenSwitch::Activate), 0});
     m_setupPending = 4;
     AppendToLog(QStringLiteral("Manual Channel") + QString::number(channel + 1));
 }
 
 void CInterface_KV1::SetupConfigure() {
-    constexpr BYTE kCommand = FirstGenCommand::HandsetConfig;
-    SendNow({kCommand, BYTE(ReadAutoJoin() ? 5 : 0x85)});
-    AppendToLog(QStringLiteral("Send Firmware Config ") + QString::number(kCommand));
+    constexpr FirstGenCommand kCommand = FirstGenCommand::HandsetConfig;
+    SendNow(kCommand, {BYTE(ReadAutoJoin() ? 5 : 0x85)});
+    AppendToLog(QStringLiteral("Send Firmware Config ") + QString::number(int(kCommand)));
     m_setupPending = 5;
     HideSetupProgress();
 }

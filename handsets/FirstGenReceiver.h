@@ -13,6 +13,7 @@
 // Handset ids, whether reported by a receiver or derived from one, are checked against 1..250
 // before they index the handset table; the address history never holds more than 250 addresses.
 
+#include "handsets/FirstGenPacket.h"
 #include "handsets/HidReceiver.h"
 
 #include <QByteArray>
@@ -63,6 +64,7 @@ public:
     // A command frame of the receivers in a cleared record: the command byte and up to 62
     // parameters (more are not taken).
     static COutCom MakeFrame(std::initializer_list<BYTE> commandAndParameters);
+    static COutCom MakeFrame(FirstGenCommand command, std::initializer_list<BYTE> parameters = {});
     static bool IsHandsetId(int id) { return id >= 1 && id <= 250; }
 
     int GetSetupStep() const { return m_setupPending; }
@@ -227,7 +229,7 @@ public:
 
 protected:
     // Sends a command at once (the transport's form of one record).
-    void SendNow(std::initializer_list<BYTE> commandAndParameters);
+    void SendNow(FirstGenCommand command, std::initializer_list<BYTE> parameters = {});
     // Stores the three address bytes of a registered handset; ids out of 1..250 are refused.
     bool StoreHandsetAddress(int handset, BYTE a, BYTE b, BYTE c);
     // A handset registered under the session id: its address goes to its chip and the chip's

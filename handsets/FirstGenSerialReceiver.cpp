@@ -18,11 +18,12 @@ namespace {
 // A message longer than this is abandoned; the next start byte starts a new one.
 constexpr int kMaxMessagePosition = 24;
 
-QByteArray Frame(std::initializer_list<BYTE> typeAndData) {
+QByteArray Frame(FirstGenCommand command, std::initializer_list<BYTE> parameters = {}) {
     QByteArray frame;
     frame.append(char(FirstGenFrame::Start));
-    frame.append(char(typeAndData.size()));
-    for (BYTE b : typeAndData)
+    frame.append(char(1 + parameters.size()));
+    frame.append(char(command));
+    for (BYTE b : parameters)
         frame.append(char(b));
     frame.append(char(FirstGenFrame::End));
     return frame;
@@ -164,7 +165,7 @@ int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
         AppendToLog(QStringLiteral("Configuration success"));
 
         m_receiverVersion = 0;
-        WriteFrame(j, Frame({FirstGenCommand::VersionRequest}));
+        WriteFrame(j, Frame(FirstGenCommand::VersionRequest));
         // Waits on the receiver's answer (or the deadline) with the event loop running.
         std::mutex mutex;
         std::condition_variable wake;
@@ -187,12 +188,12 @@ int CInterface_KV1_VCOM::Initialise(CInteractive* session) {
             AppendToLog(QStringLiteral("Multiple receivers not supported"));
             return 0;
         }
-        WriteFrame(j, Frame({FirstGenCommand::Timings, 40, 80, 40}));
+        WriteFrame(j, Frame(FirstGenCommand::Timings, {40, 80, 40}));
         AppendToLog(QStringLiteral("Receiver timings set (40.80.40)"));
         WriteFrame(j, MakeNameFrame());
         AppendToLog(QStringLiteral("Receiver name assigned '") + ReadReceiverName().trimmed().left(16) +
                     '\'');
-        WriteFrame(j, Frame({FirstGenCommand::DisconnectLimit, 250}));
+        WriteFrame(j, Frame(FirstGenCommand::DisconnectLimit, {250}));
         AppendToLog(QStringLiteral("250 Disconnect Limit Set"));
     }
     for (auto& row : m_acks)
@@ -255,8 +256,8 @@ void CInterface_KV1_VCOM::StepSeveralPorts() {
     const int ports = m_portCount;
     switch (m_setupPending) {
     case 1:
-        SendNow({FirstGenCommand::HandsetConfig, 0});
-        SendNow({FirstGenCommand::Switch, FirstGenCommand::Activate, 0});
+        SendNow(FirstGenCommand::HandsetConfig, {0});
+        SendNow(FirstGenCommand::Switch, {BYTE(FirstGenSwitch::Activate), 0});
         m_progressPosition = 1;
         m_progressTotal = kChannelSearchTicks * (ports + 1);
         m_setupTicks = 0;
@@ -274,7 +275,7 @@ void CInterface_KV1_VCOM::StepSeveralPorts() {
         break;
     case 3:
         if (m_setupTicks == 0) {
-            WriteFrame(m_setupPort, Frame({FirstGenCommand::ChannelSearch}));
+            WriteFrame(m_setupPort, Frame(FirstGenCommand::ChannelSearch));
             AppendToLog(QStringLiteral("Channel Search %1").arg(m_setupPort + 1));
         }
         ShowSetupProgress(m_progressPosition, m_progressTotal,
@@ -362,7 +363,7 @@ int CInterface_KV1_VCOM::SendHandsetAddress(int handset, int a, int b, int c) {
         return 0;
     if (handset == 0)
         handset = int(m_handsetCommands.size()) + 1;
-    const COutCom record = MakeFrame({FirstGenCommand::HandsetAddress, BYTE(a), BYTE(b), BYTE(c)});
+    const COutCom record = MakeFrame(FirstGenCommand::HandsetAddress, {BYTE(a), BYTE(b), BYTE(c)});
     RememberAddress(record);
     WriteRecordToPort((handset - 1) % m_portCount, record);
     return 1;
@@ -420,7 +421,7 @@ void CInterface_KV1_VCOM::ParseByte(int port, BYTE byte) {
         return;
     }
     if (pos == 2) {
-        s.type = byte;
+        s.type = FirstGenMessage(byte);
         s.position = 3;
         return;
     }
@@ -567,7 +568,7 @@ void CInterface_KV1_VCOM::ServiceOutput() {
     for (int k = 0; k < take && !m_commands.empty(); ++k) {
         COutCom record = m_commands.front();
         m_commands.erase(m_commands.begin());
-        const BYTE command = record.Payload()[2];
+        const auto command = FirstGenCommand(record.Payload()[2]);
         const int handset = record.Payload()[3];
         if (ports == 1) {
             WriteToAllPorts(record.Payload(), std::min<int>(record.Length(), COutCom::kPayloadSize));

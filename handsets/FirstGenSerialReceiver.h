@@ -98,7 +98,7 @@ private:
     struct ParserState {
         int position = 0;
         BYTE length = 0;
-        BYTE type = 0;
+        FirstGenMessage type{};
         std::array<BYTE, 25> data{};
     };
     void ParseByte(int port, BYTE byte);

@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-namespace KV2InPacket {
-enum Type : uint8_t {
+enum class KV2InPacket : uint8_t {
     // No type: the packet is ignored.
     Empty = 0x00,
     // Accepted, with nothing for the program to do.
@@ -48,8 +47,27 @@ enum Type : uint8_t {
 // The kind byte of a data packet, after its handset id and context byte: below FirstTextPart a
 // value answer (Selection carries an item mask besides), from FirstTextPart on one part of a typed
 // text, its part number in the low four bits and the count of parts in the high four.
-enum DataKind : uint8_t {
+enum class KV2DataKind : uint8_t {
     Selection = 2,
     FirstTextPart = 17,
 };
-} // namespace KV2InPacket
+
+// The code of a Status packet, after its handset id; a data byte follows.
+enum class KV2Status : uint8_t {
+    Ok = 0,
+    UnknownCommand = 1,
+    InvalidParameter = 2,
+    MissingPackage = 3,
+    OutOfHandles = 4,
+    SkippedInstruction = 5,
+    // Radio noise on the channel, its level in the data byte.
+    RadioNoise = 6,
+    // Another receiver uses the channel.
+    ChannelClash = 7,
+    BufferOverrun = 8,
+    RetryLimitReached = 9,
+    // The receiver's buffer is nearly full: the program holds back broadcasts until the all-clear.
+    NearLimit = 10,
+    AllClear = 11,
+    JoinRepeated = 12,
+};

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-namespace KV2OutPacket {
-enum Command : uint8_t {
+enum class KV2OutPacket : uint8_t {
     // A command for one handset: sequence number, handset id, flags, then display instructions.
     ChipFrame = 0xC0,
     // The answer to a registration request: the handset's id and its radio address.
@@ -27,13 +26,11 @@ enum Command : uint8_t {
     // Asks for the radio channel the receiver uses.
     ChannelRequest = 0xCA,
 };
-} // namespace KV2OutPacket
 
-namespace KV2Instruction {
 // The opcodes of the handsets' display instructions, named after the encoders that write them;
 // the operands follow the opcode. Those named only by their opcode have a meaning on the handset
 // that the program does not rely on.
-enum Opcode : uint8_t {
+enum class KV2Instruction : uint8_t {
     ClearScreen = 0x01,
     BeginObject = 0x02,
     SelectObject = 0x03,
@@ -97,4 +94,3 @@ enum Opcode : uint8_t {
     // Ends a list of points.
     EndList = 0xFF,
 };
-} // namespace KV2Instruction

@@ -94,7 +94,7 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
         return;
     }
     const int length = std::min(declared, kMaxPacketLength);
-    const int type = packet[1];
+    const auto type = KV2InPacket(packet[1]);
     auto byte = [&packet](int at) { return int(packet[size_t(at)]); };
     switch (type) {
     case KV2InPacket::Empty:
@@ -152,7 +152,7 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
     case KV2InPacket::DataRepeat: {
         // A repetition of the last data packet is dropped; another one is taken as it is.
         CInCom asData = packet;
-        asData[1] = KV2InPacket::Data;
+        asData[1] = BYTE(KV2InPacket::Data);
         const bool repeated = m_hasLastDataPacket && std::equal(asData.begin(), asData.begin() + length + 1,
                                                                 m_lastDataPacket.begin());
         if (!repeated)
@@ -161,7 +161,7 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
     }
     case KV2InPacket::Status:
         if (length >= 4)
-            HandleStatusCode(byte(2), byte(3), byte(4));
+            HandleStatusCode(byte(2), KV2Status(byte(3)), byte(4));
         break;
     case KV2InPacket::SessionJoined:
         for (int at = 2; at <= length; ++at) {
@@ -222,7 +222,8 @@ void CInterface_KV2_HID::ProcessPacket(const CInCom& packet) {
         break;
     }
     default:
-        AppendToLog(QStringLiteral("Error: unhandled USB-IN packet, LEN=%1 TYPE=%2").arg(declared).arg(type));
+        AppendToLog(
+            QStringLiteral("Error: unhandled USB-IN packet, LEN=%1 TYPE=%2").arg(declared).arg(int(type)));
         break;
     }
 }
@@ -237,7 +238,7 @@ void CInterface_KV2_HID::ProcessDataPacket(const CInCom& packet, int length) {
         return;
     record.m_context = packet[3];
     const int kind = packet[4];
-    if (kind >= KV2InPacket::FirstTextPart) {
+    if (KV2DataKind(kind) >= KV2DataKind::FirstTextPart) {
         const int part = kind & 15;
         const int parts = kind >> 4;
         // A text comes in at most five parts.
@@ -267,7 +268,7 @@ void CInterface_KV2_HID::ProcessDataPacket(const CInCom& packet, int length) {
         if (length < 5)
             return;
         record.m_value = packet[5];
-        if (kind == KV2InPacket::Selection) {
+        if (KV2DataKind(kind) == KV2DataKind::Selection) {
             if (length < 6)
                 return;
             record.m_itemCount = packet[6];
@@ -322,8 +323,8 @@ void CInterface_KV2_HID::RegisterHandset(uint32_t version, uint32_t radioAddress
     if (!m_handsetsActive && !forced)
         return;
     auto answer = [this, radioAddress](int id) {
-        SetOutputReport({KV2OutPacket::AssignId, BYTE(id), BYTE(radioAddress >> 24), BYTE(radioAddress >> 16),
-                         BYTE(radioAddress >> 8), BYTE(radioAddress)});
+        SetOutputReport({BYTE(KV2OutPacket::AssignId), BYTE(id), BYTE(radioAddress >> 24),
+                         BYTE(radioAddress >> 16), BYTE(radioAddress >> 8), BYTE(radioAddress)});
         WriteReport();
     };
     for (size_t i = 0; i < m_registrations.size(); ++i) {
@@ -374,12 +375,12 @@ void CInterface_KV2_HID::ConfirmRegistration(int id, uint32_t) {
         chip->m_confirmed = 1;
 }
 
-void CInterface_KV2_HID::HandleStatusCode(int id, int code, int data) {
+void CInterface_KV2_HID::HandleStatusCode(int id, KV2Status code, int data) {
     QString line = QStringLiteral("ERROR");
-    if (code >= 0 && code <= 12)
-        line += QStringLiteral(" \"%1\"").arg(QLatin1String(kStatusTexts[code]));
+    if (code <= KV2Status::JoinRepeated)
+        line += QStringLiteral(" \"%1\"").arg(QLatin1String(kStatusTexts[int(code)]));
     else
-        line += QStringLiteral(" CODE=%1").arg(code);
+        line += QStringLiteral(" CODE=%1").arg(int(code));
     if (id != 0)
         line += QStringLiteral(" ID=%1").arg(id);
     if (data != 0)
@@ -388,7 +389,7 @@ void CInterface_KV2_HID::HandleStatusCode(int id, int code, int data) {
 
     const uint32_t now = GetTickCount();
     switch (code) {
-    case 6:
+    case KV2Status::RadioNoise:
         if (data <= m_noiseThreshold || m_changePending) {
             AppendToLog(QStringLiteral("Channel Noise Ignored [change already pending]"));
             break;
@@ -400,7 +401,7 @@ void CInterface_KV2_HID::HandleStatusCode(int id, int code, int data) {
         m_noiseThreshold = BYTE(std::min(255, m_noiseThreshold + kNoiseThresholdStep));
         m_channelHoldOff = now + kChannelHoldOffMs;
         break;
-    case 7:
+    case KV2Status::ChannelClash:
         if (Reached(now, m_channelHoldOff)) {
             AppendToLog(QStringLiteral("Channel Changed Instigated"));
             BeepExclamation();
@@ -410,11 +411,11 @@ void CInterface_KV2_HID::HandleStatusCode(int id, int code, int data) {
             AppendToLog(QStringLiteral("Channel Clash Ignored"));
         }
         break;
-    case 10:
+    case KV2Status::NearLimit:
         m_nearLimit = true;
         m_writerWake.notify_all();
         break;
-    case 11:
+    case KV2Status::AllClear:
         m_nearLimit = false;
         m_writerWake.notify_all();
         break;

@@ -80,7 +80,7 @@ bool CInterface_KV2_HID::AppendDirectLocked(const COutCom& record) {
 void CInterface_KV2_HID::QueueCommand(const COutCom& record, int route) {
     {
         std::lock_guard<std::mutex> lock(m_outgoingMutex);
-        const BYTE command = record.Payload()[0];
+        const auto command = KV2OutPacket(record.Payload()[0]);
         if (command == KV2OutPacket::BroadcastPacket) {
             const int number = record.Payload()[1] | (record.Payload()[2] << 8);
             if (number < kBroadcastSlots)
@@ -97,11 +97,10 @@ void CInterface_KV2_HID::QueueCommand(const COutCom& record, int route) {
     m_writerWake.notify_all();
 }
 
-void CInterface_KV2_HID::QueueDirect(std::initializer_list<BYTE> payload) {
+void CInterface_KV2_HID::QueueDirect(KV2OutPacket command) {
     COutCom record;
-    const size_t length = std::min<size_t>(payload.size(), COutCom::kPayloadSize);
-    std::copy_n(payload.begin(), length, record.Payload());
-    record.SetLength(int(length));
+    record.Payload()[0] = BYTE(command);
+    record.SetLength(1);
     QueueCommand(record);
 }
 
@@ -437,7 +436,7 @@ void CInterface_KV2_HID::ResetHandsetLink() {
 void CInterface_KV2_HID::QueryRadioChannel() {
     SetDisplayedChannel(-1);
     m_channel = -1;
-    QueueDirect({KV2OutPacket::ChannelRequest});
+    QueueDirect(KV2OutPacket::ChannelRequest);
     m_channelQueryRunning = true;
     m_channelQueryStart = GetTickCount();
 }
@@ -452,14 +451,14 @@ void CInterface_KV2_HID::FinishChannelQuery(bool answered) {
 }
 
 void CInterface_KV2_HID::SendControlC8() {
-    QueueDirect({KV2OutPacket::ControlC8});
+    QueueDirect(KV2OutPacket::ControlC8);
 }
 
 void CInterface_KV2_HID::SendReceiverName() {
     const QString name = GetReceiverName();
     COutCom record;
     BYTE* payload = record.Payload();
-    payload[0] = KV2OutPacket::ReceiverName;
+    payload[0] = BYTE(KV2OutPacket::ReceiverName);
     for (int i = 0; i < 8; ++i)
         payload[1 + i] = i < name.size() ? BYTE(name.at(i).unicode() & 0xFF) : 0;
     record.SetLength(9);
@@ -470,7 +469,7 @@ void CInterface_KV2_HID::SetBulkResendRate(int rate) {
     AppendToLog(QStringLiteral("Bulk Broadcast Resend at Rate ") +
                 (rate == 0 ? QStringLiteral("MAX") : QString::number(rate)));
     COutCom record;
-    record.Payload()[0] = KV2OutPacket::ResendRate;
+    record.Payload()[0] = BYTE(KV2OutPacket::ResendRate);
     record.Payload()[1] = BYTE(rate);
     record.SetLength(2);
     QueueCommand(record);

@@ -15,6 +15,7 @@
 #include "handsets/HandsetFonts.h"
 #include "handsets/HidReceiver.h"
 #include "handsets/KV2InPacket.h"
+#include "handsets/KV2OutPacket.h"
 
 #include <QObject>
 #include <QString>
@@ -44,13 +45,13 @@ struct CRegData {
 
 // One text or form answer typed on a handset, kept until the end of the tick.
 struct CInString {
-    QString m_text;        // texts (kinds from KV2InPacket::FirstTextPart on)
+    QString m_text;        // texts (kinds from KV2DataKind::FirstTextPart on)
     int32_t m_handset = 0; // 1..250
     int32_t m_context = 0; // passed on to the screens as it came
     int32_t m_part = 0;
     int32_t m_parts = 0;
-    int32_t m_value = 0;     // value answers (kinds below KV2InPacket::FirstTextPart)
-    int32_t m_itemCount = 0; // multiple selections (KV2InPacket::Selection)
+    int32_t m_value = 0;     // value answers (kinds below KV2DataKind::FirstTextPart)
+    int32_t m_itemCount = 0; // multiple selections (KV2DataKind::Selection)
     std::array<BYTE, 8> m_selectionMask{};
 };
 
@@ -135,7 +136,7 @@ public:
     void RegisterHandset(uint32_t version, uint32_t radioAddress, uint16_t battery, bool forced);
     void ConfirmRegistration(int id, uint32_t radioAddress);
     int ResendToAddress(int number);
-    void HandleStatusCode(int id, int code, int data);
+    void HandleStatusCode(int id, KV2Status code, int data);
 
     // --- state read by the session, the screens and the tests ---
     int GetChannel() const { return m_channel; }
@@ -193,7 +194,7 @@ private:
     bool ConfirmMode();
     // Waits with the event loop running until a packet arrives or timeoutMs pass.
     void WaitForPacket(uint32_t timeoutMs);
-    void QueueDirect(std::initializer_list<BYTE> payload);
+    void QueueDirect(KV2OutPacket command);
     void FinishChannelQuery(bool answered);
     // While a channel query runs, takes its answer out of the incoming list, when it is there, and
     // acts on it.
@@ -395,6 +396,12 @@ private:
     void ResetCommand();
     // Appends bytes to the command when they fit; otherwise refuses the command.
     void Put(std::initializer_list<int> bytes);
+    void Put(KV2OutPacket command, std::initializer_list<int> parameters = {});
+    void Put(KV2Instruction opcode, std::initializer_list<int> operands = {});
+    // The register instructions carry the register's number (and a flag) in their opcode's low bits.
+    void PutRegister(KV2Instruction opcode, int lowBits, std::initializer_list<int> operands = {});
+    // Appends first (when not negative) and the bytes, all or none.
+    void PutAfter(int first, std::initializer_list<int> bytes);
     void PutBytes(const BYTE* data, int n);
     void RefuseCommand(const QString& why);
     int m_write = 0;         // bytes of payload written

@@ -39,11 +39,11 @@ void CInterface_KV2_HID::StartNewSession() {
             stored.SetLength(0);
     }
     if (m_channelQueryRunning)
-        QueueDirect({KV2OutPacket::ChannelRequest});
+        QueueDirect(KV2OutPacket::ChannelRequest);
 
     bool answered = false;
     for (int attempt = 0; attempt < kSessionTries && !answered && IsDeviceOpen(); ++attempt) {
-        QueueDirect({KV2OutPacket::NewSession});
+        QueueDirect(KV2OutPacket::NewSession);
         const uint32_t start = GetTickCount();
         for (;;) {
             PollInput();
@@ -85,7 +85,7 @@ void CInterface_KV2_HID::TakeChannelAnswer() {
     {
         std::lock_guard<std::mutex> lock(m_incomingMutex);
         const auto found = std::find_if(m_incoming.begin(), m_incoming.end(), [](const CInCom& packet) {
-            return packet[1] == KV2InPacket::Channel;
+            return KV2InPacket(packet[1]) == KV2InPacket::Channel;
         });
         if (found != m_incoming.end()) {
             answer = *found;

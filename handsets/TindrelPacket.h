@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-namespace TindrelCommand {
-enum Command : uint8_t {
+enum class TindrelCommand : uint8_t {
     // Asks for a challenge to unlock the receiver.
     ChallengeRequest = 0xB0,
     // The challenge answer: ten response bytes.
@@ -15,4 +14,3 @@ enum Command : uint8_t {
     // The radio channel to use: 0..63.
     RadioChannel = 0xD0,
 };
-} // namespace TindrelCommand

@@ -132,7 +132,7 @@ int CInterface_TD::Initialise(CInteractive* session) {
 
     // The receiver answers after its pause; the wait ends as soon as the answer is in.
     std::vector<BYTE> reply;
-    SendPayload({TindrelCommand::UnlockQuery});
+    SendCommand(TindrelCommand::UnlockQuery);
     if (!WaitForReply(kReplyPauseMs + kReplyTimeoutMs, reply))
         return 0;
     // Byte 20 of the reply is 0xFF when the receiver is unlocked; a shorter reply does not say so.
@@ -146,7 +146,7 @@ int CInterface_TD::Initialise(CInteractive* session) {
         AppendToLog(QStringLiteral("Tindrel receiver is locked and no challenge answer is installed"));
         return 0;
     }
-    SendPayload({TindrelCommand::ChallengeRequest});
+    SendCommand(TindrelCommand::ChallengeRequest);
     if (!WaitForReply(kReplyPauseMs + kReplyTimeoutMs, reply))
         return 0;
     std::array<BYTE, 10> response{};
@@ -154,7 +154,7 @@ int CInterface_TD::Initialise(CInteractive* session) {
         AppendToLog(QStringLiteral("Tindrel challenge could not be answered"));
         return 0;
     }
-    BYTE answer[11] = {TindrelCommand::ChallengeAnswer};
+    BYTE answer[11] = {BYTE(TindrelCommand::ChallengeAnswer)};
     std::copy(response.begin(), response.end(), answer + 1);
     SendPayload(answer, 11);
     if (!WaitForReply(kReplyPauseMs + kReplyTimeoutMs, reply))
@@ -296,7 +296,7 @@ void CInterface_TD::SetRadioChannel(int channel) {
     if (channel < 0 || channel > 63)
         return;
     CAppServices::Instance().SetHandsetChannel(channel);
-    SendPayload({TindrelCommand::RadioChannel, BYTE(channel)});
+    SendCommand(TindrelCommand::RadioChannel, {BYTE(channel)});
 }
 
 void CInterface_TD::SendCommandRecord(const COutCom& record) {
@@ -306,6 +306,12 @@ void CInterface_TD::SendCommandRecord(const COutCom& record) {
 
 void CInterface_TD::SendPayload(std::initializer_list<BYTE> payload) {
     SendPayload(payload.begin(), int(payload.size()));
+}
+
+void CInterface_TD::SendCommand(TindrelCommand command, std::initializer_list<BYTE> parameters) {
+    std::vector<BYTE> payload{BYTE(command)};
+    payload.insert(payload.end(), parameters.begin(), parameters.end());
+    SendPayload(payload.data(), int(payload.size()));
 }
 
 void CInterface_TD::SendPayload(const BYTE* payload, int length) {

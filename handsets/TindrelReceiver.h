@@ -13,6 +13,7 @@
 // The session owns no such driver and never selects it; it is complete for a build that adds the
 // family to the connection sequence.
 
+#include "handsets/TindrelPacket.h"
 #include "session/Interface.h"
 
 #include <array>
@@ -110,6 +111,7 @@ protected:
 private:
     // Sends a command frame (0x3A, length, payload, check byte).
     void SendPayload(std::initializer_list<BYTE> payload);
+    void SendCommand(TindrelCommand command, std::initializer_list<BYTE> parameters = {});
     void SendPayload(const BYTE* payload, int length);
     void ClosePort();
 

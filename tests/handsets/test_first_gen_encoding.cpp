@@ -203,10 +203,10 @@ TEST(FirstGenText, PlainTextHeadersAndNumberBoxes) {
 TEST(FirstGenFrames, CommandFramesAndScreenLimits) {
     HandsetTestLog log;
     COutCom r0, r1, r2, r3;
-    SetFrame0(r0, 0x29);
-    SetFrame1(r1, 0x23, 7);
-    SetFrame2(r2, 0x2C, 0x45, 1);
-    SetFrame3(r3, 0x2D, 0x28, 0x50, 0x28);
+    SetFrame0(r0, FirstGenCommand::VersionRequest);
+    SetFrame1(r1, FirstGenCommand::Switch, 7);
+    SetFrame2(r2, FirstGenCommand::HandsetConfig, 0x45, 1);
+    SetFrame3(r3, FirstGenCommand::Timings, 0x28, 0x50, 0x28);
     EXPECT_EQ(Hex(Payload(r0)), Hex({0x7E, 1, 0x29, 0xCE}));
     EXPECT_EQ(Hex(Payload(r1)), Hex({0x7E, 2, 0x23, 7, 0xCE}));
     EXPECT_EQ(Hex(Payload(r2)), Hex({0x7E, 3, 0x2C, 0x45, 1, 0xCE}));
