@@ -285,7 +285,7 @@ void CInterface_KV2_HID::SetFirmwareUpdateRunning(bool running) {
 
 FirmwareCheck CInterface_KV2_HID::LoadFirmwareImages() {
     m_imagesLoaded = false;
-    m_updateMode = 0;
+    m_updateMode = FirmwareUpdateMode::Waiting;
     m_progress = -1;
     m_receiverNext = kReceiverFirmwareBase;
     m_handsetNext = kHandsetFirmwareBase;
@@ -369,9 +369,9 @@ bool CInterface_KV2_HID::IsReceiverUpToDate() const {
     return running == kReceiverTargetVersion;
 }
 
-bool CInterface_KV2_HID::SetUpdateMode(int mode) {
-    if (mode != 1 && mode != 2) {
-        m_updateMode = 0;
+bool CInterface_KV2_HID::SetUpdateMode(FirmwareUpdateMode mode) {
+    if (mode != FirmwareUpdateMode::ProgrammingReceiver && mode != FirmwareUpdateMode::ProgrammingHandsets) {
+        m_updateMode = FirmwareUpdateMode::Waiting;
         return true;
     }
     if (m_firmwareFailed)
@@ -380,9 +380,9 @@ bool CInterface_KV2_HID::SetUpdateMode(int mode) {
         AppendToLog(QStringLiteral("firmware update refused: ") + GetFirmwareCheckText());
         return false;
     }
-    if (mode == 1 && IsReceiverUpToDate())
-        mode = 2;
-    if (mode == 1) {
+    if (mode == FirmwareUpdateMode::ProgrammingReceiver && IsReceiverUpToDate())
+        mode = FirmwareUpdateMode::ProgrammingHandsets;
+    if (mode == FirmwareUpdateMode::ProgrammingReceiver) {
         m_receiverStage = 0;
         m_receiverNext = kReceiverFirmwareBase;
         m_modeOneTime = GetTickCount();
@@ -400,11 +400,15 @@ void CInterface_KV2_HID::SetFirmwareState(CChip* chip) {
     if (chip->m_firmwareVersion == kHandsetTargetVersion)
         chip->m_firmwareState = 16;
     else
-        chip->m_firmwareState = m_updateMode == 0 ? 0 : m_updateMode == 2 ? 9 : 8;
+        chip->m_firmwareState = m_updateMode == FirmwareUpdateMode::Waiting               ? 0
+                                : m_updateMode == FirmwareUpdateMode::ProgrammingHandsets ? 9
+                                                                                          : 8;
 }
 
 bool CInterface_KV2_HID::IsFirmwareUpdateFailed() {
-    if (!m_firmwareFailed && (m_updateMode == 1 || m_updateMode == 2) &&
+    if (!m_firmwareFailed &&
+        (m_updateMode == FirmwareUpdateMode::ProgrammingReceiver ||
+         m_updateMode == FirmwareUpdateMode::ProgrammingHandsets) &&
         (!m_found.load() || !m_session || m_session->GetCurrentReceiver() != this))
         FailFirmwareUpdate(QStringLiteral("the receiver was lost"));
     return m_firmwareFailed;
@@ -514,7 +518,8 @@ void CInterface_KV2_HID::SendFirmwareHandsetScreen(CChip* chip) {
 void CInterface_KV2_HID::ServiceFirmwareUpdate() {
     if (m_firmwareFailed)
         return;
-    if (m_updateMode == 1 || m_updateMode == 2) {
+    if (m_updateMode == FirmwareUpdateMode::ProgrammingReceiver ||
+        m_updateMode == FirmwareUpdateMode::ProgrammingHandsets) {
         if (IsFirmwareUpdateFailed())
             return;
         // The checks hold for every packet, not only the first.
@@ -523,14 +528,14 @@ void CInterface_KV2_HID::ServiceFirmwareUpdate() {
             return;
         }
     }
-    if (m_updateMode != 1) {
+    if (m_updateMode != FirmwareUpdateMode::ProgrammingReceiver) {
         PollInput();
         AutoConnectFromKeys();
         ClearKeyQueue();
     }
-    if (m_updateMode == 1)
+    if (m_updateMode == FirmwareUpdateMode::ProgrammingReceiver)
         ProgramReceiverStep();
-    else if (m_updateMode == 2)
+    else if (m_updateMode == FirmwareUpdateMode::ProgrammingHandsets)
         ProgramHandsetsStep();
 }
 
@@ -642,7 +647,7 @@ void CInterface_KV2_HID::ProgramReceiverStep() {
 
     m_progress = 100;
     m_receiverStage = 0;
-    m_updateMode = 2;
+    m_updateMode = FirmwareUpdateMode::ProgrammingHandsets;
     AppendToLog(QStringLiteral("RECEIVER FIRMWARE COMPLETE - reseting connection"));
     // The receiver starts its new firmware: its mode is confirmed again from scratch.
     m_modeByte = 0;

@@ -23,6 +23,14 @@
 constexpr int kFirmwareImageSize = 32768;
 using CFirmwareImage = std::array<BYTE, kFirmwareImageSize>;
 
+// What the colour receiver's update is doing: waiting for the handsets, programming the receiver,
+// or programming the handsets.
+enum class FirmwareUpdateMode {
+    Waiting = 0,
+    ProgrammingReceiver = 1,
+    ProgrammingHandsets = 2,
+};
+
 // Why an update may not go ahead, or Passed. The text of each is DescribeFirmwareCheck's.
 enum class FirmwareCheck {
     Passed,

@@ -908,14 +908,15 @@ public:
     bool BuildFirmwareScreens();
     // Points the chip's handset at the screen of its firmware state.
     void SendFirmwareHandsetScreen(CChip* chip);
-    // The chip's firmware state: 16 up to date, else 0 in mode 0, 8 in mode 1, 9 in mode 2.
+    // The chip's firmware state: 16 up to date, else 0 waiting, 8 programming the receiver, 9 the
+    // handsets.
     void SetFirmwareState(CChip* chip);
     // Slot 5: one step of the current mode.
     void ServiceFirmwareUpdate() override;
-    // Mode 1 or 2 only when every check passes (false otherwise, the mode unchanged); mode 1 with
-    // a receiver that needs no programming goes to mode 2. Mode 0 always.
-    bool SetUpdateMode(int mode);
-    int GetUpdateMode() const { return m_updateMode; }
+    // Programming only when every check passes (false otherwise, the mode unchanged); programming
+    // a receiver that needs none goes on to the handsets. Waiting always.
+    bool SetUpdateMode(FirmwareUpdateMode mode);
+    FirmwareUpdateMode GetUpdateMode() const { return m_updateMode; }
     // Percent of the current phase, -1 before its first step.
     int GetProgress() const { return m_progress; }
     int GetReceiverVersionMajor() const { return int((m_receiverFirmware >> 16) & 0xFF); }
@@ -956,7 +957,7 @@ private:
     // Takes the oldest incoming packet; false when none.
     bool TakeIncoming(CInCom& packet);
 
-    int m_updateMode = 0;
+    FirmwareUpdateMode m_updateMode = FirmwareUpdateMode::Waiting;
     int m_progress = -1;
     bool m_receiverVersionReported = false;
     bool m_imagesLoaded = false;

@@ -179,7 +179,7 @@ TEST_F(FirmwareTest, LoadsTheImagesAndLogsTheHandsetHeader) {
     EXPECT_EQ(driver.GetReceiverImageVersion(), 0x20A00u);
     EXPECT_TRUE(
         services.Logged(QStringLiteral("loaded HEX for handset PKTS=5 CRC=") + QString::number(crc, 16)));
-    EXPECT_EQ(driver.GetUpdateMode(), 0);
+    EXPECT_EQ(driver.GetUpdateMode(), FirmwareUpdateMode::Waiting);
     EXPECT_EQ(driver.GetProgress(), -1);
     EXPECT_EQ(driver.GetFirmwareCheck(), FirmwareCheck::Passed);
 }
@@ -223,9 +223,9 @@ TEST_P(FirmwareRefusal, WritesNothing) {
     EXPECT_EQ(driver.GetFirmwareCheck(), c.check);
     EXPECT_FALSE(driver.GetFirmwareCheckText().isEmpty());
     EXPECT_FALSE(driver.BuildFirmwareScreens());
-    EXPECT_FALSE(driver.SetUpdateMode(1));
-    EXPECT_FALSE(driver.SetUpdateMode(2));
-    EXPECT_EQ(driver.GetUpdateMode(), 0);
+    EXPECT_FALSE(driver.SetUpdateMode(FirmwareUpdateMode::ProgrammingReceiver));
+    EXPECT_FALSE(driver.SetUpdateMode(FirmwareUpdateMode::ProgrammingHandsets));
+    EXPECT_EQ(driver.GetUpdateMode(), FirmwareUpdateMode::Waiting);
     for (int i = 0; i < session.GetChipCount(); ++i)
         driver.SendFirmwareHandsetScreen(session.GetChip(i));
     for (int i = 0; i < 30; ++i) {
@@ -273,13 +273,13 @@ TEST_F(FirmwareTest, ImagesWithoutAManifestAreOfferedAndCheckedByTheirRecords) {
     for (const auto& c : cases) {
         sim.InjectReceiverFirmware(c.major, c.minor, 1);
         ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; }));
-        driver.SetUpdateMode(0);
+        driver.SetUpdateMode(FirmwareUpdateMode::Waiting);
         PollTick();
         EXPECT_EQ(driver.IsReceiverUpToDate(), c.upToDate) << c.major << "." << c.minor;
     }
     // The update starts on the receiver, which reports 2.9 last.
-    ASSERT_TRUE(driver.SetUpdateMode(1));
-    EXPECT_EQ(driver.GetUpdateMode(), 1);
+    ASSERT_TRUE(driver.SetUpdateMode(FirmwareUpdateMode::ProgrammingReceiver));
+    EXPECT_EQ(driver.GetUpdateMode(), FirmwareUpdateMode::ProgrammingReceiver);
 
     // A damaged record is refused without a manifest too; a manifest that is there must match.
     QByteArray damaged = ReceiverHex();
@@ -301,8 +301,8 @@ protected:
         sim.loaderAck = ack;
         ASSERT_EQ(driver.LoadFirmwareImages(), FirmwareCheck::Passed);
         ASSERT_FALSE(driver.IsReceiverUpToDate());
-        ASSERT_TRUE(driver.SetUpdateMode(1));
-        ASSERT_EQ(driver.GetUpdateMode(), 1);
+        ASSERT_TRUE(driver.SetUpdateMode(FirmwareUpdateMode::ProgrammingReceiver));
+        ASSERT_EQ(driver.GetUpdateMode(), FirmwareUpdateMode::ProgrammingReceiver);
         PollTick();
         ASSERT_TRUE(sim.WaitForWrites(1));
         EXPECT_EQ(Payloads()[0], Bytes({0x01, 0x01}));
@@ -323,7 +323,7 @@ protected:
         return addresses;
     }
     void ExpectCompleted() {
-        EXPECT_EQ(driver.GetUpdateMode(), 2);
+        EXPECT_EQ(driver.GetUpdateMode(), FirmwareUpdateMode::ProgrammingHandsets);
         EXPECT_FALSE(driver.IsFirmwareUpdateFailed());
         EXPECT_TRUE(services.Logged(QStringLiteral("RECEIVER FIRMWARE COMPLETE - reseting connection")));
         EXPECT_TRUE(services.Logged(QStringLiteral("RESET RECEIVER READY FOR FIRMWARE")));
@@ -407,7 +407,7 @@ TEST_F(ReceiverProgramming, NeverAcknowledgedEndsFailedWithinTheBound) {
     EXPECT_TRUE(driver.IsFirmwareUpdateFailed());
     EXPECT_FALSE(driver.GetFirmwareFailure().isEmpty());
     EXPECT_EQ(services.Log().filter(QStringLiteral("FIRMWARE UPDATE FAILED - ")).size(), 1);
-    EXPECT_FALSE(driver.SetUpdateMode(2));
+    EXPECT_FALSE(driver.SetUpdateMode(FirmwareUpdateMode::ProgrammingHandsets));
 }
 
 TEST_F(ReceiverProgramming, FailedModeConfirmationEndsFailed) {
@@ -445,14 +445,14 @@ TEST_F(FirmwareTest, ReceiverAtOrAboveTheImageIsNotProgrammed) {
     for (const auto& c : cases) {
         sim.InjectReceiverFirmware(c.major, c.minor, 1);
         ASSERT_TRUE(WaitUntil([&] { return driver.GetIncomingCount() >= 1; }));
-        driver.SetUpdateMode(0);
+        driver.SetUpdateMode(FirmwareUpdateMode::Waiting);
         PollTick();
         EXPECT_EQ(driver.GetReceiverVersionMajor(), c.major);
         EXPECT_EQ(driver.GetReceiverVersionMinor(), c.minor);
         EXPECT_EQ(driver.IsReceiverUpToDate(), c.upToDate) << c.major << "." << c.minor;
         if (c.upToDate) {
-            ASSERT_TRUE(driver.SetUpdateMode(1));
-            EXPECT_EQ(driver.GetUpdateMode(), 2);
+            ASSERT_TRUE(driver.SetUpdateMode(FirmwareUpdateMode::ProgrammingReceiver));
+            EXPECT_EQ(driver.GetUpdateMode(), FirmwareUpdateMode::ProgrammingHandsets);
         }
     }
     for (const QByteArray& payload : Payloads())
@@ -464,7 +464,7 @@ TEST_F(FirmwareTest, HandsetImageBroadcastInALoopOnTheClock) {
     Start(2, 10);
     ASSERT_EQ(driver.LoadFirmwareImages(), FirmwareCheck::Passed);
     ASSERT_TRUE(driver.IsReceiverUpToDate());
-    ASSERT_TRUE(driver.SetUpdateMode(2));
+    ASSERT_TRUE(driver.SetUpdateMode(FirmwareUpdateMode::ProgrammingHandsets));
     uint16_t crc = 0;
     int count = 0;
     const std::vector<uint8_t> image = HandsetImage(crc, count);
@@ -506,12 +506,15 @@ TEST_F(FirmwareTest, StatesFollowTheModeAndTheHandsetVersion) {
     std::vector<COutCom> committed;
     driver.SetCommitObserver([&](const COutCom& record) { committed.push_back(record); });
     const struct {
-        int mode, oldState;
+        FirmwareUpdateMode mode;
+        int oldState;
         std::vector<int> oldRegisters;
-    } cases[] = {{0, 0, {0xA0, 0x00, 0xA1, 0x88}}, {1, 8, {0xA0, 0x88}}, {2, 9, {0xA0, 0x40}}};
+    } cases[] = {{FirmwareUpdateMode::Waiting, 0, {0xA0, 0x00, 0xA1, 0x88}},
+                 {FirmwareUpdateMode::ProgrammingReceiver, 8, {0xA0, 0x88}},
+                 {FirmwareUpdateMode::ProgrammingHandsets, 9, {0xA0, 0x40}}};
     for (const auto& c : cases) {
-        if (c.mode == 0)
-            driver.SetUpdateMode(0);
+        if (c.mode == FirmwareUpdateMode::Waiting)
+            driver.SetUpdateMode(FirmwareUpdateMode::Waiting);
         else
             ASSERT_TRUE(driver.SetUpdateMode(c.mode));
         committed.clear();
@@ -526,11 +529,11 @@ TEST_F(FirmwareTest, StatesFollowTheModeAndTheHandsetVersion) {
         EXPECT_EQ(committed[0].Payload()[0], 0xC0);
         EXPECT_EQ(committed[0].Payload()[2], 1);
         EXPECT_EQ(committed[0].Payload()[3], 0x60);
-        EXPECT_EQ(payload(committed[0]), c.oldRegisters) << c.mode;
-        EXPECT_EQ(payload(committed[1]), std::vector<int>({0xA0, 0x10})) << c.mode;
+        EXPECT_EQ(payload(committed[0]), c.oldRegisters) << int(c.mode);
+        EXPECT_EQ(payload(committed[1]), std::vector<int>({0xA0, 0x10})) << int(c.mode);
     }
     // A handset joining while the update runs gets its firmware screen and nothing else.
-    driver.SetUpdateMode(0);
+    driver.SetUpdateMode(FirmwareUpdateMode::Waiting);
     committed.clear();
     sim.InjectJoin({1});
     Tick(1);

@@ -121,7 +121,7 @@ TEST_F(FirmwareDialogTest, AReceiverAt210OpensInTheHandsetPhaseAndDoneEndsTheUpd
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kelvane2 Update - Programming Handsets"));
         EXPECT_EQ(Button(dialog)->text(), QStringLiteral("Done"));
         EXPECT_TRUE(Button(dialog)->isEnabled());
-        EXPECT_EQ(driver.GetUpdateMode(), 2);
+        EXPECT_EQ(driver.GetUpdateMode(), FirmwareUpdateMode::ProgrammingHandsets);
         EXPECT_EQ(dialog.GetPictureList(), QList<int>({293, 291, 294}));
         EXPECT_EQ(dialog.GetDlgItemText(CFirmwareDlg::IDC_RECEIVER_VERSION), QStringLiteral("2.10"));
         Watch(dialog);
@@ -149,12 +149,12 @@ TEST_F(FirmwareDialogTest, StartProgramsTheReceiverWhileEscapeIsRefusedThenTheHa
         EXPECT_FALSE(Button(dialog)->isEnabled());
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kelvane2 Update - Ready to Program Receiver"));
         // The receiver is not reset before the pause is over.
-        EXPECT_EQ(driver.GetUpdateMode(), 0);
+        EXPECT_EQ(driver.GetUpdateMode(), FirmwareUpdateMode::Waiting);
         QTest::keyClick(&dialog, Qt::Key_Escape);
         EXPECT_TRUE(dialog.isVisible());
 
         dialog.WindowProc(WM_TIMER, CFirmwareDlg::TIMER_START_PAUSE, 0);
-        EXPECT_EQ(driver.GetUpdateMode(), 1);
+        EXPECT_EQ(driver.GetUpdateMode(), FirmwareUpdateMode::ProgrammingReceiver);
         Watch(dialog);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Kelvane2 Update - Programming Receiver"));
         EXPECT_EQ(Button(dialog)->text(), QStringLiteral("Wait"));
@@ -168,9 +168,11 @@ TEST_F(FirmwareDialogTest, StartProgramsTheReceiverWhileEscapeIsRefusedThenTheHa
         EXPECT_FALSE(dialog.close());
         EXPECT_TRUE(dialog.isVisible());
 
-        EXPECT_TRUE(PollUntil([&] { return driver.GetUpdateMode() == 2; }))
-            << driver.GetProgress() << " open " << driver.IsDeviceOpen() << " loader " << sim.InLoader()
-            << " mode " << driver.GetUpdateMode() << " failed " << driver.GetFirmwareFailure().toStdString()
+        EXPECT_TRUE(PollUntil([&] {
+            return driver.GetUpdateMode() == FirmwareUpdateMode::ProgrammingHandsets;
+        })) << driver.GetProgress()
+            << " open " << driver.IsDeviceOpen() << " loader " << sim.InLoader() << " mode "
+            << int(driver.GetUpdateMode()) << " failed " << driver.GetFirmwareFailure().toStdString()
             << " direct " << driver.GetDirectCount() << " bulk " << driver.GetBulkCount();
         EXPECT_GT(sim.Written().size(), before);
         Watch(dialog);

@@ -117,7 +117,7 @@ void CFirmwareDlg::SetTitle(const QString& phase) {
 }
 
 bool CFirmwareDlg::IsProgrammingReceiver() const {
-    return !m_failed && (m_pausing || m_receiver.GetUpdateMode() == 1);
+    return !m_failed && (m_pausing || m_receiver.GetUpdateMode() == FirmwareUpdateMode::ProgrammingReceiver);
 }
 
 void CFirmwareDlg::ShowPicture(int id) {
@@ -158,7 +158,7 @@ void CFirmwareDlg::paintEvent(QPaintEvent* event) {
 }
 
 void CFirmwareDlg::ShowWaitForHandsets() {
-    m_receiver.SetUpdateMode(0);
+    m_receiver.SetUpdateMode(FirmwareUpdateMode::Waiting);
     ShowPicture(297);
     AddPicture(291);
     SetTitle(GetText(kTextWakeUpHandsets));
@@ -180,18 +180,18 @@ void CFirmwareDlg::OnStart() {
     if (m_pausing)
         return;
     switch (m_receiver.GetUpdateMode()) {
-    case 0: {
+    case FirmwareUpdateMode::Waiting: {
         ShowPicture(296);
         // The handsets start their reset countdown; the receiver waits for the pause so that their
         // screens are out before it goes into its loader.
-        if (!m_receiver.SetUpdateMode(1)) {
+        if (!m_receiver.SetUpdateMode(FirmwareUpdateMode::ProgrammingReceiver)) {
             ShowFailed(m_receiver.GetFirmwareCheckText());
             return;
         }
         for (int i = 0; i < m_session.GetChipCount(); ++i)
             if (CChip* chip = m_session.GetChip(i))
                 m_receiver.SendFirmwareHandsetScreen(chip);
-        m_receiver.SetUpdateMode(0);
+        m_receiver.SetUpdateMode(FirmwareUpdateMode::Waiting);
         SetTitle(GetText(kTextReadyToProgramReceiver));
         if (QWidget* button = GetDlgItem(IDOK))
             button->setEnabled(false);
@@ -199,7 +199,7 @@ void CFirmwareDlg::OnStart() {
         SetTimer(TIMER_START_PAUSE, kStartPause);
         break;
     }
-    case 2:
+    case FirmwareUpdateMode::ProgrammingHandsets:
         m_flag = 1;
         EndDialog(IDOK);
         break;
@@ -242,7 +242,7 @@ void CFirmwareDlg::ShowProgrammingReceiver() {
 }
 
 void CFirmwareDlg::ShowProgrammingHandsets() {
-    m_receiver.SetUpdateMode(2);
+    m_receiver.SetUpdateMode(FirmwareUpdateMode::ProgrammingHandsets);
     if (m_progress)
         m_progress->show();
     ShowPicture(293);
@@ -288,7 +288,7 @@ void CFirmwareDlg::OnTimer(UINT id) {
         m_pausing = false;
         if (m_failed)
             return;
-        if (!m_receiver.SetUpdateMode(1)) {
+        if (!m_receiver.SetUpdateMode(FirmwareUpdateMode::ProgrammingReceiver)) {
             ShowFailed(m_receiver.GetFirmwareCheckText());
             return;
         }
@@ -313,10 +313,12 @@ void CFirmwareDlg::OnTimer(UINT id) {
         if (m_progress)
             m_progress->setValue(progress);
     }
-    const int mode = m_receiver.GetUpdateMode();
-    if (mode == 1 && m_lastMode != 1)
+    const FirmwareUpdateMode mode = m_receiver.GetUpdateMode();
+    if (mode == FirmwareUpdateMode::ProgrammingReceiver &&
+        m_lastMode != FirmwareUpdateMode::ProgrammingReceiver)
         ShowProgrammingReceiver();
-    else if (mode == 2 && m_lastMode != 2)
+    else if (mode == FirmwareUpdateMode::ProgrammingHandsets &&
+             m_lastMode != FirmwareUpdateMode::ProgrammingHandsets)
         ShowProgrammingHandsets();
     if (ReceiverVersionKey() != m_lastVersion)
         ShowReceiverVersion();

@@ -7,11 +7,14 @@
 // version and update state. The session runs it modally while the receiver's update is marked
 // running (CInteractive::StartFirmwareUpdate).
 
+#include "handsets/Firmware.h"
 #include "platform/framework/Dialog.h"
 
 #include <QList>
 #include <QPixmap>
 #include <QString>
+
+#include <optional>
 
 class CInteractive;
 class CInterface_KV2_HID;
@@ -89,7 +92,7 @@ private:
     QProgressBar* m_progress = nullptr;
     QList<int> m_rowIcons;
     // What the watch timer saw at its previous tick.
-    int m_lastMode = -1;
+    std::optional<FirmwareUpdateMode> m_lastMode;
     int m_lastProgress = -1;
     int m_lastVersion = -1;
     int m_lastTotal = 0;
