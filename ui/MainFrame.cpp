@@ -327,7 +327,8 @@ void CMainFrame::OnChar(UINT ch, UINT, UINT) {
 
 void CMainFrame::ApplySizeLimits() {
     setMinimumSize(kMinTrackWidth, kMinTrackHeight);
-    if ((m_nWindowMode == 2 || m_nWindowMode == 3) && !m_rectFullScreen.IsRectEmpty())
+    if ((m_nWindowMode == WindowMode::FullScreen || m_nWindowMode == WindowMode::DesktopOverlay) &&
+        !m_rectFullScreen.IsRectEmpty())
         setMaximumSize(m_rectFullScreen.Width(), m_rectFullScreen.Height());
     else
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -8,6 +8,7 @@
 #include "ui/PopupMenus.h"
 #include "ui/Ribbon.h"
 #include "ui/ThumbsView.h"
+#include "ui/WindowMode.h"
 #include "wall/PenStyle.h"
 
 #include <QByteArray>
@@ -144,9 +145,9 @@ public:
     void ShowActivitySearch(const QString& query);
 
     // --- window state ---
-    int GetWindowMode() const { return m_nWindowMode; }
-    bool IsFullScreen() const { return m_nWindowMode == 2; }
-    bool IsDesktopOverlay() const { return m_nWindowMode == 3; }
+    WindowMode GetWindowMode() const { return m_nWindowMode; }
+    bool IsFullScreen() const { return m_nWindowMode == WindowMode::FullScreen; }
+    bool IsDesktopOverlay() const { return m_nWindowMode == WindowMode::DesktopOverlay; }
     CDocument* GetActiveChildDocument() const { return GetActiveDocument(); }
     // The document whose view was last activated: the one the ribbon and the handsets follow.
     CDocument* GetDocumentInFront() const { return m_pActiveDocument; }
@@ -324,10 +325,10 @@ public:
     COverlaySurface* GetOverlaySurface() const { return m_pOverlay; }
     CTimerDlg* GetCountdownWindow() const;
     void RegisterFrameCommands();
-    int m_nModeBeforeOverview = 0;
+    WindowMode m_nModeBeforeOverview = WindowMode::Normal;
     BYTE m_bCompositionWasOn = 0;
 
-    int m_nWindowMode = 0;
+    WindowMode m_nWindowMode = WindowMode::Normal;
     QPointer<CThumbsView> m_overview;
     int m_bCaptionBarShown = 0;
     CRect m_rectFullScreen;

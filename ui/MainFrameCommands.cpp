@@ -20,11 +20,11 @@ void CMainFrame::RegisterFrameCommands() {
     OnCommand(ID_VIEW_DESKTOP_DRAWING, [this] { OnDesktopOverlay(); });
     const struct {
         UINT id;
-        int mode;
-    } modes[] = {{ID_VIEW_NORMAL, 0},
-                 {ID_VIEW_PAGE_OVERVIEW, 1},
-                 {ID_VIEW_FULL_SCREEN, 2},
-                 {ID_VIEW_DESKTOP_DRAWING, 3}};
+        WindowMode mode;
+    } modes[] = {{ID_VIEW_NORMAL, WindowMode::Normal},
+                 {ID_VIEW_PAGE_OVERVIEW, WindowMode::Overview},
+                 {ID_VIEW_FULL_SCREEN, WindowMode::FullScreen},
+                 {ID_VIEW_DESKTOP_DRAWING, WindowMode::DesktopOverlay}};
     for (const auto& m : modes)
         OnUpdate(m.id, [this, mode = m.mode](CCmdUI* cmdUI) { cmdUI->SetCheck(m_nWindowMode == mode); });
 

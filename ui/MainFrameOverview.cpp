@@ -15,13 +15,13 @@ CThumbsView* CMainFrame::EnterOverview() {
         return nullptr;
     m_overview = CThumbsView::ShowOver(page);
     if (m_overview)
-        m_nWindowMode = 1;
+        m_nWindowMode = WindowMode::Overview;
     return m_overview;
 }
 
 void CMainFrame::LeaveOverview() {
     // A page chosen in the overview returns to the mode the overview was entered from.
-    if (m_nModeBeforeOverview == 2)
+    if (m_nModeBeforeOverview == WindowMode::FullScreen)
         OnFullScreen();
     else
         OnWindowNormal();

@@ -30,7 +30,7 @@ void CFrameResultsHost::ShowAnalysis(CRecordSet* set, int grouping, int page) {
     if (!set || !app.analysisTemplate)
         return;
     ShowHelpPage(QStringLiteral("ribbon_an_view.html"));
-    if (m_frame && m_frame->GetWindowMode() != 0)
+    if (m_frame && m_frame->GetWindowMode() != WindowMode::Normal)
         m_frame->OnWindowNormal();
     CAnalysisDoc* document = CAnalysisDoc::Show(*app.analysisTemplate, set, grouping);
     if (document && grouping == 0 && page >= 0 && !document->IsClosing())

@@ -137,7 +137,7 @@ void CMainFrame::OnViewActivated() {
     CDocument* doc = GetActiveChildDocument();
     const RibbonDocKind kind = DocumentKind(doc);
     // The overlay needs an activity; the hook follows the view now active.
-    if (m_nWindowMode == 3 && kind != RibbonDocKind::Activity)
+    if (m_nWindowMode == WindowMode::DesktopOverlay && kind != RibbonDocKind::Activity)
         OnWindowNormal();
     UpdateMouseHook();
     switch (kind) {

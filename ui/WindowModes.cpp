@@ -65,7 +65,7 @@ void CMainFrame::UpdateMouseHook() {
     const int mode = doc ? doc->m_nMode : -1;
     const bool hooking = mode == 2 || (mode >= 5 && mode <= 10);
     // A minimised window could not give the pointer back.
-    if (m_nWindowMode == 3 && doc && view && hooking && !isMinimized())
+    if (m_nWindowMode == WindowMode::DesktopOverlay && doc && view && hooking && !isMinimized())
         m_pMouseHook->setMyHook(view);
     else
         m_pMouseHook->clearMyHook();
@@ -75,7 +75,7 @@ void CMainFrame::SwapChildView(bool toOverview) {
     if (!MDIGetActive())
         return;
     if (toOverview) {
-        const int mode = m_nWindowMode;
+        const WindowMode mode = m_nWindowMode;
         EnterOverview();
         // Entering the overview is not yet the mode change; the caller sets it.
         m_nWindowMode = mode;
@@ -87,44 +87,44 @@ void CMainFrame::SwapChildView(bool toOverview) {
 }
 
 void CMainFrame::OnWindowNormal() {
-    if (m_nWindowMode == 0)
+    if (m_nWindowMode == WindowMode::Normal)
         return;
-    if (m_nWindowMode == 3)
+    if (m_nWindowMode == WindowMode::DesktopOverlay)
         LeaveDesktopOverlay();
-    if (m_nWindowMode == 1)
+    if (m_nWindowMode == WindowMode::Overview)
         SwapChildView(false);
-    if (m_nWindowMode == 2)
+    if (m_nWindowMode == WindowMode::FullScreen)
         LeaveFullScreen();
-    m_nWindowMode = 0;
+    m_nWindowMode = WindowMode::Normal;
     ApplySizeLimits();
     RecalcLayout();
 }
 
 void CMainFrame::LeaveModeOnEscape() {
-    if (m_nWindowMode == 2 || m_nWindowMode == 3)
+    if (m_nWindowMode == WindowMode::FullScreen || m_nWindowMode == WindowMode::DesktopOverlay)
         OnWindowNormal();
 }
 
 void CMainFrame::OnPageOverview() {
-    if (m_nWindowMode == 1)
+    if (m_nWindowMode == WindowMode::Overview)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_nModeBeforeOverview = m_nWindowMode;
-    if (m_nWindowMode == 3)
+    if (m_nWindowMode == WindowMode::DesktopOverlay)
         LeaveDesktopOverlay();
     SwapChildView(true);
-    if (m_nWindowMode == 2)
+    if (m_nWindowMode == WindowMode::FullScreen)
         LeaveFullScreen();
-    m_nWindowMode = m_overview ? 1 : m_nWindowMode;
+    m_nWindowMode = m_overview ? WindowMode::Overview : m_nWindowMode;
     QApplication::restoreOverrideCursor();
 }
 
 void CMainFrame::OnFullScreen() {
-    if (m_nWindowMode == 3)
+    if (m_nWindowMode == WindowMode::DesktopOverlay)
         LeaveDesktopOverlay();
-    if (m_nWindowMode == 1)
+    if (m_nWindowMode == WindowMode::Overview)
         SwapChildView(false);
-    if (m_nWindowMode == 2)
+    if (m_nWindowMode == WindowMode::FullScreen)
         LeaveFullScreen();
     else
         EnterFullScreen();
@@ -134,7 +134,7 @@ void CMainFrame::EnterFullScreen() {
     // The toolbar floats over the page; its normal place is kept when coming from normal mode.
     SetFloatBarFullScreen(true);
     SaveFloatBarPosition();
-    m_nWindowMode = 2;
+    m_nWindowMode = WindowMode::FullScreen;
     // Maximising only to leave it again below would race the window manager, which may apply the
     // maximised state after the full-screen rectangle: a window on the screen keeps its state
     // until then.
@@ -183,7 +183,7 @@ void CMainFrame::LeaveFullScreen() {
     setUpdatesEnabled(false);
     if (ViewBanks())
         RestorePanesAfterWindowMode();
-    m_nWindowMode = 0;
+    m_nWindowMode = WindowMode::Normal;
     ApplySizeLimits();
     showMaximized();
     RestoreFloatBarPosition();
@@ -193,14 +193,14 @@ void CMainFrame::LeaveFullScreen() {
 }
 
 void CMainFrame::OnDesktopOverlay() {
-    if (m_nWindowMode == 3 || !MDIGetActive())
+    if (m_nWindowMode == WindowMode::DesktopOverlay || !MDIGetActive())
         return;
     auto* doc = dynamic_cast<CZephkoraDoc*>(GetActiveChildDocument());
     if (!doc)
         return;
     SaveFloatBarPosition();
     setUpdatesEnabled(false);
-    if (m_nWindowMode == 1)
+    if (m_nWindowMode == WindowMode::Overview)
         SwapChildView(false);
     SetFloatBarFullScreen(true);
     if (ViewBanks())
@@ -216,7 +216,7 @@ void CMainFrame::OnDesktopOverlay() {
         top->hide();
     // The toolbar leaves its dock before the page is measured (and is raised again above the
     // overlay below).
-    m_nWindowMode = 3;
+    m_nWindowMode = WindowMode::DesktopOverlay;
     SetFloatBarShownAfterModeChange();
     RecalcLayout();
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -227,7 +227,7 @@ void CMainFrame::OnDesktopOverlay() {
     const QRect inFrame(page->mapTo(this, QPoint(0, 0)), page->size());
     m_rectFullScreen = ToCRect(primary.adjusted(
         -inFrame.left(), -inFrame.top(), width() - 1 - inFrame.right(), height() - 1 - inFrame.bottom()));
-    m_nWindowMode = 3;
+    m_nWindowMode = WindowMode::DesktopOverlay;
     ApplySizeLimits();
     if (!m_pOverlay) {
         m_pOverlay = new COverlaySurface(this);
@@ -261,7 +261,7 @@ void CMainFrame::LeaveDesktopOverlay() {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect primary = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const int inset = primary.height() / 5;
-    m_nWindowMode = 0;
+    m_nWindowMode = WindowMode::Normal;
     ApplySizeLimits();
     setGeometry(primary.adjusted(inset, inset, -inset, -inset));
     if (ViewBanks())

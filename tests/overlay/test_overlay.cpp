@@ -52,7 +52,7 @@ struct Overlay : ActivityCommands {
     }
     void EnterOverlay() {
         Trigger(ID_VIEW_DESKTOP_DRAWING);
-        ASSERT_EQ(f.frame->GetWindowMode(), 3);
+        ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::DesktopOverlay);
         ASSERT_TRUE(PumpUntil([&] { return f.frame->isVisible() && view->isVisible(); }, 3000));
         ASSERT_TRUE(WaitForPageShape());
     }
@@ -173,7 +173,7 @@ TEST_F(Overlay, WhenTheHookedDocumentClosesARealClickOnAKeyPixelReachesTheWindow
     view = f.ViewOf(other);
     wall = other->GetWall();
     EXPECT_FALSE(f.frame->GetMouseHook()->IsHooked());
-    ASSERT_EQ(f.frame->GetWindowMode(), 3);
+    ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::DesktopOverlay);
     // The document window left is laid out over the whole document area (as its tab is).
     f.frame->GetMdiArea()->currentSubWindow()->showMaximized();
     ASSERT_TRUE(WaitForPageShape());
@@ -186,7 +186,7 @@ TEST_F(Overlay, WhenTheHookedDocumentClosesARealClickOnAKeyPixelReachesTheWindow
 
 TEST_F(Overlay, FullScreenPutsTheDocumentAreaOnTheMonitorsEdgesWithCaptionAndRibbonAbove) {
     Trigger(ID_VIEW_FULL_SCREEN);
-    ASSERT_EQ(f.frame->GetWindowMode(), 2);
+    ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::FullScreen);
     const CRect r = f.frame->m_rectFullScreen;
     // Once the window manager has placed the window.
     PumpUntil([&] { return QRect(r.left, r.top, r.Width(), r.Height()) == f.frame->geometry(); }, 5000);
@@ -207,7 +207,7 @@ TEST_F(Overlay, FullScreenPutsTheDocumentAreaOnTheMonitorsEdgesWithCaptionAndRib
     QDir().mkpath("test-output");
     ASSERT_TRUE(X11Overlay::WindowImage(nullptr).save("test-output/fullscreen.png"));
     Trigger(ID_VIEW_NORMAL);
-    ASSERT_EQ(f.frame->GetWindowMode(), 0);
+    ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::Normal);
     EXPECT_TRUE(f.frame->isMaximized());
 }
 

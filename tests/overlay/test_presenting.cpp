@@ -67,7 +67,7 @@ struct Presenting : ActivityCommands {
     void TearDown() override {
         if (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
-        if (f.frame && f.frame->GetWindowMode() != 0)
+        if (f.frame && f.frame->GetWindowMode() != WindowMode::Normal)
             Trigger(ID_VIEW_NORMAL);
         ActivityCommands::TearDown();
     }
@@ -146,7 +146,7 @@ TEST_F(Presenting, TheOverlayCoversTheWholeScreenAboveOtherWindowsAndTheDesktopS
     ShowOnScreen(below, kGreen);
     ShowFrameMaximised();
     Trigger(ID_VIEW_DESKTOP_DRAWING);
-    ASSERT_EQ(f.frame->GetWindowMode(), 3);
+    ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::DesktopOverlay);
     // The whole screen, and nothing of the ribbon on it.
     EXPECT_TRUE(PumpUntil([&] { return GlobalRect(view) == Screen(); }, 5000))
         << "the page does not cover the screen exactly";
@@ -198,7 +198,7 @@ TEST_F(Presenting, EscapeRightAfterTheRibbonEnteredFullScreenOrTheOverlayReturns
     for (const UINT command : {8042u, 8461u}) {
         ShowFrameMaximised();
         Trigger(command);
-        ASSERT_NE(f.frame->GetWindowMode(), 0) << command;
+        ASSERT_NE(f.frame->GetWindowMode(), WindowMode::Normal) << command;
         CFloatBar* bar = f.frame->GetFloatBar();
         ASSERT_TRUE(bar->IsFloatingBar());
         ASSERT_TRUE(PumpUntil([&] { return bar->FloatWindow()->isVisible(); }, 3000));
@@ -206,11 +206,11 @@ TEST_F(Presenting, EscapeRightAfterTheRibbonEnteredFullScreenOrTheOverlayReturns
         PumpUntil([&] { return QApplication::activeWindow() != nullptr; }, 3000);
         X11Overlay::Sync();
         ASSERT_TRUE(X11Overlay::PressKey(kEscapeKeysym));
-        EXPECT_TRUE(PumpUntil([&] { return f.frame->GetWindowMode() == 0; }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return f.frame->GetWindowMode() == WindowMode::Normal; }, 5000))
             << command << ": the keyboard went to "
             << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
                                             : "nothing");
-        if (f.frame->GetWindowMode() != 0)
+        if (f.frame->GetWindowMode() != WindowMode::Normal)
             Trigger(ID_VIEW_NORMAL);
     }
 }
@@ -271,7 +271,7 @@ private:
 TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADrawingAndThePage) {
     ShowFrameMaximised();
     Trigger(ID_VIEW_DESKTOP_DRAWING);
-    ASSERT_EQ(f.frame->GetWindowMode(), 3);
+    ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::DesktopOverlay);
     CFloatBar* bar = f.frame->GetFloatBar();
     ASSERT_TRUE(bar->IsFloatingBar());
     QWidget* toolbar = bar->FloatWindow();

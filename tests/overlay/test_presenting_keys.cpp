@@ -33,7 +33,7 @@ struct PresentingKeys : ActivityCommands {
         ActivityCommands::SetUp();
     }
     void TearDown() override {
-        if (f.frame && f.frame->GetWindowMode() != 0)
+        if (f.frame && f.frame->GetWindowMode() != WindowMode::Normal)
             Trigger(ID_VIEW_NORMAL);
         ActivityCommands::TearDown();
     }
@@ -47,7 +47,7 @@ struct PresentingKeys : ActivityCommands {
     // The mode entered from the ribbon, with the floating toolbar on the screen.
     void Enter(UINT command) {
         Trigger(command);
-        ASSERT_NE(f.frame->GetWindowMode(), 0) << command;
+        ASSERT_NE(f.frame->GetWindowMode(), WindowMode::Normal) << command;
         CFloatBar* bar = f.frame->GetFloatBar();
         ASSERT_TRUE(bar->IsFloatingBar());
         ASSERT_TRUE(PumpUntil([&] { return bar->FloatWindow()->isVisible(); }, 3000));
@@ -159,11 +159,11 @@ TEST_F(PresentingKeys, AfterAPenStrokeTheKeysReachTheWindowAndLeavingRestoresThe
         ASSERT_TRUE(X11Overlay::DragAlong(Stroke()));
         ASSERT_TRUE(PumpUntil([&] { return Strokes() == before + 1; }, 5000));
         ASSERT_TRUE(X11Overlay::PressKey(kEscapeKeysym));
-        EXPECT_TRUE(PumpUntil([&] { return f.frame->GetWindowMode() == 0; }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return f.frame->GetWindowMode() == WindowMode::Normal; }, 5000))
             << "Escape did not reach the window; the keyboard went to "
             << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName())
                                             : "nothing");
-        if (f.frame->GetWindowMode() != 0)
+        if (f.frame->GetWindowMode() != WindowMode::Normal)
             Trigger(ID_VIEW_NORMAL);
 
         EXPECT_TRUE(PumpUntil([&] { return f.frame->isMaximized(); }, 5000));

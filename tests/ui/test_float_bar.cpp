@@ -42,7 +42,7 @@ class RegisterKindDoc : public TestDoc {};
 struct FloatBar : ActivityCommands {
     CFloatBar* Bar() const { return f.frame->GetFloatBar(); }
     CFrameApp* App() { return &f.app; }
-    int Mode() const { return f.frame->GetWindowMode(); }
+    WindowMode Mode() const { return f.frame->GetWindowMode(); }
 };
 
 // Entries 0-6 are the drawing tools, 7-17 the tile and session buttons (a separator first), 18-24
@@ -222,7 +222,7 @@ TEST_F(FloatBar, FullScreenFloatsOnTopWithACloseButtonThatGivesNormalModeAndTheD
     EXPECT_FALSE(Bar()->IsBarShown());
 
     Trigger(ID_VIEW_FULL_SCREEN);
-    ASSERT_EQ(Mode(), 2);
+    ASSERT_EQ(Mode(), WindowMode::FullScreen);
     ASSERT_TRUE(Bar()->IsFloatingBar());
     EXPECT_TRUE(f.app.windowSettings.viewFloating);
     CFloatBarWindow* window = Bar()->FloatWindow();
@@ -238,7 +238,7 @@ TEST_F(FloatBar, FullScreenFloatsOnTopWithACloseButtonThatGivesNormalModeAndTheD
     SendMouse(close, QEvent::MouseButtonPress, QPoint(4, 4), Qt::LeftButton, Qt::LeftButton);
     SendMouse(close, QEvent::MouseButtonRelease, QPoint(4, 4), Qt::LeftButton, Qt::NoButton);
     QCoreApplication::processEvents();
-    EXPECT_EQ(Mode(), 0);
+    EXPECT_EQ(Mode(), WindowMode::Normal);
     EXPECT_EQ(f.app.windowSettings.fsFloatPoint, CPoint(303, 221));
     EXPECT_FALSE(Bar()->IsFloatingBar());
     EXPECT_EQ(f.frame->toolBarArea(Bar()), Qt::TopToolBarArea);
@@ -248,11 +248,11 @@ TEST_F(FloatBar, FullScreenFloatsOnTopWithACloseButtonThatGivesNormalModeAndTheD
 
     // The overlay floats it from the same set.
     Trigger(ID_VIEW_DESKTOP_DRAWING);
-    ASSERT_EQ(Mode(), 3);
+    ASSERT_EQ(Mode(), WindowMode::DesktopOverlay);
     EXPECT_TRUE(Bar()->IsFloatingBar());
     EXPECT_EQ(window->pos(), QPoint(300, 200));
     Trigger(ID_VIEW_NORMAL);
-    EXPECT_EQ(Mode(), 0);
+    EXPECT_EQ(Mode(), WindowMode::Normal);
 
     // ID_VIEW_FLOATING_TOOLBAR hides and shows it.
     Trigger(ID_VIEW_FLOATING_TOOLBAR);
@@ -284,7 +284,7 @@ TEST_F(FloatBar, TheToolbarTakesClicksAndRightClicksStepTheStyles) {
 
 TEST_F(FloatBar, BothImageSizesFloatingInFullScreenScreenshots) {
     Trigger(ID_VIEW_FULL_SCREEN);
-    ASSERT_EQ(Mode(), 2);
+    ASSERT_EQ(Mode(), WindowMode::FullScreen);
     CFloatBarWindow* window = Bar()->FloatWindow();
     const QString out = QDir::currentPath() + "/test-output";
     QDir().mkpath(out);

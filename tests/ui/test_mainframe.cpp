@@ -103,7 +103,7 @@ TEST(MainFrame, ScreenshotShowsRibbonAreaCaptionBarWelcomePaneAndStatusBar) {
 
 TEST(MainFrame, StartsInNormalModeWithHiddenCaptionBarTheIdleTimerAndItsLimits) {
     FrameFixture f;
-    EXPECT_EQ(f.frame->GetWindowMode(), 0);
+    EXPECT_EQ(f.frame->GetWindowMode(), WindowMode::Normal);
     EXPECT_EQ(f.frame->m_bCaptionBarShown, 0);
     EXPECT_FALSE(f.frame->GetCaptionBar()->isVisibleTo(f.frame));
     EXPECT_EQ(f.frame->GetTimerInterval(CMainFrame::TIMER_IDLE), 1000);
@@ -114,15 +114,15 @@ TEST(MainFrame, StartsInNormalModeWithHiddenCaptionBarTheIdleTimerAndItsLimits) 
     EXPECT_FALSE(f.frame->GetWelcomePane()->features() & QDockWidget::DockWidgetClosable);
 
     f.frame->m_rectFullScreen = CRect(0, 0, 1280, 800);
-    f.frame->m_nWindowMode = 2;
+    f.frame->m_nWindowMode = WindowMode::FullScreen;
     f.frame->ApplySizeLimits();
     EXPECT_EQ(f.frame->maximumSize(), QSize(1280, 800));
     f.frame->OnChar(27, 1, 0); // Escape leaves full screen
-    EXPECT_EQ(f.frame->GetWindowMode(), 0);
+    EXPECT_EQ(f.frame->GetWindowMode(), WindowMode::Normal);
     EXPECT_EQ(f.frame->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-    f.frame->m_nWindowMode = 1;
+    f.frame->m_nWindowMode = WindowMode::Overview;
     f.frame->OnChar(27, 1, 0); // the page overview stays
-    EXPECT_EQ(f.frame->GetWindowMode(), 1);
+    EXPECT_EQ(f.frame->GetWindowMode(), WindowMode::Overview);
 }
 
 TEST(StatusBar, PageTextProgressStatesAndCaptionBarLayout) {

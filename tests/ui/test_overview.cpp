@@ -52,7 +52,7 @@ struct Overview : ActivityCommands {
     void ShowAtOnce() {
         ov = f.frame->EnterOverview();
         ASSERT_NE(ov, nullptr);
-        ASSERT_EQ(f.frame->GetWindowMode(), 1);
+        ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::Overview);
         ov->repaint();
         ASSERT_EQ(doc->m_thumbRects.size(), doc->GetPageCount());
     }
@@ -120,7 +120,7 @@ TEST_F(Overview, OnePageIsA200By150ThumbnailWithABorderOf10AndTheRedFrame) {
 
     // The way back.
     f.frame->LeaveOverview();
-    EXPECT_EQ(f.frame->GetWindowMode(), 0);
+    EXPECT_EQ(f.frame->GetWindowMode(), WindowMode::Normal);
     EXPECT_EQ(f.frame->GetOverview(), nullptr);
     FlushDeletes();
     EXPECT_EQ(doc->GetViews().size(), 1);
@@ -230,7 +230,7 @@ TEST_F(Overview, AClickChoosesAPageAndADoubleClickOpensIt) {
 
     SendMouse(ov, QEvent::MouseButtonDblClick, Centre(1), Qt::LeftButton, Qt::LeftButton);
     EXPECT_EQ(doc->m_nPage, 1);
-    EXPECT_EQ(f.frame->GetWindowMode(), 0);
+    EXPECT_EQ(f.frame->GetWindowMode(), WindowMode::Normal);
     EXPECT_EQ(f.frame->GetOverview(), nullptr);
     FlushDeletes();
     EXPECT_EQ(doc->GetViews().size(), 1);

@@ -24,12 +24,12 @@
 namespace {
 
 struct WindowModes : ActivityCommands {
-    int Mode() const { return f.frame->GetWindowMode(); }
+    WindowMode Mode() const { return f.frame->GetWindowMode(); }
     // Brings the frame into the mode through its commands.
-    void Enter(int mode) {
+    void Enter(WindowMode mode) {
         const UINT commands[] = {ID_VIEW_NORMAL, ID_VIEW_PAGE_OVERVIEW, ID_VIEW_FULL_SCREEN,
                                  ID_VIEW_DESKTOP_DRAWING};
-        Trigger(commands[mode]);
+        Trigger(commands[int(mode)]);
         QCoreApplication::processEvents();
         ASSERT_EQ(Mode(), mode);
     }
@@ -46,19 +46,34 @@ TEST_F(WindowModes, EveryRowOfTheModeTableEndsInItsMode) {
         PageChosen = 2
     };
     const struct {
-        int from;
+        WindowMode from;
         int event;
-        int to;
+        WindowMode to;
     } rows[] = {
-        {0, Overview, 1}, {0, Full, 2},    {0, Overlay, 3}, {1, Normal, 0}, {1, PageChosen, 0},
-        {1, Full, 2},     {1, Overlay, 3}, {2, Normal, 0},  {2, Full, 0},   {2, Escape, 0},
-        {2, Overview, 1}, {2, Overlay, 3}, {3, Normal, 0},  {3, Escape, 0}, {3, Overview, 1},
-        {3, Full, 2},     {0, Escape, 0},  {1, Escape, 1},  {0, Normal, 0},
+        {WindowMode::Normal, Overview, WindowMode::Overview},
+        {WindowMode::Normal, Full, WindowMode::FullScreen},
+        {WindowMode::Normal, Overlay, WindowMode::DesktopOverlay},
+        {WindowMode::Overview, Normal, WindowMode::Normal},
+        {WindowMode::Overview, PageChosen, WindowMode::Normal},
+        {WindowMode::Overview, Full, WindowMode::FullScreen},
+        {WindowMode::Overview, Overlay, WindowMode::DesktopOverlay},
+        {WindowMode::FullScreen, Normal, WindowMode::Normal},
+        {WindowMode::FullScreen, Full, WindowMode::Normal},
+        {WindowMode::FullScreen, Escape, WindowMode::Normal},
+        {WindowMode::FullScreen, Overview, WindowMode::Overview},
+        {WindowMode::FullScreen, Overlay, WindowMode::DesktopOverlay},
+        {WindowMode::DesktopOverlay, Normal, WindowMode::Normal},
+        {WindowMode::DesktopOverlay, Escape, WindowMode::Normal},
+        {WindowMode::DesktopOverlay, Overview, WindowMode::Overview},
+        {WindowMode::DesktopOverlay, Full, WindowMode::FullScreen},
+        {WindowMode::Normal, Escape, WindowMode::Normal},
+        {WindowMode::Overview, Escape, WindowMode::Overview},
+        {WindowMode::Normal, Normal, WindowMode::Normal},
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(QStringLiteral("%1 by %2").arg(row.from).arg(row.event).toStdString());
-        Enter(0);
-        if (row.from != 0)
+        SCOPED_TRACE(QStringLiteral("%1 by %2").arg(int(row.from)).arg(row.event).toStdString());
+        Enter(WindowMode::Normal);
+        if (row.from != WindowMode::Normal)
             Enter(row.from);
         if (row.event == Escape) {
             // Escape reaches the page view as a typed character.
@@ -75,25 +90,25 @@ TEST_F(WindowModes, EveryRowOfTheModeTableEndsInItsMode) {
         const UINT checks[] = {ID_VIEW_NORMAL, ID_VIEW_PAGE_OVERVIEW, ID_VIEW_FULL_SCREEN,
                                ID_VIEW_DESKTOP_DRAWING};
         for (int m = 0; m < 4; ++m)
-            EXPECT_EQ(Checked(checks[m]), m == row.to) << checks[m];
+            EXPECT_EQ(Checked(checks[m]), WindowMode(m) == row.to) << checks[m];
     }
-    Enter(0);
+    Enter(WindowMode::Normal);
 }
 
 TEST_F(WindowModes, ThePageChosenInAnOverviewEnteredFromFullScreenReturnsToFullScreen) {
-    Enter(2);
+    Enter(WindowMode::FullScreen);
     Trigger(ID_VIEW_PAGE_OVERVIEW);
-    ASSERT_EQ(Mode(), 1);
+    ASSERT_EQ(Mode(), WindowMode::Overview);
     ASSERT_NE(f.frame->GetOverview(), nullptr);
     f.frame->LeaveOverview();
-    EXPECT_EQ(Mode(), 2);
+    EXPECT_EQ(Mode(), WindowMode::FullScreen);
     EXPECT_EQ(f.frame->GetOverview(), nullptr);
-    Enter(0);
+    Enter(WindowMode::Normal);
 }
 
 TEST_F(WindowModes, TheOverlaysPageCoversThePrimaryScreenWithTheRibbonHiddenAbove) {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    Enter(3);
+    Enter(WindowMode::DesktopOverlay);
     const CRect r = f.frame->m_rectFullScreen;
     EXPECT_EQ(QRect(r.left, r.top, r.Width(), r.Height()), f.frame->geometry());
     const auto page = [&] { return QRect(view->mapToGlobal(QPoint(0, 0)), view->size()); };
@@ -104,7 +119,7 @@ TEST_F(WindowModes, TheOverlaysPageCoversThePrimaryScreenWithTheRibbonHiddenAbov
     EXPECT_TRUE(f.frame->windowFlags() & Qt::FramelessWindowHint);
     // The page is painted in the key colour around its tiles.
     EXPECT_TRUE(CWallHost::Instance().IsDesktopOverlay());
-    Enter(0);
+    Enter(WindowMode::Normal);
     EXPECT_FALSE(f.frame->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_FALSE(f.frame->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(f.frame->isMaximized());
@@ -120,15 +135,16 @@ TEST_F(WindowModes, TheHookIsSetOnlyInTheOverlayWithHideOrADrawingTool) {
                  {ID_MODE_PEEK, 3, false},       {ID_MODE_OBJECT_SELECT, 4, false}, {ID_MODE_PEN, 5, true},
                  {ID_MODE_HIGHLIGHTER, 6, true}, {ID_MODE_SHAPE, 7, true},          {ID_MODE_ERASER, 8, true},
                  {ID_MODE_TEXT, 9, true},        {ID_MODE_CAMERA, 10, true}};
-    for (int windowMode : {0, 2, 3}) {
-        Enter(0);
-        if (windowMode)
+    for (WindowMode windowMode : {WindowMode::Normal, WindowMode::FullScreen, WindowMode::DesktopOverlay}) {
+        Enter(WindowMode::Normal);
+        if (windowMode != WindowMode::Normal)
             Enter(windowMode);
         for (const auto& t : tools) {
-            SCOPED_TRACE(QStringLiteral("window mode %1, tool %2").arg(windowMode).arg(t.mode).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("window mode %1, tool %2").arg(int(windowMode)).arg(t.mode).toStdString());
             doc->ExecuteCommand(t.command);
             ASSERT_EQ(doc->m_nMode, t.mode);
-            EXPECT_EQ(Hook()->IsHooked(), windowMode == 3 && t.hooked);
+            EXPECT_EQ(Hook()->IsHooked(), windowMode == WindowMode::DesktopOverlay && t.hooked);
             if (Hook()->IsHooked()) {
                 EXPECT_EQ(Hook()->HookedView(), view);
             }
@@ -141,7 +157,7 @@ TEST_F(WindowModes, TheHookIsSetOnlyInTheOverlayWithHideOrADrawingTool) {
 }
 
 TEST_F(WindowModes, TheHookedViewsMouseBecomesHookMessagesAndNoClickIsSwallowed) {
-    Enter(3);
+    Enter(WindowMode::DesktopOverlay);
     doc->ExecuteCommand(ID_MODE_PEN);
     ASSERT_TRUE(Hook()->IsHooked());
     QList<QPoint> downs;
@@ -172,7 +188,7 @@ TEST_F(WindowModes, TheHookedViewsMouseBecomesHookMessagesAndNoClickIsSwallowed)
     FlushDeletes();
     QCoreApplication::processEvents();
     EXPECT_FALSE(Hook()->IsHooked());
-    EXPECT_EQ(Mode(), 0);
+    EXPECT_EQ(Mode(), WindowMode::Normal);
     doc = nullptr;
 }
 
@@ -193,10 +209,10 @@ TEST_F(WindowModes, TheStatusBarAndPaneCommandsFollowTheirSettingsAndTheRegister
     EXPECT_EQ(f.frame->GetWelcomePane()->isVisible(), !banks);
     EXPECT_EQ(Checked(ID_VIEW_SIDE_PANES), !banks);
     // Not in full screen, where the check still shows the setting.
-    Enter(2);
+    Enter(WindowMode::FullScreen);
     EXPECT_FALSE(Enabled(ID_VIEW_SIDE_PANES));
     EXPECT_EQ(Checked(ID_VIEW_SIDE_PANES), !banks);
-    Enter(0);
+    Enter(WindowMode::Normal);
     EXPECT_TRUE(Enabled(ID_VIEW_SIDE_PANES));
     Trigger(ID_VIEW_SIDE_PANES);
 
@@ -209,13 +225,13 @@ TEST_F(WindowModes, FullScreenAndTheOverlayHideThePanesAndGiveThemBackAtTheRight
     f.frame->show();
     ASSERT_TRUE(f.app.windowSettings.viewBanks);
     CAutoHideStrip* strip = f.frame->GetAutoHideStrip();
-    for (int mode : {2, 3}) {
-        SCOPED_TRACE(mode);
+    for (WindowMode mode : {WindowMode::FullScreen, WindowMode::DesktopOverlay}) {
+        SCOPED_TRACE(int(mode));
         Enter(mode);
         EXPECT_FALSE(strip->isVisible());
         for (QDockWidget* pane : f.frame->findChildren<QDockWidget*>())
             EXPECT_FALSE(pane->isVisible()) << pane->objectName().toStdString();
-        Enter(0);
+        Enter(WindowMode::Normal);
         EXPECT_TRUE(strip->isVisible());
         EXPECT_TRUE(strip->IsAutoHidden(f.frame->GetImageBank()));
         EXPECT_TRUE(strip->IsAutoHidden(f.frame->GetTextBank()));
