@@ -6,6 +6,7 @@
 // answers with what a program without a main window and without a running session would.
 
 #include "document/GameDisplay.h"
+#include "document/PlayMode.h"
 #include "platform/Geometry.h"
 #include "wall/DrawMode.h"
 #include "wall/WizardKind.h"
@@ -199,8 +200,8 @@ public:
     virtual bool GetMoveOption() const { return false; }
     virtual void ToggleGrabAllowed() {}
     virtual bool IsGrabAllowed() const { return false; }
-    // The play variant 0..4 kept for the next start.
-    virtual void SetPlayMode(int mode) {}
+    // The play variant kept for the next start.
+    virtual void SetPlayMode(PlayMode mode) {}
     // Pausing: the receiver lets the game pause; every chip is drawn and sent again; the
     // handsets are told the game is paused.
     virtual bool CanPause() const { return false; }

@@ -8,6 +8,7 @@
 // ZephkoraDocDraw.cpp (page drawing, status, navigation), ZephkoraDocUndo.cpp (recording, undo
 // and redo), CustomSounds.cpp (the activity's own sounds).
 
+#include "document/PlayMode.h"
 #include "document/VoteDoc.h"
 #include "document/ZephkoraDocInput.h"
 #include "platform/Geometry.h"
@@ -620,7 +621,7 @@ public:
     void OnShowAnswers(int mode);
     void OnPause();
     void OnChangeView();
-    void OnPlayMode(int mode);
+    void OnPlayMode(PlayMode mode);
     void OnSetPollButtons();
     // Records the page as the poll's question and opens the next one.
     void PollSnapshot();

@@ -76,7 +76,7 @@ void CZephkoraDoc::RegisterSessionCommands() {
 
     // Their enabling and ticks are the main window's, which knows whether the game takes variants.
     OnCommandRange(ID_PLAY_MODE_FIRST, ID_PLAY_MODE_FIRST + kPlayModes - 1,
-                   [this](UINT id) { OnPlayMode(int(id - ID_PLAY_MODE_FIRST)); });
+                   [this](UINT id) { OnPlayMode(PlayMode(id - ID_PLAY_MODE_FIRST)); });
 
     // Sent by the document itself (a click on a numbered tile of a poll page), never the ribbon.
     OnCommand(ID_POLL_SNAPSHOT, [this] { PollSnapshot(); });
@@ -351,7 +351,7 @@ void CZephkoraDoc::OnPause() {
     PlaySound(13, 0, 0, 22050);
 }
 
-void CZephkoraDoc::OnPlayMode(int mode) {
+void CZephkoraDoc::OnPlayMode(PlayMode mode) {
     CDocumentHost& host = CDocumentHost::Instance();
     host.SetPlayMode(mode);
     if (IsVoting())

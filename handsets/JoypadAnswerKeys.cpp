@@ -115,7 +115,7 @@ void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
 
     if (chip->IsInColumn()) {
         // In team play only the team's active player comes onto the wall.
-        if (session.GetPlayMode() != 0 && !chip->m_teamActive)
+        if (session.GetPlayMode() != PlayMode::Everyone && !chip->m_teamActive)
             return;
         if (IsArrow(code)) {
             const bool room = session.HasRoomOnWall();
@@ -155,7 +155,8 @@ void CInterface_KV1::OnJoypadAnswerKey(CChip* chip, const CKeyCom& key) {
 
     // In team play passing on demand, X hands the turn to the next team mate whenever it has no
     // chosen number to send.
-    if (code == kKeyX && session.GetPlayMode() == 1 && (count == 0 || chip->m_selectedAnswer < 1)) {
+    if (code == kKeyX && session.GetPlayMode() == PlayMode::TeamTurns &&
+        (count == 0 || chip->m_selectedAnswer < 1)) {
         if (CChip* next = session.PassTurn(chip, session.GetWallArea(), wall)) {
             chip->m_selectedAnswer = 0;
             DrawJoypadAnswerScreen(chip);

@@ -59,7 +59,7 @@ bool CInterface::EnterWallAtHomeRow(CChip* chip, CWall* wall) {
 // Answers false when the key is to be ignored altogether.
 static bool EnterFromKeypad(CInterface& receiver, CInteractive& session, CChip* chip, CWall* wall,
                             const CKeyCom& key, bool& roomShown) {
-    if (session.GetPlayMode() != 0 && !chip->m_teamActive)
+    if (session.GetPlayMode() != PlayMode::Everyone && !chip->m_teamActive)
         return false;
     if (!key.IsAnyKey())
         return true;
@@ -94,7 +94,7 @@ void CInterface::OnJoypadKey(CChip* chip, const CKeyCom& key) {
         } else if (IsDown(key)) {
             chip->StepDown(*m_session, wall, false);
         } else if (key.m_key == kActionKey) {
-            if (m_session->GetPlayMode() == 1) {
+            if (m_session->GetPlayMode() == PlayMode::TeamTurns) {
                 if (CChip* next = m_session->PassTurn(chip, m_session->GetWallArea(), wall)) {
                     JoypadScreenOne(chip);
                     JoypadScreenOne(next);
@@ -124,7 +124,7 @@ void CInterface::OnJoypadGrabKey(CChip* chip, const CKeyCom& key) {
                 const bool held = chip->m_grab != 0;
                 chip->ToggleGrab(wall, 2);
                 const bool holds = chip->m_grab != 0;
-                if (!holds && m_session->GetPlayMode() == 1) {
+                if (!holds && m_session->GetPlayMode() == PlayMode::TeamTurns) {
                     if (CChip* next = m_session->PassTurn(chip, m_session->GetWallArea(), wall)) {
                         JoypadGrabScreenOne(chip);
                         JoypadGrabScreenOne(next);

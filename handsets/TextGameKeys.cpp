@@ -159,7 +159,7 @@ void CInterface_KV1::OnTextKey(CChip* chip, const CKeyCom& key, int kind) {
         chip->ClearPlacement();
 
     if (onTiles && !chip->IsOnWall()) {
-        if (m_session->GetPlayMode() != 0 && !chip->m_teamActive)
+        if (m_session->GetPlayMode() != PlayMode::Everyone && !chip->m_teamActive)
             return;
         // A tile of one's own: the first one no chip stands on.
         for (int i = 0; wall && i < wall->GetTileCount(); ++i) {
@@ -190,7 +190,7 @@ void CInterface_KV1::OnTextKey(CChip* chip, const CKeyCom& key, int kind) {
                 under->Invalidate();
                 m_session->SetWallRedrawNeeded();
                 chip->m_modeShown = 0;
-                if (m_session->GetPlayMode() == 1) {
+                if (m_session->GetPlayMode() == PlayMode::TeamTurns) {
                     CChip* next = m_session->PassTurn(chip, m_session->GetWallArea(), wall);
                     ShowTextEntryScreen(chip, kind == 3);
                     if (next)

@@ -518,7 +518,7 @@ void CInteractive::PlaceChips(CWall* wall, bool place) {
 
     std::vector<CChip*> players;
     for (auto& chip : m_chips)
-        if (m_playMode == 0 || chip->m_teamActive)
+        if (m_playMode == PlayMode::Everyone || chip->m_teamActive)
             players.push_back(chip.get());
     size_t next = 0;
     if (textGame) {

@@ -274,13 +274,13 @@ CChip* NextTeamMate(const CInteractive& session, const CChip* chip) {
     return nullptr;
 }
 
-int RelayPeriod(int playMode) {
+int RelayPeriod(PlayMode playMode) {
     switch (playMode) {
-    case 2:
+    case PlayMode::Relay10:
         return 10000;
-    case 3:
+    case PlayMode::Relay20:
         return 20000;
-    case 4:
+    case PlayMode::Relay30:
         return 30000;
     default:
         return 0;
@@ -460,7 +460,7 @@ bool CInteractive::CanPause() const {
 bool CInteractive::CanChangePlayMode() {
     if (m_currentGame && m_currentGame->SupportsPlayModes())
         return true;
-    m_playMode = 0;
+    m_playMode = PlayMode::Everyone;
     return false;
 }
 

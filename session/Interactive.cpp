@@ -64,7 +64,7 @@ void CInteractive::Initialise() {
     m_mode = SessionMode::Idle;
     m_previousMode = SessionMode::Idle;
     m_modeBeforeBusy = SessionMode::Idle;
-    m_playMode = 0;
+    m_playMode = PlayMode::Everyone;
     m_teamCount = 8;
     m_revealThreshold = 1;
     m_answerLockOut = true;

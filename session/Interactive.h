@@ -5,6 +5,7 @@
 
 #include "document/GameDisplay.h"
 #include "document/GameType.h"
+#include "document/PlayMode.h"
 #include "document/Session.h"
 #include "platform/Geometry.h"
 #include "platform/HidTransport.h"
@@ -497,8 +498,8 @@ public:
     // ===== end of medals
 
     // The play variant chosen in a game (0 none) and the results-changed mark the document reads.
-    int GetPlayMode() const { return m_playMode; }
-    void SetPlayMode(int mode) { m_playMode = mode; }
+    PlayMode GetPlayMode() const { return m_playMode; }
+    void SetPlayMode(PlayMode mode) { m_playMode = mode; }
     void SetResultsChanged() { m_resultsChanged = true; }
     bool TakeResultsChanged() {
         const bool changed = m_resultsChanged;
@@ -580,7 +581,7 @@ private:
     bool m_identifyByCode = false;
     bool m_secondRegisterOption = false;
     int m_textEntryChoice = 0;
-    int m_playMode = 0;
+    PlayMode m_playMode = PlayMode::Everyone;
     bool m_resultsChanged = false;
     // ===== Games state
     std::vector<std::unique_ptr<CGame>> m_games;

@@ -101,7 +101,7 @@ CChip* CInterface::CreateChipForKey(const CKeyCom& key) {
     if (!m_session)
         return nullptr;
     CGame* game = m_session->GetCurrentGame();
-    if (game && game->UsesTeamTurns() && m_session->GetPlayMode() != 0)
+    if (game && game->UsesTeamTurns() && m_session->GetPlayMode() != PlayMode::Everyone)
         return nullptr;
     CChip* chip = m_session->ConnectHandset(key.m_handset, -1, true, 0);
     if (chip && game) {

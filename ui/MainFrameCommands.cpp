@@ -82,7 +82,7 @@ void CMainFrame::RegisterFrameCommands() {
             // without one, and the variant chosen between games must last until the next start.
             CInteractive* session = GetSession();
             cmdUI->Enable(session && session->GetCurrentGame() && session->CanChangePlayMode());
-            cmdUI->SetCheck(session && session->GetPlayMode() == mode);
+            cmdUI->SetCheck(session && session->GetPlayMode() == PlayMode(mode));
         });
     }
 

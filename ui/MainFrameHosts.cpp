@@ -625,7 +625,7 @@ bool CFrameDocumentHost::IsGrabAllowed() const {
     return session && session->IsGrabAllowed();
 }
 
-void CFrameDocumentHost::SetPlayMode(int mode) {
+void CFrameDocumentHost::SetPlayMode(PlayMode mode) {
     if (CInteractive* session = FrameSession())
         session->SetPlayMode(mode);
 }

@@ -148,7 +148,7 @@ public:
     bool GetMoveOption() const override;
     void ToggleGrabAllowed() override;
     bool IsGrabAllowed() const override;
-    void SetPlayMode(int mode) override;
+    void SetPlayMode(PlayMode mode) override;
     bool CanPause() const override;
     void TouchAllChips() override;
     void ShowPaused(bool paused) override;

@@ -267,7 +267,7 @@ public:
             m_pageList.append(m_pages.back().get());
         }
         if ((m_teacher & 8) && m_game->SupportsPlayModes())
-            m_session.SetPlayMode(1);
+            m_session.SetPlayMode(PlayMode::TeamTurns);
         Start(true);
     }
 
@@ -281,7 +281,7 @@ public:
         m_session.RemoveAllResultSets();
         m_session.SetWallList(nullptr);
         m_session.SetHost(nullptr);
-        m_session.SetPlayMode(0);
+        m_session.SetPlayMode(PlayMode::Everyone);
         CBuzzerWindow::Install({});
         SetCurrentClass(m_previousClass);
     }

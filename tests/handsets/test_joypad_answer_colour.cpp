@@ -450,10 +450,10 @@ TEST_F(JoypadAnswerColour, ThirtyHandsetsJoinMidGameAndEveryAnswerTheyGaveIsInTh
     session.SetHost(&activityHost);
 
     // In team play a handset unknown to the session is refused.
-    session.SetPlayMode(1);
+    session.SetPlayMode(PlayMode::TeamTurns);
     pressAll(kAction, {40});
     EXPECT_EQ(session.FindChip(40), nullptr);
-    session.SetPlayMode(0);
+    session.SetPlayMode(PlayMode::Everyone);
 
     // Twenty-nine more handsets register with the receiver (handset 21 is there already) and join
     // its session: each one's handset shows the instructions.

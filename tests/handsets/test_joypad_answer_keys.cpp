@@ -326,7 +326,7 @@ TEST_F(JoypadAnswerKeys, XPassesTheTurnInPlayModeOneUnlessANumberIsChosen) {
         Start({1, 2});
         Chip(1)->SetColour(0);
         Chip(2)->SetColour(0);
-        session.SetPlayMode(1);
+        session.SetPlayMode(PlayMode::TeamTurns);
         Chip(1)->m_teamActive = 1;
         Chip(2)->m_teamActive = 0;
         // The waiting team mate's keys are ignored off the wall.
@@ -358,7 +358,7 @@ TEST_F(JoypadAnswerKeys, XPassesTheTurnInPlayModeOneUnlessANumberIsChosen) {
             EXPECT_FALSE(Chip(1)->IsOnWall());
             EXPECT_EQ(Chip(2)->m_teamActive, 1);
         }
-        session.SetPlayMode(0);
+        session.SetPlayMode(PlayMode::Everyone);
         session.SetCurrentGame(nullptr);
         session.RemoveAllChips();
         session.RemoveAllResultSets();

@@ -244,7 +244,7 @@ TEST_F(JoypadKeys, ActionKeyPassesTheTurnInPlayModeOne) {
     CChip* b = Join(2);
     a->SetColour(0);
     b->SetColour(0);
-    session.SetPlayMode(1);
+    session.SetPlayMode(PlayMode::TeamTurns);
     a->m_teamActive = 1;
     // The inactive team mate's keys are ignored off the wall.
     Press(2, kRight);

@@ -203,8 +203,8 @@ TEST_F(ColourJoypadScreens, AHandsetJoiningTheRunningGameGetsTheInstructions) {
     game->Attach(&session);
     driver.SetListener(game);
     session.InitGrabAllowed();
-    for (const int playMode : {0, 1}) {
-        SCOPED_TRACE(playMode);
+    for (const PlayMode playMode : {PlayMode::Everyone, PlayMode::TeamTurns}) {
+        SCOPED_TRACE(int(playMode));
         session.SetPlayMode(playMode);
         // The handset joins the running game as a new one, in team play too.
         ASSERT_TRUE(chip->IsWaiting());
@@ -223,7 +223,7 @@ TEST_F(ColourJoypadScreens, AHandsetJoiningTheRunningGameGetsTheInstructions) {
         EXPECT_EQ(shown->TextOf(17), QString::number(kHandset));
     }
     // While the session is paused the joining handset reads "PAUSED".
-    session.SetPlayMode(0);
+    session.SetPlayMode(PlayMode::Everyone);
     session.SetMode(SessionMode::Paused);
     chip->m_needsReset = 1;
     screens.Clear();

@@ -60,7 +60,7 @@ protected:
         session.SetCurrentGame(nullptr);
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
-        session.SetPlayMode(0);
+        session.SetPlayMode(PlayMode::Everyone);
         session.SetQuizOption(false);
     }
     void Join(std::initializer_list<int> ids) {
@@ -285,7 +285,7 @@ protected:
         Join({1, 2, 3, 4}); // teams 0, 1, 0, 1
     }
     // The joypad game with the active players laid out row by row.
-    void StartTeams(int playMode) {
+    void StartTeams(PlayMode playMode) {
         session.SetPlayMode(playMode);
         Start(5);
         session.PlaceChips(&wall, true);
@@ -294,7 +294,7 @@ protected:
 };
 
 TEST_F(TeamTest, TheFirstChipOfEachTeamPlaysFirst) {
-    StartTeams(1);
+    StartTeams(PlayMode::TeamTurns);
     QList<int> active;
     for (int i = 0; i < session.GetChipCount(); ++i)
         active << session.GetChip(i)->m_teamActive;
@@ -305,7 +305,7 @@ TEST_F(TeamTest, TheFirstChipOfEachTeamPlaysFirst) {
 }
 
 TEST_F(TeamTest, InPlayMode3TheRelayPassesEvery20SecondsWithARisingTick) {
-    StartTeams(3);
+    StartTeams(PlayMode::Relay20);
     services.sounds.clear();
     clock.ticks = 500000;
     session.StepTeamRelay(session.GetWallArea(), &wall); // the relay starts
@@ -340,7 +340,7 @@ TEST_F(TeamTest, InPlayMode3TheRelayPassesEvery20SecondsWithARisingTick) {
 }
 
 TEST_F(TeamTest, TheRelayRunsOnlyInTimedPlayModesOfATeamGame) {
-    for (int mode : {0, 1}) {
+    for (PlayMode mode : {PlayMode::Everyone, PlayMode::TeamTurns}) {
         StartTeams(mode);
         services.sounds.clear();
         clock.ticks = 800000;
@@ -348,9 +348,9 @@ TEST_F(TeamTest, TheRelayRunsOnlyInTimedPlayModesOfATeamGame) {
             clock.ticks += 100;
             session.StepTeamRelay(session.GetWallArea(), &wall);
         }
-        EXPECT_TRUE(services.sounds.isEmpty()) << mode;
+        EXPECT_TRUE(services.sounds.isEmpty()) << int(mode);
     }
-    session.SetPlayMode(2);
+    session.SetPlayMode(PlayMode::Relay10);
     Start(0); // the poll takes no turns
     services.sounds.clear();
     for (int i = 0; i < 200; ++i) {
@@ -361,7 +361,7 @@ TEST_F(TeamTest, TheRelayRunsOnlyInTimedPlayModesOfATeamGame) {
 }
 
 TEST_F(TeamTest, PassingTheTurnHandsTheTileTextAndTheGrabToTheNextTeamMate) {
-    StartTeams(1);
+    StartTeams(PlayMode::TeamTurns);
     wall.GetTileAt(0, 0)->m_faceText = QStringLiteral("ab");
     CChip* first = session.FindChip(1);
     first->m_grab = 2;
@@ -384,7 +384,7 @@ TEST_F(TeamTest, PassingTheTurnHandsTheTileTextAndTheGrabToTheNextTeamMate) {
 }
 
 TEST_F(TeamTest, HandingOverFromAWaitingChipChangesOnlyTheActiveMarks) {
-    StartTeams(1);
+    StartTeams(PlayMode::TeamTurns);
     CChip* waiting = session.FindChip(3);
     CChip* other = session.FindChip(1);
     waiting->m_teamActive = 1;
@@ -440,7 +440,7 @@ protected:
 };
 
 TEST_F(JoinByKeyTest, NoHandsetJoinsDuringTeamPlay) {
-    session.SetPlayMode(1);
+    session.SetPlayMode(PlayMode::TeamTurns);
     Start(5);
     Press(9);
     EXPECT_EQ(session.FindChip(9), nullptr);
@@ -554,13 +554,13 @@ TEST_F(StartTest, StackedChipsFollowTheSideColumn) {
 TEST_F(StartTest, PauseAndPlayModesFollowTheReceiverAndTheGame) {
     Start(0);
     EXPECT_TRUE(session.CanPause());
-    session.SetPlayMode(3);
+    session.SetPlayMode(PlayMode::Relay20);
     EXPECT_FALSE(session.CanChangePlayMode());
-    EXPECT_EQ(session.GetPlayMode(), 0);
+    EXPECT_EQ(session.GetPlayMode(), PlayMode::Everyone);
     Start(5);
-    session.SetPlayMode(3);
+    session.SetPlayMode(PlayMode::Relay20);
     EXPECT_TRUE(session.CanChangePlayMode());
-    EXPECT_EQ(session.GetPlayMode(), 3);
+    EXPECT_EQ(session.GetPlayMode(), PlayMode::Relay20);
     session.SetCurrentReceiver(nullptr);
     EXPECT_FALSE(session.CanPause());
 }

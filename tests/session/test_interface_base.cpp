@@ -221,16 +221,19 @@ TEST(ReceiverBase, AChipGetsTheDriversWallOnlyWhenItHasNone) {
 TEST(ReceiverBase, LateJoinersAreRefusedOnlyInAPlayVariantOfAGameThatRefusesThem) {
     const struct {
         int refuses;
-        int playMode;
+        PlayMode playMode;
         bool joins;
-    } cases[] = {{0, 0, true}, {0, 2, true}, {1, 0, true}, {1, 2, false}};
+    } cases[] = {{0, PlayMode::Everyone, true},
+                 {0, PlayMode::Relay10, true},
+                 {1, PlayMode::Everyone, true},
+                 {1, PlayMode::Relay10, false}};
     for (const auto& c : cases) {
         DriverFixture f;
         f.game.teamTurns = c.refuses != 0;
         f.session.SetPlayMode(c.playMode);
         f.driver.HandleKey(Key(12, 4));
-        EXPECT_EQ(f.session.FindChip(12) != nullptr, c.joins) << c.refuses << c.playMode;
-        EXPECT_EQ(f.game.keys, c.joins ? 1 : 0) << c.refuses << c.playMode;
+        EXPECT_EQ(f.session.FindChip(12) != nullptr, c.joins) << c.refuses << int(c.playMode);
+        EXPECT_EQ(f.game.keys, c.joins ? 1 : 0) << c.refuses << int(c.playMode);
     }
     // Without a game the key joins its handset but goes nowhere.
     DriverFixture f;

@@ -151,7 +151,7 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
         session.SetRevealThreshold(10);
         session.SetAnswerLockOut(false);
         session.SetMode(SessionMode::Running);
-        session.SetPlayMode(2);
+        session.SetPlayMode(PlayMode::Relay10);
         session.gameDocument = &document;
         session.SetPrivateGame(false);
         session.SetWallRedrawNeeded();
@@ -162,7 +162,7 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
         EXPECT_EQ(session.GetRevealThreshold(), 1);
         EXPECT_TRUE(session.GetAnswerCheckOption());
         EXPECT_EQ(session.GetMode(), SessionMode::Idle);
-        EXPECT_EQ(session.GetPlayMode(), 0);
+        EXPECT_EQ(session.GetPlayMode(), PlayMode::Everyone);
         EXPECT_EQ(session.gameDocument, nullptr);
         EXPECT_EQ(session.GetResultSet(), nullptr);
         EXPECT_FALSE(session.hasResultSet);

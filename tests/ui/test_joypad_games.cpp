@@ -123,7 +123,7 @@ TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
     JoypadGames f;
     ASSERT_TRUE(f.StartFromRibbon(7));
     ASSERT_EQ(f.app.session.GetCurrentGameType(), 7);
-    f.app.session.SetPlayMode(1);
+    f.app.session.SetPlayMode(PlayMode::TeamTurns);
     f.app.session.InitTeamTurns();
     ASSERT_TRUE(f.app.session.IsGrabAllowed());
     CWall* wall = f.doc->m_pWall;
@@ -190,7 +190,7 @@ TEST(JoypadGames, KeypadsJoinARunningGameExceptDuringTeamPlay) {
     ASSERT_EQ(f.app.session.GetChipCount(), kPupils);
 
     // In team play a new keypad's key is dropped: no chip, nothing sent to it.
-    f.app.session.SetPlayMode(1);
+    f.app.session.SetPlayMode(PlayMode::TeamTurns);
     f.app.session.InitTeamTurns();
     f.Sent();
     f.Press(31, kRight);
@@ -201,7 +201,7 @@ TEST(JoypadGames, KeypadsJoinARunningGameExceptDuringTeamPlay) {
 
     // Each for himself, the keypad joins: its chip waits at home and the handset gets its waiting
     // screen, the idle command; its next arrow key takes it onto the wall.
-    f.app.session.SetPlayMode(0);
+    f.app.session.SetPlayMode(PlayMode::Everyone);
     f.Press(32, kAction);
     CChip* joined = f.app.session.FindChip(32);
     ASSERT_NE(joined, nullptr);

@@ -319,16 +319,36 @@ TEST(SessionCommands, PauseEdgeCases) {
     EXPECT_FALSE(f.Enabled(ID_GAME_PAUSE));
 }
 
+TEST(SessionCommands, EachPlayVariantCommandChoosesItsVariantAndTicksOnlyItself) {
+    SessionCommands f;
+    const struct {
+        UINT command;
+        PlayMode mode;
+    } variants[] = {{ID_PLAY_MODE_FIRST, PlayMode::Everyone},
+                    {ID_PLAY_MODE_FIRST + 1, PlayMode::TeamTurns},
+                    {ID_PLAY_MODE_FIRST + 2, PlayMode::Relay10},
+                    {ID_PLAY_MODE_FIRST + 3, PlayMode::Relay20},
+                    {ID_PLAY_MODE_FIRST + 4, PlayMode::Relay30}};
+    ASSERT_TRUE(f.StartFromRibbon(5));
+    for (const auto& v : variants) {
+        SCOPED_TRACE(int(v.command - ID_PLAY_MODE_FIRST));
+        EXPECT_TRUE(f.Ribbon(v.command));
+        EXPECT_EQ(f.app.session.GetPlayMode(), v.mode);
+        for (const auto& other : variants)
+            EXPECT_EQ(f.Checked(other.command), other.command == v.command);
+    }
+}
+
 TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunningGame) {
     SessionCommands f;
     // No game: the ribbon's variants are off; the command itself only stores the variant.
     EXPECT_FALSE(f.Enabled(ID_PLAY_MODE_FIRST + 2));
     EXPECT_TRUE(CCommandRouter::Instance().Execute(ID_PLAY_MODE_FIRST + 2));
-    EXPECT_EQ(f.app.session.GetPlayMode(), 2);
+    EXPECT_EQ(f.app.session.GetPlayMode(), PlayMode::Relay10);
     EXPECT_EQ(f.app.session.GetMode(), SessionMode::Idle);
     EXPECT_TRUE(f.spy.log.filter("Start Game").isEmpty());
     CCommandRouter::Instance().UpdateAll();
-    EXPECT_EQ(f.app.session.GetPlayMode(), 2) << "kept for the next start";
+    EXPECT_EQ(f.app.session.GetPlayMode(), PlayMode::Relay10) << "kept for the next start";
 
     // A game that takes variants restarts with the new one.
     CGame* joypad = f.app.session.GetGameOfType(GameType::Joypad);
@@ -339,7 +359,7 @@ TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunning
     EXPECT_TRUE(f.Checked(ID_PLAY_MODE_FIRST + 2));
     const qsizetype starts = f.spy.log.filter("Start Game").size();
     EXPECT_TRUE(f.Ribbon(ID_PLAY_MODE_FIRST + 3));
-    EXPECT_EQ(f.app.session.GetPlayMode(), 3);
+    EXPECT_EQ(f.app.session.GetPlayMode(), PlayMode::Relay20);
     EXPECT_EQ(f.spy.log.filter("Start Game").size(), starts + 1);
     EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
 }
