@@ -253,10 +253,12 @@ TEST_F(WindowModes, APinnedHelpPaneComesBackPinnedAtItsWidthAfterFullScreenAndTh
     ASSERT_FALSE(strip->IsAutoHidden(help));
     ASSERT_TRUE(PumpUntil([&] { return help->isVisible() && help->width() > 0; }, 3000));
     const int width = help->width();
-    for (const std::vector<int>& way :
-         {std::vector<int>{2, 0}, std::vector<int>{3, 0}, std::vector<int>{2, 3, 0}}) {
+    using Way = std::vector<WindowMode>;
+    for (const Way& way : {Way{WindowMode::FullScreen, WindowMode::Normal},
+                           Way{WindowMode::DesktopOverlay, WindowMode::Normal},
+                           Way{WindowMode::FullScreen, WindowMode::DesktopOverlay, WindowMode::Normal}}) {
         SCOPED_TRACE(::testing::PrintToString(way));
-        for (int mode : way)
+        for (WindowMode mode : way)
             Enter(mode);
         EXPECT_FALSE(strip->IsAutoHidden(help)) << "the pinned help pane came back unpinned";
         EXPECT_TRUE(PumpUntil([&] { return help->isVisible(); }, 3000))
