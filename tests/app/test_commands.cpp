@@ -183,8 +183,9 @@ TEST_F(AppCommands, AFileThatIsNoActivityOrDamagedOpensNothingWhicheverWayItCome
         CZephkoraApp app;
         app.commandLine = {lesson};
         ASSERT_TRUE(app.InitInstance());
-        if (language == QLatin1String("deu"))
+        if (language == QLatin1String("deu")) {
             ASSERT_TRUE(GetText(1949).contains(QStringLiteral("keine Zephkora-Aktivität")));
+        }
         CMainFrame* frame = app.GetMainFrame();
         CZephkoraDoc* open = ActiveActivity(app);
         ASSERT_NE(open, nullptr);

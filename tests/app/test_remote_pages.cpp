@@ -1,6 +1,7 @@
 // What the web service sends is shown as text: the news window and the service's words in a
 // message box never read a file or a resource the page names.
 #include "app/StartupTestSupport.h"
+#include "support/AnswerWhenShown.h"
 #include "support/LocalHttpServer.h"
 #include "support/RecordingHttpServer.h"
 #include "ui/NewsDlg.h"
@@ -17,37 +18,6 @@
 #include <unistd.h>
 
 namespace remote_pages {
-
-// Answers the first window of type W that shows while the caller's step runs, once it is up.
-template <class W> class AnswerWhenShown : public QObject {
-public:
-    explicit AnswerWhenShown(std::function<void(W&)> answer) : m_answer(std::move(answer)) {
-        qApp->installEventFilter(this);
-    }
-    ~AnswerWhenShown() override { qApp->removeEventFilter(this); }
-    bool answered = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!answered && event->type() == QEvent::Show) {
-            if (auto* window = qobject_cast<W*>(watched)) {
-                answered = true;
-                QPointer<W> shown(window);
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, shown] {
-                        if (shown)
-                            m_answer(*shown);
-                    },
-                    Qt::QueuedConnection);
-            }
-        }
-        return false;
-    }
-
-private:
-    std::function<void(W&)> m_answer;
-};
 
 qint64 ResidentBytes() {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -111,7 +81,7 @@ TEST_F(AppTest, TheNewsWindowShowsThePagesTextAndReadsNothingThePageNames) {
     int red = -1;
     qint64 grown = 0;
     const qint64 before = remote_pages::ResidentBytes();
-    remote_pages::AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
+    AnswerWhenShown<CNewsDlg> answer([&](CNewsDlg& news) {
         shownText = news.Browser()->toPlainText();
         red = remote_pages::RedPixels(*news.Browser()->viewport());
         grown = remote_pages::ResidentBytes() - before;
@@ -140,7 +110,7 @@ TEST_F(AppTest, TheServicesWordsShowInAMessageBoxAsWrittenAndNameNoPicture) {
 
     QString shownText;
     int red = -1;
-    remote_pages::AnswerWhenShown<QMessageBox> answer([&](QMessageBox& box) {
+    AnswerWhenShown<QMessageBox> answer([&](QMessageBox& box) {
         for (QLabel* label : box.findChildren<QLabel*>())
             if (label->text().contains("Danke"))
                 shownText = label->text();

@@ -4,6 +4,7 @@
 #include "platform/framework/CommandRouter.h"
 #include "services/CommandIds.h"
 #include "services/Registry.h"
+#include "support/AnswerWhenShown.h"
 #include "ui/AboutDlg.h"
 #include "ui/AllowDlg.h"
 #include "ui/CharacterPickerDlg.h"
@@ -45,37 +46,6 @@ QAction* Act(UINT id) {
     CCommandRouter::Instance().UpdateAction(id);
     return action;
 }
-
-// Answers the first window of type W that shows while the caller's step runs, once it is up.
-template <class W> class AnswerWhenShown : public QObject {
-public:
-    explicit AnswerWhenShown(std::function<void(W&)> answer) : m_answer(std::move(answer)) {
-        qApp->installEventFilter(this);
-    }
-    ~AnswerWhenShown() override { qApp->removeEventFilter(this); }
-    bool answered = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!answered && event->type() == QEvent::Show) {
-            if (auto* window = qobject_cast<W*>(watched)) {
-                answered = true;
-                QPointer<W> shown(window);
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, shown] {
-                        if (shown)
-                            m_answer(*shown);
-                    },
-                    Qt::QueuedConnection);
-            }
-        }
-        return false;
-    }
-
-private:
-    std::function<void(W&)> m_answer;
-};
 
 // The program's language changes as a restart (or a resume) reads it again.
 void UseLanguage(CZephkoraApp& app, const char* code) {
@@ -139,7 +109,7 @@ TEST_F(GermanRun, TheSaveQuestionsButtonsSpeakTheProgramsLanguage) {
         ASSERT_NE(doc, nullptr);
         doc->SetModifiedFlag(true);
         QSet<QString> buttons;
-        german_run::AnswerWhenShown<QMessageBox> answer([&](QMessageBox& box) {
+        AnswerWhenShown<QMessageBox> answer([&](QMessageBox& box) {
             for (QAbstractButton* button : box.buttons())
                 buttons << german_run::Shown(button->text());
             box.button(QMessageBox::Cancel)->click();
@@ -159,8 +129,8 @@ TEST_F(GermanRun, TheFileAndPrintDialogsShowNoEnglishWord) {
         german_run::UseLanguage(f.app, code);
         QSet<QString> shown;
         // Printing asks for the worksheet's options first.
-        german_run::AnswerWhenShown<CPrintWorksheet> options([](CPrintWorksheet& d) { d.EndDialog(IDOK); });
-        german_run::AnswerWhenShown<Window> answer([&](Window& window) {
+        AnswerWhenShown<CPrintWorksheet> options([](CPrintWorksheet& d) { d.EndDialog(IDOK); });
+        AnswerWhenShown<Window> answer([&](Window& window) {
             shown = german_run::ShownTexts(window);
             window.reject();
         });
@@ -232,7 +202,7 @@ TEST_F(GermanRun, EveryDialogShowsItsTextsWhole) {
             SCOPED_TRACE(std::string(code) + " " + d.what);
             std::unique_ptr<CDialog> dialog = d.make();
             QStringList cut;
-            german_run::AnswerWhenShown<CDialog> answer([&](CDialog& shown) {
+            AnswerWhenShown<CDialog> answer([&](CDialog& shown) {
                 const QRect inside = shown.rect();
                 for (QWidget* w : shown.findChildren<QWidget*>()) {
                     if (!w->isVisibleTo(&shown) || w->parentWidget() != &shown)
