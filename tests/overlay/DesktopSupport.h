@@ -8,6 +8,7 @@
 
 #include "platform/x11/X11Overlay.h"
 
+#include <QCursor>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWidget>
@@ -77,3 +78,19 @@ inline int StackingPlace(const QWidget* w) {
     return w->windowHandle() ? int(X11Overlay::ClientStacking().indexOf(unsigned(w->windowHandle()->winId())))
                              : -1;
 }
+
+// Puts the pointer back where it was when made: a test that clicks leaves no pointer over the
+// place where the next test's windows appear.
+class PointerKeptInPlace {
+public:
+    PointerKeptInPlace() : m_at(QCursor::pos()) {}
+    ~PointerKeptInPlace() {
+        if (X11Overlay::IsAvailable())
+            X11Overlay::WindowUnderPointerAt(m_at);
+    }
+    PointerKeptInPlace(const PointerKeptInPlace&) = delete;
+    PointerKeptInPlace& operator=(const PointerKeptInPlace&) = delete;
+
+private:
+    QPoint m_at;
+};

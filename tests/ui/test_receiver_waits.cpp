@@ -1,8 +1,8 @@
-// The teacher's input while the program waits for a receiver that never answers: keys and clicks
-// posted to the main window reach it within 100 ms of the program's clock, while the wait still
-// runs; a command given meanwhile runs once, right after the wait, never inside it. The waits are
-// real ones of the real drivers: a colour receiver that never confirms its mode, a serial port that
-// opens but never answers, and a colour receiver that never starts a new handset session.
+// A command the teacher gives while the program waits for a receiver that never answers runs
+// once, right after the wait, never inside it. The waits are real ones of the real drivers: a
+// colour receiver that never confirms its mode, a serial port that opens but never answers, and a
+// colour receiver that never starts a new handset session. (That keys and clicks reach the window
+// meanwhile is shown with real input on a desktop, in the overlay tests.)
 
 #include "app/ZephkoraApp.h"
 #include "handsets/EventWait.h"
@@ -17,70 +17,31 @@
 #include "ui/MainFrame.h"
 
 #include <QCoreApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 namespace {
 
 // A command of the tests' own, handled by the main window.
 constexpr UINT kReceiverWaitProbeCommand = 0xE7F3;
-constexpr uint32_t kReceiverWaitLongestDelayMs = 100;
 
-// Posts a key press and a mouse click to the window whenever a receiver wait runs and the last
-// pair has arrived, and measures in the program's clock how long each took to arrive. The first
-// time, it also gives the window a command.
-class InputDuringWaitProbe : public QObject {
+// Gives the window the command, through its shared action, the first time a receiver wait runs.
+class CommandDuringWait : public QObject {
 public:
-    explicit InputDuringWaitProbe(QWidget* window) : m_window(window) {
-        window->installEventFilter(this);
-        connect(&m_poster, &QTimer::timeout, this, [this] { PostIfWaiting(); });
-        m_poster.start(0);
+    CommandDuringWait() {
+        connect(&m_turns, &QTimer::timeout, this, [this] {
+            if (given || !CEventWait::IsWaiting())
+                return;
+            given = true;
+            CCommandRouter::Instance().Action(kReceiverWaitProbeCommand)->trigger();
+        });
+        m_turns.start(0);
     }
-    ~InputDuringWaitProbe() override { m_window->removeEventFilter(this); }
 
-    int deliveredDuringWait = 0;
-    int deliveredAfterWait = 0;
-    uint32_t longestDelay = 0;
-    bool commandGiven = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const bool key =
-            event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F19;
-        const bool click = event->type() == QEvent::MouseButtonPress;
-        if (watched != m_window || (!key && !click) || m_awaited == 0)
-            return false;
-        longestDelay = std::max(longestDelay, GetTickCount() - m_postedAt);
-        ++(CEventWait::IsWaiting() ? deliveredDuringWait : deliveredAfterWait);
-        --m_awaited;
-        return false;
-    }
+    bool given = false;
 
 private:
-    void PostIfWaiting() {
-        if (!CEventWait::IsWaiting() || m_awaited != 0)
-            return;
-        m_postedAt = GetTickCount();
-        m_awaited = 2;
-        QCoreApplication::postEvent(m_window, new QKeyEvent(QEvent::KeyPress, Qt::Key_F19, Qt::NoModifier));
-        const QPointF at(4, 4);
-        QCoreApplication::postEvent(m_window,
-                                    new QMouseEvent(QEvent::MouseButtonPress, at, m_window->mapToGlobal(at),
-                                                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-        if (!commandGiven) {
-            commandGiven = true;
-            CCommandRouter::Instance().Action(kReceiverWaitProbeCommand)->trigger();
-        }
-    }
-
-    QWidget* m_window;
-    QTimer m_poster;
-    uint32_t m_postedAt = 0;
-    int m_awaited = 0;
+    QTimer m_turns;
 };
 
 class ReceiverWaitTest : public ::testing::Test {
@@ -111,17 +72,13 @@ protected:
         FlushDeletes();
     }
 
-    // Runs the wait with the probe at work, then lets the event loop take what is left.
-    void CheckInputDuring(const std::function<void()>& wait) {
+    // Runs the wait with the command given during it, then lets the event loop take what is left.
+    void CheckCommandDuring(const std::function<void()>& wait) {
         {
-            InputDuringWaitProbe probe(frame);
+            CommandDuringWait command;
             wait();
             QCoreApplication::processEvents();
-            EXPECT_GE(probe.deliveredDuringWait, 6) << "keys and clicks arrived while the wait ran";
-            // Only the pair posted at the wait's last turn may arrive after it.
-            EXPECT_LE(probe.deliveredAfterWait, 2);
-            EXPECT_LT(probe.longestDelay, kReceiverWaitLongestDelayMs);
-            EXPECT_TRUE(probe.commandGiven);
+            EXPECT_TRUE(command.given) << "no receiver wait ran";
         }
         EXPECT_EQ(commandRuns, 1);
         EXPECT_FALSE(commandRanInsideAWait);
@@ -141,28 +98,29 @@ protected:
 
 } // namespace
 
-TEST_F(ReceiverWaitTest, AColourReceiverThatNeverConfirmsItsModeHoldsNoInput) {
+TEST_F(ReceiverWaitTest, AColourReceiverThatNeverConfirmsItsModeRunsACommandGivenMeanwhileRightAfterIt) {
     sim.modeAnswer = -1;
-    CheckInputDuring([&] { session.ConnectReceiver(); });
+    CheckCommandDuring([&] { session.ConnectReceiver(); });
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr);
 }
 
-TEST_F(ReceiverWaitTest, ASerialPortThatNeverAnswersHoldsNoInput) {
+TEST_F(ReceiverWaitTest, ASerialPortThatNeverAnswersRunsACommandGivenMeanwhileRightAfterIt) {
     sim.present = false;
     PseudoTerminal silentPort;
     ASSERT_TRUE(silentPort.IsValid());
     qputenv("ZEPHKORA_SERIAL_PORTS", silentPort.SlavePath().toLocal8Bit());
-    CheckInputDuring([&] { session.ConnectReceiver(); });
+    CheckCommandDuring([&] { session.ConnectReceiver(); });
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr);
     // The port was opened and asked for its version: the wait was the serial receiver's.
     EXPECT_TRUE(silentPort.TakeWritten().contains(QByteArray("\x7E\x01\x29\xCE", 4)));
 }
 
-TEST_F(ReceiverWaitTest, AColourReceiverThatNeverStartsAHandsetSessionHoldsNoInput) {
+TEST_F(ReceiverWaitTest,
+       AColourReceiverThatNeverStartsAHandsetSessionRunsACommandGivenMeanwhileRightAfterIt) {
     sim.answersSession = false;
     session.ConnectReceiver();
     ASSERT_TRUE(session.IsColourReceiver());
     // The class register's sign-in screens start with a new handset session.
-    CheckInputDuring([&] { session.SetReceiverSignInMode(nullptr, 1); });
+    CheckCommandDuring([&] { session.SetReceiverSignInMode(nullptr, 1); });
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr) << "the link of a receiver that never answers is shut";
 }
