@@ -10,9 +10,12 @@
 #include <QChar>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -58,6 +61,45 @@ int PlainLetter(int code) {
         return 0;
     const int base = c.decomposition().at(0).unicode();
     return base > 32 && base < kv2font::kFirstGlyph ? base : 0;
+}
+
+// A glyph's cells: its bitmap packed column by column, each column the font's rows from the top.
+class GlyphCells {
+public:
+    GlyphCells(const QByteArray& bitmap, int rows)
+        : m_bitmap(bitmap), m_rows(rows), m_columns((int(bitmap.size()) * 8 + rows - 1) / rows) {}
+
+    int Rows() const { return m_rows; }
+    int Columns() const { return m_columns; }
+    bool Ink(int x, int y) const {
+        const int bit = x * m_rows + y;
+        return bit / 8 < m_bitmap.size() && (uint8_t(m_bitmap[bit / 8]) >> (bit % 8) & 1u) != 0;
+    }
+    bool RowInked(int y) const {
+        for (int x = 0; x < m_columns; ++x)
+            if (Ink(x, y))
+                return true;
+        return false;
+    }
+    // Rows from the top, '#' inked.
+    std::string Picture() const {
+        std::string lines;
+        for (int y = 0; y < m_rows; ++y) {
+            for (int x = 0; x < m_columns; ++x)
+                lines += Ink(x, y) ? '#' : '.';
+            lines += '\n';
+        }
+        return lines;
+    }
+
+private:
+    QByteArray m_bitmap;
+    int m_rows;
+    int m_columns;
+};
+
+std::string Hex(int code) {
+    return "U+" + QString::number(code, 16).toUpper().rightJustified(4, '0').toStdString();
 }
 
 } // namespace
@@ -164,5 +206,79 @@ TEST(HandsetFontFiles, ProgramLoadsEveryGlyphAndMeasuresAccentsLikePlainLetters)
         EXPECT_EQ(fonts.GetGlyphNumber(0x3A9, f), before);
         EXPECT_EQ(fonts.GetGlyphNumber(0x20AC, f), before + 1);
         EXPECT_GT(fonts.CharacterWidth(0x3A9, fontBytes[f]), kv2font::Spacing(f));
+    }
+}
+
+TEST(HandsetFontFiles, EveryAccentedFormOfALetterShowsItsOwnAccent) {
+    // i \u00ec \u00ed \u00ee \u00ef, a \u00e0 \u00e1 \u00e2 ... : on a handset each must read as its own
+    // letter, however narrow the letter, so every accent keeps its pixels above the letter (under it for a
+    // cedilla or an ogonek), apart from the letter's own pixels that all its forms share.
+    for (int f = 0; f < kv2font::kFonts; ++f) {
+        SCOPED_TRACE(kFiles[f]);
+        const int rows = 4 * kv2font::SizeCode(f);
+        const std::map<int, QByteArray> glyphs = ReadFontFile(GetAppFolder() + "/fonts/" + kFiles[f]);
+        std::map<int, std::vector<int>> families;
+        for (const auto& [code, bitmap] : glyphs)
+            if (const int plain = PlainLetter(code))
+                families[plain].push_back(code);
+        ASSERT_EQ(families.count('i'), 1u);
+        EXPECT_GE(families.at('i').size(), 8u);
+
+        int checked = 0;
+        for (const auto& [plain, letters] : families) {
+            for (size_t a = 0; a < letters.size(); ++a)
+                for (size_t b = a + 1; b < letters.size(); ++b)
+                    EXPECT_NE(glyphs.at(letters[a]), glyphs.at(letters[b]))
+                        << Hex(letters[a]) << " and " << Hex(letters[b]) << " draw alike:\n"
+                        << GlyphCells(glyphs.at(letters[a]), rows).Picture();
+            if (letters.size() < 2)
+                continue; // no sibling to tell the letter's pixels from the accent's
+
+            // The letter's own pixels: those every form of it shares.
+            const GlyphCells first(glyphs.at(letters.front()), rows);
+            std::vector<bool> shared(size_t(first.Columns() * rows), true);
+            for (int code : letters) {
+                const GlyphCells cells(glyphs.at(code), rows);
+                for (int x = 0; x < first.Columns(); ++x)
+                    for (int y = 0; y < rows; ++y)
+                        shared[size_t(x * rows + y)] = shared[size_t(x * rows + y)] && cells.Ink(x, y);
+            }
+            // Its rows: the lowest run of rows holding shared pixels (two accents may share one
+            // pixel, a blank row above the letter).
+            const auto sharedRow = [&](int y) {
+                for (int x = 0; x < first.Columns(); ++x)
+                    if (shared[size_t(x * rows + y)])
+                        return true;
+                return false;
+            };
+            int bottom = rows - 1;
+            while (bottom >= 0 && !sharedRow(bottom))
+                --bottom;
+            int top = bottom;
+            while (top > 0 && sharedRow(top - 1))
+                --top;
+            if (bottom < 0) {
+                ADD_FAILURE() << "the forms of " << char(plain) << " share no pixel of their letter";
+                continue;
+            }
+
+            for (int code : letters) {
+                const GlyphCells cells(glyphs.at(code), rows);
+                const QChar mark = QChar(char16_t(code)).decomposition().at(1);
+                // A letter whose tail takes the rows below it (g) carries its cedilla above.
+                const bool below = mark.combiningClass() == 202 && bottom < rows - 1;
+                const bool above = mark.combiningClass() == 230 || (mark.combiningClass() == 202 && !below);
+                if (!below && !above)
+                    continue; // a stroke through the sign (the not-equal sign) is no accent
+                bool inked = false;
+                for (int y = below ? bottom + 1 : 0; y < (below ? rows : top); ++y)
+                    inked = inked || cells.RowInked(y);
+                EXPECT_TRUE(inked) << Hex(code) << " shows no accent " << (below ? "under" : "above")
+                                   << " its " << char(plain) << ":\n"
+                                   << cells.Picture();
+                ++checked;
+            }
+        }
+        EXPECT_GT(checked, 150);
     }
 }

@@ -10,8 +10,13 @@
 // its last column may be cut short by the byte count.
 // An accented letter takes the byte count of its plain letter in the handsets' built-in width
 // tables, so that text measures the same with or without accents; the other characters take the
-// width the outline gives them, scaled as the built-in letters are. The output is deterministic:
-// running it again on the same font reproduces data/fonts byte for byte.
+// width the outline gives them, scaled as the built-in letters are. At these sizes an outline
+// font's accents shrink to a pixel or vanish, so an accented letter is its plain letter drawn from
+// the outline with its accent drawn from a small pixel pattern of ours above it (the letter made
+// shorter where the rows above it are too few), or under it for a cedilla or an ogonek, always
+// within the letter's own columns; all the accented forms of one letter share one drawing of it.
+// The generator refuses to write a font in which two accented forms of one letter draw alike. The output is
+// deterministic: running it again on the same font reproduces data/fonts byte for byte.
 
 #include "handsets/HandsetFontWidths.h"
 
@@ -27,6 +32,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -134,25 +142,235 @@ Outline DrawInColumns(const QFont& font, char16_t code, int rows, int baseline, 
     return best;
 }
 
-// The character's cells packed column by column into the byte count: a narrower drawing is
-// centred, a wider one loses its outer columns; a byte count that ends inside a column cuts that
-// column short.
-QByteArray Bitmap(const Outline& outline, int columns, int rows, int bytes) {
-    std::vector<uint8_t> bits(size_t(columns * rows), 0);
+// A glyph's cells, column by column from the left, each column's rows from the top.
+struct Cells {
+    int columns = 0;
+    int rows = 0;
+    std::vector<uint8_t> ink;
+
+    Cells(int columnCount, int rowCount)
+        : columns(columnCount), rows(rowCount), ink(size_t(columnCount * rowCount), 0) {}
+    bool At(int x, int y) const { return ink[size_t(x * rows + y)] != 0; }
+    void Set(int x, int y) { ink[size_t(x * rows + y)] = 1; }
+    bool RowInked(int y) const {
+        for (int x = 0; x < columns; ++x)
+            if (At(x, y))
+                return true;
+        return false;
+    }
+    bool ColumnInked(int x) const {
+        return std::any_of(ink.begin() + x * rows, ink.begin() + (x + 1) * rows,
+                           [](uint8_t v) { return v != 0; });
+    }
+    int TopRow() const {
+        int y = 0;
+        while (y < rows && !RowInked(y))
+            ++y;
+        return y;
+    }
+    int BottomRow() const {
+        int y = rows - 1;
+        while (y >= 0 && !RowInked(y))
+            --y;
+        return y;
+    }
+    int LeftColumn() const {
+        int x = 0;
+        while (x < columns && !ColumnInked(x))
+            ++x;
+        return x;
+    }
+    int RightColumn() const {
+        int x = columns - 1;
+        while (x >= 0 && !ColumnInked(x))
+            --x;
+        return x;
+    }
+};
+
+// Whether the bitmap of that byte count holds the cell: a byte count that ends inside a column
+// cuts that column short.
+bool Kept(const Cells& cells, int x, int y, int bytes) {
+    return x >= 0 && x < cells.columns && y >= 0 && y < cells.rows && (x * cells.rows + y) / 8 < bytes;
+}
+
+// The character's cells in the glyph's columns and bytes: a narrower drawing is centred, a wider
+// one loses its outer columns.
+Cells Place(const Outline& outline, int columns, int rows, int bytes) {
+    Cells cells(columns, rows);
     const int offset = (outline.Width() - columns) / 2;
     for (int cx = 0; cx < columns; ++cx) {
         const int x = cx + offset;
         if (x < 0 || x >= outline.Width())
             continue;
         for (int ry = 0; ry < rows; ++ry)
-            if (outline.Ink(x, ry))
-                bits[size_t(cx * rows + ry)] = 1;
+            if (outline.Ink(x, ry) && Kept(cells, cx, ry, bytes))
+                cells.Set(cx, ry);
     }
+    return cells;
+}
+
+// The cells packed into the byte count.
+QByteArray Pack(const Cells& cells, int bytes) {
     QByteArray packed(bytes, '\0');
-    for (size_t i = 0; i < bits.size() && i / 8 < size_t(bytes); ++i)
-        if (bits[i])
+    for (size_t i = 0; i < cells.ink.size() && i / 8 < size_t(bytes); ++i)
+        if (cells.ink[i])
             packed[int(i / 8)] = char(uint8_t(packed[int(i / 8)]) | uint8_t(1u << (i % 8)));
     return packed;
+}
+
+QByteArray Bitmap(const Outline& outline, int columns, int rows, int bytes) {
+    return Pack(Place(outline, columns, rows, bytes), bytes);
+}
+
+// The letter one row shorter, its foot kept on the baseline: the row left out is one that repeats
+// the row under it (a stem, the sides of a bowl), else the one that differs least from it, so the
+// letter keeps its bars and curves.
+Cells WithoutOneRow(const Cells& cells) {
+    const int top = cells.TopRow();
+    const int bottom = cells.BottomRow();
+    // What leaving a row out costs: the cells it differs by from the row under it, then its ink (a
+    // bar is kept before a stem), then its distance from the middle.
+    const auto cost = [&cells, top, bottom](int y) {
+        int differences = 0;
+        int ink = 0;
+        for (int x = 0; x < cells.columns; ++x) {
+            differences += cells.At(x, y) != cells.At(x, y + 1) ? 1 : 0;
+            ink += cells.At(x, y) ? 1 : 0;
+        }
+        return std::make_tuple(differences, ink, std::abs(2 * y - top - bottom));
+    };
+    int dropped = top;
+    for (int y = top; y < bottom; ++y)
+        if (cost(y) < cost(dropped))
+            dropped = y;
+    Cells shorter(cells.columns, cells.rows);
+    for (int x = 0; x < cells.columns; ++x) {
+        for (int y = 0; y < cells.rows; ++y) {
+            if (!cells.At(x, y) || y == dropped)
+                continue;
+            shorter.Set(x, y < dropped ? y + 1 : y);
+        }
+    }
+    return shorter;
+}
+
+// The marks of the accented letters, by their combining characters.
+constexpr char16_t kGrave = 0x300;
+constexpr char16_t kAcute = 0x301;
+constexpr char16_t kCircumflex = 0x302;
+constexpr char16_t kTilde = 0x303;
+constexpr char16_t kMacron = 0x304;
+constexpr char16_t kBreve = 0x306;
+constexpr char16_t kDotAbove = 0x307;
+constexpr char16_t kDiaeresis = 0x308;
+constexpr char16_t kRingAbove = 0x30A;
+constexpr char16_t kDoubleAcute = 0x30B;
+constexpr char16_t kCaron = 0x30C;
+// A cedilla turned above a letter whose tail leaves no rows under it (as on a small g).
+constexpr char16_t kTurnedCommaAbove = 0x312;
+constexpr char16_t kCedilla = 0x327;
+constexpr char16_t kOgonek = 0x328;
+
+bool HangsBelow(char16_t mark) {
+    return mark == kCedilla || mark == kOgonek;
+}
+
+// An accent drawn in pixels: its rows from the top, '#' inked.
+using Pattern = std::vector<std::string>;
+
+int WidthOf(const Pattern& pattern) {
+    return int(pattern.front().size());
+}
+int HeightOf(const Pattern& pattern) {
+    return int(pattern.size());
+}
+
+// The drawings of a mark, the widest first. The one-column drawings, last, are for the letters of
+// one column (i, l): there an accent can only show itself by its rows, so each of a letter's marks
+// takes rows of its own.
+std::vector<Pattern> Patterns(char16_t mark) {
+    switch (mark) {
+    case kGrave:
+        return {{"#.", ".#"}, {"#", "#", "."}};
+    case kAcute:
+        return {{".#", "#."}, {".", "#", "#"}};
+    case kCircumflex:
+        return {{".##.", "#..#"}, {".#.", "#.#"}, {"#", ".", "."}};
+    case kCaron:
+        return {{"#.#", ".#."}, {"#", ".", "#"}};
+    case kTilde:
+        return {{".##.#", "#.##."}, {".#.#", "#.#."}, {".##", "##."}, {"#", "#", "#"}};
+    case kMacron:
+        return {{"####"}, {"###"}, {"##"}, {".", ".", "#"}};
+    case kBreve:
+        return {{"#..#", ".##."}, {"#.#", ".#."}, {".", "#", "."}};
+    case kDotAbove:
+        return {{"#"}};
+    case kDiaeresis:
+        return {{"#..#"}, {"#.#"}, {"#", ".", "#"}};
+    case kRingAbove:
+        return {{".##.", "#..#", ".##."}, {"##", "##"}, {"#", "#", "."}};
+    case kDoubleAcute:
+        return {{"#.#", "#.#"}, {".", "#", "#"}};
+    case kTurnedCommaAbove:
+        return {{"#", "#"}};
+    case kCedilla:
+        return {{".#", "#."}, {"#"}};
+    case kOgonek:
+        return {{"#.", ".#"}, {"#"}};
+    default:
+        return {};
+    }
+}
+
+// How many rows an accent above a letter may take: two in the 8-pixel font, three in the others.
+int MaxAccentRows(int fontNumber) {
+    return fontNumber == 0 ? 2 : 3;
+}
+
+// The blank rows between a letter and its accent: one, but none in the 8-pixel font, whose
+// letters would lose a row more to it; a one-column accent keeps its blank row there too, as it
+// would otherwise read as a longer stem.
+int BlankRowsAbove(int rows, const Pattern& pattern) {
+    return rows > 8 || WidthOf(pattern) == 1 ? 1 : 0;
+}
+
+// The letter an accent is set on: the i and the j without their dots.
+char16_t BodyOf(int plain, const QRawFont& raw) {
+    const char16_t dotless = plain == 'i' ? u'\u0131' : plain == 'j' ? u'\u0237' : 0;
+    return dotless && raw.supportsCharacter(QChar(dotless)) ? dotless : char16_t(plain);
+}
+
+// The cells of an accent set on a letter: above it, or under it from the row below the letter;
+// centred on the letter's ink (an ogonek under its right end). Empty when the accent does not fit
+// the glyph's cells and bytes.
+std::vector<std::pair<int, int>> AccentCells(const Cells& body, int bytes, char16_t mark,
+                                             const Pattern& pattern) {
+    const int width = WidthOf(pattern);
+    const int height = HeightOf(pattern);
+    const int left = body.LeftColumn();
+    const int right = body.RightColumn();
+    const int wanted = mark == kOgonek ? right - width + 1 : (left + right + 1 - width) / 2;
+    const int y =
+        HangsBelow(mark) ? body.BottomRow() + 1 : body.TopRow() - BlankRowsAbove(body.rows, pattern) - height;
+    // Where a column cut short by the byte count does not hold it, the nearest place that does.
+    for (int shift = 0; shift < body.columns; ++shift) {
+        for (int x : {wanted - shift, wanted + shift}) {
+            if (x < 0 || x + width > body.columns)
+                continue;
+            std::vector<std::pair<int, int>> cells;
+            for (int py = 0; py < height; ++py)
+                for (int px = 0; px < width; ++px)
+                    if (pattern[size_t(py)][size_t(px)] == '#')
+                        cells.emplace_back(x + px, y + py);
+            if (std::all_of(cells.begin(), cells.end(), [&](const std::pair<int, int>& c) {
+                    return Kept(body, c.first, c.second, bytes);
+                }))
+                return cells;
+        }
+    }
+    return {};
 }
 
 // Columns a byte count spans when measured: the rows of a column are size code x 4 bits.
@@ -180,6 +398,135 @@ int InkRows(const QFont& font, bool top) {
             return y - 2 * size;
     }
     return 0;
+}
+
+// The accented letters of one plain letter with the marks they carry.
+struct Family {
+    int plain = 0;
+    std::vector<std::pair<char16_t, char16_t>> letters; // character, mark
+};
+
+std::map<int, Family> Families(const QRawFont& raw) {
+    std::map<int, Family> families;
+    for (char16_t code : Characters()) {
+        const int plain = PlainLetter(code);
+        if (plain == 0 || !raw.supportsCharacter(QChar(code)))
+            continue;
+        Family& family = families[plain];
+        family.plain = plain;
+        family.letters.emplace_back(code, QChar(code).decomposition().at(1).unicode());
+    }
+    return families;
+}
+
+// How one font draws its letters, and the bytes of each glyph it has drawn.
+struct Drawing {
+    QFont font;
+    int fontNumber = 0;
+    int rows = 0;
+    int baseline = 0;
+    int stretch = 100;
+    std::map<char16_t, QByteArray> glyphs;
+};
+
+// Draws the accented letters of one plain letter on one drawing of it, so that they differ only by
+// their accents: the plain letter in its built-in byte count, a row shorter at a time until every
+// accent above it finds its rows. False, with the reason on stderr, when two of them would draw
+// alike.
+bool DrawFamily(const Family& family, const QRawFont& raw, Drawing& drawing) {
+    const int rows = drawing.rows;
+    const int bytes = kv2font::BuiltinByteCount(drawing.fontNumber, family.plain);
+    const int columns = ColumnsOf(bytes, kv2font::SizeCode(drawing.fontNumber));
+    const char16_t letter = BodyOf(family.plain, raw);
+    // The letter as wide as the font draws it, narrowed to the whole columns where it is wider
+    // (stretched wider, its strokes would thicken into blocks); a column the byte count cuts short
+    // holds only the top of an accent.
+    const int wholeColumns = bytes * 8 / rows;
+    Outline plainLetter = Draw(drawing.font, letter, rows, drawing.baseline, drawing.stretch);
+    if (plainLetter.Width() > wholeColumns)
+        plainLetter =
+            DrawInColumns(drawing.font, letter, rows, drawing.baseline, wholeColumns, drawing.stretch);
+    Cells fullSize(columns, rows);
+    const Cells inWholeColumns = Place(plainLetter, wholeColumns, rows, bytes);
+    std::copy(inWholeColumns.ink.begin(), inWholeColumns.ink.end(), fullSize.ink.begin());
+
+    // A mark drawn through its letter (the not-equal sign's stroke) is no accent: the outline's
+    // drawing of the whole character keeps it.
+    std::vector<std::pair<char16_t, char16_t>> accented;
+    for (const auto& [code, mark] : family.letters) {
+        if (!Patterns(mark).empty()) {
+            accented.emplace_back(code, mark);
+            continue;
+        }
+        const Outline outline =
+            DrawInColumns(drawing.font, code, rows, drawing.baseline, columns, drawing.stretch);
+        if (!outline.Empty())
+            drawing.glyphs[code] = Bitmap(outline, columns, rows, bytes);
+    }
+    if (accented.empty())
+        return true;
+
+    // Each letter's mark and its drawings that fit the letter's columns, the preferred first.
+    struct Accent {
+        char16_t mark = 0;
+        std::vector<Pattern> patterns;
+    };
+    std::vector<Accent> accents;
+    for (const auto& [code, mark] : accented) {
+        Accent accent;
+        accent.mark = mark;
+        // No rows under the letter's tail: the cedilla turns above it.
+        const std::vector<Pattern> cedillas = Patterns(kCedilla);
+        if (mark == kCedilla && std::none_of(cedillas.begin(), cedillas.end(), [&](const Pattern& p) {
+                return !AccentCells(fullSize, bytes, kCedilla, p).empty();
+            }))
+            accent.mark = kTurnedCommaAbove;
+        for (const Pattern& pattern : Patterns(accent.mark))
+            if (WidthOf(pattern) <= columns && (HangsBelow(accent.mark) || WidthOf(pattern) == 1 ||
+                                                HeightOf(pattern) <= MaxAccentRows(drawing.fontNumber)))
+                accent.patterns.push_back(pattern);
+        if (accent.patterns.empty()) {
+            std::fprintf(stderr, "no drawing of the mark U+%04X fits U+%04X\n", unsigned(mark),
+                         unsigned(code));
+            return false;
+        }
+        accents.push_back(accent);
+    }
+
+    // The letters drawn on a body, each accent in its first drawing that fits; empty when one fits
+    // none of its drawings or two letters draw alike.
+    const auto drawOn = [&](const Cells& cells) {
+        std::vector<QByteArray> drawn;
+        for (const Accent& accent : accents) {
+            QByteArray bitmap;
+            for (const Pattern& pattern : accent.patterns) {
+                const std::vector<std::pair<int, int>> placed =
+                    AccentCells(cells, bytes, accent.mark, pattern);
+                if (placed.empty())
+                    continue;
+                Cells glyph = cells;
+                for (const auto& [x, y] : placed)
+                    glyph.Set(x, y);
+                bitmap = Pack(glyph, bytes);
+                break;
+            }
+            if (bitmap.isEmpty() || std::find(drawn.begin(), drawn.end(), bitmap) != drawn.end())
+                return std::vector<QByteArray>();
+            drawn.push_back(bitmap);
+        }
+        return drawn;
+    };
+    // The tallest letter that holds them all.
+    for (Cells cells = fullSize; cells.TopRow() < cells.BottomRow(); cells = WithoutOneRow(cells)) {
+        const std::vector<QByteArray> drawn = drawOn(cells);
+        if (drawn.empty())
+            continue;
+        for (size_t i = 0; i < drawn.size(); ++i)
+            drawing.glyphs[accented[i].first] = drawn[i];
+        return true;
+    }
+    std::fprintf(stderr, "the accented letters on %c find no room to differ\n", char(family.plain));
+    return false;
 }
 
 bool WriteFont(const QString& path, int fontNumber, const QString& family) {
@@ -223,29 +570,37 @@ bool WriteFont(const QString& path, int fontNumber, const QString& family) {
         }
     }
 
+    Drawing drawing;
+    drawing.font = font;
+    drawing.fontNumber = fontNumber;
+    drawing.rows = rows;
+    drawing.baseline = baseline;
+    drawing.stretch = stretch;
+    for (const auto& [plain, letters] : Families(raw))
+        if (!DrawFamily(letters, raw, drawing))
+            return false;
+
     QByteArray file(4, '\0');
     int count = 0;
     for (char16_t code : Characters()) {
         if (!raw.supportsCharacter(QChar(code)))
             continue;
-        int bytes = 0;
-        int columns = 0;
-        Outline outline;
-        if (const int plain = PlainLetter(code)) {
-            bytes = kv2font::BuiltinByteCount(fontNumber, plain);
-            columns = ColumnsOf(bytes, sizeCode);
-            outline = DrawInColumns(font, code, rows, baseline, columns, stretch);
+        QByteArray bitmap;
+        if (PlainLetter(code)) {
+            bitmap = drawing.glyphs[code];
         } else {
-            outline = Draw(font, code, rows, baseline, stretch);
-            columns = std::min(outline.Width(), 2 * kMaxBytes / sizeCode);
-            bytes = kv2font::BytesForColumns(fontNumber, columns);
+            const Outline outline = Draw(font, code, rows, baseline, stretch);
+            const int columns = std::min(outline.Width(), 2 * kMaxBytes / sizeCode);
+            const int bytes = kv2font::BytesForColumns(fontNumber, columns);
+            if (!outline.Empty() && bytes >= 1 && bytes <= kMaxBytes)
+                bitmap = Bitmap(outline, columns, rows, bytes);
         }
-        if (outline.Empty() || bytes < 1 || bytes > kMaxBytes)
+        if (bitmap.isEmpty())
             continue;
         file.append(char(code & 0xFF));
         file.append(char(code >> 8));
-        file.append(char(bytes));
-        file.append(Bitmap(outline, columns, rows, bytes));
+        file.append(char(bitmap.size()));
+        file.append(bitmap);
         ++count;
     }
     for (int i = 0; i < 4; ++i)
