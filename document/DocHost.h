@@ -149,7 +149,7 @@ public:
     // The banner of the running game, and the interaction mode it starts in on a wall kind
     // (DrawMode::None: the document keeps its own).
     virtual QString GetGameTitle() const { return QString(); }
-    virtual int GetGameStartMode(WizardKind wallKind) const { return DrawMode::None; }
+    virtual DrawMode GetGameStartMode(WizardKind wallKind) const { return DrawMode::None; }
     // A quiz page's question texts encoded once for the first-generation handsets, and the colour
     // receiver told to send the quiz's questions again.
     virtual void EncodeQuizPage(CWall* wall) {}

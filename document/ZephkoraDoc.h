@@ -198,20 +198,6 @@ public:
     // (ZephkoraDocModes.cpp, ZephkoraDocMouse.cpp, ZephkoraDocTools.cpp, ZephkoraDocKeys.cpp,
     // ZephkoraDocDrop.cpp). The view hands its events here with a painter on its client area and
     // the pointer in client coordinates.
-    // The wall draws by the same values (wall/DrawMode.h).
-    enum Mode : int32_t {
-        ModeSelect = DrawMode::Select,
-        ModeMark = DrawMode::Mark,
-        ModeHide = DrawMode::Hide,
-        ModePeek = DrawMode::Peek,
-        ModeObjectSelect = DrawMode::ObjectSelect,
-        ModePen = DrawMode::Pen,
-        ModeHighlighter = DrawMode::Highlighter,
-        ModeShape = DrawMode::Shape,
-        ModeEraser = DrawMode::Eraser,
-        ModeText = DrawMode::Text,
-        ModeCamera = DrawMode::Camera,
-    };
     // Cursor set indexes (m_cursors): the resource cursors, then the system ones.
     enum CursorIndex : int {
         CursorTileHover = 0,  // 104
@@ -234,9 +220,9 @@ public:
     };
 
     void OnModeSelect();
-    void OnModeTile(int mode);
+    void OnModeTile(DrawMode mode);
     void OnModeObjectSelect();
-    void OnModeDrawingTool(int mode);
+    void OnModeDrawingTool(DrawMode mode);
     void OnModeText();
     void DeselectTileForTool();
     bool ClearDrawingSelection();
@@ -663,7 +649,7 @@ public:
     int32_t m_nPage = 0;
     BYTE m_bRelaid = 0;
     BYTE m_bJustOpened = 0;
-    int32_t m_nMode = ModeSelect;
+    DrawMode m_nMode = DrawMode::Select;
     int32_t m_nSoundEvent = 1;
     int32_t m_bOverLink = 0;
     QString m_strLink;

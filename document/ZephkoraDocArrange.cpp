@@ -103,7 +103,7 @@ void CZephkoraDoc::OnSelectAllTiles() {
     if (!m_pWall)
         return;
     PushSelectUndo();
-    m_nMode = ModeSelect;
+    m_nMode = DrawMode::Select;
     CDocumentHost::Instance().UpdateMouseHook();
     m_pWall->m_focusTile = nullptr;
     PlaySoundPlain(kSoundSelect);
@@ -155,7 +155,7 @@ void CZephkoraDoc::OnRandomPick() {
     if (!m_pWall)
         return;
     CWall& wall = *m_pWall;
-    m_nMode = ModeSelect;
+    m_nMode = DrawMode::Select;
     CDocumentHost::Instance().UpdateMouseHook();
     wall.m_focusTile = nullptr;
     if (m_nPickSteps > 0) {
@@ -189,8 +189,8 @@ void CZephkoraDoc::OnShuffleTiles() {
     if (!m_pWall)
         return;
     CWall& wall = *m_pWall;
-    if (m_nMode > ModePeek)
-        m_nMode = ModeSelect;
+    if (IsToolMode(m_nMode))
+        m_nMode = DrawMode::Select;
     CDocumentHost::Instance().UpdateMouseHook();
     wall.m_focusTile = nullptr;
     SetModifiedFlag();

@@ -191,7 +191,7 @@ void CZephkoraDoc::ComposeFrame(QPainter& dc, const CRect& wallRect,
         if (anims.empty()) {
             QPainter b(&back);
             b.translate(-origin.x, -origin.y);
-            wall.DrawTiles(b, wallRect, ModeSelect);
+            wall.DrawTiles(b, wallRect, DrawMode::Select);
             full = true;
         }
     }

@@ -45,19 +45,19 @@ void CZephkoraDoc::OnKey(QPainter& dc, UINT character, UINT keyCode) {
 
     // A key while a drawing tool is over a tile takes that tile up for typing.
     const bool newTileAlive = m_pNewTile && wall.m_tiles.contains(m_pNewTile);
-    if (m_nMode == ModeText && (newTileAlive || wall.m_focusTile)) {
-        m_nMode = ModeObjectSelect;
+    if (m_nMode == DrawMode::Text && (newTileAlive || wall.m_focusTile)) {
+        m_nMode = DrawMode::ObjectSelect;
         CDocumentHost::Instance().UpdateMouseHook();
         selection.SelectTile(wall.m_focusTile ? wall.m_focusTile : m_pNewTile, false);
         RedrawNow();
         m_pNewTile = nullptr;
-    } else if (m_nMode >= ModeObjectSelect && wall.m_focusTile && !wall.GetSingleSelectedTile()) {
-        m_nMode = ModeObjectSelect;
+    } else if (IsToolMode(m_nMode) && wall.m_focusTile && !wall.GetSingleSelectedTile()) {
+        m_nMode = DrawMode::ObjectSelect;
         CDocumentHost::Instance().UpdateMouseHook();
         selection.SelectTile(wall.m_focusTile, false);
         RedrawNow();
     }
-    if (m_nMode != ModeSelect && m_nMode != ModeObjectSelect)
+    if (m_nMode != DrawMode::Select && m_nMode != DrawMode::ObjectSelect)
         return;
 
     tile* t = wall.GetSingleSelectedTile();

@@ -54,21 +54,21 @@ void Arrow(QPainter& g) {
 
 void CZephkoraDoc::RegisterInputCommands() {
     OnCommand(ID_MODE_SELECT, [this] { OnModeSelect(); });
-    OnCommand(ID_MODE_MARK, [this] { OnModeTile(ModeMark); });
-    OnCommand(ID_MODE_HIDE, [this] { OnModeTile(ModeHide); });
-    OnCommand(ID_MODE_PEEK, [this] { OnModeTile(ModePeek); });
+    OnCommand(ID_MODE_MARK, [this] { OnModeTile(DrawMode::Mark); });
+    OnCommand(ID_MODE_HIDE, [this] { OnModeTile(DrawMode::Hide); });
+    OnCommand(ID_MODE_PEEK, [this] { OnModeTile(DrawMode::Peek); });
     OnCommand(ID_MODE_OBJECT_SELECT, [this] { OnModeObjectSelect(); });
-    OnCommand(ID_MODE_PEN, [this] { OnModeDrawingTool(ModePen); });
-    OnCommand(ID_MODE_HIGHLIGHTER, [this] { OnModeDrawingTool(ModeHighlighter); });
-    OnCommand(ID_MODE_SHAPE, [this] { OnModeDrawingTool(ModeShape); });
-    OnCommand(ID_MODE_ERASER, [this] { OnModeDrawingTool(ModeEraser); });
+    OnCommand(ID_MODE_PEN, [this] { OnModeDrawingTool(DrawMode::Pen); });
+    OnCommand(ID_MODE_HIGHLIGHTER, [this] { OnModeDrawingTool(DrawMode::Highlighter); });
+    OnCommand(ID_MODE_SHAPE, [this] { OnModeDrawingTool(DrawMode::Shape); });
+    OnCommand(ID_MODE_ERASER, [this] { OnModeDrawingTool(DrawMode::Eraser); });
     OnCommand(ID_MODE_TEXT, [this] { OnModeText(); });
-    OnCommand(ID_MODE_CAMERA, [this] { OnModeDrawingTool(ModeCamera); });
+    OnCommand(ID_MODE_CAMERA, [this] { OnModeDrawingTool(DrawMode::Camera); });
 
-    const std::pair<UINT, int> tileModes[] = {{ID_MODE_SELECT, ModeSelect},
-                                              {ID_MODE_MARK, ModeMark},
-                                              {ID_MODE_HIDE, ModeHide},
-                                              {ID_MODE_PEEK, ModePeek}};
+    const std::pair<UINT, DrawMode> tileModes[] = {{ID_MODE_SELECT, DrawMode::Select},
+                                                   {ID_MODE_MARK, DrawMode::Mark},
+                                                   {ID_MODE_HIDE, DrawMode::Hide},
+                                                   {ID_MODE_PEEK, DrawMode::Peek}};
     // The lambdas capture a copy of the binding by an initialiser: clang before 16 cannot capture
     // a structured binding by name, and the fuzz build uses the distribution's clang.
     for (const auto& [id, mode] : tileModes) {
@@ -79,13 +79,13 @@ void CZephkoraDoc::RegisterInputCommands() {
     }
     // The drawing tools are greyed out while a handset session votes on this document; the
     // eraser's update handler is with the drawing-object commands.
-    const std::pair<UINT, int> tools[] = {{ID_MODE_OBJECT_SELECT, ModeObjectSelect},
-                                          {ID_PEN_GALLERY, ModePen},
-                                          {ID_PEN_BUTTON, ModePen},
-                                          {ID_HIGHLIGHTER_GALLERY, ModeHighlighter},
-                                          {ID_SHAPE_GALLERY, ModeShape},
-                                          {ID_MODE_TEXT, ModeText},
-                                          {ID_MODE_CAMERA, ModeCamera}};
+    const std::pair<UINT, DrawMode> tools[] = {{ID_MODE_OBJECT_SELECT, DrawMode::ObjectSelect},
+                                               {ID_PEN_GALLERY, DrawMode::Pen},
+                                               {ID_PEN_BUTTON, DrawMode::Pen},
+                                               {ID_HIGHLIGHTER_GALLERY, DrawMode::Highlighter},
+                                               {ID_SHAPE_GALLERY, DrawMode::Shape},
+                                               {ID_MODE_TEXT, DrawMode::Text},
+                                               {ID_MODE_CAMERA, DrawMode::Camera}};
     for (const auto& [id, mode] : tools) {
         OnUpdate(id, [this, mode = mode](CCmdUI* ui) {
             ui->Enable(!IsVoting());
@@ -177,7 +177,7 @@ void CZephkoraDoc::OnSetCursor(int x, int y) {
         return;
     }
     switch (m_nMode) {
-    case ModeSelect:
+    case DrawMode::Select:
         if (t) {
             SetModeCursor(CursorTileHover);
         } else {
@@ -185,13 +185,13 @@ void CZephkoraDoc::OnSetCursor(int x, int y) {
             input.SetHookCursor(kHookTiles);
         }
         break;
-    case ModeMark:
-    case ModeHide:
-    case ModePeek:
+    case DrawMode::Mark:
+    case DrawMode::Hide:
+    case DrawMode::Peek:
         SetModeCursor(CursorTile);
         input.SetHookCursor(kHookTiles);
         break;
-    case ModeObjectSelect: {
+    case DrawMode::ObjectSelect: {
         int code = 0;
         if (!m_pWall->m_selectedObjects.isEmpty())
             code =
@@ -227,7 +227,7 @@ void CZephkoraDoc::OnSetCursor(int x, int y) {
         }
         break;
     }
-    case ModeEraser: {
+    case DrawMode::Eraser: {
         CSketchArea* layer = LayerAt(x, y);
         if (layer && layer->AnyObjectContains(x, y)) {
             SetModeCursor(CursorEraserHit);
@@ -238,7 +238,7 @@ void CZephkoraDoc::OnSetCursor(int x, int y) {
         }
         break;
     }
-    case ModeText:
+    case DrawMode::Text:
         if (t) {
             SetModeCursor(CursorTextTile);
         } else {
@@ -288,7 +288,7 @@ void CZephkoraDoc::OnModeSelect() {
     AppendToLog(QStringLiteral("Select Mode"));
     SetModeCursor(CursorTile);
     input.SetHookCursor(kHookTiles);
-    m_nMode = ModeSelect;
+    m_nMode = DrawMode::Select;
     if (m_pWall) {
         m_pWall->m_focusTile = nullptr;
         ClearDrawingSelection();
@@ -298,14 +298,26 @@ void CZephkoraDoc::OnModeSelect() {
     CDocumentHost::Instance().UpdateMouseHook();
 }
 
-void CZephkoraDoc::OnModeTile(int mode) {
-    static const char* const kPages[] = {"", "mode_mark.html", "mode_hide.html", "mode_peek.html"};
-    static const char* const kLines[] = {"", "Mark Mode", "Hide Mode", "Peek Mode"};
-    if (mode < ModeMark || mode > ModePeek)
+void CZephkoraDoc::OnModeTile(DrawMode mode) {
+    struct TileMode {
+        DrawMode mode;
+        const char* page;
+        const char* line;
+    };
+    static const TileMode kTileModes[] = {
+        {DrawMode::Mark, "mode_mark.html", "Mark Mode"},
+        {DrawMode::Hide, "mode_hide.html", "Hide Mode"},
+        {DrawMode::Peek, "mode_peek.html", "Peek Mode"},
+    };
+    const TileMode* chosen = nullptr;
+    for (const TileMode& candidate : kTileModes)
+        if (candidate.mode == mode)
+            chosen = &candidate;
+    if (!chosen)
         return;
     CDocInputHost& input = CDocInputHost::Instance();
-    input.ShowHelpPage(QString::fromLatin1(kPages[mode]));
-    AppendToLog(QString::fromLatin1(kLines[mode]));
+    input.ShowHelpPage(QString::fromLatin1(chosen->page));
+    AppendToLog(QString::fromLatin1(chosen->line));
     SetModeCursor(CursorTile);
     input.SetHookCursor(kHookTiles);
     m_nMode = mode;
@@ -322,7 +334,7 @@ void CZephkoraDoc::OnModeTile(int mode) {
 void CZephkoraDoc::OnModeObjectSelect() {
     CDocInputHost::Instance().ShowHelpPage(QStringLiteral("mode_obselect.html"));
     AppendToLog(QStringLiteral("Mode Drawing Select"));
-    m_nMode = ModeObjectSelect;
+    m_nMode = DrawMode::ObjectSelect;
     if (m_pWall) {
         m_pWall->m_focusTile = nullptr;
         m_pWall->m_modeGrid = 0;
@@ -334,20 +346,20 @@ void CZephkoraDoc::OnModeObjectSelect() {
     CDocumentHost::Instance().UpdateMouseHook();
 }
 
-void CZephkoraDoc::OnModeDrawingTool(int mode) {
+void CZephkoraDoc::OnModeDrawingTool(DrawMode mode) {
     struct Tool {
-        int mode;
+        DrawMode mode;
         const char* page;
         const char* line;
         int cursor;
         int hook;
     };
     static const Tool kTools[] = {
-        {ModePen, "mode_pen.html", "Mode Drawing Pen", CursorDrawing, kHookDrawing},
-        {ModeHighlighter, "mode_highlight.html", "Mode Drawing Highlight", CursorDrawing, kHookDrawing},
-        {ModeShape, "mode_shape.html", "Mode Drawing Shape", CursorDrawing, kHookDrawing},
-        {ModeEraser, "mode_eraser.html", "Mode Drawing Eraser", CursorEraser, kHookEraser},
-        {ModeCamera, "mode_camera.html", "Mode Drawing Camera", CursorDrawing, kHookDrawing},
+        {DrawMode::Pen, "mode_pen.html", "Mode Drawing Pen", CursorDrawing, kHookDrawing},
+        {DrawMode::Highlighter, "mode_highlight.html", "Mode Drawing Highlight", CursorDrawing, kHookDrawing},
+        {DrawMode::Shape, "mode_shape.html", "Mode Drawing Shape", CursorDrawing, kHookDrawing},
+        {DrawMode::Eraser, "mode_eraser.html", "Mode Drawing Eraser", CursorEraser, kHookEraser},
+        {DrawMode::Camera, "mode_camera.html", "Mode Drawing Camera", CursorDrawing, kHookDrawing},
     };
     const Tool* tool = nullptr;
     for (const Tool& candidate : kTools)
@@ -358,17 +370,17 @@ void CZephkoraDoc::OnModeDrawingTool(int mode) {
     CDocInputHost& input = CDocInputHost::Instance();
 
     // Pressed again, a tool steps its style first; the shape command writes its log line before.
-    if (mode == ModeShape)
+    if (mode == DrawMode::Shape)
         AppendToLog(QString::fromLatin1(tool->line));
     if (m_nMode == mode) {
-        if (mode == ModePen)
+        if (mode == DrawMode::Pen)
             input.CyclePenColour();
-        else if (mode == ModeHighlighter)
+        else if (mode == DrawMode::Highlighter)
             input.CycleHighlighterColour();
-        else if (mode == ModeShape)
+        else if (mode == DrawMode::Shape)
             input.CycleShape();
     }
-    if (mode != ModeShape)
+    if (mode != DrawMode::Shape)
         AppendToLog(QString::fromLatin1(tool->line));
     input.ShowHelpPage(QString::fromLatin1(tool->page));
     if (m_pWall)
@@ -390,7 +402,7 @@ void CZephkoraDoc::OnModeText() {
         m_pWall->m_modeGrid = 1;
         m_pWall->m_scheme.m_shape = BYTE(input.GetTextStyleSelection());
     }
-    m_nMode = ModeText;
+    m_nMode = DrawMode::Text;
     SetModeCursor(CursorText);
     input.SetHookCursor(kHookText);
     DeselectTileForTool();

@@ -155,7 +155,7 @@ void CZephkoraDoc::OnLButtonDown(QPainter& dc, int x, int y) {
     if (t)
         t->Invalidate();
 
-    if (m_nMode == ModeSelect && t && !t->m_locked) {
+    if (m_nMode == DrawMode::Select && t && !t->m_locked) {
         // The release decides between a click and a drag.
         if (m_pWall->m_selectedTiles.size() > 1)
             return;
@@ -165,12 +165,12 @@ void CZephkoraDoc::OnLButtonDown(QPainter& dc, int x, int y) {
         m_ptDrag = CPoint(-1, -1);
         return;
     }
-    if (m_nMode >= ModeObjectSelect) {
+    if (IsToolMode(m_nMode)) {
         ToolPress(dc, x, y, t);
         return;
     }
     if (!t) {
-        if (m_nMode == ModeSelect && !m_pWall->m_selectedTiles.isEmpty()) {
+        if (m_nMode == DrawMode::Select && !m_pWall->m_selectedTiles.isEmpty()) {
             tile* single = m_pWall->GetSingleSelectedTile();
             PushSelectUndo();
             CWallSelectionOps(*m_pWall).ClearTileSelection();
@@ -189,11 +189,11 @@ void CZephkoraDoc::OnLButtonDown(QPainter& dc, int x, int y) {
 
 void CZephkoraDoc::ClickTileMode(QPainter& dc, tile* t) {
     switch (m_nMode) {
-    case ModeMark:
+    case DrawMode::Mark:
         SetModifiedFlag();
         MarkClick(dc, t);
         break;
-    case ModeHide: {
+    case DrawMode::Hide: {
         SetModifiedFlag();
         m_bDragTileShown = t->m_shown;
         PushTileUndo(t);
@@ -205,7 +205,7 @@ void CZephkoraDoc::ClickTileMode(QPainter& dc, tile* t) {
         PlayTileSound(t->m_showSound ? t->m_showSound : kSoundShowHide, t);
         break;
     }
-    case ModePeek:
+    case DrawMode::Peek:
         SetModifiedFlag();
         if (!m_anims.empty())
             return;
@@ -311,21 +311,21 @@ bool CZephkoraDoc::OnMouseDrag(QPainter& dc, int x, int y) {
         return false;
     if (input.IsChipGrabbed() && IsVoting())
         return false;
-    if (m_nMode >= ModeObjectSelect) {
+    if (IsToolMode(m_nMode)) {
         ToolDrag(dc, x, y);
         return false;
     }
-    if (m_nMode == ModeMark || m_nMode == ModeHide) {
+    if (m_nMode == DrawMode::Mark || m_nMode == DrawMode::Hide) {
         // A sweep gives every tile it crosses the state the first tile received.
         tile* t = m_pWall->TileFromPoint(x, y);
         if (t == m_pDragTile)
             return false;
         m_pDragTile = t;
-        if (t && (m_nMode == ModeMark ? t->m_marked : t->m_shown) == m_bDragTileShown)
+        if (t && (m_nMode == DrawMode::Mark ? t->m_marked : t->m_shown) == m_bDragTileShown)
             OnLButtonDown(dc, x, y);
         return false;
     }
-    if (m_nMode == ModeSelect && m_pDragTile && IsTileAlive(m_pDragTile) && !m_pDragTile->m_locked)
+    if (m_nMode == DrawMode::Select && m_pDragTile && IsTileAlive(m_pDragTile) && !m_pDragTile->m_locked)
         DragTileMove(dc, x, y);
     return false;
 }
@@ -339,7 +339,7 @@ void CZephkoraDoc::DragTileMove(QPainter& dc, int x, int y) {
     const int dy = p.y - m_ptDown.y;
     if (std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold)
         return;
-    const int margin = m_nMode == ModeObjectSelect ? kObjectSelectMargin : kPlainMargin;
+    const int margin = m_nMode == DrawMode::ObjectSelect ? kObjectSelectMargin : kPlainMargin;
     const bool voting = IsVoting();
 
     if (m_bDragPending) {
@@ -348,7 +348,7 @@ void CZephkoraDoc::DragTileMove(QPainter& dc, int x, int y) {
         m_bmpTool = MakeDrawingImage(std::max(1, int(m_rcView.Width())), std::max(1, int(m_rcView.Height())),
                                      m_pWall->PixelRatio());
         m_bmpTool.fill(Qt::black);
-        const int mode = m_nMode;
+        const DrawMode mode = m_nMode;
         m_nMode = DrawMode::None;
         m_bRenderWall = 1;
         CWallSelectionOps(*m_pWall).ClearTileSelection();
@@ -357,7 +357,7 @@ void CZephkoraDoc::DragTileMove(QPainter& dc, int x, int y) {
         {
             QPainter snapshot(&m_bmpTool);
             snapshot.translate(-m_rcView.left, -m_rcView.top);
-            if (mode == ModeObjectSelect) {
+            if (mode == DrawMode::ObjectSelect) {
                 const BYTE shown = t->m_shown;
                 t->m_shown = 0;
                 DrawPage(snapshot, m_rcView);
@@ -405,7 +405,7 @@ void CZephkoraDoc::DragTileMove(QPainter& dc, int x, int y) {
                 t->InvalidateShownSide();
             m_pWall->PaintTile(g, t, 1, m_nMode, &m_bmpTool, moved.left - m_rcView.left,
                                moved.top - m_rcView.top);
-            if (m_nMode == ModeObjectSelect) {
+            if (m_nMode == DrawMode::ObjectSelect) {
                 if (CSketchArea* layer = t->GetCurrentLayer()) {
                     const CRect layerRect = *layer->GetRect();
                     layer->DrawFrame(&g, moved, true);
@@ -445,11 +445,11 @@ void CZephkoraDoc::OnLButtonUp(QPainter& dc, int x, int y) {
         return;
     }
     m_nGrabHandle = 0;
-    if (m_nMode >= ModeObjectSelect && ToolRelease(dc, x, y))
+    if (IsToolMode(m_nMode) && ToolRelease(dc, x, y))
         return;
     if (CDocInputHost::Instance().DropChipAt(p.x, p.y))
         return;
-    if (m_nMode == ModeSelect && m_pDragTile && IsTileAlive(m_pDragTile) && !m_pDragTile->m_locked) {
+    if (m_nMode == DrawMode::Select && m_pDragTile && IsTileAlive(m_pDragTile) && !m_pDragTile->m_locked) {
         if (FinishTileDrag(dc, x, y))
             return;
         ClickSelect(dc);
@@ -513,7 +513,7 @@ bool CZephkoraDoc::FinishTileDrag(QPainter& dc, int x, int y) {
 
     int column = 0, row = 0;
     int handle = 9;
-    if (m_nMode == ModeObjectSelect) {
+    if (m_nMode == DrawMode::ObjectSelect) {
         // Dragged by the move grip near the tile's top left: the tile snaps to the nearest cell.
         handle = (wall.IsTileSelected(t) && m_pHandleTile == t) ? m_nTileHandle : 9;
         hw = hw - (hw / 2) * t->m_columnSpan;
@@ -630,11 +630,11 @@ void CZephkoraDoc::OnRButtonUp(QPainter& dc, int x, int y) {
     }
     input.ClosePopupMenu();
     const bool shift = input.IsShiftDown();
-    if (m_nMode >= ModeObjectSelect && ToolRightRelease(dc, x, y))
+    if (IsToolMode(m_nMode) && ToolRightRelease(dc, x, y))
         return;
     tile* t = m_pWall->TileFromPoint(x, y);
     if (t) {
-        m_nMode = ModeObjectSelect;
+        m_nMode = DrawMode::ObjectSelect;
         CDocumentHost::Instance().UpdateMouseHook();
         m_pWall->m_modeGrid = 0;
         m_pWall->m_focusTile = nullptr;
@@ -660,6 +660,6 @@ void CZephkoraDoc::OnMouseHover(QPainter& dc, int x, int y) {
     CDocInputHost::Instance().OnChipHover(x, y);
     m_bDragPending = 0;
     m_nGrabHandle = 0;
-    if (m_nMode >= ModePen)
+    if (IsDrawingTool(m_nMode))
         ToolHover(dc, x, y);
 }

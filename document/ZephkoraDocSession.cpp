@@ -137,8 +137,8 @@ bool CZephkoraDoc::StartGame(int ask) {
     CDocumentHost& host = CDocumentHost::Instance();
     if (!host.CanRunGames() || !m_pWall)
         return false;
-    if (m_nMode >= ModeObjectSelect) {
-        m_nMode = ModeSelect;
+    if (IsToolMode(m_nMode)) {
+        m_nMode = DrawMode::Select;
         host.UpdateMouseHook();
     }
     ClearDrawingSelection();
@@ -177,7 +177,7 @@ bool CZephkoraDoc::StartGame(int ask) {
     host.ShowAnswerPane(true);
     ShowOverlayMessage(host.GetGameTitle());
     SetTitle(GetTitle());
-    const int mode = host.GetGameStartMode(m_pWall->GetType());
+    const DrawMode mode = host.GetGameStartMode(m_pWall->GetType());
     if (mode != DrawMode::None)
         m_nMode = mode;
     host.SetGameDocument(this);

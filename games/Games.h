@@ -203,7 +203,7 @@ public:
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 2; }
     int GetAnswerColumns() const override { return 1; }
-    int GetStartMode(WizardKind) const override { return DrawMode::Mark; }
+    DrawMode GetStartMode(WizardKind) const override { return DrawMode::Mark; }
     bool UsesRevealThreshold() const override { return true; }
     // games/AnswerGame.cpp: every tile's answer prepared, the pupils and their screens.
     void OnChipJoined(CChip* chip, CInteractive* session) override;
@@ -245,7 +245,7 @@ public:
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetCategory() const override { return 2; }
     int GetAnswerColumns() const override { return 1; }
-    int GetStartMode(WizardKind) const override { return DrawMode::Mark; }
+    DrawMode GetStartMode(WizardKind) const override { return DrawMode::Mark; }
     bool SupportsPlayModes() const override { return true; }
     bool UsesRevealThreshold() const override { return true; }
     bool GetGrabDefault() const override { return true; }
@@ -290,7 +290,7 @@ public:
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
     int GetAnswerColumns() const override { return 1; }
-    int GetStartMode(WizardKind) const override { return DrawMode::Select; }
+    DrawMode GetStartMode(WizardKind) const override { return DrawMode::Select; }
     bool HasOptionsPage() const override { return false; }
     // The joypad games' start, join and screens (games/JoypadGames.cpp).
     void Start(CInteractive* session, CWall* wall) override;

@@ -58,7 +58,7 @@ public:
     virtual bool SupportsPlayModes() const { return false; }
     // The document's interaction mode that starting the game selects (select or mark); None keeps
     // the mode.
-    virtual int GetStartMode(WizardKind wallKind) const { return DrawMode::None; }
+    virtual DrawMode GetStartMode(WizardKind wallKind) const { return DrawMode::None; }
     // Every chip of the session gets its state for a new game.
     virtual void ResetAllPupils(CInteractive* session);
     // One of the twenty game types; None for a game that is none of them.

@@ -9,6 +9,7 @@
 #include "ui/Ribbon.h"
 #include "ui/ThumbsView.h"
 #include "ui/WindowMode.h"
+#include "wall/DrawMode.h"
 #include "wall/PenStyle.h"
 
 #include <QByteArray>
@@ -425,6 +426,6 @@ private:
     // offered for.
     QPointer<CRibbonMiniToolBar> m_strokeOffer;
     const CDocument* m_strokeOfferDocument = nullptr;
-    int m_strokeOfferMode = -1;
+    DrawMode m_strokeOfferMode = DrawMode::None;
     void RememberStrokeOffer(CRibbonMiniToolBar* bar);
 };

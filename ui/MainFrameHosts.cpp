@@ -425,7 +425,7 @@ QString CFrameDocumentHost::GetGameTitle() const {
     return session ? session->GetGameTitle() : QString();
 }
 
-int CFrameDocumentHost::GetGameStartMode(WizardKind wallKind) const {
+DrawMode CFrameDocumentHost::GetGameStartMode(WizardKind wallKind) const {
     const CGame* game = CurrentGame();
     return game ? game->GetStartMode(wallKind) : DrawMode::None;
 }

@@ -116,7 +116,7 @@ public:
     void ForgetGameDocument(CVoteDoc* document, const QList<CWall*>* pages) override;
     void ShowAnswerPane(bool on) override;
     QString GetGameTitle() const override;
-    int GetGameStartMode(WizardKind wallKind) const override;
+    DrawMode GetGameStartMode(WizardKind wallKind) const override;
     void EncodeQuizPage(CWall* wall) override;
     void ResendQuizData() override;
     void BuildItemLists(CWall* wall) override;

@@ -265,7 +265,7 @@ void CMainFrame::RememberStrokeOffer(CRibbonMiniToolBar* bar) {
     const auto* activity = dynamic_cast<const CZephkoraDoc*>(GetActiveChildDocument());
     m_strokeOffer = bar;
     m_strokeOfferDocument = activity;
-    m_strokeOfferMode = activity ? activity->m_nMode : -1;
+    m_strokeOfferMode = activity ? activity->m_nMode : DrawMode::None;
 }
 
 void CMainFrame::DropStaleStrokeOffer() {

@@ -62,8 +62,8 @@ void CMainFrame::UpdateMouseHook() {
     m_pMouseHook->setParent(this);
     CView* view = GetActiveChildView();
     auto* doc = dynamic_cast<CZephkoraDoc*>(GetActiveChildDocument());
-    const int mode = doc ? doc->m_nMode : -1;
-    const bool hooking = mode == 2 || (mode >= 5 && mode <= 10);
+    const DrawMode mode = doc ? doc->m_nMode : DrawMode::None;
+    const bool hooking = mode == DrawMode::Hide || IsDrawingTool(mode);
     // A minimised window could not give the pointer back.
     if (m_nWindowMode == WindowMode::DesktopOverlay && doc && view && hooking && !isMinimized())
         m_pMouseHook->setMyHook(view);

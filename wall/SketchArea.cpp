@@ -220,19 +220,19 @@ void CSketchArea::FileCurrentAsHighlight() {
 // ---------------------------------------------------------------------------------------------
 // Drawing tools
 
-void CSketchArea::BeginStroke(QPainter* g, int x, int y, const CRect& rect, int tool) {
+void CSketchArea::BeginStroke(QPainter* g, int x, int y, const CRect& rect, DrawMode tool) {
     if (m_current)
         FileCurrentAsObject();
-    if (tool != ToolPen && tool != ToolHighlighter && tool != ToolGalleryShape)
+    if (tool != DrawMode::Pen && tool != DrawMode::Highlighter && tool != DrawMode::Shape)
         return;
     m_rect = rect;
     const float sx = float(x - rect.left);
     const float sy = float(y - rect.top);
     CSketchHost& host = CSketchHost::Instance();
     std::unique_ptr<CSketchObject> obj;
-    if (tool == ToolGalleryShape) {
+    if (tool == DrawMode::Shape) {
         obj = CreateGalleryShape(host, this, sx, sy);
-    } else if (tool == ToolPen) {
+    } else if (tool == DrawMode::Pen) {
         obj = std::make_unique<CSketchPen>(this, sx, sy);
         host.AddRecentPenColour();
     } else {
@@ -248,13 +248,13 @@ void CSketchArea::BeginStroke(QPainter* g, int x, int y, const CRect& rect, int 
     }
 }
 
-void CSketchArea::ContinueStroke(int x, int y, int tool) {
+void CSketchArea::ContinueStroke(int x, int y, DrawMode tool) {
     if (!m_current)
         return;
-    if (tool == ToolPen || tool == ToolHighlighter) {
+    if (tool == DrawMode::Pen || tool == DrawMode::Highlighter) {
         if (auto* stroke = dynamic_cast<CSketchFreehand*>(m_current))
             stroke->AddPoint(float(x), float(y));
-    } else if (tool == ToolGalleryShape) {
+    } else if (tool == DrawMode::Shape) {
         m_current->BuildShape(float(x), float(y));
     }
 }
@@ -325,7 +325,7 @@ QRect CSketchArea::DrawStrokeTail(QPainter* screen, const QImage& clean, QImage&
     return box;
 }
 
-void CSketchArea::EndStroke(int tool) {
+void CSketchArea::EndStroke(DrawMode tool) {
     if (!m_current)
         return;
     m_current->RecalcBounds();
@@ -338,18 +338,18 @@ void CSketchArea::EndStroke(int tool) {
         return;
     }
     CSketchHost& host = CSketchHost::Instance();
-    if (tool == ToolPen) {
+    if (tool == DrawMode::Pen) {
         m_current->RecogniseShapes();
         host.ShowObjectMiniToolBar(m_current);
-    } else if (tool == ToolGalleryShape) {
+    } else if (tool == DrawMode::Shape) {
         host.ShowColourMiniToolBar(m_current);
     }
-    if (tool == ToolPen || tool == ToolGalleryShape) {
+    if (tool == DrawMode::Pen || tool == DrawMode::Shape) {
         CSketchObject* filed = m_current;
         FileCurrentAsObject();
-        if (tool == ToolPen)
+        if (tool == DrawMode::Pen)
             JoinHandwriting(filed);
-    } else if (tool == ToolHighlighter) {
+    } else if (tool == DrawMode::Highlighter) {
         FileCurrentAsHighlight();
     }
 }

@@ -20,13 +20,6 @@ class CSketchHost;
 class CSketchSelection;
 class QImage;
 
-// The document's drawing tool codes that make objects.
-enum DrawingTool : int {
-    ToolPen = DrawMode::Pen,
-    ToolHighlighter = DrawMode::Highlighter,
-    ToolGalleryShape = DrawMode::Shape,
-};
-
 // The object of the shape gallery's selected entry (0..19) started at (x, y); null for any other
 // index. The layer may be null (the ribbon draws its gallery button with such an object).
 std::unique_ptr<CSketchObject> CreateGalleryShape(const CSketchHost& frame, CSketchArea* layer, float x,
@@ -73,8 +66,8 @@ public:
     CSketchObject* GetCurrent() const { return m_current; }
 
     // The drawing tools, driven by the document's mouse handling.
-    void BeginStroke(QPainter* g, int x, int y, const CRect& rect, int tool);
-    void ContinueStroke(int x, int y, int tool);
+    void BeginStroke(QPainter* g, int x, int y, const CRect& rect, DrawMode tool);
+    void ContinueStroke(int x, int y, DrawMode tool);
     // Repaints only the box around the stroke's last points: from the clean page into the
     // scratch buffer, the stroke over it, then that box onto the screen. The bitmaps and the
     // screen have view coordinates; the layer's points lie at its rectangle's corner there.
@@ -83,7 +76,7 @@ public:
     // The box (view coordinates) around the stroke's last points that holds all the ink the
     // newest point changed; empty without a stroke.
     QRect StrokeTailBox() const;
-    void EndStroke(int tool);
+    void EndStroke(DrawMode tool);
 
     // (x, y) in layer coordinates: the topmost object whose bounds hold the point; objects win
     // over highlighter strokes.

@@ -66,7 +66,8 @@ const QImage& CWall::LinkSymbol() {
     return symbol;
 }
 
-void CWall::PaintTile(QPainter& target, tile* t, int blit, int mode, const QImage* source, int sx, int sy) {
+void CWall::PaintTile(QPainter& target, tile* t, int blit, DrawMode mode, const QImage* source, int sx,
+                      int sy) {
     if (!t)
         return;
     const CRect r = t->m_rect;
@@ -169,7 +170,7 @@ bool CWall::BackgroundCoversRender(const tile* t, const QImage* source, int sx, 
            behind.rect().contains(QRect(from, QSize(t->m_rect.Width(), t->m_rect.Height())));
 }
 
-void CWall::RenderTileCache(tile* t, int mode, const QImage* source, int sx, int sy) {
+void CWall::RenderTileCache(tile* t, DrawMode mode, const QImage* source, int sx, int sy) {
     QImage& cache = t->CurrentCache();
     const CRect r = t->m_rect;
     const int w = r.Width();
@@ -215,8 +216,9 @@ void CWall::PaintLinkSymbol(QPainter& g, tile* t) {
     CopyInto(g, t->m_linkRect.left - r.left, t->m_linkRect.top - r.top, LinkSymbol(), 0, 0, 12, 12);
 }
 
-bool CWall::RedrawTilePart(QPainter& dc, tile* t, const QRect& box, int mode, QRect* shown) {
-    // Selection marks (modes 0 and 4) come from state outside the tile: those tiles are drawn whole.
+bool CWall::RedrawTilePart(QPainter& dc, tile* t, const QRect& box, DrawMode mode, QRect* shown) {
+    // Selection marks (select and object select) come from state outside the tile: those tiles are
+    // drawn whole.
     if (!t || !t->m_shown || mode == DrawMode::Select || mode == DrawMode::ObjectSelect ||
         m_wallBuffer.isNull() || m_pixelRatio != 1.0 || !t->CurrentCacheValid())
         return false;
@@ -268,7 +270,7 @@ bool CWall::RedrawTilePart(QPainter& dc, tile* t, const QRect& box, int mode, QR
     return true;
 }
 
-void CWall::RenderStaleTiles(int mode, const std::function<void(tile*)>& place) {
+void CWall::RenderStaleTiles(DrawMode mode, const std::function<void(tile*)>& place) {
     // Tiles whose render would show the editor's selection are left to the painting loop: their
     // marks come from the wall's selection state, which only the loop's thread reads.
     if (mode == DrawMode::ObjectSelect)

@@ -295,8 +295,8 @@ public:
     // Renders the shown side into its cache when stale and, with blit, copies it to the target at
     // the tile's rectangle; then the position number or the preview cross on the target. source
     // (may be null) holds the pixels behind the tile at (sx, sy); else the background buffer.
-    void PaintTile(QPainter& target, tile* t, int blit, int mode, const QImage* source = nullptr, int sx = 0,
-                   int sy = 0);
+    void PaintTile(QPainter& target, tile* t, int blit, DrawMode mode, const QImage* source = nullptr,
+                   int sx = 0, int sy = 0);
     // kept, when not empty, is the only part whose pixels are used (tile pixels): the text is
     // clipped to it, so that only its glyphs there are drawn.
     void DrawTileText(QPainter& g, tile* t, const QRect& kept = QRect());
@@ -337,18 +337,18 @@ public:
     void ScaleTileFonts(const CRect& r, const std::function<void()>& alongside);
     // Paints every tile in a drawing mode (DrawMode); in object select the selected tiles' frames
     // go over them.
-    void DrawTiles(QPainter& g, const CRect& r, int mode);
+    void DrawTiles(QPainter& g, const CRect& r, DrawMode mode);
     // The frame of a selected tile drawn by one of its layers (handles when it is the only one).
     void DrawTileFrame(QPainter& g, tile* t, CSketchArea* layer, bool handles);
     // How far a tile's frame with its handles and grip reaches beyond the tile.
     static constexpr int kTileFrameReach = 12;
-    int RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, int mode);
-    void RedrawTiles(QPainter& dc, const CRect& r, tile* edited, int deferred, int mode);
+    int RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, DrawMode mode);
+    void RedrawTiles(QPainter& dc, const CRect& r, tile* edited, int deferred, DrawMode mode);
     // Draws a laid-out tile again only in the rows of box (view coordinates): its render, the page
     // buffer and dc there, the same pixels as drawing it whole; shown is set to the part drawn.
     // False, with nothing drawn, when only a whole drawing will do (no valid render of the tile at
     // its size, another pixel ratio, or a mode whose marks go into the render).
-    bool RedrawTilePart(QPainter& dc, tile* t, const QRect& box, int mode, QRect* shown);
+    bool RedrawTilePart(QPainter& dc, tile* t, const QRect& box, DrawMode mode, QRect* shown);
     void LayoutAllChips(const CRect& r, bool small);
     void LayoutChips(bool column, const QList<CWallChip*>& chips, const CRect& r, bool small);
     void DrawFocusFrame(QPainter& dc) const;
@@ -413,13 +413,13 @@ private:
     void PaintLinkSymbol(QPainter& g, tile* t);
     // Renders the shown side into its cache (background, shape, text, marks, link) and marks the
     // cache valid; nothing is drawn on any target.
-    void RenderTileCache(tile* t, int mode, const QImage* source, int sx, int sy);
+    void RenderTileCache(tile* t, DrawMode mode, const QImage* source, int sx, int sy);
     // Whether the render of t starts by copying the background behind it over every pixel.
     bool BackgroundCoversRender(const tile* t, const QImage* source, int sx, int sy) const;
     // Renders every stale tile side over the background buffer, on several threads, before the
     // painting loop copies them (the loop would render them one after another). place(t), when
     // given, is called for each tile on the thread that rendered it.
-    void RenderStaleTiles(int mode, const std::function<void(tile*)>& place = {});
+    void RenderStaleTiles(DrawMode mode, const std::function<void(tile*)>& place = {});
     // The cells the tiles take, each tile where the layout puts it; -1 when two share one or a tile
     // lies off the grid or elsewhere.
     qsizetype CellsTaken(const CRect& r) const;

@@ -190,7 +190,7 @@ QImage PartOf(QImage& image, const QRect& part) {
 
 } // namespace
 
-void CWall::DrawTiles(QPainter& g, const CRect& r, int mode) {
+void CWall::DrawTiles(QPainter& g, const CRect& r, DrawMode mode) {
     if (r.Width() == 0)
         return;
     // Most tiles only copy their cached render: those copies share one painter state, where each
@@ -347,7 +347,7 @@ void CWall::DrawTileFrame(QPainter& g, tile* t, CSketchArea* layer, bool handles
     layer->SetRect(kept);
 }
 
-int CWall::RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, int mode) {
+int CWall::RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, DrawMode mode) {
     if (!t)
         return 0;
     t->Layout(r, m_columns, m_rows);
@@ -384,7 +384,7 @@ int CWall::RedrawTile(QPainter& dc, const CRect& r, tile* t, int deferred, int m
     return 1;
 }
 
-void CWall::RedrawTiles(QPainter& dc, const CRect& r, tile* edited, int deferred, int mode) {
+void CWall::RedrawTiles(QPainter& dc, const CRect& r, tile* edited, int deferred, DrawMode mode) {
     if (edited)
         edited->m_fitValid = 0;
     ScaleTileFonts(r);

@@ -106,7 +106,7 @@ void CCreateDlg::DrawSampleWall() {
     {
         QPainter g(&m_hoverBitmap);
         wall->BlitBuffer(g, r);
-        wall->DrawTiles(g, r, 1);
+        wall->DrawTiles(g, r, DrawMode::Plain);
     }
     SetPreviewPicture(m_hoverBitmap);
 }
@@ -132,7 +132,7 @@ QImage CCreateDlg::RenderWall(CWall& wall, int width, int height) {
     wall.RenderToDC(r, 0);
     QPainter g(&picture);
     wall.BlitBuffer(g, r);
-    wall.DrawTiles(g, r, 1);
+    wall.DrawTiles(g, r, DrawMode::Plain);
     return picture;
 }
 

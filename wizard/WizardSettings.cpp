@@ -176,7 +176,7 @@ void CWizardSettings::CopyFrom(const CWizardSettings& o) {
     unopenedPictures = o.unopenedPictures;
 }
 
-int CWizardSettings::GetInitialMode() const {
+DrawMode CWizardSettings::GetInitialMode() const {
     switch (kind) {
     case WizardKind::WordSearch:
     case WizardKind::GroupSort:

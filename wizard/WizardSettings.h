@@ -4,6 +4,7 @@
 // per kind; the activity document keeps one for the activity it holds and stores it in the file.
 
 #include "platform/Types.h"
+#include "wall/DrawMode.h"
 #include "wall/WizardKind.h"
 #include "wizard/WizTile.h"
 
@@ -61,8 +62,8 @@ public:
     // Every member but the scheme, the working entries, the quiz walls and the spare value beside
     // them.
     void CopyFrom(const CWizardSettings& other);
-    // The interaction mode a newly generated activity starts in: 1 (mark) or 0 (select).
-    int GetInitialMode() const;
+    // The interaction mode a newly generated activity starts in: mark or select.
+    DrawMode GetInitialMode() const;
     void AddEntry(const QString& text);
     void AddEntry(const QString& text, int group);
     void AddEntry(const QString& text, const QString& text2);

@@ -11,26 +11,29 @@ TEST_F(Modes, EachModeCommandSetsItsModeCursorHookHelpPageAndLogLine) {
     Tile(1, 1);
     struct Case {
         UINT command;
-        int mode;
+        DrawMode mode;
         int cursor;
         int hook; // -1: the hook is not told
         const char* page;
         const char* line;
     };
     const Case cases[] = {
-        {ID_MODE_SELECT, 0, CZephkoraDoc::CursorTile, 1, "mode_select.html", "Select Mode"},
-        {ID_MODE_MARK, 1, CZephkoraDoc::CursorTile, 1, "mode_mark.html", "Mark Mode"},
-        {ID_MODE_HIDE, 2, CZephkoraDoc::CursorTile, 1, "mode_hide.html", "Hide Mode"},
-        {ID_MODE_PEEK, 3, CZephkoraDoc::CursorTile, 1, "mode_peek.html", "Peek Mode"},
-        {ID_MODE_OBJECT_SELECT, 4, CZephkoraDoc::CursorArrow, -1, "mode_obselect.html",
+        {ID_MODE_SELECT, DrawMode::Select, CZephkoraDoc::CursorTile, 1, "mode_select.html", "Select Mode"},
+        {ID_MODE_MARK, DrawMode::Mark, CZephkoraDoc::CursorTile, 1, "mode_mark.html", "Mark Mode"},
+        {ID_MODE_HIDE, DrawMode::Hide, CZephkoraDoc::CursorTile, 1, "mode_hide.html", "Hide Mode"},
+        {ID_MODE_PEEK, DrawMode::Peek, CZephkoraDoc::CursorTile, 1, "mode_peek.html", "Peek Mode"},
+        {ID_MODE_OBJECT_SELECT, DrawMode::ObjectSelect, CZephkoraDoc::CursorArrow, -1, "mode_obselect.html",
          "Mode Drawing Select"},
-        {ID_MODE_PEN, 5, CZephkoraDoc::CursorDrawing, 2, "mode_pen.html", "Mode Drawing Pen"},
-        {ID_MODE_HIGHLIGHTER, 6, CZephkoraDoc::CursorDrawing, 2, "mode_highlight.html",
+        {ID_MODE_PEN, DrawMode::Pen, CZephkoraDoc::CursorDrawing, 2, "mode_pen.html", "Mode Drawing Pen"},
+        {ID_MODE_HIGHLIGHTER, DrawMode::Highlighter, CZephkoraDoc::CursorDrawing, 2, "mode_highlight.html",
          "Mode Drawing Highlight"},
-        {ID_MODE_SHAPE, 7, CZephkoraDoc::CursorDrawing, 2, "mode_shape.html", "Mode Drawing Shape"},
-        {ID_MODE_ERASER, 8, CZephkoraDoc::CursorEraser, 3, "mode_eraser.html", "Mode Drawing Eraser"},
-        {ID_MODE_TEXT, 9, CZephkoraDoc::CursorText, 0, "mode_text.html", "Mode Drawing Text"},
-        {ID_MODE_CAMERA, 10, CZephkoraDoc::CursorDrawing, 2, "mode_camera.html", "Mode Drawing Camera"},
+        {ID_MODE_SHAPE, DrawMode::Shape, CZephkoraDoc::CursorDrawing, 2, "mode_shape.html",
+         "Mode Drawing Shape"},
+        {ID_MODE_ERASER, DrawMode::Eraser, CZephkoraDoc::CursorEraser, 3, "mode_eraser.html",
+         "Mode Drawing Eraser"},
+        {ID_MODE_TEXT, DrawMode::Text, CZephkoraDoc::CursorText, 0, "mode_text.html", "Mode Drawing Text"},
+        {ID_MODE_CAMERA, DrawMode::Camera, CZephkoraDoc::CursorDrawing, 2, "mode_camera.html",
+         "Mode Drawing Camera"},
     };
     for (const Case& c : cases) {
         input.helpPages.clear();
@@ -90,7 +93,7 @@ TEST_F(Modes, PressingAToolAgainStepsItsStyleAndTheShapeLogsFirst) {
     EXPECT_EQ(input.shapeCycles, 1);
     Command(ID_MODE_ERASER);
     Command(ID_MODE_ERASER);
-    EXPECT_EQ(doc->m_nMode, 8);
+    EXPECT_EQ(doc->m_nMode, DrawMode::Eraser);
     EXPECT_EQ(input.penCycles + input.highlighterCycles + input.shapeCycles, 4) << "the eraser has no style";
 }
 
@@ -154,7 +157,7 @@ TEST_F(Modes, UpdateHandlersCheckTheModeAndEnableByTilesAndSession) {
     EXPECT_TRUE(doc->HasCommandHandler(ID_MODE_ERASER));
     // An accelerator still carries the command out.
     Command(ID_MODE_PEN);
-    EXPECT_EQ(doc->m_nMode, 5);
+    EXPECT_EQ(doc->m_nMode, DrawMode::Pen);
     EXPECT_TRUE(Checked(ID_PEN_GALLERY));
     EXPECT_TRUE(Checked(ID_PEN_BUTTON));
     session.SetMode(SessionMode::Idle);

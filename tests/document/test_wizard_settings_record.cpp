@@ -230,7 +230,7 @@ TEST(WizardSettings, DefaultsCopyingAndEntries) {
     EXPECT_EQ(s.groupCount, 2);
     EXPECT_EQ(s.groupLines.split("\r\n").size(), 2);
     EXPECT_EQ(s.fontName, "Tahoma");
-    EXPECT_EQ(s.GetInitialMode(), 0);
+    EXPECT_EQ(s.GetInitialMode(), DrawMode::Select);
 
     // Copying leaves the receiver's scheme, quiz walls and working entries alone.
     CWizardSettings source;
@@ -251,7 +251,7 @@ TEST(WizardSettings, DefaultsCopyingAndEntries) {
     EXPECT_EQ(s.workEntries[0].text, "working");
     EXPECT_EQ(s.entries.size(), 2);
     EXPECT_EQ(SettingsBytes(s).toHex(), SettingsBytes(source).toHex());
-    EXPECT_EQ(s.GetInitialMode(), 1);
+    EXPECT_EQ(s.GetInitialMode(), DrawMode::Mark);
 
     // Entries without text are left out, also when they have a picture; a limit keeps low groups.
     CWizardSettings e;
@@ -270,13 +270,16 @@ TEST(WizardSettings, DefaultsCopyingAndEntries) {
 
     const struct {
         WizardKind kind;
-        int pairLayout, mode;
+        int pairLayout;
+        DrawMode mode;
     } modes[] = {
-        {WizardKind::WordSearch, 2, 1}, {WizardKind::GroupSort, 2, 1}, {WizardKind::Columns, 2, 1},
-        {WizardKind::Quiz, 2, 1},       {WizardKind::Crossword, 2, 1}, {WizardKind::HiddenLetters, 2, 1},
-        {WizardKind::Sequence, 2, 1},   {WizardKind::Sums, 2, 1},      {WizardKind::MatchPairs, 2, 0},
-        {WizardKind::MatchPairs, 0, 1}, {WizardKind::BlankGrid, 0, 0}, {WizardKind::RegionBoard, 0, 0},
-        {WizardKind::StyledGrid, 0, 0}, {WizardKind::None, 0, 0}};
+        {WizardKind::WordSearch, 2, DrawMode::Mark},   {WizardKind::GroupSort, 2, DrawMode::Mark},
+        {WizardKind::Columns, 2, DrawMode::Mark},      {WizardKind::Quiz, 2, DrawMode::Mark},
+        {WizardKind::Crossword, 2, DrawMode::Mark},    {WizardKind::HiddenLetters, 2, DrawMode::Mark},
+        {WizardKind::Sequence, 2, DrawMode::Mark},     {WizardKind::Sums, 2, DrawMode::Mark},
+        {WizardKind::MatchPairs, 2, DrawMode::Select}, {WizardKind::MatchPairs, 0, DrawMode::Mark},
+        {WizardKind::BlankGrid, 0, DrawMode::Select},  {WizardKind::RegionBoard, 0, DrawMode::Select},
+        {WizardKind::StyledGrid, 0, DrawMode::Select}, {WizardKind::None, 0, DrawMode::Select}};
     for (const auto& m : modes) {
         CWizardSettings k;
         k.kind = m.kind;

@@ -211,7 +211,7 @@ TEST_F(TextGameStarts, JoypadTextShowsHowManyTextsEveryTileHas) {
     {
         QPainter g(&image);
         wall.BlitBuffer(g, area);
-        wall.DrawTiles(g, area, 1);
+        wall.DrawTiles(g, area, DrawMode::Plain);
         session.DrawGame(g, area, &wall);
     }
     const int expected[6] = {3, 0, 0, 0, 1, 0};

@@ -338,5 +338,6 @@ TEST_F(Presenting, TheFloatingToolbarStaysAboveTheOverlayAfterClicksOnATileADraw
     CCommandRouter::Instance().UpdateAll();
     ASSERT_TRUE(eraser->isVisible() && eraser->isEnabled());
     X11Overlay::ClickAt(eraser->mapToGlobal(eraser->rect().center()));
-    EXPECT_TRUE(PumpUntil([&] { return doc->m_nMode == 8; }, 3000)) << "the click went to the page";
+    EXPECT_TRUE(PumpUntil([&] { return doc->m_nMode == DrawMode::Eraser; }, 3000))
+        << "the click went to the page";
 }

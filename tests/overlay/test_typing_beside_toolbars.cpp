@@ -55,7 +55,7 @@ struct TypingBesideToolbars : ActivityCommands {
     // (right, bottom): the new tile with its mini toolbar on the screen.
     tile* DrawOutTile(int left, int top, int right, int bottom) {
         Trigger(ID_MODE_TEXT);
-        EXPECT_EQ(doc->m_nMode, 9);
+        EXPECT_EQ(doc->m_nMode, DrawMode::Text);
         const int before = wall->GetTileCount();
         const QPoint from = Corner(left, top, 4, 4), to = Corner(right, bottom, -4, -4);
         QVector<QPoint> points;
@@ -133,16 +133,16 @@ TEST_F(TypingBesideToolbars, TypingRightAfterDrawingOutATileTypesIntoItAndIsSave
 TEST_F(TypingBesideToolbars, TheModeKeysWorkRightAfterDrawingOutATile) {
     const struct {
         unsigned keysym;
-        int mode;
-    } cases[] = {{kModeF1Keysym, 0}, {kModeF2Keysym, 1}};
+        DrawMode mode;
+    } cases[] = {{kModeF1Keysym, DrawMode::Select}, {kModeF2Keysym, DrawMode::Mark}};
     int left = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(int(c.mode));
         ASSERT_NE(DrawOutTile(left, 4, left + 2, 6), nullptr);
         left += 3;
         ASSERT_TRUE(X11Overlay::PressKey(c.keysym));
         EXPECT_TRUE(PumpUntil([&] { return doc->m_nMode == c.mode; }, 5000))
-            << "the mode is " << doc->m_nMode << "; " << WhereKeysGo();
+            << "the mode is " << int(doc->m_nMode) << "; " << WhereKeysGo();
     }
 }
 

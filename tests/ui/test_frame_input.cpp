@@ -109,14 +109,14 @@ struct FrameInput : ActivityInView {
 TEST_F(FrameInput, ARightClickOnATileOpensTheTileMenuWithItsEntriesAndMiniToolbar) {
     tile* t = Tile(2, 1, 2, 2);
     Show();
-    ASSERT_EQ(doc->m_nMode, 5); // a new activity starts with the pen
+    ASSERT_EQ(doc->m_nMode, DrawMode::Pen); // a new activity starts with the pen
     // The document's own handlers decide the entries' states; commands without one stay grey.
     int visibleRuns = 0;
     doc->OnCommand(ID_TILE_SHOWN, [&] { ++visibleRuns; });
     doc->OnUpdate(ID_TILE_SHOWN, [](CCmdUI* cmdUI) { cmdUI->SetCheck(1); });
 
     RightClick(Centre(t));
-    EXPECT_EQ(doc->m_nMode, 4);
+    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
     EXPECT_EQ(wall->GetSingleSelectedTile(), t);
     QMenu* menu = OpenMenu(QStringLiteral("Tile Menu"));
     ASSERT_NE(menu, nullptr);
@@ -181,7 +181,7 @@ TEST_F(FrameInput, ARightClickOnADrawingObjectOpensTheObjectMenu) {
     CSketchObject* stroke = wall->m_sketch->GetObjectAt(0);
 
     RightClick(a + QPoint(120, 0));
-    EXPECT_EQ(doc->m_nMode, 4);
+    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
     EXPECT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{stroke});
     QMenu* menu = OpenMenu(QStringLiteral("Object Menu"));
     ASSERT_NE(menu, nullptr);
@@ -350,13 +350,17 @@ TEST_F(FrameInput, TheFunctionKeysSwitchTheTileModesAndTheHookCursorFollows) {
     Show();
     view->setFocus();
     SendKey(view, Qt::Key_F2);
-    EXPECT_EQ(doc->m_nMode, 1);
+    EXPECT_EQ(doc->m_nMode, DrawMode::Mark);
     Tile(1, 1);
     Show();
     const struct {
         Qt::Key key;
-        int mode;
-    } cases[] = {{Qt::Key_F1, 0}, {Qt::Key_F3, 2}, {Qt::Key_F4, 3}, {Qt::Key_F2, 1}, {Qt::Key_F1, 0}};
+        DrawMode mode;
+    } cases[] = {{Qt::Key_F1, DrawMode::Select},
+                 {Qt::Key_F3, DrawMode::Hide},
+                 {Qt::Key_F4, DrawMode::Peek},
+                 {Qt::Key_F2, DrawMode::Mark},
+                 {Qt::Key_F1, DrawMode::Select}};
     for (const auto& c : cases) {
         doc->ExecuteCommand(ID_MODE_ERASER);
         EXPECT_EQ(hook->Cursor(), 3);
@@ -393,7 +397,7 @@ TEST_F(FrameInput, PressingAnActiveToolAgainStepsTheFramesStyles) {
 
     // Highlighter: the next of its six colours; the gallery shows the wide item of a wide one.
     router.Execute(ID_MODE_HIGHLIGHTER);
-    EXPECT_EQ(doc->m_nMode, 6);
+    EXPECT_EQ(doc->m_nMode, DrawMode::Highlighter);
     frame.m_highlighterStyle.m_width = 25.0f;
     router.Execute(ID_MODE_HIGHLIGHTER);
     EXPECT_EQ(COLORREF(frame.m_highlighterStyle.m_lineColour), RGB(240, 240, 10));
@@ -485,7 +489,7 @@ TEST_F(FrameInput, APictureFileDraggedFromAFileManagerLandsAsThePicturesDrop) {
     auto* image = dynamic_cast<CSketchImage*>(wall->m_sketch->GetObjectAt(0));
     ASSERT_NE(image, nullptr);
     EXPECT_FLOAT_EQ(image->m_bounds.Width, 320.0f);
-    EXPECT_EQ(doc->m_nMode, 4);
+    EXPECT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
 
     // Onto a tile: the tile's picture, after the aspect question, which is answered with Fit.
     bool asked = false;

@@ -147,19 +147,19 @@ TEST_F(ObjectCommands, StyleCommandsNeedObjectSelectAndALineOrAFill) {
 
     struct Case {
         const char* what;
-        int mode;
+        DrawMode mode;
         QList<CSketchObject*> selection;
         bool line, fill, transparency;
     };
     const Case cases[] = {
-        {"nothing selected", 4, {}, false, false, false},
-        {"a box in select mode", 0, {box}, false, false, false},
-        {"a box in pen mode", 5, {box}, false, false, false},
-        {"a pen stroke", 4, {pen}, true, false, true},
-        {"strokes and lines alone", 4, {pen, line, mark, level}, true, false, true},
-        {"a picture", 4, {picture}, true, true, true},
-        {"a box", 4, {box}, true, true, true},
-        {"a stroke and a box", 4, {pen, box}, true, true, true},
+        {"nothing selected", DrawMode::ObjectSelect, {}, false, false, false},
+        {"a box in select mode", DrawMode::Select, {box}, false, false, false},
+        {"a box in pen mode", DrawMode::Pen, {box}, false, false, false},
+        {"a pen stroke", DrawMode::ObjectSelect, {pen}, true, false, true},
+        {"strokes and lines alone", DrawMode::ObjectSelect, {pen, line, mark, level}, true, false, true},
+        {"a picture", DrawMode::ObjectSelect, {picture}, true, true, true},
+        {"a box", DrawMode::ObjectSelect, {box}, true, true, true},
+        {"a stroke and a box", DrawMode::ObjectSelect, {pen, box}, true, true, true},
     };
     for (const Case& c : cases) {
         doc->m_nMode = c.mode;
@@ -314,7 +314,7 @@ TEST_F(ObjectCommands, AGroupFromBothListsGoesIntoTheObjectListAndUngroupTurnsIt
     // A right click selects without a press of the object-select tool: no current layer yet.
     RightClickLayer(330, 30);
     InputHost()->ClosePopupMenu();
-    ASSERT_EQ(doc->m_nMode, 4);
+    ASSERT_EQ(doc->m_nMode, DrawMode::ObjectSelect);
     ASSERT_EQ(doc->m_pEditLayer, nullptr);
     ASSERT_EQ(wall->m_selectedObjects, QList<CSketchObject*>{b});
     EXPECT_FALSE(Enabled(ID_OBJECT_GROUP)) << "one object is no group";
@@ -398,11 +398,11 @@ TEST_F(ObjectCommands, AlignNeedsTwoObjectsAndDistributeCentresOneOnTheLayer) {
         EXPECT_TRUE(doc->IsModified()) << c.id;
     }
     // Only the style commands keep to object select.
-    doc->m_nMode = 5;
+    doc->m_nMode = DrawMode::Pen;
     EXPECT_TRUE(Enabled(ID_ALIGN_TOP));
     EXPECT_TRUE(Enabled(ID_DISTRIBUTE_ACROSS));
     EXPECT_FALSE(Enabled(ID_OBJECT_TRANSPARENCY));
-    doc->m_nMode = 4;
+    doc->m_nMode = DrawMode::ObjectSelect;
     // Distributing sorts the selection by the objects' middles.
     Act(ID_DISTRIBUTE_ACROSS)->trigger();
     EXPECT_LT(wall->m_selectedObjects.first()->m_bounds.X, wall->m_selectedObjects.last()->m_bounds.X);
@@ -640,7 +640,7 @@ TEST_F(ObjectCommands, TheEraserIsTickedInItsModeAndGreyWhileASessionVotes) {
     EXPECT_TRUE(Enabled(ID_MODE_ERASER));
     EXPECT_FALSE(Act(ID_MODE_ERASER)->isChecked());
     Act(ID_MODE_ERASER)->trigger();
-    EXPECT_EQ(doc->m_nMode, 8);
+    EXPECT_EQ(doc->m_nMode, DrawMode::Eraser);
     EXPECT_TRUE(Act(ID_MODE_ERASER)->isChecked());
     Mode(ID_MODE_OBJECT_SELECT);
     EXPECT_FALSE(Act(ID_MODE_ERASER)->isChecked());

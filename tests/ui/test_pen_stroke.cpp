@@ -104,7 +104,7 @@ struct PenStroke : ::testing::Test {
         view->RedrawNow();
         ASSERT_TRUE(PumpUntil([&] { return !doc->m_rcWall.IsRectEmpty() && doc->m_bRelaid == 0; }, 3000));
         doc->ExecuteCommand(ID_MODE_PEN);
-        ASSERT_EQ(doc->m_nMode, 5);
+        ASSERT_EQ(doc->m_nMode, DrawMode::Pen);
     }
     void TearDown() override { CDocInputHost::SetInstance(nullptr); }
 
@@ -133,7 +133,7 @@ TEST_F(PenStroke, EveryMoveShowsThePixelsOfTheWholePageDrawnAgain) {
     const struct {
         const char* name;
         bool onTile;
-        int mode;
+        DrawMode mode;
         int colour; // 0x00BBGGRR
         float width;
         uint8_t alpha;
@@ -141,14 +141,14 @@ TEST_F(PenStroke, EveryMoveShowsThePixelsOfTheWholePageDrawnAgain) {
     } cases[] = {
         // Highlighter ink lies under pen ink in the page's drawing but goes over everything while
         // it is drawn: it comes first here, before there is pen ink under it.
-        {"highlighter on the page", false, 6, 0x0000FFFF, 14.0f, 128, false},
-        {"thin pen on the page", false, 5, 0x00200000, 2.0f, 255, false},
-        {"wide translucent pen on the page", false, 5, 0x000000C0, 9.0f, 120, false},
-        {"page drawn again halfway", false, 5, 0x00008000, 5.0f, 160, true},
-        {"very wide pen on the page", false, 5, 0x00806000, 26.0f, 140, false},
-        {"thin pen on a tile", true, 5, 0x00200000, 2.0f, 255, false},
-        {"wide translucent pen on a tile", true, 5, 0x00C000C0, 8.0f, 110, false},
-        {"tile drawn again halfway", true, 5, 0x00008000, 5.0f, 160, true},
+        {"highlighter on the page", false, DrawMode::Highlighter, 0x0000FFFF, 14.0f, 128, false},
+        {"thin pen on the page", false, DrawMode::Pen, 0x00200000, 2.0f, 255, false},
+        {"wide translucent pen on the page", false, DrawMode::Pen, 0x000000C0, 9.0f, 120, false},
+        {"page drawn again halfway", false, DrawMode::Pen, 0x00008000, 5.0f, 160, true},
+        {"very wide pen on the page", false, DrawMode::Pen, 0x00806000, 26.0f, 140, false},
+        {"thin pen on a tile", true, DrawMode::Pen, 0x00200000, 2.0f, 255, false},
+        {"wide translucent pen on a tile", true, DrawMode::Pen, 0x00C000C0, 8.0f, 110, false},
+        {"tile drawn again halfway", true, DrawMode::Pen, 0x00008000, 5.0f, 160, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +158,7 @@ TEST_F(PenStroke, EveryMoveShowsThePixelsOfTheWholePageDrawnAgain) {
         style.m_alpha = c.alpha;
         f.frame->m_penStyle = style;
         f.frame->m_highlighterStyle = style;
-        doc->ExecuteCommand(c.mode == 5 ? ID_MODE_PEN : ID_MODE_HIGHLIGHTER);
+        doc->ExecuteCommand(c.mode == DrawMode::Pen ? ID_MODE_PEN : ID_MODE_HIGHLIGHTER);
         ASSERT_EQ(doc->m_nMode, c.mode);
         const QRect area = c.onTile ? TileArea() : PageArea();
         CSketchArea* layer = c.onTile ? bigTile->GetCurrentLayer() : wall->m_sketch.get();
@@ -224,7 +224,7 @@ TEST_F(PenStroke, AHighlighterInATileShowsThePixelsOfTheTileDrawnWhole) {
         style.m_alpha = c.alpha;
         f.frame->m_highlighterStyle = style;
         doc->ExecuteCommand(ID_MODE_HIGHLIGHTER);
-        ASSERT_EQ(doc->m_nMode, 6);
+        ASSERT_EQ(doc->m_nMode, DrawMode::Highlighter);
         view->RedrawNow();
         ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0; }, 3000));
         const CRect r = bigTile->m_rect;

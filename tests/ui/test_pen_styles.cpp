@@ -170,7 +170,7 @@ TEST_F(FramePenStyles, FiveStrokesInNewColoursKeepFiveRecentColours) {
     for (COLORREF c : news) {
         ChooseColour(c);
         RunPosted();
-        ASSERT_EQ(doc->m_nMode, 5) << "the posted pen command chose the pen";
+        ASSERT_EQ(doc->m_nMode, DrawMode::Pen) << "the posted pen command chose the pen";
         ASSERT_EQ(Pen(), c) << "the chosen colour is not stepped by the posted command";
         DragTo(Page(40, y), Page(200, y + 10));
         y += 30;
@@ -189,7 +189,7 @@ TEST_F(FramePenStyles, FiveStrokesInNewColoursKeepFiveRecentColours) {
 TEST_F(FramePenStyles, ARibbonPenColourSurvivesThePostedPenCommandAndASecondPressSteps) {
     CCommandRouter& router = CCommandRouter::Instance();
     router.Execute(ID_MODE_PEN);
-    ASSERT_EQ(doc->m_nMode, 5);
+    ASSERT_EQ(doc->m_nMode, DrawMode::Pen);
     ChooseColour(RGB(90, 60, 30));
     EXPECT_EQ(frame->m_bFlashPen, 1);
     RunPosted();
@@ -208,7 +208,7 @@ TEST_F(FramePenStyles, WidthAndLineStyleGalleriesSetThePen) {
     Choose(ID_PEN_WIDTH_GALLERY, 3);
     RunPosted();
     EXPECT_EQ(frame->m_penStyle.m_width, 5.0f);
-    EXPECT_EQ(doc->m_nMode, 5);
+    EXPECT_EQ(doc->m_nMode, DrawMode::Pen);
     Choose(ID_PEN_LINE_STYLE_GALLERY, 5); // dash, both arrows
     RunPosted();
     EXPECT_EQ(frame->m_penStyle.m_dashStyle, 1);
@@ -235,7 +235,7 @@ TEST_F(FramePenStyles, WidthAndLineStyleGalleriesSetThePen) {
 TEST_F(FramePenStyles, HighlighterItemsAndSteps) {
     CCommandRouter& router = CCommandRouter::Instance();
     router.Execute(ID_MODE_HIGHLIGHTER);
-    ASSERT_EQ(doc->m_nMode, 6);
+    ASSERT_EQ(doc->m_nMode, DrawMode::Highlighter);
     // The item of the current colour and width: no change, so the posted command steps on.
     Choose(ID_HIGHLIGHTER_GALLERY, 1);
     RunPosted();
@@ -274,7 +274,7 @@ TEST_F(FramePenStyles, ShapesChosenAndStepped) {
     CCommandRouter& router = CCommandRouter::Instance();
     Choose(ID_SHAPE_GALLERY, 5);
     RunPosted();
-    EXPECT_EQ(doc->m_nMode, 7);
+    EXPECT_EQ(doc->m_nMode, DrawMode::Shape);
     EXPECT_EQ(frame->m_nCurrentShape, 5);
     EXPECT_EQ(CSketchHost::Instance().GetShapeGalleryIndex(), 5);
     // The posted command chose the tool without a step, so the choice is kept once more.
@@ -299,19 +299,22 @@ TEST_F(FramePenStyles, EachToolTakesItsFirstStyleWhenNothingWasChosenInItsGaller
     const struct {
         const char* what;
         std::function<QAbstractButton*()> button;
-        int mode;
+        DrawMode mode;
     } cases[] = {
-        {"the ribbon's pen", [&] { return RibbonTool(ID_PEN_GALLERY); }, 5},
-        {"the ribbon's highlighter", [&] { return RibbonTool(ID_HIGHLIGHTER_GALLERY); }, 6},
+        {"the ribbon's pen", [&] { return RibbonTool(ID_PEN_GALLERY); }, DrawMode::Pen},
+        {"the ribbon's highlighter", [&] { return RibbonTool(ID_HIGHLIGHTER_GALLERY); },
+         DrawMode::Highlighter},
         {"the drawing toolbar's highlighter",
-         [&] { return frame->GetFloatBar()->ButtonFor(ID_HIGHLIGHTER_GALLERY); }, 6},
-        {"the ribbon's shapes", [&] { return RibbonTool(ID_SHAPE_GALLERY); }, 7},
+         [&] { return frame->GetFloatBar()->ButtonFor(ID_HIGHLIGHTER_GALLERY); }, DrawMode::Highlighter},
+        {"the ribbon's shapes", [&] { return RibbonTool(ID_SHAPE_GALLERY); }, DrawMode::Shape},
         {"the drawing toolbar's shapes", [&] { return frame->GetFloatBar()->ButtonFor(ID_SHAPE_GALLERY); },
-         7},
-        {"the ribbon's eraser", [&] { return RibbonTool(ID_MODE_ERASER); }, 8},
-        {"the ribbon's text", [&] { return RibbonTool(ID_MODE_TEXT); }, 9},
-        {"the drawing toolbar's text", [&] { return frame->GetFloatBar()->ButtonFor(ID_MODE_TEXT); }, 9},
-        {"the ribbon's object select", [&] { return RibbonTool(ID_MODE_OBJECT_SELECT); }, 4},
+         DrawMode::Shape},
+        {"the ribbon's eraser", [&] { return RibbonTool(ID_MODE_ERASER); }, DrawMode::Eraser},
+        {"the ribbon's text", [&] { return RibbonTool(ID_MODE_TEXT); }, DrawMode::Text},
+        {"the drawing toolbar's text", [&] { return frame->GetFloatBar()->ButtonFor(ID_MODE_TEXT); },
+         DrawMode::Text},
+        {"the ribbon's object select", [&] { return RibbonTool(ID_MODE_OBJECT_SELECT); },
+         DrawMode::ObjectSelect},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -347,7 +350,7 @@ TEST_F(FramePenStyles, EachToolTakesItsFirstStyleWhenNothingWasChosenInItsGaller
     EXPECT_EQ(frame->m_nCurrentShape, 0);
     CRibbonGallery::ForgetLastSelectedItems();
     ClickTool(RibbonTool(ID_MODE_TEXT));
-    ASSERT_EQ(doc->m_nMode, 9);
+    ASSERT_EQ(doc->m_nMode, DrawMode::Text);
     const int tiles = wall->GetTileCount();
     DragTo(Page(10, 10), Page(doc->m_rcWall.Width() / 3, doc->m_rcWall.Height() / 3));
     ASSERT_EQ(wall->GetTileCount(), tiles + 1) << "no tile was drawn out";
@@ -427,7 +430,7 @@ TEST_F(FramePenStyles, TheGalleriesShowTheirStrips) {
 TEST_F(FramePenStyles, AfterAShapeTheColourMiniToolbarShowsTheShapeInEachEntry) {
     Choose(ID_SHAPE_GALLERY, 4); // a rectangle
     RunPosted();
-    ASSERT_EQ(doc->m_nMode, 7);
+    ASSERT_EQ(doc->m_nMode, DrawMode::Shape);
     DragTo(Page(60, 60), Page(260, 180));
     CRibbonMiniToolBar* bar = frame->GetRibbonBar()->findChild<CRibbonMiniToolBar*>();
     ASSERT_NE(bar, nullptr);
@@ -515,7 +518,7 @@ TEST_F(FramePenStyles, EachShapePictureShowsTheShapeTheToolDrawsForIt) {
     for (int i = 0; i < 20; ++i) {
         Choose(ID_SHAPE_GALLERY, i);
         RunPosted();
-        ASSERT_EQ(doc->m_nMode, 7) << i;
+        ASSERT_EQ(doc->m_nMode, DrawMode::Shape) << i;
         ASSERT_EQ(frame->m_nCurrentShape, i);
         const int before = layer->GetObjectCount();
         const QPoint at(kMargin + (i % 5) * kCell, kMargin + (i / 5) * kCell);

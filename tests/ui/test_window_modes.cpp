@@ -129,19 +129,28 @@ TEST_F(WindowModes, TheOverlaysPageCoversThePrimaryScreenWithTheRibbonHiddenAbov
 TEST_F(WindowModes, TheHookIsSetOnlyInTheOverlayWithHideOrADrawingTool) {
     const struct {
         UINT command;
-        int mode;
+        DrawMode mode;
         bool hooked;
-    } tools[] = {{ID_MODE_SELECT, 0, false},     {ID_MODE_MARK, 1, false},          {ID_MODE_HIDE, 2, true},
-                 {ID_MODE_PEEK, 3, false},       {ID_MODE_OBJECT_SELECT, 4, false}, {ID_MODE_PEN, 5, true},
-                 {ID_MODE_HIGHLIGHTER, 6, true}, {ID_MODE_SHAPE, 7, true},          {ID_MODE_ERASER, 8, true},
-                 {ID_MODE_TEXT, 9, true},        {ID_MODE_CAMERA, 10, true}};
+    } tools[] = {{ID_MODE_SELECT, DrawMode::Select, false},
+                 {ID_MODE_MARK, DrawMode::Mark, false},
+                 {ID_MODE_HIDE, DrawMode::Hide, true},
+                 {ID_MODE_PEEK, DrawMode::Peek, false},
+                 {ID_MODE_OBJECT_SELECT, DrawMode::ObjectSelect, false},
+                 {ID_MODE_PEN, DrawMode::Pen, true},
+                 {ID_MODE_HIGHLIGHTER, DrawMode::Highlighter, true},
+                 {ID_MODE_SHAPE, DrawMode::Shape, true},
+                 {ID_MODE_ERASER, DrawMode::Eraser, true},
+                 {ID_MODE_TEXT, DrawMode::Text, true},
+                 {ID_MODE_CAMERA, DrawMode::Camera, true}};
     for (WindowMode windowMode : {WindowMode::Normal, WindowMode::FullScreen, WindowMode::DesktopOverlay}) {
         Enter(WindowMode::Normal);
         if (windowMode != WindowMode::Normal)
             Enter(windowMode);
         for (const auto& t : tools) {
-            SCOPED_TRACE(
-                QStringLiteral("window mode %1, tool %2").arg(int(windowMode)).arg(t.mode).toStdString());
+            SCOPED_TRACE(QStringLiteral("window mode %1, tool %2")
+                             .arg(int(windowMode))
+                             .arg(int(t.mode))
+                             .toStdString());
             doc->ExecuteCommand(t.command);
             ASSERT_EQ(doc->m_nMode, t.mode);
             EXPECT_EQ(Hook()->IsHooked(), windowMode == WindowMode::DesktopOverlay && t.hooked);

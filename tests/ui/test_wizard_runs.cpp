@@ -163,7 +163,7 @@ TEST_F(WizardRuns, AQuizAsksBeforeCancelAndOkGivesOnePagePerQuestionInOrder) {
         EXPECT_EQ(page->m_folder, made->m_strTempFolder);
     }
     EXPECT_EQ(made->GetWall(), made->GetPage(0));
-    EXPECT_EQ(made->m_nMode, 1) << "a quiz starts in mark mode";
+    EXPECT_EQ(made->m_nMode, DrawMode::Mark) << "a quiz starts in mark mode";
 }
 
 TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {

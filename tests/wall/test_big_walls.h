@@ -120,5 +120,5 @@ inline void DrawColdPage(CWall& wall, const CRect& r) {
     });
     QPainter g(&wall.m_wallBuffer);
     wall.BlitBuffer(g, r);
-    wall.DrawTiles(g, r, 1);
+    wall.DrawTiles(g, r, DrawMode::Plain);
 }

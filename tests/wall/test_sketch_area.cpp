@@ -17,11 +17,11 @@ protected:
     // A pen stroke through the points, finished as the document does it.
     CSketchObject* Stroke(CSketchArea& layer, std::initializer_list<CPoint> pts, const CRect& rect = kView) {
         auto it = pts.begin();
-        layer.BeginStroke(nullptr, it->x, it->y, rect, ToolPen);
+        layer.BeginStroke(nullptr, it->x, it->y, rect, DrawMode::Pen);
         CSketchObject* obj = layer.GetCurrent();
         for (++it; it != pts.end(); ++it)
-            layer.ContinueStroke(it->x - rect.left, it->y - rect.top, ToolPen);
-        layer.EndStroke(ToolPen);
+            layer.ContinueStroke(it->x - rect.left, it->y - rect.top, DrawMode::Pen);
+        layer.EndStroke(DrawMode::Pen);
         return obj;
     }
 
@@ -46,11 +46,11 @@ protected:
 
 TEST_F(SketchAreaTest, DotsLeaveNothingBehind) {
     CSketchArea layer;
-    layer.BeginStroke(nullptr, 50, 50, kView, ToolPen);
+    layer.BeginStroke(nullptr, 50, 50, kView, DrawMode::Pen);
     CSketchObject* dot = layer.GetCurrent();
     ASSERT_NE(dot, nullptr);
     EXPECT_TRUE(layer.IsOwned(dot));
-    layer.EndStroke(ToolPen);
+    layer.EndStroke(DrawMode::Pen);
     EXPECT_EQ(layer.GetCurrent(), nullptr);
     EXPECT_EQ(layer.GetObjectCount(), 0);
     EXPECT_FALSE(layer.IsOwned(dot));
@@ -68,27 +68,27 @@ TEST_F(SketchAreaTest, DotsLeaveNothingBehind) {
 TEST_F(SketchAreaTest, ToolsFileTheirObjectsInTheirLists) {
     CSketchArea layer;
     const CRect tile(100, 50, 300, 250);
-    layer.BeginStroke(nullptr, 110, 60, tile, ToolHighlighter);
+    layer.BeginStroke(nullptr, 110, 60, tile, DrawMode::Highlighter);
     EXPECT_EQ(*layer.GetRect(), tile);
     EXPECT_EQ(layer.GetCurrent()->m_points[0], (Gdiplus::PointF{10, 10})); // layer coordinates
-    layer.ContinueStroke(60, 10, ToolHighlighter);
-    layer.EndStroke(ToolHighlighter);
+    layer.ContinueStroke(60, 10, DrawMode::Highlighter);
+    layer.EndStroke(DrawMode::Highlighter);
     EXPECT_EQ(layer.GetHighlightCount(), 1);
     EXPECT_EQ(layer.GetObjectCount(), 0);
 
     CSketchHost::Instance().SetShapeGalleryIndex(11);
-    layer.BeginStroke(nullptr, 100, 50, tile, ToolGalleryShape);
-    layer.ContinueStroke(40, 20, ToolGalleryShape);
-    layer.EndStroke(ToolGalleryShape);
+    layer.BeginStroke(nullptr, 100, 50, tile, DrawMode::Shape);
+    layer.ContinueStroke(40, 20, DrawMode::Shape);
+    layer.EndStroke(DrawMode::Shape);
     ASSERT_EQ(layer.GetObjectCount(), 1);
     EXPECT_EQ(layer.GetObjectAt(0)->GetTypeCode(), 11);
     EXPECT_EQ(layer.GetObjectAt(0)->m_points[2], (Gdiplus::PointF{40, 10}));
 
     // No gallery selection: nothing is made.
     CSketchHost::Instance().SetShapeGalleryIndex(-1);
-    layer.BeginStroke(nullptr, 100, 50, tile, ToolGalleryShape);
+    layer.BeginStroke(nullptr, 100, 50, tile, DrawMode::Shape);
     EXPECT_EQ(layer.GetCurrent(), nullptr);
-    layer.EndStroke(ToolGalleryShape);
+    layer.EndStroke(DrawMode::Shape);
     EXPECT_EQ(layer.GetObjectCount(), 1);
 }
 
@@ -422,9 +422,9 @@ TEST_F(SketchAreaTest, StrokeTailRepaintsAroundTheLastPoints) {
     clean.fill(Qt::green);
     QImage scratch = WhiteCanvas(300, 200);
     QImage screen = WhiteCanvas(300, 200);
-    layer.BeginStroke(nullptr, 10, 10, CRect(0, 0, 300, 200), ToolPen);
+    layer.BeginStroke(nullptr, 10, 10, CRect(0, 0, 300, 200), DrawMode::Pen);
     for (int x = 20; x <= 200; x += 20)
-        layer.ContinueStroke(x, 100, ToolPen);
+        layer.ContinueStroke(x, 100, DrawMode::Pen);
     {
         QPainter g(&screen);
         layer.DrawStrokeTail(&g, clean, scratch);
@@ -434,7 +434,7 @@ TEST_F(SketchAreaTest, StrokeTailRepaintsAroundTheLastPoints) {
     EXPECT_EQ(PixelAt(screen, 150, 75), QColor(0, 255, 0));      // clean page copied in
     EXPECT_EQ(PixelAt(screen, 100, 100), QColor(255, 255, 255)); // outside the box
     EXPECT_EQ(PixelAt(screen, 150, 65), QColor(255, 255, 255));
-    layer.EndStroke(ToolPen);
+    layer.EndStroke(DrawMode::Pen);
 }
 
 } // namespace

@@ -258,7 +258,7 @@ TEST(TileRedraw, PrintColoursLeaveTheTileAsItWas) {
     t->m_markedFill.SetRGB(40, 50, 60);
     t->m_faceOutline.SetRGB(70, 80, 90);
     t->m_markedTextColour.SetRGB(1, 2, 3);
-    DrawPage(wall, CRect(0, 0, 100, 100), -2);
+    DrawPage(wall, CRect(0, 0, 100, 100), DrawMode::PlainPrint);
     // Drawn white with a black outline as a rectangle shape.
     EXPECT_EQ(wall.m_wallBuffer.pixelColor(50, 98), QColor(255, 255, 255));
     EXPECT_EQ(t->m_shape, 1);
@@ -280,10 +280,10 @@ TEST(TileRedraw, DeferredRepaintLeavesTheScreenAlone) {
     QImage screen(200, 100, QImage::Format_ARGB32_Premultiplied);
     screen.fill(Qt::red);
     QPainter dc(&screen);
-    EXPECT_EQ(wall.RedrawTile(dc, r, nullptr, 0, 1), 0);
+    EXPECT_EQ(wall.RedrawTile(dc, r, nullptr, 0, DrawMode::Plain), 0);
     t->m_faceFill.SetRGB(0, 255, 0);
     t->Invalidate();
-    EXPECT_EQ(wall.RedrawTile(dc, r, t, 1, 1), 1);
+    EXPECT_EQ(wall.RedrawTile(dc, r, t, 1, DrawMode::Plain), 1);
     EXPECT_EQ(t->m_needsBlit, 1);
     EXPECT_EQ(wall.m_repaintPending, 1);
     EXPECT_EQ(screen.pixelColor(150, 90), QColor(Qt::red));
@@ -291,7 +291,7 @@ TEST(TileRedraw, DeferredRepaintLeavesTheScreenAlone) {
     // Not deferred: the tile's rectangle is copied to the screen at once, and only it.
     t->m_faceFill.SetRGB(255, 0, 255);
     t->Invalidate();
-    wall.RedrawTile(dc, r, t, 0, 1);
+    wall.RedrawTile(dc, r, t, 0, DrawMode::Plain);
     EXPECT_GT(screen.pixelColor(150, 90).blue(), 200);
     EXPECT_EQ(screen.pixelColor(50, 50), QColor(Qt::red));
 }
@@ -309,7 +309,7 @@ TEST(TileRedraw, RedrawTilesRepaintsTheEditedTileAndThoseWhoseSizeChanged) {
         t->m_needsBlit = 0;
     QImage screen(600, 200, QImage::Format_ARGB32_Premultiplied);
     QPainter dc(&screen);
-    wall.RedrawTiles(dc, r, edited, 1, 1);
+    wall.RedrawTiles(dc, r, edited, 1, DrawMode::Plain);
     EXPECT_EQ(edited->m_needsBlit, 1);
     EXPECT_EQ(same->m_needsBlit, 0);
     EXPECT_EQ(hidden->m_needsBlit, 0);
@@ -320,7 +320,7 @@ TEST(TileRedraw, RedrawTilesRepaintsTheEditedTileAndThoseWhoseSizeChanged) {
         t->m_needsBlit = 0;
     same->m_fitValid = 1;
     same->m_faceFitSize = 20;
-    wall.RedrawTiles(dc, r, nullptr, 1, 1);
+    wall.RedrawTiles(dc, r, nullptr, 1, DrawMode::Plain);
     EXPECT_FLOAT_EQ(same->m_faceFontSize, 20);
     EXPECT_EQ(same->m_needsBlit, 1);
     EXPECT_EQ(edited->m_needsBlit, 0);

@@ -269,7 +269,7 @@ TEST(TilePaint, TheLinkSymbolLiesOverTheRedSelectionMark) {
     t->m_faceEdge = 0;
     t->m_link = "http://example.org";
     wall.m_selectedTiles = {t};
-    DrawPage(wall, CRect(0, 0, 200, 200), 0);
+    DrawPage(wall, CRect(0, 0, 200, 200), DrawMode::Select);
     const QImage& page = wall.m_wallBuffer;
     // The mark's top edge runs through the symbol's first rows; the symbol stays whole over it.
     ASSERT_TRUE(IsRed(page.pixelColor(t->m_rect.left + 50, t->m_rect.top + 3)));
@@ -419,7 +419,7 @@ TEST(TilePaint, CachedRenderIsCopiedUntilInvalidated) {
     QImage screen = Canvas(100, 100);
     QPainter g(&screen);
     t->Invalidate();
-    wall.PaintTile(g, t, 0, 1);
+    wall.PaintTile(g, t, 0, DrawMode::Plain);
     EXPECT_EQ(t->m_faceCacheValid, 1);
     EXPECT_EQ(screen.pixelColor(50, 50), QColor(Qt::white));
 }
@@ -437,8 +437,8 @@ TEST(TilePaint, ModeZeroMarksASelectedTileOnly) {
 
     QImage screen = Canvas(200, 100);
     QPainter g(&screen);
-    wall.PaintTile(g, chosen, 1, 0);
-    wall.PaintTile(g, other, 1, 0);
+    wall.PaintTile(g, chosen, 1, DrawMode::Select);
+    wall.PaintTile(g, other, 1, DrawMode::Select);
     g.end();
     // The red frame runs just inside the tile's left edge.
     const auto redNearLeftEdge = [&](const tile* t) {

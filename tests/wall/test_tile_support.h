@@ -10,7 +10,7 @@
 
 // Draws a page the way the document does: lay out and fit fonts, make the buffers, render the
 // background, then blit it into the wall buffer and paint every tile over it.
-inline void DrawPage(CWall& wall, const CRect& r, int mode = 1) {
+inline void DrawPage(CWall& wall, const CRect& r, DrawMode mode = DrawMode::Plain) {
     wall.LayoutTiles(r);
     wall.ScaleTileFonts(r);
     wall.CreateBuffers(r);

@@ -314,14 +314,14 @@ TEST(WallRender, BackgroundShowsWhereNoTileLies) {
             QPainter g(&expected);
             g.setCompositionMode(QPainter::CompositionMode_Source);
             g.drawImage(0, 0, wall.m_backgroundBuffer);
-            wall.DrawTiles(g, r, 1);
+            wall.DrawTiles(g, r, DrawMode::Plain);
         }
         QImage page = MakeDrawingImage(90, 60);
         page.fill(Qt::magenta);
         {
             QPainter g(&page);
             wall.BlitBuffer(g, r);
-            wall.DrawTiles(g, r, 1);
+            wall.DrawTiles(g, r, DrawMode::Plain);
         }
         EXPECT_EQ(page, expected);
     }

@@ -32,7 +32,7 @@ const CRect kScreen(0, 0, 1920, 1080);
 void DrawWarmPage(CWall& wall, const CRect& r) {
     QPainter g(&wall.m_wallBuffer);
     wall.BlitBuffer(g, r);
-    wall.DrawTiles(g, r, 1);
+    wall.DrawTiles(g, r, DrawMode::Plain);
 }
 
 // The rectangle of pixels where two pictures of one size differ (empty when they are equal).
@@ -186,7 +186,7 @@ QImage DrawInOrder(CWall& wall, const CRect& r) {
         QPainter g(&wall.m_wallBuffer);
         g.setClipRect(QRect(0, 0, r.Width(), r.Height()));
         wall.BlitBuffer(g, r);
-        wall.DrawTiles(g, r, 1);
+        wall.DrawTiles(g, r, DrawMode::Plain);
     }
     return wall.m_wallBuffer.copy();
 }
@@ -228,7 +228,7 @@ QImage DrawPainted(CWall& wall, const CRect& r, bool paintedNext) {
     {
         QPainter g(&wall.m_wallBuffer);
         wall.BlitBuffer(g, r);
-        wall.DrawTiles(g, r, 1);
+        wall.DrawTiles(g, r, DrawMode::Plain);
     }
     return wall.m_wallBuffer.copy();
 }
@@ -333,7 +333,7 @@ TEST(WallRenderReference, AnEditedTextIsDrawnAnewNotFromWhatWasKept) {
     {
         RenderThreads::SetCount(2);
         QPainter g(&screen);
-        wall->RedrawTiles(g, kScreen, edited, 0, 1);
+        wall->RedrawTiles(g, kScreen, edited, 0, DrawMode::Plain);
         RenderThreads::SetCount(0);
     }
     auto fresh = MakeFullWall(ShippedFontFamily());
