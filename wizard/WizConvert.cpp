@@ -38,6 +38,12 @@ void TakeQuestionPicture(CQuestion& q, const wiztile& entry) {
     q.pictureMode = picture->GetAspectMode();
 }
 
+// The kinds whose entries are words and texts.
+constexpr std::initializer_list<WizardKind> kWordKinds = {
+    WizardKind::WordGrid,      WizardKind::RegionBoard,  WizardKind::WordSearch, WizardKind::Columns,
+    WizardKind::MatchPairs,    WizardKind::Crossword,    WizardKind::Track,      WizardKind::Passage,
+    WizardKind::HiddenLetters, WizardKind::OpinionBoard, WizardKind::StyledGrid};
+
 int ClampedAnswerCount(const CQuestion& q) {
     return std::clamp(int(q.answerCount), 0, int(CQuestion::kAnswerCount));
 }
@@ -67,44 +73,9 @@ bool CWizardSettings::CanConvertTo(WizardKind target) const {
     // Only real kinds can be generated; a record of no kind may become any of them.
     if (!IsWizardKind(target))
         return false;
-    if (kind == None)
-        return true;
     switch (kind) {
-    case WordGrid:
-        if (target == GroupSort)
-            return HasSecondTexts();
-        return OneOf(target, {RegionBoard, WordSearch, Columns, MatchPairs, Crossword, Track, Passage,
-                              HiddenLetters, Table, OpinionBoard, StyledGrid});
-    case RegionBoard:
-        return OneOf(target, {WordGrid, WordSearch, Columns, MatchPairs, Crossword, Track, Passage,
-                              HiddenLetters, OpinionBoard, StyledGrid});
-    case WordSearch:
-        return OneOf(target, {WordGrid, RegionBoard, Columns, MatchPairs, Crossword, Track, Passage,
-                              HiddenLetters, OpinionBoard, StyledGrid});
-    case GroupSort:
-        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, MatchPairs, Quiz, Crossword, Track,
-                              Passage, HiddenLetters, Table, OpinionBoard, StyledGrid});
-    case Columns:
-        return OneOf(target, {WordGrid, RegionBoard, WordSearch, MatchPairs, Quiz, Crossword, Track, Passage,
-                              HiddenLetters, Table, OpinionBoard, StyledGrid});
-    case MatchPairs:
-        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, Crossword, Track, Passage,
-                              HiddenLetters, Table, OpinionBoard, StyledGrid});
-    case Quiz:
-        return OneOf(target, {WordGrid, WordSearch, MatchPairs, Crossword, Track, Passage, HiddenLetters,
-                              Table, OpinionBoard, StyledGrid});
-    case Crossword:
-        return OneOf(target, {WordGrid, WordSearch, Columns, MatchPairs, Track, Passage, HiddenLetters,
-                              OpinionBoard, StyledGrid});
-    case Track:
-        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, MatchPairs, Crossword, Passage,
-                              HiddenLetters, OpinionBoard, StyledGrid});
-    case Passage:
-        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, MatchPairs, Crossword, Track,
-                              HiddenLetters, OpinionBoard, StyledGrid});
-    case HiddenLetters:
-        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, MatchPairs, Crossword, Track,
-                              Passage, OpinionBoard, StyledGrid});
+    case None:
+        return true;
     case Sequence:
     case Sums:
     case RandomNumbers:
@@ -112,14 +83,26 @@ bool CWizardSettings::CanConvertTo(WizardKind target) const {
     case PictureGrid:
     case Table:
         return target == WordGrid;
-    case OpinionBoard:
-        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, MatchPairs, Crossword, Track,
-                              Passage, HiddenLetters, StyledGrid});
-    case StyledGrid:
-        return OneOf(target, {WordGrid, RegionBoard, WordSearch, Columns, MatchPairs, Crossword, Track,
-                              Passage, HiddenLetters, OpinionBoard});
-    default: // the blank grid and numbers that are no kind
-        return false;
+    default:
+        break;
+    }
+    if (!OneOf(kind, kWordKinds) && !OneOf(kind, {GroupSort, Quiz}))
+        return false; // the blank grid and numbers that are no kind
+    // The kinds of words and texts, groups and questions become the kinds of words and texts, but
+    // for these exceptions, and a few of them also a table, a quiz or groups.
+    switch (target) {
+    case RegionBoard:
+        return !OneOf(kind, {Quiz, Crossword});
+    case Columns:
+        return kind != Quiz;
+    case Table:
+        return OneOf(kind, {WordGrid, GroupSort, Columns, MatchPairs, Quiz});
+    case Quiz:
+        return OneOf(kind, {GroupSort, Columns});
+    case GroupSort:
+        return kind == WordGrid && HasSecondTexts();
+    default:
+        return OneOf(target, kWordKinds);
     }
 }
 
