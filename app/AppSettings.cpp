@@ -170,25 +170,21 @@ void CZephkoraApp::ReadSettings() {
         windowSettings.floatPos = int32_t(pos);
     WriteLog("Toolbar Pos = " + IntToString(windowSettings.floatPos), 1);
 
-    if (read.Pair(QStringLiteral("FloatX"), QStringLiteral("FloatY"), windowSettings.floatPoint))
-        WriteLog("Toolbar Co-ords = " + IntToString(windowSettings.floatPoint.x) + "," +
-                     IntToString(windowSettings.floatPoint.y),
-                 1);
-
-    read.Number(QStringLiteral("FloatWidth"), windowSettings.floatWidth);
-    read.Number(QStringLiteral("FloatSize"), windowSettings.floatSize);
-    WriteLog("Toolbar Width = " + IntToString(windowSettings.floatWidth), 1);
-    WriteLog("Toolbar Size = " + IntToString(windowSettings.floatSize), 1);
-
-    if (read.Pair(QStringLiteral("FSFloatX"), QStringLiteral("FSFloatY"), windowSettings.fsFloatPoint))
-        WriteLog("FS Toolbar Co-ords = " + IntToString(windowSettings.fsFloatPoint.x) + "," +
-                     IntToString(windowSettings.fsFloatPoint.y),
-                 1);
-
-    read.Number(QStringLiteral("FSFloatWidth"), windowSettings.fsFloatWidth);
-    read.Number(QStringLiteral("FSFloatSize"), windowSettings.fsFloatSize);
-    WriteLog("FS Toolbar Width = " + IntToString(windowSettings.fsFloatWidth), 1);
-    WriteLog("FS Toolbar Size = " + IntToString(windowSettings.fsFloatSize), 1);
+    // Where the floating toolbar stands and how large it is, in the window and in full screen
+    // (whose names and log lines start with "FS").
+    const auto readToolbarPlace = [&](const QString& prefix, CPoint& point, int& width, int& size) {
+        const QString logPrefix = prefix.isEmpty() ? QString() : prefix + ' ';
+        if (read.Pair(prefix + "FloatX", prefix + "FloatY", point))
+            WriteLog(logPrefix + "Toolbar Co-ords = " + IntToString(point.x) + "," + IntToString(point.y), 1);
+        read.Number(prefix + "FloatWidth", width);
+        read.Number(prefix + "FloatSize", size);
+        WriteLog(logPrefix + "Toolbar Width = " + IntToString(width), 1);
+        WriteLog(logPrefix + "Toolbar Size = " + IntToString(size), 1);
+    };
+    readToolbarPlace(QString(), windowSettings.floatPoint, windowSettings.floatWidth,
+                     windowSettings.floatSize);
+    readToolbarPlace(QStringLiteral("FS"), windowSettings.fsFloatPoint, windowSettings.fsFloatWidth,
+                     windowSettings.fsFloatSize);
 
     read.Text(QStringLiteral("FloatCommands"), windowSettings.floatCommands);
     WriteLog("Toolbar Commands = " + windowSettings.floatCommands, 1);
