@@ -10,21 +10,6 @@
 
 namespace {
 
-// The wall types whose tiles the conversion shapes, and the kinds it generates afresh.
-constexpr WizardKind kTypeRegionBoard = WizardKind::RegionBoard;
-constexpr WizardKind kTypeWordSearch = WizardKind::WordSearch;
-constexpr WizardKind kTypeGroupSort = WizardKind::GroupSort;
-constexpr WizardKind kTypeColumns = WizardKind::Columns;
-constexpr WizardKind kTypeMatchPairs = WizardKind::MatchPairs;
-constexpr WizardKind kTypeQuiz = WizardKind::Quiz;
-constexpr WizardKind kTypeCrossword = WizardKind::Crossword;
-constexpr WizardKind kTypeTrack = WizardKind::Track;
-constexpr WizardKind kTypePassage = WizardKind::Passage;
-constexpr WizardKind kTypeHiddenLetters = WizardKind::HiddenLetters;
-constexpr WizardKind kTypeSums = WizardKind::Sums;
-constexpr WizardKind kTypeTable = WizardKind::Table;
-constexpr WizardKind kTypeOpinionBoard = WizardKind::OpinionBoard;
-
 // A cell code from this value on held the tile's spans, not a role.
 constexpr int32_t kSpanCodeBase = 1000;
 // The code of a cell that makes a tile even when it holds nothing.
@@ -52,8 +37,9 @@ void SetOldPicture(CwImage& picture, const QString& folder, const QString& name,
 
 // The rules of the wall types for one new tile.
 void ShapeTile(tile* t, WizardKind type) {
+    using enum WizardKind;
     switch (type) {
-    case kTypeCrossword:
+    case Crossword:
         if (t->m_columnSpan == 1)
             t->m_faceText = LeadingDigits(t->m_faceText);
         t->m_faceEdge = 1;
@@ -62,13 +48,13 @@ void ShapeTile(tile* t, WizardKind type) {
         if (t->m_marked && t->m_markedText.isEmpty() && !t->m_faceText.isEmpty())
             t->m_sharedStyle = 1;
         break;
-    case kTypeSums: {
+    case Sums: {
         const qsizetype at = t->m_markedText.indexOf(u'=');
         if (at >= 0)
             t->m_coverText = t->m_markedText.mid(at + 1).trimmed();
         break;
     }
-    case kTypeWordSearch:
+    case WordSearch:
         if (t->m_markedText.isEmpty())
             t->m_markedText = t->m_faceText;
         else
@@ -79,7 +65,7 @@ void ShapeTile(tile* t, WizardKind type) {
         t->m_markedOutline.Assign(t->m_markedFill);
         t->m_faceEdge = 1;
         break;
-    case kTypeGroupSort: {
+    case GroupSort: {
         const qsizetype at = t->m_markedText.indexOf(u'|');
         if (at >= 0) {
             t->m_coverText = t->m_markedText.mid(at + 1);
@@ -89,7 +75,7 @@ void ShapeTile(tile* t, WizardKind type) {
         }
         break;
     }
-    case kTypeTrack:
+    case Track:
         t->m_code = (t->m_columnSpan > 1 || t->m_rowSpan > 1) ? 302 : 301;
         // The end tile is in the group the track's own generator gives it, which the random
         // pick and Back to the Wizard go by.
@@ -126,29 +112,30 @@ void FillShortCovers(CWall& wall) {
 void GenerateAs(CWall& wall, CWizardSettings& settings, WizardKind type) {
     const WizardKind kind = settings.kind;
     settings.kind = type;
+    using enum WizardKind;
     switch (type) {
-    case kTypeOpinionBoard:
-    case kTypeColumns:
+    case OpinionBoard:
+    case Columns:
         settings.ReadEntriesFromWall(wall, QList<CWall*>{&wall});
         wall.GenerateFromWizard(settings);
         break;
-    case kTypePassage:
-    case kTypeHiddenLetters:
+    case Passage:
+    case HiddenLetters:
         wall.GenerateFromWizard(settings);
         break;
-    case kTypeTable:
+    case Table:
         settings.ReadEntriesFromWall(wall, QList<CWall*>{&wall});
         settings.PositionsToGroups();
         wall.GenerateTable(settings);
         break;
-    case kTypeMatchPairs:
+    case MatchPairs:
         settings.pairLayout = settings.pairLayout == 3 ? 2 : settings.pairLayout == 1 ? 1 : 0;
         settings.ReadEntriesFromWall(wall, QList<CWall*>{&wall});
         settings.PositionsToGroups();
         settings.SplitPairs();
         wall.GenerateMatchPairs(settings);
         break;
-    case kTypeRegionBoard:
+    case RegionBoard:
         // The regions are drawn again on the wall's layer; the tiles built from the old cells stay.
         wall.GenerateRegionBoard(settings, false);
         break;
@@ -280,7 +267,7 @@ void BuildWallFromOldWall(COldWall& old, CWall& wall, const CScheme* scheme) {
             ShapeTile(t, wall.m_type);
         }
     }
-    if (wall.m_type == kTypeWordSearch)
+    if (wall.m_type == WizardKind::WordSearch)
         FillShortCovers(wall);
 }
 
@@ -289,7 +276,7 @@ void ConvertOldWalls(COldWall& first, const std::vector<OldQuestionCells>& quiz,
     auto wall = std::make_unique<CWall>(first.m_folder);
     BuildWallFromOldWall(first, *wall, scheme);
     const WizardKind type = wall->m_type;
-    if (type != kTypeQuiz) {
+    if (type != WizardKind::Quiz) {
         GenerateAs(*wall, settings, type);
         pages.push_back(std::move(wall));
         return;
@@ -297,7 +284,7 @@ void ConvertOldWalls(COldWall& first, const std::vector<OldQuestionCells>& quiz,
 
     MakeQuestions(quiz, settings, first.m_folder);
     const WizardKind kind = settings.kind;
-    settings.kind = kTypeQuiz;
+    settings.kind = WizardKind::Quiz;
     wall->GenerateQuizPages(settings);
     settings.kind = kind;
     pages.clear();
