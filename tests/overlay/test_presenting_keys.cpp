@@ -4,9 +4,7 @@
 // it, Escape leaves the mode), and the window comes back laid out at its own size. Real clicks,
 // strokes and keys go through the X server. Skipped without a display (run under xvfb-run).
 
-#include "ui/ActivityCommandSupport.h"
-
-#include "DesktopSupport.h"
+#include "DesktopActivityCommands.h"
 #include "services/CommandIds.h"
 #include "ui/FloatToolBar.h"
 #include "ui/ZephkoraStatusBar.h"
@@ -25,24 +23,11 @@ constexpr unsigned kEscapeKeysym = 0xFF1B;
 constexpr unsigned kZKeysym = 0x007A;
 constexpr unsigned kControlKeysym = 0xFFE3;
 
-struct PresentingKeys : ActivityCommands {
-    void SetUp() override {
-        if (!X11Overlay::IsAvailable())
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
-        ASSERT_TRUE(X11Overlay::HasWindowManager());
-        ActivityCommands::SetUp();
-    }
+struct PresentingKeys : DesktopActivityCommands {
     void TearDown() override {
         if (f.frame && f.frame->GetWindowMode() != WindowMode::Normal)
             Trigger(ID_VIEW_NORMAL);
-        ActivityCommands::TearDown();
-    }
-    void ShowFrameMaximised() {
-        f.frame->showMaximized();
-        f.frame->raise();
-        f.frame->activateWindow();
-        ASSERT_TRUE(PumpUntil([&] { return f.frame->isActiveWindow() && f.frame->isMaximized(); }, 5000));
-        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000));
+        DesktopActivityCommands::TearDown();
     }
     // The mode entered from the ribbon, with the floating toolbar on the screen.
     void Enter(UINT command) {

@@ -4,9 +4,7 @@
 // mode, and after a context menu closed with Escape the keys reach the selected tile. Real drags,
 // clicks and keys go through the X server. Skipped without a display (run under xvfb-run).
 
-#include "ui/ActivityCommandSupport.h"
-
-#include "DesktopSupport.h"
+#include "DesktopActivityCommands.h"
 #include "services/CommandIds.h"
 #include "ui/MainFrameInput.h"
 
@@ -18,27 +16,16 @@ constexpr unsigned kMenuEscapeKeysym = 0xFF1B;
 constexpr unsigned kModeF1Keysym = 0xFFBE;
 constexpr unsigned kModeF2Keysym = 0xFFBF;
 
-struct TypingBesideToolbars : ActivityCommands {
+struct TypingBesideToolbars : DesktopActivityCommands {
     void SetUp() override {
-        if (!X11Overlay::IsAvailable())
-            GTEST_SKIP() << "no X display (run under xvfb-run)";
-        ASSERT_TRUE(X11Overlay::HasWindowManager());
-        ActivityCommands::SetUp();
-        ShowFrameMaximised();
+        DesktopActivityCommands::SetUp();
+        if (!IsSkipped() && !HasFatalFailure())
+            ShowFrameMaximised();
     }
     void TearDown() override {
         if (CFrameDocInputHost* input = Input())
             input->ClosePopupMenu();
-        ActivityCommands::TearDown();
-    }
-    void ShowFrameMaximised() {
-        f.frame->showMaximized();
-        f.frame->raise();
-        f.frame->activateWindow();
-        ASSERT_TRUE(PumpUntil([&] { return f.frame->isActiveWindow() && f.frame->isMaximized(); }, 5000))
-            << "the main window did not become the active maximised window";
-        ASSERT_TRUE(PumpUntil([&] { return doc->m_bRelaid == 0 && !doc->m_rcWall.IsRectEmpty(); }, 5000))
-            << "the page was not laid out";
+        DesktopActivityCommands::TearDown();
     }
     CFrameDocInputHost* Input() const {
         return f.frame ? f.frame->findChild<CFrameDocInputHost*>(QString(), Qt::FindDirectChildrenOnly)
