@@ -49,7 +49,7 @@ inline void Base(CRecordSet& set, int index, const QByteArray& jpeg, int pupils)
     set.m_name = QStringLiteral("Lesson %1").arg(index + 1);
     set.m_created = QDateTime::fromSecsSinceEpoch(1700000000LL + index * 3600LL, QTimeZone::utc());
     set.m_wallKind = WizardKindAt(index % kWizardKindCount);
-    set.m_gameType = index % 30;
+    set.m_gameType = GameTypeFromStored(index % 30);
     set.m_pupilCount = pupils;
     set.m_pictureJpeg = jpeg;
     set.m_picturePresent = 1;

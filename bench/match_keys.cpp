@@ -111,7 +111,7 @@ struct Match {
             session.ConnectHandset(id, -1, false, 0);
         // The game's start without its stored blocks, which need a receiver to answer.
         game->PrepareWall(&wall);
-        session.BuildItemLists(&wall, 15);
+        session.BuildItemLists(&wall, GameType::PublicMatch);
         for (int i = 0; i < session.GetChipCount(); ++i) {
             CChip* chip = session.GetChip(i);
             ResetMatchPairs(*chip);

@@ -96,7 +96,7 @@ struct Class {
         session.SetMode(SessionMode::Running);
         driver.SetListener(game);
         driver.SetCurrentWall(&wall);
-        session.BuildItemLists(&wall, 13);
+        session.BuildItemLists(&wall, GameType::PublicOpinion);
         for (int id = 1; id <= Pupils(); ++id) {
             CChip* chip = session.ConnectHandset(id, -1, false, 0);
             chip->m_wall = &wall;

@@ -3,6 +3,7 @@
 // last change, and the running game with its type. The session engine answers it; documents reach
 // it through their link to the application's engine.
 
+#include "document/GameType.h"
 #include "document/SessionMode.h"
 
 class CGame;
@@ -25,8 +26,8 @@ public:
         return shown == SessionMode::Paused || shown == SessionMode::Running;
     }
 
-    // The running game (not owned; null when none) and its type number.
-    virtual void SetCurrentGame(CGame* game, int type) = 0;
+    // The running game (not owned; null when none) and its type.
+    virtual void SetCurrentGame(CGame* game, GameType type) = 0;
     virtual CGame* GetCurrentGame() const = 0;
-    virtual int GetCurrentGameType() const = 0;
+    virtual GameType GetCurrentGameType() const = 0;
 };

@@ -133,13 +133,13 @@ bool MatchPairingComplete(const CChip& chip);
 
 class CGame_PublicPoll : public CGame_Poll {
 public:
-    int GetType() const override { return GameType::PublicPoll; }
+    GameType GetType() const override { return GameType::PublicPoll; }
     QString GetName() const override;
 };
 
 class CGame_PrivatePoll : public CGame_Poll {
 public:
-    int GetType() const override { return GameType::PrivatePoll; }
+    GameType GetType() const override { return GameType::PrivatePoll; }
     QString GetName() const override;
     bool IsPrivate() const override { return true; }
 };
@@ -170,7 +170,7 @@ public:
     int GetAnswerColumns() const override { return IsFirstTextEntryChoice(m_session) ? 1 : 0; }
     int GetCategory() const override { return 4; }
     int GetKeyWindow() const override { return 250; }
-    int GetType() const override { return IsNumberEntry() ? GameType::Number : GameType::Text; }
+    GameType GetType() const override { return IsNumberEntry() ? GameType::Number : GameType::Text; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
@@ -196,7 +196,7 @@ public:
 class CGame_Answer : public CGame {
 public:
     CGame_Answer() { m_mode = GameDisplay::Chips; }
-    int GetType() const override { return GameType::Answer; }
+    GameType GetType() const override { return GameType::Answer; }
     QString GetName() const override;
     void Start(CInteractive* session, CWall* wall) override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
@@ -218,7 +218,7 @@ public:
     CGame_Joypad() { m_mode = GameDisplay::Chips; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
-    int GetType() const override { return GameType::Joypad; }
+    GameType GetType() const override { return GameType::Joypad; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
@@ -238,7 +238,7 @@ public:
     CGame_JoypadAnswer() { m_mode = GameDisplay::Chips; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
-    int GetType() const override { return GameType::JoypadAnswer; }
+    GameType GetType() const override { return GameType::JoypadAnswer; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnHandsetText(CChip* chip, const QString& text) override;
@@ -263,7 +263,7 @@ public:
     CGame_JoypadGrab() { m_mode = GameDisplay::Chips; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
-    int GetType() const override { return GameType::JoypadGrab; }
+    GameType GetType() const override { return GameType::JoypadGrab; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
@@ -285,7 +285,7 @@ public:
     CGame_Jump() { m_mode = GameDisplay::Chips; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
-    int GetType() const override { return GameType::Jump; }
+    GameType GetType() const override { return GameType::Jump; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
@@ -304,7 +304,7 @@ public:
     CGame_Pinball() { m_mode = GameDisplay::Chips; }
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
-    int GetType() const override { return GameType::Pinball; }
+    GameType GetType() const override { return GameType::Pinball; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     int GetSuitability(CWall* wall, bool colourReceiver) const override;
@@ -320,7 +320,7 @@ public:
 class CGame_SelfPaced : public CGame {
 public:
     CGame_SelfPaced() { m_mode = GameDisplay::Totals; }
-    int GetType() const override { return GameType::SelfPaced; }
+    GameType GetType() const override { return GameType::SelfPaced; }
     QString GetName() const override;
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnHandsetText(CChip* chip, const QString& text) override;
@@ -346,26 +346,26 @@ public:
 
 class CGame_PublicQuiz : public CGame_Quiz {
 public:
-    int GetType() const override { return GameType::PublicQuiz; }
+    GameType GetType() const override { return GameType::PublicQuiz; }
     QString GetName() const override { return QStringLiteral("Public Quiz"); }
 };
 
 class CGame_PrivateQuiz : public CGame_Quiz {
 public:
-    int GetType() const override { return GameType::PrivateQuiz; }
+    GameType GetType() const override { return GameType::PrivateQuiz; }
     QString GetName() const override { return QStringLiteral("Private Quiz"); }
     bool IsPrivate() const override { return true; }
 };
 
 class CGame_PublicOpinion : public CGame_Opinion {
 public:
-    int GetType() const override { return GameType::PublicOpinion; }
+    GameType GetType() const override { return GameType::PublicOpinion; }
     QString GetName() const override { return QStringLiteral("Public Opinion"); }
 };
 
 class CGame_PrivateOpinion : public CGame_Opinion {
 public:
-    int GetType() const override { return GameType::PrivateOpinion; }
+    GameType GetType() const override { return GameType::PrivateOpinion; }
     QString GetName() const override { return QStringLiteral("Private Opinion"); }
     bool IsPrivate() const override { return true; }
 };
@@ -373,13 +373,13 @@ public:
 class CGame_PublicMatch : public CGame_Match {
 public:
     CGame_PublicMatch() { m_mode = GameDisplay::Totals; }
-    int GetType() const override { return GameType::PublicMatch; }
+    GameType GetType() const override { return GameType::PublicMatch; }
     QString GetName() const override { return QStringLiteral("Public Match"); }
 };
 
 class CGame_PrivateMatch : public CGame_Match {
 public:
-    int GetType() const override { return GameType::PrivateMatch; }
+    GameType GetType() const override { return GameType::PrivateMatch; }
     QString GetName() const override { return QStringLiteral("Private Match"); }
     bool IsPrivate() const override { return true; }
 };
@@ -387,13 +387,13 @@ public:
 class CGame_PublicRank : public CGame_Rank {
 public:
     CGame_PublicRank() { m_mode = GameDisplay::Totals; }
-    int GetType() const override { return GameType::PublicRank; }
+    GameType GetType() const override { return GameType::PublicRank; }
     QString GetName() const override { return QStringLiteral("Public Rank"); }
 };
 
 class CGame_PrivateRank : public CGame_Rank {
 public:
-    int GetType() const override { return GameType::PrivateRank; }
+    GameType GetType() const override { return GameType::PrivateRank; }
     QString GetName() const override { return QStringLiteral("Private Rank"); }
     bool IsPrivate() const override { return true; }
 };
@@ -410,7 +410,7 @@ public:
     void Draw(QPainter& dc, const CRect& rect, CWall* wall) override;
     int GetPlayerLimit() const override { return 40; }
     bool AllowsChipDragging() const override { return true; }
-    int GetType() const override { return GameType::JoypadText; }
+    GameType GetType() const override { return GameType::JoypadText; }
     QString GetName() const override { return QStringLiteral("Joypad Text"); }
     void OnHandsetKey(CChip* chip, const CKeyCom& key) override;
     void OnHandsetText(CChip* chip, const QString& text) override;

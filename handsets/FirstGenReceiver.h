@@ -201,7 +201,7 @@ public:
     void SignalAllHandsets(int on) override;
     void RefreshAllHandsets(CDocument* document) override;
     void RequestReactivation() override;
-    QString GetGameTitle(int gameType) override;
+    QString GetGameTitle(GameType gameType) override;
     // Accepts the idle multi-tap letter of every chip whose last key is more than a second old and
     // redraws that handset's screen: kind 0 the text or answer game screen, 1 the sign-in name, 2
     // the data-entry text.

@@ -943,13 +943,13 @@ void CInterface_KV1::RequestReactivation() {
         m_session->ReactivateReceivers();
 }
 
-QString CInterface_KV1::GetGameTitle(int gameType) {
+QString CInterface_KV1::GetGameTitle(GameType gameType) {
     if (gameType == GameType::SelfPaced)
         return GetText(1721);
     if (gameType >= GameType::PublicPoll && gameType <= GameType::Pinball)
-        return GetText(1900 + gameType);
+        return GetText(1900 + StoredValue(gameType));
     // 1911..1919 hold other texts: the later games have titles of their own from 1931 on.
     if (gameType >= GameType::PublicQuiz && gameType <= GameType::JoypadText)
-        return GetText(1920 + gameType);
+        return GetText(1920 + StoredValue(gameType));
     return QString();
 }

@@ -55,7 +55,7 @@ constexpr const char* kPauseIcon[8] = {"........", ".33..33.", ".33..33.", ".33.
 const std::vector<BYTE> kArrowPalette = {0xFF, 0xFF, 0x10, 0x84, 0x00, 0x00, 0x1F,
                                          0x00, 0xE0, 0x07, 0x00, 0xF8, 0xFF, 0x07};
 
-QString GameTitle(int gameType) {
+QString GameTitle(GameType gameType) {
     switch (gameType) {
     case GameType::JoypadAnswer:
         return QStringLiteral("Joypad Answer");
@@ -68,7 +68,7 @@ QString GameTitle(int gameType) {
     }
 }
 
-QString Instructions(int gameType) {
+QString Instructions(GameType gameType) {
     switch (gameType) {
     case GameType::JoypadGrab:
         return QStringLiteral("Move with the arrows. Grab a tile and carry it to a new place.");
@@ -81,7 +81,7 @@ QString Instructions(int gameType) {
     }
 }
 
-QString ActionLabel(int gameType) {
+QString ActionLabel(GameType gameType) {
     switch (gameType) {
     case GameType::JoypadGrab:
         return QStringLiteral("grab");
@@ -121,7 +121,7 @@ int CInterface_KV2_HID::GetMarkerY(const CWall& wall, int row) {
 
 // ---- the stored blocks ----
 
-void CInterface_KV2_HID::SendJoypadBlocks(int gameType) {
+void CInterface_KV2_HID::SendJoypadBlocks(GameType gameType) {
     StartNewSession();
     if (!IsDeviceOpen())
         return;

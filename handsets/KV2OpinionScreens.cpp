@@ -98,7 +98,7 @@ int CInterface_KV2_HID::GetScaleLeft(int choices) {
 
 // ---- the stored blocks ----
 
-void CInterface_KV2_HID::SendOpinionIntro(int gameType, int highestBlock) {
+void CInterface_KV2_HID::SendOpinionIntro(GameType gameType, int highestBlock) {
     SendProgressScreen(kProgressBlock, 22, 0);
 
     QStringList wrapped;
@@ -173,7 +173,7 @@ void CInterface_KV2_HID::OpinionScreenAll(int) {
     StartNewSession();
     if (!IsDeviceOpen() || !m_session)
         return;
-    const int gameType = m_session->GetCurrentGameType();
+    const GameType gameType = m_session->GetCurrentGameType();
     m_session->BuildItemLists(m_currentWall, gameType);
     const int choices = m_session->GetOptionCount();
     const int topics = m_session->GetItemCount();

@@ -200,7 +200,7 @@ void CInterface_KV2_HID::QuizScreenAll(int privateFlag) {
 
 // ---- the introduction ----
 
-void CInterface_KV2_HID::SendQuizIntro(int gameType) {
+void CInterface_KV2_HID::SendQuizIntro(GameType gameType) {
     const QString title =
         gameType == GameType::PrivateQuiz ? QStringLiteral("Private Quiz") : QStringLiteral("Public Quiz");
     BeginHandsetCommand(0);

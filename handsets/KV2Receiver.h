@@ -592,7 +592,7 @@ public:
     // Every handset's stored blocks: the instructions of the joypad game (plain, answer, grab or
     // text), the map frame, the edge bands of the nine cell positions and each tile of the wall
     // from block 90.
-    void SendJoypadBlocks(int gameType);
+    void SendJoypadBlocks(GameType gameType);
     void JoypadScreenAll() override { SendJoypadBlocks(GameType::Joypad); }
     void JoypadGrabScreenAll() override { SendJoypadBlocks(GameType::JoypadGrab); }
     // One pupil's screen: the instructions, the blocked notice, the tile under the chip or the
@@ -731,7 +731,7 @@ public:
     void QuizScreenOne(CChip* chip, int privateFlag) override;
     // Blocks 0..5: the title of the public or private quiz, the loading bar, the instructions, the
     // example list and its animation, the "PRESS ANY KEY" notice.
-    void SendQuizIntro(int gameType);
+    void SendQuizIntro(GameType gameType);
     // The chosen answer's row stands out, the page's other rows are dimmed.
     void ShowQuizChoice(CChip* chip) override;
     // The next game on a quiz page sends the question data again.
@@ -774,7 +774,7 @@ public:
     // One pupil's screen: the introduction until his first key, then his topic and pointer.
     void OpinionScreenOne(CChip* chip, int privateFlag) override;
     // Blocks 0..5; the loading bar runs up to the highest block the game stored.
-    void SendOpinionIntro(int gameType, int highestBlock);
+    void SendOpinionIntro(GameType gameType, int highestBlock);
     // The left end of the scale and the pixels between two choices' pointers (0 for one choice,
     // which stands in the middle).
     static int GetScaleStep(int choices);

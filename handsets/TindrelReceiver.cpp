@@ -284,8 +284,8 @@ int CInterface_TD::IsDeviceOpen() {
     return m_port->IsOpen() ? 1 : 0;
 }
 
-QString CInterface_TD::GetGameTitle(int gameType) {
-    return GetText(1711) + QString::number(gameType);
+QString CInterface_TD::GetGameTitle(GameType gameType) {
+    return GetText(1711) + QString::number(StoredValue(gameType));
 }
 
 void CInterface_TD::ResetHandsetLink() {

@@ -75,7 +75,7 @@ public:
     int Initialise(CInteractive* session) override;
     int PollInput() override;
     int IsDeviceOpen() override;
-    QString GetGameTitle(int gameType) override;
+    QString GetGameTitle(GameType gameType) override;
     int HasCursorKeys() override { return 0; }
     void ResetHandsetLink() override;
     void SendCommandRecord(const COutCom& record) override;

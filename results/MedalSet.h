@@ -55,7 +55,7 @@ public:
     ~CMedalSet() override;
 
     void Reset(const QString& name) override;
-    void SetSource(CWall* wall, int gameType, const CInteractive* session) override;
+    void SetSource(CWall* wall, GameType gameType, const CInteractive* session) override;
     bool SupportsDisplay(int mode) const override { return mode == 1; }
     bool CanShow(int grouping, int display) const override { return !(display == 2 && grouping != 2); }
     bool IsScoredSet() const override { return true; }

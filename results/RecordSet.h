@@ -92,7 +92,7 @@ public:
     virtual bool SupportsPresentationExport() const { return false; }
     // The wall kind and the game type that filled the set; the medal table also names its items
     // from the wall and from the session's item lists.
-    virtual void SetSource(CWall* wall, int gameType, const CInteractive* session);
+    virtual void SetSource(CWall* wall, GameType gameType, const CInteractive* session);
 
     // --- per item ---
     virtual int GetCorrectCount(int item) const { return 0; }
@@ -227,7 +227,7 @@ public:
     QDateTime m_created;
     QString m_name;
     WizardKind m_wallKind = WizardKind::None;
-    int32_t m_gameType = GameType::None;
+    GameType m_gameType = GameType::None;
     int32_t m_pupilCount = 0;
     int32_t m_displayMode = 0;
     int32_t m_changed = 0;

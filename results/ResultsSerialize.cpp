@@ -189,7 +189,7 @@ void CRecordSet::Serialize(CArchive& ar) {
         ar.WriteInt64(m_created.isValid() ? m_created.toSecsSinceEpoch() : 0);
         ar.WriteInt(m_confidential);
         ar.WriteInt(StoredValue(m_wallKind));
-        ar.WriteInt(m_gameType);
+        ar.WriteInt(StoredValue(m_gameType));
         ar.WriteInt(m_pupilCount);
         return;
     }
@@ -225,7 +225,7 @@ void CRecordSet::Serialize(CArchive& ar) {
     m_created = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
     m_confidential = ar.ReadInt();
     m_wallKind = WizardKindFromStored(ar.ReadInt());
-    m_gameType = ar.ReadInt();
+    m_gameType = GameTypeFromStored(ar.ReadInt());
     m_pupilCount = ar.ReadInt();
     // Changed, without marking the class: the set is not the session's yet.
     m_changed = 1;

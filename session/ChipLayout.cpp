@@ -476,7 +476,7 @@ void CInteractive::PlaceChips(CWall* wall, bool place) {
         chip->MoveTo(*this, wall, 1, -1, false);
     }
 
-    const int game = GetRunningGameType();
+    const GameType game = GetRunningGameType();
     const bool textGame = game == GameType::Text || game == GameType::Number;
     const int columns = std::clamp(wall->GetColumnCount(), 0, CWall::kMaxGrid);
     const int rows = std::clamp(wall->GetRowCount(), 0, CWall::kMaxGrid);

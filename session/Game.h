@@ -62,7 +62,7 @@ public:
     // Every chip of the session gets its state for a new game.
     virtual void ResetAllPupils(CInteractive* session);
     // One of the twenty game types; None for a game that is none of them.
-    virtual int GetType() const { return GameType::None; }
+    virtual GameType GetType() const { return GameType::None; }
     // The poll and opinion games: the colour receiver's signal to every handset redraws each
     // pupil's screen.
     virtual bool IsPollFamily() const { return false; }

@@ -40,7 +40,7 @@ void CInteractive::BuildGameList() {
     }
 }
 
-CGame* CInteractive::GetGameOfType(int type) const {
+CGame* CInteractive::GetGameOfType(GameType type) const {
     for (CGame* game : m_gameList)
         if (game->GetType() == type)
             return game;
@@ -48,7 +48,7 @@ CGame* CInteractive::GetGameOfType(int type) const {
 }
 
 CGame* CInteractive::GetDefaultGame(WizardKind wallKind) const {
-    int type = GameType::Joypad; // free walls and every kind not named
+    GameType type = GameType::Joypad; // free walls and every kind not named
     switch (wallKind) {
     case WizardKind::BlankGrid:
     case WizardKind::Table:
@@ -129,7 +129,7 @@ void CInteractive::StartGame(CWall* wall) {
     m_chipDragAllowed = game->AllowsChipDragging();
     m_gameDisplayMode = game->GetMode();
     AppendToLog(QStringLiteral("Start Game %1 with Wizard %2")
-                    .arg(game->GetType())
+                    .arg(StoredValue(game->GetType()))
                     .arg(StoredValue(wall ? wall->GetType() : WizardKind::None)));
     if (m_currentReceiver)
         m_currentReceiver->ApplyPendingChannelChange();
@@ -230,7 +230,7 @@ void CInteractive::ShowGameView(CWall* wall) {
     const int mode = GetGameMode();
     if (mode == GameDisplay::Chips)
         PutChipsOnChoices(*this, wall);
-    const int type = game->GetType();
+    const GameType type = game->GetType();
     if (type == GameType::PrivateOpinion || type == GameType::PrivateMatch || type == GameType::PrivateRank) {
         if (mode == GameDisplay::Hidden)
             ReturnAllChipsToColumn();

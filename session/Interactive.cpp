@@ -106,9 +106,9 @@ void CInteractive::OnResultSetRemoving(CRecordSet* set) {
     GetHost().NotifyResultSetDeleted(set);
 }
 
-void CInteractive::SetCurrentGame(CGame* game, int type) {
+void CInteractive::SetCurrentGame(CGame* game, GameType type) {
     m_currentGame = game;
-    m_currentGameType = game ? type : GameType::Idle;
+    m_currentGameType = game ? type : kIdleGameType;
     // What the receivers and commands ask about the current game follows its type.
     joypadTextGame = game && type == GameType::JoypadText;
     textGame = game && (type == GameType::Text || type == GameType::Number);

@@ -98,9 +98,9 @@ public:
 
     // The running game (not owned; null when none) and its type (the private opinion game hangs
     // chips below their tiles). The current receiver listens to the game for its keys.
-    void SetCurrentGame(CGame* game, int type) override;
+    void SetCurrentGame(CGame* game, GameType type) override;
     CGame* GetCurrentGame() const override { return m_currentGame; }
-    int GetCurrentGameType() const override { return m_currentGame ? m_currentGameType : GameType::Idle; }
+    GameType GetCurrentGameType() const override { return m_currentGame ? m_currentGameType : kIdleGameType; }
 
     // --- receivers and text games as the application's commands ask about them. The plain state
     // follows the current driver; a command test may set it without one. ---
@@ -278,14 +278,14 @@ public:
     // The walls the chips page through themselves: the explicit list, else the game's walls.
     const QList<CWall*>* GetPageList() const { return GetWallList(); }
     // The running game's type, GameType::None when none runs.
-    int GetRunningGameType() const { return m_currentGame ? m_currentGameType : GameType::None; }
+    GameType GetRunningGameType() const { return m_currentGame ? m_currentGameType : GameType::None; }
     // ===== end of chip layout
 
     // --- the tally of the current question: items and options taken from the wall ---
     static constexpr int kMaxLinkItems = 40;
     // Empties both lists and fills them from the wall for the game type (at most 40 of each; the
     // rest is left out and logged).
-    void BuildItemLists(CWall* wall, int gameType);
+    void BuildItemLists(CWall* wall, GameType gameType);
     // Counts the active chips' choices into the matrix and matches options to items.
     void Tally();
     bool IsTallied() const { return m_tallied; }
@@ -410,8 +410,8 @@ public:
     // ===== Games (session/GameSession.cpp): the twenty games, starting, display modes, team play
     // The twenty games in list order (owned by the session, made with it).
     const std::vector<CGame*>& GetGameList() const { return m_gameList; }
-    // Null outside 0..19.
-    CGame* GetGameOfType(int type) const;
+    // Null for None and a number no game has.
+    CGame* GetGameOfType(GameType type) const;
     // The game a wall kind (WizardKind::None a free wall) is offered with first.
     CGame* GetDefaultGame(WizardKind wallKind) const;
     // Makes the game current (its type from the game); null clears it.
@@ -546,7 +546,7 @@ private:
         m_mode = mode;
     }
     CGame* m_currentGame = nullptr;
-    int m_currentGameType = GameType::Idle;
+    GameType m_currentGameType = kIdleGameType;
 
     std::vector<std::unique_ptr<CChip>> m_chips;
     int m_teamCount = 8;

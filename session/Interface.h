@@ -9,6 +9,7 @@
 // The slots are declared in the order the drivers and games know them by; a slot whose body
 // belongs to a game or a screen family does nothing here until that code overrides it.
 
+#include "document/GameType.h"
 #include "platform/Geometry.h"
 #include "platform/HidTransport.h"
 #include "platform/Types.h"
@@ -155,7 +156,7 @@ public:
     virtual void OnJoypadTextText(CChip* chip, const QString& text) {}
 
     // --- slots 28..33 ---
-    virtual QString GetGameTitle(int gameType) { return {}; }
+    virtual QString GetGameTitle(GameType gameType) { return {}; }
     virtual int HasCursorKeys() { return 1; }
     // The handset option command (pupils' handsets answer by themselves) applies to this receiver.
     virtual int SupportsHandsetOption() { return 0; }

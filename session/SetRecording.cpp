@@ -21,7 +21,7 @@
 namespace {
 
 // The poll and quiz games (public and private) show a given-back choice on the handsets.
-bool ShowsChoiceOnHandsets(int gameType) {
+bool ShowsChoiceOnHandsets(GameType gameType) {
     return gameType == GameType::PublicPoll || gameType == GameType::PrivatePoll ||
            gameType == GameType::PublicQuiz || gameType == GameType::PrivateQuiz;
 }
@@ -214,7 +214,7 @@ void CLinkSet::AddRecordFromWall(CWall*, int page, CInteractive& session) {
         SetChanged(true);
 }
 
-void CMedalSet::SetSource(CWall* wall, int gameType, const CInteractive* session) {
+void CMedalSet::SetSource(CWall* wall, GameType gameType, const CInteractive* session) {
     m_itemNames.clear();
     m_answerNames.clear();
     m_itemCount = 0;

@@ -28,10 +28,24 @@ int SortKey(const CLinkItem& entry, int key) {
         return LeadingDigitsValue(t->m_faceText);
     case 3:
         return t->m_column * 64 + t->m_row;
-    case GameType::Answer:
+    case 4:
         return t->m_row * 64 + t->m_column;
     default:
         return 0;
+    }
+}
+
+// The private variants build their lists as their public games do.
+GameType ListsLike(GameType gameType) {
+    switch (gameType) {
+    case GameType::PrivateOpinion:
+        return GameType::PublicOpinion;
+    case GameType::PrivateMatch:
+        return GameType::PublicMatch;
+    case GameType::PrivateRank:
+        return GameType::PublicRank;
+    default:
+        return gameType;
     }
 }
 } // namespace
@@ -102,7 +116,7 @@ int CInteractive::GetTallyCount(int item, int option) const {
     return m_tallyMatrix[item][option];
 }
 
-void CInteractive::BuildItemLists(CWall* wall, int gameType) {
+void CInteractive::BuildItemLists(CWall* wall, GameType gameType) {
     m_tallied = false;
     m_items.clear();
     m_options.clear();
@@ -124,10 +138,7 @@ void CInteractive::BuildItemLists(CWall* wall, int gameType) {
                 item(CLinkItem(t->m_faceText));
         }
     } else {
-        // The private variants build their lists as their public games do.
-        if (gameType == GameType::PrivateOpinion || gameType == GameType::PrivateMatch ||
-            gameType == GameType::PrivateRank)
-            --gameType;
+        gameType = ListsLike(gameType);
         for (tile* t : wall->m_tiles) {
             if (!t)
                 continue;

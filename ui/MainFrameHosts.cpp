@@ -405,7 +405,7 @@ void CFrameDocumentHost::ForgetGameDocument(CVoteDoc* document, const QList<CWal
     }
     if (pages && session->GetWallList() == pages) {
         session->SetWallList(nullptr);
-        session->BuildItemLists(nullptr, 0);
+        session->BuildItemLists(nullptr, GameType::None);
     }
     if (receiver)
         receiver->ForgetPageList(pages);

@@ -71,7 +71,7 @@ protected:
     void TearDown() override {
         if (app.session.GetGameDocument())
             doc->ExecuteCommand(ID_GAME_STOP);
-        app.session.SetCurrentGame(nullptr, GameType::Idle);
+        app.session.SetCurrentGame(nullptr, kIdleGameType);
         app.session.gameDocument = nullptr;
         app.session.SetCurrentReceiver(nullptr);
         if (frame)
@@ -89,7 +89,7 @@ protected:
         Tick();
     }
     // Start Game from the ribbon with the game dialog answered: the game of that type started.
-    bool StartFromRibbon(int type) {
+    bool StartFromRibbon(GameType type) {
         auto done = std::make_shared<bool>(false);
         auto answer = std::make_shared<std::function<void()>>();
         std::weak_ptr<std::function<void()>> again = answer;
@@ -137,7 +137,7 @@ protected:
 
 TEST_F(TextGamesApp, EveryMessageSentIntoTheBankIsARowOfThePane) {
     app.session.SetTextEntryChoice(1);
-    ASSERT_TRUE(StartFromRibbon(2));
+    ASSERT_TRUE(StartFromRibbon(GameType::Text));
     CSearchBar* pane = frame->GetTextBank();
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->GetListMode(), 1);

@@ -287,8 +287,10 @@ const std::vector<Computed>& ComputedLookups() {
         // The first-generation handsets' sign-in labels and game descriptions.
         {"handsets/FirstGenSignIn.cpp", "kLabels[field]",
          [](auto& f) { return TableColumn(f, "handsets/FirstGenSignIn.cpp", "kLabels", -1); }},
-        {"handsets/FirstGenSignIn.cpp", "1900 + gameType", [](auto&) { return Range(1900, 1909); }},
-        {"handsets/FirstGenSignIn.cpp", "1920 + gameType", [](auto&) { return Range(1931, 1939); }},
+        {"handsets/FirstGenSignIn.cpp", "1900 + StoredValue(gameType)",
+         [](auto&) { return Range(1900, 1909); }},
+        {"handsets/FirstGenSignIn.cpp", "1920 + StoredValue(gameType)",
+         [](auto&) { return Range(1931, 1939); }},
         {"ui/MainFramePanes.cpp", "step.title",
          [](auto& f) { return TableColumn(f, "ui/MainFramePanes.cpp", "steps", 1); }},
         {"ui/ZephkoraStatusBar.cpp", "textId",

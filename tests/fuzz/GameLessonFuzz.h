@@ -58,8 +58,8 @@ constexpr int kCrossword = kGames;
 constexpr int kBuzzer = kGames + 1;
 constexpr int kChoices = kGames + 2;
 // The answer game, which the crossword page plays.
-constexpr int kAnswerGameType = 4;
-constexpr int kJumpGameType = 8;
+constexpr GameType kAnswerGameType = GameType::Answer;
+constexpr GameType kJumpGameType = GameType::Jump;
 constexpr int kBuzzerSignInMode = 4;
 constexpr int kHeaderBytes = 2;
 // The seeds' teacher: no action, at the fifth tick.

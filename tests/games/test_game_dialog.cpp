@@ -33,8 +33,9 @@ namespace {
 // A game of the test's own: its type, name, rating and options as set.
 class TestGame : public CGame {
 public:
-    TestGame(int type, QString name, int rating) : m_type(type), m_name(std::move(name)), m_rating(rating) {}
-    int GetType() const override { return m_type; }
+    TestGame(GameType type, QString name, int rating)
+        : m_type(type), m_name(std::move(name)), m_rating(rating) {}
+    GameType GetType() const override { return m_type; }
     QString GetName() const override { return m_name; }
     int GetSuitability(CWall*, bool colour) const override { return colour ? colourRating : m_rating; }
     bool HasOptionsPage() const override { return options; }
@@ -58,7 +59,7 @@ public:
     int prepared = 0;
 
 private:
-    int m_type;
+    GameType m_type;
     QString m_name;
     int m_rating;
 };
@@ -126,9 +127,9 @@ protected:
 
 TEST_F(GameDialog, AGameWithOptionsHasThreeTabsAndOneWithoutTwo) {
     auto wall = MakeWall(WizardKind::None, 4, 3, true);
-    TestGame withOptions(4, QStringLiteral("Answer"), 1);
+    TestGame withOptions(GameType::Answer, QStringLiteral("Answer"), 1);
     withOptions.threshold = true;
-    TestGame without(5, QStringLiteral("Joypad"), 3);
+    TestGame without(GameType::Joypad, QStringLiteral("Joypad"), 3);
     without.options = false;
 
     auto dialog = Dialog(wall.get(), &withOptions);
@@ -162,7 +163,7 @@ TEST_F(GameDialog, AGameWithOptionsHasThreeTabsAndOneWithoutTwo) {
 
 TEST_F(GameDialog, TextChoiceAndDictionaryButtonFollowTheReceiver) {
     auto wall = MakeWall(WizardKind::BlankGrid, 3, 2, true);
-    TestGame text(2, QStringLiteral("Text"), 3);
+    TestGame text(GameType::Text, QStringLiteral("Text"), 3);
     text.colourRating = 3;
     CRecordingDriver cursorKeys;
     NoCursorDriver noCursorKeys;
@@ -193,7 +194,7 @@ TEST_F(GameDialog, TextChoiceAndDictionaryButtonFollowTheReceiver) {
     }
     session.SetCurrentReceiver(nullptr);
     // The number game has the choice but no dictionary button.
-    TestGame number(3, QStringLiteral("Number"), 3);
+    TestGame number(GameType::Number, QStringLiteral("Number"), 3);
     auto dialog = Dialog(wall.get(), &number);
     RunModal(*dialog, [&] {
         ClickTab(*dialog, 1);
@@ -204,7 +205,7 @@ TEST_F(GameDialog, TextChoiceAndDictionaryButtonFollowTheReceiver) {
 
 TEST_F(GameDialog, DictionaryButtonOpensThePredictiveTextDialogOverTheGameDialog) {
     auto wall = MakeWall(WizardKind::BlankGrid, 3, 2, true);
-    TestGame text(2, QStringLiteral("Text"), 3);
+    TestGame text(GameType::Text, QStringLiteral("Text"), 3);
     auto dialog = Dialog(wall.get(), &text);
     QString title;
     QWidget* parent = nullptr;
@@ -232,7 +233,7 @@ TEST_F(GameDialog, OptionClicksWriteTheSessionAtOnce) {
     CRecordingDriver driver;
     session.SetCurrentReceiver(&driver);
     session.SetTextEntryChoice(0);
-    TestGame text(2, QStringLiteral("Text"), 3);
+    TestGame text(GameType::Text, QStringLiteral("Text"), 3);
     auto dialog = Dialog(wall.get(), &text);
     int choiceAfterBank = -1, choiceAfterTiles = -1;
     bool bankChecked = false, tilesChecked = false;
@@ -256,10 +257,10 @@ TEST_F(GameDialog, OptionClicksWriteTheSessionAtOnce) {
 
     // The answer check, the quiz and the move options toggle the session's and stay set after
     // Cancel.
-    TestGame answer(4, QStringLiteral("Answer"), 1);
+    TestGame answer(GameType::Answer, QStringLiteral("Answer"), 1);
     answer.threshold = true;
-    TestGame quiz(11, QStringLiteral("Public Quiz"), 3);
-    TestGame grab(7, QStringLiteral("Joypad Grab"), 3);
+    TestGame quiz(GameType::PublicQuiz, QStringLiteral("Public Quiz"), 3);
+    TestGame grab(GameType::JoypadGrab, QStringLiteral("Joypad Grab"), 3);
     grab.move = true;
     struct Case {
         TestGame* game;
@@ -289,7 +290,7 @@ TEST_F(GameDialog, OptionClicksWriteTheSessionAtOnce) {
 
 TEST_F(GameDialog, ThresholdSpinStepsByOneToFiveThenByFiveAndStaysWithin1To20) {
     auto wall = MakeWall(WizardKind::WordSearch, 3, 2, true);
-    TestGame answer(4, QStringLiteral("Answer"), 3);
+    TestGame answer(GameType::Answer, QStringLiteral("Answer"), 3);
     answer.threshold = true;
     session.SetRevealThreshold(1);
     auto dialog = Dialog(wall.get(), &answer);
@@ -321,7 +322,7 @@ TEST_F(GameDialog, ThresholdSpinStepsByOneToFiveThenByFiveAndStaysWithin1To20) {
 TEST_F(GameDialog, ThresholdLabelWithoutPlaceholderPutsTheNumberFirst) {
     services.translation.SetText(1023, QStringLiteral("right answers turn a tile"));
     auto wall = MakeWall(WizardKind::WordSearch, 3, 2, true);
-    TestGame answer(4, QStringLiteral("Answer"), 3);
+    TestGame answer(GameType::Answer, QStringLiteral("Answer"), 3);
     answer.threshold = true;
     session.SetRevealThreshold(5);
     auto dialog = Dialog(wall.get(), &answer);
@@ -332,7 +333,7 @@ TEST_F(GameDialog, ThresholdLabelWithoutPlaceholderPutsTheNumberFirst) {
 
 TEST_F(GameDialog, PollPreviewClicksTakeATilesNumberAwayAndGiveItBack) {
     auto wall = MakeWall(WizardKind::WordGrid, 4, 3, true);
-    TestGame poll(0, QStringLiteral("Public Poll"), 3);
+    TestGame poll(GameType::PublicPoll, QStringLiteral("Public Poll"), 3);
     auto dialog = Dialog(wall.get(), &poll);
     QList<QList<int>> seen;
     auto numbers = [&] {
@@ -382,8 +383,8 @@ TEST_F(GameDialog, HelpPageComesFromTheHelpFolderElseIsMadeOnceEscaped) {
     qputenv("ZEPHKORA_DATA_DIR", QFile::encodeName(data.path()));
 
     auto wall = MakeWall(WizardKind::None, 3, 2, true);
-    TestGame joypad(5, QStringLiteral("Joypad"), 3);
-    TestGame text(2, QStringLiteral("Text"), 3);
+    TestGame joypad(GameType::Joypad, QStringLiteral("Joypad"), 3);
+    TestGame text(GameType::Text, QStringLiteral("Text"), 3);
     text.colourRating = 3;
     text.description = QStringLiteral("Type <b>words</b> & <script>x()</script> send them");
     const QString temp = services.GetTempFolder();
@@ -431,7 +432,7 @@ TEST_F(GameDialog, HelpPageComesFromTheHelpFolderElseIsMadeOnceEscaped) {
 
 TEST_F(GameDialog, AProposalThatDoesNotSuitTheWallIsDropped) {
     auto wall = MakeWall(WizardKind::None, 3, 2, true);
-    TestGame unsuited(11, QStringLiteral("Public Quiz"), 0);
+    TestGame unsuited(GameType::PublicQuiz, QStringLiteral("Public Quiz"), 0);
     auto dialog = Dialog(wall.get(), &unsuited);
     RunModal(*dialog, [] {});
     EXPECT_NE(dialog->GetSelectedGame(), &unsuited);
@@ -441,7 +442,7 @@ TEST_F(GameDialog, AProposalThatDoesNotSuitTheWallIsDropped) {
 QList<int> Types(const QList<CGame*>& games) {
     QList<int> types;
     for (const CGame* game : games)
-        types << game->GetType();
+        types << StoredValue(game->GetType());
     return types;
 }
 
@@ -467,10 +468,11 @@ TEST_F(GameDialog, OtherGamesOnAFreeWallWithTheColourReceiverAreListedBestFirstI
 TEST_F(GameDialog, TheDefaultGameOfTheWallsKindIsShownWithoutAProposal) {
     struct Case {
         WizardKind kind;
-        int type;
+        GameType type;
     };
-    for (const Case& c : {Case{WizardKind::Quiz, 12}, Case{WizardKind::WordGrid, 0},
-                          Case{WizardKind::BlankGrid, 2}, Case{WizardKind::Sequence, 5}}) {
+    for (const Case& c :
+         {Case{WizardKind::Quiz, GameType::PrivateQuiz}, Case{WizardKind::WordGrid, GameType::PublicPoll},
+          Case{WizardKind::BlankGrid, GameType::Text}, Case{WizardKind::Sequence, GameType::Joypad}}) {
         SCOPED_TRACE(StoredValue(c.kind));
         auto wall = MakeWall(c.kind, 4, 3, true);
         auto dialog = Dialog(wall.get(), nullptr);
@@ -537,7 +539,7 @@ TEST_F(GameDialog, NamesFlowInRowsThatWrapAtX320AndAClickOnOneSelectsThatGame) {
     EXPECT_GE(rows, 2);
     EXPECT_TRUE(hand);
     ASSERT_NE(dialog->GetSelectedGame(), nullptr);
-    EXPECT_EQ(dialog->GetSelectedGame()->GetType(), 17);
+    EXPECT_EQ(dialog->GetSelectedGame()->GetType(), GameType::PublicRank);
     EXPECT_EQ(title,
               GetText(1752) + QStringLiteral(" - ") + session.GetGameOfType(GameType::PublicRank)->GetName());
     // The rank game has no options page; the public poll is now among the others.
@@ -568,14 +570,14 @@ TEST(GameIcons, EveryTypeHasItsOwnPictureOfTheStatedSize) {
     ASSERT_EQ(GameIconStrip().size(), QSize(67 * 20, 67));
     QList<QImage> seen;
     for (int type = 0; type < 20; ++type) {
-        const QImage icon = GameIcon(type).toImage();
+        const QImage icon = GameIcon(GameTypeAt(type)).toImage();
         ASSERT_EQ(icon.size(), QSize(67, 67)) << type;
         for (const QImage& other : seen)
             EXPECT_NE(icon, other) << type;
         seen << icon;
     }
-    EXPECT_TRUE(GameIcon(20).isNull());
-    EXPECT_TRUE(GameIcon(-1).isNull());
+    EXPECT_TRUE(GameIcon(GameTypeFromStored(20)).isNull());
+    EXPECT_TRUE(GameIcon(GameType::None).isNull());
     EXPECT_FALSE(GameStartPicture().isNull());
 }
 
@@ -586,12 +588,12 @@ TEST_F(GameDialog, EveryOptionsLabelIsShownWhole) {
     CRecordingDriver driver;
     session.SetCurrentReceiver(&driver);
     session.SetTextEntryChoice(0);
-    TestGame answer(4, QStringLiteral("Answer"), 1);
+    TestGame answer(GameType::Answer, QStringLiteral("Answer"), 1);
     answer.threshold = true;
-    TestGame quiz(11, QStringLiteral("Public Quiz"), 3);
-    TestGame grab(7, QStringLiteral("Joypad Grab"), 3);
+    TestGame quiz(GameType::PublicQuiz, QStringLiteral("Public Quiz"), 3);
+    TestGame grab(GameType::JoypadGrab, QStringLiteral("Joypad Grab"), 3);
     grab.move = true;
-    TestGame text(2, QStringLiteral("Text"), 3);
+    TestGame text(GameType::Text, QStringLiteral("Text"), 3);
     const struct {
         TestGame* game;
         int id;

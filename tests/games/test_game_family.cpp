@@ -34,8 +34,9 @@ protected:
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
     }
+    // The game by the number its result sets store.
     CGame* Game(int type) {
-        CGame* game = session.GetGameOfType(type);
+        CGame* game = session.GetGameOfType(GameTypeFromStored(type));
         EXPECT_NE(game, nullptr) << type;
         return game;
     }
@@ -156,13 +157,13 @@ const Values kValues[] = {
 TEST_F(FamilyTest, TheSessionListsTheTwentyGamesInTheDialogsOrder) {
     QList<int> types;
     for (const CGame* game : session.GetGameList()) {
-        types << game->GetType();
-        EXPECT_EQ(game->GetSession(), &session) << game->GetType();
+        types << StoredValue(game->GetType());
+        EXPECT_EQ(game->GetSession(), &session) << StoredValue(game->GetType());
     }
     EXPECT_EQ(types, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 11, 12, 19, 15, 16, 17, 18}));
     EXPECT_EQ(session.GetCurrentGame(), nullptr);
-    EXPECT_EQ(session.GetGameOfType(20), nullptr);
-    EXPECT_EQ(session.GetGameOfType(-1), nullptr);
+    EXPECT_EQ(session.GetGameOfType(GameTypeFromStored(20)), nullptr);
+    EXPECT_EQ(session.GetGameOfType(GameType::None), nullptr);
 }
 
 TEST_F(FamilyTest, EveryGameAnswersItsValues) {
@@ -404,7 +405,7 @@ TEST_F(FamilyTest, EachWallKindHasItsDefaultGame) {
     for (const auto& [kind, type] : defaults) {
         const CGame* game = session.GetDefaultGame(WizardKindFromStored(kind));
         ASSERT_NE(game, nullptr) << kind;
-        EXPECT_EQ(game->GetType(), type) << kind;
+        EXPECT_EQ(game->GetType(), GameTypeFromStored(type)) << kind;
     }
 }
 

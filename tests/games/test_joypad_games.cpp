@@ -32,7 +32,7 @@ protected:
         session.SetCurrentGame(nullptr);
         session.SetCurrentReceiver(nullptr);
     }
-    CGame* Start(int type) {
+    CGame* Start(GameType type) {
         CGame* game = session.GetGameOfType(type);
         session.SetCurrentGame(game);
         game->Attach(&session);
@@ -50,11 +50,14 @@ protected:
 TEST_F(JoypadStart, StartsShowTheChipsWithoutTileNumbers) {
     // The session sends every chip home before any game starts.
     const struct {
-        int type;
+        GameType type;
         bool home;
-    } cases[] = {{5, true}, {7, true}, {8, true}, {9, true}};
+    } cases[] = {{GameType::Joypad, true},
+                 {GameType::JoypadGrab, true},
+                 {GameType::Jump, true},
+                 {GameType::Pinball, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(StoredValue(c.type));
         CChip* chip = session.GetChip(0);
         chip->m_wall = &wall;
         chip->MoveTo(session, &wall, 2, 2, false);
@@ -72,15 +75,15 @@ TEST_F(JoypadStart, StartsShowTheChipsWithoutTileNumbers) {
 TEST_F(JoypadStart, GrabResetsTheWayOfTyping) {
     for (int i = 0; i < session.GetChipCount(); ++i)
         session.GetChip(i)->SetTextEntryMode(3);
-    Start(7);
+    Start(GameType::JoypadGrab);
     for (int i = 0; i < session.GetChipCount(); ++i)
         EXPECT_EQ(session.GetChip(i)->m_textMode, 0);
     EXPECT_TRUE(session.IsGrabAllowed());
 }
 
 TEST_F(JoypadStart, AJoiningPupilStartsWaiting) {
-    for (int type : {5, 8}) {
-        SCOPED_TRACE(type);
+    for (GameType type : {GameType::Joypad, GameType::Jump}) {
+        SCOPED_TRACE(StoredValue(type));
         CGame* game = Start(type);
         CChip* chip = session.GetChip(1);
         chip->m_wall = &wall;
@@ -91,7 +94,7 @@ TEST_F(JoypadStart, AJoiningPupilStartsWaiting) {
         EXPECT_EQ(chip->m_screenState, 0);
         EXPECT_EQ(chip->m_gameCounters[2], 0);
         // Jump and Pinball send the joining chip home; Joypad leaves it where it is.
-        EXPECT_EQ(chip->IsOnWall(), type == 5);
+        EXPECT_EQ(chip->IsOnWall(), type == GameType::Joypad);
         session.SetCurrentGame(nullptr);
     }
 }

@@ -56,11 +56,11 @@ protected:
             ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr);
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllChips();
         session.SetHost(nullptr);
     }
-    CGame* Start(int type, int choice) {
+    CGame* Start(GameType type, int choice) {
         session.SetTextEntryChoice(choice);
         CGame* game = session.GetGameOfType(type);
         game->Attach(&session);
@@ -78,7 +78,7 @@ protected:
 
 TEST_F(TextGameStarts, EachGameLeavesTheWallAndThePupilsReadyForItsTyping) {
     struct Case {
-        int type;
+        GameType type;
         int choice;
         int onWall;   // chips on the wall after the start
         int textMode; // every chip's typing mode
@@ -86,13 +86,14 @@ TEST_F(TextGameStarts, EachGameLeavesTheWallAndThePupilsReadyForItsTyping) {
         int mode;     // the game's display mode
     };
     const Case cases[] = {
-        {2, 0, 6, 0, -1, 2},                      // text, answers on the tiles: six tiles for eight pupils
-        {2, 1, 0, 0, -1, 2},                      // text, answers into the bank: everyone waits
-        {3, 0, 6, 3, 0, 2},                       // number: the digit mode, the first symbol page
-        {3, 1, 0, 3, 0, 2},  {19, 0, 0, 0, 0, 2}, // joypad text: the pupils steer onto the wall themselves
+        {GameType::Text, 0, 6, 0, -1, 2},  // text, answers on the tiles: six tiles for eight pupils
+        {GameType::Text, 1, 0, 0, -1, 2},  // text, answers into the bank: everyone waits
+        {GameType::Number, 0, 6, 3, 0, 2}, // number: the digit mode, the first symbol page
+        {GameType::Number, 1, 0, 3, 0, 2},
+        {GameType::JoypadText, 0, 0, 0, 0, 2}, // joypad text: the pupils steer onto the wall themselves
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type * 10 + c.choice);
+        SCOPED_TRACE(StoredValue(c.type) * 10 + c.choice);
         CGame* game = Start(c.type, c.choice);
         EXPECT_EQ(OnWall(), c.onWall);
         EXPECT_EQ(game->GetMode(), c.mode);
@@ -102,7 +103,7 @@ TEST_F(TextGameStarts, EachGameLeavesTheWallAndThePupilsReadyForItsTyping) {
             EXPECT_EQ(chip->m_gameCounters[3], c.page);
             EXPECT_EQ(chip->m_screenState, 0);
         }
-        if (c.type != 19) {
+        if (c.type != GameType::JoypadText) {
             EXPECT_EQ(session.GetChip(0)->GetLabelCountdown(), 75);
             EXPECT_EQ(wall.GetTile(0)->m_number, 0) << "the tile numbers are cleared";
         }
@@ -110,13 +111,13 @@ TEST_F(TextGameStarts, EachGameLeavesTheWallAndThePupilsReadyForItsTyping) {
         int holders = 0;
         for (int i = 0; i < session.GetChipCount(); ++i)
             holders += session.GetChip(i)->m_grab == 2 ? 1 : 0;
-        EXPECT_EQ(holders, c.type == 3 && c.choice == 0 ? 6 : 0);
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        EXPECT_EQ(holders, c.type == GameType::Number && c.choice == 0 ? 6 : 0);
+        session.SetCurrentGame(nullptr, kIdleGameType);
     }
 }
 
 TEST_F(TextGameStarts, APupilJoiningMidGameStartsAfresh) {
-    CGame* text = Start(2, 1);
+    CGame* text = Start(GameType::Text, 1);
     CChip* chip = session.GetChip(2);
     chip->m_screenState = 1;
     chip->m_gameCounters[0] = 4;
@@ -126,7 +127,7 @@ TEST_F(TextGameStarts, APupilJoiningMidGameStartsAfresh) {
     EXPECT_EQ(chip->m_gameCounters[0], 0);
     EXPECT_EQ(chip->m_gameCounters[3], -1);
 
-    CGame* joypad = Start(19, 0);
+    CGame* joypad = Start(GameType::JoypadText, 0);
     ASSERT_TRUE(chip->MoveTo(session, &wall, 1, 1, false));
     chip->m_gameCounters[1] = 1;
     joypad->OnChipJoined(chip, &session);
@@ -154,14 +155,14 @@ TEST_F(TextGameStarts, TheTextAndNumberGamesAskForTheirOwnScreensAndPages) {
     driver.Initialise(&session);
     session.SetCurrentReceiver(&driver);
     struct Case {
-        int type;
+        GameType type;
         const char* all; // the screen the start sends every handset
         const char* one; // the screen a joining pupil gets
         int page;        // the joining pupil's symbol page
     };
-    for (const Case& c :
-         {Case{2, "TextScreenAll", "TextScreenOne", -1}, Case{3, "NumberScreenAll", "NumberScreenOne", 0}}) {
-        SCOPED_TRACE(c.type);
+    for (const Case& c : {Case{GameType::Text, "TextScreenAll", "TextScreenOne", -1},
+                          Case{GameType::Number, "NumberScreenAll", "NumberScreenOne", 0}}) {
+        SCOPED_TRACE(StoredValue(c.type));
         driver.calls.clear();
         CGame* game = Start(c.type, 1);
         EXPECT_TRUE(driver.calls.contains(QLatin1String(c.all))) << driver.calls.join(u',').toStdString();
@@ -176,13 +177,13 @@ TEST_F(TextGameStarts, TheTextAndNumberGamesAskForTheirOwnScreensAndPages) {
         EXPECT_EQ(chip->m_screenDirty, 1);
         game->SendToHandsets();
         EXPECT_EQ(driver.calls.last(), QLatin1String(c.all));
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
     }
     session.SetCurrentReceiver(nullptr);
 }
 
 TEST_F(TextGameStarts, JoypadTextShowsHowManyTextsEveryTileHas) {
-    CGame* game = Start(19, 0);
+    CGame* game = Start(GameType::JoypadText, 0);
     // Three texts to the first tile, one to the fifth, one to no tile.
     CChip* chip = session.GetChip(0);
     for (int n : {0, 0, 0, 4, -1}) {
@@ -217,7 +218,7 @@ TEST_F(TextGameStarts, JoypadTextShowsHowManyTextsEveryTileHas) {
     const int expected[6] = {3, 0, 0, 0, 1, 0};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(wall.GetTile(i)->m_badgeValue, expected[i]) << "tile " << i;
-    EXPECT_EQ(game->GetType(), 19);
+    EXPECT_EQ(game->GetType(), GameType::JoypadText);
     QDir().mkpath(QStringLiteral("test-output/games"));
     EXPECT_TRUE(image.save(QStringLiteral("test-output/games/joypad_text_counts.png")));
 }

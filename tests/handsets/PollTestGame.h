@@ -13,7 +13,7 @@
 
 class CPollTestGame : public CGame {
 public:
-    int GetType() const override { return privatePoll ? 1 : 0; }
+    GameType GetType() const override { return privatePoll ? GameType::PrivatePoll : GameType::PublicPoll; }
     bool IsPrivate() const override { return privatePoll; }
     bool IsPollFamily() const override { return true; }
     bool SupportsPause() const override { return true; }

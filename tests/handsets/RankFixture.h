@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.SetMode(SessionMode::Idle);
     }
     // A row of equal tiles named "one", "two", ... on a wall of that many columns.
@@ -62,7 +62,7 @@ protected:
             wall.AddTile(i, 0, 1, 1)->m_faceText = QString::fromLatin1(kNames[i % 8]);
     }
     // The game of the type starts on the wall with the handsets given.
-    void Play(int type, std::initializer_list<int> handsets) {
+    void Play(GameType type, std::initializer_list<int> handsets) {
         for (int id : handsets)
             ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr);
         game = session.GetGameOfType(type);

@@ -20,7 +20,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
     }
     // The instruction lines of blocks 1..3, in order, with the block each stands in.
     std::vector<std::pair<int, ColourScreenDecoder::Text>> Lines() const {

@@ -53,7 +53,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllResultSets();
         session.SetRevealThreshold(1);
         SetCurrentClass(nullptr);
@@ -266,7 +266,7 @@ TEST_F(Crossword, BoxSizeFollowsTheNumberOfLetters) {
             letters = screens.Block(b)->FindText(9);
         ASSERT_NE(letters, nullptr);
         EXPECT_EQ(letters->font, c.font);
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllResultSets();
         session.RemoveAllChips();
     }

@@ -432,9 +432,9 @@ TEST_F(FirstGenSignInTest, GameTitlesOfTheLaterGamesHaveTextsOfTheirOwn) {
     const std::pair<int, int> cases[] = {{0, 1900}, {9, 1909}, {10, 1721}, {11, 1931}, {19, 1939}};
     for (const auto& [type, id] : cases) {
         services.SetText(id, QStringLiteral("title %1").arg(id));
-        EXPECT_EQ(driver.GetGameTitle(type), QStringLiteral("title %1").arg(id)) << type;
+        EXPECT_EQ(driver.GetGameTitle(GameTypeFromStored(type)), QStringLiteral("title %1").arg(id)) << type;
     }
-    EXPECT_EQ(driver.GetGameTitle(20), QString());
+    EXPECT_EQ(driver.GetGameTitle(GameTypeFromStored(20)), QString());
 }
 
 // A whole register session: handsets join, type names, pick names, choose teams and answer every

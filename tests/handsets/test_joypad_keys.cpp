@@ -49,7 +49,7 @@ protected:
         session.SetCurrentReceiver(nullptr);
     }
     // The session's own game of that type, current and listening to the receiver.
-    CGame* Play(int type) {
+    CGame* Play(GameType type) {
         CGame* game = session.GetGameOfType(type);
         session.SetCurrentGame(game);
         game->Attach(&session);
@@ -96,7 +96,7 @@ protected:
 };
 
 TEST_F(JoypadKeys, ArrowsEnterAtTheHomeRowStepAndLeftInColumnZeroSendsHome) {
-    Play(5);
+    Play(GameType::Joypad);
     CChip* chip = Join(3);
     ASSERT_NE(chip, nullptr);
     // A key that is not an arrow leaves a waiting chip at home.
@@ -124,7 +124,7 @@ TEST_F(JoypadKeys, ArrowsEnterAtTheHomeRowStepAndLeftInColumnZeroSendsHome) {
 }
 
 TEST_F(JoypadKeys, TheRowMatchesTheHomeHeight) {
-    Play(5);
+    Play(GameType::Joypad);
     CChip* chip = Join(3);
     // Home halfway down the wall area: the middle of three rows.
     chip->m_columnY = 100 + 150;
@@ -143,7 +143,7 @@ TEST_F(JoypadKeys, TheRowMatchesTheHomeHeight) {
 TEST_F(JoypadKeys, RoomForFortyAndBlockedPupilsStayHome) {
     wall.m_columns = 10;
     wall.m_rows = 5;
-    Play(5);
+    Play(GameType::Joypad);
     for (int id = 1; id <= 41; ++id)
         ASSERT_NE(Join(id), nullptr);
     for (int id = 1; id <= 41; ++id)
@@ -167,8 +167,8 @@ TEST_F(JoypadKeys, EachReceiverRedrawsTheJoinScreenOnlyWhenTheRoomOnTheWallChang
     // new join screen, whatever a receiver before this one last showed.
     wall.m_columns = 10;
     wall.m_rows = 5;
-    for (int type : {5, 7}) {
-        SCOPED_TRACE(type);
+    for (GameType type : {GameType::Joypad, GameType::JoypadGrab}) {
+        SCOPED_TRACE(StoredValue(type));
         session.RemoveAllChips();
         Play(type);
         driver.prompts.clear();
@@ -189,7 +189,7 @@ TEST_F(JoypadKeys, TheActionKeyHopsOnlyWithFortyChipsOrFewer) {
     for (int count : {40, 41}) {
         SCOPED_TRACE(count);
         session.RemoveAllChips();
-        Play(5);
+        Play(GameType::Joypad);
         for (int id = 1; id <= count; ++id)
             Join(id);
         CChip* chip = session.FindChip(1);
@@ -209,7 +209,7 @@ TEST_F(JoypadKeys, WithFortyOneChipsTheGrabAndTheJumpMoveButNoChipHops) {
         SCOPED_TRACE(count);
         // Joypad Grab: the tile is taken either way; only the bounce depends on the class size.
         session.RemoveAllChips();
-        Play(7);
+        Play(GameType::JoypadGrab);
         session.InitGrabAllowed();
         for (int id = 1; id <= count; ++id)
             Join(id);
@@ -225,7 +225,7 @@ TEST_F(JoypadKeys, WithFortyOneChipsTheGrabAndTheJumpMoveButNoChipHops) {
 
         // Jump: the chip jumps onto the selected tile either way.
         session.RemoveAllChips();
-        Play(8);
+        Play(GameType::Jump);
         wall.SelectTile(t, 0);
         for (int id = 1; id <= count; ++id)
             Join(id);
@@ -239,7 +239,7 @@ TEST_F(JoypadKeys, WithFortyOneChipsTheGrabAndTheJumpMoveButNoChipHops) {
 }
 
 TEST_F(JoypadKeys, ActionKeyPassesTheTurnInPlayModeOne) {
-    Play(5);
+    Play(GameType::Joypad);
     CChip* a = Join(1);
     CChip* b = Join(2);
     a->SetColour(0);
@@ -260,7 +260,7 @@ TEST_F(JoypadKeys, ActionKeyPassesTheTurnInPlayModeOne) {
 
 TEST_F(JoypadKeys, GrabTakesCarriesAndMarksTheTileMoved) {
     tile* t = AddTile(0, 0);
-    Play(7);
+    Play(GameType::JoypadGrab);
     session.InitGrabAllowed();
     CChip* chip = Join(1);
     Press(1, kRight);
@@ -287,7 +287,7 @@ TEST_F(JoypadKeys, GrabTakesCarriesAndMarksTheTileMoved) {
 TEST_F(JoypadKeys, GrabSwapsTilesOnlyWithTheMoveOption) {
     tile* a = AddTile(0, 0, QStringLiteral("A"));
     tile* b = AddTile(1, 0, QStringLiteral("B"));
-    Play(7);
+    Play(GameType::JoypadGrab);
     session.InitGrabAllowed();
     CChip* chip = Join(1);
     Press(1, kRight);
@@ -308,7 +308,7 @@ TEST_F(JoypadKeys, NoGrabOfALockedOrHeldTile) {
     tile* locked = AddTile(0, 0);
     locked->m_locked = 1;
     AddTile(0, 1);
-    Play(7);
+    Play(GameType::JoypadGrab);
     session.InitGrabAllowed();
     CChip* a = Join(1);
     CChip* b = Join(2);
@@ -334,7 +334,7 @@ TEST_F(JoypadKeys, NoGrabOfALockedOrHeldTile) {
 TEST_F(JoypadKeys, JumpGoesToTheOneSelectedTileAndHomeWithTwo) {
     tile* a = AddTile(2, 1);
     tile* b = AddTile(3, 2);
-    Play(8);
+    Play(GameType::Jump);
     CChip* chip = Join(1);
     wall.SelectTile(a, 0);
     Press(1, 5);
@@ -364,7 +364,7 @@ protected:
 };
 
 TEST_F(PinballRun, SwingLaunchAndANineSecondSwingMakesNineHundredSteps) {
-    Play(9);
+    Play(GameType::Pinball);
     CChip* chip = Join(1);
     Press(1, 5);
     EXPECT_EQ(chip->m_pinballState, 1);
@@ -387,7 +387,7 @@ TEST_F(PinballRun, TheRunSnakesThroughTheRowsAndTurnsOnTheBottomRow) {
     wall.m_columns = 3;
     wall.m_rows = 2;
     AddTile(1, 1);
-    Play(9);
+    Play(GameType::Pinball);
     CChip* chip = Join(1);
     Press(1, 5);
     clock.ticks += 1000; // 100 steps: five cells
@@ -410,7 +410,7 @@ TEST_F(PinballRun, LandingOnATileBounces) {
     wall.m_columns = 3;
     wall.m_rows = 1;
     AddTile(1, 0);
-    Play(9);
+    Play(GameType::Pinball);
     CChip* chip = Join(1);
     Press(1, 5);
     clock.ticks += 200; // 20 steps: one cell
@@ -423,7 +423,7 @@ TEST_F(PinballRun, LandingOnATileBounces) {
 }
 
 TEST_F(PinballRun, AChipSentHomeEndsItsRun) {
-    Play(9);
+    Play(GameType::Pinball);
     CChip* chip = Join(1);
     Press(1, 5);
     session.ReturnChipToColumn(chip);
@@ -444,7 +444,7 @@ TEST_F(PinballRun, AChipSentHomeEndsItsRun) {
 TEST_F(PinballRun, BottomRowLastColumnTurnsLeft) {
     wall.m_columns = 3;
     wall.m_rows = 1;
-    Play(9);
+    Play(GameType::Pinball);
     CChip* chip = Join(1);
     chip->MoveTo(session, &wall, 2, 0, false);
     chip->m_pinballState = 2;
@@ -458,7 +458,7 @@ TEST_F(PinballRun, BottomRowLastColumnTurnsLeft) {
 
 TEST_F(JoypadKeys, TheTileUnderAGrabbingChipIsFramed) {
     AddTile(0, 0, QStringLiteral("M"));
-    Play(7);
+    Play(GameType::JoypadGrab);
     session.InitGrabAllowed();
     Join(1);
     Press(1, kRight);
@@ -480,7 +480,7 @@ TEST_F(JoypadKeys, TheTileUnderAGrabbingChipIsFramed) {
 
 TEST_F(JoypadKeys, TheJumpPointerRocksBetweenZeroAndThree) {
     tile* t = AddTile(1, 1);
-    CGame* game = Play(8);
+    CGame* game = Play(GameType::Jump);
     wall.SelectTile(t, 0);
     std::vector<int> places;
     for (int i = 0; i < 8; ++i) {
@@ -510,7 +510,7 @@ TEST_F(JoypadKeys, TheJumpPointerRocksBetweenZeroAndThree) {
 TEST_F(JoypadKeys, EachReceiverStartsTheJumpPointerAtTheBottom) {
     // The pointer's swing is this receiver's own: a receiver before it leaves no trace.
     tile* t = AddTile(1, 1);
-    CGame* game = Play(8);
+    CGame* game = Play(GameType::Jump);
     wall.SelectTile(t, 0);
     std::vector<int> places;
     for (int i = 0; i < 7; ++i) {
@@ -525,7 +525,7 @@ TEST_F(JoypadKeys, EachReceiverStartsTheJumpPointerAtTheBottom) {
 }
 
 TEST_F(PinballRun, TheSwingsPowerBarReachesTheHandset) {
-    Play(9);
+    Play(GameType::Pinball);
     CChip* chip = Join(1);
     Press(1, 5);
     Sent();

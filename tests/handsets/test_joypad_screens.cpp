@@ -241,7 +241,7 @@ TEST_F(ColourJoypadScreens, AHandsetJoiningTheRunningGameGetsTheInstructions) {
 // The table holds a digest of them, so that a change to how the screens are built that alters
 // a single byte shows here.
 struct JoypadFrames {
-    int type;
+    GameType type;
     bool wordSearch;
     int count;
     const char* digest;
@@ -260,7 +260,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         QFile::remove(picturePath);
     }
     void BuildWall(bool wordSearch) {
@@ -302,10 +302,10 @@ protected:
         ASSERT_TRUE(pictured->m_coverPicture.Load(picturePath, CwImage::AspectStretch));
     }
     // Runs the game of that type and answers the digest of everything it sent, with the count.
-    std::pair<int, QByteArray> Run(int type, bool wordSearch) {
+    std::pair<int, QByteArray> Run(GameType type, bool wordSearch) {
         BuildWall(wordSearch);
         driver.SetCurrentWall(&wall);
-        if (type == 6) {
+        if (type == GameType::JoypadAnswer) {
             JoypadAnswer::PrepareTiles(&wall);
             JoypadAnswer::BuildItems(session, &wall);
         }
@@ -339,9 +339,9 @@ protected:
         // In at the left edge, over the map and the tiles, the game's own key on each.
         for (int key : {kRight, kRight, kAction, kDown, kRight, kAction, kRight, kAction, kDown, kLeft})
             press(key);
-        if (type == 6)
+        if (type == GameType::JoypadAnswer)
             send(QByteArray("answer"));
-        if (type == 19)
+        if (type == GameType::JoypadText)
             send(QByteArray("an idea"));
         for (int key : {kAction, kLeft, kLeft, kExit, kRight})
             press(key);
@@ -399,11 +399,12 @@ TEST_P(JoypadFramesByGame, SendsTheSameBytes) {
     EXPECT_EQ(digest.toStdString(), std::string(g.digest));
 }
 
-INSTANTIATE_TEST_SUITE_P(JoypadGames, JoypadFramesByGame,
-                         ::testing::Values(JoypadFrames{5, false, 82, "2b36db9dba65692a"},
-                                           JoypadFrames{7, false, 86, "6e4a72c1c52f5cdd"},
-                                           JoypadFrames{6, false, 108, "63eea8d0e063ecb1"},
-                                           JoypadFrames{6, true, 312, "edd97f8076e1d1ea"},
-                                           JoypadFrames{19, false, 98, "61f8b61b4b38691b"}));
+INSTANTIATE_TEST_SUITE_P(
+    JoypadGames, JoypadFramesByGame,
+    ::testing::Values(JoypadFrames{GameType::Joypad, false, 82, "2b36db9dba65692a"},
+                      JoypadFrames{GameType::JoypadGrab, false, 86, "6e4a72c1c52f5cdd"},
+                      JoypadFrames{GameType::JoypadAnswer, false, 108, "63eea8d0e063ecb1"},
+                      JoypadFrames{GameType::JoypadAnswer, true, 312, "edd97f8076e1d1ea"},
+                      JoypadFrames{GameType::JoypadText, false, 98, "61f8b61b4b38691b"}));
 
 } // namespace

@@ -269,7 +269,7 @@ TEST_F(SessionTest, JoinOutsideTheWindDownSetsTheResendRateTo8) {
 
 TEST_F(SessionTest, RefreshWithNothingRunningShowsPleaseWaitOnceInANewSession) {
     ConnectAndPlay();
-    session.SetCurrentGame(nullptr, GameType::Idle);
+    session.SetCurrentGame(nullptr, kIdleGameType);
     Stepping([&] { driver.RefreshAllHandsets(nullptr); });
     EXPECT_EQ(Logged("SESSION-NEW 257"), 1);
     EXPECT_TRUE(driver.IsSessionScreenShown());
@@ -294,7 +294,7 @@ TEST_F(SessionTest, RefreshWithNothingRunningShowsPleaseWaitOnceInANewSession) {
 
 TEST_F(SessionTest, RefreshOfAnAnalysisWithoutReviewScreensShowsPleaseWait) {
     ConnectAndPlay();
-    session.SetCurrentGame(nullptr, GameType::Idle);
+    session.SetCurrentGame(nullptr, kIdleGameType);
     AnalysisDoc analysis;
     Stepping([&] { driver.RefreshAllHandsets(&analysis); });
     EXPECT_EQ(Logged("SESSION-NEW 257"), 1);
@@ -305,7 +305,7 @@ TEST_F(SessionTest, RefreshOfAnAnalysisWithoutReviewScreensShowsPleaseWait) {
 
 TEST_F(SessionTest, RegisterModesBroadcastTheirScreenAndJoinersGetTheirOwn) {
     ConnectAndPlay();
-    session.SetCurrentGame(nullptr, GameType::Idle);
+    session.SetCurrentGame(nullptr, kIdleGameType);
     CChip* chip = session.ConnectHandset(12, -1, false, 0);
     chip->m_firmwareVersion = 0x020501;
     RegisterDoc registerDoc;
@@ -350,7 +350,7 @@ TEST_F(SessionTest, ANewReceiverShowsTheIdleRegisterToAJoiningHandset) {
     // The register's mode is this receiver's own: a receiver before it that showed another
     // leaves no trace.
     ConnectAndPlay();
-    session.SetCurrentGame(nullptr, GameType::Idle);
+    session.SetCurrentGame(nullptr, kIdleGameType);
     EXPECT_EQ(driver.GetRegisterMode(), 0);
     CChip* chip = session.ConnectHandset(12, -1, false, 0);
     chip->m_firmwareVersion = 0x020501;
@@ -366,7 +366,7 @@ TEST_F(SessionTest, ANewReceiverShowsTheIdleRegisterToAJoiningHandset) {
 
 TEST_F(SessionTest, SignInInputAnswersWhetherAHandsetThatSentSomethingChangedItsPupil) {
     ConnectAndPlay();
-    session.SetCurrentGame(nullptr, GameType::Idle);
+    session.SetCurrentGame(nullptr, kIdleGameType);
     session.ConnectHandset(6, -1, false, 0)->m_changed = 1;
     session.ConnectHandset(8, -1, false, 0);
     const struct {

@@ -54,7 +54,7 @@ protected:
         pupils.SetSession(&session);
         SetCurrentClass(&pupils);
         ConnectAndPlay();
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         driver.SetCommitObserver(
             [this](const COutCom& c) { sent.push_back(Bytes(c.Payload(), c.Payload() + c.Length())); });
     }

@@ -76,11 +76,11 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
     }
     // The session's own game of the type started on a page of that many keywords and matches,
     // with the handsets there; each pupil has pressed a key past the introduction.
-    void Play(int type, int keywords, int matches, std::initializer_list<int> handsets) {
+    void Play(GameType type, int keywords, int matches, std::initializer_list<int> handsets) {
         BuildMatchWall(wall, keywords, matches);
         for (int id : handsets)
             ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr);
@@ -156,7 +156,7 @@ TEST_F(MatchKeys, LettersAndNumbersPairAKeywordAndTheKeyAloneChoosesItsLetter) {
     };
     int handset = 1;
     std::initializer_list<int> handsets = {1, 2, 3, 4, 5};
-    Play(16, 5, 5, handsets);
+    Play(GameType::PrivateMatch, 5, 5, handsets);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (int key : c.keys)
@@ -178,7 +178,7 @@ TEST_F(MatchKeys, LettersAndNumbersPairAKeywordAndTheKeyAloneChoosesItsLetter) {
 }
 
 TEST_F(MatchKeys, RightAndLeftStepThroughTheMatchesAndUpAndDownThroughTheKeywords) {
-    Play(16, 4, 3, {7});
+    Play(GameType::PrivateMatch, 4, 3, {7});
     const struct {
         int key;
         int current;
@@ -203,7 +203,7 @@ TEST_F(MatchKeys, RightAndLeftStepThroughTheMatchesAndUpAndDownThroughTheKeyword
 }
 
 TEST_F(MatchKeys, TwoKeywordsOnOneMatchShowTheClashAndCountNeither) {
-    Play(16, 3, 3, {9});
+    Play(GameType::PrivateMatch, 3, 3, {9});
     auto count = [&] { return LastScreen(9)->TextOf(26, 0x50); };
     auto clashShown = [&] {
         for (const auto& i : LastScreen(9)->All(0x53))
@@ -236,7 +236,7 @@ TEST_F(MatchKeys, TwoKeywordsOnOneMatchShowTheClashAndCountNeither) {
 }
 
 TEST_F(MatchKeys, ThePublicWallMovesTheMatchMostPupilsChoseBesideItsKeyword) {
-    Play(15, 5, 5, {1, 2, 3});
+    Play(GameType::PublicMatch, 5, 5, {1, 2, 3});
     ASSERT_EQ(session.GetGameMode(), GameDisplay::Totals);
     // Every keyword is numbered by its letter, every match by its number.
     for (int i = 0; i < 5; ++i) {
@@ -263,7 +263,7 @@ TEST_F(MatchKeys, ThePublicWallMovesTheMatchMostPupilsChoseBesideItsKeyword) {
 }
 
 TEST_F(MatchKeys, ThePrivateGameLocksItsAnswersAndArrangesOnlyWhenTheViewChanges) {
-    Play(16, 3, 3, {4});
+    Play(GameType::PrivateMatch, 3, 3, {4});
     ASSERT_EQ(session.GetGameMode(), GameDisplay::Hidden);
     // Keyword A with the third match: nothing moves while the answers are hidden.
     Letters(4, "A");
@@ -290,7 +290,7 @@ TEST_F(MatchKeys, ThePrivateGameLocksItsAnswersAndArrangesOnlyWhenTheViewChanges
 }
 
 TEST_F(MatchKeys, TheStatusCountsThePupilsOutOfTheColumn) {
-    Play(16, 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    Play(GameType::PrivateMatch, 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
     for (int id : {1, 2, 3})
         Chip(id)->MoveTo(session, &wall, 2, -1, false);
     game->ShowStatus(&session, &wall);
@@ -321,7 +321,7 @@ TEST_F(MatchKeys, APupilsFirstKeyOnlyTakesHimPastTheIntroduction) {
 }
 
 TEST_F(MatchKeys, TheChipsViewPutsEveryChipOnWhatItsPupilPairedWithTheSelectedTile) {
-    Play(16, 3, 3, {1, 2});
+    Play(GameType::PrivateMatch, 3, 3, {1, 2});
     // Pupil 1 pairs every keyword (A 2, B 1, C 3), pupil 2 only A with 2.
     for (const auto& [letter, digit] : {std::pair{"A", 2}, {"B", 1}, {"C", 3}}) {
         Letters(1, letter);
@@ -363,7 +363,7 @@ class MatchArrangement : public ::testing::Test {
 protected:
     // Every pupil pairs keyword i with match pairs[i].
     void Pair(std::initializer_list<int> pairs, int pupils = 1) {
-        session.BuildItemLists(&wall, 15);
+        session.BuildItemLists(&wall, GameType::PublicMatch);
         for (int p = 0; p < pupils; ++p) {
             CChip* chip = session.FindChip(100 + p);
             if (!chip)
@@ -453,7 +453,7 @@ TEST(MatchLinkPages, TheLinkSetRecordsTheItemsOfThePageAndNothingComesBack) {
 
     CWall page0;
     BuildMatchWall(page0, 2, 2);
-    session.BuildItemLists(&page0, 15);
+    session.BuildItemLists(&page0, GameType::PublicMatch);
     first->SetItemChoice(0, 1);
     first->SetItemChoice(1, 0);
     second->SetItemChoice(0, 1);
@@ -477,7 +477,7 @@ TEST(MatchLinkPages, TheLinkSetRecordsTheItemsOfThePageAndNothingComesBack) {
     CWall page1;
     BuildMatchWall(page1, 3, 2);
     page1.GetTile(0)->m_faceText = QStringLiteral("first of page 1");
-    session.BuildItemLists(&page1, 15);
+    session.BuildItemLists(&page1, GameType::PublicMatch);
     ResetMatchPairs(*first);
     ResetMatchPairs(*second);
     first->SetItemChoice(2, 1);

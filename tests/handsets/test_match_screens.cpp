@@ -31,11 +31,11 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
     }
     // Keywords in column 0 and matches in column 2 with the given texts; the game of the type
     // started with one pupil.
-    void Play(int type, const QStringList& keywords, const QStringList& matches) {
+    void Play(GameType type, const QStringList& keywords, const QStringList& matches) {
         wall.SetType(WizardKind::MatchPairs);
         wall.m_columns = 3;
         wall.m_rows = int(std::max(keywords.size(), matches.size()));
@@ -81,7 +81,8 @@ protected:
 
 TEST_F(MatchScreens, EveryKeywordAndMatchIsStoredInItsOwnBlocksWithItsLetterOrNumber) {
     const QString longText = QStringLiteral("a keyword whose text runs on over many more lines than three");
-    Play(15, {QStringLiteral("cat"), longText}, {QStringLiteral("feline"), QStringLiteral("purr")});
+    Play(GameType::PublicMatch, {QStringLiteral("cat"), longText},
+         {QStringLiteral("feline"), QStringLiteral("purr")});
     for (const Decoded& c : screens.Commands())
         EXPECT_TRUE(c.valid) << c.Describe().toStdString();
 
@@ -118,7 +119,8 @@ TEST_F(MatchScreens, EveryKeywordAndMatchIsStoredInItsOwnBlocksWithItsLetterOrNu
 }
 
 TEST_F(MatchScreens, APupilsScreenLoadsTheCurrentKeywordAndItsChosenMatch) {
-    Play(16, {QStringLiteral("one"), QStringLiteral("two")}, {QStringLiteral("I"), QStringLiteral("II")});
+    Play(GameType::PrivateMatch, {QStringLiteral("one"), QStringLiteral("two")},
+         {QStringLiteral("I"), QStringLiteral("II")});
     session.GetGameOfType(GameType::PrivateMatch)->OnChipJoined(chip, &session);
     const Decoded* intro = screens.LastScreen(kHandset);
     ASSERT_NE(intro, nullptr);

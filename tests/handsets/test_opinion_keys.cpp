@@ -59,7 +59,7 @@ protected:
         session.SetCurrentGame(nullptr);
         session.SetCurrentReceiver(nullptr);
     }
-    void Start(int type, int choices, int topics) {
+    void Start(GameType type, int choices, int topics) {
         BuildOpinionWall(wall, choices, topics);
         session.SetCurrentGame(session.GetGameOfType(type));
         session.StartGame(&wall);
@@ -127,7 +127,7 @@ TEST_F(KeypadOpinions, KeysMoveThePointerAndStepThroughTheTopics) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Start(13, c.choices, 3);
+        Start(GameType::PublicOpinion, c.choices, 3);
         for (int key : c.keys)
             Press(key);
         EXPECT_EQ(Opinions(chip, 3), c.opinions);
@@ -138,7 +138,7 @@ TEST_F(KeypadOpinions, KeysMoveThePointerAndStepThroughTheTopics) {
 }
 
 TEST_F(KeypadOpinions, ThePupilGoesToTheSideStackOnceEveryTopicHasAnOpinion) {
-    Start(13, 3, 2);
+    Start(GameType::PublicOpinion, 3, 2);
     ASSERT_TRUE(chip->IsWaiting());
     Press(kDigitKey[1]);
     EXPECT_TRUE(chip->IsWaiting());
@@ -150,20 +150,20 @@ TEST_F(KeypadOpinions, ThePupilGoesToTheSideStackOnceEveryTopicHasAnOpinion) {
 }
 
 TEST_F(KeypadOpinions, APublicGameArrangesTheWallAfterEveryKeyAPrivateOneNot) {
-    for (int type : {13, 14}) {
-        SCOPED_TRACE(type);
+    for (GameType type : {GameType::PublicOpinion, GameType::PrivateOpinion}) {
+        SCOPED_TRACE(StoredValue(type));
         Start(type, 4, 6);
         tile* topic = session.GetItemTile(0);
         ASSERT_NE(topic, nullptr);
         ASSERT_EQ(topic->m_column, 8);
         Press(kDigitKey[1]);
-        EXPECT_EQ(topic->m_column, type == 13 ? 0 : 8);
+        EXPECT_EQ(topic->m_column, type == GameType::PublicOpinion ? 0 : 8);
         EXPECT_EQ(wall.m_columns, 16);
     }
 }
 
 TEST_F(KeypadOpinions, APrivateGameTakesNoKeysWhileTheWallShowsTheOpinions) {
-    Start(14, 5, 3);
+    Start(GameType::PrivateOpinion, 5, 3);
     Press(kRight);
     ASSERT_EQ(chip->GetItemChoice(0), 2);
     session.CycleGameDisplay(&wall);
@@ -179,10 +179,10 @@ TEST_F(KeypadOpinions, APrivateGameTakesNoKeysWhileTheWallShowsTheOpinions) {
 }
 
 TEST_F(KeypadOpinions, ANewGameStartsWithoutTheOpinionsOfThePageBefore) {
-    Start(13, 3, 2);
+    Start(GameType::PublicOpinion, 3, 2);
     Press(kDigitKey[1]);
     Press(kDigitKey[2], kHandset + 1);
-    Start(13, 3, 2);
+    Start(GameType::PublicOpinion, 3, 2);
     EXPECT_EQ(Opinions(chip, 2), (std::vector<int>{-1, -1}));
     EXPECT_EQ(Opinions(other, 2), (std::vector<int>{-1, -1}));
     EXPECT_EQ(chip->m_currentItem, 0);
@@ -190,13 +190,13 @@ TEST_F(KeypadOpinions, ANewGameStartsWithoutTheOpinionsOfThePageBefore) {
 
 TEST_F(KeypadOpinions, ASingleChoiceStandsInTheMiddleOfTheScale) {
     // The screen of a page without topics: its header alone.
-    Start(13, 1, 0);
+    Start(GameType::PublicOpinion, 1, 0);
     Press(kRight);
     for (int i = 0; i < 40; ++i)
         driver.ServiceOutput();
     const QStringList empty = sim.WrittenHex();
     sim.ClearWritten();
-    Start(13, 1, 2);
+    Start(GameType::PublicOpinion, 1, 2);
     Press(kRight);
     EXPECT_EQ(chip->GetItemChoice(0), 0);
     for (int i = 0; i < 40; ++i)
@@ -243,7 +243,7 @@ protected:
         chip->m_screenShown = 1;
         return chip;
     }
-    void Start(int type, int choices, int topics) {
+    void Start(GameType type, int choices, int topics) {
         BuildOpinionWall(wall, choices, topics);
         session.SetCurrentGame(session.GetGameOfType(type));
         stepClock->step = 5;
@@ -269,7 +269,7 @@ protected:
 
 TEST_F(ColourOpinions, CursorKeysMoveThePointerBySignalsAndDigitsPickAtOnce) {
     CChip* chip = Join(7);
-    Start(13, 5, 3);
+    Start(GameType::PublicOpinion, 5, 3);
     struct Step {
         int key;
         int opinion; // on the current topic afterwards
@@ -300,7 +300,7 @@ TEST_F(ColourOpinions, CursorKeysMoveThePointerBySignalsAndDigitsPickAtOnce) {
 
 TEST_F(ColourOpinions, TheFirstKeyOnlyShowsThePupilsScreen) {
     CChip* chip = Join(8);
-    Start(13, 3, 2);
+    Start(GameType::PublicOpinion, 3, 2);
     chip->m_screenShown = 0;
     Press(8, kColourRight);
     EXPECT_EQ(chip->GetItemChoice(0), -1);
@@ -315,7 +315,7 @@ TEST_F(ColourOpinions, TheFirstKeyOnlyShowsThePupilsScreen) {
 TEST_F(ColourOpinions, APrivateGameLocksAndUnlocksTheHandsetsWithTheView) {
     CChip* a = Join(3);
     CChip* b = Join(4);
-    Start(14, 3, 2);
+    Start(GameType::PrivateOpinion, 3, 2);
     Press(3, kColourRight);
     ASSERT_EQ(a->GetItemChoice(0), 1);
     struct Change {
@@ -342,7 +342,7 @@ TEST_F(ColourOpinions, APrivateGameLocksAndUnlocksTheHandsetsWithTheView) {
 TEST_F(ColourOpinions, AKeyBeyondTheKeyboardOrADigitOffTheScaleArrangesNothing) {
     Join(5);
     CChip* b = Join(6);
-    Start(13, 3, 6);
+    Start(GameType::PublicOpinion, 3, 6);
     tile* topic = session.GetItemTile(0);
     b->SetItemChoice(0, 0); // not yet counted: no key arranged the wall
     for (int key : {40, kColourDigit[4]}) {

@@ -49,7 +49,7 @@ protected:
     // one entry per topic).
     void Prepare(int choices, int topics, const std::vector<std::vector<int>>& opinions) {
         BuildOpinionWall(wall, choices, topics);
-        session.BuildItemLists(&wall, 13);
+        session.BuildItemLists(&wall, GameType::PublicOpinion);
         int handset = 1;
         for (const auto& pupil : opinions) {
             CChip* chip = session.ConnectHandset(handset++, -1, false, 0);
@@ -200,7 +200,7 @@ protected:
         driver.SetCommitObserver(nullptr);
         session.SetCurrentGame(nullptr);
     }
-    void Start(int type, int choices, int topics) {
+    void Start(GameType type, int choices, int topics) {
         BuildOpinionWall(wall, choices, topics);
         session.SetCurrentGame(session.GetGameOfType(type));
         stepClock->step = 5;
@@ -233,7 +233,7 @@ TEST_F(ColourOpinionScreens, ThePointerPositionsSpreadOverTheScale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choices);
         screens.Clear();
-        Start(13, c.choices, 2);
+        Start(GameType::PublicOpinion, c.choices, 2);
         for (int k = 0; k < c.choices; ++k) {
             EXPECT_EQ(PointerX(30 + k), c.x[size_t(k)]) << k;
             const Decoded* block = screens.Block(30 + k);
@@ -248,7 +248,7 @@ TEST_F(ColourOpinionScreens, ThePointerPositionsSpreadOverTheScale) {
 }
 
 TEST_F(ColourOpinionScreens, StoredBlocksHoldTheTopicsPicturesFrameAndIntroduction) {
-    Start(14, 3, 2);
+    Start(GameType::PrivateOpinion, 3, 2);
     for (const Decoded& c : screens.Commands())
         EXPECT_TRUE(c.valid) << c.Describe().toStdString();
     // The topics' lines follow the choices, each line a block of its own.
@@ -280,7 +280,7 @@ TEST_F(ColourOpinionScreens, StoredBlocksHoldTheTopicsPicturesFrameAndIntroducti
 
 TEST_F(ColourOpinionScreens, APupilsScreenTheIntroductionFirstThenHisTopicAndPointer) {
     CChip* chip = session.ConnectHandset(9, -1, false, 0);
-    Start(13, 4, 3);
+    Start(GameType::PublicOpinion, 4, 3);
     screens.Clear();
     chip->m_screenShown = 0;
     session.GetCurrentGame()->UpdatePupilScreen(chip);
@@ -315,16 +315,16 @@ TEST_F(ColourOpinionScreens, APupilsScreenTheIntroductionFirstThenHisTopicAndPoi
 TEST_F(ColourOpinionScreens, StoredBlocksAndAPupilsScreensAreTheRecordedCommands) {
     CChip* chip = session.ConnectHandset(9, -1, false, 0);
     const struct {
-        int type;
+        GameType type;
         int choices;
         int topics;
         std::string stored;
         std::string pupil;
-    } cases[] = {{13, 4, 3, "43:362b262ee09718c4", "2:2eacae7601930d4d"},
-                 {14, 2, 5, "47:c17bf350cfc2cfd3", "2:36c368b3e9370283"},
-                 {13, 1, 1, "34:d7bc74e6e5a4d7f3", "2:8e2dc55851996108"}};
+    } cases[] = {{GameType::PublicOpinion, 4, 3, "43:362b262ee09718c4", "2:2eacae7601930d4d"},
+                 {GameType::PrivateOpinion, 2, 5, "47:c17bf350cfc2cfd3", "2:36c368b3e9370283"},
+                 {GameType::PublicOpinion, 1, 1, "34:d7bc74e6e5a4d7f3", "2:8e2dc55851996108"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type * 100 + c.choices * 10 + c.topics);
+        SCOPED_TRACE(StoredValue(c.type) * 100 + c.choices * 10 + c.topics);
         CommittedCommands sent;
         driver.SetCommitObserver([&](const COutCom& command) { sent.Add(command); });
         Start(c.type, c.choices, c.topics);

@@ -37,7 +37,7 @@ protected:
         services.sounds.clear();
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.SetCurrentReceiver(nullptr);
     }
 
@@ -224,7 +224,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
     }
     void Use(int tiles, int columns, int rows, std::initializer_list<int> unnumbered = {}) {
         BuildPollWall(wall, columns, rows, tiles, unnumbered);

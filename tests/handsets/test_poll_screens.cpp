@@ -49,7 +49,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
     }
     void Use(int tiles, int columns, int rows) {
         BuildPollWall(wall, columns, rows, tiles);
@@ -500,7 +500,7 @@ protected:
         Sent();
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.SetCurrentReceiver(nullptr);
     }
     void Press(int key) {

@@ -66,13 +66,13 @@ protected:
         BuildQuizPage(wall, 4);
         chip = session.ConnectHandset(kHandset, -1, true, 0);
         ASSERT_NE(chip, nullptr);
-        Play(11);
+        Play(GameType::PublicQuiz);
     }
     void TearDown() override {
         session.SetCurrentGame(nullptr);
         session.SetCurrentReceiver(nullptr);
     }
-    void Play(int type) {
+    void Play(GameType type) {
         CGame* game = session.GetGameOfType(type);
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
@@ -193,7 +193,7 @@ TEST_F(FirstGenQuizKeys, ADigitStillChangesAnAnswerGiven) {
 }
 
 TEST_F(FirstGenQuizKeys, APrivateQuizIgnoresEveryKeyAfterTheViewChanged) {
-    Play(12);
+    Play(GameType::PrivateQuiz);
     ASSERT_EQ(session.GetGameMode(), GameDisplay::Hidden);
     Press(kDigitKey[1]);
     EXPECT_EQ(chip->GetChoice(), TileWithRole(wall, 10));
@@ -230,13 +230,13 @@ protected:
         pages = {&wall};
         chip = session.ConnectHandset(kHandset, -1, false, 0);
         ASSERT_NE(chip, nullptr);
-        Play(11);
+        Play(GameType::PublicQuiz);
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
         session.SetCurrentGame(nullptr);
     }
-    void Play(int type) {
+    void Play(GameType type) {
         CGame* game = session.GetGameOfType(type);
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
@@ -302,7 +302,7 @@ TEST_F(ColourQuizKeys, TheFirstKeyLeavesTheIntroductionAndTheDigitKeysAnswer) {
 }
 
 TEST_F(ColourQuizKeys, APrivateQuizIgnoresKeysAfterTheViewChanged) {
-    Play(12);
+    Play(GameType::PrivateQuiz);
     Press(kColourDigit[1]); // leaves the introduction
     ASSERT_TRUE(chip->m_screenShown);
     session.ForceGameMode(GameDisplay::Totals);

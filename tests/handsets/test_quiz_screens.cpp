@@ -76,7 +76,7 @@ protected:
         return chip;
     }
     // The quiz of the type starts on the page, as the document starts it: the data sent again.
-    void Play(int type, CWall* page) {
+    void Play(GameType type, CWall* page) {
         game = session.GetGameOfType(type);
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
@@ -102,7 +102,7 @@ protected:
 };
 
 TEST_F(ColourQuizScreens, TheQuestionDataOfEveryPage) {
-    Play(11, &four);
+    Play(GameType::PublicQuiz, &four);
     for (const Decoded& c : screens.Commands())
         EXPECT_TRUE(c.valid) << c.Describe().toStdString();
 
@@ -206,7 +206,7 @@ TEST_F(ColourQuizScreens, TheQuestionDataOfEveryPage) {
 }
 
 TEST_F(ColourQuizScreens, TheTitleOfThePrivateQuiz) {
-    Play(12, &four);
+    Play(GameType::PrivateQuiz, &four);
     ASSERT_NE(screens.Block(0), nullptr);
     EXPECT_EQ(screens.Block(0)->TextOf(0), "Private Quiz");
 }
@@ -216,7 +216,7 @@ TEST_F(ColourQuizScreens, AnOptionWiderThan140PixelsIsCutWithDots) {
     const QString twoLines = QStringLiteral("first line\r\nsecond line");
     four.FindTileByCode(11)->m_faceText = longText;
     four.FindTileByCode(12)->m_faceText = twoLines;
-    Play(11, &four);
+    Play(GameType::PublicQuiz, &four);
     std::vector<ColourScreenDecoder::Text> options;
     for (int b = 21; b < 21 + driver.GetQuizBlockCounts()[0]; ++b)
         for (const auto& t : screens.Block(b)->texts)
@@ -240,7 +240,7 @@ TEST_F(ColourQuizScreens, EachPupilsScreenIsMadeOfTheStoredBlocksOfItsPage) {
     session.AddResultSet(CreateGameResultSet(3));
     CChip* red = Join(3, 0);
     CChip* grey = Join(4, 6);
-    Play(11, &six);
+    Play(GameType::PublicQuiz, &six);
     // After the data every handset waits in the introduction; a joining handset is shown it.
     EXPECT_FALSE(red->m_screenShown);
     screens.Clear();
@@ -280,7 +280,7 @@ TEST_F(ColourQuizScreens, EachPupilsScreenIsMadeOfTheStoredBlocksOfItsPage) {
 
 TEST_F(ColourQuizScreens, AScreenAskedForWhileTheDataAreBuiltWaitsOnThePendingList) {
     CChip* chip = Join(9, 2);
-    Play(11, &four);
+    Play(GameType::PublicQuiz, &four);
     chip->m_screenShown = 1;
     game->UpdatePupilScreen(chip);
     ASSERT_TRUE(screens.LastScreen(9)->HasRegister(9, 21, driver.GetQuizBlockCounts()[0]));
@@ -297,7 +297,7 @@ TEST_F(ColourQuizScreens, AScreenAskedForWhileTheDataAreBuiltWaitsOnThePendingLi
         game->UpdatePupilScreen(chip);
         pendingWhileBuilding = driver.GetQuizPending();
     };
-    Play(11, &six);
+    Play(GameType::PublicQuiz, &six);
     ASSERT_TRUE(asked);
     EXPECT_EQ(pendingWhileBuilding, std::vector<int>{9});
     EXPECT_TRUE(driver.GetQuizPending().empty());
@@ -323,7 +323,7 @@ TEST_F(ColourQuizScreens, TheHighlightDimsTheRowsOfTheChipsOwnPage) {
     pages = {&four, &six};
     CChip* onFour = Join(5, 1);
     CChip* onSix = Join(6, 2);
-    Play(11, &four);
+    Play(GameType::PublicQuiz, &four);
     onSix->m_wall = &six;
     ASSERT_EQ(driver.GetQuizLastOptionCount(), 6);
     const struct {

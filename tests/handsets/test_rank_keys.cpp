@@ -9,7 +9,7 @@
 
 TEST_F(RankKeys, TheThirdOfThreeMovedToTheTopRanksFirstAndThePublicWallFollowsOnSubmitting) {
     Row(3);
-    Play(17, {7});
+    Play(GameType::PublicRank, {7});
     ASSERT_EQ(session.GetGameMode(), GameDisplay::Totals);
     ASSERT_EQ(session.GetOptionCount(), 3);
     EXPECT_EQ(session.GetOptionText(2), "3rd");
@@ -42,7 +42,7 @@ TEST_F(RankKeys, TheThirdOfThreeMovedToTheTopRanksFirstAndThePublicWallFollowsOn
 
 TEST_F(RankKeys, BadgesShowTheRankSumTimesTenOverTheResponses) {
     Row(3);
-    Play(17, {1, 2, 3});
+    Play(GameType::PublicRank, {1, 2, 3});
     // Pupil 1 keeps the list order; pupil 2 puts the second first; pupil 3 the third first.
     Press(1, kDown);
     Keys(2, {kDown, kDown, kMode, kUp});
@@ -64,7 +64,7 @@ TEST_F(RankKeys, WithoutAnActiveChipNoTileMoves) {
     wall.AddTile(0, 0, 1, 1)->m_faceText = "a";
     wall.AddTile(1, 0, 1, 1)->m_faceText = "b";
     wall.AddTile(0, 1, 1, 1)->m_faceText = "c";
-    Play(17, {});
+    Play(GameType::PublicRank, {});
     ASSERT_EQ(session.GetItemCount(), 4);
     EXPECT_EQ(session.GetItemText(0), "a");
     EXPECT_EQ(RankSums(), (std::vector<int>{0, 0, 0, 0}));
@@ -93,7 +93,7 @@ TEST_F(RankKeys, TilesOfDifferentSizesKeepTheirCellsButShowTheirRanks) {
     wall.SetType(WizardKind::BlankGrid);
     wall.AddTile(0, 0, 2, 1)->m_faceText = "wide";
     wall.AddTile(2, 0, 1, 1)->m_faceText = "small";
-    Play(17, {4});
+    Play(GameType::PublicRank, {4});
     Keys(4, {kDown, kDown, kMode, kUp, kSubmit});
     EXPECT_EQ(RankSums(), (std::vector<int>{2, 1}));
     EXPECT_EQ(Cell(0), "0,0");
@@ -103,7 +103,7 @@ TEST_F(RankKeys, TilesOfDifferentSizesKeepTheirCellsButShowTheirRanks) {
 
 TEST_F(RankKeys, ATileBeyondTheGridIsTrimmedBackInsideIt) {
     Row(3);
-    Play(17, {4});
+    Play(GameType::PublicRank, {4});
     // The grid lost its first column since the lists were made: the tiles reach beyond it.
     wall.m_columns = 2;
     Keys(4, {kDown, kSubmit});
@@ -113,7 +113,7 @@ TEST_F(RankKeys, ATileBeyondTheGridIsTrimmedBackInsideIt) {
 
 TEST_F(RankKeys, SubmitAndEditMoveTheChipBetweenTheSideStackAndTheColumn) {
     Row(4);
-    Play(17, {5});
+    Play(GameType::PublicRank, {5});
     Press(5, kDown);
     const struct {
         int key;
@@ -139,7 +139,7 @@ TEST_F(RankKeys, SubmitAndEditMoveTheChipBetweenTheSideStackAndTheColumn) {
 
 TEST_F(RankKeys, MovesPastTheEndsAndOtherKeysChangeNothing) {
     Row(3);
-    Play(17, {6});
+    Play(GameType::PublicRank, {6});
     Press(6, kDown);
     const struct {
         std::initializer_list<int> keys;
@@ -161,7 +161,7 @@ TEST_F(RankKeys, MovesPastTheEndsAndOtherKeysChangeNothing) {
 
 TEST_F(RankKeys, ThePrivateGameTakesKeysOnlyWhileHiddenAndSignalsItsViewChanges) {
     Row(3);
-    Play(18, {8});
+    Play(GameType::PrivateRank, {8});
     ASSERT_EQ(session.GetGameMode(), GameDisplay::Hidden);
     Press(8, kDown);
     Keys(8, {kDown, kDown, kMode, kUp, kUp, kSubmit});
@@ -192,7 +192,7 @@ TEST_F(RankKeys, ThePrivateGameTakesKeysOnlyWhileHiddenAndSignalsItsViewChanges)
 
 TEST_F(RankKeys, AHandsetJoiningTheGamesSessionStartsWithTheListOrderInTheColumn) {
     Row(3);
-    Play(17, {2, 30});
+    Play(GameType::PublicRank, {2, 30});
     Keys(2, {kDown, kMode, kDown, kSubmit});
     ASSERT_EQ(Ranking(2, 3), (std::vector<int>{1, 0, 2}));
     // Keys of a handset that has not joined the game's session yet.
@@ -222,7 +222,7 @@ TEST_F(RankKeys, AHandsetJoiningTheGamesSessionStartsWithTheListOrderInTheColumn
 
 TEST_F(RankKeys, AHandsetThatCameAfterTheStartRanksTheListOrder) {
     Row(3);
-    Play(17, {2});
+    Play(GameType::PublicRank, {2});
     // A chip made for a handset registering while the game runs: no ranking of this page.
     CChip* late = session.ConnectHandset(40, -1, false, 0);
     late->m_wall = &wall;
@@ -236,7 +236,7 @@ TEST_F(RankKeys, AHandsetThatCameAfterTheStartRanksTheListOrder) {
 
 TEST_F(RankKeys, TheSideStackKeepsOneRowPerSubmittedChipWithoutGaps) {
     Row(4);
-    Play(17, {1, 2, 3});
+    Play(GameType::PublicRank, {1, 2, 3});
     for (int id : {1, 2, 3})
         Press(id, kDown);
     const int top = session.GetWallArea().top;

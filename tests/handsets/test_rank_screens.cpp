@@ -59,7 +59,7 @@ TEST(RankRows, TheFiveVisibleRowsFollowTheSelectedPosition) {
 TEST_F(RankKeys, EveryHandsetStoresTheLabelsTheItemsAndTheCuesOfEachRow) {
     Row(3);
     wall.GetTile(1)->m_faceText = QStringLiteral("a text far too long for the right pane of the handset");
-    Play(17, {4});
+    Play(GameType::PublicRank, {4});
 
     // The labels from block 44, then the items; a long item cut to its pane with "...".
     EXPECT_EQ(session.GetOption(0).m_firstBlock, 44);
@@ -126,7 +126,7 @@ TEST_F(RankKeys, EveryHandsetStoresTheLabelsTheItemsAndTheCuesOfEachRow) {
 
 TEST_F(RankKeys, APupilsScreenListsTheFiveRowsAroundHisPosition) {
     Row(8);
-    Play(17, {4});
+    Play(GameType::PublicRank, {4});
     // The introduction until the first key.
     const Decoded* intro = screens.LastScreen(4);
     if (intro) {
@@ -172,7 +172,7 @@ TEST_F(RankKeys, APupilsScreenListsTheFiveRowsAroundHisPosition) {
 
 TEST_F(RankKeys, RowsBeyondAShortListShowTheBlank) {
     Row(3);
-    Play(17, {4});
+    Play(GameType::PublicRank, {4});
     Keys(4, {kDown, kDown, kDown});
     const Decoded* screen = screens.LastScreen(4);
     ASSERT_NE(screen, nullptr);
@@ -187,7 +187,7 @@ TEST_F(RankKeys, RowsBeyondAShortListShowTheBlank) {
 TEST_F(RankKeys, StoredBlocksAndAPupilsScreensAreTheRecordedCommands) {
     Row(6);
     CommittedCommands sent;
-    Play(17, {4});
+    Play(GameType::PublicRank, {4});
     driver.SetCommitObserver([&](const COutCom& command) { sent.Add(command); });
     session.StartGame(&wall);
     EXPECT_EQ(sent.Record(), "56:aa73bdcd7f928b30");

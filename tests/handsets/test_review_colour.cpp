@@ -72,7 +72,7 @@ protected:
         UseClock(std::move(owned));
         ConnectAndPlay();
         // No game runs while the analysis window is active.
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.gameDocument = nullptr;
         review.receiver = &driver;
         driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });

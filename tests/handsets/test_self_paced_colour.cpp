@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllResultSets();
         session.SetWallList(nullptr);
         SetCurrentClass(nullptr);

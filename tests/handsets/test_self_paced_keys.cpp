@@ -86,7 +86,7 @@ protected:
         Sent();
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllResultSets();
         session.SetWallList(nullptr);
         session.SetCurrentReceiver(nullptr);

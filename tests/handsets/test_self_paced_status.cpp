@@ -75,7 +75,7 @@ struct StatusQuiz {
             game->Start(&session, first);
     }
     ~StatusQuiz() {
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllResultSets();
         session.SetWallList(nullptr);
         session.SetCurrentReceiver(nullptr);

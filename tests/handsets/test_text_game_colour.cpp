@@ -57,13 +57,13 @@ protected:
     }
     void TearDown() override {
         driver.SetCommitObserver(nullptr);
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.SetHost(&host);
         session.RemoveAllResultSets();
         SetCurrentClass(nullptr);
     }
     // The game of that type runs on the wall; its stored blocks are not looked at here.
-    void Play(int type) {
+    void Play(GameType type) {
         game = session.GetGameOfType(type);
         ASSERT_NE(game, nullptr);
         game->Attach(&session);
@@ -118,7 +118,7 @@ protected:
 };
 
 TEST_F(ColourTextGames, TheChartsKeysInsertItsSymbolsOnceAPageIsShown) {
-    Play(2);
+    Play(GameType::Text);
     ASSERT_EQ(chip->m_gameCounters[3], -1);
     // The first key leaves the instructions.
     Press(Row(0));
@@ -166,8 +166,8 @@ TEST_F(ColourTextGames, TheChartsKeysInsertItsSymbolsOnceAPageIsShown) {
 }
 
 TEST_F(ColourTextGames, StoredBlocksHoldTheChartTheIntroductionAndTheTextField) {
-    for (int type : {2, 3}) {
-        SCOPED_TRACE(type);
+    for (GameType type : {GameType::Text, GameType::Number}) {
+        SCOPED_TRACE(StoredValue(type));
         Play(type);
         SendAll();
         // The chart: two blocks a page, each with two rows of six symbols separated by tabs, the
@@ -191,7 +191,8 @@ TEST_F(ColourTextGames, StoredBlocksHoldTheChartTheIntroductionAndTheTextField) 
         // The title and the prompt, and the instructions.
         const Decoded* title = screens.Block(3);
         ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->TextOf(0), type == 2 ? QStringLiteral("Text") : QStringLiteral("Number"));
+        EXPECT_EQ(title->TextOf(0),
+                  type == GameType::Text ? QStringLiteral("Text") : QStringLiteral("Number"));
         EXPECT_EQ(title->TextOf(1), QStringLiteral("PRESS ANY KEY"));
         QStringList words;
         for (int b : {1, 2})
@@ -199,8 +200,9 @@ TEST_F(ColourTextGames, StoredBlocksHoldTheChartTheIntroductionAndTheTextField) 
                 for (const auto& t : block->texts)
                     words << t.text;
         EXPECT_EQ(words.join(' '),
-                  type == 2 ? QStringLiteral("type in your text message and then press submit")
-                            : QStringLiteral("type in your numeric message and then press submit"));
+                  type == GameType::Text
+                      ? QStringLiteral("type in your text message and then press submit")
+                      : QStringLiteral("type in your numeric message and then press submit"));
         ASSERT_NE(screens.Block(0), nullptr);
         ASSERT_NE(screens.Block(21), nullptr);
         ASSERT_NE(screens.Block(24), nullptr);
@@ -231,12 +233,12 @@ TEST_F(ColourTextGames, StoredBlocksHoldTheChartTheIntroductionAndTheTextField) 
         EXPECT_TRUE(typing->HasRegister(3, 6 + chip->m_colour, 1)) << typing->Describe().toStdString();
         EXPECT_EQ(typing->TextOf(15), QStringLiteral("2 "));
         EXPECT_EQ(typing->TextOf(17), QString::number(kHandset));
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
     }
 }
 
 TEST_F(ColourTextGames, TheNumberGameInsertsFromTheFirstPageWithoutComma) {
-    Play(3);
+    Play(GameType::Number);
     Press(kChart); // leaves the instructions
     Inserted();
     Press(Column(4));
@@ -245,7 +247,7 @@ TEST_F(ColourTextGames, TheNumberGameInsertsFromTheFirstPageWithoutComma) {
 }
 
 TEST_F(ColourTextGames, ASentTextGoesIntoTheBankAndTheChipToTheStack) {
-    Play(2);
+    Play(GameType::Text);
     // 126 is the pound sign in the text game; a line feed goes.
     Send(QByteArray("cost\x7e"
                     "5\n"));
@@ -270,7 +272,7 @@ TEST_F(ColourTextGames, ASentTextGoesIntoTheBankAndTheChipToTheStack) {
 
 TEST_F(ColourTextGames, JoypadTextCountsPerTileAndMarksAFaceOnlyOnce) {
     session.SetWallArea(CRect(0, 0, 300, 200));
-    Play(19);
+    Play(GameType::JoypadText);
     // Any key enters the wall at its left edge; the text key opens the field on a tile.
     Press(kRight);
     ASSERT_TRUE(chip->IsOnWall());
@@ -324,7 +326,7 @@ TEST_F(ColourTextGames, JoypadTextCountsPerTileAndMarksAFaceOnlyOnce) {
 TEST_F(ColourTextGames, JoypadTextStoresTheJoypadPiecesWithItsTextField) {
     for (int i = 0; i < wall.GetTileCount(); ++i)
         wall.GetTile(i)->m_shown = 1;
-    Play(19);
+    Play(GameType::JoypadText);
     SendAll();
     // The joypad pieces: the title, the map frame, the bands of every cell place, the tiles from 90,
     // "PRESS ANY KEY" and "PAUSED", the soft keys "exit" and "text".
@@ -379,7 +381,7 @@ TEST_F(ColourTextGames, JoypadTextScreensFollowTheChipAndItsTextField) {
     for (int i = 0; i < wall.GetTileCount(); ++i)
         wall.GetTile(i)->m_shown = 1;
     session.SetWallArea(CRect(0, 0, 300, 200));
-    Play(19);
+    Play(GameType::JoypadText);
     SendAll();
     screens.Clear();
 
@@ -471,11 +473,11 @@ TEST_F(ColourTextGames, EveryTextGameStoresTheChartAsTwoPartsOfEachPagesObject) 
     // The text and number games from block 39, the joypad text game from 46 (after its text
     // field), with the arrows that turn the pages.
     const struct {
-        int type;
+        GameType type;
         int first;
-    } games[] = {{2, 39}, {3, 39}, {19, 46}};
+    } games[] = {{GameType::Text, 39}, {GameType::Number, 39}, {GameType::JoypadText, 46}};
     for (const auto& g : games) {
-        SCOPED_TRACE(g.type);
+        SCOPED_TRACE(StoredValue(g.type));
         Play(g.type);
         SendAll();
         for (int page = 0; page < textgame::kChartPages; ++page) {
@@ -492,7 +494,7 @@ TEST_F(ColourTextGames, EveryTextGameStoresTheChartAsTwoPartsOfEachPagesObject) 
                 }
                 // The arrows above and below the scroll bar, without the one off the chart.
                 const std::vector<ColourScreenDecoder::Instruction> hidden = block->All(0x53);
-                if (g.type == 19 && half == 1) {
+                if (g.type == GameType::JoypadText && half == 1) {
                     EXPECT_EQ(block->All(0x51).size(), 2u) << block->Describe().toStdString();
                     std::vector<int> hiddenArrows;
                     for (const auto& h : hidden)
@@ -518,7 +520,7 @@ TEST_F(ColourTextGames, EveryTextGameStoresTheChartAsTwoPartsOfEachPagesObject) 
                 }
             }
         }
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
     }
 }
 
@@ -537,12 +539,12 @@ TEST_F(ColourTextGames, EverySymbolOfTheChartIsDrawnAndTypedWithItsOwnGlyph) {
     // The text game, and the joypad text game over its open field; the chart's stored blocks from
     // 39 and 46.
     const struct {
-        int type;
+        GameType type;
         int firstBlock;
         std::vector<int> keysToChart;
-    } games[] = {{2, 39, {Row(0), kChart}}, {19, 46, {kRight, kText, kChart}}};
+    } games[] = {{GameType::Text, 39, {Row(0), kChart}}, {GameType::JoypadText, 46, {kRight, kText, kChart}}};
     for (const auto& g : games) {
-        SCOPED_TRACE(g.type);
+        SCOPED_TRACE(StoredValue(g.type));
         Play(g.type);
         SendAll();
         // The pages as stored: every cell holds its symbol.
@@ -594,7 +596,7 @@ TEST_F(ColourTextGames, EverySymbolOfTheChartIsDrawnAndTypedWithItsOwnGlyph) {
                 }
             }
         }
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
     }
 }
 
@@ -602,7 +604,7 @@ TEST_F(ColourTextGames, JoypadTextOffersTheSymbolChartOverItsOpenTextField) {
     for (int i = 0; i < wall.GetTileCount(); ++i)
         wall.GetTile(i)->m_shown = 1;
     session.SetWallArea(CRect(0, 0, 300, 200));
-    Play(19);
+    Play(GameType::JoypadText);
     SendAll();
     Press(kRight);
     ASSERT_TRUE(chip->IsOnWall());

@@ -43,13 +43,13 @@ protected:
             ASSERT_NE(chip, nullptr);
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.SetCurrentReceiver(nullptr);
         session.SetHost(nullptr);
         session.RemoveAllResultSets();
         SetCurrentClass(nullptr);
     }
-    void Start(int type, int choice) {
+    void Start(GameType type, int choice) {
         session.SetTextEntryChoice(choice);
         game = session.GetGameOfType(type);
         ASSERT_NE(game, nullptr);
@@ -98,7 +98,7 @@ protected:
 };
 
 TEST_F(FirstGenTextGames, AnswersOnTilesGoOntoThePupilsOwnTileAndTheThirdPupilStaysOff) {
-    Start(3, 0);
+    Start(GameType::Number, 0);
     // Two tiles for three pupils: the first two stand on a tile each, the third waits.
     ASSERT_TRUE(chips[0]->IsOnWall());
     ASSERT_TRUE(chips[1]->IsOnWall());
@@ -130,7 +130,7 @@ TEST_F(FirstGenTextGames, AnswersOnTilesGoOntoThePupilsOwnTileAndTheThirdPupilSt
 }
 
 TEST_F(FirstGenTextGames, AnEmptyMessageClearsTheTileButIsNotRecorded) {
-    Start(3, 0);
+    Start(GameType::Number, 0);
     tile* own = wall.GetTileAt(chips[0]->m_column, chips[0]->m_row);
     ASSERT_NE(own, nullptr);
     chips[0]->m_text.clear();
@@ -142,7 +142,7 @@ TEST_F(FirstGenTextGames, AnEmptyMessageClearsTheTileButIsNotRecorded) {
 }
 
 TEST_F(FirstGenTextGames, AnswersIntoTheBankBecomeEntriesAndSendTheChipToTheSideStack) {
-    Start(3, 1);
+    Start(GameType::Number, 1);
     for (CChip* chip : chips)
         EXPECT_TRUE(chip->IsInColumn());
     // An empty message makes nothing.

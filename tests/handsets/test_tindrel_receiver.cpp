@@ -271,7 +271,7 @@ TEST_F(TindrelTest, RepeatedTransmissionInsideTheKeyWindowIsDropped) {
         driver.ClearKeyQueue();
     }
     EXPECT_EQ(game.keys, 3) << game.calls.join(' ').toStdString();
-    session.SetCurrentGame(nullptr, GameType::Idle);
+    session.SetCurrentGame(nullptr, kIdleGameType);
 }
 
 TEST_F(TindrelTest, AVanishedPortClosesTheDriver) {

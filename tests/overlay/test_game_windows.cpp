@@ -116,9 +116,9 @@ TEST(GameWindows, EachKindThatProposesTheJoypadAnswerGameTakesTheAnswerItsTilesH
         CCreateDlg::FillSampleRecord(settings, kind);
         settings.kind = kind;
         ASSERT_TRUE(f.doc->m_pWall->GenerateFromWizard(settings));
-        ASSERT_EQ(f.app.session.GetDefaultGame(kind)->GetType(), 6);
+        ASSERT_EQ(f.app.session.GetDefaultGame(kind)->GetType(), GameType::JoypadAnswer);
         ASSERT_TRUE(f.StartFromRibbon());
-        ASSERT_EQ(f.app.session.GetRunningGameType(), 6);
+        ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::JoypadAnswer);
         CWall& wall = *f.doc->m_pWall;
 
         // The tile to answer: on a word search an end letter of a word, which the action key
@@ -219,7 +219,7 @@ TEST(GameWindows, PauseIsNotLeftCheckedWhenThePausedActivityCloses) {
     if (!X11Overlay::IsAvailable())
         GTEST_SKIP() << "no X display (run under xvfb-run)";
     SessionFixture<CRecordingDriver> f;
-    ASSERT_TRUE(f.StartFromRibbon(1));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivatePoll));
     auto* ribbon = f.frame->GetRibbonBar();
     auto* pause = ribbon ? ribbon->Find<QAbstractButton>(ID_GAME_PAUSE) : nullptr;
     ASSERT_NE(pause, nullptr);

@@ -152,8 +152,8 @@ struct HandsetLesson : ReceiverFirst, ::testing::Test {
         ASSERT_EQ(f.frame->GetActiveDocument(), doc);
     }
     bool Ribbon(UINT id) { return CCommandRouter::Instance().ExecuteIfEnabled(id); }
-    // Start Game from the ribbon, the dialog's proposal kept (type -1) or that game chosen.
-    bool StartFromRibbon(int type) {
+    // Start Game from the ribbon, the dialog's proposal kept (type None) or that game chosen.
+    bool StartFromRibbon(GameType type) {
         auto done = std::make_shared<bool>(false);
         auto answer = std::make_shared<std::function<void()>>();
         std::weak_ptr<std::function<void()>> again = answer;
@@ -166,7 +166,7 @@ struct HandsetLesson : ReceiverFirst, ::testing::Test {
                     QTimer::singleShot(5, *next);
                 return;
             }
-            if (type >= 0)
+            if (type != GameType::None)
                 dialog->SetGame(Session().GetGameOfType(type));
             if (auto* start = dialog->GetDlgItem<QPushButton>(IDOK))
                 start->click();
@@ -348,8 +348,8 @@ TEST(HandsetPollPace, ThePollWaitsForTheNextCheckWithoutAReceiverAndTicksShortWi
 TEST_F(HandsetLesson, APublicPollFromStartUpToStop) {
     FillSample();
     ReadyClass();
-    ASSERT_TRUE(StartFromRibbon(0));
-    ASSERT_EQ(Session().GetRunningGameType(), 0);
+    ASSERT_TRUE(StartFromRibbon(GameType::PublicPoll));
+    ASSERT_EQ(Session().GetRunningGameType(), GameType::PublicPoll);
     // Pupils choose by the tiles' letters A, B, C.
     const char letters[kPupils] = {'A', 'B', 'C', 'A', 'A', 'C'};
     for (int id = 1; id <= kPupils; ++id)
@@ -363,8 +363,8 @@ TEST_F(HandsetLesson, APublicPollFromStartUpToStop) {
 TEST_F(HandsetLesson, ARankGameFromStartUpToStop) {
     FillSample();
     ReadyClass();
-    ASSERT_TRUE(StartFromRibbon(17));
-    ASSERT_EQ(Session().GetRunningGameType(), 17);
+    ASSERT_TRUE(StartFromRibbon(GameType::PublicRank));
+    ASSERT_EQ(Session().GetRunningGameType(), GameType::PublicRank);
     for (int id = 1; id <= kPupils; ++id)
         Press(id, kDown);
     // Two pupils submit at once, then the others.
@@ -387,8 +387,8 @@ TEST_F(HandsetLesson, JoypadAnswerOnAPageOfSumsFromStartUpToStop) {
     doc->RedrawNow();
     ReadyClass();
     // The dialog proposes the joypad answer game for sums.
-    ASSERT_TRUE(StartFromRibbon(-1));
-    ASSERT_EQ(Session().GetRunningGameType(), 6);
+    ASSERT_TRUE(StartFromRibbon(GameType::None));
+    ASSERT_EQ(Session().GetRunningGameType(), GameType::JoypadAnswer);
 
     // Pupil 1 comes onto the wall and answers the tile he stands on with its sum's result.
     Press(1, kRight);

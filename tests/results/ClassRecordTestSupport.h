@@ -67,7 +67,7 @@ inline void FillBase(CRecordSet& set, const QString& name, int64_t created) {
     set.m_created = QDateTime::fromSecsSinceEpoch(created, QTimeZone::utc());
     set.m_confidential = 0;
     set.m_wallKind = WizardKind::WordSearch;
-    set.m_gameType = 7;
+    set.m_gameType = GameType::JoypadGrab;
     set.m_pupilCount = 4;
 }
 

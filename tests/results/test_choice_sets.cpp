@@ -91,7 +91,7 @@ protected:
         session.StampGameStart();
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
         SetCurrentClass(nullptr);
@@ -452,7 +452,7 @@ TEST_F(ChoiceSetTest, ALinkSetRecordsTheSessionsItemsWithEachPupilsChoices) {
     EXPECT_EQ(set.GetAnswerText(1, Id(5)), "Dislike");
 
     // The next page's items get records of their own: the first page's answers stay.
-    session.BuildItemLists(nullptr, 0); // empties both lists
+    session.BuildItemLists(nullptr, GameType::PublicPoll); // empties both lists
     for (const char* item : {"Homework", "Trips"})
         ASSERT_TRUE(session.AddItem(CLinkItem(QString::fromLatin1(item))));
     for (const char* option : {"Like", "Dislike"})
@@ -515,15 +515,18 @@ TEST_F(RestoreTest, TheChipsGetTheirChoicesAndPlacesBack) {
 
 TEST_F(RestoreTest, ThePollAndQuizGamesShowTheGivenBackChoiceOnTheHandsets) {
     const struct {
-        int type;
+        GameType type;
         int mode;
         bool shown;
-    } cases[] = {{0, SessionMode::Running, true},  {1, SessionMode::Running, true},
-                 {11, SessionMode::Running, true}, {12, SessionMode::Running, true},
-                 {0, SessionMode::Paused, false},  {5, SessionMode::Running, false},
-                 {13, SessionMode::Running, false}};
+    } cases[] = {{GameType::PublicPoll, SessionMode::Running, true},
+                 {GameType::PrivatePoll, SessionMode::Running, true},
+                 {GameType::PublicQuiz, SessionMode::Running, true},
+                 {GameType::PrivateQuiz, SessionMode::Running, true},
+                 {GameType::PublicPoll, SessionMode::Paused, false},
+                 {GameType::Joypad, SessionMode::Running, false},
+                 {GameType::PublicOpinion, SessionMode::Running, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.type * 10 + c.mode);
+        SCOPED_TRACE(StoredValue(c.type) * 10 + c.mode);
         game.calls.clear();
         session.SetCurrentGame(&game, c.type);
         session.SetMode(c.mode);
@@ -649,7 +652,7 @@ protected:
     }
     void TearDown() override {
         session.SetMode(SessionMode::Idle);
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.SetCurrentReceiver(nullptr);
         session.RemoveAllChips();
         SetCurrentClass(nullptr);
@@ -723,15 +726,15 @@ TEST(ResultSetBase, ResetGivesTheDefaultsAndTheClocksTime) {
     EXPECT_EQ(set.GetName(), "Quiz");
     EXPECT_EQ(set.m_created, clock.localTime);
     EXPECT_EQ(set.m_wallKind, WizardKind::None);
-    EXPECT_EQ(set.m_gameType, -1);
+    EXPECT_EQ(set.m_gameType, GameType::None);
     EXPECT_EQ(set.GetPupilCount(), 0);
     EXPECT_FALSE(set.IsChanged());
     EXPECT_FALSE(set.IsConfidential());
     CWall wall;
     wall.SetType(WizardKind::Quiz);
-    set.SetSource(&wall, 12, nullptr);
+    set.SetSource(&wall, GameType::PrivateQuiz, nullptr);
     EXPECT_EQ(set.m_wallKind, WizardKind::Quiz);
-    EXPECT_EQ(set.m_gameType, 12);
+    EXPECT_EQ(set.m_gameType, GameType::PrivateQuiz);
     // A set changing marks the application's class list changed.
     CClass pupils;
     SetCurrentClass(&pupils);

@@ -55,7 +55,7 @@ TEST_F(MedalSet, PlainWallNamesHiddenTilesByTheSideTheyWillShowAndShownTilesByTh
     Add(wall, 2, 0, QStringLiteral("Shown face"), QStringLiteral("cover"), true);
     Add(wall, 3, 0, QStringLiteral("face"), QStringLiteral("cover"), true, true,
         QStringLiteral("Shown marked"));
-    medals.SetSource(&wall, 4, &session);
+    medals.SetSource(&wall, GameType::Answer, &session);
 
     EXPECT_EQ(medals.GetItemCount(), 4);
     EXPECT_EQ(medals.m_itemNames, QStringList({"Capital of France", "Capital of Italy", "", ""}));
@@ -65,13 +65,13 @@ TEST_F(MedalSet, PlainWallNamesHiddenTilesByTheSideTheyWillShowAndShownTilesByTh
     EXPECT_EQ(medals.GetItemText(4), "");
     EXPECT_EQ(medals.GetItemText(-1), "");
     EXPECT_EQ(medals.m_wallKind, WizardKind::BlankGrid);
-    EXPECT_EQ(medals.m_gameType, 4);
+    EXPECT_EQ(medals.m_gameType, GameType::Answer);
 
     // A second source replaces the names rather than adding to them.
     CWall small;
     small.SetType(WizardKind::WordGrid);
     Add(small, 0, 0, QStringLiteral("only"), QStringLiteral("one"), false);
-    medals.SetSource(&small, 4, &session);
+    medals.SetSource(&small, GameType::Answer, &session);
     EXPECT_EQ(medals.m_itemNames, QStringList({"only"}));
     EXPECT_EQ(medals.m_answerNames, QStringList({"one"}));
 }
@@ -80,11 +80,11 @@ TEST_F(MedalSet, KindThreeWallTakesTheSessionsItemsAsItemAndAnswer) {
     CWall wall;
     wall.SetType(WizardKind::WordSearch);
     Add(wall, 0, 0, QStringLiteral("tile text"), QStringLiteral("cover"), false);
-    session.BuildItemLists(nullptr, 0);
+    session.BuildItemLists(nullptr, GameType::PublicPoll);
     session.AddItem(CLinkItem(QStringLiteral("apple")));
     session.AddItem(CLinkItem(QStringLiteral("pear")));
     session.AddOption(CLinkItem(QStringLiteral("ignored")));
-    medals.SetSource(&wall, 4, &session);
+    medals.SetSource(&wall, GameType::Answer, &session);
     EXPECT_EQ(medals.GetItemCount(), 2);
     EXPECT_EQ(medals.m_itemNames, QStringList({"apple", "pear"}));
     EXPECT_EQ(medals.m_answerNames, QStringList({"apple", "pear"}));
@@ -108,17 +108,17 @@ TEST_F(MedalSet, CrosswordNamesEachClueStartByItsClueAndCover) {
     start(0, 0, 201, QStringLiteral("1"), QStringLiteral("kitten"));
     start(0, 2, 202, QStringLiteral("2"), QStringLiteral("hound"));
     start(3, 2, 201, QStringLiteral("3"), QStringLiteral("extra"));
-    session.BuildItemLists(&wall, 4);
+    session.BuildItemLists(&wall, GameType::Answer);
     ASSERT_EQ(session.GetItemCount(), 2);
     ASSERT_EQ(session.GetOptionCount(), 3);
 
-    medals.SetSource(&wall, 4, &session);
+    medals.SetSource(&wall, GameType::Answer, &session);
     EXPECT_EQ(medals.GetItemCount(), 3);
     EXPECT_EQ(medals.m_itemNames, QStringList({"1 Small cat", "2 Large dog", "-"}));
     EXPECT_EQ(medals.m_answerNames, QStringList({"kitten", "hound", "extra"}));
 
     // Without a session there is nothing to name.
-    medals.SetSource(&wall, 4, nullptr);
+    medals.SetSource(&wall, GameType::Answer, nullptr);
     EXPECT_EQ(medals.GetItemCount(), 0);
     EXPECT_TRUE(medals.m_itemNames.isEmpty());
 }
@@ -173,7 +173,7 @@ TEST_F(MedalSet, PupilAnswersJoinItemAndAnswerUnlessTheAnswerSpellsOutALongEnoug
     Add(wall, 1, 0, QStringLiteral("Bird"), QStringLiteral("Tweet"), false);          // four, not a prefix
     Add(wall, 2, 0, QStringLiteral("Paris"), QStringLiteral("Paris, France"), false); // five, a prefix
     Add(wall, 3, 0, QStringLiteral("Rome"), QStringLiteral("Rome city"), false);      // four, a prefix
-    medals.SetSource(&wall, 4, &session);
+    medals.SetSource(&wall, GameType::Answer, &session);
 
     // The table opens on the counters; the names are display 0.
     ASSERT_EQ(medals.GetDisplayMode(), 1);
@@ -203,7 +203,7 @@ TEST_F(MedalSet, PupilStatsCountTheListsAndTheUnansweredCounter) {
     wall.SetType(WizardKind::BlankGrid);
     for (int i = 0; i < 5; ++i)
         Add(wall, i, 0, QStringLiteral("item"), QStringLiteral("answer"), false);
-    medals.SetSource(&wall, 4, &session);
+    medals.SetSource(&wall, GameType::Answer, &session);
 
     // A pupil without medals: every item unanswered, and an entry is made for him.
     CStudent idle(3);
@@ -303,7 +303,7 @@ TEST_F(MedalSet, PerPupilQueriesAndOptionTexts) {
     wall.SetType(WizardKind::BlankGrid);
     Add(wall, 0, 0, QStringLiteral("Q1"), QStringLiteral("A1"), false);
     Add(wall, 1, 0, QStringLiteral("Q2"), QStringLiteral("A2"), false);
-    medals.SetSource(&wall, 4, &session);
+    medals.SetSource(&wall, GameType::Answer, &session);
     medals.AddMedal(1, 0);
     medals.AddSecondMedal(1, 1);
 
@@ -361,7 +361,7 @@ TEST_F(MedalSet, RemovingClearingAndResetting) {
     CWall wall;
     wall.SetType(WizardKind::BlankGrid);
     Add(wall, 0, 0, QStringLiteral("Q"), QStringLiteral("A"), false);
-    medals.SetSource(&wall, 4, &session);
+    medals.SetSource(&wall, GameType::Answer, &session);
     medals.AddMedal(3, 0);
     medals.Reset(QStringLiteral("again"));
     EXPECT_EQ(medals.GetName(), "again");

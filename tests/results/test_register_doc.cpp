@@ -574,7 +574,7 @@ protected:
         SetCurrentClass(&pupils);
         ConnectAndPlay();
         session.gameDocument = nullptr;
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         doc.m_bAutoDelete = false;
         doc.m_pSession = &session;
         // The register is shown: its rows take the changes the ticks find.

@@ -340,7 +340,7 @@ TEST_F(LayoutTest, StepsSoundPannedByColumnAndLowerPerRow) {
 struct PlaceCase {
     const char* what;
     WizardKind kind;
-    int game; // -1 none
+    GameType game;
     std::vector<std::pair<int, int>> placed;
 };
 
@@ -348,19 +348,28 @@ TEST_F(LayoutTest, PlaceChipsPutsChipsOnTheUsableCellsOfEachKindAndGame) {
     // A 4 x 3 grid: tiles at (0,0) "?", (1,0) "Paris", (2,0) hidden, (0,1) "", (1,1) "?" with an
     // answer, (2,2) with an answer; (3,*) free.
     const PlaceCase cases[] = {
-        {"a free wall", WizardKind::None, -1, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 2}}},
+        {"a free wall", WizardKind::None, GameType::None, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 2}}},
         {"a region board skips hidden tiles",
          WizardKind::RegionBoard,
-         -1,
+         GameType::None,
          {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}}},
-        {"a table leaves the first row and column", WizardKind::Table, -1, {{1, 1}, {2, 2}}},
-        {"a match wall, text game: empty and ? tiles", WizardKind::MatchPairs, 2, {{0, 0}, {0, 1}, {1, 1}}},
-        {"a match wall, number game", WizardKind::MatchPairs, 3, {{0, 0}, {0, 1}, {1, 1}}},
-        {"a match wall, joypad answer: tiles with an answer", WizardKind::MatchPairs, 6, {{1, 1}, {2, 2}}},
-        {"a match wall, joypad grab: the first column", WizardKind::MatchPairs, 7, {{0, 0}, {0, 1}}},
+        {"a table leaves the first row and column", WizardKind::Table, GameType::None, {{1, 1}, {2, 2}}},
+        {"a match wall, text game: empty and ? tiles",
+         WizardKind::MatchPairs,
+         GameType::Text,
+         {{0, 0}, {0, 1}, {1, 1}}},
+        {"a match wall, number game", WizardKind::MatchPairs, GameType::Number, {{0, 0}, {0, 1}, {1, 1}}},
+        {"a match wall, joypad answer: tiles with an answer",
+         WizardKind::MatchPairs,
+         GameType::JoypadAnswer,
+         {{1, 1}, {2, 2}}},
+        {"a match wall, joypad grab: the first column",
+         WizardKind::MatchPairs,
+         GameType::JoypadGrab,
+         {{0, 0}, {0, 1}}},
         {"a text game elsewhere skips hidden tiles",
          WizardKind::None,
-         2,
+         GameType::Text,
          {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}}},
     };
     CRecordingGame game;
@@ -381,7 +390,7 @@ TEST_F(LayoutTest, PlaceChipsPutsChipsOnTheUsableCellsOfEachKindAndGame) {
             t->m_markedText = QString::fromUtf8(d.answer);
         }
         session.RemoveAllChips();
-        session.SetCurrentGame(c.game >= 0 ? &game : nullptr, c.game);
+        session.SetCurrentGame(c.game != GameType::None ? &game : nullptr, c.game);
         for (int id : {9, 2, 4, 7, 1, 3})
             session.ConnectHandset(id, -1, false, 0);
         session.PlaceChips(&wall, true);
@@ -401,7 +410,8 @@ TEST_F(LayoutTest, PlaceChipsPutsChipsOnTheUsableCellsOfEachKindAndGame) {
         EXPECT_EQ(session.CountChipsOnWall(), int(c.placed.size())) << c.what;
         // Only the text games on a match wall empty the placeholders they use; the teacher's
         // texts stay.
-        const bool emptied = c.kind == WizardKind::MatchPairs && (c.game == 2 || c.game == 3);
+        const bool emptied =
+            c.kind == WizardKind::MatchPairs && (c.game == GameType::Text || c.game == GameType::Number);
         EXPECT_EQ(wall.GetTileAt(0, 0)->m_faceText, emptied ? "" : "?") << c.what;
         EXPECT_EQ(wall.GetTileAt(1, 0)->m_faceText, "Paris") << c.what;
         EXPECT_EQ(wall.GetTileAt(2, 0)->m_faceText, "?") << c.what;
@@ -413,7 +423,7 @@ TEST_F(LayoutTest, PlaceChipsPutsChipsOnTheUsableCellsOfEachKindAndGame) {
         EXPECT_EQ(ListedChips(wall), 0) << c.what;
         session.RemoveAllChips();
     }
-    session.SetCurrentGame(nullptr, GameType::Idle);
+    session.SetCurrentGame(nullptr, kIdleGameType);
 }
 
 // --- the mouse ---
@@ -434,7 +444,7 @@ protected:
         wall.LayoutAllChips(area, false);
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllChips();
         session.SetWallList(nullptr);
     }
@@ -501,7 +511,7 @@ TEST_F(DragTest, DraggingNeedsAGameThatAllowsItInItsThirdDisplayMode) {
         {"display mode 1", [](DragTest& f) { f.session.SetGameDisplayMode(GameDisplay::Totals); }},
         {"no dragging", [](DragTest& f) { f.session.SetChipDragging(false); }},
         {"session idle", [](DragTest& f) { f.session.SetMode(SessionMode::Idle); }},
-        {"no game", [](DragTest& f) { f.session.SetCurrentGame(nullptr, GameType::Idle); }},
+        {"no game", [](DragTest& f) { f.session.SetCurrentGame(nullptr, kIdleGameType); }},
     };
     for (const auto& c : cases) {
         TearDown();
@@ -581,7 +591,7 @@ TEST_F(LayoutTest, RemovingChipsStandingOnTwoPagesLeavesNothingPointingAtThem) {
     first.LayoutAllChips(CRect(0, 0, 500, 500), false);
     second.LayoutAllChips(CRect(0, 0, 500, 500), false);
     session.SetWallList(nullptr);
-    session.SetCurrentGame(nullptr, GameType::Idle);
+    session.SetCurrentGame(nullptr, kIdleGameType);
     session.SetCurrentReceiver(nullptr);
     SetCurrentClass(nullptr);
 }

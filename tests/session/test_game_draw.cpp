@@ -48,7 +48,7 @@ protected:
         image.fill(kWhite);
     }
     void TearDown() override {
-        session.SetCurrentGame(nullptr, GameType::Idle);
+        session.SetCurrentGame(nullptr, kIdleGameType);
         session.RemoveAllChips();
         CWallHost::SetInstance(nullptr);
     }
@@ -258,7 +258,7 @@ TEST_F(GameDraw, NothingIsDrawnWithoutTheMainWindowOrOutsideTheGameDisplay) {
     }
 
     // Without a current game nothing draws.
-    session.SetCurrentGame(nullptr, GameType::Idle);
+    session.SetCurrentGame(nullptr, kIdleGameType);
     image.fill(kWhite);
     Draw();
     EXPECT_EQ(Inside(chip), kWhite);

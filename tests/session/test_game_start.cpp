@@ -68,7 +68,7 @@ protected:
             ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr) << id;
     }
     // The document's part of a start: the chosen game, attached to the current receiver.
-    CGame* Start(int type) {
+    CGame* Start(GameType type) {
         CGame* game = session.GetGameOfType(type);
         game->Attach(&session);
         session.SetCurrentGame(game);
@@ -92,7 +92,7 @@ TEST_F(StartTest, APublicPollStartsOnTheWallWithNumberedTilesAndEveryHandsetsScr
     wall.GetTile(3)->m_noNumber = 1;
     wall.GetTile(0)->m_number = 42;
     clock.ticks = 123456;
-    CGame* game = Start(0);
+    CGame* game = Start(GameType::PublicPoll);
 
     EXPECT_TRUE(session.IsMode(SessionMode::Running));
     EXPECT_EQ(services.log, QStringList{QStringLiteral("Start Game 0 with Wizard 1")});
@@ -129,7 +129,7 @@ TEST_F(StartTest, APublicPollStartsOnTheWallWithNumberedTilesAndEveryHandsetsScr
 
 TEST_F(StartTest, APrivatePollStartsWithTheAnswersHiddenAndAViewChoice) {
     Join({1});
-    CGame* game = Start(1);
+    CGame* game = Start(GameType::PrivatePoll);
     EXPECT_EQ(game->GetMode(), GameDisplay::Hidden);
     EXPECT_TRUE(session.IsPrivateGame());
     EXPECT_EQ(driver.calls, QStringList{QStringLiteral("PollScreenAll 1")});
@@ -146,7 +146,7 @@ TEST_F(StartTest, AGameWithoutTheCurrentGameStartsNothing) {
 }
 
 TEST_F(StartTest, ThePollStatusCountsThePupilsWhoAnswered) {
-    CGame* game = Start(0);
+    CGame* game = Start(GameType::PublicPoll);
     game->ShowStatus(&session, &wall);
     Join({1, 2, 3, 4});
     session.GetChip(0)->MoveTo(session, &wall, 2, -1, false);
@@ -176,11 +176,11 @@ TEST_F(StartTest, TheJoypadAnswerStatusCountsMedalsAndTheTilesStillOpen) {
 }
 
 TEST_F(StartTest, TheGrabAllowedFlagStartsAsTheGameSaysAndToggles) {
-    Start(7);
+    Start(GameType::JoypadGrab);
     EXPECT_TRUE(session.IsGrabAllowed());
     session.ToggleGrabAllowed();
     EXPECT_FALSE(session.IsGrabAllowed());
-    Start(5);
+    Start(GameType::Joypad);
     EXPECT_FALSE(session.IsGrabAllowed());
     session.ToggleGrabAllowed();
     EXPECT_TRUE(session.IsGrabAllowed());
@@ -190,7 +190,7 @@ TEST_F(StartTest, TheGrabAllowedFlagStartsAsTheGameSaysAndToggles) {
 
 TEST_F(StartTest, TheChipViewPutsChosenChipsOnTheirTilesAndLeavingItStacksThem) {
     Join({2, 5, 7});
-    Start(0);
+    Start(GameType::PublicPoll);
     session.FindChip(2)->SetChoice(4);
     session.FindChip(5)->SetChoice(0);
     session.FindChip(7)->SetChoice(12); // beyond the wall's tiles
@@ -215,7 +215,7 @@ TEST_F(StartTest, TheChipViewPutsChosenChipsOnTheirTilesAndLeavingItStacksThem) 
 
 TEST_F(StartTest, ARankGameIgnoresTheChipView) {
     Join({2});
-    Start(18);
+    Start(GameType::PrivateRank);
     session.FindChip(2)->SetChoice(1);
     session.SetGameMode(GameDisplay::Chips, &wall);
     EXPECT_EQ(session.GetGameMode(), GameDisplay::Hidden);
@@ -230,7 +230,7 @@ TEST_F(StartTest, ARankGameIgnoresTheChipView) {
 
 TEST_F(StartTest, ChangingThePrivateMatchViewArrangesItsWallAndHidingSendsChipsBack) {
     Join({3, 4});
-    Start(16);
+    Start(GameType::PrivateMatch);
     session.FindChip(3)->SetChoice(2);
     session.CycleGameDisplay(&wall); // 0 -> 1
     session.CycleGameDisplay(&wall); // 1 -> 2: the chosen chip on its tile
@@ -243,7 +243,7 @@ TEST_F(StartTest, ChangingThePrivateMatchViewArrangesItsWallAndHidingSendsChipsB
     EXPECT_EQ(session.arranged, (QStringList{"matches", "matches", "matches", "matches"}));
     // With a game that has no arrangement of its own nothing is arranged.
     session.arranged.clear();
-    Start(0);
+    Start(GameType::PublicPoll);
     session.CycleGameDisplay(&wall);
     EXPECT_TRUE(session.arranged.isEmpty());
 }
@@ -258,7 +258,7 @@ TEST_F(StartTest, ChangingAPrivateGamesViewLocksAndUnlocksTheColourHandsets) {
     });
     session.SetCurrentReceiver(&colour);
     Join({3, 4});
-    Start(14);
+    Start(GameType::PrivateOpinion);
     sent.clear();
     session.CycleGameDisplay(&wall); // 0 -> 1: answers closed
     EXPECT_EQ(sent, (QStringList{"3 7", "4 7"}));
@@ -268,7 +268,7 @@ TEST_F(StartTest, ChangingAPrivateGamesViewLocksAndUnlocksTheColourHandsets) {
     session.CycleGameDisplay(&wall); // 2 -> 0: answers open again
     EXPECT_EQ(sent, (QStringList{"3 8", "4 8"}));
     // A public game has no view choice: its handsets are not told.
-    Start(13);
+    Start(GameType::PublicOpinion);
     sent.clear();
     session.CycleGameDisplay(&wall);
     EXPECT_TRUE(sent.isEmpty());
@@ -287,7 +287,7 @@ protected:
     // The joypad game with the active players laid out row by row.
     void StartTeams(PlayMode playMode) {
         session.SetPlayMode(playMode);
-        Start(5);
+        Start(GameType::Joypad);
         session.PlaceChips(&wall, true);
     }
     static std::pair<int, int> Cell(const CChip* chip) { return {chip->m_column, chip->m_row}; }
@@ -351,7 +351,7 @@ TEST_F(TeamTest, TheRelayRunsOnlyInTimedPlayModesOfATeamGame) {
         EXPECT_TRUE(services.sounds.isEmpty()) << int(mode);
     }
     session.SetPlayMode(PlayMode::Relay10);
-    Start(0); // the poll takes no turns
+    Start(GameType::PublicPoll); // the poll takes no turns
     services.sounds.clear();
     for (int i = 0; i < 200; ++i) {
         clock.ticks += 100;
@@ -441,11 +441,11 @@ protected:
 
 TEST_F(JoinByKeyTest, NoHandsetJoinsDuringTeamPlay) {
     session.SetPlayMode(PlayMode::TeamTurns);
-    Start(5);
+    Start(GameType::Joypad);
     Press(9);
     EXPECT_EQ(session.FindChip(9), nullptr);
     // Without turns to take, the handset joins the running game on its wall.
-    Start(0);
+    Start(GameType::PublicPoll);
     Press(9);
     const CChip* chip = session.FindChip(9);
     ASSERT_NE(chip, nullptr);
@@ -463,7 +463,7 @@ TEST_F(StartTest, RoomOnTheWallEndsAtTheGamesPlayerLimit) {
     for (int id = 1; id <= 41; ++id)
         ASSERT_NE(session.ConnectHandset(id, -1, false, 0), nullptr);
     EXPECT_FALSE(session.HasRoomOnWall()); // no game
-    Start(5);
+    Start(GameType::Joypad);
     session.PlaceChips(&wall, true);
     EXPECT_EQ(session.CountChipsOnWall(), 40);
     EXPECT_FALSE(session.HasRoomOnWall());
@@ -552,12 +552,12 @@ TEST_F(StartTest, StackedChipsFollowTheSideColumn) {
 }
 
 TEST_F(StartTest, PauseAndPlayModesFollowTheReceiverAndTheGame) {
-    Start(0);
+    Start(GameType::PublicPoll);
     EXPECT_TRUE(session.CanPause());
     session.SetPlayMode(PlayMode::Relay20);
     EXPECT_FALSE(session.CanChangePlayMode());
     EXPECT_EQ(session.GetPlayMode(), PlayMode::Everyone);
-    Start(5);
+    Start(GameType::Joypad);
     session.SetPlayMode(PlayMode::Relay20);
     EXPECT_TRUE(session.CanChangePlayMode());
     EXPECT_EQ(session.GetPlayMode(), PlayMode::Relay20);

@@ -237,7 +237,7 @@ TEST(ReceiverBase, LateJoinersAreRefusedOnlyInAPlayVariantOfAGameThatRefusesThem
     }
     // Without a game the key joins its handset but goes nowhere.
     DriverFixture f;
-    f.session.SetCurrentGame(nullptr, GameType::Idle);
+    f.session.SetCurrentGame(nullptr, kIdleGameType);
     f.driver.HandleKey(Key(12, 4));
     EXPECT_NE(f.session.FindChip(12), nullptr);
     EXPECT_FALSE(f.session.TakeResultsChanged());

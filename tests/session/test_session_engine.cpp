@@ -474,7 +474,7 @@ TEST_F(SessionEngine, ChipsLeavingDuringAGameStoreThePagesAnswersFirst) {
     EXPECT_EQ(second.m_record, poll->GetRecord(0));
     EXPECT_EQ(session.GetChipCount(), 0);
 
-    session.SetCurrentGame(nullptr, GameType::Idle);
+    session.SetCurrentGame(nullptr, kIdleGameType);
     session.SetMode(SessionMode::Idle);
     session.SetCurrentReceiver(nullptr);
     session.SetWallList(nullptr);

@@ -50,7 +50,7 @@ protected:
     }
     // Lists of n items and m options made from texts alone.
     void Lists(int items, int options) {
-        session.BuildItemLists(nullptr, 0);
+        session.BuildItemLists(nullptr, GameType::PublicPoll);
         for (int i = 0; i < items; ++i)
             session.AddItem(CLinkItem(QStringLiteral("item %1").arg(i)));
         for (int i = 0; i < options; ++i)
@@ -114,23 +114,23 @@ TEST_F(Tally, EachGameTypeTakesItsItemsAndOptionsFromTheWall) {
     Add(wall, 9, 2, 0, "plain");
 
     const struct {
-        int type;
+        GameType type;
         QStringList items, options;
     } cases[] = {
-        {15, {"bark", "meow"}, {"cat", "dog"}},
-        {16, {"bark", "meow"}, {"cat", "dog"}},
-        {13, {"holidays", "homework"}, {"disagree", "agree"}},
-        {14, {"holidays", "homework"}, {"disagree", "agree"}},
-        {4, {"2 down", "12 across"}, {"1", "3"}},
-        {1, {}, {}},
-        {10, {}, {}},
+        {GameType::PublicMatch, {"bark", "meow"}, {"cat", "dog"}},
+        {GameType::PrivateMatch, {"bark", "meow"}, {"cat", "dog"}},
+        {GameType::PublicOpinion, {"holidays", "homework"}, {"disagree", "agree"}},
+        {GameType::PrivateOpinion, {"holidays", "homework"}, {"disagree", "agree"}},
+        {GameType::Answer, {"2 down", "12 across"}, {"1", "3"}},
+        {GameType::PrivatePoll, {}, {}},
+        {GameType::SelfPaced, {}, {}},
     };
     for (const auto& c : cases) {
         session.BuildItemLists(&wall, c.type);
-        EXPECT_EQ(Items(session), c.items) << c.type;
-        EXPECT_EQ(Options(session), c.options) << c.type;
+        EXPECT_EQ(Items(session), c.items) << StoredValue(c.type);
+        EXPECT_EQ(Options(session), c.options) << StoredValue(c.type);
     }
-    session.BuildItemLists(&wall, 15);
+    session.BuildItemLists(&wall, GameType::PublicMatch);
     EXPECT_EQ(session.GetItemTile(1)->m_faceText, "meow");
     EXPECT_EQ(session.GetItem(1).m_row, 1);
     EXPECT_EQ(session.GetOptionTile(5), nullptr);
@@ -145,10 +145,10 @@ TEST_F(Tally, ARankWallRanksEveryTileAndALetterGridListsItsWords) {
     Add(rank, 0, 1, 0, "d");
     tile* blank = Add(rank, 2, 0, 0, "");
     blank->m_markedText = QStringLiteral("c");
-    for (int type : {17, 18}) {
+    for (GameType type : {GameType::PublicRank, GameType::PrivateRank}) {
         session.BuildItemLists(&rank, type);
-        EXPECT_EQ(Items(session), QStringList({"a", "b", "c", "d", "e"})) << type;
-        EXPECT_EQ(Options(session), QStringList({"1st", "2nd", "3rd", "4th", "5th"})) << type;
+        EXPECT_EQ(Items(session), QStringList({"a", "b", "c", "d", "e"})) << StoredValue(type);
+        EXPECT_EQ(Options(session), QStringList({"1st", "2nd", "3rd", "4th", "5th"})) << StoredValue(type);
     }
 
     CWall grid;
@@ -158,7 +158,7 @@ TEST_F(Tally, ARankWallRanksEveryTileAndALetterGridListsItsWords) {
     Add(grid, 2, 0, 0, "DOG");
     Add(grid, 3, 0, 0, "CAT");
     Add(grid, 4, 0, 0, "cat");
-    session.BuildItemLists(&grid, 15);
+    session.BuildItemLists(&grid, GameType::PublicMatch);
     EXPECT_EQ(Items(session), QStringList({"CAT", "DOG", "cat"}));
     EXPECT_EQ(session.GetOptionCount(), 0);
     EXPECT_EQ(session.GetItemTile(0), nullptr);
@@ -170,7 +170,7 @@ TEST_F(Tally, AWallOfMoreThan40KeepsTheFirst40AndSaysSo) {
         Add(wall, i % 40, i / 40, 151 + (i % 30), QStringLiteral("k%1").arg(i));
         Add(wall, i % 40, 2 + i / 40, 101 + (i % 30), QStringLiteral("t%1").arg(i));
     }
-    session.BuildItemLists(&wall, 15);
+    session.BuildItemLists(&wall, GameType::PublicMatch);
     EXPECT_EQ(session.GetItemCount(), 40);
     EXPECT_EQ(session.GetOptionCount(), 40);
     EXPECT_TRUE(services.log.contains("Tally: more than 40 items on the page, the rest left out"));
@@ -220,7 +220,7 @@ TEST_F(Tally, CountsActiveChoicesAndMatchesTheMostChosenFreeOption) {
     EXPECT_EQ(session.GetOptionRankSum(7), 0);
 
     // Building the lists again forgets the tally.
-    session.BuildItemLists(nullptr, 15);
+    session.BuildItemLists(nullptr, GameType::PublicMatch);
     EXPECT_FALSE(session.IsTallied());
 }
 

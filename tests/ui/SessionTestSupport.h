@@ -64,10 +64,10 @@ inline void FillFourAnswerQuizPage(CWall& wall, int page, int right) {
     wall.UpdateAllShades();
 }
 
-// Start Game from the ribbon with the game dialog answered: the game of that type chosen (-1 keeps
+// Start Game from the ribbon with the game dialog answered: the game of that type chosen (None keeps
 // the dialog's proposal) and the start button pressed, or the dialog cancelled. True when the
 // command ran.
-inline bool StartGameFromRibbon(CInteractive& session, int type = -1, bool press = true,
+inline bool StartGameFromRibbon(CInteractive& session, GameType type = GameType::None, bool press = true,
                                 bool* dialogShown = nullptr) {
     struct Answer {
         bool shown = false;
@@ -86,7 +86,7 @@ inline bool StartGameFromRibbon(CInteractive& session, int type = -1, bool press
             return;
         }
         state->shown = true;
-        if (type >= 0)
+        if (type != GameType::None)
             dialog->SetGame(session.GetGameOfType(type));
         if (auto* start = dialog->GetDlgItem<QPushButton>(IDOK); press && start)
             start->click();
@@ -245,7 +245,7 @@ template <class Driver> struct SessionFixture : ViewFixture {
 
     // Start Game from the ribbon with the game dialog answered: the game of that type chosen
     // (-1 keeps the dialog's proposal) and the start button pressed, or the dialog cancelled.
-    bool StartFromRibbon(int type = -1, bool press = true, bool* dialogShown = nullptr) {
+    bool StartFromRibbon(GameType type = GameType::None, bool press = true, bool* dialogShown = nullptr) {
         const bool ran = StartGameFromRibbon(app.session, type, press, dialogShown);
         return ran && app.session.GetGameDocument() == frame->GetActiveDocument();
     }

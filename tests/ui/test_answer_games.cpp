@@ -146,9 +146,9 @@ TEST(AnswerGames, ThirtyColourHandsetsSolveTheCrosswordUntilEveryClueIsMarked) {
     ASSERT_FALSE(f.driver.IsSetupPending());
 
     f.stepClock.step = 5;
-    ASSERT_TRUE(f.StartFromRibbon(4));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::Answer));
     f.stepClock.step = 0;
-    ASSERT_EQ(f.app.session.GetRunningGameType(), 4);
+    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::Answer);
     ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() &&
                 f.MedalTable() == f.doc->m_pVotedSet);
     ASSERT_EQ(f.driver.GetCrossword().clueCount, kClues);
@@ -269,8 +269,8 @@ struct KeypadAnswerGames : KeypadHolder, SessionFixture<CInterface_KV1_HID> {
 
 TEST(AnswerGames, ThirtyKeypadsSendTypedAnswersAndEveryTileTurnsAtItsThirdFinder) {
     KeypadAnswerGames f;
-    ASSERT_TRUE(f.StartFromRibbon(4));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), 4);
+    ASSERT_TRUE(f.StartFromRibbon(GameType::Answer));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::Answer);
     ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() &&
                 f.MedalTable() == f.doc->m_pVotedSet);
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)

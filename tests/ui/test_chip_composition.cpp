@@ -42,7 +42,7 @@ struct ChipFrame : ViewFixture {
         screen.fill(Qt::black);
     }
     ~ChipFrame() {
-        app.session.SetCurrentGame(nullptr, GameType::Idle);
+        app.session.SetCurrentGame(nullptr, kIdleGameType);
         app.session.SetMode(SessionMode::Idle);
         app.session.RemoveAllChips();
         doc.reset();

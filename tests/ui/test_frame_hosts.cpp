@@ -69,7 +69,7 @@ TEST(FrameHosts, WallsFollowTheApplicationsSessionThroughTheMainWindow) {
     f.app.session.SetCurrentGame(reinterpret_cast<CGame*>(&f.app), GameType::PrivateOpinion);
     board.LayoutAllChips(r, false);
     EXPECT_EQ(chips[0].m_y, 100 + 4);
-    f.app.session.SetCurrentGame(nullptr, GameType::Idle);
+    f.app.session.SetCurrentGame(nullptr, kIdleGameType);
     board.LayoutAllChips(r, false);
     EXPECT_EQ(chips[0].m_y, 4);
 }

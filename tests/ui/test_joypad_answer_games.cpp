@@ -53,8 +53,8 @@ struct JoypadAnswerGames : ReceiverHolder, SessionFixture<CInterface_KV1_HID> {
 
 TEST(JoypadAnswerGames, ThirtyKeypadsAnswerAndAJoiningHandsetSolvesTheWallToTheCelebration) {
     JoypadAnswerGames f;
-    ASSERT_TRUE(f.StartFromRibbon(6));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), 6);
+    ASSERT_TRUE(f.StartFromRibbon(GameType::JoypadAnswer));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::JoypadAnswer);
     ASSERT_TRUE(f.doc->m_pVotedSet && f.doc->m_pVotedSet->IsMedalTable() &&
                 f.MedalTable() == f.doc->m_pVotedSet);
     // The receiver's set-up steps run on the session's ticks first.

@@ -92,8 +92,8 @@ struct JoypadKeypads : SessionFixture<CInterface_KV1_HID> {
 
 TEST(JoypadGames, APinballRunIsSteppedWithThePageFrames) {
     PinballGame f;
-    ASSERT_TRUE(f.StartFromRibbon(9));
-    ASSERT_EQ(f.app.session.GetCurrentGameType(), 9);
+    ASSERT_TRUE(f.StartFromRibbon(GameType::Pinball));
+    ASSERT_EQ(f.app.session.GetCurrentGameType(), GameType::Pinball);
     CChip* chip = f.app.session.FindChip(3);
     ASSERT_NE(chip, nullptr);
     f.Press(3);
@@ -121,8 +121,8 @@ TEST(JoypadGames, APinballRunIsSteppedWithThePageFrames) {
 
 TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
     JoypadGames f;
-    ASSERT_TRUE(f.StartFromRibbon(7));
-    ASSERT_EQ(f.app.session.GetCurrentGameType(), 7);
+    ASSERT_TRUE(f.StartFromRibbon(GameType::JoypadGrab));
+    ASSERT_EQ(f.app.session.GetCurrentGameType(), GameType::JoypadGrab);
     f.app.session.SetPlayMode(PlayMode::TeamTurns);
     f.app.session.InitTeamTurns();
     ASSERT_TRUE(f.app.session.IsGrabAllowed());
@@ -185,8 +185,8 @@ TEST(JoypadGames, TeamsCarryATileAcrossTheWallInTurns) {
 
 TEST(JoypadGames, KeypadsJoinARunningGameExceptDuringTeamPlay) {
     JoypadKeypads f;
-    ASSERT_TRUE(f.StartFromRibbon(7));
-    ASSERT_EQ(f.app.session.GetCurrentGameType(), 7);
+    ASSERT_TRUE(f.StartFromRibbon(GameType::JoypadGrab));
+    ASSERT_EQ(f.app.session.GetCurrentGameType(), GameType::JoypadGrab);
     ASSERT_EQ(f.app.session.GetChipCount(), kPupils);
 
     // In team play a new keypad's key is dropped: no chip, nothing sent to it.
@@ -219,8 +219,8 @@ TEST(JoypadGames, KeypadsJoinARunningGameExceptDuringTeamPlay) {
 
 TEST(JoypadGames, AKeypadsPinballScreenGoesOutWhenItChangesNotWithEveryFrame) {
     JoypadKeypads f;
-    ASSERT_TRUE(f.StartFromRibbon(9));
-    ASSERT_EQ(f.app.session.GetCurrentGameType(), 9);
+    ASSERT_TRUE(f.StartFromRibbon(GameType::Pinball));
+    ASSERT_EQ(f.app.session.GetCurrentGameType(), GameType::Pinball);
     f.Sent();
     CChip* chip = f.app.session.FindChip(3);
     ASSERT_NE(chip, nullptr);

@@ -45,10 +45,11 @@
 namespace lessonsets {
 
 constexpr int kPupils = 6;
-constexpr int kJoypadGames[] = {GameType::Joypad, GameType::JoypadGrab, GameType::Jump, GameType::Pinball};
-constexpr int kPublicPoll = GameType::PublicPoll;
-constexpr int kJoypadAnswer = GameType::JoypadAnswer;
-constexpr int kPrivateQuiz = GameType::PrivateQuiz;
+constexpr GameType kJoypadGames[] = {GameType::Joypad, GameType::JoypadGrab, GameType::Jump,
+                                     GameType::Pinball};
+constexpr GameType kPublicPoll = GameType::PublicPoll;
+constexpr GameType kJoypadAnswer = GameType::JoypadAnswer;
+constexpr GameType kPrivateQuiz = GameType::PrivateQuiz;
 
 // The option each pupil votes for on the poll's three tiles (the last pupil gives none), and the
 // answer (0..3) he gives on each quiz page.
@@ -355,7 +356,7 @@ struct SerialLesson : SerialLessonHolder, LessonBase<CRecordingDriver>, FirstGen
 template <class Family> struct LessonSteps {
     Family& f;
 
-    bool Start(int type) {
+    bool Start(GameType type) {
         return f.Stepped([&] { return f.StartFromRibbon(type); }) &&
                f.app.session.GetRunningGameType() == type;
     }
@@ -433,8 +434,8 @@ TYPED_TEST(LessonSets, TheJoypadGamesAfterAPollLeaveThePollsSetAsThePupilsMadeIt
     const QByteArray made = StoredBytes(*poll);
     const int sets = f.app.session.GetResultSetCount();
 
-    for (int type : kJoypadGames) {
-        SCOPED_TRACE(type);
+    for (GameType type : kJoypadGames) {
+        SCOPED_TRACE(StoredValue(type));
         ASSERT_TRUE(lesson.Start(type));
         // The game starts from its own state: no chip stands where the poll's votes put it.
         EXPECT_EQ(f.app.session.GetResultSet(), nullptr);
@@ -460,7 +461,7 @@ TYPED_TEST(LessonSets, APollAJoypadGameAndAQuizKeepEverySetThroughSavingTheClass
     CPollSet* poll = lesson.Poll();
     ASSERT_NE(poll, nullptr);
     const QByteArray pollBytes = StoredBytes(*poll);
-    ASSERT_TRUE(lesson.Start(7));
+    ASSERT_TRUE(lesson.Start(GameType::JoypadGrab));
     lesson.EveryPupilPresses(TypeParam::MoveKeys());
     ASSERT_TRUE(lesson.Stop());
     CQuestionSet* quiz = lesson.Quiz();

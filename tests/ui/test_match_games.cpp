@@ -92,9 +92,9 @@ QString ShotPath(const QString& name) {
 TEST(MatchGames, ThirtyPupilsPairTheWallIntoPlaceAndTheLinkSetKeepsThePagesPairs) {
     MatchGames f;
     f.stepClock.step = 5;
-    ASSERT_TRUE(f.StartFromRibbon(15));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicMatch));
     f.stepClock.step = 0;
-    ASSERT_EQ(f.app.session.GetRunningGameType(), 15);
+    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PublicMatch);
     ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     ASSERT_TRUE(f.app.session.IsColourReceiver());
     // The game records in a link set of its own.
@@ -168,9 +168,9 @@ TEST(MatchGames, ThirtyPupilsPairTheWallIntoPlaceAndTheLinkSetKeepsThePagesPairs
 TEST(MatchGames, APrivateMatchTakesPairsOnlyWhileHiddenAndArrangesWhenTheViewChanges) {
     MatchGames f;
     f.stepClock.step = 5;
-    ASSERT_TRUE(f.StartFromRibbon(16));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateMatch));
     f.stepClock.step = 0;
-    ASSERT_EQ(f.app.session.GetRunningGameType(), 16);
+    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PrivateMatch);
     ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     const CWall& wall = *f.doc->m_pWall;
     auto rowsOfMatches = [&] {
@@ -222,7 +222,7 @@ TotalsShown ShowTotalsOfAPrivateMatch(UINT command) {
     TotalsShown shown;
     MatchGames f;
     f.stepClock.step = 5;
-    EXPECT_TRUE(f.StartFromRibbon(16));
+    EXPECT_TRUE(f.StartFromRibbon(GameType::PrivateMatch));
     f.stepClock.step = 0;
     EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     f.EveryPupil([](int) { return kExitKey; });

@@ -168,8 +168,8 @@ struct ColourOpinionGames : ColourReceiverHolder, SessionFixture<CRecordingDrive
 
 TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNoneOver) {
     OpinionGames f;
-    ASSERT_TRUE(f.StartFromRibbon(14));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), 14);
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateOpinion));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PrivateOpinion);
     ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
@@ -229,7 +229,7 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
     // The next page starts without the first page's opinions: nobody has answered there.
     ASSERT_TRUE(f.Ribbon(ID_PAGE_NEXT));
     ASSERT_EQ(f.doc->m_nPage, 1);
-    ASSERT_EQ(f.app.session.GetRunningGameType(), 14);
+    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PrivateOpinion);
     EXPECT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_EQ(f.app.session.GetItemCount(), 3);
     for (int id = 1; id <= kPupils; ++id) {
@@ -261,7 +261,7 @@ TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNo
 
 TEST(OpinionGames, APublicOpinionFollowsEveryKeyOnTheWall) {
     OpinionGames f;
-    ASSERT_TRUE(f.StartFromRibbon(13));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicOpinion));
     ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
@@ -283,9 +283,9 @@ TEST(OpinionGames, ThirtyColourHandsetsMoveTheirPointersAndThePublicWallFollows)
     constexpr int kAnyKey = 35, kRightKey = 3, kLeftKey = 19, kDownKey = 11, kFiveKey = 33;
     ColourOpinionGames f;
     f.stepClock.step = 5;
-    ASSERT_TRUE(f.StartFromRibbon(13));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicOpinion));
     f.stepClock.step = 0;
-    ASSERT_EQ(f.app.session.GetRunningGameType(), 13);
+    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PublicOpinion);
     ASSERT_TRUE(f.app.session.IsColourReceiver());
 
     // The first key leaves the introduction; the first move puts the pointer in the middle.

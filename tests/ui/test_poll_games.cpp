@@ -102,7 +102,7 @@ struct PollGames : SessionFixture<PollDriver> {
 
 TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) {
     PollGames f;
-    ASSERT_TRUE(f.StartFromRibbon(0));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
     ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
 
     f.AnswerAll();
@@ -173,7 +173,7 @@ TEST(PollGames, APublicPollTakesEveryAnswerThroughJoinsLeavesPagesPauseAndStop) 
 
 TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
     PollGames f;
-    ASSERT_TRUE(f.StartFromRibbon(1));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivatePoll));
     ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     f.AnswerAll();
     EXPECT_EQ(f.Status(), "30/30");
@@ -221,7 +221,7 @@ TEST(PollGames, APrivatePollTakesAnswersOnlyWhileTheyAreHidden) {
 
 TEST(PollGames, APrivatePollsChipsViewShowsTheChipsOnTheTilesWithoutTheTotalsBadges) {
     PollGames f;
-    ASSERT_TRUE(f.StartFromRibbon(1));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivatePoll));
     // One pupil on each tile, whose chip leaves part of its badge's place free.
     for (int id = 1; id <= 3; ++id)
         f.Press(id, PollGames::FirstAnswer(id));

@@ -143,7 +143,7 @@ struct QuizGames : SessionFixture<CInterface_KV1_HID> {
 
 TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
     QuizGames f;
-    ASSERT_TRUE(f.StartFromRibbon(12));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateQuiz));
     ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     // Every quiz page went into the question set before the game started: each page points at
     // its own record.
@@ -231,7 +231,7 @@ TEST(QuizGames, APrivateQuizOverThreePagesKeepsEveryAnswer) {
 
 TEST(QuizGames, APublicQuizShowsItsCountsAndTakesChangedAnswers) {
     QuizGames f;
-    ASSERT_TRUE(f.StartFromRibbon(11));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicQuiz));
     ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     f.AnswerAll(0);
     f.Shoot(QStringLiteral("quiz_public_counts.png"));

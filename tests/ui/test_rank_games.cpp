@@ -107,8 +107,8 @@ struct RankGames : ReceiverHolder, SessionFixture<CRecordingDriver> {
 
 TEST(RankGames, ThirtyHandsetsRankThePageAndTheWallFollowsTheirAverageRanks) {
     RankGames f;
-    ASSERT_TRUE(f.StartFromRibbon(17));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), 17);
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicRank));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PublicRank);
     ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Totals);
     ASSERT_EQ(f.app.session.GetItemCount(), kTiles);
     auto* set = dynamic_cast<CLinkSet*>(f.doc->m_pVotedSet);
@@ -192,8 +192,8 @@ TEST(RankGames, ThirtyHandsetsRankThePageAndTheWallFollowsTheirAverageRanks) {
 
 TEST(RankGames, APrivateRankArrangesTheWallOnlyWhenTheTeacherChangesTheView) {
     RankGames f;
-    ASSERT_TRUE(f.StartFromRibbon(18));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), 18);
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateRank));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PrivateRank);
     ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
 
     // Every pupil carries "figs" to the top and submits; the hidden wall stays as it is.

@@ -83,7 +83,7 @@ TEST(ResultsRuns, AQuizLeavesOneRecordAPageWithEveryAnswerAndRanksTheClass) {
         FillFourAnswerQuizPage(*f.doc->m_pages[size_t(page)], page, kRight[page]);
     f.doc->OnPageFirst();
     f.Join();
-    ASSERT_TRUE(f.StartFromRibbon(12)); // the private quiz
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateQuiz)); // the private quiz
     auto* set = dynamic_cast<CQuestionSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
     ASSERT_EQ(set->GetItemCount(), 2);
@@ -177,7 +177,7 @@ TEST(ResultsRuns, APollKeepsEveryPupilsOptionAndTalliesThem) {
     ResultsRuns f;
     f.doc->m_pWall->SetType(WizardKind::WordGrid);
     f.Join();
-    ASSERT_TRUE(f.StartFromRibbon(0)); // the public poll
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll)); // the public poll
     auto* set = dynamic_cast<CPollSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
     // Pupil h answers 1 + h mod 3; handset 6 answers twice and keeps his second answer.
@@ -222,7 +222,7 @@ TEST(ResultsRuns, ATextGameKeepsEveryMessageForItsPupil) {
     f.Join();
     f.app.ClearTextBank();
     f.app.session.SetTextEntryChoice(1); // the messages go into the text bank
-    ASSERT_TRUE(f.StartFromRibbon(2));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::Text));
     auto* set = dynamic_cast<CTextSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
     // Every pupil sends one message; handset 2 a second one; handset 5 sends nothing typed.
@@ -277,7 +277,7 @@ TEST(ResultsRuns, AnAnswerGameGivesAMedalForEveryAnswerAndRanksByRightOnes) {
         t->m_shown = 0;
     }
     f.Join();
-    ASSERT_TRUE(f.StartFromRibbon(4));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::Answer));
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
     // No tile turns while the class answers: every finder gets his medal.

@@ -205,8 +205,8 @@ struct ColourMatchReview : ColourHolder, SessionFixture<CRecordingDriver> {
 
 TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfBothPagesOfAPrivateOpinionGame) {
     KeypadOpinionReview f;
-    ASSERT_TRUE(f.StartFromRibbon(14));
-    ASSERT_EQ(f.app.session.GetRunningGameType(), 14);
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivateOpinion));
+    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PrivateOpinion);
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
     ASSERT_FALSE(f.driver.IsSetupPending());
@@ -287,9 +287,9 @@ TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfBothPagesOfAPrivateOpinionGam
 TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirPairsOfAPublicMatch) {
     ColourMatchReview f;
     f.stepClock.step = 5;
-    ASSERT_TRUE(f.StartFromRibbon(15));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicMatch));
     f.stepClock.step = 0;
-    ASSERT_EQ(f.app.session.GetRunningGameType(), 15);
+    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PublicMatch);
     f.EveryPupil([](int) { return kExitKey; });
     for (int i = 0; i < kPairs; ++i) {
         f.EveryPupil([i](int) { return kLetterKey[i]; });
@@ -349,9 +349,9 @@ TEST(ReviewAfterGames, ColourHandsetsPageThroughTheirRankingOfAPublicRank) {
     wall.UpdateAllShades();
     wall.SetType(WizardKind::BlankGrid);
     f.stepClock.step = 5;
-    ASSERT_TRUE(f.StartFromRibbon(17));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicRank));
     f.stepClock.step = 0;
-    ASSERT_EQ(f.app.session.GetRunningGameType(), 17);
+    ASSERT_EQ(f.app.session.GetRunningGameType(), GameType::PublicRank);
 
     // Pupils 1..20 carry "figs" to the top, the others keep the list's order; all submit.
     // The others send key 0, which the game takes no notice of.

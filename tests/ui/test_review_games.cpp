@@ -68,7 +68,7 @@ struct ReviewGames : ReceiverHolder, SessionFixture<ReviewingKeypadDriver> {
 
 TEST(ReviewGames, ThirtyKeypadsAnswerAPollThenEachSeesHisOwnChoice) {
     ReviewGames f;
-    ASSERT_TRUE(f.StartFromRibbon(0));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
     for (int i = 0; i < 1000 && f.driver.IsSetupPending(); ++i)
         f.Tick();
     ASSERT_FALSE(f.driver.IsSetupPending());

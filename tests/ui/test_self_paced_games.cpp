@@ -30,7 +30,7 @@ namespace {
 
 constexpr int kPupils = 30;
 constexpr int kPages = 5;
-constexpr int kSelfPaced = 10;
+constexpr GameType kSelfPaced = GameType::SelfPaced;
 
 // A quiz page: its number, the question, three options, the second one right.
 void FillQuizPage(CWall& wall, int number) {
@@ -226,7 +226,7 @@ TEST(SelfPacedGames, ThirtyKeypadsWorkThroughFivePagesAndEveryAnswerIsStored) {
                               QStringLiteral(" 100%),  ") + GetText(102) + QStringLiteral(" 30/30"));
 
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
-    EXPECT_EQ(f.app.session.GetRunningGameType(), -1);
+    EXPECT_EQ(f.app.session.GetRunningGameType(), GameType::None);
 }
 
 TEST(SelfPacedGames, ThirtyColourHandsetsWorkThroughFivePagesToTheCompletedScreen) {
@@ -267,7 +267,7 @@ TEST(SelfPacedGames, ThirtyColourHandsetsWorkThroughFivePagesToTheCompletedScree
                               QStringLiteral(" 100%),  ") + GetText(102) + QStringLiteral(" 30/30"));
 
     ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
-    EXPECT_EQ(f.app.session.GetRunningGameType(), -1);
+    EXPECT_EQ(f.app.session.GetRunningGameType(), GameType::None);
 }
 
 TEST(SelfPacedGames, ChipsOfPupilsOnOtherPagesStayBesideTheWall) {

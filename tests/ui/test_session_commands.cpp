@@ -52,7 +52,8 @@ TEST(SessionCommands, StartGameFromTheRibbonRunsTheChosenGameOnTheActivity) {
     EXPECT_EQ(f.app.session.GetMode(), SessionMode::Running);
     EXPECT_EQ(f.app.session.GetGameDocument(), f.doc);
     ASSERT_NE(f.app.session.GetCurrentGame(), nullptr);
-    EXPECT_EQ(f.app.session.GetCurrentGame()->GetType(), 0); // the poll is a choice page's default
+    EXPECT_EQ(f.app.session.GetCurrentGame()->GetType(),
+              GameType::PublicPoll); // the poll is a choice page's default
     EXPECT_EQ(f.doc->m_strBanner, f.app.session.GetGameTitle());
     EXPECT_NE(f.doc->m_dwBannerStart, 0u);
     // A page drawn from the window's edge makes room for the chips (the view lays the page out
@@ -79,7 +80,7 @@ TEST(SessionCommands, ACancelledDialogLeavesTheSessionAsItWas) {
     SessionCommands f;
     f.app.session.SetMode(SessionMode::Paused);
     bool shown = false;
-    EXPECT_FALSE(f.StartFromRibbon(-1, false, &shown));
+    EXPECT_FALSE(f.StartFromRibbon(GameType::None, false, &shown));
     EXPECT_TRUE(shown);
     EXPECT_EQ(f.app.session.GetMode(), SessionMode::Paused);
     EXPECT_EQ(f.app.session.GetGameDocument(), nullptr);
@@ -105,7 +106,7 @@ TEST(SessionCommands, ASecondActivityAsksBeforeTakingTheGameOver) {
         return IDCANCEL;
     });
     bool shown = true;
-    EXPECT_FALSE(f.StartFromRibbon(-1, true, &shown));
+    EXPECT_FALSE(f.StartFromRibbon(GameType::None, true, &shown));
     EXPECT_EQ(asked, QStringList{GetText(1776)});
     EXPECT_FALSE(shown);
     EXPECT_EQ(f.app.session.GetGameDocument(), first);
@@ -185,7 +186,7 @@ TEST(SessionCommands, AGameKeepsItsKeysWhileAnotherActivityIsActive) {
 
 TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTheirBanners) {
     SessionCommands f;
-    ASSERT_TRUE(f.StartFromRibbon(1)); // the private poll
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivatePoll)); // the private poll
     ASSERT_TRUE(f.app.session.IsPrivateGame());
     ASSERT_EQ(f.app.session.GetGameMode(), GameDisplay::Hidden);
     EXPECT_TRUE(f.Enabled(ID_ANSWERS_TOTALS));
@@ -243,11 +244,11 @@ TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTh
 
 TEST(SessionCommands, TheAnswerViewsAreOffForAPublicGameAndWithoutAReceiver) {
     SessionCommands f;
-    ASSERT_TRUE(f.StartFromRibbon(0));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
     for (UINT id : {ID_ANSWERS_HIDDEN, ID_ANSWERS_TOTALS, ID_ANSWERS_CHIPS, ID_CHANGE_VIEW})
         EXPECT_FALSE(f.Enabled(id)) << id;
     f.Ribbon(ID_GAME_STOP);
-    ASSERT_TRUE(f.StartFromRibbon(1));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivatePoll));
     EXPECT_TRUE(f.Enabled(ID_ANSWERS_CHIPS));
     f.driver.deviceOpen = 0;
     EXPECT_FALSE(f.Enabled(ID_ANSWERS_CHIPS));
@@ -255,7 +256,7 @@ TEST(SessionCommands, TheAnswerViewsAreOffForAPublicGameAndWithoutAReceiver) {
 
 TEST(SessionCommands, PauseTogglesTheSessionTellsTheHandsetsAndPlaysItsSound) {
     SessionCommands f;
-    ASSERT_TRUE(f.StartFromRibbon(1));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivatePoll));
     ASSERT_TRUE(f.Enabled(ID_GAME_PAUSE));
     f.driver.calls.clear();
     f.spy.sounds.clear();
@@ -329,7 +330,7 @@ TEST(SessionCommands, EachPlayVariantCommandChoosesItsVariantAndTicksOnlyItself)
                     {ID_PLAY_MODE_FIRST + 2, PlayMode::Relay10},
                     {ID_PLAY_MODE_FIRST + 3, PlayMode::Relay20},
                     {ID_PLAY_MODE_FIRST + 4, PlayMode::Relay30}};
-    ASSERT_TRUE(f.StartFromRibbon(5));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::Joypad));
     for (const auto& v : variants) {
         SCOPED_TRACE(int(v.command - ID_PLAY_MODE_FIRST));
         EXPECT_TRUE(f.Ribbon(v.command));
@@ -354,7 +355,7 @@ TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunning
     CGame* joypad = f.app.session.GetGameOfType(GameType::Joypad);
     ASSERT_NE(joypad, nullptr);
     ASSERT_TRUE(joypad->SupportsPlayModes());
-    ASSERT_TRUE(f.StartFromRibbon(5));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::Joypad));
     EXPECT_TRUE(f.Enabled(ID_PLAY_MODE_FIRST + 3));
     EXPECT_TRUE(f.Checked(ID_PLAY_MODE_FIRST + 2));
     const qsizetype starts = f.spy.log.filter("Start Game").size();
@@ -366,7 +367,7 @@ TEST(SessionCommands, APlayVariantIsOnlyStoredWithoutASessionAndRestartsARunning
 
 TEST(SessionCommands, PollSnapshotRecordsThePageAndOpensTheNextQuestion) {
     SessionCommands f;
-    ASSERT_TRUE(f.StartFromRibbon(0));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
     auto* set = dynamic_cast<CPollSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(set, nullptr);
     for (int k = 0; k < 3; ++k)
@@ -400,7 +401,7 @@ TEST(SessionCommands, PollSnapshotDoesNothingOutsideAPoll) {
     f.doc->PollSnapshot();
     EXPECT_TRUE(f.spy.log.filter("Poll Snapshot").isEmpty());
     CZephkoraDoc* text = f.NewActivity(WizardKind::BlankGrid);
-    ASSERT_TRUE(f.StartFromRibbon(2)); // the text game keeps a text set
+    ASSERT_TRUE(f.StartFromRibbon(GameType::Text)); // the text game keeps a text set
     f.spy.sounds.clear();
     text->PollSnapshot();
     EXPECT_TRUE(f.spy.log.filter("Poll Snapshot").isEmpty());
@@ -409,7 +410,7 @@ TEST(SessionCommands, PollSnapshotDoesNothingOutsideAPoll) {
 
 TEST(SessionCommands, ShowAnalysisNeedsAnswersAndOpensTheAnalysisAtThePage) {
     SessionCommands f;
-    ASSERT_TRUE(f.StartFromRibbon(1));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PrivatePoll));
     f.spy.sounds.clear();
     EXPECT_FALSE(f.Enabled(ID_ANALYSIS));
     for (UINT id : {ID_ANALYSIS_BY_QUESTION, ID_ANALYSIS})
@@ -440,7 +441,7 @@ TEST(SessionCommands, ShowAnalysisNeedsAnswersAndOpensTheAnalysisAtThePage) {
 
 TEST(SessionCommands, TheSessionTickShowsTheStatusAtMostEvery250Ms) {
     SessionCommands f;
-    ASSERT_TRUE(f.StartFromRibbon(0));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
     QProgressBar* bar = f.frame->GetStatusBar()->m_pProgressBar;
     f.frame->SetProgress(QStringLiteral("old"), 1, 2);
     f.app.session.TakeResultsChanged();
@@ -483,7 +484,7 @@ TEST(SessionCommands, SetPollButtonsRunsTheDialogAndKeepsItsNumbersOnlyWhileVoti
     f.doc->m_pWall->SetType(WizardKind::Quiz);
     EXPECT_FALSE(f.Enabled(ID_POLL_BUTTONS));
     f.doc->m_pWall->SetType(WizardKind::WordGrid);
-    ASSERT_TRUE(f.StartFromRibbon(0));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
     EXPECT_FALSE(f.Enabled(ID_POLL_BUTTONS));
     f.Ribbon(ID_GAME_STOP);
     f.doc->m_pWall->DeleteAllTiles();
@@ -496,7 +497,7 @@ TEST(SessionCommands, APageChangeRestartsTheGameOnTheNewPageWithTheSameSet) {
     FillSamplePage(*f.doc->m_pWall);
     f.doc->m_pWall->SetType(WizardKind::WordGrid);
     f.doc->OnPageFirst();
-    ASSERT_TRUE(f.StartFromRibbon(0));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
     CRecordSet* set = f.doc->m_pVotedSet;
     f.app.session.FindChip(3)->m_choice = 2;
     EXPECT_EQ(set->GetItemCount(), 0);
@@ -521,7 +522,7 @@ TEST(SessionCommands, ClosingTheGamesActivityLeavesNoPointerIntoIt) {
     SessionCommands f;
     CZephkoraDoc* other = f.NewActivity(WizardKind::WordGrid);
     f.frame->MDIActivate(f.ViewOf(f.doc)->GetParentFrame());
-    ASSERT_TRUE(f.StartFromRibbon(0));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
     ASSERT_NE(f.driver.GetPageList(), nullptr);
     ASSERT_NE(f.driver.GetCurrentWall(), nullptr);
     QStringList asked;
@@ -543,7 +544,7 @@ TEST(SessionCommands, ClosingTheGamesActivityLeavesNoPointerIntoIt) {
         EXPECT_EQ(f.app.session.GetChip(i)->m_wall, nullptr) << i;
     // The other activity goes on and can start a game.
     ASSERT_EQ(f.frame->GetActiveDocument(), other);
-    EXPECT_TRUE(f.StartFromRibbon(0));
+    EXPECT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
 }
 
 TEST(SessionCommands, AQuizRecordsEveryPageAsItsQuestionBeforeItStarts) {
@@ -562,7 +563,8 @@ TEST(SessionCommands, AQuizRecordsEveryPageAsItsQuestionBeforeItStarts) {
     ASSERT_EQ(set->GetItemCount(), 2);
     for (int k = 0; k < 2; ++k)
         EXPECT_EQ(f.doc->GetPage(k)->m_record, set->GetRecord(k)) << k;
-    EXPECT_TRUE(f.spy.log.contains(QStringLiteral("Start Game %1 with Wizard 7").arg(quiz->GetType())));
+    EXPECT_TRUE(
+        f.spy.log.contains(QStringLiteral("Start Game %1 with Wizard 7").arg(StoredValue(quiz->GetType()))));
 }
 
 TEST(SessionCommands, StartGameGreyedByThePinnedHelpPaneSaysSoInItsTip) {

@@ -133,7 +133,7 @@ TEST(SessionFrame, WhileAGameRunsTheTimersKeysGoToItsDocumentWhicheverViewIsActi
     EXPECT_FALSE(f.driver.calls.contains("AutoConnectFromKeys"));
     EXPECT_EQ(recording.keys, 2);
     EXPECT_EQ(game.ticks, 1);
-    f.app.session.SetCurrentGame(nullptr, GameType::Idle);
+    f.app.session.SetCurrentGame(nullptr, kIdleGameType);
     f.app.session.gameDocument = nullptr;
     f.app.session.SetMode(SessionMode::Idle);
 }
@@ -212,6 +212,6 @@ TEST(SessionFrame, TheGamesChipsArePickedUpThroughTheFramesInputHostOnlyWhileSho
 
     f.app.session.RemoveAllChips();
     EXPECT_FALSE(input.IsChipGrabbed());
-    f.app.session.SetCurrentGame(nullptr, GameType::Idle);
+    f.app.session.SetCurrentGame(nullptr, kIdleGameType);
     f.app.session.SetMode(SessionMode::Idle);
 }

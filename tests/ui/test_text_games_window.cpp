@@ -78,7 +78,7 @@ struct TextGamesWindow : SessionFixture<CInterface_KV1_HID> {
 TEST(TextGamesWindow, EveryPupilWritesOnHisOwnTile) {
     TextGamesWindow f;
     f.app.session.SetTextEntryChoice(0);
-    ASSERT_TRUE(f.StartFromRibbon(2));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::Text));
     CWall& wall = *f.doc->m_pWall;
     ASSERT_EQ(f.app.session.CountChipsOnWall(), kPupils);
     for (int id = 1; id <= kPupils; ++id) {
@@ -105,7 +105,7 @@ TEST(TextGamesWindow, EveryPupilWritesOnHisOwnTile) {
 TEST(TextGamesWindow, EveryMessageBecomesAnEntryOfTheBankAndItsPane) {
     TextGamesWindow f;
     f.app.session.SetTextEntryChoice(1);
-    ASSERT_TRUE(f.StartFromRibbon(2));
+    ASSERT_TRUE(f.StartFromRibbon(GameType::Text));
     EXPECT_EQ(f.app.session.CountChipsOnWall(), 0);
     for (int id = 1; id <= kPupils; ++id) {
         f.Press(id, kLetterKey);

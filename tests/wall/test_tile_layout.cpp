@@ -390,7 +390,7 @@ TEST(TileChips, HoldersTilesCellsAndHangingChips) {
     app.session.SetCurrentGame(reinterpret_cast<CGame*>(&app), GameType::PrivateOpinion);
     wall.LayoutAllChips(r, false);
     EXPECT_EQ(onTile[0].m_y, 100 + 4);
-    app.session.SetCurrentGame(nullptr, GameType::Idle);
+    app.session.SetCurrentGame(nullptr, kIdleGameType);
 }
 
 // The wall knows no game: its host says whether the running one hangs the chips below the tiles.

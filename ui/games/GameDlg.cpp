@@ -294,7 +294,7 @@ void CGameDlg::SetGame(CGame* game) {
 void CGameDlg::ShowHelpPage() {
     if (!m_browser || !m_selectedGame)
         return;
-    const QString stem = QStringLiteral("_game") + IntToString(m_selectedGame->GetType()) +
+    const QString stem = QStringLiteral("_game") + IntToString(StoredValue(m_selectedGame->GetType())) +
                          (IsColourReceiver() ? QStringLiteral("b") : QString());
     const QString path = CCreateDlg::FindHelpPage(stem, m_selectedGame->GetDescription());
     if (path.isEmpty())
@@ -357,7 +357,7 @@ bool CGameDlg::IsPreviewShown() const {
 void CGameDlg::OnTabChanged() {
     const int t = m_tabs->currentIndex();
     const int o = m_optionsTab;
-    const int type = m_selectedGame ? m_selectedGame->GetType() : GameType::None;
+    const GameType type = m_selectedGame ? m_selectedGame->GetType() : GameType::None;
     const bool options = o >= 0 && t == o;
     auto show = [this](int id, bool visible) {
         if (QWidget* control = GetDlgItem(id))
@@ -430,9 +430,10 @@ void CGameDlg::PaintSelectedPanel(QPainter& g) {
     g.fillRect(panel->rect(), m_panelColour);
     if (!m_selectedGame)
         return;
-    const int type = m_selectedGame->GetType();
-    if (type >= 0 && type < kGameIconCount)
-        g.drawPixmap(QPoint(0, 20), m_icons, QRect(kGameIconSize * type, 0, kGameIconSize, kGameIconSize));
+    const GameType type = m_selectedGame->GetType();
+    if (IsGameType(type))
+        g.drawPixmap(QPoint(0, 20), m_icons,
+                     QRect(kGameIconSize * GameTypeIndex(type), 0, kGameIconSize, kGameIconSize));
     g.setFont(m_smallFont);
     g.setPen(QColor(40, 40, 40));
     g.drawText(QRect(0, 0, 200, 50), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,

@@ -19,7 +19,7 @@ const QColor kOpinion(160, 130, 30);
 const QColor kMatch(90, 110, 140);
 const QColor kRank(190, 150, 20);
 
-QColor FamilyColour(int type) {
+QColor FamilyColour(GameType type) {
     switch (type) {
     case GameType::PublicPoll:
     case GameType::PrivatePoll:
@@ -52,7 +52,7 @@ QColor FamilyColour(int type) {
     }
 }
 
-bool IsPrivateType(int type) {
+bool IsPrivateType(GameType type) {
     return type == GameType::PrivatePoll || type == GameType::PrivateQuiz ||
            type == GameType::PrivateOpinion || type == GameType::PrivateMatch ||
            type == GameType::PrivateRank;
@@ -88,7 +88,7 @@ void Padlock(QPainter& g) {
     g.drawEllipse(QRectF(52, 51, 4, 4));
 }
 
-void DrawMotif(QPainter& g, int type) {
+void DrawMotif(QPainter& g, GameType type) {
     g.setPen(Qt::NoPen);
     g.setBrush(Qt::white);
     switch (type) {
@@ -208,9 +208,9 @@ QPixmap MakeStrip() {
     strip.fill(Qt::transparent);
     QPainter g(&strip);
     g.setRenderHint(QPainter::Antialiasing);
-    for (int type = 0; type < kGameIconCount; ++type) {
+    for (GameType type : kGameTypes) {
         g.save();
-        g.translate(kGameIconSize * type, 0);
+        g.translate(kGameIconSize * GameTypeIndex(type), 0);
         g.setClipRect(0, 0, kGameIconSize, kGameIconSize);
         const QColor colour = FamilyColour(type);
         g.setPen(QPen(colour.darker(140), 2));
@@ -248,10 +248,10 @@ const QPixmap& GameIconStrip() {
     return strip;
 }
 
-QPixmap GameIcon(int type) {
-    if (type < 0 || type >= kGameIconCount)
+QPixmap GameIcon(GameType type) {
+    if (!IsGameType(type))
         return QPixmap();
-    return GameIconStrip().copy(kGameIconSize * type, 0, kGameIconSize, kGameIconSize);
+    return GameIconStrip().copy(kGameIconSize * GameTypeIndex(type), 0, kGameIconSize, kGameIconSize);
 }
 
 const QPixmap& GameStartPicture() {
