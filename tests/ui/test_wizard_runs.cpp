@@ -30,7 +30,7 @@ struct WizardRuns : ActivityCommands {
     void RunCommand(UINT id) {
         Trigger(id);
         EXPECT_TRUE(PumpUntil([] { return g_wizardActed && !QApplication::activeModalWidget(); }, 20000))
-            << id;
+            << "command " << id << (g_wizardActed ? ": a dialog stayed open" : ": no wizard was answered");
         FlushDeletes();
     }
 };
@@ -178,7 +178,7 @@ TEST_F(WizardRuns, ReturnToWizardOpensACopyOnItsKindAndCancelClosesTheCopy) {
             opened = true;
             d.reject();
         },
-        20);
+        100);
     Trigger(ID_RETURN_TO_WIZARD);
     PumpUntil([] { return false; }, 400);
     FlushDeletes();

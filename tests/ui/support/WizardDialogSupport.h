@@ -6,6 +6,7 @@
 #include "wizard/CreateDlg.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QListWidget>
 #include <QTimer>
 
@@ -14,18 +15,25 @@
 // Set when the last act queued on a wizard's dialog has run.
 inline bool g_wizardActed = false;
 
-// Runs act on the wizard's dialog once it is up, while the command that opened it waits.
-inline void WhenWizardOpens(std::function<void(CCreateDlg&)> act, int tries = 200) {
-    g_wizardActed = false;
-    QTimer::singleShot(5, [act = std::move(act), tries]() mutable {
+// Looks for the wizard's dialog every few milliseconds until it is up or giveUp has passed.
+inline void LookForWizard(std::function<void(CCreateDlg&)> act, QDeadlineTimer giveUp) {
+    QTimer::singleShot(5, [act = std::move(act), giveUp]() mutable {
         if (auto* dialog = qobject_cast<CCreateDlg*>(QApplication::activeModalWidget())) {
             act(*dialog);
             g_wizardActed = true;
             return;
         }
-        if (tries > 0)
-            WhenWizardOpens(std::move(act), tries - 1);
+        if (!giveUp.hasExpired())
+            LookForWizard(std::move(act), giveUp);
     });
+}
+
+// Runs act on the wizard's dialog once it is up, while the command that opened it waits. Building
+// the dialog and its samples takes a while on a busy machine, so the look-out lasts until the
+// dialog is up or giveUpMs have passed; the caller's own wait then fails, naming the command.
+inline void WhenWizardOpens(std::function<void(CCreateDlg&)> act, int giveUpMs = 15000) {
+    g_wizardActed = false;
+    LookForWizard(std::move(act), QDeadlineTimer(giveUpMs));
 }
 
 // A click on the row of the kind list that holds that kind.
