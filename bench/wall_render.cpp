@@ -97,11 +97,7 @@ void DrawPage(CWall& wall, QImage& screen) {
             wall.RenderToDC(kScreen, 0);
         });
     }
-    {
-        QPainter g(&wall.m_wallBuffer);
-        wall.BlitBuffer(g, kScreen);
-        wall.DrawTiles(g, kScreen, DrawMode::Plain);
-    }
+    wall.PaintWallLayer(kScreen, DrawMode::Plain);
     QPainter s(&screen);
     s.setCompositionMode(QPainter::CompositionMode_Source);
     s.drawImage(0, 0, wall.m_wallBuffer);

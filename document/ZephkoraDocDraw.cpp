@@ -117,13 +117,7 @@ void CZephkoraDoc::DrawPage(QPainter& dc, const CRect& target) {
     QImage& back = m_pWall->m_wallBuffer;
     if (back.isNull())
         return; // a view of zero size draws nothing
-    {
-        QPainter b(&back);
-        const CPoint origin = m_pWall->BufferOrigin();
-        b.translate(-origin.x, -origin.y);
-        m_pWall->BlitBuffer(b, m_rcWall);
-        m_pWall->DrawTiles(b, m_rcWall, m_nMode);
-    }
+    m_pWall->PaintWallLayer(m_rcWall, m_nMode);
 
     const QPoint corner(m_rcView.left, m_rcView.top);
     if (voting && !m_bmpFrame.isNull()) {

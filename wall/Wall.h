@@ -349,6 +349,10 @@ public:
     // False, with nothing drawn, when only a whole drawing will do (no valid render of the tile at
     // its size, another pixel ratio, or a mode whose marks go into the render).
     bool RedrawTilePart(QPainter& dc, tile* t, const QRect& box, DrawMode mode, QRect* shown);
+    // The page drawing's wall layer: BlitBuffer and DrawTiles into the wall buffer (the grid laid
+    // out in r, view coordinates). When the buffer took every tile's render that way last time and
+    // neither it nor any render has changed since, it shows the page already and is left as it is.
+    void PaintWallLayer(const CRect& r, DrawMode mode);
     void LayoutAllChips(const CRect& r, bool small);
     void LayoutChips(bool column, const QList<CWallChip*>& chips, const CRect& r, bool small);
     void DrawFocusFrame(QPainter& dc) const;
@@ -430,7 +434,29 @@ private:
     void DrawLetterTag(QPainter& g, const tile* t) const;
     void DrawCoordinateTag(QPainter& g, const tile* t) const;
 
+    // What the wall buffer showed after the last PaintWallLayer that copied every tile's render
+    // and drew nothing over them: the pictures' keys (a picture's key changes with its pixels) and
+    // each tile's place. Empty when that drawing left something else.
+    struct WallLayerRecord {
+        struct Tile {
+            const tile* t = nullptr;
+            qint64 render = 0;
+            CRect rect;
+        };
+        qint64 buffer = 0;
+        qint64 background = 0;
+        CRect rect;
+        CPoint origin;
+        DrawMode mode = DrawMode::None;
+        int columns = 0;
+        int rows = 0;
+        std::vector<Tile> tiles;
+    };
+    bool WallLayerUnchanged(const CRect& r, DrawMode mode) const;
+    void RecordWallLayer(const CRect& r, DrawMode mode);
+
     TileStore m_tileStore;
+    WallLayerRecord m_wallLayer;
     CPoint m_bufferOrigin;
     bool m_backgroundFramed = false; // the background buffer holds selection frames
     qreal m_pixelRatio = 1.0;

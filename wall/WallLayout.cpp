@@ -337,6 +337,68 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, DrawMode mode) {
     }
 }
 
+namespace {
+
+// Whether the tile's place in the wall layer is its render alone, copied: nothing drawn over it.
+bool OnlyItsRender(const tile* t, bool preview, DrawMode mode) {
+    return mode != DrawMode::PlainPrint && mode != DrawMode::ObjectSelect && t->m_number < 1 &&
+           !(preview && t->m_number == 0);
+}
+
+} // namespace
+
+bool CWall::WallLayerUnchanged(const CRect& r, DrawMode mode) const {
+    const WallLayerRecord& kept = m_wallLayer;
+    if (kept.tiles.empty() || m_wallBuffer.isNull() || kept.buffer != m_wallBuffer.cacheKey() ||
+        kept.background != m_backgroundBuffer.cacheKey() || kept.rect != r || kept.origin != m_bufferOrigin ||
+        kept.mode != mode || kept.columns != m_columns || kept.rows != m_rows ||
+        kept.tiles.size() != size_t(m_tiles.size()))
+        return false;
+    for (size_t i = 0; i < kept.tiles.size(); ++i) {
+        tile* t = m_tiles[qsizetype(i)];
+        const WallLayerRecord::Tile& was = kept.tiles[i];
+        if (was.t != t || !t->CurrentCacheValid() || !OnlyItsRender(t, m_preview != 0, mode) ||
+            was.rect != t->m_rect || was.render != t->CurrentCache().cacheKey())
+            return false;
+    }
+    return true;
+}
+
+void CWall::RecordWallLayer(const CRect& r, DrawMode mode) {
+    m_wallLayer = WallLayerRecord();
+    std::vector<WallLayerRecord::Tile> tiles;
+    tiles.reserve(size_t(m_tiles.size()));
+    for (tile* t : m_tiles) {
+        if (!t->CurrentCacheValid() || !OnlyItsRender(t, m_preview != 0, mode))
+            return;
+        tiles.push_back({t, t->CurrentCache().cacheKey(), t->m_rect});
+    }
+    m_wallLayer.tiles = std::move(tiles);
+    m_wallLayer.buffer = m_wallBuffer.cacheKey();
+    m_wallLayer.background = m_backgroundBuffer.cacheKey();
+    m_wallLayer.rect = r;
+    m_wallLayer.origin = m_bufferOrigin;
+    m_wallLayer.mode = mode;
+    m_wallLayer.columns = m_columns;
+    m_wallLayer.rows = m_rows;
+}
+
+void CWall::PaintWallLayer(const CRect& r, DrawMode mode) {
+    if (m_wallBuffer.isNull())
+        return;
+    // A repaint of a page that did not change copies the buffer to the screen and nothing more.
+    if (WallLayerUnchanged(r, mode))
+        return;
+    m_wallLayer = WallLayerRecord();
+    {
+        QPainter b(&m_wallBuffer);
+        b.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);
+        BlitBuffer(b, r);
+        DrawTiles(b, r, mode);
+    }
+    RecordWallLayer(r, mode);
+}
+
 void CWall::DrawTileFrame(QPainter& g, tile* t, CSketchArea* layer, bool handles) {
     if (!t || !layer)
         return;

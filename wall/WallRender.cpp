@@ -110,6 +110,7 @@ void CWall::CreateBuffers(const CRect& r, qreal ratio, const CRect& paintedNext)
             t->ReleaseCache();
     }
     m_pixelRatio = ratio > 0 ? ratio : 1.0;
+    m_wallLayer = WallLayerRecord();
     m_backgroundBuffer = TakeBuffer(w, h, m_pixelRatio);
     m_wallBuffer = TakeBuffer(w, h, m_pixelRatio);
     const QColor fill = CWallHost::Instance().IsDesktopOverlay() ? ToQColor(kOverlayGrey) : QColor(Qt::black);
@@ -205,6 +206,7 @@ void CWall::ReleaseBuffers() {
         t->ReleasePictures();
     }
     m_background.ReleaseDecoded();
+    m_wallLayer = WallLayerRecord();
     KeepBuffer(std::move(m_backgroundBuffer));
     KeepBuffer(std::move(m_wallBuffer));
     m_backgroundBuffer = QImage();
