@@ -167,8 +167,8 @@ public:
     static void SetAnswerIndexReader(AnswerIndexReader reader);
 
     // ---- sign-in, data-entry and review screens (handsets/FirstGenSignIn.cpp) ----
-    void ShowSignInScreen(CChip* chip, int mode) override;
-    int ProcessSignInInput(int mode) override;
+    void ShowSignInScreen(CChip* chip, SignInMode mode) override;
+    int ProcessSignInInput(SignInMode mode) override;
     void ShowPupilCard(CChip* chip);
     void ShowNameEntry(CChip* chip) override;
     void ShowPickName(CChip* chip, bool notFound) override;

@@ -109,13 +109,13 @@ bool IsEnglish() {
 
 // --- the sign-in mode dispatcher ---
 
-void CInterface_KV1::ShowSignInScreen(CChip* chip, int mode) {
+void CInterface_KV1::ShowSignInScreen(CChip* chip, SignInMode mode) {
     if (chip) {
         switch (mode) {
-        case 0:
+        case SignInMode::Idle:
             ShowPupilCard(chip);
             break;
-        case 1: {
+        case SignInMode::NameEntry: {
             if (chip->m_nameField < 0 || chip->m_nameField > 3)
                 chip->m_nameField = 0;
             if (IsFieldOff(chip->m_nameField)) {
@@ -135,15 +135,15 @@ void CInterface_KV1::ShowSignInScreen(CChip* chip, int mode) {
             ShowNameEntry(chip);
             break;
         }
-        case 2:
+        case SignInMode::PickName:
             chip->m_pickIndex = -1;
             chip->m_searchDigits.clear();
             ShowPickName(chip, false);
             break;
-        case 3:
+        case SignInMode::TeamChoice:
             ShowTeamScreen(chip);
             break;
-        case 6:
+        case SignInMode::DataEntry:
             ShowDataEntry(chip);
             break;
         default:
@@ -151,14 +151,14 @@ void CInterface_KV1::ShowSignInScreen(CChip* chip, int mode) {
         }
         return;
     }
-    if (mode == 5) {
+    if (mode == SignInMode::HandsetStatus) {
         SendCommand2F(1);
         return;
     }
     SendCommand2F(0);
     if (!m_session)
         return;
-    if (mode == 4) {
+    if (mode == SignInMode::Buzzer) {
         const int holder = m_session->GetBuzzerHolder();
         ShowSignal(holder ? m_session->FindChip(holder) : nullptr);
         return;
@@ -168,7 +168,7 @@ void CInterface_KV1::ShowSignInScreen(CChip* chip, int mode) {
             ShowSignInScreen(each, mode);
 }
 
-int CInterface_KV1::ProcessSignInInput(int mode) {
+int CInterface_KV1::ProcessSignInInput(SignInMode mode) {
     if (!m_session)
         return 0;
     const uint32_t now = GetTickCount();
@@ -195,9 +195,9 @@ int CInterface_KV1::ProcessSignInInput(int mode) {
         if (chip->m_changed)
             changed = 1;
     }
-    if (mode == 1)
+    if (mode == SignInMode::NameEntry)
         CommitIdleTextEntry(1);
-    else if (mode == 6)
+    else if (mode == SignInMode::DataEntry)
         CommitIdleTextEntry(2);
     ServiceOutput();
     return changed;
@@ -227,7 +227,7 @@ void CInterface_KV1::CommitIdleTextEntry(int kind) {
     }
 }
 
-// --- mode 0: the pupil card ---
+// --- the pupil card ---
 
 void CInterface_KV1::ShowPupilCard(CChip* chip) {
     if (!chip)
@@ -254,7 +254,7 @@ void CInterface_KV1::ShowPupilCard(CChip* chip) {
     SendScreen(chip->m_handset);
 }
 
-// --- mode 1: typing a name field ---
+// --- typing a name field ---
 
 void CInterface_KV1::ShowNameEntry(CChip* chip) {
     if (!chip || !chip->m_student)
@@ -336,7 +336,7 @@ void CInterface_KV1::OnSignInKey(CChip* chip, const CKeyCom& key) {
     ShowNameEntry(chip);
 }
 
-// --- mode 2: picking one's name from the class list ---
+// --- picking one's name from the class list ---
 
 void CInterface_KV1::ShowPickName(CChip* chip, bool notFound) {
     if (!chip || !chip->m_student)
@@ -477,7 +477,7 @@ void CInterface_KV1::OnPickNameKey(CChip* chip, const CKeyCom& key) {
     chip->SetPupilChanged();
 }
 
-// --- mode 3: teams ---
+// --- teams ---
 
 void CInterface_KV1::ShowTeamScreen(CChip* chip) {
     if (!chip)
@@ -514,7 +514,7 @@ void CInterface_KV1::OnTeamKey(CChip* chip, const CKeyCom& key) {
     chip->SetPupilChanged();
 }
 
-// --- mode 4: the buzzer ---
+// --- the buzzer ---
 
 void CInterface_KV1::OnBuzzerKey(const CKeyCom& key, CChip* chip, uint32_t tick) {
     if (!m_session || !chip || key.m_key == 0 || m_session->GetBuzzerHolder() != 0)
@@ -547,7 +547,7 @@ void CInterface_KV1::OnBuzzerKey(const CKeyCom& key, CChip* chip, uint32_t tick)
         open();
 }
 
-// --- mode 6: data entry ---
+// --- data entry ---
 
 namespace {
 // The chip's question; an index outside the list counts as the first question.

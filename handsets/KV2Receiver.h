@@ -433,8 +433,8 @@ public:
     void TextScreenAll() override;
     void NumberScreenOne(CChip* chip) override;
     void NumberScreenAll() override;
-    void ShowSignInScreen(CChip* chip, int mode) override;
-    int ProcessSignInInput(int mode) override;
+    void ShowSignInScreen(CChip* chip, SignInMode mode) override;
+    int ProcessSignInInput(SignInMode mode) override;
     // The text and number games' screens (one handset; all handsets with 0 text, 1 number).
     virtual void TextGameScreenOne(CChip* chip) { SendTextEntryScreen(chip); }
     virtual void TextGameScreenAll(int numbers) { SendTextEntryScreens(numbers); }
@@ -470,7 +470,7 @@ public:
     static uint16_t Crc16(const BYTE* data, int length);
 
     // The mode the class register last showed on every handset.
-    int GetRegisterMode() const { return m_registerMode; }
+    SignInMode GetRegisterMode() const { return m_registerMode; }
     bool IsSessionScreenShown() const { return m_sessionScreenShown; }
     void SetSessionScreenShown(bool shown) { m_sessionScreenShown = shown; }
     bool IsWindingDown() const { return m_windDown; }
@@ -479,8 +479,8 @@ public:
     void SetQuizDataSent(bool sent) { m_quizDataSent = sent; }
 
 private:
-    void ShowRegisterScreenAll(int mode);
-    void ShowRegisterScreenOne(CChip* chip, int mode);
+    void ShowRegisterScreenAll(SignInMode mode);
+    void ShowRegisterScreenOne(CChip* chip, SignInMode mode);
     // The buzzer window, opened once the tick that read the key is over.
     void OpenBuzzerWindow(int handset);
     void SignalEveryChip(int code, int holder);
@@ -488,8 +488,8 @@ private:
     bool m_sessionScreenShown = false;
     bool m_quizDataSent = false;
     int m_nextPacket = 1;
-    // The mode the class register last showed on every handset: 0 idle.
-    int m_registerMode = 0;
+    // The mode the class register last showed on every handset.
+    SignInMode m_registerMode = SignInMode::Idle;
     // Carries the buzzer window's queued opening; going with the driver, it cancels it.
     std::unique_ptr<QObject> m_buzzerCalls;
 

@@ -631,24 +631,24 @@ void CInterface_KV2_HID::OpenBuzzerWindow(int handset) {
 
 // --- register modes ---
 
-void CInterface_KV2_HID::ShowRegisterScreenAll(int mode) {
+void CInterface_KV2_HID::ShowRegisterScreenAll(SignInMode mode) {
     switch (mode) {
-    case 1:
+    case SignInMode::NameEntry:
         BuildNameEntryScreens();
         break;
-    case 2:
+    case SignInMode::PickName:
         BuildPickNameScreens();
         break;
-    case 3:
+    case SignInMode::TeamChoice:
         BuildTeamScreens();
         break;
-    case 4:
+    case SignInMode::Buzzer:
         SendBuzzerScreens();
         break;
-    case 5:
+    case SignInMode::HandsetStatus:
         SendBatteryScreen();
         break;
-    case 6:
+    case SignInMode::DataEntry:
         BuildDataEntryScreens();
         break;
     default:
@@ -657,24 +657,24 @@ void CInterface_KV2_HID::ShowRegisterScreenAll(int mode) {
     }
 }
 
-void CInterface_KV2_HID::ShowRegisterScreenOne(CChip* chip, int mode) {
+void CInterface_KV2_HID::ShowRegisterScreenOne(CChip* chip, SignInMode mode) {
     switch (mode) {
-    case 1:
+    case SignInMode::NameEntry:
         SendNameEntryScreen(chip);
         break;
-    case 2:
+    case SignInMode::PickName:
         SendPickNameScreen(chip);
         break;
-    case 3:
+    case SignInMode::TeamChoice:
         SendTeamScreen(chip);
         break;
-    case 4:
+    case SignInMode::Buzzer:
         SendHandsetNumberScreen(chip);
         break;
-    case 5:
+    case SignInMode::HandsetStatus:
         SendFirmwareVersionScreen(chip);
         break;
-    case 6:
+    case SignInMode::DataEntry:
         SendDataEntryScreen(chip);
         break;
     default:
@@ -683,7 +683,7 @@ void CInterface_KV2_HID::ShowRegisterScreenOne(CChip* chip, int mode) {
     }
 }
 
-void CInterface_KV2_HID::ShowSignInScreen(CChip* chip, int mode) {
+void CInterface_KV2_HID::ShowSignInScreen(CChip* chip, SignInMode mode) {
     if (chip) {
         ShowRegisterScreenOne(chip, m_registerMode);
         return;
@@ -695,7 +695,7 @@ void CInterface_KV2_HID::ShowSignInScreen(CChip* chip, int mode) {
     ShowRegisterScreenAll(mode);
 }
 
-int CInterface_KV2_HID::ProcessSignInInput(int mode) {
+int CInterface_KV2_HID::ProcessSignInInput(SignInMode mode) {
     CInteractive* session = GetSession();
     if (!session)
         return 0;
@@ -713,13 +713,13 @@ int CInterface_KV2_HID::ProcessSignInInput(int mode) {
         if (!chip)
             continue;
         switch (mode) {
-        case 1:
+        case SignInMode::NameEntry:
             OnSignInText(chip, record.m_text, record.m_context, record.m_value);
             break;
-        case 2:
+        case SignInMode::PickName:
             OnPickNameText(chip, record.m_text, record.m_context, record.m_value);
             break;
-        case 6:
+        case SignInMode::DataEntry:
             OnDataEntryText(chip, record.m_text, record.m_context, record.m_value);
             break;
         default:
@@ -760,7 +760,7 @@ void CInterface_KV2_HID::OnHandsetJoined(CChip* chip, CDocument* document) {
             game->UpdatePupilScreen(chip);
         }
     } else if (vote && vote->IsRegistrationDoc()) {
-        ShowSignInScreen(chip, 0);
+        ShowSignInScreen(chip, SignInMode::Idle);
     } else if (vote && vote->IsAnalysisDoc()) {
         ShowResultReview(chip, nullptr, 0, 0, document);
     } else {

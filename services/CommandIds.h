@@ -361,7 +361,7 @@ inline constexpr UINT ID_SHOW_CLASS_REGISTER = 8362;
 inline constexpr UINT ID_REGISTER_LAYOUT_CHIPS = 8468;
 inline constexpr UINT ID_REGISTER_LAYOUT_GAME = 8469;
 inline constexpr UINT ID_REGISTER_LAYOUT_NAMES = 8470;
-// The handsets' sign-in modes 0 to 5, and collecting data (mode 6).
+// The handsets' sign-in modes, and collecting data.
 inline constexpr UINT ID_SIGN_IN_STANDBY = 8471;
 inline constexpr UINT ID_SIGN_IN_ENTER_NAMES = 8472;
 inline constexpr UINT ID_SIGN_IN_PICK_NAME = 8473;

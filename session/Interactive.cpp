@@ -289,12 +289,12 @@ void CInteractive::ReactivateReceivers() {
         m_currentReceiver->ActivateReceiversWithTimeout();
 }
 
-void CInteractive::SetReceiverSignInMode(CChip* chip, int mode) {
+void CInteractive::SetReceiverSignInMode(CChip* chip, SignInMode mode) {
     if (m_currentReceiver)
         m_currentReceiver->ShowSignInScreen(chip, mode);
 }
 
-int CInteractive::ProcessReceiverSignInInput(int mode) {
+int CInteractive::ProcessReceiverSignInInput(SignInMode mode) {
     return m_currentReceiver ? m_currentReceiver->ProcessSignInInput(mode) : 0;
 }
 

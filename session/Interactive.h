@@ -12,6 +12,7 @@
 #include "results/OrdinalSuffix.h"
 #include "results/ResultSetList.h"
 #include "session/SessionHost.h"
+#include "session/SignInMode.h"
 #include "wall/WizardKind.h"
 
 #include <QList>
@@ -338,9 +339,9 @@ public:
     // --- the class register's sign-in modes, passed to the current receiver ---
     // Activates the receivers again (with their time-out) when one is connected.
     void ReactivateReceivers();
-    void SetReceiverSignInMode(CChip* chip, int mode);
+    void SetReceiverSignInMode(CChip* chip, SignInMode mode);
     // Answers whether any chip changed; 0 without a current receiver.
-    int ProcessReceiverSignInInput(int mode);
+    int ProcessReceiverSignInInput(SignInMode mode);
     // The running game sends the chip's handset its screen; nothing without a game.
     void UpdateHandsetScreen(CChip* chip);
 

@@ -183,21 +183,21 @@ void COutCom::FinishFrame() {
     m_bytes[size_t(n) + 1] = check;
 }
 
-void CInterface::RouteSignInKey(CChip* chip, const CKeyCom& key, int mode, uint32_t tick) {
+void CInterface::RouteSignInKey(CChip* chip, const CKeyCom& key, SignInMode mode, uint32_t tick) {
     switch (mode) {
-    case 1:
+    case SignInMode::NameEntry:
         OnSignInKey(chip, key);
         break;
-    case 2:
+    case SignInMode::PickName:
         OnPickNameKey(chip, key);
         break;
-    case 3:
+    case SignInMode::TeamChoice:
         OnTeamKey(chip, key);
         break;
-    case 4:
+    case SignInMode::Buzzer:
         OnBuzzerKey(key, chip, tick);
         break;
-    case 6:
+    case SignInMode::DataEntry:
         OnDataEntryKey(chip, key);
         break;
     default:

@@ -13,6 +13,7 @@
 #include "platform/Geometry.h"
 #include "platform/HidTransport.h"
 #include "platform/Types.h"
+#include "session/SignInMode.h"
 
 #include <QList>
 
@@ -312,10 +313,8 @@ public:
 
     // --- slots 132..145 ---
     virtual int IsSetupPending() { return m_setupPending != 0; }
-    // Sign-in mode: 0 idle, 1 name entry, 2 pick name, 3 team, 4 buzzer, 5 handset status,
-    // 6 data entry.
-    virtual void ShowSignInScreen(CChip* chip, int mode) {}
-    virtual int ProcessSignInInput(int mode) { return 0; }
+    virtual void ShowSignInScreen(CChip* chip, SignInMode mode) {}
+    virtual int ProcessSignInInput(SignInMode mode) { return 0; }
     virtual int GetInterferenceRate() { return 0; }
     // Clears the interference counter of the USB-serial receiver (the radio dialog's refresh).
     virtual void ResetInterferenceCount() {}
@@ -382,9 +381,9 @@ protected:
     void HideSetupProgress(const QString& label);
     void ShowSetupProgress(int position, const QString& label);
     void ShowSetupProgress(int position, int total, const QString& label);
-    // Hands a key to the sign-in mode's handler: 1 name entry, 2 pick name, 3 team, 4 buzzer,
-    // 6 data entry; other modes take no keys.
-    void RouteSignInKey(CChip* chip, const CKeyCom& key, int mode, uint32_t tick);
+    // Hands a key to the sign-in mode's handler: name entry, pick name, team choice, buzzer and
+    // data entry take keys, the other modes none.
+    void RouteSignInKey(CChip* chip, const CKeyCom& key, SignInMode mode, uint32_t tick);
     // The key-repeat filter of the receivers that ask for one; answers false to drop the key.
     virtual bool PassesKeyRepeatFilter(CChip* chip, const CKeyCom& key) { return true; }
 

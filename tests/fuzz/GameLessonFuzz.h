@@ -60,7 +60,7 @@ constexpr int kChoices = kGames + 2;
 // The answer game, which the crossword page plays.
 constexpr GameType kAnswerGameType = GameType::Answer;
 constexpr GameType kJumpGameType = GameType::Jump;
-constexpr int kBuzzerSignInMode = 4;
+constexpr SignInMode kBuzzerSignInMode = SignInMode::Buzzer;
 constexpr int kHeaderBytes = 2;
 // The seeds' teacher: no action, at the fifth tick.
 constexpr char kSeedTeacher = 0x50;
@@ -275,7 +275,7 @@ public:
         Stop();
         // The register leaves the buzzer for its idle mode, as it does when the teacher closes it.
         if (m_choice == game_lesson_fuzz::kBuzzer)
-            m_session.SetReceiverSignInMode(nullptr, 0);
+            m_session.SetReceiverSignInMode(nullptr, SignInMode::Idle);
         m_receiver.BindGame(nullptr, nullptr, CRect(), nullptr);
         m_session.RemoveAllChips();
         m_session.RemoveAllResultSets();

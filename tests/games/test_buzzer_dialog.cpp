@@ -143,7 +143,7 @@ TEST_F(BuzzerWindow, ABuzzThroughTheColourReceiverOpensTheWindowOnlyAfterTheTick
     buzz.m_key = 100;
     buzz.m_handset = 7;
     receiver.QueueKey(buzz);
-    receiver.ProcessSignInInput(4);
+    receiver.ProcessSignInInput(SignInMode::Buzzer);
     receiver.ClearKeyQueue();
     // The tick is over and the window not open yet; the buzzer is taken.
     EXPECT_EQ(openWindow(), nullptr);
@@ -160,7 +160,7 @@ TEST_F(BuzzerWindow, ABuzzThroughTheColourReceiverOpensTheWindowOnlyAfterTheTick
         CKeyCom late = buzz;
         late.m_handset = 9;
         receiver.QueueKey(late);
-        receiver.ProcessSignInInput(4);
+        receiver.ProcessSignInInput(SignInMode::Buzzer);
         receiver.ClearKeyQueue();
         lateHolder = session.GetBuzzerHolder();
         dialog->reject();

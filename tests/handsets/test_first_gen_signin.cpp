@@ -68,19 +68,19 @@ protected:
     }
 
     // One key report from the receiver, read and handled as the register's timer does.
-    int Press(int handset, int key, int mode) {
+    int Press(int handset, int key, SignInMode mode) {
         sim.InjectKey(handset, key);
         driver.PollInput();
         const int changed = driver.ProcessSignInInput(mode);
         driver.ClearKeyQueue();
         return changed;
     }
-    void PressDigits(int handset, std::initializer_list<int> digits, int mode) {
+    void PressDigits(int handset, std::initializer_list<int> digits, SignInMode mode) {
         for (int d : digits)
             Press(handset, kDigitKey[d], mode);
     }
     // Multi-tap letters: each (key, presses) after a pause, the presses of one letter quick.
-    void Type(int handset, std::initializer_list<std::pair<int, int>> letters, int mode) {
+    void Type(int handset, std::initializer_list<std::pair<int, int>> letters, SignInMode mode) {
         for (const auto& [key, presses] : letters) {
             clock.ticks += 1500;
             for (int i = 0; i < presses; ++i)
@@ -88,7 +88,7 @@ protected:
         }
         clock.ticks += 1500;
     }
-    CChip* Join(int handset, int mode) {
+    CChip* Join(int handset, SignInMode mode) {
         Press(handset, 0, mode);
         return session.FindChip(handset);
     }
@@ -130,19 +130,19 @@ TEST_F(FirstGenSignInTest, PupilCardShowsTheThirdNameAndCodeItHas) {
         {"", "A1", Bytes({10}) + Record(32, 8, "A1")},
         {"", "", Bytes({9, 35, 3})},
     };
-    CChip* chip = Join(3, 0);
+    CChip* chip = Join(3, SignInMode::Idle);
     ASSERT_NE(chip, nullptr);
     for (const Case& c : cases) {
         chip->m_student->GetDisplayNameBuffer() = c.third;
         chip->m_student->SetCode(c.code);
         sim.ClearWritten();
-        driver.ShowSignInScreen(nullptr, 0);
+        driver.ShowSignInScreen(nullptr, SignInMode::Idle);
         EXPECT_EQ(LastScreen(3), c.screen) << c.third.toStdString() << "/" << c.code.toStdString();
     }
 }
 
 TEST_F(FirstGenSignInTest, DataValueScreensShowWhatTheAnswerHolds) {
-    CChip* chip = Join(3, 6);
+    CChip* chip = Join(3, SignInMode::DataEntry);
     ASSERT_NE(chip, nullptr);
     const int id = chip->m_student->m_id;
     CDataSet* date = AddQuestion("Born", CDataSet::Date);
@@ -150,25 +150,25 @@ TEST_F(FirstGenSignInTest, DataValueScreensShowWhatTheAnswerHolds) {
     // Completed to eight characters from the end of the pattern.
     date->SetAnswer(id, "123");
     chip->m_dataQuestion = 0;
-    driver.ShowSignInScreen(chip, 6);
+    driver.ShowSignInScreen(chip, SignInMode::DataEntry);
     EXPECT_TRUE(LastScreen(3).endsWith(Record(44, 0x4F, "123--/--")));
     date->SetAnswer(id, "12/0");
-    driver.ShowSignInScreen(chip, 6);
+    driver.ShowSignInScreen(chip, SignInMode::DataEntry);
     EXPECT_TRUE(LastScreen(3).endsWith(Record(44, 0x4F, "12/0-/--")));
     // A score that is no number counts as 0; an empty one shows the blank.
     chip->m_dataQuestion = 1;
     score->SetAnswer(id, "lots");
-    driver.ShowSignInScreen(chip, 6);
+    driver.ShowSignInScreen(chip, SignInMode::DataEntry);
     EXPECT_TRUE(LastScreen(3).endsWith(Record(3, 15, "= 0 / 10")));
     score->SetAnswer(id, "");
-    driver.ShowSignInScreen(chip, 6);
+    driver.ShowSignInScreen(chip, SignInMode::DataEntry);
     EXPECT_TRUE(LastScreen(3).endsWith(Record(3, 15, "= _ / 10")));
     // The second of two questions marks the earlier page.
     EXPECT_EQ(uint8_t(LastScreen(3)[0]), 11);
 }
 
 TEST_F(FirstGenSignInTest, WithoutAQuestionTheValueScreensSendNothing) {
-    CChip* chip = Join(3, 6);
+    CChip* chip = Join(3, SignInMode::DataEntry);
     ASSERT_NE(chip, nullptr);
     sim.ClearWritten();
     driver.ShowTextValue(chip);
@@ -178,47 +178,47 @@ TEST_F(FirstGenSignInTest, WithoutAQuestionTheValueScreensSendNothing) {
     driver.ShowListValue(chip);
     EXPECT_TRUE(Screens(3).empty());
     // The mode itself falls back to the pupil card.
-    driver.ShowSignInScreen(chip, 6);
+    driver.ShowSignInScreen(chip, SignInMode::DataEntry);
     EXPECT_EQ(LastScreen(3), Bytes({9, 35, 3}));
 }
 
 TEST_F(FirstGenSignInTest, TeamKeysWrapAndTheChipColourFollows) {
-    CChip* chip = Join(3, 3);
+    CChip* chip = Join(3, SignInMode::TeamChoice);
     ASSERT_NE(chip, nullptr);
     chip->SetColour(0);
-    Press(3, kLeft, 3);
+    Press(3, kLeft, SignInMode::TeamChoice);
     EXPECT_EQ(chip->m_colour, 7);
     EXPECT_TRUE(LastScreen(3).startsWith(Bytes({10}) + Record(44, 0x16, "\x0A\x23") +
                                          Bytes({1, 56, 0x12, 2, 3, 0x77})));
-    Press(3, kRight, 3);
+    Press(3, kRight, SignInMode::TeamChoice);
     EXPECT_EQ(chip->m_colour, 0);
     // Team 7 has its own glyph.
-    PressDigits(3, {7}, 3);
+    PressDigits(3, {7}, SignInMode::TeamChoice);
     EXPECT_EQ(chip->m_colour, 6);
     EXPECT_TRUE(LastScreen(3).contains(Bytes({1, 56, 0x12, 2, 3, 0x81})));
     // Beyond the session's teams a digit does nothing.
     session.SetTeamCount(4);
     sim.ClearWritten();
-    PressDigits(3, {5}, 3);
+    PressDigits(3, {5}, SignInMode::TeamChoice);
     EXPECT_EQ(chip->m_colour, 6);
     EXPECT_TRUE(Screens(3).empty());
 }
 
 TEST_F(FirstGenSignInTest, BuzzerGoesToTheFirstHandsetOnly) {
-    CChip* first = Join(3, 4);
+    CChip* first = Join(3, SignInMode::Buzzer);
     ASSERT_NE(first, nullptr);
-    ASSERT_NE(Join(4, 4), nullptr);
+    ASSERT_NE(Join(4, SignInMode::Buzzer), nullptr);
     std::vector<std::pair<int, int>> opened; // handset, holder while open
     CBuzzerDlg::Install([&](CChip* chip) { opened.push_back({chip->m_handset, session.GetBuzzerHolder()}); });
     services.sounds.clear();
 
-    Press(3, kDigitKey[1], 4);
+    Press(3, kDigitKey[1], SignInMode::Buzzer);
     EXPECT_EQ(services.sounds, QStringList{"20 0 0 22050"});
     EXPECT_EQ(session.GetBuzzerHolder(), 3);
     // Not inside the tick: the window opens once it is over.
     EXPECT_TRUE(opened.empty());
     // While handset 3 holds the buzzer another handset's key does nothing.
-    Press(4, kDigitKey[1], 4);
+    Press(4, kDigitKey[1], SignInMode::Buzzer);
     EXPECT_EQ(services.sounds.size(), 1);
     EXPECT_EQ(session.GetBuzzerHolder(), 3);
 
@@ -229,37 +229,37 @@ TEST_F(FirstGenSignInTest, BuzzerGoesToTheFirstHandsetOnly) {
 }
 
 TEST_F(FirstGenSignInTest, NameEntryShowsTheFieldItsLockAndTheMode) {
-    CChip* chip = Join(3, 1);
+    CChip* chip = Join(3, SignInMode::NameEntry);
     ASSERT_NE(chip, nullptr);
     chip->m_student->SetForename("Al");
     chip->m_student->SetCode("A1");
     // The forename with the cursor after it.
-    driver.ShowSignInScreen(chip, 1);
+    driver.ShowSignInScreen(chip, SignInMode::NameEntry);
     EXPECT_EQ(LastScreen(3),
               Bytes({8, 1, 18, 2, 6, 4, 'F', 'i', 'r', 's', 't', 13, 1, 1, 17, 3, 'A', 'l', 22}));
     // The code is locked by the class: its value without a cursor, and the lock.
-    Press(3, kDown, 1);
-    Press(3, kDown, 1);
+    Press(3, kDown, SignInMode::NameEntry);
+    Press(3, kDown, SignInMode::NameEntry);
     EXPECT_EQ(chip->m_nameField, 3);
     EXPECT_EQ(LastScreen(3), Bytes({8, 1, 18, 2,    5,  4, 'C', 'o', 'd', 'e', 1,  72,
                                     0, 2, 3,  0xC7, 11, 1, 1,   17,  2,   'A', '1'}));
     sim.ClearWritten();
-    PressDigits(3, {4}, 1);
+    PressDigits(3, {4}, SignInMode::NameEntry);
     EXPECT_EQ(chip->m_student->GetCode(), "A1");
     // Unlocked, the mode key steps the typing mode and shows it.
     pupils.m_codeLock = 0;
     chip->m_textMode = 3;
-    Press(3, 1, 1);
+    Press(3, 1, SignInMode::NameEntry);
     EXPECT_EQ(chip->m_textMode, 1);
     EXPECT_EQ(LastScreen(3), Bytes({8, 1, 20, 0, 3, 3, 0xBF, 0xC3, 11, 1, 1, 17, 1, 22}));
     // The symbol-grid key sends nothing here.
     sim.ClearWritten();
-    Press(3, 139, 1);
+    Press(3, 139, SignInMode::NameEntry);
     EXPECT_TRUE(Screens(3).empty());
 }
 
 TEST_F(FirstGenSignInTest, ReviewScreensDrawTheScoreBarsAndTheQuestionNumber) {
-    CChip* chip = Join(3, 0);
+    CChip* chip = Join(3, SignInMode::Idle);
     ASSERT_NE(chip, nullptr);
     // Bars of 75 pixels shared by the counts; no answers at all draw empty bars.
     struct Case {
@@ -327,13 +327,13 @@ protected:
 };
 
 TEST_F(FirstGenPickTest, KeyRCyclesThroughTheMatchesAndWraps) {
-    CChip* chip = Join(5, 2);
+    CChip* chip = Join(5, SignInMode::PickName);
     ASSERT_NE(chip, nullptr);
-    PressDigits(5, {7, 6}, 2);
+    PressDigits(5, {7, 6}, SignInMode::PickName);
     EXPECT_EQ(chip->m_pickIndex, 0);
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i) {
-        Press(5, kR, 2);
+        Press(5, kR, SignInMode::PickName);
         seen.push_back(chip->m_pickIndex);
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 3, 0, 1}));
@@ -345,34 +345,34 @@ TEST_F(FirstGenPickTest, KeyRCyclesThroughTheMatchesAndWraps) {
 }
 
 TEST_F(FirstGenPickTest, ADigitMatchingNobodyIsUndone) {
-    CChip* chip = Join(5, 2);
+    CChip* chip = Join(5, SignInMode::PickName);
     ASSERT_NE(chip, nullptr);
-    PressDigits(5, {7, 6}, 2);
-    PressDigits(5, {2}, 2); // 762 is Smart
+    PressDigits(5, {7, 6}, SignInMode::PickName);
+    PressDigits(5, {2}, SignInMode::PickName); // 762 is Smart
     EXPECT_EQ(chip->m_searchDigits, "762");
     EXPECT_EQ(chip->m_pickIndex, 1);
-    PressDigits(5, {1}, 2);
+    PressDigits(5, {1}, SignInMode::PickName);
     EXPECT_EQ(chip->m_searchDigits, "762");
     EXPECT_EQ(chip->m_pickIndex, 1);
-    Press(5, kDelete, 2);
+    Press(5, kDelete, SignInMode::PickName);
     EXPECT_EQ(chip->m_searchDigits, "");
 }
 
 TEST_F(FirstGenPickTest, PickingAPupilBoundElsewhereShowsTheErrorAndMovesNobody) {
-    CChip* a = Join(5, 2);
-    CChip* b = Join(6, 2);
+    CChip* a = Join(5, SignInMode::PickName);
+    CChip* b = Join(6, SignInMode::PickName);
     ASSERT_TRUE(a && b);
     CStudent* aOwn = a->m_student;
     CStudent* bOwn = b->m_student;
     // Both look at Smith; a takes it first.
-    PressDigits(5, {7}, 2);
-    PressDigits(6, {7}, 2);
-    Press(5, kX, 2);
+    PressDigits(5, {7}, SignInMode::PickName);
+    PressDigits(6, {7}, SignInMode::PickName);
+    Press(5, kX, SignInMode::PickName);
     EXPECT_EQ(a->m_student, pupils.GetStudent(0));
     EXPECT_EQ(pupils.GetStudent(0)->m_chip, a);
     EXPECT_EQ(aOwn->m_chip, nullptr);
 
-    Press(6, kX, 2);
+    Press(6, kX, SignInMode::PickName);
     EXPECT_EQ(LastScreen(6), Record(10, 10, "\x03\xAD"));
     EXPECT_EQ(b->m_student, bOwn);
     EXPECT_EQ(pupils.GetStudent(0)->m_chip, a);
@@ -380,7 +380,7 @@ TEST_F(FirstGenPickTest, PickingAPupilBoundElsewhereShowsTheErrorAndMovesNobody)
 }
 
 TEST_F(FirstGenSignInTest, DataKeysFollowTheDateAndScoreRules) {
-    CChip* chip = Join(3, 6);
+    CChip* chip = Join(3, SignInMode::DataEntry);
     ASSERT_NE(chip, nullptr);
     const int id = chip->m_student->m_id;
     struct Case {
@@ -405,14 +405,14 @@ TEST_F(FirstGenSignInTest, DataKeysFollowTheDateAndScoreRules) {
         CDataSet* set = AddQuestion("Q", c.kind, c.maximum);
         chip->m_dataQuestion = 0;
         for (int d : c.digits)
-            PressDigits(3, {d}, 6);
+            PressDigits(3, {d}, SignInMode::DataEntry);
         EXPECT_EQ(set->GetAnswer(id), c.answer)
             << c.kind << " " << c.maximum << " " << c.answer.toStdString();
     }
 }
 
 TEST_F(FirstGenSignInTest, ALockedQuestionIsNotChanged) {
-    CChip* chip = Join(3, 6);
+    CChip* chip = Join(3, SignInMode::DataEntry);
     ASSERT_NE(chip, nullptr);
     const int id = chip->m_student->m_id;
     CDataSet* set = AddQuestion("Pet", CDataSet::Score, 9);
@@ -420,7 +420,7 @@ TEST_F(FirstGenSignInTest, ALockedQuestionIsNotChanged) {
     set->ToggleLock();
     chip->m_changed = 0;
     sim.ClearWritten();
-    EXPECT_EQ(Press(3, kDigitKey[7], 6), 0);
+    EXPECT_EQ(Press(3, kDigitKey[7], SignInMode::DataEntry), 0);
     EXPECT_EQ(set->GetAnswer(id), "4");
     // The screen comes again, with the lock.
     const QByteArray screen = LastScreen(3);
@@ -450,58 +450,58 @@ TEST_F(FirstGenPickTest, RegisterSessionFillsTheClassListAndDataSets) {
     ASSERT_EQ(colour->GetOptionCount(), 3);
 
     // Mode 1: two unknown handsets join and get vacant slots; one types a forename and surname.
-    driver.ShowSignInScreen(nullptr, 1);
-    CChip* seven = Join(7, 1);
-    CChip* eight = Join(8, 1);
+    driver.ShowSignInScreen(nullptr, SignInMode::NameEntry);
+    CChip* seven = Join(7, SignInMode::NameEntry);
+    CChip* eight = Join(8, SignInMode::NameEntry);
     ASSERT_TRUE(seven && eight);
     CStudent* typed = seven->m_student;
     EXPECT_EQ(pupils.IndexOf(typed), 4);
     EXPECT_EQ(pupils.IndexOf(eight->m_student), 5);
-    Type(7, {{4, 1}, {13, 3}}, 1); // D, i
-    Press(7, kDown, 1);
-    Type(7, {{3, 2}, {13, 1}}, 1); // N, g
+    Type(7, {{4, 1}, {13, 3}}, SignInMode::NameEntry); // D, i
+    Press(7, kDown, SignInMode::NameEntry);
+    Type(7, {{3, 2}, {13, 1}}, SignInMode::NameEntry); // N, g
     EXPECT_EQ(typed->GetForename(), "Di");
     EXPECT_EQ(typed->GetSurname(), "Ng");
-    driver.ProcessSignInInput(1);
+    driver.ProcessSignInInput(SignInMode::NameEntry);
     // The pending letter was accepted after the pause: the screen shows the plain cursor.
     EXPECT_EQ(seven->m_wordStart, seven->m_cursor);
     EXPECT_TRUE(LastScreen(7).contains("Ng\x16"));
 
     // Mode 2: the register refreshes the keypad keys; both handsets pick their names.
     pupils.UpdateAllKeypadKeys();
-    driver.ShowSignInScreen(nullptr, 2);
-    PressDigits(8, {7, 6}, 2);
-    Press(8, kR, 2);
-    Press(8, kX, 2);
-    PressDigits(7, {5}, 2);
-    Press(7, kX, 2);
+    driver.ShowSignInScreen(nullptr, SignInMode::PickName);
+    PressDigits(8, {7, 6}, SignInMode::PickName);
+    Press(8, kR, SignInMode::PickName);
+    Press(8, kX, SignInMode::PickName);
+    PressDigits(7, {5}, SignInMode::PickName);
+    Press(7, kX, SignInMode::PickName);
 
     // Mode 3: teams.
-    driver.ShowSignInScreen(nullptr, 3);
-    PressDigits(7, {3}, 3);
-    PressDigits(8, {5}, 3);
+    driver.ShowSignInScreen(nullptr, SignInMode::TeamChoice);
+    PressDigits(7, {3}, SignInMode::TeamChoice);
+    PressDigits(8, {5}, SignInMode::TeamChoice);
 
     // Mode 6: handset 7 answers every question, moving down after each.
-    driver.ShowSignInScreen(nullptr, 6);
+    driver.ShowSignInScreen(nullptr, SignInMode::DataEntry);
     EXPECT_EQ(seven->m_dataQuestion, 0);
-    Type(7, {{9, 3}, {9, 1}, {7, 1}}, 6); // C, a, t
-    Press(7, kDown, 6);
-    PressDigits(7, {1, 2}, 6);
-    Press(7, kDown, 6);
-    PressDigits(7, {1, 5}, 6);
-    Press(7, kDown, 6);
-    PressDigits(7, {1, 2, 0, 3, 0, 9}, 6);
-    Press(7, kDown, 6);
-    PressDigits(7, {9}, 6); // Y
-    Press(7, kDown, 6);
-    PressDigits(7, {3}, 6); // F
-    Press(7, kDown, 6);
-    Press(7, kR, 6);
-    Press(7, kR, 6);
-    Press(7, kDown, 6); // stays on the last question
+    Type(7, {{9, 3}, {9, 1}, {7, 1}}, SignInMode::DataEntry); // C, a, t
+    Press(7, kDown, SignInMode::DataEntry);
+    PressDigits(7, {1, 2}, SignInMode::DataEntry);
+    Press(7, kDown, SignInMode::DataEntry);
+    PressDigits(7, {1, 5}, SignInMode::DataEntry);
+    Press(7, kDown, SignInMode::DataEntry);
+    PressDigits(7, {1, 2, 0, 3, 0, 9}, SignInMode::DataEntry);
+    Press(7, kDown, SignInMode::DataEntry);
+    PressDigits(7, {9}, SignInMode::DataEntry); // Y
+    Press(7, kDown, SignInMode::DataEntry);
+    PressDigits(7, {3}, SignInMode::DataEntry); // F
+    Press(7, kDown, SignInMode::DataEntry);
+    Press(7, kR, SignInMode::DataEntry);
+    Press(7, kR, SignInMode::DataEntry);
+    Press(7, kDown, SignInMode::DataEntry); // stays on the last question
     EXPECT_EQ(seven->m_dataQuestion, 6);
     // Up goes back without touching the answers.
-    Press(7, kUp, 6);
+    Press(7, kUp, SignInMode::DataEntry);
     EXPECT_EQ(seven->m_dataQuestion, 5);
 
     // The class list.

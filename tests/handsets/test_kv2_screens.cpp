@@ -526,7 +526,7 @@ TEST_F(ScreenTest, BuzzerKeyOpensTheWindowAfterTheTickAndSignalsEveryHandset) {
         late.m_key = 100;
         late.m_handset = 9;
         receiver.QueueKey(late);
-        receiver.ProcessSignInInput(4);
+        receiver.ProcessSignInInput(SignInMode::Buzzer);
         receiver.ClearKeyQueue();
         events << QStringLiteral("sent %1").arg(sent.size());
     });
@@ -542,7 +542,7 @@ TEST_F(ScreenTest, BuzzerKeyOpensTheWindowAfterTheTickAndSignalsEveryHandset) {
     receiver.QueueKey(wrongKey);
     receiver.QueueKey(stranger);
     receiver.QueueKey(buzzer);
-    receiver.ProcessSignInInput(4);
+    receiver.ProcessSignInInput(SignInMode::Buzzer);
     receiver.ClearKeyQueue();
 
     // Within the tick: the holder is set and every handset told at once; the window is not open.
@@ -572,7 +572,7 @@ TEST_F(ScreenTest, BuzzerHandsetThatLeftBeforeTheWindowOpensFreesTheBuzzer) {
     buzzer.m_key = 100;
     buzzer.m_handset = 7;
     receiver.QueueKey(buzzer);
-    receiver.ProcessSignInInput(4);
+    receiver.ProcessSignInInput(SignInMode::Buzzer);
     receiver.ClearKeyQueue();
     session.RemoveAllChips();
     QCoreApplication::processEvents();

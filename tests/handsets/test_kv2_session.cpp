@@ -311,9 +311,9 @@ TEST_F(SessionTest, RegisterModesBroadcastTheirScreenAndJoinersGetTheirOwn) {
     RegisterDoc registerDoc;
 
     // Handset status: a new session, then the battery outline in packet 0.
-    Stepping([&] { driver.ShowSignInScreen(nullptr, 5); });
+    Stepping([&] { driver.ShowSignInScreen(nullptr, SignInMode::HandsetStatus); });
     EXPECT_EQ(Logged("SESSION-NEW 257"), 1);
-    EXPECT_EQ(driver.GetRegisterMode(), 5);
+    EXPECT_EQ(driver.GetRegisterMode(), SignInMode::HandsetStatus);
     Drain();
     bool battery = false;
     for (const QByteArray& report : sim.Written())
@@ -333,10 +333,10 @@ TEST_F(SessionTest, RegisterModesBroadcastTheirScreenAndJoinersGetTheirOwn) {
     EXPECT_EQ(Logged("SESSION-NEW 258"), 1);
 
     // Buzzer mode: each handset its number.
-    Stepping([&] { driver.ShowSignInScreen(nullptr, 4); });
+    Stepping([&] { driver.ShowSignInScreen(nullptr, SignInMode::Buzzer); });
     Drain();
     before = sim.Written().size();
-    driver.ShowSignInScreen(chip, 0);
+    driver.ShowSignInScreen(chip, SignInMode::Idle);
     Drain();
     ASSERT_TRUE(sim.WaitForWrites(before + 1));
     const QByteArray number = WrittenAfter(before).front();
@@ -351,7 +351,7 @@ TEST_F(SessionTest, ANewReceiverShowsTheIdleRegisterToAJoiningHandset) {
     // leaves no trace.
     ConnectAndPlay();
     session.SetCurrentGame(nullptr, kIdleGameType);
-    EXPECT_EQ(driver.GetRegisterMode(), 0);
+    EXPECT_EQ(driver.GetRegisterMode(), SignInMode::Idle);
     CChip* chip = session.ConnectHandset(12, -1, false, 0);
     chip->m_firmwareVersion = 0x020501;
     RegisterDoc registerDoc;
@@ -361,7 +361,7 @@ TEST_F(SessionTest, ANewReceiverShowsTheIdleRegisterToAJoiningHandset) {
     ASSERT_TRUE(sim.WaitForWrites(before + 1));
     EXPECT_FALSE(WrittenAfter(before).front().contains("2.5.1"));
     // A register that showed the firmware versions keeps its mode.
-    Stepping([&] { driver.ShowSignInScreen(nullptr, 5); });
+    Stepping([&] { driver.ShowSignInScreen(nullptr, SignInMode::HandsetStatus); });
 }
 
 TEST_F(SessionTest, SignInInputAnswersWhetherAHandsetThatSentSomethingChangedItsPupil) {
@@ -371,13 +371,13 @@ TEST_F(SessionTest, SignInInputAnswersWhetherAHandsetThatSentSomethingChangedIts
     session.ConnectHandset(8, -1, false, 0);
     const struct {
         int handset;
-        int mode;
+        SignInMode mode;
         int changed;
     } cases[] = {
-        {8, 1, 0},  // its pupil is unchanged
-        {6, 1, 1},  // changed
-        {6, 5, 1},  // whatever the mode
-        {77, 1, 0}, // no chip: ignored
+        {8, SignInMode::NameEntry, 0},     // its pupil is unchanged
+        {6, SignInMode::NameEntry, 1},     // changed
+        {6, SignInMode::HandsetStatus, 1}, // whatever the mode
+        {77, SignInMode::NameEntry, 0},    // no chip: ignored
     };
     for (const auto& c : cases) {
         sim.InjectKeys({{c.handset, 2}});
@@ -414,7 +414,7 @@ TEST_F(SessionTest, TheStartUpsChannelAnswerOutlivesTheFirstSessionAndReachesThe
         ASSERT_TRUE(driver.IsChannelQueryRunning()) << c.when;
 
         // The class register's sign-in screens start a new handset session before any tick.
-        Stepping([&] { session.SetReceiverSignInMode(nullptr, 1); });
+        Stepping([&] { session.SetReceiverSignInMode(nullptr, SignInMode::NameEntry); });
         EXPECT_TRUE(services.Logged("SESSION-NEW " + QString::number(driver.GetSessionNumber()))) << c.when;
         EXPECT_FALSE(driver.IsChannelQueryRunning()) << c.when;
         EXPECT_TRUE(services.Logged("CHANNEL CONFIRM 11")) << c.when;

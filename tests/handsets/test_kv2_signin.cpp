@@ -60,13 +60,13 @@ protected:
     }
     void TearDown() override {
         // The register's mode is the process's: the next test starts idle.
-        ShowAll(0);
+        ShowAll(SignInMode::Idle);
         driver.SetCommitObserver(nullptr);
         SetCurrentClass(nullptr);
     }
 
     // The register sets a mode: a new session, then that mode's screens for every handset.
-    void ShowAll(int mode) {
+    void ShowAll(SignInMode mode) {
         sent.clear();
         stepClock->step = 5;
         driver.ShowSignInScreen(nullptr, mode);
@@ -107,7 +107,7 @@ protected:
         ++pending;
     }
     // The register's tick in a mode: the driver reads what came, and the mode's slots take it.
-    int Tick(int mode) {
+    int Tick(SignInMode mode) {
         sent.clear();
         const size_t expected = pending;
         pending = 0;
@@ -152,11 +152,11 @@ protected:
 TEST_F(SignInTest, NameEntryWithEveryFieldOffSendsOnlyTheSignalOnFrame) {
     pupils.m_forenameLock = pupils.m_surnameLock = pupils.m_codeLock = 1;
     CChip* chip = Join(5);
-    ShowAll(1);
+    ShowAll(SignInMode::NameEntry);
     EXPECT_EQ(BroadcastCount(), 0);
 
     sent.clear();
-    driver.ShowSignInScreen(chip, 0);
+    driver.ShowSignInScreen(chip, SignInMode::Idle);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], (Bytes{0xC0, sent[0][1], 5, 0x40, 0x19, 0, 80, 64, 0, 0x0A, 0x0D})) << Hex(sent[0]);
 }
@@ -181,7 +181,7 @@ TEST_F(SignInTest, NameFieldsSitWhereTheirCountPutsThem) {
         pupils.m_forenameLock = c.forenameLock;
         pupils.m_surnameLock = c.surnameLock;
         pupils.m_codeLock = c.codeLock;
-        ShowAll(1);
+        ShowAll(SignInMode::NameEntry);
         const std::string which =
             std::to_string(c.forenameLock) + std::to_string(c.surnameLock) + std::to_string(c.codeLock);
         EXPECT_TRUE(Contains(Packet(22), {0x23, c.firstEdit, 255})) << which;
@@ -203,7 +203,7 @@ TEST_F(SignInTest, NameFieldsSitWhereTheirCountPutsThem) {
 
     // All three: the labels side by side, the three edit fields in packet 19.
     pupils.m_forenameLock = pupils.m_surnameLock = pupils.m_codeLock = 0;
-    ShowAll(1);
+    ShowAll(SignInMode::NameEntry);
     EXPECT_TRUE(Contains(Packet(18), Bytes{0x10, 15 + 0x40, 4, 29, 9, 0x11} + Text("forename")));
     EXPECT_TRUE(Contains(Packet(18), Bytes{0x10, 18 + 0x40, 82, 29, 8, 0x11} + Text("surname")));
     EXPECT_TRUE(Contains(Packet(18), Bytes{0x10, 19 + 0x40, 8, 68, 5, 0x11} + Text("code")));
@@ -219,11 +219,11 @@ TEST_F(SignInTest, IdentityNumbersFrom100AreDrawnSmaller) {
     const struct {
         int handset, font, y;
     } cases[] = {{7, 0x80, 54}, {99, 0x80, 54}, {100, 0x40, 56}, {250, 0x40, 56}};
-    ShowAll(0);
+    ShowAll(SignInMode::Idle);
     for (const auto& c : cases) {
         CChip* chip = Join(c.handset);
         sent.clear();
-        driver.ShowSignInScreen(chip, 0);
+        driver.ShowSignInScreen(chip, SignInMode::Idle);
         ASSERT_EQ(sent.size(), 1u);
         const int x = 80 - driver.MeasureText(QString::number(c.handset), c.font) / 2;
         EXPECT_TRUE(Contains(sent[0], {0x10, 17 + c.font, x, c.y})) << c.handset << ": " << Hex(sent[0]);
@@ -235,7 +235,7 @@ TEST_F(SignInTest, TypedNamesReachTheFieldTheyWereTypedIn) {
     CChip* chip = Join(9);
     CStudent* pupil = chip->m_student;
     ASSERT_NE(pupil, nullptr);
-    ShowAll(1);
+    ShowAll(SignInMode::NameEntry);
     const struct {
         int field;
         const char* text;
@@ -251,7 +251,7 @@ TEST_F(SignInTest, TypedNamesReachTheFieldTheyWereTypedIn) {
     for (const auto& c : cases) {
         chip->m_changed = 0;
         TypeText(9, c.field, c.text);
-        EXPECT_EQ(Tick(1), c.changed) << c.field;
+        EXPECT_EQ(Tick(SignInMode::NameEntry), c.changed) << c.field;
         EXPECT_EQ(pupil->GetForename(), QString::fromLatin1(c.forename)) << c.field;
         EXPECT_EQ(pupil->GetSurname(), QString::fromLatin1(c.surname)) << c.field;
         EXPECT_EQ(pupil->GetCode(), QString::fromLatin1(c.code)) << c.field;
@@ -259,16 +259,16 @@ TEST_F(SignInTest, TypedNamesReachTheFieldTheyWereTypedIn) {
     // A field the register switched off is not overwritten.
     pupils.m_codeLock = 1;
     TypeText(9, 13, "XX");
-    Tick(1);
+    Tick(SignInMode::NameEntry);
     EXPECT_EQ(pupil->GetCode(), QStringLiteral("M7"));
 
     // A key only brings the name fields back after a game screen.
     Press(9, 2);
-    Tick(1);
+    Tick(SignInMode::NameEntry);
     EXPECT_TRUE(sent.empty());
     chip->m_screenShown = 1;
     Press(9, 2);
-    Tick(1);
+    Tick(SignInMode::NameEntry);
     const std::vector<Bytes> frames = ToHandset(9);
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0][3], 0x61);
@@ -290,7 +290,7 @@ TEST_F(SignInTest, PickedNameCannotBePickedAgainAndPicksExchangeHandsets) {
     CStudent* secondOwn = second->m_student;
     ASSERT_EQ(pupils.IndexOf(firstOwn), 3);
     ASSERT_EQ(pupils.IndexOf(secondOwn), 4);
-    ShowAll(2);
+    ShowAll(SignInMode::PickName);
     ASSERT_EQ(driver.GetPickCount(), 3);
     EXPECT_EQ(Packet(23), (Bytes{0xC2, 23, 0, 0x81, ' '} + Text("Bob Ray")));
     EXPECT_TRUE(Contains(
@@ -299,13 +299,13 @@ TEST_F(SignInTest, PickedNameCannotBePickedAgainAndPicksExchangeHandsets) {
 
     // A typed text is no list choice: it picks nobody (its value 0 would name the first entry).
     TypeText(12, 18, "Ann");
-    Tick(2);
+    Tick(SignInMode::PickName);
     EXPECT_EQ(driver.GetPickHolder(0), 0);
     EXPECT_EQ(second->m_student, secondOwn);
 
     CStudent* bob = pupils.GetStudent(1);
     Choose(11, 18, 1);
-    Tick(2);
+    Tick(SignInMode::PickName);
     EXPECT_EQ(first->m_student, bob);
     EXPECT_EQ(bob->m_chip, first);
     EXPECT_EQ(firstOwn->m_chip, nullptr);
@@ -319,7 +319,7 @@ TEST_F(SignInTest, PickedNameCannotBePickedAgainAndPicksExchangeHandsets) {
                                 Text("ALREADY PICKED") + Bytes{0x24, 13, 25, 0, 0x0D};
     for (int handset : {12, 11}) {
         Choose(handset, 18, 1);
-        Tick(2);
+        Tick(SignInMode::PickName);
         ASSERT_EQ(sent.size(), 1u) << handset;
         EXPECT_EQ(Bytes(sent[0].begin() + 3, sent[0].end()), alreadyPicked) << Hex(sent[0]);
         EXPECT_EQ(first->m_student, bob);
@@ -330,19 +330,19 @@ TEST_F(SignInTest, PickedNameCannotBePickedAgainAndPicksExchangeHandsets) {
     // Indexes beyond the list, and 255, are ignored.
     for (int entry : {3, 200, 255}) {
         Choose(12, 18, entry);
-        Tick(2);
+        Tick(SignInMode::PickName);
         EXPECT_TRUE(sent.empty()) << entry;
     }
 
     // "Try again" frees the entry; a pick of a name another handset holds swaps the two pupils.
     Press(11, 32);
-    Tick(2);
+    Tick(SignInMode::PickName);
     EXPECT_EQ(driver.GetPickHolder(1), 0);
     EXPECT_EQ(driver.GetHandsetPick(11), -1);
     ASSERT_EQ(ToHandset(11).size(), 1u);
     EXPECT_EQ(ToHandset(11)[0][3], 0x60);
     Choose(12, 18, 1);
-    Tick(2);
+    Tick(SignInMode::PickName);
     EXPECT_EQ(second->m_student, bob);
     EXPECT_EQ(first->m_student, secondOwn);
     EXPECT_EQ(secondOwn->m_chip, first);
@@ -350,7 +350,7 @@ TEST_F(SignInTest, PickedNameCannotBePickedAgainAndPicksExchangeHandsets) {
 
     // A handset holds one pick: picking another name gives the first one up.
     Choose(12, 18, 2);
-    Tick(2);
+    Tick(SignInMode::PickName);
     EXPECT_EQ(driver.GetPickHolder(1), 0);
     EXPECT_EQ(driver.GetPickHolder(2), 12);
     EXPECT_EQ(driver.GetHandsetPick(12), 2);
@@ -360,7 +360,7 @@ TEST_F(SignInTest, PickedNameCannotBePickedAgainAndPicksExchangeHandsets) {
 TEST_F(SignInTest, AClassOf500PupilsOffers255AndSaysSoOnce) {
     for (int i = 0; i < CClass::kPupilSlots; ++i)
         Name(i, "Pupil", QByteArray::number(i).constData());
-    ShowAll(2);
+    ShowAll(SignInMode::PickName);
     EXPECT_EQ(driver.GetPickCount(), CInterface_KV2_HID::kPickListSize);
     EXPECT_FALSE(Packet(22 + 254).empty());
     EXPECT_TRUE(Packet(22 + 255).empty());
@@ -374,7 +374,7 @@ TEST_F(SignInTest, AClassOf500PupilsOffers255AndSaysSoOnce) {
 
 TEST_F(SignInTest, PickListPicturesHaveTheirSizes) {
     Name(0, "Ann");
-    ShowAll(2);
+    ShowAll(SignInMode::PickName);
     // Up arrow: 9 x 7 at depth 3, 37 bytes; down arrow likewise.
     const Bytes up = Packet(17);
     EXPECT_EQ(Bytes(up.begin() + 3, up.begin() + 19),
@@ -393,7 +393,7 @@ TEST_F(SignInTest, PickListPicturesHaveTheirSizes) {
 
 TEST_F(SignInTest, TeamKeysChooseATeamAndWrap) {
     CChip* chip = Join(30);
-    ShowAll(3);
+    ShowAll(SignInMode::TeamChoice);
     const struct {
         int colour, key;
         int team; // -1: nothing
@@ -412,7 +412,7 @@ TEST_F(SignInTest, TeamKeysChooseATeamAndWrap) {
         chip->m_colour = c.colour;
         chip->m_changed = 0;
         Press(30, c.key);
-        Tick(3);
+        Tick(SignInMode::TeamChoice);
         if (c.team < 0) {
             EXPECT_TRUE(sent.empty()) << c.key;
             EXPECT_EQ(chip->m_colour, c.colour) << c.key;
@@ -428,7 +428,7 @@ TEST_F(SignInTest, TeamKeysChooseATeamAndWrap) {
 
 TEST_F(SignInTest, TeamScreensDrawThePointerAndEightBalls) {
     CChip* chip = Join(4, 6);
-    ShowAll(3);
+    ShowAll(SignInMode::TeamChoice);
     const Bytes bitmap = Packet(17);
     EXPECT_EQ(Bytes(bitmap.begin() + 3, bitmap.begin() + 13),
               (Bytes{0x01, 0x12, 6, 2, 12, 70, 9, 10, 30, 0}));
@@ -445,7 +445,7 @@ TEST_F(SignInTest, TeamScreensDrawThePointerAndEightBalls) {
               (Bytes{0xC2, 32, 0, 0x0C, 0x20, 6, 116, 70, 4, 0x54, 16, 15, 0x03, 2, 0x0E, 16, 0x0E, 17}));
 
     sent.clear();
-    driver.ShowSignInScreen(chip, 0);
+    driver.ShowSignInScreen(chip, SignInMode::Idle);
     ASSERT_EQ(sent.size(), 1u);
     const int x = 80 - driver.MeasureText(QStringLiteral("4"), 0) / 2;
     EXPECT_EQ(sent[0], (Bytes{0xC0, sent[0][1], 4, 0x60, 0xA0, 11, 0xB7, 12 + 64, 0xAC, 14 + 128, 0x81, 17, 9,
@@ -463,7 +463,7 @@ TEST_F(SignInTest, ScoresMustBeWrittenExactlyAndWithinTheMaximum) {
     CDataSet* score = Question("Test score", CDataSet::Score, 10);
     CChip* chip = Join(21);
     const int id = chip->m_student->m_id;
-    ShowAll(6);
+    ShowAll(SignInMode::DataEntry);
     const struct {
         const char* text;
         const char* stored; // null: refused
@@ -473,7 +473,7 @@ TEST_F(SignInTest, ScoresMustBeWrittenExactlyAndWithinTheMaximum) {
         score->SetAnswer(id, QString());
         chip->m_dataQuestion = 0;
         TypeText(21, 10, c.text);
-        Tick(6);
+        Tick(SignInMode::DataEntry);
         const std::vector<Bytes> frames = ToHandset(21);
         ASSERT_FALSE(frames.empty()) << c.text;
         if (!c.stored) {
@@ -493,14 +493,14 @@ TEST_F(SignInTest, DateIsBuiltFromDayMonthAndYearAndAMonthFirstIsIgnored) {
     CDataSet* date = Question("Birthday", CDataSet::Date);
     CChip* chip = Join(22);
     const int id = chip->m_student->m_id;
-    ShowAll(6);
+    ShowAll(SignInMode::DataEntry);
 
     TypeText(22, 26, "05");
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     EXPECT_TRUE(sent.empty());
     EXPECT_EQ(driver.GetDateBuffer(22), QString());
     TypeText(22, 28, "24");
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     EXPECT_TRUE(sent.empty());
 
     const struct {
@@ -519,7 +519,7 @@ TEST_F(SignInTest, DateIsBuiltFromDayMonthAndYearAndAMonthFirstIsIgnored) {
     };
     for (const auto& s : steps) {
         TypeText(22, s.field, s.text);
-        Tick(6);
+        Tick(SignInMode::DataEntry);
         EXPECT_EQ(driver.GetDateBuffer(22), QString::fromLatin1(s.buffer)) << s.field << " " << s.text;
         const std::vector<Bytes> frames = ToHandset(22);
         EXPECT_EQ(!frames.empty() && frames[0][3] == 0x60, s.resent) << s.field << " " << s.text;
@@ -529,7 +529,7 @@ TEST_F(SignInTest, DateIsBuiltFromDayMonthAndYearAndAMonthFirstIsIgnored) {
 
     // Reviewing: any key goes back to the question, whose fields show the date.
     Press(22, 2);
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     ASSERT_EQ(ToHandset(22).size(), 1u);
     EXPECT_TRUE(Contains(ToHandset(22)[0], Bytes{0x30, 28 + 0x80} + String("24") + Bytes{0x30, 26 + 0x80} +
                                                String("05") + Bytes{0x30, 19 + 0x80} + String("03")));
@@ -542,7 +542,7 @@ TEST_F(SignInTest, QuestionTitlesWrapToTwoLines) {
     ASSERT_EQ(driver.WrapText(three, lines, 150, 0x40, 3), 3);
     session.AddDataQuestion(std::make_unique<CDataSet>(three, false, CDataSet::Text, 0, QString()));
     Question("Age", CDataSet::Number);
-    ShowAll(6);
+    ShowAll(SignInMode::DataEntry);
     const std::vector<int>& first = driver.GetQuestionFirstPackets();
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[0], 19);
@@ -571,10 +571,10 @@ TEST_F(SignInTest, LockedQuestionRefusesColourHandsetAnswers) {
     const int id = chip->m_student->m_id;
     for (CDataSet* question : {text, yesNo, list})
         question->m_lock = 1;
-    ShowAll(6);
+    ShowAll(SignInMode::DataEntry);
 
     TypeText(23, 10, "red");
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     EXPECT_EQ(text->GetAnswer(id), QString());
     EXPECT_EQ(chip->m_dataQuestion, 0);
     ASSERT_EQ(ToHandset(23).size(), 1u);
@@ -582,7 +582,7 @@ TEST_F(SignInTest, LockedQuestionRefusesColourHandsetAnswers) {
 
     chip->m_dataQuestion = 1;
     Press(23, 0x80);
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     EXPECT_EQ(yesNo->GetAnswer(id), QString());
     EXPECT_EQ(chip->m_dataQuestion, 1);
 
@@ -590,7 +590,7 @@ TEST_F(SignInTest, LockedQuestionRefusesColourHandsetAnswers) {
     Choose(23, 18, 1);
     Press(23, 28); // C: no option
     Press(23, 10); // S: school
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     EXPECT_EQ(list->GetAnswer(id), QString());
     EXPECT_EQ(chip->m_dataQuestion, 2);
     EXPECT_EQ(chip->m_changed, 0);
@@ -599,7 +599,7 @@ TEST_F(SignInTest, LockedQuestionRefusesColourHandsetAnswers) {
     text->m_lock = 0;
     chip->m_dataQuestion = 0;
     TypeText(23, 10, "red");
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     EXPECT_EQ(text->GetAnswer(id), QStringLiteral("red"));
     EXPECT_EQ(chip->m_dataQuestion, 1);
 }
@@ -608,7 +608,7 @@ TEST_F(SignInTest, ValueFromSetKeyChoosesByInitial) {
     CDataSet* list = Question("Fruit", CDataSet::FromList, 0, {"apple", "Banana", "cherry", "blueberry"});
     CChip* chip = Join(24);
     const int id = chip->m_student->m_id;
-    ShowAll(6);
+    ShowAll(SignInMode::DataEntry);
     const struct {
         int key;
         const char* answer;
@@ -623,7 +623,7 @@ TEST_F(SignInTest, ValueFromSetKeyChoosesByInitial) {
     for (const auto& c : cases) {
         chip->m_changed = 0;
         Press(24, c.key);
-        Tick(6);
+        Tick(SignInMode::DataEntry);
         EXPECT_EQ(list->GetAnswer(id), QString::fromLatin1(c.answer)) << c.key;
         EXPECT_EQ(chip->m_dataQuestion, 0) << c.key;
         if (c.option < 0) {
@@ -643,7 +643,7 @@ TEST_F(SignInTest, QuestionOfUnknownKindIsSkippedAndTheRestBuilt) {
     odd->m_kind = 9;
     CDataSet* last = Question("Last", CDataSet::Text);
     CChip* chip = Join(25);
-    ShowAll(6);
+    ShowAll(SignInMode::DataEntry);
     EXPECT_EQ(driver.GetQuestionPacketCounts(), (std::vector<int>{3, 0, 3}));
     EXPECT_EQ(driver.GetQuestionFirstPackets(), (std::vector<int>{19, 0, 22}));
     // Packet 0 opens the screens: the gauge runs to the last packet.
@@ -654,12 +654,12 @@ TEST_F(SignInTest, QuestionOfUnknownKindIsSkippedAndTheRestBuilt) {
     EXPECT_EQ(Bytes(opening.end() - 2, opening.end()), (Bytes{1, 0x0D}));
 
     TypeText(25, 10, "one");
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     EXPECT_EQ(chip->m_dataQuestion, 2);
     ASSERT_EQ(ToHandset(25).size(), 1u);
     EXPECT_TRUE(Contains(ToHandset(25)[0], {0xA2, 22 + 128}));
     TypeText(25, 10, "three");
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     EXPECT_EQ(last->GetAnswer(chip->m_student->m_id), QStringLiteral("three"));
     EXPECT_EQ(chip->m_dataQuestion, -1);
 }
@@ -680,11 +680,11 @@ TEST_F(SignInTest, RegisterSessionFromJoiningToTheLastAnswer) {
     CDataSet* lunch = Question("Lunch", CDataSet::FromList, 0, {"school", "packed", "home"});
 
     // Name entry: three handsets register and join; each gets the name fields.
-    ShowAll(1);
+    ShowAll(SignInMode::NameEntry);
     for (uint32_t i = 0; i < 3; ++i)
         sim.InjectRegistration(0x020501, 0xA1000001 + i, 300);
     pending += 3;
-    Tick(1);
+    Tick(SignInMode::NameEntry);
     ASSERT_EQ(session.GetChipCount(), 3);
     CChip* h1 = session.FindChip(1);
     CChip* h2 = session.FindChip(2);
@@ -694,7 +694,7 @@ TEST_F(SignInTest, RegisterSessionFromJoiningToTheLastAnswer) {
     EXPECT_EQ(pupils.IndexOf(h3->m_student), 5);
     sim.InjectJoin({1, 2, 3});
     ++pending;
-    Tick(1);
+    Tick(SignInMode::NameEntry);
     for (int handset : {1, 2, 3}) {
         ASSERT_FALSE(ToHandset(handset).empty()) << handset;
         EXPECT_EQ(ToHandset(handset)[0][3], 0x61) << handset;
@@ -705,51 +705,51 @@ TEST_F(SignInTest, RegisterSessionFromJoiningToTheLastAnswer) {
     TypeText(1, 13, "D1");
     TypeText(2, 9, "Eve");
     TypeText(2, 11, "Ng");
-    EXPECT_EQ(Tick(1), 1);
+    EXPECT_EQ(Tick(SignInMode::NameEntry), 1);
 
     // Picking: five names are in use; handset 3 picks Bob, whose handset it takes.
-    ShowAll(2);
+    ShowAll(SignInMode::PickName);
     ASSERT_EQ(driver.GetPickCount(), 5);
     EXPECT_EQ(Packet(25), (Bytes{0xC2, 25, 0, 0x81, ' '} + Text("Dee Kay")));
     Choose(3, 18, 1);
-    Tick(2);
+    Tick(SignInMode::PickName);
     CStudent* bob = pupils.GetStudent(1);
     EXPECT_EQ(h3->m_student, bob);
     EXPECT_EQ(pupils.GetStudent(5)->m_chip, nullptr);
 
     // Teams.
-    ShowAll(3);
+    ShowAll(SignInMode::TeamChoice);
     Press(1, 17); // E = 3
     Press(2, 19);
     Press(3, 35);
-    Tick(3);
+    Tick(SignInMode::TeamChoice);
     EXPECT_EQ(h1->m_colour, 2);
 
     // Data entry: handset 1 answers every question, handset 3 the first two.
-    ShowAll(6);
+    ShowAll(SignInMode::DataEntry);
     EXPECT_EQ(driver.GetQuestionFirstPackets().size(), 7u);
     TypeText(1, 10, "Blue");
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     TypeText(1, 10, " 11 ");
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     TypeText(1, 10, "17");
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     TypeText(1, 19, "4");
     TypeText(1, 26, "7");
     TypeText(1, 28, "15");
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     Press(1, 0x80); // yes
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     Press(1, 0x81); // false
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     Choose(1, 18, 2);
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     EXPECT_EQ(h1->m_dataQuestion, -1);
     ASSERT_EQ(ToHandset(1).size(), 1u);
     EXPECT_EQ(ToHandset(1)[0][3], 0x65); // the completion screen
     TypeText(3, 10, "Green");
     TypeText(3, 10, "9");
-    Tick(6);
+    Tick(SignInMode::DataEntry);
     EXPECT_EQ(h3->m_dataQuestion, 2);
 
     // The class list.

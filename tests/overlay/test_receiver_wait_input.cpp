@@ -267,6 +267,6 @@ TEST_F(ReceiverWaitInput, RealKeysAndClicksArriveWhileAColourReceiverDoesNotStar
     session.ConnectReceiver();
     ASSERT_TRUE(session.IsColourReceiver());
     // The class register's sign-in screens start with a new handset session.
-    CheckInputDuring([&] { session.SetReceiverSignInMode(nullptr, 1); });
+    CheckInputDuring([&] { session.SetReceiverSignInMode(nullptr, SignInMode::NameEntry); });
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr) << "the link of a receiver that never answers is shut";
 }

@@ -369,18 +369,18 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
         const char* what;
         Rx rx;
         int layout;
-        int mode;
+        SignInMode mode;
         bool side;
         bool names; // the class lets names be typed on the handsets
     };
     const Case states[] = {
-        {"no receiver", None, 2, 0, false, true},
-        {"first, mode 1", First, 2, 1, false, true},
-        {"first, side panel", First, 2, 3, true, true},
-        {"first, layout 1", First, 1, 0, false, true},
-        {"first, off", FirstOff, 2, 2, false, true},
-        {"second, mode 6", Second, 2, 6, false, true},
-        {"second, names locked", Second, 0, 4, false, false},
+        {"no receiver", None, 2, SignInMode::Idle, false, true},
+        {"first, mode 1", First, 2, SignInMode::NameEntry, false, true},
+        {"first, side panel", First, 2, SignInMode::TeamChoice, true, true},
+        {"first, layout 1", First, 1, SignInMode::Idle, false, true},
+        {"first, off", FirstOff, 2, SignInMode::PickName, false, true},
+        {"second, mode 6", Second, 2, SignInMode::DataEntry, false, true},
+        {"second, names locked", Second, 0, SignInMode::Buzzer, false, false},
     };
     for (const Case& s : states) {
         session.currentReceiver = s.rx == None     ? CInteractive::Receiver::None
@@ -403,13 +403,16 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
             bool enabled;
             int checked;
         } rules[] = {
-            {ID_SIGN_IN_STANDBY, true, s.mode == 0 && connected && !s.side},
-            {ID_SIGN_IN_ENTER_NAMES, open && s.names && connected && !s.side, s.mode == 1},
-            {ID_SIGN_IN_PICK_NAME, open && (first || second), s.mode == 2 && connected},
-            {ID_SIGN_IN_CHOOSE_TEAM, open && connected && !s.side, s.mode == 3},
-            {ID_SIGN_IN_BEAT_BUZZER, open && connected && !s.side, s.mode == 4},
-            {ID_SIGN_IN_HANDSET_STATUS, open && first && connected && !s.side, s.mode == 5},
-            {ID_COLLECT_DATA, open && (first || second) && connected && !s.side, s.mode == 6},
+            {ID_SIGN_IN_STANDBY, true, s.mode == SignInMode::Idle && connected && !s.side},
+            {ID_SIGN_IN_ENTER_NAMES, open && s.names && connected && !s.side,
+             s.mode == SignInMode::NameEntry},
+            {ID_SIGN_IN_PICK_NAME, open && (first || second), s.mode == SignInMode::PickName && connected},
+            {ID_SIGN_IN_CHOOSE_TEAM, open && connected && !s.side, s.mode == SignInMode::TeamChoice},
+            {ID_SIGN_IN_BEAT_BUZZER, open && connected && !s.side, s.mode == SignInMode::Buzzer},
+            {ID_SIGN_IN_HANDSET_STATUS, open && first && connected && !s.side,
+             s.mode == SignInMode::HandsetStatus},
+            {ID_COLLECT_DATA, open && (first || second) && connected && !s.side,
+             s.mode == SignInMode::DataEntry},
             {ID_IDENTIFY_BY_CODE, first, 0},
             {ID_REMEMBER_HANDSETS, first, 0},
             {ID_CLEAR_HANDSETS, !second, 0},
@@ -809,11 +812,11 @@ TEST_F(RegisterCommands, NameStylesLockTheNameEntryAndTeamsComeFromTheBox) {
     pupils.m_surnameLock = 1;
     pupils.m_nameStyle = 0;
     Command(ID_SIGN_IN_ENTER_NAMES);
-    EXPECT_EQ(doc->GetSignInMode(), 1);
+    EXPECT_EQ(doc->GetSignInMode(), SignInMode::NameEntry);
     // A style made from the names while both name columns are locked: no names can be typed.
     Command(ID_NAME_STYLE_FORENAME_INITIAL);
     EXPECT_EQ(pupils.m_nameStyle, 2);
-    EXPECT_EQ(doc->GetSignInMode(), 0);
+    EXPECT_EQ(doc->GetSignInMode(), SignInMode::Idle);
     EXPECT_FALSE(State(ID_SIGN_IN_ENTER_NAMES).enabled);
     EXPECT_TRUE(pupils.GetStudent(0)->GetDisplayName().startsWith("Anna"))
         << pupils.GetStudent(0)->GetDisplayName().toStdString();
@@ -879,11 +882,11 @@ TEST_F(RegisterCommands, SetsAreRenamedChosenForTheGameAndCollectedDataStartsIts
     WhenDialogShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     Command(ID_COLLECT_DATA);
     EXPECT_TRUE(dialogSeen);
-    EXPECT_EQ(doc->GetSignInMode(), 0);
+    EXPECT_EQ(doc->GetSignInMode(), SignInMode::Idle);
     AddDataSet(QStringLiteral("Age"));
     WhenDialogShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     Command(ID_COLLECT_DATA);
-    EXPECT_EQ(doc->GetSignInMode(), 6);
+    EXPECT_EQ(doc->GetSignInMode(), SignInMode::DataEntry);
     EXPECT_EQ(State(ID_COLLECT_DATA).checked, 1);
 }
 

@@ -517,8 +517,10 @@ protected:
 TEST_F(FirstGenRegisterTest, EveryModeReachesTheHandsetsAndTheSameModeAgainDoesNothing) {
     pupils.GetStudent(0)->SetForename(QStringLiteral("Anna"));
     pupils.UpdateAllDisplayNames();
-    for (int mode : {1, 2, 3, 4, 5, 6, 0}) {
-        SCOPED_TRACE(mode);
+    for (SignInMode mode :
+         {SignInMode::NameEntry, SignInMode::PickName, SignInMode::TeamChoice, SignInMode::Buzzer,
+          SignInMode::HandsetStatus, SignInMode::DataEntry, SignInMode::Idle}) {
+        SCOPED_TRACE(int(mode));
         // What the receiver sends for the mode by itself.
         driver.ShowSignInScreen(nullptr, mode);
         const QStringList expected = Written();
@@ -536,14 +538,14 @@ TEST_F(FirstGenRegisterTest, EveryModeReachesTheHandsetsAndTheSameModeAgainDoesN
         doc.SetSignInMode(mode);
         EXPECT_TRUE(Written().isEmpty()) << "the current mode again sends nothing";
     }
-    // Modes outside 0..6 are not passed on.
-    doc.SetSignInMode(7);
-    EXPECT_EQ(doc.GetSignInMode(), 0);
+    // A mode the register does not know is not passed on.
+    doc.SetSignInMode(SignInMode(7));
+    EXPECT_EQ(doc.GetSignInMode(), SignInMode::Idle);
     EXPECT_TRUE(Written().isEmpty());
 }
 
 TEST_F(FirstGenRegisterTest, TheSessionsTickLetsANewHandsetSignInToTheRegistersMode) {
-    doc.SetSignInMode(3);
+    doc.SetSignInMode(SignInMode::TeamChoice);
     Written();
     // A key from a handset the session does not know yet, read at the session's poll tick while
     // the register is the document it serves.
@@ -554,7 +556,7 @@ TEST_F(FirstGenRegisterTest, TheSessionsTickLetsANewHandsetSignInToTheRegistersM
     ASSERT_NE(chip->m_student, nullptr);
     // The joined handset is shown the team choice, as one shown it directly.
     const QStringList shown = Written();
-    driver.ShowSignInScreen(chip, 3);
+    driver.ShowSignInScreen(chip, SignInMode::TeamChoice);
     const QStringList expected = Written();
     ASSERT_FALSE(expected.isEmpty());
     for (const QString& report : expected)
@@ -590,7 +592,7 @@ protected:
         // The register's mode is the receiver's: the next test starts idle (the receiver's waits
         // move the clock on, whatever the test left it at).
         stepClock->step = 5;
-        driver.ShowSignInScreen(nullptr, 0);
+        driver.ShowSignInScreen(nullptr, SignInMode::Idle);
         stepClock->step = 0;
         driver.SetCommitObserver(nullptr);
         doc.RemoveView(view);
@@ -598,7 +600,7 @@ protected:
         SetCurrentClass(nullptr);
     }
     // Commands the mode change built.
-    int CommitsOf(int mode) {
+    int CommitsOf(SignInMode mode) {
         commits = 0;
         doc.SetSignInMode(mode);
         return commits;
@@ -618,12 +620,14 @@ TEST_F(ColourRegisterTest, PickingAndDataEntryAreSentAgainWhenChosenAgain) {
     pupils.UpdateAllDisplayNames();
     session.AddDataQuestion(
         std::make_unique<CDataSet>(QStringLiteral("Pets"), false, CDataSet::Number, 0, QString()));
-    for (int mode : {1, 2, 3, 4, 5, 6, 0}) {
-        SCOPED_TRACE(mode);
+    for (SignInMode mode :
+         {SignInMode::NameEntry, SignInMode::PickName, SignInMode::TeamChoice, SignInMode::Buzzer,
+          SignInMode::HandsetStatus, SignInMode::DataEntry, SignInMode::Idle}) {
+        SCOPED_TRACE(int(mode));
         EXPECT_GT(CommitsOf(mode), 0) << "the mode reaches the handsets";
         EXPECT_EQ(doc.GetSignInMode(), mode);
         const int again = CommitsOf(mode);
-        if (mode == 2 || mode == 6)
+        if (mode == SignInMode::PickName || mode == SignInMode::DataEntry)
             EXPECT_GT(again, 0) << "sent again";
         else
             EXPECT_EQ(again, 0) << "nothing again";
@@ -632,13 +636,13 @@ TEST_F(ColourRegisterTest, PickingAndDataEntryAreSentAgainWhenChosenAgain) {
 
 TEST_F(ColourRegisterTest, ARefreshShowsTheModeAgainAndEveryChangedRow) {
     ASSERT_NE(session.ConnectHandset(5, -1, true, 0), nullptr);
-    doc.SetSignInMode(3);
+    doc.SetSignInMode(SignInMode::TeamChoice);
     pupils.GetStudent(2)->SetForename(QStringLiteral("Ola"));
     commits = 0;
     // As the session does when the register becomes the document it serves.
     EXPECT_TRUE(session.IsReadyFor(&doc));
     EXPECT_GT(commits, 0) << "the team screens are sent again";
-    EXPECT_EQ(doc.GetSignInMode(), 3);
+    EXPECT_EQ(doc.GetSignInMode(), SignInMode::TeamChoice);
     EXPECT_FALSE(pupils.GetStudent(2)->IsChanged());
     EXPECT_EQ(view->GetListCtrl()->GetItemText(2, 1), QStringLiteral("Ola"));
 }
@@ -650,7 +654,7 @@ TEST_F(ColourRegisterTest, NamesTypedOnHandsetsBecomeDisplayNames) {
     CChip* chip = session.ConnectHandset(7, -1, true, 0);
     ASSERT_NE(chip, nullptr);
     ASSERT_NE(chip->m_student, nullptr);
-    doc.SetSignInMode(1);
+    doc.SetSignInMode(SignInMode::NameEntry);
     stepClock->step = 0;
 
     // The handset sends its forename; the session's tick hands it to the register.

@@ -121,6 +121,6 @@ TEST_F(ReceiverWaitTest,
     session.ConnectReceiver();
     ASSERT_TRUE(session.IsColourReceiver());
     // The class register's sign-in screens start with a new handset session.
-    CheckCommandDuring([&] { session.SetReceiverSignInMode(nullptr, 1); });
+    CheckCommandDuring([&] { session.SetReceiverSignInMode(nullptr, SignInMode::NameEntry); });
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr) << "the link of a receiver that never answers is shut";
 }

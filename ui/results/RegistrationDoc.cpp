@@ -33,7 +33,6 @@ namespace {
 
 constexpr int kTextRegister = 1753;
 constexpr int kTextUntitled = 147;
-constexpr int kLastSignInMode = 6;
 // How many pupils one tick looks at for a changed row.
 constexpr int kPupilsPerTick = 10;
 const QString kExtension = QStringLiteral(".zcr");
@@ -407,13 +406,14 @@ CRecordSet* CRegistrationDoc::GetMenuSet() const {
     return session->GetResultSetAt(m_nMenuColumn - 5);
 }
 
-void CRegistrationDoc::SetSignInMode(int mode) {
-    if (mode < 0 || mode > kLastSignInMode)
+void CRegistrationDoc::SetSignInMode(SignInMode mode) {
+    if (mode < SignInMode::Idle || mode > SignInMode::DataEntry)
         return;
     CInteractive* session = Session();
     // Picking a name and data entry are sent again on the colour receiver: its handsets may have
     // missed them.
-    const bool resend = session && session->IsColourReceiver() && (mode == 2 || mode == 6);
+    const bool resend = session && session->IsColourReceiver() &&
+                        (mode == SignInMode::PickName || mode == SignInMode::DataEntry);
     if (mode == m_nSignInMode && !resend)
         return;
     m_nSignInMode = mode;
@@ -444,7 +444,7 @@ void CRegistrationDoc::UpdateSession() {
         if (g_refreshCursor >= count) {
             g_refreshCursor = 0;
             // Names typed on the handsets become display names once a round.
-            if (m_nSignInMode == 1)
+            if (m_nSignInMode == SignInMode::NameEntry)
                 list->UpdateAllDisplayNames();
         }
         CStudent* pupil = list->GetStudent(g_refreshCursor);

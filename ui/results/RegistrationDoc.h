@@ -8,10 +8,9 @@
 // Column layouts: 0 chip icons, 1 the game result table, 2 names, data and results.
 // Columns (layout 2): 0 display name, 1 forename, 2 surname, 3 code, 4 handset address, 5 + n the
 // session's result set n.
-// Sign-in modes: 0 none (resting screen), 1 name entry, 2 name picking, 3 team choice, 4 own
-// chip, 5 handset status, 6 data entry.
 
 #include "document/VoteDoc.h"
+#include "session/SignInMode.h"
 
 #include <QString>
 
@@ -71,9 +70,9 @@ public:
     void RebuildViewAs(int layout);
     // Ends a cell's edit that is still open, keeping what was typed.
     void EndCellEdit();
-    // The handsets' sign-in screens of a mode (see above); choosing the current mode again does
-    // nothing, except modes 2 and 6 on the colour receiver.
-    void SetSignInMode(int mode);
+    // The handsets' sign-in screens of a mode; choosing the current mode again does nothing,
+    // except picking a name and data entry on the colour receiver.
+    void SetSignInMode(SignInMode mode);
     // One poll tick: the sign-in exchange advances and at most one changed row of the ten pupils
     // looked at is refreshed.
     void UpdateSession();
@@ -97,7 +96,7 @@ public:
     void SetSortColumn(int column) { m_nSortColumn = column; }
     bool GetSortAscending() const { return m_bSortAscending != 0; }
     void SetSortAscending(bool ascending) { m_bSortAscending = ascending ? 1 : 0; }
-    int GetSignInMode() const { return m_nSignInMode; }
+    SignInMode GetSignInMode() const { return m_nSignInMode; }
     int GetMenuColumn() const { return m_nMenuColumn; }
     void SetMenuColumn(int column) { m_nMenuColumn = column; }
     // The session's result set at menu column - 5, or null.
@@ -149,7 +148,7 @@ private:
     std::unique_ptr<QMenu> m_exportMenu;
     int m_bSortAscending = 1;
     int m_nSortColumn = -1;
-    int m_nSignInMode = 0;
+    SignInMode m_nSignInMode = SignInMode::Idle;
     int m_nMenuColumn = 0;
     int m_nLayout = 2;
     // Set once the register was made new or opened a file: a register given up before that (a

@@ -93,8 +93,8 @@ void SetNameStyle(CRegistrationDoc& doc, int style) {
         pupils->SetChanged();
         pupils->UpdateAllDisplayNames();
     }
-    if (!NamesCanBeEntered(*pupils) && doc.GetSignInMode() == 1)
-        doc.SetSignInMode(0);
+    if (!NamesCanBeEntered(*pupils) && doc.GetSignInMode() == SignInMode::NameEntry)
+        doc.SetSignInMode(SignInMode::Idle);
     if (CRegistrationView* view = doc.GetRegistrationView()) {
         MarkAllChanged(*pupils);
         view->RefreshRows(-1);
@@ -364,23 +364,26 @@ void CRegistrationDoc::RegisterLayoutCommands() {
 void CRegistrationDoc::RegisterSignInCommands() {
     const struct {
         UINT id;
-        int mode;
-    } modes[] = {{ID_SIGN_IN_STANDBY, 0},     {ID_SIGN_IN_ENTER_NAMES, 1}, {ID_SIGN_IN_PICK_NAME, 2},
-                 {ID_SIGN_IN_CHOOSE_TEAM, 3}, {ID_SIGN_IN_BEAT_BUZZER, 4}, {ID_SIGN_IN_HANDSET_STATUS, 5}};
+        SignInMode mode;
+    } modes[] = {
+        {ID_SIGN_IN_STANDBY, SignInMode::Idle},       {ID_SIGN_IN_ENTER_NAMES, SignInMode::NameEntry},
+        {ID_SIGN_IN_PICK_NAME, SignInMode::PickName}, {ID_SIGN_IN_CHOOSE_TEAM, SignInMode::TeamChoice},
+        {ID_SIGN_IN_BEAT_BUZZER, SignInMode::Buzzer}, {ID_SIGN_IN_HANDSET_STATUS, SignInMode::HandsetStatus}};
     for (const auto& m : modes)
         OnCommand(m.id, [this, mode = m.mode] { SetSignInMode(mode); });
     OnUpdate(ID_SIGN_IN_STANDBY, [this](CCmdUI* ui) {
         ui->Enable(true);
-        ui->SetCheck(GetSignInMode() == 0 && ReceiverConnected() && !GetResultsHost().IsSidePanelShown());
+        ui->SetCheck(GetSignInMode() == SignInMode::Idle && ReceiverConnected() &&
+                     !GetResultsHost().IsSidePanelShown());
     });
     OnUpdate(ID_SIGN_IN_ENTER_NAMES, [this](CCmdUI* ui) {
         ui->Enable(GetColumnLayout() != 1 && Class() && NamesCanBeEntered(*Class()) && ReceiverConnected() &&
                    !GetResultsHost().IsSidePanelShown());
-        ui->SetCheck(GetSignInMode() == 1);
+        ui->SetCheck(GetSignInMode() == SignInMode::NameEntry);
     });
     OnUpdate(ID_SIGN_IN_PICK_NAME, [this](CCmdUI* ui) {
         ui->Enable(GetColumnLayout() != 1 && (FirstGenerationReceiver() || ColourReceiver()));
-        ui->SetCheck(GetSignInMode() == 2 && ReceiverConnected());
+        ui->SetCheck(GetSignInMode() == SignInMode::PickName && ReceiverConnected());
     });
     for (const auto& m : {modes[3], modes[4]})
         OnUpdate(m.id, [=, this, mode = m.mode](CCmdUI* ui) {
@@ -390,7 +393,7 @@ void CRegistrationDoc::RegisterSignInCommands() {
     OnUpdate(ID_SIGN_IN_HANDSET_STATUS, [this](CCmdUI* ui) {
         ui->Enable(GetColumnLayout() != 1 && FirstGenerationReceiver() && ReceiverConnected() &&
                    !GetResultsHost().IsSidePanelShown());
-        ui->SetCheck(GetSignInMode() == 5);
+        ui->SetCheck(GetSignInMode() == SignInMode::HandsetStatus);
     });
     OnCommand(ID_COLLECT_DATA, [this] {
         CInteractive* s = Session();
@@ -400,12 +403,12 @@ void CRegistrationDoc::RegisterSignInCommands() {
         dialog.DoModal();
         if (dialog.IsChanged())
             RebuildViewAs(2);
-        SetSignInMode(s->GetDataQuestionCount() > 0 ? 6 : 0);
+        SetSignInMode(s->GetDataQuestionCount() > 0 ? SignInMode::DataEntry : SignInMode::Idle);
     });
     OnUpdate(ID_COLLECT_DATA, [this](CCmdUI* ui) {
         ui->Enable(GetColumnLayout() != 1 && (FirstGenerationReceiver() || ColourReceiver()) &&
                    ReceiverConnected() && !GetResultsHost().IsSidePanelShown());
-        ui->SetCheck(GetSignInMode() == 6);
+        ui->SetCheck(GetSignInMode() == SignInMode::DataEntry);
     });
 }
 
@@ -474,7 +477,7 @@ void CRegistrationDoc::RegisterClassCommands() {
             return;
         pupils->RecreatePupils();
         ForgetFile();
-        SetSignInMode(0);
+        SetSignInMode(SignInMode::Idle);
         RebuildView();
         GetResultsHost().OnRegisterListChanged();
     });

@@ -115,7 +115,7 @@ void CRegistrationView::OnInitialUpdate() {
     }
     Rebuild(2);
     if (CRegistrationDoc* doc = GetDocument())
-        doc->SetSignInMode(0);
+        doc->SetSignInMode(SignInMode::Idle);
 }
 
 void CRegistrationView::resizeEvent(QResizeEvent* event) {
@@ -158,7 +158,7 @@ void CRegistrationView::Rebuild(int layout) {
     // The game results take the handsets off their sign-in screens (the rows it refreshes are
     // made again below).
     if (layout == 1 && doc)
-        doc->SetSignInMode(0);
+        doc->SetSignInMode(SignInMode::Idle);
     // Rows go first: columns are then taken from and added to an empty list, which is much
     // cheaper.
     m_pList->DeleteAllItems();

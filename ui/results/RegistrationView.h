@@ -25,7 +25,7 @@ public:
     CRegistrationDoc* GetDocument() const;
     CRegListCtrl* GetListCtrl() const { return m_pList; }
 
-    // The list (layout none, then layout 2) and sign-in mode 0.
+    // The list (layout none, then layout 2) and the idle sign-in mode.
     void OnInitialUpdate() override;
     void OnDraw(QPainter&) override {}
     void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
