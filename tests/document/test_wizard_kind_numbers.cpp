@@ -34,8 +34,9 @@ TEST(WizardKindNumbers, EveryKindHasItsStoredNumberBothWays) {
         EXPECT_EQ(StoredValue(k.kind), k.stored);
         EXPECT_EQ(WizardKindFromStored(k.stored), k.kind) << k.stored;
         EXPECT_EQ(IsWizardKind(k.kind), k.stored >= 0) << k.stored;
-        if (k.stored >= 0)
+        if (k.stored >= 0) {
             EXPECT_EQ(kWizardKinds[size_t(k.stored)], k.kind);
+        }
     }
 }
 
