@@ -17,9 +17,8 @@ int DefaultCount() {
     return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
-// The application's shared pool, which Qt's own work shares too, so that the cores are not asked
-// of two pools at once. Its threads stay, because fonts are cached per thread: a worker that lived
-// through one wall drawing measures and draws the next one without loading its fonts again.
+// The application's shared pool, where work that takes a whole wall at a time runs (Start). Its
+// threads stay, because fonts are cached per thread.
 QThreadPool& Pool() {
     static QThreadPool* pool = [] {
         QThreadPool* p = QThreadPool::globalInstance();
@@ -29,15 +28,50 @@ QThreadPool& Pool() {
     return *pool;
 }
 
+// The threads a wall's jobs are shared out to: exactly Count() of them, kept while the count stays.
+// A page's texts are measured and kept per thread, and its tiles are fitted and then rendered by
+// drains that start on these same threads, each taking the tiles it fitted first: a text is then
+// drawn where it was shaped. On a pool of more threads than drains, each drain would start on
+// whichever thread had waited longest, and the texts would be shaped again where they are drawn.
+std::mutex g_renderPoolMutex;
+QThreadPool* g_renderPool = nullptr;
+int g_renderPoolThreads = 0;
+
+QThreadPool& RenderPool() {
+    const int threads = RenderThreads::Count();
+    std::lock_guard lock(g_renderPoolMutex);
+    if (!g_renderPool || g_renderPoolThreads != threads) {
+        if (g_renderPool) {
+            // Its threads end while the application is there, with the fonts they kept.
+            g_renderPool->waitForDone();
+            delete g_renderPool;
+        }
+        // Never deleted otherwise: threads ending after the application would let go of their
+        // fonts too late.
+        g_renderPool = new QThreadPool;
+        g_renderPool->setExpiryTimeout(-1);
+        g_renderPool->setMaxThreadCount(threads);
+        g_renderPoolThreads = threads;
+    }
+    return *g_renderPool;
+}
+
+// Whether the calling thread is one of the walls' workers: work it asks for stays with it, as a
+// worker that waited for its own pool could wait for itself.
+bool OnWorkerThread() {
+    QThread* current = QThread::currentThread();
+    if (Pool().contains(current))
+        return true;
+    std::lock_guard lock(g_renderPoolMutex);
+    return g_renderPool && g_renderPool->contains(current);
+}
+
 // Jobs are handed out from one counter, so threads that draw cheap tiles take more of them: a few
 // at a time where there are many (a full wall's tiles), one at a time where there are few (a
 // page's), so that the threads finish together.
 int BatchFor(int count) {
     return count >= 64 ? 4 : 1;
 }
-
-constexpr int kWaitedFor = 1;
-constexpr int kUnwaited = 0;
 
 // Runs drain on up to threads of the pool's threads while the caller runs alongside, and returns
 // when the jobs are done. The caller takes none of the jobs: it has its own work alongside, or
@@ -54,23 +88,21 @@ void RunDrains(int threads, const std::function<void()>& drain, const std::funct
     };
     const auto gate = std::make_shared<Gate>();
     const std::function<void()>* work = &drain;
+    QThreadPool& pool = RenderPool();
     for (int k = 0; k < threads; ++k) {
-        // Before the jobs nobody waits for: the caller waits for these.
-        Pool().start(
-            [gate, work] {
-                {
-                    std::lock_guard lock(gate->mutex);
-                    if (gate->closed)
-                        return;
-                    ++gate->active;
-                }
-                (*work)();
+        pool.start([gate, work] {
+            {
                 std::lock_guard lock(gate->mutex);
-                --gate->active;
-                ++gate->finished;
-                gate->changed.notify_all();
-            },
-            kWaitedFor);
+                if (gate->closed)
+                    return;
+                ++gate->active;
+            }
+            (*work)();
+            std::lock_guard lock(gate->mutex);
+            --gate->active;
+            ++gate->finished;
+            gate->changed.notify_all();
+        });
     }
     if (alongside)
         alongside();
@@ -99,7 +131,7 @@ void ForEach(int count, const std::function<void(int)>& work, const std::functio
     // pool could wait for itself. A job or two stays with the caller too: handing it over costs more.
     // Otherwise even one thread's worth of jobs goes to one pool thread, so that the caller's own
     // work runs alongside them.
-    if (count < 2 || Pool().contains(QThread::currentThread())) {
+    if (count < 2 || OnWorkerThread()) {
         for (int i = 0; i < count; ++i)
             work(i);
         if (alongside)
@@ -161,7 +193,7 @@ void ForEachPreferring(int count, const std::function<std::thread::id(int)>& pre
         for (auto& g : groups)
             drainGroup(*g);
     };
-    if (count < 2 || Pool().contains(QThread::currentThread())) {
+    if (count < 2 || OnWorkerThread()) {
         drain();
         if (alongside)
             alongside();
@@ -171,7 +203,7 @@ void ForEachPreferring(int count, const std::function<std::thread::id(int)>& pre
 }
 
 void Start(std::function<void()> job) {
-    Pool().start(std::move(job), kUnwaited);
+    Pool().start(std::move(job));
 }
 
 } // namespace RenderThreads

@@ -11,6 +11,7 @@
 #include <QTextLayout>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -68,9 +69,38 @@ struct LaidKey {
     bool operator==(const LaidKey&) const = default;
 };
 
+// A text as the key of what is kept of it. A fit looks the same short text up many times, and a
+// multiply-and-shift over its characters, eight bytes at a time, hashes it several times faster
+// than the general string hash. The table's seed, which changes from run to run, goes in first.
+size_t TextHash(QStringView text, size_t seed) {
+    uint64_t h = uint64_t(seed) ^ (uint64_t(text.size()) * 0x9E3779B97F4A7C15ull);
+    const char16_t* p = text.utf16();
+    qsizetype left = text.size();
+    for (; left >= 4; left -= 4, p += 4) {
+        uint64_t v;
+        std::memcpy(&v, p, sizeof v);
+        h = (h ^ v) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    uint64_t rest = 0;
+    std::memcpy(&rest, p, size_t(left) * sizeof(char16_t));
+    h = (h ^ rest) * 0xC4CEB9FE1A85EC53ull;
+    return size_t(h ^ (h >> 32));
+}
+
+struct TextKey {
+    TextKey(const QString& t) : text(t) {} // looked up by the text itself
+    QString text;
+    bool operator==(const TextKey&) const = default;
+};
+
+size_t qHash(const TextKey& k, size_t seed = 0) {
+    return TextHash(k.text, seed);
+}
+
 size_t qHash(const LaidKey& k, size_t seed = 0) {
-    return qHashMulti(seed, k.text, k.pixels, k.x, k.y, k.width, k.height, k.flags, int(k.alignment),
-                      int(k.lineAlignment), int(k.trimming));
+    return qHashMulti(TextHash(k.text, seed), k.pixels, k.x, k.y, k.width, k.height, k.flags,
+                      int(k.alignment), int(k.lineAlignment), int(k.trimming));
 }
 
 double PixelSizeOf(const QFont& font) {
@@ -127,10 +157,10 @@ struct LayoutFontEntry {
     QFont request;                // the asked font at the layout size, as looked up
     QFont font;                   // the same, resolved for the drawing resolution
     FaceGlyphs* glyphs = nullptr; // kept with the resolved font
-    QHash<QString, ShapedText> shaped;
+    QHash<TextKey, ShapedText> shaped;
     int heldLayouts = 0; // shaped texts still holding their layout
     // Paragraphs wrapped over lines, one store per wrap mode.
-    QHash<QString, std::shared_ptr<QTextLayout>> layouts[2];
+    QHash<TextKey, std::shared_ptr<QTextLayout>> layouts[2];
     // Texts laid out so far: a tile text is measured at its size and then drawn there, and drawn
     // again while ink is added to its tile.
     QHash<LaidKey, Laid> laid;
@@ -181,7 +211,7 @@ public:
             return;
         if (m_fonts.size() >= kMostFonts && !m_fonts.contains(font))
             m_fonts.clear();
-        QHash<QString, SharedShape>& texts = m_fonts[font];
+        QHash<TextKey, SharedShape>& texts = m_fonts[TextKey{font}];
         if (texts.size() >= kMostTexts && !texts.contains(text))
             texts.clear();
         texts.insert(text, shape);
@@ -212,7 +242,7 @@ private:
     }
     std::mutex m_mutex;
     unsigned m_generation = 0;
-    QHash<QString, QHash<QString, SharedShape>> m_fonts;
+    QHash<TextKey, QHash<TextKey, SharedShape>> m_fonts;
 };
 
 SharedShapes& Shared() {
@@ -318,7 +348,7 @@ bool HasLineBreakingCharacter(const QString& text) {
 
 // The text shaped with the entry's font. The reference is good until the next text is shaped.
 ShapedText& Shaped(LayoutFontEntry& entry, const QString& text) {
-    const auto found = entry.shaped.find(text);
+    const auto found = entry.shaped.find(TextKey{text});
     if (found != entry.shaped.end())
         return *found;
     if (entry.shaped.size() > kMaxAdvances) {
@@ -343,7 +373,7 @@ ShapedText& Shaped(LayoutFontEntry& entry, const QString& text) {
             shaped.natural = known->natural;
             shaped.runs = QList<QGlyphRun>{run};
             shaped.reach = known->reach;
-            return *entry.shaped.insert(text, std::move(shaped));
+            return *entry.shaped.insert(TextKey{text}, std::move(shaped));
         }
     }
     // Wrapped at word boundaries, as paragraphs are measured: on an unlimited line this only
@@ -368,7 +398,7 @@ ShapedText& Shaped(LayoutFontEntry& entry, const QString& text) {
             QFontMetricsF(entry.font, const_cast<QPaintDevice*>(ReferenceDevice())).horizontalAdvance(text);
     shaped.layout = std::move(layout);
     ++entry.heldLayouts;
-    return *entry.shaped.insert(text, std::move(shaped));
+    return *entry.shaped.insert(TextKey{text}, std::move(shaped));
 }
 
 // The advance of text with the entry's font, in layout units.
