@@ -263,36 +263,54 @@ void Judge(benchmark::State& state, bool met, const char* what) {
     state.SkipWithError(what);
 }
 
-void LongActivityOverview(benchmark::State& state) {
+// What the process holds, in MB: its heap in use and its resident memory.
+struct Memory {
+    double heap = 0;
+    double resident = 0;
+};
+
+// The memory once the program has come to rest after what it just did.
+Memory SettledMemory() {
+    Settle(MeasuredOrChecked(300, 50));
+    return {HeapMB(), ResidentMB()};
+}
+
+// Runs measure once an iteration, on the long activity opened in a program started afresh, with
+// the memory the program held once the activity was open.
+template <typename Measure> void OnOpenedActivity(benchmark::State& state, Measure measure) {
     for (auto _ : state) {
         OpenedProgram program(state);
         if (!program.Ready())
             return;
+        if (!measure(program, Memory{HeapMB(), ResidentMB()}))
+            return;
+    }
+}
+
+void LongActivityOverview(benchmark::State& state) {
+    OnOpenedActivity(state, [&](OpenedProgram& program, const Memory& opened) {
         CZephkoraDoc* doc = program.doc;
-        const double heapOpened = HeapMB();
-        const double residentOpened = ResidentMB();
 
         QElapsedTimer clock;
         clock.start();
         const double commandMs = TimeMs([] { CCommandRouter::Instance().Execute(ID_VIEW_PAGE_OVERVIEW); });
         CThumbsView* overview = program.frame->GetOverview();
         double loopStallMs = 0;
-        const bool shown = RunUntil([&] { return EveryThumbnailShown(doc, overview); }, 60000, &loopStallMs);
+        const bool arrived =
+            RunUntil([&] { return EveryThumbnailShown(doc, overview); }, 60000, &loopStallMs);
         const double stallMs = std::max(commandMs, loopStallMs);
         const double firstMs = double(clock.nsecsElapsed()) / 1e6;
-        if (!overview || !shown) {
+        if (!overview || !arrived) {
             state.SkipWithError("the overview did not show every page's thumbnail");
-            return;
+            return false;
         }
         for (int j = 0; j < doc->GetPageCount(); ++j) {
             if (!ShowsMark(overview->Surface(), doc->m_thumbRects[j].ToQRect())) {
                 state.SkipWithError("a thumbnail does not show its page's photograph");
-                return;
+                return false;
             }
         }
-        Settle(MeasuredOrChecked(300, 50));
-        const double heapShown = HeapMB();
-        const double residentShown = ResidentMB();
+        const Memory shown = SettledMemory();
 
         // The warm redraw: the shown overview painted again from its thumbnails.
         std::vector<double> redraws;
@@ -301,9 +319,7 @@ void LongActivityOverview(benchmark::State& state) {
         const double warmMs = Median(redraws);
 
         program.frame->LeaveOverview();
-        Settle(MeasuredOrChecked(300, 50));
-        const double heapBack = HeapMB();
-        const double residentBack = ResidentMB();
+        const Memory back = SettledMemory();
 
         const CRect r = doc->m_thumbRects[0];
         const double allowedMB =
@@ -311,19 +327,19 @@ void LongActivityOverview(benchmark::State& state) {
         state.counters["first_ms"] = firstMs;
         state.counters["stall_ms"] = stallMs;
         state.counters["warm_ms"] = warmMs;
-        state.counters["kept_MB"] = heapShown - heapOpened;
-        state.counters["kept_back_MB"] = heapBack - heapOpened;
+        state.counters["kept_MB"] = shown.heap - opened.heap;
+        state.counters["kept_back_MB"] = back.heap - opened.heap;
         state.counters["allowed_MB"] = allowedMB;
-        state.counters["rss_kept_MB"] = residentShown - residentOpened;
-        state.counters["rss_back_MB"] = residentBack - residentOpened;
+        state.counters["rss_kept_MB"] = shown.resident - opened.resident;
+        state.counters["rss_back_MB"] = back.resident - opened.resident;
         std::printf("overview command %.1f ms, longest stall after it %.1f ms\n", commandMs, loopStallMs);
         std::printf(
             "overview of %d pages on %d cores: first %.0f ms, longest stall %.1f ms, warm redraw %.2f ms; "
             "kept %.1f MB heap (%.1f MB after going back; allowed %.1f MB), resident %.0f -> %.0f -> %.0f "
             "MB\n",
             doc->GetPageCount(), QThread::idealThreadCount(), firstMs, stallMs, warmMs,
-            heapShown - heapOpened, heapBack - heapOpened, allowedMB, residentOpened, residentShown,
-            residentBack);
+            shown.heap - opened.heap, back.heap - opened.heap, allowedMB, opened.resident, shown.resident,
+            back.resident);
         // The time to the first overview is a goal for a machine of 8 cores; on fewer it is shown.
         if (QThread::idealThreadCount() >= 8)
             Judge(state, firstMs <= 1000, "the first overview took over 1 s");
@@ -333,20 +349,17 @@ void LongActivityOverview(benchmark::State& state) {
         Judge(state, stallMs <= 100, "the window did not answer for over 100 ms");
         Judge(state, warmMs <= 16.7, "the warm redraw took over one frame");
         Judge(state,
-              heapShown - heapOpened <= allowedMB && heapBack - heapOpened <= allowedMB &&
-                  residentShown - residentOpened <= allowedMB && residentBack - residentOpened <= allowedMB,
+              shown.heap - opened.heap <= allowedMB && back.heap - opened.heap <= allowedMB &&
+                  shown.resident - opened.resident <= allowedMB &&
+                  back.resident - opened.resident <= allowedMB,
               "the overview keeps more than a thumbnail and a rendering picture a page");
-    }
+        return true;
+    });
 }
 
 void VisitEveryPage(benchmark::State& state) {
-    for (auto _ : state) {
-        OpenedProgram program(state);
-        if (!program.Ready())
-            return;
+    OnOpenedActivity(state, [&](OpenedProgram& program, const Memory& opened) {
         CZephkoraDoc* doc = program.doc;
-        const double heapOpened = HeapMB();
-        const double residentOpened = ResidentMB();
         QElapsedTimer clock;
         clock.start();
         for (int j = 1; j < doc->GetPageCount(); ++j) {
@@ -355,28 +368,27 @@ void VisitEveryPage(benchmark::State& state) {
             QCoreApplication::processEvents();
             if (doc->m_nPage != j || !ShowsMark(program.view->Surface(), program.view->Surface().rect())) {
                 state.SkipWithError("a page visited does not show its photograph");
-                return;
+                return false;
             }
         }
         const double visitMs = double(clock.nsecsElapsed()) / 1e6 / std::max(1, doc->GetPageCount() - 1);
-        Settle(MeasuredOrChecked(300, 50));
-        const double heapAfter = HeapMB();
-        const double residentAfter = ResidentMB();
+        const Memory after = SettledMemory();
         state.counters["ms_per_page"] = visitMs;
-        state.counters["heap_opened_MB"] = heapOpened;
-        state.counters["heap_after_MB"] = heapAfter;
-        state.counters["heap_ratio"] = heapAfter / heapOpened;
-        state.counters["rss_opened_MB"] = residentOpened;
-        state.counters["rss_after_MB"] = residentAfter;
-        state.counters["rss_ratio"] = residentAfter / residentOpened;
+        state.counters["heap_opened_MB"] = opened.heap;
+        state.counters["heap_after_MB"] = after.heap;
+        state.counters["heap_ratio"] = after.heap / opened.heap;
+        state.counters["rss_opened_MB"] = opened.resident;
+        state.counters["rss_after_MB"] = after.resident;
+        state.counters["rss_ratio"] = after.resident / opened.resident;
         std::printf(
             "every page of %d visited, %.1f ms a page: heap %.0f -> %.0f MB (%.2f x), resident %.0f -> %.0f "
             "MB (%.2f x)\n",
-            doc->GetPageCount(), visitMs, heapOpened, heapAfter, heapAfter / heapOpened, residentOpened,
-            residentAfter, residentAfter / residentOpened);
-        Judge(state, heapAfter <= 1.5 * heapOpened && residentAfter <= 1.5 * residentOpened,
+            doc->GetPageCount(), visitMs, opened.heap, after.heap, after.heap / opened.heap, opened.resident,
+            after.resident, after.resident / opened.resident);
+        Judge(state, after.heap <= 1.5 * opened.heap && after.resident <= 1.5 * opened.resident,
               "visiting every page grew the memory over 1.5 times");
-    }
+        return true;
+    });
 }
 
 // --- the overview of the document alone ------------------------------------------------------

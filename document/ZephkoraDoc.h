@@ -518,7 +518,11 @@ public:
     // Drops the thumbnails not yet begun and waits for those being drawn: afterwards every page
     // is this thread's again.
     void StopThumbnails();
-    // Every command first takes the pages back from the thumbnails' workers.
+    // Going back to the page: the thumbnails not yet begun are given up, those being drawn are
+    // waited for, and no page is left waiting for its thumbnail.
+    void EndThumbnails();
+    // Every command that may change a page first takes the pages back from the thumbnails'
+    // workers; those that only change how the window shows the activity leave them at work.
     bool ExecuteCommand(UINT id) override;
     // The cursor for the pointer at (x, y) of the overview (an index of m_cursors).
     int OverviewSetCursor(int x, int y) const;

@@ -305,9 +305,33 @@ void CZephkoraDoc::StopThumbnails() {
         m_thumbnails->Stop();
 }
 
+void CZephkoraDoc::EndThumbnails() {
+    StopThumbnails();
+    // The overview draws every page again when it is next shown.
+    m_thumbsToDraw.clear();
+}
+
+namespace {
+
+// The window's own toggles: they change what the window shows around the activity, no page.
+bool ShowsOnly(UINT id) {
+    switch (id) {
+    case ID_VIEW_STATUS_BAR:
+    case ID_VIEW_SIDE_PANES:
+    case ID_VIEW_SIDE_PANES_TOO:
+    case ID_VIEW_FLOATING_TOOLBAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool CZephkoraDoc::ExecuteCommand(UINT id) {
     // A command may draw, change or remove any page: none may still be a worker's.
-    StopThumbnails();
+    if (!ShowsOnly(id))
+        StopThumbnails();
     return CVoteDoc::ExecuteCommand(id);
 }
 

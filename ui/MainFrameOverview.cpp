@@ -33,10 +33,10 @@ void CMainFrame::RestorePageView() {
     if (!view)
         return;
     auto* page = dynamic_cast<CZephkoraView*>(view->parentWidget());
-    // The page view draws its page next, and the overview's thumbnails not yet begun are not
+    // The page view draws its page next, and the overview's thumbnails not yet drawn are not
     // wanted any more.
     if (CZephkoraDoc* doc = view->GetDocument()) {
-        doc->StopThumbnails();
+        doc->EndThumbnails();
         doc->RemoveView(view);
     }
     view->hide();

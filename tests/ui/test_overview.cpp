@@ -382,6 +382,72 @@ TEST_F(Overview, ACommandWhileThumbnailsAreOnTheirWayTakesThePagesBackFirst) {
         EXPECT_EQ(doc->GetPage(j)->GetThumbnailNumber(), j + 1) << j;
 }
 
+// Thirty pages of word tiles behind the sample page, so that going back finds thumbnails on
+// their way; what each page keeps as its thumbnail, to see that none arrives later.
+struct PendingThumbnails : Overview {
+    void MakeLongActivity() {
+        for (int p = 0; p < 30; ++p) {
+            Trigger(ID_PAGE_ADD);
+            CWall* page = doc->GetWall();
+            for (int k = 0; k < 12; ++k) {
+                tile* t = page->AddTile(1 + (k % 4) * 3, 1 + (k / 4) * 3, 3, 3);
+                t->m_faceText = QStringLiteral("word %1 of page %2").arg(k + 1).arg(p + 2);
+                t->m_shape = BYTE(1 + k % 6);
+                t->UpdateShades();
+            }
+        }
+        Trigger(ID_PAGE_FIRST);
+        pages = Pages();
+        doc->SetModifiedFlag(false);
+    }
+    QList<qint64> Kept() const {
+        QList<qint64> keys;
+        for (const CWall* page : pages)
+            keys << page->GetThumbnailBitmap().cacheKey();
+        return keys;
+    }
+};
+
+TEST_F(PendingThumbnails, GoingBackToThePageStopsThemAndViewCommandsAndTimersStartNoneAgain) {
+    MakeLongActivity();
+    ShowAtOnce();
+    // Back at once, with the normal view's command, while the others are on their way.
+    Trigger(ID_VIEW_NORMAL);
+    ASSERT_EQ(f.frame->GetWindowMode(), WindowMode::Normal);
+    EXPECT_TRUE(doc->ThumbnailsArrived()) << "thumbnails are still waiting to be drawn";
+    const QList<qint64> kept = Kept();
+    // What only changes the view, and the page view's own timers.
+    Trigger(ID_VIEW_STATUS_BAR);
+    Trigger(ID_VIEW_STATUS_BAR);
+    Trigger(ID_VIEW_FLOATING_TOOLBAR);
+    Trigger(ID_VIEW_FLOATING_TOOLBAR);
+    f.frame->GetStatusBar()->m_pZoomSlider->setValue(2);
+    for (int tick = 0; tick < 5; ++tick) {
+        view->OnTimer(CZephkoraView::TIMER_SEQUENCES);
+        view->OnTimer(CZephkoraView::TIMER_ANIMATIONS);
+        QApplication::processEvents();
+    }
+    FlushDeletes();
+    EXPECT_TRUE(doc->ThumbnailsArrived()) << "a page is still waiting for its thumbnail";
+    EXPECT_EQ(Kept(), kept) << "a thumbnail was drawn after going back";
+}
+
+TEST_F(PendingThumbnails, TheWindowsOwnTogglesInTheOverviewLeaveThemAtWork) {
+    MakeLongActivity();
+    ShowAtOnce();
+    // Nothing arrives on this thread between the first paint and the toggles: a thumbnail that
+    // arrives during them was waited for.
+    const QList<qint64> kept = Kept();
+    Trigger(ID_VIEW_STATUS_BAR);
+    Trigger(ID_VIEW_STATUS_BAR);
+    Trigger(ID_VIEW_FLOATING_TOOLBAR);
+    Trigger(ID_VIEW_FLOATING_TOOLBAR);
+    EXPECT_EQ(Kept(), kept) << "the toggles waited for the thumbnails on their way";
+    EXPECT_EQ(f.frame->GetWindowMode(), WindowMode::Overview);
+    ASSERT_TRUE(PumpUntil([&] { return EveryThumbnailShown(); }, 10000))
+        << "not every page's thumbnail arrived on the overview";
+}
+
 // A picture of the overview for the eye; written to the build's test-output folder.
 TEST_F(Overview, ScreenshotOfAFivePageActivity) {
     MakeFivePages();
