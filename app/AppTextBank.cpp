@@ -208,7 +208,7 @@ void CZephkoraApp::OnManualChannel() {
         WriteLog(QStringLiteral("manual channel change"), 1);
         session.QueryRadioChannel();
     } else if (session.currentReceiver == CInteractive::Receiver::Serial) {
-        const int mode = session.GetMode();
+        const SessionMode mode = session.GetMode();
         session.SetMode(SessionMode::Busy); // the engine leaves the receiver alone meanwhile
         session.RunChannelDialog();
         SaveSettings();

@@ -1,5 +1,5 @@
 #pragma once
-// What the documents ask of the session engine: its mode (a SessionMode value), the mode before the
+// What the documents ask of the session engine: its mode, the mode before the
 // last change, and the running game with its type. The session engine answers it; documents reach
 // it through their link to the application's engine.
 
@@ -13,16 +13,16 @@ public:
     virtual ~CSession() = default;
 
     // Keeps the mode before the change, so a caller can restore it.
-    virtual void SetMode(int mode) = 0;
-    virtual int GetMode() const = 0;
-    virtual int GetPreviousMode() const = 0;
-    virtual bool IsMode(int mode) const = 0;
+    virtual void SetMode(SessionMode mode) = 0;
+    virtual SessionMode GetMode() const = 0;
+    virtual SessionMode GetPreviousMode() const = 0;
+    virtual bool IsMode(SessionMode mode) const = 0;
     // The mode the pages show: while the engine is busy with the receiver for a moment (a wait
     // for its answer, a reconnection), the mode it had before, so that a game's page keeps its
     // chips and margins whatever the receiver does meanwhile.
-    virtual int GetShownMode() const { return GetMode(); }
+    virtual SessionMode GetShownMode() const { return GetMode(); }
     bool ShowsGame() const {
-        const int shown = GetShownMode();
+        const SessionMode shown = GetShownMode();
         return shown == SessionMode::Paused || shown == SessionMode::Running;
     }
 

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-namespace SessionMode {
-enum Value : int32_t {
+enum class SessionMode : int32_t {
     // No session: the wall draws its grid marks and the documents may be edited.
     Idle = 0,
     // Blocking receiver work or a reconnection is under way: the periodic poll leaves the receiver
@@ -21,4 +20,3 @@ enum Value : int32_t {
     // A game runs on the document.
     Running = 4,
 };
-} // namespace SessionMode

@@ -258,13 +258,13 @@ bool CZephkoraDoc::IsVoting() const {
     return m_pSession && m_pSession->ShowsGame() && CDocumentHost::Instance().IsSessionFreeFor(this);
 }
 
-void CZephkoraDoc::SetSessionMode(int mode) {
+void CZephkoraDoc::SetSessionMode(SessionMode mode) {
     if (m_pSession)
         m_pSession->SetMode(mode);
 }
 
-bool CZephkoraDoc::IsSessionMode(int mode) const {
-    return m_pSession ? m_pSession->IsMode(mode) : mode == 0;
+bool CZephkoraDoc::IsSessionMode(SessionMode mode) const {
+    return m_pSession ? m_pSession->IsMode(mode) : mode == SessionMode::Idle;
 }
 
 void CZephkoraDoc::RestoreSessionMode() {

@@ -9,6 +9,7 @@
 // and redo), CustomSounds.cpp (the activity's own sounds).
 
 #include "document/PlayMode.h"
+#include "document/SessionMode.h"
 #include "document/VoteDoc.h"
 #include "document/ZephkoraDocInput.h"
 #include "platform/Geometry.h"
@@ -87,8 +88,8 @@ public:
     void ResetSequences();
     void CreateTempFolder();
     // The session engine's display state, through this document.
-    void SetSessionMode(int mode);
-    bool IsSessionMode(int mode) const;
+    void SetSessionMode(SessionMode mode);
+    bool IsSessionMode(SessionMode mode) const;
     void RestoreSessionMode();
     // Mouse input is ignored for the next 1000 ms.
     void SuspendInput();

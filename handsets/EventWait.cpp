@@ -50,8 +50,8 @@ bool CEventWait::Wait(CInteractive* session, uint32_t timeoutMs, std::mutex& mut
     // A session already busy (a reconnection under way) keeps its modes as they are.
     if (session && session->IsMode(SessionMode::Busy))
         session = nullptr;
-    int savedMode = SessionMode::Idle;
-    int savedPrevious = SessionMode::Idle;
+    SessionMode savedMode = SessionMode::Idle;
+    SessionMode savedPrevious = SessionMode::Idle;
     if (session) {
         savedMode = session->GetMode();
         savedPrevious = session->GetPreviousMode();

@@ -39,7 +39,7 @@ int SingleBitKey(BYTE mask, const BYTE (&keys)[8]) {
 // Sets the session's mode for the start-up and puts back both its mode and the one before it.
 class ModeGuard {
 public:
-    ModeGuard(CInteractive* session, int mode) : m_session(session) {
+    ModeGuard(CInteractive* session, SessionMode mode) : m_session(session) {
         if (!m_session)
             return;
         m_mode = m_session->GetMode();
@@ -57,8 +57,8 @@ public:
 
 private:
     CInteractive* m_session;
-    int m_mode = 0;
-    int m_previous = 0;
+    SessionMode m_mode = SessionMode::Idle;
+    SessionMode m_previous = SessionMode::Idle;
 };
 
 } // namespace
@@ -128,7 +128,7 @@ int CInterface_TD::Initialise(CInteractive* session) {
     }
     m_reader.Reset();
     m_unread.clear();
-    const ModeGuard mode(session, 1);
+    const ModeGuard mode(session, SessionMode::Busy);
 
     // The receiver answers after its pause; the wait ends as soon as the answer is in.
     std::vector<BYTE> reply;

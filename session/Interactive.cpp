@@ -505,8 +505,8 @@ void CInteractive::WatchConnection(uint32_t now) {
         return;
     }
     // Retrying: the session is busy meanwhile, so no tick re-enters the receiver.
-    const int mode = m_mode;
-    const int previousMode = m_previousMode;
+    const SessionMode mode = m_mode;
+    const SessionMode previousMode = m_previousMode;
     ChangeMode(SessionMode::Busy);
     if (!m_retryLogged)
         AppendToLog(QStringLiteral("hardware disconnected"));

@@ -86,16 +86,18 @@ public:
 
     // The engine's mode; the previous mode is kept so a caller can restore it. While it is busy the
     // periodic poll leaves the receiver alone.
-    void SetMode(int mode) override {
+    void SetMode(SessionMode mode) override {
         m_previousMode = m_mode;
         ChangeMode(mode);
     }
-    int GetMode() const override { return m_mode; }
-    int GetPreviousMode() const override { return m_previousMode; }
-    bool IsMode(int mode) const override { return m_mode == mode; }
-    int GetShownMode() const override { return m_mode == SessionMode::Busy ? m_modeBeforeBusy : m_mode; }
+    SessionMode GetMode() const override { return m_mode; }
+    SessionMode GetPreviousMode() const override { return m_previousMode; }
+    bool IsMode(SessionMode mode) const override { return m_mode == mode; }
+    SessionMode GetShownMode() const override {
+        return m_mode == SessionMode::Busy ? m_modeBeforeBusy : m_mode;
+    }
     void RestoreMode() { ChangeMode(m_previousMode); }
-    int GetBusyFlag() const { return m_mode; }
+    SessionMode GetBusyFlag() const { return m_mode; }
 
     // The running game (not owned; null when none) and its type (the private opinion game hangs
     // chips below their tiles). The current receiver listens to the game for its keys.
@@ -537,11 +539,11 @@ private:
     bool m_wallRedraw = false;
     bool m_secondRedraw = false;
     bool m_privateGame = true;
-    int m_mode = SessionMode::Idle;
-    int m_previousMode = SessionMode::Idle;
+    SessionMode m_mode = SessionMode::Idle;
+    SessionMode m_previousMode = SessionMode::Idle;
     // The mode before the engine last became busy: what the pages show meanwhile.
-    int m_modeBeforeBusy = SessionMode::Idle;
-    void ChangeMode(int mode) {
+    SessionMode m_modeBeforeBusy = SessionMode::Idle;
+    void ChangeMode(SessionMode mode) {
         if (mode == SessionMode::Busy && m_mode != SessionMode::Busy)
             m_modeBeforeBusy = m_mode;
         m_mode = mode;

@@ -442,7 +442,8 @@ private:
             break;
         case kPause:
             if (m_session.CanPause())
-                m_session.SetMode(m_session.IsMode(SessionMode::Running) ? 3 : 4);
+                m_session.SetMode(m_session.IsMode(SessionMode::Running) ? SessionMode::Paused
+                                                                         : SessionMode::Running);
             break;
         case kStop:
             Stop();

@@ -37,7 +37,7 @@ TEST(EventWait, RunsTheEventLoopWithTheUsersInputAndKeepsTheSessionBusy) {
 
     KeyCounter widget;
     QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
-    int modeDuring = -1;
+    SessionMode modeDuring = SessionMode::Idle;
     int keysDuring = -1;
     bool nestedAnswer = true;
     bool nestedWaiting = false;
@@ -55,7 +55,7 @@ TEST(EventWait, RunsTheEventLoopWithTheUsersInputAndKeepsTheSessionBusy) {
     });
 
     EXPECT_TRUE(CEventWait::Wait(&session, 60000, mutex, wake, [&] { return delivered; }));
-    EXPECT_EQ(modeDuring, 1);
+    EXPECT_EQ(modeDuring, SessionMode::Busy);
     EXPECT_EQ(keysDuring, 1);
     EXPECT_TRUE(nestedWaiting);
     EXPECT_FALSE(nestedAnswer);

@@ -366,7 +366,7 @@ TEST_F(ColourPollKeys, PrivatePollInAnotherModeAndPauseIgnoreKeys) {
     const struct {
         bool privatePoll;
         int gameMode;
-        int sessionMode;
+        SessionMode sessionMode;
         bool answers;
     } cases[] = {
         {true, GameDisplay::Hidden, SessionMode::Running, true},
@@ -380,7 +380,7 @@ TEST_F(ColourPollKeys, PrivatePollInAnotherModeAndPauseIgnoreKeys) {
         SCOPED_TRACE(QStringLiteral("private %1 game mode %2 session mode %3")
                          .arg(c.privatePoll)
                          .arg(c.gameMode)
-                         .arg(c.sessionMode)
+                         .arg(int(c.sessionMode))
                          .toStdString());
         chip->m_choice = -1;
         pollGame.privatePoll = c.privatePoll;

@@ -349,7 +349,7 @@ TEST_F(ColourPollScreens, UnchosenPupilsScreenShowsTheNoticeOfTheMoment) {
     const struct {
         bool privatePoll;
         int gameMode;
-        int sessionMode;
+        SessionMode sessionMode;
         int notice;
         bool locked;
     } cases[] = {
@@ -363,7 +363,7 @@ TEST_F(ColourPollScreens, UnchosenPupilsScreenShowsTheNoticeOfTheMoment) {
         SCOPED_TRACE(QStringLiteral("private %1 game mode %2 session mode %3")
                          .arg(c.privatePoll)
                          .arg(c.gameMode)
-                         .arg(c.sessionMode)
+                         .arg(int(c.sessionMode))
                          .toStdString());
         pollGame.privatePoll = c.privatePoll;
         pollGame.SetMode(c.gameMode);

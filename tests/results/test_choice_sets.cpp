@@ -516,7 +516,7 @@ TEST_F(RestoreTest, TheChipsGetTheirChoicesAndPlacesBack) {
 TEST_F(RestoreTest, ThePollAndQuizGamesShowTheGivenBackChoiceOnTheHandsets) {
     const struct {
         GameType type;
-        int mode;
+        SessionMode mode;
         bool shown;
     } cases[] = {{GameType::PublicPoll, SessionMode::Running, true},
                  {GameType::PrivatePoll, SessionMode::Running, true},
@@ -526,7 +526,7 @@ TEST_F(RestoreTest, ThePollAndQuizGamesShowTheGivenBackChoiceOnTheHandsets) {
                  {GameType::Joypad, SessionMode::Running, false},
                  {GameType::PublicOpinion, SessionMode::Running, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(StoredValue(c.type) * 10 + c.mode);
+        SCOPED_TRACE(StoredValue(c.type) * 10 + int(c.mode));
         game.calls.clear();
         session.SetCurrentGame(&game, c.type);
         session.SetMode(c.mode);

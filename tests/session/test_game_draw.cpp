@@ -239,19 +239,19 @@ TEST_F(GameDraw, NothingIsDrawnWithoutTheMainWindowOrOutsideTheGameDisplay) {
 
     // Idle or busy: the session neither draws nor takes the rectangle.
     const CRect elsewhere(100, 50, 400, 250);
-    for (int mode : {SessionMode::Idle, SessionMode::Busy}) {
+    for (SessionMode mode : {SessionMode::Idle, SessionMode::Busy}) {
         session.SetMode(mode);
         Draw(elsewhere);
-        EXPECT_EQ(Inside(chip), kWhite) << "mode " << mode;
-        EXPECT_NE(session.GetWallArea(), elsewhere) << "mode " << mode;
+        EXPECT_EQ(Inside(chip), kWhite) << "mode " << int(mode);
+        EXPECT_NE(session.GetWallArea(), elsewhere) << "mode " << int(mode);
     }
 
     // The game display takes the rectangle as the wall area, the side stack stands beside it.
-    for (int mode : {SessionMode::Paused, SessionMode::Running}) {
+    for (SessionMode mode : {SessionMode::Paused, SessionMode::Running}) {
         image.fill(kWhite);
         session.SetMode(mode);
         Draw(elsewhere);
-        EXPECT_NE(Inside(chip), kWhite) << "mode " << mode;
+        EXPECT_NE(Inside(chip), kWhite) << "mode " << int(mode);
         EXPECT_EQ(session.GetWallArea(), elsewhere);
         session.StackChipAside(stacked);
         EXPECT_EQ(stacked->m_stackX, elsewhere.right + 2);

@@ -22,7 +22,7 @@ struct DriverFixture {
     CRecordingDriver driver;
     CRecordingGame game;
 
-    explicit DriverFixture(int mode = SessionMode::Running) {
+    explicit DriverFixture(SessionMode mode = SessionMode::Running) {
         driver.Initialise(&session);
         session.SetCurrentReceiver(&driver);
         session.SetCurrentGame(&game, GameType::PrivatePoll);
@@ -132,14 +132,14 @@ TEST(ReceiverBase, KeyTestsKnowTheDirectionKeysAndTheSerialReceiversDigits) {
 }
 
 TEST(ReceiverBase, NothingIsDispatchedWhileTheSessionIsIdleOrReconnecting) {
-    for (int mode : {SessionMode::Idle, SessionMode::Busy}) {
+    for (SessionMode mode : {SessionMode::Idle, SessionMode::Busy}) {
         DriverFixture f(mode);
         f.driver.QueueKey(Key(3, 5));
         f.driver.QueueKey(Key(4, 6));
-        EXPECT_EQ(f.driver.DispatchKeys(), 1) << mode;
-        EXPECT_TRUE(f.game.calls.isEmpty()) << mode;
-        EXPECT_EQ(f.session.GetChipCount(), 0) << mode; // not even joined
-        EXPECT_EQ(f.driver.GetKeys().size(), 2u) << mode;
+        EXPECT_EQ(f.driver.DispatchKeys(), 1) << int(mode);
+        EXPECT_TRUE(f.game.calls.isEmpty()) << int(mode);
+        EXPECT_EQ(f.session.GetChipCount(), 0) << int(mode); // not even joined
+        EXPECT_EQ(f.driver.GetKeys().size(), 2u) << int(mode);
     }
     DriverFixture f(SessionMode::Paused);
     f.driver.QueueKey(Key(3, 5));

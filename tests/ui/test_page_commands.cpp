@@ -211,7 +211,7 @@ TEST_F(PageCommands, UpdateRulesFollowSessionGameWallAndPageCount) {
             Trigger(ID_PAGE_REMOVE);
         doc->GetWall()->m_type = c.game ? WizardKind::Quiz : WizardKind::None;
         doc->m_pSession = &session;
-        session.SetMode(c.voting ? 3 : 0);
+        session.SetMode(c.voting ? SessionMode::Paused : SessionMode::Idle);
         EXPECT_EQ(Enabled(ID_PAGE_ADD), c.add) << c.what;
         EXPECT_EQ(Enabled(ID_PAGE_DUPLICATE), c.duplicate) << c.what;
         EXPECT_EQ(Enabled(ID_PAGE_REMOVE), c.remove) << c.what;
