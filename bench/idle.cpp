@@ -6,7 +6,10 @@
 // seconds) and with device notices (a monitor that reports that notices come, of which none
 // does), and with a colour receiver attached and started but no game running: a simulated
 // receiver behind the real driver, whose reads block until a report comes as the device's do.
-// Its hollow input plugs no receiver in, and the check that the receiver started must fail.
+// That run checks that the receiver was running and idle while measured: still connected, its
+// link's threads running and reading the device, nothing asked of it and no game. Its hollow
+// input plugs no receiver in, and the check that the receiver started must fail. Each run also
+// prints how often the process's threads were woken, a second.
 //
 // Baseline measured in the same run: an empty main window shown, its event loop idling for the
 // same time.
@@ -29,6 +32,7 @@
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <condition_variable>
 #include <cstdio>
@@ -37,29 +41,49 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
 // A checks-only run (the tests) idles only long enough to see the program start and rest.
 const int kIdleMs = MeasuredOrChecked(10000, 200);
 
-std::map<std::string, double>& Figures() {
-    static std::map<std::string, double> figures;
+// What the process used while the event loop ran for kIdleMs: its processor time as a share of
+// one core (1.0 = one core busy all the time), and how often its threads were woken (the
+// voluntary context switches of all of them, a second).
+struct RestFigures {
+    double coreShare = 0;
+    double wakeupsPerSecond = 0;
+};
+
+std::map<std::string, RestFigures>& Figures() {
+    static std::map<std::string, RestFigures> figures;
     return figures;
 }
 
-// Runs the event loop for kIdleMs and returns the processor time the process used meanwhile, as
-// a share of one core (1.0 = one core busy all the time).
-double IdleCoreShare() {
+long VoluntarySwitches() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
+}
+
+// Runs the event loop for kIdleMs and reports what it cost as the benchmark's time and counters.
+RestFigures MeasureRest(benchmark::State& state) {
     QEventLoop loop;
     QTimer::singleShot(kIdleMs, &loop, &QEventLoop::quit);
     QElapsedTimer wall;
     wall.start();
     const std::clock_t before = std::clock();
+    const long switchesBefore = VoluntarySwitches();
     loop.exec();
+    const long switches = VoluntarySwitches() - switchesBefore;
     const std::clock_t after = std::clock();
-    const double cpuSeconds = double(after - before) / CLOCKS_PER_SEC;
-    return cpuSeconds / (double(wall.nsecsElapsed()) / 1e9);
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    const RestFigures figures{double(after - before) / CLOCKS_PER_SEC / seconds, double(switches) / seconds};
+    state.SetIterationTime(kIdleMs / 1e3);
+    state.counters["core_percent"] = figures.coreShare * 100.0;
+    state.counters["wakeups_per_s"] = figures.wakeupsPerSecond;
+    return figures;
 }
 
 // A monitor on a machine whose device notices work, in a room where nothing is plugged in.
@@ -92,6 +116,10 @@ public:
         return std::make_unique<Device>(*this);
     }
 
+    // The driver's reads of the device, and the answers the receiver gave, so far.
+    int Reads() const { return m_reads.load(); }
+    int Answers() const { return m_answers.load(); }
+
 private:
     static constexpr int kReportLength = 65;
 
@@ -114,6 +142,7 @@ private:
     };
 
     CHidDevice::ReadResult Read(uint8_t* buffer, int size, int& bytesRead, int timeoutMs) {
+        ++m_reads;
         std::unique_lock<std::mutex> lock(m_mutex);
         bytesRead = 0;
         if (!m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return !m_input.empty(); }))
@@ -146,6 +175,7 @@ private:
         } else {
             return;
         }
+        ++m_answers;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_input.push_back(answer);
@@ -157,6 +187,8 @@ private:
     std::condition_variable m_arrived;
     std::deque<QByteArray> m_input;
     int m_session = 0x100;
+    std::atomic<int> m_reads{0};
+    std::atomic<int> m_answers{0};
 };
 
 // Runs the event loop until the condition holds or the time is up; answers the condition.
@@ -171,22 +203,46 @@ template <typename Condition> bool RunUntil(Condition condition, int millisecond
     return condition();
 }
 
+// The application's real start with its new activity shown; null (the benchmark told why) when the
+// start failed.
+CMainFrame* StartProgram(benchmark::State& state, CZephkoraApp& app) {
+    if (!app.InitInstance()) {
+        state.SkipWithError("the start failed");
+        return nullptr;
+    }
+    CMainFrame* frame = app.GetMainFrame();
+    // Until the shown frame has painted its new activity and the start's own work is done.
+    QCoreApplication::processEvents();
+    if (!frame || !frame->isVisible() || app.GetDocManager()->GetOpenDocumentCount() != 1) {
+        state.SkipWithError("no activity open after the start");
+        return nullptr;
+    }
+    app.newsEnabled = false;
+    return frame;
+}
+
+void Settle(int measuredMs, int checkedMs) {
+    QEventLoop settle;
+    QTimer::singleShot(MeasuredOrChecked(measuredMs, checkedMs), &settle, &QEventLoop::quit);
+    settle.exec();
+}
+
+// Keeps the figures of a run that measured what it names, ends the program and judges the line.
+void Finish(benchmark::State& state, CZephkoraApp& app, const char* key, const RestFigures& figures) {
+    Figures()[key] = figures;
+    app.GetMainFrame()->close();
+    app.ExitInstance();
+    AboveTheLine(state, figures.coreShare);
+}
+
 void IdleWithAnActivity(benchmark::State& state) {
     const bool notices = state.range(0) != 0;
     for (auto _ : state) {
         StartSandbox sandbox(QStringLiteral("zkidle"));
         CZephkoraApp app;
-        if (!app.InitInstance()) {
-            state.SkipWithError("the start failed");
+        CMainFrame* frame = StartProgram(state, app);
+        if (!frame)
             return;
-        }
-        CMainFrame* frame = app.GetMainFrame();
-        // Until the shown frame has painted its new activity and the start's own work is done.
-        QCoreApplication::processEvents();
-        if (!frame || !frame->isVisible() || app.GetDocManager()->GetOpenDocumentCount() != 1) {
-            state.SkipWithError("no activity open after the start");
-            return;
-        }
         // Without udev in the benchmark's sandbox the frame's own monitor gets no notices; the
         // variant with notices puts a quiet monitor in its place.
         if (notices)
@@ -195,24 +251,14 @@ void IdleWithAnActivity(benchmark::State& state) {
             state.SkipWithError("the session does not run the device-notice variant asked for");
             return;
         }
-        app.newsEnabled = false;
-        QEventLoop settle;
-        QTimer::singleShot(MeasuredOrChecked(500, 50), &settle, &QEventLoop::quit);
-        settle.exec();
-
-        const double share = IdleCoreShare();
-        state.SetIterationTime(kIdleMs / 1e3);
-        state.counters["core_percent"] = share * 100.0;
+        Settle(500, 50);
+        const RestFigures figures = MeasureRest(state);
         // What was measured must be the program at rest without a receiver.
         if (app.session.IsReceiverConnected()) {
             state.SkipWithError("a receiver is connected: not the idle program");
             return;
         }
-        Figures()[notices ? "notices" : "program"] = share;
-        frame->close();
-        app.ExitInstance();
-        if (AboveTheLine(state, share))
-            return;
+        Finish(state, app, notices ? "notices" : "program", figures);
     }
     QCoreApplication::processEvents();
 }
@@ -222,43 +268,44 @@ void IdleWithAColourReceiver(benchmark::State& state) {
         StartSandbox sandbox(QStringLiteral("zkidlecolour"));
         QuietColourReceiver receiver;
         CZephkoraApp app;
-        if (!app.InitInstance()) {
-            state.SkipWithError("the start failed");
+        CMainFrame* frame = StartProgram(state, app);
+        if (!frame)
             return;
-        }
-        CMainFrame* frame = app.GetMainFrame();
-        QCoreApplication::processEvents();
-        if (!frame || !frame->isVisible() || app.GetDocManager()->GetOpenDocumentCount() != 1) {
-            state.SkipWithError("no activity open after the start");
-            return;
-        }
-        app.newsEnabled = false;
         // The session finds the receiver at its first tick and the driver sets it up.
+        CInteractive& session = app.session;
         const auto started = [&] {
-            return app.session.IsColourReceiver() && app.session.IsReceiverConnected() &&
-                   !app.session.GetColourReceiver().IsSetupPending();
+            return session.IsColourReceiver() && session.IsReceiverConnected() &&
+                   !session.GetColourReceiver().IsSetupPending();
         };
         if (!RunUntil(started, 20000)) {
             state.SkipWithError("the colour receiver did not start: not the program at rest with a receiver");
             return;
         }
-        QEventLoop settle;
-        QTimer::singleShot(MeasuredOrChecked(1000, 50), &settle, &QEventLoop::quit);
-        settle.exec();
+        // The start's last steps (the class register's new handset session, the channel query)
+        // are over once the session's poll rests.
+        const auto resting = [&] {
+            return frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL) > int(CInteractive::kShortPollMs);
+        };
+        RunUntil(resting, 20000);
+        Settle(1000, 50);
 
-        const double share = IdleCoreShare();
-        state.SetIterationTime(kIdleMs / 1e3);
-        state.counters["core_percent"] = share * 100.0;
-        // What was measured must be the receiver at rest: still there, no game on it.
-        if (!started() || app.session.GetCurrentGame() != nullptr) {
-            state.SkipWithError("the receiver was lost or a game ran: not the receiver at rest");
+        const int readsBefore = receiver.Reads();
+        const int answersBefore = receiver.Answers();
+        const RestFigures figures = MeasureRest(state);
+        // What was measured must be the receiver at rest: still there with its link running and
+        // reading the device, nothing asked of it, no game on it.
+        const CInterface_KV2_HID& driver = session.GetColourReceiver();
+        if (!started() || !driver.IsReaderRunning() || !driver.IsWriterRunning() ||
+            receiver.Reads() == readsBefore) {
+            state.SkipWithError("the receiver's link was not running: not the receiver at rest");
             return;
         }
-        Figures()["colour"] = share;
-        frame->close();
-        app.ExitInstance();
-        if (AboveTheLine(state, share))
+        if (receiver.Answers() != answersBefore || session.GetCurrentGame() != nullptr) {
+            state.SkipWithError(
+                "the receiver was asked for something or a game ran: not the receiver at rest");
             return;
+        }
+        Finish(state, app, "colour", figures);
     }
     QCoreApplication::processEvents();
 }
@@ -268,10 +315,7 @@ void IdleEmptyWindow(benchmark::State& state) {
         QMainWindow window;
         window.showMaximized();
         QCoreApplication::processEvents();
-        const double share = IdleCoreShare();
-        state.SetIterationTime(kIdleMs / 1e3);
-        state.counters["core_percent"] = share * 100.0;
-        Figures()["window"] = share;
+        Figures()["window"] = MeasureRest(state);
     }
     QCoreApplication::processEvents();
 }
@@ -300,10 +344,13 @@ int main(int argc, char** argv) {
     const auto line = [&f](const char* label, const char* key) {
         if (!f.count(key))
             return;
-        std::printf("  %-34s %6.2f %% of a core", label, f.at(key) * 100.0);
+        const RestFigures& figures = f.at(key);
+        std::printf("  %-34s %6.2f %% of a core, %6.1f wakeups/s", label, figures.coreShare * 100.0,
+                    figures.wakeupsPerSecond);
         // The baseline can be all but zero: the ratio is given against at least 0.01 %.
         if (f.count("window"))
-            std::printf("  (%.1f x the empty window)", f.at(key) / std::max(f.at("window"), 1e-4));
+            std::printf("  (%.1f x the empty window)",
+                        figures.coreShare / std::max(f.at("window").coreShare, 1e-4));
         std::printf("\n");
     };
     if (f.count("program") || f.count("notices")) {
@@ -312,7 +359,9 @@ int main(int argc, char** argv) {
         line("the program, no device notices:", "program");
         line("the program, with device notices:", "notices");
         if (f.count("window"))
-            std::printf("  %-34s %6.2f %% of a core\n", "an empty window:", f.at("window") * 100.0);
+            std::printf("  %-34s %6.2f %% of a core, %6.1f wakeups/s\n",
+                        "an empty window:", f.at("window").coreShare * 100.0,
+                        f.at("window").wakeupsPerSecond);
     }
     if (f.count("colour")) {
         std::printf("\nidle for %d s with an activity open and a colour receiver started, no game "

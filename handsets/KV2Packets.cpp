@@ -70,6 +70,9 @@ int CInterface_KV2_HID::PollInput() {
     // The packets there when the drain starts: a receiver that never stops talking cannot keep the
     // main thread here.
     size_t budget = GetIncomingCount();
+    // What follows a packet takes a few ticks (GetRestingTime).
+    if (budget != 0)
+        m_lastWork = GetTickCount();
     while (budget-- > 0) {
         CInCom packet;
         {
@@ -412,12 +415,10 @@ void CInterface_KV2_HID::HandleStatusCode(int id, KV2Status code, int data) {
         }
         break;
     case KV2Status::NearLimit:
-        m_nearLimit = true;
-        m_writerWake.notify_all();
+        SetNearLimit(true);
         break;
     case KV2Status::AllClear:
-        m_nearLimit = false;
-        m_writerWake.notify_all();
+        SetNearLimit(false);
         break;
     default:
         break;

@@ -7,12 +7,15 @@
 #include "services/Log.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
+#include "session/SessionHost.h"
+
+#include <QMetaObject>
 
 #include <algorithm>
 #include <chrono>
 
 namespace {
-constexpr int kIdleWaitMs = 25;
+// While a firmware image goes out the writer also looks at its queues this often.
 constexpr int kFastIdleWaitMs = 1;
 // The reader's pause while the device is closed, in slices so that a stop is seen at once.
 constexpr int kClosedPauseMs = 100;
@@ -95,6 +98,7 @@ void CInterface_KV2_HID::QueueCommand(const COutCom& record, int route) {
             AppendDirectLocked(record);
     }
     m_writerWake.notify_all();
+    WakeSession();
 }
 
 void CInterface_KV2_HID::QueueDirect(KV2OutPacket command) {
@@ -115,6 +119,7 @@ int CInterface_KV2_HID::ResendToAddress(int number) {
         AppendDirectLocked(stored);
     }
     m_writerWake.notify_all();
+    WakeSession();
     return 1;
 }
 
@@ -133,6 +138,60 @@ void CInterface_KV2_HID::WriteReport() {
         m_immediate.push_back(record);
     }
     m_writerWake.notify_all();
+    WakeSession();
+}
+
+void CInterface_KV2_HID::SetNearLimit(bool nearLimit) {
+    {
+        std::lock_guard<std::mutex> lock(m_outgoingMutex);
+        m_nearLimit = nearLimit;
+    }
+    m_writerWake.notify_all();
+}
+
+// --- the session's pace between games ---
+
+bool CInterface_KV2_HID::HasWorkInHand() {
+    if (IsSetupPending() || m_firmwareRunning || m_windDown || m_changeNow || GetIncomingCount() != 0)
+        return true;
+    std::lock_guard<std::mutex> lock(m_outgoingMutex);
+    return !m_immediate.empty() || !m_direct.empty() || !m_bulk.empty();
+}
+
+uint32_t CInterface_KV2_HID::GetRestingTime(uint32_t now) {
+    // Marked before the look, so that a packet queued after the look finds the mark and wakes
+    // the session (WakeSession).
+    m_sessionResting = true;
+    if (HasWorkInHand())
+        m_lastWork = now;
+    const uint32_t sinceWork = now - m_lastWork;
+    if (sinceWork < kBriskMs) {
+        m_sessionResting = false;
+        return 0;
+    }
+    uint32_t rest = UINT32_MAX;
+    const auto until = [&rest, now](uint32_t due) {
+        rest = std::min(rest, int32_t(due - now) > 0 ? due - now : 0u);
+    };
+    if (m_rateResetTime != 0)
+        until(m_rateResetTime);
+    if (m_channelQueryRunning)
+        until(m_channelQueryStart + kChannelQueryMs);
+    if (rest == 0)
+        m_sessionResting = false;
+    return rest;
+}
+
+void CInterface_KV2_HID::WakeSession() {
+    if (!m_sessionResting.exchange(false))
+        return;
+    QMetaObject::invokeMethod(
+        m_wakeTarget.get(),
+        [this] {
+            if (CInteractive* session = GetSession())
+                CSessionHost::Of(session).PollPaceChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 // --- the device's two threads ---
@@ -180,6 +239,7 @@ bool CInterface_KV2_HID::QueueIncoming(const CInCom& packet) {
         m_incoming.push_back(packet);
     }
     m_packetArrived.notify_all();
+    WakeSession();
     return true;
 }
 
@@ -274,12 +334,17 @@ void CInterface_KV2_HID::WriterLoop(int generation) {
             written = WriteFromQueue(m_bulk, kRecordWaitMs, true, generation) || written;
         if (written)
             continue;
+        // Nothing to write: the writer sleeps until a queue, the near-limit warning or the stop
+        // changes; each change takes the outgoing lock before it is notified, so none is missed.
         std::unique_lock<std::mutex> lock(m_outgoingMutex);
-        const int idleMs = m_fastWriter.load() ? kFastIdleWaitMs : kIdleWaitMs;
-        m_writerWake.wait_for(lock, std::chrono::milliseconds(idleMs), [&] {
+        const auto hasWork = [&] {
             return m_stopGeneration.load() != generation || !m_immediate.empty() || !m_bulk.empty() ||
                    (!m_direct.empty() && !m_nearLimit.load());
-        });
+        };
+        if (m_fastWriter.load())
+            m_writerWake.wait_for(lock, std::chrono::milliseconds(kFastIdleWaitMs), hasWork);
+        else
+            m_writerWake.wait(lock, hasWork);
     }
     // Reports asked for at once before the link was stopped (the goodbye to the receiver) still go
     // out while the device is open.
@@ -362,7 +427,7 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
     }
     m_modeFailures.erase(node);
 
-    m_nearLimit = false;
+    SetNearLimit(false);
     m_receiverState = 3;
     QueryRadioChannel();
     SendControlC8();
@@ -370,6 +435,7 @@ int CInterface_KV2_HID::Initialise(CInteractive* session) {
 
     AppendToLog(QStringLiteral("KV2 HID Init Completed"));
     m_setupPending = 1;
+    m_lastWork = GetTickCount();
     m_sessionStarted = false;
     m_sessionScreenShown = false;
     m_registrations.clear();

@@ -110,6 +110,12 @@ public:
     // Appends one packet read from the receiver to the incoming list (the reader thread's append);
     // false when the list is full and the packet was dropped.
     bool QueueIncoming(const CInCom& packet);
+    // Between games the session's poll rests while the link is quiet: not while the set-up, a
+    // firmware update, packets not yet drained, output still going out, a wind-down or a channel
+    // change are in hand, nor for kBriskMs after them (a class answers in bursts, and what follows
+    // a packet takes a few ticks); then until the rate reset or the end of the channel query.
+    uint32_t GetRestingTime(uint32_t now) override;
+    static constexpr uint32_t kBriskMs = 1000;
 
     // --- start-up commands ---
     // Asks the receiver for its radio channel; the channel packet or 10 s completes the query at a
@@ -208,6 +214,13 @@ private:
     QString GetReceiverName() const;
     void ShowClassRegister();
     void BeepExclamation();
+    // Whether the link has work at every tick of the session (GetRestingTime).
+    bool HasWorkInHand();
+    // Tells a resting session at once that something came or is to go out; the session's timer
+    // lives on the main thread, so the wake is posted there (from the reader thread too).
+    void WakeSession();
+    // The writer waits for this without a time-out: it changes under the outgoing lock.
+    void SetNearLimit(bool nearLimit);
 
     // Outgoing: guarded by m_outgoingMutex.
     mutable std::mutex m_outgoingMutex;
@@ -237,6 +250,14 @@ private:
     std::thread m_writer;
     std::atomic<bool> m_readerRunning{false};
     std::atomic<bool> m_writerRunning{false};
+
+    // The session's poll is resting (GetRestingTime answered more than 0 and nothing woke it since).
+    std::atomic<bool> m_sessionResting{false};
+    // The last tick at which the link had work in hand (its start, a packet drained, or work seen
+    // by GetRestingTime).
+    uint32_t m_lastWork = 0;
+    // The posted wakes go through it, so that none arrives after the driver is gone.
+    std::unique_ptr<QObject> m_wakeTarget = std::make_unique<QObject>();
 
     BYTE m_modeByte = 0;
     // Failed mode confirmations by device node.

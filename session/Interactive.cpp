@@ -107,6 +107,7 @@ void CInteractive::OnResultSetRemoving(CRecordSet* set) {
 }
 
 void CInteractive::SetCurrentGame(CGame* game, GameType type) {
+    const bool started = game && !m_currentGame;
     m_currentGame = game;
     m_currentGameType = game ? type : kIdleGameType;
     // What the receivers and commands ask about the current game follows its type.
@@ -116,6 +117,9 @@ void CInteractive::SetCurrentGame(CGame* game, GameType type) {
     jumpGame = game && type == GameType::Jump;
     if (m_currentReceiver)
         m_currentReceiver->SetListener(game);
+    // A receiver resting between games is polled at every tick again from the game's start.
+    if (started)
+        PollPaceChanged();
 }
 
 bool CInteractive::IsReceiverConnected() const {
@@ -475,14 +479,18 @@ bool CInteractive::PollReceiver(CDocument* activeDocument, uint32_t now) {
 }
 
 uint32_t CInteractive::GetPollDelay() const {
-    if (m_currentReceiver && m_currentReceiver->IsDeviceOpen() && !m_unplugged)
-        return kShortPollMs;
     if (m_connectNow || m_deferCheck)
         return 0;
     const uint32_t now = GetTickCount();
-    if (Reached(now, m_nextCheck))
-        return 0;
-    return std::min(m_nextCheck - now, kConnectionCheckMs);
+    const uint32_t untilCheck =
+        Reached(now, m_nextCheck) ? 0 : std::min(m_nextCheck - now, kConnectionCheckMs);
+    if (m_currentReceiver && m_currentReceiver->IsDeviceOpen() && !m_unplugged) {
+        // A game's keys, screens and timings are due at every tick.
+        if (m_currentGame || gameDocument)
+            return kShortPollMs;
+        return std::max(kShortPollMs, std::min(m_currentReceiver->GetRestingTime(now), untilCheck));
+    }
+    return untilCheck;
 }
 
 void CInteractive::PollPaceChanged() {

@@ -362,11 +362,13 @@ public:
     // The poll tick of the main window's timer; a tick that comes while one runs is skipped.
     void PollTick(CDocument* activeDocument);
     void Poll(CDocument* activeDocument) { PollTick(activeDocument); }
-    // How long the poll timer may wait before its next tick has work: kShortPollMs while a
-    // receiver is open (its keys, set-up steps and output are due at every tick), otherwise the
-    // time until the next connection check, at most kConnectionCheckMs. A session without a
-    // receiver thus wakes the program once every few seconds, not a hundred times a second. The
-    // host hears PollPaceChanged whenever the answer may have become shorter outside a tick.
+    // How long the poll timer may wait before its next tick has work: kShortPollMs while a game
+    // runs on an open receiver (its keys, screens and timings are due at every tick); between
+    // games the receiver's driver says how long it may rest (CInterface::GetRestingTime), at
+    // least kShortPollMs; without a receiver the time until the next connection check, at most
+    // kConnectionCheckMs, which also bounds every rest. A session without a game thus wakes the
+    // program once every few seconds, not a hundred times a second. The host hears
+    // PollPaceChanged whenever the answer may have become shorter outside a tick.
     uint32_t GetPollDelay() const;
     static constexpr uint32_t kShortPollMs = 10;
     static constexpr uint32_t kConnectionCheckMs = 3000;

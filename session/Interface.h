@@ -313,6 +313,12 @@ public:
 
     // --- slots 132..145 ---
     virtual int IsSetupPending() { return m_setupPending != 0; }
+    // How long the session's poll may rest between games when nothing comes from the receiver:
+    // 0 while the driver has work at every tick (the default: its output and keep-alives follow
+    // the ticks), else the time until its next timed step. A driver that rests the poll wakes it
+    // (CSessionHost::PollPaceChanged) as soon as the receiver sends something or a command is
+    // queued for it.
+    virtual uint32_t GetRestingTime(uint32_t now) { return 0; }
     virtual void ShowSignInScreen(CChip* chip, SignInMode mode) {}
     virtual int ProcessSignInInput(SignInMode mode) { return 0; }
     virtual int GetInterferenceRate() { return 0; }

@@ -476,7 +476,9 @@ void CZephkoraView::enterEvent(QEnterEvent* event) {
 
 bool CZephkoraView::TimerHasWork(UINT id) const {
     const CZephkoraDoc* doc = GetDocument();
-    if (!doc)
+    // A view behind another document steps nothing (OnTimer): its timers rest until it is in front
+    // again, when the event loop's next turn starts them.
+    if (!doc || !IsActiveDocumentView())
         return false;
     if (id == TIMER_SEQUENCES)
         return !doc->IsSequenceIdle() || doc->m_bRelaid || doc->m_bJustOpened;

@@ -1,6 +1,7 @@
 // The program at rest with an activity open wakes nobody: none of its timers repeats faster than
 // the 1000 ms idle timer, and the ticks of the timers it keeps draw nothing. Work (a tile
-// animation, a timed sequence) starts the view's timers, which stop again when it is done.
+// animation, a timed sequence) starts the view's timers, which stop again when it is done, and
+// rest while another document is in front.
 
 #include "ViewTestSupport.h"
 
@@ -125,5 +126,32 @@ TEST(Idle, WorkStartsTheViewsTimersAndTheyStopWhenItIsDone) {
     EXPECT_EQ(a.view->GetTimerInterval(CZephkoraView::TIMER_SEQUENCES),
               int(CZephkoraView::kSequencesInterval));
     EXPECT_TRUE(PumpUntil([&] { return a.Resting(); }, 10000)) << "the shuffle ends and the timers stop";
+    EXPECT_EQ(FastRepeatingTimers(), QStringList());
+}
+
+TEST(Idle, AnActivityBehindAnotherDocumentKeepsNoTimerAndFinishesItsWorkInFront) {
+    ActivityAtRest a;
+    ASSERT_NE(a.doc, nullptr);
+    // Another activity comes to the front before the first has laid out its page once more.
+    ASSERT_TRUE(a.doc->m_bJustOpened || a.doc->m_bRelaid);
+    a.f.app.OnFileNew();
+    auto* front = dynamic_cast<CZephkoraDoc*>(a.f.frame->GetActiveDocument());
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(front, a.doc);
+    CZephkoraView* frontView = a.f.ViewOf(front);
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return front->IsSequenceIdle() && !front->m_bRelaid && !front->m_bJustOpened &&
+                   !frontView->HasTimer(CZephkoraView::TIMER_SEQUENCES);
+        },
+        3000));
+    ASSERT_TRUE(PumpUntil([&] { return !a.view->HasTimer(CZephkoraView::TIMER_SEQUENCES); }, 3000))
+        << "the view behind keeps its " << a.view->GetTimerInterval(CZephkoraView::TIMER_SEQUENCES)
+        << " ms timer";
+    EXPECT_EQ(FastRepeatingTimers(), QStringList());
+
+    // Back in front, it finishes its page and rests.
+    a.f.frame->MDIActivate(a.view->GetParentFrame());
+    EXPECT_TRUE(PumpUntil([&] { return a.Resting(); }, 3000)) << "the page was not laid out again in front";
     EXPECT_EQ(FastRepeatingTimers(), QStringList());
 }

@@ -1,6 +1,7 @@
 // The receivers between games, in the main window: the status line names a receiver only while one
-// is connected, and a colour receiver given up after three start-ups is left alone (not opened at
-// all) until the device notices report it plugged in again or the teacher resets the receiver.
+// is connected, a colour receiver given up after three start-ups is left alone (not opened at
+// all) until the device notices report it plugged in again or the teacher resets the receiver,
+// and a colour receiver with nothing to do lets the window sleep until it speaks or a game starts.
 
 #include "SessionTestSupport.h"
 
@@ -87,4 +88,58 @@ TEST(ReceiverAtRest, AColourReceiverGivenUpIsNotOpenedUntilItsArrivalOrAReset) {
     // Reset Receiver tries it again at once.
     ASSERT_TRUE(f.Ribbon(ID_HARDWARE_RESET));
     EXPECT_EQ(f.sim.Opens(), opened + 4);
+}
+
+TEST(ReceiverAtRest, AQuietColourReceiverLetsTheWindowSleepUntilItSpeaksOrAGameStarts) {
+    ReceiverWindow f;
+    SteppingClock clock(5);
+    CInterface_KV2_HID& driver = f.app.session.GetColourReceiver();
+    // The window's session timer finds the receiver, sets it up and asks for its channel.
+    ASSERT_TRUE(WaitUntil([&] {
+        f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+        return f.app.session.IsColourReceiver() && f.app.session.IsReceiverConnected() &&
+               !driver.IsSetupPending() && !driver.IsChannelQueryRunning();
+    })) << "the receiver was not found, or its set-up or its channel query never ended";
+
+    // From here the clock moves only as the window's session timer runs: by the interval the
+    // window gave it, then it fires.
+    clock.step = 0;
+    const auto interval = [&] { return f.frame->GetTimerInterval(CMainFrame::TIMER_SESSION_POLL); };
+    const auto ticksIn = [&](uint32_t ms) {
+        int ticks = 0;
+        for (uint32_t passed = 0; passed < ms; ++ticks) {
+            const uint32_t wait = uint32_t(std::max(interval(), 1));
+            clock.now += wait;
+            passed += wait;
+            f.frame->OnTimer(CMainFrame::TIMER_SESSION_POLL);
+        }
+        return ticks;
+    };
+    const int kShortPoll = int(CInteractive::kShortPollMs);
+    ticksIn(2000);
+    // Nobody at the desk: the window wakes for the connection check, not a hundred times a second.
+    EXPECT_LE(ticksIn(6000), 3);
+    EXPECT_GT(interval(), kShortPoll);
+
+    // A handset registers: the packet wakes the window at once, and its next tick takes it.
+    const size_t registered = driver.GetRegistrations().size();
+    f.sim.InjectRegistration(0x010203, 0x11223344, 300);
+    ASSERT_TRUE(f.sim.WaitUntilRead());
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return interval() == kShortPoll;
+    })) << "the receiver's packet did not wake the window's session timer";
+    ticksIn(1);
+    EXPECT_EQ(driver.GetIncomingCount(), 0u);
+    EXPECT_EQ(driver.GetRegistrations().size(), registered + 1);
+
+    // Quiet again, then the teacher starts a poll: every tick counts again from its start.
+    ticksIn(5000);
+    ASSERT_GT(interval(), kShortPoll);
+    clock.step = 5;
+    ASSERT_TRUE(f.StartFromRibbon(GameType::PublicPoll));
+    EXPECT_EQ(interval(), kShortPoll);
+    clock.step = 0;
+    EXPECT_EQ(ticksIn(1000), 1000 / kShortPoll);
+    clock.step = 5;
 }
