@@ -39,21 +39,28 @@ int g_renderPoolThreads = 0;
 
 QThreadPool& RenderPool() {
     const int threads = RenderThreads::Count();
-    std::lock_guard lock(g_renderPoolMutex);
-    if (!g_renderPool || g_renderPoolThreads != threads) {
-        if (g_renderPool) {
-            // Its threads end while the application is there, with the fonts they kept.
-            g_renderPool->waitForDone();
-            delete g_renderPool;
+    QThreadPool* replaced = nullptr;
+    QThreadPool* pool = nullptr;
+    {
+        std::lock_guard lock(g_renderPoolMutex);
+        if (!g_renderPool || g_renderPoolThreads != threads) {
+            replaced = g_renderPool;
+            // Never deleted otherwise: threads ending after the application would let go of their
+            // fonts too late.
+            g_renderPool = new QThreadPool;
+            g_renderPool->setExpiryTimeout(-1);
+            g_renderPool->setMaxThreadCount(threads);
+            g_renderPoolThreads = threads;
         }
-        // Never deleted otherwise: threads ending after the application would let go of their
-        // fonts too late.
-        g_renderPool = new QThreadPool;
-        g_renderPool->setExpiryTimeout(-1);
-        g_renderPool->setMaxThreadCount(threads);
-        g_renderPoolThreads = threads;
+        pool = g_renderPool;
     }
-    return *g_renderPool;
+    if (replaced) {
+        // Its threads end while the application is there, with the fonts they kept; outside the
+        // lock, which their work may ask for.
+        replaced->waitForDone();
+        delete replaced;
+    }
+    return *pool;
 }
 
 // Whether the calling thread is one of the walls' workers: work it asks for stays with it, as a
