@@ -1,12 +1,18 @@
 #include "platform/drawing/LinearFill.h"
 
+#include "platform/drawing/ImageFill.h"
+
 #include <QBrush>
+#include <QCoreApplication>
 #include <QImage>
 #include <QLineF>
+#include <QPainter>
 #include <QTransform>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -133,6 +139,78 @@ void FillLinear(QPainter& g, const QRectF& bounds, const QLinearGradient& gradie
         g.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
+// The coverage of a path filled into a small picture with a painter kept open on it, per thread
+// and size: opening a painter for every shape would take a lock that every thread shares.
+class CoverageCanvas {
+public:
+    static CoverageCanvas& For(int w, int h) {
+        thread_local std::vector<std::unique_ptr<CoverageCanvas>> canvases;
+        // The application's own thread closes its canvases while the application is still there.
+        static std::once_flag closing;
+        if (OnApplicationThread())
+            std::call_once(closing, [] { qAddPostRoutine([] { canvases.clear(); }); });
+        for (auto& c : canvases)
+            if (c->m_image.width() == w && c->m_image.height() == h)
+                return *c;
+        if (canvases.size() >= 8)
+            canvases.erase(canvases.begin());
+        canvases.push_back(std::unique_ptr<CoverageCanvas>(new CoverageCanvas(w, h)));
+        return *canvases.back();
+    }
+    QImage& Image() { return m_image; }
+    QPainter& Painter() { return *m_painter; }
+
+private:
+    CoverageCanvas(int w, int h)
+        : m_image(w, h, QImage::Format_ARGB32_Premultiplied),
+          m_painter(std::make_unique<QPainter>(&m_image)) {}
+    QImage m_image;
+    std::unique_ptr<QPainter> m_painter;
+};
+
+// Shapes of at most this many device pixels go through a coverage canvas.
+constexpr int kCanvasPixels = 160 * 160;
+
+// Fills the path with the ramp brush in two plain steps on a canvas of the shape's size: the
+// path's coverage filled in opaque white, then the brush kept where the coverage is (source in);
+// the canvas is then laid over the target. The painter fills a smoothed shape with a turned
+// texture in one step too, but at a cost far above the two steps for a shape of a tile's size.
+// Only where the target is a picture at its own pixels, moved by whole pixels and not clipped.
+bool FillThroughCoverage(QPainter& g, const QPainterPath& path, const QBrush& brush) {
+    const QTransform toDevice = g.combinedTransform();
+    const QPaintDevice* device = g.device();
+    if (!device || device->devType() != QInternal::Image || device->devicePixelRatio() != 1.0 ||
+        toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::floor(toDevice.dx()) ||
+        toDevice.dy() != std::floor(toDevice.dy()) || g.hasClipping() || g.opacity() != 1.0 ||
+        g.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QRect target = static_cast<const QImage*>(device)->rect();
+    // One pixel around the outline's box covers the smoothing of its edges.
+    const QRect area =
+        toDevice.mapRect(path.controlPointRect()).toAlignedRect().adjusted(-1, -1, 1, 1) & target;
+    if (area.isEmpty())
+        return true;
+    if (area.width() * area.height() > kCanvasPixels)
+        return false;
+    CoverageCanvas& canvas = CoverageCanvas::For(area.width(), area.height());
+    QPainter& c = canvas.Painter();
+    c.save();
+    c.setCompositionMode(QPainter::CompositionMode_Source);
+    c.fillRect(canvas.Image().rect(), Qt::transparent);
+    c.setRenderHints(g.renderHints());
+    c.setTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+    c.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    c.fillPath(path, Qt::white);
+    c.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    c.fillRect(toDevice.inverted().mapRect(QRectF(area)), brush);
+    c.restore();
+    g.save();
+    g.resetTransform();
+    g.drawImage(area.topLeft(), canvas.Image());
+    g.restore();
+    return true;
+}
+
 } // namespace
 
 void FillRectWithGradient(QPainter& g, const QRectF& rect, const QLinearGradient& gradient) {
@@ -144,7 +222,11 @@ void FillRectWithGradient(QPainter& g, const QRectF& rect, const QLinearGradient
 void FillPathWithGradient(QPainter& g, const QPainterPath& path, const QLinearGradient& gradient) {
     if (path.isEmpty())
         return;
-    FillLinear(g, path.controlPointRect(), gradient, [&](const QBrush& brush) { g.fillPath(path, brush); });
+    FillLinear(g, path.controlPointRect(), gradient, [&](const QBrush& brush) {
+        if (brush.style() == Qt::TexturePattern && FillThroughCoverage(g, path, brush))
+            return;
+        g.fillPath(path, brush);
+    });
 }
 
 void SetPlainGradientFills(bool plain) {
