@@ -221,8 +221,10 @@ bool CZephkoraDoc::StopGame(int ask) {
     host.ReturnChips(m_pWall);
     for (const std::unique_ptr<CWall>& wall : m_pages) {
         ClearTileNumbers(*wall);
-        for (tile* t : wall->m_tiles)
+        for (tile* t : wall->m_tiles) {
             t->ForgetBadge();
+            t->SetTextClearOfBadge(false);
+        }
     }
     host.SetProgress(QString(), -1, 100);
     // The game's picture leaves the page with it: the banner ends, and the page is drawn afresh

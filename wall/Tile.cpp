@@ -80,6 +80,7 @@ void tile::Init() {
     m_coverLayer.reset();
     m_badgeValue = 0;
     m_badgeRedraw = 0;
+    m_textClearOfBadge = false;
     m_chips.clear();
     m_number = 0;
     m_noNumber = 0;
@@ -297,7 +298,24 @@ void tile::Layout(const CRect& wall, int columns, int rows) {
         else
             m_textRect.left += s;
     }
+    if (m_textClearOfBadge)
+        MoveTextClearOfBadge();
     m_fitValid = 0;
+}
+
+void tile::MoveTextClearOfBadge() {
+    // A pixel between the badge's frame and the text's first letter.
+    constexpr int kGap = 2;
+    CRect badge = GetBadgeRect();
+    badge.OffsetRect(-m_rect.left, -m_rect.top);
+    CRect beside = m_textRect;
+    beside.left = std::max(beside.left, badge.right + kGap);
+    CRect below = m_textRect;
+    below.top = std::max(below.top, badge.bottom + kGap);
+    const auto area = [](const CRect& r) {
+        return r.IsRectEmpty() ? int64_t(0) : int64_t(r.Width()) * r.Height();
+    };
+    m_textRect = area(beside) >= area(below) ? beside : below;
 }
 
 CRect tile::GetBadgeRect() const {

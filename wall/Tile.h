@@ -88,6 +88,11 @@ public:
 
     // --- the counter badge of games ---
     CRect GetBadgeRect() const;
+    // A game that draws its count badge on the tile keeps the tile's text clear of it: laid out
+    // from then on, the text takes the larger part of its rectangle beside or below the badge.
+    // The game's end gives the text the whole tile again.
+    void SetTextClearOfBadge(bool clear) { m_textClearOfBadge = clear; }
+    bool IsTextClearOfBadge() const { return m_textClearOfBadge; }
     // Draws (or with value 0 removes) the counter badge on g, which paints on dc; the badge's
     // pixels are read back from dc into the badge cache.
     void DrawGameView(QPainter& g, QImage& dc, int value, int format);
@@ -266,4 +271,7 @@ public:
 
 private:
     static CSketchArea* LayerMade(std::unique_ptr<CSketchArea>& layer);
+    void MoveTextClearOfBadge();
+
+    bool m_textClearOfBadge = false;
 };

@@ -3,7 +3,8 @@
 // shows the opinions (the wall arranges itself and is kept as a picture), the next page starts
 // without the opinions of the first, and the game's link set keeps each page's records. Thirty
 // colour handsets behind the real colour driver move their pointers in a public game whose wall
-// follows every key.
+// follows every key, and on boards the wizard made the count badges leave every topic's text in
+// sight, at every window size.
 
 #include "SessionTestSupport.h"
 #include "services/CommandIds.h"
@@ -16,6 +17,7 @@
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
 #include "wall/Wall.h"
+#include "wizard/WizardSettings.h"
 
 #include <QDir>
 
@@ -164,6 +166,67 @@ struct ColourOpinionGames : ColourReceiverHolder, SessionFixture<CRecordingDrive
     }
 };
 
+// The opinion board as the wizard makes it of the choices and topics.
+void GenerateBoard(CWall& wall, const QStringList& choices, const QStringList& topics) {
+    CWizardSettings settings;
+    settings.kind = WizardKind::OpinionBoard;
+    settings.colourText1 = choices.join(QLatin1Char('\n'));
+    for (const QString& topic : topics) {
+        wiztile entry;
+        entry.text = topic;
+        settings.entries.append(entry);
+    }
+    wall.DeleteAllTiles();
+    ASSERT_TRUE(wall.GenerateFromWizard(settings));
+    wall.UpdateAllShades();
+}
+
+// The page drawn as the window shows it, the badges at rest after their 20 drawings of fading in;
+// answers the page's buffer: the page without the game's picture over it.
+QImage DrawnPage(ColourOpinionGames& f) {
+    CZephkoraView* view = f.ViewOf(f.doc);
+    for (int i = 0; i < 22; ++i)
+        view->repaint();
+    return f.doc->m_pWall->m_wallBuffer.copy();
+}
+
+// Where each tile's text leaves ink on the page, in the view's pixels: the pixels of the page that
+// change when the texts are taken away.
+std::vector<std::vector<QPoint>> TextInk(ColourOpinionGames& f, const std::vector<tile*>& tiles) {
+    const QImage with = DrawnPage(f);
+    std::vector<QString> texts;
+    for (tile* t : tiles) {
+        texts.push_back(t->m_faceText);
+        t->m_faceText.clear();
+        t->Invalidate();
+    }
+    const QImage without = DrawnPage(f);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        tiles[i]->m_faceText = texts[i];
+        tiles[i]->Invalidate();
+    }
+    DrawnPage(f);
+    EXPECT_EQ(with.devicePixelRatio(), 1.0);
+    const CPoint origin = f.doc->m_pWall->BufferOrigin();
+    std::vector<std::vector<QPoint>> ink(tiles.size());
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        const CRect& r = tiles[i]->m_rect;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) {
+                const QPoint at(x - origin.x, y - origin.y);
+                if (with.valid(at) && with.pixel(at) != without.pixel(at))
+                    ink[i].push_back(QPoint(x, y));
+            }
+    }
+    return ink;
+}
+
+int InkInside(const std::vector<QPoint>& ink, const CRect& r) {
+    return int(std::count_if(ink.begin(), ink.end(), [&r](const QPoint& p) {
+        return p.x() >= r.left && p.x() < r.right && p.y() >= r.top && p.y() < r.bottom;
+    }));
+}
+
 } // namespace
 
 TEST(OpinionGames, APrivateOpinionOverTwoPagesKeepsEachPagesOpinionsAndCarriesNoneOver) {
@@ -311,5 +374,67 @@ TEST(OpinionGames, ThirtyColourHandsetsMoveTheirPointersAndThePublicWallFollows)
     for (int id = 1; id <= kPupils; ++id) {
         EXPECT_EQ(f.Recorded(0, id), id <= 20 ? 3 : 1) << id;
         EXPECT_EQ(f.Recorded(1, id), 4) << id;
+    }
+}
+
+TEST(OpinionGames, TheCountBadgesOnAWizardsBoardLeaveEveryTopicsTextInSightAtEveryWindowSize) {
+    constexpr int kAnyKey = 35, kRightKey = 3, kDownKey = 11;
+    const struct {
+        QStringList choices;
+        QStringList topics;
+    } boards[] = {
+        {{"never", "rarely", "sometimes", "often", "always"},
+         {"Homework helps", "School starts too early", "Wir lesen zu Hause"}},
+        {{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"},
+         {"Trips", "Sport", "Music", "Art", "Maths", "Reading", "Writing", "Drama", "Science", "History",
+          "Geography", "Languages"}},
+    };
+    const QSize sizes[] = {{1280, 800}, {800, 600}, {1920, 1080}};
+    for (const auto& board : boards) {
+        ColourOpinionGames f;
+        GenerateBoard(*f.doc->m_pWall, board.choices, board.topics);
+        f.stepClock.step = 5;
+        ASSERT_TRUE(f.StartFromRibbon(GameType::PublicOpinion));
+        f.stepClock.step = 0;
+        const int topics = int(board.topics.size());
+        ASSERT_EQ(f.app.session.GetItemCount(), topics);
+        // Every pupil gives every topic an opinion: each topic carries the class's count.
+        f.EveryPupil([](int) { return kAnyKey; });
+        for (int topic = 0; topic < topics; ++topic) {
+            if (topic > 0)
+                f.EveryPupil([](int) { return kDownKey; });
+            f.EveryPupil([](int) { return kRightKey; });
+        }
+        std::vector<tile*> topicTiles;
+        for (int topic = 0; topic < topics; ++topic)
+            topicTiles.push_back(f.app.session.GetItemTile(topic));
+
+        for (const QSize& size : sizes) {
+            f.frame->resize(size);
+            QCoreApplication::processEvents();
+            const std::vector<std::vector<QPoint>> ink = TextInk(f, topicTiles);
+            for (int topic = 0; topic < topics; ++topic) {
+                const tile* t = topicTiles[size_t(topic)];
+                const std::string which = t->m_faceText.toStdString() + " at " +
+                                          std::to_string(size.width()) + " x " +
+                                          std::to_string(size.height());
+                ASSERT_EQ(t->m_badgeValue, kPupils) << which;
+                ASSERT_GT(ink[size_t(topic)].size(), 20u) << which << ": the text is not drawn";
+                EXPECT_EQ(InkInside(ink[size_t(topic)], t->GetBadgeRect()), 0)
+                    << which << ": the badge covers the text";
+            }
+        }
+
+        // After the game the texts have their whole tiles again.
+        f.stepClock.step = 5;
+        ASSERT_TRUE(f.Ribbon(ID_GAME_STOP));
+        f.stepClock.step = 0;
+        const std::vector<std::vector<QPoint>> after = TextInk(f, topicTiles);
+        const auto longest = std::max_element(topicTiles.begin(), topicTiles.end(), [](tile* a, tile* b) {
+            return a->m_faceText.size() < b->m_faceText.size();
+        });
+        const size_t index = size_t(longest - topicTiles.begin());
+        EXPECT_GT(InkInside(after[index], (*longest)->GetBadgeRect()), 0)
+            << (*longest)->m_faceText.toStdString() << " keeps its text clear of a badge no game draws";
     }
 }
