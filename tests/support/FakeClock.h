@@ -119,7 +119,7 @@ public:
     // they are, as only the other thread can end them (watched as on any test clock).
     uint32_t BlockMs(uint32_t wantedMs) const override {
         if (step.load())
-            return std::min<uint32_t>(wantedMs, 1);
+            return std::min<uint32_t>(wantedMs, lookBlockMs.load());
         if (!m_watch.Look(now.load()))
             return wantedMs;
         now += wantedMs;
@@ -127,6 +127,10 @@ public:
     }
 
     std::atomic<uint32_t> step;
+    // How long a wait blocks between its readings while the clock steps. A test whose simulated
+    // receiver answers on its own thread sets it to the step, so the receiver has as much real time
+    // to answer as passes on the clock, however busy the machine; an answered wait ends at once.
+    std::atomic<uint32_t> lookBlockMs{1};
     mutable std::atomic<uint32_t> now{1000};
 
 private:

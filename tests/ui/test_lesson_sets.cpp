@@ -136,8 +136,10 @@ struct ColourLesson : ColourLessonHolder, LessonBase<CRecordingDriver> {
     ColourLesson() {
         app.session.SetCurrentReceiver(nullptr);
         stepClock.step = 5;
+        stepClock.lookBlockMs = 5;
         app.session.ConnectReceiver();
         stepClock.step = 0;
+        stepClock.lookBlockMs = 1;
         EXPECT_TRUE(app.session.IsColourReceiver());
         app.session.PollTick(nullptr);
         EXPECT_TRUE(WaitUntil([&] { return Colour().GetIncomingCount() >= 1; }));
