@@ -71,7 +71,7 @@ struct PollPage {
     std::unique_ptr<CZephkoraDoc> doc;
     QImage screen = MakeDrawingImage(kScreen.Width(), kScreen.Height());
 
-    explicit PollPage(int mode) {
+    explicit PollPage(GameDisplay mode) {
         CDocumentHost::SetSession(&session);
         CDocumentHost::SetInstance(&documentHost);
         session.SetHost(&sessionHost);
@@ -107,10 +107,10 @@ struct PollPage {
         CDocumentHost::SetSession(nullptr);
     }
     // The answers the page shows: the totals on the tiles, or the chips standing on them.
-    int ShownAnswers(int mode) const {
+    int ShownAnswers(GameDisplay mode) const {
         int shown = 0;
         for (const tile* t : doc->m_pWall->m_tiles)
-            shown += mode == 1 ? t->m_badgeValue : int(t->m_chips.size());
+            shown += mode == GameDisplay::Totals ? t->m_badgeValue : int(t->m_chips.size());
         return shown;
     }
     void Draw() {
@@ -118,6 +118,11 @@ struct PollPage {
         doc->DrawPage(dc, kScreen);
     }
 };
+
+// The display mode a benchmark's argument names: its place in the view commands' order.
+GameDisplay DisplayArgument(int64_t argument) {
+    return kGameDisplays.at(size_t(argument));
+}
 
 void FrameCopyBaseline(benchmark::State& state) {
     QImage screen = MakeDrawingImage(kScreen.Width(), kScreen.Height());
@@ -132,9 +137,10 @@ void FrameCopyBaseline(benchmark::State& state) {
 void PollRedraw(benchmark::State& state) {
     RenderThreads::SetCount(int(state.range(1)));
     {
-        PollPage page(int(state.range(0)));
-        if (page.session.GetGameMode() != state.range(0) || !page.doc->IsVoting() ||
-            page.ShownAnswers(int(state.range(0))) != kHandsets) {
+        const GameDisplay mode = DisplayArgument(state.range(0));
+        PollPage page(mode);
+        if (page.session.GetGameMode() != mode || !page.doc->IsVoting() ||
+            page.ShownAnswers(mode) != kHandsets) {
             state.SkipWithError("the poll did not run in the display mode asked for");
         } else {
             TimedAgainstFrameCopy(state, g_baselineNs, [&] {
@@ -149,7 +155,7 @@ void PollRedraw(benchmark::State& state) {
 // One tick of the session's frame composition on the same page while one chip travels and the
 // other 249 rest (argument: display mode): only what changed is repainted and shown.
 void PollTick(benchmark::State& state) {
-    PollPage page(int(state.range(0)));
+    PollPage page(DisplayArgument(state.range(0)));
     CChip* traveller = page.session.GetChip(kHandsets - 1);
     // Off its tile in the chip view, where the layout would hold it.
     if (!traveller->IsStacked())

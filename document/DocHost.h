@@ -188,8 +188,8 @@ public:
     // The page's frame composed on the document's view from what changed since the last one.
     virtual void ComposeOnView(CZephkoraDoc& document) {}
     // The running game's display mode (hidden without a game).
-    virtual int GetGameMode() const { return GameDisplay::Hidden; }
-    virtual void SetGameMode(int mode, CWall* wall) {}
+    virtual GameDisplay GetGameMode() const { return GameDisplay::Hidden; }
+    virtual void SetGameMode(GameDisplay mode, CWall* wall) {}
     // The next display mode, with the handsets told.
     virtual void CycleGameView(CWall* wall) {}
     virtual bool IsPrivateGame() const { return false; }

@@ -8,6 +8,7 @@
 // ZephkoraDocDraw.cpp (page drawing, status, navigation), ZephkoraDocUndo.cpp (recording, undo
 // and redo), CustomSounds.cpp (the activity's own sounds).
 
+#include "document/GameDisplay.h"
 #include "document/PlayMode.h"
 #include "document/SessionMode.h"
 #include "document/VoteDoc.h"
@@ -609,7 +610,7 @@ public:
     void UpdateReceiver() override;
     // A display mode of the running game, with its banner; totals and chips record the
     // page's question first when the answers were hidden.
-    void OnShowAnswers(int mode);
+    void OnShowAnswers(GameDisplay mode);
     void OnPause();
     void OnChangeView();
     void OnPlayMode(PlayMode mode);

@@ -19,6 +19,8 @@
 
 #include <QGuiApplication>
 
+#include <utility>
+
 namespace {
 
 void PlaySound(int number, int volume, int pan, int frequency) {
@@ -26,7 +28,7 @@ void PlaySound(int number, int volume, int pan, int frequency) {
 }
 
 // The banner of each display mode.
-QString DisplayModeBanner(int mode) {
+QString DisplayModeBanner(GameDisplay mode) {
     switch (mode) {
     case GameDisplay::Hidden:
         return GetText(1771);
@@ -46,11 +48,13 @@ void CZephkoraDoc::RegisterSessionCommands() {
         ui->Enable(!IsSessionMode(SessionMode::Idle) && CDocumentHost::Instance().IsSessionFreeFor(this));
     });
 
-    OnCommand(ID_ANSWERS_HIDDEN, [this] { OnShowAnswers(GameDisplay::Hidden); });
-    OnCommand(ID_ANSWERS_TOTALS, [this] { OnShowAnswers(GameDisplay::Totals); });
-    OnCommand(ID_ANSWERS_CHIPS, [this] { OnShowAnswers(GameDisplay::Chips); });
-    for (int mode = GameDisplay::Hidden; mode <= GameDisplay::Chips; ++mode) {
-        OnUpdate(ID_ANSWERS_HIDDEN + UINT(mode), [this, mode](CCmdUI* ui) {
+    const std::pair<UINT, GameDisplay> views[] = {{ID_ANSWERS_HIDDEN, GameDisplay::Hidden},
+                                                  {ID_ANSWERS_TOTALS, GameDisplay::Totals},
+                                                  {ID_ANSWERS_CHIPS, GameDisplay::Chips}};
+    for (const auto& [id, mode] : views)
+        OnCommand(id, [this, mode = mode] { OnShowAnswers(mode); });
+    for (const auto& [id, mode] : views) {
+        OnUpdate(id, [this, mode = mode](CCmdUI* ui) {
             ui->Enable(AreAnswerViewsEnabled());
             ui->SetCheck(CDocumentHost::Instance().GetGameMode() == mode);
         });
@@ -308,9 +312,9 @@ void CZephkoraDoc::UpdateReceiver() {
 
 // --- display of the answers ---
 
-void CZephkoraDoc::OnShowAnswers(int mode) {
+void CZephkoraDoc::OnShowAnswers(GameDisplay mode) {
     CDocumentHost& host = CDocumentHost::Instance();
-    const int current = host.GetGameMode();
+    const GameDisplay current = host.GetGameMode();
     if (current == mode)
         return;
     if (current == GameDisplay::Hidden)

@@ -96,7 +96,7 @@ public:
     void CycleDisplayMode() override {
         m_mode = m_mode == GameDisplay::Hidden ? GameDisplay::Totals : GameDisplay::Hidden;
     }
-    void SetMode(int mode) override {
+    void SetMode(GameDisplay mode) override {
         if (mode != GameDisplay::Chips)
             m_mode = mode;
     }

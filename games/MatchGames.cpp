@@ -139,7 +139,7 @@ void CGame_Match::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
     if (!session || !wall)
         return;
     const tile* selected = wall->GetSingleSelectedTile();
-    const int mode = session->GetGameMode();
+    const GameDisplay mode = session->GetGameMode();
     const int chips = session->GetChipCount();
 
     if (!(mode == GameDisplay::Chips && selected))

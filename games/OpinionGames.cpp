@@ -118,7 +118,7 @@ void CGame_Opinion::Draw(QPainter& dc, const CRect& rect, CWall* wall) {
         DrawChips(dc, rect, wall);
         return;
     }
-    const int mode = session->GetGameMode();
+    const GameDisplay mode = session->GetGameMode();
     tile* selected = wall->GetSingleSelectedTile();
     const int topics = session->GetItemCount();
     const int choices = session->GetOptionCount();

@@ -20,7 +20,7 @@ void CGame::PrepareWall(CWall* wall) {
 }
 
 void CGame::CycleDisplayMode() {
-    m_mode = m_mode >= GameDisplay::Chips ? GameDisplay::Hidden : m_mode + 1;
+    m_mode = NextGameDisplay(m_mode);
 }
 
 QString CGame::GetDescription() const {

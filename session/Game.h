@@ -49,9 +49,9 @@ public:
     virtual void PrepareWall(CWall* wall);
     // Hidden -> totals -> chips -> hidden.
     virtual void CycleDisplayMode();
-    // The display mode, a GameDisplay value.
-    virtual int GetMode() const { return m_mode; }
-    virtual void SetMode(int mode) { m_mode = mode; }
+    // The display mode.
+    virtual GameDisplay GetMode() const { return m_mode; }
+    virtual void SetMode(GameDisplay mode) { m_mode = mode; }
     // The receiver's description of this game; empty without a receiver.
     virtual QString GetDescription() const;
     // The five play-mode commands are offered.
@@ -135,7 +135,7 @@ protected:
     // A pupil who joins a game answered from the waiting column waits there; his screen is sent.
     void WaitInColumn(CChip* chip, CInteractive* session);
 
-    int m_mode = GameDisplay::Hidden;
+    GameDisplay m_mode = GameDisplay::Hidden;
     CInterface* m_receiver = nullptr;
     CInteractive* m_session = nullptr;
 };

@@ -95,7 +95,7 @@ void CInteractive::SetCurrentGame(CGame* game) {
     m_gameDisplayMode = game ? game->GetMode() : GameDisplay::Hidden;
 }
 
-int CInteractive::GetGameMode() const {
+GameDisplay CInteractive::GetGameMode() const {
     return m_currentGame ? m_currentGame->GetMode() : GameDisplay::Hidden;
 }
 
@@ -187,11 +187,11 @@ void PutChipsOnChoices(CInteractive& session, CWall* wall) {
 }
 } // namespace
 
-void CInteractive::SetGameMode(int mode, CWall* wall) {
+void CInteractive::SetGameMode(GameDisplay mode, CWall* wall) {
     if (!m_currentGame || GetGameMode() == mode)
         return;
-    const int before = GetGameMode();
-    if (before == 2)
+    const GameDisplay before = GetGameMode();
+    if (before == GameDisplay::Chips)
         StackChosenChips(*this, wall);
     ForceGameMode(mode);
     // A view the game does not have (the rank games' chips) changes nothing.
@@ -199,7 +199,7 @@ void CInteractive::SetGameMode(int mode, CWall* wall) {
         ShowGameView(wall);
 }
 
-void CInteractive::ForceGameMode(int mode) {
+void CInteractive::ForceGameMode(GameDisplay mode) {
     if (!m_currentGame)
         return;
     m_currentGame->SetMode(mode);
@@ -227,7 +227,7 @@ void CInteractive::ShowGameView(CWall* wall) {
     CGame* game = m_currentGame;
     if (!game)
         return;
-    const int mode = GetGameMode();
+    const GameDisplay mode = GetGameMode();
     if (mode == GameDisplay::Chips)
         PutChipsOnChoices(*this, wall);
     const GameType type = game->GetType();
@@ -242,12 +242,12 @@ void CInteractive::ShowGameView(CWall* wall) {
             ArrangeRanks(wall);
     }
     // The colour handsets of a game with a view choice learn whether answers are open again.
-    if (m_currentReceiver && IsColourReceiver() && game->HasViewChoice() && mode != 2) {
+    if (m_currentReceiver && IsColourReceiver() && game->HasViewChoice() && mode != GameDisplay::Chips) {
         for (auto& chip : m_chips) {
             if (type == GameType::PrivatePoll)
                 m_currentReceiver->PollScreenOne(chip.get(), game->IsPrivate());
             else
-                m_currentReceiver->SendLockSignal(chip.get(), mode != 0);
+                m_currentReceiver->SendLockSignal(chip.get(), mode != GameDisplay::Hidden);
         }
     }
     if (wall)
@@ -464,7 +464,7 @@ bool CInteractive::CanChangePlayMode() {
     return false;
 }
 
-void CInteractive::SetGameDisplayMode(int mode) {
+void CInteractive::SetGameDisplayMode(GameDisplay mode) {
     if (m_currentGame) {
         m_currentGame->SetMode(mode);
         mode = m_currentGame->GetMode();

@@ -268,8 +268,8 @@ public:
     // Whether the running game lets the teacher drag chips, and its display mode (dragging starts
     // only in the chips view); set by the game's start.
     void SetChipDragging(bool allowed) { m_chipDragAllowed = allowed; }
-    void SetGameDisplayMode(int mode);
-    int GetGameDisplayMode() const { return m_gameDisplayMode; }
+    void SetGameDisplayMode(GameDisplay mode);
+    GameDisplay GetGameDisplayMode() const { return m_gameDisplayMode; }
     // The text-entry mode of every chip; -1 the default way of typing.
     void SetAllChipsTextMode(int mode);
     // The celebration: every chip turns about the wall's middle for 200 frames, then hops.
@@ -428,9 +428,9 @@ public:
     QString GetGameTitle() const;
     // The current game's display mode (0 without a game) and its changes, which move the chips
     // (SetGameMode, CycleGameDisplay) or only set the mode (ForceGameMode, CycleGameMode).
-    int GetGameMode() const;
-    void SetGameMode(int mode, CWall* wall);
-    void ForceGameMode(int mode);
+    GameDisplay GetGameMode() const;
+    void SetGameMode(GameDisplay mode, CWall* wall);
+    void ForceGameMode(GameDisplay mode);
     void CycleGameMode();
     void CycleGameDisplay(CWall* wall);
     void CycleGameView(CWall* wall) { CycleGameDisplay(wall); }
@@ -571,7 +571,7 @@ private:
     CChip* m_draggedChip = nullptr;
     bool m_chipHit = false;
     bool m_chipDragAllowed = false;
-    int m_gameDisplayMode = 0;
+    GameDisplay m_gameDisplayMode = GameDisplay::Hidden;
     int m_celebration = 0;
     // ===== end of chip layout state
     // The current question's items and options, and what the tally made of them.

@@ -575,12 +575,12 @@ void CFrameDocumentHost::ComposeOnView(CZephkoraDoc& document) {
     document.ComposeFrame(dc, document.m_rcWall, document.m_anims);
 }
 
-int CFrameDocumentHost::GetGameMode() const {
+GameDisplay CFrameDocumentHost::GetGameMode() const {
     const CInteractive* session = FrameSession();
-    return session ? session->GetGameMode() : 0;
+    return session ? session->GetGameMode() : GameDisplay::Hidden;
 }
 
-void CFrameDocumentHost::SetGameMode(int mode, CWall* wall) {
+void CFrameDocumentHost::SetGameMode(GameDisplay mode, CWall* wall) {
     if (CInteractive* session = FrameSession())
         session->SetGameMode(mode, wall);
 }

@@ -138,8 +138,8 @@ public:
     bool TakeGameTick(uint32_t now) override;
     void RunGameTick(CWall* wall) override;
     void ComposeOnView(CZephkoraDoc& document) override;
-    int GetGameMode() const override;
-    void SetGameMode(int mode, CWall* wall) override;
+    GameDisplay GetGameMode() const override;
+    void SetGameMode(GameDisplay mode, CWall* wall) override;
     void CycleGameView(CWall* wall) override;
     bool IsPrivateGame() const override;
     void ToggleQuizOption() override;

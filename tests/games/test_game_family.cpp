@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -64,8 +65,8 @@ struct Values {
     bool isPrivate;
     int limit;
     int category;
-    int constructedMode;
-    int startedMode; // -1: the start leaves it
+    GameDisplay constructedMode;
+    std::optional<GameDisplay> startedMode; // kKept: the start leaves it
     int tiles;
     bool answerPane, playModes;
     DrawMode startMode;
@@ -73,42 +74,48 @@ struct Values {
     int keyWindow;
 };
 
+// The display modes by short names, so that each game keeps to two lines of the table.
+constexpr GameDisplay kHidden = GameDisplay::Hidden;
+constexpr GameDisplay kTotals = GameDisplay::Totals;
+constexpr GameDisplay kChips = GameDisplay::Chips;
+constexpr std::optional<GameDisplay> kKept;
+
 // type name private limit category mode start tiles pane play start poll pause reveal move options
 // grab teams drag window
 const Values kValues[] = {
-    {0,    "",   false, 250,   1,    1,     1,     2,     false, false, DrawMode::None,
-     true, true, false, false, true, false, false, false, 350},
-    {1,    "",   true,  250,   1,    1,     0,     2,     false, false, DrawMode::None,
-     true, true, false, false, true, false, false, false, 350},
-    {2,     "",    false, 250,   4,    2,     2,    1,    true, true, DrawMode::None,
-     false, false, false, false, true, false, true, true, 250},
-    {3,     "",    false, 250,   4,    2,     2,    1,    true, true, DrawMode::None,
-     false, false, false, false, true, false, true, true, 250},
-    {4,     "",    false, 250,   2,    2,     2,     1,     false, false, DrawMode::Mark,
-     false, false, true,  false, true, false, false, false, 350},
-    {5,     "",   false, 40,    0,     2,     2,    0,    false, true, DrawMode::None,
-     false, true, false, false, false, false, true, true, 350},
-    {6,     "",    false, 40,    2,    2,    2,    1,    false, true, DrawMode::Mark,
-     false, false, true,  false, true, true, true, true, 350},
-    {7,     "",   false, 40,   0,    2,    2,    1,    false, true, DrawMode::None,
-     false, true, false, true, true, true, true, true, 350},
-    {8,     "",    false, 40,    0,     2,     2,     1,    false, false, DrawMode::Select,
-     false, false, false, false, false, false, false, true, 350},
-    {9,     "",    false, 40,    0,     2,     2,     1,    false, false, DrawMode::None,
-     false, false, false, false, false, false, false, true, 350},
-    {10,    "",    false, 250,   3,     1,     0,     0,     false, false, DrawMode::None,
-     false, false, false, false, false, false, false, false, 350},
-    {11,    "Public Quiz", false, 250,   3,    1,     1,     0,     false, false, DrawMode::None,
-     false, false,         false, false, true, false, false, false, 350},
-    {12,    "Private Quiz", true,  250,   3,    1,     0,     0,     false, false, DrawMode::None,
-     false, false,          false, false, true, false, false, false, 350},
+    {0,    "",   false, 250,   1,    kTotals, kTotals, 2,     false, false, DrawMode::None,
+     true, true, false, false, true, false,   false,   false, 350},
+    {1,    "",   true,  250,   1,    kTotals, kHidden, 2,     false, false, DrawMode::None,
+     true, true, false, false, true, false,   false,   false, 350},
+    {2,     "",    false, 250,   4,    kChips, kChips, 1,    true, true, DrawMode::None,
+     false, false, false, false, true, false,  true,   true, 250},
+    {3,     "",    false, 250,   4,    kChips, kChips, 1,    true, true, DrawMode::None,
+     false, false, false, false, true, false,  true,   true, 250},
+    {4,     "",    false, 250,   2,    kChips, kChips, 1,     false, false, DrawMode::Mark,
+     false, false, true,  false, true, false,  false,  false, 350},
+    {5,     "",   false, 40,    0,     kChips, kChips, 0,    false, true, DrawMode::None,
+     false, true, false, false, false, false,  true,   true, 350},
+    {6,     "",    false, 40,    2,    kChips, kChips, 1,    false, true, DrawMode::Mark,
+     false, false, true,  false, true, true,   true,   true, 350},
+    {7,     "",   false, 40,   0,    kChips, kChips, 1,    false, true, DrawMode::None,
+     false, true, false, true, true, true,   true,   true, 350},
+    {8,     "",    false, 40,    0,     kChips, kChips, 1,    false, false, DrawMode::Select,
+     false, false, false, false, false, false,  false,  true, 350},
+    {9,     "",    false, 40,    0,     kChips, kChips, 1,    false, false, DrawMode::None,
+     false, false, false, false, false, false,  false,  true, 350},
+    {10,    "",    false, 250,   3,     kTotals, kHidden, 0,     false, false, DrawMode::None,
+     false, false, false, false, false, false,   false,   false, 350},
+    {11,    "Public Quiz", false, 250,   3,    kTotals, kTotals, 0,     false, false, DrawMode::None,
+     false, false,         false, false, true, false,   false,   false, 350},
+    {12,    "Private Quiz", true,  250,   3,    kTotals, kHidden, 0,     false, false, DrawMode::None,
+     false, false,          false, false, true, false,   false,   false, 350},
     {13,
      "Public Opinion",
      false,
      250,
      6,
-     1,
-     1,
+     kTotals,
+     kTotals,
      2,
      false,
      false,
@@ -127,8 +134,8 @@ const Values kValues[] = {
      true,
      250,
      6,
-     1,
-     0,
+     kTotals,
+     kHidden,
      2,
      false,
      false,
@@ -142,16 +149,16 @@ const Values kValues[] = {
      false,
      false,
      350},
-    {15,    "Public Match", false, 250,   6,     1,     1,     4,     false, false, DrawMode::None,
-     false, false,          false, false, false, false, false, false, 350},
-    {16,    "Private Match", true,  250,   6,     0,     0,     4,     false, false, DrawMode::None,
-     false, false,           false, false, false, false, false, false, 350},
-    {17,    "Public Rank", false, 250,   6,     1,     1,     2,     false, false, DrawMode::None,
-     false, false,         false, false, false, false, false, false, 350},
-    {18,    "Private Rank", true,  250,   6,     0,     0,     2,     false, false, DrawMode::None,
-     false, false,          false, false, false, false, false, false, 350},
-    {19,    "Joypad Text", false, 40,   4,     2,    -1,   2,    true, true, DrawMode::None,
-     false, true,          false, true, false, true, true, true, 350},
+    {15,    "Public Match", false, 250,   6,     kTotals, kTotals, 4,     false, false, DrawMode::None,
+     false, false,          false, false, false, false,   false,   false, 350},
+    {16,    "Private Match", true,  250,   6,     kHidden, kHidden, 4,     false, false, DrawMode::None,
+     false, false,           false, false, false, false,   false,   false, 350},
+    {17,    "Public Rank", false, 250,   6,     kTotals, kTotals, 2,     false, false, DrawMode::None,
+     false, false,         false, false, false, false,   false,   false, 350},
+    {18,    "Private Rank", true,  250,   6,     kHidden, kHidden, 2,     false, false, DrawMode::None,
+     false, false,          false, false, false, false,   false,   false, 350},
+    {19,    "Joypad Text", false, 40,   4,     kChips, kKept, 2,    true, true, DrawMode::None,
+     false, true,          false, true, false, true,   true,  true, 350},
 };
 
 TEST_F(FamilyTest, TheSessionListsTheTwentyGamesInTheDialogsOrder) {
@@ -196,11 +203,12 @@ TEST_F(FamilyTest, EveryGameAnswersItsValues) {
         EXPECT_EQ(game->GetKeyWindow(), v.keyWindow);
 
         // The display mode the start sets (from the other mode, to see that it sets it).
-        const int before = v.startedMode == GameDisplay::Totals ? GameDisplay::Hidden : GameDisplay::Totals;
+        const GameDisplay before =
+            v.startedMode == GameDisplay::Totals ? GameDisplay::Hidden : GameDisplay::Totals;
         game->SetMode(before);
         session.SetCurrentGame(game);
         session.StartGame(&wall);
-        EXPECT_EQ(game->GetMode(), v.startedMode >= 0 ? v.startedMode : before);
+        EXPECT_EQ(game->GetMode(), v.startedMode.value_or(before));
         EXPECT_EQ(session.GetGameDisplayMode(), game->GetMode());
         session.SetCurrentGame(nullptr);
         session.SetMode(SessionMode::Idle);

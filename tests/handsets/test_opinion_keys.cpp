@@ -319,17 +319,19 @@ TEST_F(ColourOpinions, APrivateGameLocksAndUnlocksTheHandsetsWithTheView) {
     Press(3, kColourRight);
     ASSERT_EQ(a->GetItemChoice(0), 1);
     struct Change {
-        int mode;
+        GameDisplay mode;
         QStringList expected;
     };
     // Totals lock (7), the chips' view sends nothing, hidden again unlocks (8).
-    const Change changes[] = {{1, {"3:7", "4:7"}}, {2, {}}, {0, {"3:8", "4:8"}}};
+    const Change changes[] = {{GameDisplay::Totals, {"3:7", "4:7"}},
+                              {GameDisplay::Chips, {}},
+                              {GameDisplay::Hidden, {"3:8", "4:8"}}};
     for (const Change& c : changes) {
         handsetSignals.clear();
         session.CycleGameDisplay(&wall);
         ASSERT_EQ(session.GetGameMode(), c.mode);
-        EXPECT_EQ(handsetSignals, c.expected) << c.mode;
-        if (c.mode != 0) {
+        EXPECT_EQ(handsetSignals, c.expected) << int(c.mode);
+        if (c.mode != GameDisplay::Hidden) {
             // Locked: keys change nothing.
             Press(3, kColourRight);
             EXPECT_EQ(a->GetItemChoice(0), 1);

@@ -136,7 +136,7 @@ TEST_F(OpinionArrangement, ASelectedTileShowsItsPartnersCountsOrTheChipsOnThem) 
     CGame* game = session.GetGameOfType(GameType::PublicOpinion);
     session.SetCurrentGame(game);
     QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
-    auto draw = [&](int mode, tile* selected) {
+    auto draw = [&](GameDisplay mode, tile* selected) {
         session.ForceGameMode(mode);
         wall.m_selectedTiles.clear();
         if (selected)

@@ -172,11 +172,15 @@ TEST_F(FirstGenPollKeys, PrivatePollTakesKeysOnlyInDisplayModeZero) {
     BuildPollWall(wall, 3, 3, 9);
     const struct {
         bool privatePoll;
-        int mode;
+        GameDisplay mode;
         bool answers;
-    } cases[] = {{true, 0, true}, {true, 1, false}, {true, 2, false}, {false, 1, true}, {false, 2, true}};
+    } cases[] = {{true, GameDisplay::Hidden, true},
+                 {true, GameDisplay::Totals, false},
+                 {true, GameDisplay::Chips, false},
+                 {false, GameDisplay::Totals, true},
+                 {false, GameDisplay::Chips, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(QStringLiteral("private %1 mode %2").arg(c.privatePoll).arg(c.mode).toStdString());
+        SCOPED_TRACE(QStringLiteral("private %1 mode %2").arg(c.privatePoll).arg(int(c.mode)).toStdString());
         chip->m_choice = -1;
         game.privatePoll = c.privatePoll;
         game.SetMode(c.mode);
@@ -365,7 +369,7 @@ TEST_F(ColourPollKeys, PrivatePollInAnotherModeAndPauseIgnoreKeys) {
     Use(26, 13, 2);
     const struct {
         bool privatePoll;
-        int gameMode;
+        GameDisplay gameMode;
         SessionMode sessionMode;
         bool answers;
     } cases[] = {
@@ -379,7 +383,7 @@ TEST_F(ColourPollKeys, PrivatePollInAnotherModeAndPauseIgnoreKeys) {
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("private %1 game mode %2 session mode %3")
                          .arg(c.privatePoll)
-                         .arg(c.gameMode)
+                         .arg(int(c.gameMode))
                          .arg(int(c.sessionMode))
                          .toStdString());
         chip->m_choice = -1;

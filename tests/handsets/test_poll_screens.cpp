@@ -348,7 +348,7 @@ TEST_F(ColourPollScreens, UnchosenPupilsScreenShowsTheNoticeOfTheMoment) {
     CChip* chip = Join(18, 6);
     const struct {
         bool privatePoll;
-        int gameMode;
+        GameDisplay gameMode;
         SessionMode sessionMode;
         int notice;
         bool locked;
@@ -362,7 +362,7 @@ TEST_F(ColourPollScreens, UnchosenPupilsScreenShowsTheNoticeOfTheMoment) {
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("private %1 game mode %2 session mode %3")
                          .arg(c.privatePoll)
-                         .arg(c.gameMode)
+                         .arg(int(c.gameMode))
                          .arg(int(c.sessionMode))
                          .toStdString());
         pollGame.privatePoll = c.privatePoll;

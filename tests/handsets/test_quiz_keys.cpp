@@ -200,8 +200,8 @@ TEST_F(FirstGenQuizKeys, APrivateQuizIgnoresEveryKeyAfterTheViewChanged) {
     services.sounds.clear();
     Sent();
 
-    for (int mode : {1, 2}) {
-        SCOPED_TRACE(mode);
+    for (GameDisplay mode : {GameDisplay::Totals, GameDisplay::Chips}) {
+        SCOPED_TRACE(int(mode));
         session.ForceGameMode(mode);
         for (int key : {kDigitKey[3], kRight, kLeft, kX, kDigitKey[5]})
             Press(key);

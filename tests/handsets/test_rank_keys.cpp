@@ -170,8 +170,8 @@ TEST_F(RankKeys, ThePrivateGameTakesKeysOnlyWhileHiddenAndSignalsItsViewChanges)
     EXPECT_EQ(Cell(2), "2,0");
 
     // The view cycles 0, 1, 0, 1; each change arranges the wall and tells the handsets.
-    const int modes[] = {1, 0, 1};
-    for (int mode : modes) {
+    const GameDisplay modes[] = {GameDisplay::Totals, GameDisplay::Hidden, GameDisplay::Totals};
+    for (GameDisplay mode : modes) {
         session.CycleGameDisplay(&wall);
         EXPECT_EQ(session.GetGameMode(), mode);
     }

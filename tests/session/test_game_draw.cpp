@@ -195,11 +195,11 @@ TEST_F(GameDraw, DisplayModeOneCountsTheChoicesOnTheTilesAndANoughtTakesTheBadge
     EXPECT_EQ(wall.m_tiles[1]->m_badgeValue, 2);
 
     // The other display modes leave the badges alone.
-    for (int mode : {0, 2}) {
+    for (GameDisplay mode : {GameDisplay::Hidden, GameDisplay::Chips}) {
         game.SetMode(mode);
         session.GetChip(0)->SetChoice(2);
         Draw();
-        EXPECT_EQ(wall.m_tiles[1]->m_badgeValue, 2) << "mode " << mode;
+        EXPECT_EQ(wall.m_tiles[1]->m_badgeValue, 2) << "mode " << int(mode);
     }
 }
 

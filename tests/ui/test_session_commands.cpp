@@ -205,16 +205,17 @@ TEST(SessionCommands, TheAnswerViewsOfAPrivatePollRecordTheQuestionOnceAndShowTh
 
     struct Step {
         UINT id;
-        int mode;
+        GameDisplay mode;
         int text;
         int choice;
         int recorded; // the tile whose text the record holds
     };
     const Step steps[] = {
-        {ID_ANSWERS_TOTALS, 1, 1772, 0, 0}, // from hidden: the question is recorded
-        {ID_ANSWERS_TOTALS, 1, 1772, 1, 0}, // again: nothing
-        {ID_ANSWERS_CHIPS, 2, 1773, 2, 0},  // from totals: no new record
-        {ID_ANSWERS_HIDDEN, 0, 1771, 1, 0}, {ID_ANSWERS_CHIPS, 2, 1773, 2, 2}, // from hidden again
+        {ID_ANSWERS_TOTALS, GameDisplay::Totals, 1772, 0, 0}, // from hidden: the question is recorded
+        {ID_ANSWERS_TOTALS, GameDisplay::Totals, 1772, 1, 0}, // again: nothing
+        {ID_ANSWERS_CHIPS, GameDisplay::Chips, 1773, 2, 0},   // from totals: no new record
+        {ID_ANSWERS_HIDDEN, GameDisplay::Hidden, 1771, 1, 0},
+        {ID_ANSWERS_CHIPS, GameDisplay::Chips, 1773, 2, 2}, // from hidden again
     };
     for (const Step& s : steps) {
         f.doc->m_strBanner.clear();
