@@ -204,10 +204,10 @@ void CZephkoraApp::OnHardwareReset() {
 }
 
 void CZephkoraApp::OnManualChannel() {
-    if (session.currentReceiver == CInteractive::Receiver::SecondGeneration) {
+    if (session.m_receiverKind == CInteractive::Receiver::SecondGeneration) {
         WriteLog(QStringLiteral("manual channel change"), 1);
         session.QueryRadioChannel();
-    } else if (session.currentReceiver == CInteractive::Receiver::Serial) {
+    } else if (session.m_receiverKind == CInteractive::Receiver::Serial) {
         const SessionMode mode = session.GetMode();
         session.SetMode(SessionMode::Busy); // the engine leaves the receiver alone meanwhile
         session.RunChannelDialog();

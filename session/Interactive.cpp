@@ -72,7 +72,7 @@ void CInteractive::Initialise() {
     m_quizOption = false;
     m_currentSet = nullptr;
     hasResultSet = false;
-    gameDocument = nullptr;
+    m_gameDocument = nullptr;
     m_wallRedraw = false;
     m_secondRedraw = false;
     m_privateGame = true;
@@ -125,13 +125,13 @@ void CInteractive::SetCurrentGame(CGame* game, GameType type) {
 bool CInteractive::IsReceiverConnected() const {
     if (m_currentReceiver)
         return m_currentReceiver->IsDeviceOpen() != 0 && !m_unplugged;
-    return receiverConnected;
+    return m_receiverConnected;
 }
 
 bool CInteractive::IsColourReceiver() const {
     if (m_currentReceiver)
         return m_currentReceiver == m_colourReceiver.get();
-    return currentReceiver == Receiver::SecondGeneration;
+    return m_receiverKind == Receiver::SecondGeneration;
 }
 
 int CInteractive::GetReceiverModel() const {
@@ -316,13 +316,13 @@ void CInteractive::SetCurrentReceiver(CInterface* receiver) {
     // follows the drivers (and is left alone while no driver was ever current).
     if (!receiver) {
         if (previous) {
-            currentReceiver = Receiver::None;
-            receiverConnected = false;
+            m_receiverKind = Receiver::None;
+            m_receiverConnected = false;
         }
     } else if (receiver == m_colourReceiver.get()) {
-        currentReceiver = Receiver::SecondGeneration;
+        m_receiverKind = Receiver::SecondGeneration;
     } else {
-        currentReceiver = Receiver::FirstGenerationSerial;
+        m_receiverKind = Receiver::FirstGenerationSerial;
     }
     if (receiver)
         receiver->SetListener(m_currentGame);
@@ -460,7 +460,7 @@ bool CInteractive::PollReceiver(CDocument* activeDocument, uint32_t now) {
     if (!receiver->PollInput())
         return false;
     auto* document = dynamic_cast<CVoteDoc*>(activeDocument);
-    if (CVoteDoc* game = gameDocument) {
+    if (CVoteDoc* game = m_gameDocument) {
         // While a game runs its document takes every tick, whichever view is active: its keys go
         // to the game, then what the game queued goes out.
         receiver->DispatchKeys();
@@ -486,7 +486,7 @@ uint32_t CInteractive::GetPollDelay() const {
         Reached(now, m_nextCheck) ? 0 : std::min(m_nextCheck - now, kConnectionCheckMs);
     if (m_currentReceiver && m_currentReceiver->IsDeviceOpen() && !m_unplugged) {
         // A game's keys, screens and timings are due at every tick.
-        if (m_currentGame || gameDocument)
+        if (m_currentGame || m_gameDocument)
             return kShortPollMs;
         return std::max(kShortPollMs, std::min(m_currentReceiver->GetRestingTime(now), untilCheck));
     }
@@ -525,8 +525,8 @@ void CInteractive::WatchConnection(uint32_t now) {
         if (m_wasConnected && m_openFailureShown.isEmpty())
             GetHost().SetStatusMessage(QString(), 0);
         if (m_mode != SessionMode::Idle) {
-            if (gameDocument)
-                gameDocument->StopGame(0);
+            if (m_gameDocument)
+                m_gameDocument->StopGame(0);
             else
                 SetMode(SessionMode::Idle);
         }

@@ -108,18 +108,18 @@ public:
     // --- receivers and text games as the application's commands ask about them. The plain state
     // follows the current driver; a command test may set it without one. ---
     enum class Receiver { None, SecondGeneration, FirstGenerationHid, FirstGenerationSerial, Serial };
-    Receiver currentReceiver = Receiver::None;
-    bool receiverConnected = false;
+    Receiver m_receiverKind = Receiver::None;
+    bool m_receiverConnected = false;
     // A current receiver whose device is open and was not reported unplugged (or the state a
     // command test sets).
     bool IsReceiverConnected() const;
     // The second-generation receiver drives colour handset screens: it is the current one.
     bool IsColourReceiver() const;
     bool IsFirstGenerationReceiver() const {
-        return currentReceiver == Receiver::FirstGenerationHid ||
-               currentReceiver == Receiver::FirstGenerationSerial;
+        return m_receiverKind == Receiver::FirstGenerationHid ||
+               m_receiverKind == Receiver::FirstGenerationSerial;
     }
-    bool IsSerialReceiver() const { return currentReceiver == Receiver::Serial; }
+    bool IsSerialReceiver() const { return m_receiverKind == Receiver::Serial; }
     // Connected, and not the colour receiver.
     bool IsMonochromeReceiverConnected() const { return IsReceiverConnected() && !IsColourReceiver(); }
     // The model of the current receiver: kModelColour, kModelFirstGeneration, or kModelNone.
@@ -148,8 +148,8 @@ public:
 
     // The document the running game plays on (the result sets' list and whether there is a
     // current set come with CResultSetList).
-    CVoteDoc* gameDocument = nullptr;
-    CVoteDoc* GetGameDocument() const { return gameDocument; }
+    CVoteDoc* m_gameDocument = nullptr;
+    CVoteDoc* GetGameDocument() const { return m_gameDocument; }
     // The current set records the wall's answers as its item for the page (a choice set only),
     // and puts the chips' choices of the page back. Nothing without a current set.
     virtual void StoreWallAnswers(CWall* wall, int page);
@@ -182,7 +182,9 @@ public:
 
     // The document that owns the session, when a game runs on one: another document leaves the
     // handsets alone.
-    bool IsFreeForDoc(const CVoteDoc* document) const { return !gameDocument || gameDocument == document; }
+    bool IsFreeForDoc(const CVoteDoc* document) const {
+        return !m_gameDocument || m_gameDocument == document;
+    }
     // The wall and its chips must be drawn again; the document's periodic update takes the flags.
     void SetWallRedrawNeeded() { m_wallRedraw = true; }
     bool TakeWallRedraw() {
@@ -475,9 +477,9 @@ public:
     bool TakeGameTick(uint32_t now);
     bool GetGameTickRequest() const { return m_gameTickRequest; }
     void ClearGameTickRequest() { m_gameTickRequest = false; }
-    void SetGameDocument(CVoteDoc* document) { gameDocument = document; }
-    void ClearGameDocument() { gameDocument = nullptr; }
-    bool HasGameDocument() const { return gameDocument != nullptr; }
+    void SetGameDocument(CVoteDoc* document) { m_gameDocument = document; }
+    void ClearGameDocument() { m_gameDocument = nullptr; }
+    bool HasGameDocument() const { return m_gameDocument != nullptr; }
     // The twenty games made and listed in the game dialog's order, each attached to the session.
     void BuildGameList();
     // The own arrangement of the wall of the private opinion, match and rank games when their view

@@ -94,7 +94,7 @@ TEST_F(TextBank, JoypadTextListsOnlyTheSelectedTilesTexts) {
     tile* a = doc->m_pWall->AddTile(0, 0, 1, 1);
     tile* b = doc->m_pWall->AddTile(1, 0, 1, 1);
     app.session.joypadTextGame = true;
-    app.session.gameDocument = doc;
+    app.session.m_gameDocument = doc;
     doc->m_pWall->SelectTile(a, 0);
     ASSERT_EQ(doc->m_pWall->GetSingleSelectedTile(), a);
 
@@ -118,7 +118,7 @@ TEST_F(TextBank, AnEntryLetsGoOfItsTileWhenTheTileGoes) {
     app.AddTextBankEntry(Entry("for a", a));
     app.AddTextBankEntry(Entry("free"));
     CTextResource* entry = app.textBank.first();
-    app.session.gameDocument = nullptr;
+    app.session.m_gameDocument = nullptr;
     doc->OnCloseDocument(); // its pages and tiles go with it
     EXPECT_EQ(entry->m_tile, nullptr);
     EXPECT_EQ(app.CountTextBankEntries(nullptr), 2);
@@ -180,8 +180,8 @@ TEST_F(Maintenance, ReceiverCommandsFitTheCurrentReceiver) {
         {R::Serial, true, false, false, true, true},
     };
     for (const auto& c : cases) {
-        app.session.currentReceiver = c.receiver;
-        app.session.receiverConnected = c.connected;
+        app.session.m_receiverKind = c.receiver;
+        app.session.m_receiverConnected = c.connected;
         EXPECT_EQ(Enabled(ID_FIRMWARE_UPDATE), c.firmware) << int(c.receiver) << c.connected;
         EXPECT_EQ(Enabled(ID_HARDWARE_RESET), c.reset) << int(c.receiver) << c.connected;
         EXPECT_EQ(Enabled(ID_MANUAL_CHANNEL), c.channel) << int(c.receiver) << c.connected;
@@ -189,8 +189,8 @@ TEST_F(Maintenance, ReceiverCommandsFitTheCurrentReceiver) {
     }
 
     // The update needs firmware images that pass their checks; why not is logged once.
-    app.session.currentReceiver = R::SecondGeneration;
-    app.session.receiverConnected = true;
+    app.session.m_receiverKind = R::SecondGeneration;
+    app.session.m_receiverConnected = true;
     EXPECT_FALSE(Enabled(ID_FIRMWARE_UPDATE));
     EXPECT_EQ(LogTexts(app.LogFilePath()).filter("firmware update not available: ").size(), 1);
     {
@@ -203,7 +203,7 @@ TEST_F(Maintenance, ReceiverCommandsFitTheCurrentReceiver) {
     }
     app.ExecuteCommand(ID_FIRMWARE_UPDATE);
     app.ExecuteCommand(ID_MANUAL_CHANNEL);
-    app.session.currentReceiver = R::Serial;
+    app.session.m_receiverKind = R::Serial;
     app.session.SetMode(SessionMode::Paused);
     app.ExecuteCommand(ID_MANUAL_CHANNEL);
     EXPECT_EQ(app.session.GetMode(), SessionMode::Paused);
@@ -233,7 +233,7 @@ TEST_F(Maintenance, ReceiverCommandsReachTheColourReceiver) {
     };
 
     ASSERT_TRUE(app.ExecuteCommand(ID_HARDWARE_RESET));
-    ASSERT_EQ(app.session.currentReceiver, CInteractive::Receiver::SecondGeneration);
+    ASSERT_EQ(app.session.m_receiverKind, CInteractive::Receiver::SecondGeneration);
     EXPECT_TRUE(app.session.IsReceiverConnected());
     ASSERT_TRUE(waitForChannelRequests(1)) << "a receiver that starts is asked for its channel";
 
@@ -241,7 +241,7 @@ TEST_F(Maintenance, ReceiverCommandsReachTheColourReceiver) {
     EXPECT_TRUE(waitForChannelRequests(2));
 
     ASSERT_TRUE(app.ExecuteCommand(ID_SWITCH_OFF_RECEIVER));
-    EXPECT_EQ(app.session.currentReceiver, CInteractive::Receiver::None);
+    EXPECT_EQ(app.session.m_receiverKind, CInteractive::Receiver::None);
     EXPECT_FALSE(app.session.IsReceiverConnected());
     const QStringList log = LogTexts(app.LogFilePath());
     EXPECT_TRUE(log.contains("manual hardware reset"));
@@ -289,8 +289,8 @@ TEST_F(Maintenance, TheFirmwareButtonsTipSaysWhyInTheProgramsLanguage) {
     CRegistry(HKEY_CURRENT_USER).WriteString("Software\\Zephkora\\", "Language", "deu");
     Start();
     ASSERT_EQ(app.GetLanguageCode(), "deu");
-    app.session.currentReceiver = CInteractive::Receiver::SecondGeneration;
-    app.session.receiverConnected = true;
+    app.session.m_receiverKind = CInteractive::Receiver::SecondGeneration;
+    app.session.m_receiverConnected = true;
     const auto tip = [&] {
         CCmdUI ui(ID_FIRMWARE_UPDATE);
         app.UpdateCommand(&ui);

@@ -72,7 +72,7 @@ protected:
         if (app.session.GetGameDocument())
             doc->ExecuteCommand(ID_GAME_STOP);
         app.session.SetCurrentGame(nullptr, kIdleGameType);
-        app.session.gameDocument = nullptr;
+        app.session.m_gameDocument = nullptr;
         app.session.SetCurrentReceiver(nullptr);
         if (frame)
             frame->close();
@@ -172,7 +172,7 @@ TEST_F(TextGamesApp, AClickOnATileListsItsJoypadTextsInThePane) {
     CGame* game = app.session.GetGameOfType(GameType::JoypadText);
     ASSERT_NE(game, nullptr);
     app.session.SetCurrentGame(game, GameType::JoypadText);
-    app.session.gameDocument = doc;
+    app.session.m_gameDocument = doc;
     ASSERT_TRUE(app.session.IsJoypadTextGameCurrent());
     CWall& wall = *doc->m_pWall;
     tile* first = wall.GetTile(0);

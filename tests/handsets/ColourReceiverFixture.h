@@ -102,7 +102,7 @@ protected:
             session.PollTick(nullptr);
             ASSERT_FALSE(driver.IsChannelQueryRunning());
         }
-        session.gameDocument = &document;
+        session.m_gameDocument = &document;
         session.SetCurrentGame(&game, GameType::PrivatePoll);
         session.SetMode(SessionMode::Unused);
     }

@@ -73,7 +73,7 @@ protected:
         ConnectAndPlay();
         // No game runs while the analysis window is active.
         session.SetCurrentGame(nullptr, kIdleGameType);
-        session.gameDocument = nullptr;
+        session.m_gameDocument = nullptr;
         review.receiver = &driver;
         driver.SetCommitObserver([this](const COutCom& c) { screens.Add(c); });
     }

@@ -383,10 +383,10 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
         {"second, names locked", Second, 0, SignInMode::Buzzer, false, false},
     };
     for (const Case& s : states) {
-        session.currentReceiver = s.rx == None     ? CInteractive::Receiver::None
-                                  : s.rx == Second ? CInteractive::Receiver::SecondGeneration
-                                                   : CInteractive::Receiver::FirstGenerationSerial;
-        session.receiverConnected = s.rx != None && s.rx != FirstOff;
+        session.m_receiverKind = s.rx == None     ? CInteractive::Receiver::None
+                                 : s.rx == Second ? CInteractive::Receiver::SecondGeneration
+                                                  : CInteractive::Receiver::FirstGenerationSerial;
+        session.m_receiverConnected = s.rx != None && s.rx != FirstOff;
         host.sidePanel = s.side;
         doc->SetColumnLayout(s.layout);
         // The mode as the document keeps it; the receivers see nothing of it here.
@@ -394,7 +394,7 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
         pupils.m_nameStyle = s.names ? 0 : 2;
         pupils.m_forenameLock = s.names ? 0 : 1;
         pupils.m_surnameLock = s.names ? 0 : 1;
-        const bool connected = session.receiverConnected;
+        const bool connected = session.m_receiverConnected;
         const bool first = s.rx == First || s.rx == FirstOff;
         const bool second = s.rx == Second;
         const bool open = s.layout != 1;
@@ -427,7 +427,7 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
     }
 
     // Commands that follow the class, the sets, the clipboard and the ribbon's boxes.
-    session.currentReceiver = CInteractive::Receiver::FirstGenerationSerial;
+    session.m_receiverKind = CInteractive::Receiver::FirstGenerationSerial;
     session.SetIdentifyByCode(true);
     session.SetSecondRegisterOption(false);
     EXPECT_EQ(State(ID_IDENTIFY_BY_CODE).checked, 1);
@@ -804,8 +804,8 @@ TEST_F(RegisterCommands, ClearingAColumnAsksAndClearsThatColumnOnly) {
 
 TEST_F(RegisterCommands, NameStylesLockTheNameEntryAndTeamsComeFromTheBox) {
     session.SetCurrentReceiver(nullptr);
-    session.currentReceiver = CInteractive::Receiver::FirstGenerationSerial;
-    session.receiverConnected = true;
+    session.m_receiverKind = CInteractive::Receiver::FirstGenerationSerial;
+    session.m_receiverConnected = true;
     pupils.GetStudent(0)->SetForename("Anna");
     pupils.GetStudent(0)->SetSurname("Berg");
     pupils.m_forenameLock = 1;
@@ -876,8 +876,8 @@ TEST_F(RegisterCommands, SetsAreRenamedChosenForTheGameAndCollectedDataStartsIts
 
     // Collect Data: without a question the handsets rest; with one they enter data.
     session.SetCurrentReceiver(nullptr);
-    session.currentReceiver = CInteractive::Receiver::FirstGenerationSerial;
-    session.receiverConnected = true;
+    session.m_receiverKind = CInteractive::Receiver::FirstGenerationSerial;
+    session.m_receiverConnected = true;
     view->Rebuild(2);
     WhenDialogShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     Command(ID_COLLECT_DATA);

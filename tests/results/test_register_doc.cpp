@@ -575,7 +575,7 @@ protected:
         pupils.SetSession(&session);
         SetCurrentClass(&pupils);
         ConnectAndPlay();
-        session.gameDocument = nullptr;
+        session.m_gameDocument = nullptr;
         session.SetCurrentGame(nullptr, kIdleGameType);
         doc.m_bAutoDelete = false;
         doc.m_pSession = &session;

@@ -152,7 +152,7 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
         session.SetAnswerLockOut(false);
         session.SetMode(SessionMode::Running);
         session.SetPlayMode(PlayMode::Relay10);
-        session.gameDocument = &document;
+        session.m_gameDocument = &document;
         session.SetPrivateGame(false);
         session.SetWallRedrawNeeded();
         session.AddResultSet(std::make_unique<TestSet>(3, true, true, nullptr));
@@ -163,7 +163,7 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
         EXPECT_TRUE(session.GetAnswerCheckOption());
         EXPECT_EQ(session.GetMode(), SessionMode::Idle);
         EXPECT_EQ(session.GetPlayMode(), PlayMode::Everyone);
-        EXPECT_EQ(session.gameDocument, nullptr);
+        EXPECT_EQ(session.m_gameDocument, nullptr);
         EXPECT_EQ(session.GetResultSet(), nullptr);
         EXPECT_FALSE(session.hasResultSet);
         EXPECT_EQ(session.GetChipCount(), 0);
@@ -295,11 +295,11 @@ TEST_F(SessionEngine, ADocumentIsReadyOnlyWithAConnectedReceiverOrWhileTheProgra
 TEST_F(SessionEngine, AGamesDocumentKeepsTheSessionToItself) {
     RefreshingDoc game, other;
     EXPECT_TRUE(session.IsFreeForDoc(&other));
-    session.gameDocument = &game;
+    session.m_gameDocument = &game;
     EXPECT_TRUE(session.IsFreeForDoc(&game));
     EXPECT_FALSE(session.IsFreeForDoc(&other));
     EXPECT_FALSE(session.IsFreeForDoc(nullptr));
-    session.gameDocument = nullptr;
+    session.m_gameDocument = nullptr;
 }
 
 TEST_F(SessionEngine, ModesKeepOnePreviousMode) {

@@ -87,7 +87,7 @@ protected:
 TEST_F(SessionPoll, TheGamesDocumentDispatchesTheTicksKeysThenTheQueueIsEmptied) {
     Connect();
     SessionDoc document(false);
-    session.gameDocument = &document;
+    session.m_gameDocument = &document;
     session.SetCurrentGame(&game, GameType::PrivatePoll);
     session.SetMode(SessionMode::Running);
     driver().incoming = {Key(17, 5), Key(4, 2)};
@@ -111,7 +111,7 @@ TEST_F(SessionPoll, TheGamesDocumentDispatchesTheTicksKeysThenTheQueueIsEmptied)
 
 TEST_F(SessionPoll, WhichDocumentTakesTheTickDecidesWhetherKeysJoinOrAreDispatched) {
     Connect();
-    SessionDoc gameDocument(false), otherActivity(false), classRegister(true);
+    SessionDoc m_gameDocument(false), otherActivity(false), classRegister(true);
 
     // No game: on another activity, or with no view, every key joins its handset.
     for (CDocument* document : {static_cast<CDocument*>(&otherActivity), static_cast<CDocument*>(nullptr)}) {
@@ -134,13 +134,13 @@ TEST_F(SessionPoll, WhichDocumentTakesTheTickDecidesWhetherKeysJoinOrAreDispatch
 
     // While a game runs its document takes every tick, whichever view is active: no key is lost
     // to another document or joins behind the game's back.
-    session.gameDocument = &gameDocument;
+    session.m_gameDocument = &m_gameDocument;
     session.SetCurrentGame(&game, GameType::PrivatePoll);
     session.SetMode(SessionMode::Running);
     int sent = 0;
     for (CDocument* document :
          {static_cast<CDocument*>(&otherActivity), static_cast<CDocument*>(nullptr),
-          static_cast<CDocument*>(&classRegister), static_cast<CDocument*>(&gameDocument)}) {
+          static_cast<CDocument*>(&classRegister), static_cast<CDocument*>(&m_gameDocument)}) {
         driver().calls.clear();
         driver().incoming = {Key(40 + sent, 1)};
         ++sent;
@@ -149,7 +149,7 @@ TEST_F(SessionPoll, WhichDocumentTakesTheTickDecidesWhetherKeysJoinOrAreDispatch
                   QStringList({"PollInput", "DispatchKeys", "ServiceOutput", "ClearKeyQueue"}));
     }
     EXPECT_EQ(game.keys, sent);
-    EXPECT_EQ(gameDocument.ticks, sent);
+    EXPECT_EQ(m_gameDocument.ticks, sent);
     EXPECT_EQ(otherActivity.ticks, 0);
     EXPECT_EQ(classRegister.ticks, 1);
 }
@@ -298,7 +298,7 @@ TEST_F(SessionPoll, ALostReceiverEndsTheHandsetModeWithoutAGameDocument) {
 
     // With a game document the document stops its game instead.
     SessionDoc document(false);
-    session.gameDocument = &document;
+    session.m_gameDocument = &document;
     session.SetMode(SessionMode::Running);
     clock.ticks += 10;
     session.PollTick(nullptr);
@@ -370,7 +370,7 @@ TEST_F(SessionPoll, ShuttingDownLogsAroundTheLinkResetAndForgetsTheReceiver) {
     EXPECT_EQ(SessionLog(), QStringList({"shutting down receiver...", "receiver shutdown"}));
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr);
     EXPECT_FALSE(session.IsReceiverConnected());
-    EXPECT_EQ(session.currentReceiver, CInteractive::Receiver::None);
+    EXPECT_EQ(session.m_receiverKind, CInteractive::Receiver::None);
     // With none current there is nothing to shut down and nothing logged.
     services.log.clear();
     session.ShutdownReceiver();

@@ -135,7 +135,7 @@ TEST_F(RegisterRibbon, TheFrameBringsTheRegisterUpAndItsTabsReachIt) {
     // Sign-in mode 0 is always offered; the handsets' modes want a connected receiver.
     EXPECT_TRUE(Enabled(ID_SIGN_IN_STANDBY));
     f.app.session.SetCurrentReceiver(nullptr);
-    f.app.session.receiverConnected = false;
+    f.app.session.m_receiverConnected = false;
     EXPECT_FALSE(Enabled(ID_SIGN_IN_CHOOSE_TEAM));
 
     // The team commands read the ribbon's team box.

@@ -124,7 +124,7 @@ TEST(SessionFrame, WhileAGameRunsTheTimersKeysGoToItsDocumentWhicheverViewIsActi
     ASSERT_NE(f.frame->GetActiveDocument(), nullptr);
     GameDoc game;
     CRecordingGame recording;
-    f.app.session.gameDocument = &game;
+    f.app.session.m_gameDocument = &game;
     f.app.session.SetCurrentGame(&recording, GameType::PrivatePoll);
     f.app.session.SetMode(SessionMode::Running);
     f.driver.incoming = {Key(12, 3), Key(13, 4)};
@@ -134,7 +134,7 @@ TEST(SessionFrame, WhileAGameRunsTheTimersKeysGoToItsDocumentWhicheverViewIsActi
     EXPECT_EQ(recording.keys, 2);
     EXPECT_EQ(game.ticks, 1);
     f.app.session.SetCurrentGame(nullptr, kIdleGameType);
-    f.app.session.gameDocument = nullptr;
+    f.app.session.m_gameDocument = nullptr;
     f.app.session.SetMode(SessionMode::Idle);
 }
 
