@@ -152,10 +152,9 @@ void CInterface_KV2_HID::SetNearLimit(bool nearLimit) {
 // --- the session's pace between games ---
 
 bool CInterface_KV2_HID::HasWorkInHand() {
-    if (IsSetupPending() || m_firmwareRunning || m_windDown || m_changeNow || GetIncomingCount() != 0)
-        return true;
-    std::lock_guard<std::mutex> lock(m_outgoingMutex);
-    return !m_immediate.empty() || !m_direct.empty() || !m_bulk.empty();
+    // Output alone needs no tick: the writer sends it, and a session's packets are followed by
+    // their wind-down.
+    return IsSetupPending() || m_firmwareRunning || m_windDown || m_changeNow || GetIncomingCount() != 0;
 }
 
 uint32_t CInterface_KV2_HID::GetRestingTime(uint32_t now) {

@@ -111,9 +111,9 @@ public:
     // false when the list is full and the packet was dropped.
     bool QueueIncoming(const CInCom& packet);
     // Between games the session's poll rests while the link is quiet: not while the set-up, a
-    // firmware update, packets not yet drained, output still going out, a wind-down or a channel
-    // change are in hand, nor for kBriskMs after them (a class answers in bursts, and what follows
-    // a packet takes a few ticks); then until the rate reset or the end of the channel query.
+    // firmware update, packets not yet drained, a session's wind-down or a channel change are in
+    // hand, nor for kBriskMs after them (a class answers in bursts, and what follows a packet takes
+    // a few ticks); then until the rate reset or the end of the channel query.
     uint32_t GetRestingTime(uint32_t now) override;
     static constexpr uint32_t kBriskMs = 1000;
 
