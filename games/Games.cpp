@@ -223,7 +223,7 @@ void CGame_Rank::OnHandsetKey(CChip* chip, const CKeyCom& key) {
 // The text game takes any text (-1: no limit); the number game the digit mode (3).
 void CGame_TextEntry::OnHandsetKey(CChip* chip, const CKeyCom& key) {
     if (m_receiver)
-        m_receiver->OnTextKey(chip, key, IsNumberEntry() ? 3 : -1);
+        m_receiver->OnTextKey(chip, key, IsNumberEntry() ? TextEntryMode::Numeric : TextEntryMode::ChipsOwn);
 }
 
 void CGame_TextEntry::OnHandsetText(CChip* chip, const QString& text) {

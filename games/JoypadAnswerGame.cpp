@@ -148,7 +148,7 @@ void CGame_JoypadAnswer::Start(CInteractive* session, CWall* wall) {
     if (wall)
         CWallGridOps(*wall).ClearTileNumbers();
     // Answers are typed afresh: every pupil starts in the first way of typing.
-    session->SetAllChipsTextMode(0);
+    session->SetAllChipsTextMode(TextEntryMode::SentenceCase);
     DoStart(session, wall);
 }
 

@@ -36,7 +36,7 @@ void StartJoypadGame(CGame& game, CInteractive* session, CWall* wall, bool home,
     if (wall)
         CWallGridOps(*wall).ClearTileNumbers();
     if (textReset)
-        session->SetAllChipsTextMode(0);
+        session->SetAllChipsTextMode(TextEntryMode::SentenceCase);
     game.DoStart(session, wall);
 }
 

@@ -21,8 +21,6 @@
 
 namespace {
 
-// The typing modes: the digits of the number game, the predictive mode when switched on.
-constexpr int kDigitMode = 3;
 // Frames the typing mode's name stays on the chip after the start.
 constexpr int kModeLabelFrames = 75;
 
@@ -59,7 +57,7 @@ void CGame_TextEntry::ResetAllPupils(CInteractive* session) {
     CGame::ResetAllPupils(session);
     if (!session)
         return;
-    session->SetAllChipsTextMode(IsNumberEntry() ? kDigitMode : -1);
+    session->SetAllChipsTextMode(IsNumberEntry() ? TextEntryMode::Numeric : CChip::GameStartTextMode());
     for (int i = 0; i < session->GetChipCount(); ++i) {
         if (CChip* chip = session->GetChip(i)) {
             chip->m_modeLabelCountdown = kModeLabelFrames;

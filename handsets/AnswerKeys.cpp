@@ -20,8 +20,6 @@ using namespace CrosswordChip;
 
 constexpr int kKeyX = 17;
 constexpr int kMaxAnswerLength = 20;
-constexpr int kLetterMode = 1;
-constexpr int kDigitMode = 3;
 
 // Colour handsets.
 constexpr int kColourRight = 3;
@@ -99,12 +97,12 @@ void CInterface_KV1::OnAnswerKey(CChip* chip, const CKeyCom& key) {
         chip->m_scrollOffset = 0;
     } else {
         chip->m_answerState = 0;
-        HandleTextKey(key, chip->m_text, chip, -1);
+        HandleTextKey(key, chip->m_text, chip, TextEntryMode::ChipsOwn);
         // Only letters and digits are typed in this game.
-        if (chip->m_textMode == 0 || chip->m_textMode > kDigitMode)
-            chip->m_textMode = kLetterMode;
-        else if (chip->m_textMode == 2)
-            chip->m_textMode = kDigitMode;
+        if (chip->m_textMode == TextEntryMode::SentenceCase || chip->m_textMode > TextEntryMode::Numeric)
+            chip->m_textMode = TextEntryMode::LowerCase;
+        else if (chip->m_textMode == TextEntryMode::UpperCase)
+            chip->m_textMode = TextEntryMode::Numeric;
         if (chip->m_text.size() > kMaxAnswerLength) {
             chip->m_text.truncate(kMaxAnswerLength);
             chip->m_cursor = std::min(chip->m_cursor, int(kMaxAnswerLength));

@@ -9,11 +9,6 @@
 #include "wall/Tile.h"
 #include "wall/Wall.h"
 
-namespace {
-constexpr int kLetterMode = 1;
-constexpr int kDigitMode = 3;
-} // namespace
-
 void CInterface_KV1::AnswerScreenAll() {
     if (!m_session)
         return;
@@ -29,7 +24,7 @@ void CInterface_KV1::AnswerScreenAll() {
             letters += first.isLetter() ? 1 : 0;
         }
     }
-    m_answerEntryMode = letters < digits ? kDigitMode : kLetterMode;
+    m_answerEntryMode = letters < digits ? TextEntryMode::Numeric : TextEntryMode::LowerCase;
     for (int i = 0; i < m_session->GetChipCount(); ++i)
         if (CChip* chip = m_session->GetChip(i))
             AnswerScreenOne(chip);

@@ -135,10 +135,10 @@ public:
     void OnAnswerKey(CChip* chip, const CKeyCom& key) override;
     void AnswerScreenOne(CChip* chip) override;
     void AnswerScreenAll() override;
-    // The way of typing a pupil starts in: 3 (digits) when more answers begin with a digit than
-    // with a letter, else 1 (letters).
-    int GetAnswerEntryMode() const { return m_answerEntryMode; }
-    int m_answerEntryMode = 1;
+    // The way of typing a pupil starts in: digits when more answers begin with a digit than with
+    // a letter, else lower-case letters.
+    TextEntryMode GetAnswerEntryMode() const { return m_answerEntryMode; }
+    TextEntryMode m_answerEntryMode = TextEntryMode::LowerCase;
     // ---- end of the answer game ----
     // ---- the opinion games (handsets/OpinionKeys.cpp, handsets/FirstGenOpinionScreens.cpp) ----
     // Left and right move the pointer along the scale (the first press to its middle), a digit
@@ -209,7 +209,7 @@ public:
 
     // ---- the text and number games (handsets/TextGameKeys.cpp, handsets/FirstGenTextScreens.cpp) ----
     // kind -1 any text, 3 the number game's digits.
-    void OnTextKey(CChip* chip, const CKeyCom& key, int kind) override;
+    void OnTextKey(CChip* chip, const CKeyCom& key, TextEntryMode mode) override;
     void TextScreenOne(CChip* chip) override;
     void TextScreenAll() override;
     void NumberScreenOne(CChip* chip) override;

@@ -83,6 +83,29 @@ void AppendScrolledText(CChip& chip, const QString& text, int x, int y, int visi
     }
 }
 
+// The typing mode's mark on the text-entry screen: multi-tap or predictive, then the letter case
+// or the digits.
+QString TextEntryModeMark(TextEntryMode mode) {
+    switch (mode) {
+    case TextEntryMode::SentenceCase:
+        return kv1::Mark({0x03, 0xBF, 0xC2});
+    case TextEntryMode::LowerCase:
+        return kv1::Mark({0x03, 0xBF, 0xC3});
+    case TextEntryMode::UpperCase:
+        return kv1::Mark({0x03, 0xBF, 0xC4});
+    case TextEntryMode::Numeric:
+        return kv1::Mark({0x03, 0xBF, 0xC9});
+    case TextEntryMode::PredictiveSentence:
+        return kv1::Mark({0x03, 0xC1, 0xC2});
+    case TextEntryMode::PredictiveLower:
+        return kv1::Mark({0x03, 0xC1, 0xC3});
+    case TextEntryMode::PredictiveUpper:
+        return kv1::Mark({0x03, 0xC1, 0xC4});
+    default:
+        return QString();
+    }
+}
+
 } // namespace
 
 namespace kv1 {
@@ -294,7 +317,9 @@ void CInterface_KV1::ShowAnswerScreen(CChip* chip) {
     }
     AppendScrolledText(*chip, text, 22, 16, 64, 24);
     AppendEncodedText(GetText(1913), 22, 3, 74, 99, true, -1);
-    AppendText(chip->m_textMode == 3 ? Mark({0x07, 0xBF, 0xC9}) : Mark({0x07, 0xBF, 0xC3}), 0, 16);
+    AppendText(chip->m_textMode == TextEntryMode::Numeric ? Mark({0x07, 0xBF, 0xC9})
+                                                          : Mark({0x07, 0xBF, 0xC3}),
+               0, 16);
     SendScreen(chip->m_handset);
 }
 
@@ -345,14 +370,9 @@ void CInterface_KV1::ShowTextEntryScreen(CChip* chip, int alternative) {
     const QString line = markLine >= 0 && markLine < lines.size() ? lines[markLine] : QString();
     if (markLine == 0 || chip->m_modeShown) {
         m.Append({7, 2, 0});
-        // The typing mode's glyphs by mode 0..6 (3, numbers, also for the alternative screen).
-        static constexpr char16_t kModeGlyphs[7][2] = {{0xBF, 0xC2}, {0xBF, 0xC3}, {0xBF, 0xC4}, {0xBF, 0xC9},
-                                                       {0xC1, 0xC2}, {0xC1, 0xC3}, {0xC1, 0xC4}};
-        const int mode = alternative ? 3 : chip->m_textMode;
-        QString mark;
-        if (mode >= 0 && mode <= 6)
-            mark = Mark({0x03, kModeGlyphs[mode][0], kModeGlyphs[mode][1]});
-        AppendText(mark, 20, 0);
+        // The numbers' glyphs also mark the alternative screen.
+        const TextEntryMode mode = alternative ? TextEntryMode::Numeric : chip->m_textMode;
+        AppendText(TextEntryModeMark(mode), 20, 0);
         AppendText(line, 0, 16);
     } else {
         AppendText(lines.value(markLine - 1), 0, 2);

@@ -127,7 +127,7 @@ void CInterface_KV1::ShowSignInScreen(CChip* chip, SignInMode mode) {
                     }
                 chip->m_nameField = first;
             }
-            chip->m_textMode = 3;
+            chip->m_textMode = TextEntryMode::Numeric;
             chip->m_modeShown = 0;
             const int length =
                 chip->m_student ? int(NameField(chip->m_student, chip->m_nameField).size()) : 0;
@@ -211,7 +211,7 @@ void CInterface_KV1::CommitIdleTextEntry(int kind) {
         CChip* chip = m_session->GetChip(c);
         if (!chip)
             continue;
-        const bool multiTap = chip->m_textMode >= 0 && chip->m_textMode <= 2;
+        const bool multiTap = IsMultiTapMode(chip->m_textMode);
         if ((kind == 0 && !multiTap) || chip->m_wordStart == chip->m_cursor ||
             now - chip->m_lastKeyTick <= 1000)
             continue;
@@ -283,7 +283,9 @@ void CInterface_KV1::ShowNameEntry(CChip* chip) {
             AppendText(Marks({0x03, 0xC7}), 72, 0);
         }
     } else {
-        const char16_t modeGlyph = chip->m_textMode == 1 ? 0xC3 : chip->m_textMode == 2 ? 0xC4 : 0xC9;
+        const char16_t modeGlyph = chip->m_textMode == TextEntryMode::LowerCase   ? 0xC3
+                                   : chip->m_textMode == TextEntryMode::UpperCase ? 0xC4
+                                                                                  : 0xC9;
         AppendText(Marks({0x03, 0xBF, modeGlyph}), 20, 0);
     }
     m.Append(field == 0 ? 12 : field == 3 ? 11 : 13);
@@ -309,21 +311,24 @@ void CInterface_KV1::OnSignInKey(CChip* chip, const CKeyCom& key) {
         CStudent* pupil = chip->m_student;
         switch (field) {
         case 0:
-            HandleTextKey(key, pupil->GetDisplayNameBuffer(), chip, 0);
+            HandleTextKey(key, pupil->GetDisplayNameBuffer(), chip, TextEntryMode::SentenceCase);
             pupil->TruncateAltName(kThirdNameLength);
             pupil->CapitaliseAltName();
             break;
         case 1:
-            HandleTextKey(key, pupil->GetForenameBuffer(), chip, 0);
+            HandleTextKey(key, pupil->GetForenameBuffer(), chip, TextEntryMode::SentenceCase);
             break;
         case 2:
-            HandleTextKey(key, pupil->GetSurnameBuffer(), chip, 0);
+            HandleTextKey(key, pupil->GetSurnameBuffer(), chip, TextEntryMode::SentenceCase);
             break;
         default:
             chip->m_modeShown = 0;
             if (key.m_key == kModeKey) {
-                const int mode = chip->m_textMode;
-                chip->m_textMode = mode == 1 ? 2 : mode == 2 ? 3 : 1;
+                // The code's modes in turn: lower case, upper case, digits.
+                const TextEntryMode mode = chip->m_textMode;
+                chip->m_textMode = mode == TextEntryMode::LowerCase   ? TextEntryMode::UpperCase
+                                   : mode == TextEntryMode::UpperCase ? TextEntryMode::Numeric
+                                                                      : TextEntryMode::LowerCase;
                 chip->m_modeShown = 1;
             } else {
                 HandleTextKey(key, pupil->GetCodeBuffer(), chip, chip->m_textMode);
@@ -805,7 +810,9 @@ void CInterface_KV1::OnDataEntryKey(CChip* chip, const CKeyCom& key) {
     switch (question->GetKind()) {
     case CDataSet::Text:
     case CDataSet::Number:
-        HandleTextKey(key, answer, chip, question->IsType(CDataSet::Number) ? 3 : 0);
+        HandleTextKey(key, answer, chip,
+                      question->IsType(CDataSet::Number) ? TextEntryMode::Numeric
+                                                         : TextEntryMode::SentenceCase);
         question->SetAnswer(pupil, answer);
         chip->SetPupilChanged();
         ShowTextValue(chip);

@@ -646,7 +646,7 @@ public:
     // ---- the text games (handsets/TextGameKeys.cpp, handsets/KV2TextScreens.cpp) ----
     // The text and number games: the handset edits the message and sends it whole; its keys
     // only drive the symbol chart.
-    void OnTextKey(CChip* chip, const CKeyCom& key, int kind) override;
+    void OnTextKey(CChip* chip, const CKeyCom& key, TextEntryMode mode) override;
     void OnTextEntryText(CChip* chip, const QString& text) override;
     // Every handset's stored blocks (numbers 1 for the number game) and one pupil's screen.
     void SendTextEntryScreens(int numbers);

@@ -150,7 +150,7 @@ void AddBankEntry(CInteractive& session, CChip& chip, tile* boundTile) {
 
 // ---- keypad handsets ----
 
-void CInterface_KV1::OnTextKey(CChip* chip, const CKeyCom& key, int kind) {
+void CInterface_KV1::OnTextKey(CChip* chip, const CKeyCom& key, TextEntryMode mode) {
     if (!chip || !m_session)
         return;
     CWall* wall = WallOf(*chip, m_currentWall);
@@ -192,9 +192,9 @@ void CInterface_KV1::OnTextKey(CChip* chip, const CKeyCom& key, int kind) {
                 chip->m_modeShown = 0;
                 if (m_session->GetPlayMode() == PlayMode::TeamTurns) {
                     CChip* next = m_session->PassTurn(chip, m_session->GetWallArea(), wall);
-                    ShowTextEntryScreen(chip, kind == 3);
+                    ShowTextEntryScreen(chip, mode == TextEntryMode::Numeric);
                     if (next)
-                        ShowTextEntryScreen(next, kind == 3);
+                        ShowTextEntryScreen(next, mode == TextEntryMode::Numeric);
                     return;
                 }
             } else if (!chip->m_text.isEmpty()) {
@@ -205,9 +205,9 @@ void CInterface_KV1::OnTextKey(CChip* chip, const CKeyCom& key, int kind) {
                     chip->JumpToStack();
             }
         }
-        HandleTextKey(key, chip->m_text, chip, kind);
+        HandleTextKey(key, chip->m_text, chip, mode);
     }
-    ShowTextEntryScreen(chip, kind == 3);
+    ShowTextEntryScreen(chip, mode == TextEntryMode::Numeric);
 }
 
 // ---- colour handsets: the symbol chart and whole texts ----
@@ -257,7 +257,7 @@ bool CInterface_KV2_HID::DriveSymbolChart(CChip* chip, int code, SymbolChartPoin
     return true;
 }
 
-void CInterface_KV2_HID::OnTextKey(CChip* chip, const CKeyCom& key, int) {
+void CInterface_KV2_HID::OnTextKey(CChip* chip, const CKeyCom& key, TextEntryMode) {
     if (!chip || !m_session)
         return;
     if (chip->m_screenState == 0) {

@@ -76,7 +76,7 @@ void CChip::Reset() {
     m_modeLabelCountdown = 0;
     m_valueI = 0;
     m_changeBlink = 0;
-    m_textMode = 0;
+    m_textMode = TextEntryMode::SentenceCase;
     m_wall = nullptr;
     m_quizValues[0] = m_quizValues[1] = 0;
     m_startTick = 0;
@@ -241,7 +241,7 @@ int CChip::TakeNumber() {
     return number;
 }
 
-void CChip::SetTextEntryMode(int mode) {
+void CChip::SetTextEntryMode(TextEntryMode mode) {
     m_modeLabelCountdown = 0;
     m_changeBlink = 0;
     m_textMode = mode;
@@ -386,11 +386,11 @@ void CChip::Draw(QPainter& g, int x, int y, int size, bool inGame) {
         --m_modeLabelCountdown;
         // The label names the way of typing the handset's text entry just changed to.
         QString text = m_student ? m_student->GetDisplayName() : QString();
-        if (m_textMode == 0)
+        if (m_textMode == TextEntryMode::SentenceCase)
             text = GetText(1769);
-        else if (m_textMode == 3)
+        else if (m_textMode == TextEntryMode::Numeric)
             text = GetText(1770);
-        else if (m_textMode == 4)
+        else if (m_textMode == TextEntryMode::PredictiveSentence)
             text = GetText(1768);
         DrawLabelText(g, x, y, size, 250, inGame, text);
     }

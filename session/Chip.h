@@ -5,6 +5,7 @@
 // places and moves them (session/ChipLayout.cpp) and draws them. Besides its picture a chip carries
 // every per-pupil state the games keep while a game runs.
 
+#include "session/TextEntryMode.h"
 #include "wall/WallChip.h"
 
 #include <QBrush>
@@ -177,8 +178,7 @@ public:
     QString m_text;
     int32_t m_wordStart = 0;
     int32_t m_cursor = 0;
-    // 0..6: lower, sentence and upper case multi-tap, numbers, and three predictive modes.
-    int32_t m_textMode = 0;
+    TextEntryMode m_textMode = TextEntryMode::SentenceCase;
     int32_t m_modeShown = 0;
     // Frames for which the chip shows the mode's name instead of the pupil's.
     int32_t m_modeLabelCountdown = 0;
@@ -335,7 +335,10 @@ public:
     void AddDigit(int digit);
     // The number typed within 5000 ms of its last digit, else 0; the digits are cleared.
     int TakeNumber();
-    void SetTextEntryMode(int mode);
+    void SetTextEntryMode(TextEntryMode mode);
+    // The mode a game starts every chip in: predictive when that option is on and the default,
+    // else sentence case.
+    static TextEntryMode GameStartTextMode();
 
     // --- drawing ---
     // Frames for which the name label is still shown (the handset text entry's mode label).

@@ -628,11 +628,7 @@ bool CInteractive::DropChip(CWall* wall, int x, int y) {
 
 // --- all chips ---
 
-void CInteractive::SetAllChipsTextMode(int mode) {
-    if (mode == -1) {
-        const CAppServices& app = CAppServices::Instance();
-        mode = app.IsPredictiveTextOn() && app.IsPredictiveTextDefault() ? 4 : 0;
-    }
+void CInteractive::SetAllChipsTextMode(TextEntryMode mode) {
     for (auto& chip : m_chips)
         chip->SetTextEntryMode(mode);
 }

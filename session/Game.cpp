@@ -116,15 +116,19 @@ void CGame::ShowMedalStatus(CInteractive* session, CWall* wall) {
 
 // --- the chip's part in a new game ---
 
+TextEntryMode CChip::GameStartTextMode() {
+    const CAppServices& app = CAppServices::Instance();
+    const bool predictive = app.IsPredictiveTextOn() && app.IsPredictiveTextDefault();
+    return predictive ? TextEntryMode::PredictiveSentence : TextEntryMode::SentenceCase;
+}
+
 void CChip::ResetForGame(CInteractive*) {
     m_startTick = GetTickCount();
     m_selectedAnswer = 0;
     std::fill(std::begin(m_quizExtra), std::end(m_quizExtra), 0);
     ClearGameCounters();
     ClearTileArrays();
-    const CAppServices& app = CAppServices::Instance();
-    const bool predictive = app.IsPredictiveTextOn() && app.IsPredictiveTextDefault();
-    SetTextEntryMode(predictive ? 4 : 0);
+    SetTextEntryMode(GameStartTextMode());
     m_statusSymbol = 0;
     m_candidateIndex = 0;
     m_symbolIndex = 0;

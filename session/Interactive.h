@@ -13,6 +13,7 @@
 #include "results/ResultSetList.h"
 #include "session/SessionHost.h"
 #include "session/SignInMode.h"
+#include "session/TextEntryMode.h"
 #include "wall/WizardKind.h"
 
 #include <QList>
@@ -272,8 +273,8 @@ public:
     void SetChipDragging(bool allowed) { m_chipDragAllowed = allowed; }
     void SetGameDisplayMode(GameDisplay mode);
     GameDisplay GetGameDisplayMode() const { return m_gameDisplayMode; }
-    // The text-entry mode of every chip; -1 the default way of typing.
-    void SetAllChipsTextMode(int mode);
+    // The text-entry mode of every chip.
+    void SetAllChipsTextMode(TextEntryMode mode);
     // The celebration: every chip turns about the wall's middle for 200 frames, then hops.
     void StartCelebration() { m_celebration = 200; }
     void StepCelebration();

@@ -14,6 +14,7 @@
 #include "platform/HidTransport.h"
 #include "platform/Types.h"
 #include "session/SignInMode.h"
+#include "session/TextEntryMode.h"
 
 #include <QList>
 
@@ -135,7 +136,7 @@ public:
     // room on the wall and the pupil is not blocked; answers whether it did.
     bool EnterWallAtHomeRow(CChip* chip, CWall* wall);
     virtual void OnTextAltKey(CChip* chip, const CKeyCom& key) {}
-    virtual void OnTextKey(CChip* chip, const CKeyCom& key, int kind) {}
+    virtual void OnTextKey(CChip* chip, const CKeyCom& key, TextEntryMode mode) {}
     // The polls' digit keypads (handsets/PollKeys.cpp): digits name a numbered tile, key 5 clears
     // what was typed, key 17 sends it.
     virtual void OnPollKey(CChip* chip, const CKeyCom& key, int privateFlag);
@@ -334,15 +335,17 @@ public:
     virtual int GetActivationState() { return 2; }
     virtual int IsGameReadyForSignal() { return 0; }
     // Handset text entry, shared by every driver: edits the text and the chip's text-entry state
-    // in place. Mode 0..6 fixes the input mode for this key; -1 uses the chip's own mode.
-    virtual void HandleTextKey(const CKeyCom& key, QString& text, CChip* chip, int mode);
+    // in place. A mode fixes the input mode for this key; ChipsOwn uses the chip's own mode.
+    virtual void HandleTextKey(const CKeyCom& key, QString& text, CChip* chip, TextEntryMode mode);
     // The steps of text entry that the screens and games share. InsertTextChar answers false when
-    // the text is already as long as a typed text may grow (kMaxTypedText) and leaves it alone.
+    // the text is already as long as a typed text may grow (kMaxTypedText) and leaves it alone;
+    // upper and sentence case change the letter's case, any other mode types it as it is.
     static constexpr int kMaxTypedText = 255;
-    static bool InsertTextChar(QString& text, CChip* chip, QChar character, int caseMode);
-    // The predictive modes' letter case follows mode (4, 5 or 6); -1 takes the chip's mode.
-    static void StartPrediction(CChip* chip, QString& text, int mode = -1);
-    static void ApplyPrediction(CChip* chip, QString& text, int direction, int mode = -1);
+    static bool InsertTextChar(QString& text, CChip* chip, QChar character, TextEntryMode caseMode);
+    // The predictive modes' letter case follows mode; ChipsOwn takes the chip's mode.
+    static void StartPrediction(CChip* chip, QString& text, TextEntryMode mode = TextEntryMode::ChipsOwn);
+    static void ApplyPrediction(CChip* chip, QString& text, int direction,
+                                TextEntryMode mode = TextEntryMode::ChipsOwn);
     // Keeps 0 <= word start <= cursor <= length; the screens call it before they draw.
     static void ClampTextCursor(CChip* chip, const QString& text);
     static bool IsAllDigits(const QString& text);

@@ -18,14 +18,6 @@
 
 namespace {
 
-// Input modes.
-constexpr int kSentenceCase = 0;
-constexpr int kUpperCase = 2;
-constexpr int kNumeric = 3;
-constexpr int kPredictiveSentence = 4;
-constexpr int kPredictiveUpper = 6;
-constexpr int kLastMode = 6;
-
 // Key codes of the keypad handsets.
 constexpr int kModeKey = 1;
 constexpr int kDeleteKey = 5;
@@ -89,8 +81,24 @@ bool IsDirection(const CKeyCom& key) {
     return IsUp(key) || IsDown(key) || IsLeft(key) || IsRight(key);
 }
 
-bool IsPredictiveMode(int mode) {
-    return mode >= kPredictiveSentence && mode <= kPredictiveUpper;
+// The mode key on a keypad with cursor keys: every mode in turn, after the last the first.
+TextEntryMode NextTextEntryMode(TextEntryMode mode) {
+    switch (mode) {
+    case TextEntryMode::SentenceCase:
+        return TextEntryMode::LowerCase;
+    case TextEntryMode::LowerCase:
+        return TextEntryMode::UpperCase;
+    case TextEntryMode::UpperCase:
+        return TextEntryMode::Numeric;
+    case TextEntryMode::Numeric:
+        return TextEntryMode::PredictiveSentence;
+    case TextEntryMode::PredictiveSentence:
+        return TextEntryMode::PredictiveLower;
+    case TextEntryMode::PredictiveLower:
+        return TextEntryMode::PredictiveUpper;
+    default:
+        return TextEntryMode::SentenceCase;
+    }
 }
 
 bool IsPredictiveTextOn() {
@@ -179,7 +187,7 @@ void NumericCursorKey(const CKeyCom& key, QString& text, CChip* chip) {
 }
 
 // The text modes' cursor keys on receivers that have them.
-void TextCursorKey(const CKeyCom& key, QString& text, CChip* chip, int mode) {
+void TextCursorKey(const CKeyCom& key, QString& text, CChip* chip, TextEntryMode mode) {
     if (!IsPredictiveMode(mode)) {
         if (IsLeft(key)) {
             if (chip->m_cursor > 0)
@@ -258,7 +266,8 @@ void SymbolGridKey(const CKeyCom& key, QString& text, CChip* chip) {
     }
     if (key.m_key == kKeyX) {
         // A full text keeps the grid open: the key is refused whole.
-        if (!CInterface::InsertTextChar(text, chip, CInterface::GetSymbolGrid()[index], -1))
+        if (!CInterface::InsertTextChar(text, chip, CInterface::GetSymbolGrid()[index],
+                                        TextEntryMode::LowerCase))
             return;
         chip->m_wordStart = chip->m_cursor;
     }
@@ -305,7 +314,7 @@ void NumericKey(CInterface& driver, const CKeyCom& key, QString& text, CChip* ch
 
 // A key of the text modes that is not a cursor move: multi-tap or predictive letters, spaces,
 // digits held down and punctuation.
-void LetterKey(CInterface& driver, const CKeyCom& key, QString& text, CChip* chip, int mode) {
+void LetterKey(CInterface& driver, const CKeyCom& key, QString& text, CChip* chip, TextEntryMode mode) {
     const int code = key.m_key;
     const bool predictive = IsPredictiveMode(mode);
     // The letter just typed, while a press of its key may still step it on.
@@ -323,7 +332,7 @@ void LetterKey(CInterface& driver, const CKeyCom& key, QString& text, CChip* chi
     }
     if (code == 6 || code == 14) {
         // The keys 0 and 1 type a space.
-        if (CInterface::InsertTextChar(text, chip, u' ', -1))
+        if (CInterface::InsertTextChar(text, chip, u' ', TextEntryMode::LowerCase))
             chip->m_wordStart = chip->m_cursor;
         return;
     }
@@ -394,12 +403,12 @@ void CInterface::ClampTextCursor(CChip* chip, const QString& text) {
         chip->m_cursor = chip->m_wordStart;
 }
 
-bool CInterface::InsertTextChar(QString& text, CChip* chip, QChar character, int caseMode) {
+bool CInterface::InsertTextChar(QString& text, CChip* chip, QChar character, TextEntryMode caseMode) {
     if (text.size() >= kMaxTypedText)
         return false;
-    if (caseMode == kUpperCase) {
+    if (caseMode == TextEntryMode::UpperCase) {
         character = ToUpperChar(character);
-    } else if (caseMode == kSentenceCase) {
+    } else if (caseMode == TextEntryMode::SentenceCase) {
         // The end of the text decides, wherever the cursor stands.
         const qsizetype n = text.size();
         const bool sentenceStart =
@@ -418,12 +427,12 @@ bool CInterface::InsertTextChar(QString& text, CChip* chip, QChar character, int
     return true;
 }
 
-void CInterface::StartPrediction(CChip* chip, QString& text, int mode) {
+void CInterface::StartPrediction(CChip* chip, QString& text, TextEntryMode mode) {
     chip->m_candidateIndex = 0;
     ApplyPrediction(chip, text, 0, mode);
 }
 
-void CInterface::ApplyPrediction(CChip* chip, QString& text, int direction, int mode) {
+void CInterface::ApplyPrediction(CChip* chip, QString& text, int direction, TextEntryMode mode) {
     if (chip->m_cursor <= 0 || chip->m_cursor > text.size() || text[chip->m_cursor - 1] == u' ')
         return;
     const QChar last = text[chip->m_cursor - 1];
@@ -459,48 +468,48 @@ void CInterface::ApplyPrediction(CChip* chip, QString& text, int direction, int 
         chip->m_changeBlink = 1;
     }
 
-    if (mode == -1)
+    if (mode == TextEntryMode::ChipsOwn)
         mode = chip->m_textMode;
     const int wordStart = std::max(chip->m_wordStart, 0);
-    if (mode == kPredictiveSentence) {
+    if (mode == TextEntryMode::PredictiveSentence) {
         const bool sentenceStart =
             wordStart == 0 || (wordStart >= 2 && text[wordStart - 2] == u'.' && text[wordStart - 1] == u' ');
         if (wordStart < text.size() && sentenceStart)
             text[wordStart] = ToUpperChar(text[wordStart]);
-    } else if (mode == kPredictiveUpper) {
+    } else if (mode == TextEntryMode::PredictiveUpper) {
         const int end = std::min(chip->m_cursor, int(text.size()) - 1);
         for (int i = wordStart; i <= end; ++i)
             text[i] = ToUpperChar(text[i]);
     }
 }
 
-void CInterface::HandleTextKey(const CKeyCom& key, QString& text, CChip* chip, int mode) {
+void CInterface::HandleTextKey(const CKeyCom& key, QString& text, CChip* chip, TextEntryMode mode) {
     if (!chip)
         return;
     ClampTextCursor(chip, text);
     const int code = key.m_key;
 
-    if (mode == -1 && code == kModeKey) {
-        int& chipMode = chip->m_textMode;
+    if (mode == TextEntryMode::ChipsOwn && code == kModeKey) {
+        TextEntryMode& chipMode = chip->m_textMode;
         if (HasCursorKeys()) {
-            chipMode = chipMode >= 0 && chipMode < kLastMode ? chipMode + 1 : 0;
+            chipMode = NextTextEntryMode(chipMode);
             if (IsPredictiveMode(chipMode) && !IsPredictiveTextOn())
-                chipMode = kSentenceCase;
+                chipMode = TextEntryMode::SentenceCase;
             chip->m_modeShown = 1;
         } else {
             // Keypads without cursor keys cycle through sentence case, predictive and numbers.
-            if (chipMode == kPredictiveSentence)
-                chipMode = kNumeric;
-            else if (chipMode == kNumeric)
-                chipMode = kSentenceCase;
+            if (chipMode == TextEntryMode::PredictiveSentence)
+                chipMode = TextEntryMode::Numeric;
+            else if (chipMode == TextEntryMode::Numeric)
+                chipMode = TextEntryMode::SentenceCase;
             else
-                chipMode = kPredictiveSentence;
+                chipMode = TextEntryMode::PredictiveSentence;
             chip->m_modeLabelCountdown = kModeLabelFrames;
         }
         ClampTextCursor(chip, text);
         return;
     }
-    if (mode == -1)
+    if (mode == TextEntryMode::ChipsOwn)
         mode = chip->m_textMode;
     chip->m_modeShown = 0;
 
@@ -531,7 +540,7 @@ void CInterface::HandleTextKey(const CKeyCom& key, QString& text, CChip* chip, i
         chip->m_symbolTop = 0;
     } else if (code == kKeyX) {
         // Finishing the text is the caller's.
-    } else if (mode == kNumeric) {
+    } else if (mode == TextEntryMode::Numeric) {
         NumericKey(*this, key, text, chip);
     } else if (HasCursorKeys() && IsDirection(key)) {
         TextCursorKey(key, text, chip, mode);

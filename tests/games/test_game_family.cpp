@@ -436,7 +436,7 @@ TEST(KeypadDigits, EachDigitKeyGivesItsDigitAndOtherKeysNone) {
 class GameKeyDriver : public CRecordingDriver {
 public:
     void OnPollKey(CChip* c, const CKeyCom& k, int p) override { Key("Poll", c, k, p); }
-    void OnTextKey(CChip* c, const CKeyCom& k, int kind) override { Key("Text", c, k, kind); }
+    void OnTextKey(CChip* c, const CKeyCom& k, TextEntryMode mode) override { Key("Text", c, k, int(mode)); }
     void OnAnswerKey(CChip* c, const CKeyCom& k) override { Key("Answer", c, k); }
     void OnJoypadKey(CChip* c, const CKeyCom& k) override { Key("Joypad", c, k); }
     void OnJoypadAnswerKey(CChip* c, const CKeyCom& k) override { Key("JoypadAnswer", c, k); }

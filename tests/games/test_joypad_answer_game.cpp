@@ -96,13 +96,13 @@ TEST_F(JoypadAnswerGame, EveryTileAnswersWithItsOwnTextElseWhatItsNextRevealShow
     wall.GetTile(0)->m_number = 4;
     CChip* chip = session.ConnectHandset(2, -1, true, 0);
     ASSERT_NE(chip, nullptr);
-    chip->SetTextEntryMode(2);
+    chip->SetTextEntryMode(TextEntryMode::UpperCase);
     Start();
     // As the joypad games start: the tile numbers are off, the chips in the chips' display mode
     // and typing in the first way.
     EXPECT_EQ(wall.GetTile(0)->m_number, 0);
     EXPECT_EQ(session.GetGameMode(), GameDisplay::Chips);
-    EXPECT_EQ(chip->m_textMode, 0);
+    EXPECT_EQ(chip->m_textMode, TextEntryMode::SentenceCase);
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(i);
         const QString answer = QString::fromLatin1(cases[i].answer);

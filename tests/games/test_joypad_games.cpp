@@ -74,10 +74,10 @@ TEST_F(JoypadStart, StartsShowTheChipsWithoutTileNumbers) {
 
 TEST_F(JoypadStart, GrabResetsTheWayOfTyping) {
     for (int i = 0; i < session.GetChipCount(); ++i)
-        session.GetChip(i)->SetTextEntryMode(3);
+        session.GetChip(i)->SetTextEntryMode(TextEntryMode::Numeric);
     Start(GameType::JoypadGrab);
     for (int i = 0; i < session.GetChipCount(); ++i)
-        EXPECT_EQ(session.GetChip(i)->m_textMode, 0);
+        EXPECT_EQ(session.GetChip(i)->m_textMode, TextEntryMode::SentenceCase);
     EXPECT_TRUE(session.IsGrabAllowed());
 }
 

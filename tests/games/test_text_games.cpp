@@ -80,18 +80,20 @@ TEST_F(TextGameStarts, EachGameLeavesTheWallAndThePupilsReadyForItsTyping) {
     struct Case {
         GameType type;
         int choice;
-        int onWall;       // chips on the wall after the start
-        int textMode;     // every chip's typing mode
-        int page;         // the symbol page
-        GameDisplay mode; // the game's display mode
+        int onWall;             // chips on the wall after the start
+        TextEntryMode textMode; // every chip's typing mode
+        int page;               // the symbol page
+        GameDisplay mode;       // the game's display mode
     };
     const Case cases[] = {
-        {GameType::Text, 0, 6, 0, -1,
+        {GameType::Text, 0, 6, TextEntryMode::SentenceCase, -1,
          GameDisplay::Chips}, // text, answers on the tiles: six tiles for eight pupils
-        {GameType::Text, 1, 0, 0, -1, GameDisplay::Chips},  // text, answers into the bank: everyone waits
-        {GameType::Number, 0, 6, 3, 0, GameDisplay::Chips}, // number: the digit mode, the first symbol page
-        {GameType::Number, 1, 0, 3, 0, GameDisplay::Chips},
-        {GameType::JoypadText, 0, 0, 0, 0,
+        {GameType::Text, 1, 0, TextEntryMode::SentenceCase, -1,
+         GameDisplay::Chips}, // text, answers into the bank: everyone waits
+        {GameType::Number, 0, 6, TextEntryMode::Numeric, 0,
+         GameDisplay::Chips}, // number: the digit mode, the first symbol page
+        {GameType::Number, 1, 0, TextEntryMode::Numeric, 0, GameDisplay::Chips},
+        {GameType::JoypadText, 0, 0, TextEntryMode::SentenceCase, 0,
          GameDisplay::Chips}, // joypad text: the pupils steer onto the wall themselves
     };
     for (const Case& c : cases) {

@@ -197,7 +197,7 @@ TEST_F(AnswerKeys, TypedLettersAreSentWithXAndCaseIsNoPartOfTheAnswer) {
     AddTile(2, 0, QStringLiteral("DOG"), false);
     Start({5});
     // Letters are the way of typing of a page of words.
-    EXPECT_EQ(Chip(5)->m_textMode, 1);
+    EXPECT_EQ(Chip(5)->m_textMode, TextEntryMode::LowerCase);
 
     TypeWord(5, "fly");
     EXPECT_EQ(Chip(5)->m_text.toLower(), "fly");
@@ -237,15 +237,15 @@ TEST_F(AnswerKeys, AnEmptyOrUnknownSendIsAWrongAnswer) {
 TEST_F(AnswerKeys, TheModeKeyKeepsToLettersAndDigitsAndTheTextToTwentyCharacters) {
     AddTile(0, 0, QStringLiteral("CAT"), false);
     Start({7});
-    ASSERT_EQ(Chip(7)->m_textMode, 1);
+    ASSERT_EQ(Chip(7)->m_textMode, TextEntryMode::LowerCase);
     Press(7, kModeKey);
-    EXPECT_EQ(Chip(7)->m_textMode, 3);
+    EXPECT_EQ(Chip(7)->m_textMode, TextEntryMode::Numeric);
     Press(7, kModeKey);
-    EXPECT_EQ(Chip(7)->m_textMode, 1);
+    EXPECT_EQ(Chip(7)->m_textMode, TextEntryMode::LowerCase);
     Press(7, kModeKey);
     for (int i = 0; i < 25; ++i)
         Press(7, kDigitKey[i % 10]);
-    EXPECT_EQ(Chip(7)->m_textMode, 3);
+    EXPECT_EQ(Chip(7)->m_textMode, TextEntryMode::Numeric);
     EXPECT_EQ(Chip(7)->m_text.size(), 20);
     EXPECT_LE(Chip(7)->m_cursor, 20);
 }
@@ -253,10 +253,11 @@ TEST_F(AnswerKeys, TheModeKeyKeepsToLettersAndDigitsAndTheTextToTwentyCharacters
 TEST_F(AnswerKeys, APageOfNumbersStartsEveryPupilInDigits) {
     struct Case {
         std::initializer_list<const char*> answers;
-        int mode;
+        TextEntryMode mode;
     };
     for (const Case& c :
-         {Case{{"12", "7", "CAT"}, 3}, Case{{"12", "CAT"}, 1}, Case{{"DOG", "CAT", "5"}, 1}}) {
+         {Case{{"12", "7", "CAT"}, TextEntryMode::Numeric}, Case{{"12", "CAT"}, TextEntryMode::LowerCase},
+          Case{{"DOG", "CAT", "5"}, TextEntryMode::LowerCase}}) {
         wall.Reset();
         wall.m_columns = 4;
         wall.m_rows = 2;

@@ -399,18 +399,18 @@ TEST_F(FirstGenScreensTest, TextEntryShowsTheModeOrTheLineBefore) {
     // The pupil types on the tile he stands on.
     chip->m_inColumn = 0;
     struct Case {
-        int mode;
+        TextEntryMode mode;
         int alternative;
         Bytes mark;
     };
-    const Case cases[] = {{0, 0, {3, 0xBF, 0xC2}},
-                          {5, 0, {3, 0xC1, 0xC3}},
-                          {3, 0, {3, 0xBF, 0xC9}},
-                          {6, 1, {3, 0xBF, 0xC9}},
-                          {2, 0, {3, 0xBF, 0xC4}}};
+    const Case cases[] = {{TextEntryMode::SentenceCase, 0, {3, 0xBF, 0xC2}},
+                          {TextEntryMode::PredictiveLower, 0, {3, 0xC1, 0xC3}},
+                          {TextEntryMode::Numeric, 0, {3, 0xBF, 0xC9}},
+                          {TextEntryMode::PredictiveUpper, 1, {3, 0xBF, 0xC9}},
+                          {TextEntryMode::UpperCase, 0, {3, 0xBF, 0xC4}}};
     chip->m_text = QStringLiteral("hi");
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(int(c.mode));
         chip->m_textMode = c.mode;
         chip->m_wordStart = chip->m_cursor = 9; // beyond the text: clamped to its end
         driver.ShowTextEntryScreen(chip, c.alternative);
@@ -418,7 +418,7 @@ TEST_F(FirstGenScreensTest, TextEntryShowsTheModeOrTheLineBefore) {
                                                            Bytes{1, 0, 16, 3, 'h', 'i', 22})});
     }
     // A text of two lines with the cursor on the second: both lines, no mode.
-    chip->m_textMode = 0;
+    chip->m_textMode = TextEntryMode::SentenceCase;
     chip->m_text = QStringLiteral("aaaa bbbb cccc dddd eeee");
     chip->m_wordStart = chip->m_cursor = int(chip->m_text.size());
     QStringList lines;

@@ -376,7 +376,7 @@ TEST_F(FirstGenSerialTest, AnIdleMultiTapLetterIsAcceptedAfterASecond) {
         chip->m_text = QStringLiteral("ab");
         chip->m_wordStart = 1;
         chip->m_cursor = 2;
-        chip->m_textMode = 1;
+        chip->m_textMode = TextEntryMode::LowerCase;
     }
     typing->m_lastKeyTick = clock.ticks;
     fresh->m_lastKeyTick = clock.ticks + 900;

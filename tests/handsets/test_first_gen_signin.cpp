@@ -248,9 +248,9 @@ TEST_F(FirstGenSignInTest, NameEntryShowsTheFieldItsLockAndTheMode) {
     EXPECT_EQ(chip->m_student->GetCode(), "A1");
     // Unlocked, the mode key steps the typing mode and shows it.
     pupils.m_codeLock = 0;
-    chip->m_textMode = 3;
+    chip->m_textMode = TextEntryMode::Numeric;
     Press(3, 1, SignInMode::NameEntry);
-    EXPECT_EQ(chip->m_textMode, 1);
+    EXPECT_EQ(chip->m_textMode, TextEntryMode::LowerCase);
     EXPECT_EQ(LastScreen(3), Bytes({8, 1, 20, 0, 3, 3, 0xBF, 0xC3, 11, 1, 1, 17, 1, 22}));
     // The symbol-grid key sends nothing here.
     sim.ClearWritten();

@@ -103,7 +103,7 @@ TEST_F(FirstGenTextGames, AnswersOnTilesGoOntoThePupilsOwnTileAndTheThirdPupilSt
     ASSERT_TRUE(chips[0]->IsOnWall());
     ASSERT_TRUE(chips[1]->IsOnWall());
     EXPECT_TRUE(chips[2]->IsInColumn());
-    EXPECT_EQ(chips[0]->m_textMode, 3);
+    EXPECT_EQ(chips[0]->m_textMode, TextEntryMode::Numeric);
     EXPECT_EQ(chips[0]->GetLabelCountdown(), 75);
 
     // The pupil types on his tile's text and sends it with X.

@@ -345,16 +345,16 @@ TEST(Chip, TheLabelNamesTheNewWayOfTypingForAFewFramesUnlessHandsetsHaveCursorKe
     image.fill(Qt::white);
     QPainter painter(&image);
 
-    auto labelWidth = [&](int mode) {
+    auto labelWidth = [&](TextEntryMode mode) {
         chip->SetTextEntryMode(mode);
         chip->m_modeLabelCountdown = 2;
         chip->Draw(painter, 10, 10, 20, true);
         EXPECT_EQ(chip->m_modeLabelCountdown, 1);
         return chip->m_labelRect.width();
     };
-    const int name = labelWidth(1);
-    const int numbers = labelWidth(3);
-    const int letters = labelWidth(0);
+    const int name = labelWidth(TextEntryMode::LowerCase);
+    const int numbers = labelWidth(TextEntryMode::Numeric);
+    const int letters = labelWidth(TextEntryMode::SentenceCase);
     EXPECT_GT(name, 0);
     EXPECT_GT(numbers, letters);
     EXPECT_GT(letters, name);

@@ -523,7 +523,7 @@ TEST_F(StartTest, ANewGameResetsThePupilsGameState) {
     chip->SetTileAnswerState(12, 1);
     chip->SetTileAnswered(12, true);
     chip->SetLettersTyped(12, 4);
-    chip->m_textMode = 2;
+    chip->m_textMode = TextEntryMode::UpperCase;
     chip->m_statusSymbol = 1003;
     chip->m_symbolTop = 8;
     chip->m_blocked = 1;
@@ -535,7 +535,7 @@ TEST_F(StartTest, ANewGameResetsThePupilsGameState) {
     EXPECT_EQ(chip->GetTileAnswerState(12), 0);
     EXPECT_FALSE(chip->IsTileAnswered(12));
     EXPECT_EQ(chip->GetLettersTyped(12), 0);
-    EXPECT_EQ(chip->m_textMode, 0);
+    EXPECT_EQ(chip->m_textMode, TextEntryMode::SentenceCase);
     EXPECT_EQ(chip->m_statusSymbol, 0);
     EXPECT_EQ(chip->m_symbolTop, -1);
     EXPECT_EQ(chip->m_blocked, 0);

@@ -130,7 +130,7 @@ protected:
 
     // One key press as a receiver hands it on: the chip's response clock is stamped with the
     // time since its previous key, then the text entry sees the key.
-    void Press(int code, int mode = -1, bool digitsAsArrows = false) {
+    void Press(int code, TextEntryMode mode = TextEntryMode::ChipsOwn, bool digitsAsArrows = false) {
         CKeyCom key;
         key.m_key = BYTE(code);
         key.m_handset = BYTE(m_chip.m_handset);
@@ -140,7 +140,7 @@ protected:
         m_chip.m_lastKeyTick = now;
         m_driver->HandleTextKey(key, m_text, &m_chip, mode);
     }
-    void PressAll(std::initializer_list<int> codes, int mode = -1) {
+    void PressAll(std::initializer_list<int> codes, TextEntryMode mode = TextEntryMode::ChipsOwn) {
         for (int code : codes) {
             Press(code, mode);
             m_clock.ticks += 100;
@@ -165,8 +165,9 @@ protected:
 TEST_F(TextEntryTest, ModeKeyOnAKeypadWithoutCursorKeysCyclesSentencePredictiveAndNumbers) {
     UseKeypadWithoutCursorKeys();
     SetText(QStringLiteral("abc"));
-    m_chip.m_textMode = 1;
-    for (int expected : {4, 3, 0, 4}) {
+    m_chip.m_textMode = TextEntryMode::LowerCase;
+    for (TextEntryMode expected : {TextEntryMode::PredictiveSentence, TextEntryMode::Numeric,
+                                   TextEntryMode::SentenceCase, TextEntryMode::PredictiveSentence}) {
         m_chip.m_modeLabelCountdown = 0;
         Press(kMode);
         EXPECT_EQ(m_chip.m_textMode, expected);
@@ -178,34 +179,40 @@ TEST_F(TextEntryTest, ModeKeyOnAKeypadWithoutCursorKeysCyclesSentencePredictiveA
 
 TEST_F(TextEntryTest, ModeKeyWithCursorKeysStepsThroughEveryModeAndSkipsPredictionWhenOff) {
     m_services.m_predictiveOn = true;
-    m_chip.m_textMode = 0;
-    for (int expected : {1, 2, 3, 4, 5, 6, 0}) {
+    m_chip.m_textMode = TextEntryMode::SentenceCase;
+    for (TextEntryMode expected : {TextEntryMode::LowerCase, TextEntryMode::UpperCase, TextEntryMode::Numeric,
+                                   TextEntryMode::PredictiveSentence, TextEntryMode::PredictiveLower,
+                                   TextEntryMode::PredictiveUpper, TextEntryMode::SentenceCase}) {
         Press(kMode);
         EXPECT_EQ(m_chip.m_textMode, expected);
         EXPECT_EQ(m_chip.m_modeShown, 1);
     }
     m_services.m_predictiveOn = false;
-    m_chip.m_textMode = 3;
+    m_chip.m_textMode = TextEntryMode::Numeric;
     Press(kMode);
-    EXPECT_EQ(m_chip.m_textMode, 0);
+    EXPECT_EQ(m_chip.m_textMode, TextEntryMode::SentenceCase);
     // A fixed mode from the caller leaves the chip's mode alone; any other key clears the flag.
-    Press(kMode, 1);
-    EXPECT_EQ(m_chip.m_textMode, 0);
+    Press(kMode, TextEntryMode::LowerCase);
+    EXPECT_EQ(m_chip.m_textMode, TextEntryMode::SentenceCase);
     EXPECT_EQ(m_chip.m_modeShown, 0);
 }
 
 TEST_F(TextEntryTest, MultiTapStepsThroughAKeysLettersWithinASecond) {
     const struct {
-        int mode;
+        TextEntryMode mode;
         const char* start;
         std::initializer_list<uint32_t> gaps; // ms before each press of the abc key
         const char* expected;
     } cases[] = {
-        {1, "", {0, 100}, "b"},           {1, "", {0, 999}, "b"},
-        {1, "", {0, 1000}, "aa"},         {1, "", {0, 100, 100, 100, 100}, "a"}, // a b c 2 and round again
-        {1, "", {0, 100, 100, 100}, "2"}, {0, "", {0, 100}, "B"},
-        {0, "", {0, 100, 100}, "C"},      {2, "x", {0, 100}, "xB"},
-        {1, "x", {0, 100}, "xb"},
+        {TextEntryMode::LowerCase, "", {0, 100}, "b"},
+        {TextEntryMode::LowerCase, "", {0, 999}, "b"},
+        {TextEntryMode::LowerCase, "", {0, 1000}, "aa"},
+        {TextEntryMode::LowerCase, "", {0, 100, 100, 100, 100}, "a"}, // a b c 2 and round again
+        {TextEntryMode::LowerCase, "", {0, 100, 100, 100}, "2"},
+        {TextEntryMode::SentenceCase, "", {0, 100}, "B"},
+        {TextEntryMode::SentenceCase, "", {0, 100, 100}, "C"},
+        {TextEntryMode::UpperCase, "x", {0, 100}, "xB"},
+        {TextEntryMode::LowerCase, "x", {0, 100}, "xb"},
     };
     for (const auto& c : cases) {
         SetText(QString::fromLatin1(c.start));
@@ -214,14 +221,14 @@ TEST_F(TextEntryTest, MultiTapStepsThroughAKeysLettersWithinASecond) {
             m_clock.ticks += gap;
             Press(kAbc, c.mode);
         }
-        EXPECT_EQ(m_text, QString::fromLatin1(c.expected)) << "mode " << c.mode << " from " << c.start;
+        EXPECT_EQ(m_text, QString::fromLatin1(c.expected)) << "mode " << int(c.mode) << " from " << c.start;
         EXPECT_EQ(m_chip.m_cursor, m_text.size());
     }
 }
 
 TEST_F(TextEntryTest, AnotherKeyStartsANewLetterAtOnce) {
     SetText(QString());
-    PressAll({kAbc, kDef, kDef, kAbc}, 1);
+    PressAll({kAbc, kDef, kDef, kAbc}, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, "aea");
 }
 
@@ -236,14 +243,14 @@ TEST_F(TextEntryTest, SentenceCaseCapitalisesAfterAFullStopAndASpaceOnlyPastTwoC
     for (const auto& c : cases) {
         SetText(QString::fromLatin1(c.start));
         m_clock.ticks += 2000;
-        Press(kAbc, 0);
+        Press(kAbc, TextEntryMode::SentenceCase);
         EXPECT_EQ(m_text, QString::fromLatin1(c.expected)) << c.start;
     }
     // The end of the text decides, wherever the cursor stands.
     SetText(QStringLiteral("ab. x"));
     m_chip.m_cursor = m_chip.m_wordStart = 4;
     m_clock.ticks += 2000;
-    Press(kAbc, 0);
+    Press(kAbc, TextEntryMode::SentenceCase);
     EXPECT_EQ(m_text, "ab. ax");
 }
 
@@ -276,7 +283,7 @@ TEST_F(TextEntryTest, NumericModeTypesDigitsAndCountsUp) {
     };
     for (const auto& c : cases) {
         SetText(QString::fromLatin1(c.start));
-        Press(c.key, 3);
+        Press(c.key, TextEntryMode::Numeric);
         EXPECT_EQ(m_text, QString::fromLatin1(c.expected)) << c.start << " key " << c.key;
         EXPECT_EQ(m_chip.m_cursor, m_text.size()) << c.start << " key " << c.key;
     }
@@ -285,48 +292,48 @@ TEST_F(TextEntryTest, NumericModeTypesDigitsAndCountsUp) {
 TEST_F(TextEntryTest, NumericModeMovesTheCursorByCharactersAndSpaces) {
     SetText(QStringLiteral("12 34 56"));
     m_chip.m_cursor = m_chip.m_wordStart = 4;
-    Press(kUp, 3);
+    Press(kUp, TextEntryMode::Numeric);
     EXPECT_EQ(m_chip.m_cursor, 2);
-    Press(kDown, 3);
+    Press(kDown, TextEntryMode::Numeric);
     EXPECT_EQ(m_chip.m_cursor, 3);
-    Press(kDown, 3);
+    Press(kDown, TextEntryMode::Numeric);
     EXPECT_EQ(m_chip.m_cursor, 6);
-    Press(kDown, 3);
+    Press(kDown, TextEntryMode::Numeric);
     EXPECT_EQ(m_chip.m_cursor, 8);
     // Right at the end opens a space to type the next number into.
-    Press(kRight, 3);
+    Press(kRight, TextEntryMode::Numeric);
     EXPECT_EQ(m_text, "12 34 56 ");
     EXPECT_EQ(m_chip.m_cursor, 9);
-    Press(kLeft, 3);
-    Press(kAbc, 3);
+    Press(kLeft, TextEntryMode::Numeric);
+    Press(kAbc, TextEntryMode::Numeric);
     EXPECT_EQ(m_text, "12 34 562 ");
     EXPECT_EQ(m_chip.m_wordStart, m_chip.m_cursor);
     // A keypad without cursor keys types nothing for them.
     UseKeypadWithoutCursorKeys();
     const QString before = m_text;
-    Press(kRight, 3);
-    Press(kLeft, 3);
+    Press(kRight, TextEntryMode::Numeric);
+    Press(kLeft, TextEntryMode::Numeric);
     EXPECT_EQ(m_text, before);
     EXPECT_EQ(m_chip.m_cursor, 9);
 }
 
 TEST_F(TextEntryTest, TextModesCyclePunctuationAndTypeSpacesAndHeldDigits) {
     SetText(QStringLiteral("hi"));
-    Press(kPunct, 1);
+    Press(kPunct, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, "hi.");
     m_clock.ticks += 5000;
-    Press(kR, 1);
+    Press(kR, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, "hi,");
-    Press(kPunct, 1);
+    Press(kPunct, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, "hi?");
-    Press(kOne, 1);
+    Press(kOne, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, "hi? ");
     EXPECT_EQ(m_chip.m_wordStart, 4);
     // R after a space does not reach back past it.
-    Press(kR, 1);
+    Press(kR, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, "hi? ");
-    Press(kDelete, 1);
-    Press(kDelete, 1);
+    Press(kDelete, TextEntryMode::LowerCase);
+    Press(kDelete, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, "hi");
     EXPECT_EQ(m_chip.m_cursor, 2);
     EXPECT_EQ(m_chip.m_wordStart, 2);
@@ -341,7 +348,7 @@ TEST_F(TextEntryTest, HeldDigitKeysPutTheirDigitInPlaceOfTheLetter) {
     for (const auto& c : cases) {
         EXPECT_EQ(CKeyCom::GetHighDigit(c.code), c.digit - '0') << c.code;
         SetText(QStringLiteral("ab"));
-        Press(c.code, 1);
+        Press(c.code, TextEntryMode::LowerCase);
         EXPECT_EQ(m_text, QStringLiteral("a") + QLatin1Char(c.digit)) << c.code;
         EXPECT_EQ(m_chip.m_cursor, 2);
         EXPECT_EQ(m_chip.m_wordStart, 2);
@@ -351,14 +358,14 @@ TEST_F(TextEntryTest, HeldDigitKeysPutTheirDigitInPlaceOfTheLetter) {
     // At the start of the text there is no letter to replace.
     SetText(QStringLiteral("ab"));
     m_chip.m_cursor = m_chip.m_wordStart = 0;
-    Press(130, 1);
+    Press(130, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, "9ab");
 }
 
 TEST_F(TextEntryTest, TheGridKeyTakesBackPunctuationAndOpensAtTheFirstSymbol) {
     SetText(QStringLiteral("ab,"));
     m_chip.m_symbolIndex = 30;
-    Press(kGrid, 1);
+    Press(kGrid, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, "ab");
     EXPECT_EQ(m_chip.m_cursor, 2);
     EXPECT_EQ(m_chip.m_symbolIndex, 0);
@@ -366,11 +373,11 @@ TEST_F(TextEntryTest, TheGridKeyTakesBackPunctuationAndOpensAtTheFirstSymbol) {
 
     SetText(QStringLiteral("ab"));
     m_chip.m_symbolTop = -1;
-    Press(kGrid, 1);
+    Press(kGrid, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, "ab");
     EXPECT_EQ(m_chip.m_symbolTop, 0);
     // X picks the no-break space, the first symbol, and closes the grid.
-    Press(kX, 1);
+    Press(kX, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, QStringLiteral("ab") + QChar(0x00A0));
     EXPECT_EQ(m_chip.m_symbolTop, -1);
     EXPECT_EQ(m_chip.m_wordStart, 3);
@@ -388,7 +395,7 @@ TEST_F(TextEntryTest, GridMovesStopAtItsEdgesAndScrollTheTwoRowWindow) {
         SetText(QStringLiteral("ab"));
         m_chip.m_symbolIndex = c.index;
         m_chip.m_symbolTop = c.top;
-        Press(c.key, 1);
+        Press(c.key, TextEntryMode::LowerCase);
         EXPECT_EQ(m_chip.m_symbolIndex, c.expectedIndex) << c.index << " key " << c.key;
         EXPECT_EQ(m_chip.m_symbolTop, c.expectedTop) << c.index << " key " << c.key;
         EXPECT_EQ(m_text, "ab");
@@ -404,14 +411,14 @@ TEST_F(TextEntryTest, DigitsActAsGridArrowsOnlyInRecordsThatSaySo) {
         int key, expectedIndex;
     } moves[] = {{kTuv, 17}, {kAbc, 9}, {kGhi, 8}, {kMno, 9}}; // the digits 8, 2, 4, 6
     for (const auto& m : moves) {
-        Press(m.key, 1, true);
+        Press(m.key, TextEntryMode::LowerCase, true);
         EXPECT_EQ(m_chip.m_symbolIndex, m.expectedIndex) << m.key;
     }
-    Press(kTuv, 1, false);
+    Press(kTuv, TextEntryMode::LowerCase, false);
     EXPECT_EQ(m_chip.m_symbolIndex, 9);
     EXPECT_TRUE(m_text.isEmpty());
     // The punctuation key closes the grid without picking.
-    Press(kPunct, 1);
+    Press(kPunct, TextEntryMode::LowerCase);
     EXPECT_EQ(m_chip.m_symbolTop, -1);
     EXPECT_TRUE(m_text.isEmpty());
 }
@@ -420,19 +427,20 @@ TEST_F(TextEntryTest, OnlyTheModeKeyWithTheChipsModeKeepsTheGridOpen) {
     SetText(QStringLiteral("ab"));
     m_chip.m_symbolIndex = 5;
     m_chip.m_symbolTop = 0;
-    m_chip.m_textMode = 1;
+    m_chip.m_textMode = TextEntryMode::LowerCase;
     Press(kMode);
     EXPECT_EQ(m_chip.m_symbolTop, 0);
-    EXPECT_EQ(m_chip.m_textMode, 2);
+    EXPECT_EQ(m_chip.m_textMode, TextEntryMode::UpperCase);
     Press(kAbc);
     EXPECT_EQ(m_text, "ab");
-    Press(kMode, 2);
+    Press(kMode, TextEntryMode::UpperCase);
     EXPECT_EQ(m_chip.m_symbolTop, -1);
     EXPECT_EQ(m_text, "ab");
 }
 
 TEST_F(TextEntryTest, XOutsideTheGridIsLeftToTheCaller) {
-    for (int mode : {0, 3, 5}) {
+    for (TextEntryMode mode :
+         {TextEntryMode::SentenceCase, TextEntryMode::Numeric, TextEntryMode::PredictiveLower}) {
         SetText(QStringLiteral("ab c"));
         m_chip.m_cursor = 3;
         m_chip.m_wordStart = 1;
@@ -449,7 +457,7 @@ TEST_F(TextEntryTest, OutOfRangeCursorsAndKeyCodesAreHarmless) {
     SetText(QStringLiteral("abc"));
     m_chip.m_cursor = 40;
     m_chip.m_wordStart = -3;
-    Press(kX, 1);
+    Press(kX, TextEntryMode::LowerCase);
     EXPECT_EQ(m_chip.m_cursor, 3);
     EXPECT_EQ(m_chip.m_wordStart, 0);
     m_chip.m_cursor = 1;
@@ -458,7 +466,8 @@ TEST_F(TextEntryTest, OutOfRangeCursorsAndKeyCodesAreHarmless) {
     EXPECT_EQ(m_chip.m_cursor, 2);
     // Codes a device may send that no table covers.
     for (int code = 0; code < 256; ++code) {
-        for (int mode : {1, 3, 5}) {
+        for (TextEntryMode mode :
+             {TextEntryMode::LowerCase, TextEntryMode::Numeric, TextEntryMode::PredictiveLower}) {
             m_chip.m_symbolTop = -1;
             Press(code, mode);
             EXPECT_GE(m_chip.m_wordStart, 0);
@@ -469,62 +478,65 @@ TEST_F(TextEntryTest, OutOfRangeCursorsAndKeyCodesAreHarmless) {
     SetText(QString());
     m_chip.m_symbolIndex = 500;
     m_chip.m_symbolTop = 9;
-    Press(kX, 1);
+    Press(kX, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, QString(QChar(0x00B0)));
 }
 
 TEST_F(TextEntryTest, ATypedTextNeverGrowsPast255Characters) {
     const QString full(255, QLatin1Char('a'));
     const struct {
-        int mode;
+        TextEntryMode mode;
         int key;
-    } growing[] = {{1, kAbc}, {0, kOne}, {3, kAbc}, {3, kPunct}, {5, kAbc}, {1, kPunct}};
+    } growing[] = {{TextEntryMode::LowerCase, kAbc},       {TextEntryMode::SentenceCase, kOne},
+                   {TextEntryMode::Numeric, kAbc},         {TextEntryMode::Numeric, kPunct},
+                   {TextEntryMode::PredictiveLower, kAbc}, {TextEntryMode::LowerCase, kPunct}};
     for (const auto& g : growing) {
         SetText(full);
         m_clock.ticks += 5000;
         Press(g.key, g.mode);
-        EXPECT_EQ(m_text, full) << "mode " << g.mode << " key " << g.key;
+        EXPECT_EQ(m_text, full) << "mode " << int(g.mode) << " key " << g.key;
     }
     // The numeric mode's count and the space after the end stop there too.
     const QString nines(255, QLatin1Char('9'));
     SetText(nines);
-    Press(kR, 3);
+    Press(kR, TextEntryMode::Numeric);
     EXPECT_EQ(m_text, nines);
-    Press(kRight, 3);
+    Press(kRight, TextEntryMode::Numeric);
     EXPECT_EQ(m_text, nines);
     // A symbol that does not fit keeps the grid open.
     SetText(full);
     m_chip.m_symbolIndex = 1;
     m_chip.m_symbolTop = 0;
-    Press(kX, 1);
+    Press(kX, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, full);
     EXPECT_EQ(m_chip.m_symbolTop, 0);
     m_chip.m_symbolTop = -1;
     // Changes in place still work on a full text.
     SetText(full.left(254) + QLatin1Char('b'));
-    Press(130, 1);
+    Press(130, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, full.left(254) + QLatin1Char('9'));
     SetText(full.left(254));
     m_clock.ticks += 5000;
-    Press(kAbc, 1);
-    Press(kAbc, 1);
+    Press(kAbc, TextEntryMode::LowerCase);
+    Press(kAbc, TextEntryMode::LowerCase);
     EXPECT_EQ(m_text, full.left(254) + QLatin1Char('b'));
 }
 
 TEST_F(TextEntryTest, WithoutADictionaryPredictiveLettersAreRefusedAndBlink) {
-    for (int mode : {4, 5, 6}) {
+    for (TextEntryMode mode : {TextEntryMode::PredictiveSentence, TextEntryMode::PredictiveLower,
+                               TextEntryMode::PredictiveUpper}) {
         SetText(QStringLiteral("ab "));
         m_chip.m_changeBlink = 0;
         Press(kGhi, mode);
-        EXPECT_EQ(m_text, "ab ") << mode;
-        EXPECT_EQ(m_chip.m_changeBlink, 1) << mode;
+        EXPECT_EQ(m_text, "ab ") << int(mode);
+        EXPECT_EQ(m_chip.m_changeBlink, 1) << int(mode);
         EXPECT_EQ(m_chip.m_cursor, 3);
     }
     // A full stop is kept and starts a new word.
     SetText(QStringLiteral("ab"));
     m_chip.m_wordStart = 0;
     m_chip.m_changeBlink = 0;
-    Press(kPunct, 5);
+    Press(kPunct, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_text, "ab.");
     EXPECT_EQ(m_chip.m_wordStart, 3);
     EXPECT_EQ(m_chip.m_changeBlink, 0);
@@ -538,7 +550,7 @@ protected:
         m_services.LoadWords("home good gone hood kiss in\nhe if go caf\xe9");
     }
     // Types a word one press per letter by its keys.
-    void Type(std::initializer_list<int> keys, int mode) {
+    void Type(std::initializer_list<int> keys, TextEntryMode mode) {
         for (int key : keys) {
             m_clock.ticks += 2000;
             Press(key, mode);
@@ -548,41 +560,41 @@ protected:
 
 TEST_F(PredictiveTextTest, LettersBecomeDictionaryWordsAndRStepsThroughTheCandidates) {
     SetText(QString());
-    Type({kGhi}, 5);
+    Type({kGhi}, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_text, "h"); // the leading word that begins with the keys
-    Type({kMno, kMno}, 5);
+    Type({kMno, kMno}, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_text, "hom");
-    Type({kDef}, 5);
+    Type({kDef}, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_text, "home");
     EXPECT_EQ(m_chip.m_wordStart, 0);
     EXPECT_EQ(m_chip.m_cursor, 4);
     m_chip.m_changeBlink = 0;
     for (const char* next : {"good", "gone", "hood"}) {
-        Press(kR, 5);
+        Press(kR, TextEntryMode::PredictiveLower);
         EXPECT_EQ(m_text, next);
         EXPECT_EQ(m_chip.m_changeBlink, 0);
     }
-    Press(kR, 5);
+    Press(kR, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_text, "home");
     EXPECT_EQ(m_chip.m_changeBlink, 1); // back at the first candidate
     // The cursor keys step both ways while the word is open.
-    Press(kUp, 5);
+    Press(kUp, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_text, "hood");
-    Press(kDown, 5);
+    Press(kDown, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_text, "home");
     // A space accepts the word; the next word starts after it, again with the leading word's
     // letters first and the exact words after them.
-    Press(kZero, 5);
-    Type({kGhi, kMno}, 5);
+    Press(kZero, TextEntryMode::PredictiveLower);
+    Type({kGhi, kMno}, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_text, "home ho");
-    Press(kR, 5);
+    Press(kR, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_text, "home go");
-    Press(kR, 5);
+    Press(kR, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_text, "home in");
     EXPECT_EQ(m_chip.m_wordStart, 5);
     // Keys no word fits are refused with a blink.
     m_chip.m_changeBlink = 0;
-    Type({kWxyz}, 5);
+    Type({kWxyz}, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_text, "home in");
     EXPECT_EQ(m_chip.m_changeBlink, 1);
     EXPECT_EQ(m_chip.m_cursor, 7);
@@ -590,43 +602,43 @@ TEST_F(PredictiveTextTest, LettersBecomeDictionaryWordsAndRStepsThroughTheCandid
 
 TEST_F(PredictiveTextTest, EnglishPluralsAndTheCaseOfThePredictiveModes) {
     SetText(QString());
-    Type({kJkl, kGhi, kPqrs, kPqrs, kDef, kPqrs}, 5);
+    Type({kJkl, kGhi, kPqrs, kPqrs, kDef, kPqrs}, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_text, "kisses");
     SetText(QString());
-    Type({kGhi, kMno, kMno, kDef}, 6);
+    Type({kGhi, kMno, kMno, kDef}, TextEntryMode::PredictiveUpper);
     EXPECT_EQ(m_text, "HOME");
     // Accented letters are upper-cased too.
     SetText(QString());
-    Type({kAbc, kAbc, kDef, kDef}, 6);
+    Type({kAbc, kAbc, kDef, kDef}, TextEntryMode::PredictiveUpper);
     EXPECT_EQ(m_text, QString::fromUtf16(u"CAF\u00C9"));
     // Sentence case: the first word and the word after a full stop and a space.
     SetText(QString());
-    Type({kGhi, kMno, kMno, kDef}, 4);
-    Type({kPunct, kOne, kGhi, kMno}, 4);
+    Type({kGhi, kMno, kMno, kDef}, TextEntryMode::PredictiveSentence);
+    Type({kPunct, kOne, kGhi, kMno}, TextEntryMode::PredictiveSentence);
     EXPECT_EQ(m_text, "Home. Ho");
-    Press(kR, 4);
+    Press(kR, TextEntryMode::PredictiveSentence);
     EXPECT_EQ(m_text, "Home. Go");
-    Type({kOne, kGhi, kDef}, 4);
+    Type({kOne, kGhi, kDef}, TextEntryMode::PredictiveSentence);
     EXPECT_EQ(m_text, "Home. Go he");
 }
 
 TEST_F(PredictiveTextTest, CursorKeysLeaveAndReenterWords) {
     SetText(QString());
-    Type({kGhi, kMno, kMno, kDef}, 5);
-    Press(kLeft, 5); // accepts the word: the cursor goes back to its start
+    Type({kGhi, kMno, kMno, kDef}, TextEntryMode::PredictiveLower);
+    Press(kLeft, TextEntryMode::PredictiveLower); // accepts the word: the cursor goes back to its start
     EXPECT_EQ(m_chip.m_cursor, 0);
     EXPECT_EQ(m_chip.m_wordStart, 0);
-    Press(kRight, 5);
+    Press(kRight, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_chip.m_cursor, 1);
     EXPECT_EQ(m_chip.m_wordStart, 1);
-    Press(kDown, 5); // no open word: past the next space, here the end
+    Press(kDown, TextEntryMode::PredictiveLower); // no open word: past the next space, here the end
     EXPECT_EQ(m_chip.m_cursor, 4);
-    Press(kZero, 5);
-    Type({kGhi, kDef}, 5);
+    Press(kZero, TextEntryMode::PredictiveLower);
+    Type({kGhi, kDef}, TextEntryMode::PredictiveLower);
     EXPECT_EQ(m_text, "home he");
-    Press(kRight, 5); // closes the word where it stands
+    Press(kRight, TextEntryMode::PredictiveLower); // closes the word where it stands
     EXPECT_EQ(m_chip.m_wordStart, 7);
-    Press(kUp, 5); // back to the space before it
+    Press(kUp, TextEntryMode::PredictiveLower); // back to the space before it
     EXPECT_EQ(m_chip.m_cursor, 4);
     EXPECT_EQ(m_chip.m_wordStart, 4);
     EXPECT_EQ(m_text, "home he");

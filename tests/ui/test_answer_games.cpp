@@ -278,7 +278,7 @@ TEST(AnswerGames, ThirtyKeypadsSendTypedAnswersAndEveryTileTurnsAtItsThirdFinder
     ASSERT_FALSE(f.driver.IsSetupPending());
     f.app.session.SetRevealThreshold(3);
     for (int id = 1; id <= kPupils; ++id)
-        ASSERT_EQ(f.Chip(id)->m_textMode, 3) << id;
+        ASSERT_EQ(f.Chip(id)->m_textMode, TextEntryMode::Numeric) << id;
     f.ClearMedalCalls();
     f.spy.sounds.clear();
 

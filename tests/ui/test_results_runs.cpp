@@ -285,7 +285,7 @@ TEST(ResultsRuns, AnAnswerGameGivesAMedalForEveryAnswerAndRanksByRightOnes) {
     auto* table = dynamic_cast<CMedalSet*>(f.doc->m_pVotedSet);
     ASSERT_NE(table, nullptr);
     for (int id = 1; id <= kPupils; ++id)
-        ASSERT_EQ(f.Chip(id)->m_textMode, 3) << id;
+        ASSERT_EQ(f.Chip(id)->m_textMode, TextEntryMode::Numeric) << id;
     const auto send = [&f](int id, int number) {
         const QString digits = QString::number(number);
         for (const QChar d : digits)
