@@ -89,15 +89,15 @@ int CChoiceSet::GetValueCount(int item) const {
 
 QString CChoiceSet::FormatPupilAnswers(CStudent& pupil) {
     switch (m_displayMode) {
-    case 3: {
+    case ResultDisplay::Percentage: {
         const int items = GetItemCount();
         if (items <= 0)
             return QStringLiteral("-");
         return FormatFixedPoint(double(pupil.m_correct) * 100.0 / items, 1) + QLatin1Char('%');
     }
-    case 1:
+    case ResultDisplay::Score:
         return QString::number(pupil.m_correct);
-    case 2: {
+    case ResultDisplay::Number: {
         QStringList numbers;
         for (const auto& record : m_records) {
             const int index = record->GetAnswerIndex(pupil.m_id);
@@ -287,8 +287,8 @@ CQuestionSet::CQuestionSet(const QString& name) {
     CQuestionSet::Reset(name);
 }
 
-int CQuestionSet::ChooseDefaultDisplay() {
-    m_displayMode = 3;
+ResultDisplay CQuestionSet::ChooseDefaultDisplay() {
+    m_displayMode = ResultDisplay::Percentage;
     return m_displayMode;
 }
 

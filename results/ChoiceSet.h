@@ -20,7 +20,9 @@ public:
     bool IsChoiceSet() const override { return true; }
     bool HasAnswerModeAboveOne() const override;
     QString GetFastestAnswerText(int item) override;
-    bool SupportsDisplay(int mode) const override { return mode == 0 || mode == 2; }
+    bool SupportsDisplay(ResultDisplay mode) const override {
+        return mode == ResultDisplay::Text || mode == ResultDisplay::Number;
+    }
     bool SupportsSpreadsheetExport() const override { return true; }
     bool SupportsPresentationExport() const override { return true; }
     int GetAnswerMode(int item) const override;
@@ -127,9 +129,9 @@ public:
     CQuestionSet();
     explicit CQuestionSet(const QString& name);
 
-    int ChooseDefaultDisplay() override;
+    ResultDisplay ChooseDefaultDisplay() override;
     bool IsScoredSet() const override { return true; }
-    bool SupportsDisplay(int mode) const override { return true; }
+    bool SupportsDisplay(ResultDisplay mode) const override { return true; }
     bool SupportsAnalysis() const override { return true; }
     bool CanShow(int grouping, int display) const override;
     int GetSetType() const override { return QuestionType; }

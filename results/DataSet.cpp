@@ -88,16 +88,16 @@ void CDataSet::SelectOption(int pupilId, int index) {
         SetAnswer(pupilId, m_options.at(index));
 }
 
-bool CDataSet::SupportsDisplay(int mode) const {
+bool CDataSet::SupportsDisplay(ResultDisplay mode) const {
     switch (m_kind) {
     case YesNo:
     case TrueFalse:
     case FromList:
-        return mode == 0 || mode == 2;
+        return mode == ResultDisplay::Text || mode == ResultDisplay::Number;
     case Score:
-        return mode == 1 || mode == 3;
+        return mode == ResultDisplay::Score || mode == ResultDisplay::Percentage;
     default:
-        return mode == 0;
+        return mode == ResultDisplay::Text;
     }
 }
 
@@ -144,7 +144,7 @@ QString CDataSet::FormatPupilAnswers(CStudent& pupil) {
     if (IsConfidential())
         return answer.isEmpty() ? QString() : QStringLiteral("?");
     switch (m_displayMode) {
-    case 2:
+    case ResultDisplay::Number:
         if (m_kind == YesNo || m_kind == TrueFalse) {
             const int choice = GetYesNoChoice(answer);
             return choice ? QString::number(choice) : QString();
@@ -154,7 +154,7 @@ QString CDataSet::FormatPupilAnswers(CStudent& pupil) {
             return index < 0 ? QString() : QString::number(index + 1);
         }
         return answer;
-    case 3:
+    case ResultDisplay::Percentage:
         if (m_maximum < 1)
             return QStringLiteral("-");
         return FormatFixedPoint(StringToInt(answer) * 100.0 / m_maximum, 1) + QLatin1Char('%');

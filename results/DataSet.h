@@ -22,7 +22,7 @@ public:
     CDataSet(const QString& name, bool confidential, int kind, int maximum, const QString& listText);
 
     void Reset(const QString& name) override;
-    bool SupportsDisplay(int mode) const override;
+    bool SupportsDisplay(ResultDisplay mode) const override;
     bool HasThumbnail() const override;
     void DrawThumbnail(QPainter& dc) override;
     bool IsDataCollection() const override { return true; }

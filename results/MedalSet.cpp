@@ -129,7 +129,7 @@ void CMedalSet::ComputePupilStats(CStudent& pupil) {
 }
 
 QString CMedalSet::FormatPupilAnswers(CStudent& pupil) {
-    if (m_displayMode != 0)
+    if (m_displayMode != ResultDisplay::Text)
         return QString::number(pupil.m_correct);
     const auto it = m_entries.find(pupil.m_id);
     if (it == m_entries.end())

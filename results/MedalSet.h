@@ -56,7 +56,7 @@ public:
 
     void Reset(const QString& name) override;
     void SetSource(CWall* wall, GameType gameType, const CInteractive* session) override;
-    bool SupportsDisplay(int mode) const override { return mode == 1; }
+    bool SupportsDisplay(ResultDisplay mode) const override { return mode == ResultDisplay::Score; }
     bool CanShow(int grouping, int display) const override { return !(display == 2 && grouping != 2); }
     bool IsScoredSet() const override { return true; }
     bool ListsAnswerTextsOnly() const override { return true; }

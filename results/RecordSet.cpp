@@ -18,8 +18,10 @@ CRecordSet::CRecordSet(const QString& name) {
 
 CRecordSet::~CRecordSet() = default;
 
-int CRecordSet::ChooseDefaultDisplay() {
-    m_displayMode = SupportsDisplay(0) ? 0 : SupportsDisplay(2) ? 2 : 1;
+ResultDisplay CRecordSet::ChooseDefaultDisplay() {
+    m_displayMode = SupportsDisplay(ResultDisplay::Text)     ? ResultDisplay::Text
+                    : SupportsDisplay(ResultDisplay::Number) ? ResultDisplay::Number
+                                                             : ResultDisplay::Score;
     return m_displayMode;
 }
 

@@ -7,6 +7,7 @@
 // their id (CStudent::m_id), never by a handset; a lookup may create an empty answer for the pupil.
 
 #include "document/GameType.h"
+#include "results/ResultDisplay.h"
 #include "wall/Image.h"
 #include "wall/WallDialogs.h"
 #include "wizard/WizardSettings.h"
@@ -49,9 +50,9 @@ public:
     CRecordSet& operator=(const CRecordSet&) = delete;
 
     // --- display and kind ---
-    // Display 0 when SupportsDisplay(0), else 2 when SupportsDisplay(2), else 1; stored as the
-    // display mode and returned.
-    virtual int ChooseDefaultDisplay();
+    // Texts when the set supports them, else numbers, else the score; made the display mode and
+    // returned.
+    virtual ResultDisplay ChooseDefaultDisplay();
     // Empties the set's own answers and gives it the name, a new creation time and the defaults.
     virtual void Reset(const QString& name);
     virtual bool IsLinkSet() const { return false; }
@@ -65,8 +66,7 @@ public:
     virtual bool ShowsAnswerText() const { return true; }
     virtual bool ShowsScore() const { return true; }
     virtual bool ShowsAnswerTime() const { return true; }
-    // Display modes 0 answer texts, 1 numbers, 2 option numbers, 3 percentages.
-    virtual bool SupportsDisplay(int mode) const { return true; }
+    virtual bool SupportsDisplay(ResultDisplay mode) const { return true; }
     virtual bool HasAnswerModeAboveOne() const { return false; }
     virtual bool IsMedalTable() const { return false; }
     // The item's footnote: the fastest correct answer.
@@ -208,8 +208,8 @@ public:
     const QString& GetName() const { return m_name; }
     void SetName(const QString& name) { m_name = name; }
     bool IsConfidential() const { return m_confidential != 0; }
-    int GetDisplayMode() const { return m_displayMode; }
-    void SetDisplayMode(int mode) { m_displayMode = mode; }
+    ResultDisplay GetDisplayMode() const { return m_displayMode; }
+    void SetDisplayMode(ResultDisplay mode) { m_displayMode = mode; }
     int GetPupilCount() const { return m_pupilCount; }
     void SetPupilCount(int count) { m_pupilCount = count; }
     const QString& GetCountStatistics() const { return m_countLine; }
@@ -229,7 +229,7 @@ public:
     WizardKind m_wallKind = WizardKind::None;
     GameType m_gameType = GameType::None;
     int32_t m_pupilCount = 0;
-    int32_t m_displayMode = 0;
+    ResultDisplay m_displayMode = ResultDisplay::Text;
     int32_t m_changed = 0;
 
     // ===== class statistics: the figures ComputeStatistics writes (not stored)

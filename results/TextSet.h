@@ -18,7 +18,7 @@ public:
     bool ShowsItemText() const override { return false; }
     bool ShowsAnswerNumber() const override { return false; }
     bool ShowsScore() const override { return false; }
-    bool SupportsDisplay(int mode) const override { return mode == 0; }
+    bool SupportsDisplay(ResultDisplay mode) const override { return mode == ResultDisplay::Text; }
     bool SupportsTextFrequency() const override { return true; }
     bool SupportsAnalysis() const override { return true; }
     bool CanShow(int grouping, int display) const override { return display == 3; }

@@ -118,15 +118,15 @@ protected:
 TEST(ChoiceSets, EachKindChoosesItsDefaultDisplay) {
     const struct {
         std::unique_ptr<CRecordSet> set;
-        int display;
-    } cases[] = {{std::make_unique<CPollSet>(), 0},
-                 {std::make_unique<CLinkSet>(QStringLiteral("pairs")), 0},
-                 {std::make_unique<CQuestionSet>(), 3},
-                 {std::make_unique<CQuestionSet>(QStringLiteral("quiz")), 3},
-                 {std::make_unique<CTextSet>(), 0}};
+        ResultDisplay display;
+    } cases[] = {{std::make_unique<CPollSet>(), ResultDisplay::Text},
+                 {std::make_unique<CLinkSet>(QStringLiteral("pairs")), ResultDisplay::Text},
+                 {std::make_unique<CQuestionSet>(), ResultDisplay::Percentage},
+                 {std::make_unique<CQuestionSet>(QStringLiteral("quiz")), ResultDisplay::Percentage},
+                 {std::make_unique<CTextSet>(), ResultDisplay::Text}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.set->GetDisplayMode(), c.display) << c.set->GetSetType();
-        c.set->SetDisplayMode(1);
+        c.set->SetDisplayMode(ResultDisplay::Score);
         EXPECT_EQ(c.set->ChooseDefaultDisplay(), c.display) << c.set->GetSetType();
         EXPECT_EQ(c.set->GetDisplayMode(), c.display);
     }
@@ -137,8 +137,12 @@ TEST(ChoiceSets, AGamesResultCategoryMakesItsKindOfSet) {
         int category;
         int type;
         bool link;
-        int display;
-    } cases[] = {{1, 1, false, 0}, {2, 2, false, 1}, {3, 3, false, 3}, {4, 4, false, 0}, {6, 1, true, 0}};
+        ResultDisplay display;
+    } cases[] = {{1, 1, false, ResultDisplay::Text},
+                 {2, 2, false, ResultDisplay::Score},
+                 {3, 3, false, ResultDisplay::Percentage},
+                 {4, 4, false, ResultDisplay::Text},
+                 {6, 1, true, ResultDisplay::Text}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.category);
         const std::unique_ptr<CRecordSet> set = CreateGameResultSet(c.category);
@@ -180,7 +184,8 @@ TEST(ChoiceSets, EachKindAnswersForItself) {
         EXPECT_FALSE(c.set->IsMedalTable());
         EXPECT_FALSE(c.set->IsDataCollection());
         for (int mode = 0; mode < 4; ++mode)
-            EXPECT_EQ(c.set->SupportsDisplay(mode), c.scored || mode == 0 || mode == 2) << mode;
+            EXPECT_EQ(c.set->SupportsDisplay(ResultDisplay(mode)), c.scored || mode == 0 || mode == 2)
+                << mode;
     }
     EXPECT_EQ(poll.GetCurrentItem(), 0);
     poll.NextItem();
@@ -321,20 +326,20 @@ TEST_F(ChoiceSetTest, AQuestionSetCountsAndFormatsEachPupilsAnswers) {
     EXPECT_EQ(Pupil(9).m_timedCount, 0);
 
     const struct {
-        int mode;
+        ResultDisplay mode;
         int handset;
         const char* text;
-    } cases[] = {{3, 2, "66.7%"},
-                 {3, 9, "0.0%"},
-                 {1, 2, "2"},
-                 {1, 5, "1"},
-                 {2, 2, "1,2,1"},
-                 {2, 5, "0,1,0"},
-                 {0, 2, "\"Q1 answer 1\",\"Q2 answer 2\",\"Q3 answer 1\""},
-                 {0, 9, "\"\",\"\",\"\""}};
+    } cases[] = {{ResultDisplay::Percentage, 2, "66.7%"},
+                 {ResultDisplay::Percentage, 9, "0.0%"},
+                 {ResultDisplay::Score, 2, "2"},
+                 {ResultDisplay::Score, 5, "1"},
+                 {ResultDisplay::Number, 2, "1,2,1"},
+                 {ResultDisplay::Number, 5, "0,1,0"},
+                 {ResultDisplay::Text, 2, "\"Q1 answer 1\",\"Q2 answer 2\",\"Q3 answer 1\""},
+                 {ResultDisplay::Text, 9, "\"\",\"\",\"\""}};
     for (const auto& c : cases) {
         set.SetDisplayMode(c.mode);
-        EXPECT_EQ(set.FormatPupilAnswers(Pupil(c.handset)), c.text) << c.mode << " " << c.handset;
+        EXPECT_EQ(set.FormatPupilAnswers(Pupil(c.handset)), c.text) << int(c.mode) << " " << c.handset;
     }
     // The tally of listed pupils per option, and the items' counts against the pupil count.
     EXPECT_EQ(set.CountPupilsWithOption(0, 0), 1);
@@ -358,7 +363,7 @@ TEST_F(ChoiceSetTest, AQuestionSetCountsAndFormatsEachPupilsAnswers) {
     // Without records: no percentage, empty lists.
     CQuestionSet empty;
     EXPECT_EQ(empty.FormatPupilAnswers(Pupil(2)), "-");
-    empty.SetDisplayMode(0);
+    empty.SetDisplayMode(ResultDisplay::Text);
     EXPECT_EQ(empty.FormatPupilAnswers(Pupil(2)), "");
     EXPECT_FALSE(empty.HasAnyAnswers());
     set.Clear();
@@ -396,13 +401,16 @@ TEST_F(ChoiceSetTest, APollSetRecordsItsCurrentQuestionWhateverThePage) {
     EXPECT_EQ(set.CountPupilsWithOption(0, 1), 0);
 
     const struct {
-        int mode;
+        ResultDisplay mode;
         int handset;
         const char* text;
-    } cases[] = {{0, 2, "\"Blue\",\"Dogs\""}, {0, 5, "\"\",\"\""}, {2, 2, "3,2"}, {2, 9, "1,0"}};
+    } cases[] = {{ResultDisplay::Text, 2, "\"Blue\",\"Dogs\""},
+                 {ResultDisplay::Text, 5, "\"\",\"\""},
+                 {ResultDisplay::Number, 2, "3,2"},
+                 {ResultDisplay::Number, 9, "1,0"}};
     for (const auto& c : cases) {
         set.SetDisplayMode(c.mode);
-        EXPECT_EQ(set.FormatPupilAnswers(Pupil(c.handset)), c.text) << c.mode << " " << c.handset;
+        EXPECT_EQ(set.FormatPupilAnswers(Pupil(c.handset)), c.text) << int(c.mode) << " " << c.handset;
     }
 }
 
@@ -437,9 +445,9 @@ TEST_F(ChoiceSetTest, ALinkSetRecordsTheSessionsItemsWithEachPupilsChoices) {
     EXPECT_EQ(set.GetRecord(0)->GetEntry(Id(9)).m_chipPosition, 52);
     EXPECT_EQ(set.GetAnswerIndex(1, Id(2)), -1);
 
-    set.SetDisplayMode(2);
+    set.SetDisplayMode(ResultDisplay::Number);
     EXPECT_EQ(set.FormatPupilAnswers(Pupil(2)), "2,0,1");
-    set.SetDisplayMode(0);
+    set.SetDisplayMode(ResultDisplay::Text);
     EXPECT_EQ(set.FormatPupilAnswers(Pupil(5)), "\"\",\"Like\",\"\"");
 
     // The same choices again: unchanged; one changed choice: changed.

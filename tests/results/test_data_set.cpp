@@ -23,7 +23,7 @@ protected:
                               {1635, QStringLiteral("Einträge aus dieser Liste:")}}};
 };
 
-QString Shown(CDataSet& set, int pupilId, int mode) {
+QString Shown(CDataSet& set, int pupilId, ResultDisplay mode) {
     CStudent pupil(pupilId);
     set.SetDisplayMode(mode);
     return set.FormatPupilAnswers(pupil);
@@ -86,13 +86,13 @@ TEST_F(DataSet, ScoreOutOfTenShowsAsNumberAndPercentageAndScoresThePupil) {
     EXPECT_EQ(set.GetOption(0), "0");
     EXPECT_EQ(set.GetOption(10), "10");
     // A new set starts in mode 0 whatever its kind; the default display of a score is numbers.
-    EXPECT_EQ(set.GetDisplayMode(), 0);
-    EXPECT_EQ(set.ChooseDefaultDisplay(), 1);
+    EXPECT_EQ(set.GetDisplayMode(), ResultDisplay::Text);
+    EXPECT_EQ(set.ChooseDefaultDisplay(), ResultDisplay::Score);
 
     set.SetAnswer(4, QStringLiteral("7"));
-    EXPECT_EQ(Shown(set, 4, 0), "7");
-    EXPECT_EQ(Shown(set, 4, 1), "7");
-    EXPECT_EQ(Shown(set, 4, 3), "70.0%");
+    EXPECT_EQ(Shown(set, 4, ResultDisplay::Text), "7");
+    EXPECT_EQ(Shown(set, 4, ResultDisplay::Score), "7");
+    EXPECT_EQ(Shown(set, 4, ResultDisplay::Percentage), "70.0%");
     CStudent pupil(4);
     pupil.m_unanswered = pupil.m_totalTime = pupil.m_valueSum = 5;
     set.ComputePupilStats(pupil);
@@ -104,14 +104,14 @@ TEST_F(DataSet, ScoreOutOfTenShowsAsNumberAndPercentageAndScoresThePupil) {
 
     // What does not parse counts as 0; a third of the maximum rounds to one decimal.
     set.SetAnswer(5, QStringLiteral("lots"));
-    EXPECT_EQ(Shown(set, 5, 3), "0.0%");
+    EXPECT_EQ(Shown(set, 5, ResultDisplay::Percentage), "0.0%");
     CDataSet thirds(QStringLiteral("t"), false, CDataSet::Score, 3, QString());
     thirds.SetAnswer(1, QStringLiteral("1"));
-    EXPECT_EQ(Shown(thirds, 1, 3), "33.3%");
+    EXPECT_EQ(Shown(thirds, 1, ResultDisplay::Percentage), "33.3%");
     // Without a maximum there is no percentage.
     CDataSet unbounded(QStringLiteral("u"), false, CDataSet::Score, 0, QString());
     unbounded.SetAnswer(1, QStringLiteral("7"));
-    EXPECT_EQ(Shown(unbounded, 1, 3), "-");
+    EXPECT_EQ(Shown(unbounded, 1, ResultDisplay::Percentage), "-");
 }
 
 TEST_F(DataSet, OtherKindsGiveThePupilNoScore) {
@@ -147,10 +147,10 @@ TEST_F(DataSet, OptionNumbersCountHandsetWordsAndLanguageWordsInAnyCase) {
     };
     for (const auto& c : cases) {
         c.set->SetAnswer(1, QString::fromUtf8(c.answer));
-        EXPECT_EQ(Shown(*c.set, 1, 2), QString::fromUtf8(c.shown))
+        EXPECT_EQ(Shown(*c.set, 1, ResultDisplay::Number), QString::fromUtf8(c.shown))
             << c.set->GetName().toStdString() << " " << c.answer;
         // Mode 0 shows the answer as stored.
-        EXPECT_EQ(Shown(*c.set, 1, 0), QString::fromUtf8(c.answer));
+        EXPECT_EQ(Shown(*c.set, 1, ResultDisplay::Text), QString::fromUtf8(c.answer));
     }
     EXPECT_EQ(yesNo.GetYesNoChoice(QStringLiteral("Ja")), 1);
     EXPECT_EQ(list.GetYesNoChoice(QStringLiteral("yes")), 0);
@@ -162,9 +162,9 @@ TEST_F(DataSet, ConfidentialSetShowsOnlyThatAPupilAnswered) {
     set.SetAnswer(1, QStringLiteral("7"));
     set.SetAnswer(2, QString());
     for (int mode = 0; mode < 4; ++mode) {
-        EXPECT_EQ(Shown(set, 1, mode), "?") << mode;
-        EXPECT_EQ(Shown(set, 2, mode), "") << mode;
-        EXPECT_EQ(Shown(set, 3, mode), "") << mode;
+        EXPECT_EQ(Shown(set, 1, ResultDisplay(mode)), "?") << mode;
+        EXPECT_EQ(Shown(set, 2, ResultDisplay(mode)), "") << mode;
+        EXPECT_EQ(Shown(set, 3, ResultDisplay(mode)), "") << mode;
     }
     // Looking a pupil up for display adds no answer.
     EXPECT_FALSE(set.HasAnswer(3));
@@ -174,18 +174,22 @@ TEST_F(DataSet, DisplaysAndThumbnailsByKind) {
     const struct {
         int kind;
         QList<int> modes;
-        int defaultDisplay;
+        ResultDisplay defaultDisplay;
         bool thumbnail;
     } kinds[] = {
-        {CDataSet::Text, {0}, 0, false},        {CDataSet::Number, {0}, 0, true},
-        {CDataSet::Score, {1, 3}, 1, false},    {CDataSet::Date, {0}, 0, false},
-        {CDataSet::YesNo, {0, 2}, 0, true},     {CDataSet::TrueFalse, {0, 2}, 0, true},
-        {CDataSet::FromList, {0, 2}, 0, false},
+        {CDataSet::Text, {0}, ResultDisplay::Text, false},
+        {CDataSet::Number, {0}, ResultDisplay::Text, true},
+        {CDataSet::Score, {1, 3}, ResultDisplay::Score, false},
+        {CDataSet::Date, {0}, ResultDisplay::Text, false},
+        {CDataSet::YesNo, {0, 2}, ResultDisplay::Text, true},
+        {CDataSet::TrueFalse, {0, 2}, ResultDisplay::Text, true},
+        {CDataSet::FromList, {0, 2}, ResultDisplay::Text, false},
     };
     for (const auto& k : kinds) {
         CDataSet set(QStringLiteral("q"), false, k.kind, 5, QStringLiteral("a b"));
         for (int mode = 0; mode < 5; ++mode)
-            EXPECT_EQ(set.SupportsDisplay(mode), k.modes.contains(mode)) << k.kind << " " << mode;
+            EXPECT_EQ(set.SupportsDisplay(ResultDisplay(mode)), k.modes.contains(mode))
+                << k.kind << " " << mode;
         EXPECT_EQ(set.ChooseDefaultDisplay(), k.defaultDisplay) << k.kind;
         EXPECT_EQ(set.HasThumbnail(), k.thumbnail) << k.kind;
         for (int grouping = 0; grouping < 3; ++grouping)

@@ -176,8 +176,8 @@ TEST_F(MedalSet, PupilAnswersJoinItemAndAnswerUnlessTheAnswerSpellsOutALongEnoug
     medals.SetSource(&wall, GameType::Answer, &session);
 
     // The table opens on the counters; the names are display 0.
-    ASSERT_EQ(medals.GetDisplayMode(), 1);
-    medals.SetDisplayMode(0);
+    ASSERT_EQ(medals.GetDisplayMode(), ResultDisplay::Score);
+    medals.SetDisplayMode(ResultDisplay::Text);
     CStudent pupil(5);
     medals.AddMedal(5, 0);
     medals.AddMedal(5, 1);
@@ -194,7 +194,7 @@ TEST_F(MedalSet, PupilAnswersJoinItemAndAnswerUnlessTheAnswerSpellsOutALongEnoug
 
     // Any display but the names shows the pupil's right-answer counter.
     pupil.m_correct = 4;
-    medals.SetDisplayMode(1);
+    medals.SetDisplayMode(ResultDisplay::Score);
     EXPECT_EQ(medals.FormatPupilAnswers(pupil), "4");
 }
 
@@ -331,9 +331,9 @@ TEST_F(MedalSet, DisplayKindAndAnalysis) {
     EXPECT_TRUE(medals.IsMedalTable());
     EXPECT_TRUE(medals.IsScoredSet());
     EXPECT_TRUE(medals.SupportsAnalysis());
-    EXPECT_EQ(medals.ChooseDefaultDisplay(), 1);
+    EXPECT_EQ(medals.ChooseDefaultDisplay(), ResultDisplay::Score);
     for (int mode = 0; mode < 4; ++mode)
-        EXPECT_EQ(medals.SupportsDisplay(mode), mode == 1) << mode;
+        EXPECT_EQ(medals.SupportsDisplay(ResultDisplay(mode)), mode == 1) << mode;
     for (int grouping = 0; grouping < 3; ++grouping)
         for (int display = 0; display < 4; ++display)
             EXPECT_EQ(medals.CanShow(grouping, display), display != 2 || grouping == 2)

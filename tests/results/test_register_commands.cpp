@@ -470,10 +470,13 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
     EXPECT_TRUE(State(ID_SET_SHOW_ANALYSIS).enabled) << "the quiz has answers and the class pupils";
     EXPECT_FALSE(State(ID_SET_WORD_FREQUENCY).enabled);
     EXPECT_TRUE(State(ID_SET_DELETE).enabled);
-    quiz->SetDisplayMode(2);
-    for (const auto& [id, mode] : {std::pair{8580u, 0}, {8579u, 1}, {8581u, 2}, {8582u, 3}}) {
+    quiz->SetDisplayMode(ResultDisplay::Number);
+    for (const auto& [id, mode] : {std::pair{8580u, ResultDisplay::Text},
+                                   {8579u, ResultDisplay::Score},
+                                   {8581u, ResultDisplay::Number},
+                                   {8582u, ResultDisplay::Percentage}}) {
         EXPECT_EQ(State(id).enabled, quiz->SupportsDisplay(mode)) << id;
-        EXPECT_EQ(State(id).checked, mode == 2) << id;
+        EXPECT_EQ(State(id).checked, mode == ResultDisplay::Number) << id;
     }
     doc->SetMenuColumn(6);
     EXPECT_TRUE(State(ID_SET_WORD_FREQUENCY).enabled);
@@ -507,7 +510,7 @@ TEST_F(RegisterCommands, EachColumnKindHasItsMenu) {
     EXPECT_EQ(MenuOf(4), QStringList{"(none)"});
     EXPECT_EQ(doc->GetMenuColumn(), 4);
     // The quiz: scored, with both exports.
-    const auto modeEntry = [](CRecordSet* set, UINT id, const QString& text, int mode) {
+    const auto modeEntry = [](CRecordSet* set, UINT id, const QString& text, ResultDisplay mode) {
         return QStringLiteral("%1 %2%3%4")
             .arg(id)
             .arg(text)
@@ -515,12 +518,13 @@ TEST_F(RegisterCommands, EachColumnKindHasItsMenu) {
             .arg(set->GetDisplayMode() == mode ? " [x]" : "");
     };
     const QStringList quizMenu = MenuOf(5);
-    EXPECT_EQ(quizMenu, QStringList({"-", "8576 Name...", "8570 Analysis", "8595 Results", "8567 Remove",
-                                     "Export:", "  8601 Spreadsheet", "  8602 Presentation", "-",
-                                     modeEntry(quiz, ID_SET_DISPLAY_TEXT, "Text", 0),
-                                     modeEntry(quiz, ID_SET_DISPLAY_SCORE, "Number", 2),
-                                     modeEntry(quiz, ID_SET_DISPLAY_NUMBER, "Score", 1),
-                                     modeEntry(quiz, ID_SET_DISPLAY_PERCENT, "Percent", 3)}))
+    EXPECT_EQ(quizMenu,
+              QStringList({"-", "8576 Name...", "8570 Analysis", "8595 Results", "8567 Remove",
+                           "Export:", "  8601 Spreadsheet", "  8602 Presentation", "-",
+                           modeEntry(quiz, ID_SET_DISPLAY_TEXT, "Text", ResultDisplay::Text),
+                           modeEntry(quiz, ID_SET_DISPLAY_SCORE, "Number", ResultDisplay::Number),
+                           modeEntry(quiz, ID_SET_DISPLAY_NUMBER, "Score", ResultDisplay::Score),
+                           modeEntry(quiz, ID_SET_DISPLAY_PERCENT, "Percent", ResultDisplay::Percentage)}))
         << quizMenu.join('\n').toStdString();
     // The data set: lock and privacy, clear, the spreadsheet only.
     const QStringList dataMenu = MenuOf(6);

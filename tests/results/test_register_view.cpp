@@ -189,7 +189,7 @@ TEST_F(RegisterView, EachLayoutShowsItsColumnsAndEveryPupil) {
 
     // Layout 1: the game's results, the highest correct count first.
     ASSERT_EQ(session.GetGameResultSet(), quiz);
-    const int mode = quiz->GetDisplayMode();
+    const ResultDisplay mode = quiz->GetDisplayMode();
     EXPECT_TRUE(view->ExecuteCommand(ID_REGISTER_LAYOUT_GAME));
     EXPECT_EQ(doc->GetColumnLayout(), 1);
     EXPECT_EQ(Headings(), (QStringList{"Pupil", "Score", "Answers"}));
@@ -644,11 +644,11 @@ TEST_F(RegisterView, EachLayoutShowsWhatItMustAndIsPhotographed) {
     session.AddResultSet(std::move(quiz));
     auto poll = std::make_unique<CPollSet>(QStringLiteral("Favourite fruit"));
     poll->AppendRecord(Question(QStringLiteral("Fruit"), 3, -1, {{0, 1}, {1, 2}, {3, 0}}));
-    poll->SetDisplayMode(1);
+    poll->SetDisplayMode(ResultDisplay::Score);
     session.AddResultSet(std::move(poll));
     auto words = std::make_unique<CTextSet>(QStringLiteral("Words"));
     words->Answers()[0] = QStringList{QStringLiteral("apple"), QStringLiteral("pear")};
-    words->SetDisplayMode(2);
+    words->SetDisplayMode(ResultDisplay::Number);
     session.AddResultSet(std::move(words));
     Open();
     const auto pixelOf = [&](const QImage& shot, int item, int x, int y) {

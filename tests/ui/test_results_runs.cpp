@@ -200,7 +200,7 @@ TEST(ResultsRuns, APollKeepsEveryPupilsOptionAndTalliesThem) {
         EXPECT_EQ(set->CountPupilsWithOption(0, k), tally[k]) << k;
     EXPECT_TRUE(set->HasAnyAnswers());
     // The register's option numbers for a pupil.
-    set->SetDisplayMode(2);
+    set->SetDisplayMode(ResultDisplay::Number);
     EXPECT_EQ(set->FormatPupilAnswers(*f.Pupil(4)), QString::number(option(4) + 1));
     // A poll has no right answers: nobody is ranked above another.
     set->ComputeStatistics();

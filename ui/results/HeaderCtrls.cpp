@@ -319,19 +319,17 @@ void CRegHeaderCtrl::OnDrawItem(QPainter& dc, int item, const CRect& rect, bool 
         } else if (set) {
             QString label;
             switch (set->GetDisplayMode()) {
-            case 0:
+            case ResultDisplay::Text:
                 label = QStringLiteral("abc");
                 break;
-            case 1:
+            case ResultDisplay::Score:
                 label = QStringLiteral("- / ") + QString::number(set->GetItemCount());
                 break;
-            case 2:
+            case ResultDisplay::Number:
                 label = QStringLiteral("123");
                 break;
-            case 3:
+            case ResultDisplay::Percentage:
                 label = QStringLiteral("%");
-                break;
-            default:
                 break;
             }
             RegisterFontSubstitutes();

@@ -651,11 +651,11 @@ void CRegistrationDoc::RegisterMenuSetCommands() {
 void CRegistrationDoc::RegisterDisplayCommands() {
     const struct {
         UINT id;
-        int mode;
-    } displays[] = {{ID_SET_DISPLAY_TEXT, 0},
-                    {ID_SET_DISPLAY_NUMBER, 1},
-                    {ID_SET_DISPLAY_SCORE, 2},
-                    {ID_SET_DISPLAY_PERCENT, 3}};
+        ResultDisplay mode;
+    } displays[] = {{ID_SET_DISPLAY_TEXT, ResultDisplay::Text},
+                    {ID_SET_DISPLAY_NUMBER, ResultDisplay::Score},
+                    {ID_SET_DISPLAY_SCORE, ResultDisplay::Number},
+                    {ID_SET_DISPLAY_PERCENT, ResultDisplay::Percentage}};
     for (const auto& d : displays) {
         OnCommand(d.id, [this, mode = d.mode] {
             CRecordSet* set = GetMenuSet();

@@ -326,10 +326,10 @@ void CRegistrationView::FillRow(CStudent* pupil, int row) {
         if (game) {
             game->ComputePupilStats(*pupil);
             if (!pupil->IsVacant() || pupil->m_correct > 0) {
-                const int mode = game->GetDisplayMode();
-                game->SetDisplayMode(1);
+                const ResultDisplay mode = game->GetDisplayMode();
+                game->SetDisplayMode(ResultDisplay::Score);
                 score = game->FormatPupilAnswers(*pupil);
-                game->SetDisplayMode(0);
+                game->SetDisplayMode(ResultDisplay::Text);
                 answers = game->FormatPupilAnswers(*pupil);
                 game->SetDisplayMode(mode);
             }
