@@ -116,7 +116,15 @@ TEST(ReceiverAtRest, AQuietColourReceiverLetsTheWindowSleepUntilItSpeaksOrAGameS
         return ticks;
     };
     const int kShortPoll = int(CInteractive::kShortPollMs);
-    ticksIn(2000);
+    // The set-up's last commands and the receiver's answers to them travel on the link's own
+    // threads, which a busy machine may hold back: the rest counts once the link is quiet, nothing
+    // written for a while, nothing on its way in and the window at rest.
+    ASSERT_TRUE(WaitUntil([&] {
+        const size_t written = f.sim.Written().size();
+        ticksIn(2000);
+        return !f.sim.WaitForWrites(written + 1, 50) && f.sim.PendingInput() == 0 &&
+               driver.GetIncomingCount() == 0 && interval() > kShortPoll;
+    })) << "the link never went quiet after its set-up";
     // Nobody at the desk: the window wakes for the connection check, not a hundred times a second.
     EXPECT_LE(ticksIn(6000), 3);
     EXPECT_GT(interval(), kShortPoll);
