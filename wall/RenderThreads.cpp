@@ -161,8 +161,8 @@ void ForEach(int count, const std::function<void(int)>& work, const std::functio
 
 void ForEachPreferring(int count, const std::function<std::thread::id(int)>& preferred,
                        const std::function<void(int)>& work, const std::function<void()>& alongside) {
-    // Renders go four at a time even on a page of few tiles.
-    constexpr int kBatch = 4;
+    // A page's few large tiles go one at a time, so that the threads finish together.
+    const int kBatch = BatchFor(count);
     // The jobs grouped by the thread they prefer, each group taken from its own counter.
     struct Group {
         std::thread::id thread;
