@@ -12,6 +12,7 @@
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/PseudoTerminal.h"
+#include "support/SerialPortList.h"
 #include "support/SimulatedColourReceiver.h"
 #include "support/TestSupport.h"
 #include "ui/MainFrame.h"
@@ -190,7 +191,7 @@ protected:
             GTEST_SKIP() << "no X display (run under xvfb-run)";
         ASSERT_TRUE(X11Overlay::HasWindowManager());
         // No serial receiver unless a test plugs one in.
-        qputenv("ZEPHKORA_SERIAL_PORTS", "/nonexistent/zephkora-test-port");
+        serialPorts.Set("/nonexistent/zephkora-test-port");
         app.LoadLanguage();
         app.ReadSettings();
         frame = new CMainFrame();
@@ -210,10 +211,6 @@ protected:
         delete frame;
         frame = nullptr;
         FlushDeletes();
-        if (m_hadPorts)
-            qputenv("ZEPHKORA_SERIAL_PORTS", m_savedPorts);
-        else
-            qunsetenv("ZEPHKORA_SERIAL_PORTS");
     }
 
     // Runs the wait with keys and clicks going to the window, and lets every one of them arrive
@@ -228,9 +225,7 @@ protected:
         EXPECT_EQ(input.ArrivedDuringWait(), 2 * kWaitInputRounds)
             << "keys and clicks that arrived while the wait ran";
     }
-
-    bool m_hadPorts = qEnvironmentVariableIsSet("ZEPHKORA_SERIAL_PORTS");
-    QByteArray m_savedPorts = qgetenv("ZEPHKORA_SERIAL_PORTS");
+    SerialPortListKept serialPorts;
     // Where the pointer was before the clicks.
     PointerKeptInPlace pointer;
     SteppingClock clock{kWaitRunOutStepMs};
@@ -253,7 +248,7 @@ TEST_F(ReceiverWaitInput, RealKeysAndClicksArriveWhileASerialPortDoesNotAnswer) 
     sim.present = false;
     PseudoTerminal silentPort;
     ASSERT_TRUE(silentPort.IsValid());
-    qputenv("ZEPHKORA_SERIAL_PORTS", silentPort.SlavePath().toLocal8Bit());
+    serialPorts.Set(silentPort.SlavePath().toLocal8Bit());
     CheckInputDuring([&] { session.ConnectReceiver(); });
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr);
     // The port was opened and asked for its version: the wait was the serial receiver's.

@@ -21,6 +21,7 @@
 #include "services/TextHelpers.h"
 #include "support/ColourScreenDecoder.h"
 #include "support/PseudoTerminal.h"
+#include "support/SerialPortList.h"
 #include "support/SimulatedColourReceiver.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "ui/ZephkoraStatusBar.h"
@@ -304,16 +305,9 @@ struct SerialLessonHolder {
     SerialLessonHolder() {
         // No colour receiver is plugged in: the session goes on to the serial ports.
         absent.present = false;
-        qputenv("ZEPHKORA_SERIAL_PORTS", receiver.pty.SlavePath().toLocal8Bit());
+        serialPorts.Set(receiver.pty.SlavePath().toLocal8Bit());
     }
-    ~SerialLessonHolder() {
-        if (m_hadPorts)
-            qputenv("ZEPHKORA_SERIAL_PORTS", m_savedPorts);
-        else
-            qunsetenv("ZEPHKORA_SERIAL_PORTS");
-    }
-    bool m_hadPorts = qEnvironmentVariableIsSet("ZEPHKORA_SERIAL_PORTS");
-    QByteArray m_savedPorts = qgetenv("ZEPHKORA_SERIAL_PORTS");
+    SerialPortListKept serialPorts;
     SimulatedColourReceiver absent;
     LessonSerialReceiver receiver;
 };

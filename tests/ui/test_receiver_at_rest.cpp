@@ -10,6 +10,7 @@
 #include "services/CommandIds.h"
 #include "services/TextHelpers.h"
 #include "support/FakeDeviceMonitor.h"
+#include "support/SerialPortList.h"
 #include "support/SimulatedColourReceiver.h"
 #include "ui/ZephkoraStatusBar.h"
 #include "ui/results/RegistrationDoc.h"
@@ -22,15 +23,8 @@ namespace {
 // one, present or not as the test says.
 struct ReceiverRoom {
     // A list that names no port.
-    ReceiverRoom() { qputenv("ZEPHKORA_SERIAL_PORTS", ","); }
-    ~ReceiverRoom() {
-        if (m_hadPorts)
-            qputenv("ZEPHKORA_SERIAL_PORTS", m_savedPorts);
-        else
-            qunsetenv("ZEPHKORA_SERIAL_PORTS");
-    }
-    bool m_hadPorts = qEnvironmentVariableIsSet("ZEPHKORA_SERIAL_PORTS");
-    QByteArray m_savedPorts = qgetenv("ZEPHKORA_SERIAL_PORTS");
+    ReceiverRoom() { serialPorts.Set(","); }
+    SerialPortListKept serialPorts;
     SimulatedColourReceiver sim;
 };
 

@@ -12,6 +12,7 @@
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/PseudoTerminal.h"
+#include "support/SerialPortList.h"
 #include "support/SimulatedColourReceiver.h"
 #include "support/TestSupport.h"
 #include "ui/MainFrame.h"
@@ -59,13 +60,9 @@ protected:
         // Its shared action, maybe made before without a handler, is enabled now.
         CCommandRouter::Instance().UpdateAction(kReceiverWaitProbeCommand);
         // No serial receiver unless a test plugs one in.
-        qputenv("ZEPHKORA_SERIAL_PORTS", "/nonexistent/zephkora-test-port");
+        serialPorts.Set("/nonexistent/zephkora-test-port");
     }
     ~ReceiverWaitTest() override {
-        if (m_hadPorts)
-            qputenv("ZEPHKORA_SERIAL_PORTS", m_savedPorts);
-        else
-            qunsetenv("ZEPHKORA_SERIAL_PORTS");
         session.SetCurrentReceiver(nullptr);
         AfxSetMainWnd(nullptr);
         delete frame;
@@ -83,9 +80,7 @@ protected:
         EXPECT_EQ(commandRuns, 1);
         EXPECT_FALSE(commandRanInsideAWait);
     }
-
-    bool m_hadPorts = qEnvironmentVariableIsSet("ZEPHKORA_SERIAL_PORTS");
-    QByteArray m_savedPorts = qgetenv("ZEPHKORA_SERIAL_PORTS");
+    SerialPortListKept serialPorts;
     SteppingClock clock{5};
     TestSandbox sandbox;
     SimulatedColourReceiver sim;
@@ -108,7 +103,7 @@ TEST_F(ReceiverWaitTest, ASerialPortThatNeverAnswersRunsACommandGivenMeanwhileRi
     sim.present = false;
     PseudoTerminal silentPort;
     ASSERT_TRUE(silentPort.IsValid());
-    qputenv("ZEPHKORA_SERIAL_PORTS", silentPort.SlavePath().toLocal8Bit());
+    serialPorts.Set(silentPort.SlavePath().toLocal8Bit());
     CheckCommandDuring([&] { session.ConnectReceiver(); });
     EXPECT_EQ(session.GetCurrentReceiver(), nullptr);
     // The port was opened and asked for its version: the wait was the serial receiver's.
