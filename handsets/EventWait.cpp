@@ -11,8 +11,6 @@
 #include <chrono>
 
 namespace {
-// Only the main thread waits.
-bool g_waiting = false;
 // How long the thread blocks between two turns of the event loop: a key or a click waits no
 // longer than this for its window.
 constexpr uint32_t kEventWaitSliceMs = 10;
@@ -28,6 +26,11 @@ public:
         if (m_holding)
             CCommandRouter::Instance().ReleaseCommands();
     }
+    // Only a receiver's wait holds the commands, and only the main thread waits: commands already
+    // held mean that this wait would run inside another one.
+    static bool AWaitRuns() {
+        return QCoreApplication::instance() && CCommandRouter::Instance().AreCommandsHeld();
+    }
     CommandsHeldDuringExchange(const CommandsHeldDuringExchange&) = delete;
     CommandsHeldDuringExchange& operator=(const CommandsHeldDuringExchange&) = delete;
 
@@ -36,17 +39,12 @@ private:
 };
 } // namespace
 
-bool CEventWait::IsWaiting() {
-    return g_waiting;
-}
-
 bool CEventWait::Wait(CInteractive* session, uint32_t timeoutMs, std::mutex& mutex,
                       std::condition_variable& wake, const std::function<bool()>& ready) {
-    if (g_waiting) {
+    if (CommandsHeldDuringExchange::AWaitRuns()) {
         std::lock_guard<std::mutex> lock(mutex);
         return ready();
     }
-    g_waiting = true;
     // A session already busy (a reconnection under way) keeps its modes as they are.
     if (session && session->IsMode(SessionMode::Busy))
         session = nullptr;
@@ -88,6 +86,5 @@ bool CEventWait::Wait(CInteractive* session, uint32_t timeoutMs, std::mutex& mut
         session->SetMode(savedPrevious);
         session->SetMode(savedMode);
     }
-    g_waiting = false;
     return done;
 }

@@ -6,7 +6,8 @@
 // commands the teacher gives during the wait (ribbon, menus, shortcut keys) run as soon as it has
 // ended, in order, so that none cuts into the receiver's exchange: a page turned while the
 // handsets start their new session sends its screens after the session's, and a reset asked for
-// while a receiver starts comes after that start. A wait is never started inside another: the
+// while a receiver starts comes after that start. The command router holding them is what tells
+// that a wait runs (CCommandRouter::AreCommandsHeld). A wait is never started inside another: the
 // inner one answers at once.
 
 #include <condition_variable>
@@ -23,6 +24,4 @@ public:
     // Answers ready()'s last answer.
     static bool Wait(CInteractive* session, uint32_t timeoutMs, std::mutex& mutex,
                      std::condition_variable& wake, const std::function<bool()>& ready);
-    // True while a wait runs.
-    static bool IsWaiting();
 };

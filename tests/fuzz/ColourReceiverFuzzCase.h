@@ -14,8 +14,8 @@
 // false when one does not; a crash, an overrun or a hang is the fuzzer's to find.
 
 #include "fuzz/GameLessonFuzz.h"
-#include "handsets/EventWait.h"
 #include "handsets/KV2Receiver.h"
+#include "platform/framework/CommandRouter.h"
 #include "session/Chip.h"
 #include "session/Interactive.h"
 
@@ -59,7 +59,7 @@ public:
 
 private:
     void Answer() {
-        if (!CEventWait::IsWaiting() || m_driver.GetIncomingCount() != 0)
+        if (!CCommandRouter::Instance().AreCommandsHeld() || m_driver.GetIncomingCount() != 0)
             return;
         const uint16_t next = uint16_t(m_driver.GetSessionNumber() + 1);
         CInCom packet{};

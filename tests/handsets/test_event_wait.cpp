@@ -3,6 +3,7 @@
 // back, and a wait asked for inside a wait answers at once.
 
 #include "handsets/EventWait.h"
+#include "platform/framework/CommandRouter.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/SimulatedColourReceiver.h"
@@ -46,7 +47,7 @@ TEST(EventWait, RunsTheEventLoopWithTheUsersInputAndKeepsTheSessionBusy) {
         QTimer::singleShot(0, [&] {
             modeDuring = session.GetMode();
             keysDuring = widget.keys;
-            nestedWaiting = CEventWait::IsWaiting();
+            nestedWaiting = CCommandRouter::Instance().AreCommandsHeld();
             nestedAnswer = CEventWait::Wait(&session, 60000, mutex, wake, [] { return false; });
             std::lock_guard<std::mutex> lock(mutex);
             delivered = true;
@@ -59,7 +60,7 @@ TEST(EventWait, RunsTheEventLoopWithTheUsersInputAndKeepsTheSessionBusy) {
     EXPECT_EQ(keysDuring, 1);
     EXPECT_TRUE(nestedWaiting);
     EXPECT_FALSE(nestedAnswer);
-    EXPECT_FALSE(CEventWait::IsWaiting());
+    EXPECT_FALSE(CCommandRouter::Instance().AreCommandsHeld());
     EXPECT_EQ(session.GetMode(), SessionMode::Unused);
     EXPECT_EQ(session.GetPreviousMode(), SessionMode::Running);
     // Delivered once, not again when the wait is over.

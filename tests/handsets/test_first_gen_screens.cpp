@@ -10,6 +10,7 @@
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/PseudoTerminal.h"
+#include "support/SerialPortList.h"
 #include "support/SessionServices.h"
 #include "support/SimulatedFirstGenReceiver.h"
 #include "wall/Tile.h"
@@ -564,13 +565,12 @@ private:
 } // namespace
 
 TEST(FirstGenSerialScreens, SignalPatternGoesOutAsEightFramesAndTheirStart) {
-    const bool hadPorts = qEnvironmentVariableIsSet("ZEPHKORA_SERIAL_PORTS");
-    const QByteArray savedPorts = qgetenv("ZEPHKORA_SERIAL_PORTS");
+    SerialPortListKept serialPorts;
     FakeClock clock;
     ReceiverTestServices services;
     SerialPort port;
     ASSERT_TRUE(port.pty.IsValid());
-    qputenv("ZEPHKORA_SERIAL_PORTS", port.pty.SlavePath().toLocal8Bit());
+    serialPorts.Set(port.pty.SlavePath().toLocal8Bit());
     {
         CInteractive session;
         CInterface_KV1_VCOM& driver = session.GetFirstGenSerialReceiver();
@@ -593,8 +593,4 @@ TEST(FirstGenSerialScreens, SignalPatternGoesOutAsEightFramesAndTheirStart) {
         expected += QByteArray("\x7E\x02\x20\x00\xCE", 5);
         EXPECT_EQ(port.written.toHex(' ').toStdString(), expected.toHex(' ').toStdString());
     }
-    if (hadPorts)
-        qputenv("ZEPHKORA_SERIAL_PORTS", savedPorts);
-    else
-        qunsetenv("ZEPHKORA_SERIAL_PORTS");
 }

@@ -6,6 +6,7 @@
 #include "results/Class.h"
 #include "results/Student.h"
 #include "support/PseudoTerminal.h"
+#include "support/SerialPortList.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -61,13 +62,7 @@ QByteArray Bytes(std::initializer_list<int> values) {
 
 class FirstGenSerialTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        session.SetCurrentReceiver(nullptr);
-        if (m_hadVariable)
-            qputenv("ZEPHKORA_SERIAL_PORTS", m_savedVariable);
-        else
-            qunsetenv("ZEPHKORA_SERIAL_PORTS");
-    }
+    void TearDown() override { session.SetCurrentReceiver(nullptr); }
     void Plug(int ports, int version) {
         QStringList paths;
         for (int i = 0; i < ports; ++i) {
@@ -75,7 +70,7 @@ protected:
             ASSERT_TRUE(sims.back()->pty.IsValid());
             paths << sims.back()->pty.SlavePath();
         }
-        qputenv("ZEPHKORA_SERIAL_PORTS", paths.join(':').toLocal8Bit());
+        serialPorts.Set(paths.join(':').toLocal8Bit());
     }
     // The started receiver is the session's current one, as the session's connection makes it.
     bool Start() {
@@ -97,8 +92,7 @@ protected:
             session.ConnectHandset(id, -1, true, 0);
     }
 
-    bool m_hadVariable = qEnvironmentVariableIsSet("ZEPHKORA_SERIAL_PORTS");
-    QByteArray m_savedVariable = qgetenv("ZEPHKORA_SERIAL_PORTS");
+    SerialPortListKept serialPorts;
     PromptClock clock;
     ReceiverTestServices services;
     ReceiverTestHost host;
@@ -407,7 +401,7 @@ TEST_F(FirstGenSerialTest, APortThatNeverAnswersIsLeftAloneAfterThreeStartUpsUnt
     colour.present = false;
     PseudoTerminal silent; // opens, and never says a word
     ASSERT_TRUE(silent.IsValid());
-    qputenv("ZEPHKORA_SERIAL_PORTS", silent.SlavePath().toLocal8Bit());
+    serialPorts.Set(silent.SlavePath().toLocal8Bit());
     ASSERT_FALSE(session.HasDeviceNotices()); // no udev: the retries are all there is
     const QByteArray versionRequest = Bytes({0x7E, 0x01, 0x29, 0xCE});
     // About a minute of the session's ticks with nobody at the desk: a retry every 3 s.

@@ -8,6 +8,7 @@
 #include "support/FakeClock.h"
 #include "support/PseudoTerminal.h"
 #include "support/RecordingGame.h"
+#include "support/SerialPortList.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -77,17 +78,12 @@ class TindrelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(pty.IsValid());
-        m_oldPorts = qgetenv("ZEPHKORA_SERIAL_PORTS");
-        qputenv("ZEPHKORA_SERIAL_PORTS", pty.SlavePath().toLocal8Bit());
+        serialPorts.Set(pty.SlavePath().toLocal8Bit());
         session.SetMode(SessionMode::Unused);
     }
     void TearDown() override {
         session.SetCurrentReceiver(nullptr);
         CInterface_TD::SetChallengeTransform({});
-        if (m_oldPorts.isEmpty())
-            qunsetenv("ZEPHKORA_SERIAL_PORTS");
-        else
-            qputenv("ZEPHKORA_SERIAL_PORTS", m_oldPorts);
     }
     // Polls until the driver holds count keys (the pseudo-terminal hands bytes on at once; the
     // bound only keeps a fault from hanging the test).
@@ -116,7 +112,7 @@ protected:
     SimulatedTindrel simulator{pty, clock};
 
 private:
-    QByteArray m_oldPorts;
+    SerialPortListKept serialPorts;
 };
 
 } // namespace

@@ -8,7 +8,7 @@
 
 #include "DesktopSupport.h"
 #include "app/ZephkoraApp.h"
-#include "handsets/EventWait.h"
+#include "platform/framework/CommandRouter.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
 #include "support/PseudoTerminal.h"
@@ -128,7 +128,7 @@ private:
             return;
         if (press && !input.pressed) {
             input.pressed = true;
-            input.pressedDuringWait = CEventWait::IsWaiting();
+            input.pressedDuringWait = CCommandRouter::Instance().AreCommandsHeld();
         } else if (!press && input.pressed) {
             input.released = true;
         }
@@ -136,7 +136,7 @@ private:
     static bool Done(const SentInput& input) { return input.pressed && input.released; }
 
     void Turn() {
-        if (m_finished || !CEventWait::IsWaiting())
+        if (m_finished || !CCommandRouter::Instance().AreCommandsHeld())
             return;
         if (m_rounds.empty() || (Done(m_rounds.back().key) && Done(m_rounds.back().click))) {
             if (int(m_rounds.size()) == kWaitInputRounds)

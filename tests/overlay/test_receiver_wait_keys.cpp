@@ -5,9 +5,10 @@
 
 #include "DesktopSupport.h"
 #include "app/ZephkoraApp.h"
-#include "handsets/EventWait.h"
+#include "platform/framework/CommandRouter.h"
 #include "session/Interactive.h"
 #include "support/FakeClock.h"
+#include "support/SerialPortList.h"
 #include "support/SimulatedColourReceiver.h"
 #include "support/TestSupport.h"
 #include "ui/MainFrame.h"
@@ -38,7 +39,7 @@ protected:
         if (key->key() != Qt::Key_Z || key->isAutoRepeat() || key->timestamp() == m_lastTimestamp)
             return false;
         m_lastTimestamp = key->timestamp();
-        ++(CEventWait::IsWaiting() ? duringWait : afterWait);
+        ++(CCommandRouter::Instance().AreCommandsHeld() ? duringWait : afterWait);
         return false;
     }
 
@@ -56,8 +57,7 @@ TEST(ReceiverWaitKeys, ARealKeyReachesTheWindowWhileTheReceiverWaitRuns) {
     TestSandbox sandbox;
     SimulatedColourReceiver receiver;
     receiver.modeAnswer = -1;
-    const QByteArray savedPorts = qgetenv("ZEPHKORA_SERIAL_PORTS");
-    qputenv("ZEPHKORA_SERIAL_PORTS", "/nonexistent/zephkora-test-port");
+    const SerialPortListKept serialPorts("/nonexistent/zephkora-test-port");
     {
         CZephkoraApp app;
         app.LoadLanguage();
@@ -75,7 +75,7 @@ TEST(ReceiverWaitKeys, ARealKeyReachesTheWindowWhileTheReceiverWaitRuns) {
         bool pressed = false;
         QTimer presser;
         QObject::connect(&presser, &QTimer::timeout, [&] {
-            if (pressed || !CEventWait::IsWaiting())
+            if (pressed || !CCommandRouter::Instance().AreCommandsHeld())
                 return;
             pressed = X11Overlay::PressKey(kReceiverWaitZKeysym);
         });
@@ -97,5 +97,4 @@ TEST(ReceiverWaitKeys, ARealKeyReachesTheWindowWhileTheReceiverWaitRuns) {
         delete frame;
         FlushDeletes();
     }
-    qputenv("ZEPHKORA_SERIAL_PORTS", savedPorts);
 }

@@ -1,5 +1,6 @@
 #include "platform/SerialPort.h"
 #include "support/PseudoTerminal.h"
+#include "support/SerialPortList.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,23 +12,6 @@
 #include <vector>
 
 namespace {
-
-// Sets ZEPHKORA_SERIAL_PORTS while it lives.
-class PortListVariable {
-public:
-    explicit PortListVariable(const QByteArray& value) : m_old(qgetenv("ZEPHKORA_SERIAL_PORTS")) {
-        qputenv("ZEPHKORA_SERIAL_PORTS", value);
-    }
-    ~PortListVariable() {
-        if (m_old.isEmpty())
-            qunsetenv("ZEPHKORA_SERIAL_PORTS");
-        else
-            qputenv("ZEPHKORA_SERIAL_PORTS", m_old);
-    }
-
-private:
-    QByteArray m_old;
-};
 
 QByteArray ReadAll(CSerialPort& port) {
     QByteArray out;
@@ -44,7 +28,7 @@ QByteArray ReadAll(CSerialPort& port) {
 } // namespace
 
 TEST(SerialPort, TheVariableReplacesTheListInItsOrderWithoutRepeats) {
-    PortListVariable list("/dev/pts/9:/dev/pts/3,/dev/pts/9");
+    const SerialPortListKept list("/dev/pts/9:/dev/pts/3,/dev/pts/9");
     EXPECT_EQ(CSerialPort::FindPortNames(), QStringList({"/dev/pts/9", "/dev/pts/3"}));
 }
 

@@ -5,7 +5,6 @@
 // meanwhile is shown with real input on a desktop, in the overlay tests.)
 
 #include "app/ZephkoraApp.h"
-#include "handsets/EventWait.h"
 #include "handsets/KV2Receiver.h"
 #include "platform/FrameworkTestSupport.h"
 #include "platform/framework/CommandRouter.h"
@@ -31,7 +30,7 @@ class CommandDuringWait : public QObject {
 public:
     CommandDuringWait() {
         connect(&m_turns, &QTimer::timeout, this, [this] {
-            if (given || !CEventWait::IsWaiting())
+            if (given || !CCommandRouter::Instance().AreCommandsHeld())
                 return;
             given = true;
             CCommandRouter::Instance().Action(kReceiverWaitProbeCommand)->trigger();
@@ -55,7 +54,7 @@ protected:
         AfxSetMainWnd(frame);
         frame->OnCommand(kReceiverWaitProbeCommand, [this] {
             ++commandRuns;
-            commandRanInsideAWait = commandRanInsideAWait || CEventWait::IsWaiting();
+            commandRanInsideAWait = commandRanInsideAWait || CCommandRouter::Instance().AreCommandsHeld();
         });
         // Its shared action, maybe made before without a handler, is enabled now.
         CCommandRouter::Instance().UpdateAction(kReceiverWaitProbeCommand);

@@ -1,6 +1,6 @@
 #include "ui/games/RadioDlg.h"
 
-#include "handsets/EventWait.h"
+#include "platform/framework/CommandRouter.h"
 #include "platform/framework/MDIFrameWnd.h"
 #include "platform/framework/WinApp.h"
 #include "services/Log.h"
@@ -213,8 +213,9 @@ void QueueRadioDialog(CInteractive* session, CInterface* serialDriver,
 namespace {
 void OpenQueued(CInteractive* session, CInterface* serialDriver, std::function<void(int)> closed) {
     QTimer::singleShot(0, [session, serialDriver, closed = std::move(closed)]() mutable {
-        // A receiver's reply wait runs the event loop: the dialog waits until it has ended.
-        if (CEventWait::IsWaiting()) {
+        // A receiver's reply wait runs the event loop and holds the commands: the dialog waits
+        // until it has ended.
+        if (CCommandRouter::Instance().AreCommandsHeld()) {
             OpenQueued(session, serialDriver, std::move(closed));
             return;
         }
