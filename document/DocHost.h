@@ -233,10 +233,21 @@ public:
 
     // The numbers the titles of new activities count on from, for as long as this host lives:
     // untitled documents, copies, and titles made from the page's kind (one counter per kind).
+    // The names of the activities' temporary folders and of the files copied into them count on
+    // from the last ones too, so that no two of this host's activities or copies share a name.
     struct Numbering {
         int nextUntitled = 1;
         int nextDuplicate = 1;
         std::array<int, 24> titleCounters{};
+        // The number of the next activity's temporary folder.
+        int nextTempFolder = 1;
+        // The numbers last given to a copied page or tile picture, an inserted and a pasted free
+        // picture, a tile picture copied by the clipboard, and a dropped picture.
+        int lastPictureCopy = 0;
+        int lastFloatingPicture = 0;
+        int lastPastedPicture = 0;
+        int lastClipboardFile = 0;
+        int lastDroppedPicture = 0;
     };
     Numbering& GetNumbering() { return m_numbering; }
 

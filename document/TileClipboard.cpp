@@ -1,5 +1,6 @@
 #include "document/TileClipboard.h"
 
+#include "document/DocHost.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/Paths.h"
 #include "wall/Image.h"
@@ -12,8 +13,6 @@
 #include <functional>
 
 namespace {
-
-int g_clipboardFile = 0;
 
 void ForEachTilePicture(tile& t, const std::function<void(CwImage&)>& visit) {
     visit(t.m_coverPicture);
@@ -30,8 +29,9 @@ QString CopyUnderNewName(const QString& file, const QString& folder, const QStri
         return QString();
     QString suffix = QFileInfo(file).suffix();
     suffix = suffix.isEmpty() ? QStringLiteral(".dat") : u'.' + suffix;
+    int& last = CDocumentHost::Instance().GetNumbering().lastClipboardFile;
     for (int attempt = 0; attempt < 10000; ++attempt) {
-        const QString target = folder + stem + QString::number(++g_clipboardFile) + suffix;
+        const QString target = folder + stem + QString::number(++last) + suffix;
         if (QFileInfo::exists(target))
             continue;
         return QFile::copy(file, target) ? target : QString();

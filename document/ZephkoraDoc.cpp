@@ -25,7 +25,6 @@
 
 const QString kActivityDocString = QStringLiteral("\nZephkora\nZephkora\nZephkora activity\n.zkf\n");
 
-int CZephkoraDoc::s_nextTempFolder = 1;
 bool CZephkoraDoc::s_skipNewInit = false;
 
 namespace {
@@ -145,9 +144,10 @@ void CZephkoraDoc::CreateTempFolder() {
     // or later deleted. A folder that cannot be made is not reported; the writes into it fail
     // later with their own messages.
     const QString root = PrivateTempRoot();
+    int& next = CDocumentHost::Instance().GetNumbering().nextTempFolder;
     for (int attempt = 0; attempt < kTempFolderAttempts; ++attempt) {
-        const QString folder = root + QStringLiteral("zktemp") + QString::number(s_nextTempFolder) + u'/';
-        ++s_nextTempFolder;
+        const QString folder = root + QStringLiteral("zktemp") + QString::number(next) + u'/';
+        ++next;
         m_strTempFolder = folder;
         if (QDir().mkdir(folder)) {
             m_bTempFolderMade = true;

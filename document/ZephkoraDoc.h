@@ -396,9 +396,6 @@ public:
     // Deletes every page, and every reference into them that the document keeps.
     void DeleteAllPages();
 
-    // Program-wide number of copied picture files.
-    static int s_nextPictureCopy;
-
 private:
     void RegisterTileMenuCommands();
     void RegisterNotesCommands();
@@ -434,11 +431,6 @@ public:
     // The stored tile at its own cells, else at the first free block; null when none was placed.
     tile* OnPasteTile();
     void OnPasteTilePicture();
-
-    // Program-wide numbers of inserted and of pasted free pictures; set when a paste step changed
-    // something.
-    static int s_nextFloatingPicture;
-    static int s_nextPastedPicture;
 
 private:
     void RegisterPictureCommands();
@@ -724,8 +716,6 @@ public:
     bool m_bInputGuardArmed = false;
     QStringList m_soundFiles;
 
-    // Process-wide counter of the next document's temporary folder.
-    static int s_nextTempFolder;
     // Set just before the framework is asked for a document that a copy will fill.
     static bool s_skipNewInit;
     // Every activity document alive, in order of construction.

@@ -5,6 +5,7 @@
 
 #include "document/DocDrop.h"
 
+#include "document/DocHost.h"
 #include "document/DocInputHost.h"
 #include "document/ZephkoraDoc.h"
 #include "wall/SketchArea.h"
@@ -18,8 +19,11 @@
 
 namespace {
 
-// Numbers the pictures taken in by drops, program-wide.
-int g_downloadCounter = 0;
+// The name of the next picture a drop takes into the folder.
+QString NextDroppedPictureFile(const QString& folder) {
+    const int number = ++CDocumentHost::Instance().GetNumbering().lastDroppedPicture;
+    return folder + QStringLiteral("~zkres") + QString::number(number) + QStringLiteral(".dat");
+}
 
 constexpr int kFloatingLimit = 640;
 constexpr int kFloatingBitmapLimit = 1024;
@@ -160,9 +164,7 @@ void CZephkoraDoc::OnDropText(const QString& dropped, int x, int y) {
     if (!folder.isEmpty() && !folder.endsWith(u'/'))
         folder += u'/';
     if (IsImageLink(text)) {
-        ++g_downloadCounter;
-        const QString file =
-            folder + QStringLiteral("~zkres") + QString::number(g_downloadCounter) + QStringLiteral(".dat");
+        const QString file = NextDroppedPictureFile(folder);
         if (!DownloadUrlToFile(text, file))
             return; // a partly written file stays until the document's folder goes
         DropPictureFile(file, t, x, y);
@@ -171,9 +173,7 @@ void CZephkoraDoc::OnDropText(const QString& dropped, int x, int y) {
     const QString local = LocalPictureFile(text);
     if (!local.isEmpty()) {
         // A picture file is only read: its bytes are copied into the activity's folder.
-        ++g_downloadCounter;
-        const QString file =
-            folder + QStringLiteral("~zkres") + QString::number(g_downloadCounter) + QStringLiteral(".dat");
+        const QString file = NextDroppedPictureFile(folder);
         QFile::remove(file);
         if (!QFile::copy(local, file))
             return;

@@ -25,9 +25,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-int CZephkoraDoc::s_nextFloatingPicture = 0;
-int CZephkoraDoc::s_nextPastedPicture = 0;
-
 namespace {
 
 // Free pictures are at most this wide and high, keeping their proportions.
@@ -256,7 +253,7 @@ CSketchObject* CZephkoraDoc::InsertFloatingPicture() {
     const QString chosen = dialog.GetPathName();
 
     CWaitCursor wait;
-    const int k = ++s_nextFloatingPicture;
+    const int k = ++CDocumentHost::Instance().GetNumbering().lastFloatingPicture;
     // A file of that name already there (an earlier picture of this activity) is kept: the copy
     // goes to the next free name, so no picture loses its file.
     QString copy =
@@ -284,7 +281,7 @@ CSketchObject* CZephkoraDoc::InsertFloatingPicture() {
 }
 
 CSketchObject* CZephkoraDoc::PasteFloatingPicture() {
-    const int k = ++s_nextPastedPicture;
+    const int k = ++CDocumentHost::Instance().GetNumbering().lastPastedPicture;
     if (!m_pWall || !m_pWall->m_sketch)
         return nullptr;
     CSketchArea* layer = m_pWall->m_sketch.get();

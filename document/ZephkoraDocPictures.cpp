@@ -2,6 +2,7 @@
 // picture, followed by the question how the picture fills its place; and that question again for
 // a picture already in place.
 
+#include "document/DocHost.h"
 #include "document/DocInputHost.h"
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/FileDialog.h"
@@ -13,8 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-
-int CZephkoraDoc::s_nextPictureCopy = 0;
 
 namespace {
 
@@ -57,10 +56,11 @@ bool CZephkoraDoc::OpenPictureFile(CwImage* picture) {
             return false;
         // Each choice gets a copy of its own; a name already taken (a file of an earlier copy)
         // is never overwritten, the next number is used.
+        int& last = CDocumentHost::Instance().GetNumbering().lastPictureCopy;
         for (int attempt = 0; attempt < kCopyNameAttempts; ++attempt) {
-            ++s_nextPictureCopy;
-            const QString candidate = m_strTempFolder + QStringLiteral("~zkbackimage") +
-                                      IntToString(s_nextPictureCopy) + QStringLiteral(".dat");
+            ++last;
+            const QString candidate =
+                m_strTempFolder + QStringLiteral("~zkbackimage") + IntToString(last) + QStringLiteral(".dat");
             if (!QFileInfo::exists(candidate)) {
                 copy = candidate;
                 break;

@@ -558,30 +558,30 @@ void BuildTileHandsetCode(tile& t) {
     if (text.isEmpty() && t.m_number >= 1)
         text = QString::number(t.m_number);
     for (int l = 0; l < 3; ++l) {
-        const TileList& spec = kTileLists[l];
+        const TileList& layout = kTileLists[l];
         BYTE* out = t.m_handsetCodes[l];
         int pos = 0;
-        if (numbered && spec.numberedLeading) {
-            out[pos++] = spec.numberedLeading;
+        if (numbered && layout.numberedLeading) {
+            out[pos++] = layout.numberedLeading;
             out[pos++] = static_cast<BYTE>(std::min(t.m_number, 255));
         } else {
-            out[pos++] = spec.leading;
+            out[pos++] = layout.leading;
         }
         out[pos++] = 1;
-        out[pos++] = spec.x;
-        out[pos++] = spec.y;
+        out[pos++] = layout.x;
+        out[pos++] = layout.y;
         const int countPos = pos;
         out[pos++] = 0;
         bool fitted = false;
-        if (spec.largeFirst) {
+        if (layout.largeFirst) {
             const int start = pos;
-            fitted = EncodeTilePass(text, out, pos, countPos, false, spec.limit);
+            fitted = EncodeTilePass(text, out, pos, countPos, false, layout.limit);
             if (!fitted)
                 pos = start;
         }
         if (!fitted) {
             out[pos++] = 4;
-            EncodeTilePass(text, out, pos, countPos, true, spec.limit);
+            EncodeTilePass(text, out, pos, countPos, true, layout.limit);
         }
         t.m_handsetCodeLengths[l] = static_cast<BYTE>(pos);
     }

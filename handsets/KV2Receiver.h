@@ -903,11 +903,11 @@ public:
 public:
     // ---- firmware update ----
     // The update of the receiver's and the handsets' firmware, driven by the firmware window and
-    // the session's poll tick (ServiceFirmwareUpdate while the running flag is set). Mode 0 waits
-    // (handsets are told an update is needed), mode 1 programs the receiver packet by packet with
-    // acknowledgement, mode 2 broadcasts the handset image in a loop. Every wait is a step of the
-    // poll tick measured on the clock. Nothing goes to the device unless every check passed
-    // (GetFirmwareCheck); an update that cannot finish ends failed, with a log line.
+    // the session's poll tick (ServiceFirmwareUpdate while the running flag is set). Waiting: the
+    // handsets are told an update is needed; ProgrammingReceiver: the receiver is programmed packet
+    // by packet with acknowledgement; ProgrammingHandsets: the handset image is broadcast in a loop. Every
+    // wait is a step of the poll tick measured on the clock. Nothing goes to the device unless every check
+    // passed (GetFirmwareCheck); an update that cannot finish ends failed, with a log line.
     static constexpr uint32_t kHandsetTargetVersion = 0x20500;
     // The receiver version that needs no programming when no manifest names the image's version.
     static constexpr uint32_t kReceiverTargetVersion = 0x20A00;

@@ -325,7 +325,7 @@ private:
     std::array<QImage, kKindCount> m_icons;
     int m_shownGroupColumns = 0;
     std::vector<std::unique_ptr<CWall>> SampleWalls;
-    int OptionsShown = 0;
+    bool OptionsShown = false;
     QTextBrowser* HelpBrowser = nullptr; // a child of the dialog
     QString m_helpPath;
     int RegionColour = 1;

@@ -192,7 +192,7 @@ void CCreateDlg::ShowKindOptions() {
     // The controls show the record, the preview follows them, and typing starts at the top.
     WriteControls();
     RefreshQuestionList();
-    OptionsShown = 1;
+    OptionsShown = true;
     RegeneratePreview();
     if (!PassageEdit->isHidden()) {
         PassageEdit->moveCursor(QTextCursor::Start);

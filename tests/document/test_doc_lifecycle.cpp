@@ -10,7 +10,7 @@ using DocLifecycle = DocTest;
 
 TEST_F(DocLifecycle, EachDocumentMakesItsOwnTemporaryFolderAndRemovesOnlyThat) {
     const QString root = PrivateTempRoot();
-    const int first = CZephkoraDoc::s_nextTempFolder;
+    const int first = host.GetNumbering().nextTempFolder;
     // A folder of the next number already exists (left by another run): it is passed over and
     // neither used nor emptied.
     const QString foreign = root + QStringLiteral("zktemp%1/").arg(first + 1);
@@ -22,7 +22,7 @@ TEST_F(DocLifecycle, EachDocumentMakesItsOwnTemporaryFolderAndRemovesOnlyThat) {
     EXPECT_EQ(a->m_strTempFolder, root + QStringLiteral("zktemp%1/").arg(first));
     EXPECT_EQ(b->m_strTempFolder, root + QStringLiteral("zktemp%1/").arg(first + 2));
     EXPECT_TRUE(QFileInfo(a->m_strTempFolder).isDir());
-    EXPECT_EQ(CZephkoraDoc::s_nextTempFolder, first + 3);
+    EXPECT_EQ(host.GetNumbering().nextTempFolder, first + 3);
 
     // Every page resolves its pictures in the document's folder.
     ASSERT_EQ(a->GetPageCount(), 1);

@@ -4,6 +4,7 @@
 
 #include "ViewTestSupport.h"
 
+#include "document/DocHost.h"
 #include "platform/audio/AudioOutput.h"
 #include "platform/framework/CommandRouter.h"
 #include "platform/framework/FileDialog.h"
@@ -338,7 +339,7 @@ TEST_F(DocEdits, APictureFileIsCopiedUnderANewNumberAndTheAspectQuestionDecides)
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);
     ASSERT_TRUE(doc->OpenPictureFile(&t->m_markedPicture));
     const QString secondCopy = t->m_markedPicture.GetFileName();
-    const int n = CZephkoraDoc::s_nextPictureCopy;
+    const int n = CDocumentHost::Instance().GetNumbering().lastPictureCopy;
     EXPECT_EQ(firstCopy, doc->m_strTempFolder + QStringLiteral("~zkbackimage%1.dat").arg(n - 1));
     EXPECT_EQ(secondCopy, doc->m_strTempFolder + QStringLiteral("~zkbackimage%1.dat").arg(n));
     EXPECT_EQ(ReadFileBytes(firstCopy), ReadFileBytes(red));
@@ -360,7 +361,7 @@ TEST_F(DocEdits, APictureFileIsCopiedUnderANewNumberAndTheAspectQuestionDecides)
     EXPECT_FALSE(doc->IsModified());
 
     // A name already taken is passed over, never overwritten.
-    const int m = CZephkoraDoc::s_nextPictureCopy;
+    const int m = CDocumentHost::Instance().GetNumbering().lastPictureCopy;
     const QString taken = doc->m_strTempFolder + QStringLiteral("~zkbackimage%1.dat").arg(m + 1);
     WriteFileBytes(taken, "someone's file");
     Answer<CImageAspectDlg>([](CImageAspectDlg& d) { d.ExecuteCommand(IDOK); }, &asked);

@@ -174,7 +174,6 @@ TEST_F(PictureClipboardCommands, PictureCommandsAreEnabledExactlyWhereTheirRules
 }
 
 TEST_F(PictureClipboardCommands, InsertedPicturesAreNumberedSteppedAndKeptWithin640) {
-    CZephkoraDoc::s_nextFloatingPicture = 0;
     const size_t before = ObjectCount();
     doc->SetModifiedFlag(false);
 
@@ -218,7 +217,8 @@ TEST_F(PictureClipboardCommands, InsertedPicturesAreNumberedSteppedAndKeptWithin
 }
 
 TEST_F(PictureClipboardCommands, APastedFreePictureIsShrunkToTheScreenAndStepped) {
-    const int k = CZephkoraDoc::s_nextPastedPicture + 1;
+    // The window's first pasted free picture: one step from the corner.
+    const int k = 1;
     clipboard->setImage(Solid(2048, 1536, Qt::magenta));
     Trigger(ID_PASTE_FLOATING_PICTURE);
     auto* object = dynamic_cast<CSketchImage*>(LastObject());
