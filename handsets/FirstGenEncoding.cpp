@@ -180,11 +180,6 @@ void CKV1Message::SetPos(int pos) {
         m_overflow = false;
 }
 
-CKV1Message& KV1Message() {
-    static CKV1Message message;
-    return message;
-}
-
 // --- the pages ---
 
 // The tables are filled once, whichever thread gets there first.
@@ -236,21 +231,19 @@ int Kv1GlyphWidth(int pageCode, int glyph) {
 
 // --- text records ---
 
-void AppendText(const QString& text, int x, int y) {
+void AppendText(CKV1Message& m, const QString& text, int x, int y) {
     if (text.isEmpty())
         return;
-    CKV1Message& m = KV1Message();
     m.Append({1, x, y, int(text.size())});
     for (QChar c : text)
         m.Append(c.unicode() & 0xFF);
 }
 
-int AppendEncodedText(const QString& text, int x, int y, int maxWidth, int maxBytes, bool small,
-                      int scrollOffset) {
+int AppendEncodedText(CKV1Message& m, const QString& text, int x, int y, int maxWidth, int maxBytes,
+                      bool small, int scrollOffset) {
     BuildCharacterPages();
     if (text.isEmpty())
         return 0;
-    CKV1Message& m = KV1Message();
     m.Append({1, x, y, 0});
     const int countPos = m.Pos() - 1;
     int count = 0;
@@ -315,11 +308,11 @@ int AppendEncodedText(const QString& text, int x, int y, int maxWidth, int maxBy
     return finish(width);
 }
 
-void AppendScreenHeader() {
-    KV1Message().Append({9, 35, 3});
+void AppendScreenHeader(CKV1Message& m) {
+    m.Append({9, 35, 3});
 }
-void AppendAltScreenHeader() {
-    KV1Message().Append({34, 25, 3});
+void AppendAltScreenHeader(CKV1Message& m) {
+    m.Append({34, 25, 3});
 }
 
 namespace {
@@ -335,8 +328,7 @@ QByteArray BoxDigits(int n) {
 }
 } // namespace
 
-void AppendLargeNumberBox(int n, int x, int y) {
-    CKV1Message& m = KV1Message();
+void AppendLargeNumberBox(CKV1Message& m, int n, int x, int y) {
     m.Append({5, x, y, x + 25, y + 25, 4, x + 2, y + 2, x + 23, y + 23});
     const QByteArray digits = BoxDigits(n);
     m.Append({1, x + 12, (y + 6) | 0x40, int(digits.size())});
@@ -344,8 +336,7 @@ void AppendLargeNumberBox(int n, int x, int y) {
         m.Append(d);
 }
 
-void AppendSmallNumberBox(int n, int x, int y) {
-    CKV1Message& m = KV1Message();
+void AppendSmallNumberBox(CKV1Message& m, int n, int x, int y) {
     m.Append({4, x, y, x + 12, y + 11});
     const QByteArray digits = BoxDigits(n);
     m.Append({1, x + 6, (y + 1) | 0x40, int(digits.size()) + 1, 4});
@@ -587,11 +578,10 @@ void BuildTileHandsetCode(tile& t) {
     }
 }
 
-void AppendTileHandsetCode(tile& t, int list) {
+void AppendTileHandsetCode(CKV1Message& m, tile& t, int list) {
     if (t.m_handsetCodeLengths[0] == 255)
         BuildTileHandsetCode(t);
     const int l = (list == 1 || list == 2) ? list : 0;
-    CKV1Message& m = KV1Message();
     const int length = std::min<int>(t.m_handsetCodeLengths[l], kTileListSize);
     for (int k = 0; k < length; ++k)
         m.Append(t.m_handsetCodes[l][k]);
@@ -628,9 +618,8 @@ void SetFrame(COutCom& record, std::initializer_list<int> commandAndParameters) 
     record.SetLength(n);
 }
 
-bool QueueScreen(std::vector<COutCom>& queue, FirstGenCommand command, int target, int limit,
-                 const char* what) {
-    const CKV1Message& m = KV1Message();
+bool QueueScreen(const CKV1Message& m, std::vector<COutCom>& queue, FirstGenCommand command, int target,
+                 int limit, const char* what) {
     const int p = m.Pos();
     if (m.Overflowed()) {
         AppendToLog(QStringLiteral("KV1 %1 refused: more than %2 bytes composed")
@@ -669,19 +658,18 @@ void SetFrame3(COutCom& record, FirstGenCommand command, int p1, int p2, int p3)
     SetFrame(record, {int(command), p1, p2, p3});
 }
 
-bool Kv1SendScreen(std::vector<COutCom>& queue, int handset) {
-    return QueueScreen(queue, FirstGenCommand::Screen, handset, kv1::kScreenLimit, "screen");
+bool Kv1SendScreen(const CKV1Message& m, std::vector<COutCom>& queue, int handset) {
+    return QueueScreen(m, queue, FirstGenCommand::Screen, handset, kv1::kScreenLimit, "screen");
 }
 
-bool Kv1SendGroupScreen(std::vector<COutCom>& queue, int group) {
-    const CKV1Message& m = KV1Message();
+bool Kv1SendGroupScreen(const CKV1Message& m, std::vector<COutCom>& queue, int group) {
     if (!m.Overflowed() && m.Pos() > kv1::kGroupScreenLimit) {
         AppendToLog(QStringLiteral("KV1 group screen refused: %1 bytes, at most %2 fit")
                         .arg(m.Pos())
                         .arg(kv1::kGroupScreenLimit));
         return false;
     }
-    return QueueScreen(queue, FirstGenCommand::GroupScreen, group, kv1::kGroupScreenLimit, "group screen");
+    return QueueScreen(m, queue, FirstGenCommand::GroupScreen, group, kv1::kGroupScreenLimit, "group screen");
 }
 
 void Kv1SendBlankScreen(std::vector<COutCom>& queue, int handset) {

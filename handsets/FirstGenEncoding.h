@@ -5,10 +5,10 @@
 // tiles and question walls keep pre-encoded, and the framed receiver commands that carry a screen
 // to one handset or to a group.
 //
-// The display is 96 x 32 pixels: x 0..95 (48 the centre), y 0..31. Every first-generation driver
-// shares the one message buffer (KV1Message()); screens are composed one after the other on the
-// session's thread. The buffer never wraps: once a screen grows past its 256 bytes further bytes
-// are dropped, the buffer remembers the overflow and the senders refuse it.
+// The display is 96 x 32 pixels: x 0..95 (48 the centre), y 0..31. Each first-generation driver
+// composes its screens in a message buffer of its own, one after the other on the session's
+// thread. The buffer never wraps: once a screen grows past its 256 bytes further bytes are
+// dropped, the buffer remembers the overflow and the senders refuse it.
 //
 // The drivers (HID and USB-serial) queue their screens with the Kv1Send* functions below into
 // their command array; the transport drains it.
@@ -89,9 +89,6 @@ private:
     bool m_overflow = false;
 };
 
-// The one message buffer of every first-generation driver.
-CKV1Message& KV1Message();
-
 // --- character pages (built on first use, never changed) ---
 void BuildCharacterPages();
 // Glyph number (0 = not representable), large-font page (0..3) and small-font page (4..7) of a
@@ -102,21 +99,21 @@ BYTE Kv1SmallPage(char16_t unit);
 // Pixel width of a glyph of page code 0..10 (0 for glyphs below 32 or outside the table).
 int Kv1GlyphWidth(int pageCode, int glyph);
 
-// --- composing a screen in KV1Message() ---
+// --- composing a screen in a message buffer ---
 // Text record 1, x, y, n and the low byte of each code unit, unmapped. Nothing for an empty text.
-void AppendText(const QString& text, int x, int y);
+void AppendText(CKV1Message& m, const QString& text, int x, int y);
 // Text record through the character pages, cut with 0x85 at maxWidth pixels or maxBytes bytes
 // (scrollOffset -1), or the window of maxWidth pixels from scrollOffset on. Answers the pixel
 // width, whole (a text wider than 255 pixels still scrolls to its end). Nothing and 0 for an empty text. y
 // carries 0x40 centred, 0x80 right-aligned.
-int AppendEncodedText(const QString& text, int x, int y, int maxWidth, int maxBytes, bool small,
-                      int scrollOffset);
-void AppendScreenHeader();
-void AppendAltScreenHeader();
+int AppendEncodedText(CKV1Message& m, const QString& text, int x, int y, int maxWidth, int maxBytes,
+                      bool small, int scrollOffset);
+void AppendScreenHeader(CKV1Message& m);
+void AppendAltScreenHeader(CKV1Message& m);
 // A 26 x 26 filled box with an outline inside and the number (0..99) centred in the large font.
-void AppendLargeNumberBox(int n, int x, int y);
+void AppendLargeNumberBox(CKV1Message& m, int n, int x, int y);
 // A 13 x 12 outline with the number in the small font.
-void AppendSmallNumberBox(int n, int x, int y);
+void AppendSmallNumberBox(CKV1Message& m, int n, int x, int y);
 
 // --- text layout helpers of the screens ---
 // Splits a text being edited into large-font display lines of at most 96 pixels with the marks
@@ -129,9 +126,9 @@ void WrapHandsetLines(QStringList& lines, int& lineCount, const QString& text, i
 // --- what tiles and walls keep pre-encoded ---
 // Builds the tile's three display lists (m_handsetCodes, m_handsetCodeLengths).
 void BuildTileHandsetCode(tile& t);
-// Builds the lists when they are stale, then appends list 0, 1 or 2 (any other value: 0) to
-// KV1Message().
-void AppendTileHandsetCode(tile& t, int list);
+// Builds the lists when they are stale, then appends list 0, 1 or 2 (any other value: 0) to the
+// message.
+void AppendTileHandsetCode(CKV1Message& m, tile& t, int list);
 // Rebuilds the question wall's lines (m_questionCodes) and each option's first line
 // (m_questionCodeLengths).
 void BuildHandsetQuestionCode(CWall& wall);
@@ -144,10 +141,10 @@ void SetFrame1(COutCom& record, FirstGenCommand command, int p1);
 void SetFrame2(COutCom& record, FirstGenCommand command, int p1, int p2);
 void SetFrame3(COutCom& record, FirstGenCommand command, int p1, int p2, int p3);
 
-// Queue the screen of KV1Message() for one handset (refused above 55 bytes) or a group (refused
+// Queue the screen composed in the message for one handset (refused above 55 bytes) or a group (refused
 // above 61 bytes); an overflowed buffer is refused too, with a log line. Answer whether a record
 // was queued.
-bool Kv1SendScreen(std::vector<COutCom>& queue, int handset);
-bool Kv1SendGroupScreen(std::vector<COutCom>& queue, int group);
+bool Kv1SendScreen(const CKV1Message& m, std::vector<COutCom>& queue, int handset);
+bool Kv1SendGroupScreen(const CKV1Message& m, std::vector<COutCom>& queue, int group);
 void Kv1SendBlankScreen(std::vector<COutCom>& queue, int handset);
 void Kv1SendGroupCommand(std::vector<COutCom>& queue, int a, int b, int c);

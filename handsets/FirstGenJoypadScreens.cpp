@@ -42,7 +42,7 @@ void CInterface_KV1::JoypadScreenAll() {
 }
 
 void CInterface_KV1::DrawJumpTileScreen() {
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     tile* target = m_currentWall ? m_currentWall->GetSingleSelectedTile() : nullptr;
     if (target) {
@@ -51,12 +51,12 @@ void CInterface_KV1::DrawJumpTileScreen() {
             m_jumpStep = -1;
         else if (m_jumpPointer <= 0)
             m_jumpStep = 1;
-        AppendText(kv1::Mark({3, 0x95}), m_jumpPointer, 2);
+        AppendText(m, kv1::Mark({3, 0x95}), m_jumpPointer, 2);
         if (m_session && !m_session->HasRoomOnWall())
-            AppendText(kv1::Mark({3, 0xAD}), 0, 16);
-        AppendTileHandsetCode(*target, 0);
+            AppendText(m, kv1::Mark({3, 0xAD}), 0, 16);
+        AppendTileHandsetCode(m, *target, 0);
     } else {
-        AppendEncodedText(GetText(1917), 48, 72, 96, 99, false, -1);
+        AppendEncodedText(m, GetText(1917), 48, 72, 96, 99, false, -1);
     }
     SendScreen(0);
 }
@@ -69,7 +69,7 @@ void CInterface_KV1::JumpScreenAll() {
 void CInterface_KV1::JumpScreen(CChip* chip) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     tile* t = TileUnderChip(*chip, m_currentWall);
     if (!t) {
@@ -77,7 +77,7 @@ void CInterface_KV1::JumpScreen(CChip* chip) {
         return;
     }
     m.Append({7, 15, 2});
-    AppendTileHandsetCode(*t, 0);
+    AppendTileHandsetCode(m, *t, 0);
     SendScreen(chip->m_handset);
 }
 
@@ -97,18 +97,18 @@ void CInterface_KV1::PinballScreen(CChip* chip) {
 void CInterface_KV1::DrawPinballScreen(CChip* chip, bool onlyWhenChanged) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     const int state = chip->m_pinballState;
     tile* t = state == 0 ? TileUnderChip(*chip, m_currentWall) : nullptr;
     if (t) {
         m.Append({7, 15, 2});
-        AppendTileHandsetCode(*t, 0);
+        AppendTileHandsetCode(m, *t, 0);
     } else if (state == 0) {
-        AppendEncodedText(GetText(1914), 48, 65, 96, 99, false, -1);
+        AppendEncodedText(m, GetText(1914), 48, 65, 96, 99, false, -1);
         m.Append({5, 1, 16, 94, 27});
     } else {
-        AppendEncodedText(state == 1 ? GetText(1915) : GetText(1916), 48, 65, 200, 99, false, -1);
+        AppendEncodedText(m, state == 1 ? GetText(1915) : GetText(1916), 48, 65, 200, 99, false, -1);
         m.Append({5, 1, 16, 94, 27});
         // The swing's power while swinging, the run still to go while travelling.
         const int bar = std::min(45, (std::max(0, chip->m_pinballCounter) + 19) / 20);

@@ -340,7 +340,7 @@ bool CInterface_KV1::OpenRadioDialogLater() {
 // --- queuing the message buffer ---
 
 bool CInterface_KV1::SendScreen(int handset) {
-    return Kv1SendScreen(m_commands, handset);
+    return Kv1SendScreen(m_message, m_commands, handset);
 }
 
 void CInterface_KV1::SendBlankScreen(int handset) {
@@ -348,7 +348,7 @@ void CInterface_KV1::SendBlankScreen(int handset) {
 }
 
 bool CInterface_KV1::SendGroupScreen(int frame) {
-    return Kv1SendGroupScreen(m_commands, frame);
+    return Kv1SendGroupScreen(m_message, m_commands, frame);
 }
 
 void CInterface_KV1::SendGroupCommand(int frames, int timingA, int timingB) {

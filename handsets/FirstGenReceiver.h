@@ -13,6 +13,7 @@
 // Handset ids, whether reported by a receiver or derived from one, are checked against 1..250
 // before they index the handset table; the address history never holds more than 250 addresses.
 
+#include "handsets/FirstGenEncoding.h"
 #include "handsets/FirstGenPacket.h"
 #include "handsets/HidReceiver.h"
 
@@ -220,6 +221,8 @@ public:
     // ---- end of the text and number games ----
 
     // ---- queuing the message buffer (handsets/FirstGenReceiver.cpp) ----
+    // The buffer this receiver's screens are composed in, one after the other.
+    CKV1Message& Message() { return m_message; }
     // The composed screen for one handset; answers whether it was queued.
     bool SendScreen(int handset);
     void SendBlankScreen(int handset) override;
@@ -279,6 +282,7 @@ private:
     // handset was last sent for the run.
     void DrawPinballScreen(CChip* chip, bool onlyWhenChanged);
 
+    CKV1Message m_message;
     // Lets a queued dialog call find out whether its receiver still exists.
     std::shared_ptr<CInterface_KV1*> m_self;
     bool m_radioDialogWanted = false;

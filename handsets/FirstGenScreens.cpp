@@ -70,16 +70,16 @@ void InsertCursorMarks(QString& text, int offset, int length, int wordStart, int
 
 // A text in the large font that scrolls with the chip: the window of visibleWidth pixels follows
 // the text's end, so the cursor stays in view. The chip keeps the text's whole width and the offset.
-void AppendScrolledText(CChip& chip, const QString& text, int x, int y, int visibleWidth, int maxBytes) {
-    CKV1Message& m = KV1Message();
+void AppendScrolledText(CKV1Message& m, CChip& chip, const QString& text, int x, int y, int visibleWidth,
+                        int maxBytes) {
     const int start = m.Pos();
-    const int width = AppendEncodedText(text, x, y, visibleWidth, maxBytes, false, chip.m_scrollOffset);
+    const int width = AppendEncodedText(m, text, x, y, visibleWidth, maxBytes, false, chip.m_scrollOffset);
     chip.m_overflowWidth = width;
     const int offset = std::max(0, width - visibleWidth);
     if (offset != chip.m_scrollOffset) {
         chip.m_scrollOffset = offset;
         m.SetPos(start);
-        AppendEncodedText(text, x, y, visibleWidth, maxBytes, false, offset);
+        AppendEncodedText(m, text, x, y, visibleWidth, maxBytes, false, offset);
     }
 }
 
@@ -118,14 +118,15 @@ QString Mark(std::initializer_list<char16_t> units) {
 }
 
 bool SendJoypadScreenWithoutTile(CInterface_KV1& driver, const CChip& chip, const tile* under) {
-    KV1Message().Clear();
+    CKV1Message& m = driver.Message();
+    m.Clear();
     // Off the wall the handset rests.
     if (chip.IsInColumn()) {
         driver.SendBlankScreen(chip.m_handset);
         return true;
     }
     if (!under) {
-        AppendScreenHeader();
+        AppendScreenHeader(m);
         driver.SendScreen(chip.m_handset);
         return true;
     }
@@ -135,8 +136,8 @@ bool SendJoypadScreenWithoutTile(CInterface_KV1& driver, const CChip& chip, cons
 void SendJoypadTileScreen(CInterface_KV1& driver, const CChip& chip, tile* under) {
     if (SendJoypadScreenWithoutTile(driver, chip, under))
         return;
-    CKV1Message& m = KV1Message();
-    AppendTileHandsetCode(*under, 0);
+    CKV1Message& m = driver.Message();
+    AppendTileHandsetCode(m, *under, 0);
     m.Append(8);
     if (chip.m_grab)
         m.Append({5, 21, 2, 93, 29});
@@ -154,7 +155,7 @@ void CInterface_KV1::SetAnswerIndexReader(AnswerIndexReader reader) {
 void CInterface_KV1::ShowPollScreen(CChip* chip) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     m.Append(8);
     const int newest = chip->m_pollEntries[0];
@@ -169,21 +170,21 @@ void CInterface_KV1::ShowPollScreen(CChip* chip) {
         else if (previous != 0)
             text += QString::number(previous);
         text += QString::number(newest);
-        AppendText(text, 57, 0x43);
+        AppendText(m, text, 57, 0x43);
     } else if (!chip->HasChoice()) {
         const int tiles = wall ? wall->GetTileCount() : 0;
         if (tiles > 1) {
             const QString a = GetText(1911).replace(u'%', QString::number(wall->CountNumberedTiles()));
             const QString b = GetText(1912).replace(u'%', Mark({0x09, 0x26}));
             if (tiles > 9) {
-                AppendEncodedText(a, 57, 0x43, 80, 99, true, -1);
-                AppendEncodedText(b, 57, 0x52, 90, 99, true, -1);
+                AppendEncodedText(m, a, 57, 0x43, 80, 99, true, -1);
+                AppendEncodedText(m, b, 57, 0x52, 90, 99, true, -1);
             } else {
-                AppendEncodedText(a, 57, 0x48, 80, 99, true, -1);
+                AppendEncodedText(m, a, 57, 0x48, 80, 99, true, -1);
             }
         }
     } else if (tile* chosen = wall ? wall->GetTile(chip->GetChoice()) : nullptr) {
-        AppendTileHandsetCode(*chosen, 0);
+        AppendTileHandsetCode(m, *chosen, 0);
     }
     SendScreen(chip->m_handset);
 }
@@ -191,7 +192,7 @@ void CInterface_KV1::ShowPollScreen(CChip* chip) {
 void CInterface_KV1::ShowQuizScreen(CChip* chip) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     CWall* wall = chip->m_wall;
     const int options = wall ? wall->GetOptionCount() : 0;
@@ -202,13 +203,13 @@ void CInterface_KV1::ShowQuizScreen(CChip* chip) {
     tile* chosenTile = chip->HasChoice() ? wall->GetTile(chip->GetChoice()) : nullptr;
     const bool chosen = chosenTile != nullptr;
     if (const tile* number = wall->FindTileByCode(30))
-        AppendEncodedText(number->m_faceText, 48, 0x41, 96, 99, chosen, -1);
+        AppendEncodedText(m, number->m_faceText, 48, 0x41, 96, 99, chosen, -1);
     QString text;
     if (chosen) {
         text = QString::number(chosenTile->m_code - 9) + QStringLiteral(") ") + chosenTile->m_faceText;
     } else {
-        AppendText(Mark({0x0A, 0x23}), 0, 21);
-        AppendText(Mark({0x0A, 0x24}), 92, 21);
+        AppendText(m, Mark({0x0A, 0x23}), 0, 21);
+        AppendText(m, Mark({0x0A, 0x24}), 92, 21);
         const int selected = chip->m_selection;
         if (selected >= 1) {
             const tile* option = wall->FindTileByCode(selected + 9);
@@ -219,10 +220,10 @@ void CInterface_KV1::ShowQuizScreen(CChip* chip) {
         }
     }
     const int start = m.Pos();
-    int width = AppendEncodedText(text, 48, chosen ? 0x50 : 0x52, 86, 25, chosen, -1);
+    int width = AppendEncodedText(m, text, 48, chosen ? 0x50 : 0x52, 86, 25, chosen, -1);
     if (chosen && width > 85) {
         m.SetPos(start);
-        width = AppendEncodedText(text, 48, 0x52, 86, 25, true, -1);
+        width = AppendEncodedText(m, text, 48, 0x52, 86, 25, true, -1);
     }
     if (chosen) {
         width /= 2;
@@ -235,7 +236,7 @@ void CInterface_KV1::ShowQuizScreen(CChip* chip) {
 void CInterface_KV1::ShowSelfPacedScreen(CChip* chip) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     CWall* wall = chip->m_wall;
     const int answer = ReadAnswerIndex(wall, *chip);
@@ -244,16 +245,17 @@ void CInterface_KV1::ShowSelfPacedScreen(CChip* chip) {
         const tile* answerTile = answer >= 0 ? wall->FindTileByCode(answer + 10) : nullptr;
         const QList<CWall*>* walls = m_session ? m_session->GetWallList() : nullptr;
         if (question && answerTile && walls) {
-            AppendText(Mark({0x04}) + question->m_faceText + QStringLiteral(" / ") +
+            AppendText(m,
+                       Mark({0x04}) + question->m_faceText + QStringLiteral(" / ") +
                            QString::number(walls->size()),
                        48, 0x42);
-            AppendEncodedText(Mark({0x07, 0xB1, 0x04, 0x20}) + answerTile->m_faceText, 48, 0x52, 80, 20, true,
-                              -1);
+            AppendEncodedText(m, Mark({0x07, 0xB1, 0x04, 0x20}) + answerTile->m_faceText, 48, 0x52, 80, 20,
+                              true, -1);
             const qsizetype at = walls->indexOf(wall);
             if (at != walls->size() - 1)
                 m.Append(26);
             if (at != 0)
-                AppendText(Mark({0x0A, 0x23}), 0, 13);
+                AppendText(m, Mark({0x0A, 0x23}), 0, 13);
             SendScreen(chip->m_handset);
             return;
         }
@@ -279,7 +281,7 @@ void CInterface_KV1::ShowSelfPacedScreen(CChip* chip) {
             if (answer >= 0 && answer < options && firstLineOf(answer) == index)
                 line[1] = QChar(0xB0);
         }
-        AppendText(line, 0, k == 0 ? 1 : 17);
+        AppendText(m, line, 0, k == 0 ? 1 : 17);
     }
     if (answer >= 0)
         m.Append(26);
@@ -295,7 +297,7 @@ void CInterface_KV1::ShowSelfPacedScreen(CChip* chip) {
 void CInterface_KV1::ShowAnswerScreen(CChip* chip) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     m.Append(8);
     const QString prefix = QStringLiteral("= ");
@@ -313,20 +315,20 @@ void CInterface_KV1::ShowAnswerScreen(CChip* chip) {
             text += Mark({0x03, 0xAE});
         else
             text += Mark({0x03, 0xAE, 0x00}) + QChar(0xD7) + QString::number(state);
-        AppendAltScreenHeader();
+        AppendAltScreenHeader(m);
     }
-    AppendScrolledText(*chip, text, 22, 16, 64, 24);
-    AppendEncodedText(GetText(1913), 22, 3, 74, 99, true, -1);
-    AppendText(chip->m_textMode == TextEntryMode::Numeric ? Mark({0x07, 0xBF, 0xC9})
-                                                          : Mark({0x07, 0xBF, 0xC3}),
-               0, 16);
+    AppendScrolledText(m, *chip, text, 22, 16, 64, 24);
+    AppendEncodedText(m, GetText(1913), 22, 3, 74, 99, true, -1);
+    AppendText(
+        m, chip->m_textMode == TextEntryMode::Numeric ? Mark({0x07, 0xBF, 0xC9}) : Mark({0x07, 0xBF, 0xC3}),
+        0, 16);
     SendScreen(chip->m_handset);
 }
 
 void CInterface_KV1::ShowOpinionScreen(CChip* chip) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     if (chip->m_currentItem == -1)
         chip->m_currentItem = 0;
@@ -335,7 +337,7 @@ void CInterface_KV1::ShowOpinionScreen(CChip* chip) {
     const int items = m_session ? m_session->GetItemCount() : 0;
     const int options = m_session ? m_session->GetOptionCount() : 0;
     if (item >= 0 && item < items && options > 0) {
-        AppendEncodedText(m_session->GetItemText(item), 53, 0x40, 80, 19, true, -1);
+        AppendEncodedText(m, m_session->GetItemText(item), 53, 0x40, 80, 19, true, -1);
         const int gaps = options - 1;
         // A single choice stands in the middle of the scale.
         const int step = gaps > 0 ? 72 / gaps : 0;
@@ -344,7 +346,8 @@ void CInterface_KV1::ShowOpinionScreen(CChip* chip) {
         const int choice = chip->GetItemChoice(item);
         m.Append({37, x0, 12, step, choice < 0 ? 255 : choice, options});
         if (choice >= 0 && choice < options)
-            AppendEncodedText(m_session->GetOptionText(choice), x0 + step * choice, 0x55, 95, 27, true, -1);
+            AppendEncodedText(m, m_session->GetOptionText(choice), x0 + step * choice, 0x55, 95, 27, true,
+                              -1);
     }
     SendScreen(chip->m_handset);
 }
@@ -352,7 +355,7 @@ void CInterface_KV1::ShowOpinionScreen(CChip* chip) {
 void CInterface_KV1::ShowTextEntryScreen(CChip* chip, int alternative) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     // With the answers going onto the tiles only a pupil standing on the wall types.
     if (chip->IsInColumn() && m_session && m_session->GetTextEntryChoice() == 0) {
@@ -372,11 +375,11 @@ void CInterface_KV1::ShowTextEntryScreen(CChip* chip, int alternative) {
         m.Append({7, 2, 0});
         // The numbers' glyphs also mark the alternative screen.
         const TextEntryMode mode = alternative ? TextEntryMode::Numeric : chip->m_textMode;
-        AppendText(TextEntryModeMark(mode), 20, 0);
-        AppendText(line, 0, 16);
+        AppendText(m, TextEntryModeMark(mode), 20, 0);
+        AppendText(m, line, 0, 16);
     } else {
-        AppendText(lines.value(markLine - 1), 0, 2);
-        AppendText(line, 0, 16);
+        AppendText(m, lines.value(markLine - 1), 0, 2);
+        AppendText(m, line, 0, 16);
     }
     SendScreen(chip->m_handset);
 }
@@ -384,7 +387,7 @@ void CInterface_KV1::ShowTextEntryScreen(CChip* chip, int alternative) {
 void CInterface_KV1::ShowSymbolGrid(CChip* chip) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     const QString& symbols = GetSymbolGrid();
     const int rows = int(symbols.size()) / kSymbolColumns;
@@ -394,8 +397,8 @@ void CInterface_KV1::ShowSymbolGrid(CChip* chip) {
     const int y = (index / kSymbolColumns - top) * 16;
     m.Append({4, x + 2, y + 2, x + 12, y + 13});
     const QString head = Mark({0x17, 0x0A, 0x04});
-    AppendText(head + symbols.mid(top * kSymbolColumns, kSymbolColumns), 4, 2);
-    AppendText(head + symbols.mid((top + 1) * kSymbolColumns, kSymbolColumns), 4, 17);
+    AppendText(m, head + symbols.mid(top * kSymbolColumns, kSymbolColumns), 4, 2);
+    AppendText(m, head + symbols.mid((top + 1) * kSymbolColumns, kSymbolColumns), 4, 17);
     m.Append(top == 0 ? 24 : top <= 3 ? 25 : 23);
     SendScreen(chip->m_handset);
 }
@@ -419,7 +422,7 @@ void CInterface_KV1::ShowJoypadWord(CChip* chip) {
     tile* t = TileAtCursor(*chip, index);
     if (kv1::SendJoypadScreenWithoutTile(*this, *chip, t))
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Append(8);
     const int value = chip->GetAnswerValue(CellIndex(chip->m_cursorColumn, chip->m_cursorRow));
     const QString& word = t->m_answerText;
@@ -428,13 +431,13 @@ void CInterface_KV1::ShowJoypadWord(CChip* chip) {
     bool showTile = true;
     constexpr int kWindow = 7;
     if (wordSearch && value == 0) {
-        AppendText(Mark({0x07, 0xC1, 0x00, 0x20, 0x3D, 0x20, 0x3F}), 0, 17);
+        AppendText(m, Mark({0x07, 0xC1, 0x00, 0x20, 0x3D, 0x20, 0x3F}), 0, 17);
     } else if (length > (wordSearch ? 1 : 0) && (!t->m_answerKeys.isEmpty() || value == length)) {
         QString text = Mark({0x07, 0xC1, 0x20, 0x20, 0x3D, 0x20});
         if (value == -1) {
             text += Mark({0x03, 0xAD});
             if (m_session && m_session->GetAnswerCheckOption())
-                AppendText(Mark({0x07, 0xC7}), 82, 17);
+                AppendText(m, Mark({0x07, 0xC7}), 82, 17);
         } else if (value == length) {
             text += Mark({0x03, 0xAE});
         } else {
@@ -447,28 +450,28 @@ void CInterface_KV1::ShowJoypadWord(CChip* chip) {
                 const int last = ((length - 1) / kWindow) * kWindow;
                 if (start > 0) {
                     showTile = false;
-                    AppendText(word.mid(start - kWindow, kWindow), 25, 2);
+                    AppendText(m, word.mid(start - kWindow, kWindow), 25, 2);
                 }
                 if (start < last) {
                     text += word.mid(start, found - start) + QString(kWindow - (found - start), u'_');
-                    AppendText(Mark({0x03, 0xA1}), 95, 0x91);
+                    AppendText(m, Mark({0x03, 0xA1}), 95, 0x91);
                 } else {
                     text += word.mid(start, found - start) + QString(length - found, u'_');
                 }
             }
         }
         text[2] = QChar(0);
-        AppendText(text, 0, 17);
+        AppendText(m, text, 0, 17);
     }
     if (showTile)
-        AppendTileHandsetCode(*t, 2);
+        AppendTileHandsetCode(m, *t, 2);
     SendScreen(chip->m_handset);
 }
 
 void CInterface_KV1::ShowJoypadChoice(CChip* chip) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     int index = -1;
     tile* t = TileAtCursor(*chip, index);
@@ -480,7 +483,7 @@ void CInterface_KV1::ShowJoypadChoice(CChip* chip) {
         t->m_shown = 1;
         t->m_marked = 0;
         BuildTileHandsetCode(*t);
-        AppendTileHandsetCode(*t, 2);
+        AppendTileHandsetCode(m, *t, 2);
         t->m_shown = shown;
         t->m_marked = marked;
         t->m_handsetCodeLengths[0] = 255;
@@ -489,17 +492,17 @@ void CInterface_KV1::ShowJoypadChoice(CChip* chip) {
     if (t) {
         const int value = chip->GetAnswerValue(CellIndex(chip->m_cursorColumn, chip->m_cursorRow));
         if (value == -1) {
-            AppendText(Mark({0x04, 0x3D, 0x20, 0x03, 0xAD}), 20, 17);
+            AppendText(m, Mark({0x04, 0x3D, 0x20, 0x03, 0xAD}), 20, 17);
         } else if (value > 0) {
-            AppendText(Mark({0x04, 0x3D, 0x20, 0x03, 0xAE}), 20, 17);
+            AppendText(m, Mark({0x04, 0x3D, 0x20, 0x03, 0xAE}), 20, 17);
         } else if (value == 0) {
             QString text = Mark({0x09, 0x25, 0x04, 0x20, 0x3D, 0x20});
             const int selected = chip->m_selectedAnswer;
             if (selected >= 1) {
                 text += m_session ? m_session->GetAnswerText(selected - 1) : QString();
-                AppendText(Mark({0x09, 0x26}), 80, 18);
+                AppendText(m, Mark({0x09, 0x26}), 80, 18);
             }
-            AppendText(text, 5, 18);
+            AppendText(m, text, 5, 18);
         }
     }
     SendScreen(chip->m_handset);
@@ -508,36 +511,37 @@ void CInterface_KV1::ShowJoypadChoice(CChip* chip) {
 void CInterface_KV1::ShowJoypadCross(CChip* chip) {
     if (!chip)
         return;
-    KV1Message().Clear();
-    AppendScreenHeader();
-    AppendText(Mark({0x03, 0xAD}), 65, 8);
+    CKV1Message& m = m_message;
+    m.Clear();
+    AppendScreenHeader(m);
+    AppendText(m, Mark({0x03, 0xAD}), 65, 8);
     SendScreen(chip->m_handset);
 }
 
 void CInterface_KV1::ShowJoypadPrompt(int noCross) {
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
-    AppendScreenHeader();
+    AppendScreenHeader(m);
     const int header = m.Pos();
     if (!noCross)
-        AppendText(Mark({0x03, 0xAD}), 65, 8);
+        AppendText(m, Mark({0x03, 0xAD}), 65, 8);
     SendGroupScreen(0);
     m.SetPos(header);
-    AppendText(Mark({0x03, 0xA1}), 65, 8);
+    AppendText(m, Mark({0x03, 0xA1}), 65, 8);
     SendGroupScreen(1);
     SendGroupCommand(2, 3, 1);
 }
 
 void CInterface_KV1::ShowSignal(CChip* chip) {
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     if (chip) {
         const QString name = chip->m_student ? chip->m_student->m_displayName : QString();
         if (name.isEmpty()) {
-            AppendLargeNumberBox(chip->m_handset, 35, 2);
+            AppendLargeNumberBox(m, chip->m_handset, 35, 2);
         } else {
-            AppendSmallNumberBox(chip->m_handset, 40, 2);
-            AppendText(name, 48, 0x51);
+            AppendSmallNumberBox(m, chip->m_handset, 40, 2);
+            AppendText(m, name, 48, 0x51);
         }
         const int base = m.Pos();
         SendGroupScreen(0);
@@ -562,7 +566,7 @@ void CInterface_KV1::ShowSignal(CChip* chip) {
 void CInterface_KV1::PlaySignalPattern() {
     // A group of three lit bars rotating left through the eight frames.
     constexpr BYTE kPattern[8] = {0x07, 0x0E, 0x1C, 0x38, 0x70, 0xE0, 0xC1, 0x83};
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     for (int i = 0; i < 8; ++i) {
         m.Clear();
         m.Append({36, kPattern[i]});

@@ -70,16 +70,16 @@ QString WithCursorMarks(CChip* chip, QString text) {
 
 // A large-font text record that scrolls with the chip: when the text is wider than the window the
 // end (with the cursor) is kept in view.
-void AppendScrolledText(CChip* chip, const QString& text, int x, int y, int width, int bytes) {
-    CKV1Message& m = KV1Message();
+void AppendScrolledText(CKV1Message& m, CChip* chip, const QString& text, int x, int y, int width,
+                        int bytes) {
     const int start = m.Pos();
-    const int full = AppendEncodedText(text, x, y, width, bytes, false, std::max(0, chip->m_scrollOffset));
+    const int full = AppendEncodedText(m, text, x, y, width, bytes, false, std::max(0, chip->m_scrollOffset));
     chip->m_overflowWidth = full;
     const int offset = std::max(0, full - width);
     if (offset != chip->m_scrollOffset) {
         chip->m_scrollOffset = offset;
         m.SetPos(start);
-        AppendEncodedText(text, x, y, width, bytes, false, offset);
+        AppendEncodedText(m, text, x, y, width, bytes, false, offset);
     }
 }
 
@@ -232,7 +232,7 @@ void CInterface_KV1::CommitIdleTextEntry(int kind) {
 void CInterface_KV1::ShowPupilCard(CChip* chip) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     const CStudent* pupil = chip->m_student;
     const QString third = pupil ? pupil->GetDisplayName() : QString();
@@ -240,16 +240,16 @@ void CInterface_KV1::ShowPupilCard(CChip* chip) {
     if (!third.isEmpty()) {
         m.Append(10);
         if (!code.isEmpty()) {
-            AppendEncodedText(third, 32, 4, 64, 99, false, -1);
-            AppendEncodedText(code, 32, 17, 64, 99, true, -1);
+            AppendEncodedText(m, third, 32, 4, 64, 99, false, -1);
+            AppendEncodedText(m, code, 32, 17, 64, 99, true, -1);
         } else {
-            AppendEncodedText(third, 32, 8, 64, 99, false, -1);
+            AppendEncodedText(m, third, 32, 8, 64, 99, false, -1);
         }
     } else if (!code.isEmpty()) {
         m.Append(10);
-        AppendEncodedText(code, 32, 8, 64, 99, false, -1);
+        AppendEncodedText(m, code, 32, 8, 64, 99, false, -1);
     } else {
-        AppendScreenHeader();
+        AppendScreenHeader(m);
     }
     SendScreen(chip->m_handset);
 }
@@ -266,7 +266,7 @@ void CInterface_KV1::ShowNameEntry(CChip* chip) {
     if (chip->m_nameField < 0 || chip->m_nameField > 3)
         chip->m_nameField = 0;
     const int field = chip->m_nameField;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     m.Append(8);
     const bool off = IsFieldOff(field);
@@ -276,22 +276,22 @@ void CInterface_KV1::ShowNameEntry(CChip* chip) {
         const QString label = GetText(kLabels[field]);
         value = NameField(chip->m_student, field);
         if (!off) {
-            AppendEncodedText(label, 18, 2, 72, 99, true, -1);
+            AppendEncodedText(m, label, 18, 2, 72, 99, true, -1);
         } else {
-            AppendEncodedText(label, 18, 2, 54, 99, true, -1);
+            AppendEncodedText(m, label, 18, 2, 54, 99, true, -1);
             // The lock: this field cannot be changed from the handset.
-            AppendText(Marks({0x03, 0xC7}), 72, 0);
+            AppendText(m, Marks({0x03, 0xC7}), 72, 0);
         }
     } else {
         const char16_t modeGlyph = chip->m_textMode == TextEntryMode::LowerCase   ? 0xC3
                                    : chip->m_textMode == TextEntryMode::UpperCase ? 0xC4
                                                                                   : 0xC9;
-        AppendText(Marks({0x03, 0xBF, modeGlyph}), 20, 0);
+        AppendText(m, Marks({0x03, 0xBF, modeGlyph}), 20, 0);
     }
     m.Append(field == 0 ? 12 : field == 3 ? 11 : 13);
     if (!off)
         value = WithCursorMarks(chip, value);
-    AppendScrolledText(chip, value, 1, 17, 90, 24);
+    AppendScrolledText(m, chip, value, 1, 17, 90, 24);
     SendScreen(chip->m_handset);
 }
 
@@ -354,20 +354,20 @@ void CInterface_KV1::ShowPickName(CChip* chip, bool notFound) {
     const bool isOwn = shown == own;
     const bool byCode = m_session && m_session->IsIdentifyByCode();
     const int typed = int(chip->m_searchDigits.size());
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     if (notFound) {
-        AppendText(Marks({0x03, 0xAD}), 10, 10);
+        AppendText(m, Marks({0x03, 0xAD}), 10, 10);
         SendScreen(chip->m_handset);
         return;
     }
     m.Append(isOwn ? 8 : 28);
     if (isOwn && shown->GetStatusFlag() == 0)
-        AppendText(Marks({0x03, 0xAE}), 2, 16);
+        AppendText(m, Marks({0x03, 0xAE}), 2, 16);
     m.Append(13);
     if (isOwn && shown->IsDisplayNameEmpty() && shown->IsForenameEmpty() && shown->IsSurnameEmpty() &&
         !byCode) {
-        AppendText(Marks({0x03, 0xC1, 0xC2, 0x00, 0x20, 0x2B, 0x20, 0x09, 0x26}), 20, 8);
+        AppendText(m, Marks({0x03, 0xC1, 0xC2, 0x00, 0x20, 0x2B, 0x20, 0x09, 0x26}), 20, 8);
         SendScreen(chip->m_handset);
         return;
     }
@@ -382,13 +382,13 @@ void CInterface_KV1::ShowPickName(CChip* chip, bool notFound) {
             name = shown->GetForename();
         if (name.isEmpty())
             name = QStringLiteral("?");
-        AppendEncodedText(name, 18, 3, 75, 99, true, -1);
+        AppendEncodedText(m, name, 18, 3, 75, 99, true, -1);
         last = shown->GetCode();
         y = 16;
         width = 60;
     } else if (!shown->IsSurnameEmpty()) {
         if (!shown->IsForenameEmpty()) {
-            AppendEncodedText(shown->GetForename(), 18, 3, 75, 99, true, -1);
+            AppendEncodedText(m, shown->GetForename(), 18, 3, 75, 99, true, -1);
             y = 16;
         }
         last = shown->GetSurname();
@@ -400,11 +400,11 @@ void CInterface_KV1::ShowPickName(CChip* chip, bool notFound) {
     if (typed > 0 && !last.isEmpty()) {
         // The part already typed is underlined: measured by encoding it, then replaced by the rule.
         const int start = m.Pos();
-        const int prefix = AppendEncodedText(last.left(typed), 18, y, 75, 99, false, -1);
+        const int prefix = AppendEncodedText(m, last.left(typed), 18, y, 75, 99, false, -1);
         m.SetPos(start);
         m.Append({2, 18, y + 13, prefix});
     }
-    AppendEncodedText(last, 18, y, width, 99, false, -1);
+    AppendEncodedText(m, last, 18, y, width, 99, false, -1);
     SendScreen(chip->m_handset);
 }
 
@@ -487,14 +487,14 @@ void CInterface_KV1::OnPickNameKey(CChip* chip, const CKeyCom& key) {
 void CInterface_KV1::ShowTeamScreen(CChip* chip) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     m.Append(10);
-    AppendText(Marks({0x0A, 0x23}), 44, 0x16);
+    AppendText(m, Marks({0x0A, 0x23}), 44, 0x16);
     const int team = chip->m_colour & 7;
-    AppendText(Marks({0x03, char16_t(team == 6 ? 0x81 : 0x70 + team)}), 56, 0x12);
-    AppendText(Marks({0x0A, 0x24}), 78, 0x16);
-    AppendEncodedText(GetText(1742), 62, 0x42, 60, 99, false, -1);
+    AppendText(m, Marks({0x03, char16_t(team == 6 ? 0x81 : 0x70 + team)}), 56, 0x12);
+    AppendText(m, Marks({0x0A, 0x24}), 78, 0x16);
+    AppendEncodedText(m, GetText(1742), 62, 0x42, 60, 99, false, -1);
     SendScreen(chip->m_handset);
 }
 
@@ -676,7 +676,7 @@ void CInterface_KV1::ShowDataEntry(CChip* chip) {
         break;
     default:
         // A question of a kind the handsets do not know shows its title only.
-        KV1Message().Clear();
+        m_message.Clear();
         ShowDataHeader(chip, set);
         SendScreen(chip->m_handset);
         break;
@@ -686,7 +686,7 @@ void CInterface_KV1::ShowDataEntry(CChip* chip) {
 void CInterface_KV1::ShowDataHeader(CChip* chip, CDataSet* set) {
     if (!chip || !set)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     const int index = chip->m_dataQuestion;
     const int last = (m_session ? m_session->GetDataQuestionCount() : 0) - 1;
     if (index > 0 && index < last)
@@ -696,10 +696,10 @@ void CInterface_KV1::ShowDataHeader(CChip* chip, CDataSet* set) {
     else if (index < last)
         m.Append(12);
     const QString title = QString::number(index + 1) + QStringLiteral(") ") + set->GetName();
-    AppendEncodedText(title, 0, 1, set->IsLocked() ? 76 : 90, 99, true, -1);
+    AppendEncodedText(m, title, 0, 1, set->IsLocked() ? 76 : 90, 99, true, -1);
     m.Append({2, 0, 13, 89});
     if (set->IsLocked())
-        AppendText(Marks({0x03, 0xC7}), 72, 0);
+        AppendText(m, Marks({0x03, 0xC7}), 72, 0);
 }
 
 void CInterface_KV1::ShowTextValue(CChip* chip) {
@@ -710,12 +710,13 @@ void CInterface_KV1::ShowTextValue(CChip* chip) {
         ShowSymbolGrid(chip);
         return;
     }
-    KV1Message().Clear();
+    CKV1Message& m = m_message;
+    m.Clear();
     ShowDataHeader(chip, set);
     QString answer = set->GetAnswer(chip->m_student->m_id);
     if (!set->IsLocked())
         answer = WithCursorMarks(chip, answer);
-    AppendScrolledText(chip, answer, 0, 15, 90, 24);
+    AppendScrolledText(m, chip, answer, 0, 15, 90, 24);
     SendScreen(chip->m_handset);
 }
 
@@ -723,14 +724,15 @@ void CInterface_KV1::ShowScoreValue(CChip* chip) {
     CDataSet* set = CurrentQuestion(m_session, chip);
     if (!set || !chip->m_student)
         return;
-    KV1Message().Clear();
+    CKV1Message& m = m_message;
+    m.Clear();
     ShowDataHeader(chip, set);
     const QString answer = set->GetAnswer(chip->m_student->m_id);
     const QString maximum = QString::number(set->GetMaximum());
     const QString text = answer.isEmpty() ? QStringLiteral("= _ / ") + maximum
                                           : QStringLiteral("= ") + QString::number(StringToInt(answer)) +
                                                 QStringLiteral(" / ") + maximum;
-    AppendText(text, 3, 15);
+    AppendText(m, text, 3, 15);
     SendScreen(chip->m_handset);
 }
 
@@ -738,13 +740,14 @@ void CInterface_KV1::ShowDateValue(CChip* chip) {
     CDataSet* set = CurrentQuestion(m_session, chip);
     if (!set || !chip->m_student)
         return;
-    KV1Message().Clear();
+    CKV1Message& m = m_message;
+    m.Clear();
     ShowDataHeader(chip, set);
     QString answer = set->GetAnswer(chip->m_student->m_id);
     static const QString kPattern = QStringLiteral("--/--/--");
     if (answer.size() < kPattern.size())
         answer += kPattern.right(kPattern.size() - answer.size());
-    AppendText(answer, 44, 0x4F);
+    AppendText(m, answer, 44, 0x4F);
     SendScreen(chip->m_handset);
 }
 
@@ -752,7 +755,7 @@ void CInterface_KV1::ShowChoiceValue(CChip* chip, int) {
     CDataSet* set = CurrentQuestion(m_session, chip);
     if (!set || !chip->m_student)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     ShowDataHeader(chip, set);
     const QString answer = set->GetAnswer(chip->m_student->m_id);
@@ -760,8 +763,8 @@ void CInterface_KV1::ShowChoiceValue(CChip* chip, int) {
     const bool trueFalse = set->IsType(CDataSet::TrueFalse);
     const QString first = GetText(trueFalse ? 121 : 1623);
     const QString second = GetText(trueFalse ? 122 : 1624);
-    const int wa = AppendEncodedText(first, 22, 0x50, 44, 99, false, -1) + 3;
-    const int wb = AppendEncodedText(second, 68, 0x50, 44, 99, false, -1) + 3;
+    const int wa = AppendEncodedText(m, first, 22, 0x50, 44, 99, false, -1) + 3;
+    const int wb = AppendEncodedText(m, second, 68, 0x50, 44, 99, false, -1) + 3;
     if (answer == first)
         m.Append({5, 22 - wa / 2, 15, 22 - wa / 2 + wa, 31});
     if (answer == second)
@@ -773,11 +776,12 @@ void CInterface_KV1::ShowListValue(CChip* chip) {
     CDataSet* set = CurrentQuestion(m_session, chip);
     if (!set || !chip->m_student)
         return;
-    KV1Message().Clear();
+    CKV1Message& m = m_message;
+    m.Clear();
     ShowDataHeader(chip, set);
-    AppendText(set->GetAnswer(chip->m_student->m_id), 44, 0x4F);
-    AppendText(Marks({0x0A, 0x23}), 0, 20);
-    AppendText(Marks({0x0A, 0x24}), 84, 20);
+    AppendText(m, set->GetAnswer(chip->m_student->m_id), 44, 0x4F);
+    AppendText(m, Marks({0x0A, 0x23}), 0, 20);
+    AppendText(m, Marks({0x0A, 0x24}), 84, 20);
     SendScreen(chip->m_handset);
 }
 
@@ -876,7 +880,7 @@ void CInterface_KV1::OnDataEntryKey(CChip* chip, const CKeyCom& key) {
 void CInterface_KV1::ShowReviewAnswer(CChip* chip, int number, QString answer, QString correct, int mark) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     m.Append(8);
     QString line = Marks({0x07, 0xBF, 0x20, 0x04}) + answer;
@@ -884,11 +888,11 @@ void CInterface_KV1::ShowReviewAnswer(CChip* chip, int number, QString answer, Q
         line += Marks({0x07, 0xAE});
     else if (mark == 2)
         line += Marks({0x07, 0xAD});
-    AppendEncodedText(line, 20, 2, 75, 19, true, -1);
+    AppendEncodedText(m, line, 20, 2, 75, 19, true, -1);
     if (!correct.isEmpty())
-        AppendEncodedText(Marks({0x07, 0xAE, 0x20, 0x04}) + correct, 20, 18, 75, 19, true, -1);
+        AppendEncodedText(m, Marks({0x07, 0xAE, 0x20, 0x04}) + correct, 20, 18, 75, 19, true, -1);
     if (number > 0 && number < 1000)
-        AppendText(Marks({0x04}) + GetText(1617).left(1) + QString::number(number), 0, 18);
+        AppendText(m, Marks({0x04}) + GetText(1617).left(1) + QString::number(number), 0, 18);
     SendScreen(chip->m_handset);
 }
 
@@ -902,24 +906,24 @@ void CInterface_KV1::ShowReviewScore(CChip* chip, int correct, int wrong, int un
     const int total = std::max(1, correct + wrong + unanswered);
     const int a = correct * 75 / total;
     const int b = wrong * 75 / total;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
-    AppendText(Marks({0x07, 0xAE}), 1, 3);
-    AppendText(Marks({0x07, 0xAD}), 1, 19);
+    AppendText(m, Marks({0x07, 0xAE}), 1, 3);
+    AppendText(m, Marks({0x07, 0xAD}), 1, 19);
     m.Append({3, 15, 1, 30, 5, 15, 4, a + 15, 12, 5, 15, 20, b + 15, 28});
-    AppendText(Marks({0x04}) + QString::number(correct), a + 17, 3);
-    AppendText(Marks({0x04}) + QString::number(wrong), b + 17, 19);
+    AppendText(m, Marks({0x04}) + QString::number(correct), a + 17, 3);
+    AppendText(m, Marks({0x04}) + QString::number(wrong), b + 17, 19);
     SendScreen(chip->m_handset);
 }
 
 void CInterface_KV1::ShowReviewChoice(CChip* chip, QString first, QString second) {
     if (!chip)
         return;
-    CKV1Message& m = KV1Message();
+    CKV1Message& m = m_message;
     m.Clear();
     m.Append(8);
-    AppendEncodedText(Marks({0x04}) + first, 19, 3, 75, 19, true, -1);
-    AppendEncodedText(Marks({0x07, 0xBF, 0x20, 0x04}) + second, 5, 18, 75, 19, true, -1);
+    AppendEncodedText(m, Marks({0x04}) + first, 19, 3, 75, 19, true, -1);
+    AppendEncodedText(m, Marks({0x07, 0xBF, 0x20, 0x04}) + second, 5, 18, 75, 19, true, -1);
     SendScreen(chip->m_handset);
 }
 

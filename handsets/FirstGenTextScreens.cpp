@@ -43,7 +43,7 @@ void CInterface_KV1::SendTextEntryScreen(CChip* chip, bool numbers) {
 void CInterface_KV1::SendTextEntryScreens(bool numbers) {
     if (!m_session)
         return;
-    KV1Message().Clear();
+    m_message.Clear();
     SendScreen(0);
     SendBlankScreen(0);
     for (int i = 0; i < m_session->GetChipCount(); ++i)

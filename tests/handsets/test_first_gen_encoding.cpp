@@ -18,8 +18,8 @@
 
 namespace {
 
-Bytes Composed() {
-    const std::vector<BYTE> raw = KV1Message().Bytes();
+Bytes Composed(const CKV1Message& m) {
+    const std::vector<BYTE> raw = m.Bytes();
     return Bytes(raw.begin(), raw.end());
 }
 
@@ -104,6 +104,7 @@ TEST(FirstGenPages, WidthTablesCoverEachPageAndNothingBeyond) {
 }
 
 TEST(FirstGenText, EncodedRecordsByteForByte) {
+    CKV1Message m;
     const struct {
         const char* name;
         QString text;
@@ -140,67 +141,70 @@ TEST(FirstGenText, EncodedRecordsByteForByte) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        KV1Message().Clear();
-        const int width = AppendEncodedText(c.text, 10, 0x41, c.maxWidth, 99, c.small, -1);
-        EXPECT_EQ(Hex(Composed()), Hex(c.bytes));
+        m.Clear();
+        const int width = AppendEncodedText(m, c.text, 10, 0x41, c.maxWidth, 99, c.small, -1);
+        EXPECT_EQ(Hex(Composed(m)), Hex(c.bytes));
         EXPECT_EQ(width, c.width);
     }
-    KV1Message().Clear();
-    EXPECT_EQ(AppendEncodedText(QString(), 1, 2, 96, 99, false, -1), 0);
-    EXPECT_TRUE(Composed().empty());
+    m.Clear();
+    EXPECT_EQ(AppendEncodedText(m, QString(), 1, 2, 96, 99, false, -1), 0);
+    EXPECT_TRUE(Composed(m).empty());
 }
 
 TEST(FirstGenText, ByteLimitAndScrollWindow) {
+    CKV1Message m;
     // More bytes than allowed: cut like a too-wide text.
-    KV1Message().Clear();
-    AppendEncodedText(QStringLiteral("iiiiii"), 0, 0, 96, 3, false, -1);
-    EXPECT_EQ(Hex(Composed()), Hex({1, 0, 0, 3, 'i', 0, 0x85}));
+    m.Clear();
+    AppendEncodedText(m, QStringLiteral("iiiiii"), 0, 0, 96, 3, false, -1);
+    EXPECT_EQ(Hex(Composed(m)), Hex({1, 0, 0, 3, 'i', 0, 0x85}));
 
     // Scrolled: only the glyphs whose start lies inside the window are sent; the full width is
     // still answered, so the caller can move the window to the end.
-    KV1Message().Clear();
-    const int width = AppendEncodedText(QStringLiteral("ABCDEF"), 0, 0, 20, 99, false, 16);
+    m.Clear();
+    const int width = AppendEncodedText(m, QStringLiteral("ABCDEF"), 0, 0, 20, 99, false, 16);
     // A(9) B(8) C(8) D(9) E(7) F(6): C starts at 17, D at 25, E at 34, F at 41 (past 16 + 20).
-    EXPECT_EQ(Hex(Composed()), Hex({1, 0, 0, 3, 'C', 'D', 'E'}));
+    EXPECT_EQ(Hex(Composed(m)), Hex({1, 0, 0, 3, 'C', 'D', 'E'}));
     EXPECT_EQ(width, 9 + 8 + 8 + 9 + 7 + 6);
 
     // Scrolling stops at the byte limit.
-    KV1Message().Clear();
-    AppendEncodedText(QStringLiteral("ABCDEF"), 0, 0, 200, 2, false, 0);
-    EXPECT_EQ(Hex(Composed()), Hex({1, 0, 0, 2, 'A', 'B'}));
+    m.Clear();
+    AppendEncodedText(m, QStringLiteral("ABCDEF"), 0, 0, 200, 2, false, 0);
+    EXPECT_EQ(Hex(Composed(m)), Hex({1, 0, 0, 2, 'A', 'B'}));
 
     // A width limit below the first glyph never cuts into the record head.
-    KV1Message().Clear();
-    AppendEncodedText(QStringLiteral("W"), 5, 6, 3, 99, false, -1);
-    EXPECT_EQ(Hex(Composed()), Hex({1, 5, 6, 2, 0, 0x85}));
+    m.Clear();
+    AppendEncodedText(m, QStringLiteral("W"), 5, 6, 3, 99, false, -1);
+    EXPECT_EQ(Hex(Composed(m)), Hex({1, 5, 6, 2, 0, 0x85}));
 }
 
 TEST(FirstGenText, PlainTextHeadersAndNumberBoxes) {
-    KV1Message().Clear();
-    AppendText(QStringLiteral("Hi") + QChar(0x0141), 48, 0x40);
-    AppendText(QString(), 1, 1);
-    AppendScreenHeader();
-    AppendAltScreenHeader();
-    EXPECT_EQ(Hex(Composed()), Hex({1, 48, 0x40, 3, 'H', 'i', 0x41, 9, 35, 3, 34, 25, 3}));
+    CKV1Message m;
+    m.Clear();
+    AppendText(m, QStringLiteral("Hi") + QChar(0x0141), 48, 0x40);
+    AppendText(m, QString(), 1, 1);
+    AppendScreenHeader(m);
+    AppendAltScreenHeader(m);
+    EXPECT_EQ(Hex(Composed(m)), Hex({1, 48, 0x40, 3, 'H', 'i', 0x41, 9, 35, 3, 34, 25, 3}));
 
-    KV1Message().Clear();
-    AppendLargeNumberBox(7, 35, 2);
-    EXPECT_EQ(Hex(Composed()), Hex({0x05, 0x23, 0x02, 0x3C, 0x1B, 0x04, 0x25, 0x04, 0x3A, 0x19, 0x01, 0x2F,
-                                    0x48, 0x01, 0x37}));
-    KV1Message().Clear();
-    AppendLargeNumberBox(42, 0, 0);
-    EXPECT_EQ(Hex(Composed()), Hex({5, 0, 0, 25, 25, 4, 2, 2, 23, 23, 1, 12, 0x46, 2, '4', '2'}));
-    KV1Message().Clear();
-    AppendSmallNumberBox(5, 10, 3);
-    AppendSmallNumberBox(12, 30, 3);
+    m.Clear();
+    AppendLargeNumberBox(m, 7, 35, 2);
+    EXPECT_EQ(Hex(Composed(m)), Hex({0x05, 0x23, 0x02, 0x3C, 0x1B, 0x04, 0x25, 0x04, 0x3A, 0x19, 0x01, 0x2F,
+                                     0x48, 0x01, 0x37}));
+    m.Clear();
+    AppendLargeNumberBox(m, 42, 0, 0);
+    EXPECT_EQ(Hex(Composed(m)), Hex({5, 0, 0, 25, 25, 4, 2, 2, 23, 23, 1, 12, 0x46, 2, '4', '2'}));
+    m.Clear();
+    AppendSmallNumberBox(m, 5, 10, 3);
+    AppendSmallNumberBox(m, 12, 30, 3);
     // Numbers beyond two digits stay digits.
-    AppendSmallNumberBox(123, 50, 3);
-    EXPECT_EQ(Hex(Composed()), Hex({4, 10, 3, 22, 14, 1, 16, 0x44, 2, 4, '5',      //
-                                    4, 30, 3, 42, 14, 1, 36, 0x44, 3, 4, '1', '2', //
-                                    4, 50, 3, 62, 14, 1, 56, 0x44, 3, 4, '9', '9'}));
+    AppendSmallNumberBox(m, 123, 50, 3);
+    EXPECT_EQ(Hex(Composed(m)), Hex({4, 10, 3, 22, 14, 1, 16, 0x44, 2, 4, '5',      //
+                                     4, 30, 3, 42, 14, 1, 36, 0x44, 3, 4, '1', '2', //
+                                     4, 50, 3, 62, 14, 1, 56, 0x44, 3, 4, '9', '9'}));
 }
 
 TEST(FirstGenFrames, CommandFramesAndScreenLimits) {
+    CKV1Message m;
     HandsetTestLog log;
     COutCom r0, r1, r2, r3;
     SetFrame0(r0, FirstGenCommand::VersionRequest);
@@ -221,10 +225,10 @@ TEST(FirstGenFrames, CommandFramesAndScreenLimits) {
 
     // A 55-byte screen goes to one handset, a 56-byte one does not.
     queue.clear();
-    KV1Message().Clear();
+    m.Clear();
     for (int k = 0; k < 55; ++k)
-        KV1Message().Append(k);
-    ASSERT_TRUE(Kv1SendScreen(queue, 9));
+        m.Append(k);
+    ASSERT_TRUE(Kv1SendScreen(m, queue, 9));
     ASSERT_EQ(queue.size(), 1u);
     const Bytes sent = Payload(queue[0]);
     ASSERT_EQ(sent.size(), 60u);
@@ -232,44 +236,42 @@ TEST(FirstGenFrames, CommandFramesAndScreenLimits) {
     EXPECT_EQ(sent[4], 0);
     EXPECT_EQ(sent[58], 54);
     EXPECT_EQ(sent[59], 0xCE);
-    KV1Message().Append(55);
-    EXPECT_FALSE(Kv1SendScreen(queue, 9));
+    m.Append(55);
+    EXPECT_FALSE(Kv1SendScreen(m, queue, 9));
     EXPECT_EQ(queue.size(), 1u);
 
     // Group screens: 61 bytes fill the record's 66 payload bytes; 62 are refused and logged.
     queue.clear();
-    KV1Message().Clear();
+    m.Clear();
     for (int k = 0; k < 61; ++k)
-        KV1Message().Append(0x20);
-    ASSERT_TRUE(Kv1SendGroupScreen(queue, 2));
+        m.Append(0x20);
+    ASSERT_TRUE(Kv1SendGroupScreen(m, queue, 2));
     EXPECT_EQ(queue[0].Length(), COutCom::kPayloadSize);
     EXPECT_EQ(Hex(Bytes(queue[0].Payload(), queue[0].Payload() + 4)), Hex({0x7E, 63, 0x31, 2}));
     EXPECT_TRUE(log.lines.isEmpty());
-    KV1Message().Append(0x20);
-    EXPECT_FALSE(Kv1SendGroupScreen(queue, 2));
+    m.Append(0x20);
+    EXPECT_FALSE(Kv1SendGroupScreen(m, queue, 2));
     EXPECT_EQ(queue.size(), 1u);
     EXPECT_EQ(log.Matching(QStringLiteral("group screen refused")).size(), 1);
 }
 
 TEST(FirstGenFrames, TheBufferNeverWraps) {
     HandsetTestLog log;
-    CKV1Message& m = KV1Message();
-    m.Clear();
+    CKV1Message m;
     for (int k = 0; k < 300; ++k)
         m.Append(k + 1);
     EXPECT_EQ(m.Pos(), kv1::kBufferSize);
     EXPECT_TRUE(m.Overflowed());
     EXPECT_EQ(m.At(0), 1); // not overwritten by byte 257
     std::vector<COutCom> queue;
-    EXPECT_FALSE(Kv1SendGroupScreen(queue, 1));
-    EXPECT_FALSE(Kv1SendScreen(queue, 1));
+    EXPECT_FALSE(Kv1SendGroupScreen(m, queue, 1));
+    EXPECT_FALSE(Kv1SendScreen(m, queue, 1));
     EXPECT_TRUE(queue.empty());
     EXPECT_EQ(log.Matching(QStringLiteral("refused")).size(), 2);
     // Moving back to compose again forgets the overflow.
     m.SetPos(10);
     EXPECT_FALSE(m.Overflowed());
-    EXPECT_TRUE(Kv1SendScreen(queue, 1));
-    m.Clear();
+    EXPECT_TRUE(Kv1SendScreen(m, queue, 1));
 }
 
 TEST(FirstGenLines, WrappedQuestionLinesStayNarrowAndKeepEveryWord) {
@@ -420,6 +422,7 @@ TEST(FirstGenTiles, WideTextsFallBackToTheSmallFontThenEndOnTheEllipsis) {
 }
 
 TEST(FirstGenTiles, WallOperationsMakeTheListsStaleAndTheyAreRebuilt) {
+    CKV1Message m;
     CWall wall;
     wall.m_columns = 3;
     tile* a = wall.AddTile(0, 0, 1, 1);
@@ -429,43 +432,43 @@ TEST(FirstGenTiles, WallOperationsMakeTheListsStaleAndTheyAreRebuilt) {
     CWallGridOps(wall).ToggleTileNumber(0, 0); // leaves the first out: 0, 1
     ASSERT_EQ(b->m_number, 1);
 
-    KV1Message().Clear();
-    AppendTileHandsetCode(*b, 0);
-    AppendTileHandsetCode(*b, 2);
-    AppendTileHandsetCode(*b, 7); // any other list: list 0
-    EXPECT_EQ(Hex(Composed()), Hex({18, 1, 1, 57, 0x48, 1, 'Y', 16, 1, 57, 0x42, 2, 4, 'Y', //
-                                    18, 1, 1, 57, 0x48, 1, 'Y'}));
+    m.Clear();
+    AppendTileHandsetCode(m, *b, 0);
+    AppendTileHandsetCode(m, *b, 2);
+    AppendTileHandsetCode(m, *b, 7); // any other list: list 0
+    EXPECT_EQ(Hex(Composed(m)), Hex({18, 1, 1, 57, 0x48, 1, 'Y', 16, 1, 57, 0x42, 2, 4, 'Y', //
+                                     18, 1, 1, 57, 0x48, 1, 'Y'}));
 
     // Built lists are kept: a text changed behind the model's back is not seen...
     b->m_faceText = QStringLiteral("Z");
-    KV1Message().Clear();
-    AppendTileHandsetCode(*b, 0);
-    EXPECT_EQ(Hex(Composed()), Hex({18, 1, 1, 57, 0x48, 1, 'Y'}));
+    m.Clear();
+    AppendTileHandsetCode(m, *b, 0);
+    EXPECT_EQ(Hex(Composed(m)), Hex({18, 1, 1, 57, 0x48, 1, 'Y'}));
     // ...until the wall invalidates the tile (here by selecting it).
     wall.SelectTile(b, 0);
-    KV1Message().Clear();
-    AppendTileHandsetCode(*b, 0);
-    EXPECT_EQ(Hex(Composed()), Hex({18, 1, 1, 57, 0x48, 1, 'Z'}));
+    m.Clear();
+    AppendTileHandsetCode(m, *b, 0);
+    EXPECT_EQ(Hex(Composed(m)), Hex({18, 1, 1, 57, 0x48, 1, 'Z'}));
 
     // Taking the tile back into the numbering renumbers every tile and rebuilds their lists.
     CWallGridOps(wall).ToggleTileNumber(0, 0);
-    KV1Message().Clear();
-    AppendTileHandsetCode(*a, 0);
-    AppendTileHandsetCode(*b, 1);
-    EXPECT_EQ(Hex(Composed()), Hex({18, 1, 1, 57, 0x48, 1, 'X', 19, 2, 1, 48, 0x48, 1, 'Z'}));
+    m.Clear();
+    AppendTileHandsetCode(m, *a, 0);
+    AppendTileHandsetCode(m, *b, 1);
+    EXPECT_EQ(Hex(Composed(m)), Hex({18, 1, 1, 57, 0x48, 1, 'X', 19, 2, 1, 48, 0x48, 1, 'Z'}));
 
     // Clearing the numbers.
     CWallGridOps(wall).ClearTileNumbers();
-    KV1Message().Clear();
-    AppendTileHandsetCode(*b, 0);
-    EXPECT_EQ(Hex(Composed()), Hex({14, 1, 57, 0x48, 1, 'Z'}));
+    m.Clear();
+    AppendTileHandsetCode(m, *b, 0);
+    EXPECT_EQ(Hex(Composed(m)), Hex({14, 1, 57, 0x48, 1, 'Z'}));
 
     // Invalidating every tile after a text change.
     a->m_faceText = QStringLiteral("Q");
     wall.InvalidateTiles();
-    KV1Message().Clear();
-    AppendTileHandsetCode(*a, 0);
-    EXPECT_EQ(Hex(Composed()), Hex({14, 1, 57, 0x48, 1, 'Q'}));
+    m.Clear();
+    AppendTileHandsetCode(m, *a, 0);
+    EXPECT_EQ(Hex(Composed(m)), Hex({14, 1, 57, 0x48, 1, 'Q'}));
 }
 
 TEST(FirstGenWalls, QuestionLinesAndOptionStarts) {
