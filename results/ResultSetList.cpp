@@ -49,7 +49,7 @@ bool CResultSetList::MakeResultSetCurrent(CRecordSet* set) {
 
 void CResultSetList::SetCurrentResultSet(CRecordSet& set) {
     m_currentSet = &set;
-    hasResultSet = true;
+    m_hasResultSet = true;
     if (set.IsScoredSet())
         m_gameResultSet = &set;
 }
@@ -65,7 +65,7 @@ int CResultSetList::RemoveResultSet(CRecordSet* set) {
     m_savedSets.erase(std::remove(m_savedSets.begin(), m_savedSets.end(), set), m_savedSets.end());
     if (m_currentSet == set) {
         m_currentSet = nullptr;
-        hasResultSet = false;
+        m_hasResultSet = false;
     }
     // Open windows on the set let go of it before it is deleted.
     OnResultSetRemoving(set);

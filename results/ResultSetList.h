@@ -34,10 +34,12 @@ public:
     // Null out of range.
     CRecordSet* GetResultSetAt(int index) const;
     CRecordSet* GetResultSet() const { return m_currentSet; }
+    // Whether there is a current result set.
+    bool HasResultSet() const { return m_hasResultSet; }
     // No set is current any more (a game that records nothing runs); every set stays as it is.
     void ClearCurrentResultSet() {
         m_currentSet = nullptr;
-        hasResultSet = false;
+        m_hasResultSet = false;
     }
     CRecordSet* GetGameResultSet() const { return m_gameResultSet; }
     // The class register makes a scored set of this session the one its game results show.
@@ -71,9 +73,6 @@ public:
     // sets also join the saved-set list. None becomes current.
     void ReplaceResultSets(std::vector<std::unique_ptr<CRecordSet>> sets);
 
-    // Whether there is a current result set (the application's text bank reads it).
-    bool hasResultSet = false;
-
 protected:
     // A set is about to be deleted: whoever shows it lets go of it first.
     virtual void OnResultSetRemoving(CRecordSet* set) {}
@@ -85,6 +84,7 @@ protected:
     std::vector<std::unique_ptr<CRecordSet>> m_resultSets;
     std::vector<CDataSet*> m_savedSets;
     CRecordSet* m_currentSet = nullptr;
+    bool m_hasResultSet = false;
     CRecordSet* m_gameResultSet = nullptr;
     bool m_setsChanged = false;
 

@@ -71,7 +71,7 @@ void CInteractive::Initialise() {
     m_moveOption = true;
     m_quizOption = false;
     m_currentSet = nullptr;
-    hasResultSet = false;
+    m_hasResultSet = false;
     m_gameDocument = nullptr;
     m_wallRedraw = false;
     m_secondRedraw = false;

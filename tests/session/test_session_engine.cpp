@@ -165,7 +165,7 @@ TEST(SessionEngineStart, InitialiseGivesTheStartValuesAndTheTeachersSettingsWin)
         EXPECT_EQ(session.GetPlayMode(), PlayMode::Everyone);
         EXPECT_EQ(session.m_gameDocument, nullptr);
         EXPECT_EQ(session.GetResultSet(), nullptr);
-        EXPECT_FALSE(session.hasResultSet);
+        EXPECT_FALSE(session.HasResultSet());
         EXPECT_EQ(session.GetChipCount(), 0);
         EXPECT_TRUE(session.IsPrivateGame());
         EXPECT_FALSE(session.TakeWallRedraw());
@@ -331,7 +331,7 @@ TEST_F(SessionEngine, ResultSetListsKeepTheCurrentAndTheGameSet) {
     EXPECT_EQ(session.GetResultSetCount(), 4);
     EXPECT_EQ(session.GetResultSet(), text);
     EXPECT_EQ(session.GetGameResultSet(), medals);
-    EXPECT_TRUE(session.hasResultSet);
+    EXPECT_TRUE(session.HasResultSet());
 
     // A listed set becomes current again without being listed twice; a set the list does not hold
     // changes nothing.
@@ -348,7 +348,7 @@ TEST_F(SessionEngine, ResultSetListsKeepTheCurrentAndTheGameSet) {
     // Removing the current set clears it; the documents hear of it before it is deleted.
     EXPECT_EQ(session.RemoveResultSet(poll), 1);
     EXPECT_EQ(session.GetResultSet(), nullptr);
-    EXPECT_FALSE(session.hasResultSet);
+    EXPECT_FALSE(session.HasResultSet());
     EXPECT_EQ(host.deleted, QList<CRecordSet*>({poll}));
     EXPECT_EQ(deletions, 1);
 
