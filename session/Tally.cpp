@@ -15,21 +15,31 @@
 #include <climits>
 
 namespace {
+// What SortLinkItems orders a list by: the tile's column, its row, the number its text starts
+// with, or its place on the grid column by column or row by row.
+constexpr int kByColumn = 0;
+constexpr int kByRow = 1;
+constexpr int kByLeadingNumber = 2;
+constexpr int kByColumnThenRow = 3;
+constexpr int kByRowThenColumn = 4;
+// A grid place as one number: the first coordinate counts in steps of 64.
+constexpr int kPlaceStep = 64;
+
 int SortKey(const CLinkItem& entry, int key) {
     const tile* t = entry.m_tile;
     if (!t)
         return 0;
     switch (key) {
-    case 0:
+    case kByColumn:
         return t->m_column;
-    case 1:
+    case kByRow:
         return t->m_row;
-    case 2:
+    case kByLeadingNumber:
         return LeadingDigitsValue(t->m_faceText);
-    case 3:
-        return t->m_column * 64 + t->m_row;
-    case 4:
-        return t->m_row * 64 + t->m_column;
+    case kByColumnThenRow:
+        return t->m_column * kPlaceStep + t->m_row;
+    case kByRowThenColumn:
+        return t->m_row * kPlaceStep + t->m_column;
     default:
         return 0;
     }
@@ -173,19 +183,19 @@ void CInteractive::BuildItemLists(CWall* wall, GameType gameType) {
         }
         switch (gameType) {
         case GameType::Answer:
-            SortLinkItems(m_items, 2);
-            SortLinkItems(m_options, 2);
+            SortLinkItems(m_items, kByLeadingNumber);
+            SortLinkItems(m_options, kByLeadingNumber);
             break;
         case GameType::PublicOpinion:
-            SortLinkItems(m_items, 1);
-            SortLinkItems(m_options, 0);
+            SortLinkItems(m_items, kByRow);
+            SortLinkItems(m_options, kByColumn);
             break;
         case GameType::PublicMatch:
-            SortLinkItems(m_items, 1);
-            SortLinkItems(m_options, 1);
+            SortLinkItems(m_items, kByRow);
+            SortLinkItems(m_options, kByRow);
             break;
         case GameType::PublicRank:
-            SortLinkItems(m_items, 4);
+            SortLinkItems(m_items, kByRowThenColumn);
             break;
         default:
             break;
