@@ -44,7 +44,6 @@ QList<CRegistrationDoc*>& OpenRegisters() {
 
 // Shared by every register of the run.
 int g_newRegisterCounter = 0;
-int g_refreshCursor = 0;
 
 QString TempFolder() {
     return CAppServices::Instance().GetTempFolder();
@@ -440,17 +439,17 @@ void CRegistrationDoc::UpdateSession() {
     if (count <= 0)
         return;
     for (int looked = 0; looked < kPupilsPerTick; ++looked) {
-        ++g_refreshCursor;
-        if (g_refreshCursor >= count) {
-            g_refreshCursor = 0;
+        ++m_refreshCursor;
+        if (m_refreshCursor >= count) {
+            m_refreshCursor = 0;
             // Names typed on the handsets become display names once a round.
             if (m_nSignInMode == SignInMode::NameEntry)
                 list->UpdateAllDisplayNames();
         }
-        CStudent* pupil = list->GetStudent(g_refreshCursor);
+        CStudent* pupil = list->GetStudent(m_refreshCursor);
         if (pupil && pupil->IsChanged()) {
             if (CRegistrationView* view = GetRegistrationView())
-                view->RefreshRows(g_refreshCursor);
+                view->RefreshRows(m_refreshCursor);
             return;
         }
     }

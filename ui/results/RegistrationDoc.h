@@ -154,4 +154,7 @@ private:
     // Set once the register was made new or opened a file: a register given up before that (a
     // file that could not be read) leaves the class alone when it closes.
     bool m_bInUse = false;
+    // The pupil the ticks looked at last: each tick goes on from here through the class, a round
+    // at a time.
+    int m_refreshCursor = 0;
 };
