@@ -12,7 +12,7 @@ CDocTemplate* CZephkoraApp::MakeAnalysisTemplate() {
     return CMultiDocTemplate::Make<CAnalysisDoc, CChildFrame, CAnalysisView>(214, QString());
 }
 
-CAnalysisDoc* CZephkoraApp::ShowAnalysis(CRecordSet* set, int grouping) {
+CAnalysisDoc* CZephkoraApp::ShowAnalysis(CRecordSet* set, AnalysisGrouping grouping) {
     if (!set)
         return nullptr;
     GetResultsHost().ShowAnalysis(set, grouping, -1);

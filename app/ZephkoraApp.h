@@ -6,6 +6,7 @@
 #include "platform/QtTranslations.h"
 #include "platform/Types.h"
 #include "platform/framework/WinApp.h"
+#include "results/AnalysisDisplay.h"
 #include "results/Class.h"
 #include "services/Translation.h"
 #include "services/WebWizLink.h"
@@ -98,10 +99,10 @@ public:
     virtual CDocTemplate* MakeRegisterTemplate();
     // The analysis window's template (app/AppAnalysis.cpp; not registered for opening files).
     virtual CDocTemplate* MakeAnalysisTemplate();
-    // The analysis of the set in a grouping (0 per question, 1 per pupil, 2 the class): the help
-    // page, the normal window mode, the set's open analysis bound again or a new one; null when
-    // none could be made or the window closed at once (no answers, no listed pupils).
-    CAnalysisDoc* ShowAnalysis(CRecordSet* set, int grouping);
+    // The analysis of the set in a grouping: the help page, the normal window mode, the set's
+    // open analysis bound again or a new one; null when none could be made or the window closed
+    // at once (no answers, no listed pupils).
+    CAnalysisDoc* ShowAnalysis(CRecordSet* set, AnalysisGrouping grouping);
     // The first open analysis window, when it shows the set, goes to the page's question.
     void ShowQuestionInAnalysis(CRecordSet* set, int page);
 

@@ -109,7 +109,7 @@ void FrameCopyBaseline(benchmark::State& state) {
 
 // The view of set bound in grouping (null: the set bound now), its animation run to its end as
 // the view's timer would run it: the bars at their full height.
-QImage ViewOf(CAnalysisDoc& doc, CRecordSet* set, int grouping) {
+QImage ViewOf(CAnalysisDoc& doc, CRecordSet* set, AnalysisGrouping grouping) {
     if (set)
         doc.SetResultSet(set, grouping);
     for (int step = 0; step <= 100 / CAnalysisDoc::kGrowthStep; ++step)
@@ -124,7 +124,7 @@ void BindQuizSet(benchmark::State& state) {
         state.SkipWithError("no analysis document");
         return;
     }
-    const int grouping = int(state.range(0));
+    const AnalysisGrouping grouping = GroupingFromNumber(int(state.range(0)));
     const QImage nobodyAnswered = ViewOf(*a.doc, &a.unanswered, grouping);
     TimedAgainstFrameCopy(state, g_baselineNs, [&] {
         // Every bind finds the set changed, as after new answers.

@@ -49,8 +49,8 @@ struct Table {
     }
     ~Table() { SetCurrentClass(nullptr); }
 
-    void Layout(int grouping) {
-        list.GetAnalysisHeader().SetMode(BYTE(grouping));
+    void Layout(AnalysisGrouping grouping) {
+        list.GetAnalysisHeader().SetGrouping(grouping);
         list.ResetColumns();
         quiz.InsertTableColumns(list, grouping);
         quiz.FillAnalysisTable(list, grouping, 0, 0, 1);
@@ -69,8 +69,8 @@ void FrameCopyBaseline(benchmark::State& state) {
 // Every column again and every row written; the rows of another layout are overwritten or removed.
 void LayOutTable(benchmark::State& state) {
     Table& t = *g_table;
-    const int grouping = int(state.range(0));
-    const int other = (grouping + 1) % 3;
+    const AnalysisGrouping grouping = GroupingFromNumber(int(state.range(0)));
+    const AnalysisGrouping other = GroupingFromNumber((int(state.range(0)) + 1) % 3);
     QElapsedTimer clock;
     qint64 total = 0;
     for (auto _ : state) {
@@ -92,7 +92,7 @@ void LayOutTable(benchmark::State& state) {
 // The refresh: the same layout filled again over its own rows.
 void RefillTable(benchmark::State& state) {
     Table& t = *g_table;
-    const int grouping = int(state.range(0));
+    const AnalysisGrouping grouping = GroupingFromNumber(int(state.range(0)));
     t.Layout(grouping);
     TimedAgainstFrameCopy(state, g_baselineNs, [&] { t.quiz.FillAnalysisTable(t.list, grouping, 0, 0, 1); });
     state.counters["rows"] = t.list.GetItemCount();

@@ -241,10 +241,11 @@ CPollSet::CPollSet(const QString& name) {
     m_currentQuestion = 0;
 }
 
-bool CPollSet::CanShow(int grouping, int display) const {
-    if (grouping < 0 || grouping > 2)
+bool CPollSet::CanShow(AnalysisGrouping grouping, AnalysisDisplay display) const {
+    if (grouping == AnalysisGrouping::Nothing)
         return false;
-    return display == 3 || ((display == 0 || display == 1) && grouping == 0);
+    const bool itemChart = display == AnalysisDisplay::BarChart || display == AnalysisDisplay::PieChart;
+    return display == AnalysisDisplay::Table || (itemChart && grouping == AnalysisGrouping::ByItem);
 }
 
 QString CPollSet::GetItemText(int item) const {
@@ -292,10 +293,10 @@ ResultDisplay CQuestionSet::ChooseDefaultDisplay() {
     return m_displayMode;
 }
 
-bool CQuestionSet::CanShow(int grouping, int display) const {
-    if (grouping < 0 || grouping > 2 || display < 0 || display > 3)
+bool CQuestionSet::CanShow(AnalysisGrouping grouping, AnalysisDisplay display) const {
+    if (grouping == AnalysisGrouping::Nothing || display == AnalysisDisplay::Nothing)
         return false;
-    return !(display == 2 && grouping != 2);
+    return !(display == AnalysisDisplay::ScoreDistribution && grouping != AnalysisGrouping::WholeClass);
 }
 
 int CQuestionSet::GetCorrectIndex(int item) const {

@@ -80,7 +80,7 @@ public:
 
     bool IsPollSet() const override { return true; }
     bool SupportsAnalysis() const override { return true; }
-    bool CanShow(int grouping, int display) const override;
+    bool CanShow(AnalysisGrouping grouping, AnalysisDisplay display) const override;
     bool ShowsItemText() const override { return false; }
     bool ShowsScore() const override { return false; }
     void NextItem() override { ++m_currentQuestion; }
@@ -133,7 +133,7 @@ public:
     bool IsScoredSet() const override { return true; }
     bool SupportsDisplay(ResultDisplay mode) const override { return true; }
     bool SupportsAnalysis() const override { return true; }
-    bool CanShow(int grouping, int display) const override;
+    bool CanShow(AnalysisGrouping grouping, AnalysisDisplay display) const override;
     int GetSetType() const override { return QuestionType; }
     int GetCorrectIndex(int item) const override;
     void ComputeItemStats(int item) override;

@@ -57,7 +57,9 @@ public:
     void Reset(const QString& name) override;
     void SetSource(CWall* wall, GameType gameType, const CInteractive* session) override;
     bool SupportsDisplay(ResultDisplay mode) const override { return mode == ResultDisplay::Score; }
-    bool CanShow(int grouping, int display) const override { return !(display == 2 && grouping != 2); }
+    bool CanShow(AnalysisGrouping grouping, AnalysisDisplay display) const override {
+        return !(display == AnalysisDisplay::ScoreDistribution && grouping != AnalysisGrouping::WholeClass);
+    }
     bool IsScoredSet() const override { return true; }
     bool ListsAnswerTextsOnly() const override { return true; }
     bool ShowsAnswerNumber() const override { return false; }

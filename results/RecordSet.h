@@ -7,6 +7,7 @@
 // their id (CStudent::m_id), never by a handset; a lookup may create an empty answer for the pupil.
 
 #include "document/GameType.h"
+#include "results/AnalysisDisplay.h"
 #include "results/ResultDisplay.h"
 #include "wall/Image.h"
 #include "wall/WallDialogs.h"
@@ -76,9 +77,8 @@ public:
     virtual bool IsChoiceSet() const { return false; }
     virtual bool SupportsTextFrequency() const { return false; }
     virtual bool SupportsAnalysis() const { return false; }
-    // Whether the analysis can show the set grouped (0 by item, 1 by pupil, 2 the class) in a
-    // display (0 bars, 1 pie, 2 score distribution, 3 table).
-    virtual bool CanShow(int grouping, int display) const { return false; }
+    // Whether the analysis can show the set in the grouping and the display.
+    virtual bool CanShow(AnalysisGrouping grouping, AnalysisDisplay display) const { return false; }
     // The 120 x 90 thumbnail at (0, 0): the picture, or a data set's own chart.
     virtual void DrawThumbnail(QPainter& dc);
     virtual bool HasPicture() const { return m_picturePresent != 0; }
@@ -190,12 +190,13 @@ public:
     void ComputeStatistics();
 
     // ===== analysis table (ui/results/AnalysisTable.cpp)
-    // Inserts the columns of a table layout (grouping 0 by item, 1 by pupil, 2 the whole class)
-    // into a list whose columns were all removed; its rows stay for the next fill.
-    virtual void InsertTableColumns(CAnalysisListCtrl& list, int grouping);
+    // Inserts the columns of the grouping's table layout into a list whose columns were all
+    // removed; its rows stay for the next fill.
+    virtual void InsertTableColumns(CAnalysisListCtrl& list, AnalysisGrouping grouping);
     // Writes the rows of the layout from the pupils' counters of the last class statistics and
     // removes the rows beyond them. Item, pupil and option are the view's and not used.
-    virtual void FillAnalysisTable(CAnalysisListCtrl& list, int grouping, int item, int pupil, int option);
+    virtual void FillAnalysisTable(CAnalysisListCtrl& list, AnalysisGrouping grouping, int item, int pupil,
+                                   int option);
     // Inserts an empty row at row when the list has no more rows than that; rows that exist are
     // reused.
     static void EnsureTableRow(CMFCListCtrl& list, int row);

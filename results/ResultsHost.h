@@ -3,6 +3,8 @@
 // help pane, the page status, the ribbon's boxes and the dialogs that live there. The main window
 // installs its own at start-up; until then (and in tests that install none) nothing is shown.
 
+#include "results/AnalysisDisplay.h"
+
 #include <QString>
 
 class CDocument;
@@ -11,9 +13,9 @@ class CRecordSet;
 class CResultsHost {
 public:
     virtual ~CResultsHost() = default;
-    // Opens (or brings forward) the analysis of the set in a grouping (0 per question, 1 per
-    // pupil, 2 the class); grouping 0 goes to the page's question.
-    virtual void ShowAnalysis(CRecordSet* set, int grouping, int page) {}
+    // Opens (or brings forward) the analysis of the set in a grouping; by item it goes to the
+    // page's question.
+    virtual void ShowAnalysis(CRecordSet* set, AnalysisGrouping grouping, int page) {}
     // The help pane shows a page of the help folder.
     virtual void ShowHelpPage(const QString& page) {}
     // The status bar's page pane: the label, then n of m.

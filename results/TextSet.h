@@ -21,7 +21,9 @@ public:
     bool SupportsDisplay(ResultDisplay mode) const override { return mode == ResultDisplay::Text; }
     bool SupportsTextFrequency() const override { return true; }
     bool SupportsAnalysis() const override { return true; }
-    bool CanShow(int grouping, int display) const override { return display == 3; }
+    bool CanShow(AnalysisGrouping, AnalysisDisplay display) const override {
+        return display == AnalysisDisplay::Table;
+    }
     bool SupportsSpreadsheetExport() const override { return true; }
     int GetSetType() const override { return TextType; }
     // Each of the pupil's texts in double quotes, joined by ",".

@@ -696,8 +696,9 @@ bool CFrameDocumentHost::CanAnalyse(const CRecordSet* set) const {
 }
 
 void CFrameDocumentHost::ShowAnalysis(CRecordSet* set, int view, int page) {
+    // The activity's commands name the grouping by its number.
     if (CInteractive* session = FrameSession(); session && set)
-        GetResultsHost().ShowAnalysis(set, view, page);
+        GetResultsHost().ShowAnalysis(set, GroupingFromNumber(view), page);
 }
 
 bool CFrameDocumentHost::RunGameDialog(CWall* wall, CGame*& choice) {

@@ -24,7 +24,7 @@ CFrameResultsHost::~CFrameResultsHost() {
         SetResultsHost(nullptr);
 }
 
-void CFrameResultsHost::ShowAnalysis(CRecordSet* set, int grouping, int page) {
+void CFrameResultsHost::ShowAnalysis(CRecordSet* set, AnalysisGrouping grouping, int page) {
     m_lastShown = nullptr;
     const CFrameApp& app = CFrameApp::Instance();
     if (!set || !app.analysisTemplate)
@@ -33,7 +33,7 @@ void CFrameResultsHost::ShowAnalysis(CRecordSet* set, int grouping, int page) {
     if (m_frame && m_frame->GetWindowMode() != WindowMode::Normal)
         m_frame->OnWindowNormal();
     CAnalysisDoc* document = CAnalysisDoc::Show(*app.analysisTemplate, set, grouping);
-    if (document && grouping == 0 && page >= 0 && !document->IsClosing())
+    if (document && grouping == AnalysisGrouping::ByItem && page >= 0 && !document->IsClosing())
         document->GoToQuestion(page);
     m_lastShown = document;
 }

@@ -20,8 +20,8 @@ public:
     ~CFrameResultsHost() override;
 
     // The help page of the analysis, the normal window mode, then the set's open analysis bound
-    // again and brought forward, or a new one; grouping 0 with a page goes to its question.
-    void ShowAnalysis(CRecordSet* set, int grouping, int page) override;
+    // again and brought forward, or a new one; grouped by item, with a page, it goes to its question.
+    void ShowAnalysis(CRecordSet* set, AnalysisGrouping grouping, int page) override;
     void ShowHelpPage(const QString& page) override;
     void SetPageStatus(const QString& label, int n, int m) override;
     void OnViewActivated() override;

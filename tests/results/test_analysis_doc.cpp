@@ -128,7 +128,7 @@ protected:
             pupils.GetStudent(i)->SetForename(QStringLiteral("Pupil%1").arg(i));
         pupils.RebuildListed();
     }
-    CAnalysisDoc* Open(CRecordSet& set, int grouping) {
+    CAnalysisDoc* Open(CRecordSet& set, AnalysisGrouping grouping) {
         CAnalysisDoc* doc = CAnalysisDoc::Show(*made, &set, grouping);
         if (doc && doc->GetAnalysisView())
             doc->GetAnalysisView()->resize(640, 480);
@@ -169,61 +169,62 @@ TEST_F(AnalysisDocTest, EachSetKindEndsInADisplayItCanShow) {
     AddQuestions(quiz, 2, 3);
 
     // Poll sets show the class only as a table.
-    CAnalysisDoc* doc = Open(poll, 2);
+    CAnalysisDoc* doc = Open(poll, AnalysisGrouping::WholeClass);
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->GetDisplay(), 3);
-    EXPECT_EQ(doc->GetGrouping(), 2);
+    EXPECT_EQ(doc->GetDisplay(), AnalysisDisplay::Table);
+    EXPECT_EQ(doc->GetGrouping(), AnalysisGrouping::WholeClass);
     EXPECT_EQ(doc->GetTitle(), "poll");
 
     // A text set is a table whatever is asked for.
-    for (int grouping : {0, 1, 2}) {
+    for (AnalysisGrouping grouping : kAnalysisGroupings) {
+        SCOPED_TRACE(int(grouping));
         CAnalysisDoc* text = Open(texts, grouping);
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->GetDisplay(), 3) << grouping;
-        EXPECT_EQ(text->GetGrouping(), grouping) << grouping;
+        EXPECT_EQ(text->GetDisplay(), AnalysisDisplay::Table);
+        EXPECT_EQ(text->GetGrouping(), grouping);
         for (UINT chart : {8272u, 8271u, 8275u}) {
             EXPECT_FALSE(Enabled(text, chart)) << chart;
             Command(text, chart);
-            EXPECT_EQ(text->GetDisplay(), 3) << chart;
+            EXPECT_EQ(text->GetDisplay(), AnalysisDisplay::Table) << chart;
         }
     }
 
     // A quiz keeps the display it shows when the grouping allows it; the score distribution of
     // single items is not drawn, so asking for it by item moves to the class.
-    CAnalysisDoc* q = Open(quiz, 0);
+    CAnalysisDoc* q = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(q, nullptr);
-    EXPECT_EQ(q->GetDisplay(), 0);
-    EXPECT_EQ(q->GetGrouping(), 0);
+    EXPECT_EQ(q->GetDisplay(), AnalysisDisplay::BarChart);
+    EXPECT_EQ(q->GetGrouping(), AnalysisGrouping::ByItem);
     Command(q, ID_ANALYSIS_SCORES);
-    EXPECT_EQ(q->GetDisplay(), 2);
-    EXPECT_EQ(q->GetGrouping(), 2);
+    EXPECT_EQ(q->GetDisplay(), AnalysisDisplay::ScoreDistribution);
+    EXPECT_EQ(q->GetGrouping(), AnalysisGrouping::WholeClass);
     // Grouping by pupil again keeps no score distribution: the first display it can show.
     Command(q, ID_ANALYSIS_BY_PUPIL);
-    EXPECT_EQ(q->GetGrouping(), 1);
-    EXPECT_EQ(q->GetDisplay(), 0);
+    EXPECT_EQ(q->GetGrouping(), AnalysisGrouping::ByPupil);
+    EXPECT_EQ(q->GetDisplay(), AnalysisDisplay::BarChart);
     Command(q, ID_ANALYSIS_TABLE_BY_QUESTION);
-    EXPECT_EQ(q->GetDisplay(), 3);
-    EXPECT_EQ(q->GetGrouping(), 0);
+    EXPECT_EQ(q->GetDisplay(), AnalysisDisplay::Table);
+    EXPECT_EQ(q->GetGrouping(), AnalysisGrouping::ByItem);
 }
 
-TEST_F(AnalysisDocTest, TheTableShowsForDisplayThreeInTheGroupingsLayout) {
+TEST_F(AnalysisDocTest, TheTableDisplayShowsInTheGroupingsLayout) {
     Name(3);
     CQuestionSet quiz(QStringLiteral("quiz"));
     AddQuestions(quiz, 2, 3);
-    CAnalysisDoc* doc = Open(quiz, 2);
+    CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::WholeClass);
     ASSERT_NE(doc, nullptr);
     CAnalysisListCtrl* list = doc->GetAnalysisView()->GetListCtrl();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isHidden());
     Command(doc, ID_ANALYSIS_TABLE_CLASS);
     EXPECT_FALSE(list->isHidden());
-    EXPECT_EQ(list->GetAnalysisHeader().GetMode(), 2);
+    EXPECT_EQ(list->GetAnalysisHeader().GetGrouping(), AnalysisGrouping::WholeClass);
     // One row per listed pupil; the names, two answer columns and the two score columns.
     EXPECT_EQ(list->GetItemCount(), 3);
     EXPECT_EQ(list->GetColumnCount(), 8);
     EXPECT_EQ(list->GetItemText(1, 1), "Pupil1");
     Command(doc, ID_ANALYSIS_TABLE_BY_PUPIL);
-    EXPECT_EQ(list->GetAnalysisHeader().GetMode(), 1);
+    EXPECT_EQ(list->GetAnalysisHeader().GetGrouping(), AnalysisGrouping::ByPupil);
     EXPECT_EQ(list->GetColumnCount(), 11);
     // A pupil more is in the table at the next refresh.
     Name(4);
@@ -237,7 +238,7 @@ TEST_F(AnalysisDocTest, NextAndLastStopAtTheLastItemAndPupil) {
     Name(4);
     CQuestionSet quiz(QStringLiteral("quiz"));
     AddQuestions(quiz, 3, 4);
-    CAnalysisDoc* doc = Open(quiz, 0);
+    CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
     EXPECT_FALSE(Enabled(doc, ID_PAGE_FIRST));
     EXPECT_FALSE(Enabled(doc, ID_PAGE_PREVIOUS));
@@ -259,7 +260,7 @@ TEST_F(AnalysisDocTest, NextAndLastStopAtTheLastItemAndPupil) {
 
     // By pupil the same commands walk the listed pupils.
     Command(doc, ID_ANALYSIS_BY_PUPIL);
-    ASSERT_EQ(doc->GetGrouping(), 1);
+    ASSERT_EQ(doc->GetGrouping(), AnalysisGrouping::ByPupil);
     Command(doc, ID_PAGE_LAST);
     EXPECT_EQ(doc->GetPupilIndex(), 3);
     EXPECT_FALSE(Enabled(doc, ID_PAGE_NEXT));
@@ -277,7 +278,7 @@ TEST_F(AnalysisDocTest, GoToQuestionZeroGoesToTheFirstItem) {
     Name(2);
     CQuestionSet quiz(QStringLiteral("quiz"));
     AddQuestions(quiz, 3, 2);
-    CAnalysisDoc* doc = Open(quiz, 0);
+    CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
     doc->GoToQuestion(2);
     EXPECT_EQ(doc->GetQuestionIndex(), 2);
@@ -294,9 +295,9 @@ TEST_F(AnalysisDocTest, AChartGrowsToFullSizeIn34TimerSteps) {
     Name(3);
     RecordingQuizSet quiz(QStringLiteral("quiz"));
     AddQuestions(quiz, 2, 3);
-    CAnalysisDoc* doc = Open(quiz, 0);
+    CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
-    ASSERT_EQ(doc->GetDisplay(), 0);
+    ASSERT_EQ(doc->GetDisplay(), AnalysisDisplay::BarChart);
     Tick(doc, 33);
     EXPECT_EQ(doc->GetItemGrowth(0), 99);
     EXPECT_EQ(quiz.lastProgress, 99);
@@ -333,7 +334,7 @@ TEST_F(AnalysisDocTest, EveryPupilOfAClassOf500Animates) {
     ASSERT_EQ(pupils.GetListedCount(), 500);
     CQuestionSet quiz(QStringLiteral("quiz"));
     AddQuestions(quiz, 2, 500);
-    CAnalysisDoc* doc = Open(quiz, 1);
+    CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByPupil);
     ASSERT_NE(doc, nullptr);
     Command(doc, ID_PAGE_LAST);
     ASSERT_EQ(doc->GetPupilIndex(), 499);
@@ -349,7 +350,7 @@ TEST_F(AnalysisDocTest, EachGroupingAndDisplayDrawsItsChart) {
     Name(2);
     RecordingQuizSet quiz(QStringLiteral("quiz"));
     AddQuestions(quiz, 2, 2);
-    CAnalysisDoc* doc = Open(quiz, 0);
+    CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
     const struct {
         UINT grouping;
@@ -424,7 +425,7 @@ TEST_F(AnalysisDocTest, WholeClassBarsStandAtTheirAveragesOnAScaleThatReachesThe
                 record->GetEntry(p).m_answerIndex = question[p];
             quiz.AppendRecord(std::move(record));
         }
-        CAnalysisDoc* doc = Open(quiz, 2);
+        CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::WholeClass);
         ASSERT_NE(doc, nullptr);
         Command(doc, ID_ANALYSIS_CLASS);
         Command(doc, ID_ANALYSIS_BARS);
@@ -453,7 +454,7 @@ TEST_F(AnalysisDocTest, TheWindowClosesWhenItsSetGoesOrHasNothingToShow) {
     CQuestionSet other(QStringLiteral("other"));
     AddQuestions(other, 1, 2);
 
-    CAnalysisDoc* doc = Open(quiz, 2);
+    CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::WholeClass);
     ASSERT_NE(doc, nullptr);
     // Another set going leaves it open.
     doc->OnRecordSetDeleted(&other);
@@ -464,11 +465,11 @@ TEST_F(AnalysisDocTest, TheWindowClosesWhenItsSetGoesOrHasNothingToShow) {
 
     // A set without answers never stays.
     CQuestionSet empty(QStringLiteral("empty"));
-    CAnalysisDoc* none = Open(empty, 2);
+    CAnalysisDoc* none = Open(empty, AnalysisGrouping::WholeClass);
     EXPECT_FALSE(IsOpen(none));
 
     // The answers go while the window is open: the next animation step closes it.
-    CAnalysisDoc* later = Open(quiz, 0);
+    CAnalysisDoc* later = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_TRUE(IsOpen(later));
     quiz.Clear();
     quiz.SetChanged(true);
@@ -476,7 +477,7 @@ TEST_F(AnalysisDocTest, TheWindowClosesWhenItsSetGoesOrHasNothingToShow) {
     EXPECT_FALSE(IsOpen(later));
 
     // No listed pupils.
-    CAnalysisDoc* lone = Open(other, 2);
+    CAnalysisDoc* lone = Open(other, AnalysisGrouping::WholeClass);
     ASSERT_TRUE(IsOpen(lone));
     for (int i = 0; i < 2; ++i)
         pupils.DeletePupil(0);
@@ -492,7 +493,7 @@ TEST_F(AnalysisDocTest, ThePageStatusNamesTheItemThePupilOrTheClass) {
     Name(5);
     CQuestionSet quiz(QStringLiteral("quiz"));
     AddQuestions(quiz, 3, 5);
-    CAnalysisDoc* doc = Open(quiz, 0);
+    CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
     host.active = doc;
     Command(doc, ID_PAGE_NEXT);
@@ -516,7 +517,7 @@ TEST_F(AnalysisDocTest, TheSessionTickHandsTheReviewKeysToTheReceiver) {
     ReviewDriver driver;
     driver.deviceOpen = 1;
     session.SetCurrentReceiver(&driver);
-    CAnalysisDoc* doc = Open(quiz, 0);
+    CAnalysisDoc* doc = Open(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
     // Binding shows every handset its review.
     EXPECT_TRUE(driver.calls.contains("SendReview quiz 0 0 1")) << driver.calls.join('\n').toStdString();

@@ -52,9 +52,9 @@ protected:
 
     CAnalysisHeaderCtrl& header() { return list.GetAnalysisHeader(); }
     // Lays the set's table out as the view does for the grouping.
-    void Table(CRecordSet& set, int grouping) {
+    void Table(CRecordSet& set, AnalysisGrouping grouping) {
         shown = &set;
-        header().SetMode(BYTE(grouping));
+        header().SetGrouping(grouping);
         list.ResetColumns();
         set.InsertTableColumns(list, grouping);
         set.FillAnalysisTable(list, grouping, 0, 0, 1);
@@ -78,12 +78,12 @@ protected:
 
 TEST_F(AnalysisHeader, SectionsAreColouredByWhatTheirColumnsHold) {
     const struct {
-        int grouping;
+        AnalysisGrouping grouping;
         QList<int> schemes; // per section
     } cases[] = {
-        {1, {0, 0, 0, 0, 6, 6, 2, 2, 4, 4, 7}},
-        {0, {0, 0, 0, 0, 6, 6, 2, 2, 4, 4, 7}},
-        {2, {0, 0, 0, 0, 2, 2, 2, 4, 4}},
+        {AnalysisGrouping::ByPupil, {0, 0, 0, 0, 6, 6, 2, 2, 4, 4, 7}},
+        {AnalysisGrouping::ByItem, {0, 0, 0, 0, 6, 6, 2, 2, 4, 4, 7}},
+        {AnalysisGrouping::WholeClass, {0, 0, 0, 0, 2, 2, 2, 4, 4}},
     };
     for (const auto& c : cases) {
         Table(quiz, c.grouping);
@@ -94,7 +94,7 @@ TEST_F(AnalysisHeader, SectionsAreColouredByWhatTheirColumnsHold) {
             header().GetItemRect(item, &rect);
             // Left and top of the section, clear of its title and edges.
             EXPECT_EQ(Pixel(shot, rect.left + 1, rect.top + 2), GetHeaderScheme(c.schemes[item]).fill)
-                << "grouping " << c.grouping << " item " << item;
+                << "grouping " << int(c.grouping) << " item " << item;
             // The right edge: black at a quarter strength over the fill.
             EXPECT_NE(Pixel(shot, rect.right - 1, rect.top + 2), GetHeaderScheme(c.schemes[item]).fill);
         }
@@ -105,14 +105,14 @@ TEST_F(AnalysisHeader, SectionsAreColouredByWhatTheirColumnsHold) {
     }
     // The value column of answer modes above 1.
     quiz.GetRecord(0)->m_answerMode = 2;
-    Table(quiz, 1);
+    Table(quiz, AnalysisGrouping::ByPupil);
     EXPECT_EQ(header().GetScheme(11), 1);
     EXPECT_EQ(header().GetColumnTitle(0), "Name");
     EXPECT_EQ(header().GetColumnTitle(12), "");
 }
 
 TEST_F(AnalysisHeader, HoveringAQuestionColumnOfTheClassTableShowsThatQuestion) {
-    Table(quiz, 2);
+    Table(quiz, AnalysisGrouping::WholeClass);
     MoveTo(5);
     CHeaderDlg* popup = header().GetPopup();
     ASSERT_NE(popup, nullptr);
@@ -145,7 +145,7 @@ TEST_F(AnalysisHeader, HoveringAQuestionColumnOfTheClassTableShowsThatQuestion) 
 TEST_F(AnalysisHeader, PopupShowsBelowWhenAboveWouldLeaveTheScreen) {
     window.move(50, 0);
     QApplication::processEvents();
-    Table(quiz, 2);
+    Table(quiz, AnalysisGrouping::WholeClass);
     MoveTo(4);
     CHeaderDlg* popup = header().GetPopup();
     ASSERT_NE(popup, nullptr);
@@ -157,31 +157,31 @@ TEST_F(AnalysisHeader, PopupShowsBelowWhenAboveWouldLeaveTheScreen) {
 }
 
 TEST_F(AnalysisHeader, NoPopupOutsideTheClassTableOrForSetsWithoutQuestionCharts) {
-    Table(quiz, 1);
+    Table(quiz, AnalysisGrouping::ByPupil);
     MoveTo(5);
     EXPECT_EQ(header().GetPopup(), nullptr);
 
     CTextSet texts(QStringLiteral("Words"));
     texts.AddText(0, "word");
-    Table(texts, 2);
+    Table(texts, AnalysisGrouping::WholeClass);
     MoveTo(4);
     EXPECT_EQ(header().GetPopup(), nullptr);
 
     CMedalSet medals(QStringLiteral("Medals"));
     medals.m_itemCount = 2;
-    Table(medals, 2);
+    Table(medals, AnalysisGrouping::WholeClass);
     MoveTo(4);
     EXPECT_EQ(header().GetPopup(), nullptr);
 
     shown = nullptr;
-    Table(quiz, 2);
+    Table(quiz, AnalysisGrouping::WholeClass);
     shown = nullptr;
     MoveTo(4);
     EXPECT_EQ(header().GetPopup(), nullptr);
 }
 
 TEST_F(AnalysisHeader, TheTableTakesNoClicks) {
-    Table(quiz, 1);
+    Table(quiz, AnalysisGrouping::ByPupil);
     const QPoint cell = list.visualRect(list.GetModel().index(0, 4)).center();
     QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell);
     EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), -1);

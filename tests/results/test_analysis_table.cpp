@@ -67,7 +67,7 @@ protected:
     }
 
     // Lays the table out afresh and fills it, as the analysis view does on a grouping change.
-    void Show(CRecordSet& set, int grouping) {
+    void Show(CRecordSet& set, AnalysisGrouping grouping) {
         set.ComputeStatistics();
         list.ResetColumns();
         set.InsertTableColumns(list, grouping);
@@ -107,7 +107,7 @@ protected:
 TEST_F(AnalysisTable, QuizByPupilListsEachPupilsAnswersThenEveryAnswerInDetail) {
     CQuestionSet quiz(QStringLiteral("Quiz"));
     MakeQuiz(quiz);
-    Show(quiz, 1);
+    Show(quiz, AnalysisGrouping::ByPupil);
 
     EXPECT_EQ(Headings(),
               QStringList({"Name", "Forename", "Surname", "Code", "Question (Number)", "Question (Text)",
@@ -136,7 +136,7 @@ TEST_F(AnalysisTable, QuizByPupilListsEachPupilsAnswersThenEveryAnswerInDetail) 
 TEST_F(AnalysisTable, QuizByItemSumsEachQuestionOverTheListedPupils) {
     CQuestionSet quiz(QStringLiteral("Quiz"));
     MakeQuiz(quiz);
-    Show(quiz, 0);
+    Show(quiz, AnalysisGrouping::ByItem);
 
     EXPECT_EQ(list.GetColumnCount(), 11);
     ASSERT_EQ(list.GetItemCount(), 3 + 1 + 3 * 4);
@@ -155,7 +155,7 @@ TEST_F(AnalysisTable, QuizByItemSumsEachQuestionOverTheListedPupils) {
 TEST_F(AnalysisTable, WholeClassGridQuotesTheTextBesideTheNumber) {
     CQuestionSet quiz(QStringLiteral("Quiz"));
     MakeQuiz(quiz);
-    Show(quiz, 2);
+    Show(quiz, AnalysisGrouping::WholeClass);
 
     EXPECT_EQ(Headings(), QStringList({"Name", "Forename", "Surname", "Code", "1) Q1", "2) Q2", "3) Q3",
                                        "Score / 3", "% Score"}));
@@ -168,18 +168,18 @@ TEST_F(AnalysisTable, WholeClassGridQuotesTheTextBesideTheNumber) {
 TEST_F(AnalysisTable, PollSetShowsNoItemTextAndNoScore) {
     CPollSet poll(QStringLiteral("Poll"));
     MakeQuiz(poll);
-    Show(poll, 1);
+    Show(poll, AnalysisGrouping::ByPupil);
     // A poll counts no pupil's times: its averages stay empty.
     EXPECT_EQ(Row(0), QStringList({"Ann", "Ann", "Ames", "A1", "Totals", "-", "2,1,0", "\"B\",\"A\",\"\"",
                                    "-", "-", ""}));
     EXPECT_EQ(Row(4), QStringList({"Ann", "Ann", "Ames", "A1", "1", "-", "2", "B", "-", "-", "0:01.5"}));
-    Show(poll, 0);
+    Show(poll, AnalysisGrouping::ByItem);
     EXPECT_EQ(Row(0),
               QStringList({"Totals", "-", "-", "-", "1", "-", "2,1,0", "\"B\",\"A\",\"\"", "-", "-", ""}));
     // A link set has item texts but no times.
     CLinkSet link(QStringLiteral("Link"));
     MakeQuiz(link);
-    Show(link, 0);
+    Show(link, AnalysisGrouping::ByItem);
     EXPECT_EQ(Row(0),
               QStringList({"Totals", "-", "-", "-", "1", "Q1", "2,1,0", "\"B\",\"A\",\"\"", "-", "-", "-"}));
 }
@@ -192,20 +192,20 @@ TEST_F(AnalysisTable, ValueColumnOnlyWithAnAnswerModeAboveOne) {
     for (const auto& c : cases) {
         CQuestionSet quiz(QStringLiteral("Quiz"));
         MakeQuiz(quiz, c.mode);
-        for (int grouping : {0, 1}) {
+        for (AnalysisGrouping grouping : {AnalysisGrouping::ByItem, AnalysisGrouping::ByPupil}) {
             Show(quiz, grouping);
-            EXPECT_EQ(list.GetColumnCount(), c.columns) << "mode " << c.mode << " grouping " << grouping;
+            EXPECT_EQ(list.GetColumnCount(), c.columns) << "mode " << c.mode << " grouping " << int(grouping);
         }
-        Show(quiz, 2);
+        Show(quiz, AnalysisGrouping::WholeClass);
         EXPECT_EQ(list.GetColumnCount(), 9) << "mode " << c.mode;
         if (c.mode > 1) {
-            Show(quiz, 1);
+            Show(quiz, AnalysisGrouping::ByPupil);
             EXPECT_EQ(list.GetAnalysisHeader().GetColumnTitle(11), "Value");
             EXPECT_EQ(list.GetColumnWidth(11), 70);
             // Ann's values: 6 (B) and 5 (A); the summary shows their mean, the detail each value.
             EXPECT_EQ(list.GetItemText(0, 11), "5.50");
             EXPECT_EQ(list.GetItemText(4, 11), "6");
-            Show(quiz, 0);
+            Show(quiz, AnalysisGrouping::ByItem);
             EXPECT_EQ(list.GetItemText(0, 11), "-");
         }
     }
@@ -216,7 +216,7 @@ TEST_F(AnalysisTable, TextSetHasNoItemTextNoNumbersAndNoScore) {
     texts.AddText(0, "apple");
     texts.AddText(0, "pear");
     texts.AddText(1, "plum");
-    Show(texts, 1);
+    Show(texts, AnalysisGrouping::ByPupil);
     EXPECT_EQ(list.GetItemCount(), 3 + 1 + 3 * 3);
     EXPECT_EQ(Row(0), QStringList({"Ann", "Ann", "Ames", "A1", "Totals", "-", "-", "\"apple\",\"pear\"", "-",
                                    "-", ""}));
@@ -225,7 +225,7 @@ TEST_F(AnalysisTable, TextSetHasNoItemTextNoNumbersAndNoScore) {
     // The answer text of item i is the pupil's i-th text, empty when he sent fewer.
     EXPECT_EQ(Row(7), QStringList({"Ben", "Ben", "Bell", "B2", "1", "-", "-", "plum", "-", "-", ""}));
     EXPECT_EQ(Row(8), QStringList({"Ben", "Ben", "Bell", "B2", "2", "-", "-", "", "-", "-", ""}));
-    Show(texts, 2);
+    Show(texts, AnalysisGrouping::WholeClass);
     EXPECT_EQ(Row(0), QStringList({"Ann", "Ann", "Ames", "A1", "apple", "pear", "-", "-"}));
 }
 
@@ -237,15 +237,15 @@ TEST_F(AnalysisTable, MedalSetListsOnlyTheTextsUnquotedAndHasNoItemColumnsInTheG
     medals.AddMedal(0, 0);
     medals.AddMedal(0, 2);
     medals.AddSecondMedal(1, 1);
-    Show(medals, 1);
+    Show(medals, AnalysisGrouping::ByPupil);
     EXPECT_EQ(list.GetItemText(0, 6), "-");
     EXPECT_EQ(list.GetItemText(0, 7), "uno,tres");
     EXPECT_EQ(list.GetItemText(0, 8), "2");
     EXPECT_EQ(list.GetItemText(0, 9), "66.7");
     EXPECT_EQ(list.GetItemText(1, 7), "");
-    Show(medals, 0);
+    Show(medals, AnalysisGrouping::ByItem);
     EXPECT_EQ(Row(0).mid(4, 5), QStringList({"1", "One", "-", "uno", "1"}));
-    Show(medals, 2);
+    Show(medals, AnalysisGrouping::WholeClass);
     EXPECT_EQ(Headings(), QStringList({"Name", "Forename", "Surname", "Code", "Score / 3", "% Score"}));
     EXPECT_EQ(Row(0), QStringList({"Ann", "Ann", "Ames", "A1", "2", "66.7"}));
     EXPECT_EQ(Row(1), QStringList({"Ben", "Ben", "Bell", "B2", "0", "0.0"}));
@@ -254,7 +254,7 @@ TEST_F(AnalysisTable, MedalSetListsOnlyTheTextsUnquotedAndHasNoItemColumnsInTheG
 TEST_F(AnalysisTable, RefillingAfterTheClassShrankRemovesTheSurplusRows) {
     CQuestionSet quiz(QStringLiteral("Quiz"));
     MakeQuiz(quiz);
-    Show(quiz, 0);
+    Show(quiz, AnalysisGrouping::ByItem);
     ASSERT_EQ(list.GetItemCount(), 16);
     // Ben leaves the class and his answers go: the refill reuses the rows and drops the rest.
     CStudent* ben = pupils.GetStudent(1);
@@ -265,7 +265,7 @@ TEST_F(AnalysisTable, RefillingAfterTheClassShrankRemovesTheSurplusRows) {
     pupils.RebuildListed();
     ASSERT_EQ(pupils.GetListedCount(), 2);
     quiz.ComputeStatistics();
-    quiz.FillAnalysisTable(list, 0, 0, 0, 1);
+    quiz.FillAnalysisTable(list, AnalysisGrouping::ByItem, 0, 0, 1);
     ASSERT_EQ(list.GetItemCount(), 3 + 1 + 3 * 3);
     EXPECT_EQ(Row(0).mid(6, 4), QStringList({"2,0", "\"B\",\"\"", "0", "0.0"}));
     // A separator now lies where a detail row was: nothing of the earlier fill shows in it.
@@ -276,9 +276,9 @@ TEST_F(AnalysisTable, RefillingAfterTheClassShrankRemovesTheSurplusRows) {
 
 TEST_F(AnalysisTable, EmptyClassAndEmptySet) {
     CQuestionSet empty(QStringLiteral("Empty"));
-    Show(empty, 0);
+    Show(empty, AnalysisGrouping::ByItem);
     EXPECT_EQ(list.GetItemCount(), 1); // the separator row alone
-    Show(empty, 1);
+    Show(empty, AnalysisGrouping::ByPupil);
     EXPECT_EQ(list.GetItemText(0, 9), "-"); // no items: no percentage
     EXPECT_EQ(list.GetItemText(0, 8), "0");
 
@@ -291,15 +291,15 @@ TEST_F(AnalysisTable, EmptyClassAndEmptySet) {
     for (int item = 0; item < quiz.GetItemCount(); ++item)
         quiz.GetRecord(item)->GetEntries().clear();
     pupils.RebuildListed();
-    for (int grouping : {1, 2}) {
+    for (AnalysisGrouping grouping : {AnalysisGrouping::ByPupil, AnalysisGrouping::WholeClass}) {
         list.ResetColumns();
         quiz.InsertTableColumns(list, grouping);
         quiz.FillAnalysisTable(list, grouping, 0, 0, 1);
-        EXPECT_EQ(list.GetItemCount(), grouping == 1 ? 1 : 0) << grouping;
+        EXPECT_EQ(list.GetItemCount(), grouping == AnalysisGrouping::ByPupil ? 1 : 0) << int(grouping);
     }
     list.ResetColumns();
-    quiz.InsertTableColumns(list, 0);
-    quiz.FillAnalysisTable(list, 0, 0, 0, 1);
+    quiz.InsertTableColumns(list, AnalysisGrouping::ByItem);
+    quiz.FillAnalysisTable(list, AnalysisGrouping::ByItem, 0, 0, 1);
     ASSERT_EQ(list.GetItemCount(), 3 + 1 + 3);
     EXPECT_EQ(list.GetItemText(0, 6), "");
     EXPECT_EQ(list.GetItemText(0, 9), "-");

@@ -198,21 +198,24 @@ TEST(ChoiceSets, CanShowFollowsTheKindGroupingAndDisplay) {
     CPollSet poll;
     CLinkSet link;
     CQuestionSet question;
-    // Rows: grouping 0 by item, 1 by pupil, 2 the class; columns: display 0 bars, 1 pie,
-    // 2 distribution, 3 table.
+    // Rows: by item, by pupil, the class; columns: bars, pie, distribution, table.
     const bool pollTable[3][4] = {
         {true, true, false, true}, {false, false, false, true}, {false, false, false, true}};
     const bool questionTable[3][4] = {
         {true, true, false, true}, {true, true, false, true}, {true, true, true, true}};
-    for (int grouping = 0; grouping < 3; ++grouping)
-        for (int display = 0; display < 4; ++display) {
-            SCOPED_TRACE(grouping * 10 + display);
-            EXPECT_EQ(poll.CanShow(grouping, display), pollTable[grouping][display]);
-            EXPECT_EQ(link.CanShow(grouping, display), pollTable[grouping][display]);
-            EXPECT_EQ(question.CanShow(grouping, display), questionTable[grouping][display]);
+    for (size_t g = 0; g < kAnalysisGroupings.size(); ++g)
+        for (size_t d = 0; d < kAnalysisDisplays.size(); ++d) {
+            SCOPED_TRACE(g * 10 + d);
+            const AnalysisGrouping grouping = kAnalysisGroupings[g];
+            const AnalysisDisplay display = kAnalysisDisplays[d];
+            EXPECT_EQ(poll.CanShow(grouping, display), pollTable[g][d]);
+            EXPECT_EQ(link.CanShow(grouping, display), pollTable[g][d]);
+            EXPECT_EQ(question.CanShow(grouping, display), questionTable[g][d]);
         }
-    // Groupings and displays that do not exist are shown by none.
-    for (const auto& [grouping, display] : {std::pair{-1, 3}, {3, 3}, {2, 4}, {0, -1}}) {
+    // Nothing is shown by none.
+    for (const auto& [grouping, display] : {std::pair{AnalysisGrouping::Nothing, AnalysisDisplay::Table},
+                                            {AnalysisGrouping::WholeClass, AnalysisDisplay::Nothing},
+                                            {AnalysisGrouping::ByItem, AnalysisDisplay::Nothing}}) {
         EXPECT_FALSE(poll.CanShow(grouping, display));
         EXPECT_FALSE(question.CanShow(grouping, display));
     }

@@ -192,8 +192,8 @@ TEST_F(DataSet, DisplaysAndThumbnailsByKind) {
                 << k.kind << " " << mode;
         EXPECT_EQ(set.ChooseDefaultDisplay(), k.defaultDisplay) << k.kind;
         EXPECT_EQ(set.HasThumbnail(), k.thumbnail) << k.kind;
-        for (int grouping = 0; grouping < 3; ++grouping)
-            for (int display = 0; display < 4; ++display)
+        for (AnalysisGrouping grouping : kAnalysisGroupings)
+            for (AnalysisDisplay display : kAnalysisDisplays)
                 EXPECT_FALSE(set.CanShow(grouping, display));
         EXPECT_TRUE(set.IsDataCollection());
         EXPECT_TRUE(set.SupportsSpreadsheetExport());

@@ -334,10 +334,11 @@ TEST_F(MedalSet, DisplayKindAndAnalysis) {
     EXPECT_EQ(medals.ChooseDefaultDisplay(), ResultDisplay::Score);
     for (int mode = 0; mode < 4; ++mode)
         EXPECT_EQ(medals.SupportsDisplay(ResultDisplay(mode)), mode == 1) << mode;
-    for (int grouping = 0; grouping < 3; ++grouping)
-        for (int display = 0; display < 4; ++display)
-            EXPECT_EQ(medals.CanShow(grouping, display), display != 2 || grouping == 2)
-                << grouping << display;
+    for (AnalysisGrouping grouping : kAnalysisGroupings)
+        for (AnalysisDisplay display : kAnalysisDisplays)
+            EXPECT_EQ(medals.CanShow(grouping, display), display != AnalysisDisplay::ScoreDistribution ||
+                                                             grouping == AnalysisGrouping::WholeClass)
+                << int(grouping) << int(display);
 }
 
 TEST_F(MedalSet, RemovingClearingAndResetting) {

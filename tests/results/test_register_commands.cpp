@@ -175,8 +175,10 @@ public:
     int GetTeamCountBox() override { return teams; }
     bool IsSidePanelShown() const override { return sidePanel; }
     QString GetInstallationNumber() const override { return QStringLiteral("4711"); }
-    void ShowAnalysis(CRecordSet* set, int grouping, int) override {
-        calls << QStringLiteral("ShowAnalysis %1 %2").arg(set ? set->GetName() : "-").arg(grouping);
+    void ShowAnalysis(CRecordSet* set, AnalysisGrouping grouping, int) override {
+        calls << QStringLiteral("ShowAnalysis %1 %2")
+                     .arg(set ? set->GetName() : "-")
+                     .arg(GroupingNumber(grouping));
     }
     void ShowTextFrequency(CRecordSet* set) override {
         calls << QStringLiteral("ShowTextFrequency %1").arg(set ? set->GetName() : "-");

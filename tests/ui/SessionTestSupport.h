@@ -139,9 +139,9 @@ private:
 // What the results side asked the main window to show: "ShowAnalysis <grouping> <page>".
 class AnalysisRecorder : public CResultsHost {
 public:
-    void ShowAnalysis(CRecordSet* set, int grouping, int page) override {
+    void ShowAnalysis(CRecordSet* set, AnalysisGrouping grouping, int page) override {
         if (set)
-            calls << QStringLiteral("ShowAnalysis %1 %2").arg(grouping).arg(page);
+            calls << QStringLiteral("ShowAnalysis %1 %2").arg(GroupingNumber(grouping)).arg(page);
     }
     QStringList calls;
 };

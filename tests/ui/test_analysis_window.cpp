@@ -100,7 +100,7 @@ struct AnalysisWindow : ViewFixture {
         app.session.AddResultSet(std::move(set));
         return added;
     }
-    CAnalysisDoc* Show(CRecordSet* set, int grouping) {
+    CAnalysisDoc* Show(CRecordSet* set, AnalysisGrouping grouping) {
         CAnalysisDoc* doc = app.ShowAnalysis(set, grouping);
         QCoreApplication::processEvents();
         return doc;
@@ -121,26 +121,26 @@ struct AnalysisWindow : ViewFixture {
 TEST(AnalysisWindow, TheApplicationOpensOneWindowPerSetAndItFollowsThePage) {
     AnalysisWindow f;
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Planets", 4, 8));
-    CAnalysisDoc* doc = f.Show(quiz, 2);
+    CAnalysisDoc* doc = f.Show(quiz, AnalysisGrouping::WholeClass);
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(f.frame->GetActiveDocument(), doc);
     EXPECT_EQ(CMainFrame::DocumentKind(doc), RibbonDocKind::Analysis);
     EXPECT_EQ(doc->GetTitle(), "Planets");
     // The same set again: the same window, bound again with the new grouping.
-    EXPECT_EQ(f.Show(quiz, 1), doc);
-    EXPECT_EQ(doc->GetGrouping(), 1);
+    EXPECT_EQ(f.Show(quiz, AnalysisGrouping::ByPupil), doc);
+    EXPECT_EQ(doc->GetGrouping(), AnalysisGrouping::ByPupil);
     EXPECT_EQ(CAnalysisDoc::LiveDocuments().size(), 1);
 
     // The activity's page change shows that page's question; another set's page does not.
     CDocumentHost::Instance().FollowPage(quiz, 2);
-    EXPECT_EQ(doc->GetGrouping(), 0);
+    EXPECT_EQ(doc->GetGrouping(), AnalysisGrouping::ByItem);
     EXPECT_EQ(doc->GetQuestionIndex(), 2);
     auto* other = f.Add(MakeChoiceSet<CQuestionSet>("Other", 4, 8));
     CDocumentHost::Instance().FollowPage(other, 3);
     EXPECT_EQ(doc->GetQuestionIndex(), 2);
 
-    // Grouping 0 from a page goes to its question, the first one included.
-    GetResultsHost().ShowAnalysis(quiz, 0, 0);
+    // By item from a page it goes to the page's question, the first one included.
+    GetResultsHost().ShowAnalysis(quiz, AnalysisGrouping::ByItem, 0);
     EXPECT_EQ(doc->GetQuestionIndex(), 0);
 
     // The session deletes the set: the window closes.
@@ -171,7 +171,7 @@ TEST(AnalysisWindow, EveryCommandOfTheAnalysisTabsEnablesAndChecksByItsRule) {
         }
     };
 
-    ASSERT_NE(f.Show(quiz, 2), nullptr);
+    ASSERT_NE(f.Show(quiz, AnalysisGrouping::WholeClass), nullptr);
     check("quiz class bars", {{ID_PAGE_FIRST, false, -1},
                               {ID_PAGE_LAST, false, -1},
                               {ID_PAGE_PREVIOUS, false, -1},
@@ -231,7 +231,7 @@ TEST(AnalysisWindow, EveryCommandOfTheAnalysisTabsEnablesAndChecksByItsRule) {
     EXPECT_TRUE(f.Ribbon(ID_ANALYSIS_FOOTNOTE));
     check("toggles", {{ID_ANALYSIS_MARK_CORRECT, true, 0}, {ID_ANALYSIS_FOOTNOTE, true, 1}});
 
-    ASSERT_NE(f.Show(poll, 2), nullptr);
+    ASSERT_NE(f.Show(poll, AnalysisGrouping::WholeClass), nullptr);
     check("poll", {{ID_ANALYSIS_BARS, true, 0},
                    {ID_ANALYSIS_PIE, true, 0},
                    {ID_ANALYSIS_SCORES, false, 0},
@@ -242,7 +242,7 @@ TEST(AnalysisWindow, EveryCommandOfTheAnalysisTabsEnablesAndChecksByItsRule) {
                    {ID_ANALYSIS_CORRELATION, true, -1},
                    {ID_ANALYSIS_WORD_FREQUENCY, false, -1}});
 
-    ASSERT_NE(f.Show(texts, 0), nullptr);
+    ASSERT_NE(f.Show(texts, AnalysisGrouping::ByItem), nullptr);
     check("texts", {{ID_ANALYSIS_BARS, false, 0},
                     {ID_ANALYSIS_PIE, false, 0},
                     {ID_ANALYSIS_SCORES, false, 0},
@@ -262,7 +262,7 @@ TEST(AnalysisWindow, EveryCommandOfTheAnalysisTabsEnablesAndChecksByItsRule) {
 TEST(AnalysisWindow, CopyPutsTheChartOnTheClipboardAt1024By768) {
     AnalysisWindow f;
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
-    CAnalysisDoc* doc = f.Show(quiz, 0);
+    CAnalysisDoc* doc = f.Show(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
     f.Animate(doc);
     QApplication::clipboard()->clear();
@@ -334,7 +334,7 @@ QString AsSpreadsheetReadsIt(const QString& text) {
 TEST(AnalysisWindow, TheTableGoesToTheClipboardAndToACsvFile) {
     AnalysisWindow f;
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
-    CAnalysisDoc* doc = f.Show(quiz, 2);
+    CAnalysisDoc* doc = f.Show(quiz, AnalysisGrouping::WholeClass);
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(f.Ribbon(ID_ANALYSIS_TABLE_BY_PUPIL));
     const QStringList lines = TableLines(doc);
@@ -408,7 +408,7 @@ TEST(AnalysisWindow, FormulaLikeTextsOfPupilsStayTextInTheCsvFileAndTheCopiedTex
     texts->AddText(3, QStringLiteral("\tsum"));
     texts->AddText(4, QStringLiteral("-2"));
     texts->AddText(5, QStringLiteral("a=b"));
-    CAnalysisDoc* doc = f.Show(texts, 2);
+    CAnalysisDoc* doc = f.Show(texts, AnalysisGrouping::WholeClass);
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(f.Ribbon(ID_ANALYSIS_TABLE_CLASS));
 
@@ -457,7 +457,7 @@ TEST(AnalysisWindow, TheViewTabsCorrelationButtonOpensTheDialogOnTheShownSet) {
     auto* poll = f.Add(MakeChoiceSet<CPollSet>("Poll", 2, 8));
     auto* texts = f.Add(std::make_unique<CTextSet>(QStringLiteral("Texts")));
     texts->AddText(0, QStringLiteral("a comet"));
-    ASSERT_NE(f.Show(poll, 2), nullptr);
+    ASSERT_NE(f.Show(poll, AnalysisGrouping::WholeClass), nullptr);
 
     const CRibbonBar* bar = f.frame->GetRibbonBar();
     auto* button = qobject_cast<QAbstractButton*>(bar->FindElement(ID_ANALYSIS_CORRELATION));
@@ -485,7 +485,7 @@ TEST(AnalysisWindow, TheViewTabsCorrelationButtonOpensTheDialogOnTheShownSet) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     // A set of texts has no questions to cross: the button is greyed.
-    ASSERT_NE(f.Show(texts, 2), nullptr);
+    ASSERT_NE(f.Show(texts, AnalysisGrouping::WholeClass), nullptr);
     CCommandRouter::Instance().UpdateAction(ID_ANALYSIS_CORRELATION);
     EXPECT_FALSE(button->isEnabled());
 }
@@ -503,7 +503,7 @@ TEST(AnalysisWindow, TheTableIsSentByEmailThroughTheWebService) {
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Planets <&> 'x'", 3, 8));
     f.app.classList.GetStudent(0)->SetForename(QStringLiteral("<b>&"));
     f.app.classList.UpdateAllDisplayNames();
-    CAnalysisDoc* doc = f.Show(quiz, 2);
+    CAnalysisDoc* doc = f.Show(quiz, AnalysisGrouping::WholeClass);
     ASSERT_NE(doc, nullptr);
     ASSERT_TRUE(f.Ribbon(ID_ANALYSIS_TABLE_CLASS));
     auto* box = f.frame->GetRibbonBar()->Find<CRibbonEditBox>(ID_ANALYSIS_EMAIL_BOX);
@@ -576,7 +576,7 @@ TEST(AnalysisWindow, SaveAndSaveAsReachTheOpenClassRegister) {
     ASSERT_NE(reg, nullptr);
 
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
-    ASSERT_NE(f.Show(quiz, 2), nullptr);
+    ASSERT_NE(f.Show(quiz, AnalysisGrouping::WholeClass), nullptr);
     EXPECT_TRUE(f.Update(ID_FILE_SAVE).enabled);
     EXPECT_TRUE(f.Update(ID_FILE_SAVE_AS).enabled);
 
@@ -609,7 +609,7 @@ TEST(AnalysisWindow, WhenTheRegisterClosesTheWindowKeepsNothingOfTheAnalysis) {
     CRegistrationDoc* reg = f.app.ShowClassRegister(2);
     ASSERT_NE(reg, nullptr);
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
-    ASSERT_NE(f.Show(quiz, 2), nullptr);
+    ASSERT_NE(f.Show(quiz, AnalysisGrouping::WholeClass), nullptr);
     CFloatBar* floatBar = f.frame->GetFloatBar();
     QWidget* pages = f.frame->GetStatusBar()->m_pStatusPageGroup;
     auto* help = f.frame->GetHelpPane();
@@ -703,7 +703,7 @@ TEST(AnalysisWindow, ScreenshotsOfAQuizInEachDisplay) {
     AnalysisWindow f;
     f.frame->resize(1280, 860);
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Planets", 4, 8));
-    CAnalysisDoc* doc = f.Show(quiz, 0);
+    CAnalysisDoc* doc = f.Show(quiz, AnalysisGrouping::ByItem);
     ASSERT_NE(doc, nullptr);
     const QString dir = QDir::currentPath() + "/test-output/results";
     QDir().mkpath(dir);
@@ -711,18 +711,18 @@ TEST(AnalysisWindow, ScreenshotsOfAQuizInEachDisplay) {
         UINT grouping;
         UINT display;
         const char* name;
-        int display_;
+        AnalysisDisplay display_;
     } shots[] = {
-        {ID_ANALYSIS_BY_QUESTION, ID_ANALYSIS_BARS, "analysis_item_bars", 0},
-        {ID_ANALYSIS_BY_QUESTION, ID_ANALYSIS_PIE, "analysis_item_pie", 1},
-        {ID_ANALYSIS_BY_PUPIL, ID_ANALYSIS_BARS, "analysis_pupil_bars", 0},
-        {ID_ANALYSIS_BY_PUPIL, ID_ANALYSIS_PIE, "analysis_pupil_pie", 1},
-        {ID_ANALYSIS_CLASS, ID_ANALYSIS_BARS, "analysis_class_bars", 0},
-        {ID_ANALYSIS_CLASS, ID_ANALYSIS_PIE, "analysis_class_pie", 1},
-        {ID_ANALYSIS_CLASS, ID_ANALYSIS_SCORES, "analysis_class_scores", 2},
-        {ID_ANALYSIS_TABLE_BY_QUESTION, 0, "analysis_table_by_item", 3},
-        {ID_ANALYSIS_TABLE_BY_PUPIL, 0, "analysis_table_by_pupil", 3},
-        {ID_ANALYSIS_TABLE_CLASS, 0, "analysis_table_class", 3},
+        {ID_ANALYSIS_BY_QUESTION, ID_ANALYSIS_BARS, "analysis_item_bars", AnalysisDisplay::BarChart},
+        {ID_ANALYSIS_BY_QUESTION, ID_ANALYSIS_PIE, "analysis_item_pie", AnalysisDisplay::PieChart},
+        {ID_ANALYSIS_BY_PUPIL, ID_ANALYSIS_BARS, "analysis_pupil_bars", AnalysisDisplay::BarChart},
+        {ID_ANALYSIS_BY_PUPIL, ID_ANALYSIS_PIE, "analysis_pupil_pie", AnalysisDisplay::PieChart},
+        {ID_ANALYSIS_CLASS, ID_ANALYSIS_BARS, "analysis_class_bars", AnalysisDisplay::BarChart},
+        {ID_ANALYSIS_CLASS, ID_ANALYSIS_PIE, "analysis_class_pie", AnalysisDisplay::PieChart},
+        {ID_ANALYSIS_CLASS, ID_ANALYSIS_SCORES, "analysis_class_scores", AnalysisDisplay::ScoreDistribution},
+        {ID_ANALYSIS_TABLE_BY_QUESTION, 0, "analysis_table_by_item", AnalysisDisplay::Table},
+        {ID_ANALYSIS_TABLE_BY_PUPIL, 0, "analysis_table_by_pupil", AnalysisDisplay::Table},
+        {ID_ANALYSIS_TABLE_CLASS, 0, "analysis_table_class", AnalysisDisplay::Table},
     };
     for (const auto& s : shots) {
         EXPECT_TRUE(f.Ribbon(s.grouping)) << s.name;

@@ -526,7 +526,8 @@ TYPED_TEST(LessonSets, AWrongJoypadAnswerCountsOnceAsWrongAndNoLongerAsUnanswere
     // colour handsets the window's set goes to the handsets as their review at once.
     if constexpr (TypeParam::kReviews)
         f.screens.Clear();
-    CAnalysisDoc* analysis = f.Stepped([&] { return CAnalysisDoc::Show(*f.analysisTemplate, table, 1); });
+    CAnalysisDoc* analysis =
+        f.Stepped([&] { return CAnalysisDoc::Show(*f.analysisTemplate, table, AnalysisGrouping::ByPupil); });
     ASSERT_NE(analysis, nullptr);
     const struct {
         int handset, right, wrong, unanswered;

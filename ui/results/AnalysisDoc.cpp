@@ -32,15 +32,6 @@
 
 namespace {
 
-// Navigation of the activity's pages, reused for items and pupils.
-// Groupings and displays.
-// The whole-class table's column choice.
-// The tables.
-// The exports of the set and of its table.
-
-constexpr int kTableDisplay = 3;
-constexpr int kNoDisplay = 4;
-constexpr int kNoGrouping = 3;
 // The size of the chart a copy puts on the clipboard.
 constexpr int kCopyWidth = 1024;
 constexpr int kCopyHeight = 768;
@@ -80,7 +71,7 @@ QList<CAnalysisDoc*> CAnalysisDoc::LiveDocuments() {
     return OpenAnalyses();
 }
 
-CAnalysisDoc* CAnalysisDoc::Show(CDocTemplate& made, CRecordSet* set, int grouping) {
+CAnalysisDoc* CAnalysisDoc::Show(CDocTemplate& made, CRecordSet* set, AnalysisGrouping grouping) {
     if (!set)
         return nullptr;
     for (CAnalysisDoc* open : LiveDocuments())
@@ -140,7 +131,7 @@ void CAnalysisDoc::OnRecordSetDeleted(CRecordSet* set) {
 
 void CAnalysisDoc::OnSessionTick() {
     if (CInterface* receiver = Receiver())
-        receiver->DispatchReviewKeys(m_pSet, m_nGrouping, m_nQuestion, m_bMarkCorrect);
+        receiver->DispatchReviewKeys(m_pSet, GroupingNumber(m_grouping), m_nQuestion, m_bMarkCorrect);
 }
 
 void CAnalysisDoc::UpdateReceiver() {
@@ -149,7 +140,7 @@ void CAnalysisDoc::UpdateReceiver() {
     if (!session || !receiver || !session->IsReceiverConnected() || m_bClosing)
         return;
     // Every handset is given its review of this document's set as the window now shows it.
-    receiver->SendReview(nullptr, m_pSet, m_nGrouping, m_nQuestion, m_bMarkCorrect);
+    receiver->SendReview(nullptr, m_pSet, GroupingNumber(m_grouping), m_nQuestion, m_bMarkCorrect);
 }
 
 // ===== binding
@@ -182,8 +173,9 @@ void CAnalysisDoc::CloseLater() {
     });
 }
 
-void CAnalysisDoc::SetResultSet(CRecordSet* set, int grouping) {
-    m_nGrouping = uint8_t(std::clamp(grouping, 0, 2));
+void CAnalysisDoc::SetResultSet(CRecordSet* set, AnalysisGrouping grouping) {
+    // Nothing is no grouping to bind in.
+    m_grouping = grouping == AnalysisGrouping::Nothing ? AnalysisGrouping::WholeClass : grouping;
     m_pSet = set;
     if (m_pSet)
         m_pSet->ComputeStatistics();
@@ -196,7 +188,7 @@ void CAnalysisDoc::SetResultSet(CRecordSet* set, int grouping) {
     m_pupilGrowth.clear();
     m_nClassGrowth = 0;
     FindShowable(false);
-    if (m_nDisplay == kTableDisplay) {
+    if (ShowsTable()) {
         ShowList(true);
         RefreshTable();
     } else {
@@ -207,34 +199,34 @@ void CAnalysisDoc::SetResultSet(CRecordSet* set, int grouping) {
 }
 
 void CAnalysisDoc::FindShowable(bool displayChanged) {
-    if (!m_pSet || m_pSet->CanShow(m_nGrouping, m_nDisplay))
+    if (!m_pSet || m_pSet->CanShow(m_grouping, m_display))
         return;
     if (displayChanged) {
-        for (int g = 0; g <= 2; ++g)
-            if (m_pSet->CanShow(g, m_nDisplay)) {
-                m_nGrouping = uint8_t(g);
+        for (AnalysisGrouping grouping : kAnalysisGroupings)
+            if (m_pSet->CanShow(grouping, m_display)) {
+                m_grouping = grouping;
                 return;
             }
     } else {
-        for (int d = 0; d <= kTableDisplay; ++d)
-            if (m_pSet->CanShow(m_nGrouping, d)) {
-                m_nDisplay = uint8_t(d);
+        for (AnalysisDisplay display : kAnalysisDisplays)
+            if (m_pSet->CanShow(m_grouping, display)) {
+                m_display = display;
                 return;
             }
     }
-    for (int d = 0; d <= kTableDisplay; ++d)
-        for (int g = 0; g <= 2; ++g)
-            if (m_pSet->CanShow(g, d)) {
-                m_nDisplay = uint8_t(d);
-                m_nGrouping = uint8_t(g);
+    for (AnalysisDisplay display : kAnalysisDisplays)
+        for (AnalysisGrouping grouping : kAnalysisGroupings)
+            if (m_pSet->CanShow(grouping, display)) {
+                m_display = display;
+                m_grouping = grouping;
                 return;
             }
-    m_nDisplay = kNoDisplay;
-    m_nGrouping = kNoGrouping;
+    m_display = AnalysisDisplay::Nothing;
+    m_grouping = AnalysisGrouping::Nothing;
 }
 
 void CAnalysisDoc::ShowCombination() {
-    if (m_nDisplay == kTableDisplay) {
+    if (ShowsTable()) {
         RefreshTable();
         ShowList(true);
     } else {
@@ -264,20 +256,21 @@ int CAnalysisDoc::ListedCount() const {
 }
 
 bool CAnalysisDoc::CanGoBack() const {
-    return (m_nGrouping == 0 && m_nQuestion > 0) || (m_nGrouping == 1 && m_nPupil > 0);
+    return (m_grouping == AnalysisGrouping::ByItem && m_nQuestion > 0) ||
+           (m_grouping == AnalysisGrouping::ByPupil && m_nPupil > 0);
 }
 
 bool CAnalysisDoc::CanGoForward() const {
     if (!CanShowSet())
         return false;
-    return (m_nGrouping == 0 && m_nQuestion < ItemCount() - 1) ||
-           (m_nGrouping == 1 && m_nPupil < ListedCount() - 1);
+    return (m_grouping == AnalysisGrouping::ByItem && m_nQuestion < ItemCount() - 1) ||
+           (m_grouping == AnalysisGrouping::ByPupil && m_nPupil < ListedCount() - 1);
 }
 
 void CAnalysisDoc::GoFirst() {
-    if (m_nGrouping == 0)
+    if (m_grouping == AnalysisGrouping::ByItem)
         m_nQuestion = 0;
-    else if (m_nGrouping == 1)
+    else if (m_grouping == AnalysisGrouping::ByPupil)
         m_nPupil = 0;
     EndChange();
 }
@@ -285,17 +278,17 @@ void CAnalysisDoc::GoFirst() {
 void CAnalysisDoc::GoLast() {
     if (!CheckSet())
         return;
-    if (m_nGrouping == 0)
+    if (m_grouping == AnalysisGrouping::ByItem)
         m_nQuestion = std::max(0, ItemCount() - 1);
-    else if (m_nGrouping == 1)
+    else if (m_grouping == AnalysisGrouping::ByPupil)
         m_nPupil = std::max(0, ListedCount() - 1);
     EndChange();
 }
 
 void CAnalysisDoc::GoPrevious() {
-    if (m_nGrouping == 0 && m_nQuestion > 0)
+    if (m_grouping == AnalysisGrouping::ByItem && m_nQuestion > 0)
         --m_nQuestion;
-    else if (m_nGrouping == 1 && m_nPupil > 0)
+    else if (m_grouping == AnalysisGrouping::ByPupil && m_nPupil > 0)
         --m_nPupil;
     EndChange();
 }
@@ -303,24 +296,24 @@ void CAnalysisDoc::GoPrevious() {
 void CAnalysisDoc::GoNext() {
     if (!CheckSet())
         return;
-    if (m_nGrouping == 0 && m_nQuestion < ItemCount() - 1)
+    if (m_grouping == AnalysisGrouping::ByItem && m_nQuestion < ItemCount() - 1)
         ++m_nQuestion;
-    else if (m_nGrouping == 1 && m_nPupil < ListedCount() - 1)
+    else if (m_grouping == AnalysisGrouping::ByPupil && m_nPupil < ListedCount() - 1)
         ++m_nPupil;
     EndChange();
 }
 
 void CAnalysisDoc::EndChange() {
-    if (m_nDisplay == kTableDisplay)
+    if (ShowsTable())
         RefreshTable();
     RefreshFirstGeneration();
     RedrawView();
 }
 
 void CAnalysisDoc::ShowQuestion(int item) {
-    if (!m_pSet || m_bClosing || !m_pSet->CanShow(0, m_nDisplay))
+    if (!m_pSet || m_bClosing || !m_pSet->CanShow(AnalysisGrouping::ByItem, m_display))
         return;
-    m_nGrouping = 0;
+    m_grouping = AnalysisGrouping::ByItem;
     m_nQuestion = item;
     RedrawView();
 }
@@ -336,35 +329,36 @@ void CAnalysisDoc::GoToQuestion(int item) {
 
 // ===== displays and groupings
 
-void CAnalysisDoc::SetDisplay(int display) {
-    m_nDisplay = uint8_t(display);
+void CAnalysisDoc::SetDisplay(AnalysisDisplay display) {
+    m_display = display;
     FindShowable(true);
     ShowCombination();
 }
 
-void CAnalysisDoc::SetGrouping(int grouping) {
-    m_nGrouping = uint8_t(grouping);
+void CAnalysisDoc::SetGrouping(AnalysisGrouping grouping) {
+    m_grouping = grouping;
     FindShowable(false);
     ShowCombination();
 }
 
-void CAnalysisDoc::SetTable(int grouping) {
-    m_nDisplay = kTableDisplay;
-    m_nGrouping = uint8_t(grouping);
+void CAnalysisDoc::SetTable(AnalysisGrouping grouping) {
+    m_display = AnalysisDisplay::Table;
+    m_grouping = grouping;
     ShowCombination();
 }
 
-bool CAnalysisDoc::CanShowWithAnyGrouping(int display) const {
-    if (!m_pSet)
-        return false;
-    return m_pSet->CanShow(1, display) || m_pSet->CanShow(0, display) || m_pSet->CanShow(2, display);
+bool CAnalysisDoc::CanShowWithAnyGrouping(AnalysisDisplay display) const {
+    return m_pSet &&
+           std::any_of(kAnalysisGroupings.begin(), kAnalysisGroupings.end(),
+                       [&](AnalysisGrouping grouping) { return m_pSet->CanShow(grouping, display); });
 }
 
-bool CAnalysisDoc::CanShowWithAnyDisplay(int grouping) const {
-    if (!m_pSet)
-        return false;
-    return m_pSet->CanShow(grouping, kTableDisplay) || m_pSet->CanShow(grouping, 0) ||
-           m_pSet->CanShow(grouping, 2);
+bool CAnalysisDoc::CanShowWithAnyDisplay(AnalysisGrouping grouping) const {
+    // A set that can show bars in a grouping can show a pie in it too.
+    const AnalysisDisplay asked[] = {AnalysisDisplay::Table, AnalysisDisplay::BarChart,
+                                     AnalysisDisplay::ScoreDistribution};
+    return m_pSet && std::any_of(std::begin(asked), std::end(asked),
+                                 [&](AnalysisDisplay display) { return m_pSet->CanShow(grouping, display); });
 }
 
 // ===== drawing and animation
@@ -393,12 +387,12 @@ int CAnalysisDoc::GetPupilGrowth(int pupil) const {
 }
 
 int* CAnalysisDoc::CurrentGrowth() {
-    switch (m_nGrouping) {
-    case 0:
+    switch (m_grouping) {
+    case AnalysisGrouping::ByItem:
         return GrowthSlot(m_itemGrowth, m_nQuestion);
-    case 1:
+    case AnalysisGrouping::ByPupil:
         return GrowthSlot(m_pupilGrowth, m_nPupil);
-    case 2:
+    case AnalysisGrouping::WholeClass:
         return &m_nClassGrowth;
     default:
         return nullptr;
@@ -406,7 +400,7 @@ int* CAnalysisDoc::CurrentGrowth() {
 }
 
 void CAnalysisDoc::DrawChart(QPainter& dc, const CRect& rect) {
-    if (m_nDisplay == kTableDisplay || !CheckSet())
+    if (ShowsTable() || !CheckSet())
         return;
     if (rect.IsRectEmpty())
         return;
@@ -420,24 +414,24 @@ void CAnalysisDoc::DrawChart(QPainter& dc, const CRect& rect) {
         QPainter memory(&m_chartBitmap);
         const CRect area(0, 0, rect.Width(), rect.Height());
         int* growth = CurrentGrowth();
-        if (m_nGrouping == 0) {
-            if (m_nDisplay == 0)
+        if (m_grouping == AnalysisGrouping::ByItem) {
+            if (m_display == AnalysisDisplay::BarChart)
                 m_pSet->DrawItemBars(memory, area, m_bShowFootnote != 0, m_bMarkCorrect != 0, m_nQuestion,
                                      growth);
-            else if (m_nDisplay == 1)
+            else if (m_display == AnalysisDisplay::PieChart)
                 m_pSet->DrawItemPie(memory, area, m_bShowFootnote != 0, m_bMarkCorrect != 0, m_nQuestion,
                                     growth);
-        } else if (m_nGrouping == 1) {
-            if (m_nDisplay == 0)
+        } else if (m_grouping == AnalysisGrouping::ByPupil) {
+            if (m_display == AnalysisDisplay::BarChart)
                 m_pSet->DrawPupilBars(memory, area, m_nPupil, growth);
-            else if (m_nDisplay == 1)
+            else if (m_display == AnalysisDisplay::PieChart)
                 m_pSet->DrawPupilPie(memory, area, m_nPupil, growth);
-        } else if (m_nGrouping == 2) {
-            if (m_nDisplay == 0)
+        } else if (m_grouping == AnalysisGrouping::WholeClass) {
+            if (m_display == AnalysisDisplay::BarChart)
                 m_pSet->DrawPupilBars(memory, area, -1, growth);
-            else if (m_nDisplay == 1)
+            else if (m_display == AnalysisDisplay::PieChart)
                 m_pSet->DrawPupilPie(memory, area, -1, growth);
-            else if (m_nDisplay == 2)
+            else if (m_display == AnalysisDisplay::ScoreDistribution)
                 m_pSet->DrawScoreDistribution(memory, area, growth);
         }
     }
@@ -465,7 +459,7 @@ void CAnalysisDoc::AnimateStep() {
         RedrawView();
         return;
     }
-    if (m_nDisplay == kTableDisplay)
+    if (ShowsTable())
         return;
     int* growth = CurrentGrowth();
     if (!growth || *growth >= 100)
@@ -478,11 +472,11 @@ void CAnalysisDoc::UpdateStatus() {
     if (!CheckSet())
         return;
     CResultsHost& host = GetResultsHost();
-    if (m_nGrouping == 0)
+    if (m_grouping == AnalysisGrouping::ByItem)
         host.SetPageStatus(GetText(1617), m_nQuestion + 1, ItemCount());
-    else if (m_nGrouping == 1)
+    else if (m_grouping == AnalysisGrouping::ByPupil)
         host.SetPageStatus(GetText(131), m_nPupil + 1, ListedCount());
-    else if (m_nGrouping == 2)
+    else if (m_grouping == AnalysisGrouping::WholeClass)
         host.SetPageStatus(GetText(705), 1, 1);
 }
 
@@ -501,12 +495,12 @@ bool CAnalysisDoc::ClassHasPupils() const {
 }
 
 bool CAnalysisDoc::CanExportTable() const {
-    return m_nDisplay == kTableDisplay && ClassHasPupils() && TableList();
+    return ShowsTable() && ClassHasPupils() && TableList();
 }
 
 void CAnalysisDoc::CopyToClipboard() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (m_nDisplay == kTableDisplay) {
+    if (ShowsTable()) {
         // The table as the list shows it: tab-separated text with an HTML form beside it.
         if (CMFCListCtrl* list = TableList())
             CopyListToClipboard(*list);
@@ -575,41 +569,46 @@ void CAnalysisDoc::RegisterCommands() {
 
     const struct {
         UINT id;
-        int display;
-    } displays[] = {{ID_ANALYSIS_BARS, 0}, {ID_ANALYSIS_PIE, 1}, {ID_ANALYSIS_SCORES, 2}};
+        AnalysisDisplay display;
+    } displays[] = {{ID_ANALYSIS_BARS, AnalysisDisplay::BarChart},
+                    {ID_ANALYSIS_PIE, AnalysisDisplay::PieChart},
+                    {ID_ANALYSIS_SCORES, AnalysisDisplay::ScoreDistribution}};
     for (const auto& d : displays) {
-        const int display = d.display;
+        const AnalysisDisplay display = d.display;
         OnCommand(d.id, [this, display] { SetDisplay(display); });
         OnUpdate(d.id, [this, display](CCmdUI* ui) {
             ui->Enable(CanShowWithAnyGrouping(display));
-            ui->SetCheck(m_nDisplay == display ? 1 : 0);
+            ui->SetCheck(m_display == display ? 1 : 0);
         });
     }
 
     const struct {
         UINT id;
-        int grouping;
-    } tables[] = {
-        {ID_ANALYSIS_TABLE_BY_QUESTION, 0}, {ID_ANALYSIS_TABLE_BY_PUPIL, 1}, {ID_ANALYSIS_TABLE_CLASS, 2}};
+        AnalysisGrouping grouping;
+    } tables[] = {{ID_ANALYSIS_TABLE_BY_QUESTION, AnalysisGrouping::ByItem},
+                  {ID_ANALYSIS_TABLE_BY_PUPIL, AnalysisGrouping::ByPupil},
+                  {ID_ANALYSIS_TABLE_CLASS, AnalysisGrouping::WholeClass}};
     for (const auto& t : tables) {
-        const int grouping = t.grouping;
+        const AnalysisGrouping grouping = t.grouping;
         OnCommand(t.id, [this, grouping] { SetTable(grouping); });
         OnUpdate(t.id, [this, grouping](CCmdUI* ui) {
-            ui->Enable(m_pSet && m_pSet->CanShow(grouping, kTableDisplay));
-            ui->SetCheck(m_nDisplay == kTableDisplay && m_nGrouping == grouping ? 1 : 0);
+            ui->Enable(m_pSet && m_pSet->CanShow(grouping, AnalysisDisplay::Table));
+            ui->SetCheck(ShowsTable() && m_grouping == grouping ? 1 : 0);
         });
     }
 
     const struct {
         UINT id;
-        int grouping;
-    } groupings[] = {{ID_ANALYSIS_BY_QUESTION, 0}, {ID_ANALYSIS_BY_PUPIL, 1}, {ID_ANALYSIS_CLASS, 2}};
+        AnalysisGrouping grouping;
+    } groupings[] = {{ID_ANALYSIS_BY_QUESTION, AnalysisGrouping::ByItem},
+                     {ID_ANALYSIS_BY_PUPIL, AnalysisGrouping::ByPupil},
+                     {ID_ANALYSIS_CLASS, AnalysisGrouping::WholeClass}};
     for (const auto& g : groupings) {
-        const int grouping = g.grouping;
+        const AnalysisGrouping grouping = g.grouping;
         OnCommand(g.id, [this, grouping] { SetGrouping(grouping); });
         OnUpdate(g.id, [this, grouping](CCmdUI* ui) {
             ui->Enable(CanShowWithAnyDisplay(grouping));
-            ui->SetCheck(m_nGrouping == grouping ? 1 : 0);
+            ui->SetCheck(m_grouping == grouping ? 1 : 0);
         });
     }
 
@@ -640,11 +639,11 @@ void CAnalysisDoc::RegisterCommands() {
         const int option = o.option;
         OnCommand(o.id, [this, option] {
             m_nTableOption = option;
-            if (m_nDisplay == kTableDisplay && m_nGrouping == 2)
+            if (ShowsTable() && m_grouping == AnalysisGrouping::WholeClass)
                 RefreshTable();
         });
         OnUpdate(o.id, [this, option](CCmdUI* ui) {
-            ui->Enable(m_nDisplay == kTableDisplay && m_nGrouping == 2);
+            ui->Enable(ShowsTable() && m_grouping == AnalysisGrouping::WholeClass);
             ui->SetCheck(m_nTableOption == option ? 1 : 0);
         });
     }

@@ -4,12 +4,10 @@
 // stored; it closes itself when the session deletes its set, when the set has no answers left or
 // when the class has no listed pupils. While it is the active document and no game runs, the
 // pupils page through their own results of the set on their handsets.
-//
-// Displays: 0 bar chart, 1 pie chart, 2 score distribution, 3 table (4: nothing can be shown).
-// Groupings: 0 by item, 1 by pupil, 2 the whole class (3: nothing can be shown).
 
 #include "document/VoteDoc.h"
 #include "platform/Geometry.h"
+#include "results/AnalysisDisplay.h"
 
 #include <QImage>
 #include <QList>
@@ -40,7 +38,7 @@ public:
     static QList<CAnalysisDoc*> LiveDocuments();
     // The set's open analysis bound again in the grouping and brought forward, or a new document
     // of the template bound to it; null when none could be made.
-    static CAnalysisDoc* Show(CDocTemplate& made, CRecordSet* set, int grouping);
+    static CAnalysisDoc* Show(CDocTemplate& made, CRecordSet* set, AnalysisGrouping grouping);
     // The activity moved to a page: the first open analysis, when it shows the set, shows the
     // page's item.
     static void FollowPage(CRecordSet* set, int page);
@@ -68,10 +66,10 @@ public:
     // --- binding and navigation ---
     // Binds the set (statistics brought up to date) in a grouping; the window closes instead when
     // the set has no answers or the class no listed pupils.
-    void SetResultSet(CRecordSet* set, int grouping);
+    void SetResultSet(CRecordSet* set, AnalysisGrouping grouping);
     // Brings the document's view to the front.
     void ActivateView();
-    // Grouping 0 on the item, when the set can show items in the current display.
+    // Grouped by item, on the item, when the set can show items in the current display.
     void ShowQuestion(int item);
     // The item (0 the first) becomes the current one; an item out of range is passed over.
     void GoToQuestion(int item);
@@ -93,8 +91,8 @@ public:
     bool CanShowSet() const;
 
     // --- getters for the view and the table's header ---
-    int GetDisplay() const { return m_nDisplay; }
-    int GetGrouping() const { return m_nGrouping; }
+    AnalysisDisplay GetDisplay() const { return m_display; }
+    AnalysisGrouping GetGrouping() const { return m_grouping; }
     int GetQuestionIndex() const { return m_nQuestion; }
     int GetPupilIndex() const { return m_nPupil; }
     int GetTableOption() const { return m_nTableOption; }
@@ -132,16 +130,17 @@ private:
     // After a navigation, display or grouping change: the table refreshed when shown, the
     // first-generation handsets refreshed, and the view drawn again.
     void EndChange();
-    // The first combination the set can show: after a display change the groupings 0, 1, 2 with
-    // it; after a grouping change (or when binding) the displays 0..3 with it; then any pair.
+    // The first combination the set can show: after a display change each grouping with it;
+    // after a grouping change (or when binding) each display with it; then any pair.
     void FindShowable(bool displayChanged);
     // Shows or hides the table for the display, refreshes the handsets and redraws.
     void ShowCombination();
-    void SetDisplay(int display);
-    void SetGrouping(int grouping);
-    void SetTable(int grouping);
-    bool CanShowWithAnyGrouping(int display) const;
-    bool CanShowWithAnyDisplay(int grouping) const;
+    void SetDisplay(AnalysisDisplay display);
+    void SetGrouping(AnalysisGrouping grouping);
+    void SetTable(AnalysisGrouping grouping);
+    bool CanShowWithAnyGrouping(AnalysisDisplay display) const;
+    bool CanShowWithAnyDisplay(AnalysisGrouping grouping) const;
+    bool ShowsTable() const { return m_display == AnalysisDisplay::Table; }
     // The chart as a 1024 x 768 picture, or the table as text, on the clipboard.
     void CopyToClipboard();
     // The view's table list, or null.
@@ -165,8 +164,8 @@ private:
     // --- fields ---
     QImage m_chartBitmap;
     CRect m_chartRect;
-    uint8_t m_nDisplay = 0;
-    uint8_t m_nGrouping = 2;
+    AnalysisDisplay m_display = AnalysisDisplay::BarChart;
+    AnalysisGrouping m_grouping = AnalysisGrouping::WholeClass;
     int32_t m_nQuestion = 0;
     int32_t m_nPupil = 0;
     // One growth value per item and per listed pupil, grown as the indexes are reached.

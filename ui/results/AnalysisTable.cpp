@@ -1,7 +1,7 @@
 // The analysis window's table of a result set. One body serves every set kind: what a cell shows
 // depends on the kind only through the set's getters and its seven column switches, and a column
-// whose switch is off shows "-". Three layouts, one per grouping: by item (0), by pupil (1) and
-// the whole-class grid (2). Pupils are the class's listed pupils in list order, with the counters
+// whose switch is off shows "-". Three layouts, one per grouping: by item, by pupil and the
+// whole-class grid. Pupils are the class's listed pupils in list order, with the counters
 // the last class statistics wrote.
 
 #include "results/Class.h"
@@ -99,15 +99,15 @@ public:
           m_answerText(set.ShowsAnswerText()), m_score(set.ShowsScore()), m_time(set.ShowsAnswerTime()),
           m_value(set.HasAnswerModeAboveOne()) {}
 
-    void Fill(int grouping) {
+    void Fill(AnalysisGrouping grouping) {
         switch (grouping) {
-        case 0:
+        case AnalysisGrouping::ByItem:
             ByItem();
             break;
-        case 1:
+        case AnalysisGrouping::ByPupil:
             ByPupil();
             break;
-        case 2:
+        case AnalysisGrouping::WholeClass:
             WholeClass();
             break;
         default:
@@ -253,7 +253,7 @@ void CRecordSet::EnsureTableRow(CMFCListCtrl& list, int row) {
         list.InsertItem(row, QString());
 }
 
-void CRecordSet::InsertTableColumns(CAnalysisListCtrl& list, int grouping) {
+void CRecordSet::InsertTableColumns(CAnalysisListCtrl& list, AnalysisGrouping grouping) {
     const int items = GetItemCount();
     list.AddColumn(GetText(171), 100);
     list.AddColumn(GetText(168), 80);
@@ -261,7 +261,7 @@ void CRecordSet::InsertTableColumns(CAnalysisListCtrl& list, int grouping) {
     list.AddColumn(GetText(1137), 80);
     const QString score = GetText(161) + QStringLiteral(" / ") + IntToString(items);
     const QString percent = QStringLiteral("% ") + GetText(161);
-    if (grouping == 2) {
+    if (grouping == AnalysisGrouping::WholeClass) {
         if (!ListsAnswerTextsOnly())
             for (int item = 0; item < items; ++item)
                 list.AddColumn(IntToString(item + 1) + QStringLiteral(") ") + GetItemText(item), 120);
@@ -280,6 +280,6 @@ void CRecordSet::InsertTableColumns(CAnalysisListCtrl& list, int grouping) {
         list.AddColumn(GetText(170), 70);
 }
 
-void CRecordSet::FillAnalysisTable(CAnalysisListCtrl& list, int grouping, int, int, int) {
+void CRecordSet::FillAnalysisTable(CAnalysisListCtrl& list, AnalysisGrouping grouping, int, int, int) {
     TableFiller(*this, list).Fill(grouping);
 }

@@ -33,7 +33,7 @@ void CAnalysisView::OnDraw(QPainter& dc) {
     if (!doc)
         return;
     // Under the table (or when nothing can be drawn) the area stays white.
-    if (doc->GetDisplay() > 2 || doc->IsClosing())
+    if (!IsChart(doc->GetDisplay()) || doc->IsClosing())
         dc.fillRect(rect(), Qt::white);
     doc->DrawChart(dc, GetClientRect());
 }
@@ -43,7 +43,7 @@ void CAnalysisView::OnTimer(UINT id) {
     if (id != CAnalysisDoc::kAnimationTimer || !doc)
         return;
     doc->AnimateStep();
-    if (!m_pTableSet && doc->GetDisplay() == 3 && !doc->IsClosing())
+    if (!m_pTableSet && doc->GetDisplay() == AnalysisDisplay::Table && !doc->IsClosing())
         RefreshTable();
 }
 
@@ -125,18 +125,18 @@ void CAnalysisView::ShowList(bool show) {
 void CAnalysisView::RefreshTable() {
     CAnalysisDoc* doc = GetDocument();
     CRecordSet* set = doc && !doc->IsClosing() ? doc->GetResultSet() : nullptr;
-    if (!doc || !m_pList || !set || doc->GetDisplay() != 3)
+    if (!doc || !m_pList || !set || doc->GetDisplay() != AnalysisDisplay::Table)
         return;
-    const int grouping = doc->GetGrouping();
-    m_pList->GetAnalysisHeader().SetMode(BYTE(grouping));
-    if (set != m_pTableSet || grouping != m_nTableGrouping) {
+    const AnalysisGrouping grouping = doc->GetGrouping();
+    m_pList->GetAnalysisHeader().SetGrouping(grouping);
+    if (set != m_pTableSet || grouping != m_tableGrouping) {
         m_pTableSet = set;
         m_pList->ResetColumns();
         set->InsertTableColumns(*m_pList, grouping);
         SizeList();
         m_pList->ShowWindow(true);
     }
-    m_nTableGrouping = uint8_t(grouping);
+    m_tableGrouping = grouping;
     set->FillAnalysisTable(*m_pList, grouping, doc->GetQuestionIndex(), doc->GetPupilIndex(),
                            doc->GetTableOption());
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The analysis window's view: paints its document's chart, runs the 20 ms animation timer, and
-// hosts the list control (child id 101) that shows the set as a table in display 3.
+// hosts the list control (child id 101) that shows the set as a table.
 
 #include "platform/framework/View.h"
+#include "results/AnalysisDisplay.h"
 
 #include <QImage>
 
@@ -29,7 +30,7 @@ public:
     void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
     // Draws again now; the page status follows while the document is the active one.
     void Redraw();
-    // The table of display 3: columns again when the set or the grouping changed, then the rows.
+    // The table, when shown: columns again when the set or the grouping changed, then the rows.
     void RefreshTable();
     // Shows or hides the list control.
     void ShowList(bool show);
@@ -49,7 +50,7 @@ private:
     CAnalysisListCtrl* m_pList = nullptr;
     // What the table was last built for.
     CRecordSet* m_pTableSet = nullptr;
-    uint8_t m_nTableGrouping = 0;
+    AnalysisGrouping m_tableGrouping = AnalysisGrouping::ByItem;
     // What the client area shows, as Redraw last drew it.
     QImage m_frame;
     bool m_frameValid = false;

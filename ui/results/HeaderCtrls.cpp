@@ -160,7 +160,7 @@ void CAnalysisHeaderCtrl::SetDocument(CAnalysisDoc* document, std::function<CRec
 }
 
 int CAnalysisHeaderCtrl::GetScheme(int item) const {
-    if (m_mode == 2) {
+    if (m_grouping == AnalysisGrouping::WholeClass) {
         if (item <= 3)
             return 0;
         if (item >= GetItemCount() - 2)
@@ -196,13 +196,13 @@ void CAnalysisHeaderCtrl::OnMouseMove(UINT flags, CPoint point) {
     if (point == m_lastPoint)
         return;
     m_lastPoint = point;
-    if (m_mode != 2)
+    if (m_grouping != AnalysisGrouping::WholeClass)
         return;
     CRecordSet* set = m_resultSet ? m_resultSet() : nullptr;
     const int item = HitTest(point);
     const int question = item - 4;
-    if (set && !set->ListsAnswerTextsOnly() && set->CanShow(0, 0) && item >= 4 &&
-        question < set->GetItemCount())
+    const bool itemCharts = set && set->CanShow(AnalysisGrouping::ByItem, AnalysisDisplay::BarChart);
+    if (itemCharts && !set->ListsAnswerTextsOnly() && item >= 4 && question < set->GetItemCount())
         ShowPopup(set, question, item);
     else
         HidePopup();

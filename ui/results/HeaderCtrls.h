@@ -11,6 +11,7 @@
 
 #include "platform/Types.h"
 #include "platform/framework/ListCtrl.h"
+#include "results/AnalysisDisplay.h"
 #include "wall/WallDialogs.h"
 
 #include <QColor>
@@ -58,8 +59,7 @@ public:
     // The hover popup (null while none is shown).
     CHeaderDlg* GetPopup() const { return m_popup.data(); }
 
-    // For the register header the column layout 0..2; for the analysis header the grouping the
-    // table shows (0 by question, 1 by pupil, 2 the whole class).
+    // The register header's column layout (0..2).
     BYTE GetMode() const { return m_mode; }
     void SetMode(BYTE mode) { m_mode = mode; }
 
@@ -93,8 +93,11 @@ public:
     // reach the document's current set (the popup asks it on every move).
     void SetDocument(CAnalysisDoc* document, std::function<CRecordSet*()> resultSet);
     CAnalysisDoc* GetDocument() const { return m_document; }
+    // The grouping the table shows, told each time the table is refreshed.
+    AnalysisGrouping GetGrouping() const { return m_grouping; }
+    void SetGrouping(AnalysisGrouping grouping) { m_grouping = grouping; }
 
-    // The colour scheme of a section in the current mode.
+    // The colour scheme of a section in the table's layout.
     int GetScheme(int item) const;
 
     void OnDrawItem(QPainter& dc, int item, const CRect& rect, bool pressed, bool highlighted) override;
@@ -103,6 +106,7 @@ public:
 private:
     CAnalysisDoc* m_document = nullptr; // not owned
     std::function<CRecordSet*()> m_resultSet;
+    AnalysisGrouping m_grouping = AnalysisGrouping::ByItem;
 };
 
 // The class register's header. Its mode byte is the column layout (0..2).

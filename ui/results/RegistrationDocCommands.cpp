@@ -614,7 +614,7 @@ void CRegistrationDoc::RegisterMenuSetCommands() {
     OnUpdate(ID_SET_RENAME, [this](CCmdUI* ui) { ui->Enable(GetMenuSet() != nullptr); });
     OnCommand(ID_SET_SHOW_ANALYSIS, [this] {
         if (CRecordSet* set = GetMenuSet())
-            GetResultsHost().ShowAnalysis(set, 2, -1);
+            GetResultsHost().ShowAnalysis(set, AnalysisGrouping::WholeClass, -1);
     });
     OnUpdate(ID_SET_SHOW_ANALYSIS, [this](CCmdUI* ui) {
         CRecordSet* set = GetMenuSet();
