@@ -274,14 +274,10 @@ void CMainFrame::SetDeviceMonitor(CDeviceMonitor* monitor) {
     m_deviceNotices = monitor->Start();
     if (m_session)
         m_session->SetDeviceNotices(m_deviceNotices);
-    if (!m_deviceNotices) {
-        // The session's own retry still finds a receiver plugged in later.
-        static bool logged = false;
-        if (!logged)
-            AppendToLog(QStringLiteral(
-                "Device notices unavailable (no udev): receivers are found by the session's retry"));
-        logged = true;
-    }
+    // The session's own retry still finds a receiver plugged in later; the run's log says so once.
+    if (!m_deviceNotices)
+        AppendToLogOnce(QStringLiteral(
+            "Device notices unavailable (no udev): receivers are found by the session's retry"));
 }
 
 void CMainFrame::SetReceiverPathQuery(std::function<QString()> query) {

@@ -70,6 +70,17 @@ TEST(MainFrameReceivers, UnplugAndReplugUnderANewNodeReachTheSession) {
     EXPECT_EQ(f.seen, QStringList{"removed /dev/hidraw6"});
 }
 
+TEST(MainFrameReceivers, EveryRunWithoutDeviceNoticesSaysSoOnceInItsLog) {
+    const QByteArray line = "Device notices unavailable (no udev)";
+    for (int run = 1; run <= 2; ++run) {
+        ReceiverFrame f;
+        // Monitors the system gives no notices to, one after the other.
+        f.frame->SetDeviceMonitor(new CDeviceMonitor(0x0451, 0x8887));
+        f.frame->SetDeviceMonitor(new CDeviceMonitor(0x0451, 0x8887));
+        EXPECT_EQ(ReadFileBytes(f.app.LogFilePath()).count(line), 1) << "run " << run;
+    }
+}
+
 TEST(MainFrameReceivers, TheFramesOwnMonitorWatchesTheColourReceiver) {
     ReceiverFrame f;
     CDeviceMonitor* own = f.frame->GetDeviceMonitor();
