@@ -3,6 +3,7 @@
 
 #include "wall/Wall.h"
 
+#include "platform/drawing/CoverageMask.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/Gradients.h"
 #include "platform/drawing/ImageFill.h"
@@ -282,9 +283,12 @@ void CWall::RenderStaleTiles(DrawMode mode, const std::function<void(tile*)>& pl
     }
     if (stale.size() < 2)
         return;
+    // The tiles' shapes are masked once for the drawing, on whichever thread first draws each.
+    CoverageMaskStore shapes;
     RenderThreads::ForEachPreferring(
         int(stale.size()), [&](int i) { return stale[i]->m_fittedOn; },
         [&](int i) {
+            const CoverageMaskStore::Using masks(shapes);
             RenderTileCache(stale[i], mode, nullptr, 0, 0);
             if (place)
                 place(stale[i]);

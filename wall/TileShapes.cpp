@@ -1,5 +1,6 @@
 #include "wall/TileShapes.h"
 
+#include "platform/drawing/CoverageMask.h"
 #include "platform/drawing/Gradients.h"
 #include "platform/drawing/ImageFill.h"
 #include "platform/drawing/LinearFill.h"
@@ -11,6 +12,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -46,7 +48,11 @@ void DrawEllipseOutline(QPainter& g, const QRectF& r) {
 void FillBellSide(QPainter& g, const QRectF& area, const QColor& from, const QColor& to, float angle) {
     if (area.width() <= 0 || area.height() <= 0)
         return;
-    FillRectWithGradient(g, area, MakeLinearGradient(area, from, to, angle, SoftBevelBlend()));
+    const QLinearGradient gradient = MakeLinearGradient(area, from, to, angle, SoftBevelBlend());
+    // A side on whole pixels covers them whole: its colours are laid straight onto them.
+    if (area == QRectF(area.toRect()) && BlendCoverage(g, nullptr, area.toRect(), gradient))
+        return;
+    FillRectWithGradient(g, area, gradient);
 }
 
 // One corner square of a soft bevel: a path gradient from the corner colours to the centre colour,
@@ -64,6 +70,127 @@ void FillCornerGradient(QPainter& g, const QPointF (&corner)[4], const QColor (&
 
 QLinearGradient Gradient260(const QRectF& area, const QColor& fill) {
     return MakeLinearGradient(area, fill, LightenColor(fill), 260);
+}
+
+// What the masks of the tile shapes are told apart by, besides their measures.
+enum ShapeMaskPart {
+    kRoundedFill = 1,
+    kRoundedEdge,
+    kDiamondFill,
+    kDiamondEdge,
+    kEllipseFill,
+    kEllipseEdge,
+    kRectEdge
+};
+
+// The mask of one part of a shape of the given box, drawn in white by draw the first time. The
+// mask reaches margin pixels past the box, for the outlines' width and smoothing.
+const CoverageMask& ShapeMask(ShapeMaskPart part, int x, int y, int w, int h, int edge,
+                              QPainter::RenderHints hints, int margin,
+                              const std::function<void(QPainter&)>& draw) {
+    const CoverageKey key{{int(part), x, y, w, h, edge, int(hints), margin}};
+    return CoverageMaskStore::Find(key, QRect(x - margin, y - margin, w + 2 * margin, h + 2 * margin), hints,
+                                   draw);
+}
+
+// The outlines (edge styles 1 to 3) of the three smoothed shapes, in the pen colour given.
+void DrawRoundedEdges(QPainter& g, const QColor& outline, int x, int y, int w, int h, int edge) {
+    switch (edge & 3) {
+    case 1:
+        DrawRoundedRect(g, QPen(outline, 3), x + 1, y + 1, w - 2, h - 2);
+        break;
+    case 2:
+        DrawRoundedRect(g, QPen(outline, 2), x + 1, y + 1, w - 2, h - 2);
+        DrawRoundedRect(g, QPen(outline, 2), x + 5, y + 5, w - 10, h - 10);
+        break;
+    case 3:
+        DrawRoundedRect(g, QPen(outline, 6), x + 3, y + 3, w - 6, h - 6);
+        break;
+    default:
+        break;
+    }
+}
+
+void DrawDiamondEdges(QPainter& g, const QColor& outline, int x, int y, int w, int h, int edge) {
+    const int midX = x + w / 2;
+    const int midY = y + h / 2;
+    switch (edge & 3) {
+    case 1:
+        DrawDiamond(g, QPen(outline, 3), y + 1, x + w - 1, y + h - 1, x + 1, midX, midY);
+        break;
+    case 3: {
+        int top = y + 3, bottom = y + h - 3, left = x + 3, right = x + w - 3;
+        if (h < w) {
+            left += w * 3 / h;
+            right -= w * 3 / h;
+        } else if (w < h) {
+            top += h * 3 / w;
+            bottom -= h * 3 / w;
+        }
+        DrawDiamond(g, QPen(outline, 6), top, right, bottom, left, midX, midY);
+        break;
+    }
+    case 2: {
+        const QPen pen(outline, 2);
+        DrawDiamond(g, pen, y, x + w, y + h, x, midX, midY);
+        int top = y + 4, bottom = y + h - 4, left = x + w * 4 / h, right = x + w - w * 4 / h;
+        if (h < w) {
+            left += w * 2 / h;
+            right -= w * 2 / h;
+        } else if (w < h) {
+            top += h * 2 / w;
+            bottom -= h * 2 / w;
+        }
+        DrawDiamond(g, pen, top, right, bottom, left, midX, midY);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void DrawEllipseEdges(QPainter& g, const QColor& outline, int x, int y, int w, int h, int edge) {
+    g.setBrush(Qt::NoBrush);
+    switch (edge & 3) {
+    case 1:
+        g.setPen(QPen(outline, 3));
+        DrawEllipseOutline(g, QRectF(x + 1, y + 1, w - 2, h - 2));
+        break;
+    case 2:
+        g.setPen(QPen(outline, 2));
+        DrawEllipseOutline(g, QRectF(x + 1, y + 1, w - 2, h - 2));
+        DrawEllipseOutline(g, QRectF(x + 5, y + 5, w - 10, h - 10));
+        break;
+    case 3:
+        g.setPen(QPen(outline, 6));
+        DrawEllipseOutline(g, QRectF(x + 3, y + 3, w - 6, h - 6));
+        break;
+    default:
+        break;
+    }
+}
+
+// Widest reach of an outline past its shape's box: half the heaviest pen, its joins and the
+// smoothing.
+constexpr int kEdgeMargin = 5;
+
+// A smoothed shape filled with its gradient and outlined, through the masks of its fill and
+// outline; false where the painter cannot take masks.
+bool BlendShape(QPainter& g, ShapeMaskPart fillPart, ShapeMaskPart edgePart, int x, int y, int w, int h,
+                const QColor& fill, const QColor& outline, int edge,
+                const std::function<void(QPainter&)>& drawFill,
+                const std::function<void(QPainter&, const QColor&)>& drawEdges) {
+    if (!CanBlendCoverage(g))
+        return false;
+    const QPainter::RenderHints hints = g.renderHints() | QPainter::Antialiasing;
+    const CoverageMask& fillMask = ShapeMask(fillPart, x, y, w, h, 0, hints, 1, drawFill);
+    BlendCoverage(g, &fillMask, fillMask.box, Gradient260(QRectF(x, y, w, h), fill));
+    if (edge & 3) {
+        const CoverageMask& edgeMask = ShapeMask(edgePart, x, y, w, h, edge & 3, hints, kEdgeMargin,
+                                                 [&](QPainter& c) { drawEdges(c, Qt::white); });
+        BlendCoverage(g, edgeMask, outline);
+    }
+    return true;
 }
 
 } // namespace
@@ -115,6 +242,16 @@ void DrawEdgeRect(QPainter& g, int x, int y, int w, int h, const QColor& colour,
 void FillRectShape(QPainter& g, int x, int y, int w, int h, const QColor& fill, const QColor& outline,
                    int edge) {
     const QRectF area(x, y, w, h);
+    if (w > 0 && h > 0 && CanBlendCoverage(g)) {
+        BlendCoverage(g, nullptr, QRect(x, y, w, h), Gradient260(area, fill));
+        if (edge & 3) {
+            const CoverageMask& edgeMask =
+                ShapeMask(kRectEdge, x, y, w, h, edge & 3, g.renderHints(), kEdgeMargin,
+                          [&](QPainter& c) { DrawEdgeRect(c, x, y, w, h, Qt::white, edge); });
+            BlendCoverage(g, edgeMask, outline);
+        }
+        return;
+    }
     if (w > 0 && h > 0)
         FillRectWithGradient(g, area, Gradient260(area, fill));
     DrawEdgeRect(g, x, y, w, h, outline, edge);
@@ -123,6 +260,12 @@ void FillRectShape(QPainter& g, int x, int y, int w, int h, const QColor& fill, 
 void FillRoundedShape(QPainter& g, int x, int y, int w, int h, const QColor& fill, const QColor& outline,
                       int edge, const QImage* picture, int pictureAspect) {
     if (w <= 0 || h <= 0)
+        return;
+    if ((!picture || picture->isNull()) &&
+        BlendShape(
+            g, kRoundedFill, kRoundedEdge, x, y, w, h, fill, outline, edge,
+            [&](QPainter& c) { FillRoundedRect(c, QBrush(Qt::white), x, y, w, h, 1, 1); },
+            [&](QPainter& c, const QColor& colour) { DrawRoundedEdges(c, colour, x, y, w, h, edge); }))
         return;
     g.save();
     g.setRenderHint(QPainter::Antialiasing, true);
@@ -176,26 +319,25 @@ void FillRoundedShape(QPainter& g, int x, int y, int w, int h, const QColor& fil
     g.restore();
     g.save();
     g.setRenderHint(QPainter::Antialiasing, true);
-    switch (edge & 3) {
-    case 1:
-        DrawRoundedRect(g, QPen(outline, 3), x + 1, y + 1, w - 2, h - 2);
-        break;
-    case 2:
-        DrawRoundedRect(g, QPen(outline, 2), x + 1, y + 1, w - 2, h - 2);
-        DrawRoundedRect(g, QPen(outline, 2), x + 5, y + 5, w - 10, h - 10);
-        break;
-    case 3:
-        DrawRoundedRect(g, QPen(outline, 6), x + 3, y + 3, w - 6, h - 6);
-        break;
-    default:
-        break;
-    }
+    DrawRoundedEdges(g, outline, x, y, w, h, edge);
     g.restore();
 }
 
 void FillDiamondShape(QPainter& g, int x, int y, int w, int h, const QColor& fill, const QColor& outline,
                       int edge, const QImage* picture) {
     if (w <= 0 || h <= 0)
+        return;
+    const auto diamondPath = [&] {
+        QPainterPath path;
+        path.addPolygon(Diamond(y, x + w, y + h, x, x + w / 2, y + h / 2));
+        path.closeSubpath();
+        return path;
+    };
+    if ((!picture || picture->isNull()) &&
+        BlendShape(
+            g, kDiamondFill, kDiamondEdge, x, y, w, h, fill, outline, edge,
+            [&](QPainter& c) { c.fillPath(diamondPath(), Qt::white); },
+            [&](QPainter& c, const QColor& colour) { DrawDiamondEdges(c, colour, x, y, w, h, edge); }))
         return;
     g.save();
     g.setRenderHint(QPainter::Antialiasing, true);
@@ -214,53 +356,25 @@ void FillDiamondShape(QPainter& g, int x, int y, int w, int h, const QColor& fil
         FillPathClamped(g, path, *picture, QTransform());
         g.setTransform(QTransform());
     } else {
-        QPainterPath path;
-        path.addPolygon(Diamond(y, x + w, y + h, x, x + w / 2, y + h / 2));
-        path.closeSubpath();
-        FillPathWithGradient(g, path, Gradient260(QRectF(x, y, w, h), fill));
+        FillPathWithGradient(g, diamondPath(), Gradient260(QRectF(x, y, w, h), fill));
     }
-
-    const int midX = x + w / 2;
-    const int midY = y + h / 2;
-    switch (edge & 3) {
-    case 1:
-        DrawDiamond(g, QPen(outline, 3), y + 1, x + w - 1, y + h - 1, x + 1, midX, midY);
-        break;
-    case 3: {
-        int top = y + 3, bottom = y + h - 3, left = x + 3, right = x + w - 3;
-        if (h < w) {
-            left += w * 3 / h;
-            right -= w * 3 / h;
-        } else if (w < h) {
-            top += h * 3 / w;
-            bottom -= h * 3 / w;
-        }
-        DrawDiamond(g, QPen(outline, 6), top, right, bottom, left, midX, midY);
-        break;
-    }
-    case 2: {
-        const QPen pen(outline, 2);
-        DrawDiamond(g, pen, y, x + w, y + h, x, midX, midY);
-        int top = y + 4, bottom = y + h - 4, left = x + w * 4 / h, right = x + w - w * 4 / h;
-        if (h < w) {
-            left += w * 2 / h;
-            right -= w * 2 / h;
-        } else if (w < h) {
-            top += h * 2 / w;
-            bottom -= h * 2 / w;
-        }
-        DrawDiamond(g, pen, top, right, bottom, left, midX, midY);
-        break;
-    }
-    default:
-        break;
-    }
+    DrawDiamondEdges(g, outline, x, y, w, h, edge);
     g.restore();
 }
 
 void FillEllipseShape(QPainter& g, int x, int y, int w, int h, const QColor& fill, const QColor& outline,
                       int edge, const QImage* picture) {
     if (w <= 0 || h <= 0)
+        return;
+    if ((!picture || picture->isNull()) &&
+        BlendShape(
+            g, kEllipseFill, kEllipseEdge, x, y, w, h, fill, outline, edge,
+            [&](QPainter& c) {
+                QPainterPath path;
+                path.addEllipse(QRectF(x, y, w, h));
+                c.fillPath(path, Qt::white);
+            },
+            [&](QPainter& c, const QColor& colour) { DrawEllipseEdges(c, colour, x, y, w, h, edge); }))
         return;
     g.save();
     g.setRenderHint(QPainter::Antialiasing, true);
@@ -279,24 +393,7 @@ void FillEllipseShape(QPainter& g, int x, int y, int w, int h, const QColor& fil
         path.addEllipse(QRectF(x, y, w, h));
         FillPathWithGradient(g, path, Gradient260(QRectF(x, y, w, h), fill));
     }
-    g.setBrush(Qt::NoBrush);
-    switch (edge & 3) {
-    case 1:
-        g.setPen(QPen(outline, 3));
-        DrawEllipseOutline(g, QRectF(x + 1, y + 1, w - 2, h - 2));
-        break;
-    case 2:
-        g.setPen(QPen(outline, 2));
-        DrawEllipseOutline(g, QRectF(x + 1, y + 1, w - 2, h - 2));
-        DrawEllipseOutline(g, QRectF(x + 5, y + 5, w - 10, h - 10));
-        break;
-    case 3:
-        g.setPen(QPen(outline, 6));
-        DrawEllipseOutline(g, QRectF(x + 3, y + 3, w - 6, h - 6));
-        break;
-    default:
-        break;
-    }
+    DrawEllipseEdges(g, outline, x, y, w, h, edge);
     g.restore();
 }
 

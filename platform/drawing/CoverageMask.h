@@ -1,0 +1,74 @@
+#pragma once
+// Smoothed shapes that many tiles share, each tile in colours of its own. The painter's smoothed
+// fill or outline of a shape costs far more than colouring its pixels: so the shape's coverage (how
+// much of each pixel it covers) is taken once, as a mask, and each tile's colour or gradient is
+// blended through it straight into the tile's picture.
+//
+// The masks of one drawing are kept in a CoverageMaskStore that the drawing makes and the threads
+// drawing its tiles share while they draw (CoverageMaskStore::Using); a shape drawn outside one
+// is masked for that shape alone. Either way a shape gives the same pixels.
+
+#include <QColor>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRect>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+// The coverage of a shape over a box of pixels (in the coordinates of the painter it was drawn
+// for), 0 to 255 a pixel.
+struct CoverageMask {
+    QRect box;
+    std::vector<uint8_t> coverage; // row by row, box.width() a row
+};
+
+// What names a shape's mask: what it is and its measures, in whatever ints tell shapes apart.
+struct CoverageKey {
+    int values[8] = {};
+    bool operator==(const CoverageKey&) const = default;
+};
+
+struct CoverageKeyHash {
+    size_t operator()(const CoverageKey& k) const;
+};
+
+// The masks made in one drawing, for every thread drawing it.
+class CoverageMaskStore {
+public:
+    // While one lives, masks asked on its thread are kept in (and found in) the store.
+    class Using {
+    public:
+        explicit Using(CoverageMaskStore& store);
+        ~Using();
+        Using(const Using&) = delete;
+        Using& operator=(const Using&) = delete;
+
+    private:
+        CoverageMaskStore* m_previous;
+    };
+
+    // The mask of the shape named key: drawn by draw in opaque white within box (the painter's
+    // coordinates of the shape, with the given render hints) the first time, found afterwards.
+    static const CoverageMask& Find(const CoverageKey& key, const QRect& box, QPainter::RenderHints hints,
+                                    const std::function<void(QPainter&)>& draw);
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<CoverageKey, std::unique_ptr<CoverageMask>, CoverageKeyHash> m_masks;
+};
+
+// Whether shapes can be blended straight into the painter's picture: a picture at its own pixels,
+// moved by whole pixels, drawn over (at full opacity), clipped to a rectangle at most, and not asked
+// to draw plainly (see SetPlainGradientFills).
+bool CanBlendCoverage(const QPainter& g);
+
+// Lays the colour over the painter's picture through the mask. False (and nothing drawn) where
+// CanBlendCoverage is not so.
+bool BlendCoverage(QPainter& g, const CoverageMask& mask, const QColor& colour);
+// Likewise the linear gradient (pad spread, logical coordinates), each pixel taking the colour at
+// its centre; mask null covers the whole of box.
+bool BlendCoverage(QPainter& g, const CoverageMask* mask, const QRect& box, const QLinearGradient& gradient);
