@@ -17,8 +17,12 @@ int DefaultCount() {
     return std::clamp(QThread::idealThreadCount(), 1, 8);
 }
 
-// The application's shared pool, where work that takes a whole wall at a time runs (Start). Its
-// threads stay, because fonts are cached per thread.
+// The application's shared pool. A wall's jobs run there, and so does work that takes a whole
+// wall at a time (Start). Qt's own drawing shares out parts of large fills to this pool from threads
+// outside it, and the parts of every large fill of every tile then waited for threads that were all
+// busy with tiles (a tenth of a typical page's time went to waking and parking them); on the
+// pool's own threads each fill is filled where it is asked for. Its threads stay, because fonts
+// are cached per thread.
 QThreadPool& Pool() {
     static QThreadPool* pool = [] {
         QThreadPool* p = QThreadPool::globalInstance();
@@ -28,49 +32,33 @@ QThreadPool& Pool() {
     return *pool;
 }
 
-// The threads a wall's jobs are shared out to: exactly Count() of them, kept while the count stays.
-// A page's texts are measured and kept per thread, and its tiles are fitted and then rendered by
-// drains that start on these same threads, each taking the tiles it fitted first: a text is then
-// drawn where it was shaped. On a pool of more threads than drains, each drain would start on
-// whichever thread had waited longest, and the texts would be shaped again where they are drawn.
-std::mutex g_renderPoolMutex;
-QThreadPool* g_renderPool = nullptr;
-int g_renderPoolThreads = 0;
+// The pool holds exactly Count() threads, kept while the count stays. A page's texts are measured
+// and kept per thread, and its tiles are fitted and then rendered by drains that start on these
+// same threads, each taking the tiles it fitted first: a text is then drawn where it was shaped.
+// On a pool of more threads than drains, each drain would start on whichever thread had waited
+// longest, and the texts would be shaped again where they are drawn.
+std::mutex g_countMutex;
+int g_poolThreads = 0;
 
 QThreadPool& RenderPool() {
     const int threads = RenderThreads::Count();
-    QThreadPool* replaced = nullptr;
-    QThreadPool* pool = nullptr;
-    {
-        std::lock_guard lock(g_renderPoolMutex);
-        if (!g_renderPool || g_renderPoolThreads != threads) {
-            replaced = g_renderPool;
-            // Never deleted otherwise: threads ending after the application would let go of their
-            // fonts too late.
-            g_renderPool = new QThreadPool;
-            g_renderPool->setExpiryTimeout(-1);
-            g_renderPool->setMaxThreadCount(threads);
-            g_renderPoolThreads = threads;
-        }
-        pool = g_renderPool;
+    std::lock_guard lock(g_countMutex);
+    QThreadPool& pool = Pool();
+    if (g_poolThreads != threads) {
+        // The threads of the old count end while the application is there, with the fonts they
+        // kept. A thread of the pool does not wait for itself: it only sets the count.
+        if (!pool.contains(QThread::currentThread()))
+            pool.waitForDone();
+        pool.setMaxThreadCount(threads);
+        g_poolThreads = threads;
     }
-    if (replaced) {
-        // Its threads end while the application is there, with the fonts they kept; outside the
-        // lock, which their work may ask for.
-        replaced->waitForDone();
-        delete replaced;
-    }
-    return *pool;
+    return pool;
 }
 
 // Whether the calling thread is one of the walls' workers: work it asks for stays with it, as a
 // worker that waited for its own pool could wait for itself.
 bool OnWorkerThread() {
-    QThread* current = QThread::currentThread();
-    if (Pool().contains(current))
-        return true;
-    std::lock_guard lock(g_renderPoolMutex);
-    return g_renderPool && g_renderPool->contains(current);
+    return Pool().contains(QThread::currentThread());
 }
 
 // Jobs are handed out from one counter, so threads that draw cheap tiles take more of them: a few
@@ -210,7 +198,7 @@ void ForEachPreferring(int count, const std::function<std::thread::id(int)>& pre
 }
 
 void Start(std::function<void()> job) {
-    Pool().start(std::move(job));
+    RenderPool().start(std::move(job));
 }
 
 } // namespace RenderThreads
