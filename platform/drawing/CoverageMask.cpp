@@ -76,6 +76,17 @@ public:
         }
     }
     bool Empty() const { return m_stops.isEmpty(); }
+    // The most that any channel changes over the whole gradient, stop to stop.
+    int Variation() const {
+        float most = 0;
+        for (size_t k = 1; k < m_colours.size(); ++k) {
+            const Channels& a = m_colours[k - 1];
+            const Channels& b = m_colours[k];
+            most += std::max(
+                {std::abs(b.r - a.r), std::abs(b.g - a.g), std::abs(b.b - a.b), std::abs(b.a - a.a)});
+        }
+        return int(std::ceil(most));
+    }
     // The colours at t = k / steps for k from 0 to steps, each channel rounded to the nearest.
     void Sample(int steps, std::vector<uint32_t>& table) const {
         table.resize(size_t(steps) + 1);
@@ -131,7 +142,18 @@ CoverageMask DrawMask(const QRect& box, QPainter::RenderHints hints,
     for (int y = 0; y < box.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
         for (int x = 0; x < box.width(); ++x)
-            *out++ = uint8_t(qAlpha(row[x]));
+            out[x] = uint8_t(qAlpha(row[x]));
+        for (int x = 0; x < box.width();) {
+            if (!out[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < box.width() && out[x])
+                ++x;
+            mask.runs.push_back({y, start, x - start});
+        }
+        out += box.width();
     }
     return mask;
 }
@@ -184,26 +206,52 @@ bool CanBlendCoverage(const QPainter& g) {
     return FindBlendTarget(g, &target);
 }
 
+namespace {
+
+// Calls blend(pixels, coverage or null for full, count, device x, device y) for each stretch of
+// covered pixels of the mask (or of the whole box) that the target allows.
+template <typename Blend>
+void ForEachCovered(const BlendTarget& target, const CoverageMask* mask, const QRect& box, Blend blend) {
+    const QRect shape = mask ? mask->box : box;
+    const QRect area = shape.translated(target.origin) & target.allowed;
+    if (area.isEmpty())
+        return;
+    uchar* bits = target.image->bits();
+    const qsizetype line = target.image->bytesPerLine();
+    const int dx = shape.x() + target.origin.x();
+    const int dy = shape.y() + target.origin.y();
+    if (!mask) {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            blend(reinterpret_cast<uint32_t*>(bits + y * line) + area.left(), nullptr, area.width(),
+                  area.left(), y);
+        return;
+    }
+    for (const CoverageMask::Run& run : mask->runs) {
+        const int y = run.y + dy;
+        if (y < area.top() || y > area.bottom())
+            continue;
+        const int left = std::max(run.x + dx, area.left());
+        const int right = std::min(run.x + run.length + dx, area.right() + 1);
+        if (left >= right)
+            continue;
+        const uint8_t* c = mask->coverage.data() + size_t(run.y) * size_t(shape.width()) + (left - dx);
+        blend(reinterpret_cast<uint32_t*>(bits + y * line) + left, c, right - left, left, y);
+    }
+}
+
+} // namespace
+
 bool BlendCoverage(QPainter& g, const CoverageMask& mask, const QColor& colour) {
     BlendTarget target;
     if (!FindBlendTarget(g, &target))
         return false;
-    const QRect area = mask.box.translated(target.origin) & target.allowed;
     const uint32_t source = qPremultiply(colour.rgba());
-    if (area.isEmpty() || source == 0)
+    if (source == 0)
         return true;
-    const int stride = mask.box.width();
-    uchar* bits = target.image->bits();
-    const qsizetype line = target.image->bytesPerLine();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* pixel = reinterpret_cast<uint32_t*>(bits + y * line) + area.left();
-        const uint8_t* c = mask.coverage.data() +
-                           size_t(y - target.origin.y() - mask.box.y()) * size_t(stride) +
-                           (area.left() - target.origin.x() - mask.box.x());
-        for (int x = 0; x < area.width(); ++x)
-            if (c[x])
-                pixel[x] = Over(source, pixel[x], c[x]);
-    }
+    ForEachCovered(target, &mask, QRect(), [&](uint32_t* pixel, const uint8_t* c, int count, int, int) {
+        for (int x = 0; x < count; ++x)
+            pixel[x] = Over(source, pixel[x], c[x]);
+    });
     return true;
 }
 
@@ -215,38 +263,39 @@ bool BlendCoverage(QPainter& g, const CoverageMask* mask, const QRect& box, cons
         !(length2 > 0) || !FindBlendTarget(g, &target))
         return false;
     const GradientColours colours(gradient);
-    const QRect shape = mask ? mask->box : box;
-    const QRect area = shape.translated(target.origin) & target.allowed;
-    if (area.isEmpty() || colours.Empty())
+    if (colours.Empty())
         return true;
-    // The colours along the gradient at a sixteenth of a pixel apart, each pixel taking the
-    // nearest to its centre: even the steep colours of a narrow bevel change by far less than a
-    // rounding between neighbouring steps.
-    const int steps = std::clamp(int(std::ceil(std::sqrt(length2) * 16)), 64, 16384);
+    // The colours along the gradient at steps close enough that each pixel, taking the step nearest
+    // to its centre, is off its own colour by far less than a rounding: a sixteenth of a pixel
+    // apart at most, and at most a quarter of a channel's step apart.
+    const int steps =
+        std::clamp(std::min(int(std::ceil(std::sqrt(length2) * 16)), colours.Variation() * 4), 1, 16384);
     thread_local std::vector<uint32_t> table;
     colours.Sample(steps, table);
     // The position along the gradient of a point p is (p - start) . along / |along|^2, here in steps.
     const double ux = along.x() / length2 * steps;
     const double uy = along.y() / length2 * steps;
-    const int stride = shape.width();
-    uchar* bits = target.image->bits();
-    const qsizetype line = target.image->bytesPerLine();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        auto* pixel = reinterpret_cast<uint32_t*>(bits + y * line) + area.left();
-        const uint8_t* c = mask ? mask->coverage.data() +
-                                      size_t(y - target.origin.y() - shape.y()) * size_t(stride) +
-                                      (area.left() - target.origin.x() - shape.x())
-                                : nullptr;
-        const double py = y - target.origin.y() + 0.5 - gradient.start().y();
-        const double px = area.left() - target.origin.x() + 0.5 - gradient.start().x();
-        const double rowStart = px * ux + py * uy + 0.5;
-        for (int x = 0; x < area.width(); ++x) {
-            const uint32_t cover = c ? c[x] : 255;
-            if (!cover)
-                continue;
-            const int k = int(std::clamp(rowStart + x * ux, 0.0, double(steps)));
-            pixel[x] = Over(table[size_t(k)], pixel[x], cover);
+    const QPointF start = gradient.start() + QPointF(target.origin);
+    ForEachCovered(target, mask, box, [&](uint32_t* pixel, const uint8_t* c, int count, int left, int y) {
+        double position = (left + 0.5 - start.x()) * ux + (y + 0.5 - start.y()) * uy + 0.5;
+        for (int x = 0; x < count; ++x, position += ux) {
+            const uint32_t colour = table[size_t(std::clamp(position, 0.0, double(steps)))];
+            pixel[x] = Over(colour, pixel[x], c ? c[x] : 255);
         }
-    }
+    });
+    return true;
+}
+
+bool BlendPremultiplied(QPainter& g, const QRect& box, const uint32_t* colours, int stride) {
+    BlendTarget target;
+    if (!FindBlendTarget(g, &target))
+        return false;
+    ForEachCovered(target, nullptr, box, [&](uint32_t* pixel, const uint8_t*, int count, int left, int y) {
+        const uint32_t* from = colours + size_t(y - target.origin.y() - box.y()) * size_t(stride) +
+                               (left - target.origin.x() - box.x());
+        for (int x = 0; x < count; ++x)
+            if (from[x])
+                pixel[x] = Over(from[x], pixel[x], 255);
+    });
     return true;
 }

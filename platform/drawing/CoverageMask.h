@@ -24,6 +24,11 @@
 struct CoverageMask {
     QRect box;
     std::vector<uint8_t> coverage; // row by row, box.width() a row
+    // The stretches of covered pixels, row by row, relative to the box.
+    struct Run {
+        int y, x, length;
+    };
+    std::vector<Run> runs;
 };
 
 // What names a shape's mask: what it is and its measures, in whatever ints tell shapes apart.
@@ -72,3 +77,6 @@ bool BlendCoverage(QPainter& g, const CoverageMask& mask, const QColor& colour);
 // Likewise the linear gradient (pad spread, logical coordinates), each pixel taking the colour at
 // its centre; mask null covers the whole of box.
 bool BlendCoverage(QPainter& g, const CoverageMask* mask, const QRect& box, const QLinearGradient& gradient);
+// Lays the premultiplied colours of box (row by row, stride a row) over the painter's picture;
+// false where CanBlendCoverage is not so.
+bool BlendPremultiplied(QPainter& g, const QRect& box, const uint32_t* colours, int stride);

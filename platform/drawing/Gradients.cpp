@@ -1,8 +1,11 @@
 #include "platform/drawing/Gradients.h"
 
+#include "platform/drawing/CoverageMask.h"
+
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 float GradientBlend::FactorAt(float position) const {
@@ -237,10 +240,20 @@ void FillPathGradient(QPainter& painter, const PathGradient& gradient) {
     if (n < 3 || gradient.surroundColours.isEmpty())
         return;
 
-    // Only the part that can be seen is computed (a wall's radial gradient is far larger than it).
+    // An upright rectangle on whole pixels covers exactly its pixels, smoothed or not: its colours
+    // are laid straight onto them where the painter allows (the same colours whatever part shows).
     const QRectF whole = poly.boundingRect();
+    const QRect upright = whole.toRect();
+    const bool direct = n == 4 && QRectF(upright) == whole && !upright.isEmpty() &&
+                        std::all_of(poly.begin(), poly.end(),
+                                    [&](const QPointF& p) {
+                                        return (p.x() == whole.left() || p.x() == whole.right()) &&
+                                               (p.y() == whole.top() || p.y() == whole.bottom());
+                                    }) &&
+                        CanBlendCoverage(painter);
+    // Only the part that can be seen is computed (a wall's radial gradient is far larger than it).
     QRectF area = whole;
-    if (painter.device()) {
+    if (painter.device() && !direct) {
         const QRectF device(0, 0, painter.device()->width(), painter.device()->height());
         bool invertible = false;
         const QTransform inverse = painter.worldTransform().inverted(&invertible);
@@ -252,11 +265,6 @@ void FillPathGradient(QPainter& painter, const PathGradient& gradient) {
     const QRect pixels = area.toAlignedRect().adjusted(-1, -1, 1, 1);
     if (pixels.isEmpty())
         return;
-    QImage buffer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    if (buffer.isNull())
-        return;
-    buffer.fill(Qt::transparent);
-
     const Straight centreColour = ToStraight(gradient.centreColour);
     QVector<Straight> colours(n);
     for (int i = 0; i < n; ++i)
@@ -268,17 +276,29 @@ void FillPathGradient(QPainter& painter, const PathGradient& gradient) {
                               return IsWhole(p.x()) && IsWhole(p.y());
                           });
     const ShadeGeometry& shades = ShadesFor(poly, c, pixels, gradient.blend, reusable);
+    thread_local std::vector<uint32_t> shaded;
+    shaded.assign(size_t(pixels.width()) * size_t(pixels.height()), 0);
     const ShadeTexel* texel = shades.texels.data();
-    for (int y = 0; y < pixels.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(buffer.scanLine(y));
-        for (int x = 0; x < pixels.width(); ++x, ++texel) {
-            if (texel->edge < 0)
-                continue;
-            const Straight boundary =
-                Lerp(colours[texel->edge], colours[(texel->edge + 1) % n], texel->along);
-            line[x] = ToPremultiplied(Lerp(boundary, centreColour, texel->factor));
-        }
+    for (size_t i = 0; i < shaded.size(); ++i, ++texel) {
+        if (texel->edge < 0)
+            continue;
+        const Straight boundary = Lerp(colours[texel->edge], colours[(texel->edge + 1) % n], texel->along);
+        shaded[i] = ToPremultiplied(Lerp(boundary, centreColour, texel->factor));
     }
+
+    if (direct &&
+        BlendPremultiplied(painter, upright,
+                           shaded.data() + size_t(upright.y() - pixels.y()) * size_t(pixels.width()) +
+                               size_t(upright.x() - pixels.x()),
+                           pixels.width()))
+        return;
+
+    QImage buffer(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+    if (buffer.isNull())
+        return;
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(buffer.scanLine(y), shaded.data() + size_t(y) * size_t(pixels.width()),
+                    size_t(pixels.width()) * 4);
 
     QPainterPath path;
     path.addPolygon(poly);
