@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -39,8 +40,49 @@ QColor Colour(const CColour& c) {
     return QColor(c.GetRed(), c.GetGreen(), c.GetBlue(), c.GetAlpha());
 }
 
+// The copy of CopyInto row by row, where that gives the same pixels as drawing the source with the
+// source composition: both pictures premultiplied at their own pixels, the painter moved by whole
+// pixels and clipped to a rectangle at most, and the target not shared (writing would copy it away
+// from the painter). False where it cannot.
+bool CopyRows(QPainter& g, int x, int y, const QImage& source, int sx, int sy, int w, int h) {
+    QPaintDevice* device = g.device();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto* target = static_cast<QImage*>(device);
+    const QTransform toDevice = g.combinedTransform();
+    if (target->format() != QImage::Format_ARGB32_Premultiplied ||
+        source.format() != QImage::Format_ARGB32_Premultiplied || target->devicePixelRatio() != 1.0 ||
+        source.devicePixelRatio() != 1.0 || !target->isDetached() || g.opacity() != 1.0 ||
+        toDevice.type() > QTransform::TxTranslate || toDevice.dx() != std::floor(toDevice.dx()) ||
+        toDevice.dy() != std::floor(toDevice.dy()))
+        return false;
+    const QPoint origin(int(toDevice.dx()), int(toDevice.dy()));
+    QRect allowed = target->rect();
+    if (g.hasClipping()) {
+        const QRegion clip = g.clipRegion();
+        if (clip.rectCount() > 1)
+            return false;
+        allowed &= clip.boundingRect().translated(origin);
+    }
+    // The part of the source there is, where it lands, within what may change.
+    const QRect from = QRect(sx, sy, w, h) & source.rect();
+    const QPoint shift = QPoint(x, y) + origin - QPoint(sx, sy);
+    const QRect to = from.translated(shift) & allowed;
+    if (to.isEmpty())
+        return true;
+    uchar* bits = target->bits();
+    const qsizetype line = target->bytesPerLine();
+    for (int row = to.top(); row <= to.bottom(); ++row)
+        std::memcpy(bits + row * line + size_t(to.left()) * 4,
+                    source.constScanLine(row - shift.y()) + size_t(to.left() - shift.x()) * 4,
+                    size_t(to.width()) * 4);
+    return true;
+}
+
 // A block copy in logical pixels, whatever the pixel ratios of the two pictures.
 void CopyInto(QPainter& g, int x, int y, const QImage& source, int sx, int sy, int w, int h) {
+    if (CopyRows(g, x, y, source, sx, sy, w, h))
+        return;
     g.save();
     g.setCompositionMode(QPainter::CompositionMode_Source);
     DrawImagePart(g, QRectF(x, y, w, h), source, QRectF(sx, sy, w, h));

@@ -80,7 +80,8 @@ enum ShapeMaskPart {
     kDiamondEdge,
     kEllipseFill,
     kEllipseEdge,
-    kRectEdge
+    kRectEdge,
+    kFlatQuad
 };
 
 // The mask of one part of a shape of the given box, drawn in white by draw the first time. The
@@ -454,13 +455,29 @@ void FillFlatBevel(QPainter& g, int x, int y, int w, int h, const QColor& fill, 
                     (light.blue() + fill.blue()) / 2, light.alpha());
     const QColor m2((dark.red() + fill.red()) / 2, (dark.green() + fill.green()) / 2,
                     (dark.blue() + fill.blue()) / 2, dark.alpha());
+    // The trapezoids' pixels are the same on every tile of the size: masked once where the painter
+    // takes masks.
+    const bool masked = CanBlendCoverage(g);
+    int drawn = 0;
     // Four trapezoids between an outer rectangle (l, t, r, b) and an inner one c pixels further in.
-    auto ring = [&g](int l, int t, int r, int b, int c, const QColor& left, const QColor& top,
-                     const QColor& bottom, const QColor& right) {
+    auto ring = [&](int l, int t, int r, int b, int c, const QColor& left, const QColor& top,
+                    const QColor& bottom, const QColor& right) {
         const int il = l + c, it = t + c, ir = r - c, ib = b - c;
-        auto quad = [&g](const QColor& colour, QPointF a, QPointF b2, QPointF c2, QPointF d) {
+        auto quad = [&](const QColor& colour, QPointF a, QPointF b2, QPointF c2, QPointF d) {
+            const QPolygonF polygon({a, b2, c2, d});
+            const int index = drawn++;
+            if (masked) {
+                const CoverageMask& mask =
+                    ShapeMask(kFlatQuad, x, y, w, h, edge * 16 + index, g.renderHints(), 1, [&](QPainter& p) {
+                        p.setPen(Qt::NoPen);
+                        p.setBrush(Qt::white);
+                        p.drawPolygon(polygon);
+                    });
+                BlendCoverage(g, mask, colour);
+                return;
+            }
             g.setBrush(colour);
-            g.drawPolygon(QPolygonF({a, b2, c2, d}));
+            g.drawPolygon(polygon);
         };
         quad(left, QPointF(l, t), QPointF(l, b), QPointF(il, ib), QPointF(il, it));
         quad(top, QPointF(l, t), QPointF(r, t), QPointF(ir, it), QPointF(il, it));

@@ -63,6 +63,19 @@ void SetStops(QGradient& g, const QColor& start, const QColor& end, const Gradie
         g.setColorAt(1, end);
         return;
     }
+    // Positions that only grow are set in one go: the same stops as set one by one.
+    QGradientStops stops;
+    stops.reserve(blend.positions.size());
+    for (int i = 0; i < blend.positions.size(); ++i) {
+        const double at = std::clamp(double(blend.positions[i]), 0.0, 1.0);
+        if (!stops.isEmpty() && !(at > stops.back().first))
+            break;
+        stops.append({at, MixColours(start, end, blend.factors.value(i))});
+    }
+    if (stops.size() == blend.positions.size()) {
+        g.setStops(stops);
+        return;
+    }
     for (int i = 0; i < blend.positions.size(); ++i)
         g.setColorAt(std::clamp(double(blend.positions[i]), 0.0, 1.0),
                      MixColours(start, end, blend.factors[i]));
