@@ -68,41 +68,59 @@ int BatchFor(int count) {
     return count >= 64 ? 4 : 1;
 }
 
-// Runs drain on up to threads of the pool's threads while the caller runs alongside, and returns
-// when the jobs are done. The caller takes none of the jobs: it has its own work alongside, or
-// none. It waits for the drains that began, not for all it asked for: once one drain has run out
-// of jobs and none is running, those that come later have nothing to do, and the caller does not
-// wait for threads busy with other work (a long activity's thumbnails).
-void RunDrains(int threads, const std::function<void()>& drain, const std::function<void()>& alongside) {
-    struct Gate {
-        std::mutex mutex;
-        std::condition_variable changed;
-        bool closed = false;
-        int active = 0;
-        int finished = 0;
-    };
-    const auto gate = std::make_shared<Gate>();
-    const std::function<void()>* work = &drain;
-    QThreadPool& pool = RenderPool();
-    for (int k = 0; k < threads; ++k) {
-        pool.start([gate, work] {
-            {
-                std::lock_guard lock(gate->mutex);
-                if (gate->closed)
-                    return;
-                ++gate->active;
-            }
-            (*work)();
+// The drains of one call and what the caller waits for.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closed = false;
+    int active = 0;
+    int finished = 0;
+    // Drains not yet handed to the pool.
+    std::atomic<int> unstarted{0};
+    const std::function<void()>* drain = nullptr;
+};
+
+// Hands one drain to the pool. A drain that runs hands on two of those not yet started before it
+// drains: waking a thread costs the waker as much as a small job, so the caller wakes two threads
+// and the threads wake the others. Only the last drain to stop wakes the caller.
+void Launch(const std::shared_ptr<Gate>& gate) {
+    RenderPool().start([gate] {
+        {
             std::lock_guard lock(gate->mutex);
-            --gate->active;
-            ++gate->finished;
+            if (gate->closed)
+                return;
+            ++gate->active;
+        }
+        for (int k = 0; k < 2 && gate->unstarted.fetch_sub(1) > 0; ++k)
+            Launch(gate);
+        (*gate->drain)();
+        std::lock_guard lock(gate->mutex);
+        --gate->active;
+        ++gate->finished;
+        if (gate->active == 0)
             gate->changed.notify_all();
-        });
-    }
+    });
+}
+
+// Runs drain on up to threads of the pool's threads while the caller runs alongside, and returns
+// when the jobs are done. Unless callerDrains, the caller takes none of the jobs: it has its own
+// work alongside, or none. It waits for the drains that began, not for all it asked for: once one
+// drain has run out of jobs and none is running, those that come later have nothing to do, and the
+// caller does not wait for threads busy with other work (a long activity's thumbnails).
+void RunDrains(int threads, const std::function<void()>& drain, const std::function<void()>& alongside,
+               bool callerDrains = false) {
+    const auto gate = std::make_shared<Gate>();
+    gate->drain = &drain;
+    const int first = std::min(threads, 2);
+    gate->unstarted = threads - first;
+    for (int k = 0; k < first; ++k)
+        Launch(gate);
     if (alongside)
         alongside();
+    if (callerDrains)
+        drain();
     std::unique_lock lock(gate->mutex);
-    gate->changed.wait(lock, [&] { return gate->finished > 0 && gate->active == 0; });
+    gate->changed.wait(lock, [&] { return (callerDrains || gate->finished > 0) && gate->active == 0; });
     gate->closed = true;
 }
 
@@ -195,6 +213,20 @@ void ForEachPreferring(int count, const std::function<std::thread::id(int)>& pre
         return;
     }
     RunDrains(std::max(1, std::min(Count(), (count + kBatch - 1) / kBatch)), drain, alongside);
+}
+
+void ForEachTogether(int count, const std::function<void(int)>& work) {
+    if (count < 2 || Count() < 2 || OnWorkerThread()) {
+        for (int i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<int> next{0};
+    auto drain = [&] {
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
+            work(i);
+    };
+    RunDrains(std::min(Count(), count) - 1, drain, {}, true);
 }
 
 void Start(std::function<void()> job) {

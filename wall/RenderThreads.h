@@ -25,6 +25,10 @@ void ForEach(int count, const std::function<void(int)>& work, const std::functio
 void ForEachPreferring(int count, const std::function<std::thread::id(int)>& preferred,
                        const std::function<void(int)>& work, const std::function<void()>& alongside = {});
 
+// As ForEach, the calling thread taking jobs too: for work that needs no thread of its own (the
+// parts of one picture), which the pool's threads join as they come free of other work.
+void ForEachTogether(int count, const std::function<void(int)>& work);
+
 // Hands job to the same threads without waiting for it, behind the waiting callers' jobs: work
 // that takes a whole wall at a time, such as the overview's thumbnails. A job started so runs
 // the wall's own jobs on its thread, one after another.

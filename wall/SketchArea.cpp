@@ -539,13 +539,39 @@ void CSketchArea::Ungroup(CSketchGroup* group, CSketchSelection* wall) {
 // ---------------------------------------------------------------------------------------------
 // Painting and whole-layer operations
 
-void CSketchArea::PrepareGraphics(QPainter* g, const CRect& rect) {
+void CSketchArea::PrepareGraphics(QPainter* g, const CRect& rect, const QRect* part) {
     g->resetTransform();
     g->setRenderHint(QPainter::Antialiasing, true);
     QRectF clip(0, 0, rect.Width(), rect.Height());
     if (!m_drawnPart.isEmpty())
         clip = clip.intersected(QRectF(m_drawnPart));
+    if (part)
+        clip = clip.intersected(QRectF(*part));
     g->setClipRect(clip, Qt::ReplaceClip);
+}
+
+namespace {
+
+// Whether drawing the object changes nothing of it, so that several painters may draw it at once.
+bool DrawsWithoutChange(const CSketchObject* o) {
+    if (!o || o->IsPicture())
+        return false;
+    if (const auto* group = dynamic_cast<const CSketchGroup*>(o)) {
+        for (int i = 0; i < group->GetMemberCount(); ++i)
+            if (!DrawsWithoutChange(group->GetMember(i)))
+                return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CSketchArea::PrepareToDrawInParts(const CRect& rect) {
+    RescaleTo(rect);
+    const auto unchanged = [](const std::vector<CSketchObject*>& list) {
+        return std::all_of(list.begin(), list.end(), DrawsWithoutChange);
+    };
+    return unchanged(m_objects) && unchanged(m_highlights) && (!m_current || DrawsWithoutChange(m_current));
 }
 
 void CSketchArea::RescaleTo(const CRect& rect) {
@@ -561,11 +587,11 @@ void CSketchArea::RescaleTo(const CRect& rect) {
     m_rect = rect;
 }
 
-void CSketchArea::DrawHighlights(QPainter* g, const CRect& rect) {
+void CSketchArea::DrawHighlights(QPainter* g, const CRect& rect, const QRect* part) {
     if (m_highlights.empty() && !m_current)
         return;
     RescaleTo(rect);
-    PrepareGraphics(g, rect);
+    PrepareGraphics(g, rect, part);
     for (CSketchObject* obj : m_highlights)
         obj->Draw(g, rect.TopLeft());
     if (m_current && m_current->InHighlightPass()) {
@@ -579,11 +605,11 @@ void CSketchArea::DrawHighlights(QPainter* g, const CRect& rect) {
     g->setRenderHint(QPainter::Antialiasing, false);
 }
 
-void CSketchArea::Draw(QPainter* g, const CRect& rect) {
+void CSketchArea::Draw(QPainter* g, const CRect& rect, const QRect* part) {
     RescaleTo(rect);
     if (m_objects.empty() && !m_current)
         return;
-    PrepareGraphics(g, rect);
+    PrepareGraphics(g, rect, part);
     for (CSketchObject* obj : m_objects)
         obj->Draw(g, rect.TopLeft());
     if (m_current && !m_current->InHighlightPass())

@@ -101,7 +101,8 @@ public:
     // null) then selects them.
     void Ungroup(CSketchGroup* group, CSketchSelection* wall);
 
-    void PrepareGraphics(QPainter* g, const CRect& rect);
+    // part, when given, is the only part of the surface that g draws (device pixels).
+    void PrepareGraphics(QPainter* g, const CRect& rect, const QRect* part = nullptr);
     // While not empty, drawing the layer touches only this part of it (layer coordinates), and the
     // stroke in progress is drawn by its segments that reach the part kept (by default the whole
     // part): a caller that keeps the pixels of a smaller rectangle alone lets the rest go undrawn.
@@ -109,8 +110,12 @@ public:
         m_drawnPart = part;
         m_keptPart = kept.isEmpty() ? part : kept;
     }
-    void DrawHighlights(QPainter* g, const CRect& rect);
-    void Draw(QPainter* g, const CRect& rect);
+    void DrawHighlights(QPainter* g, const CRect& rect, const QRect* part = nullptr);
+    void Draw(QPainter* g, const CRect& rect, const QRect* part = nullptr);
+    // Readies the layer to be drawn at rect in parts at once, each part of the surface by its own
+    // painter (DrawHighlights and Draw with a part): the objects are scaled to rect here, once.
+    // False when the layer must be drawn whole: a picture object loads its file when first drawn.
+    bool PrepareToDrawInParts(const CRect& rect);
     // The selection frame of one of this layer's objects (wall/SketchEdit.cpp).
     void DrawSelectionOf(QPainter* g, const CRect& rect, CSketchObject* obj, bool handles);
     // The frame of a selected tile: rect (view coordinates) becomes the layer's rectangle.

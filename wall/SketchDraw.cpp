@@ -209,6 +209,9 @@ bool CSketchFreehand::DrawInStrips(QPainter* g) const {
     QRect drawn = bounds.adjusted(-reach, -reach, reach, reach).toAlignedRect();
     if (g->hasClipping())
         drawn &= g->clipBoundingRect().toAlignedRect();
+    // None of the ink reaches the part drawn (a band of the page away from the stroke).
+    if (drawn.isEmpty())
+        return true;
     constexpr int kStripWidth = 128;
     if (drawn.width() <= 2 * kStripWidth)
         return false;

@@ -284,10 +284,19 @@ public:
     void ReleaseBuffers();
     // flag 1 ignores desktop-overlay mode (the scheme gallery).
     void DrawBackground(QPainter& g, const CRect& r, int flag);
+    // Its parts: the colours, pattern or picture (the overlay's grey where overlay); the selection
+    // frames and grid marks drawn over the page's drawing layer. shown, when not empty, is all of r
+    // that g draws (a band of the page).
+    void DrawBackgroundFill(QPainter& g, const CRect& r, bool overlay, const QRect& shown = QRect());
+    void DrawBackgroundMarks(QPainter& g, const CRect& r);
+    // Draws the background layer into its buffer in bands of rows side by side on the wall's
+    // threads; false, having drawn nothing, where it must be drawn whole.
+    bool DrawBackgroundInBands(const CRect& r, int flag);
     // The background layer shows selection frames of the page's own drawing objects, or must now:
     // a page drawing renders it again so the frames follow the selection.
     bool BackgroundShowsSelection() const;
-    void DrawGradient(QPainter& g, const CRect& r);
+    // shown, when not empty, is all of r that g draws: the cells elsewhere are left out.
+    void DrawGradient(QPainter& g, const CRect& r, const QRect& shown = QRect());
     // Cell (n, r) of the grid in rectangle rect, with integer edges (product before division).
     CRect CellRect(const CRect& rect, int column, int row) const;
 

@@ -8,6 +8,7 @@
 #include "platform/drawing/ImageFill.h"
 #include "platform/drawing/LinearFill.h"
 #include "wall/PixelRatio.h"
+#include "wall/RenderThreads.h"
 #include "wall/SketchArea.h"
 #include "wall/SketchObject.h"
 #include "wall/TileShapes.h"
@@ -89,6 +90,11 @@ QImage TakeBuffer(int w, int h, qreal ratio) {
     return MakeDrawingImage(w, h, ratio);
 }
 
+// Rows of the background drawn by one painter when it is drawn in bands side by side: few enough
+// that the painter fills them on its own thread (Qt shares out the rows of larger fills to other
+// threads, which are then busy with the other bands).
+constexpr int kBandRows = 64;
+
 } // namespace
 
 CRect CWall::CellRect(const CRect& rect, int n, int r) const {
@@ -135,11 +141,52 @@ bool CWall::BackgroundCoversAll(int flag) {
 }
 
 void CWall::RenderToDC(const CRect& r, int flag) {
-    if (m_backgroundBuffer.isNull())
+    if (m_backgroundBuffer.isNull() || DrawBackgroundInBands(r, flag))
         return;
     QPainter g(&m_backgroundBuffer);
     g.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);
     DrawBackground(g, r, flag);
+}
+
+bool CWall::DrawBackgroundInBands(const CRect& r, int flag) {
+    QImage& buffer = m_backgroundBuffer;
+    if (m_pixelRatio != 1.0 || buffer.devicePixelRatio() != 1.0 ||
+        buffer.format() != QImage::Format_ARGB32_Premultiplied || buffer.height() <= kBandRows)
+        return false;
+    // A background picture makes its render when first drawn: it is drawn whole.
+    const bool overlay = flag == 0 && CWallHost::Instance().IsDesktopOverlay();
+    if (!overlay && m_background.CanDraw())
+        return false;
+    // The page's drawing layer, in pixels of the whole buffer.
+    const CRect device(r.left - m_bufferOrigin.x, r.top - m_bufferOrigin.y, r.right - m_bufferOrigin.x,
+                       r.bottom - m_bufferOrigin.y);
+    if (m_sketch && !m_sketch->PrepareToDrawInParts(device))
+        return false;
+    const int width = buffer.width();
+    const int height = buffer.height();
+    const qsizetype stride = buffer.bytesPerLine();
+    // Its own pixels first: another holder of the picture keeps what it holds.
+    uchar* pixels = buffer.bits();
+    // The same bands whatever the number of threads. Each band is drawn on the whole picture, by a
+    // painter of its own cut to the band's rows, so that every pixel comes out as from one painter.
+    RenderThreads::ForEachTogether((height + kBandRows - 1) / kBandRows, [&](int band) {
+        const QRect part(0, band * kBandRows, width, std::min(kBandRows, height - band * kBandRows));
+        QImage whole(pixels, width, height, stride, buffer.format());
+        QPainter g(&whole);
+        g.setClipRect(part);
+        g.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);
+        DrawBackgroundFill(g, r, overlay, part.translated(m_bufferOrigin.x, m_bufferOrigin.y));
+        if (m_sketch) {
+            g.save();
+            m_sketch->DrawHighlights(&g, device, &part);
+            m_sketch->Draw(&g, device, &part);
+            g.restore();
+        }
+    });
+    QPainter g(&buffer);
+    g.translate(-m_bufferOrigin.x, -m_bufferOrigin.y);
+    DrawBackgroundMarks(g, r);
+    return true;
 }
 
 bool CWall::CellOwners(const CRect& r, std::vector<int>* owners) const {
@@ -215,17 +262,7 @@ void CWall::ReleaseBuffers() {
 }
 
 void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
-    if (flag == 0 && CWallHost::Instance().IsDesktopOverlay()) {
-        g.fillRect(r.ToQRect(), ToQColor(kOverlayGrey));
-    } else if (m_background.CanDraw()) {
-        // A background picture whose file is missing or damaged leaves the wall's own colour.
-        if (m_background.GetAspectMode() == CwImage::AspectFit)
-            DrawGradient(g, r);
-        m_background.Draw(g, r, false, nullptr);
-    } else {
-        DrawGradient(g, r);
-    }
-
+    DrawBackgroundFill(g, r, flag == 0 && CWallHost::Instance().IsDesktopOverlay());
     if (m_sketch) {
         // The layer draws in device pixels of the surface (it resets the painter's transform).
         const QPoint offset = g.transform().map(QPoint(r.left, r.top));
@@ -233,7 +270,29 @@ void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
         g.save();
         m_sketch->DrawHighlights(&g, device);
         m_sketch->Draw(&g, device);
-        // The frames of the selected drawing objects of the page's own layer.
+        g.restore();
+    }
+    DrawBackgroundMarks(g, r);
+}
+
+void CWall::DrawBackgroundFill(QPainter& g, const CRect& r, bool overlay, const QRect& shown) {
+    if (overlay) {
+        g.fillRect(r.ToQRect(), ToQColor(kOverlayGrey));
+    } else if (m_background.CanDraw()) {
+        // A background picture whose file is missing or damaged leaves the wall's own colour.
+        if (m_background.GetAspectMode() == CwImage::AspectFit)
+            DrawGradient(g, r);
+        m_background.Draw(g, r, false, nullptr);
+    } else {
+        DrawGradient(g, r, shown);
+    }
+}
+
+void CWall::DrawBackgroundMarks(QPainter& g, const CRect& r) {
+    if (m_sketch) {
+        // The frames of the selected drawing objects of the page's own layer, in device pixels.
+        g.save();
+        g.resetTransform();
         m_backgroundFramed = CWallDrawingOps(*this).DrawSketchSelectionFrames(&g, m_sketch.get()) > 0;
         g.restore();
     } else {
@@ -262,7 +321,7 @@ void CWall::DrawBackground(QPainter& g, const CRect& r, int flag) {
     }
 }
 
-void CWall::DrawGradient(QPainter& g, const CRect& r) {
+void CWall::DrawGradient(QPainter& g, const CRect& r, const QRect& shown) {
     const PatternColours& p = Patterns();
     const int C = GridColumns();
     const int R = GridRows();
@@ -274,9 +333,13 @@ void CWall::DrawGradient(QPainter& g, const CRect& r) {
 
     // Fills every cell with the colour pattern(n, r, odd) gives.
     auto cells = [&](auto pattern) {
-        for (int n = 0; n < C; ++n)
-            for (int row = 0; row < R; ++row)
-                g.fillRect(CellRect(r, n, row).ToQRect(), pattern(n, row, (n + row) % 2 != 0));
+        for (int n = 0; n < C; ++n) {
+            for (int row = 0; row < R; ++row) {
+                const QRect cell = CellRect(r, n, row).ToQRect();
+                if (shown.isEmpty() || cell.intersects(shown))
+                    g.fillRect(cell, pattern(n, row, (n + row) % 2 != 0));
+            }
+        }
     };
     auto pick = [&p](int hue, bool odd) { return odd ? p.light[hue] : p.dark[hue]; };
     using H5 = PatternColours;

@@ -5,6 +5,9 @@
 #include "platform/drawing/Fonts.h"
 #include "support/TestSupport.h"
 #include "test_tile_support.h"
+#include "wall/RenderThreads.h"
+#include "wall/SketchArea.h"
+#include "wall/SketchObject.h"
 #include "wall/TileShapes.h"
 #include "wall/Wall.h"
 #include "wall/WallSchemePreview.h"
@@ -158,6 +161,42 @@ TEST(WallRender, GradientStylesRunBetweenTheShades) {
     // 20 and above paint nothing: the buffer stays as it was made.
     image = RenderBackground(wall, 4, 4, 20, 20, 20);
     EXPECT_EQ(image.pixelColor(10, 10), QColor(Qt::black));
+}
+
+// The page's background is drawn into its buffer in bands of rows on every thread; each pixel must
+// come out as from one painter drawing the whole page: every style, with the page's ink (strokes
+// across many bands, highlighter under a shape, a turned ellipse) and the grid marks over it.
+TEST(WallRender, BackgroundOnEveryThreadIsTheBackgroundDrawnWhole) {
+    const CRect r(0, 0, 1280, 720);
+    for (BYTE style : {0, 1, 4, 5, 8, 11, 14, 18, 19}) {
+        SCOPED_TRACE(int(style));
+        CWall wall;
+        wall.SetGridVisible(1);
+        CSketchArea& layer = *wall.m_sketch;
+        auto marker = std::make_unique<CSketchHighlight>(nullptr, 40.0f, 30.0f);
+        for (int i = 1; i < 30; ++i)
+            marker->AddPoint(40.0f + 41.5f * float(i), 30.0f + float((i * 251) % 660));
+        layer.AddObject(std::move(marker));
+        CSketchObject* box = layer.AddObject(std::make_unique<CSketchRect>(nullptr, 30.5f, 500.25f));
+        box->BuildShape(600, 700);
+        CSketchObject* ellipse = layer.AddObject(std::make_unique<CSketchEllipse>(nullptr, 700.0f, 61.5f));
+        ellipse->BuildShape(1200, 603);
+        ellipse->SetRotation(0.4f);
+        auto pen = std::make_unique<CSketchPen>(nullptr, 100.0f, 60.0f);
+        for (int i = 1; i < 60; ++i)
+            pen->AddPoint(100.0f + 19.0f * float(i), 60.0f + float((i * 37) % 640));
+        layer.AddObject(std::move(pen));
+        layer.SetRect(r);
+
+        const QImage banded = RenderBackground(wall, 7, 5, style, r.Width(), r.Height()).copy();
+        QImage whole = MakeDrawingImage(r.Width(), r.Height());
+        whole.fill(Qt::black);
+        {
+            QPainter g(&whole);
+            wall.DrawBackground(g, r, 0);
+        }
+        EXPECT_EQ(banded, whole);
+    }
 }
 
 TEST(WallRender, GridMarksOnlyWhileTheSessionIsIdle) {
