@@ -192,12 +192,13 @@ public:
     // ===== the results review (handsets/FirstGenReviewScreens.cpp)
     // Only the call for every handset shows something: each pupil's review of the set, or the
     // waiting pattern when there is none. These handsets do not page.
-    void SendReview(CChip* chip, CRecordSet* set, int grouping, int item, int detail) override;
+    void SendReview(CChip* chip, CRecordSet* set, AnalysisGrouping grouping, int item, int detail) override;
     // The reviews of a question set and of a poll or link set through any receiver's review
     // screens; false when there is nothing to show.
-    static bool BuildQuestionSetReview(CInterface* receiver, CRecordSet* set, int grouping, int item,
-                                       int detail);
-    static bool BuildPollSetReview(CInterface* receiver, CRecordSet* set, int grouping, int item, int detail);
+    static bool BuildQuestionSetReview(CInterface* receiver, CRecordSet* set, AnalysisGrouping grouping,
+                                       int item, int detail);
+    static bool BuildPollSetReview(CInterface* receiver, CRecordSet* set, AnalysisGrouping grouping, int item,
+                                   int detail);
     // ===== end of the results review
     void SignalAllHandsets(int on) override;
     void RefreshAllHandsets(CDocument* document) override;

@@ -27,11 +27,11 @@ template <typename Each> void ForEachBoundPupil(Each each) {
 
 } // namespace
 
-bool CInterface_KV1::BuildQuestionSetReview(CInterface* receiver, CRecordSet* set, int grouping, int item,
-                                            int detail) {
+bool CInterface_KV1::BuildQuestionSetReview(CInterface* receiver, CRecordSet* set, AnalysisGrouping grouping,
+                                            int item, int detail) {
     if (!receiver || !set || !receiver->GetSession())
         return false;
-    if (grouping != 0) {
+    if (grouping != AnalysisGrouping::ByItem) {
         ForEachBoundPupil([&](CStudent& pupil) {
             const CReviewCounters counters = ReviewCounters(*set, &pupil);
             receiver->ShowReviewScore(pupil.m_chip, counters.correct, counters.wrong, counters.unanswered);
@@ -53,10 +53,11 @@ bool CInterface_KV1::BuildQuestionSetReview(CInterface* receiver, CRecordSet* se
     return true;
 }
 
-bool CInterface_KV1::BuildPollSetReview(CInterface* receiver, CRecordSet* set, int grouping, int item, int) {
+bool CInterface_KV1::BuildPollSetReview(CInterface* receiver, CRecordSet* set, AnalysisGrouping grouping,
+                                        int item, int) {
     if (!receiver || !set || !receiver->GetSession())
         return false;
-    const int question = grouping != 0 ? 0 : item;
+    const int question = grouping != AnalysisGrouping::ByItem ? 0 : item;
     if (question < 0 || question >= set->GetItemCount())
         return false;
     const QString title = GetText(1025) + ' ' + QString::number(item + 1);
@@ -67,7 +68,8 @@ bool CInterface_KV1::BuildPollSetReview(CInterface* receiver, CRecordSet* set, i
     return true;
 }
 
-void CInterface_KV1::SendReview(CChip* chip, CRecordSet* set, int grouping, int item, int detail) {
+void CInterface_KV1::SendReview(CChip* chip, CRecordSet* set, AnalysisGrouping grouping, int item,
+                                int detail) {
     if (chip || !m_session)
         return;
     bool shown = false;

@@ -445,7 +445,7 @@ public:
     void ApplyPendingChannelChange() override;
 
     void SignalAllHandsets(int on) override;
-    void ShowResultReview(CChip* chip, CRecordSet* set, int grouping, int question,
+    void ShowResultReview(CChip* chip, CRecordSet* set, AnalysisGrouping grouping, int question,
                           CDocument* document) override;
     void OnBuzzerKey(const CKeyCom& key, CChip* chip, uint32_t tick) override;
     void OnHandsetJoined(CChip* chip, CDocument* document) override;
@@ -681,8 +681,8 @@ public:
     // question, the question review a summary page and one page per question (with a block run
     // per possible answer), the medal review its summary. Each pupil's current page is his chip's
     // screen state (-1: the first page as a fresh screen).
-    void SendReview(CChip* chip, CRecordSet* set, int grouping, int item, int detail) override;
-    void DispatchReviewKeys(CRecordSet* set, int grouping, int item, int detail) override;
+    void SendReview(CChip* chip, CRecordSet* set, AnalysisGrouping grouping, int item, int detail) override;
+    void DispatchReviewKeys(CRecordSet* set, AnalysisGrouping grouping, int item, int detail) override;
     void SendPollReviewScreens();
     void SendPollReviewPage(CChip* chip);
     void SendMedalReviewScreens();
@@ -728,7 +728,7 @@ private:
     void FinishReviewPages(int nextBlock);
 
     CRecordSet* m_reviewSet = nullptr;
-    int m_reviewGrouping = 0;
+    AnalysisGrouping m_reviewGrouping = AnalysisGrouping::ByItem;
     int m_reviewItem = 0;
     int m_reviewDetail = 0;
     std::vector<int> m_reviewPageFirst;

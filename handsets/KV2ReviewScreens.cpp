@@ -152,7 +152,8 @@ int CInterface_KV2_HID::GetReviewAxisStep(int total, int* divisions) {
 
 // ---- entry points ----
 
-void CInterface_KV2_HID::SendReview(CChip* chip, CRecordSet* set, int grouping, int item, int detail) {
+void CInterface_KV2_HID::SendReview(CChip* chip, CRecordSet* set, AnalysisGrouping grouping, int item,
+                                    int detail) {
     if (!set || !m_session)
         return;
     m_reviewSet = set;
@@ -202,7 +203,7 @@ void CInterface_KV2_HID::SendReview(CChip* chip, CRecordSet* set, int grouping, 
     }
 }
 
-void CInterface_KV2_HID::ShowResultReview(CChip* chip, CRecordSet*, int, int, CDocument*) {
+void CInterface_KV2_HID::ShowResultReview(CChip* chip, CRecordSet*, AnalysisGrouping, int, CDocument*) {
     // A handset joins, or every handset is refreshed, while the analysis window is active: the
     // review goes on with the set it was last given.
     if (CRecordSet* set = GetReviewSet()) {

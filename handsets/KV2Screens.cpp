@@ -762,7 +762,7 @@ void CInterface_KV2_HID::OnHandsetJoined(CChip* chip, CDocument* document) {
     } else if (vote && vote->IsRegistrationDoc()) {
         ShowSignInScreen(chip, SignInMode::Idle);
     } else if (vote && vote->IsAnalysisDoc()) {
-        ShowResultReview(chip, nullptr, 0, 0, document);
+        ShowResultReview(chip, nullptr, AnalysisGrouping::ByItem, 0, document);
     } else {
         SendPupilIdentityScreen(chip);
     }
@@ -777,7 +777,7 @@ void CInterface_KV2_HID::RefreshAllHandsets(CDocument* document) {
     } else if (vote && vote->IsRegistrationDoc()) {
         ShowSignInScreen(nullptr, m_registerMode);
     } else if (vote && vote->IsAnalysisDoc()) {
-        ShowResultReview(nullptr, nullptr, 0, 0, document);
+        ShowResultReview(nullptr, nullptr, AnalysisGrouping::ByItem, 0, document);
     } else {
         SendPleaseWaitOnce();
     }

@@ -35,7 +35,7 @@ int StepPage(int page, int count, const CKeyCom& key) {
 
 } // namespace
 
-void CInterface::DispatchReviewKeys(CRecordSet*, int, int, int) {
+void CInterface::DispatchReviewKeys(CRecordSet*, AnalysisGrouping, int, int) {
     // While a game runs its keys are its own.
     if (!m_session || m_session->IsMode(SessionMode::Running))
         return;
@@ -46,7 +46,7 @@ void CInterface::DispatchReviewKeys(CRecordSet*, int, int, int) {
     ServiceOutput();
 }
 
-void CInterface_KV2_HID::DispatchReviewKeys(CRecordSet*, int, int, int) {
+void CInterface_KV2_HID::DispatchReviewKeys(CRecordSet*, AnalysisGrouping, int, int) {
     if (!m_session || m_session->IsMode(SessionMode::Running))
         return;
     CRecordSet* set = GetReviewSet();

@@ -41,8 +41,7 @@ constexpr std::array<AnalysisGrouping, 3> kAnalysisGroupings = {
     AnalysisGrouping::ByItem, AnalysisGrouping::ByPupil, AnalysisGrouping::WholeClass};
 
 // The number of a grouping where one is passed on: the activity's Show Analysis commands give
-// 0 by item, 1 by pupil and 2 the whole class, and the handsets' review of the analysis is sent
-// the same numbers.
+// 0 by item, 1 by pupil and 2 the whole class.
 constexpr int GroupingNumber(AnalysisGrouping grouping) {
     return int(grouping);
 }

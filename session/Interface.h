@@ -13,6 +13,7 @@
 #include "platform/Geometry.h"
 #include "platform/HidTransport.h"
 #include "platform/Types.h"
+#include "results/AnalysisDisplay.h"
 #include "session/SignInMode.h"
 #include "session/TextEntryMode.h"
 
@@ -29,7 +30,6 @@ class CGame;
 class CInteractive;
 class CWall;
 class CDocument;
-class CRecordSet;
 class CRecordSet;
 
 // One key press read from the radio.
@@ -164,18 +164,18 @@ public:
     virtual int SupportsHandsetOption() { return 0; }
     virtual void RequestReactivation() {}
     virtual void ProcessResultReviewKeys() {}
-    virtual void ShowResultReview(CChip* chip, CRecordSet* set, int grouping, int question,
+    virtual void ShowResultReview(CChip* chip, CRecordSet* set, AnalysisGrouping grouping, int question,
                                   CDocument* document) {}
     // ===== the results review on handsets (handsets/ReviewKeys.cpp, FirstGenReviewScreens.cpp,
     // KV2ReviewScreens.cpp)
     // While the analysis window shows a set and no game runs, each pupil sees his own results of
     // it. With no chip every handset is prepared for the review of the set, with a chip that
-    // pupil's review is shown. grouping: 0 by question, 1 by pupil, 2 the class; item: the
+    // pupil's review is shown. grouping: the window's grouping; item: the
     // question the window shows; detail: its detail toggle.
-    virtual void SendReview(CChip* chip, CRecordSet* set, int grouping, int item, int detail) {}
+    virtual void SendReview(CChip* chip, CRecordSet* set, AnalysisGrouping grouping, int item, int detail) {}
     // The analysis window's tick: the queued keys go to the review (a handset not known yet joins
     // first), then the queued output is sent. Nothing is taken while a game runs.
-    virtual void DispatchReviewKeys(CRecordSet* set, int grouping, int item, int detail);
+    virtual void DispatchReviewKeys(CRecordSet* set, AnalysisGrouping grouping, int item, int detail);
     // The question set's review on the colour handsets: every handset's stored pages, one pupil's
     // page.
     virtual void SendQuestionReviewScreens() {}

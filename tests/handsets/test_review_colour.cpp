@@ -44,7 +44,7 @@ public:
     }
     CInterface* receiver = nullptr;
     CRecordSet* set = nullptr;
-    int grouping = 0;
+    AnalysisGrouping grouping = AnalysisGrouping::ByItem;
     int item = 0;
     int detail = 0;
 };
@@ -447,7 +447,7 @@ TEST_F(ColourReview, ASetOfAnotherKindGetsThePleaseWaitScreenOnce) {
     EXPECT_EQ(pleaseWaits(), 1);
     // One pupil asked for: his identity screen.
     screens.Clear();
-    driver.SendReview(chip, review.set, 0, 0, 0);
+    driver.SendReview(chip, review.set, AnalysisGrouping::ByItem, 0, 0);
     const Decoded* screen = Last(13);
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->HasRegister(0, 5, 1)) << Describe(screen);
@@ -478,7 +478,7 @@ TEST_F(ColourReview, KeysJoinNewHandsetsAndLeaveARunningGameAlone) {
     session.SetMode(SessionMode::Running);
     size_t before = SentTo(14);
     driver.QueueKey(CKeyCom{0, kRight, 14, 0, 0});
-    driver.DispatchReviewKeys(set, 0, 0, 0);
+    driver.DispatchReviewKeys(set, AnalysisGrouping::ByItem, 0, 0);
     driver.ClearKeyQueue();
     EXPECT_EQ(SentTo(14), before);
     session.SetMode(SessionMode::Unused);
@@ -613,7 +613,7 @@ TEST_F(ColourReview, EachKindOfReviewSendsTheCommandsItAlwaysSent) {
              Review(4);
              Show();
              Show();
-             driver.SendReview(third, review.set, 0, 0, 0);
+             driver.SendReview(third, review.set, AnalysisGrouping::ByItem, 0, 0);
          },
          "15:2b9b784b15eb9d1a"},
     };

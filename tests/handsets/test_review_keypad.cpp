@@ -94,20 +94,24 @@ TEST_F(KeypadReview, QuestionSetReviewArguments) {
     Ask(set, "Two and two?", {"three", "four"}, 1, {{0, 1}, {1, 0}, {3, 1}});
     Ask(set, "Red?", {"yes", "no"}, 0, {{0, 1}});
     const struct {
-        int grouping, item, detail;
+        AnalysisGrouping grouping;
+        int item, detail;
         QStringList expected;
     } cases[] = {
-        {0,
+        {AnalysisGrouping::ByItem,
          0,
          1,
          {"answer 3 1 'four' '' 1", "answer 4 1 'three' 'four' 2", "answer 5 1 'No answer' 'four' 0"}},
-        {0, 0, 0, {"answer 3 1 'four' '' 0", "answer 4 1 'three' '' 0", "answer 5 1 'No answer' '' 0"}},
-        {0,
+        {AnalysisGrouping::ByItem,
+         0,
+         0,
+         {"answer 3 1 'four' '' 0", "answer 4 1 'three' '' 0", "answer 5 1 'No answer' '' 0"}},
+        {AnalysisGrouping::ByItem,
          1,
          1,
          {"answer 3 2 'no' 'yes' 2", "answer 4 2 'No answer' 'yes' 0", "answer 5 2 'No answer' 'yes' 0"}},
-        {1, 0, 0, {"score 3 1 1 0", "score 4 0 1 1", "score 5 0 0 2"}},
-        {2, 1, 1, {"score 3 1 1 0", "score 4 0 1 1", "score 5 0 0 2"}},
+        {AnalysisGrouping::ByPupil, 0, 0, {"score 3 1 1 0", "score 4 0 1 1", "score 5 0 0 2"}},
+        {AnalysisGrouping::WholeClass, 1, 1, {"score 3 1 1 0", "score 4 0 1 1", "score 5 0 0 2"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected.join(", ").toStdString());
@@ -117,7 +121,7 @@ TEST_F(KeypadReview, QuestionSetReviewArguments) {
     }
     // One pupil's call shows nothing on these handsets.
     receiver.calls.clear();
-    receiver.SendReview(session.FindChip(3), set, 0, 0, 1);
+    receiver.SendReview(session.FindChip(3), set, AnalysisGrouping::ByItem, 0, 1);
     EXPECT_TRUE(receiver.calls.isEmpty());
 }
 
@@ -129,16 +133,19 @@ TEST_F(KeypadReview, PollAndLinkSetReviewArguments) {
         Ask(set, "Colour?", {"red", "green"}, -1, {{0, 1}, {2, 7}});
         Ask(set, "Size?", {"small", "big"}, -1, {{0, 0}, {1, 1}});
         const struct {
-            int grouping, item;
+            AnalysisGrouping grouping;
+            int item;
             QStringList expected;
         } cases[] = {
-            {0,
+            {AnalysisGrouping::ByItem,
              1,
              {"choice 3 'Snapshot 2' 'small'", "choice 4 'Snapshot 2' 'big'", "choice 5 'Snapshot 2' ''"}},
             // Other groupings show the first question under the window's item number.
-            {1, 1, {"choice 3 'Snapshot 2' 'green'", "choice 4 'Snapshot 2' ''", "choice 5 'Snapshot 2' ''"}},
+            {AnalysisGrouping::ByPupil,
+             1,
+             {"choice 3 'Snapshot 2' 'green'", "choice 4 'Snapshot 2' ''", "choice 5 'Snapshot 2' ''"}},
             // No such question: the waiting pattern.
-            {0, 5, {"waiting"}},
+            {AnalysisGrouping::ByItem, 5, {"waiting"}},
         };
         for (const auto& c : cases) {
             receiver.calls.clear();
@@ -150,11 +157,11 @@ TEST_F(KeypadReview, PollAndLinkSetReviewArguments) {
 }
 
 TEST_F(KeypadReview, NothingToReviewShowsTheWaitingPattern) {
-    receiver.SendReview(nullptr, nullptr, 0, 0, 0);
+    receiver.SendReview(nullptr, nullptr, AnalysisGrouping::ByItem, 0, 0);
     EXPECT_EQ(receiver.calls, QStringList{"waiting"});
     for (int category : {2, 4}) {
         receiver.calls.clear();
-        receiver.SendReview(nullptr, MakeSet(category), 1, 0, 0);
+        receiver.SendReview(nullptr, MakeSet(category), AnalysisGrouping::ByPupil, 0, 0);
         EXPECT_EQ(receiver.calls, QStringList{"waiting"}) << category;
     }
 }
@@ -164,7 +171,7 @@ TEST_F(KeypadReview, KeysJoinHandsetsAndTheOutputGoesOut) {
     session.SetMode(SessionMode::Unused);
     receiver.QueueKey(CKeyCom{0, 19, 30, 0, 0});
     receiver.QueueKey(CKeyCom{0, 19, 3, 0, 0});
-    receiver.DispatchReviewKeys(nullptr, 0, 0, 0);
+    receiver.DispatchReviewKeys(nullptr, AnalysisGrouping::ByItem, 0, 0);
     EXPECT_NE(session.FindChip(30), nullptr);
     EXPECT_EQ(session.GetChipCount(), 4);
     EXPECT_EQ(receiver.serviced, 1);
@@ -173,7 +180,7 @@ TEST_F(KeypadReview, KeysJoinHandsetsAndTheOutputGoesOut) {
     session.SetMode(SessionMode::Running);
     receiver.ClearKeyQueue();
     receiver.QueueKey(CKeyCom{0, 19, 31, 0, 0});
-    receiver.DispatchReviewKeys(nullptr, 0, 0, 0);
+    receiver.DispatchReviewKeys(nullptr, AnalysisGrouping::ByItem, 0, 0);
     EXPECT_EQ(session.FindChip(31), nullptr);
     session.SetMode(SessionMode::Unused);
     session.SetCurrentReceiver(nullptr);

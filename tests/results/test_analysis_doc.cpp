@@ -65,17 +65,17 @@ public:
 // A receiver driver that also writes down the review calls.
 class ReviewDriver : public CRecordingDriver {
 public:
-    void DispatchReviewKeys(CRecordSet* set, int grouping, int item, int detail) override {
+    void DispatchReviewKeys(CRecordSet* set, AnalysisGrouping grouping, int item, int detail) override {
         calls << QStringLiteral("DispatchReviewKeys %1 %2 %3 %4")
                      .arg(set ? set->GetName() : "-")
-                     .arg(grouping)
+                     .arg(GroupingNumber(grouping))
                      .arg(item)
                      .arg(detail);
     }
-    void SendReview(CChip* chip, CRecordSet* set, int grouping, int item, int detail) override {
+    void SendReview(CChip* chip, CRecordSet* set, AnalysisGrouping grouping, int item, int detail) override {
         calls << QStringLiteral("SendReview %1 %2 %3 %4")
                      .arg(set ? set->GetName() : "-")
-                     .arg(grouping)
+                     .arg(GroupingNumber(grouping))
                      .arg(item)
                      .arg(detail);
     }

@@ -46,7 +46,7 @@ public:
     }
     CInterface* receiver = nullptr;
     CRecordSet* set = nullptr;
-    int grouping = 0;
+    AnalysisGrouping grouping = AnalysisGrouping::ByItem;
     int item = 0;
 };
 
@@ -261,14 +261,14 @@ TEST(ReviewAfterGames, KeypadsReviewTheirOpinionsOfBothPagesOfAPrivateOpinionGam
     }
     // Grouped by pupil, the first question under the window's item number.
     f.driver.choices.clear();
-    analysis.grouping = 1;
+    analysis.grouping = AnalysisGrouping::ByPupil;
     analysis.item = 3;
     analysis.UpdateReceiver();
     EXPECT_EQ(f.driver.title, GetText(1025) + QStringLiteral(" 4"));
     EXPECT_EQ(f.driver.choices.value(7), kFirstChoices[KeypadOpinionReview::FirstPageOpinion(7, 0)]);
     // No such item: the waiting pattern, and no choices.
     f.driver.choices.clear();
-    analysis.grouping = 0;
+    analysis.grouping = AnalysisGrouping::ByItem;
     analysis.item = 5;
     const int waiting = f.driver.waiting;
     analysis.UpdateReceiver();

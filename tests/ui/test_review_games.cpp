@@ -40,11 +40,11 @@ public:
     bool IsAnalysisDoc() const override { return true; }
     void OnSessionTick() override {
         if (receiver)
-            receiver->DispatchReviewKeys(set, 0, 0, 0);
+            receiver->DispatchReviewKeys(set, AnalysisGrouping::ByItem, 0, 0);
     }
     void UpdateReceiver() override {
         if (receiver)
-            receiver->SendReview(nullptr, set, 0, 0, 0);
+            receiver->SendReview(nullptr, set, AnalysisGrouping::ByItem, 0, 0);
     }
     CInterface* receiver = nullptr;
     CRecordSet* set = nullptr;

@@ -131,7 +131,7 @@ void CAnalysisDoc::OnRecordSetDeleted(CRecordSet* set) {
 
 void CAnalysisDoc::OnSessionTick() {
     if (CInterface* receiver = Receiver())
-        receiver->DispatchReviewKeys(m_pSet, GroupingNumber(m_grouping), m_nQuestion, m_bMarkCorrect);
+        receiver->DispatchReviewKeys(m_pSet, m_grouping, m_nQuestion, m_bMarkCorrect);
 }
 
 void CAnalysisDoc::UpdateReceiver() {
@@ -140,7 +140,7 @@ void CAnalysisDoc::UpdateReceiver() {
     if (!session || !receiver || !session->IsReceiverConnected() || m_bClosing)
         return;
     // Every handset is given its review of this document's set as the window now shows it.
-    receiver->SendReview(nullptr, m_pSet, GroupingNumber(m_grouping), m_nQuestion, m_bMarkCorrect);
+    receiver->SendReview(nullptr, m_pSet, m_grouping, m_nQuestion, m_bMarkCorrect);
 }
 
 // ===== binding
