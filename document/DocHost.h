@@ -231,8 +231,9 @@ public:
     static CSession* GetSession();
     static void SetSession(CSession* session);
 
-    // The numbers the titles of new activities count on from, for as long as this host lives:
-    // untitled documents, copies, and titles made from the page's kind (one counter per kind).
+    // The numbers the titles of new activities and class registers count on from, for as long as
+    // this host lives: untitled documents, copies, titles made from the page's kind (one counter
+    // per kind) and untitled class registers.
     // The names of the activities' temporary folders and of the files copied into them count on
     // from the last ones too, so that no two of this host's activities or copies share a name.
     struct Numbering {
@@ -248,6 +249,8 @@ public:
         int lastPastedPicture = 0;
         int lastClipboardFile = 0;
         int lastDroppedPicture = 0;
+        // The number last given to an untitled class register.
+        int lastUntitledRegister = 0;
     };
     Numbering& GetNumbering() { return m_numbering; }
 

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QRegularExpression>
 
 namespace {
 
@@ -31,11 +30,13 @@ QByteArray ReadBytes(const QString& path) {
 }
 
 // Registers made by their template, as the application makes them, with their files kept in a
-// folder that is not the program's temporary folder.
+// folder that is not the program's temporary folder, under a document host of their own as a
+// main window starts with.
 class RegisterDocTest : public ClassRecordTest {
 protected:
     void SetUp() override {
         ClassRecordTest::SetUp();
+        CDocumentHost::SetInstance(&host);
         CDocumentHost::SetSession(&session);
         made.reset(CMultiDocTemplate::Make<CRegistrationDoc, CMDIChildWnd, CRegistrationView>(
             9999, kTemplateString));
@@ -50,6 +51,7 @@ protected:
         made.reset();
         QCoreApplication::processEvents();
         CDocumentHost::SetSession(nullptr);
+        CDocumentHost::SetInstance(nullptr);
         ClassRecordTest::TearDown();
     }
 
@@ -65,6 +67,7 @@ protected:
         ASSERT_TRUE(SaveClassRecordFile(path, pupils)) << path.toStdString();
     }
 
+    CDocumentHost host;
     std::unique_ptr<CDocTemplate> made;
     // Beside the build, away from the temporary folder that marks downloads.
     QTemporaryDir files{QDir::currentPath() + QStringLiteral("/register-files-XXXXXX")};
@@ -73,16 +76,13 @@ protected:
 TEST_F(RegisterDocTest, NewRegistersAreNamedAfterTheRegisterInLowerCaseWithARunningNumber) {
     CRegistrationDoc* first = NewRegister();
     ASSERT_NE(first, nullptr);
-    const QRegularExpression pattern(QStringLiteral("^classregister(\\d+)\\.zcr$"));
-    const QRegularExpressionMatch match = pattern.match(first->GetTitle());
-    ASSERT_TRUE(match.hasMatch()) << first->GetTitle().toStdString();
-    const int number = match.captured(1).toInt();
-    EXPECT_EQ(pupils.m_name, QStringLiteral("classregister%1").arg(number));
+    EXPECT_EQ(first->GetTitle(), QStringLiteral("classregister1.zcr"));
+    EXPECT_EQ(pupils.m_name, QStringLiteral("classregister1"));
 
     CRegistrationDoc* second = NewRegister();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->GetTitle(), QStringLiteral("classregister%1.zcr").arg(number + 1));
-    EXPECT_EQ(pupils.m_name, QStringLiteral("classregister%1").arg(number + 1));
+    EXPECT_EQ(second->GetTitle(), QStringLiteral("classregister2.zcr"));
+    EXPECT_EQ(pupils.m_name, QStringLiteral("classregister2"));
     EXPECT_TRUE(second->GetPathName().isEmpty());
 }
 

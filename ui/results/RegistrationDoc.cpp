@@ -42,9 +42,6 @@ QList<CRegistrationDoc*>& OpenRegisters() {
     return documents;
 }
 
-// Shared by every register of the run.
-int g_newRegisterCounter = 0;
-
 QString TempFolder() {
     return CAppServices::Instance().GetTempFolder();
 }
@@ -210,8 +207,8 @@ bool CRegistrationDoc::OnNewDocument() {
 }
 
 void CRegistrationDoc::MakeDefaultTitle() {
-    ++g_newRegisterCounter;
-    QString name = GetText(kTextRegister) + QString::number(g_newRegisterCounter);
+    const int number = ++CDocumentHost::Instance().GetNumbering().lastUntitledRegister;
+    QString name = GetText(kTextRegister) + QString::number(number);
     name.remove(u' ');
     name = name.toLower();
     SetTitle(name + kExtension);
