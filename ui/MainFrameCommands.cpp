@@ -11,7 +11,22 @@
 #include "ui/MainFrame.h"
 #include "ui/WelcomePane.h"
 #include "ui/ZephkoraStatusBar.h"
+#include "ui/results/AnalysisDoc.h"
 #include "ui/results/RegistrationDoc.h"
+
+namespace {
+
+// The page overview shows an analysis one item or one pupil to a page; an analysis of the whole
+// class, or of a set that can show nothing, has no pages to show.
+bool HasPagesToOverview(const CDocument* active) {
+    const auto* analysis = dynamic_cast<const CAnalysisDoc*>(active);
+    if (!analysis)
+        return true;
+    const AnalysisGrouping grouping = analysis->GetGrouping();
+    return grouping == AnalysisGrouping::ByItem || grouping == AnalysisGrouping::ByPupil;
+}
+
+} // namespace
 
 void CMainFrame::RegisterFrameCommands() {
     OnCommand(ID_VIEW_NORMAL, [this] { OnWindowNormal(); });
@@ -26,7 +41,11 @@ void CMainFrame::RegisterFrameCommands() {
                  {ID_VIEW_FULL_SCREEN, WindowMode::FullScreen},
                  {ID_VIEW_DESKTOP_DRAWING, WindowMode::DesktopOverlay}};
     for (const auto& m : modes)
-        OnUpdate(m.id, [this, mode = m.mode](CCmdUI* cmdUI) { cmdUI->SetCheck(m_nWindowMode == mode); });
+        OnUpdate(m.id, [this, mode = m.mode](CCmdUI* cmdUI) {
+            cmdUI->SetCheck(m_nWindowMode == mode);
+            if (mode == WindowMode::Overview)
+                cmdUI->Enable(HasPagesToOverview(GetActiveChildDocument()));
+        });
 
     // The class register: each command leaves the window mode first. While the register is the
     // active document, its view and document take ID_REGISTER_LAYOUT_CHIPS to ID_REGISTER_LAYOUT_NAMES before

@@ -259,6 +259,44 @@ TEST(AnalysisWindow, EveryCommandOfTheAnalysisTabsEnablesAndChecksByItsRule) {
                     {ID_EDIT_COPY, true, -1}});
 }
 
+// The page overview has pages to show while the window shows one item or one pupil at a time,
+// none for the whole class: its ribbon button follows the grouping chosen on the window's tabs.
+TEST(AnalysisWindow, ThePageOverviewIsOfferedOnlyByItemOrByPupil) {
+    AnalysisWindow f;
+    auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
+    ASSERT_NE(f.Show(quiz, AnalysisGrouping::WholeClass), nullptr);
+    CCommandRouter& router = CCommandRouter::Instance();
+    QAction* overview = router.Action(ID_VIEW_PAGE_OVERVIEW);
+    const auto choose = [&](UINT id) {
+        router.UpdateAll();
+        QAction* action = router.Action(id);
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+        router.UpdateAll();
+    };
+    router.UpdateAll();
+    EXPECT_FALSE(overview->isEnabled()) << "whole class at first";
+
+    const struct {
+        UINT command;
+        AnalysisGrouping grouping;
+        bool offered;
+    } cases[] = {
+        {ID_ANALYSIS_BY_PUPIL, AnalysisGrouping::ByPupil, true},
+        {ID_ANALYSIS_CLASS, AnalysisGrouping::WholeClass, false},
+        {ID_ANALYSIS_BY_QUESTION, AnalysisGrouping::ByItem, true},
+        {ID_ANALYSIS_TABLE_CLASS, AnalysisGrouping::WholeClass, false},
+        {ID_ANALYSIS_TABLE_BY_PUPIL, AnalysisGrouping::ByPupil, true},
+    };
+    for (const auto& c : cases) {
+        choose(c.command);
+        auto* doc = dynamic_cast<CAnalysisDoc*>(f.frame->GetActiveChildDocument());
+        ASSERT_NE(doc, nullptr) << c.command;
+        ASSERT_EQ(doc->GetGrouping(), c.grouping) << c.command;
+        EXPECT_EQ(overview->isEnabled(), c.offered) << c.command;
+    }
+}
+
 TEST(AnalysisWindow, CopyPutsTheChartOnTheClipboardAt1024By768) {
     AnalysisWindow f;
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
