@@ -68,6 +68,50 @@ int BatchFor(int count) {
     return count >= 64 ? 4 : 1;
 }
 
+// The jobs of a ForEachTogether call open now. Its caller takes them, and so does every drain of
+// the wall's threads that runs out of its own jobs meanwhile: the page's background is drawn while
+// its texts are fitted, by the page's thread and then by the fitting threads as they finish, and
+// never takes a thread the fitting still needs.
+struct Together {
+    const std::function<void(int)>* work = nullptr;
+    int count = 0;
+    std::atomic<int> next{0};
+    int helpers = 0; // under g_togetherMutex
+    std::condition_variable done;
+};
+std::mutex g_togetherMutex;
+std::vector<Together*> g_together;
+// Whether the calling thread runs work alongside drains of its own (ForEach's alongside).
+thread_local bool t_alongside = false;
+
+void TakeJobs(Together& t) {
+    for (int i = t.next.fetch_add(1); i < t.count; i = t.next.fetch_add(1))
+        (*t.work)(i);
+}
+
+// Takes the jobs of every open ForEachTogether call until none is left.
+void HelpTogether() {
+    for (;;) {
+        Together* t = nullptr;
+        {
+            std::lock_guard lock(g_togetherMutex);
+            for (Together* open : g_together) {
+                if (open->next.load() < open->count) {
+                    t = open;
+                    break;
+                }
+            }
+            if (!t)
+                return;
+            ++t->helpers;
+        }
+        TakeJobs(*t);
+        std::lock_guard lock(g_togetherMutex);
+        if (--t->helpers == 0)
+            t->done.notify_all();
+    }
+}
+
 // The drains of one call and what the caller waits for.
 struct Gate {
     std::mutex mutex;
@@ -94,6 +138,7 @@ void Launch(const std::shared_ptr<Gate>& gate) {
         for (int k = 0; k < 2 && gate->unstarted.fetch_sub(1) > 0; ++k)
             Launch(gate);
         (*gate->drain)();
+        HelpTogether();
         std::lock_guard lock(gate->mutex);
         --gate->active;
         ++gate->finished;
@@ -103,24 +148,25 @@ void Launch(const std::shared_ptr<Gate>& gate) {
 }
 
 // Runs drain on up to threads of the pool's threads while the caller runs alongside, and returns
-// when the jobs are done. Unless callerDrains, the caller takes none of the jobs: it has its own
-// work alongside, or none. It waits for the drains that began, not for all it asked for: once one
-// drain has run out of jobs and none is running, those that come later have nothing to do, and the
-// caller does not wait for threads busy with other work (a long activity's thumbnails).
-void RunDrains(int threads, const std::function<void()>& drain, const std::function<void()>& alongside,
-               bool callerDrains = false) {
+// when the jobs are done. The caller takes none of the jobs: it has its own work alongside, or
+// none. It waits for the drains that began, not for all it asked for: once one drain has run out
+// of jobs and none is running, those that come later have nothing to do, and the caller does not
+// wait for threads busy with other work (a long activity's thumbnails).
+void RunDrains(int threads, const std::function<void()>& drain, const std::function<void()>& alongside) {
     const auto gate = std::make_shared<Gate>();
     gate->drain = &drain;
     const int first = std::min(threads, 2);
     gate->unstarted = threads - first;
     for (int k = 0; k < first; ++k)
         Launch(gate);
-    if (alongside)
+    if (alongside) {
+        const bool was = t_alongside;
+        t_alongside = true;
         alongside();
-    if (callerDrains)
-        drain();
+        t_alongside = was;
+    }
     std::unique_lock lock(gate->mutex);
-    gate->changed.wait(lock, [&] { return (callerDrains || gate->finished > 0) && gate->active == 0; });
+    gate->changed.wait(lock, [&] { return gate->finished > 0 && gate->active == 0; });
     gate->closed = true;
 }
 
@@ -221,12 +267,22 @@ void ForEachTogether(int count, const std::function<void(int)>& work) {
             work(i);
         return;
     }
-    std::atomic<int> next{0};
-    auto drain = [&] {
-        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1))
-            work(i);
-    };
-    RunDrains(std::min(Count(), count) - 1, drain, {}, true);
+    Together together;
+    together.work = &work;
+    together.count = count;
+    {
+        std::lock_guard lock(g_togetherMutex);
+        g_together.push_back(&together);
+    }
+    // Beside drains of its own the caller's drains join as they finish; else threads are asked for.
+    if (!t_alongside) {
+        for (int k = std::min(Count(), count) - 1; k > 0; --k)
+            RenderPool().start(HelpTogether);
+    }
+    TakeJobs(together);
+    std::unique_lock lock(g_togetherMutex);
+    g_together.erase(std::find(g_together.begin(), g_together.end(), &together));
+    together.done.wait(lock, [&] { return together.helpers == 0; });
 }
 
 void Start(std::function<void()> job) {
