@@ -29,7 +29,7 @@ bool CZephkoraApp::IsClassRegisterActive() const {
     return registration && GetActiveDocument() == registration;
 }
 
-CRegistrationDoc* CZephkoraApp::ShowClassRegister(int layout) {
+CRegistrationDoc* CZephkoraApp::ShowClassRegister(std::optional<RegisterLayout> layout) {
     CRegistrationDoc* registration = FindOpenClassRegister();
     if (registration) {
         // The main window takes the document that comes in front into the handsets' exchange (a
@@ -50,8 +50,8 @@ CRegistrationDoc* CZephkoraApp::ShowClassRegister(int layout) {
         if (!registration)
             return nullptr;
     }
-    if (layout != 3)
-        registration->RebuildViewAs(layout);
+    if (layout)
+        registration->RebuildViewAs(*layout);
     return registration;
 }
 
@@ -62,6 +62,6 @@ void CZephkoraApp::OpenClassRecord(const QString& path) {
         registration->EndCellEdit();
     if (!classList.SaveModified(true))
         return;
-    if (CRegistrationDoc* registration = ShowClassRegister(3))
+    if (CRegistrationDoc* registration = ShowClassRegister(std::nullopt))
         registration->OnOpenDocument(path);
 }

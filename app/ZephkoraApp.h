@@ -134,8 +134,8 @@ public:
     // The open register is the active document.
     bool IsClassRegisterActive() const;
     // Brings up the register (the open one, or a new one) and rebuilds it in a column layout
-    // (0 chips, 1 results, 2 names and data; 3 keeps the layout); null when none could be made.
-    CRegistrationDoc* ShowClassRegister(int layout);
+    // (none keeps the layout); null when none could be made.
+    CRegistrationDoc* ShowClassRegister(std::optional<RegisterLayout> layout);
     static bool IsClassRecordPath(const QString& path);
     // Class records open in the one register (OpenClassRecord); everything else goes to the
     // document manager.
@@ -287,7 +287,9 @@ public:
     void OnUpdateLanguageCommand(CCmdUI* cmdUI) const;
 
     bool IsReceiverConnected() const override { return session.IsReceiverConnected(); }
-    bool BringUpClassRegister(int layout) override { return ShowClassRegister(layout) != nullptr; }
+    bool BringUpClassRegister(std::optional<RegisterLayout> layout) override {
+        return ShowClassRegister(layout) != nullptr;
+    }
     bool IsClassRegisterShown() const override { return IsClassRegisterActive(); }
 
     // --- settings ---

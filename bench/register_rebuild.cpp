@@ -68,10 +68,10 @@ void RebuildDetails(benchmark::State& state) {
     qint64 total = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        r.view->Rebuild(0);
+        r.view->Rebuild(RegisterLayout::ChipIcons);
         state.ResumeTiming();
         clock.start();
-        r.view->Rebuild(2);
+        r.view->Rebuild(RegisterLayout::NamesAndResults);
         QApplication::processEvents();
         total += clock.nsecsElapsed();
     }
@@ -86,7 +86,7 @@ void RebuildDetails(benchmark::State& state) {
 // One pupil changed (a name typed on a handset): its row is filled again and shown.
 void RefreshOneRow(benchmark::State& state) {
     Register& r = *g_register;
-    r.view->Rebuild(2);
+    r.view->Rebuild(RegisterLayout::NamesAndResults);
     CStudent* pupil = r.pupils.GetStudent(7);
     int round = 0;
     TimedAgainstFrameCopy(state, g_baselineNs, [&] {

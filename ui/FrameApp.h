@@ -12,6 +12,7 @@
 #include "services/AppServices.h"
 #include "services/Upload.h"
 #include "services/WebWizLink.h"
+#include "ui/results/RegisterLayout.h"
 #include "wall/WizardKind.h"
 
 #include <QImage>
@@ -19,6 +20,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CDocTemplate;
 class CDocument;
@@ -127,9 +129,9 @@ public:
     virtual void AddTextBankEntry(std::unique_ptr<CTextResource> entry);
 
     // --- the class register ---
-    // Brings up the class register (the open one, or a new one) in a column layout (0..2; 3
-    // keeps its layout); false when none could be shown.
-    virtual bool BringUpClassRegister(int layout) { return false; }
+    // Brings up the class register (the open one, or a new one) in a column layout (none keeps
+    // its layout); false when none could be shown.
+    virtual bool BringUpClassRegister(std::optional<RegisterLayout> layout) { return false; }
     // The open class register is the active document.
     virtual bool IsClassRegisterShown() const { return false; }
     // The language commands, English first; those with a menu label make the language menu.

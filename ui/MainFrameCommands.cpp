@@ -52,12 +52,13 @@ void CMainFrame::RegisterFrameCommands() {
     // they reach the frame.
     const struct {
         UINT id;
-        int layout;
-    } registers[] = {{ID_REGISTER_LAYOUT_CHIPS, 0},
-                     {ID_REGISTER_LAYOUT_GAME, 1},
-                     {ID_REGISTER_LAYOUT_NAMES, 2},
-                     {ID_SHOW_CLASS_LIST, 2},
-                     {ID_SHOW_CLASS_REGISTER, 3}};
+        std::optional<RegisterLayout> layout;
+    } registers[] = {{ID_REGISTER_LAYOUT_CHIPS, RegisterLayout::ChipIcons},
+                     {ID_REGISTER_LAYOUT_GAME, RegisterLayout::GameResults},
+                     {ID_REGISTER_LAYOUT_NAMES, RegisterLayout::NamesAndResults},
+                     {ID_SHOW_CLASS_LIST, RegisterLayout::NamesAndResults},
+                     // The register keeps its layout.
+                     {ID_SHOW_CLASS_REGISTER, std::nullopt}};
     for (const auto& r : registers)
         OnCommand(r.id, [this, layout = r.layout] {
             OnWindowNormal();
@@ -73,7 +74,7 @@ void CMainFrame::RegisterFrameCommands() {
             return;
         pupils->RecreatePupils();
         OnWindowNormal();
-        if (!CFrameApp::Instance().BringUpClassRegister(3))
+        if (!CFrameApp::Instance().BringUpClassRegister(std::nullopt))
             return;
         if (CRegistrationDoc* registration = CRegistrationDoc::LiveDocuments().value(0)) {
             registration->MakeDefaultTitle();

@@ -253,7 +253,7 @@ void CFrameSessionHost::ShowCaptionBar(bool show) {
 void CFrameSessionHost::ShowClassRegister() {
     if (!m_frame)
         return;
-    CFrameApp::Instance().BringUpClassRegister(3);
+    CFrameApp::Instance().BringUpClassRegister(std::nullopt);
 }
 
 void CFrameSessionHost::PollPaceChanged() {

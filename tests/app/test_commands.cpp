@@ -377,10 +377,10 @@ TEST_F(AppCommands, AClassRecordOpensInTheOneRegisterWhicheverWayItComes) {
     EXPECT_EQ(app.classList.GetStudent(0)->GetForename(), QStringLiteral("Anna"));
     EXPECT_TRUE(asked.isEmpty()) << asked.join("\n").toStdString();
     EXPECT_EQ(app.GetDocManager()->GetOpenDocumentCount(), 1);
-    EXPECT_EQ(app.ShowClassRegister(3), registration);
-    EXPECT_EQ(registration->GetColumnLayout(), 2);
-    EXPECT_EQ(app.ShowClassRegister(0), registration);
-    EXPECT_EQ(registration->GetColumnLayout(), 0);
+    EXPECT_EQ(app.ShowClassRegister(std::nullopt), registration);
+    EXPECT_EQ(registration->GetColumnLayout(), RegisterLayout::NamesAndResults);
+    EXPECT_EQ(app.ShowClassRegister(RegisterLayout::ChipIcons), registration);
+    EXPECT_EQ(registration->GetColumnLayout(), RegisterLayout::ChipIcons);
 
     // A damaged record is reported and changes nothing.
     app.OpenClassRecord(damaged);

@@ -370,19 +370,20 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
     struct Case {
         const char* what;
         Rx rx;
-        int layout;
+        RegisterLayout layout;
         SignInMode mode;
         bool side;
         bool names; // the class lets names be typed on the handsets
     };
+    constexpr RegisterLayout kNames = RegisterLayout::NamesAndResults;
     const Case states[] = {
-        {"no receiver", None, 2, SignInMode::Idle, false, true},
-        {"first, mode 1", First, 2, SignInMode::NameEntry, false, true},
-        {"first, side panel", First, 2, SignInMode::TeamChoice, true, true},
-        {"first, layout 1", First, 1, SignInMode::Idle, false, true},
-        {"first, off", FirstOff, 2, SignInMode::PickName, false, true},
-        {"second, mode 6", Second, 2, SignInMode::DataEntry, false, true},
-        {"second, names locked", Second, 0, SignInMode::Buzzer, false, false},
+        {"no receiver", None, kNames, SignInMode::Idle, false, true},
+        {"first, mode 1", First, kNames, SignInMode::NameEntry, false, true},
+        {"first, side panel", First, kNames, SignInMode::TeamChoice, true, true},
+        {"first, layout 1", First, RegisterLayout::GameResults, SignInMode::Idle, false, true},
+        {"first, off", FirstOff, kNames, SignInMode::PickName, false, true},
+        {"second, mode 6", Second, kNames, SignInMode::DataEntry, false, true},
+        {"second, names locked", Second, RegisterLayout::ChipIcons, SignInMode::Buzzer, false, false},
     };
     for (const Case& s : states) {
         session.m_receiverKind = s.rx == None     ? CInteractive::Receiver::None
@@ -399,7 +400,7 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
         const bool connected = session.m_receiverConnected;
         const bool first = s.rx == First || s.rx == FirstOff;
         const bool second = s.rx == Second;
-        const bool open = s.layout != 1;
+        const bool open = s.layout != RegisterLayout::GameResults;
         const struct {
             UINT id;
             bool enabled;
@@ -418,8 +419,8 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
             {ID_IDENTIFY_BY_CODE, first, 0},
             {ID_REMEMBER_HANDSETS, first, 0},
             {ID_CLEAR_HANDSETS, !second, 0},
-            {ID_REGISTER_LAYOUT_CHIPS, true, s.layout == 0},
-            {ID_REGISTER_LAYOUT_NAMES, true, s.layout == 2},
+            {ID_REGISTER_LAYOUT_CHIPS, true, s.layout == RegisterLayout::ChipIcons},
+            {ID_REGISTER_LAYOUT_NAMES, true, s.layout == kNames},
         };
         for (const auto& r : rules) {
             const CCmdUI ui = State(r.id);
@@ -435,8 +436,8 @@ TEST_F(RegisterCommands, EachCommandIsEnabledAndCheckedByItsRule) {
     EXPECT_EQ(State(ID_IDENTIFY_BY_CODE).checked, 1);
     EXPECT_EQ(State(ID_REMEMBER_HANDSETS).checked, 0);
 
-    doc->SetColumnLayout(2);
-    view->Rebuild(2);
+    doc->SetColumnLayout(RegisterLayout::NamesAndResults);
+    view->Rebuild(RegisterLayout::NamesAndResults);
     for (UINT id : {57634u, 8492u, 8455u, 8591u, 8605u, 8469u, 8594u})
         EXPECT_FALSE(State(id).enabled) << "an empty class and no sets: " << id;
     for (UINT id : {8487u, 8488u, 8479u, 8480u, 8481u, 8592u, 8503u, 8569u, 8568u, 8595u, 8601u, 8602u})
@@ -500,7 +501,7 @@ TEST_F(RegisterCommands, EachColumnKindHasItsMenu) {
     CDataSet* data = AddDataSet(QStringLiteral("Age"));
     data->m_lock = 1;
     session.AddResultSet(std::make_unique<CTextSet>(QStringLiteral("Words")));
-    view->Rebuild(2);
+    view->Rebuild(RegisterLayout::NamesAndResults);
 
     EXPECT_EQ(MenuOf(0),
               QStringList({"8562 Paste (off)", "-", "8505 Edit", "8499 [Forename]", "8500 [Surname]",
@@ -543,11 +544,11 @@ TEST_F(RegisterCommands, EachColumnKindHasItsMenu) {
         << wordsMenu.join('\n').toStdString();
     // No set at the column, and layouts 0 and 1: no menu.
     EXPECT_EQ(MenuOf(12), QStringList{"(none)"});
-    for (int layout : {0, 1}) {
+    for (RegisterLayout layout : {RegisterLayout::ChipIcons, RegisterLayout::GameResults}) {
         doc->SetColumnLayout(layout);
-        EXPECT_EQ(MenuOf(1), QStringList{"(none)"}) << layout;
+        EXPECT_EQ(MenuOf(1), QStringList{"(none)"}) << int(layout);
     }
-    doc->SetColumnLayout(2);
+    doc->SetColumnLayout(RegisterLayout::NamesAndResults);
 
     // An entry runs its command on the column of the menu: the forename column's lock.
     MenuOf(1);
@@ -574,7 +575,7 @@ TEST_F(RegisterCommands, ACsvFileIsImportedWithItsQuotedFieldsWhole) {
     EXPECT_EQ(pupils.GetStudent(0)->GetCode(), "B1");
     EXPECT_EQ(pupils.GetStudent(1)->GetForename(), "Dunn \"Cara\"");
     EXPECT_EQ(pupils.GetListedCount(), 2) << "the listed pupils are made again";
-    EXPECT_EQ(doc->GetColumnLayout(), 2);
+    EXPECT_EQ(doc->GetColumnLayout(), RegisterLayout::NamesAndResults);
 }
 
 TEST_F(RegisterCommands, ATabSeparatedListFileKeepsItsColumns) {
@@ -710,7 +711,7 @@ TEST_F(RegisterCommands, TheEmailExportReachesTheServiceWithTheAddressMasked) {
     host.server = &server;
     host.email = "anna.berg@school.org";
     pupils.GetStudent(0)->SetForename("Anna <&>");
-    view->Rebuild(2);
+    view->Rebuild(RegisterLayout::NamesAndResults);
     Command(ID_REGISTER_EMAIL_EXPORT);
     ASSERT_EQ(server.requests.size(), 1) << host.calls.join('|').toStdString();
     EXPECT_EQ(server.requests[0].Path(), "/commands/export.php");
@@ -738,7 +739,7 @@ TEST_F(RegisterCommands, TheRunningGamesSetIsNotRemovedAndOthersAfterTheQuestion
     auto poll = std::make_unique<CPollSet>(QStringLiteral("Poll"));
     session.AddResultSet(std::move(poll));
     session.AddResultSet(std::move(quiz)); // the current set
-    view->Rebuild(2);
+    view->Rebuild(RegisterLayout::NamesAndResults);
     session.SetMode(SessionMode::Running);
     doc->SetMenuColumn(6);
     Command(ID_SET_DELETE);
@@ -775,7 +776,7 @@ TEST_F(RegisterCommands, ClearingAColumnAsksAndClearsThatColumnOnly) {
     CDataSet* data = AddDataSet(QStringLiteral("Age"));
     data->SetAnswer(pupils.GetStudent(0)->GetNumber(), "9");
     data->SetAnswer(pupils.GetStudent(1)->GetNumber(), "10");
-    view->Rebuild(2);
+    view->Rebuild(RegisterLayout::NamesAndResults);
 
     // Cancel changes nothing.
     doc->SetMenuColumn(3);
@@ -851,7 +852,7 @@ TEST_F(RegisterCommands, SetsAreRenamedChosenForTheGameAndCollectedDataStartsIts
     auto* second = ownedSecond.get();
     session.AddResultSet(std::move(ownedFirst));
     session.AddResultSet(std::move(ownedSecond));
-    view->Rebuild(2);
+    view->Rebuild(RegisterLayout::NamesAndResults);
     ASSERT_EQ(session.GetGameResultSet(), second);
 
     // Rename: the edit dialog shows the name; Cancel keeps it, OK takes the typed one.
@@ -878,13 +879,13 @@ TEST_F(RegisterCommands, SetsAreRenamedChosenForTheGameAndCollectedDataStartsIts
     // The first quiz becomes the game's results, shown in layout 1.
     Command(ID_SET_AS_GAME_RESULTS);
     EXPECT_EQ(session.GetGameResultSet(), first);
-    EXPECT_EQ(doc->GetColumnLayout(), 1);
+    EXPECT_EQ(doc->GetColumnLayout(), RegisterLayout::GameResults);
 
     // Collect Data: without a question the handsets rest; with one they enter data.
     session.SetCurrentReceiver(nullptr);
     session.m_receiverKind = CInteractive::Receiver::FirstGenerationSerial;
     session.m_receiverConnected = true;
-    view->Rebuild(2);
+    view->Rebuild(RegisterLayout::NamesAndResults);
     WhenDialogShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
     Command(ID_COLLECT_DATA);
     EXPECT_TRUE(dialogSeen);
@@ -903,7 +904,7 @@ TEST_F(RegisterCommands, WhatTheCommandsChangeIsKeptBySaveAndReopen) {
     pupils.m_forenameLock = 0;
     CDataSet* data = AddDataSet(QStringLiteral("Age"));
     data->SetAnswer(pupils.GetStudent(0)->GetNumber(), "9");
-    view->Rebuild(2);
+    view->Rebuild(RegisterLayout::NamesAndResults);
     Command(ID_NAME_STYLE_SURNAME); // display names from the surnames
     doc->SetMenuColumn(1);
     Command(ID_COLUMN_LOCK); // the forename column locked
@@ -940,15 +941,16 @@ TEST_F(RegisterCommands, WhatTheCommandsChangeIsKeptBySaveAndReopen) {
 TEST_F(RegisterCommands, CopyAndCsvExportWriteTheNamesLayout) {
     pupils.GetStudent(0)->SetForename("Anna");
     pupils.GetStudent(0)->SetSurname("Berg, Jr");
-    view->Rebuild(0);
+    view->Rebuild(RegisterLayout::ChipIcons);
     Command(ID_EDIT_COPY);
-    EXPECT_EQ(doc->GetColumnLayout(), 2) << "the list is copied with its names and data";
+    EXPECT_EQ(doc->GetColumnLayout(), RegisterLayout::NamesAndResults)
+        << "the list is copied with its names and data";
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains("Berg, Jr"));
 
-    view->Rebuild(1);
+    view->Rebuild(RegisterLayout::GameResults);
     chosenPath = Path("list.csv");
     Command(ID_REGISTER_EXPORT_CSV);
-    EXPECT_EQ(doc->GetColumnLayout(), 2);
+    EXPECT_EQ(doc->GetColumnLayout(), RegisterLayout::NamesAndResults);
     QFile file(chosenPath);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -97,7 +97,7 @@ TEST_F(RegisterDocTest, ACapitalExtensionOpensAndSaveAddsTheLowerCaseOne) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     EXPECT_EQ(pupils.GetStudent(1)->GetForename(), QStringLiteral("Ben"));
     EXPECT_EQ(pupils.m_name, QStringLiteral("Lesson"));
-    EXPECT_EQ(doc->GetColumnLayout(), 2);
+    EXPECT_EQ(doc->GetColumnLayout(), RegisterLayout::NamesAndResults);
 
     pupils.GetStudent(1)->SetForename(QStringLiteral("Bea"));
     doc->OnFileSave();
@@ -314,27 +314,29 @@ TEST_F(RegisterSortTest, PairsCompareByTheirColumn) {
         QString codeA, codeB;
         uint32_t addressA, addressB;
         QString answerA, answerB;
-        int layout;
+        RegisterLayout layout;
         int want;
     };
+    constexpr RegisterLayout kNames = RegisterLayout::NamesAndResults;
+    constexpr RegisterLayout kGame = RegisterLayout::GameResults;
     const Case cases[] = {
-        {"codes of digits as numbers", 3, "9", "12", 0, 0, {}, {}, 2, -1},
-        {"a long code of digits", 3, "100000000000000000000", "99", 0, 0, {}, {}, 2, 1},
-        {"leading zeros", 3, "007", "7", 0, 0, {}, {}, 2, 0},
-        {"a letter makes them text", 3, "12a", "9", 0, 0, {}, {}, 2, -1},
-        {"an empty code counts as digits", 3, "", "3", 0, 0, {}, {}, 2, -1},
-        {"addresses unsigned", 4, {}, {}, 0xF0000000u, 0x7FFFFFFFu, {}, {}, 2, 1},
-        {"the last day of a year before the next year", 5, {}, {}, 0, 0, "31/12/23", "01/01/24", 2, -1},
-        {"dates by month, then day", 5, {}, {}, 0, 0, "30/01/24", "01/02/24", 2, -1},
-        {"a short date lacks its year", 5, {}, {}, 0, 0, "05/06", "01/01/01", 2, -1},
-        {"equal dates", 5, {}, {}, 0, 0, "05.06.24", "05/06/24", 2, 0},
-        {"scores as integers", 6, {}, {}, 0, 0, "9", "10", 2, -1},
-        {"numbers as decimals", 7, {}, {}, 0, 0, "2.5", "10", 2, -1},
-        {"decimals after the point", 7, {}, {}, 0, 0, "1.25", "1.2", 2, 1},
-        {"text answers by code units", 8, {}, {}, 0, 0, "blue", "Red", 2, 1},
-        {"an answer missing", 8, {}, {}, 0, 0, "blue", {}, 2, 0},
-        {"codes only in layout 2", 3, "9", "12", 0, 0, {}, {}, 1, 0},
-        {"no such set", 20, {}, {}, 0, 0, {}, {}, 2, 0},
+        {"codes of digits as numbers", 3, "9", "12", 0, 0, {}, {}, kNames, -1},
+        {"a long code of digits", 3, "100000000000000000000", "99", 0, 0, {}, {}, kNames, 1},
+        {"leading zeros", 3, "007", "7", 0, 0, {}, {}, kNames, 0},
+        {"a letter makes them text", 3, "12a", "9", 0, 0, {}, {}, kNames, -1},
+        {"an empty code counts as digits", 3, "", "3", 0, 0, {}, {}, kNames, -1},
+        {"addresses unsigned", 4, {}, {}, 0xF0000000u, 0x7FFFFFFFu, {}, {}, kNames, 1},
+        {"the last day of a year before the next year", 5, {}, {}, 0, 0, "31/12/23", "01/01/24", kNames, -1},
+        {"dates by month, then day", 5, {}, {}, 0, 0, "30/01/24", "01/02/24", kNames, -1},
+        {"a short date lacks its year", 5, {}, {}, 0, 0, "05/06", "01/01/01", kNames, -1},
+        {"equal dates", 5, {}, {}, 0, 0, "05.06.24", "05/06/24", kNames, 0},
+        {"scores as integers", 6, {}, {}, 0, 0, "9", "10", kNames, -1},
+        {"numbers as decimals", 7, {}, {}, 0, 0, "2.5", "10", kNames, -1},
+        {"decimals after the point", 7, {}, {}, 0, 0, "1.25", "1.2", kNames, 1},
+        {"text answers by code units", 8, {}, {}, 0, 0, "blue", "Red", kNames, 1},
+        {"an answer missing", 8, {}, {}, 0, 0, "blue", {}, kNames, 0},
+        {"codes only with the names and results", 3, "9", "12", 0, 0, {}, {}, kGame, 0},
+        {"no such set", 20, {}, {}, 0, 0, {}, {}, kNames, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,18 +360,18 @@ TEST_F(RegisterSortTest, PairsCompareByTheirColumn) {
     quiz->AppendRecord(Question(QStringLiteral("Q1"), 4, 1, {{a->GetNumber(), 1}, {b->GetNumber(), 1}}));
     quiz->AppendRecord(Question(QStringLiteral("Q2"), 4, 2, {{a->GetNumber(), 0}, {b->GetNumber(), 2}}));
     session.AddResultSet(std::move(quiz));
-    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(a, b, 2, 9, true), -1);
+    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(a, b, kNames, 9, true), -1);
     EXPECT_EQ(a->m_correct, 1);
     EXPECT_EQ(b->m_correct, 2);
-    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(b, a, 2, 9, false), 1);
+    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(b, a, kNames, 9, false), 1);
     // Vacant pupils go last whichever the direction.
-    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(vacant, a, 2, 1, true), 1);
-    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(vacant, a, 2, 1, false), -1);
-    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(a, vacant, 2, 1, false), 1);
-    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(vacant, pupils.GetStudent(3), 2, 1, true), 0);
-    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(nullptr, a, 2, 1, true), 0);
+    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(vacant, a, kNames, 1, true), 1);
+    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(vacant, a, kNames, 1, false), -1);
+    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(a, vacant, kNames, 1, false), 1);
+    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(vacant, pupils.GetStudent(3), kNames, 1, true), 0);
+    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(nullptr, a, kNames, 1, true), 0);
     // Display names in every layout.
-    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(a, b, 0, 0, true), -1);
+    EXPECT_EQ(CRegistrationDoc::ComparePupilRows(a, b, RegisterLayout::ChipIcons, 0, true), -1);
 }
 
 TEST_F(RegisterSortTest, AscendingThenDescendingKeepsVacantPupilsLast) {

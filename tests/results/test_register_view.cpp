@@ -162,8 +162,8 @@ TEST_F(RegisterView, EachLayoutShowsItsColumnsAndEveryPupil) {
     Open();
 
     // Layout 2 first: the names, code, address and one column per set.
-    EXPECT_EQ(doc->GetColumnLayout(), 2);
-    EXPECT_EQ(header().GetMode(), 2);
+    EXPECT_EQ(doc->GetColumnLayout(), RegisterLayout::NamesAndResults);
+    EXPECT_EQ(header().GetLayout(), RegisterLayout::NamesAndResults);
     EXPECT_FALSE(list().IsIconView());
     EXPECT_EQ(Headings(), (QStringList{"Name", "Forename", "Surname", "Code", "MAC", "Tables", "Words"}));
     const int widths[] = {160, 100, 100, 125, 70, 140, 140};
@@ -191,7 +191,7 @@ TEST_F(RegisterView, EachLayoutShowsItsColumnsAndEveryPupil) {
     ASSERT_EQ(session.GetGameResultSet(), quiz);
     const ResultDisplay mode = quiz->GetDisplayMode();
     EXPECT_TRUE(view->ExecuteCommand(ID_REGISTER_LAYOUT_GAME));
-    EXPECT_EQ(doc->GetColumnLayout(), 1);
+    EXPECT_EQ(doc->GetColumnLayout(), RegisterLayout::GameResults);
     EXPECT_EQ(Headings(), (QStringList{"Pupil", "Score", "Answers"}));
     EXPECT_EQ(list().GetColumnWidth(0), 350);
     EXPECT_EQ(list().GetColumnWidth(1), 80);
@@ -207,7 +207,7 @@ TEST_F(RegisterView, EachLayoutShowsItsColumnsAndEveryPupil) {
 
     // Layout 0: chips with names, no columns.
     EXPECT_TRUE(view->ExecuteCommand(ID_REGISTER_LAYOUT_CHIPS));
-    EXPECT_EQ(doc->GetColumnLayout(), 0);
+    EXPECT_EQ(doc->GetColumnLayout(), RegisterLayout::ChipIcons);
     EXPECT_TRUE(list().IsIconView());
     EXPECT_EQ(list().GetColumnCount(), 0);
     EXPECT_EQ(list().GetItemText(0, 0), "Anna");

@@ -644,7 +644,7 @@ TEST(AnalysisWindow, WhenTheRegisterClosesTheWindowKeepsNothingOfTheAnalysis) {
     SetMessageBoxHandler([](const QString&, UINT) { return IDNO; });
     f.app.registerTemplate = f.app.MakeRegisterTemplate();
     f.app.AddDocTemplate(f.app.registerTemplate);
-    CRegistrationDoc* reg = f.app.ShowClassRegister(2);
+    CRegistrationDoc* reg = f.app.ShowClassRegister(RegisterLayout::NamesAndResults);
     ASSERT_NE(reg, nullptr);
     auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
     ASSERT_NE(f.Show(quiz, AnalysisGrouping::WholeClass), nullptr);

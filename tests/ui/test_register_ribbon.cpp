@@ -121,14 +121,14 @@ TEST_F(RegisterRibbon, TheFrameBringsTheRegisterUpAndItsTabsReachIt) {
     ASSERT_TRUE(PumpUntil([] { return Register() != nullptr; }, 3000));
     CRegistrationDoc* registration = Register();
     ASSERT_TRUE(PumpUntil([&] { return f.frame->GetActiveChildDocument() == registration; }, 3000));
-    EXPECT_EQ(registration->GetColumnLayout(), 0);
+    EXPECT_EQ(registration->GetColumnLayout(), RegisterLayout::ChipIcons);
     EXPECT_TRUE(Checked(ID_REGISTER_LAYOUT_CHIPS));
     EXPECT_FALSE(Checked(ID_REGISTER_LAYOUT_NAMES));
     EXPECT_FALSE(Enabled(ID_REGISTER_LAYOUT_GAME)) << "no game result set";
 
     // The register's own view switches the layout; the document checks it.
     Trigger(ID_REGISTER_LAYOUT_NAMES);
-    EXPECT_EQ(registration->GetColumnLayout(), 2);
+    EXPECT_EQ(registration->GetColumnLayout(), RegisterLayout::NamesAndResults);
     EXPECT_TRUE(Checked(ID_REGISTER_LAYOUT_NAMES));
     EXPECT_FALSE(Checked(ID_REGISTER_LAYOUT_CHIPS));
 
@@ -162,7 +162,7 @@ TEST_F(RegisterRibbon, TheRegisterIsSavedFromItsOwnWindowAndReopensWithTheChange
     ASSERT_TRUE(SaveClassRecordFile(file, f.app.classList));
     CRegistrationDoc* registration = OpenClassFile(file);
     ASSERT_NE(registration, nullptr);
-    ASSERT_EQ(registration->GetColumnLayout(), 2);
+    ASSERT_EQ(registration->GetColumnLayout(), RegisterLayout::NamesAndResults);
     EXPECT_TRUE(Enabled(ID_FILE_SAVE));
     EXPECT_TRUE(Enabled(ID_FILE_SAVE_AS));
 

@@ -245,14 +245,14 @@ CInteractive* CRegHeaderCtrl::Session() const {
 
 CRecordSet* CRegHeaderCtrl::GetColumnSet(int item) const {
     CInteractive* session = Session();
-    if (m_mode != 2 || item < kFirstSetColumn || !session)
+    if (m_layout != RegisterLayout::NamesAndResults || item < kFirstSetColumn || !session)
         return nullptr;
     return session->GetResultSetAt(item - kFirstSetColumn);
 }
 
 bool CRegHeaderCtrl::IsColumnLocked(int item) const {
     const CClass* pupils = m_document && m_document->Class() ? m_document->Class() : GetCurrentClass();
-    if (m_mode != 2 || !pupils)
+    if (m_layout != RegisterLayout::NamesAndResults || !pupils)
         return false;
     switch (item) {
     case 0:
@@ -271,7 +271,7 @@ bool CRegHeaderCtrl::IsColumnLocked(int item) const {
 int CRegHeaderCtrl::GetScheme(int item) const {
     if (item < 0)
         return 0;
-    if (m_mode != 2)
+    if (m_layout != RegisterLayout::NamesAndResults)
         return 2 * item;
     if (item < kFirstSetColumn)
         return 0;
@@ -286,7 +286,8 @@ void CRegHeaderCtrl::OnDrawItem(QPainter& dc, int item, const CRect& rect, bool 
     }
     const int press = pressed ? 1 : 0;
     // Only the details are sorted by a column: the game results follow the correct counts.
-    const bool sorted = m_mode == 2 && m_document && m_document->GetSortColumn() == item;
+    const bool sorted =
+        m_layout == RegisterLayout::NamesAndResults && m_document && m_document->GetSortColumn() == item;
     const CRecordSet* set = GetColumnSet(item);
     const bool locked = IsColumnLocked(item);
     const int reserve = highlighted ? kMenuZone : (set || locked) ? 10 : 0;
@@ -308,7 +309,7 @@ void CRegHeaderCtrl::OnDrawItem(QPainter& dc, int item, const CRect& rect, bool 
             dc.fillRect(QRect(x - i, y, 2 * i + 1, 1), colours.marks);
         }
     }
-    if (!highlighted && m_mode == 2) {
+    if (!highlighted && m_layout == RegisterLayout::NamesAndResults) {
         if (locked) {
             const QColor padlock(64, 64, 64);
             dc.setRenderHint(QPainter::Antialiasing, false);
@@ -347,7 +348,7 @@ void CRegHeaderCtrl::OnDrawItem(QPainter& dc, int item, const CRect& rect, bool 
         }
     }
     dc.restore();
-    if (highlighted && m_mode == 2 && rect.Width() > 60) {
+    if (highlighted && m_layout == RegisterLayout::NamesAndResults && rect.Width() > 60) {
         dc.save();
         const int m = rect.top + h / 2;
         const int r = rect.right;
@@ -380,7 +381,7 @@ void CRegHeaderCtrl::OnLButtonDown(UINT flags, CPoint point) {
     Q_UNUSED(flags);
     if (m_list)
         m_list->EndEdit();
-    if (m_mode != 2)
+    if (m_layout != RegisterLayout::NamesAndResults)
         return;
     // Near an edge (of this section or the one before), the column is resized.
     for (int i = 0; i < GetItemCount(); ++i) {

@@ -12,6 +12,7 @@
 #include "platform/Types.h"
 #include "platform/framework/ListCtrl.h"
 #include "results/AnalysisDisplay.h"
+#include "ui/results/RegisterLayout.h"
 #include "wall/WallDialogs.h"
 
 #include <QColor>
@@ -59,10 +60,6 @@ public:
     // The hover popup (null while none is shown).
     CHeaderDlg* GetPopup() const { return m_popup.data(); }
 
-    // The register header's column layout (0..2).
-    BYTE GetMode() const { return m_mode; }
-    void SetMode(BYTE mode) { m_mode = mode; }
-
     void OnMouseLeave() override { HidePopup(); }
 
 protected:
@@ -78,7 +75,6 @@ protected:
 
     // Owned; null when none. Made on the main window, which may take it down first.
     QPointer<CHeaderDlg> m_popup;
-    BYTE m_mode = 0;
     // Mouse moves to the point already seen are ignored.
     CPoint m_lastPoint{-1, -1};
 };
@@ -109,7 +105,7 @@ private:
     AnalysisGrouping m_grouping = AnalysisGrouping::ByItem;
 };
 
-// The class register's header. Its mode byte is the column layout (0..2).
+// The class register's header, in the register's column layout.
 class CRegHeaderCtrl : public CZephkoraHeaderCtrl {
     Q_OBJECT
 public:
@@ -117,7 +113,7 @@ public:
     // resizing) opens the column menu.
     static constexpr int kResizeZone = 6;
     static constexpr int kMenuZone = 30;
-    // The first result column (layout 2).
+    // The first result column (names and results).
     static constexpr int kFirstSetColumn = 5;
 
     explicit CRegHeaderCtrl(CRegListCtrl* list);
@@ -125,12 +121,15 @@ public:
 
     void SetDocument(CRegistrationDoc* document) { m_document = document; }
     CRegistrationDoc* GetDocument() const { return m_document; }
+    // The layout the list was last built in.
+    RegisterLayout GetLayout() const { return m_layout; }
+    void SetLayout(RegisterLayout layout) { m_layout = layout; }
 
     // The colour scheme of a section in the current layout.
     int GetScheme(int item) const;
-    // The result set a section heads (layout 2, section 5 on), or null.
+    // The result set a section heads (names and results, section 5 on), or null.
     CRecordSet* GetColumnSet(int item) const;
-    // Whether the class locks the column's field (layout 2).
+    // Whether the class locks the column's field (names and results).
     bool IsColumnLocked(int item) const;
 
     void OnDrawItem(QPainter& dc, int item, const CRect& rect, bool pressed, bool highlighted) override;
@@ -143,4 +142,5 @@ private:
     CRegListCtrl* m_list;                   // the owning list
     CRegistrationDoc* m_document = nullptr; // not owned
     QProxyStyle* m_style = nullptr;         // owned: the wider resize grip
+    RegisterLayout m_layout = RegisterLayout::ChipIcons;
 };

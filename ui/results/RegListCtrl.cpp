@@ -26,7 +26,7 @@ void CRegListCtrl::InitHeader() {
 
 int CRegListCtrl::OnCompareItems(LPARAM a, LPARAM b) const {
     const CRegistrationDoc* doc = m_view ? m_view->GetDocument() : nullptr;
-    if (!doc || doc->GetColumnLayout() != 1)
+    if (!doc || doc->GetColumnLayout() != RegisterLayout::GameResults)
         return 0;
     const auto* first = reinterpret_cast<const CStudent*>(a);
     const auto* second = reinterpret_cast<const CStudent*>(b);

@@ -34,8 +34,8 @@ public:
     int GetSelectedRow() const;
     void SetPendingMove(int direction) override { m_pendingMove = direction; }
     int GetPendingMove() const { return m_pendingMove; }
-    // The layout 1 order of two pupils' item data: the higher correct count first (0 when equal
-    // or in other layouts).
+    // The game results' order of two pupils' item data: the higher correct count first (0 when
+    // equal or in other layouts).
     int OnCompareItems(LPARAM a, LPARAM b) const;
     // The editor ended: the text goes to the pupil, then editing moves as pending.
     void OnEndLabelEdit(int row, int column, const QString& text, bool cancelled) override;

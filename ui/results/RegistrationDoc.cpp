@@ -229,7 +229,7 @@ bool CRegistrationDoc::OnOpenDocument(const QString& path) {
         return false;
     SetPathName(path, true);
     const QString title = TitleFromPath(path);
-    RebuildViewAs(2);
+    RebuildViewAs(RegisterLayout::NamesAndResults);
     SetTitle(title + kExtension);
     list->m_name = title;
     list->m_path = GetPathName();
@@ -380,7 +380,7 @@ void CRegistrationDoc::RebuildView() {
     RebuildViewAs(m_nLayout);
 }
 
-void CRegistrationDoc::RebuildViewAs(int layout) {
+void CRegistrationDoc::RebuildViewAs(RegisterLayout layout) {
     if (CRegistrationView* view = GetRegistrationView())
         view->Rebuild(layout);
 }
@@ -488,7 +488,8 @@ void CRegistrationDoc::SortPupils() {
             pupil->m_changed = 1;
 }
 
-int CRegistrationDoc::ComparePupilRows(CStudent* a, CStudent* b, int layout, int column, bool ascending) {
+int CRegistrationDoc::ComparePupilRows(CStudent* a, CStudent* b, RegisterLayout layout, int column,
+                                       bool ascending) {
     if (!a || !b)
         return 0;
     const bool vacantA = a->IsVacant();
@@ -501,7 +502,7 @@ int CRegistrationDoc::ComparePupilRows(CStudent* a, CStudent* b, int layout, int
         return ascending ? -1 : 1;
     if (column == 0)
         return OrderText(a->GetDisplayName(), b->GetDisplayName());
-    if (layout != 2)
+    if (layout != RegisterLayout::NamesAndResults)
         return 0;
     switch (column) {
     case 1:

@@ -5,12 +5,12 @@
 // view state (column layout, sort column and direction, sign-in mode, the column of the last
 // context menu) and writes the class list to and from its file.
 //
-// Column layouts: 0 chip icons, 1 the game result table, 2 names, data and results.
-// Columns (layout 2): 0 display name, 1 forename, 2 surname, 3 code, 4 handset address, 5 + n the
-// session's result set n.
+// Columns of the names and results: 0 display name, 1 forename, 2 surname, 3 code, 4 handset address, 5 + n
+// the session's result set n.
 
 #include "document/VoteDoc.h"
 #include "session/SignInMode.h"
+#include "ui/results/RegisterLayout.h"
 
 #include <QString>
 
@@ -67,7 +67,7 @@ public:
     // Activates the frame of the first view and hides its header popup.
     void ActivateView();
     void RebuildView();
-    void RebuildViewAs(int layout);
+    void RebuildViewAs(RegisterLayout layout);
     // Ends a cell's edit that is still open, keeping what was typed.
     void EndCellEdit();
     // The handsets' sign-in screens of a mode; choosing the current mode again does nothing,
@@ -81,17 +81,17 @@ public:
     // Sorts the class's pupils by the sort column and direction (vacant pupils last).
     void SortPupils();
     // -1, 0 or 1 for two pupils in a layout's column; vacant pupils sort last in both directions.
-    static int ComparePupilRows(CStudent* a, CStudent* b, int layout, int column, bool ascending);
+    static int ComparePupilRows(CStudent* a, CStudent* b, RegisterLayout layout, int column, bool ascending);
 
-    // The column's context menu at a screen point (layout 2 only).
+    // The column's context menu at a screen point (names and results only).
     void ShowColumnMenu(int column, int x, int y);
     // Reads a pupil list text file (at most 500,000 bytes) into out; its length in bytes, or 0
     // after text 139.
     static qint64 ReadTextFile(const QString& path, QString& out);
 
     // --- state for the view and the header ---
-    int GetColumnLayout() const { return m_nLayout; }
-    void SetColumnLayout(int layout) { m_nLayout = layout; }
+    RegisterLayout GetColumnLayout() const { return m_nLayout; }
+    void SetColumnLayout(RegisterLayout layout) { m_nLayout = layout; }
     int GetSortColumn() const { return m_nSortColumn; }
     void SetSortColumn(int column) { m_nSortColumn = column; }
     bool GetSortAscending() const { return m_bSortAscending != 0; }
@@ -150,7 +150,7 @@ private:
     int m_nSortColumn = -1;
     SignInMode m_nSignInMode = SignInMode::Idle;
     int m_nMenuColumn = 0;
-    int m_nLayout = 2;
+    RegisterLayout m_nLayout = RegisterLayout::NamesAndResults;
     // Set once the register was made new or opened a file: a register given up before that (a
     // file that could not be read) leaves the class alone when it closes.
     bool m_bInUse = false;

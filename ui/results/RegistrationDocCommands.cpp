@@ -223,7 +223,7 @@ bool RunImport(CRegistrationDoc& doc, const QString& text) {
     CRegImportDlg dialog(text, doc.GetRegistrationView());
     if (dialog.DoModal() != IDOK)
         return false;
-    doc.RebuildViewAs(2);
+    doc.RebuildViewAs(RegisterLayout::NamesAndResults);
     // The pupils now in use are listed again, the main window told.
     pupils->RebuildListed();
     return true;
@@ -286,8 +286,8 @@ void CRegistrationDoc::RegisterClipboardCommands() {
         CRegistrationView* view = GetRegistrationView();
         if (!view || !view->GetListCtrl())
             return;
-        if (GetColumnLayout() != 2)
-            view->Rebuild(2);
+        if (GetColumnLayout() != RegisterLayout::NamesAndResults)
+            view->Rebuild(RegisterLayout::NamesAndResults);
         CopyListToClipboard(*view->GetListCtrl());
     });
     OnUpdate(ID_EDIT_COPY, [this](CCmdUI* ui) { ui->Enable(HasPupils(Class())); });
@@ -322,8 +322,8 @@ void CRegistrationDoc::RegisterImportExportCommands() {
         CRegistrationView* view = GetRegistrationView();
         if (!view || !view->GetListCtrl())
             return;
-        if (GetColumnLayout() != 2)
-            view->Rebuild(2);
+        if (GetColumnLayout() != RegisterLayout::NamesAndResults)
+            view->Rebuild(RegisterLayout::NamesAndResults);
         CFileDialog dialog(false, QStringLiteral("csv"), QString(), OFN_OVERWRITEPROMPT,
                            GetText(kTextCsvFile) + QStringLiteral("|*.csv||"), view);
         if (dialog.DoModal() != IDOK)
@@ -353,12 +353,14 @@ void CRegistrationDoc::RegisterImportExportCommands() {
 }
 
 void CRegistrationDoc::RegisterLayoutCommands() {
-    OnUpdate(ID_REGISTER_LAYOUT_CHIPS, [this](CCmdUI* ui) { ui->SetCheck(GetColumnLayout() == 0); });
+    OnUpdate(ID_REGISTER_LAYOUT_CHIPS,
+             [this](CCmdUI* ui) { ui->SetCheck(GetColumnLayout() == RegisterLayout::ChipIcons); });
     OnUpdate(ID_REGISTER_LAYOUT_GAME, [this](CCmdUI* ui) {
         ui->Enable(Session() && Session()->GetGameResultSet() != nullptr);
-        ui->SetCheck(GetColumnLayout() == 1);
+        ui->SetCheck(GetColumnLayout() == RegisterLayout::GameResults);
     });
-    OnUpdate(ID_REGISTER_LAYOUT_NAMES, [this](CCmdUI* ui) { ui->SetCheck(GetColumnLayout() == 2); });
+    OnUpdate(ID_REGISTER_LAYOUT_NAMES,
+             [this](CCmdUI* ui) { ui->SetCheck(GetColumnLayout() == RegisterLayout::NamesAndResults); });
 }
 
 void CRegistrationDoc::RegisterSignInCommands() {
@@ -377,22 +379,25 @@ void CRegistrationDoc::RegisterSignInCommands() {
                      !GetResultsHost().IsSidePanelShown());
     });
     OnUpdate(ID_SIGN_IN_ENTER_NAMES, [this](CCmdUI* ui) {
-        ui->Enable(GetColumnLayout() != 1 && Class() && NamesCanBeEntered(*Class()) && ReceiverConnected() &&
+        ui->Enable(GetColumnLayout() != RegisterLayout::GameResults && Class() &&
+                   NamesCanBeEntered(*Class()) && ReceiverConnected() &&
                    !GetResultsHost().IsSidePanelShown());
         ui->SetCheck(GetSignInMode() == SignInMode::NameEntry);
     });
     OnUpdate(ID_SIGN_IN_PICK_NAME, [this](CCmdUI* ui) {
-        ui->Enable(GetColumnLayout() != 1 && (FirstGenerationReceiver() || ColourReceiver()));
+        ui->Enable(GetColumnLayout() != RegisterLayout::GameResults &&
+                   (FirstGenerationReceiver() || ColourReceiver()));
         ui->SetCheck(GetSignInMode() == SignInMode::PickName && ReceiverConnected());
     });
     for (const auto& m : {modes[3], modes[4]})
         OnUpdate(m.id, [=, this, mode = m.mode](CCmdUI* ui) {
-            ui->Enable(GetColumnLayout() != 1 && ReceiverConnected() && !GetResultsHost().IsSidePanelShown());
+            ui->Enable(GetColumnLayout() != RegisterLayout::GameResults && ReceiverConnected() &&
+                       !GetResultsHost().IsSidePanelShown());
             ui->SetCheck(GetSignInMode() == mode);
         });
     OnUpdate(ID_SIGN_IN_HANDSET_STATUS, [this](CCmdUI* ui) {
-        ui->Enable(GetColumnLayout() != 1 && FirstGenerationReceiver() && ReceiverConnected() &&
-                   !GetResultsHost().IsSidePanelShown());
+        ui->Enable(GetColumnLayout() != RegisterLayout::GameResults && FirstGenerationReceiver() &&
+                   ReceiverConnected() && !GetResultsHost().IsSidePanelShown());
         ui->SetCheck(GetSignInMode() == SignInMode::HandsetStatus);
     });
     OnCommand(ID_COLLECT_DATA, [this] {
@@ -402,12 +407,13 @@ void CRegistrationDoc::RegisterSignInCommands() {
         CDataDlg dialog(*s, GetRegistrationView());
         dialog.DoModal();
         if (dialog.IsChanged())
-            RebuildViewAs(2);
+            RebuildViewAs(RegisterLayout::NamesAndResults);
         SetSignInMode(s->GetDataQuestionCount() > 0 ? SignInMode::DataEntry : SignInMode::Idle);
     });
     OnUpdate(ID_COLLECT_DATA, [this](CCmdUI* ui) {
-        ui->Enable(GetColumnLayout() != 1 && (FirstGenerationReceiver() || ColourReceiver()) &&
-                   ReceiverConnected() && !GetResultsHost().IsSidePanelShown());
+        ui->Enable(GetColumnLayout() != RegisterLayout::GameResults &&
+                   (FirstGenerationReceiver() || ColourReceiver()) && ReceiverConnected() &&
+                   !GetResultsHost().IsSidePanelShown());
         ui->SetCheck(GetSignInMode() == SignInMode::DataEntry);
     });
 }
@@ -627,7 +633,7 @@ void CRegistrationDoc::RegisterMenuSetCommands() {
         if (!set || !s || !set->IsScoredSet())
             return;
         s->SetGameResultSet(set);
-        RebuildViewAs(1);
+        RebuildViewAs(RegisterLayout::GameResults);
     });
     OnUpdate(ID_SET_AS_GAME_RESULTS, [](CCmdUI* ui) { ui->Enable(true); });
     OnCommand(ID_SET_WORD_FREQUENCY, [this] {
@@ -678,7 +684,7 @@ void CRegistrationDoc::RegisterDisplayCommands() {
 // ===== the column menu
 
 void CRegistrationDoc::ShowColumnMenu(int column, int x, int y) {
-    if (GetColumnLayout() != 2)
+    if (GetColumnLayout() != RegisterLayout::NamesAndResults)
         return;
     SetMenuColumn(column);
     auto menu = std::make_unique<QMenu>(GetRegistrationView());

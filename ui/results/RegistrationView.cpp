@@ -20,8 +20,6 @@
 
 namespace {
 
-// Commands that switch the column layout.
-
 // The register's font: "Tahoma" (or its stand-in) at a pixel height, normal weight.
 QFont RegisterFont(int pixels) {
     RegisterFontSubstitutes();
@@ -38,18 +36,17 @@ CRegistrationView::CRegistrationView(QWidget* parent) : CView(parent) {
     BuildChipImages();
     m_smallFont = RegisterFont(16);
     m_largeFont = RegisterFont(28);
-    OnCommand(ID_REGISTER_LAYOUT_CHIPS, [this] {
-        if (GetLayout() != 0)
-            Rebuild(0);
-    });
-    OnCommand(ID_REGISTER_LAYOUT_GAME, [this] {
-        if (GetLayout() != 1)
-            Rebuild(1);
-    });
-    OnCommand(ID_REGISTER_LAYOUT_NAMES, [this] {
-        if (GetLayout() != 2)
-            Rebuild(2);
-    });
+    const struct {
+        UINT id;
+        RegisterLayout layout;
+    } layouts[] = {{ID_REGISTER_LAYOUT_CHIPS, RegisterLayout::ChipIcons},
+                   {ID_REGISTER_LAYOUT_GAME, RegisterLayout::GameResults},
+                   {ID_REGISTER_LAYOUT_NAMES, RegisterLayout::NamesAndResults}};
+    for (const auto& l : layouts)
+        OnCommand(l.id, [this, layout = l.layout] {
+            if (GetLayout() != layout)
+                Rebuild(layout);
+        });
 }
 
 CRegistrationView::~CRegistrationView() = default;
@@ -71,7 +68,7 @@ CInteractive* CRegistrationView::GetSession() const {
     return pupils ? pupils->GetSession() : nullptr;
 }
 
-int CRegistrationView::GetLayout() const {
+RegisterLayout CRegistrationView::GetLayout() const {
     const CRegistrationDoc* doc = GetDocument();
     return doc ? doc->GetColumnLayout() : m_layout;
 }
@@ -104,8 +101,8 @@ QString CRegistrationView::FormatAddress(uint32_t address) {
 void CRegistrationView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     if (CRegistrationDoc* doc = GetDocument())
-        doc->SetColumnLayout(-1);
-    m_layout = -1;
+        doc->SetColumnLayout(RegisterLayout::None);
+    m_layout = RegisterLayout::None;
     if (!m_pList) {
         m_pList = new CRegListCtrl(this, this);
         m_pList->Create(WS_VISIBLE | WS_BORDER | LVS_SMALLICON | LVS_SINGLESEL | LVS_SHAREIMAGELISTS,
@@ -113,7 +110,7 @@ void CRegistrationView::OnInitialUpdate() {
         m_pList->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
         m_pList->GetRegHeader()->SetDocument(GetDocument());
     }
-    Rebuild(2);
+    Rebuild(RegisterLayout::NamesAndResults);
     if (CRegistrationDoc* doc = GetDocument())
         doc->SetSignInMode(SignInMode::Idle);
 }
@@ -132,7 +129,7 @@ void CRegistrationView::OnActivateView(bool activate, CView* activated, CView* d
             if (CRegistrationDoc* doc = GetDocument())
                 doc->RebuildView();
             else
-                Rebuild(GetLayout() < 0 ? 2 : GetLayout());
+                Rebuild(GetLayout() == RegisterLayout::None ? RegisterLayout::NamesAndResults : GetLayout());
         }
         GetResultsHost().SetProgress(QString(), -1);
     }
@@ -142,36 +139,36 @@ void CRegistrationView::OnActivateView(bool activate, CView* activated, CView* d
 void CRegistrationView::ApplyImageList() {
     if (!m_pList)
         return;
-    const bool large = GetLayout() != 2;
+    const bool large = GetLayout() != RegisterLayout::NamesAndResults;
     m_pList->SetImageList(large ? &m_largeChips : &m_smallChips, LVSIL_SMALL);
     m_pList->SetIconWidth(large ? 50 : 20);
 }
 
-void CRegistrationView::Rebuild(int layout) {
+void CRegistrationView::Rebuild(RegisterLayout layout) {
     if (!m_pList)
         return;
     CWaitCursor wait;
     CRegistrationDoc* doc = GetDocument();
     m_pList->EndEdit();
-    m_pList->GetRegHeader()->SetMode(BYTE(layout));
+    m_pList->GetRegHeader()->SetLayout(layout);
     m_pList->GetRegHeader()->HidePopup();
     // The game results take the handsets off their sign-in screens (the rows it refreshes are
     // made again below).
-    if (layout == 1 && doc)
+    if (layout == RegisterLayout::GameResults && doc)
         doc->SetSignInMode(SignInMode::Idle);
     // Rows go first: columns are then taken from and added to an empty list, which is much
     // cheaper.
     m_pList->DeleteAllItems();
     m_pList->DeleteAllColumns();
-    if (layout == 0) {
+    if (layout == RegisterLayout::ChipIcons) {
         m_pList->ModifyStyle(LVS_TYPEMASK, LVS_AUTOARRANGE | LVS_SMALLICON);
         m_pList->setFont(m_largeFont);
     } else {
         m_pList->ModifyStyle(LVS_AUTOARRANGE | LVS_TYPEMASK, LVS_REPORT);
-        m_pList->setFont(layout == 1 ? m_largeFont : m_smallFont);
+        m_pList->setFont(layout == RegisterLayout::GameResults ? m_largeFont : m_smallFont);
         // All columns are left-aligned; a wide list takes them in one change.
         std::vector<CMFCListCtrl::ColumnInfo> columns;
-        if (layout == 1) {
+        if (layout == RegisterLayout::GameResults) {
             columns = {{GetText(126), LVCFMT_LEFT, 350},
                        {GetText(161), LVCFMT_LEFT, 80},
                        {GetText(1619), LVCFMT_LEFT, 500}};
@@ -199,8 +196,9 @@ void CRegistrationView::Rebuild(int layout) {
     ApplyImageList();
     RefreshRows(-1);
 
-    // Layout 1 lists the highest correct count first; the other layouts keep the class's order.
-    if (layout == 1)
+    // The game results list the highest correct count first; the other layouts keep the class's
+    // order.
+    if (layout == RegisterLayout::GameResults)
         m_pList->SortItems([this](LPARAM a, LPARAM b) { return m_pList->OnCompareItems(a, b); });
     if (CInteractive* session = GetSession())
         session->TakeSetsChanged();
@@ -212,9 +210,9 @@ void CRegistrationView::RefreshRows(int row) {
     if (!m_pList || !pupils)
         return;
     const int count = pupils->GetStudentCount();
-    // Sorted by score (layout 1) a pupil's row is found by its item data; otherwise row i shows
+    // Sorted by score (the game results) a pupil's row is found by its item data; otherwise row i shows
     // pupil i, and a row showing another pupil (the class was sorted) is filled again.
-    const bool byScore = GetLayout() == 1;
+    const bool byScore = GetLayout() == RegisterLayout::GameResults;
     const auto refresh = [&](int i) {
         CStudent* pupil = pupils->GetStudent(i);
         if (!pupil)
@@ -236,7 +234,7 @@ void CRegistrationView::RefreshRows(int row) {
             FillRow(pupil, at);
     };
     if (row < 0) {
-        if (m_pList->GetItemCount() == 0 && GetLayout() == 2)
+        if (m_pList->GetItemCount() == 0 && GetLayout() == RegisterLayout::NamesAndResults)
             FillAllRows();
         for (int i = 0; i < count; ++i)
             refresh(i);
@@ -303,9 +301,9 @@ void CRegistrationView::FillRow(CStudent* pupil, int row) {
     m_pList->SetItemData(row, reinterpret_cast<LPARAM>(pupil));
     QStringList cells;
     cells << pupil->GetDisplayName();
-    const int layout = GetLayout();
+    const RegisterLayout layout = GetLayout();
     CInteractive* session = GetSession();
-    if (layout == 2) {
+    if (layout == RegisterLayout::NamesAndResults) {
         cells << pupil->GetForename() << pupil->GetSurname() << pupil->GetCode()
               << FormatAddress(pupil->m_handsetAddress);
         const int sets = session ? session->GetResultSetCount() : 0;
@@ -319,7 +317,7 @@ void CRegistrationView::FillRow(CStudent* pupil, int row) {
             set->ComputePupilStats(*pupil);
             cells << set->FormatPupilAnswers(*pupil);
         }
-    } else if (layout == 1) {
+    } else if (layout == RegisterLayout::GameResults) {
         CRecordSet* game = session ? session->GetGameResultSet() : nullptr;
         QString score;
         QString answers;
@@ -347,7 +345,8 @@ void CRegistrationView::SetRowImage(int row, int image) {
 }
 
 bool CRegistrationView::CanEditCell(int row, int column) const {
-    if (GetLayout() != 2 || !m_pList || row < 0 || row >= m_pList->GetItemCount())
+    if (GetLayout() != RegisterLayout::NamesAndResults || !m_pList || row < 0 ||
+        row >= m_pList->GetItemCount())
         return false;
     const CClass* pupils = GetClass();
     switch (column) {

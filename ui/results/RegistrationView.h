@@ -5,6 +5,7 @@
 
 #include "platform/framework/ListCtrl.h"
 #include "platform/framework/View.h"
+#include "ui/results/RegisterLayout.h"
 
 #include <QFont>
 
@@ -25,13 +26,13 @@ public:
     CRegistrationDoc* GetDocument() const;
     CRegListCtrl* GetListCtrl() const { return m_pList; }
 
-    // The list (layout none, then layout 2) and the idle sign-in mode.
+    // The list (no layout, then names and results) and the idle sign-in mode.
     void OnInitialUpdate() override;
     void OnDraw(QPainter&) override {}
     void OnActivateView(bool activate, CView* activated, CView* deactivated) override;
 
-    // Columns and rows of a layout (0 chips, 1 game results, 2 names, data and results).
-    void Rebuild(int layout);
+    // Columns and rows of a layout.
+    void Rebuild(RegisterLayout layout);
     // Refreshes the row of a pupil index (-1: every row).
     void RefreshRows(int row);
     // The texts and image of a pupil's row; InsertRow adds the row first.
@@ -50,8 +51,8 @@ public:
     // The class and the session the register shows (the document's, else the current class's).
     CClass* GetClass() const;
     CInteractive* GetSession() const;
-    // The column layout shown, -1 before the first.
-    int GetLayout() const;
+    // The column layout shown, None before the first.
+    RegisterLayout GetLayout() const;
     const QFont& GetFont(bool large) const { return large ? m_largeFont : m_smallFont; }
     CImageList& GetChipImages(bool large) { return large ? m_largeChips : m_smallChips; }
 
@@ -62,14 +63,14 @@ private:
     // The two chip image lists: pictures drawn on demand, index colour x 250 + number.
     void BuildChipImages();
     void SetRowImage(int row, int image);
-    // Every row of an empty list in layout 2 at once, set by set.
+    // Every row of an empty list of names and results at once, set by set.
     void FillAllRows();
 
     CRegListCtrl* m_pList = nullptr;
-    CImageList m_smallChips; // 20 x 20, layout 2
-    CImageList m_largeChips; // 50 x 50, layouts 0 and 1
-    QFont m_smallFont;       // 16 pixels, layout 2
-    QFont m_largeFont;       // 28 pixels, layouts 0 and 1
+    CImageList m_smallChips; // 20 x 20, names and results
+    CImageList m_largeChips; // 50 x 50, chip icons and game results
+    QFont m_smallFont;       // 16 pixels, names and results
+    QFont m_largeFont;       // 28 pixels, chip icons and game results
     // The layout shown when no document is attached (tests of the list alone).
-    int m_layout = -1;
+    RegisterLayout m_layout = RegisterLayout::None;
 };
