@@ -128,17 +128,23 @@ TEST_F(Presenting, WithACompositorTheNormalWindowIsOpaqueRibbonAndStatusBarInclu
     ShowOnScreen(below, kGreen);
     ShowFrameMaximised();
     ASSERT_TRUE(f.frame->statusBar()->isVisible());
-    // The window manager may widen the frame a moment after its page first showed: the screen is
-    // taken once the whole frame is drawn, or when the wait gives up (a see-through frame never is).
-    const QImage screen =
-        ScreenWhen([&](const QImage& s) { return PixelsOf(s, f.frame->frameGeometry(), kGreen) == 0; });
-    const QRect ribbon = GlobalRect(f.frame->GetRibbonArea());
-    const QRect status = GlobalRect(f.frame->statusBar());
+    // The window manager may move or widen the frame a moment after its page first showed, and the
+    // frame learns its new place a moment after the screen shows it: the screen is taken once the
+    // whole frame, ribbon and status bar, where the frame then says they are, are drawn, and judged
+    // against those same places (a see-through frame never is drawn, and the wait gives up).
+    QRect frame, ribbon, status;
+    const QImage screen = ScreenWhen([&](const QImage& s) {
+        frame = f.frame->frameGeometry();
+        ribbon = GlobalRect(f.frame->GetRibbonArea());
+        status = GlobalRect(f.frame->statusBar());
+        return PixelsOf(s, frame, kGreen) == 0 && PixelsOf(s, ribbon, kGreen) == 0 &&
+               PixelsOf(s, status, kGreen) == 0;
+    });
     QDir().mkpath("test-output");
     screen.save("test-output/normal_window_over_green.png");
     EXPECT_EQ(PixelsOf(screen, ribbon, kGreen), 0) << "the ribbon lets the window below show";
     EXPECT_EQ(PixelsOf(screen, status, kGreen), 0) << "the status bar lets the window below show";
-    EXPECT_EQ(PixelsOf(screen, f.frame->frameGeometry(), kGreen), 0);
+    EXPECT_EQ(PixelsOf(screen, frame, kGreen), 0);
 }
 
 TEST_F(Presenting, TheOverlayCoversTheWholeScreenAboveOtherWindowsAndTheDesktopShowsThrough) {
