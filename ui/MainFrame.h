@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class CAnalysisDoc;
 class CCaptionBar;
 class CDeviceMonitor;
 class CFloatBar;
@@ -318,8 +319,9 @@ public:
     void EnterFullScreen();
     void LeaveFullScreen();
     void LeaveDesktopOverlay();
-    // Shows the page overview (true) or the page view (false) in the active child.
-    void SwapChildView(bool toOverview);
+    // Shows the page overview (true) or the page view (false) in the active child; an analysis
+    // window gets a new analysis view either way. True when the child's view changed.
+    bool SwapChildView(bool toOverview);
     // Sets the hook on the active view in the overlay while a hooking mode is on; clears it else.
     void UpdateMouseHook();
     CView* GetActiveChildView() const;
@@ -403,6 +405,8 @@ private:
     COverlaySurface* m_pOverlay = nullptr;
     // The page view comes back from under the overview.
     void RestorePageView();
+    // A new view of the analysis in the active child takes the place of its view.
+    bool RenewAnalysisView(CAnalysisDoc& doc);
     CZephkoraRibbon m_ribbon;
     // The document of the view last activated (not owned).
     CDocument* m_pActiveDocument = nullptr;

@@ -1,10 +1,12 @@
 // Window mode 1: the page overview of the active activity shown over its page view, and the way
-// back to the page view.
+// back to the page view; an analysis window changes its view for a new one each way.
 
 #include "document/ZephkoraDoc.h"
 #include "platform/framework/MDIChildWnd.h"
 #include "ui/MainFrame.h"
 #include "ui/ThumbsView.h"
+#include "ui/results/AnalysisDoc.h"
+#include "ui/results/AnalysisView.h"
 
 CThumbsView* CMainFrame::EnterOverview() {
     if (m_overview)
@@ -46,4 +48,29 @@ void CMainFrame::RestorePageView() {
         page->setFocus();
         page->RedrawNow();
     }
+}
+
+bool CMainFrame::RenewAnalysisView(CAnalysisDoc& doc) {
+    CMDIChildWnd* child = MDIGetActive();
+    if (!child)
+        return false;
+    CView* old = child->GetActiveView();
+    auto* view = new CAnalysisView;
+    // The document gains the new view before it loses the old one, which would otherwise close it.
+    doc.AddView(view);
+    if (old) {
+        old->hide();
+        doc.RemoveView(old);
+    }
+    child->SetActiveView(view);
+    view->show();
+    view->OnInitialUpdate();
+    if (old) {
+        old->setParent(nullptr);
+        // The command may have come through the old view's own input handler.
+        old->deleteLater();
+    }
+    view->setFocus();
+    doc.RedrawView();
+    return true;
 }

@@ -12,6 +12,7 @@
 #include "ui/OverlayWindow.h"
 #include "ui/WelcomePane.h"
 #include "ui/ZephkoraStatusBar.h"
+#include "ui/results/AnalysisDoc.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -71,9 +72,15 @@ void CMainFrame::UpdateMouseHook() {
         m_pMouseHook->clearMyHook();
 }
 
-void CMainFrame::SwapChildView(bool toOverview) {
+bool CMainFrame::SwapChildView(bool toOverview) {
     if (!MDIGetActive())
-        return;
+        return false;
+    if (auto* analysis = dynamic_cast<CAnalysisDoc*>(GetActiveChildDocument())) {
+        // An activity's overview left open under another tab still goes on the way back.
+        if (!toOverview)
+            RestorePageView();
+        return RenewAnalysisView(*analysis);
+    }
     if (toOverview) {
         const WindowMode mode = m_nWindowMode;
         EnterOverview();
@@ -84,6 +91,7 @@ void CMainFrame::SwapChildView(bool toOverview) {
     }
     if (auto* doc = dynamic_cast<CZephkoraDoc*>(GetActiveChildDocument()))
         doc->UpdateStatus();
+    return toOverview ? m_overview != nullptr : true;
 }
 
 void CMainFrame::OnWindowNormal() {
@@ -112,10 +120,11 @@ void CMainFrame::OnPageOverview() {
     m_nModeBeforeOverview = m_nWindowMode;
     if (m_nWindowMode == WindowMode::DesktopOverlay)
         LeaveDesktopOverlay();
-    SwapChildView(true);
+    const bool swapped = SwapChildView(true);
     if (m_nWindowMode == WindowMode::FullScreen)
         LeaveFullScreen();
-    m_nWindowMode = m_overview ? WindowMode::Overview : m_nWindowMode;
+    if (swapped)
+        m_nWindowMode = WindowMode::Overview;
     QApplication::restoreOverrideCursor();
 }
 

@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -294,6 +295,71 @@ TEST(AnalysisWindow, ThePageOverviewIsOfferedOnlyByItemOrByPupil) {
         ASSERT_NE(doc, nullptr) << c.command;
         ASSERT_EQ(doc->GetGrouping(), c.grouping) << c.command;
         EXPECT_EQ(overview->isEnabled(), c.offered) << c.command;
+    }
+}
+
+// The page overview of a window that shows one item or one pupil at a time, and back: each way
+// the window gets a new view of the same analysis, which draws the chart (or the table) and answers the
+// analysis's own commands, while the view it replaces is gone.
+TEST(AnalysisWindow, ThePageOverviewAndBackGiveTheWindowANewViewOfTheSameAnalysis) {
+    AnalysisWindow f;
+    auto* quiz = f.Add(MakeChoiceSet<CQuestionSet>("Quiz", 3, 8));
+    CAnalysisDoc* doc = f.Show(quiz, AnalysisGrouping::WholeClass);
+    ASSERT_NE(doc, nullptr);
+    CCommandRouter& router = CCommandRouter::Instance();
+    const auto trigger = [&](UINT id) {
+        router.UpdateAll();
+        QAction* action = router.Action(id);
+        ASSERT_TRUE(action->isEnabled()) << id;
+        action->trigger();
+        router.UpdateAll();
+    };
+    const auto shown = [&] {
+        return doc->GetGrouping() == AnalysisGrouping::ByPupil ? doc->GetPupilIndex()
+                                                               : doc->GetQuestionIndex();
+    };
+    // The mode's check mark, a new view bound to the analysis alone, the old one deleted, a chart
+    // drawn and the next item or pupil reached through the window's own command.
+    const auto expectWindow = [&](UINT checked, const QPointer<CAnalysisView>& before, const char* step) {
+        EXPECT_TRUE(router.Action(checked)->isChecked()) << step;
+        for (UINT other : {ID_VIEW_NORMAL, ID_VIEW_PAGE_OVERVIEW, ID_VIEW_FULL_SCREEN})
+            EXPECT_EQ(router.Action(other)->isChecked(), other == checked) << step << " " << other;
+        FlushDeletes();
+        EXPECT_TRUE(before.isNull()) << step << ": the replaced view is still there";
+        ASSERT_TRUE(CAnalysisDoc::LiveDocuments().contains(doc)) << step;
+        CAnalysisView* view = doc->GetAnalysisView();
+        ASSERT_NE(view, nullptr) << step;
+        EXPECT_EQ(view->GetDocument(), doc) << step;
+        EXPECT_EQ(doc->GetViews().size(), 1) << step;
+        EXPECT_EQ(f.frame->GetActiveChildView(), view) << step;
+        EXPECT_EQ(f.frame->GetActiveChildDocument(), doc) << step;
+        EXPECT_TRUE(view->isVisibleTo(f.frame)) << step;
+        f.Animate(doc);
+        if (doc->GetDisplay() == AnalysisDisplay::Table) {
+            ASSERT_NE(view->GetListCtrl(), nullptr) << step;
+            EXPECT_TRUE(view->GetListCtrl()->isVisibleTo(view)) << step << ": no table";
+        }
+        const QImage picture = view->grab().toImage();
+        ASSERT_FALSE(picture.isNull()) << step;
+        bool drawn = false;
+        const QRgb first = picture.pixel(0, 0);
+        for (int y = 0; y < picture.height() && !drawn; y += 3)
+            for (int x = 0; x < picture.width() && !drawn; x += 3)
+                drawn = picture.pixel(x, y) != first;
+        EXPECT_TRUE(drawn) << step << ": no chart";
+        const int index = shown();
+        trigger(ID_PAGE_NEXT);
+        EXPECT_EQ(shown(), index + 1) << step;
+    };
+
+    for (UINT grouping : {ID_ANALYSIS_BY_QUESTION, ID_ANALYSIS_BY_PUPIL, ID_ANALYSIS_TABLE_BY_PUPIL}) {
+        trigger(grouping);
+        QPointer<CAnalysisView> before = doc->GetAnalysisView();
+        trigger(ID_VIEW_PAGE_OVERVIEW);
+        expectWindow(ID_VIEW_PAGE_OVERVIEW, before, "overview");
+        before = doc->GetAnalysisView();
+        trigger(ID_VIEW_NORMAL);
+        expectWindow(ID_VIEW_NORMAL, before, "normal");
     }
 }
 
