@@ -71,7 +71,8 @@ float FitSize(const QString& text, const QString& family, bool bold, bool italic
             continue;
         }
         const QFont font = MakePixelFont(family, s, bold, italic);
-        const TextMeasure m = MeasureString(text, font, layout, format);
+        // Tiles are drawn at whole sizes (their own or one shared), rarely at a fitted one.
+        const TextMeasure m = MeasureStringOnce(text, font, layout, format);
         // The bounds are cut to the layout, so lines taller than it can measure just inside it;
         // the lines' own height keeps every line whole, ascent and descent, inside the tile.
         const bool fits = m.charactersFitted >= int(text.size()) && m.bounds.width() < layout.width() &&
@@ -79,8 +80,9 @@ float FitSize(const QString& text, const QString& family, bool bold, bool italic
                           m.linesFilled <= words;
         if (fits || s == 8) {
             // A text of one word is its own longest word: its measure is the one just taken.
-            const int longestLines =
-                longest == text ? m.linesFilled : MeasureString(longest, font, layout, format).linesFilled;
+            const int longestLines = longest == text
+                                         ? m.linesFilled
+                                         : MeasureStringOnce(longest, font, layout, format).linesFilled;
             if (longestLines <= 1)
                 break;
         }

@@ -265,6 +265,21 @@ constexpr int kMaxAdvances = 20000;
 constexpr qsizetype kMaxLayouts = 2048; // shaped paragraphs kept per font and thread (a 40 x 40 wall fits)
 thread_local std::vector<std::unique_ptr<LayoutFontEntry>> t_fonts;
 
+// The font last asked of LayoutFontFor on this thread and its entry: a tile's text is measured and
+// drawn with one font several times over, and finding the entry again by the font's layout size
+// takes a copy of the font and comparisons with every entry. Forgotten with the entries.
+struct LastLayoutFont {
+    QFont asked;
+    LayoutFontEntry* entry = nullptr;
+    unsigned measureGeneration = 0;
+};
+thread_local LastLayoutFont t_lastLayoutFont;
+
+void ForgetLayoutFonts() {
+    t_lastLayoutFont = {};
+    t_fonts.clear();
+}
+
 // The layout fonts resolved for the drawing resolution, kept for the thread's life (until the
 // installed fonts change), not with the measured text: a running program keeps its fonts from one
 // wall to the next. Forgetting measured text does not forget these, nor the glyphs' own store.
@@ -281,7 +296,7 @@ const ResolvedFontEntry& ResolvedFont(const QFont& request) {
     const unsigned current = g_fontGeneration.load(std::memory_order_relaxed);
     if (generation != current || t_resolved.size() > 4 * kMaxFonts) {
         // The measuring entries point into these.
-        t_fonts.clear();
+        ForgetLayoutFonts();
         t_resolved.clear();
         generation = current;
     }
@@ -291,6 +306,8 @@ const ResolvedFontEntry& ResolvedFont(const QFont& request) {
     t_resolved.push_back({request, QFont(request, ReferenceDevice())});
     return t_resolved.back();
 }
+
+LayoutFontEntry& LayoutFontEntryFor(const QFont& font, unsigned current);
 
 LayoutFontEntry& LayoutFontFor(const QFont& font) {
     // Fonts added or removed while the program runs can change what a family name resolves to.
@@ -303,19 +320,29 @@ LayoutFontEntry& LayoutFontFor(const QFont& font) {
                 ClearTextMeasureCache();
             });
             qAddPostRoutine([] {
-                t_fonts.clear();
+                ForgetLayoutFonts();
                 t_resolved.clear();
             });
         }
     });
+    const unsigned current = g_measureGeneration.load(std::memory_order_relaxed);
+    LastLayoutFont& last = t_lastLayoutFont;
+    if (last.entry && last.measureGeneration == current && last.asked == font &&
+        last.asked.kerning() == font.kerning())
+        return *last.entry;
+    LayoutFontEntry& entry = LayoutFontEntryFor(font, current);
+    last = {font, &entry, current};
+    return entry;
+}
+
+LayoutFontEntry& LayoutFontEntryFor(const QFont& font, unsigned current) {
     QFont f = font;
     f.setPixelSize(kLayoutPixels);
     f.setHintingPreference(QFont::PreferNoHinting);
     auto& fonts = t_fonts;
     thread_local unsigned generation = 0;
-    const unsigned current = g_measureGeneration.load(std::memory_order_relaxed);
     if (generation != current || fonts.size() > kMaxFonts) {
-        fonts.clear();
+        ForgetLayoutFonts();
         generation = current;
     }
     // A few fonts per thread: comparing them is cheaper than hashing one. Kerning is compared
@@ -576,14 +603,11 @@ QString TrimRight(QString s) {
     return s;
 }
 
-Laid LayOutAnew(const QString& text, const QFont& pixelFont, const QRectF& pixelLayout,
+// The text laid out at pixels with the entry's font (pixels > 0, text not empty).
+Laid LayOutAnew(LayoutFontEntry& entry, const QString& text, double pixels, const QRectF& pixelLayout,
                 const StringFormat& format) {
     Laid result;
     result.measure.bounds = QRectF(pixelLayout.topLeft(), QSizeF(0, 0));
-    const double pixels = PixelSizeOf(pixelFont);
-    if (text.isEmpty() || !(pixels > 0))
-        return result;
-    LayoutFontEntry& entry = LayoutFontFor(pixelFont);
     const double scale = pixels / kLayoutPixels;
     result.scale = scale;
     const QRectF layout(pixelLayout.x() / scale, pixelLayout.y() / scale, pixelLayout.width() / scale,
@@ -700,11 +724,11 @@ Laid LayOutAnew(const QString& text, const QFont& pixelFont, const QRectF& pixel
     return result;
 }
 
-Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayout,
-            const StringFormat& format) {
-    const double pixels = PixelSizeOf(pixelFont);
-    if (text.isEmpty() || !(pixels > 0))
-        return LayOutAnew(text, pixelFont, pixelLayout, format);
+// The text laid out with the entry's font at pixels, kept: a tile text is measured at its size and
+// then drawn there. The reference is good until the next text is laid out on this thread. Each
+// caller looks its font's entry up once, as the look-up copies and compares fonts.
+const Laid& LayOut(LayoutFontEntry& entry, const QString& text, double pixels, const QRectF& pixelLayout,
+                   const StringFormat& format) {
     const LaidKey key{text,
                       pixels,
                       pixelLayout.x(),
@@ -715,20 +739,15 @@ Laid LayOut(const QString& text, const QFont& pixelFont, const QRectF& pixelLayo
                       format.alignment,
                       format.lineAlignment,
                       format.trimming};
-    {
-        const LayoutFontEntry& entry = LayoutFontFor(pixelFont);
-        const auto found = entry.laid.constFind(key);
-        if (found != entry.laid.constEnd())
-            return *found;
-    }
-    Laid result = LayOutAnew(text, pixelFont, pixelLayout, format);
-    // Asked again: laying out may have found the thread's fonts forgotten meanwhile.
-    LayoutFontEntry& entry = LayoutFontFor(pixelFont);
+    const auto found = entry.laid.constFind(key);
+    if (found != entry.laid.constEnd())
+        return *found;
+    Laid result = LayOutAnew(entry, text, pixels, pixelLayout, format);
     if (entry.laid.size() > kMaxAdvances)
         entry.laid.clear();
-    entry.laid.insert(key, result);
-    return result;
+    return *entry.laid.insert(key, std::move(result));
 }
+
 } // namespace
 
 // The width of a paragraph laid out on one line of unlimited width, the same at every size tried
@@ -844,7 +863,24 @@ double TextWidth(const QString& text, const QFont& font) {
 
 TextMeasure MeasureString(const QString& text, const QFont& font, const QRectF& layout,
                           const StringFormat& format) {
-    return LayOut(text, font, layout, format).measure;
+    const double pixels = PixelSizeOf(font);
+    if (text.isEmpty() || !(pixels > 0)) {
+        TextMeasure nothing;
+        nothing.bounds = QRectF(layout.topLeft(), QSizeF(0, 0));
+        return nothing;
+    }
+    return LayOut(LayoutFontFor(font), text, pixels, layout, format).measure;
+}
+
+TextMeasure MeasureStringOnce(const QString& text, const QFont& font, const QRectF& layout,
+                              const StringFormat& format) {
+    const double pixels = PixelSizeOf(font);
+    if (text.isEmpty() || !(pixels > 0)) {
+        TextMeasure nothing;
+        nothing.bounds = QRectF(layout.topLeft(), QSizeF(0, 0));
+        return nothing;
+    }
+    return LayOutAnew(LayoutFontFor(font), text, pixels, layout, format).measure;
 }
 
 namespace {
@@ -978,7 +1014,11 @@ void FillGlyphOutlines(QPainter& painter, LayoutFontEntry& entry, const QGlyphRu
 
 void DrawString(QPainter& painter, const QString& text, const QFont& font, const QRectF& layout,
                 const StringFormat& format, const QBrush& brush) {
-    const Laid laid = LayOut(text, font, layout, format);
+    const double pixels = PixelSizeOf(font);
+    if (text.isEmpty() || !(pixels > 0))
+        return;
+    LayoutFontEntry& entry = LayoutFontFor(font);
+    const Laid& laid = LayOut(entry, text, pixels, layout, format);
     if (laid.lines.empty())
         return;
     painter.save();
@@ -996,7 +1036,6 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
     if (painter.hasClipping() && toDevice.type() <= QTransform::TxScale)
         clip = toDevice.mapRect(painter.clipBoundingRect());
     const bool clipped = !clip.isNull() && !clip.contains(layoutOnDevice);
-    LayoutFontEntry& entry = LayoutFontFor(font);
     for (const PlacedLine& line : laid.lines) {
         if (line.text.isEmpty())
             continue;
@@ -1015,9 +1054,12 @@ void DrawString(QPainter& painter, const QString& text, const QFont& font, const
 
 void AddStringToPath(QPainterPath& path, const QString& text, const QFont& font, const QRectF& layout,
                      const StringFormat& format) {
-    const Laid laid = LayOut(text, font, layout, format);
-    const QTransform toPixels = QTransform::fromScale(laid.scale, laid.scale);
+    const double pixels = PixelSizeOf(font);
+    if (text.isEmpty() || !(pixels > 0))
+        return;
     LayoutFontEntry& entry = LayoutFontFor(font);
+    const Laid& laid = LayOut(entry, text, pixels, layout, format);
+    const QTransform toPixels = QTransform::fromScale(laid.scale, laid.scale);
     for (const PlacedLine& line : laid.lines) {
         if (line.text.isEmpty())
             continue;

@@ -58,6 +58,10 @@ void ClearTextMeasureCache();
 // A width or height of 0 in layout means no limit in that direction.
 TextMeasure MeasureString(const QString& text, const QFont& font, const QRectF& layout,
                           const StringFormat& format);
+// The same, for a size the text will not be drawn at (a fitter's trial): the layout is not kept,
+// which would only take memory and time to keep and to forget.
+TextMeasure MeasureStringOnce(const QString& text, const QFont& font, const QRectF& layout,
+                              const StringFormat& format);
 // True only when the word, laid out alone in layout, certainly fills two lines or more: it is wider
 // than a line and breaks between its characters, and the rectangle shows two lines. Needs no text
 // layout (advances are remembered per font); false also where it cannot tell.
