@@ -453,6 +453,14 @@ const QList<QGlyphRun>& LineRuns(LayoutFontEntry& entry, const QString& text) {
     ShapedText& shaped = Shaped(entry, text);
     if (!shaped.runs) {
         if (shaped.layout && !HasLineBreakingCharacter(text)) {
+            if (shaped.layout.use_count() > 1) {
+                // Shared with the paragraph's line breaking (ParagraphLayout): its one unlimited
+                // line again.
+                shaped.layout->clearLayout();
+                QTextLine line = shaped.layout->createLine();
+                if (line.isValid())
+                    line.setLineWidth(kUnlimited);
+            }
             shaped.runs = FacedRuns(entry, shaped.layout->glyphRuns());
             // One plain run in the font's own face: the other threads may take it as it is.
             const QList<QGlyphRun>& runs = *shaped.runs;
@@ -484,6 +492,13 @@ QTextLayout& ParagraphLayout(LayoutFontEntry& entry, const QString& paragraph, b
         return **found;
     if (store.size() >= kMaxLayouts)
         store.clear();
+    // The paragraph's own shaping, where it still holds its layout, was made with the same font
+    // and wrap mode: it breaks into lines as a new one would, without shaping the text again.
+    if (wrap) {
+        const auto shaped = entry.shaped.constFind(TextKey{paragraph});
+        if (shaped != entry.shaped.constEnd() && shaped->layout)
+            return **store.insert(paragraph, shaped->layout);
+    }
     auto layout =
         std::make_shared<QTextLayout>(paragraph, entry.font, const_cast<QPaintDevice*>(ReferenceDevice()));
     QTextOption option;
