@@ -406,6 +406,6 @@ inline constexpr UINT ID_SET_TO_SPREADSHEET = 8601;
 inline constexpr UINT ID_SET_TO_PRESENTATION = 8602;
 // How the set's answers are shown: display modes 0 to 3.
 inline constexpr UINT ID_SET_DISPLAY_TEXT = 8580;
-inline constexpr UINT ID_SET_DISPLAY_NUMBER = 8579;
-inline constexpr UINT ID_SET_DISPLAY_SCORE = 8581;
+inline constexpr UINT ID_SET_DISPLAY_SCORE = 8579;
+inline constexpr UINT ID_SET_DISPLAY_NUMBER = 8581;
 inline constexpr UINT ID_SET_DISPLAY_PERCENT = 8582;

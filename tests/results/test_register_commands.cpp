@@ -525,8 +525,8 @@ TEST_F(RegisterCommands, EachColumnKindHasItsMenu) {
               QStringList({"-", "8576 Name...", "8570 Analysis", "8595 Results", "8567 Remove",
                            "Export:", "  8601 Spreadsheet", "  8602 Presentation", "-",
                            modeEntry(quiz, ID_SET_DISPLAY_TEXT, "Text", ResultDisplay::Text),
-                           modeEntry(quiz, ID_SET_DISPLAY_SCORE, "Number", ResultDisplay::Number),
-                           modeEntry(quiz, ID_SET_DISPLAY_NUMBER, "Score", ResultDisplay::Score),
+                           modeEntry(quiz, ID_SET_DISPLAY_NUMBER, "Number", ResultDisplay::Number),
+                           modeEntry(quiz, ID_SET_DISPLAY_SCORE, "Score", ResultDisplay::Score),
                            modeEntry(quiz, ID_SET_DISPLAY_PERCENT, "Percent", ResultDisplay::Percentage)}))
         << quizMenu.join('\n').toStdString();
     // The data set: lock and privacy, clear, the spreadsheet only.

@@ -659,8 +659,8 @@ void CRegistrationDoc::RegisterDisplayCommands() {
         UINT id;
         ResultDisplay mode;
     } displays[] = {{ID_SET_DISPLAY_TEXT, ResultDisplay::Text},
-                    {ID_SET_DISPLAY_NUMBER, ResultDisplay::Score},
-                    {ID_SET_DISPLAY_SCORE, ResultDisplay::Number},
+                    {ID_SET_DISPLAY_SCORE, ResultDisplay::Score},
+                    {ID_SET_DISPLAY_NUMBER, ResultDisplay::Number},
                     {ID_SET_DISPLAY_PERCENT, ResultDisplay::Percentage}};
     for (const auto& d : displays) {
         OnCommand(d.id, [this, mode = d.mode] {
@@ -775,8 +775,8 @@ void CRegistrationDoc::ShowColumnMenu(int column, int x, int y) {
         }
         menu->addSeparator();
         add(menu.get(), ID_SET_DISPLAY_TEXT, GetText(1702));
-        add(menu.get(), ID_SET_DISPLAY_SCORE, GetText(1703));
-        add(menu.get(), ID_SET_DISPLAY_NUMBER, GetText(161));
+        add(menu.get(), ID_SET_DISPLAY_NUMBER, GetText(1703));
+        add(menu.get(), ID_SET_DISPLAY_SCORE, GetText(161));
         add(menu.get(), ID_SET_DISPLAY_PERCENT, GetText(1027));
     }
     if (menu->actions().isEmpty())
