@@ -876,26 +876,31 @@ double TextWidth(const QString& text, const QFont& font) {
     return CachedAdvance(LayoutFontFor(font), text) * pixels / kLayoutPixels;
 }
 
-TextMeasure MeasureString(const QString& text, const QFont& font, const QRectF& layout,
-                          const StringFormat& format) {
+namespace {
+// An empty text or a font of no size measures nothing, at the layout's corner; any other text is
+// measured from its layout, kept for the drawing that follows or made for this one look only.
+TextMeasure Measure(const QString& text, const QFont& font, const QRectF& layout, const StringFormat& format,
+                    bool keepLayout) {
     const double pixels = PixelSizeOf(font);
     if (text.isEmpty() || !(pixels > 0)) {
         TextMeasure nothing;
         nothing.bounds = QRectF(layout.topLeft(), QSizeF(0, 0));
         return nothing;
     }
-    return LayOut(LayoutFontFor(font), text, pixels, layout, format).measure;
+    LayoutFontEntry& entry = LayoutFontFor(font);
+    return keepLayout ? LayOut(entry, text, pixels, layout, format).measure
+                      : LayOutAnew(entry, text, pixels, layout, format).measure;
+}
+} // namespace
+
+TextMeasure MeasureString(const QString& text, const QFont& font, const QRectF& layout,
+                          const StringFormat& format) {
+    return Measure(text, font, layout, format, true);
 }
 
 TextMeasure MeasureStringOnce(const QString& text, const QFont& font, const QRectF& layout,
                               const StringFormat& format) {
-    const double pixels = PixelSizeOf(font);
-    if (text.isEmpty() || !(pixels > 0)) {
-        TextMeasure nothing;
-        nothing.bounds = QRectF(layout.topLeft(), QSizeF(0, 0));
-        return nothing;
-    }
-    return LayOutAnew(LayoutFontFor(font), text, pixels, layout, format).measure;
+    return Measure(text, font, layout, format, false);
 }
 
 namespace {
