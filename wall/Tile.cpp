@@ -1,16 +1,16 @@
 #include "wall/Tile.h"
 
-#include <atomic>
-
 #include "wall/PixelRatio.h"
 #include "wall/Scheme.h"
 #include "wall/SketchArea.h"
 
-#include <mutex>
-#include <vector>
-
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <climits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 tile::tile() {
     Init();
@@ -402,9 +402,17 @@ namespace {
 
 // At most about two full screens of renders are kept.
 constexpr qsizetype kKeptRenderBytes = qsizetype(2) * 1920 * 1080 * 4 * 2;
-std::mutex g_keptMutex;
-std::vector<QImage> g_keptRenders;
-qsizetype g_keptBytes = 0;
+std::atomic<qsizetype> g_keptBytes{0};
+
+// The kept renders, dealt out over a few stores with a lock each: every render thread takes one
+// for each tile it draws, and under one lock they waited on each other.
+struct alignas(64) KeptRenders {
+    std::mutex mutex;
+    std::vector<QImage> renders;
+};
+constexpr size_t kKeptStores = 8;
+std::array<KeptRenders, kKeptStores> g_kept;
+std::atomic<size_t> g_nextKept{0};
 
 } // namespace
 
@@ -417,31 +425,37 @@ void KeepTileRender(QImage&& image) {
         return; // not one of ours
     QImage kept = std::move(image);
     image = QImage();
-    std::lock_guard lock(g_keptMutex);
-    if (g_keptBytes + kept.sizeInBytes() > kKeptRenderBytes)
+    const qsizetype bytes = kept.sizeInBytes();
+    if (g_keptBytes.fetch_add(bytes) + bytes > kKeptRenderBytes) {
+        g_keptBytes.fetch_sub(bytes);
         return;
-    g_keptBytes += kept.sizeInBytes();
-    g_keptRenders.push_back(std::move(kept));
+    }
+    KeptRenders& store = g_kept[g_nextKept.fetch_add(1, std::memory_order_relaxed) % kKeptStores];
+    std::lock_guard lock(store.mutex);
+    store.renders.push_back(std::move(kept));
 }
 
 QImage TakeTileRender(int w, int h, qreal ratio, bool clear) {
     const qreal r = ratio > 0 ? ratio : 1.0;
     const QSize pixels = r == 1.0 ? QSize(w, h) : QSize(qCeil(w * r), qCeil(h * r));
     QImage image;
-    {
-        std::lock_guard lock(g_keptMutex);
+    // Each thread starts at a store of its own, and looks in the others when it finds none there.
+    const size_t first = std::hash<std::thread::id>()(std::this_thread::get_id());
+    for (size_t k = 0; k < kKeptStores && image.isNull(); ++k) {
+        KeptRenders& store = g_kept[(first + k) % kKeptStores];
+        std::lock_guard lock(store.mutex);
         // From the back: renders given up together are mostly taken back in the same sizes.
-        for (auto it = g_keptRenders.rbegin(); it != g_keptRenders.rend(); ++it) {
+        for (auto it = store.renders.rbegin(); it != store.renders.rend(); ++it) {
             if (it->size() == pixels && it->devicePixelRatio() == r) {
                 image = std::move(*it);
-                g_keptBytes -= image.sizeInBytes();
-                g_keptRenders.erase(std::next(it).base());
+                store.renders.erase(std::next(it).base());
                 break;
             }
         }
     }
     if (image.isNull())
         return MakeDrawingImage(w, h, ratio);
+    g_keptBytes.fetch_sub(image.sizeInBytes());
     if (clear)
         image.fill(Qt::transparent);
     return image;

@@ -208,9 +208,10 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, DrawMode mode) {
                cache.devicePixelRatio() == 1.0;
     };
     // Tiles that lie apart go into the target by the thread that rendered them, in no particular
-    // order; the loop below leaves them be.
-    QSet<const tile*> placed;
-    std::mutex placedMutex;
+    // order; the loop below leaves them be. Each thread marks its own tiles' places in the list
+    // (a lock around one set of them kept the threads waiting on each other).
+    QHash<const tile*, qsizetype> listPlace;
+    std::vector<char> placed;
     // Numbered tiles whose tags reach past their cell only onto the cells of tiles copied after them
     // (which cover that part again) or off the picture: their tags are drawn cut to their own cell,
     // which leaves the same pixels, and so by whichever thread copies the tile.
@@ -263,6 +264,10 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, DrawMode mode) {
             if ((t->m_number >= 1 && !tagsInCell.contains(t)) || (m_preview && t->m_number == 0))
                 drawnOver.append(DrawnOverReach(t->m_rect));
         if (apart && mode != DrawMode::Select && mode != DrawMode::ObjectSelect) {
+            listPlace.reserve(m_tiles.size());
+            for (qsizetype i = 0; i < m_tiles.size(); ++i)
+                listPlace.insert(m_tiles[i], i);
+            placed.assign(size_t(m_tiles.size()), 0);
             place = [&](tile* t) {
                 const bool tags = tagsInCell.contains(t);
                 if (!(tags ? t->CurrentCacheValid() : plainCopy(t)) || !copiesStraight(t))
@@ -274,15 +279,15 @@ void CWall::DrawTiles(QPainter& g, const CRect& r, DrawMode mode) {
                 copyRender(t);
                 if (tags)
                     drawTagsInCell(t);
-                std::lock_guard lock(placedMutex);
-                placed.insert(t);
+                placed[size_t(listPlace.value(t))] = 1;
             };
         }
         RenderStaleTiles(mode, place);
     }
     bool copying = false;
-    for (tile* t : m_tiles) {
-        if (placed.contains(t))
+    for (qsizetype i = 0; i < m_tiles.size(); ++i) {
+        tile* t = m_tiles[i];
+        if (!placed.empty() && placed[size_t(i)])
             continue;
         const bool tags = tagsInCell.contains(t) && t->CurrentCacheValid();
         if (tags || plainCopy(t)) {

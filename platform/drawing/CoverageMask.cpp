@@ -5,11 +5,24 @@
 #include <QImage>
 #include <QRegion>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace {
 
 thread_local CoverageMaskStore* t_maskStore = nullptr;
+
+std::atomic<uint64_t> g_storesMade{0};
+
+// The masks this thread has found in the store it uses: every tile looks its shapes up, and
+// few shapes are new, so the threads find them here without taking the store's lock (which
+// kept them waiting on each other).
+struct FoundMasks {
+    uint64_t store = 0; // the serial of the store they belong to
+    std::unordered_map<CoverageKey, const CoverageMask*, CoverageKeyHash> masks;
+};
+thread_local FoundMasks t_found;
 
 // Where blended pixels go: the picture, the painter's origin on it and the pixels it may change.
 struct BlendTarget {
@@ -88,29 +101,60 @@ public:
         return int(std::ceil(most));
     }
     // The colours at t = k / steps for k from 0 to steps, each channel rounded to the nearest.
+    // Between two stops each channel changes by the same amount from one step to the next, so it
+    // is stepped along in fixed point (32 bits of fraction: thousands of steps add up to far less
+    // than a rounding) rather than mixed afresh at every step.
     void Sample(int steps, std::vector<uint32_t>& table) const {
         table.resize(size_t(steps) + 1);
         qsizetype k = 0; // the first stop at or after t; t only grows
-        for (int i = 0; i <= steps; ++i) {
+        for (int i = 0; i <= steps;) {
             const double t = double(i) / steps;
             while (k < m_stops.size() && m_stops[k].first < t)
                 ++k;
             if (k == 0 || k == m_stops.size()) {
-                table[size_t(i)] = Pack(m_colours[size_t(k == 0 ? 0 : k - 1)]);
+                table[size_t(i++)] = Pack(m_colours[size_t(k == 0 ? 0 : k - 1)]);
                 continue;
             }
             const double from = m_stops[k - 1].first, to = m_stops[k].first;
-            const float f = float(to > from ? (t - from) / (to - from) : 1.0);
+            // The steps of this stretch: up to the last whose t is at or before the stop.
+            int last = std::min(steps, int(std::floor(to * steps)) + 1);
+            while (last > i && double(last) / steps > to)
+                --last;
             const Channels& a = m_colours[size_t(k - 1)];
             const Channels& b = m_colours[size_t(k)];
-            table[size_t(i)] = Pack(
-                {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f, a.a + (b.a - a.a) * f});
+            const double span = to - from;
+            const double f0 = span > 0 ? (t - from) / span : 1.0;
+            const double df = span > 0 ? 1.0 / (double(steps) * span) : 0.0;
+            Stepper r(a.r, b.r, f0, df), g(a.g, b.g, f0, df), bl(a.b, b.b, f0, df), al(a.a, b.a, f0, df);
+            for (; i <= last; ++i) {
+                const uint32_t alpha = al.Next();
+                table[size_t(i)] = (alpha << 24) | (std::min(r.Next(), alpha) << 16) |
+                                   (std::min(g.Next(), alpha) << 8) | std::min(bl.Next(), alpha);
+            }
         }
     }
 
 private:
     struct Channels {
         float r, g, b, a;
+    };
+    // One channel from a towards b, f0 of the way at the first step and df more at each next one,
+    // given rounded to the nearest byte.
+    class Stepper {
+    public:
+        Stepper(float a, float b, double f0, double df)
+            : m_value(std::llround((a + (double(b) - a) * f0 + 0.5) * kOne)),
+              m_step(std::llround((double(b) - a) * df * kOne)) {}
+        uint32_t Next() {
+            const int64_t whole = m_value >> 32;
+            m_value += m_step;
+            return uint32_t(std::clamp<int64_t>(whole, 0, 255));
+        }
+
+    private:
+        static constexpr double kOne = 4294967296.0; // 1 in the fixed point
+        int64_t m_value;
+        int64_t m_step;
     };
     static uint32_t Pack(const Channels& c) {
         const auto byte = [](float v) { return uint32_t(std::clamp(int(v + 0.5f), 0, 255)); };
@@ -169,6 +213,8 @@ size_t CoverageKeyHash::operator()(const CoverageKey& k) const {
     return size_t(h);
 }
 
+CoverageMaskStore::CoverageMaskStore() : m_serial(++g_storesMade) {}
+
 CoverageMaskStore::Using::Using(CoverageMaskStore& store) : m_previous(t_maskStore) {
     t_maskStore = &store;
 }
@@ -189,16 +235,27 @@ const CoverageMask& CoverageMaskStore::Find(const CoverageKey& key, const QRect&
         alone[next] = DrawMask(box, hints, draw);
         return alone[next];
     }
+    FoundMasks& found = t_found;
+    if (found.store != store->m_serial) {
+        found.masks.clear();
+        found.store = store->m_serial;
+    }
+    if (const auto known = found.masks.find(key); known != found.masks.end())
+        return *known->second;
+    const auto remember = [&](const CoverageMask& mask) -> const CoverageMask& {
+        found.masks.emplace(key, &mask);
+        return mask;
+    };
     {
         std::lock_guard lock(store->m_mutex);
-        const auto found = store->m_masks.find(key);
-        if (found != store->m_masks.end())
-            return *found->second;
+        const auto kept = store->m_masks.find(key);
+        if (kept != store->m_masks.end())
+            return remember(*kept->second);
     }
     // Drawn outside the lock; a thread that drew the same shape meanwhile drew the same pixels.
     auto mask = std::make_unique<CoverageMask>(DrawMask(box, hints, draw));
     std::lock_guard lock(store->m_mutex);
-    return *store->m_masks.try_emplace(key, std::move(mask)).first->second;
+    return remember(*store->m_masks.try_emplace(key, std::move(mask)).first->second);
 }
 
 bool CanBlendCoverage(const QPainter& g) {
@@ -276,11 +333,22 @@ bool BlendCoverage(QPainter& g, const CoverageMask* mask, const QRect& box, cons
     const double ux = along.x() / length2 * steps;
     const double uy = along.y() / length2 * steps;
     const QPointF start = gradient.start() + QPointF(target.origin);
+    // Positions in fixed point, 32 bits of fraction: a pixel's step is its position's whole part.
+    constexpr double kOne = 4294967296.0;
+    const int64_t advance = std::llround(ux * kOne);
+    const uint32_t* colourAt = table.data();
+    const auto step = [steps](int64_t position) {
+        return size_t(std::clamp<int64_t>(position >> 32, 0, steps));
+    };
     ForEachCovered(target, mask, box, [&](uint32_t* pixel, const uint8_t* c, int count, int left, int y) {
-        double position = (left + 0.5 - start.x()) * ux + (y + 0.5 - start.y()) * uy + 0.5;
-        for (int x = 0; x < count; ++x, position += ux) {
-            const uint32_t colour = table[size_t(std::clamp(position, 0.0, double(steps)))];
-            pixel[x] = Over(colour, pixel[x], c ? c[x] : 255);
+        int64_t position =
+            std::llround(((left + 0.5 - start.x()) * ux + (y + 0.5 - start.y()) * uy + 0.5) * kOne);
+        if (c) {
+            for (int x = 0; x < count; ++x, position += advance)
+                pixel[x] = Over(colourAt[step(position)], pixel[x], c[x]);
+        } else {
+            for (int x = 0; x < count; ++x, position += advance)
+                pixel[x] = Over(colourAt[step(position)], pixel[x], 255);
         }
     });
     return true;

@@ -61,7 +61,11 @@ public:
     static const CoverageMask& Find(const CoverageKey& key, const QRect& box, QPainter::RenderHints hints,
                                     const std::function<void(QPainter&)>& draw);
 
+    CoverageMaskStore();
+
 private:
+    // Tells this store from an earlier one made at the same address, whose masks are gone.
+    const uint64_t m_serial;
     std::mutex m_mutex;
     std::unordered_map<CoverageKey, std::unique_ptr<CoverageMask>, CoverageKeyHash> m_masks;
 };

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QRawFont>
 #include <QTextLayout>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -190,15 +191,20 @@ struct SharedShape {
 };
 
 // The texts shaped on every thread, per font, bounded like each thread's own, and forgotten with
-// them (ClearTextMeasureCache). One lock guards it; a text is looked up once per thread.
+// them (ClearTextMeasureCache). A text is looked up once per thread, but every fitting thread
+// looks up and adds texts all the time: under one lock they queued behind each other (measured:
+// most of a full wall's fitting time on eight threads went to waiting), so the texts are spread
+// over shards by their hash, each with a lock of its own.
 class SharedShapes {
 public:
     std::optional<SharedShape> Find(const QString& font, const QString& text, unsigned generation) {
-        std::lock_guard lock(m_mutex);
-        if (!Current(generation))
+        Shard& shard = ShardOf(text);
+        Fonts dropped;
+        std::lock_guard lock(shard.mutex);
+        if (!shard.Current(generation, dropped))
             return std::nullopt;
-        const auto f = m_fonts.constFind(font);
-        if (f == m_fonts.constEnd())
+        const auto f = shard.fonts.constFind(font);
+        if (f == shard.fonts.constEnd())
             return std::nullopt;
         const auto found = f->constFind(text);
         if (found == f->constEnd())
@@ -206,43 +212,64 @@ public:
         return *found;
     }
     void Publish(const QString& font, const QString& text, const SharedShape& shape, unsigned generation) {
-        std::lock_guard lock(m_mutex);
-        if (!Current(generation))
+        Shard& shard = ShardOf(text);
+        Fonts dropped;
+        std::lock_guard lock(shard.mutex);
+        if (!shard.Current(generation, dropped))
             return;
-        if (m_fonts.size() >= kMostFonts && !m_fonts.contains(font))
-            m_fonts.clear();
-        QHash<TextKey, SharedShape>& texts = m_fonts[TextKey{font}];
-        if (texts.size() >= kMostTexts && !texts.contains(text))
+        if (shard.fonts.size() >= kMostFonts && !shard.fonts.contains(font))
+            shard.fonts.clear();
+        QHash<TextKey, SharedShape>& texts = shard.fonts[TextKey{font}];
+        if (texts.size() >= kMostTexts / qsizetype(kShards) && !texts.contains(text))
             texts.clear();
         texts.insert(text, shape);
     }
     void SetReach(const QString& font, const QString& text, double reach, unsigned generation) {
-        std::lock_guard lock(m_mutex);
-        if (!Current(generation))
+        Shard& shard = ShardOf(text);
+        Fonts dropped;
+        std::lock_guard lock(shard.mutex);
+        if (!shard.Current(generation, dropped))
             return;
-        const auto f = m_fonts.find(font);
-        if (f == m_fonts.end())
+        const auto f = shard.fonts.find(font);
+        if (f == shard.fonts.end())
             return;
         const auto found = f->find(text);
         if (found != f->end())
             found->reach = reach;
     }
 
+    // Forgets what is kept before the generation.
+    void Forget(unsigned generation) {
+        for (Shard& shard : m_shards) {
+            Fonts dropped;
+            std::lock_guard lock(shard.mutex);
+            shard.Current(generation, dropped);
+        }
+    }
+
 private:
     static constexpr qsizetype kMostFonts = 32;
     static constexpr qsizetype kMostTexts = 20000;
-    // A newer generation forgets what is kept; a thread still on an older one neither finds nor
-    // adds anything until it catches up.
-    bool Current(unsigned generation) {
-        if (generation > m_generation) {
-            m_fonts.clear();
-            m_generation = generation;
+    static constexpr size_t kShards = 64;
+    using Fonts = QHash<TextKey, QHash<TextKey, SharedShape>>;
+    // Each on its own cache lines, so that threads locking neighbouring shards do not slow each other.
+    struct alignas(64) Shard {
+        // A newer generation forgets what is kept (handed to dropped, which the caller declared
+        // before its lock, so that it is freed after the lock is let go); a thread still on an
+        // older one neither finds nor adds anything until it catches up.
+        bool Current(unsigned asked, Fonts& dropped) {
+            if (asked > generation) {
+                dropped.swap(fonts);
+                generation = asked;
+            }
+            return asked == generation;
         }
-        return generation == m_generation;
-    }
-    std::mutex m_mutex;
-    unsigned m_generation = 0;
-    QHash<TextKey, QHash<TextKey, SharedShape>> m_fonts;
+        std::mutex mutex;
+        unsigned generation = 0;
+        Fonts fonts;
+    };
+    Shard& ShardOf(const QString& text) { return m_shards[TextHash(text, 0) % kShards]; }
+    std::array<Shard, kShards> m_shards;
 };
 
 SharedShapes& Shared() {
@@ -858,7 +885,10 @@ bool WrapsPastOneLine(const QString& word, const QFont& font, const QRectF& layo
 }
 
 void ClearTextMeasureCache() {
-    g_measureGeneration.fetch_add(1);
+    // The shared texts are let go here, rather than by the first thread to look in each shard
+    // afterwards: that one would wait for the memory allocator's locks of every thread that
+    // shaped them.
+    Shared().Forget(g_measureGeneration.fetch_add(1) + 1);
 }
 
 double TextLineHeight(const QFont& font) {
