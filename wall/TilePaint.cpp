@@ -325,6 +325,12 @@ void CWall::RenderStaleTiles(DrawMode mode, const std::function<void(tile*)>& pl
     }
     if (stale.size() < 2)
         return;
+    // Tiles with pictures first: reading and scaling a picture makes them the dearest of a page,
+    // and one started last keeps every other thread waiting for it.
+    std::stable_partition(stale.begin(), stale.end(), [](tile* t) {
+        const CwImage* picture = t->GetFaceImage();
+        return !picture->GetFileName().isEmpty() || picture->GetBitmap();
+    });
     // The tiles' shapes are masked once for the drawing, on whichever thread first draws each.
     CoverageMaskStore shapes;
     RenderThreads::ForEachPreferring(

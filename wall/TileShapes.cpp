@@ -85,13 +85,15 @@ enum ShapeMaskPart {
 };
 
 // The mask of one part of a shape of the given box, drawn in white by draw the first time. The
-// mask reaches margin pixels past the box, for the outlines' width and smoothing.
+// mask reaches margin pixels past the box, for the outlines' width and smoothing; a part that
+// covers less of it (a bevel's side) may name the pixels it reaches instead, as reach.
 const CoverageMask& ShapeMask(ShapeMaskPart part, int x, int y, int w, int h, int edge,
                               QPainter::RenderHints hints, int margin,
-                              const std::function<void(QPainter&)>& draw) {
+                              const std::function<void(QPainter&)>& draw, const QRect& reach = QRect()) {
     const CoverageKey key{{int(part), x, y, w, h, edge, int(hints), margin}};
-    return CoverageMaskStore::Find(key, QRect(x - margin, y - margin, w + 2 * margin, h + 2 * margin), hints,
-                                   draw);
+    const QRect box = reach.isValid() ? reach.adjusted(-margin, -margin, margin, margin)
+                                      : QRect(x - margin, y - margin, w + 2 * margin, h + 2 * margin);
+    return CoverageMaskStore::Find(key, box, hints, draw);
 }
 
 // The outlines (edge styles 1 to 3) of the three smoothed shapes, in the pen colour given.
@@ -467,12 +469,16 @@ void FillFlatBevel(QPainter& g, int x, int y, int w, int h, const QColor& fill, 
             const QPolygonF polygon({a, b2, c2, d});
             const int index = drawn++;
             if (masked) {
-                const CoverageMask& mask =
-                    ShapeMask(kFlatQuad, x, y, w, h, edge * 16 + index, g.renderHints(), 1, [&](QPainter& p) {
+                // A side is a thin strip of the tile: its mask covers the strip, not the tile,
+                // which on a large tile cost far more to make than to use.
+                const CoverageMask& mask = ShapeMask(
+                    kFlatQuad, x, y, w, h, edge * 16 + index, g.renderHints(), 1,
+                    [&](QPainter& p) {
                         p.setPen(Qt::NoPen);
                         p.setBrush(Qt::white);
                         p.drawPolygon(polygon);
-                    });
+                    },
+                    polygon.boundingRect().toAlignedRect());
                 BlendCoverage(g, mask, colour);
                 return;
             }
