@@ -697,6 +697,10 @@ Laid LayOutAnew(LayoutFontEntry& entry, const QString& text, double pixels, cons
     int fitted = truncated || visible == 0 ? 0 : int(text.size());
     double widest = 0;
     std::vector<PlacedLine> lines;
+    // Each line's advance, taken once: a look-up of the line's shaping is a good part of laying
+    // out a short text.
+    std::vector<double> advances;
+    advances.reserve(size_t(visible));
     for (int i = 0; i < visible; ++i) {
         const RawLine& r = raw[size_t(i)];
         QString s = TrimRight(text.mid(r.start, r.length));
@@ -719,7 +723,8 @@ Laid LayOutAnew(LayoutFontEntry& entry, const QString& text, double pixels, cons
             if (ellipsis)
                 s = TrimRight(s.left(k)) + kEllipsis;
         }
-        widest = std::max(widest, CachedAdvance(entry, s));
+        advances.push_back(CachedAdvance(entry, s));
+        widest = std::max(widest, advances.back());
         lines.push_back({s, QPointF()});
     }
 
@@ -740,7 +745,7 @@ Laid LayOutAnew(LayoutFontEntry& entry, const QString& text, double pixels, cons
     };
     const double top = place(format.lineAlignment, layout.top(), layout.height(), blockHeight, limitedHeight);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const double w = CachedAdvance(entry, lines[i].text);
+        const double w = advances[i];
         // Each line is placed as a block with its padding at both ends.
         const double x =
             place(format.alignment, layout.left(), layout.width(), w + 2 * pad, limitedWidth) + pad;
