@@ -174,9 +174,12 @@ public:
         if (area.isEmpty())
             return;
         const size_t bytes = size_t(area.width()) * 4;
+        // The rows found once: asking for each row checks again whether the picture is shared.
+        uchar* to = target.bits() + size_t(area.left()) * 4;
+        const uchar* from = image->constBits() + size_t(area.left()) * 4;
+        const qsizetype toLine = target.bytesPerLine(), fromLine = image->bytesPerLine();
         for (int y = area.top(); y <= area.bottom(); ++y)
-            std::memcpy(target.scanLine(y) + size_t(area.left()) * 4,
-                        image->constScanLine(y) + size_t(area.left()) * 4, bytes);
+            std::memcpy(to + y * toLine, from + y * fromLine, bytes);
     }
 
 private:
